@@ -1,0 +1,7 @@
+#pragma once
+
+// The common engine types, as most code of the game includes them.
+#include "CoreTypes.h"
+#include "Containers/Array.h"
+#include "Containers/UnrealString.h"
+#include "UObject/NameTypes.h"

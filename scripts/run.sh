@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the game on its defaults. Extra arguments go to the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset default >/dev/null
+cmake --build --preset default --target tarnwick
+exec ./build/default/Programs/Tarnwick/tarnwick "$@"
