@@ -5,3 +5,5 @@
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
 #include "UObject/NameTypes.h"
+#include "Templates/TypeHash.h"
+#include "Templates/SharedPointer.h"
