@@ -7,3 +7,6 @@
 #include "UObject/NameTypes.h"
 #include "Templates/TypeHash.h"
 #include "Templates/SharedPointer.h"
+#include "Delegates/Delegate.h"
+#include "Logging/LogMacros.h"
+#include "Misc/OutputDevice.h"
