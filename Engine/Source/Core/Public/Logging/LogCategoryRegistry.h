@@ -13,6 +13,13 @@
 
 // Every live log category record in creation order. Usable from static initialization on.
 //
+// The console command "Log" works on it (replies written to the console's output device):
+//   Log <Category>               "<Category>: <Verbosity>"
+//   Log <Category> <Verbosity>   sets every record of that name, then "<Category>: <Verbosity>"
+//   Log list                     "<Category>: <Verbosity>" for each name, in creation order
+// An unknown category answers "No log category named <Category>", an unknown level
+// "Unknown verbosity <Text>; use one of ...", anything else the usage line.
+//
 // Verbosity settings made by name (console "Log" command, [Core.Log] configuration) reach every
 // record of that name, and are remembered so that a record of that name created later starts
 // with the setting too.
