@@ -188,8 +188,12 @@ public:
 //   "<name> <value>"    sets with ECVF_SetByConsole, then prints   <name> = "<value>"
 //                       a read-only variable prints   <name> is read-only and cannot be changed from the console.
 //                       text that is not a value prints   '<value>' is not a valid value for <name>
+//                       a value set above the console's priority prints
+//                                 <name> was not changed: its value was set by <SetBy>, which has a higher priority than the console.
+//                       a value wrapped in double quotes is set without the quotes
 //   "<command> args..." runs the command; arguments are split on whitespace, double-quoted
-//                       arguments are kept whole (without the quotes)
+//                       arguments are kept whole (without the quotes). Answers false when the
+//                       command's delegate is no longer bound (its object is gone).
 // The manager registers two listing commands of its own:
 //   "DumpConsoleCommands [prefix]"  one line per object:    <name> - <first line of help>
 //   "DumpCVars [prefix]"            one line per variable:  <name> = "<value>" (set by <SetBy>) - <first line of help>
