@@ -26,7 +26,7 @@ DEFINE_LOG_CATEGORY_CLASS(FHolder, LogTestMember);
 
 enum class ETestColour : uint8 { Red = 3 };
 
-// Writes one message of each level from Display-or-below and reports which ones were written.
+// The levels of the messages a capture recorded, in order.
 TArray<ELogVerbosity::Type> WrittenLevels(const FLogCapture& Capture)
 {
     TArray<ELogVerbosity::Type> Levels;
