@@ -1,0 +1,3 @@
+#include "RZCallbackSystemLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZCallbackSubsystem);

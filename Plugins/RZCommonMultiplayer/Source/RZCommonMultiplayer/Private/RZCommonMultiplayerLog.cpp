@@ -1,0 +1,3 @@
+#include "RZCommonMultiplayerLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZSubsystemBackedByRepActor);

@@ -1,0 +1,11 @@
+#include "RZDynamicSpawningLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZActorSpawnHandler);
+DEFINE_LOG_CATEGORY(LogRZ_ActorArchetypeSettings);
+DEFINE_LOG_CATEGORY(LogRZ_ActorRecord);
+DEFINE_LOG_CATEGORY(LogRZ_BudgetScaler);
+DEFINE_LOG_CATEGORY(LogRZ_DynamicSpawningBlueprintFunctionLibrary);
+DEFINE_LOG_CATEGORY(LogRZ_ProximitySpawnManager);
+DEFINE_LOG_CATEGORY(LogRZ_SpatialBudgetSubsystem);
+DEFINE_LOG_CATEGORY(LogRZ_SpatialSpawnResolverSubsystem);
+DEFINE_LOG_CATEGORY(LogRZ_SpawnActorHandlerWorldSubsystem);

@@ -1,0 +1,3 @@
+#include "RZFogOfWarLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZFogOfWar);

@@ -1,0 +1,3 @@
+#include "RZGridQueryLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZGridQuery);

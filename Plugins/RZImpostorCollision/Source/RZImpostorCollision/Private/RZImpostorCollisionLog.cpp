@@ -1,0 +1,3 @@
+#include "RZImpostorCollisionLog.h"
+
+DEFINE_LOG_CATEGORY(LogImpostorCollision);

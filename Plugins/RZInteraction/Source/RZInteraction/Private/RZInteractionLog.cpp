@@ -1,0 +1,3 @@
+#include "RZInteractionLog.h"
+
+DEFINE_LOG_CATEGORY(LogInteractableFoliageActorPool);

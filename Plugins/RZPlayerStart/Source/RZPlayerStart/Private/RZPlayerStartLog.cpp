@@ -1,0 +1,3 @@
+#include "RZPlayerStartLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZPlayerStart);

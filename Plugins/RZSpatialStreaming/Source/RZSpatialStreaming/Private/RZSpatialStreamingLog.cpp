@@ -1,0 +1,3 @@
+#include "RZSpatialStreamingLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZSpatialStreaming);

@@ -1,0 +1,3 @@
+#include "RZTasksLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZTasks);

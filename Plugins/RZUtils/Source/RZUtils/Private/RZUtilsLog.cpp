@@ -1,0 +1,3 @@
+#include "RZUtilsLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZCharacterPlacement);

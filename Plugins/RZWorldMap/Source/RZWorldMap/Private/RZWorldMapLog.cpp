@@ -1,0 +1,3 @@
+#include "RZWorldMapLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZWorldMap);

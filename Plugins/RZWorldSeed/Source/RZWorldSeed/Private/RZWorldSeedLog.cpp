@@ -1,0 +1,3 @@
+#include "RZWorldSeedLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZWorldSeed);

@@ -1,0 +1,3 @@
+#include "VorbyQuestEditorRuntimeLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZQuestStateSubsystem);

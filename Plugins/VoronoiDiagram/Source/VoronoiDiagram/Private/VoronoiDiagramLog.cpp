@@ -1,0 +1,3 @@
+#include "VoronoiDiagramLog.h"
+
+DEFINE_LOG_CATEGORY(LogVoronoiDiagram);

@@ -1,0 +1,27 @@
+#include "TarnwickGameLog.h"
+
+DEFINE_LOG_CATEGORY(LogTarnwick);
+DEFINE_LOG_CATEGORY(LogTarnwickAbilitySystem);
+DEFINE_LOG_CATEGORY(LogTarnwickAssetManager);
+DEFINE_LOG_CATEGORY(LogTarnwickCamera);
+DEFINE_LOG_CATEGORY(LogTarnwickCheatManager);
+DEFINE_LOG_CATEGORY(LogTarnwickGASLibrary);
+DEFINE_LOG_CATEGORY(LogTarnwickGameplayEffect);
+DEFINE_LOG_CATEGORY(LogTarnwickInventory);
+DEFINE_LOG_CATEGORY(LogTarnwickSpringArm);
+DEFINE_LOG_CATEGORY(LogTarnwickUIActionRouter);
+DEFINE_LOG_CATEGORY(LogPurroNavigation);
+DEFINE_LOG_CATEGORY(LogTWLandscape);
+DEFINE_LOG_CATEGORY(LogRZFoliage);
+DEFINE_LOG_CATEGORY(LogRZGauntlet);
+DEFINE_LOG_CATEGORY(LogRZSignificance);
+DEFINE_LOG_CATEGORY(LogRZ_LostRivivoWorldSubsystem);
+DEFINE_LOG_CATEGORY(LogRZ_SearchAreaSubsystem);
+DEFINE_LOG_CATEGORY(LogRZ_SimpleActorSpawnHandler);
+DEFINE_LOG_CATEGORY(LogRZ_StructureInstances);
+DEFINE_LOG_CATEGORY(LogCharacterMovement);
+DEFINE_LOG_CATEGORY(LogMutatorSubsystem);
+DEFINE_LOG_CATEGORY(LogPerformance);
+DEFINE_LOG_CATEGORY(LogPlayerDialogue);
+DEFINE_LOG_CATEGORY(LogStaticMeshFunctionLibrary);
+DEFINE_LOG_CATEGORY(LogWorldLifecycle);
