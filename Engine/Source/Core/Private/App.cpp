@@ -1,0 +1,35 @@
+#include "Misc/App.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Constant-initialized, so static initializers of any module may read or set it.
+constinit TCHAR GInternalProjectName[FApp::MaxProjectNameLength] = TEXT("UnrealGame");
+}
+
+const TCHAR* FApp::GetProjectName()
+{
+    return GInternalProjectName;
+}
+
+void FApp::SetProjectName(const TCHAR* InProjectName)
+{
+    if (InProjectName == nullptr || InProjectName[0] == 0)
+    {
+        return;
+    }
+    size_t Length = std::strlen(InProjectName);
+    if (Length > MaxProjectNameLength - 1)
+    {
+        // Cut at a character boundary of the UTF-8 text.
+        Length = MaxProjectNameLength - 1;
+        while (Length > 0 && (static_cast<unsigned char>(InProjectName[Length]) & 0xC0) == 0x80)
+        {
+            --Length;
+        }
+    }
+    std::memcpy(GInternalProjectName, InProjectName, Length);
+    GInternalProjectName[Length] = 0;
+}

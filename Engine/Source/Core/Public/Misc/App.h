@@ -1,0 +1,18 @@
+#pragma once
+
+#include "CoreTypes.h"
+
+// Facts about the running application.
+class FApp
+{
+public:
+    // The project's name. Until the primary game module installs its own at load, the engine's
+    // built-in "UnrealGame".
+    static const TCHAR* GetProjectName();
+    // Copies the name into the project-name buffer; a name longer than the buffer is cut short.
+    // Null or empty names are ignored.
+    static void SetProjectName(const TCHAR* InProjectName);
+
+    // The capacity of the project-name buffer, terminator included.
+    static constexpr int32 MaxProjectNameLength = 64;
+};
