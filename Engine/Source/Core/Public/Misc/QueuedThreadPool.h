@@ -56,6 +56,7 @@ public:
 private:
     class FWorker;
     IQueuedWork* TakeWork();
+    int32 GetNumQueuedJobsLocked() const;
     void WorkDone();
 
     mutable std::mutex Mutex;

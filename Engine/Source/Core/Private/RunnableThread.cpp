@@ -1,0 +1,130 @@
+#include "HAL/RunnableThread.h"
+
+#include "HAL/PlatformTLS.h"
+#include "Logging/LogMacros.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+DEFINE_LOG_CATEGORY_STATIC(LogThreadingLinux, Log, All);
+
+namespace
+{
+// Nice values for the priorities; the program never raises itself above normal.
+int NiceOf(EThreadPriority Priority)
+{
+    switch (Priority)
+    {
+    case TPri_SlightlyBelowNormal: return 1;
+    case TPri_BelowNormal: return 5;
+    case TPri_Lowest: return 10;
+    default: return 0;
+    }
+}
+
+constexpr uint32 MinimumStackSize = 64 * 1024;
+}
+
+uint32 FRunnableThread::AdjustStackSize(uint32 RequestedStackSize)
+{
+    if (RequestedStackSize == 0) return 0;
+    const long PageSizeValue = ::sysconf(_SC_PAGESIZE);
+    const uint64 PageSize = PageSizeValue > 0 ? static_cast<uint64>(PageSizeValue) : 4096;
+    uint64 Size = (static_cast<uint64>(RequestedStackSize) + PageSize - 1) / PageSize * PageSize;
+    Size = std::max<uint64>(Size, MinimumStackSize);
+    return static_cast<uint32>(std::min<uint64>(Size, UINT32_MAX / PageSize * PageSize));
+}
+
+TUniquePtr<FRunnableThread> FRunnableThread::Create(FRunnable* InRunnable, const TCHAR* ThreadName, uint32 InStackSize,
+                                                    EThreadPriority InThreadPri, uint64 /*InThreadAffinityMask*/)
+{
+    if (!InRunnable)
+    {
+        UE_LOG(LogThreadingLinux, Error, TEXT("Cannot create thread '%s' without a runnable."), ThreadName ? ThreadName : "");
+        return nullptr;
+    }
+    TUniquePtr<FRunnableThread> Thread(new FRunnableThread());
+    Thread->Runnable = InRunnable;
+    Thread->ThreadName = ThreadName ? FString(ThreadName) : FString("Unnamed");
+    Thread->Priority = InThreadPri;
+    Thread->StackSize = AdjustStackSize(InStackSize);
+
+    pthread_attr_t Attributes;
+    pthread_attr_init(&Attributes);
+    if (Thread->StackSize != 0)
+    {
+        const int StackResult = pthread_attr_setstacksize(&Attributes, Thread->StackSize);
+        if (StackResult != 0)
+        {
+            UE_LOG(LogThreadingLinux, Warning, TEXT("Thread '%s': stack size %u refused (error %d); using the default."),
+                   *Thread->ThreadName, Thread->StackSize, StackResult);
+        }
+    }
+    const int Result = pthread_create(&Thread->Handle, &Attributes, &FRunnableThread::ThreadEntry, Thread.get());
+    pthread_attr_destroy(&Attributes);
+    if (Result != 0)
+    {
+        UE_LOG(LogThreadingLinux, Error, TEXT("Failed to create thread '%s' (error %d)."), *Thread->ThreadName, Result);
+        return nullptr;
+    }
+    Thread->bJoinable = true;
+    return Thread;
+}
+
+void* FRunnableThread::ThreadEntry(void* Self)
+{
+    FRunnableThread* Thread = static_cast<FRunnableThread*>(Self);
+    Thread->ThreadId.store(FPlatformTLS::GetCurrentThreadId());
+    // The kernel keeps 15 characters of a thread's name.
+    pthread_setname_np(pthread_self(), *Thread->ThreadName.Left(15));
+    Thread->ApplyPriority();
+    if (Thread->Runnable->Init())
+    {
+        Thread->Runnable->Run();
+        Thread->Runnable->Exit();
+    }
+    Thread->bFinished.store(true);
+    return nullptr;
+}
+
+void FRunnableThread::ApplyPriority()
+{
+    const uint32 Id = ThreadId.load();
+    if (Id == 0) return;
+    errno = 0;
+    const int Current = ::getpriority(PRIO_PROCESS, Id);
+    if (errno != 0) return;
+    const int Wanted = NiceOf(Priority);
+    // Lowering is always allowed; raising back may be refused, which leaves the thread lower.
+    ::setpriority(PRIO_PROCESS, Id, std::max(Current, Wanted));
+}
+
+void FRunnableThread::SetThreadPriority(EThreadPriority NewPriority)
+{
+    Priority = NewPriority;
+    ApplyPriority();
+}
+
+bool FRunnableThread::Kill(bool bShouldWait)
+{
+    if (Runnable) Runnable->Stop();
+    if (bShouldWait) WaitForCompletion();
+    return true;
+}
+
+void FRunnableThread::WaitForCompletion()
+{
+    if (bJoinable)
+    {
+        pthread_join(Handle, nullptr);
+        bJoinable = false;
+    }
+}
+
+FRunnableThread::~FRunnableThread()
+{
+    if (bJoinable) Kill(true);
+}
