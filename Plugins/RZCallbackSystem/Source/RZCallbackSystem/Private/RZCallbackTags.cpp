@@ -1,0 +1,6 @@
+#include "RZCallbackTags.h"
+
+namespace RZCallbackTags
+{
+UE_DEFINE_GAMEPLAY_TAG(RZ_Callback_DebugCallback, "RZ.Callback.DebugCallback");
+}
