@@ -5,6 +5,7 @@
 #include "Containers/UnrealString.h"
 #include "UObject/NameTypes.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -125,7 +126,7 @@ private:
         FString Name;
         FConfigSection Section;
     };
-    std::vector<FNamedSection> Sections;
+    std::deque<FNamedSection> Sections;
     // What the defaults alone give, for writing the differences.
     std::shared_ptr<FConfigFile> DefaultsOnly;
     friend class FConfigCacheIni;

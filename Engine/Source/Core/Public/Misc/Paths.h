@@ -45,7 +45,7 @@ public:
     static FString GetCleanFilename(const FString& InPath);
     // "Dir/Name.ext" -> "Dir": everything before the last separator ("" without one).
     static FString GetPath(const FString& InPath);
-    // Replaces the extension (adds one when there is none); an empty extension removes it.
+    // Replaces the extension; an empty extension removes it. A path without one is unchanged.
     static FString ChangeExtension(const FString& InPath, const FString& InNewExtension);
     // Adds the extension, or replaces the one there is.
     static FString SetExtension(const FString& InPath, const FString& InNewExtension);
@@ -57,7 +57,8 @@ public:
     // Removes "." parts and folds "Dir/.." pairs. Answers false, leaving the path unchanged,
     // when a ".." would climb above the start of the path.
     static bool CollapseRelativeDirectories(FString& InPath);
-    // Makes the path absolute against BasePath (default: the working directory) and collapses it.
+    // Makes the path absolute against BasePath (default: the working directory, against which
+    // the file functions resolve relative paths too), normalizes and collapses it.
     static FString ConvertRelativePathToFull(const FString& InPath);
     static FString ConvertRelativePathToFull(const FString& BasePath, const FString& InPath);
     static bool IsRelative(const FString& InPath);

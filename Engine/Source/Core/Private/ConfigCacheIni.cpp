@@ -1,0 +1,789 @@
+#include "Misc/ConfigCacheIni.h"
+
+#include "HAL/IConsoleManager.h"
+#include "Logging/LogMacros.h"
+#include "Misc/ConfigUtilities.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <set>
+#include <string>
+#include <utility>
+
+DEFINE_LOG_CATEGORY_STATIC(LogConfig, Log, All);
+
+FString GEngineIni(TEXT("Engine"));
+FString GGameIni(TEXT("Game"));
+FString GInputIni(TEXT("Input"));
+FString GGameUserSettingsIni(TEXT("GameUserSettings"));
+FString GScalabilityIni(TEXT("Scalability"));
+FString GEditorIni(TEXT("Editor"));
+
+FConfigCacheIniRef GConfig;
+
+FConfigCacheIni* FConfigCacheIniRef::Get() const
+{
+    static FConfigCacheIni Instance;
+    return &Instance;
+}
+
+// --- FConfigSection ----------------------------------------------------------------------------
+
+const FConfigValue* FConfigSection::Find(const FName& Key) const
+{
+    for (const FEntry& Entry : Entries)
+    {
+        if (Entry.Key == Key) return &Entry.Value;
+    }
+    return nullptr;
+}
+
+FConfigValue* FConfigSection::Find(const FName& Key)
+{
+    for (FEntry& Entry : Entries)
+    {
+        if (Entry.Key == Key) return &Entry.Value;
+    }
+    return nullptr;
+}
+
+void FConfigSection::MultiFind(const FName& Key, TArray<FConfigValue>& OutValues) const
+{
+    for (const FEntry& Entry : Entries)
+    {
+        if (Entry.Key == Key) OutValues.Add(Entry.Value);
+    }
+}
+
+TArray<FString> FConfigSection::GetValues(const FName& Key) const
+{
+    TArray<FString> Values;
+    for (const FEntry& Entry : Entries)
+    {
+        if (Entry.Key == Key) Values.Add(Entry.Value.Value);
+    }
+    return Values;
+}
+
+void FConfigSection::Add(const FName& Key, const FString& Value)
+{
+    Entries.push_back(FEntry{Key, FConfigValue(Value)});
+}
+
+void FConfigSection::AddUnique(const FName& Key, const FString& Value)
+{
+    for (const FEntry& Entry : Entries)
+    {
+        if (Entry.Key == Key && Entry.Value.Value.Equals(Value, ESearchCase::CaseSensitive)) return;
+    }
+    Add(Key, Value);
+}
+
+int32 FConfigSection::Remove(const FName& Key)
+{
+    const size_t Before = Entries.size();
+    std::erase_if(Entries, [&Key](const FEntry& Entry) { return Entry.Key == Key; });
+    return static_cast<int32>(Before - Entries.size());
+}
+
+int32 FConfigSection::RemoveValue(const FName& Key, const FString& Value)
+{
+    const size_t Before = Entries.size();
+    std::erase_if(Entries, [&](const FEntry& Entry) { return Entry.Key == Key && Entry.Value.Value.Equals(Value, ESearchCase::CaseSensitive); });
+    return static_cast<int32>(Before - Entries.size());
+}
+
+void FConfigSection::Set(const FName& Key, const FString& Value)
+{
+    bool bPlaced = false;
+    std::erase_if(Entries, [&](FEntry& Entry)
+                  {
+                      if (!(Entry.Key == Key)) return false;
+                      if (bPlaced) return true;
+                      Entry.Value.Value = Value;
+                      bPlaced = true;
+                      return false;
+                  });
+    if (!bPlaced) Add(Key, Value);
+}
+
+bool FConfigSection::operator==(const FConfigSection& Other) const
+{
+    if (Entries.size() != Other.Entries.size()) return false;
+    for (size_t I = 0; I < Entries.size(); ++I)
+    {
+        if (!(Entries[I].Key == Other.Entries[I].Key) || !(Entries[I].Value == Other.Entries[I].Value)) return false;
+    }
+    return true;
+}
+
+// --- Parsing and writing -------------------------------------------------------------------------
+
+namespace
+{
+std::string Trim(const std::string& S)
+{
+    size_t Start = 0, End = S.size();
+    while (Start < End && (S[Start] == ' ' || S[Start] == '\t' || S[Start] == '\r')) ++Start;
+    while (End > Start && (S[End - 1] == ' ' || S[End - 1] == '\t' || S[End - 1] == '\r')) --End;
+    return S.substr(Start, End - Start);
+}
+
+// The text of a quoted value; false when the closing quote is missing.
+bool UnquoteValue(const std::string& Raw, std::string& Out)
+{
+    Out.clear();
+    for (size_t I = 1; I < Raw.size(); ++I)
+    {
+        const char C = Raw[I];
+        if (C == '\\' && I + 1 < Raw.size())
+        {
+            const char Next = Raw[I + 1];
+            if (Next == '"' || Next == '\\') { Out += Next; ++I; continue; }
+            if (Next == 'n') { Out += '\n'; ++I; continue; }
+            Out += C;
+            continue;
+        }
+        if (C == '"') return true;
+        Out += C;
+    }
+    return false;
+}
+
+bool NeedsQuotes(const std::string& Value)
+{
+    if (Value.empty()) return false;
+    if (Value.front() == ' ' || Value.front() == '\t' || Value.back() == ' ' || Value.back() == '\t') return true;
+    if (Value.front() == '"') return true;
+    return Value.find('\n') != std::string::npos || Value.find('\r') != std::string::npos;
+}
+
+std::string FormatValue(const FString& InValue)
+{
+    const std::string& Value = InValue.ToStdString();
+    if (!NeedsQuotes(Value)) return Value;
+    std::string Out = "\"";
+    for (char C : Value)
+    {
+        if (C == '"' || C == '\\') { Out += '\\'; Out += C; }
+        else if (C == '\n') Out += "\\n";
+        else if (C != '\r') Out += C;
+    }
+    Out += '"';
+    return Out;
+}
+
+void AppendLine(std::string& Out, const char* Prefix, const FName& Key, const FString* Value)
+{
+    Out += Prefix;
+    Out += Key.ToString().ToStdString();
+    if (Value)
+    {
+        Out += '=';
+        Out += FormatValue(*Value);
+    }
+    Out += '\n';
+}
+
+bool SameValues(const TArray<FString>& A, const TArray<FString>& B)
+{
+    if (A.Num() != B.Num()) return false;
+    for (int32 I = 0; I < A.Num(); ++I)
+    {
+        if (!A[I].Equals(B[I], ESearchCase::CaseSensitive)) return false;
+    }
+    return true;
+}
+
+// The keys of a section in order of first appearance.
+TArray<FName> KeysInOrder(const FConfigSection& Section)
+{
+    TArray<FName> Keys;
+    for (const FConfigSection::FEntry& Entry : Section)
+    {
+        if (!Keys.Contains(Entry.Key)) Keys.Add(Entry.Key);
+    }
+    return Keys;
+}
+
+bool IsPathName(const FString& Filename)
+{
+    return Filename.Contains("/") || Filename.Contains("\\") || Filename.EndsWith(".ini");
+}
+}
+
+void FConfigFile::ProcessInputFileContents(const FString& Contents, const FString& SourceName)
+{
+    const FString Source = SourceName.IsEmpty() ? (Name.IsEmpty() ? FString("<text>") : Name) : SourceName;
+    const std::string& Text = Contents.ToStdString();
+    FConfigSection* Current = nullptr;
+    FString CurrentName;
+    // Keys given as plain Key=Value in this text: the first such line replaces what lower layers
+    // gave, later ones add (repeated plain lines make an array).
+    std::set<std::pair<std::string, std::string>> PlainKeys;
+
+    int32 LineNumber = 0;
+    size_t Start = 0;
+    while (Start <= Text.size())
+    {
+        size_t End = Text.find('\n', Start);
+        if (End == std::string::npos) End = Text.size();
+        const std::string Line = Trim(Text.substr(Start, End - Start));
+        Start = End + 1;
+        ++LineNumber;
+
+        if (Line.empty() || Line[0] == ';' || Line[0] == '#') continue;
+
+        if (Line[0] == '[')
+        {
+            if (Line.back() != ']' || Trim(Line.substr(1, Line.size() - 2)).empty())
+            {
+                UE_LOG(LogConfig, Warning, TEXT("%s(%d): malformed section header '%s' skipped; its keys are ignored."),
+                       *Source, LineNumber, Line.c_str());
+                Current = nullptr;
+                continue;
+            }
+            CurrentName = FString(Trim(Line.substr(1, Line.size() - 2)));
+            Current = &FindOrAddSection(CurrentName);
+            continue;
+        }
+
+        if (!Current)
+        {
+            UE_LOG(LogConfig, Warning, TEXT("%s(%d): '%s' is outside of a section; skipped."), *Source, LineNumber, Line.c_str());
+            continue;
+        }
+
+        char Op = 0;
+        std::string Rest = Line;
+        if (Line[0] == '+' || Line[0] == '-' || Line[0] == '.' || Line[0] == '!' || Line[0] == '@' || Line[0] == '*')
+        {
+            Op = Line[0];
+            Rest = Line.substr(1);
+        }
+        const size_t Equals = Rest.find('=');
+        const std::string KeyText = Trim(Equals == std::string::npos ? Rest : Rest.substr(0, Equals));
+        if (KeyText.empty() || (Equals == std::string::npos && Op != '!'))
+        {
+            UE_LOG(LogConfig, Warning, TEXT("%s(%d): malformed line '%s' skipped."), *Source, LineNumber, Line.c_str());
+            continue;
+        }
+        const FName Key(KeyText.c_str());
+        if (Op == '!')
+        {
+            Current->Remove(Key);
+            continue;
+        }
+        // Array-of-struct key names and per-object markers carry no value of their own here.
+        if (Op == '@' || Op == '*') continue;
+
+        std::string Value = Trim(Rest.substr(Equals + 1));
+        if (!Value.empty() && Value[0] == '"')
+        {
+            std::string Unquoted;
+            if (!UnquoteValue(Value, Unquoted))
+            {
+                UE_LOG(LogConfig, Warning, TEXT("%s(%d): unterminated quoted value in '%s' skipped."), *Source, LineNumber,
+                       Line.c_str());
+                continue;
+            }
+            Value = std::move(Unquoted);
+        }
+        const FString ValueText(std::move(Value));
+        switch (Op)
+        {
+        case '+': Current->AddUnique(Key, ValueText); break;
+        case '.': Current->Add(Key, ValueText); break;
+        case '-': Current->RemoveValue(Key, ValueText); break;
+        default:
+        {
+            const auto Id = std::make_pair(CurrentName.ToLower().ToStdString(), FString(KeyText).ToLower().ToStdString());
+            if (PlainKeys.insert(Id).second) Current->Set(Key, ValueText);
+            else Current->Add(Key, ValueText);
+            break;
+        }
+        }
+    }
+}
+
+bool FConfigFile::Combine(const FString& Filename)
+{
+    FString Contents;
+    if (!FFileHelper::LoadFileToString(Contents, *Filename)) return false;
+    ProcessInputFileContents(Contents, Filename);
+    SourceFiles.Add(Filename);
+    return true;
+}
+
+FString FConfigFile::WriteToString() const
+{
+    std::string Out;
+    for (const FNamedSection& Named : Sections)
+    {
+        if (!Out.empty()) Out += '\n';
+        Out += "[" + Named.Name.ToStdString() + "]\n";
+        for (const FConfigSection::FEntry& Entry : Named.Section) AppendLine(Out, "", Entry.Key, &Entry.Value.Value);
+    }
+    return FString(std::move(Out));
+}
+
+FString FConfigFile::WriteDifferencesFrom(const FConfigFile& Base) const
+{
+    static const FString ClearArray("ClearArray");
+    std::string Out;
+    const auto WriteSection = [&Out](const FString& SectionName, const std::string& Lines)
+    {
+        if (Lines.empty()) return;
+        if (!Out.empty()) Out += '\n';
+        Out += "[" + SectionName.ToStdString() + "]\n" + Lines;
+    };
+    for (const FNamedSection& Named : Sections)
+    {
+        const FConfigSection* BaseSection = Base.FindSection(Named.Name);
+        std::string Lines;
+        for (const FName& Key : KeysInOrder(Named.Section))
+        {
+            const TArray<FString> Values = Named.Section.GetValues(Key);
+            const TArray<FString> BaseValues = BaseSection ? BaseSection->GetValues(Key) : TArray<FString>();
+            if (SameValues(Values, BaseValues)) continue;
+            if (Values.Num() == 1 && BaseValues.Num() <= 1)
+            {
+                AppendLine(Lines, "", Key, &Values[0]);
+                continue;
+            }
+            AppendLine(Lines, "!", Key, &ClearArray);
+            for (const FString& Value : Values) AppendLine(Lines, ".", Key, &Value);
+        }
+        if (BaseSection)
+        {
+            for (const FName& Key : KeysInOrder(*BaseSection))
+            {
+                if (!Named.Section.Contains(Key)) AppendLine(Lines, "!", Key, &ClearArray);
+            }
+        }
+        WriteSection(Named.Name, Lines);
+    }
+    for (const FNamedSection& BaseNamed : Base.Sections)
+    {
+        if (FindSection(BaseNamed.Name)) continue;
+        std::string Lines;
+        for (const FName& Key : KeysInOrder(BaseNamed.Section)) AppendLine(Lines, "!", Key, &ClearArray);
+        WriteSection(BaseNamed.Name, Lines);
+    }
+    return FString(std::move(Out));
+}
+
+const FConfigSection* FConfigFile::FindSection(const FString& Section) const
+{
+    for (const FNamedSection& Named : Sections)
+    {
+        if (Named.Name == Section) return &Named.Section;
+    }
+    return nullptr;
+}
+
+FConfigSection* FConfigFile::FindSection(const FString& Section)
+{
+    for (FNamedSection& Named : Sections)
+    {
+        if (Named.Name == Section) return &Named.Section;
+    }
+    return nullptr;
+}
+
+FConfigSection& FConfigFile::FindOrAddSection(const FString& Section)
+{
+    if (FConfigSection* Found = FindSection(Section)) return *Found;
+    Sections.push_back(FNamedSection{Section, FConfigSection()});
+    return Sections.back().Section;
+}
+
+bool FConfigFile::RemoveSection(const FString& Section)
+{
+    return std::erase_if(Sections, [&Section](const FNamedSection& Named) { return Named.Name == Section; }) > 0;
+}
+
+TArray<FString> FConfigFile::GetSectionNames() const
+{
+    TArray<FString> Names;
+    for (const FNamedSection& Named : Sections) Names.Add(Named.Name);
+    return Names;
+}
+
+bool FConfigFile::GetString(const TCHAR* Section, const TCHAR* Key, FString& Value) const
+{
+    const FConfigSection* Found = FindSection(Section);
+    const FConfigValue* Item = Found ? Found->Find(FName(Key)) : nullptr;
+    if (!Item) return false;
+    Value = Item->Value;
+    return true;
+}
+
+bool FConfigFile::GetArray(const TCHAR* Section, const TCHAR* Key, TArray<FString>& Values) const
+{
+    const FConfigSection* Found = FindSection(Section);
+    Values.Reset();
+    if (!Found) return false;
+    Values = Found->GetValues(FName(Key));
+    return Values.Num() > 0;
+}
+
+void FConfigFile::SetString(const TCHAR* Section, const TCHAR* Key, const TCHAR* Value)
+{
+    FConfigSection& Found = FindOrAddSection(Section);
+    const FName KeyName(Key);
+    const FString NewValue(Value ? Value : "");
+    const TArray<FString> Current = Found.GetValues(KeyName);
+    if (Current.Num() == 1 && Current[0].Equals(NewValue, ESearchCase::CaseSensitive)) return;
+    Found.Set(KeyName, NewValue);
+    Dirty = true;
+}
+
+void FConfigFile::SetArray(const TCHAR* Section, const TCHAR* Key, const TArray<FString>& Values)
+{
+    FConfigSection& Found = FindOrAddSection(Section);
+    const FName KeyName(Key);
+    if (SameValues(Found.GetValues(KeyName), Values)) return;
+    Found.Remove(KeyName);
+    for (const FString& Value : Values) Found.Add(KeyName, Value);
+    Dirty = true;
+}
+
+// --- FConfigCacheIni -----------------------------------------------------------------------------
+
+void FConfigCacheIni::SetConfigDirectories(const FString& InDefaultConfigDir, const FString& InSavedConfigDir)
+{
+    std::lock_guard Lock(Mutex);
+    DefaultConfigDir = InDefaultConfigDir;
+    SavedConfigDir = InSavedConfigDir;
+}
+
+FString FConfigCacheIni::GetDefaultConfigDir() const
+{
+    return DefaultConfigDir.IsEmpty() ? FPaths::ProjectConfigDir() : DefaultConfigDir;
+}
+
+FString FConfigCacheIni::GetSavedConfigDir() const
+{
+    return SavedConfigDir.IsEmpty() ? FPaths::Combine(FPaths::ProjectSavedDir(), "Config") : SavedConfigDir;
+}
+
+std::unique_ptr<FConfigFile> FConfigCacheIni::LoadLayers(const FString& Filename) const
+{
+    auto File = std::make_unique<FConfigFile>();
+    File->Name = Filename;
+    if (IsPathName(Filename))
+    {
+        if (FPaths::FileExists(Filename)) File->Combine(Filename);
+        File->SavedFilename = Filename;
+        return File;
+    }
+    const FString DefaultFile = FPaths::Combine(GetDefaultConfigDir(), FString("Default") + Filename + ".ini");
+    if (FPaths::FileExists(DefaultFile)) File->Combine(DefaultFile);
+    File->DefaultsOnly = std::make_shared<FConfigFile>(*File);
+    File->DefaultsOnly->DefaultsOnly.reset();
+    const FString SavedFile = FPaths::Combine(GetSavedConfigDir(), Filename + ".ini");
+    if (FPaths::FileExists(SavedFile)) File->Combine(SavedFile);
+    File->SavedFilename = SavedFile;
+    File->Dirty = false;
+    return File;
+}
+
+FConfigFile* FConfigCacheIni::FindConfigFileLocked(const FString& Filename)
+{
+    if (Filename.IsEmpty()) return nullptr;
+    auto Found = Files.find(Filename);
+    if (Found != Files.end()) return Found->second.get();
+    std::unique_ptr<FConfigFile> Loaded = LoadLayers(Filename);
+    FConfigFile* Result = Loaded.get();
+    Files.emplace(Filename, std::move(Loaded));
+    return Result;
+}
+
+FConfigFile* FConfigCacheIni::FindConfigFile(const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    return FindConfigFileLocked(Filename);
+}
+
+bool FConfigCacheIni::LoadFile(const FString& Filename)
+{
+    if (Filename.IsEmpty()) return false;
+    std::lock_guard Lock(Mutex);
+    Files[Filename] = LoadLayers(Filename);
+    return true;
+}
+
+void FConfigCacheIni::UnloadFile(const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    Files.erase(Filename);
+}
+
+void FConfigCacheIni::Reset()
+{
+    std::lock_guard Lock(Mutex);
+    Files.clear();
+}
+
+TArray<FString> FConfigCacheIni::GetFilenames() const
+{
+    std::lock_guard Lock(Mutex);
+    TArray<FString> Names;
+    for (const auto& Pair : Files) Names.Add(Pair.first);
+    return Names;
+}
+
+bool FConfigCacheIni::GetString(const TCHAR* Section, const TCHAR* Key, FString& Value, const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    FConfigFile* File = FindConfigFileLocked(Filename);
+    return File && File->GetString(Section, Key, Value);
+}
+
+namespace
+{
+// The leading integer of the text, as the engine's Atoi reads it (0 when there is none).
+int64 LeadingInteger(const FString& Text)
+{
+    errno = 0;
+    const long long Value = std::strtoll(*Text, nullptr, 10);
+    return errno == ERANGE ? (Value < 0 ? std::numeric_limits<int64>::min() : std::numeric_limits<int64>::max()) : Value;
+}
+}
+
+bool FConfigCacheIni::GetInt(const TCHAR* Section, const TCHAR* Key, int32& Value, const FString& Filename)
+{
+    int64 Wide = 0;
+    if (!GetInt64(Section, Key, Wide, Filename)) return false;
+    Wide = std::max<int64>(std::numeric_limits<int32>::min(), std::min<int64>(std::numeric_limits<int32>::max(), Wide));
+    Value = static_cast<int32>(Wide);
+    return true;
+}
+
+bool FConfigCacheIni::GetInt64(const TCHAR* Section, const TCHAR* Key, int64& Value, const FString& Filename)
+{
+    FString Text;
+    if (!GetString(Section, Key, Text, Filename)) return false;
+    Value = LeadingInteger(Text.TrimStartAndEnd());
+    return true;
+}
+
+bool FConfigCacheIni::GetFloat(const TCHAR* Section, const TCHAR* Key, float& Value, const FString& Filename)
+{
+    double Wide = 0.0;
+    if (!GetDouble(Section, Key, Wide, Filename)) return false;
+    Value = static_cast<float>(Wide);
+    return true;
+}
+
+bool FConfigCacheIni::GetDouble(const TCHAR* Section, const TCHAR* Key, double& Value, const FString& Filename)
+{
+    FString Text;
+    if (!GetString(Section, Key, Text, Filename)) return false;
+    Value = std::strtod(*Text, nullptr);
+    return true;
+}
+
+bool FConfigCacheIni::ParseBool(const FString& Text)
+{
+    const FString Trimmed = Text.TrimStartAndEnd();
+    if (Trimmed == "true" || Trimmed == "yes" || Trimmed == "on") return true;
+    if (Trimmed == "false" || Trimmed == "no" || Trimmed == "off") return false;
+    return LeadingInteger(Trimmed) != 0;
+}
+
+bool FConfigCacheIni::GetBool(const TCHAR* Section, const TCHAR* Key, bool& Value, const FString& Filename)
+{
+    FString Text;
+    if (!GetString(Section, Key, Text, Filename)) return false;
+    Value = ParseBool(Text);
+    return true;
+}
+
+int32 FConfigCacheIni::GetArray(const TCHAR* Section, const TCHAR* Key, TArray<FString>& Values, const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    FConfigFile* File = FindConfigFileLocked(Filename);
+    Values.Reset();
+    if (File) File->GetArray(Section, Key, Values);
+    return Values.Num();
+}
+
+bool FConfigCacheIni::GetSection(const TCHAR* Section, TArray<FString>& Result, const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    Result.Reset();
+    FConfigFile* File = FindConfigFileLocked(Filename);
+    const FConfigSection* Found = File ? File->FindSection(Section) : nullptr;
+    if (!Found) return false;
+    for (const FConfigSection::FEntry& Entry : *Found) Result.Add(Entry.Key.ToString() + "=" + Entry.Value.Value);
+    return true;
+}
+
+const FConfigSection* FConfigCacheIni::GetSection(const TCHAR* Section, bool bForce, const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    FConfigFile* File = FindConfigFileLocked(Filename);
+    if (!File) return nullptr;
+    if (const FConfigSection* Found = File->FindSection(Section)) return Found;
+    return bForce ? &File->FindOrAddSection(Section) : nullptr;
+}
+
+bool FConfigCacheIni::GetSectionNames(const FString& Filename, TArray<FString>& OutSectionNames)
+{
+    std::lock_guard Lock(Mutex);
+    FConfigFile* File = FindConfigFileLocked(Filename);
+    OutSectionNames.Reset();
+    if (!File) return false;
+    OutSectionNames = File->GetSectionNames();
+    return true;
+}
+
+bool FConfigCacheIni::DoesSectionExist(const TCHAR* Section, const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    FConfigFile* File = FindConfigFileLocked(Filename);
+    return File && File->FindSection(Section) != nullptr;
+}
+
+FString FConfigCacheIni::GetStringOrDefault(const TCHAR* Section, const TCHAR* Key, const FString& Default, const FString& Filename)
+{
+    FString Value;
+    return GetString(Section, Key, Value, Filename) ? Value : Default;
+}
+
+int32 FConfigCacheIni::GetIntOrDefault(const TCHAR* Section, const TCHAR* Key, int32 Default, const FString& Filename)
+{
+    int32 Value = Default;
+    return GetInt(Section, Key, Value, Filename) ? Value : Default;
+}
+
+float FConfigCacheIni::GetFloatOrDefault(const TCHAR* Section, const TCHAR* Key, float Default, const FString& Filename)
+{
+    float Value = Default;
+    return GetFloat(Section, Key, Value, Filename) ? Value : Default;
+}
+
+bool FConfigCacheIni::GetBoolOrDefault(const TCHAR* Section, const TCHAR* Key, bool Default, const FString& Filename)
+{
+    bool Value = Default;
+    return GetBool(Section, Key, Value, Filename) ? Value : Default;
+}
+
+void FConfigCacheIni::SetString(const TCHAR* Section, const TCHAR* Key, const TCHAR* Value, const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    if (FConfigFile* File = FindConfigFileLocked(Filename)) File->SetString(Section, Key, Value);
+}
+
+void FConfigCacheIni::SetInt(const TCHAR* Section, const TCHAR* Key, int32 Value, const FString& Filename)
+{
+    SetString(Section, Key, *FString::FromInt(Value), Filename);
+}
+
+void FConfigCacheIni::SetInt64(const TCHAR* Section, const TCHAR* Key, int64 Value, const FString& Filename)
+{
+    SetString(Section, Key, *FString::FromInt(Value), Filename);
+}
+
+void FConfigCacheIni::SetFloat(const TCHAR* Section, const TCHAR* Key, float Value, const FString& Filename)
+{
+    SetString(Section, Key, *FString::SanitizeFloat(Value), Filename);
+}
+
+void FConfigCacheIni::SetDouble(const TCHAR* Section, const TCHAR* Key, double Value, const FString& Filename)
+{
+    SetString(Section, Key, *FString::SanitizeFloat(Value), Filename);
+}
+
+void FConfigCacheIni::SetBool(const TCHAR* Section, const TCHAR* Key, bool Value, const FString& Filename)
+{
+    SetString(Section, Key, Value ? TEXT("True") : TEXT("False"), Filename);
+}
+
+void FConfigCacheIni::SetArray(const TCHAR* Section, const TCHAR* Key, const TArray<FString>& Values, const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    if (FConfigFile* File = FindConfigFileLocked(Filename)) File->SetArray(Section, Key, Values);
+}
+
+bool FConfigCacheIni::RemoveKey(const TCHAR* Section, const TCHAR* Key, const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    FConfigFile* File = FindConfigFileLocked(Filename);
+    FConfigSection* Found = File ? File->FindSection(Section) : nullptr;
+    if (!Found || Found->Remove(FName(Key)) == 0) return false;
+    File->Dirty = true;
+    return true;
+}
+
+bool FConfigCacheIni::EmptySection(const TCHAR* Section, const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    FConfigFile* File = FindConfigFileLocked(Filename);
+    FConfigSection* Found = File ? File->FindSection(Section) : nullptr;
+    if (!Found) return false;
+    if (!Found->IsEmpty())
+    {
+        Found->Empty();
+        File->Dirty = true;
+    }
+    return true;
+}
+
+bool FConfigCacheIni::FlushFileLocked(FConfigFile& File)
+{
+    if (!File.Dirty || File.SavedFilename.IsEmpty()) return true;
+    const FString Text = File.DefaultsOnly ? File.WriteDifferencesFrom(*File.DefaultsOnly) : File.WriteToString();
+    if (Text.IsEmpty() && !FPaths::FileExists(File.SavedFilename))
+    {
+        File.Dirty = false;
+        return true;
+    }
+    if (!FFileHelper::SaveStringToFile(Text, File.SavedFilename, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
+    {
+        UE_LOG(LogConfig, Warning, TEXT("Could not write the configuration file '%s'."), *File.SavedFilename);
+        return false;
+    }
+    File.Dirty = false;
+    return true;
+}
+
+bool FConfigCacheIni::Flush(bool bRemoveFromCache, const FString& Filename)
+{
+    std::lock_guard Lock(Mutex);
+    bool bAllWritten = true;
+    for (auto It = Files.begin(); It != Files.end();)
+    {
+        if (!Filename.IsEmpty() && !(It->first == Filename))
+        {
+            ++It;
+            continue;
+        }
+        const bool bWritten = FlushFileLocked(*It->second);
+        bAllWritten &= bWritten;
+        if (bRemoveFromCache && bWritten) It = Files.erase(It);
+        else ++It;
+    }
+    return bAllWritten;
+}
+
+void FConfigCacheIni::InitializeConfigSystem()
+{
+    FConfigCacheIni& Cache = *GConfig;
+    for (const FString* Name : {&GEngineIni, &GGameIni, &GInputIni, &GGameUserSettingsIni}) Cache.FindConfigFile(*Name);
+
+    ApplyCVarSettingsFromIni(TEXT("SystemSettings"), GEngineIni, ECVF_SetBySystemSettingsIni);
+    ApplyCVarSettingsFromIni(TEXT("ConsoleVariables"), GEngineIni, ECVF_SetByConsoleVariablesIni);
+    // The developer's own console variable file comes last, so it wins among its equals.
+    const FString ConsoleVariablesIni = FPaths::Combine(FPaths::EngineConfigDir(), "ConsoleVariables.ini");
+    if (FPaths::FileExists(ConsoleVariablesIni))
+    {
+        ApplyCVarSettingsFromIni(TEXT("Startup"), ConsoleVariablesIni, ECVF_SetByConsoleVariablesIni);
+    }
+    ApplyLogVerbositySettingsFromIni(TEXT("Core.Log"), GEngineIni);
+}

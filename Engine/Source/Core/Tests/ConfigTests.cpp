@@ -1,0 +1,359 @@
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/ConfigUtilities.h"
+
+#include "HAL/IConsoleManager.h"
+#include "Logging/LogCapture.h"
+#include "Logging/LogCategoryRegistry.h"
+#include "Logging/LogMacros.h"
+#include "Misc/Paths.h"
+#include "PlatformTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+DEFINE_LOG_CATEGORY_STATIC(LogConfigTestTarget, Log, All);
+
+namespace
+{
+// A cache reading its layers from a temporary project: Default/ and Saved/.
+class ConfigLayersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Cache.SetConfigDirectories(Temp / "Default", Temp / "Saved"); }
+
+    void WriteDefault(const char* Name, const std::string& Text) { Temp.WriteBytes(("Default/Default" + std::string(Name) + ".ini").c_str(), Text); }
+    void WriteSaved(const char* Name, const std::string& Text) { Temp.WriteBytes(("Saved/" + std::string(Name) + ".ini").c_str(), Text); }
+    std::string ReadSaved(const char* Name) { return Temp.ReadBytes(("Saved/" + std::string(Name) + ".ini").c_str()); }
+
+    TArray<FString> Array(const TCHAR* Section, const TCHAR* Key, const FString& File)
+    {
+        TArray<FString> Values;
+        Cache.GetArray(Section, Key, Values, File);
+        return Values;
+    }
+
+    FTempFolder Temp;
+    FConfigCacheIni Cache;
+};
+
+TEST_F(ConfigLayersTest, SavedLayerWinsOverDefaults)
+{
+    WriteDefault("Game", "[/Script/Tarnwick.Settings]\nSpeed=1.5\nName=Default\nKeep=yes\n\n[Other]\nA=1\n");
+    WriteSaved("Game", "[/Script/Tarnwick.Settings]\nSpeed=3\n[New]\nB=2\n");
+
+    FString Name;
+    float Speed = 0.0f;
+    bool bKeep = false;
+    int32 B = 0;
+    EXPECT_TRUE(Cache.GetFloat(TEXT("/Script/Tarnwick.Settings"), TEXT("Speed"), Speed, TEXT("Game")));
+    EXPECT_FLOAT_EQ(Speed, 3.0f);
+    EXPECT_TRUE(Cache.GetString(TEXT("/Script/Tarnwick.Settings"), TEXT("Name"), Name, TEXT("Game")));
+    EXPECT_TRUE(Name.Equals("Default"));
+    EXPECT_TRUE(Cache.GetBool(TEXT("/script/tarnwick.settings"), TEXT("keep"), bKeep, TEXT("Game"))) << "names ignore case";
+    EXPECT_TRUE(bKeep);
+    EXPECT_TRUE(Cache.GetInt(TEXT("New"), TEXT("B"), B, TEXT("Game")));
+    EXPECT_EQ(B, 2);
+    EXPECT_TRUE(Cache.DoesSectionExist(TEXT("Other"), TEXT("Game")));
+    EXPECT_FALSE(Cache.DoesSectionExist(TEXT("Missing"), TEXT("Game")));
+
+    // Missing keys answer false and leave the output alone.
+    int32 Untouched = 77;
+    EXPECT_FALSE(Cache.GetInt(TEXT("Other"), TEXT("Nope"), Untouched, TEXT("Game")));
+    EXPECT_FALSE(Cache.GetInt(TEXT("Nope"), TEXT("A"), Untouched, TEXT("Game")));
+    EXPECT_EQ(Untouched, 77);
+    // A file that exists nowhere is simply empty, under any name.
+    EXPECT_FALSE(Cache.GetInt(TEXT("Other"), TEXT("A"), Untouched, TEXT("TimeOfDay")));
+}
+
+TEST_F(ConfigLayersTest, ArrayOperatorsAcrossLayers)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* DefaultLines;
+        const char* SavedLines;
+        TArray<FString> Expected;
+    };
+    const FCase Cases[] = {
+        {"repeated plain lines make an array", "K=a\nK=b\n", "", {"a", "b"}},
+        {"a plain line in a higher layer replaces", "K=a\nK=b\n", "K=z\n", {"z"}},
+        {"plus adds once", "+K=a\n", "+K=b\n+K=a\n", {"a", "b"}},
+        {"dot adds duplicates", "+K=a\n", ".K=a\n.K=a\n", {"a", "a", "a"}},
+        {"minus removes the value", "+K=a\n+K=b\n+K=c\n", "-K=b\n", {"a", "c"}},
+        {"minus of a missing value does nothing", "+K=a\n", "-K=zz\n", {"a"}},
+        {"bang clears", "+K=a\n+K=b\n", "!K\n+K=c\n", {"c"}},
+        {"bang with ClearArray clears", "+K=a\n", "!K=ClearArray\n", {}},
+        {"values keep their case exactly", "+K=a\n", "+K=A\n-K=a\n", {"A"}},
+    };
+    int32 Index = 0;
+    for (const FCase& Case : Cases)
+    {
+        const std::string File = "Ops" + std::to_string(Index++);
+        WriteDefault(File.c_str(), std::string("[S]\n") + Case.DefaultLines);
+        WriteSaved(File.c_str(), std::string("[S]\n") + Case.SavedLines);
+        const TArray<FString> Values = Array(TEXT("S"), TEXT("K"), FString(File));
+        EXPECT_EQ(Values.Num(), Case.Expected.Num()) << Case.Name;
+        for (int32 I = 0; I < Values.Num() && I < Case.Expected.Num(); ++I)
+        {
+            EXPECT_TRUE(Values[I].Equals(Case.Expected[I])) << Case.Name << " [" << I << "] " << *Values[I];
+        }
+    }
+}
+
+TEST_F(ConfigLayersTest, QuotedStructAndCommentedLines)
+{
+    WriteDefault("Game",
+                 "; a comment\n"
+                 "# another comment\n"
+                 "[S]\r\n"
+                 "Quoted=\"  padded \\\"text\\\" \\\\ end \"\r\n"
+                 "Struct=(Name=\"Day\",Length=20.0,Tags=(A,B))\n"
+                 "   Spaced   =   value with spaces   \n"
+                 "Empty=\n"
+                 "Semicolon=a;b\n"
+                 "Equals=a=b=c\n");
+    const auto Get = [this](const TCHAR* Key)
+    {
+        FString Value("unset");
+        Cache.GetString(TEXT("S"), Key, Value, TEXT("Game"));
+        return Value.ToStdString();
+    };
+    EXPECT_EQ(Get(TEXT("Quoted")), "  padded \"text\" \\ end ");
+    EXPECT_EQ(Get(TEXT("Struct")), "(Name=\"Day\",Length=20.0,Tags=(A,B))");
+    EXPECT_EQ(Get(TEXT("Spaced")), "value with spaces");
+    EXPECT_EQ(Get(TEXT("Empty")), "");
+    EXPECT_EQ(Get(TEXT("Semicolon")), "a;b");
+    EXPECT_EQ(Get(TEXT("Equals")), "a=b=c");
+}
+
+TEST_F(ConfigLayersTest, MalformedLinesAreSkippedWithWarnings)
+{
+    WriteDefault("Game",
+                 "Orphan=1\n"
+                 "[Good]\n"
+                 "A=1\n"
+                 "NoEquals\n"
+                 "=NoKey\n"
+                 "Bad=\"unterminated\n"
+                 "B=2\n"
+                 "[Broken\n"
+                 "Lost=1\n"
+                 "[]\n"
+                 "[Good]\n"
+                 "C=3\n"
+                 "\x01\xFF garbage \xFE\n");
+    FLogCapture Capture;
+    TArray<FString> Lines;
+    ASSERT_TRUE(Cache.GetSection(TEXT("Good"), Lines, TEXT("Game")));
+    ASSERT_EQ(Lines.Num(), 3);
+    EXPECT_TRUE(Lines[0].Equals("A=1"));
+    EXPECT_TRUE(Lines[1].Equals("B=2"));
+    EXPECT_TRUE(Lines[2].Equals("C=3"));
+    TArray<FString> Sections;
+    Cache.GetSectionNames(TEXT("Game"), Sections);
+    EXPECT_EQ(Sections.Num(), 1);
+    // Orphan, NoEquals, =NoKey, the unterminated quote, [Broken, Lost (no section), [] and garbage.
+    EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), 8);
+    EXPECT_TRUE(Capture.Contains(TEXT("malformed line 'NoEquals' skipped")));
+}
+
+TEST_F(ConfigLayersTest, TypedValues)
+{
+    WriteDefault("Game", "[S]\nInt=42\nPadded= 7 \nNeg=-3\nText=abc\nHuge=99999999999\nFloat=2.5\nDouble=0.1\n"
+                         "T1=True\nT2=yes\nT3=On\nT4=1\nT5=12\nF1=False\nF2=no\nF3=off\nF4=0\nF5=maybe\n");
+    struct FIntCase { const TCHAR* Key; int32 Expected; };
+    for (const FIntCase& Case : {FIntCase{TEXT("Int"), 42}, FIntCase{TEXT("Padded"), 7}, FIntCase{TEXT("Neg"), -3},
+                                 FIntCase{TEXT("Text"), 0}, FIntCase{TEXT("Huge"), INT32_MAX}, FIntCase{TEXT("Float"), 2}})
+    {
+        int32 Value = -100;
+        EXPECT_TRUE(Cache.GetInt(TEXT("S"), Case.Key, Value, TEXT("Game"))) << Case.Key;
+        EXPECT_EQ(Value, Case.Expected) << Case.Key;
+    }
+    double D = 0.0;
+    EXPECT_TRUE(Cache.GetDouble(TEXT("S"), TEXT("Double"), D, TEXT("Game")));
+    EXPECT_DOUBLE_EQ(D, 0.1);
+    for (const TCHAR* Key : {TEXT("T1"), TEXT("T2"), TEXT("T3"), TEXT("T4"), TEXT("T5")})
+    {
+        EXPECT_TRUE(Cache.GetBoolOrDefault(TEXT("S"), Key, false, TEXT("Game"))) << Key;
+    }
+    for (const TCHAR* Key : {TEXT("F1"), TEXT("F2"), TEXT("F3"), TEXT("F4"), TEXT("F5")})
+    {
+        EXPECT_FALSE(Cache.GetBoolOrDefault(TEXT("S"), Key, true, TEXT("Game"))) << Key;
+    }
+    EXPECT_EQ(Cache.GetIntOrDefault(TEXT("S"), TEXT("Missing"), 5, TEXT("Game")), 5);
+    EXPECT_TRUE(Cache.GetStringOrDefault(TEXT("S"), TEXT("Missing"), FString("dflt"), TEXT("Game")).Equals("dflt"));
+
+    Cache.SetInt(TEXT("S"), TEXT("NewInt"), -12, TEXT("Game"));
+    Cache.SetFloat(TEXT("S"), TEXT("NewFloat"), 0.5f, TEXT("Game"));
+    Cache.SetBool(TEXT("S"), TEXT("NewBool"), true, TEXT("Game"));
+    Cache.SetDouble(TEXT("S"), TEXT("NewDouble"), 1.0, TEXT("Game"));
+    FString Text;
+    Cache.GetString(TEXT("S"), TEXT("NewFloat"), Text, TEXT("Game"));
+    EXPECT_TRUE(Text.Equals("0.5"));
+    Cache.GetString(TEXT("S"), TEXT("NewBool"), Text, TEXT("Game"));
+    EXPECT_TRUE(Text.Equals("True"));
+    Cache.GetString(TEXT("S"), TEXT("NewDouble"), Text, TEXT("Game"));
+    EXPECT_TRUE(Text.Equals("1.0"));
+    EXPECT_EQ(Cache.GetIntOrDefault(TEXT("S"), TEXT("NewInt"), 0, TEXT("Game")), -12);
+}
+
+TEST_F(ConfigLayersTest, FlushWritesOnlyDifferencesAndReloadsTheSame)
+{
+    WriteDefault("GameUserSettings", "[Display]\nWidth=1280\nHeight=720\n+Modes=Windowed\n+Modes=Fullscreen\nGone=1\n"
+                                     "[Audio]\nVolume=1.0\n");
+    const FString File(TEXT("GameUserSettings"));
+    EXPECT_TRUE(Cache.Flush(false, File));
+    EXPECT_FALSE(FPaths::FileExists(Temp / "Saved/GameUserSettings.ini")) << "nothing changed, nothing written";
+
+    Cache.SetInt(TEXT("Display"), TEXT("Width"), 1920, File);
+    Cache.SetInt(TEXT("Display"), TEXT("Height"), 720, File); // the default value: not a change
+    Cache.SetArray(TEXT("Display"), TEXT("Modes"), {"Borderless", "Borderless"}, File);
+    EXPECT_TRUE(Cache.RemoveKey(TEXT("Display"), TEXT("Gone"), File));
+    EXPECT_FALSE(Cache.RemoveKey(TEXT("Display"), TEXT("Gone"), File));
+    Cache.SetString(TEXT("Added"), TEXT("Path"), TEXT(" spaced \"quoted\" "), File);
+    EXPECT_TRUE(Cache.EmptySection(TEXT("Audio"), File));
+    EXPECT_FALSE(Cache.EmptySection(TEXT("NoSuchSection"), File));
+    ASSERT_TRUE(Cache.Flush(false, File));
+
+    EXPECT_EQ(ReadSaved("GameUserSettings"),
+              "[Display]\n"
+              "Width=1920\n"
+              "!Modes=ClearArray\n"
+              ".Modes=Borderless\n"
+              ".Modes=Borderless\n"
+              "!Gone=ClearArray\n"
+              "\n"
+              "[Audio]\n"
+              "!Volume=ClearArray\n"
+              "\n"
+              "[Added]\n"
+              "Path=\" spaced \\\"quoted\\\" \"\n");
+
+    // A fresh cache over the same files sees exactly what was set.
+    FConfigCacheIni Reloaded;
+    Reloaded.SetConfigDirectories(Temp / "Default", Temp / "Saved");
+    EXPECT_EQ(Reloaded.GetIntOrDefault(TEXT("Display"), TEXT("Width"), 0, File), 1920);
+    EXPECT_EQ(Reloaded.GetIntOrDefault(TEXT("Display"), TEXT("Height"), 0, File), 720);
+    TArray<FString> Modes;
+    EXPECT_EQ(Reloaded.GetArray(TEXT("Display"), TEXT("Modes"), Modes, File), 2);
+    EXPECT_FALSE(Reloaded.GetStringOrDefault(TEXT("Display"), TEXT("Gone"), FString("none"), File).Equals("1"));
+    EXPECT_TRUE(Reloaded.GetStringOrDefault(TEXT("Added"), TEXT("Path"), FString(), File).Equals(" spaced \"quoted\" "));
+    TArray<FString> Audio;
+    EXPECT_TRUE(Reloaded.GetSection(TEXT("Audio"), Audio, File));
+    EXPECT_EQ(Audio.Num(), 0);
+
+    // Going back to the defaults leaves nothing to override.
+    Reloaded.SetInt(TEXT("Display"), TEXT("Width"), 1280, File);
+    Reloaded.SetArray(TEXT("Display"), TEXT("Modes"), {"Windowed", "Fullscreen"}, File);
+    Reloaded.SetString(TEXT("Display"), TEXT("Gone"), TEXT("1"), File);
+    Reloaded.SetString(TEXT("Audio"), TEXT("Volume"), TEXT("1.0"), File);
+    ASSERT_TRUE(Reloaded.Flush(true, File));
+    EXPECT_EQ(ReadSaved("GameUserSettings"), "[Added]\nPath=\" spaced \\\"quoted\\\" \"\n");
+    EXPECT_EQ(Reloaded.GetFilenames().Num(), 0) << "flushed with bRemoveFromCache";
+}
+
+TEST_F(ConfigLayersTest, FileByPathIsReadAndWrittenInPlace)
+{
+    Temp.WriteBytes("Custom/Tool.ini", "[T]\n+List=a\n+List=b\n");
+    const FString Path = Temp / "Custom/Tool.ini";
+    TArray<FString> List;
+    EXPECT_EQ(Cache.GetArray(TEXT("T"), TEXT("List"), List, Path), 2);
+    Cache.SetString(TEXT("T"), TEXT("Key"), TEXT("v"), Path);
+    ASSERT_TRUE(Cache.Flush(false, Path));
+    EXPECT_EQ(Temp.ReadBytes("Custom/Tool.ini"), "[T]\nList=a\nList=b\nKey=v\n");
+    Cache.UnloadFile(Path);
+    EXPECT_EQ(Cache.GetArray(TEXT("T"), TEXT("List"), List, Path), 2);
+}
+
+TEST_F(ConfigLayersTest, GlobalCacheReadsNamedFilesFromTheProjectFolders)
+{
+    // The project's Config/ and the saved folder, as the program sees them.
+    FPaths::SetProjectDir(Temp / "Project");
+    FPaths::SetProjectSavedDir(Temp / "UserSaved");
+    Temp.WriteBytes("Project/Config/DefaultTimeOfDay.ini",
+                    "[/Script/RZTimeOfDay.RZ_TimeOfDayDeveloperSettings]\nSettings=/Game/TimeOfDay/DA_TimeOfDay.DA_TimeOfDay\n");
+    Temp.WriteBytes("UserSaved/Config/Game.ini", "[Dev]\nFlag=True\n");
+    GConfig->Reset();
+
+    FString Settings;
+    EXPECT_TRUE(GConfig->GetString(TEXT("/Script/RZTimeOfDay.RZ_TimeOfDayDeveloperSettings"), TEXT("Settings"), Settings, TEXT("TimeOfDay")));
+    EXPECT_TRUE(Settings.Equals("/Game/TimeOfDay/DA_TimeOfDay.DA_TimeOfDay"));
+    bool bFlag = false;
+    EXPECT_TRUE(GConfig->GetBool(TEXT("Dev"), TEXT("Flag"), bFlag, GGameIni));
+    EXPECT_TRUE(bFlag);
+
+    GConfig->SetString(TEXT("Dev"), TEXT("Other"), TEXT("1"), GGameIni);
+    EXPECT_TRUE(GConfig->Flush(true));
+    EXPECT_EQ(Temp.ReadBytes("UserSaved/Config/Game.ini"), "[Dev]\nFlag=True\nOther=1\n");
+
+    GConfig->Reset();
+    FPaths::SetProjectDir(FString());
+    FPaths::SetProjectSavedDir(FString());
+}
+
+// Console variables registered for one test under names no other test uses.
+class ConfigCVarTest : public ConfigLayersTest
+{
+protected:
+    FString MakeName(const char* Stem)
+    {
+        static std::atomic<int32> Counter{0};
+        return FString::Printf("tw.configtest.%s%d", Stem, Counter.fetch_add(1));
+    }
+    IConsoleVariable* Register(const FString& Name, int32 Default)
+    {
+        IConsoleVariable* Variable = IConsoleManager::Get().RegisterConsoleVariable(*Name, Default, TEXT("test"), ECVF_Default);
+        Registered.Add(Name);
+        return Variable;
+    }
+    void TearDown() override
+    {
+        for (const FString& Name : Registered) IConsoleManager::Get().UnregisterConsoleObject(*Name, false);
+        GConfig->Reset();
+        FPaths::SetProjectDir(FString());
+        FPaths::SetProjectSavedDir(FString());
+    }
+
+    TArray<FString> Registered;
+};
+
+TEST_F(ConfigCVarTest, SectionsSetVariablesAtTheirPriorityAndNeverOverrideHigherOnes)
+{
+    const FString Plain = MakeName("Plain"), ByCode = MakeName("ByCode"), Both = MakeName("Both"), Startup = MakeName("Startup");
+    IConsoleVariable* PlainVar = Register(Plain, 1);
+    IConsoleVariable* ByCodeVar = Register(ByCode, 1);
+    IConsoleVariable* BothVar = Register(Both, 1);
+    IConsoleVariable* StartupVar = Register(Startup, 1);
+    ByCodeVar->Set(TEXT("50"), ECVF_SetByCode);
+
+    FPaths::SetProjectDir(Temp / "Project");
+    FPaths::SetProjectSavedDir(Temp / "Project/Saved");
+    const std::string Engine = "[SystemSettings]\n" + Plain.ToStdString() + "=10\n" + ByCode.ToStdString() + "=11\n" +
+                               Both.ToStdString() + "=12\nnot.a.variable=1\n"
+                               "[ConsoleVariables]\n" + Both.ToStdString() + "=22\n"
+                               "[Core.Log]\nLogConfigTestTarget=VeryVerbose\n";
+    Temp.WriteBytes("Project/Config/DefaultEngine.ini", Engine);
+    Temp.WriteBytes("Project/Engine/Config/ConsoleVariables.ini", "[Startup]\n" + Startup.ToStdString() + "=33\n");
+    GConfig->Reset();
+
+    FConfigCacheIni::InitializeConfigSystem();
+
+    EXPECT_EQ(PlainVar->GetInt(), 10);
+    EXPECT_EQ(PlainVar->GetSetBy(), ECVF_SetBySystemSettingsIni);
+    EXPECT_EQ(ByCodeVar->GetInt(), 50) << "a value set by code outranks the ini";
+    EXPECT_EQ(ByCodeVar->GetSetBy(), ECVF_SetByCode);
+    EXPECT_EQ(BothVar->GetInt(), 22) << "[ConsoleVariables] outranks [SystemSettings]";
+    EXPECT_EQ(BothVar->GetSetBy(), ECVF_SetByConsoleVariablesIni);
+    EXPECT_EQ(StartupVar->GetInt(), 33);
+    EXPECT_EQ(StartupVar->GetSetBy(), ECVF_SetByConsoleVariablesIni);
+    EXPECT_EQ(LogConfigTestTarget.GetVerbosity(), ELogVerbosity::VeryVerbose);
+
+    // Applying the lower section again changes nothing above it.
+    EXPECT_EQ(ApplyCVarSettingsFromIni(TEXT("SystemSettings"), GEngineIni, ECVF_SetBySystemSettingsIni), 1);
+    EXPECT_EQ(BothVar->GetInt(), 22);
+    EXPECT_EQ(PlainVar->GetInt(), 10);
+    LogConfigTestTarget.ResetToDefaultVerbosity();
+}
+}
