@@ -1,0 +1,168 @@
+#include "Serialization/JsonReader.h"
+
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace
+{
+using FNlohmannJson = nlohmann::ordered_json;
+
+// Builds the engine's values straight from the parser's events, so that no second tree is made
+// and the nesting depth can be refused before it grows.
+class FJsonValueBuilder
+{
+public:
+    using number_integer_t = FNlohmannJson::number_integer_t;
+    using number_unsigned_t = FNlohmannJson::number_unsigned_t;
+    using number_float_t = FNlohmannJson::number_float_t;
+    using string_t = FNlohmannJson::string_t;
+    using binary_t = FNlohmannJson::binary_t;
+
+    bool null() { return AddValue(std::make_shared<FJsonValueNull>()); }
+    bool boolean(bool Value) { return AddValue(std::make_shared<FJsonValueBoolean>(Value)); }
+    bool number_integer(number_integer_t Value) { return AddValue(std::make_shared<FJsonValueNumber>(static_cast<int64>(Value))); }
+    bool number_unsigned(number_unsigned_t Value) { return AddValue(std::make_shared<FJsonValueNumber>(static_cast<uint64>(Value))); }
+    bool number_float(number_float_t Value, const string_t&) { return AddValue(std::make_shared<FJsonValueNumber>(static_cast<double>(Value))); }
+    bool string(string_t& Value) { return AddValue(std::make_shared<FJsonValueString>(FString(std::move(Value)))); }
+    bool binary(binary_t&)
+    {
+        // Text input never produces binary values.
+        Error = TEXT("binary value in JSON text");
+        return false;
+    }
+
+    bool start_object(std::size_t)
+    {
+        if (!EnterContainer())
+        {
+            return false;
+        }
+        Frames.push_back(FFrame{true, std::make_shared<FJsonObject>(), {}, {}});
+        return true;
+    }
+    bool key(string_t& Name)
+    {
+        Frames.back().PendingKey = std::move(Name);
+        return true;
+    }
+    bool end_object()
+    {
+        FFrame Frame = std::move(Frames.back());
+        Frames.pop_back();
+        return AddValue(std::make_shared<FJsonValueObject>(std::move(Frame.Object)));
+    }
+    bool start_array(std::size_t)
+    {
+        if (!EnterContainer())
+        {
+            return false;
+        }
+        Frames.push_back(FFrame{false, nullptr, {}, {}});
+        return true;
+    }
+    bool end_array()
+    {
+        FFrame Frame = std::move(Frames.back());
+        Frames.pop_back();
+        return AddValue(std::make_shared<FJsonValueArray>(std::move(Frame.Array)));
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& Exception)
+    {
+        Error = CleanMessage(Exception.what());
+        return false;
+    }
+
+    static FString CleanMessage(const char* What)
+    {
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        std::string Text = What ? What : "";
+        if (!Text.empty() && Text.front() == '[')
+        {
+            const size_t Close = Text.find("] ");
+            if (Close != std::string::npos)
+            {
+                Text.erase(0, Close + 2);
+            }
+        }
+        return FString(std::move(Text));
+    }
+
+    TSharedPtr<FJsonValue> Root;
+    FString Error;
+
+private:
+    struct FFrame
+    {
+        bool bObject = false;
+        TSharedPtr<FJsonObject> Object;
+        TArray<TSharedPtr<FJsonValue>> Array;
+        std::string PendingKey;
+    };
+
+    bool EnterContainer()
+    {
+        if (static_cast<int32>(Frames.size()) >= JsonMaxNestingDepth)
+        {
+            Error = FString::Printf(TEXT("nesting deeper than %d arrays and objects"), JsonMaxNestingDepth);
+            return false;
+        }
+        return true;
+    }
+
+    bool AddValue(TSharedPtr<FJsonValue> Value)
+    {
+        if (Frames.empty())
+        {
+            Root = std::move(Value);
+            return true;
+        }
+        FFrame& Top = Frames.back();
+        if (Top.bObject)
+        {
+            // A name given twice keeps its first position and takes the later value.
+            Top.Object->Values.Add(FString(std::move(Top.PendingKey)), std::move(Value));
+            Top.PendingKey.clear();
+        }
+        else
+        {
+            Top.Array.Add(std::move(Value));
+        }
+        return true;
+    }
+
+    std::vector<FFrame> Frames;
+};
+}
+
+namespace TW::Json
+{
+bool ParseText(const FString& Text, TSharedPtr<FJsonValue>& OutValue, FString& OutError)
+{
+    OutValue.reset();
+    FJsonValueBuilder Builder;
+    bool bParsed = false;
+    try
+    {
+        bParsed = FNlohmannJson::sax_parse(Text.ToStdString(), &Builder);
+    }
+    catch (const std::exception& Exception)
+    {
+        Builder.Error = FJsonValueBuilder::CleanMessage(Exception.what());
+        bParsed = false;
+    }
+    if (!bParsed || !Builder.Root)
+    {
+        OutError = Builder.Error.IsEmpty() ? FString(TEXT("malformed JSON text")) : Builder.Error;
+        return false;
+    }
+    OutValue = std::move(Builder.Root);
+    return true;
+}
+}

@@ -1,0 +1,123 @@
+#include "Policies/JsonPrintPolicy.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+// The length of the valid UTF-8 sequence starting at Text[Pos], or 0 when the bytes there are not
+// one (overlong forms, surrogates and values above U+10FFFF included).
+size_t ValidUtf8SequenceLength(std::string_view Text, size_t Pos)
+{
+    const auto Byte = [&](size_t I) { return static_cast<unsigned char>(Text[I]); };
+    const unsigned char Lead = Byte(Pos);
+    size_t Length = 0;
+    unsigned char Min = 0x80, Max = 0xBF; // allowed range of the second byte
+    if (Lead >= 0xC2 && Lead <= 0xDF) { Length = 2; }
+    else if (Lead == 0xE0) { Length = 3; Min = 0xA0; }
+    else if (Lead >= 0xE1 && Lead <= 0xEC) { Length = 3; }
+    else if (Lead == 0xED) { Length = 3; Max = 0x9F; }
+    else if (Lead >= 0xEE && Lead <= 0xEF) { Length = 3; }
+    else if (Lead == 0xF0) { Length = 4; Min = 0x90; }
+    else if (Lead >= 0xF1 && Lead <= 0xF3) { Length = 4; }
+    else if (Lead == 0xF4) { Length = 4; Max = 0x8F; }
+    else { return 0; }
+    if (Pos + Length > Text.size())
+    {
+        return 0;
+    }
+    if (Byte(Pos + 1) < Min || Byte(Pos + 1) > Max)
+    {
+        return 0;
+    }
+    for (size_t I = 2; I < Length; ++I)
+    {
+        if (Byte(Pos + I) < 0x80 || Byte(Pos + I) > 0xBF)
+        {
+            return 0;
+        }
+    }
+    return Length;
+}
+}
+
+namespace TW::Json
+{
+void AppendNumber(FString& Out, double Value)
+{
+    if (!std::isfinite(Value))
+    {
+        Out.Append(TEXT("null"));
+        return;
+    }
+    // The same text as printf's "%.17g", without depending on the C locale.
+    char Buffer[64];
+    const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value, std::chars_format::general, 17);
+    Out.GetStdString().append(Buffer, Result.ptr);
+}
+
+void AppendInteger(FString& Out, int64 Value)
+{
+    char Buffer[32];
+    const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
+    Out.GetStdString().append(Buffer, Result.ptr);
+}
+
+void AppendUnsigned(FString& Out, uint64 Value)
+{
+    char Buffer[32];
+    const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
+    Out.GetStdString().append(Buffer, Result.ptr);
+}
+
+void AppendQuotedString(FString& Out, std::string_view Text)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string& S = Out.GetStdString();
+    S.reserve(S.size() + Text.size() + 2);
+    S += '"';
+    for (size_t Pos = 0; Pos < Text.size();)
+    {
+        const unsigned char C = static_cast<unsigned char>(Text[Pos]);
+        if (C >= 0x80)
+        {
+            const size_t Length = ValidUtf8SequenceLength(Text, Pos);
+            if (Length == 0)
+            {
+                S += "\xEF\xBF\xBD"; // U+FFFD for a byte that starts no valid character
+                ++Pos;
+            }
+            else
+            {
+                S.append(Text.substr(Pos, Length));
+                Pos += Length;
+            }
+            continue;
+        }
+        switch (C)
+        {
+        case '"': S += "\\\""; break;
+        case '\\': S += "\\\\"; break;
+        case '\b': S += "\\b"; break;
+        case '\f': S += "\\f"; break;
+        case '\n': S += "\\n"; break;
+        case '\r': S += "\\r"; break;
+        case '\t': S += "\\t"; break;
+        default:
+            if (C < 0x20)
+            {
+                S += "\\u00";
+                S += Hex[C >> 4];
+                S += Hex[C & 0xF];
+            }
+            else
+            {
+                S += static_cast<char>(C);
+            }
+            break;
+        }
+        ++Pos;
+    }
+    S += '"';
+}
+}

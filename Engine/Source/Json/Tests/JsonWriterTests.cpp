@@ -1,0 +1,222 @@
+#include "JsonTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace JsonTest;
+
+namespace
+{
+using FCompactWriterFactory = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>;
+using FPrettyWriterFactory = TJsonWriterFactory<TCHAR, TPrettyJsonPrintPolicy<TCHAR>>;
+
+struct FNumberCase
+{
+    double Value;
+    const char* Text;
+};
+
+struct FEscapeCase
+{
+    std::string Value;
+    std::string Text;
+};
+}
+
+TEST(JsonWriter, NumbersUseSeventeenSignificantDigits)
+{
+    const FNumberCase Cases[] = {
+        {3.0, "3"},
+        {-1.0, "-1"},
+        {65536.0, "65536"},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {1e20, "1e+20"},
+        {1e17, "1e+17"},
+        {1e16, "10000000000000000"},
+        {0.1, "0.10000000000000001"},
+        {0.5, "0.5"},
+        {-2.25, "-2.25"},
+        {1.0 / 3.0, "0.33333333333333331"},
+        {1e-7, "9.9999999999999995e-08"},
+        {123456789012.0, "123456789012"},
+        {9007199254740993.0, "9007199254740992"}, // 2^53 + 1 does not survive as a double
+        {-9223372036854775808.0, "-9.2233720368547758e+18"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::denorm_min(), "4.9406564584124654e-324"},
+    };
+    for (const FNumberCase& Case : Cases)
+    {
+        EXPECT_EQ(WriteCompactValue(Number(Case.Value)), Case.Text) << Case.Text;
+
+        // Every form reads back as the same double.
+        TSharedPtr<FJsonValue> Back;
+        ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString(Case.Text)), Back)) << Case.Text;
+        EXPECT_EQ(Back->AsNumber(), Case.Value) << Case.Text;
+    }
+}
+
+TEST(JsonWriter, NonFiniteNumbersAreWrittenAsNull)
+{
+    auto Object = std::make_shared<FJsonObject>();
+    Object->SetNumberField(TEXT("Inf"), std::numeric_limits<double>::infinity());
+    Object->SetNumberField(TEXT("NegInf"), -std::numeric_limits<double>::infinity());
+    Object->SetNumberField(TEXT("NaN"), std::nan(""));
+    const std::string Text = WriteCompact(Object);
+    EXPECT_EQ(Text, R"({"Inf":null,"NegInf":null,"NaN":null})");
+    ASSERT_TRUE(ReadObject(FString(Text))) << "the text stays readable";
+}
+
+TEST(JsonWriter, StringsUseTheJsonEscapes)
+{
+    const FEscapeCase Cases[] = {
+        {"plain", R"("plain")"},
+        {"say \"hi\"", R"("say \"hi\"")"},
+        {"back\\slash", R"("back\\slash")"},
+        {"a/b", R"("a/b")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
+        {std::string("nul\0byte", 8), R"("nul\u0000byte")"},
+        {"caf\xC3\xA9 \xE2\x9C\x93", "\"caf\xC3\xA9 \xE2\x9C\x93\""},
+        {"", R"("")"},
+    };
+    for (const FEscapeCase& Case : Cases)
+    {
+        EXPECT_EQ(WriteCompactValue(String(FString(Case.Value))), Case.Text) << Case.Text;
+
+        TSharedPtr<FJsonValue> Back;
+        ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString(Case.Text)), Back)) << Case.Text;
+        EXPECT_EQ(Back->AsString().ToStdString(), Case.Value) << Case.Text;
+    }
+}
+
+TEST(JsonWriter, BytesThatAreNotUtf8BecomeReplacementCharacters)
+{
+    const FEscapeCase Cases[] = {
+        {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},                 // a byte that starts nothing
+        {"\xC3", "\"\xEF\xBF\xBD\""},                            // truncated sequence
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},            // overlong form
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}, // surrogate
+    };
+    for (const FEscapeCase& Case : Cases)
+    {
+        const std::string Text = WriteCompactValue(String(FString(Case.Value)));
+        EXPECT_EQ(Text, Case.Text);
+        TSharedPtr<FJsonValue> Back;
+        EXPECT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString(Text)), Back)) << "the text stays readable";
+    }
+}
+
+TEST(JsonWriter, WriterCallsBuildCompactText)
+{
+    FString Text = TEXT("kept:");
+    const auto Writer = FCompactWriterFactory::Create(&Text);
+    Writer->WriteObjectStart();
+    Writer->WriteValue(TEXT("Name"), TEXT("Crate"));
+    Writer->WriteValue(TEXT("Count"), 3);
+    Writer->WriteValue(TEXT("Big"), int64(9007199254740993));
+    Writer->WriteValue(TEXT("Ratio"), 0.1);
+    Writer->WriteValue(TEXT("Half"), 0.5f);
+    Writer->WriteValue(TEXT("Open"), true);
+    Writer->WriteNull(TEXT("Nothing"));
+    Writer->WriteArrayStart(TEXT("Tags"));
+    Writer->WriteValue(TEXT("A"));
+    Writer->WriteValue(FString(TEXT("B")));
+    Writer->WriteObjectStart();
+    Writer->WriteObjectEnd();
+    Writer->WriteArrayStart();
+    Writer->WriteArrayEnd();
+    Writer->WriteArrayEnd();
+    Writer->WriteObjectStart(TEXT("Inner"));
+    Writer->WriteValue(TEXT("X"), uint32(7));
+    Writer->WriteObjectEnd();
+    Writer->WriteObjectEnd();
+    EXPECT_TRUE(Writer->Close());
+    EXPECT_EQ(Text.ToStdString(),
+              R"(kept:{"Name":"Crate","Count":3,"Big":9007199254740993,"Ratio":0.10000000000000001,"Half":0.5,)"
+              R"("Open":true,"Nothing":null,"Tags":["A","B",{},[]],"Inner":{"X":7}})");
+}
+
+TEST(JsonWriter, PrettyLayoutIndentsWithTabs)
+{
+    auto Inner = std::make_shared<FJsonObject>();
+    Inner->SetNumberField(TEXT("X"), 1);
+    auto Root = std::make_shared<FJsonObject>();
+    Root->SetStringField(TEXT("Name"), TEXT("Crate"));
+    Root->SetArrayField(TEXT("Tags"), {String(TEXT("A")), Object(Inner)});
+    Root->SetArrayField(TEXT("Empty"), {});
+    Root->SetObjectField(TEXT("Inner"), Inner);
+
+    FString Text;
+    ASSERT_TRUE(FJsonSerializer::Serialize(Root, FPrettyWriterFactory::Create(&Text)));
+    EXPECT_EQ(Text.ToStdString(),
+              "{\n"
+              "\t\"Name\": \"Crate\",\n"
+              "\t\"Tags\": [\n"
+              "\t\t\"A\",\n"
+              "\t\t{\n"
+              "\t\t\t\"X\": 1\n"
+              "\t\t}\n"
+              "\t],\n"
+              "\t\"Empty\": [],\n"
+              "\t\"Inner\":\n"
+              "\t{\n"
+              "\t\t\"X\": 1\n"
+              "\t}\n"
+              "}");
+    const TSharedPtr<FJsonObject> Back = ReadObject(Text);
+    ASSERT_TRUE(Back);
+    EXPECT_EQ(WriteCompact(Back), R"({"Name":"Crate","Tags":["A",{"X":1}],"Empty":[],"Inner":{"X":1}})");
+}
+
+TEST(JsonWriter, MisuseFailsTheWriterWithAnError)
+{
+    struct FMisuse
+    {
+        const char* What;
+        void (*Write)(TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>&);
+    };
+    const FMisuse Cases[] = {
+        {"value without a name in an object", [](auto& W) { W.WriteObjectStart(); W.WriteValue(1); W.WriteObjectEnd(); }},
+        {"named value in an array", [](auto& W) { W.WriteArrayStart(); W.WriteValue(TEXT("A"), 1); W.WriteArrayEnd(); }},
+        {"named value at the top", [](auto& W) { W.WriteValue(TEXT("A"), 1); }},
+        {"two top-level values", [](auto& W) { W.WriteValue(1); W.WriteValue(2); }},
+        {"mismatched end", [](auto& W) { W.WriteObjectStart(); W.WriteArrayEnd(); }},
+        {"end without start", [](auto& W) { W.WriteObjectEnd(); }},
+        {"unclosed object", [](auto& W) { W.WriteObjectStart(); }},
+        {"nothing written", [](auto& W) {}},
+    };
+    for (const FMisuse& Case : Cases)
+    {
+        FLogCapture Capture;
+        FString Text;
+        const auto Writer = FCompactWriterFactory::Create(&Text);
+        Case.Write(*Writer);
+        EXPECT_FALSE(Writer->Close()) << Case.What;
+    }
+
+    FLogCapture Capture;
+    FString Text;
+    const auto Writer = FCompactWriterFactory::Create(&Text);
+    Writer->WriteObjectStart();
+    Writer->WriteValue(1);
+    Writer->WriteValue(TEXT("After"), 2); // ignored once failed
+    EXPECT_EQ(Text.ToStdString(), "{");
+    EXPECT_EQ(JsonMessages(Capture),
+              (std::vector<std::string>{"Error: JSON writer: a value without a name inside an object; the text is incomplete."}));
+}
+
+TEST(JsonWriter, NullValuesAndNullObjectsAreWrittenAsNull)
+{
+    auto Root = std::make_shared<FJsonObject>();
+    Root->SetField(TEXT("Value"), nullptr);
+    Root->SetObjectField(TEXT("Object"), nullptr);
+    Root->SetArrayField(TEXT("List"), {nullptr, Null()});
+    EXPECT_EQ(WriteCompact(Root), R"({"Value":null,"Object":null,"List":[null,null]})");
+
+    FString Text;
+    EXPECT_FALSE(FJsonSerializer::Serialize(TSharedPtr<FJsonObject>(), FCompactWriterFactory::Create(&Text)));
+    EXPECT_TRUE(Text.IsEmpty());
+}
