@@ -123,10 +123,9 @@ void FPlatformProcess::ReturnSynchEventToPool(FEvent* Event)
 
 void FEvent::Trigger()
 {
-    {
-        std::lock_guard Lock(Mutex);
-        bTriggered = true;
-    }
+    // Notified under the lock: a released waiter may destroy the event as soon as it returns.
+    std::lock_guard Lock(Mutex);
+    bTriggered = true;
     if (bManualReset) Condition.notify_all();
     else Condition.notify_one();
 }

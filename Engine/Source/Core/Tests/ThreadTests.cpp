@@ -167,10 +167,10 @@ TEST(ThreadTimeTest, ClockIsMonotonicAndCyclesConvert)
 class FRecordingRunnable : public FRunnable
 {
 public:
-    bool Init() override { Calls += "Init,"; return bInitResult; }
+    bool Init() override { Record("Init,"); return bInitResult; }
     uint32 Run() override
     {
-        Calls += "Run,";
+        Record("Run,");
         pthread_attr_t Attributes;
         if (pthread_getattr_np(pthread_self(), &Attributes) == 0)
         {
@@ -185,10 +185,16 @@ public:
         StopRequested.Wait();
         return 0;
     }
-    void Stop() override { Calls += "Stop,"; StopRequested.Trigger(); }
-    void Exit() override { Calls += "Exit,"; }
+    void Stop() override { Record("Stop,"); StopRequested.Trigger(); }
+    void Exit() override { Record("Exit,"); }
+    void Record(const char* Call)
+    {
+        std::lock_guard Lock(CallsMutex);
+        Calls += Call;
+    }
 
     bool bInitResult = true;
+    std::mutex CallsMutex;
     std::string Calls;
     std::string ThreadName;
     size_t StackSize = 0;
