@@ -13,6 +13,9 @@ class FJsonValue;
 // The text is UTF-8 (a leading byte-order mark is skipped). Malformed or truncated text,
 // invalid UTF-8, numbers beyond the range of a double, trailing text after the value and
 // nesting deeper than JsonMaxNestingDepth are all refused.
+// Integers become numbers that also keep the exact integer (see FJsonValueNumber), so 64-bit
+// values beyond 2^53 read back exactly; a name given twice in one object keeps its first
+// position and takes the later value.
 template <class CharType = TCHAR>
 class TJsonReader
 {
