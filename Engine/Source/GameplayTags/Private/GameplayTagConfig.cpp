@@ -1,6 +1,7 @@
 #include "GameplayTagConfig.h"
 
 #include "GameplayTagsModule.h"
+#include "Misc/ConfigCacheIni.h"
 
 namespace UE::GameplayTags::Private
 {
@@ -144,9 +145,23 @@ bool ParseGameplayTagTableRow(const FString& InText, FGameplayTagTableRow& OutRo
 
 TArray<FGameplayTagTableRow> ReadConfiguredGameplayTagRows()
 {
-    // The tag list lives in DefaultGameplayTags.ini under
-    // [/Script/GameplayTags.GameplayTagsSettings] as +GameplayTagList=(Tag="...",DevComment="...").
-    // Configuration files are not part of the engine yet, so there is nothing to read.
-    return {};
+    TArray<FGameplayTagTableRow> Rows;
+    TArray<FString> Entries;
+    GConfig->GetArray(TEXT("/Script/GameplayTags.GameplayTagsSettings"), TEXT("GameplayTagList"), Entries,
+                      TEXT("GameplayTags"));
+    for (const FString& Entry : Entries)
+    {
+        FGameplayTagTableRow Row;
+        if (ParseGameplayTagTableRow(Entry, Row))
+        {
+            Rows.Add(Row);
+        }
+        else
+        {
+            UE_LOG(LogGameplayTags, Warning, TEXT("Unreadable GameplayTagList entry in DefaultGameplayTags.ini left out: %s"),
+                   *Entry);
+        }
+    }
+    return Rows;
 }
 }

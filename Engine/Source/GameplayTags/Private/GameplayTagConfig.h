@@ -10,7 +10,8 @@ namespace UE::GameplayTags::Private
 // skipped, quoted values may escape \" and \\. False when the text is malformed or names no tag.
 bool ParseGameplayTagTableRow(const FString& Text, FGameplayTagTableRow& OutRow);
 
-// The tag list of the project's configuration, in file order, with the rows that do not parse
-// reported and left out. Empty while no configuration is loaded.
+// The tag list of the project's configuration (the "GameplayTags" configuration file, that is
+// DefaultGameplayTags.ini with the user's layer on top), in file order; entries that do not
+// parse are reported and left out.
 TArray<FGameplayTagTableRow> ReadConfiguredGameplayTagRows();
 }

@@ -188,12 +188,54 @@ TSharedPtr<FGameplayTagNode> UGameplayTagsManager::AddTagTableRowLocked(const FG
         Current = Child;
     }
 
-    Current->SourceNames.AddUnique(SourceName);
-    if (Current->DevComment.IsEmpty() && !Row.DevComment.IsEmpty())
+    const int32 SourceIndex = Current->SourceNames.Find(SourceName);
+    if (SourceIndex == INDEX_NONE)
     {
-        Current->DevComment = Row.DevComment;
+        Current->SourceNames.Add(SourceName);
+        Current->SourceDevComments.Add(FString());
+    }
+    if (SourceIndex == INDEX_NONE || Current->SourceDevComments[SourceIndex].IsEmpty())
+    {
+        SetSourceCommentLocked(*Current, SourceName, Row.DevComment);
     }
     return Current;
+}
+
+void UGameplayTagsManager::SetSourceCommentLocked(FGameplayTagNode& Node, const FName& SourceName, const FString& Comment)
+{
+    const int32 SourceIndex = Node.SourceNames.Find(SourceName);
+    if (SourceIndex != INDEX_NONE)
+    {
+        Node.SourceDevComments[SourceIndex] = Comment;
+    }
+    Node.DevComment.Reset();
+    for (const FString& SourceComment : Node.SourceDevComments)
+    {
+        if (!SourceComment.IsEmpty())
+        {
+            Node.DevComment = SourceComment;
+            break;
+        }
+    }
+}
+
+FString UGameplayTagsManager::NativeCommentLocked(const FName& TagName) const
+{
+    for (const FNativeGameplayTag* Record : NativeTagRecords)
+    {
+        if (Record->GetTagName() == TagName && !Record->GetDevComment().IsEmpty())
+        {
+            return Record->GetDevComment();
+        }
+    }
+    for (const FGameplayTagTableRow& Row : LegacyNativeTags)
+    {
+        if (Row.Tag == TagName && !Row.DevComment.IsEmpty())
+        {
+            return Row.DevComment;
+        }
+    }
+    return FString();
 }
 
 void UGameplayTagsManager::RemoveSourceLocked(const FName& TagName, const FName& SourceName)
@@ -204,7 +246,13 @@ void UGameplayTagsManager::RemoveSourceLocked(const FName& TagName, const FName&
         return;
     }
     TSharedPtr<FGameplayTagNode> Node = Found->second;
-    Node->SourceNames.Remove(SourceName);
+    const int32 SourceIndex = Node->SourceNames.Find(SourceName);
+    if (SourceIndex != INDEX_NONE)
+    {
+        Node->SourceNames.RemoveAt(SourceIndex);
+        Node->SourceDevComments.RemoveAt(SourceIndex);
+        SetSourceCommentLocked(*Node, FName(), FString());
+    }
     while (Node && Node != RootNode && Node->SourceNames.IsEmpty() && Node->ChildTags.IsEmpty())
     {
         TSharedPtr<FGameplayTagNode> Parent = Node->GetParentTagNode();
@@ -480,6 +528,11 @@ void UGameplayTagsManager::RemoveNativeGameplayTag(const FNativeGameplayTag* Tag
     if (!bStillNative)
     {
         RemoveSourceLocked(TagName, FGameplayTagSource::GetNativeName());
+    }
+    else if (const auto Found = TagNodeMap.find(TagName); Found != TagNodeMap.end())
+    {
+        // The comment may have come from the record that went.
+        SetSourceCommentLocked(*Found->second, FGameplayTagSource::GetNativeName(), NativeCommentLocked(TagName));
     }
 }
 

@@ -61,8 +61,11 @@ private:
     FGameplayTagContainer CompleteTagWithParents;
     TArray<TSharedPtr<FGameplayTagNode>> ChildTags;
     TWeakPtr<FGameplayTagNode> ParentNode;
+    // The first comment any source gives, in the order of the sources.
     FString DevComment;
     TArray<FName> SourceNames;
+    // The comment each source gives, parallel to SourceNames.
+    TArray<FString> SourceDevComments;
 };
 
 // The dictionary of gameplay tags, kept as a tree. Every tag's parents are tags too.
@@ -154,6 +157,10 @@ private:
     // Takes one definition of a tag by a source away; drops the node and any parents left
     // without sources or children.
     void RemoveSourceLocked(const FName& TagName, const FName& SourceName);
+    // Gives a source's comment of a node anew and picks the node's comment from its sources.
+    static void SetSourceCommentLocked(FGameplayTagNode& Node, const FName& SourceName, const FString& Comment);
+    // The first comment of the remaining native definitions of a tag.
+    FString NativeCommentLocked(const FName& TagName) const;
     void CollectChildrenLocked(const FGameplayTagNode& Node, FGameplayTagContainer& Out) const;
     void CollectAllLocked(const FGameplayTagNode& Node, bool bOnlyExplicit, TArray<FGameplayTag>& Out) const;
     // Builds the tree on first use by name; the dictionary's lock must be held.

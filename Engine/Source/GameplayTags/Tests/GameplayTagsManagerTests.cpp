@@ -127,13 +127,18 @@ TEST_F(GameplayTagsManagerTest, DevCommentsAndSources)
     EXPECT_TRUE(Manager().GetTagDevComment(FName("Test.Weapon.Bow")).IsEmpty());
     EXPECT_FALSE(Manager().GetTagEditorData(FName("Test.Nowhere"), Comment, Source, bExplicit));
 
-    // A second definition keeps the first comment; an empty first comment takes a later one.
-    FNativeGameplayTag Again(FName(), FName(), FName("Test.Weapon.Sword.Long"), FString("Other text"),
-                             ENativeGameplayTagToken::PRIVATE_USE_MACRO_INSTEAD);
-    FNativeGameplayTag Later(FName(), FName(), FName("Test.Weapon.Bow"), FString("Ranged"),
-                             ENativeGameplayTagToken::PRIVATE_USE_MACRO_INSTEAD);
+    // A second definition keeps the first comment; an empty first comment takes a later one,
+    // and a comment goes with the record that gave it.
+    {
+        FNativeGameplayTag Again(FName(), FName(), FName("Test.Weapon.Sword.Long"), FString("Other text"),
+                                 ENativeGameplayTagToken::PRIVATE_USE_MACRO_INSTEAD);
+        FNativeGameplayTag Later(FName(), FName(), FName("Test.Weapon.Bow"), FString("Ranged"),
+                                 ENativeGameplayTagToken::PRIVATE_USE_MACRO_INSTEAD);
+        EXPECT_STREQ(*Manager().GetTagDevComment(FName("Test.Weapon.Sword.Long")), "Two-handed blades");
+        EXPECT_STREQ(*Manager().GetTagDevComment(FName("Test.Weapon.Bow")), "Ranged");
+    }
     EXPECT_STREQ(*Manager().GetTagDevComment(FName("Test.Weapon.Sword.Long")), "Two-handed blades");
-    EXPECT_STREQ(*Manager().GetTagDevComment(FName("Test.Weapon.Bow")), "Ranged");
+    EXPECT_TRUE(Manager().GetTagDevComment(FName("Test.Weapon.Bow")).IsEmpty());
 }
 
 TEST_F(GameplayTagsManagerTest, ValidTagStrings)
