@@ -2,6 +2,8 @@
 
 #include "Modules/ModuleManager.h"
 
+const FString FMeshBlendModule::ModuleName = TEXT("MeshBlend");
+
 void FMeshBlendModule::StartupModule()
 {
 }

@@ -8,4 +8,7 @@ class FMeshBlendModule : public IModuleInterface
 public:
     void StartupModule() override;
     void ShutdownModule() override;
+
+    // "MeshBlend".
+    static const FString ModuleName;
 };

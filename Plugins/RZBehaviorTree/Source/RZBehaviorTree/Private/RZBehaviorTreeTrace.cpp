@@ -1,0 +1,3 @@
+#include "RZBehaviorTreeTrace.h"
+
+UE_TRACE_CHANNEL_DEFINE(RZBehaviorTreeChannel);

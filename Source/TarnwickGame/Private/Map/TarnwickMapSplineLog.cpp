@@ -1,0 +1,6 @@
+#include "Map/TarnwickMapSplineLog.h"
+
+namespace TarnwickMap
+{
+DEFINE_LOG_CATEGORY(LogSpline);
+}

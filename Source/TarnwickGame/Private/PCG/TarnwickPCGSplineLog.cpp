@@ -1,0 +1,6 @@
+#include "PCG/TarnwickPCGSplineLog.h"
+
+namespace TarnwickPCG
+{
+DEFINE_LOG_CATEGORY(LogSpline);
+}

@@ -1,0 +1,116 @@
+#include "CoreMinimal.h"
+#include "Debug/TarnwickMemoryDebugCommands.h"
+#include "HAL/IConsoleManager.h"
+#include "Logging/LogCapture.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+using namespace TarnwickMemoryDebug;
+
+namespace
+{
+// Points the saved-data folder at a fresh temporary folder for one test.
+struct FTemporarySavedDir
+{
+    FTemporarySavedDir()
+    {
+        char Template[] = "/tmp/tarnwick-collection-XXXXXX";
+        Directory = mkdtemp(Template);
+        Previous = FPaths::ProjectSavedDir();
+        FPaths::SetProjectSavedDir(FString(Directory + "/"));
+    }
+    ~FTemporarySavedDir()
+    {
+        FPaths::SetProjectSavedDir(Previous);
+        std::error_code Error;
+        std::filesystem::remove_all(Directory, Error);
+    }
+    std::string SnapshotDir() const { return Directory + "/Profiling/AssetSnapshots"; }
+
+    std::string Directory;
+    FString Previous;
+};
+
+std::string ReadBytes(const std::string& Path)
+{
+    std::ifstream File(Path, std::ios::binary);
+    std::stringstream Buffer;
+    Buffer << File.rdbuf();
+    return Buffer.str();
+}
+}
+
+TEST(LoadedAssetsCollection, BaseNameHasTheTimeTheMapAndTheOptionalSuffix)
+{
+    const FString Boss(TEXT("Boss"));
+    EXPECT_STREQ(*MakeCollectionBaseName(14, 5, 9, TEXT("Main"), nullptr), "_LoadedAssets_140509_Main");
+    EXPECT_STREQ(*MakeCollectionBaseName(14, 5, 9, TEXT("Main"), &Boss), "_LoadedAssets_140509_Main_Boss");
+    EXPECT_STREQ(*MakeCollectionBaseName(0, 0, 0, TEXT(""), nullptr), "_LoadedAssets_000000_");
+}
+
+TEST(LoadedAssetsCollection, TextHasTheHeaderThenOnePathPerLineAllEndedByCrLf)
+{
+    const FString Text = MakeCollectionText({TEXT("/Game/A/B.B"), TEXT("/Game/Caf\xC3\xA9.Caf\xC3\xA9")}, TEXT("0123ABCD-0000-1111-2222-333344445555"));
+    EXPECT_EQ(Text.ToStdString(), "FileVersion:2\r\nType:Static\r\nGuid:0123ABCD-0000-1111-2222-333344445555\r\n\r\n"
+                                  "/Game/A/B.B\r\n/Game/Caf?.Caf?\r\n");
+    EXPECT_EQ(MakeCollectionText({}, TEXT("G")).ToStdString(), "FileVersion:2\r\nType:Static\r\nGuid:G\r\n\r\n");
+}
+
+TEST(LoadedAssetsCollection, WriterPutsTheFileUnderTheProfilingFolderWithANewGuid)
+{
+    FTemporarySavedDir Saved;
+    const FString Written = WriteCollection(TEXT("_LoadedAssets_140509_Main"), {TEXT("/Game/A.A"), TEXT("/Game/B.B")});
+    const std::string Expected = Saved.SnapshotDir() + "/_LoadedAssets_140509_Main.collection";
+    ASSERT_FALSE(Written.IsEmpty());
+    EXPECT_TRUE(std::filesystem::equivalent(Written.ToStdString(), Expected));
+    EXPECT_FALSE(FPaths::IsRelative(Written));
+
+    const std::string Bytes = ReadBytes(Expected);
+    const std::regex Format("FileVersion:2\r\nType:Static\r\nGuid:[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\r\n\r\n"
+                            "/Game/A\\.A\r\n/Game/B\\.B\r\n");
+    EXPECT_TRUE(std::regex_match(Bytes, Format)) << Bytes;
+
+    // A second write of the same name replaces the file, with a GUID of its own.
+    WriteCollection(TEXT("_LoadedAssets_140509_Main"), {});
+    const std::string Second = ReadBytes(Expected);
+    EXPECT_EQ(Second.size(), std::string("FileVersion:2\r\nType:Static\r\nGuid:\r\n\r\n").size() + 36);
+    EXPECT_NE(Second.substr(33, 36), Bytes.substr(33, 36));
+}
+
+TEST(LoadedAssetsCollection, WriterAnswersEmptyWhenTheFileCannotBeWritten)
+{
+    FTemporarySavedDir Saved;
+    // A file where the snapshot folder should be.
+    std::filesystem::create_directories(Saved.Directory + "/Profiling");
+    std::ofstream(Saved.SnapshotDir()) << "in the way";
+    EXPECT_TRUE(WriteCollection(TEXT("_LoadedAssets_000000_"), {}).IsEmpty());
+}
+
+TEST(LoadedAssetsCollection, CommandWritesTheFileAndLogsWhereItWent)
+{
+    FTemporarySavedDir Saved;
+    FLogCapture Capture;
+    FStringOutputDevice Output;
+    ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("TW.ObjListToCollection Boss"), Output, nullptr));
+
+    const TArray<FCapturedLogMessage> Messages = Capture.GetMessages(FName("LogTarnwick"));
+    ASSERT_EQ(Messages.Num(), 1);
+    EXPECT_EQ(Messages[0].Verbosity, ELogVerbosity::Warning);
+    const std::string Message = Messages[0].Message.ToStdString();
+    const std::string Prefix = "Wrote collection of loaded assets to ";
+    ASSERT_EQ(Message.rfind(Prefix, 0), 0u) << Message;
+    const std::string Path = Message.substr(Prefix.size());
+    EXPECT_TRUE(std::regex_match(std::filesystem::path(Path).filename().string(),
+                                 std::regex("_LoadedAssets_[0-9]{6}__Boss\\.collection")))
+        << Path;
+    EXPECT_TRUE(std::filesystem::exists(Path));
+    EXPECT_EQ(std::filesystem::path(Path).parent_path(), std::filesystem::path(Saved.SnapshotDir()));
+}
