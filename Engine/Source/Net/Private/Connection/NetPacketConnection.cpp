@@ -1,0 +1,1138 @@
+#include "Net/NetPacketConnection.h"
+
+#include "Connection/NetPacketFormat.h"
+#include "Net/NetLog.h"
+#include "Serialization/BitReader.h"
+#include "Serialization/BitWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <utility>
+
+namespace
+{
+// The smallest packet size a connection accepts as a setting: room for a header and some payload.
+constexpr int32 MinPacketSize = 128;
+// A packet sequence further ahead of the last one received than this is not from our peer.
+constexpr int32 MaxSequenceJump = 8192;
+// Packets remembered until they are acknowledged or known lost.
+constexpr size_t MaxSentPacketRecords = 1024;
+// The received-packet history that every packet acknowledges.
+constexpr int32 AckHistoryBits = 32;
+
+int32 SequenceDiff(uint16 A, uint16 B)
+{
+    return static_cast<int16>(static_cast<uint16>(A - B));
+}
+
+uint64 MixNonces(uint64 Client, uint64 Server)
+{
+    // splitmix64 over both nonces: neither end chooses the tag alone.
+    uint64 Z = Client ^ ((Server << 32) | (Server >> 32)) ^ 0x9E3779B97F4A7C15ull;
+    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+    return Z ^ (Z >> 31);
+}
+
+float PositiveOr(float Value, float Default)
+{
+    return std::isfinite(Value) && Value > 0.0f ? Value : Default;
+}
+
+int64 BytesOfBits(int64 Bits)
+{
+    return (Bits + 7) >> 3;
+}
+}
+
+const TCHAR* LexToString(ENetConnectionState State)
+{
+    switch (State)
+    {
+    case ENetConnectionState::Connecting: return TEXT("Connecting");
+    case ENetConnectionState::AwaitingHello: return TEXT("AwaitingHello");
+    case ENetConnectionState::Connected: return TEXT("Connected");
+    case ENetConnectionState::Closed: return TEXT("Closed");
+    }
+    return TEXT("Unknown");
+}
+
+const TCHAR* LexToString(ENetCloseReason Reason)
+{
+    switch (Reason)
+    {
+    case ENetCloseReason::None: return TEXT("None");
+    case ENetCloseReason::LocalClose: return TEXT("LocalClose");
+    case ENetCloseReason::RemoteClose: return TEXT("RemoteClose");
+    case ENetCloseReason::TimedOut: return TEXT("TimedOut");
+    case ENetCloseReason::VersionMismatch: return TEXT("VersionMismatch");
+    case ENetCloseReason::Refused: return TEXT("Refused");
+    case ENetCloseReason::ReliableBufferOverflow: return TEXT("ReliableBufferOverflow");
+    case ENetCloseReason::TransportDisconnected: return TEXT("TransportDisconnected");
+    }
+    return TEXT("Unknown");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Book-keeping records
+
+// One reliable part: sent, and sent again, until a packet carrying it is acknowledged.
+struct FNetPacketConnection::FOutPiece
+{
+    uint16 Sequence = 0;
+    TArray<uint8> Payload;
+    uint32 PayloadBits = 0;
+    bool bPartial = false;
+    bool bInitial = false;
+    bool bFinal = false;
+    bool bAcked = false;
+    bool bSent = false;
+    // The packet that last carried it is known lost: resend without waiting for the timeout.
+    bool bResendNow = false;
+    double LastSendTime = 0.0;
+    uint16 LastPacket = 0;
+};
+
+struct FNetPacketConnection::FOutChannel
+{
+    uint16 NextSequence = 0;
+    uint16 NextPartialId = 0;
+    // From the oldest unacknowledged part on, in sequence order.
+    std::deque<FOutPiece> Pieces;
+};
+
+struct FNetPacketConnection::FOutUnreliable
+{
+    NetPacket::FBunchHeader Header;
+    TArray<uint8> Payload;
+    uint32 PayloadBits = 0;
+};
+
+// Something queued that has not been sent yet, in the order it was queued.
+struct FNetPacketConnection::FPendingSend
+{
+    bool bReliable = false;
+    uint32 Channel = 0;
+    uint16 Sequence = 0;
+    FOutUnreliable Unreliable;
+};
+
+struct FNetPacketConnection::FSentPacket
+{
+    uint16 Sequence = 0;
+    double SendTime = 0.0;
+    // The reliable parts it carried: channel and reliable sequence.
+    std::vector<std::pair<uint32, uint16>> Reliable;
+};
+
+struct FNetPacketConnection::FInPiece
+{
+    TArray<uint8> Payload;
+    uint32 PayloadBits = 0;
+    bool bPartial = false;
+    bool bInitial = false;
+    bool bFinal = false;
+};
+
+// A bunch being put together from its parts.
+struct FNetPacketConnection::FAssembly
+{
+    bool bActive = false;
+    // The rest of a discarded bunch is still arriving: ignore it up to its final part.
+    bool bSkipping = false;
+    FBitWriter Writer;
+    uint16 PartialId = 0;
+    uint32 NextIndex = 0;
+};
+
+struct FNetPacketConnection::FInChannel
+{
+    uint16 NextExpected = 0;
+    // Reliable parts that arrived ahead of NextExpected.
+    std::map<uint16, FInPiece> Buffered;
+    FAssembly Reliable;
+    FAssembly Unreliable;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+FNetPacketConnection::FNetPacketConnection(INetTransport& InTransport, FNetPeerId InPeerId, ENetConnectionRole InRole,
+                                           FNetConnectionSettings InSettings)
+    : Transport(InTransport)
+    , PeerId(InPeerId)
+    , Role(InRole)
+    , Settings(std::move(InSettings))
+{
+    const FNetConnectionSettings Defaults;
+    const int32 TransportMax = std::max(MinPacketSize, Transport.GetMaxDatagramSize());
+    Settings.MaxPacketSize = std::clamp(Settings.MaxPacketSize, MinPacketSize, TransportMax);
+    Settings.MaxChannels = std::clamp(Settings.MaxChannels, 1, 1 << 20);
+    Settings.ReliableWindow = std::clamp(Settings.ReliableWindow, 1, 16384);
+    Settings.MaxBunchBytes = std::clamp(Settings.MaxBunchBytes, 1, 64 * 1024 * 1024);
+    Settings.MaxQueuedSendBytes = std::max<int64>(Settings.MaxQueuedSendBytes, 1);
+    Settings.MaxReceiveBufferBytes = std::max<int64>(Settings.MaxReceiveBufferBytes, Settings.MaxPacketSize);
+    Settings.ResendTimeout = PositiveOr(Settings.ResendTimeout, Defaults.ResendTimeout);
+    Settings.KeepAliveInterval = PositiveOr(Settings.KeepAliveInterval, Defaults.KeepAliveInterval);
+    Settings.TimeoutSeconds = PositiveOr(Settings.TimeoutSeconds, Defaults.TimeoutSeconds);
+    Settings.HandshakeResendInterval = PositiveOr(Settings.HandshakeResendInterval, Defaults.HandshakeResendInterval);
+
+    MaxPacketBits = static_cast<int64>(Settings.MaxPacketSize) * 8;
+    MaxPartBits = MaxPacketBits - NetPacket::DataHeaderBits - NetPacket::MaxBunchHeaderBits - 1;
+
+    if (Role == ENetConnectionRole::Client)
+    {
+        State = ENetConnectionState::Connecting;
+        LocalNonce = MakeNonce();
+        ClientNonce = LocalNonce;
+    }
+    else
+    {
+        State = ENetConnectionState::AwaitingHello;
+    }
+}
+
+FNetPacketConnection::~FNetPacketConnection() = default;
+
+uint64 FNetPacketConnection::MakeNonce()
+{
+    if (Settings.NonceSource)
+    {
+        return Settings.NonceSource();
+    }
+    std::random_device Device;
+    return (static_cast<uint64>(Device()) << 32) ^ static_cast<uint64>(Device());
+}
+
+FString FNetPacketConnection::Describe() const
+{
+    const FString Address = Transport.GetPeerAddress(PeerId);
+    return Address.IsEmpty() ? FString::Printf(TEXT("peer %u"), PeerId)
+                             : FString::Printf(TEXT("peer %u (%s)"), PeerId, *Address);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending bunches
+
+bool FNetPacketConnection::SendBunch(uint32 ChannelIndex, const FBitWriter& Payload, bool bReliable)
+{
+    return SendBunchBits(ChannelIndex, Payload.GetData(), Payload.GetNumBits(), bReliable);
+}
+
+bool FNetPacketConnection::SendBunch(uint32 ChannelIndex, const TArray<uint8>& Payload, bool bReliable)
+{
+    return SendBunchBits(ChannelIndex, Payload.GetData(), static_cast<int64>(Payload.Num()) * 8, bReliable);
+}
+
+bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data, int64 NumBits, bool bReliable)
+{
+    if (IsClosed() || NumBits < 0 || (NumBits > 0 && !Data))
+    {
+        return false;
+    }
+    if (ChannelIndex >= static_cast<uint32>(Settings.MaxChannels))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Cannot send on channel %u to %s: channels run from 0 to %d"), ChannelIndex,
+               *Describe(), Settings.MaxChannels - 1);
+        return false;
+    }
+    if (NumBits > static_cast<int64>(Settings.MaxBunchBytes) * 8)
+    {
+        UE_LOG(LogNet, Warning, TEXT("Cannot send a bunch of %lld bytes to %s: at most %d bytes"),
+               static_cast<long long>(BytesOfBits(NumBits)), *Describe(), Settings.MaxBunchBytes);
+        return false;
+    }
+
+    const int64 TotalBytes = BytesOfBits(NumBits);
+    if (QueuedSendBytes + TotalBytes > Settings.MaxQueuedSendBytes)
+    {
+        if (!bReliable)
+        {
+            ++Stats.UnreliableBunchesDropped;
+            UE_LOG(LogNet, Verbose, TEXT("Dropped an unreliable bunch to %s: the send queue is full"), *Describe());
+            return false;
+        }
+        UE_LOG(LogNet, Warning, TEXT("Closing the connection to %s: more than %lld bytes of reliable data are waiting"),
+               *Describe(), static_cast<long long>(Settings.MaxQueuedSendBytes));
+        if (IsConnected())
+        {
+            SendPass(/*bClosePacket*/ true);
+        }
+        CloseWith(ENetCloseReason::ReliableBufferOverflow);
+        return false;
+    }
+
+    std::unique_ptr<FOutChannel>& ChannelSlot = OutChannels[ChannelIndex];
+    if (!ChannelSlot)
+    {
+        ChannelSlot = std::make_unique<FOutChannel>();
+    }
+    FOutChannel& Channel = *ChannelSlot;
+
+    const int64 NumParts = NumBits <= MaxPartBits ? 1 : (NumBits + MaxPartBits - 1) / MaxPartBits;
+    const bool bPartial = NumParts > 1;
+    const uint16 PartialId = bPartial && !bReliable ? Channel.NextPartialId++ : 0;
+    FBitReader Source(Data, NumBits);
+    for (int64 Part = 0; Part < NumParts; ++Part)
+    {
+        const uint32 PartBits = static_cast<uint32>(std::min<int64>(MaxPartBits, NumBits - Part * MaxPartBits));
+        TArray<uint8> Payload;
+        Payload.AddZeroed(static_cast<int32>(BytesOfBits(PartBits)));
+        Source.ReadBitsTo(Payload.GetData(), PartBits);
+        QueuedSendBytes += Payload.Num();
+
+        auto Pending = std::make_unique<FPendingSend>();
+        Pending->bReliable = bReliable;
+        Pending->Channel = ChannelIndex;
+        if (bReliable)
+        {
+            FOutPiece& Piece = Channel.Pieces.emplace_back();
+            Piece.Sequence = Channel.NextSequence++;
+            Piece.Payload = std::move(Payload);
+            Piece.PayloadBits = PartBits;
+            Piece.bPartial = bPartial;
+            Piece.bInitial = bPartial && Part == 0;
+            Piece.bFinal = bPartial && Part == NumParts - 1;
+            Pending->Sequence = Piece.Sequence;
+            ++NumUnackedReliable;
+        }
+        else
+        {
+            NetPacket::FBunchHeader& Header = Pending->Unreliable.Header;
+            Header.Channel = ChannelIndex;
+            Header.bPartial = bPartial;
+            Header.bPartialInitial = bPartial && Part == 0;
+            Header.bPartialFinal = bPartial && Part == NumParts - 1;
+            Header.PartialId = PartialId;
+            Header.PartIndex = bPartial ? static_cast<uint32>(Part) : 0;
+            Pending->Unreliable.Payload = std::move(Payload);
+            Pending->Unreliable.PayloadBits = PartBits;
+        }
+        PendingSends.push_back(std::move(Pending));
+    }
+    ++Stats.BunchesSent;
+    return true;
+}
+
+FNetPacketConnection::FOutPiece* FNetPacketConnection::FindPiece(uint32 ChannelIndex, uint16 Sequence, int32* OutIndex)
+{
+    const auto It = OutChannels.find(ChannelIndex);
+    if (It == OutChannels.end() || It->second->Pieces.empty())
+    {
+        return nullptr;
+    }
+    std::deque<FOutPiece>& Pieces = It->second->Pieces;
+    const uint16 Index = static_cast<uint16>(Sequence - Pieces.front().Sequence);
+    if (Index >= Pieces.size() || Pieces[Index].Sequence != Sequence)
+    {
+        return nullptr;
+    }
+    if (OutIndex)
+    {
+        *OutIndex = Index;
+    }
+    return &Pieces[Index];
+}
+
+void FNetPacketConnection::PopAckedPieces(FOutChannel& Channel)
+{
+    while (!Channel.Pieces.empty() && Channel.Pieces.front().bAcked)
+    {
+        QueuedSendBytes -= Channel.Pieces.front().Payload.Num();
+        Channel.Pieces.pop_front();
+    }
+}
+
+bool FNetPacketConnection::SendDatagram(const FBitWriter& Writer)
+{
+    const int32 NumBytes = static_cast<int32>(Writer.GetNumBytes());
+    LastSendTime = Now;
+    if (!Transport.Send(PeerId, Writer.GetData(), NumBytes))
+    {
+        UE_LOG(LogNet, Verbose, TEXT("The transport did not take a packet of %d bytes for %s"), NumBytes, *Describe());
+        return false;
+    }
+    ++Stats.PacketsSent;
+    Stats.BytesSent += NumBytes;
+    return true;
+}
+
+void FNetPacketConnection::SendPass(bool bClosePacket)
+{
+    if (!IsConnected())
+    {
+        return;
+    }
+
+    struct FItem
+    {
+        NetPacket::FBunchHeader Header;
+        const uint8* Payload = nullptr;
+        uint32 PayloadBits = 0;
+        FOutPiece* Piece = nullptr;
+        int64 Bits = 0;
+    };
+    std::vector<FItem> Items;
+    auto AddPiece = [&Items](uint32 ChannelIndex, FOutPiece& Piece)
+    {
+        FItem& Item = Items.emplace_back();
+        Item.Header.Channel = ChannelIndex;
+        Item.Header.bReliable = true;
+        Item.Header.ReliableSequence = Piece.Sequence;
+        Item.Header.bPartial = Piece.bPartial;
+        Item.Header.bPartialInitial = Piece.bInitial;
+        Item.Header.bPartialFinal = Piece.bFinal;
+        Item.Payload = Piece.Payload.GetData();
+        Item.PayloadBits = Piece.PayloadBits;
+        Item.Piece = &Piece;
+        Item.Bits = NetPacket::BunchBits(Item.Header, Item.PayloadBits);
+    };
+
+    // Reliable parts due again come first, channel by channel.
+    for (auto& [ChannelIndex, Channel] : OutChannels)
+    {
+        int32 Index = 0;
+        for (FOutPiece& Piece : Channel->Pieces)
+        {
+            if (Index++ >= Settings.ReliableWindow)
+            {
+                break;
+            }
+            if (Piece.bSent && !Piece.bAcked &&
+                (Piece.bResendNow || Now - Piece.LastSendTime >= static_cast<double>(Settings.ResendTimeout)))
+            {
+                AddPiece(ChannelIndex, Piece);
+            }
+        }
+    }
+
+    // Then what was queued, in the order it was queued; reliable parts beyond their channel's
+    // window wait for the window to move.
+    std::vector<std::unique_ptr<FPendingSend>> SentUnreliable;
+    std::deque<std::unique_ptr<FPendingSend>> Deferred;
+    while (!PendingSends.empty())
+    {
+        std::unique_ptr<FPendingSend> Pending = std::move(PendingSends.front());
+        PendingSends.pop_front();
+        if (Pending->bReliable)
+        {
+            int32 Index = 0;
+            FOutPiece* Piece = FindPiece(Pending->Channel, Pending->Sequence, &Index);
+            if (!Piece)
+            {
+                continue;
+            }
+            if (Index >= Settings.ReliableWindow)
+            {
+                Deferred.push_back(std::move(Pending));
+                continue;
+            }
+            AddPiece(Pending->Channel, *Piece);
+        }
+        else
+        {
+            FItem& Item = Items.emplace_back();
+            Item.Header = Pending->Unreliable.Header;
+            Item.Payload = Pending->Unreliable.Payload.GetData();
+            Item.PayloadBits = Pending->Unreliable.PayloadBits;
+            Item.Bits = NetPacket::BunchBits(Item.Header, Item.PayloadBits);
+            QueuedSendBytes -= Pending->Unreliable.Payload.Num();
+            SentUnreliable.push_back(std::move(Pending));
+        }
+    }
+    PendingSends = std::move(Deferred);
+
+    auto Emit = [this](const std::vector<FItem*>& PacketItems, bool bClose)
+    {
+        NetPacket::FDataHeader Header;
+        Header.SessionTag = SessionTag;
+        Header.Sequence = NextSendSequence++;
+        Header.bHasAck = bHaveReceivedData;
+        Header.AckSequence = LastReceivedSequence;
+        Header.AckBits = ReceivedHistory;
+        Header.bClose = bClose;
+
+        FBitWriter Writer(MaxPacketBits);
+        NetPacket::WriteDataHeader(Writer, Header);
+        auto Record = std::make_unique<FSentPacket>();
+        Record->Sequence = Header.Sequence;
+        Record->SendTime = Now;
+        for (FItem* Item : PacketItems)
+        {
+            NetPacket::WriteBunch(Writer, Item->Header, Item->Payload, Item->PayloadBits);
+            if (FOutPiece* Piece = Item->Piece)
+            {
+                if (Piece->bSent)
+                {
+                    ++Stats.ReliableResends;
+                }
+                Piece->bSent = true;
+                Piece->bResendNow = false;
+                Piece->LastSendTime = Now;
+                Piece->LastPacket = Header.Sequence;
+                Record->Reliable.emplace_back(Item->Header.Channel, Piece->Sequence);
+            }
+        }
+        NetPacket::WriteEnd(Writer);
+        check(!Writer.IsError());
+        SendDatagram(Writer);
+
+        bHaveSentData = true;
+        bAckOwed = false;
+        SentPackets.push_back(std::move(Record));
+        while (SentPackets.size() > MaxSentPacketRecords)
+        {
+            // Never acknowledged and long gone: count it lost and resend what it carried.
+            ++Stats.PacketsLost;
+            for (const auto& [ChannelIndex, Sequence] : SentPackets.front()->Reliable)
+            {
+                FOutPiece* Piece = FindPiece(ChannelIndex, Sequence);
+                if (Piece && !Piece->bAcked && Piece->LastPacket == SentPackets.front()->Sequence)
+                {
+                    Piece->bResendNow = true;
+                }
+            }
+            SentPackets.pop_front();
+        }
+    };
+
+    const int64 EmptyPacketBits = NetPacket::DataHeaderBits + 1;
+    std::vector<FItem*> Current;
+    int64 CurrentBits = EmptyPacketBits;
+    bool bSentPacket = false;
+    for (FItem& Item : Items)
+    {
+        if (!Current.empty() && CurrentBits + Item.Bits > MaxPacketBits)
+        {
+            Emit(Current, false);
+            bSentPacket = true;
+            Current.clear();
+            CurrentBits = EmptyPacketBits;
+        }
+        Current.push_back(&Item);
+        CurrentBits += Item.Bits;
+    }
+    const bool bKeepAliveDue = Now - LastSendTime >= static_cast<double>(Settings.KeepAliveInterval);
+    if (!Current.empty() || bClosePacket || bAckOwed || (!bSentPacket && bKeepAliveDue))
+    {
+        Emit(Current, bClosePacket);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ticking and closing
+
+void FNetPacketConnection::Tick(float DeltaSeconds)
+{
+    if (IsClosed())
+    {
+        return;
+    }
+    if (std::isfinite(DeltaSeconds) && DeltaSeconds > 0.0f)
+    {
+        Now += DeltaSeconds;
+    }
+    if (Now - LastReceiveTime > static_cast<double>(Settings.TimeoutSeconds))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Connection to %s timed out: no packet for %.2f seconds"), *Describe(),
+               Now - LastReceiveTime);
+        CloseWith(ENetCloseReason::TimedOut);
+        return;
+    }
+    if (State == ENetConnectionState::Connecting && Now >= NextHelloTime)
+    {
+        SendHandshake(static_cast<uint8>(NetPacket::EPacketType::Hello));
+        NextHelloTime = Now + Settings.HandshakeResendInterval;
+    }
+    SendPass(/*bClosePacket*/ false);
+}
+
+void FNetPacketConnection::Flush()
+{
+    SendPass(/*bClosePacket*/ false);
+}
+
+void FNetPacketConnection::Close()
+{
+    if (IsClosed())
+    {
+        return;
+    }
+    if (IsConnected())
+    {
+        SendPass(/*bClosePacket*/ true);
+    }
+    UE_LOG(LogNet, Log, TEXT("Closed the connection to %s"), *Describe());
+    CloseWith(ENetCloseReason::LocalClose);
+}
+
+void FNetPacketConnection::NotifyTransportDisconnected()
+{
+    if (IsClosed())
+    {
+        return;
+    }
+    UE_LOG(LogNet, Log, TEXT("The link to %s is gone"), *Describe());
+    CloseWith(ENetCloseReason::TransportDisconnected);
+}
+
+void FNetPacketConnection::CloseWith(ENetCloseReason Reason)
+{
+    State = ENetConnectionState::Closed;
+    CloseReason = Reason;
+    // Nothing more goes out or comes in; what was delivered stays for the owner to take.
+    PendingSends.clear();
+    OutChannels.clear();
+    SentPackets.clear();
+    InChannels.clear();
+    QueuedSendBytes = 0;
+    NumUnackedReliable = 0;
+    HeldReceiveBytes = 0;
+    for (const FNetBunch& Bunch : Received)
+    {
+        HeldReceiveBytes += Bunch.Data.Num();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handshake
+
+void FNetPacketConnection::SendHandshake(uint8 Type, uint8 RefuseReason)
+{
+    NetPacket::FHandshake Handshake;
+    Handshake.Version = Settings.ProtocolVersion;
+    Handshake.ClientNonce = ClientNonce;
+    Handshake.ServerNonce = ServerNonce;
+    Handshake.RefuseReason = RefuseReason;
+    FBitWriter Writer;
+    NetPacket::WriteHandshake(Writer, static_cast<NetPacket::EPacketType>(Type), Handshake);
+    SendDatagram(Writer);
+}
+
+void FNetPacketConnection::EnterConnected()
+{
+    State = ENetConnectionState::Connected;
+    SessionTag = static_cast<uint32>(MixNonces(ClientNonce, ServerNonce));
+    LastReceiveTime = Now;
+    UE_LOG(LogNet, Log, TEXT("Connection to %s established"), *Describe());
+}
+
+void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
+{
+    using NetPacket::EPacketType;
+    const NetPacket::FHandshake& Handshake = Packet.Handshake;
+    switch (Packet.Type)
+    {
+    case EPacketType::Hello:
+        if (Role != ENetConnectionRole::Server)
+        {
+            Drop(TEXT("a hello sent to a client"));
+            return;
+        }
+        if (Handshake.Version != Settings.ProtocolVersion)
+        {
+            ++Stats.PacketsDropped;
+            UE_LOG(LogNet, Warning, TEXT("Refused the connection from %s: it speaks protocol version %u, this end %u"),
+                   *Describe(), Handshake.Version, Settings.ProtocolVersion);
+            ClientNonce = Handshake.ClientNonce;
+            SendHandshake(static_cast<uint8>(EPacketType::Refuse),
+                          static_cast<uint8>(NetPacket::ERefuseReason::VersionMismatch));
+            CloseWith(ENetCloseReason::VersionMismatch);
+            return;
+        }
+        if (State == ENetConnectionState::AwaitingHello)
+        {
+            ClientNonce = Handshake.ClientNonce;
+            ServerNonce = MakeNonce();
+            LocalNonce = ServerNonce;
+            EnterConnected();
+            SendHandshake(static_cast<uint8>(EPacketType::Welcome));
+            return;
+        }
+        if (Handshake.ClientNonce == ClientNonce)
+        {
+            // Our welcome was lost: the client is still asking.
+            LastReceiveTime = Now;
+            SendHandshake(static_cast<uint8>(EPacketType::Welcome));
+            return;
+        }
+        Drop(TEXT("a hello with another nonce (stale or forged peer)"));
+        return;
+
+    case EPacketType::Welcome:
+        if (Role != ENetConnectionRole::Client)
+        {
+            Drop(TEXT("a welcome sent to a server"));
+            return;
+        }
+        if (Handshake.ClientNonce != LocalNonce)
+        {
+            Drop(TEXT("a welcome for another hello (stale or forged peer)"));
+            return;
+        }
+        if (Handshake.Version != Settings.ProtocolVersion)
+        {
+            ++Stats.PacketsDropped;
+            UE_LOG(LogNet, Warning, TEXT("Refused the welcome of %s: it speaks protocol version %u, this end %u"),
+                   *Describe(), Handshake.Version, Settings.ProtocolVersion);
+            CloseWith(ENetCloseReason::VersionMismatch);
+            return;
+        }
+        if (State == ENetConnectionState::Connecting)
+        {
+            ServerNonce = Handshake.ServerNonce;
+            EnterConnected();
+            return;
+        }
+        if (Handshake.ServerNonce == ServerNonce)
+        {
+            LastReceiveTime = Now; // a repeated welcome
+            return;
+        }
+        Drop(TEXT("a welcome with another nonce (stale or forged peer)"));
+        return;
+
+    case EPacketType::Refuse:
+        if (Role != ENetConnectionRole::Client || State != ENetConnectionState::Connecting)
+        {
+            Drop(TEXT("an unexpected refusal"));
+            return;
+        }
+        if (Handshake.ClientNonce != LocalNonce)
+        {
+            Drop(TEXT("a refusal of another hello (stale or forged peer)"));
+            return;
+        }
+        UE_LOG(LogNet, Warning, TEXT("%s refused the connection: it speaks protocol version %u, this end %u"),
+               *Describe(), Handshake.Version, Settings.ProtocolVersion);
+        CloseWith(Handshake.RefuseReason == static_cast<uint8>(NetPacket::ERefuseReason::VersionMismatch)
+                      ? ENetCloseReason::VersionMismatch
+                      : ENetCloseReason::Refused);
+        return;
+
+    case EPacketType::Data:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Receiving
+
+void FNetPacketConnection::Drop(const FString& Reason, bool bWarn)
+{
+    ++Stats.PacketsDropped;
+    if (bWarn)
+    {
+        UE_LOG(LogNet, Warning, TEXT("Dropped a packet from %s: %s"), *Describe(), *Reason);
+    }
+    else
+    {
+        UE_LOG(LogNet, Verbose, TEXT("Dropped a packet from %s: %s"), *Describe(), *Reason);
+    }
+}
+
+bool FNetPacketConnection::ReceivePacket(const uint8* Data, int32 NumBytes)
+{
+    if (IsClosed())
+    {
+        return false;
+    }
+    NetPacket::FPacketLimits Limits;
+    Limits.MaxPacketBytes = Settings.MaxPacketSize;
+    Limits.MaxChannels = Settings.MaxChannels;
+    NetPacket::FPacket Packet;
+    FString Error;
+    if (!NetPacket::ReadPacket(Data, NumBytes, Limits, Packet, Error))
+    {
+        Drop(Error);
+        return false;
+    }
+    if (Packet.Type != NetPacket::EPacketType::Data)
+    {
+        const int64 DroppedBefore = Stats.PacketsDropped;
+        HandleHandshake(Packet);
+        const bool bAccepted = Stats.PacketsDropped == DroppedBefore;
+        if (bAccepted)
+        {
+            ++Stats.PacketsReceived;
+            Stats.BytesReceived += NumBytes;
+        }
+        return bAccepted;
+    }
+    if (!HandleData(Packet))
+    {
+        return false;
+    }
+    ++Stats.PacketsReceived;
+    Stats.BytesReceived += NumBytes;
+    return true;
+}
+
+bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
+{
+    const NetPacket::FDataHeader& Header = Packet.Data;
+    if (!IsConnected())
+    {
+        // A client whose welcome was lost sees the server's first packets; they are sent again.
+        const bool bExpected = State == ENetConnectionState::Connecting;
+        Drop(TEXT("data before the handshake completed"), /*bWarn*/ !bExpected);
+        return false;
+    }
+    if (Header.SessionTag != SessionTag)
+    {
+        Drop(TEXT("the session tag does not match (stale or forged peer)"));
+        return false;
+    }
+
+    // Everything is checked before anything changes, so a bad packet leaves no trace.
+    if (bHaveReceivedData)
+    {
+        const int32 Diff = SequenceDiff(Header.Sequence, LastReceivedSequence);
+        if (Diff > MaxSequenceJump)
+        {
+            Drop(FString::Printf(TEXT("sequence %u is out of window (last received %u)"), Header.Sequence,
+                                 LastReceivedSequence));
+            return false;
+        }
+        if (Diff == 0 || (Diff < 0 && -Diff <= AckHistoryBits && ((ReceivedHistory >> (-Diff - 1)) & 1u)))
+        {
+            ++Stats.DuplicatePackets;
+            UE_LOG(LogNet, Verbose, TEXT("Ignored a duplicate of packet %u from %s"), Header.Sequence, *Describe());
+            return false;
+        }
+        if (Diff < -AckHistoryBits)
+        {
+            Drop(FString::Printf(TEXT("packet %u is too old"), Header.Sequence), /*bWarn*/ false);
+            return false;
+        }
+    }
+    if (Header.bHasAck)
+    {
+        if (!bHaveSentData)
+        {
+            Drop(TEXT("it acknowledges a packet that was never sent"));
+            return false;
+        }
+        const uint16 LastSent = static_cast<uint16>(NextSendSequence - 1);
+        if (SequenceDiff(Header.AckSequence, LastSent) > 0)
+        {
+            Drop(FString::Printf(TEXT("it acknowledges packet %u, beyond the last one sent (%u)"), Header.AckSequence,
+                                 LastSent));
+            return false;
+        }
+    }
+    int64 Growth = 0;
+    for (const NetPacket::FWireBunch& Bunch : Packet.Bunches)
+    {
+        if (Bunch.Header.bReliable)
+        {
+            const auto It = InChannels.find(Bunch.Header.Channel);
+            const uint16 NextExpected = It != InChannels.end() ? It->second->NextExpected : 0;
+            const int32 Diff = SequenceDiff(Bunch.Header.ReliableSequence, NextExpected);
+            if (Diff >= Settings.ReliableWindow)
+            {
+                Drop(FString::Printf(TEXT("reliable bunch %u on channel %u is out of window (expected %u)"),
+                                     Bunch.Header.ReliableSequence, Bunch.Header.Channel, NextExpected));
+                return false;
+            }
+            if (Diff < 0)
+            {
+                continue;
+            }
+        }
+        Growth += Bunch.Payload.Num();
+    }
+    if (HeldReceiveBytes + Growth > Settings.MaxReceiveBufferBytes)
+    {
+        // Not acknowledged: the sender tries again once the owner has taken what is waiting.
+        Drop(FString::Printf(TEXT("no room to hold it (%lld bytes held)"), static_cast<long long>(HeldReceiveBytes)));
+        return false;
+    }
+
+    RecordSequence(Header.Sequence);
+    LastReceiveTime = Now;
+    if (Header.bHasAck)
+    {
+        ProcessAck(Header.AckSequence, Header.AckBits);
+    }
+    for (NetPacket::FWireBunch& Bunch : Packet.Bunches)
+    {
+        ProcessBunch(Bunch);
+    }
+    if (!Packet.Bunches.IsEmpty())
+    {
+        bAckOwed = true;
+    }
+    if (Header.bClose)
+    {
+        UE_LOG(LogNet, Log, TEXT("%s closed the connection"), *Describe());
+        CloseWith(ENetCloseReason::RemoteClose);
+    }
+    return true;
+}
+
+void FNetPacketConnection::RecordSequence(uint16 Sequence)
+{
+    if (!bHaveReceivedData)
+    {
+        bHaveReceivedData = true;
+        LastReceivedSequence = Sequence;
+        ReceivedHistory = 0;
+        return;
+    }
+    const int32 Diff = SequenceDiff(Sequence, LastReceivedSequence);
+    if (Diff > 0)
+    {
+        const uint64 Shifted = Diff > AckHistoryBits ? 0 : ((static_cast<uint64>(ReceivedHistory) << Diff) |
+                                                            (1ull << (Diff - 1)));
+        ReceivedHistory = static_cast<uint32>(Shifted);
+        LastReceivedSequence = Sequence;
+    }
+    else if (Diff < 0)
+    {
+        ReceivedHistory |= 1u << (-Diff - 1);
+    }
+}
+
+void FNetPacketConnection::ProcessAck(uint16 AckSequence, uint32 AckBits)
+{
+    std::set<uint32> Touched;
+    std::deque<std::unique_ptr<FSentPacket>> Waiting;
+    for (std::unique_ptr<FSentPacket>& Record : SentPackets)
+    {
+        const int32 Diff = SequenceDiff(AckSequence, Record->Sequence);
+        if (Diff < 0)
+        {
+            Waiting.push_back(std::move(Record));
+            continue;
+        }
+        const bool bAcked = Diff == 0 || (Diff <= AckHistoryBits && ((AckBits >> (Diff - 1)) & 1u));
+        if (bAcked)
+        {
+            for (const auto& [ChannelIndex, Sequence] : Record->Reliable)
+            {
+                FOutPiece* Piece = FindPiece(ChannelIndex, Sequence);
+                if (Piece && !Piece->bAcked)
+                {
+                    Piece->bAcked = true;
+                    --NumUnackedReliable;
+                    Touched.insert(ChannelIndex);
+                }
+            }
+        }
+        else if (Diff > AckHistoryBits)
+        {
+            // Later packets were acknowledged and this one fell out of the history: lost.
+            ++Stats.PacketsLost;
+            for (const auto& [ChannelIndex, Sequence] : Record->Reliable)
+            {
+                FOutPiece* Piece = FindPiece(ChannelIndex, Sequence);
+                if (Piece && !Piece->bAcked && Piece->LastPacket == Record->Sequence)
+                {
+                    Piece->bResendNow = true;
+                }
+            }
+        }
+        else
+        {
+            Waiting.push_back(std::move(Record));
+        }
+    }
+    SentPackets = std::move(Waiting);
+    for (const uint32 ChannelIndex : Touched)
+    {
+        PopAckedPieces(*OutChannels[ChannelIndex]);
+    }
+}
+
+void FNetPacketConnection::ProcessBunch(NetPacket::FWireBunch& Bunch)
+{
+    if (IsClosed())
+    {
+        return;
+    }
+    std::unique_ptr<FInChannel>& Slot = InChannels[Bunch.Header.Channel];
+    if (!Slot)
+    {
+        Slot = std::make_unique<FInChannel>();
+    }
+    FInChannel& Channel = *Slot;
+    if (!Bunch.Header.bReliable)
+    {
+        ReceiveUnreliable(Bunch.Header.Channel, Channel, Bunch);
+        return;
+    }
+
+    const uint16 Sequence = Bunch.Header.ReliableSequence;
+    const int32 Diff = SequenceDiff(Sequence, Channel.NextExpected);
+    if (Diff < 0 || (Diff > 0 && Channel.Buffered.count(Sequence)))
+    {
+        ++Stats.DuplicateBunches;
+        return;
+    }
+    FInPiece Piece;
+    Piece.Payload = std::move(Bunch.Payload);
+    Piece.PayloadBits = Bunch.PayloadBits;
+    Piece.bPartial = Bunch.Header.bPartial;
+    Piece.bInitial = Bunch.Header.bPartialInitial;
+    Piece.bFinal = Bunch.Header.bPartialFinal;
+    if (Diff > 0)
+    {
+        HeldReceiveBytes += Piece.Payload.Num();
+        Channel.Buffered.emplace(Sequence, std::move(Piece));
+        return;
+    }
+
+    DeliverReliablePiece(Bunch.Header.Channel, Channel, std::move(Piece));
+    ++Channel.NextExpected;
+    for (auto It = Channel.Buffered.find(Channel.NextExpected); It != Channel.Buffered.end();
+         It = Channel.Buffered.find(Channel.NextExpected))
+    {
+        FInPiece Next = std::move(It->second);
+        Channel.Buffered.erase(It);
+        HeldReceiveBytes -= Next.Payload.Num();
+        DeliverReliablePiece(Bunch.Header.Channel, Channel, std::move(Next));
+        ++Channel.NextExpected;
+    }
+}
+
+void FNetPacketConnection::DiscardAssembly(FAssembly& Assembly)
+{
+    HeldReceiveBytes -= Assembly.Writer.GetNumBytes();
+    Assembly.Writer.Reset();
+    Assembly.bActive = false;
+}
+
+void FNetPacketConnection::DeliverReliablePiece(uint32 ChannelIndex, FInChannel& Channel, FInPiece&& Piece)
+{
+    FAssembly& Assembly = Channel.Reliable;
+    if (!Piece.bPartial)
+    {
+        if (Assembly.bActive)
+        {
+            UE_LOG(LogNet, Warning, TEXT("Discarded an unfinished partial bunch on channel %u from %s: a whole bunch followed"),
+                   ChannelIndex, *Describe());
+            DiscardAssembly(Assembly);
+        }
+        Assembly.bSkipping = false;
+        Enqueue(ChannelIndex, true, std::move(Piece.Payload), Piece.PayloadBits);
+        return;
+    }
+    if (Piece.bInitial)
+    {
+        if (Assembly.bActive)
+        {
+            UE_LOG(LogNet, Warning, TEXT("Discarded an unfinished partial bunch on channel %u from %s: a new one began"),
+                   ChannelIndex, *Describe());
+            DiscardAssembly(Assembly);
+        }
+        Assembly.bSkipping = false;
+        Assembly.bActive = true;
+    }
+    else if (!Assembly.bActive)
+    {
+        if (!Assembly.bSkipping)
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropped a partial bunch part on channel %u from %s: its first part never came"),
+                   ChannelIndex, *Describe());
+        }
+        Assembly.bSkipping = Assembly.bSkipping && !Piece.bFinal;
+        return;
+    }
+
+    if (Assembly.Writer.GetNumBits() + Piece.PayloadBits > static_cast<int64>(Settings.MaxBunchBytes) * 8)
+    {
+        UE_LOG(LogNet, Warning, TEXT("Discarded a partial bunch on channel %u from %s: larger than %d bytes"),
+               ChannelIndex, *Describe(), Settings.MaxBunchBytes);
+        DiscardAssembly(Assembly);
+        Assembly.bSkipping = !Piece.bFinal;
+        return;
+    }
+    const int64 BytesBefore = Assembly.Writer.GetNumBytes();
+    Assembly.Writer.WriteBitsFrom(Piece.Payload.GetData(), Piece.PayloadBits);
+    HeldReceiveBytes += Assembly.Writer.GetNumBytes() - BytesBefore;
+    if (Piece.bFinal)
+    {
+        TArray<uint8> Whole = Assembly.Writer.GetBuffer();
+        const int64 Bits = Assembly.Writer.GetNumBits();
+        DiscardAssembly(Assembly);
+        Enqueue(ChannelIndex, true, std::move(Whole), Bits);
+    }
+}
+
+void FNetPacketConnection::ReceiveUnreliable(uint32 ChannelIndex, FInChannel& Channel, NetPacket::FWireBunch& Bunch)
+{
+    const NetPacket::FBunchHeader& Header = Bunch.Header;
+    if (!Header.bPartial)
+    {
+        Enqueue(ChannelIndex, false, std::move(Bunch.Payload), Bunch.PayloadBits);
+        return;
+    }
+    FAssembly& Assembly = Channel.Unreliable;
+    if (Header.bPartialInitial)
+    {
+        if (Assembly.bActive)
+        {
+            ++Stats.UnreliableBunchesDropped;
+            DiscardAssembly(Assembly);
+        }
+        Assembly.bActive = true;
+        Assembly.PartialId = Header.PartialId;
+        Assembly.NextIndex = 0;
+    }
+    else if (!Assembly.bActive || Assembly.PartialId != Header.PartialId || Assembly.NextIndex != Header.PartIndex)
+    {
+        // A part went missing on the way: the whole bunch is lost.
+        if (Assembly.bActive)
+        {
+            ++Stats.UnreliableBunchesDropped;
+            DiscardAssembly(Assembly);
+        }
+        UE_LOG(LogNet, Verbose, TEXT("Dropped an unreliable partial bunch on channel %u from %s: a part is missing"),
+               ChannelIndex, *Describe());
+        return;
+    }
+    if (Assembly.Writer.GetNumBits() + Bunch.PayloadBits > static_cast<int64>(Settings.MaxBunchBytes) * 8)
+    {
+        UE_LOG(LogNet, Warning, TEXT("Discarded a partial bunch on channel %u from %s: larger than %d bytes"),
+               ChannelIndex, *Describe(), Settings.MaxBunchBytes);
+        ++Stats.UnreliableBunchesDropped;
+        DiscardAssembly(Assembly);
+        return;
+    }
+    const int64 BytesBefore = Assembly.Writer.GetNumBytes();
+    Assembly.Writer.WriteBitsFrom(Bunch.Payload.GetData(), Bunch.PayloadBits);
+    HeldReceiveBytes += Assembly.Writer.GetNumBytes() - BytesBefore;
+    ++Assembly.NextIndex;
+    if (Header.bPartialFinal)
+    {
+        TArray<uint8> Whole = Assembly.Writer.GetBuffer();
+        const int64 Bits = Assembly.Writer.GetNumBits();
+        DiscardAssembly(Assembly);
+        Enqueue(ChannelIndex, false, std::move(Whole), Bits);
+    }
+}
+
+void FNetPacketConnection::Enqueue(uint32 ChannelIndex, bool bReliable, TArray<uint8>&& Data, int64 NumBits)
+{
+    FNetBunch& Bunch = Received.emplace_back();
+    Bunch.ChannelIndex = ChannelIndex;
+    Bunch.bReliable = bReliable;
+    Bunch.Data = std::move(Data);
+    Bunch.NumBits = NumBits;
+    HeldReceiveBytes += Bunch.Data.Num();
+    ++Stats.BunchesReceived;
+}
+
+bool FNetPacketConnection::PopReceivedBunch(FNetBunch& OutBunch)
+{
+    if (Received.empty())
+    {
+        return false;
+    }
+    OutBunch = std::move(Received.front());
+    Received.pop_front();
+    HeldReceiveBytes -= OutBunch.Data.Num();
+    return true;
+}

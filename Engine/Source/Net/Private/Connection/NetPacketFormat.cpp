@@ -1,0 +1,227 @@
+#include "Connection/NetPacketFormat.h"
+
+#include "Serialization/BitReader.h"
+
+namespace NetPacket
+{
+int64 PackedBits(uint64 Value)
+{
+    int64 Groups = 1;
+    while (Value >>= 7)
+    {
+        ++Groups;
+    }
+    return Groups * 8;
+}
+
+int64 BunchBits(const FBunchHeader& Header, uint32 PayloadBits)
+{
+    int64 Bits = 1 + PackedBits(Header.Channel) + 1 + 1;
+    if (Header.bReliable)
+    {
+        Bits += 16;
+    }
+    if (Header.bPartial)
+    {
+        Bits += 2;
+        if (!Header.bReliable)
+        {
+            Bits += 16 + PackedBits(Header.PartIndex);
+        }
+    }
+    return Bits + PackedBits(PayloadBits) + PayloadBits;
+}
+
+void WriteHandshake(FBitWriter& Writer, EPacketType Type, const FHandshake& Handshake)
+{
+    Writer.WriteInt(static_cast<uint32>(Type), NumPacketTypes);
+    Writer.WriteBits(HandshakeMagic, 32);
+    Writer.WriteBits(Handshake.Version, 32);
+    Writer.WriteBits(Handshake.ClientNonce, 64);
+    if (Type == EPacketType::Welcome)
+    {
+        Writer.WriteBits(Handshake.ServerNonce, 64);
+    }
+    else if (Type == EPacketType::Refuse)
+    {
+        Writer.WriteBits(Handshake.RefuseReason, 8);
+    }
+    Writer.WriteAlign();
+}
+
+void WriteDataHeader(FBitWriter& Writer, const FDataHeader& Header)
+{
+    Writer.WriteInt(static_cast<uint32>(EPacketType::Data), NumPacketTypes);
+    Writer.WriteBits(Header.SessionTag, 32);
+    Writer.WriteBits(Header.Sequence, 16);
+    Writer.WriteBit(Header.bHasAck);
+    Writer.WriteBits(Header.AckSequence, 16);
+    Writer.WriteBits(Header.AckBits, 32);
+    Writer.WriteBit(Header.bClose);
+}
+
+void WriteBunch(FBitWriter& Writer, const FBunchHeader& Header, const uint8* Payload, uint32 PayloadBits)
+{
+    Writer.WriteBit(true);
+    Writer.WriteIntPacked(Header.Channel);
+    Writer.WriteBit(Header.bReliable);
+    if (Header.bReliable)
+    {
+        Writer.WriteBits(Header.ReliableSequence, 16);
+    }
+    Writer.WriteBit(Header.bPartial);
+    if (Header.bPartial)
+    {
+        Writer.WriteBit(Header.bPartialInitial);
+        Writer.WriteBit(Header.bPartialFinal);
+        if (!Header.bReliable)
+        {
+            Writer.WriteBits(Header.PartialId, 16);
+            Writer.WriteIntPacked(Header.PartIndex);
+        }
+    }
+    Writer.WriteIntPacked(PayloadBits);
+    Writer.WriteBitsFrom(Payload, PayloadBits);
+}
+
+void WriteEnd(FBitWriter& Writer)
+{
+    Writer.WriteBit(false);
+    Writer.WriteAlign();
+}
+
+namespace
+{
+// Whatever follows the last field must be the zero padding of the last byte.
+bool CheckTail(FBitReader& Reader, FString& OutError)
+{
+    const int64 Left = Reader.GetBitsLeft();
+    if (Left >= 8 || (Left > 0 && Reader.ReadBits(static_cast<int32>(Left)) != 0))
+    {
+        OutError = TEXT("data after the end of the packet");
+        return false;
+    }
+    return true;
+}
+
+bool ReadHandshake(FBitReader& Reader, EPacketType Type, FPacket& Out, FString& OutError)
+{
+    if (static_cast<uint32>(Reader.ReadBits(32)) != HandshakeMagic)
+    {
+        OutError = Reader.IsError() ? TEXT("truncated handshake") : TEXT("not a handshake of this protocol");
+        return false;
+    }
+    Out.Handshake.Version = static_cast<uint32>(Reader.ReadBits(32));
+    Out.Handshake.ClientNonce = Reader.ReadBits(64);
+    if (Type == EPacketType::Welcome)
+    {
+        Out.Handshake.ServerNonce = Reader.ReadBits(64);
+    }
+    else if (Type == EPacketType::Refuse)
+    {
+        Out.Handshake.RefuseReason = static_cast<uint8>(Reader.ReadBits(8));
+    }
+    Reader.ReadAlign();
+    if (Reader.IsError())
+    {
+        OutError = TEXT("truncated handshake");
+        return false;
+    }
+    return CheckTail(Reader, OutError);
+}
+
+bool ReadData(FBitReader& Reader, const FPacketLimits& Limits, FPacket& Out, FString& OutError)
+{
+    FDataHeader& Header = Out.Data;
+    Header.SessionTag = static_cast<uint32>(Reader.ReadBits(32));
+    Header.Sequence = static_cast<uint16>(Reader.ReadBits(16));
+    Header.bHasAck = Reader.ReadBit();
+    Header.AckSequence = static_cast<uint16>(Reader.ReadBits(16));
+    Header.AckBits = static_cast<uint32>(Reader.ReadBits(32));
+    Header.bClose = Reader.ReadBit();
+    if (Reader.IsError())
+    {
+        OutError = TEXT("truncated header");
+        return false;
+    }
+
+    // Each bunch takes at least a dozen bits, so the packet's own size bounds their number.
+    while (Reader.ReadBit())
+    {
+        FWireBunch Bunch;
+        FBunchHeader& BunchHeader = Bunch.Header;
+        BunchHeader.Channel = Reader.ReadIntPacked();
+        BunchHeader.bReliable = Reader.ReadBit();
+        if (BunchHeader.bReliable)
+        {
+            BunchHeader.ReliableSequence = static_cast<uint16>(Reader.ReadBits(16));
+        }
+        BunchHeader.bPartial = Reader.ReadBit();
+        if (BunchHeader.bPartial)
+        {
+            BunchHeader.bPartialInitial = Reader.ReadBit();
+            BunchHeader.bPartialFinal = Reader.ReadBit();
+            if (!BunchHeader.bReliable)
+            {
+                BunchHeader.PartialId = static_cast<uint16>(Reader.ReadBits(16));
+                BunchHeader.PartIndex = Reader.ReadIntPacked();
+            }
+        }
+        Bunch.PayloadBits = Reader.ReadIntPacked();
+        if (Reader.IsError())
+        {
+            OutError = TEXT("truncated bunch header");
+            return false;
+        }
+        if (BunchHeader.Channel >= static_cast<uint32>(Limits.MaxChannels))
+        {
+            OutError = FString::Printf(TEXT("channel %u is out of range"), BunchHeader.Channel);
+            return false;
+        }
+        if (BunchHeader.bPartial && !BunchHeader.bReliable &&
+            BunchHeader.bPartialInitial != (BunchHeader.PartIndex == 0))
+        {
+            OutError = TEXT("inconsistent partial bunch");
+            return false;
+        }
+        if (static_cast<int64>(Bunch.PayloadBits) > Reader.GetBitsLeft())
+        {
+            OutError = FString::Printf(TEXT("a bunch of %u bits runs past the end of the packet"), Bunch.PayloadBits);
+            return false;
+        }
+        Bunch.Payload.AddZeroed(static_cast<int32>((Bunch.PayloadBits + 7) / 8));
+        Reader.ReadBitsTo(Bunch.Payload.GetData(), Bunch.PayloadBits);
+        Out.Bunches.Add(std::move(Bunch));
+    }
+    Reader.ReadAlign();
+    if (Reader.IsError())
+    {
+        OutError = TEXT("truncated bunch list");
+        return false;
+    }
+    return CheckTail(Reader, OutError);
+}
+}
+
+bool ReadPacket(const uint8* Bytes, int32 NumBytes, const FPacketLimits& Limits, FPacket& Out, FString& OutError)
+{
+    Out = FPacket();
+    if (!Bytes || NumBytes <= 0)
+    {
+        OutError = TEXT("empty packet");
+        return false;
+    }
+    if (NumBytes > Limits.MaxPacketBytes)
+    {
+        OutError = FString::Printf(TEXT("oversized packet of %d bytes (at most %d)"), NumBytes, Limits.MaxPacketBytes);
+        return false;
+    }
+    FBitReader Reader(Bytes, static_cast<int64>(NumBytes) * 8);
+    Out.Type = static_cast<EPacketType>(Reader.ReadInt(NumPacketTypes));
+    if (Out.Type == EPacketType::Data)
+    {
+        return ReadData(Reader, Limits, Out, OutError);
+    }
+    return ReadHandshake(Reader, Out.Type, Out, OutError);
+}
+}

@@ -1,0 +1,176 @@
+#include "Serialization/BitWriter.h"
+
+#include <cstring>
+#include <limits>
+
+FBitWriter::FBitWriter(int64 InMaxBits)
+    : FBitArchive(/*bLoading*/ false)
+    , MaxBits(InMaxBits > 0 ? InMaxBits : 0)
+{
+}
+
+int64 FBitWriter::GetBitsLeft() const
+{
+    if (IsError())
+    {
+        return 0;
+    }
+    return MaxBits > 0 ? MaxBits - NumBits : std::numeric_limits<int64>::max() - NumBits;
+}
+
+bool FBitWriter::CanWrite(int64 InNumBits) const
+{
+    return !IsError() && InNumBits >= 0 && InNumBits <= GetBitsLeft();
+}
+
+bool FBitWriter::Reserve(int64 InNumBits)
+{
+    if (!CanWrite(InNumBits))
+    {
+        SetError();
+        return false;
+    }
+    const int64 BytesNeeded = (NumBits + InNumBits + 7) >> 3;
+    if (BytesNeeded > Buffer.Num())
+    {
+        Buffer.AddZeroed(static_cast<int32>(BytesNeeded - Buffer.Num()));
+    }
+    return true;
+}
+
+void FBitWriter::WriteBit(bool bBit)
+{
+    if (!Reserve(1))
+    {
+        return;
+    }
+    if (bBit)
+    {
+        Buffer[static_cast<int32>(NumBits >> 3)] |= static_cast<uint8>(1u << (NumBits & 7));
+    }
+    ++NumBits;
+}
+
+void FBitWriter::WriteBits(uint64 Value, int32 InNumBits)
+{
+    if (InNumBits < 0 || InNumBits > 64)
+    {
+        SetError();
+        return;
+    }
+    if (InNumBits == 0 || !Reserve(InNumBits))
+    {
+        return;
+    }
+    int32 Left = InNumBits;
+    while (Left > 0)
+    {
+        const int32 BitOffset = static_cast<int32>(NumBits & 7);
+        const int32 Take = Left < 8 - BitOffset ? Left : 8 - BitOffset;
+        const uint32 Chunk = static_cast<uint32>(Value & ((1u << Take) - 1u));
+        Buffer[static_cast<int32>(NumBits >> 3)] |= static_cast<uint8>(Chunk << BitOffset);
+        Value = Take < 64 ? Value >> Take : 0;
+        NumBits += Take;
+        Left -= Take;
+    }
+}
+
+void FBitWriter::WriteBitsFrom(const void* Src, int64 InNumBits)
+{
+    if (InNumBits <= 0)
+    {
+        if (InNumBits < 0)
+        {
+            SetError();
+        }
+        return;
+    }
+    if (!CanWrite(InNumBits))
+    {
+        SetError();
+        return;
+    }
+    const uint8* Bytes = static_cast<const uint8*>(Src);
+    const int64 WholeBytes = InNumBits >> 3;
+    const int32 RestBits = static_cast<int32>(InNumBits & 7);
+    if ((NumBits & 7) == 0)
+    {
+        // Byte-aligned: copy the whole bytes at once.
+        Reserve(InNumBits);
+        std::memcpy(Buffer.GetData() + (NumBits >> 3), Bytes, static_cast<size_t>(WholeBytes));
+        NumBits += WholeBytes * 8;
+    }
+    else
+    {
+        for (int64 Index = 0; Index < WholeBytes; ++Index)
+        {
+            WriteBits(Bytes[Index], 8);
+        }
+    }
+    if (RestBits > 0)
+    {
+        WriteBits(Bytes[WholeBytes], RestBits);
+    }
+}
+
+void FBitWriter::WriteInt(uint32 Value, uint32 ValueMax)
+{
+    if (ValueMax == 0 || Value >= ValueMax)
+    {
+        SetError();
+        return;
+    }
+    // One bit per power of two while a set bit could still keep the value below ValueMax.
+    uint64 NewValue = 0;
+    for (uint64 Mask = 1; NewValue + Mask < ValueMax && Mask <= 0x80000000ull; Mask <<= 1)
+    {
+        if (Value & Mask)
+        {
+            WriteBit(true);
+            NewValue += Mask;
+        }
+        else
+        {
+            WriteBit(false);
+        }
+    }
+}
+
+void FBitWriter::WriteIntPacked(uint32 Value)
+{
+    WriteIntPacked64(Value);
+}
+
+void FBitWriter::WriteIntPacked64(uint64 Value)
+{
+    do
+    {
+        const uint64 Group = Value & 0x7F;
+        Value >>= 7;
+        WriteBits(Group | (Value != 0 ? 0x80 : 0), 8);
+    } while (Value != 0 && !IsError());
+}
+
+void FBitWriter::WriteAlign()
+{
+    const int32 Pad = static_cast<int32>((8 - (NumBits & 7)) & 7);
+    WriteBits(0, Pad);
+}
+
+void FBitWriter::SerializeText(std::string& Text, int32 MaxLength)
+{
+    if (Text.size() > static_cast<size_t>(MaxLength))
+    {
+        SetError();
+        return;
+    }
+    WriteIntPacked(static_cast<uint32>(Text.size()));
+    WriteBitsFrom(Text.data(), static_cast<int64>(Text.size()) * 8);
+}
+
+void FBitWriter::Reset()
+{
+    Buffer.Reset();
+    NumBits = 0;
+    ClearError();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "CoreTypes.h"
+#include "Containers/Array.h"
+#include "Serialization/BitReader.h"
+
+#include <functional>
+
+// Which end of a link a connection is: the client says hello, the server answers.
+enum class ENetConnectionRole : uint8
+{
+    Client,
+    Server,
+};
+
+enum class ENetConnectionState : uint8
+{
+    // Client: hello sent (and repeated), waiting for the server's welcome.
+    Connecting,
+    // Server: waiting for the client's hello.
+    AwaitingHello,
+    // Bunches flow both ways.
+    Connected,
+    // Finished; see GetCloseReason(). Nothing is sent or received any more.
+    Closed,
+};
+
+enum class ENetCloseReason : uint8
+{
+    None,
+    // Close() was called here.
+    LocalClose,
+    // The remote end closed the connection.
+    RemoteClose,
+    // No valid packet arrived for FNetConnectionSettings::TimeoutSeconds.
+    TimedOut,
+    // The two ends speak different protocol versions.
+    VersionMismatch,
+    // The server refused the hello.
+    Refused,
+    // More reliable data was queued than FNetConnectionSettings::MaxQueuedSendBytes allows.
+    ReliableBufferOverflow,
+    // The transport reported the link gone.
+    TransportDisconnected,
+};
+
+const TCHAR* LexToString(ENetConnectionState State);
+const TCHAR* LexToString(ENetCloseReason Reason);
+
+// The knobs of one connection. Times are in the seconds that the owner passes to Tick(), never
+// wall-clock time. Both ends of a link should use the same values.
+struct FNetConnectionSettings
+{
+    // A hello or welcome of any other version is refused.
+    uint32 ProtocolVersion = 1;
+    // The largest datagram the connection sends or accepts (clamped to the transport's maximum).
+    int32 MaxPacketSize = 1024;
+    // Channel indices run from 0 to MaxChannels - 1; a packet naming another is malformed.
+    int32 MaxChannels = 4096;
+    // A reliable bunch not acknowledged this long after it was sent is sent again.
+    float ResendTimeout = 0.2f;
+    // An empty packet goes out when nothing else was sent for this long, so the remote end
+    // knows the link is alive.
+    float KeepAliveInterval = 1.0f;
+    // The connection closes when no valid packet arrived for this long (the handshake included).
+    float TimeoutSeconds = 10.0f;
+    // How often the client repeats its hello until the welcome arrives.
+    float HandshakeResendInterval = 0.25f;
+    // Reliable bunch parts in flight per channel; the receiver accepts parts at most this far ahead.
+    int32 ReliableWindow = 256;
+    // The largest bunch, after reassembly of its parts.
+    int32 MaxBunchBytes = 256 * 1024;
+    // Bunch payload queued to go out or waiting for an acknowledgement.
+    int64 MaxQueuedSendBytes = 4 * 1024 * 1024;
+    // Received payload held back: out of order, being reassembled, or not yet taken by the owner.
+    // A packet that would go over is refused unacknowledged, so the sender sends it again later.
+    int64 MaxReceiveBufferBytes = 16 * 1024 * 1024;
+    // Where the handshake nonces come from; empty: a random device. Tests set it to be repeatable.
+    std::function<uint64()> NonceSource;
+};
+
+struct FNetConnectionStats
+{
+    int64 BytesSent = 0;
+    int64 BytesReceived = 0;
+    int64 PacketsSent = 0;
+    // Packets received and accepted.
+    int64 PacketsReceived = 0;
+    int64 BunchesSent = 0;
+    int64 BunchesReceived = 0;
+    // Reliable bunch parts sent again after no acknowledgement came.
+    int64 ReliableResends = 0;
+    // Sent packets known to be lost: never acknowledged while later ones were.
+    int64 PacketsLost = 0;
+    // Received packets dropped: malformed, out of window, stale, refused for lack of room.
+    int64 PacketsDropped = 0;
+    // Received packets that had been received already.
+    int64 DuplicatePackets = 0;
+    // Reliable bunch parts received again (their acknowledgement had been lost).
+    int64 DuplicateBunches = 0;
+    // Unreliable bunches that could not be sent (queue full) or not be put together (a part lost).
+    int64 UnreliableBunchesDropped = 0;
+};
+
+// One message on a channel, as received: its payload bits in order.
+struct FNetBunch
+{
+    uint32 ChannelIndex = 0;
+    bool bReliable = false;
+    // The payload; the bits past NumBits in the last byte are zero.
+    TArray<uint8> Data;
+    int64 NumBits = 0;
+
+    int64 GetNumBytes() const { return (NumBits + 7) >> 3; }
+    FBitReader MakeReader() const { return FBitReader(Data.GetData(), NumBits); }
+};

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "CoreTypes.h"
+#include "Containers/Array.h"
+#include "Containers/UnrealString.h"
+#include "Net/NetConnectionTypes.h"
+#include "Net/NetTransport.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+class FBitWriter;
+
+namespace NetPacket
+{
+struct FPacket;
+struct FWireBunch;
+}
+
+// One end of a connection over one transport peer: a handshake, then channels of bunches both
+// ways. Each channel carries
+//   - reliable bunches: delivered exactly once, in the order they were sent on that channel,
+//     however packets are lost, duplicated or reordered; parts not acknowledged within
+//     ResendTimeout are sent again;
+//   - unreliable bunches: delivered at most once; a lost one stays lost.
+// Several bunches share a packet up to MaxPacketSize; a bunch too large for one packet travels as
+// numbered parts and is put together again before delivery. An unreliable bunch is not ordered
+// against the reliable ones of its channel.
+//
+// The connection neither owns nor polls its transport. Its owner (the net driver) routes:
+//
+//     // for each transport event
+//     case Datagram:     Connection.ReceivePacket(Event.Data.GetData(), Event.Data.Num()); break;
+//     case Disconnected: Connection.NotifyTransportDisconnected(); break;
+//     // each frame
+//     Connection.SendBunch(Channel, Writer, /*bReliable*/ true);
+//     Connection.Tick(DeltaSeconds);           // handshake, resends, acks, keep-alive, timeout
+//     Transport.Flush();
+//     for (FNetBunch Bunch; Connection.PopReceivedBunch(Bunch);) { ... }
+//
+// Time only moves through Tick(): resends, keep-alives and the timeout all count in the seconds
+// passed there. Malformed, stale or out-of-window packets are dropped with a LogNet warning and
+// change nothing; every buffer has a limit from FNetConnectionSettings.
+class FNetPacketConnection
+{
+public:
+    FNetPacketConnection(INetTransport& InTransport, FNetPeerId InPeerId, ENetConnectionRole InRole,
+                         FNetConnectionSettings InSettings = FNetConnectionSettings());
+    ~FNetPacketConnection();
+    FNetPacketConnection(const FNetPacketConnection&) = delete;
+    FNetPacketConnection& operator=(const FNetPacketConnection&) = delete;
+
+    ENetConnectionRole GetRole() const { return Role; }
+    ENetConnectionState GetState() const { return State; }
+    ENetCloseReason GetCloseReason() const { return CloseReason; }
+    bool IsConnected() const { return State == ENetConnectionState::Connected; }
+    bool IsClosed() const { return State == ENetConnectionState::Closed; }
+    FNetPeerId GetPeerId() const { return PeerId; }
+    INetTransport& GetTransport() const { return Transport; }
+    const FNetConnectionSettings& GetSettings() const { return Settings; }
+    const FNetConnectionStats& GetStats() const { return Stats; }
+    // The connection's clock: the sum of the seconds passed to Tick().
+    double GetTime() const { return Now; }
+    // Both ends derive it from the handshake nonces; every data packet carries it. 0 before then.
+    uint32 GetSessionTag() const { return SessionTag; }
+    // The most payload bits one packet carries; larger bunches are split.
+    int64 GetMaxPartBits() const { return MaxPartBits; }
+
+    // Queues a bunch of NumBits bits. Bunches queued before the handshake completes go out once it
+    // has. False when the connection is closed, the channel is out of range, the bunch is larger
+    // than MaxBunchBytes, or the send queue is full: an unreliable bunch is then dropped, and a
+    // reliable one closes the connection (ReliableBufferOverflow), as its loss would break the
+    // channel's order.
+    bool SendBunchBits(uint32 ChannelIndex, const uint8* Data, int64 NumBits, bool bReliable);
+    bool SendBunch(uint32 ChannelIndex, const FBitWriter& Payload, bool bReliable);
+    bool SendBunch(uint32 ChannelIndex, const TArray<uint8>& Payload, bool bReliable);
+
+    // Takes one datagram from the transport peer. False when it was dropped (malformed, stale,
+    // duplicate, out of window, or no room to hold it).
+    bool ReceivePacket(const uint8* Data, int32 NumBytes);
+
+    // Advances the clock, then times out, repeats the hello, or sends: resends due, queued
+    // bunches, an acknowledgement owed, a keep-alive.
+    void Tick(float DeltaSeconds);
+    // Sends what is due now without advancing the clock.
+    void Flush();
+
+    // Sends what is queued, then a close packet, and closes. Bunches still unacknowledged may be
+    // lost: the remote end closes when the close packet arrives, or times out.
+    void Close();
+    // The transport reported the peer gone.
+    void NotifyTransportDisconnected();
+
+    // Received bunches, in delivery order.
+    bool PopReceivedBunch(FNetBunch& OutBunch);
+    int32 GetNumReceivedBunches() const { return static_cast<int32>(Received.size()); }
+    // Reliable parts queued or sent and not yet acknowledged.
+    int32 GetNumUnackedReliable() const { return NumUnackedReliable; }
+
+private:
+    struct FOutPiece;
+    struct FOutChannel;
+    struct FOutUnreliable;
+    struct FPendingSend;
+    struct FSentPacket;
+    struct FInPiece;
+    struct FAssembly;
+    struct FInChannel;
+
+    // Handshake.
+    void SendHandshake(uint8 Type, uint8 RefuseReason = 0);
+    void HandleHandshake(const NetPacket::FPacket& Packet);
+    uint64 MakeNonce();
+    void EnterConnected();
+
+    // Receiving.
+    bool HandleData(NetPacket::FPacket& Packet);
+    void RecordSequence(uint16 Sequence);
+    void ProcessAck(uint16 AckSequence, uint32 AckBits);
+    void ProcessBunch(NetPacket::FWireBunch& Bunch);
+    void DeliverReliablePiece(uint32 ChannelIndex, FInChannel& Channel, FInPiece&& Piece);
+    void ReceiveUnreliable(uint32 ChannelIndex, FInChannel& Channel, NetPacket::FWireBunch& Bunch);
+    void Enqueue(uint32 ChannelIndex, bool bReliable, TArray<uint8>&& Data, int64 NumBits);
+    void DiscardAssembly(FAssembly& Assembly);
+    void Drop(const FString& Reason, bool bWarn = true);
+
+    // Sending.
+    void SendPass(bool bClosePacket);
+    void PopAckedPieces(FOutChannel& Channel);
+    FOutPiece* FindPiece(uint32 ChannelIndex, uint16 Sequence, int32* OutIndex = nullptr);
+    bool SendDatagram(const FBitWriter& Writer);
+
+    void CloseWith(ENetCloseReason Reason);
+    FString Describe() const;
+
+    INetTransport& Transport;
+    FNetPeerId PeerId = InvalidNetPeerId;
+    ENetConnectionRole Role = ENetConnectionRole::Client;
+    FNetConnectionSettings Settings;
+    FNetConnectionStats Stats;
+    ENetConnectionState State = ENetConnectionState::Connecting;
+    ENetCloseReason CloseReason = ENetCloseReason::None;
+
+    double Now = 0.0;
+    double LastReceiveTime = 0.0;
+    double LastSendTime = 0.0;
+    double NextHelloTime = 0.0;
+
+    uint64 LocalNonce = 0;
+    uint64 ClientNonce = 0;
+    uint64 ServerNonce = 0;
+    uint32 SessionTag = 0;
+    int64 MaxPacketBits = 0;
+    int64 MaxPartBits = 0;
+
+    // Outgoing packets.
+    uint16 NextSendSequence = 0;
+    bool bHaveSentData = false;
+    std::deque<std::unique_ptr<FSentPacket>> SentPackets;
+    std::map<uint32, std::unique_ptr<FOutChannel>> OutChannels;
+    std::deque<std::unique_ptr<FPendingSend>> PendingSends;
+    int64 QueuedSendBytes = 0;
+    int32 NumUnackedReliable = 0;
+
+    // Incoming packets.
+    bool bHaveReceivedData = false;
+    uint16 LastReceivedSequence = 0;
+    uint32 ReceivedHistory = 0;
+    bool bAckOwed = false;
+    std::map<uint32, std::unique_ptr<FInChannel>> InChannels;
+    std::deque<FNetBunch> Received;
+    int64 HeldReceiveBytes = 0;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "CoreTypes.h"
+#include "Containers/Array.h"
+#include "Serialization/BitArchive.h"
+
+// Writes a stream of bits into a byte buffer that it owns. Without a limit the buffer grows as
+// needed; with one (MaxBits > 0), a write that would pass it writes nothing and sets the error state.
+class FBitWriter : public FBitArchive
+{
+public:
+    explicit FBitWriter(int64 InMaxBits = 0);
+
+    void WriteBit(bool bBit);
+    // The low NumBits bits of Value (NumBits <= 64), least significant first.
+    void WriteBits(uint64 Value, int32 NumBits);
+    // NumBits bits from Src, which holds at least ceil(NumBits / 8) bytes.
+    void WriteBitsFrom(const void* Src, int64 NumBits);
+    void WriteInt(uint32 Value, uint32 ValueMax);
+    void WriteIntPacked(uint32 Value);
+    void WriteIntPacked64(uint64 Value);
+    // Pads with zeros to the next byte boundary.
+    void WriteAlign();
+
+    void SerializeBits(void* Data, int64 NumBits) override { WriteBitsFrom(Data, NumBits); }
+    void SerializeInt(uint32& Value, uint32 ValueMax) override { WriteInt(Value, ValueMax); }
+    void SerializeIntPacked(uint32& Value) override { WriteIntPacked(Value); }
+    void SerializeIntPacked64(uint64& Value) override { WriteIntPacked64(Value); }
+    void SerializeAlign() override { WriteAlign(); }
+
+    int64 GetNumBits() const override { return NumBits; }
+    // Zero when the writer has no limit.
+    int64 GetMaxBits() const { return MaxBits; }
+    // The bits that still fit; a very large number when the writer has no limit.
+    int64 GetBitsLeft() const;
+    // Whether NumBits more bits would fit.
+    bool CanWrite(int64 InNumBits) const;
+
+    // The written bytes; the unused bits of the last byte are zero.
+    const uint8* GetData() const { return Buffer.GetData(); }
+    const TArray<uint8>& GetBuffer() const { return Buffer; }
+
+    // Empties the writer and clears its error state; the limit stays.
+    void Reset();
+
+protected:
+    void SerializeValueBits(uint64& Value, int32 InNumBits) override { WriteBits(Value, InNumBits); }
+    void SerializeText(std::string& Text, int32 MaxLength) override;
+
+private:
+    bool Reserve(int64 InNumBits);
+
+    TArray<uint8> Buffer;
+    int64 NumBits = 0;
+    int64 MaxBits = 0;
+};
