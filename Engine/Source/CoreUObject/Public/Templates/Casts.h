@@ -7,6 +7,9 @@
 
 #include <type_traits>
 
+template <typename T>
+class TObjectPtr;
+
 namespace TW::Private
 {
 // Native interfaces (IFoo) name their reflected class as UClassType.
@@ -41,6 +44,11 @@ To* Cast(From* Src)
         // From a native interface: through the object that implements it.
         return Src ? ::TW::Private::CastObject<std::remove_cv_t<To>>(dynamic_cast<const UObject*>(Src)) : nullptr;
     }
+}
+template <typename To, typename From>
+To* Cast(const TObjectPtr<From>& Src)
+{
+    return Cast<To>(Src.Get());
 }
 template <typename To, typename From>
 To* CastChecked(From* Src)

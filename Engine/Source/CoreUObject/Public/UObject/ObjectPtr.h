@@ -45,9 +45,16 @@ public:
     T& operator*() const { return *Ptr; }
     explicit operator bool() const { return Ptr != nullptr; }
 
-    friend bool operator==(const TObjectPtr& A, const TObjectPtr& B) { return A.Ptr == B.Ptr; }
     template <typename U>
-    friend bool operator==(const TObjectPtr& A, const U* B) { return A.Ptr == B; }
+    friend bool operator==(const TObjectPtr& A, const TObjectPtr<U>& B)
+    {
+        return A.Get() == B.Get();
+    }
+    template <typename U>
+    friend bool operator==(const TObjectPtr& A, U* B)
+    {
+        return A.Ptr == B;
+    }
     friend bool operator==(const TObjectPtr& A, std::nullptr_t) { return A.Ptr == nullptr; }
     friend uint32 GetTypeHash(const TObjectPtr& P) { return GetTypeHash(static_cast<const void*>(P.Ptr)); }
 
