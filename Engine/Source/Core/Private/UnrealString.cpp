@@ -1,21 +1,79 @@
 #include "Containers/UnrealString.h"
-#include "Containers/StringConv.h"
+#include "Misc/CString.h"
+#include "Misc/Crc.h"
+
+#include "Utf8Internal.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
-char FoldCase(char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); }
+char FoldCase(char C) { return FChar::ToLower(C); }
 
 bool CharsEqual(char A, char B, ESearchCase::Type Case)
 {
     return Case == ESearchCase::CaseSensitive ? A == B : FoldCase(A) == FoldCase(B);
+}
+
+bool IsSpace(char C) { return FChar::IsWhitespace(C); }
+
+// Splits Text at any of Delims (the longest delimiter matching at a position wins).
+int32 SplitAtDelimiters(const std::string& Text, const std::vector<std::string_view>& Delims, bool bCullEmpty,
+                        TArray<FString>& OutArray)
+{
+    OutArray.Reset();
+    size_t PieceStart = 0;
+    size_t I = 0;
+    while (I < Text.size())
+    {
+        size_t MatchLen = 0;
+        for (std::string_view D : Delims)
+            if (!D.empty() && D.size() > MatchLen && Text.compare(I, D.size(), D) == 0) MatchLen = D.size();
+        if (MatchLen == 0)
+        {
+            ++I;
+            continue;
+        }
+        if (I > PieceStart || !bCullEmpty) OutArray.Add(FString(std::string_view(Text).substr(PieceStart, I - PieceStart)));
+        I += MatchLen;
+        PieceStart = I;
+    }
+    if (Text.size() > PieceStart || !bCullEmpty) OutArray.Add(FString(std::string_view(Text).substr(PieceStart)));
+    return OutArray.Num();
+}
+
+bool WildcardMatch(const char* Str, const char* Pattern, ESearchCase::Type Case)
+{
+    // Iterative matcher with one backtrack point for the last '*'.
+    const char* StarPattern = nullptr;
+    const char* StarStr = nullptr;
+    while (*Str)
+    {
+        if (*Pattern == '*')
+        {
+            StarPattern = ++Pattern;
+            StarStr = Str;
+        }
+        else if (*Pattern == '?' || (*Pattern && CharsEqual(*Pattern, *Str, Case)))
+        {
+            ++Pattern;
+            ++Str;
+        }
+        else if (StarPattern)
+        {
+            Pattern = StarPattern;
+            Str = ++StarStr;
+        }
+        else return false;
+    }
+    while (*Pattern == '*') ++Pattern;
+    return *Pattern == '\0';
 }
 }
 
@@ -28,11 +86,27 @@ FString& FString::operator/=(const FString& Other)
     return *this;
 }
 
+FString& FString::AppendInt(int64 Value)
+{
+    Data += std::to_string(Value);
+    return *this;
+}
+
+FString& FString::Appendf(const char* Format, ...)
+{
+    va_list Args;
+    va_start(Args, Format);
+    Append(PrintfV(Format, Args));
+    va_end(Args);
+    return *this;
+}
+
 bool FString::Equals(const FString& Other, ESearchCase::Type Case) const
 {
     if (Data.size() != Other.Data.size()) return false;
+    if (Case == ESearchCase::CaseSensitive) return Data == Other.Data;
     for (size_t I = 0; I < Data.size(); ++I)
-        if (!CharsEqual(Data[I], Other.Data[I], Case)) return false;
+        if (FoldCase(Data[I]) != FoldCase(Other.Data[I])) return false;
     return true;
 }
 
@@ -51,12 +125,19 @@ int32 FString::Compare(const FString& Other, ESearchCase::Type Case) const
 
 bool FString::StartsWith(const FString& Prefix, ESearchCase::Type Case) const
 {
-    return Prefix.Len() <= Len() && Left(Prefix.Len()).Equals(Prefix, Case);
+    if (Prefix.Data.size() > Data.size()) return false;
+    for (size_t I = 0; I < Prefix.Data.size(); ++I)
+        if (!CharsEqual(Data[I], Prefix.Data[I], Case)) return false;
+    return true;
 }
 
 bool FString::EndsWith(const FString& Suffix, ESearchCase::Type Case) const
 {
-    return Suffix.Len() <= Len() && Right(Suffix.Len()).Equals(Suffix, Case);
+    if (Suffix.Data.size() > Data.size()) return false;
+    const size_t Offset = Data.size() - Suffix.Data.size();
+    for (size_t I = 0; I < Suffix.Data.size(); ++I)
+        if (!CharsEqual(Data[Offset + I], Suffix.Data[I], Case)) return false;
+    return true;
 }
 
 int32 FString::Find(const FString& Sub, ESearchCase::Type Case, ESearchDir::Type Dir, int32 StartPosition) const
@@ -97,6 +178,11 @@ bool FString::FindLastChar(char C, int32& OutIndex) const
     return OutIndex != INDEX_NONE;
 }
 
+bool FString::MatchesWildcard(const FString& Wildcard, ESearchCase::Type Case) const
+{
+    return WildcardMatch(Data.c_str(), Wildcard.Data.c_str(), Case);
+}
+
 FString FString::Left(int32 Count) const { return FString(Data.substr(0, std::clamp(Count, 0, Len()))); }
 FString FString::Right(int32 Count) const
 {
@@ -112,99 +198,228 @@ FString FString::Mid(int32 Start, int32 Count) const
     return FString(Data.substr(S, static_cast<size_t>(End - S)));
 }
 
+bool FString::Split(const FString& Delim, FString* OutLeft, FString* OutRight, ESearchCase::Type Case,
+                    ESearchDir::Type Dir) const
+{
+    const int32 Pos = Find(Delim, Case, Dir);
+    if (Pos == INDEX_NONE) return false;
+    // Copy first: an output may be this string itself.
+    FString LeftPart = Left(Pos);
+    FString RightPart = Mid(Pos + Delim.Len());
+    if (OutLeft) *OutLeft = std::move(LeftPart);
+    if (OutRight) *OutRight = std::move(RightPart);
+    return true;
+}
+
+int32 FString::ParseIntoArray(TArray<FString>& OutArray, const char* Delim, bool bCullEmpty) const
+{
+    const std::string D = Delim ? Delim : "";
+    if (D.empty())
+    {
+        const FString Copy = *this;
+        OutArray.Reset();
+        if (!Copy.IsEmpty() || !bCullEmpty) OutArray.Add(Copy);
+        return OutArray.Num();
+    }
+    const std::string Copy = Data;
+    return SplitAtDelimiters(Copy, {D}, bCullEmpty, OutArray);
+}
+
+int32 FString::ParseIntoArray(TArray<FString>& OutArray, const char* const* Delims, int32 NumDelims, bool bCullEmpty) const
+{
+    std::vector<std::string_view> List;
+    for (int32 I = 0; Delims && I < NumDelims; ++I)
+        if (Delims[I]) List.emplace_back(Delims[I]);
+    const std::string Copy = Data;
+    return SplitAtDelimiters(Copy, List, bCullEmpty, OutArray);
+}
+
+int32 FString::ParseIntoArrayWS(TArray<FString>& OutArray, const char* ExtraDelim, bool bCullEmpty) const
+{
+    std::vector<std::string_view> List = {" ", "\t", "\r", "\n", ""};
+    if (ExtraDelim && *ExtraDelim) List.back() = ExtraDelim;
+    const std::string Copy = Data;
+    return SplitAtDelimiters(Copy, List, bCullEmpty, OutArray);
+}
+
+int32 FString::ParseIntoArrayLines(TArray<FString>& OutArray, bool bCullEmpty) const
+{
+    const std::string Copy = Data;
+    return SplitAtDelimiters(Copy, {"\r\n", "\r", "\n"}, bCullEmpty, OutArray);
+}
+
+FString FString::Replace(const FString& From, const FString& To, ESearchCase::Type Case) const
+{
+    FString Result = *this;
+    Result.ReplaceInline(From, To, Case);
+    return Result;
+}
+
+int32 FString::ReplaceInline(const FString& From, const FString& To, ESearchCase::Type Case)
+{
+    if (From.IsEmpty() || IsEmpty()) return 0;
+    std::string Result;
+    int32 Count = 0;
+    int32 Pos = 0;
+    while (true)
+    {
+        const int32 Found = Find(From, Case, ESearchDir::FromStart, Pos);
+        if (Found == INDEX_NONE) break;
+        Result.append(Data, static_cast<size_t>(Pos), static_cast<size_t>(Found - Pos));
+        Result += To.Data;
+        Pos = Found + From.Len();
+        ++Count;
+    }
+    if (Count == 0) return 0;
+    Result.append(Data, static_cast<size_t>(Pos), std::string::npos);
+    Data = std::move(Result);
+    return Count;
+}
+
+FString FString::ReplaceCharWithEscapedChar() const
+{
+    std::string Out;
+    Out.reserve(Data.size());
+    for (char C : Data)
+    {
+        switch (C)
+        {
+        case '\\': Out += "\\\\"; break;
+        case '\n': Out += "\\n"; break;
+        case '\r': Out += "\\r"; break;
+        case '\t': Out += "\\t"; break;
+        case '\'': Out += "\\'"; break;
+        case '"': Out += "\\\""; break;
+        default: Out += C;
+        }
+    }
+    return FString(std::move(Out));
+}
+
+void FString::ReplaceCharInline(char From, char To, ESearchCase::Type Case)
+{
+    for (char& C : Data)
+        if (CharsEqual(C, From, Case)) C = To;
+}
+
+void FString::InsertAt(int32 Index, char C)
+{
+    Data.insert(Data.begin() + std::clamp(Index, 0, Len()), C);
+}
+
+void FString::InsertAt(int32 Index, const FString& Str)
+{
+    Data.insert(static_cast<size_t>(std::clamp(Index, 0, Len())), Str.Data);
+}
+
+void FString::RemoveAt(int32 Index, int32 Count, bool bAllowShrinking)
+{
+    if (Index < 0 || Index >= Len() || Count <= 0) return;
+    Data.erase(static_cast<size_t>(Index), static_cast<size_t>(std::min(Count, Len() - Index)));
+    if (bAllowShrinking && Data.capacity() > 2 * Data.size() + 32) Data.shrink_to_fit();
+}
+
+bool FString::RemoveFromStart(const FString& Prefix, ESearchCase::Type Case)
+{
+    if (Prefix.IsEmpty() || !StartsWith(Prefix, Case)) return false;
+    Data.erase(0, Prefix.Data.size());
+    return true;
+}
+
+bool FString::RemoveFromEnd(const FString& Suffix, ESearchCase::Type Case)
+{
+    if (Suffix.IsEmpty() || !EndsWith(Suffix, Case)) return false;
+    Data.resize(Data.size() - Suffix.Data.size());
+    return true;
+}
+
+FString FString::Reverse() const
+{
+    std::string Out(Data.size(), '\0');
+    size_t Write = Data.size();
+    for (size_t Pos = 0; Pos < Data.size();)
+    {
+        const size_t Start = Pos;
+        TW::Utf8::Decode(Data, Pos);
+        const size_t Count = Pos - Start;
+        Write -= Count;
+        Data.copy(Out.data() + Write, Count, Start);
+    }
+    return FString(std::move(Out));
+}
+
 FString FString::ToUpper() const
 {
-    std::string R = Data;
-    for (char& C : R) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-    return FString(std::move(R));
+    FString R = *this;
+    R.ToUpperInline();
+    return R;
 }
 
 FString FString::ToLower() const
 {
-    std::string R = Data;
-    for (char& C : R) C = FoldCase(C);
-    return FString(std::move(R));
+    FString R = *this;
+    R.ToLowerInline();
+    return R;
+}
+
+void FString::ToUpperInline()
+{
+    for (char& C : Data) C = FChar::ToUpper(C);
+}
+
+void FString::ToLowerInline()
+{
+    for (char& C : Data) C = FChar::ToLower(C);
 }
 
 FString FString::TrimStart() const
 {
     size_t I = 0;
-    while (I < Data.size() && std::isspace(static_cast<unsigned char>(Data[I]))) ++I;
+    while (I < Data.size() && IsSpace(Data[I])) ++I;
     return FString(Data.substr(I));
 }
 
 FString FString::TrimEnd() const
 {
     size_t N = Data.size();
-    while (N > 0 && std::isspace(static_cast<unsigned char>(Data[N - 1]))) --N;
+    while (N > 0 && IsSpace(Data[N - 1])) --N;
     return FString(Data.substr(0, N));
 }
 
 FString FString::TrimStartAndEnd() const { return TrimStart().TrimEnd(); }
 
-FString FString::Replace(const FString& From, const FString& To, ESearchCase::Type Case) const
+FString FString::TrimQuotes(bool* bQuotesRemoved) const
 {
-    if (From.IsEmpty()) return *this;
-    FString Result;
-    int32 Pos = 0;
-    while (true)
-    {
-        const int32 Found = Find(From, Case, ESearchDir::FromStart, Pos);
-        if (Found == INDEX_NONE) break;
-        Result.Data.append(Data, Pos, Found - Pos);
-        Result.Data += To.Data;
-        Pos = Found + From.Len();
-    }
-    Result.Data.append(Data, Pos, std::string::npos);
-    return Result;
+    const bool bQuoted = Data.size() >= 2 && Data.front() == '"' && Data.back() == '"';
+    if (bQuotesRemoved) *bQuotesRemoved = bQuoted;
+    return bQuoted ? FString(Data.substr(1, Data.size() - 2)) : *this;
 }
 
-bool FString::Split(const FString& Delim, FString* OutLeft, FString* OutRight, ESearchCase::Type Case,
-                    ESearchDir::Type Dir) const
+FString FString::TrimChar(char C, bool* bCharRemoved) const
 {
-    const int32 Pos = Find(Delim, Case, Dir);
-    if (Pos == INDEX_NONE) return false;
-    if (OutLeft) *OutLeft = Left(Pos);
-    if (OutRight) *OutRight = Mid(Pos + Delim.Len());
-    return true;
-}
-
-int32 FString::ParseIntoArray(TArray<FString>& OutArray, const char* Delim, bool bCullEmpty) const
-{
-    OutArray.Reset();
-    const std::string D = Delim ? Delim : "";
-    if (D.empty())
-    {
-        if (!IsEmpty() || !bCullEmpty) OutArray.Add(*this);
-        return OutArray.Num();
-    }
     size_t Start = 0;
-    while (true)
-    {
-        const size_t P = Data.find(D, Start);
-        const std::string Part = Data.substr(Start, P == std::string::npos ? std::string::npos : P - Start);
-        if (!Part.empty() || !bCullEmpty) OutArray.Add(FString(Part));
-        if (P == std::string::npos) break;
-        Start = P + D.size();
-    }
-    return OutArray.Num();
+    size_t End = Data.size();
+    if (Start < End && Data[Start] == C) ++Start;
+    if (End > Start && Data[End - 1] == C) --End;
+    if (bCharRemoved) *bCharRemoved = Start != 0 || End != Data.size();
+    return FString(Data.substr(Start, End - Start));
 }
 
-bool FString::IsNumeric() const
+FString FString::LeftPad(int32 Count) const
 {
-    if (Data.empty()) return false;
-    size_t I = 0;
-    if (Data[0] == '-' || Data[0] == '+') ++I;
-    bool bDigits = false, bDot = false;
-    for (; I < Data.size(); ++I)
-    {
-        const char C = Data[I];
-        if (C >= '0' && C <= '9') bDigits = true;
-        else if (C == '.' && !bDot) bDot = true;
-        else return false;
-    }
-    return bDigits;
+    const int32 Pad = Count - Len();
+    return Pad > 0 ? FString(Pad, ' ') + *this : *this;
 }
+
+FString FString::RightPad(int32 Count) const
+{
+    const int32 Pad = Count - Len();
+    return Pad > 0 ? *this + FString(Pad, ' ') : *this;
+}
+
+bool FString::IsNumeric() const { return FCString::IsNumeric(Data.c_str()); }
+
+bool FString::ToBool() const { return FCString::ToBool(Data.c_str()); }
 
 FString FString::Printf(const char* Format, ...)
 {
@@ -217,15 +432,91 @@ FString FString::Printf(const char* Format, ...)
 
 FString FString::PrintfV(const char* Format, va_list Args)
 {
+    if (!Format) return FString();
+    char Small[256];
     va_list Copy;
     va_copy(Copy, Args);
-    const int Needed = std::vsnprintf(nullptr, 0, Format, Copy);
+    const int Needed = std::vsnprintf(Small, sizeof(Small), Format, Copy);
     va_end(Copy);
     if (Needed <= 0) return FString();
+    if (static_cast<size_t>(Needed) < sizeof(Small)) return FString(std::string(Small, static_cast<size_t>(Needed)));
     std::string Buffer(static_cast<size_t>(Needed) + 1, '\0');
     std::vsnprintf(Buffer.data(), Buffer.size(), Format, Args);
     Buffer.resize(static_cast<size_t>(Needed));
     return FString(std::move(Buffer));
+}
+
+FString FStringFormatArg::ToFormattedString() const
+{
+    switch (Type)
+    {
+    case Int: return FString(std::to_string(IntValue));
+    case UInt: return FString(std::to_string(UIntValue));
+    case Double: return FString::Printf("%f", DoubleValue);
+    case String:
+    case StringLiteral: return StringValue;
+    }
+    return FString();
+}
+
+namespace
+{
+// Writes Format with each "{Name}" replaced by Lookup(Name); unknown names stay as written.
+template <typename LookupT>
+FString FormatWith(const char* Format, LookupT&& Lookup)
+{
+    std::string Out;
+    const std::string_view Fmt = Format ? Format : "";
+    size_t I = 0;
+    while (I < Fmt.size())
+    {
+        const size_t Open = Fmt.find('{', I);
+        if (Open == std::string_view::npos)
+        {
+            Out.append(Fmt.substr(I));
+            break;
+        }
+        Out.append(Fmt.substr(I, Open - I));
+        const size_t Close = Fmt.find('}', Open + 1);
+        if (Close == std::string_view::npos)
+        {
+            Out.append(Fmt.substr(Open));
+            break;
+        }
+        const std::string_view Name = Fmt.substr(Open + 1, Close - Open - 1);
+        if (Name.find('{') != std::string_view::npos)
+        {
+            // "{{0}": the first brace is plain text.
+            Out += '{';
+            I = Open + 1;
+            continue;
+        }
+        if (const FStringFormatArg* Arg = Lookup(Name)) Out += Arg->ToFormattedString().ToStdString();
+        else Out.append(Fmt.substr(Open, Close - Open + 1));
+        I = Close + 1;
+    }
+    return FString(std::move(Out));
+}
+}
+
+FString FString::Format(const char* InFormat, const FStringFormatOrderedArguments& Args)
+{
+    return FormatWith(InFormat, [&Args](std::string_view Name) -> const FStringFormatArg* {
+        if (Name.empty() || Name.size() > 9) return nullptr;
+        int32 Index = 0;
+        for (char C : Name)
+        {
+            if (!FChar::IsDigit(C)) return nullptr;
+            Index = Index * 10 + (C - '0');
+        }
+        return Args.IsValidIndex(Index) ? &Args[Index] : nullptr;
+    });
+}
+
+FString FString::FormatNamedImpl(const char* InFormat, const void* Context,
+                                 const FStringFormatArg* (*Lookup)(const void* Context, std::string_view Name))
+{
+    return FormatWith(InFormat, [Context, Lookup](std::string_view Name) { return Lookup(Context, Name); });
 }
 
 FString FString::FromInt(int64 Value) { return FString(std::to_string(Value)); }
@@ -234,22 +525,33 @@ FString FString::SanitizeFloat(double Value, int32 MinFractionalDigits)
 {
     if (std::isnan(Value)) return FString("nan");
     if (std::isinf(Value)) return FString(Value < 0 ? "-inf" : "inf");
+    if (Value == 0.0) Value = 0.0; // no negative zero
     std::string S = FString::Printf("%f", Value).ToStdString();
-    // Drop trailing zeros but keep at least the wanted number of fractional digits.
+    const int32 MinDigits = std::max(0, MinFractionalDigits);
     const size_t Dot = S.find('.');
     if (Dot != std::string::npos)
     {
         size_t Keep = S.size();
-        while (Keep > Dot + 1 + static_cast<size_t>(std::max(0, MinFractionalDigits)) && S[Keep - 1] == '0') --Keep;
+        while (Keep > Dot + 1 && S[Keep - 1] == '0') --Keep;
+        if (Keep == Dot + 1) --Keep; // drop a bare '.'
         S.resize(Keep);
-        if (S.back() == '.') S.pop_back();
     }
-    if (S == "-0" || S.rfind("-0.", 0) == 0)
+    if (MinDigits > 0)
     {
-        bool bAllZero = true;
-        for (char C : S) if (C != '-' && C != '0' && C != '.') bAllZero = false;
-        if (bAllZero) S.erase(0, 1);
+        size_t P = S.find('.');
+        if (P == std::string::npos)
+        {
+            S += '.';
+            P = S.size() - 1;
+        }
+        const size_t Have = S.size() - P - 1;
+        if (Have < static_cast<size_t>(MinDigits)) S.append(static_cast<size_t>(MinDigits) - Have, '0');
     }
+    // A value that prints as zero is written without its sign.
+    bool bAllZero = true;
+    for (char C : S)
+        if (C != '-' && C != '0' && C != '.') bAllZero = false;
+    if (bAllZero && !S.empty() && S[0] == '-') S.erase(0, 1);
     return FString(std::move(S));
 }
 
@@ -264,16 +566,21 @@ FString FString::Join(const TArray<FString>& Parts, const char* Separator)
     return Result;
 }
 
+FString FString::BytesToHex(const uint8* Bytes, int32 Count)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string Out;
+    for (int32 I = 0; Bytes && I < Count; ++I)
+    {
+        Out += Digits[Bytes[I] >> 4];
+        Out += Digits[Bytes[I] & 0xF];
+    }
+    return FString(std::move(Out));
+}
+
 uint32 GetTypeHash(const FString& S)
 {
-    // FNV-1a over the case-folded bytes, so that strings equal under operator== hash alike.
-    uint32 Hash = 2166136261u;
-    for (char C : S.Data)
-    {
-        Hash ^= static_cast<unsigned char>(FoldCase(C));
-        Hash *= 16777619u;
-    }
-    return Hash;
+    return FCrc::Strihash_DEPRECATED(S.Len(), S.Data.data());
 }
 
 namespace LexConv
@@ -299,102 +606,5 @@ bool TryParseDouble(const FString& Text, double& Out)
     if (End == *T || *End != '\0') return false;
     Out = V;
     return true;
-}
-}
-
-namespace StringConv
-{
-std::u32string Utf8ToUtf32(const FString& Str)
-{
-    std::u32string Out;
-    const std::string& S = Str.ToStdString();
-    for (size_t I = 0; I < S.size();)
-    {
-        const unsigned char C = static_cast<unsigned char>(S[I]);
-        char32_t Cp = 0xFFFD;
-        size_t Extra = 0;
-        if (C < 0x80) { Cp = C; }
-        else if ((C >> 5) == 0x6) { Cp = C & 0x1F; Extra = 1; }
-        else if ((C >> 4) == 0xE) { Cp = C & 0x0F; Extra = 2; }
-        else if ((C >> 3) == 0x1E) { Cp = C & 0x07; Extra = 3; }
-        else { Out += 0xFFFD; ++I; continue; }
-        bool bValid = true;
-        for (size_t K = 1; K <= Extra; ++K)
-        {
-            if (I + K >= S.size()) { bValid = false; break; }
-            const unsigned char CC = static_cast<unsigned char>(S[I + K]);
-            if ((CC >> 6) != 0x2) { bValid = false; break; }
-            Cp = (Cp << 6) | (CC & 0x3F);
-        }
-        if (!bValid) { Out += 0xFFFD; ++I; continue; }
-        Out += Cp;
-        I += Extra + 1;
-    }
-    return Out;
-}
-
-FString Utf32ToUtf8(const std::u32string& Str)
-{
-    std::string Out;
-    for (char32_t Cp : Str)
-    {
-        if (Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) Cp = 0xFFFD;
-        if (Cp < 0x80) Out += static_cast<char>(Cp);
-        else if (Cp < 0x800) { Out += static_cast<char>(0xC0 | (Cp >> 6)); Out += static_cast<char>(0x80 | (Cp & 0x3F)); }
-        else if (Cp < 0x10000)
-        {
-            Out += static_cast<char>(0xE0 | (Cp >> 12));
-            Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-            Out += static_cast<char>(0x80 | (Cp & 0x3F));
-        }
-        else
-        {
-            Out += static_cast<char>(0xF0 | (Cp >> 18));
-            Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
-            Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-            Out += static_cast<char>(0x80 | (Cp & 0x3F));
-        }
-    }
-    return FString(std::move(Out));
-}
-
-std::u16string Utf8ToUtf16(const FString& Str)
-{
-    std::u16string Out;
-    for (char32_t Cp : Utf8ToUtf32(Str))
-    {
-        if (Cp >= 0x10000)
-        {
-            Cp -= 0x10000;
-            Out += static_cast<char16_t>(0xD800 + (Cp >> 10));
-            Out += static_cast<char16_t>(0xDC00 + (Cp & 0x3FF));
-        }
-        else Out += static_cast<char16_t>(Cp);
-    }
-    return Out;
-}
-
-FString Utf16ToUtf8(const std::u16string& Str)
-{
-    std::u32string Wide;
-    for (size_t I = 0; I < Str.size(); ++I)
-    {
-        const char16_t C = Str[I];
-        if (C >= 0xD800 && C <= 0xDBFF && I + 1 < Str.size() && Str[I + 1] >= 0xDC00 && Str[I + 1] <= 0xDFFF)
-        {
-            Wide += static_cast<char32_t>(0x10000 + ((C - 0xD800) << 10) + (Str[I + 1] - 0xDC00));
-            ++I;
-        }
-        else if (C >= 0xD800 && C <= 0xDFFF) Wide += 0xFFFD;
-        else Wide += C;
-    }
-    return Utf32ToUtf8(Wide);
-}
-
-bool HasNonAscii(const FString& Str)
-{
-    for (char C : Str.ToStdString())
-        if (static_cast<unsigned char>(C) > 127) return true;
-    return false;
 }
 }

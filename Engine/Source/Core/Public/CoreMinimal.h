@@ -29,3 +29,8 @@
 #include "Containers/Set.h"
 #include "Containers/Map.h"
 #include "Containers/SortedMap.h"
+#include "Misc/CString.h"
+#include "Misc/Crc.h"
+#include "Misc/DateTime.h"
+#include "Misc/LexicalConversion.h"
+#include "Containers/StringConv.h"

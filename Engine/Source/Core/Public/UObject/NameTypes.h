@@ -4,8 +4,10 @@
 #include "Containers/UnrealString.h"
 
 // An engine name: an entry of the process-wide name table. Names compare and hash without
-// regard to case; the display keeps the case of the text the entry was first made from.
+// regard to case: every spelling of a text shares the comparison entry of its first spelling, and
+// each spelling keeps its own display entry, so a name shows the letters it was made from.
 // A trailing "_<number>" (no leading zero) is kept apart as the name's number, as the engine does.
+// The table is safe to use from any thread; looking up a known name takes no lock.
 enum EName : uint32 { NAME_None = 0 };
 
 enum EFindName { FNAME_Find, FNAME_Add };
@@ -16,15 +18,22 @@ public:
     FName() = default;
     FName(EName) {}
     FName(const char* Text, EFindName FindType = FNAME_Add);
-    FName(const FString& Text, EFindName FindType = FNAME_Add) : FName(*Text, FindType) {}
+    FName(const char* Text, int32 Length, EFindName FindType);
+    FName(const FString& Text, EFindName FindType = FNAME_Add) : FName(*Text, Text.Len(), FindType) {}
+    // The text as the plain name (no number split off) with the given stored number.
+    FName(const char* PlainText, int32 InNumber);
     FName(FName Base, int32 InNumber) : ComparisonIndex(Base.ComparisonIndex), DisplayIndex(Base.DisplayIndex), Number(InNumber) {}
 
     bool IsNone() const { return ComparisonIndex == 0 && Number == 0; }
     bool IsValid() const { return true; }
     FString ToString() const;
     void ToString(FString& Out) const { Out = ToString(); }
+    // Appends the name's text to Out.
+    void AppendString(FString& Out) const;
     // The text without the number suffix.
     FString GetPlainNameString() const;
+    // The length of ToString().
+    int32 GetStringLength() const;
     // The number as stored: 0 for none, N+1 for a "_N" suffix.
     int32 GetNumber() const { return Number; }
     void SetNumber(int32 InNumber) { Number = InNumber; }
@@ -34,20 +43,41 @@ public:
     bool IsEqual(const FName& Other) const { return ComparisonIndex == Other.ComparisonIndex && Number == Other.Number; }
     friend bool operator==(const FName& A, const FName& B) { return A.IsEqual(B); }
     friend bool operator==(const FName& A, EName B) { return B == NAME_None && A.IsNone(); }
-    // Lexical order, without regard to case (as the engine's LexicalLess).
-    bool LexicalLess(const FName& Other) const;
-    // Fast order by entry; stable within one run only.
-    friend bool operator<(const FName& A, const FName& B)
+    // Compares with a text without adding it to the table (case ignored).
+    friend bool operator==(const FName& A, const char* B);
+    // Lexical order: the plain texts without regard to case, then the numbers. < 0 when this name
+    // sorts first.
+    int32 Compare(const FName& Other) const;
+    bool LexicalLess(const FName& Other) const { return Compare(Other) < 0; }
+    // Order by table entry; stable within one run only, but cheap.
+    bool FastLess(const FName& Other) const
     {
-        return A.ComparisonIndex != B.ComparisonIndex ? A.ComparisonIndex < B.ComparisonIndex : A.Number < B.Number;
+        return ComparisonIndex != Other.ComparisonIndex ? ComparisonIndex < Other.ComparisonIndex : Number < Other.Number;
     }
+    friend bool operator<(const FName& A, const FName& B) { return A.LexicalLess(B); }
+    friend bool operator>(const FName& A, const FName& B) { return B.LexicalLess(A); }
+
+    // "bIsHidden" -> "Is Hidden" for bools, "MaxWalkSpeed" -> "Max Walk Speed", "Draw3DLine" -> "Draw 3D Line".
+    static FString NameToDisplayString(const FString& InDisplayName, bool bIsBool);
 
     friend uint32 GetTypeHash(const FName& N) { return N.ComparisonIndex * 0x9E3779B1u + static_cast<uint32>(N.Number); }
 
 private:
+    void Init(const char* Text, size_t Length, EFindName FindType, bool bSplitNumber);
+
     uint32 ComparisonIndex = 0;
     uint32 DisplayIndex = 0;
     int32 Number = 0;
+};
+
+struct FNameLexicalLess
+{
+    bool operator()(const FName& A, const FName& B) const { return A.LexicalLess(B); }
+};
+
+struct FNameFastLess
+{
+    bool operator()(const FName& A, const FName& B) const { return A.FastLess(B); }
 };
 
 #define NAME_NO_NUMBER_INTERNAL 0
