@@ -9,6 +9,7 @@ IMPLEMENT_STRUCT(FTestInner)
     .Property("Label", &ThisStruct::Label, CPF_SaveGame)
     .Property("Tags", &ThisStruct::Tags);
 
+IMPLEMENT_STRUCT(FTestRefHolder).Property("Ref", &ThisStruct::Ref).Property("MoreRefs", &ThisStruct::MoreRefs);
 IMPLEMENT_STRUCT(FTestBaseRecord).Property("BaseValue", &ThisStruct::BaseValue);
 IMPLEMENT_STRUCT(FTestDerivedRecord).Super<FTestBaseRecord>().Property("DerivedValue", &ThisStruct::DerivedValue);
 IMPLEMENT_STRUCT(FTestExternal).Property("X", &FTestExternal::X).Property("Y", &FTestExternal::Y);

@@ -55,6 +55,13 @@ struct FTestDerivedRecord : public FTestBaseRecord
     float DerivedValue = 2.f;
 };
 
+struct FTestRefHolder
+{
+    DECLARE_STRUCT(FTestRefHolder)
+    TObjectPtr<UObject> Ref;
+    TArray<TObjectPtr<UObject>> MoreRefs;
+};
+
 // A struct of another module reflected from outside.
 struct FTestExternal
 {
