@@ -34,3 +34,4 @@
 #include "Misc/DateTime.h"
 #include "Misc/LexicalConversion.h"
 #include "Containers/StringConv.h"
+#include "Misc/Guid.h"
