@@ -845,10 +845,14 @@ bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
     }
     if (HeldReceiveBytes + Growth > Settings.MaxReceiveBufferBytes)
     {
-        // Not acknowledged: the sender tries again once the owner has taken what is waiting.
-        Drop(FString::Printf(TEXT("no room to hold it (%lld bytes held)"), static_cast<long long>(HeldReceiveBytes)));
+        // Not acknowledged: the sender tries again once the owner has taken what is waiting. The
+        // warning comes once for each time the buffer fills up.
+        Drop(FString::Printf(TEXT("no room to hold it (%lld bytes held)"), static_cast<long long>(HeldReceiveBytes)),
+             /*bWarn*/ !bReceiveBufferFull);
+        bReceiveBufferFull = true;
         return false;
     }
+    bReceiveBufferFull = false;
 
     RecordSequence(Header.Sequence);
     LastReceiveTime = Now;

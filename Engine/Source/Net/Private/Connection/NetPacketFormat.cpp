@@ -92,7 +92,7 @@ void WriteEnd(FBitWriter& Writer)
 
 namespace
 {
-// Whatever follows the last field must be the zero padding of the last byte.
+// Whatever follows the last field must be the zero padding of the last byte, and nothing more.
 bool CheckTail(FBitReader& Reader, FString& OutError)
 {
     const int64 Left = Reader.GetBitsLeft();
@@ -121,7 +121,6 @@ bool ReadHandshake(FBitReader& Reader, EPacketType Type, FPacket& Out, FString& 
     {
         Out.Handshake.RefuseReason = static_cast<uint8>(Reader.ReadBits(8));
     }
-    Reader.ReadAlign();
     if (Reader.IsError())
     {
         OutError = TEXT("truncated handshake");
@@ -193,7 +192,6 @@ bool ReadData(FBitReader& Reader, const FPacketLimits& Limits, FPacket& Out, FSt
         Reader.ReadBitsTo(Bunch.Payload.GetData(), Bunch.PayloadBits);
         Out.Bunches.Add(std::move(Bunch));
     }
-    Reader.ReadAlign();
     if (Reader.IsError())
     {
         OutError = TEXT("truncated bunch list");

@@ -172,4 +172,5 @@ private:
     std::map<uint32, std::unique_ptr<FInChannel>> InChannels;
     std::deque<FNetBunch> Received;
     int64 HeldReceiveBytes = 0;
+    bool bReceiveBufferFull = false;
 };

@@ -1,0 +1,385 @@
+#include "NetTestSupport.h"
+
+using namespace NetTest;
+using NetPacket::EPacketType;
+
+namespace
+{
+constexpr uint64 RawClientNonce = 42;
+
+// A server connection whose client is driven by hand, so that a test can hand it any bytes.
+class MalformedPacketTest : public ::testing::Test
+{
+protected:
+    FLoopbackNetwork Network;
+    FLoopbackTransport ServerTransport{Network};
+    FLoopbackTransport ClientTransport{Network};
+    FRawPeer Raw{ClientTransport};
+    std::unique_ptr<FNetPacketConnection> Server;
+    std::vector<FNetBunch> Delivered;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(ServerTransport.Listen(ServerPort));
+        Raw.PeerId = ClientTransport.Connect(TEXT("127.0.0.1"), ServerPort);
+        Network.Pump();
+        FNetTransportEvent Event;
+        ASSERT_TRUE(ServerTransport.Poll(Event));
+        FNetConnectionSettings Settings;
+        Settings.NonceSource = CountingNonces(7);
+        Server = std::make_unique<FNetPacketConnection>(ServerTransport, Event.PeerId, ENetConnectionRole::Server, Settings);
+        ASSERT_TRUE(ClientTransport.Poll(Event));
+
+        ASSERT_TRUE(Raw.Send(FRawPeer::Handshake(EPacketType::Hello, 1, RawClientNonce)));
+        Step();
+        ASSERT_TRUE(Server->IsConnected());
+        Network.Pump();
+        const std::vector<NetPacket::FPacket> Replies = Raw.Receive();
+        ASSERT_EQ(Replies.size(), 1u);
+        EXPECT_EQ(Replies[0].Type, EPacketType::Welcome);
+        EXPECT_EQ(Replies[0].Handshake.ClientNonce, RawClientNonce);
+
+        // One data packet from the server, so that acknowledgements have something to refer to.
+        ASSERT_TRUE(Server->SendBunch(0, MakePayload(0, 0, 10), false));
+        Server->Flush();
+        Network.Pump();
+        Raw.Receive();
+    }
+
+    void Step()
+    {
+        Network.Pump();
+        for (FNetTransportEvent Event; ServerTransport.Poll(Event);)
+        {
+            if (Event.Type == ENetTransportEventType::Datagram)
+            {
+                Server->ReceivePacket(Event.Data.GetData(), Event.Data.Num());
+            }
+        }
+        Server->Tick(FrameSeconds);
+        for (FNetBunch Bunch; Server->PopReceivedBunch(Bunch);)
+        {
+            Delivered.push_back(std::move(Bunch));
+        }
+    }
+
+    uint32 Tag() const { return Server->GetSessionTag(); }
+
+    // A well-formed packet carrying one reliable bunch.
+    FBitWriter ValidPacket(uint16 ReliableSequence, uint32 Index)
+    {
+        return Raw.Data(Tag(), {{FRawPeer::Reliable(0, ReliableSequence), MakePayload(0, Index, 12)}});
+    }
+
+    // A data header with the next sequence number, for packets built by hand after it.
+    FBitWriter Header(uint32 SessionTag, uint16 Sequence, bool bHasAck = false, uint16 AckSequence = 0)
+    {
+        NetPacket::FDataHeader DataHeader;
+        DataHeader.SessionTag = SessionTag;
+        DataHeader.Sequence = Sequence;
+        DataHeader.bHasAck = bHasAck;
+        DataHeader.AckSequence = AckSequence;
+        FBitWriter Writer;
+        NetPacket::WriteDataHeader(Writer, DataHeader);
+        return Writer;
+    }
+
+    // Checks that a valid reliable bunch still goes through.
+    void ExpectStillWorking(uint16 ReliableSequence, uint32 Index)
+    {
+        const size_t Before = Delivered.size();
+        const FBitWriter Packet = ValidPacket(ReliableSequence, Index);
+        EXPECT_TRUE(Server->ReceivePacket(Packet.GetData(), static_cast<int32>(Packet.GetNumBytes())));
+        Step();
+        ASSERT_EQ(Delivered.size(), Before + 1);
+        EXPECT_EQ(PayloadIndex(Delivered.back()), Index);
+    }
+};
+
+TArray<uint8> Bytes(const FBitWriter& Writer)
+{
+    return Writer.GetBuffer();
+}
+}
+
+TEST_F(MalformedPacketTest, EachMalformedPacketIsDroppedWithAWarningAndChangesNothing)
+{
+    // Each packet is made just before it is handed over, with the sequence numbers of that moment.
+    struct FCase
+    {
+        const char* Name;
+        std::function<TArray<uint8>()> Make;
+        const char* Warning;
+    };
+    auto WithBunch = [this](const NetPacket::FBunchHeader& BunchHeader)
+    {
+        FBitWriter W = Header(Tag(), Raw.NextSequence++);
+        NetPacket::WriteBunch(W, BunchHeader, MakePayload(0, 0, 8).GetData(), 64);
+        NetPacket::WriteEnd(W);
+        return Bytes(W);
+    };
+    const FCase Cases[] = {
+        {"empty", [] { return TArray<uint8>(); }, "empty packet"},
+        {"oversized",
+         [&]
+         {
+             TArray<uint8> Big = Bytes(ValidPacket(0, 1));
+             Big.AddZeroed(1025 - Big.Num());
+             return Big;
+         },
+         "oversized packet of 1025 bytes"},
+        {"truncated header",
+         [&]
+         {
+             const TArray<uint8> Whole = Bytes(ValidPacket(0, 1));
+             return TArray<uint8>(Whole.GetData(), 5);
+         },
+         "truncated header"},
+        {"foreign handshake",
+         []
+         {
+             FBitWriter W;
+             W.WriteInt(static_cast<uint32>(EPacketType::Hello), NetPacket::NumPacketTypes);
+             W.WriteBits(0xDEADBEEF, 32);
+             W.WriteBits(1, 32);
+             W.WriteBits(RawClientNonce, 64);
+             return Bytes(W);
+         },
+         "not a handshake of this protocol"},
+        {"truncated hello", [] { return TArray<uint8>{0x50, 0x57, 0x4E}; }, "truncated handshake"},
+        {"wrong session tag", [&] { return Bytes(Raw.Data(Tag() ^ 1u, {})); }, "the session tag does not match"},
+        {"sequence far ahead",
+         [&]
+         {
+             FBitWriter W = Header(Tag(), static_cast<uint16>(Raw.NextSequence + 10000));
+             NetPacket::WriteEnd(W);
+             return Bytes(W);
+         },
+         "is out of window"},
+        {"ack beyond what was sent",
+         [&]
+         {
+             FBitWriter W = Header(Tag(), Raw.NextSequence++, /*bHasAck*/ true, /*AckSequence*/ 100);
+             NetPacket::WriteEnd(W);
+             return Bytes(W);
+         },
+         "beyond the last one sent"},
+        {"bunch longer than the packet",
+         [&]
+         {
+             FBitWriter W = Header(Tag(), Raw.NextSequence++);
+             W.WriteBit(true);
+             W.WriteIntPacked(0);
+             W.WriteBit(false);
+             W.WriteBit(false);
+             W.WriteIntPacked(5000);    // bits announced
+             W.WriteBits(0xABCDEF, 24); // bits there
+             return Bytes(W);
+         },
+         "runs past the end of the packet"},
+        {"bunch header cut off",
+         [&]
+         {
+             FBitWriter W = Header(Tag(), Raw.NextSequence++);
+             W.WriteBit(true);
+             W.WriteBits(0x80, 8); // a packed channel that goes on past the end
+             return Bytes(W);
+         },
+         "truncated bunch header"},
+        {"channel out of range", [&] { return WithBunch(FRawPeer::Reliable(5000, 0)); }, "channel 5000 is out of range"},
+        {"reliable sequence out of window", [&] { return WithBunch(FRawPeer::Reliable(0, 300)); },
+         "reliable bunch 300 on channel 0 is out of window"},
+        {"first part that is not the first",
+         [&]
+         {
+             NetPacket::FBunchHeader Part;
+             Part.bPartial = true;
+             Part.bPartialInitial = true;
+             Part.PartIndex = 2;
+             return WithBunch(Part);
+         },
+         "inconsistent partial bunch"},
+        {"bytes after the end",
+         [&]
+         {
+             TArray<uint8> Tail = Bytes(ValidPacket(0, 1));
+             Tail.Add(0xFF);
+             return Tail;
+         },
+         "data after the end of the packet"},
+        {"garbage padding",
+         [&]
+         {
+             FBitWriter W = Header(Tag(), Raw.NextSequence++);
+             W.WriteBit(false);
+             W.WriteBits(0x5, 3);
+             return Bytes(W);
+         },
+         "data after the end of the packet"},
+        {"welcome sent to the server",
+         [] { return Bytes(FRawPeer::Handshake(EPacketType::Welcome, 1, RawClientNonce, 9)); }, "a welcome sent to a server"},
+        {"hello of another client",
+         [] { return Bytes(FRawPeer::Handshake(EPacketType::Hello, 1, RawClientNonce + 1)); }, "a hello with another nonce"},
+        {"random bytes", [] { return TArray<uint8>{0xFF, 0x13, 0x37, 0x00, 0xC4, 0x7E, 0x55}; }, ""},
+    };
+
+    const FNetConnectionStats Before = Server->GetStats();
+    uint16 NextReliable = 0;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FLogCapture Capture;
+        const int64 Dropped = Server->GetStats().PacketsDropped;
+        const TArray<uint8> Packet = Case.Make();
+        EXPECT_FALSE(Server->ReceivePacket(Packet.GetData(), Packet.Num()));
+        EXPECT_EQ(Server->GetStats().PacketsDropped, Dropped + 1);
+        EXPECT_EQ(CountLogNetWarnings(Capture), 1);
+        EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, Case.Warning));
+        EXPECT_TRUE(Server->IsConnected());
+        EXPECT_EQ(Server->GetNumReceivedBunches(), 0);
+
+        // The connection carries on as if the packet had never come.
+        ExpectStillWorking(NextReliable, NextReliable);
+        ++NextReliable;
+    }
+    EXPECT_EQ(Server->GetStats().PacketsReceived - Before.PacketsReceived, static_cast<int64>(std::size(Cases)));
+}
+
+TEST_F(MalformedPacketTest, PartialBunchPartsOutOfOrderAreDropped)
+{
+    FLogCapture Capture;
+    NetPacket::FBunchHeader Middle = FRawPeer::Reliable(0, 0);
+    Middle.bPartial = true; // neither first nor final: its start never came
+    NetPacket::FBunchHeader Start = FRawPeer::Reliable(0, 1);
+    Start.bPartial = true;
+    Start.bPartialInitial = true;
+    NetPacket::FBunchHeader Restart = FRawPeer::Reliable(0, 2);
+    Restart.bPartial = true;
+    Restart.bPartialInitial = true;
+    NetPacket::FBunchHeader Final = FRawPeer::Reliable(0, 3);
+    Final.bPartial = true;
+    Final.bPartialFinal = true;
+
+    const FBitWriter Packet = Raw.Data(Tag(), {{Middle, MakePayload(0, 100, 8)},
+                                                {Start, MakePayload(0, 101, 8)},
+                                                {Restart, MakePayload(0, 102, 8)},
+                                                {Final, MakePayload(0, 103, 8)}});
+    EXPECT_TRUE(Server->ReceivePacket(Packet.GetData(), static_cast<int32>(Packet.GetNumBytes())));
+    Step();
+    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("its first part never came")));
+    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("a new one began")));
+    // Only the bunch that began and ended in order is delivered: parts 102 and 103.
+    ASSERT_EQ(Delivered.size(), 1u);
+    EXPECT_EQ(Delivered[0].NumBits, 128);
+    EXPECT_EQ(PayloadIndex(Delivered[0]), 102u);
+    EXPECT_TRUE(Server->IsConnected());
+    ExpectStillWorking(4, 4);
+}
+
+TEST_F(MalformedPacketTest, OversizedReassemblyIsDiscardedWithinItsLimit)
+{
+    FLogCapture Capture;
+    // Parts of a bunch that never ends: the connection keeps at most MaxBunchBytes of it.
+    const int32 Limit = Server->GetSettings().MaxBunchBytes;
+    const int32 PartBytes = 900;
+    uint16 Sequence = 0;
+    for (int32 Sent = 0; Sent <= Limit + PartBytes; Sent += PartBytes, ++Sequence)
+    {
+        NetPacket::FBunchHeader Part = FRawPeer::Reliable(0, Sequence);
+        Part.bPartial = true;
+        Part.bPartialInitial = Sequence == 0;
+        const FBitWriter Packet = Raw.Data(Tag(), {{Part, MakePayload(0, Sequence, PartBytes)}});
+        ASSERT_TRUE(Server->ReceivePacket(Packet.GetData(), static_cast<int32>(Packet.GetNumBytes())));
+    }
+    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("larger than")));
+    EXPECT_EQ(CountLogNetWarnings(Capture), 1) << "the rest of it is skipped quietly";
+
+    // Its final part ends the skipping; the next bunch is delivered.
+    NetPacket::FBunchHeader Final = FRawPeer::Reliable(0, Sequence++);
+    Final.bPartial = true;
+    Final.bPartialFinal = true;
+    const FBitWriter Packet = Raw.Data(Tag(), {{Final, MakePayload(0, 0, 8)}});
+    EXPECT_TRUE(Server->ReceivePacket(Packet.GetData(), static_cast<int32>(Packet.GetNumBytes())));
+    Step();
+    EXPECT_TRUE(Delivered.empty());
+    ExpectStillWorking(Sequence, 9);
+}
+
+TEST_F(MalformedPacketTest, RepeatedHelloIsAnsweredAndCloseIsHonoured)
+{
+    ASSERT_TRUE(Raw.Send(FRawPeer::Handshake(EPacketType::Hello, 1, RawClientNonce)));
+    Step();
+    Network.Pump();
+    const std::vector<NetPacket::FPacket> Replies = Raw.Receive();
+    ASSERT_FALSE(Replies.empty());
+    EXPECT_EQ(Replies[0].Type, EPacketType::Welcome);
+
+    const FBitWriter Close = Raw.Data(Tag(), {}, /*bClose*/ true);
+    EXPECT_TRUE(Server->ReceivePacket(Close.GetData(), static_cast<int32>(Close.GetNumBytes())));
+    EXPECT_EQ(Server->GetCloseReason(), ENetCloseReason::RemoteClose);
+}
+
+// The client's side: answers to a hello it did not send are not believed.
+TEST(MalformedHandshake, ClientRefusesStaleOrForgedAnswers)
+{
+    FLoopbackNetwork Network;
+    FLoopbackTransport ServerTransport(Network);
+    FLoopbackTransport ClientTransport(Network);
+    ASSERT_TRUE(ServerTransport.Listen(ServerPort));
+    FNetConnectionSettings Settings;
+    Settings.NonceSource = CountingNonces(500);
+    FNetPacketConnection Client(ClientTransport, ClientTransport.Connect(TEXT("127.0.0.1"), ServerPort),
+                                ENetConnectionRole::Client, Settings);
+    Network.Pump();
+    FNetTransportEvent Event;
+    ASSERT_TRUE(ServerTransport.Poll(Event));
+    FRawPeer RawServer(ServerTransport);
+    RawServer.PeerId = Event.PeerId;
+
+    Client.Tick(FrameSeconds);
+    Network.Pump();
+    const std::vector<NetPacket::FPacket> Hellos = RawServer.Receive();
+    ASSERT_EQ(Hellos.size(), 1u);
+    ASSERT_EQ(Hellos[0].Type, EPacketType::Hello);
+    const uint64 Nonce = Hellos[0].Handshake.ClientNonce;
+    EXPECT_EQ(Nonce, 500u);
+
+    struct FCase
+    {
+        const char* Name;
+        FBitWriter Packet;
+        const char* Warning;
+    };
+    FCase Cases[] = {
+        {"welcome for another hello", FRawPeer::Handshake(EPacketType::Welcome, 1, Nonce + 1, 77), "a welcome for another hello"},
+        {"refusal of another hello", FRawPeer::Handshake(EPacketType::Refuse, 1, Nonce + 1, 0, 1), "a refusal of another hello"},
+        {"hello sent to a client", FRawPeer::Handshake(EPacketType::Hello, 1, Nonce), "a hello sent to a client"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FLogCapture Capture;
+        EXPECT_FALSE(Client.ReceivePacket(Case.Packet.GetData(), static_cast<int32>(Case.Packet.GetNumBytes())));
+        EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, Case.Warning));
+        EXPECT_EQ(Client.GetState(), ENetConnectionState::Connecting);
+    }
+
+    // The true welcome connects; a second, different one is refused.
+    const FBitWriter Welcome = FRawPeer::Handshake(EPacketType::Welcome, 1, Nonce, 77);
+    EXPECT_TRUE(Client.ReceivePacket(Welcome.GetData(), static_cast<int32>(Welcome.GetNumBytes())));
+    EXPECT_TRUE(Client.IsConnected());
+    const uint32 Tag = Client.GetSessionTag();
+    FLogCapture Capture;
+    const FBitWriter Other = FRawPeer::Handshake(EPacketType::Welcome, 1, Nonce, 78);
+    EXPECT_FALSE(Client.ReceivePacket(Other.GetData(), static_cast<int32>(Other.GetNumBytes())));
+    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("a welcome with another nonce")));
+    EXPECT_EQ(Client.GetSessionTag(), Tag);
+
+    // Data of an earlier session on the same link does not get in.
+    const FBitWriter Stale = RawServer.Data(Tag + 1, {{FRawPeer::Reliable(0, 0), MakePayload(0, 0, 8)}});
+    EXPECT_FALSE(Client.ReceivePacket(Stale.GetData(), static_cast<int32>(Stale.GetNumBytes())));
+    EXPECT_EQ(Client.GetNumReceivedBunches(), 0);
+    const FBitWriter Fresh = RawServer.Data(Tag, {{FRawPeer::Reliable(0, 0), MakePayload(0, 0, 8)}});
+    EXPECT_TRUE(Client.ReceivePacket(Fresh.GetData(), static_cast<int32>(Fresh.GetNumBytes())));
+    EXPECT_EQ(Client.GetNumReceivedBunches(), 1);
+}
