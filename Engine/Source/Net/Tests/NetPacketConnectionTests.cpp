@@ -310,7 +310,7 @@ TEST(NetPacketConnection, RefusesAPeerOfAnotherProtocolVersion)
     EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning,
                                  TEXT("it speaks protocol version 2, this end 1")));
     EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning,
-                                 TEXT("refused the connection: it speaks protocol version 1, this end 2")));
+                                 TEXT("refused: it speaks protocol version 1, this end 2")));
     EXPECT_FALSE(Pair.Client->SendBunch(0, MakePayload(0, 0, 8), true));
 }
 

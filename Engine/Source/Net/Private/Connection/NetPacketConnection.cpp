@@ -704,7 +704,7 @@ void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
             Drop(TEXT("a refusal of another hello (stale or forged peer)"));
             return;
         }
-        UE_LOG(LogNet, Warning, TEXT("%s refused the connection: it speaks protocol version %u, this end %u"),
+        UE_LOG(LogNet, Warning, TEXT("Connection to %s refused: it speaks protocol version %u, this end %u"),
                *Describe(), Handshake.Version, Settings.ProtocolVersion);
         CloseWith(Handshake.RefuseReason == static_cast<uint8>(NetPacket::ERefuseReason::VersionMismatch)
                       ? ENetCloseReason::VersionMismatch
@@ -870,7 +870,7 @@ bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
     }
     if (Header.bClose)
     {
-        UE_LOG(LogNet, Log, TEXT("%s closed the connection"), *Describe());
+        UE_LOG(LogNet, Log, TEXT("Connection to %s closed by the remote end"), *Describe());
         CloseWith(ENetCloseReason::RemoteClose);
     }
     return true;
