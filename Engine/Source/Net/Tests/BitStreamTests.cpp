@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -388,4 +389,22 @@ TEST(BitStream, NamesTravelAsTheirText)
     EXPECT_EQ(B, Numbered);
     EXPECT_EQ(B.GetNumber(), Numbered.GetNumber());
     EXPECT_EQ(C, Plain);
+}
+
+TEST(BitStream, LoadingNeverLooksAtTheDestination)
+{
+    FBitWriter Writer;
+    bool bTrue = true;
+    int32 Value = -5;
+    Writer << bTrue << Value;
+
+    // A destination holding a byte that is no bool at all: reading it would be undefined.
+    bool bOut;
+    const uint8 NotABool = 4;
+    std::memcpy(&bOut, &NotABool, 1);
+    int32 Out;
+    FBitReader Reader(Writer.GetData(), Writer.GetNumBits());
+    Reader << bOut << Out;
+    EXPECT_TRUE(bOut);
+    EXPECT_EQ(Out, -5);
 }

@@ -5,7 +5,8 @@
 
 void FBitArchive::SerializeBit(bool& bValue)
 {
-    uint64 Bit = bValue ? 1 : 0;
+    // When loading, the destination may hold anything: it is only written.
+    uint64 Bit = IsSaving() && bValue ? 1 : 0;
     SerializeValueBits(Bit, 1);
     if (IsLoading())
     {
@@ -16,7 +17,7 @@ void FBitArchive::SerializeBit(bool& bValue)
 #define TW_BITARCHIVE_FIXED(Type, UnsignedType, Bits) \
     FBitArchive& operator<<(FBitArchive& Ar, Type& Value) \
     { \
-        uint64 Raw = static_cast<uint64>(static_cast<UnsignedType>(Value)); \
+        uint64 Raw = Ar.IsSaving() ? static_cast<uint64>(static_cast<UnsignedType>(Value)) : 0; \
         Ar.SerializeValueBits(Raw, Bits); \
         if (Ar.IsLoading()) \
         { \
@@ -43,7 +44,7 @@ FBitArchive& operator<<(FBitArchive& Ar, bool& bValue)
 
 FBitArchive& operator<<(FBitArchive& Ar, float& Value)
 {
-    uint64 Raw = std::bit_cast<uint32>(Value);
+    uint64 Raw = Ar.IsSaving() ? std::bit_cast<uint32>(Value) : 0;
     Ar.SerializeValueBits(Raw, 32);
     if (Ar.IsLoading())
     {
@@ -54,7 +55,7 @@ FBitArchive& operator<<(FBitArchive& Ar, float& Value)
 
 FBitArchive& operator<<(FBitArchive& Ar, double& Value)
 {
-    uint64 Raw = std::bit_cast<uint64>(Value);
+    uint64 Raw = Ar.IsSaving() ? std::bit_cast<uint64>(Value) : 0;
     Ar.SerializeValueBits(Raw, 64);
     if (Ar.IsLoading())
     {
