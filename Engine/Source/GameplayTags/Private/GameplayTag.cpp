@@ -2,6 +2,7 @@
 
 #include "GameplayTagContainer.h"
 #include "GameplayTagsManager.h"
+#include "GameplayTagsModule.h"
 
 const FGameplayTag FGameplayTag::EmptyTag;
 
@@ -60,4 +61,66 @@ FGameplayTagContainer FGameplayTag::GetGameplayTagParents() const
 FGameplayTagContainer FGameplayTag::GetSingleTagContainer() const
 {
     return FGameplayTagContainer(*this);
+}
+
+bool FGameplayTag::ImportTextItem(const TCHAR*& Buffer, int32 PortFlags, UObject* Parent, FOutputDevice* ErrorText)
+{
+    const TCHAR* Cursor = Buffer;
+    while (*Cursor == ' ' || *Cursor == '\t' || *Cursor == '\r' || *Cursor == '\n')
+    {
+        ++Cursor;
+    }
+    if (*Cursor == '(')
+    {
+        return false;
+    }
+
+    FString Text;
+    if (*Cursor == '"')
+    {
+        ++Cursor;
+        while (*Cursor && *Cursor != '"')
+        {
+            if (*Cursor == '\\' && Cursor[1])
+            {
+                ++Cursor;
+            }
+            Text.AppendChar(*Cursor++);
+        }
+        if (*Cursor != '"')
+        {
+            return false;
+        }
+        ++Cursor;
+    }
+    else
+    {
+        while (*Cursor && *Cursor != ',' && *Cursor != ')' && *Cursor != ' ' && *Cursor != '\t' && *Cursor != '\r' && *Cursor != '\n')
+        {
+            Text.AppendChar(*Cursor++);
+        }
+    }
+
+    if (Text.IsEmpty() || Text == "None")
+    {
+        TagName = FName();
+        Buffer = Cursor;
+        return true;
+    }
+    if (!UGameplayTagsManager::IsValidGameplayTagString(Text))
+    {
+        return false;
+    }
+    const FGameplayTag Known = UGameplayTagsManager::Get().RequestGameplayTag(FName(Text), false);
+    if (Known.IsValid())
+    {
+        TagName = Known.TagName;
+    }
+    else
+    {
+        UE_LOG(LogGameplayTags, Warning, TEXT("Invalid GameplayTag %s found while importing"), *Text);
+        TagName = FName(Text);
+    }
+    Buffer = Cursor;
+    return true;
 }

@@ -25,7 +25,16 @@ FGameplayTagContainer FGameplayTagContainer::CreateFromArray(const TArray<FGamep
 
 bool FGameplayTagContainer::HasTag(const FGameplayTag& TagToCheck) const
 {
-    return TagToCheck.IsValid() && (GameplayTags.Contains(TagToCheck) || ParentTags.Contains(TagToCheck));
+    if (!TagToCheck.IsValid())
+    {
+        return false;
+    }
+    if (GameplayTags.Contains(TagToCheck))
+    {
+        return true;
+    }
+    TArray<FGameplayTag> Scratch;
+    return GetParentTags(Scratch).Contains(TagToCheck);
 }
 
 bool FGameplayTagContainer::HasTagExact(const FGameplayTag& TagToCheck) const
@@ -129,13 +138,16 @@ FGameplayTagContainer FGameplayTagContainer::FilterExact(const FGameplayTagConta
 
 FGameplayTagContainer FGameplayTagContainer::GetGameplayTagParents() const
 {
+    TArray<FGameplayTag> Scratch;
+    const TArray<FGameplayTag>& Parents = GetParentTags(Scratch);
     FGameplayTagContainer Result;
     Result.GameplayTags = GameplayTags;
-    for (const FGameplayTag& Parent : ParentTags)
+    for (const FGameplayTag& Parent : Parents)
     {
         Result.GameplayTags.AddUnique(Parent);
     }
-    Result.ParentTags = ParentTags;
+    Result.ParentTags = Parents;
+    Result.MarkParentTagsCurrent();
     return Result;
 }
 
@@ -143,8 +155,10 @@ void FGameplayTagContainer::AddTag(const FGameplayTag& TagToAdd)
 {
     if (TagToAdd.IsValid() && !GameplayTags.Contains(TagToAdd))
     {
+        RefreshParentTagsIfStale();
         GameplayTags.Add(TagToAdd);
         AddParentsForTag(TagToAdd);
+        MarkParentTagsCurrent();
     }
 }
 
@@ -152,8 +166,10 @@ void FGameplayTagContainer::AddTagFast(const FGameplayTag& TagToAdd)
 {
     if (TagToAdd.IsValid())
     {
+        RefreshParentTagsIfStale();
         GameplayTags.Add(TagToAdd);
         AddParentsForTag(TagToAdd);
+        MarkParentTagsCurrent();
     }
 }
 
@@ -181,14 +197,18 @@ bool FGameplayTagContainer::AddLeafTag(const FGameplayTag& TagToAdd)
 
 void FGameplayTagContainer::AppendTags(const FGameplayTagContainer& Other)
 {
+    RefreshParentTagsIfStale();
+    TArray<FGameplayTag> Scratch;
+    const TArray<FGameplayTag>& OtherParents = Other.GetParentTags(Scratch);
     for (const FGameplayTag& Tag : Other.GameplayTags)
     {
         GameplayTags.AddUnique(Tag);
     }
-    for (const FGameplayTag& Tag : Other.ParentTags)
+    for (const FGameplayTag& Tag : OtherParents)
     {
         ParentTags.AddUnique(Tag);
     }
+    MarkParentTagsCurrent();
 }
 
 void FGameplayTagContainer::AppendMatchingTags(const FGameplayTagContainer& OtherA, const FGameplayTagContainer& OtherB)
@@ -234,6 +254,7 @@ void FGameplayTagContainer::Reset(int32 Slack)
 {
     GameplayTags.Reset(Slack);
     ParentTags.Reset(Slack);
+    MarkParentTagsCurrent();
 }
 
 void FGameplayTagContainer::FillParentTags()
@@ -243,6 +264,39 @@ void FGameplayTagContainer::FillParentTags()
     {
         AddParentsForTag(Tag);
     }
+    MarkParentTagsCurrent();
+}
+
+uint32 FGameplayTagContainer::ExplicitTagsSignature() const
+{
+    uint32 Signature = static_cast<uint32>(GameplayTags.Num());
+    for (const FGameplayTag& Tag : GameplayTags)
+    {
+        Signature = HashCombineFast(Signature, GetTypeHash(Tag));
+    }
+    return Signature;
+}
+
+void FGameplayTagContainer::RefreshParentTagsIfStale()
+{
+    if (!AreParentTagsCurrent())
+    {
+        FillParentTags();
+    }
+}
+
+const TArray<FGameplayTag>& FGameplayTagContainer::GetParentTags(TArray<FGameplayTag>& Scratch) const
+{
+    if (AreParentTagsCurrent())
+    {
+        return ParentTags;
+    }
+    Scratch.Reset();
+    for (const FGameplayTag& Tag : GameplayTags)
+    {
+        UGameplayTagsManager::Get().ExtractParentTags(Tag, Scratch);
+    }
+    return Scratch;
 }
 
 void FGameplayTagContainer::AddParentsForTag(const FGameplayTag& Tag)

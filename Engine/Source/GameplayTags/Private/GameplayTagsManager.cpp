@@ -54,6 +54,7 @@ FGameplayTagNode::FGameplayTagNode(const FName& InSimpleTagName, const FName& In
             CompleteTagWithParents.ParentTags.Append(ParentContainer.GameplayTags);
             CompleteTagWithParents.ParentTags.Append(ParentContainer.ParentTags);
         }
+        CompleteTagWithParents.MarkParentTagsCurrent();
     }
 }
 
@@ -306,6 +307,7 @@ FGameplayTagContainer UGameplayTagsManager::RequestGameplayTagParents(const FGam
     ExtractParentTags(GameplayTag, Result.GameplayTags);
     Result.ParentTags = Result.GameplayTags;
     Result.ParentTags.RemoveAt(0);
+    Result.MarkParentTagsCurrent();
     return Result;
 }
 
@@ -318,6 +320,7 @@ FGameplayTagContainer UGameplayTagsManager::RequestGameplayTagChildren(const FGa
     {
         CollectChildrenLocked(*Node, Result);
     }
+    Result.MarkParentTagsCurrent();
     return Result;
 }
 

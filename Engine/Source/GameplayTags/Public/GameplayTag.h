@@ -1,8 +1,11 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/ObjectMacros.h"
 
 class FGameplayTagContainer;
+class FOutputDevice;
+class UObject;
 class FNativeGameplayTag;
 class UGameplayTagsManager;
 
@@ -14,6 +17,8 @@ class UGameplayTagsManager;
 // a default-constructed tag is the empty tag, which matches nothing.
 struct FGameplayTag
 {
+    DECLARE_STRUCT(FGameplayTag)
+
     FGameplayTag() = default;
 
     // The tag of this name from the dictionary; the empty tag (and an error in the log when
@@ -54,13 +59,17 @@ struct FGameplayTag
 
     static const FGameplayTag EmptyTag;
 
+    // Text import of a tag value: the bare name ("A.B", quoted or not, "None" for the empty tag)
+    // is read here; the struct form (TagName="A.B") is left to the reflected property. A name the
+    // dictionary lacks is kept, with a warning.
+    bool ImportTextItem(const TCHAR*& Buffer, int32 PortFlags, UObject* Parent, FOutputDevice* ErrorText);
+
 private:
     // Only the dictionary and native records make tags from names.
     explicit FGameplayTag(const FName& InTagName) : TagName(InTagName) {}
     friend class UGameplayTagsManager;
     friend class FNativeGameplayTag;
     friend class FGameplayTagNode;
-    friend struct FGameplayTagReflection;
 
     FName TagName;
 };

@@ -10,8 +10,13 @@ struct FGameplayTagQuery;
 // A set of gameplay tags: the explicit tags that were added, in the order of adding, and the
 // parents they imply. "Has" tests see both (a container holding "A.B" has "A"), the "Exact"
 // tests see the explicit tags only; Num, iteration, First and Last are about explicit tags.
+//
+// The explicit tags are the reflected value (saved and replicated); the implied parents are
+// derived from them, and are derived anew when the explicit tags were written from outside.
 class FGameplayTagContainer
 {
+    DECLARE_STRUCT(FGameplayTagContainer)
+
 public:
     FGameplayTagContainer() = default;
     explicit FGameplayTagContainer(const FGameplayTag& Tag) { AddTag(Tag); }
@@ -86,14 +91,23 @@ public:
 
 private:
     void AddParentsForTag(const FGameplayTag& Tag);
+    // A value of the explicit tags in order, to tell whether ParentTags still belongs to them.
+    uint32 ExplicitTagsSignature() const;
+    bool AreParentTagsCurrent() const { return ParentTagsSignature == ExplicitTagsSignature(); }
+    // Before a change: derives the parents anew when the explicit tags were written from outside.
+    void RefreshParentTagsIfStale();
+    // After a change made here: the parents belong to the explicit tags again.
+    void MarkParentTagsCurrent() { ParentTagsSignature = ExplicitTagsSignature(); }
+    // The parents of the explicit tags, from the cache when it is current.
+    const TArray<FGameplayTag>& GetParentTags(TArray<FGameplayTag>& Scratch) const;
 
-    friend struct FGameplayTagReflection;
     friend class FGameplayTagNode;
     friend class UGameplayTagsManager;
 
     TArray<FGameplayTag> GameplayTags;
-    // Parents of the explicit tags, each once; not saved, rebuilt from GameplayTags.
+    // Parents of the explicit tags, each once; not saved, derived from GameplayTags.
     TArray<FGameplayTag> ParentTags;
+    uint32 ParentTagsSignature = 0;
 };
 
 #include "GameplayTagQuery.h"

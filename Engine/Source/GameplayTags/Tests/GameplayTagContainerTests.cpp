@@ -146,12 +146,14 @@ TEST_F(GameplayTagContainerTest, RemovingRefreshesImpliedParents)
     EXPECT_EQ(Names(Held), (TArray<FString>{"Solo"}));
     EXPECT_FALSE(Held.HasTag(Tag("Test")));
 
-    // Deferred parents are refreshed by FillParentTags.
-    FGameplayTagContainer Deferred = Tags({"Test.Armor.Helmet"});
+    // With the refresh deferred, queries already answer for the remaining tags.
+    FGameplayTagContainer Deferred = Tags({"Test.Armor.Helmet", "Solo"});
     Deferred.RemoveTag(Tag("Test.Armor.Helmet"), /*bDeferParentTags*/ true);
-    EXPECT_TRUE(Deferred.HasTag(Tag("Test.Armor")));
+    EXPECT_FALSE(Deferred.HasTag(Tag("Test.Armor")));
+    Deferred.AddTag(Tag("Test.Weapon.Bow"));
     Deferred.FillParentTags();
     EXPECT_FALSE(Deferred.HasTag(Tag("Test.Armor")));
+    EXPECT_TRUE(Deferred.HasTag(Tag("Test.Weapon")));
 
     Held.Reset();
     EXPECT_TRUE(Held.IsEmpty());
