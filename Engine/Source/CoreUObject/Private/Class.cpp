@@ -1019,6 +1019,18 @@ void AddEnumEntry(UEnum* Enum, const FString& ShortName, int64 Value, const TCHA
     }
 }
 
+void PropagateToSubclasses(UClass* Class)
+{
+    for (UClass* Child : FObjectSystemPrivate::ChildClassesOf(Class))
+    {
+        Child->ClassFlags |= Class->ClassFlags & CLASS_Inherit;
+        Child->ClassCastFlags |= Class->ClassCastFlags;
+        if (!Child->ClassWithin) Child->ClassWithin = Class->ClassWithin;
+        if (Child->ClassConfigName.IsNone()) Child->ClassConfigName = Class->ClassConfigName;
+        PropagateToSubclasses(Child);
+    }
+}
+
 UFunction* CreateNativeFunction(UObject* Outer, FName Name)
 {
     FStaticConstructObjectParameters P(UFunction::StaticClass());

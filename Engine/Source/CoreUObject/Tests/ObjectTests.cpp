@@ -408,3 +408,18 @@ TEST(Objects, CreationAndDeletionListeners)
     EXPECT_EQ(Listener.Created, 1);
     (void)Index;
 }
+
+TEST(Classes, CoreValueTypesAreReflected)
+{
+    UScriptStruct* Guid = TBaseStructure<FGuid>::Get();
+    ASSERT_NE(Guid, nullptr);
+    EXPECT_EQ(Guid->GetPathName(), FString(TEXT("/Script/CoreUObject.Guid")));
+    EXPECT_NE(Guid->FindPropertyByName(TEXT("D")), nullptr);
+    FGuid G(1, 2, 3, 0xFFFFFFFFu);
+    FString Text;
+    Guid->ExportText(Text, &G, nullptr, nullptr, PPF_None, nullptr);
+    EXPECT_EQ(Text, FString(TEXT("(A=1,B=2,C=3,D=4294967295)")));
+    FGuid Back;
+    EXPECT_NE(Guid->ImportText(*Text, &Back, nullptr, PPF_None, nullptr, TEXT("Guid")), nullptr);
+    EXPECT_EQ(Back, G);
+}

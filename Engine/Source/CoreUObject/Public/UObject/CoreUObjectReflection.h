@@ -21,3 +21,4 @@
 #include "UObject/GarbageCollection.h"
 #include "UObject/CoreNetTypes.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/NoExportTypes.h"

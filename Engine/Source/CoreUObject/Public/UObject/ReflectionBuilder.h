@@ -93,6 +93,9 @@ FName MakeParamName(int32 Index);
 FName FunctionNameFromText(const TCHAR* Text);
 void ReportReflectionError(const FString& Message);
 void AddEnumEntry(UEnum* Enum, const FString& ShortName, int64 Value, const TCHAR* AuthoredName);
+// Passes a class's inheritable flags, config name and outer restriction on to the subclasses that
+// were made before its registration ran.
+void PropagateToSubclasses(UClass* Class);
 
 // ---------------------------------------------------------------------------------------------
 // Type classification.
@@ -946,7 +949,11 @@ public:
         Builder.Class = T::StaticClass();
         return Builder;
     }
-    operator FClassRegistrar() const { return FClassRegistrar{}; }
+    operator FClassRegistrar() const
+    {
+        PropagateToSubclasses(Class);
+        return FClassRegistrar{};
+    }
 
     template <typename C, typename M>
     TClassBuilder& Property(const TCHAR* Name, M C::*Member, EPropertyFlags Flags = CPF_None)
