@@ -4,6 +4,9 @@
 #include "Logging/LogCapture.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "UObject/Class.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -113,4 +116,44 @@ TEST(LoadedAssetsCollection, CommandWritesTheFileAndLogsWhereItWent)
         << Path;
     EXPECT_TRUE(std::filesystem::exists(Path));
     EXPECT_EQ(std::filesystem::path(Path).parent_path(), std::filesystem::path(Saved.SnapshotDir()));
+}
+
+TEST(LoadedAssetsCollection, ListsAssetsAndBlueprintClassesByTheirAssetPathsSorted)
+{
+    UPackage* RockPackage = CreatePackage(TEXT("/Game/Tests/Rock"));
+    UObject* Rock = NewObject<UObject>(RockPackage, FName("Rock"), RF_Public);
+    UPackage* TreePackage = CreatePackage(TEXT("/Game/Tests/Apple"));
+    UObject* Apple = NewObject<UObject>(TreePackage, FName("Apple"), RF_Public);
+    UClass* Generated = NewObject<UClass>(TreePackage, FName("Apple_C"), RF_Public);
+    Generated->ClassFlags = Generated->ClassFlags | CLASS_CompiledFromBlueprint;
+    // Not assets: a private object, a sub-object and a transient object.
+    UObject* Hidden = NewObject<UObject>(RockPackage, FName("Hidden"));
+    UObject* Sub = NewObject<UObject>(Rock, FName("Part"), RF_Public);
+    UObject* Scratch = NewObject<UObject>(GetTransientPackage(), FName("Scratch"), RF_Public);
+
+    const TArray<FString> Paths = GatherLoadedAssetPaths();
+    auto Count = [&](const char* Path) {
+        int32 N = 0;
+        for (const FString& Each : Paths) N += Each.Equals(FString(Path), ESearchCase::CaseSensitive) ? 1 : 0;
+        return N;
+    };
+    EXPECT_EQ(Count("/Game/Tests/Rock.Rock"), 1);
+    // The blueprint class names its blueprint: listed under the blueprint's path, duplicates kept.
+    EXPECT_EQ(Count("/Game/Tests/Apple.Apple"), 2);
+    EXPECT_EQ(Count("/Game/Tests/Apple.Apple_C"), 0);
+    EXPECT_EQ(Count("/Game/Tests/Rock.Hidden"), 0);
+    EXPECT_EQ(Count("/Game/Tests/Rock.Rock:Part"), 0);
+    for (const FString& Path : Paths)
+    {
+        EXPECT_FALSE(Path.Contains(TEXT("Scratch"))) << *Path;
+    }
+    for (int32 Index = 1; Index < Paths.Num(); ++Index)
+    {
+        EXPECT_FALSE(Paths[Index] < Paths[Index - 1]) << *Paths[Index - 1] << " before " << *Paths[Index];
+    }
+
+    for (UObject* Object : {Sub, Hidden, Scratch, static_cast<UObject*>(Generated), Apple, Rock})
+    {
+        Object->MarkAsGarbage();
+    }
 }
