@@ -457,8 +457,9 @@ void FBoolProperty::SetBoolSize(uint32 InSize, bool bIsNativeBool, uint32 InBitM
     ElementSize = static_cast<int32>(InSize);
     if (bIsNativeBool)
     {
+        // Reads test the whole byte, writes store 1: a C++ bool only holds 0 or 1.
         ByteOffset = 0;
-        ByteMask = 0xFF;
+        ByteMask = 1;
         FieldMask = 0xFF;
         return;
     }

@@ -408,7 +408,7 @@ public:
 
     uint8 FieldSize = 1;
     uint8 ByteOffset = 0;
-    uint8 ByteMask = 0xFF;
+    uint8 ByteMask = 1;
     uint8 FieldMask = 0xFF;
 
     bool IsNativeBool() const { return FieldMask == 0xFF; }
