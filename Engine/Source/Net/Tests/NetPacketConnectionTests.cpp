@@ -460,3 +460,44 @@ TEST(NetPacketConnection, ManyReliablePartsWaitForTheWindow)
         ASSERT_EQ(PayloadIndex(Pair.ServerReceived[I]), I);
     }
 }
+
+TEST(NetPacketConnection, SequenceNumbersWrapAround)
+{
+    // More packets and more reliable bunches on one channel than 16-bit sequences count.
+    FConnectionPair Pair;
+    Pair.Connect();
+    Pair.Network.SetFilter(FLoopbackNetwork::Combine({FLoopbackNetwork::DropEveryNth(5), FLoopbackNetwork::DelayEveryNth(11)}));
+    constexpr uint32 Count = 66000;
+    uint32 NextExpected = 0;
+    bool bInOrder = true;
+    for (uint32 I = 0; I < Count; ++I)
+    {
+        const uint8 Bytes[4] = {static_cast<uint8>(I), static_cast<uint8>(I >> 8), static_cast<uint8>(I >> 16), 0};
+        ASSERT_TRUE(Pair.Client->SendBunchBits(0, Bytes, 24, /*bReliable*/ true));
+        Pair.Step();
+        for (const FNetBunch& Bunch : Pair.ServerReceived)
+        {
+            const uint32 Index = Bunch.Data[0] | (Bunch.Data[1] << 8) | (Bunch.Data[2] << 16);
+            bInOrder = bInOrder && Index == NextExpected;
+            ++NextExpected;
+        }
+        Pair.ServerReceived.clear();
+    }
+    ASSERT_TRUE(Pair.StepUntil(
+        [&]
+        {
+            for (const FNetBunch& Bunch : Pair.ServerReceived)
+            {
+                const uint32 Index = Bunch.Data[0] | (Bunch.Data[1] << 8) | (Bunch.Data[2] << 16);
+                bInOrder = bInOrder && Index == NextExpected;
+                ++NextExpected;
+            }
+            Pair.ServerReceived.clear();
+            return NextExpected == Count;
+        },
+        1000));
+    EXPECT_TRUE(bInOrder);
+    EXPECT_GT(Pair.Client->GetStats().PacketsSent, 65536);
+    EXPECT_TRUE(Pair.Client->IsConnected());
+    EXPECT_TRUE(Pair.Server->IsConnected());
+}

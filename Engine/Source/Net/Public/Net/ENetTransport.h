@@ -15,7 +15,7 @@ struct _ENetEvent;
 // the loopback. ENet still keeps its own link alive and reports a dead one as Disconnected.
 //
 // One transport is one ENet host: Listen() binds it to a port; Connect() on a transport that does
-// not listen uses an unbound host. Poll() waits at most GetServiceTimeoutMs() (0 by default: not
+// not listen uses an unbound host (and Listen() after that fails: make a second transport). Poll() waits at most GetServiceTimeoutMs() (0 by default: not
 // at all) when nothing is queued.
 class FENetTransport : public INetTransport
 {

@@ -29,7 +29,9 @@ struct FWireBunch;
 // numbered parts and is put together again before delivery. An unreliable bunch is not ordered
 // against the reliable ones of its channel.
 //
-// The connection neither owns nor polls its transport. Its owner (the net driver) routes:
+// The connection neither owns nor polls its transport, which must outlive it. Its owner (the net
+// driver) creates the client end after Connect() and the server end on the transport's Connected
+// event, and routes:
 //
 //     // for each transport event
 //     case Datagram:     Connection.ReceivePacket(Event.Data.GetData(), Event.Data.Num()); break;
