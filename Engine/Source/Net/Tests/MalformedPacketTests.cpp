@@ -16,6 +16,7 @@ protected:
     FLoopbackTransport ClientTransport{Network};
     FRawPeer Raw{ClientTransport};
     std::unique_ptr<FNetPacketConnection> Server;
+    FNetConnectionSettings Settings;
     std::vector<FNetBunch> Delivered;
 
     void SetUp() override
@@ -25,7 +26,6 @@ protected:
         Network.Pump();
         FNetTransportEvent Event;
         ASSERT_TRUE(ServerTransport.Poll(Event));
-        FNetConnectionSettings Settings;
         Settings.NonceSource = CountingNonces(7);
         Server = std::make_unique<FNetPacketConnection>(ServerTransport, Event.PeerId, ENetConnectionRole::Server, Settings);
         ASSERT_TRUE(ClientTransport.Poll(Event));
@@ -317,6 +317,27 @@ TEST_F(MalformedPacketTest, RepeatedHelloIsAnsweredAndCloseIsHonoured)
     const FBitWriter Close = Raw.Data(Tag(), {}, /*bClose*/ true);
     EXPECT_TRUE(Server->ReceivePacket(Close.GetData(), static_cast<int32>(Close.GetNumBytes())));
     EXPECT_EQ(Server->GetCloseReason(), ENetCloseReason::RemoteClose);
+}
+
+class MalformedPacketSmallBufferTest : public MalformedPacketTest
+{
+protected:
+    MalformedPacketSmallBufferTest() { Settings.MaxReceiveBufferBytes = 8192; }
+};
+
+TEST_F(MalformedPacketSmallBufferTest, AFloodOfEmptyBunchesIsHeldWithinTheLimit)
+{
+    // Nobody takes the received bunches, and each packet is packed with empty ones.
+    std::vector<std::pair<NetPacket::FBunchHeader, TArray<uint8>>> Empties(60);
+    int32 Refused = 0;
+    for (int32 I = 0; I < 200; ++I)
+    {
+        const FBitWriter Packet = Raw.Data(Tag(), Empties);
+        Refused += Server->ReceivePacket(Packet.GetData(), static_cast<int32>(Packet.GetNumBytes())) ? 0 : 1;
+    }
+    EXPECT_GT(Refused, 0);
+    EXPECT_LE(Server->GetNumReceivedBunches(), 8192 / 32);
+    EXPECT_TRUE(Server->IsConnected());
 }
 
 // The client's side: answers to a hello it did not send are not believed.

@@ -45,6 +45,14 @@ int64 BytesOfBits(int64 Bits)
 {
     return (Bits + 7) >> 3;
 }
+
+// What a held bunch or part costs beyond its payload, so that empty ones cannot pile up for free.
+constexpr int64 HeldBunchOverhead = 32;
+
+int64 HeldCost(const TArray<uint8>& Payload)
+{
+    return Payload.Num() + HeldBunchOverhead;
+}
 }
 
 const TCHAR* LexToString(ENetConnectionState State)
@@ -591,7 +599,7 @@ void FNetPacketConnection::CloseWith(ENetCloseReason Reason)
     HeldReceiveBytes = 0;
     for (const FNetBunch& Bunch : Received)
     {
-        HeldReceiveBytes += Bunch.Data.Num();
+        HeldReceiveBytes += HeldCost(Bunch.Data);
     }
 }
 
@@ -841,7 +849,7 @@ bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
                 continue;
             }
         }
-        Growth += Bunch.Payload.Num();
+        Growth += HeldCost(Bunch.Payload);
     }
     if (HeldReceiveBytes + Growth > Settings.MaxReceiveBufferBytes)
     {
@@ -983,7 +991,7 @@ void FNetPacketConnection::ProcessBunch(NetPacket::FWireBunch& Bunch)
     Piece.bFinal = Bunch.Header.bPartialFinal;
     if (Diff > 0)
     {
-        HeldReceiveBytes += Piece.Payload.Num();
+        HeldReceiveBytes += HeldCost(Piece.Payload);
         Channel.Buffered.emplace(Sequence, std::move(Piece));
         return;
     }
@@ -995,7 +1003,7 @@ void FNetPacketConnection::ProcessBunch(NetPacket::FWireBunch& Bunch)
     {
         FInPiece Next = std::move(It->second);
         Channel.Buffered.erase(It);
-        HeldReceiveBytes -= Next.Payload.Num();
+        HeldReceiveBytes -= HeldCost(Next.Payload);
         DeliverReliablePiece(Bunch.Header.Channel, Channel, std::move(Next));
         ++Channel.NextExpected;
     }
@@ -1125,7 +1133,7 @@ void FNetPacketConnection::Enqueue(uint32 ChannelIndex, bool bReliable, TArray<u
     Bunch.bReliable = bReliable;
     Bunch.Data = std::move(Data);
     Bunch.NumBits = NumBits;
-    HeldReceiveBytes += Bunch.Data.Num();
+    HeldReceiveBytes += HeldCost(Bunch.Data);
     ++Stats.BunchesReceived;
 }
 
@@ -1137,6 +1145,6 @@ bool FNetPacketConnection::PopReceivedBunch(FNetBunch& OutBunch)
     }
     OutBunch = std::move(Received.front());
     Received.pop_front();
-    HeldReceiveBytes -= OutBunch.Data.Num();
+    HeldReceiveBytes -= HeldCost(OutBunch.Data);
     return true;
 }

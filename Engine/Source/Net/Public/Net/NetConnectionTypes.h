@@ -72,8 +72,9 @@ struct FNetConnectionSettings
     int32 MaxBunchBytes = 256 * 1024;
     // Bunch payload queued to go out or waiting for an acknowledgement.
     int64 MaxQueuedSendBytes = 4 * 1024 * 1024;
-    // Received payload held back: out of order, being reassembled, or not yet taken by the owner.
-    // A packet that would go over is refused unacknowledged, so the sender sends it again later.
+    // Received payload held back: out of order, being reassembled, or not yet taken by the owner
+    // (each bunch counts a few dozen bytes more than its payload). A packet that would go over is
+    // refused unacknowledged, so the sender sends it again later.
     int64 MaxReceiveBufferBytes = 16 * 1024 * 1024;
     // Where the handshake nonces come from; empty: a random device. Tests set it to be repeatable.
     std::function<uint64()> NonceSource;
