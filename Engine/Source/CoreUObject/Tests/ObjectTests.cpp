@@ -165,7 +165,7 @@ TEST(Classes, IsAIsChildOfAndDerivedClasses)
     int32 Found = 0;
     for (TObjectIterator<UClass> It; It; ++It)
     {
-        if (!It->IsChildOf(UTestBase::StaticClass()) || *It == UTestBase::StaticClass()) continue;
+        if (!It->IsNative() || !It->IsChildOf(UTestBase::StaticClass()) || *It == UTestBase::StaticClass()) continue;
         ++Found;
         if (*It == UTestDeprecated::StaticClass())
         {
