@@ -390,6 +390,7 @@ public:
 
 TEST(Objects, CreationAndDeletionListeners)
 {
+    GetDefault<UTestBase>(); // the class default object is not part of the count
     FCountingListener Listener;
     GUObjectArray.AddUObjectCreateListener(&Listener);
     GUObjectArray.AddUObjectDeleteListener(&Listener);
