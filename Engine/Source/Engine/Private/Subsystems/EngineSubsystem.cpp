@@ -1,0 +1,6 @@
+#include "Subsystems/EngineSubsystem.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UEngineSubsystem)
+    .Abstract();
