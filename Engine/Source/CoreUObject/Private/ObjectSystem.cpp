@@ -737,6 +737,14 @@ UObject* UObject::GetArchetype() const
     return Class->GetDefaultObject();
 }
 
+bool UObject::IsAsset() const
+{
+    if (!HasAnyFlags(RF_Public) || HasAnyFlags(RF_ClassDefaultObject | RF_Transient | RF_ArchetypeObject)) return false;
+    const UObject* Outer = GetOuter();
+    return Outer && Outer->IsA(UPackage::StaticClass()) && !Outer->HasAnyFlags(RF_Transient) && !HasAnyInternalFlags(EInternalObjectFlags::Native) &&
+           !IsA(UField::StaticClass());
+}
+
 bool UObject::IsDefaultSubobject() const
 {
     return HasAnyFlags(RF_DefaultSubObject);

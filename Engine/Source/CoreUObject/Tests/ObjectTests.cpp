@@ -95,6 +95,14 @@ TEST(Objects, PathNamesAndLookup)
     EXPECT_EQ(FindObject<UTestBase>(nullptr, TEXT("/Game/Maps/Level.Level:Nope")), nullptr);
     EXPECT_EQ(FindObject<UTestBase>(nullptr, TEXT("")), nullptr);
     EXPECT_EQ(GetTransientPackage()->GetName(), FString(TEXT("/Engine/Transient")));
+    UTestBase* Public = NewObject<UTestBase>(Package, TEXT("PublicAsset"), RF_Public);
+    EXPECT_TRUE(Public->IsAsset());
+    EXPECT_FALSE(Asset->IsAsset());
+    EXPECT_FALSE(NewObject<UTestBase>(nullptr, NAME_None, RF_Public)->IsAsset());
+    EXPECT_FALSE(UTestBase::StaticClass()->IsAsset());
+    const UObject* ConstSub = Sub;
+    const UTestBase* ConstCast = Cast<UTestBase>(ConstSub);
+    EXPECT_EQ(ConstCast, Sub);
     EXPECT_EQ(CreatePackage(TEXT("/Game/Maps/Level")), Package);
 }
 

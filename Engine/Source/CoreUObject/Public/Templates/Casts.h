@@ -31,9 +31,9 @@ To* CastObject(const UObject* Src)
 }
 }
 
-// Null when Src is null or not a To (class or native interface).
+// Null when Src is null or not a To (class or native interface). A const source gives a const result.
 template <typename To, typename From>
-To* Cast(From* Src)
+std::conditional_t<std::is_const_v<From>, const To, To>* Cast(From* Src)
 {
     if constexpr (std::is_base_of_v<UObject, std::remove_cv_t<From>>)
     {
@@ -51,17 +51,17 @@ To* Cast(const TObjectPtr<From>& Src)
     return Cast<To>(Src.Get());
 }
 template <typename To, typename From>
-To* CastChecked(From* Src)
+std::conditional_t<std::is_const_v<From>, const To, To>* CastChecked(From* Src)
 {
-    To* Result = Cast<To>(Src);
+    auto* Result = Cast<To>(Src);
     checkf(!Src || Result, "CastChecked failed");
     return Result;
 }
 // Only when the class is exactly To.
 template <typename To, typename From>
-To* ExactCast(From* Src)
+std::conditional_t<std::is_const_v<From>, const To, To>* ExactCast(From* Src)
 {
-    return Src && Src->GetClass() == To::StaticClass() ? static_cast<To*>(const_cast<std::remove_cv_t<From>*>(Src)) : nullptr;
+    return Src && Src->GetClass() == To::StaticClass() ? static_cast<std::conditional_t<std::is_const_v<From>, const To, To>*>(Src) : nullptr;
 }
 
 #endif

@@ -114,6 +114,8 @@ public:
     bool IsTemplate(EObjectFlags TemplateTypes = RF_ArchetypeObject | RF_ClassDefaultObject) const;
     UObject* GetArchetype() const;
     bool IsDefaultSubobject() const;
+    // A public, non-transient object directly inside a package that is not transient.
+    virtual bool IsAsset() const;
     // The address of the native interface InterfaceClass stands for, when this object's class
     // implements it; null otherwise.
     void* GetInterfaceAddress(UClass* InterfaceClass) const;
