@@ -35,3 +35,4 @@
 #include "Misc/LexicalConversion.h"
 #include "Containers/StringConv.h"
 #include "Misc/Guid.h"
+#include "Math/UnrealMath.h"
