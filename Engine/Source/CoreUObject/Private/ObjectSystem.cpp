@@ -613,6 +613,10 @@ UObject* UObject::CreateDefaultSubobject(FName SubobjectName, UClass* ReturnType
 UObject* FObjectSystemPrivate::CreateDefaultObject(UClass* Class)
 {
     if (Class->ClassDefaultObject) return Class->ClassDefaultObject;
+    // One default object per class, also when two threads ask at once.
+    static std::recursive_mutex* CDOMutex = new std::recursive_mutex();
+    std::lock_guard Lock(*CDOMutex);
+    if (Class->ClassDefaultObject) return Class->ClassDefaultObject;
     if (!Class->ClassConstructor) return nullptr;
     if (UClass* Super = Class->GetSuperClass()) Super->GetDefaultObject();
     if (Class->ClassDefaultObject) return Class->ClassDefaultObject;

@@ -250,3 +250,36 @@ TEST(GarbageCollection, ObjectsWithOuter)
     ForEachObjectWithOuter(Outer, [&Count](UObject*) { ++Count; });
     EXPECT_EQ(Count, 2);
 }
+
+TEST(GarbageCollection, ObjectsMayBeCreatedOnWorkerThreads)
+{
+    UTestBase* Root = NewObject<UTestBase>();
+    FRooted Guard(Root);
+    constexpr int32 NumThreads = 4;
+    constexpr int32 PerThread = 500;
+    TArray<UTestBase*> Made[NumThreads];
+    std::thread Workers[NumThreads];
+    for (int32 T = 0; T < NumThreads; ++T)
+    {
+        Workers[T] = std::thread(
+            [&Made, T, Root]
+            {
+                for (int32 I = 0; I < PerThread; ++I) Made[T].Add(NewObject<UTestBase>(Root));
+            });
+    }
+    for (std::thread& W : Workers) W.join();
+    TSet<FName> Names;
+    for (const auto& List : Made)
+    {
+        for (UTestBase* O : List)
+        {
+            ASSERT_NE(O, nullptr);
+            EXPECT_EQ(O->GetOuter(), Root);
+            Names.Add(O->GetFName());
+            Root->Refs.Add(O);
+        }
+    }
+    EXPECT_EQ(Names.Num(), NumThreads * PerThread);
+    CollectGarbage();
+    for (UObject* O : Root->Refs) EXPECT_TRUE(IsValid(O));
+}
