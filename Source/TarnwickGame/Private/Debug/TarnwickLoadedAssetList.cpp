@@ -1,7 +1,6 @@
 #include "Debug/TarnwickMemoryDebugCommands.h"
 
 #include "UObject/Class.h"
-#include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UObjectIterator.h"
 
@@ -9,19 +8,6 @@ namespace TarnwickMemoryDebug
 {
 namespace
 {
-// An asset is a public, persistent top-level object of a package other than the transient one;
-// class default objects, archetypes and classes are not assets.
-bool IsAsset(const UObject& Object)
-{
-    if (!Object.HasAnyFlags(RF_Public) || Object.HasAnyFlags(RF_Transient | RF_ClassDefaultObject | RF_ArchetypeObject) ||
-        Object.IsA(UClass::StaticClass()))
-    {
-        return false;
-    }
-    const UObject* Outer = Object.GetOuter();
-    return Outer != nullptr && Outer->IsA(UPackage::StaticClass()) && Outer != GetTransientPackage() && !Outer->HasAnyFlags(RF_Transient);
-}
-
 bool IsBlueprintGeneratedClass(const UObject& Object)
 {
     return Object.IsA(UClass::StaticClass()) && static_cast<const UClass&>(Object).HasAnyClassFlags(CLASS_CompiledFromBlueprint);
@@ -34,7 +20,7 @@ TArray<FString> GatherLoadedAssetPaths()
     for (TObjectIterator<UObject> It; It; ++It)
     {
         const UObject& Object = **It;
-        if (IsAsset(Object))
+        if (Object.IsAsset())
         {
             Paths.Add(Object.GetPathName());
         }
