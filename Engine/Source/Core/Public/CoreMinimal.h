@@ -36,3 +36,4 @@
 #include "Containers/StringConv.h"
 #include "Misc/Guid.h"
 #include "Math/UnrealMath.h"
+#include "Internationalization/Text.h"
