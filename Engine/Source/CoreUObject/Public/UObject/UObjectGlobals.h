@@ -243,6 +243,7 @@ public:
         Callbacks.push_back({Handle, std::move(Callback)});
         return Handle;
     }
+    int32 AddLambda(FCallback Callback) { return Add(std::move(Callback)); }
     void Remove(int32 Handle)
     {
         std::erase_if(Callbacks, [Handle](const auto& Entry) { return Entry.first == Handle; });
