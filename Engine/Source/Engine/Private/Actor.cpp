@@ -1,0 +1,695 @@
+#include "GameFramework/Actor.h"
+
+#include "Components/SceneComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "UObject/GCObject.h"
+#include "WorldLogs.h"
+
+IMPLEMENT_ENUM(ENetRole)
+    .Value("ROLE_None", ROLE_None)
+    .Value("ROLE_SimulatedProxy", ROLE_SimulatedProxy)
+    .Value("ROLE_AutonomousProxy", ROLE_AutonomousProxy)
+    .Value("ROLE_Authority", ROLE_Authority);
+
+IMPLEMENT_ENUM(ENetDormancy)
+    .Value("DORM_Never", DORM_Never)
+    .Value("DORM_Awake", DORM_Awake)
+    .Value("DORM_DormantAll", DORM_DormantAll)
+    .Value("DORM_DormantPartial", DORM_DormantPartial)
+    .Value("DORM_Initial", DORM_Initial);
+
+IMPLEMENT_ENUM(EEndPlayReason::Type)
+    .Value("Destroyed", EEndPlayReason::Destroyed)
+    .Value("LevelTransition", EEndPlayReason::LevelTransition)
+    .Value("EndPlayInEditor", EEndPlayReason::EndPlayInEditor)
+    .Value("RemovedFromWorld", EEndPlayReason::RemovedFromWorld)
+    .Value("Quit", EEndPlayReason::Quit);
+
+IMPLEMENT_ENUM(ESpawnActorCollisionHandlingMethod)
+    .Value("Undefined", ESpawnActorCollisionHandlingMethod::Undefined)
+    .Value("AlwaysSpawn", ESpawnActorCollisionHandlingMethod::AlwaysSpawn)
+    .Value("AdjustIfPossibleButAlwaysSpawn", ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn)
+    .Value("AdjustIfPossibleButDontSpawnIfColliding", ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButDontSpawnIfColliding)
+    .Value("DontSpawnIfColliding", ESpawnActorCollisionHandlingMethod::DontSpawnIfColliding);
+
+IMPLEMENT_CLASS(AActor)
+    .CastFlags(CASTCLASS_AActor)
+    .Property("RootComponent", &ThisClass::RootComponent)
+    .Property("Owner", &ThisClass::Owner, CPF_Net)
+    .Property("Tags", &ThisClass::Tags, CPF_Edit | CPF_BlueprintVisible)
+    .Property("bHidden", &ThisClass::bHidden, CPF_Edit | CPF_BlueprintVisible)
+    .Property("bCanBeDamaged", &ThisClass::bCanBeDamaged, CPF_Edit | CPF_BlueprintVisible)
+    .Property("InitialLifeSpan", &ThisClass::InitialLifeSpan, CPF_Edit | CPF_BlueprintVisible)
+    .Property("bReplicates", &ThisClass::bReplicates, CPF_Edit)
+    .Property("bAlwaysRelevant", &ThisClass::bAlwaysRelevant, CPF_Edit)
+    .Property("bOnlyRelevantToOwner", &ThisClass::bOnlyRelevantToOwner, CPF_Edit)
+    .Property("bNetUseOwnerRelevancy", &ThisClass::bNetUseOwnerRelevancy, CPF_Edit)
+    .Property("bReplicateMovement", &ThisClass::bReplicateMovement, CPF_Edit)
+    .Property("bNetLoadOnClient", &ThisClass::bNetLoadOnClient, CPF_Edit)
+    .Property("NetUpdateFrequency", &ThisClass::NetUpdateFrequency, CPF_Edit)
+    .Property("MinNetUpdateFrequency", &ThisClass::MinNetUpdateFrequency, CPF_Edit)
+    .Property("NetPriority", &ThisClass::NetPriority, CPF_Edit)
+    .Property("NetCullDistanceSquared", &ThisClass::NetCullDistanceSquared, CPF_Edit)
+    .Property("NetDormancy", &ThisClass::NetDormancy, CPF_Edit)
+    .Property("Role", &ThisClass::Role)
+    .Property("RemoteRole", &ThisClass::RemoteRole)
+    .Function("K2_DestroyActor", &ThisClass::K2_DestroyActor, FUNC_BlueprintCallable)
+    .Function("HasAuthority", &ThisClass::HasAuthority, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("ActorHasTag", &ThisClass::ActorHasTag, FUNC_BlueprintCallable | FUNC_Const, {{TEXT("Tag")}})
+    .Function("GetLocalRole", &ThisClass::GetLocalRole, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetRemoteRole", &ThisClass::GetRemoteRole, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("SetLifeSpan", &ThisClass::SetLifeSpan, FUNC_BlueprintCallable, {{TEXT("InLifespan")}})
+    .Function("GetLifeSpan", &ThisClass::GetLifeSpan, FUNC_BlueprintCallable | FUNC_Const)
+    .Function("K2_GetComponentsByClass", &ThisClass::K2_GetComponentsByClass, FUNC_BlueprintCallable | FUNC_Const, {{TEXT("ComponentClass")}});
+
+AActor::AActor()
+{
+    PrimaryActorTick.Target = this;
+    PrimaryActorTick.bCanEverTick = false;
+    PrimaryActorTick.bStartWithTickEnabled = true;
+    PrimaryActorTick.TickGroup = TG_PrePhysics;
+}
+
+AActor::~AActor() = default;
+
+void AActor::BeginDestroy()
+{
+    PrimaryActorTick.UnRegisterTickFunction();
+    Super::BeginDestroy();
+}
+
+void AActor::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    AActor* This = static_cast<AActor*>(InThis);
+    Collector.AddReferencedObjects(This->OwnedComponents, This);
+    Collector.AddReferencedObjects(This->Children, This);
+    Super::AddReferencedObjects(InThis, Collector);
+}
+
+// ---- Ticking.
+
+void AActor::TickActor(float DeltaTime, ELevelTick TickType, FActorTickFunction& ThisTickFunction)
+{
+    if (bActorIsBeingDestroyed || !HasActorBegunPlay()) return;
+    if (TickType == LEVELTICK_ViewportsOnly) return;
+    Tick(DeltaTime);
+}
+
+void AActor::SetActorTickEnabled(bool bEnabled)
+{
+    if (!IsTemplate() && PrimaryActorTick.bCanEverTick) PrimaryActorTick.SetTickFunctionEnable(bEnabled);
+}
+
+bool AActor::IsActorTickEnabled() const
+{
+    return PrimaryActorTick.IsTickFunctionEnabled();
+}
+
+void AActor::SetActorTickInterval(float TickInterval)
+{
+    PrimaryActorTick.UpdateTickIntervalAndCoolDown(TickInterval);
+}
+
+void AActor::AddTickPrerequisiteActor(AActor* PrerequisiteActor)
+{
+    if (PrerequisiteActor && PrerequisiteActor != this && PrimaryActorTick.bCanEverTick && PrerequisiteActor->PrimaryActorTick.bCanEverTick)
+    {
+        PrimaryActorTick.AddPrerequisite(PrerequisiteActor, PrerequisiteActor->PrimaryActorTick);
+    }
+}
+
+void AActor::AddTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent)
+{
+    if (PrerequisiteComponent && PrimaryActorTick.bCanEverTick && PrerequisiteComponent->PrimaryComponentTick.bCanEverTick)
+    {
+        PrimaryActorTick.AddPrerequisite(PrerequisiteComponent, PrerequisiteComponent->PrimaryComponentTick);
+    }
+}
+
+void AActor::RemoveTickPrerequisiteActor(AActor* PrerequisiteActor)
+{
+    if (PrerequisiteActor) PrimaryActorTick.RemovePrerequisite(PrerequisiteActor, PrerequisiteActor->PrimaryActorTick);
+}
+
+void AActor::RegisterActorTickFunctions(bool bRegister)
+{
+    if (bRegister)
+    {
+        if (PrimaryActorTick.bCanEverTick && !IsTemplate())
+        {
+            PrimaryActorTick.Target = this;
+            PrimaryActorTick.RegisterTickFunction(GetLevel());
+        }
+    }
+    else
+    {
+        PrimaryActorTick.UnRegisterTickFunction();
+    }
+}
+
+void AActor::RegisterAllActorTickFunctions(bool bRegister, bool bDoComponents)
+{
+    RegisterActorTickFunctions(bRegister);
+    if (!bDoComponents) return;
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (!Component) continue;
+        if (!bRegister || Component->IsRegistered()) Component->RegisterComponentTickFunctions(bRegister);
+    }
+}
+
+// ---- Life cycle.
+
+void AActor::PostSpawnInitialize(const FTransform& SpawnTransform, AActor* InOwner, APawn* InInstigator, bool bRemoteOwned,
+                                 bool bNoFail, bool bDeferConstruction)
+{
+    UWorld* World = GetWorld();
+    CreationTime = World ? World->GetTimeSeconds() : 0.0;
+    PrimaryActorTick.Target = this;
+    PrimaryActorTick.SetTickFunctionEnable(PrimaryActorTick.bStartWithTickEnabled);
+    Role = ROLE_Authority;
+    RemoteRole = bReplicates ? ROLE_SimulatedProxy : ROLE_None;
+    if (bRemoteOwned) ExchangeNetRoles(true);
+    SetOwner(InOwner);
+    Instigator = InInstigator;
+
+    if (RootComponent)
+    {
+        RootComponent->SetWorldTransform(SpawnTransform);
+    }
+    PostActorCreated();
+    RegisterAllComponents();
+    if (!bDeferConstruction)
+    {
+        FinishSpawning(SpawnTransform, true);
+    }
+}
+
+void AActor::FinishSpawning(const FTransform& Transform, bool bIsDefaultTransform)
+{
+    if (bHasFinishedSpawning || bActorIsBeingDestroyed) return;
+    bHasFinishedSpawning = true;
+    if (!bIsDefaultTransform && RootComponent) RootComponent->SetWorldTransform(Transform);
+    if (!bHasRegisteredAllComponents) RegisterAllComponents();
+    OnConstruction(RootComponent ? RootComponent->GetComponentTransform() : Transform);
+    if (bActorIsBeingDestroyed) return;
+    PostActorConstruction();
+}
+
+void AActor::PostActorConstruction()
+{
+    UWorld* World = GetWorld();
+    if (!World || !World->AreActorsInitialized()) return;
+    PreInitializeComponents();
+    if (bActorIsBeingDestroyed) return;
+    InitializeComponents();
+    PostInitializeComponents();
+    if (bActorIsBeingDestroyed) return;
+    if (World->HasBegunPlay()) DispatchBeginPlay();
+}
+
+void AActor::PostInitializeComponents()
+{
+    bActorInitialized = true;
+}
+
+void AActor::InitializeComponents()
+{
+    const TArray<TObjectPtr<UActorComponent>> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (!Component || !Component->IsRegistered() || Component->IsBeingDestroyed()) continue;
+        if (Component->bAutoActivate && !Component->IsActive()) Component->Activate(true);
+        if (Component->bWantsInitializeComponent && !Component->HasBeenInitialized()) Component->InitializeComponent();
+    }
+}
+
+void AActor::UninitializeComponents()
+{
+    const TArray<TObjectPtr<UActorComponent>> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (Component && Component->HasBeenInitialized()) Component->UninitializeComponent();
+    }
+}
+
+void AActor::DispatchBeginPlay(bool bFromLevelStreaming)
+{
+    UWorld* World = GetWorld();
+    if (!World || ActorHasBegunPlay != EActorBeginPlayState::HasNotBegunPlay || bActorIsBeingDestroyed || IsGarbage()) return;
+    if (!bActorInitialized)
+    {
+        // An actor spawned before its world initialized actors, begun without going through it.
+        PreInitializeComponents();
+        InitializeComponents();
+        PostInitializeComponents();
+    }
+    ActorHasBegunPlay = EActorBeginPlayState::BeginningPlay;
+    BeginPlay();
+    if (ActorHasBegunPlay == EActorBeginPlayState::BeginningPlay) ActorHasBegunPlay = EActorBeginPlayState::HasBegunPlay;
+}
+
+void AActor::BeginPlay()
+{
+    SetLifeSpan(InitialLifeSpan);
+    RegisterAllActorTickFunctions(true, false);
+    const TArray<TObjectPtr<UActorComponent>> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (!Component || !Component->IsRegistered() || Component->HasBegunPlay() || Component->IsBeingDestroyed()) continue;
+        Component->RegisterComponentTickFunctions(true);
+        Component->BeginPlay();
+        if (bActorIsBeingDestroyed) return;
+    }
+}
+
+void AActor::RouteEndPlay(EEndPlayReason::Type EndPlayReason)
+{
+    if (bHasEndedPlay) return;
+    bHasEndedPlay = true;
+    if (ActorHasBegunPlay != EActorBeginPlayState::HasNotBegunPlay)
+    {
+        EndPlay(EndPlayReason);
+    }
+    UninitializeComponents();
+}
+
+void AActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+    ActorHasBegunPlay = EActorBeginPlayState::HasNotBegunPlay;
+    OnEndPlay.Broadcast(this, EndPlayReason);
+    const TArray<TObjectPtr<UActorComponent>> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (Component && Component->HasBegunPlay()) Component->EndPlay(EndPlayReason);
+    }
+    RegisterAllActorTickFunctions(false, true);
+    if (UWorld* World = GetWorld()) World->SetActorLifeSpan(this, 0.0f);
+}
+
+void AActor::Destroyed()
+{
+    RouteEndPlay(EEndPlayReason::Destroyed);
+    OnDestroyed.Broadcast(this);
+}
+
+bool AActor::Destroy(bool bNetForce, bool bShouldModifyLevel)
+{
+    if (bActorIsBeingDestroyed || IsGarbage()) return true;
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        // Outside a world (a template): nothing plays, it only becomes garbage.
+        if (IsTemplate()) return false;
+        bActorIsBeingDestroyed = true;
+        MarkAsGarbage();
+        return true;
+    }
+    return World->DestroyActor(this, bNetForce, bShouldModifyLevel);
+}
+
+void AActor::SetLifeSpan(float InLifespan)
+{
+    if (UWorld* World = GetWorld())
+    {
+        if (!bActorIsBeingDestroyed) World->SetActorLifeSpan(this, InLifespan);
+    }
+}
+
+float AActor::GetLifeSpan() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetActorLifeSpan(this) : 0.0f;
+}
+
+// ---- Ownership.
+
+void AActor::SetOwner(AActor* NewOwner)
+{
+    if (Owner == NewOwner) return;
+    for (AActor* Test = NewOwner; Test; Test = Test->Owner)
+    {
+        if (Test == this)
+        {
+            UE_LOG(LogActor, Warning, TEXT("SetOwner(): failed to set '%s' owner of '%s' because it would cause an ownership loop"),
+                   *NewOwner->GetName(), *GetName());
+            return;
+        }
+    }
+    if (Owner) Owner->Children.RemoveSingle(this);
+    Owner = NewOwner;
+    if (Owner) Owner->Children.AddUnique(this);
+}
+
+bool AActor::IsOwnedBy(const AActor* TestOwner) const
+{
+    for (const AActor* Arg = this; Arg; Arg = Arg->Owner)
+    {
+        if (Arg == TestOwner) return true;
+    }
+    return false;
+}
+
+// ---- Components.
+
+bool AActor::SetRootComponent(USceneComponent* NewRootComponent)
+{
+    if (NewRootComponent && NewRootComponent->GetOwner() != this) return false;
+    RootComponent = NewRootComponent;
+    return true;
+}
+
+void AActor::AddOwnedComponent(UActorComponent* Component)
+{
+    if (!Component) return;
+    OwnedComponents.AddUnique(Component);
+}
+
+void AActor::RemoveOwnedComponent(UActorComponent* Component)
+{
+    OwnedComponents.RemoveSingle(Component);
+    if (RootComponent == Component) RootComponent = nullptr;
+}
+
+UActorComponent* AActor::FindComponentByClass(const TSubclassOf<UActorComponent> ComponentClass) const
+{
+    UClass* Class = ComponentClass.Get();
+    if (!Class) return nullptr;
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (Component && Component->IsA(Class) && !Component->IsGarbage()) return Component;
+    }
+    return nullptr;
+}
+
+TArray<UActorComponent*> AActor::K2_GetComponentsByClass(TSubclassOf<UActorComponent> ComponentClass) const
+{
+    TArray<UActorComponent*> Result;
+    UClass* Class = ComponentClass.Get();
+    if (!Class) return Result;
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (Component && Component->IsA(Class) && !Component->IsGarbage()) Result.Add(Component);
+    }
+    return Result;
+}
+
+TArray<UActorComponent*> AActor::GetComponentsByTag(TSubclassOf<UActorComponent> ComponentClass, FName Tag) const
+{
+    TArray<UActorComponent*> Result;
+    for (UActorComponent* Component : K2_GetComponentsByClass(ComponentClass))
+    {
+        if (Component->ComponentHasTag(Tag)) Result.Add(Component);
+    }
+    return Result;
+}
+
+void AActor::RegisterAllComponents()
+{
+    UWorld* World = GetWorld();
+    if (!World) return;
+    if (RootComponent && !RootComponent->IsRegistered() && !RootComponent->IsBeingDestroyed())
+    {
+        RootComponent->RegisterComponentWithWorld(World);
+    }
+    const TArray<TObjectPtr<UActorComponent>> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (Component && !Component->IsRegistered() && !Component->IsBeingDestroyed()) Component->RegisterComponentWithWorld(World);
+    }
+    bHasRegisteredAllComponents = true;
+}
+
+void AActor::UnregisterAllComponents(bool bForReregister)
+{
+    const TArray<TObjectPtr<UActorComponent>> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (Component && Component->IsRegistered()) Component->UnregisterComponent();
+    }
+    bHasRegisteredAllComponents = false;
+}
+
+// ---- Transform.
+
+FVector AActor::GetActorLocation() const
+{
+    return RootComponent ? RootComponent->GetComponentLocation() : FVector::ZeroVector;
+}
+
+FRotator AActor::GetActorRotation() const
+{
+    return RootComponent ? RootComponent->GetComponentRotation() : FRotator::ZeroRotator;
+}
+
+FQuat AActor::GetActorQuat() const
+{
+    return RootComponent ? RootComponent->GetComponentQuat() : FQuat::Identity;
+}
+
+FVector AActor::GetActorScale3D() const
+{
+    return RootComponent ? RootComponent->GetComponentScale() : FVector::OneVector;
+}
+
+const FTransform& AActor::GetActorTransform() const
+{
+    return RootComponent ? RootComponent->GetComponentToWorld() : FTransform::Identity;
+}
+
+FVector AActor::GetActorForwardVector() const
+{
+    return RootComponent ? RootComponent->GetForwardVector() : FVector::ForwardVector;
+}
+
+FVector AActor::GetActorRightVector() const
+{
+    return RootComponent ? RootComponent->GetRightVector() : FVector::RightVector;
+}
+
+FVector AActor::GetActorUpVector() const
+{
+    return RootComponent ? RootComponent->GetUpVector() : FVector::UpVector;
+}
+
+bool AActor::SetActorLocation(const FVector& NewLocation, bool bSweep)
+{
+    if (!RootComponent) return false;
+    RootComponent->SetWorldLocation(NewLocation);
+    return true;
+}
+
+bool AActor::SetActorRotation(const FRotator& NewRotation)
+{
+    if (!RootComponent) return false;
+    RootComponent->SetWorldRotation(NewRotation);
+    return true;
+}
+
+bool AActor::SetActorRotation(const FQuat& NewRotation)
+{
+    if (!RootComponent) return false;
+    RootComponent->SetWorldRotation(NewRotation);
+    return true;
+}
+
+bool AActor::SetActorLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation, bool bSweep)
+{
+    if (!RootComponent) return false;
+    RootComponent->SetWorldLocationAndRotation(NewLocation, NewRotation);
+    return true;
+}
+
+bool AActor::SetActorTransform(const FTransform& NewTransform, bool bSweep)
+{
+    if (!RootComponent) return false;
+    RootComponent->SetWorldTransform(NewTransform);
+    return true;
+}
+
+void AActor::SetActorScale3D(const FVector& NewScale3D)
+{
+    if (RootComponent) RootComponent->SetWorldScale3D(NewScale3D);
+}
+
+bool AActor::SetActorRelativeLocation(const FVector& NewRelativeLocation)
+{
+    if (!RootComponent) return false;
+    RootComponent->SetRelativeLocation(NewRelativeLocation);
+    return true;
+}
+
+bool AActor::AddActorWorldOffset(const FVector& DeltaLocation)
+{
+    if (!RootComponent) return false;
+    RootComponent->AddWorldOffset(DeltaLocation);
+    return true;
+}
+
+double AActor::GetDistanceTo(const AActor* OtherActor) const
+{
+    return OtherActor ? FVector::Dist(GetActorLocation(), OtherActor->GetActorLocation()) : 0.0;
+}
+
+void AActor::AttachToActor(AActor* ParentActor, const FAttachmentTransformRules& AttachmentRules, FName SocketName)
+{
+    if (ParentActor && ParentActor->RootComponent) AttachToComponent(ParentActor->RootComponent, AttachmentRules, SocketName);
+}
+
+void AActor::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules, FName SocketName)
+{
+    if (RootComponent && Parent) RootComponent->AttachToComponent(Parent, AttachmentRules, SocketName);
+}
+
+void AActor::DetachFromActor(const FDetachmentTransformRules& DetachmentRules)
+{
+    if (RootComponent) RootComponent->DetachFromComponent(DetachmentRules);
+}
+
+AActor* AActor::GetAttachParentActor() const
+{
+    return RootComponent ? RootComponent->GetAttachParentActor() : nullptr;
+}
+
+// ---- Tags.
+
+bool AActor::ActorHasTag(FName Tag) const
+{
+    return !Tag.IsNone() && Tags.Contains(Tag);
+}
+
+// ---- Networking.
+
+void AActor::SetReplicates(bool bInReplicates)
+{
+    if (bReplicates == bInReplicates) return;
+    bReplicates = bInReplicates;
+    if (Role == ROLE_Authority)
+    {
+        if (bReplicates && RemoteRole == ROLE_None) RemoteRole = ROLE_SimulatedProxy;
+        else if (!bReplicates) RemoteRole = ROLE_None;
+    }
+}
+
+void AActor::SetAutonomousProxy(bool bInAutonomousProxy)
+{
+    if (bInAutonomousProxy && Role == ROLE_Authority) RemoteRole = ROLE_AutonomousProxy;
+    else if (!bInAutonomousProxy && RemoteRole == ROLE_AutonomousProxy) RemoteRole = ROLE_SimulatedProxy;
+}
+
+void AActor::ExchangeNetRoles(bool bRemoteOwner)
+{
+    if (!bRemoteOwner) return;
+    if (Role == ROLE_Authority && RemoteRole != ROLE_Authority)
+    {
+        Role = RemoteRole == ROLE_None ? ROLE_SimulatedProxy : RemoteRole;
+        RemoteRole = ROLE_Authority;
+    }
+}
+
+ENetMode AActor::GetNetMode() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetNetMode() : NM_Standalone;
+}
+
+bool AActor::IsNameStableForNetworking() const
+{
+    return bNetStartup || bForceNetAddressable || HasAnyFlags(RF_ClassDefaultObject | RF_WasLoaded);
+}
+
+bool AActor::IsFullNameStableForNetworking() const
+{
+    return IsNameStableForNetworking();
+}
+
+AActor* AActor::GetNetOwner() const
+{
+    return const_cast<AActor*>(this);
+}
+
+UNetConnection* AActor::GetNetConnection() const
+{
+    return Owner ? Owner->GetNetConnection() : nullptr;
+}
+
+UNetDriver* AActor::GetNetDriver() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetNetDriver() : nullptr;
+}
+
+int32 AActor::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
+{
+    return FunctionCallspace::Local;
+}
+
+bool AActor::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack)
+{
+    return false;
+}
+
+void AActor::AddReplicatedSubObject(UObject* SubObject, ELifetimeCondition NetCondition)
+{
+    if (!SubObject) return;
+    for (FReplicatedSubObjectInfo& Info : ReplicatedSubObjects)
+    {
+        if (Info.SubObject.Get() == SubObject)
+        {
+            Info.NetCondition = NetCondition;
+            return;
+        }
+    }
+    ReplicatedSubObjects.Add(FReplicatedSubObjectInfo{SubObject, NetCondition});
+}
+
+void AActor::RemoveReplicatedSubObject(UObject* SubObject)
+{
+    for (int32 Index = ReplicatedSubObjects.Num() - 1; Index >= 0; --Index)
+    {
+        if (ReplicatedSubObjects[Index].SubObject.Get() == SubObject) ReplicatedSubObjects.RemoveAt(Index);
+    }
+}
+
+bool AActor::IsReplicatedSubObjectRegistered(const UObject* SubObject) const
+{
+    for (const FReplicatedSubObjectInfo& Info : ReplicatedSubObjects)
+    {
+        if (SubObject && Info.SubObject.Get() == SubObject) return true;
+    }
+    return false;
+}
+
+// ---- Places.
+
+ULevel* AActor::GetLevel() const
+{
+    return GetTypedOuter<ULevel>();
+}
+
+UWorld* AActor::GetWorld() const
+{
+    if (HasAnyFlags(RF_ClassDefaultObject)) return nullptr;
+    ULevel* Level = GetLevel();
+    return Level ? Level->OwningWorld.Get() : nullptr;
+}
+
+UGameInstance* AActor::GetGameInstance() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetGameInstance() : nullptr;
+}
+
+UObject* AActor::GetGameInstanceObject() const
+{
+    return GetGameInstance();
+}
+
+double AActor::GetGameTimeSinceCreation() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetTimeSeconds() - CreationTime : 0.0;
+}

@@ -1,0 +1,92 @@
+#include "Engine/EngineLoop.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "HAL/PlatformTime.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/Package.h"
+#include "WorldLogs.h"
+
+FEngineLoop::~FEngineLoop()
+{
+    if (bRunning) Exit();
+}
+
+bool FEngineLoop::Init(const FInitParams& Params)
+{
+    if (bRunning || GEngine)
+    {
+        UE_LOG(LogWorld, Error, TEXT("FEngineLoop::Init: an engine is already running"));
+        return false;
+    }
+    if (!IsInGameThread()) FTaskGraphInterface::Get().AttachToThread(ENamedThreads::GameThread);
+
+    UClass* EngineClass = Params.EngineClass && Params.EngineClass->IsChildOf(UEngine::StaticClass()) ? Params.EngineClass : UEngine::StaticClass();
+    GEngine = NewObject<UEngine>(GetTransientPackage(), EngineClass, FName(TEXT("GameEngine")));
+    if (!GEngine) return false;
+    GEngine->AddToRoot();
+    GEngine->Init();
+    bRunning = true;
+
+    UClass* InstanceClass = Params.GameInstanceClass && Params.GameInstanceClass->IsChildOf(UGameInstance::StaticClass())
+                                ? Params.GameInstanceClass
+                                : UGameInstance::StaticClass();
+    GameInstance = NewObject<UGameInstance>(GEngine, InstanceClass, FName(TEXT("GameInstance")));
+    if (!GameInstance)
+    {
+        Exit();
+        return false;
+    }
+    if (Params.GameModeClass) GameInstance->SetDefaultGameModeClass(Params.GameModeClass);
+    GameInstance->DefaultMap = Params.Map.IsEmpty() ? FString(TEXT("Untitled")) : Params.Map;
+    GameInstance->InitializeStandalone();
+    GameInstance->StartGameInstance();
+    if (!GameInstance->GetWorld())
+    {
+        UE_LOG(LogWorld, Error, TEXT("FEngineLoop::Init: could not open %s"), *GameInstance->DefaultMap);
+        Exit();
+        return false;
+    }
+    LastTime = FPlatformTime::Seconds();
+    return true;
+}
+
+void FEngineLoop::Tick(float DeltaSeconds)
+{
+    if (!bRunning || !GEngine) return;
+    FTaskGraphInterface::Get().ProcessGameThreadTasks();
+    GEngine->Tick(DeltaSeconds < 0.0f ? 0.0f : DeltaSeconds);
+    ++FrameCount;
+}
+
+void FEngineLoop::TickMeasured(float MaxDeltaSeconds)
+{
+    const double Now = FPlatformTime::Seconds();
+    double Delta = LastTime < 0.0 ? 0.0 : Now - LastTime;
+    LastTime = Now;
+    if (Delta > MaxDeltaSeconds) Delta = MaxDeltaSeconds;
+    Tick(static_cast<float>(Delta));
+}
+
+void FEngineLoop::Exit()
+{
+    if (!bRunning) return;
+    bRunning = false;
+    if (GEngine)
+    {
+        GEngine->PreExit();
+        GEngine->RemoveFromRoot();
+        GEngine->MarkAsGarbage();
+        GEngine = nullptr;
+    }
+    GameInstance = nullptr;
+    FTaskGraphInterface::Get().ProcessGameThreadTasks();
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+}
+
+UWorld* FEngineLoop::GetWorld() const
+{
+    return GameInstance ? GameInstance->GetWorld() : nullptr;
+}

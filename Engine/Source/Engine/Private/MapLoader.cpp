@@ -1,0 +1,183 @@
+#include "MapLoader.h"
+
+#include "Dom/JsonObject.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "GameFramework/WorldSettings.h"
+#include "HAL/FileManager.h"
+#include "JsonObjectConverter.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "UObject/UnrealType.h"
+#include "WorldLogs.h"
+
+namespace
+{
+UClass* FindClassByPath(const FString& Path)
+{
+    if (Path.IsEmpty()) return nullptr;
+    if (UClass* Found = FindObject<UClass>(nullptr, *Path)) return Found;
+    return FindFirstObject<UClass>(*Path);
+}
+
+bool ReadVector(const FJsonObject& Object, const TCHAR* Field, FVector& Out)
+{
+    const TArray<TSharedPtr<FJsonValue>>* Values = nullptr;
+    if (!Object.TryGetArrayField(Field, Values)) return !Object.HasField(Field);
+    if (Values->Num() != 3) return false;
+    double Parts[3] = {0, 0, 0};
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        const TSharedPtr<FJsonValue>& Value = (*Values)[Index];
+        if (!Value || Value->Type != EJson::Number) return false;
+        Parts[Index] = Value->AsNumber();
+    }
+    Out = FVector(Parts[0], Parts[1], Parts[2]);
+    return !Out.ContainsNaN();
+}
+
+void ApplyProperties(UObject* Object, const FJsonObject& Entry, const FString& SourceName)
+{
+    const TSharedPtr<FJsonObject>* Properties = nullptr;
+    if (!Entry.TryGetObjectField(TEXT("Properties"), Properties) || !Properties || !*Properties) return;
+    for (const auto& Pair : (*Properties)->Values)
+    {
+        FProperty* Property = Object->GetClass()->FindPropertyByName(FName(*Pair.Key));
+        if (!Property)
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: %s has no property %s"), *SourceName, *Object->GetName(), *Pair.Key);
+            continue;
+        }
+        if (!FJsonObjectConverter::JsonValueToUProperty(Pair.Value, Property, Property->ContainerPtrToValuePtr<void>(Object)))
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: the value of %s.%s could not be read"), *SourceName, *Object->GetName(), *Pair.Key);
+        }
+    }
+}
+}
+
+FString FMapLoader::GetMapFilePath(const FString& MapName)
+{
+    return FPaths::Combine(FPaths::ProjectContentDir(), TEXT("Maps"), MapName + TEXT(".json"));
+}
+
+bool FMapLoader::LoadPlacedActors(UWorld* World, const FString& MapName, FString& Error)
+{
+    const FString Path = GetMapFilePath(MapName);
+    if (!IFileManager::Get().FileExists(*Path)) return true;
+    FString Text;
+    if (!FFileHelper::LoadFileToString(Text, *Path))
+    {
+        Error = FString::Printf(TEXT("Could not read %s"), *Path);
+        return false;
+    }
+    return LoadPlacedActorsFromText(World, Text, Path, Error);
+}
+
+bool FMapLoader::LoadPlacedActorsFromText(UWorld* World, const FString& Text, const FString& SourceName, FString& Error)
+{
+    if (!World || !World->PersistentLevel)
+    {
+        Error = TEXT("No world to load into");
+        return false;
+    }
+    TSharedPtr<FJsonObject> Root;
+    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root) || !Root)
+    {
+        Error = FString::Printf(TEXT("%s is not a JSON object"), *SourceName);
+        return false;
+    }
+    ULevel* Level = World->PersistentLevel;
+
+    const TSharedPtr<FJsonObject>* SettingsEntry = nullptr;
+    if (Root->TryGetObjectField(TEXT("WorldSettings"), SettingsEntry) && SettingsEntry && *SettingsEntry)
+    {
+        AWorldSettings* Settings = World->GetWorldSettings();
+        FString ClassPath;
+        if ((*SettingsEntry)->TryGetStringField(TEXT("Class"), ClassPath))
+        {
+            UClass* SettingsClass = FindClassByPath(ClassPath);
+            if (!SettingsClass || !SettingsClass->IsChildOf(AWorldSettings::StaticClass()))
+            {
+                UE_LOG(LogLoad, Warning, TEXT("%s: %s is not a world settings class"), *SourceName, *ClassPath);
+            }
+            else if (!Settings || Settings->GetClass() != SettingsClass)
+            {
+                if (Settings)
+                {
+                    Level->Actors.RemoveSingle(Settings);
+                    Settings->MarkAsGarbage();
+                }
+                FActorSpawnParameters Params;
+                Params.Name = FName(TEXT("WorldSettings"));
+                Params.NameMode = ESpawnActorNameMode::Required_ErrorAndReturnNull;
+                Params.OverrideLevel = Level;
+                Settings = Cast<AWorldSettings>(World->SpawnActor(SettingsClass, static_cast<const FTransform*>(nullptr), Params));
+                if (Settings)
+                {
+                    // The world settings lead the level's actors.
+                    Level->Actors.RemoveSingle(Settings);
+                    Level->Actors.Insert(Settings, 0);
+                }
+                Level->SetWorldSettings(Settings);
+            }
+        }
+        if (Settings) ApplyProperties(Settings, **SettingsEntry, SourceName);
+    }
+
+    const TArray<TSharedPtr<FJsonValue>>* Actors = nullptr;
+    if (!Root->TryGetArrayField(TEXT("Actors"), Actors))
+    {
+        if (Root->HasField(TEXT("Actors")))
+        {
+            Error = FString::Printf(TEXT("%s: \"Actors\" is not a list"), *SourceName);
+            return false;
+        }
+        return true;
+    }
+    for (int32 Index = 0; Index < Actors->Num(); ++Index)
+    {
+        const TSharedPtr<FJsonValue>& Value = (*Actors)[Index];
+        const TSharedPtr<FJsonObject> Entry = Value ? Value->AsObject() : nullptr;
+        if (!Entry)
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d is not an object"), *SourceName, Index);
+            continue;
+        }
+        const FString ClassPath = Entry->GetStringField(TEXT("Class"));
+        UClass* Class = FindClassByPath(ClassPath);
+        if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d has no actor class (%s)"), *SourceName, Index, *ClassPath);
+            continue;
+        }
+        FVector Location = FVector::ZeroVector;
+        FVector RotationParts = FVector::ZeroVector;
+        FVector Scale = FVector::OneVector;
+        if (!ReadVector(*Entry, TEXT("Location"), Location) || !ReadVector(*Entry, TEXT("Rotation"), RotationParts) ||
+            !ReadVector(*Entry, TEXT("Scale"), Scale))
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d has a malformed transform"), *SourceName, Index);
+            continue;
+        }
+        // Rotation is [Pitch, Yaw, Roll] in degrees.
+        const FTransform Transform(FRotator(RotationParts.X, RotationParts.Y, RotationParts.Z), Location, Scale);
+        FActorSpawnParameters Params;
+        Params.Name = FName(*Entry->GetStringField(TEXT("Name")));
+        Params.NameMode = ESpawnActorNameMode::Required_ErrorAndReturnNull;
+        Params.OverrideLevel = Level;
+        Params.bDeferConstruction = true;
+        AActor* Actor = World->SpawnActor(Class, &Transform, Params);
+        if (!Actor)
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d (%s) could not be placed"), *SourceName, Index, *Params.Name.ToString());
+            continue;
+        }
+        Actor->SetNetStartup(true);
+        ApplyProperties(Actor, *Entry, SourceName);
+        Actor->FinishSpawning(Transform);
+    }
+    return true;
+}

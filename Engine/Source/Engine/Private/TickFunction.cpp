@@ -1,0 +1,105 @@
+#include "Engine/EngineBaseTypes.h"
+
+#include "Components/ActorComponent.h"
+#include "Engine/Level.h"
+#include "GameFramework/Actor.h"
+
+IMPLEMENT_ENUM(ETickingGroup)
+    .Value("TG_PrePhysics", TG_PrePhysics)
+    .Value("TG_StartPhysics", TG_StartPhysics)
+    .Value("TG_DuringPhysics", TG_DuringPhysics)
+    .Value("TG_EndPhysics", TG_EndPhysics)
+    .Value("TG_PostPhysics", TG_PostPhysics)
+    .Value("TG_PostUpdateWork", TG_PostUpdateWork)
+    .Value("TG_LastDemotable", TG_LastDemotable)
+    .Value("TG_NewlySpawned", TG_NewlySpawned);
+
+IMPLEMENT_ENUM(ENetMode)
+    .Value("NM_Standalone", NM_Standalone)
+    .Value("NM_DedicatedServer", NM_DedicatedServer)
+    .Value("NM_ListenServer", NM_ListenServer)
+    .Value("NM_Client", NM_Client);
+
+FTickFunction* FTickPrerequisite::Get() const
+{
+    return PrerequisiteObject.IsValid() ? PrerequisiteTickFunction : nullptr;
+}
+
+FTickFunction::FTickFunction() = default;
+
+FTickFunction::~FTickFunction()
+{
+    UnRegisterTickFunction();
+}
+
+void FTickFunction::RegisterTickFunction(ULevel* Level)
+{
+    if (!Level || !bCanEverTick || RegisteredLevel == Level) return;
+    UnRegisterTickFunction();
+    RegisteredLevel = Level;
+    LastTickGameTimeSeconds = -1.0;
+    NextDueGameTimeSeconds = 0.0;
+    Level->AddTickFunction(this);
+}
+
+void FTickFunction::UnRegisterTickFunction()
+{
+    if (!RegisteredLevel) return;
+    RegisteredLevel->RemoveTickFunction(this);
+    RegisteredLevel = nullptr;
+}
+
+void FTickFunction::SetTickFunctionEnable(bool bInEnabled)
+{
+    if (bInEnabled && !bEnabled)
+    {
+        // An interval function runs at its first frame after being enabled.
+        LastTickGameTimeSeconds = -1.0;
+        NextDueGameTimeSeconds = 0.0;
+    }
+    bEnabled = bInEnabled;
+}
+
+void FTickFunction::UpdateTickIntervalAndCoolDown(float NewTickInterval)
+{
+    TickInterval = NewTickInterval;
+    if (LastTickGameTimeSeconds >= 0.0) NextDueGameTimeSeconds = LastTickGameTimeSeconds + FMath::Max(0.0f, NewTickInterval);
+}
+
+void FTickFunction::AddPrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction)
+{
+    if (!TargetObject || &TargetTickFunction == this) return;
+    const FTickPrerequisite Entry(TargetObject, TargetTickFunction);
+    if (!Prerequisites.Contains(Entry)) Prerequisites.Add(Entry);
+}
+
+void FTickFunction::RemovePrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction)
+{
+    Prerequisites.Remove(FTickPrerequisite(TargetObject, TargetTickFunction));
+}
+
+void FActorTickFunction::ExecuteTick(float DeltaTime, ELevelTick TickType)
+{
+    if (Target && IsValid(Target) && !Target->IsActorBeingDestroyed())
+    {
+        Target->TickActor(DeltaTime, TickType, *this);
+    }
+}
+
+FString FActorTickFunction::DiagnosticMessage()
+{
+    return Target ? Target->GetFullName() + TEXT("[TickActor]") : FString(TEXT("[TickActor]"));
+}
+
+void FActorComponentTickFunction::ExecuteTick(float DeltaTime, ELevelTick TickType)
+{
+    if (Target && IsValid(Target) && !Target->IsBeingDestroyed() && Target->IsRegistered())
+    {
+        Target->TickComponent(DeltaTime, TickType, this);
+    }
+}
+
+FString FActorComponentTickFunction::DiagnosticMessage()
+{
+    return Target ? Target->GetFullName() + TEXT("[TickComponent]") : FString(TEXT("[TickComponent]"));
+}

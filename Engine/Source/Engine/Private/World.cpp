@@ -1,0 +1,634 @@
+#include "Engine/World.h"
+
+#include "Components/SceneComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Level.h"
+#include "FrameworkBridge.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/WorldSettings.h"
+#include "MapLoader.h"
+#include "Subsystems/SubsystemCollection.h"
+#include "Subsystems/WorldSubsystem.h"
+#include "Tickable.h"
+#include "TimerManager.h"
+#include "UObject/GCObject.h"
+#include "UObject/Package.h"
+#include "WorldLogs.h"
+
+#include <functional>
+
+DEFINE_LOG_CATEGORY(LogWorld);
+DEFINE_LOG_CATEGORY(LogSpawn);
+DEFINE_LOG_CATEGORY(LogActor);
+DEFINE_LOG_CATEGORY(LogLoad);
+
+IMPLEMENT_ENUM(EWorldType::Type)
+    .Value("None", EWorldType::None)
+    .Value("Game", EWorldType::Game)
+    .Value("Editor", EWorldType::Editor)
+    .Value("PIE", EWorldType::PIE)
+    .Value("EditorPreview", EWorldType::EditorPreview)
+    .Value("GamePreview", EWorldType::GamePreview)
+    .Value("GameRPC", EWorldType::GameRPC)
+    .Value("Inactive", EWorldType::Inactive);
+
+IMPLEMENT_CLASS(UWorld)
+    .Property("PersistentLevel", &ThisClass::PersistentLevel, CPF_Transient)
+    .Property("Levels", &ThisClass::Levels, CPF_Transient)
+    .Property("CurrentLevel", &ThisClass::CurrentLevel, CPF_Transient)
+    .Property("OwningGameInstance", &ThisClass::OwningGameInstance, CPF_Transient)
+    .Property("AuthorityGameMode", &ThisClass::AuthorityGameMode, CPF_Transient)
+    .Property("GameState", &ThisClass::GameState, CPF_Transient);
+
+namespace
+{
+bool GRunningCommandlet = false;
+}
+
+bool IsRunningCommandlet()
+{
+    return GRunningCommandlet;
+}
+
+void SetRunningCommandletForTesting(bool bRunning)
+{
+    GRunningCommandlet = bRunning;
+}
+
+UWorld::UWorld()
+    : TimerManager(MakeUnique<FTimerManager>()), SubsystemCollection(MakeUnique<FSubsystemCollection<UWorldSubsystem>>())
+{
+    TimerManager->SetWorld(this);
+}
+
+UWorld::~UWorld() = default;
+
+UWorld* UWorld::CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWorld, FName WorldName, UPackage* InWorldPackage, bool bAddToRoot)
+{
+    const FName Name = WorldName.IsNone() ? FName(TEXT("Untitled")) : WorldName;
+    UPackage* Package = InWorldPackage;
+    if (!Package)
+    {
+        // Two worlds of one map (a server and a client in one process) live in packages of their own.
+        const FString Base = FString(TEXT("/Temp/")) + Name.ToString();
+        FString PackageName = Base;
+        for (int32 Suffix = 1; FindPackage(nullptr, *PackageName) && StaticFindObjectFast(UWorld::StaticClass(), FindPackage(nullptr, *PackageName), Name); ++Suffix)
+        {
+            PackageName = Base + FString::Printf(TEXT("_%d"), Suffix);
+        }
+        Package = CreatePackage(*PackageName);
+    }
+    UWorld* World = NewObject<UWorld>(Package, Name, RF_Transactional);
+    if (!World)
+    {
+        UE_LOG(LogWorld, Error, TEXT("CreateWorld: could not make world %s"), *Name.ToString());
+        return nullptr;
+    }
+    if (bAddToRoot) World->AddToRoot();
+    World->WorldType = InWorldType;
+
+    ULevel* Level = NewObject<ULevel>(World, FName(TEXT("PersistentLevel")), RF_Transactional);
+    Level->OwningWorld = World;
+    World->PersistentLevel = Level;
+    World->Levels.Add(Level);
+
+    UClass* SettingsClass = GEngine && GEngine->WorldSettingsClass ? GEngine->WorldSettingsClass : AWorldSettings::StaticClass();
+    FActorSpawnParameters Params;
+    Params.Name = FName(TEXT("WorldSettings"));
+    Params.NameMode = ESpawnActorNameMode::Required_ErrorAndReturnNull;
+    Params.OverrideLevel = Level;
+    AWorldSettings* Settings = Cast<AWorldSettings>(World->SpawnActor(SettingsClass, static_cast<const FTransform*>(nullptr), Params));
+    Level->SetWorldSettings(Settings);
+
+    if (bInformEngineOfWorld && GEngine)
+    {
+        FWorldContext& Context = GEngine->CreateNewWorldContext(InWorldType);
+        Context.SetCurrentWorld(World);
+    }
+    return World;
+}
+
+void UWorld::InitWorld()
+{
+    if (bIsWorldInitialized) return;
+    bIsWorldInitialized = true;
+    SubsystemCollection->Initialize(this);
+    bSubsystemsInitialized = true;
+    for (UWorldSubsystem* Subsystem : SubsystemCollection->GetSubsystemArray<UWorldSubsystem>())
+    {
+        Subsystem->PostInitialize();
+    }
+}
+
+void UWorld::InitializeActorsForPlay(const FURL& InURL, bool bResetTime)
+{
+    if (bActorsInitialized) return;
+    URL = InURL;
+    if (bResetTime)
+    {
+        TimeSeconds = 0.0;
+        UnpausedTimeSeconds = 0.0;
+        RealTimeSeconds = 0.0;
+    }
+    for (int32 LevelIndex = 0; LevelIndex < Levels.Num(); ++LevelIndex)
+    {
+        ULevel* Level = Levels[LevelIndex];
+        if (!Level) continue;
+        for (int32 Index = 0; Index < Level->Actors.Num(); ++Index)
+        {
+            AActor* Actor = Level->Actors[Index];
+            if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
+            if (!Actor->HasActorRegisteredAllComponents()) Actor->RegisterAllComponents();
+        }
+    }
+    for (int32 LevelIndex = 0; LevelIndex < Levels.Num(); ++LevelIndex)
+    {
+        ULevel* Level = Levels[LevelIndex];
+        if (!Level) continue;
+        // Actors spawned meanwhile are appended and initialized by this loop too.
+        for (int32 Index = 0; Index < Level->Actors.Num(); ++Index)
+        {
+            AActor* Actor = Level->Actors[Index];
+            if (!IsValid(Actor) || Actor->IsActorBeingDestroyed() || Actor->IsActorInitialized()) continue;
+            if (!Actor->bHasFinishedSpawning) continue;
+            Actor->PreInitializeComponents();
+            Actor->InitializeComponents();
+            Actor->PostInitializeComponents();
+        }
+    }
+    bActorsInitialized = true;
+}
+
+void UWorld::BeginPlay()
+{
+    if (bBegunPlay) return;
+    for (UWorldSubsystem* Subsystem : SubsystemCollection->GetSubsystemArray<UWorldSubsystem>())
+    {
+        Subsystem->OnWorldBeginPlay(*this);
+    }
+#if TW_WITH_GAMEMODE
+    if (AGameModeBase* GameMode = GetAuthGameMode())
+    {
+        GameMode->StartPlay();
+        return;
+    }
+#endif
+    DispatchWorldBeginPlay();
+}
+
+void UWorld::DispatchWorldBeginPlay()
+{
+    if (AWorldSettings* Settings = GetWorldSettings())
+    {
+        Settings->NotifyBeginPlay();
+    }
+    else if (!bBegunPlay)
+    {
+        for (int32 LevelIndex = 0; LevelIndex < Levels.Num(); ++LevelIndex)
+        {
+            ULevel* Level = Levels[LevelIndex];
+            for (int32 Index = 0; Level && Index < Level->Actors.Num(); ++Index)
+            {
+                if (AActor* Actor = Level->Actors[Index]) Actor->DispatchBeginPlay();
+            }
+        }
+        bBegunPlay = true;
+    }
+}
+
+void UWorld::EndPlayOfAllActors(EEndPlayReason::Type Reason)
+{
+    for (int32 LevelIndex = 0; LevelIndex < Levels.Num(); ++LevelIndex)
+    {
+        ULevel* Level = Levels[LevelIndex];
+        if (!Level) continue;
+        const TArray<TObjectPtr<AActor>> Actors = Level->Actors;
+        for (AActor* Actor : Actors)
+        {
+            if (IsValid(Actor)) Actor->RouteEndPlay(Reason);
+        }
+    }
+}
+
+void UWorld::BeginTearingDown(EEndPlayReason::Type Reason)
+{
+    if (bIsTearingDown) return;
+    bIsTearingDown = true;
+    UE_LOG(LogWorld, Log, TEXT("BeginTearingDown for %s"), *GetName());
+    EndPlayOfAllActors(Reason);
+}
+
+void UWorld::CleanupWorld(bool bSessionEnded, bool bCleanupResources, UWorld* NewWorld)
+{
+    ++CleanupWorldTag;
+    if (CleanupWorldTag == 0) ++CleanupWorldTag;
+    if (bCleanedUpWorld) return;
+    bCleanedUpWorld = true;
+    BeginTearingDown(bSessionEnded ? EEndPlayReason::Quit : EEndPlayReason::LevelTransition);
+    if (bSubsystemsInitialized)
+    {
+        SubsystemCollection->Deinitialize();
+        bSubsystemsInitialized = false;
+    }
+    LifeSpans.Empty();
+}
+
+void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld)
+{
+    if (!bCleanedUpWorld) CleanupWorld(true, true, NewWorld);
+    if (bInformEngineOfWorld && GEngine) GEngine->DestroyWorldContext(this);
+    for (ULevel* Level : Levels)
+    {
+        if (!Level) continue;
+        for (AActor* Actor : Level->Actors)
+        {
+            if (!Actor) continue;
+            for (UActorComponent* Component : Actor->GetComponents())
+            {
+                if (Component) Component->MarkAsGarbage();
+            }
+            Actor->MarkAsGarbage();
+        }
+        Level->MarkAsGarbage();
+    }
+    NetDriver = nullptr;
+    RemoveFromRoot();
+    MarkAsGarbage();
+}
+
+void UWorld::BeginDestroy()
+{
+    if (bSubsystemsInitialized)
+    {
+        SubsystemCollection->Deinitialize();
+        bSubsystemsInitialized = false;
+    }
+    Super::BeginDestroy();
+}
+
+void UWorld::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(InThis, Collector);
+}
+
+bool UWorld::IsGameWorld() const
+{
+    return WorldType == EWorldType::Game || WorldType == EWorldType::PIE || WorldType == EWorldType::GamePreview ||
+           WorldType == EWorldType::GameRPC;
+}
+
+bool UWorld::IsEditorWorld() const
+{
+    return WorldType == EWorldType::Editor || WorldType == EWorldType::EditorPreview || WorldType == EWorldType::PIE;
+}
+
+ULevel* UWorld::GetCurrentLevel() const
+{
+    return CurrentLevel ? CurrentLevel.Get() : PersistentLevel.Get();
+}
+
+void UWorld::SetCurrentLevel(ULevel* InLevel)
+{
+    CurrentLevel = InLevel;
+}
+
+AWorldSettings* UWorld::GetWorldSettings(bool, bool) const
+{
+    return PersistentLevel ? PersistentLevel->GetWorldSettings() : nullptr;
+}
+
+FString UWorld::GetMapName() const
+{
+    return GetName();
+}
+
+UGameInstance* UWorld::GetGameInstance() const
+{
+    return OwningGameInstance;
+}
+
+void UWorld::SetGameInstance(UGameInstance* InGameInstance)
+{
+    OwningGameInstance = InGameInstance;
+}
+
+UObject* UWorld::GetAuthGameModeObject() const
+{
+    return AuthorityGameMode;
+}
+
+UObject* UWorld::GetGameStateObject() const
+{
+    return GameState;
+}
+
+AGameModeBase* UWorld::GetAuthGameMode() const
+{
+#if TW_WITH_GAMEMODE
+    return Cast<AGameModeBase>(AuthorityGameMode.Get());
+#else
+    return nullptr;
+#endif
+}
+
+AGameStateBase* UWorld::GetGameState() const
+{
+#if TW_WITH_GAMESTATE
+    return Cast<AGameStateBase>(GameState.Get());
+#else
+    return nullptr;
+#endif
+}
+
+void UWorld::SetGameState(AGameStateBase* NewGameState)
+{
+#if TW_WITH_GAMESTATE
+    GameState = NewGameState;
+#else
+    (void)NewGameState;
+#endif
+}
+
+void UWorld::SetGameStateActor(AActor* NewGameState)
+{
+    GameState = NewGameState;
+}
+
+bool UWorld::SetGameMode(const FURL& InURL)
+{
+    if (NetMode == NM_Client || AuthorityGameMode) return AuthorityGameMode != nullptr;
+#if TW_WITH_GAMEMODE
+    UClass* GameModeClass = nullptr;
+    if (AWorldSettings* Settings = GetWorldSettings())
+    {
+        GameModeClass = Settings->DefaultGameMode;
+    }
+    if (!GameModeClass && OwningGameInstance)
+    {
+        GameModeClass = OwningGameInstance->GetGameModeClassForURL(InURL);
+    }
+    if (!GameModeClass || !GameModeClass->IsChildOf(AGameModeBase::StaticClass()))
+    {
+        UE_LOG(LogWorld, Warning, TEXT("SetGameMode: no game mode class for %s"), *InURL.Map);
+        return false;
+    }
+    FActorSpawnParameters Params;
+    Params.ObjectFlags = Params.ObjectFlags | RF_Transient;
+    AGameModeBase* GameMode = Cast<AGameModeBase>(SpawnActor(GameModeClass, static_cast<const FTransform*>(nullptr), Params));
+    if (!GameMode) return false;
+    AuthorityGameMode = GameMode;
+    FString Error;
+    GameMode->InitGame(InURL.Map, InURL.OptionsToString(), Error);
+    if (!Error.IsEmpty())
+    {
+        UE_LOG(LogWorld, Warning, TEXT("SetGameMode: InitGame of %s: %s"), *GameMode->GetName(), *Error);
+    }
+    GameMode->InitGameState();
+    return true;
+#else
+    return false;
+#endif
+}
+
+TArray<APlayerController*> UWorld::GetPlayerControllers() const
+{
+    TArray<APlayerController*> Result;
+#if TW_WITH_PLAYERCONTROLLER
+    for (const TWeakObjectPtr<AActor>& Entry : PlayerControllerList)
+    {
+        if (APlayerController* PC = Cast<APlayerController>(Entry.Get())) Result.Add(PC);
+    }
+#endif
+    return Result;
+}
+
+APlayerController* UWorld::GetFirstPlayerController() const
+{
+    const TArray<APlayerController*> Controllers = GetPlayerControllers();
+    return Controllers.Num() > 0 ? Controllers[0] : nullptr;
+}
+
+void UWorld::AddController(AActor* PlayerController)
+{
+    if (!PlayerController) return;
+    for (const TWeakObjectPtr<AActor>& Entry : PlayerControllerList)
+    {
+        if (Entry.Get() == PlayerController) return;
+    }
+    PlayerControllerList.Add(PlayerController);
+}
+
+void UWorld::RemoveController(AActor* PlayerController)
+{
+    for (int32 Index = PlayerControllerList.Num() - 1; Index >= 0; --Index)
+    {
+        AActor* Existing = PlayerControllerList[Index].Get();
+        if (!Existing || Existing == PlayerController) PlayerControllerList.RemoveAt(Index);
+    }
+}
+
+FTimerManager& UWorld::GetTimerManager() const
+{
+    return *TimerManager;
+}
+
+USubsystem* UWorld::GetSubsystemBase(UClass* SubsystemClass) const
+{
+    return SubsystemClass ? SubsystemCollection->GetSubsystemInternal(SubsystemClass) : nullptr;
+}
+
+UObject* UWorld::GetSubsystemObject(UClass* SubsystemClass) const
+{
+    return GetSubsystemBase(SubsystemClass);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ticking.
+
+void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
+{
+    if (bInTick)
+    {
+        UE_LOG(LogWorld, Warning, TEXT("UWorld::Tick of %s called from inside its own tick; ignored"), *GetName());
+        return;
+    }
+    if (DeltaSeconds < 0.0f) DeltaSeconds = 0.0f;
+    bInTick = true;
+    ++FrameCounter;
+    DeltaTimeSeconds = DeltaSeconds;
+    RealTimeSeconds += DeltaSeconds;
+    if (!bPaused)
+    {
+        TimeSeconds += DeltaSeconds;
+        UnpausedTimeSeconds += DeltaSeconds;
+    }
+    RunTickGroups(TickType, DeltaSeconds);
+    if (!bPaused) TimerManager->Tick(DeltaSeconds);
+    TickLifeSpans();
+    TickWorldSubsystems(DeltaSeconds);
+    bInTick = false;
+}
+
+namespace
+{
+struct FTickFrame
+{
+    uint64 Frame = 0;
+    double Now = 0.0;
+    float DeltaSeconds = 0.0f;
+    ELevelTick TickType = LEVELTICK_All;
+    bool bPaused = false;
+    bool bDedicatedServer = false;
+};
+
+constexpr double IntervalSlack = 1e-6;
+}
+
+// Everything that can tick this frame is taken before the first group runs: functions registered
+// by a tick (a newly spawned actor's) start at the next frame.
+void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
+{
+    FTickFrame Frame;
+    Frame.Frame = FrameCounter;
+    Frame.Now = TimeSeconds;
+    Frame.DeltaSeconds = DeltaSeconds;
+    Frame.TickType = TickType;
+    Frame.bPaused = bPaused;
+    Frame.bDedicatedServer = NetMode == NM_DedicatedServer;
+
+    TArray<FTickFunction*> Candidates;
+    for (ULevel* Level : Levels)
+    {
+        if (!Level) continue;
+        for (FTickFunction* Function : Level->GetTickFunctions())
+        {
+            if (!Function->IsTickFunctionEnabled()) continue;
+            if (Frame.bPaused && !Function->bTickEvenWhenPaused) continue;
+            if (Frame.bDedicatedServer && !Function->bAllowTickOnDedicatedServer) continue;
+            Function->VisitedFrame = Frame.Frame;
+            Function->ActualTickGroup = Function->TickGroup;
+            Candidates.Add(Function);
+        }
+    }
+
+    // A prerequisite in a later group moves its dependents there (repeated until nothing moves).
+    for (int32 Pass = 0; Pass < Candidates.Num(); ++Pass)
+    {
+        bool bMoved = false;
+        for (FTickFunction* Function : Candidates)
+        {
+            for (const FTickPrerequisite& Prerequisite : Function->GetPrerequisites())
+            {
+                FTickFunction* Before = Prerequisite.Get();
+                if (Before && Before->VisitedFrame == Frame.Frame && Before->ActualTickGroup > Function->ActualTickGroup)
+                {
+                    Function->ActualTickGroup = Before->ActualTickGroup;
+                    bMoved = true;
+                }
+            }
+        }
+        if (!bMoved) break;
+    }
+
+    const auto Execute = [&Frame](FTickFunction* Function)
+    {
+        if (!Function->IsTickFunctionRegistered() || !Function->IsTickFunctionEnabled()) return;
+        double Delta = Frame.DeltaSeconds;
+        if (Function->TickInterval > 0.0f)
+        {
+            if (Function->LastTickGameTimeSeconds >= 0.0)
+            {
+                if (Frame.Now + IntervalSlack < Function->NextDueGameTimeSeconds) return;
+                Delta = Frame.Now - Function->LastTickGameTimeSeconds;
+                Function->NextDueGameTimeSeconds += Function->TickInterval;
+                if (Function->NextDueGameTimeSeconds + IntervalSlack <= Frame.Now) Function->NextDueGameTimeSeconds = Frame.Now + Function->TickInterval;
+            }
+            else
+            {
+                Function->NextDueGameTimeSeconds = Frame.Now + Function->TickInterval;
+            }
+        }
+        Function->LastTickGameTimeSeconds = Frame.Now;
+        Function->ExecuteTick(static_cast<float>(Delta), Frame.TickType);
+    };
+
+    // Runs a function after its prerequisites of the same group (earlier groups have already run).
+    std::function<void(FTickFunction*, ETickingGroup)> Run = [&](FTickFunction* Function, ETickingGroup Group)
+    {
+        if (Function->DoneFrame == Frame.Frame) return;
+        Function->DoneFrame = Frame.Frame;
+        for (const FTickPrerequisite& Prerequisite : Function->GetPrerequisites())
+        {
+            FTickFunction* Before = Prerequisite.Get();
+            if (Before && Before->VisitedFrame == Frame.Frame && Before->ActualTickGroup == Group) Run(Before, Group);
+        }
+        Execute(Function);
+    };
+
+    for (int32 Group = TG_PrePhysics; Group <= TG_LastDemotable; ++Group)
+    {
+        for (FTickFunction* Function : Candidates)
+        {
+            if (Function->ActualTickGroup == Group) Run(Function, static_cast<ETickingGroup>(Group));
+        }
+    }
+    // Groups past the last one (newly spawned) run at the end.
+    for (FTickFunction* Function : Candidates)
+    {
+        if (Function->ActualTickGroup > TG_LastDemotable) Run(Function, Function->ActualTickGroup);
+    }
+}
+
+void UWorld::SetActorLifeSpan(AActor* Actor, float LifeSpan)
+{
+    if (!Actor) return;
+    for (int32 Index = LifeSpans.Num() - 1; Index >= 0; --Index)
+    {
+        AActor* Existing = LifeSpans[Index].Actor.Get();
+        if (!Existing || Existing == Actor) LifeSpans.RemoveAt(Index);
+    }
+    if (LifeSpan > 0.0f)
+    {
+        FLifeSpanEntry Entry;
+        Entry.Actor = Actor;
+        Entry.ExpiresAt = TimeSeconds + LifeSpan;
+        LifeSpans.Add(Entry);
+    }
+}
+
+float UWorld::GetActorLifeSpan(const AActor* Actor) const
+{
+    for (const FLifeSpanEntry& Entry : LifeSpans)
+    {
+        if (Entry.Actor.Get() == Actor) return static_cast<float>(FMath::Max(0.0, Entry.ExpiresAt - TimeSeconds));
+    }
+    return 0.0f;
+}
+
+void UWorld::TickLifeSpans()
+{
+    TArray<AActor*> Expired;
+    for (int32 Index = LifeSpans.Num() - 1; Index >= 0; --Index)
+    {
+        AActor* Actor = LifeSpans[Index].Actor.Get();
+        if (!Actor || Actor->IsActorBeingDestroyed())
+        {
+            LifeSpans.RemoveAt(Index);
+        }
+        else if (LifeSpans[Index].ExpiresAt <= TimeSeconds + IntervalSlack)
+        {
+            Expired.Insert(Actor, 0);
+            LifeSpans.RemoveAt(Index);
+        }
+    }
+    for (AActor* Actor : Expired)
+    {
+        if (IsValid(Actor) && !Actor->IsActorBeingDestroyed()) Actor->LifeSpanExpired();
+    }
+}
+
+void UWorld::TickWorldSubsystems(float DeltaSeconds)
+{
+    FTickableGameObject::TickObjects(this, DeltaSeconds, bPaused);
+}

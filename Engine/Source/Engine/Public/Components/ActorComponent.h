@@ -1,0 +1,113 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/EngineTypes.h"
+#include "Templates/Casts.h"
+#include "UObject/WeakObjectPtr.h"
+
+class AActor;
+class UWorld;
+
+// A piece of behaviour owned by an actor. Its owner is the actor in its outer chain. Registered
+// components take part in the world; their tick runs TickComponent.
+class UActorComponent : public UObject
+{
+    DECLARE_CLASS(UActorComponent, UObject)
+
+public:
+    UActorComponent();
+    ~UActorComponent() override;
+
+    FActorComponentTickFunction PrimaryComponentTick;
+    virtual void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) {}
+    void SetComponentTickEnabled(bool bEnabled);
+    bool IsComponentTickEnabled() const { return PrimaryComponentTick.IsTickFunctionEnabled(); }
+    void SetComponentTickInterval(float TickInterval);
+    void AddTickPrerequisiteActor(AActor* PrerequisiteActor);
+    void AddTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent);
+    virtual void RegisterComponentTickFunctions(bool bRegister);
+
+    // Registration with the owner's world.
+    void RegisterComponent();
+    void UnregisterComponent();
+    bool IsRegistered() const { return bRegistered; }
+    // Registers with a specific world (the owner's when null).
+    void RegisterComponentWithWorld(UWorld* InWorld);
+    virtual void OnRegister();
+    virtual void OnUnregister();
+
+    // Activation. Components with bAutoActivate are activated when registered.
+    bool bAutoActivate = false;
+    virtual void Activate(bool bReset = false);
+    virtual void Deactivate();
+    void SetActive(bool bNewActive, bool bReset = false);
+    void ToggleActive() { SetActive(!bIsActive); }
+    bool IsActive() const { return bIsActive; }
+
+    // Initialization, once the owner's world initializes its actors (bWantsInitializeComponent).
+    bool bWantsInitializeComponent = false;
+    virtual void InitializeComponent();
+    virtual void UninitializeComponent();
+    bool HasBeenInitialized() const { return bHasBeenInitialized; }
+
+    // Play.
+    virtual void BeginPlay();
+    virtual void EndPlay(const EEndPlayReason::Type EndPlayReason);
+    bool HasBegunPlay() const { return bHasBegunPlay; }
+
+    // Destruction: unregisters, ends play, leaves the owner and marks the component as garbage.
+    virtual void DestroyComponent(bool bPromoteChildren = false);
+    virtual void OnComponentDestroyed(bool bDestroyingHierarchy);
+    bool IsBeingDestroyed() const { return bIsBeingDestroyed; }
+
+    // Owner and world.
+    AActor* GetOwner() const { return OwnerPrivate; }
+    template <typename T>
+    T* GetOwner() const
+    {
+        return Cast<T>(GetOwner());
+    }
+    UWorld* GetWorld() const override;
+    ENetRole GetOwnerRole() const;
+    ENetMode GetNetMode() const;
+    bool IsNetMode(ENetMode Mode) const { return GetNetMode() == Mode; }
+
+    // Tags.
+    TArray<FName> ComponentTags;
+    bool ComponentHasTag(FName Tag) const;
+
+    // Replication.
+    void SetIsReplicated(bool bShouldReplicate);
+    bool GetIsReplicated() const { return bReplicates; }
+    void SetIsReplicatedByDefault(bool bNewReplicates) { bReplicates = bNewReplicates; }
+    bool bReplicateUsingRegisteredSubObjectList = false;
+    bool bNetAddressable = false;
+    void SetNetAddressable() { bNetAddressable = true; }
+    bool IsNameStableForNetworking() const override;
+    bool IsSupportedForNetworking() const override;
+    int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
+    bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
+    void AddReplicatedSubObject(UObject* SubObject, ELifetimeCondition NetCondition = COND_None);
+    void RemoveReplicatedSubObject(UObject* SubObject);
+    bool IsReplicatedSubObjectRegistered(const UObject* SubObject) const;
+    const TArray<FReplicatedSubObjectInfo>& GetReplicatedSubObjects() const { return ReplicatedSubObjects; }
+
+    void PostInitProperties() override;
+    void BeginDestroy() override;
+
+protected:
+    bool bReplicates = false;
+
+private:
+    friend class AActor;
+    friend class UWorld;
+
+    AActor* OwnerPrivate = nullptr;
+    UWorld* WorldPrivate = nullptr;
+    TArray<FReplicatedSubObjectInfo> ReplicatedSubObjects;
+    bool bRegistered = false;
+    bool bIsActive = false;
+    bool bHasBeenInitialized = false;
+    bool bHasBegunPlay = false;
+    bool bIsBeingDestroyed = false;
+};

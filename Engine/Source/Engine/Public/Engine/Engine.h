@@ -1,0 +1,115 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/URL.h"
+#include "Engine/World.h"
+#include "UObject/ObjectPtr.h"
+
+class UEngineSubsystem;
+class UGameInstance;
+class USubsystem;
+class UWorld;
+template <typename TBaseType>
+class FSubsystemCollection;
+
+// What GetWorldFromContextObject does when it finds no world.
+enum class EGetWorldErrorMode
+{
+    ReturnNull,
+    LogAndReturnNull,
+    Assert,
+};
+
+// The engine's record of one world: its type, the game instance that plays in it and a pending travel.
+struct FWorldContext
+{
+    EWorldType::Type WorldType = EWorldType::None;
+    FName ContextHandle;
+    TObjectPtr<UGameInstance> OwningGameInstance;
+    FURL LastURL;
+    // A travel asked for (ServerTravel); done at the start of the next engine tick.
+    FString TravelURL;
+    int32 PIEInstance = -1;
+
+    UWorld* World() const { return ThisCurrentWorld; }
+    void SetCurrentWorld(UWorld* World);
+
+private:
+    friend class UEngine;
+    TObjectPtr<UWorld> ThisCurrentWorld;
+};
+
+// The engine: world contexts, engine subsystems, travel between maps, the garbage collection pacing.
+class UEngine : public UObject
+{
+    DECLARE_CLASS(UEngine, UObject)
+
+public:
+    UEngine();
+    ~UEngine() override;
+
+    // Creates the engine subsystems.
+    virtual void Init();
+    // Destroys every world, shuts game instances down and deinitializes the engine subsystems.
+    virtual void PreExit();
+    // One frame: pending travels, then every world with a game instance or of a game type.
+    virtual void Tick(float DeltaSeconds, bool bIdleMode = false);
+
+    // World contexts.
+    FWorldContext& CreateNewWorldContext(EWorldType::Type WorldType);
+    void DestroyWorldContext(UWorld* InWorld);
+    FWorldContext* GetWorldContextFromWorld(const UWorld* InWorld);
+    FWorldContext& GetWorldContextFromWorldChecked(const UWorld* InWorld);
+    FWorldContext* GetWorldContextFromGameInstance(const UGameInstance* GameInstance);
+    FWorldContext* GetWorldContextFromHandle(FName WorldContextHandle);
+    const TArray<TUniquePtr<FWorldContext>>& GetWorldContexts() const { return WorldList; }
+    // The world of Object (its GetWorld); null, with a log in LogAndReturnNull mode, when it has none.
+    UWorld* GetWorldFromContextObject(const UObject* Object, EGetWorldErrorMode ErrorMode) const;
+    UWorld* GetWorldFromContextObjectChecked(const UObject* Object) const
+    {
+        return GetWorldFromContextObject(Object, EGetWorldErrorMode::Assert);
+    }
+    // The first game world (Game or PIE) of the contexts.
+    UWorld* GetCurrentPlayWorld() const;
+
+    // Travel: makes a new world for URL's map in Context, the old one torn down and destroyed.
+    // False, with Error set, when the map cannot be opened.
+    virtual bool Browse(FWorldContext& WorldContext, FURL URL, FString& Error);
+    virtual bool LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error);
+    // Leaves the context's world without opening another.
+    void UnloadWorld(FWorldContext& WorldContext, EEndPlayReason::Type Reason);
+    // Runs a pending travel of the context (its TravelURL).
+    void TickWorldTravel(FWorldContext& WorldContext);
+
+    // The world settings class for new worlds.
+    UClass* WorldSettingsClass = nullptr;
+
+    // Subsystems.
+    USubsystem* GetEngineSubsystemBase(UClass* SubsystemClass) const;
+    UObject* GetEngineSubsystemObject(UClass* SubsystemClass) const;
+    template <typename T>
+    T* GetEngineSubsystem() const
+    {
+        return Cast<T>(GetEngineSubsystemObject(T::StaticClass()));
+    }
+
+    // Garbage collection pacing: a collection runs when "gc.TimeBetweenPurgingPendingKillObjects"
+    // seconds have passed since the last one, or at the next tick after ForceGarbageCollection.
+    void ConditionalCollectGarbage();
+    void ForceGarbageCollection(bool bFullPurge = true) { bForceCollect = true; }
+    double GetTimeSinceLastGarbageCollection() const { return TimeSinceLastGC; }
+    bool IsInitialized() const { return bInitialized; }
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
+private:
+    TArray<TUniquePtr<FWorldContext>> WorldList;
+    int32 NextWorldContextHandle = 0;
+    TUniquePtr<FSubsystemCollection<UEngineSubsystem>> SubsystemCollection;
+    double TimeSinceLastGC = 0.0;
+    bool bForceCollect = false;
+    bool bInitialized = false;
+};
+
+// The engine of this process; null before the engine loop starts and after it ends.
+extern UEngine* GEngine;

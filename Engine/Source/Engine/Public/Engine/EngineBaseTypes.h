@@ -1,0 +1,143 @@
+#pragma once
+
+// Tick functions and the values that describe a frame: tick groups, level tick kinds, net modes.
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
+
+class ULevel;
+class UWorld;
+class AActor;
+class UActorComponent;
+
+// The phases of a world frame, run in this order.
+enum ETickingGroup : uint8
+{
+    TG_PrePhysics,
+    TG_StartPhysics,
+    TG_DuringPhysics,
+    TG_EndPhysics,
+    TG_PostPhysics,
+    TG_PostUpdateWork,
+    TG_LastDemotable,
+    TG_NewlySpawned,
+    TG_MAX,
+};
+DECLARE_ENUM(ETickingGroup)
+
+// What a world tick updates.
+enum ELevelTick : uint8
+{
+    LEVELTICK_TimeOnly = 0,
+    LEVELTICK_ViewportsOnly = 1,
+    LEVELTICK_All = 2,
+    LEVELTICK_PauseTick = 3,
+};
+
+// The world's role in a networked game.
+enum ENetMode : uint8
+{
+    NM_Standalone,
+    NM_DedicatedServer,
+    NM_ListenServer,
+    NM_Client,
+    NM_MAX,
+};
+DECLARE_ENUM(ENetMode)
+
+struct FTickFunction;
+
+// Another tick function that must run before the one holding this entry. The object is held weakly:
+// once it is gone the entry is ignored.
+struct FTickPrerequisite
+{
+    TWeakObjectPtr<UObject> PrerequisiteObject;
+    FTickFunction* PrerequisiteTickFunction = nullptr;
+
+    FTickPrerequisite() = default;
+    FTickPrerequisite(UObject* InObject, FTickFunction& InFunction) : PrerequisiteObject(InObject), PrerequisiteTickFunction(&InFunction) {}
+    // The prerequisite tick function while its object lives, else null.
+    FTickFunction* Get() const;
+    bool operator==(const FTickPrerequisite& Other) const
+    {
+        return PrerequisiteObject == Other.PrerequisiteObject && PrerequisiteTickFunction == Other.PrerequisiteTickFunction;
+    }
+};
+
+// One unit of per-frame work registered with a level. The world runs the registered, enabled tick
+// functions group by group; inside a group a function runs after its prerequisites, otherwise in
+// registration order. A prerequisite in a later group moves the dependent function into that group.
+// With a TickInterval above zero the function runs on its first frame and then whenever that many
+// seconds of game time have passed, and is given the time since its previous run.
+struct FTickFunction
+{
+    FTickFunction();
+    virtual ~FTickFunction();
+    FTickFunction(const FTickFunction&) = delete;
+    FTickFunction& operator=(const FTickFunction&) = delete;
+
+    ETickingGroup TickGroup = TG_PrePhysics;
+    ETickingGroup EndTickGroup = TG_PrePhysics;
+    bool bTickEvenWhenPaused = false;
+    // False: never registered.
+    bool bCanEverTick = false;
+    bool bStartWithTickEnabled = true;
+    bool bAllowTickOnDedicatedServer = true;
+    bool bHighPriority = false;
+    // Seconds between runs; 0 runs every frame.
+    float TickInterval = 0.0f;
+
+    void RegisterTickFunction(ULevel* Level);
+    void UnRegisterTickFunction();
+    bool IsTickFunctionRegistered() const { return RegisteredLevel != nullptr; }
+    ULevel* GetRegisteredLevel() const { return RegisteredLevel; }
+
+    void SetTickFunctionEnable(bool bInEnabled);
+    bool IsTickFunctionEnabled() const { return bEnabled; }
+    // Changes the interval; the next run is due that long after the previous one.
+    void UpdateTickIntervalAndCoolDown(float NewTickInterval);
+
+    void AddPrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction);
+    void RemovePrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction);
+    const TArray<FTickPrerequisite>& GetPrerequisites() const { return Prerequisites; }
+
+    // Game time of the previous run, -1 before the first.
+    double GetLastTickGameTimeSeconds() const { return LastTickGameTimeSeconds; }
+
+    virtual void ExecuteTick(float DeltaTime, ELevelTick TickType) = 0;
+    virtual FString DiagnosticMessage() { return TEXT("FTickFunction"); }
+
+private:
+    friend class ULevel;
+    friend class UWorld;
+
+    TArray<FTickPrerequisite> Prerequisites;
+    ULevel* RegisteredLevel = nullptr;
+    bool bEnabled = true;
+    // Registration order inside the level, for a stable order inside a group.
+    uint64 RegistrationSerial = 0;
+    double LastTickGameTimeSeconds = -1.0;
+    // Game time at which an interval function is next due.
+    double NextDueGameTimeSeconds = 0.0;
+    // Frame bookkeeping of the running world tick.
+    uint64 VisitedFrame = 0;
+    uint64 DoneFrame = 0;
+    ETickingGroup ActualTickGroup = TG_PrePhysics;
+};
+
+// The tick of an actor: calls AActor::TickActor.
+struct FActorTickFunction : public FTickFunction
+{
+    AActor* Target = nullptr;
+    void ExecuteTick(float DeltaTime, ELevelTick TickType) override;
+    FString DiagnosticMessage() override;
+};
+
+// The tick of a component: calls UActorComponent::TickComponent.
+struct FActorComponentTickFunction : public FTickFunction
+{
+    UActorComponent* Target = nullptr;
+    void ExecuteTick(float DeltaTime, ELevelTick TickType) override;
+    FString DiagnosticMessage() override;
+};

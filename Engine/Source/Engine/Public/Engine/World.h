@@ -1,0 +1,297 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/EngineTypes.h"
+#include "Engine/URL.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtr.h"
+
+class AActor;
+class AGameModeBase;
+class AGameStateBase;
+class APlayerController;
+class AWorldSettings;
+class FTimerManager;
+class ULevel;
+class UGameInstance;
+class UNetDriver;
+class UWorldSubsystem;
+class USubsystem;
+template <typename TBaseType>
+class FSubsystemCollection;
+
+// What a world is for.
+namespace EWorldType
+{
+enum Type : uint8
+{
+    None,
+    Game,
+    Editor,
+    PIE,
+    EditorPreview,
+    GamePreview,
+    GameRPC,
+    Inactive,
+};
+}
+DECLARE_ENUM(EWorldType::Type)
+
+// What SpawnActor does when the requested name is already taken in the level.
+enum class ESpawnActorNameMode : uint8
+{
+    // Logs a fatal error (the program ends).
+    Required_Fatal,
+    // Logs an error and returns null.
+    Required_ErrorAndReturnNull,
+    // Returns null without a message.
+    Required_ReturnNull,
+    // Takes a unique name made from the requested one.
+    Requested,
+};
+
+struct FActorSpawnParameters
+{
+    FName Name = NAME_None;
+    // An actor of the spawned class whose property values the new actor copies (the class default
+    // object when null).
+    AActor* Template = nullptr;
+    AActor* Owner = nullptr;
+    class APawn* Instigator = nullptr;
+    // The level to spawn into; the world's current level when null.
+    ULevel* OverrideLevel = nullptr;
+    ESpawnActorCollisionHandlingMethod SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::Undefined;
+    ESpawnActorNameMode NameMode = ESpawnActorNameMode::Required_Fatal;
+    EObjectFlags ObjectFlags = RF_Transactional;
+    // Leave construction to FinishSpawning.
+    bool bDeferConstruction = false;
+    // Spawn even where a spawn would otherwise be refused for the position.
+    bool bNoFail = false;
+    // The actor is being made on this machine as the copy of another machine's actor (net driver).
+    bool bRemoteOwned = false;
+    bool IsRemoteOwned() const { return bRemoteOwned; }
+};
+
+// True while the program runs as a commandlet; false for the game. Tests may set it.
+bool IsRunningCommandlet();
+void SetRunningCommandletForTesting(bool bRunning);
+
+// A world: its levels with their actors, time, ticking, the game mode and game state, the world
+// subsystems and the timer manager.
+class UWorld : public UObject
+{
+    DECLARE_CLASS(UWorld, UObject)
+
+public:
+    UWorld();
+    ~UWorld() override;
+
+    // Makes a world with a persistent level and a world settings actor. With bInformEngineOfWorld the
+    // engine gets a world context for it. The world is kept in the root set until DestroyWorld.
+    static UWorld* CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWorld, FName WorldName = NAME_None,
+                               UPackage* InWorldPackage = nullptr, bool bAddToRoot = true);
+
+    // Creates the world subsystems (Initialize of each, then PostInitialize of each).
+    void InitWorld();
+    // Initializes the components of every actor, then marks the actors as initialized. Once done,
+    // actors spawned later are initialized at spawn.
+    void InitializeActorsForPlay(const FURL& InURL, bool bResetTime = true);
+    bool AreActorsInitialized() const { return bActorsInitialized; }
+    // Starts play: through the game mode's StartPlay when there is an authority game mode, else at once.
+    void BeginPlay();
+    bool HasBegunPlay() const { return bBegunPlay; }
+    // Called by the game mode's StartPlay (or BeginPlay): the world settings and every actor begin play.
+    void DispatchWorldBeginPlay();
+
+    // Ends play of every actor with the reason, deinitializes the subsystems, marks the world as cleaned up.
+    void CleanupWorld(bool bSessionEnded = true, bool bCleanupResources = true, UWorld* NewWorld = nullptr);
+    // Marks the world as tearing down and ends play of its actors with the reason (once).
+    void BeginTearingDown(EEndPlayReason::Type Reason = EEndPlayReason::LevelTransition);
+    // Tears the world down and cleans it up, takes it out of the engine's contexts and the root set and
+    // marks it (its levels and actors) as garbage; the next collection frees it.
+    void DestroyWorld(bool bInformEngineOfWorld = true, UWorld* NewWorld = nullptr);
+
+    // One frame: the tick groups in order, then timers, then life spans, then tickable world subsystems.
+    void Tick(ELevelTick TickType, float DeltaSeconds);
+
+    // Spawning.
+    AActor* SpawnActor(UClass* Class, const FTransform* Transform = nullptr, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters());
+    AActor* SpawnActor(UClass* Class, const FVector* Location, const FRotator* Rotation,
+                       const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters());
+    template <typename T>
+    T* SpawnActor(const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+    {
+        return Cast<T>(SpawnActor(T::StaticClass(), static_cast<const FTransform*>(nullptr), SpawnParameters));
+    }
+    template <typename T>
+    T* SpawnActor(UClass* Class, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+    {
+        return Cast<T>(SpawnActor(Class, static_cast<const FTransform*>(nullptr), SpawnParameters));
+    }
+    template <typename T>
+    T* SpawnActor(UClass* Class, const FTransform& Transform, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+    {
+        return Cast<T>(SpawnActor(Class, &Transform, SpawnParameters));
+    }
+    template <typename T>
+    T* SpawnActor(UClass* Class, const FVector& Location, const FRotator& Rotation,
+                  const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+    {
+        return Cast<T>(SpawnActor(Class, &Location, &Rotation, SpawnParameters));
+    }
+    // Spawns without construction; the caller finishes with AActor::FinishSpawning.
+    template <typename T>
+    T* SpawnActorDeferred(UClass* Class, const FTransform& Transform, AActor* Owner = nullptr, APawn* Instigator = nullptr,
+                          ESpawnActorCollisionHandlingMethod CollisionHandling = ESpawnActorCollisionHandlingMethod::Undefined)
+    {
+        FActorSpawnParameters Params;
+        Params.Owner = Owner;
+        Params.Instigator = Instigator;
+        Params.SpawnCollisionHandlingOverride = CollisionHandling;
+        Params.bDeferConstruction = true;
+        return Cast<T>(SpawnActor(Class ? Class : T::StaticClass(), &Transform, Params));
+    }
+    // Asks the engine to take this world's context to URL ("Map?key=value") at the start of the next
+    // engine tick. False on a client or when the URL cannot be parsed.
+    bool ServerTravel(const FString& InURL, bool bAbsolute = false, bool bShouldSkipGameNotify = false);
+
+    // Destroys an actor: refused (false) for a replicated actor this machine has no authority over,
+    // unless bNetForce.
+    bool DestroyActor(AActor* Actor, bool bNetForce = false, bool bShouldModifyLevel = true);
+
+    // Kind and roles.
+    EWorldType::Type WorldType = EWorldType::None;
+    bool IsGameWorld() const;
+    bool IsEditorWorld() const;
+    bool IsPlayInEditor() const { return WorldType == EWorldType::PIE; }
+    ENetMode GetNetMode() const { return NetMode; }
+    void SetNetMode(ENetMode InNetMode) { NetMode = InNetMode; }
+    bool IsNetMode(ENetMode Mode) const { return NetMode == Mode; }
+    UNetDriver* GetNetDriver() const { return NetDriver; }
+    void SetNetDriver(UNetDriver* InNetDriver) { NetDriver = InNetDriver; }
+
+    // Levels.
+    TObjectPtr<ULevel> PersistentLevel;
+    TArray<TObjectPtr<ULevel>> Levels;
+    ULevel* GetCurrentLevel() const;
+    void SetCurrentLevel(ULevel* InLevel);
+    const TArray<TObjectPtr<ULevel>>& GetLevels() const { return Levels; }
+    AWorldSettings* GetWorldSettings(bool bCheckStreamingPersistent = false, bool bChecked = true) const;
+    FString GetMapName() const;
+    // The URL the world was loaded with.
+    FURL URL;
+
+    // Life-cycle flags.
+    bool bIsTearingDown = false;
+    bool bCleanedUpWorld = false;
+    // Non-zero once clean-up has started (bumped by every clean-up).
+    uint32 CleanupWorldTag = 0;
+    bool bIsWorldInitialized = false;
+    bool bActorsInitialized = false;
+    bool bBegunPlay = false;
+    bool bDebugPauseExecution = false;
+    bool IsTearingDown() const { return bIsTearingDown; }
+
+    // Game framework.
+    UGameInstance* GetGameInstance() const;
+    void SetGameInstance(UGameInstance* InGameInstance);
+    AGameModeBase* GetAuthGameMode() const;
+    template <typename T>
+    T* GetAuthGameMode() const
+    {
+        return Cast<T>(GetAuthGameModeObject());
+    }
+    AGameStateBase* GetGameState() const;
+    template <typename T>
+    T* GetGameState() const
+    {
+        return Cast<T>(GetGameStateObject());
+    }
+    void SetGameState(AGameStateBase* NewGameState);
+    void SetGameStateActor(AActor* NewGameState);
+    UObject* GetAuthGameModeObject() const;
+    UObject* GetGameStateObject() const;
+    // Spawns the authority game mode (servers and standalone games only): the class from the world
+    // settings, else the game instance's class for the URL; then InitGame and InitGameState. False
+    // when no game mode could be made.
+    bool SetGameMode(const FURL& InURL);
+    // The player controllers of this world in the order they were added (live ones only).
+    TArray<APlayerController*> GetPlayerControllers() const;
+    APlayerController* GetFirstPlayerController() const;
+    // Player controllers add themselves when they begin and remove themselves when they end.
+    void AddController(AActor* PlayerController);
+    void RemoveController(AActor* PlayerController);
+    int32 GetNumPlayerControllers() const { return GetPlayerControllers().Num(); }
+    // The player controllers (APlayerController) held weakly, in the order they were added.
+    TArray<TWeakObjectPtr<AActor>> PlayerControllerList;
+
+    // Time. TimeSeconds is game time (stops while paused), RealTimeSeconds counts every frame.
+    double TimeSeconds = 0.0;
+    double UnpausedTimeSeconds = 0.0;
+    double RealTimeSeconds = 0.0;
+    float DeltaTimeSeconds = 0.0f;
+    double GetTimeSeconds() const { return TimeSeconds; }
+    double GetUnpausedTimeSeconds() const { return UnpausedTimeSeconds; }
+    double GetRealTimeSeconds() const { return RealTimeSeconds; }
+    float GetDeltaSeconds() const { return DeltaTimeSeconds; }
+    double TimeSince(double Time) const { return TimeSeconds - Time; }
+    bool IsPaused() const { return bPaused; }
+    void SetPaused(bool bInPaused) { bPaused = bInPaused; }
+    // The number of frames ticked so far.
+    uint64 GetFrameCounter() const { return FrameCounter; }
+    bool IsInTick() const { return bInTick; }
+
+    // Services.
+    FTimerManager& GetTimerManager() const;
+    USubsystem* GetSubsystemBase(UClass* SubsystemClass) const;
+    UObject* GetSubsystemObject(UClass* SubsystemClass) const;
+    template <typename T>
+    T* GetSubsystem() const
+    {
+        return Cast<T>(GetSubsystemObject(T::StaticClass()));
+    }
+    template <typename T>
+    static T* GetSubsystem(const UWorld* World)
+    {
+        return World ? World->GetSubsystem<T>() : nullptr;
+    }
+    FSubsystemCollection<UWorldSubsystem>& GetSubsystemCollection() const { return *SubsystemCollection; }
+
+    // Actor life spans (AActor::SetLifeSpan).
+    void SetActorLifeSpan(AActor* Actor, float LifeSpan);
+    // Remaining seconds of an actor's life span, 0 when it has none.
+    float GetActorLifeSpan(const AActor* Actor) const;
+
+    UWorld* GetWorld() const override { return const_cast<UWorld*>(this); }
+    void BeginDestroy() override;
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
+private:
+    friend class UEngine;
+    void RunTickGroups(ELevelTick TickType, float DeltaSeconds);
+    void TickLifeSpans();
+    void TickWorldSubsystems(float DeltaSeconds);
+    void EndPlayOfAllActors(EEndPlayReason::Type Reason);
+
+    ENetMode NetMode = NM_Standalone;
+    UNetDriver* NetDriver = nullptr;
+    TObjectPtr<ULevel> CurrentLevel;
+    TObjectPtr<UGameInstance> OwningGameInstance;
+    // The game mode and game state actors (AGameModeBase, AGameStateBase).
+    TObjectPtr<AActor> AuthorityGameMode;
+    TObjectPtr<AActor> GameState;
+    bool bPaused = false;
+    bool bInTick = false;
+    bool bSubsystemsInitialized = false;
+    uint64 FrameCounter = 0;
+    TUniquePtr<FTimerManager> TimerManager;
+    TUniquePtr<FSubsystemCollection<UWorldSubsystem>> SubsystemCollection;
+
+    struct FLifeSpanEntry
+    {
+        TWeakObjectPtr<AActor> Actor;
+        double ExpiresAt = 0.0;
+    };
+    TArray<FLifeSpanEntry> LifeSpans;
+};
