@@ -20,17 +20,18 @@
 // falls back to the locked path when it misses.
 namespace
 {
+// Left uninitialized in a new block: an entry is written before its index is published.
 struct FNameEntry
 {
-    const char* Text = nullptr;
-    uint32 Length = 0;
-    uint32 ComparisonIndex = 0;
+    const char* Text;
+    uint32 Length;
+    uint32 ComparisonIndex;
 };
 
-constexpr uint32 EntryBlockBits = 14;
+constexpr uint32 EntryBlockBits = 12;
 constexpr uint32 EntryBlockSize = 1u << EntryBlockBits;
-constexpr uint32 MaxEntryBlocks = 1u << 14; // 2^28 names
-constexpr uint32 ShardBits = 6;
+constexpr uint32 MaxEntryBlocks = 1u << 16; // 2^28 names
+constexpr uint32 ShardBits = 5;
 constexpr uint32 NumShards = 1u << ShardBits;
 constexpr size_t TextBlockSize = 64 * 1024;
 
@@ -100,12 +101,21 @@ struct FSlotTable
     std::unique_ptr<std::atomic<uint64>[]> Slots;
 };
 
+// One hash shard. Each shard also makes its own entries, in blocks of indices it claims from the
+// table, so that threads adding names to different shards do not wait for each other.
 struct FShard
 {
     std::mutex Mutex;
     std::atomic<FSlotTable*> Table{nullptr};
-    std::vector<std::unique_ptr<FSlotTable>> AllTables; // under Mutex
-    uint32 Count = 0;                                   // under Mutex
+    // All below under Mutex.
+    std::vector<std::unique_ptr<FSlotTable>> AllTables;
+    uint32 Count = 0;
+    uint32 BlockBase = 0;
+    uint32 BlockUsed = EntryBlockSize;
+    std::vector<std::unique_ptr<FNameEntry[]>> EntryBlocks;
+    std::vector<std::unique_ptr<char[]>> TextBlocks;
+    char* CurrentText = nullptr;
+    size_t TextUsed = 0;
 };
 
 struct FLookupResult
@@ -149,7 +159,7 @@ public:
         std::lock_guard Lock(Shard.Mutex);
         Result = Probe(*Shard.Table.load(std::memory_order_relaxed), Hash, Text, Length);
         if (Result.bExact || bFindOnly) return Report(Result, OutComparison, OutDisplay);
-        const uint32 Index = AddEntry(Text, Length);
+        const uint32 Index = AddEntry(Shard, Text, Length);
         FNameEntry& Entry = MutableEntry(Index);
         Entry.ComparisonIndex = Result.bFolded ? Result.Comparison : Index;
         Insert(Shard, Hash, Index);
@@ -231,58 +241,56 @@ private:
         return Blocks[Index >> EntryBlockBits].load(std::memory_order_relaxed)[Index & (EntryBlockSize - 1)];
     }
 
-    // Makes a new entry with a copy of the text. The entry becomes visible to other threads only
-    // through the slot that Insert publishes afterwards.
-    uint32 AddEntry(const char* Text, size_t Length)
+    // Makes a new entry with a copy of the text (under the shard's mutex). The entry becomes visible to
+    // other threads only through the slot that Insert publishes afterwards.
+    uint32 AddEntry(FShard& Shard, const char* Text, size_t Length)
     {
-        std::lock_guard Lock(AllocMutex);
-        const uint32 Index = NumEntries;
-        checkf(Index >> EntryBlockBits < MaxEntryBlocks, "Name table is full");
-        if ((Index & (EntryBlockSize - 1)) == 0)
+        if (Shard.BlockUsed == EntryBlockSize)
         {
-            EntryBlocks.push_back(std::make_unique<FNameEntry[]>(EntryBlockSize));
-            Blocks[Index >> EntryBlockBits].store(EntryBlocks.back().get(), std::memory_order_release);
+            const uint32 Block = NextBlock.fetch_add(1, std::memory_order_relaxed);
+            checkf(Block < MaxEntryBlocks, "Name table is full");
+            Shard.EntryBlocks.push_back(std::make_unique_for_overwrite<FNameEntry[]>(EntryBlockSize));
+            Blocks[Block].store(Shard.EntryBlocks.back().get(), std::memory_order_release);
+            Shard.BlockBase = Block << EntryBlockBits;
+            Shard.BlockUsed = 0;
         }
-        FNameEntry& Entry = EntryBlocks.back()[Index & (EntryBlockSize - 1)];
-        Entry.Text = CopyText(Text, Length);
+        const uint32 Index = Shard.BlockBase + Shard.BlockUsed++;
+        FNameEntry& Entry = Shard.EntryBlocks.back()[Index & (EntryBlockSize - 1)];
+        Entry.Text = CopyText(Shard, Text, Length);
         Entry.Length = static_cast<uint32>(Length);
-        ++NumEntries;
+        Entry.ComparisonIndex = Index;
         return Index;
     }
 
-    const char* CopyText(const char* Text, size_t Length)
+    static const char* CopyText(FShard& Shard, const char* Text, size_t Length)
     {
         const size_t Needed = Length + 1;
+        char* Out = nullptr;
         if (Needed > TextBlockSize / 4)
         {
-            TextBlocks.push_back(std::make_unique<char[]>(Needed));
-            char* Out = TextBlocks.back().get();
-            std::memcpy(Out, Text, Length);
-            Out[Length] = '\0';
-            return Out;
+            Shard.TextBlocks.push_back(std::make_unique_for_overwrite<char[]>(Needed));
+            Out = Shard.TextBlocks.back().get();
         }
-        if (!CurrentText || TextUsed + Needed > TextBlockSize)
+        else
         {
-            TextBlocks.push_back(std::make_unique<char[]>(TextBlockSize));
-            CurrentText = TextBlocks.back().get();
-            TextUsed = 0;
+            if (!Shard.CurrentText || Shard.TextUsed + Needed > TextBlockSize)
+            {
+                Shard.TextBlocks.push_back(std::make_unique_for_overwrite<char[]>(TextBlockSize));
+                Shard.CurrentText = Shard.TextBlocks.back().get();
+                Shard.TextUsed = 0;
+            }
+            Out = Shard.CurrentText + Shard.TextUsed;
+            Shard.TextUsed += Needed;
         }
-        char* Out = CurrentText + TextUsed;
         std::memcpy(Out, Text, Length);
         Out[Length] = '\0';
-        TextUsed += Needed;
         return Out;
     }
 
     FShard Shards[NumShards];
     std::atomic<FNameEntry*> Blocks[MaxEntryBlocks] = {};
 
-    std::mutex AllocMutex;
-    uint32 NumEntries = 0;
-    std::vector<std::unique_ptr<FNameEntry[]>> EntryBlocks;
-    std::vector<std::unique_ptr<char[]>> TextBlocks;
-    char* CurrentText = nullptr;
-    size_t TextUsed = 0;
+    std::atomic<uint32> NextBlock{0};
 };
 
 // The table is never destroyed: names may still be read by static objects shutting down.

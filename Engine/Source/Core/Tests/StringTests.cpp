@@ -225,6 +225,11 @@ TEST(FString, FormatFillsNamedArguments)
 {
     const std::vector<FNamedArg> Args = {{FString("Name"), FStringFormatArg("Gnome")}, {FString("Count"), FStringFormatArg(2)}};
     EXPECT_STREQ(*FString::Format("{name} x{Count} {Missing}", Args), "Gnome x2 {Missing}");
+
+    FStringFormatNamedArguments Map;
+    Map.Add(FString("Slot"), FStringFormatArg(FString("AutoSave")));
+    Map.Add(FString("Index"), FStringFormatArg(2));
+    EXPECT_STREQ(*FString::Format("{Slot}_{index}", Map), "AutoSave_2");
 }
 
 TEST(FString, PrintfAppendfAndJoin)
