@@ -1,4 +1,6 @@
 #include "CoreMinimal.h"
+#include "Debug/TarnwickRichTextMarkup.h"
+#include "Internationalization/Text.h"
 #include "MeshBlendNames.h"
 #include "PCG/TarnwickPCGNames.h"
 #include "RZBehaviorTreeNames.h"
@@ -120,4 +122,26 @@ TEST(PCGNames, PinAndValidationNames)
                    "OutputPoints", "ParentIndex", "PathfindingPoints", "Points", "ResourceData", "ResourcePoints", "ResultingAssemblyPoints",
                    "ResultingPoints", "SelfBoundsMax", "SelfBoundsMin", "SpatialNoiseTransform", "StartLocation", "StartPoint", "StoredIndex",
                    "StreamPoints", "TrunkPoints", "Wildcard", "WildcardPoints", "Wildcards"});
+}
+
+TEST(RichTextMarkup, TagsOfTheDebugMenusAndThePerformanceDisplay)
+{
+    using namespace TarnwickRichTextMarkup;
+    const FText Tags[] = {CloseTag, Headline, Title, Paragraph, SmallButton, BigButton, PerformanceButton, PerformanceText};
+    const char* Expected[] = {"</>", "<Headline>", "<Title>", "<Paragraph>", "<SmallButton>", "<BigButton>", "<PerformanceButton>",
+                              "<PerformanceText>"};
+    for (int32 Index = 0; Index < 8; ++Index)
+    {
+        EXPECT_STREQ(*Tags[Index].ToString(), Expected[Index]);
+    }
+}
+
+TEST(SettingsNames, TheUnknownMappingTextIsLocalizable)
+{
+    const FText& Text = TarnwickSettingsNames::UnknownMappingName;
+    EXPECT_STREQ(*Text.ToString(), "Unknown Mapping");
+    ASSERT_TRUE(FTextInspector::GetNamespace(Text).IsSet());
+    EXPECT_STREQ(*FTextInspector::GetNamespace(Text).GetValue(), "RZ_GameSettings");
+    ASSERT_TRUE(FTextInspector::GetKey(Text).IsSet());
+    EXPECT_STREQ(*FTextInspector::GetKey(Text).GetValue(), "RZErrors_UnknownMappingName");
 }
