@@ -206,6 +206,10 @@ public:
 class UTestWithin : public UObject
 {
     DECLARE_CLASS(UTestWithin, UObject)
+
+protected:
+    // Only the object system constructs it.
+    UTestWithin() = default;
 };
 
 class UTestConfig : public UObject

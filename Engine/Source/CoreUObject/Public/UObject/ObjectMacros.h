@@ -423,6 +423,7 @@ struct TStructRegistrarHolder
 #define DECLARE_CLASS(TClass, TSuperClass) \
 private: \
     static ::TW::Reflection::FClassRegistrar TW_Registrar; \
+    friend class ::TW::Reflection::TClassBuilder<TClass>; \
 \
 public: \
     using ThisClass = TClass; \
