@@ -1,0 +1,53 @@
+#include "GameFramework/HUD.h"
+
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(AHUD)
+    .Property("PlayerOwner", &ThisClass::PlayerOwner, CPF_Transient)
+    .Property("DebugDisplay", &ThisClass::DebugDisplay, CPF_Config)
+    .Property("bShowHUD", &ThisClass::bShowHUD, CPF_None)
+    .Function("ShowDebug", &ThisClass::ShowDebug, FUNC_Exec, {{"DebugType", "None"}})
+    .Function("ShowHUD", &ThisClass::ShowHUD, FUNC_Exec)
+    .Config("Game");
+
+AHUD::AHUD()
+{
+    bHidden = true;
+    PrimaryActorTick.TickGroup = TG_DuringPhysics;
+}
+
+APlayerController* AHUD::GetOwningPlayerController() const
+{
+    return PlayerOwner;
+}
+
+APawn* AHUD::GetOwningPawn() const
+{
+    return PlayerOwner ? PlayerOwner->GetPawn() : nullptr;
+}
+
+void AHUD::SetOwner(AActor* NewOwner)
+{
+    Super::SetOwner(NewOwner);
+    PlayerOwner = Cast<APlayerController>(NewOwner);
+}
+
+void AHUD::ShowDebug(FName DebugType)
+{
+    if (DebugType.IsNone())
+    {
+        DebugDisplay.Empty();
+        bShowDebugInfo = false;
+        return;
+    }
+    if (DebugDisplay.Contains(DebugType)) DebugDisplay.Remove(DebugType);
+    else DebugDisplay.Add(DebugType);
+    bShowDebugInfo = DebugDisplay.Num() > 0;
+}
+
+bool AHUD::ShouldDisplayDebug(FName DebugType) const
+{
+    return bShowDebugInfo && DebugDisplay.Contains(DebugType);
+}

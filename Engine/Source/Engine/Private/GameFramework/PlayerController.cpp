@@ -1,0 +1,196 @@
+#include "GameFramework/PlayerController.h"
+
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/CheatManager.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/HUD.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerState.h"
+#include "HAL/IConsoleManager.h"
+#include "Logging/LogMacros.h"
+#include "Misc/OutputDevice.h"
+#include "UObject/GCObject.h"
+#include "UObject/ReflectionBuilder.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogPlayerController, Log, All);
+
+IMPLEMENT_CLASS(APlayerController)
+    .Property("Player", &ThisClass::Player, CPF_Transient)
+    .Property("MyHUD", &ThisClass::MyHUD, CPF_Transient)
+    .Property("CheatManager", &ThisClass::CheatManager, CPF_Transient)
+    .Property("CheatClass", &ThisClass::CheatClass, CPF_None)
+    .Function("EnableCheats", &ThisClass::EnableCheats, FUNC_Exec)
+    .CastFlags(CASTCLASS_APlayerController)
+    .Config("Game");
+
+APlayerController::APlayerController()
+{
+    bIsPlayerController = true;
+    bWantsPlayerState = true;
+    bAlwaysRelevant = false;
+    bOnlyRelevantToOwner = true;
+    bReplicates = true;
+    NetPriority = 3.0f;
+    CheatClass = UCheatManager::StaticClass();
+}
+
+void APlayerController::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(InThis, Collector);
+}
+
+void APlayerController::SetPlayer(UPlayer* InPlayer)
+{
+    if (!InPlayer) return;
+    if (APlayerController* Previous = InPlayer->PlayerController)
+    {
+        if (Previous != this && Previous->Player == InPlayer) Previous->Player = nullptr;
+    }
+    Player = InPlayer;
+    InPlayer->PlayerController = this;
+    if (ULocalPlayer* LocalPlayer = Cast<ULocalPlayer>(InPlayer))
+    {
+        SetAsLocalPlayerController();
+        for (ULocalPlayerSubsystem* Subsystem : LocalPlayer->GetSubsystemArray<ULocalPlayerSubsystem>())
+        {
+            Subsystem->PlayerControllerChanged(this);
+        }
+    }
+}
+
+ULocalPlayer* APlayerController::GetLocalPlayer() const
+{
+    return Cast<ULocalPlayer>(Player.Get());
+}
+
+bool APlayerController::IsLocalController() const
+{
+    if (bIsLocalPlayerController) return true;
+    const ENetMode NetMode = GetNetMode();
+    if (NetMode == NM_DedicatedServer) return false;
+    if (NetMode == NM_Client || NetMode == NM_Standalone)
+    {
+        // Clients and standalone games only ever have their own controllers.
+        bIsLocalPlayerController = true;
+        return true;
+    }
+    return false;
+}
+
+bool APlayerController::ProcessConsoleExec(const TCHAR* Cmd, FOutputDevice& Ar, UObject* Executor)
+{
+    if (CheatManager && CheatManager->ProcessConsoleExec(Cmd, Ar, Executor)) return true;
+    if (Super::ProcessConsoleExec(Cmd, Ar, Executor)) return true;
+    if (APawn* P = GetPawn())
+    {
+        if (P->ProcessConsoleExec(Cmd, Ar, Executor)) return true;
+    }
+    if (AHUD* HUD = MyHUD)
+    {
+        if (HUD->CallFunctionByNameWithArguments(Cmd, Ar, Executor)) return true;
+    }
+    return false;
+}
+
+FString APlayerController::ConsoleCommand(const FString& Cmd, bool bWriteToLog)
+{
+    FStringOutputDevice Output;
+    FString Command = Cmd.TrimStartAndEnd();
+    if (Command.IsEmpty()) return FString();
+    bool bHandled = ProcessConsoleExec(*Command, Output, this);
+    if (!bHandled) bHandled = IConsoleManager::Get().ProcessUserConsoleInput(*Command, Output, GetWorld());
+    if (!bHandled) Output.Logf(TEXT("Command not recognized: %s"), *Command);
+    const FString Result = Output;
+    if (bWriteToLog && !Result.IsEmpty()) UE_LOG(LogPlayerController, Log, TEXT("%s"), *Result);
+    return Result;
+}
+
+void APlayerController::ClientMessage(const FString& S, FName Type, float MsgLifeTime)
+{
+    UE_LOG(LogPlayerController, Log, TEXT("%s"), *S);
+}
+
+void APlayerController::EnableCheats()
+{
+    AddCheats(false);
+}
+
+void APlayerController::AddCheats(bool bForce)
+{
+    UWorld* World = GetWorld();
+    AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+    if (CheatManager || !(bForce || (GameMode && GameMode->AllowCheats(this)))) return;
+    UClass* Class = CheatClass ? CheatClass.Get() : UCheatManager::StaticClass();
+    CheatManager = NewObject<UCheatManager>(this, Class);
+    if (CheatManager)
+    {
+        CheatManager->InitCheatManager();
+        CheatManager->bInitialized = true;
+    }
+}
+
+void APlayerController::SpawnDefaultHUD()
+{
+    ClientSetHUD(AHUD::StaticClass());
+}
+
+void APlayerController::ClientSetHUD(TSubclassOf<AHUD> NewHUDClass)
+{
+    if (!IsLocalController() || !GetWorld()) return;
+    if (AHUD* Old = MyHUD) Old->Destroy();
+    MyHUD = nullptr;
+    FActorSpawnParameters Params;
+    Params.Owner = this;
+    Params.Instigator = GetInstigator();
+    Params.ObjectFlags = Params.ObjectFlags | RF_Transient;
+    Params.NameMode = ESpawnActorNameMode::Requested;
+    MyHUD = GetWorld()->SpawnActor<AHUD>(NewHUDClass ? NewHUDClass.Get() : AHUD::StaticClass(), Params);
+}
+
+void APlayerController::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    if (IsValid(this) && GetNetMode() != NM_Client) InitPlayerState();
+    if (UWorld* World = GetWorld()) World->AddController(this);
+    if (GetNetMode() == NM_Client) SpawnDefaultHUD();
+    AddCheats();
+}
+
+void APlayerController::OnPossess(APawn* InPawn)
+{
+    Super::OnPossess(InPawn);
+}
+
+void APlayerController::SetPawn(APawn* InPawn)
+{
+    Super::SetPawn(InPawn);
+}
+
+void APlayerController::PawnLeavingGame()
+{
+    if (APawn* P = GetPawn())
+    {
+        UnPossess();
+        P->Destroy();
+    }
+    SetPawn(nullptr);
+}
+
+void APlayerController::Destroyed()
+{
+    if (GetPawn())
+    {
+        // A player who has gone takes the pawn along; otherwise the pawn only loses its controller.
+        if (!Player && GetLocalRole() == ROLE_Authority) PawnLeavingGame();
+        else UnPossess();
+    }
+    if (AHUD* HUD = MyHUD) HUD->Destroy();
+    MyHUD = nullptr;
+    CheatManager = nullptr;
+    if (UPlayer* P = Player)
+    {
+        if (P->PlayerController == this) P->PlayerController = nullptr;
+    }
+    Super::Destroyed();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/Player.h"
+#include "Subsystems/LocalPlayerSubsystem.h"
+#include "Subsystems/SubsystemCollection.h"
+
+class UGameInstance;
+class UWorld;
+
+// A player on this machine. Its outer is the game instance; it owns the local-player subsystems,
+// created when it is added to the game instance.
+class ULocalPlayer : public UPlayer
+{
+    DECLARE_CLASS(ULocalPlayer, UPlayer)
+
+public:
+    ULocalPlayer() = default;
+
+    // Makes a local player in the game instance, adds it there and, when asked and the game
+    // instance has a world that is not a client's, logs it in to the world's game mode so that it
+    // gets a player controller. Null with OutError set when it fails (the player is then removed).
+    static ULocalPlayer* CreateLocalPlayer(UGameInstance* GameInstance, int32 ControllerId, FString& OutError,
+                                           bool bSpawnPlayerController, UClass* LocalPlayerClass = nullptr);
+
+    // Called once the game instance holds the player: creates the local-player subsystems.
+    virtual void PlayerAdded(UGameInstance* InGameInstance, int32 InControllerId);
+    // Called when the game instance lets the player go: deinitializes the subsystems.
+    virtual void PlayerRemoved();
+    // Logs the player in to the world's game mode (servers and standalone games). False with
+    // OutError set when the game mode refused or there is none.
+    virtual bool SpawnPlayActor(const FString& URL, FString& OutError, UWorld* InWorld);
+
+    int32 GetControllerId() const { return ControllerId; }
+    void SetControllerId(int32 NewControllerId) { ControllerId = NewControllerId; }
+    // The name the player goes by.
+    virtual FString GetNickname() const;
+
+    UGameInstance* GetGameInstance() const;
+    UWorld* GetWorld() const override;
+
+    template <typename TSubsystemClass>
+    TSubsystemClass* GetSubsystem() const
+    {
+        return SubsystemCollection.GetSubsystem<TSubsystemClass>();
+    }
+    USubsystem* GetSubsystemBase(UClass* SubsystemClass) const { return SubsystemCollection.GetSubsystemInternal(SubsystemClass); }
+    template <typename TSubsystemClass>
+    TArray<TSubsystemClass*> GetSubsystemArray() const
+    {
+        return SubsystemCollection.GetSubsystemArray<TSubsystemClass>();
+    }
+    void SwitchController(APlayerController* PC) override;
+
+    void BeginDestroy() override;
+
+private:
+    int32 ControllerId = 0;
+    FSubsystemCollection<ULocalPlayerSubsystem> SubsystemCollection;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "GameFramework/Actor.h"
+
+class APawn;
+class APlayerState;
+
+// Something that possesses a pawn: a player's controller or an AI. On the authority it may own a
+// player state that stands for it in the game state's player list.
+class AController : public AActor
+{
+    DECLARE_CLASS(AController, AActor)
+
+public:
+    AController();
+
+    // Takes control of the pawn (the pawn's previous controller lets go of it first).
+    void Possess(APawn* InPawn);
+    void UnPossess();
+    APawn* GetPawn() const { return Pawn; }
+    template <typename T>
+    T* GetPawn() const
+    {
+        return Cast<T>(Pawn.Get());
+    }
+    virtual void SetPawn(APawn* InPawn);
+
+    // Spawns the player state of the game mode's PlayerStateClass with this controller as owner
+    // (authority only, when this controller wants one).
+    virtual void InitPlayerState();
+    // Destroys the player state.
+    virtual void CleanupPlayerState();
+    template <typename T = APlayerState>
+    T* GetPlayerState() const
+    {
+        return Cast<T>(PlayerState.Get());
+    }
+
+    virtual bool IsLocalController() const;
+    bool IsPlayerController() const { return bIsPlayerController; }
+    bool IsLocalPlayerController() const { return IsPlayerController() && IsLocalController(); }
+
+    // Runs Cmd as an Exec function of this controller (reflected functions flagged FUNC_Exec).
+    virtual bool ProcessConsoleExec(const TCHAR* Cmd, FOutputDevice& Ar, UObject* Executor);
+
+    void Destroyed() override;
+
+    TObjectPtr<APlayerState> PlayerState;
+    // The actor a player starts from (a player start, or the world settings for the origin).
+    TWeakObjectPtr<AActor> StartSpot;
+    bool bWantsPlayerState = false;
+
+    void OnRep_Pawn() {}
+    void OnRep_PlayerState() {}
+
+protected:
+    virtual void OnPossess(APawn* InPawn);
+    virtual void OnUnPossess();
+
+    TObjectPtr<APawn> Pawn;
+    bool bIsPlayerController = false;
+};

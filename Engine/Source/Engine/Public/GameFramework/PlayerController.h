@@ -1,0 +1,68 @@
+#pragma once
+
+#include "GameFramework/Controller.h"
+#include "Templates/SubclassOf.h"
+
+class AHUD;
+class UCheatManager;
+class UPlayer;
+
+// The controller of a player: a local player of this machine or a remote player's connection. It
+// holds the player's HUD (local players) and cheat manager (when cheats are allowed).
+class APlayerController : public AController
+{
+    DECLARE_CLASS(APlayerController, AController)
+
+public:
+    APlayerController();
+
+    // Gives the controller its player (and the player its controller). A local player makes this
+    // the local player controller of this machine.
+    virtual void SetPlayer(UPlayer* InPlayer);
+    UPlayer* GetPlayer() const { return Player; }
+    class ULocalPlayer* GetLocalPlayer() const;
+    void SetAsLocalPlayerController() { bIsLocalPlayerController = true; }
+    bool IsLocalController() const override;
+
+    // Runs a console command as this player: the cheat manager's Exec functions first, then the
+    // controller's, then the pawn's, then the console manager's commands and variables. Returns what
+    // the command printed ("Command not recognized: ..." when nothing knew it).
+    virtual FString ConsoleCommand(const FString& Cmd, bool bWriteToLog = true);
+    bool ProcessConsoleExec(const TCHAR* Cmd, FOutputDevice& Ar, UObject* Executor) override;
+    // A message to the player (written to the log here).
+    virtual void ClientMessage(const FString& S, FName Type = NAME_None, float MsgLifeTime = 0.f);
+
+    // Makes the cheat manager (of CheatClass) when the game mode allows cheats for this player.
+    virtual void EnableCheats();
+    void AddCheats(bool bForce = false);
+    UCheatManager* CheatManager = nullptr;
+    TSubclassOf<UCheatManager> CheatClass;
+
+    AHUD* GetHUD() const { return MyHUD; }
+    template <typename T>
+    T* GetHUD() const
+    {
+        return Cast<T>(MyHUD.Get());
+    }
+    // Spawns a plain AHUD for a local player.
+    virtual void SpawnDefaultHUD();
+    // Replaces the HUD with one of that class (local players only).
+    virtual void ClientSetHUD(TSubclassOf<AHUD> NewHUDClass);
+
+    void PostInitializeComponents() override;
+    void Destroyed() override;
+    void SetPawn(APawn* InPawn) override;
+    // The player left: its pawn goes too.
+    virtual void PawnLeavingGame();
+
+    TObjectPtr<UPlayer> Player;
+    TObjectPtr<AHUD> MyHUD;
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
+protected:
+    void OnPossess(APawn* InPawn) override;
+
+private:
+    mutable bool bIsLocalPlayerController = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "GameFramework/Actor.h"
+
+// A place where players' pawns are spawned. The tag lets a login ask for a particular start.
+class APlayerStart : public AActor
+{
+    DECLARE_CLASS(APlayerStart, AActor)
+
+public:
+    APlayerStart();
+
+    FName PlayerStartTag;
+};
