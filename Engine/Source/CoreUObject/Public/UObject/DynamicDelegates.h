@@ -28,7 +28,7 @@ UFunction* GetOrCreateSignature(bool bMulticast)
         if (Signature)
         {
             const auto& Names = Derived::GetParamNames();
-            std::initializer_list<FParamSpec> Empty{};
+            std::initializer_list<FParamInfo> Empty{};
             if constexpr (sizeof...(A) == 0)
             {
                 AddParameters<R>(Signature, Empty);
@@ -37,7 +37,7 @@ UFunction* GetOrCreateSignature(bool bMulticast)
             {
                 [&]<size_t... I>(std::index_sequence<I...>)
                 {
-                    AddParameters<R, A...>(Signature, {FParamSpec(Names[I])...});
+                    AddParameters<R, A...>(Signature, {FParamInfo(Names[I])...});
                 }(std::make_index_sequence<sizeof...(A)>());
             }
         }

@@ -732,10 +732,10 @@ void NativeThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
 }
 
 // A parameter: its name and the text of its default value.
-struct FParamSpec
+struct FParamInfo
 {
-    FParamSpec(const TCHAR* InName) : Name(InName) {}
-    FParamSpec(const TCHAR* InName, const TCHAR* InDefault) : Name(InName), Default(InDefault) {}
+    FParamInfo(const TCHAR* InName) : Name(InName) {}
+    FParamInfo(const TCHAR* InName, const TCHAR* InDefault) : Name(InName), Default(InDefault) {}
     const TCHAR* Name = nullptr;
     const TCHAR* Default = nullptr;
 };
@@ -758,25 +758,25 @@ constexpr EPropertyFlags ParamFlagsFor()
 
 // Adds the parameters of a signature to Function and lays them out.
 template <typename R, typename... A>
-void AddParameters(UFunction* Function, std::initializer_list<FParamSpec> Params)
+void AddParameters(UFunction* Function, std::initializer_list<FParamInfo> Params)
 {
     using Layout = TParamLayout<R, A...>;
     constexpr auto Offsets = Layout::Offsets;
-    [[maybe_unused]] const FParamSpec* Specs = Params.begin();
-    const int32 NumSpecs = static_cast<int32>(Params.size());
-    if (NumSpecs > static_cast<int32>(sizeof...(A)))
+    [[maybe_unused]] const FParamInfo* Infos = Params.begin();
+    const int32 NumInfos = static_cast<int32>(Params.size());
+    if (NumInfos > static_cast<int32>(sizeof...(A)))
     {
         ReportReflectionError(FString::Printf(TEXT("Function %s: %d parameter names given for %d parameters"),
-                                              *Function->GetName(), NumSpecs, static_cast<int32>(sizeof...(A))));
+                                              *Function->GetName(), NumInfos, static_cast<int32>(sizeof...(A))));
     }
     [[maybe_unused]] int32 Index = 0;
     (
         [&]
         {
-            const FName ParamName = Index < NumSpecs && Specs[Index].Name ? FName(Specs[Index].Name) : MakeParamName(Index);
+            const FName ParamName = Index < NumInfos && Infos[Index].Name ? FName(Infos[Index].Name) : MakeParamName(Index);
             FProperty* Param = CreatePropertyFor<std::decay_t<A>>(Function, ParamName, Offsets.Args[Index], ParamFlagsFor<A>());
             Function->AddCppProperty(Param);
-            if (Index < NumSpecs && Specs[Index].Default) Function->SetParameterDefault(ParamName, FString(Specs[Index].Default));
+            if (Index < NumInfos && Infos[Index].Default) Function->SetParameterDefault(ParamName, FString(Infos[Index].Default));
             ++Index;
         }(),
         ...);
@@ -793,7 +793,7 @@ void AddParameters(UFunction* Function, std::initializer_list<FParamSpec> Params
 }
 
 template <typename FuncPtr>
-UFunction* MakeNativeFunction(UObject* Outer, FName Name, FuncPtr Ptr, EFunctionFlags Flags, std::initializer_list<FParamSpec> Params)
+UFunction* MakeNativeFunction(UObject* Outer, FName Name, FuncPtr Ptr, EFunctionFlags Flags, std::initializer_list<FParamInfo> Params)
 {
     using Traits = TFunctionTraits<FuncPtr>;
     UFunction* Function = CreateNativeFunction(Outer, Name);
@@ -1011,7 +1011,7 @@ public:
         return *this;
     }
     template <typename FuncPtr>
-    TClassBuilder& Function(const TCHAR* Name, FuncPtr Ptr, EFunctionFlags Flags = FUNC_None, std::initializer_list<FParamSpec> Params = {})
+    TClassBuilder& Function(const TCHAR* Name, FuncPtr Ptr, EFunctionFlags Flags = FUNC_None, std::initializer_list<FParamInfo> Params = {})
     {
         if (Class->FindFunctionByName(FName(Name), EIncludeSuperFlag::ExcludeSuper))
         {
@@ -1023,7 +1023,7 @@ public:
     }
     // A function that scripts may implement; Ptr is its native default (the _Implementation).
     template <typename FuncPtr>
-    TClassBuilder& Event(const TCHAR* Name, FuncPtr Ptr, EFunctionFlags Flags = FUNC_None, std::initializer_list<FParamSpec> Params = {})
+    TClassBuilder& Event(const TCHAR* Name, FuncPtr Ptr, EFunctionFlags Flags = FUNC_None, std::initializer_list<FParamInfo> Params = {})
     {
         return Function(Name, Ptr, Flags | FUNC_Event | FUNC_BlueprintEvent, Params);
     }
