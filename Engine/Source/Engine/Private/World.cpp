@@ -215,7 +215,7 @@ void UWorld::BeginTearingDown(EEndPlayReason::Type Reason)
 {
     if (bIsTearingDown) return;
     bIsTearingDown = true;
-    UE_LOG(LogWorld, Log, TEXT("BeginTearingDown for %s"), *GetName());
+    UE_LOG(LogWorld, Verbose, TEXT("BeginTearingDown for %s"), *GetName());
     EndPlayOfAllActors(Reason);
 }
 

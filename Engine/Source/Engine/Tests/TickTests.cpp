@@ -1,0 +1,232 @@
+#include "WorldTestTypes.h"
+
+namespace
+{
+// A bare tick function that records its name.
+struct FNamedTick : public FTickFunction
+{
+    std::string Name;
+    TArray<float> Deltas;
+    explicit FNamedTick(std::string InName, ETickingGroup Group = TG_PrePhysics) : Name(std::move(InName))
+    {
+        bCanEverTick = true;
+        TickGroup = Group;
+    }
+    void ExecuteTick(float DeltaTime, ELevelTick TickType) override
+    {
+        Deltas.Add(DeltaTime);
+        RecordWorldTestEvent(Name);
+    }
+};
+}
+
+using FTickTest = FWorldFixture;
+
+TEST_F(FTickTest, GroupsRunInOrderAndRegistrationOrderInsideAGroup)
+{
+    MakeWorld(true);
+    FNamedTick Last("LastDemotable", TG_LastDemotable);
+    FNamedTick Post("PostPhysics", TG_PostPhysics);
+    FNamedTick During1("DuringPhysics1", TG_DuringPhysics);
+    FNamedTick Pre("PrePhysics", TG_PrePhysics);
+    FNamedTick During2("DuringPhysics2", TG_DuringPhysics);
+    FNamedTick Work("PostUpdateWork", TG_PostUpdateWork);
+    FNamedTick Start("StartPhysics", TG_StartPhysics);
+    FNamedTick End("EndPhysics", TG_EndPhysics);
+    for (FNamedTick* Tick : {&Last, &Post, &During1, &Pre, &During2, &Work, &Start, &End}) Tick->RegisterTickFunction(World->PersistentLevel);
+
+    TickFrames(1);
+    const std::vector<std::string> Expected = {"PrePhysics",     "StartPhysics", "DuringPhysics1", "DuringPhysics2",
+                                               "EndPhysics",     "PostPhysics",  "PostUpdateWork", "LastDemotable"};
+    EXPECT_EQ(WorldTestEvents(), Expected);
+}
+
+TEST_F(FTickTest, PrerequisitesRunFirstAndPullDependentsIntoLaterGroups)
+{
+    MakeWorld(true);
+    AWorldTestActor* Anchor = Spawn<AWorldTestActor>(TEXT("Anchor"));
+    FNamedTick A("A"), B("B"), C("C"), Late("Late", TG_PostPhysics), Dependent("DependsOnLate", TG_PrePhysics), Other("Other", TG_DuringPhysics);
+    for (FNamedTick* Tick : {&A, &B, &C, &Dependent, &Other, &Late}) Tick->RegisterTickFunction(World->PersistentLevel);
+    // A after C, C after B: B, C, A.
+    A.AddPrerequisite(Anchor, C);
+    C.AddPrerequisite(Anchor, B);
+    // A prerequisite in a later group moves its dependent there.
+    Dependent.AddPrerequisite(Anchor, Late);
+
+    WorldTestEvents().clear();
+    TickFrames(1);
+    const std::vector<std::string> Expected = {"B", "C", "A", "Other", "Late", "DependsOnLate"};
+    EXPECT_EQ(WorldTestEvents(), Expected);
+
+    // A prerequisite whose object is gone no longer counts.
+    WorldTestEvents().clear();
+    Anchor->Destroy();
+    CollectGarbage();
+    WorldTestEvents().clear();
+    TickFrames(1);
+    const std::vector<std::string> Unordered = {"A", "B", "C", "DependsOnLate", "Other", "Late"};
+    EXPECT_EQ(WorldTestEvents(), Unordered);
+}
+
+TEST_F(FTickTest, PrerequisiteCycleStillTicksEachOnce)
+{
+    MakeWorld(true);
+    AWorldTestActor* Anchor = Spawn<AWorldTestActor>(TEXT("Anchor"));
+    FNamedTick A("A"), B("B");
+    A.RegisterTickFunction(World->PersistentLevel);
+    B.RegisterTickFunction(World->PersistentLevel);
+    A.AddPrerequisite(Anchor, B);
+    B.AddPrerequisite(Anchor, A);
+    WorldTestEvents().clear();
+    TickFrames(1);
+    EXPECT_EQ(WorldTestEvents().size(), 2u);
+}
+
+TEST_F(FTickTest, IntervalsDisableAndUnregister)
+{
+    MakeWorld(true);
+    FNamedTick Every("Every"), Interval("Interval");
+    Interval.TickInterval = 0.1f;
+    Every.RegisterTickFunction(World->PersistentLevel);
+    Interval.RegisterTickFunction(World->PersistentLevel);
+
+    // 30 frames of 1/30 s: the interval function runs at its first frame and then every 3 frames.
+    TickFrames(30);
+    EXPECT_EQ(Every.Deltas.Num(), 30);
+    EXPECT_EQ(Interval.Deltas.Num(), 10);
+    ASSERT_GE(Interval.Deltas.Num(), 2);
+    EXPECT_NEAR(Interval.Deltas[0], 1.0f / 30.0f, 1e-5);
+    EXPECT_NEAR(Interval.Deltas[1], 0.1f, 1e-4);
+
+    Every.SetTickFunctionEnable(false);
+    TickFrames(3);
+    EXPECT_EQ(Every.Deltas.Num(), 30);
+    Every.SetTickFunctionEnable(true);
+    Interval.UnRegisterTickFunction();
+    TickFrames(3);
+    EXPECT_EQ(Every.Deltas.Num(), 33);
+    // 10, one more during the three frames above, none after unregistering.
+    EXPECT_EQ(Interval.Deltas.Num(), 11);
+    EXPECT_FALSE(Interval.IsTickFunctionRegistered());
+}
+
+TEST_F(FTickTest, ActorsTickAfterBeginPlayAndBeforeTheirComponents)
+{
+    MakeWorld(false);
+    AWorldTestTickingActor* Actor = Spawn<AWorldTestTickingActor>(TEXT("Ticker"));
+    WorldTestEvents().clear();
+    TickFrames(1);
+    EXPECT_TRUE(WorldTestEvents().empty()) << "nothing ticks before begin play";
+    World->BeginPlay();
+    WorldTestEvents().clear();
+    TickFrames(1);
+    // The actor ticks in the pre-physics group, its component in the during-physics group.
+    const std::vector<std::string> Expected = {"Tick Ticker", "Tick Ticker.Part"};
+    EXPECT_EQ(WorldTestEvents(), Expected);
+
+    // In the same group the actor still goes first: it registered first.
+    Actor->Part->PrimaryComponentTick.TickGroup = TG_PrePhysics;
+    Actor->Part->RegisterComponentTickFunctions(false);
+    Actor->Part->RegisterComponentTickFunctions(true);
+    WorldTestEvents().clear();
+    TickFrames(1);
+    EXPECT_EQ(WorldTestEvents(), Expected);
+
+    Actor->SetActorTickEnabled(false);
+    Actor->Part->SetComponentTickEnabled(false);
+    WorldTestEvents().clear();
+    TickFrames(2);
+    EXPECT_TRUE(WorldTestEvents().empty());
+}
+
+TEST_F(FTickTest, DestroyDuringTickStopsTheDestroyedActor)
+{
+    MakeWorld(true);
+    AWorldTestTickingActor* Killer = Spawn<AWorldTestTickingActor>(TEXT("Killer"));
+    AWorldTestTickingActor* Victim = Spawn<AWorldTestTickingActor>(TEXT("Victim"));
+    Killer->DestroyOnTick = Victim;
+    Killer->Part->SetComponentTickEnabled(false);
+    WorldTestEvents().clear();
+    TickFrames(1);
+    std::vector<std::string> Events = WorldTestEvents();
+    EXPECT_EQ(Events.front(), "Tick Killer");
+    EXPECT_EQ(std::count(Events.begin(), Events.end(), "Tick Victim"), 0);
+    EXPECT_EQ(std::count(Events.begin(), Events.end(), "Tick Victim.Part"), 0);
+    EXPECT_TRUE(Victim->IsActorBeingDestroyed());
+    EXPECT_FALSE(Victim->PrimaryActorTick.IsTickFunctionRegistered());
+    TickFrames(2);
+    EXPECT_EQ(Killer->TickDeltas.Num(), 3);
+}
+
+TEST_F(FTickTest, ActorSpawnedDuringTickStartsTickingNextFrame)
+{
+    MakeWorld(true);
+    struct FSpawner : public FTickFunction
+    {
+        UWorld* World = nullptr;
+        AWorldTestTickingActor* Spawned = nullptr;
+        void ExecuteTick(float, ELevelTick) override
+        {
+            if (!Spawned)
+            {
+                FActorSpawnParameters Params;
+                Params.Name = FName(TEXT("Newcomer"));
+                Spawned = World->SpawnActor<AWorldTestTickingActor>(AWorldTestTickingActor::StaticClass(), Params);
+                Spawned->Label = TEXT("Newcomer");
+            }
+        }
+    } Spawner;
+    Spawner.bCanEverTick = true;
+    Spawner.World = World;
+    Spawner.RegisterTickFunction(World->PersistentLevel);
+    TickFrames(1);
+    ASSERT_NE(Spawner.Spawned, nullptr);
+    EXPECT_TRUE(Spawner.Spawned->HasActorBegunPlay());
+    EXPECT_EQ(Spawner.Spawned->TickDeltas.Num(), 0);
+    TickFrames(1);
+    EXPECT_EQ(Spawner.Spawned->TickDeltas.Num(), 1);
+}
+
+TEST_F(FTickTest, LifeSpanDestroysAfterThatMuchGameTime)
+{
+    MakeWorld(true);
+    AWorldTestActor* Brief = Spawn<AWorldTestActor>(TEXT("Brief"));
+    Brief->SetLifeSpan(1.0f);
+    EXPECT_NEAR(Brief->GetLifeSpan(), 1.0f, 1e-6);
+    TickFrames(29, 1.0f / 30.0f);
+    EXPECT_FALSE(Brief->IsActorBeingDestroyed());
+    EXPECT_NEAR(Brief->GetLifeSpan(), 1.0f / 30.0f, 1e-4);
+    TickFrames(1, 1.0f / 30.0f);
+    EXPECT_TRUE(Brief->IsActorBeingDestroyed());
+    EXPECT_EQ(Brief->LastEndPlayReason, EEndPlayReason::Destroyed);
+
+    // Clearing the life span keeps the actor; a life span from the class starts at begin play.
+    AWorldTestActor* Kept = Spawn<AWorldTestActor>(TEXT("Kept"));
+    Kept->SetLifeSpan(0.5f);
+    Kept->SetLifeSpan(0.0f);
+    TickFrames(30);
+    EXPECT_FALSE(Kept->IsActorBeingDestroyed());
+
+    FActorSpawnParameters Params;
+    AWorldTestActor* Template = Spawn<AWorldTestActor>(TEXT("Template"));
+    Template->InitialLifeSpan = 0.2f;
+    Params.Template = Template;
+    AWorldTestActor* FromClass = Spawn<AWorldTestActor>(TEXT("FromClass"), Params);
+    TickFrames(5);
+    EXPECT_FALSE(FromClass->IsActorBeingDestroyed());
+    TickFrames(2);
+    EXPECT_TRUE(FromClass->IsActorBeingDestroyed());
+}
+
+TEST_F(FTickTest, TimeAdvancesWithTicksAndStopsWhilePaused)
+{
+    MakeWorld(true);
+    TickFrames(10, 0.1f);
+    EXPECT_NEAR(World->GetTimeSeconds(), 1.0, 1e-6);
+    EXPECT_NEAR(World->GetDeltaSeconds(), 0.1f, 1e-6);
+    World->SetPaused(true);
+    TickFrames(5, 0.1f);
+    EXPECT_NEAR(World->GetTimeSeconds(), 1.0, 1e-6);
+    EXPECT_NEAR(World->GetRealTimeSeconds(), 1.5, 1e-6);
+    EXPECT_EQ(World->GetFrameCounter(), 15u);
+}
