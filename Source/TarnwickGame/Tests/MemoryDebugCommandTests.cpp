@@ -1,5 +1,6 @@
 #include "CoreMinimal.h"
 #include "Debug/TarnwickMemoryDebugCommands.h"
+#include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogCapture.h"
 #include "Misc/FileHelper.h"
@@ -116,6 +117,22 @@ TEST(LoadedAssetsCollection, CommandWritesTheFileAndLogsWhereItWent)
         << Path;
     EXPECT_TRUE(std::filesystem::exists(Path));
     EXPECT_EQ(std::filesystem::path(Path).parent_path(), std::filesystem::path(Saved.SnapshotDir()));
+}
+
+TEST(LoadedAssetsCollection, TheFileIsNamedAfterTheCommandsWorld)
+{
+    FTemporarySavedDir Saved;
+    UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName("Main"));
+    ASSERT_NE(World, nullptr);
+    FLogCapture Capture;
+    FStringOutputDevice Output;
+    IConsoleManager::Get().ProcessUserConsoleInput(TEXT("TW.ObjListToCollection"), Output, World);
+    const TArray<FCapturedLogMessage> Messages = Capture.GetMessages(FName("LogTarnwick"));
+    ASSERT_EQ(Messages.Num(), 1);
+    const std::string Path = Messages[0].Message.ToStdString().substr(std::string("Wrote collection of loaded assets to ").size());
+    EXPECT_TRUE(std::regex_match(std::filesystem::path(Path).filename().string(), std::regex("_LoadedAssets_[0-9]{6}_Main\\.collection")))
+        << Path;
+    World->DestroyWorld(false);
 }
 
 TEST(LoadedAssetsCollection, ListsAssetsAndBlueprintClassesByTheirAssetPathsSorted)

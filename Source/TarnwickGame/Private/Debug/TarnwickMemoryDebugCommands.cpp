@@ -1,5 +1,6 @@
 #include "Debug/TarnwickMemoryDebugCommands.h"
 
+#include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
@@ -11,12 +12,6 @@
 
 namespace TarnwickMemoryDebug
 {
-FWorldMapNameResolver& OnResolveWorldMapName()
-{
-    static FWorldMapNameResolver Resolver;
-    return Resolver;
-}
-
 FString MakeCollectionBaseName(int32 Hour, int32 Minute, int32 Second, const FString& MapName, const FString* Suffix)
 {
     const FString Time = FString::Printf("%02d%02d%02d", Hour, Minute, Second);
@@ -99,8 +94,7 @@ void DumpLoadedAssetsToCollection(const TArray<FString>& Args, UWorld* World)
     const std::time_t Now = std::time(nullptr);
     std::tm Local{};
     localtime_r(&Now, &Local);
-    FWorldMapNameResolver& Resolver = OnResolveWorldMapName();
-    const FString MapName = (World != nullptr && Resolver.IsBound()) ? Resolver.Execute(World) : FString();
+    const FString MapName = World != nullptr ? World->GetMapName() : FString();
     const FString BaseName = MakeCollectionBaseName(Local.tm_hour, Local.tm_min, Local.tm_sec, MapName, Args.Num() > 0 ? &Args[0] : nullptr);
 
     const FString Written = WriteCollection(BaseName, Paths);

@@ -8,11 +8,6 @@ class UWorld;
 // file under the profiling folder ("<saved>/Profiling/AssetSnapshots/") and logs where it went.
 namespace TarnwickMemoryDebug
 {
-// The world's map name for the file name. The engine's world code binds it; unbound, or for a
-// null world, the map name is empty.
-DECLARE_DELEGATE_RetVal_OneParam(FString, FWorldMapNameResolver, UWorld* /*World*/);
-FWorldMapNameResolver& OnResolveWorldMapName();
-
 // The paths of the loaded assets, sorted without regard to case (duplicates kept). Assets give
 // their path name; classes generated from blueprints give their blueprint's path (the class path
 // without its "_C").
@@ -29,6 +24,6 @@ FString MakeCollectionText(const TArray<FString>& ObjectPaths, const FString& Gu
 // a file of that name. Answers the file's absolute path, or an empty string when it cannot be written.
 FString WriteCollection(const FString& BaseName, const TArray<FString>& ObjectPaths);
 
-// The console handler.
+// The console handler. The file is named after the world's map (no map name without a world).
 void DumpLoadedAssetsToCollection(const TArray<FString>& Args, UWorld* World);
 }
