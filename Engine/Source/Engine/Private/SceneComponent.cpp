@@ -1,12 +1,10 @@
 #include "Components/SceneComponent.h"
 
 #include "GameFramework/Actor.h"
+#include "UObject/GCObject.h"
 
 IMPLEMENT_CLASS(USceneComponent)
     .CastFlags(CASTCLASS_USceneComponent)
-    .Property("AttachParent", &ThisClass::AttachParent)
-    .Property("AttachSocketName", &ThisClass::AttachSocketName)
-    .Property("AttachChildren", &ThisClass::AttachChildren, CPF_Transient)
     .Property("bVisible", &ThisClass::bVisible, CPF_Edit | CPF_BlueprintVisible)
     .Property("bHiddenInGame", &ThisClass::bHiddenInGame, CPF_Edit | CPF_BlueprintVisible);
 
@@ -16,6 +14,16 @@ FVector SafeDivide(const FVector& A, const FVector& B)
 {
     return FVector(B.X != 0.0 ? A.X / B.X : 0.0, B.Y != 0.0 ? A.Y / B.Y : 0.0, B.Z != 0.0 ? A.Z / B.Z : 0.0);
 }
+}
+
+// The attachment is set up by constructors (SetupAttachment) and at run time, so it is kept out of the
+// reflected properties that a new component copies from its template; the collector still sees it.
+void USceneComponent::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    USceneComponent* This = static_cast<USceneComponent*>(InThis);
+    Collector.AddReferencedObject(This->AttachParent, This);
+    Collector.AddReferencedObjects(This->AttachChildren, This);
+    Super::AddReferencedObjects(InThis, Collector);
 }
 
 FTransform USceneComponent::GetRelativeTransform() const

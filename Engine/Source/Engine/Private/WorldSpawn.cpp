@@ -122,14 +122,19 @@ bool UWorld::DestroyActor(AActor* Actor, bool bNetForce, bool bShouldModifyLevel
 
     Actor->Destroyed();
 
-    // Children attached to this actor stay where they are in the world.
-    if (USceneComponent* Root = Actor->GetRootComponent())
+    // Components of other actors attached to this one stay where they are in the world.
+    for (UActorComponent* Component : Actor->GetComponents())
     {
-        const TArray<TObjectPtr<USceneComponent>> Attached = Root->GetAttachChildren();
+        USceneComponent* Scene = Cast<USceneComponent>(Component);
+        if (!Scene) continue;
+        const TArray<TObjectPtr<USceneComponent>> Attached = Scene->GetAttachChildren();
         for (USceneComponent* Child : Attached)
         {
             if (Child && Child->GetOwner() != Actor) Child->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
         }
+    }
+    if (USceneComponent* Root = Actor->GetRootComponent())
+    {
         Root->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
     }
     const TArray<TObjectPtr<AActor>> Children = Actor->Children;

@@ -75,6 +75,7 @@ public:
 
     void OnRegister() override;
     void OnComponentDestroyed(bool bDestroyingHierarchy) override;
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 protected:
     FVector RelativeLocation = FVector::ZeroVector;
