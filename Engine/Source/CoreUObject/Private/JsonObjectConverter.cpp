@@ -64,6 +64,7 @@ TSharedPtr<FJsonValue> FJsonObjectConverter::UPropertyToJsonValue(FProperty* Pro
     }
     if (CastField<FStrProperty>(Property)) return std::make_shared<FJsonValueString>(*static_cast<const FString*>(Value));
     if (CastField<FNameProperty>(Property)) return std::make_shared<FJsonValueString>(static_cast<const FName*>(Value)->ToString());
+    if (CastField<FTextProperty>(Property)) return std::make_shared<FJsonValueString>(static_cast<const FText*>(Value)->ToString());
     if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
     {
         TArray<TSharedPtr<FJsonValue>> Out;
@@ -247,6 +248,13 @@ bool FJsonObjectConverter::JsonValueToUProperty(const TSharedPtr<FJsonValue>& Js
         FString S;
         if (!JsonValue->TryGetString(S)) return false;
         *static_cast<FString*>(OutValue) = S;
+        return true;
+    }
+    if (CastField<FTextProperty>(Property))
+    {
+        FString S;
+        if (!JsonValue->TryGetString(S)) return false;
+        *static_cast<FText*>(OutValue) = FText::FromString(S);
         return true;
     }
     if (CastField<FNameProperty>(Property))

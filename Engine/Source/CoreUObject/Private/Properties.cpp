@@ -28,6 +28,7 @@ IMPLEMENT_FIELD(FEnumProperty)
 IMPLEMENT_FIELD(FBoolProperty)
 IMPLEMENT_FIELD(FStrProperty)
 IMPLEMENT_FIELD(FNameProperty)
+IMPLEMENT_FIELD(FTextProperty)
 IMPLEMENT_FIELD(FObjectPropertyBase)
 IMPLEMENT_FIELD(FObjectProperty)
 IMPLEMENT_FIELD(FClassProperty)
@@ -69,6 +70,7 @@ struct FRegisterFieldClasses
         FBoolProperty::StaticClass();
         FStrProperty::StaticClass();
         FNameProperty::StaticClass();
+        FTextProperty::StaticClass();
         FObjectPropertyBase::StaticClass();
         FObjectProperty::StaticClass();
         FClassProperty::StaticClass();
@@ -570,6 +572,43 @@ const TCHAR* FStrProperty::ImportText_Internal(const TCHAR* Buffer, void* Data, 
     }
     Value = FString(Buffer);
     return Buffer + std::strlen(Buffer);
+}
+
+bool FTextProperty::Identical(const void* A, const void* B, uint32) const
+{
+    const FText& VA = *static_cast<const FText*>(A);
+    if (!B) return VA.IsEmpty();
+    return VA.ToString().Equals(static_cast<const FText*>(B)->ToString(), ESearchCase::CaseSensitive);
+}
+
+void FTextProperty::ExportTextItem_Direct(FString& ValueStr, const void* PropertyValue, const void*, UObject*, int32 PortFlags, UObject*) const
+{
+    FTextStringHelper::WriteToBuffer(ValueStr, *static_cast<const FText*>(PropertyValue), (PortFlags & PPF_Delimited) != 0);
+}
+
+const TCHAR* FTextProperty::ImportText_Internal(const TCHAR* Buffer, void* Data, UObject*, int32 PortFlags, FOutputDevice* ErrorText) const
+{
+    const bool bDelimited = (PortFlags & PPF_Delimited) != 0;
+    FText Read;
+    if (const TCHAR* After = FTextStringHelper::ReadFromBuffer(Buffer, Read, nullptr, bDelimited))
+    {
+        *static_cast<FText*>(Data) = Read;
+        return After;
+    }
+    // Inside a list an unquoted word is a text of its own.
+    if (bDelimited && *Buffer != '"' && *Buffer != '\0')
+    {
+        FString Token;
+        const TCHAR* After = ReadToken(Buffer, Token, true);
+        // A broken NSLOCTEXT(...) or quoted text stays an error rather than becoming a word.
+        if (After && !Token.TrimEnd().IsEmpty() && !Token.Contains(TEXT("(")) && !Token.Contains(TEXT("\"")))
+        {
+            *static_cast<FText*>(Data) = FText::FromString(Token.TrimEnd());
+            return After;
+        }
+    }
+    if (ErrorText) ErrorText->Logf(TEXT("Bad text value for %s"), *GetName());
+    return nullptr;
 }
 
 bool FNameProperty::Identical(const void* A, const void* B, uint32) const

@@ -100,6 +100,10 @@ void FillNonDefault(UTestAllKinds* O, UObject* Target)
     O->Signal.AddDynamic(O, &UTestAllKinds::OnSignal);
     O->Fixed[0] = 9;
     O->Fixed[2] = -9;
+    O->Text = NSLOCTEXT("Crafting", "Hammer", "Stone \"Hammer\", heavy");
+    O->TextArray = {FText::FromString(TEXT("plain, with comma")), INVTEXT("same (everywhere)"), FText()};
+    O->NameToText.Add(FName(TEXT("Axe")), NSLOCTEXT("Items", "Axe", "Axe"));
+    O->NameToText.Add(FName(TEXT("Rope")), FText::FromString(TEXT("Rope")));
 }
 }
 
@@ -128,7 +132,8 @@ TEST(Properties, FieldClassesOfEveryKind)
         {TEXT("ClassRef"), TEXT("ClassProperty")},     {TEXT("LazyRef"), TEXT("LazyObjectProperty")},
         {TEXT("SoftPath"), TEXT("StructProperty")},    {TEXT("Interface"), TEXT("InterfaceProperty")},
         {TEXT("Query"), TEXT("DelegateProperty")},     {TEXT("Signal"), TEXT("MulticastInlineDelegateProperty")},
-        {TEXT("Fixed"), TEXT("IntProperty")},
+        {TEXT("Fixed"), TEXT("IntProperty")},         {TEXT("Text"), TEXT("TextProperty")},
+        {TEXT("TextArray"), TEXT("ArrayProperty")},   {TEXT("NameToText"), TEXT("MapProperty")},
     };
     UClass* Class = UTestAllKinds::StaticClass();
     for (const FCase& Case : Cases)
@@ -219,7 +224,7 @@ TEST(Properties, EveryKindRoundTripsThroughText)
         EXPECT_EQ(CountLeaves(P, P->ContainerPtrToValuePtr<void>(A)), CountLeaves(P, P->ContainerPtrToValuePtr<void>(B))) << *P->GetName();
         ++Checked;
     }
-    EXPECT_EQ(Checked, 40);
+    EXPECT_EQ(Checked, 43);
     // The typed values came across too.
     EXPECT_EQ(B->U64, A->U64);
     EXPECT_EQ(B->F32, 0.1f);
@@ -229,6 +234,11 @@ TEST(Properties, EveryKindRoundTripsThroughText)
     EXPECT_EQ(B->Instanced.Get<FTestInner>().Label, FString(TEXT("seven")));
     EXPECT_EQ(B->Interface.GetInterface()->Answer(), 42);
     EXPECT_EQ(B->Query.Execute(21), 42);
+    EXPECT_EQ(FTextInspector::GetNamespace(B->Text).Get(FString()), FString(TEXT("Crafting")));
+    EXPECT_EQ(FTextInspector::GetKey(B->Text).Get(FString()), FString(TEXT("Hammer")));
+    ASSERT_EQ(B->TextArray.Num(), 3);
+    EXPECT_TRUE(B->TextArray[1].IsCultureInvariant());
+    EXPECT_EQ(B->NameToText.FindRef(FName(TEXT("Axe"))).ToString(), FString(TEXT("Axe")));
 }
 
 TEST(Properties, TextFormsAreTheEngines)

@@ -58,6 +58,9 @@ IMPLEMENT_CLASS(UTestAllKinds)
     .Property("Query", &ThisClass::Query)
     .Property("Signal", &ThisClass::Signal)
     .Property("Fixed", &ThisClass::Fixed)
+    .Property("Text", &ThisClass::Text)
+    .Property("TextArray", &ThisClass::TextArray)
+    .Property("NameToText", &ThisClass::NameToText)
     .Function("OnSignal", &ThisClass::OnSignal, FUNC_None, {"Amount", "Reason"})
     .Function("OnQuery", &ThisClass::OnQuery, FUNC_None, {"Input"});
 

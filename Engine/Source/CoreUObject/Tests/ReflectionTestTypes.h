@@ -129,6 +129,9 @@ public:
     FTestQuery Query;
     FOnTestSignal Signal;
     int32 Fixed[3] = {0, 0, 0};
+    FText Text;
+    TArray<FText> TextArray;
+    TMap<FName, FText> NameToText;
 
     int32 Answer() const override { return 42; }
     void OnSignal(int32 Amount, const FString& Reason) {}

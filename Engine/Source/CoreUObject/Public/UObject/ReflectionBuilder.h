@@ -527,6 +527,10 @@ FProperty* CreatePropertyForImpl(FFieldVariant Owner, FName Name, int32 Offset, 
     {
         return new FNameProperty(Owner, Name, Offset, Flags);
     }
+    else if constexpr (std::is_same_v<T, FText>)
+    {
+        return new FTextProperty(Owner, Name, Offset, Flags);
+    }
     else if constexpr (std::is_pointer_v<T> && CReflectedClass<std::remove_cv_t<std::remove_pointer_t<T>>>)
     {
         using C = std::remove_cv_t<std::remove_pointer_t<T>>;

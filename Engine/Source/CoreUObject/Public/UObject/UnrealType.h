@@ -14,6 +14,7 @@
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/LazyObjectPtr.h"
 #include "UObject/ScriptInterface.h"
+#include "Internationalization/Text.h"
 
 #include <cstring>
 #include <memory>
@@ -482,6 +483,27 @@ public:
 
 protected:
     uint32 GetValueTypeHashInternal(const void* Src) const override { return GetTypeHash(*static_cast<const FName*>(Src)); }
+    const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, UObject* OwnerObject, int32 PortFlags,
+                                     FOutputDevice* ErrorText) const override;
+};
+
+// Player-facing text. Values compare by display string; text forms are the engine's
+// (NSLOCTEXT("Namespace", "Key", "Source"), INVTEXT("Source") or a quoted string).
+class FTextProperty : public TProperty<FProperty, FText>
+{
+    DECLARE_FIELD(FTextProperty, FProperty, CASTCLASS_FTextProperty)
+
+public:
+    FTextProperty(FFieldVariant InOwner, FName InName, int32 InOffset, EPropertyFlags InFlags)
+        : TProperty(StaticClass(), InOwner, InName, InOffset, InFlags, sizeof(FText), alignof(FText))
+    {
+    }
+    bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+    void ExportTextItem_Direct(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent,
+                               int32 PortFlags, UObject* ExportRootScope = nullptr) const override;
+    FString GetCPPType(FString* = nullptr, uint32 = 0) const override { return TEXT("FText"); }
+
+protected:
     const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, UObject* OwnerObject, int32 PortFlags,
                                      FOutputDevice* ErrorText) const override;
 };
