@@ -324,7 +324,7 @@ void UScriptStruct::SetCppStructOps(std::unique_ptr<ICppStructOps> Ops)
     {
         StructFlags |= STRUCT_Native;
         if (CppStructOps->HasIdentical()) StructFlags |= STRUCT_IdenticalNative;
-        if (CppStructOps->HasExportTextItem()) StructFlags |= STRUCT_ExportTextItemNative;
+        if (CppStructOps->HasExportTextItem() && !CppStructOps->ExportsMemberwiseText()) StructFlags |= STRUCT_ExportTextItemNative;
         if (CppStructOps->HasImportTextItem()) StructFlags |= STRUCT_ImportTextItemNative;
         if (CppStructOps->HasAddStructReferencedObjects()) StructFlags |= STRUCT_AddStructReferencedObjects;
         if (CppStructOps->HasZeroConstructor()) StructFlags |= STRUCT_ZeroConstructor;

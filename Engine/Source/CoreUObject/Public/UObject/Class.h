@@ -178,6 +178,8 @@ public:
     virtual bool HasIdentical() const = 0;
     virtual bool Identical(const void* A, const void* B, uint32 PortFlags, bool& bOutResult) const = 0;
     virtual bool HasExportTextItem() const = 0;
+    // Whether the text export only formats the members (the struct stays a member-wise struct, in JSON too).
+    virtual bool ExportsMemberwiseText() const { return false; }
     virtual bool ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent,
                                 int32 PortFlags, UObject* ExportRootScope) const = 0;
     virtual bool HasImportTextItem() const = 0;

@@ -233,7 +233,13 @@ public:
     }
     bool HasExportTextItem() const override
     {
-        return requires(const T& V, FString& S) { V.ExportTextItem(S, V, nullptr, 0, nullptr); };
+        return requires(const T& V, FString& S) { V.ExportTextItem(S, V, nullptr, 0, nullptr); } ||
+               requires(const T& V, FString& S) { ExportStructTextItem(S, V, 0); };
+    }
+    bool ExportsMemberwiseText() const override
+    {
+        return !requires(const T& V, FString& S) { V.ExportTextItem(S, V, nullptr, 0, nullptr); } &&
+               requires(const T& V, FString& S) { ExportStructTextItem(S, V, 0); };
     }
     bool ExportTextItem(FString& ValueStr, const void* PropertyValue, const void* DefaultValue, UObject* Parent,
                         int32 PortFlags, UObject* ExportRootScope) const override
@@ -243,6 +249,11 @@ public:
             static const T Empty{};
             return static_cast<const T*>(PropertyValue)
                 ->ExportTextItem(ValueStr, DefaultValue ? *static_cast<const T*>(DefaultValue) : Empty, Parent, PortFlags, ExportRootScope);
+        }
+        else if constexpr (requires(const T& V, FString& S) { ExportStructTextItem(S, V, 0); })
+        {
+            // A value type whose text form is written by a free function (Core's math types).
+            return ExportStructTextItem(ValueStr, *static_cast<const T*>(PropertyValue), PortFlags);
         }
         else
         {
@@ -1148,6 +1159,13 @@ public:
     TStructBuilder& Property(const TCHAR* Name, M C::*Member, EPropertyFlags Flags = CPF_None)
     {
         const int32 Offset = OffsetOfMember<T, M>(static_cast<M T::*>(Member));
+        Add(CreatePropertyFor<M>(Struct, FName(Name), Offset, Flags));
+        return *this;
+    }
+    // A member the struct keeps private, at a byte offset its layout fixes (checked by the caller).
+    template <typename M>
+    TStructBuilder& PropertyAt(const TCHAR* Name, int32 Offset, EPropertyFlags Flags = CPF_None)
+    {
         Add(CreatePropertyFor<M>(Struct, FName(Name), Offset, Flags));
         return *this;
     }
