@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cctype>
 #include <cmath>
 
@@ -91,7 +93,19 @@ TArray<FConsoleRow> AllRows()
     return Rows;
 }
 
+std::vector<FConsoleRow> VariableRows()
+{
+    std::vector<FConsoleRow> Rows;
+    for (const FConsoleRow& Row : AllRows())
+        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
+    return Rows;
+}
+
 class GameConsoleRecord : public ::testing::TestWithParam<FConsoleRow>
+{
+};
+
+class GameConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
 {
 };
 }
@@ -101,16 +115,19 @@ TEST_P(GameConsoleRecord, IsRegisteredAsInTheTable)
     ExpectRegisteredAsInTable(GetParam());
 }
 
-TEST_P(GameConsoleRecord, VariableCanBeSetFromTheConsole)
+TEST_P(GameConsoleVariable, CanBeSetFromTheConsole)
 {
-    if (GetParam().Kind == EConsoleKind::Command)
-    {
-        GTEST_SKIP() << "a command";
-    }
     ExpectSettableFromConsole(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GameConsoleRecord, ::testing::ValuesIn(GGameRows),
+                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
+                             std::string Name = Info.param.Name;
+                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+                             return Name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Table, GameConsoleVariable, ::testing::ValuesIn(VariableRows()),
                          [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
                              std::string Name = Info.param.Name;
                              for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';

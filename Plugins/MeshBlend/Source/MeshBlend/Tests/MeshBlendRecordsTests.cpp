@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cctype>
 #include <typeinfo>
 
@@ -39,10 +41,22 @@ class MeshBlendConsoleRecord : public ::testing::TestWithParam<FConsoleRow>
 {
 };
 
+class MeshBlendConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
+{
+};
+
 TArray<FConsoleRow> AllRows()
 {
     TArray<FConsoleRow> Rows;
     for (const FConsoleRow& Row : GMeshBlendRows) Rows.Add(Row);
+    return Rows;
+}
+
+std::vector<FConsoleRow> VariableRows()
+{
+    std::vector<FConsoleRow> Rows;
+    for (const FConsoleRow& Row : AllRows())
+        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
     return Rows;
 }
 }
@@ -52,16 +66,19 @@ TEST_P(MeshBlendConsoleRecord, IsRegisteredAsInTheTable)
     ExpectRegisteredAsInTable(GetParam());
 }
 
-TEST_P(MeshBlendConsoleRecord, VariableCanBeSetFromTheConsole)
+TEST_P(MeshBlendConsoleVariable, CanBeSetFromTheConsole)
 {
-    if (GetParam().Kind == EConsoleKind::Command)
-    {
-        GTEST_SKIP() << "a command";
-    }
     ExpectSettableFromConsole(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MeshBlendConsoleRecord, ::testing::ValuesIn(GMeshBlendRows),
+                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
+                             std::string Name = Info.param.Name;
+                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+                             return Name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Table, MeshBlendConsoleVariable, ::testing::ValuesIn(VariableRows()),
                          [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
                              std::string Name = Info.param.Name;
                              for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cctype>
 #include <typeinfo>
 
@@ -19,10 +21,22 @@ class RZCampsitesConsoleRecord : public ::testing::TestWithParam<FConsoleRow>
 {
 };
 
+class RZCampsitesConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
+{
+};
+
 TArray<FConsoleRow> AllRows()
 {
     TArray<FConsoleRow> Rows;
     for (const FConsoleRow& Row : GRZCampsitesRows) Rows.Add(Row);
+    return Rows;
+}
+
+std::vector<FConsoleRow> VariableRows()
+{
+    std::vector<FConsoleRow> Rows;
+    for (const FConsoleRow& Row : AllRows())
+        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
     return Rows;
 }
 }
@@ -32,16 +46,19 @@ TEST_P(RZCampsitesConsoleRecord, IsRegisteredAsInTheTable)
     ExpectRegisteredAsInTable(GetParam());
 }
 
-TEST_P(RZCampsitesConsoleRecord, VariableCanBeSetFromTheConsole)
+TEST_P(RZCampsitesConsoleVariable, CanBeSetFromTheConsole)
 {
-    if (GetParam().Kind == EConsoleKind::Command)
-    {
-        GTEST_SKIP() << "a command";
-    }
     ExpectSettableFromConsole(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RZCampsitesConsoleRecord, ::testing::ValuesIn(GRZCampsitesRows),
+                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
+                             std::string Name = Info.param.Name;
+                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+                             return Name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Table, RZCampsitesConsoleVariable, ::testing::ValuesIn(VariableRows()),
                          [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
                              std::string Name = Info.param.Name;
                              for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cctype>
 #include <typeinfo>
 
@@ -24,10 +26,22 @@ class RZDynamicSpawningConsoleRecord : public ::testing::TestWithParam<FConsoleR
 {
 };
 
+class RZDynamicSpawningConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
+{
+};
+
 TArray<FConsoleRow> AllRows()
 {
     TArray<FConsoleRow> Rows;
     for (const FConsoleRow& Row : GRZDynamicSpawningRows) Rows.Add(Row);
+    return Rows;
+}
+
+std::vector<FConsoleRow> VariableRows()
+{
+    std::vector<FConsoleRow> Rows;
+    for (const FConsoleRow& Row : AllRows())
+        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
     return Rows;
 }
 }
@@ -37,16 +51,19 @@ TEST_P(RZDynamicSpawningConsoleRecord, IsRegisteredAsInTheTable)
     ExpectRegisteredAsInTable(GetParam());
 }
 
-TEST_P(RZDynamicSpawningConsoleRecord, VariableCanBeSetFromTheConsole)
+TEST_P(RZDynamicSpawningConsoleVariable, CanBeSetFromTheConsole)
 {
-    if (GetParam().Kind == EConsoleKind::Command)
-    {
-        GTEST_SKIP() << "a command";
-    }
     ExpectSettableFromConsole(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RZDynamicSpawningConsoleRecord, ::testing::ValuesIn(GRZDynamicSpawningRows),
+                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
+                             std::string Name = Info.param.Name;
+                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+                             return Name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Table, RZDynamicSpawningConsoleVariable, ::testing::ValuesIn(VariableRows()),
                          [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
                              std::string Name = Info.param.Name;
                              for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';

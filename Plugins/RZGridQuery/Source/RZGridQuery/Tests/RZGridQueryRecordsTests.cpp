@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cctype>
 #include <typeinfo>
 
@@ -27,10 +29,22 @@ class RZGridQueryConsoleRecord : public ::testing::TestWithParam<FConsoleRow>
 {
 };
 
+class RZGridQueryConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
+{
+};
+
 TArray<FConsoleRow> AllRows()
 {
     TArray<FConsoleRow> Rows;
     for (const FConsoleRow& Row : GRZGridQueryRows) Rows.Add(Row);
+    return Rows;
+}
+
+std::vector<FConsoleRow> VariableRows()
+{
+    std::vector<FConsoleRow> Rows;
+    for (const FConsoleRow& Row : AllRows())
+        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
     return Rows;
 }
 }
@@ -40,16 +54,19 @@ TEST_P(RZGridQueryConsoleRecord, IsRegisteredAsInTheTable)
     ExpectRegisteredAsInTable(GetParam());
 }
 
-TEST_P(RZGridQueryConsoleRecord, VariableCanBeSetFromTheConsole)
+TEST_P(RZGridQueryConsoleVariable, CanBeSetFromTheConsole)
 {
-    if (GetParam().Kind == EConsoleKind::Command)
-    {
-        GTEST_SKIP() << "a command";
-    }
     ExpectSettableFromConsole(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RZGridQueryConsoleRecord, ::testing::ValuesIn(GRZGridQueryRows),
+                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
+                             std::string Name = Info.param.Name;
+                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+                             return Name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Table, RZGridQueryConsoleVariable, ::testing::ValuesIn(VariableRows()),
                          [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
                              std::string Name = Info.param.Name;
                              for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cctype>
 #include <typeinfo>
 
@@ -20,10 +22,22 @@ class RZInteractionConsoleRecord : public ::testing::TestWithParam<FConsoleRow>
 {
 };
 
+class RZInteractionConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
+{
+};
+
 TArray<FConsoleRow> AllRows()
 {
     TArray<FConsoleRow> Rows;
     for (const FConsoleRow& Row : GRZInteractionRows) Rows.Add(Row);
+    return Rows;
+}
+
+std::vector<FConsoleRow> VariableRows()
+{
+    std::vector<FConsoleRow> Rows;
+    for (const FConsoleRow& Row : AllRows())
+        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
     return Rows;
 }
 }
@@ -33,16 +47,19 @@ TEST_P(RZInteractionConsoleRecord, IsRegisteredAsInTheTable)
     ExpectRegisteredAsInTable(GetParam());
 }
 
-TEST_P(RZInteractionConsoleRecord, VariableCanBeSetFromTheConsole)
+TEST_P(RZInteractionConsoleVariable, CanBeSetFromTheConsole)
 {
-    if (GetParam().Kind == EConsoleKind::Command)
-    {
-        GTEST_SKIP() << "a command";
-    }
     ExpectSettableFromConsole(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RZInteractionConsoleRecord, ::testing::ValuesIn(GRZInteractionRows),
+                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
+                             std::string Name = Info.param.Name;
+                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+                             return Name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Table, RZInteractionConsoleVariable, ::testing::ValuesIn(VariableRows()),
                          [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
                              std::string Name = Info.param.Name;
                              for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
