@@ -185,7 +185,8 @@ TEST(InstancedStructs, HoldAnyReflectedStruct)
     Held.Reset();
     EXPECT_FALSE(Held.IsValid());
     // Self-assignment and re-initialising from its own memory are safe.
-    Copy = Copy;
+    const FInstancedStruct& Self = Copy;
+    Copy = Self;
     Copy.InitializeAs(Copy.GetScriptStruct(), Copy.GetMemory());
     EXPECT_EQ(Copy.Get<FTestInner>().Number, 5);
 }

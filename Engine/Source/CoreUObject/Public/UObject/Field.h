@@ -47,7 +47,7 @@ public: \
 #define IMPLEMENT_FIELD(TClass) \
     FFieldClass* TClass::StaticClass() \
     { \
-        static FFieldClass Instance(TEXT(#TClass) + 1, TClass::StaticClassCastFlagsPrivate(), TClass::StaticClassCastFlags(), \
+        static FFieldClass Instance(&TEXT(#TClass)[1], TClass::StaticClassCastFlagsPrivate(), TClass::StaticClassCastFlags(), \
                                     TClass::Super::StaticClass()); \
         return &Instance; \
     }

@@ -53,7 +53,8 @@ private:
     FName Name;
     EObjectFlags Flags;
     UObject* Archetype;
-    bool bCopyTransientsFromClassDefaults;
+    // Kept from the construction parameters; property initialisation does not consult it yet.
+    [[maybe_unused]] bool bCopyTransientsFromClassDefaults;
     bool bClaimed = false;
     // Default sub-objects made during this construction, initialized after it.
     mutable std::vector<UObject*> Subobjects;

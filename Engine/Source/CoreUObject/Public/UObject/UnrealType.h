@@ -1120,7 +1120,7 @@ public:
     int32 FindElementIndex(const void* Element) const;
 
 private:
-    const FSetProperty* Property;
+    [[maybe_unused]] const FSetProperty* Property;
     FProperty* ElementProp;
     const FScriptSetOps* Ops;
     void* Set;
@@ -1164,7 +1164,7 @@ public:
     }
 
 private:
-    const FMapProperty* Property;
+    [[maybe_unused]] const FMapProperty* Property;
     FProperty* KeyProp;
     FProperty* ValueProp;
     const FScriptMapOps* Ops;
