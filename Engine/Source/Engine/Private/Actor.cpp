@@ -5,6 +5,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
+#include "GameFramework/Pawn.h"
 #include "UObject/GCObject.h"
 #include "WorldLogs.h"
 
@@ -39,6 +40,7 @@ IMPLEMENT_CLASS(AActor)
     .CastFlags(CASTCLASS_AActor)
     .Property("RootComponent", &ThisClass::RootComponent)
     .Property("Owner", &ThisClass::Owner, CPF_Net)
+    .Property("Instigator", &ThisClass::Instigator, CPF_Net)
     .Property("Tags", &ThisClass::Tags, CPF_Edit | CPF_BlueprintVisible)
     .Property("bHidden", &ThisClass::bHidden, CPF_Edit | CPF_BlueprintVisible)
     .Property("bCanBeDamaged", &ThisClass::bCanBeDamaged, CPF_Edit | CPF_BlueprintVisible)

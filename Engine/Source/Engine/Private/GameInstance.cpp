@@ -140,9 +140,5 @@ UClass* UGameInstance::GetGameModeClassForURL(const FURL& InURL) const
         if (UClass* Found = FindObject<UClass>(nullptr, *ClassPath)) return Found;
         UE_LOG(LogLoad, Warning, TEXT("GetGameModeClassForURL: no class %s"), *ClassPath);
     }
-#if TW_WITH_GAMEMODE
     return AGameModeBase::StaticClass();
-#else
-    return nullptr;
-#endif
 }

@@ -81,12 +81,8 @@ APlayerController* UGameplayStatics::GetPlayerController(const UObject* WorldCon
 
 APawn* UGameplayStatics::GetPlayerPawn(const UObject* WorldContextObject, int32 PlayerIndex)
 {
-#if TW_WITH_PLAYERCONTROLLER
     APlayerController* Controller = GetPlayerController(WorldContextObject, PlayerIndex);
     return Controller ? Controller->GetPawn() : nullptr;
-#else
-    return nullptr;
-#endif
 }
 
 double UGameplayStatics::GetTimeSeconds(const UObject* WorldContextObject)

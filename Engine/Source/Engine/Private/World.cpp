@@ -167,13 +167,11 @@ void UWorld::BeginPlay()
     {
         Subsystem->OnWorldBeginPlay(*this);
     }
-#if TW_WITH_GAMEMODE
     if (AGameModeBase* GameMode = GetAuthGameMode())
     {
         GameMode->StartPlay();
         return;
     }
-#endif
     DispatchWorldBeginPlay();
 }
 
@@ -325,29 +323,17 @@ UObject* UWorld::GetGameStateObject() const
 
 AGameModeBase* UWorld::GetAuthGameMode() const
 {
-#if TW_WITH_GAMEMODE
     return Cast<AGameModeBase>(AuthorityGameMode.Get());
-#else
-    return nullptr;
-#endif
 }
 
 AGameStateBase* UWorld::GetGameState() const
 {
-#if TW_WITH_GAMESTATE
     return Cast<AGameStateBase>(GameState.Get());
-#else
-    return nullptr;
-#endif
 }
 
 void UWorld::SetGameState(AGameStateBase* NewGameState)
 {
-#if TW_WITH_GAMESTATE
     GameState = NewGameState;
-#else
-    (void)NewGameState;
-#endif
 }
 
 void UWorld::SetGameStateActor(AActor* NewGameState)
@@ -358,7 +344,6 @@ void UWorld::SetGameStateActor(AActor* NewGameState)
 bool UWorld::SetGameMode(const FURL& InURL)
 {
     if (NetMode == NM_Client || AuthorityGameMode) return AuthorityGameMode != nullptr;
-#if TW_WITH_GAMEMODE
     UClass* GameModeClass = nullptr;
     if (AWorldSettings* Settings = GetWorldSettings())
     {
@@ -386,20 +371,15 @@ bool UWorld::SetGameMode(const FURL& InURL)
     }
     GameMode->InitGameState();
     return true;
-#else
-    return false;
-#endif
 }
 
 TArray<APlayerController*> UWorld::GetPlayerControllers() const
 {
     TArray<APlayerController*> Result;
-#if TW_WITH_PLAYERCONTROLLER
     for (const TWeakObjectPtr<AActor>& Entry : PlayerControllerList)
     {
         if (APlayerController* PC = Cast<APlayerController>(Entry.Get())) Result.Add(PC);
     }
-#endif
     return Result;
 }
 
