@@ -298,14 +298,17 @@ void FTimerManager::Tick(float DeltaTime)
         const int64 Calls = std::min<int64>(Periods, MaxCallsPerTimerPerTick);
 
         bool bDropped = false;
-        for (int64 Call = 0; Call < Calls; ++Call)
+        for (int64 CallIndex = 0; CallIndex < Calls; ++CallIndex)
         {
             if (Data->bRequiresDelegate && !Data->TimerDelegate.IsBound())
             {
                 bDropped = true;
                 break;
             }
-            Data->TimerDelegate.Execute();
+            // Called through a copy: the callback may clear its own timer, which destroys the
+            // stored delegate while it runs.
+            FTimerUnifiedDelegate Callback = Data->TimerDelegate;
+            Callback.Execute();
             // The callback may have cleared, paused or replaced this timer.
             Data = FindTimer(Handle);
             if (!Data || Data->Status != ETimerStatus::Executing) break;
