@@ -58,8 +58,8 @@ public:
 
     template <typename FuncT>
         requires(!std::is_same_v<std::decay_t<FuncT>, TFunction> && !std::is_same_v<std::decay_t<FuncT>, std::nullptr_t> &&
-                 std::is_copy_constructible_v<std::decay_t<FuncT>> &&
-                 TW::Private::TIsCallableAs<Ret, std::decay_t<FuncT>, Params...>)
+                 TW::Private::TIsCallableAs<Ret, std::decay_t<FuncT>, Params...> &&
+                 std::is_copy_constructible_v<std::decay_t<FuncT>>)
     TFunction(FuncT&& Func)
     {
         if (!TW::Private::IsNullCallable(Func))
