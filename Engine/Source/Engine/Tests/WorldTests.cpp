@@ -332,3 +332,32 @@ TEST_F(FEngineLoopTest, ExitLeavesNoActorOfTheWorldAlive)
     Loop.Exit();
     for (const TWeakObjectPtr<UObject>& Object : Watched) EXPECT_FALSE(Object.IsValid());
 }
+
+TEST_F(FEngineLoopTest, WorldFromContextObjectAndWorldContexts)
+{
+    ASSERT_TRUE(Loop.Init({}));
+    UWorld* World = Loop.GetWorld();
+    AActor* Actor = World->SpawnActor(AWorldTestActor::StaticClass());
+    EXPECT_EQ(GEngine->GetWorldFromContextObject(Actor, EGetWorldErrorMode::ReturnNull), World);
+    EXPECT_EQ(GEngine->GetWorldFromContextObject(Loop.GetGameInstance(), EGetWorldErrorMode::ReturnNull), World);
+    EXPECT_EQ(GEngine->GetCurrentPlayWorld(), World);
+    FWorldContext* Context = GEngine->GetWorldContextFromWorld(World);
+    ASSERT_NE(Context, nullptr);
+    EXPECT_EQ(Context, Loop.GetGameInstance()->GetWorldContext());
+    EXPECT_EQ(GEngine->GetWorldContextFromGameInstance(Loop.GetGameInstance()), Context);
+    EXPECT_EQ(GEngine->GetWorldContextFromHandle(Context->ContextHandle), Context);
+
+    FLogCapture Capture;
+    EXPECT_EQ(GEngine->GetWorldFromContextObject(nullptr, EGetWorldErrorMode::ReturnNull), nullptr);
+    EXPECT_EQ(Capture.Num(), 0);
+    UObject* Outside = NewObject<UWorldTestOtherComponent>();
+    EXPECT_EQ(GEngine->GetWorldFromContextObject(Outside, EGetWorldErrorMode::LogAndReturnNull), nullptr);
+    EXPECT_TRUE(Capture.Contains(TEXT("No world was found for object"), ELogVerbosity::Warning));
+
+    // A travel to a map name that is empty is refused and leaves the world as it is.
+    EXPECT_FALSE(World->ServerTravel(TEXT("?newgame=true")));
+    FString Error;
+    EXPECT_FALSE(GEngine->Browse(*Context, FURL(TEXT("127.0.0.1:7777/Arena")), Error));
+    EXPECT_FALSE(Error.IsEmpty());
+    EXPECT_EQ(Loop.GetWorld(), World);
+}

@@ -70,6 +70,12 @@ struct FTickPrerequisite
 // registration order. A prerequisite in a later group moves the dependent function into that group.
 // With a TickInterval above zero the function runs on its first frame and then whenever that many
 // seconds of game time have passed, and is given the time since its previous run.
+//
+// Actors register their tick when they begin play, before their components, so an actor runs before
+// its own components in a shared group (components default to TG_DuringPhysics, actors to
+// TG_PrePhysics). The functions that run in a frame are taken when the frame starts: a function
+// registered during a frame (an actor spawned by a tick) first runs in the next one. Paused worlds
+// run only bTickEvenWhenPaused functions; dedicated servers skip !bAllowTickOnDedicatedServer ones.
 struct FTickFunction
 {
     FTickFunction();
