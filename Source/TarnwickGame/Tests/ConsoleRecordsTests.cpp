@@ -86,58 +86,9 @@ const FConsoleRow GGameRows[] = {
      "Arguments: GameplayTag\nRemoves a GameplayTag from the UIVisibilitySubsystem, which hides the Widget for that Tag."},
 };
 
-TArray<FConsoleRow> AllRows()
-{
-    TArray<FConsoleRow> Rows;
-    for (const FConsoleRow& Row : GGameRows) Rows.Add(Row);
-    return Rows;
 }
 
-std::vector<FConsoleRow> VariableRows()
-{
-    std::vector<FConsoleRow> Rows;
-    for (const FConsoleRow& Row : AllRows())
-        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
-    return Rows;
-}
-
-class GameConsoleRecord : public ::testing::TestWithParam<FConsoleRow>
-{
-};
-
-class GameConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
-{
-};
-}
-
-TEST_P(GameConsoleRecord, IsRegisteredAsInTheTable)
-{
-    ExpectRegisteredAsInTable(GetParam());
-}
-
-TEST_P(GameConsoleVariable, CanBeSetFromTheConsole)
-{
-    ExpectSettableFromConsole(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, GameConsoleRecord, ::testing::ValuesIn(GGameRows),
-                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
-                             std::string Name = Info.param.Name;
-                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                             return Name;
-                         });
-
-INSTANTIATE_TEST_SUITE_P(Table, GameConsoleVariable, ::testing::ValuesIn(VariableRows()),
-                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
-                             std::string Name = Info.param.Name;
-                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                             return Name;
-                         });
-
-TEST(GameConsoleRecords, ConfigurationFilesSetTheVariablesWithTheEnginePriorities)
-{
-    ExpectConfigurationPriorities(AllRows());
-}
+TW_CONSOLE_RECORD_TABLE_TESTS(Game, GameConsoleRecords, GGameRows)
 
 TEST(GameConsoleRecords, GamepadDeadZonesAreBoundToTheModuleStatics)
 {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace TarnwickRecordTesting
 {
@@ -360,3 +362,51 @@ inline IModuleInterface* ExpectModuleRegistered(const char* Name)
     return Module;
 }
 }
+
+namespace TarnwickRecordTesting
+{
+template <typename RowsT>
+std::vector<FConsoleRow> ConsoleRowsOf(const RowsT& Rows, bool bVariablesOnly)
+{
+    std::vector<FConsoleRow> Result;
+    for (const FConsoleRow& Row : Rows)
+        if (!bVariablesOnly || Row.Kind != EConsoleKind::Command) Result.push_back(Row);
+    return Result;
+}
+
+template <typename RowsT>
+TArray<FConsoleRow> ConsoleRowArrayOf(const RowsT& Rows)
+{
+    TArray<FConsoleRow> Result;
+    for (const FConsoleRow& Row : Rows) Result.Add(Row);
+    return Result;
+}
+
+inline std::string ConsoleRowTestName(const ::testing::TestParamInfo<FConsoleRow>& Info)
+{
+    std::string Name = Info.param.Name;
+    for (char& C : Name)
+        if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+    return Name;
+}
+}
+
+// The table tests of one module's console records: every row registered as the table says, every variable
+// settable from the console, and the whole table set from configuration files at the engine's priorities.
+#define TW_CONSOLE_RECORD_TABLE_TESTS(Prefix, Suite, Rows)                                                             \
+    class Prefix##ConsoleRecord : public ::testing::TestWithParam<::TarnwickRecordTesting::FConsoleRow>              \
+    {                                                                                                                \
+    };                                                                                                               \
+    class Prefix##ConsoleVariable : public ::testing::TestWithParam<::TarnwickRecordTesting::FConsoleRow>            \
+    {                                                                                                                \
+    };                                                                                                               \
+    TEST_P(Prefix##ConsoleRecord, IsRegisteredAsInTheTable) { ::TarnwickRecordTesting::ExpectRegisteredAsInTable(GetParam()); } \
+    TEST_P(Prefix##ConsoleVariable, CanBeSetFromTheConsole) { ::TarnwickRecordTesting::ExpectSettableFromConsole(GetParam()); } \
+    INSTANTIATE_TEST_SUITE_P(Table, Prefix##ConsoleRecord, ::testing::ValuesIn(::TarnwickRecordTesting::ConsoleRowsOf(Rows, false)), \
+                             ::TarnwickRecordTesting::ConsoleRowTestName);                                           \
+    INSTANTIATE_TEST_SUITE_P(Table, Prefix##ConsoleVariable, ::testing::ValuesIn(::TarnwickRecordTesting::ConsoleRowsOf(Rows, true)), \
+                             ::TarnwickRecordTesting::ConsoleRowTestName);                                           \
+    TEST(Suite, ConfigurationFilesSetTheVariablesWithTheEnginePriorities)                                            \
+    {                                                                                                                \
+        ::TarnwickRecordTesting::ExpectConfigurationPriorities(::TarnwickRecordTesting::ConsoleRowArrayOf(Rows));    \
+    }

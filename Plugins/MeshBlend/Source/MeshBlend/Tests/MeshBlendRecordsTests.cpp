@@ -37,58 +37,9 @@ const FConsoleRow GMeshBlendRows[] = {
     {"r.MeshBlend.RefreshNoiseTexture", EConsoleKind::Command, "", ECVF_Default, false, "..."},
 };
 
-class MeshBlendConsoleRecord : public ::testing::TestWithParam<FConsoleRow>
-{
-};
-
-class MeshBlendConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
-{
-};
-
-TArray<FConsoleRow> AllRows()
-{
-    TArray<FConsoleRow> Rows;
-    for (const FConsoleRow& Row : GMeshBlendRows) Rows.Add(Row);
-    return Rows;
 }
 
-std::vector<FConsoleRow> VariableRows()
-{
-    std::vector<FConsoleRow> Rows;
-    for (const FConsoleRow& Row : AllRows())
-        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
-    return Rows;
-}
-}
-
-TEST_P(MeshBlendConsoleRecord, IsRegisteredAsInTheTable)
-{
-    ExpectRegisteredAsInTable(GetParam());
-}
-
-TEST_P(MeshBlendConsoleVariable, CanBeSetFromTheConsole)
-{
-    ExpectSettableFromConsole(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, MeshBlendConsoleRecord, ::testing::ValuesIn(GMeshBlendRows),
-                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
-                             std::string Name = Info.param.Name;
-                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                             return Name;
-                         });
-
-INSTANTIATE_TEST_SUITE_P(Table, MeshBlendConsoleVariable, ::testing::ValuesIn(VariableRows()),
-                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
-                             std::string Name = Info.param.Name;
-                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                             return Name;
-                         });
-
-TEST(MeshBlendRecords, ConfigurationFilesSetTheVariablesWithTheEnginePriorities)
-{
-    ExpectConfigurationPriorities(AllRows());
-}
+TW_CONSOLE_RECORD_TABLE_TESTS(MeshBlend, MeshBlendRecords, GMeshBlendRows)
 
 TEST(MeshBlendRecords, TheModuleIsRegisteredWithItsOwnModuleClass)
 {

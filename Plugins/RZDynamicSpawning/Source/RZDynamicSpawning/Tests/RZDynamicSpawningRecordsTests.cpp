@@ -22,58 +22,9 @@ const FConsoleRow GRZDynamicSpawningRows[] = {
     {"RZ.ProximitySpawning.Budget.DropStuckRequests", EConsoleKind::Bool, "false", ECVF_Default, true, "If true, stuck cell budget requests are finalized instead of only being logged."},
 };
 
-class RZDynamicSpawningConsoleRecord : public ::testing::TestWithParam<FConsoleRow>
-{
-};
-
-class RZDynamicSpawningConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
-{
-};
-
-TArray<FConsoleRow> AllRows()
-{
-    TArray<FConsoleRow> Rows;
-    for (const FConsoleRow& Row : GRZDynamicSpawningRows) Rows.Add(Row);
-    return Rows;
 }
 
-std::vector<FConsoleRow> VariableRows()
-{
-    std::vector<FConsoleRow> Rows;
-    for (const FConsoleRow& Row : AllRows())
-        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
-    return Rows;
-}
-}
-
-TEST_P(RZDynamicSpawningConsoleRecord, IsRegisteredAsInTheTable)
-{
-    ExpectRegisteredAsInTable(GetParam());
-}
-
-TEST_P(RZDynamicSpawningConsoleVariable, CanBeSetFromTheConsole)
-{
-    ExpectSettableFromConsole(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, RZDynamicSpawningConsoleRecord, ::testing::ValuesIn(GRZDynamicSpawningRows),
-                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
-                             std::string Name = Info.param.Name;
-                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                             return Name;
-                         });
-
-INSTANTIATE_TEST_SUITE_P(Table, RZDynamicSpawningConsoleVariable, ::testing::ValuesIn(VariableRows()),
-                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
-                             std::string Name = Info.param.Name;
-                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                             return Name;
-                         });
-
-TEST(RZDynamicSpawningRecords, ConfigurationFilesSetTheVariablesWithTheEnginePriorities)
-{
-    ExpectConfigurationPriorities(AllRows());
-}
+TW_CONSOLE_RECORD_TABLE_TESTS(RZDynamicSpawning, RZDynamicSpawningRecords, GRZDynamicSpawningRows)
 
 TEST(RZDynamicSpawningRecords, TheModuleIsRegisteredAsADefaultModule)
 {

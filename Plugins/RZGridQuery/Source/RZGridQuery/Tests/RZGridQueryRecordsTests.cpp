@@ -25,58 +25,9 @@ const FConsoleRow GRZGridQueryRows[] = {
     {"tw.GridFilter.Aniso.PerItemRejected", EConsoleKind::Int, "0", ECVF_Default, false, "Draw per-item test points and boxes."},
 };
 
-class RZGridQueryConsoleRecord : public ::testing::TestWithParam<FConsoleRow>
-{
-};
-
-class RZGridQueryConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
-{
-};
-
-TArray<FConsoleRow> AllRows()
-{
-    TArray<FConsoleRow> Rows;
-    for (const FConsoleRow& Row : GRZGridQueryRows) Rows.Add(Row);
-    return Rows;
 }
 
-std::vector<FConsoleRow> VariableRows()
-{
-    std::vector<FConsoleRow> Rows;
-    for (const FConsoleRow& Row : AllRows())
-        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
-    return Rows;
-}
-}
-
-TEST_P(RZGridQueryConsoleRecord, IsRegisteredAsInTheTable)
-{
-    ExpectRegisteredAsInTable(GetParam());
-}
-
-TEST_P(RZGridQueryConsoleVariable, CanBeSetFromTheConsole)
-{
-    ExpectSettableFromConsole(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, RZGridQueryConsoleRecord, ::testing::ValuesIn(GRZGridQueryRows),
-                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
-                             std::string Name = Info.param.Name;
-                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                             return Name;
-                         });
-
-INSTANTIATE_TEST_SUITE_P(Table, RZGridQueryConsoleVariable, ::testing::ValuesIn(VariableRows()),
-                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
-                             std::string Name = Info.param.Name;
-                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                             return Name;
-                         });
-
-TEST(RZGridQueryRecords, ConfigurationFilesSetTheVariablesWithTheEnginePriorities)
-{
-    ExpectConfigurationPriorities(AllRows());
-}
+TW_CONSOLE_RECORD_TABLE_TESTS(RZGridQuery, RZGridQueryRecords, GRZGridQueryRows)
 
 TEST(RZGridQueryRecords, TheModuleIsRegisteredAsADefaultModule)
 {

@@ -18,58 +18,9 @@ const FConsoleRow GRZInteractionRows[] = {
     {"tw.Interactable.ShowPoolState", EConsoleKind::Int, "0", ECVF_Default, false, "0: Off, 1: OnScreen"},
 };
 
-class RZInteractionConsoleRecord : public ::testing::TestWithParam<FConsoleRow>
-{
-};
-
-class RZInteractionConsoleVariable : public ::testing::TestWithParam<FConsoleRow>
-{
-};
-
-TArray<FConsoleRow> AllRows()
-{
-    TArray<FConsoleRow> Rows;
-    for (const FConsoleRow& Row : GRZInteractionRows) Rows.Add(Row);
-    return Rows;
 }
 
-std::vector<FConsoleRow> VariableRows()
-{
-    std::vector<FConsoleRow> Rows;
-    for (const FConsoleRow& Row : AllRows())
-        if (Row.Kind != EConsoleKind::Command) Rows.push_back(Row);
-    return Rows;
-}
-}
-
-TEST_P(RZInteractionConsoleRecord, IsRegisteredAsInTheTable)
-{
-    ExpectRegisteredAsInTable(GetParam());
-}
-
-TEST_P(RZInteractionConsoleVariable, CanBeSetFromTheConsole)
-{
-    ExpectSettableFromConsole(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, RZInteractionConsoleRecord, ::testing::ValuesIn(GRZInteractionRows),
-                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
-                             std::string Name = Info.param.Name;
-                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                             return Name;
-                         });
-
-INSTANTIATE_TEST_SUITE_P(Table, RZInteractionConsoleVariable, ::testing::ValuesIn(VariableRows()),
-                         [](const ::testing::TestParamInfo<FConsoleRow>& Info) {
-                             std::string Name = Info.param.Name;
-                             for (char& C : Name) if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
-                             return Name;
-                         });
-
-TEST(RZInteractionRecords, ConfigurationFilesSetTheVariablesWithTheEnginePriorities)
-{
-    ExpectConfigurationPriorities(AllRows());
-}
+TW_CONSOLE_RECORD_TABLE_TESTS(RZInteraction, RZInteractionRecords, GRZInteractionRows)
 
 TEST(RZInteractionRecords, TheModuleIsRegisteredAsADefaultModule)
 {
