@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the packet reader fuzz target with clang (libFuzzer, address and undefined-behaviour
-# sanitizers) in build/fuzz and runs it for FUZZ_SECONDS seconds (60 by default). Exits non-zero
+# sanitizers) in build/fuzz and runs it for FUZZ_SECONDS seconds (60 by default), from FUZZ_SEED
+# (0, the default, lets libFuzzer pick one). Exits non-zero
 # when the fuzzer finds a crash; the input that caused it is left in build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,5 +22,5 @@ for target in 0 1 2 3; do
   [ -e "$CORPUS/seed-$target" ] || printf "\\x0$target\\x03\\x00\\x00\\x00\\x00\\x00\\x00" >"$CORPUS/seed-$target"
 done
 
-"$FUZZER" -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+"$FUZZER" -max_total_time="${FUZZ_SECONDS:-60}" -seed="${FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$ARTIFACTS/" "$CORPUS"
