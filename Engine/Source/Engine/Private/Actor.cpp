@@ -636,33 +636,17 @@ bool AActor::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* O
 
 void AActor::AddReplicatedSubObject(UObject* SubObject, ELifetimeCondition NetCondition)
 {
-    if (!SubObject) return;
-    for (FReplicatedSubObjectInfo& Info : ReplicatedSubObjects)
-    {
-        if (Info.SubObject.Get() == SubObject)
-        {
-            Info.NetCondition = NetCondition;
-            return;
-        }
-    }
-    ReplicatedSubObjects.Add(FReplicatedSubObjectInfo{SubObject, NetCondition});
+    FReplicatedSubObjectInfo::AddTo(ReplicatedSubObjects, SubObject, NetCondition);
 }
 
 void AActor::RemoveReplicatedSubObject(UObject* SubObject)
 {
-    for (int32 Index = ReplicatedSubObjects.Num() - 1; Index >= 0; --Index)
-    {
-        if (ReplicatedSubObjects[Index].SubObject.Get() == SubObject) ReplicatedSubObjects.RemoveAt(Index);
-    }
+    FReplicatedSubObjectInfo::RemoveFrom(ReplicatedSubObjects, SubObject);
 }
 
 bool AActor::IsReplicatedSubObjectRegistered(const UObject* SubObject) const
 {
-    for (const FReplicatedSubObjectInfo& Info : ReplicatedSubObjects)
-    {
-        if (SubObject && Info.SubObject.Get() == SubObject) return true;
-    }
-    return false;
+    return FReplicatedSubObjectInfo::IsIn(ReplicatedSubObjects, SubObject);
 }
 
 // ---- Places.

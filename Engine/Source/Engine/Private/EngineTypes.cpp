@@ -8,3 +8,27 @@ const FAttachmentTransformRules FAttachmentTransformRules::SnapToTargetIncluding
 
 const FDetachmentTransformRules FDetachmentTransformRules::KeepRelativeTransform(EDetachmentRule::KeepRelative, true);
 const FDetachmentTransformRules FDetachmentTransformRules::KeepWorldTransform(EDetachmentRule::KeepWorld, true);
+
+void FReplicatedSubObjectInfo::AddTo(TArray<FReplicatedSubObjectInfo>& List, UObject* SubObject, ELifetimeCondition NetCondition)
+{
+    if (!SubObject) return;
+    for (FReplicatedSubObjectInfo& Info : List)
+    {
+        if (Info.SubObject.Get() == SubObject)
+        {
+            Info.NetCondition = NetCondition;
+            return;
+        }
+    }
+    List.Add(FReplicatedSubObjectInfo{SubObject, NetCondition});
+}
+
+void FReplicatedSubObjectInfo::RemoveFrom(TArray<FReplicatedSubObjectInfo>& List, const UObject* SubObject)
+{
+    List.RemoveAll([SubObject](const FReplicatedSubObjectInfo& Info) { return Info.SubObject.Get() == SubObject; });
+}
+
+bool FReplicatedSubObjectInfo::IsIn(const TArray<FReplicatedSubObjectInfo>& List, const UObject* SubObject)
+{
+    return SubObject && List.ContainsByPredicate([SubObject](const FReplicatedSubObjectInfo& Info) { return Info.SubObject.Get() == SubObject; });
+}

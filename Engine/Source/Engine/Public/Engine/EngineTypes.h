@@ -111,4 +111,9 @@ struct FReplicatedSubObjectInfo
 {
     TWeakObjectPtr<UObject> SubObject;
     ELifetimeCondition NetCondition = COND_None;
+
+    // The list operations that actors and components share: adding an object again only updates its condition.
+    static void AddTo(TArray<FReplicatedSubObjectInfo>& List, UObject* SubObject, ELifetimeCondition NetCondition);
+    static void RemoveFrom(TArray<FReplicatedSubObjectInfo>& List, const UObject* SubObject);
+    static bool IsIn(const TArray<FReplicatedSubObjectInfo>& List, const UObject* SubObject);
 };
