@@ -44,5 +44,4 @@ void ARZ_WorldSeedSubsystemActor::CallWhenSeedReady(const FRZ_OnWorldSeedReady& 
 
 IMPLEMENT_CLASS(ARZ_WorldSeedSubsystemActor)
     .Property("WorldSeed", &ThisClass::WorldSeed, CPF_None)
-        .Replicated(COND_InitialOnly, &ThisClass::OnRep_WorldSeed)
-    .Function("OnRep_WorldSeed", &ThisClass::OnRep_WorldSeed, FUNC_None);
+        .Replicated(COND_InitialOnly, &ThisClass::OnRep_WorldSeed);
