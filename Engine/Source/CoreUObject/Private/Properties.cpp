@@ -1173,7 +1173,7 @@ const TCHAR* FSetProperty::ImportText_Internal(const TCHAR* Buffer, void* Data, 
 }
 
 FScriptSetHelper::FScriptSetHelper(const FSetProperty* InProperty, const void* InSet)
-    : Property(InProperty), ElementProp(InProperty->ElementProp), Ops(InProperty->GetOps()), Set(const_cast<void*>(InSet))
+    : TScriptSparseContainerHelper(InProperty->GetOps(), InSet), Property(InProperty), ElementProp(InProperty->ElementProp)
 {
 }
 
@@ -1182,81 +1182,40 @@ FScriptSetHelper::~FScriptSetHelper()
     Rehash();
 }
 
-int32 FScriptSetHelper::Num() const
-{
-    return Ops->Num(Set) + static_cast<int32>(Pending.size());
-}
-int32 FScriptSetHelper::GetMaxIndex() const
-{
-    return Ops->GetMaxIndex(Set) + static_cast<int32>(Pending.size());
-}
-bool FScriptSetHelper::IsValidIndex(int32 Index) const
-{
-    const int32 Max = Ops->GetMaxIndex(Set);
-    if (Index >= Max) return Index < Max + static_cast<int32>(Pending.size());
-    return Ops->IsValidIndex(Set, Index);
-}
 uint8* FScriptSetHelper::GetElementPtr(int32 Index)
 {
-    const int32 Max = Ops->GetMaxIndex(Set);
-    if (Index >= Max)
-    {
-        const size_t Pend = static_cast<size_t>(Index - Max);
-        return Pend < Pending.size() ? Pending[Pend] : nullptr;
-    }
-    return Ops->IsValidIndex(Set, Index) ? static_cast<uint8*>(Ops->GetElement(Set, Index)) : nullptr;
+    return GetSlotPtr(Index, [this](int32 Live) { return Ops->GetElement(Container, Live); });
 }
 void FScriptSetHelper::EmptyElements(int32 Slack)
 {
-    for (uint8* P : Pending)
-    {
-        ElementProp->DestroyValue(P);
-        ::operator delete(P, std::align_val_t(16));
-    }
-    Pending.clear();
-    Ops->Empty(Set, Slack);
-}
-void FScriptSetHelper::RemoveAt(int32 Index, int32 Count)
-{
-    for (int32 I = Index; I < Index + Count; ++I)
-    {
-        if (I < Ops->GetMaxIndex(Set) && Ops->IsValidIndex(Set, I)) Ops->RemoveAt(Set, I);
-    }
+    DropStaged([this](uint8* Element) { ElementProp->DestroyValue(Element); });
+    Ops->Empty(Container, Slack);
 }
 int32 FScriptSetHelper::AddDefaultValue_Invalid_NeedsRehash()
 {
-    uint8* Element = static_cast<uint8*>(::operator new(static_cast<size_t>(std::max(ElementProp->GetSize(), 1)), std::align_val_t(16)));
+    uint8* Element = AllocateElement(ElementProp->GetSize());
     ElementProp->InitializeValue(Element);
-    Pending.push_back(Element);
-    return Ops->GetMaxIndex(Set) + static_cast<int32>(Pending.size()) - 1;
+    return Stage(Element);
 }
 void FScriptSetHelper::Rehash()
 {
-    std::vector<uint8*> ToAdd;
-    ToAdd.swap(Pending);
-    for (uint8* P : ToAdd)
-    {
-        Ops->AddMove(Set, P);
-        ElementProp->DestroyValue(P);
-        ::operator delete(P, std::align_val_t(16));
-    }
-    Ops->Rehash(Set);
+    AddStagedAndRehash([this](uint8* Element) { ElementProp->DestroyValue(Element); });
 }
 int32 FScriptSetHelper::AddElement(const void* Element)
 {
-    const int32 Existing = Ops->Find(Set, Element);
+    const int32 Existing = Ops->Find(Container, Element);
     if (Existing != INDEX_NONE) return Existing;
-    uint8* Temp = static_cast<uint8*>(::operator new(static_cast<size_t>(std::max(ElementProp->GetSize(), 1)), std::align_val_t(16)));
+    uint8* Temp = AllocateElement(ElementProp->GetSize());
     ElementProp->InitializeValue(Temp);
     ElementProp->CopySingleValue(Temp, Element);
-    const int32 Index = Ops->AddMove(Set, Temp);
+    const int32 Index = Ops->AddMove(Container, Temp);
     ElementProp->DestroyValue(Temp);
-    ::operator delete(Temp, std::align_val_t(16));
+    FreeElement(Temp);
     return Index;
 }
 int32 FScriptSetHelper::FindElementIndex(const void* Element) const
 {
-    return Ops->Find(Set, Element);
+    return Ops->Find(Container, Element);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1378,8 +1337,8 @@ const TCHAR* FMapProperty::ImportText_Internal(const TCHAR* Buffer, void* Data, 
 }
 
 FScriptMapHelper::FScriptMapHelper(const FMapProperty* InProperty, const void* InMap)
-    : Property(InProperty), KeyProp(InProperty->KeyProp), ValueProp(InProperty->ValueProp), Ops(InProperty->GetOps()),
-      Map(const_cast<void*>(InMap))
+    : TScriptSparseContainerHelper(InProperty->GetOps(), InMap), Property(InProperty), KeyProp(InProperty->KeyProp),
+      ValueProp(InProperty->ValueProp)
 {
 }
 
@@ -1388,80 +1347,39 @@ FScriptMapHelper::~FScriptMapHelper()
     Rehash();
 }
 
-int32 FScriptMapHelper::Num() const
-{
-    return Ops->Num(Map) + static_cast<int32>(Pending.size());
-}
-int32 FScriptMapHelper::GetMaxIndex() const
-{
-    return Ops->GetMaxIndex(Map) + static_cast<int32>(Pending.size());
-}
-bool FScriptMapHelper::IsValidIndex(int32 Index) const
-{
-    const int32 Max = Ops->GetMaxIndex(Map);
-    if (Index >= Max) return Index < Max + static_cast<int32>(Pending.size());
-    return Ops->IsValidIndex(Map, Index);
-}
 uint8* FScriptMapHelper::GetPairPtr(int32 Index)
 {
-    const int32 Max = Ops->GetMaxIndex(Map);
-    if (Index >= Max)
-    {
-        const size_t Pend = static_cast<size_t>(Index - Max);
-        return Pend < Pending.size() ? Pending[Pend] : nullptr;
-    }
-    return Ops->IsValidIndex(Map, Index) ? static_cast<uint8*>(Ops->GetPair(Map, Index)) : nullptr;
+    return GetSlotPtr(Index, [this](int32 Live) { return Ops->GetPair(Container, Live); });
 }
 void FScriptMapHelper::EmptyValues(int32 Slack)
 {
-    for (uint8* P : Pending)
-    {
-        Ops->DestructPair(P);
-        ::operator delete(P, std::align_val_t(16));
-    }
-    Pending.clear();
-    Ops->Empty(Map, Slack);
-}
-void FScriptMapHelper::RemoveAt(int32 Index, int32 Count)
-{
-    for (int32 I = Index; I < Index + Count; ++I)
-    {
-        if (I < Ops->GetMaxIndex(Map) && Ops->IsValidIndex(Map, I)) Ops->RemoveAt(Map, I);
-    }
+    DropStaged([this](uint8* Pair) { Ops->DestructPair(Pair); });
+    Ops->Empty(Container, Slack);
 }
 int32 FScriptMapHelper::AddDefaultValue_Invalid_NeedsRehash()
 {
-    uint8* Pair = static_cast<uint8*>(::operator new(static_cast<size_t>(std::max(Ops->PairSize, 1)), std::align_val_t(16)));
+    uint8* Pair = AllocateElement(Ops->PairSize);
     Ops->ConstructPair(Pair);
-    Pending.push_back(Pair);
-    return Ops->GetMaxIndex(Map) + static_cast<int32>(Pending.size()) - 1;
+    return Stage(Pair);
 }
 void FScriptMapHelper::Rehash()
 {
-    std::vector<uint8*> ToAdd;
-    ToAdd.swap(Pending);
-    for (uint8* P : ToAdd)
-    {
-        Ops->AddMove(Map, P);
-        Ops->DestructPair(P);
-        ::operator delete(P, std::align_val_t(16));
-    }
-    Ops->Rehash(Map);
+    AddStagedAndRehash([this](uint8* Pair) { Ops->DestructPair(Pair); });
 }
 int32 FScriptMapHelper::AddPair(const void* Key, const void* Value)
 {
-    uint8* Pair = static_cast<uint8*>(::operator new(static_cast<size_t>(std::max(Ops->PairSize, 1)), std::align_val_t(16)));
+    uint8* Pair = AllocateElement(Ops->PairSize);
     Ops->ConstructPair(Pair);
     KeyProp->CopySingleValue(Pair, Key);
     ValueProp->CopySingleValue(Pair + Ops->ValueOffset, Value);
-    const int32 Index = Ops->AddMove(Map, Pair);
+    const int32 Index = Ops->AddMove(Container, Pair);
     Ops->DestructPair(Pair);
-    ::operator delete(Pair, std::align_val_t(16));
+    FreeElement(Pair);
     return Index;
 }
 int32 FScriptMapHelper::FindMapIndexWithKey(const void* Key) const
 {
-    return Ops->FindKey(Map, Key);
+    return Ops->FindKey(Container, Key);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1093,10 +1093,92 @@ private:
     int32 ElementSize;
 };
 
+// What the set and map helpers share: the container's own storage slots (free ones counted, only live
+// ones valid), then the staged elements handed out past the storage, which go in at the next Rehash.
+template <typename OpsT>
+class TScriptSparseContainerHelper
+{
+public:
+    int32 Num() const { return Ops->Num(Container) + NumPending(); }
+    int32 GetMaxIndex() const { return Ops->GetMaxIndex(Container) + NumPending(); }
+    bool IsValidIndex(int32 Index) const
+    {
+        const int32 Max = Ops->GetMaxIndex(Container);
+        if (Index >= Max) return Index < Max + NumPending();
+        return Ops->IsValidIndex(Container, Index);
+    }
+    void RemoveAt(int32 Index, int32 Count = 1)
+    {
+        for (int32 I = Index; I < Index + Count; ++I)
+        {
+            if (I < Ops->GetMaxIndex(Container) && Ops->IsValidIndex(Container, I)) Ops->RemoveAt(Container, I);
+        }
+    }
+
+protected:
+    TScriptSparseContainerHelper(const OpsT* InOps, const void* InContainer)
+        : Ops(InOps), Container(const_cast<void*>(InContainer))
+    {
+    }
+
+    int32 NumPending() const { return static_cast<int32>(Pending.size()); }
+    static uint8* AllocateElement(int32 Size)
+    {
+        return static_cast<uint8*>(::operator new(static_cast<size_t>(Size > 1 ? Size : 1), std::align_val_t(16)));
+    }
+    static void FreeElement(uint8* Element) { ::operator delete(Element, std::align_val_t(16)); }
+    // The live slot (through GetLive) or the staged element at Index; null for a free slot.
+    template <typename GetLiveT>
+    uint8* GetSlotPtr(int32 Index, GetLiveT GetLive) const
+    {
+        const int32 Max = Ops->GetMaxIndex(Container);
+        if (Index >= Max)
+        {
+            const size_t Staged = static_cast<size_t>(Index - Max);
+            return Staged < Pending.size() ? Pending[Staged] : nullptr;
+        }
+        return Ops->IsValidIndex(Container, Index) ? static_cast<uint8*>(GetLive(Index)) : nullptr;
+    }
+    // Stages a constructed element; returns the index it is handed out under.
+    int32 Stage(uint8* Element)
+    {
+        Pending.push_back(Element);
+        return Ops->GetMaxIndex(Container) + NumPending() - 1;
+    }
+    template <typename DestructT>
+    void DropStaged(DestructT Destruct)
+    {
+        for (uint8* Element : Pending)
+        {
+            Destruct(Element);
+            FreeElement(Element);
+        }
+        Pending.clear();
+    }
+    // Moves the staged elements into the container, then rehashes it.
+    template <typename DestructT>
+    void AddStagedAndRehash(DestructT Destruct)
+    {
+        std::vector<uint8*> ToAdd;
+        ToAdd.swap(Pending);
+        for (uint8* Element : ToAdd)
+        {
+            Ops->AddMove(Container, Element);
+            Destruct(Element);
+            FreeElement(Element);
+        }
+        Ops->Rehash(Container);
+    }
+
+    const OpsT* Ops;
+    void* Container;
+    std::vector<uint8*> Pending;
+};
+
 // Storage slots of a set: GetMaxIndex counts free slots too; IsValidIndex tells live ones.
 // AddDefaultValue_Invalid_NeedsRehash hands out a new default element (at an index past the
 // storage) that goes into the set at the next Rehash (or when the helper ends).
-class FScriptSetHelper
+class FScriptSetHelper : public TScriptSparseContainerHelper<FScriptSetOps>
 {
 public:
     FScriptSetHelper(const FSetProperty* InProperty, const void* InSet);
@@ -1104,15 +1186,11 @@ public:
     FScriptSetHelper(const FScriptSetHelper&) = delete;
     FScriptSetHelper& operator=(const FScriptSetHelper&) = delete;
 
-    int32 Num() const;
-    int32 GetMaxIndex() const;
-    bool IsValidIndex(int32 Index) const;
     uint8* GetElementPtr(int32 Index);
     const uint8* GetElementPtr(int32 Index) const { return const_cast<FScriptSetHelper*>(this)->GetElementPtr(Index); }
     FProperty* GetElementProperty() const { return ElementProp; }
     void EmptyElements(int32 Slack = 0);
     void EmptyValues(int32 Slack = 0) { EmptyElements(Slack); }
-    void RemoveAt(int32 Index, int32 Count = 1);
     int32 AddDefaultValue_Invalid_NeedsRehash();
     void Rehash();
     // Copies Element in (no effect when an equal element is present); returns its slot.
@@ -1122,12 +1200,9 @@ public:
 private:
     [[maybe_unused]] const FSetProperty* Property;
     FProperty* ElementProp;
-    const FScriptSetOps* Ops;
-    void* Set;
-    std::vector<uint8*> Pending;
 };
 
-class FScriptMapHelper
+class FScriptMapHelper : public TScriptSparseContainerHelper<FScriptMapOps>
 {
 public:
     FScriptMapHelper(const FMapProperty* InProperty, const void* InMap);
@@ -1135,9 +1210,6 @@ public:
     FScriptMapHelper(const FScriptMapHelper&) = delete;
     FScriptMapHelper& operator=(const FScriptMapHelper&) = delete;
 
-    int32 Num() const;
-    int32 GetMaxIndex() const;
-    bool IsValidIndex(int32 Index) const;
     uint8* GetPairPtr(int32 Index);
     uint8* GetKeyPtr(int32 Index) { return GetPairPtr(Index); }
     uint8* GetValuePtr(int32 Index)
@@ -1151,7 +1223,6 @@ public:
     FProperty* GetKeyProperty() const { return KeyProp; }
     FProperty* GetValueProperty() const { return ValueProp; }
     void EmptyValues(int32 Slack = 0);
-    void RemoveAt(int32 Index, int32 Count = 1);
     int32 AddDefaultValue_Invalid_NeedsRehash();
     void Rehash();
     // Copies the pair in (replacing the value under an equal key); returns its slot.
@@ -1167,9 +1238,6 @@ private:
     [[maybe_unused]] const FMapProperty* Property;
     FProperty* KeyProp;
     FProperty* ValueProp;
-    const FScriptMapOps* Ops;
-    void* Map;
-    std::vector<uint8*> Pending;
 };
 
 class FScriptOptionalHelper
