@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
+#include "UObject/Class.h"
+#include "UObject/UnrealType.h"
+
+// One property of a saved struct: the engine field class it had when written and its position
+// among the struct's own written properties (for an inner property of a container, its position
+// among the container's inner properties).
+struct FRZ_StructLayoutEntry
+{
+    FName Type;
+    int32 LocalPropertyIndex = 0;
+
+    friend bool operator==(const FRZ_StructLayoutEntry& A, const FRZ_StructLayoutEntry& B)
+    {
+        return A.Type == B.Type && A.LocalPropertyIndex == B.LocalPropertyIndex;
+    }
+};
+
+// The layout of one struct or class: layout name -> entry, in insertion order.
+using FRZ_StructLayout = TMap<FName, FRZ_StructLayoutEntry>;
+
+// Which property stands at which position of a document's "Data" arrays, per struct path. Layouts
+// recorded while writing describe the current structs; layouts read from a file describe the
+// structs as they were when that file was written. The two are kept apart so that a save made
+// after a load never writes the old layouts again.
+class FRZ_StructLayoutManager
+{
+public:
+    // The layout the reader uses for Struct: the one read from the last loaded document, or, when no
+    // document was loaded, the one recorded by the last save. Null when there is none.
+    const FRZ_StructLayout* FindLayout(const UStruct* Struct) const;
+    // The layout recorded for Struct by the save in progress, or null.
+    const FRZ_StructLayout* FindRecordedLayout(const UStruct* Struct) const;
+
+    // Records the layouts of Struct and its parents (those not yet recorded), with the property
+    // filter Flags (0 or all ones pass everything).
+    void RecordLayout(const UStruct* Struct, uint64 Flags);
+    // Forgets the recorded layouts; the save path calls it when it starts a new document.
+    void BeginSave();
+
+    // Writes the recorded layouts as the document's "StructLayouts".
+    void WriteToJson(const TSharedPtr<FJsonObject>& Document) const;
+    // Reads "StructLayouts" of Document into the loaded layouts. False (with a warning) when the
+    // member is missing.
+    bool LoadFromJson(const TSharedPtr<FJsonObject>& Document);
+
+    // Forgets everything.
+    void Reset();
+
+    int32 NumRecordedLayouts() const { return RecordedLayouts.Num(); }
+    int32 NumLoadedLayouts() const { return LoadedLayouts.Num(); }
+
+    // The number of entries whose layout name has no dot: the struct's own written properties.
+    static int32 CountTopLevelEntries(const FRZ_StructLayout& Layout);
+    // The property's name; for an inner property of a container the outermost owner's name, a dot
+    // and the property's own name.
+    static FName GetLayoutName(const FProperty* Property);
+    // The name a struct's layout is kept under.
+    static FName GetStructKey(const UStruct* Struct);
+
+private:
+    TMap<FName, FRZ_StructLayout> RecordedLayouts;
+    TMap<FName, FRZ_StructLayout> LoadedLayouts;
+    bool bHasLoadedDocument = false;
+};
