@@ -14,6 +14,9 @@
 
 class FProperty;
 class UFunction;
+class FBitArchive;
+class UPackageMap;
+struct FNetDeltaSerializeInfo;
 
 // A call's frame: the function, the object and the parameter buffer ("locals").
 struct FFrame
@@ -189,6 +192,12 @@ public:
     virtual void AddStructReferencedObjects(void* Data, FReferenceCollector& Collector) const = 0;
     virtual bool HasGetTypeHash() const = 0;
     virtual uint32 GetStructTypeHash(const void* Src) const = 0;
+    // The type's own network form: bool NetSerialize(FBitArchive&, UPackageMap*, bool& bOutSuccess).
+    virtual bool HasNetSerializer() const { return false; }
+    virtual bool NetSerialize(FBitArchive& Ar, UPackageMap* Map, bool& bOutSuccess, void* Data) const { return false; }
+    // The type's own delta form: bool NetDeltaSerialize(FNetDeltaSerializeInfo&).
+    virtual bool HasNetDeltaSerializer() const { return false; }
+    virtual bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms, void* Data) const { return false; }
 
 private:
     int32 Size;

@@ -292,6 +292,37 @@ public:
         if constexpr (CHashable<T>) return GetTypeHash(*static_cast<const T*>(Src));
         else return 0;
     }
+    bool HasNetSerializer() const override
+    {
+        return requires(T& V, FBitArchive& Ar, UPackageMap* Map, bool& bOk) { { V.NetSerialize(Ar, Map, bOk) } -> std::convertible_to<bool>; };
+    }
+    bool NetSerialize(FBitArchive& Ar, UPackageMap* Map, bool& bOutSuccess, void* Data) const override
+    {
+        if constexpr (requires(T& V, FBitArchive& A, UPackageMap* M, bool& bOk) { { V.NetSerialize(A, M, bOk) } -> std::convertible_to<bool>; })
+        {
+            return static_cast<T*>(Data)->NetSerialize(Ar, Map, bOutSuccess);
+        }
+        else
+        {
+            bOutSuccess = false;
+            return false;
+        }
+    }
+    bool HasNetDeltaSerializer() const override
+    {
+        return requires(T& V, FNetDeltaSerializeInfo& Parms) { { V.NetDeltaSerialize(Parms) } -> std::convertible_to<bool>; };
+    }
+    bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms, void* Data) const override
+    {
+        if constexpr (requires(T& V, FNetDeltaSerializeInfo& P) { { V.NetDeltaSerialize(P) } -> std::convertible_to<bool>; })
+        {
+            return static_cast<T*>(Data)->NetDeltaSerialize(DeltaParms);
+        }
+        else
+        {
+            return false;
+        }
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1144,6 +1175,11 @@ public:
         if (!Struct)
         {
             Struct = CreateNativeStruct(CppName, ModuleName, std::make_unique<TCppStructOps<T>>());
+            if (Struct && Struct->GetCppStructOps())
+            {
+                if (Struct->GetCppStructOps()->HasNetSerializer()) Struct->StructFlags |= STRUCT_NetSerializeNative;
+                if (Struct->GetCppStructOps()->HasNetDeltaSerializer()) Struct->StructFlags |= STRUCT_NetDeltaSerializeNative;
+            }
         }
         return Struct;
     }
