@@ -5,6 +5,9 @@
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 // One property of a saved struct: the engine field class it had when written and its position
 // among the struct's own written properties (for an inner property of a container, its position
 // among the container's inner properties).
@@ -19,8 +22,24 @@ struct FRZ_StructLayoutEntry
     }
 };
 
-// The layout of one struct or class: layout name -> entry, in insertion order.
-using FRZ_StructLayout = TMap<FName, FRZ_StructLayoutEntry>;
+// The layout of one struct or class: layout name -> entry, in insertion order. It also counts its
+// top-level entries (names without a dot: the struct's own written properties).
+class FRZ_StructLayout
+{
+public:
+    // Adds the entry, or replaces the entry of the same name where it stands.
+    void Add(FName LayoutName, const FRZ_StructLayoutEntry& Entry);
+    const FRZ_StructLayoutEntry* Find(FName LayoutName) const { return Entries.Find(LayoutName); }
+    int32 Num() const { return Entries.Num(); }
+    int32 NumTopLevelEntries() const { return TopLevelCount; }
+
+    auto begin() const { return Entries.begin(); }
+    auto end() const { return Entries.end(); }
+
+private:
+    TMap<FName, FRZ_StructLayoutEntry> Entries;
+    int32 TopLevelCount = 0;
+};
 
 // Which property stands at which position of a document's "Data" arrays, per struct path. Layouts
 // recorded while writing describe the current structs; layouts read from a file describe the
@@ -62,7 +81,21 @@ public:
     static FName GetStructKey(const UStruct* Struct);
 
 private:
+    // Lookups by struct, filled as the reader asks; a copy of the manager starts without them.
+    struct FLookupCache : std::unordered_map<const UStruct*, const FRZ_StructLayout*>
+    {
+        FLookupCache() = default;
+        FLookupCache(const FLookupCache&) : std::unordered_map<const UStruct*, const FRZ_StructLayout*>() {}
+        FLookupCache& operator=(const FLookupCache&)
+        {
+            clear();
+            return *this;
+        }
+    };
+
     TMap<FName, FRZ_StructLayout> RecordedLayouts;
     TMap<FName, FRZ_StructLayout> LoadedLayouts;
     bool bHasLoadedDocument = false;
+    std::unordered_set<const UStruct*> RecordedStructs;
+    mutable FLookupCache LookupCache;
 };

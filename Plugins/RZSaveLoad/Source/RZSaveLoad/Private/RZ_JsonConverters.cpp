@@ -1,0 +1,576 @@
+#include "RZ_JsonConverters.h"
+
+#include "RZSaveLoadLog.h"
+#include "RZ_JsonSaveLoadBridge.h"
+#include "RZ_JsonUtilities.h"
+#include "RZ_SaveLoadFieldNames.h"
+#include "StructUtils/InstancedStruct.h"
+#include "UObject/UObjectGlobals.h"
+
+#if __has_include("Net/Serialization/FastArraySerializer.h")
+#include "Net/Serialization/FastArraySerializer.h"
+#define RZ_WITH_FAST_ARRAYS 1
+#else
+#define RZ_WITH_FAST_ARRAYS 0
+#endif
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr int64 MaxExact = static_cast<int64>(FRZ_JsonUtilities::MaxExactJsonInteger);
+
+TSharedPtr<FJsonValue> MakeSignedValue(int64 Value)
+{
+    if (Value >= -MaxExact && Value <= MaxExact) return MakeShared<FJsonValueNumber>(Value);
+    return MakeShared<FJsonValueString>(TW::Private::FormatIntegerText(Value));
+}
+
+TSharedPtr<FJsonValue> MakeUnsignedValue(uint64 Value)
+{
+    if (Value <= FRZ_JsonUtilities::MaxExactJsonInteger) return MakeShared<FJsonValueNumber>(static_cast<int64>(Value));
+    return MakeShared<FJsonValueString>(TW::Private::FormatUnsignedText(Value));
+}
+
+// A double as a 64-bit integer, toward zero and saturated (NaN reads 0).
+int64 SaturatingToInt64(double Value)
+{
+    if (std::isnan(Value)) return 0;
+    if (Value >= 9223372036854775807.0) return std::numeric_limits<int64>::max();
+    if (Value <= -9223372036854775808.0) return std::numeric_limits<int64>::min();
+    return static_cast<int64>(Value);
+}
+
+bool IsUnsignedInteger(const FNumericProperty* Property)
+{
+    return Property->IsA<FUInt64Property>() || Property->IsA<FUInt32Property>() || Property->IsA<FUInt16Property>() ||
+           Property->IsA<FByteProperty>();
+}
+
+// Writes an integer read from JSON into the property: decimal text exactly (unsigned text over the
+// whole unsigned range), any other value through its number. False leaves the value unchanged.
+bool ReadIntegerInto(const FNumericProperty* Property, void* ValuePtr, const FJsonValue& Json)
+{
+    const bool bUnsigned = IsUnsignedInteger(Property);
+    if (Json.Type == EJson::String)
+    {
+        uint64 Unsigned = 0;
+        int64 Signed = 0;
+        if (bUnsigned && Json.TryGetNumber(Unsigned))
+        {
+            Property->SetIntPropertyValue(ValuePtr, Unsigned);
+            return true;
+        }
+        if (Json.TryGetNumber(Signed))
+        {
+            Property->SetIntPropertyValue(ValuePtr, Signed);
+            return true;
+        }
+        return false;
+    }
+    uint64 Unsigned = 0;
+    if (bUnsigned && Json.Type == EJson::Number && Json.TryGetNumber(Unsigned))
+    {
+        Property->SetIntPropertyValue(ValuePtr, Unsigned);
+        return true;
+    }
+    int64 Signed = 0;
+    if (Json.Type == EJson::Number && Json.TryGetNumber(Signed))
+    {
+        Property->SetIntPropertyValue(ValuePtr, Signed);
+        return true;
+    }
+    Property->SetIntPropertyValue(ValuePtr, SaturatingToInt64(Json.AsNumber()));
+    return true;
+}
+
+// The value of the enumerator with this short, full or authored name.
+bool FindEnumValue(const UEnum* Enum, const FString& Name, int64& OutValue)
+{
+    if (!Enum || Name.IsEmpty()) return false;
+    const int32 Index = Enum->GetIndexByNameString(Name, UEnum::EGetByNameFlags::CheckAuthoredName);
+    if (Index == INDEX_NONE) return false;
+    OutValue = Enum->GetValueByIndex(Index);
+    return true;
+}
+
+const TSharedPtr<FJsonObject>* AsObjectOrNull(const TSharedPtr<FJsonValue>& Value)
+{
+    const TSharedPtr<FJsonObject>* Object = nullptr;
+    if (!Value || !Value->TryGetObject(Object) || !Object || !*Object) return nullptr;
+    return Object;
+}
+
+FString ZeroGuidText()
+{
+    return FGuid().ToString(EGuidFormats::Digits);
+}
+
+FGuid ParseGuidOrZero(const FString& Text)
+{
+    FGuid Guid;
+    if (!FGuid::Parse(Text, Guid)) return FGuid();
+    return Guid;
+}
+
+#if RZ_WITH_FAST_ARRAYS
+// Marks every item of the struct's saved fast-array lists changed, so that restored lists
+// replicate to clients as new changes.
+void MarkFastArrayRestored(const UScriptStruct* Struct, void* Data)
+{
+    UScriptStruct* SerializerStruct = FFastArraySerializer::StaticStruct();
+    UScriptStruct* ItemStruct = FFastArraySerializerItem::StaticStruct();
+    if (!Struct || !SerializerStruct || !ItemStruct || !Struct->IsChildOf(SerializerStruct)) return;
+    FFastArraySerializer& Serializer = *static_cast<FFastArraySerializer*>(Data);
+    for (FProperty* Property : Struct->GetPropertyLink())
+    {
+        if (!Property->HasAnyPropertyFlags(CPF_SaveGame)) continue;
+        const FArrayProperty* ArrayProperty = CastField<FArrayProperty>(Property);
+        const FStructProperty* Inner = ArrayProperty ? CastField<FStructProperty>(ArrayProperty->Inner) : nullptr;
+        if (!Inner || !Inner->Struct || !Inner->Struct->IsChildOf(ItemStruct)) continue;
+        FScriptArrayHelper Helper(ArrayProperty, ArrayProperty->ContainerPtrToValuePtr<void>(Data));
+        for (int32 Index = 0; Index < Helper.Num(); ++Index)
+        {
+            Serializer.MarkItemDirty(*reinterpret_cast<FFastArraySerializerItem*>(Helper.GetRawPtr(Index)));
+        }
+        Serializer.MarkArrayDirty();
+    }
+}
+#else
+void MarkFastArrayRestored(const UScriptStruct*, void*)
+{
+}
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TSharedPtr<FJsonValue> FRZ_EnumJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*,
+                                                             uint64) const
+{
+    const FEnumProperty* EnumProperty = CastFieldChecked<FEnumProperty>(Property);
+    const FNumericProperty* Underlying = EnumProperty->GetUnderlyingProperty();
+    const UEnum* Enum = EnumProperty->GetEnum();
+    if (!Underlying || !Enum) return MakeShared<FJsonValueString>(FString());
+    return MakeShared<FJsonValueString>(Enum->GetNameStringByValue(Underlying->GetSignedIntPropertyValue(ValuePtr)));
+}
+
+void FRZ_EnumJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                           URZ_SaveLoadObject*, uint64) const
+{
+    const FEnumProperty* EnumProperty = CastFieldChecked<FEnumProperty>(Property);
+    const FNumericProperty* Underlying = EnumProperty->GetUnderlyingProperty();
+    if (!Underlying || !JsonValue) return;
+    if (JsonValue->Type == EJson::String)
+    {
+        int64 Value = 0;
+        if (FindEnumValue(EnumProperty->GetEnum(), JsonValue->AsString(), Value)) Underlying->SetIntPropertyValue(ValuePtr, Value);
+        return;
+    }
+    ReadIntegerInto(Underlying, ValuePtr, *JsonValue);
+}
+
+TSharedPtr<FJsonValue> FRZ_NumericJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*,
+                                                                uint64) const
+{
+    const FNumericProperty* Numeric = CastFieldChecked<FNumericProperty>(Property);
+    if (const UEnum* Enum = Numeric->GetIntPropertyEnum())
+    {
+        return MakeShared<FJsonValueString>(Enum->GetNameStringByValue(Numeric->GetSignedIntPropertyValue(ValuePtr)));
+    }
+    if (Numeric->IsFloatingPoint()) return MakeShared<FJsonValueNumber>(Numeric->GetFloatingPointPropertyValue(ValuePtr));
+    if (Numeric->IsInteger())
+    {
+        if (IsUnsignedInteger(Numeric)) return MakeUnsignedValue(Numeric->GetUnsignedIntPropertyValue(ValuePtr));
+        return MakeSignedValue(Numeric->GetSignedIntPropertyValue(ValuePtr));
+    }
+    return nullptr;
+}
+
+void FRZ_NumericJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                              URZ_SaveLoadObject*, uint64) const
+{
+    const FNumericProperty* Numeric = CastFieldChecked<FNumericProperty>(Property);
+    if (!JsonValue) return;
+    if (const UEnum* Enum = Numeric->GetIntPropertyEnum(); Enum && JsonValue->Type == EJson::String)
+    {
+        int64 Value = 0;
+        if (FindEnumValue(Enum, JsonValue->AsString(), Value)) Numeric->SetIntPropertyValue(ValuePtr, Value);
+        return;
+    }
+    if (Numeric->IsFloatingPoint())
+    {
+        Numeric->SetFloatingPointPropertyValue(ValuePtr, JsonValue->AsNumber());
+        return;
+    }
+    if (Numeric->IsInteger()) ReadIntegerInto(Numeric, ValuePtr, *JsonValue);
+}
+
+TSharedPtr<FJsonValue> FRZ_BoolJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*,
+                                                             uint64) const
+{
+    return MakeShared<FJsonValueBoolean>(CastFieldChecked<FBoolProperty>(Property)->GetPropertyValue(ValuePtr));
+}
+
+void FRZ_BoolJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                           URZ_SaveLoadObject*, uint64) const
+{
+    if (JsonValue) CastFieldChecked<FBoolProperty>(Property)->SetPropertyValue(ValuePtr, JsonValue->AsBool());
+}
+
+TSharedPtr<FJsonValue> FRZ_StringJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64) const
+{
+    return MakeShared<FJsonValueString>(*static_cast<const FString*>(ValuePtr));
+}
+
+void FRZ_StringJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                             URZ_SaveLoadObject*, uint64) const
+{
+    if (JsonValue) *static_cast<FString*>(ValuePtr) = JsonValue->AsString();
+}
+
+TSharedPtr<FJsonValue> FRZ_TextJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64) const
+{
+    return MakeShared<FJsonValueString>(static_cast<const FText*>(ValuePtr)->ToString());
+}
+
+void FRZ_TextJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                           URZ_SaveLoadObject*, uint64) const
+{
+    if (JsonValue) *static_cast<FText*>(ValuePtr) = FText::FromString(JsonValue->AsString());
+}
+
+TSharedPtr<FJsonValue> FRZ_NameJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64) const
+{
+    return MakeShared<FJsonValueString>(static_cast<const FName*>(ValuePtr)->ToString());
+}
+
+void FRZ_NameJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                           URZ_SaveLoadObject*, uint64) const
+{
+    if (JsonValue) *static_cast<FName*>(ValuePtr) = FName(*JsonValue->AsString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Containers.
+
+namespace
+{
+// A container element whose converter wrote nothing keeps its position as a JSON null.
+TSharedPtr<FJsonValue> ElementOrNull(TSharedPtr<FJsonValue> Value)
+{
+    return Value ? std::move(Value) : MakeShared<FJsonValueNull>();
+}
+}
+
+TSharedPtr<FJsonValue> FRZ_ArrayJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr,
+                                                              URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    const FArrayProperty* ArrayProperty = CastFieldChecked<FArrayProperty>(Property);
+    FScriptArrayHelper Helper(ArrayProperty, ValuePtr);
+    TArray<TSharedPtr<FJsonValue>> Elements;
+    Elements.Reserve(Helper.Num());
+    for (int32 Index = 0; Index < Helper.Num(); ++Index)
+    {
+        Elements.Add(ElementOrNull(FRZ_JsonUtilities::SavePropertyToJson(ArrayProperty->Inner, Helper.GetRawPtr(Index), SaveLoadObject, Flags)));
+    }
+    return MakeShared<FJsonValueArray>(std::move(Elements));
+}
+
+void FRZ_ArrayJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                            URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    if (!JsonValue) return;
+    const FArrayProperty* ArrayProperty = CastFieldChecked<FArrayProperty>(Property);
+    const TArray<TSharedPtr<FJsonValue>>& Elements = JsonValue->AsArray();
+    FScriptArrayHelper Helper(ArrayProperty, ValuePtr);
+    Helper.EmptyValues();
+    Helper.Resize(Elements.Num());
+    for (int32 Index = 0; Index < Elements.Num(); ++Index)
+    {
+        FRZ_JsonUtilities::LoadPropertyFromJson(ArrayProperty->Inner, Helper.GetRawPtr(Index), Elements[Index], SaveLoadObject, Flags);
+    }
+}
+
+TSharedPtr<FJsonValue> FRZ_SetJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr,
+                                                            URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    const FSetProperty* SetProperty = CastFieldChecked<FSetProperty>(Property);
+    FScriptSetHelper Helper(SetProperty, ValuePtr);
+    TArray<TSharedPtr<FJsonValue>> Elements;
+    Elements.Reserve(Helper.Num());
+    for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
+    {
+        if (!Helper.IsValidIndex(Index))
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "PropertyToJson: Invalid index {0} for set property '{1}'. Skipping element.", Index,
+                      SetProperty->GetName());
+            continue;
+        }
+        Elements.Add(ElementOrNull(FRZ_JsonUtilities::SavePropertyToJson(SetProperty->ElementProp, Helper.GetElementPtr(Index), SaveLoadObject, Flags)));
+    }
+    return MakeShared<FJsonValueArray>(std::move(Elements));
+}
+
+void FRZ_SetJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                          URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    if (!JsonValue) return;
+    const FSetProperty* SetProperty = CastFieldChecked<FSetProperty>(Property);
+    const TArray<TSharedPtr<FJsonValue>>& Elements = JsonValue->AsArray();
+    FScriptSetHelper Helper(SetProperty, ValuePtr);
+    Helper.EmptyElements(Elements.Num());
+    for (const TSharedPtr<FJsonValue>& Element : Elements)
+    {
+        const int32 Index = Helper.AddDefaultValue_Invalid_NeedsRehash();
+        FRZ_JsonUtilities::LoadPropertyFromJson(SetProperty->ElementProp, Helper.GetElementPtr(Index), Element, SaveLoadObject, Flags);
+    }
+    Helper.Rehash();
+}
+
+TSharedPtr<FJsonValue> FRZ_MapJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr,
+                                                            URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    const FMapProperty* MapProperty = CastFieldChecked<FMapProperty>(Property);
+    FScriptMapHelper Helper(MapProperty, ValuePtr);
+    TArray<TSharedPtr<FJsonValue>> Pairs;
+    Pairs.Reserve(Helper.Num());
+    for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
+    {
+        if (!Helper.IsValidIndex(Index))
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "PropertyToJson: Invalid index {0} for map property '{1}'. Skipping element.", Index,
+                      MapProperty->GetName());
+            continue;
+        }
+        TSharedPtr<FJsonObject> Pair = MakeShared<FJsonObject>();
+        Pair->SetField(RZ_SaveLoadFieldNames::Key,
+                       ElementOrNull(FRZ_JsonUtilities::SavePropertyToJson(MapProperty->KeyProp, Helper.GetKeyPtr(Index), SaveLoadObject, Flags)));
+        Pair->SetField(RZ_SaveLoadFieldNames::Value,
+                       ElementOrNull(FRZ_JsonUtilities::SavePropertyToJson(MapProperty->ValueProp, Helper.GetValuePtr(Index), SaveLoadObject, Flags)));
+        Pairs.Add(MakeShared<FJsonValueObject>(Pair));
+    }
+    return MakeShared<FJsonValueArray>(std::move(Pairs));
+}
+
+void FRZ_MapJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                          URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    if (!JsonValue) return;
+    const FMapProperty* MapProperty = CastFieldChecked<FMapProperty>(Property);
+    const TArray<TSharedPtr<FJsonValue>>& Elements = JsonValue->AsArray();
+    FScriptMapHelper Helper(MapProperty, ValuePtr);
+    Helper.EmptyValues(Elements.Num());
+    for (const TSharedPtr<FJsonValue>& Element : Elements)
+    {
+        const TSharedPtr<FJsonObject>* Pair = AsObjectOrNull(Element);
+        if (!Pair) continue;
+        // A pair without its key would only add a default key; it is left out.
+        const TSharedPtr<FJsonValue> Key = (*Pair)->TryGetField(RZ_SaveLoadFieldNames::Key);
+        if (!Key) continue;
+        const int32 Index = Helper.AddDefaultValue_Invalid_NeedsRehash();
+        FRZ_JsonUtilities::LoadPropertyFromJson(MapProperty->KeyProp, Helper.GetKeyPtr(Index), Key, SaveLoadObject, Flags);
+        FRZ_JsonUtilities::LoadPropertyFromJson(MapProperty->ValueProp, Helper.GetValuePtr(Index),
+                                                (*Pair)->TryGetField(RZ_SaveLoadFieldNames::Value), SaveLoadObject, Flags);
+    }
+    Helper.Rehash();
+}
+
+TSharedPtr<FJsonValue> FRZ_OptionalJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr,
+                                                                 URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    const FOptionalProperty* OptionalProperty = CastFieldChecked<FOptionalProperty>(Property);
+    TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+    const bool bIsSet = OptionalProperty->IsSet(ValuePtr);
+    Object->SetBoolField(RZ_SaveLoadFieldNames::IsSet, bIsSet);
+    if (bIsSet)
+    {
+        Object->SetField(RZ_SaveLoadFieldNames::Data,
+                         ElementOrNull(FRZ_JsonUtilities::SavePropertyToJson(OptionalProperty->GetValueProperty(),
+                                                                             OptionalProperty->GetValuePointerForRead(ValuePtr), SaveLoadObject, Flags)));
+    }
+    return MakeShared<FJsonValueObject>(Object);
+}
+
+void FRZ_OptionalJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                               URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    const FOptionalProperty* OptionalProperty = CastFieldChecked<FOptionalProperty>(Property);
+    const TSharedPtr<FJsonObject>* Object = AsObjectOrNull(JsonValue);
+    bool bIsSet = false;
+    if (!Object || !(*Object)->TryGetBoolField(RZ_SaveLoadFieldNames::IsSet, bIsSet)) return;
+    const TSharedPtr<FJsonValue> Data = bIsSet ? (*Object)->TryGetField(RZ_SaveLoadFieldNames::Data) : nullptr;
+    if (!Data)
+    {
+        OptionalProperty->MarkUnset(ValuePtr);
+        return;
+    }
+    void* Value = OptionalProperty->MarkSetAndGetInitializedValuePointerToReplace(ValuePtr);
+    FRZ_JsonUtilities::LoadPropertyFromJson(OptionalProperty->GetValueProperty(), Value, Data, SaveLoadObject, Flags);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structs.
+
+TSharedPtr<FJsonValue> FRZ_StructJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr,
+                                                               URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    const FStructProperty* StructProperty = CastFieldChecked<FStructProperty>(Property);
+    TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+    if (StructProperty->Struct == FInstancedStruct::StaticStruct())
+    {
+        const FInstancedStruct& Instanced = *static_cast<const FInstancedStruct*>(ValuePtr);
+        if (Instanced.IsValid())
+        {
+            Object->SetStringField(RZ_SaveLoadFieldNames::Struct, Instanced.GetScriptStruct()->GetPathName());
+            FRZ_JsonUtilities::SaveStructToJson(Instanced.GetScriptStruct(), Instanced.GetMemory(), Object, SaveLoadObject, Flags);
+        }
+        return MakeShared<FJsonValueObject>(Object);
+    }
+    FRZ_JsonUtilities::SaveStructToJson(StructProperty->Struct, ValuePtr, Object, SaveLoadObject, Flags);
+    return MakeShared<FJsonValueObject>(Object);
+}
+
+void FRZ_StructJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                             URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    const FStructProperty* StructProperty = CastFieldChecked<FStructProperty>(Property);
+    const TSharedPtr<FJsonObject>* Object = AsObjectOrNull(JsonValue);
+    if (!Object) return;
+    if (StructProperty->Struct == FInstancedStruct::StaticStruct())
+    {
+        FString StructPath;
+        (*Object)->TryGetStringField(RZ_SaveLoadFieldNames::Struct, StructPath);
+        if (StructPath.IsEmpty())
+        {
+            UE_LOG(LogRZ_SaveLoad, Verbose, TEXT("JsonToProperty: Instanced struct property '%s' does not have a script struct path. Skipping deserialization."),
+                   *Property->GetName());
+            return;
+        }
+        const UScriptStruct* ScriptStruct =
+            static_cast<const UScriptStruct*>(StaticFindObject(UScriptStruct::StaticClass(), nullptr, *StructPath));
+        if (!ScriptStruct || !IsValid(ScriptStruct))
+        {
+            UE_LOG(LogRZ_SaveLoad, Error, TEXT("JsonToProperty: Could not find script struct at path '%s' for property '%s'."), *StructPath,
+                   *Property->GetName());
+            return;
+        }
+        FInstancedStruct& Instanced = *static_cast<FInstancedStruct*>(ValuePtr);
+        Instanced.InitializeAs(ScriptStruct);
+        FRZ_JsonUtilities::LoadStructFromJson(ScriptStruct, Instanced.GetMutableMemory(), *Object, SaveLoadObject, Flags);
+        return;
+    }
+    FRZ_JsonUtilities::LoadStructFromJson(StructProperty->Struct, ValuePtr, *Object, SaveLoadObject, Flags);
+    MarkFastArrayRestored(StructProperty->Struct, ValuePtr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// References.
+
+TSharedPtr<FJsonValue> FRZ_SoftReferenceJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*,
+                                                                      uint64) const
+{
+    return MakeShared<FJsonValueString>(static_cast<const FSoftObjectPtr*>(ValuePtr)->ToString());
+}
+
+void FRZ_SoftReferenceJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                                    URZ_SaveLoadObject*, uint64) const
+{
+    if (JsonValue) *static_cast<FSoftObjectPtr*>(ValuePtr) = FSoftObjectPath(JsonValue->AsString());
+}
+
+TSharedPtr<FJsonValue> FRZ_ClassJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*,
+                                                              uint64) const
+{
+    const UObject* Class = CastFieldChecked<FClassProperty>(Property)->GetObjectPropertyValue(ValuePtr);
+    return MakeShared<FJsonValueString>(Class ? Class->GetPathName() : FString());
+}
+
+void FRZ_ClassJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                            URZ_SaveLoadObject*, uint64) const
+{
+    if (!JsonValue) return;
+    const FClassProperty* ClassProperty = CastFieldChecked<FClassProperty>(Property);
+    const FString Path = JsonValue->AsString();
+    UClass* Loaded = Path.IsEmpty() ? nullptr : StaticLoadClass(UObject::StaticClass(), nullptr, *Path);
+    // A class the property cannot hold would break every user of the reference: keep the value.
+    if (Loaded && ClassProperty->MetaClass && !Loaded->IsChildOf(ClassProperty->MetaClass))
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("JsonToProperty: Saved class '%s' is not a %s; property '%s' keeps its value."), *Path,
+               *ClassProperty->MetaClass->GetName(), *Property->GetName());
+        return;
+    }
+    ClassProperty->SetObjectPropertyValue(ValuePtr, Loaded);
+}
+
+TSharedPtr<FJsonValue> FRZ_ObjectReferenceJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr,
+                                                                        URZ_SaveLoadObject* SaveLoadObject, uint64) const
+{
+    UObject* Object = CastFieldChecked<FObjectPropertyBase>(Property)->GetObjectPropertyValue(ValuePtr);
+    if (!IsValid(Object)) return MakeShared<FJsonValueString>(ZeroGuidText());
+    if (Object->IsAsset() || Object->HasAnyFlags(RF_ClassDefaultObject))
+    {
+        TSharedPtr<FJsonObject> Reference = MakeShared<FJsonObject>();
+        Reference->SetStringField(RZ_SaveLoadFieldNames::Path, Object->GetPathName());
+        return MakeShared<FJsonValueObject>(Reference);
+    }
+    if (!RZ_JsonBridge::IsObjectInScope(SaveLoadObject, Object))
+    {
+        TSharedPtr<FJsonObject> Reference = MakeShared<FJsonObject>();
+        Reference->SetStringField(RZ_SaveLoadFieldNames::ExternalObjectGuid,
+                                  RZ_JsonBridge::FindOrAddGuidByObject(SaveLoadObject, Object).ToString(EGuidFormats::Digits));
+        return MakeShared<FJsonValueObject>(Reference);
+    }
+    RZ_JsonBridge::SaveObjectToJson(SaveLoadObject, Object);
+    return MakeShared<FJsonValueString>(RZ_JsonBridge::FindOrAddGuidByObject(SaveLoadObject, Object).ToString(EGuidFormats::Digits));
+}
+
+void FRZ_ObjectReferenceJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                                      URZ_SaveLoadObject* SaveLoadObject, uint64) const
+{
+    if (!JsonValue) return;
+    const FObjectPropertyBase* ObjectProperty = CastFieldChecked<FObjectPropertyBase>(Property);
+    UClass* RequiredClass = ObjectProperty->PropertyClass ? ObjectProperty->PropertyClass : UObject::StaticClass();
+
+    if (const TSharedPtr<FJsonObject>* Reference = AsObjectOrNull(JsonValue))
+    {
+        FString GuidText;
+        if ((*Reference)->TryGetStringField(RZ_SaveLoadFieldNames::ExternalObjectGuid, GuidText) ||
+            (*Reference)->HasField(RZ_SaveLoadFieldNames::ExternalObjectGuid))
+        {
+            UObject* Found = RZ_JsonBridge::GetObjectByGuid(SaveLoadObject, ParseGuidOrZero(GuidText));
+            if (IsValid(Found) && Found->GetWorld() == RZ_JsonBridge::GetWorld(SaveLoadObject) && Found->IsA(RequiredClass))
+            {
+                ObjectProperty->SetObjectPropertyValue(ValuePtr, Found);
+                return;
+            }
+            RZ_JsonBridge::ReportFailure(SaveLoadObject, FString(TEXT("External saved reference is unavailable: ")) + Property->GetName() +
+                                                             TEXT(" ") + GuidText);
+            return;
+        }
+        FString Path;
+        if ((*Reference)->TryGetStringField(RZ_SaveLoadFieldNames::Path, Path))
+        {
+            // Only assets and class default objects are written by path; a path naming any other
+            // live object is not followed.
+            UObject* Loaded = Path.IsEmpty() ? nullptr : StaticLoadObject(RequiredClass, nullptr, *Path);
+            if (Loaded && !Loaded->IsAsset() && !Loaded->HasAnyFlags(RF_ClassDefaultObject)) Loaded = nullptr;
+            ObjectProperty->SetObjectPropertyValue(ValuePtr, Loaded);
+            return;
+        }
+        ObjectProperty->SetObjectPropertyValue(ValuePtr, nullptr);
+        return;
+    }
+
+    FString GuidText;
+    if (!JsonValue->TryGetString(GuidText)) GuidText = JsonValue->AsString();
+    UObject* Resolved = RZ_JsonBridge::GuidToObject(SaveLoadObject, ParseGuidOrZero(GuidText));
+    if (Resolved && !Resolved->IsA(RequiredClass))
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("JsonToProperty: Saved object %s is not a %s; property '%s' keeps its value."), *GuidText,
+               *RequiredClass->GetName(), *Property->GetName());
+        return;
+    }
+    ObjectProperty->SetObjectPropertyValue(ValuePtr, Resolved);
+}

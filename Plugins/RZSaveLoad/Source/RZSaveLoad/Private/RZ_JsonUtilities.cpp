@@ -1,0 +1,136 @@
+#include "RZ_JsonUtilities.h"
+
+#include "RZSaveLoadLog.h"
+#include "RZ_JsonConverterRegistry.h"
+#include "RZ_JsonSaveLoadBridge.h"
+#include "RZ_PropertyCompatibility.h"
+#include "RZ_SaveLoadFieldNames.h"
+#include "RZ_StructLayoutManager.h"
+#include "Misc/OutputDeviceRedirector.h"
+
+namespace
+{
+// Text export and import are the last resort for kinds without a converter. Imports never reach
+// delegates or interfaces: a save file must not bind functions or point interfaces at objects.
+bool AcceptsTextImport(const FProperty* Property)
+{
+    return !Property->IsA<FDelegateProperty>() && !Property->IsA<FMulticastDelegateProperty>() &&
+           !Property->IsA<FInterfaceProperty>() && !Property->HasAnyPropertyFlags(CPF_EditConst);
+}
+
+// How deep a property sits inside containers: 0 for a member of a struct, 1 for a container's inner
+// property, 2 and more for the inner properties of nested containers.
+int32 ContainerDepth(const FProperty* Property)
+{
+    int32 Depth = 0;
+    for (const FField* Owner = Property->GetOwnerField(); Owner; Owner = Owner->GetOwnerField()) ++Depth;
+    return Depth;
+}
+}
+
+TSharedPtr<FJsonValue> FRZ_JsonUtilities::SavePropertyToJson(const FProperty* Property, const void* ValuePtr,
+                                                             URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+{
+    if (!Property || !ValuePtr) return nullptr;
+    if (const IRZ_JsonConverter* Converter = FRZ_JsonConverterRegistry::FindConverter(Property))
+    {
+        return Converter->PropertyToJson(Property, ValuePtr, SaveLoadObject, Flags);
+    }
+    UE_LOG(LogRZ_SaveLoad, Warning,
+           TEXT("SavePropertyToJson: No JSON converter found for property '%s' of type '%s'. Falling back to default conversion."),
+           *Property->GetName(), *Property->GetClass()->GetName());
+    FString Text;
+    Property->ExportTextItem_Direct(Text, ValuePtr, nullptr, nullptr, 0);
+    return MakeShared<FJsonValueString>(Text);
+}
+
+void FRZ_JsonUtilities::SaveStructToJson(const UStruct* Struct, const void* Data, const TSharedPtr<FJsonObject>& Record,
+                                         URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+{
+    if (!Struct || !Data || !Record) return;
+    if (FRZ_StructLayoutManager* Layouts = RZ_JsonBridge::GetStructLayoutManager(SaveLoadObject)) Layouts->RecordLayout(Struct, Flags);
+
+    TArray<TSharedPtr<FJsonValue>> Values;
+    for (FProperty* Property : Struct->GetPropertyLink())
+    {
+        if (!PassesFilter(Property, Flags)) continue;
+        TSharedPtr<FJsonValue> Value = SavePropertyToJson(Property, Property->ContainerPtrToValuePtr<void>(Data), SaveLoadObject, Flags);
+        // Positions must stay aligned with the layout, so a value that writes nothing is a null.
+        Values.Add(Value ? std::move(Value) : MakeShared<FJsonValueNull>());
+    }
+    if (!Values.IsEmpty()) Record->SetArrayField(RZ_SaveLoadFieldNames::Data, Values);
+}
+
+void FRZ_JsonUtilities::LoadPropertyFromJson(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                             URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+{
+    if (!Property || !ValuePtr || !JsonValue) return;
+    const FRZ_StructLayoutManager* Layouts = RZ_JsonBridge::GetStructLayoutManager(SaveLoadObject);
+    const FRZ_StructLayout* Layout = Layouts ? Layouts->FindLayout(Property->GetOwnerStruct()) : nullptr;
+    if (!Layout) return;
+
+    // Members and the first level of container inner properties are listed with their saved type.
+    // Deeper levels of nested containers share their names with the first level; their container
+    // was checked when its own value was read.
+    if (ContainerDepth(Property) <= 1)
+    {
+        const FRZ_StructLayoutEntry* Entry = Layout->Find(FRZ_StructLayoutManager::GetLayoutName(Property));
+        if (!Entry) return;
+        if (!RZ_SaveUtilities::IsCompatibleProperty(Entry->Type, Property->GetClass())) return;
+    }
+
+    if (const IRZ_JsonConverter* Converter = FRZ_JsonConverterRegistry::FindConverter(Property))
+    {
+        Converter->JsonToProperty(Property, ValuePtr, JsonValue, SaveLoadObject, Flags);
+        return;
+    }
+    UE_LOG(LogRZ_SaveLoad, Warning,
+           TEXT("LoadPropertyFromJson: No JSON converter found for property '%s' of type '%s'. Falling back to default conversion."),
+           *Property->GetName(), *Property->GetClass()->GetName());
+    FString Text;
+    if (!JsonValue->TryGetString(Text) || Text.IsEmpty() || !AcceptsTextImport(Property)) return;
+    Property->ImportText_Direct(*Text, ValuePtr, nullptr, 0x8000000, GLog);
+}
+
+void FRZ_JsonUtilities::LoadStructFromJson(const UStruct* Struct, void* Data, const TSharedPtr<FJsonObject>& Record,
+                                           URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+{
+    if (!Struct || !Data) return;
+    const TArray<TSharedPtr<FJsonValue>>* Values = nullptr;
+    if (!Record || !Record->TryGetArrayField(RZ_SaveLoadFieldNames::Data, Values) || !Values)
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Verbose, "SerializeTypeFromJson: No properties found in JSON data for struct '{0}'. Skipping deserialization.",
+                  Struct->GetName());
+        return;
+    }
+    const FRZ_StructLayoutManager* Layouts = RZ_JsonBridge::GetStructLayoutManager(SaveLoadObject);
+
+    int64 Base = 0;
+    for (const UStruct* Level = Struct; Level; Level = Level->GetSuperStruct())
+    {
+        const FRZ_StructLayout* Layout = Layouts ? Layouts->FindLayout(Level) : nullptr;
+        if (!Layout)
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Verbose, "SerializeTypeFromJson: No struct layout found for struct '{0}'. Skipping properties of this struct.",
+                      Level->GetName());
+            continue;
+        }
+        for (FField* Field = Level->ChildProperties; Field; Field = Field->Next)
+        {
+            FProperty* Property = CastField<FProperty>(Field);
+            if (!Property || !PassesFilter(Property, Flags)) continue;
+            const FRZ_StructLayoutEntry* Entry = Layout->Find(Property->GetFName());
+            const int64 Index = Entry ? Base + Entry->LocalPropertyIndex : -1;
+            if (!Entry || Index < 0 || Index >= Values->Num())
+            {
+                UE_LOGFMT(LogRZ_SaveLoad, Verbose,
+                          "SerializeTypeFromJson: No JSON data found for property {0} at index {1} in struct {2}. Skipping this property.",
+                          Property->GetName(), Index, Level->GetName());
+                continue;
+            }
+            LoadPropertyFromJson(Property, Property->ContainerPtrToValuePtr<void>(Data), (*Values)[static_cast<int32>(Index)], SaveLoadObject,
+                                 Flags);
+        }
+        Base += Layout->NumTopLevelEntries();
+    }
+}

@@ -1,0 +1,186 @@
+#include "RZ_StructLayoutManager.h"
+
+#include "RZSaveLoadLog.h"
+#include "RZ_JsonUtilities.h"
+#include "RZ_PropertyCompatibility.h"
+#include "RZ_SaveLoadFieldNames.h"
+
+namespace
+{
+void AddEntry(FRZ_StructLayout& Layout, const FProperty* Property, int32 Index)
+{
+    Layout.Add(FRZ_StructLayoutManager::GetLayoutName(Property), FRZ_StructLayoutEntry{Property->GetClass()->GetFName(), Index});
+}
+
+// The container's own inner properties, in the engine's order of inner fields. Deeper levels of
+// nested containers share their layout name with the first level, so they get no entry.
+void AddInnerEntries(FRZ_StructLayout& Layout, const FProperty* Property)
+{
+    TArray<FField*> Inner;
+    Property->GetInnerFields(Inner);
+    int32 InnerIndex = 0;
+    for (FField* Field : Inner)
+    {
+        if (const FProperty* InnerProperty = CastField<FProperty>(Field)) AddEntry(Layout, InnerProperty, InnerIndex);
+        ++InnerIndex;
+    }
+}
+}
+
+FName FRZ_StructLayoutManager::GetStructKey(const UStruct* Struct)
+{
+    return Struct ? FName(*Struct->GetPathName()) : FName();
+}
+
+FName FRZ_StructLayoutManager::GetLayoutName(const FProperty* Property)
+{
+    if (!Property) return FName();
+    const FField* Outermost = Property;
+    while (const FField* Owner = Outermost->GetOwnerField()) Outermost = Owner;
+    if (Outermost == Property) return Property->GetFName();
+    return FName(*(Outermost->GetName() + TEXT(".") + Property->GetName()));
+}
+
+void FRZ_StructLayout::Add(FName LayoutName, const FRZ_StructLayoutEntry& Entry)
+{
+    if (FRZ_StructLayoutEntry* Existing = Entries.Find(LayoutName))
+    {
+        *Existing = Entry;
+        return;
+    }
+    Entries.Add(LayoutName, Entry);
+    if (!LayoutName.ToString().Contains(TEXT("."))) ++TopLevelCount;
+}
+
+int32 FRZ_StructLayoutManager::CountTopLevelEntries(const FRZ_StructLayout& Layout)
+{
+    return Layout.NumTopLevelEntries();
+}
+
+const FRZ_StructLayout* FRZ_StructLayoutManager::FindLayout(const UStruct* Struct) const
+{
+    if (!Struct) return nullptr;
+    if (const auto Cached = LookupCache.find(Struct); Cached != LookupCache.end()) return Cached->second;
+    const TMap<FName, FRZ_StructLayout>& Source = bHasLoadedDocument ? LoadedLayouts : RecordedLayouts;
+    const FRZ_StructLayout* Found = Source.Find(GetStructKey(Struct));
+    LookupCache.emplace(Struct, Found);
+    return Found;
+}
+
+const FRZ_StructLayout* FRZ_StructLayoutManager::FindRecordedLayout(const UStruct* Struct) const
+{
+    return Struct ? RecordedLayouts.Find(GetStructKey(Struct)) : nullptr;
+}
+
+void FRZ_StructLayoutManager::RecordLayout(const UStruct* Struct, uint64 Flags)
+{
+    if (!Struct) return;
+    if (RecordedStructs.contains(Struct)) return;
+    for (const UStruct* Level = Struct; Level; Level = Level->GetSuperStruct())
+    {
+        if (RecordedStructs.contains(Level)) continue;
+        RecordedStructs.insert(Level);
+        const FName Key = GetStructKey(Level);
+        if (RecordedLayouts.Contains(Key)) continue;
+
+        FRZ_StructLayout& Layout = RecordedLayouts.Add(Key, FRZ_StructLayout());
+        int32 Index = 0;
+        for (FField* Field = Level->ChildProperties; Field; Field = Field->Next)
+        {
+            const FProperty* Property = CastField<FProperty>(Field);
+            if (!Property || !FRZ_JsonUtilities::PassesFilter(Property, Flags)) continue;
+            AddEntry(Layout, Property, Index);
+            AddInnerEntries(Layout, Property);
+            ++Index;
+        }
+        if (!bHasLoadedDocument) LookupCache.clear();
+    }
+}
+
+void FRZ_StructLayoutManager::BeginSave()
+{
+    RecordedLayouts.Empty();
+    RecordedStructs.clear();
+    if (!bHasLoadedDocument) LookupCache.clear();
+}
+
+void FRZ_StructLayoutManager::Reset()
+{
+    RecordedLayouts.Empty();
+    RecordedStructs.clear();
+    LoadedLayouts.Empty();
+    bHasLoadedDocument = false;
+    LookupCache.clear();
+}
+
+void FRZ_StructLayoutManager::WriteToJson(const TSharedPtr<FJsonObject>& Document) const
+{
+    if (!Document) return;
+    TSharedPtr<FJsonObject> Layouts = MakeShared<FJsonObject>();
+    for (const auto& StructPair : RecordedLayouts)
+    {
+        TArray<TSharedPtr<FJsonValue>> Entries;
+        Entries.Reserve(StructPair.Value.Num());
+        for (const auto& EntryPair : StructPair.Value)
+        {
+            TSharedPtr<FJsonObject> Entry = MakeShared<FJsonObject>();
+            Entry->SetStringField(RZ_SaveLoadFieldNames::StructLayoutName, EntryPair.Key.ToString());
+            Entry->SetStringField(RZ_SaveLoadFieldNames::StructLayoutType, EntryPair.Value.Type.ToString());
+            Entry->SetNumberField(RZ_SaveLoadFieldNames::LocalPropertyIndex, EntryPair.Value.LocalPropertyIndex);
+            Entries.Add(MakeShared<FJsonValueObject>(Entry));
+        }
+        Layouts->SetArrayField(StructPair.Key.ToString(), Entries);
+    }
+    Document->SetObjectField(RZ_SaveLoadFieldNames::StructLayouts, Layouts);
+}
+
+bool FRZ_StructLayoutManager::LoadFromJson(const TSharedPtr<FJsonObject>& Document)
+{
+    const TSharedPtr<FJsonObject>* Layouts = nullptr;
+    if (!Document || !Document->TryGetObjectField(RZ_SaveLoadFieldNames::StructLayouts, Layouts) || !Layouts || !*Layouts)
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("FRZ_StructLayoutManager: '%s' field missing from save data."),
+               *RZ_SaveLoadFieldNames::StructLayouts);
+        return false;
+    }
+
+    bHasLoadedDocument = true;
+    LookupCache.clear();
+    for (const auto& [StructPath, Value] : (*Layouts)->Values)
+    {
+        const TArray<TSharedPtr<FJsonValue>>* Entries = nullptr;
+        if (!Value || !Value->TryGetArray(Entries) || !Entries) continue;
+
+        FRZ_StructLayout Layout;
+        for (const TSharedPtr<FJsonValue>& Element : *Entries)
+        {
+            const TSharedPtr<FJsonObject>* EntryObject = nullptr;
+            if (!Element || !Element->TryGetObject(EntryObject) || !EntryObject || !*EntryObject)
+            {
+                UE_LOG(LogRZ_SaveLoad, Warning, TEXT("FRZ_StructLayoutManager: Invalid property entry for struct '%s'."), *StructPath);
+                continue;
+            }
+            FString Name;
+            FString Type;
+            int32 LocalIndex = 0;
+            (*EntryObject)->TryGetStringField(RZ_SaveLoadFieldNames::StructLayoutName, Name);
+            (*EntryObject)->TryGetStringField(RZ_SaveLoadFieldNames::StructLayoutType, Type);
+            if (!(*EntryObject)->TryGetNumberField(RZ_SaveLoadFieldNames::LocalPropertyIndex, LocalIndex)) LocalIndex = 0;
+            Layout.Add(FName(*Name), FRZ_StructLayoutEntry{FName(*Type), LocalIndex});
+        }
+        LoadedLayouts.Add(FName(*StructPath), std::move(Layout));
+    }
+    return true;
+}
+
+bool RZ_SaveUtilities::IsCompatibleProperty(FName SavedType, const FFieldClass* PropertyFieldClass)
+{
+    if (SavedType.IsNone() || !PropertyFieldClass) return false;
+    const FFieldClass* SavedClass = FFieldClass::FindByName(SavedType);
+    if (!SavedClass)
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "IsCompatibleProperty: No field class found for name '{0}'.", SavedType.ToString());
+        return false;
+    }
+    return SavedClass == PropertyFieldClass || SavedClass->IsChildOf(PropertyFieldClass);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Dom/JsonValue.h"
+#include "UObject/UnrealType.h"
+
+#include <unordered_map>
+
+class URZ_SaveLoadObject;
+
+// The conversion of one kind of property to and from JSON. ValuePtr is the property's value
+// address; Flags is the property filter handed down to nested structs.
+class IRZ_JsonConverter
+{
+public:
+    virtual ~IRZ_JsonConverter() = default;
+
+    // The JSON value, or null when the kind has nothing to write.
+    virtual TSharedPtr<FJsonValue> PropertyToJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject* SaveLoadObject,
+                                                  uint64 Flags) const = 0;
+    virtual void JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const = 0;
+    // For messages and tests ("Numeric", "Map" ...).
+    virtual const TCHAR* GetConverterName() const = 0;
+};
+
+// Engine field class -> converter. Filled once (at module start-up, or at the first look-up) and
+// only read afterwards.
+class FRZ_JsonConverterRegistry
+{
+public:
+    static FRZ_JsonConverterRegistry& Get();
+
+    // Gives every field class the converter of the first kind it is or derives from; warns in
+    // "LogRZ_JsonProcessors" when the counts do not add up. Does nothing once filled.
+    static void RegisterConverters();
+    // The converter of the property's field class, or null.
+    static const IRZ_JsonConverter* FindConverter(const FProperty* Property);
+
+    const IRZ_JsonConverter* FindConverterForClass(const FFieldClass* FieldClass) const;
+    int32 Num() const { return static_cast<int32>(Converters.size()); }
+
+private:
+    void RegisterAll();
+
+    std::unordered_map<const FFieldClass*, const IRZ_JsonConverter*> Converters;
+};
