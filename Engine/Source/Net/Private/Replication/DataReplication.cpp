@@ -1,0 +1,478 @@
+#include "Net/DataReplication.h"
+
+#include "Net/NetLog.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+#include <memory>
+#include <new>
+
+namespace
+{
+// One value of a property (every element of a fixed array), constructed and destroyed through it.
+class FPropertyValue
+{
+public:
+    explicit FPropertyValue(const FProperty* InProperty) : Property(InProperty)
+    {
+        const size_t Size = static_cast<size_t>(Property->GetSize() > 0 ? Property->GetSize() : 1);
+        Data.reset(static_cast<uint8*>(::operator new(Size, std::align_val_t(Alignment))));
+        std::memset(Data.get(), 0, Size);
+        Property->InitializeValue(Data.get());
+    }
+    FPropertyValue(const FProperty* InProperty, const void* CopyFrom) : FPropertyValue(InProperty)
+    {
+        Property->CopyCompleteValue(Data.get(), CopyFrom);
+    }
+    ~FPropertyValue()
+    {
+        if (Data) Property->DestroyValue(Data.get());
+    }
+    FPropertyValue(const FPropertyValue&) = delete;
+    FPropertyValue& operator=(const FPropertyValue&) = delete;
+
+    void* Get() const { return Data.get(); }
+
+private:
+    static constexpr size_t Alignment = 16;
+    struct FDeleter
+    {
+        void operator()(uint8* Ptr) const { ::operator delete(Ptr, std::align_val_t(Alignment)); }
+    };
+    const FProperty* Property;
+    std::unique_ptr<uint8, FDeleter> Data;
+};
+
+bool IsParentActive(const FRepLayout::FRepParent& Parent, const FReplicationFlags& Flags, const FRepChangedPropertyTracker* Tracker)
+{
+    if (Tracker && !Tracker->IsParentActive(Parent.RepIndex)) return false;
+    ELifetimeCondition Condition = Parent.Condition;
+    if (Condition == COND_Dynamic) Condition = Tracker ? Tracker->GetDynamicCondition(Parent.RepIndex) : COND_None;
+    return IsLifetimeConditionActive(Condition, Flags);
+}
+}
+
+struct FObjectReplicator::FImpl
+{
+    struct FSenderParent
+    {
+        // The value this connection was last sent (null for delta structs).
+        std::unique_ptr<FPropertyValue> Shadow;
+        // What a delta struct last sent to this connection.
+        TSharedPtr<INetDeltaBaseState> BaseState;
+    };
+    struct FReceiverParent
+    {
+        bool bNotifyPending = false;
+        // The value before the first change since the last CallRepNotifies (only kept when the
+        // callback takes it).
+        std::unique_ptr<FPropertyValue> OldValue;
+        // The last received payload while it holds unresolved references.
+        TArray<uint8> UnmappedPayload;
+        int64 UnmappedBits = 0;
+        int32 NumUnmapped = 0;
+        bool bDeltaHasUnmapped = false;
+    };
+
+    TWeakObjectPtr<UObject> Object;
+    TSharedPtr<const FRepLayout> Layout;
+    bool bSender = false;
+    TArray<FSenderParent> Senders;
+    TArray<FReceiverParent> Receivers;
+    TArray<int32> NotifyOrder;
+    TWeakObjectPtr<UPackageMap> LastMap;
+    int64 LastWrittenBits = 0;
+    int32 LastWrittenCount = 0;
+
+    void QueueNotify(int32 ParentIndex, const void* ValueBefore)
+    {
+        const FRepLayout::FRepParent& Parent = Layout->GetParent(ParentIndex);
+        if (!Parent.RepNotifyFunction) return;
+        FReceiverParent& State = Receivers[ParentIndex];
+        if (State.bNotifyPending) return; // the first value before counts
+        State.bNotifyPending = true;
+        if (Parent.bNotifyTakesOldValue && ValueBefore) State.OldValue = std::make_unique<FPropertyValue>(Parent.Property, ValueBefore);
+        NotifyOrder.Add(ParentIndex);
+    }
+
+    // Puts a value read from the wire into the object; queues the callback when it differs (always
+    // for REPNOTIFY_Always).
+    void Apply(UObject* Obj, int32 ParentIndex, const FPropertyValue& Received)
+    {
+        const FRepLayout::FRepParent& Parent = Layout->GetParent(ParentIndex);
+        void* Current = Parent.Property->ContainerPtrToValuePtr<void>(Obj);
+        const bool bChanged = !Parent.Property->IdenticalComplete(Current, Received.Get());
+        if (bChanged || Parent.RepNotifyCondition == REPNOTIFY_Always) QueueNotify(ParentIndex, Current);
+        if (bChanged) Parent.Property->CopyCompleteValue(Current, Received.Get());
+    }
+};
+
+FObjectReplicator::FObjectReplicator() : Impl(std::make_unique<FImpl>()) {}
+
+FObjectReplicator::~FObjectReplicator() = default;
+
+void FObjectReplicator::InitWithObject(UObject* Object, bool bSender)
+{
+    CleanUp();
+    if (!Object) return;
+    Impl->Object = Object;
+    Impl->bSender = bSender;
+    Impl->Layout = FRepLayout::Get(Object->GetClass());
+    const int32 NumParents = Impl->Layout->GetNumParents();
+    if (bSender)
+    {
+        const UObject* Defaults = Object->GetClass()->GetDefaultObject();
+        Impl->Senders.SetNum(NumParents);
+        for (int32 I = 0; I < NumParents; ++I)
+        {
+            const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(I);
+            if (Parent.bIsDeltaStruct) continue;
+            Impl->Senders[I].Shadow = Defaults && Defaults != Object
+                                          ? std::make_unique<FPropertyValue>(Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Defaults))
+                                          : std::make_unique<FPropertyValue>(Parent.Property);
+        }
+    }
+    else
+    {
+        Impl->Receivers.SetNum(NumParents);
+    }
+}
+
+void FObjectReplicator::CleanUp()
+{
+    Impl = std::make_unique<FImpl>();
+}
+
+UObject* FObjectReplicator::GetObject() const
+{
+    return Impl->Object.Get();
+}
+
+const FRepLayout* FObjectReplicator::GetRepLayout() const
+{
+    return Impl->Layout.get();
+}
+
+bool FObjectReplicator::IsSender() const
+{
+    return Impl->bSender;
+}
+
+int64 FObjectReplicator::GetLastWrittenBits() const
+{
+    return Impl->LastWrittenBits;
+}
+
+int32 FObjectReplicator::GetLastWrittenPropertyCount() const
+{
+    return Impl->LastWrittenCount;
+}
+
+bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicationFlags& Flags, UPackageMap* Map,
+                                            FRepChangedPropertyTracker* Tracker)
+{
+    Impl->LastWrittenBits = 0;
+    Impl->LastWrittenCount = 0;
+    UObject* Obj = Impl->Object.Get();
+    if (!Obj || !Impl->bSender || !Impl->Layout) return false;
+
+    struct FPending
+    {
+        int32 ParentIndex = 0;
+        TSharedPtr<INetDeltaBaseState> NewState;
+    };
+    TArray<FPending> Pending;
+    const int64 StartBits = Writer.GetNumBits();
+    int32 PreviousHandle = 0;
+    FBitWriter Payload;
+
+    for (int32 I = 0; I < Impl->Layout->GetNumParents(); ++I)
+    {
+        const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(I);
+        if (!IsParentActive(Parent, Flags, Tracker)) continue;
+        FImpl::FSenderParent& State = Impl->Senders[I];
+        void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Obj);
+        Payload.Reset();
+        TSharedPtr<INetDeltaBaseState> NewState;
+
+        if (Parent.bIsDeltaStruct)
+        {
+            const UScriptStruct* Struct = CastField<FStructProperty>(Parent.Property)->Struct;
+            FNetDeltaSerializeInfo Parms;
+            Parms.Writer = &Payload;
+            Parms.OldState = Flags.bForceInitialDirty ? nullptr : State.BaseState.get();
+            Parms.NewState = &NewState;
+            Parms.Map = Map;
+            Parms.Object = Obj;
+            Parms.Struct = Struct;
+            Parms.Data = Value;
+            const bool bWrote = Struct->GetCppStructOps()->NetDeltaSerialize(Parms, Value);
+            if (Payload.IsError())
+            {
+                UE_LOG(LogNet, Warning, "FObjectReplicator::ReplicateProperties: %s.%s could not be written",
+                       *Obj->GetName(), *Parent.Property->GetName());
+                continue;
+            }
+            if (!bWrote)
+            {
+                // Nothing to send; a new state still tells what the connection has.
+                if (NewState) State.BaseState = NewState;
+                continue;
+            }
+        }
+        else
+        {
+            if (!Flags.bForceInitialDirty && Parent.Property->IdenticalComplete(Value, State.Shadow->Get())) continue;
+            if (!UE::Net::NetSerializeProperty(Payload, Parent.Property, Value, Map))
+            {
+                UE_LOG(LogNet, Warning, "FObjectReplicator::ReplicateProperties: %s.%s could not be written",
+                       *Obj->GetName(), *Parent.Property->GetName());
+                continue;
+            }
+        }
+
+        const int32 Handle = I + 1;
+        Writer.WriteIntPacked(static_cast<uint32>(Handle - PreviousHandle));
+        Writer.WriteIntPacked64(static_cast<uint64>(Payload.GetNumBits()));
+        Writer.WriteBitsFrom(Payload.GetData(), Payload.GetNumBits());
+        PreviousHandle = Handle;
+        Pending.Add(FPending{I, NewState});
+    }
+
+    if (Pending.IsEmpty()) return false;
+    Writer.WriteIntPacked(0);
+    if (Writer.IsError()) return false;
+
+    for (const FPending& Sent : Pending)
+    {
+        const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(Sent.ParentIndex);
+        FImpl::FSenderParent& State = Impl->Senders[Sent.ParentIndex];
+        if (Parent.bIsDeltaStruct) State.BaseState = Sent.NewState;
+        else Parent.Property->CopyCompleteValue(State.Shadow->Get(), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+    }
+    Impl->LastWrittenBits = Writer.GetNumBits() - StartBits;
+    Impl->LastWrittenCount = Pending.Num();
+    return true;
+}
+
+bool FObjectReplicator::ReceivedBunch(FBitReader& Reader, UPackageMap* Map, bool& bOutHasUnmapped)
+{
+    bOutHasUnmapped = false;
+    UObject* Obj = Impl->Object.Get();
+    if (!Obj || Impl->bSender || !Impl->Layout) return false;
+    Impl->LastMap = Map;
+    const FRepLayout& Layout = *Impl->Layout;
+
+    auto Fail = [&](const TCHAR* What, int32 Handle)
+    {
+        Reader.SetError();
+        if (Map) Map->ResetTrackedUnmappedGUIDs();
+        UE_LOG(LogNet, Warning, "FObjectReplicator::ReceivedBunch: malformed property update for %s (%s, handle %d); dropped",
+               *Obj->GetName(), What, Handle);
+        return false;
+    };
+
+    // The frames of the update: every handle and its payload, checked before anything is read.
+    struct FFrame
+    {
+        int32 ParentIndex = 0;
+        TArray<uint8> Bits;
+        int64 NumBits = 0;
+    };
+    TArray<FFrame> Frames;
+    int32 Handle = 0;
+    for (;;)
+    {
+        const uint32 Delta = Reader.ReadIntPacked();
+        if (Reader.IsError()) return Fail(TEXT("truncated"), Handle);
+        if (Delta == 0) break;
+        if (Delta > static_cast<uint32>(Layout.GetNumHandles() - Handle)) return Fail(TEXT("unknown handle"), Handle);
+        Handle += static_cast<int32>(Delta);
+        const uint64 NumBits = Reader.ReadIntPacked64();
+        if (Reader.IsError() || NumBits > static_cast<uint64>(Reader.GetBitsLeft())) return Fail(TEXT("payload past the end"), Handle);
+        FFrame& Frame = Frames.AddDefaulted_GetRef();
+        Frame.ParentIndex = Handle - 1;
+        Frame.NumBits = static_cast<int64>(NumBits);
+        Frame.Bits.AddZeroed(static_cast<int32>((NumBits + 7) >> 3));
+        Reader.ReadBitsTo(Frame.Bits.GetData(), Frame.NumBits);
+        if (Reader.IsError()) return Fail(TEXT("truncated"), Handle);
+    }
+
+    // Plain properties are read into copies first, so a malformed update changes none of them.
+    struct FStaged
+    {
+        int32 FrameIndex = 0;
+        std::unique_ptr<FPropertyValue> Value;
+        int32 NumUnmapped = 0;
+    };
+    TArray<FStaged> Staged;
+    for (int32 F = 0; F < Frames.Num(); ++F)
+    {
+        const FFrame& Frame = Frames[F];
+        const FRepLayout::FRepParent& Parent = Layout.GetParent(Frame.ParentIndex);
+        if (Parent.bIsDeltaStruct) continue;
+        FStaged& Item = Staged.AddDefaulted_GetRef();
+        Item.FrameIndex = F;
+        Item.Value = std::make_unique<FPropertyValue>(Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+        FBitReader Sub(Frame.Bits.GetData(), Frame.NumBits);
+        if (Map) Map->ResetTrackedUnmappedGUIDs();
+        if (!UE::Net::NetSerializeProperty(Sub, Parent.Property, Item.Value->Get(), Map) || Sub.GetPosBits() != Sub.GetNumBits())
+        {
+            return Fail(*Parent.Property->GetName(), Frame.ParentIndex + 1);
+        }
+        Item.NumUnmapped = Map ? Map->GetTrackedUnmappedGUIDs().Num() : 0;
+    }
+    if (Map) Map->ResetTrackedUnmappedGUIDs();
+
+    // Delta structs (fast array lists) apply in place as they read.
+    for (const FFrame& Frame : Frames)
+    {
+        const FRepLayout::FRepParent& Parent = Layout.GetParent(Frame.ParentIndex);
+        if (!Parent.bIsDeltaStruct) continue;
+        void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Obj);
+        std::unique_ptr<FPropertyValue> Before;
+        if (Parent.RepNotifyFunction && Parent.bNotifyTakesOldValue && !Impl->Receivers[Frame.ParentIndex].bNotifyPending)
+        {
+            Before = std::make_unique<FPropertyValue>(Parent.Property, Value);
+        }
+        const UScriptStruct* Struct = CastField<FStructProperty>(Parent.Property)->Struct;
+        FBitReader Sub(Frame.Bits.GetData(), Frame.NumBits);
+        FNetDeltaSerializeInfo Parms;
+        Parms.Reader = &Sub;
+        Parms.Map = Map;
+        Parms.Object = Obj;
+        Parms.Struct = Struct;
+        Parms.Data = Value;
+        const bool bRead = Struct->GetCppStructOps()->NetDeltaSerialize(Parms, Value);
+        if (Map) Map->ResetTrackedUnmappedGUIDs();
+        if (Sub.IsError() || Sub.GetPosBits() != Sub.GetNumBits()) return Fail(*Parent.Property->GetName(), Frame.ParentIndex + 1);
+        Impl->Receivers[Frame.ParentIndex].bDeltaHasUnmapped = Parms.bOutHasMoreUnmapped;
+        if (bRead) Impl->QueueNotify(Frame.ParentIndex, Before ? Before->Get() : nullptr);
+    }
+
+    for (const FStaged& Item : Staged)
+    {
+        const FFrame& Frame = Frames[Item.FrameIndex];
+        FImpl::FReceiverParent& State = Impl->Receivers[Frame.ParentIndex];
+        State.NumUnmapped = Item.NumUnmapped;
+        if (Item.NumUnmapped > 0)
+        {
+            State.UnmappedPayload = Frame.Bits;
+            State.UnmappedBits = Frame.NumBits;
+        }
+        else
+        {
+            State.UnmappedPayload.Empty();
+            State.UnmappedBits = 0;
+        }
+        Impl->Apply(Obj, Frame.ParentIndex, *Item.Value);
+    }
+    bOutHasUnmapped = HasUnmappedObjects();
+    return true;
+}
+
+void FObjectReplicator::CallRepNotifies()
+{
+    UObject* Obj = Impl->Object.Get();
+    TArray<int32> Order = std::move(Impl->NotifyOrder);
+    Impl->NotifyOrder.Reset();
+    for (const int32 ParentIndex : Order)
+    {
+        FImpl::FReceiverParent& State = Impl->Receivers[ParentIndex];
+        State.bNotifyPending = false;
+        std::unique_ptr<FPropertyValue> OldValue = std::move(State.OldValue);
+        const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
+        UFunction* Function = Parent.RepNotifyFunction;
+        if (!Obj || !Function) continue;
+        ::TW::Reflection::FParamBuffer Buffer(Function);
+        if (Parent.bNotifyTakesOldValue && OldValue)
+        {
+            for (TFieldIterator<FProperty> It(Function); It; ++It)
+            {
+                if (!It->HasAnyPropertyFlags(CPF_Parm) || It->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
+                It->CopyCompleteValue(It->ContainerPtrToValuePtr<void>(Buffer.Get()), OldValue->Get());
+                break;
+            }
+        }
+        Obj->ProcessEvent(Function, Buffer.Get());
+        // A callback may have destroyed the object.
+        Obj = Impl->Object.Get();
+    }
+}
+
+bool FObjectReplicator::HasPendingRepNotifies() const
+{
+    return !Impl->NotifyOrder.IsEmpty();
+}
+
+void FObjectReplicator::UpdateUnmappedObjects(bool& bOutSomeObjectsWereMapped)
+{
+    bOutSomeObjectsWereMapped = false;
+    UObject* Obj = Impl->Object.Get();
+    UPackageMap* Map = Impl->LastMap.Get();
+    if (!Obj || !Map || Impl->bSender || !Impl->Layout) return;
+
+    for (int32 I = 0; I < Impl->Receivers.Num(); ++I)
+    {
+        FImpl::FReceiverParent& State = Impl->Receivers[I];
+        const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(I);
+        if (State.NumUnmapped > 0)
+        {
+            FPropertyValue Value(Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+            FBitReader Sub(State.UnmappedPayload.GetData(), State.UnmappedBits);
+            Map->ResetTrackedUnmappedGUIDs();
+            if (!UE::Net::NetSerializeProperty(Sub, Parent.Property, Value.Get(), Map))
+            {
+                State.NumUnmapped = 0;
+                State.UnmappedPayload.Empty();
+                continue;
+            }
+            const int32 StillUnmapped = Map->GetTrackedUnmappedGUIDs().Num();
+            if (StillUnmapped < State.NumUnmapped)
+            {
+                bOutSomeObjectsWereMapped = true;
+                Impl->Apply(Obj, I, Value);
+            }
+            State.NumUnmapped = StillUnmapped;
+            if (StillUnmapped == 0)
+            {
+                State.UnmappedPayload.Empty();
+                State.UnmappedBits = 0;
+            }
+        }
+        else if (State.bDeltaHasUnmapped && Parent.bIsDeltaStruct)
+        {
+            void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Obj);
+            const UScriptStruct* Struct = CastField<FStructProperty>(Parent.Property)->Struct;
+            std::unique_ptr<FPropertyValue> Before;
+            if (Parent.RepNotifyFunction && Parent.bNotifyTakesOldValue && !State.bNotifyPending)
+            {
+                Before = std::make_unique<FPropertyValue>(Parent.Property, Value);
+            }
+            FNetDeltaSerializeInfo Parms;
+            Parms.bUpdateUnmappedObjects = true;
+            Parms.Map = Map;
+            Parms.Object = Obj;
+            Parms.Struct = Struct;
+            Parms.Data = Value;
+            Struct->GetCppStructOps()->NetDeltaSerialize(Parms, Value);
+            State.bDeltaHasUnmapped = Parms.bOutHasMoreUnmapped;
+            if (Parms.bOutSomeObjectsWereMapped)
+            {
+                bOutSomeObjectsWereMapped = true;
+                Impl->QueueNotify(I, Before ? Before->Get() : nullptr);
+            }
+        }
+    }
+    Map->ResetTrackedUnmappedGUIDs();
+    if (bOutSomeObjectsWereMapped) CallRepNotifies();
+}
+
+bool FObjectReplicator::HasUnmappedObjects() const
+{
+    for (const FImpl::FReceiverParent& State : Impl->Receivers)
+    {
+        if (State.NumUnmapped > 0 || State.bDeltaHasUnmapped) return true;
+    }
+    return false;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Net/NetSerialization.h"
+#include "Net/RepLayout.h"
+
+#include <memory>
+
+class UPackageMap;
+
+// Replicates the properties of one object. The sender keeps one per object per connection, holding
+// what that connection was last sent; the receiver keeps one per object.
+//
+// Sender:   Replicator.InitWithObject(Object, true);
+//           if (Replicator.ReplicateProperties(Writer, Flags, Map, &Tracker)) { send Writer's bits }
+// Receiver: Replicator.InitWithObject(Object, false);
+//           if (!Replicator.ReceivedBunch(Reader, Map, bHasUnmapped)) { log and drop }
+//           Replicator.CallRepNotifies();
+//           ... later, when new objects have arrived: Replicator.UpdateUnmappedObjects(bMapped);
+//
+// Wire form of one update: for each changed property in handle order, the handle's distance from
+// the previous one (packed, never 0), the payload's length in bits (packed) and the payload; then 0.
+// Nothing at all is written when nothing changed.
+class FObjectReplicator
+{
+public:
+    FObjectReplicator();
+    ~FObjectReplicator();
+    FObjectReplicator(const FObjectReplicator&) = delete;
+    FObjectReplicator& operator=(const FObjectReplicator&) = delete;
+
+    // The sender's state starts from the class defaults, so the first send carries what differs from
+    // them; the receiver's object is expected to start from the same defaults.
+    void InitWithObject(UObject* Object, bool bSender);
+    void CleanUp();
+
+    UObject* GetObject() const;
+    const FRepLayout* GetRepLayout() const;
+    bool IsSender() const;
+
+    // Sender. Writes the properties whose value differs from this connection's last sent value and
+    // whose condition is active under Flags (and the tracker's switches, when given); fast array
+    // lists write their own delta against this connection's state. Returns whether anything was
+    // written. When the writer ends in error nothing counts as sent.
+    bool ReplicateProperties(FBitWriter& Writer, const FReplicationFlags& Flags, UPackageMap* Map,
+                             FRepChangedPropertyTracker* Tracker = nullptr);
+    // The bits the last ReplicateProperties wrote (0 when it wrote nothing).
+    int64 GetLastWrittenBits() const;
+    // The number of properties the last ReplicateProperties wrote.
+    int32 GetLastWrittenPropertyCount() const;
+
+    // Receiver. Applies one update. Returns false, changing nothing, when the update is malformed
+    // (then the caller logs and drops it); fast array lists apply in place as they are read, so a
+    // malformed update may have applied the lists before the fault. bOutHasUnmapped tells that some
+    // object references could not be resolved yet.
+    bool ReceivedBunch(FBitReader& Reader, UPackageMap* Map, bool& bOutHasUnmapped);
+    // Calls, once per property changed since the last call, the property's replication callback:
+    // when the received value differs from the value before (always for REPNOTIFY_Always), with
+    // the value before when the callback takes a parameter.
+    void CallRepNotifies();
+    bool HasPendingRepNotifies() const;
+
+    // Reads the updates that held unresolved references again, through the package map of the last
+    // receive, and runs the callbacks of the properties whose value changed by it.
+    void UpdateUnmappedObjects(bool& bOutSomeObjectsWereMapped);
+    bool HasUnmappedObjects() const;
+
+private:
+    struct FImpl;
+    std::unique_ptr<FImpl> Impl;
+};

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Templates/SharedPointer.h"
+#include "UObject/Class.h"
+#include "UObject/CoreNetTypes.h"
+#include "UObject/UnrealType.h"
+
+// What the net driver knows about one send of one object to one connection.
+struct FReplicationFlags
+{
+    // The receiving connection owns the object's actor.
+    uint32 bNetOwner : 1 = 0;
+    // The first send of this object on this connection.
+    uint32 bNetInitial : 1 = 0;
+    // The remote copy is a simulated proxy.
+    uint32 bNetSimulated : 1 = 0;
+    // The actor replicates physics movement.
+    uint32 bRepPhysics : 1 = 0;
+    // Recording a replay.
+    uint32 bReplay : 1 = 0;
+    // Recording a replay on a client.
+    uint32 bClientReplay : 1 = 0;
+    // Remote calls are not sent.
+    uint32 bIgnoreRPCs : 1 = 0;
+    // The driver does not swap roles on the way out.
+    uint32 bSkipRoleSwap : 1 = 0;
+    // Only the roles are sent.
+    uint32 bRolesOnly : 1 = 0;
+    // Every property counts as changed (a full resend).
+    uint32 bForceInitialDirty : 1 = 0;
+    // A sub-object of an actor.
+    uint32 bIsSubObject : 1 = 0;
+};
+
+// Whether a property with this condition is sent under these flags (COND_Custom and COND_Dynamic
+// are decided by the changed-property tracker; here COND_Custom counts as active and COND_Dynamic
+// as COND_None).
+bool IsLifetimeConditionActive(ELifetimeCondition Condition, const FReplicationFlags& Flags);
+
+// The run-time switches of one replicated object's properties, shared by all its connections.
+class IRepChangedPropertyTracker
+{
+public:
+    virtual ~IRepChangedPropertyTracker() = default;
+    // Turns a property's sending off (or back on) for every connection; COND_Custom properties are
+    // on until switched off.
+    virtual void SetCustomIsActiveOverride(UObject* OwningObject, uint16 RepIndex, bool bIsActive) = 0;
+    // The condition of a COND_Dynamic property (COND_None until set).
+    virtual void SetDynamicCondition(const UObject* OwningObject, uint16 RepIndex, ELifetimeCondition Condition) = 0;
+};
+
+class FRepChangedPropertyTracker : public IRepChangedPropertyTracker
+{
+public:
+    FRepChangedPropertyTracker() = default;
+
+    void SetCustomIsActiveOverride(UObject* OwningObject, uint16 RepIndex, bool bIsActive) override;
+    void SetDynamicCondition(const UObject* OwningObject, uint16 RepIndex, ELifetimeCondition Condition) override;
+
+    bool IsParentActive(uint16 RepIndex) const;
+    // COND_None when never set.
+    ELifetimeCondition GetDynamicCondition(uint16 RepIndex) const;
+
+private:
+    struct FState
+    {
+        bool bActive = true;
+        ELifetimeCondition DynamicCondition = COND_None;
+    };
+    TArray<FState> States;
+    FState& GetState(uint16 RepIndex);
+};
+
+// The replicated properties of a class, parents' first, each in declaration order. Handle N (from
+// 1) is the property whose RepIndex is N - 1.
+class FRepLayout
+{
+public:
+    struct FRepParent
+    {
+        FProperty* Property = nullptr;
+        uint16 RepIndex = 0;
+        ELifetimeCondition Condition = COND_None;
+        ELifetimeRepNotifyCondition RepNotifyCondition = REPNOTIFY_OnChanged;
+        // The class's function named by the property's RepNotifyFunc (null when none).
+        UFunction* RepNotifyFunction = nullptr;
+        // The notify takes the value before the change.
+        bool bNotifyTakesOldValue = false;
+        // A struct with its own delta form (a fast array list).
+        bool bIsDeltaStruct = false;
+    };
+
+    // The layout of a class, built on first use and kept (game thread).
+    static TSharedPtr<const FRepLayout> Get(const UClass* Class);
+    // The RepIndex of a replicated property of the class or its parents; INDEX_NONE when none.
+    static int32 FindRepIndex(const UClass* Class, FName PropertyName);
+
+    const UClass* GetOwnerClass() const { return Owner; }
+    int32 GetNumParents() const { return Parents.Num(); }
+    const FRepParent& GetParent(int32 Index) const { return Parents[Index]; }
+    const TArray<FRepParent>& GetParents() const { return Parents; }
+    int32 GetNumHandles() const { return Parents.Num(); }
+
+    explicit FRepLayout(const UClass* InClass);
+
+private:
+    const UClass* Owner = nullptr;
+    TArray<FRepParent> Parents;
+};
+
+// Inside PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) of the object:
+//   DOREPLIFETIME_ACTIVE_OVERRIDE(AMyActor, Secret, bShowSecret);
+#define DOREPLIFETIME_ACTIVE_OVERRIDE(c, v, active) \
+    { \
+        static const int32 TW_RepIndex_##v = FRepLayout::FindRepIndex(c::StaticClass(), FName(TEXT(#v))); \
+        if (TW_RepIndex_##v != INDEX_NONE) \
+            ChangedPropertyTracker.SetCustomIsActiveOverride(this, static_cast<uint16>(TW_RepIndex_##v), (active)); \
+    }
+
+// Sets the run-time condition of a COND_Dynamic property on the tracker of the object.
+#define DOREPDYNAMICCONDITION_INITCONDITION_FAST(c, v, cond) \
+    { \
+        static const int32 TW_RepIndex_##v = FRepLayout::FindRepIndex(c::StaticClass(), FName(TEXT(#v))); \
+        if (TW_RepIndex_##v != INDEX_NONE) \
+            ChangedPropertyTracker.SetDynamicCondition(this, static_cast<uint16>(TW_RepIndex_##v), (cond)); \
+    }
