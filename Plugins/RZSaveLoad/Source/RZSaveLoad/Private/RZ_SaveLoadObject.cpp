@@ -1,0 +1,465 @@
+#include "RZ_SaveLoadObject.h"
+
+#include "Components/ActorComponent.h"
+#include "Components/SceneComponent.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "HAL/FileManager.h"
+#include "Logging/StructuredLog.h"
+#include "Misc/FileHelper.h"
+#include "Policies/CondensedJsonPrintPolicy.h"
+#include "RZSaveLoadLog.h"
+#include "RZ_JsonUtilities.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveLoadFieldNames.h"
+#include "RZ_SaveLoadHandler.h"
+#include "RZ_SaveSettings.h"
+#include "RZ_SaveSubsystem.h"
+#include "RZ_SaveUtilities.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_STRUCT(FRZ_OperationResult)
+    .Property("bSuccess", &FRZ_OperationResult::bSuccess, CPF_BlueprintVisible)
+    .Property("Error", &FRZ_OperationResult::Error, CPF_BlueprintVisible);
+
+IMPLEMENT_CLASS(URZ_SaveLoadObject)
+    .Property("SaveSubsystem", &ThisClass::SaveSubsystem, CPF_Transient)
+    .Property("SaveSettings", &ThisClass::SaveSettings, CPF_Transient)
+    .Property("ParentSaveLoadObject", &ThisClass::ParentSaveLoadObject, CPF_Transient)
+    .Property("SaveLoadHandlers", &ThisClass::SaveLoadHandlers, CPF_Transient)
+    .Property("LevelToSerialize", &ThisClass::LevelToSerialize, CPF_Transient)
+    .Function("ReportFailure", &ThisClass::ReportFailure, FUNC_BlueprintCallable, {{TEXT("Reason")}})
+    .Function("HasSerializedData", &ThisClass::HasSerializedData, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("ExistsOnDisk", &ThisClass::ExistsOnDisk, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("DoesSaveFileExistOnDisk", &ThisClass::DoesSaveFileExistOnDisk, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetSaveFileName", &ThisClass::GetSaveFileName, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetSaveFileNameWithExtension", &ThisClass::GetSaveFileNameWithExtension, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetFolderName", &ThisClass::GetFolderName, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetSaveFolderPath", &ThisClass::GetSaveFolderPath, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetSaveFilePath", &ThisClass::GetSaveFilePath, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetParentSaveLoadObject", &ThisClass::GetParentSaveLoadObject, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("SetFolderName", &ThisClass::SetFolderName, FUNC_BlueprintCallable, {{TEXT("InFolderName")}})
+    .Function("SetLevel", &ThisClass::SetLevel, FUNC_BlueprintCallable, {{TEXT("InLevel")}})
+    .Function("SetParentSaveLoadObject", &ThisClass::SetParentSaveLoadObject, FUNC_BlueprintCallable, {{TEXT("ParentSlot")}})
+    .Function("SetWorldContext", &ThisClass::SetWorldContext, FUNC_BlueprintCallable, {{TEXT("WorldContextObject")}});
+
+namespace
+{
+bool IsValidObject(const UObject* Object)
+{
+    return Object && !Object->IsGarbage();
+}
+
+const FString& SaveSystemVersionName()
+{
+    static const FString Name(TEXT("SaveSystemVersion"));
+    return Name;
+}
+}
+
+FRZ_OperationResult FRZ_OperationResult::Failure(const FString& Reason)
+{
+    FRZ_OperationResult Result;
+    Result.bSuccess = false;
+    Result.Error = Reason.IsEmpty() ? FString(TEXT("Save operation failed.")) : Reason;
+    return Result;
+}
+
+URZ_SaveLoadObject::URZ_SaveLoadObject() = default;
+URZ_SaveLoadObject::~URZ_SaveLoadObject() = default;
+
+void URZ_SaveLoadObject::Initialize(UObject* WorldContextObject, const FString& SlotName, URZ_SaveLoadObject* InParentSaveLoadObject,
+                                    const FString& InFolderName)
+{
+    SaveSettings = GetMutableDefault<URZ_SaveSettings>();
+    SaveSubsystem = URZ_SaveSubsystem::Get();
+    SaveFileName = SlotName;
+    ParentSaveLoadObject = InParentSaveLoadObject;
+    SerializedData = MakeShared<FJsonObject>();
+    SetWorldContext(WorldContextObject);
+    // Without a world there is no persistent level to take; the level stays unset.
+    if (WorldContext.IsValid())
+    {
+        if (UWorld* World = GetWorld())
+        {
+            LevelToSerialize = World->PersistentLevel.Get();
+        }
+    }
+    FolderName = InFolderName.IsEmpty() ? SlotName : InFolderName;
+}
+
+void URZ_SaveLoadObject::SetWorldContext(UObject* WorldContextObject)
+{
+    if (!IsValidObject(WorldContextObject))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "SetWorldContext called with an invalid WorldContextObject.");
+        return;
+    }
+    UWorld* World = WorldContextObject->GetWorld();
+    if (!IsValidObject(World))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "SetWorldContext: The provided WorldContextObject does not have a valid world.");
+        return;
+    }
+    UGameInstance* GameInstance = World->GetGameInstance();
+    if (IsValidObject(GameInstance))
+    {
+        WorldContext = GameInstance;
+    }
+    else
+    {
+        WorldContext = WorldContextObject;
+    }
+}
+
+UWorld* URZ_SaveLoadObject::GetWorld() const
+{
+    if (UObject* Context = WorldContext.Get())
+    {
+        return Context->GetWorld();
+    }
+    if (!HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject))
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("%s (%s) has no valid world context; it has no world."), *GetName(), *SaveFileName);
+    }
+    return nullptr;
+}
+
+void URZ_SaveLoadObject::SetLevel(ULevel* InLevel)
+{
+    LevelToSerialize = InLevel;
+}
+
+int32 URZ_SaveLoadObject::GetSavedObjectKinds() const
+{
+    return static_cast<int32>(ERZ_ObjectFlag::SaveAll);
+}
+
+void URZ_SaveLoadObject::WriteHeaderData()
+{
+    if (!SerializedData)
+    {
+        return;
+    }
+    TSharedPtr<FJsonObject> Header = MakeShared<FJsonObject>();
+    SerializedData->SetObjectField(SaveFileName, Header);
+    FRZ_JsonUtilities::SaveStructToJson(GetClass(), this, Header, this, CPF_SaveGame);
+}
+
+void URZ_SaveLoadObject::BuildSaveDocument()
+{
+    OperationResult = FRZ_OperationResult::Success();
+    SerializedData = MakeShared<FJsonObject>();
+    StructLayoutManager.BeginSave();
+    SaveData();
+    WriteHeaderData();
+    StructLayoutManager.WriteToJson(SerializedData);
+    const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
+    const int32 Version = Settings ? Settings->GetCurrentSaveVersion().Version : -1;
+    SerializedData->SetNumberField(SaveSystemVersionName(), static_cast<double>(Version));
+}
+
+TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TSharedPtr<FJsonObject> Document)
+{
+    if (!Document || !IsValidObject(Object))
+    {
+        return nullptr;
+    }
+    const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
+    if (!Settings || !Settings->CanSaveObject(Object) || !IsObjectInScope(Object))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Verbose, "SaveObjectToJson: Object of class {0} cannot be saved.", Object->GetClass()->GetName());
+        return nullptr;
+    }
+    URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
+    if (!Subsystem)
+    {
+        ReportFailure(TEXT("SaveObjectToJson: no save subsystem."));
+        return nullptr;
+    }
+    const FString GuidText = RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Object));
+    const TSharedPtr<FJsonObject>* Existing = nullptr;
+    if (Document->TryGetObjectField(GuidText, Existing) && Existing && *Existing)
+    {
+        return *Existing;
+    }
+
+    URZ_SaveLoadHandler* Handler = GetHandlerForObject(Object);
+    if (IsValidObject(Handler) && !Handler->CanSave(Object))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Verbose, "SaveObjectToJson: Handler prevented saving object of class {0}.", Object->GetClass()->GetName());
+        return nullptr;
+    }
+
+    const ERZ_ObjectFlag Kind = RZ_SaveUtilities::GetObjectType(Object);
+    const int32 SavedKinds = GetSavedObjectKinds();
+    if (SavedKinds != static_cast<int32>(ERZ_ObjectFlag::SaveAll) && !RZ_HasAnyObjectFlag(SavedKinds, Kind))
+    {
+        return nullptr;
+    }
+
+    // The record goes into the document before its members are filled, so that objects it brings in
+    // follow it and a reference back to it finds it.
+    TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+    Document->SetObjectField(GuidText, Record);
+    Record->SetNumberField(RZ_SaveLoadFieldNames::Type, static_cast<double>(static_cast<int32>(Kind)));
+    Record->SetStringField(RZ_SaveLoadFieldNames::Path, Object->GetClass()->GetPathName());
+    Record->SetStringField(RZ_SaveLoadFieldNames::Outer, RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Object->GetOuter())));
+
+    if (IsValidObject(Handler))
+    {
+        Handler->PrepareSave(Object, Record);
+    }
+
+    if (AActor* Actor = Cast<AActor>(Object))
+    {
+        SaveActorMembers(Actor, Record, Document);
+    }
+    else
+    {
+        if (Object->IsA<UActorComponent>())
+        {
+            Record->SetStringField(RZ_SaveLoadFieldNames::Name, Object->GetName());
+        }
+        else if (Object->IsSupportedForNetworking())
+        {
+            Record->SetBoolField(RZ_SaveLoadFieldNames::ReplicatedObject, true);
+        }
+        FRZ_JsonUtilities::SaveStructToJson(Object->GetClass(), Object, Record, this, CPF_SaveGame);
+    }
+
+    if (IsValidObject(Handler))
+    {
+        Handler->OnSaved(Object, Record);
+    }
+    return Record;
+}
+
+void URZ_SaveLoadObject::SaveActorMembers(AActor* Actor, const TSharedPtr<FJsonObject>& Record, const TSharedPtr<FJsonObject>& Document)
+{
+    if (USceneComponent* Root = Actor->GetRootComponent())
+    {
+        if (Root->IsGarbage())
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "RZ_SaveUtilities::SaveTransform: Component is not valid");
+        }
+        else
+        {
+            Record->SetStringField(RZ_SaveLoadFieldNames::Transform,
+                                   RZ_SaveUtilities::TransformToSaveText(Root->GetRelativeLocation(), Root->GetRelativeRotation(),
+                                                                         Root->GetRelativeScale3D()));
+        }
+    }
+
+    AActor* Owner = Actor->GetOwner();
+    const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
+    if (IsValidObject(Owner) && !Owner->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject | RF_Transient) && Settings &&
+        Settings->CanSaveObject(Owner))
+    {
+        URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
+        Record->SetStringField(RZ_SaveLoadFieldNames::Owner, RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Owner)));
+    }
+
+    if (Actor->IsNetStartupActor())
+    {
+        Record->SetStringField(RZ_SaveLoadFieldNames::Name, Actor->GetName());
+    }
+
+    if (RZ_HasAnyObjectFlag(static_cast<int32>(ERZ_ObjectFlag::Singleton), RZ_SaveUtilities::GetObjectType(Actor)))
+    {
+        Record->SetBoolField(RZ_SaveLoadFieldNames::Singleton, true);
+    }
+
+    TArray<TSharedPtr<FJsonValue>> ComponentGuids;
+    // A copy: saving a component may not change the actor's set, but the walk must not depend on it.
+    const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
+    for (UActorComponent* Component : Components)
+    {
+        if (!Component)
+        {
+            continue;
+        }
+        if (SaveObjectToJson(Component, Document))
+        {
+            URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
+            ComponentGuids.Add(MakeShared<FJsonValueString>(RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Component))));
+        }
+        else
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Verbose, "Skipped to save component of class {0}", Component->GetClass()->GetName());
+        }
+    }
+    if (!ComponentGuids.IsEmpty())
+    {
+        Record->SetArrayField(RZ_SaveLoadFieldNames::Components, ComponentGuids);
+    }
+
+    FRZ_JsonUtilities::SaveStructToJson(Actor->GetClass(), Actor, Record, this, CPF_SaveGame);
+}
+
+URZ_SaveLoadHandler* URZ_SaveLoadObject::GetHandlerForObject(const UObject* Object)
+{
+    if (!IsValidObject(Object))
+    {
+        return nullptr;
+    }
+    UClass* ObjectClass = Object->GetClass();
+    for (const auto& Pair : SaveLoadHandlers)
+    {
+        if (Pair.Key && ObjectClass->IsChildOf(Pair.Key) && IsValidObject(Pair.Value))
+        {
+            return Pair.Value;
+        }
+    }
+    const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
+    URZ_SaveLoadHandler* Handler = Settings ? Settings->GetSaveLoadHandler(this, Object) : nullptr;
+    if (Handler)
+    {
+        SaveLoadHandlers.Add(ObjectClass, Handler);
+    }
+    return Handler;
+}
+
+void URZ_SaveLoadObject::ReportFailure(const FString& Reason)
+{
+    const FRZ_OperationResult Failure = FRZ_OperationResult::Failure(Reason);
+    // A parent chain is a tree walked upwards; a cycle set up by mistake stops at its first repeat.
+    TSet<const URZ_SaveLoadObject*> Visited;
+    for (URZ_SaveLoadObject* Current = this; IsValidObject(Current) && !Visited.Contains(Current); Current = Current->ParentSaveLoadObject)
+    {
+        Visited.Add(Current);
+        if (Current->OperationResult.bSuccess)
+        {
+            Current->OperationResult = Failure;
+        }
+    }
+}
+
+UObject* URZ_SaveLoadObject::FindSavedObject(const FGuid& Guid) const
+{
+    URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
+    return Subsystem && Guid.IsValid() ? Subsystem->GetObjectByGuid(Guid) : nullptr;
+}
+
+UObject* URZ_SaveLoadObject::GuidToObject(const FGuid& Guid)
+{
+    if (!Guid.IsValid())
+    {
+        return nullptr;
+    }
+    UObject* Found = FindSavedObject(Guid);
+    return IsValidObject(Found) ? Found : nullptr;
+}
+
+bool URZ_SaveLoadObject::IsSavedObjectEntry(const FString& Name, const TSharedPtr<FJsonValue>& Value, FGuid& OutGuid) const
+{
+    OutGuid = FGuid();
+    if (Name.Equals(SaveFileName, ESearchCase::IgnoreCase) || Name.Equals(SaveSystemVersionName(), ESearchCase::IgnoreCase) ||
+        Name.Equals(RZ_SaveLoadFieldNames::StructLayouts, ESearchCase::IgnoreCase))
+    {
+        return false;
+    }
+    FGuid Parsed;
+    if (FGuid::Parse(Name, Parsed) && Parsed.IsValid() && Value && Value->Type == EJson::Object && Value->AsObject())
+    {
+        OutGuid = Parsed;
+        return true;
+    }
+    UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Skipping malformed saved object '%s' in %s; expected a valid GUID and JSON object."), *Name,
+           *GetSaveFilePath());
+    return false;
+}
+
+TArray<FRZ_SavedObjectEntry> URZ_SaveLoadObject::GetSavedObjectEntries() const
+{
+    TArray<FRZ_SavedObjectEntry> Entries;
+    if (!SerializedData)
+    {
+        return Entries;
+    }
+    for (const FJsonObjectMember& Member : SerializedData->Values)
+    {
+        FGuid Guid;
+        if (IsSavedObjectEntry(Member.Key, Member.Value, Guid))
+        {
+            Entries.Add(FRZ_SavedObjectEntry{Guid, Member.Value->AsObject()});
+        }
+    }
+    return Entries;
+}
+
+TSharedPtr<FJsonObject> URZ_SaveLoadObject::FindSavedRecord(const FGuid& Guid) const
+{
+    if (!SerializedData || !Guid.IsValid())
+    {
+        return nullptr;
+    }
+    const TSharedPtr<FJsonObject>* Record = nullptr;
+    if (SerializedData->TryGetObjectField(RZ_SaveUtilities::GuidToSaveText(Guid), Record) && Record)
+    {
+        return *Record;
+    }
+    return nullptr;
+}
+
+bool URZ_SaveLoadObject::SerializeSaveDocument(const TSharedPtr<FJsonObject>& Document, FString& OutText)
+{
+    OutText.Reset();
+    if (!Document)
+    {
+        return false;
+    }
+    TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer =
+        TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&OutText);
+    return FJsonSerializer::Serialize(Document, Writer);
+}
+
+bool URZ_SaveLoadObject::WriteSaveDocumentFile(const FString& Text, const FString& FilePath)
+{
+    return FFileHelper::SaveStringToFile(Text, *FilePath, FFileHelper::EEncodingOptions::AutoDetect);
+}
+
+bool URZ_SaveLoadObject::HasSerializedData() const
+{
+    return SerializedData && SerializedData->Values.Num() > 0;
+}
+
+FString URZ_SaveLoadObject::GetSaveFolderPath() const
+{
+    TArray<FString> Parts;
+    TSet<const URZ_SaveLoadObject*> Visited;
+    Visited.Add(this);
+    for (const URZ_SaveLoadObject* Parent = ParentSaveLoadObject; IsValidObject(Parent) && !Visited.Contains(Parent);
+         Parent = Parent->ParentSaveLoadObject)
+    {
+        Visited.Add(Parent);
+        if (!Parent->FolderName.IsEmpty())
+        {
+            Parts.Insert(Parent->FolderName, 0);
+        }
+    }
+    if (!FolderName.IsEmpty())
+    {
+        Parts.Add(FolderName);
+    }
+    FString Path = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
+    for (const FString& Part : Parts)
+    {
+        Path = FPaths::Combine(Path, Part);
+    }
+    return Path;
+}
+
+FString URZ_SaveLoadObject::GetSaveFilePath() const
+{
+    return FPaths::Combine(GetSaveFolderPath(), GetSaveFileNameWithExtension());
+}
+
+bool URZ_SaveLoadObject::ExistsOnDisk() const
+{
+    return IFileManager::Get().FileExists(*GetSaveFilePath());
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Async/Future.h"
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
+#include "RZ_StructLayoutManager.h"
+#include "UObject/Object.h"
+#include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+class ULevel;
+class URZ_SaveLoadHandler;
+class URZ_SaveSettings;
+class URZ_SaveSubsystem;
+class UWorld;
+
+// The outcome of a save or load: success, or failure with the first error reported.
+struct FRZ_OperationResult
+{
+    DECLARE_STRUCT(FRZ_OperationResult)
+
+    bool bSuccess = true;
+    FString Error;
+
+    static FRZ_OperationResult Success() { return FRZ_OperationResult(); }
+    // A failure; an empty reason reads "Save operation failed.".
+    static FRZ_OperationResult Failure(const FString& Reason);
+};
+
+// One saved record of a document: the GUID it is filed under and its JSON object.
+struct FRZ_SavedObjectEntry
+{
+    FGuid Guid;
+    TSharedPtr<FJsonObject> Record;
+};
+
+// The unit of saving: one save-load object stands for one save file. It knows its slot name, its
+// folder and parent (files of children lie in their parents' folders), the world it saves, the
+// handlers of the classes it meets, the JSON document being written or read, and the outcome of its
+// current operation. Subclasses decide which objects belong to the file (SaveData / LoadData).
+//
+// The document: one record per saved object under its GUID text (records added depth first, each
+// object once), then the header record named after SaveFileName, then "StructLayouts", then
+// "SaveSystemVersion".
+class URZ_SaveLoadObject : public UObject
+{
+    DECLARE_CLASS(URZ_SaveLoadObject, UObject)
+
+public:
+    URZ_SaveLoadObject();
+    ~URZ_SaveLoadObject() override;
+
+    // Takes the settings and subsystem, the slot name, the parent, a fresh empty document, the world
+    // context and its persistent level; FolderName defaults to the slot name.
+    virtual void Initialize(UObject* WorldContextObject, const FString& SlotName, URZ_SaveLoadObject* InParentSaveLoadObject,
+                            const FString& InFolderName);
+    // Writes the header record: this object's own SaveGame properties under SaveFileName.
+    virtual void WriteHeaderData();
+    // The mask of ERZ_ObjectFlag kinds this object saves; 255 saves every kind.
+    virtual int32 GetSavedObjectKinds() const;
+    // Subclasses write their objects with SaveObjectToJson. Nothing in the base.
+    virtual void SaveData() {}
+    // Subclasses restore their objects. Nothing in the base.
+    virtual void LoadData() {}
+    // Checks a document after it was read. The base accepts it.
+    virtual bool ValidateLoadedData() { return true; }
+    // Whether an object belongs to this file; out-of-scope objects are referred to by
+    // "ExternalObjectGuid" and not written. True in the base.
+    virtual bool IsObjectInScope(const UObject* Object) const { return true; }
+
+    // The world of the world context; none (with a warning) when the context is gone.
+    UWorld* GetWorld() const override;
+
+    // Builds the document on the game thread: resets the outcome, starts a new document, lets the
+    // subclass write its objects, then the header record, the struct layouts and the save version.
+    // What Save hands to the background write.
+    void BuildSaveDocument();
+
+    // Adds Object's record to Document when the settings allow it, it is in scope, its handler does
+    // not veto it and its kind is saved; returns the record (the existing one when the object was
+    // written before), or null.
+    TSharedPtr<FJsonObject> SaveObjectToJson(UObject* Object, TSharedPtr<FJsonObject> Document);
+    // The handler serving Object's class: a cached one (a parent class's serves its subclasses) or a
+    // new one from the settings, remembered under the object's class. Null when there is none.
+    URZ_SaveLoadHandler* GetHandlerForObject(const UObject* Object);
+
+    // Marks this object and every ancestor failed; each keeps its first error.
+    void ReportFailure(const FString& Reason);
+
+    // The live object the registry holds for Guid, or null.
+    UObject* FindSavedObject(const FGuid& Guid) const;
+    // The object of Guid: the registry's live object. Null for the zero GUID and for GUIDs that name
+    // no live object (restoring a record on demand belongs to the load path).
+    UObject* GuidToObject(const FGuid& Guid);
+
+    // The top-level rule of the document: a member is a saved record when its name is not the header
+    // record, "SaveSystemVersion" or "StructLayouts" (case ignored; skipped silently), parses as a
+    // non-zero GUID and holds a JSON object. Anything else is skipped with a warning.
+    bool IsSavedObjectEntry(const FString& Name, const TSharedPtr<FJsonValue>& Value, FGuid& OutGuid) const;
+    // Every saved record of SerializedData in document order.
+    TArray<FRZ_SavedObjectEntry> GetSavedObjectEntries() const;
+    // The record filed under Guid (its 32-digit text), or null.
+    TSharedPtr<FJsonObject> FindSavedRecord(const FGuid& Guid) const;
+
+    // The compact JSON text of a document ("%.17g" numbers, no white space). False when the document
+    // cannot be written.
+    static bool SerializeSaveDocument(const TSharedPtr<FJsonObject>& Document, FString& OutText);
+    // Writes the text: one byte per character when all are 7-bit, otherwise UTF-16 LE after FF FE.
+    // The folder chain is created.
+    static bool WriteSaveDocumentFile(const FString& Text, const FString& FilePath);
+
+    // Status and paths.
+    bool HasSerializedData() const;
+    const FRZ_OperationResult& GetOperationResult() const { return OperationResult; }
+    FString GetSaveFileName() const { return SaveFileName; }
+    FString GetSaveFileNameWithExtension() const { return SaveFileName + TEXT(".json"); }
+    FString GetFolderName() const { return FolderName; }
+    // The save directory, then the parents' folders (outermost first), then this object's folder.
+    FString GetSaveFolderPath() const;
+    FString GetSaveFilePath() const;
+    bool ExistsOnDisk() const;
+    bool DoesSaveFileExistOnDisk() const { return ExistsOnDisk(); }
+    URZ_SaveLoadObject* GetParentSaveLoadObject() const { return ParentSaveLoadObject; }
+    void SetFolderName(const FString& InFolderName) { FolderName = InFolderName; }
+    void SetLevel(ULevel* InLevel);
+    void SetParentSaveLoadObject(URZ_SaveLoadObject* ParentSlot) { ParentSaveLoadObject = ParentSlot; }
+    // The game instance of the object's world when it has one, else the object itself; an invalid
+    // object or one without a world changes nothing (with a warning).
+    void SetWorldContext(UObject* WorldContextObject);
+
+    // Fields (reflected ones first, none saved).
+    TObjectPtr<URZ_SaveSubsystem> SaveSubsystem;
+    TObjectPtr<URZ_SaveSettings> SaveSettings;
+    TObjectPtr<URZ_SaveLoadObject> ParentSaveLoadObject;
+    TMap<UClass*, URZ_SaveLoadHandler*> SaveLoadHandlers;
+    TWeakObjectPtr<ULevel> LevelToSerialize;
+    FRZ_StructLayoutManager StructLayoutManager;
+    TSharedPtr<FJsonObject> SerializedData;
+    TSet<FGuid> RestoredGuids;
+    TWeakObjectPtr<UObject> WorldContext;
+    TFuture<FRZ_OperationResult> SaveResultFuture;
+    FRZ_OperationResult OperationResult;
+    bool bLoadCompleted = false;
+    FRZ_OperationResult LoadResult;
+    FString SaveFileName;
+    FString FolderName;
+
+private:
+    // The actor members of a record: transform, owner, name, singleton, components, data.
+    void SaveActorMembers(class AActor* Actor, const TSharedPtr<FJsonObject>& Record, const TSharedPtr<FJsonObject>& Document);
+};

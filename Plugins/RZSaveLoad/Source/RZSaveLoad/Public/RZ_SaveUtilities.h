@@ -1,0 +1,52 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
+#include "Math/Transform.h"
+#include "RZ_ObjectFlag.h"
+
+class UClass;
+class UObject;
+class USceneComponent;
+struct FRZ_SaveFileInfo;
+
+// Static helpers every save-load object uses. RZ_PropertyCompatibility.h adds IsCompatibleProperty
+// to this namespace.
+namespace RZ_SaveUtilities
+{
+// The object's kind: exactly one bit of ERZ_ObjectFlag (None for null).
+ERZ_ObjectFlag GetObjectType(const UObject* Object);
+
+// The class named by the record's "Path", loaded when it is not in memory; null (with a warning when
+// "Path" is missing) when there is none.
+UClass* LoadClass(const TSharedPtr<FJsonObject>& Record);
+// LoadClass, admitted only when the save settings allow the class and it is RequiredBase or derives
+// from it (null RequiredBase: any class). Anything that creates objects of classes named by a save
+// file goes through this. Null (with a warning naming the path) when the class is refused.
+UClass* LoadAdmittedClass(const TSharedPtr<FJsonObject>& Record, const UClass* RequiredBase);
+// The admission test alone, for a class found by other means (a path inside a property value).
+bool IsClassAdmitted(const UClass* Class, const UClass* RequiredBase);
+
+// The record's "Transform" parsed from the engine's text form, starting from the identity; the
+// identity (with a warning) when the member is missing.
+FTransform LoadTransform(const TSharedPtr<FJsonObject>& Record);
+// Applies the record's transform to the component as its relative transform when it is finite and
+// its rotation is a unit quaternion within 0.01; otherwise warns and leaves the component as it was.
+void LoadTransform(USceneComponent* Component, const TSharedPtr<FJsonObject>& Record);
+// Whether a saved transform may be applied: every component finite and the rotation a unit
+// quaternion within 0.01 (|1 - |q|^2| <= 0.01).
+bool IsAcceptableSavedTransform(const FTransform& Transform);
+// The text "Transform" holds: relative location, rotation (pitch, yaw, roll) and scale, six
+// decimals each.
+FString TransformToSaveText(const FVector& Location, const FRotator& Rotation, const FVector& Scale);
+
+// Appends one entry per "*.json" file lying directly in a sub-folder of BaseFolder (sub-folders in
+// the file system's order); Size is the total of every file below that sub-folder. With bSortByDate
+// all entries are ordered newest first. A missing base folder lists nothing.
+void GetSaveFiles(const FString& BaseFolder, TArray<FRZ_SaveFileInfo>& OutFiles, bool bSortByDate);
+
+// A GUID as record names and references write it: 32 upper-case hexadecimal digits.
+FString GuidToSaveText(const FGuid& Guid);
+// A GUID text of a record (any form the engine's parser accepts); the zero GUID when it is none.
+FGuid ParseSaveGuid(const FString& Text);
+}
