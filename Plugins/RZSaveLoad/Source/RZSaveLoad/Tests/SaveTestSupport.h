@@ -1,0 +1,93 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/Engine.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/World.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/Paths.h"
+#include "RZ_SaveSettings.h"
+#include "RZ_SaveSubsystem.h"
+#include "UObject/GarbageCollection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <unistd.h>
+
+namespace SaveTestSupport
+{
+// The save-game directory is computed once per run, so every test of this executable shares one
+// temporary saved-data folder, set before anything asks for it.
+inline const std::filesystem::path& TemporarySavedDir()
+{
+    static const std::filesystem::path Dir = []
+    {
+        const std::filesystem::path Path =
+            std::filesystem::temp_directory_path() / ("tw_saveb_" + std::to_string(static_cast<long long>(::getpid())));
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path);
+        FPaths::SetProjectSavedDir(FString(Path.string().c_str()) + TEXT("/"));
+        return Path;
+    }();
+    return Dir;
+}
+
+// The save settings' default object listing Classes (no handlers) while it lives; the earlier
+// configuration comes back afterwards.
+class FScopedSaveClasses
+{
+public:
+    explicit FScopedSaveClasses(std::initializer_list<FSaveLoadHandlerInfo> Entries)
+    {
+        URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+        Saved = Settings->ClassesToSave;
+        Settings->ClassesToSave.Empty();
+        for (const FSaveLoadHandlerInfo& Entry : Entries) Settings->ClassesToSave.Add(Entry);
+        Settings->RebuildHandlerTable();
+    }
+    ~FScopedSaveClasses()
+    {
+        URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+        Settings->ClassesToSave = Saved;
+        Settings->RebuildHandlerTable();
+    }
+    FScopedSaveClasses(const FScopedSaveClasses&) = delete;
+    FScopedSaveClasses& operator=(const FScopedSaveClasses&) = delete;
+
+private:
+    TSet<FSaveLoadHandlerInfo> Saved;
+};
+
+inline FSaveLoadHandlerInfo Entry(UClass* Class, UClass* Handler = nullptr)
+{
+    FSaveLoadHandlerInfo Info;
+    Info.Class = Class;
+    if (Handler) Info.Handler = Handler;
+    return Info;
+}
+
+// A running engine (with its save subsystem) for one test.
+class FSaveEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TemporarySavedDir();
+        ASSERT_TRUE(Loop.Init({}));
+        Subsystem = URZ_SaveSubsystem::Get();
+        ASSERT_NE(Subsystem, nullptr);
+    }
+    void TearDown() override
+    {
+        Subsystem = nullptr;
+        Loop.Exit();
+    }
+    UWorld* GetWorld() const { return Loop.GetWorld(); }
+
+    FEngineLoop Loop;
+    URZ_SaveSubsystem* Subsystem = nullptr;
+};
+}
