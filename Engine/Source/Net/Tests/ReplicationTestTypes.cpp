@@ -105,6 +105,7 @@ IMPLEMENT_CLASS(URepTestKinds)
 void URepTestNotifies::OnRep_Health()
 {
     ++HealthCalls;
+    HealthSawArmor = Armor;
     Calls.Add(TEXT("Health"));
 }
 void URepTestNotifies::OnRep_Armor(int32 OldArmor)
@@ -146,6 +147,11 @@ IMPLEMENT_CLASS(URepTestConditions)
     .Property("CustomValue", &ThisClass::CustomValue).Replicated(COND_Custom)
     .Property("NeverValue", &ThisClass::NeverValue).Replicated(COND_Never)
     .Property("DynamicValue", &ThisClass::DynamicValue).Replicated(COND_Dynamic);
+
+void URepTestConditions::PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker)
+{
+    DOREPLIFETIME_ACTIVE_OVERRIDE(URepTestConditions, CustomValue, bShowCustom);
+}
 
 IMPLEMENT_CLASS(URepTestBase)
     .Property("BaseA", &ThisClass::BaseA).Replicated()

@@ -178,6 +178,7 @@ public:
     int32 PulseCalls = 0;
     int32 TargetCalls = 0;
     int32 ListCalls = 0;
+    int32 HealthSawArmor = -1;
     // The order in which callbacks ran.
     TArray<FString> Calls;
 
@@ -204,6 +205,10 @@ public:
     int32 CustomValue = 0;
     int32 NeverValue = 0;
     int32 DynamicValue = 0;
+
+    // What PreReplication switches the custom property to.
+    bool bShowCustom = true;
+    void PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker);
 };
 
 class URepTestBase : public UObject
