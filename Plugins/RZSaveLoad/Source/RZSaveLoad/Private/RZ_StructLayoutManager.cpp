@@ -141,9 +141,15 @@ bool FRZ_StructLayoutManager::LoadFromJson(const TSharedPtr<FJsonObject>& Docume
     {
         UE_LOG(LogRZ_SaveLoad, Warning, TEXT("FRZ_StructLayoutManager: '%s' field missing from save data."),
                *RZ_SaveLoadFieldNames::StructLayouts);
+        // The document is read without layouts: no property takes a saved value.
+        LoadedLayouts.Empty();
+        bHasLoadedDocument = true;
+        LookupCache.clear();
         return false;
     }
 
+    // The layouts describe this document only.
+    LoadedLayouts.Empty();
     bHasLoadedDocument = true;
     LookupCache.clear();
     for (const auto& [StructPath, Value] : (*Layouts)->Values)

@@ -62,8 +62,8 @@ public:
 
     // Writes the recorded layouts as the document's "StructLayouts".
     void WriteToJson(const TSharedPtr<FJsonObject>& Document) const;
-    // Reads "StructLayouts" of Document into the loaded layouts. False (with a warning) when the
-    // member is missing.
+    // Reads "StructLayouts" of Document; they replace the layouts of an earlier loaded document.
+    // False (with a warning) when the member is missing: the document then has no layouts at all.
     bool LoadFromJson(const TSharedPtr<FJsonObject>& Document);
 
     // Forgets everything.
