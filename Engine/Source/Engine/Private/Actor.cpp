@@ -4,8 +4,12 @@
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/Level.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Net/NetLog.h"
 #include "UObject/GCObject.h"
 #include "WorldLogs.h"
 
@@ -624,14 +628,61 @@ UNetDriver* AActor::GetNetDriver() const
     return World ? World->GetNetDriver() : nullptr;
 }
 
+namespace
+{
+// The player controller at the top of an actor's owner chain belongs to a player of this machine.
+bool IsOwnedByLocalPlayer(const AActor* Actor)
+{
+    for (const AActor* Current = Actor; Current; Current = Current->GetOwner())
+    {
+        if (const APlayerController* PC = Cast<APlayerController>(Current))
+        {
+            return Cast<ULocalPlayer>(PC->GetPlayer()) != nullptr;
+        }
+        if (Current->GetOwner() == Current) break;
+    }
+    return false;
+}
+}
+
 int32 AActor::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
 {
-    return FunctionCallspace::Local;
+    if (!Function || Function->HasAnyFunctionFlags(FUNC_Static)) return FunctionCallspace::Local;
+    const ENetMode NetMode = GetNetMode();
+    if (NetMode == NM_Standalone || !GetNetDriver()) return FunctionCallspace::Local;
+    if (Function->HasAnyFunctionFlags(FUNC_BlueprintAuthorityOnly) && Role < ROLE_Authority) return FunctionCallspace::Absorbed;
+    if (!Function->HasAnyFunctionFlags(FUNC_Net)) return FunctionCallspace::Local;
+
+    const bool bIsServer = NetMode == NM_ListenServer || NetMode == NM_DedicatedServer;
+    if (Function->HasAnyFunctionFlags(FUNC_NetMulticast))
+    {
+        if (!bIsServer) return FunctionCallspace::Local;
+        return RemoteRole == ROLE_None ? FunctionCallspace::Local : (FunctionCallspace::Local | FunctionCallspace::Remote);
+    }
+    if (bIsServer)
+    {
+        if (!Function->HasAnyFunctionFlags(FUNC_NetClient)) return FunctionCallspace::Local;
+        if (IsOwnedByLocalPlayer(this)) return FunctionCallspace::Local;
+        return GetNetConnection() ? FunctionCallspace::Remote : FunctionCallspace::Absorbed;
+    }
+    if (!Function->HasAnyFunctionFlags(FUNC_NetServer)) return FunctionCallspace::Local;
+    // An actor this client made for itself runs its server functions here.
+    if (Role == ROLE_Authority) return FunctionCallspace::Local;
+    if (!GetNetConnection())
+    {
+        UE_LOG(LogNet, Warning, TEXT("No owning connection for actor %s. Function %s will not be processed."), *GetName(),
+               *Function->GetName());
+        return FunctionCallspace::Absorbed;
+    }
+    return FunctionCallspace::Remote;
 }
 
 bool AActor::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack)
 {
-    return false;
+    UNetDriver* Driver = GetNetDriver();
+    if (!Driver) return false;
+    Driver->ProcessRemoteFunction(this, Function, Parms, nullptr);
+    return true;
 }
 
 void AActor::AddReplicatedSubObject(UObject* SubObject, ELifetimeCondition NetCondition)

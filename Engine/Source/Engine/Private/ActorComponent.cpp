@@ -1,6 +1,7 @@
 #include "Components/ActorComponent.h"
 
 #include "Engine/Level.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 
@@ -243,7 +244,10 @@ int32 UActorComponent::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
 
 bool UActorComponent::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack)
 {
-    return false;
+    UNetDriver* Driver = OwnerPrivate ? OwnerPrivate->GetNetDriver() : nullptr;
+    if (!Driver) return false;
+    Driver->ProcessRemoteFunction(OwnerPrivate, Function, Parms, this);
+    return true;
 }
 
 void UActorComponent::AddReplicatedSubObject(UObject* SubObject, ELifetimeCondition NetCondition)

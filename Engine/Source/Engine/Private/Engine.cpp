@@ -3,7 +3,11 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/Level.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "FrameworkBridge.h"
+#include "GameFramework/Actor.h"
+#include "Net/ENetTransport.h"
 #include "HAL/IConsoleManager.h"
 #include "MapLoader.h"
 #include "Misc/Paths.h"
@@ -44,6 +48,7 @@ void UEngine::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collect
     {
         Collector.AddReferencedObject(Context->ThisCurrentWorld, This);
         Collector.AddReferencedObject(Context->OwningGameInstance, This);
+        Collector.AddReferencedObject(Context->PendingNetDriver, This);
     }
     Super::AddReferencedObjects(InThis, Collector);
 }
@@ -90,6 +95,7 @@ void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
     for (FWorldContext* Context : Contexts)
     {
         TickWorldTravel(*Context);
+        TickPendingNetDriver(*Context, DeltaSeconds);
     }
     Contexts.Reset();
     for (TUniquePtr<FWorldContext>& Context : WorldList) Contexts.Add(Context.get());
@@ -223,11 +229,69 @@ bool UEngine::Browse(FWorldContext& WorldContext, FURL URL, FString& Error)
     }
     if (!URL.IsLocalInternal())
     {
-        Error = FString::Printf(TEXT("Joining %s needs a net driver"), *URL.Host);
-        UE_LOG(LogLoad, Warning, TEXT("Browse: %s"), *Error);
-        return false;
+        return ConnectToServer(WorldContext, URL, nullptr, Error);
     }
     return LoadMap(WorldContext, URL, Error);
+}
+
+bool UEngine::ConnectToServer(FWorldContext& WorldContext, const FURL& URL, INetTransport* Transport, FString& Error)
+{
+    Error.Reset();
+    if (URL.Host.IsEmpty() || URL.Port <= 0 || URL.Port > 65535)
+    {
+        Error = FString::Printf(TEXT("Invalid server address: %s"), *URL.ToString());
+        UE_LOG(LogLoad, Warning, TEXT("ConnectToServer: %s"), *Error);
+        return false;
+    }
+    if (WorldContext.PendingNetDriver)
+    {
+        WorldContext.PendingNetDriver->Shutdown();
+        WorldContext.PendingNetDriver = nullptr;
+    }
+    UNetDriver* Driver = NewObject<UNetDriver>(GetTransientPackage());
+    INetTransport* UseTransport = Transport;
+    if (!UseTransport) UseTransport = &Driver->SetOwnedTransport(std::make_unique<FENetTransport>());
+    if (!Driver->InitConnect(URL.Host, static_cast<uint16>(URL.Port), *UseTransport, URL))
+    {
+        Error = FString::Printf(TEXT("Could not connect to %s:%d"), *URL.Host, URL.Port);
+        UE_LOG(LogLoad, Warning, TEXT("ConnectToServer: %s"), *Error);
+        Driver->Shutdown();
+        Driver->MarkAsGarbage();
+        return false;
+    }
+    WorldContext.PendingNetDriver = Driver;
+    return true;
+}
+
+void UEngine::TickPendingNetDriver(FWorldContext& WorldContext, float DeltaSeconds)
+{
+    UNetDriver* Driver = WorldContext.PendingNetDriver;
+    if (!Driver) return;
+    Driver->TickDispatch(DeltaSeconds);
+    UNetConnection* Connection = Driver->ServerConnection;
+    if (!Connection || Connection->IsClosed())
+    {
+        UE_LOG(LogLoad, Warning, TEXT("Joining the server failed: %s"),
+               Connection && !Connection->FailureMessage.IsEmpty() ? *Connection->FailureMessage : TEXT("the connection closed"));
+        Driver->Shutdown();
+        WorldContext.PendingNetDriver = nullptr;
+        return;
+    }
+    if (!Driver->HasWelcome())
+    {
+        Driver->TickFlush(DeltaSeconds);
+        return;
+    }
+    FURL MapURL(*Driver->GetWelcomeMap());
+    for (const FString& Option : Driver->GetConnectURL().Op) MapURL.AddOption(*Option);
+    MapURL.RemoveOption(TEXT("listen"));
+    FString Error;
+    if (!LoadMap(WorldContext, MapURL, Error))
+    {
+        UE_LOG(LogLoad, Error, TEXT("Joining the server failed: %s"), *Error);
+        Driver->Shutdown();
+        WorldContext.PendingNetDriver = nullptr;
+    }
 }
 
 void UEngine::UnloadWorld(FWorldContext& WorldContext, EEndPlayReason::Type Reason)
@@ -262,7 +326,17 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
     }
     World->URL = URL;
     World->SetGameInstance(WorldContext.OwningGameInstance);
-    if (URL.HasOption(TEXT("listen"))) World->SetNetMode(NM_ListenServer);
+    UNetDriver* ClientDriver = WorldContext.PendingNetDriver && WorldContext.PendingNetDriver->HasWelcome() ? WorldContext.PendingNetDriver.Get() : nullptr;
+    if (ClientDriver)
+    {
+        World->SetNetMode(NM_Client);
+        World->SetNetDriver(ClientDriver);
+        ClientDriver->SetWorld(World);
+    }
+    else if (URL.HasOption(TEXT("listen")))
+    {
+        World->SetNetMode(NM_ListenServer);
+    }
     WorldContext.SetCurrentWorld(World);
 
     // Placed actors exist before the world's subsystems initialize, so a subsystem can adopt one.
@@ -273,8 +347,20 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
         WorldContext.SetCurrentWorld(nullptr);
         return false;
     }
+    if (ClientDriver)
+    {
+        // The map's replicated actors belong to the server; this world holds their copies.
+        for (AActor* Actor : World->PersistentLevel->Actors)
+        {
+            if (Actor && Actor->GetIsReplicated())
+            {
+                Actor->SetRole(ROLE_SimulatedProxy);
+                Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
+            }
+        }
+    }
     World->InitWorld();
-    World->SetGameMode(URL);
+    if (!ClientDriver) World->SetGameMode(URL);
     World->InitializeActorsForPlay(URL);
 
     if (UGameInstance* GameInstance = WorldContext.OwningGameInstance)
@@ -293,6 +379,11 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
     }
     WorldContext.LastURL = URL;
     World->BeginPlay();
+    if (ClientDriver)
+    {
+        WorldContext.PendingNetDriver = nullptr;
+        ClientDriver->SendJoin();
+    }
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "Engine/World.h"
 
+#include "Engine/NetDriver.h"
+#include "Net/ENetTransport.h"
+
 #include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
@@ -100,6 +103,8 @@ UWorld* UWorld::CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWo
     Params.OverrideLevel = Level;
     AWorldSettings* Settings = Cast<AWorldSettings>(World->SpawnActor(SettingsClass, static_cast<const FTransform*>(nullptr), Params));
     Level->SetWorldSettings(Settings);
+    // Every world of a map has its settings actor under the same name: it belongs to the map.
+    if (Settings) Settings->SetNetStartup(true);
 
     if (bInformEngineOfWorld && GEngine)
     {
@@ -223,6 +228,13 @@ void UWorld::CleanupWorld(bool bSessionEnded, bool bCleanupResources, UWorld* Ne
     if (CleanupWorldTag == 0) ++CleanupWorldTag;
     if (bCleanedUpWorld) return;
     bCleanedUpWorld = true;
+    if (UNetDriver* Driver = NetDriver)
+    {
+        // The world goes offline before its actors leave, so nothing is sent about them.
+        NetDriver = nullptr;
+        Driver->Shutdown();
+        Driver->SetWorld(nullptr);
+    }
     BeginTearingDown(bSessionEnded ? EEndPlayReason::Quit : EEndPlayReason::LevelTransition);
     if (bSubsystemsInitialized)
     {
@@ -268,6 +280,34 @@ void UWorld::BeginDestroy()
 void UWorld::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
 {
     Super::AddReferencedObjects(InThis, Collector);
+}
+
+bool UWorld::Listen(FURL& InURL, INetTransport* Transport)
+{
+    if (NetDriver)
+    {
+        UE_LOG(LogWorld, Warning, TEXT("UWorld::Listen: %s is already online"), *GetName());
+        return false;
+    }
+    if (NetMode == NM_Client)
+    {
+        UE_LOG(LogWorld, Warning, TEXT("UWorld::Listen: a client world cannot listen"));
+        return false;
+    }
+    UNetDriver* Driver = NewObject<UNetDriver>(GetTransientPackage());
+    INetTransport* UseTransport = Transport;
+    if (!UseTransport) UseTransport = &Driver->SetOwnedTransport(std::make_unique<FENetTransport>());
+    if (InURL.Port < 0 || InURL.Port > 65535 || !Driver->InitListen(this, static_cast<uint16>(InURL.Port), *UseTransport))
+    {
+        Driver->Shutdown();
+        Driver->MarkAsGarbage();
+        return false;
+    }
+    InURL.Port = UseTransport->GetLocalPort();
+    if (!InURL.HasOption(TEXT("listen"))) InURL.AddOption(TEXT("listen"));
+    NetDriver = Driver;
+    if (NetMode != NM_DedicatedServer) NetMode = NM_ListenServer;
+    return true;
 }
 
 bool UWorld::IsGameWorld() const
@@ -443,10 +483,13 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
         TimeSeconds += DeltaSeconds;
         UnpausedTimeSeconds += DeltaSeconds;
     }
+    // What arrived from the network is applied before anything ticks; what changed is sent after.
+    if (NetDriver) NetDriver->TickDispatch(DeltaSeconds);
     RunTickGroups(TickType, DeltaSeconds);
     if (!bPaused) TimerManager->Tick(DeltaSeconds);
     TickLifeSpans();
     TickWorldSubsystems(DeltaSeconds);
+    if (NetDriver) NetDriver->TickFlush(DeltaSeconds);
     bInTick = false;
 }
 

@@ -1,6 +1,7 @@
 #include "Components/SceneComponent.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
+#include "Engine/NetDriver.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/WorldSettings.h"
 #include "Engine/Engine.h"
@@ -119,6 +120,7 @@ bool UWorld::DestroyActor(AActor* Actor, bool bNetForce, bool bShouldModifyLevel
         return false;
     }
     Actor->bActorIsBeingDestroyed = true;
+    if (NetDriver) NetDriver->NotifyActorDestroyed(Actor);
 
     Actor->Destroyed();
 

@@ -1,6 +1,8 @@
 #include "GameFramework/PlayerController.h"
 
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/GameModeBase.h"
@@ -62,6 +64,17 @@ void APlayerController::SetPlayer(UPlayer* InPlayer)
 ULocalPlayer* APlayerController::GetLocalPlayer() const
 {
     return Cast<ULocalPlayer>(Player.Get());
+}
+
+UNetConnection* APlayerController::GetNetConnection() const
+{
+    if (UNetConnection* Connection = Cast<UNetConnection>(Player.Get())) return Connection;
+    if (Cast<ULocalPlayer>(Player.Get()))
+    {
+        const UNetDriver* Driver = GetNetDriver();
+        return Driver && !Driver->IsServer() ? Driver->ServerConnection.Get() : nullptr;
+    }
+    return nullptr;
 }
 
 bool APlayerController::IsLocalController() const

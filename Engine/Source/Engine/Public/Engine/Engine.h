@@ -6,6 +6,7 @@
 #include "UObject/ObjectPtr.h"
 
 class UEngineSubsystem;
+class UNetDriver;
 class UGameInstance;
 class USubsystem;
 class UWorld;
@@ -30,6 +31,9 @@ struct FWorldContext
     // A travel asked for (ServerTravel); done at the start of the next engine tick.
     FString TravelURL;
     int32 PIEInstance = -1;
+    // A client's driver while it joins a server: it ticks with the engine until the server's
+    // welcome names the map, which then loads as a client world that takes the driver over.
+    TObjectPtr<UNetDriver> PendingNetDriver;
 
     UWorld* World() const { return ThisCurrentWorld; }
     void SetCurrentWorld(UWorld* World);
@@ -76,10 +80,16 @@ public:
     // False, with Error set, when the map cannot be opened.
     virtual bool Browse(FWorldContext& WorldContext, FURL URL, FString& Error);
     virtual bool LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error);
+    // Joins the server at URL's host and port through Transport (UDP through ENet when null): the
+    // map the server names loads in Context as a client world once the server welcomes the
+    // player. False, with Error set, when the connection cannot be started.
+    bool ConnectToServer(FWorldContext& WorldContext, const FURL& URL, class INetTransport* Transport, FString& Error);
     // Leaves the context's world without opening another.
     void UnloadWorld(FWorldContext& WorldContext, EEndPlayReason::Type Reason);
     // Runs a pending travel of the context (its TravelURL).
     void TickWorldTravel(FWorldContext& WorldContext);
+    // Ticks a joining client's driver and loads the server's map once it is known.
+    void TickPendingNetDriver(FWorldContext& WorldContext, float DeltaSeconds);
 
     // The world settings class for new worlds.
     UClass* WorldSettingsClass = nullptr;

@@ -170,6 +170,10 @@ public:
     bool IsNetMode(ENetMode Mode) const { return NetMode == Mode; }
     UNetDriver* GetNetDriver() const { return NetDriver; }
     void SetNetDriver(UNetDriver* InNetDriver) { NetDriver = InNetDriver; }
+    // Goes online as a listen server on the URL's port through Transport (UDP through ENet when
+    // null); the URL's port becomes the one listened on. False when the world is a client's or
+    // already online, or the port cannot be had.
+    bool Listen(FURL& InURL, class INetTransport* Transport = nullptr);
 
     // Levels.
     TObjectPtr<ULevel> PersistentLevel;

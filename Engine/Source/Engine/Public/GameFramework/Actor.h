@@ -9,6 +9,7 @@
 
 class AActor;
 class APawn;
+class IRepChangedPropertyTracker;
 class UActorComponent;
 class UGameInstance;
 class ULevel;
@@ -199,6 +200,12 @@ public:
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override {}
     int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
     bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
+    // Called by the net driver before it replicates this actor (on the server), to switch
+    // properties of custom conditions on or off for this send.
+    virtual void PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) {}
+    // A client made (or lost) a sub-object of this actor because the server's copy has (or no longer has) it.
+    virtual void OnSubobjectCreatedFromReplication(UObject* NewSubobject) {}
+    virtual void OnSubobjectDestroyFromReplication(UObject* Subobject) {}
     // Replicated sub-objects sent with this actor (the registered list).
     bool bReplicateUsingRegisteredSubObjectList = true;
     void AddReplicatedSubObject(UObject* SubObject, ELifetimeCondition NetCondition = COND_None);

@@ -49,6 +49,8 @@ public:
     // Replaces the HUD with one of that class (local players only).
     virtual void ClientSetHUD(TSubclassOf<AHUD> NewHUDClass);
 
+    // The connection of this player: its own on the server, the server connection on its client.
+    UNetConnection* GetNetConnection() const override;
     void PostInitializeComponents() override;
     void Destroyed() override;
     void SetPawn(APawn* InPawn) override;

@@ -1,0 +1,38 @@
+#include "Engine/ActorChannel.h"
+
+#include "GameFramework/Actor.h"
+
+FActorChannel::FActorChannel(UNetConnection* InConnection, int32 InChannelIndex) : Connection(InConnection), ChannelIndex(InChannelIndex) {}
+
+FActorChannel::~FActorChannel() = default;
+
+void FActorChannel::SetActor(AActor* InActor, FNetworkGUID InGUID)
+{
+    Actor = InActor;
+    ActorGUID = InGUID;
+}
+
+FActorChannel::FObjectState& FActorChannel::FindOrAddObject(UObject* Object, FNetworkGUID Guid, bool bSender)
+{
+    FObjectState& State = Objects[Guid.Value];
+    if (!State.Replicator || State.Object.Get() != Object)
+    {
+        State.Object = Object;
+        State.GUID = Guid;
+        State.Replicator = std::make_unique<FObjectReplicator>();
+        State.Replicator->InitWithObject(Object, bSender);
+        State.bSentInitial = false;
+    }
+    return State;
+}
+
+FActorChannel::FObjectState* FActorChannel::FindObject(FNetworkGUID Guid)
+{
+    const auto Found = Objects.find(Guid.Value);
+    return Found == Objects.end() ? nullptr : &Found->second;
+}
+
+void FActorChannel::RemoveObject(FNetworkGUID Guid)
+{
+    Objects.erase(Guid.Value);
+}

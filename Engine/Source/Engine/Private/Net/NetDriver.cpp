@@ -1,0 +1,1152 @@
+#include "Engine/NetDriver.h"
+
+#include "Components/ActorComponent.h"
+#include "Engine/ActorChannel.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Level.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Net/NetLog.h"
+#include "Net/NetSerialization.h"
+#include "Serialization/BitReader.h"
+#include "Serialization/BitWriter.h"
+#include "UObject/Class.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <algorithm>
+
+IMPLEMENT_CLASS(UNetDriver)
+    .Property("ClientConnections", &ThisClass::ClientConnections, CPF_Transient)
+    .Property("ServerConnection", &ThisClass::ServerConnection, CPF_Transient);
+
+namespace
+{
+enum class EControlMessage : uint8
+{
+    Hello,
+    Welcome,
+    Join,
+    Failure,
+    Max,
+};
+
+// Limits of what a peer may claim in one bunch.
+constexpr uint32 MaxSubObjectRecords = 4096;
+constexpr int32 MaxControlStringLength = 4096;
+
+void WriteKind(FBitWriter& Writer, EActorBunchKind Kind)
+{
+    Writer.WriteInt(static_cast<uint32>(Kind), static_cast<uint32>(EActorBunchKind::Max));
+}
+
+void WriteVector(FBitWriter& Writer, const FVector& V)
+{
+    double X = V.X, Y = V.Y, Z = V.Z;
+    Writer << X << Y << Z;
+}
+
+FVector ReadVector(FBitReader& Reader)
+{
+    double X = 0, Y = 0, Z = 0;
+    Reader << X << Y << Z;
+    const FVector Result(X, Y, Z);
+    return Result.ContainsNaN() ? FVector::ZeroVector : Result;
+}
+
+// Appends a nested block: its length in bits, then its bits.
+void WriteBlock(FBitWriter& Writer, const FBitWriter& Block)
+{
+    Writer.WriteIntPacked64(static_cast<uint64>(Block.GetNumBits()));
+    Writer.WriteBitsFrom(Block.GetData(), Block.GetNumBits());
+}
+
+// Reads a nested block written by WriteBlock into its own reader.
+bool ReadBlock(FBitReader& Reader, FBitReader& OutBlock)
+{
+    const uint64 NumBits = Reader.ReadIntPacked64();
+    if (Reader.IsError() || NumBits > static_cast<uint64>(Reader.GetBitsLeft()))
+    {
+        Reader.SetError();
+        return false;
+    }
+    TArray<uint8> Bytes;
+    Bytes.SetNumZeroed(static_cast<int32>((NumBits + 7) / 8));
+    Reader.ReadBitsTo(Bytes.GetData(), static_cast<int64>(NumBits));
+    OutBlock.SetData(Bytes.GetData(), static_cast<int64>(NumBits));
+    return !Reader.IsError();
+}
+
+// The replicated sub-objects of an actor, with their conditions: replicated components, the objects
+// registered on them, and the objects registered on the actor.
+void GatherSubObjects(AActor* Actor, TArray<TPair<UObject*, ELifetimeCondition>>& Out)
+{
+    auto AddObject = [&Out](UObject* Object, ELifetimeCondition Condition)
+    {
+        if (!IsValid(Object) || !Object->IsSupportedForNetworking()) return;
+        for (const auto& Existing : Out)
+        {
+            if (Existing.Key == Object) return;
+        }
+        Out.Add(TPair<UObject*, ELifetimeCondition>(Object, Condition));
+    };
+    for (UActorComponent* Component : Actor->GetComponents())
+    {
+        if (!IsValid(Component) || !Component->GetIsReplicated() || Component->IsBeingDestroyed()) continue;
+        AddObject(Component, COND_None);
+        for (const FReplicatedSubObjectInfo& Info : Component->GetReplicatedSubObjects())
+        {
+            AddObject(Info.SubObject.Get(), Info.NetCondition);
+        }
+    }
+    for (const FReplicatedSubObjectInfo& Info : Actor->GetReplicatedSubObjects())
+    {
+        AddObject(Info.SubObject.Get(), Info.NetCondition);
+    }
+}
+
+// The names from below the actor down to the object.
+void PathBelowActor(const UObject* Object, const AActor* Actor, TArray<FString>& Out)
+{
+    Out.Reset();
+    for (const UObject* Current = Object; Current && Current != Actor; Current = Current->GetOuter())
+    {
+        Out.Insert(Current->GetName(), 0);
+    }
+}
+
+FString DescribeConnection(UNetConnection* Connection)
+{
+    return Connection ? Connection->GetRemoteAddress() : FString(TEXT("?"));
+}
+}
+
+UNetDriver::UNetDriver() = default;
+
+UNetDriver::~UNetDriver() = default;
+
+INetTransport& UNetDriver::SetOwnedTransport(std::unique_ptr<INetTransport> InTransport)
+{
+    OwnedTransport = std::move(InTransport);
+    return *OwnedTransport;
+}
+
+bool UNetDriver::InitListen(UWorld* InWorld, uint16 Port, INetTransport& InTransport)
+{
+    if (Transport) return false;
+    if (!InTransport.IsListening() && !InTransport.Listen(Port))
+    {
+        UE_LOG(LogNet, Warning, TEXT("UNetDriver::InitListen: cannot listen on port %u"), static_cast<uint32>(Port));
+        return false;
+    }
+    bIsServer = true;
+    World = InWorld;
+    Transport = &InTransport;
+    GUIDCache = std::make_unique<FNetGUIDCache>(true);
+    AddToRoot();
+    UE_LOG(LogNet, Log, TEXT("Listening on port %u"), static_cast<uint32>(InTransport.GetLocalPort()));
+    return true;
+}
+
+bool UNetDriver::InitConnect(const FString& Address, uint16 Port, INetTransport& InTransport, const FURL& InURL)
+{
+    if (Transport) return false;
+    const FNetPeerId Peer = InTransport.Connect(Address, Port);
+    if (Peer == InvalidNetPeerId)
+    {
+        UE_LOG(LogNet, Warning, TEXT("UNetDriver::InitConnect: cannot reach %s:%u"), *Address, static_cast<uint32>(Port));
+        return false;
+    }
+    bIsServer = false;
+    Transport = &InTransport;
+    GUIDCache = std::make_unique<FNetGUIDCache>(false);
+    ConnectURL = InURL;
+    AddToRoot();
+    ServerConnection = AddConnection(Peer, ENetConnectionRole::Client);
+    FBitWriter Writer;
+    uint8 Type = static_cast<uint8>(EControlMessage::Hello);
+    FString Map = InURL.Map;
+    FString Options = InURL.OptionsToString();
+    Writer << Type << Map << Options;
+    ServerConnection->SendControl(Writer);
+    UE_LOG(LogNet, Log, TEXT("Connecting to %s:%u"), *Address, static_cast<uint32>(Port));
+    return true;
+}
+
+void UNetDriver::SetWorld(UWorld* InWorld)
+{
+    World = InWorld;
+}
+
+UNetConnection* UNetDriver::AddConnection(FNetPeerId PeerId, ENetConnectionRole Role)
+{
+    UNetConnection* Connection = NewObject<UNetConnection>(this);
+    Connection->InitConnection(this, *Transport, PeerId, Role, ConnectionSettings);
+    if (Role == ENetConnectionRole::Server) ClientConnections.Add(Connection);
+    return Connection;
+}
+
+UNetConnection* UNetDriver::FindConnection(FNetPeerId PeerId) const
+{
+    if (ServerConnection && ServerConnection->GetPacketConnection() && ServerConnection->GetPacketConnection()->GetPeerId() == PeerId)
+    {
+        return ServerConnection;
+    }
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        if (Connection && Connection->GetPacketConnection() && Connection->GetPacketConnection()->GetPeerId() == PeerId) return Connection;
+    }
+    return nullptr;
+}
+
+void UNetDriver::Shutdown()
+{
+    if (bShutdown) return;
+    bShutdown = true;
+    auto Release = [](UNetConnection* Connection)
+    {
+        if (!Connection) return;
+        Connection->Close();
+    };
+    for (UNetConnection* Connection : ClientConnections) Release(Connection);
+    Release(ServerConnection);
+    if (Transport) Transport->Flush();
+    if (IsRooted()) RemoveFromRoot();
+}
+
+void UNetDriver::BeginDestroy()
+{
+    Shutdown();
+    ClientConnections.Reset();
+    ServerConnection = nullptr;
+    Super::BeginDestroy();
+}
+
+void UNetDriver::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(InThis, Collector);
+}
+
+// ---- Receiving.
+
+void UNetDriver::TickDispatch(float DeltaSeconds)
+{
+    if (bShutdown || !Transport) return;
+    FNetTransportEvent Event;
+    while (Transport->Poll(Event))
+    {
+        switch (Event.Type)
+        {
+        case ENetTransportEventType::Connected:
+            if (bIsServer && !FindConnection(Event.PeerId))
+            {
+                AddConnection(Event.PeerId, ENetConnectionRole::Server);
+                UE_LOG(LogNet, Log, TEXT("New connection from %s"), *Transport->GetPeerAddress(Event.PeerId));
+            }
+            break;
+        case ENetTransportEventType::Datagram:
+            if (UNetConnection* Connection = FindConnection(Event.PeerId))
+            {
+                if (FNetPacketConnection* Packets = Connection->GetPacketConnection())
+                    Packets->ReceivePacket(Event.Data.GetData(), Event.Data.Num());
+            }
+            break;
+        case ENetTransportEventType::Disconnected:
+            if (UNetConnection* Connection = FindConnection(Event.PeerId))
+            {
+                if (FNetPacketConnection* Packets = Connection->GetPacketConnection()) Packets->NotifyTransportDisconnected();
+            }
+            break;
+        }
+    }
+
+    TArray<UNetConnection*> Connections;
+    if (ServerConnection) Connections.Add(ServerConnection);
+    for (UNetConnection* Connection : ClientConnections) Connections.Add(Connection);
+    for (UNetConnection* Connection : Connections)
+    {
+        FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
+        if (!Packets) continue;
+        FNetBunch Bunch;
+        while (!bShutdown && Packets->PopReceivedBunch(Bunch))
+        {
+            ReceiveBunch(Connection, Bunch);
+        }
+    }
+    UpdateUnmapped();
+    RemoveClosedConnections();
+}
+
+void UNetDriver::ReceiveBunch(UNetConnection* Connection, const FNetBunch& Bunch)
+{
+    FBitReader Reader = Bunch.MakeReader();
+    if (Bunch.ChannelIndex == UNetConnection::ControlChannelIndex)
+    {
+        ReceiveControl(Connection, Reader);
+    }
+    else
+    {
+        ReceiveActorBunch(Connection, static_cast<int32>(Bunch.ChannelIndex), Reader);
+    }
+}
+
+void UNetDriver::DropMalformed(UNetConnection* Connection, int32 ChannelIndex, const TCHAR* What)
+{
+    UE_LOG(LogNet, Warning, TEXT("Dropped a malformed bunch (%s) on channel %d from %s"), What, ChannelIndex,
+           *DescribeConnection(Connection));
+}
+
+void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
+{
+    Reader.SetMaxStringLength(MaxControlStringLength);
+    uint8 MessageType = 0;
+    Reader << MessageType;
+    if (Reader.IsError() || MessageType >= static_cast<uint8>(EControlMessage::Max))
+    {
+        DropMalformed(Connection, 0, TEXT("control message"));
+        return;
+    }
+    const EControlMessage Message = static_cast<EControlMessage>(MessageType);
+
+    if (bIsServer)
+    {
+        if (Message == EControlMessage::Hello)
+        {
+            FString Map, Options;
+            Reader << Map << Options;
+            if (Reader.IsError())
+            {
+                DropMalformed(Connection, 0, TEXT("hello"));
+                return;
+            }
+            if (Connection->GetLoginState() != ENetLoginState::Hello) return;
+            Connection->RequestOptions = Options;
+            Connection->SetLoginState(ENetLoginState::Welcomed);
+            FBitWriter Writer;
+            uint8 Reply = static_cast<uint8>(EControlMessage::Welcome);
+            FString MapName = World ? World->GetMapName() : FString();
+            AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+            FString GameModeClass = GameMode ? GameMode->GetClass()->GetPathName() : FString();
+            Writer << Reply << MapName << GameModeClass;
+            Connection->SendControl(Writer);
+            UE_LOG(LogNet, Log, TEXT("Welcomed %s to %s"), *DescribeConnection(Connection), *MapName);
+        }
+        else if (Message == EControlMessage::Join)
+        {
+            if (Connection->GetLoginState() != ENetLoginState::Welcomed)
+            {
+                UE_LOG(LogNet, Warning, TEXT("Join from %s before its hello; ignored"), *DescribeConnection(Connection));
+                return;
+            }
+            AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+            FString Error;
+            APlayerController* PC = nullptr;
+            if (!GameMode)
+            {
+                Error = TEXT("The server has no game mode");
+            }
+            else
+            {
+                PC = GameMode->JoinPlayer(Connection, ROLE_AutonomousProxy, Connection->RequestOptions, FString(), Error,
+                                          DescribeConnection(Connection));
+            }
+            if (!PC)
+            {
+                if (Error.IsEmpty()) Error = TEXT("Login failed");
+                UE_LOG(LogNet, Warning, TEXT("Join refused for %s: %s"), *DescribeConnection(Connection), *Error);
+                FBitWriter Writer;
+                uint8 Reply = static_cast<uint8>(EControlMessage::Failure);
+                Writer << Reply << Error;
+                Connection->SendControl(Writer);
+                Connection->Close();
+                return;
+            }
+            Connection->OwningActor = PC;
+            Connection->SetLoginState(ENetLoginState::Joined);
+            UE_LOG(LogNet, Log, TEXT("Join succeeded: %s as %s"), *DescribeConnection(Connection), *PC->GetName());
+        }
+        else
+        {
+            DropMalformed(Connection, 0, TEXT("unexpected control message"));
+        }
+        return;
+    }
+
+    if (Message == EControlMessage::Welcome)
+    {
+        FString Map, GameModeClass;
+        Reader << Map << GameModeClass;
+        if (Reader.IsError())
+        {
+            DropMalformed(Connection, 0, TEXT("welcome"));
+            return;
+        }
+        WelcomeMap = Map;
+        WelcomeGameMode = GameModeClass;
+        bWelcomed = true;
+        Connection->SetLoginState(ENetLoginState::Welcomed);
+    }
+    else if (Message == EControlMessage::Failure)
+    {
+        FString Error;
+        Reader << Error;
+        Connection->FailureMessage = Error;
+        UE_LOG(LogNet, Warning, TEXT("The server refused the connection: %s"), *Error);
+        Connection->Close();
+    }
+    else
+    {
+        DropMalformed(Connection, 0, TEXT("unexpected control message"));
+    }
+}
+
+void UNetDriver::SendJoin()
+{
+    if (bIsServer || bJoinSent || !ServerConnection) return;
+    bJoinSent = true;
+    FBitWriter Writer;
+    uint8 Type = static_cast<uint8>(EControlMessage::Join);
+    Writer << Type;
+    ServerConnection->SendControl(Writer);
+    ServerConnection->SetLoginState(ENetLoginState::Joined);
+}
+
+void UNetDriver::ReceiveActorBunch(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader)
+{
+    const EActorBunchKind Kind = static_cast<EActorBunchKind>(Reader.ReadInt(static_cast<uint32>(EActorBunchKind::Max)));
+    if (Reader.IsError())
+    {
+        DropMalformed(Connection, ChannelIndex, TEXT("empty"));
+        return;
+    }
+    if (bIsServer)
+    {
+        // Clients only ever send calls.
+        if (Kind != EActorBunchKind::Call || !ReceiveCall(Connection, Connection->GetChannel(ChannelIndex), Reader))
+        {
+            DropMalformed(Connection, ChannelIndex, TEXT("client bunch"));
+        }
+        return;
+    }
+    if (!World)
+    {
+        return;
+    }
+    bool bOk = true;
+    switch (Kind)
+    {
+    case EActorBunchKind::Open:
+        bOk = ReceiveOpen(Connection, ChannelIndex, Reader);
+        break;
+    case EActorBunchKind::Update:
+        if (FActorChannel* Channel = Connection->GetChannel(ChannelIndex))
+        {
+            bOk = ReceiveUpdate(Connection, *Channel, Reader, false);
+        }
+        break;
+    case EActorBunchKind::Call:
+        bOk = ReceiveCall(Connection, Connection->GetChannel(ChannelIndex), Reader);
+        break;
+    case EActorBunchKind::Close:
+        ReceiveClose(Connection, ChannelIndex, Reader);
+        bOk = !Reader.IsError();
+        break;
+    default:
+        bOk = false;
+        break;
+    }
+    if (!bOk) DropMalformed(Connection, ChannelIndex, TEXT("actor bunch"));
+}
+
+bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader)
+{
+    const FNetworkGUID Guid(Reader.ReadIntPacked());
+    const bool bStable = Reader.ReadBit();
+    bool bInWorld = false;
+    TArray<FString> Names;
+    if (bStable && !UPackageMapClient::ReadPath(Reader, bInWorld, Names)) return false;
+    FString ClassPath, Name;
+    Reader << ClassPath;
+    Reader << Name;
+    const FVector Location = ReadVector(Reader);
+    const FVector RotationParts = ReadVector(Reader);
+    if (Reader.IsError() || !Guid.IsValid() || Connection->GetChannel(ChannelIndex)) return false;
+
+    AActor* Actor = nullptr;
+    bool bSpawned = false;
+    if (bStable) Actor = Cast<AActor>(UPackageMapClient::ResolveObjectPath(World, bInWorld, Names));
+    if (!Actor)
+    {
+        UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
+        if (!Class || !Class->IsChildOf(AActor::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Cannot make the actor of class %s for channel %d"), *ClassPath, ChannelIndex);
+            return false;
+        }
+        FActorSpawnParameters Params;
+        Params.Name = Name.IsEmpty() ? NAME_None : FName(*Name);
+        Params.NameMode = bStable ? ESpawnActorNameMode::Required_ReturnNull : ESpawnActorNameMode::Requested;
+        Params.bRemoteOwned = true;
+        Params.bNoFail = true;
+        Params.bDeferConstruction = true;
+        const FRotator Rotation(RotationParts.X, RotationParts.Y, RotationParts.Z);
+        Actor = World->SpawnActor(Class, &Location, &Rotation, Params);
+        if (!Actor)
+        {
+            UE_LOG(LogNet, Warning, TEXT("Could not spawn %s for channel %d"), *ClassPath, ChannelIndex);
+            return false;
+        }
+        bSpawned = true;
+    }
+    FActorChannel* Channel = Connection->CreateChannel(ChannelIndex);
+    if (!Channel) return false;
+    Channel->SetActor(Actor, Guid);
+    Channel->bSpawnedHere = bSpawned;
+    GUIDCache->RegisterGUID(Guid, Actor);
+    const bool bOk = ReceiveUpdate(Connection, *Channel, Reader, true);
+    if (bSpawned && IsValid(Actor) && !Actor->IsActorInitialized())
+    {
+        const FRotator Rotation(RotationParts.X, RotationParts.Y, RotationParts.Z);
+        Actor->FinishSpawning(FTransform(Rotation, Location));
+    }
+    if (AGameStateBase* GameState = Cast<AGameStateBase>(Actor))
+    {
+        if (!World->GetGameState()) World->SetGameState(GameState);
+    }
+    return bOk;
+}
+
+bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channel, FBitReader& Reader, bool bInitial)
+{
+    AActor* Actor = Channel.GetActor();
+    if (!IsValid(Actor)) return !Reader.IsError();
+    UPackageMap* Map = Connection->GetPackageMap();
+    const ENetRole NewRole = static_cast<ENetRole>(Reader.ReadInt(ROLE_MAX));
+    if (Reader.IsError() || NewRole == ROLE_Authority) return false;
+    Actor->SetRole(NewRole);
+    Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
+
+    TArray<FObjectReplicator*> Touched;
+    auto ReceiveProperties = [&](FActorChannel::FObjectState& State) -> bool
+    {
+        if (!Reader.ReadBit()) return !Reader.IsError();
+        FBitReader Block;
+        if (!ReadBlock(Reader, Block)) return false;
+        bool bUnmapped = false;
+        if (!State.Replicator->ReceivedBunch(Block, Map, bUnmapped)) return false;
+        if (bUnmapped) Channel.bHasUnmapped = true;
+        Touched.AddUnique(State.Replicator.get());
+        return true;
+    };
+
+    FActorChannel::FObjectState& ActorState = Channel.FindOrAddObject(Actor, Channel.GetActorGUID(), false);
+    if (!ReceiveProperties(ActorState)) return false;
+
+    const uint32 NumRecords = Reader.ReadIntPacked();
+    if (Reader.IsError() || NumRecords > MaxSubObjectRecords) return false;
+    for (uint32 Index = 0; Index < NumRecords; ++Index)
+    {
+        const FNetworkGUID Guid(Reader.ReadIntPacked());
+        const bool bNew = Reader.ReadBit();
+        if (Reader.IsError() || !Guid.IsValid()) return false;
+        FActorChannel::FObjectState* State = Channel.FindObject(Guid);
+        if (bNew)
+        {
+            const bool bStableName = Reader.ReadBit();
+            UObject* Object = nullptr;
+            bool bCreated = false;
+            if (bStableName)
+            {
+                const uint32 Count = Reader.ReadIntPacked();
+                if (Reader.IsError() || Count == 0 || Count > 16) return false;
+                Object = Actor;
+                for (uint32 Part = 0; Part < Count; ++Part)
+                {
+                    FString PartName;
+                    Reader << PartName;
+                    Object = Object ? StaticFindObjectFast(nullptr, Object, FName(*PartName)) : nullptr;
+                }
+                if (Reader.IsError()) return false;
+            }
+            else
+            {
+                FString ClassPath, Name;
+                Reader << ClassPath;
+                const FNetworkGUID OuterGuid(Reader.ReadIntPacked());
+                Reader << Name;
+                if (Reader.IsError()) return false;
+                UObject* Outer = OuterGuid.IsValid() ? GUIDCache->GetObject(OuterGuid) : Actor;
+                UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
+                if (Outer && (Outer == Actor || Outer->IsIn(Actor)) && Class && !Class->IsChildOf(AActor::StaticClass()) &&
+                    !Class->HasAnyClassFlags(CLASS_Abstract))
+                {
+                    const FName ObjectName = Name.IsEmpty() ? NAME_None : FName(*Name);
+                    Object = ObjectName.IsNone() ? nullptr : StaticFindObjectFast(Class, Outer, ObjectName);
+                    if (!Object)
+                    {
+                        Object = NewObject<UObject>(Outer, Class, ObjectName);
+                        bCreated = Object != nullptr;
+                    }
+                }
+                else
+                {
+                    UE_LOG(LogNet, Warning, TEXT("Cannot make the sub-object %s of class %s in %s"), *Name, *ClassPath, *Actor->GetName());
+                }
+            }
+            if (!Object)
+            {
+                // Skip its properties; the rest of the bunch still applies.
+                if (Reader.ReadBit())
+                {
+                    FBitReader Skipped;
+                    if (!ReadBlock(Reader, Skipped)) return false;
+                }
+                continue;
+            }
+            GUIDCache->RegisterGUID(Guid, Object);
+            State = &Channel.FindOrAddObject(Object, Guid, false);
+            State->bSentInitial = bCreated;
+            if (bCreated)
+            {
+                if (UActorComponent* Component = Cast<UActorComponent>(Object))
+                {
+                    if (!Component->IsRegistered()) Component->RegisterComponent();
+                }
+                Actor->OnSubobjectCreatedFromReplication(Object);
+            }
+        }
+        if (!State)
+        {
+            return false;
+        }
+        if (!ReceiveProperties(*State)) return false;
+    }
+
+    const uint32 NumDeleted = Reader.ReadIntPacked();
+    if (Reader.IsError() || NumDeleted > MaxSubObjectRecords) return false;
+    for (uint32 Index = 0; Index < NumDeleted; ++Index)
+    {
+        const FNetworkGUID Guid(Reader.ReadIntPacked());
+        if (Reader.IsError()) return false;
+        FActorChannel::FObjectState* State = Channel.FindObject(Guid);
+        if (!State || Guid == Channel.GetActorGUID()) continue;
+        UObject* Object = State->Object.Get();
+        const bool bCreatedHere = State->bSentInitial;
+        Touched.Remove(State->Replicator.get());
+        Channel.RemoveObject(Guid);
+        GUIDCache->RemoveGUID(Guid);
+        if (IsValid(Object))
+        {
+            Actor->OnSubobjectDestroyFromReplication(Object);
+            if (bCreatedHere)
+            {
+                if (UActorComponent* Component = Cast<UActorComponent>(Object)) Component->DestroyComponent();
+                else Object->MarkAsGarbage();
+            }
+        }
+    }
+
+    for (FObjectReplicator* Replicator : Touched) Replicator->CallRepNotifies();
+    (void)bInitial;
+    if (NewRole == ROLE_AutonomousProxy)
+    {
+        if (APlayerController* PC = Cast<APlayerController>(Actor))
+        {
+            UGameInstance* GameInstance = World->GetGameInstance();
+            ULocalPlayer* LocalPlayer = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
+            if (LocalPlayer && PC->GetPlayer() != LocalPlayer) PC->SetPlayer(LocalPlayer);
+        }
+    }
+    return !Reader.IsError();
+}
+
+bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel, FBitReader& Reader)
+{
+    const FNetworkGUID ActorGuid(Reader.ReadIntPacked());
+    const FNetworkGUID SubGuid(Reader.ReadIntPacked());
+    FString FunctionName;
+    Reader.SetMaxStringLength(FBitArchive::MaxNameLength);
+    Reader << FunctionName;
+    if (Reader.IsError()) return false;
+    if (!Channel || Channel->GetActorGUID() != ActorGuid || !IsValid(Channel->GetActor()))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Call %s for an actor without an open channel from %s; dropped"), *FunctionName,
+               *DescribeConnection(Connection));
+        return true;
+    }
+    AActor* Actor = Channel->GetActor();
+    UObject* Target = Actor;
+    if (SubGuid.IsValid())
+    {
+        Target = GUIDCache->GetObject(SubGuid);
+        if (!IsValid(Target) || !Target->IsIn(Actor))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Call %s on an unknown sub-object of %s; dropped"), *FunctionName, *Actor->GetName());
+            return true;
+        }
+    }
+    UFunction* Function = Target->FindFunction(FName(*FunctionName));
+    const EFunctionFlags Wanted = bIsServer ? FUNC_NetServer : (FUNC_NetClient | FUNC_NetMulticast);
+    if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net) || !Function->HasAnyFunctionFlags(Wanted))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Call %s on %s is not a remote function this end accepts; dropped"), *FunctionName, *Target->GetName());
+        return true;
+    }
+    if (bIsServer && Actor->GetNetConnection() != Connection)
+    {
+        UE_LOG(LogNet, Warning, TEXT("Rejected server call %s on %s: the connection %s does not own the actor"), *FunctionName,
+               *Actor->GetName(), *DescribeConnection(Connection));
+        return true;
+    }
+    TW::Reflection::FParamBuffer Parms(Function);
+    Connection->GetPackageMap()->ResetTrackedUnmappedGUIDs();
+    if (!NetSerializeFunctionParms(Reader, Function, Parms.Get(), Connection->GetPackageMap())) return false;
+    Target->ProcessEvent(Function, Parms.Get());
+    return true;
+}
+
+void UNetDriver::ReceiveClose(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader)
+{
+    const bool bDestroyed = Reader.ReadBit();
+    FActorChannel* Channel = Connection->GetChannel(ChannelIndex);
+    if (!Channel || Reader.IsError()) return;
+    AActor* Actor = Channel->GetActor();
+    const bool bSpawnedHere = Channel->bSpawnedHere;
+    for (auto& Pair : Channel->GetObjects())
+    {
+        if (Pair.first != Channel->GetActorGUID().Value) GUIDCache->RemoveGUID(Pair.second.GUID);
+    }
+    if (Channel->GetActorGUID().IsDynamic()) GUIDCache->RemoveGUID(Channel->GetActorGUID());
+    Connection->RemoveChannel(ChannelIndex);
+    if (IsValid(Actor) && (bSpawnedHere || bDestroyed) && World)
+    {
+        World->DestroyActor(Actor, true);
+    }
+}
+
+void UNetDriver::UpdateUnmapped()
+{
+    if (!GUIDCache || !GUIDCache->ConsumeNewGUIDs()) return;
+    auto Update = [](UNetConnection* Connection)
+    {
+        if (!Connection) return;
+        for (const auto& Pair : Connection->GetChannels())
+        {
+            FActorChannel& Channel = *Pair.second;
+            if (!Channel.bHasUnmapped) continue;
+            bool bStill = false;
+            for (auto& ObjectPair : Channel.GetObjects())
+            {
+                FObjectReplicator* Replicator = ObjectPair.second.Replicator.get();
+                if (!Replicator || !Replicator->HasUnmappedObjects()) continue;
+                bool bMapped = false;
+                Replicator->UpdateUnmappedObjects(bMapped);
+                if (Replicator->HasUnmappedObjects()) bStill = true;
+            }
+            Channel.bHasUnmapped = bStill;
+        }
+    };
+    Update(ServerConnection);
+    for (UNetConnection* Connection : ClientConnections) Update(Connection);
+}
+
+void UNetDriver::RemoveClosedConnections()
+{
+    for (int32 Index = ClientConnections.Num() - 1; Index >= 0; --Index)
+    {
+        UNetConnection* Connection = ClientConnections[Index];
+        if (!Connection || Connection->IsClosed())
+        {
+            HandleConnectionClosed(Connection);
+            ClientConnections.RemoveAt(Index);
+        }
+    }
+    if (ServerConnection && ServerConnection->IsClosed() && ServerConnection->GetLoginState() != ENetLoginState::Closed)
+    {
+        HandleConnectionClosed(ServerConnection);
+    }
+}
+
+void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
+{
+    if (!Connection) return;
+    const FNetPacketConnection* Packets = Connection->GetPacketConnection();
+    UE_LOG(LogNet, Log, TEXT("Connection to %s closed (%s)"), *DescribeConnection(Connection),
+           Packets ? LexToString(Packets->GetCloseReason()) : TEXT("no link"));
+    Connection->SetLoginState(ENetLoginState::Closed);
+    if (bIsServer)
+    {
+        if (APlayerController* PC = Cast<APlayerController>(Connection->OwningActor.Get()))
+        {
+            if (IsValid(PC) && !PC->IsActorBeingDestroyed()) PC->Destroy();
+        }
+        Connection->OwningActor = nullptr;
+    }
+}
+
+// ---- Sending.
+
+void UNetDriver::TickFlush(float DeltaSeconds)
+{
+    if (bShutdown || !Transport) return;
+    LastFlushBunches = 0;
+    LastFlushBits = 0;
+    if (bIsServer) ServerReplicateActors(DeltaSeconds);
+    auto Flush = [DeltaSeconds](UNetConnection* Connection)
+    {
+        if (FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr) Packets->Tick(DeltaSeconds);
+    };
+    Flush(ServerConnection);
+    for (UNetConnection* Connection : ClientConnections) Flush(Connection);
+    Transport->Flush();
+    RemoveClosedConnections();
+}
+
+uint8 UNetDriver::RoleFor(const AActor* Actor, const UNetConnection* Connection) const
+{
+    if (Actor->GetRemoteRole() == ROLE_AutonomousProxy && Actor->GetNetConnection() == Connection) return ROLE_AutonomousProxy;
+    return ROLE_SimulatedProxy;
+}
+
+bool UNetDriver::IsActorRelevant(AActor* Actor, UNetConnection* Connection) const
+{
+    if (!Actor) return false;
+    if (Actor->bAlwaysRelevant) return true;
+    if (Actor->GetNetConnection() == Connection) return true;
+    const APlayerController* PC = Cast<APlayerController>(Connection->OwningActor.Get());
+    const APawn* ViewPawn = PC ? PC->GetPawn() : nullptr;
+    if (Actor == ViewPawn) return true;
+    if (Actor->bNetUseOwnerRelevancy && Actor->GetOwner() && Actor->GetOwner() != Actor) return IsActorRelevant(Actor->GetOwner(), Connection);
+    if (Actor->bOnlyRelevantToOwner) return false;
+    // Nothing collides in this engine, so a hidden actor is never relevant.
+    if (Actor->IsHidden()) return false;
+    if (!ViewPawn) return true;
+    const FVector Delta = Actor->GetActorLocation() - ViewPawn->GetActorLocation();
+    return Delta.SizeSquared() < static_cast<double>(Actor->NetCullDistanceSquared);
+}
+
+void UNetDriver::ServerReplicateActors(float DeltaSeconds)
+{
+    if (!World) return;
+    const double Now = World->GetTimeSeconds();
+
+    // Channels of actors that are gone close first.
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        if (!Connection) continue;
+        TArray<FActorChannel*> Gone;
+        for (const auto& Pair : Connection->GetChannels())
+        {
+            AActor* Actor = Pair.second->GetActor();
+            if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) Gone.Add(Pair.second.get());
+        }
+        for (FActorChannel* Channel : Gone) CloseChannel(Connection, *Channel, true);
+    }
+
+    struct FConsider
+    {
+        AActor* Actor;
+        FActorInfo* Info;
+    };
+    TArray<FConsider> Considered;
+    for (ULevel* Level : World->GetLevels())
+    {
+        if (!Level) continue;
+        for (AActor* Actor : Level->Actors)
+        {
+            if (!IsValid(Actor) || Actor->IsActorBeingDestroyed() || !Actor->GetIsReplicated() || !Actor->HasAuthority() ||
+                Actor->GetRemoteRole() == ROLE_None || !Actor->IsActorInitialized())
+            {
+                continue;
+            }
+            const FNetworkGUID Guid = GUIDCache->GetOrAssignGUID(Actor);
+            FActorInfo& Info = ActorInfos[Guid.Value];
+            Info.bDueThisFrame = Actor->bNetForceUpdatePending || Now + 1e-6 >= Info.NextUpdateTime;
+            if (Info.bDueThisFrame)
+            {
+                Actor->PreReplication(Info.Tracker);
+                const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
+                Info.NextUpdateTime = Now + 1.0 / static_cast<double>(Frequency);
+                Actor->bNetForceUpdatePending = false;
+            }
+            Considered.Add({Actor, &Info});
+        }
+    }
+    std::stable_sort(Considered.begin(), Considered.end(),
+                     [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; });
+
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        if (!Connection || Connection->IsClosed() || Connection->GetLoginState() != ENetLoginState::Joined) continue;
+        for (const FConsider& Entry : Considered)
+        {
+            AActor* Actor = Entry.Actor;
+            if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
+            FActorChannel* Channel = Connection->FindActorChannel(Actor);
+            if (!IsActorRelevant(Actor, Connection))
+            {
+                if (Channel && Now - Channel->LastRelevantTime >= static_cast<double>(RelevantTimeout))
+                {
+                    CloseChannel(Connection, *Channel, false);
+                }
+                continue;
+            }
+            if (!Channel)
+            {
+                OpenChannel(Connection, Actor);
+                continue;
+            }
+            Channel->LastRelevantTime = Now;
+            if (!Entry.Info->bDueThisFrame) continue;
+            if (Actor->NetDormancy >= DORM_DormantAll && Channel->bSentInitial)
+            {
+                if (Actor->GetNetDormancyFlushCount() == Channel->LastDormancyFlushCount) continue;
+                Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
+            }
+            ReplicateActor(*Channel, false);
+        }
+    }
+}
+
+FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor)
+{
+    FActorChannel* Channel = Connection->CreateChannel();
+    if (!Channel)
+    {
+        UE_LOG(LogNet, Warning, TEXT("No free channel for %s on %s"), *Actor->GetName(), *DescribeConnection(Connection));
+        return nullptr;
+    }
+    Channel->SetActor(Actor, GUIDCache->GetOrAssignGUID(Actor));
+    Channel->LastRelevantTime = World ? World->GetTimeSeconds() : 0.0;
+    Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
+    ReplicateActor(*Channel, true);
+    return Channel;
+}
+
+bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
+{
+    AActor* Actor = Channel.GetActor();
+    UNetConnection* Connection = Channel.GetConnection();
+    if (!IsValid(Actor) || !Connection) return false;
+    UPackageMap* Map = Connection->GetPackageMap();
+    const bool bOpen = !Channel.bOpened;
+
+    FBitWriter Writer;
+    WriteKind(Writer, bOpen ? EActorBunchKind::Open : EActorBunchKind::Update);
+    if (bOpen)
+    {
+        const FNetworkGUID Guid = Channel.GetActorGUID();
+        Writer.WriteIntPacked(Guid.Value);
+        const bool bStable = Actor->IsFullNameStableForNetworking();
+        Writer.WriteBit(bStable);
+        if (bStable) UPackageMapClient::WritePath(Writer, Actor, World);
+        FString ClassPath = Actor->GetClass()->GetPathName();
+        FString Name = Actor->GetName();
+        Writer << ClassPath << Name;
+        WriteVector(Writer, Actor->GetActorLocation());
+        const FRotator Rotation = Actor->GetActorRotation();
+        WriteVector(Writer, FVector(Rotation.Pitch, Rotation.Yaw, Rotation.Roll));
+    }
+    const uint8 Role = RoleFor(Actor, Connection);
+    Writer.WriteInt(Role, ROLE_MAX);
+
+    FReplicationFlags Flags;
+    Flags.bNetOwner = Actor->GetNetConnection() == Connection ? 1 : 0;
+    Flags.bNetInitial = Channel.bSentInitial ? 0 : 1;
+    Flags.bNetSimulated = Role == ROLE_SimulatedProxy ? 1 : 0;
+
+    FActorInfo& Info = ActorInfos[Channel.GetActorGUID().Value];
+    bool bAnything = bOpen || bForce || Role != Channel.LastSentRole;
+
+    FActorChannel::FObjectState& ActorState = Channel.FindOrAddObject(Actor, Channel.GetActorGUID(), true);
+    {
+        FBitWriter Properties;
+        const bool bWrote = ActorState.Replicator->ReplicateProperties(Properties, Flags, Map, &Info.Tracker);
+        Writer.WriteBit(bWrote);
+        if (bWrote) WriteBlock(Writer, Properties);
+        bAnything |= bWrote;
+    }
+
+    TArray<TPair<UObject*, ELifetimeCondition>> SubObjects;
+    GatherSubObjects(Actor, SubObjects);
+    FBitWriter Records;
+    uint32 NumRecords = 0;
+    TArray<uint32> Seen;
+    Seen.Add(Channel.GetActorGUID().Value);
+    for (const auto& Pair : SubObjects)
+    {
+        UObject* Object = Pair.Key;
+        if (!IsLifetimeConditionActive(Pair.Value, Flags)) continue;
+        const FNetworkGUID Guid = GUIDCache->GetOrAssignGUID(Object);
+        Seen.Add(Guid.Value);
+        const bool bNew = Channel.FindObject(Guid) == nullptr;
+        FActorChannel::FObjectState& State = Channel.FindOrAddObject(Object, Guid, true);
+        FReplicationFlags SubFlags = Flags;
+        SubFlags.bIsSubObject = 1;
+        SubFlags.bNetInitial = State.bSentInitial ? 0 : 1;
+        FBitWriter Properties;
+        FActorInfo& SubInfo = ActorInfos[Guid.Value];
+        const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
+        State.bSentInitial = true;
+        if (!bNew && !bWrote) continue;
+        Records.WriteIntPacked(Guid.Value);
+        Records.WriteBit(bNew);
+        if (bNew)
+        {
+            const bool bStableName = Object->IsNameStableForNetworking();
+            Records.WriteBit(bStableName);
+            if (bStableName)
+            {
+                TArray<FString> Names;
+                PathBelowActor(Object, Actor, Names);
+                Records.WriteIntPacked(static_cast<uint32>(Names.Num()));
+                for (FString& Part : Names) Records << Part;
+            }
+            else
+            {
+                FString ClassPath = Object->GetClass()->GetPathName();
+                Records << ClassPath;
+                UObject* Outer = Object->GetOuter();
+                const FNetworkGUID OuterGuid = Outer == Actor ? FNetworkGUID() : GUIDCache->GetOrAssignGUID(Outer);
+                Records.WriteIntPacked(OuterGuid.Value);
+                FString Name = Object->GetName();
+                Records << Name;
+            }
+        }
+        Records.WriteBit(bWrote);
+        if (bWrote) WriteBlock(Records, Properties);
+        ++NumRecords;
+    }
+    Writer.WriteIntPacked(NumRecords);
+    Writer.WriteBitsFrom(Records.GetData(), Records.GetNumBits());
+
+    TArray<uint32> Deleted;
+    for (const auto& Pair : Channel.GetObjects())
+    {
+        if (!Seen.Contains(Pair.first)) Deleted.Add(Pair.first);
+    }
+    Writer.WriteIntPacked(static_cast<uint32>(Deleted.Num()));
+    for (const uint32 Value : Deleted)
+    {
+        Writer.WriteIntPacked(Value);
+        Channel.RemoveObject(FNetworkGUID(Value));
+    }
+    bAnything |= NumRecords > 0 || Deleted.Num() > 0;
+
+    Channel.bOpened = true;
+    Channel.bSentInitial = true;
+    Channel.LastSentRole = Role;
+    if (!bAnything) return false;
+    if (Writer.IsError())
+    {
+        UE_LOG(LogNet, Warning, TEXT("The update of %s did not fit a bunch; not sent"), *Actor->GetName());
+        return false;
+    }
+    Connection->GetPacketConnection()->SendBunch(static_cast<uint32>(Channel.GetChannelIndex()), Writer, true);
+    ++LastFlushBunches;
+    LastFlushBits += Writer.GetNumBits();
+    return true;
+}
+
+void UNetDriver::CloseChannel(UNetConnection* Connection, FActorChannel& Channel, bool bDestroyed)
+{
+    FBitWriter Writer;
+    WriteKind(Writer, EActorBunchKind::Close);
+    Writer.WriteBit(bDestroyed);
+    if (FNetPacketConnection* Packets = Connection->GetPacketConnection())
+    {
+        Packets->SendBunch(static_cast<uint32>(Channel.GetChannelIndex()), Writer, true);
+    }
+    Connection->RemoveChannel(Channel.GetChannelIndex());
+}
+
+void UNetDriver::NotifyActorDestroyed(AActor* Actor)
+{
+    if (!Actor || !GUIDCache) return;
+    const FNetworkGUID Guid = GUIDCache->GetGUID(Actor);
+    if (!Guid.IsValid()) return;
+    if (bIsServer)
+    {
+        for (UNetConnection* Connection : ClientConnections)
+        {
+            if (!Connection) continue;
+            if (FActorChannel* Channel = Connection->FindActorChannel(Guid)) CloseChannel(Connection, *Channel, true);
+        }
+        ActorInfos.erase(Guid.Value);
+    }
+}
+
+// ---- Remote calls.
+
+void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms, UObject* SubObject)
+{
+    if (bShutdown || !Actor || !Function || !GUIDCache) return;
+    const bool bReliable = Function->HasAnyFunctionFlags(FUNC_NetReliable);
+    auto Send = [&](UNetConnection* Connection, FActorChannel& Channel)
+    {
+        FBitWriter Writer;
+        WriteKind(Writer, EActorBunchKind::Call);
+        Writer.WriteIntPacked(Channel.GetActorGUID().Value);
+        FNetworkGUID SubGuid;
+        if (SubObject && SubObject != Actor)
+        {
+            SubGuid = bIsServer ? GUIDCache->GetOrAssignGUID(SubObject) : GUIDCache->GetGUID(SubObject);
+            if (!SubGuid.IsValid())
+            {
+                UE_LOG(LogNet, Warning, TEXT("Call %s on %s: the sub-object is not known to the server; dropped"),
+                       *Function->GetName(), *SubObject->GetName());
+                return;
+            }
+        }
+        Writer.WriteIntPacked(SubGuid.Value);
+        FString Name = Function->GetName();
+        Writer << Name;
+        NetSerializeFunctionParms(Writer, Function, Parms, Connection->GetPackageMap());
+        if (Writer.IsError())
+        {
+            UE_LOG(LogNet, Warning, TEXT("Call %s on %s could not be written; dropped"), *Function->GetName(), *Actor->GetName());
+            return;
+        }
+        Connection->GetPacketConnection()->SendBunch(static_cast<uint32>(Channel.GetChannelIndex()), Writer, bReliable);
+    };
+
+    if (bIsServer)
+    {
+        auto ChannelFor = [&](UNetConnection* Connection) -> FActorChannel*
+        {
+            if (!Connection || Connection->IsClosed() || Connection->GetLoginState() != ENetLoginState::Joined) return nullptr;
+            FActorChannel* Channel = Connection->FindActorChannel(Actor);
+            if (!Channel && Actor->GetIsReplicated() && IsActorRelevant(Actor, Connection)) Channel = OpenChannel(Connection, Actor);
+            return Channel;
+        };
+        if (Function->HasAnyFunctionFlags(FUNC_NetMulticast))
+        {
+            for (UNetConnection* Connection : ClientConnections)
+            {
+                if (FActorChannel* Channel = ChannelFor(Connection)) Send(Connection, *Channel);
+            }
+        }
+        else if (Function->HasAnyFunctionFlags(FUNC_NetClient))
+        {
+            UNetConnection* Connection = Actor->GetNetConnection();
+            if (!Connection || Connection->GetDriver() != this) return;
+            if (FActorChannel* Channel = ChannelFor(Connection)) Send(Connection, *Channel);
+        }
+        return;
+    }
+
+    if (!Function->HasAnyFunctionFlags(FUNC_NetServer) || !ServerConnection) return;
+    FActorChannel* Channel = ServerConnection->FindActorChannel(Actor);
+    if (!Channel)
+    {
+        UE_LOG(LogNet, Warning, TEXT("Call %s on %s: the actor has no channel to the server; dropped"), *Function->GetName(), *Actor->GetName());
+        return;
+    }
+    Send(ServerConnection, *Channel);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Net/DataReplication.h"
+#include "Net/NetworkGuid.h"
+#include "UObject/WeakObjectPtr.h"
+
+#include <map>
+#include <memory>
+
+class AActor;
+class FBitReader;
+class FBitWriter;
+class UNetConnection;
+
+// What an actor channel bunch carries (its first bits).
+enum class EActorBunchKind : uint8
+{
+    // Opens the channel: the actor's identity (stable path or class and transform), then an update.
+    Open,
+    // Roles, changed properties, sub-objects added, updated and removed.
+    Update,
+    // A remote call on the actor or one of its sub-objects.
+    Call,
+    // Closes the channel; the client's copy goes unless it is a stable (map) actor kept by relevancy.
+    Close,
+    Max,
+};
+
+// The channel of one actor on one connection. On the server it keeps, per replicated object (the
+// actor, its replicated components and registered sub-objects), what this connection was sent;
+// on the client, the receiving replicators of the local copies.
+class FActorChannel
+{
+public:
+    FActorChannel(UNetConnection* InConnection, int32 InChannelIndex);
+    ~FActorChannel();
+    FActorChannel(const FActorChannel&) = delete;
+    FActorChannel& operator=(const FActorChannel&) = delete;
+
+    UNetConnection* GetConnection() const { return Connection; }
+    int32 GetChannelIndex() const { return ChannelIndex; }
+    AActor* GetActor() const { return Actor.Get(); }
+    FNetworkGUID GetActorGUID() const { return ActorGUID; }
+    void SetActor(AActor* InActor, FNetworkGUID InGUID);
+
+    // The state kept for one replicated object of the channel.
+    struct FObjectState
+    {
+        TWeakObjectPtr<UObject> Object;
+        FNetworkGUID GUID;
+        std::unique_ptr<FObjectReplicator> Replicator;
+        bool bSentInitial = false;
+    };
+    FObjectState& FindOrAddObject(UObject* Object, FNetworkGUID Guid, bool bSender);
+    FObjectState* FindObject(FNetworkGUID Guid);
+    void RemoveObject(FNetworkGUID Guid);
+    std::map<uint32, FObjectState>& GetObjects() { return Objects; }
+
+    // Server bookkeeping.
+    bool bOpened = false;
+    bool bSentInitial = false;
+    double LastRelevantTime = 0.0;
+    int32 LastDormancyFlushCount = 0;
+    uint8 LastSentRole = 0;
+    // Client bookkeeping: the actor was made here by the channel (destroyed when it closes).
+    bool bSpawnedHere = false;
+    bool bHasUnmapped = false;
+
+private:
+    UNetConnection* Connection = nullptr;
+    int32 ChannelIndex = 0;
+    TWeakObjectPtr<AActor> Actor;
+    FNetworkGUID ActorGUID;
+    std::map<uint32, FObjectState> Objects;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/Player.h"
+#include "Net/NetConnectionTypes.h"
+#include "Net/NetPacketConnection.h"
+#include "Net/NetworkGuid.h"
+#include "UObject/ObjectPtr.h"
+
+#include <map>
+#include <memory>
+
+class AActor;
+class FActorChannel;
+class UNetDriver;
+class UPackageMapClient;
+
+// Where a connection stands in joining the game.
+enum class ENetLoginState : uint8
+{
+    // Client: hello sent. Server: waiting for the hello.
+    Hello,
+    // The server answered with its map; the client loads it and then asks to join.
+    Welcomed,
+    // The player is in the game (the server logged it in).
+    Joined,
+    // Refused or closed.
+    Closed,
+};
+
+// One remote peer of a net driver: the server's connection on a client, or one client's on the
+// server. It is the player of the remote machine (the game mode logs it in like a local player),
+// owns its player controller, and keeps the actor channels and the package map of that peer.
+// Channel 0 carries the control messages (hello, welcome, join, failure); the actor channels use
+// the indices from 1.
+class UNetConnection : public UPlayer
+{
+    DECLARE_CLASS(UNetConnection, UPlayer)
+
+public:
+    static constexpr int32 ControlChannelIndex = 0;
+
+    UNetConnection();
+    ~UNetConnection() override;
+
+    void InitConnection(UNetDriver* InDriver, INetTransport& Transport, FNetPeerId PeerId, ENetConnectionRole Role,
+                        const FNetConnectionSettings& Settings);
+
+    UNetDriver* GetDriver() const { return Driver; }
+    FNetPacketConnection* GetPacketConnection() const { return Packets.get(); }
+    UPackageMapClient* GetPackageMap() const { return PackageMap; }
+    FString GetRemoteAddress() const;
+    ENetLoginState GetLoginState() const { return LoginState; }
+    void SetLoginState(ENetLoginState State) { LoginState = State; }
+    bool IsClosed() const;
+
+    // The actor that owns this connection's side of the game (its player controller on the server).
+    TObjectPtr<AActor> OwningActor;
+    // The URL options the client asked to join with ("?Name=Player2").
+    FString RequestOptions;
+    // The reason the server gave when it refused the player (client side).
+    FString FailureMessage;
+
+    // Channels.
+    FActorChannel* GetChannel(int32 ChannelIndex) const;
+    FActorChannel* FindActorChannel(FNetworkGUID ActorGUID) const;
+    FActorChannel* FindActorChannel(const AActor* Actor) const;
+    // A new channel at the lowest free index (server), or at the index the server chose (client).
+    FActorChannel* CreateChannel(int32 ChannelIndex = -1);
+    void RemoveChannel(int32 ChannelIndex);
+    int32 GetNumChannels() const { return static_cast<int32>(Channels.size()); }
+    const std::map<int32, std::unique_ptr<FActorChannel>>& GetChannels() const { return Channels; }
+
+    // Sends what is queued and closes; the remote end learns of it.
+    void Close();
+
+    // Send a control message (reliable, on channel 0).
+    bool SendControl(const class FBitWriter& Writer);
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+    void BeginDestroy() override;
+
+private:
+    UNetDriver* Driver = nullptr;
+    std::unique_ptr<FNetPacketConnection> Packets;
+    TObjectPtr<UPackageMapClient> PackageMap;
+    ENetLoginState LoginState = ENetLoginState::Hello;
+    std::map<int32, std::unique_ptr<FActorChannel>> Channels;
+};

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/EngineTypes.h"
+#include "Engine/PackageMapClient.h"
+#include "Engine/URL.h"
+#include "Net/NetConnectionTypes.h"
+#include "Net/NetTransport.h"
+#include "Net/RepLayout.h"
+#include "UObject/ObjectPtr.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+class AActor;
+class FActorChannel;
+class FBitReader;
+class FBitWriter;
+class UFunction;
+class UNetConnection;
+class UWorld;
+
+// Runs a world online: the server end (one connection per client) or the client end (the server
+// connection). The world ticks it: TickDispatch at the start of a frame takes what arrived and
+// applies it, TickFlush at the end sends what changed.
+//
+// The server replicates, to each joined connection, the replicated actors relevant to it: owned by
+// its player, always relevant, within the cull distance of its pawn (or everything when it has
+// none), never hidden ones. Each actor is considered at most NetUpdateFrequency times per second of
+// world time (ForceNetUpdate: at the next flush); dormant actors send nothing after their initial
+// state until FlushNetDormancy. A channel whose actor stopped being relevant closes after
+// RelevantTimeout seconds and opens again when it is relevant again.
+//
+// The transport belongs to the caller (loopback in tests) or to the driver (SetOwnedTransport).
+class UNetDriver : public UObject
+{
+    DECLARE_CLASS(UNetDriver, UObject)
+
+public:
+    UNetDriver();
+    ~UNetDriver() override;
+
+    // Server: listens on Port of the transport. False when the transport cannot listen there.
+    bool InitListen(UWorld* InWorld, uint16 Port, INetTransport& InTransport);
+    // Client: connects to Address:Port and says hello with the URL's map and options.
+    bool InitConnect(const FString& Address, uint16 Port, INetTransport& InTransport, const FURL& InURL);
+    // The driver owns this transport from now on (and uses it when the Init* functions get it).
+    INetTransport& SetOwnedTransport(std::unique_ptr<INetTransport> InTransport);
+    INetTransport* GetTransport() const { return Transport; }
+    // Closes every connection; the driver sends nothing more.
+    void Shutdown();
+
+    // Receive: polls the transport, feeds the connections, handles their bunches.
+    void TickDispatch(float DeltaSeconds);
+    // Send: replicates actors (server), then flushes every connection.
+    void TickFlush(float DeltaSeconds);
+
+    bool IsServer() const { return bIsServer; }
+    UWorld* GetWorld() const override { return World; }
+    // The client's world once the map is loaded (the driver starts without one on a client).
+    void SetWorld(UWorld* InWorld);
+
+    // Client: the server's answer.
+    bool HasWelcome() const { return bWelcomed; }
+    const FString& GetWelcomeMap() const { return WelcomeMap; }
+    const FString& GetWelcomeGameMode() const { return WelcomeGameMode; }
+    const FURL& GetConnectURL() const { return ConnectURL; }
+    // Client: after loading the map, asks the server to log the player in.
+    void SendJoin();
+
+    // Remote calls (AActor::CallRemoteFunction).
+    void ProcessRemoteFunction(AActor* Actor, UFunction* Function, void* Parms, UObject* SubObject = nullptr);
+
+    // Actors leaving the world: their channels close (and their copies go).
+    void NotifyActorDestroyed(AActor* Actor);
+
+    FNetGUIDCache& GetGUIDCache() { return *GUIDCache; }
+    FNetworkGUID GetGUID(const UObject* Object) const { return GUIDCache->GetGUID(Object); }
+
+    // Server.
+    TArray<TObjectPtr<UNetConnection>> ClientConnections;
+    // Client.
+    TObjectPtr<UNetConnection> ServerConnection;
+
+    // How long an actor may stay irrelevant before its channel closes (seconds of world time).
+    float RelevantTimeout = 2.0f;
+    FNetConnectionSettings ConnectionSettings;
+
+    // Counters of the last TickFlush (server): bunches and bits of actor updates sent.
+    int64 LastFlushBunches = 0;
+    int64 LastFlushBits = 0;
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+    void BeginDestroy() override;
+
+private:
+    struct FActorInfo
+    {
+        double NextUpdateTime = 0.0;
+        FRepChangedPropertyTracker Tracker;
+        bool bDueThisFrame = false;
+    };
+
+    UNetConnection* AddConnection(FNetPeerId PeerId, ENetConnectionRole Role);
+    UNetConnection* FindConnection(FNetPeerId PeerId) const;
+    void RemoveClosedConnections();
+    void HandleConnectionClosed(UNetConnection* Connection);
+
+    void ReceiveBunch(UNetConnection* Connection, const struct FNetBunch& Bunch);
+    void ReceiveControl(UNetConnection* Connection, FBitReader& Reader);
+    void ReceiveActorBunch(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader);
+    bool ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader);
+    bool ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channel, FBitReader& Reader, bool bInitial);
+    bool ReceiveCall(UNetConnection* Connection, FActorChannel* Channel, FBitReader& Reader);
+    void ReceiveClose(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader);
+    void DropMalformed(UNetConnection* Connection, int32 ChannelIndex, const TCHAR* What);
+    void UpdateUnmapped();
+
+    void ServerReplicateActors(float DeltaSeconds);
+    bool IsActorRelevant(AActor* Actor, UNetConnection* Connection) const;
+    FActorChannel* OpenChannel(UNetConnection* Connection, AActor* Actor);
+    bool ReplicateActor(FActorChannel& Channel, bool bForce);
+    void CloseChannel(UNetConnection* Connection, FActorChannel& Channel, bool bDestroyed);
+    uint8 RoleFor(const AActor* Actor, const UNetConnection* Connection) const;
+
+    UWorld* World = nullptr;
+    INetTransport* Transport = nullptr;
+    std::unique_ptr<INetTransport> OwnedTransport;
+    std::unique_ptr<FNetGUIDCache> GUIDCache;
+    std::unordered_map<uint32, FActorInfo> ActorInfos;
+    FURL ConnectURL;
+    FString WelcomeMap;
+    FString WelcomeGameMode;
+    bool bIsServer = false;
+    bool bWelcomed = false;
+    bool bJoinSent = false;
+    bool bShutdown = false;
+};
