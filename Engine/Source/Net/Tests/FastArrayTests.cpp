@@ -355,3 +355,16 @@ TEST(FastArray, ListTypesAreReflectedUnderTheEngineNames)
     EXPECT_TRUE(FRepTestList::StaticStruct()->IsChildOf(FFastArraySerializer::StaticStruct()));
     EXPECT_TRUE(FRepTestItem::StaticStruct()->IsChildOf(FFastArraySerializerItem::StaticStruct()));
 }
+
+TEST(FastArray, ItemsAddedWithoutMarkingGetAnIdentityWhenWritten)
+{
+    FListPair Pair;
+    FRepTestItem& Item = Pair.ServerList().Items.AddDefaulted_GetRef();
+    Item.Value = 6;
+    Pair.ServerList().MarkArrayDirty();
+    EXPECT_EQ(Pair.SendAndLog(), (TArray<FString>{TEXT("ItemAdd 6"), TEXT("Add [0] 1"), TEXT("Receive")}));
+    EXPECT_NE(Pair.ServerList().Items[0].ReplicationID, INDEX_NONE);
+    EXPECT_EQ(Pair.ClientList().Items[0].ReplicationID, Pair.ServerList().Items[0].ReplicationID);
+    // Giving it an identity during the write is not a change the next write has to send.
+    EXPECT_FALSE(Pair.Write(FListPair::Flags()));
+}

@@ -3,6 +3,7 @@
 #include "Logging/LogCapture.h"
 #include "Math/RandomStream.h"
 #include "Net/DataReplication.h"
+#include "Net/NetLog.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,21 @@ TEST(ReplicationDelta, ValuesEqualToTheDefaultsAreNotSentFirst)
     Pair.Server->Counter = 9;
     ASSERT_TRUE(Pair.Send(TRepPair<URepTestDerived>::Flags(false, true, true)));
     EXPECT_EQ(Pair.Sender.GetLastWrittenPropertyCount(), 1);
+}
+
+TEST(ReplicationDelta, ForcedResendCarriesEveryChangedFromDefaultValue)
+{
+    TRepPair<URepTestDerived> Pair;
+    Pair.Server->BaseA = 1;
+    Pair.Server->Note = TEXT("n");
+    ASSERT_TRUE(Pair.Send());
+    EXPECT_FALSE(Pair.Write(TRepPair<URepTestDerived>::Flags()));
+    FReplicationFlags Flags = TRepPair<URepTestDerived>::Flags();
+    Flags.bForceInitialDirty = true;
+    ASSERT_TRUE(Pair.Write(Flags));
+    EXPECT_EQ(Pair.Sender.GetLastWrittenPropertyCount(), 6);
+    ASSERT_TRUE(Pair.Deliver());
+    EXPECT_EQ(Pair.Client->BaseA, 1);
 }
 
 TEST(ReplicationDelta, AFailedWriteCountsAsNotSent)
@@ -418,6 +434,12 @@ TEST(ReplicationMalformed, BadFramesAreRefused)
 // Random bytes, and valid updates with random bits flipped, never crash the receiver.
 TEST(ReplicationMalformed, FuzzedUpdatesNeverCrash)
 {
+    // Thousands of refused updates: their warnings are not the subject here.
+    LogNet.SetVerbosity(ELogVerbosity::Error);
+    struct FRestore
+    {
+        ~FRestore() { LogNet.ResetToDefaultVerbosity(); }
+    } Restore;
     FRandomStream Random(20261219);
     TRepPair<URepTestKinds> Source;
     UObject* Referenced = NewObject<URepTestNotifies>(GetTransientPackage());

@@ -42,9 +42,10 @@ bool CheckCount(FBitArchive& Ar, uint32 Count, const FProperty* Inner)
         return false;
     }
     const int64 MinBits = Inner ? MinWireBits(Inner) : 0;
-    if (MinBits > 0)
+    const FBitReader* Reader = dynamic_cast<const FBitReader*>(&Ar);
+    if (MinBits > 0 && Reader)
     {
-        const int64 Left = static_cast<FBitReader&>(Ar).GetBitsLeft();
+        const int64 Left = Reader->GetBitsLeft();
         if (static_cast<int64>(Count) * MinBits > Left)
         {
             Ar.SetError();
