@@ -1,0 +1,89 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/AssetManager.h"
+#include "Engine/DataAsset.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+class UAssetTestItem : public UPrimaryDataAsset
+{
+    DECLARE_CLASS(UAssetTestItem, UPrimaryDataAsset)
+
+public:
+    UAssetTestItem() = default;
+
+    int32 Weight = 1;
+    FString Label;
+    TSoftObjectPtr<UObject> Related;
+};
+
+class UAssetTestPlainData : public UDataAsset
+{
+    DECLARE_CLASS(UAssetTestPlainData, UDataAsset)
+
+public:
+    UAssetTestPlainData() = default;
+
+    int32 Count = 0;
+    TObjectPtr<UObject> Other;
+};
+
+class UAssetTestManager : public UAssetManager
+{
+    DECLARE_CLASS(UAssetTestManager, UAssetManager)
+
+public:
+    UAssetTestManager() = default;
+
+    void StartInitialLoading() override
+    {
+        Super::StartInitialLoading();
+        ++StartCount;
+    }
+    int32 StartCount = 0;
+};
+
+// A project folder of its own for one test: its Content/ folder is where assets are read from.
+class FTempContent
+{
+public:
+    FTempContent()
+    {
+        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Root = std::filesystem::temp_directory_path() / (std::string("tw_assets_") + Info->test_suite_name() + "_" + Info->name());
+        std::filesystem::remove_all(Root);
+        std::filesystem::create_directories(Root / "Content");
+        PreviousProjectDir = FPaths::ProjectDir();
+        FPaths::SetProjectDir(FString(Root.string().c_str()) + TEXT("/"));
+    }
+    ~FTempContent()
+    {
+        FPaths::SetProjectDir(PreviousProjectDir);
+        std::error_code Ignored;
+        std::filesystem::remove_all(Root, Ignored);
+    }
+    FTempContent(const FTempContent&) = delete;
+    FTempContent& operator=(const FTempContent&) = delete;
+
+    // Writes Content/<RelativePath>.json.
+    void Write(const FString& RelativePath, const FString& Json) const
+    {
+        const std::filesystem::path File = Root / "Content" / (std::string(*RelativePath) + ".json");
+        std::filesystem::create_directories(File.parent_path());
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(Json, File.string().c_str()));
+    }
+    // An asset of Class with the properties (a JSON object's members, without the braces).
+    void WriteObject(const FString& RelativePath, const UClass* Class, const FString& Properties = FString()) const
+    {
+        Write(RelativePath, FString::Printf(TEXT("{ \"Class\": \"%s\", \"Properties\": { %s } }"), *Class->GetPathName(), *Properties));
+    }
+
+    std::filesystem::path Root;
+
+private:
+    FString PreviousProjectDir;
+};

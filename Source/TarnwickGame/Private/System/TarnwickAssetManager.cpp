@@ -1,0 +1,381 @@
+#include "System/TarnwickAssetManager.h"
+
+#include "Async/Async.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
+#include "System/TarnwickAssetManagerServices.h"
+#include "TarnwickGameLog.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UnrealType.h"
+
+IMPLEMENT_STRUCT(FCommonGameplayEffects)
+    .Property("GameplayEffects", &ThisStruct::GameplayEffects, CPF_Transient);
+
+IMPLEMENT_CLASS(UTarnwickAssetManager)
+    .Implements<ULoadingProcessInterface, ILoadingProcessInterface>()
+    .Property("LoadedAssets", &ThisClass::LoadedAssets, CPF_Transient)
+    .Property("CommonGameplayEffects", &ThisClass::CommonGameplayEffects, CPF_Transient)
+    .Property("RevelSubsystemActor", &ThisClass::RevelSubsystemActor, CPF_Transient)
+    .Function("GetPtr", &ThisClass::GetPtr, FUNC_BlueprintCallable, {})
+    .Function("AddLoadedAsset", &ThisClass::AddLoadedAsset, FUNC_BlueprintCallable, {"Asset", "ContextString"})
+    .Function("K2_AddStartUpJobWithName", &ThisClass::K2_AddStartUpJobWithName, FUNC_BlueprintCallable, {"JobName", "DoJob"})
+    .Function("K2_AddStartUpJobWithTag", &ThisClass::K2_AddStartUpJobWithTag, FUNC_BlueprintCallable, {"Tag", "DoJob"})
+    .Function("FinishStartupJobWithName", &ThisClass::FinishStartupJobWithName, FUNC_BlueprintCallable, {"JobName"})
+    .Function("FinishStartupJobWithTag", &ThisClass::FinishStartupJobWithTag, FUNC_BlueprintCallable, {"Tag"})
+    .Event("K2_StartInitialLoading", &ThisClass::K2_StartInitialLoading_Implementation, FUNC_None, {})
+    .Function("LoadAndWaitPrimaryAssetTypes", &ThisClass::LoadAndWaitPrimaryAssetTypes, FUNC_BlueprintCallable,
+              {"PrimaryAssetType", "LoadBundles", "OptionalCallbackObject", "OptionalFinishedCallbackFunctionName"})
+    .Function("LoadSoftObjectPointer", &ThisClass::LoadSoftObjectPointer, FUNC_BlueprintCallable, {"InObject", "WaitUntilDone"});
+
+namespace
+{
+const FName PreloadGameplayEffectsJob(TEXT("PreloadGameplayEffects"));
+const FName PreloadRevelMemberActorJob(TEXT("PreloadRevelMemberActor"));
+const FName PreloadStructureGridClassJob(TEXT("PreloadStructureGridClass"));
+
+// The revel settings belong to the revel system; their actor class is read through the reflection
+// so that the preload does not depend on how that system lays its settings out.
+FSoftObjectPath ReadRevelActorPath()
+{
+    UClass* SettingsClass = FindObject<UClass>(nullptr, TEXT("/Script/TarnwickGame.RZ_RevelDeveloperSettings"));
+    const UObject* Settings = SettingsClass ? SettingsClass->GetDefaultObject() : nullptr;
+    const FSoftObjectProperty* Property =
+        Settings ? CastField<FSoftObjectProperty>(SettingsClass->FindPropertyByName(FName(TEXT("RevelActor")))) : nullptr;
+    if (!Property) return FSoftObjectPath();
+    return Property->ContainerPtrToValuePtr<FSoftObjectPtr>(Settings)->ToSoftObjectPath();
+}
+}
+
+UTarnwickAssetManager* UTarnwickAssetManager::GetPtr()
+{
+    if (UTarnwickAssetManager* Manager = Cast<UTarnwickAssetManager>(UAssetManager::GetIfInitialized())) return Manager;
+    static bool bReported = false;
+    if (!bReported)
+    {
+        bReported = true;
+        UE_LOG(LogTarnwickAssetManager, Error,
+               TEXT("UTarnwickAssetManager::GetPtr: the engine's asset manager is not a UTarnwickAssetManager (AssetManagerClassName)"));
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kept assets
+
+void UTarnwickAssetManager::AddLoadedAsset(UObject* Asset, FString ContextString)
+{
+    if (!IsValid(Asset))
+    {
+        UE_LOG(LogTarnwickAssetManager, Error, TEXT("Failed to load asset: %s"), *ContextString);
+        return;
+    }
+    FScopeLock Lock(LoadedAssetsLock);
+    LoadedAssets.Add(Asset);
+}
+
+bool UTarnwickAssetManager::IsLoadedAssetKept(const UObject* Asset) const
+{
+    FScopeLock Lock(LoadedAssetsLock);
+    return Asset && LoadedAssets.Contains(const_cast<UObject*>(Asset));
+}
+
+int32 UTarnwickAssetManager::GetNumLoadedAssets() const
+{
+    FScopeLock Lock(LoadedAssetsLock);
+    return LoadedAssets.Num();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up jobs
+
+void UTarnwickAssetManager::AddJob(FRZ_StartupJob&& Job)
+{
+    Job.Serial = NextJobSerial++;
+    StartupJobs.Add(std::move(Job));
+    // Start-up has already run its jobs: nothing else would run this one.
+    if (bStartupJobsDone && !bRunningStartupJobs && !bLateJobsQueued)
+    {
+        bLateJobsQueued = true;
+        TWeakObjectPtr<UTarnwickAssetManager> WeakThis(this);
+        AsyncTask(ENamedThreads::GameThread,
+                  [WeakThis]()
+                  {
+                      if (UTarnwickAssetManager* Manager = WeakThis.Get()) Manager->RunLateStartupJobs();
+                  });
+    }
+}
+
+void UTarnwickAssetManager::AddStartupJob(FName JobName, TFunction<void()> JobFunc)
+{
+    FRZ_StartupJob Job;
+    Job.JobFunc = std::move(JobFunc);
+    Job.JobName = JobName;
+    AddJob(std::move(Job));
+}
+
+void UTarnwickAssetManager::K2_AddStartUpJobWithName(FName JobName, FRZ_StartupJobDelegate DoJob)
+{
+    FRZ_StartupJob Job;
+    Job.DoJob = std::move(DoJob);
+    Job.JobName = JobName;
+    AddJob(std::move(Job));
+}
+
+void UTarnwickAssetManager::K2_AddStartUpJobWithTag(FGameplayTag Tag, FRZ_StartupJobDelegate DoJob)
+{
+    K2_AddStartUpJobWithName(Tag.GetTagName(), std::move(DoJob));
+}
+
+void UTarnwickAssetManager::FinishStartupJobWithName(FName JobName)
+{
+    for (int32 Index = StartupJobs.Num() - 1; Index >= 0; --Index)
+    {
+        if (StartupJobs[Index].JobName == JobName)
+        {
+            StartupJobs.RemoveAt(Index);
+            return;
+        }
+    }
+}
+
+void UTarnwickAssetManager::FinishStartupJobWithTag(FGameplayTag Tag)
+{
+    FinishStartupJobWithName(Tag.GetTagName());
+}
+
+TArray<FName> UTarnwickAssetManager::GetStartupJobNames() const
+{
+    TArray<FName> Names;
+    for (const FRZ_StartupJob& Job : StartupJobs) Names.Add(Job.JobName);
+    return Names;
+}
+
+void UTarnwickAssetManager::K2_StartInitialLoading()
+{
+    ProcessEventWithArgs(this, TEXT("K2_StartInitialLoading"));
+}
+
+void UTarnwickAssetManager::StartInitialLoading()
+{
+    Super::StartInitialLoading();
+    K2_StartInitialLoading();
+    // The ability system's global data is initialised here once the ability system exists.
+    AddStartupJob(PreloadGameplayEffectsJob, [this]() { PreloadGameplayEffects(); });
+    AddStartupJob(PreloadRevelMemberActorJob, [this]() { PreloadRevelMemberActor(); });
+    AddStartupJob(PreloadStructureGridClassJob, [this]() { PreloadStructureGridClass(); });
+    RunStartupJobs();
+    bStartupJobsDone = true;
+}
+
+void UTarnwickAssetManager::RunJob(const FRZ_StartupJob& Job)
+{
+    if (Job.JobFunc)
+    {
+        Job.JobFunc();
+        return;
+    }
+    UObject* Object = Job.DoJob.GetUObject();
+    if (IsValid(Object) && Object->FindFunction(Job.DoJob.GetFunctionName())) Job.DoJob.Execute();
+}
+
+void UTarnwickAssetManager::RunStartupJobs()
+{
+    bRunningStartupJobs = true;
+    // The jobs pending now, the last added first. A job may finish others (before or after it in
+    // the list); a finished job is not run, and no job runs twice.
+    TArray<uint64> ToRun;
+    for (int32 Index = StartupJobs.Num() - 1; Index >= 0; --Index) ToRun.Add(StartupJobs[Index].Serial);
+    for (const uint64 Serial : ToRun)
+    {
+        const FRZ_StartupJob* Pending = StartupJobs.FindByPredicate([Serial](const FRZ_StartupJob& Job) { return Job.Serial == Serial; });
+        if (!Pending) continue;
+        // A copy: the job may change the list while it runs.
+        const FRZ_StartupJob Job = *Pending;
+        RunJob(Job);
+    }
+    bRunningStartupJobs = false;
+    StartupJobs.Empty();
+}
+
+void UTarnwickAssetManager::RunLateStartupJobs()
+{
+    bLateJobsQueued = false;
+    if (StartupJobs.IsEmpty() || bRunningStartupJobs) return;
+    RunStartupJobs();
+}
+
+bool UTarnwickAssetManager::ShouldShowLoadingScreen(FString& OutReason) const
+{
+    if (StartupJobs.IsEmpty()) return false;
+    OutReason = TEXT("TarnwickAssetManager is still loading.");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+FStreamableManager& UTarnwickAssetManager::GetEngineStreamableManager()
+{
+    // The engine's manager is normally this one; a manager that is not installed uses its own.
+    return UAssetManager::IsInitialized() ? UAssetManager::GetStreamableManager() : StreamableManager;
+}
+
+void UTarnwickAssetManager::WaitAndVerifyLoad(const TSharedPtr<FStreamableHandle>& Handle)
+{
+    if (!bRunningStartupJobs || !Handle) return;
+    Handle->WaitUntilComplete(0.0f, true);
+
+    TArray<UObject*> Loaded;
+    Handle->GetLoadedAssets(Loaded);
+    TArray<FSoftObjectPath> Requested;
+    Handle->GetRequestedAssets(Requested, true);
+
+    if (Loaded.Num() == Requested.Num())
+    {
+        TArray<int32> FailedPositions;
+        for (int32 Index = 0; Index < Loaded.Num(); ++Index)
+        {
+            if (Loaded[Index]) AddLoadedAsset(Loaded[Index], Requested[Index].ToString());
+            else FailedPositions.Add(Index);
+        }
+        if (!FailedPositions.IsEmpty())
+        {
+            UE_LOG(LogTarnwickAssetManager, Error, TEXT("StartupJob contained failed loads! Full request: "));
+            for (const FSoftObjectPath& Path : Requested) UE_LOG(LogTarnwickAssetManager, Log, TEXT("%s"), *Path.ToString());
+            for (const int32 Index : FailedPositions)
+            {
+                UE_LOG(LogTarnwickAssetManager, Error, TEXT("Failed to load: %s"), *Requested[Index].ToString());
+            }
+        }
+        return;
+    }
+    UE_LOG(LogTarnwickAssetManager, Error, TEXT("Requested assets did not match loaded assets returned!"));
+    for (const FSoftObjectPath& Path : Requested) UE_LOG(LogTarnwickAssetManager, Log, TEXT("Requested: %s"), *Path.ToString());
+    for (const UObject* Object : Loaded) UE_LOG(LogTarnwickAssetManager, Log, TEXT("Loaded: %s"), Object ? *Object->GetName() : TEXT("None"));
+}
+
+void UTarnwickAssetManager::PreloadGameplayEffects()
+{
+    const UTarnwickGameplayEffectsSettings* Settings = UTarnwickGameplayEffectsSettings::Get();
+    TArray<FSoftObjectPath> Requests;
+    const TSoftClassPtr<UObject> Unset;
+    for (const TSoftClassPtr<UObject>* Effect :
+         {Settings ? &Settings->GEDealKnockback : &Unset, Settings ? &Settings->GEModifyStamina : &Unset,
+          Settings ? &Settings->GEAttackInProgress : &Unset, Settings ? &Settings->GECharacterTag : &Unset})
+    {
+        if (Effect->IsNull()) UE_LOG(LogTarnwick, Error, TEXT("GE in developer settings is null."));
+        else Requests.Add(Effect->ToSoftObjectPath());
+    }
+
+    FStreamableDelegate OnLoaded = FStreamableDelegate::CreateWeakLambda(
+        this,
+        [this]()
+        {
+            if (const TSharedPtr<FStreamableHandle>& Handle = CommonGameplayEffects.LoadHandle)
+            {
+                Handle->ForEachLoadedAsset([this](UObject* Effect) { CommonGameplayEffects.GameplayEffects.Add(Effect); });
+            }
+            FinishStartupJobWithName(PreloadGameplayEffectsJob);
+        });
+    CommonGameplayEffects.LoadHandle =
+        GetEngineStreamableManager().RequestAsyncLoad(std::move(Requests), std::move(OnLoaded), FStreamableManager::DefaultAsyncLoadPriority,
+                                                      true, false, FString(TEXT("GameplayEffectLoadDelegate")));
+    WaitAndVerifyLoad(CommonGameplayEffects.LoadHandle);
+}
+
+void UTarnwickAssetManager::PreloadRevelMemberActor()
+{
+    const FSoftObjectPath RevelActor = ReadRevelActorPath();
+    if (RevelActor.IsNull())
+    {
+        UE_LOG(LogTarnwickAssetManager, Error, TEXT("Failed to load RevelActor in %s."), "UTarnwickAssetManager::PreloadRevelMemberActor");
+        return;
+    }
+    FStreamableDelegate OnLoaded = FStreamableDelegate::CreateWeakLambda(
+        this,
+        [this]()
+        {
+            UObject* Loaded = RevelPreloadHandle ? RevelPreloadHandle->GetLoadedAsset() : nullptr;
+            RevelSubsystemActor = Cast<UClass>(Loaded);
+            FinishStartupJobWithName(PreloadRevelMemberActorJob);
+        });
+    RevelPreloadHandle = GetEngineStreamableManager().RequestAsyncLoad(RevelActor, std::move(OnLoaded), FStreamableManager::DefaultAsyncLoadPriority,
+                                                                       true, false, FString(TEXT("RevelSubsystemActorLoadDelegate")));
+    WaitAndVerifyLoad(RevelPreloadHandle);
+}
+
+void UTarnwickAssetManager::PreloadStructureGridClass()
+{
+    const URZ_StructureGridSettings* Settings = GetDefault<URZ_StructureGridSettings>();
+    if (!Settings || Settings->GridActorClass.IsNull())
+    {
+        UE_LOG(LogTarnwickAssetManager, Error, TEXT("Structure Grid actor class is not configured."));
+        return;
+    }
+    const TSharedPtr<FStreamableHandle> Handle = GetEngineStreamableManager().RequestAsyncLoad(Settings->GridActorClass.ToSoftObjectPath());
+    WaitAndVerifyLoad(Handle);
+}
+
+void UTarnwickAssetManager::LoadAndWaitPrimaryAssetTypes(FPrimaryAssetType PrimaryAssetType, TArray<FName> LoadBundles,
+                                                         UObject* OptionalCallbackObject, FName OptionalFinishedCallbackFunctionName)
+{
+    FStreamableDelegate OnFinished;
+    if (IsValid(OptionalCallbackObject) && OptionalCallbackObject->FindFunction(OptionalFinishedCallbackFunctionName))
+    {
+        OnFinished = FStreamableDelegate::CreateWeakLambda(OptionalCallbackObject,
+                                                           [OptionalCallbackObject, OptionalFinishedCallbackFunctionName]()
+                                                           {
+                                                               if (OptionalCallbackObject->FindFunction(OptionalFinishedCallbackFunctionName))
+                                                               {
+                                                                   ProcessEventWithArgs(OptionalCallbackObject, OptionalFinishedCallbackFunctionName);
+                                                               }
+                                                           });
+    }
+    const TSharedPtr<FStreamableHandle> Handle = LoadPrimaryAssetsWithType(PrimaryAssetType, LoadBundles, std::move(OnFinished));
+    WaitAndVerifyLoad(Handle);
+}
+
+void UTarnwickAssetManager::KeepLoadedClass(const TSoftClassPtr<UObject>& InObject)
+{
+    AddLoadedAsset(InObject.Get(), InObject.ToString());
+}
+
+bool UTarnwickAssetManager::LoadSoftObjectPointer(TSoftClassPtr<UObject> InObject, bool WaitUntilDone)
+{
+    if (InObject.IsNull()) return false;
+    const TSharedPtr<FStreamableHandle> Handle = GetEngineStreamableManager().RequestAsyncLoad(
+        InObject.ToSoftObjectPath(), FStreamableDelegate(), FStreamableManager::DefaultAsyncLoadPriority, false, false,
+        FString(TEXT("LoadSoftObjectPointerAsset")));
+    if (!Handle) return false;
+    if (WaitUntilDone) Handle->WaitUntilComplete(0.0f, true);
+    if (!Handle->IsLoadingInProgress())
+    {
+        KeepLoadedClass(InObject);
+        return true;
+    }
+    // Still loading: the class is kept (or its absence reported) once the load has ended. The
+    // delegate holds the handle until then.
+    TWeakObjectPtr<UTarnwickAssetManager> WeakThis(this);
+    Handle->BindCompleteDelegate(FStreamableDelegate::CreateLambda(
+        [WeakThis, InObject, Handle]()
+        {
+            if (UTarnwickAssetManager* Manager = WeakThis.Get()) Manager->KeepLoadedClass(InObject);
+        }));
+    return true;
+}
+
+UObject* UTarnwickAssetManager::SynchronousLoadAsset(const FSoftObjectPath& AssetPath)
+{
+    if (!AssetPath.IsValid()) return nullptr;
+    static const bool bLogAssetLoads = FParse::Param(FCommandLine::Get(), TEXT("LogAssetLoads"));
+    const double StartSeconds = bLogAssetLoads ? FPlatformTime::Seconds() : 0.0;
+    UObject* Loaded = UAssetManager::IsInitialized() ? UAssetManager::GetStreamableManager().LoadSynchronous(AssetPath, false)
+                                                     : AssetPath.TryLoad();
+    if (bLogAssetLoads)
+    {
+        UE_LOG(LogTarnwickAssetManager, Log, TEXT("Synchronously loaded asset [%s] took %.4f seconds"), *AssetPath.ToString(),
+               FPlatformTime::Seconds() - StartSeconds);
+    }
+    return Loaded;
+}
