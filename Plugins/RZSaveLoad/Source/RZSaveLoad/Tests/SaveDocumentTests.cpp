@@ -1,4 +1,5 @@
 #include "Components/SceneComponent.h"
+#include "GameFramework/GameModeBase.h"
 #include "Engine/Level.h"
 #include "GameFramework/Actor.h"
 #include "Logging/LogCapture.h"
@@ -40,6 +41,16 @@ public:
 };
 IMPLEMENT_CLASS(USaveDocTestPart)
     .Property("Wear", &ThisClass::Wear, CPF_SaveGame);
+
+// An object replicated as a sub-object of its actor.
+class USaveDocTestReplicated : public UObject
+{
+    DECLARE_CLASS(USaveDocTestReplicated, UObject)
+
+public:
+    bool IsSupportedForNetworking() const override { return true; }
+};
+IMPLEMENT_CLASS(USaveDocTestReplicated);
 
 // Writes the objects it is given.
 class USaveDocTestSaveObject : public URZ_SaveLoadObject
@@ -349,4 +360,41 @@ TEST_F(FSaveDocumentTest, TopLevelMembersThatAreNotRecordsAreSkippedAndMalformed
     EXPECT_TRUE(Save->FindSavedRecord(Digits));
     EXPECT_FALSE(Save->FindSavedRecord(Hyphenated));
     EXPECT_FALSE(Save->FindSavedRecord(FGuid()));
+}
+
+TEST_F(FSaveDocumentTest, SingletonsAndReplicatedSubObjectsAreMarkedAndUnsavableOwnersAreLeftOut)
+{
+    FScopedSaveClasses More({Entry(AGameModeBase::StaticClass()), Entry(USaveDocTestReplicated::StaticClass()),
+                             Entry(ASaveDocTestCrate::StaticClass())});
+    AGameModeBase* GameMode = GetWorld()->SpawnActor<AGameModeBase>();
+    ASSERT_NE(GameMode, nullptr);
+    ASaveDocTestCrate* Crate = SpawnCrate();
+    AActor* UnlistedOwner = GetWorld()->SpawnActor<AActor>();
+    Crate->SetOwner(UnlistedOwner);
+    UObject* Replicated = NewObject<USaveDocTestReplicated>(Crate);
+
+    USaveDocTestSaveObject* Save = MakeSaveObject(TEXT("Marks"));
+    Save->ToSave = {GameMode, Crate, Replicated};
+    Save->BuildSaveDocument();
+
+    TSharedPtr<FJsonObject> ModeRecord = Save->FindSavedRecord(Subsystem->FindGuidByObject(GameMode));
+    ASSERT_TRUE(ModeRecord);
+    EXPECT_EQ(ModeRecord->GetNumberField(TEXT("Type")), 128.0);
+    bool bSingleton = false;
+    EXPECT_TRUE(ModeRecord->TryGetBoolField(TEXT("Singleton"), bSingleton));
+    EXPECT_TRUE(bSingleton);
+    EXPECT_FALSE(ModeRecord->HasField(TEXT("Name")));
+
+    TSharedPtr<FJsonObject> CrateRecord = Save->FindSavedRecord(CrateGuid);
+    ASSERT_TRUE(CrateRecord);
+    EXPECT_FALSE(CrateRecord->HasField(TEXT("Owner")));
+    EXPECT_FALSE(CrateRecord->HasField(TEXT("Singleton")));
+    EXPECT_FALSE(CrateRecord->HasField(TEXT("Components")));
+
+    TSharedPtr<FJsonObject> ReplicatedRecord = Save->FindSavedRecord(Subsystem->FindGuidByObject(Replicated));
+    ASSERT_TRUE(ReplicatedRecord);
+    TArray<FString> Keys;
+    ReplicatedRecord->Values.GetKeys(Keys);
+    EXPECT_EQ(Keys, (TArray<FString>{TEXT("Type"), TEXT("Path"), TEXT("Outer"), TEXT("ReplicatedObject")}));
+    EXPECT_EQ(ReplicatedRecord->GetStringField(TEXT("Outer")), TEXT("0A0B0C0D112233445566778899AABBCC"));
 }
