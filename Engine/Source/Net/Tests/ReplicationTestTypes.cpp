@@ -153,6 +153,11 @@ void URepTestConditions::PreReplication(IRepChangedPropertyTracker& ChangedPrope
     DOREPLIFETIME_ACTIVE_OVERRIDE(URepTestConditions, CustomValue, bShowCustom);
 }
 
+void URepTestConditions::SetDynamicCondition(ELifetimeCondition Condition)
+{
+    DOREPDYNAMICCONDITION_SETCONDITION_FAST(URepTestConditions, DynamicValue, Condition);
+}
+
 IMPLEMENT_CLASS(URepTestBase)
     .Property("BaseA", &ThisClass::BaseA).Replicated()
     .Property("Local", &ThisClass::Local)

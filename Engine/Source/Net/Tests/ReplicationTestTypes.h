@@ -209,6 +209,8 @@ public:
     // What PreReplication switches the custom property to.
     bool bShowCustom = true;
     void PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker);
+    // Fixes the condition of DynamicValue for every connection, as BeginPlay code would.
+    void SetDynamicCondition(ELifetimeCondition Condition);
 };
 
 class URepTestBase : public UObject

@@ -249,6 +249,28 @@ TEST(ReplicationConditions, DynamicConditionChangesAtRunTime)
     }
 }
 
+TEST(ReplicationConditions, AnObjectSetsItsDynamicConditionBeforeAnyConnection)
+{
+    {
+        TRepPair<URepTestConditions> Pair;
+        Pair.Server->SetDynamicCondition(COND_OwnerOnly);
+        EXPECT_FALSE(ReceivedUnder(false, true, true, &Pair).Contains(TEXT("DynamicValue")));
+    }
+    {
+        TRepPair<URepTestConditions> Pair;
+        Pair.Server->SetDynamicCondition(COND_OwnerOnly);
+        EXPECT_TRUE(ReceivedUnder(true, false, false, &Pair).Contains(TEXT("DynamicValue")));
+    }
+    {
+        // The tracker's own setting wins.
+        TRepPair<URepTestConditions> Pair;
+        Pair.Server->SetDynamicCondition(COND_Never);
+        const uint16 RepIndex = static_cast<uint16>(FRepLayout::FindRepIndex(URepTestConditions::StaticClass(), TEXT("DynamicValue")));
+        Pair.Tracker.SetDynamicCondition(Pair.Server, RepIndex, COND_None);
+        EXPECT_TRUE(ReceivedUnder(false, true, false, &Pair).Contains(TEXT("DynamicValue")));
+    }
+}
+
 TEST(ReplicationNotifies, RunOnlyWhenTheReceivedValueDiffers)
 {
     TRepPair<URepTestNotifies> Pair;

@@ -43,11 +43,22 @@ private:
     std::unique_ptr<uint8, FDeleter> Data;
 };
 
-bool IsParentActive(const FRepLayout::FRepParent& Parent, const FReplicationFlags& Flags, const FRepChangedPropertyTracker* Tracker)
+bool IsParentActive(const UObject* Object, const FRepLayout::FRepParent& Parent, const FReplicationFlags& Flags,
+                    const FRepChangedPropertyTracker* Tracker)
 {
     if (Tracker && !Tracker->IsParentActive(Parent.RepIndex)) return false;
     ELifetimeCondition Condition = Parent.Condition;
-    if (Condition == COND_Dynamic) Condition = Tracker ? Tracker->GetDynamicCondition(Parent.RepIndex) : COND_None;
+    if (Condition == COND_Dynamic)
+    {
+        if (Tracker && Tracker->HasDynamicCondition(Parent.RepIndex))
+        {
+            Condition = Tracker->GetDynamicCondition(Parent.RepIndex);
+        }
+        else if (!FNetPropertyConditionManager::Get().GetPropertyDynamicCondition(Object, Parent.RepIndex, Condition))
+        {
+            Condition = COND_None;
+        }
+    }
     return IsLifetimeConditionActive(Condition, Flags);
 }
 }
@@ -189,7 +200,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
     for (int32 I = 0; I < Impl->Layout->GetNumParents(); ++I)
     {
         const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(I);
-        if (!IsParentActive(Parent, Flags, Tracker)) continue;
+        if (!IsParentActive(Obj, Parent, Flags, Tracker)) continue;
         FImpl::FSenderParent& State = Impl->Senders[I];
         void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Obj);
         Payload.Reset();

@@ -46,7 +46,55 @@ void FRepChangedPropertyTracker::SetCustomIsActiveOverride(UObject* OwningObject
 
 void FRepChangedPropertyTracker::SetDynamicCondition(const UObject* OwningObject, uint16 RepIndex, ELifetimeCondition Condition)
 {
-    GetState(RepIndex).DynamicCondition = Condition;
+    FState& State = GetState(RepIndex);
+    State.DynamicCondition = Condition;
+    State.bHasDynamicCondition = true;
+}
+
+bool FRepChangedPropertyTracker::HasDynamicCondition(uint16 RepIndex) const
+{
+    return RepIndex < States.Num() && States[RepIndex].bHasDynamicCondition;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FNetPropertyConditionManager& FNetPropertyConditionManager::Get()
+{
+    static FNetPropertyConditionManager Manager;
+    return Manager;
+}
+
+void FNetPropertyConditionManager::SetPropertyDynamicCondition(const UObject* Object, uint16 RepIndex, ELifetimeCondition Condition)
+{
+    if (!Object) return;
+    FEntry& Entry = Entries.FindOrAdd(Object);
+    if (Entry.Object.Get() != Object)
+    {
+        // A new object, or a destroyed one's address reused.
+        Entry.Object = const_cast<UObject*>(Object);
+        Entry.Conditions.Reset();
+    }
+    Entry.Conditions.Add(RepIndex, Condition);
+}
+
+bool FNetPropertyConditionManager::GetPropertyDynamicCondition(const UObject* Object, uint16 RepIndex, ELifetimeCondition& OutCondition)
+{
+    FEntry* Entry = Object ? Entries.Find(Object) : nullptr;
+    if (!Entry) return false;
+    if (Entry->Object.Get() != Object)
+    {
+        Entries.Remove(Object);
+        return false;
+    }
+    const ELifetimeCondition* Found = Entry->Conditions.Find(RepIndex);
+    if (!Found) return false;
+    OutCondition = *Found;
+    return true;
+}
+
+void FNetPropertyConditionManager::ClearObject(const UObject* Object)
+{
+    Entries.Remove(Object);
 }
 
 bool FRepChangedPropertyTracker::IsParentActive(uint16 RepIndex) const

@@ -5,6 +5,8 @@
 #include "UObject/Class.h"
 #include "UObject/CoreNetTypes.h"
 #include "UObject/UnrealType.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+#include "Containers/Map.h"
 
 // What the net driver knows about one send of one object to one connection.
 struct FReplicationFlags
@@ -61,15 +63,40 @@ public:
     bool IsParentActive(uint16 RepIndex) const;
     // COND_None when never set.
     ELifetimeCondition GetDynamicCondition(uint16 RepIndex) const;
+    // Whether SetDynamicCondition was called for the property.
+    bool HasDynamicCondition(uint16 RepIndex) const;
 
 private:
     struct FState
     {
         bool bActive = true;
+        bool bHasDynamicCondition = false;
         ELifetimeCondition DynamicCondition = COND_None;
     };
     TArray<FState> States;
     FState& GetState(uint16 RepIndex);
+};
+
+// Run-time conditions that an object sets for itself before any connection (and its tracker) exists,
+// for instance in BeginPlay: a COND_Dynamic property without a condition on the tracker takes the
+// one recorded here. Game thread only; entries of destroyed objects are ignored and dropped.
+class FNetPropertyConditionManager
+{
+public:
+    static FNetPropertyConditionManager& Get();
+
+    void SetPropertyDynamicCondition(const UObject* Object, uint16 RepIndex, ELifetimeCondition Condition);
+    // False when the object has set no condition for the property.
+    bool GetPropertyDynamicCondition(const UObject* Object, uint16 RepIndex, ELifetimeCondition& OutCondition);
+    void ClearObject(const UObject* Object);
+
+private:
+    struct FEntry
+    {
+        TWeakObjectPtr<UObject> Object;
+        TMap<uint16, ELifetimeCondition> Conditions;
+    };
+    TMap<const UObject*, FEntry> Entries;
 };
 
 // The replicated properties of a class, parents' first, each in declaration order. Handle N (from
@@ -124,4 +151,12 @@ private:
         static const int32 TW_RepIndex_##v = FRepLayout::FindRepIndex(c::StaticClass(), FName(TEXT(#v))); \
         if (TW_RepIndex_##v != INDEX_NONE) \
             ChangedPropertyTracker.SetDynamicCondition(this, static_cast<uint16>(TW_RepIndex_##v), (cond)); \
+    }
+
+// Sets the run-time condition of a COND_Dynamic property of this object, for every connection.
+#define DOREPDYNAMICCONDITION_SETCONDITION_FAST(c, v, cond) \
+    { \
+        static const int32 TW_RepIndex_##v = FRepLayout::FindRepIndex(c::StaticClass(), FName(TEXT(#v))); \
+        if (TW_RepIndex_##v != INDEX_NONE) \
+            FNetPropertyConditionManager::Get().SetPropertyDynamicCondition(this, static_cast<uint16>(TW_RepIndex_##v), (cond)); \
     }
