@@ -1,0 +1,123 @@
+// The save subsystem's registry: object creation with the creation and deletion listeners
+// registered (a class the save settings list, one they do not), and the GUID look-ups the save and
+// load paths make per object. Creation should cost the same with and without a listed class
+// table beyond one hashed look-up per class of the hierarchy.
+#include "CoreMinimal.h"
+#include "Engine/EngineLoop.h"
+#include "RZ_SaveSettings.h"
+#include "RZ_SaveSubsystem.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/Package.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+class URZBenchSaved : public UObject
+{
+    DECLARE_CLASS(URZBenchSaved, UObject)
+};
+IMPLEMENT_CLASS(URZBenchSaved);
+
+class URZBenchSavedChild : public URZBenchSaved
+{
+    DECLARE_CLASS(URZBenchSavedChild, URZBenchSaved)
+};
+IMPLEMENT_CLASS(URZBenchSavedChild);
+
+class URZBenchUnsaved : public UObject
+{
+    DECLARE_CLASS(URZBenchUnsaved, UObject)
+};
+IMPLEMENT_CLASS(URZBenchUnsaved);
+
+namespace
+{
+// One engine for the whole run, with URZBenchSaved listed.
+URZ_SaveSubsystem* BenchSubsystem()
+{
+    static FEngineLoop* Loop = []
+    {
+        static FEngineLoop Instance;
+        Instance.Init({});
+        URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+        FSaveLoadHandlerInfo Info;
+        Info.Class = URZBenchSaved::StaticClass();
+        Settings->ClassesToSave.Add(Info);
+        Settings->RebuildHandlerTable();
+        return &Instance;
+    }();
+    return Loop->IsRunning() ? URZ_SaveSubsystem::Get() : nullptr;
+}
+
+template <typename T>
+void CreateAndCollect(benchmark::State& State)
+{
+    if (!BenchSubsystem())
+    {
+        State.SkipWithError("no engine");
+        return;
+    }
+    const int32 Batch = static_cast<int32>(State.range(0));
+    std::vector<UObject*> Made;
+    Made.reserve(static_cast<size_t>(Batch));
+    for (auto _ : State)
+    {
+        for (int32 I = 0; I < Batch; ++I) Made.push_back(NewObject<T>(GetTransientPackage()));
+        State.PauseTiming();
+        for (UObject* Object : Made) Object->MarkAsGarbage();
+        Made.clear();
+        CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+        State.ResumeTiming();
+    }
+    State.SetItemsProcessed(State.iterations() * Batch);
+}
+}
+
+static void BM_CreateUnlistedObjects(benchmark::State& State)
+{
+    CreateAndCollect<URZBenchUnsaved>(State);
+}
+BENCHMARK(BM_CreateUnlistedObjects)->Arg(1000);
+
+static void BM_CreateListedObjects(benchmark::State& State)
+{
+    CreateAndCollect<URZBenchSavedChild>(State);
+}
+BENCHMARK(BM_CreateListedObjects)->Arg(1000);
+
+static void BM_FindOrAddAndResolveGuids(benchmark::State& State)
+{
+    URZ_SaveSubsystem* Subsystem = BenchSubsystem();
+    if (!Subsystem)
+    {
+        State.SkipWithError("no engine");
+        return;
+    }
+    std::vector<UObject*> Objects;
+    for (int32 I = 0; I < State.range(0); ++I)
+    {
+        UObject* Object = NewObject<URZBenchUnsaved>(GetTransientPackage());
+        Object->AddToRoot();
+        Objects.push_back(Object);
+    }
+    for (auto _ : State)
+    {
+        for (UObject* Object : Objects)
+        {
+            const FGuid Guid = Subsystem->FindOrAddGuidByObject(Object);
+            benchmark::DoNotOptimize(Subsystem->GetObjectByGuid(Guid));
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+    for (UObject* Object : Objects)
+    {
+        Object->RemoveFromRoot();
+        Object->MarkAsGarbage();
+    }
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+}
+BENCHMARK(BM_FindOrAddAndResolveGuids)->Arg(10000);
+
+BENCHMARK_MAIN();
