@@ -51,6 +51,7 @@ void FRZ_JsonUtilities::SaveStructToJson(const UStruct* Struct, const void* Data
     if (FRZ_StructLayoutManager* Layouts = RZ_JsonBridge::GetStructLayoutManager(SaveLoadObject)) Layouts->RecordLayout(Struct, Flags);
 
     TArray<TSharedPtr<FJsonValue>> Values;
+    Values.Reserve(Struct->GetPropertyLink().Num());
     for (FProperty* Property : Struct->GetPropertyLink())
     {
         if (!PassesFilter(Property, Flags)) continue;
@@ -58,7 +59,7 @@ void FRZ_JsonUtilities::SaveStructToJson(const UStruct* Struct, const void* Data
         // Positions must stay aligned with the layout, so a value that writes nothing is a null.
         Values.Add(Value ? std::move(Value) : MakeShared<FJsonValueNull>());
     }
-    if (!Values.IsEmpty()) Record->SetArrayField(RZ_SaveLoadFieldNames::Data, Values);
+    if (!Values.IsEmpty()) Record->SetField(RZ_SaveLoadFieldNames::Data, MakeShared<FJsonValueArray>(std::move(Values)));
 }
 
 void FRZ_JsonUtilities::LoadPropertyFromJson(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,

@@ -182,7 +182,16 @@ bool FRZ_StructLayoutManager::LoadFromJson(const TSharedPtr<FJsonObject>& Docume
 bool RZ_SaveUtilities::IsCompatibleProperty(FName SavedType, const FFieldClass* PropertyFieldClass)
 {
     if (SavedType.IsNone() || !PropertyFieldClass) return false;
-    const FFieldClass* SavedClass = FFieldClass::FindByName(SavedType);
+    // Every property of a file is checked: look the field classes up in a table built once.
+    static const std::unordered_map<FName, const FFieldClass*> FieldClassesByName = []
+    {
+        FProperty::StaticClass();
+        std::unordered_map<FName, const FFieldClass*> Table;
+        for (const FFieldClass* FieldClass : FFieldClass::GetAllFieldClasses()) Table.emplace(FieldClass->GetFName(), FieldClass);
+        return Table;
+    }();
+    const auto Found = FieldClassesByName.find(SavedType);
+    const FFieldClass* SavedClass = Found != FieldClassesByName.end() ? Found->second : FFieldClass::FindByName(SavedType);
     if (!SavedClass)
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "IsCompatibleProperty: No field class found for name '{0}'.", SavedType.ToString());

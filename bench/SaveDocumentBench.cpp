@@ -1,0 +1,263 @@
+// Save documents of N records with 10 saved properties each: written through the property
+// conversion (SaveStructToJson, the struct layouts and the compact JSON writer) and read back
+// (the JSON reader, the layouts and LoadStructFromJson), against the JSON library's own dump and
+// parse of the same document. The difference is the reflection walk.
+#include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
+#include "Policies/CondensedJsonPrintPolicy.h"
+#include "RZ_JsonUtilities.h"
+#include "RZ_SaveLoadObject.h"
+#include "Serialization/JsonSerializer.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+enum class ERZBenchMood : uint8
+{
+    Calm,
+    Busy,
+    Sleepy,
+};
+DECLARE_ENUM(ERZBenchMood)
+
+struct FRZBenchRecord
+{
+    DECLARE_STRUCT(FRZBenchRecord)
+    int32 Health = 0;
+    float Hunger = 0.f;
+    double Age = 0.0;
+    int64 Seed = 0;
+    bool bAwake = false;
+    FString Title;
+    FName Home;
+    ERZBenchMood Mood = ERZBenchMood::Calm;
+    TArray<int32> Slots;
+    uint16 Level = 0;
+};
+
+IMPLEMENT_ENUM(ERZBenchMood).Value("Calm", ERZBenchMood::Calm).Value("Busy", ERZBenchMood::Busy).Value("Sleepy", ERZBenchMood::Sleepy);
+IMPLEMENT_STRUCT(FRZBenchRecord)
+    .Property("Health", &ThisStruct::Health, CPF_SaveGame)
+    .Property("Hunger", &ThisStruct::Hunger, CPF_SaveGame)
+    .Property("Age", &ThisStruct::Age, CPF_SaveGame)
+    .Property("Seed", &ThisStruct::Seed, CPF_SaveGame)
+    .Property("bAwake", &ThisStruct::bAwake, CPF_SaveGame)
+    .Property("Title", &ThisStruct::Title, CPF_SaveGame)
+    .Property("Home", &ThisStruct::Home, CPF_SaveGame)
+    .Property("Mood", &ThisStruct::Mood, CPF_SaveGame)
+    .Property("Slots", &ThisStruct::Slots, CPF_SaveGame)
+    .Property("Level", &ThisStruct::Level, CPF_SaveGame);
+
+namespace
+{
+std::vector<FRZBenchRecord> MakeRecords(int32 Count)
+{
+    std::vector<FRZBenchRecord> Records(static_cast<size_t>(Count));
+    for (int32 I = 0; I < Count; ++I)
+    {
+        FRZBenchRecord& R = Records[static_cast<size_t>(I)];
+        R.Health = 100 - I % 100;
+        R.Hunger = 0.25f * static_cast<float>(I % 7);
+        R.Age = 1.5 * I;
+        R.Seed = 1000003ll * I;
+        R.bAwake = (I & 1) != 0;
+        R.Title = FString::Printf("Gnome %d", I);
+        R.Home = FName(*FString::Printf("Burrow_%d", I % 64));
+        R.Mood = static_cast<ERZBenchMood>(I % 3);
+        R.Slots = {I % 5, I % 11, I % 13};
+        R.Level = static_cast<uint16>(I % 50);
+    }
+    return Records;
+}
+
+FString RecordKey(int32 Index)
+{
+    return FGuid(static_cast<uint32>(Index), 0x51AE, 0xD0C, 0x1D).ToString(EGuidFormats::Digits);
+}
+
+URZ_SaveLoadObject* MakeSaveObject()
+{
+    URZ_SaveLoadObject* SaveObject = NewObject<URZ_SaveLoadObject>();
+    SaveObject->AddToRoot();
+    SaveObject->SaveFileName = TEXT("BenchSlot");
+    SaveObject->SerializedData = MakeShared<FJsonObject>();
+    return SaveObject;
+}
+
+// The document of the records, as the save path builds it, and its text.
+FString WriteDocument(URZ_SaveLoadObject* SaveObject, const std::vector<FRZBenchRecord>& Records)
+{
+    SaveObject->StructLayoutManager.BeginSave();
+    TSharedPtr<FJsonObject> Document = MakeShared<FJsonObject>();
+    SaveObject->SerializedData = Document;
+    for (size_t I = 0; I < Records.size(); ++I)
+    {
+        TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+        Document->SetObjectField(RecordKey(static_cast<int32>(I)), Record);
+        FRZ_JsonUtilities::SaveStructToJson(FRZBenchRecord::StaticStruct(), &Records[I], Record, SaveObject, CPF_SaveGame);
+    }
+    SaveObject->StructLayoutManager.WriteToJson(Document);
+    FString Text;
+    FJsonSerializer::Serialize(Document, TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text));
+    return Text;
+}
+
+void ReadDocument(URZ_SaveLoadObject* SaveObject, const FString& Text, std::vector<FRZBenchRecord>& Out)
+{
+    TSharedPtr<FJsonObject> Document;
+    FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Document);
+    SaveObject->SerializedData = Document;
+    SaveObject->StructLayoutManager.LoadFromJson(Document);
+    for (size_t I = 0; I < Out.size(); ++I)
+    {
+        const TSharedPtr<FJsonObject>* Record = nullptr;
+        if (Document->TryGetObjectField(RecordKey(static_cast<int32>(I)), Record))
+        {
+            FRZ_JsonUtilities::LoadStructFromJson(FRZBenchRecord::StaticStruct(), &Out[I], *Record, SaveObject, CPF_SaveGame);
+        }
+    }
+}
+
+std::string ToStdString(const FString& Text)
+{
+    return std::string(TCHAR_TO_UTF8(*Text));
+}
+
+void BM_SaveDocument_Write(benchmark::State& State)
+{
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
+    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
+    size_t Bytes = 0;
+    for (auto _ : State)
+    {
+        const FString Text = WriteDocument(SaveObject, Records);
+        Bytes = static_cast<size_t>(Text.Len());
+        benchmark::DoNotOptimize(Text);
+    }
+    State.counters["bytes"] = static_cast<double>(Bytes);
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_SaveDocument_Read(benchmark::State& State)
+{
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
+    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
+    const FString Text = WriteDocument(SaveObject, Records);
+    std::vector<FRZBenchRecord> Loaded(Records.size());
+    for (auto _ : State)
+    {
+        ReadDocument(SaveObject, Text, Loaded);
+        benchmark::DoNotOptimize(Loaded.data());
+    }
+    if (Loaded.back().Title != Records.back().Title) State.SkipWithError("the document did not read back");
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+// The two halves of writing: the reflection walk that builds the document, and the engine's writer.
+void BM_SaveDocument_BuildOnly(benchmark::State& State)
+{
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
+    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
+    for (auto _ : State)
+    {
+        SaveObject->StructLayoutManager.BeginSave();
+        TSharedPtr<FJsonObject> Document = MakeShared<FJsonObject>();
+        for (size_t I = 0; I < Records.size(); ++I)
+        {
+            TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+            Document->SetObjectField(RecordKey(static_cast<int32>(I)), Record);
+            FRZ_JsonUtilities::SaveStructToJson(FRZBenchRecord::StaticStruct(), &Records[I], Record, SaveObject, CPF_SaveGame);
+        }
+        benchmark::DoNotOptimize(Document);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_EngineJson_WriteOnly(benchmark::State& State)
+{
+    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
+    WriteDocument(SaveObject, MakeRecords(static_cast<int32>(State.range(0))));
+    const TSharedPtr<FJsonObject> Document = SaveObject->SerializedData;
+    for (auto _ : State)
+    {
+        FString Text;
+        FJsonSerializer::Serialize(Document, TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text));
+        benchmark::DoNotOptimize(Text);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+// The two halves of reading: the engine's reader, and the reflection walk over the parsed document.
+void BM_EngineJson_ParseOnly(benchmark::State& State)
+{
+    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
+    const FString Text = WriteDocument(SaveObject, MakeRecords(static_cast<int32>(State.range(0))));
+    for (auto _ : State)
+    {
+        TSharedPtr<FJsonObject> Document;
+        FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Document);
+        benchmark::DoNotOptimize(Document);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_SaveDocument_ApplyOnly(benchmark::State& State)
+{
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
+    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
+    const FString Text = WriteDocument(SaveObject, Records);
+    TSharedPtr<FJsonObject> Document;
+    FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Document);
+    SaveObject->StructLayoutManager.LoadFromJson(Document);
+    std::vector<const TSharedPtr<FJsonObject>*> Entries(Records.size(), nullptr);
+    for (size_t I = 0; I < Records.size(); ++I) Document->TryGetObjectField(RecordKey(static_cast<int32>(I)), Entries[I]);
+    std::vector<FRZBenchRecord> Loaded(Records.size());
+    for (auto _ : State)
+    {
+        for (size_t I = 0; I < Loaded.size(); ++I)
+        {
+            FRZ_JsonUtilities::LoadStructFromJson(FRZBenchRecord::StaticStruct(), &Loaded[I], *Entries[I], SaveObject, CPF_SaveGame);
+        }
+        benchmark::DoNotOptimize(Loaded.data());
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_LibraryDump(benchmark::State& State)
+{
+    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
+    const nlohmann::json Document = nlohmann::json::parse(ToStdString(WriteDocument(SaveObject, MakeRecords(static_cast<int32>(State.range(0))))));
+    for (auto _ : State)
+    {
+        std::string Text = Document.dump();
+        benchmark::DoNotOptimize(Text);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_LibraryParse(benchmark::State& State)
+{
+    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
+    const std::string Text = ToStdString(WriteDocument(SaveObject, MakeRecords(static_cast<int32>(State.range(0)))));
+    for (auto _ : State)
+    {
+        nlohmann::json Document = nlohmann::json::parse(Text);
+        benchmark::DoNotOptimize(Document);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+}
+
+BENCHMARK(BM_SaveDocument_Write)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryDump)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument_Read)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument_BuildOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineJson_WriteOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineJson_ParseOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument_ApplyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
