@@ -357,7 +357,11 @@ TEST_F(FEngineLoopTest, WorldFromContextObjectAndWorldContexts)
     // A travel to a map name that is empty is refused and leaves the world as it is.
     EXPECT_FALSE(World->ServerTravel(TEXT("?newgame=true")));
     FString Error;
-    EXPECT_FALSE(GEngine->Browse(*Context, FURL(TEXT("127.0.0.1:7777/Arena")), Error));
-    EXPECT_FALSE(Error.IsEmpty());
+    // A remote address starts joining that server; the world stays until the server names its map.
+    EXPECT_TRUE(GEngine->Browse(*Context, FURL(TEXT("127.0.0.1:7777/Arena")), Error));
+    EXPECT_TRUE(Error.IsEmpty());
+    EXPECT_NE(Context->PendingNetDriver, nullptr);
     EXPECT_EQ(Loop.GetWorld(), World);
+    EXPECT_FALSE(GEngine->Browse(*Context, FURL(TEXT("127.0.0.1:0/Arena")), Error));
+    EXPECT_FALSE(Error.IsEmpty());
 }

@@ -6,6 +6,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "Net/ENetTransport.h"
 #include "Net/NetLog.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -14,7 +15,16 @@ FNetTestSession::FNetTestSession() : FNetTestSession(FParams()) {}
 FNetTestSession::FNetTestSession(const FParams& InParams) : Params(InParams)
 {
     LoopbackNetwork = std::make_unique<FLoopbackNetwork>();
-    ServerTransport = std::make_unique<FLoopbackTransport>(*LoopbackNetwork);
+    ServerTransport = MakeTransport();
+    if (Params.bUseENet)
+    {
+        if (!ServerTransport->Listen(0, TEXT("127.0.0.1")))
+        {
+            UE_LOG(LogNet, Error, TEXT("FNetTestSession: no UDP port to listen on"));
+            return;
+        }
+        Params.Port = ServerTransport->GetLocalPort();
+    }
 
     FEngineLoop::FInitParams Init;
     Init.Map = (Params.Map.IsEmpty() ? FString(TEXT("NetTestMap")) : Params.Map) + TEXT("?listen");
@@ -109,7 +119,7 @@ void FNetTestSession::Tick(int32 Frames)
     for (int32 Frame = 0; Frame < Frames; ++Frame)
     {
         Loop.Tick(Params.DeltaSeconds);
-        if (LoopbackNetwork) LoopbackNetwork->Pump();
+        if (LoopbackNetwork && !Params.bUseENet) LoopbackNetwork->Pump();
     }
 }
 
@@ -127,7 +137,7 @@ bool FNetTestSession::StartClient(const FString& Options)
 {
     if (!GEngine) return false;
     FClient Client;
-    Client.Transport = std::make_unique<FLoopbackTransport>(*LoopbackNetwork);
+    Client.Transport = MakeTransport();
     UClass* InstanceClass = Params.GameInstanceClass ? Params.GameInstanceClass : UGameInstance::StaticClass();
     Client.GameInstance = NewObject<UGameInstance>(GEngine, InstanceClass);
     if (!Client.GameInstance) return false;
@@ -144,6 +154,14 @@ bool FNetTestSession::StartClient(const FString& Options)
     }
     Clients.push_back(std::move(Client));
     return true;
+}
+
+std::unique_ptr<INetTransport> FNetTestSession::MakeTransport()
+{
+    if (!Params.bUseENet) return std::make_unique<FLoopbackTransport>(*LoopbackNetwork);
+    auto Transport = std::make_unique<FENetTransport>();
+    Transport->SetServiceTimeoutMs(2);
+    return Transport;
 }
 
 bool FNetTestSession::HasJoined(int32 ClientIndex) const

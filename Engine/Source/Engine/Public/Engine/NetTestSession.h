@@ -37,6 +37,9 @@ public:
         uint16 Port = 7777;
         // The frames each client may take to join.
         int32 JoinFrames = 300;
+        // Real UDP through ENet on 127.0.0.1 (a free port) in place of the loopback network. Each
+        // poll of a transport then waits a few milliseconds for traffic.
+        bool bUseENet = false;
     };
 
     FNetTestSession();
@@ -62,6 +65,8 @@ public:
     // Ticks until Pred holds (checked before each frame); false when MaxFrames passed without it.
     bool TickUntil(TFunctionRef<bool()> Pred, int32 MaxFrames = 600);
     FLoopbackNetwork& Network() { return *LoopbackNetwork; }
+    // The port the server listens on.
+    uint16 GetPort() const { return Params.Port; }
     float GetDeltaSeconds() const { return Params.DeltaSeconds; }
 
     // A late joiner: connects another client with these URL options ("?Name=Late") and ticks
@@ -81,7 +86,7 @@ private:
     {
         UGameInstance* GameInstance = nullptr;
         FWorldContext* Context = nullptr;
-        std::unique_ptr<FLoopbackTransport> Transport;
+        std::unique_ptr<INetTransport> Transport;
     };
 
     bool StartClient(const FString& Options);
@@ -90,7 +95,8 @@ private:
     FParams Params;
     FEngineLoop Loop;
     std::unique_ptr<FLoopbackNetwork> LoopbackNetwork;
-    std::unique_ptr<FLoopbackTransport> ServerTransport;
+    std::unique_ptr<INetTransport> ServerTransport;
+    std::unique_ptr<INetTransport> MakeTransport();
     std::vector<FClient> Clients;
     bool bReady = false;
 };

@@ -1,0 +1,318 @@
+#include "Engine/ActorChannel.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "Engine/NetTestSession.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "GameFramework/PlayerController.h"
+#include "Logging/LogCapture.h"
+#include "NetTestTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+ANetTestActor* SpawnOnServer(FNetTestSession& Session, const FVector& Location = FVector::ZeroVector, AActor* Owner = nullptr)
+{
+    FActorSpawnParameters Params;
+    Params.Owner = Owner;
+    return Session.Server()->SpawnActor<ANetTestActor>(ANetTestActor::StaticClass(), Location, FRotator(0, 90, 0), Params);
+}
+
+template <class T>
+T* WaitForCopy(FNetTestSession& Session, int32 ClientIndex, const T* ServerObject, int32 MaxFrames = 120)
+{
+    T* Copy = nullptr;
+    Session.TickUntil([&] { return (Copy = Session.FindClientCopy(ClientIndex, ServerObject)) != nullptr; }, MaxFrames);
+    return Copy;
+}
+
+int32 CountActors(UWorld* World, UClass* Class)
+{
+    int32 Count = 0;
+    for (TActorIterator<AActor> It(World); It; ++It)
+    {
+        if (It->IsA(Class) && !It->IsActorBeingDestroyed()) ++Count;
+    }
+    return Count;
+}
+}
+
+TEST(NetReplication, SpawnedActorAppearsWithItsStateAndGoesWhenDestroyed)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Other = SpawnOnServer(Session, FVector(5, 5, 5));
+    ANetTestActor* Actor = SpawnOnServer(Session, FVector(100, 200, 300));
+    Actor->Health = 42;
+    Actor->Speed = 2.5f;
+    Actor->Target = Other;
+
+    ANetTestActor* Copy = WaitForCopy(Session, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_NE(Copy, Actor);
+    EXPECT_EQ(Copy->GetWorld(), Session.Client(0));
+    EXPECT_EQ(Copy->GetActorLocation(), FVector(100, 200, 300));
+    EXPECT_EQ(Copy->GetLocalRole(), ROLE_SimulatedProxy);
+    EXPECT_EQ(Copy->GetRemoteRole(), ROLE_Authority);
+    EXPECT_TRUE(Copy->HasActorBegunPlay());
+    EXPECT_EQ(Copy->Health, 42);
+    EXPECT_FLOAT_EQ(Copy->Speed, 2.5f);
+    EXPECT_EQ(Copy->HealthNotifies, 1);
+    // The reference resolves to the client's copy of the other actor, now or once it arrives.
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->Target != nullptr; }, 60));
+    EXPECT_EQ(Copy->Target.Get(), Session.FindClientCopy(0, Other));
+
+    // Later changes arrive; an unchanged value fires no callback.
+    Actor->Health = 7;
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->Health == 7; }, 60));
+    EXPECT_EQ(Copy->HealthNotifies, 2);
+    Actor->Speed = 3.0f;
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->Speed == 3.0f; }, 60));
+    EXPECT_EQ(Copy->HealthNotifies, 2);
+
+    // A client cannot destroy the server's actor.
+    EXPECT_FALSE(Copy->Destroy());
+    TWeakObjectPtr<ANetTestActor> WeakCopy(Copy);
+    Actor->Destroy();
+    ASSERT_TRUE(Session.TickUntil([&] { return !WeakCopy.IsValid() || WeakCopy->IsActorBeingDestroyed(); }, 60));
+    EXPECT_EQ(CountActors(Session.Client(0), ANetTestActor::StaticClass()), 1);
+}
+
+TEST(NetReplication, StableNamedActorsBindToTheClientsOwnCopy)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    auto SpawnShared = [](UWorld* World)
+    {
+        FActorSpawnParameters Params;
+        Params.Name = FName(TEXT("SharedThing"));
+        Params.NameMode = ESpawnActorNameMode::Required_ReturnNull;
+        ANetTestActor* Actor = World->SpawnActor<ANetTestActor>(ANetTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+        Actor->bForceNetAddressable = true;
+        return Actor;
+    };
+    // Both worlds are named after the same map but live in packages of their own.
+    EXPECT_NE(Session.Server()->GetOutermost(), Session.Client(0)->GetOutermost());
+    ANetTestActor* ClientOwn = SpawnShared(Session.Client(0));
+    ANetTestActor* ServerActor = SpawnShared(Session.Server());
+    ServerActor->Health = 55;
+    ServerActor->Part->Level = 4;
+
+    ANetTestActor* Copy = WaitForCopy(Session, 0, ServerActor);
+    EXPECT_EQ(Copy, ClientOwn);
+    ASSERT_TRUE(Session.TickUntil([&] { return ClientOwn->Health == 55; }, 60));
+    EXPECT_EQ(ClientOwn->GetLocalRole(), ROLE_SimulatedProxy);
+    // The default component is found by its name, not made again.
+    ASSERT_TRUE(Session.TickUntil([&] { return ClientOwn->Part->Level == 4; }, 60));
+    EXPECT_EQ(Session.FindClientCopy(0, ServerActor->Part.Get()), ClientOwn->Part.Get());
+    EXPECT_EQ(CountActors(Session.Client(0), ANetTestActor::StaticClass()), 1);
+    EXPECT_TRUE(ClientOwn->SubobjectEvents.IsEmpty());
+}
+
+TEST(NetReplication, ConditionsAndRolesDifferForTheOwnerAndOthers)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    APlayerController* OwnerPC = Session.ServerControllerOf(0);
+    ASSERT_NE(OwnerPC, nullptr);
+    ANetTestActor* Actor = SpawnOnServer(Session, FVector::ZeroVector, OwnerPC);
+    Actor->SetAutonomousProxy(true);
+    Actor->OwnerSecret = 11;
+    Actor->NotForOwner = 22;
+
+    ANetTestActor* OwnerCopy = WaitForCopy(Session, 0, Actor);
+    ANetTestActor* OtherCopy = WaitForCopy(Session, 1, Actor);
+    ASSERT_NE(OwnerCopy, nullptr);
+    ASSERT_NE(OtherCopy, nullptr);
+    Session.Tick(5);
+    EXPECT_EQ(OwnerCopy->GetLocalRole(), ROLE_AutonomousProxy);
+    EXPECT_EQ(OtherCopy->GetLocalRole(), ROLE_SimulatedProxy);
+    EXPECT_EQ(OwnerCopy->OwnerSecret, 11);
+    EXPECT_EQ(OwnerCopy->NotForOwner, 0);
+    EXPECT_EQ(OtherCopy->OwnerSecret, 0);
+    EXPECT_EQ(OtherCopy->NotForOwner, 22);
+    // The owner is the client's own controller; the other client has no copy of that controller.
+    EXPECT_EQ(OwnerCopy->GetOwner(), Session.ClientController(0));
+    EXPECT_EQ(OtherCopy->GetOwner(), nullptr);
+    EXPECT_EQ(Session.FindClientCopy(1, OwnerPC), nullptr);
+}
+
+TEST(NetReplication, InitialOnlyValuesReachLateJoinersAsTheyStandThen)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = SpawnOnServer(Session);
+    Actor->bAlwaysRelevant = true;
+    Actor->InitialValue = 1;
+    ANetTestActor* Early = WaitForCopy(Session, 0, Actor);
+    ASSERT_NE(Early, nullptr);
+    EXPECT_EQ(Early->InitialValue, 1);
+
+    Actor->InitialValue = 2;
+    Actor->Health = 3;
+    ASSERT_TRUE(Session.TickUntil([&] { return Early->Health == 3; }, 60));
+    EXPECT_EQ(Early->InitialValue, 1);
+
+    const int32 Late = Session.AddClient(TEXT("?Name=Late"));
+    ASSERT_NE(Late, INDEX_NONE);
+    ANetTestActor* LateCopy = WaitForCopy(Session, Late, Actor);
+    ASSERT_NE(LateCopy, nullptr);
+    EXPECT_EQ(LateCopy->InitialValue, 2);
+    EXPECT_EQ(LateCopy->Health, 3);
+}
+
+TEST(NetReplication, CustomConditionsFollowPreReplication)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = SpawnOnServer(Session);
+    Actor->bSendCustom = false;
+    Actor->CustomValue = 9;
+    ANetTestActor* Copy = WaitForCopy(Session, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
+    Session.Tick(5);
+    EXPECT_GT(Actor->PreReplicationCount, 0);
+    EXPECT_EQ(Copy->CustomValue, 0);
+    Actor->bSendCustom = true;
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->CustomValue == 9; }, 60));
+}
+
+TEST(NetReplication, RegisteredSubObjectsAreMadeAndRemovedOnClients)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = SpawnOnServer(Session);
+    ANetTestActor* Copy = WaitForCopy(Session, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
+
+    UNetTestSubObject* Sub = NewObject<UNetTestSubObject>(Actor, UNetTestSubObject::StaticClass(), FName(TEXT("Extra")));
+    Sub->Value = 31;
+    Actor->AddReplicatedSubObject(Sub);
+    UNetTestSubObject* SubCopy = WaitForCopy(Session, 0, Sub);
+    ASSERT_NE(SubCopy, nullptr);
+    EXPECT_EQ(SubCopy->GetOuter(), Copy);
+    ASSERT_TRUE(Session.TickUntil([&] { return SubCopy->Value == 31; }, 60));
+    Sub->Value = 32;
+    ASSERT_TRUE(Session.TickUntil([&] { return SubCopy->Value == 32; }, 60));
+    ASSERT_EQ(Copy->SubobjectEvents.Num(), 1);
+    EXPECT_EQ(Copy->SubobjectEvents[0], TEXT("Created Extra"));
+
+    // Objects on a replicated component's own list travel too.
+    UNetTestSubObject* OnPart = NewObject<UNetTestSubObject>(Actor->Part.Get(), UNetTestSubObject::StaticClass(), FName(TEXT("OnPart")));
+    OnPart->Value = 5;
+    Actor->Part->bReplicateUsingRegisteredSubObjectList = true;
+    Actor->Part->AddReplicatedSubObject(OnPart);
+    UNetTestSubObject* OnPartCopy = WaitForCopy(Session, 0, OnPart);
+    ASSERT_NE(OnPartCopy, nullptr);
+    EXPECT_EQ(OnPartCopy->GetOuter(), Copy->Part.Get());
+
+    TWeakObjectPtr<UNetTestSubObject> WeakSubCopy(SubCopy);
+    Actor->RemoveReplicatedSubObject(Sub);
+    ASSERT_TRUE(Session.TickUntil([&] { return !IsValid(WeakSubCopy.Get()); }, 60));
+    EXPECT_EQ(Copy->SubobjectEvents.Last(), TEXT("Destroyed Extra"));
+    EXPECT_EQ(Session.FindClientCopy(0, Sub), nullptr);
+}
+
+TEST(NetReplication, FastArrayListsSendTheirChangesThroughTheActor)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = SpawnOnServer(Session);
+    for (int32 Value : {1, 2, 3})
+    {
+        FNetTestItem& Item = Actor->List.Items.AddDefaulted_GetRef();
+        Item.Value = Value;
+        Actor->List.MarkItemDirty(Item);
+    }
+    ANetTestActor* Copy = WaitForCopy(Session, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->List.Values() == TArray<int32>({1, 2, 3}); }, 60));
+
+    Actor->List.Items[1].Value = 20;
+    Actor->List.MarkItemDirty(Actor->List.Items[1]);
+    Actor->List.Items.RemoveAt(0);
+    Actor->List.MarkArrayDirty();
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->List.Values() == TArray<int32>({20, 3}); }, 60));
+}
+
+TEST(NetReplication, PossessionReachesTheOwnerAsAutonomous)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    APlayerController* ServerPC = Session.ServerControllerOf(0);
+    ANetTestPawn* Pawn = Session.Server()->SpawnActor<ANetTestPawn>(ANetTestPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    ServerPC->Possess(Pawn);
+
+    ANetTestPawn* OwnerCopy = WaitForCopy(Session, 0, Pawn);
+    ANetTestPawn* OtherCopy = WaitForCopy(Session, 1, Pawn);
+    ASSERT_NE(OwnerCopy, nullptr);
+    ASSERT_NE(OtherCopy, nullptr);
+    APlayerController* ClientPC = Session.ClientController(0);
+    ASSERT_TRUE(Session.TickUntil([&] { return OwnerCopy->GetController() == ClientPC && ClientPC->GetPawn() == OwnerCopy; }, 60));
+    EXPECT_EQ(OwnerCopy->GetLocalRole(), ROLE_AutonomousProxy);
+    EXPECT_TRUE(OwnerCopy->IsLocallyControlled());
+    EXPECT_EQ(OtherCopy->GetLocalRole(), ROLE_SimulatedProxy);
+    EXPECT_EQ(OtherCopy->GetController(), nullptr);
+}
+
+TEST(NetReplication, RefusedPlayersAreToldWhy)
+{
+    FLogCapture Capture;
+    FNetTestSession Session({.NumClients = 0, .GameModeClass = ANetTestRefuseGameMode::StaticClass()});
+    ASSERT_TRUE(Session.IsReady());
+    EXPECT_NE(Session.AddClient(TEXT("?Name=Welcome")), INDEX_NONE);
+    EXPECT_EQ(Session.AddClient(TEXT("?Name=Banned")), INDEX_NONE);
+    EXPECT_TRUE(Capture.Contains(TEXT("Banned players may not join"), ELogVerbosity::Warning));
+    EXPECT_EQ(Session.Server()->GetNumPlayerControllers(), 2);
+}
+
+TEST(NetReplication, AClosedClientConnectionLogsThePlayerOut)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    TWeakObjectPtr<APlayerController> Leaving(Session.ServerControllerOf(1));
+    ASSERT_TRUE(Leaving.IsValid());
+    Session.ClientDriver(1)->ServerConnection->Close();
+    ASSERT_TRUE(Session.TickUntil([&] { return !Leaving.IsValid() || Leaving->IsActorBeingDestroyed(); }, 120));
+    EXPECT_EQ(Session.Server()->GetNumPlayerControllers(), 2);
+    EXPECT_EQ(Session.ServerDriver()->ClientConnections.Num(), 1);
+}
+
+TEST(NetReplication, MalformedBunchesAreDroppedWithALogOnBothEnds)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = SpawnOnServer(Session);
+    ANetTestActor* Copy = WaitForCopy(Session, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
+    UNetConnection* ToClient = Session.ServerDriver()->ClientConnections[0];
+    UNetConnection* ToServer = Session.ClientDriver(0)->ServerConnection;
+    const int32 Channel = ToClient->FindActorChannel(Actor)->GetChannelIndex();
+
+    struct FCase
+    {
+        const char* Name;
+        TArray<uint8> Bytes;
+        int64 Bits;
+    };
+    const TArray<FCase> Cases = {
+        {"kind only", {0x01}, 2},                                       // an update that stops after its kind
+        {"huge counts", {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, 48},     // roles then absurd lengths
+        {"authority role", {0x0D}, 4},                                 // an update naming the client the authority
+        {"truncated open", {0x00, 0x80}, 9},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        ToClient->GetPacketConnection()->SendBunchBits(static_cast<uint32>(Channel), Case.Bytes.GetData(), Case.Bits, true);
+        ToServer->GetPacketConnection()->SendBunchBits(static_cast<uint32>(Channel), Case.Bytes.GetData(), Case.Bits, true);
+        Session.Tick(4);
+        EXPECT_TRUE(Capture.Contains(TEXT("Dropped a malformed bunch"), ELogVerbosity::Warning)) << Case.Name;
+    }
+    // Both ends carry on.
+    Actor->Health = 1234;
+    ASSERT_TRUE(Session.TickUntil([&] { return IsValid(Copy) && Copy->Health == 1234; }, 60));
+    EXPECT_FALSE(ToClient->IsClosed());
+    EXPECT_FALSE(ToServer->IsClosed());
+}
