@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Subsystems/GameInstanceSubsystem.h"
+#include "World/RZ_WorldLifecycleTypes.h"
+
+class UGameInstance;
+
+// Knows the worlds the player has. Every world is a folder under the save-game directory, named after
+// the world, holding its save files and the metadata file "World_Metadata.json" with the world's name,
+// seed and creation time. The metadata is read when the game instance starts and kept in step by
+// creation and deletion. Also holds the information of the world being played.
+//
+// World names become folder names, so only a name that is one plain path component is accepted,
+// whether typed by a player or read back from a metadata file.
+class URZ_WorldLifecycleSubsystem : public UGameInstanceSubsystem
+{
+    DECLARE_CLASS(URZ_WorldLifecycleSubsystem, UGameInstanceSubsystem)
+
+public:
+    URZ_WorldLifecycleSubsystem() = default;
+
+    static URZ_WorldLifecycleSubsystem* Get(const UGameInstance* GameInstance);
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+
+    // Reads every "*_Metadata.json" below the save-game directory into the known metadata.
+    void GetAllExistingMetadataFiles();
+
+    // A new world created now: writes its metadata file and makes it the current world.
+    void CreateNewWorldInfo(const FString& WorldName, int32 Seed);
+    // Deletes the world's folder with everything in it and forgets the world.
+    void DeleteWorld(const FString& WorldName);
+    // Whether the known metadata holds a world of that name (without regard to case).
+    bool DoesMetadataExistOnDisk(const FString& WorldName) const;
+    // The known worlds (editor play worlds excepted) with their save files; newest first when sorted.
+    void GetAllWorldSaves(TArray<FRZ_WorldSaveData>& OutWorldSaveData, bool bSortByDate) const;
+    // The most recently played world; true when it has at least one save file.
+    bool GetMostRecentSavedWorld(FRZ_WorldSaveData& OutSaveData) const;
+    const TArray<FRZ_WorldInfo>& GetMetaDataFiles() const { return MetadataFiles; }
+
+    const FRZ_WorldInfo& GetWorldInfo() const { return CurrentWorldInfo; }
+    void SetWorldInfo(const FRZ_WorldInfo& NewSessionData) { CurrentWorldInfo = NewSessionData; }
+    bool HasValidWorldInfo() const { return CurrentWorldInfo.IsValid(); }
+    void InvalidateWorldInfo() { CurrentWorldInfo = FRZ_WorldInfo(); }
+
+    // Records the seed that world creation chose for the current world, in the current world
+    // information, its known metadata and its metadata file, so the world regenerates the same when
+    // it is played again. False when there is no valid current world or the file cannot be written.
+    bool SetCurrentWorldSeed(int32 NewSeed);
+
+    // The folder of a world and the path of its metadata file.
+    static FString GetWorldFolder(const FString& WorldName);
+    static FString GetMetadataFilePath(const FString& WorldName);
+    // Whether the name can be a world folder: one path component, not "." or "..", no separator or
+    // character the file systems refuse. OutReason says why not.
+    static bool IsValidWorldName(const FString& WorldName, FString* OutReason = nullptr);
+
+private:
+    bool TryCreateNewWorldMetadata(const FRZ_WorldInfo& NewWorldInfo);
+    static bool WriteMetadataFile(const FRZ_WorldInfo& WorldInfo, const TCHAR* Context);
+    // The folder of the world when it lies directly in the save-game directory once links and
+    // relative parts are resolved; empty otherwise.
+    static FString ResolveDeletableWorldFolder(const FString& WorldName);
+
+    FRZ_WorldInfo CurrentWorldInfo;
+    TArray<FRZ_WorldInfo> MetadataFiles;
+};

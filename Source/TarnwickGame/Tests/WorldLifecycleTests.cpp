@@ -1,0 +1,395 @@
+#include "Dom/JsonObject.h"
+#include "Engine/GameInstance.h"
+#include "HAL/FileManager.h"
+#include "Logging/LogCapture.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "TarnwickGameLog.h"
+#include "UObject/UObjectGlobals.h"
+#include "World/RZ_WorldLifecycleSubsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The save-game directory is fixed on first use, so the whole program uses one temporary saved-data
+// folder; each test empties it.
+class FTempSavedDirEnvironment : public ::testing::Environment
+{
+public:
+    static fs::path Root()
+    {
+        static const fs::path Path = fs::temp_directory_path() / ("tw_world_lifecycle_" + std::to_string(::getpid()));
+        return Path;
+    }
+    void SetUp() override
+    {
+        fs::remove_all(Root());
+        fs::create_directories(Root() / "Saved");
+        FPaths::SetProjectSavedDir(FString((Root() / "Saved").string().c_str()) + TEXT("/"));
+    }
+    void TearDown() override
+    {
+        std::error_code Ignored;
+        fs::remove_all(Root(), Ignored);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const SavedDirEnvironment = ::testing::AddGlobalTestEnvironment(new FTempSavedDirEnvironment);
+
+fs::path ToFs(const FString& Text)
+{
+    return fs::path(Text.ToStdString());
+}
+
+class FWorldLifecycleFixture : public ::testing::Test
+{
+protected:
+    UGameInstance* GameInstance = nullptr;
+    fs::path SaveDir;
+
+    void SetUp() override
+    {
+        SaveDir = ToFs(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory());
+        ASSERT_EQ(SaveDir.parent_path().parent_path(), FTempSavedDirEnvironment::Root());
+        std::error_code Ignored;
+        fs::remove_all(SaveDir, Ignored);
+        fs::remove_all(FTempSavedDirEnvironment::Root() / "Outside", Ignored);
+        fs::create_directories(SaveDir);
+    }
+    void TearDown() override { StopGameInstance(); }
+
+    // A new game instance reads the metadata as the game does when it starts.
+    URZ_WorldLifecycleSubsystem* StartGameInstance()
+    {
+        StopGameInstance();
+        GameInstance = NewObject<UGameInstance>();
+        GameInstance->AddToRoot();
+        GameInstance->Init();
+        return URZ_WorldLifecycleSubsystem::Get(GameInstance);
+    }
+    void StopGameInstance()
+    {
+        if (!GameInstance) return;
+        GameInstance->Shutdown();
+        GameInstance->RemoveFromRoot();
+        GameInstance = nullptr;
+    }
+
+    static void WriteText(const fs::path& Path, const std::string& Text)
+    {
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(FString(Text.c_str()), *FString(Path.string().c_str())));
+    }
+    void WriteMetadata(const std::string& Folder, const std::string& Name, int32 Seed, const FDateTime& Created)
+    {
+        WriteText(SaveDir / Folder / "World_Metadata.json",
+                  "{\"WorldName\":\"" + Name + "\",\"WorldSeed\":" + std::to_string(Seed) + ",\"CreationTime\":\"" +
+                      Created.ToString().ToStdString() + "\"}");
+    }
+    // A save slot of the world, as the save system lays them out, with its time stamp.
+    void WriteSave(const std::string& World, const std::string& Slot, const FDateTime& Modified)
+    {
+        const fs::path Path = SaveDir / World / Slot / (Slot + ".json");
+        WriteText(Path, "{}");
+        ASSERT_TRUE(IFileManager::Get().SetTimeStamp(*FString(Path.string().c_str()), Modified));
+    }
+    static TArray<FString> Names(const TArray<FRZ_WorldSaveData>& Worlds)
+    {
+        TArray<FString> Result;
+        for (const FRZ_WorldSaveData& World : Worlds) Result.Add(World.WorldInfo.Name);
+        return Result;
+    }
+};
+
+const FDateTime Base(2026, 12, 18, 7, 45, 12);
+}
+
+TEST_F(FWorldLifecycleFixture, CreatingAWorldWritesItsMetadataFileAndMakesItCurrent)
+{
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    ASSERT_NE(Lifecycle, nullptr);
+    EXPECT_FALSE(Lifecycle->HasValidWorldInfo());
+
+    FLogCapture Capture;
+    Lifecycle->CreateNewWorldInfo(TEXT("Test"), 1234);
+
+    const fs::path File = SaveDir / "Test" / "World_Metadata.json";
+    ASSERT_TRUE(fs::is_regular_file(File));
+    FString Text;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *FString(File.string().c_str())));
+    TSharedPtr<FJsonObject> Root;
+    ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root));
+    ASSERT_TRUE(Root);
+    // Exactly these members, in this order.
+    const std::string Raw = Text.ToStdString();
+    const size_t NamePos = Raw.find("\"WorldName\"");
+    const size_t SeedPos = Raw.find("\"WorldSeed\"");
+    const size_t TimePos = Raw.find("\"CreationTime\"");
+    ASSERT_NE(TimePos, std::string::npos);
+    EXPECT_LT(NamePos, SeedPos);
+    EXPECT_LT(SeedPos, TimePos);
+    EXPECT_EQ(Root->Values.Num(), 3);
+    EXPECT_EQ(Root->GetStringField(TEXT("WorldName")), FString(TEXT("Test")));
+    EXPECT_EQ(Root->GetNumberField(TEXT("WorldSeed")), 1234.0);
+    ASSERT_TRUE(Root->TryGetField(TEXT("WorldSeed")));
+
+    const FRZ_WorldInfo& Current = Lifecycle->GetWorldInfo();
+    EXPECT_TRUE(Lifecycle->HasValidWorldInfo());
+    EXPECT_EQ(Current.Name, FString(TEXT("Test")));
+    EXPECT_EQ(Current.Seed, 1234);
+    EXPECT_EQ(Root->GetStringField(TEXT("CreationTime")), Current.CreationTime.ToString());
+    EXPECT_LE((FDateTime::Now() - Current.CreationTime).GetTotalSeconds(), 60.0);
+    ASSERT_EQ(Lifecycle->GetMetaDataFiles().Num(), 1);
+    EXPECT_TRUE(Capture.Contains(LogWorldLifecycle.GetCategoryName(), ELogVerbosity::Log,
+                                 FString::Printf(TEXT("Created new world metadata file for world 'Test' at path %s"),
+                                                 *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(TEXT("Test")))));
+
+    // The same name in another case is the same world.
+    Capture.Clear();
+    Lifecycle->CreateNewWorldInfo(TEXT("test"), 5);
+    EXPECT_TRUE(Capture.Contains(LogWorldLifecycle.GetCategoryName(), ELogVerbosity::Warning,
+                                 TEXT("TryCreateNewWorldMetadata: Metadata already exists for world 'test'. Cannot create new metadata.")));
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles().Num(), 1);
+    EXPECT_EQ(Lifecycle->GetWorldInfo().Seed, 1234);
+    EXPECT_FALSE(fs::exists(SaveDir / "test"));
+    EXPECT_TRUE(Lifecycle->DoesMetadataExistOnDisk(TEXT("TEST")));
+
+    // A new game instance reads the world back.
+    Lifecycle = StartGameInstance();
+    ASSERT_EQ(Lifecycle->GetMetaDataFiles().Num(), 1);
+    const FRZ_WorldInfo& Read = Lifecycle->GetMetaDataFiles()[0];
+    EXPECT_EQ(Read.Name, FString(TEXT("Test")));
+    EXPECT_EQ(Read.Seed, 1234);
+    EXPECT_EQ(Read.CreationTime.ToString(), Root->GetStringField(TEXT("CreationTime")));
+    EXPECT_FALSE(Lifecycle->HasValidWorldInfo());
+}
+
+TEST_F(FWorldLifecycleFixture, NamesThatAreNotOneFolderAreRefused)
+{
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    const fs::path Absolute = FTempSavedDirEnvironment::Root() / "Outside";
+    const std::string AbsoluteText = Absolute.string();
+    struct FCase
+    {
+        const char* Name;
+        bool bValid;
+    };
+    const FCase Cases[] = {
+        {"Meadow", true},         {"My World 2", true}, {"", false},      {".", false},       {"..", false},
+        {"a/b", false},           {"a\\b", false},      {"../Up", false}, {"Trailing.", false}, {AbsoluteText.c_str(), false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FString Name(Case.Name);
+        EXPECT_EQ(URZ_WorldLifecycleSubsystem::IsValidWorldName(Name), Case.bValid);
+        if (Case.bValid) continue;
+        FLogCapture Capture;
+        Lifecycle->CreateNewWorldInfo(Name, 7);
+        EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), 1);
+        EXPECT_FALSE(Lifecycle->HasValidWorldInfo());
+    }
+    // Nothing was written anywhere but for the valid name.
+    EXPECT_FALSE(fs::exists(Absolute));
+    EXPECT_FALSE(fs::exists(SaveDir.parent_path() / "Up"));
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles().Num(), 0);
+
+    FLogCapture Capture;
+    Lifecycle->CreateNewWorldInfo(TEXT(""), 7);
+    EXPECT_TRUE(Capture.Contains(TEXT("TryCreateNewWorldMetadata: Session data is not valid. Cannot create world metadata.")));
+}
+
+TEST_F(FWorldLifecycleFixture, BadMetadataFilesOnlyHideThemselves)
+{
+    WriteMetadata("Good", "Good", 11, Base);
+    WriteMetadata("Deep/Er", "Er", 12, Base);
+    WriteText(SaveDir / "BadTime" / "World_Metadata.json", "{\"WorldName\":\"BadTime\",\"WorldSeed\":1,\"CreationTime\":\"yesterday\"}");
+    WriteText(SaveDir / "NotJson" / "World_Metadata.json", "{not json");
+    WriteText(SaveDir / "Array" / "World_Metadata.json", "[1,2]");
+    WriteText(SaveDir / "NoSeed" / "World_Metadata.json",
+              "{\"WorldName\":\"NoSeed\",\"CreationTime\":\"" + Base.ToString().ToStdString() + "\"}");
+    WriteMetadata("Escape", "../../Outside", 13, Base);
+    WriteMetadata("Editor", "PIE/Editor", 14, Base);
+    // Other files of a world are not metadata.
+    WriteText(SaveDir / "Good" / "Notes.json", "{}");
+
+    FLogCapture Capture;
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    const auto Path = [this](const char* Folder)
+    { return FString(fs::path(SaveDir / Folder / "World_Metadata.json").string().c_str()); };
+    EXPECT_TRUE(Capture.ContainsExact(
+        FString::Printf(TEXT("GetAllExistingMetadataFiles: Failed to parse creation time for metadata file at path %s"), *Path("BadTime"))));
+    EXPECT_TRUE(Capture.ContainsExact(
+        FString::Printf(TEXT("GetAllExistingMetadataFiles: Failed to deserialize metadata file at path %s"), *Path("NotJson"))));
+    EXPECT_TRUE(Capture.ContainsExact(
+        FString::Printf(TEXT("GetAllExistingMetadataFiles: Failed to deserialize metadata file at path %s"), *Path("Array"))));
+    EXPECT_TRUE(Capture.Contains(TEXT("Invalid world name '../../Outside'")));
+
+    TArray<FString> Known;
+    for (const FRZ_WorldInfo& Info : Lifecycle->GetMetaDataFiles()) Known.Add(Info.Name);
+    Known.Sort();
+    EXPECT_EQ(Known, (TArray<FString>{TEXT("Er"), TEXT("Good"), TEXT("NoSeed")}));
+    for (const FRZ_WorldInfo& Info : Lifecycle->GetMetaDataFiles())
+    {
+        if (Info.Name == TEXT("NoSeed"))
+        {
+            EXPECT_EQ(Info.Seed, 0);
+        }
+        if (Info.Name == TEXT("Good"))
+        {
+            EXPECT_EQ(Info.Seed, 11);
+            EXPECT_EQ(Info.CreationTime, Base);
+        }
+    }
+}
+
+TEST_F(FWorldLifecycleFixture, WorldsListNewestFirstBySaveOrCreationTime)
+{
+    // Old world saved an hour ago; new world created 30 minutes ago and never saved; oldest created
+    // two days ago, saved yesterday.
+    const FDateTime Now = Base;
+    WriteMetadata("Saved", "Saved", 1, Now - FTimespan::FromDays(3));
+    WriteSave("Saved", "AutoSave_1", Now - FTimespan::FromHours(5));
+    WriteSave("Saved", "GameSave", Now - FTimespan::FromHours(1));
+    WriteMetadata("Fresh", "Fresh", 2, Now - FTimespan::FromHours(2));
+    WriteMetadata("Old", "Old", 3, Now - FTimespan::FromDays(2));
+    WriteSave("Old", "GameSave", Now - FTimespan::FromDays(1));
+
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    TArray<FRZ_WorldSaveData> Worlds;
+    Worlds.Add(FRZ_WorldSaveData());
+    Lifecycle->GetAllWorldSaves(Worlds, true);
+    EXPECT_EQ(Names(Worlds), (TArray<FString>{TEXT("Saved"), TEXT("Fresh"), TEXT("Old")}));
+    ASSERT_EQ(Worlds[0].SaveFiles.Num(), 2);
+    EXPECT_EQ(Worlds[0].SaveFiles[0].Name, FString(TEXT("GameSave")));
+    EXPECT_EQ(Worlds[0].GetMostRecentTime(), Now - FTimespan::FromHours(1));
+    EXPECT_EQ(Worlds[1].SaveFiles.Num(), 0);
+    // The metadata file is no save.
+    EXPECT_EQ(Worlds[2].SaveFiles.Num(), 1);
+
+    FRZ_WorldSaveData Recent;
+    EXPECT_TRUE(Lifecycle->GetMostRecentSavedWorld(Recent));
+    EXPECT_EQ(Recent.WorldInfo.Name, FString(TEXT("Saved")));
+
+    // A newer world without saves: it is the most recent, and it has nothing to continue.
+    Lifecycle->CreateNewWorldInfo(TEXT("Brand New"), 9);
+    EXPECT_FALSE(Lifecycle->GetMostRecentSavedWorld(Recent));
+    EXPECT_EQ(Recent.WorldInfo.Name, FString(TEXT("Brand New")));
+}
+
+TEST_F(FWorldLifecycleFixture, MostRecentWorldIgnoresWhatTheCallerHeld)
+{
+    WriteMetadata("Only", "Only", 1, Base);
+    WriteSave("Only", "GameSave", Base + FTimespan::FromHours(1));
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+
+    FRZ_WorldSaveData Stale;
+    Stale.WorldInfo.Name = TEXT("Gone");
+    Stale.WorldInfo.CreationTime = FDateTime(2099, 1, 1);
+    EXPECT_TRUE(Lifecycle->GetMostRecentSavedWorld(Stale));
+    EXPECT_EQ(Stale.WorldInfo.Name, FString(TEXT("Only")));
+    ASSERT_EQ(Stale.SaveFiles.Num(), 1);
+
+    // No world at all: an empty answer, whatever was there before.
+    Lifecycle->DeleteWorld(TEXT("Only"));
+    EXPECT_FALSE(Lifecycle->GetMostRecentSavedWorld(Stale));
+    EXPECT_TRUE(Stale.WorldInfo.Name.IsEmpty());
+    EXPECT_EQ(Stale.SaveFiles.Num(), 0);
+}
+
+TEST_F(FWorldLifecycleFixture, DeletingAWorldRemovesItsFolderWithAllSaves)
+{
+    WriteMetadata("Doomed", "Doomed", 1, Base);
+    WriteSave("Doomed", "GameSave", Base);
+    WriteMetadata("Kept", "Kept", 2, Base);
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+
+    Lifecycle->DeleteWorld(TEXT("DOOMED"));
+    EXPECT_FALSE(fs::exists(SaveDir / "Doomed"));
+    EXPECT_FALSE(Lifecycle->DoesMetadataExistOnDisk(TEXT("Doomed")));
+    EXPECT_TRUE(Lifecycle->DoesMetadataExistOnDisk(TEXT("Kept")));
+    EXPECT_TRUE(fs::exists(SaveDir / "Kept" / "World_Metadata.json"));
+
+    // Unknown names, and names that are no single folder, delete nothing.
+    const fs::path Outside = FTempSavedDirEnvironment::Root() / "Outside";
+    WriteText(Outside / "Precious.txt", "keep me");
+    const std::string OutsideText = Outside.string();
+    for (const char* Name : {"Nobody", "", "..", ".", "a/b", "../Outside", "Kept/..", OutsideText.c_str()})
+    {
+        SCOPED_TRACE(Name);
+        Lifecycle->DeleteWorld(FString(Name));
+    }
+    EXPECT_TRUE(fs::exists(Outside / "Precious.txt"));
+    EXPECT_TRUE(fs::exists(SaveDir / "Kept" / "World_Metadata.json"));
+    EXPECT_TRUE(fs::exists(SaveDir));
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles().Num(), 1);
+}
+
+TEST_F(FWorldLifecycleFixture, DeletingThroughALinkedFolderIsRefused)
+{
+    // "Linked"'s metadata lives in another folder; its own folder is a link to a folder outside the
+    // save-game directory, and "Alias" links to another world's folder.
+    const fs::path Outside = FTempSavedDirEnvironment::Root() / "Outside";
+    WriteText(Outside / "Precious.txt", "keep me");
+    WriteMetadata("Real", "Linked", 1, Base);
+    WriteMetadata("Victim", "Victim", 2, Base);
+    WriteMetadata("AliasMeta", "Alias", 3, Base);
+    fs::create_directory_symlink(Outside, SaveDir / "Linked");
+    fs::create_directory_symlink(SaveDir / "Victim", SaveDir / "Alias");
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    ASSERT_TRUE(Lifecycle->DoesMetadataExistOnDisk(TEXT("Linked")));
+    ASSERT_TRUE(Lifecycle->DoesMetadataExistOnDisk(TEXT("Alias")));
+
+    for (const TCHAR* Name : {TEXT("Linked"), TEXT("Alias")})
+    {
+        FLogCapture Capture;
+        Lifecycle->DeleteWorld(Name);
+        EXPECT_TRUE(Capture.Contains(LogWorldLifecycle.GetCategoryName(), ELogVerbosity::Warning, TEXT("Nothing was deleted.")));
+        EXPECT_TRUE(Lifecycle->DoesMetadataExistOnDisk(Name));
+    }
+    EXPECT_TRUE(fs::exists(Outside / "Precious.txt"));
+    EXPECT_TRUE(fs::exists(SaveDir / "Victim" / "World_Metadata.json"));
+}
+
+TEST_F(FWorldLifecycleFixture, ChosenSeedIsStoredForTheNextPlay)
+{
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    FLogCapture Capture;
+    EXPECT_FALSE(Lifecycle->SetCurrentWorldSeed(5));
+    EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), 1);
+
+    Lifecycle->CreateNewWorldInfo(TEXT("Unseeded"), 0);
+    EXPECT_TRUE(Lifecycle->SetCurrentWorldSeed(20417));
+    EXPECT_EQ(Lifecycle->GetWorldInfo().Seed, 20417);
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles()[0].Seed, 20417);
+
+    Lifecycle = StartGameInstance();
+    ASSERT_EQ(Lifecycle->GetMetaDataFiles().Num(), 1);
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles()[0].Seed, 20417);
+
+    // Hosting from that world hands the stored seed to world creation.
+    Lifecycle->SetWorldInfo(Lifecycle->GetMetaDataFiles()[0]);
+    EXPECT_EQ(Lifecycle->GetWorldInfo().Seed, 20417);
+    Lifecycle->InvalidateWorldInfo();
+    EXPECT_FALSE(Lifecycle->HasValidWorldInfo());
+    EXPECT_TRUE(Lifecycle->GetWorldInfo().Name.IsEmpty());
+}
+
+TEST(WorldLifecycle, GetAnswersNullWithoutAGameInstance)
+{
+    EXPECT_EQ(URZ_WorldLifecycleSubsystem::Get(nullptr), nullptr);
+    FRZ_WorldInfo Info;
+    EXPECT_FALSE(Info.IsValid());
+    Info.Name = TEXT("Named");
+    EXPECT_FALSE(Info.IsValid());
+    Info.CreationTime = Base;
+    EXPECT_TRUE(Info.IsValid());
+}
