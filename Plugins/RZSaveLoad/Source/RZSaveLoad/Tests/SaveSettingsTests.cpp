@@ -52,7 +52,11 @@ namespace
 {
 URZ_SaveSettings* MakeSettings(std::initializer_list<FSaveLoadHandlerInfo> Entries)
 {
+    // A new instance starts as a copy of the default object; start from nothing instead.
     URZ_SaveSettings* Settings = NewObject<URZ_SaveSettings>(GetTransientPackage());
+    Settings->ClassesToSave.Empty();
+    Settings->SaveVersions.Empty();
+    Settings->AutoSaveObjectClass.Reset();
     for (const FSaveLoadHandlerInfo& Info : Entries) Settings->ClassesToSave.Add(Info);
     Settings->RebuildHandlerTable();
     return Settings;
@@ -131,7 +135,7 @@ TEST(SaveSettings, ConfiguredValuesAreReadFromTheGameConfiguration)
                                              "+SaveVersions=(Version=4,Flags=BreakingChange)\n"),
                                         *BaseClass, *HandlerClass, *SaveClass);
     ASSERT_TRUE(FFileHelper::SaveStringToFile(Ini, *File));
-    URZ_SaveSettings* Settings = NewObject<URZ_SaveSettings>(GetTransientPackage());
+    URZ_SaveSettings* Settings = MakeSettings({});
     FLogCapture Capture;
     Settings->LoadConfig(nullptr, *File);
     Settings->RebuildHandlerTable();
