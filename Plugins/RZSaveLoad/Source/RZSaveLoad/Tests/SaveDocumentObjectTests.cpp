@@ -1,5 +1,6 @@
 #include "Engine/GameInstance.h"
 #include "Engine/Level.h"
+#include "HAL/FileManager.h"
 #include "Logging/LogCapture.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_SaveLoadObject.h"
@@ -53,10 +54,12 @@ TEST_F(FSaveLoadObjectTest, FilesLieBelowTheFoldersOfTheParentChain)
     EXPECT_EQ(Inner->GetSaveFilePath(), Root / TEXT("World1/Player1/Deep.json"));
     EXPECT_EQ(World->GetSaveFileNameWithExtension(), TEXT("StagingSave.json"));
 
+    IFileManager::Get().Delete(*World->GetSaveFilePath());
     EXPECT_FALSE(World->ExistsOnDisk());
     ASSERT_TRUE(URZ_SaveLoadObject::WriteSaveDocumentFile(TEXT("{}"), World->GetSaveFilePath()));
     EXPECT_TRUE(World->ExistsOnDisk());
     EXPECT_TRUE(World->DoesSaveFileExistOnDisk());
+    IFileManager::Get().Delete(*World->GetSaveFilePath());
 }
 
 TEST_F(FSaveLoadObjectTest, FailuresClimbTheParentChainAndEachKeepsItsFirstError)

@@ -162,8 +162,15 @@ TEST_F(FSaveSubsystemTest, DeletedObjectsLeaveTheRegistryAndAReusedIndexStartsWi
 
     EXPECT_EQ(Subsystem->GetObjectByGuid(Guid), nullptr);
     EXPECT_EQ(Subsystem->NumRegisteredObjects(), Before - 1);
-    UObject* Reused = MakeUnlisted();
-    EXPECT_EQ(Reused->GetInternalIndex(), Index);
+    // Freed indices are reused most recent first; other objects freed by the same collection may
+    // come before this one.
+    UObject* Reused = nullptr;
+    for (int32 Attempt = 0; Attempt < 100000 && !Reused; ++Attempt)
+    {
+        UObject* Made = MakeUnlisted();
+        if (Made->GetInternalIndex() == Index) Reused = Made;
+    }
+    ASSERT_NE(Reused, nullptr);
     EXPECT_FALSE(Subsystem->FindGuidByObject(Reused).IsValid());
     EXPECT_NE(Subsystem->FindOrAddGuidByObject(Reused), Guid);
 }
