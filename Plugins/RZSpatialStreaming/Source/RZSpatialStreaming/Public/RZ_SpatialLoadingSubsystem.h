@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Engine/TimerHandle.h"
+#include "Subsystems/WorldSubsystem.h"
+#include "RZ_SpatialStreamingTypes.h"
+
+#include <functional>
+
+class URZ_SpatialStreamingSettings;
+class URZ_SpatialStreamingSourceComponent;
+class URZ_StreamingData;
+
+// Keeps what is near the streaming sources loaded and lets the rest go. Elements register on named
+// grids; every source activates the cells of each grid within the grid's range; an update loads the
+// elements of cells that became active and unloads those of cells that stopped being active. Updates
+// run on a repeating timer when a source has moved far enough, and whenever a source comes or goes.
+class URZ_SpatialLoadingSubsystem : public UTickableWorldSubsystem
+{
+    DECLARE_CLASS(URZ_SpatialLoadingSubsystem, UTickableWorldSubsystem)
+
+public:
+    using FCreateElement = std::function<URZ_StreamingData*()>;
+
+    static const FName DefaultGridName;
+
+    URZ_SpatialLoadingSubsystem();
+
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    TStatId GetStatId() const override;
+
+    // Files a new element on the grid at the transform's location; -1 when nothing was registered.
+    FRZ_StreamingHandle RegisterElement(FName GridName, const FTransform& Transform, const FCreateElement& Creator);
+    void UnregisterElement(FRZ_StreamingHandle Handle);
+    void RegisterStreamingSource(URZ_SpatialStreamingSourceComponent* Source);
+    void UnregisterStreamingSource(URZ_SpatialStreamingSourceComponent* Source);
+    // An element's thing moved: it is filed under the cell of its new location.
+    void OnElementTransformUpdated(URZ_StreamingData* Element, const FTransform& NewTransform);
+    // One update of every grid.
+    void UpdateElements();
+
+    const FRZ_StreamingGrid* FindGrid(FName GridName) const { return Grids.Find(GridName); }
+    const TMap<FName, FRZ_StreamingGrid>& GetGrids() const { return Grids; }
+    URZ_StreamingData* FindElement(FRZ_StreamingHandle Handle) const;
+    bool IsUpdateTimerRunning() const { return UpdateTimerHandle.IsValid(); }
+
+    TArray<TObjectPtr<URZ_SpatialStreamingSourceComponent>> StreamingSources;
+    TArray<FRZ_StreamingSourceState> SourceStates;
+    TObjectPtr<const URZ_SpatialStreamingSettings> Settings;
+    TMap<int32, TObjectPtr<URZ_StreamingData>> RegisteredElements;
+
+private:
+    void BuildGrids();
+    void OnUpdateTimer();
+    // Whether the source counts as changed since its state was last accepted.
+    bool RefreshSourceState(int32 Index);
+    bool RefreshAllSourceStates();
+    void UpdateGrid(FRZ_StreamingGrid& Grid);
+    // Adds (Delta 1) or removes (Delta -1) one source's cells from the grid's active counts, noting the
+    // cells that became or stopped being active.
+    static void ApplySourceCells(FRZ_StreamingGrid& Grid, const TArray<FRZ_CellKey>& Cells, int32 Delta, TSet<FRZ_CellKey>& Changed);
+    static void RemoveHandleFromCell(FRZ_StreamingGrid& Grid, const FRZ_CellKey& Key, int32 Handle);
+    void ProcessElements();
+
+    TMap<FName, FRZ_StreamingGrid> Grids;
+    TArray<int32> ElementsToLoad;
+    TArray<int32> ElementsToUnload;
+    // The handles of ElementsToUnload, for the unregistration that their unloading causes.
+    TSet<int32> UnloadingHandles;
+    int32 ProcessingHandle = -1;
+    bool bUpdating = false;
+    bool bUpdateRequested = false;
+    FTimerHandle UpdateTimerHandle;
+};
