@@ -177,6 +177,39 @@ void BM_SaveDocument_BuildOnly(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// The same document built by hand, without the reflection walk: what the document itself costs.
+void BM_HandBuiltDocument(benchmark::State& State)
+{
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
+    for (auto _ : State)
+    {
+        TSharedPtr<FJsonObject> Document = MakeShared<FJsonObject>();
+        for (size_t I = 0; I < Records.size(); ++I)
+        {
+            const FRZBenchRecord& R = Records[I];
+            TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+            Document->SetObjectField(RecordKey(static_cast<int32>(I)), Record);
+            TArray<TSharedPtr<FJsonValue>> Slots;
+            for (int32 Slot : R.Slots) Slots.Add(MakeShared<FJsonValueNumber>(Slot));
+            TArray<TSharedPtr<FJsonValue>> Values;
+            Values.Reserve(10);
+            Values.Add(MakeShared<FJsonValueNumber>(R.Health));
+            Values.Add(MakeShared<FJsonValueNumber>(static_cast<double>(R.Hunger)));
+            Values.Add(MakeShared<FJsonValueNumber>(R.Age));
+            Values.Add(MakeShared<FJsonValueNumber>(R.Seed));
+            Values.Add(MakeShared<FJsonValueBoolean>(R.bAwake));
+            Values.Add(MakeShared<FJsonValueString>(R.Title));
+            Values.Add(MakeShared<FJsonValueString>(R.Home.ToString()));
+            Values.Add(MakeShared<FJsonValueString>(StaticEnum<ERZBenchMood>()->GetNameStringByValue(static_cast<int64>(R.Mood))));
+            Values.Add(MakeShared<FJsonValueArray>(std::move(Slots)));
+            Values.Add(MakeShared<FJsonValueNumber>(R.Level));
+            Record->SetField(TEXT("Data"), MakeShared<FJsonValueArray>(std::move(Values)));
+        }
+        benchmark::DoNotOptimize(Document);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
 void BM_EngineJson_WriteOnly(benchmark::State& State)
 {
     URZ_SaveLoadObject* SaveObject = MakeSaveObject();
@@ -257,6 +290,7 @@ BENCHMARK(BM_LibraryDump)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_SaveDocument_Read)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument_BuildOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandBuiltDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineJson_WriteOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineJson_ParseOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument_ApplyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
