@@ -4,10 +4,10 @@
 #include "HAL/PlatformTime.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
+#include "Settings/RZ_RevelDeveloperSettings.h"
 #include "System/TarnwickAssetManagerServices.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
-#include "UObject/UnrealType.h"
 
 IMPLEMENT_STRUCT(FCommonGameplayEffects)
     .Property("GameplayEffects", &ThisStruct::GameplayEffects, CPF_Transient);
@@ -33,18 +33,6 @@ namespace
 const FName PreloadGameplayEffectsJob(TEXT("PreloadGameplayEffects"));
 const FName PreloadRevelMemberActorJob(TEXT("PreloadRevelMemberActor"));
 const FName PreloadStructureGridClassJob(TEXT("PreloadStructureGridClass"));
-
-// The revel settings belong to the revel system; their actor class is read through the reflection
-// so that the preload does not depend on how that system lays its settings out.
-FSoftObjectPath ReadRevelActorPath()
-{
-    UClass* SettingsClass = FindObject<UClass>(nullptr, TEXT("/Script/TarnwickGame.RZ_RevelDeveloperSettings"));
-    const UObject* Settings = SettingsClass ? SettingsClass->GetDefaultObject() : nullptr;
-    const FSoftObjectProperty* Property =
-        Settings ? CastField<FSoftObjectProperty>(SettingsClass->FindPropertyByName(FName(TEXT("RevelActor")))) : nullptr;
-    if (!Property) return FSoftObjectPath();
-    return Property->ContainerPtrToValuePtr<FSoftObjectPtr>(Settings)->ToSoftObjectPath();
-}
 }
 
 UTarnwickAssetManager* UTarnwickAssetManager::GetPtr()
@@ -286,7 +274,8 @@ void UTarnwickAssetManager::PreloadGameplayEffects()
 
 void UTarnwickAssetManager::PreloadRevelMemberActor()
 {
-    const FSoftObjectPath RevelActor = ReadRevelActorPath();
+    const URZ_RevelDeveloperSettings* Settings = URZ_RevelDeveloperSettings::Get();
+    const FSoftObjectPath RevelActor = Settings ? Settings->RevelActor.ToSoftObjectPath() : FSoftObjectPath();
     if (RevelActor.IsNull())
     {
         UE_LOG(LogTarnwickAssetManager, Error, TEXT("Failed to load RevelActor in %s."), "UTarnwickAssetManager::PreloadRevelMemberActor");
