@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -216,6 +217,10 @@ TEST_F(FWorldLifecycleFixture, BadMetadataFilesOnlyHideThemselves)
     WriteText(SaveDir / "Array" / "World_Metadata.json", "[1,2]");
     WriteText(SaveDir / "NoSeed" / "World_Metadata.json",
               "{\"WorldName\":\"NoSeed\",\"CreationTime\":\"" + Base.ToString().ToStdString() + "\"}");
+    WriteText(SaveDir / "Huge" / "World_Metadata.json",
+              "{\"WorldName\":\"Huge\",\"WorldSeed\":1e20,\"CreationTime\":\"" + Base.ToString().ToStdString() + "\"}");
+    WriteText(SaveDir / "Negative" / "World_Metadata.json",
+              "{\"WorldName\":\"Negative\",\"WorldSeed\":-5.7,\"CreationTime\":\"" + Base.ToString().ToStdString() + "\"}");
     WriteMetadata("Escape", "../../Outside", 13, Base);
     WriteMetadata("Editor", "PIE/Editor", 14, Base);
     // Other files of a world are not metadata.
@@ -236,12 +241,20 @@ TEST_F(FWorldLifecycleFixture, BadMetadataFilesOnlyHideThemselves)
     TArray<FString> Known;
     for (const FRZ_WorldInfo& Info : Lifecycle->GetMetaDataFiles()) Known.Add(Info.Name);
     Known.Sort();
-    EXPECT_EQ(Known, (TArray<FString>{TEXT("Er"), TEXT("Good"), TEXT("NoSeed")}));
+    EXPECT_EQ(Known, (TArray<FString>{TEXT("Er"), TEXT("Good"), TEXT("Huge"), TEXT("Negative"), TEXT("NoSeed")}));
     for (const FRZ_WorldInfo& Info : Lifecycle->GetMetaDataFiles())
     {
         if (Info.Name == TEXT("NoSeed"))
         {
             EXPECT_EQ(Info.Seed, 0);
+        }
+        if (Info.Name == TEXT("Huge"))
+        {
+            EXPECT_EQ(Info.Seed, std::numeric_limits<int32>::max());
+        }
+        if (Info.Name == TEXT("Negative"))
+        {
+            EXPECT_EQ(Info.Seed, -5);
         }
         if (Info.Name == TEXT("Good"))
         {

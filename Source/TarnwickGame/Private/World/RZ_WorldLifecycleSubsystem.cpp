@@ -14,7 +14,10 @@
 #include "UObject/ReflectionBuilder.h"
 #include "World/RZ_WorldMetadataNames.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace
@@ -25,6 +28,18 @@ const FString PlayInEditorPrefix = TEXT("PIE/");
 bool IsPlayInEditorWorld(const FRZ_WorldInfo& WorldInfo)
 {
     return WorldInfo.Name.StartsWith(PlayInEditorPrefix, ESearchCase::IgnoreCase);
+}
+
+// The seed is stored as a JSON number and read back truncated towards zero; numbers outside the
+// range of a seed (which a hand-edited file may hold) are clamped rather than converted blindly.
+int32 SeedFromNumber(double Number)
+{
+    if (std::isnan(Number))
+    {
+        return 0;
+    }
+    const double Clamped = std::clamp(Number, static_cast<double>(std::numeric_limits<int32>::min()), static_cast<double>(std::numeric_limits<int32>::max()));
+    return static_cast<int32>(std::trunc(Clamped));
 }
 
 std::filesystem::path ToPath(const FString& Text)
@@ -106,7 +121,7 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
             continue;
         }
         WorldInfo.Name = Root->GetStringField(RZ_WorldMetadataNames::WorldNameKey);
-        WorldInfo.Seed = static_cast<int32>(Root->GetNumberField(RZ_WorldMetadataNames::WorldSeedKey));
+        WorldInfo.Seed = SeedFromNumber(Root->GetNumberField(RZ_WorldMetadataNames::WorldSeedKey));
         // The name is used as a folder name later on (listing, deleting): a file that names a place
         // outside its own folder is not a world of ours.
         FString Reason;
