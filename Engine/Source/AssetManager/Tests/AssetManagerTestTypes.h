@@ -7,6 +7,8 @@
 #include "Misc/Paths.h"
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 class UAssetTestItem : public UPrimaryDataAsset
@@ -54,7 +56,8 @@ public:
     FTempContent()
     {
         const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Root = std::filesystem::temp_directory_path() / (std::string("tw_assets_") + Info->test_suite_name() + "_" + Info->name());
+        Root = std::filesystem::temp_directory_path() /
+               (std::string("tw_assets_") + std::to_string(::getpid()) + "_" + Info->test_suite_name() + "_" + Info->name());
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root / "Content");
         PreviousProjectDir = FPaths::ProjectDir();

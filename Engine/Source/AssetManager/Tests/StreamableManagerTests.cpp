@@ -220,3 +220,21 @@ TEST_F(FStreamableTest, ActiveHandlesKeepTheirObjectsUntilReleased)
     CollectGarbage();
     EXPECT_FALSE(Weak.IsValid());
 }
+
+TEST_F(FStreamableTest, AHandleThatOutlivesItsManagerStillEnds)
+{
+    Content.WriteObject(TEXT("Async/Orphan"), UAssetTestPlainData::StaticClass());
+    TSharedPtr<FStreamableHandle> Handle;
+    bool bCalled = false;
+    {
+        FStreamableManager ShortLived;
+        Handle = ShortLived.RequestAsyncLoad(Path(TEXT("/Game/Async/Orphan.Orphan")), FStreamableDelegate::CreateLambda([&bCalled]() { bCalled = true; }),
+                                             FStreamableManager::DefaultAsyncLoadPriority, true);
+    }
+    Frame();
+    EXPECT_TRUE(bCalled);
+    EXPECT_TRUE(Handle->HasLoadCompleted());
+    Handle->ReleaseHandle();
+    Handle->CancelHandle();
+    EXPECT_FALSE(Handle->IsActive());
+}
