@@ -119,7 +119,7 @@ FGuid URZ_SaveSubsystem::AddObjectToSave(UObject* Object, const FGuid& Guid)
     return Guid;
 }
 
-UObject* URZ_SaveSubsystem::GetObjectByGuid(const FGuid& Guid)
+UObject* URZ_SaveSubsystem::GetObjectByGuid(const FGuid& Guid) const
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_SaveSubsystem::GetObjectByGuid");
     if (!Guid.IsValid())
@@ -138,7 +138,8 @@ UObject* URZ_SaveSubsystem::GetObjectByGuid(const FGuid& Guid)
     }
     if (!IsValidObject(Object->GetOuter()))
     {
-        RemoveObjectFromSave(Object, Guid);
+        TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_SaveSubsystem::RemoveObjectFromSave");
+        RemoveRegistration(Object, Guid);
         return nullptr;
     }
     return Object;
@@ -147,6 +148,11 @@ UObject* URZ_SaveSubsystem::GetObjectByGuid(const FGuid& Guid)
 void URZ_SaveSubsystem::RemoveObjectFromSave(UObject* Object, const FGuid& Guid)
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_SaveSubsystem::RemoveObjectFromSave");
+    RemoveRegistration(Object, Guid);
+}
+
+void URZ_SaveSubsystem::RemoveRegistration(UObject* Object, const FGuid& Guid) const
+{
     if (Object)
     {
         GuidsByObjectIndex.Remove(Object->GetInternalIndex());

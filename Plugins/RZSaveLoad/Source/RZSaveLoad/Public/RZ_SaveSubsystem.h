@@ -47,8 +47,9 @@ public:
     // that belonged to another object now names Object only: the other object loses its entry.
     FGuid AddObjectToSave(UObject* Object, const FGuid& Guid);
     // The live object registered under Guid; null for the zero GUID, an unknown or stale GUID, and an
-    // object whose outer is gone (its registration is dropped then).
-    UObject* GetObjectByGuid(const FGuid& Guid);
+    // object whose outer is gone (its registration is dropped then: a look-up that tidies the
+    // registry, hence the mutable maps).
+    UObject* GetObjectByGuid(const FGuid& Guid) const;
     // Drops Object's index entry, and Guid's entry when it is stale or names Object.
     void RemoveObjectFromSave(UObject* Object, const FGuid& Guid);
     // Gives Object the GUID NewGuid in place of the one it has (a load re-keys live objects so).
@@ -85,8 +86,8 @@ public:
     TObjectPtr<URZ_SaveLoadObject> OutermostSaveObject;
 
 private:
-    TMap<FGuid, TWeakObjectPtr<UObject>> ObjectsByGuid;
-    TMap<int32, FGuid> GuidsByObjectIndex;
+    mutable TMap<FGuid, TWeakObjectPtr<UObject>> ObjectsByGuid;
+    mutable TMap<int32, FGuid> GuidsByObjectIndex;
     // Raised after a save file was written successfully.
     FRZ_OnSaveFilesChanged OnSaveFilesChanged;
 
@@ -96,4 +97,6 @@ private:
     bool bListening = false;
 
     void StopListening();
+    // RemoveObjectFromSave without the trace scope, for the const look-up.
+    void RemoveRegistration(UObject* Object, const FGuid& Guid) const;
 };

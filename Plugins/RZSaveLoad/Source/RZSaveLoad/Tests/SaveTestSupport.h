@@ -21,18 +21,27 @@ namespace SaveTestSupport
 {
 // The save-game directory is computed once per run, so every test of this executable shares one
 // temporary saved-data folder, set before anything asks for it.
+// The folder is removed when the executable ends.
 inline const std::filesystem::path& TemporarySavedDir()
 {
-    static const std::filesystem::path Dir = []
+    struct FFolder
     {
-        const std::filesystem::path Path =
-            std::filesystem::temp_directory_path() / ("tw_saveb_" + std::to_string(static_cast<long long>(::getpid())));
-        std::filesystem::remove_all(Path);
-        std::filesystem::create_directories(Path);
-        FPaths::SetProjectSavedDir(FString(Path.string().c_str()) + TEXT("/"));
-        return Path;
-    }();
-    return Dir;
+        std::filesystem::path Path;
+        FFolder()
+        {
+            Path = std::filesystem::temp_directory_path() / ("tw_saveb_" + std::to_string(static_cast<long long>(::getpid())));
+            std::filesystem::remove_all(Path);
+            std::filesystem::create_directories(Path);
+            FPaths::SetProjectSavedDir(FString(Path.string().c_str()) + TEXT("/"));
+        }
+        ~FFolder()
+        {
+            std::error_code Ignored;
+            std::filesystem::remove_all(Path, Ignored);
+        }
+    };
+    static const FFolder Folder;
+    return Folder.Path;
 }
 
 // The save settings' default object listing Classes (no handlers) while it lives; the earlier
