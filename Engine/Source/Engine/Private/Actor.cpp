@@ -214,7 +214,7 @@ void AActor::PostActorConstruction()
     InitializeComponents();
     PostInitializeComponents();
     if (bActorIsBeingDestroyed) return;
-    if (World->HasBegunPlay()) DispatchBeginPlay();
+    if (World->HasBegunPlay() && !bDeferBeginPlayForNetInit) DispatchBeginPlay();
 }
 
 void AActor::PostInitializeComponents()

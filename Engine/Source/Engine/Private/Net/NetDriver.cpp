@@ -509,11 +509,19 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
     Channel->SetActor(Actor, Guid);
     Channel->bSpawnedHere = bSpawned;
     GUIDCache->RegisterGUID(Guid, Actor);
-    const bool bOk = ReceiveUpdate(Connection, *Channel, Reader, true);
-    if (bSpawned && IsValid(Actor) && !Actor->IsActorInitialized())
+    if (bSpawned)
     {
+        // Components (and what the actor makes as it initializes) exist before the first state
+        // applies; play begins after it.
+        Actor->bDeferBeginPlayForNetInit = true;
         const FRotator Rotation(RotationParts.X, RotationParts.Y, RotationParts.Z);
         Actor->FinishSpawning(FTransform(Rotation, Location));
+    }
+    const bool bOk = ReceiveUpdate(Connection, *Channel, Reader, true);
+    if (bSpawned && IsValid(Actor))
+    {
+        Actor->bDeferBeginPlayForNetInit = false;
+        if (World->HasBegunPlay() && !Actor->HasActorBegunPlay() && !Actor->IsActorBeingDestroyed()) Actor->DispatchBeginPlay();
     }
     if (AGameStateBase* GameState = Cast<AGameStateBase>(Actor))
     {

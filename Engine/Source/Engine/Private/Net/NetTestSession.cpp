@@ -170,10 +170,11 @@ bool FNetTestSession::HasJoined(int32 ClientIndex) const
     return ServerControllerOf(ClientIndex) != nullptr;
 }
 
-int32 FNetTestSession::AddClient(const FString& Options)
+int32 FNetTestSession::AddClient(const FString& Options, bool bWaitForJoin)
 {
     if (!StartClient(Options)) return INDEX_NONE;
     const int32 Index = NumClients() - 1;
+    if (!bWaitForJoin) return Index;
     if (!TickUntil([this, Index] { return HasJoined(Index); }, Params.JoinFrames))
     {
         UE_LOG(LogNet, Warning, TEXT("FNetTestSession: client %d did not join"), Index);

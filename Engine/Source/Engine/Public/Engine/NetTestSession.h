@@ -70,8 +70,10 @@ public:
     float GetDeltaSeconds() const { return Params.DeltaSeconds; }
 
     // A late joiner: connects another client with these URL options ("?Name=Late") and ticks
-    // until it has joined. Its index, or INDEX_NONE when it could not join.
-    int32 AddClient(const FString& Options = FString());
+    // until it has joined. Its index, or INDEX_NONE when it could not join. Without bWaitForJoin
+    // it returns once the connection is started; the client's world appears when the server's
+    // welcome arrives, before the server's actors do.
+    int32 AddClient(const FString& Options = FString(), bool bWaitForJoin = true);
 
     // The client's copy of a replicated object of the server (by network GUID), null when it has none.
     UObject* FindClientCopyObject(int32 ClientIndex, const UObject* ServerObject) const;

@@ -178,6 +178,9 @@ public:
     int32 GetNetDormancyFlushCount() const { return NetDormancyFlushCount; }
     void ForceNetUpdate() { bNetForceUpdatePending = true; }
     bool bNetForceUpdatePending = false;
+    // Set by the net driver while a client's new copy is made: its components initialize, then its
+    // first state is applied, then it begins play.
+    bool bDeferBeginPlayForNetInit = false;
     ENetRole GetLocalRole() const { return Role; }
     ENetRole GetRemoteRole() const { return RemoteRole; }
     void SetRole(ENetRole InRole) { Role = InRole; }

@@ -1,5 +1,6 @@
 #include "RZ_GameStateSubsystem.h"
 
+#include "Engine/NetDriver.h"
 #include "GameFramework/GameStateBase.h"
 #include "RZ_SubsystemBackedByRepActor.h"
 
@@ -38,17 +39,17 @@ int32 URZ_GameStateSubsystem::GetFunctionCallspace(UFunction* Function, FFrame* 
     return Super::GetFunctionCallspace(Function, Stack);
 }
 
-bool URZ_GameStateSubsystem::CallRemoteFunction(UFunction* /*Function*/, void* /*Parms*/, FOutParmRec* /*OutParms*/,
-                                                FFrame* /*Stack*/)
+bool URZ_GameStateSubsystem::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* /*OutParms*/, FFrame* /*Stack*/)
 {
-    // Without a net driver the call runs locally. Remote dispatch through a net driver is not
-    // available in this engine yet, so a call is never reported as sent.
-    const AGameStateBase* GameState = K2_GetGameState();
-    if (!GameState || !GameState->GetNetDriver())
+    // Without a net driver the call runs locally; with one it travels in the game state's channel.
+    AGameStateBase* GameState = K2_GetGameState();
+    UNetDriver* Driver = GameState ? GameState->GetNetDriver() : nullptr;
+    if (!Driver)
     {
         return false;
     }
-    return false;
+    Driver->ProcessRemoteFunction(GameState, Function, Parms, this);
+    return true;
 }
 
 void URZ_GameStateSubsystem::BeginPlay()

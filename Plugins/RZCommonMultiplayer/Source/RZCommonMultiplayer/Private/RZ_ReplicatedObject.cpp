@@ -1,5 +1,6 @@
 #include "RZ_ReplicatedObject.h"
 
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "UObject/Package.h"
@@ -38,17 +39,18 @@ int32 URZ_ReplicatedObject::GetFunctionCallspace(UFunction* Function, FFrame* St
     return GetOuter()->GetFunctionCallspace(Function, Stack);
 }
 
-bool URZ_ReplicatedObject::CallRemoteFunction(UFunction* /*Function*/, void* /*Parms*/, FOutParmRec* /*OutParms*/,
-                                              FFrame* /*Stack*/)
+bool URZ_ReplicatedObject::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* /*OutParms*/, FFrame* /*Stack*/)
 {
-    // Without a net driver (standalone) the engine runs the call locally. Remote dispatch through a
-    // net driver is not available in this engine yet, so a call is never reported as sent.
-    const AActor* Owner = GetOwningActor();
-    if (!Owner || !Owner->GetNetDriver())
+    // Without a net driver (standalone) the engine runs the call locally; with one it travels in
+    // the owning actor's channel.
+    AActor* Owner = GetOwningActor();
+    UNetDriver* Driver = Owner ? Owner->GetNetDriver() : nullptr;
+    if (!Driver)
     {
         return false;
     }
-    return false;
+    Driver->ProcessRemoteFunction(Owner, Function, Parms, this);
+    return true;
 }
 
 AActor* URZ_ReplicatedObject::GetOwningActor() const
