@@ -1,0 +1,144 @@
+#include "PCGComponent.h"
+
+#include "Components/SceneComponent.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "PCGGenSourceComponent.h"
+#include "PCGGraph.h"
+#include "PCGSubsystem.h"
+#include "PCGVolume.h"
+#include "UObject/GCObject.h"
+#include "UObject/ReflectionBuilder.h"
+
+UPCGComponent::UPCGComponent()
+{
+    PrimaryComponentTick.bCanEverTick = false;
+}
+
+bool UPCGComponent::Generate(bool bForce)
+{
+    UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld());
+    if (!Graph || !Subsystem || !bActivated) return false;
+    if (IsGenerating())
+    {
+        if (!bForce) return false;
+        Subsystem->CancelGeneration(this);
+    }
+    CurrentGenerationTask = Subsystem->ScheduleGeneration(this);
+    return CurrentGenerationTask != InvalidPCGTaskId;
+}
+
+void UPCGComponent::CancelGeneration()
+{
+    if (!IsGenerating()) return;
+    if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld())) Subsystem->CancelGeneration(this);
+    CurrentGenerationTask = InvalidPCGTaskId;
+}
+
+void UPCGComponent::Cleanup(bool bRemoveComponents)
+{
+    CancelGeneration();
+    if (IsPartitioned() && !bIsLocalComponent)
+    {
+        if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld())) Subsystem->RefreshRuntimeGenComponent(this);
+    }
+    const bool bHadOutput = bGenerated;
+    GeneratedGraphOutput.Reset();
+    bGenerated = false;
+    if (bHadOutput) OnPCGGraphCleanedExternal.Broadcast(this);
+}
+
+void UPCGComponent::OnGenerationDone(FPCGDataCollection&& Output)
+{
+    CurrentGenerationTask = InvalidPCGTaskId;
+    GeneratedGraphOutput = MoveTemp(Output);
+    bGenerated = true;
+    OnPCGGraphGeneratedExternal.Broadcast(this);
+}
+
+FBox UPCGComponent::GetGridBounds() const
+{
+    if (bIsLocalComponent) return CellBounds;
+    if (const APCGVolume* Volume = Cast<APCGVolume>(GetOwner())) return Volume->GetBounds();
+    if (const AActor* Owner = GetOwner()) return FBox(Owner->GetActorLocation(), Owner->GetActorLocation());
+    return FBox();
+}
+
+void UPCGComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    if (GenerationTrigger == EPCGComponentGenerationTrigger::GenerateOnLoad && !bIsLocalComponent && bActivated) Generate(false);
+}
+
+void UPCGComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+    CancelGeneration();
+    Super::EndPlay(EndPlayReason);
+}
+
+void UPCGComponent::OnRegister()
+{
+    Super::OnRegister();
+    if (!bIsLocalComponent)
+    {
+        if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld())) Subsystem->RegisterComponent(this);
+    }
+}
+
+void UPCGComponent::OnUnregister()
+{
+    if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld()))
+    {
+        Subsystem->CancelGeneration(this);
+        if (!bIsLocalComponent) Subsystem->UnregisterComponent(this);
+    }
+    CurrentGenerationTask = InvalidPCGTaskId;
+    Super::OnUnregister();
+}
+
+void UPCGComponent::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    const UPCGComponent* This = static_cast<UPCGComponent*>(InThis);
+    This->GeneratedGraphOutput.AddReferencedObjects(Collector, This);
+    Super::AddReferencedObjects(InThis, Collector);
+}
+
+APCGVolume::APCGVolume()
+{
+    PrimaryActorTick.bCanEverTick = false;
+    RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+    PCGComponent = CreateDefaultSubobject<UPCGComponent>(TEXT("PCGComponent"));
+}
+
+FBox APCGVolume::GetBounds() const
+{
+    const FVector Scale = GetActorScale3D();
+    const FVector Extent(BoxExtent.X * std::fabs(Scale.X), BoxExtent.Y * std::fabs(Scale.Y), BoxExtent.Z * std::fabs(Scale.Z));
+    return FBox::BuildAABB(GetActorLocation(), Extent);
+}
+
+void UPCGGenSourceComponent::OnRegister()
+{
+    Super::OnRegister();
+    if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld())) Subsystem->RegisterGenSource(this);
+}
+
+void UPCGGenSourceComponent::OnUnregister()
+{
+    if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld())) Subsystem->UnregisterGenSource(this);
+    Super::OnUnregister();
+}
+
+IMPLEMENT_CLASS(UPCGComponent)
+    .Property("Graph", &ThisClass::Graph, CPF_Edit)
+    .Property("Seed", &ThisClass::Seed, CPF_Edit)
+    .Property("bActivated", &ThisClass::bActivated, CPF_Edit)
+    .Property("GenerationTrigger", &ThisClass::GenerationTrigger, CPF_Edit)
+    .Property("RuntimeGridSize", &ThisClass::RuntimeGridSize, CPF_Edit)
+    .Property("RuntimeGenerationRadius", &ThisClass::RuntimeGenerationRadius, CPF_Edit)
+    .Property("OriginalComponent", &ThisClass::OriginalComponent, CPF_Transient);
+IMPLEMENT_CLASS(APCGVolume)
+    .Property("BoxExtent", &ThisClass::BoxExtent, CPF_Edit)
+    .Property("PCGComponent", &ThisClass::PCGComponent, CPF_None);
+IMPLEMENT_CLASS(UPCGGenSourceComponent)
+    .Property("ShouldComponentTrackTilesInRange", &ThisClass::ShouldComponentTrackTilesInRange, CPF_Edit);

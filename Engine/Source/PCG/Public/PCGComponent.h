@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Components/ActorComponent.h"
+#include "CoreMinimal.h"
+#include "Delegates/DelegateCombinations.h"
+#include "Math/IntVector.h"
+#include "PCGData.h"
+#include "UObject/ObjectPtr.h"
+
+class UPCGComponent;
+class UPCGGraph;
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphGenerated, UPCGComponent* /*Component*/);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphCleaned, UPCGComponent* /*Component*/);
+
+// Runs a graph for its owner. On-load components generate when play begins, on-demand components
+// when asked, runtime components in cells that the world's scheduler creates around generation
+// sources. Generation runs over frames in the scheduler; OnPCGGraphGeneratedExternal reports the end.
+class UPCGComponent : public UActorComponent
+{
+    DECLARE_CLASS(UPCGComponent, UActorComponent)
+
+public:
+    UPCGComponent();
+
+    TObjectPtr<UPCGGraph> Graph;
+    int32 Seed = 42;
+    // Deactivated components do not generate; the scheduler skips them.
+    bool bActivated = true;
+    EPCGComponentGenerationTrigger GenerationTrigger = EPCGComponentGenerationTrigger::GenerateOnLoad;
+    // Runtime generation: the side of a cell, and how far from a source cells are generated.
+    float RuntimeGridSize = 25600.0f;
+    float RuntimeGenerationRadius = 51200.0f;
+
+    UPCGGraph* GetGraph() const { return Graph; }
+    void SetGraph(UPCGGraph* InGraph) { Graph = InGraph; }
+
+    // Queues a generation. Refused (false) without graph or world, when deactivated, or when one is
+    // running and bForce is false; bForce restarts a running one.
+    bool Generate(bool bForce = false);
+    bool GenerateLocal(bool bForce = false) { return Generate(bForce); }
+    // Stops a running generation and forgets the output; runtime components also drop their cells.
+    void Cleanup(bool bRemoveComponents = true);
+    void CleanupLocal(bool bRemoveComponents = true) { Cleanup(bRemoveComponents); }
+    void CancelGeneration();
+
+    bool IsGenerating() const { return CurrentGenerationTask != InvalidPCGTaskId; }
+    FPCGTaskId GetGenerationTaskId() const { return CurrentGenerationTask; }
+    bool IsGenerated() const { return bGenerated; }
+    const FPCGDataCollection& GetGeneratedGraphOutput() const { return GeneratedGraphOutput; }
+    bool IsPartitioned() const { return GenerationTrigger == EPCGComponentGenerationTrigger::GenerateAtRuntime; }
+
+    // A runtime cell made by the scheduler for OriginalComponent.
+    bool IsLocalComponent() const { return bIsLocalComponent; }
+    UPCGComponent* GetOriginalComponent() const { return OriginalComponent; }
+    FIntVector GetCellCoordinates() const { return CellCoordinates; }
+    // The region generated: a cell's box, the owner volume's box, or the owner's location.
+    FBox GetGridBounds() const;
+
+    FOnPCGGraphGenerated OnPCGGraphGeneratedExternal;
+    FOnPCGGraphCleaned OnPCGGraphCleanedExternal;
+
+    void BeginPlay() override;
+    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+    void OnRegister() override;
+    void OnUnregister() override;
+    static void AddReferencedObjects(UObject* InThis, class FReferenceCollector& Collector);
+
+private:
+    friend class UPCGSubsystem;
+    void OnGenerationDone(FPCGDataCollection&& Output);
+
+    FPCGTaskId CurrentGenerationTask = InvalidPCGTaskId;
+    bool bGenerated = false;
+    FPCGDataCollection GeneratedGraphOutput;
+    bool bIsLocalComponent = false;
+    TObjectPtr<UPCGComponent> OriginalComponent;
+    FIntVector CellCoordinates = FIntVector(0, 0, 0);
+    FBox CellBounds;
+};

@@ -1,0 +1,281 @@
+#include "PCGTestFixture.h"
+#include "VoxelWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+TEST_F(FPCGWorldFixture, TheSchedulerVariablesExistWithTheirDefaults)
+{
+    struct FCase
+    {
+        const TCHAR* Name;
+        const TCHAR* Default;
+    };
+    const FCase Cases[] = {
+        {TEXT("pcg.FrameTime"), TEXT("5.0")},
+        {TEXT("pcg.RuntimeGeneration.Enable"), TEXT("true")},
+        {TEXT("pcg.RuntimeGeneration.NumGeneratingComponents"), TEXT("2")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Case.Name);
+        ASSERT_NE(Variable, nullptr) << Case.Name;
+        EXPECT_EQ(Variable->GetDefaultValue(), FString(Case.Default)) << Case.Name;
+    }
+}
+
+TEST_F(FPCGWorldFixture, AGraphOfFiveNodesGeneratesOverFramesAndReportsOnce)
+{
+    APCGVolume* Volume = SpawnVolume(LoadGraph(FiveNodeGraphJson()), EPCGComponentGenerationTrigger::GenerateOnDemand);
+    UPCGComponent* Component = Volume->GetPCGComponent();
+    int32 Generated = 0;
+    UPCGComponent* Reported = nullptr;
+    Component->OnPCGGraphGeneratedExternal.AddLambda([&](UPCGComponent* Which) { ++Generated; Reported = Which; });
+    EXPECT_FALSE(Component->IsGenerating());
+
+    ASSERT_TRUE(Component->Generate());
+    EXPECT_TRUE(Component->IsGenerating());
+    EXPECT_NE(Component->GetGenerationTaskId(), InvalidPCGTaskId);
+    EXPECT_FALSE(Component->Generate());  // already running
+    EXPECT_EQ(Generated, 0);              // never within the call
+    FramesUntilGenerated(Component);
+    ASSERT_FALSE(Component->IsGenerating());
+    EXPECT_EQ(Generated, 1);
+    EXPECT_EQ(Reported, Component);
+    EXPECT_TRUE(Component->IsGenerated());
+
+    const UPCGPointData* Points = FirstPoints(Component);
+    ASSERT_NE(Points, nullptr);
+    // 20 x 20 grid points in the volume; the filter keeps roughly half.
+    EXPECT_GT(Points->GetNumPoints(), 120);
+    EXPECT_LT(Points->GetNumPoints(), 280);
+    const FPCGMetadataAttribute<float>* Height = Points->ConstMetadata()->GetConstTypedAttribute<float>(FName(TEXT("Height")));
+    ASSERT_NE(Height, nullptr);
+    for (const FPCGPoint& Point : Points->GetPoints())
+    {
+        ASSERT_GE(Point.Density, 0.5f);
+        ASSERT_LE(Point.Density, 1.0f);
+        ASSERT_EQ(Point.GetLocation().Z, -100.0 + 10.0);
+        ASSERT_GE(Point.GetLocation().X, -1000.0);
+        ASSERT_LT(Point.GetLocation().X, 1000.0);
+        ASSERT_EQ(Height->GetValueFromItemKey(Point.MetadataEntry), 2.5f);
+    }
+    Frame();
+    EXPECT_EQ(Generated, 1);
+}
+
+TEST_F(FPCGWorldFixture, TheSameSeedGivesTheSamePointsAndAnotherSeedOthers)
+{
+    UPCGGraph* Graph = LoadGraph(FiveNodeGraphJson());
+    UPCGComponent* A = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    UPCGComponent* B = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    UPCGComponent* C = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    C->Seed = 43;
+    for (UPCGComponent* Component : {A, B, C}) ASSERT_TRUE(Component->Generate());
+    for (int32 Index = 0; Index < 50 && (A->IsGenerating() || B->IsGenerating() || C->IsGenerating()); ++Index) Frame();
+    const TArray<FPCGPoint>& PointsA = FirstPoints(A)->GetPoints();
+    const TArray<FPCGPoint>& PointsB = FirstPoints(B)->GetPoints();
+    const TArray<FPCGPoint>& PointsC = FirstPoints(C)->GetPoints();
+    ASSERT_EQ(PointsA.Num(), PointsB.Num());
+    for (int32 Index = 0; Index < PointsA.Num(); ++Index)
+    {
+        ASSERT_EQ(PointsA[Index].GetLocation(), PointsB[Index].GetLocation());
+        ASSERT_EQ(PointsA[Index].Density, PointsB[Index].Density);
+    }
+    bool bDiffers = PointsA.Num() != PointsC.Num();
+    for (int32 Index = 0; !bDiffers && Index < PointsA.Num(); ++Index) bDiffers = PointsA[Index].Density != PointsC[Index].Density;
+    EXPECT_TRUE(bDiffers);
+}
+
+TEST_F(FPCGWorldFixture, TheFrameBudgetLimitsHowManyNodesRunPerFrame)
+{
+    // Every look at the clock moves it by one millisecond.
+    Subsystem->SetClock([this]() { return ClockSeconds += 0.001; });
+    struct FCase
+    {
+        const TCHAR* FrameTime;
+        int32 StepsPerFrame;
+        int32 Frames;
+    };
+    const FCase Cases[] = {
+        {TEXT("0"), 1, 5},    // at least one step a frame
+        {TEXT("2.5"), 3, 2},  // steps until the clock passes the budget
+        {TEXT("50"), 5, 1},   // the whole graph in one frame
+    };
+    UPCGGraph* Graph = LoadGraph(FiveNodeGraphJson());
+    for (const FCase& Case : Cases)
+    {
+        SetVariable(TEXT("pcg.FrameTime"), Case.FrameTime);
+        UPCGComponent* Component = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+        ASSERT_TRUE(Component->Generate());
+        Frame();
+        EXPECT_EQ(Subsystem->GetStepsLastFrame(), Case.StepsPerFrame) << *FString(Case.FrameTime);
+        EXPECT_EQ(1 + FramesUntilGenerated(Component), Case.Frames) << *FString(Case.FrameTime);
+    }
+}
+
+TEST_F(FPCGWorldFixture, ForceRestartsCleanupForgetsAndDeactivatedComponentsRefuse)
+{
+    UPCGComponent* Component = SpawnVolume(LoadGraph(FiveNodeGraphJson()), EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    int32 Generated = 0;
+    int32 Cleaned = 0;
+    Component->OnPCGGraphGeneratedExternal.AddLambda([&](UPCGComponent*) { ++Generated; });
+    Component->OnPCGGraphCleanedExternal.AddLambda([&](UPCGComponent*) { ++Cleaned; });
+    SetVariable(TEXT("pcg.FrameTime"), TEXT("0"));
+    ASSERT_TRUE(Component->Generate());
+    const FPCGTaskId First = Component->GetGenerationTaskId();
+    Frame();
+    ASSERT_TRUE(Component->Generate(true));
+    EXPECT_NE(Component->GetGenerationTaskId(), First);
+    EXPECT_EQ(Subsystem->GetNumQueuedTasks(), 1);
+    FramesUntilGenerated(Component);
+    EXPECT_EQ(Generated, 1);
+
+    Component->Cleanup();
+    EXPECT_FALSE(Component->IsGenerated());
+    EXPECT_TRUE(Component->GetGeneratedGraphOutput().TaggedData.IsEmpty());
+    EXPECT_EQ(Cleaned, 1);
+    Component->Cleanup();
+    EXPECT_EQ(Cleaned, 1);
+
+    Component->bActivated = false;
+    EXPECT_FALSE(Component->Generate());
+    Component->bActivated = true;
+    Component->Graph = nullptr;
+    EXPECT_FALSE(Component->Generate());
+}
+
+TEST_F(FPCGWorldFixture, DisabledNodesPassTheirInputAndNodesMissingARequiredInputAreSkipped)
+{
+    UPCGGraph* Passing = LoadGraph(TEXT(R"({"Nodes": [
+        {"Name": "Grid", "Class": "UPCGCreatePointsGridSettings", "Settings": {"CellSize": 100}},
+        {"Name": "Filter", "Class": "UPCGDensityFilterSettings", "Settings": {"LowerBound": 2, "bEnabled": false}}],
+        "Edges": [{"From": "Grid", "To": "Filter"}]})"));
+    UPCGGraph* Starved = LoadGraph(TEXT(R"({"Nodes": [{"Name": "Filter", "Class": "UPCGDensityFilterSettings"}]})"));
+    UPCGComponent* A = SpawnVolume(Passing, EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    UPCGComponent* B = SpawnVolume(Starved, EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    ASSERT_TRUE(A->Generate());
+    ASSERT_TRUE(B->Generate());
+    FramesUntilGenerated(A);
+    FramesUntilGenerated(B);
+    ASSERT_NE(FirstPoints(A), nullptr);
+    EXPECT_EQ(FirstPoints(A)->GetNumPoints(), 400);
+    EXPECT_TRUE(B->IsGenerated());
+    EXPECT_TRUE(B->GetGeneratedGraphOutput().TaggedData.IsEmpty());
+}
+
+TEST_F(FPCGWorldFixture, OnLoadComponentsGenerateWhenPlayBeginsUnlessDeactivated)
+{
+    UPCGGraph* Graph = LoadGraph(FiveNodeGraphJson());
+    APCGVolume* Active = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateOnLoad);
+    EXPECT_TRUE(Active->GetPCGComponent()->IsGenerating());
+
+    APCGVolume* Inactive = World->SpawnActorDeferred<APCGVolume>(APCGVolume::StaticClass(), FTransform());
+    Inactive->GetPCGComponent()->Graph = Graph;
+    Inactive->GetPCGComponent()->bActivated = false;
+    Inactive->FinishSpawning(FTransform());
+    EXPECT_FALSE(Inactive->GetPCGComponent()->IsGenerating());
+    FramesUntilGenerated(Active->GetPCGComponent());
+    EXPECT_TRUE(Active->GetPCGComponent()->IsGenerated());
+}
+
+TEST_F(FPCGWorldFixture, RuntimeCellsFollowTheSourceWithinTheLimitAndTheEnableVariable)
+{
+    UPCGGraph* Graph = LoadGraph(FiveNodeGraphJson(2500.0f));
+    APCGVolume* Volume = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateAtRuntime, FVector::ZeroVector, FVector(30000.0, 30000.0, 100.0));
+    UPCGComponent* Runtime = Volume->GetPCGComponent();
+    Runtime->RuntimeGridSize = 10000.0f;
+    Runtime->RuntimeGenerationRadius = 10000.0f;
+    EXPECT_FALSE(Runtime->IsGenerating());  // runtime components do not generate on load
+
+    APCGVolume* Carrier = SpawnVolume(nullptr, EPCGComponentGenerationTrigger::GenerateOnDemand, FVector(100.0, 100.0, 0.0));
+    UPCGGenSourceComponent* Source = NewObject<UPCGGenSourceComponent>(Carrier, FName(TEXT("GenSource")));
+    Source->AttachToComponent(Carrier->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
+    Source->RegisterComponent();
+    EXPECT_FALSE(Source->ShouldComponentTrackTilesInRange);
+    EXPECT_FALSE(Subsystem->IsRuntimeGenerationPending(nullptr));
+
+    SetVariable(TEXT("pcg.RuntimeGeneration.Enable"), TEXT("0"));
+    for (int32 Index = 0; Index < 5; ++Index) Frame();
+    EXPECT_TRUE(Subsystem->GetRuntimeCells(Runtime).IsEmpty());
+    EXPECT_TRUE(Subsystem->IsRuntimeGenerationPending(Source));
+
+    SetVariable(TEXT("pcg.RuntimeGeneration.Enable"), TEXT("1"));
+    // One node step a frame, so cells stay generating over several frames.
+    Subsystem->SetClock([this]() { return ClockSeconds += 0.001; });
+    SetVariable(TEXT("pcg.FrameTime"), TEXT("0"));
+    int32 MostGenerating = 0;
+    for (int32 Index = 0; Index < 200 && Subsystem->IsRuntimeGenerationPending(Source); ++Index)
+    {
+        Frame();
+        int32 Generating = 0;
+        for (UPCGComponent* Cell : Subsystem->GetRuntimeCells(Runtime)) Generating += Cell->IsGenerating() ? 1 : 0;
+        MostGenerating = std::max(MostGenerating, Generating);
+    }
+    EXPECT_FALSE(Subsystem->IsRuntimeGenerationPending(Source));
+    EXPECT_EQ(MostGenerating, 2);
+    const TArray<UPCGComponent*> Cells = Subsystem->GetRuntimeCells(Runtime);
+    ASSERT_FALSE(Cells.IsEmpty());
+    for (UPCGComponent* Cell : Cells)
+    {
+        EXPECT_TRUE(Cell->IsLocalComponent());
+        EXPECT_EQ(Cell->GetOriginalComponent(), Runtime);
+        const FBox Bounds = Cell->GetGridBounds();
+        const UPCGPointData* Points = FirstPoints(Cell);
+        ASSERT_NE(Points, nullptr);
+        for (const FPCGPoint& Point : Points->GetPoints())
+        {
+            ASSERT_GE(Point.GetLocation().X, Bounds.Min.X);
+            ASSERT_LT(Point.GetLocation().X, Bounds.Max.X);
+            ASSERT_GE(Point.GetLocation().Y, Bounds.Min.Y);
+            ASSERT_LT(Point.GetLocation().Y, Bounds.Max.Y);
+        }
+    }
+
+    // Handing the cells back drops them; the ones in range come back and generate again.
+    Subsystem->RefreshRuntimeGenComponent(Runtime);
+    EXPECT_TRUE(Subsystem->GetRuntimeCells(Runtime).IsEmpty());
+    EXPECT_TRUE(Subsystem->IsRuntimeGenerationPending(Source));
+    for (int32 Index = 0; Index < 200 && Subsystem->IsRuntimeGenerationPending(Source); ++Index) Frame();
+    EXPECT_EQ(Subsystem->GetRuntimeCells(Runtime).Num(), Cells.Num());
+
+    // A deactivated runtime component keeps its cells and is not waited for.
+    Runtime->bActivated = false;
+    Carrier->SetActorLocation(FVector(-100000.0, 0.0, 0.0));
+    Frame();
+    EXPECT_EQ(Subsystem->GetRuntimeCells(Runtime).Num(), Cells.Num());
+    Runtime->bActivated = true;
+    // Far from every source: the cells are cleaned up, and none is wanted there.
+    Frame();
+    EXPECT_TRUE(Subsystem->GetRuntimeCells(Runtime).IsEmpty());
+    EXPECT_FALSE(Subsystem->IsRuntimeGenerationPending(Source));
+}
+
+TEST_F(FPCGWorldFixture, VoxelNodesWaitForTheTerrainAndProjectPointsOntoIt)
+{
+    UPCGGraph* Graph = LoadGraph(TEXT(R"({"Nodes": [
+        {"Name": "Grid", "Class": "UPCGCreatePointsGridSettings", "Settings": {"CellSize": 500}},
+        {"Name": "Wait", "Class": "UPCGWaitForVoxelWorldSettings"},
+        {"Name": "Project", "Class": "UPCGVoxelProjectionSettings", "Settings": {"bUpdateRotation": false}}],
+        "Edges": [{"From": "Grid", "To": "Wait"}, {"From": "Wait", "To": "Project"}]})"));
+    UPCGComponent* Component = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    ASSERT_TRUE(Component->Generate());
+    for (int32 Index = 0; Index < 10; ++Index) Frame();
+    EXPECT_TRUE(Component->IsGenerating());
+
+    AVoxelWorld* VoxelWorld = World->SpawnActorDeferred<AVoxelWorld>(AVoxelWorld::StaticClass(), FTransform());
+    VoxelWorld->Seed = 1234;
+    VoxelWorld->FramesPerStatePhase = 1;
+    VoxelWorld->FinishSpawning(FTransform());
+    FramesUntilGenerated(Component);
+    ASSERT_FALSE(Component->IsGenerating());
+    const UPCGPointData* Points = FirstPoints(Component);
+    ASSERT_NE(Points, nullptr);
+    EXPECT_EQ(Points->GetNumPoints(), 16);
+    const TSharedPtr<const FVoxelTerrain> Terrain = VoxelWorld->GetTerrain();
+    for (const FPCGPoint& Point : Points->GetPoints())
+    {
+        const FVector Location = Point.GetLocation();
+        EXPECT_DOUBLE_EQ(Location.Z, Terrain->GetHeight(nullptr, Location.X, Location.Y));
+    }
+}
