@@ -59,6 +59,42 @@ const FString& SaveSystemVersionName()
     static const FString Name(TEXT("SaveSystemVersion"));
     return Name;
 }
+
+// Folder and slot names may come from players (world names, typed slot names). A folder name may
+// hold several folders ("LocalPlayerData/Session"), but never climbs out of the save directory:
+// empty, "." and ".." steps are dropped, as is a leading separator.
+FString SafeFolderPart(const FString& Part)
+{
+    FString Normalized = Part.Replace(TEXT("\\"), TEXT("/"));
+    TArray<FString> Steps;
+    Normalized.ParseIntoArray(Steps, TEXT("/"), true);
+    FString Result;
+    for (const FString& Step : Steps)
+    {
+        if (Step == TEXT(".") || Step == TEXT("..")) continue;
+        Result = Result.IsEmpty() ? Step : Result + TEXT("/") + Step;
+    }
+    if (!Result.Equals(Part, ESearchCase::CaseSensitive))
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Save folder name '%s' is used as '%s': it may not leave the save directory."), *Part, *Result);
+    }
+    return Result;
+}
+
+// A slot name is one file name: separators become underscores.
+FString SafeFileName(const FString& Name)
+{
+    FString Result = Name.Replace(TEXT("/"), TEXT("_")).Replace(TEXT("\\"), TEXT("_"));
+    if (Result == TEXT("..") || Result == TEXT("."))
+    {
+        Result = Result.Replace(TEXT("."), TEXT("_"));
+    }
+    if (!Result.Equals(Name, ESearchCase::CaseSensitive))
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Save file name '%s' is used as '%s': it may not name a folder."), *Name, *Result);
+    }
+    return Result;
+}
 }
 
 FRZ_OperationResult FRZ_OperationResult::Failure(const FString& Reason)
@@ -437,14 +473,16 @@ FString URZ_SaveLoadObject::GetSaveFolderPath() const
          Parent = Parent->ParentSaveLoadObject)
     {
         Visited.Add(Parent);
-        if (!Parent->FolderName.IsEmpty())
+        const FString Part = SafeFolderPart(Parent->FolderName);
+        if (!Part.IsEmpty())
         {
-            Parts.Insert(Parent->FolderName, 0);
+            Parts.Insert(Part, 0);
         }
     }
-    if (!FolderName.IsEmpty())
+    const FString OwnPart = SafeFolderPart(FolderName);
+    if (!OwnPart.IsEmpty())
     {
-        Parts.Add(FolderName);
+        Parts.Add(OwnPart);
     }
     FString Path = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
     for (const FString& Part : Parts)
@@ -456,7 +494,7 @@ FString URZ_SaveLoadObject::GetSaveFolderPath() const
 
 FString URZ_SaveLoadObject::GetSaveFilePath() const
 {
-    return FPaths::Combine(GetSaveFolderPath(), GetSaveFileNameWithExtension());
+    return FPaths::Combine(GetSaveFolderPath(), SafeFileName(SaveFileName) + TEXT(".json"));
 }
 
 bool URZ_SaveLoadObject::ExistsOnDisk() const

@@ -104,3 +104,32 @@ TEST_F(FSaveLoadObjectTest, AWorldContextWithoutAWorldChangesNothing)
     EXPECT_EQ(Orphan->GetWorld(), nullptr);
     EXPECT_TRUE(Capture.Contains(TEXT("Orphan"), ELogVerbosity::Warning));
 }
+
+TEST_F(FSaveLoadObjectTest, FolderAndSlotNamesCannotLeaveTheSaveDirectory)
+{
+    const FString Root = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
+    struct FRow
+    {
+        const TCHAR* Slot;
+        const TCHAR* Folder;
+        const TCHAR* Expected;
+    };
+    const FRow Rows[] = {
+        {TEXT("S"), TEXT("LocalPlayerData/Session1"), TEXT("LocalPlayerData/Session1/S.json")},
+        {TEXT("S"), TEXT("../../etc"), TEXT("etc/S.json")},
+        {TEXT("S"), TEXT("/abs/olute"), TEXT("abs/olute/S.json")},
+        {TEXT("S"), TEXT("a/./b/../c"), TEXT("a/b/c/S.json")},
+        {TEXT("S"), TEXT("..\\up"), TEXT("up/S.json")},
+        {TEXT("../evil"), TEXT("W"), TEXT("W/.._evil.json")},
+        {TEXT(".."), TEXT("W"), TEXT("W/__.json")},
+    };
+    FLogCapture Capture;
+    for (const FRow& Row : Rows)
+    {
+        URZ_SaveLoadObject* Save = Make(Row.Slot, nullptr, Row.Folder);
+        EXPECT_EQ(Save->GetSaveFilePath(), Root / Row.Expected) << Row.Folder << " " << Row.Slot;
+    }
+    EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), 6);
+    // The slot name itself, and the header record named after it, stay as given.
+    EXPECT_EQ(Make(TEXT("../evil"), nullptr, TEXT("W"))->GetSaveFileName(), TEXT("../evil"));
+}
