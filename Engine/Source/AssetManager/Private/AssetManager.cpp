@@ -60,7 +60,7 @@ UAssetManager* UAssetManager::InstallAssetManager(UClass* Class)
     if (!Manager) return nullptr;
     Manager->AddToRoot();
     GInstalledAssetManager = Manager;
-    UE_LOG(LogAssetManager, Log, TEXT("Installed asset manager %s"), *Class->GetName());
+    UE_LOG(LogAssetManager, Verbose, TEXT("Installed asset manager %s"), *Class->GetName());
     Manager->StartInitialLoading();
     return Manager;
 }

@@ -16,6 +16,8 @@
 namespace
 {
 const FString GamePrefix = TEXT("/Game/");
+// Map documents are read by the engine's map loader, not as assets.
+const FString MapsPrefix = TEXT("/Game/Maps/");
 const FString ClassSuffix = TEXT("_C");
 
 // Splits "/Game/Dir/Name.Name" into the package ("/Game/Dir/Name") and the object name; false for
@@ -96,6 +98,7 @@ FString FContentAssetLoader::GetAssetFilePath(const FString& ObjectPath)
     if (!SplitAssetPath(ObjectPath, Package, ObjectName)) return FString();
     const FString AssetName = ShortName(Package);
     if (ObjectName != AssetName && ObjectName != AssetName + ClassSuffix) return FString();
+    if (Package.StartsWith(MapsPrefix, ESearchCase::CaseSensitive)) return FString();
     return FPaths::Combine(FPaths::ProjectContentDir(), Package.Mid(GamePrefix.Len()) + TEXT(".json"));
 }
 

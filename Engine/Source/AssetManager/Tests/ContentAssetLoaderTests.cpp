@@ -84,6 +84,7 @@ TEST(ContentAssetLoader, OnlySafeContentPathsReachTheDisk)
         TEXT("/Game/Safe/Thing"),              // no object name
         TEXT("/Game/Safe/Thing."),
         TEXT("/Game/.Thing"),
+        TEXT("/Game/Maps/Arena.Arena"),        // maps are the map loader's
     };
     for (const TCHAR* Path : Rejected)
     {

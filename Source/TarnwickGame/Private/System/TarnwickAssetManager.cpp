@@ -37,15 +37,7 @@ const FName PreloadStructureGridClassJob(TEXT("PreloadStructureGridClass"));
 
 UTarnwickAssetManager* UTarnwickAssetManager::GetPtr()
 {
-    if (UTarnwickAssetManager* Manager = Cast<UTarnwickAssetManager>(UAssetManager::GetIfInitialized())) return Manager;
-    static bool bReported = false;
-    if (!bReported)
-    {
-        bReported = true;
-        UE_LOG(LogTarnwickAssetManager, Error,
-               TEXT("UTarnwickAssetManager::GetPtr: the engine's asset manager is not a UTarnwickAssetManager (AssetManagerClassName)"));
-    }
-    return nullptr;
+    return Cast<UTarnwickAssetManager>(UAssetManager::GetIfInitialized());
 }
 
 // ---------------------------------------------------------------------------------------------

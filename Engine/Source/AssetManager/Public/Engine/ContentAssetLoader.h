@@ -15,7 +15,8 @@
 // Property values are read as the JSON object converter reads them; unknown properties and
 // unreadable values are skipped with a warning. The loader is registered with the object system's
 // asset loaders when the program starts, so LoadObject, soft paths and the streamable manager find
-// these assets. Paths outside "/Game/", or with empty, "." or ".." segments, never reach the disk.
+// these assets. Paths outside "/Game/", or with empty, "." or ".." segments, never reach the disk;
+// the map documents under "/Game/Maps/" are the map loader's and are no assets.
 class FContentAssetLoader
 {
 public:
