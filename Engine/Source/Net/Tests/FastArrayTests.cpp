@@ -1,5 +1,6 @@
 #include "ReplicationTestTypes.h"
 
+#include "HAL/IConsoleManager.h"
 #include "Logging/LogCapture.h"
 #include "Net/Serialization/FastArraySerializer.h"
 #include "UObject/UObjectGlobals.h"
@@ -366,5 +367,31 @@ TEST(FastArray, ItemsAddedWithoutMarkingGetAnIdentityWhenWritten)
     EXPECT_NE(Pair.ServerList().Items[0].ReplicationID, INDEX_NONE);
     EXPECT_EQ(Pair.ClientList().Items[0].ReplicationID, Pair.ServerList().Items[0].ReplicationID);
     // Giving it an identity during the write is not a change the next write has to send.
+    EXPECT_FALSE(Pair.Write(FListPair::Flags()));
+}
+
+TEST(FastArray, ChangesBeyondThePerUpdateLimitFollowLater)
+{
+    IConsoleVariable* Limit = IConsoleManager::Get().FindConsoleVariable(TEXT("net.MaxNumberOfAllowedTArrayChangesPerUpdate"));
+    ASSERT_NE(Limit, nullptr);
+    EXPECT_EQ(Limit->GetInt(), 2048);
+    Limit->Set(2);
+    struct FRestore
+    {
+        IConsoleVariable* Variable;
+        ~FRestore() { Variable->Set(2048); }
+    } Restore{Limit};
+
+    FListPair Pair;
+    for (int32 V : {1, 2, 3, 4, 5}) Pair.ServerList().AddItem(V);
+    ASSERT_TRUE(Pair.Send());
+    EXPECT_EQ(Pair.ClientList().Values(), (TArray<int32>{1, 2}));
+    ASSERT_TRUE(Pair.Send());
+    EXPECT_EQ(Pair.ClientList().Values(), (TArray<int32>{1, 2, 3, 4}));
+    // A change made meanwhile waits its turn with the rest.
+    Pair.ServerList().Items[0].Value = 10;
+    Pair.ServerList().MarkItemDirty(Pair.ServerList().Items[0]);
+    ASSERT_TRUE(Pair.Send());
+    EXPECT_EQ(Pair.ClientList().Values(), (TArray<int32>{10, 2, 3, 4, 5}));
     EXPECT_FALSE(Pair.Write(FListPair::Flags()));
 }

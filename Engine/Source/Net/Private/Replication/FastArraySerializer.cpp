@@ -1,6 +1,12 @@
 #include "Net/Serialization/FastArraySerializer.h"
 
+#include "HAL/IConsoleManager.h"
 #include "UObject/ReflectionBuilder.h"
+
+static TAutoConsoleVariable<int32> CVarMaxNumberOfAllowedTArrayChangesPerUpdate(
+    TEXT("net.MaxNumberOfAllowedTArrayChangesPerUpdate"), 2048,
+    TEXT("The most changed items of one fast array list that one update sends; the rest follow in later updates."),
+    ECVF_Default);
 
 IMPLEMENT_STRUCT(FFastArraySerializerItem)
     .Property("ReplicationID", &FFastArraySerializerItem::ReplicationID, CPF_RepSkip)
@@ -22,6 +28,12 @@ bool FFastArraySerializerBaseState::IsStateEqual(INetDeltaBaseState* Other)
         if (!OtherKey || *OtherKey != Pair.Value) return false;
     }
     return true;
+}
+
+int32 FFastArraySerializer::GetMaxNumberOfAllowedChangesPerUpdate()
+{
+    const int32 Value = CVarMaxNumberOfAllowedTArrayChangesPerUpdate.GetValueOnGameThread();
+    return Value < 1 ? 1 : (Value > MaxChangesPerReceive ? MaxChangesPerReceive : Value);
 }
 
 int32 FFastArraySerializer::AllocateReplicationID()

@@ -107,6 +107,9 @@ struct FFastArraySerializer
 
     // The most changed and the most deleted items one receive may carry.
     static constexpr int32 MaxChangesPerReceive = MaxNetContainerElements;
+    // The most changed items one write sends ("net.MaxNumberOfAllowedTArrayChangesPerUpdate"); the rest
+    // follow in later writes.
+    static int32 GetMaxNumberOfAllowedChangesPerUpdate();
 
     // Gives the item an identity when it has none, moves its change counter and marks the list dirty.
     void MarkItemDirty(FFastArraySerializerItem& Item);
@@ -224,6 +227,22 @@ bool FFastArraySerializer::WriteDelta(TArray<ItemType>& Items, FNetDeltaSerializ
         const int32* OldKey = OldState ? OldState->IDToKeyMap.Find(Item.ReplicationID) : nullptr;
         if (!OldKey || *OldKey != Item.ReplicationKey) ChangedIndices.Add(Index);
     }
+    bool bHeldBack = false;
+    const int32 MaxChanges = GetMaxNumberOfAllowedChangesPerUpdate();
+    if (ChangedIndices.Num() > MaxChanges)
+    {
+        // The items beyond the limit keep, for this connection, the state they had: they count as
+        // changed (or new) again on the next write.
+        for (int32 I = MaxChanges; I < ChangedIndices.Num(); ++I)
+        {
+            const int32 ID = Items[ChangedIndices[I]].ReplicationID;
+            const int32* OldKey = OldState ? OldState->IDToKeyMap.Find(ID) : nullptr;
+            if (OldKey) NewState->IDToKeyMap.Add(ID, *OldKey);
+            else NewState->IDToKeyMap.Remove(ID);
+        }
+        ChangedIndices.SetNum(MaxChanges);
+        bHeldBack = true;
+    }
     if (OldState)
     {
         for (const auto& Pair : OldState->IDToKeyMap)
@@ -231,7 +250,8 @@ bool FFastArraySerializer::WriteDelta(TArray<ItemType>& Items, FNetDeltaSerializ
             if (!NewState->IDToKeyMap.Contains(Pair.Key)) DeletedIDs.Add(Pair.Key);
         }
     }
-    NewState->ArrayReplicationKey = Base.ArrayReplicationKey;
+    // A state with held-back items never matches the list's key, so the next write looks again.
+    NewState->ArrayReplicationKey = bHeldBack ? INDEX_NONE : Base.ArrayReplicationKey;
     if (Parms.NewState) *Parms.NewState = NewState;
 
     if (ChangedIndices.IsEmpty() && DeletedIDs.IsEmpty()) return false;
