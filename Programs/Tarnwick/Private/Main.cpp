@@ -1,9 +1,22 @@
-// The Tarnwick program. At this stage it starts the engine's services, loads every module that
-// registered itself while the program loaded, reports what was registered, runs the console
-// commands it was given and shuts down.
+// The Tarnwick program. It starts the engine's services, loads every module that registered itself
+// while the program loaded, reports what was registered, runs the console commands it was given,
+// optionally hosts a listen server or joins one over UDP for a while, and shuts down.
 
 #include "CoreMinimal.h"
+#include "Engine/Engine.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "Engine/World.h"
 #include "GameplayTagsManager.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Math/RandomStream.h"
+#include "Net/ENetTransport.h"
+#include "RZ_WorldSeedSubsystem.h"
+#include "RZ_WorldSeedSubsystemActor.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogCategoryRegistry.h"
 #include "Misc/App.h"
@@ -11,7 +24,9 @@
 #include "Modules/ModuleManager.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -26,16 +41,51 @@ const char* const GUsage =
     "  -exec <command>   Run a console command after start-up (repeatable; quote a command\n"
     "                    with arguments: -exec \"DumpCVars tw.\"). Also -exec=<command>.\n"
     "  -quiet            Print only the output of the commands, not the summary.\n"
+    "  -host             Host a listen server (no window) on a UDP port of this machine.\n"
+    "    -port <N>       The port to listen on (default 7777; 0 picks a free one).\n"
+    "    -seed <N>       The world seed (default: drawn from 1 to 32767).\n"
+    "  -join <address>   Join a host: 127.0.0.1 or 127.0.0.1:7777.\n"
+    "  -time <seconds>   How long to host or stay joined (default 10).\n"
     "  -h, --help        Show this help.\n"
     "\n"
-    "Exit status: 0 on success, 1 when a command was not recognised, 2 on a bad option.\n";
+    "Hosting and joining print \"World seed: N\" once the seed is known.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a command was not recognised or the world seed never\n"
+    "became known, 2 on a bad option.\n";
 
 struct FOptions
 {
     std::vector<std::string> Commands;
     bool bQuiet = false;
     bool bHelp = false;
+    bool bHost = false;
+    std::string JoinAddress;
+    int Port = FURL::DefaultPort;
+    bool bHasSeed = false;
+    int Seed = 0;
+    double Seconds = 10.0;
 };
+
+// A whole decimal number within [Min, Max].
+bool ParseInt(const std::string& Text, long Min, long Max, int& Out)
+{
+    if (Text.empty()) return false;
+    char* End = nullptr;
+    const long Value = std::strtol(Text.c_str(), &End, 10);
+    if (*End != '\0' || Value < Min || Value > Max) return false;
+    Out = static_cast<int>(Value);
+    return true;
+}
+
+bool ParseSeconds(const std::string& Text, double& Out)
+{
+    if (Text.empty()) return false;
+    char* End = nullptr;
+    const double Value = std::strtod(Text.c_str(), &End);
+    if (*End != '\0' || !(Value >= 0.0) || Value > 86400.0) return false;
+    Out = Value;
+    return true;
+}
 
 // Answers false, with a message, for an option it does not know.
 bool ParseOptions(int Argc, char** Argv, FOptions& Out)
@@ -60,6 +110,29 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             }
             Out.Commands.push_back(Argv[++Index]);
         }
+        else if (Arg == "-host" || Arg == "--host")
+        {
+            Out.bHost = true;
+        }
+        else if (Arg == "-join" || Arg == "-port" || Arg == "-seed" || Arg == "-time")
+        {
+            if (Index + 1 >= Argc)
+            {
+                std::fprintf(stderr, "tarnwick: %s needs a value\n", Arg.c_str());
+                return false;
+            }
+            const std::string Value = Argv[++Index];
+            bool bOk = true;
+            if (Arg == "-join") Out.JoinAddress = Value, bOk = !Value.empty();
+            else if (Arg == "-port") bOk = ParseInt(Value, 0, 65535, Out.Port);
+            else if (Arg == "-seed") bOk = ParseInt(Value, 0, 2147483647L, Out.Seed), Out.bHasSeed = true;
+            else bOk = ParseSeconds(Value, Out.Seconds);
+            if (!bOk)
+            {
+                std::fprintf(stderr, "tarnwick: bad value '%s' for %s\n", Value.c_str(), Arg.c_str());
+                return false;
+            }
+        }
         else if (Arg.rfind("-exec=", 0) == 0 || Arg.rfind("--exec=", 0) == 0)
         {
             Out.Commands.push_back(Arg.substr(Arg.find('=') + 1));
@@ -70,7 +143,122 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             return false;
         }
     }
+    if (Out.bHost && !Out.JoinAddress.empty())
+    {
+        std::fprintf(stderr, "tarnwick: -host and -join exclude each other\n");
+        return false;
+    }
     return true;
+}
+
+// The seed of the world, -1 while it is not known.
+int WorldSeedOf(UWorld* World)
+{
+    ARZ_WorldSeedSubsystemActor* Actor = World ? URZ_WorldSeedSubsystem::GetWorldSeedActor(World) : nullptr;
+    return Actor ? Actor->WorldSeed : -1;
+}
+
+// Runs the engine for Seconds of real time, printing the seed once it is known. Returns whether it was.
+bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*()>& GetPlayWorld)
+{
+    const double Start = FPlatformTime::Seconds();
+    bool bPrinted = false;
+    while (FPlatformTime::Seconds() - Start < Seconds)
+    {
+        Loop.TickMeasured();
+        const int Seed = WorldSeedOf(GetPlayWorld());
+        if (!bPrinted && Seed != -1)
+        {
+            std::printf("World seed: %d\n", Seed);
+            std::fflush(stdout);
+            bPrinted = true;
+        }
+        FPlatformProcess::Sleep(0.005f);
+    }
+    return bPrinted;
+}
+
+int Host(const FOptions& Options)
+{
+    FENetTransport Transport;
+    Transport.SetServiceTimeoutMs(5);
+    FEngineLoop Loop;
+    if (!Loop.Init({.Map = TEXT("Untitled?listen")}))
+    {
+        std::fprintf(stderr, "tarnwick: the engine could not start\n");
+        return 1;
+    }
+    FString Error;
+    ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    UWorld* World = Loop.GetWorld();
+    FURL URL = World->URL;
+    URL.Port = Options.Port;
+    if (!Transport.IsAvailable() || !World->Listen(URL, &Transport))
+    {
+        std::fprintf(stderr, "tarnwick: cannot listen on UDP port %d\n", Options.Port);
+        Loop.Exit();
+        return 1;
+    }
+    std::printf("Hosting on UDP port %d\n", URL.Port);
+    if (ARZ_WorldSeedSubsystemActor* SeedActor = URZ_WorldSeedSubsystem::GetWorldSeedActor(World))
+    {
+        int Seed = Options.Seed;
+        if (!Options.bHasSeed)
+        {
+            FRandomStream Stream(static_cast<int32>(std::time(nullptr)));
+            Seed = Stream.RandRange(1, 32767);
+        }
+        if (SeedActor->WorldSeed == -1) SeedActor->SetWorldSeed(Seed);
+    }
+    const bool bSeedKnown = RunNetworked(Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); });
+    Loop.Exit();
+    return bSeedKnown ? 0 : 1;
+}
+
+int Join(const FOptions& Options)
+{
+    FString Address(Options.JoinAddress.c_str());
+    int Port = FURL::DefaultPort;
+    FString HostName = Address;
+    const int32 Colon = Address.Find(TEXT(":"));
+    if (Colon != INDEX_NONE)
+    {
+        HostName = Address.Left(Colon);
+        if (!ParseInt(Address.Mid(Colon + 1).ToStdString(), 1, 65535, Port) || HostName.IsEmpty())
+        {
+            std::fprintf(stderr, "tarnwick: bad address '%s'\n", Options.JoinAddress.c_str());
+            return 2;
+        }
+    }
+    FENetTransport Transport;
+    Transport.SetServiceTimeoutMs(5);
+    FEngineLoop Loop;
+    if (!Loop.Init({}))
+    {
+        std::fprintf(stderr, "tarnwick: the engine could not start\n");
+        return 1;
+    }
+    UGameInstance* GameInstance = Loop.GetGameInstance();
+    FString Error;
+    ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false);
+    FURL URL;
+    URL.Host = HostName;
+    URL.Port = Port;
+    URL.Map = TEXT("Untitled");
+    if (!Transport.IsAvailable() || !GEngine->ConnectToServer(*GameInstance->GetWorldContext(), URL, &Transport, Error))
+    {
+        std::fprintf(stderr, "tarnwick: cannot join %s: %s\n", Options.JoinAddress.c_str(), *Error);
+        Loop.Exit();
+        return 1;
+    }
+    std::printf("Joining %s:%d\n", *HostName, Port);
+    const bool bSeedKnown = RunNetworked(Loop, Options.Seconds, [&Loop] {
+        UWorld* World = Loop.GetWorld();
+        return World && World->GetNetMode() == NM_Client ? World : nullptr;
+    });
+    Loop.Exit();
+    if (!bSeedKnown) std::fprintf(stderr, "tarnwick: the world seed did not arrive from %s\n", Options.JoinAddress.c_str());
+    return bSeedKnown ? 0 : 1;
 }
 
 // Console output goes to standard output, one line per message.
@@ -165,6 +353,10 @@ int main(int Argc, char** Argv)
             ExitCode = 1;
         }
     }
+    std::fflush(stdout);
+
+    if (ExitCode == 0 && Options.bHost) ExitCode = Host(Options);
+    else if (ExitCode == 0 && !Options.JoinAddress.empty()) ExitCode = Join(Options);
     std::fflush(stdout);
 
     FModuleManager::Get().UnloadAllModules();

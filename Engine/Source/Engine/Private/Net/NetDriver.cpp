@@ -123,7 +123,11 @@ void PathBelowActor(const UObject* Object, const AActor* Actor, TArray<FString>&
 
 FString DescribeConnection(UNetConnection* Connection)
 {
-    return Connection ? Connection->GetRemoteAddress() : FString(TEXT("?"));
+    if (!Connection) return FString(TEXT("?"));
+    const FString Address = Connection->GetRemoteAddress();
+    if (!Address.IsEmpty()) return Address;
+    const FNetPacketConnection* Packets = Connection->GetPacketConnection();
+    return FString::Printf(TEXT("peer %u"), Packets ? Packets->GetPeerId() : 0u);
 }
 }
 
