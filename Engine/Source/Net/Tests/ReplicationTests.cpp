@@ -316,6 +316,22 @@ TEST(ReplicationNotifies, CallbackWithAParameterGetsTheOldValue)
     EXPECT_FALSE(Pair.Receiver.HasPendingRepNotifies());
 }
 
+TEST(ReplicationNotifies, AValueChangedAndChangedBackBeforeTheCallbacksCallsNothing)
+{
+    TRepPair<URepTestNotifies> Pair;
+    bool bUnmapped = false;
+    for (int32 Value : {50, 100})
+    {
+        Pair.Server->Health = Value;
+        ASSERT_TRUE(Pair.Write(TRepPair<URepTestNotifies>::Flags()));
+        FBitReader Reader(Pair.LastBytes.GetData(), Pair.LastBits);
+        ASSERT_TRUE(Pair.Receiver.ReceivedBunch(Reader, Pair.ClientMap, bUnmapped));
+    }
+    Pair.Receiver.CallRepNotifies();
+    EXPECT_EQ(Pair.Client->Health, 100);
+    EXPECT_EQ(Pair.Client->HealthCalls, 0);
+}
+
 TEST(ReplicationNotifies, AlwaysNotifyRunsForAnEqualValue)
 {
     TRepPair<URepTestNotifies> Pair;

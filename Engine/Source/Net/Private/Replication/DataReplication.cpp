@@ -102,7 +102,10 @@ struct FObjectReplicator::FImpl
         FReceiverParent& State = Receivers[ParentIndex];
         if (State.bNotifyPending) return; // the first value before counts
         State.bNotifyPending = true;
-        if (Parent.bNotifyTakesOldValue && ValueBefore) State.OldValue = std::make_unique<FPropertyValue>(Parent.Property, ValueBefore);
+        // Kept for the callback's parameter, and to see whether a plain value came back to where it
+        // was before the callbacks run.
+        const bool bKeep = Parent.bNotifyTakesOldValue || (!Parent.bIsDeltaStruct && Parent.RepNotifyCondition == REPNOTIFY_OnChanged);
+        if (bKeep && ValueBefore) State.OldValue = std::make_unique<FPropertyValue>(Parent.Property, ValueBefore);
         NotifyOrder.Add(ParentIndex);
     }
 
@@ -395,6 +398,11 @@ void FObjectReplicator::CallRepNotifies()
         const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
         UFunction* Function = Parent.RepNotifyFunction;
         if (!Obj || !Function) continue;
+        if (!Parent.bIsDeltaStruct && Parent.RepNotifyCondition == REPNOTIFY_OnChanged && OldValue &&
+            Parent.Property->IdenticalComplete(Parent.Property->ContainerPtrToValuePtr<void>(Obj), OldValue->Get()))
+        {
+            continue; // changed and changed back before the callbacks ran
+        }
         ::TW::Reflection::FParamBuffer Buffer(Function);
         if (Parent.bNotifyTakesOldValue && OldValue)
         {

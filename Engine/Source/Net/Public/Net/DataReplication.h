@@ -55,8 +55,8 @@ public:
     // object references could not be resolved yet.
     bool ReceivedBunch(FBitReader& Reader, UPackageMap* Map, bool& bOutHasUnmapped);
     // Calls, once per property changed since the last call, the property's replication callback:
-    // when the received value differs from the value before (always for REPNOTIFY_Always), with
-    // the value before when the callback takes a parameter.
+    // when the received value differs from the value before the first receive since the last call
+    // (always for REPNOTIFY_Always), with that value when the callback takes a parameter.
     void CallRepNotifies();
     bool HasPendingRepNotifies() const;
 
