@@ -90,6 +90,50 @@ uint32 VoxelNoise::NameSalt(const FString& Name)
 
 // ---------------------------------------------------------------------------------------------
 
+void FVoxelMetadataMap::Add(const UVoxelMetadata* Metadata, const FVoxelMetadataValue& Value)
+{
+    for (int32 Index = 0; Index < NumInline; ++Index)
+    {
+        if (Inline[Index].Key == Metadata)
+        {
+            Inline[Index].Value = Value;
+            return;
+        }
+    }
+    for (FEntry& Entry : Overflow)
+    {
+        if (Entry.Key == Metadata)
+        {
+            Entry.Value = Value;
+            return;
+        }
+    }
+    if (NumInline < InlineCapacity) Inline[NumInline++] = FEntry(Metadata, Value);
+    else Overflow.Add(FEntry(Metadata, Value));
+}
+
+const FVoxelMetadataValue* FVoxelMetadataMap::Find(const UVoxelMetadata* Metadata) const
+{
+    for (int32 Index = 0; Index < NumInline; ++Index)
+    {
+        if (Inline[Index].Key == Metadata) return &Inline[Index].Value;
+    }
+    for (const FEntry& Entry : Overflow)
+    {
+        if (Entry.Key == Metadata) return &Entry.Value;
+    }
+    return nullptr;
+}
+
+const FVoxelMetadataValue& FVoxelMetadataMap::operator[](const UVoxelMetadata* Metadata) const
+{
+    const FVoxelMetadataValue* Found = Find(Metadata);
+    checkf(Found, "FVoxelMetadataMap: metadata not present");
+    return *Found;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 FVoxelTerrain::FVoxelTerrain(const FVoxelTerrainDesc& Desc)
     : Seed(Desc.Seed)
     , Stack(Desc.Stack.Get())
@@ -331,12 +375,13 @@ TFuture<TArray<FVoxelQueryResult>> FVoxelTerrain::QueryAsync(const UVoxelLayer* 
         return Future;
     }
     Job->Results.SetNum(Count);
-    const int32 NumChunks = (Count + QueryChunkSize - 1) / QueryChunkSize;
+    const int32 ChunkSize = GetQueryChunkSize(Count);
+    const int32 NumChunks = (Count + ChunkSize - 1) / ChunkSize;
     Job->Remaining.store(NumChunks);
     for (int32 Chunk = 0; Chunk < NumChunks; ++Chunk)
     {
-        const int32 Begin = Chunk * QueryChunkSize;
-        const int32 End = std::min(Count, Begin + QueryChunkSize);
+        const int32 Begin = Chunk * ChunkSize;
+        const int32 End = std::min(Count, Begin + ChunkSize);
         Async(EAsyncExecution::ThreadPool,
               [Job, Begin, End]()
               {
@@ -345,6 +390,12 @@ TFuture<TArray<FVoxelQueryResult>> FVoxelTerrain::QueryAsync(const UVoxelLayer* 
               });
     }
     return Future;
+}
+
+int32 FVoxelTerrain::GetQueryChunkSize(int32 NumPoints)
+{
+    const int32 Workers = std::max(1, GThreadPool->GetNumThreads());
+    return std::clamp(NumPoints / (Workers * 4), MinQueryChunkSize, MaxQueryChunkSize);
 }
 
 bool FVoxelTerrain::LineTrace(const UVoxelLayer* Layer, const FVector& Start, const FVector& End, FVoxelHitResult& OutHit) const

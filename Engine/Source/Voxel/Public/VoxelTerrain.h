@@ -5,6 +5,35 @@
 #include "VoxelAssets.h"
 #include "VoxelStamp.h"
 
+// The metadata values of one query result, keyed by metadata. The first entries live inline, so
+// that a batch of a million results does not make a million heap allocations.
+class FVoxelMetadataMap
+{
+public:
+    using FEntry = TPair<const UVoxelMetadata*, FVoxelMetadataValue>;
+
+    // Replaces the value of a metadata already present.
+    void Add(const UVoxelMetadata* Metadata, const FVoxelMetadataValue& Value);
+    const FVoxelMetadataValue* Find(const UVoxelMetadata* Metadata) const;
+    bool Contains(const UVoxelMetadata* Metadata) const { return Find(Metadata) != nullptr; }
+    // The metadata must be present.
+    const FVoxelMetadataValue& operator[](const UVoxelMetadata* Metadata) const;
+    int32 Num() const { return NumInline + Overflow.Num(); }
+    // Entries in the order they were added.
+    const FEntry& GetEntry(int32 Index) const { return Index < NumInline ? Inline[Index] : Overflow[Index - NumInline]; }
+    void Reset()
+    {
+        NumInline = 0;
+        Overflow.Reset();
+    }
+
+private:
+    static constexpr int32 InlineCapacity = 2;
+    FEntry Inline[InlineCapacity];
+    int32 NumInline = 0;
+    TArray<FEntry> Overflow;
+};
+
 // The result of one voxel query at one point.
 struct FVoxelQueryResult
 {
@@ -18,7 +47,7 @@ struct FVoxelQueryResult
     FVoxelSurfaceType UnresolvedSurfaceType;
     FVoxelSurfaceType SurfaceType;
     // The queried metadata that have a value at the point.
-    TMap<const UVoxelMetadata*, FVoxelMetadataValue> MetadataToValue;
+    FVoxelMetadataMap MetadataToValue;
 };
 
 // Where a line trace met the terrain.
@@ -90,8 +119,10 @@ public:
     // The first point where the segment passes below a layer's surface.
     bool LineTrace(const UVoxelLayer* Layer, const FVector& Start, const FVector& End, FVoxelHitResult& OutHit) const;
 
-    // Points per worker job of an asynchronous query.
-    static constexpr int32 QueryChunkSize = 2048;
+    // Points per worker job of an asynchronous query: about four jobs per worker, within these limits.
+    static constexpr int32 MinQueryChunkSize = 256;
+    static constexpr int32 MaxQueryChunkSize = 16384;
+    static int32 GetQueryChunkSize(int32 NumPoints);
 
 private:
     struct FLayerData
