@@ -38,7 +38,23 @@ FName FRZ_StructLayoutManager::GetLayoutName(const FProperty* Property)
     const FField* Outermost = Property;
     while (const FField* Owner = Outermost->GetOwnerField()) Outermost = Owner;
     if (Outermost == Property) return Property->GetFName();
-    return FName(*(Outermost->GetName() + TEXT(".") + Property->GetName()));
+
+    // Every element of a container asks for its inner property's name: keep the joined names. A
+    // cached name is used only while both names it was made from still match.
+    struct FCachedName
+    {
+        FName Own;
+        FName Outer;
+        FName Joined;
+    };
+    thread_local std::unordered_map<const FProperty*, FCachedName> Cache;
+    FCachedName& Cached = Cache[Property];
+    if (Cached.Joined.IsNone() || Cached.Own != Property->GetFName() || Cached.Outer != Outermost->GetFName())
+    {
+        Cached = FCachedName{Property->GetFName(), Outermost->GetFName(),
+                             FName(*(Outermost->GetName() + TEXT(".") + Property->GetName()))};
+    }
+    return Cached.Joined;
 }
 
 void FRZ_StructLayout::Add(FName LayoutName, const FRZ_StructLayoutEntry& Entry)
