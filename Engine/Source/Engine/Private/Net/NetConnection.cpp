@@ -44,11 +44,15 @@ FActorChannel* UNetConnection::GetChannel(int32 ChannelIndex) const
 FActorChannel* UNetConnection::FindActorChannel(FNetworkGUID ActorGUID) const
 {
     if (!ActorGUID.IsValid()) return nullptr;
-    for (const auto& Pair : Channels)
-    {
-        if (Pair.second->GetActorGUID() == ActorGUID) return Pair.second.get();
-    }
-    return nullptr;
+    const auto Found = ChannelsByActor.find(ActorGUID.Value);
+    return Found == ChannelsByActor.end() ? nullptr : Found->second;
+}
+
+void UNetConnection::SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID)
+{
+    if (Channel.GetActorGUID().IsValid()) ChannelsByActor.erase(Channel.GetActorGUID().Value);
+    Channel.SetActor(Actor, ActorGUID);
+    if (ActorGUID.IsValid()) ChannelsByActor[ActorGUID.Value] = &Channel;
 }
 
 FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor) const
@@ -79,7 +83,11 @@ FActorChannel* UNetConnection::CreateChannel(int32 ChannelIndex)
 
 void UNetConnection::RemoveChannel(int32 ChannelIndex)
 {
-    Channels.erase(ChannelIndex);
+    const auto Found = Channels.find(ChannelIndex);
+    if (Found == Channels.end()) return;
+    const auto ByActor = ChannelsByActor.find(Found->second->GetActorGUID().Value);
+    if (ByActor != ChannelsByActor.end() && ByActor->second == Found->second.get()) ChannelsByActor.erase(ByActor);
+    Channels.erase(Found);
 }
 
 void UNetConnection::Close()
@@ -100,6 +108,7 @@ void UNetConnection::AddReferencedObjects(UObject* InThis, FReferenceCollector& 
 
 void UNetConnection::BeginDestroy()
 {
+    ChannelsByActor.clear();
     Channels.clear();
     Packets.reset();
     Super::BeginDestroy();

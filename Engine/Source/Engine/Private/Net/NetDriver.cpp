@@ -510,7 +510,7 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
     }
     FActorChannel* Channel = Connection->CreateChannel(ChannelIndex);
     if (!Channel) return false;
-    Channel->SetActor(Actor, Guid);
+    Connection->SetChannelActor(*Channel, Actor, Guid);
     Channel->bSpawnedHere = bSpawned;
     GUIDCache->RegisterGUID(Guid, Actor);
     if (bSpawned)
@@ -934,7 +934,7 @@ FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor
         UE_LOG(LogNet, Warning, TEXT("No free channel for %s on %s"), *Actor->GetName(), *DescribeConnection(Connection));
         return nullptr;
     }
-    Channel->SetActor(Actor, GUIDCache->GetOrAssignGUID(Actor));
+    Connection->SetChannelActor(*Channel, Actor, GUIDCache->GetOrAssignGUID(Actor));
     Channel->LastRelevantTime = World ? World->GetTimeSeconds() : 0.0;
     Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
     ReplicateActor(*Channel, true);

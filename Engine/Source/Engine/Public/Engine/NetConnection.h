@@ -8,6 +8,7 @@
 #include "UObject/ObjectPtr.h"
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 
 class AActor;
@@ -67,6 +68,8 @@ public:
     FActorChannel* FindActorChannel(const AActor* Actor) const;
     // A new channel at the lowest free index (server), or at the index the server chose (client).
     FActorChannel* CreateChannel(int32 ChannelIndex = -1);
+    // Gives the channel its actor; channels are found by their actor's GUID from then on.
+    void SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID);
     void RemoveChannel(int32 ChannelIndex);
     int32 GetNumChannels() const { return static_cast<int32>(Channels.size()); }
     const std::map<int32, std::unique_ptr<FActorChannel>>& GetChannels() const { return Channels; }
@@ -86,4 +89,5 @@ private:
     TObjectPtr<UPackageMapClient> PackageMap;
     ENetLoginState LoginState = ENetLoginState::Hello;
     std::map<int32, std::unique_ptr<FActorChannel>> Channels;
+    std::unordered_map<uint32, FActorChannel*> ChannelsByActor;
 };
