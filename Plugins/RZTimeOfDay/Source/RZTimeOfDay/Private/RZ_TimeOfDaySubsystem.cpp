@@ -1,5 +1,7 @@
 #include "RZ_TimeOfDaySubsystem.h"
 
+#include "Engine/AssetManager.h"
+#include "Engine/StreamableManager.h"
 #include "Engine/World.h"
 #include "Logging/LogMacros.h"
 #include "RZ_SegmentSmoothLerpComponent.h"
@@ -7,7 +9,6 @@
 #include "RZ_TimeOfDayDataAsset.h"
 #include "RZ_TimeOfDayDeveloperSettings.h"
 #include "RZ_TimeOfDaySubsystemActor.h"
-#include "TimerManager.h"
 
 namespace
 {
@@ -32,6 +33,9 @@ void AddOnce(MapT& Events, const FGameplayTag& Tag, const DelegateT& Event)
 }
 }
 
+URZ_TimeOfDaySubsystem::URZ_TimeOfDaySubsystem() = default;
+URZ_TimeOfDaySubsystem::~URZ_TimeOfDaySubsystem() = default;
+
 void URZ_TimeOfDaySubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
@@ -40,11 +44,12 @@ void URZ_TimeOfDaySubsystem::Initialize(FSubsystemCollectionBase& Collection)
 
 void URZ_TimeOfDaySubsystem::Deinitialize()
 {
-    if (UWorld* World = GetWorld(); World && SettingsLoadHandle.IsValid())
+    if (SettingsLoadHandle)
     {
-        World->GetTimerManager().ClearTimer(SettingsLoadHandle);
+        SettingsLoadHandle->CancelHandle();
+        SettingsLoadHandle->ReleaseHandle();
+        SettingsLoadHandle.reset();
     }
-    SettingsLoadHandle.Invalidate();
     PendingSegmentStartEvents.Empty();
     PendingSegmentEndEvents.Empty();
     PendingSegmentUpdateEvents.Empty();
@@ -72,24 +77,31 @@ void URZ_TimeOfDaySubsystem::LoadTimeOfDaySettings()
     {
         return;
     }
-    UWorld* World = GetWorld();
-    if (!World)
+    FStreamableManager* Streamable = nullptr;
+    if (UAssetManager::IsInitialized())
     {
-        return;
+        Streamable = &UAssetManager::GetStreamableManager();
     }
-    // The load completes on a later frame of the world, as an asynchronous load would.
-    SettingsLoadHandle = World->GetTimerManager().SetTimerForNextTick(this, &ThisClass::OnTimeOfDaySettingsLoaded);
+    else
+    {
+        if (!OwnStreamableManager)
+        {
+            OwnStreamableManager = std::make_unique<FStreamableManager>();
+        }
+        Streamable = OwnStreamableManager.get();
+    }
+    SettingsLoadHandle = Streamable->RequestAsyncLoad(SettingsReference.ToSoftObjectPath(),
+                                                      FStreamableDelegate::CreateUObject(this, &ThisClass::OnTimeOfDaySettingsLoaded));
 }
 
 void URZ_TimeOfDaySubsystem::OnTimeOfDaySettingsLoaded()
 {
-    if (!SettingsLoadHandle.IsValid() || !IsWorldUsable(GetWorld()))
+    if (!SettingsLoadHandle || !IsWorldUsable(GetWorld()))
     {
         return;
     }
-    SettingsLoadHandle.Invalidate();
-
-    TimeOfDaySettingsInstance = URZ_TimeOfDayDeveloperSettings::Get()->Settings.LoadSynchronous();
+    TimeOfDaySettingsInstance = SettingsLoadHandle->GetLoadedAsset<URZ_TimeOfDayDataAsset>();
+    SettingsLoadHandle.reset();
     if (!IsValid(TimeOfDaySettingsInstance))
     {
         TimeOfDaySettingsInstance = nullptr;

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "Engine/TimerHandle.h"
 #include "RZ_SubsystemBackedByRepActor.h"
 #include "RZ_TimeOfDayTypes.h"
 
+#include <memory>
+
 class ARZ_TimeOfDaySubsystemActor;
+class FStreamableManager;
 class URZ_TimeOfDayDataAsset;
+struct FStreamableHandle;
 
 // The world's game clock: loads the clock's settings asset, then spawns (or takes over) the replicated
 // clock actor. Segment events registered before the actor exists wait here and are replayed then.
@@ -14,7 +17,8 @@ class URZ_TimeOfDaySubsystem : public URZ_SubsystemBackedByRepActor
     DECLARE_CLASS(URZ_TimeOfDaySubsystem, URZ_SubsystemBackedByRepActor)
 
 public:
-    URZ_TimeOfDaySubsystem() = default;
+    URZ_TimeOfDaySubsystem();
+    ~URZ_TimeOfDaySubsystem() override;
 
     void Initialize(FSubsystemCollectionBase& Collection) override;
     void Deinitialize() override;
@@ -36,7 +40,7 @@ public:
     void UnregisterOnSegmentUpdateEvent(FGameplayTag InSegmentTag, FOnTimeSegmentUpdated_Signature InEvent);
 
     // Whether a settings load is waiting to complete.
-    bool IsLoadingSettings() const { return SettingsLoadHandle.IsValid(); }
+    bool IsLoadingSettings() const { return SettingsLoadHandle != nullptr; }
 
     TObjectPtr<URZ_TimeOfDayDataAsset> TimeOfDaySettingsInstance;
 
@@ -49,6 +53,8 @@ private:
     void OnTimeOfDaySettingsLoaded();
     void ReplayPendingRegistrations();
 
-    // The pending settings load: it completes on a later frame of the world.
-    FTimerHandle SettingsLoadHandle;
+    // The pending settings load: it completes on a later frame.
+    TSharedPtr<FStreamableHandle> SettingsLoadHandle;
+    // Loads for a process that has no asset manager installed.
+    std::unique_ptr<FStreamableManager> OwnStreamableManager;
 };

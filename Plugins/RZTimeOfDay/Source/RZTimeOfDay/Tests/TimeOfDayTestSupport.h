@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Async/TaskGraphInterfaces.h"
 #include "Engine/URL.h"
 #include "Engine/World.h"
 #include "NativeGameplayTags.h"
@@ -123,7 +124,13 @@ protected:
         World->BeginPlay();
     }
 
-    void Tick(float DeltaSeconds) { World->Tick(LEVELTICK_All, DeltaSeconds); }
+    // One frame: the world ticks, then the game thread's queue runs (where loads complete), as the
+    // engine loop does.
+    void Tick(float DeltaSeconds)
+    {
+        World->Tick(LEVELTICK_All, DeltaSeconds);
+        FTaskGraphInterface::Get().ProcessGameThreadTasks();
+    }
 
     void DestroyWorld()
     {

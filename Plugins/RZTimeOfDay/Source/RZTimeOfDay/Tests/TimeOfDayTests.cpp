@@ -1,3 +1,4 @@
+#include "Engine/AssetManager.h"
 #include "Engine/Level.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogCapture.h"
@@ -53,6 +54,20 @@ TEST_F(FClockTest, ClockActorAppearsOnlyOnceItsSettingsHaveLoaded)
     EXPECT_NE(Clock->GetSegmentTrackerComponent(), nullptr);
     EXPECT_NE(Clock->GetSegmentSmoothLerpComponent(), nullptr);
     EXPECT_EQ(Clock->TimeOfDayComponents.Num(), 2);
+}
+
+TEST_F(FClockTest, SettingsLoadThroughTheAssetManagersStreamableManagerWhenThereIsOne)
+{
+    UAssetManager* Manager = UAssetManager::InstallAssetManager();
+    ASSERT_NE(Manager, nullptr);
+    UseSettings(MakeSettingsAsset(6.0));
+    MakeWorld();
+    EXPECT_EQ(UAssetManager::GetStreamableManager().GetNumLoadingHandles(), 1);
+    Play();
+    Tick(0.0f);
+    EXPECT_EQ(UAssetManager::GetStreamableManager().GetNumLoadingHandles(), 0);
+    EXPECT_NE(Subsystem->GetTimeOfDayActor(), nullptr);
+    UAssetManager::UninstallAssetManager();
 }
 
 TEST_F(FClockTest, NewGameStartsAtTheConfiguredHour)
