@@ -159,6 +159,7 @@ uint64 FVoxelHeightGraphStamp::GetPropertyHash() const
     {
         const FVoxelPinValue& Value = ParameterOverrides[Name];
         Hasher.Add(Name);
+        Hasher.Add(static_cast<uint64>(Value.Type));
         Hasher.Add(Value.Float);
         Hasher.Add(Value.Object.Get());
     }

@@ -245,30 +245,37 @@ double FVoxelTerrain::BiomeWeight(int32 BiomeIndex, double X, double Y) const
     return Total > 0.0 ? Own / Total : 1.0 / static_cast<double>(Biomes.Num());
 }
 
-bool FVoxelTerrain::SampleMetadata(const FLayerData& Layer, const UVoxelMetadata* Metadata, double X, double Y, double Height,
-                                   float& OutValue) const
+TArray<FVoxelTerrain::FMetadataPlan> FVoxelTerrain::PlanMetadata(TArrayView<const UVoxelMetadata* const> Metadata) const
 {
-    if (!Metadata) return false;
-    bool bHasValue = false;
-    double Value = 0.0;
-    for (int32 Index = 0; Index < Biomes.Num(); ++Index)
+    TArray<FMetadataPlan> Plans;
+    for (const UVoxelMetadata* Entry : Metadata)
     {
-        if (Biomes[Index].Metadata == Metadata)
+        FMetadataPlan& Plan = Plans.AddDefaulted_GetRef();
+        Plan.Metadata = Entry;
+        if (!Entry) continue;
+        for (int32 Index = 0; Index < Biomes.Num(); ++Index)
         {
-            Value = BiomeWeight(Index, X, Y);
-            bHasValue = true;
-            break;
+            if (Biomes[Index].Metadata == Entry) Plan.BiomeIndex = Index;
         }
+        Plan.bWater = Plan.BiomeIndex == INDEX_NONE && Entry == WaterMetadata;
+        const UVoxelFloatMetadata* Float = Cast<UVoxelFloatMetadata>(Entry);
+        Plan.DefaultValue = Float ? Float->DefaultValue : 0.0;
     }
-    if (!bHasValue && Metadata == WaterMetadata)
+    return Plans;
+}
+
+bool FVoxelTerrain::SampleMetadata(const FLayerData& Layer, const FMetadataPlan& Plan, double X, double Y, double Height, float& OutValue) const
+{
+    if (!Plan.Metadata) return false;
+    bool bHasValue = true;
+    double Value = 0.0;
+    if (Plan.BiomeIndex != INDEX_NONE) Value = BiomeWeight(Plan.BiomeIndex, X, Y);
+    else if (Plan.bWater) Value = WaterLevel > Height ? WaterLevel - Height : 0.0;
+    else
     {
-        Value = WaterLevel > Height ? WaterLevel - Height : 0.0;
-        bHasValue = true;
-    }
-    if (!bHasValue)
-    {
-        const UVoxelFloatMetadata* Float = Cast<UVoxelFloatMetadata>(Metadata);
-        Value = Float ? Float->DefaultValue : 0.0;
+        // Only stamps give such metadata a value.
+        Value = Plan.DefaultValue;
+        bHasValue = false;
     }
     for (int32 Index = 0; Index < Layer.Stamps.Num(); ++Index)
     {
@@ -276,7 +283,7 @@ bool FVoxelTerrain::SampleMetadata(const FLayerData& Layer, const UVoxelMetadata
         const FVoxelStamp& Stamp = *Layer.Stamps[Index];
         for (const FVoxelStampMetadata& Entry : Stamp.Metadata)
         {
-            if (Entry.Metadata != Metadata) continue;
+            if (Entry.Metadata != Plan.Metadata) continue;
             double Alpha = 0.0;
             double Target = 0.0;
             if (!Stamp.Evaluate(X, Y, Alpha, Target) || Alpha <= 0.0) continue;
@@ -301,6 +308,13 @@ void FVoxelTerrain::QueryRange(const UVoxelLayer* Layer, TArrayView<const FVecto
 {
     const FLayerData* Data = FindLayer(Layer);
     if (!Data) return;
+    QueryPlanned(*Data, Points, PlanMetadata(Metadata), GradientStep, Begin, End, Results);
+}
+
+void FVoxelTerrain::QueryPlanned(const FLayerData& LayerData, TArrayView<const FVector> Points, const TArray<FMetadataPlan>& Plans,
+                                 double GradientStep, int32 Begin, int32 End, FVoxelQueryResult* Results) const
+{
+    const FLayerData* Data = &LayerData;
     for (int32 Index = Begin; Index < End; ++Index)
     {
         const FVector& Point = Points[Index];
@@ -324,10 +338,10 @@ void FVoxelTerrain::QueryRange(const UVoxelLayer* Layer, TArrayView<const FVecto
         else if (Height < WaterLevel + 100.0 && Result.UnresolvedSurfaceType.Name == VoxelSurfaceTypes::Ground()) Result.SurfaceType.Name = VoxelSurfaceTypes::Sand();
         else Result.SurfaceType = Result.UnresolvedSurfaceType;
         Result.MetadataToValue.Reset();
-        for (const UVoxelMetadata* Entry : Metadata)
+        for (const FMetadataPlan& Plan : Plans)
         {
             float Value = 0.0f;
-            if (SampleMetadata(*Data, Entry, Point.X, Point.Y, Height, Value)) Result.MetadataToValue.Add(Entry, FVoxelMetadataValue{Value});
+            if (SampleMetadata(*Data, Plan, Point.X, Point.Y, Height, Value)) Result.MetadataToValue.Add(Plan.Metadata, FVoxelMetadataValue{Value});
         }
     }
 }
@@ -338,9 +352,9 @@ TFuture<TArray<FVoxelQueryResult>> FVoxelTerrain::QueryAsync(const UVoxelLayer* 
     struct FJob
     {
         TSharedPtr<const FVoxelTerrain> Terrain;
-        const UVoxelLayer* Layer = nullptr;
+        const FLayerData* Layer = nullptr;
         TArray<FVector> Points;
-        TArray<const UVoxelMetadata*> Metadata;
+        TArray<FMetadataPlan> Plans;
         double GradientStep = 0.0;
         EVoxelFutureThread Thread = EVoxelFutureThread::GameThread;
         TArray<FVoxelQueryResult> Results;
@@ -361,15 +375,15 @@ TFuture<TArray<FVoxelQueryResult>> FVoxelTerrain::QueryAsync(const UVoxelLayer* 
 
     TSharedPtr<FJob> Job = MakeShared<FJob>();
     Job->Terrain = shared_from_this();
-    Job->Layer = Layer;
+    Job->Layer = FindLayer(Layer);
     Job->Points = MoveTemp(Points);
-    Job->Metadata = MoveTemp(Metadata);
+    Job->Plans = PlanMetadata(Metadata);
     Job->GradientStep = GradientStep;
     Job->Thread = Thread;
     TFuture<TArray<FVoxelQueryResult>> Future = Job->Promise.GetFuture();
 
     const int32 Count = Job->Points.Num();
-    if (Count == 0 || !HasLayer(Layer))
+    if (Count == 0 || !Job->Layer)
     {
         FJob::Finish(Job);
         return Future;
@@ -385,7 +399,7 @@ TFuture<TArray<FVoxelQueryResult>> FVoxelTerrain::QueryAsync(const UVoxelLayer* 
         Async(EAsyncExecution::ThreadPool,
               [Job, Begin, End]()
               {
-                  Job->Terrain->QueryRange(Job->Layer, Job->Points, Job->Metadata, Job->GradientStep, Begin, End, Job->Results.GetData());
+                  Job->Terrain->QueryPlanned(*Job->Layer, Job->Points, Job->Plans, Job->GradientStep, Begin, End, Job->Results.GetData());
                   if (Job->Remaining.fetch_sub(1) == 1) FJob::Finish(Job);
               });
     }

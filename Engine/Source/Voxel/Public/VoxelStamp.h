@@ -37,11 +37,23 @@ struct FVoxelStampSortKey
     bool operator==(const FVoxelStampSortKey& Other) const;
 };
 
-// A value given to a stamp graph's parameter: a number or an object (a metadata asset, a mesh).
+// What a stamp graph's parameter value holds.
+enum class EVoxelPinValueType : uint8
+{
+    Float,
+    Object,
+};
+
+// A value given to a stamp graph's parameter: a number or one object (a metadata asset, a mesh).
 struct FVoxelPinValue
 {
+    EVoxelPinValueType Type = EVoxelPinValueType::Float;
     float Float = 0.0f;
     TObjectPtr<UObject> Object;
+
+    static FVoxelPinValue MakeFloat(float Value) { return FVoxelPinValue{EVoxelPinValueType::Float, Value, nullptr}; }
+    static FVoxelPinValue MakeObject(UObject* Value) { return FVoxelPinValue{EVoxelPinValueType::Object, 0.0f, Value}; }
+    bool IsObject() const { return Type == EVoxelPinValueType::Object; }
 };
 
 // A metadata value a stamp writes where it covers the terrain, blended by its falloff.
@@ -91,6 +103,7 @@ struct FVoxelHeightGraphStamp : FVoxelStamp
 {
     // The graph asset that drives the stamp (kept for the tools that read it).
     TObjectPtr<UObject> Graph;
+    // The graph's parameters this stamp overrides, by parameter name.
     TMap<FName, FVoxelPinValue> ParameterOverrides;
     float Height = 1000.0f;
     float Radius = 1000.0f;

@@ -142,9 +142,22 @@ private:
         uint32 Salt = 0;
     };
 
+    // What a query does for one metadata, worked out on the calling thread so that the workers
+    // never look into the metadata objects.
+    struct FMetadataPlan
+    {
+        const UVoxelMetadata* Metadata = nullptr;
+        int32 BiomeIndex = INDEX_NONE;
+        bool bWater = false;
+        double DefaultValue = 0.0;
+    };
+
     const FLayerData* FindLayer(const UVoxelLayer* Layer) const;
     double SampleHeight(const FLayerData& Layer, double X, double Y) const;
-    bool SampleMetadata(const FLayerData& Layer, const UVoxelMetadata* Metadata, double X, double Y, double Height, float& OutValue) const;
+    TArray<FMetadataPlan> PlanMetadata(TArrayView<const UVoxelMetadata* const> Metadata) const;
+    bool SampleMetadata(const FLayerData& Layer, const FMetadataPlan& Plan, double X, double Y, double Height, float& OutValue) const;
+    void QueryPlanned(const FLayerData& Layer, TArrayView<const FVector> Points, const TArray<FMetadataPlan>& Plans, double GradientStep,
+                      int32 Begin, int32 End, FVoxelQueryResult* Results) const;
     double BiomeWeight(int32 BiomeIndex, double X, double Y) const;
 
     int32 Seed = 0;

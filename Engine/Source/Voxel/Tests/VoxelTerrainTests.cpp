@@ -206,11 +206,11 @@ TEST(VoxelTerrainStamps, BoundsCoverRadiusAndFalloffScaledAndNothingOutsideChang
 TEST(VoxelTerrainStamps, PropertyHashFollowsPropertiesNotTransformOrOverrideOrder)
 {
     FVoxelHeightGraphStamp A;
-    A.ParameterOverrides.Add(FName(TEXT("SizeX")), FVoxelPinValue{10.0f, nullptr});
-    A.ParameterOverrides.Add(FName(TEXT("SizeY")), FVoxelPinValue{20.0f, nullptr});
+    A.ParameterOverrides.Add(FName(TEXT("SizeX")), FVoxelPinValue::MakeFloat(10.0f));
+    A.ParameterOverrides.Add(FName(TEXT("SizeY")), FVoxelPinValue::MakeFloat(20.0f));
     FVoxelHeightGraphStamp B;
-    B.ParameterOverrides.Add(FName(TEXT("SizeY")), FVoxelPinValue{20.0f, nullptr});
-    B.ParameterOverrides.Add(FName(TEXT("SizeX")), FVoxelPinValue{10.0f, nullptr});
+    B.ParameterOverrides.Add(FName(TEXT("SizeY")), FVoxelPinValue::MakeFloat(20.0f));
+    B.ParameterOverrides.Add(FName(TEXT("SizeX")), FVoxelPinValue::MakeFloat(10.0f));
     B.Transform.SetLocation(FVector(1.0, 2.0, 3.0));
     EXPECT_EQ(A.GetPropertyHash(), B.GetPropertyHash());
     B.Height += 1.0f;
@@ -334,4 +334,25 @@ TEST(VoxelTerrainTrace, TracesMeetTheSurfaceWhereTheHeightIs)
     FVoxelHitResult Inside;
     ASSERT_TRUE(Terrain->LineTrace(nullptr, FVector(0.0, 0.0, Ground - 10.0), FVector(0.0, 0.0, Ground + 1000.0), Inside));
     EXPECT_EQ(Inside.Time, 0.0);
+}
+
+TEST(VoxelTerrainQuery, MetadataMapKeepsEntriesInOrderBeyondItsInlineRoom)
+{
+    UVoxelFloatMetadata* Keys[4] = {NewObject<UVoxelFloatMetadata>(), NewObject<UVoxelFloatMetadata>(), NewObject<UVoxelFloatMetadata>(),
+                                    NewObject<UVoxelFloatMetadata>()};
+    FVoxelMetadataMap Map;
+    for (int32 Index = 0; Index < 3; ++Index) Map.Add(Keys[Index], FVoxelMetadataValue{static_cast<float>(Index)});
+    Map.Add(Keys[2], FVoxelMetadataValue{9.0f});  // replaces, in the overflow
+    Map.Add(Keys[0], FVoxelMetadataValue{8.0f});  // replaces, inline
+    ASSERT_EQ(Map.Num(), 3);
+    EXPECT_EQ(Map.GetEntry(0).Key, Keys[0]);
+    EXPECT_EQ(Map.GetEntry(2).Key, Keys[2]);
+    EXPECT_EQ(Map[Keys[0]].Float, 8.0f);
+    EXPECT_EQ(Map[Keys[1]].Float, 1.0f);
+    EXPECT_EQ(Map[Keys[2]].Float, 9.0f);
+    EXPECT_FALSE(Map.Contains(Keys[3]));
+    EXPECT_EQ(Map.Find(nullptr), nullptr);
+    Map.Reset();
+    EXPECT_EQ(Map.Num(), 0);
+    EXPECT_FALSE(Map.Contains(Keys[0]));
 }

@@ -1,6 +1,8 @@
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogCapture.h"
+#include "VoxelCharacter.h"
 #include "VoxelLog.h"
+#include "VoxelSplineComponent.h"
 #include "VoxelTestFixture.h"
 
 #include <atomic>
@@ -252,4 +254,20 @@ TEST_F(FVoxelWorldFixture, StampComponentsPlaceTheirStampsAndQueriesAndTracesSee
     EXPECT_DOUBLE_EQ(VoxelWorld->GetTerrain()->GetHeight(nullptr, 20000.0, 0.0), Plain);
     EXPECT_TRUE(Instanced->RemoveStamp(0));
     EXPECT_FALSE(Instanced->RemoveStamp(0));
+}
+
+TEST_F(FVoxelWorldFixture, SplinePointsAreReadInWorldSpace)
+{
+    AVoxelStampActor* Holder = World->SpawnActor<AVoxelStampActor>(AVoxelStampActor::StaticClass(), FVector(1000.0, 0.0, 0.0), FRotator::ZeroRotator);
+    UVoxelSplineComponent* Spline = NewObject<UVoxelSplineComponent>(Holder, FName(TEXT("Path")));
+    Spline->AttachToComponent(Holder->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
+    EXPECT_FALSE(Spline->GetWorldBounds().IsValid);
+    Spline->SplinePoints = {FVector(0.0, 0.0, 0.0), FVector(100.0, -50.0, 20.0)};
+    EXPECT_EQ(Spline->GetNumberOfSplinePoints(), 2);
+    EXPECT_EQ(Spline->GetWorldLocationAtSplinePoint(1), FVector(1100.0, -50.0, 20.0));
+    EXPECT_EQ(Spline->GetWorldLocationAtSplinePoint(2), FVector::ZeroVector);
+    const FBox Bounds = Spline->GetWorldBounds();
+    EXPECT_EQ(Bounds.Min, FVector(1000.0, -50.0, 0.0));
+    EXPECT_EQ(Bounds.Max, FVector(1100.0, 0.0, 20.0));
+    EXPECT_TRUE(AVoxelCharacter::StaticClass()->IsChildOf(ACharacter::StaticClass()));
 }
