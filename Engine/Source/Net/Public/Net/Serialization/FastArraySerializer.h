@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <type_traits>
 
-// Lists that replicate piecemeal. A list struct derives from FFastArraySerializer and holds one
+// Lists that replicate item by item. A list struct derives from FFastArraySerializer and holds one
 // TArray of items deriving from FFastArraySerializerItem; its NetDeltaSerialize calls
 // FastArrayDeltaSerialize:
 //
