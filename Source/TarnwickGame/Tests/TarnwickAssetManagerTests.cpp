@@ -49,6 +49,17 @@ public:
         if (Manager) Manager->LoadAndWaitPrimaryAssetTypes(FPrimaryAssetType(TEXT("TarnwickAssetManagerTestItem")), {}, this, FName(TEXT("OnItemsLoaded")));
     }
     void OnItemsLoaded() { ++ItemsLoadedCalls; }
+    // Adds the job "Added" (which runs JobSecond).
+    void JobAddAnother()
+    {
+        Ran(TEXT("AddAnother"));
+        if (Manager)
+        {
+            FRZ_StartupJobDelegate Delegate;
+            Delegate.BindUFunction(this, FName(TEXT("JobSecond")));
+            Manager->K2_AddStartUpJobWithName(FName(TEXT("Added")), Delegate);
+        }
+    }
 
     void Ran(const TCHAR* Name)
     {
@@ -70,7 +81,8 @@ IMPLEMENT_CLASS(UTarnwickAssetManagerTestJobs)
     .Function("JobFinishFirst", &ThisClass::JobFinishFirst, FUNC_BlueprintCallable, {})
     .Function("JobObserve", &ThisClass::JobObserve, FUNC_BlueprintCallable, {})
     .Function("JobLoadItems", &ThisClass::JobLoadItems, FUNC_BlueprintCallable, {})
-    .Function("OnItemsLoaded", &ThisClass::OnItemsLoaded, FUNC_BlueprintCallable, {});
+    .Function("OnItemsLoaded", &ThisClass::OnItemsLoaded, FUNC_BlueprintCallable, {})
+    .Function("JobAddAnother", &ThisClass::JobAddAnother, FUNC_BlueprintCallable, {});
 
 class UTarnwickAssetManagerTestItem : public UPrimaryDataAsset
 {
@@ -329,6 +341,29 @@ TEST_F(FTarnwickAssetManagerTest, AJobAddedAfterStartUpRunsOnTheNextFrameAndRele
     Frame();
     EXPECT_EQ(Capture.Count(TEXT("test job First")), 1);
     EXPECT_EQ(NativeRuns, 1);
+
+    // A late job that adds another: that one runs on the frame after.
+    Jobs->Manager = Manager;
+    Manager->K2_AddStartUpJobWithName(FName(TEXT("AddAnother")), JobDelegate(Jobs, TEXT("JobAddAnother")));
+    Frame();
+    EXPECT_EQ(Capture.Count(TEXT("test job AddAnother")), 1);
+    EXPECT_EQ(Manager->GetStartupJobNames(), TArray<FName>({FName(TEXT("Added"))}));
+    EXPECT_FALSE(Capture.Contains(TEXT("test job Second")));
+    Frame();
+    EXPECT_EQ(Capture.Count(TEXT("test job Second")), 1);
+    EXPECT_TRUE(Manager->GetStartupJobNames().IsEmpty());
+}
+
+TEST_F(FTarnwickAssetManagerTest, JobsAddedWhileStartUpRunsItsJobsAreLetGo)
+{
+    UTarnwickAssetManager* Manager = NewObject<UTarnwickAssetManager>();
+    Jobs->Manager = Manager;
+    Manager->K2_AddStartUpJobWithName(FName(TEXT("AddAnother")), JobDelegate(Jobs, TEXT("JobAddAnother")));
+    FLogCapture Capture;
+    Manager->StartInitialLoading();
+    EXPECT_EQ(Capture.Count(TEXT("test job AddAnother")), 1);
+    EXPECT_FALSE(Capture.Contains(TEXT("test job Second")));
+    EXPECT_TRUE(Manager->GetStartupJobNames().IsEmpty());
 }
 
 TEST_F(FTarnwickAssetManagerTest, KeptAssetsAreValidObjectsAndSurviveCollection)

@@ -74,16 +74,19 @@ void UTarnwickAssetManager::AddJob(FRZ_StartupJob&& Job)
     Job.Serial = NextJobSerial++;
     StartupJobs.Add(std::move(Job));
     // Start-up has already run its jobs: nothing else would run this one.
-    if (bStartupJobsDone && !bRunningStartupJobs && !bLateJobsQueued)
-    {
-        bLateJobsQueued = true;
-        TWeakObjectPtr<UTarnwickAssetManager> WeakThis(this);
-        AsyncTask(ENamedThreads::GameThread,
-                  [WeakThis]()
-                  {
-                      if (UTarnwickAssetManager* Manager = WeakThis.Get()) Manager->RunLateStartupJobs();
-                  });
-    }
+    if (bStartupJobsDone && !bRunningStartupJobs) QueueLateStartupJobs();
+}
+
+void UTarnwickAssetManager::QueueLateStartupJobs()
+{
+    if (bLateJobsQueued) return;
+    bLateJobsQueued = true;
+    TWeakObjectPtr<UTarnwickAssetManager> WeakThis(this);
+    AsyncTask(ENamedThreads::GameThread,
+              [WeakThis]()
+              {
+                  if (UTarnwickAssetManager* Manager = WeakThis.Get()) Manager->RunLateStartupJobs();
+              });
 }
 
 void UTarnwickAssetManager::AddStartupJob(FName JobName, TFunction<void()> JobFunc)
@@ -145,6 +148,8 @@ void UTarnwickAssetManager::StartInitialLoading()
     AddStartupJob(PreloadRevelMemberActorJob, [this]() { PreloadRevelMemberActor(); });
     AddStartupJob(PreloadStructureGridClassJob, [this]() { PreloadStructureGridClass(); });
     RunStartupJobs();
+    // Whatever is left (jobs that never finished by name, jobs added while the others ran) is let go.
+    StartupJobs.Empty();
     bStartupJobsDone = true;
 }
 
@@ -159,7 +164,7 @@ void UTarnwickAssetManager::RunJob(const FRZ_StartupJob& Job)
     if (IsValid(Object) && Object->FindFunction(Job.DoJob.GetFunctionName())) Job.DoJob.Execute();
 }
 
-void UTarnwickAssetManager::RunStartupJobs()
+TArray<uint64> UTarnwickAssetManager::RunStartupJobs()
 {
     bRunningStartupJobs = true;
     // The jobs pending now, the last added first. A job may finish others (before or after it in
@@ -175,14 +180,17 @@ void UTarnwickAssetManager::RunStartupJobs()
         RunJob(Job);
     }
     bRunningStartupJobs = false;
-    StartupJobs.Empty();
+    return ToRun;
 }
 
 void UTarnwickAssetManager::RunLateStartupJobs()
 {
     bLateJobsQueued = false;
     if (StartupJobs.IsEmpty() || bRunningStartupJobs) return;
-    RunStartupJobs();
+    const TArray<uint64> Ran = RunStartupJobs();
+    // The jobs of this run are done with; jobs they added run on the next frame.
+    StartupJobs.RemoveAll([&Ran](const FRZ_StartupJob& Job) { return Ran.Contains(Job.Serial); });
+    if (!StartupJobs.IsEmpty()) QueueLateStartupJobs();
 }
 
 bool UTarnwickAssetManager::ShouldShowLoadingScreen(FString& OutReason) const

@@ -97,8 +97,9 @@ private:
     void K2_StartInitialLoading_Implementation() {}
 
     void AddJob(FRZ_StartupJob&& Job);
-    // Runs the pending jobs from the last to the first, then lets go of every job left.
-    void RunStartupJobs();
+    // Runs the pending jobs from the last to the first; answers the serials of the jobs it walked.
+    TArray<uint64> RunStartupJobs();
+    void QueueLateStartupJobs();
     void RunLateStartupJobs();
     void RunJob(const FRZ_StartupJob& Job);
 
