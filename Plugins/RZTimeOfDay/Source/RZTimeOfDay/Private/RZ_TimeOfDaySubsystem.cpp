@@ -112,6 +112,11 @@ void URZ_TimeOfDaySubsystem::OnTimeOfDaySettingsLoaded()
     {
         SpawnSubsystemActor();
     }
+    // A clock placed in the map may have begun play before its settings were in memory.
+    if (ARZ_TimeOfDaySubsystemActor* Clock = GetTimeOfDayActor(); Clock && Clock->HasActorBegunPlay())
+    {
+        Clock->RefreshTimeSegments();
+    }
     ReplayPendingRegistrations();
 }
 

@@ -133,6 +133,20 @@ void ARZ_TimeOfDaySubsystemActor::Tick(float DeltaSeconds)
     }
 }
 
+void ARZ_TimeOfDaySubsystemActor::RefreshTimeSegments()
+{
+    if (IsValid(SegmentTrackerComponent) && SegmentTrackerComponent->Segments.IsEmpty())
+    {
+        RZ_LoadTimeSegments(*SegmentTrackerComponent, SegmentTrackerComponent->Segments);
+        // None of these segments has been evaluated yet: those active at the next tick start then.
+        SegmentTrackerComponent->LastEvaluatedHour = -1.0f;
+    }
+    if (IsValid(SegmentSmoothLerpComponent) && SegmentSmoothLerpComponent->Segments.IsEmpty())
+    {
+        RZ_LoadTimeSegments(*SegmentSmoothLerpComponent, SegmentSmoothLerpComponent->Segments);
+    }
+}
+
 float ARZ_TimeOfDaySubsystemActor::GetTotalNormalizedTimePassed() const
 {
     return static_cast<float>(GameTimeOfDay.DaysPassed) + static_cast<float>(GameTimeOfDay.CurrentTime);

@@ -45,6 +45,9 @@ public:
     void StartTime();
     void OnRep_HasTimeStarted();
 
+    // Gives segment components that began play before the settings asset was in memory its segments.
+    void RefreshTimeSegments();
+
     bool GetHasTimeStarted() const { return HasTimeStarted; }
     URZ_SegmentTrackerComponent* GetSegmentTrackerComponent() const { return SegmentTrackerComponent; }
     URZ_SegmentSmoothLerpComponent* GetSegmentSmoothLerpComponent() const { return SegmentSmoothLerpComponent; }

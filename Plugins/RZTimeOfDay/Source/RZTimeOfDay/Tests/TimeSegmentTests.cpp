@@ -205,6 +205,22 @@ TEST_F(FSegmentEventsTest, FirstConceptToDefineATagWins)
     EXPECT_EQ(Clock->GetSegmentSmoothLerpComponent()->Segments.Num(), 2);
 }
 
+TEST_F(FSegmentEventsTest, APlacedClockThatBeganPlayBeforeTheLoadGetsItsSegments)
+{
+    MakeWorld();
+    ARZ_TimeOfDaySubsystemActor* Placed = World->SpawnActor<ARZ_TimeOfDaySubsystemActor>();
+    ASSERT_NE(Placed, nullptr);
+    RegisterStartAndEnd();
+    Play();
+    EXPECT_TRUE(Placed->GetSegmentTrackerComponent()->Segments.IsEmpty());
+    Tick(0.0f);
+    ASSERT_EQ(Subsystem->GetActor(), Placed);
+    EXPECT_EQ(Placed->GetSegmentTrackerComponent()->Segments.Num(), 2);
+    EXPECT_EQ(Placed->GetSegmentSmoothLerpComponent()->Segments.Num(), 2);
+    Tick(0.0f);
+    EXPECT_EQ(Listener->Events, TArray<FString>({TEXT("start:TimeTest.Night")}));
+}
+
 TEST_F(FSegmentEventsTest, ATagWithoutASegmentNeverFires)
 {
     MakeWorld();
