@@ -8,6 +8,8 @@
 #include "RZ_TimeOfDayDeveloperSettings.h"
 #include "TimerManager.h"
 
+#include <limits>
+
 namespace
 {
 // How often the actor looks again for a settings asset that is still loading.
@@ -113,12 +115,17 @@ void ARZ_TimeOfDaySubsystemActor::Tick(float DeltaSeconds)
     {
         const float Scaled = DeltaSeconds * TimeSpeedScale;
         const double Time = static_cast<double>(Scaled) / GameTimeOfDay.DayLengthInSeconds + GameTimeOfDay.CurrentTime;
-        GameTimeOfDay.CurrentTime = Time;
-        if (Time >= 1.0)
+        // A day of no length or a scale that is not a number would leave no time at all to show.
+        if (FMath::IsFinite(Time))
         {
-            const double WholeDays = FMath::FloorToDouble(Time);
-            GameTimeOfDay.DaysPassed += static_cast<int32>(WholeDays);
-            GameTimeOfDay.CurrentTime = Time - WholeDays;
+            GameTimeOfDay.CurrentTime = Time;
+            if (Time >= 1.0)
+            {
+                const double WholeDays = FMath::FloorToDouble(Time);
+                const double RoomLeft = static_cast<double>(std::numeric_limits<int32>::max()) - static_cast<double>(FMath::Max(GameTimeOfDay.DaysPassed, 0));
+                GameTimeOfDay.DaysPassed += static_cast<int32>(FMath::Min(WholeDays, RoomLeft));
+                GameTimeOfDay.CurrentTime = Time - WholeDays;
+            }
         }
     }
 
@@ -173,6 +180,10 @@ FRZ_TimeOfDaySettings ARZ_TimeOfDaySubsystemActor::GetTimeOfDaySettings() const
 
 void ARZ_TimeOfDaySubsystemActor::SetTimeOfDay(float InHour)
 {
+    if (!FMath::IsFinite(InHour))
+    {
+        return;
+    }
     GameTimeOfDay.CurrentTime = static_cast<double>(InHour * (1.0f / 24.0f));
 }
 

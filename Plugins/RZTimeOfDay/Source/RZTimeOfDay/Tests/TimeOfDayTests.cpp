@@ -5,6 +5,8 @@
 #include "RZ_TimeOfDayConsoleVariables.h"
 #include "TimeOfDayTestSupport.h"
 
+#include <limits>
+
 UE_DEFINE_GAMEPLAY_TAG(TAG_TimeTest_Night, "TimeTest.Night");
 UE_DEFINE_GAMEPLAY_TAG(TAG_TimeTest_Day, "TimeTest.Day");
 UE_DEFINE_GAMEPLAY_TAG(TAG_TimeTest_Light, "TimeTest.Concept.Light");
@@ -147,6 +149,24 @@ TEST_F(FClockTest, HourTwentyFourShowsUntilTheNextServerTickFoldsIt)
     Tick(0.1f);
     EXPECT_DOUBLE_EQ(Clock->GetGameTimeOfDay().CurrentTime, 0.0);
     EXPECT_EQ(Clock->GetDaysPassed(), 1);
+}
+
+TEST_F(FClockTest, HoursThatAreNoNumbersAreIgnoredAndHugeJumpsDoNotOverflowTheDays)
+{
+    UseSettings(MakeSettingsAsset(6.0));
+    ARZ_TimeOfDaySubsystemActor* Clock = MakeRunningClock();
+    ASSERT_NE(Clock, nullptr);
+    TypeAtConsole(TEXT("tw.time.hour nan"));
+    TypeAtConsole(TEXT("tw.time.hour inf"));
+    RestoreTimeVariables();
+    EXPECT_DOUBLE_EQ(Clock->GetGameTimeOfDay().CurrentTime, 0.25);
+    EXPECT_STREQ(*Clock->GetTimeAsString(false), "06:00");
+
+    Clock->SetTimeOfDay(3.0e38f);
+    Tick(0.0f);
+    EXPECT_EQ(Clock->GetDaysPassed(), std::numeric_limits<int32>::max());
+    EXPECT_GE(Clock->GetGameTimeOfDay().CurrentTime, 0.0);
+    EXPECT_LT(Clock->GetGameTimeOfDay().CurrentTime, 1.0);
 }
 
 TEST_F(FClockTest, TimeTextInBothForms)
