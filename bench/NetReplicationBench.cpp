@@ -56,7 +56,7 @@ namespace
 constexpr int32 NumActors = 1000;
 constexpr int32 PropertiesPerActor = 10;
 
-// Arg: changed properties per frame in tenths of a percent (10 = 1%, 100 = 10%).
+// Arg: changed properties per frame in tenths of a percent (0 = none, 10 = 1%, 100 = 10%).
 void BM_ServerReplicationFrame(benchmark::State& State)
 {
     const int32 TotalProperties = NumActors * PropertiesPerActor;
@@ -112,6 +112,6 @@ void BM_ServerReplicationFrame(benchmark::State& State)
 }
 }
 
-BENCHMARK(BM_ServerReplicationFrame)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ServerReplicationFrame)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 BENCHMARK_MAIN();

@@ -207,6 +207,19 @@ TEST(NetReplication, RegisteredSubObjectsAreMadeAndRemovedOnClients)
     ASSERT_NE(OnPartCopy, nullptr);
     EXPECT_EQ(OnPartCopy->GetOuter(), Copy->Part.Get());
 
+    // A component added at run time is made on the client by its class.
+    UNetTestComponent* Runtime = NewObject<UNetTestComponent>(Actor, UNetTestComponent::StaticClass(), FName(TEXT("Runtime")));
+    Runtime->RegisterComponent();
+    Runtime->Level = 8;
+    UNetTestComponent* RuntimeCopy = WaitForCopy(Session, 0, Runtime);
+    ASSERT_NE(RuntimeCopy, nullptr);
+    EXPECT_EQ(RuntimeCopy->GetOwner(), Copy);
+    EXPECT_TRUE(RuntimeCopy->IsRegistered());
+    EXPECT_EQ(RuntimeCopy->Level, 8);
+    TWeakObjectPtr<UNetTestComponent> WeakRuntimeCopy(RuntimeCopy);
+    Runtime->DestroyComponent();
+    ASSERT_TRUE(Session.TickUntil([&] { return !IsValid(WeakRuntimeCopy.Get()) || WeakRuntimeCopy->IsBeingDestroyed(); }, 60));
+
     TWeakObjectPtr<UNetTestSubObject> WeakSubCopy(SubCopy);
     Actor->RemoveReplicatedSubObject(Sub);
     ASSERT_TRUE(Session.TickUntil([&] { return !IsValid(WeakSubCopy.Get()); }, 60));

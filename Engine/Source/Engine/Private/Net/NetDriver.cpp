@@ -623,7 +623,7 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
             }
             GUIDCache->RegisterGUID(Guid, Object);
             State = &Channel.FindOrAddObject(Object, Guid, false);
-            State->bSentInitial = bCreated;
+            State->bCreatedHere = bCreated;
             if (bCreated)
             {
                 if (UActorComponent* Component = Cast<UActorComponent>(Object))
@@ -649,7 +649,7 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
         FActorChannel::FObjectState* State = Channel.FindObject(Guid);
         if (!State || Guid == Channel.GetActorGUID()) continue;
         UObject* Object = State->Object.Get();
-        const bool bCreatedHere = State->bSentInitial;
+        const bool bCreatedHere = State->bCreatedHere;
         Touched.Remove(State->Replicator.get());
         Channel.RemoveObject(Guid);
         GUIDCache->RemoveGUID(Guid);
@@ -1091,6 +1091,8 @@ void UNetDriver::NotifyActorDestroyed(AActor* Actor)
             if (FActorChannel* Channel = Connection->FindActorChannel(Guid)) CloseChannel(Connection, *Channel, true);
         }
         ActorInfos.erase(Guid.Value);
+        // A spawned actor's number is not needed once its copies are told to go.
+        if (Guid.IsDynamic()) GUIDCache->RemoveGUID(Guid);
     }
 }
 

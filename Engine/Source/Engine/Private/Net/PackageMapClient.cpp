@@ -48,7 +48,7 @@ FNetworkGUID FNetGUIDCache::GetOrAssignGUID(const UObject* Object)
         Value = NextDynamic;
         NextDynamic += 2;
     }
-    Objects[Value] = FEntry{TWeakObjectPtr<UObject>(const_cast<UObject*>(Object))};
+    Objects[Value] = FEntry{TWeakObjectPtr<UObject>(const_cast<UObject*>(Object)), Object};
     GUIDs[Object] = Value;
     bNewGUIDs = true;
     return FNetworkGUID(Value);
@@ -65,7 +65,7 @@ void FNetGUIDCache::RegisterGUID(FNetworkGUID Guid, UObject* Object)
     if (!Guid.IsValid() || Guid.Value == PathOnlyGUID || !Object) return;
     const auto Found = Objects.find(Guid.Value);
     if (Found != Objects.end() && Found->second.Object.Get() == Object) return;
-    Objects[Guid.Value] = FEntry{TWeakObjectPtr<UObject>(Object)};
+    Objects[Guid.Value] = FEntry{TWeakObjectPtr<UObject>(Object), Object};
     GUIDs[Object] = Guid.Value;
     bNewGUIDs = true;
 }
@@ -74,14 +74,8 @@ void FNetGUIDCache::RemoveGUID(FNetworkGUID Guid)
 {
     const auto Found = Objects.find(Guid.Value);
     if (Found == Objects.end()) return;
-    for (auto It = GUIDs.begin(); It != GUIDs.end(); ++It)
-    {
-        if (It->second == Guid.Value)
-        {
-            GUIDs.erase(It);
-            break;
-        }
-    }
+    const auto Reverse = GUIDs.find(Found->second.Key);
+    if (Reverse != GUIDs.end() && Reverse->second == Guid.Value) GUIDs.erase(Reverse);
     Objects.erase(Found);
 }
 

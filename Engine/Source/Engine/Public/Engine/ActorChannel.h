@@ -51,6 +51,8 @@ public:
         FNetworkGUID GUID;
         std::unique_ptr<FObjectReplicator> Replicator;
         bool bSentInitial = false;
+        // Client: the channel made this object (it goes when the server removes it).
+        bool bCreatedHere = false;
     };
     FObjectState& FindOrAddObject(UObject* Object, FNetworkGUID Guid, bool bSender);
     FObjectState* FindObject(FNetworkGUID Guid);

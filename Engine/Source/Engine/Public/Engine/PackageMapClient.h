@@ -39,6 +39,8 @@ private:
     struct FEntry
     {
         TWeakObjectPtr<UObject> Object;
+        // The key of the reverse table (the address the object had).
+        const UObject* Key = nullptr;
     };
     bool bIsServer = false;
     bool bNewGUIDs = false;
