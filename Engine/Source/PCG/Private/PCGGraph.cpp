@@ -109,7 +109,8 @@ bool UPCGGraph::AddEdge(FName FromNode, FName FromPin, FName ToNode, FName ToPin
     if (From == INDEX_NONE) return Fail(FString::Printf("edge from unknown node '%s'", *FromNode.ToString()));
     if (To == INDEX_NONE) return Fail(FString::Printf("edge to unknown node '%s'", *ToNode.ToString()));
     if (!Nodes[From]->HasOutputPin(FromPin)) return Fail(FString::Printf("node '%s' has no output pin '%s'", *FromNode.ToString(), *FromPin.ToString()));
-    const FPCGPinProperties* Input = FindPin(Nodes[To]->Settings->InputPinProperties(), ToPin);
+    const TArray<FPCGPinProperties> InputPins = Nodes[To]->Settings->InputPinProperties();
+    const FPCGPinProperties* Input = FindPin(InputPins, ToPin);
     if (!Input) return Fail(FString::Printf("node '%s' has no input pin '%s'", *ToNode.ToString(), *ToPin.ToString()));
     if (!Input->bAllowMultipleConnections)
     {
