@@ -480,3 +480,49 @@ TEST(RZJsonUtilities, NothingIsReadWithoutLayoutsAndNothingBreaksWithoutASaveLoa
     EXPECT_TRUE(Capture.ContainsExact(
         TEXT("SerializeTypeFromJson: No properties found in JSON data for struct 'RZJsonTestKinds'. Skipping deserialization.")));
 }
+
+TEST(RZJsonUtilities, AssetsAreWrittenByPathAndLoadedOnDemandWhenRead)
+{
+    UPackage* Package = CreatePackage(TEXT("/Game/Tests/SaveAcorn"));
+    URZJsonTestTarget* Asset = NewObject<URZJsonTestTarget>(Package, TEXT("SaveAcorn"), RF_Public | RF_Standalone);
+    ASSERT_TRUE(Asset->IsAsset());
+    URZJsonTestKinds* Source = NewObject<URZJsonTestKinds>();
+    Source->Ref = Asset;
+    FRoundTrip Trip;
+    Trip.Save(URZJsonTestKinds::StaticClass(), Source);
+    EXPECT_TRUE(Trip.Text.Contains(TEXT("{\"Path\":\"/Game/Tests/SaveAcorn.SaveAcorn\"}"))) << *Trip.Text;
+    EXPECT_FALSE(Trip.Written->HasField(Trip.Subsystem->FindOrAddGuidByObject(Asset).ToString(EGuidFormats::Digits)));
+
+    // An asset that is not in memory is loaded while the reference is read; one of another class is not taken.
+    int32 Loads = 0;
+    URZJsonTestTarget* Pebble = nullptr;
+    const int32 Hook = AddAssetLoaderHook([&](UClass*, const FString& Path) -> UObject*
+    {
+        if (Path == TEXT("/Game/Tests/SavePebble.SavePebble"))
+        {
+            ++Loads;
+            Pebble = NewObject<URZJsonTestTarget>(CreatePackage(TEXT("/Game/Tests/SavePebble")), TEXT("SavePebble"), RF_Public | RF_Standalone);
+            return Pebble;
+        }
+        if (Path == TEXT("/Game/Tests/SaveStone.SaveStone"))
+        {
+            return NewObject<URZJsonTestOtherTarget>(CreatePackage(TEXT("/Game/Tests/SaveStone")), TEXT("SaveStone"), RF_Public | RF_Standalone);
+        }
+        return nullptr;
+    });
+    Trip.Reader->StructLayoutManager.LoadFromJson(Trip.Read);
+    FProperty* Property = URZJsonTestKinds::StaticClass()->FindPropertyByName(TEXT("Ref"));
+    auto LoadPath = [&](const TCHAR* Path)
+    {
+        TSharedPtr<FJsonObject> Reference = MakeShared<FJsonObject>();
+        Reference->SetStringField(TEXT("Path"), Path);
+        FRZ_JsonUtilities::LoadPropertyFromJson(Property, Property->ContainerPtrToValuePtr<void>(Source), MakeShared<FJsonValueObject>(Reference),
+                                                Trip.Reader, CPF_SaveGame);
+    };
+    LoadPath(TEXT("/Game/Tests/SavePebble.SavePebble"));
+    EXPECT_EQ(Loads, 1);
+    EXPECT_EQ(Source->Ref.Get(), Pebble);
+    LoadPath(TEXT("/Game/Tests/SaveStone.SaveStone"));
+    EXPECT_EQ(Source->Ref.Get(), nullptr);
+    RemoveAssetLoaderHook(Hook);
+}
