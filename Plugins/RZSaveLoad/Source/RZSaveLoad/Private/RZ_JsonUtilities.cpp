@@ -18,6 +18,33 @@ bool AcceptsTextImport(const FProperty* Property)
            !Property->IsA<FInterfaceProperty>() && !Property->HasAnyPropertyFlags(CPF_EditConst);
 }
 
+// A member declared as a fixed-size array (int32 Slots[4]) holds several values under one property:
+// they are written as a JSON array, element by element, so that none but the first is lost.
+TSharedPtr<FJsonValue> SaveFixedArrayToJson(const FProperty* Property, const void* Container, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+{
+    TArray<TSharedPtr<FJsonValue>> Elements;
+    Elements.Reserve(Property->ArrayDim);
+    for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
+    {
+        TSharedPtr<FJsonValue> Element =
+            FRZ_JsonUtilities::SavePropertyToJson(Property, Property->ContainerPtrToValuePtr<void>(Container, Index), SaveLoadObject, Flags);
+        Elements.Add(Element ? std::move(Element) : MakeShared<FJsonValueNull>());
+    }
+    return MakeShared<FJsonValueArray>(std::move(Elements));
+}
+
+void LoadFixedArrayFromJson(const FProperty* Property, void* Container, const TSharedPtr<FJsonValue>& JsonValue,
+                            URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+{
+    const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+    if (!JsonValue || !JsonValue->TryGetArray(Elements) || !Elements) return;
+    for (int32 Index = 0; Index < Property->ArrayDim && Index < Elements->Num(); ++Index)
+    {
+        FRZ_JsonUtilities::LoadPropertyFromJson(Property, Property->ContainerPtrToValuePtr<void>(Container, Index), (*Elements)[Index],
+                                                SaveLoadObject, Flags);
+    }
+}
+
 // How deep a property sits inside containers: 0 for a member of a struct, 1 for a container's inner
 // property, 2 and more for the inner properties of nested containers.
 int32 ContainerDepth(const FProperty* Property)
@@ -55,6 +82,11 @@ void FRZ_JsonUtilities::SaveStructToJson(const UStruct* Struct, const void* Data
     for (FProperty* Property : Struct->GetPropertyLink())
     {
         if (!PassesFilter(Property, Flags)) continue;
+        if (Property->ArrayDim > 1)
+        {
+            Values.Add(SaveFixedArrayToJson(Property, Data, SaveLoadObject, Flags));
+            continue;
+        }
         TSharedPtr<FJsonValue> Value = SavePropertyToJson(Property, Property->ContainerPtrToValuePtr<void>(Data), SaveLoadObject, Flags);
         // Positions must stay aligned with the layout, so a value that writes nothing is a null.
         Values.Add(Value ? std::move(Value) : MakeShared<FJsonValueNull>());
@@ -127,6 +159,11 @@ void FRZ_JsonUtilities::LoadStructFromJson(const UStruct* Struct, void* Data, co
                 UE_LOGFMT(LogRZ_SaveLoad, Verbose,
                           "SerializeTypeFromJson: No JSON data found for property {0} at index {1} in struct {2}. Skipping this property.",
                           Property->GetName(), Index, Level->GetName());
+                continue;
+            }
+            if (Property->ArrayDim > 1)
+            {
+                LoadFixedArrayFromJson(Property, Data, (*Values)[static_cast<int32>(Index)], SaveLoadObject, Flags);
                 continue;
             }
             LoadPropertyFromJson(Property, Property->ContainerPtrToValuePtr<void>(Data), (*Values)[static_cast<int32>(Index)], SaveLoadObject,

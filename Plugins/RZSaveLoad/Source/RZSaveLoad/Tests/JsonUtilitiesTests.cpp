@@ -6,6 +6,7 @@
 #include "RZSaveLoadLog.h"
 #include "RZ_JsonUtilities.h"
 #include "RZ_SaveSubsystem.h"
+#include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -525,4 +526,35 @@ TEST(RZJsonUtilities, AssetsAreWrittenByPathAndLoadedOnDemandWhenRead)
     LoadPath(TEXT("/Game/Tests/SaveStone.SaveStone"));
     EXPECT_EQ(Source->Ref.Get(), nullptr);
     RemoveAssetLoaderHook(Hook);
+}
+
+struct FRZJsonTestFixed
+{
+    DECLARE_STRUCT(FRZJsonTestFixed)
+    int32 Slots[3] = {0, 0, 0};
+    FName Names[2];
+    int32 After = 0;
+};
+IMPLEMENT_STRUCT(FRZJsonTestFixed)
+    .Property("Slots", &ThisStruct::Slots, CPF_SaveGame)
+    .Property("Names", &ThisStruct::Names, CPF_SaveGame)
+    .Property("After", &ThisStruct::After, CPF_SaveGame);
+
+TEST(RZJsonUtilities, FixedSizeArrayMembersKeepEveryElement)
+{
+    FRZJsonTestFixed Source;
+    Source.Slots[0] = 4;
+    Source.Slots[2] = 6;
+    Source.Names[1] = TEXT("Second");
+    Source.After = 9;
+    FRoundTrip Trip;
+    Trip.Save(FRZJsonTestFixed::StaticStruct(), &Source);
+    EXPECT_TRUE(Trip.Text.Contains(TEXT("{\"Data\":[[4,0,6],[\"None\",\"Second\"],9]}"))) << *Trip.Text;
+
+    FRZJsonTestFixed Loaded;
+    Trip.Load(FRZJsonTestFixed::StaticStruct(), &Loaded);
+    EXPECT_EQ(Loaded.Slots[0], 4);
+    EXPECT_EQ(Loaded.Slots[2], 6);
+    EXPECT_EQ(Loaded.Names[1], FName(TEXT("Second")));
+    EXPECT_EQ(Loaded.After, 9);
 }
