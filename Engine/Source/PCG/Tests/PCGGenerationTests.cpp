@@ -279,3 +279,24 @@ TEST_F(FPCGWorldFixture, VoxelNodesWaitForTheTerrainAndProjectPointsOntoIt)
         EXPECT_DOUBLE_EQ(Location.Z, Terrain->GetHeight(nullptr, Location.X, Location.Y));
     }
 }
+
+TEST_F(FPCGWorldFixture, DataInFlightAndGeneratedOutputSurviveGarbageCollection)
+{
+    Subsystem->SetClock([this]() { return ClockSeconds += 0.001; });
+    SetVariable(TEXT("pcg.FrameTime"), TEXT("0"));
+    UPCGComponent* Component = SpawnVolume(LoadGraph(FiveNodeGraphJson()), EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    ASSERT_TRUE(Component->Generate());
+    for (int32 Frames = 0; Frames < 20 && Component->IsGenerating(); ++Frames)
+    {
+        Frame();
+        CollectGarbage();
+    }
+    ASSERT_TRUE(Component->IsGenerated());
+    CollectGarbage();
+    const UPCGPointData* Points = FirstPoints(Component);
+    ASSERT_NE(Points, nullptr);
+    EXPECT_TRUE(IsValid(Points));
+    EXPECT_TRUE(IsValid(Points->ConstMetadata()));
+    EXPECT_GT(Points->GetNumPoints(), 0);
+    EXPECT_NE(Points->ConstMetadata()->GetConstTypedAttribute<float>(FName(TEXT("Height"))), nullptr);
+}
