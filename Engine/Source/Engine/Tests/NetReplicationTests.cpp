@@ -329,3 +329,25 @@ TEST(NetReplication, MalformedBunchesAreDroppedWithALogOnBothEnds)
     EXPECT_FALSE(ToClient->IsClosed());
     EXPECT_FALSE(ToServer->IsClosed());
 }
+
+TEST(NetReplication, ReferencesToActorsNotSentYetResolveWhenTheyArrive)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Later = SpawnOnServer(Session);
+    Later->SetActorHiddenInGame(true);  // not relevant, so not sent
+    ANetTestActor* Pointing = SpawnOnServer(Session);
+    Pointing->Target = Later;
+    Pointing->Health = 5;
+    ANetTestActor* Copy = WaitForCopy(Session, 0, Pointing);
+    ASSERT_NE(Copy, nullptr);
+    Session.Tick(5);
+    EXPECT_EQ(Copy->Health, 5);
+    EXPECT_EQ(Copy->Target, nullptr);
+
+    // Nothing about the pointing actor changes; its reference maps once the target arrives.
+    Later->SetActorHiddenInGame(false);
+    ANetTestActor* LaterCopy = WaitForCopy(Session, 0, Later);
+    ASSERT_NE(LaterCopy, nullptr);
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->Target.Get() == LaterCopy; }, 10));
+}
