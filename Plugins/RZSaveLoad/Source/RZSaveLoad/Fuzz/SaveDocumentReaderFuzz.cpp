@@ -93,6 +93,7 @@ public:
     TObjectPtr<URZFuzzTarget> Ref;
     TWeakObjectPtr<UObject> Weak;
     FRZFuzzList List;
+    int32 Fixed[2] = {0, 0};
 };
 
 IMPLEMENT_ENUM(ERZFuzzKind).Value("First", ERZFuzzKind::First).Value("Second", ERZFuzzKind::Second).Value("Last", ERZFuzzKind::Last);
@@ -133,7 +134,8 @@ IMPLEMENT_CLASS(URZFuzzFixture)
     .Property("SubClass", &ThisClass::SubClass, CPF_SaveGame)
     .Property("Ref", &ThisClass::Ref, CPF_SaveGame)
     .Property("Weak", &ThisClass::Weak, CPF_SaveGame)
-    .Property("List", &ThisClass::List, CPF_SaveGame);
+    .Property("List", &ThisClass::List, CPF_SaveGame)
+    .Property("Fixed", &ThisClass::Fixed, CPF_SaveGame);
 
 namespace
 {
@@ -186,6 +188,7 @@ void WriteSeed(const char* Path)
     Fixture->SubClass = URZFuzzTarget::StaticClass();
     Fixture->Ref = World().Target;
     Fixture->List.Items.SetNum(2);
+    Fixture->Fixed[1] = 3;
 
     URZ_SaveLoadObject* Writer = World().MakeSaveObject();
     Writer->SerializedData = MakeShared<FJsonObject>();
