@@ -351,3 +351,20 @@ TEST(NetReplication, ReferencesToActorsNotSentYetResolveWhenTheyArrive)
     ASSERT_NE(LaterCopy, nullptr);
     ASSERT_TRUE(Session.TickUntil([&] { return Copy->Target.Get() == LaterCopy; }, 10));
 }
+
+TEST(NetReplication, ComponentsChooseConditionsAtRunTime)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = SpawnOnServer(Session, FVector::ZeroVector, Session.ServerControllerOf(0));
+    Actor->Part->SecretCondition = COND_OwnerOnly;
+    Actor->Part->Secret = 17;
+    Actor->Part->Level = 1;
+    ANetTestActor* OwnerCopy = WaitForCopy(Session, 0, Actor);
+    ANetTestActor* OtherCopy = WaitForCopy(Session, 1, Actor);
+    ASSERT_NE(OwnerCopy, nullptr);
+    ASSERT_NE(OtherCopy, nullptr);
+    ASSERT_TRUE(Session.TickUntil([&] { return OwnerCopy->Part->Level == 1 && OtherCopy->Part->Level == 1; }, 60));
+    EXPECT_EQ(OwnerCopy->Part->Secret, 17);
+    EXPECT_EQ(OtherCopy->Part->Secret, 0);
+}

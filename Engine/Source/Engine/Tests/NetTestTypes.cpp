@@ -7,11 +7,18 @@ IMPLEMENT_STRUCT(FNetTestList).Super<FFastArraySerializer>().Property("Items", &
 
 IMPLEMENT_CLASS(UNetTestComponent)
     .Property("Level", &ThisClass::Level)
-        .Replicated();
+        .Replicated()
+    .Property("Secret", &ThisClass::Secret)
+        .Replicated(COND_Dynamic);
 
 UNetTestComponent::UNetTestComponent()
 {
     SetIsReplicatedByDefault(true);
+}
+
+void UNetTestComponent::PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker)
+{
+    DOREPDYNAMICCONDITION_INITCONDITION_FAST(UNetTestComponent, Secret, SecretCondition);
 }
 
 IMPLEMENT_CLASS(UNetTestSubObject)

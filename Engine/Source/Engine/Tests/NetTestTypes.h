@@ -38,6 +38,10 @@ class UNetTestComponent : public UActorComponent
 public:
     UNetTestComponent();
     int32 Level = 0;
+    // Sent under the condition chosen at run time.
+    int32 Secret = 0;
+    ELifetimeCondition SecretCondition = COND_None;
+    void PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) override;
 };
 
 class UNetTestSubObject : public UObject

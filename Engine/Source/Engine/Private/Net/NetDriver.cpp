@@ -883,6 +883,11 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (Info.bDueThisFrame)
             {
                 Actor->PreReplication(Info.Tracker);
+                for (UActorComponent* Component : Actor->GetComponents())
+                {
+                    if (!IsValid(Component) || !Component->GetIsReplicated()) continue;
+                    Component->PreReplication(ActorInfos[GUIDCache->GetOrAssignGUID(Component).Value].Tracker);
+                }
                 const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
                 Info.NextUpdateTime = Now + 1.0 / static_cast<double>(Frequency);
                 Actor->bNetForceUpdatePending = false;

@@ -87,6 +87,9 @@ public:
     bool IsSupportedForNetworking() const override;
     int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
     bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
+    // Called by the net driver (on the server) before it replicates the owner, for a replicated
+    // component: custom conditions and run-time conditions of its properties are set here.
+    virtual void PreReplication(class IRepChangedPropertyTracker& ChangedPropertyTracker) {}
     void AddReplicatedSubObject(UObject* SubObject, ELifetimeCondition NetCondition = COND_None);
     void RemoveReplicatedSubObject(UObject* SubObject);
     bool IsReplicatedSubObjectRegistered(const UObject* SubObject) const;
