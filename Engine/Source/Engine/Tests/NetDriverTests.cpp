@@ -35,6 +35,10 @@ TEST(NetSession, ClientsJoinWithTheirOwnControllersAndPlayerStates)
     // A client only has its own controller.
     EXPECT_EQ(Session.Client(0)->GetNumPlayerControllers(), 1);
     EXPECT_NE(Session.ServerControllerOf(0), Session.ServerControllerOf(1));
+    // Each remote player has an identity of its own.
+    const FString FirstId = Session.ServerControllerOf(0)->PlayerState->GetUniqueId();
+    EXPECT_FALSE(FirstId.IsEmpty());
+    EXPECT_NE(FirstId, Session.ServerControllerOf(1)->PlayerState->GetUniqueId());
 
     // Every client sees every player's state, with the name it asked for.
     ASSERT_TRUE(Session.TickUntil([&] {

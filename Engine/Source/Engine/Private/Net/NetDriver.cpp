@@ -357,8 +357,10 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
             }
             else
             {
-                PC = GameMode->JoinPlayer(Connection, ROLE_AutonomousProxy, Connection->RequestOptions, FString(), Error,
-                                          DescribeConnection(Connection));
+                // Without an online identity service a remote player is known by its address, which
+                // no other live connection shares.
+                const FString Address = DescribeConnection(Connection);
+                PC = GameMode->JoinPlayer(Connection, ROLE_AutonomousProxy, Connection->RequestOptions, Address, Error, Address);
             }
             if (!PC)
             {
