@@ -6,6 +6,7 @@
 #include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogCapture.h"
+#include "Math/RandomStream.h"
 #include "NetTestTypes.h"
 
 #include <gtest/gtest.h>
@@ -367,4 +368,38 @@ TEST(NetReplication, ComponentsChooseConditionsAtRunTime)
     ASSERT_TRUE(Session.TickUntil([&] { return OwnerCopy->Part->Level == 1 && OtherCopy->Part->Level == 1; }, 60));
     EXPECT_EQ(OwnerCopy->Part->Secret, 17);
     EXPECT_EQ(OtherCopy->Part->Secret, 0);
+}
+
+TEST(NetReplication, RandomBunchesNeverBreakEitherEnd)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = SpawnOnServer(Session);
+    ANetTestActor* Copy = WaitForCopy(Session, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
+    UNetConnection* ToClient = Session.ServerDriver()->ClientConnections[0];
+    UNetConnection* ToServer = Session.ClientDriver(0)->ServerConnection;
+    const int32 ActorChannel = ToClient->FindActorChannel(Actor)->GetChannelIndex();
+
+    FRandomStream Random(1234);
+    FLogCapture Capture;  // keeps the expected warnings out of the test output
+    for (int32 Round = 0; Round < 200; ++Round)
+    {
+        TArray<uint8> Bytes;
+        const int32 NumBytes = Random.RandRange(1, 40);
+        for (int32 Index = 0; Index < NumBytes; ++Index) Bytes.Add(static_cast<uint8>(Random.RandRange(0, 255)));
+        // Mostly updates and calls on the live channel, some on the control channel and unknown channels.
+        const int32 Pick = Random.RandRange(0, 9);
+        const uint32 Channel = Pick < 6 ? static_cast<uint32>(ActorChannel) : (Pick < 8 ? 0u : static_cast<uint32>(Random.RandRange(1, 100)));
+        if (Pick < 6 && (Bytes[0] & 3) != 1) Bytes[0] = static_cast<uint8>((Bytes[0] & ~3) | (Round % 2 ? 1 : 2));
+        const int64 Bits = static_cast<int64>(NumBytes) * 8 - Random.RandRange(0, 7);
+        // The server's bunches are trusted more than a client's, but neither may crash the other end.
+        if (Round % 2 == 0) ToClient->GetPacketConnection()->SendBunchBits(Channel, Bytes.GetData(), Bits, Random.RandRange(0, 1) == 1);
+        else ToServer->GetPacketConnection()->SendBunchBits(Channel, Bytes.GetData(), Bits, Random.RandRange(0, 1) == 1);
+        if (Round % 10 == 0) Session.Tick(1);
+    }
+    Session.Tick(10);
+    EXPECT_FALSE(ToServer->IsClosed());
+    EXPECT_FALSE(ToClient->IsClosed());
+    EXPECT_GT(Capture.Num(), 0);
 }
