@@ -381,16 +381,6 @@ UObject* URZ_SaveLoadObject::FindSavedObject(const FGuid& Guid) const
     return Subsystem && Guid.IsValid() ? Subsystem->GetObjectByGuid(Guid) : nullptr;
 }
 
-UObject* URZ_SaveLoadObject::GuidToObject(const FGuid& Guid)
-{
-    if (!Guid.IsValid())
-    {
-        return nullptr;
-    }
-    UObject* Found = FindSavedObject(Guid);
-    return IsValidObject(Found) ? Found : nullptr;
-}
-
 bool URZ_SaveLoadObject::IsSavedObjectEntry(const FString& Name, const TSharedPtr<FJsonValue>& Value, FGuid& OutGuid) const
 {
     OutGuid = FGuid();

@@ -9,6 +9,7 @@
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+class AActor;
 class ULevel;
 class URZ_SaveLoadHandler;
 class URZ_SaveSettings;
@@ -35,6 +36,9 @@ struct FRZ_SavedObjectEntry
     TSharedPtr<FJsonObject> Record;
 };
 
+// The number of loads running for a world changed (the world, the new count).
+DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_OnActiveLoadCountChanged, UWorld* /*World*/, int32 /*NewCount*/);
+
 // The unit of saving: one save-load object stands for one save file. It knows its slot name, its
 // folder and parent (files of children lie in their parents' folders), the world it saves, the
 // handlers of the classes it meets, the JSON document being written or read, and the outcome of its
@@ -59,6 +63,9 @@ public:
     virtual void WriteHeaderData();
     // The mask of ERZ_ObjectFlag kinds this object saves; 255 saves every kind.
     virtual int32 GetSavedObjectKinds() const;
+    // Removes this save from disk: its folder, with its own file and the folders of the save-load
+    // objects below it.
+    virtual void DeleteSaveFileFromDisk() const;
     // Subclasses write their objects with SaveObjectToJson. Nothing in the base.
     virtual void SaveData() {}
     // Subclasses restore their objects. Nothing in the base.
@@ -71,6 +78,29 @@ public:
 
     // The world of the world context; none (with a warning) when the context is gone.
     UWorld* GetWorld() const override;
+
+    // Saves: builds the document on the game thread, then serialises and writes it on a background
+    // task; the outcome arrives on the game thread (SaveResultFuture, the subsystem's events). The file
+    // is replaced only by a complete new file; of two saves of one path the one started last stays.
+    void Save();
+    // Loads: reads and checks the file (once per object), restores the header properties, then lets
+    // the subclass restore its objects. Synchronous; the outcome is LoadResult.
+    void Load();
+    // Reads and checks the file without restoring objects. With a document already held (loaded or
+    // saved before) the file is not read again.
+    bool LoadSlotFromDisk();
+
+    // Status.
+    bool IsSavePending() const;
+    bool DidSaveSucceed() const;
+    bool HasLoadCompleted() const { return bLoadCompleted; }
+    bool DidLoadSucceed() const { return bLoadCompleted && LoadResult.bSuccess; }
+    FString GetOperationError() const;
+
+    // The number of Load calls running for World (0 when none).
+    static int32 GetActiveLoadCount(const UWorld* World);
+    // Raised on the game thread whenever a world's load count changes.
+    static FRZ_OnActiveLoadCountChanged& OnActiveLoadCountChanged();
 
     // Builds the document on the game thread: resets the outcome, starts a new document, lets the
     // subclass write its objects, then the header record, the struct layouts and the save version.
@@ -90,9 +120,26 @@ public:
 
     // The live object the registry holds for Guid, or null.
     UObject* FindSavedObject(const FGuid& Guid) const;
-    // The object of Guid: the registry's live object. Null for the zero GUID and for GUIDs that name
-    // no live object (restoring a record on demand belongs to the load path).
+    // The object of Guid, restored on demand: a live registered object (its record applied first when
+    // this load has not applied it yet), else the object made from the document's record, else null.
     UObject* GuidToObject(const FGuid& Guid);
+
+    // Restores one record into a found, spawned or created object; null when it cannot (the reason is
+    // reported with ReportFailure, and the load goes on).
+    UObject* StartLoadingObject(const FRZ_SavedObjectEntry& Entry);
+    // Restores a known object from the record of Guid.
+    void LoadExistingObject(const FGuid& Guid, UObject* Object);
+    // Applies an actor's record: its properties, root transform and listed components.
+    void LoadActor(AActor* Actor, const FRZ_SavedObjectEntry& Entry);
+    // Applies a record to an object: registers it under the saved GUID, reads its properties and
+    // replays its replication notifications.
+    void LoadUObjectFromJson(UObject* Object, const FRZ_SavedObjectEntry& Entry);
+    // The existing subsystem of Class restored from the record; subsystems are never created here.
+    UObject* LoadSubsystemFromJson(UClass* Class, const FRZ_SavedObjectEntry& Entry);
+    // Applies the record to an existing object at most once per load.
+    void RestoreRegisteredObject(UObject* Object, const FGuid& Guid, const TSharedPtr<FJsonObject>& Record);
+    // LevelToSerialize when valid, else the persistent level of the world.
+    ULevel* GetLoadLevel() const;
 
     // The top-level rule of the document: a member is a saved record when its name is not the header
     // record, "SaveSystemVersion" or "StructLayouts" (case ignored; skipped silently), parses as a
@@ -147,6 +194,25 @@ public:
     FString FolderName;
 
 private:
+    // Spawns an actor of Class into the load level at the record's transform, construction deferred.
+    AActor* SpawnSavedActor(UClass* Class, const FRZ_SavedObjectEntry& Entry);
+    // Whether the world records this placed actor as destroyed (it is then destroyed, not restored).
+    bool IsPlacedActorRecordedDestroyed(const AActor* Actor) const;
+    // The handler's OnLoaded for a restored object.
+    void RunLoadedHook(UObject* Object, const TSharedPtr<FJsonObject>& Record);
+    // Calls the notification functions of the saved replicated properties of Object.
+    void ReplayReplicationNotifications(UObject* Object);
+    // Starts the background write of the document built by BuildSaveDocument.
+    void StartSaveWrite();
+    // Whether the slot name is usable as a file name; reports the failure when not.
+    bool CheckSaveFileName();
+
+    // GUIDs whose records are being restored now: a reference back to one of them during its own
+    // restore yields what the registry holds instead of restoring it a second time.
+    TSet<FGuid> LoadingGuids;
+    // Loads of this object running now (a handler may start the same object's load again).
+    int32 LoadDepth = 0;
+
     // The actor members of a record: transform, owner, name, singleton, components, data.
     void SaveActorMembers(class AActor* Actor, const TSharedPtr<FJsonObject>& Record, const TSharedPtr<FJsonObject>& Document);
 };

@@ -7,6 +7,7 @@
 
 class UClass;
 class UObject;
+class URZ_SaveLoadObject;
 class USceneComponent;
 struct FRZ_SaveFileInfo;
 
@@ -44,6 +45,29 @@ FString TransformToSaveText(const FVector& Location, const FRotator& Rotation, c
 // the file system's order); Size is the total of every file below that sub-folder. With bSortByDate
 // all entries are ordered newest first. A missing base folder lists nothing.
 void GetSaveFiles(const FString& BaseFolder, TArray<FRZ_SaveFileInfo>& OutFiles, bool bSortByDate);
+
+// The longest slot or folder name, in bytes, that becomes one file or folder name on disk (the
+// file system's limit less room for the extension and a temporary suffix).
+constexpr int32 MaxPathComponentLength = 200;
+// Whether Name may stand as one file or folder name below the save directory: not empty, not "." or
+// "..", no separator, drive colon or control character, at most MaxPathComponentLength bytes.
+bool IsSafePathComponent(const FString& Name);
+// Whether Path names a folder or file strictly inside the save-game directory (the directory itself
+// is not inside it). Relative steps and links are resolved before the test.
+bool IsInsideSaveDirectory(const FString& Path);
+
+// Deletes the folder that holds Path (everything before its last separator) with everything below
+// it. Only folders strictly inside the save-game directory are deleted; anything else is refused
+// with a warning.
+void DeleteSave(const FString& Path);
+// Carries the files below the source's save folder, except the source's own file, into the
+// destination's save folder; a failure marks the destination failed.
+void CopySaveGame(URZ_SaveLoadObject* Source, URZ_SaveLoadObject* Destination, bool bOverwrite);
+// Copies every "*.json" file below SourceFolder except SourceSaveFile to the same place below
+// DestinationFolder; existing targets are kept unless bOverwrite. False with the reason on failure
+// (files copied before it stay).
+bool CopySupportingSaveFiles(const FString& SourceFolder, const FString& DestinationFolder, bool bOverwrite, const FString& SourceSaveFile,
+                             FString& OutError);
 
 // A GUID as record names and references write it: 32 upper-case hexadecimal digits.
 FString GuidToSaveText(const FGuid& Guid);

@@ -1,0 +1,173 @@
+#include "HAL/FileManager.h"
+#include "Logging/StructuredLog.h"
+#include "Misc/Paths.h"
+#include "RZSaveLoadLog.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveUtilities.h"
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+// The path with relative steps and links resolved as far as it exists; empty when it cannot be.
+std::filesystem::path ResolvedPath(const FString& Path)
+{
+    std::error_code Error;
+    const std::filesystem::path Absolute = std::filesystem::absolute(std::filesystem::path(std::string(*Path.Replace(TEXT("\\"), TEXT("/")))), Error);
+    if (Error)
+    {
+        return {};
+    }
+    std::filesystem::path Resolved = std::filesystem::weakly_canonical(Absolute, Error);
+    if (Error)
+    {
+        return {};
+    }
+    // "a/b/" and "a/b" are the same folder.
+    if (!Resolved.has_filename() && Resolved.has_parent_path())
+    {
+        Resolved = Resolved.parent_path();
+    }
+    return Resolved;
+}
+}
+
+namespace RZ_SaveUtilities
+{
+bool IsSafePathComponent(const FString& Name)
+{
+    if (Name.IsEmpty() || Name.Len() > MaxPathComponentLength || Name == TEXT(".") || Name == TEXT(".."))
+    {
+        return false;
+    }
+    for (const TCHAR Character : Name)
+    {
+        const unsigned char Byte = static_cast<unsigned char>(Character);
+        if (Byte < 0x20 || Byte == 0x7F || Character == '/' || Character == '\\' || Character == ':')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsInsideSaveDirectory(const FString& Path)
+{
+    const std::filesystem::path Root = ResolvedPath(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory());
+    const std::filesystem::path Target = ResolvedPath(Path);
+    if (Root.empty() || Target.empty())
+    {
+        return false;
+    }
+    auto RootIt = Root.begin();
+    auto TargetIt = Target.begin();
+    for (; RootIt != Root.end(); ++RootIt, ++TargetIt)
+    {
+        if (TargetIt == Target.end() || *RootIt != *TargetIt)
+        {
+            return false;
+        }
+    }
+    // At least one step below the root.
+    return TargetIt != Target.end();
+}
+
+void DeleteSave(const FString& Path)
+{
+    int32 LastSlash = INDEX_NONE;
+    int32 LastBackslash = INDEX_NONE;
+    Path.FindLastChar('/', LastSlash);
+    Path.FindLastChar('\\', LastBackslash);
+    const int32 Cut = FMath::Max(LastSlash, LastBackslash);
+    const FString Folder = Cut == INDEX_NONE ? FString() : Path.Left(Cut);
+    if (Folder.IsEmpty() || !IsInsideSaveDirectory(Folder))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "DeleteSave: Refusing to delete '{0}': only folders inside the save directory are deleted.",
+                  Folder.IsEmpty() ? Path : Folder);
+        return;
+    }
+    IFileManager& FileManager = IFileManager::Get();
+    if (!FileManager.DirectoryExists(*Folder))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "DeleteSave: Directory '{0}' does not exist.", Folder);
+        return;
+    }
+    if (!FileManager.DeleteDirectory(*Folder, false, true))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Error, "DeleteSave: Failed to delete directory '{0}'.", Folder);
+    }
+}
+
+void CopySaveGame(URZ_SaveLoadObject* Source, URZ_SaveLoadObject* Destination, bool bOverwrite)
+{
+    if (!Source || Source->IsGarbage() || !Destination || Destination->IsGarbage())
+    {
+        return;
+    }
+    const FString SourceFolder = Source->GetSaveFolderPath();
+    if (!IFileManager::Get().DirectoryExists(*SourceFolder))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "CopySaveGame: Source path does not exist: {0}", SourceFolder);
+        return;
+    }
+    const FString DestinationFolder = Destination->GetSaveFolderPath();
+    if (FPaths::IsSamePath(SourceFolder, DestinationFolder))
+    {
+        return;
+    }
+    FString Error;
+    if (!CopySupportingSaveFiles(SourceFolder, DestinationFolder, bOverwrite, Source->GetSaveFilePath(), Error))
+    {
+        Destination->ReportFailure(Error);
+    }
+}
+
+bool CopySupportingSaveFiles(const FString& SourceFolder, const FString& DestinationFolder, bool bOverwrite, const FString& SourceSaveFile,
+                             FString& OutError)
+{
+    OutError.Reset();
+    IFileManager& FileManager = IFileManager::Get();
+    FString Source = SourceFolder;
+    FPaths::NormalizeDirectoryName(Source);
+    TArray<FString> Files;
+    FileManager.FindFilesRecursive(Files, *Source, TEXT("*.json"), true, false);
+    for (const FString& File : Files)
+    {
+        if (FPaths::IsSamePath(File, SourceSaveFile))
+        {
+            continue;
+        }
+        FString Relative = File;
+        if (!FPaths::MakePathRelativeTo(Relative, *(Source + TEXT("/"))) || Relative.StartsWith(TEXT("../"), ESearchCase::IgnoreCase) ||
+            !FPaths::IsRelative(Relative))
+        {
+            OutError = FString(TEXT("Could not resolve supporting save file path: ")) + File;
+            return false;
+        }
+        const FString Target = FPaths::Combine(DestinationFolder, Relative);
+        if (!bOverwrite && FileManager.FileExists(*Target))
+        {
+            continue;
+        }
+        const FString TargetFolder = FPaths::GetPath(Target);
+        if (!FileManager.MakeDirectory(*TargetFolder, true))
+        {
+            OutError = FString(TEXT("Could not create supporting save directory: ")) + TargetFolder;
+            return false;
+        }
+        if (FileManager.Copy(*Target, *File, bOverwrite) != COPY_OK)
+        {
+            OutError = FString(TEXT("Could not copy supporting save file: ")) + File + TEXT(" -> ") + Target;
+            return false;
+        }
+    }
+    return true;
+}
+}
+
+void URZ_SaveLoadObject::DeleteSaveFileFromDisk() const
+{
+    RZ_SaveUtilities::DeleteSave(GetSaveFilePath());
+}

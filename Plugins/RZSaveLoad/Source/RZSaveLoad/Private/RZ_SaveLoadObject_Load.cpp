@@ -1,0 +1,712 @@
+#include "Components/ActorComponent.h"
+#include "Components/SceneComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameSession.h"
+#include "GameFramework/GameStateBase.h"
+#include "HAL/PlatformTime.h"
+#include "Logging/StructuredLog.h"
+#include "Misc/FileHelper.h"
+#include "RZSaveLoadLog.h"
+#include "RZ_JsonUtilities.h"
+#include "RZ_SaveLoadFieldNames.h"
+#include "RZ_SaveLoadHandler.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSettings.h"
+#include "RZ_SaveSubsystem.h"
+#include "RZ_SaveUtilities.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "Subsystems/EngineSubsystem.h"
+#include "Subsystems/GameInstanceSubsystem.h"
+#include "Subsystems/WorldSubsystem.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/ScriptExecutionSwitch.h"
+#include "UObject/UObjectGlobals.h"
+
+namespace
+{
+bool IsValidObject(const UObject* Object)
+{
+    return Object && !Object->IsGarbage();
+}
+
+// Loads running per world (game thread only).
+TMap<TWeakObjectPtr<UWorld>, int32>& ActiveLoadCounts()
+{
+    static TMap<TWeakObjectPtr<UWorld>, int32> Counts;
+    return Counts;
+}
+
+void ChangeActiveLoadCount(UWorld* World, int32 Delta)
+{
+    TMap<TWeakObjectPtr<UWorld>, int32>& Counts = ActiveLoadCounts();
+    const TWeakObjectPtr<UWorld> Key(World);
+    int32 NewCount = FMath::Max(0, (Counts.Contains(Key) ? Counts[Key] : 0) + Delta);
+    if (NewCount > 0)
+    {
+        Counts.Add(Key, NewCount);
+    }
+    else
+    {
+        Counts.Remove(Key);
+    }
+    URZ_SaveLoadObject::OnActiveLoadCountChanged().Broadcast(World, NewCount);
+}
+
+// Turns the actor script-execution switch on and gives back the value it found.
+class FScopedActorScriptExecution
+{
+public:
+    FScopedActorScriptExecution() : bPrevious(GAllowActorScriptExecutionInEditor) { GAllowActorScriptExecutionInEditor = true; }
+    ~FScopedActorScriptExecution() { GAllowActorScriptExecutionInEditor = bPrevious; }
+    FScopedActorScriptExecution(const FScopedActorScriptExecution&) = delete;
+    FScopedActorScriptExecution& operator=(const FScopedActorScriptExecution&) = delete;
+
+private:
+    bool bPrevious;
+};
+
+// Removes a GUID from a set when the scope ends.
+class FScopedGuidMark
+{
+public:
+    FScopedGuidMark(TSet<FGuid>& InSet, const FGuid& InGuid) : Set(InSet), Guid(InGuid) { Set.Add(Guid); }
+    ~FScopedGuidMark() { Set.Remove(Guid); }
+    FScopedGuidMark(const FScopedGuidMark&) = delete;
+    FScopedGuidMark& operator=(const FScopedGuidMark&) = delete;
+
+private:
+    TSet<FGuid>& Set;
+    FGuid Guid;
+};
+
+// The nearest actor among the object's outers.
+AActor* FindOuterActor(UObject* Object)
+{
+    for (UObject* Outer = Object ? Object->GetOuter() : nullptr; Outer; Outer = Outer->GetOuter())
+    {
+        if (AActor* Actor = Cast<AActor>(Outer))
+        {
+            return Actor;
+        }
+    }
+    return nullptr;
+}
+
+UActorComponent* FindComponentByName(AActor* Actor, FName Name)
+{
+    for (UActorComponent* Component : Actor->GetComponents())
+    {
+        if (Component && Component->GetFName() == Name)
+        {
+            return Component;
+        }
+    }
+    return nullptr;
+}
+}
+
+FRZ_OnActiveLoadCountChanged& URZ_SaveLoadObject::OnActiveLoadCountChanged()
+{
+    static FRZ_OnActiveLoadCountChanged Event;
+    return Event;
+}
+
+int32 URZ_SaveLoadObject::GetActiveLoadCount(const UWorld* World)
+{
+    const int32* Count = ActiveLoadCounts().Find(TWeakObjectPtr<UWorld>(const_cast<UWorld*>(World)));
+    return Count ? *Count : 0;
+}
+
+void URZ_SaveLoadObject::Load()
+{
+    const double StartSeconds = FPlatformTime::Seconds();
+    UWorld* World = GetWorld();
+    ChangeActiveLoadCount(World, +1);
+
+    OperationResult = FRZ_OperationResult::Success();
+    bLoadCompleted = false;
+    RestoredGuids.Empty();
+    LoadingGuids.Empty();
+    ++LoadDepth;
+
+    if (LoadSlotFromDisk())
+    {
+        LoadData();
+        // Placed actors recorded as destroyed are removed by the world's actor-persistence records;
+        // this world keeps none yet.
+    }
+    else
+    {
+        const FString Reason = FString(TEXT("Could not read save: ")) + GetSaveFilePath();
+        if (OperationResult.bSuccess)
+        {
+            OperationResult = FRZ_OperationResult::Failure(Reason);
+        }
+        if (IsValidObject(ParentSaveLoadObject))
+        {
+            ParentSaveLoadObject->ReportFailure(Reason);
+        }
+    }
+
+    --LoadDepth;
+    ChangeActiveLoadCount(World, -1);
+    LoadResult = OperationResult;
+    bLoadCompleted = true;
+    LoadingGuids.Empty();
+
+    const int32 NumMembers = SerializedData ? SerializedData->Values.Num() : 0;
+    if (OperationResult.bSuccess)
+    {
+        UE_LOG(LogRZ_SaveLoad, Log, TEXT("Loaded %s with %d objects in %.2f seconds"), *SaveFileName, NumMembers,
+               FPlatformTime::Seconds() - StartSeconds);
+    }
+    else
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Load failed: %s: %s"), *GetSaveFilePath(), *OperationResult.Error);
+    }
+}
+
+bool URZ_SaveLoadObject::LoadSlotFromDisk()
+{
+    if (HasSerializedData())
+    {
+        return ValidateLoadedData();
+    }
+    const FString Path = GetSaveFilePath();
+    FString Text;
+    if (!RZ_SaveUtilities::IsSafePathComponent(FPaths::GetCleanFilename(Path)) || !FFileHelper::LoadFileToString(Text, *Path))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
+        return false;
+    }
+    TSharedPtr<FJsonObject> Parsed;
+    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Parsed) || !Parsed)
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to deserialize save file {0}", Path);
+        return false;
+    }
+    SerializedData = Parsed;
+    if (!ValidateLoadedData())
+    {
+        // A rejected document is not kept: nothing of it is applied, and the next load reads the file anew.
+        SerializedData = MakeShared<FJsonObject>();
+        return false;
+    }
+    StructLayoutManager.LoadFromJson(SerializedData);
+    const TSharedPtr<FJsonObject>* Header = nullptr;
+    if (SerializedData->TryGetObjectField(SaveFileName, Header) && Header && *Header)
+    {
+        FRZ_JsonUtilities::LoadStructFromJson(GetClass(), this, *Header, this, CPF_SaveGame);
+    }
+    UE_LOGFMT(LogRZ_SaveLoad, Log, "Successfully loaded save file {0} with {1} objects", Path, SerializedData->Values.Num());
+    return true;
+}
+
+ULevel* URZ_SaveLoadObject::GetLoadLevel() const
+{
+    if (ULevel* Level = LevelToSerialize.Get())
+    {
+        return Level;
+    }
+    UWorld* World = GetWorld();
+    return World ? World->PersistentLevel.Get() : nullptr;
+}
+
+UObject* URZ_SaveLoadObject::GuidToObject(const FGuid& Guid)
+{
+    if (!Guid.IsValid())
+    {
+        return nullptr;
+    }
+    UObject* Found = FindSavedObject(Guid);
+    if (IsValidObject(Found))
+    {
+        // A live object whose record this load has not applied yet gets it now (once per load).
+        if (LoadDepth > 0 && !RestoredGuids.Contains(Guid) && !LoadingGuids.Contains(Guid))
+        {
+            if (TSharedPtr<FJsonObject> Record = FindSavedRecord(Guid))
+            {
+                StartLoadingObject(FRZ_SavedObjectEntry{Guid, Record});
+            }
+        }
+        return Found;
+    }
+    if (LoadingGuids.Contains(Guid))
+    {
+        // A reference back to a record being restored, before its object is registered.
+        return nullptr;
+    }
+    if (TSharedPtr<FJsonObject> Record = FindSavedRecord(Guid))
+    {
+        return StartLoadingObject(FRZ_SavedObjectEntry{Guid, Record});
+    }
+    return nullptr;
+}
+
+UObject* URZ_SaveLoadObject::StartLoadingObject(const FRZ_SavedObjectEntry& Entry)
+{
+    const FGuid& Guid = Entry.Guid;
+    const TSharedPtr<FJsonObject>& Record = Entry.Record;
+    if (!Guid.IsValid() || !Record)
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Verbose, "LoadObjectFromJson: Object data is not valid for object with GUID {0}.",
+                  RZ_SaveUtilities::GuidToSaveText(Guid));
+        return nullptr;
+    }
+    if (LoadingGuids.Contains(Guid))
+    {
+        UObject* InProgress = FindSavedObject(Guid);
+        return IsValidObject(InProgress) ? InProgress : nullptr;
+    }
+    const FScopedGuidMark LoadingMark(LoadingGuids, Guid);
+
+    // An object that exists already (placed, restored before, or kept from earlier in this run).
+    if (UObject* Existing = FindSavedObject(Guid); IsValidObject(Existing))
+    {
+        if (!IsObjectInScope(Existing))
+        {
+            ReportFailure(FString(TEXT("Saved object belongs to another level: ")) + Existing->GetPathName());
+            return nullptr;
+        }
+        if (RestoredGuids.Contains(Guid))
+        {
+            return Existing;
+        }
+        if (AActor* Actor = Cast<AActor>(Existing))
+        {
+            FString OwnerText;
+            if (Record->TryGetStringField(RZ_SaveLoadFieldNames::Owner, OwnerText))
+            {
+                if (AActor* NewOwner = Cast<AActor>(GuidToObject(RZ_SaveUtilities::ParseSaveGuid(OwnerText))))
+                {
+                    Actor->SetOwner(NewOwner);
+                }
+            }
+            LoadActor(Actor, Entry);
+            RunLoadedHook(Actor, Record);
+        }
+        else
+        {
+            RestoreRegisteredObject(Existing, Guid, Record);
+        }
+        return Existing;
+    }
+
+    UClass* SavedClass = RZ_SaveUtilities::LoadAdmittedClass(Record, nullptr);
+    if (!SavedClass)
+    {
+        ReportFailure(TEXT("Saved class is unavailable."));
+        return nullptr;
+    }
+    double TypeNumber = 0.0;
+    Record->TryGetNumberField(RZ_SaveLoadFieldNames::Type, TypeNumber);
+    const int32 Type = static_cast<int32>(TypeNumber);
+    UWorld* World = GetWorld();
+
+    if (SavedClass->IsChildOf(AActor::StaticClass()))
+    {
+        AActor* Actor = nullptr;
+        bool bSpawned = false;
+        FString ActorName;
+        if (Record->TryGetStringField(RZ_SaveLoadFieldNames::Name, ActorName))
+        {
+            ULevel* Level = GetLoadLevel();
+            const FName Name(*ActorName);
+            if (Level)
+            {
+                for (AActor* Candidate : Level->Actors)
+                {
+                    if (Candidate && Candidate->GetFName() == Name)
+                    {
+                        Actor = Candidate;
+                        break;
+                    }
+                }
+            }
+            if (IsValidObject(Actor))
+            {
+                if (IsPlacedActorRecordedDestroyed(Actor))
+                {
+                    Actor->Destroy();
+                    return nullptr;
+                }
+            }
+            else if (Level && StaticFindObjectFast(AActor::StaticClass(), Level, Name))
+            {
+                // The placed actor is being destroyed: a new one takes its place.
+                Actor = SpawnSavedActor(SavedClass, Entry);
+                bSpawned = Actor != nullptr;
+            }
+            else
+            {
+                Actor = nullptr;
+            }
+        }
+        else if (Record->HasField(RZ_SaveLoadFieldNames::Singleton))
+        {
+            UObject* Singleton = nullptr;
+            if (World)
+            {
+                switch (Type)
+                {
+                case static_cast<int32>(ERZ_ObjectFlag::GameMode): Singleton = World->GetAuthGameMode(); break;
+                case static_cast<int32>(ERZ_ObjectFlag::GameState): Singleton = World->GetGameState(); break;
+                case static_cast<int32>(ERZ_ObjectFlag::GameSession):
+                    if (AGameModeBase* GameMode = World->GetAuthGameMode()) Singleton = GameMode->GameSession.Get();
+                    break;
+                case static_cast<int32>(ERZ_ObjectFlag::GameInstance): Singleton = World->GetGameInstance(); break;
+                default: break;
+                }
+            }
+            Actor = Cast<AActor>(Singleton);
+            if (!IsValidObject(Actor)) Actor = nullptr;
+        }
+        else
+        {
+            Actor = SpawnSavedActor(SavedClass, Entry);
+            bSpawned = Actor != nullptr;
+        }
+
+        if (!Actor)
+        {
+            ReportFailure(FString(TEXT("Could not restore actor: ")) + SavedClass->GetName());
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "LoadObjectFromJson: Failed to spawn actor of class {0}.", SavedClass->GetName());
+            return nullptr;
+        }
+        if (!Actor->GetClass()->IsChildOf(SavedClass) || !IsObjectInScope(Actor))
+        {
+            ReportFailure(FString(TEXT("Saved actor identity does not match its level or class: ")) + Actor->GetPathName());
+            if (bSpawned)
+            {
+                Actor->Destroy();
+            }
+            return nullptr;
+        }
+        FString OwnerText;
+        if (Record->TryGetStringField(RZ_SaveLoadFieldNames::Owner, OwnerText))
+        {
+            UObject* OwnerObject = GuidToObject(RZ_SaveUtilities::ParseSaveGuid(OwnerText));
+            if (AActor* NewOwner = Cast<AActor>(OwnerObject))
+            {
+                Actor->SetOwner(NewOwner);
+            }
+            else
+            {
+                UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Failed to set owner for actor %s. Owner with GUID %s not found."), *Actor->GetName(),
+                       *OwnerText);
+            }
+        }
+        LoadActor(Actor, Entry);
+        if (bSpawned)
+        {
+            Actor->FinishSpawning(FTransform::Identity, true);
+        }
+        RunLoadedHook(Actor, Record);
+        return Actor;
+    }
+
+    if (SavedClass->IsChildOf(UActorComponent::StaticClass()))
+    {
+        FString ComponentName;
+        if (!Record->TryGetStringField(RZ_SaveLoadFieldNames::Name, ComponentName) || FName(*ComponentName).IsNone())
+        {
+            ReportFailure(FString(TEXT("Cannot restore an unnamed component: ")) + SavedClass->GetName());
+            return nullptr;
+        }
+        FString OuterText;
+        Record->TryGetStringField(RZ_SaveLoadFieldNames::Outer, OuterText);
+        AActor* Actor = Cast<AActor>(GuidToObject(RZ_SaveUtilities::ParseSaveGuid(OuterText)));
+        if (!IsValidObject(Actor))
+        {
+            ReportFailure(FString(TEXT("Saved component has no actor: ")) + ComponentName);
+            return nullptr;
+        }
+        if (UObject* Restored = FindSavedObject(Guid); IsValidObject(Restored))
+        {
+            RestoreRegisteredObject(Restored, Guid, Record);
+            return Restored;
+        }
+        UActorComponent* Component = FindComponentByName(Actor, FName(*ComponentName));
+        if (IsValidObject(Component) && Component->GetClass()->IsChildOf(SavedClass))
+        {
+            RestoreRegisteredObject(Component, Guid, Record);
+            return Component;
+        }
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Skipping missing or changed saved component %s on %s."), *ComponentName, *Actor->GetPathName());
+        return nullptr;
+    }
+
+    if (SavedClass->IsChildOf(UGameInstance::StaticClass()))
+    {
+        UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+        if (IsValidObject(GameInstance) && GameInstance->GetClass()->IsChildOf(SavedClass))
+        {
+            LoadUObjectFromJson(GameInstance, Entry);
+            RunLoadedHook(GameInstance, Record);
+            return GameInstance;
+        }
+        ReportFailure(FString(TEXT("Current GameInstance does not match the saved class: ")) + SavedClass->GetName());
+        return nullptr;
+    }
+
+    if (SavedClass->IsChildOf(USubsystem::StaticClass()))
+    {
+        UObject* Subsystem = LoadSubsystemFromJson(SavedClass, Entry);
+        if (IsValidObject(Subsystem))
+        {
+            RunLoadedHook(Subsystem, Record);
+        }
+        return Subsystem;
+    }
+
+    FString OuterText;
+    Record->TryGetStringField(RZ_SaveLoadFieldNames::Outer, OuterText);
+    UObject* Outer = GuidToObject(RZ_SaveUtilities::ParseSaveGuid(OuterText));
+    if (!IsValidObject(Outer))
+    {
+        ReportFailure(FString(TEXT("Saved object has a missing outer: ")) + SavedClass->GetName());
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "LoadObjectFromJson: Outer with GUID {0} not found for object of class {1}.", OuterText,
+                  SavedClass->GetName());
+        return nullptr;
+    }
+    if (UObject* Restored = FindSavedObject(Guid); IsValidObject(Restored))
+    {
+        return Restored;
+    }
+    UObject* Created = SavedClass->HasAnyClassFlags(CLASS_Abstract) ? nullptr : NewObject<UObject>(Outer, SavedClass);
+    if (!Created)
+    {
+        ReportFailure(FString(TEXT("Could not restore object: ")) + SavedClass->GetName());
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "LoadObjectFromJson: Failed to load object of class {0}.", SavedClass->GetName());
+        return nullptr;
+    }
+    LoadUObjectFromJson(Created, Entry);
+    RunLoadedHook(Created, Record);
+    return Created;
+}
+
+AActor* URZ_SaveLoadObject::SpawnSavedActor(UClass* Class, const FRZ_SavedObjectEntry& Entry)
+{
+    ULevel* Level = GetLoadLevel();
+    UWorld* World = Level ? Level->GetWorld() : GetWorld();
+    if (!World || !Class || !Class->IsChildOf(AActor::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract))
+    {
+        return nullptr;
+    }
+    const FTransform Transform = RZ_SaveUtilities::LoadTransform(Entry.Record);
+    FActorSpawnParameters Parameters;
+    Parameters.OverrideLevel = Level;
+    Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    Parameters.bDeferConstruction = true;
+    return World->SpawnActor(Class, &Transform, Parameters);
+}
+
+void URZ_SaveLoadObject::LoadExistingObject(const FGuid& Guid, UObject* Object)
+{
+    TSharedPtr<FJsonObject> Record = FindSavedRecord(Guid);
+    if (!Record)
+    {
+        const FString Reason =
+            FString::Printf(TEXT("Missing saved object record %s in %s"), *RZ_SaveUtilities::GuidToSaveText(Guid), *GetSaveFilePath());
+        ReportFailure(Reason);
+        UE_LOGFMT(LogRZ_SaveLoad, Error, "LoadExistingObject: {0}", Reason);
+        return;
+    }
+    if (AActor* Actor = Cast<AActor>(Object))
+    {
+        LoadActor(Actor, FRZ_SavedObjectEntry{Guid, Record});
+    }
+    else
+    {
+        StartLoadingObject(FRZ_SavedObjectEntry{Guid, Record});
+    }
+}
+
+void URZ_SaveLoadObject::LoadActor(AActor* Actor, const FRZ_SavedObjectEntry& Entry)
+{
+    if (!IsValidObject(Actor) || !Entry.Record)
+    {
+        return;
+    }
+    LoadUObjectFromJson(Actor, Entry);
+    if (USceneComponent* Root = Actor->GetRootComponent(); IsValidObject(Root))
+    {
+        RZ_SaveUtilities::LoadTransform(Root, Entry.Record);
+    }
+    const TArray<TSharedPtr<FJsonValue>>* Components = nullptr;
+    if (!Entry.Record->TryGetArrayField(RZ_SaveLoadFieldNames::Components, Components) || !Components)
+    {
+        return;
+    }
+    for (const TSharedPtr<FJsonValue>& Value : *Components)
+    {
+        FString GuidText;
+        if (!Value || !Value->TryGetString(GuidText))
+        {
+            continue;
+        }
+        const FGuid ComponentGuid = RZ_SaveUtilities::ParseSaveGuid(GuidText);
+        const TSharedPtr<FJsonObject> ComponentRecord = FindSavedRecord(ComponentGuid);
+        if (!ComponentGuid.IsValid() || !ComponentRecord)
+        {
+            continue;
+        }
+        FString OuterText;
+        if (!ComponentRecord->TryGetStringField(RZ_SaveLoadFieldNames::Outer, OuterText) ||
+            RZ_SaveUtilities::ParseSaveGuid(OuterText) != Entry.Guid)
+        {
+            ReportFailure(FString(TEXT("Saved component belongs to a different actor: ")) + GuidText);
+            continue;
+        }
+        FString ComponentName;
+        if (!ComponentRecord->TryGetStringField(RZ_SaveLoadFieldNames::Name, ComponentName))
+        {
+            ReportFailure(FString(TEXT("Cannot restore an unnamed component: ")) + GuidText);
+            continue;
+        }
+        UActorComponent* Component = FindComponentByName(Actor, FName(*ComponentName));
+        UClass* ComponentClass = RZ_SaveUtilities::LoadAdmittedClass(ComponentRecord, UActorComponent::StaticClass());
+        if (IsValidObject(Component) && ComponentClass && Component->GetClass()->IsChildOf(ComponentClass))
+        {
+            RestoreRegisteredObject(Component, ComponentGuid, ComponentRecord);
+        }
+    }
+}
+
+void URZ_SaveLoadObject::RestoreRegisteredObject(UObject* Object, const FGuid& Guid, const TSharedPtr<FJsonObject>& Record)
+{
+    const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
+    if (!IsValidObject(Object) || !Record || !Settings || !Settings->CanSaveObject(Object) || RestoredGuids.Contains(Guid))
+    {
+        return;
+    }
+    RestoredGuids.Add(Guid);
+    if (USceneComponent* SceneComponent = Cast<USceneComponent>(Object))
+    {
+        RZ_SaveUtilities::LoadTransform(SceneComponent, Record);
+    }
+    LoadUObjectFromJson(Object, FRZ_SavedObjectEntry{Guid, Record});
+    RunLoadedHook(Object, Record);
+}
+
+void URZ_SaveLoadObject::LoadUObjectFromJson(UObject* Object, const FRZ_SavedObjectEntry& Entry)
+{
+    if (!IsValidObject(Object) || !Entry.Record)
+    {
+        return;
+    }
+    RestoredGuids.Add(Entry.Guid);
+    if (Entry.Record->HasField(RZ_SaveLoadFieldNames::ReplicatedObject))
+    {
+        if (AActor* OwningActor = FindOuterActor(Object))
+        {
+            OwningActor->AddReplicatedSubObject(Object);
+        }
+        else
+        {
+            // Only actors replicate sub-objects; the mark is kept in the record and nothing else happens.
+            UE_LOG(LogRZ_SaveLoad, Verbose, TEXT("%s is marked as a replicated object but has no actor among its outers."),
+                   *Object->GetPathName());
+        }
+    }
+    if (URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get())
+    {
+        Subsystem->UpdateObjectGuid(Object, Entry.Guid);
+    }
+    FRZ_JsonUtilities::LoadStructFromJson(Object->GetClass(), Object, Entry.Record, this, CPF_SaveGame);
+    ReplayReplicationNotifications(Object);
+}
+
+void URZ_SaveLoadObject::ReplayReplicationNotifications(UObject* Object)
+{
+    const FScopedActorScriptExecution AllowScripts;
+    for (TFieldIterator<FProperty> It(Object->GetClass()); It; ++It)
+    {
+        const FProperty* Property = *It;
+        if (!Property->HasAnyPropertyFlags(CPF_SaveGame) || !Property->HasAnyPropertyFlags(CPF_Net) || Property->RepNotifyFunc.IsNone())
+        {
+            continue;
+        }
+        UFunction* Function = Object->FindFunction(Property->RepNotifyFunc);
+        if (!Function)
+        {
+            continue;
+        }
+        if (Function->ParmsSize == 0)
+        {
+            Object->ProcessEvent(Function, nullptr);
+            continue;
+        }
+        // The property's current value is handed as the first parameter when the types agree.
+        TW::Reflection::FParamBuffer Buffer(Function);
+        TFieldIterator<FProperty> Param(Function);
+        if (Param && (*Param)->SameType(Property))
+        {
+            (*Param)->CopyCompleteValue((*Param)->ContainerPtrToValuePtr<void>(Buffer.Get()), Property->ContainerPtrToValuePtr<void>(Object));
+        }
+        Object->ProcessEvent(Function, Buffer.Get());
+    }
+}
+
+UObject* URZ_SaveLoadObject::LoadSubsystemFromJson(UClass* Class, const FRZ_SavedObjectEntry& Entry)
+{
+    UWorld* World = GetWorld();
+    UObject* Subsystem = nullptr;
+    UObject* Owner = nullptr;
+    if (Class->IsChildOf(UEngineSubsystem::StaticClass()))
+    {
+        Owner = GEngine;
+        Subsystem = GEngine ? GEngine->GetEngineSubsystemBase(Class) : nullptr;
+    }
+    else if (World && Class->IsChildOf(UWorldSubsystem::StaticClass()))
+    {
+        Owner = World;
+        Subsystem = World->GetSubsystemBase(Class);
+    }
+    else if (World && Class->IsChildOf(UGameInstanceSubsystem::StaticClass()))
+    {
+        UGameInstance* GameInstance = World->GetGameInstance();
+        Owner = GameInstance;
+        Subsystem = GameInstance ? GameInstance->GetSubsystemBase(Class) : nullptr;
+    }
+    if (IsValidObject(Subsystem))
+    {
+        LoadUObjectFromJson(Subsystem, Entry);
+        return Subsystem;
+    }
+    if (Owner)
+    {
+        const USubsystem* Default = Cast<USubsystem>(Class->GetDefaultObject());
+        if (Default && !Default->ShouldCreateSubsystem(Owner))
+        {
+            return nullptr;
+        }
+    }
+    ReportFailure(FString(TEXT("Could not restore subsystem: ")) + Class->GetName());
+    UE_LOGFMT(LogRZ_SaveLoad, Warning, "LoadSubsystemFromJson: Missing expected subsystem of class {0}.", Class->GetName());
+    return nullptr;
+}
+
+void URZ_SaveLoadObject::RunLoadedHook(UObject* Object, const TSharedPtr<FJsonObject>& Record)
+{
+    if (!IsValidObject(Object))
+    {
+        return;
+    }
+    if (URZ_SaveLoadHandler* Handler = GetHandlerForObject(Object); IsValidObject(Handler))
+    {
+        Handler->OnLoaded(Object, Record);
+    }
+}
+
+bool URZ_SaveLoadObject::IsPlacedActorRecordedDestroyed(const AActor* Actor) const
+{
+    // The world keeps no record of destroyed placed actors yet.
+    return false;
+}

@@ -1,0 +1,141 @@
+#include "Async/Async.h"
+#include "HAL/PlatformTime.h"
+#include "Logging/StructuredLog.h"
+#include "RZSaveLoadLog.h"
+#include "RZ_SaveFileWriter.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSubsystem.h"
+#include "RZ_SaveUtilities.h"
+
+namespace
+{
+// What the background write owns: nothing of the save-load object itself.
+struct FSaveWriteJob
+{
+    FString FilePath;
+    TSharedPtr<FJsonObject> Document;
+    TWeakObjectPtr<URZ_SaveSubsystem> SaveSubsystem;
+    TUniquePtr<TPromise<FRZ_OperationResult>> Promise;
+    FRZ_OperationResult Result;
+    uint64 Sequence = 0;
+    // The write ran (or was skipped for a failed collection): Result is the outcome.
+    bool bWriteDone = false;
+
+    FSaveWriteJob() = default;
+    FSaveWriteJob(FSaveWriteJob&&) = default;
+    FSaveWriteJob& operator=(FSaveWriteJob&&) = default;
+    // A job dropped before its completion ran (the engine stopped) still completes its future, and
+    // never with a success that did not reach the disk.
+    ~FSaveWriteJob()
+    {
+        if (Promise && !Promise->IsFulfilled())
+        {
+            Promise->SetValue(bWriteDone ? Result : FRZ_OperationResult::Failure(FString(TEXT("Save did not complete: ")) + FilePath));
+        }
+    }
+};
+
+// On the game thread: fulfils the save's future and raises the subsystem's events.
+void CompleteSaveWrite(FSaveWriteJob& Job)
+{
+    Job.Promise->SetValue(Job.Result);
+    if (!Job.Result.bSuccess)
+    {
+        UE_LOG(LogRZ_SaveLoad, Error, TEXT("Save failed: %s: %s"), *Job.FilePath, *Job.Result.Error);
+    }
+    if (URZ_SaveSubsystem* Subsystem = Job.SaveSubsystem.Get())
+    {
+        Subsystem->OnSaveFinished.Broadcast(Job.FilePath, Job.Result.bSuccess ? FString() : Job.Result.Error);
+        if (Job.Result.bSuccess)
+        {
+            Subsystem->GetOnSaveFilesChanged().Broadcast();
+        }
+    }
+}
+
+// On a worker thread: serialises and writes, then hands the job back to the game thread.
+void RunSaveWrite(FSaveWriteJob Job)
+{
+    if (Job.Result.bSuccess)
+    {
+        FString Text;
+        if (!URZ_SaveLoadObject::SerializeSaveDocument(Job.Document, Text))
+        {
+            Job.Result = FRZ_OperationResult::Failure(TEXT("Failed to serialize save data to string"));
+        }
+        else if (!RZ_SaveFileWriter::WriteAtomically(Text, Job.FilePath, Job.Sequence))
+        {
+            Job.Result = FRZ_OperationResult::Failure(FString(TEXT("Failed to save file: ")) + Job.FilePath);
+        }
+    }
+    Job.bWriteDone = true;
+    // The document is the game thread's to drop.
+    AsyncTask(ENamedThreads::GameThread, [Job = MoveTemp(Job)]() mutable { CompleteSaveWrite(Job); });
+}
+}
+
+void URZ_SaveLoadObject::Save()
+{
+    const double StartSeconds = FPlatformTime::Seconds();
+    BuildSaveDocument();
+    CheckSaveFileName();
+    StartSaveWrite();
+    const int32 NumMembers = SerializedData ? SerializedData->Values.Num() : 0;
+    UE_LOG(LogRZ_SaveLoad, Verbose, TEXT("Saved %s with %d objects in %.2f seconds"), *SaveFileName, NumMembers,
+           FPlatformTime::Seconds() - StartSeconds);
+}
+
+bool URZ_SaveLoadObject::CheckSaveFileName()
+{
+    if (RZ_SaveUtilities::IsSafePathComponent(SaveFileName.Replace(TEXT("/"), TEXT("_")).Replace(TEXT("\\"), TEXT("_"))))
+    {
+        return true;
+    }
+    ReportFailure(FString::Printf(TEXT("Save slot name is not usable as a file name: '%s'"), *SaveFileName.Left(64)));
+    return false;
+}
+
+void URZ_SaveLoadObject::StartSaveWrite()
+{
+    TUniquePtr<TPromise<FRZ_OperationResult>> Promise = MakeUnique<TPromise<FRZ_OperationResult>>();
+    SaveResultFuture = Promise->GetFuture();
+
+    const FString FilePath = GetSaveFilePath();
+    URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
+    if (Subsystem)
+    {
+        Subsystem->OnSaveStarted.Broadcast(FilePath);
+    }
+
+    FSaveWriteJob Job;
+    Job.FilePath = FilePath;
+    Job.Document = SerializedData;
+    Job.SaveSubsystem = Subsystem;
+    Job.Promise = MoveTemp(Promise);
+    Job.Result = OperationResult;
+    Job.Sequence = RZ_SaveFileWriter::BeginWrite(FilePath);
+    AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Job = MoveTemp(Job)]() mutable { RunSaveWrite(MoveTemp(Job)); });
+}
+
+bool URZ_SaveLoadObject::IsSavePending() const
+{
+    return SaveResultFuture.IsValid() && !SaveResultFuture.IsReady();
+}
+
+bool URZ_SaveLoadObject::DidSaveSucceed() const
+{
+    return SaveResultFuture.IsValid() && SaveResultFuture.IsReady() && SaveResultFuture.Get().bSuccess;
+}
+
+FString URZ_SaveLoadObject::GetOperationError() const
+{
+    if (!OperationResult.bSuccess)
+    {
+        return OperationResult.Error;
+    }
+    if (SaveResultFuture.IsValid() && SaveResultFuture.IsReady())
+    {
+        return SaveResultFuture.Get().Error;
+    }
+    return FString();
+}
