@@ -5,6 +5,7 @@
 #include "GameFramework/Actor.h"
 #include "PCGGenSourceComponent.h"
 #include "PCGGraph.h"
+#include "PCGPartitionActor.h"
 #include "PCGSubsystem.h"
 #include "PCGVolume.h"
 #include "UObject/GCObject.h"
@@ -38,7 +39,7 @@ void UPCGComponent::CancelGeneration()
 void UPCGComponent::Cleanup(bool bRemoveComponents)
 {
     CancelGeneration();
-    if (IsPartitioned() && !bIsLocalComponent)
+    if (IsPartitioned() && !bIsComponentLocal)
     {
         if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld())) Subsystem->RefreshRuntimeGenComponent(this);
     }
@@ -58,7 +59,7 @@ void UPCGComponent::OnGenerationDone(FPCGDataCollection&& Output)
 
 FBox UPCGComponent::GetGridBounds() const
 {
-    if (bIsLocalComponent) return CellBounds;
+    if (bIsComponentLocal) return CellBounds;
     if (const APCGVolume* Volume = Cast<APCGVolume>(GetOwner())) return Volume->GetBounds();
     if (const AActor* Owner = GetOwner()) return FBox(Owner->GetActorLocation(), Owner->GetActorLocation());
     return FBox();
@@ -67,7 +68,7 @@ FBox UPCGComponent::GetGridBounds() const
 void UPCGComponent::BeginPlay()
 {
     Super::BeginPlay();
-    if (GenerationTrigger == EPCGComponentGenerationTrigger::GenerateOnLoad && !bIsLocalComponent && bActivated) Generate(false);
+    if (GenerationTrigger == EPCGComponentGenerationTrigger::GenerateOnLoad && !bIsComponentLocal && bActivated) Generate(false);
 }
 
 void UPCGComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
@@ -79,7 +80,7 @@ void UPCGComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
 void UPCGComponent::OnRegister()
 {
     Super::OnRegister();
-    if (!bIsLocalComponent)
+    if (!bIsComponentLocal)
     {
         if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld())) Subsystem->RegisterComponent(this);
     }
@@ -90,7 +91,7 @@ void UPCGComponent::OnUnregister()
     if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld()))
     {
         Subsystem->CancelGeneration(this);
-        if (!bIsLocalComponent) Subsystem->UnregisterComponent(this);
+        if (!bIsComponentLocal) Subsystem->UnregisterComponent(this);
     }
     CurrentGenerationTask = InvalidPCGTaskId;
     Super::OnUnregister();
@@ -117,6 +118,37 @@ FBox APCGVolume::GetBounds() const
     return FBox::BuildAABB(GetActorLocation(), Extent);
 }
 
+APCGPartitionActor::APCGPartitionActor()
+{
+    PrimaryActorTick.bCanEverTick = false;
+    RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+}
+
+FBox APCGPartitionActor::GetFixedBounds() const
+{
+    const double Size = static_cast<double>(PCGGridSize);
+    constexpr double HalfHeight = 1.0e7;
+    return FBox(FVector(GridCoord.X * Size, GridCoord.Y * Size, -HalfHeight), FVector((GridCoord.X + 1) * Size, (GridCoord.Y + 1) * Size, HalfHeight));
+}
+
+UPCGComponent* APCGPartitionActor::GetOriginalComponent(const UPCGComponent* LocalComponent) const
+{
+    for (const auto& Pair : LocalToOriginal)
+    {
+        if (Pair.Key.Get() == LocalComponent) return Pair.Value;
+    }
+    return nullptr;
+}
+
+UPCGComponent* APCGPartitionActor::GetLocalComponent(const UPCGComponent* OriginalComponent) const
+{
+    for (const auto& Pair : LocalToOriginal)
+    {
+        if (Pair.Value.Get() == OriginalComponent) return Pair.Key;
+    }
+    return nullptr;
+}
+
 void UPCGGenSourceComponent::OnRegister()
 {
     Super::OnRegister();
@@ -134,11 +166,17 @@ IMPLEMENT_CLASS(UPCGComponent)
     .Property("Seed", &ThisClass::Seed, CPF_Edit)
     .Property("bActivated", &ThisClass::bActivated, CPF_Edit)
     .Property("GenerationTrigger", &ThisClass::GenerationTrigger, CPF_Edit)
-    .Property("RuntimeGridSize", &ThisClass::RuntimeGridSize, CPF_Edit)
+    .Property("GenerationGridSize", &ThisClass::GenerationGridSize, CPF_Edit)
     .Property("RuntimeGenerationRadius", &ThisClass::RuntimeGenerationRadius, CPF_Edit)
-    .Property("OriginalComponent", &ThisClass::OriginalComponent, CPF_Transient);
+    .Property("OriginalComponent", &ThisClass::OriginalComponent, CPF_Transient)
+    .Property("bGenerated", &ThisClass::bGenerated, CPF_Transient)
+    .Property("bIsComponentLocal", &ThisClass::bIsComponentLocal, CPF_Transient);
 IMPLEMENT_CLASS(APCGVolume)
     .Property("BoxExtent", &ThisClass::BoxExtent, CPF_Edit)
     .Property("PCGComponent", &ThisClass::PCGComponent, CPF_None);
+IMPLEMENT_CLASS(APCGPartitionActor)
+    .Property("GridCoord", &ThisClass::GridCoord, CPF_None)
+    .Property("PCGGridSize", &ThisClass::PCGGridSize, CPF_None)
+    .Property("LocalToOriginal", &ThisClass::LocalToOriginal, CPF_Transient);
 IMPLEMENT_CLASS(UPCGGenSourceComponent)
     .Property("ShouldComponentTrackTilesInRange", &ThisClass::ShouldComponentTrackTilesInRange, CPF_Edit);

@@ -6,6 +6,7 @@
 #include "PCGComponent.h"
 #include "PCGGenSourceComponent.h"
 #include "PCGGraph.h"
+#include "PCGPartitionActor.h"
 #include "UObject/GCObject.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -90,7 +91,7 @@ void AddCellsAround(const FVector& Source, double Radius, double GridSize, const
 
 double GridSizeOf(const UPCGComponent& Component)
 {
-    return Component.RuntimeGridSize >= 100.0f ? Component.RuntimeGridSize : 100.0;
+    return Component.GenerationGridSize >= 100 ? static_cast<double>(Component.GenerationGridSize) : 100.0;
 }
 }
 
@@ -196,6 +197,31 @@ TArray<UPCGComponent*> UPCGSubsystem::GetRuntimeCells(const UPCGComponent* Origi
     return Result;
 }
 
+APCGPartitionActor* UPCGSubsystem::FindOrSpawnPartitionActor(uint32 GridSize, const FIntVector& Coords)
+{
+    for (const TWeakObjectPtr<APCGPartitionActor>& Entry : PartitionActors)
+    {
+        APCGPartitionActor* Actor = Entry.Get();
+        if (Actor && Actor->PCGGridSize == GridSize && Actor->GridCoord == Coords) return Actor;
+    }
+    UWorld* World = GetWorld();
+    if (!World) return nullptr;
+    const double Size = static_cast<double>(GridSize);
+    const FVector Centre((Coords.X + 0.5) * Size, (Coords.Y + 0.5) * Size, 0.0);
+    FActorSpawnParameters Params;
+    Params.Name = FName(*FString::Printf("PCGPartitionActor_%u_%d_%d_%d", GridSize, Coords.X, Coords.Y, Coords.Z));
+    Params.NameMode = ESpawnActorNameMode::Requested;
+    Params.bDeferConstruction = true;
+    const FTransform Transform(Centre);
+    APCGPartitionActor* Actor = Cast<APCGPartitionActor>(World->SpawnActor(APCGPartitionActor::StaticClass(), &Transform, Params));
+    if (!Actor) return nullptr;
+    Actor->GridCoord = Coords;
+    Actor->PCGGridSize = GridSize;
+    Actor->FinishSpawning(Transform);
+    PartitionActors.Add(Actor);
+    return Actor;
+}
+
 void UPCGSubsystem::DestroyCell(UPCGComponent* Cell)
 {
     if (!Cell) return;
@@ -205,7 +231,15 @@ void UPCGSubsystem::DestroyCell(UPCGComponent* Cell)
     Cell->GeneratedGraphOutput.Reset();
     Cell->bGenerated = false;
     if (bHadOutput) Cell->OnPCGGraphCleanedExternal.Broadcast(Cell);
+    APCGPartitionActor* Partition = Cast<APCGPartitionActor>(Cell->GetOwner());
     Cell->DestroyComponent();
+    if (!Partition) return;
+    Partition->LocalToOriginal.Remove(Cell);
+    if (Partition->LocalToOriginal.IsEmpty())
+    {
+        PartitionActors.RemoveAll([Partition](const TWeakObjectPtr<APCGPartitionActor>& Entry) { return !Entry.IsValid() || Entry.Get() == Partition; });
+        Partition->Destroy();
+    }
 }
 
 void UPCGSubsystem::RefreshRuntimeGenComponent(UPCGComponent* Original)
@@ -312,11 +346,11 @@ void UPCGSubsystem::UpdateRuntimeCells()
         if (!Cell)
         {
             UPCGComponent* Original = Candidate.Original;
-            AActor* Owner = Original->GetOwner();
-            Cell = NewObject<UPCGComponent>(Owner ? static_cast<UObject*>(Owner) : static_cast<UObject*>(Original), UPCGComponent::StaticClass(),
-                                            FName(*FString::Printf("%s_Cell_%d_%d", *Original->GetName(), Candidate.Coords.X, Candidate.Coords.Y)),
-                                            RF_Transient);
-            Cell->bIsLocalComponent = true;
+            APCGPartitionActor* Partition = FindOrSpawnPartitionActor(static_cast<uint32>(GridSizeOf(*Original)), Candidate.Coords);
+            if (!Partition) continue;
+            Cell = NewObject<UPCGComponent>(Partition, UPCGComponent::StaticClass(), NAME_None, RF_Transient);
+            Partition->LocalToOriginal.Add(Cell, Original);
+            Cell->bIsComponentLocal = true;
             Cell->OriginalComponent = Original;
             Cell->CellCoordinates = Candidate.Coords;
             Cell->Graph = Original->Graph;

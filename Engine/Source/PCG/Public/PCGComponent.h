@@ -29,7 +29,7 @@ public:
     bool bActivated = true;
     EPCGComponentGenerationTrigger GenerationTrigger = EPCGComponentGenerationTrigger::GenerateOnLoad;
     // Runtime generation: the side of a cell, and how far from a source cells are generated.
-    float RuntimeGridSize = 25600.0f;
+    uint32 GenerationGridSize = 25600;
     float RuntimeGenerationRadius = 51200.0f;
 
     UPCGGraph* GetGraph() const { return Graph; }
@@ -50,12 +50,17 @@ public:
     const FPCGDataCollection& GetGeneratedGraphOutput() const { return GeneratedGraphOutput; }
     bool IsPartitioned() const { return GenerationTrigger == EPCGComponentGenerationTrigger::GenerateAtRuntime; }
 
-    // A runtime cell made by the scheduler for OriginalComponent.
-    bool IsLocalComponent() const { return bIsLocalComponent; }
+    // A runtime cell made by the scheduler for OriginalComponent, owned by the cell's partition actor.
+    bool IsLocalComponent() const { return bIsComponentLocal; }
     UPCGComponent* GetOriginalComponent() const { return OriginalComponent; }
     FIntVector GetCellCoordinates() const { return CellCoordinates; }
+    uint32 GetGenerationGridSize() const { return GenerationGridSize; }
     // The region generated: a cell's box, the owner volume's box, or the owner's location.
     FBox GetGridBounds() const;
+
+    // Set when a generation finished, cleared by clean-up.
+    bool bGenerated = false;
+    bool bIsComponentLocal = false;
 
     FOnPCGGraphGenerated OnPCGGraphGeneratedExternal;
     FOnPCGGraphCleaned OnPCGGraphCleanedExternal;
@@ -71,9 +76,7 @@ private:
     void OnGenerationDone(FPCGDataCollection&& Output);
 
     FPCGTaskId CurrentGenerationTask = InvalidPCGTaskId;
-    bool bGenerated = false;
     FPCGDataCollection GeneratedGraphOutput;
-    bool bIsLocalComponent = false;
     TObjectPtr<UPCGComponent> OriginalComponent;
     FIntVector CellCoordinates = FIntVector(0, 0, 0);
     FBox CellBounds;

@@ -7,6 +7,7 @@
 #include "Templates/Function.h"
 #include "UObject/WeakObjectPtr.h"
 
+class APCGPartitionActor;
 class UPCGComponent;
 class UPCGGenSourceComponent;
 class UPCGGraph;
@@ -66,11 +67,13 @@ private:
     TArray<FVector> GetSourceLocations() const;
     int32 CountGeneratingCells() const;
     void DestroyCell(UPCGComponent* Cell);
+    APCGPartitionActor* FindOrSpawnPartitionActor(uint32 GridSize, const FIntVector& Coords);
 
     TArray<TSharedPtr<FTask>> Tasks;
     TArray<TWeakObjectPtr<UPCGComponent>> RuntimeComponents;
     TArray<TWeakObjectPtr<UPCGGenSourceComponent>> GenSources;
     TMap<const UPCGComponent*, TSharedPtr<FCellSet>> Cells;
+    TArray<TWeakObjectPtr<APCGPartitionActor>> PartitionActors;
     TFunction<double()> Clock;
     FPCGTaskId NextTaskId = 1;
     int32 StepsLastFrame = 0;

@@ -1,3 +1,5 @@
+#include "EngineUtils.h"
+#include "PCGPartitionActor.h"
 #include "PCGTestFixture.h"
 #include "VoxelWorld.h"
 
@@ -184,7 +186,7 @@ TEST_F(FPCGWorldFixture, RuntimeCellsFollowTheSourceWithinTheLimitAndTheEnableVa
     UPCGGraph* Graph = LoadGraph(FiveNodeGraphJson(2500.0f));
     APCGVolume* Volume = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateAtRuntime, FVector::ZeroVector, FVector(30000.0, 30000.0, 100.0));
     UPCGComponent* Runtime = Volume->GetPCGComponent();
-    Runtime->RuntimeGridSize = 10000.0f;
+    Runtime->GenerationGridSize = 10000;
     Runtime->RuntimeGenerationRadius = 10000.0f;
     EXPECT_FALSE(Runtime->IsGenerating());  // runtime components do not generate on load
 
@@ -220,6 +222,13 @@ TEST_F(FPCGWorldFixture, RuntimeCellsFollowTheSourceWithinTheLimitAndTheEnableVa
     {
         EXPECT_TRUE(Cell->IsLocalComponent());
         EXPECT_EQ(Cell->GetOriginalComponent(), Runtime);
+        const APCGPartitionActor* Partition = Cast<APCGPartitionActor>(Cell->GetOwner());
+        ASSERT_NE(Partition, nullptr);
+        EXPECT_EQ(Partition->GetGridCoord(), Cell->GetCellCoordinates());
+        EXPECT_EQ(Partition->GetPCGGridSize(), 10000u);
+        EXPECT_EQ(Partition->GetOriginalComponent(Cell), Runtime);
+        EXPECT_EQ(Partition->GetLocalComponent(Runtime), Cell);
+        EXPECT_TRUE(Partition->GetFixedBounds().IsInsideXY(Cell->GetGridBounds().GetCenter()));
         const FBox Bounds = Cell->GetGridBounds();
         const UPCGPointData* Points = FirstPoints(Cell);
         ASSERT_NE(Points, nullptr);
@@ -245,9 +254,13 @@ TEST_F(FPCGWorldFixture, RuntimeCellsFollowTheSourceWithinTheLimitAndTheEnableVa
     Frame();
     EXPECT_EQ(Subsystem->GetRuntimeCells(Runtime).Num(), Cells.Num());
     Runtime->bActivated = true;
-    // Far from every source: the cells are cleaned up, and none is wanted there.
+    // Far from every source: the cells are cleaned up with their partition actors, and none is
+    // wanted there.
     Frame();
     EXPECT_TRUE(Subsystem->GetRuntimeCells(Runtime).IsEmpty());
+    int32 PartitionActors = 0;
+    for (TActorIterator<APCGPartitionActor> It(World); It; ++It) ++PartitionActors;
+    EXPECT_EQ(PartitionActors, 0);
     EXPECT_FALSE(Subsystem->IsRuntimeGenerationPending(Source));
 }
 
