@@ -2,6 +2,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/NetTestSession.h"
+#include "Engine/Level.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "NetTestTypes.h"
@@ -134,4 +135,22 @@ TEST(NetRelevancy, UpdateFrequencyLimitsHowOftenAnActorIsConsidered)
     EXPECT_EQ(Actor->PreReplicationCount, Forced + 1);
     Session.Tick(2);
     EXPECT_EQ(Copy->Health, 9);
+}
+
+TEST(NetRelevancy, ActorsSpawnedWhileTheDriverAsksForReplicationAreSentNextTime)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Spawner = SpawnAt(Session, FVector::ZeroVector);
+    Spawner->SpawnInPreReplication = 64;
+    Session.Tick(3);
+    int32 Copies = 0;
+    ASSERT_TRUE(Session.TickUntil([&] {
+        Copies = 0;
+        for (AActor* Actor : Session.Server()->PersistentLevel->Actors)
+        {
+            if (Cast<ANetTestActor>(Actor) && Session.FindClientCopy(0, Actor)) ++Copies;
+        }
+        return Copies == 65;
+    }, 30));
 }

@@ -1,5 +1,6 @@
 #include "NetTestTypes.h"
 
+#include "Engine/World.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_STRUCT(FNetTestItem).Super<FFastArraySerializerItem>().Property("Value", &FNetTestItem::Value);
@@ -59,6 +60,7 @@ ANetTestActor::ANetTestActor()
 void ANetTestActor::PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker)
 {
     ++PreReplicationCount;
+    for (; SpawnInPreReplication > 0; --SpawnInPreReplication) GetWorld()->SpawnActor<ANetTestActor>();
     DOREPLIFETIME_ACTIVE_OVERRIDE(ANetTestActor, CustomValue, bSendCustom);
 }
 

@@ -91,6 +91,8 @@ public:
     void MulticastPing_Implementation() { ++MulticastCount; }
 
     int32 PreReplicationCount = 0;
+    // Spawns this many actors of its class in its next PreReplication.
+    int32 SpawnInPreReplication = 0;
     void PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) override;
 
     TArray<FString> SubobjectEvents;

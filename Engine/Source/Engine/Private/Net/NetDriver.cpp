@@ -868,34 +868,38 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         AActor* Actor;
         FActorInfo* Info;
     };
-    TArray<FConsider> Considered;
+    // Taken first: PreReplication may spawn or destroy actors.
+    TArray<AActor*> Candidates;
     for (ULevel* Level : World->GetLevels())
     {
         if (!Level) continue;
-        for (AActor* Actor : Level->Actors)
+        for (AActor* Actor : Level->Actors) Candidates.Add(Actor);
+    }
+    TArray<FConsider> Considered;
+    for (AActor* Actor : Candidates)
+    {
+        if (!IsValid(Actor) || Actor->IsActorBeingDestroyed() || !Actor->GetIsReplicated() || !Actor->HasAuthority() ||
+            Actor->GetRemoteRole() == ROLE_None || !Actor->IsActorInitialized())
         {
-            if (!IsValid(Actor) || Actor->IsActorBeingDestroyed() || !Actor->GetIsReplicated() || !Actor->HasAuthority() ||
-                Actor->GetRemoteRole() == ROLE_None || !Actor->IsActorInitialized())
-            {
-                continue;
-            }
-            const FNetworkGUID Guid = GUIDCache->GetOrAssignGUID(Actor);
-            FActorInfo& Info = ActorInfos[Guid.Value];
-            Info.bDueThisFrame = Actor->bNetForceUpdatePending || Now + 1e-6 >= Info.NextUpdateTime;
-            if (Info.bDueThisFrame)
-            {
-                Actor->PreReplication(Info.Tracker);
-                for (UActorComponent* Component : Actor->GetComponents())
-                {
-                    if (!IsValid(Component) || !Component->GetIsReplicated()) continue;
-                    Component->PreReplication(ActorInfos[GUIDCache->GetOrAssignGUID(Component).Value].Tracker);
-                }
-                const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
-                Info.NextUpdateTime = Now + 1.0 / static_cast<double>(Frequency);
-                Actor->bNetForceUpdatePending = false;
-            }
-            Considered.Add({Actor, &Info});
+            continue;
         }
+        const FNetworkGUID Guid = GUIDCache->GetOrAssignGUID(Actor);
+        FActorInfo& Info = ActorInfos[Guid.Value];
+        Info.bDueThisFrame = Actor->bNetForceUpdatePending || Now + 1e-6 >= Info.NextUpdateTime;
+        if (Info.bDueThisFrame)
+        {
+            Actor->PreReplication(Info.Tracker);
+            const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
+            for (UActorComponent* Component : Components)
+            {
+                if (!IsValid(Component) || !Component->GetIsReplicated()) continue;
+                Component->PreReplication(ActorInfos[GUIDCache->GetOrAssignGUID(Component).Value].Tracker);
+            }
+            const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
+            Info.NextUpdateTime = Now + 1.0 / static_cast<double>(Frequency);
+            Actor->bNetForceUpdatePending = false;
+        }
+        Considered.Add({Actor, &Info});
     }
     std::stable_sort(Considered.begin(), Considered.end(),
                      [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; });
