@@ -92,6 +92,20 @@ void BM_VoxelQueryOneThread(benchmark::State& State)
 }
 BENCHMARK(BM_VoxelQueryOneThread)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The part of a batch that stays on the calling thread: making and freeing the result array.
+void BM_VoxelResultArray(benchmark::State& State)
+{
+    for (auto _ : State)
+    {
+        TArray<FVoxelQueryResult> Results;
+        Results.SetNum(static_cast<int32>(State.range(0)));
+        benchmark::DoNotOptimize(Results.GetData());
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+    State.counters["bytes_per_result"] = static_cast<double>(sizeof(FVoxelQueryResult));
+}
+BENCHMARK(BM_VoxelResultArray)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The terrain probe's query: 201 x 201 samples with normals, the surface types and two metadata.
 void BM_VoxelProbe201(benchmark::State& State)
 {
