@@ -1,0 +1,445 @@
+#include "Async/TaskGraphInterfaces.h"
+#include "Components/SceneComponent.h"
+#include "Engine/Level.h"
+#include "GameFramework/Actor.h"
+#include "HAL/FileManager.h"
+#include "Logging/LogCapture.h"
+#include "Misc/FileHelper.h"
+#include "Misc/QueuedThreadPool.h"
+#include "RZ_SaveLoadHandler.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveUtilities.h"
+#include "SaveTestSupport.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/ScriptExecutionSwitch.h"
+
+#include <gtest/gtest.h>
+
+using namespace SaveTestSupport;
+
+// A note kept by a crate: a sub-object that loading recreates inside its crate.
+class USaveLoadPathNote : public UObject
+{
+    DECLARE_CLASS(USaveLoadPathNote, UObject)
+
+public:
+    FString Text;
+};
+IMPLEMENT_CLASS(USaveLoadPathNote).Property("Text", &ThisClass::Text, CPF_SaveGame);
+
+// A part of a crate with one saved property.
+class USaveLoadPathPart : public UActorComponent
+{
+    DECLARE_CLASS(USaveLoadPathPart, UActorComponent)
+
+public:
+    double Wear = 0.0;
+};
+IMPLEMENT_CLASS(USaveLoadPathPart).Property("Wear", &ThisClass::Wear, CPF_SaveGame);
+
+namespace
+{
+// What the crates' notification saw.
+struct FNotifyLog
+{
+    int32 Calls = 0;
+    int32 LastCharge = -1;
+    bool bSwitchWasOn = false;
+};
+FNotifyLog GNotifyLog;
+}
+
+// A crate with a root, one part, a friend, a note and a replicated charge whose notification runs on load.
+class ASaveLoadPathCrate : public AActor
+{
+    DECLARE_CLASS(ASaveLoadPathCrate, AActor)
+
+public:
+    ASaveLoadPathCrate()
+    {
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+        Part = CreateDefaultSubobject<USaveLoadPathPart>(TEXT("Part"));
+    }
+    void OnRep_Charge()
+    {
+        ++GNotifyLog.Calls;
+        GNotifyLog.LastCharge = Charge;
+        GNotifyLog.bSwitchWasOn = GAllowActorScriptExecutionInEditor;
+    }
+
+    int32 Count = 0;
+    int32 Charge = 0;
+    TObjectPtr<AActor> Friend;
+    TObjectPtr<USaveLoadPathNote> Note;
+    TObjectPtr<USaveLoadPathPart> Part;
+};
+IMPLEMENT_CLASS(ASaveLoadPathCrate)
+    .Property("Count", &ThisClass::Count, CPF_SaveGame)
+    .Property("Charge", &ThisClass::Charge, CPF_SaveGame)
+    .Replicated(COND_None, &ThisClass::OnRep_Charge)
+    .Property("Friend", &ThisClass::Friend, CPF_SaveGame)
+    .Property("Note", &ThisClass::Note, CPF_SaveGame)
+    .Property("Part", &ThisClass::Part);
+
+// Writes every crate of the level; restores every record in document order.
+class USaveLoadPathWorldSave : public URZ_SaveLoadObject
+{
+    DECLARE_CLASS(USaveLoadPathWorldSave, URZ_SaveLoadObject)
+
+public:
+    void SaveData() override
+    {
+        for (AActor* Actor : GetLoadLevel()->Actors)
+        {
+            if (ASaveLoadPathCrate* Crate = Cast<ASaveLoadPathCrate>(Actor); Crate && !Crate->IsGarbage()) SaveObjectToJson(Crate, SerializedData);
+        }
+    }
+    void LoadData() override
+    {
+        for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries()) StartLoadingObject(Entry);
+    }
+};
+IMPLEMENT_CLASS(USaveLoadPathWorldSave);
+
+namespace
+{
+int32 GPartLoadedCalls = 0;
+// Runs while a part's record is applied; a test may start another load from here.
+TFunction<void()> GOnPartLoaded;
+}
+
+// Counts how often parts are restored.
+class USaveLoadPathPartHandler : public URZ_SaveLoadHandler
+{
+    DECLARE_CLASS(USaveLoadPathPartHandler, URZ_SaveLoadHandler)
+
+public:
+    void OnLoaded(UObject* Object, TSharedPtr<FJsonObject> Record) override
+    {
+        ++GPartLoadedCalls;
+        if (GOnPartLoaded) GOnPartLoaded();
+    }
+};
+IMPLEMENT_CLASS(USaveLoadPathPartHandler);
+
+class FSaveLoadPathTest : public FSaveEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FSaveEngineTest::SetUp();
+        if (HasFatalFailure()) return;
+        Classes = MakeUnique<FScopedSaveClasses>(std::initializer_list<FSaveLoadHandlerInfo>{
+            Entry(ASaveLoadPathCrate::StaticClass()), Entry(USaveLoadPathPart::StaticClass(), USaveLoadPathPartHandler::StaticClass()),
+            Entry(USaveLoadPathNote::StaticClass())});
+        GNotifyLog = FNotifyLog();
+        GPartLoadedCalls = 0;
+        GOnPartLoaded = nullptr;
+        ++SlotCounter;
+        Slot = FString::Printf(TEXT("LoadPath%d"), SlotCounter);
+    }
+    void TearDown() override
+    {
+        GOnPartLoaded = nullptr;
+        Classes = nullptr;
+        FSaveEngineTest::TearDown();
+    }
+
+    USaveLoadPathWorldSave* MakeSave(const FString& InSlot)
+    {
+        USaveLoadPathWorldSave* Save = NewObject<USaveLoadPathWorldSave>(Subsystem);
+        Save->Initialize(GetWorld(), InSlot, nullptr, TEXT(""));
+        return Save;
+    }
+    USaveLoadPathWorldSave* MakeSave() { return MakeSave(Slot); }
+
+    ASaveLoadPathCrate* SpawnCrate(const TCHAR* Name, bool bPlaced)
+    {
+        FActorSpawnParameters Parameters;
+        Parameters.Name = FName(Name);
+        ASaveLoadPathCrate* Crate = GetWorld()->SpawnActor<ASaveLoadPathCrate>(Parameters);
+        Crate->SetNetStartup(bPlaced);
+        return Crate;
+    }
+
+    // The background write and its completion on the game thread.
+    static void FinishWrites()
+    {
+        GThreadPool->WaitForIdle();
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    }
+
+    // A placed crate and a spawned one that refer to each other; the placed one keeps a note.
+    void BuildWorld()
+    {
+        Placed = SpawnCrate(TEXT("PlacedCrate"), true);
+        Spawned = SpawnCrate(TEXT("SpawnedCrate"), false);
+        Placed->Count = 7;
+        Placed->Charge = 3;
+        Placed->Part->Wear = 0.25;
+        Placed->GetRootComponent()->SetRelativeLocation(FVector(10.0, 20.0, 30.0));
+        Spawned->Count = 11;
+        Spawned->Charge = 5;
+        Spawned->Part->Wear = 0.75;
+        Spawned->GetRootComponent()->SetRelativeLocation(FVector(-5.0, 0.0, 2.0));
+        Placed->Friend = Spawned;
+        Spawned->Friend = Placed;
+        Placed->Note = NewObject<USaveLoadPathNote>(Placed);
+        Placed->Note->Text = TEXT("under the stairs");
+        PlacedGuid = Subsystem->FindOrAddGuidByObject(Placed);
+        SpawnedGuid = Subsystem->FindOrAddGuidByObject(Spawned);
+        NoteGuid = Subsystem->FindOrAddGuidByObject(Placed->Note);
+        SpawnedPartGuid = Subsystem->FindOrAddGuidByObject(Spawned->Part);
+    }
+
+    void SaveWorld()
+    {
+        USaveLoadPathWorldSave* Save = MakeSave();
+        Save->Save();
+        EXPECT_TRUE(Save->IsSavePending());
+        FinishWrites();
+        ASSERT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
+        SavePath = Save->GetSaveFilePath();
+    }
+
+    ASaveLoadPathCrate* FindCrate(const FGuid& Guid) const { return Cast<ASaveLoadPathCrate>(Subsystem->GetObjectByGuid(Guid)); }
+
+    int32 NumCrates() const
+    {
+        int32 Num = 0;
+        for (AActor* Actor : GetWorld()->PersistentLevel->Actors) Num += Cast<ASaveLoadPathCrate>(Actor) && !Actor->IsGarbage() ? 1 : 0;
+        return Num;
+    }
+
+    TSharedPtr<FJsonObject> ReadDocument() const
+    {
+        FString Text;
+        EXPECT_TRUE(FFileHelper::LoadFileToString(Text, *SavePath));
+        TSharedPtr<FJsonObject> Document;
+        EXPECT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Document));
+        return Document;
+    }
+    void WriteDocument(const TSharedPtr<FJsonObject>& Document) const
+    {
+        FString Text;
+        ASSERT_TRUE(URZ_SaveLoadObject::SerializeSaveDocument(Document, Text));
+        ASSERT_TRUE(URZ_SaveLoadObject::WriteSaveDocumentFile(Text, SavePath));
+    }
+
+    static inline int32 SlotCounter = 0;
+    FString Slot;
+    FString SavePath;
+    TUniquePtr<FScopedSaveClasses> Classes;
+    ASaveLoadPathCrate* Placed = nullptr;
+    ASaveLoadPathCrate* Spawned = nullptr;
+    FGuid PlacedGuid, SpawnedGuid, NoteGuid, SpawnedPartGuid;
+};
+
+TEST_F(FSaveLoadPathTest, AWorldComesBackWithItsIdentitiesReferencesComponentsAndSubObjects)
+{
+    BuildWorld();
+    SaveWorld();
+
+    // As in a new run: the spawned crate is gone and the placed one is known only by its name.
+    Spawned->Destroy();
+    Subsystem->RemoveObjectFromSave(Placed, PlacedGuid);
+    Subsystem->RemoveObjectFromSave(Placed->Note, NoteGuid);
+    Placed->Count = 0;
+    Placed->Charge = 0;
+    Placed->Friend = nullptr;
+    Placed->Note = nullptr;
+    Placed->Part->Wear = 0.0;
+    Placed->GetRootComponent()->SetRelativeLocation(FVector::ZeroVector);
+
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+
+    // The placed crate is the same actor, found by name and given its saved GUID again.
+    EXPECT_EQ(FindCrate(PlacedGuid), Placed);
+    EXPECT_EQ(Placed->Count, 7);
+    EXPECT_DOUBLE_EQ(Placed->Part->Wear, 0.25);
+    EXPECT_EQ(Placed->GetRootComponent()->GetRelativeLocation(), FVector(10.0, 20.0, 30.0));
+
+    // The spawned crate is a new actor under its old GUID, with its transform and part.
+    ASaveLoadPathCrate* Respawned = FindCrate(SpawnedGuid);
+    ASSERT_NE(Respawned, nullptr);
+    EXPECT_NE(Respawned, Spawned);
+    EXPECT_EQ(Respawned->Count, 11);
+    EXPECT_DOUBLE_EQ(Respawned->Part->Wear, 0.75);
+    EXPECT_EQ(Subsystem->GetObjectByGuid(SpawnedPartGuid), Respawned->Part);
+    EXPECT_EQ(Respawned->GetRootComponent()->GetRelativeLocation(), FVector(-5.0, 0.0, 2.0));
+
+    // References between the crates and the note inside the placed crate.
+    EXPECT_EQ(Placed->Friend, Respawned);
+    EXPECT_EQ(Respawned->Friend, Placed);
+    ASSERT_NE(Placed->Note, nullptr);
+    EXPECT_EQ(Placed->Note->GetOuter(), Placed);
+    EXPECT_EQ(Placed->Note->Text, TEXT("under the stairs"));
+    EXPECT_EQ(Subsystem->GetObjectByGuid(NoteGuid), Placed->Note);
+
+    // Each part restored once; the charge notification ran for both crates with the loaded value.
+    EXPECT_EQ(GPartLoadedCalls, 2);
+    EXPECT_EQ(GNotifyLog.Calls, 2);
+    EXPECT_EQ(NumCrates(), 2);
+}
+
+TEST_F(FSaveLoadPathTest, ARegisteredObjectOfThisRunGetsItsRecordAppliedOncePerLoad)
+{
+    BuildWorld();
+    SaveWorld();
+    Placed->Count = 1;
+    Placed->Part->Wear = 0.0;
+    Spawned->Count = 2;
+
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    // Still the same actors (nothing spawned), but with their saved values.
+    EXPECT_EQ(FindCrate(PlacedGuid), Placed);
+    EXPECT_EQ(FindCrate(SpawnedGuid), Spawned);
+    EXPECT_EQ(Placed->Count, 7);
+    EXPECT_EQ(Spawned->Count, 11);
+    EXPECT_DOUBLE_EQ(Placed->Part->Wear, 0.25);
+    EXPECT_EQ(NumCrates(), 2);
+    // Each record once, although the crates are reached both by their records and by references.
+    EXPECT_EQ(GNotifyLog.Calls, 2);
+    EXPECT_EQ(GPartLoadedCalls, 2);
+
+    // A second load of the same object applies everything again, once.
+    Placed->Count = 0;
+    Load->Load();
+    EXPECT_EQ(Placed->Count, 7);
+    EXPECT_EQ(GNotifyLog.Calls, 4);
+    EXPECT_EQ(GPartLoadedCalls, 4);
+}
+
+TEST_F(FSaveLoadPathTest, AMissingClassFailsTheLoadAndTheOtherRecordsAreRestored)
+{
+    BuildWorld();
+    SaveWorld();
+    TSharedPtr<FJsonObject> Document = ReadDocument();
+    Document->GetObjectField(RZ_SaveUtilities::GuidToSaveText(SpawnedGuid))->SetStringField(TEXT("Path"), TEXT("/Script/Gone.SaveLoadPathRemoved"));
+    WriteDocument(Document);
+    Spawned->Destroy();
+    Placed->Count = 0;
+
+    FLogCapture Capture;
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    EXPECT_TRUE(Load->HasLoadCompleted());
+    EXPECT_FALSE(Load->DidLoadSucceed());
+    EXPECT_EQ(Load->GetOperationError(), TEXT("Saved class is unavailable."));
+    EXPECT_EQ(Placed->Count, 7);
+    EXPECT_EQ(Placed->Friend, nullptr);
+    EXPECT_EQ(NumCrates(), 1);
+    EXPECT_TRUE(Capture.Contains(TEXT("Load failed: ") + SavePath + TEXT(": Saved class is unavailable."), ELogVerbosity::Warning));
+}
+
+TEST_F(FSaveLoadPathTest, AComponentRecordBeforeItsActorRestoresTheActorFirstAndThePartOnce)
+{
+    BuildWorld();
+    SaveWorld();
+    // Move the spawned crate's part to the front of the document.
+    TSharedPtr<FJsonObject> Document = ReadDocument();
+    const FString PartKey = RZ_SaveUtilities::GuidToSaveText(SpawnedPartGuid);
+    TSharedPtr<FJsonObject> Reordered = MakeShared<FJsonObject>();
+    Reordered->SetObjectField(PartKey, Document->GetObjectField(PartKey));
+    for (const FJsonObjectMember& Member : Document->Values)
+    {
+        if (!Member.Key.Equals(PartKey)) Reordered->SetField(Member.Key, Member.Value);
+    }
+    WriteDocument(Reordered);
+    Spawned->Destroy();
+
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    ASaveLoadPathCrate* Respawned = FindCrate(SpawnedGuid);
+    ASSERT_NE(Respawned, nullptr);
+    EXPECT_DOUBLE_EQ(Respawned->Part->Wear, 0.75);
+    EXPECT_EQ(GPartLoadedCalls, 2);
+    EXPECT_EQ(NumCrates(), 2);
+}
+
+TEST_F(FSaveLoadPathTest, NestedLoadsOfAWorldCountOneTwoOneZero)
+{
+    BuildWorld();
+    SaveWorld();
+    TArray<int32> Counts;
+    const FDelegateHandle Handle =
+        URZ_SaveLoadObject::OnActiveLoadCountChanged().AddLambda([&Counts, this](UWorld* World, int32 NewCount)
+                                                                 {
+                                                                     EXPECT_EQ(World, GetWorld());
+                                                                     Counts.Add(NewCount);
+                                                                 });
+    USaveLoadPathWorldSave* Inner = MakeSave();
+    bool bStartedInner = false;
+    GOnPartLoaded = [&]()
+    {
+        if (bStartedInner) return;
+        bStartedInner = true;
+        EXPECT_EQ(URZ_SaveLoadObject::GetActiveLoadCount(GetWorld()), 1);
+        Inner->Load();
+    };
+    USaveLoadPathWorldSave* Outer = MakeSave();
+    Outer->Load();
+    URZ_SaveLoadObject::OnActiveLoadCountChanged().Remove(Handle);
+
+    EXPECT_EQ(Counts, (TArray<int32>{1, 2, 1, 0}));
+    EXPECT_EQ(URZ_SaveLoadObject::GetActiveLoadCount(GetWorld()), 0);
+    EXPECT_TRUE(Outer->DidLoadSucceed());
+    EXPECT_TRUE(Inner->DidLoadSucceed());
+}
+
+TEST_F(FSaveLoadPathTest, TheFileIsReadOnceAndItsDocumentKept)
+{
+    BuildWorld();
+    SaveWorld();
+    USaveLoadPathWorldSave* Load = MakeSave();
+    ASSERT_TRUE(Load->LoadSlotFromDisk());
+    ASSERT_TRUE(IFileManager::Get().Delete(*SavePath));
+    // No file any more: the document read before serves the second read and the load.
+    EXPECT_TRUE(Load->LoadSlotFromDisk());
+    Placed->Count = 0;
+    Load->Load();
+    EXPECT_TRUE(Load->DidLoadSucceed());
+    EXPECT_EQ(Placed->Count, 7);
+}
+
+TEST_F(FSaveLoadPathTest, TheScriptExecutionSwitchIsOnForNotificationsAndComesBackAsItWas)
+{
+    BuildWorld();
+    SaveWorld();
+    for (const bool bBefore : {false, true})
+    {
+        GAllowActorScriptExecutionInEditor = bBefore;
+        GNotifyLog = FNotifyLog();
+        Placed->Charge = 0;
+        USaveLoadPathWorldSave* Load = MakeSave();
+        Load->Load();
+        EXPECT_TRUE(Load->DidLoadSucceed());
+        EXPECT_EQ(GNotifyLog.Calls, 2);
+        EXPECT_TRUE(GNotifyLog.bSwitchWasOn);
+        EXPECT_EQ(Placed->Charge, 3);
+        EXPECT_EQ(GAllowActorScriptExecutionInEditor, bBefore);
+    }
+    GAllowActorScriptExecutionInEditor = false;
+}
+
+TEST_F(FSaveLoadPathTest, AMissingFileFailsTheLoadAndItsParents)
+{
+    URZ_SaveLoadObject* Parent = NewObject<URZ_SaveLoadObject>(Subsystem);
+    Parent->Initialize(GetWorld(), TEXT("LoadPathParent"), nullptr, TEXT(""));
+    USaveLoadPathWorldSave* Child = NewObject<USaveLoadPathWorldSave>(Subsystem);
+    Child->Initialize(GetWorld(), TEXT("NoSuchSlot"), Parent, TEXT(""));
+    FLogCapture Capture;
+    Child->Load();
+    const FString Expected = FString(TEXT("Could not read save: ")) + Child->GetSaveFilePath();
+    EXPECT_FALSE(Child->DidLoadSucceed());
+    EXPECT_EQ(Child->GetOperationError(), Expected);
+    EXPECT_EQ(Parent->GetOperationError(), Expected);
+    EXPECT_TRUE(Capture.Contains(TEXT("Failed to load save file ") + Child->GetSaveFilePath(), ELogVerbosity::Warning));
+}
