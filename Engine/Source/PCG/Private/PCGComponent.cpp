@@ -5,6 +5,7 @@
 #include "GameFramework/Actor.h"
 #include "PCGGenSourceComponent.h"
 #include "PCGGraph.h"
+#include "PCGManagedResource.h"
 #include "PCGPartitionActor.h"
 #include "PCGSubsystem.h"
 #include "PCGVolume.h"
@@ -25,8 +26,39 @@ bool UPCGComponent::Generate(bool bForce)
         if (!bForce) return false;
         Subsystem->CancelGeneration(this);
     }
+    // What the last generation made goes before the next one makes it again.
+    ReleaseManagedResources();
     CurrentGenerationTask = Subsystem->ScheduleGeneration(this);
     return CurrentGenerationTask != InvalidPCGTaskId;
+}
+
+void UPCGComponent::AddToManagedResources(UPCGManagedResource* Resource)
+{
+    if (Resource) GeneratedResources.AddUnique(Resource);
+}
+
+void UPCGComponent::ForEachManagedResource(TFunctionRef<void(UPCGManagedResource*)> Function) const
+{
+    for (UPCGManagedResource* Resource : GeneratedResources)
+    {
+        if (Resource) Function(Resource);
+    }
+}
+
+void UPCGComponent::ReleaseManagedResources()
+{
+    TSet<TSoftObjectPtr<AActor>> ActorsToDelete;
+    TArray<TObjectPtr<UPCGManagedResource>> Kept;
+    for (UPCGManagedResource* Resource : TArray<TObjectPtr<UPCGManagedResource>>(GeneratedResources))
+    {
+        if (Resource && !Resource->Release(true, ActorsToDelete)) Kept.Add(Resource);
+    }
+    GeneratedResources = MoveTemp(Kept);
+    for (const TSoftObjectPtr<AActor>& Reference : ActorsToDelete)
+    {
+        AActor* Actor = Reference.Get();
+        if (IsValid(Actor) && !Actor->IsActorBeingDestroyed()) Actor->Destroy();
+    }
 }
 
 void UPCGComponent::CancelGeneration()
@@ -43,6 +75,7 @@ void UPCGComponent::Cleanup(bool bRemoveComponents)
     {
         if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld())) Subsystem->RefreshRuntimeGenComponent(this);
     }
+    ReleaseManagedResources();
     const bool bHadOutput = bGenerated;
     GeneratedGraphOutput.Reset();
     bGenerated = false;
@@ -101,6 +134,7 @@ void UPCGComponent::AddReferencedObjects(UObject* InThis, FReferenceCollector& C
 {
     const UPCGComponent* This = static_cast<UPCGComponent*>(InThis);
     This->GeneratedGraphOutput.AddReferencedObjects(Collector, This);
+    Collector.AddReferencedObjects(const_cast<UPCGComponent*>(This)->GeneratedResources, This);
     Super::AddReferencedObjects(InThis, Collector);
 }
 
@@ -170,6 +204,7 @@ IMPLEMENT_CLASS(UPCGComponent)
     .Property("RuntimeGenerationRadius", &ThisClass::RuntimeGenerationRadius, CPF_Edit)
     .Property("OriginalComponent", &ThisClass::OriginalComponent, CPF_Transient)
     .Property("bGenerated", &ThisClass::bGenerated, CPF_Transient)
+    .Property("GeneratedResources", &ThisClass::GeneratedResources, CPF_Transient)
     .Property("bIsComponentLocal", &ThisClass::bIsComponentLocal, CPF_Transient);
 IMPLEMENT_CLASS(APCGVolume)
     .Property("BoxExtent", &ThisClass::BoxExtent, CPF_Edit)

@@ -227,6 +227,7 @@ void UPCGSubsystem::DestroyCell(UPCGComponent* Cell)
     if (!Cell) return;
     CancelGeneration(Cell);
     Cell->CurrentGenerationTask = InvalidPCGTaskId;
+    Cell->ReleaseManagedResources();
     const bool bHadOutput = Cell->bGenerated;
     Cell->GeneratedGraphOutput.Reset();
     Cell->bGenerated = false;

@@ -5,10 +5,12 @@
 #include "Delegates/DelegateCombinations.h"
 #include "Math/IntVector.h"
 #include "PCGData.h"
+#include "Templates/Function.h"
 #include "UObject/ObjectPtr.h"
 
 class UPCGComponent;
 class UPCGGraph;
+class UPCGManagedResource;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphGenerated, UPCGComponent* /*Component*/);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphCleaned, UPCGComponent* /*Component*/);
@@ -44,6 +46,11 @@ public:
     void CleanupLocal(bool bRemoveComponents = true) { Cleanup(bRemoveComponents); }
     void CancelGeneration();
 
+    // What generations made in the world; released when the component cleans up or generates again.
+    void AddToManagedResources(UPCGManagedResource* Resource);
+    const TArray<TObjectPtr<UPCGManagedResource>>& GetManagedResources() const { return GeneratedResources; }
+    void ForEachManagedResource(TFunctionRef<void(UPCGManagedResource*)> Function) const;
+
     bool IsGenerating() const { return CurrentGenerationTask != InvalidPCGTaskId; }
     FPCGTaskId GetGenerationTaskId() const { return CurrentGenerationTask; }
     bool IsGenerated() const { return bGenerated; }
@@ -74,10 +81,12 @@ public:
 private:
     friend class UPCGSubsystem;
     void OnGenerationDone(FPCGDataCollection&& Output);
+    void ReleaseManagedResources();
 
     FPCGTaskId CurrentGenerationTask = InvalidPCGTaskId;
     FPCGDataCollection GeneratedGraphOutput;
     TObjectPtr<UPCGComponent> OriginalComponent;
+    TArray<TObjectPtr<UPCGManagedResource>> GeneratedResources;
     FIntVector CellCoordinates = FIntVector(0, 0, 0);
     FBox CellBounds;
 };
