@@ -1,0 +1,23 @@
+#include "System/RZ_FileNames.h"
+
+#include "Misc/Paths.h"
+
+FString RZ_FileNames::MakeValidFileName(const FString& Text)
+{
+    const FString Invalid(FPaths::GetInvalidFileSystemChars());
+    FString Result;
+    Result.Reserve(Text.Len());
+    for (int32 Index = 0; Index < Text.Len(); ++Index)
+    {
+        const TCHAR Char = Text[Index];
+        const bool bControl = static_cast<unsigned char>(Char) < 0x20 || Char == 0x7f;
+        int32 Found = INDEX_NONE;
+        const bool bRefused = Char == '/' || Char == '\\' || Invalid.FindChar(Char, Found);
+        Result.AppendChar(bControl || bRefused ? TCHAR('_') : Char);
+    }
+    if (Result.IsEmpty() || Result == TEXT(".") || Result == TEXT(".."))
+    {
+        Result = FString(TEXT("_")) + Result;
+    }
+    return Result;
+}
