@@ -180,7 +180,7 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
     }
     const FString Path = GetSaveFilePath();
     FString Text;
-    if (!RZ_SaveUtilities::IsSafePathComponent(FPaths::GetCleanFilename(Path)) || !FFileHelper::LoadFileToString(Text, *Path))
+    if (!RZ_SaveUtilities::IsSafePathComponent(FPaths::GetBaseFilename(Path)) || !FFileHelper::LoadFileToString(Text, *Path))
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
         return false;

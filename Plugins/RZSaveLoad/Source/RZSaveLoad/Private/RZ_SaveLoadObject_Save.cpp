@@ -1,5 +1,6 @@
 #include "Async/Async.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/Paths.h"
 #include "Logging/StructuredLog.h"
 #include "RZSaveLoadLog.h"
 #include "RZ_SaveFileWriter.h"
@@ -38,7 +39,8 @@ struct FSaveWriteJob
 // On the game thread: fulfils the save's future and raises the subsystem's events.
 void CompleteSaveWrite(FSaveWriteJob& Job)
 {
-    Job.Promise->SetValue(Job.Result);
+    // A copy: the promise's SetValue moves from an lvalue it is given.
+    Job.Promise->EmplaceValue(FRZ_OperationResult(Job.Result));
     if (!Job.Result.bSuccess)
     {
         UE_LOG(LogRZ_SaveLoad, Error, TEXT("Save failed: %s: %s"), *Job.FilePath, *Job.Result.Error);
@@ -87,7 +89,8 @@ void URZ_SaveLoadObject::Save()
 
 bool URZ_SaveLoadObject::CheckSaveFileName()
 {
-    if (RZ_SaveUtilities::IsSafePathComponent(SaveFileName.Replace(TEXT("/"), TEXT("_")).Replace(TEXT("\\"), TEXT("_"))))
+    // The name as it becomes the file's name (separators already replaced).
+    if (RZ_SaveUtilities::IsSafePathComponent(FPaths::GetBaseFilename(GetSaveFilePath())))
     {
         return true;
     }

@@ -1,0 +1,310 @@
+#include "Async/TaskGraphInterfaces.h"
+#include "Engine/Level.h"
+#include "GameFramework/Actor.h"
+#include "HAL/FileManager.h"
+#include "Logging/LogCapture.h"
+#include "Misc/FileHelper.h"
+#include "Misc/QueuedThreadPool.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveFileWriter.h"
+#include "RZ_SaveLoadHandler.h"
+#include "RZ_SaveLoadObject.h"
+#include "SaveTestSupport.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace SaveTestSupport;
+
+// A barrel with one saved number.
+class ASaveWriteTestBarrel : public AActor
+{
+    DECLARE_CLASS(ASaveWriteTestBarrel, AActor)
+
+public:
+    int32 Fill = 0;
+};
+IMPLEMENT_CLASS(ASaveWriteTestBarrel).Property("Fill", &ThisClass::Fill, CPF_SaveGame);
+
+// Writes and restores the barrels it is given.
+class USaveWriteTestSave : public URZ_SaveLoadObject
+{
+    DECLARE_CLASS(USaveWriteTestSave, URZ_SaveLoadObject)
+
+public:
+    void SaveData() override
+    {
+        for (UObject* Object : ToSave) SaveObjectToJson(Object, SerializedData);
+    }
+    void LoadData() override
+    {
+        for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries()) StartLoadingObject(Entry);
+    }
+    TArray<UObject*> ToSave;
+};
+IMPLEMENT_CLASS(USaveWriteTestSave);
+
+namespace
+{
+bool GFailPrepareSave = false;
+}
+
+// Counts the subsystem's files-changed event.
+class USaveWriteTestListener : public UObject
+{
+    DECLARE_CLASS(USaveWriteTestListener, UObject)
+
+public:
+    void OnFilesChanged() { ++Calls; }
+    int32 Calls = 0;
+};
+IMPLEMENT_CLASS(USaveWriteTestListener).Function("OnFilesChanged", &ThisClass::OnFilesChanged);
+
+// Fails the save while the barrel is collected, when told to.
+class USaveWriteTestFailingHandler : public URZ_SaveLoadHandler
+{
+    DECLARE_CLASS(USaveWriteTestFailingHandler, URZ_SaveLoadHandler)
+
+public:
+    void PrepareSave(UObject* Object, TSharedPtr<FJsonObject> Record) override
+    {
+        if (GFailPrepareSave) GetSaveLoadObject()->ReportFailure(TEXT("The barrel is leaking."));
+    }
+};
+IMPLEMENT_CLASS(USaveWriteTestFailingHandler);
+
+class FSaveWriteTest : public FSaveEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FSaveEngineTest::SetUp();
+        if (HasFatalFailure()) return;
+        Classes = MakeUnique<FScopedSaveClasses>(
+            std::initializer_list<FSaveLoadHandlerInfo>{Entry(ASaveWriteTestBarrel::StaticClass(), USaveWriteTestFailingHandler::StaticClass())});
+        GFailPrepareSave = false;
+        Barrel = GetWorld()->SpawnActor<ASaveWriteTestBarrel>();
+        Barrel->Fill = 40;
+        ++SlotCounter;
+        Slot = FString::Printf(TEXT("Write%d"), SlotCounter);
+    }
+    void TearDown() override
+    {
+        RZ_SaveFileWriter::SetFailBeforeRenameForTesting(false);
+        GFailPrepareSave = false;
+        Classes = nullptr;
+        FSaveEngineTest::TearDown();
+    }
+
+    USaveWriteTestSave* MakeSave(const FString& InSlot, const FString& Folder = FString())
+    {
+        USaveWriteTestSave* Save = NewObject<USaveWriteTestSave>(Subsystem);
+        Save->Initialize(GetWorld(), InSlot, nullptr, Folder);
+        Save->ToSave = {Barrel};
+        return Save;
+    }
+
+    static void FinishWrites()
+    {
+        GThreadPool->WaitForIdle();
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    }
+
+    static FString ReadText(const FString& Path)
+    {
+        FString Text;
+        EXPECT_TRUE(FFileHelper::LoadFileToString(Text, *Path));
+        return Text;
+    }
+
+    // The names of everything in the save's folder.
+    static TArray<FString> FolderEntries(const FString& Folder)
+    {
+        TArray<FString> Names;
+        IFileManager::Get().FindFiles(Names, *(Folder / TEXT("*")), true, true);
+        return Names;
+    }
+
+    // Saves the barrel with Fill and waits for the write; answers the file's text.
+    FString SaveGood(int32 Fill)
+    {
+        Barrel->Fill = Fill;
+        USaveWriteTestSave* Save = MakeSave(Slot);
+        Save->Save();
+        FinishWrites();
+        EXPECT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
+        return ReadText(Save->GetSaveFilePath());
+    }
+
+    static inline int32 SlotCounter = 0;
+    FString Slot;
+    TUniquePtr<FScopedSaveClasses> Classes;
+    ASaveWriteTestBarrel* Barrel = nullptr;
+};
+
+TEST_F(FSaveWriteTest, TheOutcomeArrivesOnTheGameThreadWithTheSubsystemsEvents)
+{
+    USaveWriteTestSave* Save = MakeSave(Slot);
+    EXPECT_FALSE(Save->IsSavePending());
+    EXPECT_FALSE(Save->DidSaveSucceed());
+
+    TArray<FString> Started, Finished;
+    USaveWriteTestListener* Listener = NewObject<USaveWriteTestListener>();
+    Listener->AddToRoot();
+    const FDelegateHandle StartHandle = Subsystem->OnSaveStarted.AddLambda([&](const FString& Path) { Started.Add(Path); });
+    const FDelegateHandle FinishHandle =
+        Subsystem->OnSaveFinished.AddLambda([&](const FString& Path, const FString& Error) { Finished.Add(Path + TEXT("|") + Error); });
+    Subsystem->GetOnSaveFilesChanged().AddDynamic(Listener, &USaveWriteTestListener::OnFilesChanged);
+
+    Save->Save();
+    EXPECT_EQ(Started, TArray<FString>{Save->GetSaveFilePath()});
+    EXPECT_TRUE(Save->IsSavePending());
+    EXPECT_FALSE(Save->DidSaveSucceed());
+    EXPECT_TRUE(Finished.IsEmpty());
+
+    FinishWrites();
+    EXPECT_FALSE(Save->IsSavePending());
+    EXPECT_TRUE(Save->DidSaveSucceed());
+    EXPECT_EQ(Save->GetOperationError(), TEXT(""));
+    EXPECT_EQ(Finished, TArray<FString>{Save->GetSaveFilePath() + TEXT("|")});
+    EXPECT_EQ(Listener->Calls, 1);
+    EXPECT_TRUE(Save->ExistsOnDisk());
+    Subsystem->OnSaveStarted.Remove(StartHandle);
+    Subsystem->OnSaveFinished.Remove(FinishHandle);
+    Subsystem->GetOnSaveFilesChanged().Clear();
+    Listener->RemoveFromRoot();
+}
+
+TEST_F(FSaveWriteTest, AFailureWhileCollectingLeavesThePreviousFileAsItWas)
+{
+    const FString Before = SaveGood(40);
+    GFailPrepareSave = true;
+    Barrel->Fill = 99;
+    USaveWriteTestSave* Save = MakeSave(Slot);
+    FLogCapture Capture;
+    Save->Save();
+    FinishWrites();
+    EXPECT_FALSE(Save->DidSaveSucceed());
+    EXPECT_EQ(Save->GetOperationError(), TEXT("The barrel is leaking."));
+    EXPECT_EQ(ReadText(Save->GetSaveFilePath()), Before);
+    EXPECT_TRUE(Capture.Contains(TEXT("Save failed: ") + Save->GetSaveFilePath() + TEXT(": The barrel is leaking."), ELogVerbosity::Error));
+}
+
+TEST_F(FSaveWriteTest, AWriteThatFailsBeforeItsRenameLeavesThePreviousFileIntactAndLoadable)
+{
+    const FString Before = SaveGood(40);
+    RZ_SaveFileWriter::SetFailBeforeRenameForTesting(true);
+    Barrel->Fill = 99;
+    USaveWriteTestSave* Save = MakeSave(Slot);
+    Save->Save();
+    FinishWrites();
+    RZ_SaveFileWriter::SetFailBeforeRenameForTesting(false);
+
+    EXPECT_FALSE(Save->DidSaveSucceed());
+    EXPECT_EQ(Save->GetOperationError(), TEXT("Failed to save file: ") + Save->GetSaveFilePath());
+    EXPECT_EQ(ReadText(Save->GetSaveFilePath()), Before);
+    // No temporary file stays behind.
+    EXPECT_EQ(FolderEntries(Save->GetSaveFolderPath()), TArray<FString>{Slot + TEXT(".json")});
+
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    Load->Load();
+    EXPECT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_EQ(Barrel->Fill, 40);
+}
+
+TEST_F(FSaveWriteTest, ATruncatedOrCorruptFileFailsItsLoadAndChangesNothing)
+{
+    const FString Good = SaveGood(40);
+    struct FRow
+    {
+        const char* Label;
+        FString Text;
+    };
+    const FRow Rows[] = {
+        {"truncated", Good.Left(Good.Len() / 2)},
+        {"garbage", TEXT("\x01\x02not json at all")},
+        {"array", TEXT("[1,2,3]")},
+        {"empty", TEXT("")},
+    };
+    const int32 ActorsBefore = GetWorld()->PersistentLevel->Actors.Num();
+    for (const FRow& Row : Rows)
+    {
+        USaveWriteTestSave* Probe = MakeSave(Slot);
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(Row.Text, *Probe->GetSaveFilePath()));
+        Barrel->Fill = 5;
+        FLogCapture Capture;
+        USaveWriteTestSave* Load = MakeSave(Slot);
+        Load->Load();
+        EXPECT_TRUE(Load->HasLoadCompleted()) << Row.Label;
+        EXPECT_FALSE(Load->DidLoadSucceed()) << Row.Label;
+        EXPECT_EQ(Load->GetOperationError(), TEXT("Could not read save: ") + Load->GetSaveFilePath()) << Row.Label;
+        EXPECT_TRUE(Capture.Contains(TEXT("Failed to deserialize save file ") + Load->GetSaveFilePath(), ELogVerbosity::Warning)) << Row.Label;
+        EXPECT_FALSE(Load->HasSerializedData()) << Row.Label;
+        EXPECT_EQ(Barrel->Fill, 5) << Row.Label;
+        EXPECT_EQ(GetWorld()->PersistentLevel->Actors.Num(), ActorsBefore) << Row.Label;
+    }
+}
+
+TEST_F(FSaveWriteTest, OfTwoSavesOfOnePathTheOneStartedLastStays)
+{
+    const FString Path = MakeSave(Slot)->GetSaveFilePath();
+    const uint64 Older = RZ_SaveFileWriter::BeginWrite(Path);
+    const uint64 Newer = RZ_SaveFileWriter::BeginWrite(Path);
+    ASSERT_LT(Older, Newer);
+    // The newer write finishes first; the older one arrives late and gives way.
+    ASSERT_TRUE(RZ_SaveFileWriter::WriteAtomically(TEXT("{\"Newer\":1}"), Path, Newer));
+    ASSERT_TRUE(RZ_SaveFileWriter::WriteAtomically(TEXT("{\"Older\":1}"), Path, Older));
+    EXPECT_EQ(ReadText(Path), TEXT("{\"Newer\":1}"));
+    EXPECT_EQ(FolderEntries(FPaths::GetPath(Path)), TArray<FString>{Slot + TEXT(".json")});
+
+    // Through the save path: two saves started in one frame, the second one's content stays.
+    Barrel->Fill = 1;
+    USaveWriteTestSave* First = MakeSave(Slot);
+    First->Save();
+    Barrel->Fill = 2;
+    USaveWriteTestSave* Second = MakeSave(Slot);
+    Second->Save();
+    FinishWrites();
+    EXPECT_TRUE(First->DidSaveSucceed());
+    EXPECT_TRUE(Second->DidSaveSucceed());
+    Barrel->Fill = 0;
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    Load->Load();
+    EXPECT_EQ(Barrel->Fill, 2);
+}
+
+TEST_F(FSaveWriteTest, SlotNamesThatAreNoUsableFileNameFailTheSaveAndWriteNothing)
+{
+    struct FRow
+    {
+        const char* Label;
+        FString SlotName;
+    };
+    const FRow Rows[] = {
+        {"empty", TEXT("")},
+        {"very long", FString::ChrN(240, 'x')},
+    };
+    for (const FRow& Row : Rows)
+    {
+        USaveWriteTestSave* Save = MakeSave(Row.SlotName, TEXT("BadSlots"));
+        Save->Save();
+        FinishWrites();
+        EXPECT_FALSE(Save->DidSaveSucceed()) << Row.Label;
+        EXPECT_TRUE(Save->GetOperationError().StartsWith(TEXT("Save slot name is not usable as a file name"))) << Row.Label;
+        EXPECT_FALSE(IFileManager::Get().DirectoryExists(*Save->GetSaveFolderPath())) << Row.Label;
+        USaveWriteTestSave* Load = MakeSave(Row.SlotName, TEXT("BadSlots"));
+        Load->Load();
+        EXPECT_FALSE(Load->DidLoadSucceed()) << Row.Label;
+    }
+    // Separators, "..", absolute paths stay inside the save directory (as one file name or folders below it).
+    for (const TCHAR* Name : {TEXT("../escape"), TEXT("a/b"), TEXT("/abs/olute"), TEXT("..")})
+    {
+        USaveWriteTestSave* Save = MakeSave(Name, TEXT("OddSlots"));
+        Save->Save();
+        FinishWrites();
+        EXPECT_TRUE(Save->DidSaveSucceed()) << Name;
+        EXPECT_TRUE(FPaths::IsUnderDirectory(Save->GetSaveFilePath(), URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory() / TEXT("OddSlots")))
+            << Name;
+        EXPECT_EQ(FPaths::GetPath(Save->GetSaveFilePath()), URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory() / TEXT("OddSlots")) << Name;
+    }
+}
