@@ -161,7 +161,41 @@ FRZ_StreamingHandle URZ_SpatialLoadingSubsystem::RegisterElement(FName GridName,
     Element->CellKey = Key;
     Element->Handle = Handle;
     RegisteredElements.Add(Handle, Element);
+    TrackMovement(Element);
     return Handle;
+}
+
+void URZ_SpatialLoadingSubsystem::TrackMovement(const URZ_StreamingData* Element)
+{
+    FTransform Current;
+    if (IsUsable(Element) && Element->GetCurrentTransform(Current))
+    {
+        MovingElements.Add(Element->Handle.Handle);
+    }
+}
+
+void URZ_SpatialLoadingSubsystem::RefreshMovingElements()
+{
+    if (MovingElements.IsEmpty())
+    {
+        return;
+    }
+    TArray<int32> Gone;
+    for (const int32 Handle : MovingElements)
+    {
+        URZ_StreamingData* Element = FindElement(Handle);
+        FTransform Current;
+        if (!IsUsable(Element) || !Element->GetCurrentTransform(Current))
+        {
+            Gone.Add(Handle);
+            continue;
+        }
+        OnElementTransformUpdated(Element, Current);
+    }
+    for (const int32 Handle : Gone)
+    {
+        MovingElements.Remove(Handle);
+    }
 }
 
 void URZ_SpatialLoadingSubsystem::RemoveHandleFromCell(FRZ_StreamingGrid& Grid, const FRZ_CellKey& Key, int32 Handle)
@@ -190,6 +224,7 @@ void URZ_SpatialLoadingSubsystem::UnregisterElement(FRZ_StreamingHandle Handle)
                Handle.Handle);
         return;
     }
+    MovingElements.Remove(Handle.Handle);
     if (!Element)
     {
         return;
@@ -460,6 +495,7 @@ void URZ_SpatialLoadingSubsystem::UpdateElements()
         {
             FRZ_SpatialStreamingDebugDelegates::OnUpdateElements.Broadcast(this);
         }
+        RefreshMovingElements();
         for (auto& Entry : Grids)
         {
             UpdateGrid(Entry.Value);
@@ -485,6 +521,7 @@ void URZ_SpatialLoadingSubsystem::ProcessElements()
         {
             ProcessingHandle = Handle;
             Element->Load(this);
+            TrackMovement(Element);
         }
     }
     for (int32 Index = 0; Index < ElementsToUnload.Num(); ++Index)

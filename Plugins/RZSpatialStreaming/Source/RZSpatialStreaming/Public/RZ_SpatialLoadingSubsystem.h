@@ -61,12 +61,19 @@ private:
     static void ApplySourceCells(FRZ_StreamingGrid& Grid, const TArray<FRZ_CellKey>& Cells, int32 Delta, TSet<FRZ_CellKey>& Changed);
     static void RemoveHandleFromCell(FRZ_StreamingGrid& Grid, const FRZ_CellKey& Key, int32 Handle);
     void ProcessElements();
+    // Starts following the element's moves when it stands for something live that can move.
+    void TrackMovement(const URZ_StreamingData* Element);
+    // Files every followed element under the cell it has moved to; elements whose thing is gone
+    // are no longer followed.
+    void RefreshMovingElements();
 
     TMap<FName, FRZ_StreamingGrid> Grids;
     TArray<int32> ElementsToLoad;
     TArray<int32> ElementsToUnload;
     // The handles of ElementsToUnload, for the unregistration that their unloading causes.
     TSet<int32> UnloadingHandles;
+    // The handles of elements whose thing is live and can move (loaded actors, hidden or shown).
+    TSet<int32> MovingElements;
     int32 ProcessingHandle = -1;
     bool bUpdating = false;
     bool bUpdateRequested = false;

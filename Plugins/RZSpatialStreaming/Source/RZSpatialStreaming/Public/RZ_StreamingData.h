@@ -19,6 +19,9 @@ public:
     virtual bool IsLoaded() const;
     // Drops everything the element holds when it is unregistered.
     virtual void Release(URZ_SpatialLoadingSubsystem* Subsystem);
+    // Where the thing this element stands for is now, when it is live and can move; the subsystem
+    // files a moving element under the cell it has moved to before each update.
+    virtual bool GetCurrentTransform(FTransform& OutTransform) const { return false; }
 
     FTransform Transform;
     FRZ_CellKey CellKey;
