@@ -1,5 +1,8 @@
 #include "Elements/PCGBasicElements.h"
 #include "Logging/LogCapture.h"
+#include "PCGDataAsset.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/WeakObjectPtr.h"
 #include "Metadata/PCGMetadata.h"
 #include "PCGComponent.h"
 #include "PCGContext.h"
@@ -124,4 +127,21 @@ TEST(PCGLog, NodeMessagesNameTheSourceAndTheTask)
     EXPECT_EQ(Messages[0].Message, TEXT("[UnknownSource - UnknownTask]: Failed to load level instance"));
     EXPECT_EQ(Messages[0].Verbosity, ELogVerbosity::Warning);
     EXPECT_EQ(Messages[1].Message, TEXT("[UnknownSource - Spawner]: Done"));
+}
+
+TEST(PCGData, DataAssetsKeepTheirDataAlive)
+{
+    UPCGDataAsset* Asset = NewObject<UPCGDataAsset>();
+    Asset->AddToRoot();
+    UPCGPointData* Points = NewObject<UPCGPointData>(GetTransientPackage());
+    Points->GetMutablePoints().AddDefaulted(3);
+    Asset->Data.Add(Points, FName(TEXT("Points")));
+    const FWeakObjectPtr Weak(Points);
+    CollectGarbage();
+    ASSERT_TRUE(Weak.IsValid());
+    EXPECT_EQ(Asset->Data.GetPointInputsByPin(FName(TEXT("Points"))).Num(), 1);
+    Asset->Data.Reset();
+    CollectGarbage();
+    EXPECT_FALSE(Weak.IsValid());
+    Asset->RemoveFromRoot();
 }

@@ -101,6 +101,18 @@ TFuture<TArray<FVoxelQueryResult>> UVoxelSubsystem::MultiQuery(const FVoxelStack
     return Terrain->QueryAsync(Layer.Layer.Get(), MoveTemp(Points), MoveTemp(Metadata), GradientStep, Thread);
 }
 
+TFuture<TOptional<FVoxelQueryResult>> UVoxelSubsystem::Query(const FVoxelStackHeightLayer& Layer, const FVector& Point,
+                                                            TArray<const UVoxelMetadata*> Metadata, double GradientStep, EVoxelFutureThread Thread) const
+{
+    // The continuation runs where the batch completes, so the chosen thread carries over.
+    return MultiQuery(Layer, {Point}, MoveTemp(Metadata), GradientStep, Thread)
+        .Next([](TArray<FVoxelQueryResult> Results) -> TOptional<FVoxelQueryResult>
+              {
+                  if (Results.IsEmpty()) return TOptional<FVoxelQueryResult>();
+                  return TOptional<FVoxelQueryResult>(MoveTemp(Results[0]));
+              });
+}
+
 bool UVoxelSubsystem::LineTrace(const FVoxelStackHeightLayer& Layer, const FVector& Start, const FVector& End, FVoxelHitResult& OutHit) const
 {
     OutHit = FVoxelHitResult();

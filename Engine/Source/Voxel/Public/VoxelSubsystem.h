@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Misc/Optional.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VoxelTerrain.h"
@@ -33,6 +34,9 @@ public:
     TFuture<TArray<FVoxelQueryResult>> MultiQuery(const FVoxelStackHeightLayer& Layer, TArray<FVector> Points,
                                                   TArray<const UVoxelMetadata*> Metadata, double GradientStep,
                                                   EVoxelFutureThread Thread = EVoxelFutureThread::GameThread) const;
+    // Queries one point: the future holds its result, or nothing when no voxel world has the layer.
+    TFuture<TOptional<FVoxelQueryResult>> Query(const FVoxelStackHeightLayer& Layer, const FVector& Point, TArray<const UVoxelMetadata*> Metadata,
+                                               double GradientStep, EVoxelFutureThread Thread = EVoxelFutureThread::GameThread) const;
     bool LineTrace(const FVoxelStackHeightLayer& Layer, const FVector& Start, const FVector& End, FVoxelHitResult& OutHit) const;
 
 private:

@@ -165,6 +165,18 @@ TEST_F(FVoxelWorldFixture, OnePointQueryCompletesOnALaterFrameOnTheGameThread)
     EXPECT_EQ(SeenFrame, StartFrame);  // ran in the drain that opens the next frame, before its tick
     EXPECT_EQ(Seen[0].Value, static_cast<float>(VoxelWorld->GetTerrain()->GetHeight(nullptr, 250.0, -750.0)));
     EXPECT_EQ(Seen[0].Position.X, 250.0);
+
+    // The one-point form: a result, or nothing for a layer no voxel world has.
+    TFuture<TOptional<FVoxelQueryResult>> One = Voxel->Query(FVoxelStackHeightLayer(), FVector(250.0, -750.0, 0.0), {}, 0.0);
+    UVoxelLayer* Foreign = NewObject<UVoxelLayer>(World, FName(TEXT("ForeignLayer")));
+    TFuture<TOptional<FVoxelQueryResult>> None = Voxel->Query(FVoxelStackHeightLayer{nullptr, Foreign}, FVector::ZeroVector, {}, 0.0);
+    WaitForWorkers();
+    EXPECT_FALSE(One.IsReady());
+    Frame();
+    ASSERT_TRUE(One.IsReady() && None.IsReady());
+    ASSERT_TRUE(One.Get().IsSet());
+    EXPECT_EQ(One.Get().GetValue().Value, Seen[0].Value);
+    EXPECT_FALSE(None.Get().IsSet());
 }
 
 TEST_F(FVoxelWorldFixture, ManyPointQueriesMatchOnePointQueriesInPointOrder)
