@@ -86,7 +86,8 @@ struct FVoxelTerrainDesc
 // An immutable snapshot of a voxel terrain: the layers of one stack with their sorted stamps, the
 // biome fields and the water level. Every read is a pure function of the snapshot, so any thread
 // may read it at any time, and the same description gives the same values on every machine (only
-// integer hashing and IEEE arithmetic without library functions are used).
+// integer hashing and IEEE arithmetic without library functions are used). Make terrains with
+// std::make_shared: asynchronous queries keep the terrain alive while they run.
 class FVoxelTerrain : public std::enable_shared_from_this<FVoxelTerrain>
 {
 public:
