@@ -88,13 +88,15 @@ void DeleteSave(const FString& Path)
                   Folder.IsEmpty() ? Path : Folder);
         return;
     }
+    // The folder as the file system reaches it, relative steps and links resolved.
+    const FString Resolved(ResolvedPath(Folder).string().c_str());
     IFileManager& FileManager = IFileManager::Get();
-    if (!FileManager.DirectoryExists(*Folder))
+    if (!FileManager.DirectoryExists(*Resolved))
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "DeleteSave: Directory '{0}' does not exist.", Folder);
         return;
     }
-    if (!FileManager.DeleteDirectory(*Folder, false, true))
+    if (!FileManager.DeleteDirectory(*Resolved, false, true))
     {
         UE_LOGFMT(LogRZ_SaveLoad, Error, "DeleteSave: Failed to delete directory '{0}'.", Folder);
     }
