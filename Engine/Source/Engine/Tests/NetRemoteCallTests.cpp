@@ -196,3 +196,18 @@ TEST(NetRemoteCalls, ServerCallsOnActorsTheCallerDoesNotOwnAreDropped)
     EXPECT_EQ(Owned.Server->ServerReceived, TArray<int32>({1}));
     EXPECT_TRUE(Capture.Contains(TEXT("Rejected server call ServerAdd"), ELogVerbosity::Warning));
 }
+
+TEST(NetRemoteCalls, ComponentCallsTravelThroughTheirOwner)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    FOwnedActor Owned = SpawnOwnedBy(Session, 0);
+    ASSERT_NE(Owned.Client, nullptr);
+    UNetTestComponent* ClientPart = Owned.Client->Part;
+    EXPECT_EQ(Callspace(ClientPart, TEXT("ServerSetLevel")), FunctionCallspace::Remote);
+    ClientPart->ServerSetLevel(6);
+    EXPECT_EQ(ClientPart->Level, 0);
+    ASSERT_TRUE(Session.TickUntil([&] { return Owned.Server->Part->Level == 6; }, 60));
+    // And the change comes back as replicated state.
+    ASSERT_TRUE(Session.TickUntil([&] { return ClientPart->Level == 6; }, 60));
+}

@@ -10,7 +10,8 @@ IMPLEMENT_CLASS(UNetTestComponent)
     .Property("Level", &ThisClass::Level)
         .Replicated()
     .Property("Secret", &ThisClass::Secret)
-        .Replicated(COND_Dynamic);
+        .Replicated(COND_Dynamic)
+    .Event("ServerSetLevel", &ThisClass::ServerSetLevel_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"NewLevel"});
 
 UNetTestComponent::UNetTestComponent()
 {

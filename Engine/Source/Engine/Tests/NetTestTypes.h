@@ -7,6 +7,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
 #include "Net/RepLayout.h"
+#include "UObject/ReflectionBuilder.h"
 #include "Net/Serialization/FastArraySerializer.h"
 
 struct FNetTestItem : public FFastArraySerializerItem
@@ -42,6 +43,8 @@ public:
     int32 Secret = 0;
     ELifetimeCondition SecretCondition = COND_None;
     void PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) override;
+    void ServerSetLevel(int32 NewLevel) { ProcessEventWithArgs(this, TEXT("ServerSetLevel"), NewLevel); }
+    void ServerSetLevel_Implementation(int32 NewLevel) { Level = NewLevel; }
 };
 
 class UNetTestSubObject : public UObject

@@ -536,7 +536,7 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
     return bOk;
 }
 
-bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channel, FBitReader& Reader, bool bInitial)
+bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channel, FBitReader& Reader, bool /*bInitial*/)
 {
     AActor* Actor = Channel.GetActor();
     if (!IsValid(Actor)) return !Reader.IsError();
@@ -667,7 +667,6 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
     }
 
     for (FObjectReplicator* Replicator : Touched) Replicator->CallRepNotifies();
-    (void)bInitial;
     if (NewRole == ROLE_AutonomousProxy)
     {
         if (APlayerController* PC = Cast<APlayerController>(Actor))
