@@ -131,8 +131,12 @@ void URZ_SaveLoadObject::Load()
 
     OperationResult = FRZ_OperationResult::Success();
     bLoadCompleted = false;
-    RestoredGuids.Empty();
-    LoadingGuids.Empty();
+    if (LoadDepth == 0)
+    {
+        // A load of this object started from within its own load keeps what the outer one restored.
+        RestoredGuids.Empty();
+        LoadingGuids.Empty();
+    }
     ++LoadDepth;
 
     if (LoadSlotFromDisk())
@@ -158,7 +162,6 @@ void URZ_SaveLoadObject::Load()
     ChangeActiveLoadCount(World, -1);
     LoadResult = OperationResult;
     bLoadCompleted = true;
-    LoadingGuids.Empty();
 
     const int32 NumMembers = SerializedData ? SerializedData->Values.Num() : 0;
     if (OperationResult.bSuccess)

@@ -1,7 +1,9 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Components/SceneComponent.h"
 #include "Engine/Level.h"
+#include "Engine/GameInstance.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/GameModeBase.h"
 #include "HAL/FileManager.h"
 #include "Logging/LogCapture.h"
 #include "Misc/FileHelper.h"
@@ -442,4 +444,98 @@ TEST_F(FSaveLoadPathTest, AMissingFileFailsTheLoadAndItsParents)
     EXPECT_EQ(Child->GetOperationError(), Expected);
     EXPECT_EQ(Parent->GetOperationError(), Expected);
     EXPECT_TRUE(Capture.Contains(TEXT("Failed to load save file ") + Child->GetSaveFilePath(), ELogVerbosity::Warning));
+}
+
+TEST_F(FSaveLoadPathTest, AReplicatedObjectMarkAddsTheObjectToItsActorsSubObjectsWhateverItsValue)
+{
+    BuildWorld();
+    SaveWorld();
+    TSharedPtr<FJsonObject> Document = ReadDocument();
+    Document->GetObjectField(RZ_SaveUtilities::GuidToSaveText(NoteGuid))->SetBoolField(TEXT("ReplicatedObject"), false);
+    WriteDocument(Document);
+    Subsystem->RemoveObjectFromSave(Placed->Note, NoteGuid);
+    Placed->Note = nullptr;
+
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    ASSERT_NE(Placed->Note, nullptr);
+    EXPECT_TRUE(Placed->IsReplicatedSubObjectRegistered(Placed->Note));
+}
+
+// A game mode with a saved property of its own.
+class ASaveLoadPathGameMode : public AGameModeBase
+{
+    DECLARE_CLASS(ASaveLoadPathGameMode, AGameModeBase)
+
+public:
+    int32 Round = 0;
+};
+IMPLEMENT_CLASS(ASaveLoadPathGameMode).Property("Round", &ThisClass::Round, CPF_SaveGame);
+
+// A game instance class the tests' engine does not run.
+class USaveLoadPathGameInstance : public UGameInstance
+{
+    DECLARE_CLASS(USaveLoadPathGameInstance, UGameInstance)
+};
+IMPLEMENT_CLASS(USaveLoadPathGameInstance);
+
+// Saves the world's game mode.
+class USaveLoadPathGameModeSave : public URZ_SaveLoadObject
+{
+    DECLARE_CLASS(USaveLoadPathGameModeSave, URZ_SaveLoadObject)
+
+public:
+    void SaveData() override { SaveObjectToJson(GetWorld()->GetAuthGameMode(), SerializedData); }
+    void LoadData() override
+    {
+        for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries()) Restored.Add(StartLoadingObject(Entry));
+    }
+    TArray<UObject*> Restored;
+};
+IMPLEMENT_CLASS(USaveLoadPathGameModeSave);
+
+TEST(SaveLoadPathSingletons, TheGameModeIsFoundNotSpawnedAndAGameInstanceOfAnotherClassFails)
+{
+    TemporarySavedDir();
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams Params;
+    Params.GameModeClass = ASaveLoadPathGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(Params));
+    {
+        FScopedSaveClasses Classes({Entry(ASaveLoadPathGameMode::StaticClass()), Entry(UGameInstance::StaticClass())});
+        URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
+        ASaveLoadPathGameMode* GameMode = Cast<ASaveLoadPathGameMode>(Loop.GetWorld()->GetAuthGameMode());
+        ASSERT_NE(GameMode, nullptr);
+        GameMode->Round = 4;
+
+        USaveLoadPathGameModeSave* Save = NewObject<USaveLoadPathGameModeSave>(Subsystem);
+        Save->Initialize(Loop.GetWorld(), TEXT("LoadPathSingletons"), nullptr, TEXT(""));
+        Save->BuildSaveDocument();
+        const TArray<FRZ_SavedObjectEntry> Entries = Save->GetSavedObjectEntries();
+        ASSERT_EQ(Entries.Num(), 1);
+        EXPECT_TRUE(Entries[0].Record->GetBoolField(TEXT("Singleton")));
+
+        // As in a new run: the game mode is known by its kind only.
+        const FGuid Guid = Entries[0].Guid;
+        Subsystem->RemoveObjectFromSave(GameMode, Guid);
+        GameMode->Round = 0;
+        const int32 ActorsBefore = Loop.GetWorld()->PersistentLevel->Actors.Num();
+        Save->Load();
+        EXPECT_TRUE(Save->DidLoadSucceed()) << *Save->GetOperationError();
+        EXPECT_EQ(Save->Restored, TArray<UObject*>{GameMode});
+        EXPECT_EQ(GameMode->Round, 4);
+        EXPECT_EQ(Subsystem->GetObjectByGuid(Guid), GameMode);
+        EXPECT_EQ(Loop.GetWorld()->PersistentLevel->Actors.Num(), ActorsBefore);
+
+        // A saved game instance of a class the running one is not.
+        TSharedPtr<FJsonObject> Instance = MakeShared<FJsonObject>();
+        Instance->SetNumberField(TEXT("Type"), 1024);
+        Instance->SetStringField(TEXT("Path"), USaveLoadPathGameInstance::StaticClass()->GetPathName());
+        Save->OperationResult = FRZ_OperationResult::Success();
+        EXPECT_EQ(Save->StartLoadingObject(FRZ_SavedObjectEntry{FGuid::NewGuid(), Instance}), nullptr);
+        EXPECT_EQ(Save->GetOperationError(),
+                  TEXT("Current GameInstance does not match the saved class: ") + USaveLoadPathGameInstance::StaticClass()->GetName());
+    }
+    Loop.Exit();
 }
