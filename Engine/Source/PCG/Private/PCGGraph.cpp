@@ -70,9 +70,16 @@ UPCGNode* UPCGGraph::AddNodeOfClass(UClass* SettingsClass, FName Title)
     {
         return nullptr;
     }
+    UPCGNode* Node = AddNodeWithSettings(NewObject<UPCGSettings>(this, SettingsClass), Title);
+    return Node;
+}
+
+UPCGNode* UPCGGraph::AddNodeWithSettings(UPCGSettings* Settings, FName Title)
+{
+    if (!Settings || Settings->GetClass() == UPCGSettings::StaticClass()) return nullptr;
     UPCGNode* Node = NewObject<UPCGNode>(this);
     Node->NodeTitle = Title;
-    Node->Settings = NewObject<UPCGSettings>(Node, SettingsClass);
+    Node->Settings = Settings;
     Nodes.Add(Node);
     return Node;
 }

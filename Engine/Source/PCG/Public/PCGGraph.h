@@ -47,6 +47,9 @@ public:
 
     // Adds a node with new settings of the class; null when the class is not a settings class.
     UPCGNode* AddNodeOfClass(UClass* SettingsClass, FName Title);
+    // Adds a node that uses the given settings object itself (not a copy); null without settings or
+    // for the base settings class.
+    UPCGNode* AddNodeWithSettings(UPCGSettings* Settings, FName Title);
     template <typename T>
     T* AddNode(FName Title)
     {

@@ -139,5 +139,12 @@ TEST(PCGGraph, EdgesRespectSingleConnectionPinsAndRefuseCycles)
     EXPECT_FALSE(Graph->AddEdge(FName(TEXT("B")), FName(TEXT("Out")), FName(TEXT("S")), FName(TEXT("Only")), &Error));
     EXPECT_TRUE(Error.Contains(TEXT("takes one connection")));
     EXPECT_EQ(Graph->GetEdges().Num(), 3);
-    EXPECT_EQ(Graph->GetOutputNodes(), (TArray<int32>{2, 3}));
+    // A node may use an existing settings object itself.
+    UPCGDensityFilterSettings* Shared = NewObject<UPCGDensityFilterSettings>();
+    UPCGNode* SharedNode = Graph->AddNodeWithSettings(Shared, FName(TEXT("Shared")));
+    ASSERT_NE(SharedNode, nullptr);
+    EXPECT_EQ(SharedNode->Settings.Get(), Shared);
+    EXPECT_EQ(Graph->AddNodeWithSettings(nullptr, FName(TEXT("None"))), nullptr);
+    EXPECT_EQ(Graph->AddNodeWithSettings(NewObject<UPCGSettings>(), FName(TEXT("Base"))), nullptr);
+    EXPECT_EQ(Graph->GetOutputNodes(), (TArray<int32>{2, 3, 4}));
 }
