@@ -190,6 +190,7 @@ protected:
         Spawned->Friend = Placed;
         Placed->Note = NewObject<USaveLoadPathNote>(Placed);
         Placed->Note->Text = TEXT("under the stairs");
+        Spawned->SetOwner(Placed);
         PlacedGuid = Subsystem->FindOrAddGuidByObject(Placed);
         SpawnedGuid = Subsystem->FindOrAddGuidByObject(Spawned);
         NoteGuid = Subsystem->FindOrAddGuidByObject(Placed->Note);
@@ -273,6 +274,7 @@ TEST_F(FSaveLoadPathTest, AWorldComesBackWithItsIdentitiesReferencesComponentsAn
     EXPECT_DOUBLE_EQ(Respawned->Part->Wear, 0.75);
     EXPECT_EQ(Subsystem->GetObjectByGuid(SpawnedPartGuid), Respawned->Part);
     EXPECT_EQ(Respawned->GetRootComponent()->GetRelativeLocation(), FVector(-5.0, 0.0, 2.0));
+    EXPECT_EQ(Respawned->GetOwner(), Placed);
 
     // References between the crates and the note inside the placed crate.
     EXPECT_EQ(Placed->Friend, Respawned);
@@ -538,4 +540,22 @@ TEST(SaveLoadPathSingletons, TheGameModeIsFoundNotSpawnedAndAGameInstanceOfAnoth
                   TEXT("Current GameInstance does not match the saved class: ") + USaveLoadPathGameInstance::StaticClass()->GetName());
     }
     Loop.Exit();
+}
+
+TEST_F(FSaveLoadPathTest, AComponentTheActorNoLongerHasIsSkippedWithAWarningOnlyThroughItsOwnRecord)
+{
+    BuildWorld();
+    SaveWorld();
+    // The placed crate's part was renamed since the save (and, as in a new run, is not registered).
+    Subsystem->RemoveObjectFromSave(Placed->Part, Subsystem->FindGuidByObject(Placed->Part));
+    Placed->Part->Rename(TEXT("RenamedPart"));
+    Placed->Part->Wear = 0.0;
+
+    FLogCapture Capture;
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    EXPECT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_DOUBLE_EQ(Placed->Part->Wear, 0.0);
+    EXPECT_EQ(Capture.Count(TEXT("Skipping missing or changed saved component Part on ")), 1);
+    EXPECT_EQ(Placed->Count, 7);
 }
