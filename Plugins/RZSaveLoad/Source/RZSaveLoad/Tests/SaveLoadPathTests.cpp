@@ -559,3 +559,24 @@ TEST_F(FSaveLoadPathTest, AComponentTheActorNoLongerHasIsSkippedWithAWarningOnly
     EXPECT_EQ(Capture.Count(TEXT("Skipping missing or changed saved component Part on ")), 1);
     EXPECT_EQ(Placed->Count, 7);
 }
+
+TEST_F(FSaveLoadPathTest, AKnownObjectIsRestoredFromItsRecordAndAMissingRecordFailsTheLoad)
+{
+    BuildWorld();
+    SaveWorld();
+    USaveLoadPathWorldSave* Load = MakeSave();
+    ASSERT_TRUE(Load->LoadSlotFromDisk());
+    Spawned->Count = 0;
+    Spawned->Part->Wear = 0.0;
+    Load->LoadExistingObject(SpawnedGuid, Spawned);
+    EXPECT_EQ(Spawned->Count, 11);
+    EXPECT_DOUBLE_EQ(Spawned->Part->Wear, 0.75);
+    EXPECT_TRUE(Load->GetOperationResult().bSuccess);
+
+    FLogCapture Capture;
+    const FGuid Unknown(1u, 2u, 3u, 4u);
+    Load->LoadExistingObject(Unknown, Spawned);
+    const FString Expected = FString::Printf(TEXT("Missing saved object record %s in %s"), *RZ_SaveUtilities::GuidToSaveText(Unknown), *SavePath);
+    EXPECT_EQ(Load->GetOperationError(), Expected);
+    EXPECT_TRUE(Capture.Contains(TEXT("LoadExistingObject: ") + Expected, ELogVerbosity::Error));
+}
