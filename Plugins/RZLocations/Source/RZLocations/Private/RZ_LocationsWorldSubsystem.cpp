@@ -1,0 +1,431 @@
+#include "RZ_LocationsWorldSubsystem.h"
+
+#include "Engine/World.h"
+#include "Misc/Crc.h"
+#include "PCGPoint.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "RZLocationsLog.h"
+#include "RZ_Location.h"
+#include "RZ_LocationPrimaryDataAsset.h"
+#include "RZ_LocationSettings.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+#include "VoxelAssets.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+bool IsLive(const UObject* Object)
+{
+    return Object && IsValid(Object);
+}
+
+int64 RoundHalfUp(double Value)
+{
+    return static_cast<int64>(std::floor(Value + 0.5));
+}
+
+int64 TruncateTowardZero(double Value)
+{
+    // Positions beyond any world are clamped rather than overflowing.
+    constexpr double Limit = 9.0e18;
+    if (!(Value == Value))
+    {
+        return 0;
+    }
+    return static_cast<int64>(FMath::Clamp(Value, -Limit, Limit));
+}
+}
+
+URZ_LocationsWorldSubsystem::URZ_LocationsWorldSubsystem() : LocationIndex(IndexBaseCellSize)
+{
+}
+
+URZ_LocationsWorldSubsystem* URZ_LocationsWorldSubsystem::Get(const UObject* WorldContextObject)
+{
+    if (!IsLive(WorldContextObject))
+    {
+        return nullptr;
+    }
+    return UWorld::GetSubsystem<URZ_LocationsWorldSubsystem>(WorldContextObject->GetWorld());
+}
+
+void URZ_LocationsWorldSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    Settings = GetDefault<URZ_LocationSettings>();
+}
+
+TStatId URZ_LocationsWorldSubsystem::GetStatId() const
+{
+    RETURN_QUICK_DECLARE_CYCLE_STAT(URZ_LocationsWorldSubsystem, STATGROUP_Tickables);
+}
+
+FBox URZ_LocationsWorldSubsystem::GetIndexBounds(const URZ_Location* Location)
+{
+    if (!Location)
+    {
+        return FBox();
+    }
+    const FBox Bounds = Location->GetLocationBounds();
+    if (Bounds.IsValid)
+    {
+        return Bounds;
+    }
+    const FVector Position = Location->GetWorldPosition();
+    return FBox(Position, Position);
+}
+
+FName URZ_LocationsWorldSubsystem::MakeLocationName(const URZ_LocationPrimaryDataAsset* LocationAsset, const FVector& Position)
+{
+    const FString Base = FString::Printf(TEXT("%s_%lld_%lld_%lld"), *LocationAsset->GetName(), static_cast<long long>(TruncateTowardZero(Position.X)),
+                                         static_cast<long long>(TruncateTowardZero(Position.Y)),
+                                         static_cast<long long>(TruncateTowardZero(Position.Z)));
+    FName Name(*Base);
+    // Two placements of a type a fraction of a unit apart share the base name: later ones count on.
+    for (int32 Suffix = 2; StaticFindObjectFast(UObject::StaticClass(), this, Name); ++Suffix)
+    {
+        Name = FName(*FString::Printf(TEXT("%s_%d"), *Base, Suffix));
+    }
+    return Name;
+}
+
+URZ_Location* URZ_LocationsWorldSubsystem::RegisterLocation(URZ_LocationPrimaryDataAsset* LocationAsset, const FPCGPoint& Point)
+{
+    if (!IsLive(LocationAsset))
+    {
+        UE_LOG(LogRZLocations, Warning, TEXT("URZ_LocationsWorldSubsystem::RegisterLocation: No location type given; nothing is registered."));
+        return nullptr;
+    }
+    URZ_Location* Location = NewObject<URZ_Location>(this, MakeLocationName(LocationAsset, Point.Transform.GetLocation()));
+    Location->Initialize(LocationAsset, Point.Transform);
+
+    RegisteredLocations.FindOrAdd(LocationAsset).Locations.Add(Location);
+    LocationIndex.Add(TWeakObjectPtr<URZ_Location>(Location), GetIndexBounds(Location));
+    MaxStreamingDistance = FMath::Max(MaxStreamingDistance, static_cast<float>(LocationAsset->StreamingDistance));
+    OnLocationRegistered.Broadcast(Location);
+    if (LocationAsset->AlwaysLoaded)
+    {
+        Location->Activate();
+    }
+    return Location;
+}
+
+bool URZ_LocationsWorldSubsystem::UnregisterLocation(URZ_Location* Location)
+{
+    if (!Location)
+    {
+        return false;
+    }
+    FRZ_LocationTypeData* TypeData = RegisteredLocations.Find(Location->GetLocationAsset());
+    if (!TypeData || TypeData->Locations.Remove(Location) == 0)
+    {
+        return false;
+    }
+    LocationIndex.Remove(TWeakObjectPtr<URZ_Location>(Location), GetIndexBounds(Location));
+    ActiveLocations.Remove(TWeakObjectPtr<URZ_Location>(Location));
+    Location->Release();
+    return true;
+}
+
+void URZ_LocationsWorldSubsystem::AddLocationsCallback(const FRZ_OnLocationRegistered::FDelegate& Handler)
+{
+    if (Handler.IsBound())
+    {
+        OnLocationRegistered.Add(Handler);
+    }
+}
+
+void URZ_LocationsWorldSubsystem::RemoveLoadingLocation(URZ_Location* Location)
+{
+    if (!IsLive(Location))
+    {
+        return;
+    }
+    LoadingLocations.Remove(Location);
+    if (LoadingLocations.IsEmpty())
+    {
+        OnAllLocationsLoaded.Broadcast();
+    }
+}
+
+void URZ_LocationsWorldSubsystem::GetAllLocations(TArray<URZ_Location*>& OutLocations) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::GetAllLocations\"");
+    for (const auto& Entry : RegisteredLocations)
+    {
+        for (URZ_Location* Location : Entry.Value.Locations)
+        {
+            if (IsLive(Location))
+            {
+                OutLocations.Add(Location);
+            }
+        }
+    }
+}
+
+void URZ_LocationsWorldSubsystem::GetActiveLocations(TArray<URZ_Location*>& OutLocations) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::GetActiveLocations\"");
+    OutLocations.Reserve(OutLocations.Num() + ActiveLocations.Num());
+    for (const TWeakObjectPtr<URZ_Location>& Entry : ActiveLocations)
+    {
+        if (URZ_Location* Location = Entry.Get())
+        {
+            OutLocations.Add(Location);
+        }
+    }
+}
+
+void URZ_LocationsWorldSubsystem::GetLocationsFromAsset(const URZ_LocationPrimaryDataAsset* LocationPrimaryDataAsset,
+                                                        TArray<URZ_Location*>& OutLocations) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::GetLocationsFromAsset\"");
+    const FRZ_LocationTypeData* TypeData = RegisteredLocations.Find(const_cast<URZ_LocationPrimaryDataAsset*>(LocationPrimaryDataAsset));
+    if (!TypeData)
+    {
+        return;
+    }
+    for (URZ_Location* Location : TypeData->Locations)
+    {
+        if (IsLive(Location))
+        {
+            OutLocations.Add(Location);
+        }
+    }
+}
+
+URZ_Location* URZ_LocationsWorldSubsystem::GetFirstLocationFromAsset(const URZ_LocationPrimaryDataAsset* LocationPrimaryDataAsset) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::GetFirstLocationFromAsset\"");
+    for (const auto& Entry : RegisteredLocations)
+    {
+        for (URZ_Location* Location : Entry.Value.Locations)
+        {
+            if (IsLive(Location) && Location->GetLocationAsset() == LocationPrimaryDataAsset)
+            {
+                return Location;
+            }
+        }
+    }
+    return nullptr;
+}
+
+URZ_Location* URZ_LocationsWorldSubsystem::GetFirstLocationOfTypeFromPosition(const FPrimaryAssetId& AssetId, const FVector& Position) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::GetFirstLocationOfTypeFromPosition\"");
+    URZ_Location* Nearest = nullptr;
+    float NearestDistanceSquared = FLT_MAX;
+    for (const auto& Entry : RegisteredLocations)
+    {
+        const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
+        if (!IsLive(Type) || Type->GetPrimaryAssetId() != AssetId)
+        {
+            continue;
+        }
+        for (URZ_Location* Location : Entry.Value.Locations)
+        {
+            if (!IsLive(Location))
+            {
+                continue;
+            }
+            const float DistanceSquared = static_cast<float>(FVector::DistSquared(Location->GetWorldPosition(), Position));
+            if (DistanceSquared < NearestDistanceSquared)
+            {
+                NearestDistanceSquared = DistanceSquared;
+                Nearest = Location;
+            }
+        }
+    }
+    return Nearest;
+}
+
+void URZ_LocationsWorldSubsystem::GetLocationsByName(const FString& LocationName, TArray<URZ_Location*>& OutLocations) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::GetLocationsByName\"");
+    for (const auto& Entry : RegisteredLocations)
+    {
+        const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
+        if (!IsLive(Type) || !Type->Name.Equals(LocationName, ESearchCase::IgnoreCase))
+        {
+            continue;
+        }
+        for (URZ_Location* Location : Entry.Value.Locations)
+        {
+            if (IsLive(Location))
+            {
+                OutLocations.Add(Location);
+            }
+        }
+    }
+}
+
+void URZ_LocationsWorldSubsystem::GetLocationsInBiome(const UVoxelFloatMetadata* BiomeAsset, TArray<URZ_Location*>& OutLocations) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::GetLocationsInBiomes\"");
+    for (const auto& Entry : RegisteredLocations)
+    {
+        const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
+        if (!IsLive(Type) || !Type->Biomes.Contains(const_cast<UVoxelFloatMetadata*>(BiomeAsset)))
+        {
+            continue;
+        }
+        for (URZ_Location* Location : Entry.Value.Locations)
+        {
+            if (IsLive(Location))
+            {
+                OutLocations.Add(Location);
+            }
+        }
+    }
+}
+
+void URZ_LocationsWorldSubsystem::GetLocationsWithTags(const FGameplayTagContainer& Tags, TArray<URZ_Location*>& OutLocations) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::GetLocationsWithTags\"");
+    for (const auto& Entry : RegisteredLocations)
+    {
+        const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
+        // A type tagged with a parent of a queried tag matches: the query's tags carry their parents.
+        const bool bMatches = Tags.IsEmpty() || (IsLive(Type) && Tags.HasAny(Type->Tags));
+        if (!bMatches)
+        {
+            continue;
+        }
+        for (URZ_Location* Location : Entry.Value.Locations)
+        {
+            if (IsLive(Location))
+            {
+                OutLocations.Add(Location);
+            }
+        }
+    }
+}
+
+void URZ_LocationsWorldSubsystem::GetLocationsWithinRadius(const FVector& Location, float Radius, TArray<URZ_Location*>& OutLocations) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::GetLocationsWithinRadius\"");
+    const FBox Query = FBox::BuildAABB(Location, FVector(Radius));
+    TArray<TWeakObjectPtr<URZ_Location>> Candidates;
+    LocationIndex.Query(Query, Candidates);
+    for (const TWeakObjectPtr<URZ_Location>& Candidate : Candidates)
+    {
+        URZ_Location* Found = Candidate.Get();
+        if (IsLive(Found) && Query.IntersectXY(GetIndexBounds(Found)))
+        {
+            OutLocations.Add(Found);
+        }
+    }
+}
+
+bool URZ_LocationsWorldSubsystem::IsCloseToLocationType(const URZ_LocationPrimaryDataAsset* AssetId, const FVector& Position, float Radius) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::IsIntersectingWithLocationType\"");
+    const FRZ_LocationTypeData* TypeData = RegisteredLocations.Find(const_cast<URZ_LocationPrimaryDataAsset*>(AssetId));
+    if (!TypeData)
+    {
+        return false;
+    }
+    const float RadiusSquared = Radius * Radius;
+    for (const URZ_Location* Location : TypeData->Locations)
+    {
+        if (IsLive(Location) && static_cast<float>(FVector::DistSquared(Location->GetWorldPosition(), Position)) < RadiusSquared)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool URZ_LocationsWorldSubsystem::IsIntersectingWithAnyLocation(const FBox& Box) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::IsIntersectingWithAnyLocation\"");
+    // A box of nothing covers nothing; without this, every boundless type would meet every other at
+    // the origin.
+    if (!Box.IsValid)
+    {
+        return false;
+    }
+    for (const auto& Entry : RegisteredLocations)
+    {
+        for (const URZ_Location* Location : Entry.Value.Locations)
+        {
+            if (!IsLive(Location))
+            {
+                continue;
+            }
+            const FBox Bounds = Location->GetLocationBounds();
+            if (Bounds.IsValid && Bounds.Intersect(Box))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+uint32 URZ_LocationsWorldSubsystem::ComputePlacementCrc(int32& OutRecordCount) const
+{
+    TArray<FString> Records;
+    for (const auto& Entry : RegisteredLocations)
+    {
+        const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
+        if (!IsLive(Type))
+        {
+            continue;
+        }
+        const FString TypePath = Type->GetPathName();
+        for (const URZ_Location* Location : Entry.Value.Locations)
+        {
+            if (!IsLive(Location))
+            {
+                continue;
+            }
+            const FVector Position = Location->GetWorldPosition();
+            const double Yaw = Location->GetTransform().Rotator().Yaw;
+            Records.Add(FString::Printf(TEXT("%s|%lld|%lld|%lld|%d"), *TypePath, static_cast<long long>(RoundHalfUp(Position.X)),
+                                        static_cast<long long>(RoundHalfUp(Position.Y)), static_cast<long long>(RoundHalfUp(Position.Z)),
+                                        static_cast<int32>(RoundHalfUp(Yaw))));
+        }
+    }
+    Records.Sort([](const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) < 0; });
+    uint32 Crc = 0;
+    for (const FString& Record : Records)
+    {
+        Crc = FCrc::StrCrc32(*Record, Crc);
+    }
+    OutRecordCount = Records.Num();
+    return Crc;
+}
+
+IMPLEMENT_STRUCT(FRZ_LocationTypeData).Property("Locations", &FRZ_LocationTypeData::Locations, CPF_None);
+
+IMPLEMENT_CLASS(URZ_LocationSettings)
+    .Config("Game")
+    .DefaultConfig()
+    .Property("EditorStreamingRadius", &ThisClass::EditorStreamingRadius, CPF_Config | CPF_Edit);
+
+IMPLEMENT_CLASS(URZ_LocationsWorldSubsystem)
+    .Property("RegisteredLocations", &ThisClass::RegisteredLocations, CPF_Transient)
+    .Property("Settings", &ThisClass::Settings, CPF_Transient)
+    .Property("LoadingLocations", &ThisClass::LoadingLocations, CPF_Transient)
+    .Property("LoadingGenerationLocations", &ThisClass::LoadingGenerationLocations, CPF_Transient)
+    .Function("Get", &ThisClass::Get, FUNC_BlueprintCallable, {"WorldContextObject"})
+    .Function("GetAllLocations", &ThisClass::GetAllLocations, FUNC_BlueprintCallable | FUNC_Const, {"OutLocations"})
+    .Function("GetActiveLocations", &ThisClass::GetActiveLocations, FUNC_BlueprintCallable | FUNC_Const, {"OutLocations"})
+    .Function("GetLocationsFromAsset", &ThisClass::GetLocationsFromAsset, FUNC_BlueprintCallable | FUNC_Const,
+              {"LocationPrimaryDataAsset", "OutLocations"})
+    .Function("GetFirstLocationFromAsset", &ThisClass::GetFirstLocationFromAsset, FUNC_BlueprintCallable | FUNC_Const,
+              {"LocationPrimaryDataAsset"})
+    .Function("GetFirstLocationOfTypeFromPosition", &ThisClass::GetFirstLocationOfTypeFromPosition, FUNC_BlueprintCallable | FUNC_Const,
+              {"AssetId", "Position"})
+    .Function("GetLocationsByName", &ThisClass::GetLocationsByName, FUNC_BlueprintCallable | FUNC_Const, {"LocationName", "OutLocations"})
+    .Function("GetLocationsInBiome", &ThisClass::GetLocationsInBiome, FUNC_BlueprintCallable | FUNC_Const, {"BiomeAsset", "OutLocations"})
+    .Function("GetLocationsWithTags", &ThisClass::GetLocationsWithTags, FUNC_BlueprintCallable | FUNC_Const, {"Tags", "OutLocations"})
+    .Function("GetLocationsWithinRadius", &ThisClass::GetLocationsWithinRadius, FUNC_BlueprintCallable | FUNC_Const,
+              {"Location", "Radius", "OutLocations"})
+    .Function("IsCloseToLocationType", &ThisClass::IsCloseToLocationType, FUNC_BlueprintCallable | FUNC_Const,
+              {"AssetId", "Position", "Radius"})
+    .Function("IsIntersectingWithAnyLocation", &ThisClass::IsIntersectingWithAnyLocation, FUNC_BlueprintCallable | FUNC_Const, {"Box"});
