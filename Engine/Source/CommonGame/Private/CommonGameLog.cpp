@@ -1,0 +1,5 @@
+#include "CommonGameLog.h"
+
+DEFINE_LOG_CATEGORY(LogCommonGame);
+DEFINE_LOG_CATEGORY(LogCommonSession);
+DEFINE_LOG_CATEGORY(LogCommonUser);

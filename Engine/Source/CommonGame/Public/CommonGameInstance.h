@@ -1,0 +1,37 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/GameInstance.h"
+#include "GameplayTagContainer.h"
+#include "UObject/WeakObjectPtr.h"
+
+class UCommonSessionSubsystem;
+class UCommonUserSubsystem;
+
+// The game instance of the common game layer: it shows the system messages of the user subsystem
+// as dialogs and learns of world changes (from UCommonMapLoadNotifier).
+class UCommonGameInstance : public UGameInstance
+{
+    DECLARE_CLASS(UCommonGameInstance, UGameInstance)
+
+public:
+    UCommonGameInstance() = default;
+
+    void Init() override;
+    void Shutdown() override;
+
+    // Errors become error dialogs, the other kinds confirmations.
+    virtual void HandleSystemMessage(FGameplayTag MessageType, FText Title, FText Message);
+
+    // The game instance's world changed from OldWorld (null for the first) to NewWorld.
+    virtual void OnWorldChanged(UWorld* OldWorld, UWorld* NewWorld) {}
+
+    UCommonSessionSubsystem* GetSessionSubsystem() const;
+    UCommonUserSubsystem* GetUserSubsystem() const;
+
+    // Called by the notifier when a world of this game instance initializes.
+    void NotifyWorldInitialized(UWorld* NewWorld);
+
+private:
+    TWeakObjectPtr<UWorld> LastKnownWorld;
+};

@@ -1,0 +1,18 @@
+#include "RZ_WorldDeveloperSettings.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_WorldDeveloperSettings)
+    .Config("Game")
+    .DefaultConfig()
+    .Property("WorldSize", &ThisClass::WorldSize, CPF_Config | CPF_Edit)
+    .Property("HeightLayers", &ThisClass::HeightLayers, CPF_Config | CPF_Edit)
+    .Function("GetHeightLayer", &ThisClass::GetHeightLayer, FUNC_BlueprintCallable | FUNC_Const, {"LayerName", "OutLayer"});
+
+bool URZ_WorldDeveloperSettings::GetHeightLayer(FName LayerName, FVoxelStackHeightLayer& OutLayer) const
+{
+    const FVoxelStackHeightLayer* Found = HeightLayers.Find(LayerName);
+    if (!Found) return false;
+    OutLayer = *Found;
+    return true;
+}

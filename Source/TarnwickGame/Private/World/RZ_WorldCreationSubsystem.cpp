@@ -1,0 +1,130 @@
+#include "World/RZ_WorldCreationSubsystem.h"
+
+#include "Engine/AssetManager.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "Game/RZ_MutatorSubsystem.h"
+#include "Game/RZ_MutatorSyncActor.h"
+#include "HAL/IConsoleManager.h"
+#include "Logging/StructuredLog.h"
+#include "MeshBlend/MeshBlendActivatorSubsystem.h"
+#include "Misc/OutputDevice.h"
+#include "RZ_TasksCollection.h"
+#include "RZ_TasksSubsystem.h"
+#include "RZ_VoxelWorldSettings.h"
+#include "RZ_WorldSeedSubsystem.h"
+#include "RZ_WorldSeedSubsystemActor.h"
+#include "System/TarnwickGameInstance.h"
+#include "TarnwickGameLog.h"
+#include "UObject/ReflectionBuilder.h"
+#include "VoxelWorld.h"
+#include "World/RZ_WorldLifecycleSubsystem.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+IMPLEMENT_CLASS(URZ_WorldCreationSubsystem)
+    .Property("bHasFinishedWorldCreation", &ThisClass::bHasFinishedWorldCreation)
+    .Property("WorldCreationTaskHandle", &ThisClass::WorldCreationTaskHandle)
+    .Function("OnWorldCreated", &ThisClass::OnWorldCreated, FUNC_None, {"CompletedTaskHandle"})
+    .Function("GetHasFinishedWorldCreation", &ThisClass::GetHasFinishedWorldCreation,
+              FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const);
+
+void URZ_WorldCreationSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    FOutputDeviceNull Ignored;
+    IConsoleManager::Get().ProcessUserConsoleInput(TEXT("r.AsyncCacheMeshDrawCommands 0"), Ignored, GetWorld());
+    IConsoleManager::Get().ProcessUserConsoleInput(TEXT("voxel.HideTaskCount 1"), Ignored, GetWorld());
+}
+
+int32 URZ_WorldCreationSubsystem::ChooseSeed(int32 StoredSeed, int32 MutatorSeed, int32 RandomValue)
+{
+    int32 Seed = StoredSeed;
+    if (Seed == 0) Seed = std::min(RandomValue & 0x7FFF, 32766) + 1;
+    if (MutatorSeed != -1) Seed = MutatorSeed;
+    return Seed;
+}
+
+void URZ_WorldCreationSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+    Super::OnWorldBeginPlay(InWorld);
+    if (InWorld.GetNetMode() != NM_Client) ChooseAndSetSeed(InWorld);
+
+    ARZ_WorldSeedSubsystemActor* SeedActor = URZ_WorldSeedSubsystem::GetWorldSeedActor(&InWorld);
+    if (!SeedActor)
+    {
+        UE_LOG(LogTarnwick, Warning, TEXT("URZ_WorldCreationSubsystem::OnWorldBeginPlay: %s has no world seed actor"), *InWorld.GetName());
+        return;
+    }
+    SeedActor->CallWhenSeedReady(FRZ_OnWorldSeedReady::CreateUObject(this, &URZ_WorldCreationSubsystem::OnSeedReady));
+}
+
+void URZ_WorldCreationSubsystem::ChooseAndSetSeed(UWorld& InWorld)
+{
+    UTarnwickGameInstance* GameInstance = Cast<UTarnwickGameInstance>(InWorld.GetGameInstance());
+    ARZ_WorldSeedSubsystemActor* SeedActor = URZ_WorldSeedSubsystem::GetWorldSeedActor(&InWorld);
+    if (!GameInstance || !SeedActor)
+    {
+        UE_LOG(LogTarnwick, Warning, TEXT("URZ_WorldCreationSubsystem: %s has no game instance or seed actor to choose a seed for"),
+               *InWorld.GetName());
+        return;
+    }
+    URZ_WorldLifecycleSubsystem* Lifecycle = GameInstance->GetSubsystem<URZ_WorldLifecycleSubsystem>();
+    const URZ_MutatorSubsystem* Mutators = GameInstance->GetSubsystem<URZ_MutatorSubsystem>();
+    const int32 StoredSeed = Lifecycle ? Lifecycle->GetWorldInfo().Seed : 0;
+    const int32 MutatorSeed = Mutators ? Mutators->GetMutators().Seed : -1;
+    const int32 Seed = ChooseSeed(StoredSeed, MutatorSeed, StoredSeed == 0 ? std::rand() : 0);
+    SeedActor->SetWorldSeed(Seed);
+
+    // The world keeps the seed it was generated with, so it regenerates the same when played again.
+    if (Lifecycle && Seed != StoredSeed && Seed != 0 && Lifecycle->HasValidWorldInfo())
+    {
+        Lifecycle->SetCurrentWorldSeed(Seed);
+    }
+}
+
+void URZ_WorldCreationSubsystem::OnSeedReady(int32 Seed)
+{
+    StartWorldCreation(Seed, false);
+}
+
+void URZ_WorldCreationSubsystem::StartWorldCreation(int32 Seed, bool bForce)
+{
+    if (!bForce && (WorldCreationTaskHandle.IsValid() || bHasFinishedWorldCreation || Seed == -1)) return;
+    UWorld* World = GetWorld();
+    if (!World) return;
+    bool bHasVoxelWorld = false;
+    for (TActorIterator<AVoxelWorld> It(World); It; ++It)
+    {
+        if (IsValid(*It))
+        {
+            bHasVoxelWorld = true;
+            break;
+        }
+    }
+    if (!bHasVoxelWorld) return;
+
+    const FPrimaryAssetId CollectionId = GetDefault<URZ_VoxelWorldSettings>()->VoxelTaskCollectionId;
+    UObject* Found = UAssetManager::IsInitialized() ? UAssetManager::Get().GetPrimaryAssetObject(CollectionId) : nullptr;
+    URZ_TasksCollection* Collection = Cast<URZ_TasksCollection>(Found);
+    if (!IsValid(Collection))
+    {
+        UE_LOGFMT(LogTarnwick, Error, "Failed to load Voxel Tasks Collection with id '{0}'!",
+                  FString::Printf(TEXT("%s:%s"), *CollectionId.PrimaryAssetType.ToString(), *CollectionId.PrimaryAssetName.ToString()));
+        return;
+    }
+    URZ_TasksSubsystem* Tasks = World->GetSubsystem<URZ_TasksSubsystem>();
+    if (!Tasks) return;
+    WorldCreationTaskHandle = Tasks->RunTasks(Collection, FRZ_OnTasksFinished::CreateUObject(this, &URZ_WorldCreationSubsystem::OnWorldCreated));
+}
+
+void URZ_WorldCreationSubsystem::OnWorldCreated(FRZ_TaskHandle CompletedTaskHandle)
+{
+    WorldCreationTaskHandle = FRZ_TaskHandle(0);
+    bHasFinishedWorldCreation = true;
+    if (UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(GetWorld()))
+    {
+        MeshBlend->RequestActivatorRestart();
+    }
+}

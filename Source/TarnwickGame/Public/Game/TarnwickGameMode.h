@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/GameMode.h"
+#include "GameFramework/GameSession.h"
+
+// The game's game session; it adds nothing to the engine's.
+class ARZ_GameSession : public AGameSession
+{
+    DECLARE_CLASS(ARZ_GameSession, AGameSession)
+
+public:
+    ARZ_GameSession() = default;
+};
+
+// The game's rules on the server. Cheats are allowed in every net mode, and the match waits until
+// the map has a player start.
+class ATarnwickGameMode : public AGameMode
+{
+    DECLARE_CLASS(ATarnwickGameMode, AGameMode)
+
+public:
+    ATarnwickGameMode();
+
+    bool AllowCheats(APlayerController* P) override;
+    bool ReadyToStartMatch() override;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "RZ_TaskHandle.h"
+#include "Subsystems/WorldSubsystem.h"
+
+// Starts creating the procedural world when a game world begins play. The server chooses the seed
+// (the current world's, a drawn one when it has none, or the mutators' override) and hands it to the
+// replicated world seed; every machine then waits for the seed and runs the tasks collection the
+// voxel world settings name. Maps without a voxel world never create a world.
+class URZ_WorldCreationSubsystem : public UWorldSubsystem
+{
+    DECLARE_CLASS(URZ_WorldCreationSubsystem, UWorldSubsystem)
+
+public:
+    URZ_WorldCreationSubsystem() = default;
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void OnWorldBeginPlay(UWorld& InWorld) override;
+
+    void OnWorldCreated(FRZ_TaskHandle CompletedTaskHandle);
+    bool GetHasFinishedWorldCreation() const { return bHasFinishedWorldCreation; }
+    FRZ_TaskHandle GetWorldCreationTaskHandle() const { return WorldCreationTaskHandle; }
+
+    // The seed a server picks: StoredSeed unless it is 0 (none), then a draw from RandomValue (the C
+    // library's rand()) in 1..32767; a MutatorSeed other than -1 wins over both.
+    static int32 ChooseSeed(int32 StoredSeed, int32 MutatorSeed, int32 RandomValue);
+
+    bool bHasFinishedWorldCreation = false;
+    FRZ_TaskHandle WorldCreationTaskHandle;
+
+private:
+    void ChooseAndSetSeed(UWorld& InWorld);
+    void OnSeedReady(int32 Seed);
+    void StartWorldCreation(int32 Seed, bool bForce);
+};
