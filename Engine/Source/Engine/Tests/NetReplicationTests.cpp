@@ -8,6 +8,7 @@
 #include "Logging/LogCapture.h"
 #include "Math/RandomStream.h"
 #include "NetTestTypes.h"
+#include "UObject/GarbageCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,12 @@ TEST(NetReplication, RegisteredSubObjectsAreMadeAndRemovedOnClients)
     ASSERT_TRUE(Session.TickUntil([&] { return SubCopy->Value == 32; }, 60));
     ASSERT_EQ(Copy->SubobjectEvents.Num(), 1);
     EXPECT_EQ(Copy->SubobjectEvents[0], TEXT("Created Extra"));
+    // The client's copy survives a collection while the server still sends it.
+    Actor->Kept = Sub;
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+    ASSERT_TRUE(IsValid(SubCopy));
+    Sub->Value = 33;
+    ASSERT_TRUE(Session.TickUntil([&] { return SubCopy->Value == 33; }, 60));
 
     // Objects on a replicated component's own list travel too.
     UNetTestSubObject* OnPart = NewObject<UNetTestSubObject>(Actor->Part.Get(), UNetTestSubObject::StaticClass(), FName(TEXT("OnPart")));

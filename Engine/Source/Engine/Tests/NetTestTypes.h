@@ -73,6 +73,8 @@ public:
     TObjectPtr<AActor> Target;
     FNetTestList List;
     TObjectPtr<UNetTestComponent> Part;
+    // Keeps a sub-object alive on the server (the registered list holds it weakly).
+    TObjectPtr<UObject> Kept;
 
     int32 HealthNotifies = 0;
     void OnRep_Health() { ++HealthNotifies; }

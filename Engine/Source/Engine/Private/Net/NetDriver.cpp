@@ -17,6 +17,7 @@
 #include "Serialization/BitReader.h"
 #include "Serialization/BitWriter.h"
 #include "UObject/Class.h"
+#include "UObject/GCObject.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -234,6 +235,24 @@ void UNetDriver::BeginDestroy()
 
 void UNetDriver::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
 {
+    // Sub-objects a client made for the server's ones live as long as their channel: nothing else
+    // on the client refers to them.
+    UNetDriver* This = static_cast<UNetDriver*>(InThis);
+    auto Collect = [&Collector, This](UNetConnection* Connection)
+    {
+        if (!Connection) return;
+        for (const auto& Pair : Connection->GetChannels())
+        {
+            for (auto& ObjectPair : Pair.second->GetObjects())
+            {
+                if (!ObjectPair.second.bCreatedHere) continue;
+                UObject* Object = ObjectPair.second.Object.Get();
+                if (Object) Collector.AddReferencedObject(Object, This);
+            }
+        }
+    };
+    Collect(This->ServerConnection);
+    for (UNetConnection* Connection : This->ClientConnections) Collect(Connection);
     Super::AddReferencedObjects(InThis, Collector);
 }
 
