@@ -103,7 +103,10 @@ URZ_Location* URZ_LocationsWorldSubsystem::RegisterLocation(URZ_LocationPrimaryD
     Location->Initialize(LocationAsset, Point.Transform);
 
     RegisteredLocations.FindOrAdd(LocationAsset).Locations.Add(Location);
-    LocationIndex.Add(TWeakObjectPtr<URZ_Location>(Location), GetIndexBounds(Location));
+    const FBox IndexBounds = GetIndexBounds(Location);
+    const FLocationIndex::FCellLocation Cell = LocationIndex.CalcCellLocation(IndexBounds);
+    LocationIndex.Add(TWeakObjectPtr<URZ_Location>(Location), IndexBounds);
+    IndexedCells.Add(Location, Cell);
     MaxStreamingDistance = FMath::Max(MaxStreamingDistance, static_cast<float>(LocationAsset->StreamingDistance));
     OnLocationRegistered.Broadcast(Location);
     if (LocationAsset->AlwaysLoaded)
@@ -124,7 +127,11 @@ bool URZ_LocationsWorldSubsystem::UnregisterLocation(URZ_Location* Location)
     {
         return false;
     }
-    LocationIndex.Remove(TWeakObjectPtr<URZ_Location>(Location), GetIndexBounds(Location));
+    FLocationIndex::FCellLocation Cell;
+    if (IndexedCells.RemoveAndCopyValue(Location, Cell))
+    {
+        LocationIndex.Remove(TWeakObjectPtr<URZ_Location>(Location), Cell);
+    }
     ActiveLocations.Remove(TWeakObjectPtr<URZ_Location>(Location));
     Location->Release();
     return true;

@@ -101,6 +101,9 @@ private:
     FName MakeLocationName(const URZ_LocationPrimaryDataAsset* LocationAsset, const FVector& Position);
 
     FLocationIndex LocationIndex;
+    // The cell each registered location is filed in, so that it leaves the index from there even
+    // when its type's bounds were edited since.
+    TMap<const URZ_Location*, FLocationIndex::FCellLocation> IndexedCells;
     // The largest streaming distance of any type registered so far; it never shrinks.
     float MaxStreamingDistance = 0.0f;
 };

@@ -293,6 +293,7 @@ TEST_F(FLocationsTest, UnregisteredLocationsLeaveTheirTypeAndTheIndex)
     URZ_Location* A = Place(Cave, FVector(1000, 0, 0));
     URZ_Location* B = Place(Cave, FVector(-1000, 0, 0));
     ASSERT_TRUE(A && B);
+    Cave->LevelBounds = FBox(FVector(-90000), FVector(90000)); // edited since: still leaves from where it was filed
     EXPECT_TRUE(Subsystem->UnregisterLocation(A));
     EXPECT_FALSE(Subsystem->UnregisterLocation(A));
     EXPECT_TRUE(Subsystem->UnregisterLocation(B));
