@@ -12,6 +12,7 @@
 #include "Logging/StructuredLog.h"
 #include "Misc/FileHelper.h"
 #include "RZSaveLoadLog.h"
+#include "RZ_ActorPersistenceSubsystem.h"
 #include "RZ_JsonUtilities.h"
 #include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveLoadHandler.h"
@@ -136,14 +137,18 @@ void URZ_SaveLoadObject::Load()
         // A load of this object started from within its own load keeps what the outer one restored.
         RestoredGuids.Empty();
         LoadingGuids.Empty();
+        ClassesWithoutHandler.Empty();
     }
     ++LoadDepth;
 
     if (LoadSlotFromDisk())
     {
         LoadData();
-        // Placed actors recorded as destroyed are removed by the world's actor-persistence records;
-        // this world keeps none yet.
+        // Placed actors of the target level recorded as destroyed go again.
+        if (URZ_ActorPersistenceSubsystem* Persistence = World ? World->GetSubsystem<URZ_ActorPersistenceSubsystem>() : nullptr)
+        {
+            Persistence->RestoreDestroyedActors(GetLoadLevel());
+        }
     }
     else
     {
@@ -710,6 +715,7 @@ void URZ_SaveLoadObject::RunLoadedHook(UObject* Object, const TSharedPtr<FJsonOb
 
 bool URZ_SaveLoadObject::IsPlacedActorRecordedDestroyed(const AActor* Actor) const
 {
-    // The world keeps no record of destroyed placed actors yet.
-    return false;
+    const UWorld* World = Actor ? Actor->GetWorld() : nullptr;
+    const URZ_ActorPersistenceSubsystem* Persistence = World ? World->GetSubsystem<URZ_ActorPersistenceSubsystem>() : nullptr;
+    return Persistence && Persistence->IsPlacedActorDestroyed(Actor);
 }

@@ -70,8 +70,9 @@ public:
     virtual void SaveData() {}
     // Subclasses restore their objects. Nothing in the base.
     virtual void LoadData() {}
-    // Checks a document after it was read. The base accepts it.
-    virtual bool ValidateLoadedData() { return true; }
+    // Checks a document after it was read, before anything of it is applied. The base checks the
+    // component records: each named and owned, no two with one owner and one name.
+    virtual bool ValidateLoadedData();
     // Whether an object belongs to this file; out-of-scope objects are referred to by
     // "ExternalObjectGuid" and not written. True in the base.
     virtual bool IsObjectInScope(const UObject* Object) const { return true; }
@@ -210,6 +211,16 @@ private:
     // GUIDs whose records are being restored now: a reference back to one of them during its own
     // restore yields what the registry holds instead of restoring it a second time.
     TSet<FGuid> LoadingGuids;
+    // Per save: the records written into SerializedData by GUID, the path names of the classes met,
+    // and the GUID text of the last outer met (most records share their level).
+    TMap<FGuid, TSharedPtr<FJsonObject>> WrittenRecords;
+    TMap<const UClass*, FString> ClassPathNames;
+    const UObject* LastOuter = nullptr;
+    FString LastOuterGuidText;
+    // Classes the settings gave no handler for, during the current save or load.
+    TSet<const UClass*> ClassesWithoutHandler;
+    // The document a save replaced; released by its background write, off the game thread.
+    TSharedPtr<FJsonObject> ReplacedDocument;
     // Loads of this object running now (a handler may start the same object's load again).
     int32 LoadDepth = 0;
 

@@ -1,0 +1,81 @@
+#include "RZ_RestoreBarrierSubsystem.h"
+
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "RZ_StreamingLevel.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_ENUM(ERZ_LevelRestoreState)
+    .Value("Pending", ERZ_LevelRestoreState::Pending)
+    .Value("Restored", ERZ_LevelRestoreState::Restored)
+    .Value("Failed", ERZ_LevelRestoreState::Failed);
+
+IMPLEMENT_CLASS(URZ_RestoreBarrierSubsystem)
+    .Function("IsReady", &ThisClass::IsReady, FUNC_BlueprintCallable | FUNC_BlueprintPure, {{TEXT("Level")}});
+
+namespace
+{
+bool IsLive(const UObject* Object)
+{
+    return Object && !Object->IsGarbage();
+}
+}
+
+void URZ_RestoreBarrierSubsystem::RegisterPendingLevel(URZ_StreamingLevel* StreamingLevel)
+{
+    if (!IsLive(StreamingLevel) || StreamingLevel->GetWorld() != GetWorld())
+    {
+        return;
+    }
+    TArray<TWeakObjectPtr<URZ_StreamingLevel>> Gone;
+    for (const auto& Pair : LevelRestoreStates)
+    {
+        if (!Pair.Key.IsValid())
+        {
+            Gone.Add(Pair.Key);
+        }
+    }
+    for (const TWeakObjectPtr<URZ_StreamingLevel>& Key : Gone)
+    {
+        LevelRestoreStates.Remove(Key);
+    }
+    LevelRestoreStates.Add(TWeakObjectPtr<URZ_StreamingLevel>(StreamingLevel), ERZ_LevelRestoreState::Pending);
+}
+
+void URZ_RestoreBarrierSubsystem::MarkLevelRestored(URZ_StreamingLevel* StreamingLevel, bool bSuccess)
+{
+    if (!IsLive(StreamingLevel))
+    {
+        return;
+    }
+    ERZ_LevelRestoreState* State = LevelRestoreStates.Find(TWeakObjectPtr<URZ_StreamingLevel>(StreamingLevel));
+    if (!State || *State != ERZ_LevelRestoreState::Pending)
+    {
+        return;
+    }
+    *State = bSuccess ? ERZ_LevelRestoreState::Restored : ERZ_LevelRestoreState::Failed;
+    OnLevelRestored.Broadcast(StreamingLevel->GetLoadedLevel());
+}
+
+bool URZ_RestoreBarrierSubsystem::IsReady(ULevel* Level) const
+{
+    if (!IsLive(Level) || Level->GetWorld() != GetWorld())
+    {
+        return false;
+    }
+    for (const auto& Pair : LevelRestoreStates)
+    {
+        const URZ_StreamingLevel* Streaming = Pair.Key.Get();
+        if (IsLive(Streaming) && Streaming->GetLoadedLevel() == Level)
+        {
+            return Pair.Value == ERZ_LevelRestoreState::Restored;
+        }
+    }
+    return true;
+}
+
+TOptional<ERZ_LevelRestoreState> URZ_RestoreBarrierSubsystem::GetRestoreState(const URZ_StreamingLevel* StreamingLevel) const
+{
+    const ERZ_LevelRestoreState* State = LevelRestoreStates.Find(TWeakObjectPtr<URZ_StreamingLevel>(const_cast<URZ_StreamingLevel*>(StreamingLevel)));
+    return State ? TOptional<ERZ_LevelRestoreState>(*State) : TOptional<ERZ_LevelRestoreState>();
+}
