@@ -189,7 +189,14 @@ void URZ_SaveLoadObject::WriteHeaderData()
 void URZ_SaveLoadObject::BuildSaveDocument()
 {
     OperationResult = FRZ_OperationResult::Success();
+    // Releasing a large document takes long; the background write does it.
+    ReplacedDocument = MoveTemp(SerializedData);
     SerializedData = MakeShared<FJsonObject>();
+    ClassesWithoutHandler.Empty();
+    WrittenRecords.Empty();
+    ClassPathNames.Empty();
+    LastOuter = nullptr;
+    LastOuterGuidText.Reset();
     StructLayoutManager.BeginSave();
     SaveData();
     WriteHeaderData();
@@ -217,11 +224,24 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
         ReportFailure(TEXT("SaveObjectToJson: no save subsystem."));
         return nullptr;
     }
-    const FString GuidText = RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Object));
-    const TSharedPtr<FJsonObject>* Existing = nullptr;
-    if (Document->TryGetObjectField(GuidText, Existing) && Existing && *Existing)
+    const FGuid Guid = Subsystem->FindOrAddGuidByObject(Object);
+    // Records of this save's own document are found by GUID; another document is searched by name.
+    const bool bOwnDocument = Document == SerializedData;
+    if (bOwnDocument)
     {
-        return *Existing;
+        if (const TSharedPtr<FJsonObject>* Written = WrittenRecords.Find(Guid))
+        {
+            return *Written;
+        }
+    }
+    const FString GuidText = RZ_SaveUtilities::GuidToSaveText(Guid);
+    if (!bOwnDocument)
+    {
+        const TSharedPtr<FJsonObject>* Existing = nullptr;
+        if (Document->TryGetObjectField(GuidText, Existing) && Existing && *Existing)
+        {
+            return *Existing;
+        }
     }
 
     URZ_SaveLoadHandler* Handler = GetHandlerForObject(Object);
@@ -242,9 +262,25 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
     // follow it and a reference back to it finds it.
     TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
     Document->SetObjectField(GuidText, Record);
+    if (bOwnDocument)
+    {
+        WrittenRecords.Add(Guid, Record);
+    }
     Record->SetNumberField(RZ_SaveLoadFieldNames::Type, static_cast<double>(static_cast<int32>(Kind)));
-    Record->SetStringField(RZ_SaveLoadFieldNames::Path, Object->GetClass()->GetPathName());
-    Record->SetStringField(RZ_SaveLoadFieldNames::Outer, RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Object->GetOuter())));
+    const UClass* ObjectClass = Object->GetClass();
+    const FString* ClassPath = ClassPathNames.Find(ObjectClass);
+    if (!ClassPath)
+    {
+        ClassPath = &ClassPathNames.Add(ObjectClass, ObjectClass->GetPathName());
+    }
+    Record->SetStringField(RZ_SaveLoadFieldNames::Path, *ClassPath);
+    UObject* Outer = Object->GetOuter();
+    if (Outer != LastOuter || LastOuterGuidText.IsEmpty())
+    {
+        LastOuter = Outer;
+        LastOuterGuidText = RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Outer));
+    }
+    Record->SetStringField(RZ_SaveLoadFieldNames::Outer, LastOuterGuidText);
 
     if (IsValidObject(Handler))
     {
@@ -351,11 +387,20 @@ URZ_SaveLoadHandler* URZ_SaveLoadObject::GetHandlerForObject(const UObject* Obje
             return Pair.Value;
         }
     }
+    if (ClassesWithoutHandler.Contains(ObjectClass))
+    {
+        return nullptr;
+    }
     const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
     URZ_SaveLoadHandler* Handler = Settings ? Settings->GetSaveLoadHandler(this, Object) : nullptr;
     if (Handler)
     {
         SaveLoadHandlers.Add(ObjectClass, Handler);
+    }
+    else
+    {
+        // Asked again at the next save or load, not for every object of the class.
+        ClassesWithoutHandler.Add(ObjectClass);
     }
     return Handler;
 }

@@ -15,6 +15,8 @@ struct FSaveWriteJob
 {
     FString FilePath;
     TSharedPtr<FJsonObject> Document;
+    // The document the save replaced, released here off the game thread.
+    TSharedPtr<FJsonObject> ReplacedDocument;
     TWeakObjectPtr<URZ_SaveSubsystem> SaveSubsystem;
     TUniquePtr<TPromise<FRZ_OperationResult>> Promise;
     FRZ_OperationResult Result;
@@ -58,6 +60,7 @@ void CompleteSaveWrite(FSaveWriteJob& Job)
 // On a worker thread: serialises and writes, then hands the job back to the game thread.
 void RunSaveWrite(FSaveWriteJob Job)
 {
+    Job.ReplacedDocument = nullptr;
     if (Job.Result.bSuccess)
     {
         FString Text;
@@ -113,6 +116,7 @@ void URZ_SaveLoadObject::StartSaveWrite()
     FSaveWriteJob Job;
     Job.FilePath = FilePath;
     Job.Document = SerializedData;
+    Job.ReplacedDocument = MoveTemp(ReplacedDocument);
     Job.SaveSubsystem = Subsystem;
     Job.Promise = MoveTemp(Promise);
     Job.Result = OperationResult;

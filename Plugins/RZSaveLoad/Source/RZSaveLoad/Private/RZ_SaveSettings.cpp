@@ -54,6 +54,10 @@ void URZ_SaveSettings::PostCDOContruct()
 
 void URZ_SaveSettings::RebuildHandlerTable()
 {
+    {
+        std::lock_guard<std::mutex> Lock(ClassAnswersMutex);
+        ClassAnswers.Empty();
+    }
     CachedSaveLoadHandlers.Empty();
     for (const FSaveLoadHandlerInfo& Info : ClassesToSave)
     {
@@ -73,18 +77,22 @@ bool URZ_SaveSettings::CanSaveObject(const UObject* Object) const
 
 bool URZ_SaveSettings::CanSaveClass(const UClass* Class) const
 {
-    if (CachedSaveLoadHandlers.IsEmpty())
+    if (CachedSaveLoadHandlers.IsEmpty() || !Class)
     {
         return false;
     }
-    for (const UClass* Current = Class; Current; Current = Current->GetSuperClass())
+    std::lock_guard<std::mutex> Lock(ClassAnswersMutex);
+    if (const bool* Known = ClassAnswers.Find(Class))
     {
-        if (CachedSaveLoadHandlers.Contains(TSoftClassPtr<UObject>(Current)))
-        {
-            return true;
-        }
+        return *Known;
     }
-    return false;
+    bool bListed = false;
+    for (const UClass* Current = Class; Current && !bListed; Current = Current->GetSuperClass())
+    {
+        bListed = CachedSaveLoadHandlers.Contains(TSoftClassPtr<UObject>(Current));
+    }
+    ClassAnswers.Add(Class, bListed);
+    return bListed;
 }
 
 URZ_SaveLoadHandler* URZ_SaveSettings::GetSaveLoadHandler(UObject* Outer, const UObject* Object) const

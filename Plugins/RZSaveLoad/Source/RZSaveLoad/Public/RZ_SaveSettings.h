@@ -5,6 +5,8 @@
 #include "Templates/SubclassOf.h"
 #include "UObject/SoftObjectPtr.h"
 
+#include <mutex>
+
 class URZ_SaveLoadHandler;
 class URZ_SaveLoadObject;
 
@@ -83,4 +85,9 @@ public:
     TMap<TSoftClassPtr<UObject>, TSoftClassPtr<URZ_SaveLoadHandler>> CachedSaveLoadHandlers;
     // Save-format versions, oldest first.
     TArray<FRZ_SaveVersionInfo> SaveVersions;
+
+private:
+    // CanSaveClass answers per class, until the handler table is rebuilt.
+    mutable std::mutex ClassAnswersMutex;
+    mutable TMap<const UClass*, bool> ClassAnswers;
 };

@@ -1,0 +1,250 @@
+// Saving and loading worlds of N actors with 10 saved properties each. A save collects the document
+// on the game thread and serialises and writes it on a background task; the save benchmark reports
+// both shares (GameThreadSeconds, BackgroundSeconds, GameThreadShare per save). The load benchmarks
+// read the file and restore the actors: in place (the actors of this run) and by spawning them anew.
+#include "Async/TaskGraphInterfaces.h"
+#include "CoreMinimal.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "HAL/FileManager.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/Paths.h"
+#include "Misc/QueuedThreadPool.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSettings.h"
+#include "RZ_SaveSubsystem.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+class ASaveLoadBenchActor : public AActor
+{
+    DECLARE_CLASS(ASaveLoadBenchActor, AActor)
+
+public:
+    int32 Health = 0;
+    float Hunger = 0.f;
+    double Age = 0.0;
+    int64 Seed = 0;
+    bool bAwake = false;
+    FString Title;
+    FName Home;
+    uint8 Mood = 0;
+    TArray<int32> Slots;
+    uint16 Level = 0;
+};
+IMPLEMENT_CLASS(ASaveLoadBenchActor)
+    .Property("Health", &ThisClass::Health, CPF_SaveGame)
+    .Property("Hunger", &ThisClass::Hunger, CPF_SaveGame)
+    .Property("Age", &ThisClass::Age, CPF_SaveGame)
+    .Property("Seed", &ThisClass::Seed, CPF_SaveGame)
+    .Property("bAwake", &ThisClass::bAwake, CPF_SaveGame)
+    .Property("Title", &ThisClass::Title, CPF_SaveGame)
+    .Property("Home", &ThisClass::Home, CPF_SaveGame)
+    .Property("Mood", &ThisClass::Mood, CPF_SaveGame)
+    .Property("Slots", &ThisClass::Slots, CPF_SaveGame)
+    .Property("Level", &ThisClass::Level, CPF_SaveGame);
+
+// Writes every bench actor of the level and restores every record.
+class USaveLoadBenchWorldSave : public URZ_SaveLoadObject
+{
+    DECLARE_CLASS(USaveLoadBenchWorldSave, URZ_SaveLoadObject)
+
+public:
+    void SaveData() override
+    {
+        for (AActor* Actor : GetLoadLevel()->Actors)
+        {
+            if (Actor && !Actor->IsGarbage() && Actor->IsA<ASaveLoadBenchActor>()) SaveObjectToJson(Actor, SerializedData);
+        }
+    }
+    void LoadData() override
+    {
+        for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries()) StartLoadingObject(Entry);
+    }
+};
+IMPLEMENT_CLASS(USaveLoadBenchWorldSave);
+
+namespace
+{
+// One engine for the whole run, with its saved data in a temporary folder; main shuts it down.
+struct FBenchEngine
+{
+    std::filesystem::path Folder;
+    FEngineLoop Loop;
+
+    FBenchEngine()
+    {
+        Folder = std::filesystem::temp_directory_path() / ("tw_saveloadbench_" + std::to_string(static_cast<long long>(::getpid())));
+        std::filesystem::create_directories(Folder);
+        FPaths::SetProjectSavedDir(FString(Folder.string().c_str()) + TEXT("/"));
+        Loop.Init({});
+        URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+        FSaveLoadHandlerInfo Info;
+        Info.Class = ASaveLoadBenchActor::StaticClass();
+        Settings->ClassesToSave.Add(Info);
+        Settings->RebuildHandlerTable();
+    }
+    ~FBenchEngine()
+    {
+        Loop.Exit();
+        std::error_code Ignored;
+        std::filesystem::remove_all(Folder, Ignored);
+    }
+    static std::unique_ptr<FBenchEngine>& Instance()
+    {
+        static std::unique_ptr<FBenchEngine> Engine;
+        return Engine;
+    }
+    static FBenchEngine& Get()
+    {
+        if (!Instance()) Instance() = std::make_unique<FBenchEngine>();
+        return *Instance();
+    }
+    static void Shutdown() { Instance().reset(); }
+    UWorld* World() { return Loop.GetWorld(); }
+};
+
+void FinishWrites()
+{
+    GThreadPool->WaitForIdle();
+    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+}
+
+void DestroyBenchActors(UWorld* World)
+{
+    TArray<AActor*> Doomed;
+    for (AActor* Actor : World->PersistentLevel->Actors)
+    {
+        if (Actor && Actor->IsA<ASaveLoadBenchActor>()) Doomed.Add(Actor);
+    }
+    for (AActor* Actor : Doomed) Actor->Destroy();
+    CollectGarbage();
+}
+
+void SpawnBenchActors(UWorld* World, int32 Count)
+{
+    for (int32 I = 0; I < Count; ++I)
+    {
+        ASaveLoadBenchActor* Actor = World->SpawnActor<ASaveLoadBenchActor>();
+        Actor->Health = I;
+        Actor->Hunger = static_cast<float>(I) * 0.5f;
+        Actor->Age = static_cast<double>(I) / 7.0;
+        Actor->Seed = static_cast<int64>(I) * 7919;
+        Actor->bAwake = (I & 1) != 0;
+        Actor->Title = FString::Printf(TEXT("Gnome %d"), I);
+        Actor->Home = FName(TEXT("Burrow"), I % 64);
+        Actor->Mood = static_cast<uint8>(I % 3);
+        Actor->Slots = {I, I + 1, I + 2};
+        Actor->Level = static_cast<uint16>(I % 100);
+    }
+}
+
+USaveLoadBenchWorldSave* MakeSave(UWorld* World, const FString& Slot)
+{
+    USaveLoadBenchWorldSave* Save = NewObject<USaveLoadBenchWorldSave>(URZ_SaveSubsystem::Get());
+    Save->AddToRoot();
+    Save->Initialize(World, Slot, nullptr, FString());
+    return Save;
+}
+
+// A world of Count actors, saved once to the slot; answers the slot name.
+FString PrepareWorld(int32 Count)
+{
+    FBenchEngine& Engine = FBenchEngine::Get();
+    DestroyBenchActors(Engine.World());
+    SpawnBenchActors(Engine.World(), Count);
+    const FString Slot = FString::Printf(TEXT("Bench%d"), Count);
+    USaveLoadBenchWorldSave* Save = MakeSave(Engine.World(), Slot);
+    Save->Save();
+    FinishWrites();
+    Save->RemoveFromRoot();
+    return Slot;
+}
+}
+
+// The same save-load object saves again and again, as the automatic saves do.
+static void BM_SaveWorld(benchmark::State& State)
+{
+    const int32 Count = static_cast<int32>(State.range(0));
+    const FString Slot = PrepareWorld(Count);
+    FBenchEngine& Engine = FBenchEngine::Get();
+    USaveLoadBenchWorldSave* Save = MakeSave(Engine.World(), Slot);
+    double GameThread = 0.0;
+    double Background = 0.0;
+    for (auto _ : State)
+    {
+        const double Start = FPlatformTime::Seconds();
+        Save->Save();
+        const double Collected = FPlatformTime::Seconds();
+        FinishWrites();
+        const double Done = FPlatformTime::Seconds();
+        GameThread += Collected - Start;
+        Background += Done - Collected;
+        if (!Save->DidSaveSucceed()) State.SkipWithError("save failed");
+    }
+    Save->RemoveFromRoot();
+    const double Iterations = static_cast<double>(State.iterations());
+    State.counters["GameThreadSeconds"] = GameThread / Iterations;
+    State.counters["BackgroundSeconds"] = Background / Iterations;
+    State.counters["GameThreadShare"] = GameThread / (GameThread + Background);
+    State.SetItemsProcessed(State.iterations() * Count);
+}
+BENCHMARK(BM_SaveWorld)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Restores the saved records into the actors that are still there (the same run).
+static void BM_LoadWorldInPlace(benchmark::State& State)
+{
+    const int32 Count = static_cast<int32>(State.range(0));
+    const FString Slot = PrepareWorld(Count);
+    FBenchEngine& Engine = FBenchEngine::Get();
+    for (auto _ : State)
+    {
+        USaveLoadBenchWorldSave* Load = MakeSave(Engine.World(), Slot);
+        Load->Load();
+        if (!Load->DidLoadSucceed()) State.SkipWithError("load failed");
+        Load->RemoveFromRoot();
+    }
+    State.SetItemsProcessed(State.iterations() * Count);
+}
+BENCHMARK(BM_LoadWorldInPlace)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Restores the saved records into a world without them: every actor is spawned from its record.
+static void BM_LoadWorldSpawning(benchmark::State& State)
+{
+    const int32 Count = static_cast<int32>(State.range(0));
+    const FString Slot = PrepareWorld(Count);
+    FBenchEngine& Engine = FBenchEngine::Get();
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        DestroyBenchActors(Engine.World());
+        USaveLoadBenchWorldSave* Load = MakeSave(Engine.World(), Slot);
+        State.ResumeTiming();
+        Load->Load();
+        if (!Load->DidLoadSucceed()) State.SkipWithError("load failed");
+        State.PauseTiming();
+        Load->RemoveFromRoot();
+        State.ResumeTiming();
+    }
+    State.SetItemsProcessed(State.iterations() * Count);
+}
+BENCHMARK(BM_LoadWorldSpawning)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FBenchEngine::Shutdown();
+    return 0;
+}
