@@ -2,17 +2,92 @@
 
 #include "Dom/JsonValue.h"
 
+#include <cstring>
+
+namespace
+{
+constexpr uint64 RepeatByte(uint8 Byte) { return 0x0101010101010101ull * Byte; }
+
+// Eight bytes with the ASCII capitals turned into small letters; every other byte (UTF-8 ones
+// included) stays as it is, as FString's case folding does.
+inline uint64 FoldWord(uint64 Word)
+{
+    const uint64 Heptets = Word & RepeatByte(0x7F);
+    const uint64 AboveZ = Heptets + RepeatByte(0x7F - 'Z');
+    const uint64 AtLeastA = Heptets + RepeatByte(0x80 - 'A');
+    const uint64 Upper = ~Word & (AtLeastA ^ AboveZ) & RepeatByte(0x80);
+    return Word | (Upper >> 2);
+}
+
+inline uint64 LoadWord(const char* Bytes)
+{
+    uint64 Word;
+    std::memcpy(&Word, Bytes, sizeof(Word));
+    return Word;
+}
+
+inline uint64 LoadTail(const char* Bytes, size_t Count)
+{
+    uint64 Word = 0;
+    std::memcpy(&Word, Bytes, Count);
+    return Word;
+}
+
+// A hash of the case-folded name: names equal without regard to case hash alike.
+uint32 HashName(std::string_view Name)
+{
+    constexpr uint64 Multiplier = 0x9E3779B97F4A7C15ull;
+    uint64 Hash = 0xCBF29CE484222325ull ^ Name.size();
+    const char* Bytes = Name.data();
+    size_t Left = Name.size();
+    for (; Left >= 8; Left -= 8, Bytes += 8)
+    {
+        Hash = (Hash ^ FoldWord(LoadWord(Bytes))) * Multiplier;
+        Hash ^= Hash >> 29;
+    }
+    if (Left > 0)
+    {
+        Hash = (Hash ^ FoldWord(LoadTail(Bytes, Left))) * Multiplier;
+    }
+    Hash ^= Hash >> 32;
+    return static_cast<uint32>(Hash);
+}
+
+// The same test as FString::Equals with ESearchCase::IgnoreCase.
+bool NamesEqual(std::string_view A, std::string_view B)
+{
+    if (A.size() != B.size())
+    {
+        return false;
+    }
+    const char* PA = A.data();
+    const char* PB = B.data();
+    size_t Left = A.size();
+    for (; Left >= 8; Left -= 8, PA += 8, PB += 8)
+    {
+        const uint64 WA = LoadWord(PA);
+        const uint64 WB = LoadWord(PB);
+        if (WA != WB && FoldWord(WA) != FoldWord(WB))
+        {
+            return false;
+        }
+    }
+    return Left == 0 || FoldWord(LoadTail(PA, Left)) == FoldWord(LoadTail(PB, Left));
+}
+}
+
 FJsonObjectValues::FJsonObjectValues(const FJsonObjectValues& Other) : Members(Other.Members)
 {
     RebuildIndex();
 }
 
 FJsonObjectValues::FJsonObjectValues(FJsonObjectValues&& Other) noexcept
-    : Members(std::move(Other.Members)), Index(std::move(Other.Index))
+    : Members(std::move(Other.Members)), Index(std::move(Other.Index)), IndexCount(Other.IndexCount)
 {
     // List iterators stay valid when the list is moved, so the index moves with it.
     Other.Members.clear();
     Other.Index.clear();
+    Other.IndexCount = 0;
 }
 
 FJsonObjectValues& FJsonObjectValues::operator=(const FJsonObjectValues& Other)
@@ -31,44 +106,183 @@ FJsonObjectValues& FJsonObjectValues::operator=(FJsonObjectValues&& Other) noexc
     {
         Members = std::move(Other.Members);
         Index = std::move(Other.Index);
+        IndexCount = Other.IndexCount;
         Other.Members.clear();
         Other.Index.clear();
+        Other.IndexCount = 0;
     }
     return *this;
 }
 
+// --- Index --------------------------------------------------------------------------------------
+
 void FJsonObjectValues::RebuildIndex()
 {
     Index.clear();
-    Index.reserve(Members.size());
+    IndexCount = 0;
+    if (Members.size() <= ScanLimit)
+    {
+        return;
+    }
+    GrowIndexFor(Members.size());
     for (auto It = Members.begin(); It != Members.end(); ++It)
     {
-        Index.insert_or_assign(It->Key, It);
+        IndexInsert(It, HashName(It->Key.View()));
     }
 }
 
-TSharedPtr<FJsonValue>& FJsonObjectValues::Add(const FString& Key, TSharedPtr<FJsonValue> Value)
+void FJsonObjectValues::GrowIndexFor(size_t Count)
 {
-    const auto Found = Index.find(Key);
-    if (Found == Index.end())
+    // At most half full, so that probes stay short.
+    size_t Capacity = 64;
+    while (Capacity < Count * 2)
     {
-        Members.push_back(FJsonObjectMember{Key, std::move(Value)});
-        const auto It = std::prev(Members.end());
-        Index.emplace(Key, It);
-        return It->Value;
+        Capacity *= 2;
     }
-    iterator It = Found->second;
+    if (Capacity <= Index.size())
+    {
+        return;
+    }
+    std::vector<FSlot> Old = std::move(Index);
+    Index.assign(Capacity, FSlot{});
+    IndexCount = 0;
+    for (const FSlot& Slot : Old)
+    {
+        if (Slot.bUsed)
+        {
+            IndexInsert(Slot.Member, Slot.Hash);
+        }
+    }
+}
+
+void FJsonObjectValues::IndexInsert(iterator Member, uint32 Hash)
+{
+    const size_t Mask = Index.size() - 1;
+    size_t Pos = Hash & Mask;
+    while (Index[Pos].bUsed)
+    {
+        Pos = (Pos + 1) & Mask;
+    }
+    Index[Pos] = FSlot{Member, Hash, true};
+    ++IndexCount;
+}
+
+size_t FJsonObjectValues::FindSlot(std::string_view Key, uint32 Hash) const
+{
+    const size_t Mask = Index.size() - 1;
+    for (size_t Pos = Hash & Mask;; Pos = (Pos + 1) & Mask)
+    {
+        const FSlot& Slot = Index[Pos];
+        if (!Slot.bUsed)
+        {
+            return Index.size();
+        }
+        if (Slot.Hash == Hash && NamesEqual(Slot.Member->Key.View(), Key))
+        {
+            return Pos;
+        }
+    }
+}
+
+void FJsonObjectValues::IndexErase(iterator Member, uint32 Hash)
+{
+    const size_t Mask = Index.size() - 1;
+    size_t Pos = Hash & Mask;
+    while (!Index[Pos].bUsed || Index[Pos].Member != Member)
+    {
+        Pos = (Pos + 1) & Mask;
+    }
+    // Backward-shift deletion: pull later slots of the same run into the gap, so that no probe
+    // sequence is broken and no tombstones are needed.
+    size_t Gap = Pos;
+    for (size_t Next = (Gap + 1) & Mask; Index[Next].bUsed; Next = (Next + 1) & Mask)
+    {
+        const size_t Home = Index[Next].Hash & Mask;
+        // The slot may move into the gap when its home is not within (Gap, Next].
+        const bool bHomeAfterGap = Gap <= Next ? (Home > Gap && Home <= Next) : (Home > Gap || Home <= Next);
+        if (!bHomeAfterGap)
+        {
+            Index[Gap] = Index[Next];
+            Gap = Next;
+        }
+    }
+    Index[Gap] = FSlot{};
+    --IndexCount;
+}
+
+void FJsonObjectValues::IndexReplace(iterator From, iterator To, uint32 Hash)
+{
+    const size_t Mask = Index.size() - 1;
+    size_t Pos = Hash & Mask;
+    while (!Index[Pos].bUsed || Index[Pos].Member != From)
+    {
+        Pos = (Pos + 1) & Mask;
+    }
+    Index[Pos].Member = To;
+}
+
+FJsonObjectValues::iterator FJsonObjectValues::FindMember(std::string_view Key) const
+{
+    FList& List = const_cast<FList&>(Members);
+    if (HasIndex())
+    {
+        const size_t Pos = FindSlot(Key, HashName(Key));
+        return Pos == Index.size() ? List.end() : Index[Pos].Member;
+    }
+    for (auto It = List.begin(); It != List.end(); ++It)
+    {
+        if (NamesEqual(It->Key.View(), Key))
+        {
+            return It;
+        }
+    }
+    return List.end();
+}
+
+// --- Members ------------------------------------------------------------------------------------
+
+template <typename KeyT>
+TSharedPtr<FJsonValue>& FJsonObjectValues::AddImpl(KeyT&& Key, TSharedPtr<FJsonValue>&& Value)
+{
+    const iterator It = FindMember(Key.View());
+    if (It == Members.end())
+    {
+        Members.push_back(FJsonObjectMember{std::forward<KeyT>(Key), std::move(Value)});
+        const iterator Added = std::prev(Members.end());
+        if (HasIndex())
+        {
+            GrowIndexFor(Members.size());
+            IndexInsert(Added, HashName(Added->Key.View()));
+        }
+        else if (Members.size() > ScanLimit)
+        {
+            RebuildIndex();
+        }
+        return Added->Value;
+    }
     if (!It->Key.Equals(Key, ESearchCase::CaseSensitive))
     {
         // Same name in other letters: the member takes the new spelling where it stands.
-        const iterator Replacement = Members.insert(It, FJsonObjectMember{Key, std::move(Value)});
+        const iterator Replacement = Members.insert(It, FJsonObjectMember{std::forward<KeyT>(Key), std::move(Value)});
+        if (HasIndex())
+        {
+            IndexReplace(It, Replacement, HashName(Replacement->Key.View()));
+        }
         Members.erase(It);
-        Index.erase(Found);
-        Index.emplace(Key, Replacement);
         return Replacement->Value;
     }
     It->Value = std::move(Value);
     return It->Value;
+}
+
+TSharedPtr<FJsonValue>& FJsonObjectValues::Add(const FString& Key, TSharedPtr<FJsonValue> Value)
+{
+    return AddImpl(Key, std::move(Value));
+}
+
+TSharedPtr<FJsonValue>& FJsonObjectValues::Add(FString&& Key, TSharedPtr<FJsonValue> Value)
+{
+    return AddImpl(std::move(Key), std::move(Value));
 }
 
 TSharedPtr<FJsonValue>& FJsonObjectValues::FindOrAdd(const FString& Key)
@@ -82,14 +296,14 @@ TSharedPtr<FJsonValue>& FJsonObjectValues::FindOrAdd(const FString& Key)
 
 TSharedPtr<FJsonValue>* FJsonObjectValues::Find(const FString& Key)
 {
-    const auto Found = Index.find(Key);
-    return Found == Index.end() ? nullptr : &Found->second->Value;
+    const iterator It = FindMember(Key.View());
+    return It == Members.end() ? nullptr : &It->Value;
 }
 
 const TSharedPtr<FJsonValue>* FJsonObjectValues::Find(const FString& Key) const
 {
-    const auto Found = Index.find(Key);
-    return Found == Index.end() ? nullptr : &Found->second->Value;
+    const iterator It = FindMember(Key.View());
+    return It == Members.end() ? nullptr : &It->Value;
 }
 
 TSharedPtr<FJsonValue> FJsonObjectValues::FindRef(const FString& Key) const
@@ -100,13 +314,16 @@ TSharedPtr<FJsonValue> FJsonObjectValues::FindRef(const FString& Key) const
 
 int32 FJsonObjectValues::Remove(const FString& Key)
 {
-    const auto Found = Index.find(Key);
-    if (Found == Index.end())
+    const iterator It = FindMember(Key.View());
+    if (It == Members.end())
     {
         return 0;
     }
-    Members.erase(Found->second);
-    Index.erase(Found);
+    if (HasIndex())
+    {
+        IndexErase(It, HashName(It->Key.View()));
+    }
+    Members.erase(It);
     return 1;
 }
 

@@ -128,7 +128,7 @@ private:
         {
             // A name given twice keeps its first position and takes the later value.
             Top.Object->Values.Add(FString(std::move(Top.PendingKey)), std::move(Value));
-            Top.PendingKey.clear();
+            Top.PendingKey = std::string();
         }
         else
         {

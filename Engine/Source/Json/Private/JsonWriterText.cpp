@@ -50,6 +50,13 @@ void AppendNumber(FString& Out, double Value)
         Out.Append(TEXT("null"));
         return;
     }
+    // Whole numbers below 2^53 in magnitude have fewer than 17 digits, so "%.17g" writes their
+    // plain digits; integer formatting gives the same text faster. Zero keeps its sign ("-0").
+    if (std::fabs(Value) < 9007199254740992.0 && std::trunc(Value) == Value && !(Value == 0.0 && std::signbit(Value)))
+    {
+        AppendInteger(Out, static_cast<int64>(Value));
+        return;
+    }
     // The same text as printf's "%.17g", without depending on the C locale.
     char Buffer[64];
     const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value, std::chars_format::general, 17);
@@ -78,6 +85,26 @@ void AppendQuotedString(FString& Out, std::string_view Text)
     S += '"';
     for (size_t Pos = 0; Pos < Text.size();)
     {
+        // Runs of printable ASCII that need no escape are copied at once.
+        size_t RunEnd = Pos;
+        while (RunEnd < Text.size())
+        {
+            const unsigned char R = static_cast<unsigned char>(Text[RunEnd]);
+            if (R < 0x20 || R >= 0x80 || R == '"' || R == '\\')
+            {
+                break;
+            }
+            ++RunEnd;
+        }
+        if (RunEnd != Pos)
+        {
+            S.append(Text.data() + Pos, RunEnd - Pos);
+            Pos = RunEnd;
+            if (Pos == Text.size())
+            {
+                break;
+            }
+        }
         const unsigned char C = static_cast<unsigned char>(Text[Pos]);
         if (C >= 0x80)
         {

@@ -86,6 +86,13 @@ protected:
     virtual FString GetType() const = 0;
     // Logs that this value was read as a kind it cannot be converted to.
     void ErrorMessage(const TCHAR* WantedType) const;
+
+    // The text of a string value as it is stored, so that the writer need not copy it; null when
+    // the value keeps no such text (TryGetString is asked then). A kind that overrides
+    // TryGetString of a string value overrides this too.
+    virtual const FString* GetStoredString() const { return nullptr; }
+
+    friend class FJsonSerializer;
 };
 
 class FJsonValueString : public FJsonValue
@@ -106,6 +113,7 @@ public:
 
 protected:
     FString GetType() const override { return TEXT("String"); }
+    const FString* GetStoredString() const override { return &Value; }
 
     FString Value;
 };

@@ -103,6 +103,11 @@ private:
         {
         case EJson::String:
         {
+            if (const FString* Stored = Value->GetStoredString())
+            {
+                Identifier ? Writer.WriteValue(*Identifier, *Stored) : Writer.WriteValue(*Stored);
+                return;
+            }
             FString Text;
             Value->TryGetString(Text);
             Identifier ? Writer.WriteValue(*Identifier, Text) : Writer.WriteValue(Text);

@@ -1,0 +1,173 @@
+// The engine's JSON documents against the JSON library's own: building a document of N records
+// with 10 members each, writing it as compact text and reading that text back.
+#include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
+#include "Policies/CondensedJsonPrintPolicy.h"
+#include "Serialization/JsonSerializer.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace
+{
+FString RecordKey(int32 Index)
+{
+    return FString::Printf("%08X000051AE00000D0C0000001D", static_cast<uint32>(Index));
+}
+
+TSharedPtr<FJsonObject> BuildDocument(int32 Count)
+{
+    TSharedPtr<FJsonObject> Document = MakeShared<FJsonObject>();
+    for (int32 I = 0; I < Count; ++I)
+    {
+        TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+        Record->SetNumberField(TEXT("Health"), 100 - I % 100);
+        Record->SetNumberField(TEXT("Hunger"), 0.25 * (I % 7));
+        Record->SetNumberField(TEXT("Age"), 1.5 * I + 0.1);
+        Record->SetNumberField(TEXT("Seed"), 1000003.0 * I);
+        Record->SetBoolField(TEXT("bAwake"), (I & 1) != 0);
+        Record->SetStringField(TEXT("Title"), FString::Printf("Gnome %d", I));
+        Record->SetStringField(TEXT("Home"), FString::Printf("Burrow_%d", I % 64));
+        Record->SetStringField(TEXT("Mood"), (I % 3) == 0 ? TEXT("Calm") : TEXT("Busy"));
+        TArray<TSharedPtr<FJsonValue>> Slots;
+        Slots.Add(MakeShared<FJsonValueNumber>(I % 5));
+        Slots.Add(MakeShared<FJsonValueNumber>(I % 11));
+        Slots.Add(MakeShared<FJsonValueNumber>(I % 13));
+        Record->SetArrayField(TEXT("Slots"), Slots);
+        Record->SetNumberField(TEXT("Level"), I % 50);
+        Document->SetObjectField(RecordKey(I), Record);
+    }
+    return Document;
+}
+
+nlohmann::json BuildLibraryDocument(int32 Count)
+{
+    nlohmann::json Document = nlohmann::json::object();
+    for (int32 I = 0; I < Count; ++I)
+    {
+        nlohmann::json Record = nlohmann::json::object();
+        Record["Health"] = 100 - I % 100;
+        Record["Hunger"] = 0.25 * (I % 7);
+        Record["Age"] = 1.5 * I + 0.1;
+        Record["Seed"] = 1000003.0 * I;
+        Record["bAwake"] = (I & 1) != 0;
+        Record["Title"] = std::string(*FString::Printf("Gnome %d", I));
+        Record["Home"] = std::string(*FString::Printf("Burrow_%d", I % 64));
+        Record["Mood"] = (I % 3) == 0 ? "Calm" : "Busy";
+        Record["Slots"] = nlohmann::json::array({I % 5, I % 11, I % 13});
+        Record["Level"] = I % 50;
+        Document[RecordKey(I).ToStdString()] = std::move(Record);
+    }
+    return Document;
+}
+
+FString WriteText(const TSharedPtr<FJsonObject>& Document)
+{
+    FString Text;
+    FJsonSerializer::Serialize(Document, TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text));
+    return Text;
+}
+
+void BM_Json_Build(benchmark::State& State)
+{
+    for (auto _ : State)
+    {
+        TSharedPtr<FJsonObject> Document = BuildDocument(static_cast<int32>(State.range(0)));
+        benchmark::DoNotOptimize(Document);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_Json_Write(benchmark::State& State)
+{
+    const TSharedPtr<FJsonObject> Document = BuildDocument(static_cast<int32>(State.range(0)));
+    size_t Bytes = 0;
+    for (auto _ : State)
+    {
+        const FString Text = WriteText(Document);
+        Bytes = static_cast<size_t>(Text.Len());
+        benchmark::DoNotOptimize(Text);
+    }
+    State.counters["bytes"] = static_cast<double>(Bytes);
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_Json_Parse(benchmark::State& State)
+{
+    const FString Text = WriteText(BuildDocument(static_cast<int32>(State.range(0))));
+    for (auto _ : State)
+    {
+        TSharedPtr<FJsonObject> Document;
+        if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Document))
+        {
+            State.SkipWithError("the text did not read back");
+            break;
+        }
+        benchmark::DoNotOptimize(Document);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+// Members looked up by name in the large top-level object and in each record.
+void BM_Json_Lookup(benchmark::State& State)
+{
+    const int32 Count = static_cast<int32>(State.range(0));
+    const TSharedPtr<FJsonObject> Document = BuildDocument(Count);
+    TArray<FString> Keys;
+    for (int32 I = 0; I < Count; ++I) Keys.Add(RecordKey(I).ToLower());
+    for (auto _ : State)
+    {
+        double Sum = 0.0;
+        for (const FString& Key : Keys)
+        {
+            const TSharedPtr<FJsonObject>* Record = nullptr;
+            if (Document->TryGetObjectField(Key, Record)) Sum += (*Record)->GetNumberField(TEXT("level"));
+        }
+        benchmark::DoNotOptimize(Sum);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_Library_Build(benchmark::State& State)
+{
+    for (auto _ : State)
+    {
+        nlohmann::json Document = BuildLibraryDocument(static_cast<int32>(State.range(0)));
+        benchmark::DoNotOptimize(Document);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_Library_Dump(benchmark::State& State)
+{
+    const nlohmann::json Document = nlohmann::json::parse(WriteText(BuildDocument(static_cast<int32>(State.range(0)))).ToStdString());
+    for (auto _ : State)
+    {
+        std::string Text = Document.dump();
+        benchmark::DoNotOptimize(Text);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_Library_Parse(benchmark::State& State)
+{
+    const std::string Text = WriteText(BuildDocument(static_cast<int32>(State.range(0)))).ToStdString();
+    for (auto _ : State)
+    {
+        nlohmann::json Document = nlohmann::json::parse(Text);
+        benchmark::DoNotOptimize(Document);
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+}
+
+BENCHMARK(BM_Json_Build)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Library_Build)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json_Write)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Library_Dump)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json_Parse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Library_Parse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json_Lookup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
