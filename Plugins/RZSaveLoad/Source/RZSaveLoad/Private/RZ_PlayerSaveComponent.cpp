@@ -1,0 +1,348 @@
+#include "RZ_PlayerSaveComponent.h"
+
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "Logging/StructuredLog.h"
+#include "Misc/Paths.h"
+#include "RZSaveLoadLog.h"
+#include "RZ_LocalPlayerSaveLoadObject.h"
+#include "RZ_SaveLoadFieldNames.h"
+#include "RZ_SaveSessionComponent.h"
+#include "RZ_SaveSettings.h"
+#include "RZ_SaveSubsystem.h"
+#include "RZ_SaveUtilities.h"
+#include "RZ_ServerPlayerSaveLoadObject.h"
+#include "TimerManager.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_PlayerSaveComponent)
+    .Property("LocalPlayerSaveLoadObjectClass", &ThisClass::LocalPlayerSaveLoadObjectClass, CPF_Edit)
+    .Property("LocalPlayerData", &ThisClass::LocalPlayerData, CPF_Transient)
+    .Property("ServerPlayerData", &ThisClass::ServerPlayerData, CPF_Transient)
+    .Function("InitializeFrom", &ThisClass::InitializeFrom, FUNC_BlueprintCallable, {{TEXT("PlayerController")}})
+    .Function("GetServerPlayerData", &ThisClass::GetServerPlayerData, FUNC_BlueprintCallable, {{TEXT("ParentSlot")}})
+    .Function("SaveServerPlayerData", &ThisClass::SaveServerPlayerData, FUNC_BlueprintCallable, {{TEXT("ParentSlot")}})
+    .Function("LoadPlayerData", &ThisClass::LoadPlayerData, FUNC_BlueprintCallable, {{TEXT("ParentSlot")}, {TEXT("Pawn")}})
+    .Event("ClientTriggerLocalSave", &ThisClass::ClientTriggerLocalSave_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {});
+
+namespace
+{
+bool IsLive(const UObject* Object)
+{
+    return Object && !Object->IsGarbage();
+}
+
+URZ_SaveSessionComponent* FindSessionComponent(const AGameStateBase* GameState)
+{
+    return IsLive(GameState) ? GameState->FindComponentByClass<URZ_SaveSessionComponent>() : nullptr;
+}
+
+bool IsPlainFileNameCharacter(char Character)
+{
+    return (Character >= 'a' && Character <= 'z') || (Character >= 'A' && Character <= 'Z') || (Character >= '0' && Character <= '9') ||
+           Character == '.' || Character == '_' || Character == '-';
+}
+}
+
+URZ_PlayerSaveComponent::URZ_PlayerSaveComponent()
+{
+    LocalPlayerSaveLoadObjectClass = URZ_LocalPlayerSaveLoadObject::StaticClass();
+}
+
+FString URZ_PlayerSaveComponent::GetPlayerSlotName(const APlayerState* PlayerState)
+{
+    if (!IsLive(PlayerState) || PlayerState->GetUniqueId().IsEmpty())
+    {
+        return FString();
+    }
+    static const char* Hex = "0123456789ABCDEF";
+    const FString& Id = PlayerState->GetUniqueId();
+    std::string Encoded;
+    const char* Bytes = *Id;
+    for (int32 Index = 0; Bytes[Index] != '\0'; ++Index)
+    {
+        const char Character = Bytes[Index];
+        if (IsPlainFileNameCharacter(Character) && !(Index == 0 && Character == '.'))
+        {
+            Encoded.push_back(Character);
+        }
+        else
+        {
+            const unsigned char Byte = static_cast<unsigned char>(Character);
+            Encoded.push_back('%');
+            Encoded.push_back(Hex[Byte >> 4]);
+            Encoded.push_back(Hex[Byte & 0xF]);
+        }
+    }
+    FString Result(Encoded.c_str());
+    return RZ_SaveUtilities::IsSafePathComponent(Result) ? Result : FString();
+}
+
+URZ_ServerPlayerSaveLoadObject* URZ_PlayerSaveComponent::GetServerPlayerData(URZ_SaveLoadObject* ParentSlot)
+{
+    if (!IsLive(ParentSlot))
+    {
+        return nullptr;
+    }
+    const FString SlotName = GetPlayerSlotName(GetOwner<APlayerState>());
+    if (SlotName.IsEmpty())
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("GetServerPlayerData: %s has no network identity usable as a file name."),
+               GetOwner() ? *GetOwner()->GetName() : TEXT("None"));
+        return nullptr;
+    }
+    if (IsLive(ServerPlayerData) && ServerPlayerData->GetParentSaveLoadObject() == ParentSlot &&
+        ServerPlayerData->GetSaveFileName().Equals(SlotName, ESearchCase::IgnoreCase))
+    {
+        return ServerPlayerData;
+    }
+    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
+    if (!Subsystem)
+    {
+        return nullptr;
+    }
+    URZ_ServerPlayerSaveLoadObject* Data = NewObject<URZ_ServerPlayerSaveLoadObject>(Subsystem);
+    Data->Initialize(this, SlotName, ParentSlot, FString());
+    ServerPlayerData = Data;
+    return Data;
+}
+
+void URZ_PlayerSaveComponent::SaveServerPlayerData(URZ_SaveLoadObject* ParentSlot)
+{
+    APlayerState* PlayerState = GetOwner<APlayerState>();
+    if (!IsLive(PlayerState) || !PlayerState->HasAuthority() || !IsLive(ParentSlot) || ParentSlot->GetWorld() != GetWorld())
+    {
+        return;
+    }
+    APawn* Pawn = PlayerState->GetPawn();
+    const URZ_SaveSettings* Settings = URZ_SaveSettings::Get();
+    if (!IsLive(Pawn) || !Settings || !Settings->CanSaveObject(Pawn))
+    {
+        return;
+    }
+    if (URZ_ServerPlayerSaveLoadObject* Data = GetServerPlayerData(ParentSlot))
+    {
+        Data->InitializeFrom(PlayerState, Pawn);
+        Data->Save();
+        ClientTriggerLocalSave();
+    }
+}
+
+void URZ_PlayerSaveComponent::LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APawn* Pawn)
+{
+    const URZ_SaveSettings* Settings = URZ_SaveSettings::Get();
+    if (!IsLive(ParentSlot) || !Settings || !Settings->CanSaveObject(Pawn))
+    {
+        return;
+    }
+    URZ_ServerPlayerSaveLoadObject* Data = GetServerPlayerData(ParentSlot);
+    if (IsLive(Data) && Data->ExistsOnDisk())
+    {
+        Data->InitializeFrom(GetOwner<APlayerState>(), Pawn);
+        Data->Load();
+    }
+}
+
+namespace
+{
+// The players of the save's world that have a pawn and a player save component.
+template <typename FunctionType>
+void ForEachSavedPlayer(URZ_SaveLoadObject* SaveLoadObject, FunctionType&& Function)
+{
+    UWorld* World = IsLive(SaveLoadObject) ? SaveLoadObject->GetWorld() : nullptr;
+    AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+    if (!IsLive(GameState))
+    {
+        return;
+    }
+    // A copy: saving or loading a player may not change the list, but the walk must not rely on it.
+    const TArray<TObjectPtr<APlayerState>> Players = GameState->PlayerArray;
+    for (APlayerState* PlayerState : Players)
+    {
+        if (!IsLive(PlayerState) || !IsLive(PlayerState->GetPawn()))
+        {
+            continue;
+        }
+        if (URZ_PlayerSaveComponent* Component = PlayerState->FindComponentByClass<URZ_PlayerSaveComponent>())
+        {
+            Function(Component, PlayerState);
+        }
+    }
+}
+}
+
+void URZ_PlayerSaveComponent::SaveAllServerPlayers(URZ_SaveLoadObject* SaveLoadObject)
+{
+    ForEachSavedPlayer(SaveLoadObject, [SaveLoadObject](URZ_PlayerSaveComponent* Component, APlayerState*) {
+        Component->SaveServerPlayerData(SaveLoadObject);
+    });
+}
+
+void URZ_PlayerSaveComponent::LoadAllServerPlayers(URZ_SaveLoadObject* SaveLoadObject)
+{
+    ForEachSavedPlayer(SaveLoadObject, [SaveLoadObject](URZ_PlayerSaveComponent* Component, APlayerState* PlayerState) {
+        Component->LoadPlayerData(SaveLoadObject, PlayerState->GetPawn());
+    });
+}
+
+void URZ_PlayerSaveComponent::ClientTriggerLocalSave()
+{
+    ProcessEventWithArgs(this, TEXT("ClientTriggerLocalSave"));
+}
+
+void URZ_PlayerSaveComponent::ClientTriggerLocalSave_Implementation()
+{
+    if (IsLive(LocalPlayerData))
+    {
+        LocalPlayerData->Save();
+    }
+}
+
+void URZ_PlayerSaveComponent::InitializeFrom(APlayerController* PlayerController)
+{
+    if (!IsLive(PlayerController) || !PlayerController->IsLocalController())
+    {
+        return;
+    }
+    if (!SubscriptionHandle.IsValid())
+    {
+        if (URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get())
+        {
+            SubscriptionHandle = Subsystem->OnObjectNotified.AddUObject(this, &ThisClass::HandleObjectNotified);
+        }
+    }
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    if (AGameStateBase* GameState = World->GetGameState(); IsLive(GameState))
+    {
+        SetupLocalSaveFile(GameState);
+    }
+    else if (!GameStateWaitHandle.IsValid())
+    {
+        GameStateWaitHandle = World->GetTimerManager().SetTimerForNextTick(this, &ThisClass::WaitForGameState);
+    }
+}
+
+void URZ_PlayerSaveComponent::WaitForGameState()
+{
+    GameStateWaitHandle.Invalidate();
+    UWorld* World = GetWorld();
+    if (!World || World->IsTearingDown())
+    {
+        return;
+    }
+    if (AGameStateBase* GameState = World->GetGameState(); IsLive(GameState))
+    {
+        SetupLocalSaveFile(GameState);
+        return;
+    }
+    GameStateWaitHandle = World->GetTimerManager().SetTimerForNextTick(this, &ThisClass::WaitForGameState);
+}
+
+void URZ_PlayerSaveComponent::SetupLocalSaveFile(AGameStateBase* GameState)
+{
+    URZ_SaveSessionComponent* Session = FindSessionComponent(GameState);
+    if (!Session)
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("SetupLocalSaveFile: the game state has no save session component."));
+        return;
+    }
+    if (Session->GetSessionID().IsEmpty())
+    {
+        if (!SessionIDChangedHandle.IsValid())
+        {
+            SessionIDChangedHandle = Session->OnSessionIDChanged.AddUObject(this, &ThisClass::OnClientSessionIDReceived);
+        }
+    }
+    else
+    {
+        OnClientSessionIDReceived(Session->GetSessionID());
+    }
+    UE_LOGFMT(LogRZ_SaveLoad, Log, "SetupLocalSaveFile: Subscribed to session ID changes for player {0}", GetOwnerPlayerName());
+}
+
+void URZ_PlayerSaveComponent::HandleObjectNotified(UObject* Object)
+{
+    if (!Object || Object != GetOwner())
+    {
+        return;
+    }
+    UWorld* World = GetWorld();
+    const URZ_SaveSessionComponent* Session = FindSessionComponent(World ? World->GetGameState() : nullptr);
+    if (Session && !Session->GetSessionID().IsEmpty())
+    {
+        OnClientSessionIDReceived(Session->GetSessionID());
+    }
+}
+
+void URZ_PlayerSaveComponent::OnClientSessionIDReceived(const FString& SessionID)
+{
+    if (SessionID.IsEmpty())
+    {
+        return;
+    }
+    if (!RZ_SaveUtilities::IsSafePathComponent(SessionID))
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("OnClientSessionIDReceived: refused session ID '%s': it is not usable as a single file name."),
+               *SessionID.Left(64));
+        return;
+    }
+    const FString Folder = FPaths::Combine(RZ_SaveLoadFieldNames::LocalPlayerData, SessionID);
+    if (IsLive(LocalPlayerData) && LocalPlayerData->GetSaveFileName().Equals(SessionID, ESearchCase::IgnoreCase) &&
+        LocalPlayerData->GetFolderName().Equals(Folder, ESearchCase::IgnoreCase))
+    {
+        return;
+    }
+    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
+    UClass* DataClass = LocalPlayerSaveLoadObjectClass.Get() ? LocalPlayerSaveLoadObjectClass.Get() : URZ_LocalPlayerSaveLoadObject::StaticClass();
+    if (!Subsystem)
+    {
+        return;
+    }
+    URZ_LocalPlayerSaveLoadObject* Data = NewObject<URZ_LocalPlayerSaveLoadObject>(Subsystem, DataClass);
+    Data->Initialize(this, SessionID, nullptr, Folder);
+    LocalPlayerData = Data;
+    const APlayerState* PlayerState = GetOwner<APlayerState>();
+    const APlayerController* Controller = PlayerState ? PlayerState->GetPlayerController() : nullptr;
+    Data->LocalPlayer = Controller ? Controller->GetLocalPlayer() : nullptr;
+    if (Data->ExistsOnDisk())
+    {
+        Data->Load();
+        UE_LOGFMT(LogRZ_SaveLoad, Log, "OnClientSessionIDReceived: Local save loaded for player {0} with session ID {1}", GetOwnerPlayerName(),
+                  SessionID);
+    }
+}
+
+FString URZ_PlayerSaveComponent::GetOwnerPlayerName() const
+{
+    const APlayerState* PlayerState = GetOwner<APlayerState>();
+    return PlayerState ? PlayerState->GetPlayerName() : FString(TEXT("None"));
+}
+
+void URZ_PlayerSaveComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+    if (SubscriptionHandle.IsValid())
+    {
+        if (URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get())
+        {
+            Subsystem->OnObjectNotified.Remove(SubscriptionHandle);
+        }
+        SubscriptionHandle.Reset();
+    }
+    if (UWorld* World = GetWorld(); World && GameStateWaitHandle.IsValid())
+    {
+        World->GetTimerManager().ClearTimer(GameStateWaitHandle);
+    }
+    if (IsLive(LocalPlayerData))
+    {
+        LocalPlayerData->Save();
+    }
+    Super::EndPlay(EndPlayReason);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Components/ActorComponent.h"
+#include "Delegates/IDelegateInstance.h"
+#include "Templates/SubclassOf.h"
+#include "Engine/TimerHandle.h"
+#include "UObject/ObjectPtr.h"
+
+class AGameStateBase;
+class APawn;
+class APlayerController;
+class APlayerState;
+class URZ_LocalPlayerSaveLoadObject;
+class URZ_SaveLoadObject;
+class URZ_ServerPlayerSaveLoadObject;
+
+// The player state's component that drives both saves of a player: on the host the player's file
+// inside each world save (named after the player's network identity), on the player's own machine
+// the local file of the running world (named after the world's session ID).
+class URZ_PlayerSaveComponent : public UActorComponent
+{
+    DECLARE_CLASS(URZ_PlayerSaveComponent, UActorComponent)
+
+public:
+    URZ_PlayerSaveComponent();
+
+    // Local side: for the local player's controller, sets up the local save once the game state and
+    // its session ID are known.
+    void InitializeFrom(APlayerController* PlayerController);
+    // Host side: the player's save object below ParentSlot (the same one while the parent and the
+    // identity stay), null without a parent or a usable identity.
+    URZ_ServerPlayerSaveLoadObject* GetServerPlayerData(URZ_SaveLoadObject* ParentSlot);
+    // Host side: saves the player into ParentSlot's folder and asks the owning client to save its
+    // local data.
+    void SaveServerPlayerData(URZ_SaveLoadObject* ParentSlot);
+    // Host side: restores the player's saved objects onto its player state, controller and Pawn.
+    void LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APawn* Pawn);
+
+    // Every player of the save-load object's world with a pawn and this component.
+    static void SaveAllServerPlayers(URZ_SaveLoadObject* SaveLoadObject);
+    static void LoadAllServerPlayers(URZ_SaveLoadObject* SaveLoadObject);
+
+    // The slot name of a player's file: its network identity as one file name. Characters that may
+    // not stand in a file name (and '%', and a leading '.') are written as %XX, so that every
+    // identity gets a file of its own; empty for no identity or one too long.
+    static FString GetPlayerSlotName(const APlayerState* PlayerState);
+
+    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+
+    FDelegateHandle SubscriptionHandle;
+    TSubclassOf<URZ_LocalPlayerSaveLoadObject> LocalPlayerSaveLoadObjectClass;
+    TObjectPtr<URZ_LocalPlayerSaveLoadObject> LocalPlayerData;
+    TObjectPtr<URZ_ServerPlayerSaveLoadObject> ServerPlayerData;
+
+protected:
+    // Reliable call from the host to the owning client: save the local data.
+    void ClientTriggerLocalSave();
+    void ClientTriggerLocalSave_Implementation();
+
+private:
+    void SetupLocalSaveFile(AGameStateBase* GameState);
+    // Waits for the world's game state (checked once a frame) and then sets up the local save.
+    void WaitForGameState();
+    void HandleObjectNotified(UObject* Object);
+    void OnClientSessionIDReceived(const FString& SessionID);
+    FString GetOwnerPlayerName() const;
+
+    FTimerHandle GameStateWaitHandle;
+    FDelegateHandle SessionIDChangedHandle;
+};
