@@ -355,19 +355,21 @@ bool URZ_LocationsWorldSubsystem::IsIntersectingWithAnyLocation(const FBox& Box)
     {
         return false;
     }
-    for (const auto& Entry : RegisteredLocations)
+    // Every location with bounds is filed in the index by them, so the index's candidates hold every
+    // location that can overlap the box.
+    TArray<TWeakObjectPtr<URZ_Location>> Candidates;
+    LocationIndex.Query(Box, Candidates);
+    for (const TWeakObjectPtr<URZ_Location>& Candidate : Candidates)
     {
-        for (const URZ_Location* Location : Entry.Value.Locations)
+        const URZ_Location* Location = Candidate.Get();
+        if (!IsLive(Location))
         {
-            if (!IsLive(Location))
-            {
-                continue;
-            }
-            const FBox Bounds = Location->GetLocationBounds();
-            if (Bounds.IsValid && Bounds.Intersect(Box))
-            {
-                return true;
-            }
+            continue;
+        }
+        const FBox Bounds = Location->GetLocationBounds();
+        if (Bounds.IsValid && Bounds.Intersect(Box))
+        {
+            return true;
         }
     }
     return false;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <set>
 
 // Records the locations made from the type it belongs to.
@@ -431,6 +432,41 @@ TEST_F(FLocationsTest, IntersectionCountsTouchingBoxesAndSkipsLocationsWithoutBo
     // It is found where it stands, not at the origin.
     EXPECT_EQ(WithinRadius(FVector(50000, 50000, 0), 10.0f), (TArray<URZ_Location*>{Lost}));
     EXPECT_TRUE(WithinRadius(FVector::ZeroVector, 100.0f).IsEmpty());
+}
+
+TEST_F(FLocationsTest, IntersectionAndRadiusQueriesAgreeWithAScanOfEveryLocation)
+{
+    FRandomStream Random(77);
+    TArray<URZ_LocationPrimaryDataAsset*> Types;
+    for (int32 Index = 0; Index < 6; ++Index)
+    {
+        Types.Add(MakeType(*FString::Printf(TEXT("Scan%d"), Index), std::pow(10.0, 1.0 + Index * 0.8)));
+    }
+    for (int32 Index = 0; Index < 400; ++Index)
+    {
+        Place(Types[Index % Types.Num()], FVector(Random.FRandRange(-300000, 300000), Random.FRandRange(-300000, 300000), Random.FRandRange(-2000, 2000)),
+              Random.FRandRange(-180, 180));
+    }
+    TArray<URZ_Location*> All;
+    Subsystem->GetAllLocations(All);
+    for (int32 Query = 0; Query < 400; ++Query)
+    {
+        const FVector Centre(Random.FRandRange(-320000, 320000), Random.FRandRange(-320000, 320000), Random.FRandRange(-3000, 3000));
+        const double Half = std::pow(10.0, double(Random.FRandRange(1.0, 4.5)));
+        const FBox Box = FBox::BuildAABB(Centre, FVector(Half));
+        bool bExpected = false;
+        TArray<URZ_Location*> ExpectedInRadius;
+        for (URZ_Location* Location : All)
+        {
+            bExpected |= Location->GetLocationBounds().Intersect(Box);
+            if (Location->GetLocationBounds().IntersectXY(Box)) ExpectedInRadius.Add(Location);
+        }
+        ASSERT_EQ(Subsystem->IsIntersectingWithAnyLocation(Box), bExpected) << Query;
+        TArray<URZ_Location*> InRadius = WithinRadius(Centre, static_cast<float>(Half));
+        std::sort(InRadius.begin(), InRadius.end());
+        std::sort(ExpectedInRadius.begin(), ExpectedInRadius.end());
+        ASSERT_EQ(InRadius, ExpectedInRadius) << Query;
+    }
 }
 
 // ---- Placement checksum.
