@@ -35,16 +35,38 @@ void URZ_StreamingActorData::SaveActorState(const AActor* InActor, TArray<uint8>
     TSharedRef<FJsonObject> State = MakeShared<FJsonObject>();
     FJsonObjectConverter::UStructToJsonObject(Class, InActor, State, 0, CPF_Transient);
     // The actor's own components and sub-objects die with it; a respawned actor makes its own, so
-    // pointing it at the old ones would leave it holding garbage.
-    for (TFieldIterator<FObjectPropertyBase> It(Class); It; ++It)
+    // pointing it at the old ones would leave it holding garbage. Such references, alone or in
+    // arrays, are left out.
+    auto IsOwnPart = [InActor](const FObjectPropertyBase* Property, const void* Value)
     {
-        const FObjectPropertyBase* Property = *It;
         if (CastField<FSoftObjectProperty>(Property))
         {
-            continue;
+            return false;
         }
-        const UObject* Target = Property->GetObjectPropertyValue(Property->ContainerPtrToValuePtr<void>(InActor));
-        if (Target && (Target == InActor || Target->IsIn(InActor)))
+        const UObject* Target = Property->GetObjectPropertyValue(Value);
+        return Target && (Target == InActor || Target->IsIn(InActor));
+    };
+    for (TFieldIterator<FProperty> It(Class); It; ++It)
+    {
+        const FProperty* Property = *It;
+        const void* Value = Property->ContainerPtrToValuePtr<void>(InActor);
+        bool bOwnPart = false;
+        if (const FObjectPropertyBase* Object = CastField<FObjectPropertyBase>(Property))
+        {
+            bOwnPart = IsOwnPart(Object, Value);
+        }
+        else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+        {
+            if (const FObjectPropertyBase* Inner = CastField<FObjectPropertyBase>(Array->Inner))
+            {
+                const FScriptArrayHelper Helper(Array, Value);
+                for (int32 Index = 0; Index < Helper.Num() && !bOwnPart; ++Index)
+                {
+                    bOwnPart = IsOwnPart(Inner, Helper.GetRawPtr(Index));
+                }
+            }
+        }
+        if (bOwnPart)
         {
             State->RemoveField(FJsonObjectConverter::StandardizeCase(Property->GetName()));
         }

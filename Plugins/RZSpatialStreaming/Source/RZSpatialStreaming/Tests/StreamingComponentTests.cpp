@@ -14,6 +14,8 @@ public:
     int32 Health = 100;
     FString Label;
     TObjectPtr<AActor> Friend;
+    TArray<TObjectPtr<UObject>> Parts;
+    TArray<TObjectPtr<UObject>> Others;
     int32 Scratch = 0; // transient: not kept across a respawn
 
     // How often any crate heard that it streamed in.
@@ -32,6 +34,8 @@ IMPLEMENT_CLASS(ARZTestStreamedCrate)
     .Property("Health", &ThisClass::Health, CPF_Edit)
     .Property("Label", &ThisClass::Label, CPF_Edit)
     .Property("Friend", &ThisClass::Friend, CPF_Edit)
+    .Property("Parts", &ThisClass::Parts, CPF_Edit)
+    .Property("Others", &ThisClass::Others, CPF_Edit)
     .Property("Scratch", &ThisClass::Scratch, CPF_Transient);
 
 // A streamed actor without a root component.
@@ -122,6 +126,8 @@ TEST_F(FStreamingComponentTest, UnloadedActorComesBackWithItsStateAndHandle)
     Crate->Health = 37;
     Crate->Label = TEXT("dented");
     Crate->Friend = Other;
+    Crate->Parts = {Crate->TestMesh, Other};
+    Crate->Others = {Other, Source};
     Crate->Scratch = 5;
 
     MoveSource(Source, FVector(100000, 0, 0));
@@ -140,6 +146,8 @@ TEST_F(FStreamingComponentTest, UnloadedActorComesBackWithItsStateAndHandle)
     EXPECT_EQ(Respawned->Label, TEXT("dented"));
     EXPECT_EQ(Respawned->Friend, Other);
     EXPECT_EQ(Respawned->Scratch, 0);
+    EXPECT_TRUE(Respawned->Parts.IsEmpty()) << "a list holding the old actor's own parts is not carried over";
+    EXPECT_EQ(Respawned->Others, (TArray<TObjectPtr<UObject>>{Other, Source}));
     EXPECT_EQ(Respawned->StreamingComponent->GetStreamingHandle().Handle, Handle.Handle);
     EXPECT_EQ(Element->StreamingComponent.Get(), Respawned->StreamingComponent);
     // The respawned actor's own parts are its own, not the destroyed actor's.
