@@ -103,6 +103,7 @@ void URZ_StreamingActorData::BindActor(AActor* InActor)
     }
     Actor = InActor;
     ActorClass = InActor ? InActor->GetClass() : nullptr;
+    ReferencedActorClass = ActorClass.Get();
     StreamingComponent = InActor ? InActor->FindComponentByClass<URZ_SpatialStreamingComponent>() : nullptr;
 }
 
@@ -192,6 +193,7 @@ void URZ_StreamingActorData::Release(URZ_SpatialLoadingSubsystem* Subsystem)
 {
     Actor.Reset();
     ActorClass.Reset();
+    ReferencedActorClass = nullptr;
     StreamingComponent.Reset();
 }
 
@@ -199,7 +201,8 @@ IMPLEMENT_CLASS(URZ_StreamingActorData)
     .Property("SavedActorData", &ThisClass::SavedActorData, CPF_None)
     .Property("StreamingComponent", &ThisClass::StreamingComponent, CPF_None)
     .Property("ActorClass", &ThisClass::ActorClass, CPF_None)
-    .Property("Actor", &ThisClass::Actor, CPF_None);
+    .Property("Actor", &ThisClass::Actor, CPF_None)
+    .Property("ReferencedActorClass", &ThisClass::ReferencedActorClass, CPF_Transient);
 
 void URZ_VisibilityActorData::Load(URZ_SpatialLoadingSubsystem* Subsystem)
 {

@@ -32,6 +32,9 @@ public:
     TWeakObjectPtr<URZ_SpatialStreamingComponent> StreamingComponent;
     TWeakObjectPtr<UClass> ActorClass;
     TWeakObjectPtr<AActor> Actor;
+    // Keeps the actor's class loaded while the actor is away (a content class has nothing else
+    // holding it then).
+    TObjectPtr<UClass> ReferencedActorClass;
 
     // The actor's reflected state as bytes. References to other objects are kept as their paths;
     // the actor's own sub-objects and transient properties are left out (a new actor makes its own).

@@ -136,6 +136,7 @@ TEST_F(FStreamingComponentTest, UnloadedActorComesBackWithItsStateAndHandle)
     EXPECT_TRUE(Crate->IsActorBeingDestroyed() || !IsValid(Crate));
     EXPECT_FALSE(Element->SavedActorData.IsEmpty());
     EXPECT_EQ(Subsystem->FindElement(Handle), Element) << "unloading keeps the element registered";
+    EXPECT_EQ(Element->ReferencedActorClass, ARZTestStreamedCrate::StaticClass()) << "the class is kept while the actor is away";
 
     MoveSource(Source, FVector::ZeroVector);
     ASSERT_TRUE(Element->IsLoaded());
@@ -191,10 +192,13 @@ TEST_F(FStreamingComponentTest, ActorDestroyedByGameplayIsUnregistered)
     ARZTestStreamedCrate* Crate = SpawnStreamed<ARZTestStreamedCrate>(FVector(1000, 0, 0));
     ASSERT_TRUE(Source && Crate);
     const FRZ_StreamingHandle Handle = Crate->StreamingComponent->GetStreamingHandle();
-    ASSERT_NE(ElementOf(Handle), nullptr);
+    URZ_StreamingActorData* Element = ElementOf(Handle);
+    ASSERT_NE(Element, nullptr);
 
     Crate->Destroy();
     EXPECT_EQ(Subsystem->FindElement(Handle), nullptr);
+    EXPECT_EQ(Element->ReferencedActorClass, nullptr);
+    EXPECT_FALSE(Element->ActorClass.IsValid());
     EXPECT_TRUE(Subsystem->RegisteredElements.IsEmpty());
     MoveSource(Source, FVector(100000, 0, 0));
     MoveSource(Source, FVector::ZeroVector);
