@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/DataAsset.h"
+#include "World/RZ_WorldLifecycleTypes.h"
+
+class FEngineLoop;
+class INetTransport;
+
+// What a headless host does: a new world (named, with a seed or a drawn one) or the most recently
+// played one, hosted on MapId (the game instance's MainMap when invalid).
+struct FTarnwickHeadlessHostOptions
+{
+    FString WorldName;
+    // 0 draws a seed.
+    int32 Seed = 0;
+    bool bContinueMostRecentWorld = false;
+    FPrimaryAssetId MapId;
+    // The transport and port the session listens on (null: UDP).
+    INetTransport* Transport = nullptr;
+    int32 Port = 7777;
+    float DeltaSeconds = 1.0f / 30.0f;
+    // Frames world creation may take before the host gives up.
+    int32 MaxFrames = 3000;
+};
+
+struct FTarnwickHeadlessHostResult
+{
+    bool bSuccess = false;
+    // Why the world was not created; empty on success.
+    FString Error;
+    FRZ_WorldInfo WorldInfo;
+    int32 Seed = -1;
+    int32 Frames = 0;
+};
+
+// Hosts a world on the running engine loop (whose game instance must be a UTarnwickGameInstance)
+// and ticks it until world creation has finished. Fails with a clear error when the task
+// collection setting, the collection itself, the map or a world to continue is missing, when the
+// session cannot be created, or when world creation does not finish in time.
+FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const FTarnwickHeadlessHostOptions& Options);
