@@ -1,0 +1,499 @@
+#include "Async/TaskGraphInterfaces.h"
+#include "Components/SceneComponent.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Level.h"
+#include "GameFramework/Actor.h"
+#include "Logging/LogCapture.h"
+#include "Misc/FileHelper.h"
+#include "Misc/QueuedThreadPool.h"
+#include "RZ_ActorPersistenceSubsystem.h"
+#include "RZ_ActorSaveLoadObject.h"
+#include "RZ_LevelSaveLoadObject.h"
+#include "RZ_RestoreBarrierSubsystem.h"
+#include "RZ_SaveLoadFieldNames.h"
+#include "RZ_SaveUtilities.h"
+#include "RZ_StreamingLevel.h"
+#include "SaveTestSupport.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace SaveTestSupport;
+
+class ULevelSaveTestNote : public UObject
+{
+    DECLARE_CLASS(ULevelSaveTestNote, UObject)
+
+public:
+    FString Text;
+};
+IMPLEMENT_CLASS(ULevelSaveTestNote).Property("Text", &ThisClass::Text, CPF_SaveGame);
+
+class ULevelSaveTestPart : public UActorComponent
+{
+    DECLARE_CLASS(ULevelSaveTestPart, UActorComponent)
+
+public:
+    int32 Wear = 0;
+};
+IMPLEMENT_CLASS(ULevelSaveTestPart).Property("Wear", &ThisClass::Wear, CPF_SaveGame);
+
+// A barrel with a root, one part, a note and a reference to another barrel.
+class ALevelSaveTestBarrel : public AActor
+{
+    DECLARE_CLASS(ALevelSaveTestBarrel, AActor)
+
+public:
+    ALevelSaveTestBarrel()
+    {
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+        Part = CreateDefaultSubobject<ULevelSaveTestPart>(TEXT("Part"));
+    }
+    int32 Fill = 0;
+    TObjectPtr<AActor> Friend;
+    TObjectPtr<ULevelSaveTestNote> Note;
+    TObjectPtr<ULevelSaveTestPart> Part;
+};
+IMPLEMENT_CLASS(ALevelSaveTestBarrel)
+    .Property("Fill", &ThisClass::Fill, CPF_SaveGame)
+    .Property("Friend", &ThisClass::Friend, CPF_SaveGame)
+    .Property("Note", &ThisClass::Note, CPF_SaveGame)
+    .Property("Part", &ThisClass::Part);
+
+// A barrel kind the save settings do not list.
+class ALevelSaveTestUnlisted : public AActor
+{
+    DECLARE_CLASS(ALevelSaveTestUnlisted, AActor)
+};
+IMPLEMENT_CLASS(ALevelSaveTestUnlisted);
+
+class FLevelSaveTest : public FSaveEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FSaveEngineTest::SetUp();
+        if (HasFatalFailure()) return;
+        Classes = MakeUnique<FScopedSaveClasses>(std::initializer_list<FSaveLoadHandlerInfo>{
+            Entry(ALevelSaveTestBarrel::StaticClass()), Entry(ULevelSaveTestPart::StaticClass()), Entry(ULevelSaveTestNote::StaticClass()),
+            Entry(URZ_ActorPersistenceSubsystem::StaticClass()), Entry(UGameInstance::StaticClass())});
+        ++SlotCounter;
+        Slot = FString::Printf(TEXT("LevelSave%d"), SlotCounter);
+    }
+    void TearDown() override
+    {
+        Classes = nullptr;
+        FSaveEngineTest::TearDown();
+    }
+
+    // Starts the world again, as a new run of the program: a fresh registry and fresh objects.
+    void Restart()
+    {
+        Classes = nullptr;
+        Loop.Exit();
+        ASSERT_TRUE(Loop.Init({}));
+        Subsystem = URZ_SaveSubsystem::Get();
+        ASSERT_NE(Subsystem, nullptr);
+        Classes = MakeUnique<FScopedSaveClasses>(std::initializer_list<FSaveLoadHandlerInfo>{
+            Entry(ALevelSaveTestBarrel::StaticClass()), Entry(ULevelSaveTestPart::StaticClass()), Entry(ULevelSaveTestNote::StaticClass()),
+            Entry(URZ_ActorPersistenceSubsystem::StaticClass()), Entry(UGameInstance::StaticClass())});
+    }
+
+    URZ_LevelSaveLoadObject* MakeLevelSave(ULevel* Level = nullptr)
+    {
+        URZ_LevelSaveLoadObject* Save = NewObject<URZ_LevelSaveLoadObject>(Subsystem);
+        Save->Initialize(GetWorld(), Slot, nullptr, TEXT(""));
+        if (Level) Save->SetLevel(Level);
+        return Save;
+    }
+
+    template <typename T = ALevelSaveTestBarrel>
+    T* Spawn(const TCHAR* Name, bool bPlaced, ULevel* Level = nullptr)
+    {
+        FActorSpawnParameters Parameters;
+        Parameters.Name = FName(Name);
+        Parameters.OverrideLevel = Level;
+        T* Actor = GetWorld()->SpawnActor<T>(Parameters);
+        Actor->SetNetStartup(bPlaced);
+        return Actor;
+    }
+
+    static void FinishWrites()
+    {
+        GThreadPool->WaitForIdle();
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    }
+
+    void SaveAndWait(URZ_SaveLoadObject* Save)
+    {
+        Save->Save();
+        FinishWrites();
+        ASSERT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
+    }
+
+    URZ_ActorPersistenceSubsystem* Persistence() const { return GetWorld()->GetSubsystem<URZ_ActorPersistenceSubsystem>(); }
+    URZ_RestoreBarrierSubsystem* Barrier() const { return GetWorld()->GetSubsystem<URZ_RestoreBarrierSubsystem>(); }
+
+    // The position of the record of Object among the document's members, INDEX_NONE when absent.
+    int32 RecordIndex(const URZ_SaveLoadObject* Save, UObject* Object) const
+    {
+        const FString Key = RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Object));
+        int32 Index = 0;
+        for (const FJsonObjectMember& Member : Save->SerializedData->Values)
+        {
+            if (Member.Key == Key) return Index;
+            ++Index;
+        }
+        return INDEX_NONE;
+    }
+
+    static inline int32 SlotCounter = 0;
+    FString Slot;
+    TUniquePtr<FScopedSaveClasses> Classes;
+};
+
+TEST_F(FLevelSaveTest, PersistentLevelSaveWritesGlobalsFirstAndLeavesLevelInstancesToTheirOwnSaves)
+{
+    URZ_StreamingLevel* StaticSub = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("StaticSub"), false);
+    URZ_StreamingLevel* Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationA"), true);
+    ASSERT_TRUE(StaticSub && Location);
+    ALevelSaveTestBarrel* Main = Spawn(TEXT("MainBarrel"), true);
+    ALevelSaveTestBarrel* InStatic = Spawn(TEXT("StaticBarrel"), true, StaticSub->GetLoadedLevel());
+    ALevelSaveTestBarrel* InLocation = Spawn(TEXT("LocationBarrel"), true, Location->GetLoadedLevel());
+    Main->Friend = InLocation;
+
+    URZ_LevelSaveLoadObject* Save = MakeLevelSave();
+    Save->BuildSaveDocument();
+    ASSERT_TRUE(Save->GetOperationResult().bSuccess) << *Save->GetOperationResult().Error;
+
+    const int32 GameInstanceAt = RecordIndex(Save, GetWorld()->GetGameInstance());
+    const int32 StaticAt = RecordIndex(Save, InStatic);
+    const int32 SubsystemAt = RecordIndex(Save, Persistence());
+    const int32 MainAt = RecordIndex(Save, Main);
+    ASSERT_NE(GameInstanceAt, INDEX_NONE);
+    ASSERT_NE(StaticAt, INDEX_NONE);
+    ASSERT_NE(SubsystemAt, INDEX_NONE);
+    ASSERT_NE(MainAt, INDEX_NONE);
+    EXPECT_LT(GameInstanceAt, StaticAt);
+    EXPECT_LT(StaticAt, SubsystemAt);
+    EXPECT_LT(SubsystemAt, MainAt);
+
+    // The level instance's barrel is only referred to.
+    EXPECT_EQ(RecordIndex(Save, InLocation), INDEX_NONE);
+    EXPECT_FALSE(Save->IsObjectInScope(InLocation));
+    EXPECT_FALSE(Save->IsObjectInScope(InLocation->Part));
+    EXPECT_TRUE(Save->IsObjectInScope(InStatic->Part));
+    EXPECT_EQ(Save->GetSavedObjectKinds(), static_cast<int32>(ERZ_ObjectFlag::GameObjects));
+
+    // The persistent level's header carries no level GUID; a location's does, and it saves only its own level.
+    const TSharedPtr<FJsonObject>* Header = nullptr;
+    ASSERT_TRUE(Save->SerializedData->TryGetObjectField(Slot, Header));
+    EXPECT_FALSE((*Header)->HasField(RZ_SaveLoadFieldNames::LevelGuid));
+
+    URZ_LevelSaveLoadObject* LocationSave = MakeLevelSave(Location->GetLoadedLevel());
+    LocationSave->BuildSaveDocument();
+    ASSERT_TRUE(LocationSave->SerializedData->TryGetObjectField(Slot, Header));
+    FString LevelGuid;
+    ASSERT_TRUE((*Header)->TryGetStringField(RZ_SaveLoadFieldNames::LevelGuid, LevelGuid));
+    EXPECT_EQ(LevelGuid, RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Location->GetLoadedLevel())));
+    EXPECT_NE(RecordIndex(LocationSave, InLocation), INDEX_NONE);
+    EXPECT_EQ(RecordIndex(LocationSave, Main), INDEX_NONE);
+    EXPECT_EQ(RecordIndex(LocationSave, InStatic), INDEX_NONE);
+    EXPECT_EQ(RecordIndex(LocationSave, Persistence()), INDEX_NONE);
+}
+
+TEST_F(FLevelSaveTest, ALevelComesBackInANewRunAndDestroyedPlacedActorsStayDestroyed)
+{
+    ALevelSaveTestBarrel* Kept = Spawn(TEXT("KeptBarrel"), true);
+    ALevelSaveTestBarrel* Broken = Spawn(TEXT("BrokenBarrel"), true);
+    ALevelSaveTestBarrel* Dropped = Spawn(TEXT("DroppedBarrel"), false);
+    Kept->Fill = 4;
+    Kept->Part->Wear = 9;
+    Kept->Friend = Dropped;
+    Dropped->Fill = 6;
+    Dropped->Part->Wear = 2;
+    Dropped->Friend = Kept;
+    Dropped->Note = NewObject<ULevelSaveTestNote>(Dropped);
+    Dropped->Note->Text = TEXT("rainwater");
+    Dropped->GetRootComponent()->SetRelativeLocation(FVector(3.0, 4.0, 5.0));
+    const FGuid KeptGuid = Subsystem->FindOrAddGuidByObject(Kept);
+    const FGuid DroppedGuid = Subsystem->FindOrAddGuidByObject(Dropped);
+    Persistence()->RegisterDestroyedActor(Broken);
+    Broken->Destroy();
+
+    URZ_LevelSaveLoadObject* Save = MakeLevelSave();
+    SaveAndWait(Save);
+
+    Restart();
+    if (HasFatalFailure()) return;
+    // The map brings its placed barrels back, as they were built.
+    ALevelSaveTestBarrel* NewKept = Spawn(TEXT("KeptBarrel"), true);
+    ALevelSaveTestBarrel* NewBroken = Spawn(TEXT("BrokenBarrel"), true);
+
+    FLogCapture Capture;
+    URZ_LevelSaveLoadObject* Load = MakeLevelSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+
+    EXPECT_EQ(Subsystem->GetObjectByGuid(KeptGuid), NewKept);
+    EXPECT_EQ(NewKept->Fill, 4);
+    EXPECT_EQ(NewKept->Part->Wear, 9);
+    ALevelSaveTestBarrel* NewDropped = Cast<ALevelSaveTestBarrel>(Subsystem->GetObjectByGuid(DroppedGuid));
+    ASSERT_NE(NewDropped, nullptr);
+    EXPECT_EQ(NewDropped->Fill, 6);
+    EXPECT_EQ(NewDropped->Part->Wear, 2);
+    EXPECT_EQ(NewDropped->GetRootComponent()->GetRelativeLocation(), FVector(3.0, 4.0, 5.0));
+    ASSERT_NE(NewDropped->Note, nullptr);
+    EXPECT_EQ(NewDropped->Note->Text, TEXT("rainwater"));
+    EXPECT_EQ(NewKept->Friend, NewDropped);
+    EXPECT_EQ(NewDropped->Friend, NewKept);
+
+    // The destroyed placed barrel was recorded with the save and goes again.
+    EXPECT_TRUE(NewBroken->IsGarbage() || NewBroken->IsActorBeingDestroyed());
+    EXPECT_TRUE(Persistence()->IsPlacedActorDestroyed(NewBroken));
+    EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("Restore destroyed actors: level=%s saved=1 destroyed=1 unresolved=0"),
+                                                 *GetWorld()->PersistentLevel->GetPathName())));
+}
+
+TEST_F(FLevelSaveTest, PersistentLoadReappliesDestructionToLevelsRestoredBeforeIt)
+{
+    URZ_StreamingLevel* Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationB"), true);
+    URZ_StreamingLevel* Waiting = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationC"), true);
+    ALevelSaveTestBarrel* InLocation = Spawn(TEXT("Crate"), true, Location->GetLoadedLevel());
+    ALevelSaveTestBarrel* InWaiting = Spawn(TEXT("Crate"), true, Waiting->GetLoadedLevel());
+    ALevelSaveTestBarrel* Main = Spawn(TEXT("MainBarrel"), true);
+    Persistence()->RegisterDestroyedActor(InLocation);
+    Persistence()->RegisterDestroyedActor(InWaiting);
+    Persistence()->RegisterDestroyedActor(Main);
+    URZ_LevelSaveLoadObject* Save = MakeLevelSave();
+    SaveAndWait(Save);
+
+    // Play went on without the records; the location was restored since, the other waits for its save.
+    Persistence()->DestroyedPlacedActors.Empty();
+    Barrier()->RegisterPendingLevel(Location);
+    Barrier()->MarkLevelRestored(Location, true);
+    Barrier()->RegisterPendingLevel(Waiting);
+
+    FLogCapture Capture;
+    URZ_LevelSaveLoadObject* Load = MakeLevelSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+
+    EXPECT_TRUE(InLocation->IsActorBeingDestroyed() || InLocation->IsGarbage());
+    EXPECT_FALSE(InWaiting->IsActorBeingDestroyed() || InWaiting->IsGarbage());
+    // The persistent level's own placed barrel is destroyed by the load instead of restored.
+    EXPECT_TRUE(Main->IsActorBeingDestroyed() || Main->IsGarbage());
+    EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("Reapplied saved destruction to 1 already-restored levels after loading %s."), *Slot)));
+}
+
+TEST_F(FLevelSaveTest, DestroyedActorRecordsTakeOnlyPlacedAdmittedActorsOnce)
+{
+    ALevelSaveTestBarrel* Placed = Spawn(TEXT("Placed"), true);
+    ALevelSaveTestBarrel* Spawned = Spawn(TEXT("Spawned"), false);
+    ALevelSaveTestUnlisted* Unlisted = Spawn<ALevelSaveTestUnlisted>(TEXT("Unlisted"), true);
+    URZ_ActorPersistenceSubsystem* Records = Persistence();
+    ASSERT_NE(Records, nullptr);
+
+    Records->RegisterDestroyedActor(Spawned);
+    Records->RegisterDestroyedActor(Unlisted);
+    Records->RegisterDestroyedActor(nullptr);
+    EXPECT_EQ(Records->DestroyedPlacedActors.Num(), 0);
+
+    GetWorld()->bIsTearingDown = true;
+    Records->RegisterDestroyedActor(Placed);
+    GetWorld()->bIsTearingDown = false;
+    EXPECT_FALSE(Records->IsPlacedActorDestroyed(Placed));
+
+    Records->RegisterDestroyedActor(Placed);
+    Records->RegisterDestroyedActor(Placed);
+    ASSERT_EQ(Records->DestroyedPlacedActors.Num(), 1);
+    EXPECT_EQ(Records->DestroyedPlacedActors.begin()->Value.DestroyedPlacedActors.Num(), 1);
+    EXPECT_TRUE(Records->IsPlacedActorDestroyed(Placed));
+    EXPECT_FALSE(Records->IsPlacedActorDestroyed(Spawned));
+
+    // A record that no longer resolves only counts as unresolved.
+    Placed->Destroy();
+    FLogCapture Capture;
+    Records->RestoreDestroyedActors(GetWorld()->PersistentLevel);
+    Records->RestoreDestroyedActors(nullptr);
+    EXPECT_TRUE(Capture.Contains(TEXT("saved=1 destroyed=0 unresolved=1")));
+    EXPECT_EQ(Capture.Num(), 1);
+}
+
+// Documents of a location save checked before anything is applied.
+struct FValidationCase
+{
+    const char* Name;
+    // Fills the document's records (the header is added by the test).
+    TFunction<void(FJsonObject& Document, const FString& LevelGuid)> Fill;
+    bool bHeaderLevelGuid;
+    FString HeaderLevelGuid;
+    // Empty: valid.
+    FString ExpectedError;
+};
+
+namespace
+{
+TSharedPtr<FJsonObject> ActorRecord(const FString& Outer, const FString& Name)
+{
+    TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+    Record->SetNumberField(RZ_SaveLoadFieldNames::Type, 4);
+    Record->SetStringField(RZ_SaveLoadFieldNames::Path, ALevelSaveTestBarrel::StaticClass()->GetPathName());
+    if (!Outer.IsEmpty()) Record->SetStringField(RZ_SaveLoadFieldNames::Outer, Outer);
+    if (!Name.IsEmpty()) Record->SetStringField(RZ_SaveLoadFieldNames::Name, Name);
+    return Record;
+}
+TSharedPtr<FJsonObject> ComponentRecord(const FString& Outer, const FString& Name)
+{
+    TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+    Record->SetNumberField(RZ_SaveLoadFieldNames::Type, 8);
+    Record->SetStringField(RZ_SaveLoadFieldNames::Path, ULevelSaveTestPart::StaticClass()->GetPathName());
+    Record->SetStringField(RZ_SaveLoadFieldNames::Outer, Outer);
+    if (!Name.IsEmpty()) Record->SetStringField(RZ_SaveLoadFieldNames::Name, Name);
+    return Record;
+}
+const FString KeyA = TEXT("0000000000000000000000000000000A");
+const FString KeyB = TEXT("0000000000000000000000000000000B");
+const FString KeyC = TEXT("0000000000000000000000000000000C");
+const FString OtherLevel = TEXT("00000000000000000000000000000FFF");
+const FString ActorGuidText = TEXT("000000000000000000000000000000AA");
+}
+
+TEST_F(FLevelSaveTest, LocationSaveValidationRejectsInconsistentDocuments)
+{
+    URZ_StreamingLevel* Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationV"), true);
+    const FString LevelGuid = RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Location->GetLoadedLevel()));
+    const FString Zero = TEXT("00000000000000000000000000000000");
+
+    const FValidationCase Cases[] = {
+        {"valid", [](FJsonObject& D, const FString& L) { D.SetObjectField(KeyA, ActorRecord(L, TEXT("A"))); D.SetObjectField(KeyB, ActorRecord(L, TEXT("B"))); },
+         true, FString(), FString()},
+        {"zero level guid", [](FJsonObject&, const FString&) {}, true, Zero, TEXT("Invalid saved location owner.")},
+        {"unparsable level guid", [](FJsonObject&, const FString&) {}, true, TEXT("not a guid"), TEXT("Invalid saved location owner.")},
+        {"actor without outer", [](FJsonObject& D, const FString&) { D.SetObjectField(KeyA, ActorRecord(FString(), TEXT("A"))); }, true, FString(),
+         FString(TEXT("Saved location actor has no level owner: ")) + KeyA},
+        {"actor of another level than the header's",
+         [](FJsonObject& D, const FString&) { D.SetObjectField(KeyA, ActorRecord(OtherLevel, TEXT("A"))); }, true, FString(),
+         TEXT("Location save contains actors from multiple levels; restore a known-good save: ")},
+        {"two levels without a header guid",
+         [](FJsonObject& D, const FString& L) { D.SetObjectField(KeyA, ActorRecord(L, TEXT("A"))); D.SetObjectField(KeyB, ActorRecord(OtherLevel, TEXT("B"))); },
+         false, FString(), TEXT("Location save contains actors from multiple levels; restore a known-good save: ")},
+        {"duplicate actor names",
+         [](FJsonObject& D, const FString& L) { D.SetObjectField(KeyA, ActorRecord(L, TEXT("Crate"))); D.SetObjectField(KeyB, ActorRecord(L, TEXT("Crate"))); },
+         true, FString(), TEXT("Location save contains duplicate or empty actor names: Crate")},
+        {"actor named None", [](FJsonObject& D, const FString& L) { D.SetObjectField(KeyA, ActorRecord(L, TEXT("None"))); }, true, FString(),
+         TEXT("Location save contains duplicate or empty actor names: None")},
+        {"component without a name",
+         [](FJsonObject& D, const FString& L) { D.SetObjectField(KeyA, ActorRecord(L, TEXT("A"))); D.SetObjectField(KeyB, ComponentRecord(KeyA, FString())); },
+         true, FString(), FString(TEXT("Unnamed or ownerless saved component; restore a known-good save: ")) + KeyB},
+        {"component without an owner",
+         [](FJsonObject& D, const FString&) { D.SetObjectField(KeyB, ComponentRecord(TEXT("00000000000000000000000000000000"), TEXT("Part"))); },
+         true, FString(), FString(TEXT("Unnamed or ownerless saved component; restore a known-good save: ")) + KeyB},
+        {"two components of one owner under one name",
+         [](FJsonObject& D, const FString& L) {
+             D.SetObjectField(KeyA, ActorRecord(L, TEXT("A")));
+             D.SetObjectField(KeyB, ComponentRecord(KeyA, TEXT("Part")));
+             D.SetObjectField(KeyC, ComponentRecord(KeyA, TEXT("Part")));
+         },
+         true, FString(), TEXT("Duplicate saved component identity; restore a known-good save: Part")},
+        {"components of one name on two owners",
+         [](FJsonObject& D, const FString& L) {
+             D.SetObjectField(KeyB, ComponentRecord(KeyA, TEXT("Part")));
+             D.SetObjectField(KeyC, ComponentRecord(ActorGuidText, TEXT("Part")));
+         },
+         true, FString(), FString()},
+    };
+    for (const FValidationCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        URZ_LevelSaveLoadObject* Save = MakeLevelSave(Location->GetLoadedLevel());
+        Save->SerializedData = MakeShared<FJsonObject>();
+        Case.Fill(*Save->SerializedData, LevelGuid);
+        TSharedPtr<FJsonObject> Header = MakeShared<FJsonObject>();
+        if (Case.bHeaderLevelGuid) Header->SetStringField(RZ_SaveLoadFieldNames::LevelGuid, Case.HeaderLevelGuid.IsEmpty() ? LevelGuid : Case.HeaderLevelGuid);
+        Save->SerializedData->SetObjectField(Slot, Header);
+
+        const bool bValid = Save->ValidateLoadedData();
+        EXPECT_EQ(bValid, Case.ExpectedError.IsEmpty());
+        if (!Case.ExpectedError.IsEmpty())
+        {
+            EXPECT_TRUE(Save->GetOperationResult().Error.StartsWith(Case.ExpectedError)) << *Save->GetOperationResult().Error;
+        }
+    }
+}
+
+TEST_F(FLevelSaveTest, PersistentLevelSaveRunsOnlyTheComponentChecksAndARejectedFileChangesNothing)
+{
+    ALevelSaveTestBarrel* Barrel = Spawn(TEXT("Barrel"), true);
+    Barrel->Fill = 3;
+    URZ_LevelSaveLoadObject* Save = MakeLevelSave();
+    SaveAndWait(Save);
+
+    // Actor records of several levels are fine for the persistent level; a repeated component is not.
+    FString Text;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *Save->GetSaveFilePath()));
+    TSharedPtr<FJsonObject> Document;
+    ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Document));
+    const FString BarrelKey = RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Barrel));
+    Document->SetObjectField(KeyA, ActorRecord(OtherLevel, TEXT("Elsewhere")));
+    Document->SetObjectField(KeyB, ComponentRecord(BarrelKey, TEXT("Part")));
+    ASSERT_TRUE(URZ_SaveLoadObject::SerializeSaveDocument(Document, Text));
+    ASSERT_TRUE(URZ_SaveLoadObject::WriteSaveDocumentFile(Text, Save->GetSaveFilePath()));
+
+    Barrel->Fill = 8;
+    URZ_LevelSaveLoadObject* Load = MakeLevelSave();
+    Load->Load();
+    EXPECT_FALSE(Load->DidLoadSucceed());
+    EXPECT_EQ(Load->GetOperationError(), TEXT("Duplicate saved component identity; restore a known-good save: Part"));
+    EXPECT_EQ(Barrel->Fill, 8);
+}
+
+TEST_F(FLevelSaveTest, AnActorSavesIntoItsOwnFileAndComesBack)
+{
+    ALevelSaveTestBarrel* Barrel = Spawn(TEXT("Solo"), false);
+    Barrel->Fill = 12;
+    Barrel->Part->Wear = 5;
+    URZ_ActorSaveLoadObject* Save = NewObject<URZ_ActorSaveLoadObject>(Subsystem);
+    Save->Initialize(GetWorld(), Slot, nullptr, TEXT(""));
+    Save->AssignedActor = Barrel;
+    SaveAndWait(Save);
+    EXPECT_EQ(Save->ActorGuid, Subsystem->FindOrAddGuidByObject(Barrel));
+
+    Barrel->Fill = 0;
+    Barrel->Part->Wear = 0;
+    URZ_ActorSaveLoadObject* Load = NewObject<URZ_ActorSaveLoadObject>(Subsystem);
+    Load->Initialize(GetWorld(), Slot, nullptr, TEXT(""));
+    Load->AssignedActor = Barrel;
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    // The GUID travels in the file's header.
+    EXPECT_EQ(Load->ActorGuid, Save->ActorGuid);
+    EXPECT_EQ(Barrel->Fill, 12);
+    EXPECT_EQ(Barrel->Part->Wear, 5);
+
+    // A file without the actor's record fails the load.
+    Load->SerializedData->RemoveField(RZ_SaveUtilities::GuidToSaveText(Load->ActorGuid));
+    Load->Load();
+    EXPECT_FALSE(Load->DidLoadSucceed());
+    EXPECT_TRUE(Load->GetOperationError().StartsWith(TEXT("Missing saved object record"))) << *Load->GetOperationError();
+}
+
+TEST_F(FLevelSaveTest, DeletingAnActorSaveRemovesOnlyItsFile)
+{
+    ALevelSaveTestBarrel* Barrel = Spawn(TEXT("Solo"), false);
+    URZ_ActorSaveLoadObject* First = NewObject<URZ_ActorSaveLoadObject>(Subsystem);
+    First->Initialize(GetWorld(), Slot + TEXT("_A"), nullptr, Slot);
+    First->AssignedActor = Barrel;
+    URZ_ActorSaveLoadObject* Second = NewObject<URZ_ActorSaveLoadObject>(Subsystem);
+    Second->Initialize(GetWorld(), Slot + TEXT("_B"), nullptr, Slot);
+    Second->AssignedActor = Barrel;
+    SaveAndWait(First);
+    SaveAndWait(Second);
+    ASSERT_EQ(First->GetSaveFolderPath(), Second->GetSaveFolderPath());
+
+    First->DeleteSaveFileFromDisk();
+    EXPECT_FALSE(First->ExistsOnDisk());
+    EXPECT_TRUE(Second->ExistsOnDisk());
+}
