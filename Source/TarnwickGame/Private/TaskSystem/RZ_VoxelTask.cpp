@@ -38,4 +38,5 @@ bool URZ_VoxelTask::IsAnyCachedVoxelWorldProcessing() const
 }
 
 IMPLEMENT_CLASS(URZ_VoxelTask)
+    .Abstract()
     .Property("CachedVoxelWorlds", &ThisClass::CachedVoxelWorlds, CPF_Transient);
