@@ -193,12 +193,15 @@ void URZ_SaveLoadObject::BuildSaveDocument()
     ReplacedDocument = MoveTemp(SerializedData);
     SerializedData = MakeShared<FJsonObject>();
     ClassesWithoutHandler.Empty();
-    WrittenRecords.Empty();
     ClassPathNames.Empty();
     LastOuter = nullptr;
     LastOuterGuidText.Reset();
     StructLayoutManager.BeginSave();
+    bCollecting = true;
     SaveData();
+    bCollecting = false;
+    // The document owns the records; the look-up only lived for the collection.
+    WrittenRecords.Empty();
     WriteHeaderData();
     StructLayoutManager.WriteToJson(SerializedData);
     const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
@@ -226,7 +229,7 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
     }
     const FGuid Guid = Subsystem->FindOrAddGuidByObject(Object);
     // Records of this save's own document are found by GUID; another document is searched by name.
-    const bool bOwnDocument = Document == SerializedData;
+    const bool bOwnDocument = bCollecting && Document == SerializedData;
     if (bOwnDocument)
     {
         if (const TSharedPtr<FJsonObject>* Written = WrittenRecords.Find(Guid))

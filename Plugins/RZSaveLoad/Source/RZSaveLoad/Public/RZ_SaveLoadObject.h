@@ -214,6 +214,7 @@ private:
     // Per save: the records written into SerializedData by GUID, the path names of the classes met,
     // and the GUID text of the last outer met (most records share their level).
     TMap<FGuid, TSharedPtr<FJsonObject>> WrittenRecords;
+    bool bCollecting = false;
     TMap<const UClass*, FString> ClassPathNames;
     const UObject* LastOuter = nullptr;
     FString LastOuterGuidText;
