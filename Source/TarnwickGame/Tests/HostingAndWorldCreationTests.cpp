@@ -3,10 +3,13 @@
 #include "Engine/AssetManager.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
+#include "Engine/NetTestSession.h"
 #include "Engine/World.h"
 #include "Game/RZ_MutatorSubsystem.h"
 #include "Game/RZ_MutatorSyncActor.h"
 #include "Game/TarnwickGameMode.h"
+#include "Game/TarnwickGameState.h"
+#include "RZ_GameStateSubsystem.h"
 #include "Logging/LogCapture.h"
 #include "MeshBlend/MeshBlendActivatorSubsystem.h"
 #include "PCG/RZ_PCGGenerationBoostSubsystem.h"
@@ -379,4 +382,59 @@ TEST_F(FHostingFixture, WorldChangesAreBroadcastWithBothWorlds)
     EXPECT_EQ(SeenOld, First);
     EXPECT_EQ(SeenNew, GameInstance->GetWorld());
     GameInstance->OnWorldChangedEvent.Clear();
+}
+
+TEST(HostingNet, ClientsDrawNoSeedAndSpawnNoSyncActor)
+{
+    FNetTestSession::FParams Params;
+    Params.NumClients = 1;
+    Params.GameInstanceClass = UTarnwickGameInstance::StaticClass();
+    FNetTestSession Session(Params);
+    ASSERT_TRUE(Session.IsReady());
+    URZ_MutatorSubsystem* ServerMutators = Session.Server()->GetGameInstance()->GetSubsystem<URZ_MutatorSubsystem>();
+    ASSERT_NE(ServerMutators, nullptr);
+    EXPECT_NE(ServerMutators->GetSyncActor(), nullptr);
+
+    const ARZ_WorldSeedSubsystemActor* ServerSeed = URZ_WorldSeedSubsystem::GetWorldSeedActor(Session.Server());
+    ASSERT_NE(ServerSeed, nullptr);
+    const ARZ_WorldSeedSubsystemActor* ClientSeed = nullptr;
+    ASSERT_TRUE(Session.TickUntil([&] {
+        ClientSeed = URZ_WorldSeedSubsystem::GetWorldSeedActor(Session.Client(0));
+        return ClientSeed && ClientSeed->WorldSeed != -1;
+    }));
+    EXPECT_EQ(ClientSeed->WorldSeed, ServerSeed->WorldSeed);
+    URZ_MutatorSubsystem* ClientMutators = Session.ClientGameInstance(0)->GetSubsystem<URZ_MutatorSubsystem>();
+    ASSERT_NE(ClientMutators, nullptr);
+    EXPECT_EQ(ClientMutators->GetSyncActor(), nullptr);
+}
+
+// A game-state subsystem that every game state of the tests gets.
+class URZHostTestGameStateSubsystem : public URZ_GameStateSubsystem
+{
+    DECLARE_CLASS(URZHostTestGameStateSubsystem, URZ_GameStateSubsystem)
+
+public:
+    URZHostTestGameStateSubsystem() = default;
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        ++BeginPlays;
+    }
+    int32 BeginPlays = 0;
+};
+IMPLEMENT_CLASS(URZHostTestGameStateSubsystem);
+
+TEST_F(FHostingFixture, GameStateRegistersItsSubsystemsAndMeasuresTheFrameRate)
+{
+    ATarnwickGameState* State = GameInstance->GetWorld()->SpawnActor<ATarnwickGameState>();
+    ASSERT_NE(State, nullptr);
+    URZHostTestGameStateSubsystem* Subsystem = State->GetGameStateSubsystem<URZHostTestGameStateSubsystem>();
+    ASSERT_NE(Subsystem, nullptr);
+    EXPECT_EQ(Subsystem->GetOuter(), State);
+    EXPECT_EQ(Subsystem->BeginPlays, 1);
+    EXPECT_TRUE(State->IsReplicatedSubObjectRegistered(Subsystem));
+    TickFrames(30);
+    EXPECT_NEAR(State->GetServerFPS(), 30.0f, 0.5f);
+    GameInstance->GetWorld()->DestroyActor(State);
+    EXPECT_FALSE(State->IsReplicatedSubObjectRegistered(Subsystem));
 }
