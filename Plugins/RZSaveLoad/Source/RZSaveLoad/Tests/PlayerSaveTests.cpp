@@ -1,0 +1,288 @@
+#include "Async/TaskGraphInterfaces.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/FileManager.h"
+#include "Logging/LogCapture.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Misc/QueuedThreadPool.h"
+#include "PlayerSaveTestTypes.h"
+#include "RZ_LocalPlayerSaveLoadObject.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveLoadFieldNames.h"
+#include "RZ_SaveUtilities.h"
+#include "RZ_ServerPlayerSaveLoadObject.h"
+#include "SaveTestSupport.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace SaveTestSupport;
+
+class FPlayerSaveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TemporarySavedDir();
+        ASSERT_TRUE(Loop.Init({.GameModeClass = APlayerSaveTestGameMode::StaticClass()}));
+        Subsystem = URZ_SaveSubsystem::Get();
+        ASSERT_NE(Subsystem, nullptr);
+        Classes = MakeUnique<FScopedSaveClasses>(std::initializer_list<FSaveLoadHandlerInfo>{
+            Entry(APlayerSaveTestState::StaticClass()), Entry(APlayerController::StaticClass()), Entry(APlayerSaveTestCharacter::StaticClass()),
+            Entry(ULocalPlayer::StaticClass()), Entry(ULocalPlayerSubsystem::StaticClass())});
+        FString Error;
+        Local = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+        ASSERT_NE(Local, nullptr) << *Error;
+        Controller = Local->PlayerController;
+        ASSERT_NE(Controller, nullptr);
+        State = Controller->GetPlayerState<APlayerSaveTestState>();
+        ASSERT_NE(State, nullptr);
+        ++Counter;
+        State->SetUniqueId(FString::Printf(TEXT("Player%d"), Counter));
+        Pawn = SpawnCharacter();
+        Controller->Possess(Pawn);
+        ASSERT_EQ(State->GetPawn(), Pawn);
+        GameState = GetWorld()->GetGameState<APlayerSaveTestGameState>();
+        ASSERT_NE(GameState, nullptr);
+        Parent = NewObject<URZ_SaveLoadObject>(Subsystem);
+        Parent->Initialize(GetWorld(), FString::Printf(TEXT("PlayerWorld%d"), Counter), nullptr, TEXT(""));
+    }
+    void TearDown() override
+    {
+        Classes = nullptr;
+        Loop.Exit();
+    }
+    UWorld* GetWorld() const { return Loop.GetWorld(); }
+    URZ_PlayerSaveComponent* Component() const { return State->PlayerSave; }
+
+    APlayerSaveTestCharacter* SpawnCharacter()
+    {
+        return GetWorld()->SpawnActor<APlayerSaveTestCharacter>(APlayerSaveTestCharacter::StaticClass(), FActorSpawnParameters());
+    }
+    static void FinishWrites()
+    {
+        GThreadPool->WaitForIdle();
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    }
+
+    static inline int32 Counter = 0;
+    FEngineLoop Loop;
+    URZ_SaveSubsystem* Subsystem = nullptr;
+    TUniquePtr<FScopedSaveClasses> Classes;
+    ULocalPlayer* Local = nullptr;
+    APlayerController* Controller = nullptr;
+    APlayerSaveTestState* State = nullptr;
+    APlayerSaveTestCharacter* Pawn = nullptr;
+    APlayerSaveTestGameState* GameState = nullptr;
+    URZ_SaveLoadObject* Parent = nullptr;
+};
+
+TEST_F(FPlayerSaveTest, EachPlayerHasOneServerFileInsideTheWorldSave)
+{
+    URZ_ServerPlayerSaveLoadObject* Data = Component()->GetServerPlayerData(Parent);
+    ASSERT_NE(Data, nullptr);
+    EXPECT_EQ(Component()->GetServerPlayerData(Parent), Data);
+    EXPECT_EQ(Data->GetFolderName(), TEXT("ServerPlayerData"));
+    EXPECT_EQ(Data->GetSaveFilePath(),
+              FPaths::Combine(Parent->GetSaveFolderPath(), TEXT("ServerPlayerData"), State->GetUniqueId() + TEXT(".json")));
+    EXPECT_EQ(Data->GetSavedObjectKinds(), static_cast<int32>(ERZ_ObjectFlag::PlayerObjects));
+
+    URZ_SaveLoadObject* OtherParent = NewObject<URZ_SaveLoadObject>(Subsystem);
+    OtherParent->Initialize(GetWorld(), TEXT("OtherWorld"), nullptr, TEXT(""));
+    URZ_ServerPlayerSaveLoadObject* Other = Component()->GetServerPlayerData(OtherParent);
+    ASSERT_NE(Other, nullptr);
+    EXPECT_NE(Other, Data);
+    EXPECT_EQ(Component()->ServerPlayerData, Other);
+    EXPECT_EQ(Component()->GetServerPlayerData(nullptr), nullptr);
+}
+
+TEST_F(FPlayerSaveTest, NetworkIdentitiesBecomeOneFileNameEach)
+{
+    struct FCase
+    {
+        const char* Id;
+        const char* Expected;
+    };
+    const FCase Cases[] = {
+        {"Player_7-b", "Player_7-b"},
+        {"127.0.0.1:7777", "127.0.0.1%3A7777"},
+        {"../../escape", "%2E.%2F..%2Fescape"},
+        {"..", "%2E."},
+        {"C:\\Windows", "C%3A%5CWindows"},
+        {"/etc/passwd", "%2Fetc%2Fpasswd"},
+        {"100%", "100%25"},
+        {"", ""},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Id);
+        State->SetUniqueId(FString(Case.Id));
+        EXPECT_EQ(URZ_PlayerSaveComponent::GetPlayerSlotName(State), FString(Case.Expected));
+    }
+    // An identity too long for a file name gives no file, as does none.
+    State->SetUniqueId(FString::ChrN(300, TEXT('a')));
+    EXPECT_EQ(URZ_PlayerSaveComponent::GetPlayerSlotName(State), FString());
+    EXPECT_EQ(Component()->GetServerPlayerData(Parent), nullptr);
+
+    // The encoded file stays inside the world save's player folder.
+    State->SetUniqueId(TEXT("../../escape"));
+    URZ_ServerPlayerSaveLoadObject* Data = Component()->GetServerPlayerData(Parent);
+    ASSERT_NE(Data, nullptr);
+    EXPECT_EQ(FPaths::GetPath(Data->GetSaveFilePath()), FPaths::Combine(Parent->GetSaveFolderPath(), TEXT("ServerPlayerData")));
+    EXPECT_TRUE(RZ_SaveUtilities::IsInsideSaveDirectory(Data->GetSaveFilePath()));
+}
+
+TEST_F(FPlayerSaveTest, AServerSaveRestoresThePlayerOntoItsNextPawn)
+{
+    State->Coins = 40;
+    Pawn->Stamina = 9;
+    URZ_PlayerSaveComponent::SaveAllServerPlayers(Parent);
+    FinishWrites();
+    URZ_ServerPlayerSaveLoadObject* Data = Component()->ServerPlayerData;
+    ASSERT_NE(Data, nullptr);
+    ASSERT_TRUE(Data->DidSaveSucceed()) << *Data->GetOperationError();
+    EXPECT_TRUE(Data->ExistsOnDisk());
+    EXPECT_EQ(Data->PlayerStateGUID, Subsystem->FindOrAddGuidByObject(State));
+    EXPECT_EQ(Data->PlayerControllerGUID, Subsystem->FindOrAddGuidByObject(Controller));
+    EXPECT_EQ(Data->CharacterGUID, Subsystem->FindOrAddGuidByObject(Pawn));
+
+    // A later session: the player comes back with another pawn.
+    State->Coins = 0;
+    Pawn->Destroy();
+    APlayerSaveTestCharacter* NextPawn = SpawnCharacter();
+    Controller->Possess(NextPawn);
+    Component()->ServerPlayerData = nullptr;
+    URZ_PlayerSaveComponent::LoadAllServerPlayers(Parent);
+    URZ_ServerPlayerSaveLoadObject* Loaded = Component()->ServerPlayerData;
+    ASSERT_NE(Loaded, nullptr);
+    ASSERT_TRUE(Loaded->DidLoadSucceed()) << *Loaded->GetOperationError();
+    EXPECT_EQ(State->Coins, 40);
+    EXPECT_EQ(NextPawn->Stamina, 9);
+}
+
+TEST_F(FPlayerSaveTest, PlayersWithoutPawnOrFileAreLeftAlone)
+{
+    Controller->UnPossess();
+    State->SetPawnPrivate(nullptr);
+    Component()->SaveServerPlayerData(Parent);
+    EXPECT_EQ(Component()->ServerPlayerData, nullptr);
+
+    // No file yet: nothing is loaded.
+    Component()->LoadPlayerData(Parent, Pawn);
+    ASSERT_NE(Component()->ServerPlayerData, nullptr);
+    EXPECT_FALSE(Component()->ServerPlayerData->HasLoadCompleted());
+}
+
+TEST_F(FPlayerSaveTest, AServerObjectNeedsItsPlayerBoundFirst)
+{
+    URZ_ServerPlayerSaveLoadObject* Data = Component()->GetServerPlayerData(Parent);
+    FLogCapture Capture;
+    Data->InitializeFrom(nullptr, Pawn);
+    EXPECT_TRUE(Capture.Contains(TEXT("InitializeFrom: InPlayerState or InPawn is not valid."), ELogVerbosity::Error));
+    Data->BuildSaveDocument();
+    EXPECT_TRUE(Capture.Contains(TEXT("SavePlayerData: PlayerController is not valid. Run InitializeFrom first."), ELogVerbosity::Error));
+    EXPECT_FALSE(Data->FindSavedRecord(Subsystem->FindOrAddGuidByObject(State)));
+
+    Data->LoadData();
+    EXPECT_TRUE(Capture.Contains(TEXT("LoadPlayerData: PlayerState or Pawn is not valid. Run InitializeFrom first."), ELogVerbosity::Error));
+    EXPECT_EQ(Data->GetOperationResult().Error, TEXT("Cannot restore player data without a valid PlayerState and Pawn."));
+}
+
+class FLocalPlayerSaveTest : public FPlayerSaveTest
+{
+protected:
+    UPlayerSaveTestLocalSubsystem* Settings() const { return Local->GetSubsystem<UPlayerSaveTestLocalSubsystem>(); }
+};
+
+TEST_F(FLocalPlayerSaveTest, TheLocalSaveFollowsTheSessionID)
+{
+    FLogCapture Capture;
+    Component()->InitializeFrom(Controller);
+    EXPECT_TRUE(Capture.Contains(FString(TEXT("SetupLocalSaveFile: Subscribed to session ID changes for player ")) + State->GetPlayerName()));
+    EXPECT_EQ(Component()->LocalPlayerData, nullptr);
+
+    const FString W1 = FString::Printf(TEXT("LocalWorld%dA"), Counter);
+    const FString W2 = FString::Printf(TEXT("LocalWorld%dB"), Counter);
+    GameState->SaveSession->SetSessionID(W1);
+    URZ_LocalPlayerSaveLoadObject* First = Component()->LocalPlayerData;
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(First->LocalPlayer, Local);
+    EXPECT_EQ(First->GetParentSaveLoadObject(), nullptr);
+    EXPECT_EQ(First->GetSaveFilePath(),
+              FPaths::Combine(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), TEXT("LocalPlayerData"), W1, W1 + TEXT(".json")));
+
+    GameState->SaveSession->SetSessionID(W2);
+    URZ_LocalPlayerSaveLoadObject* Second = Component()->LocalPlayerData;
+    ASSERT_NE(Second, nullptr);
+    EXPECT_NE(Second, First);
+    EXPECT_EQ(Second->GetSaveFileName(), W2);
+    GameState->SaveSession->SetSessionID(W2);
+    EXPECT_EQ(Component()->LocalPlayerData, Second);
+
+    // Unsafe IDs are refused where they are set and where they arrive.
+    GameState->SaveSession->SetSessionID(TEXT("../../outside"));
+    EXPECT_EQ(GameState->SaveSession->GetSessionID(), W2);
+    GameState->SaveSession->SessionID = TEXT("../../outside");
+    GameState->SaveSession->OnRep_SessionID();
+    EXPECT_EQ(Component()->LocalPlayerData, Second);
+}
+
+TEST_F(FLocalPlayerSaveTest, TheLocalFileIsSavedAtEndOfPlayAndLoadedForItsSession)
+{
+    ASSERT_NE(Settings(), nullptr);
+    const FString Session = FString::Printf(TEXT("LocalSession%d"), Counter);
+    GameState->SaveSession->SetSessionID(Session);
+    Component()->InitializeFrom(Controller);
+    URZ_LocalPlayerSaveLoadObject* Data = Component()->LocalPlayerData;
+    ASSERT_NE(Data, nullptr);
+    EXPECT_FALSE(Data->HasLoadCompleted());
+
+    Settings()->Volume = 7;
+    Component()->EndPlay(EEndPlayReason::Quit);
+    FinishWrites();
+    ASSERT_TRUE(Data->DidSaveSucceed()) << *Data->GetOperationError();
+    EXPECT_TRUE(Data->ExistsOnDisk());
+
+    // The next set-up of that session finds the file and loads it.
+    Settings()->Volume = 0;
+    Component()->LocalPlayerData = nullptr;
+    FLogCapture Capture;
+    Component()->InitializeFrom(Controller);
+    URZ_LocalPlayerSaveLoadObject* Loaded = Component()->LocalPlayerData;
+    ASSERT_NE(Loaded, nullptr);
+    ASSERT_TRUE(Loaded->DidLoadSucceed()) << *Loaded->GetOperationError();
+    EXPECT_EQ(Settings()->Volume, 7);
+    EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("OnClientSessionIDReceived: Local save loaded for player %s with session ID %s"),
+                                                 *State->GetPlayerName(), *Session)));
+}
+
+TEST_F(FLocalPlayerSaveTest, ASavedSubsystemTheLocalPlayerLacksFailsTheLocalLoad)
+{
+    const FString Session = FString::Printf(TEXT("LocalMismatch%d"), Counter);
+    GameState->SaveSession->SetSessionID(Session);
+    Component()->InitializeFrom(Controller);
+    URZ_LocalPlayerSaveLoadObject* Data = Component()->LocalPlayerData;
+    ASSERT_NE(Data, nullptr);
+    Data->BuildSaveDocument();
+    const FString Key = RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Settings()));
+    TSharedPtr<FJsonObject> Record = Data->FindSavedRecord(Subsystem->FindOrAddGuidByObject(Settings()));
+    ASSERT_TRUE(Record);
+    const FString AbsentPath = UPlayerSaveTestAbsentSubsystem::StaticClass()->GetPathName();
+    Record->SetStringField(RZ_SaveLoadFieldNames::Path, AbsentPath);
+
+    FString Error;
+    EXPECT_FALSE(Data->RestoreLocalPlayerData(Error));
+    EXPECT_EQ(Error, FString(TEXT("Local player has no matching saved instance for ")) + Key + TEXT(": ") + AbsentPath + TEXT(" (current: None)"));
+
+    Record->SetStringField(RZ_SaveLoadFieldNames::Path, TEXT("/Script/Missing.NoSuchSubsystem"));
+    EXPECT_FALSE(Data->RestoreLocalPlayerData(Error));
+    EXPECT_EQ(Error, FString(TEXT("Saved class is unavailable for ")) + Key + TEXT(": /Script/Missing.NoSuchSubsystem"));
+
+    Data->LocalPlayer = nullptr;
+    EXPECT_FALSE(Data->RestoreLocalPlayerData(Error));
+    EXPECT_EQ(Error, TEXT("Cannot restore local player data without its owning player."));
+}
