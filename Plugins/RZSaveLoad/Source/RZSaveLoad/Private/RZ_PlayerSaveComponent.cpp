@@ -51,6 +51,8 @@ bool IsPlainFileNameCharacter(char Character)
 URZ_PlayerSaveComponent::URZ_PlayerSaveComponent()
 {
     LocalPlayerSaveLoadObjectClass = URZ_LocalPlayerSaveLoadObject::StaticClass();
+    // Replicated so that the host's call to save the local data reaches the owning client.
+    SetIsReplicatedByDefault(true);
 }
 
 FString URZ_PlayerSaveComponent::GetPlayerSlotName(const APlayerState* PlayerState)
