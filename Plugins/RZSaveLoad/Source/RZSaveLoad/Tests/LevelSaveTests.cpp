@@ -497,3 +497,43 @@ TEST_F(FLevelSaveTest, DeletingAnActorSaveRemovesOnlyItsFile)
     EXPECT_FALSE(First->ExistsOnDisk());
     EXPECT_TRUE(Second->ExistsOnDisk());
 }
+
+TEST_F(FLevelSaveTest, ALocationSaveRestoresItsLevelBehindTheBarrier)
+{
+    URZ_StreamingLevel* Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationR"), true);
+    ALevelSaveTestBarrel* Placed = Spawn(TEXT("Well"), true, Location->GetLoadedLevel());
+    ALevelSaveTestBarrel* Spawned = Spawn(TEXT("Bucket"), false, Location->GetLoadedLevel());
+    ALevelSaveTestBarrel* Outside = Spawn(TEXT("Outside"), false);
+    Placed->Fill = 5;
+    Spawned->Fill = 2;
+    Outside->Fill = 1;
+    const FGuid SpawnedGuid = Subsystem->FindOrAddGuidByObject(Spawned);
+    URZ_LevelSaveLoadObject* Save = MakeLevelSave(Location->GetLoadedLevel());
+    SaveAndWait(Save);
+
+    Restart();
+    if (HasFatalFailure()) return;
+    Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationR"), true);
+    ALevelSaveTestBarrel* NewPlaced = Spawn(TEXT("Well"), true, Location->GetLoadedLevel());
+    URZ_RestoreBarrierSubsystem* Gate = Barrier();
+    TArray<ULevel*> Restored;
+    Gate->OnLevelRestored.AddLambda([&](ULevel* Level) { Restored.Add(Level); });
+    Gate->RegisterPendingLevel(Location);
+    EXPECT_FALSE(Gate->IsReady(Location->GetLoadedLevel()));
+
+    URZ_LevelSaveLoadObject* Load = MakeLevelSave(Location->GetLoadedLevel());
+    Load->Load();
+    Gate->MarkLevelRestored(Location, Load->DidLoadSucceed());
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+
+    EXPECT_TRUE(Gate->IsReady(Location->GetLoadedLevel()));
+    ASSERT_EQ(Restored.Num(), 1);
+    EXPECT_EQ(Restored[0], Location->GetLoadedLevel());
+    EXPECT_EQ(NewPlaced->Fill, 5);
+    ALevelSaveTestBarrel* NewSpawned = Cast<ALevelSaveTestBarrel>(Subsystem->GetObjectByGuid(SpawnedGuid));
+    ASSERT_NE(NewSpawned, nullptr);
+    EXPECT_EQ(NewSpawned->GetLevel(), Location->GetLoadedLevel());
+    EXPECT_EQ(NewSpawned->Fill, 2);
+    // Nothing of the persistent level was in the location's file.
+    for (AActor* Actor : GetWorld()->PersistentLevel->Actors) EXPECT_FALSE(Cast<ALevelSaveTestBarrel>(Actor));
+}
