@@ -43,7 +43,7 @@ public:
         {
             return false;
         }
-        Frames.push_back(FFrame{true, std::make_shared<FJsonObject>(), {}, {}});
+        Frames.push_back(FFrame{true, std::make_shared<FJsonObject>(), 0, {}});
         return true;
     }
     bool key(string_t& Name)
@@ -63,14 +63,21 @@ public:
         {
             return false;
         }
-        Frames.push_back(FFrame{false, nullptr, {}, {}});
+        Frames.push_back(FFrame{false, nullptr, Elements.size(), {}});
         return true;
     }
     bool end_array()
     {
-        FFrame Frame = std::move(Frames.back());
+        const size_t Start = Frames.back().ArrayStart;
         Frames.pop_back();
-        return AddValue(std::make_shared<FJsonValueArray>(std::move(Frame.Array)));
+        TArray<TSharedPtr<FJsonValue>> Array;
+        Array.Reserve(static_cast<int32>(Elements.size() - Start));
+        for (size_t Index = Start; Index < Elements.size(); ++Index)
+        {
+            Array.Add(std::move(Elements[Index]));
+        }
+        Elements.resize(Start);
+        return AddValue(std::make_shared<FJsonValueArray>(std::move(Array)));
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& Exception)
@@ -102,7 +109,8 @@ private:
     {
         bool bObject = false;
         TSharedPtr<FJsonObject> Object;
-        TArray<TSharedPtr<FJsonValue>> Array;
+        // Where this array's elements start in Elements.
+        size_t ArrayStart = 0;
         std::string PendingKey;
     };
 
@@ -132,12 +140,15 @@ private:
         }
         else
         {
-            Top.Array.Add(std::move(Value));
+            Elements.push_back(std::move(Value));
         }
         return true;
     }
 
     std::vector<FFrame> Frames;
+    // The elements of every open array, innermost last: one growing buffer instead of one per
+    // array, so that each array is allocated once, at its final size.
+    std::vector<TSharedPtr<FJsonValue>> Elements;
 };
 }
 
