@@ -7,6 +7,8 @@
 #include "Engine/World.h"
 #include "Game/RZ_MutatorSubsystem.h"
 #include "Game/RZ_MutatorSyncActor.h"
+#include "Game/TarnwickFrameworkComponents.h"
+#include "RZ_SaveSessionComponent.h"
 #include "Game/TarnwickGameMode.h"
 #include "Game/TarnwickGameState.h"
 #include "RZ_GameStateSubsystem.h"
@@ -437,4 +439,35 @@ TEST_F(FHostingFixture, GameStateRegistersItsSubsystemsAndMeasuresTheFrameRate)
     EXPECT_NEAR(State->GetServerFPS(), 30.0f, 0.5f);
     GameInstance->GetWorld()->DestroyActor(State);
     EXPECT_FALSE(State->IsReplicatedSubObjectRegistered(Subsystem));
+}
+
+TEST_F(FHostingFixture, GameStateCarriesItsComponentsAndFindsTheMapManager)
+{
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(ATarnwickGameState::GetGlobalMapManager(nullptr), nullptr);
+        EXPECT_TRUE(Capture.Contains(TEXT("ATarnwickGameState::GetWorldMapManager: WorldContextObject is not valid"), ELogVerbosity::Error));
+        EXPECT_EQ(ATarnwickGameState::GetGlobalMapManager(GameInstance->GetWorld()), nullptr);
+        EXPECT_TRUE(Capture.Contains(TEXT("ATarnwickGameState::GetWorldMapManager: GameState is not valid"), ELogVerbosity::Error));
+    }
+    ATarnwickGameState* State = GameInstance->GetWorld()->SpawnActor<ATarnwickGameState>();
+    ASSERT_NE(State, nullptr);
+    GameInstance->GetWorld()->SetGameState(State);
+    ASSERT_NE(State->MapManager, nullptr);
+    EXPECT_EQ(State->MapManager->GetFName(), FName(TEXT("MapManager")));
+    EXPECT_NE(State->SaveSessionComponent, nullptr);
+    EXPECT_NE(State->PCGSaveComponent, nullptr);
+    EXPECT_NE(State->SpawnPointRegistryComponent, nullptr);
+    EXPECT_EQ(ATarnwickGameState::GetGlobalMapManager(GameInstance->GetWorld()), State->MapManager.Get());
+
+    ASSERT_NE(State->LoreComponent, nullptr);
+    State->LoreComponent->CallbacksByRegistration.Add(1, FName(TEXT("Lore")));
+    State->SeamlessTravelTransitionCheckpoint(false);
+    EXPECT_EQ(State->LoreComponent->CallbacksByRegistration.Num(), 1);
+    State->SeamlessTravelTransitionCheckpoint(true);
+    EXPECT_EQ(State->LoreComponent->CallbacksByRegistration.Num(), 0);
+
+    ATarnwickGameMode* Mode = GameInstance->GetWorld()->SpawnActor<ATarnwickGameMode>();
+    ASSERT_NE(Mode, nullptr);
+    EXPECT_NE(Mode->AutoSaveComponent, nullptr);
 }

@@ -2,12 +2,14 @@
 
 #include "EngineUtils.h"
 #include "Engine/World.h"
+#include "Game/TarnwickFrameworkComponents.h"
 #include "Game/TarnwickWorldSettings.h"
 #include "GameFramework/PlayerStart.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(ARZ_GameSession);
-IMPLEMENT_CLASS(ATarnwickGameMode);
+IMPLEMENT_CLASS(ATarnwickGameMode)
+    .Property("AutoSaveComponent", &ThisClass::AutoSaveComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly);
 IMPLEMENT_CLASS(ATarnwickWorldSettings)
     .Property("ForceWaitNavigationGeneration", &ThisClass::ForceWaitNavigationGeneration, CPF_Edit)
     .Property("WaitWithGenerationTime", &ThisClass::WaitWithGenerationTime, CPF_Edit);
@@ -15,6 +17,7 @@ IMPLEMENT_CLASS(ATarnwickWorldSettings)
 ATarnwickGameMode::ATarnwickGameMode()
 {
     GameSessionClass = ARZ_GameSession::StaticClass();
+    AutoSaveComponent = CreateDefaultSubobject<URZ_AutoSaveComponent>(TEXT("AutoSaveComponent"));
 }
 
 bool ATarnwickGameMode::AllowCheats(APlayerController* P)

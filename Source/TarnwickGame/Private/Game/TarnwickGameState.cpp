@@ -1,16 +1,53 @@
 #include "Game/TarnwickGameState.h"
 
+#include "Engine/World.h"
+#include "Game/TarnwickFrameworkComponents.h"
 #include "RZ_GameStateSubsystem.h"
+#include "RZ_SaveSessionComponent.h"
+#include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(ATarnwickGameState)
+    .Property("MapManager", &ThisClass::MapManager, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("SaveSessionComponent", &ThisClass::SaveSessionComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("LoreComponent", &ThisClass::LoreComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("PCGSaveComponent", &ThisClass::PCGSaveComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("SpawnPointRegistryComponent", &ThisClass::SpawnPointRegistryComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("ServerFPS", &ThisClass::ServerFPS)
         .Replicated()
-    .Function("GetServerFPS", &ThisClass::GetServerFPS, FUNC_Const);
+    .Function("GetServerFPS", &ThisClass::GetServerFPS, FUNC_Const)
+    .Function("GetGlobalMapManager", &ATarnwickGameState::GetGlobalMapManager, FUNC_Static | FUNC_BlueprintCallable, {"WorldContextObject"});
 
 ATarnwickGameState::ATarnwickGameState()
 {
     PrimaryActorTick.bCanEverTick = true;
+    MapManager = CreateDefaultSubobject<URZ_GeneratedWorldMapManager>(TEXT("MapManager"));
+    SaveSessionComponent = CreateDefaultSubobject<URZ_SaveSessionComponent>(TEXT("SaveSessionComponent"));
+    LoreComponent = CreateDefaultSubobject<URZ_LoreComponent>(TEXT("LoreComponent"));
+    PCGSaveComponent = CreateDefaultSubobject<URZ_PCGSaveComponent>(TEXT("PCGSaveComponent"));
+    SpawnPointRegistryComponent = CreateDefaultSubobject<URZ_SpawnPointRegistryComponent>(TEXT("SpawnPointRegistryComponent"));
+}
+
+URZ_GeneratedWorldMapManager* ATarnwickGameState::GetGlobalMapManager(const UObject* WorldContextObject)
+{
+    if (!IsValid(WorldContextObject))
+    {
+        UE_LOG(LogTarnwick, Error, TEXT("ATarnwickGameState::GetWorldMapManager: WorldContextObject is not valid"));
+        return nullptr;
+    }
+    UWorld* World = WorldContextObject->GetWorld();
+    ATarnwickGameState* GameState = World ? World->GetGameState<ATarnwickGameState>() : nullptr;
+    if (!IsValid(GameState))
+    {
+        UE_LOG(LogTarnwick, Error, TEXT("ATarnwickGameState::GetWorldMapManager: GameState is not valid"));
+        return nullptr;
+    }
+    return GameState->MapManager;
+}
+
+void ATarnwickGameState::SeamlessTravelTransitionCheckpoint(bool bToTransitionMap)
+{
+    if (bToTransitionMap && IsValid(LoreComponent)) LoreComponent->EmptyRegisteredCallbacks();
 }
 
 TArray<URZ_GameStateSubsystem*> ATarnwickGameState::GetGameStateSubsystems() const

@@ -54,7 +54,7 @@ void URZ_WorldCreationSubsystem::OnWorldBeginPlay(UWorld& InWorld)
     ARZ_WorldSeedSubsystemActor* SeedActor = URZ_WorldSeedSubsystem::GetWorldSeedActor(&InWorld);
     if (!SeedActor)
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("URZ_WorldCreationSubsystem::OnWorldBeginPlay: %s has no world seed actor"), *InWorld.GetName());
+        UE_LOG(LogTarnwick, Log, TEXT("URZ_WorldCreationSubsystem::OnWorldBeginPlay: %s has no world seed actor"), *InWorld.GetName());
         return;
     }
     SeedActor->CallWhenSeedReady(FRZ_OnWorldSeedReady::CreateUObject(this, &URZ_WorldCreationSubsystem::OnSeedReady));
@@ -66,7 +66,7 @@ void URZ_WorldCreationSubsystem::ChooseAndSetSeed(UWorld& InWorld)
     ARZ_WorldSeedSubsystemActor* SeedActor = URZ_WorldSeedSubsystem::GetWorldSeedActor(&InWorld);
     if (!GameInstance || !SeedActor)
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("URZ_WorldCreationSubsystem: %s has no game instance or seed actor to choose a seed for"),
+        UE_LOG(LogTarnwick, Verbose, TEXT("URZ_WorldCreationSubsystem: %s has no game instance or seed actor to choose a seed for"),
                *InWorld.GetName());
         return;
     }

@@ -5,6 +5,8 @@
 #include "GameFramework/GameSession.h"
 
 // The game's game session; it adds nothing to the engine's.
+class URZ_AutoSaveComponent;
+
 class ARZ_GameSession : public AGameSession
 {
     DECLARE_CLASS(ARZ_GameSession, AGameSession)
@@ -24,4 +26,6 @@ public:
 
     bool AllowCheats(APlayerController* P) override;
     bool ReadyToStartMatch() override;
+
+    TObjectPtr<URZ_AutoSaveComponent> AutoSaveComponent;
 };
