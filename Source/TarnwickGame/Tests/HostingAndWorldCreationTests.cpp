@@ -471,3 +471,35 @@ TEST_F(FHostingFixture, GameStateCarriesItsComponentsAndFindsTheMapManager)
     ASSERT_NE(Mode, nullptr);
     EXPECT_NE(Mode->AutoSaveComponent, nullptr);
 }
+
+TEST(HostingNet, JoiningPlayersReceiveTheHostsMutators)
+{
+    FNetTestSession::FParams Params;
+    Params.NumClients = 1;
+    Params.GameInstanceClass = UTarnwickGameInstance::StaticClass();
+    FNetTestSession Session(Params);
+    ASSERT_TRUE(Session.IsReady());
+    URZ_MutatorSubsystem* ServerMutators = Session.Server()->GetGameInstance()->GetSubsystem<URZ_MutatorSubsystem>();
+    ARZ_MutatorSyncActor* ServerActor = ServerMutators->GetSyncActor();
+    ASSERT_NE(ServerActor, nullptr);
+    ARZ_MutatorSyncActor* ClientActor = nullptr;
+    ASSERT_TRUE(Session.TickUntil([&] { return (ClientActor = Session.FindClientCopy(0, ServerActor)) != nullptr; }));
+
+    FRZ_Mutators SeenPrevious, SeenCurrent;
+    int32 Changes = 0;
+    ClientActor->OnMutatorsChanged.AddLambda([&](const FRZ_Mutators& Previous, const FRZ_Mutators& Current) {
+        SeenPrevious = Previous;
+        SeenCurrent = Current;
+        ++Changes;
+    });
+    FRZ_Mutators Mutators;
+    Mutators.Seed = 99;
+    Mutators.SpawnCharactersModifier = 3;
+    ServerMutators->SetMutators(Mutators);
+    ASSERT_TRUE(Session.TickUntil([&] { return ClientActor->Mutators == Mutators; }, 120));
+    EXPECT_GE(Changes, 1);
+    EXPECT_EQ(SeenCurrent, Mutators);
+    EXPECT_EQ(SeenPrevious.Seed, -1);
+    // The client's own subsystem keeps its values.
+    EXPECT_EQ(Session.ClientGameInstance(0)->GetSubsystem<URZ_MutatorSubsystem>()->GetMutators().Seed, -1);
+}
