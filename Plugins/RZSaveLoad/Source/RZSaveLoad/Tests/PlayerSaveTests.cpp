@@ -286,3 +286,21 @@ TEST_F(FLocalPlayerSaveTest, ASavedSubsystemTheLocalPlayerLacksFailsTheLocalLoad
     EXPECT_FALSE(Data->RestoreLocalPlayerData(Error));
     EXPECT_EQ(Error, TEXT("Cannot restore local player data without its owning player."));
 }
+
+TEST_F(FLocalPlayerSaveTest, ANotifiedPlayerStateSetsUpTheLocalSaveOfTheCurrentSession)
+{
+    Component()->InitializeFrom(Controller);
+    ASSERT_TRUE(Component()->SubscriptionHandle.IsValid());
+    // The ID is in place without its event (it came with the game state's first replication).
+    GameState->SaveSession->SessionID = FString::Printf(TEXT("Notified%d"), Counter);
+    Subsystem->OnObjectNotified.Broadcast(Controller);
+    EXPECT_EQ(Component()->LocalPlayerData, nullptr);
+    Subsystem->OnObjectNotified.Broadcast(State);
+    ASSERT_NE(Component()->LocalPlayerData, nullptr);
+    EXPECT_EQ(Component()->LocalPlayerData->GetSaveFileName(), GameState->SaveSession->SessionID);
+
+    // Ending play leaves the subscription.
+    Component()->EndPlay(EEndPlayReason::Quit);
+    EXPECT_FALSE(Component()->SubscriptionHandle.IsValid());
+    FinishWrites();
+}

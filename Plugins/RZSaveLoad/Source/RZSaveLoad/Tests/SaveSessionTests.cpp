@@ -4,6 +4,7 @@
 #include "Logging/LogCapture.h"
 #include "Misc/QueuedThreadPool.h"
 #include "PlayerSaveTestTypes.h"
+#include "RZ_ActorPersistenceSubsystem.h"
 #include "RZ_LocalPlayerSaveLoadObject.h"
 #include "RZ_ServerPlayerSaveLoadObject.h"
 #include "SaveTestSupport.h"
@@ -96,4 +97,10 @@ TEST_F(FSaveSessionNetTest, AnUnsafeSessionIDFromTheHostIsRefused)
     EXPECT_TRUE(ClientEvents.IsEmpty());
     EXPECT_EQ(ClientPlayer->PlayerSave->LocalPlayerData, Local);
     EXPECT_TRUE(Capture.Contains(TEXT("OnRep_SessionID: refused session ID '../../escape'"), ELogVerbosity::Warning));
+}
+
+TEST_F(FSaveSessionNetTest, OnlyTheHostRecordsDestroyedPlacedActors)
+{
+    EXPECT_NE(Session->Server()->GetSubsystem<URZ_ActorPersistenceSubsystem>(), nullptr);
+    EXPECT_EQ(Session->Client(0)->GetSubsystem<URZ_ActorPersistenceSubsystem>(), nullptr);
 }
