@@ -1,0 +1,154 @@
+#include "GameFramework/PlayerController.h"
+#include "Logging/LogCapture.h"
+#include "PCG/RZ_PCGGenerationBoostSubsystem.h"
+#include "TaskSystem/RZ_WorldGenerationStage_Task.h"
+#include "VoxelStampComponent.h"
+#include "WorldGenerationTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const FName LogTarnwickName(TEXT("LogTarnwick"));
+
+class FWorldGenerationStages : public FWorldGenerationFixture
+{
+protected:
+    void SetUp() override
+    {
+        FWorldGenerationFixture::SetUp();
+        SetCVar(TEXT("pcg.RuntimeGeneration.Enable"), TEXT("1"));
+        SetCVar(TEXT("tw.Voxel.HoldStatesUntilFoliage"), TEXT("1"));
+        SetCVar(TEXT("tw.PCG.HoldRuntimeGenerationUntilFoliage"), TEXT("1"));
+        SetCVar(TEXT("tw.Voxel.TerrainProbe.Enabled"), TEXT("0"));
+        Boost = World->GetSubsystem<URZ_PCGGenerationBoostSubsystem>();
+        ASSERT_NE(Boost, nullptr);
+    }
+
+    void RunStages(const TArray<URZ_Task*>& Stages)
+    {
+        const FRZ_TaskHandle Handle = Tasks->RunTasks(FName(TEXT("Stages")), Stages, FRZ_OnTasksFinished());
+        EXPECT_FALSE(Tasks->RegisteredTasks.Contains(Handle)) << "stages finish within their start";
+    }
+
+    static bool VoxelStatesHeld() { return IConsoleManager::Get().FindConsoleVariable(TEXT("voxel.HoldNewStates"))->GetBool(); }
+    static bool RuntimeGenerationEnabled() { return IConsoleManager::Get().FindConsoleVariable(TEXT("pcg.RuntimeGeneration.Enable"))->GetBool(); }
+
+    URZ_PCGGenerationBoostSubsystem* Boost = nullptr;
+};
+}
+
+TEST_F(FWorldGenerationStages, StagesCarryTheirNames)
+{
+    const struct
+    {
+        URZ_WorldGenerationStage_Task* Stage;
+        const TCHAR* TaskName;
+        const TCHAR* StageName;
+    } Cases[] = {
+        {MakeTemplate<URZ_WorldGenerationStageBegin_Task>(), TEXT("World Generation Stage: Begin"), TEXT("Begin")},
+        {MakeTemplate<URZ_WorldGenerationStageBeforeFoliage_Task>(), TEXT("World Generation Stage: Before Foliage"), TEXT("BeforeFoliage")},
+        {MakeTemplate<URZ_WorldGenerationStageEnd_Task>(), TEXT("World Generation Stage: End"), TEXT("End")},
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(Case.Stage->GetTaskName(), FName(Case.TaskName));
+        EXPECT_STREQ(Case.Stage->GetStageName(), Case.StageName);
+    }
+}
+
+TEST_F(FWorldGenerationStages, BeginHoldsAndBeforeFoliageReleases)
+{
+    FLogCapture Capture;
+    RunStages({MakeTemplate<URZ_WorldGenerationStageBegin_Task>()});
+    EXPECT_TRUE(VoxelStatesHeld());
+    EXPECT_TRUE(Boost->IsRuntimeGenerationHeld());
+    EXPECT_TRUE(Boost->IsBoostActive(URZ_WorldGenerationStage_Task::GetBoostReason()));
+    EXPECT_TRUE(Capture.Contains(LogTarnwickName, ELogVerbosity::Display, TEXT("World generation stage: Begin")));
+    EXPECT_TRUE(Capture.Contains(LogTarnwickName, ELogVerbosity::Display, TEXT("World generation stage: voxel.HoldNewStates set")));
+    EXPECT_TRUE(Capture.Contains(LogTarnwickName, ELogVerbosity::Display, TEXT("Memory 'stage Begin': used ")));
+
+    RunStages({MakeTemplate<URZ_WorldGenerationStageBeforeFoliage_Task>()});
+    EXPECT_FALSE(VoxelStatesHeld());
+    EXPECT_FALSE(Boost->IsRuntimeGenerationHeld());
+    EXPECT_TRUE(RuntimeGenerationEnabled());
+    EXPECT_TRUE(Boost->IsBoostActive(URZ_WorldGenerationStage_Task::GetBoostReason())) << "the boost lasts until End";
+
+    RunStages({MakeTemplate<URZ_WorldGenerationStageEnd_Task>()});
+    EXPECT_FALSE(Boost->IsBoostActive(URZ_WorldGenerationStage_Task::GetBoostReason()));
+}
+
+TEST_F(FWorldGenerationStages, EndAloneReleasesBothHolds)
+{
+    RunStages({MakeTemplate<URZ_WorldGenerationStageBegin_Task>(), MakeTemplate<URZ_WorldGenerationStageEnd_Task>()});
+    EXPECT_FALSE(VoxelStatesHeld());
+    EXPECT_FALSE(Boost->IsRuntimeGenerationHeld());
+    EXPECT_TRUE(RuntimeGenerationEnabled());
+    EXPECT_EQ(Boost->GetNumActiveReasons(), 0);
+}
+
+TEST_F(FWorldGenerationStages, WithBothHoldSettingsOffBeginOnlyBoostsAndAnUnchangedHoldLogsNothing)
+{
+    SetCVar(TEXT("tw.Voxel.HoldStatesUntilFoliage"), TEXT("0"));
+    SetCVar(TEXT("tw.PCG.HoldRuntimeGenerationUntilFoliage"), TEXT("0"));
+    FLogCapture Capture;
+    RunStages({MakeTemplate<URZ_WorldGenerationStageBegin_Task>(), MakeTemplate<URZ_WorldGenerationStageBeforeFoliage_Task>()});
+    EXPECT_FALSE(VoxelStatesHeld());
+    EXPECT_FALSE(Boost->IsRuntimeGenerationHeld());
+    EXPECT_TRUE(Boost->IsBoostActive(URZ_WorldGenerationStage_Task::GetBoostReason()));
+    EXPECT_FALSE(Capture.Contains(TEXT("voxel.HoldNewStates set")));
+    EXPECT_FALSE(Capture.Contains(TEXT("voxel.HoldNewStates cleared")));
+}
+
+TEST_F(FWorldGenerationStages, HeldVoxelStatesLetTheLandscapeWaitPassAndTheReleaseRebuildsOnce)
+{
+    AVoxelWorld* VoxelWorld = SpawnVoxelWorld(3);
+    FramesUntilIdle();
+    const int32 StatesBefore = VoxelWorld->GetRuntime()->GetNumCompletedStates();
+    RunStages({MakeTemplate<URZ_WorldGenerationStageBegin_Task>()});
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        AVoxelStampActor* Stamp = World->SpawnActor<AVoxelStampActor>(AVoxelStampActor::StaticClass(), FVector(Index * 1000.0, 0.0, 0.0),
+                                                                       FRotator::ZeroRotator);
+        Stamp->GetStampComponent()->SetStamp(MakeShared<FVoxelHeightGraphStamp>());
+        Frame();
+    }
+    EXPECT_FALSE(VoxelWorld->IsProcessingNewState());
+    RunStages({MakeTemplate<URZ_WorldGenerationStageBeforeFoliage_Task>()});
+    EXPECT_TRUE(VoxelWorld->IsProcessingNewState());
+    FramesUntilIdle();
+    EXPECT_EQ(VoxelWorld->GetRuntime()->GetNumCompletedStates(), StatesBefore + 1);
+}
+
+TEST_F(FWorldGenerationStages, BeginMovesAControllerWithoutPawnToTheStartPOI)
+{
+    if (!World->GetFirstPlayerController())
+    {
+        World->SpawnActor<APlayerController>(APlayerController::StaticClass(), FVector(10.0, 20.0, 30.0), FRotator::ZeroRotator);
+    }
+    APlayerController* Controller = World->GetFirstPlayerController();
+    ASSERT_NE(Controller, nullptr);
+    ASSERT_EQ(Controller->GetPawn(), nullptr);
+
+    FLogCapture Missing;
+    RunStages({MakeTemplate<URZ_WorldGenerationStageBegin_Task>()});
+    EXPECT_TRUE(Missing.Contains(LogTarnwickName, ELogVerbosity::Warning,
+                                 TEXT("World generation stage: no player start or StartPOI actor found, camera not moved.")));
+
+    // A StartPOI actor at the origin counts as not found; elsewhere it is the start.
+    AActor* Start = World->SpawnActor<AVoxelStampActor>(AVoxelStampActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    Start->Tags.Add(FName(TEXT("StartPOI")));
+    FLogCapture AtOrigin;
+    RunStages({MakeTemplate<URZ_WorldGenerationStageBegin_Task>()});
+    EXPECT_TRUE(AtOrigin.Contains(TEXT("no player start or StartPOI actor found")));
+
+    Start->SetActorLocation(FVector(4000.0, 5000.0, 600.0));
+    FLogCapture Moved;
+    RunStages({MakeTemplate<URZ_WorldGenerationStageBegin_Task>()});
+    EXPECT_EQ(Moved.Count(FString::Printf(TEXT("World generation stage: moved '%s' from "), *Controller->GetName())), 1);
+    EXPECT_EQ(Moved.Count(TEXT("to start location X=4000.000 Y=5000.000 Z=600.000 (actor tagged StartPOI).")), 1);
+    if (Controller->GetRootComponent())
+    {
+        EXPECT_EQ(Controller->GetActorLocation(), FVector(4000.0, 5000.0, 600.0));
+    }
+}
