@@ -60,8 +60,8 @@ void FJsonObject::RemoveField(const FString& FieldName)
 template <typename T>
 bool FJsonObject::TryGetNumberFieldAs(const FString& FieldName, T& OutNumber) const
 {
-    const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-    return Field && Field->TryGetNumber(OutNumber);
+    const TSharedPtr<FJsonValue>* Field = Values.Find(FieldName);
+    return Field != nullptr && *Field && static_cast<const FJsonValue&>(**Field).TryGetNumber(OutNumber);
 }
 
 double FJsonObject::GetNumberField(const FString& FieldName) const
@@ -142,8 +142,8 @@ FString FJsonObject::GetStringField(const FString& FieldName) const
 
 bool FJsonObject::TryGetStringField(const FString& FieldName, FString& OutString) const
 {
-    const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-    return Field && Field->TryGetString(OutString);
+    const TSharedPtr<FJsonValue>* Field = Values.Find(FieldName);
+    return Field != nullptr && *Field && (*Field)->TryGetString(OutString);
 }
 
 bool FJsonObject::TryGetStringArrayField(const FString& FieldName, TArray<FString>& OutArray) const
@@ -183,8 +183,8 @@ bool FJsonObject::GetBoolField(const FString& FieldName) const
 
 bool FJsonObject::TryGetBoolField(const FString& FieldName, bool& OutBool) const
 {
-    const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-    return Field && Field->TryGetBool(OutBool);
+    const TSharedPtr<FJsonValue>* Field = Values.Find(FieldName);
+    return Field != nullptr && *Field && (*Field)->TryGetBool(OutBool);
 }
 
 void FJsonObject::SetBoolField(const FString& FieldName, bool InValue)
