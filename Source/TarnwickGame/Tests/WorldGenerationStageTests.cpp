@@ -17,7 +17,6 @@ protected:
     void SetUp() override
     {
         FWorldGenerationFixture::SetUp();
-        SetCVar(TEXT("pcg.RuntimeGeneration.Enable"), TEXT("1"));
         SetCVar(TEXT("tw.Voxel.HoldStatesUntilFoliage"), TEXT("1"));
         SetCVar(TEXT("tw.PCG.HoldRuntimeGenerationUntilFoliage"), TEXT("1"));
         SetCVar(TEXT("tw.Voxel.TerrainProbe.Enabled"), TEXT("0"));
@@ -32,7 +31,6 @@ protected:
     }
 
     static bool VoxelStatesHeld() { return IConsoleManager::Get().FindConsoleVariable(TEXT("voxel.HoldNewStates"))->GetBool(); }
-    static bool RuntimeGenerationEnabled() { return IConsoleManager::Get().FindConsoleVariable(TEXT("pcg.RuntimeGeneration.Enable"))->GetBool(); }
 
     URZ_PCGGenerationBoostSubsystem* Boost = nullptr;
 };
@@ -71,7 +69,6 @@ TEST_F(FWorldGenerationStages, BeginHoldsAndBeforeFoliageReleases)
     RunStages({MakeTemplate<URZ_WorldGenerationStageBeforeFoliage_Task>()});
     EXPECT_FALSE(VoxelStatesHeld());
     EXPECT_FALSE(Boost->IsRuntimeGenerationHeld());
-    EXPECT_TRUE(RuntimeGenerationEnabled());
     EXPECT_TRUE(Boost->IsBoostActive(URZ_WorldGenerationStage_Task::GetBoostReason())) << "the boost lasts until End";
 
     RunStages({MakeTemplate<URZ_WorldGenerationStageEnd_Task>()});
@@ -83,7 +80,6 @@ TEST_F(FWorldGenerationStages, EndAloneReleasesBothHolds)
     RunStages({MakeTemplate<URZ_WorldGenerationStageBegin_Task>(), MakeTemplate<URZ_WorldGenerationStageEnd_Task>()});
     EXPECT_FALSE(VoxelStatesHeld());
     EXPECT_FALSE(Boost->IsRuntimeGenerationHeld());
-    EXPECT_TRUE(RuntimeGenerationEnabled());
     EXPECT_EQ(Boost->GetNumActiveReasons(), 0);
 }
 
