@@ -324,3 +324,32 @@ TEST_F(FPCGTasksTest, ThePendingLineListsEightComponentsAndCountsTheRest)
     Wait->LogPendingGeneration(3.0);
     EXPECT_TRUE(Capture.Contains(TEXT("no PCG component generating; the runtime generation scheduler still has tiles queued around the player's gen source.")));
 }
+
+TEST_F(FPCGTasksTest, RuntimeCellsMadeBeforeTheSeedAreRegeneratedAndALateReportStartsNothing)
+{
+    ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = 0;
+    PossessPawnWithGenSource();
+    APCGVolume* Runtime = SpawnVolume(TagA, EPCGComponentGenerationTrigger::GenerateAtRuntime);
+    UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(World);
+    Frames(5);
+    const int32 EarlyCells = Subsystem->GetRuntimeCells(Runtime->GetPCGComponent()).Num();
+    ASSERT_GT(EarlyCells, 0);
+
+    ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = 1234;
+    FLogCapture Capture;
+    URZ_GeneratePCG_Task* Task = Keep(RunGenerate({TagA}));
+    EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("PCG Volume 'GridGraph': %d runtime cell(s) were generated before the world seed was set; regenerating them."), EarlyCells),
+                                 ELogVerbosity::Display));
+
+    URZ_WaitForAllPCGTasks_Task* Wait = Task->WaitForAllPCGTasks.Get();
+    ASSERT_NE(Wait, nullptr);
+    Task->OnPCGGenerationFinished(Runtime->GetPCGComponent());
+    EXPECT_EQ(Task->WaitForAllPCGTasks.Get(), Wait);
+    EXPECT_EQ(Task->FinishedPCGComponents.Num(), 1);
+
+    for (int32 Index = 0; Index < 300 && !IsDone(); ++Index) Frame();
+    ASSERT_TRUE(IsDone());
+    EXPECT_EQ(Capture.Count(TEXT("Finishing Task: Wait For All PCG Tasks")), 1);
+    EXPECT_EQ(Capture.Count(TEXT("PCG generation boost end:")), 1);
+    EXPECT_EQ(Runtime->GetPCGComponent()->Seed, 1234);
+}
