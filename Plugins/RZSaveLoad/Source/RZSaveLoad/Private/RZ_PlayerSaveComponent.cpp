@@ -258,9 +258,11 @@ void URZ_PlayerSaveComponent::SetupLocalSaveFile(AGameStateBase* GameState)
     }
     if (Session->GetSessionID().IsEmpty())
     {
-        if (!SessionIDChangedHandle.IsValid())
+        // One binding per session component: a new game state gets its own.
+        if (BoundSession.Get() != Session)
         {
             SessionIDChangedHandle = Session->OnSessionIDChanged.AddUObject(this, &ThisClass::OnClientSessionIDReceived);
+            BoundSession = Session;
         }
     }
     else

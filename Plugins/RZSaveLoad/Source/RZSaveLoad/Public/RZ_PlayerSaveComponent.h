@@ -6,6 +6,7 @@
 #include "Templates/SubclassOf.h"
 #include "Engine/TimerHandle.h"
 #include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
 class AGameStateBase;
 class APawn;
@@ -68,4 +69,5 @@ private:
 
     FTimerHandle GameStateWaitHandle;
     FDelegateHandle SessionIDChangedHandle;
+    TWeakObjectPtr<class URZ_SaveSessionComponent> BoundSession;
 };
