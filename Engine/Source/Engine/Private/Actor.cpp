@@ -214,6 +214,9 @@ void AActor::PostActorConstruction()
     InitializeComponents();
     PostInitializeComponents();
     if (bActorIsBeingDestroyed) return;
+    // Actors of a streamed level that is not shown yet begin play when it is shown.
+    const ULevel* Level = GetLevel();
+    if (Level && !Level->bIsVisible) return;
     if (World->HasBegunPlay() && !bDeferBeginPlayForNetInit) DispatchBeginPlay();
 }
 

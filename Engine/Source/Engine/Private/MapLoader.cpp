@@ -56,6 +56,63 @@ void ApplyProperties(UObject* Object, const FJsonObject& Entry, const FString& S
         }
     }
 }
+
+bool PlaceActors(UWorld* World, ULevel* Level, const FJsonObject& Root, const FString& SourceName, const FTransform& LevelTransform, FString& Error)
+{
+    const TArray<TSharedPtr<FJsonValue>>* Actors = nullptr;
+    if (!Root.TryGetArrayField(TEXT("Actors"), Actors))
+    {
+        if (Root.HasField(TEXT("Actors")))
+        {
+            Error = FString::Printf(TEXT("%s: \"Actors\" is not a list"), *SourceName);
+            return false;
+        }
+        return true;
+    }
+    for (int32 Index = 0; Index < Actors->Num(); ++Index)
+    {
+        const TSharedPtr<FJsonValue>& Value = (*Actors)[Index];
+        const TSharedPtr<FJsonObject> Entry = Value ? Value->AsObject() : nullptr;
+        if (!Entry)
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d is not an object"), *SourceName, Index);
+            continue;
+        }
+        const FString ClassPath = Entry->GetStringField(TEXT("Class"));
+        UClass* Class = FindClassByPath(ClassPath);
+        if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d has no actor class (%s)"), *SourceName, Index, *ClassPath);
+            continue;
+        }
+        FVector Location = FVector::ZeroVector;
+        FVector RotationParts = FVector::ZeroVector;
+        FVector Scale = FVector::OneVector;
+        if (!ReadVector(*Entry, TEXT("Location"), Location) || !ReadVector(*Entry, TEXT("Rotation"), RotationParts) ||
+            !ReadVector(*Entry, TEXT("Scale"), Scale))
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d has a malformed transform"), *SourceName, Index);
+            continue;
+        }
+        // Rotation is [Pitch, Yaw, Roll] in degrees.
+        const FTransform Transform = FTransform(FRotator(RotationParts.X, RotationParts.Y, RotationParts.Z), Location, Scale) * LevelTransform;
+        FActorSpawnParameters Params;
+        Params.Name = FName(*Entry->GetStringField(TEXT("Name")));
+        Params.NameMode = ESpawnActorNameMode::Required_ErrorAndReturnNull;
+        Params.OverrideLevel = Level;
+        Params.bDeferConstruction = true;
+        AActor* Actor = World->SpawnActor(Class, &Transform, Params);
+        if (!Actor)
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d (%s) could not be placed"), *SourceName, Index, *Params.Name.ToString());
+            continue;
+        }
+        Actor->SetNetStartup(true);
+        ApplyProperties(Actor, *Entry, SourceName);
+        Actor->FinishSpawning(Transform);
+    }
+    return true;
+}
 }
 
 FString FMapLoader::GetMapFilePath(const FString& MapName)
@@ -127,57 +184,22 @@ bool FMapLoader::LoadPlacedActorsFromText(UWorld* World, const FString& Text, co
         if (Settings) ApplyProperties(Settings, **SettingsEntry, SourceName);
     }
 
-    const TArray<TSharedPtr<FJsonValue>>* Actors = nullptr;
-    if (!Root->TryGetArrayField(TEXT("Actors"), Actors))
+    return PlaceActors(World, Level, *Root, SourceName, FTransform::Identity, Error);
+}
+
+bool FMapLoader::LoadLevelActorsFromText(UWorld* World, ULevel* Level, const FString& Text, const FString& SourceName,
+                                         const FTransform& LevelTransform, FString& Error)
+{
+    if (!World || !Level)
     {
-        if (Root->HasField(TEXT("Actors")))
-        {
-            Error = FString::Printf(TEXT("%s: \"Actors\" is not a list"), *SourceName);
-            return false;
-        }
-        return true;
+        Error = TEXT("No level to load into");
+        return false;
     }
-    for (int32 Index = 0; Index < Actors->Num(); ++Index)
+    TSharedPtr<FJsonObject> Root;
+    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root) || !Root)
     {
-        const TSharedPtr<FJsonValue>& Value = (*Actors)[Index];
-        const TSharedPtr<FJsonObject> Entry = Value ? Value->AsObject() : nullptr;
-        if (!Entry)
-        {
-            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d is not an object"), *SourceName, Index);
-            continue;
-        }
-        const FString ClassPath = Entry->GetStringField(TEXT("Class"));
-        UClass* Class = FindClassByPath(ClassPath);
-        if (!Class || !Class->IsChildOf(AActor::StaticClass()))
-        {
-            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d has no actor class (%s)"), *SourceName, Index, *ClassPath);
-            continue;
-        }
-        FVector Location = FVector::ZeroVector;
-        FVector RotationParts = FVector::ZeroVector;
-        FVector Scale = FVector::OneVector;
-        if (!ReadVector(*Entry, TEXT("Location"), Location) || !ReadVector(*Entry, TEXT("Rotation"), RotationParts) ||
-            !ReadVector(*Entry, TEXT("Scale"), Scale))
-        {
-            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d has a malformed transform"), *SourceName, Index);
-            continue;
-        }
-        // Rotation is [Pitch, Yaw, Roll] in degrees.
-        const FTransform Transform(FRotator(RotationParts.X, RotationParts.Y, RotationParts.Z), Location, Scale);
-        FActorSpawnParameters Params;
-        Params.Name = FName(*Entry->GetStringField(TEXT("Name")));
-        Params.NameMode = ESpawnActorNameMode::Required_ErrorAndReturnNull;
-        Params.OverrideLevel = Level;
-        Params.bDeferConstruction = true;
-        AActor* Actor = World->SpawnActor(Class, &Transform, Params);
-        if (!Actor)
-        {
-            UE_LOG(LogLoad, Warning, TEXT("%s: actor %d (%s) could not be placed"), *SourceName, Index, *Params.Name.ToString());
-            continue;
-        }
-        Actor->SetNetStartup(true);
-        ApplyProperties(Actor, *Entry, SourceName);
-        Actor->FinishSpawning(Transform);
+        Error = FString::Printf(TEXT("%s is not a JSON object"), *SourceName);
+        return false;
     }
-    return true;
+    return PlaceActors(World, Level, *Root, SourceName, LevelTransform, Error);
 }

@@ -7,6 +7,7 @@
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/Level.h"
+#include "Engine/LevelStreaming.h"
 #include "FrameworkBridge.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/WorldSettings.h"
@@ -42,7 +43,8 @@ IMPLEMENT_CLASS(UWorld)
     .Property("CurrentLevel", &ThisClass::CurrentLevel, CPF_Transient)
     .Property("OwningGameInstance", &ThisClass::OwningGameInstance, CPF_Transient)
     .Property("AuthorityGameMode", &ThisClass::AuthorityGameMode, CPF_Transient)
-    .Property("GameState", &ThisClass::GameState, CPF_Transient);
+    .Property("GameState", &ThisClass::GameState, CPF_Transient)
+    .Property("StreamingLevels", &ThisClass::StreamingLevels, CPF_Transient);
 
 namespace
 {
@@ -202,6 +204,17 @@ void UWorld::DispatchWorldBeginPlay()
 
 void UWorld::EndPlayOfAllActors(EEndPlayReason::Type Reason)
 {
+    // Loaded streamed levels that are not shown are not among Levels; their actors end play too.
+    for (ULevelStreaming* StreamingLevel : StreamingLevels)
+    {
+        ULevel* Loaded = StreamingLevel ? StreamingLevel->GetLoadedLevel() : nullptr;
+        if (!Loaded || Levels.Contains(Loaded)) continue;
+        const TArray<TObjectPtr<AActor>> Actors = Loaded->Actors;
+        for (AActor* Actor : Actors)
+        {
+            if (IsValid(Actor)) Actor->RouteEndPlay(Reason);
+        }
+    }
     for (int32 LevelIndex = 0; LevelIndex < Levels.Num(); ++LevelIndex)
     {
         ULevel* Level = Levels[LevelIndex];
@@ -262,6 +275,11 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld)
         }
         Level->MarkAsGarbage();
     }
+    for (ULevelStreaming* StreamingLevel : StreamingLevels)
+    {
+        if (StreamingLevel) StreamingLevel->DiscardLoadedLevel(false);
+    }
+    StreamingLevels.Empty();
     NetDriver = nullptr;
     RemoveFromRoot();
     MarkAsGarbage();
@@ -487,6 +505,7 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
     if (NetDriver) NetDriver->TickDispatch(DeltaSeconds);
     RunTickGroups(TickType, DeltaSeconds);
     if (!bPaused) TimerManager->Tick(DeltaSeconds);
+    UpdateLevelStreaming();
     TickLifeSpans();
     TickWorldSubsystems(DeltaSeconds);
     if (NetDriver) NetDriver->TickFlush(DeltaSeconds);

@@ -21,6 +21,8 @@ public:
     TArray<TObjectPtr<AActor>> Actors;
     TObjectPtr<UWorld> OwningWorld;
     TObjectPtr<AWorldSettings> WorldSettings;
+    // False while a streamed level is loaded but not shown: its actors neither tick nor begin play.
+    bool bIsVisible = true;
 
     AWorldSettings* GetWorldSettings(bool bChecked = true) const { return WorldSettings.Get(); }
     void SetWorldSettings(AWorldSettings* NewWorldSettings) { WorldSettings = NewWorldSettings; }

@@ -14,6 +14,7 @@ class APlayerController;
 class AWorldSettings;
 class FTimerManager;
 class ULevel;
+class ULevelStreaming;
 class UGameInstance;
 class UNetDriver;
 class UWorldSubsystem;
@@ -182,6 +183,12 @@ public:
     void SetCurrentLevel(ULevel* InLevel);
     const TArray<TObjectPtr<ULevel>>& GetLevels() const { return Levels; }
     AWorldSettings* GetWorldSettings(bool bCheckStreamingPersistent = false, bool bChecked = true) const;
+    // Levels streamed in and out at run time, in the order they were added; the streaming update
+    // (once per frame, after the timers) moves each one step towards what it is requested to be.
+    const TArray<TObjectPtr<ULevelStreaming>>& GetStreamingLevels() const { return StreamingLevels; }
+    void AddStreamingLevel(ULevelStreaming* StreamingLevel);
+    void RemoveStreamingLevel(ULevelStreaming* StreamingLevel);
+    void UpdateLevelStreaming();
     FString GetMapName() const;
     // The URL the world was loaded with.
     FURL URL;
@@ -291,6 +298,7 @@ private:
     uint64 FrameCounter = 0;
     TUniquePtr<FTimerManager> TimerManager;
     TUniquePtr<FSubsystemCollection<UWorldSubsystem>> SubsystemCollection;
+    TArray<TObjectPtr<ULevelStreaming>> StreamingLevels;
 
     struct FLifeSpanEntry
     {
