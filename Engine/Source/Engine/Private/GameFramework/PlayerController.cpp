@@ -134,12 +134,16 @@ void APlayerController::AddCheats(bool bForce)
     UWorld* World = GetWorld();
     AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
     if (CheatManager || !(bForce || (GameMode && GameMode->AllowCheats(this)))) return;
+    // Extension classes register for new cheat managers when their default objects are made; make
+    // them before this cheat manager exists so that each reaches it once, through the notification.
+    UCheatManager::CreateExtensionDefaultObjects();
     UClass* Class = CheatClass ? CheatClass.Get() : UCheatManager::StaticClass();
     CheatManager = NewObject<UCheatManager>(this, Class);
     if (CheatManager)
     {
         CheatManager->InitCheatManager();
         CheatManager->bInitialized = true;
+        UCheatManager::NotifyCheatManagerCreated(CheatManager);
     }
 }
 

@@ -1,0 +1,154 @@
+#include "GameFramework/CheatManager.h"
+#include "GameFramework/PlayerController.h"
+#include "Logging/LogCapture.h"
+#include "UObject/ReflectionBuilder.h"
+#include "WorldTestTypes.h"
+
+// Cheats added by an extension: digging and a flag for the order of routing.
+class UCheatManagerTestExtension : public UCheatManagerExtension
+{
+    DECLARE_CLASS(UCheatManagerTestExtension, UCheatManagerExtension)
+
+public:
+    int32 Depth = 0;
+    FString Where;
+    int32 Added = 0;
+    void Dig(int32 InDepth, const FString& InWhere)
+    {
+        Depth += InDepth;
+        Where = InWhere;
+    }
+    void AddedToCheatManager() override { ++Added; }
+};
+IMPLEMENT_CLASS(UCheatManagerTestExtension)
+    .Function("Dig", &ThisClass::Dig, FUNC_Exec, {"InDepth", {"InWhere", "Garden"}});
+
+class UCheatManagerTestOtherExtension : public UCheatManagerExtension
+{
+    DECLARE_CLASS(UCheatManagerTestOtherExtension, UCheatManagerExtension)
+
+public:
+    int32 Digs = 0;
+    // The same command as the first extension's: the first in the array answers it.
+    void Dig(int32 InDepth) { ++Digs; }
+};
+IMPLEMENT_CLASS(UCheatManagerTestOtherExtension)
+    .Function("Dig", &ThisClass::Dig, FUNC_Exec, {"InDepth"});
+
+class FCheatManagerTest : public FWorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        FWorldFixture::SetUp();
+        MakeWorld(true);
+    }
+    void TearDown() override
+    {
+        for (FDelegateHandle Handle : Handles) UCheatManager::UnregisterFromOnCheatManagerCreated(Handle);
+        FWorldFixture::TearDown();
+    }
+    APlayerController* SpawnController()
+    {
+        return World->SpawnActor<APlayerController>(APlayerController::StaticClass());
+    }
+    void RegisterAdding(UClass* ExtensionClass, TArray<UCheatManager*>* Seen = nullptr)
+    {
+        Handles.Add(UCheatManager::RegisterForOnCheatManagerCreated(FOnCheatManagerCreated::FDelegate::CreateLambda(
+            [ExtensionClass, Seen](UCheatManager* CheatManager)
+            {
+                if (Seen) Seen->Add(CheatManager);
+                CheatManager->AddCheatManagerExtension(NewObject<UCheatManagerExtension>(CheatManager, ExtensionClass));
+            })));
+    }
+    TArray<FDelegateHandle> Handles;
+};
+
+TEST_F(FCheatManagerTest, CreationNotificationReachesExistingAndLaterCheatManagersOnce)
+{
+    APlayerController* Early = SpawnController();
+    ASSERT_NE(Early, nullptr);
+    Early->AddCheats(true);
+    ASSERT_NE(Early->CheatManager, nullptr);
+    // A cheat manager outside a player controller is not one of the controller cheats.
+    UCheatManager* Loose = NewObject<UCheatManager>(World);
+    ASSERT_EQ(Loose, nullptr) << "cheat managers live in player controllers";
+
+    TArray<UCheatManager*> Seen;
+    RegisterAdding(UCheatManagerTestExtension::StaticClass(), &Seen);
+    ASSERT_EQ(Seen.Num(), 1);
+    EXPECT_EQ(Seen[0], Early->CheatManager);
+
+    APlayerController* Late = SpawnController();
+    Late->AddCheats(true);
+    ASSERT_EQ(Seen.Num(), 2);
+    EXPECT_EQ(Seen[1], Late->CheatManager);
+    // Asking again does not make a second cheat manager or a second notification.
+    Late->AddCheats(true);
+    EXPECT_EQ(Seen.Num(), 2);
+
+    for (APlayerController* PC : {Early, Late})
+    {
+        ASSERT_EQ(PC->CheatManager->CheatManagerExtensions.Num(), 1);
+        UCheatManagerTestExtension* Extension = Cast<UCheatManagerTestExtension>(PC->CheatManager->CheatManagerExtensions[0]);
+        ASSERT_NE(Extension, nullptr);
+        EXPECT_EQ(Extension->Added, 1);
+        EXPECT_EQ(Extension->GetOuterUCheatManager(), PC->CheatManager);
+        EXPECT_EQ(Extension->GetPlayerController(), PC);
+        EXPECT_EQ(Extension->GetWorld(), World);
+        EXPECT_EQ(PC->CheatManager->FindCheatManagerExtension(UCheatManagerExtension::StaticClass()), Extension);
+    }
+    // An extension is added once.
+    EXPECT_FALSE(Late->CheatManager->AddCheatManagerExtension(Late->CheatManager->CheatManagerExtensions[0]));
+    EXPECT_FALSE(Late->CheatManager->AddCheatManagerExtension(nullptr));
+
+    UCheatManager::UnregisterFromOnCheatManagerCreated(Handles.Pop());
+    APlayerController* After = SpawnController();
+    After->AddCheats(true);
+    EXPECT_EQ(Seen.Num(), 2);
+    EXPECT_TRUE(After->CheatManager->CheatManagerExtensions.IsEmpty());
+}
+
+TEST_F(FCheatManagerTest, ConsoleRunsExtensionExecFunctionsWithParsedArguments)
+{
+    RegisterAdding(UCheatManagerTestExtension::StaticClass());
+    RegisterAdding(UCheatManagerTestOtherExtension::StaticClass());
+    APlayerController* PC = SpawnController();
+    // Without a cheat manager there are no cheats.
+    const FString Refused = PC->ConsoleCommand(TEXT("Dig 1"), false);
+    EXPECT_TRUE(Refused.Contains(TEXT("Command not recognized"))) << *Refused;
+
+    PC->AddCheats(true);
+    ASSERT_EQ(PC->CheatManager->CheatManagerExtensions.Num(), 2);
+    auto* Digger = Cast<UCheatManagerTestExtension>(PC->CheatManager->FindCheatManagerExtension(UCheatManagerTestExtension::StaticClass()));
+    auto* Other = Cast<UCheatManagerTestOtherExtension>(PC->CheatManager->FindCheatManagerExtension(UCheatManagerTestOtherExtension::StaticClass()));
+    // The first in the array answers a command both have; put the digger first.
+    PC->CheatManager->CheatManagerExtensions = {Digger, Other};
+    ASSERT_NE(Digger, nullptr);
+    ASSERT_NE(Other, nullptr);
+
+    struct FCase
+    {
+        const TCHAR* Command;
+        int32 Depth;
+        const TCHAR* Where;
+    };
+    for (const FCase& Case : {FCase{TEXT("Dig 3 Cave"), 3, TEXT("Cave")}, FCase{TEXT("dig 2"), 5, TEXT("Garden")},
+                              FCase{TEXT("Dig 4 \"Deep Mine\""), 9, TEXT("Deep Mine")}})
+    {
+        PC->ConsoleCommand(Case.Command, false);
+        EXPECT_EQ(Digger->Depth, Case.Depth) << Case.Command;
+        EXPECT_EQ(Digger->Where, FString(Case.Where)) << Case.Command;
+    }
+    // The first extension that has the command answers it.
+    EXPECT_EQ(Other->Digs, 0);
+
+    // Taken out, the next one answers.
+    PC->CheatManager->RemoveCheatManagerExtension(Digger);
+    PC->ConsoleCommand(TEXT("Dig 1"), false);
+    EXPECT_EQ(Other->Digs, 1);
+    EXPECT_EQ(Digger->Depth, 9);
+
+    const FString Unknown = PC->ConsoleCommand(TEXT("Burrow 2"), false);
+    EXPECT_TRUE(Unknown.Contains(TEXT("Command not recognized: Burrow 2"))) << *Unknown;
+}
