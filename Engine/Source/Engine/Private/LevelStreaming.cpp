@@ -71,6 +71,13 @@ bool ULevelStreaming::HasLoadRequestPending() const
     return bShouldBeLoaded && (CurrentState == ELevelStreamingState::Unloaded || CurrentState == ELevelStreamingState::Loading);
 }
 
+void ULevelStreaming::BeginDestroy()
+{
+    // Collected before the world's streaming update saw it discarded: take its level out of the world.
+    DiscardLoadedLevel(false);
+    Super::BeginDestroy();
+}
+
 UWorld* ULevelStreaming::GetWorld() const
 {
     return GetTypedOuter<UWorld>();
@@ -251,6 +258,8 @@ void UWorld::UpdateLevelStreaming()
     {
         if (!IsValid(StreamingLevel))
         {
+            // Discarded by its user: what it had loaded goes with it.
+            if (StreamingLevel) StreamingLevel->DiscardLoadedLevel(true);
             StreamingLevels.Remove(StreamingLevel);
             continue;
         }

@@ -314,6 +314,29 @@ TEST_F(FLevelStreamingTest, UnloadAndRemovalTakesTheInstanceOutOfItsWorld)
     EXPECT_NE(Load(TEXT("Camp"), TEXT("Camp_Gone")), nullptr);
 }
 
+TEST_F(FLevelStreamingTest, DiscardedInstanceTakesItsLevelAlong)
+{
+    for (const bool bCollectFirst : {false, true})
+    {
+        const FString Name = bCollectFirst ? TEXT("Camp_Collected") : TEXT("Camp_Discarded");
+        ULevelStreamingDynamic* Camp = Load(TEXT("Camp"), Name);
+        ASSERT_NE(Camp, nullptr);
+        TickFrames(3);
+        ASSERT_TRUE(Camp->IsLevelVisible());
+        TWeakObjectPtr<AWorldTestActor> Tent(FindIn(Camp, TEXT("Tent")));
+        TWeakObjectPtr<ULevel> Level(Camp->GetLoadedLevel());
+        Camp->SetIsRequestingUnloadAndRemoval(true);
+        Camp->MarkAsGarbage();
+        if (bCollectFirst) CollectGarbage();
+        TickFrames(1);
+        CollectGarbage();
+        EXPECT_FALSE(Tent.IsValid()) << *Name;
+        EXPECT_FALSE(Level.IsValid()) << *Name;
+        EXPECT_EQ(World->GetLevels().Num(), 1) << *Name;
+        EXPECT_TRUE(World->GetStreamingLevels().IsEmpty()) << *Name;
+    }
+}
+
 TEST_F(FLevelStreamingTest, WorldTearDownEndsThePlayOfHiddenLevels)
 {
     ULevelStreamingDynamic* Camp = Load(TEXT("Camp"), TEXT("Camp_Teardown"));

@@ -85,6 +85,7 @@ public:
     FLevelStreamingVisibilityStatus OnLevelHidden;
 
     UWorld* GetWorld() const override;
+    void BeginDestroy() override;
 
     // One step towards the requested state; called by the world's streaming update. False once the
     // streaming level has been taken out of its world.
