@@ -34,6 +34,21 @@ TEST(AsyncFutureTest, PromiseFulfilsItsFutureOnce)
     EXPECT_FALSE(Empty.IsReady());
 }
 
+TEST(AsyncFutureTest, SetValueCopiesANamedValueAndMovesOnlyATemporary)
+{
+    TPromise<std::string> Copied;
+    TFuture<std::string> CopiedFuture = Copied.GetFuture();
+    std::string Named = "kept by the caller";
+    Copied.SetValue(Named);
+    EXPECT_EQ(Named, "kept by the caller");
+    EXPECT_EQ(CopiedFuture.Get(), "kept by the caller");
+
+    TPromise<std::string> Moved;
+    TFuture<std::string> MovedFuture = Moved.GetFuture();
+    Moved.SetValue(std::string("temporary"));
+    EXPECT_EQ(MovedFuture.Get(), "temporary");
+}
+
 TEST(AsyncFutureTest, GetBlocksUntilAnotherThreadSetsTheValue)
 {
     TPromise<std::string> Promise;

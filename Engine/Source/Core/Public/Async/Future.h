@@ -253,12 +253,13 @@ public:
         if constexpr (std::is_void_v<ResultType>) State->EmplaceResult(true);
         else State->EmplaceResult(std::forward<ArgsT>(Args)...);
     }
+    // The parameter types are not deduced, so a named value is copied and only a temporary is moved from.
     template <typename ValueType = ResultType>
         requires(!std::is_void_v<ValueType>)
-    void SetValue(const ValueType& Value) { EmplaceValue(Value); }
+    void SetValue(const std::type_identity_t<ValueType>& Value) { EmplaceValue(Value); }
     template <typename ValueType = ResultType>
         requires(!std::is_void_v<ValueType>)
-    void SetValue(ValueType&& Value) { EmplaceValue(std::move(Value)); }
+    void SetValue(std::type_identity_t<ValueType>&& Value) { EmplaceValue(std::move(Value)); }
     void SetValue()
         requires std::is_void_v<ResultType>
     {
