@@ -1,6 +1,8 @@
-// The Tarnwick program. It starts the engine's services, loads every module that registered itself
-// while the program loaded, reports what was registered, runs the console commands it was given,
-// optionally hosts a listen server or joins one over UDP for a while, and shuts down.
+// The Tarnwick program. It starts the engine's services and loads every module that registered
+// itself while the program loaded. By default it then hosts a new world (or continues the most
+// recent one), creates it with the world-creation task collection of the content folder, prints the
+// terrain's fingerprint and shuts down. With -exec it runs console commands and reports what was
+// registered instead; -host and -join host a listen server or join one over UDP for a while.
 
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
@@ -15,6 +17,16 @@
 #include "HAL/PlatformTime.h"
 #include "Math/RandomStream.h"
 #include "Net/ENetTransport.h"
+#include "Net/LoopbackTransport.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/Paths.h"
+#include "RZ_TasksCollection.h"
+#include "RZ_VoxelWorldSettings.h"
+#include "VoxelWorld.h"
+#include "System/TarnwickAssetManager.h"
+#include "System/TarnwickGameInstance.h"
+#include "System/TarnwickHeadlessHost.h"
+#include "World/RZ_WorldLifecycleSubsystem.h"
 #include "RZ_WorldSeedSubsystem.h"
 #include "RZ_WorldSeedSubsystemActor.h"
 #include "HAL/IConsoleManager.h"
@@ -27,6 +39,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,11 +49,22 @@ namespace
 const char* const GUsage =
     "Usage: tarnwick [options]\n"
     "\n"
-    "Starts the game's modules, prints what they registered and exits.\n"
+    "Without options: hosts a new world (no window), creates it with the world-creation task\n"
+    "collection of the content folder, prints the terrain's fingerprint and exits.\n"
     "\n"
-    "Options:\n"
+    "World creation (the default run):\n"
+    "  -seed <N>         The world seed, 1 to 2147483647 (default: drawn from 1 to 32767).\n"
+    "  -world <name>     The new world's name (default: World_<date>-<time>).\n"
+    "  -continue         Continue the most recently played world instead of making a new one.\n"
+    "  -saved <dir>      The saved-data folder the world's metadata goes to (default: Saved/).\n"
+    "  -collection <id>  The task collection to run, a TasksCollection asset name\n"
+    "                    (default: WorldCreation, Content/Tasks/WorldCreation.json).\n"
+    "  -frames <N>       Frames of 1/30 s world creation may take (default 6000).\n"
+    "\n"
+    "Other runs:\n"
     "  -exec <command>   Run a console command after start-up (repeatable; quote a command\n"
     "                    with arguments: -exec \"DumpCVars tw.\"). Also -exec=<command>.\n"
+    "                    Without the world-creation options above, no world is created.\n"
     "  -quiet            Print only the output of the commands, not the summary.\n"
     "  -host             Host a listen server (no window) on a UDP port of this machine.\n"
     "    -port <N>       The port to listen on (default 7777; 0 picks a free one).\n"
@@ -50,8 +75,9 @@ const char* const GUsage =
     "\n"
     "Hosting and joining print \"World seed: N\" once the seed is known.\n"
     "\n"
-    "Exit status: 0 on success, 1 when a command was not recognised or the world seed never\n"
-    "became known, 2 on a bad option.\n";
+    "Exit status: 0 on success; 1 when world creation failed (a missing collection or setting,\n"
+    "a world name in use, nothing to continue, no finish in time), a command was not recognised\n"
+    "or the world seed never became known; 2 on a bad option.\n";
 
 struct FOptions
 {
@@ -64,6 +90,13 @@ struct FOptions
     bool bHasSeed = false;
     int Seed = 0;
     double Seconds = 10.0;
+    // World creation.
+    bool bCreateWorld = false;
+    bool bContinue = false;
+    std::string WorldName;
+    std::string SavedDir;
+    std::string Collection = "WorldCreation";
+    int MaxFrames = 6000;
 };
 
 // A whole decimal number within [Min, Max].
@@ -114,7 +147,13 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
         {
             Out.bHost = true;
         }
-        else if (Arg == "-join" || Arg == "-port" || Arg == "-seed" || Arg == "-time")
+        else if (Arg == "-continue" || Arg == "--continue")
+        {
+            Out.bContinue = true;
+            Out.bCreateWorld = true;
+        }
+        else if (Arg == "-join" || Arg == "-port" || Arg == "-seed" || Arg == "-time" || Arg == "-world" || Arg == "-saved" ||
+                 Arg == "-collection" || Arg == "-frames")
         {
             if (Index + 1 >= Argc)
             {
@@ -125,7 +164,11 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             bool bOk = true;
             if (Arg == "-join") Out.JoinAddress = Value, bOk = !Value.empty();
             else if (Arg == "-port") bOk = ParseInt(Value, 0, 65535, Out.Port);
-            else if (Arg == "-seed") bOk = ParseInt(Value, 0, 2147483647L, Out.Seed), Out.bHasSeed = true;
+            else if (Arg == "-seed") bOk = ParseInt(Value, 0, 2147483647L, Out.Seed), Out.bHasSeed = true, Out.bCreateWorld = true;
+            else if (Arg == "-world") Out.WorldName = Value, bOk = !Value.empty(), Out.bCreateWorld = true;
+            else if (Arg == "-saved") Out.SavedDir = Value, bOk = !Value.empty(), Out.bCreateWorld = true;
+            else if (Arg == "-collection") Out.Collection = Value, bOk = !Value.empty(), Out.bCreateWorld = true;
+            else if (Arg == "-frames") bOk = ParseInt(Value, 1, 10000000L, Out.MaxFrames), Out.bCreateWorld = true;
             else bOk = ParseSeconds(Value, Out.Seconds);
             if (!bOk)
             {
@@ -148,6 +191,26 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
         std::fprintf(stderr, "tarnwick: -host and -join exclude each other\n");
         return false;
     }
+    const bool bNetworked = Out.bHost || !Out.JoinAddress.empty();
+    // -seed belongs to -host there; the other world-creation options do not apply.
+    if (bNetworked && (Out.bContinue || !Out.WorldName.empty() || !Out.SavedDir.empty()))
+    {
+        std::fprintf(stderr, "tarnwick: -world, -continue and -saved do not go with -host or -join\n");
+        return false;
+    }
+    if (Out.bContinue && (!Out.WorldName.empty() || Out.bHasSeed))
+    {
+        std::fprintf(stderr, "tarnwick: -continue takes the world's own name and seed; leave out -world and -seed\n");
+        return false;
+    }
+    if (Out.bCreateWorld && Out.bHasSeed && Out.Seed == 0 && !bNetworked)
+    {
+        std::fprintf(stderr, "tarnwick: a world seed is 1 or more\n");
+        return false;
+    }
+    // Nothing else asked for: the default run creates a world.
+    if (!bNetworked && Out.Commands.empty()) Out.bCreateWorld = true;
+    if (bNetworked) Out.bCreateWorld = false;
     return true;
 }
 
@@ -261,6 +324,153 @@ int Join(const FOptions& Options)
     return bSeedKnown ? 0 : 1;
 }
 
+// Keeps the last terrain probe line of a label, from whichever thread logs it.
+class FProbeLineCatcher : public FOutputDevice
+{
+public:
+    explicit FProbeLineCatcher(FString InPrefix) : Prefix(MoveTemp(InPrefix)) {}
+
+    void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category) override
+    {
+        const FString Line(Text);
+        if (!Line.StartsWith(Prefix) || !Line.Contains(TEXT("height CRC "))) return;
+        std::lock_guard Lock(Mutex);
+        Caught = Line;
+    }
+    bool CanBeUsedOnAnyThread() const override { return true; }
+
+    std::optional<FString> Get() const
+    {
+        std::lock_guard Lock(Mutex);
+        return Caught;
+    }
+
+private:
+    FString Prefix;
+    mutable std::mutex Mutex;
+    std::optional<FString> Caught;
+};
+
+// The eight hex digits after "height CRC " in a probe line.
+FString HeightCrcOf(const FString& Line)
+{
+    const FString Key = TEXT("height CRC ");
+    const int32 At = Line.Find(Key);
+    return At == INDEX_NONE ? FString() : Line.Mid(At + Key.Len(), 8);
+}
+
+void SetConsoleVariable(const TCHAR* Name, const TCHAR* Value)
+{
+    if (IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name))
+    {
+        Variable->Set(Value, ECVF_SetByCommandline);
+    }
+}
+
+// The content scan knows collections by their class name as the asset type; the collections
+// themselves answer "TasksCollection", the type world creation asks for. Each scanned collection is
+// recorded under that type too (unless one already is).
+void RecordTaskCollections(UAssetManager& Assets)
+{
+    TArray<FPrimaryAssetId> Scanned;
+    Assets.GetPrimaryAssetIdList(FPrimaryAssetType(URZ_TasksCollection::StaticClass()->GetFName()), Scanned);
+    for (const FPrimaryAssetId& Id : Scanned)
+    {
+        const FPrimaryAssetId AsCollection(URZ_TasksCollection::PrimaryAssetType, Id.PrimaryAssetName);
+        if (Assets.GetPrimaryAssetPath(AsCollection).IsNull()) Assets.AddPrimaryAsset(AsCollection, Assets.GetPrimaryAssetPath(Id));
+    }
+}
+
+constexpr float WorldCreationStep = 1.0f / 30.0f;
+// How long, in real time, the last stage's terrain probe may take to report once world creation
+// has finished (its samples are queried on worker threads).
+constexpr double ProbeReportSeconds = 60.0;
+
+// The voxel terrain is generated from the seed of the world it is in.
+void BindVoxelSeedToTheWorldSeed()
+{
+    AVoxelWorld::GraphSeedSource = [](const AVoxelWorld& VoxelWorld) {
+        const int32 Seed = WorldSeedOf(VoxelWorld.GetWorld());
+        return Seed == -1 ? VoxelWorld.Seed : Seed;
+    };
+}
+
+// Hosts a new world (or the most recent one) without a window, creates it with the configured task
+// collection and prints the terrain fingerprint of its last generation stage.
+int CreateWorld(const FOptions& Options)
+{
+    if (!Options.SavedDir.empty()) FPaths::SetProjectSavedDir(FString(Options.SavedDir.c_str()));
+    const FPrimaryAssetId CollectionId(URZ_TasksCollection::PrimaryAssetType, FName(*FString(Options.Collection.c_str())));
+    GetMutableDefault<URZ_VoxelWorldSettings>()->VoxelTaskCollectionId = CollectionId;
+    // Every generation stage fingerprints the terrain around the world's start.
+    SetConsoleVariable(TEXT("tw.Voxel.TerrainProbe.Enabled"), TEXT("1"));
+    BindVoxelSeedToTheWorldSeed();
+
+    // The game's asset manager, installed before the engine would install the plain one.
+    if (UAssetManager* Assets = UAssetManager::InstallAssetManager(UTarnwickAssetManager::StaticClass())) RecordTaskCollections(*Assets);
+    FEngineLoop Loop;
+    if (!Loop.Init({.GameInstanceClass = UTarnwickGameInstance::StaticClass()}))
+    {
+        std::fprintf(stderr, "tarnwick: the engine could not start\n");
+        UAssetManager::UninstallAssetManager();
+        return 1;
+    }
+    FString Error;
+    ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+
+    FProbeLineCatcher Catcher(TEXT("Voxel terrain probe 'stage End':"));
+    GLog->AddOutputDevice(&Catcher);
+
+    // Nobody can join a run that ends as soon as its world is made, so the session listens on a
+    // network inside this process.
+    FLoopbackNetwork Network;
+    FLoopbackTransport Transport(Network);
+    FTarnwickHeadlessHostOptions HostOptions;
+    HostOptions.WorldName = FString(Options.WorldName.c_str());
+    HostOptions.Seed = Options.bHasSeed ? Options.Seed : 0;
+    HostOptions.bContinueMostRecentWorld = Options.bContinue;
+    HostOptions.MapId = FPrimaryAssetId(FPrimaryAssetType(TEXT("Map")), FName(TEXT("TarnwickWorld")));
+    HostOptions.Transport = &Transport;
+    HostOptions.Port = 0;
+    HostOptions.DeltaSeconds = WorldCreationStep;
+    HostOptions.MaxFrames = Options.MaxFrames;
+    const FTarnwickHeadlessHostResult Result = TarnwickHostWorldHeadless(Loop, HostOptions);
+
+    int ExitCode = 0;
+    if (!Result.bSuccess)
+    {
+        std::fprintf(stderr, "tarnwick: world creation failed: %s\n", *Result.Error);
+        ExitCode = 1;
+    }
+    else
+    {
+        const double WaitStart = FPlatformTime::Seconds();
+        while (!Catcher.Get() && FPlatformTime::Seconds() - WaitStart < ProbeReportSeconds)
+        {
+            Loop.Tick(WorldCreationStep);
+            FPlatformProcess::Sleep(0.001f);
+        }
+        std::printf("World '%s' created with seed %d in %d frames (%.1f s of game time)\n", *Result.WorldInfo.Name, Result.Seed,
+                    Result.Frames, Result.Frames * WorldCreationStep);
+        std::printf("World metadata: %s\n", *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name));
+        if (const std::optional<FString> Line = Catcher.Get())
+        {
+            std::printf("Terrain fingerprint: %s\n", *HeightCrcOf(*Line));
+        }
+        else
+        {
+            std::fprintf(stderr, "tarnwick: the terrain probe of the last generation stage did not report\n");
+            ExitCode = 1;
+        }
+    }
+    std::fflush(stdout);
+    GLog->RemoveOutputDevice(&Catcher);
+    Loop.Exit();
+    UAssetManager::UninstallAssetManager();
+    AVoxelWorld::GraphSeedSource = nullptr;
+    return ExitCode;
+}
+
 // Console output goes to standard output, one line per message.
 class FStdOutDevice : public FOutputDevice
 {
@@ -334,7 +544,7 @@ int main(int Argc, char** Argv)
     FModuleManager::Get().LoadAllModules();
     UGameplayTagsManager::Get().ConstructGameplayTagTree();
 
-    if (!Options.bQuiet)
+    if (!Options.bQuiet && !Options.bCreateWorld)
     {
         PrintSummary();
     }
@@ -357,6 +567,7 @@ int main(int Argc, char** Argv)
 
     if (ExitCode == 0 && Options.bHost) ExitCode = Host(Options);
     else if (ExitCode == 0 && !Options.JoinAddress.empty()) ExitCode = Join(Options);
+    else if (ExitCode == 0 && Options.bCreateWorld) ExitCode = CreateWorld(Options);
     std::fflush(stdout);
 
     FModuleManager::Get().UnloadAllModules();

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Checks of the program's default run, each in saved-data folders of its own that are removed
+# afterwards. Usage: world_creation.sh <tarnwick> <case>
+#   creates     a world with a seed is created, its metadata file written and its fingerprint printed
+#   same-seed   two runs of one seed print the same fingerprint, another seed a different one
+#   no-collection  a missing task collection is an error with a non-zero exit
+set -u
+PROGRAM="$1"
+CASE="$2"
+SAVED=$(mktemp -d)
+trap 'rm -rf "$SAVED"' EXIT
+
+fingerprint() {
+    grep '^Terrain fingerprint: ' "$1" | tail -n 1 | cut -d' ' -f3
+}
+
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+case "$CASE" in
+creates)
+    "$PROGRAM" -seed 1234 -world Meadow -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "exit status $?"; }
+    cat "$SAVED/out"
+    grep -q "^World 'Meadow' created with seed 1234 " "$SAVED/out" || fail "no creation line"
+    [ -n "$(fingerprint "$SAVED/out")" ] || fail "no fingerprint"
+    [ -f "$SAVED/a/SaveGames/Meadow/World_Metadata.json" ] || [ -n "$(find "$SAVED/a" -name World_Metadata.json)" ] ||
+        fail "no metadata file"
+    # The same name again is refused; continuing picks the world up with its seed.
+    "$PROGRAM" -seed 1234 -world meadow -saved "$SAVED/a" >"$SAVED/again" 2>&1 && fail "a clashing name was accepted"
+    grep -q "already exists" "$SAVED/again" || { cat "$SAVED/again"; fail "no clash error"; }
+    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/cont" 2>&1 || { cat "$SAVED/cont"; fail "continue failed"; }
+    grep -q "^World 'Meadow' created with seed 1234 " "$SAVED/cont" || { cat "$SAVED/cont"; fail "continue made another world"; }
+    [ "$(fingerprint "$SAVED/cont")" = "$(fingerprint "$SAVED/out")" ] || fail "continuing gave another terrain"
+    echo "PASSED"
+    ;;
+same-seed)
+    "$PROGRAM" -seed 777 -saved "$SAVED/a" >"$SAVED/first" 2>&1 || { cat "$SAVED/first"; fail "first run"; }
+    "$PROGRAM" -seed 777 -saved "$SAVED/b" >"$SAVED/second" 2>&1 || { cat "$SAVED/second"; fail "second run"; }
+    "$PROGRAM" -seed 778 -saved "$SAVED/c" >"$SAVED/other" 2>&1 || { cat "$SAVED/other"; fail "other seed"; }
+    FIRST=$(fingerprint "$SAVED/first")
+    SECOND=$(fingerprint "$SAVED/second")
+    OTHER=$(fingerprint "$SAVED/other")
+    echo "seed 777: $FIRST, $SECOND; seed 778: $OTHER"
+    [ -n "$FIRST" ] && [ "$FIRST" = "$SECOND" ] || fail "the same seed gave different fingerprints"
+    [ "$FIRST" != "$OTHER" ] || fail "another seed gave the same fingerprint"
+    echo "PASSED"
+    ;;
+no-collection)
+    "$PROGRAM" -seed 5 -collection NoSuchCollection -saved "$SAVED/a" >"$SAVED/out" 2>&1 && { cat "$SAVED/out"; fail "exit status 0"; }
+    cat "$SAVED/out"
+    grep -q "tarnwick: world creation failed: the task collection 'TasksCollection:NoSuchCollection' was not found" "$SAVED/out" ||
+        fail "no clear error"
+    [ -z "$(find "$SAVED" -name World_Metadata.json)" ] || fail "a world was written without its collection"
+    echo "PASSED"
+    ;;
+*)
+    fail "unknown case $CASE"
+    ;;
+esac
