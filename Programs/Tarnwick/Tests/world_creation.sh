@@ -4,6 +4,7 @@
 #   creates     a world with a seed is created, its metadata file written and its fingerprint printed
 #   same-seed   two runs of one seed print the same fingerprint, another seed a different one
 #   no-collection  a missing task collection is an error with a non-zero exit
+#   refusals    nothing to continue, and world names that are no plain folder name, are errors
 set -u
 PROGRAM="$1"
 CASE="$2"
@@ -53,6 +54,18 @@ no-collection)
     grep -q "tarnwick: world creation failed: the task collection 'TasksCollection:NoSuchCollection' was not found" "$SAVED/out" ||
         fail "no clear error"
     [ -z "$(find "$SAVED" -name World_Metadata.json)" ] || fail "a world was written without its collection"
+    echo "PASSED"
+    ;;
+refusals)
+    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/out" 2>&1 && fail "continued without a world"
+    grep -q "tarnwick: world creation failed: there is no saved world to continue" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error"; }
+    for NAME in .. a/b /tmp/escape; do
+        "$PROGRAM" -seed 5 -world "$NAME" -saved "$SAVED/a" >"$SAVED/out" 2>&1 && fail "the world name '$NAME' was accepted"
+        grep -q "cannot be used" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error for '$NAME'"; }
+    done
+    [ -z "$(find "$SAVED" /tmp/escape -name World_Metadata.json 2>/dev/null)" ] || fail "a refused world was written"
+    "$PROGRAM" -seed 0 >"$SAVED/out" 2>&1
+    [ $? -eq 2 ] || fail "seed 0 was not refused as a bad option"
     echo "PASSED"
     ;;
 *)
