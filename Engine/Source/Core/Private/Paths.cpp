@@ -414,7 +414,7 @@ bool FPaths::IsValidPathComponent(const FString& InPathComponent, FString* OutRe
     const std::string Invalid = GetInvalidFileSystemChars();
     for (char C : S)
     {
-        if (static_cast<unsigned char>(C) < 32) return Fail("The name contains a control character.");
+        if (static_cast<unsigned char>(C) < 32 || C == 0x7F) return Fail("The name contains a control character.");
         if (Invalid.find(C) != std::string::npos) return Fail(FString::Printf("The name contains the character '%c'.", C));
     }
     if (S.back() == '.' || S.back() == ' ') return Fail("The name cannot end with '.' or a space.");

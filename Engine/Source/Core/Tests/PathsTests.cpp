@@ -174,7 +174,7 @@ TEST(PathsTest, PathComponentValidation)
     const FCase Cases[] = {
         {"World_01", true}, {"My World", true}, {"", false},       {".", false},      {"..", false},  {"a/b", false},
         {"a\\b", false},    {"a:b", false},     {"what?", false},  {"trailing.", false}, {"CON", false}, {"con.txt", false},
-        {"Console", true},  {"tab\there", false},
+        {"Console", true},  {"tab\there", false}, {"del\x7f", false},
     };
     for (const FCase& Case : Cases)
     {

@@ -2,24 +2,6 @@
 
 #include "Misc/Paths.h"
 
-namespace
-{
-// Device names Windows reserves, with or without an extension.
-bool IsReservedStem(const FString& FileName)
-{
-    static const TCHAR* const Reserved[] = {TEXT("CON"),  TEXT("PRN"),  TEXT("AUX"),  TEXT("NUL"),  TEXT("COM1"), TEXT("COM2"),
-                                            TEXT("COM3"), TEXT("COM4"), TEXT("COM5"), TEXT("COM6"), TEXT("COM7"), TEXT("COM8"),
-                                            TEXT("COM9"), TEXT("LPT1"), TEXT("LPT2"), TEXT("LPT3"), TEXT("LPT4"), TEXT("LPT5"),
-                                            TEXT("LPT6"), TEXT("LPT7"), TEXT("LPT8"), TEXT("LPT9")};
-    const FString Stem = FPaths::GetBaseFilename(FileName).ToUpper();
-    for (const TCHAR* Name : Reserved)
-    {
-        if (Stem.Equals(Name, ESearchCase::CaseSensitive)) return true;
-    }
-    return false;
-}
-}
-
 FString RZ_FileNames::MakeValidFileName(const FString& Text)
 {
     const FString Invalid(FPaths::GetInvalidFileSystemChars());
@@ -38,7 +20,8 @@ FString RZ_FileNames::MakeValidFileName(const FString& Text)
     {
         Result[Index] = '_';
     }
-    if (Result.IsEmpty() || IsReservedStem(Result))
+    // What is still refused is an empty name or one the file system reserves.
+    if (!FPaths::IsValidPathComponent(Result))
     {
         Result = FString(TEXT("_")) + Result;
     }

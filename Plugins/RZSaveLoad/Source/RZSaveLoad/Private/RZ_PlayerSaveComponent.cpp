@@ -65,10 +65,13 @@ FString URZ_PlayerSaveComponent::GetPlayerSlotName(const APlayerState* PlayerSta
     const FString& Id = PlayerState->GetUniqueId();
     std::string Encoded;
     const char* Bytes = *Id;
-    for (int32 Index = 0; Bytes[Index] != '\0'; ++Index)
+    const int32 Length = Id.Len();
+    for (int32 Index = 0; Index < Length; ++Index)
     {
         const char Character = Bytes[Index];
-        if (IsPlainFileNameCharacter(Character) && !(Index == 0 && Character == '.'))
+        // A dot may neither lead (hidden files, "." and "..") nor end a file name.
+        const bool bEdgeDot = Character == '.' && (Index == 0 || Index == Length - 1);
+        if (IsPlainFileNameCharacter(Character) && !bEdgeDot)
         {
             Encoded.push_back(Character);
         }

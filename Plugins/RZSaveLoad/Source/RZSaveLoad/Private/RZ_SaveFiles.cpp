@@ -38,19 +38,7 @@ namespace RZ_SaveUtilities
 {
 bool IsSafePathComponent(const FString& Name)
 {
-    if (Name.IsEmpty() || Name.Len() > MaxPathComponentLength || Name == TEXT(".") || Name == TEXT(".."))
-    {
-        return false;
-    }
-    for (const TCHAR Character : Name)
-    {
-        const unsigned char Byte = static_cast<unsigned char>(Character);
-        if (Byte < 0x20 || Byte == 0x7F || Character == '/' || Character == '\\' || Character == ':')
-        {
-            return false;
-        }
-    }
-    return true;
+    return Name.Len() <= MaxPathComponentLength && FPaths::IsValidPathComponent(Name);
 }
 
 bool IsInsideSaveDirectory(const FString& Path)
