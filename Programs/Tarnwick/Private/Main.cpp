@@ -367,20 +367,6 @@ void SetConsoleVariable(const TCHAR* Name, const TCHAR* Value)
     }
 }
 
-// The content scan knows collections by their class name as the asset type; the collections
-// themselves answer "TasksCollection", the type world creation asks for. Each scanned collection is
-// recorded under that type too (unless one already is).
-void RecordTaskCollections(UAssetManager& Assets)
-{
-    TArray<FPrimaryAssetId> Scanned;
-    Assets.GetPrimaryAssetIdList(FPrimaryAssetType(URZ_TasksCollection::StaticClass()->GetFName()), Scanned);
-    for (const FPrimaryAssetId& Id : Scanned)
-    {
-        const FPrimaryAssetId AsCollection(URZ_TasksCollection::PrimaryAssetType, Id.PrimaryAssetName);
-        if (Assets.GetPrimaryAssetPath(AsCollection).IsNull()) Assets.AddPrimaryAsset(AsCollection, Assets.GetPrimaryAssetPath(Id));
-    }
-}
-
 constexpr float WorldCreationStep = 1.0f / 30.0f;
 // How long, in real time, the last stage's terrain probe may take to report once world creation
 // has finished (its samples are queried on worker threads).
@@ -407,7 +393,7 @@ int CreateWorld(const FOptions& Options)
     BindVoxelSeedToTheWorldSeed();
 
     // The game's asset manager, installed before the engine would install the plain one.
-    if (UAssetManager* Assets = UAssetManager::InstallAssetManager(UTarnwickAssetManager::StaticClass())) RecordTaskCollections(*Assets);
+    UAssetManager::InstallAssetManager(UTarnwickAssetManager::StaticClass());
     FEngineLoop Loop;
     if (!Loop.Init({.GameInstanceClass = UTarnwickGameInstance::StaticClass()}))
     {

@@ -98,7 +98,15 @@ void UAssetManager::ScanPrimaryAssetsFromContent()
         }
         else
         {
-            Id = FPrimaryAssetId(FPrimaryAssetType(Header.Class->GetFName()), Header.AssetName);
+            // A class may name its assets' type itself (its default object answers it); otherwise the type is
+            // the class's name.
+            FPrimaryAssetType Type(Header.Class->GetFName());
+            if (const UPrimaryDataAsset* Defaults = Cast<UPrimaryDataAsset>(Header.Class->GetDefaultObject()))
+            {
+                const FPrimaryAssetType Named = Defaults->GetPrimaryAssetId().PrimaryAssetType;
+                if (Named.IsValid()) Type = Named;
+            }
+            Id = FPrimaryAssetId(Type, Header.AssetName);
         }
         if (FindEntry(Id))
         {

@@ -23,6 +23,16 @@ public:
     TSoftObjectPtr<UObject> Related;
 };
 
+// A primary asset class that names its assets' type itself.
+class UAssetTestRecipe : public UPrimaryDataAsset
+{
+    DECLARE_CLASS(UAssetTestRecipe, UPrimaryDataAsset)
+
+public:
+    UAssetTestRecipe() = default;
+    FPrimaryAssetId GetPrimaryAssetId() const override { return FPrimaryAssetId(FPrimaryAssetType(TEXT("Recipe")), GetFName()); }
+};
+
 class UAssetTestPlainData : public UDataAsset
 {
     DECLARE_CLASS(UAssetTestPlainData, UDataAsset)

@@ -28,6 +28,7 @@ protected:
         Content.WriteObject(TEXT("Items/Axe"), UAssetTestItem::StaticClass(), TEXT("\"Weight\": 5"));
         Content.WriteObject(TEXT("Items/Saw"), UAssetTestItem::StaticClass(), TEXT("\"Weight\": 3"));
         Content.WriteObject(TEXT("Misc/Note"), UAssetTestPlainData::StaticClass());
+        Content.WriteObject(TEXT("Recipes/Bread"), UAssetTestRecipe::StaticClass());
         Content.Write(TEXT("Kinds/Hammer"), FString::Printf(TEXT("{ \"ParentClass\": \"%s\" }"), *UAssetTestItem::StaticClass()->GetPathName()));
         ASSERT_TRUE(Loop.Init({}));
         ASSERT_TRUE(UAssetManager::IsInitialized());
@@ -114,6 +115,17 @@ TEST_F(FAssetManagerTest, InitialLoadingKnowsThePrimaryAssetsOfTheContentFolderW
     EXPECT_TRUE(None.IsEmpty());
     EXPECT_TRUE(Manager.GetPrimaryAssetPath(ItemId(TEXT("Nothing"))).IsNull());
     EXPECT_FALSE(Manager.GetPrimaryAssetIdForPath(FSoftObjectPath(TEXT("/Game/Misc/Note.Note"))).IsValid());
+}
+
+TEST_F(FAssetManagerTest, AClassThatNamesItsAssetTypeIsScannedUnderThatType)
+{
+    UAssetManager& Manager = UAssetManager::Get();
+    TArray<FPrimaryAssetId> Recipes;
+    ASSERT_TRUE(Manager.GetPrimaryAssetIdList(FPrimaryAssetType(TEXT("Recipe")), Recipes));
+    ASSERT_EQ(Recipes.Num(), 1);
+    EXPECT_EQ(Recipes[0], FPrimaryAssetId(FPrimaryAssetType(TEXT("Recipe")), FName(TEXT("Bread"))));
+    TArray<FPrimaryAssetId> ByClassName;
+    EXPECT_FALSE(Manager.GetPrimaryAssetIdList(FPrimaryAssetType(TEXT("AssetTestRecipe")), ByClassName));
 }
 
 TEST_F(FAssetManagerTest, LoadingPrimaryAssetsEndsOnALaterFrameAndKeepsThemLoaded)
