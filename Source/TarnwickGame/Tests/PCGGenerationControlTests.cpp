@@ -334,6 +334,15 @@ TEST_F(FPCGLevelRemovalTest, RemovalDeactivatesActiveRuntimeComponentsAndTheirLe
     EXPECT_EQ(Guard->GetNumDeactivatedComponents(), 0);
 }
 
+TEST_F(FPCGLevelRemovalTest, TheGuardHearsTheEnginesLevelNotifications)
+{
+    UPCGComponent* Runtime = Spawn(LevelA, EPCGComponentGenerationTrigger::GenerateAtRuntime);
+    FWorldDelegates::PreLevelRemovedFromWorld.Broadcast(LevelA, World);
+    EXPECT_FALSE(Runtime->bActivated);
+    FWorldDelegates::LevelAddedToWorld.Broadcast(LevelA, World);
+    EXPECT_TRUE(Runtime->bActivated);
+}
+
 TEST_F(FPCGLevelRemovalTest, PersistentLevelOtherWorldsAndLevelsWithoutRuntimeComponentsAreLeftAlone)
 {
     UPCGComponent* Persistent = Spawn(World->PersistentLevel, EPCGComponentGenerationTrigger::GenerateAtRuntime);

@@ -188,6 +188,7 @@ void ULevelStreaming::ShowLevel()
             if (IsValid(Actor) && !Actor->IsActorBeingDestroyed()) Actor->DispatchBeginPlay(true);
         }
     }
+    FWorldDelegates::LevelAddedToWorld.Broadcast(Level, World);
     OnLevelShown.Broadcast();
 }
 
@@ -196,6 +197,7 @@ void ULevelStreaming::HideLevel()
     UWorld* World = GetWorld();
     if (ULevel* Level = LoadedLevel)
     {
+        if (Level->bIsVisible) FWorldDelegates::PreLevelRemovedFromWorld.Broadcast(Level, World);
         Level->bIsVisible = false;
         World->Levels.Remove(Level);
     }
@@ -216,6 +218,7 @@ void ULevelStreaming::DiscardLoadedLevel(bool bEndPlay)
     LoadedLevel = nullptr;
     if (!Level) return;
     UWorld* World = GetWorld();
+    if (World && Level->bIsVisible) FWorldDelegates::PreLevelRemovedFromWorld.Broadcast(Level, World);
     const TArray<TObjectPtr<AActor>> Actors = Level->Actors;
     for (AActor* Actor : Actors)
     {

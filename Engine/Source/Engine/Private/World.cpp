@@ -37,6 +37,9 @@ IMPLEMENT_ENUM(EWorldType::Type)
     .Value("GameRPC", EWorldType::GameRPC)
     .Value("Inactive", EWorldType::Inactive);
 
+FWorldDelegates::FOnLevelChanged FWorldDelegates::LevelAddedToWorld;
+FWorldDelegates::FOnLevelChanged FWorldDelegates::PreLevelRemovedFromWorld;
+
 IMPLEMENT_CLASS(UWorld)
     .Property("PersistentLevel", &ThisClass::PersistentLevel, CPF_Transient)
     .Property("Levels", &ThisClass::Levels, CPF_Transient)

@@ -212,6 +212,36 @@ TEST_F(FLevelStreamingTest, HiddenInstanceShowsHidesAndUnloadsOnRequest)
     EXPECT_EQ(Camp->GetLoadedLevel()->GetName(), FString(TEXT("Camp_Hidden")));
 }
 
+TEST_F(FLevelStreamingTest, TheWorldIsToldWhenALevelIsAddedAndBeforeItLeaves)
+{
+    TArray<FString> Heard;
+    const FDelegateHandle Added = FWorldDelegates::LevelAddedToWorld.AddLambda([&](ULevel* Level, UWorld* InWorld) {
+        if (InWorld == World) Heard.Add(FString(TEXT("added ")) + Level->GetName());
+    });
+    const FDelegateHandle Leaving = FWorldDelegates::PreLevelRemovedFromWorld.AddLambda([&](ULevel* Level, UWorld* InWorld) {
+        // Its actors are still there while the world is told.
+        if (InWorld == World) Heard.Add(FString::Printf(TEXT("leaving %s with %d actors"), *Level->GetName(), Level->Actors.Num()));
+    });
+    ULevelStreamingDynamic* Camp = Load(TEXT("Camp"), TEXT("Camp_Told"), true);
+    ASSERT_NE(Camp, nullptr);
+    TickFrames(3);
+    ASSERT_EQ(Camp->GetLevelStreamingState(), ELevelStreamingState::LoadedVisible);
+    const int32 NumActors = Camp->GetLoadedLevel()->Actors.Num();
+    Camp->SetShouldBeVisible(false);
+    TickFrames(1);
+    Camp->SetShouldBeVisible(true);
+    TickFrames(1);
+    // Unloading a visible level tells the world once, before its actors go.
+    Camp->SetIsRequestingUnloadAndRemoval(true);
+    TickFrames(3);
+    FWorldDelegates::LevelAddedToWorld.Remove(Added);
+    FWorldDelegates::PreLevelRemovedFromWorld.Remove(Leaving);
+
+    const FString Leave = FString::Printf(TEXT("leaving Camp_Told with %d actors"), NumActors);
+    const TArray<FString> Expected = {TEXT("added Camp_Told"), Leave, TEXT("added Camp_Told"), Leave};
+    EXPECT_EQ(Heard, Expected);
+}
+
 TEST_F(FLevelStreamingTest, TwoInstancesOfOneLevelSideBySideAndNamesStayUnique)
 {
     ULevelStreamingDynamic* West = Load(TEXT("/Game/Maps/Camp"), TEXT("Camp_West"), true, FTransform(FVector(-500, 0, 0)));

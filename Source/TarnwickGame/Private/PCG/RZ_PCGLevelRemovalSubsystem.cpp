@@ -28,6 +28,20 @@ bool URZ_PCGLevelRemovalSubsystem::DoesSupportWorldType(const EWorldType::Type W
     return WorldType == EWorldType::Game || WorldType == EWorldType::PIE;
 }
 
+void URZ_PCGLevelRemovalSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    FWorldDelegates::PreLevelRemovedFromWorld.AddUObject(this, &ThisClass::OnPreLevelRemoved);
+    FWorldDelegates::LevelAddedToWorld.AddUObject(this, &ThisClass::OnLevelAdded);
+}
+
+void URZ_PCGLevelRemovalSubsystem::Deinitialize()
+{
+    FWorldDelegates::PreLevelRemovedFromWorld.RemoveAll(this);
+    FWorldDelegates::LevelAddedToWorld.RemoveAll(this);
+    Super::Deinitialize();
+}
+
 void URZ_PCGLevelRemovalSubsystem::OnPreLevelRemoved(ULevel* Level, UWorld* World)
 {
     if (World != GetWorld() || !Level || Level == World->PersistentLevel.Get()) return;

@@ -20,6 +20,9 @@ public:
     URZ_PCGLevelRemovalSubsystem() = default;
 
     bool DoesSupportWorldType(const EWorldType::Type WorldType) const override;
+    // Listens to the engine's level notifications (FWorldDelegates) while the subsystem lives.
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
 
     // The handlers of the engine's level notifications: before a level is removed from a world, and
     // after one was added to it.

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/EngineTypes.h"
+#include "Delegates/Delegate.h"
 #include "Engine/URL.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/ObjectPtr.h"
@@ -306,4 +307,15 @@ private:
         double ExpiresAt = 0.0;
     };
     TArray<FLifeSpanEntry> LifeSpans;
+};
+
+// Notifications about the levels of every world.
+class FWorldDelegates
+{
+public:
+    DECLARE_MULTICAST_DELEGATE_TwoParams(FOnLevelChanged, ULevel* /*Level*/, UWorld* /*World*/);
+    // A streamed level was made visible in a world (its actors are part of the world from now on).
+    static FOnLevelChanged LevelAddedToWorld;
+    // A visible streamed level is about to leave a world (hidden or unloaded); its actors are still there.
+    static FOnLevelChanged PreLevelRemovedFromWorld;
 };
