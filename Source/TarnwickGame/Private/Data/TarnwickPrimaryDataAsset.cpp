@@ -2,30 +2,13 @@
 
 #include "Data/RZ_StatPrimaryDataAsset.h"
 #include "Engine/AssetManager.h"
+#include "FunctionLibraries/TarnwickPrimaryAssetFunctionLibrary.h"
 #include "UObject/ReflectionBuilder.h"
 
 bool UTarnwickPrimaryDataAsset::ConvertGameplayTagToPrimaryAssetId(FPrimaryAssetId& OutAssetId, const FGameplayTag& InAssetTag,
                                                                   int32 TagIndents)
 {
-    if (!InAssetTag.IsValid()) return false;
-    // The tag and its parents, the tag first: "A.B.C", "A.B", "A".
-    const FString Text = InAssetTag.ToString();
-    TArray<FString> Chain;
-    FString Current = Text;
-    while (true)
-    {
-        Chain.Add(Current);
-        int32 Dot = INDEX_NONE;
-        if (!Current.FindLastChar('.', Dot)) break;
-        Current = Current.Left(Dot);
-    }
-    const int32 Count = Chain.Num();
-    if (Count == 1) return false;
-    const int32 TypeIndex = Count < 3 ? Count - 1 : Count - TagIndents;
-    if (!Chain.IsValidIndex(TypeIndex) || TypeIndex == 0) return false;
-    const FString& Type = Chain[TypeIndex];
-    OutAssetId = FPrimaryAssetId(FPrimaryAssetType(FName(*Type)), FName(*Text.RightChop(Type.Len() + 1)));
-    return true;
+    return UTarnwickPrimaryAssetFunctionLibrary::ConvertGameplayTagToPrimaryAssetId(OutAssetId, InAssetTag, TagIndents);
 }
 
 FPrimaryAssetId UTarnwickPrimaryDataAsset::GetPrimaryAssetId() const

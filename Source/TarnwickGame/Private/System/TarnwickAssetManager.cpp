@@ -1,5 +1,7 @@
 #include "System/TarnwickAssetManager.h"
 
+#include "FunctionLibraries/TarnwickPrimaryAssetFunctionLibrary.h"
+
 #include "Async/Async.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/CommandLine.h"
@@ -332,25 +334,21 @@ void UTarnwickAssetManager::KeepLoadedClass(const TSoftClassPtr<UObject>& InObje
 
 bool UTarnwickAssetManager::LoadSoftObjectPointer(TSoftClassPtr<UObject> InObject, bool WaitUntilDone)
 {
-    if (InObject.IsNull()) return false;
-    const TSharedPtr<FStreamableHandle> Handle = GetEngineStreamableManager().RequestAsyncLoad(
-        InObject.ToSoftObjectPath(), FStreamableDelegate(), FStreamableManager::DefaultAsyncLoadPriority, false, false,
-        FString(TEXT("LoadSoftObjectPointerAsset")));
-    if (!Handle) return false;
-    if (WaitUntilDone) Handle->WaitUntilComplete(0.0f, true);
-    if (!Handle->IsLoadingInProgress())
-    {
-        KeepLoadedClass(InObject);
-        return true;
-    }
-    // Still loading: the class is kept (or its absence reported) once the load has ended. The
-    // delegate holds the handle until then.
+    // The delegate holds the handle until the load has ended; the class is kept (or its absence
+    // reported) then.
+    const TSharedRef<TSharedPtr<FStreamableHandle>> Holder = MakeShared<TSharedPtr<FStreamableHandle>>();
     TWeakObjectPtr<UTarnwickAssetManager> WeakThis(this);
-    Handle->BindCompleteDelegate(FStreamableDelegate::CreateLambda(
-        [WeakThis, InObject, Handle]()
-        {
-            if (UTarnwickAssetManager* Manager = WeakThis.Get()) Manager->KeepLoadedClass(InObject);
-        }));
+    const bool bStarted = UTarnwickPrimaryAssetFunctionLibrary::LoadSoftObjectPointerAsset(
+        GetEngineStreamableManager(), *Holder, InObject,
+        FStreamableDelegate::CreateLambda(
+            [WeakThis, InObject, Holder]()
+            {
+                if (UTarnwickAssetManager* Manager = WeakThis.Get()) Manager->KeepLoadedClass(InObject);
+                Holder->reset();
+            }));
+    const TSharedPtr<FStreamableHandle> Handle = *Holder;
+    if (!bStarted || !Handle) return false;
+    if (WaitUntilDone) Handle->WaitUntilComplete(0.0f, true);
     return true;
 }
 
