@@ -17,10 +17,6 @@ int64 RoundHalfUp(double Value)
     return static_cast<int64>(std::floor(Value + 0.5));
 }
 
-bool IsLive(const UObject* Object)
-{
-    return Object && IsValid(Object);
-}
 }
 
 UWorld* URZ_Location::GetWorld() const
@@ -39,7 +35,7 @@ void URZ_Location::Initialize(URZ_LocationPrimaryDataAsset* InLocationAsset, con
         const TArray<TObjectPtr<URZ_LocationFragment>> Fragments = LocationAsset->Fragments;
         for (URZ_LocationFragment* Fragment : Fragments)
         {
-            if (IsLive(Fragment))
+            if (IsValid(Fragment))
             {
                 Fragment->OnLocationCreated(this);
             }
@@ -100,7 +96,7 @@ void URZ_Location::Release()
     TempActors.Reset();
     for (AActor* Actor : Actors)
     {
-        if (IsLive(Actor) && !Actor->IsActorBeingDestroyed())
+        if (IsValid(Actor) && !Actor->IsActorBeingDestroyed())
         {
             Actor->Destroy();
         }
@@ -133,7 +129,7 @@ URZ_LocationFragment* URZ_Location::GetFragment(TSubclassOf<URZ_LocationFragment
     }
     for (URZ_LocationFragment* Fragment : LocationAsset->Fragments)
     {
-        if (IsLive(Fragment) && Fragment->GetClass() == Wanted)
+        if (IsValid(Fragment) && Fragment->GetClass() == Wanted)
         {
             return Fragment;
         }

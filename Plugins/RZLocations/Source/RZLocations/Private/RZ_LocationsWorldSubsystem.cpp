@@ -17,11 +17,6 @@
 
 namespace
 {
-bool IsLive(const UObject* Object)
-{
-    return Object && IsValid(Object);
-}
-
 int64 RoundHalfUp(double Value)
 {
     return static_cast<int64>(std::floor(Value + 0.5));
@@ -45,7 +40,7 @@ URZ_LocationsWorldSubsystem::URZ_LocationsWorldSubsystem() : LocationIndex(Index
 
 URZ_LocationsWorldSubsystem* URZ_LocationsWorldSubsystem::Get(const UObject* WorldContextObject)
 {
-    if (!IsLive(WorldContextObject))
+    if (!IsValid(WorldContextObject))
     {
         return nullptr;
     }
@@ -94,7 +89,7 @@ FName URZ_LocationsWorldSubsystem::MakeLocationName(const URZ_LocationPrimaryDat
 
 URZ_Location* URZ_LocationsWorldSubsystem::RegisterLocation(URZ_LocationPrimaryDataAsset* LocationAsset, const FPCGPoint& Point)
 {
-    if (!IsLive(LocationAsset))
+    if (!IsValid(LocationAsset))
     {
         UE_LOG(LogRZLocations, Warning, TEXT("URZ_LocationsWorldSubsystem::RegisterLocation: No location type given; nothing is registered."));
         return nullptr;
@@ -147,7 +142,7 @@ void URZ_LocationsWorldSubsystem::AddLocationsCallback(const FRZ_OnLocationRegis
 
 void URZ_LocationsWorldSubsystem::RemoveLoadingLocation(URZ_Location* Location)
 {
-    if (!IsLive(Location))
+    if (!IsValid(Location))
     {
         return;
     }
@@ -165,7 +160,7 @@ void URZ_LocationsWorldSubsystem::GetAllLocations(TArray<URZ_Location*>& OutLoca
     {
         for (URZ_Location* Location : Entry.Value.Locations)
         {
-            if (IsLive(Location))
+            if (IsValid(Location))
             {
                 OutLocations.Add(Location);
             }
@@ -197,7 +192,7 @@ void URZ_LocationsWorldSubsystem::GetLocationsFromAsset(const URZ_LocationPrimar
     }
     for (URZ_Location* Location : TypeData->Locations)
     {
-        if (IsLive(Location))
+        if (IsValid(Location))
         {
             OutLocations.Add(Location);
         }
@@ -211,7 +206,7 @@ URZ_Location* URZ_LocationsWorldSubsystem::GetFirstLocationFromAsset(const URZ_L
     {
         for (URZ_Location* Location : Entry.Value.Locations)
         {
-            if (IsLive(Location) && Location->GetLocationAsset() == LocationPrimaryDataAsset)
+            if (IsValid(Location) && Location->GetLocationAsset() == LocationPrimaryDataAsset)
             {
                 return Location;
             }
@@ -228,13 +223,13 @@ URZ_Location* URZ_LocationsWorldSubsystem::GetFirstLocationOfTypeFromPosition(co
     for (const auto& Entry : RegisteredLocations)
     {
         const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
-        if (!IsLive(Type) || Type->GetPrimaryAssetId() != AssetId)
+        if (!IsValid(Type) || Type->GetPrimaryAssetId() != AssetId)
         {
             continue;
         }
         for (URZ_Location* Location : Entry.Value.Locations)
         {
-            if (!IsLive(Location))
+            if (!IsValid(Location))
             {
                 continue;
             }
@@ -255,13 +250,13 @@ void URZ_LocationsWorldSubsystem::GetLocationsByName(const FString& LocationName
     for (const auto& Entry : RegisteredLocations)
     {
         const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
-        if (!IsLive(Type) || !Type->Name.Equals(LocationName, ESearchCase::IgnoreCase))
+        if (!IsValid(Type) || !Type->Name.Equals(LocationName, ESearchCase::IgnoreCase))
         {
             continue;
         }
         for (URZ_Location* Location : Entry.Value.Locations)
         {
-            if (IsLive(Location))
+            if (IsValid(Location))
             {
                 OutLocations.Add(Location);
             }
@@ -275,13 +270,13 @@ void URZ_LocationsWorldSubsystem::GetLocationsInBiome(const UVoxelFloatMetadata*
     for (const auto& Entry : RegisteredLocations)
     {
         const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
-        if (!IsLive(Type) || !Type->Biomes.Contains(const_cast<UVoxelFloatMetadata*>(BiomeAsset)))
+        if (!IsValid(Type) || !Type->Biomes.Contains(const_cast<UVoxelFloatMetadata*>(BiomeAsset)))
         {
             continue;
         }
         for (URZ_Location* Location : Entry.Value.Locations)
         {
-            if (IsLive(Location))
+            if (IsValid(Location))
             {
                 OutLocations.Add(Location);
             }
@@ -296,14 +291,14 @@ void URZ_LocationsWorldSubsystem::GetLocationsWithTags(const FGameplayTagContain
     {
         const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
         // A type tagged with a parent of a queried tag matches: the query's tags carry their parents.
-        const bool bMatches = Tags.IsEmpty() || (IsLive(Type) && Tags.HasAny(Type->Tags));
+        const bool bMatches = Tags.IsEmpty() || (IsValid(Type) && Tags.HasAny(Type->Tags));
         if (!bMatches)
         {
             continue;
         }
         for (URZ_Location* Location : Entry.Value.Locations)
         {
-            if (IsLive(Location))
+            if (IsValid(Location))
             {
                 OutLocations.Add(Location);
             }
@@ -320,7 +315,7 @@ void URZ_LocationsWorldSubsystem::GetLocationsWithinRadius(const FVector& Locati
     for (const TWeakObjectPtr<URZ_Location>& Candidate : Candidates)
     {
         URZ_Location* Found = Candidate.Get();
-        if (IsLive(Found) && Query.IntersectXY(GetIndexBounds(Found)))
+        if (IsValid(Found) && Query.IntersectXY(GetIndexBounds(Found)))
         {
             OutLocations.Add(Found);
         }
@@ -338,7 +333,7 @@ bool URZ_LocationsWorldSubsystem::IsCloseToLocationType(const URZ_LocationPrimar
     const float RadiusSquared = Radius * Radius;
     for (const URZ_Location* Location : TypeData->Locations)
     {
-        if (IsLive(Location) && static_cast<float>(FVector::DistSquared(Location->GetWorldPosition(), Position)) < RadiusSquared)
+        if (IsValid(Location) && static_cast<float>(FVector::DistSquared(Location->GetWorldPosition(), Position)) < RadiusSquared)
         {
             return true;
         }
@@ -362,7 +357,7 @@ bool URZ_LocationsWorldSubsystem::IsIntersectingWithAnyLocation(const FBox& Box)
     for (const TWeakObjectPtr<URZ_Location>& Candidate : Candidates)
     {
         const URZ_Location* Location = Candidate.Get();
-        if (!IsLive(Location))
+        if (!IsValid(Location))
         {
             continue;
         }
@@ -381,14 +376,14 @@ uint32 URZ_LocationsWorldSubsystem::ComputePlacementCrc(int32& OutRecordCount) c
     for (const auto& Entry : RegisteredLocations)
     {
         const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
-        if (!IsLive(Type))
+        if (!IsValid(Type))
         {
             continue;
         }
         const FString TypePath = Type->GetPathName();
         for (const URZ_Location* Location : Entry.Value.Locations)
         {
-            if (!IsLive(Location))
+            if (!IsValid(Location))
             {
                 continue;
             }

@@ -24,11 +24,6 @@ IMPLEMENT_CLASS(URZ_LevelSaveLoadObject);
 
 namespace
 {
-bool IsLive(const UObject* Object)
-{
-    return Object && !Object->IsGarbage();
-}
-
 const AActor* FindActorFor(const UObject* Object)
 {
     for (const UObject* Current = Object; Current; Current = Current->GetOuter())
@@ -51,7 +46,7 @@ TArray<AActor*> ActorsOf(const ULevel* Level)
     }
     for (AActor* Actor : Level->Actors)
     {
-        if (IsLive(Actor))
+        if (IsValid(Actor))
         {
             Result.Add(Actor);
         }
@@ -70,7 +65,7 @@ bool URZ_LevelSaveLoadObject::IsTargetPersistentLevel() const
 bool URZ_LevelSaveLoadObject::IsStaticSubLevel(const ULevel* Level)
 {
     const URZ_StreamingLevel* Streaming = URZ_StreamingLevel::FindForLevel(Level);
-    return IsLive(Streaming) && !Streaming->IsDynamicallyStreamed();
+    return IsValid(Streaming) && !Streaming->IsDynamicallyStreamed();
 }
 
 int32 URZ_LevelSaveLoadObject::GetSavedObjectKinds() const
@@ -120,7 +115,7 @@ void URZ_LevelSaveLoadObject::SaveData()
         {
             SaveObjectToJson(Subsystem, SerializedData);
         }
-        if (UGameInstance* GameInstance = World->GetGameInstance(); IsLive(GameInstance))
+        if (UGameInstance* GameInstance = World->GetGameInstance(); IsValid(GameInstance))
         {
             for (USubsystem* Subsystem : GameInstance->GetSubsystemCollection().GetAllSubsystems())
             {
@@ -190,7 +185,7 @@ void URZ_LevelSaveLoadObject::LoadData()
     const TArray<TObjectPtr<ULevel>> Levels = World->GetLevels();
     for (ULevel* Level : Levels)
     {
-        if (!IsLive(Level) || Level == World->PersistentLevel.Get())
+        if (!IsValid(Level) || Level == World->PersistentLevel.Get())
         {
             continue;
         }

@@ -10,18 +10,10 @@
 
 IMPLEMENT_CLASS(URZ_LocalPlayerSaveLoadObject).Property("LocalPlayer", &ThisClass::LocalPlayer, CPF_Transient);
 
-namespace
-{
-bool IsLive(const UObject* Object)
-{
-    return Object && !Object->IsGarbage();
-}
-}
-
 void URZ_LocalPlayerSaveLoadObject::SaveData()
 {
     ULocalPlayer* Player = LocalPlayer.Get();
-    if (!IsLive(Player))
+    if (!IsValid(Player))
     {
         UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Attempting to save a local player save load object without a valid local player reference."));
         return;
@@ -46,7 +38,7 @@ bool URZ_LocalPlayerSaveLoadObject::RestoreLocalPlayerData(FString& OutError)
 {
     OutError.Reset();
     ULocalPlayer* Player = LocalPlayer.Get();
-    if (!IsLive(Player))
+    if (!IsValid(Player))
     {
         OutError = TEXT("Cannot restore local player data without its owning player.");
         return false;
@@ -76,7 +68,7 @@ bool URZ_LocalPlayerSaveLoadObject::RestoreLocalPlayerData(FString& OutError)
         if (bLocalPlayerClass || bSubsystemClass)
         {
             Target = bLocalPlayerClass ? static_cast<UObject*>(Player) : static_cast<UObject*>(Player->GetSubsystemBase(SavedClass));
-            if (!IsLive(Target) || !Target->GetClass()->IsChildOf(SavedClass))
+            if (!IsValid(Target) || !Target->GetClass()->IsChildOf(SavedClass))
             {
                 OutError = FString(TEXT("Local player has no matching saved instance for ")) + Key + TEXT(": ") + SavedClass->GetPathName() +
                            TEXT(" (current: ") + (Target ? Target->GetClass()->GetName() : FString(TEXT("None"))) + TEXT(")");

@@ -31,14 +31,9 @@ IMPLEMENT_CLASS(URZ_PlayerSaveComponent)
 
 namespace
 {
-bool IsLive(const UObject* Object)
-{
-    return Object && !Object->IsGarbage();
-}
-
 URZ_SaveSessionComponent* FindSessionComponent(const AGameStateBase* GameState)
 {
-    return IsLive(GameState) ? GameState->FindComponentByClass<URZ_SaveSessionComponent>() : nullptr;
+    return IsValid(GameState) ? GameState->FindComponentByClass<URZ_SaveSessionComponent>() : nullptr;
 }
 
 bool IsPlainFileNameCharacter(char Character)
@@ -57,7 +52,7 @@ URZ_PlayerSaveComponent::URZ_PlayerSaveComponent()
 
 FString URZ_PlayerSaveComponent::GetPlayerSlotName(const APlayerState* PlayerState)
 {
-    if (!IsLive(PlayerState) || PlayerState->GetUniqueId().IsEmpty())
+    if (!IsValid(PlayerState) || PlayerState->GetUniqueId().IsEmpty())
     {
         return FString();
     }
@@ -89,7 +84,7 @@ FString URZ_PlayerSaveComponent::GetPlayerSlotName(const APlayerState* PlayerSta
 
 URZ_ServerPlayerSaveLoadObject* URZ_PlayerSaveComponent::GetServerPlayerData(URZ_SaveLoadObject* ParentSlot)
 {
-    if (!IsLive(ParentSlot))
+    if (!IsValid(ParentSlot))
     {
         return nullptr;
     }
@@ -100,7 +95,7 @@ URZ_ServerPlayerSaveLoadObject* URZ_PlayerSaveComponent::GetServerPlayerData(URZ
                GetOwner() ? *GetOwner()->GetName() : TEXT("None"));
         return nullptr;
     }
-    if (IsLive(ServerPlayerData) && ServerPlayerData->GetParentSaveLoadObject() == ParentSlot &&
+    if (IsValid(ServerPlayerData) && ServerPlayerData->GetParentSaveLoadObject() == ParentSlot &&
         ServerPlayerData->GetSaveFileName().Equals(SlotName, ESearchCase::IgnoreCase))
     {
         return ServerPlayerData;
@@ -119,13 +114,13 @@ URZ_ServerPlayerSaveLoadObject* URZ_PlayerSaveComponent::GetServerPlayerData(URZ
 void URZ_PlayerSaveComponent::SaveServerPlayerData(URZ_SaveLoadObject* ParentSlot)
 {
     APlayerState* PlayerState = GetOwner<APlayerState>();
-    if (!IsLive(PlayerState) || !PlayerState->HasAuthority() || !IsLive(ParentSlot) || ParentSlot->GetWorld() != GetWorld())
+    if (!IsValid(PlayerState) || !PlayerState->HasAuthority() || !IsValid(ParentSlot) || ParentSlot->GetWorld() != GetWorld())
     {
         return;
     }
     APawn* Pawn = PlayerState->GetPawn();
     const URZ_SaveSettings* Settings = URZ_SaveSettings::Get();
-    if (!IsLive(Pawn) || !Settings || !Settings->CanSaveObject(Pawn))
+    if (!IsValid(Pawn) || !Settings || !Settings->CanSaveObject(Pawn))
     {
         return;
     }
@@ -140,12 +135,12 @@ void URZ_PlayerSaveComponent::SaveServerPlayerData(URZ_SaveLoadObject* ParentSlo
 void URZ_PlayerSaveComponent::LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APawn* Pawn)
 {
     const URZ_SaveSettings* Settings = URZ_SaveSettings::Get();
-    if (!IsLive(ParentSlot) || !Settings || !Settings->CanSaveObject(Pawn))
+    if (!IsValid(ParentSlot) || !Settings || !Settings->CanSaveObject(Pawn))
     {
         return;
     }
     URZ_ServerPlayerSaveLoadObject* Data = GetServerPlayerData(ParentSlot);
-    if (IsLive(Data) && Data->ExistsOnDisk())
+    if (IsValid(Data) && Data->ExistsOnDisk())
     {
         Data->InitializeFrom(GetOwner<APlayerState>(), Pawn);
         Data->Load();
@@ -158,9 +153,9 @@ namespace
 template <typename FunctionType>
 void ForEachSavedPlayer(URZ_SaveLoadObject* SaveLoadObject, FunctionType&& Function)
 {
-    UWorld* World = IsLive(SaveLoadObject) ? SaveLoadObject->GetWorld() : nullptr;
+    UWorld* World = IsValid(SaveLoadObject) ? SaveLoadObject->GetWorld() : nullptr;
     AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
-    if (!IsLive(GameState))
+    if (!IsValid(GameState))
     {
         return;
     }
@@ -168,7 +163,7 @@ void ForEachSavedPlayer(URZ_SaveLoadObject* SaveLoadObject, FunctionType&& Funct
     const TArray<TObjectPtr<APlayerState>> Players = GameState->PlayerArray;
     for (APlayerState* PlayerState : Players)
     {
-        if (!IsLive(PlayerState) || !IsLive(PlayerState->GetPawn()))
+        if (!IsValid(PlayerState) || !IsValid(PlayerState->GetPawn()))
         {
             continue;
         }
@@ -201,7 +196,7 @@ void URZ_PlayerSaveComponent::ClientTriggerLocalSave()
 
 void URZ_PlayerSaveComponent::ClientTriggerLocalSave_Implementation()
 {
-    if (IsLive(LocalPlayerData))
+    if (IsValid(LocalPlayerData))
     {
         LocalPlayerData->Save();
     }
@@ -209,7 +204,7 @@ void URZ_PlayerSaveComponent::ClientTriggerLocalSave_Implementation()
 
 void URZ_PlayerSaveComponent::InitializeFrom(APlayerController* PlayerController)
 {
-    if (!IsLive(PlayerController) || !PlayerController->IsLocalController())
+    if (!IsValid(PlayerController) || !PlayerController->IsLocalController())
     {
         return;
     }
@@ -225,7 +220,7 @@ void URZ_PlayerSaveComponent::InitializeFrom(APlayerController* PlayerController
     {
         return;
     }
-    if (AGameStateBase* GameState = World->GetGameState(); IsLive(GameState))
+    if (AGameStateBase* GameState = World->GetGameState(); IsValid(GameState))
     {
         SetupLocalSaveFile(GameState);
     }
@@ -243,7 +238,7 @@ void URZ_PlayerSaveComponent::WaitForGameState()
     {
         return;
     }
-    if (AGameStateBase* GameState = World->GetGameState(); IsLive(GameState))
+    if (AGameStateBase* GameState = World->GetGameState(); IsValid(GameState))
     {
         SetupLocalSaveFile(GameState);
         return;
@@ -302,7 +297,7 @@ void URZ_PlayerSaveComponent::OnClientSessionIDReceived(const FString& SessionID
         return;
     }
     const FString Folder = FPaths::Combine(RZ_SaveLoadFieldNames::LocalPlayerData, SessionID);
-    if (IsLive(LocalPlayerData) && LocalPlayerData->GetSaveFileName().Equals(SessionID, ESearchCase::IgnoreCase) &&
+    if (IsValid(LocalPlayerData) && LocalPlayerData->GetSaveFileName().Equals(SessionID, ESearchCase::IgnoreCase) &&
         LocalPlayerData->GetFolderName().Equals(Folder, ESearchCase::IgnoreCase))
     {
         return;
@@ -347,7 +342,7 @@ void URZ_PlayerSaveComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
     {
         World->GetTimerManager().ClearTimer(GameStateWaitHandle);
     }
-    if (IsLive(LocalPlayerData))
+    if (IsValid(LocalPlayerData))
     {
         LocalPlayerData->Save();
     }

@@ -13,17 +13,9 @@ IMPLEMENT_ENUM(ERZ_LevelRestoreState)
 IMPLEMENT_CLASS(URZ_RestoreBarrierSubsystem)
     .Function("IsReady", &ThisClass::IsReady, FUNC_BlueprintCallable | FUNC_BlueprintPure, {{TEXT("Level")}});
 
-namespace
-{
-bool IsLive(const UObject* Object)
-{
-    return Object && !Object->IsGarbage();
-}
-}
-
 void URZ_RestoreBarrierSubsystem::RegisterPendingLevel(URZ_StreamingLevel* StreamingLevel)
 {
-    if (!IsLive(StreamingLevel) || StreamingLevel->GetWorld() != GetWorld())
+    if (!IsValid(StreamingLevel) || StreamingLevel->GetWorld() != GetWorld())
     {
         return;
     }
@@ -44,7 +36,7 @@ void URZ_RestoreBarrierSubsystem::RegisterPendingLevel(URZ_StreamingLevel* Strea
 
 void URZ_RestoreBarrierSubsystem::MarkLevelRestored(URZ_StreamingLevel* StreamingLevel, bool bSuccess)
 {
-    if (!IsLive(StreamingLevel))
+    if (!IsValid(StreamingLevel))
     {
         return;
     }
@@ -59,14 +51,14 @@ void URZ_RestoreBarrierSubsystem::MarkLevelRestored(URZ_StreamingLevel* Streamin
 
 bool URZ_RestoreBarrierSubsystem::IsReady(ULevel* Level) const
 {
-    if (!IsLive(Level) || Level->GetWorld() != GetWorld())
+    if (!IsValid(Level) || Level->GetWorld() != GetWorld())
     {
         return false;
     }
     for (const auto& Pair : LevelRestoreStates)
     {
         const URZ_StreamingLevel* Streaming = Pair.Key.Get();
-        if (IsLive(Streaming) && Streaming->GetLoadedLevel() == Level)
+        if (IsValid(Streaming) && Streaming->GetLoadedLevel() == Level)
         {
             return Pair.Value == ERZ_LevelRestoreState::Restored;
         }

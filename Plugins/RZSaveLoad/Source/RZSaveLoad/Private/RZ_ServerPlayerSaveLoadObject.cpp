@@ -16,14 +16,6 @@ IMPLEMENT_CLASS(URZ_ServerPlayerSaveLoadObject)
     .Property("PlayerState", &ThisClass::PlayerState, CPF_Transient)
     .Property("Pawn", &ThisClass::Pawn, CPF_Transient);
 
-namespace
-{
-bool IsLive(const UObject* Object)
-{
-    return Object && !Object->IsGarbage();
-}
-}
-
 void URZ_ServerPlayerSaveLoadObject::Initialize(UObject* WorldContextObject, const FString& SlotName,
                                                 URZ_SaveLoadObject* InParentSaveLoadObject, const FString& InFolderName)
 {
@@ -33,7 +25,7 @@ void URZ_ServerPlayerSaveLoadObject::Initialize(UObject* WorldContextObject, con
 
 void URZ_ServerPlayerSaveLoadObject::InitializeFrom(APlayerState* InPlayerState, APawn* InPawn)
 {
-    if (!IsLive(InPlayerState) || !IsLive(InPawn))
+    if (!IsValid(InPlayerState) || !IsValid(InPawn))
     {
         UE_LOG(LogRZ_SaveLoad, Error, TEXT("InitializeFrom: InPlayerState or InPawn is not valid."));
         return;
@@ -55,7 +47,7 @@ int32 URZ_ServerPlayerSaveLoadObject::GetSavedObjectKinds() const
 void URZ_ServerPlayerSaveLoadObject::SaveData()
 {
     APlayerState* State = PlayerState.Get();
-    if (!IsLive(State))
+    if (!IsValid(State))
     {
         UE_LOG(LogRZ_SaveLoad, Error, TEXT("SavePlayerData: PlayerController is not valid. Run InitializeFrom first."));
         return;
@@ -66,8 +58,8 @@ void URZ_ServerPlayerSaveLoadObject::SaveData()
     if (Subsystem)
     {
         PlayerStateGUID = Subsystem->FindOrAddGuidByObject(State);
-        PlayerControllerGUID = IsLive(Controller) ? Subsystem->FindOrAddGuidByObject(Controller) : FGuid();
-        CharacterGUID = IsLive(StatePawn) ? Subsystem->FindOrAddGuidByObject(StatePawn) : FGuid();
+        PlayerControllerGUID = IsValid(Controller) ? Subsystem->FindOrAddGuidByObject(Controller) : FGuid();
+        CharacterGUID = IsValid(StatePawn) ? Subsystem->FindOrAddGuidByObject(StatePawn) : FGuid();
     }
     SaveObjectToJson(State, SerializedData);
     SaveObjectToJson(Controller, SerializedData);
@@ -78,14 +70,14 @@ void URZ_ServerPlayerSaveLoadObject::LoadData()
 {
     APlayerState* State = PlayerState.Get();
     APawn* BoundPawn = Pawn.Get();
-    if (!IsLive(State) || !IsLive(BoundPawn))
+    if (!IsValid(State) || !IsValid(BoundPawn))
     {
         UE_LOG(LogRZ_SaveLoad, Error, TEXT("LoadPlayerData: PlayerState or Pawn is not valid. Run InitializeFrom first."));
         ReportFailure(TEXT("Cannot restore player data without a valid PlayerState and Pawn."));
         return;
     }
     LoadExistingObject(PlayerStateGUID, State);
-    if (APlayerController* Controller = State->GetPlayerController(); IsLive(Controller))
+    if (APlayerController* Controller = State->GetPlayerController(); IsValid(Controller))
     {
         LoadExistingObject(PlayerControllerGUID, Controller);
     }

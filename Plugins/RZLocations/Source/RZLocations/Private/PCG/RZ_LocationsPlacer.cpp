@@ -25,11 +25,6 @@ const FPrimaryAssetType URZ_LocationsPlacer::BiomeAssetType(TEXT("VoxelFloatMeta
 
 namespace
 {
-bool IsLive(const UObject* Object)
-{
-    return Object && IsValid(Object);
-}
-
 // The ids of a type under every primary asset type given, without repeating a path.
 TArray<FPrimaryAssetId> GatherIds(const TArray<FPrimaryAssetType>& Types)
 {
@@ -237,7 +232,7 @@ bool FRZ_LocationsPlacerElement::ExecuteInternal(FPCGContext* Context) const
 {
     const URZ_LocationsPlacer* Settings = FindSettings(*Context);
     UPCGComponent* Component = Context->SourceComponent.Get();
-    if (!Settings || !IsLive(Component))
+    if (!Settings || !IsValid(Component))
     {
         return true;
     }
