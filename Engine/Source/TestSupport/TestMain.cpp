@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "Misc/QueuedThreadPool.h"
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int Result = RUN_ALL_TESTS();
+    // Work a test left on the pool finishes while everything it may touch still exists, not during static destruction.
+    GThreadPool->WaitForIdle();
+    return Result;
 }

@@ -5,6 +5,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/QueuedThreadPool.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 #include "WorldLogs.h"
@@ -74,6 +75,9 @@ void FEngineLoop::Exit()
 {
     if (!bRunning) return;
     bRunning = false;
+    // Background work (a save being written, terrain being generated) finishes and reports back before the worlds go.
+    GThreadPool->WaitForIdle();
+    FTaskGraphInterface::Get().ProcessGameThreadTasks();
     if (GEngine)
     {
         GEngine->PreExit();

@@ -16,13 +16,10 @@ namespace
 std::atomic<uint64> NextSequence{1};
 std::atomic<bool> bFailBeforeRename{false};
 
-// The number of the file in place per path, and the lock under which files are put in place.
+// The number of the file in place per path, and the lock under which files are put in place. Both are built before
+// main so that they outlive the worker pool, whose last writes can still run while the program exits.
 std::mutex CommitMutex;
-std::unordered_map<std::string, uint64>& CommittedSequences()
-{
-    static std::unordered_map<std::string, uint64> Map;
-    return Map;
-}
+std::unordered_map<std::string, uint64> CommittedSequences;
 }
 
 uint64 BeginWrite(const FString& Path)
@@ -46,7 +43,7 @@ bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence)
     }
 
     std::lock_guard<std::mutex> Lock(CommitMutex);
-    uint64& Committed = CommittedSequences()[std::string(*Path)];
+    uint64& Committed = CommittedSequences[std::string(*Path)];
     if (Committed > Sequence)
     {
         // A save that started later is in place already; this older one gives way.

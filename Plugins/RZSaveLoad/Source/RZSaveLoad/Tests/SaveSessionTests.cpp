@@ -30,7 +30,12 @@ protected:
         }));
         ClientState->SaveSession->OnSessionIDChanged.AddLambda([this](const FString& Id) { ClientEvents.Add(Id); });
     }
-    void TearDown() override { Session = nullptr; }
+    void TearDown() override
+    {
+        // A save the test started may still be writing.
+        GThreadPool->WaitForIdle();
+        Session = nullptr;
+    }
 
     TUniquePtr<FNetTestSession> Session;
     APlayerSaveTestGameState* ServerState = nullptr;
