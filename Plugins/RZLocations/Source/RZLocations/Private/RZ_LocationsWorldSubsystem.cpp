@@ -1,13 +1,16 @@
 #include "RZ_LocationsWorldSubsystem.h"
 
+#include "Engine/LevelStreamingDynamic.h"
 #include "Engine/World.h"
 #include "Misc/Crc.h"
 #include "PCGPoint.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZLocationsLog.h"
 #include "RZ_Location.h"
+#include "RZ_LocationGenSource.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationSettings.h"
+#include "RZ_LocationsConsoleVariables.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 #include "VoxelAssets.h"
@@ -370,6 +373,192 @@ bool URZ_LocationsWorldSubsystem::IsIntersectingWithAnyLocation(const FBox& Box)
     return false;
 }
 
+void URZ_LocationsWorldSubsystem::Tick(float DeltaTime)
+{
+    Super::Tick(DeltaTime);
+    if (RZ_LocationsCVars::EnableStreaming.GetValueOnGameThread())
+    {
+        ProcessGenSources();
+    }
+    DebugDrawLocationBounds();
+}
+
+void URZ_LocationsWorldSubsystem::ProcessGenSources()
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::ProcessGenSources\"");
+    if (!GetWorld())
+    {
+        return;
+    }
+    TArray<URZ_Location*> InRange;
+    {
+        TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::ProcessGenSources::Query\"");
+        // A source's handler may end its play while locations activate: walk a copy.
+        const TArray<TObjectPtr<URZ_LocationGenSource>> Sources = GenSources;
+        TArray<TWeakObjectPtr<URZ_Location>> Found;
+        for (const URZ_LocationGenSource* Source : Sources)
+        {
+            if (!IsValid(Source))
+            {
+                continue;
+            }
+            const FBox Query = FBox::BuildAABB(Source->GetSourceLocation(), FVector(MaxStreamingDistance));
+            const FVector Centre = Query.GetCenter();
+            Found.Reset();
+            LocationIndex.Query(Query, Found);
+            for (const TWeakObjectPtr<URZ_Location>& Entry : Found)
+            {
+                URZ_Location* Location = Entry.Get();
+                if (!IsValid(Location))
+                {
+                    continue;
+                }
+                const URZ_LocationPrimaryDataAsset* Type = Location->GetLocationAsset();
+                if (!IsValid(Type) || Type->AlwaysLoaded)
+                {
+                    continue;
+                }
+                const FVector Position = Location->GetWorldPosition();
+                const float DeltaX = static_cast<float>(Position.X - Centre.X);
+                const float DeltaY = static_cast<float>(Position.Y - Centre.Y);
+                if (std::sqrt(DeltaX * DeltaX + DeltaY * DeltaY) > static_cast<float>(Type->StreamingDistance))
+                {
+                    continue;
+                }
+                const TWeakObjectPtr<URZ_Location> Weak(Location);
+                if (!ActiveLocations.Contains(Weak))
+                {
+                    Location->Activate();
+                    ActiveLocations.Add(Weak);
+                }
+                InRange.Add(Location);
+            }
+        }
+    }
+    {
+        TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::ProcessGenSources::DeactivateLocations\"");
+        for (int32 Index = ActiveLocations.Num() - 1; Index >= 0; --Index)
+        {
+            // A deactivation handler may have changed the list.
+            if (Index >= ActiveLocations.Num())
+            {
+                continue;
+            }
+            URZ_Location* Location = ActiveLocations[Index].Get();
+            if (Location && InRange.Contains(Location))
+            {
+                continue;
+            }
+            if (IsValid(Location))
+            {
+                if (Location->IsPinned())
+                {
+                    continue;
+                }
+                if (!Location->IsAlwaysLoaded())
+                {
+                    Location->Deactivate();
+                }
+            }
+            if (Index < ActiveLocations.Num() && ActiveLocations[Index].Get() == Location)
+            {
+                ActiveLocations.RemoveAt(Index);
+            }
+            else
+            {
+                ActiveLocations.RemoveSingle(TWeakObjectPtr<URZ_Location>(Location));
+            }
+        }
+    }
+}
+
+void URZ_LocationsWorldSubsystem::DebugDrawLocationBounds()
+{
+    DebugLocationBoxes.Reset();
+    if (!RZ_LocationsCVars::DebugLocationBounds.GetValueOnGameThread())
+    {
+        return;
+    }
+    // The engine has no debug drawing here: the boxes are kept for whoever draws them.
+    for (const auto& Entry : RegisteredLocations)
+    {
+        for (const URZ_Location* Location : Entry.Value.Locations)
+        {
+            if (IsValid(Location))
+            {
+                DebugLocationBoxes.Add(Location->GetLocationBounds());
+            }
+        }
+    }
+}
+
+int32 URZ_LocationsWorldSubsystem::GetPendingGenerationLoadCount()
+{
+    for (int32 Index = LoadingGenerationLocations.Num() - 1; Index >= 0; --Index)
+    {
+        URZ_Location* Location = LoadingGenerationLocations[Index];
+        const ULevelStreamingDynamic* Instance = IsValid(Location) ? Location->GetGenerationStreamingLevel() : nullptr;
+        if (!IsValid(Instance))
+        {
+            LoadingGenerationLocations.RemoveAt(Index);
+            continue;
+        }
+        if (Instance->GetLevelStreamingState() == ELevelStreamingState::FailedToLoad)
+        {
+            UE_LOG(LogRZLocations, Error, TEXT("Generation level %s of location %s failed to load; world generation continues without it"),
+                   *Instance->GetWorldAssetPackageName(), *Location->GetLocationName());
+            LoadingGenerationLocations.RemoveAt(Index);
+            continue;
+        }
+        if (Instance->IsLevelVisible())
+        {
+            LoadingGenerationLocations.RemoveAt(Index);
+        }
+    }
+    return LoadingGenerationLocations.Num();
+}
+
+int32 URZ_LocationsWorldSubsystem::PinLegacyLocations()
+{
+    int32 Pinned = 0;
+    for (const auto& Entry : RegisteredLocations)
+    {
+        const URZ_LocationPrimaryDataAsset* Type = Entry.Key;
+        if (!IsValid(Type) || Type->UsesSplitLevels() || Type->Level.ToSoftObjectPath().GetLongPackageFName().IsNone())
+        {
+            continue;
+        }
+        // Activation handlers may register locations: walk a copy of the type's list.
+        const TArray<TObjectPtr<URZ_Location>> Locations = Entry.Value.Locations;
+        for (URZ_Location* Location : Locations)
+        {
+            if (!IsValid(Location) || Location->IsAlwaysLoaded())
+            {
+                continue;
+            }
+            Location->bPinned = true;
+            Location->Activate();
+            ActiveLocations.AddUnique(TWeakObjectPtr<URZ_Location>(Location));
+            ++Pinned;
+        }
+    }
+    return Pinned;
+}
+
+void URZ_LocationsWorldSubsystem::UnpinAllLocations()
+{
+    for (const auto& Entry : RegisteredLocations)
+    {
+        for (URZ_Location* Location : Entry.Value.Locations)
+        {
+            if (IsValid(Location))
+            {
+                Location->Unpin();
+            }
+        }
+    }
+}
+
 uint32 URZ_LocationsWorldSubsystem::ComputePlacementCrc(int32& OutRecordCount) const
 {
     TArray<FString> Records;
@@ -412,6 +601,7 @@ IMPLEMENT_CLASS(URZ_LocationSettings)
     .Property("EditorStreamingRadius", &ThisClass::EditorStreamingRadius, CPF_Config | CPF_Edit);
 
 IMPLEMENT_CLASS(URZ_LocationsWorldSubsystem)
+    .Property("GenSources", &ThisClass::GenSources, CPF_Transient)
     .Property("RegisteredLocations", &ThisClass::RegisteredLocations, CPF_Transient)
     .Property("Settings", &ThisClass::Settings, CPF_Transient)
     .Property("LoadingLocations", &ThisClass::LoadingLocations, CPF_Transient)
@@ -432,4 +622,7 @@ IMPLEMENT_CLASS(URZ_LocationsWorldSubsystem)
               {"Location", "Radius", "OutLocations"})
     .Function("IsCloseToLocationType", &ThisClass::IsCloseToLocationType, FUNC_BlueprintCallable | FUNC_Const,
               {"AssetId", "Position", "Radius"})
-    .Function("IsIntersectingWithAnyLocation", &ThisClass::IsIntersectingWithAnyLocation, FUNC_BlueprintCallable | FUNC_Const, {"Box"});
+    .Function("IsIntersectingWithAnyLocation", &ThisClass::IsIntersectingWithAnyLocation, FUNC_BlueprintCallable | FUNC_Const, {"Box"})
+    .Function("GetPendingGenerationLoadCount", &ThisClass::GetPendingGenerationLoadCount, FUNC_BlueprintCallable)
+    .Function("PinLegacyLocations", &ThisClass::PinLegacyLocations, FUNC_BlueprintCallable)
+    .Function("UnpinAllLocations", &ThisClass::UnpinAllLocations, FUNC_BlueprintCallable);

@@ -8,6 +8,7 @@
 
 class UVoxelFloatMetadata;
 class URZ_Location;
+class URZ_LocationGenSource;
 class URZ_LocationPrimaryDataAsset;
 class URZ_LocationSettings;
 struct FPCGPoint;
@@ -25,8 +26,9 @@ DECLARE_MULTICAST_DELEGATE(FRZ_OnAllLocationsLoaded);
 DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnLocationRegistered, URZ_Location*);
 
 // The world's registry of placed locations: files each under its type, indexes it in the plane,
-// announces it and answers queries about them. Locations are not replicated: every machine holds
-// the ones its own placer registered.
+// announces it and answers queries about them. Once a frame it streams location content in and out
+// around the gen sources. Locations are not replicated: every machine holds the ones its own placer
+// registered and streams their level instances by itself.
 class URZ_LocationsWorldSubsystem : public UTickableWorldSubsystem
 {
     DECLARE_CLASS(URZ_LocationsWorldSubsystem, UTickableWorldSubsystem)
@@ -43,6 +45,22 @@ public:
 
     void Initialize(FSubsystemCollectionBase& Collection) override;
     TStatId GetStatId() const override;
+    // The streaming pass (while "Locations.EnableStreaming" is on), then the bounds debug pass.
+    void Tick(float DeltaTime) override;
+
+    // Activates every location within its type's streaming distance (horizontally) of a gen source
+    // and deactivates the active ones no source is near, unless pinned. Always-loaded locations are
+    // left alone.
+    void ProcessGenSources();
+    // While "Locations.DebugLocationBounds" is on, the world bounds of every registered location.
+    void DebugDrawLocationBounds();
+    // Generation levels still loading; failed and gone ones are logged or dropped and not counted.
+    int32 GetPendingGenerationLoadCount();
+    // Pins and activates every location whose type streams a single level (and is not always
+    // loaded); returns how many.
+    int32 PinLegacyLocations();
+    // The next streaming pass lets go of the unpinned locations no gen source is near.
+    void UnpinAllLocations();
 
     // Creates, files, indexes and announces a location of the type at the point; null when the type
     // is missing.
@@ -84,7 +102,11 @@ public:
 
     const FLocationIndex& GetLocationIndex() const { return LocationIndex; }
     float GetMaxStreamingDistance() const { return MaxStreamingDistance; }
+    // The boxes the last bounds debug pass drew (empty while the pass is off).
+    const TArray<FBox>& GetDebugLocationBoxes() const { return DebugLocationBoxes; }
 
+    // Gen-source components playing in this world.
+    TArray<TObjectPtr<URZ_LocationGenSource>> GenSources;
     TMap<TObjectPtr<URZ_LocationPrimaryDataAsset>, FRZ_LocationTypeData> RegisteredLocations;
     TObjectPtr<const URZ_LocationSettings> Settings;
     // Locations whose content was requested and is not shown yet.
@@ -106,4 +128,5 @@ private:
     TMap<const URZ_Location*, FLocationIndex::FCellLocation> IndexedCells;
     // The largest streaming distance of any type registered so far; it never shrinks.
     float MaxStreamingDistance = 0.0f;
+    TArray<FBox> DebugLocationBoxes;
 };

@@ -102,7 +102,7 @@ protected:
     }
 
     // An enabled type with a level, bounds reaching HalfSize around its origin and no slope limit
-    // worth speaking of; known to the asset manager under its class name, as the content scan has it.
+    // worth speaking of; known to the asset manager under the id it gives itself, as the content scan has it.
     static URZ_LocationPrimaryDataAsset* MakeType(const TCHAR* Name, UVoxelFloatMetadata* Biome, int32 Priority = 100, int32 MaxAmount = 1,
                                                   double HalfSize = 50.0)
     {
@@ -112,8 +112,7 @@ protected:
         Type->MaxAmount = MaxAmount;
         Type->LevelBounds = FBox(FVector(-HalfSize), FVector(HalfSize));
         if (Biome) Type->Biomes.Add(Biome);
-        UAssetManager::Get().AddPrimaryAsset(FPrimaryAssetId(FPrimaryAssetType(URZ_LocationPrimaryDataAsset::StaticClass()->GetFName()), Type->GetFName()),
-                                             FSoftObjectPath(Type));
+        UAssetManager::Get().AddPrimaryAsset(Type->GetPrimaryAssetId(), FSoftObjectPath(Type));
         return Type;
     }
 
@@ -418,7 +417,6 @@ TEST_F(FLocationsPlacerTest, DisabledOrLevelessTypesArePlacedOnlyWhenListed)
     EXPECT_TRUE(LocationsOf(Leveless).IsEmpty());
     EXPECT_EQ(LocationsOf(Unlisted).Num(), 1);
 
-    // Listed by the id the types give themselves, while the asset manager knows them by class name.
     URZ_LocationsPlacer* Settings = NewObject<URZ_LocationsPlacer>(GetTransientPackage());
     Settings->ManuallyAddLocations = true;
     Settings->LocationsToPlace = {Disabled->GetPrimaryAssetId(), Leveless->GetPrimaryAssetId()};

@@ -63,30 +63,6 @@ TArray<FPrimaryAssetType> BiomeAssetTypes()
     return Types;
 }
 
-// A listed location type may be named by its own id ("LocationAsset") while the asset manager knows
-// it under the type its scan gave it, or the other way round: try both.
-FSoftObjectPath FindLocationTypePath(const UAssetManager& Manager, const FPrimaryAssetId& Id)
-{
-    FSoftObjectPath Path = Manager.GetPrimaryAssetPath(Id);
-    if (!Path.IsNull())
-    {
-        return Path;
-    }
-    for (const FPrimaryAssetType& Type : URZ_LocationsPlacer::GetLocationAssetTypes())
-    {
-        if (Type == Id.PrimaryAssetType)
-        {
-            continue;
-        }
-        Path = Manager.GetPrimaryAssetPath(FPrimaryAssetId(Type, Id.PrimaryAssetName));
-        if (!Path.IsNull())
-        {
-            return Path;
-        }
-    }
-    return Path;
-}
-
 TArray<FSoftObjectPath> ListedLocationTypePaths(const URZ_LocationsPlacer& Settings)
 {
     TArray<FSoftObjectPath> Paths;
@@ -94,7 +70,7 @@ TArray<FSoftObjectPath> ListedLocationTypePaths(const URZ_LocationsPlacer& Setti
     {
         for (const FPrimaryAssetId& Id : Settings.LocationsToPlace)
         {
-            const FSoftObjectPath Path = FindLocationTypePath(*Manager, Id);
+            const FSoftObjectPath Path = Manager->GetPrimaryAssetPath(Id);
             if (!Path.IsNull())
             {
                 Paths.AddUnique(Path);
@@ -160,17 +136,6 @@ FPCGElementPtr URZ_LocationsPlacer::CreateElement() const
     return MakeShared<FRZ_LocationsPlacerElement>();
 }
 
-TArray<FPrimaryAssetType> URZ_LocationsPlacer::GetLocationAssetTypes()
-{
-    TArray<FPrimaryAssetType> Types{URZ_LocationPrimaryDataAsset::LocationAssetType};
-    const FPrimaryAssetType ClassNamed(URZ_LocationPrimaryDataAsset::StaticClass()->GetFName());
-    if (ClassNamed != URZ_LocationPrimaryDataAsset::LocationAssetType)
-    {
-        Types.Add(ClassNamed);
-    }
-    return Types;
-}
-
 void FRZ_LocationsPlacerElement::GatherResourcePaths(FPrimaryAssetType PrimaryAssetType, TArray<FSoftObjectPath>& OutPaths)
 {
     UAssetManager* Manager = UAssetManager::GetIfInitialized();
@@ -208,10 +173,7 @@ bool FRZ_LocationsPlacerElement::PrepareDataInternal(FPCGContext* InContext) con
         }
         else
         {
-            for (const FPrimaryAssetType& Type : URZ_LocationsPlacer::GetLocationAssetTypes())
-            {
-                GatherResourcePaths(Type, Paths);
-            }
+            GatherResourcePaths(URZ_LocationPrimaryDataAsset::LocationAssetType, Paths);
         }
         TArray<FSoftObjectPath> Unique;
         for (const FSoftObjectPath& Path : Paths)
@@ -262,7 +224,7 @@ bool FRZ_LocationsPlacerElement::ExecuteInternal(FPCGContext* Context) const
         }
         else
         {
-            for (const FPrimaryAssetId& Id : GatherIds(URZ_LocationsPlacer::GetLocationAssetTypes()))
+            for (const FPrimaryAssetId& Id : GatherIds({URZ_LocationPrimaryDataAsset::LocationAssetType}))
             {
                 if (URZ_LocationPrimaryDataAsset* Type = Manager->GetPrimaryAssetObject<URZ_LocationPrimaryDataAsset>(Id))
                 {
@@ -407,6 +369,13 @@ bool FRZ_LocationsPlacerElement::ExecuteInternal(FPCGContext* Context) const
         {
             FRZ_LocationsDebugDelegates::OnPlacementDone().Broadcast(Managed, Type, TypePlaced.Num());
         }
+    }
+
+    // New locations near a gen source come in now rather than on the next frame, whether streaming
+    // is on or not.
+    if (Subsystem)
+    {
+        Subsystem->ProcessGenSources();
     }
     return true;
 }

@@ -51,10 +51,6 @@ public:
     TArray<FPCGPinProperties> InputPinProperties() const override;
     TArray<FPCGPinProperties> OutputPinProperties() const override;
     FPCGElementPtr CreateElement() const override;
-
-    // The ids under which the asset manager knows location types: the types' own id type, and the
-    // one its content scan gives them (named after their class).
-    static TArray<FPrimaryAssetType> GetLocationAssetTypes();
 };
 
 // One placer execution: the load request that brings the biomes and location types in.
