@@ -3,6 +3,8 @@
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/Level.h"
+#include "Engine/LevelStreaming.h"
+#include "Engine/LevelStreamingDynamic.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "RZSaveLoadLog.h"
@@ -12,7 +14,6 @@
 #include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
-#include "RZ_StreamingLevel.h"
 #include "Subsystems/EngineSubsystem.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "Subsystems/SubsystemCollection.h"
@@ -53,6 +54,30 @@ TArray<AActor*> ActorsOf(const ULevel* Level)
     }
     return Result;
 }
+
+// A level instance streamed in at run time; its actors belong to a save of their own.
+bool IsDynamicallyStreamed(const ULevelStreaming* Streaming)
+{
+    return Streaming->IsA(ULevelStreamingDynamic::StaticClass());
+}
+
+// The world's streaming object whose loaded level is Level, or null.
+const ULevelStreaming* FindStreamingLevelFor(const ULevel* Level)
+{
+    const UWorld* World = Level ? Level->GetWorld() : nullptr;
+    if (!World)
+    {
+        return nullptr;
+    }
+    for (const ULevelStreaming* Streaming : World->GetStreamingLevels())
+    {
+        if (IsValid(Streaming) && Streaming->GetLoadedLevel() == Level)
+        {
+            return Streaming;
+        }
+    }
+    return nullptr;
+}
 }
 
 bool URZ_LevelSaveLoadObject::IsTargetPersistentLevel() const
@@ -64,8 +89,8 @@ bool URZ_LevelSaveLoadObject::IsTargetPersistentLevel() const
 
 bool URZ_LevelSaveLoadObject::IsStaticSubLevel(const ULevel* Level)
 {
-    const URZ_StreamingLevel* Streaming = URZ_StreamingLevel::FindForLevel(Level);
-    return IsValid(Streaming) && !Streaming->IsDynamicallyStreamed();
+    const ULevelStreaming* Streaming = FindStreamingLevelFor(Level);
+    return Streaming && !IsDynamicallyStreamed(Streaming);
 }
 
 int32 URZ_LevelSaveLoadObject::GetSavedObjectKinds() const
@@ -101,9 +126,11 @@ void URZ_LevelSaveLoadObject::SaveData()
     if (IsTargetPersistentLevel())
     {
         SaveObjectToJson(World->GetGameInstance(), SerializedData);
-        for (URZ_StreamingLevel* Streaming : URZ_StreamingLevel::GetStreamingLevels(World))
+        // A copy: writing actors must not change the list the walk relies on.
+        const TArray<TObjectPtr<ULevelStreaming>> StreamingLevels = World->GetStreamingLevels();
+        for (const ULevelStreaming* Streaming : StreamingLevels)
         {
-            if (!Streaming->IsDynamicallyStreamed())
+            if (IsValid(Streaming) && !IsDynamicallyStreamed(Streaming))
             {
                 for (AActor* Actor : ActorsOf(Streaming->GetLoadedLevel()))
                 {
@@ -185,13 +212,12 @@ void URZ_LevelSaveLoadObject::LoadData()
     const TArray<TObjectPtr<ULevel>> Levels = World->GetLevels();
     for (ULevel* Level : Levels)
     {
-        if (!IsValid(Level) || Level == World->PersistentLevel.Get())
+        // The world lists a streamed level only while it is shown; the flag is checked all the same.
+        if (!IsValid(Level) || Level == World->PersistentLevel.Get() || !Level->bIsVisible)
         {
             continue;
         }
-        const URZ_StreamingLevel* Streaming = URZ_StreamingLevel::FindForLevel(Level);
-        const bool bVisible = !Streaming || Streaming->IsLevelVisible();
-        if (bVisible && Barrier->IsReady(Level))
+        if (Barrier->IsReady(Level))
         {
             Persistence->RestoreDestroyedActors(Level);
             ++Reapplied;

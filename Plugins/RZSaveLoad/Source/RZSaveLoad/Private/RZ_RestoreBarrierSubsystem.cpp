@@ -1,8 +1,8 @@
 #include "RZ_RestoreBarrierSubsystem.h"
 
 #include "Engine/Level.h"
+#include "Engine/LevelStreaming.h"
 #include "Engine/World.h"
-#include "RZ_StreamingLevel.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_ENUM(ERZ_LevelRestoreState)
@@ -13,13 +13,13 @@ IMPLEMENT_ENUM(ERZ_LevelRestoreState)
 IMPLEMENT_CLASS(URZ_RestoreBarrierSubsystem)
     .Function("IsReady", &ThisClass::IsReady, FUNC_BlueprintCallable | FUNC_BlueprintPure, {{TEXT("Level")}});
 
-void URZ_RestoreBarrierSubsystem::RegisterPendingLevel(URZ_StreamingLevel* StreamingLevel)
+void URZ_RestoreBarrierSubsystem::RegisterPendingLevel(ULevelStreaming* StreamingLevel)
 {
     if (!IsValid(StreamingLevel) || StreamingLevel->GetWorld() != GetWorld())
     {
         return;
     }
-    TArray<TWeakObjectPtr<URZ_StreamingLevel>> Gone;
+    TArray<TWeakObjectPtr<ULevelStreaming>> Gone;
     for (const auto& Pair : LevelRestoreStates)
     {
         if (!Pair.Key.IsValid())
@@ -27,20 +27,20 @@ void URZ_RestoreBarrierSubsystem::RegisterPendingLevel(URZ_StreamingLevel* Strea
             Gone.Add(Pair.Key);
         }
     }
-    for (const TWeakObjectPtr<URZ_StreamingLevel>& Key : Gone)
+    for (const TWeakObjectPtr<ULevelStreaming>& Key : Gone)
     {
         LevelRestoreStates.Remove(Key);
     }
-    LevelRestoreStates.Add(TWeakObjectPtr<URZ_StreamingLevel>(StreamingLevel), ERZ_LevelRestoreState::Pending);
+    LevelRestoreStates.Add(TWeakObjectPtr<ULevelStreaming>(StreamingLevel), ERZ_LevelRestoreState::Pending);
 }
 
-void URZ_RestoreBarrierSubsystem::MarkLevelRestored(URZ_StreamingLevel* StreamingLevel, bool bSuccess)
+void URZ_RestoreBarrierSubsystem::MarkLevelRestored(ULevelStreaming* StreamingLevel, bool bSuccess)
 {
     if (!IsValid(StreamingLevel))
     {
         return;
     }
-    ERZ_LevelRestoreState* State = LevelRestoreStates.Find(TWeakObjectPtr<URZ_StreamingLevel>(StreamingLevel));
+    ERZ_LevelRestoreState* State = LevelRestoreStates.Find(TWeakObjectPtr<ULevelStreaming>(StreamingLevel));
     if (!State || *State != ERZ_LevelRestoreState::Pending)
     {
         return;
@@ -57,7 +57,7 @@ bool URZ_RestoreBarrierSubsystem::IsReady(ULevel* Level) const
     }
     for (const auto& Pair : LevelRestoreStates)
     {
-        const URZ_StreamingLevel* Streaming = Pair.Key.Get();
+        const ULevelStreaming* Streaming = Pair.Key.Get();
         if (IsValid(Streaming) && Streaming->GetLoadedLevel() == Level)
         {
             return Pair.Value == ERZ_LevelRestoreState::Restored;
@@ -66,8 +66,8 @@ bool URZ_RestoreBarrierSubsystem::IsReady(ULevel* Level) const
     return true;
 }
 
-TOptional<ERZ_LevelRestoreState> URZ_RestoreBarrierSubsystem::GetRestoreState(const URZ_StreamingLevel* StreamingLevel) const
+TOptional<ERZ_LevelRestoreState> URZ_RestoreBarrierSubsystem::GetRestoreState(const ULevelStreaming* StreamingLevel) const
 {
-    const ERZ_LevelRestoreState* State = LevelRestoreStates.Find(TWeakObjectPtr<URZ_StreamingLevel>(const_cast<URZ_StreamingLevel*>(StreamingLevel)));
+    const ERZ_LevelRestoreState* State = LevelRestoreStates.Find(TWeakObjectPtr<ULevelStreaming>(const_cast<ULevelStreaming*>(StreamingLevel)));
     return State ? TOptional<ERZ_LevelRestoreState>(*State) : TOptional<ERZ_LevelRestoreState>();
 }

@@ -32,6 +32,7 @@ public:
     bool IsTargetPersistentLevel() const;
 
 private:
-    // Whether the level is a static sub-level of the map (a streaming level not streamed at run time).
+    // Whether the level is a static sub-level of the map: the loaded level of one of its world's
+    // streaming levels that is not a level instance.
     static bool IsStaticSubLevel(const ULevel* Level);
 };

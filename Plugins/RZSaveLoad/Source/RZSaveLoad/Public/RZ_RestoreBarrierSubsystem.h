@@ -5,7 +5,7 @@
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class ULevel;
-class URZ_StreamingLevel;
+class ULevelStreaming;
 
 enum class ERZ_LevelRestoreState : uint8
 {
@@ -18,9 +18,9 @@ DECLARE_ENUM(ERZ_LevelRestoreState)
 DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnLevelRestored, ULevel* /*Level*/);
 
 // Tells other systems whether the saved state of a streamed level has been restored yet. The system
-// that loads a level's save registers the level as pending and marks it once its load ended; spawn
-// points and the like ask IsReady before they rely on what the level holds. Levels never registered
-// are ready.
+// that streams a level in and loads its save registers the level's streaming object as pending and
+// marks it once that load ended; spawn points and the like ask IsReady before they rely on what the
+// level holds. Levels never registered are ready.
 class URZ_RestoreBarrierSubsystem : public UWorldSubsystem
 {
     DECLARE_CLASS(URZ_RestoreBarrierSubsystem, UWorldSubsystem)
@@ -29,15 +29,16 @@ public:
     URZ_RestoreBarrierSubsystem() = default;
 
     // A level whose saved state is about to be restored: its entry becomes (or goes back to) Pending.
-    void RegisterPendingLevel(URZ_StreamingLevel* StreamingLevel);
+    // Streaming objects of other worlds are ignored.
+    void RegisterPendingLevel(ULevelStreaming* StreamingLevel);
     // The restore of a pending level ended: Restored on success, else Failed; raises OnLevelRestored
-    // with the loaded level. Entries that are not pending do not change.
-    void MarkLevelRestored(URZ_StreamingLevel* StreamingLevel, bool bSuccess);
+    // with the streaming object's loaded level. Entries that are not pending do not change.
+    void MarkLevelRestored(ULevelStreaming* StreamingLevel, bool bSuccess);
     // Whether other systems may rely on the level's saved state.
     bool IsReady(ULevel* Level) const;
-    // The state of a tracked level, unset when it is not tracked.
-    TOptional<ERZ_LevelRestoreState> GetRestoreState(const URZ_StreamingLevel* StreamingLevel) const;
+    // The state of a tracked streaming level, unset when it is not tracked.
+    TOptional<ERZ_LevelRestoreState> GetRestoreState(const ULevelStreaming* StreamingLevel) const;
 
     FRZ_OnLevelRestored OnLevelRestored;
-    TMap<TWeakObjectPtr<URZ_StreamingLevel>, ERZ_LevelRestoreState> LevelRestoreStates;
+    TMap<TWeakObjectPtr<ULevelStreaming>, ERZ_LevelRestoreState> LevelRestoreStates;
 };

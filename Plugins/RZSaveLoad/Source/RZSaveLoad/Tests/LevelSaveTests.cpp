@@ -12,7 +12,7 @@
 #include "RZ_RestoreBarrierSubsystem.h"
 #include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveUtilities.h"
-#include "RZ_StreamingLevel.h"
+#include "SaveLevelStreamingSupport.h"
 #include "SaveTestSupport.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace SaveTestSupport;
+using namespace SaveLevelStreamingSupport;
 
 class ULevelSaveTestNote : public UObject
 {
@@ -51,7 +52,14 @@ public:
         RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
         Part = CreateDefaultSubobject<ULevelSaveTestPart>(TEXT("Part"));
     }
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        FillAtBeginPlay = Fill;
+    }
     int32 Fill = 0;
+    // What Fill held when play began, -1 before.
+    int32 FillAtBeginPlay = -1;
     TObjectPtr<AActor> Friend;
     TObjectPtr<ULevelSaveTestNote> Note;
     TObjectPtr<ULevelSaveTestPart> Part;
@@ -69,6 +77,53 @@ class ALevelSaveTestUnlisted : public AActor
 };
 IMPLEMENT_CLASS(ALevelSaveTestUnlisted);
 
+// Does what the location system does for a location whose level the engine has just loaded: loads
+// the level's save from Slot into it and marks the level restored (or failed) at the barrier.
+class ULevelSaveTestRestorer : public UObject
+{
+    DECLARE_CLASS(ULevelSaveTestRestorer, UObject)
+
+public:
+    void Watch(ULevelStreaming* InStreaming)
+    {
+        Streaming = InStreaming;
+        Streaming->OnLevelLoaded.AddDynamic(this, &ThisClass::HandleLevelLoaded);
+    }
+    void HandleLevelLoaded()
+    {
+        UWorld* World = Streaming->GetWorld();
+        URZ_RestoreBarrierSubsystem* Barrier = World->GetSubsystem<URZ_RestoreBarrierSubsystem>();
+        bReadyBeforeLoad = Barrier->IsReady(Streaming->GetLoadedLevel());
+        URZ_LevelSaveLoadObject* Load = NewObject<URZ_LevelSaveLoadObject>(URZ_SaveSubsystem::Get());
+        Load->Initialize(World, Slot, nullptr, TEXT(""));
+        Load->SetLevel(Streaming->GetLoadedLevel());
+        Load->Load();
+        bLoadSucceeded = Load->DidLoadSucceed();
+        Error = Load->GetOperationError();
+        ++Loads;
+        Barrier->MarkLevelRestored(Streaming, bLoadSucceeded);
+    }
+
+    TObjectPtr<ULevelStreaming> Streaming;
+    FString Slot;
+    int32 Loads = 0;
+    bool bReadyBeforeLoad = true;
+    bool bLoadSucceeded = false;
+    FString Error;
+};
+IMPLEMENT_CLASS(ULevelSaveTestRestorer)
+    .Property("Streaming", &ThisClass::Streaming, CPF_Transient)
+    .Function("HandleLevelLoaded", &ThisClass::HandleLevelLoaded, FUNC_None);
+
+namespace
+{
+// Level documents of the tests: a static sub-level and locations, each with placed barrels.
+const TCHAR* StaticSubLevel = TEXT(R"({ "Actors": [ { "Class": "LevelSaveTestBarrel", "Name": "StaticBarrel" } ] })");
+const TCHAR* LocationLevel = TEXT(R"({ "Actors": [ { "Class": "LevelSaveTestBarrel", "Name": "LocationBarrel" } ] })");
+const TCHAR* CrateLevel = TEXT(R"({ "Actors": [ { "Class": "LevelSaveTestBarrel", "Name": "Crate" } ] })");
+const TCHAR* WellLevel = TEXT(R"({ "Actors": [ { "Class": "LevelSaveTestBarrel", "Name": "Well" } ] })");
+}
+
 class FLevelSaveTest : public FSaveEngineTest
 {
 protected:
@@ -81,11 +136,17 @@ protected:
             Entry(URZ_ActorPersistenceSubsystem::StaticClass()), Entry(UGameInstance::StaticClass())});
         ++SlotCounter;
         Slot = FString::Printf(TEXT("LevelSave%d"), SlotCounter);
+        Content = MakeUnique<FScopedLevelContent>();
+        ASSERT_TRUE(Content->WriteLevel(TEXT("Maps/SaveStaticSub"), StaticSubLevel));
+        ASSERT_TRUE(Content->WriteLevel(TEXT("Maps/SaveLocation"), LocationLevel));
+        ASSERT_TRUE(Content->WriteLevel(TEXT("Maps/SaveCrateCamp"), CrateLevel));
+        ASSERT_TRUE(Content->WriteLevel(TEXT("Maps/SaveWellCamp"), WellLevel));
     }
     void TearDown() override
     {
         Classes = nullptr;
         FSaveEngineTest::TearDown();
+        Content = nullptr;
     }
 
     // Starts the world again, as a new run of the program: a fresh registry and fresh objects.
@@ -152,16 +213,20 @@ protected:
     static inline int32 SlotCounter = 0;
     FString Slot;
     TUniquePtr<FScopedSaveClasses> Classes;
+    TUniquePtr<FScopedLevelContent> Content;
 };
 
 TEST_F(FLevelSaveTest, PersistentLevelSaveWritesGlobalsFirstAndLeavesLevelInstancesToTheirOwnSaves)
 {
-    URZ_StreamingLevel* StaticSub = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("StaticSub"), false);
-    URZ_StreamingLevel* Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationA"), true);
+    ULevelStreaming* StaticSub = StreamStaticSubLevel(Loop, TEXT("/Game/Maps/SaveStaticSub"));
+    ULevelStreamingDynamic* Location = StreamLevelInstance(Loop, TEXT("SaveLocation"), TEXT("LocationA"));
     ASSERT_TRUE(StaticSub && Location);
     ALevelSaveTestBarrel* Main = Spawn(TEXT("MainBarrel"), true);
-    ALevelSaveTestBarrel* InStatic = Spawn(TEXT("StaticBarrel"), true, StaticSub->GetLoadedLevel());
-    ALevelSaveTestBarrel* InLocation = Spawn(TEXT("LocationBarrel"), true, Location->GetLoadedLevel());
+    ALevelSaveTestBarrel* InStatic = FindActorIn<ALevelSaveTestBarrel>(StaticSub->GetLoadedLevel(), TEXT("StaticBarrel"));
+    ALevelSaveTestBarrel* InLocation = FindActorIn<ALevelSaveTestBarrel>(Location->GetLoadedLevel(), TEXT("LocationBarrel"));
+    ASSERT_TRUE(InStatic && InLocation);
+    // A barrel spawned into the sub-level during play is the sub-level's too.
+    ALevelSaveTestBarrel* SpawnedInStatic = Spawn(TEXT("SpawnedStaticBarrel"), false, StaticSub->GetLoadedLevel());
     Main->Friend = InLocation;
 
     URZ_LevelSaveLoadObject* Save = MakeLevelSave();
@@ -176,6 +241,8 @@ TEST_F(FLevelSaveTest, PersistentLevelSaveWritesGlobalsFirstAndLeavesLevelInstan
     ASSERT_NE(StaticAt, INDEX_NONE);
     ASSERT_NE(SubsystemAt, INDEX_NONE);
     ASSERT_NE(MainAt, INDEX_NONE);
+    EXPECT_NE(RecordIndex(Save, SpawnedInStatic), INDEX_NONE);
+    EXPECT_LT(RecordIndex(Save, SpawnedInStatic), SubsystemAt);
     EXPECT_LT(GameInstanceAt, StaticAt);
     EXPECT_LT(StaticAt, SubsystemAt);
     EXPECT_LT(SubsystemAt, MainAt);
@@ -259,13 +326,19 @@ TEST_F(FLevelSaveTest, ALevelComesBackInANewRunAndDestroyedPlacedActorsStayDestr
 
 TEST_F(FLevelSaveTest, PersistentLoadReappliesDestructionToLevelsRestoredBeforeIt)
 {
-    URZ_StreamingLevel* Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationB"), true);
-    URZ_StreamingLevel* Waiting = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationC"), true);
-    ALevelSaveTestBarrel* InLocation = Spawn(TEXT("Crate"), true, Location->GetLoadedLevel());
-    ALevelSaveTestBarrel* InWaiting = Spawn(TEXT("Crate"), true, Waiting->GetLoadedLevel());
+    ULevelStreamingDynamic* Location = StreamLevelInstance(Loop, TEXT("SaveCrateCamp"), TEXT("LocationB"));
+    ULevelStreamingDynamic* Waiting = StreamLevelInstance(Loop, TEXT("SaveCrateCamp"), TEXT("LocationC"));
+    // Loaded but not shown: not in the world yet, so not touched by the persistent level's load.
+    ULevelStreamingDynamic* Hidden = StreamLevelInstance(Loop, TEXT("SaveCrateCamp"), TEXT("LocationD"), false);
+    ASSERT_TRUE(Location && Waiting && Hidden);
+    ALevelSaveTestBarrel* InLocation = FindActorIn<ALevelSaveTestBarrel>(Location->GetLoadedLevel(), TEXT("Crate"));
+    ALevelSaveTestBarrel* InWaiting = FindActorIn<ALevelSaveTestBarrel>(Waiting->GetLoadedLevel(), TEXT("Crate"));
+    ALevelSaveTestBarrel* InHidden = FindActorIn<ALevelSaveTestBarrel>(Hidden->GetLoadedLevel(), TEXT("Crate"));
+    ASSERT_TRUE(InLocation && InWaiting && InHidden);
     ALevelSaveTestBarrel* Main = Spawn(TEXT("MainBarrel"), true);
     Persistence()->RegisterDestroyedActor(InLocation);
     Persistence()->RegisterDestroyedActor(InWaiting);
+    Persistence()->RegisterDestroyedActor(InHidden);
     Persistence()->RegisterDestroyedActor(Main);
     URZ_LevelSaveLoadObject* Save = MakeLevelSave();
     SaveAndWait(Save);
@@ -283,6 +356,7 @@ TEST_F(FLevelSaveTest, PersistentLoadReappliesDestructionToLevelsRestoredBeforeI
 
     EXPECT_TRUE(InLocation->IsActorBeingDestroyed() || InLocation->IsGarbage());
     EXPECT_FALSE(InWaiting->IsActorBeingDestroyed() || InWaiting->IsGarbage());
+    EXPECT_FALSE(InHidden->IsActorBeingDestroyed() || InHidden->IsGarbage());
     // The persistent level's own placed barrel is destroyed by the load instead of restored.
     EXPECT_TRUE(Main->IsActorBeingDestroyed() || Main->IsGarbage());
     EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("Reapplied saved destruction to 1 already-restored levels after loading %s."), *Slot)));
@@ -363,7 +437,8 @@ const FString ActorGuidText = TEXT("000000000000000000000000000000AA");
 
 TEST_F(FLevelSaveTest, LocationSaveValidationRejectsInconsistentDocuments)
 {
-    URZ_StreamingLevel* Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationV"), true);
+    ULevelStreamingDynamic* Location = StreamLevelInstance(Loop, TEXT("SaveLocation"), TEXT("LocationV"));
+    ASSERT_NE(Location, nullptr);
     const FString LevelGuid = RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Location->GetLoadedLevel()));
     const FString Zero = TEXT("00000000000000000000000000000000");
 
@@ -498,10 +573,12 @@ TEST_F(FLevelSaveTest, DeletingAnActorSaveRemovesOnlyItsFile)
     EXPECT_TRUE(Second->ExistsOnDisk());
 }
 
-TEST_F(FLevelSaveTest, ALocationSaveRestoresItsLevelBehindTheBarrier)
+TEST_F(FLevelSaveTest, ALocationSaveRestoresItsLevelBehindTheBarrierWhenTheEngineHasLoadedIt)
 {
-    URZ_StreamingLevel* Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationR"), true);
-    ALevelSaveTestBarrel* Placed = Spawn(TEXT("Well"), true, Location->GetLoadedLevel());
+    ULevelStreamingDynamic* Location = StreamLevelInstance(Loop, TEXT("SaveWellCamp"), TEXT("LocationR"));
+    ASSERT_NE(Location, nullptr);
+    ALevelSaveTestBarrel* Placed = FindActorIn<ALevelSaveTestBarrel>(Location->GetLoadedLevel(), TEXT("Well"));
+    ASSERT_NE(Placed, nullptr);
     ALevelSaveTestBarrel* Spawned = Spawn(TEXT("Bucket"), false, Location->GetLoadedLevel());
     ALevelSaveTestBarrel* Outside = Spawn(TEXT("Outside"), false);
     Placed->Fill = 5;
@@ -513,27 +590,63 @@ TEST_F(FLevelSaveTest, ALocationSaveRestoresItsLevelBehindTheBarrier)
 
     Restart();
     if (HasFatalFailure()) return;
-    Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("LocationR"), true);
-    ALevelSaveTestBarrel* NewPlaced = Spawn(TEXT("Well"), true, Location->GetLoadedLevel());
+    // The location is asked for again and held back from the moment it is asked for.
+    Location = RequestLevelInstance(GetWorld(), TEXT("SaveWellCamp"), TEXT("LocationR"));
+    ASSERT_NE(Location, nullptr);
     URZ_RestoreBarrierSubsystem* Gate = Barrier();
     TArray<ULevel*> Restored;
     Gate->OnLevelRestored.AddLambda([&](ULevel* Level) { Restored.Add(Level); });
     Gate->RegisterPendingLevel(Location);
-    EXPECT_FALSE(Gate->IsReady(Location->GetLoadedLevel()));
+    ULevelSaveTestRestorer* Restorer = NewObject<ULevelSaveTestRestorer>();
+    Restorer->AddToRoot();
+    Restorer->Slot = Slot;
+    Restorer->Watch(Location);
+    const bool bShown = TickUntil(Loop, [&] { return Location->IsLevelVisible(); });
+    Restorer->RemoveFromRoot();
+    ASSERT_TRUE(bShown);
 
-    URZ_LevelSaveLoadObject* Load = MakeLevelSave(Location->GetLoadedLevel());
-    Load->Load();
-    Gate->MarkLevelRestored(Location, Load->DidLoadSucceed());
-    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
-
+    ASSERT_EQ(Restorer->Loads, 1);
+    ASSERT_TRUE(Restorer->bLoadSucceeded) << *Restorer->Error;
+    EXPECT_FALSE(Restorer->bReadyBeforeLoad);
     EXPECT_TRUE(Gate->IsReady(Location->GetLoadedLevel()));
     ASSERT_EQ(Restored.Num(), 1);
     EXPECT_EQ(Restored[0], Location->GetLoadedLevel());
+
+    // The level's placed barrel and the one spawned into it during play come back before they begin play.
+    ALevelSaveTestBarrel* NewPlaced = FindActorIn<ALevelSaveTestBarrel>(Location->GetLoadedLevel(), TEXT("Well"));
+    ASSERT_NE(NewPlaced, nullptr);
     EXPECT_EQ(NewPlaced->Fill, 5);
+    EXPECT_EQ(NewPlaced->FillAtBeginPlay, 5);
     ALevelSaveTestBarrel* NewSpawned = Cast<ALevelSaveTestBarrel>(Subsystem->GetObjectByGuid(SpawnedGuid));
     ASSERT_NE(NewSpawned, nullptr);
     EXPECT_EQ(NewSpawned->GetLevel(), Location->GetLoadedLevel());
     EXPECT_EQ(NewSpawned->Fill, 2);
+    EXPECT_EQ(NewSpawned->FillAtBeginPlay, 2);
     // Nothing of the persistent level was in the location's file.
     for (AActor* Actor : GetWorld()->PersistentLevel->Actors) EXPECT_FALSE(Cast<ALevelSaveTestBarrel>(Actor));
+}
+
+TEST_F(FLevelSaveTest, ALocationWhoseSaveCannotBeReadStaysBehindTheBarrier)
+{
+    // No save was written for this slot: the location system marks the load as it ended.
+    ULevelStreamingDynamic* Location = RequestLevelInstance(GetWorld(), TEXT("SaveWellCamp"), TEXT("LocationF"));
+    ASSERT_NE(Location, nullptr);
+    Barrier()->RegisterPendingLevel(Location);
+    ULevelSaveTestRestorer* Restorer = NewObject<ULevelSaveTestRestorer>();
+    Restorer->AddToRoot();
+    Restorer->Slot = Slot;
+    Restorer->Watch(Location);
+    const bool bShown = TickUntil(Loop, [&] { return Location->IsLevelVisible(); });
+    Restorer->RemoveFromRoot();
+    ASSERT_TRUE(bShown);
+
+    EXPECT_EQ(Restorer->Loads, 1);
+    EXPECT_FALSE(Restorer->bLoadSucceeded);
+    EXPECT_TRUE(Restorer->Error.StartsWith(TEXT("Could not read save: "))) << *Restorer->Error;
+    EXPECT_EQ(Barrier()->GetRestoreState(Location), ERZ_LevelRestoreState::Failed);
+    EXPECT_FALSE(Barrier()->IsReady(Location->GetLoadedLevel()));
+    // The level itself is in the world as its document placed it.
+    ALevelSaveTestBarrel* Well = FindActorIn<ALevelSaveTestBarrel>(Location->GetLoadedLevel(), TEXT("Well"));
+    ASSERT_NE(Well, nullptr);
+    EXPECT_TRUE(Well->HasActorBegunPlay());
 }

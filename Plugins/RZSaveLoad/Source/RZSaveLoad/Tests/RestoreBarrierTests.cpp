@@ -1,12 +1,16 @@
 #include "Engine/Level.h"
+#include "Engine/LevelStreamingDynamic.h"
 #include "RZ_RestoreBarrierSubsystem.h"
-#include "RZ_StreamingLevel.h"
+#include "SaveLevelStreamingSupport.h"
 #include "SaveTestSupport.h"
+#include "UObject/GarbageCollection.h"
 
 #include <gtest/gtest.h>
 
 using namespace SaveTestSupport;
+using namespace SaveLevelStreamingSupport;
 
+// A world with one location streamed in as a level instance through the engine.
 class FRestoreBarrierTest : public FSaveEngineTest
 {
 protected:
@@ -14,16 +18,24 @@ protected:
     {
         FSaveEngineTest::SetUp();
         if (HasFatalFailure()) return;
+        Content = MakeUnique<FScopedLevelContent>();
+        ASSERT_TRUE(Content->WriteLevel(TEXT("Maps/BarrierCamp"), TEXT(R"({ "Actors": [] })")));
         Barrier = GetWorld()->GetSubsystem<URZ_RestoreBarrierSubsystem>();
         ASSERT_NE(Barrier, nullptr);
-        Location = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("BarrierLocation"), true);
+        Location = StreamLevelInstance(Loop, TEXT("BarrierCamp"), TEXT("BarrierLocation"));
         ASSERT_NE(Location, nullptr);
         Barrier->OnLevelRestored.AddLambda([this](ULevel* Level) { Raised.Add(Level); });
     }
+    void TearDown() override
+    {
+        FSaveEngineTest::TearDown();
+        Content = nullptr;
+    }
     ULevel* Level() const { return Location->GetLoadedLevel(); }
 
+    TUniquePtr<FScopedLevelContent> Content;
     URZ_RestoreBarrierSubsystem* Barrier = nullptr;
-    URZ_StreamingLevel* Location = nullptr;
+    ULevelStreamingDynamic* Location = nullptr;
     TArray<ULevel*> Raised;
 };
 
@@ -64,6 +76,24 @@ TEST_F(FRestoreBarrierTest, AFailedRestoreStaysNotReadyUntilRegisteredAgain)
     EXPECT_EQ(Raised.Num(), 2);
 }
 
+TEST_F(FRestoreBarrierTest, ALevelInstanceRegisteredBeforeItLoadedWaitsForItsMark)
+{
+    // The location system registers an instance as soon as it asks for it, before the level exists.
+    ULevelStreamingDynamic* Next = RequestLevelInstance(GetWorld(), TEXT("BarrierCamp"), TEXT("BarrierNext"));
+    ASSERT_NE(Next, nullptr);
+    Barrier->RegisterPendingLevel(Next);
+    EXPECT_EQ(Barrier->GetRestoreState(Next), ERZ_LevelRestoreState::Pending);
+    ASSERT_TRUE(TickUntil(Loop, [&] { return Next->IsLevelVisible(); }));
+
+    EXPECT_FALSE(Barrier->IsReady(Next->GetLoadedLevel()));
+    // Other levels are not held back by it.
+    EXPECT_TRUE(Barrier->IsReady(Level()));
+    Barrier->MarkLevelRestored(Next, true);
+    EXPECT_TRUE(Barrier->IsReady(Next->GetLoadedLevel()));
+    ASSERT_EQ(Raised.Num(), 1);
+    EXPECT_EQ(Raised[0], Next->GetLoadedLevel());
+}
+
 TEST_F(FRestoreBarrierTest, UnknownLevelsAndLevelsOfOtherWorldsAreHandledQuietly)
 {
     // Marks without a registration and registrations of nothing change nothing.
@@ -77,7 +107,10 @@ TEST_F(FRestoreBarrierTest, UnknownLevelsAndLevelsOfOtherWorldsAreHandledQuietly
     // A level of another world is never ready here and cannot be registered here.
     UWorld* Other = UWorld::CreateWorld(EWorldType::Game, false, TEXT("BarrierOtherWorld"));
     ASSERT_NE(Other, nullptr);
-    URZ_StreamingLevel* Foreign = URZ_StreamingLevel::AddToWorld(Other, TEXT("ForeignLevel"), true);
+    ULevelStreamingDynamic* Foreign = RequestLevelInstance(Other, TEXT("BarrierCamp"), TEXT("ForeignLevel"));
+    ASSERT_NE(Foreign, nullptr);
+    for (int32 Frame = 0; Frame < 4 && !Foreign->IsLevelVisible(); ++Frame) Other->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    ASSERT_NE(Foreign->GetLoadedLevel(), nullptr);
     Barrier->RegisterPendingLevel(Foreign);
     EXPECT_FALSE(Barrier->GetRestoreState(Foreign).IsSet());
     EXPECT_FALSE(Barrier->IsReady(Foreign->GetLoadedLevel()));
@@ -85,12 +118,21 @@ TEST_F(FRestoreBarrierTest, UnknownLevelsAndLevelsOfOtherWorldsAreHandledQuietly
     Other->DestroyWorld(false);
 }
 
-TEST_F(FRestoreBarrierTest, EntriesOfVanishedLevelsAreDroppedAtTheNextRegistration)
+TEST_F(FRestoreBarrierTest, EntriesOfStreamedOutLevelsAreDroppedAtTheNextRegistration)
 {
     Barrier->RegisterPendingLevel(Location);
-    Location->MarkAsGarbage();
-    EXPECT_TRUE(Barrier->IsReady(Level()));
-    URZ_StreamingLevel* Next = URZ_StreamingLevel::AddToWorld(GetWorld(), TEXT("BarrierNext"), true);
+    ULevel* OldLevel = Level();
+    Location->SetIsRequestingUnloadAndRemoval(true);
+    ASSERT_TRUE(TickUntil(Loop, [&] { return !GetWorld()->GetStreamingLevels().Contains(Location); }));
+    // The unloaded level is no longer valid, so nothing may rely on it.
+    EXPECT_FALSE(Barrier->IsReady(OldLevel));
+
+    // Once the engine has let go of the streaming object, its entry goes at the next registration.
+    const TWeakObjectPtr<ULevelStreamingDynamic> Gone(Location);
+    CollectGarbage();
+    ASSERT_FALSE(Gone.IsValid());
+    ULevelStreamingDynamic* Next = StreamLevelInstance(Loop, TEXT("BarrierCamp"), TEXT("BarrierLocation"));
+    ASSERT_NE(Next, nullptr);
     Barrier->RegisterPendingLevel(Next);
     EXPECT_EQ(Barrier->LevelRestoreStates.Num(), 1);
     EXPECT_FALSE(Barrier->IsReady(Next->GetLoadedLevel()));
