@@ -1,5 +1,6 @@
 #include "GameFramework/Actor.h"
 
+#include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
@@ -535,6 +536,19 @@ bool AActor::AddActorWorldOffset(const FVector& DeltaLocation)
 {
     if (!RootComponent) return false;
     RootComponent->AddWorldOffset(DeltaLocation);
+    return true;
+}
+
+bool AActor::TeleportTo(const FVector& DestLocation, const FRotator& DestRotation, bool bIsATest, bool bNoCheck)
+{
+    if (!RootComponent || DestLocation.ContainsNaN() || DestRotation.ContainsNaN()) return false;
+    FVector NewLocation = DestLocation;
+    if (!bNoCheck && Cast<UPrimitiveComponent>(RootComponent.Get()))
+    {
+        UWorld* MyWorld = GetWorld();
+        if (MyWorld && !MyWorld->FindTeleportSpot(this, NewLocation, DestRotation)) return false;
+    }
+    if (!bIsATest) SetActorLocationAndRotation(NewLocation, DestRotation);
     return true;
 }
 

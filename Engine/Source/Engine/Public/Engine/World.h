@@ -162,6 +162,15 @@ public:
     // unless bNetForce.
     bool DestroyActor(AActor* Actor, bool bNetForce = false, bool bShouldModifyLevel = true);
 
+    // Collision of placed shapes (Components/PrimitiveComponent.h).
+    // Whether TestActor's query primitives, with its root moved to TestLocation and TestRotation, would
+    // overlap a query primitive of another actor in a shown level. Actors attached to TestActor are
+    // left out.
+    bool EncroachingBlockingGeometry(const AActor* TestActor, FVector TestLocation, FRotator TestRotation) const;
+    // Whether TestActor fits at TestLocation with TestRotation. The spot is not moved to make room:
+    // TestLocation is left as it is, and a NaN location or rotation never fits.
+    bool FindTeleportSpot(const AActor* TestActor, FVector& TestLocation, FRotator TestRotation) const;
+
     // Kind and roles.
     EWorldType::Type WorldType = EWorldType::None;
     bool IsGameWorld() const;

@@ -142,6 +142,11 @@ public:
     void SetActorScale3D(const FVector& NewScale3D);
     bool SetActorRelativeLocation(const FVector& NewRelativeLocation);
     bool AddActorWorldOffset(const FVector& DeltaLocation);
+    // Moves the actor to DestLocation and DestRotation at once, without sweeping. Unless bNoCheck,
+    // an actor whose root is a primitive must fit there (UWorld::FindTeleportSpot): where it would
+    // encroach on blocking geometry it stays put and the answer is false. bIsATest only asks. False
+    // without a root component or for a NaN destination.
+    virtual bool TeleportTo(const FVector& DestLocation, const FRotator& DestRotation, bool bIsATest = false, bool bNoCheck = false);
     FVector K2_GetActorLocation() const { return GetActorLocation(); }
     FRotator K2_GetActorRotation() const { return GetActorRotation(); }
     double GetDistanceTo(const AActor* OtherActor) const;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Components/PrimitiveComponent.h"
+
+// A box-shaped primitive: BoxExtent is its half size along each local axis, before the component's
+// scale.
+class UBoxComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(UBoxComponent, UPrimitiveComponent)
+
+public:
+    UBoxComponent() = default;
+
+    void SetBoxExtent(const FVector& InBoxExtent) { BoxExtent = InBoxExtent; }
+    const FVector& GetUnscaledBoxExtent() const { return BoxExtent; }
+    FVector GetScaledBoxExtent() const { return BoxExtent * GetComponentScale(); }
+
+    // The world-aligned box around the eight corners of the placed box.
+    FBox CalcBounds(const FTransform& LocalToWorld) const override;
+
+    FVector BoxExtent = FVector(32.0, 32.0, 32.0);
+};
