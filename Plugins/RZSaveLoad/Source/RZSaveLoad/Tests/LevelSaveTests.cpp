@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace SaveTestSupport;
 using namespace SaveLevelStreamingSupport;
 
@@ -78,7 +80,8 @@ class ALevelSaveTestUnlisted : public AActor
 IMPLEMENT_CLASS(ALevelSaveTestUnlisted);
 
 // Does what the location system does for a location whose level the engine has just loaded: loads
-// the level's save from Slot into it and marks the level restored (or failed) at the barrier.
+// the level's save from Slot into it and marks the level at the barrier, restored when the load
+// succeeded or there was no save to load, failed otherwise.
 class ULevelSaveTestRestorer : public UObject
 {
     DECLARE_CLASS(ULevelSaveTestRestorer, UObject)
@@ -97,6 +100,11 @@ public:
         URZ_LevelSaveLoadObject* Load = NewObject<URZ_LevelSaveLoadObject>(URZ_SaveSubsystem::Get());
         Load->Initialize(World, Slot, nullptr, TEXT(""));
         Load->SetLevel(Streaming->GetLoadedLevel());
+        if (!Load->ExistsOnDisk())
+        {
+            Barrier->MarkLevelRestored(Streaming, true);
+            return;
+        }
         Load->Load();
         bLoadSucceeded = Load->DidLoadSucceed();
         Error = Load->GetOperationError();
@@ -626,27 +634,53 @@ TEST_F(FLevelSaveTest, ALocationSaveRestoresItsLevelBehindTheBarrierWhenTheEngin
     for (AActor* Actor : GetWorld()->PersistentLevel->Actors) EXPECT_FALSE(Cast<ALevelSaveTestBarrel>(Actor));
 }
 
-TEST_F(FLevelSaveTest, ALocationWhoseSaveCannotBeReadStaysBehindTheBarrier)
+TEST_F(FLevelSaveTest, ALocationWithoutASaveIsReadyAndOneWithAnUnreadableSaveIsNot)
 {
-    // No save was written for this slot: the location system marks the load as it ended.
-    ULevelStreamingDynamic* Location = RequestLevelInstance(GetWorld(), TEXT("SaveWellCamp"), TEXT("LocationF"));
-    ASSERT_NE(Location, nullptr);
-    Barrier()->RegisterPendingLevel(Location);
-    ULevelSaveTestRestorer* Restorer = NewObject<ULevelSaveTestRestorer>();
-    Restorer->AddToRoot();
-    Restorer->Slot = Slot;
-    Restorer->Watch(Location);
-    const bool bShown = TickUntil(Loop, [&] { return Location->IsLevelVisible(); });
-    Restorer->RemoveFromRoot();
-    ASSERT_TRUE(bShown);
+    const struct
+    {
+        const char* Name;
+        bool bWriteUnreadableSave;
+        ERZ_LevelRestoreState Expected;
+    } Cases[] = {
+        {"no save yet", false, ERZ_LevelRestoreState::Restored},
+        {"unreadable save", true, ERZ_LevelRestoreState::Failed},
+    };
+    int32 Index = 0;
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FString CaseSlot = FString::Printf(TEXT("%s_%d"), *Slot, Index);
+        const FString InstanceName = FString::Printf(TEXT("LocationF%d"), Index++);
+        if (Case.bWriteUnreadableSave)
+        {
+            URZ_LevelSaveLoadObject* Probe = NewObject<URZ_LevelSaveLoadObject>(Subsystem);
+            Probe->Initialize(GetWorld(), CaseSlot, nullptr, TEXT(""));
+            const std::filesystem::path File(*Probe->GetSaveFilePath());
+            std::filesystem::create_directories(File.parent_path());
+            ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("this is not a save"), *Probe->GetSaveFilePath()));
+        }
+        ULevelStreamingDynamic* Location = RequestLevelInstance(GetWorld(), TEXT("SaveWellCamp"), InstanceName);
+        ASSERT_NE(Location, nullptr);
+        Barrier()->RegisterPendingLevel(Location);
+        ULevelSaveTestRestorer* Restorer = NewObject<ULevelSaveTestRestorer>();
+        Restorer->AddToRoot();
+        Restorer->Slot = CaseSlot;
+        Restorer->Watch(Location);
+        const bool bShown = TickUntil(Loop, [&] { return Location->IsLevelVisible(); });
+        Restorer->RemoveFromRoot();
+        ASSERT_TRUE(bShown);
 
-    EXPECT_EQ(Restorer->Loads, 1);
-    EXPECT_FALSE(Restorer->bLoadSucceeded);
-    EXPECT_TRUE(Restorer->Error.StartsWith(TEXT("Could not read save: "))) << *Restorer->Error;
-    EXPECT_EQ(Barrier()->GetRestoreState(Location), ERZ_LevelRestoreState::Failed);
-    EXPECT_FALSE(Barrier()->IsReady(Location->GetLoadedLevel()));
-    // The level itself is in the world as its document placed it.
-    ALevelSaveTestBarrel* Well = FindActorIn<ALevelSaveTestBarrel>(Location->GetLoadedLevel(), TEXT("Well"));
-    ASSERT_NE(Well, nullptr);
-    EXPECT_TRUE(Well->HasActorBegunPlay());
+        EXPECT_EQ(Barrier()->GetRestoreState(Location), Case.Expected);
+        EXPECT_EQ(Barrier()->IsReady(Location->GetLoadedLevel()), Case.Expected == ERZ_LevelRestoreState::Restored);
+        if (Case.bWriteUnreadableSave)
+        {
+            EXPECT_EQ(Restorer->Loads, 1);
+            EXPECT_TRUE(Restorer->Error.StartsWith(TEXT("Could not read save: "))) << *Restorer->Error;
+        }
+        // The level itself is in the world as its document placed it.
+        ALevelSaveTestBarrel* Well = FindActorIn<ALevelSaveTestBarrel>(Location->GetLoadedLevel(), TEXT("Well"));
+        ASSERT_NE(Well, nullptr);
+        EXPECT_TRUE(Well->HasActorBegunPlay());
+        EXPECT_EQ(Well->Fill, 0);
+    }
 }
