@@ -2,6 +2,7 @@
 #include "Engine/AssetManager.h"
 #include "Engine/URL.h"
 #include "Engine/World.h"
+#include "LocationTestActors.h"
 #include "Logging/LogCapture.h"
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
@@ -15,6 +16,7 @@
 #include "PCGVolume.h"
 #include "RZ_Location.h"
 #include "RZ_LocationPrimaryDataAsset.h"
+#include "RZ_LocationsConsoleVariables.h"
 #include "RZ_LocationsWorldSubsystem.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
@@ -537,4 +539,26 @@ TEST_F(FLocationsPlacerTest, RunsAsANodeOfAGenerationGraph)
     EXPECT_EQ(LocationsOf(Camp).Num(), 2);
     Component->Cleanup();
     EXPECT_TRUE(LocationsOf(Camp).IsEmpty());
+}
+
+TEST_F(FLocationsPlacerTest, NewLocationsNearAGenSourceAreActivatedAtOnceEvenWithStreamingOff)
+{
+    IConsoleVariable* Streaming = RZ_LocationsCVars::EnableStreaming->AsVariable();
+    const FString Saved = Streaming->GetString();
+    Streaming->Set(TEXT("0"), ECVF_SetByCode);
+
+    UVoxelFloatMetadata* Forest = MakeBiome(TEXT("Forest"));
+    URZ_LocationPrimaryDataAsset* Camp = MakeType(TEXT("Camp"), Forest, 100, 2, 10.0);
+    Camp->StreamingDistance = 2000;
+    AddPoint(FVector(1000.0, 0.0, 0.0), {{Forest, 1.0f}});
+    AddPoint(FVector(9000.0, 0.0, 0.0), {{Forest, 1.0f}});
+    World->SpawnActor<ARZTestGenSourceActor>(ARZTestGenSourceActor::StaticClass(), FTransform(FVector(0.0, 500.0, 0.0)));
+    RunPlacer();
+    const TArray<URZ_Location*> Placed = LocationsOf(Camp);
+    ASSERT_EQ(Placed.Num(), 2);
+    TArray<URZ_Location*> Active;
+    Subsystem->GetActiveLocations(Active);
+    EXPECT_EQ(Active, TArray<URZ_Location*>({Placed[0]}));
+
+    Streaming->Set(*Saved, ECVF_SetByCode);
 }
