@@ -87,6 +87,11 @@ bool URZ_LevelSaveLoadObject::IsTargetPersistentLevel() const
     return Level && World && World->PersistentLevel.Get() == Level;
 }
 
+bool URZ_LevelSaveLoadObject::HasLostTargetLevel() const
+{
+    return !LevelToSerialize.IsExplicitlyNull() && !LevelToSerialize.IsValid();
+}
+
 bool URZ_LevelSaveLoadObject::IsStaticSubLevel(const ULevel* Level)
 {
     const ULevelStreaming* Streaming = FindStreamingLevelFor(Level);
@@ -116,6 +121,11 @@ bool URZ_LevelSaveLoadObject::IsObjectInScope(const UObject* Object) const
 
 void URZ_LevelSaveLoadObject::SaveData()
 {
+    if (HasLostTargetLevel())
+    {
+        ReportFailure(TEXT("Level save's level is no longer loaded; nothing was saved."));
+        return;
+    }
     ULevel* Target = GetTargetLevel();
     UWorld* World = GetWorld();
     if (!Target || !World)
@@ -228,6 +238,11 @@ void URZ_LevelSaveLoadObject::LoadData()
 
 bool URZ_LevelSaveLoadObject::ValidateLoadedData()
 {
+    if (HasLostTargetLevel())
+    {
+        ReportFailure(TEXT("Level save's level is no longer loaded; nothing was restored."));
+        return false;
+    }
     if (IsTargetPersistentLevel())
     {
         return Super::ValidateLoadedData();

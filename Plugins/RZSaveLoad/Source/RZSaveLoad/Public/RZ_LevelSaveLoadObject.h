@@ -8,7 +8,9 @@ class ULevel;
 // Saves one level into one file: the persistent level with everything global (the game instance,
 // the map's static sub-levels, world, game-instance and engine subsystems), or another level such
 // as a placed location. The target level is the level to serialize, or the world's persistent level
-// when that is unset or gone.
+// when that is unset. A save given a level that has since been streamed out (or collected) neither
+// saves nor loads: it fails instead of putting the persistent level's objects into the level's file
+// or the level's records into the persistent level.
 class URZ_LevelSaveLoadObject : public URZ_SaveLoadObject
 {
     DECLARE_CLASS(URZ_LevelSaveLoadObject, URZ_SaveLoadObject)
@@ -32,6 +34,8 @@ public:
     bool IsTargetPersistentLevel() const;
 
 private:
+    // A level was given to this save and is no longer loaded.
+    bool HasLostTargetLevel() const;
     // Whether the level is a static sub-level of the map: the loaded level of one of its world's
     // streaming levels that is not a level instance.
     static bool IsStaticSubLevel(const ULevel* Level);

@@ -634,6 +634,48 @@ TEST_F(FLevelSaveTest, ALocationSaveRestoresItsLevelBehindTheBarrierWhenTheEngin
     for (AActor* Actor : GetWorld()->PersistentLevel->Actors) EXPECT_FALSE(Cast<ALevelSaveTestBarrel>(Actor));
 }
 
+TEST_F(FLevelSaveTest, ASaveWhoseLevelWasStreamedOutNeitherSavesNorLoadsThePersistentLevel)
+{
+    ULevelStreamingDynamic* Location = StreamLevelInstance(Loop, TEXT("SaveWellCamp"), TEXT("LocationS"));
+    ASSERT_NE(Location, nullptr);
+    Spawn(TEXT("Bucket"), false, Location->GetLoadedLevel())->Fill = 3;
+    ALevelSaveTestBarrel* Main = Spawn(TEXT("MainBarrel"), true);
+    Main->Fill = 1;
+    URZ_LevelSaveLoadObject* Written = MakeLevelSave(Location->GetLoadedLevel());
+    SaveAndWait(Written);
+    URZ_LevelSaveLoadObject* Later = MakeLevelSave(Location->GetLoadedLevel());
+    URZ_LevelSaveLoadObject* LaterLoad = MakeLevelSave(Location->GetLoadedLevel());
+    FString Before;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Before, *Written->GetSaveFilePath()));
+
+    Location->SetIsRequestingUnloadAndRemoval(true);
+    ASSERT_TRUE(TickUntil(Loop, [&] { return !GetWorld()->GetStreamingLevels().Contains(Location); }));
+    const int32 PersistentActors = GetWorld()->PersistentLevel->Actors.Num();
+
+    // The location's file keeps the location's state.
+    Later->Save();
+    FinishWrites();
+    EXPECT_FALSE(Later->DidSaveSucceed());
+    EXPECT_EQ(Later->GetOperationError(), TEXT("Level save's level is no longer loaded; nothing was saved."));
+    FString After;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(After, *Written->GetSaveFilePath()));
+    EXPECT_EQ(After, Before);
+
+    // Nothing of the location's file lands in the persistent level.
+    Main->Fill = 8;
+    LaterLoad->Load();
+    EXPECT_FALSE(LaterLoad->DidLoadSucceed());
+    EXPECT_EQ(LaterLoad->GetOperationError(), TEXT("Level save's level is no longer loaded; nothing was restored."));
+    EXPECT_EQ(GetWorld()->PersistentLevel->Actors.Num(), PersistentActors);
+    EXPECT_EQ(Main->Fill, 8);
+
+    // A save never given a level is the persistent level's.
+    URZ_LevelSaveLoadObject* Persistent = MakeLevelSave();
+    Persistent->BuildSaveDocument();
+    EXPECT_TRUE(Persistent->GetOperationResult().bSuccess) << *Persistent->GetOperationResult().Error;
+    EXPECT_TRUE(Persistent->IsTargetPersistentLevel());
+}
+
 TEST_F(FLevelSaveTest, ALocationWithoutASaveIsReadyAndOneWithAnUnreadableSaveIsNot)
 {
     const struct
