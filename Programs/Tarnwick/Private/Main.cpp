@@ -1,7 +1,8 @@
 // The Tarnwick program. It starts the engine's services and loads every module that registered
 // itself while the program loaded. By default it then hosts a new world (or continues the most
 // recent one), creates it with the world-creation task collection of the content folder, prints the
-// terrain's fingerprint and shuts down. With -exec it runs console commands and reports what was
+// terrain's fingerprint and the locations placed on it (with their checksum and how many streamed in
+// around the start) and shuts down. With -exec it runs console commands and reports what was
 // registered instead; -host and -join host a listen server or join one over UDP for a while.
 
 #include "CoreMinimal.h"
@@ -20,6 +21,9 @@
 #include "Net/LoopbackTransport.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Paths.h"
+#include "RZ_Location.h"
+#include "RZ_LocationPrimaryDataAsset.h"
+#include "RZ_LocationsWorldSubsystem.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_VoxelWorldSettings.h"
 #include "VoxelWorld.h"
@@ -35,6 +39,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Modules/ModuleManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +55,8 @@ const char* const GUsage =
     "Usage: tarnwick [options]\n"
     "\n"
     "Without options: hosts a new world (no window), creates it with the world-creation task\n"
-    "collection of the content folder, prints the terrain's fingerprint and exits.\n"
+    "collection of the content folder, prints the terrain's fingerprint, the locations placed\n"
+    "on it per type with their placement CRC and how many streamed in around the start, and exits.\n"
     "\n"
     "World creation (the default run):\n"
     "  -seed <N>         The world seed, 1 to 2147483647 (default: drawn from 1 to 32767).\n"
@@ -381,6 +387,59 @@ void BindVoxelSeedToTheWorldSeed()
     };
 }
 
+// How many frames the content levels of the locations streamed in around the start may take to
+// be shown once world creation has finished.
+constexpr int32 LocationStreamingFrames = 300;
+
+// Every location type the content holds, by name, with the number placed in the world; then the
+// placement checksum and how many locations streamed in around the world's gen sources.
+void PrintLocations(FEngineLoop& Loop, UWorld* World)
+{
+    URZ_LocationsWorldSubsystem* Locations = URZ_LocationsWorldSubsystem::Get(World);
+    if (!Locations)
+    {
+        std::printf("Locations placed: none (the world has no locations registry)\n");
+        return;
+    }
+    // The content levels of the active locations come in over frames.
+    for (int32 Frame = 0; Frame < LocationStreamingFrames && !Locations->LoadingLocations.IsEmpty(); ++Frame)
+    {
+        Loop.Tick(WorldCreationStep);
+    }
+
+    std::vector<std::pair<std::string, int32>> Counts;
+    auto CountOf = [&Counts](const std::string& Name) -> int32& {
+        for (auto& Entry : Counts)
+        {
+            if (Entry.first == Name) return Entry.second;
+        }
+        return Counts.emplace_back(Name, 0).second;
+    };
+    TArray<FPrimaryAssetId> TypeIds;
+    if (UAssetManager* Assets = UAssetManager::GetIfInitialized())
+    {
+        Assets->GetPrimaryAssetIdList(URZ_LocationPrimaryDataAsset::LocationAssetType, TypeIds);
+    }
+    for (const FPrimaryAssetId& Id : TypeIds) CountOf(Id.PrimaryAssetName.ToString().ToStdString());
+    TArray<URZ_Location*> Placed;
+    Locations->GetAllLocations(Placed);
+    for (const URZ_Location* Location : Placed)
+    {
+        if (const URZ_LocationPrimaryDataAsset* Type = Location ? Location->GetLocationAsset() : nullptr) ++CountOf(Type->GetName().ToStdString());
+    }
+    std::sort(Counts.begin(), Counts.end());
+    for (const auto& [Name, Count] : Counts) std::printf("Locations placed: %s %d\n", Name.c_str(), Count);
+
+    int32 Records = 0;
+    const uint32 Crc = Locations->ComputePlacementCrc(Records);
+    std::printf("Location placement CRC: %08X (%d records)\n", Crc, Records);
+
+    TArray<URZ_Location*> Active;
+    Locations->GetActiveLocations(Active);
+    const int32 Shown = static_cast<int32>(std::count_if(Active.begin(), Active.end(), [](const URZ_Location* Location) { return Location && Location->IsLoaded(); }));
+    std::printf("Locations streamed in around the start: %d of %d (%d shown)\n", Active.Num(), Placed.Num(), Shown);
+}
+
 // Hosts a new world (or the most recent one) without a window, creates it with the configured task
 // collection and prints the terrain fingerprint of its last generation stage.
 int CreateWorld(const FOptions& Options)
@@ -448,6 +507,7 @@ int CreateWorld(const FOptions& Options)
             std::fprintf(stderr, "tarnwick: the terrain probe of the last generation stage did not report\n");
             ExitCode = 1;
         }
+        PrintLocations(Loop, Loop.GetWorld());
     }
     std::fflush(stdout);
     GLog->RemoveOutputDevice(&Catcher);

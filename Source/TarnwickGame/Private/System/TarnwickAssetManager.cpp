@@ -8,6 +8,7 @@
 #include "Misc/Parse.h"
 #include "Settings/RZ_RevelDeveloperSettings.h"
 #include "System/TarnwickAssetManagerServices.h"
+#include "System/TarnwickVoxelMetadataAssets.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -144,6 +145,8 @@ void UTarnwickAssetManager::K2_StartInitialLoading()
 void UTarnwickAssetManager::StartInitialLoading()
 {
     Super::StartInitialLoading();
+    // The biomes are primary assets too, though the engine's scan lists only primary data assets.
+    TarnwickRegisterVoxelMetadataAssets(*this);
     K2_StartInitialLoading();
     // The ability system's global data is initialised here once the ability system exists.
     AddStartupJob(PreloadGameplayEffectsJob, [this]() { PreloadGameplayEffects(); });

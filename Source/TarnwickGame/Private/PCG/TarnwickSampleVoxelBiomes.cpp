@@ -1,0 +1,95 @@
+#include "PCG/TarnwickSampleVoxelBiomes.h"
+
+#include "Metadata/PCGMetadata.h"
+#include "PCGData.h"
+#include "PCGPoint.h"
+#include "UObject/ReflectionBuilder.h"
+#include "VoxelSubsystem.h"
+#include "VoxelTerrain.h"
+#include "VoxelWorld.h"
+
+namespace
+{
+class FTarnwickSampleVoxelBiomesElement : public IPCGElement
+{
+protected:
+    bool ExecuteInternal(FPCGContext* Context) const override
+    {
+        const UTarnwickSampleVoxelBiomesSettings* Settings = Context->GetInputSettings<UTarnwickSampleVoxelBiomesSettings>();
+        const UVoxelSubsystem* Voxel = UVoxelSubsystem::Get(Context->GetWorld());
+        const AVoxelWorld* VoxelWorld = Settings && Voxel ? Voxel->FindVoxelWorld(Settings->Layer.Stack.Get()) : nullptr;
+        const TSharedPtr<const FVoxelTerrain> Terrain = VoxelWorld ? VoxelWorld->GetTerrain() : nullptr;
+        if (!Terrain)
+        {
+            PCGLog::LogMessage(Context, ELogVerbosity::Warning, TEXT("No voxel world with a runtime to sample biomes from"));
+            Context->OutputData = Context->InputData;
+            return true;
+        }
+
+        TArray<const UVoxelMetadata*> Biomes;
+        for (const TObjectPtr<UVoxelFloatMetadata>& Biome : VoxelWorld->Biomes)
+        {
+            if (IsValid(Biome.Get())) Biomes.AddUnique(Biome.Get());
+        }
+        const UVoxelLayer* Layer = Settings->Layer.Layer.Get();
+
+        for (const FPCGTaggedData& Item : Context->InputData.GetInputsByPin(PCGPinConstants::DefaultInputLabel()))
+        {
+            const UPCGPointData* Input = Cast<UPCGPointData>(Item.Data);
+            if (!Input)
+            {
+                PCGLog::LogMessage(Context, ELogVerbosity::Warning, TEXT("Input is not point data"));
+                continue;
+            }
+            UPCGPointData* Output = Context->NewData<UPCGPointData>();
+            UPCGMetadata* Metadata = Output->MutableMetadata();
+            Metadata->CopyFrom(*Input->ConstMetadata());
+            TArray<FPCGPoint>& Points = Output->GetMutablePoints();
+            Points = Input->GetPoints();
+
+            // One attribute per biome; a name already taken by an attribute of another type is left alone.
+            TArray<FPCGMetadataAttribute<float>*> Attributes;
+            for (const UVoxelMetadata* Biome : Biomes)
+            {
+                FPCGMetadataAttribute<float>* Attribute = Metadata->CreateAttribute<float>(Biome->GetFName(), 0.0f);
+                if (!Attribute)
+                {
+                    PCGLog::LogMessage(Context, ELogVerbosity::Warning,
+                                       FString::Printf(TEXT("Attribute '%s' exists with another type; the biome is not sampled"),
+                                                       *Biome->GetName()));
+                }
+                Attributes.Add(Attribute);
+            }
+
+            TArray<FVector> Positions;
+            Positions.Reserve(Points.Num());
+            for (const FPCGPoint& Point : Points) Positions.Add(Point.Transform.GetLocation());
+            TArray<FVoxelQueryResult> Results;
+            Results.SetNum(Points.Num());
+            Terrain->QueryRange(Layer, Positions, Biomes, 0.0, 0, Points.Num(), Results.GetData());
+
+            for (int32 Index = 0; Index < Points.Num(); ++Index)
+            {
+                FPCGPoint& Point = Points[Index];
+                if (Point.MetadataEntry < 0) Point.MetadataEntry = Metadata->AddEntry();
+                for (int32 BiomeIndex = 0; BiomeIndex < Biomes.Num(); ++BiomeIndex)
+                {
+                    if (!Attributes[BiomeIndex]) continue;
+                    const FVoxelMetadataValue* Value = Results[Index].MetadataToValue.Find(Biomes[BiomeIndex]);
+                    Attributes[BiomeIndex]->SetValue(Point.MetadataEntry, Value ? Value->GetFloat() : 0.0f);
+                }
+            }
+            Context->OutputData.Add(Output, PCGPinConstants::DefaultOutputLabel(), Item.Tags);
+        }
+        return true;
+    }
+};
+}
+
+FPCGElementPtr UTarnwickSampleVoxelBiomesSettings::CreateElement() const
+{
+    return MakeShared<FTarnwickSampleVoxelBiomesElement>();
+}
+
+IMPLEMENT_CLASS(UTarnwickSampleVoxelBiomesSettings)
+    .Property("Layer", &ThisClass::Layer, CPF_Edit);
