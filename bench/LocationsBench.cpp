@@ -4,19 +4,43 @@
 // for every candidate, the similar-type distance test, and the placement checksum. The radius query
 // goes through the planar hash grid and should cost about the same for every location count; the
 // overlap test and the checksum walk every location.
+//
+// A streaming pass over 10^4 locations: ProcessGenSources with 1 to 8 gen sources, standing still
+// (every pass finds what the last one did) or each moving 2000 units a pass (locations come and go).
+// The types have no levels, so the pass is measured without the engine's level loading.
+#include "Components/SceneComponent.h"
 #include "Engine/URL.h"
 #include "Engine/World.h"
 #include "PCGPoint.h"
+#include "GameFramework/Actor.h"
 #include "RZ_Location.h"
+#include "RZ_LocationGenSource.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
+#include "UObject/ReflectionBuilder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
+
+// A player stand-in carrying a gen source.
+class ABenchGenSourceActor : public AActor
+{
+    DECLARE_CLASS(ABenchGenSourceActor, AActor)
+
+public:
+    ABenchGenSourceActor()
+    {
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+        Source = CreateDefaultSubobject<URZ_LocationGenSource>(TEXT("GenSource"));
+    }
+    TObjectPtr<URZ_LocationGenSource> Source;
+};
+IMPLEMENT_CLASS(ABenchGenSourceActor).Property("Source", &ThisClass::Source, CPF_None);
 
 namespace
 {
@@ -157,8 +181,51 @@ void BM_ComputePlacementCrc(benchmark::State& State)
     benchmark::DoNotOptimize(Crc);
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
+
+// Args: number of gen sources, whether they move between passes.
+void BM_StreamingPass(benchmark::State& State)
+{
+    FLocationsScene Scene(10000);
+    const int32 NumSources = static_cast<int32>(State.range(0));
+    const bool bMoving = State.range(1) != 0;
+    std::vector<ABenchGenSourceActor*> Sources;
+    std::vector<FVector> Positions = QueryPoints(NumSources);
+    std::vector<FVector> Steps;
+    std::mt19937 Random(7);
+    std::uniform_real_distribution<double> Heading(0.0, 2.0 * UE_PI);
+    for (int32 Index = 0; Index < NumSources; ++Index)
+    {
+        Sources.push_back(Scene.World->SpawnActor<ABenchGenSourceActor>(ABenchGenSourceActor::StaticClass(), FTransform(Positions[Index])));
+        const double Angle = Heading(Random);
+        Steps.emplace_back(2000.0 * std::cos(Angle), 2000.0 * std::sin(Angle), 0.0);
+    }
+    Scene.Subsystem->ProcessGenSources();
+    int64 ActiveTotal = 0;
+    for (auto _ : State)
+    {
+        if (bMoving)
+        {
+            for (int32 Index = 0; Index < NumSources; ++Index)
+            {
+                FVector& Position = Positions[Index];
+                Position += Steps[Index];
+                // Walk back and forth across the world.
+                if (FMath::Abs(Position.X) > WorldHalfSize) Steps[Index].X = -Steps[Index].X;
+                if (FMath::Abs(Position.Y) > WorldHalfSize) Steps[Index].Y = -Steps[Index].Y;
+                Sources[Index]->SetActorLocation(Position);
+            }
+        }
+        Scene.Subsystem->ProcessGenSources();
+        ActiveTotal += Scene.Subsystem->ActiveLocations.Num();
+    }
+    State.counters["active"] = static_cast<double>(ActiveTotal) / static_cast<double>(State.iterations());
+}
 }
 
+BENCHMARK(BM_StreamingPass)
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
+    ->ArgNames({"sources", "moving"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RegisterLocations)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocationsWithinStreamingRadius)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsIntersectingWithAnyLocation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -390,7 +390,17 @@ void URZ_LocationsWorldSubsystem::ProcessGenSources()
     {
         return;
     }
-    TArray<URZ_Location*> InRange;
+    // Membership sets over the two lists, so that many sources over many locations stay linear.
+    TSet<const URZ_Location*> InRange;
+    TSet<const URZ_Location*> Active;
+    Active.Reserve(ActiveLocations.Num());
+    for (const TWeakObjectPtr<URZ_Location>& Entry : ActiveLocations)
+    {
+        if (const URZ_Location* Location = Entry.Get())
+        {
+            Active.Add(Location);
+        }
+    }
     {
         TRACE_CPUPROFILER_EVENT_SCOPE_STR("\"URZ_LocationsWorldSubsystem::ProcessGenSources::Query\"");
         // A source's handler may end its play while locations activate: walk a copy.
@@ -425,11 +435,11 @@ void URZ_LocationsWorldSubsystem::ProcessGenSources()
                 {
                     continue;
                 }
-                const TWeakObjectPtr<URZ_Location> Weak(Location);
-                if (!ActiveLocations.Contains(Weak))
+                if (!Active.Contains(Location))
                 {
                     Location->Activate();
-                    ActiveLocations.Add(Weak);
+                    ActiveLocations.Add(TWeakObjectPtr<URZ_Location>(Location));
+                    Active.Add(Location);
                 }
                 InRange.Add(Location);
             }
