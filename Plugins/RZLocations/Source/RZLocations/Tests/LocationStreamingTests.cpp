@@ -540,6 +540,17 @@ TEST_F(FLocationStreamingTest, ALocationIsActiveExactlyWithinItsStreamingDistanc
         EXPECT_EQ(Active().Contains(Location), Case.bActive) << Case.Name;
         EXPECT_EQ(IsRequestedShown(Location->GetStreamingDynamic()), false) << "a type without content loads nothing";
     }
+
+    // A type without bounds is found where it stands, not at the origin.
+    URZ_LocationPrimaryDataAsset* Boundless = MakeType(TEXT("Boundless"), 1000);
+    Boundless->LevelBounds = FBox();
+    URZ_Location* Lone = Place(Boundless, FVector(-300000.0, 0.0, 0.0));
+    Player->SetActorLocation(FVector(0.0));
+    Tick(1);
+    EXPECT_FALSE(Active().Contains(Lone));
+    Player->SetActorLocation(FVector(-300500.0, 0.0, 0.0));
+    Tick(1);
+    EXPECT_TRUE(ActiveAre({Lone}));
 }
 
 TEST_F(FLocationStreamingTest, LocationsStayActiveWhileAnySourceIsNear)
