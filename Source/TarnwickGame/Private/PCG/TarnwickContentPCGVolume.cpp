@@ -5,15 +5,15 @@
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
 
-ATarnwickContentPCGVolume::ATarnwickContentPCGVolume()
-{
-    if (PCGComponent) PCGComponent->GenerationTrigger = EPCGComponentGenerationTrigger::GenerateOnDemand;
-}
+ATarnwickContentPCGVolume::ATarnwickContentPCGVolume() = default;
 
 void ATarnwickContentPCGVolume::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
-    if (!PCGComponent || GraphFile.IsEmpty()) return;
+    if (!PCGComponent) return;
+    // Set before play begins, when an on-load component would start generating on its own.
+    PCGComponent->GenerationTrigger = EPCGComponentGenerationTrigger::GenerateOnDemand;
+    if (GraphFile.IsEmpty()) return;
     FString Error;
     UPCGGraph* Graph = UPCGGraph::LoadFromContentFile(GraphFile, PCGComponent, Error);
     if (!Graph)

@@ -22,7 +22,10 @@ protected:
         if (!Terrain)
         {
             PCGLog::LogMessage(Context, ELogVerbosity::Warning, TEXT("No voxel world with a runtime to sample biomes from"));
-            Context->OutputData = Context->InputData;
+            for (const FPCGTaggedData& Item : Context->InputData.GetInputsByPin(PCGPinConstants::DefaultInputLabel()))
+            {
+                Context->OutputData.Add(Item.Data, PCGPinConstants::DefaultOutputLabel(), Item.Tags);
+            }
             return true;
         }
 
