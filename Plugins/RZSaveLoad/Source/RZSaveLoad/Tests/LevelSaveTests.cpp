@@ -129,7 +129,8 @@ namespace
 const TCHAR* StaticSubLevel = TEXT(R"({ "Actors": [ { "Class": "LevelSaveTestBarrel", "Name": "StaticBarrel" } ] })");
 const TCHAR* LocationLevel = TEXT(R"({ "Actors": [ { "Class": "LevelSaveTestBarrel", "Name": "LocationBarrel" } ] })");
 const TCHAR* CrateLevel = TEXT(R"({ "Actors": [ { "Class": "LevelSaveTestBarrel", "Name": "Crate" } ] })");
-const TCHAR* WellLevel = TEXT(R"({ "Actors": [ { "Class": "LevelSaveTestBarrel", "Name": "Well" } ] })");
+const TCHAR* WellLevel = TEXT(R"({ "Actors": [ { "Class": "LevelSaveTestBarrel", "Name": "Well" },
+                                                { "Class": "LevelSaveTestBarrel", "Name": "Trough" } ] })");
 }
 
 class FLevelSaveTest : public FSaveEngineTest
@@ -593,11 +594,26 @@ TEST_F(FLevelSaveTest, ALocationSaveRestoresItsLevelBehindTheBarrierWhenTheEngin
     Spawned->Fill = 2;
     Outside->Fill = 1;
     const FGuid SpawnedGuid = Subsystem->FindOrAddGuidByObject(Spawned);
+    // The trough is broken for good; the world's save records it.
+    ALevelSaveTestBarrel* Trough = FindActorIn<ALevelSaveTestBarrel>(Location->GetLoadedLevel(), TEXT("Trough"));
+    ASSERT_NE(Trough, nullptr);
+    Persistence()->RegisterDestroyedActor(Trough);
+    Trough->Destroy();
+    const FString WorldSlot = Slot + TEXT("_World");
+    URZ_LevelSaveLoadObject* WorldSave = NewObject<URZ_LevelSaveLoadObject>(Subsystem);
+    WorldSave->Initialize(GetWorld(), WorldSlot, nullptr, TEXT(""));
+    SaveAndWait(WorldSave);
     URZ_LevelSaveLoadObject* Save = MakeLevelSave(Location->GetLoadedLevel());
     SaveAndWait(Save);
 
     Restart();
     if (HasFatalFailure()) return;
+    // The world's save is loaded before any location streams in.
+    URZ_LevelSaveLoadObject* WorldLoad = NewObject<URZ_LevelSaveLoadObject>(Subsystem);
+    WorldLoad->Initialize(GetWorld(), WorldSlot, nullptr, TEXT(""));
+    WorldLoad->Load();
+    ASSERT_TRUE(WorldLoad->DidLoadSucceed()) << *WorldLoad->GetOperationError();
+    FLogCapture Capture;
     // The location is asked for again and held back from the moment it is asked for.
     Location = RequestLevelInstance(GetWorld(), TEXT("SaveWellCamp"), TEXT("LocationR"));
     ASSERT_NE(Location, nullptr);
@@ -630,8 +646,20 @@ TEST_F(FLevelSaveTest, ALocationSaveRestoresItsLevelBehindTheBarrierWhenTheEngin
     EXPECT_EQ(NewSpawned->GetLevel(), Location->GetLoadedLevel());
     EXPECT_EQ(NewSpawned->Fill, 2);
     EXPECT_EQ(NewSpawned->FillAtBeginPlay, 2);
-    // Nothing of the persistent level was in the location's file.
-    for (AActor* Actor : GetWorld()->PersistentLevel->Actors) EXPECT_FALSE(Cast<ALevelSaveTestBarrel>(Actor));
+    // The level document brought the trough back; the location's load destroyed it again.
+    ALevelSaveTestBarrel* NewTrough = FindActorIn<ALevelSaveTestBarrel>(Location->GetLoadedLevel(), TEXT("Trough"));
+    EXPECT_TRUE(!NewTrough || NewTrough->IsActorBeingDestroyed() || NewTrough->IsGarbage());
+    EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("Restore destroyed actors: level=%s saved=1 destroyed=1 unresolved=0"),
+                                                 *Location->GetLoadedLevel()->GetPathName())));
+    // The persistent level holds only what the world's save brought back: the location's file had
+    // nothing of it, and the world's file nothing of the location.
+    TArray<ALevelSaveTestBarrel*> InPersistent;
+    for (AActor* Actor : GetWorld()->PersistentLevel->Actors)
+    {
+        if (ALevelSaveTestBarrel* Barrel = Cast<ALevelSaveTestBarrel>(Actor)) InPersistent.Add(Barrel);
+    }
+    ASSERT_EQ(InPersistent.Num(), 1);
+    EXPECT_EQ(InPersistent[0]->Fill, 1);
 }
 
 TEST_F(FLevelSaveTest, ASaveWhoseLevelWasStreamedOutNeitherSavesNorLoadsThePersistentLevel)
