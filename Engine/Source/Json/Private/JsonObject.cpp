@@ -50,6 +50,11 @@ void FJsonObject::SetField(const FString& FieldName, const TSharedPtr<FJsonValue
     Values.Add(FieldName, Value);
 }
 
+void FJsonObject::SetField(FString&& FieldName, TSharedPtr<FJsonValue> Value)
+{
+    Values.Add(std::move(FieldName), std::move(Value));
+}
+
 void FJsonObject::RemoveField(const FString& FieldName)
 {
     Values.Remove(FieldName);
@@ -224,4 +229,9 @@ bool FJsonObject::TryGetObjectField(const FString& FieldName, const TSharedPtr<F
 void FJsonObject::SetObjectField(const FString& FieldName, const TSharedPtr<FJsonObject>& JsonObject)
 {
     Values.Add(FieldName, std::make_shared<FJsonValueObject>(JsonObject));
+}
+
+void FJsonObject::SetObjectField(FString&& FieldName, const TSharedPtr<FJsonObject>& JsonObject)
+{
+    Values.Add(std::move(FieldName), std::make_shared<FJsonValueObject>(JsonObject));
 }

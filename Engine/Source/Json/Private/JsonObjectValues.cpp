@@ -2,6 +2,7 @@
 
 #include "Dom/JsonValue.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -76,28 +77,11 @@ bool NamesEqual(std::string_view A, std::string_view B)
 }
 }
 
-FJsonObjectValues::FJsonObjectValues(const FJsonObjectValues& Other) : Members(Other.Members)
-{
-    RebuildIndex();
-}
-
 FJsonObjectValues::FJsonObjectValues(FJsonObjectValues&& Other) noexcept
-    : Members(std::move(Other.Members)), Index(std::move(Other.Index)), IndexCount(Other.IndexCount)
+    : Members(std::move(Other.Members)), Index(std::move(Other.Index))
 {
-    // List iterators stay valid when the list is moved, so the index moves with it.
     Other.Members.clear();
     Other.Index.clear();
-    Other.IndexCount = 0;
-}
-
-FJsonObjectValues& FJsonObjectValues::operator=(const FJsonObjectValues& Other)
-{
-    if (this != &Other)
-    {
-        Members = FList(Other.Members);
-        RebuildIndex();
-    }
-    return *this;
 }
 
 FJsonObjectValues& FJsonObjectValues::operator=(FJsonObjectValues&& Other) noexcept
@@ -106,12 +90,24 @@ FJsonObjectValues& FJsonObjectValues::operator=(FJsonObjectValues&& Other) noexc
     {
         Members = std::move(Other.Members);
         Index = std::move(Other.Index);
-        IndexCount = Other.IndexCount;
         Other.Members.clear();
         Other.Index.clear();
-        Other.IndexCount = 0;
     }
     return *this;
+}
+
+void FJsonObjectValues::Reserve(int32 Count)
+{
+    if (Count <= 0)
+    {
+        return;
+    }
+    Members.reserve(static_cast<size_t>(Count));
+    // An index not built yet is sized by the members' capacity when the object outgrows a scan.
+    if (HasIndex())
+    {
+        GrowIndexFor(static_cast<size_t>(Count));
+    }
 }
 
 // --- Index --------------------------------------------------------------------------------------
@@ -119,15 +115,14 @@ FJsonObjectValues& FJsonObjectValues::operator=(FJsonObjectValues&& Other) noexc
 void FJsonObjectValues::RebuildIndex()
 {
     Index.clear();
-    IndexCount = 0;
     if (Members.size() <= ScanLimit)
     {
         return;
     }
-    GrowIndexFor(Members.size());
-    for (auto It = Members.begin(); It != Members.end(); ++It)
+    GrowIndexFor(std::max(Members.size(), Members.capacity()));
+    for (size_t Position = 0; Position < Members.size(); ++Position)
     {
-        IndexInsert(It, HashName(It->Key.View()));
+        IndexInsert(static_cast<uint32>(Position), HashName(Members[Position].Key.View()));
     }
 }
 
@@ -145,26 +140,24 @@ void FJsonObjectValues::GrowIndexFor(size_t Count)
     }
     std::vector<FSlot> Old = std::move(Index);
     Index.assign(Capacity, FSlot{});
-    IndexCount = 0;
     for (const FSlot& Slot : Old)
     {
-        if (Slot.bUsed)
+        if (Slot.Position != NoMember)
         {
-            IndexInsert(Slot.Member, Slot.Hash);
+            IndexInsert(Slot.Position, Slot.Hash);
         }
     }
 }
 
-void FJsonObjectValues::IndexInsert(iterator Member, uint32 Hash)
+void FJsonObjectValues::IndexInsert(uint32 Position, uint32 Hash)
 {
     const size_t Mask = Index.size() - 1;
     size_t Pos = Hash & Mask;
-    while (Index[Pos].bUsed)
+    while (Index[Pos].Position != NoMember)
     {
         Pos = (Pos + 1) & Mask;
     }
-    Index[Pos] = FSlot{Member, Hash, true};
-    ++IndexCount;
+    Index[Pos] = FSlot{Position, Hash};
 }
 
 size_t FJsonObjectValues::FindSlot(std::string_view Key, uint32 Hash) const
@@ -173,29 +166,29 @@ size_t FJsonObjectValues::FindSlot(std::string_view Key, uint32 Hash) const
     for (size_t Pos = Hash & Mask;; Pos = (Pos + 1) & Mask)
     {
         const FSlot& Slot = Index[Pos];
-        if (!Slot.bUsed)
+        if (Slot.Position == NoMember)
         {
             return Index.size();
         }
-        if (Slot.Hash == Hash && NamesEqual(Slot.Member->Key.View(), Key))
+        if (Slot.Hash == Hash && NamesEqual(Members[Slot.Position].Key.View(), Key))
         {
             return Pos;
         }
     }
 }
 
-void FJsonObjectValues::IndexErase(iterator Member, uint32 Hash)
+void FJsonObjectValues::IndexErase(uint32 Position, uint32 Hash)
 {
     const size_t Mask = Index.size() - 1;
     size_t Pos = Hash & Mask;
-    while (!Index[Pos].bUsed || Index[Pos].Member != Member)
+    while (Index[Pos].Position != Position)
     {
         Pos = (Pos + 1) & Mask;
     }
     // Backward-shift deletion: pull later slots of the same run into the gap, so that no probe
     // sequence is broken and no tombstones are needed.
     size_t Gap = Pos;
-    for (size_t Next = (Gap + 1) & Mask; Index[Next].bUsed; Next = (Next + 1) & Mask)
+    for (size_t Next = (Gap + 1) & Mask; Index[Next].Position != NoMember; Next = (Next + 1) & Mask)
     {
         const size_t Home = Index[Next].Hash & Mask;
         // The slot may move into the gap when its home is not within (Gap, Next].
@@ -207,36 +200,35 @@ void FJsonObjectValues::IndexErase(iterator Member, uint32 Hash)
         }
     }
     Index[Gap] = FSlot{};
-    --IndexCount;
-}
-
-void FJsonObjectValues::IndexReplace(iterator From, iterator To, uint32 Hash)
-{
-    const size_t Mask = Index.size() - 1;
-    size_t Pos = Hash & Mask;
-    while (!Index[Pos].bUsed || Index[Pos].Member != From)
+    // The members after the removed one move down by one.
+    if (Position + 1 == Members.size())
     {
-        Pos = (Pos + 1) & Mask;
+        return;
     }
-    Index[Pos].Member = To;
+    for (FSlot& Slot : Index)
+    {
+        if (Slot.Position != NoMember && Slot.Position > Position)
+        {
+            --Slot.Position;
+        }
+    }
 }
 
-FJsonObjectValues::iterator FJsonObjectValues::FindMember(std::string_view Key) const
+size_t FJsonObjectValues::FindPosition(std::string_view Key) const
 {
-    FList& List = const_cast<FList&>(Members);
     if (HasIndex())
     {
         const size_t Pos = FindSlot(Key, HashName(Key));
-        return Pos == Index.size() ? List.end() : Index[Pos].Member;
+        return Pos == Index.size() ? Members.size() : Index[Pos].Position;
     }
-    for (auto It = List.begin(); It != List.end(); ++It)
+    for (size_t Position = 0; Position < Members.size(); ++Position)
     {
-        if (NamesEqual(It->Key.View(), Key))
+        if (NamesEqual(Members[Position].Key.View(), Key))
         {
-            return It;
+            return Position;
         }
     }
-    return List.end();
+    return Members.size();
 }
 
 // --- Members ------------------------------------------------------------------------------------
@@ -244,35 +236,34 @@ FJsonObjectValues::iterator FJsonObjectValues::FindMember(std::string_view Key) 
 template <typename KeyT>
 TSharedPtr<FJsonValue>& FJsonObjectValues::AddImpl(KeyT&& Key, TSharedPtr<FJsonValue>&& Value)
 {
-    const iterator It = FindMember(Key.View());
-    if (It == Members.end())
+    const size_t Position = FindPosition(Key.View());
+    if (Position == Members.size())
     {
+        if (Members.size() == Members.capacity())
+        {
+            Members.reserve(std::max(FirstCapacity, Members.capacity() * 2));
+        }
         Members.push_back(FJsonObjectMember{std::forward<KeyT>(Key), std::move(Value)});
-        const iterator Added = std::prev(Members.end());
         if (HasIndex())
         {
             GrowIndexFor(Members.size());
-            IndexInsert(Added, HashName(Added->Key.View()));
+            IndexInsert(static_cast<uint32>(Position), HashName(Members.back().Key.View()));
         }
         else if (Members.size() > ScanLimit)
         {
             RebuildIndex();
         }
-        return Added->Value;
+        return Members.back().Value;
     }
-    if (!It->Key.Equals(Key, ESearchCase::CaseSensitive))
+    FJsonObjectMember& Member = Members[Position];
+    if (!Member.Key.Equals(Key, ESearchCase::CaseSensitive))
     {
-        // Same name in other letters: the member takes the new spelling where it stands.
-        const iterator Replacement = Members.insert(It, FJsonObjectMember{std::forward<KeyT>(Key), std::move(Value)});
-        if (HasIndex())
-        {
-            IndexReplace(It, Replacement, HashName(Replacement->Key.View()));
-        }
-        Members.erase(It);
-        return Replacement->Value;
+        // Same name in other letters: the member takes the new spelling where it stands. The
+        // spellings fold alike, so the index slot stays as it is.
+        Member.Key = std::forward<KeyT>(Key);
     }
-    It->Value = std::move(Value);
-    return It->Value;
+    Member.Value = std::move(Value);
+    return Member.Value;
 }
 
 TSharedPtr<FJsonValue>& FJsonObjectValues::Add(const FString& Key, TSharedPtr<FJsonValue> Value)
@@ -296,14 +287,14 @@ TSharedPtr<FJsonValue>& FJsonObjectValues::FindOrAdd(const FString& Key)
 
 TSharedPtr<FJsonValue>* FJsonObjectValues::Find(const FString& Key)
 {
-    const iterator It = FindMember(Key.View());
-    return It == Members.end() ? nullptr : &It->Value;
+    const size_t Position = FindPosition(Key.View());
+    return Position == Members.size() ? nullptr : &Members[Position].Value;
 }
 
 const TSharedPtr<FJsonValue>* FJsonObjectValues::Find(const FString& Key) const
 {
-    const iterator It = FindMember(Key.View());
-    return It == Members.end() ? nullptr : &It->Value;
+    const size_t Position = FindPosition(Key.View());
+    return Position == Members.size() ? nullptr : &Members[Position].Value;
 }
 
 TSharedPtr<FJsonValue> FJsonObjectValues::FindRef(const FString& Key) const
@@ -314,16 +305,16 @@ TSharedPtr<FJsonValue> FJsonObjectValues::FindRef(const FString& Key) const
 
 int32 FJsonObjectValues::Remove(const FString& Key)
 {
-    const iterator It = FindMember(Key.View());
-    if (It == Members.end())
+    const size_t Position = FindPosition(Key.View());
+    if (Position == Members.size())
     {
         return 0;
     }
     if (HasIndex())
     {
-        IndexErase(It, HashName(It->Key.View()));
+        IndexErase(static_cast<uint32>(Position), HashName(Members[Position].Key.View()));
     }
-    Members.erase(It);
+    Members.erase(Members.begin() + static_cast<std::ptrdiff_t>(Position));
     return 1;
 }
 

@@ -387,18 +387,18 @@ bool FJsonValueNumber::TryGetNumber(double& OutNumber) const
 
 bool FJsonValueNumber::TryGetNumber(int64& OutNumber) const
 {
-    if (ExactInteger)
+    if (Exact == EExact::Signed)
     {
-        OutNumber = *ExactInteger;
+        OutNumber = static_cast<int64>(ExactBits);
         return true;
     }
-    if (ExactUnsigned)
+    if (Exact == EExact::Unsigned)
     {
-        if (*ExactUnsigned > static_cast<uint64>(std::numeric_limits<int64>::max()))
+        if (ExactBits > static_cast<uint64>(std::numeric_limits<int64>::max()))
         {
             return false;
         }
-        OutNumber = static_cast<int64>(*ExactUnsigned);
+        OutNumber = static_cast<int64>(ExactBits);
         return true;
     }
     return FJsonValue::TryGetNumber(OutNumber);
@@ -406,18 +406,18 @@ bool FJsonValueNumber::TryGetNumber(int64& OutNumber) const
 
 bool FJsonValueNumber::TryGetNumber(uint64& OutNumber) const
 {
-    if (ExactUnsigned)
+    if (Exact == EExact::Unsigned)
     {
-        OutNumber = *ExactUnsigned;
+        OutNumber = ExactBits;
         return true;
     }
-    if (ExactInteger)
+    if (Exact == EExact::Signed)
     {
-        if (*ExactInteger < 0)
+        if (static_cast<int64>(ExactBits) < 0)
         {
             return false;
         }
-        OutNumber = static_cast<uint64>(*ExactInteger);
+        OutNumber = ExactBits;
         return true;
     }
     return FJsonValue::TryGetNumber(OutNumber);
@@ -427,13 +427,13 @@ bool FJsonValueNumber::TryGetString(FString& OutString) const
 {
     char Buffer[64];
     std::to_chars_result Result{};
-    if (ExactInteger)
+    if (Exact == EExact::Signed)
     {
-        Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), *ExactInteger);
+        Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), static_cast<int64>(ExactBits));
     }
-    else if (ExactUnsigned)
+    else if (Exact == EExact::Unsigned)
     {
-        Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), *ExactUnsigned);
+        Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), ExactBits);
     }
     else if (std::isfinite(Value) && std::trunc(Value) == Value && std::fabs(Value) <= 9007199254740992.0)
     {

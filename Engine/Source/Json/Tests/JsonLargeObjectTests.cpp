@@ -159,7 +159,7 @@ TEST(JsonLargeObject, RandomEditsMatchAPlainModel)
     for (int32 Step = 0; Step < 20000; ++Step)
     {
         const int32 Id = static_cast<int32>(Random() % 300);
-        std::string Name = "n" + std::to_string(Id);
+        std::string Name = std::string("n").append(std::to_string(Id));
         if (Random() % 2) Name = UpperAscii(Name);
         const uint32 Op = Random() % 10;
         if (Op < 6)
@@ -192,7 +192,7 @@ TEST(JsonLargeObject, RandomEditsMatchAPlainModel)
     }
     for (int32 Id = 0; Id < 300; ++Id)
     {
-        const std::string Name = "N" + std::to_string(Id);
+        const std::string Name = std::string("N").append(std::to_string(Id));
         EXPECT_EQ(Values.Contains(FString(Name)), Model.Find(Name) >= 0) << Name;
     }
 }

@@ -35,6 +35,8 @@ public:
     }
 
     void SetField(const FString& FieldName, const TSharedPtr<FJsonValue>& Value);
+    // The same, taking over the name and the value without copying them.
+    void SetField(FString&& FieldName, TSharedPtr<FJsonValue> Value);
     void RemoveField(const FString& FieldName);
 
     double GetNumberField(const FString& FieldName) const;
@@ -66,6 +68,7 @@ public:
     const TSharedPtr<FJsonObject>& GetObjectField(const FString& FieldName) const;
     bool TryGetObjectField(const FString& FieldName, const TSharedPtr<FJsonObject>*& OutObject) const;
     void SetObjectField(const FString& FieldName, const TSharedPtr<FJsonObject>& JsonObject);
+    void SetObjectField(FString&& FieldName, const TSharedPtr<FJsonObject>& JsonObject);
 
 private:
     const TSharedPtr<FJsonValue>& GetFieldOfType(const FString& FieldName, EJson JsonType) const;

@@ -2,16 +2,16 @@
 
 #include "CoreMinimal.h"
 
-#include <list>
 #include <string_view>
 #include <vector>
 
 class FJsonValue;
 
-// One member of a JSON object.
+// One member of a JSON object. The name is fixed once the member is added: change a member's
+// name through Add or Remove, never through an iterator.
 struct FJsonObjectMember
 {
-    const FString Key;
+    FString Key;
     TSharedPtr<FJsonValue> Value;
 };
 
@@ -22,27 +22,29 @@ struct FJsonObjectMember
 //
 //     for (const auto& [Key, Value] : Object->Values) ...
 //
-// Members live in a list, so iterators and references to a member stay valid until that member
-// is removed. Small objects find names by a scan; beyond a few members a hash index over the
-// case-folded names is kept alongside.
+// Members are kept side by side in one array, as the engine's maps keep theirs: iterators and
+// references to members stay valid until the next member is added or removed. Small objects find
+// names by a scan; beyond a few members a hash index over the case-folded names is kept alongside.
 class FJsonObjectValues
 {
-    using FList = std::list<FJsonObjectMember>;
+    using FStorage = std::vector<FJsonObjectMember>;
 
 public:
     using ElementType = FJsonObjectMember;
-    using iterator = FList::iterator;
-    using const_iterator = FList::const_iterator;
+    using iterator = FStorage::iterator;
+    using const_iterator = FStorage::const_iterator;
 
     FJsonObjectValues() = default;
-    FJsonObjectValues(const FJsonObjectValues& Other);
+    FJsonObjectValues(const FJsonObjectValues& Other) = default;
     FJsonObjectValues(FJsonObjectValues&& Other) noexcept;
-    FJsonObjectValues& operator=(const FJsonObjectValues& Other);
+    FJsonObjectValues& operator=(const FJsonObjectValues& Other) = default;
     FJsonObjectValues& operator=(FJsonObjectValues&& Other) noexcept;
     ~FJsonObjectValues() = default;
 
     int32 Num() const { return static_cast<int32>(Members.size()); }
     bool IsEmpty() const { return Members.empty(); }
+    // Makes room for Count members, so that adding up to that many allocates nothing more.
+    void Reserve(int32 Count);
 
     // Sets a member: a new name goes to the end, a known one is replaced in its position.
     TSharedPtr<FJsonValue>& Add(const FString& Key, TSharedPtr<FJsonValue> Value);
@@ -60,7 +62,7 @@ public:
 
     // Removes the member; answers how many were removed (0 or 1).
     int32 Remove(const FString& Key);
-    void Empty() { Members.clear(); Index.clear(); IndexCount = 0; }
+    void Empty() { Members.clear(); Index.clear(); }
     void Reset() { Empty(); }
 
     // The member names in order.
@@ -72,30 +74,32 @@ public:
     const_iterator end() const { return Members.end(); }
 
 private:
-    // One slot of the open-addressing index (linear probing); an empty slot has no member.
+    // One slot of the open-addressing index (linear probing): the member's position in Members
+    // and the hash of its name. An empty slot holds NoMember.
     struct FSlot
     {
-        iterator Member;
+        uint32 Position = NoMember;
         uint32 Hash = 0;
-        bool bUsed = false;
     };
+    static constexpr uint32 NoMember = ~0u;
 
     // Objects up to this many members are searched by a scan and keep no index.
     static constexpr size_t ScanLimit = 16;
+    // The room a new object makes for its members at the first add.
+    static constexpr size_t FirstCapacity = 4;
 
     template <typename KeyT>
     TSharedPtr<FJsonValue>& AddImpl(KeyT&& Key, TSharedPtr<FJsonValue>&& Value);
-    iterator FindMember(std::string_view Key) const;
+    // The position of the member with this name, or Members.size().
+    size_t FindPosition(std::string_view Key) const;
     bool HasIndex() const { return !Index.empty(); }
     void RebuildIndex();
-    void IndexInsert(iterator Member, uint32 Hash);
-    // Drops the index slot of Member, whose name hashes to Hash.
-    void IndexErase(iterator Member, uint32 Hash);
-    void IndexReplace(iterator From, iterator To, uint32 Hash);
+    void IndexInsert(uint32 Position, uint32 Hash);
+    // Drops the index slot of the member at Position, whose name hashes to Hash.
+    void IndexErase(uint32 Position, uint32 Hash);
     size_t FindSlot(std::string_view Key, uint32 Hash) const;
     void GrowIndexFor(size_t Count);
 
-    FList Members;
+    FStorage Members;
     std::vector<FSlot> Index;
-    size_t IndexCount = 0;
 };

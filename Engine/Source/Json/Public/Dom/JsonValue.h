@@ -4,7 +4,6 @@
 #include "JsonGlobals.h"
 
 #include <concepts>
-#include <optional>
 #include <type_traits>
 
 class FJsonObject;
@@ -132,11 +131,13 @@ public:
         Type = EJson::Number;
         if constexpr (std::is_signed_v<T>)
         {
-            ExactInteger = static_cast<int64>(InValue);
+            Exact = EExact::Signed;
+            ExactBits = static_cast<uint64>(static_cast<int64>(InValue));
         }
         else
         {
-            ExactUnsigned = static_cast<uint64>(InValue);
+            Exact = EExact::Unsigned;
+            ExactBits = static_cast<uint64>(InValue);
         }
     }
 
@@ -153,9 +154,18 @@ public:
 protected:
     FString GetType() const override { return TEXT("Number"); }
 
+    // Which integer, if any, the number was built from; its bits are in ExactBits. Kept in one
+    // tag and one word so that a number stays small: documents hold millions of them.
+    enum class EExact : uint8
+    {
+        None,
+        Signed,
+        Unsigned,
+    };
+
+    EExact Exact = EExact::None;
     double Value = 0.0;
-    std::optional<int64> ExactInteger;
-    std::optional<uint64> ExactUnsigned;
+    uint64 ExactBits = 0;
 };
 
 class FJsonValueBoolean : public FJsonValue

@@ -3,6 +3,8 @@
 #include "RZSaveLoadLog.h"
 #include "RZ_JsonConverters.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace
@@ -51,6 +53,7 @@ TArray<FConverterRow> MakeRows()
 }
 
 std::once_flag GRegisterOnce;
+std::atomic<bool> GRegistered{false};
 }
 
 FRZ_JsonConverterRegistry& FRZ_JsonConverterRegistry::Get()
@@ -62,6 +65,7 @@ FRZ_JsonConverterRegistry& FRZ_JsonConverterRegistry::Get()
 void FRZ_JsonConverterRegistry::RegisterConverters()
 {
     std::call_once(GRegisterOnce, [] { Get().RegisterAll(); });
+    GRegistered.store(true, std::memory_order_release);
 }
 
 void FRZ_JsonConverterRegistry::RegisterAll()
@@ -83,9 +87,10 @@ void FRZ_JsonConverterRegistry::RegisterAll()
                 break;
             }
         }
-        if (Match) Converters.emplace(FieldClass, Match->Converter);
+        if (Match) Converters.emplace_back(FieldClass, Match->Converter);
         else ++Unmatched;
     }
+    std::sort(Converters.begin(), Converters.end(), [](const auto& A, const auto& B) { return std::less<>()(A.first, B.first); });
     if (Num() + Unmatched != FieldClasses.Num())
     {
         UE_LOG(LogRZ_JsonProcessors, Warning, TEXT("Not all field classes were registered for JSON conversion!"));
@@ -95,13 +100,14 @@ void FRZ_JsonConverterRegistry::RegisterAll()
 
 const IRZ_JsonConverter* FRZ_JsonConverterRegistry::FindConverterForClass(const FFieldClass* FieldClass) const
 {
-    const auto Found = Converters.find(FieldClass);
-    return Found == Converters.end() ? nullptr : Found->second;
+    const auto Found = std::lower_bound(Converters.begin(), Converters.end(), FieldClass,
+                                        [](const auto& Entry, const FFieldClass* Wanted) { return std::less<>()(Entry.first, Wanted); });
+    return Found != Converters.end() && Found->first == FieldClass ? Found->second : nullptr;
 }
 
 const IRZ_JsonConverter* FRZ_JsonConverterRegistry::FindConverter(const FProperty* Property)
 {
     if (!Property) return nullptr;
-    RegisterConverters();
+    if (!GRegistered.load(std::memory_order_acquire)) RegisterConverters();
     return Get().FindConverterForClass(Property->GetClass());
 }

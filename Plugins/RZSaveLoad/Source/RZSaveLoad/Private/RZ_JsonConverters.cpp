@@ -16,19 +16,46 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
 constexpr int64 MaxExact = static_cast<int64>(FRZ_JsonUtilities::MaxExactJsonInteger);
 
+// JSON numbers and booleans never change once made, so the common small integers and the two
+// booleans are made once and shared by every document: a save holds millions of them.
+constexpr int64 FirstSharedInteger = -128;
+constexpr int64 LastSharedInteger = 1023;
+
+const TSharedPtr<FJsonValue>& SharedInteger(int64 Value)
+{
+    static const std::vector<TSharedPtr<FJsonValue>> Integers = []
+    {
+        std::vector<TSharedPtr<FJsonValue>> Made;
+        Made.reserve(static_cast<size_t>(LastSharedInteger - FirstSharedInteger + 1));
+        for (int64 I = FirstSharedInteger; I <= LastSharedInteger; ++I) Made.push_back(MakeShared<FJsonValueNumber>(I));
+        return Made;
+    }();
+    return Integers[static_cast<size_t>(Value - FirstSharedInteger)];
+}
+
+TSharedPtr<FJsonValue> MakeBoolValue(bool bValue)
+{
+    static const TSharedPtr<FJsonValue> True = MakeShared<FJsonValueBoolean>(true);
+    static const TSharedPtr<FJsonValue> False = MakeShared<FJsonValueBoolean>(false);
+    return bValue ? True : False;
+}
+
 TSharedPtr<FJsonValue> MakeSignedValue(int64 Value)
 {
+    if (Value >= FirstSharedInteger && Value <= LastSharedInteger) return SharedInteger(Value);
     if (Value >= -MaxExact && Value <= MaxExact) return MakeShared<FJsonValueNumber>(Value);
     return MakeShared<FJsonValueString>(TW::Private::FormatIntegerText(Value));
 }
 
 TSharedPtr<FJsonValue> MakeUnsignedValue(uint64 Value)
 {
+    if (Value <= static_cast<uint64>(LastSharedInteger)) return SharedInteger(static_cast<int64>(Value));
     if (Value <= FRZ_JsonUtilities::MaxExactJsonInteger) return MakeShared<FJsonValueNumber>(static_cast<int64>(Value));
     return MakeShared<FJsonValueString>(TW::Private::FormatUnsignedText(Value));
 }
@@ -210,7 +237,7 @@ void FRZ_NumericJsonConverter::JsonToProperty(const FProperty* Property, void* V
 TSharedPtr<FJsonValue> FRZ_BoolJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*,
                                                              uint64) const
 {
-    return MakeShared<FJsonValueBoolean>(CastFieldChecked<FBoolProperty>(Property)->GetPropertyValue(ValuePtr));
+    return MakeBoolValue(CastFieldChecked<FBoolProperty>(Property)->GetPropertyValue(ValuePtr));
 }
 
 void FRZ_BoolJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,

@@ -4,7 +4,8 @@
 #include "Dom/JsonValue.h"
 #include "UObject/UnrealType.h"
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class URZ_SaveLoadObject;
 
@@ -43,5 +44,7 @@ public:
 private:
     void RegisterAll();
 
-    std::unordered_map<const FFieldClass*, const IRZ_JsonConverter*> Converters;
+    // Sorted by field class, so that a look-up is a short binary search over a few cache lines:
+    // it runs for every value a save writes or reads.
+    std::vector<std::pair<const FFieldClass*, const IRZ_JsonConverter*>> Converters;
 };
