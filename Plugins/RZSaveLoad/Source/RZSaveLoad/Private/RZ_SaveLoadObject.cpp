@@ -15,6 +15,7 @@
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveLoadHandler.h"
+#include "RZ_SaveLoadObject_Snapshot.h"
 #include "RZ_SaveSettings.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
@@ -188,25 +189,67 @@ void URZ_SaveLoadObject::WriteHeaderData()
 
 void URZ_SaveLoadObject::BuildSaveDocument()
 {
+    CollectSaveSnapshot();
+    EnsureSaveDocument();
+}
+
+int32 URZ_SaveLoadObject::CollectSaveSnapshot()
+{
     OperationResult = FRZ_OperationResult::Success();
-    // Releasing a large document takes long; the background write does it.
+    // Releasing a large document takes long; the background write does it. A document still being
+    // built belongs to its write, which finishes it.
     ReplacedDocument = MoveTemp(SerializedData);
-    SerializedData = MakeShared<FJsonObject>();
+    PendingDocument.reset();
+    CollectingSnapshot = MakeUnique<FRZ_SaveSnapshot>(CPF_SaveGame);
+    // While collecting, SerializedData takes what is written after the records: the header record,
+    // the struct layouts and the save version.
+    SerializedData = CollectingSnapshot->Tail;
     ClassesWithoutHandler.Empty();
     ClassPathNames.Empty();
     LastOuter = nullptr;
-    LastOuterGuidText.Reset();
+    bLastOuterKnown = false;
     StructLayoutManager.BeginSave();
     bCollecting = true;
     SaveData();
     bCollecting = false;
-    // The document owns the records; the look-up only lived for the collection.
+    // The snapshot holds the records; the look-up only lived for the collection.
     WrittenRecords.Empty();
     WriteHeaderData();
     StructLayoutManager.WriteToJson(SerializedData);
     const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
     const int32 Version = Settings ? Settings->GetCurrentSaveVersion().Version : -1;
     SerializedData->SetNumberField(SaveSystemVersionName(), static_cast<double>(Version));
+
+    const int32 NumMembers = CollectingSnapshot->NumRecords() + SerializedData->Values.Num();
+    TSharedPtr<FJsonObject> Document = MakeShared<FJsonObject>();
+    PendingDocument = MakeShared<FRZ_PendingSaveDocument>(Document, MoveTemp(CollectingSnapshot));
+    SerializedData = MoveTemp(Document);
+    return NumMembers;
+}
+
+void URZ_SaveLoadObject::EnsureSaveDocument() const
+{
+    if (!PendingDocument)
+    {
+        return;
+    }
+    PendingDocument->Build();
+    // The copied types are no longer needed once the document is built; released here, on the
+    // game thread.
+    PendingDocument->TakeTypeKeeper().reset();
+    PendingDocument.reset();
+}
+
+FGuid URZ_SaveLoadObject::OuterGuidOf(UObject* Object, URZ_SaveSubsystem* Subsystem)
+{
+    UObject* Outer = Object->GetOuter();
+    if (Outer != LastOuter || !bLastOuterKnown)
+    {
+        LastOuter = Outer;
+        LastOuterGuid = Subsystem->FindOrAddGuidByObject(Outer);
+        bLastOuterKnown = true;
+    }
+    return LastOuterGuid;
 }
 
 TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TSharedPtr<FJsonObject> Document)
@@ -228,8 +271,9 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
         return nullptr;
     }
     const FGuid Guid = Subsystem->FindOrAddGuidByObject(Object);
-    // Records of this save's own document are found by GUID; another document is searched by name.
-    const bool bOwnDocument = bCollecting && Document == SerializedData;
+    // Records of a collecting save's own document (the one it handed to SaveData) are found by GUID;
+    // another document is searched by name and its records are built here, complete.
+    const bool bOwnDocument = bCollecting && CollectingSnapshot && Document == CollectingSnapshot->Tail;
     if (bOwnDocument)
     {
         if (const TSharedPtr<FJsonObject>* Written = WrittenRecords.Find(Guid))
@@ -237,18 +281,18 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
             return *Written;
         }
     }
-    const FString GuidText = RZ_SaveUtilities::GuidToSaveText(Guid);
-    if (!bOwnDocument)
+    else
     {
         const TSharedPtr<FJsonObject>* Existing = nullptr;
-        if (Document->TryGetObjectField(GuidText, Existing) && Existing && *Existing)
+        if (Document->TryGetObjectField(RZ_SaveUtilities::GuidToSaveText(Guid), Existing) && Existing && *Existing)
         {
             return *Existing;
         }
     }
 
     URZ_SaveLoadHandler* Handler = GetHandlerForObject(Object);
-    if (IsValidObject(Handler) && !Handler->CanSave(Object))
+    const bool bHasHandler = IsValidObject(Handler);
+    if (bHasHandler && !Handler->CanSave(Object))
     {
         UE_LOGFMT(LogRZ_SaveLoad, Verbose, "SaveObjectToJson: Handler prevented saving object of class {0}.", Object->GetClass()->GetName());
         return nullptr;
@@ -261,13 +305,23 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
         return nullptr;
     }
 
-    // The record goes into the document before its members are filled, so that objects it brings in
-    // follow it and a reference back to it finds it.
+    // The record takes its place in the document before its members are filled, so that objects it
+    // brings in follow it and a reference back to it finds it.
     TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
-    Document->SetObjectField(GuidText, Record);
     if (bOwnDocument)
     {
         WrittenRecords.Add(Guid, Record);
+        if (!bHasHandler)
+        {
+            CollectObjectRecord(Object, Guid, static_cast<int32>(Kind), Record, Subsystem);
+            return Record;
+        }
+        // A handler sees and may change its object's record: that record is built here, complete.
+        CollectingSnapshot->AddRecord(Guid, Record, false);
+    }
+    else
+    {
+        Document->SetObjectField(RZ_SaveUtilities::GuidToSaveText(Guid), Record);
     }
     Record->SetNumberField(RZ_SaveLoadFieldNames::Type, static_cast<double>(static_cast<int32>(Kind)));
     const UClass* ObjectClass = Object->GetClass();
@@ -277,15 +331,9 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
         ClassPath = &ClassPathNames.Add(ObjectClass, ObjectClass->GetPathName());
     }
     Record->SetStringField(RZ_SaveLoadFieldNames::Path, *ClassPath);
-    UObject* Outer = Object->GetOuter();
-    if (Outer != LastOuter || LastOuterGuidText.IsEmpty())
-    {
-        LastOuter = Outer;
-        LastOuterGuidText = RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(Outer));
-    }
-    Record->SetStringField(RZ_SaveLoadFieldNames::Outer, LastOuterGuidText);
+    Record->SetStringField(RZ_SaveLoadFieldNames::Outer, RZ_SaveUtilities::GuidToSaveText(OuterGuidOf(Object, Subsystem)));
 
-    if (IsValidObject(Handler))
+    if (bHasHandler)
     {
         Handler->PrepareSave(Object, Record);
     }
@@ -307,11 +355,101 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
         FRZ_JsonUtilities::SaveStructToJson(Object->GetClass(), Object, Record, this, CPF_SaveGame);
     }
 
-    if (IsValidObject(Handler))
+    if (bHasHandler)
     {
         Handler->OnSaved(Object, Record);
     }
     return Record;
+}
+
+void URZ_SaveLoadObject::CollectObjectRecord(UObject* Object, const FGuid& Guid, int32 Kind, const TSharedPtr<FJsonObject>& Record,
+                                             URZ_SaveSubsystem* Subsystem)
+{
+    FRZ_SaveSnapshot& Snapshot = *CollectingSnapshot;
+    // Records are added while this one is collected (components, referenced objects): it is found
+    // again by its index.
+    const int32 Index = Snapshot.NumRecords();
+    {
+        FRZ_RecordSnapshot& Entry = Snapshot.AddRecord(Guid, Record, true);
+        Entry.Kind = Kind;
+        Entry.ClassPathIndex = Snapshot.FindOrAddClassPath(Object->GetClass());
+        Entry.OuterGuid = OuterGuidOf(Object, Subsystem);
+    }
+
+    AActor* Actor = Cast<AActor>(Object);
+    if (!Actor)
+    {
+        FRZ_RecordSnapshot& Entry = Snapshot.GetRecord(Index);
+        if (Object->IsA<UActorComponent>())
+        {
+            Entry.bHasName = true;
+            Entry.Name = Object->GetName();
+        }
+        else if (Object->IsSupportedForNetworking())
+        {
+            Entry.bReplicatedObject = true;
+        }
+        Snapshot.CaptureValues(Index, Object->GetClass(), Object, this, StructLayoutManager);
+        return;
+    }
+
+    {
+        FRZ_RecordSnapshot& Entry = Snapshot.GetRecord(Index);
+        Entry.bActor = true;
+        if (USceneComponent* Root = Actor->GetRootComponent())
+        {
+            if (Root->IsGarbage())
+            {
+                UE_LOGFMT(LogRZ_SaveLoad, Warning, "RZ_SaveUtilities::SaveTransform: Component is not valid");
+            }
+            else
+            {
+                Entry.bHasTransform = true;
+                Entry.Location = Root->GetRelativeLocation();
+                Entry.Rotation = Root->GetRelativeRotation();
+                Entry.Scale = Root->GetRelativeScale3D();
+            }
+        }
+        AActor* Owner = Actor->GetOwner();
+        const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
+        if (IsValidObject(Owner) && !Owner->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject | RF_Transient) && Settings &&
+            Settings->CanSaveObject(Owner))
+        {
+            Entry.bHasOwner = true;
+            Entry.OwnerGuid = Subsystem->FindOrAddGuidByObject(Owner);
+        }
+        if (Actor->IsNetStartupActor())
+        {
+            Entry.bHasName = true;
+            Entry.Name = Actor->GetName();
+        }
+        Entry.bSingleton = RZ_HasAnyObjectFlag(static_cast<int32>(ERZ_ObjectFlag::Singleton), static_cast<ERZ_ObjectFlag>(Kind));
+    }
+
+    if (!Actor->GetComponents().IsEmpty())
+    {
+        TArray<FGuid> ComponentGuids;
+        // A copy: saving a component may not change the actor's set, but the walk must not depend on it.
+        const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
+        for (UActorComponent* Component : Components)
+        {
+            if (!Component)
+            {
+                continue;
+            }
+            if (SaveObjectToJson(Component, Snapshot.Tail))
+            {
+                ComponentGuids.Add(Subsystem->FindOrAddGuidByObject(Component));
+            }
+            else
+            {
+                UE_LOGFMT(LogRZ_SaveLoad, Verbose, "Skipped to save component of class {0}", Component->GetClass()->GetName());
+            }
+        }
+        Snapshot.GetRecord(Index).ComponentGuids = MoveTemp(ComponentGuids);
+    }
+
+    Snapshot.CaptureValues(Index, Actor->GetClass(), Actor, this, StructLayoutManager);
 }
 
 void URZ_SaveLoadObject::SaveActorMembers(AActor* Actor, const TSharedPtr<FJsonObject>& Record, const TSharedPtr<FJsonObject>& Document)
@@ -451,6 +589,7 @@ bool URZ_SaveLoadObject::IsSavedObjectEntry(const FString& Name, const TSharedPt
 TArray<FRZ_SavedObjectEntry> URZ_SaveLoadObject::GetSavedObjectEntries() const
 {
     TArray<FRZ_SavedObjectEntry> Entries;
+    EnsureSaveDocument();
     if (!SerializedData)
     {
         return Entries;
@@ -468,6 +607,7 @@ TArray<FRZ_SavedObjectEntry> URZ_SaveLoadObject::GetSavedObjectEntries() const
 
 TSharedPtr<FJsonObject> URZ_SaveLoadObject::FindSavedRecord(const FGuid& Guid) const
 {
+    EnsureSaveDocument();
     if (!SerializedData || !Guid.IsValid())
     {
         return nullptr;
@@ -499,6 +639,7 @@ bool URZ_SaveLoadObject::WriteSaveDocumentFile(const FString& Text, const FStrin
 
 bool URZ_SaveLoadObject::HasSerializedData() const
 {
+    EnsureSaveDocument();
     return SerializedData && SerializedData->Values.Num() > 0;
 }
 

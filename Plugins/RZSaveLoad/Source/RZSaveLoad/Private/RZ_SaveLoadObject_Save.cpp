@@ -5,6 +5,7 @@
 #include "RZSaveLoadLog.h"
 #include "RZ_SaveFileWriter.h"
 #include "RZ_SaveLoadObject.h"
+#include "RZ_SaveLoadObject_Snapshot.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
 
@@ -14,7 +15,8 @@ namespace
 struct FSaveWriteJob
 {
     FString FilePath;
-    TSharedPtr<FJsonObject> Document;
+    // The document, built here from what the save collected (unless the game thread needed it first).
+    TSharedPtr<FRZ_PendingSaveDocument> Document;
     // The document the save replaced, released here off the game thread.
     TSharedPtr<FJsonObject> ReplacedDocument;
     TWeakObjectPtr<URZ_SaveSubsystem> SaveSubsystem;
@@ -41,6 +43,11 @@ struct FSaveWriteJob
 // On the game thread: fulfils the save's future and raises the subsystem's events.
 void CompleteSaveWrite(FSaveWriteJob& Job)
 {
+    // The document is built: the types its copies belonged to may go.
+    if (Job.Document)
+    {
+        Job.Document->TakeTypeKeeper().reset();
+    }
     // A copy: the promise's SetValue moves from an lvalue it is given.
     Job.Promise->EmplaceValue(FRZ_OperationResult(Job.Result));
     if (!Job.Result.bSuccess)
@@ -61,10 +68,12 @@ void CompleteSaveWrite(FSaveWriteJob& Job)
 void RunSaveWrite(FSaveWriteJob Job)
 {
     Job.ReplacedDocument = nullptr;
+    // Built even when the collection failed: the save-load object holds this document.
+    const TSharedPtr<FJsonObject> Document = Job.Document ? Job.Document->Build() : nullptr;
     if (Job.Result.bSuccess)
     {
         FString Text;
-        if (!URZ_SaveLoadObject::SerializeSaveDocument(Job.Document, Text))
+        if (!URZ_SaveLoadObject::SerializeSaveDocument(Document, Text))
         {
             Job.Result = FRZ_OperationResult::Failure(TEXT("Failed to serialize save data to string"));
         }
@@ -82,10 +91,9 @@ void RunSaveWrite(FSaveWriteJob Job)
 void URZ_SaveLoadObject::Save()
 {
     const double StartSeconds = FPlatformTime::Seconds();
-    BuildSaveDocument();
+    const int32 NumMembers = CollectSaveSnapshot();
     CheckSaveFileName();
     StartSaveWrite();
-    const int32 NumMembers = SerializedData ? SerializedData->Values.Num() : 0;
     UE_LOG(LogRZ_SaveLoad, Verbose, TEXT("Saved %s with %d objects in %.2f seconds"), *SaveFileName, NumMembers,
            FPlatformTime::Seconds() - StartSeconds);
 }
@@ -115,7 +123,11 @@ void URZ_SaveLoadObject::StartSaveWrite()
 
     FSaveWriteJob Job;
     Job.FilePath = FilePath;
-    Job.Document = SerializedData;
+    Job.Document = PendingDocument;
+    if (!Job.Document)
+    {
+        Job.Document = MakeShared<FRZ_PendingSaveDocument>(SerializedData, nullptr);
+    }
     Job.ReplacedDocument = MoveTemp(ReplacedDocument);
     Job.SaveSubsystem = Subsystem;
     Job.Promise = MoveTemp(Promise);

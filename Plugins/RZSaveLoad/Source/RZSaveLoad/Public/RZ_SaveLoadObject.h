@@ -10,6 +10,8 @@
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class AActor;
+class FRZ_PendingSaveDocument;
+class FRZ_SaveSnapshot;
 class ULevel;
 class URZ_SaveLoadHandler;
 class URZ_SaveSettings;
@@ -80,9 +82,12 @@ public:
     // The world of the world context; none (with a warning) when the context is gone.
     UWorld* GetWorld() const override;
 
-    // Saves: builds the document on the game thread, then serialises and writes it on a background
-    // task; the outcome arrives on the game thread (SaveResultFuture, the subsystem's events). The file
-    // is replaced only by a complete new file; of two saves of one path the one started last stays.
+    // Saves: collects the objects on the game thread (their GUIDs, the records of objects with a
+    // handler, and copies of the other objects' saved values), then builds the document from what was
+    // collected, serialises and writes it on a background task; the outcome arrives on the game thread
+    // (SaveResultFuture, the subsystem's events). SerializedData is the document from the start of the
+    // write; the readers below wait for it to be built when they need it earlier. The file is replaced
+    // only by a complete new file; of two saves of one path the one started last stays.
     void Save();
     // Loads: reads and checks the file (once per object), restores the header properties, then lets
     // the subclass restore its objects. Synchronous; the outcome is LoadResult.
@@ -103,14 +108,14 @@ public:
     // Raised on the game thread whenever a world's load count changes.
     static FRZ_OnActiveLoadCountChanged& OnActiveLoadCountChanged();
 
-    // Builds the document on the game thread: resets the outcome, starts a new document, lets the
-    // subclass write its objects, then the header record, the struct layouts and the save version.
-    // What Save hands to the background write.
+    // Builds the document at once, on the calling (game) thread: what Save collects, then the
+    // document Save's write would build from it, in SerializedData.
     void BuildSaveDocument();
 
     // Adds Object's record to Document when the settings allow it, it is in scope, its handler does
     // not veto it and its kind is saved; returns the record (the existing one when the object was
-    // written before), or null.
+    // written before), or null. While a save collects into its own document, the record of an object
+    // without a handler stays empty until the document is built from the collected values.
     TSharedPtr<FJsonObject> SaveObjectToJson(UObject* Object, TSharedPtr<FJsonObject> Document);
     // The handler serving Object's class: a cached one (a parent class's serves its subclasses) or a
     // new one from the settings, remembered under the object's class. Null when there is none.
@@ -203,7 +208,20 @@ private:
     void RunLoadedHook(UObject* Object, const TSharedPtr<FJsonObject>& Record);
     // Calls the notification functions of the saved replicated properties of Object.
     void ReplayReplicationNotifications(UObject* Object);
-    // Starts the background write of the document built by BuildSaveDocument.
+    // Collects a save on the game thread: resets the outcome, lets the subclass write its objects,
+    // then the header record, the struct layouts and the save version. SerializedData becomes the
+    // document still to be built from what was collected. Answers the document's member count.
+    int32 CollectSaveSnapshot();
+    // The record of an object without a handler: its GUIDs, members and saved values, collected for
+    // the document build.
+    void CollectObjectRecord(UObject* Object, const FGuid& Guid, int32 Kind, const TSharedPtr<FJsonObject>& Record,
+                             URZ_SaveSubsystem* Subsystem);
+    // The outer's GUID, remembered for the next object with the same outer.
+    FGuid OuterGuidOf(UObject* Object, URZ_SaveSubsystem* Subsystem);
+    // Builds the document of the last collection when it has not been built yet (waiting when the
+    // write is building it).
+    void EnsureSaveDocument() const;
+    // Starts the background write of the collected document.
     void StartSaveWrite();
     // Whether the slot name is usable as a file name; reports the failure when not.
     bool CheckSaveFileName();
@@ -217,7 +235,11 @@ private:
     bool bCollecting = false;
     TMap<const UClass*, FString> ClassPathNames;
     const UObject* LastOuter = nullptr;
-    FString LastOuterGuidText;
+    FGuid LastOuterGuid;
+    bool bLastOuterKnown = false;
+    // What the running collection takes; and the document of the last one, until it is built.
+    TUniquePtr<FRZ_SaveSnapshot> CollectingSnapshot;
+    mutable TSharedPtr<FRZ_PendingSaveDocument> PendingDocument;
     // Classes the settings gave no handler for, during the current save or load.
     TSet<const UClass*> ClassesWithoutHandler;
     // The document a save replaced; released by its background write, off the game thread.
