@@ -426,4 +426,9 @@ TEST(FLocationContent, MapGeneratesWithThePlacerAndStreamsAroundItsStart)
     const TArray<TSharedPtr<FJsonObject>> Sources = MapActorsOfClass(*Map, TEXT("/Script/TarnwickGame.TarnwickLocationGenSourceActor"));
     ASSERT_EQ(Sources.Num(), 1);
     EXPECT_EQ(LocationOf(*Sources[0]), LocationOf(*Starts[0]));
+    // World generation starts where the last actor tagged "StartPOI" stands; the gen source has a
+    // root to stand by, so it is that actor.
+    const TSharedPtr<FJsonObject> SourceProperties = PropertiesOf(*Sources[0]);
+    ASSERT_TRUE(SourceProperties);
+    EXPECT_TRUE(StringList(*SourceProperties, TEXT("Tags")).Contains(TEXT("StartPOI")));
 }
