@@ -5,8 +5,6 @@
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
 
-ATarnwickContentPCGVolume::ATarnwickContentPCGVolume() = default;
-
 void ATarnwickContentPCGVolume::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
