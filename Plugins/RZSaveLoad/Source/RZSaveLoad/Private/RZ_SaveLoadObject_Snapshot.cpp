@@ -123,8 +123,10 @@ bool FRZ_SaveSnapshot::CanCopy(const FProperty* Property, int32 Depth)
     }
     if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
     {
-        return StructProperty->Struct && StructProperty->Struct != FInstancedStruct::StaticStruct() &&
-               CanCopyStruct(StructProperty->Struct, Depth + 1);
+        // Only structs with native operations: their copies are made and destroyed without walking
+        // their properties.
+        const UScriptStruct* Struct = StructProperty->Struct;
+        return Struct && Struct != FInstancedStruct::StaticStruct() && Struct->GetCppStructOps() && CanCopyStruct(Struct, Depth + 1);
     }
     return false;
 }
@@ -139,21 +141,23 @@ bool FRZ_SaveSnapshot::CanCopyStruct(const UStruct* Struct, int32 Depth)
     // A struct that holds itself (through an array) is met again while it is being decided: it is
     // then converted on the game thread.
     CopyableStructs[Struct] = false;
-    bool bCopyable = true;
+    TArray<const FProperty*> Members;
     for (const FProperty* Property : Struct->GetPropertyLink())
     {
-        if (FRZ_JsonUtilities::PassesFilter(Property, Flags) && !CanCopy(Property, Depth))
+        if (!FRZ_JsonUtilities::PassesFilter(Property, Flags))
         {
-            bCopyable = false;
-            break;
+            continue;
         }
+        if (!CanCopy(Property, Depth))
+        {
+            return false;
+        }
+        Members.Add(Property);
     }
-    CopyableStructs[Struct] = bCopyable;
-    if (bCopyable)
-    {
-        TypeKeeper->Types.Add(const_cast<UStruct*>(Struct));
-    }
-    return bCopyable;
+    CopyableStructs[Struct] = true;
+    StructMembers[Struct] = MoveTemp(Members);
+    TypeKeeper->Types.Add(const_cast<UStruct*>(Struct));
+    return true;
 }
 
 bool FRZ_SaveSnapshot::HoldsStructs(const FProperty* Property)
@@ -300,10 +304,54 @@ void FRZ_SaveSnapshot::CaptureValues(int32 Index, const UStruct* Struct, const v
     Entry.Converted = MoveTemp(Converted);
 }
 
-TSharedPtr<FJsonValue> FRZ_SaveSnapshot::CopyToJson(const FRZ_SavedPropertyPlan& Plan, const uint8* Value) const
+TSharedPtr<FJsonValue> FRZ_SaveSnapshot::CopiedMemberToJson(const FProperty* Property, const uint8* FirstValue) const
 {
-    // Copied kinds convert by value alone: no save-load object is needed, and none is touched.
-    return MemberToJson(Plan.Property, Value, nullptr, Flags);
+    if (Property->ArrayDim > 1)
+    {
+        TArray<TSharedPtr<FJsonValue>> Elements;
+        Elements.Reserve(Property->ArrayDim);
+        for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
+        {
+            Elements.Add(OrNull(CopiedValueToJson(Property, FirstValue + static_cast<SIZE_T>(Index) * Property->ElementSize)));
+        }
+        return MakeShared<FJsonValueArray>(std::move(Elements));
+    }
+    return OrNull(CopiedValueToJson(Property, FirstValue));
+}
+
+TSharedPtr<FJsonValue> FRZ_SaveSnapshot::CopiedValueToJson(const FProperty* Property, const uint8* Value) const
+{
+    if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
+    {
+        // As the struct converter writes it: an object whose "Data" lists the saved members.
+        TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+        const auto Members = StructMembers.find(StructProperty->Struct);
+        if (Members != StructMembers.end() && !Members->second.IsEmpty())
+        {
+            TArray<TSharedPtr<FJsonValue>> Values;
+            Values.Reserve(Members->second.Num());
+            for (const FProperty* Member : Members->second)
+            {
+                Values.Add(CopiedMemberToJson(Member, Member->ContainerPtrToValuePtr<uint8>(Value)));
+            }
+            Object->SetField(RZ_SaveLoadFieldNames::Data, MakeShared<FJsonValueArray>(std::move(Values)));
+        }
+        return MakeShared<FJsonValueObject>(Object);
+    }
+    if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+    {
+        const FScriptArrayHelper Helper(Array, Value);
+        TArray<TSharedPtr<FJsonValue>> Elements;
+        Elements.Reserve(Helper.Num());
+        for (int32 Index = 0; Index < Helper.Num(); ++Index)
+        {
+            Elements.Add(OrNull(CopiedValueToJson(Array->Inner, Helper.GetRawPtr(Index))));
+        }
+        return MakeShared<FJsonValueArray>(std::move(Elements));
+    }
+    // Numbers, booleans, enums, strings and names convert by value alone: no save-load object is
+    // needed, and none is touched.
+    return FRZ_JsonUtilities::SavePropertyToJson(Property, Value, nullptr, Flags);
 }
 
 void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FString& LastOuterText, FGuid& LastOuter)
@@ -368,7 +416,7 @@ void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FString& LastOuterT
     {
         if (Property.bCopy)
         {
-            Values.Add(CopyToJson(Property, Entry.Values + Property.Offset));
+            Values.Add(CopiedMemberToJson(Property.Property, Entry.Values + Property.Offset));
         }
         else if (Entry.Converted.IsValidIndex(NextConverted))
         {

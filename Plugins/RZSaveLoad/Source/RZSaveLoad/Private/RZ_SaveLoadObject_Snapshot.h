@@ -7,7 +7,7 @@
 // the document is built.
 //
 // Saved properties whose JSON form depends on their value alone (numbers, booleans, enums, strings,
-// names, and arrays and structs made of these) are copied. Every other kind (object, class and soft
+// names, and arrays and native structs made of these) are copied. Every other kind (object, class and soft
 // references, texts, sets, maps, optionals, instanced structs, kinds without a converter) is converted
 // to its JSON value at once on the game thread, as the objects it reaches must be written or
 // looked up there.
@@ -135,7 +135,11 @@ private:
     void RecordNestedLayouts(const FProperty* Property, const void* Value, FRZ_StructLayoutManager& Layouts) const;
     uint8* Allocate(int32 Size, int32 Alignment);
     void FillRecord(FRZ_RecordSnapshot& Entry, FString& LastOuterText, FGuid& LastOuter);
-    TSharedPtr<FJsonValue> CopyToJson(const FRZ_SavedPropertyPlan& Plan, const uint8* Value) const;
+    // The JSON value of a copied member (every element of a fixed-size array member), and of one
+    // copied value. Structs and arrays are walked here, through the member lists taken on the game
+    // thread, so that the worker never asks a type for its properties.
+    TSharedPtr<FJsonValue> CopiedMemberToJson(const FProperty* Property, const uint8* FirstValue) const;
+    TSharedPtr<FJsonValue> CopiedValueToJson(const FProperty* Property, const uint8* Value) const;
     void DestroyCopies();
 
     uint64 Flags;
@@ -144,6 +148,8 @@ private:
     std::unordered_map<const UClass*, int32> ClassPathIndices;
     std::unordered_map<const UStruct*, std::unique_ptr<FRZ_SavedClassPlan>> Plans;
     std::unordered_map<const UStruct*, bool> CopyableStructs;
+    // The saved members of each copyable struct, in document order.
+    std::unordered_map<const UStruct*, TArray<const FProperty*>> StructMembers;
     // The value blocks, in large chunks.
     std::vector<std::unique_ptr<uint8[]>> Chunks;
     uint8* ChunkCursor = nullptr;
