@@ -135,7 +135,7 @@ bool FJsonObject::TryGetNumberField(const FString& FieldName, uint64& OutNumber)
 
 void FJsonObject::SetNumberField(const FString& FieldName, double Number)
 {
-    Values.Add(FieldName, std::make_shared<FJsonValueNumber>(Number));
+    Values.Add(FieldName, TW::Json::MakeJsonShared<FJsonValueNumber>(Number));
 }
 
 // --- Strings ------------------------------------------------------------------------------------
@@ -176,7 +176,7 @@ bool FJsonObject::TryGetStringArrayField(const FString& FieldName, TArray<FStrin
 
 void FJsonObject::SetStringField(const FString& FieldName, const FString& StringValue)
 {
-    Values.Add(FieldName, std::make_shared<FJsonValueString>(StringValue));
+    Values.Add(FieldName, TW::Json::MakeJsonShared<FJsonValueString>(StringValue));
 }
 
 // --- Booleans -----------------------------------------------------------------------------------
@@ -194,7 +194,7 @@ bool FJsonObject::TryGetBoolField(const FString& FieldName, bool& OutBool) const
 
 void FJsonObject::SetBoolField(const FString& FieldName, bool InValue)
 {
-    Values.Add(FieldName, std::make_shared<FJsonValueBoolean>(InValue));
+    Values.Add(FieldName, TW::Json::MakeJsonShared<FJsonValueBoolean>(InValue));
 }
 
 // --- Arrays and objects -------------------------------------------------------------------------
@@ -212,7 +212,7 @@ bool FJsonObject::TryGetArrayField(const FString& FieldName, const TArray<TShare
 
 void FJsonObject::SetArrayField(const FString& FieldName, const TArray<TSharedPtr<FJsonValue>>& Array)
 {
-    Values.Add(FieldName, std::make_shared<FJsonValueArray>(Array));
+    Values.Add(FieldName, TW::Json::MakeJsonShared<FJsonValueArray>(Array));
 }
 
 const TSharedPtr<FJsonObject>& FJsonObject::GetObjectField(const FString& FieldName) const
@@ -228,10 +228,10 @@ bool FJsonObject::TryGetObjectField(const FString& FieldName, const TSharedPtr<F
 
 void FJsonObject::SetObjectField(const FString& FieldName, const TSharedPtr<FJsonObject>& JsonObject)
 {
-    Values.Add(FieldName, std::make_shared<FJsonValueObject>(JsonObject));
+    Values.Add(FieldName, TW::Json::MakeJsonShared<FJsonValueObject>(JsonObject));
 }
 
 void FJsonObject::SetObjectField(FString&& FieldName, const TSharedPtr<FJsonObject>& JsonObject)
 {
-    Values.Add(std::move(FieldName), std::make_shared<FJsonValueObject>(JsonObject));
+    Values.Add(std::move(FieldName), TW::Json::MakeJsonShared<FJsonValueObject>(JsonObject));
 }

@@ -24,12 +24,12 @@ public:
     using string_t = FNlohmannJson::string_t;
     using binary_t = FNlohmannJson::binary_t;
 
-    bool null() { return AddValue(std::make_shared<FJsonValueNull>()); }
-    bool boolean(bool Value) { return AddValue(std::make_shared<FJsonValueBoolean>(Value)); }
-    bool number_integer(number_integer_t Value) { return AddValue(std::make_shared<FJsonValueNumber>(static_cast<int64>(Value))); }
-    bool number_unsigned(number_unsigned_t Value) { return AddValue(std::make_shared<FJsonValueNumber>(static_cast<uint64>(Value))); }
-    bool number_float(number_float_t Value, const string_t&) { return AddValue(std::make_shared<FJsonValueNumber>(static_cast<double>(Value))); }
-    bool string(string_t& Value) { return AddValue(std::make_shared<FJsonValueString>(FString(std::move(Value)))); }
+    bool null() { return AddValue(TW::Json::MakeJsonShared<FJsonValueNull>()); }
+    bool boolean(bool Value) { return AddValue(TW::Json::MakeJsonShared<FJsonValueBoolean>(Value)); }
+    bool number_integer(number_integer_t Value) { return AddValue(TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<int64>(Value))); }
+    bool number_unsigned(number_unsigned_t Value) { return AddValue(TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<uint64>(Value))); }
+    bool number_float(number_float_t Value, const string_t&) { return AddValue(TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<double>(Value))); }
+    bool string(string_t& Value) { return AddValue(TW::Json::MakeJsonShared<FJsonValueString>(FString(std::move(Value)))); }
     bool binary(binary_t&)
     {
         // Text input never produces binary values.
@@ -43,7 +43,7 @@ public:
         {
             return false;
         }
-        Frames.push_back(FFrame{true, std::make_shared<FJsonObject>(), 0, {}});
+        Frames.push_back(FFrame{true, TW::Json::MakeJsonShared<FJsonObject>(), 0, {}});
         return true;
     }
     bool key(string_t& Name)
@@ -55,7 +55,7 @@ public:
     {
         FFrame Frame = std::move(Frames.back());
         Frames.pop_back();
-        return AddValue(std::make_shared<FJsonValueObject>(std::move(Frame.Object)));
+        return AddValue(TW::Json::MakeJsonShared<FJsonValueObject>(std::move(Frame.Object)));
     }
     bool start_array(std::size_t)
     {
@@ -77,7 +77,7 @@ public:
             Array.Add(std::move(Elements[Index]));
         }
         Elements.resize(Start);
-        return AddValue(std::make_shared<FJsonValueArray>(std::move(Array)));
+        return AddValue(TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Array)));
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& Exception)

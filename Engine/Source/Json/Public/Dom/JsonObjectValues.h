@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Dom/JsonBlockPool.h"
 
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ struct FJsonObjectMember
 // names by a scan; beyond a few members a hash index over the case-folded names is kept alongside.
 class FJsonObjectValues
 {
-    using FStorage = std::vector<FJsonObjectMember>;
+    using FStorage = std::vector<FJsonObjectMember, TW::Json::TJsonPoolAllocator<FJsonObjectMember>>;
 
 public:
     using ElementType = FJsonObjectMember;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Dom/JsonBlockPool.h"
 #include "JsonGlobals.h"
 
 #include <concepts>

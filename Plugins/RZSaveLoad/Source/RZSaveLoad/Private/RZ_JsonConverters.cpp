@@ -33,7 +33,7 @@ const TSharedPtr<FJsonValue>& SharedInteger(int64 Value)
     {
         std::vector<TSharedPtr<FJsonValue>> Made;
         Made.reserve(static_cast<size_t>(LastSharedInteger - FirstSharedInteger + 1));
-        for (int64 I = FirstSharedInteger; I <= LastSharedInteger; ++I) Made.push_back(MakeShared<FJsonValueNumber>(I));
+        for (int64 I = FirstSharedInteger; I <= LastSharedInteger; ++I) Made.push_back(TW::Json::MakeJsonShared<FJsonValueNumber>(I));
         return Made;
     }();
     return Integers[static_cast<size_t>(Value - FirstSharedInteger)];
@@ -41,23 +41,23 @@ const TSharedPtr<FJsonValue>& SharedInteger(int64 Value)
 
 TSharedPtr<FJsonValue> MakeBoolValue(bool bValue)
 {
-    static const TSharedPtr<FJsonValue> True = MakeShared<FJsonValueBoolean>(true);
-    static const TSharedPtr<FJsonValue> False = MakeShared<FJsonValueBoolean>(false);
+    static const TSharedPtr<FJsonValue> True = TW::Json::MakeJsonShared<FJsonValueBoolean>(true);
+    static const TSharedPtr<FJsonValue> False = TW::Json::MakeJsonShared<FJsonValueBoolean>(false);
     return bValue ? True : False;
 }
 
 TSharedPtr<FJsonValue> MakeSignedValue(int64 Value)
 {
     if (Value >= FirstSharedInteger && Value <= LastSharedInteger) return SharedInteger(Value);
-    if (Value >= -MaxExact && Value <= MaxExact) return MakeShared<FJsonValueNumber>(Value);
-    return MakeShared<FJsonValueString>(TW::Private::FormatIntegerText(Value));
+    if (Value >= -MaxExact && Value <= MaxExact) return TW::Json::MakeJsonShared<FJsonValueNumber>(Value);
+    return TW::Json::MakeJsonShared<FJsonValueString>(TW::Private::FormatIntegerText(Value));
 }
 
 TSharedPtr<FJsonValue> MakeUnsignedValue(uint64 Value)
 {
     if (Value <= static_cast<uint64>(LastSharedInteger)) return SharedInteger(static_cast<int64>(Value));
-    if (Value <= FRZ_JsonUtilities::MaxExactJsonInteger) return MakeShared<FJsonValueNumber>(static_cast<int64>(Value));
-    return MakeShared<FJsonValueString>(TW::Private::FormatUnsignedText(Value));
+    if (Value <= FRZ_JsonUtilities::MaxExactJsonInteger) return TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<int64>(Value));
+    return TW::Json::MakeJsonShared<FJsonValueString>(TW::Private::FormatUnsignedText(Value));
 }
 
 // A double as a 64-bit integer, toward zero and saturated (NaN reads 0).
@@ -179,8 +179,8 @@ TSharedPtr<FJsonValue> FRZ_EnumJsonConverter::PropertyToJson(const FProperty* Pr
     const FEnumProperty* EnumProperty = CastFieldChecked<FEnumProperty>(Property);
     const FNumericProperty* Underlying = EnumProperty->GetUnderlyingProperty();
     const UEnum* Enum = EnumProperty->GetEnum();
-    if (!Underlying || !Enum) return MakeShared<FJsonValueString>(FString());
-    return MakeShared<FJsonValueString>(Enum->GetNameStringByValue(Underlying->GetSignedIntPropertyValue(ValuePtr)));
+    if (!Underlying || !Enum) return TW::Json::MakeJsonShared<FJsonValueString>(FString());
+    return TW::Json::MakeJsonShared<FJsonValueString>(Enum->GetNameStringByValue(Underlying->GetSignedIntPropertyValue(ValuePtr)));
 }
 
 void FRZ_EnumJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -204,9 +204,9 @@ TSharedPtr<FJsonValue> FRZ_NumericJsonConverter::PropertyToJson(const FProperty*
     const FNumericProperty* Numeric = CastFieldChecked<FNumericProperty>(Property);
     if (const UEnum* Enum = Numeric->GetIntPropertyEnum())
     {
-        return MakeShared<FJsonValueString>(Enum->GetNameStringByValue(Numeric->GetSignedIntPropertyValue(ValuePtr)));
+        return TW::Json::MakeJsonShared<FJsonValueString>(Enum->GetNameStringByValue(Numeric->GetSignedIntPropertyValue(ValuePtr)));
     }
-    if (Numeric->IsFloatingPoint()) return MakeShared<FJsonValueNumber>(Numeric->GetFloatingPointPropertyValue(ValuePtr));
+    if (Numeric->IsFloatingPoint()) return TW::Json::MakeJsonShared<FJsonValueNumber>(Numeric->GetFloatingPointPropertyValue(ValuePtr));
     if (Numeric->IsInteger())
     {
         if (IsUnsignedInteger(Numeric)) return MakeUnsignedValue(Numeric->GetUnsignedIntPropertyValue(ValuePtr));
@@ -248,7 +248,7 @@ void FRZ_BoolJsonConverter::JsonToProperty(const FProperty* Property, void* Valu
 
 TSharedPtr<FJsonValue> FRZ_StringJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64) const
 {
-    return MakeShared<FJsonValueString>(*static_cast<const FString*>(ValuePtr));
+    return TW::Json::MakeJsonShared<FJsonValueString>(*static_cast<const FString*>(ValuePtr));
 }
 
 void FRZ_StringJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -259,7 +259,7 @@ void FRZ_StringJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, c
 
 TSharedPtr<FJsonValue> FRZ_TextJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64) const
 {
-    return MakeShared<FJsonValueString>(static_cast<const FText*>(ValuePtr)->ToString());
+    return TW::Json::MakeJsonShared<FJsonValueString>(static_cast<const FText*>(ValuePtr)->ToString());
 }
 
 void FRZ_TextJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -270,7 +270,7 @@ void FRZ_TextJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, con
 
 TSharedPtr<FJsonValue> FRZ_NameJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64) const
 {
-    return MakeShared<FJsonValueString>(static_cast<const FName*>(ValuePtr)->ToString());
+    return TW::Json::MakeJsonShared<FJsonValueString>(static_cast<const FName*>(ValuePtr)->ToString());
 }
 
 void FRZ_NameJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -287,7 +287,7 @@ namespace
 // A container element whose converter wrote nothing keeps its position as a JSON null.
 TSharedPtr<FJsonValue> ElementOrNull(TSharedPtr<FJsonValue> Value)
 {
-    return Value ? std::move(Value) : MakeShared<FJsonValueNull>();
+    return Value ? std::move(Value) : TW::Json::MakeJsonShared<FJsonValueNull>();
 }
 }
 
@@ -302,7 +302,7 @@ TSharedPtr<FJsonValue> FRZ_ArrayJsonConverter::PropertyToJson(const FProperty* P
     {
         Elements.Add(ElementOrNull(FRZ_JsonUtilities::SavePropertyToJson(ArrayProperty->Inner, Helper.GetRawPtr(Index), SaveLoadObject, Flags)));
     }
-    return MakeShared<FJsonValueArray>(std::move(Elements));
+    return TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Elements));
 }
 
 void FRZ_ArrayJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -337,7 +337,7 @@ TSharedPtr<FJsonValue> FRZ_SetJsonConverter::PropertyToJson(const FProperty* Pro
         }
         Elements.Add(ElementOrNull(FRZ_JsonUtilities::SavePropertyToJson(SetProperty->ElementProp, Helper.GetElementPtr(Index), SaveLoadObject, Flags)));
     }
-    return MakeShared<FJsonValueArray>(std::move(Elements));
+    return TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Elements));
 }
 
 void FRZ_SetJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -371,14 +371,14 @@ TSharedPtr<FJsonValue> FRZ_MapJsonConverter::PropertyToJson(const FProperty* Pro
                       MapProperty->GetName());
             continue;
         }
-        TSharedPtr<FJsonObject> Pair = MakeShared<FJsonObject>();
+        TSharedPtr<FJsonObject> Pair = TW::Json::MakeJsonShared<FJsonObject>();
         Pair->SetField(RZ_SaveLoadFieldNames::Key,
                        ElementOrNull(FRZ_JsonUtilities::SavePropertyToJson(MapProperty->KeyProp, Helper.GetKeyPtr(Index), SaveLoadObject, Flags)));
         Pair->SetField(RZ_SaveLoadFieldNames::Value,
                        ElementOrNull(FRZ_JsonUtilities::SavePropertyToJson(MapProperty->ValueProp, Helper.GetValuePtr(Index), SaveLoadObject, Flags)));
-        Pairs.Add(MakeShared<FJsonValueObject>(Pair));
+        Pairs.Add(TW::Json::MakeJsonShared<FJsonValueObject>(Pair));
     }
-    return MakeShared<FJsonValueArray>(std::move(Pairs));
+    return TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Pairs));
 }
 
 void FRZ_MapJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -408,7 +408,7 @@ TSharedPtr<FJsonValue> FRZ_OptionalJsonConverter::PropertyToJson(const FProperty
                                                                  URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
 {
     const FOptionalProperty* OptionalProperty = CastFieldChecked<FOptionalProperty>(Property);
-    TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+    TSharedPtr<FJsonObject> Object = TW::Json::MakeJsonShared<FJsonObject>();
     const bool bIsSet = OptionalProperty->IsSet(ValuePtr);
     Object->SetBoolField(RZ_SaveLoadFieldNames::IsSet, bIsSet);
     if (bIsSet)
@@ -417,7 +417,7 @@ TSharedPtr<FJsonValue> FRZ_OptionalJsonConverter::PropertyToJson(const FProperty
                          ElementOrNull(FRZ_JsonUtilities::SavePropertyToJson(OptionalProperty->GetValueProperty(),
                                                                              OptionalProperty->GetValuePointerForRead(ValuePtr), SaveLoadObject, Flags)));
     }
-    return MakeShared<FJsonValueObject>(Object);
+    return TW::Json::MakeJsonShared<FJsonValueObject>(Object);
 }
 
 void FRZ_OptionalJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -444,7 +444,7 @@ TSharedPtr<FJsonValue> FRZ_StructJsonConverter::PropertyToJson(const FProperty* 
                                                                URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
 {
     const FStructProperty* StructProperty = CastFieldChecked<FStructProperty>(Property);
-    TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+    TSharedPtr<FJsonObject> Object = TW::Json::MakeJsonShared<FJsonObject>();
     if (StructProperty->Struct == FInstancedStruct::StaticStruct())
     {
         const FInstancedStruct& Instanced = *static_cast<const FInstancedStruct*>(ValuePtr);
@@ -453,10 +453,10 @@ TSharedPtr<FJsonValue> FRZ_StructJsonConverter::PropertyToJson(const FProperty* 
             Object->SetStringField(RZ_SaveLoadFieldNames::Struct, Instanced.GetScriptStruct()->GetPathName());
             FRZ_JsonUtilities::SaveStructToJson(Instanced.GetScriptStruct(), Instanced.GetMemory(), Object, SaveLoadObject, Flags);
         }
-        return MakeShared<FJsonValueObject>(Object);
+        return TW::Json::MakeJsonShared<FJsonValueObject>(Object);
     }
     FRZ_JsonUtilities::SaveStructToJson(StructProperty->Struct, ValuePtr, Object, SaveLoadObject, Flags);
-    return MakeShared<FJsonValueObject>(Object);
+    return TW::Json::MakeJsonShared<FJsonValueObject>(Object);
 }
 
 void FRZ_StructJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -498,7 +498,7 @@ void FRZ_StructJsonConverter::JsonToProperty(const FProperty* Property, void* Va
 TSharedPtr<FJsonValue> FRZ_SoftReferenceJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*,
                                                                       uint64) const
 {
-    return MakeShared<FJsonValueString>(static_cast<const FSoftObjectPtr*>(ValuePtr)->ToString());
+    return TW::Json::MakeJsonShared<FJsonValueString>(static_cast<const FSoftObjectPtr*>(ValuePtr)->ToString());
 }
 
 void FRZ_SoftReferenceJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -511,7 +511,7 @@ TSharedPtr<FJsonValue> FRZ_ClassJsonConverter::PropertyToJson(const FProperty* P
                                                               uint64) const
 {
     const UObject* Class = CastFieldChecked<FClassProperty>(Property)->GetObjectPropertyValue(ValuePtr);
-    return MakeShared<FJsonValueString>(Class ? Class->GetPathName() : FString());
+    return TW::Json::MakeJsonShared<FJsonValueString>(Class ? Class->GetPathName() : FString());
 }
 
 void FRZ_ClassJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
@@ -535,22 +535,22 @@ TSharedPtr<FJsonValue> FRZ_ObjectReferenceJsonConverter::PropertyToJson(const FP
                                                                         URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
     UObject* Object = CastFieldChecked<FObjectPropertyBase>(Property)->GetObjectPropertyValue(ValuePtr);
-    if (!IsValid(Object)) return MakeShared<FJsonValueString>(ZeroGuidText());
+    if (!IsValid(Object)) return TW::Json::MakeJsonShared<FJsonValueString>(ZeroGuidText());
     if (Object->IsAsset() || Object->HasAnyFlags(RF_ClassDefaultObject))
     {
-        TSharedPtr<FJsonObject> Reference = MakeShared<FJsonObject>();
+        TSharedPtr<FJsonObject> Reference = TW::Json::MakeJsonShared<FJsonObject>();
         Reference->SetStringField(RZ_SaveLoadFieldNames::Path, Object->GetPathName());
-        return MakeShared<FJsonValueObject>(Reference);
+        return TW::Json::MakeJsonShared<FJsonValueObject>(Reference);
     }
     if (!RZ_JsonBridge::IsObjectInScope(SaveLoadObject, Object))
     {
-        TSharedPtr<FJsonObject> Reference = MakeShared<FJsonObject>();
+        TSharedPtr<FJsonObject> Reference = TW::Json::MakeJsonShared<FJsonObject>();
         Reference->SetStringField(RZ_SaveLoadFieldNames::ExternalObjectGuid,
                                   RZ_JsonBridge::FindOrAddGuidByObject(SaveLoadObject, Object).ToString(EGuidFormats::Digits));
-        return MakeShared<FJsonValueObject>(Reference);
+        return TW::Json::MakeJsonShared<FJsonValueObject>(Reference);
     }
     RZ_JsonBridge::SaveObjectToJson(SaveLoadObject, Object);
-    return MakeShared<FJsonValueString>(RZ_JsonBridge::FindOrAddGuidByObject(SaveLoadObject, Object).ToString(EGuidFormats::Digits));
+    return TW::Json::MakeJsonShared<FJsonValueString>(RZ_JsonBridge::FindOrAddGuidByObject(SaveLoadObject, Object).ToString(EGuidFormats::Digits));
 }
 
 void FRZ_ObjectReferenceJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,

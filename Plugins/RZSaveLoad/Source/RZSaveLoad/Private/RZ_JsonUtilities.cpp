@@ -28,9 +28,9 @@ TSharedPtr<FJsonValue> SaveFixedArrayToJson(const FProperty* Property, const voi
     {
         TSharedPtr<FJsonValue> Element =
             FRZ_JsonUtilities::SavePropertyToJson(Property, Property->ContainerPtrToValuePtr<void>(Container, Index), SaveLoadObject, Flags);
-        Elements.Add(Element ? std::move(Element) : MakeShared<FJsonValueNull>());
+        Elements.Add(Element ? std::move(Element) : TW::Json::MakeJsonShared<FJsonValueNull>());
     }
-    return MakeShared<FJsonValueArray>(std::move(Elements));
+    return TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Elements));
 }
 
 void LoadFixedArrayFromJson(const FProperty* Property, void* Container, const TSharedPtr<FJsonValue>& JsonValue,
@@ -68,7 +68,7 @@ TSharedPtr<FJsonValue> FRZ_JsonUtilities::SavePropertyToJson(const FProperty* Pr
            *Property->GetName(), *Property->GetClass()->GetName());
     FString Text;
     Property->ExportTextItem_Direct(Text, ValuePtr, nullptr, nullptr, 0);
-    return MakeShared<FJsonValueString>(Text);
+    return TW::Json::MakeJsonShared<FJsonValueString>(Text);
 }
 
 void FRZ_JsonUtilities::SaveStructToJson(const UStruct* Struct, const void* Data, const TSharedPtr<FJsonObject>& Record,
@@ -89,9 +89,9 @@ void FRZ_JsonUtilities::SaveStructToJson(const UStruct* Struct, const void* Data
         }
         TSharedPtr<FJsonValue> Value = SavePropertyToJson(Property, Property->ContainerPtrToValuePtr<void>(Data), SaveLoadObject, Flags);
         // Positions must stay aligned with the layout, so a value that writes nothing is a null.
-        Values.Add(Value ? std::move(Value) : MakeShared<FJsonValueNull>());
+        Values.Add(Value ? std::move(Value) : TW::Json::MakeJsonShared<FJsonValueNull>());
     }
-    if (!Values.IsEmpty()) Record->SetField(RZ_SaveLoadFieldNames::Data, MakeShared<FJsonValueArray>(std::move(Values)));
+    if (!Values.IsEmpty()) Record->SetField(RZ_SaveLoadFieldNames::Data, TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Values)));
 }
 
 void FRZ_JsonUtilities::LoadPropertyFromJson(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
