@@ -18,6 +18,7 @@
 
 namespace TW::Json
 {
+#if TW_JSON_POOL_BLOCKS
 namespace
 {
 constexpr size_t NumClasses = FJsonBlockPool::MaxBlockSize / FJsonBlockPool::Granule;
@@ -132,6 +133,7 @@ size_t ClassOf(size_t Bytes)
     return (Bytes == 0 ? 0 : Bytes - 1) / FJsonBlockPool::Granule;
 }
 }
+#endif
 
 void* FJsonBlockPool::Allocate(size_t Bytes)
 {

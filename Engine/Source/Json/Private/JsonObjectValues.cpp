@@ -129,6 +129,10 @@ void FJsonObjectValues::RebuildIndex()
 void FJsonObjectValues::GrowIndexFor(size_t Count)
 {
     // At most half full, so that probes stay short.
+    if (Count * 2 <= Index.size())
+    {
+        return;
+    }
     size_t Capacity = 64;
     while (Capacity < Count * 2)
     {
@@ -236,7 +240,21 @@ size_t FJsonObjectValues::FindPosition(std::string_view Key) const
 template <typename KeyT>
 TSharedPtr<FJsonValue>& FJsonObjectValues::AddImpl(KeyT&& Key, TSharedPtr<FJsonValue>&& Value)
 {
-    const size_t Position = FindPosition(Key.View());
+    const bool bIndexed = HasIndex();
+    const uint32 Hash = bIndexed ? HashName(Key.View()) : 0;
+    size_t Position = Members.size();
+    if (bIndexed)
+    {
+        const size_t Slot = FindSlot(Key.View(), Hash);
+        if (Slot != Index.size())
+        {
+            Position = Index[Slot].Position;
+        }
+    }
+    else
+    {
+        Position = FindPosition(Key.View());
+    }
     if (Position == Members.size())
     {
         if (Members.size() == Members.capacity())
@@ -244,10 +262,10 @@ TSharedPtr<FJsonValue>& FJsonObjectValues::AddImpl(KeyT&& Key, TSharedPtr<FJsonV
             Members.reserve(std::max(FirstCapacity, Members.capacity() * 2));
         }
         Members.push_back(FJsonObjectMember{std::forward<KeyT>(Key), std::move(Value)});
-        if (HasIndex())
+        if (bIndexed)
         {
             GrowIndexFor(Members.size());
-            IndexInsert(static_cast<uint32>(Position), HashName(Members.back().Key.View()));
+            IndexInsert(static_cast<uint32>(Position), Hash);
         }
         else if (Members.size() > ScanLimit)
         {

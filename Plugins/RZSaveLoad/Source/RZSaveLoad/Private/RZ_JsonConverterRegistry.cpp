@@ -3,8 +3,8 @@
 #include "RZSaveLoadLog.h"
 #include "RZ_JsonConverters.h"
 
-#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 namespace
@@ -70,11 +70,14 @@ void FRZ_JsonConverterRegistry::RegisterConverters()
 
 void FRZ_JsonConverterRegistry::RegisterAll()
 {
-    if (!Converters.empty()) return;
+    if (Count > 0) return;
     // Every field class registers itself on first use; make sure all of them exist.
     FProperty::StaticClass();
     const TArray<FConverterRow> Rows = MakeRows();
     const TArray<FFieldClass*>& FieldClasses = FFieldClass::GetAllFieldClasses();
+    size_t Capacity = 16;
+    while (Capacity < static_cast<size_t>(FieldClasses.Num()) * 4) Capacity *= 2;
+    Converters.assign(Capacity, FSlot{});
     int32 Unmatched = 0;
     for (FFieldClass* FieldClass : FieldClasses)
     {
@@ -87,10 +90,17 @@ void FRZ_JsonConverterRegistry::RegisterAll()
                 break;
             }
         }
-        if (Match) Converters.emplace_back(FieldClass, Match->Converter);
-        else ++Unmatched;
+        if (!Match)
+        {
+            ++Unmatched;
+            continue;
+        }
+        const size_t Mask = Converters.size() - 1;
+        size_t Slot = SlotOf(FieldClass, Mask);
+        while (Converters[Slot].FieldClass && Converters[Slot].FieldClass != FieldClass) Slot = (Slot + 1) & Mask;
+        if (!Converters[Slot].FieldClass) ++Count;
+        Converters[Slot] = FSlot{FieldClass, Match->Converter};
     }
-    std::sort(Converters.begin(), Converters.end(), [](const auto& A, const auto& B) { return std::less<>()(A.first, B.first); });
     if (Num() + Unmatched != FieldClasses.Num())
     {
         UE_LOG(LogRZ_JsonProcessors, Warning, TEXT("Not all field classes were registered for JSON conversion!"));
@@ -98,11 +108,21 @@ void FRZ_JsonConverterRegistry::RegisterAll()
     UE_LOG(LogRZ_JsonProcessors, Verbose, TEXT("Registered JSON converters for %d of %d field classes."), Num(), FieldClasses.Num());
 }
 
+size_t FRZ_JsonConverterRegistry::SlotOf(const FFieldClass* FieldClass, size_t Mask)
+{
+    const uint64 Bits = static_cast<uint64>(reinterpret_cast<std::uintptr_t>(FieldClass));
+    return static_cast<size_t>((Bits * 0x9E3779B97F4A7C15ull) >> 40) & Mask;
+}
+
 const IRZ_JsonConverter* FRZ_JsonConverterRegistry::FindConverterForClass(const FFieldClass* FieldClass) const
 {
-    const auto Found = std::lower_bound(Converters.begin(), Converters.end(), FieldClass,
-                                        [](const auto& Entry, const FFieldClass* Wanted) { return std::less<>()(Entry.first, Wanted); });
-    return Found != Converters.end() && Found->first == FieldClass ? Found->second : nullptr;
+    if (!FieldClass || Converters.empty()) return nullptr;
+    const size_t Mask = Converters.size() - 1;
+    for (size_t Slot = SlotOf(FieldClass, Mask);; Slot = (Slot + 1) & Mask)
+    {
+        if (Converters[Slot].FieldClass == FieldClass) return Converters[Slot].Converter;
+        if (!Converters[Slot].FieldClass) return nullptr;
+    }
 }
 
 const IRZ_JsonConverter* FRZ_JsonConverterRegistry::FindConverter(const FProperty* Property)

@@ -4,7 +4,6 @@
 #include "Dom/JsonValue.h"
 #include "UObject/UnrealType.h"
 
-#include <utility>
 #include <vector>
 
 class URZ_SaveLoadObject;
@@ -39,12 +38,20 @@ public:
     static const IRZ_JsonConverter* FindConverter(const FProperty* Property);
 
     const IRZ_JsonConverter* FindConverterForClass(const FFieldClass* FieldClass) const;
-    int32 Num() const { return static_cast<int32>(Converters.size()); }
+    int32 Num() const { return Count; }
 
 private:
     void RegisterAll();
 
-    // Sorted by field class, so that a look-up is a short binary search over a few cache lines:
-    // it runs for every value a save writes or reads.
-    std::vector<std::pair<const FFieldClass*, const IRZ_JsonConverter*>> Converters;
+    struct FSlot
+    {
+        const FFieldClass* FieldClass = nullptr;
+        const IRZ_JsonConverter* Converter = nullptr;
+    };
+    static size_t SlotOf(const FFieldClass* FieldClass, size_t Mask);
+
+    // Open addressing over the field classes (linear probing, at most a quarter full), so that a
+    // look-up is one or two probes: it runs for every value a save writes or reads.
+    std::vector<FSlot> Converters;
+    int32 Count = 0;
 };
