@@ -1,7 +1,9 @@
-// Saving and loading worlds of N actors with 10 saved properties each. A save collects the document
-// on the game thread and serialises and writes it on a background task; the save benchmark reports
-// both shares (GameThreadSeconds, BackgroundSeconds, GameThreadShare per save). The load benchmarks
-// read the file and restore the actors: in place (the actors of this run) and by spawning them anew.
+// Saving and loading worlds of N actors with 10 saved properties each. A save collects on the game
+// thread (GUIDs and copies of the saved values) and builds, serialises and writes the document on a
+// background task; the save benchmark reports both shares (GameThreadSeconds, BackgroundSeconds,
+// GameThreadShare per save) as the median of five repetitions. The goal: the game thread's share
+// under a third. The load benchmarks read the file and restore the actors: in place (the actors of
+// this run) and by spawning them anew.
 #include "Async/TaskGraphInterfaces.h"
 #include "CoreMinimal.h"
 #include "Engine/EngineLoop.h"
@@ -198,7 +200,13 @@ static void BM_SaveWorld(benchmark::State& State)
     State.counters["GameThreadShare"] = GameThread / (GameThread + Background);
     State.SetItemsProcessed(State.iterations() * Count);
 }
-BENCHMARK(BM_SaveWorld)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveWorld)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Restores the saved records into the actors that are still there (the same run).
 static void BM_LoadWorldInPlace(benchmark::State& State)
