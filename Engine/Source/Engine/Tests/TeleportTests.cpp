@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-// An actor whose root is a box (half size 50 unless changed).
+// An actor whose root is a box (the fixture gives it its size).
 class ATeleportTestBox : public AActor
 {
     DECLARE_CLASS(ATeleportTestBox, AActor)
@@ -14,7 +14,6 @@ public:
     ATeleportTestBox()
     {
         Box = CreateDefaultSubobject<UBoxComponent>(TEXT("Box"));
-        Box->SetBoxExtent(FVector(50.0));
         RootComponent = Box.Get();
     }
     TObjectPtr<UBoxComponent> Box;
