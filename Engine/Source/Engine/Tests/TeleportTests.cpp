@@ -1,9 +1,15 @@
 #include "Components/BoxComponent.h"
+#include "Engine/LevelStreamingDynamic.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "UObject/ReflectionBuilder.h"
 #include "WorldTestTypes.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <string>
+#include <unistd.h>
 
 // An actor whose root is a box (the fixture gives it its size).
 class ATeleportTestBox : public AActor
@@ -166,4 +172,44 @@ TEST_F(FTeleportTest, ActorsAttachedToTheMoverAndDestroyedActorsDoNotBlock)
     EXPECT_FALSE(Mover->TeleportTo(FVector(3000.0, 0.0, 0.0), FRotator::ZeroRotator, true));
     Blocker->Destroy();
     EXPECT_TRUE(Mover->TeleportTo(FVector(3000.0, 0.0, 0.0), FRotator::ZeroRotator, true));
+}
+
+TEST_F(FTeleportTest, OnlyShownLevelsBlock)
+{
+    // A streamed level holding one box (its default half size, 32) at its origin.
+    struct FTemporaryProject
+    {
+        FString Previous = FPaths::ProjectDir();
+        FString Dir = (std::filesystem::temp_directory_path() / ("tw_teleport_" + std::to_string(::getpid()))).string().c_str();
+        FTemporaryProject() { FPaths::SetProjectDir(Dir + TEXT("/")); }
+        ~FTemporaryProject()
+        {
+            FPaths::SetProjectDir(Previous);
+            std::error_code Ignored;
+            std::filesystem::remove_all(std::filesystem::path(*Dir), Ignored);
+        }
+    } Project;
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT(R"({ "Actors": [ { "Class": "TeleportTestBox", "Name": "Crate" } ] })"),
+                                              *FPaths::Combine(FPaths::ProjectContentDir(), TEXT("Maps/Crate.json"))));
+    FLoadLevelInstanceParams Params(World, TEXT("/Game/Maps/Crate"), FTransform(FVector(2000.0, 0.0, 0.0)));
+    Params.bInitiallyVisible = false;
+    bool bSuccess = false;
+    ULevelStreamingDynamic* Crate = ULevelStreamingDynamic::LoadLevelInstance(Params, bSuccess);
+    ASSERT_TRUE(bSuccess && Crate);
+    ATeleportTestBox* Mover = SpawnBox(FVector(0.0), FVector(10.0));
+    const FVector Spot(2000.0, 0.0, 20.0);
+
+    TickFrames(3);
+    ASSERT_EQ(Crate->GetLevelStreamingState(), ELevelStreamingState::LoadedNotVisible);
+    EXPECT_TRUE(Mover->TeleportTo(Spot, FRotator::ZeroRotator, true));
+
+    Crate->SetShouldBeVisible(true);
+    TickFrames(3);
+    ASSERT_TRUE(Crate->IsLevelVisible());
+    EXPECT_FALSE(Mover->TeleportTo(Spot, FRotator::ZeroRotator, true));
+
+    Crate->SetShouldBeVisible(false);
+    TickFrames(3);
+    ASSERT_FALSE(Crate->IsLevelVisible());
+    EXPECT_TRUE(Mover->TeleportTo(Spot, FRotator::ZeroRotator, true));
 }
