@@ -9,6 +9,7 @@
 #include "Misc/Paths.h"
 #include "PCGPoint.h"
 #include "RZ_Location.h"
+#include "RZ_LocationGenSource.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsCheatManagerExtension.h"
 #include "RZ_LocationsWorldSubsystem.h"
@@ -76,6 +77,22 @@ public:
     ARZTestCheatsProp() { RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root")); }
 };
 IMPLEMENT_CLASS(ARZTestCheatsProp);
+
+// Location content streams in around it.
+class ARZTestCheatsGenSource : public AActor
+{
+    DECLARE_CLASS(ARZTestCheatsGenSource, AActor)
+
+public:
+    ARZTestCheatsGenSource()
+    {
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+        Source = CreateDefaultSubobject<URZ_LocationGenSource>(TEXT("GenSource"));
+    }
+    TObjectPtr<URZ_LocationGenSource> Source;
+};
+IMPLEMENT_CLASS(ARZTestCheatsGenSource)
+    .Property("Source", &ThisClass::Source, CPF_None);
 
 // Counts a location's activations (a dynamic event, bound by function name).
 class URZTestCheatsActivations : public UObject
@@ -495,4 +512,45 @@ TEST_F(FLocationsCheatsTest, LoadClosestActivatesAContentlessLocationEveryTime)
     Run(TEXT("LoadClosestLocation"));
     EXPECT_EQ(Activations->Count, 2);
     EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), 0);
+}
+
+TEST_F(FLocationsCheatsTest, CheatsAndStreamingKeepTheirOwnAccounts)
+{
+    URZ_LocationPrimaryDataAsset* Camps = MakeLevelType(TEXT("Camp"));
+    Camps->StreamingDistance = 1000;
+    URZ_Location* Streamed = Place(Camps, FVector(0.0, 0.0, 0.0));
+    URZ_Location* Loose = Place(Camps, FVector(50000.0, 0.0, 0.0));
+    ARZTestCheatsGenSource* Source = World->SpawnActor<ARZTestCheatsGenSource>(ARZTestCheatsGenSource::StaticClass(), FVector(100.0, 0.0, 0.0),
+                                                                               FRotator::ZeroRotator);
+    ASSERT_NE(Source, nullptr);
+    Tick(10);
+    ASSERT_TRUE(Streamed->IsLoaded());
+    auto IsActive = [this](URZ_Location* Location)
+    {
+        TArray<URZ_Location*> Active;
+        Subsystem->GetActiveLocations(Active);
+        return Active.Contains(Location);
+    };
+    ASSERT_TRUE(IsActive(Streamed));
+
+    // Unloaded by command while streaming keeps it: it stays unloaded while the source stays near.
+    Pawn->SetActorLocation(FVector(10.0, 0.0, 0.0));
+    Run(TEXT("UnloadClosestLocation"));
+    Tick(10);
+    EXPECT_FALSE(Streamed->IsLoaded());
+    EXPECT_TRUE(IsActive(Streamed));
+    // Out of range and back: streaming brings it in again.
+    Source->SetActorLocation(FVector(-20000.0, 0.0, 0.0));
+    Tick(2);
+    EXPECT_FALSE(IsActive(Streamed));
+    Source->SetActorLocation(FVector(100.0, 0.0, 0.0));
+    Tick(10);
+    EXPECT_TRUE(Streamed->IsLoaded());
+
+    // Loaded by command far from every source: streaming leaves it loaded.
+    Pawn->SetActorLocation(FVector(49000.0, 0.0, 0.0));
+    Run(TEXT("LoadClosestLocation"));
+    Tick(10);
+    EXPECT_TRUE(Loose->IsLoaded());
+    EXPECT_FALSE(IsActive(Loose));
 }
