@@ -11,7 +11,7 @@
 #include "RZ_Location.h"
 #include "RZ_LocationGenSource.h"
 #include "RZ_LocationPrimaryDataAsset.h"
-#include "RZ_LocationsCheatManagerExtension.h"
+#include "CheatManager/RZ_LocationsCheatManagerExtension.h"
 #include "RZ_LocationsWorldSubsystem.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"

@@ -1,4 +1,4 @@
-#include "RZ_LocationsCheatManagerExtension.h"
+#include "CheatManager/RZ_LocationsCheatManagerExtension.h"
 
 #include "Components/SceneComponent.h"
 #include "GameFramework/Pawn.h"
