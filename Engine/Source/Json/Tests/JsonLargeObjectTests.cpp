@@ -197,6 +197,42 @@ TEST(JsonLargeObject, RandomEditsMatchAPlainModel)
     }
 }
 
+TEST(JsonLargeObject, CopiesAndMovesOfLargeObjectsFindTheirOwnMembers)
+{
+    FJsonObject Original;
+    for (int32 I = 0; I < 100; ++I) Original.SetNumberField(FString::Printf(TEXT("m%d"), I), I);
+
+    // Edits of a copy, before and after positions that shift, reach the copy only.
+    FJsonObject Copy = Original;
+    Copy.RemoveField(TEXT("M10"));
+    Copy.SetNumberField(TEXT("m50"), -50);
+    Copy.SetNumberField(TEXT("extra"), 1000);
+    EXPECT_EQ(Copy.Values.Num(), 100);
+    EXPECT_FALSE(Copy.HasField(TEXT("m10")));
+    EXPECT_EQ(Copy.GetNumberField(TEXT("M11")), 11.0);
+    EXPECT_EQ(Copy.GetNumberField(TEXT("m50")), -50.0);
+    EXPECT_EQ(Copy.GetNumberField(TEXT("M99")), 99.0);
+    EXPECT_EQ(Copy.GetNumberField(TEXT("EXTRA")), 1000.0);
+    EXPECT_EQ(Keys(Copy)[10], "m11");
+
+    EXPECT_EQ(Original.Values.Num(), 100);
+    EXPECT_EQ(Original.GetNumberField(TEXT("m10")), 10.0);
+    EXPECT_EQ(Original.GetNumberField(TEXT("m50")), 50.0);
+    EXPECT_FALSE(Original.HasField(TEXT("extra")));
+
+    // A moved object keeps its lookups; the one moved from is empty and usable.
+    FJsonObject Moved = std::move(Copy);
+    EXPECT_EQ(Moved.GetNumberField(TEXT("m98")), 98.0);
+    EXPECT_EQ(Copy.Values.Num(), 0);
+    Copy.SetNumberField(TEXT("m1"), 1);
+    EXPECT_EQ(Copy.GetNumberField(TEXT("M1")), 1.0);
+
+    // Assigning over an object replaces its members and its index.
+    Original = Moved;
+    EXPECT_FALSE(Original.HasField(TEXT("m10")));
+    EXPECT_EQ(Original.GetNumberField(TEXT("extra")), 1000.0);
+}
+
 TEST(JsonLargeObject, ReaderKeepsFirstPositionOfDuplicatesInLargeObjects)
 {
     std::string Text = "{";

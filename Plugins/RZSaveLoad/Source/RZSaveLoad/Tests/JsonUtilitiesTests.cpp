@@ -194,6 +194,53 @@ TEST(RZJsonUtilities, IntegersBeyondTheExactRangeOfADoubleRoundTripAsDecimalText
     }
 }
 
+TEST(RZJsonUtilities, SmallIntegersAtTheEdgesOfTheSharedValuesKeepTheirTextAndValue)
+{
+    // Small integers are written as shared values; the ones at and just past the edges of that
+    // range must read back as themselves, as numbers and as exact integers.
+    struct FRow
+    {
+        int64 Signed;
+        uint64 Unsigned;
+        const TCHAR* Form; // ",<I64>,<U64>,"
+    };
+    const FRow Rows[] = {
+        {-129, 0, TEXT(",-129,0,")},     {-128, 1, TEXT(",-128,1,")},       {-1, 1022, TEXT(",-1,1022,")},
+        {0, 1023, TEXT(",0,1023,")},     {1023, 1024, TEXT(",1023,1024,")}, {1024, 5000, TEXT(",1024,5000,")},
+    };
+    for (const FRow& Row : Rows)
+    {
+        FRoundTrip Trip;
+        URZJsonTestKinds* Source = NewObject<URZJsonTestKinds>();
+        Source->I64 = Row.Signed;
+        Source->U64 = Row.Unsigned;
+        Source->I8 = -128;
+        Source->U8 = 255;
+        Trip.Save(URZJsonTestKinds::StaticClass(), Source);
+        EXPECT_TRUE(Trip.Text.Contains(Row.Form)) << Row.Form << " in " << *Trip.Text;
+        EXPECT_TRUE(Trip.Text.Contains(TEXT(",-128,255,"))) << *Trip.Text;
+
+        int64 Exact = 0;
+        int32 I64Index = 0;
+        for (FProperty* Property : URZJsonTestKinds::StaticClass()->GetPropertyLink())
+        {
+            if (Property->GetFName() == FName(TEXT("I64"))) break;
+            I64Index += Property->HasAnyPropertyFlags(CPF_SaveGame);
+        }
+        // The written value itself, before the text.
+        const TArray<TSharedPtr<FJsonValue>>& Written = Trip.Written->GetObjectField(TEXT("Record"))->GetArrayField(TEXT("Data"));
+        ASSERT_TRUE(Written[I64Index]->TryGetNumber(Exact));
+        EXPECT_EQ(Exact, Row.Signed);
+
+        URZJsonTestKinds* Loaded = NewObject<URZJsonTestKinds>();
+        Trip.Load(URZJsonTestKinds::StaticClass(), Loaded);
+        EXPECT_EQ(Loaded->I64, Row.Signed);
+        EXPECT_EQ(Loaded->U64, Row.Unsigned);
+        EXPECT_EQ(Loaded->I8, -128);
+        EXPECT_EQ(Loaded->U8, 255);
+    }
+}
+
 TEST(RZJsonUtilities, NumbersAreReadFromTextAndOldNegativeFormsKeepTheirBits)
 {
     URZJsonTestKinds* Kinds = NewObject<URZJsonTestKinds>();
