@@ -259,7 +259,8 @@ TSharedPtr<FJsonValue>& FJsonObjectValues::AddImpl(KeyT&& Key, TSharedPtr<FJsonV
     {
         if (Members.size() == Members.capacity())
         {
-            Members.reserve(std::max(FirstCapacity, Members.capacity() * 2));
+            const size_t Capacity = Members.capacity();
+            Members.reserve(Capacity < FirstCapacity ? FirstCapacity : Capacity < SecondCapacity ? SecondCapacity : Capacity * 2);
         }
         Members.push_back(FJsonObjectMember{std::forward<KeyT>(Key), std::move(Value)});
         if (bIndexed)

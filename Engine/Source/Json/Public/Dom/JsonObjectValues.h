@@ -86,8 +86,10 @@ private:
 
     // Objects up to this many members are searched by a scan and keep no index.
     static constexpr size_t ScanLimit = 16;
-    // The room a new object makes for its members at the first add.
-    static constexpr size_t FirstCapacity = 4;
+    // The room an object makes for its members as it grows: most objects of a document hold one
+    // or two members, records up to five; these fit the pool's blocks.
+    static constexpr size_t FirstCapacity = 2;
+    static constexpr size_t SecondCapacity = 5;
 
     template <typename KeyT>
     TSharedPtr<FJsonValue>& AddImpl(KeyT&& Key, TSharedPtr<FJsonValue>&& Value);
