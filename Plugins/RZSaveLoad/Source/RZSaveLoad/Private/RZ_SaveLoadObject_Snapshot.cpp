@@ -67,7 +67,11 @@ FRZ_SaveSnapshot::~FRZ_SaveSnapshot()
 
 FRZ_RecordSnapshot& FRZ_SaveSnapshot::AddRecord(const FGuid& Guid, TSharedPtr<FJsonObject> Record, bool bDeferred)
 {
-    FRZ_RecordSnapshot& Entry = Records.AddDefaulted_GetRef();
+    if (NumRecordsAdded % RecordsPerChunk == 0)
+    {
+        RecordChunks.push_back(std::make_unique<FRZ_RecordSnapshot[]>(RecordsPerChunk));
+    }
+    FRZ_RecordSnapshot& Entry = GetRecord(NumRecordsAdded++);
     Entry.Guid = Guid;
     Entry.Record = std::move(Record);
     Entry.bDeferred = bDeferred;
@@ -298,7 +302,7 @@ void FRZ_SaveSnapshot::CaptureValues(int32 Index, const UStruct* Struct, const v
         }
     }
     // Set last: the copies are destroyed with the record only once they are all made.
-    FRZ_RecordSnapshot& Entry = Records[Index];
+    FRZ_RecordSnapshot& Entry = GetRecord(Index);
     Entry.Plan = &Plan;
     Entry.Values = Values;
     Entry.Converted = MoveTemp(Converted);
@@ -437,8 +441,9 @@ void FRZ_SaveSnapshot::BuildDocument(FJsonObject& Document)
 {
     FString LastOuterText;
     FGuid LastOuter;
-    for (FRZ_RecordSnapshot& Entry : Records)
+    for (int32 Index = 0; Index < NumRecordsAdded; ++Index)
     {
+        FRZ_RecordSnapshot& Entry = GetRecord(Index);
         if (!Entry.Record)
         {
             continue;
@@ -466,8 +471,9 @@ void FRZ_SaveSnapshot::DestroyCopies()
         return;
     }
     bCopiesDestroyed = true;
-    for (FRZ_RecordSnapshot& Entry : Records)
+    for (int32 Index = 0; Index < NumRecordsAdded; ++Index)
     {
+        const FRZ_RecordSnapshot& Entry = GetRecord(Index);
         if (!Entry.Plan || !Entry.Values || !Entry.Plan->bDestroyCopies)
         {
             continue;

@@ -103,9 +103,10 @@ public:
     FRZ_SaveSnapshot(const FRZ_SaveSnapshot&) = delete;
     FRZ_SaveSnapshot& operator=(const FRZ_SaveSnapshot&) = delete;
 
-    // Adds a record in document order and answers it (valid until the next AddRecord).
+    // Adds a record in document order and answers it. Records never move: references to them stay
+    // valid while further records are added.
     FRZ_RecordSnapshot& AddRecord(const FGuid& Guid, TSharedPtr<FJsonObject> Record, bool bDeferred);
-    FRZ_RecordSnapshot& GetRecord(int32 Index) { return Records[Index]; }
+    FRZ_RecordSnapshot& GetRecord(int32 Index) { return RecordChunks[Index / RecordsPerChunk][Index % RecordsPerChunk]; }
     // The index of a class path in the snapshot's table.
     int32 FindOrAddClassPath(const UClass* Class);
 
@@ -120,7 +121,7 @@ public:
     // version). Reads nothing but the snapshot.
     void BuildDocument(FJsonObject& Document);
 
-    int32 NumRecords() const { return Records.Num(); }
+    int32 NumRecords() const { return NumRecordsAdded; }
 
     // The members written after the records.
     TSharedPtr<FJsonObject> Tail;
@@ -143,7 +144,10 @@ private:
     void DestroyCopies();
 
     uint64 Flags;
-    TArray<FRZ_RecordSnapshot> Records;
+    // The records in chunks, so that a large world's records are neither moved nor copied as they grow.
+    static constexpr int32 RecordsPerChunk = 512;
+    std::vector<std::unique_ptr<FRZ_RecordSnapshot[]>> RecordChunks;
+    int32 NumRecordsAdded = 0;
     TArray<FString> ClassPaths;
     std::unordered_map<const UClass*, int32> ClassPathIndices;
     std::unordered_map<const UStruct*, std::unique_ptr<FRZ_SavedClassPlan>> Plans;
