@@ -305,7 +305,9 @@ namespace
 struct FConstructionContext
 {
     FObjectInitializer* Top = nullptr;
-    // Outermost constructions in progress on this thread, and their deferred initializations.
+    // Constructions in progress on this thread, the property initializations that wait for the
+    // constructor of an enclosing object, and the objects whose PostInitProperties waits for the
+    // outermost construction.
     int32 Depth = 0;
     std::vector<TW::Private::FDeferredInit> Deferred;
     std::vector<UObject*> Created;
@@ -536,20 +538,34 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
         checkf(Init.bClaimed, "Class constructor of %s did not construct the object", "");
     }
     if (Params.InternalSetFlags != EInternalObjectFlags::None) Object->SetInternalFlags(Params.InternalSetFlags);
-    GConstruction.Deferred.insert(GConstruction.Deferred.begin() + static_cast<std::ptrdiff_t>(FirstDeferred),
-                                  TW::Private::FDeferredInit{Object, Archetype, Params.SkipTemplateFlags, bIsCDO});
+
+    // Property initialization. An object copies its archetype once its own constructor is done; the
+    // sub-objects its constructor made from templates (its archetype's sub-objects) copy theirs after
+    // it, so a template's values win over what the constructor set. A sub-object made without a
+    // template starts from its class defaults at once, before the rest of its outer's constructor
+    // runs: what that constructor sets on it is kept (and so reaches the class default object's
+    // sub-objects, the templates of every later instance).
+    std::vector<TW::Private::FDeferredInit> SubobjectInits(GConstruction.Deferred.begin() + static_cast<std::ptrdiff_t>(FirstDeferred),
+                                                           GConstruction.Deferred.end());
+    GConstruction.Deferred.resize(FirstDeferred);
+    const TW::Private::FDeferredInit OwnInit{Object, Archetype, Params.SkipTemplateFlags, bIsCDO};
+    if (!bOutermost && Params.Template)
+    {
+        GConstruction.Deferred.push_back(OwnInit);
+    }
+    else
+    {
+        RunDeferredInit(OwnInit);
+    }
+    for (const auto& Init : SubobjectInits) RunDeferredInit(Init);
     GConstruction.Created.push_back(Object);
     --GConstruction.Depth;
 
     if (bOutermost)
     {
-        // Properties first (this object, then its default sub-objects in creation order), then
         // PostInitProperties (sub-objects first), then the creation listeners.
-        std::vector<TW::Private::FDeferredInit> Inits;
-        Inits.swap(GConstruction.Deferred);
         std::vector<UObject*> Created;
         Created.swap(GConstruction.Created);
-        for (const auto& Init : Inits) RunDeferredInit(Init);
         for (auto It = Created.begin(); It != Created.end(); ++It)
         {
             if (*It != Object) (*It)->PostInitProperties();

@@ -343,6 +343,38 @@ TEST(Objects, DefaultSubobjectsFollowTheirTemplates)
     EXPECT_EQ(B->Part->Health, 3);
 }
 
+TEST(Objects, ConstructorSettingsOnDefaultSubobjectsSurviveConstruction)
+{
+    // The subclass's constructor tunes the sub-object its parent's constructor made.
+    const UTestTunedOwner* Default = GetDefault<UTestTunedOwner>();
+    ASSERT_NE(Default->Part, nullptr);
+    EXPECT_EQ(Default->Part->Health, 7);
+    EXPECT_EQ(Default->Part->Title, FString(TEXT("Tuned")));
+    EXPECT_EQ(GetDefault<UTestOwner>()->Part->Health, 100);
+
+    UTestTunedOwner* A = NewObject<UTestTunedOwner>();
+    ASSERT_NE(A->Part, nullptr);
+    EXPECT_NE(A->Part, Default->Part);
+    EXPECT_EQ(A->Part->Health, 7);
+    EXPECT_EQ(A->Part->Title, FString(TEXT("Tuned")));
+
+    // Made from a template, the template's sub-object values win over the constructor's.
+    A->Part->Health = 9;
+    UTestTunedOwner* B = NewObject<UTestTunedOwner>(GetTransientPackage(), UTestTunedOwner::StaticClass(), NAME_None, RF_NoFlags, A);
+    EXPECT_EQ(B->Part->Health, 9);
+    EXPECT_EQ(B->Part->Title, FString(TEXT("Tuned")));
+
+    // One level deeper: the outer's constructor tunes its sub-object's sub-object.
+    for (const UTestNestedOwner* Nested : {GetDefault<UTestNestedOwner>(), static_cast<const UTestNestedOwner*>(NewObject<UTestNestedOwner>())})
+    {
+        ASSERT_NE(Nested->Inner, nullptr);
+        ASSERT_NE(Nested->Inner->Part, nullptr);
+        EXPECT_EQ(Nested->Inner->Part->GetOuter(), Nested->Inner);
+        EXPECT_EQ(Nested->Inner->Part->Health, 5);
+        EXPECT_EQ(Nested->Inner->Part->Title, FString(TEXT("Tuned")));
+    }
+}
+
 TEST(Objects, DuplicateObjectCopiesOwnedSubobjectsAndSharesOthers)
 {
     UTestBase* Shared = NewObject<UTestBase>();

@@ -102,6 +102,8 @@ IMPLEMENT_CLASS(UTestOwner)
     .Property("Part", &ThisClass::Part, CPF_InstancedReference)
     .Property("Extra", &ThisClass::Extra)
     .Property("OwnerText", &ThisClass::OwnerText);
+IMPLEMENT_CLASS(UTestTunedOwner);
+IMPLEMENT_CLASS(UTestNestedOwner).Property("Inner", &ThisClass::Inner, CPF_InstancedReference);
 IMPLEMENT_CLASS(UTestWithin).ClassWithin<UTestOwner>();
 IMPLEMENT_CLASS(UTestConfig)
     .Config("Game")

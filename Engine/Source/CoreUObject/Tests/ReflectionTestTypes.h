@@ -206,6 +206,33 @@ public:
     FString OwnerText;
 };
 
+// Tunes its inherited default sub-object in its constructor.
+class UTestTunedOwner : public UTestOwner
+{
+    DECLARE_CLASS(UTestTunedOwner, UTestOwner)
+
+public:
+    UTestTunedOwner()
+    {
+        Part->Health = 7;
+        Part->Title = TEXT("Tuned");
+    }
+};
+
+// Owns a tuned owner and tunes that one's sub-object in turn.
+class UTestNestedOwner : public UObject
+{
+    DECLARE_CLASS(UTestNestedOwner, UObject)
+
+public:
+    UTestNestedOwner()
+    {
+        Inner = CreateDefaultSubobject<UTestTunedOwner>(TEXT("Inner"));
+        Inner->Part->Health = 5;
+    }
+    TObjectPtr<UTestTunedOwner> Inner;
+};
+
 class UTestWithin : public UObject
 {
     DECLARE_CLASS(UTestWithin, UObject)

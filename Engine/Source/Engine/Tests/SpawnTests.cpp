@@ -1,6 +1,7 @@
 #include "EngineUtils.h"
 #include "Kismet/GameplayStatics.h"
 #include "Logging/LogCapture.h"
+#include "MapLoader.h"
 #include "WorldTestTypes.h"
 
 using FSpawnTest = FWorldFixture;
@@ -116,6 +117,41 @@ TEST_F(FSpawnTest, TransientFlagAndTemplateValues)
     FActorSpawnParameters Wrong;
     Wrong.Template = Template;
     EXPECT_EQ(World->SpawnActor(AWorldTestDerivedActor::StaticClass(), static_cast<const FTransform*>(nullptr), Wrong), nullptr);
+}
+
+TEST_F(FSpawnTest, ComponentTunedInASubclassConstructorKeepsItsSettingHoweverTheActorIsSpawned)
+{
+    MakeWorld(true);
+    EXPECT_EQ(GetDefault<AWorldTestTunedActor>()->Part->Health, 25);
+
+    AWorldTestTunedActor* Direct = Spawn<AWorldTestTunedActor>(TEXT("Direct"));
+
+    AWorldTestTunedActor* Deferred = World->SpawnActorDeferred<AWorldTestTunedActor>(AWorldTestTunedActor::StaticClass(), FTransform::Identity);
+    ASSERT_NE(Deferred, nullptr);
+    ASSERT_NE(Deferred->Part, nullptr);
+    EXPECT_EQ(Deferred->Part->Health, 25);
+    Deferred->FinishSpawning(FTransform::Identity);
+
+    FString Error;
+    ASSERT_TRUE(FMapLoader::LoadPlacedActorsFromText(World, TEXT(R"({ "Actors": [
+            { "Class": "/Script/EngineTests.WorldTestTunedActor", "Name": "Placed", "Properties": { "Score": 3 } } ] })"),
+                                                     TEXT("Tuned.json"), Error))
+        << *Error;
+    AWorldTestTunedActor* Placed = FindObject<AWorldTestTunedActor>(World->PersistentLevel, TEXT("Placed"));
+    ASSERT_NE(Placed, nullptr);
+    EXPECT_EQ(Placed->Score, 3);
+
+    for (AWorldTestTunedActor* Actor : {Direct, Deferred, Placed})
+    {
+        ASSERT_NE(Actor, nullptr);
+        ASSERT_NE(Actor->Part, nullptr);
+        EXPECT_EQ(Actor->Part->GetOwner(), Actor);
+        EXPECT_NE(Actor->Part, GetDefault<AWorldTestTunedActor>()->Part);
+        EXPECT_EQ(Actor->Part->Health, 25) << *Actor->GetName();
+        EXPECT_TRUE(Actor->HasActorBegunPlay());
+    }
+    // The parent class keeps its own default.
+    EXPECT_EQ(Spawn<AWorldTestTickingActor>(TEXT("Plain"))->Part->Health, 10);
 }
 
 TEST_F(FSpawnTest, SpawnedActorIsPlacedOwnedAndInTheLevelInSpawnOrder)

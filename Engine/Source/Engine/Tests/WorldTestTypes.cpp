@@ -113,6 +113,13 @@ AWorldTestTickingActor::AWorldTestTickingActor()
     Part->SetupAttachment(RootComponent);
 }
 
+IMPLEMENT_CLASS(AWorldTestTunedActor);
+
+AWorldTestTunedActor::AWorldTestTunedActor()
+{
+    Part->Health = 25;
+}
+
 IMPLEMENT_CLASS(AWorldTestDerivedActor);
 IMPLEMENT_CLASS(AWorldTestAbstractActor);
 

@@ -69,6 +69,15 @@ public:
     TObjectPtr<UWorldTestComponent> Part;
 };
 
+// Tunes the component its parent's constructor made.
+class AWorldTestTunedActor : public AWorldTestTickingActor
+{
+    DECLARE_CLASS(AWorldTestTunedActor, AWorldTestTickingActor)
+
+public:
+    AWorldTestTunedActor();
+};
+
 class AWorldTestDerivedActor : public AWorldTestActor
 {
     DECLARE_CLASS(AWorldTestDerivedActor, AWorldTestActor)
