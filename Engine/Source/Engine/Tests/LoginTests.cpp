@@ -1,8 +1,10 @@
+#include "Components/SceneComponent.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/CheatManager.h"
+#include "GameFramework/DefaultPawn.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameSession.h"
 #include "GameFramework/GameStateBase.h"
@@ -11,6 +13,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerStart.h"
 #include "GameFramework/PlayerState.h"
+#include "MapLoader.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -28,6 +31,7 @@ class ALoginTestPawn : public APawn
     DECLARE_CLASS(ALoginTestPawn, APawn)
 
 public:
+    ALoginTestPawn() { RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root")); }
     int32 Jumps = 0;
     void Jump(int32 Times) { Jumps += Times; }
 };
@@ -149,6 +153,8 @@ TEST_F(FLoginFixture, TwoRemotePlayersGetControllersPlayerStatesAndPossessedPawn
 {
     Start(NM_ListenServer);
     const APlayerStart* Spot = AddStart(FVector(100.0, 200.0, 50.0));
+    ASSERT_NE(Spot, nullptr);
+    EXPECT_EQ(Spot->GetActorLocation(), FVector(100.0, 200.0, 50.0));
     AGameStateBase* GameState = World->GetGameState();
     ASSERT_NE(GameState, nullptr);
     EXPECT_EQ(GameState->AuthorityGameMode, GameMode);
@@ -255,8 +261,34 @@ TEST_F(FLoginFixture, TaggedStartIsChosenWhenTheLoginAsksForIt)
     AddStart(FVector(1.0, 0.0, 0.0), FName(TEXT("Red")));
     APlayerStart* Blue = AddStart(FVector(2.0, 0.0, 0.0), FName(TEXT("Blue")));
     EXPECT_EQ(GameMode->FindPlayerStart(nullptr, TEXT("Blue")), Blue);
+    EXPECT_EQ(Blue->GetActorLocation(), FVector(2.0, 0.0, 0.0));
     // Without a start at all the origin (world settings) is used.
     EXPECT_NE(GameMode->FindPlayerStart(nullptr), nullptr);
+}
+
+TEST_F(FLoginFixture, PlayerStartPlacedByTheMapDocumentIsWhereTheDefaultPawnAppears)
+{
+    Start(NM_ListenServer);
+    FString Error;
+    ASSERT_TRUE(FMapLoader::LoadPlacedActorsFromText(World, TEXT(R"({ "Actors": [
+            { "Class": "/Script/Engine.PlayerStart", "Name": "PlayerStart_1", "Location": [1000, 2000, 100], "Rotation": [0, 90, 0] } ] })"),
+                                                     TEXT("Starts.json"), Error))
+        << *Error;
+    AActor* Found = GameMode->FindPlayerStart(nullptr);
+    ASSERT_NE(Found, nullptr);
+    EXPECT_TRUE(Found->IsA<APlayerStart>());
+    EXPECT_EQ(Found->GetActorLocation(), FVector(1000.0, 2000.0, 100.0));
+
+    // The engine's own default pawn class stands where it is spawned.
+    ASSERT_EQ(GetDefault<AGameModeBase>()->DefaultPawnClass.Get(), ADefaultPawn::StaticClass());
+    GameMode->DefaultPawnClass = GetDefault<AGameModeBase>()->DefaultPawnClass;
+    APlayerController* PC = JoinRemote(FString(), TEXT("net-a"), Error);
+    ASSERT_NE(PC, nullptr) << *Error;
+    APawn* Pawn = PC->GetPawn();
+    ASSERT_NE(Pawn, nullptr);
+    EXPECT_TRUE(Pawn->IsA<ADefaultPawn>());
+    EXPECT_TRUE(Pawn->GetActorLocation().Equals(FVector(1000.0, 2000.0, 100.0)));
+    EXPECT_NEAR(Pawn->GetActorRotation().Yaw, 90.0, 1e-6);
 }
 
 TEST_F(FLoginFixture, ServerFullRefusesTheLogin)

@@ -3,6 +3,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "GameFramework/DefaultPawn.h"
 #include "GameFramework/GameSession.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/HUD.h"
@@ -40,7 +41,7 @@ AGameModeBase::AGameModeBase()
     PlayerControllerClass = APlayerController::StaticClass();
     PlayerStateClass = APlayerState::StaticClass();
     HUDClass = AHUD::StaticClass();
-    DefaultPawnClass = APawn::StaticClass();
+    DefaultPawnClass = ADefaultPawn::StaticClass();
 }
 
 UClass* AGameModeBase::GetGameSessionClass() const

@@ -1,5 +1,6 @@
 #include "GameFramework/PlayerStart.h"
 
+#include "Components/SceneComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(APlayerStart)
@@ -7,5 +8,6 @@ IMPLEMENT_CLASS(APlayerStart)
 
 APlayerStart::APlayerStart()
 {
+    RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
     bHidden = true;
 }
