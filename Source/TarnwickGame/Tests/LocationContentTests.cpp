@@ -217,6 +217,7 @@ TEST_F(FLocationContentTest, ContentVolumeTakesItsGraphFromContentAndWaitsToBeAs
     UPCGComponent* Component = Volume->GetPCGComponent();
     ASSERT_NE(Component->GetGraph(), nullptr);
     EXPECT_EQ(Component->GenerationTrigger, EPCGComponentGenerationTrigger::GenerateOnDemand);
+    EXPECT_EQ(GetDefault<ATarnwickContentPCGVolume>()->GetPCGComponent()->GenerationTrigger, EPCGComponentGenerationTrigger::GenerateOnDemand);
     Frames(3);
     EXPECT_FALSE(Component->IsGenerating() || Component->IsGenerated()) << "nothing generates before the world-generation task asks";
 
@@ -426,9 +427,15 @@ TEST(FLocationContent, MapGeneratesWithThePlacerAndStreamsAroundItsStart)
     const TArray<TSharedPtr<FJsonObject>> Sources = MapActorsOfClass(*Map, TEXT("/Script/TarnwickGame.TarnwickLocationGenSourceActor"));
     ASSERT_EQ(Sources.Num(), 1);
     EXPECT_EQ(LocationOf(*Sources[0]), LocationOf(*Starts[0]));
-    // World generation starts where the last actor tagged "StartPOI" stands; the gen source has a
-    // root to stand by, so it is that actor.
-    const TSharedPtr<FJsonObject> SourceProperties = PropertiesOf(*Sources[0]);
-    ASSERT_TRUE(SourceProperties);
-    EXPECT_TRUE(StringList(*SourceProperties, TEXT("Tags")).Contains(TEXT("StartPOI")));
+    // World generation starts where the last actor tagged "StartPOI" stands: the player start.
+    TSharedPtr<FJsonObject> LastStartPOI;
+    const TArray<TSharedPtr<FJsonValue>>* Actors = nullptr;
+    ASSERT_TRUE(Map->TryGetArrayField(TEXT("Actors"), Actors));
+    for (const TSharedPtr<FJsonValue>& Value : *Actors)
+    {
+        const TSharedPtr<FJsonObject> Entry = Value ? Value->AsObject() : nullptr;
+        const TSharedPtr<FJsonObject> Properties = Entry ? PropertiesOf(*Entry) : nullptr;
+        if (Properties && StringList(*Properties, TEXT("Tags")).Contains(TEXT("StartPOI"))) LastStartPOI = Entry;
+    }
+    EXPECT_EQ(LastStartPOI, Starts[0]);
 }

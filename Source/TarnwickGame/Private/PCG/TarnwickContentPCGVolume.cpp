@@ -5,13 +5,16 @@
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
 
+ATarnwickContentPCGVolume::ATarnwickContentPCGVolume()
+{
+    // An on-load component would start generating on its own once play begins.
+    PCGComponent->GenerationTrigger = EPCGComponentGenerationTrigger::GenerateOnDemand;
+}
+
 void ATarnwickContentPCGVolume::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
-    if (!PCGComponent) return;
-    // Set before play begins, when an on-load component would start generating on its own.
-    PCGComponent->GenerationTrigger = EPCGComponentGenerationTrigger::GenerateOnDemand;
-    if (GraphFile.IsEmpty()) return;
+    if (!PCGComponent || GraphFile.IsEmpty()) return;
     FString Error;
     UPCGGraph* Graph = UPCGGraph::LoadFromContentFile(GraphFile, PCGComponent, Error);
     if (!Graph)

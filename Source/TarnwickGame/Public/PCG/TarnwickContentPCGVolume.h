@@ -12,6 +12,8 @@ class ATarnwickContentPCGVolume : public APCGVolume
     DECLARE_CLASS(ATarnwickContentPCGVolume, APCGVolume)
 
 public:
+    ATarnwickContentPCGVolume();
+
     // The graph document, relative to the content folder ("PCG/WorldGeneration.json").
     FString GraphFile;
 
