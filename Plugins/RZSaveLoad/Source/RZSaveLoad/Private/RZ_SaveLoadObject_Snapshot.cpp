@@ -358,17 +358,48 @@ TSharedPtr<FJsonValue> FRZ_SaveSnapshot::CopiedValueToJson(const FProperty* Prop
     return FRZ_JsonUtilities::SavePropertyToJson(Property, Value, nullptr, Flags);
 }
 
-void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FString& LastOuterText, FGuid& LastOuter)
+void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FSharedValues& Shared)
 {
     FJsonObject& Record = *Entry.Record;
-    Record.SetNumberField(RZ_SaveLoadFieldNames::Type, static_cast<double>(Entry.Kind));
-    Record.SetStringField(RZ_SaveLoadFieldNames::Path, ClassPaths.IsValidIndex(Entry.ClassPathIndex) ? ClassPaths[Entry.ClassPathIndex] : FString());
-    if (LastOuterText.IsEmpty() || Entry.OuterGuid != LastOuter)
+    TSharedPtr<FJsonValue>* Kind = nullptr;
+    for (TPair<int32, TSharedPtr<FJsonValue>>& Known : Shared.Kinds)
     {
-        LastOuter = Entry.OuterGuid;
-        LastOuterText = RZ_SaveUtilities::GuidToSaveText(Entry.OuterGuid);
+        if (Known.Key == Entry.Kind)
+        {
+            Kind = &Known.Value;
+            break;
+        }
     }
-    Record.SetStringField(RZ_SaveLoadFieldNames::Outer, LastOuterText);
+    if (!Kind)
+    {
+        Kind = &Shared.Kinds.Emplace_GetRef(Entry.Kind, MakeShared<FJsonValueNumber>(static_cast<double>(Entry.Kind))).Value;
+    }
+    Record.SetField(RZ_SaveLoadFieldNames::Type, *Kind);
+
+    if (Shared.ClassPaths.Num() < ClassPaths.Num())
+    {
+        Shared.ClassPaths.SetNum(ClassPaths.Num());
+    }
+    if (ClassPaths.IsValidIndex(Entry.ClassPathIndex))
+    {
+        TSharedPtr<FJsonValue>& Path = Shared.ClassPaths[Entry.ClassPathIndex];
+        if (!Path)
+        {
+            Path = MakeShared<FJsonValueString>(ClassPaths[Entry.ClassPathIndex]);
+        }
+        Record.SetField(RZ_SaveLoadFieldNames::Path, Path);
+    }
+    else
+    {
+        Record.SetStringField(RZ_SaveLoadFieldNames::Path, FString());
+    }
+
+    if (!Shared.LastOuterText || Entry.OuterGuid != Shared.LastOuter)
+    {
+        Shared.LastOuter = Entry.OuterGuid;
+        Shared.LastOuterText = MakeShared<FJsonValueString>(RZ_SaveUtilities::GuidToSaveText(Entry.OuterGuid));
+    }
+    Record.SetField(RZ_SaveLoadFieldNames::Outer, Shared.LastOuterText);
 
     if (Entry.bActor)
     {
@@ -439,8 +470,7 @@ void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FString& LastOuterT
 
 void FRZ_SaveSnapshot::BuildDocument(FJsonObject& Document)
 {
-    FString LastOuterText;
-    FGuid LastOuter;
+    FSharedValues Shared;
     for (int32 Index = 0; Index < NumRecordsAdded; ++Index)
     {
         FRZ_RecordSnapshot& Entry = GetRecord(Index);
@@ -450,7 +480,7 @@ void FRZ_SaveSnapshot::BuildDocument(FJsonObject& Document)
         }
         if (Entry.bDeferred)
         {
-            FillRecord(Entry, LastOuterText, LastOuter);
+            FillRecord(Entry, Shared);
         }
         Document.SetObjectField(RZ_SaveUtilities::GuidToSaveText(Entry.Guid), Entry.Record);
     }

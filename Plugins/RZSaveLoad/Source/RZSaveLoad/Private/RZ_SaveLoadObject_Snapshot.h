@@ -135,7 +135,16 @@ private:
     static bool HoldsStructs(const FProperty* Property);
     void RecordNestedLayouts(const FProperty* Property, const void* Value, FRZ_StructLayoutManager& Layouts) const;
     uint8* Allocate(int32 Size, int32 Alignment);
-    void FillRecord(FRZ_RecordSnapshot& Entry, FString& LastOuterText, FGuid& LastOuter);
+    // JSON values that many records share (they are never changed once made): the class paths, the
+    // last outer's GUID text and the kind numbers.
+    struct FSharedValues
+    {
+        TArray<TSharedPtr<FJsonValue>> ClassPaths;
+        FGuid LastOuter;
+        TSharedPtr<FJsonValue> LastOuterText;
+        TArray<TPair<int32, TSharedPtr<FJsonValue>>> Kinds;
+    };
+    void FillRecord(FRZ_RecordSnapshot& Entry, FSharedValues& Shared);
     // The JSON value of a copied member (every element of a fixed-size array member), and of one
     // copied value. Structs and arrays are walked here, through the member lists taken on the game
     // thread, so that the worker never asks a type for its properties.
