@@ -1,5 +1,6 @@
 #include "PCG/TarnwickSampleVoxelBiomes.h"
 
+#include "Elements/PCGPointInputs.h"
 #include "Metadata/PCGMetadata.h"
 #include "PCGData.h"
 #include "PCGPoint.h"
@@ -36,20 +37,10 @@ protected:
         }
         const UVoxelLayer* Layer = Settings->Layer.Layer.Get();
 
-        for (const FPCGTaggedData& Item : Context->InputData.GetInputsByPin(PCGPinConstants::DefaultInputLabel()))
+        PCGPointInputs::ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Points, UPCGPointData& Output)
         {
-            const UPCGPointData* Input = Cast<UPCGPointData>(Item.Data);
-            if (!Input)
-            {
-                PCGLog::LogMessage(Context, ELogVerbosity::Warning, TEXT("Input is not point data"));
-                continue;
-            }
-            UPCGPointData* Output = Context->NewData<UPCGPointData>();
-            UPCGMetadata* Metadata = Output->MutableMetadata();
-            Metadata->CopyFrom(*Input->ConstMetadata());
-            TArray<FPCGPoint>& Points = Output->GetMutablePoints();
-            Points = Input->GetPoints();
-
+            UPCGMetadata* Metadata = Output.MutableMetadata();
+            Points = Input.GetPoints();
             // One attribute per biome; a name already taken by an attribute of another type is left alone.
             TArray<FPCGMetadataAttribute<float>*> Attributes;
             for (const UVoxelMetadata* Biome : Biomes)
@@ -82,8 +73,7 @@ protected:
                     Attributes[BiomeIndex]->SetValue(Point.MetadataEntry, Value ? Value->GetFloat() : 0.0f);
                 }
             }
-            Context->OutputData.Add(Output, PCGPinConstants::DefaultOutputLabel(), Item.Tags);
-        }
+        });
         return true;
     }
 };

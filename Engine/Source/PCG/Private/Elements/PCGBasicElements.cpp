@@ -1,5 +1,6 @@
 #include "Elements/PCGBasicElements.h"
 
+#include "Elements/PCGPointInputs.h"
 #include "Math/RandomStream.h"
 #include "PCGData.h"
 #include "UObject/ReflectionBuilder.h"
@@ -10,24 +11,7 @@
 
 namespace
 {
-// The point data of the "In" pin, each item in turn; F(Input, Output points, Output data).
-template <typename FunctionType>
-void ForEachPointInput(FPCGContext* Context, FunctionType&& Function)
-{
-    for (const FPCGTaggedData& Item : Context->InputData.GetInputsByPin(PCGPinConstants::DefaultInputLabel()))
-    {
-        const UPCGPointData* Input = Cast<UPCGPointData>(Item.Data);
-        if (!Input)
-        {
-            PCGLog::LogMessage(Context, ELogVerbosity::Warning, TEXT("Input is not point data"));
-            continue;
-        }
-        UPCGPointData* Output = Context->NewData<UPCGPointData>();
-        Output->MutableMetadata()->CopyFrom(*Input->ConstMetadata());
-        Function(*Input, Output->GetMutablePoints(), *Output);
-        Context->OutputData.Add(Output, PCGPinConstants::DefaultOutputLabel(), Item.Tags);
-    }
-}
+using PCGPointInputs::ForEachPointInput;
 
 class FPCGCreatePointsGridElement : public IPCGElement
 {
