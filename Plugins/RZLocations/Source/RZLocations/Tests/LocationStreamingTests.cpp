@@ -1,75 +1,26 @@
-#include "Components/SceneComponent.h"
 #include "Engine/Level.h"
 #include "Engine/LevelStreamingDynamic.h"
-#include "Engine/URL.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
-#include "LocationTestActors.h"
+#include "LocationTestSupport.h"
 #include "Logging/LogCapture.h"
-#include "Misc/FileHelper.h"
-#include "Misc/Paths.h"
-#include "PCGPoint.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZ_Location.h"
 #include "RZ_LocationGenSource.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsConsoleVariables.h"
 #include "RZ_LocationsWorldSubsystem.h"
-#include "UObject/GarbageCollection.h"
-#include "UObject/Package.h"
-#include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <unistd.h>
-
-IMPLEMENT_CLASS(ARZTestLocationProp);
-IMPLEMENT_CLASS(ARZTestGenSourceActor).Property("Source", &ThisClass::Source, CPF_None);
-
-// Counts a location's activations (a dynamic event, bound by function name).
-class URZTestActivationCounter : public UObject
-{
-    DECLARE_CLASS(URZTestActivationCounter, UObject)
-
-public:
-    void HandleActivated()
-    {
-        ++Activations;
-        const std::vector<const ANSICHAR*>& Stack = FCpuProfilerTrace::GetScopeStack();
-        ScopesAtActivation.assign(Stack.begin(), Stack.end());
-    }
-    int32 Activations = 0;
-    std::vector<std::string> ScopesAtActivation;
-};
-IMPLEMENT_CLASS(URZTestActivationCounter).Function("HandleActivated", &ThisClass::HandleActivated, FUNC_None);
+#include <vector>
 
 namespace
 {
 const TCHAR* CampLevel = TEXT(R"({ "Actors": [ { "Class": "RZTestLocationProp", "Name": "Tent", "Location": [10, 0, 0] } ] })");
 const TCHAR* EmptyLevel = TEXT(R"({ "Actors": [] })");
-
-TSoftObjectPtr<UWorld> LevelRef(const TCHAR* Name)
-{
-    return TSoftObjectPtr<UWorld>(FSoftObjectPath(FString::Printf(TEXT("/Game/Locations/%s.%s"), Name, Name)));
-}
-
-// Sets a console variable for the test's length.
-class FScopedBoolCVar
-{
-public:
-    FScopedBoolCVar(TAutoConsoleVariable<bool>& InVariable, bool bValue) : Variable(InVariable->AsVariable())
-    {
-        Saved = Variable->GetString();
-        Variable->Set(bValue ? TEXT("1") : TEXT("0"), ECVF_SetByCode);
-    }
-    ~FScopedBoolCVar() { Variable->Set(*Saved, ECVF_SetByCode); }
-
-private:
-    IConsoleVariable* Variable;
-    FString Saved;
-};
 
 // Everything that happened to one location.
 struct FLocationEvents
@@ -83,60 +34,31 @@ struct FLocationEvents
 
 // A playing world over a temporary content folder holding the level documents: "Camp" (one
 // prop), "CampGen" (empty), "Broken" (not a level).
-class FLocationStreamingTest : public ::testing::Test
+class FLocationStreamingTest : public FLocationsWorldTest
 {
 protected:
-    UWorld* World = nullptr;
-    URZ_LocationsWorldSubsystem* Subsystem = nullptr;
-    FString PreviousProjectDir;
-    FString ProjectDir;
+    std::optional<FScopedLocationsProject> Project;
     TArray<TUniquePtr<FLocationEvents>> Events;
 
     void SetUp() override
     {
-        PreviousProjectDir = FPaths::ProjectDir();
-        ProjectDir = (std::filesystem::temp_directory_path() / ("tw_locationstreaming_" + std::to_string(::getpid()))).string().c_str();
-        FPaths::SetProjectDir(ProjectDir + TEXT("/"));
-        WriteLevel(TEXT("Camp"), CampLevel);
-        WriteLevel(TEXT("CampGen"), EmptyLevel);
-        WriteLevel(TEXT("Broken"), TEXT("this is not a level"));
-
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("LocationStreamingMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
-        World->InitializeActorsForPlay(FURL());
-        World->BeginPlay();
-        Subsystem = URZ_LocationsWorldSubsystem::Get(World);
-        ASSERT_NE(Subsystem, nullptr);
+        Project.emplace("tw_locationstreaming_");
+        ASSERT_TRUE(FScopedLocationsProject::WriteLevel(TEXT("Camp"), CampLevel));
+        ASSERT_TRUE(FScopedLocationsProject::WriteLevel(TEXT("CampGen"), EmptyLevel));
+        ASSERT_TRUE(FScopedLocationsProject::WriteLevel(TEXT("Broken"), TEXT("this is not a level")));
+        StartWorld(TEXT("LocationStreamingMap"));
     }
 
     void TearDown() override
     {
-        for (const TUniquePtr<FLocationEvents>& Entry : Events)
-        {
-            Entry->Counter->RemoveFromRoot();
-        }
+        FLocationsWorldTest::TearDown();
         Events.Empty();
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        World = nullptr;
-        Subsystem = nullptr;
-        CollectGarbage();
-        FPaths::SetProjectDir(PreviousProjectDir);
-        std::error_code Ignored;
-        std::filesystem::remove_all(std::filesystem::path(*ProjectDir), Ignored);
-    }
-
-    static void WriteLevel(const TCHAR* Name, const TCHAR* Text)
-    {
-        ASSERT_TRUE(FFileHelper::SaveStringToFile(Text, *FPaths::Combine(FPaths::ProjectContentDir(), FString(TEXT("Locations/")) + Name + TEXT(".json"))));
+        Project.reset();
     }
 
     static URZ_LocationPrimaryDataAsset* MakeType(const TCHAR* Name, int32 StreamingDistance = 1000)
     {
-        static int32 Counter = 0;
-        URZ_LocationPrimaryDataAsset* Type =
-            NewObject<URZ_LocationPrimaryDataAsset>(GetTransientPackage(), FName(*FString::Printf(TEXT("%s%d"), Name, ++Counter)));
-        Type->LevelBounds = FBox(FVector(-50.0), FVector(50.0));
+        URZ_LocationPrimaryDataAsset* Type = MakeLocationType(UniqueTestName(Name), 50.0);
         Type->StreamingDistance = StreamingDistance;
         return Type;
     }
@@ -144,57 +66,26 @@ protected:
     static URZ_LocationPrimaryDataAsset* MakeSplitType(const TCHAR* Name, int32 StreamingDistance = 1000)
     {
         URZ_LocationPrimaryDataAsset* Type = MakeType(Name, StreamingDistance);
-        Type->GenLevel = LevelRef(TEXT("CampGen"));
-        Type->ContentLevel = LevelRef(TEXT("Camp"));
+        Type->GenLevel = LocationLevelRef(TEXT("CampGen"));
+        Type->ContentLevel = LocationLevelRef(TEXT("Camp"));
         return Type;
     }
     // One level that carries both.
     static URZ_LocationPrimaryDataAsset* MakeLegacyType(const TCHAR* Name, int32 StreamingDistance = 1000)
     {
         URZ_LocationPrimaryDataAsset* Type = MakeType(Name, StreamingDistance);
-        Type->Level = LevelRef(TEXT("Camp"));
+        Type->Level = LocationLevelRef(TEXT("Camp"));
         return Type;
-    }
-
-    URZ_Location* Place(URZ_LocationPrimaryDataAsset* Type, const FVector& Position, const FTransform& Extra = FTransform::Identity)
-    {
-        FPCGPoint Point;
-        Point.Transform = FTransform(Extra.GetRotation(), Position, Extra.GetScale3D());
-        URZ_Location* Location = Subsystem->RegisterLocation(Type, Point);
-        EXPECT_NE(Location, nullptr);
-        return Location;
     }
 
     FLocationEvents& Watch(URZ_Location* Location)
     {
         FLocationEvents& Entry = *Events.Add_GetRef(MakeUnique<FLocationEvents>());
-        Entry.Counter = NewObject<URZTestActivationCounter>();
-        Entry.Counter->AddToRoot();
-        Location->OnActivated.AddDynamic(Entry.Counter, &URZTestActivationCounter::HandleActivated);
+        Entry.Counter = CountActivations(Location);
         FLocationEvents* Raw = &Entry;
         Location->OnLoadStarted.AddLambda([Raw](URZ_Location*) { ++Raw->LoadStarted; });
         Location->OnLoadedChanged.AddLambda([Raw](URZ_Location*, bool bLoaded) { Raw->LoadedChanges.Add(bLoaded); });
         return Entry;
-    }
-
-    ARZTestGenSourceActor* SpawnSource(const FVector& Position)
-    {
-        return World->SpawnActor<ARZTestGenSourceActor>(ARZTestGenSourceActor::StaticClass(), FTransform(Position));
-    }
-
-    void Tick(int32 Frames = 1)
-    {
-        for (int32 Frame = 0; Frame < Frames; ++Frame)
-        {
-            World->Tick(LEVELTICK_All, 1.0f / 30.0f);
-        }
-    }
-
-    TArray<URZ_Location*> Active() const
-    {
-        TArray<URZ_Location*> Found;
-        Subsystem->GetActiveLocations(Found);
-        return Found;
     }
 
     // The active locations, whatever order the index found them in.
@@ -233,9 +124,9 @@ TEST_F(FLocationStreamingTest, SplitLevelsBecomeAGenerationAndAContentInstanceAt
 {
     URZ_LocationPrimaryDataAsset* Type = MakeSplitType(TEXT("Camp"));
     // Pitch, roll and scale of the placement do not reach the instances.
-    const FTransform Tilted(FRotator(20.0, 90.0, 10.0), FVector::ZeroVector, FVector(2.0));
+    const FTransform Tilted(FRotator(20.0, 90.0, 10.0), FVector(-1000.4, 2000.6, 300.0), FVector(2.0));
     FLogCapture Log;
-    URZ_Location* Camp = Place(Type, FVector(-1000.4, 2000.6, 300.0), Tilted);
+    URZ_Location* Camp = Place(Type, Tilted);
     FLocationEvents& Seen = Watch(Camp);
     const FString Name = Camp->GetLocationName();
     EXPECT_EQ(Name, Type->GetName() + TEXT("_-1000_2001"));
@@ -325,7 +216,7 @@ TEST_F(FLocationStreamingTest, ATypeWithoutContentIsActivatedEveryTimeAndNeverLo
 {
     // Split levels with only a generation level, and a type with no level at all.
     URZ_LocationPrimaryDataAsset* GenOnly = MakeType(TEXT("GenOnly"));
-    GenOnly->GenLevel = LevelRef(TEXT("CampGen"));
+    GenOnly->GenLevel = LocationLevelRef(TEXT("CampGen"));
     for (URZ_LocationPrimaryDataAsset* Type : {GenOnly, MakeType(TEXT("Bare"))})
     {
         URZ_Location* Location = Place(Type, FVector(0.0, 5000.0 * Events.Num(), 0.0));
@@ -345,7 +236,7 @@ TEST_F(FLocationStreamingTest, ATypeWithoutContentIsActivatedEveryTimeAndNeverLo
 TEST_F(FLocationStreamingTest, SplitLevelsWithoutAGenerationLevelMakeOnlyTheContentInstance)
 {
     URZ_LocationPrimaryDataAsset* Type = MakeType(TEXT("ContentOnly"));
-    Type->ContentLevel = LevelRef(TEXT("Camp"));
+    Type->ContentLevel = LocationLevelRef(TEXT("Camp"));
     ASSERT_TRUE(Type->UsesSplitLevels());
     URZ_Location* Camp = Place(Type, FVector(0.0));
     EXPECT_EQ(Camp->GetGenStreamingDynamic(), nullptr);
@@ -382,7 +273,7 @@ TEST_F(FLocationStreamingTest, ASingleLevelCarriesTheGenerationContent)
 TEST_F(FLocationStreamingTest, LevelsThatCannotBeInstancedAreLoggedAndTriedAgain)
 {
     URZ_LocationPrimaryDataAsset* Type = MakeType(TEXT("Missing"));
-    Type->Level = LevelRef(TEXT("NoSuchLevel"));
+    Type->Level = LocationLevelRef(TEXT("NoSuchLevel"));
     URZ_Location* Camp = Place(Type, FVector(0.0));
     FLocationEvents& Seen = Watch(Camp);
     FLogCapture Log;
@@ -413,8 +304,8 @@ TEST_F(FLocationStreamingTest, LevelsThatCannotBeInstancedAreLoggedAndTriedAgain
 TEST_F(FLocationStreamingTest, GenerationLevelsThatFailAreLoggedOnceAndNoLongerCounted)
 {
     URZ_LocationPrimaryDataAsset* Type = MakeType(TEXT("BrokenGen"));
-    Type->GenLevel = LevelRef(TEXT("Broken"));
-    Type->ContentLevel = LevelRef(TEXT("Camp"));
+    Type->GenLevel = LocationLevelRef(TEXT("Broken"));
+    Type->ContentLevel = LocationLevelRef(TEXT("Camp"));
     TArray<URZ_Location*> Locations;
     for (int32 Index = 0; Index < 3; ++Index)
     {
@@ -646,7 +537,7 @@ TEST_F(FLocationStreamingTest, WithStreamingOffTheTickNeitherActivatesNorDeactiv
     Tick(1);
     ASSERT_EQ(Active(), TArray<URZ_Location*>({Near}));
     {
-        FScopedBoolCVar Off(RZ_LocationsCVars::EnableStreaming, false);
+        FScopedCVar Off(RZ_LocationsCVars::EnableStreaming, false);
         Player->SetActorLocation(FVector(20000.0, 0.0, 0.0));
         Tick(3);
         EXPECT_EQ(Active(), TArray<URZ_Location*>({Near}));
@@ -682,7 +573,7 @@ TEST_F(FLocationStreamingTest, BoundsDebugPassTakesEveryRegisteredLocation)
     Tick(1);
     EXPECT_TRUE(Subsystem->GetDebugLocationBoxes().IsEmpty());
     {
-        FScopedBoolCVar On(RZ_LocationsCVars::DebugLocationBounds, true);
+        FScopedCVar On(RZ_LocationsCVars::DebugLocationBounds, true);
         Tick(1);
         EXPECT_EQ(Subsystem->GetDebugLocationBoxes(),
                   TArray<FBox>({FBox(FVector(950.0, -50.0, -50.0), FVector(1050.0, 50.0, 50.0)), FBox(FVector(-1050.0, -50.0, -50.0), FVector(-950.0, 50.0, 50.0))}));

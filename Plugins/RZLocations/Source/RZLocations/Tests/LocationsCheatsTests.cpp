@@ -1,28 +1,20 @@
 #include "Components/BoxComponent.h"
-#include "Engine/URL.h"
 #include "Engine/World.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "LocationTestSupport.h"
 #include "Logging/LogCapture.h"
-#include "Misc/FileHelper.h"
-#include "Misc/Paths.h"
-#include "PCGPoint.h"
 #include "RZ_Location.h"
-#include "RZ_LocationGenSource.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "CheatManager/RZ_LocationsCheatManagerExtension.h"
 #include "RZ_LocationsWorldSubsystem.h"
-#include "UObject/GarbageCollection.h"
-#include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <optional>
 
 // A player's pawn with a box as its collision (the fixture makes it small); it remembers every
 // teleport it was asked for.
@@ -68,43 +60,6 @@ public:
 IMPLEMENT_CLASS(ARZTestCheatsBlock)
     .Property("Box", &ThisClass::Box, CPF_None);
 
-// A prop of the test location level.
-class ARZTestCheatsProp : public AActor
-{
-    DECLARE_CLASS(ARZTestCheatsProp, AActor)
-
-public:
-    ARZTestCheatsProp() { RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root")); }
-};
-IMPLEMENT_CLASS(ARZTestCheatsProp);
-
-// Location content streams in around it.
-class ARZTestCheatsGenSource : public AActor
-{
-    DECLARE_CLASS(ARZTestCheatsGenSource, AActor)
-
-public:
-    ARZTestCheatsGenSource()
-    {
-        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
-        Source = CreateDefaultSubobject<URZ_LocationGenSource>(TEXT("GenSource"));
-    }
-    TObjectPtr<URZ_LocationGenSource> Source;
-};
-IMPLEMENT_CLASS(ARZTestCheatsGenSource)
-    .Property("Source", &ThisClass::Source, CPF_None);
-
-// Counts a location's activations (a dynamic event, bound by function name).
-class URZTestCheatsActivations : public UObject
-{
-    DECLARE_CLASS(URZTestCheatsActivations, UObject)
-
-public:
-    void HandleActivated() { ++Count; }
-    int32 Count = 0;
-};
-IMPLEMENT_CLASS(URZTestCheatsActivations).Function("HandleActivated", &ThisClass::HandleActivated, FUNC_None);
-
 namespace
 {
 const FName LogRZLocationsName(TEXT("LogRZLocations"));
@@ -114,31 +69,19 @@ const TCHAR* NoLocations = TEXT("No locations found in the world");
 
 // A playing world with a cheating player controller and its pawn, over a temporary content folder
 // that holds one location level ("/Game/Locations/CheatCamp").
-class FLocationsCheatsTest : public ::testing::Test
+class FLocationsCheatsTest : public FLocationsWorldTest
 {
 protected:
-    UWorld* World = nullptr;
-    URZ_LocationsWorldSubsystem* Subsystem = nullptr;
     APlayerController* Controller = nullptr;
     ARZTestCheatsPawn* Pawn = nullptr;
-    TArray<URZTestCheatsActivations*> Counters;
-    FString PreviousProjectDir;
-    FString ProjectDir;
+    std::optional<FScopedLocationsProject> Project;
 
     void SetUp() override
     {
-        PreviousProjectDir = FPaths::ProjectDir();
-        ProjectDir = (std::filesystem::temp_directory_path() / ("tw_locationcheats_" + std::to_string(::getpid()))).string().c_str();
-        FPaths::SetProjectDir(ProjectDir + TEXT("/"));
-        ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT(R"({ "Actors": [ { "Class": "RZTestCheatsProp", "Name": "Hut" } ] })"),
-                                                  *FPaths::Combine(FPaths::ProjectContentDir(), TEXT("Locations/CheatCamp.json"))));
+        Project.emplace("tw_locationcheats_");
+        ASSERT_TRUE(FScopedLocationsProject::WriteLevel(TEXT("CheatCamp"), TEXT(R"({ "Actors": [ { "Class": "RZTestLocationProp", "Name": "Hut" } ] })")));
 
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("LocationsCheatsMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
-        World->InitializeActorsForPlay(FURL());
-        World->BeginPlay();
-        Subsystem = URZ_LocationsWorldSubsystem::Get(World);
+        StartWorld(TEXT("LocationsCheatsMap"));
         ASSERT_NE(Subsystem, nullptr);
 
         Controller = World->SpawnActor<APlayerController>(APlayerController::StaticClass());
@@ -154,14 +97,8 @@ protected:
 
     void TearDown() override
     {
-        for (URZTestCheatsActivations* Counter : Counters) Counter->RemoveFromRoot();
-        Counters.Empty();
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        World = nullptr;
-        CollectGarbage();
-        FPaths::SetProjectDir(PreviousProjectDir);
-        std::error_code Ignored;
-        std::filesystem::remove_all(std::filesystem::path(*ProjectDir), Ignored);
+        FLocationsWorldTest::TearDown();
+        Project.reset();
     }
 
     URZ_LocationsCheatManagerExtension* Cheats() const
@@ -173,37 +110,16 @@ protected:
     // A type without levels, called Name in queries.
     static URZ_LocationPrimaryDataAsset* MakeType(const TCHAR* Name)
     {
-        static int32 Serial = 0;
-        URZ_LocationPrimaryDataAsset* Type =
-            NewObject<URZ_LocationPrimaryDataAsset>(GetTransientPackage(), FName(*FString::Printf(TEXT("CheatType%d"), ++Serial)));
+        URZ_LocationPrimaryDataAsset* Type = MakeLocationType(UniqueTestName(TEXT("CheatType")), 50.0);
         Type->Name = Name;
-        Type->LevelBounds = FBox(FVector(-50.0), FVector(50.0));
         return Type;
     }
     // A type whose single level is the camp.
     static URZ_LocationPrimaryDataAsset* MakeLevelType(const TCHAR* Name)
     {
         URZ_LocationPrimaryDataAsset* Type = MakeType(Name);
-        Type->Level = TSoftObjectPtr<UWorld>(FSoftObjectPath(TEXT("/Game/Locations/CheatCamp.CheatCamp")));
+        Type->Level = LocationLevelRef(TEXT("CheatCamp"));
         return Type;
-    }
-
-    URZ_Location* Place(URZ_LocationPrimaryDataAsset* Type, const FVector& Position, const FRotator& Rotation = FRotator::ZeroRotator)
-    {
-        FPCGPoint Point;
-        Point.Transform = FTransform(Rotation, Position);
-        URZ_Location* Location = Subsystem->RegisterLocation(Type, Point);
-        EXPECT_NE(Location, nullptr);
-        return Location;
-    }
-
-    URZTestCheatsActivations* CountActivations(URZ_Location* Location)
-    {
-        URZTestCheatsActivations* Counter = NewObject<URZTestCheatsActivations>();
-        Counter->AddToRoot();
-        Counters.Add(Counter);
-        Location->OnActivated.AddDynamic(Counter, &URZTestCheatsActivations::HandleActivated);
-        return Counter;
     }
 
     ARZTestCheatsBlock* SpawnBlock(const FVector& Centre, double HalfSize)
@@ -215,11 +131,6 @@ protected:
 
     // Runs a console line on the player controller, as a developer typing it would.
     void Run(const TCHAR* Line) { Controller->ConsoleCommand(Line, false); }
-
-    void Tick(int32 Frames)
-    {
-        for (int32 Frame = 0; Frame < Frames; ++Frame) World->Tick(LEVELTICK_All, 1.0f / 30.0f);
-    }
 
     // Takes the pawn away from the controller and out of the world.
     void LosePawn()
@@ -286,9 +197,7 @@ TEST_F(FLocationsCheatsTest, LoadAndUnloadAllReachEveryLocationWhateverTheComman
         EXPECT_EQ(LoadedChanges[Index], (TArray<bool>{true})) << Index;
     }
     // Direct activations leave the streaming pass's list alone.
-    TArray<URZ_Location*> Active;
-    Subsystem->GetActiveLocations(Active);
-    EXPECT_TRUE(Active.IsEmpty());
+    EXPECT_TRUE(Active().IsEmpty());
 
     Run(TEXT("UNLOADALLLOCATIONS"));
     Tick(10);
@@ -473,7 +382,7 @@ TEST_F(FLocationsCheatsTest, FailuresAreWarningsInTheirCategoriesAndChangeNothin
         SCOPED_TRACE(*FString::Printf(TEXT("%s (locations %d, pawn %d)"), Case.Line, Case.bWithLocations, Case.bWithPawn));
         TearDown();
         SetUp();
-        URZTestCheatsActivations* Activations = nullptr;
+        URZTestActivationCounter* Activations = nullptr;
         if (Case.bWithLocations)
         {
             Activations = CountActivations(Place(MakeType(TEXT("Camp")), FVector(300.0, 0.0, 0.0)));
@@ -492,7 +401,7 @@ TEST_F(FLocationsCheatsTest, FailuresAreWarningsInTheirCategoriesAndChangeNothin
         }
         if (Activations)
         {
-            EXPECT_EQ(Activations->Count, 0);
+            EXPECT_EQ(Activations->Activations, 0);
         }
         if (Pawn)
         {
@@ -506,11 +415,11 @@ TEST_F(FLocationsCheatsTest, LoadClosestActivatesAContentlessLocationEveryTime)
 {
     // A type without levels is "activated" at once, and again on every load.
     URZ_Location* Location = Place(MakeType(TEXT("Marker")), FVector(100.0, 0.0, 0.0));
-    URZTestCheatsActivations* Activations = CountActivations(Location);
+    URZTestActivationCounter* Activations = CountActivations(Location);
     FLogCapture Capture;
     Run(TEXT("LoadClosestLocation"));
     Run(TEXT("LoadClosestLocation"));
-    EXPECT_EQ(Activations->Count, 2);
+    EXPECT_EQ(Activations->Activations, 2);
     EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), 0);
 }
 
@@ -520,17 +429,11 @@ TEST_F(FLocationsCheatsTest, CheatsAndStreamingKeepTheirOwnAccounts)
     Camps->StreamingDistance = 1000;
     URZ_Location* Streamed = Place(Camps, FVector(0.0, 0.0, 0.0));
     URZ_Location* Loose = Place(Camps, FVector(50000.0, 0.0, 0.0));
-    ARZTestCheatsGenSource* Source = World->SpawnActor<ARZTestCheatsGenSource>(ARZTestCheatsGenSource::StaticClass(), FVector(100.0, 0.0, 0.0),
-                                                                               FRotator::ZeroRotator);
+    ARZTestGenSourceActor* Source = SpawnSource(FVector(100.0, 0.0, 0.0));
     ASSERT_NE(Source, nullptr);
     Tick(10);
     ASSERT_TRUE(Streamed->IsLoaded());
-    auto IsActive = [this](URZ_Location* Location)
-    {
-        TArray<URZ_Location*> Active;
-        Subsystem->GetActiveLocations(Active);
-        return Active.Contains(Location);
-    };
+    auto IsActive = [this](URZ_Location* Location) { return Active().Contains(Location); };
     ASSERT_TRUE(IsActive(Streamed));
 
     // Unloaded by command while streaming keeps it: it stays unloaded while the source stays near.

@@ -1,8 +1,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Engine/AssetManager.h"
-#include "Engine/URL.h"
 #include "Engine/World.h"
-#include "LocationTestActors.h"
+#include "LocationTestSupport.h"
 #include "Logging/LogCapture.h"
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
@@ -18,7 +17,6 @@
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsConsoleVariables.h"
 #include "RZ_LocationsWorldSubsystem.h"
-#include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 #include "VoxelAssets.h"
 
@@ -28,11 +26,9 @@ namespace
 {
 // A playing world with an asset manager that knows only what a test registers, a generation
 // component to run the placer on, and helpers to make biomes, location types and sampled points.
-class FLocationsPlacerTest : public ::testing::Test
+class FLocationsPlacerTest : public FLocationsWorldTest
 {
 protected:
-    UWorld* World = nullptr;
-    URZ_LocationsWorldSubsystem* Subsystem = nullptr;
     UPCGComponent* Component = nullptr;
     UPCGMetadata* InputMetadata = nullptr;
     UPCGPointData* Input = nullptr;
@@ -48,17 +44,12 @@ protected:
     {
         DestroyWorld();
         UAssetManager::UninstallAssetManager();
-        CollectGarbage();
+        FLocationsWorldTest::TearDown();
     }
 
     void MakeWorld()
     {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("PlacerMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
-        World->InitializeActorsForPlay(FURL());
-        World->BeginPlay();
-        Subsystem = URZ_LocationsWorldSubsystem::Get(World);
+        StartWorld(TEXT("PlacerMap"));
         ASSERT_NE(Subsystem, nullptr);
         APCGVolume* Volume = World->SpawnActorDeferred<APCGVolume>(APCGVolume::StaticClass(), FTransform(FVector::ZeroVector));
         Volume->GetPCGComponent()->GenerationTrigger = EPCGComponentGenerationTrigger::GenerateOnDemand;
@@ -81,24 +72,15 @@ protected:
 
     void DestroyWorld()
     {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        World = nullptr;
-        Subsystem = nullptr;
+        EndWorld();
         Component = nullptr;
         Input = nullptr;
         InputMetadata = nullptr;
     }
 
-    // Asset names get a suffix of their own, as objects of earlier cases may not have been collected yet.
-    static FName UniqueName(const TCHAR* Name)
-    {
-        static int32 Counter = 0;
-        return FName(*FString::Printf(TEXT("%s_%d"), Name, ++Counter));
-    }
-
     static UVoxelFloatMetadata* MakeBiome(const TCHAR* Name)
     {
-        UVoxelFloatMetadata* Biome = NewObject<UVoxelFloatMetadata>(GetTransientPackage(), UniqueName(Name));
+        UVoxelFloatMetadata* Biome = NewObject<UVoxelFloatMetadata>(GetTransientPackage(), UniqueTestName(Name));
         UAssetManager::Get().AddPrimaryAsset(FPrimaryAssetId(URZ_LocationsPlacer::BiomeAssetType, Biome->GetFName()), FSoftObjectPath(Biome));
         return Biome;
     }
@@ -108,11 +90,10 @@ protected:
     static URZ_LocationPrimaryDataAsset* MakeType(const TCHAR* Name, UVoxelFloatMetadata* Biome, int32 Priority = 100, int32 MaxAmount = 1,
                                                   double HalfSize = 50.0)
     {
-        URZ_LocationPrimaryDataAsset* Type = NewObject<URZ_LocationPrimaryDataAsset>(GetTransientPackage(), UniqueName(Name));
-        Type->Level = TSoftObjectPtr<UWorld>(FSoftObjectPath(TEXT("/Game/Locations/Test.Test")));
+        URZ_LocationPrimaryDataAsset* Type = MakeLocationType(UniqueTestName(Name), HalfSize);
+        Type->Level = LocationLevelRef(TEXT("Test"));
         Type->Priority = Priority;
         Type->MaxAmount = MaxAmount;
-        Type->LevelBounds = FBox(FVector(-HalfSize), FVector(HalfSize));
         if (Biome) Type->Biomes.Add(Biome);
         UAssetManager::Get().AddPrimaryAsset(Type->GetPrimaryAssetId(), FSoftObjectPath(Type));
         return Type;
@@ -148,7 +129,7 @@ protected:
             if (!bDone)
             {
                 FTaskGraphInterface::Get().ProcessGameThreadTasks();
-                World->Tick(LEVELTICK_All, 1.0f / 30.0f);
+                Tick();
             }
         }
         EXPECT_TRUE(bDone);
@@ -533,7 +514,7 @@ TEST_F(FLocationsPlacerTest, RunsAsANodeOfAGenerationGraph)
     for (int32 Frame = 0; Frame < 50 && Component->IsGenerating(); ++Frame)
     {
         FTaskGraphInterface::Get().ProcessGameThreadTasks();
-        World->Tick(LEVELTICK_All, 1.0f / 30.0f);
+        Tick();
     }
     ASSERT_FALSE(Component->IsGenerating());
     EXPECT_EQ(LocationsOf(Camp).Num(), 2);
@@ -543,22 +524,16 @@ TEST_F(FLocationsPlacerTest, RunsAsANodeOfAGenerationGraph)
 
 TEST_F(FLocationsPlacerTest, NewLocationsNearAGenSourceAreActivatedAtOnceEvenWithStreamingOff)
 {
-    IConsoleVariable* Streaming = RZ_LocationsCVars::EnableStreaming->AsVariable();
-    const FString Saved = Streaming->GetString();
-    Streaming->Set(TEXT("0"), ECVF_SetByCode);
+    const FScopedCVar StreamingOff(RZ_LocationsCVars::EnableStreaming, false);
 
     UVoxelFloatMetadata* Forest = MakeBiome(TEXT("Forest"));
     URZ_LocationPrimaryDataAsset* Camp = MakeType(TEXT("Camp"), Forest, 100, 2, 10.0);
     Camp->StreamingDistance = 2000;
     AddPoint(FVector(1000.0, 0.0, 0.0), {{Forest, 1.0f}});
     AddPoint(FVector(9000.0, 0.0, 0.0), {{Forest, 1.0f}});
-    World->SpawnActor<ARZTestGenSourceActor>(ARZTestGenSourceActor::StaticClass(), FTransform(FVector(0.0, 500.0, 0.0)));
+    SpawnSource(FVector(0.0, 500.0, 0.0));
     RunPlacer();
     const TArray<URZ_Location*> Placed = LocationsOf(Camp);
     ASSERT_EQ(Placed.Num(), 2);
-    TArray<URZ_Location*> Active;
-    Subsystem->GetActiveLocations(Active);
-    EXPECT_EQ(Active, TArray<URZ_Location*>({Placed[0]}));
-
-    Streaming->Set(*Saved, ECVF_SetByCode);
+    EXPECT_EQ(Active(), TArray<URZ_Location*>({Placed[0]}));
 }

@@ -1,7 +1,7 @@
-#include "Engine/URL.h"
 #include "GameFramework/Actor.h"
 #include "Engine/World.h"
 #include "GameplayTagsManager.h"
+#include "LocationTestSupport.h"
 #include "HierarchicalHashGrid2D.h"
 #include "Logging/LogCapture.h"
 #include "Math/RandomStream.h"
@@ -11,7 +11,6 @@
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsConsoleVariables.h"
 #include "RZ_LocationsWorldSubsystem.h"
-#include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "VoxelAssets.h"
@@ -44,58 +43,15 @@ class URZTestLocationFragmentChild : public URZTestLocationFragment
 };
 IMPLEMENT_CLASS(URZTestLocationFragmentChild);
 
-class URZTestLocationListener : public UObject
-{
-    DECLARE_CLASS(URZTestLocationListener, UObject)
-
-public:
-    void OnActivated() { ++Activations; }
-    int32 Activations = 0;
-};
-IMPLEMENT_CLASS(URZTestLocationListener).Function("OnActivated", &ThisClass::OnActivated, FUNC_None);
-
 namespace
 {
-class FLocationsTest : public ::testing::Test
+class FLocationsTest : public FLocationsWorldTest
 {
 protected:
-    UWorld* World = nullptr;
-    URZ_LocationsWorldSubsystem* Subsystem = nullptr;
-
-    void SetUp() override { MakeWorld(); }
-    void TearDown() override
-    {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        World = nullptr;
-        Subsystem = nullptr;
-        CollectGarbage();
-    }
-
-    void MakeWorld()
-    {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("LocationsMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
-        World->InitializeActorsForPlay(FURL());
-        World->BeginPlay();
-        Subsystem = URZ_LocationsWorldSubsystem::Get(World);
-        ASSERT_NE(Subsystem, nullptr);
-    }
+    void SetUp() override { StartWorld(TEXT("LocationsMap")); }
 
     // A type whose bounds reach HalfSize around its origin (no bounds when HalfSize is negative).
-    URZ_LocationPrimaryDataAsset* MakeType(const TCHAR* Name, double HalfSize = 500.0)
-    {
-        URZ_LocationPrimaryDataAsset* Type = NewObject<URZ_LocationPrimaryDataAsset>(GetTransientPackage(), FName(Name));
-        if (HalfSize >= 0.0) Type->LevelBounds = FBox(FVector(-HalfSize), FVector(HalfSize));
-        return Type;
-    }
-
-    URZ_Location* Place(URZ_LocationPrimaryDataAsset* Type, const FVector& Position, double Yaw = 0.0)
-    {
-        FPCGPoint Point;
-        Point.Transform = FTransform(FRotator(0.0, Yaw, 0.0), Position);
-        return Subsystem->RegisterLocation(Type, Point);
-    }
+    URZ_LocationPrimaryDataAsset* MakeType(const TCHAR* Name, double HalfSize = 500.0) { return MakeLocationType(FName(Name), HalfSize); }
 
     TArray<URZ_Location*> WithinRadius(const FVector& Centre, float Radius) const
     {
@@ -110,26 +66,10 @@ FGameplayTag Tag(const TCHAR* Name)
     return UGameplayTagsManager::Get().AddNativeGameplayTag(FName(Name));
 }
 
-// Sets a console variable for the test's length.
-class FScopedCVar
+FRotator Yawed(double Yaw)
 {
-public:
-    FScopedCVar(TAutoConsoleVariable<FString>& InVariable, const TCHAR* Value) : Variable(InVariable->AsVariable())
-    {
-        Saved = Variable->GetString();
-        Variable->Set(Value, ECVF_SetByCode);
-    }
-    FScopedCVar(TAutoConsoleVariable<bool>& InVariable, bool Value) : Variable(InVariable->AsVariable())
-    {
-        Saved = Variable->GetString();
-        Variable->Set(Value ? TEXT("1") : TEXT("0"), ECVF_SetByCode);
-    }
-    ~FScopedCVar() { Variable->Set(*Saved, ECVF_SetByCode); }
-
-private:
-    IConsoleVariable* Variable;
-    FString Saved;
-};
+    return FRotator(0.0, Yaw, 0.0);
+}
 }
 
 // ---- Location types.
@@ -210,7 +150,7 @@ TEST_F(FLocationsTest, RegistrationFilesByTypeInOrderAndAnnounces)
 
     URZ_Location* C1 = Place(Cave, FVector(10000, 0, 0));
     URZ_Location* M1 = Place(Mill, FVector(20000, 0, 0));
-    URZ_Location* C2 = Place(Cave, FVector(30000, 0, 0), 90.0);
+    URZ_Location* C2 = Place(Cave, FVector(30000, 0, 0), Yawed(90.0));
     ASSERT_TRUE(C1 && M1 && C2);
     EXPECT_EQ(Announced, (TArray<URZ_Location*>{C1, M1, C2}));
     EXPECT_EQ(C1->GetOuter(), Subsystem);
@@ -277,9 +217,9 @@ TEST_F(FLocationsTest, AlwaysLoadedTypesAreActivatedWhenRegistered)
     URZ_LocationPrimaryDataAsset* Camp = MakeType(TEXT("Camp"));
     Camp->AlwaysLoaded = true;
     URZ_LocationPrimaryDataAsset* Cave = MakeType(TEXT("Cave"));
-    URZTestLocationListener* Listener = NewObject<URZTestLocationListener>();
+    URZTestActivationCounter* Listener = NewObject<URZTestActivationCounter>();
     Subsystem->AddLocationsCallback(FRZ_OnLocationRegistered::FDelegate::CreateLambda(
-        [Listener](URZ_Location* L) { L->OnActivated.AddDynamic(Listener, &URZTestLocationListener::OnActivated); }));
+        [Listener](URZ_Location* L) { L->OnActivated.AddDynamic(Listener, &URZTestActivationCounter::HandleActivated); }));
     URZ_Location* CampLocation = Place(Camp, FVector::ZeroVector);
     EXPECT_TRUE(CampLocation->IsAlwaysLoaded());
     EXPECT_EQ(Listener->Activations, 1);
@@ -445,7 +385,7 @@ TEST_F(FLocationsTest, IntersectionAndRadiusQueriesAgreeWithAScanOfEveryLocation
     for (int32 Index = 0; Index < 400; ++Index)
     {
         Place(Types[Index % Types.Num()], FVector(Random.FRandRange(-300000, 300000), Random.FRandRange(-300000, 300000), Random.FRandRange(-2000, 2000)),
-              Random.FRandRange(-180, 180));
+              Yawed(Random.FRandRange(-180, 180)));
     }
     TArray<URZ_Location*> All;
     Subsystem->GetAllLocations(All);
@@ -490,7 +430,7 @@ TEST_F(FLocationsTest, PlacementChecksumDependsOnWhatIsPlacedNotOnTheOrder)
     auto RegisterAll = [&](const TArray<int32>& Order)
     {
         TArray<URZ_Location*> Made;
-        for (const int32 Index : Order) Made.Add(Place(Placements[Index].Type, Placements[Index].Position, Placements[Index].Yaw));
+        for (const int32 Index : Order) Made.Add(Place(Placements[Index].Type, Placements[Index].Position, Yawed(Placements[Index].Yaw)));
         int32 N = 0;
         const uint32 Crc = Subsystem->ComputePlacementCrc(N);
         for (URZ_Location* L : Made) Subsystem->UnregisterLocation(L);
@@ -506,7 +446,7 @@ TEST_F(FLocationsTest, PlacementChecksumDependsOnWhatIsPlacedNotOnTheOrder)
     // Positions and yaw are rounded to whole units, halves up.
     auto Single = [&](const FVector& Position, double Yaw)
     {
-        URZ_Location* L = Place(Cave, Position, Yaw);
+        URZ_Location* L = Place(Cave, Position, Yawed(Yaw));
         int32 N = 0;
         const uint32 Crc = Subsystem->ComputePlacementCrc(N);
         Subsystem->UnregisterLocation(L);
