@@ -1,3 +1,4 @@
+#include "Components/CapsuleComponent.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
@@ -117,7 +118,8 @@ TEST_F(FPawnFixture, AutoPossessPlayerAndSpawnedAIGetTheirControllers)
     // AI controllers want no player state, so the pawn counts as nobody's player.
     EXPECT_EQ(Brain->PlayerState, nullptr);
     EXPECT_FALSE(AI->IsPlayerControlled());
-    EXPECT_FLOAT_EQ(AI->CapsuleHalfHeight, 88.f);
+    ASSERT_NE(AI->GetCapsuleComponent(), nullptr);
+    EXPECT_FLOAT_EQ(AI->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 88.f);
 }
 
 TEST_F(FPawnFixture, DestroyingAPawnReleasesItsController)

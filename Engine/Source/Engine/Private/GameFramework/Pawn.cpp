@@ -1,7 +1,6 @@
 #include "GameFramework/Pawn.h"
 
 #include "Engine/World.h"
-#include "GameFramework/Character.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
@@ -35,24 +34,12 @@ IMPLEMENT_CLASS(APawn)
     .Property("AIControllerClass", &ThisClass::AIControllerClass, CPF_Edit)
     .CastFlags(CASTCLASS_APawn);
 
-IMPLEMENT_CLASS(ACharacter)
-    .Property("CapsuleRadius", &ThisClass::CapsuleRadius, CPF_Edit)
-    .Property("CapsuleHalfHeight", &ThisClass::CapsuleHalfHeight, CPF_Edit)
-    .Property("BaseEyeHeight", &ThisClass::BaseEyeHeight, CPF_Edit)
-    .Property("bIsCrouched", &ThisClass::bIsCrouched, CPF_None)
-        .Replicated();
-
 APawn::APawn()
 {
     PrimaryActorTick.bCanEverTick = true;
     bReplicates = true;
     NetPriority = 3.0f;
     NetUpdateFrequency = 100.f;
-}
-
-ACharacter::ACharacter()
-{
-    bReplicateMovement = true;
 }
 
 void APawn::PossessedBy(AController* NewController)

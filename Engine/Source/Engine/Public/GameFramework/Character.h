@@ -2,8 +2,11 @@
 
 #include "GameFramework/Pawn.h"
 
-// A walking pawn. Only its collision capsule's size is kept here; movement comes with the
-// characters' own classes.
+class UCapsuleComponent;
+
+// A walking pawn. Its root is its collision capsule (radius 34, half height 88 unless a subclass's
+// constructor sizes it otherwise), so it stands where it is spawned or placed and teleports only to
+// where the capsule fits. Mesh and movement come with the characters' own classes.
 class ACharacter : public APawn
 {
     DECLARE_CLASS(ACharacter, APawn)
@@ -11,8 +14,14 @@ class ACharacter : public APawn
 public:
     ACharacter();
 
-    float CapsuleRadius = 34.0f;
-    float CapsuleHalfHeight = 88.0f;
+    // The name of the capsule sub-object.
+    static const FName CapsuleComponentName;
+
+    UCapsuleComponent* GetCapsuleComponent() const { return CapsuleComponent; }
+
     float BaseEyeHeight = 64.0f;
     bool bIsCrouched = false;
+
+private:
+    TObjectPtr<UCapsuleComponent> CapsuleComponent;
 };

@@ -1,0 +1,37 @@
+#include "Components/CapsuleComponent.h"
+
+#include "Logging/LogMacros.h"
+#include "UObject/ReflectionBuilder.h"
+#include "WorldLogs.h"
+
+IMPLEMENT_CLASS(UCapsuleComponent)
+    .Property("CapsuleHalfHeight", &ThisClass::CapsuleHalfHeight, CPF_Edit)
+    .Property("CapsuleRadius", &ThisClass::CapsuleRadius, CPF_Edit);
+
+void UCapsuleComponent::SetCapsuleSize(float InRadius, float InHalfHeight)
+{
+    if (!FMath::IsFinite(InRadius) || !FMath::IsFinite(InHalfHeight))
+    {
+        UE_LOG(LogActor, Warning, TEXT("SetCapsuleSize: %s keeps its size: radius %f and half height %f are not both finite"), *GetName(),
+               InRadius, InHalfHeight);
+        return;
+    }
+    CapsuleRadius = FMath::Max(0.0f, InRadius);
+    CapsuleHalfHeight = FMath::Max3(0.0f, InHalfHeight, CapsuleRadius);
+}
+
+float UCapsuleComponent::GetShapeScale() const
+{
+    return static_cast<float>(GetComponentTransform().GetMinimumAxisScale());
+}
+
+FBox UCapsuleComponent::CalcBounds(const FTransform& LocalToWorld) const
+{
+    const double Scale = LocalToWorld.GetMinimumAxisScale();
+    const double Radius = CapsuleRadius * Scale;
+    // Half the length of the cylinder between the two half spheres' centres.
+    const double HalfSegment = (FMath::Max(CapsuleHalfHeight, CapsuleRadius) - CapsuleRadius) * Scale;
+    const FVector Axis = LocalToWorld.GetRotation().GetAxisZ();
+    const FVector Extent = Axis.GetAbs() * HalfSegment + FVector(Radius);
+    return FBox::BuildAABB(LocalToWorld.GetLocation(), Extent);
+}
