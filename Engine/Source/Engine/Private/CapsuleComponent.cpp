@@ -27,10 +27,12 @@ float UCapsuleComponent::GetShapeScale() const
 
 FBox UCapsuleComponent::CalcBounds(const FTransform& LocalToWorld) const
 {
+    // The fields may have been written directly (from a document): read them as SetCapsuleSize keeps them.
     const double Scale = LocalToWorld.GetMinimumAxisScale();
-    const double Radius = CapsuleRadius * Scale;
+    const double UnscaledRadius = FMath::Max(0.0f, CapsuleRadius);
+    const double Radius = UnscaledRadius * Scale;
     // Half the length of the cylinder between the two half spheres' centres.
-    const double HalfSegment = (FMath::Max(CapsuleHalfHeight, CapsuleRadius) - CapsuleRadius) * Scale;
+    const double HalfSegment = FMath::Max(0.0, CapsuleHalfHeight - UnscaledRadius) * Scale;
     const FVector Axis = LocalToWorld.GetRotation().GetAxisZ();
     const FVector Extent = Axis.GetAbs() * HalfSegment + FVector(Radius);
     return FBox::BuildAABB(LocalToWorld.GetLocation(), Extent);

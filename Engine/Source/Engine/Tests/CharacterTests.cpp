@@ -136,6 +136,16 @@ TEST(FCapsuleComponentTest, BoundsHoldTheCapsuleHoweverItIsTurned)
         EXPECT_TRUE(Bounds.Equals(FBox(At - Case.Extent, At + Case.Extent), 1e-6)) << Case.Label << ": " << *Bounds.Min.ToString() << " "
                                                                                   << *Bounds.Max.ToString();
     }
+
+    // Sizes written straight into the fields are read as SetCapsuleSize would keep them, so the box
+    // is never inside out (an inside-out box would block nothing).
+    UCapsuleComponent* Written = NewCapsule(10.0f, 40.0f);
+    Written->CapsuleRadius = 10.0f;
+    Written->CapsuleHalfHeight = 4.0f;
+    EXPECT_TRUE(Written->CalcBounds(FTransform(At)).Equals(FBox(At - FVector(10.0), At + FVector(10.0)), 1e-6));
+    Written->CapsuleRadius = -5.0f;
+    Written->CapsuleHalfHeight = 3.0f;
+    EXPECT_TRUE(Written->CalcBounds(FTransform(At)).Equals(FBox(At - FVector(0.0, 0.0, 3.0), At + FVector(0.0, 0.0, 3.0)), 1e-6));
 }
 
 class FCharacterTest : public FWorldFixture
