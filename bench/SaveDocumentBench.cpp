@@ -3,6 +3,7 @@
 // (the JSON reader, the layouts and LoadStructFromJson), against the JSON library's own dump and
 // parse of the same document. The difference is the reflection walk.
 #include "CoreMinimal.h"
+#include "Dom/JsonBlockPool.h"
 #include "Dom/JsonObject.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "RZ_JsonUtilities.h"
@@ -88,15 +89,16 @@ URZ_SaveLoadObject* MakeSaveObject()
     return SaveObject;
 }
 
-// The document of the records, as the save path builds it, and its text.
+// The document of the records, as the save path builds it (pooled records, members reserved), and its text.
 FString WriteDocument(URZ_SaveLoadObject* SaveObject, const std::vector<FRZBenchRecord>& Records)
 {
     SaveObject->StructLayoutManager.BeginSave();
-    TSharedPtr<FJsonObject> Document = MakeShared<FJsonObject>();
+    TSharedPtr<FJsonObject> Document = TW::Json::MakeJsonShared<FJsonObject>();
     SaveObject->SerializedData = Document;
+    Document->Values.Reserve(static_cast<int32>(Records.size()) + 1);
     for (size_t I = 0; I < Records.size(); ++I)
     {
-        TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+        TSharedPtr<FJsonObject> Record = TW::Json::MakeJsonShared<FJsonObject>();
         Document->SetObjectField(RecordKey(static_cast<int32>(I)), Record);
         FRZ_JsonUtilities::SaveStructToJson(FRZBenchRecord::StaticStruct(), &Records[I], Record, SaveObject, CPF_SaveGame);
     }
@@ -165,10 +167,11 @@ void BM_SaveDocument_BuildOnly(benchmark::State& State)
     for (auto _ : State)
     {
         SaveObject->StructLayoutManager.BeginSave();
-        TSharedPtr<FJsonObject> Document = MakeShared<FJsonObject>();
+        TSharedPtr<FJsonObject> Document = TW::Json::MakeJsonShared<FJsonObject>();
+        Document->Values.Reserve(static_cast<int32>(Records.size()));
         for (size_t I = 0; I < Records.size(); ++I)
         {
-            TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+            TSharedPtr<FJsonObject> Record = TW::Json::MakeJsonShared<FJsonObject>();
             Document->SetObjectField(RecordKey(static_cast<int32>(I)), Record);
             FRZ_JsonUtilities::SaveStructToJson(FRZBenchRecord::StaticStruct(), &Records[I], Record, SaveObject, CPF_SaveGame);
         }

@@ -49,6 +49,40 @@ bool HasAt(std::string_view Text, std::initializer_list<std::pair<size_t, char>>
     return true;
 }
 
+// Writes the hex text forms into a caller's buffer (68 characters at most, the hex-values form).
+struct FHexText
+{
+    char* Begin;
+    bool bLower;
+    char* End = Begin;
+
+    FHexText& Put(char Ch)
+    {
+        *End++ = Ch;
+        return *this;
+    }
+    // The low Digits hex digits of Value, zero-padded, most significant first.
+    FHexText& Hex(uint32 Value, int32 Digits)
+    {
+        const char* Table = bLower ? "0123456789abcdef" : "0123456789ABCDEF";
+        for (int32 I = Digits - 1; I >= 0; --I)
+        {
+            End[I] = Table[Value & 0xF];
+            Value >>= 4;
+        }
+        End += Digits;
+        return *this;
+    }
+    FHexText& Prefixed(uint32 Value, int32 Digits) { return Put('0').Put('x').Hex(Value, Digits); }
+    // 8-4-4-4-12
+    FHexText& Hyphenated(const FGuid& G)
+    {
+        return Hex(G.A, 8).Put('-').Hex(G.B >> 16, 4).Put('-').Hex(G.B & 0xFFFF, 4).Put('-').Hex(G.C >> 16, 4).Put('-')
+            .Hex(G.C & 0xFFFF, 4).Hex(G.D, 8);
+    }
+    FString Finish() const { return FString(std::string_view(Begin, static_cast<size_t>(End - Begin))); }
+};
+
 bool ParseHyphenated(std::string_view T, FGuid& Out)
 {
     // 8-4-4-4-12
@@ -176,23 +210,41 @@ const uint32& FGuid::operator[](int32 Index) const
 
 FString FGuid::ToString(EGuidFormats Format) const
 {
+    // Keys and references in save documents are written this way by the hundred thousand, so the
+    // hex forms are written digit by digit into a local buffer rather than through printf.
+    char Buffer[68];
+    FHexText Text{Buffer, Format == EGuidFormats::DigitsLower || Format == EGuidFormats::DigitsWithHyphensLower};
     switch (Format)
     {
-    case EGuidFormats::Digits: return FString::Printf("%08X%08X%08X%08X", A, B, C, D);
-    case EGuidFormats::DigitsLower: return FString::Printf("%08x%08x%08x%08x", A, B, C, D);
+    case EGuidFormats::Digits:
+    case EGuidFormats::DigitsLower:
+        Text.Hex(A, 8).Hex(B, 8).Hex(C, 8).Hex(D, 8);
+        return Text.Finish();
     case EGuidFormats::DigitsWithHyphens:
-        return FString::Printf("%08X-%04X-%04X-%04X-%04X%08X", A, B >> 16, B & 0xFFFF, C >> 16, C & 0xFFFF, D);
     case EGuidFormats::DigitsWithHyphensLower:
-        return FString::Printf("%08x-%04x-%04x-%04x-%04x%08x", A, B >> 16, B & 0xFFFF, C >> 16, C & 0xFFFF, D);
+        Text.Hyphenated(*this);
+        return Text.Finish();
     case EGuidFormats::DigitsWithHyphensInBraces:
-        return FString::Printf("{%08X-%04X-%04X-%04X-%04X%08X}", A, B >> 16, B & 0xFFFF, C >> 16, C & 0xFFFF, D);
+        Text.Put('{').Hyphenated(*this).Put('}');
+        return Text.Finish();
     case EGuidFormats::DigitsWithHyphensInParentheses:
-        return FString::Printf("(%08X-%04X-%04X-%04X-%04X%08X)", A, B >> 16, B & 0xFFFF, C >> 16, C & 0xFFFF, D);
+        Text.Put('(').Hyphenated(*this).Put(')');
+        return Text.Finish();
     case EGuidFormats::HexValuesInBraces:
-        return FString::Printf("{0x%08X,0x%04X,0x%04X,{0x%02X,0x%02X,0x%02X,0x%02X,0x%02X,0x%02X,0x%02X,0x%02X}}", A, B >> 16,
-                               B & 0xFFFF, C >> 24, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, D >> 24, (D >> 16) & 0xFF,
-                               (D >> 8) & 0xFF, D & 0xFF);
-    case EGuidFormats::UniqueObjectGuid: return FString::Printf("%08X-%08X-%08X-%08X", A, B, C, D);
+    {
+        Text.Put('{').Prefixed(A, 8).Put(',').Prefixed(B >> 16, 4).Put(',').Prefixed(B & 0xFFFF, 4).Put(',').Put('{');
+        const uint32 Bytes[8] = {C >> 24, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, D >> 24, (D >> 16) & 0xFF, (D >> 8) & 0xFF, D & 0xFF};
+        for (int32 I = 0; I < 8; ++I)
+        {
+            if (I > 0) Text.Put(',');
+            Text.Prefixed(Bytes[I], 2);
+        }
+        Text.Put('}').Put('}');
+        return Text.Finish();
+    }
+    case EGuidFormats::UniqueObjectGuid:
+        Text.Hex(A, 8).Put('-').Hex(B, 8).Put('-').Hex(C, 8).Put('-').Hex(D, 8);
+        return Text.Finish();
     case EGuidFormats::Short:
     {
         uint8 Bytes[16];

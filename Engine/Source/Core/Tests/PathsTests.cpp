@@ -201,8 +201,8 @@ TEST(PathsTest, ProjectFoldersAndTheSavedFolderSetting)
             FPaths::NormalizeDirectoryName(Dir);
             if (FPaths::DirectoryExists(FPaths::Combine(Dir, "Content"))) return Dir == FString("/") ? Dir : Dir + "/";
             if (Dir == FString("/")) break;
-            Dir = FPaths::GetPath(Dir);
-            if (Dir.IsEmpty()) Dir = "/";
+            FString Parent = FPaths::GetPath(Dir);
+            Dir = Parent.IsEmpty() ? FString("/") : std::move(Parent);
         }
         return FString();
     };

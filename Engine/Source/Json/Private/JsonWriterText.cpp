@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -38,6 +39,31 @@ size_t ValidUtf8SequenceLength(std::string_view Text, size_t Pos)
         }
     }
     return Length;
+}
+
+// Eight bytes at a time: the first position from Pos on that is not within a run of eight plain
+// bytes (printable ASCII other than the quote and the backslash). The caller checks the rest one
+// byte at a time.
+size_t SkipPlainWords(std::string_view Text, size_t Pos)
+{
+    constexpr uint64 Ones = 0x0101010101010101ull;
+    constexpr uint64 Highs = 0x8080808080808080ull;
+    while (Pos + 8 <= Text.size())
+    {
+        uint64 Word;
+        std::memcpy(&Word, Text.data() + Pos, 8);
+        // A byte at or above 0x80 sets its high bit; (x - n) & ~x sets it for a byte below n; a
+        // byte equal to c becomes zero under x ^ c.
+        const uint64 Quote = Word ^ (Ones * '"');
+        const uint64 Backslash = Word ^ (Ones * '\\');
+        const uint64 Special = Word | ((Word - Ones * 0x20) & ~Word) | ((Quote - Ones) & ~Quote) | ((Backslash - Ones) & ~Backslash);
+        if ((Special & Highs) != 0)
+        {
+            break;
+        }
+        Pos += 8;
+    }
+    return Pos;
 }
 }
 
@@ -86,7 +112,7 @@ void AppendQuotedString(FString& Out, std::string_view Text)
     for (size_t Pos = 0; Pos < Text.size();)
     {
         // Runs of printable ASCII that need no escape are copied at once.
-        size_t RunEnd = Pos;
+        size_t RunEnd = SkipPlainWords(Text, Pos);
         while (RunEnd < Text.size())
         {
             const unsigned char R = static_cast<unsigned char>(Text[RunEnd]);

@@ -92,6 +92,34 @@ TEST(JsonWriter, StringsUseTheJsonEscapes)
     }
 }
 
+TEST(JsonWriter, EscapesAreFoundAtEveryPositionOfLongStrings)
+{
+    // Long strings are scanned several bytes at a time: each kind of byte, at each position of
+    // such a scan and next to its edges, is written as it would be alone.
+    struct FPiece
+    {
+        std::string Bytes;
+        std::string Text;
+    };
+    const FPiece Pieces[] = {
+        {"\"", R"(\")"}, {"\\", R"(\\)"}, {"\n", R"(\n)"}, {std::string(1, '\0'), R"(\u0000)"}, {"\x1f", R"(\u001f)"},
+        {"\x7f", "\x7f"}, {" ", " "}, {"!", "!"}, {"#", "#"}, {"[", "["}, {"]", "]"}, {"~", "~"},
+        {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"},
+    };
+    for (const FPiece& Piece : Pieces)
+    {
+        for (size_t Before = 0; Before <= 17; ++Before)
+        {
+            const size_t After = 19 - Before;
+            std::string Value(Before, 'a');
+            Value.append(Piece.Bytes).append(After, 'z');
+            std::string Want(1, '"');
+            Want.append(Before, 'a').append(Piece.Text).append(After, 'z').push_back('"');
+            EXPECT_EQ(WriteCompactValue(String(FString(Value))), Want) << "at " << Before << ": " << Piece.Text;
+        }
+    }
+}
+
 TEST(JsonWriter, BytesThatAreNotUtf8BecomeReplacementCharacters)
 {
     const FEscapeCase Cases[] = {

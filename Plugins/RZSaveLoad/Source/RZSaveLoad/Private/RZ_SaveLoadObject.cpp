@@ -1,6 +1,7 @@
 #include "RZ_SaveLoadObject.h"
 
 #include "Components/ActorComponent.h"
+#include "Dom/JsonBlockPool.h"
 #include "Components/SceneComponent.h"
 #include "Engine/GameInstance.h"
 #include "Engine/Level.h"
@@ -221,7 +222,7 @@ int32 URZ_SaveLoadObject::CollectSaveSnapshot()
     SerializedData->SetNumberField(SaveSystemVersionName(), static_cast<double>(Version));
 
     const int32 NumMembers = CollectingSnapshot->NumRecords() + SerializedData->Values.Num();
-    TSharedPtr<FJsonObject> Document = MakeShared<FJsonObject>();
+    TSharedPtr<FJsonObject> Document = TW::Json::MakeJsonShared<FJsonObject>();
     PendingDocument = MakeShared<FRZ_PendingSaveDocument>(Document, MoveTemp(CollectingSnapshot));
     SerializedData = MoveTemp(Document);
     return NumMembers;
@@ -307,7 +308,7 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
 
     // The record takes its place in the document before its members are filled, so that objects it
     // brings in follow it and a reference back to it finds it.
-    TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+    TSharedPtr<FJsonObject> Record = TW::Json::MakeJsonShared<FJsonObject>();
     if (bOwnDocument)
     {
         WrittenRecords.Add(Guid, Record);

@@ -1,5 +1,6 @@
 #include "RZ_SaveLoadObject_Snapshot.h"
 
+#include "Dom/JsonBlockPool.h"
 #include "RZ_JsonConverterRegistry.h"
 #include "RZ_JsonUtilities.h"
 #include "RZ_SaveLoadFieldNames.h"
@@ -25,7 +26,7 @@ bool IsPlainBytes(const FProperty* Property)
 
 TSharedPtr<FJsonValue> OrNull(TSharedPtr<FJsonValue> Value)
 {
-    return Value ? std::move(Value) : MakeShared<FJsonValueNull>();
+    return Value ? std::move(Value) : TW::Json::MakeJsonShared<FJsonValueNull>();
 }
 
 // The JSON value of a property's value (all elements of a fixed-size array member) in a container,
@@ -41,7 +42,7 @@ TSharedPtr<FJsonValue> MemberToJson(const FProperty* Property, const uint8* Firs
             Elements.Add(OrNull(FRZ_JsonUtilities::SavePropertyToJson(Property, FirstValue + static_cast<SIZE_T>(Index) * Property->ElementSize,
                                                                       SaveLoadObject, Flags)));
         }
-        return MakeShared<FJsonValueArray>(std::move(Elements));
+        return TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Elements));
     }
     return OrNull(FRZ_JsonUtilities::SavePropertyToJson(Property, FirstValue, SaveLoadObject, Flags));
 }
@@ -56,7 +57,7 @@ void FRZ_SnapshotTypeKeeper::AddReferencedObjects(FReferenceCollector& Collector
 }
 
 FRZ_SaveSnapshot::FRZ_SaveSnapshot(uint64 InFlags)
-    : Tail(MakeShared<FJsonObject>()), TypeKeeper(MakeUnique<FRZ_SnapshotTypeKeeper>()), Flags(InFlags)
+    : Tail(TW::Json::MakeJsonShared<FJsonObject>()), TypeKeeper(MakeUnique<FRZ_SnapshotTypeKeeper>()), Flags(InFlags)
 {
 }
 
@@ -318,7 +319,7 @@ TSharedPtr<FJsonValue> FRZ_SaveSnapshot::CopiedMemberToJson(const FProperty* Pro
         {
             Elements.Add(OrNull(CopiedValueToJson(Property, FirstValue + static_cast<SIZE_T>(Index) * Property->ElementSize)));
         }
-        return MakeShared<FJsonValueArray>(std::move(Elements));
+        return TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Elements));
     }
     return OrNull(CopiedValueToJson(Property, FirstValue));
 }
@@ -328,7 +329,7 @@ TSharedPtr<FJsonValue> FRZ_SaveSnapshot::CopiedValueToJson(const FProperty* Prop
     if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
     {
         // As the struct converter writes it: an object whose "Data" lists the saved members.
-        TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+        TSharedPtr<FJsonObject> Object = TW::Json::MakeJsonShared<FJsonObject>();
         const auto Members = StructMembers.find(StructProperty->Struct);
         if (Members != StructMembers.end() && !Members->second.IsEmpty())
         {
@@ -338,9 +339,9 @@ TSharedPtr<FJsonValue> FRZ_SaveSnapshot::CopiedValueToJson(const FProperty* Prop
             {
                 Values.Add(CopiedMemberToJson(Member, Member->ContainerPtrToValuePtr<uint8>(Value)));
             }
-            Object->SetField(RZ_SaveLoadFieldNames::Data, MakeShared<FJsonValueArray>(std::move(Values)));
+            Object->SetField(RZ_SaveLoadFieldNames::Data, TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Values)));
         }
-        return MakeShared<FJsonValueObject>(Object);
+        return TW::Json::MakeJsonShared<FJsonValueObject>(Object);
     }
     if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
     {
@@ -351,7 +352,7 @@ TSharedPtr<FJsonValue> FRZ_SaveSnapshot::CopiedValueToJson(const FProperty* Prop
         {
             Elements.Add(OrNull(CopiedValueToJson(Array->Inner, Helper.GetRawPtr(Index))));
         }
-        return MakeShared<FJsonValueArray>(std::move(Elements));
+        return TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Elements));
     }
     // Numbers, booleans, enums, strings and names convert by value alone: no save-load object is
     // needed, and none is touched.
@@ -372,7 +373,7 @@ void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FSharedValues& Shar
     }
     if (!Kind)
     {
-        Kind = &Shared.Kinds.Emplace_GetRef(Entry.Kind, MakeShared<FJsonValueNumber>(static_cast<double>(Entry.Kind))).Value;
+        Kind = &Shared.Kinds.Emplace_GetRef(Entry.Kind, TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<double>(Entry.Kind))).Value;
     }
     Record.SetField(RZ_SaveLoadFieldNames::Type, *Kind);
 
@@ -385,7 +386,7 @@ void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FSharedValues& Shar
         TSharedPtr<FJsonValue>& Path = Shared.ClassPaths[Entry.ClassPathIndex];
         if (!Path)
         {
-            Path = MakeShared<FJsonValueString>(ClassPaths[Entry.ClassPathIndex]);
+            Path = TW::Json::MakeJsonShared<FJsonValueString>(ClassPaths[Entry.ClassPathIndex]);
         }
         Record.SetField(RZ_SaveLoadFieldNames::Path, Path);
     }
@@ -397,7 +398,7 @@ void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FSharedValues& Shar
     if (!Shared.LastOuterText || Entry.OuterGuid != Shared.LastOuter)
     {
         Shared.LastOuter = Entry.OuterGuid;
-        Shared.LastOuterText = MakeShared<FJsonValueString>(RZ_SaveUtilities::GuidToSaveText(Entry.OuterGuid));
+        Shared.LastOuterText = TW::Json::MakeJsonShared<FJsonValueString>(RZ_SaveUtilities::GuidToSaveText(Entry.OuterGuid));
     }
     Record.SetField(RZ_SaveLoadFieldNames::Outer, Shared.LastOuterText);
 
@@ -426,9 +427,9 @@ void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FSharedValues& Shar
             Components.Reserve(Entry.ComponentGuids.Num());
             for (const FGuid& Component : Entry.ComponentGuids)
             {
-                Components.Add(MakeShared<FJsonValueString>(RZ_SaveUtilities::GuidToSaveText(Component)));
+                Components.Add(TW::Json::MakeJsonShared<FJsonValueString>(RZ_SaveUtilities::GuidToSaveText(Component)));
             }
-            Record.SetField(RZ_SaveLoadFieldNames::Components, MakeShared<FJsonValueArray>(std::move(Components)));
+            Record.SetField(RZ_SaveLoadFieldNames::Components, TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Components)));
         }
     }
     else if (Entry.bHasName)
@@ -459,18 +460,19 @@ void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FSharedValues& Shar
         }
         else
         {
-            Values.Add(MakeShared<FJsonValueNull>());
+            Values.Add(TW::Json::MakeJsonShared<FJsonValueNull>());
         }
     }
     if (!Values.IsEmpty())
     {
-        Record.SetField(RZ_SaveLoadFieldNames::Data, MakeShared<FJsonValueArray>(std::move(Values)));
+        Record.SetField(RZ_SaveLoadFieldNames::Data, TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Values)));
     }
 }
 
 void FRZ_SaveSnapshot::BuildDocument(FJsonObject& Document)
 {
     FSharedValues Shared;
+    Document.Values.Reserve(Document.Values.Num() + NumRecordsAdded + (Tail ? Tail->Values.Num() : 0));
     for (int32 Index = 0; Index < NumRecordsAdded; ++Index)
     {
         FRZ_RecordSnapshot& Entry = GetRecord(Index);
