@@ -5,6 +5,7 @@
 #include "Utf8Internal.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -88,7 +89,10 @@ FString& FString::operator/=(const FString& Other)
 
 FString& FString::AppendInt(int64 Value)
 {
-    Data += std::to_string(Value);
+    // Name numbers and keys are appended this way in bulk: no temporary string.
+    char Buffer[24];
+    const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
+    Data.append(Buffer, Result.ptr);
     return *this;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -400,4 +401,23 @@ TEST(StringConv, RoundTripsAndReplacesMalformedInput)
     EXPECT_STREQ(TCHAR_TO_UTF8(*Text), *Text);
     EXPECT_EQ(std::u16string(StringCast<UTF16CHAR>(*Text).Get()), Wide);
     EXPECT_STREQ(FUTF16ToTCHAR(Wide.c_str()).Get(), *Text);
+}
+
+TEST(FString, AppendIntWritesEveryInt64)
+{
+    struct FCase { int64 Value; const char* Want; };
+    const FCase Cases[] = {
+        {0, "x0"},
+        {-1, "x-1"},
+        {1234567890123, "x1234567890123"},
+        {std::numeric_limits<int64>::max(), "x9223372036854775807"},
+        {std::numeric_limits<int64>::min(), "x-9223372036854775808"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FString Text(TEXT("x"));
+        EXPECT_STREQ(*Text.AppendInt(Case.Value), Case.Want);
+    }
+    // A number suffix is written back as it was given.
+    EXPECT_STREQ(*FName(TEXT("Burrow_1234567")).ToString(), "Burrow_1234567");
 }
