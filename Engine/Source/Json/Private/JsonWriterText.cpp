@@ -1,5 +1,6 @@
 #include "Policies/JsonPrintPolicy.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -65,6 +66,69 @@ size_t SkipPlainWords(std::string_view Text, size_t Pos)
     }
     return Pos;
 }
+
+// "%.17g" of a short binary fraction at or above 1e-4 (0.25, 1234.5, 0.0625): its exact decimal
+// expansion has as many digits after the point as the value has binary digits there. When that
+// expansion has at most 17 significant digits, "%.17g" writes exactly it, in fixed form; it is
+// worked out here with integers. False (nothing written) for every other value.
+bool AppendShortBinaryFraction(FString& Out, double Value)
+{
+    const double Magnitude = std::fabs(Value);
+    if (!(Magnitude >= 1e-4 && Magnitude < 9007199254740992.0))
+    {
+        return false;
+    }
+    uint64 Bits;
+    std::memcpy(&Bits, &Magnitude, sizeof(Bits));
+    // Magnitude = Mantissa * 2^-FractionBits (a normal number in this range).
+    uint64 Mantissa = (Bits & ((uint64(1) << 52) - 1)) | (uint64(1) << 52);
+    int32 FractionBits = 1075 - static_cast<int32>(Bits >> 52);
+    if (FractionBits <= 0)
+    {
+        return false;
+    }
+    const int32 TrailingZeros = std::countr_zero(Mantissa);
+    if (TrailingZeros >= FractionBits)
+    {
+        return false; // a whole number
+    }
+    Mantissa >>= TrailingZeros;
+    FractionBits -= TrailingZeros;
+    if (FractionBits > 17)
+    {
+        return false; // more digits after the point than "%.17g" keeps
+    }
+    const uint64 Whole = Mantissa >> FractionBits;
+    uint64 Fraction = Mantissa & ((uint64(1) << FractionBits) - 1);
+
+    char Buffer[48];
+    char* End = Buffer;
+    if (Value < 0)
+    {
+        *End++ = '-';
+    }
+    const auto WholeEnd = std::to_chars(End, Buffer + sizeof(Buffer), Whole).ptr;
+    int32 Significant = Whole != 0 ? static_cast<int32>(WholeEnd - End) : 0;
+    End = WholeEnd;
+    *End++ = '.';
+    for (int32 I = 0; I < FractionBits; ++I)
+    {
+        Fraction *= 10;
+        const char Digit = static_cast<char>('0' + (Fraction >> FractionBits));
+        Fraction &= (uint64(1) << FractionBits) - 1;
+        if (Significant > 0 || Digit != '0')
+        {
+            ++Significant;
+        }
+        *End++ = Digit;
+    }
+    if (Significant > 17)
+    {
+        return false;
+    }
+    Out.GetStdString().append(Buffer, End);
+    return true;
+}
 }
 
 namespace TW::Json
@@ -81,6 +145,10 @@ void AppendNumber(FString& Out, double Value)
     if (std::fabs(Value) < 9007199254740992.0 && std::trunc(Value) == Value && !(Value == 0.0 && std::signbit(Value)))
     {
         AppendInteger(Out, static_cast<int64>(Value));
+        return;
+    }
+    if (AppendShortBinaryFraction(Out, Value))
+    {
         return;
     }
     // The same text as printf's "%.17g", without depending on the C locale.

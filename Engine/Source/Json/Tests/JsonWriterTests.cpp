@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace JsonTest;
 
@@ -55,6 +59,31 @@ TEST(JsonWriter, NumbersUseSeventeenSignificantDigits)
         TSharedPtr<FJsonValue> Back;
         ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString(Case.Text)), Back)) << Case.Text;
         EXPECT_EQ(Back->AsNumber(), Case.Value) << Case.Text;
+    }
+}
+
+TEST(JsonWriter, NumbersMatchPrintfAcrossTheirRange)
+{
+    // Short binary fractions (halves, quarters, tiny powers of two) take a faster path than other
+    // values; both must write what "%.17g" writes.
+    std::vector<double> Values = {0.25, -0.75, 1234.5, 0.001953125, 9.5367431640625e-07, -3.0517578125e-05, 0.0625, 0.1,
+                                  4503599627370495.5, 9007199254740991.0, 1e-5, 0.00048828125, 1.5e-300, 2.5e15};
+    std::mt19937_64 Random(20261219);
+    for (int32 I = 0; I < 20000; ++I)
+    {
+        const int64 Whole = static_cast<int64>(Random() >> (Random() % 64)) * ((Random() & 1) ? 1 : -1);
+        Values.push_back(std::ldexp(static_cast<double>(Whole), -static_cast<int32>(Random() % 80)));
+        Values.push_back(static_cast<double>(static_cast<int64>(Random() % 100000) - 50000) / 100.0);
+        const uint64 Bits = Random();
+        double Any;
+        std::memcpy(&Any, &Bits, sizeof(Any));
+        if (std::isfinite(Any)) Values.push_back(Any);
+    }
+    for (double Value : Values)
+    {
+        char Want[64];
+        std::snprintf(Want, sizeof(Want), "%.17g", Value);
+        ASSERT_EQ(WriteCompactValue(Number(Value)), Want) << Want;
     }
 }
 
