@@ -117,6 +117,25 @@ void UAssetManager::ScanPrimaryAssetsFromContent()
     }
 }
 
+int32 UAssetManager::ScanPathsForPrimaryAssets(FPrimaryAssetType PrimaryAssetType, UClass* BaseClass)
+{
+    if (!PrimaryAssetType.IsValid() || !BaseClass) return 0;
+    int32 Recorded = 0;
+    for (const FContentAssetLoader::FAssetHeader& Header : FContentAssetLoader::ScanContent())
+    {
+        if (Header.bIsClassAsset || !Header.Class || !Header.Class->IsChildOf(BaseClass)) continue;
+        const FPrimaryAssetId Id(PrimaryAssetType, Header.AssetName);
+        const FPrimaryAssetEntry* Known = FindEntry(Id);
+        if (Known && Known->Path != FSoftObjectPath(Header.ObjectPath))
+        {
+            UE_LOG(LogAssetManager, Warning, TEXT("Primary asset %s is found twice; %s is ignored"), *Id.ToString(), *Header.ObjectPath);
+            continue;
+        }
+        if (AddPrimaryAsset(Id, FSoftObjectPath(Header.ObjectPath))) ++Recorded;
+    }
+    return Recorded;
+}
+
 bool UAssetManager::AddPrimaryAsset(const FPrimaryAssetId& PrimaryAssetId, const FSoftObjectPath& AssetPath)
 {
     if (!PrimaryAssetId.IsValid() || AssetPath.IsNull()) return false;

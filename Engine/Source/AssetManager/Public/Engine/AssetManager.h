@@ -42,6 +42,10 @@ public:
 
     // Forgets the primary assets known so far and scans the content folder again.
     void ScanPrimaryAssetsFromContent();
+    // Records the content folder's assets of a class (and its subclasses) that are no primary data assets as
+    // primary assets of the type, named by their asset names. A name already known under another path is
+    // ignored with a warning. Answers how many are recorded (again) under the type.
+    int32 ScanPathsForPrimaryAssets(FPrimaryAssetType PrimaryAssetType, UClass* BaseClass);
     // Records a primary asset by hand (a path the scan would not find). False for an invalid id or
     // a null path.
     bool AddPrimaryAsset(const FPrimaryAssetId& PrimaryAssetId, const FSoftObjectPath& AssetPath);
