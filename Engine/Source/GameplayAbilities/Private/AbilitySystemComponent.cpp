@@ -33,7 +33,6 @@ float ExecModOnBaseValue(float BaseValue, EGameplayModOp::Type ModifierOp, float
 UAbilitySystemComponent::UAbilitySystemComponent()
 {
     bWantsInitializeComponent = true;
-    bAutoActivate = true;
 }
 
 void UAbilitySystemComponent::OnRegister()

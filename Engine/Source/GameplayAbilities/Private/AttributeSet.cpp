@@ -1,6 +1,5 @@
 #include "AttributeSet.h"
 
-#include "GameFramework/Actor.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UnrealType.h"
 
@@ -18,7 +17,6 @@ FGameplayAttribute::FGameplayAttribute(FProperty* NewProperty)
     if (CastField<FNumericProperty>(NewProperty) || IsGameplayAttributeDataProperty(NewProperty))
     {
         Attribute = NewProperty;
-        AttributeOwner = NewProperty->GetOwnerStruct();
         AttributeName = NewProperty->GetName();
     }
 }
@@ -105,9 +103,4 @@ void UAttributeSet::GetAttributesFromSetClass(const TSubclassOf<UAttributeSet>& 
             Attributes.Add(FGameplayAttribute(Property));
         }
     }
-}
-
-AActor* UAttributeSet::GetOwningActor() const
-{
-    return GetTypedOuter<AActor>();
 }

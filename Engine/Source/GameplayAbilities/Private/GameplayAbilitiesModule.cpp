@@ -2,7 +2,6 @@
 
 #include "Modules/ModuleManager.h"
 
-DEFINE_LOG_CATEGORY(LogAbilitySystem);
 DEFINE_LOG_CATEGORY(LogAbilitySystemComponent);
 
 IMPLEMENT_MODULE(FDefaultModuleImpl, GameplayAbilities)

@@ -4,10 +4,8 @@
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
 
-class AActor;
 class FProperty;
 class UAttributeSet;
-class UStruct;
 
 // The value of one attribute: the base value, which permanent changes move, and the current value,
 // the base with the temporary modifiers applied.
@@ -28,8 +26,9 @@ protected:
     float CurrentValue = 0.0f;
 };
 
-// Names one attribute: a property of an attribute set class, either a FGameplayAttributeData or a
-// plain float. Two attributes are equal when they name the same property.
+// Names one attribute: a property of an attribute set class that holds a FGameplayAttributeData or a
+// number (sets list their float properties as attributes). Two attributes are equal when they name
+// the same property.
 struct FGameplayAttribute
 {
     DECLARE_STRUCT(FGameplayAttribute)
@@ -40,22 +39,21 @@ struct FGameplayAttribute
     FGameplayAttribute(FProperty* NewProperty);
 
     bool IsValid() const { return Attribute != nullptr; }
-    void SetUProperty(FProperty* NewProperty) { *this = FGameplayAttribute(NewProperty); }
     FProperty* GetUProperty() const { return Attribute; }
     // The attribute set class that declares the property; null for an invalid attribute.
     UClass* GetAttributeSetClass() const;
-    // The struct that owns the property, as recorded when the attribute was made.
-    UStruct* GetAttributeSetOwner() const { return AttributeOwner; }
 
     // Whether the property holds a FGameplayAttributeData (or a struct derived from it).
     static bool IsGameplayAttributeDataProperty(const FProperty* Property);
 
-    // The current value in Src: the data's current value, or the float itself. 0 when Src or the
-    // attribute is missing.
+    // The current value in Src: the data's current value, or the number itself. 0 for an invalid
+    // attribute and for a Src that is not a set of the declaring class.
     float GetNumericValue(const UAttributeSet* Src) const;
-    // Sets the current value in Dest (the data's current value, or the float itself).
+    // Sets the current value in Dest (the data's current value, or the number itself). Dest must be
+    // a set of the declaring class.
     void SetNumericValueChecked(float NewValue, UAttributeSet* Dest) const;
-    // The data the attribute names in Src, or null for a float attribute.
+    // The data the attribute names in Src; null for a number attribute and for a Src that is not a
+    // set of the declaring class.
     FGameplayAttributeData* GetGameplayAttributeData(UAttributeSet* Src) const;
     const FGameplayAttributeData* GetGameplayAttributeData(const UAttributeSet* Src) const;
 
@@ -75,7 +73,6 @@ private:
     bool IsPropertyOf(const UAttributeSet* Set) const;
 
     FProperty* Attribute = nullptr;
-    UStruct* AttributeOwner = nullptr;
 };
 
 // The base of attribute sets: objects whose FGameplayAttributeData (and float) properties are the
@@ -91,7 +88,4 @@ public:
     // The attributes a set class declares, its own properties first, then its parents': every
     // FGameplayAttributeData property and every float property.
     static void GetAttributesFromSetClass(const TSubclassOf<UAttributeSet>& AttributeSetClass, TArray<FGameplayAttribute>& Attributes);
-
-    // The actor this set belongs to (the first actor among its outers).
-    AActor* GetOwningActor() const;
 };

@@ -114,12 +114,3 @@ TEST(AttributeSet, ASetClassListsItsOwnAttributesFirstThenItsParents)
     UAttributeSet::GetAttributesFromSetClass(nullptr, Attributes);
     EXPECT_TRUE(Attributes.IsEmpty());
 }
-
-TEST(AttributeSet, TheOwningActorIsTheFirstActorAmongItsOuters)
-{
-    UAbilityTestVitalsSet* Loose = NewObject<UAbilityTestVitalsSet>(GetTransientPackage());
-    EXPECT_EQ(Loose->GetOwningActor(), nullptr);
-    const AAbilityTestActor* Default = GetDefault<AAbilityTestActor>();
-    ASSERT_NE(Default->Vitals, nullptr);
-    EXPECT_EQ(Default->Vitals->GetOwningActor(), Default);
-}
