@@ -556,11 +556,13 @@ void UEnum::SetEnums(const TArray<std::pair<FName, int64>>& InNames, ECppForm In
 {
     Names = InNames;
     CppForm = InCppForm;
+    ShortNames.Reset();
     AuthoredNames.Reset();
     DisplayNames.Reset();
     for (const auto& E : Names)
     {
-        AuthoredNames.Add(ShortEnumName(E.first.ToString()));
+        ShortNames.Add(ShortEnumName(E.first.ToString()));
+        AuthoredNames.Add(ShortNames.Last());
         DisplayNames.Add(FString());
     }
     if (bAddMaxKeyIfMissing && !ContainsExistingMax())
@@ -569,6 +571,7 @@ void UEnum::SetEnums(const TArray<std::pair<FName, int64>>& InNames, ECppForm In
         for (const auto& E : Names) MaxValue = std::max(MaxValue, E.second);
         const FString MaxName = GenerateFullEnumName(*(GetName() + TEXT("_MAX")));
         Names.Add({FName(*MaxName), MaxValue + 1});
+        ShortNames.Add(ShortEnumName(MaxName));
         AuthoredNames.Add(GetName() + TEXT("_MAX"));
         DisplayNames.Add(FString());
     }
@@ -594,7 +597,7 @@ int64 UEnum::GetValueByIndex(int32 Index) const
 }
 FString UEnum::GetNameStringByIndex(int32 Index) const
 {
-    return Names.IsValidIndex(Index) ? ShortEnumName(Names[Index].first.ToString()) : FString();
+    return ShortNames.IsValidIndex(Index) ? ShortNames[Index] : FString();
 }
 FString UEnum::GetAuthoredNameStringByIndex(int32 Index) const
 {
@@ -633,8 +636,7 @@ int32 UEnum::GetIndexByNameString(const FString& SearchString, EGetByNameFlags F
     const bool bSearchIsFull = SearchString.Contains(TEXT("::"), ESearchCase::CaseSensitive);
     for (int32 I = 0; I < Names.Num(); ++I)
     {
-        const FString Full = Names[I].first.ToString();
-        if (bSearchIsFull ? Full.Equals(SearchString, Case) : ShortEnumName(Full).Equals(SearchString, Case)) return I;
+        if (bSearchIsFull ? Names[I].first.ToString().Equals(SearchString, Case) : ShortNames[I].Equals(SearchString, Case)) return I;
     }
     if ((Flags & EGetByNameFlags::CheckAuthoredName) != EGetByNameFlags::None)
     {

@@ -333,6 +333,8 @@ public:
 
 private:
     TArray<std::pair<FName, int64>> Names;
+    // The names without their "EFoo::" prefix, made once: saves and loads ask for them per value.
+    TArray<FString> ShortNames;
     TArray<FString> AuthoredNames;
     TArray<FString> DisplayNames;
     ECppForm CppForm = ECppForm::Regular;
