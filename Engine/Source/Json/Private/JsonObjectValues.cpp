@@ -78,10 +78,9 @@ bool NamesEqual(std::string_view A, std::string_view B)
 }
 
 FJsonObjectValues::FJsonObjectValues(FJsonObjectValues&& Other) noexcept
-    : Members(std::move(Other.Members)), Index(std::move(Other.Index))
+    : Members(std::move(Other.Members)), IndexWords(std::move(Other.IndexWords))
 {
-    Other.Members.clear();
-    Other.Index.clear();
+    Other.Empty();
 }
 
 FJsonObjectValues& FJsonObjectValues::operator=(FJsonObjectValues&& Other) noexcept
@@ -89,9 +88,8 @@ FJsonObjectValues& FJsonObjectValues::operator=(FJsonObjectValues&& Other) noexc
     if (this != &Other)
     {
         Members = std::move(Other.Members);
-        Index = std::move(Other.Index);
-        Other.Members.clear();
-        Other.Index.clear();
+        IndexWords = std::move(Other.IndexWords);
+        Other.Empty();
     }
     return *this;
 }
@@ -114,7 +112,7 @@ void FJsonObjectValues::Reserve(int32 Count)
 
 void FJsonObjectValues::RebuildIndex()
 {
-    Index.clear();
+    IndexWords.clear();
     if (Members.size() <= ScanLimit)
     {
         return;
@@ -129,7 +127,7 @@ void FJsonObjectValues::RebuildIndex()
 void FJsonObjectValues::GrowIndexFor(size_t Count)
 {
     // At most half full, so that probes stay short.
-    if (Count * 2 <= Index.size())
+    if (Count * 2 <= NumSlots())
     {
         return;
     }
@@ -138,43 +136,52 @@ void FJsonObjectValues::GrowIndexFor(size_t Count)
     {
         Capacity *= 2;
     }
-    if (Capacity <= Index.size())
+    if (Capacity <= NumSlots())
     {
         return;
     }
-    std::vector<FSlot> Old = std::move(Index);
-    Index.assign(Capacity, FSlot{});
-    for (const FSlot& Slot : Old)
+    // The members indexed so far go into the larger index; their hashes come from their names.
+    const std::vector<uint32> Old = std::move(IndexWords);
+    const size_t OldSlots = Old.size() / 5 * 4;
+    const uint8* OldTags = reinterpret_cast<const uint8*>(Old.data());
+    const uint32* OldPositions = Old.data() + OldSlots / 4;
+    IndexWords.assign(Capacity / 4 + Capacity, 0);
+    for (size_t Slot = 0; Slot < OldSlots; ++Slot)
     {
-        if (Slot.Position != NoMember)
+        if (OldTags[Slot] != 0)
         {
-            IndexInsert(Slot.Position, Slot.Hash);
+            IndexInsert(OldPositions[Slot], HashName(Members[OldPositions[Slot]].Key.View()));
         }
     }
 }
 
 void FJsonObjectValues::IndexInsert(uint32 Position, uint32 Hash)
 {
-    const size_t Mask = Index.size() - 1;
+    const size_t Mask = NumSlots() - 1;
+    uint8* SlotTags = Tags();
     size_t Pos = Hash & Mask;
-    while (Index[Pos].Position != NoMember)
+    while (SlotTags[Pos] != 0)
     {
         Pos = (Pos + 1) & Mask;
     }
-    Index[Pos] = FSlot{Position, Hash};
+    SlotTags[Pos] = TagOf(Hash);
+    Positions()[Pos] = Position;
 }
 
 size_t FJsonObjectValues::FindSlot(std::string_view Key, uint32 Hash) const
 {
-    const size_t Mask = Index.size() - 1;
+    const size_t Mask = NumSlots() - 1;
+    const uint8* SlotTags = Tags();
+    const uint32* SlotPositions = Positions();
+    const uint8 Tag = TagOf(Hash);
     for (size_t Pos = Hash & Mask;; Pos = (Pos + 1) & Mask)
     {
-        const FSlot& Slot = Index[Pos];
-        if (Slot.Position == NoMember)
+        const uint8 SlotTag = SlotTags[Pos];
+        if (SlotTag == 0)
         {
-            return Index.size();
+            return NumSlots();
         }
-        if (Slot.Hash == Hash && NamesEqual(Members[Slot.Position].Key.View(), Key))
+        if (SlotTag == Tag && NamesEqual(Members[SlotPositions[Pos]].Key.View(), Key))
         {
             return Pos;
         }
@@ -183,37 +190,40 @@ size_t FJsonObjectValues::FindSlot(std::string_view Key, uint32 Hash) const
 
 void FJsonObjectValues::IndexErase(uint32 Position, uint32 Hash)
 {
-    const size_t Mask = Index.size() - 1;
+    const size_t Mask = NumSlots() - 1;
+    uint8* SlotTags = Tags();
+    uint32* SlotPositions = Positions();
     size_t Pos = Hash & Mask;
-    while (Index[Pos].Position != Position)
+    while (SlotTags[Pos] == 0 || SlotPositions[Pos] != Position)
     {
         Pos = (Pos + 1) & Mask;
     }
     // Backward-shift deletion: pull later slots of the same run into the gap, so that no probe
     // sequence is broken and no tombstones are needed.
     size_t Gap = Pos;
-    for (size_t Next = (Gap + 1) & Mask; Index[Next].Position != NoMember; Next = (Next + 1) & Mask)
+    for (size_t Next = (Gap + 1) & Mask; SlotTags[Next] != 0; Next = (Next + 1) & Mask)
     {
-        const size_t Home = Index[Next].Hash & Mask;
+        const size_t Home = HashName(Members[SlotPositions[Next]].Key.View()) & Mask;
         // The slot may move into the gap when its home is not within (Gap, Next].
         const bool bHomeAfterGap = Gap <= Next ? (Home > Gap && Home <= Next) : (Home > Gap || Home <= Next);
         if (!bHomeAfterGap)
         {
-            Index[Gap] = Index[Next];
+            SlotTags[Gap] = SlotTags[Next];
+            SlotPositions[Gap] = SlotPositions[Next];
             Gap = Next;
         }
     }
-    Index[Gap] = FSlot{};
+    SlotTags[Gap] = 0;
     // The members after the removed one move down by one.
     if (Position + 1 == Members.size())
     {
         return;
     }
-    for (FSlot& Slot : Index)
+    for (size_t Slot = 0; Slot <= Mask; ++Slot)
     {
-        if (Slot.Position != NoMember && Slot.Position > Position)
+        if (SlotTags[Slot] != 0 && SlotPositions[Slot] > Position)
         {
-            --Slot.Position;
+            --SlotPositions[Slot];
         }
     }
 }
@@ -223,7 +233,7 @@ size_t FJsonObjectValues::FindPosition(std::string_view Key) const
     if (HasIndex())
     {
         const size_t Pos = FindSlot(Key, HashName(Key));
-        return Pos == Index.size() ? Members.size() : Index[Pos].Position;
+        return Pos == NumSlots() ? Members.size() : Positions()[Pos];
     }
     for (size_t Position = 0; Position < Members.size(); ++Position)
     {
@@ -246,9 +256,9 @@ TSharedPtr<FJsonValue>& FJsonObjectValues::AddImpl(KeyT&& Key, TSharedPtr<FJsonV
     if (bIndexed)
     {
         const size_t Slot = FindSlot(Key.View(), Hash);
-        if (Slot != Index.size())
+        if (Slot != NumSlots())
         {
-            Position = Index[Slot].Position;
+            Position = Positions()[Slot];
         }
     }
     else

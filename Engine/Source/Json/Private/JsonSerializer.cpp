@@ -57,3 +57,9 @@ bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<TCHAR>>& Reader, 
 {
     return ReadTopLevel(Reader.Get(), EJson::None, OutValue);
 }
+
+void FJsonSerializer::AppendCondensed(FString& Out, const FJsonValue* Value)
+{
+    TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>> Writer(&Out, 0);
+    WriteValue(Writer, nullptr, Value);
+}

@@ -1,9 +1,11 @@
 #include "Dom/JsonValue.h"
 
 #include "Dom/JsonObject.h"
+#include "Serialization/JsonReader.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -498,4 +500,165 @@ bool FJsonValueObject::TryGetObject(TSharedPtr<FJsonObject>*& OutObject)
 {
     OutObject = &Value;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FJsonValueRaw::FJsonValueRaw(EJson InType, std::string_view InText) : Length(InText.size())
+{
+    Type = InType;
+    if (Length > 0)
+    {
+        Text = static_cast<char*>(Length <= TW::Json::FJsonBlockPool::MaxBlockSize ? TW::Json::FJsonBlockPool::Allocate(Length)
+                                                                                   : ::operator new(Length));
+        std::memcpy(Text, InText.data(), Length);
+    }
+}
+
+FJsonValueRaw::FJsonValueRaw(EJson InType, std::string_view InText, char* const& Storage)
+    : Text(Storage), Length(InText.size()), bOwnsText(false)
+{
+    Type = InType;
+    if (Length > 0)
+    {
+        std::memcpy(Text, InText.data(), Length);
+    }
+}
+
+FJsonValueRaw::~FJsonValueRaw()
+{
+    if (Text == nullptr || !bOwnsText)
+    {
+        return;
+    }
+    if (Length <= TW::Json::FJsonBlockPool::MaxBlockSize)
+    {
+        TW::Json::FJsonBlockPool::Free(Text, Length);
+    }
+    else
+    {
+        ::operator delete(Text);
+    }
+}
+
+FJsonValue& FJsonValueRaw::Parsed() const
+{
+    std::call_once(ParseOnce, [this]
+    {
+        FString Error;
+        TSharedPtr<FJsonValue> Read;
+        if (!TW::Json::ParseText(FString(GetText()), Read, Error) || !Read || Read->Type != Type)
+        {
+            UE_LOG(LogJson, Error, TEXT("Raw JSON value does not read as %s (%s); it reads as null."), LexToString(Type),
+                   Error.IsEmpty() ? TEXT("another kind") : *Error);
+            Read = TW::Json::MakeJsonShared<FJsonValueNull>();
+        }
+        Value = std::move(Read);
+        bParsed.store(true, std::memory_order_release);
+    });
+    return *Value;
+}
+
+bool FJsonValueRaw::TryGetNumber(double& OutNumber) const
+{
+    return static_cast<const FJsonValue&>(Parsed()).TryGetNumber(OutNumber);
+}
+
+bool FJsonValueRaw::TryGetNumber(int64& OutNumber) const
+{
+    return static_cast<const FJsonValue&>(Parsed()).TryGetNumber(OutNumber);
+}
+
+bool FJsonValueRaw::TryGetNumber(uint64& OutNumber) const
+{
+    return static_cast<const FJsonValue&>(Parsed()).TryGetNumber(OutNumber);
+}
+
+bool FJsonValueRaw::TryGetString(FString& OutString) const
+{
+    return Parsed().TryGetString(OutString);
+}
+
+bool FJsonValueRaw::TryGetBool(bool& OutBool) const
+{
+    return Parsed().TryGetBool(OutBool);
+}
+
+bool FJsonValueRaw::TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const
+{
+    return static_cast<const FJsonValue&>(Parsed()).TryGetArray(OutArray);
+}
+
+bool FJsonValueRaw::TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray)
+{
+    return Parsed().TryGetArray(OutArray);
+}
+
+bool FJsonValueRaw::TryGetObject(const TSharedPtr<FJsonObject>*& OutObject) const
+{
+    return static_cast<const FJsonValue&>(Parsed()).TryGetObject(OutObject);
+}
+
+bool FJsonValueRaw::TryGetObject(TSharedPtr<FJsonObject>*& OutObject)
+{
+    return Parsed().TryGetObject(OutObject);
+}
+
+FString FJsonValueRaw::GetType() const
+{
+    return LexToString(Type);
+}
+
+namespace
+{
+// Allocates each block with Extra bytes after the object and tells where they begin, so that a
+// value and its text share one block. The shared pointer's control block is the only object
+// ever allocated through it.
+template <typename T>
+struct TTrailingBytesAllocator
+{
+    using value_type = T;
+
+    TTrailingBytesAllocator(size_t InExtra, char** InTrailing) : Extra(InExtra), Trailing(InTrailing) {}
+    template <typename U>
+    TTrailingBytesAllocator(const TTrailingBytesAllocator<U>& Other) : Extra(Other.Extra), Trailing(Other.Trailing)
+    {
+    }
+
+    T* allocate(size_t Count)
+    {
+        const size_t Bytes = Count * sizeof(T) + Extra;
+        char* Block = static_cast<char*>(Bytes <= TW::Json::FJsonBlockPool::MaxBlockSize && alignof(T) <= TW::Json::FJsonBlockPool::Granule
+                                             ? TW::Json::FJsonBlockPool::Allocate(Bytes)
+                                             : ::operator new(Bytes));
+        *Trailing = Block + Count * sizeof(T);
+        return reinterpret_cast<T*>(Block);
+    }
+
+    void deallocate(T* Pointer, size_t Count) noexcept
+    {
+        const size_t Bytes = Count * sizeof(T) + Extra;
+        if (Bytes <= TW::Json::FJsonBlockPool::MaxBlockSize && alignof(T) <= TW::Json::FJsonBlockPool::Granule)
+        {
+            TW::Json::FJsonBlockPool::Free(Pointer, Bytes);
+            return;
+        }
+        ::operator delete(Pointer);
+    }
+
+    template <typename U>
+    bool operator==(const TTrailingBytesAllocator<U>& Other) const noexcept
+    {
+        return Extra == Other.Extra;
+    }
+
+    size_t Extra = 0;
+    char** Trailing = nullptr;
+};
+}
+
+TSharedPtr<FJsonValue> TW::Json::MakeRawValue(EJson Type, std::string_view Text)
+{
+    char* Storage = nullptr;
+    return std::allocate_shared<FJsonValueRaw>(TTrailingBytesAllocator<FJsonValueRaw>(Text.size(), &Storage), Type, Text, Storage);
 }

@@ -63,7 +63,7 @@ public:
 
     // Removes the member; answers how many were removed (0 or 1).
     int32 Remove(const FString& Key);
-    void Empty() { Members.clear(); Index.clear(); }
+    void Empty() { Members.clear(); IndexWords.clear(); }
     void Reset() { Empty(); }
 
     // The member names in order.
@@ -75,14 +75,17 @@ public:
     const_iterator end() const { return Members.end(); }
 
 private:
-    // One slot of the open-addressing index (linear probing): the member's position in Members
-    // and the hash of its name. An empty slot holds NoMember.
-    struct FSlot
-    {
-        uint32 Position = NoMember;
-        uint32 Hash = 0;
-    };
-    static constexpr uint32 NoMember = ~0u;
+    // The index is open addressing with linear probing over two arrays in one block: per slot a
+    // tag (0 when the slot is empty, else 0x80 with seven bits of the name's hash) and the
+    // member's position. Probes read the small tag array; a position, and its member's name, only
+    // where a tag matches. Large documents add members in random slots, and the tags stay in the
+    // cache. The block holds Slots / 4 words of tags, then Slots words of positions.
+    static uint8 TagOf(uint32 Hash) { return static_cast<uint8>(0x80u | (Hash >> 25)); }
+    size_t NumSlots() const { return IndexWords.size() / 5 * 4; }
+    uint8* Tags() { return reinterpret_cast<uint8*>(IndexWords.data()); }
+    const uint8* Tags() const { return reinterpret_cast<const uint8*>(IndexWords.data()); }
+    uint32* Positions() { return IndexWords.data() + NumSlots() / 4; }
+    const uint32* Positions() const { return IndexWords.data() + NumSlots() / 4; }
 
     // Objects up to this many members are searched by a scan and keep no index.
     static constexpr size_t ScanLimit = 16;
@@ -95,14 +98,15 @@ private:
     TSharedPtr<FJsonValue>& AddImpl(KeyT&& Key, TSharedPtr<FJsonValue>&& Value);
     // The position of the member with this name, or Members.size().
     size_t FindPosition(std::string_view Key) const;
-    bool HasIndex() const { return !Index.empty(); }
+    bool HasIndex() const { return !IndexWords.empty(); }
     void RebuildIndex();
     void IndexInsert(uint32 Position, uint32 Hash);
     // Drops the index slot of the member at Position, whose name hashes to Hash.
     void IndexErase(uint32 Position, uint32 Hash);
+    // The slot of the member with this name, or NumSlots().
     size_t FindSlot(std::string_view Key, uint32 Hash) const;
     void GrowIndexFor(size_t Count);
 
     FStorage Members;
-    std::vector<FSlot> Index;
+    std::vector<uint32> IndexWords;
 };

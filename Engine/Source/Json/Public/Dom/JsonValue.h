@@ -4,7 +4,10 @@
 #include "Dom/JsonBlockPool.h"
 #include "JsonGlobals.h"
 
+#include <atomic>
 #include <concepts>
+#include <mutex>
+#include <string_view>
 #include <type_traits>
 
 class FJsonObject;
@@ -91,6 +94,9 @@ protected:
     // the value keeps no such text (TryGetString is asked then). A kind that overrides
     // TryGetString of a string value overrides this too.
     virtual const FString* GetStoredString() const { return nullptr; }
+    // The value's compact text when it is kept as text (FJsonValueRaw), so that the compact writer
+    // copies it as it is; false otherwise.
+    virtual bool GetRawText(std::string_view& OutText) const { return false; }
 
     friend class FJsonSerializer;
 };
@@ -222,3 +228,65 @@ public:
 protected:
     FString GetType() const override { return TEXT("Null"); }
 };
+
+// A value kept as its compact JSON text, exactly as the compact writer writes it. A builder that
+// makes documents of many small values (a save's property lists) writes them straight into text
+// and keeps one such value in place of a value per element; the compact writer copies the text.
+//
+// Read through the accessors, the text is parsed once, on first use, into the value it stands for
+// (safe from several threads at once). From then on that parsed value, which the accessors hand out
+// and callers may change, is the value: the writers write it instead of the text.
+class FJsonValueRaw : public FJsonValue
+{
+public:
+    // Text must be one complete JSON value of the kind InType, in the compact writer's form. Text
+    // that does not read as such a value reads as null and logs an error when it is first read.
+    // The text is copied into a block of its own size (from the JSON block pool when it fits).
+    FJsonValueRaw(EJson InType, std::string_view InText);
+    // The same, the text copied into Storage, which outlives the value (see MakeRawValue).
+    FJsonValueRaw(EJson InType, std::string_view InText, char* const& Storage);
+    ~FJsonValueRaw() override;
+
+    std::string_view GetText() const { return std::string_view(Text, Length); }
+
+    bool TryGetNumber(double& OutNumber) const override;
+    bool TryGetNumber(int64& OutNumber) const override;
+    bool TryGetNumber(uint64& OutNumber) const override;
+    bool TryGetString(FString& OutString) const override;
+    bool TryGetBool(bool& OutBool) const override;
+    bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override;
+    bool TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray) override;
+    bool TryGetObject(const TSharedPtr<FJsonObject>*& OutObject) const override;
+    bool TryGetObject(TSharedPtr<FJsonObject>*& OutObject) override;
+    using FJsonValue::TryGetNumber;
+
+protected:
+    FString GetType() const override;
+    bool GetRawText(std::string_view& OutText) const override
+    {
+        if (bParsed.load(std::memory_order_acquire))
+        {
+            return false;
+        }
+        OutText = GetText();
+        return true;
+    }
+
+private:
+    // The value the text stands for, parsed on first use.
+    FJsonValue& Parsed() const;
+
+    char* Text = nullptr;
+    size_t Length = 0;
+    bool bOwnsText = true;
+    mutable TSharedPtr<FJsonValue> Value;
+    mutable std::once_flag ParseOnce;
+    mutable std::atomic<bool> bParsed = false;
+};
+
+namespace TW::Json
+{
+// A value kept as its compact text (see FJsonValueRaw), made in one block with its reference
+// counts and the text.
+TSharedPtr<FJsonValue> MakeRawValue(EJson Type, std::string_view Text);
+}

@@ -25,6 +25,9 @@ struct TJsonPrintPolicy
 {
     static_assert(std::is_same_v<CharType, TCHAR>, "JSON text is written into FString (UTF-8)");
 
+    // The compact layout, in which values kept as compact text are copied as they are.
+    static constexpr bool bCompact = false;
+
     static void WriteChar(FString* Stream, CharType Char) { Stream->AppendChar(Char); }
     static void WriteString(FString* Stream, std::string_view String) { Stream->GetStdString().append(String); }
     static void WriteFloat(FString* Stream, float Value) { TW::Json::AppendNumber(*Stream, Value); }

@@ -61,6 +61,10 @@ public:
         return Finish(Writer.Get(), bCloseWriter);
     }
 
+    // Appends Value (null for a null pointer) to Out in the compact layout: what the compact writer
+    // writes for it as an array element.
+    static void AppendCondensed(FString& Out, const FJsonValue* Value);
+
 private:
     template <class WriterType>
     static bool Finish(WriterType& Writer, bool bCloseWriter)
@@ -98,6 +102,16 @@ private:
     template <class WriterType>
     static void WriteValue(WriterType& Writer, const FString* Identifier, const FJsonValue* Value)
     {
+        // A value kept as compact text is copied; other layouts write the value it stands for.
+        if constexpr (WriterType::FPrintPolicy::bCompact)
+        {
+            std::string_view Raw;
+            if (Value && Value->GetRawText(Raw))
+            {
+                Identifier ? Writer.WriteRawJSONValue(*Identifier, Raw) : Writer.WriteRawJSONValue(Raw);
+                return;
+            }
+        }
         const EJson Type = Value ? Value->Type : EJson::Null;
         switch (Type)
         {

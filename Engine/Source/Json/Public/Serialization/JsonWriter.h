@@ -32,6 +32,8 @@ template <class CharType = TCHAR, class PrintPolicy = TPrettyJsonPrintPolicy<Cha
 class TJsonWriter
 {
 public:
+    using FPrintPolicy = PrintPolicy;
+
     TJsonWriter(FString* InStream, int32 InInitialIndentLevel)
         : Stream(InStream), IndentLevel(InInitialIndentLevel)
     {
@@ -74,6 +76,10 @@ public:
     {
         WriteStringAt(&Identifier, Value ? std::string_view(Value) : std::string_view());
     }
+
+    // Writes Value, which must be one complete JSON value, as it is: the caller vouches for its text.
+    void WriteRawJSONValue(std::string_view Value) { WriteRawAt(nullptr, Value); }
+    void WriteRawJSONValue(const FString& Identifier, std::string_view Value) { WriteRawAt(&Identifier, Value); }
 
     // True when exactly one complete value was written and no call was refused.
     bool Close() { return !bFailed && Stack.IsEmpty() && PreviousToken != EToken::None; }
@@ -223,6 +229,14 @@ private:
             {
                 TW::Json::AppendUnsigned(*Stream, static_cast<uint64>(Value));
             }
+            PreviousToken = EToken::Value;
+        }
+    }
+    void WriteRawAt(const FString* Identifier, std::string_view Value)
+    {
+        if (BeginValue(Identifier, false))
+        {
+            PrintPolicy::WriteString(Stream, Value);
             PreviousToken = EToken::Value;
         }
     }
