@@ -2,6 +2,7 @@
 
 #include "RZSaveLoadLog.h"
 #include "RZ_JsonConverters.h"
+#include "Serialization/JsonSerializer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -130,4 +131,11 @@ const IRZ_JsonConverter* FRZ_JsonConverterRegistry::FindConverter(const FPropert
     if (!Property) return nullptr;
     if (!GRegistered.load(std::memory_order_acquire)) RegisterConverters();
     return Get().FindConverterForClass(Property->GetClass());
+}
+
+void IRZ_JsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags,
+                                           FString& Out) const
+{
+    const TSharedPtr<FJsonValue> Value = PropertyToJson(Property, ValuePtr, SaveLoadObject, Flags);
+    FJsonSerializer::AppendCondensed(Out, Value.get());
 }

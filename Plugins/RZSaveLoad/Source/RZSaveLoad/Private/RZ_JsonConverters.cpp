@@ -4,6 +4,7 @@
 #include "RZ_JsonSaveLoadBridge.h"
 #include "RZ_JsonUtilities.h"
 #include "RZ_SaveLoadFieldNames.h"
+#include "Policies/JsonPrintPolicy.h"
 #include "StructUtils/InstancedStruct.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -58,6 +59,33 @@ TSharedPtr<FJsonValue> MakeUnsignedValue(uint64 Value)
     if (Value <= static_cast<uint64>(LastSharedInteger)) return SharedInteger(static_cast<int64>(Value));
     if (Value <= FRZ_JsonUtilities::MaxExactJsonInteger) return TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<int64>(Value));
     return TW::Json::MakeJsonShared<FJsonValueString>(TW::Private::FormatUnsignedText(Value));
+}
+
+// The text forms of the values above, as the compact writer writes them.
+void AppendQuoted(FString& Out, const FString& Text)
+{
+    TW::Json::AppendQuotedString(Out, Text.View());
+}
+
+void AppendSigned(FString& Out, int64 Value)
+{
+    // Within +-2^53 a double writes an integer's plain digits.
+    if (Value >= -MaxExact && Value <= MaxExact)
+    {
+        TW::Json::AppendInteger(Out, Value);
+        return;
+    }
+    AppendQuoted(Out, TW::Private::FormatIntegerText(Value));
+}
+
+void AppendUnsigned(FString& Out, uint64 Value)
+{
+    if (Value <= FRZ_JsonUtilities::MaxExactJsonInteger)
+    {
+        TW::Json::AppendUnsigned(Out, Value);
+        return;
+    }
+    AppendQuoted(Out, TW::Private::FormatUnsignedText(Value));
 }
 
 // A double as a 64-bit integer, toward zero and saturated (NaN reads 0).
@@ -198,6 +226,20 @@ void FRZ_EnumJsonConverter::JsonToProperty(const FProperty* Property, void* Valu
     ReadIntegerInto(Underlying, ValuePtr, *JsonValue);
 }
 
+void FRZ_EnumJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*, uint64,
+                                               FString& Out) const
+{
+    const FEnumProperty* EnumProperty = CastFieldChecked<FEnumProperty>(Property);
+    const FNumericProperty* Underlying = EnumProperty->GetUnderlyingProperty();
+    const UEnum* Enum = EnumProperty->GetEnum();
+    if (!Underlying || !Enum)
+    {
+        Out.Append(TEXT("\"\""));
+        return;
+    }
+    AppendQuoted(Out, Enum->GetNameStringByValue(Underlying->GetSignedIntPropertyValue(ValuePtr)));
+}
+
 TSharedPtr<FJsonValue> FRZ_NumericJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*,
                                                                 uint64) const
 {
@@ -234,6 +276,32 @@ void FRZ_NumericJsonConverter::JsonToProperty(const FProperty* Property, void* V
     if (Numeric->IsInteger()) ReadIntegerInto(Numeric, ValuePtr, *JsonValue);
 }
 
+void FRZ_NumericJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*, uint64,
+                                                  FString& Out) const
+{
+    const FNumericProperty* Numeric = CastFieldChecked<FNumericProperty>(Property);
+    if (const UEnum* Enum = Numeric->GetIntPropertyEnum())
+    {
+        AppendQuoted(Out, Enum->GetNameStringByValue(Numeric->GetSignedIntPropertyValue(ValuePtr)));
+    }
+    else if (Numeric->IsFloatingPoint())
+    {
+        TW::Json::AppendNumber(Out, Numeric->GetFloatingPointPropertyValue(ValuePtr));
+    }
+    else if (Numeric->IsInteger() && IsUnsignedInteger(Numeric))
+    {
+        AppendUnsigned(Out, Numeric->GetUnsignedIntPropertyValue(ValuePtr));
+    }
+    else if (Numeric->IsInteger())
+    {
+        AppendSigned(Out, Numeric->GetSignedIntPropertyValue(ValuePtr));
+    }
+    else
+    {
+        Out.Append(TEXT("null"));
+    }
+}
+
 TSharedPtr<FJsonValue> FRZ_BoolJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*,
                                                              uint64) const
 {
@@ -244,6 +312,12 @@ void FRZ_BoolJsonConverter::JsonToProperty(const FProperty* Property, void* Valu
                                            URZ_SaveLoadObject*, uint64) const
 {
     if (JsonValue) CastFieldChecked<FBoolProperty>(Property)->SetPropertyValue(ValuePtr, JsonValue->AsBool());
+}
+
+void FRZ_BoolJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*, uint64,
+                                               FString& Out) const
+{
+    Out.Append(CastFieldChecked<FBoolProperty>(Property)->GetPropertyValue(ValuePtr) ? TEXT("true") : TEXT("false"));
 }
 
 TSharedPtr<FJsonValue> FRZ_StringJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64) const
@@ -257,6 +331,11 @@ void FRZ_StringJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, c
     if (JsonValue) *static_cast<FString*>(ValuePtr) = JsonValue->AsString();
 }
 
+void FRZ_StringJsonConverter::AppendPropertyJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64, FString& Out) const
+{
+    AppendQuoted(Out, *static_cast<const FString*>(ValuePtr));
+}
+
 TSharedPtr<FJsonValue> FRZ_TextJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64) const
 {
     return TW::Json::MakeJsonShared<FJsonValueString>(static_cast<const FText*>(ValuePtr)->ToString());
@@ -268,6 +347,11 @@ void FRZ_TextJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, con
     if (JsonValue) *static_cast<FText*>(ValuePtr) = FText::FromString(JsonValue->AsString());
 }
 
+void FRZ_TextJsonConverter::AppendPropertyJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64, FString& Out) const
+{
+    AppendQuoted(Out, static_cast<const FText*>(ValuePtr)->ToString());
+}
+
 TSharedPtr<FJsonValue> FRZ_NameJsonConverter::PropertyToJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64) const
 {
     return TW::Json::MakeJsonShared<FJsonValueString>(static_cast<const FName*>(ValuePtr)->ToString());
@@ -277,6 +361,11 @@ void FRZ_NameJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, con
                                            URZ_SaveLoadObject*, uint64) const
 {
     if (JsonValue) *static_cast<FName*>(ValuePtr) = FName(*JsonValue->AsString());
+}
+
+void FRZ_NameJsonConverter::AppendPropertyJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64, FString& Out) const
+{
+    AppendQuoted(Out, static_cast<const FName*>(ValuePtr)->ToString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -318,6 +407,28 @@ void FRZ_ArrayJsonConverter::JsonToProperty(const FProperty* Property, void* Val
     {
         FRZ_JsonUtilities::LoadPropertyFromJson(ArrayProperty->Inner, Helper.GetRawPtr(Index), Elements[Index], SaveLoadObject, Flags);
     }
+}
+
+void FRZ_ArrayJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject* SaveLoadObject,
+                                                uint64 Flags, FString& Out) const
+{
+    const FArrayProperty* ArrayProperty = CastFieldChecked<FArrayProperty>(Property);
+    FScriptArrayHelper Helper(ArrayProperty, ValuePtr);
+    const IRZ_JsonConverter* Inner = FRZ_JsonConverterRegistry::FindConverter(ArrayProperty->Inner);
+    Out.AppendChar('[');
+    for (int32 Index = 0; Index < Helper.Num(); ++Index)
+    {
+        if (Index > 0) Out.AppendChar(',');
+        if (Inner)
+        {
+            Inner->AppendPropertyJson(ArrayProperty->Inner, Helper.GetRawPtr(Index), SaveLoadObject, Flags, Out);
+        }
+        else
+        {
+            FRZ_JsonUtilities::AppendPropertyJson(ArrayProperty->Inner, Helper.GetRawPtr(Index), SaveLoadObject, Flags, Out);
+        }
+    }
+    Out.AppendChar(']');
 }
 
 TSharedPtr<FJsonValue> FRZ_SetJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr,
@@ -490,6 +601,27 @@ void FRZ_StructJsonConverter::JsonToProperty(const FProperty* Property, void* Va
     }
     FRZ_JsonUtilities::LoadStructFromJson(StructProperty->Struct, ValuePtr, *Object, SaveLoadObject, Flags);
     MarkFastArrayRestored(StructProperty->Struct, ValuePtr);
+}
+
+void FRZ_StructJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject* SaveLoadObject,
+                                                 uint64 Flags, FString& Out) const
+{
+    const FStructProperty* StructProperty = CastFieldChecked<FStructProperty>(Property);
+    if (StructProperty->Struct == FInstancedStruct::StaticStruct())
+    {
+        IRZ_JsonConverter::AppendPropertyJson(Property, ValuePtr, SaveLoadObject, Flags, Out);
+        return;
+    }
+    // {"Data":[...]}, or {} when no member is saved.
+    const size_t Start = Out.GetStdString().size();
+    Out.Append(TEXT("{\"Data\":"));
+    if (!FRZ_JsonUtilities::AppendStructDataJson(StructProperty->Struct, ValuePtr, SaveLoadObject, Flags, Out))
+    {
+        Out.GetStdString().resize(Start);
+        Out.Append(TEXT("{}"));
+        return;
+    }
+    Out.AppendChar('}');
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include "RZ_SaveLoadFieldNames.h"
 #include "RZ_StructLayoutManager.h"
 #include "Misc/OutputDeviceRedirector.h"
+#include "Serialization/JsonSerializer.h"
+
+#include <vector>
 
 namespace
 {
@@ -16,21 +19,6 @@ bool AcceptsTextImport(const FProperty* Property)
 {
     return !Property->IsA<FDelegateProperty>() && !Property->IsA<FMulticastDelegateProperty>() &&
            !Property->IsA<FInterfaceProperty>() && !Property->HasAnyPropertyFlags(CPF_EditConst);
-}
-
-// A member declared as a fixed-size array (int32 Slots[4]) holds several values under one property:
-// they are written as a JSON array, element by element, so that none but the first is lost.
-TSharedPtr<FJsonValue> SaveFixedArrayToJson(const FProperty* Property, const void* Container, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
-{
-    TArray<TSharedPtr<FJsonValue>> Elements;
-    Elements.Reserve(Property->ArrayDim);
-    for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
-    {
-        TSharedPtr<FJsonValue> Element =
-            FRZ_JsonUtilities::SavePropertyToJson(Property, Property->ContainerPtrToValuePtr<void>(Container, Index), SaveLoadObject, Flags);
-        Elements.Add(Element ? std::move(Element) : TW::Json::MakeJsonShared<FJsonValueNull>());
-    }
-    return TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Elements));
 }
 
 void LoadFixedArrayFromJson(const FProperty* Property, void* Container, const TSharedPtr<FJsonValue>& JsonValue,
@@ -71,27 +59,109 @@ TSharedPtr<FJsonValue> FRZ_JsonUtilities::SavePropertyToJson(const FProperty* Pr
     return TW::Json::MakeJsonShared<FJsonValueString>(Text);
 }
 
+void FRZ_JsonUtilities::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags,
+                                           FString& Out)
+{
+    if (Property && ValuePtr)
+    {
+        if (const IRZ_JsonConverter* Converter = FRZ_JsonConverterRegistry::FindConverter(Property))
+        {
+            Converter->AppendPropertyJson(Property, ValuePtr, SaveLoadObject, Flags, Out);
+            return;
+        }
+    }
+    const TSharedPtr<FJsonValue> Value = SavePropertyToJson(Property, ValuePtr, SaveLoadObject, Flags);
+    FJsonSerializer::AppendCondensed(Out, Value.get());
+}
+
+namespace
+{
+// One member's values: a fixed-size array member (int32 Slots[4]) holds several under one
+// property and writes them as a JSON array, element by element.
+void AppendMemberJson(const FProperty* Property, const IRZ_JsonConverter* Converter, const void* Data, URZ_SaveLoadObject* SaveLoadObject,
+                      uint64 Flags, FString& Out)
+{
+    const auto AppendOne = [&](int32 Index)
+    {
+        const void* ValuePtr = Property->ContainerPtrToValuePtr<void>(Data, Index);
+        if (Converter)
+        {
+            Converter->AppendPropertyJson(Property, ValuePtr, SaveLoadObject, Flags, Out);
+            return;
+        }
+        FRZ_JsonUtilities::AppendPropertyJson(Property, ValuePtr, SaveLoadObject, Flags, Out);
+    };
+    if (Property->ArrayDim <= 1)
+    {
+        AppendOne(0);
+        return;
+    }
+    for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
+    {
+        Out.AppendChar(Index == 0 ? '[' : ',');
+        AppendOne(Index);
+    }
+    Out.AppendChar(']');
+}
+}
+
+bool FRZ_JsonUtilities::AppendStructDataJson(const UStruct* Struct, const void* Data, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags,
+                                             FString& Out)
+{
+    if (!Struct || !Data) return false;
+    FRZ_StructLayoutManager* Layouts = RZ_JsonBridge::GetStructLayoutManager(SaveLoadObject);
+    const FRZ_StructWritePlan* Plan = Layouts ? Layouts->RecordLayout(Struct, Flags) : nullptr;
+
+    // Positions stay aligned with the layout: a value that writes nothing is a null.
+    const size_t Start = Out.GetStdString().size();
+    bool bAny = false;
+    if (Plan)
+    {
+        for (const FRZ_StructWritePlan::FEntry& Entry : Plan->Entries)
+        {
+            Out.AppendChar(bAny ? ',' : '[');
+            bAny = true;
+            AppendMemberJson(Entry.Property, Entry.Converter, Data, SaveLoadObject, Flags, Out);
+        }
+    }
+    else
+    {
+        for (const FProperty* Property : Struct->GetPropertyLink())
+        {
+            if (!PassesFilter(Property, Flags)) continue;
+            Out.AppendChar(bAny ? ',' : '[');
+            bAny = true;
+            AppendMemberJson(Property, FRZ_JsonConverterRegistry::FindConverter(Property), Data, SaveLoadObject, Flags, Out);
+        }
+    }
+    if (!bAny)
+    {
+        Out.GetStdString().resize(Start);
+        return false;
+    }
+    Out.AppendChar(']');
+    return true;
+}
+
 void FRZ_JsonUtilities::SaveStructToJson(const UStruct* Struct, const void* Data, const TSharedPtr<FJsonObject>& Record,
                                          URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
 {
     if (!Struct || !Data || !Record) return;
-    if (FRZ_StructLayoutManager* Layouts = RZ_JsonBridge::GetStructLayoutManager(SaveLoadObject)) Layouts->RecordLayout(Struct, Flags);
-
-    TArray<TSharedPtr<FJsonValue>> Values;
-    Values.Reserve(Struct->GetPropertyLink().Num());
-    for (FProperty* Property : Struct->GetPropertyLink())
+    // The list is written into a buffer this thread keeps for the next record; the value copies
+    // it. Nested structs that make records of their own take buffers of their own.
+    thread_local std::vector<FString> SpareBuffers;
+    FString Text;
+    if (!SpareBuffers.empty())
     {
-        if (!PassesFilter(Property, Flags)) continue;
-        if (Property->ArrayDim > 1)
-        {
-            Values.Add(SaveFixedArrayToJson(Property, Data, SaveLoadObject, Flags));
-            continue;
-        }
-        TSharedPtr<FJsonValue> Value = SavePropertyToJson(Property, Property->ContainerPtrToValuePtr<void>(Data), SaveLoadObject, Flags);
-        // Positions must stay aligned with the layout, so a value that writes nothing is a null.
-        Values.Add(Value ? std::move(Value) : TW::Json::MakeJsonShared<FJsonValueNull>());
+        Text = std::move(SpareBuffers.back());
+        SpareBuffers.pop_back();
+        Text.Reset();
     }
-    if (!Values.IsEmpty()) Record->SetField(RZ_SaveLoadFieldNames::Data, TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Values)));
+    if (AppendStructDataJson(Struct, Data, SaveLoadObject, Flags, Text))
+    {
+        Record->SetField(RZ_SaveLoadFieldNames::Data, TW::Json::MakeRawValue(EJson::Array, Text.View()));
+    }
+    SpareBuffers.push_back(std::move(Text));
 }
 
 void FRZ_JsonUtilities::LoadPropertyFromJson(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,

@@ -6,6 +6,7 @@
 #include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveUtilities.h"
 #include "RZ_StructLayoutManager.h"
+#include "Serialization/JsonSerializer.h"
 #include "StructUtils/InstancedStruct.h"
 
 #include <algorithm>
@@ -309,54 +310,57 @@ void FRZ_SaveSnapshot::CaptureValues(int32 Index, const UStruct* Struct, const v
     Entry.Converted = MoveTemp(Converted);
 }
 
-TSharedPtr<FJsonValue> FRZ_SaveSnapshot::CopiedMemberToJson(const FProperty* Property, const uint8* FirstValue) const
+void FRZ_SaveSnapshot::AppendCopiedMember(const FProperty* Property, const uint8* FirstValue, FString& Out) const
 {
     if (Property->ArrayDim > 1)
     {
-        TArray<TSharedPtr<FJsonValue>> Elements;
-        Elements.Reserve(Property->ArrayDim);
         for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
         {
-            Elements.Add(OrNull(CopiedValueToJson(Property, FirstValue + static_cast<SIZE_T>(Index) * Property->ElementSize)));
+            Out.AppendChar(Index == 0 ? '[' : ',');
+            AppendCopiedValue(Property, FirstValue + static_cast<SIZE_T>(Index) * Property->ElementSize, Out);
         }
-        return TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Elements));
+        Out.AppendChar(']');
+        return;
     }
-    return OrNull(CopiedValueToJson(Property, FirstValue));
+    AppendCopiedValue(Property, FirstValue, Out);
 }
 
-TSharedPtr<FJsonValue> FRZ_SaveSnapshot::CopiedValueToJson(const FProperty* Property, const uint8* Value) const
+void FRZ_SaveSnapshot::AppendCopiedValue(const FProperty* Property, const uint8* Value, FString& Out) const
 {
     if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
     {
         // As the struct converter writes it: an object whose "Data" lists the saved members.
-        TSharedPtr<FJsonObject> Object = TW::Json::MakeJsonShared<FJsonObject>();
         const auto Members = StructMembers.find(StructProperty->Struct);
-        if (Members != StructMembers.end() && !Members->second.IsEmpty())
+        if (Members == StructMembers.end() || Members->second.IsEmpty())
         {
-            TArray<TSharedPtr<FJsonValue>> Values;
-            Values.Reserve(Members->second.Num());
-            for (const FProperty* Member : Members->second)
-            {
-                Values.Add(CopiedMemberToJson(Member, Member->ContainerPtrToValuePtr<uint8>(Value)));
-            }
-            Object->SetField(RZ_SaveLoadFieldNames::Data, TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Values)));
+            Out.Append(TEXT("{}"));
+            return;
         }
-        return TW::Json::MakeJsonShared<FJsonValueObject>(Object);
+        Out.Append(TEXT("{\"Data\":"));
+        for (int32 Index = 0; Index < Members->second.Num(); ++Index)
+        {
+            const FProperty* Member = Members->second[Index];
+            Out.AppendChar(Index == 0 ? '[' : ',');
+            AppendCopiedMember(Member, Member->ContainerPtrToValuePtr<uint8>(Value), Out);
+        }
+        Out.Append(TEXT("]}"));
+        return;
     }
     if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
     {
         const FScriptArrayHelper Helper(Array, Value);
-        TArray<TSharedPtr<FJsonValue>> Elements;
-        Elements.Reserve(Helper.Num());
+        Out.AppendChar('[');
         for (int32 Index = 0; Index < Helper.Num(); ++Index)
         {
-            Elements.Add(OrNull(CopiedValueToJson(Array->Inner, Helper.GetRawPtr(Index))));
+            if (Index > 0) Out.AppendChar(',');
+            AppendCopiedValue(Array->Inner, Helper.GetRawPtr(Index), Out);
         }
-        return TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Elements));
+        Out.AppendChar(']');
+        return;
     }
     // Numbers, booleans, enums, strings and names convert by value alone: no save-load object is
     // needed, and none is touched.
-    return FRZ_JsonUtilities::SavePropertyToJson(Property, Value, nullptr, Flags);
+    FRZ_JsonUtilities::AppendPropertyJson(Property, Value, nullptr, Flags, Out);
 }
 
 void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FSharedValues& Shared)
@@ -445,27 +449,29 @@ void FRZ_SaveSnapshot::FillRecord(FRZ_RecordSnapshot& Entry, FSharedValues& Shar
     {
         return;
     }
-    TArray<TSharedPtr<FJsonValue>> Values;
-    Values.Reserve(Entry.Plan->Properties.Num());
+    FString& Text = Shared.DataText;
+    Text.Reset();
     int32 NextConverted = 0;
     for (const FRZ_SavedPropertyPlan& Property : Entry.Plan->Properties)
     {
+        Text.AppendChar(Text.IsEmpty() ? '[' : ',');
         if (Property.bCopy)
         {
-            Values.Add(CopiedMemberToJson(Property.Property, Entry.Values + Property.Offset));
+            AppendCopiedMember(Property.Property, Entry.Values + Property.Offset, Text);
         }
         else if (Entry.Converted.IsValidIndex(NextConverted))
         {
-            Values.Add(std::move(Entry.Converted[NextConverted++]));
+            FJsonSerializer::AppendCondensed(Text, Entry.Converted[NextConverted++].get());
         }
         else
         {
-            Values.Add(TW::Json::MakeJsonShared<FJsonValueNull>());
+            Text.Append(TEXT("null"));
         }
     }
-    if (!Values.IsEmpty())
+    if (!Text.IsEmpty())
     {
-        Record.SetField(RZ_SaveLoadFieldNames::Data, TW::Json::MakeJsonShared<FJsonValueArray>(std::move(Values)));
+        Text.AppendChar(']');
+        Record.SetField(RZ_SaveLoadFieldNames::Data, TW::Json::MakeRawValue(EJson::Array, Text.View()));
     }
 }
 

@@ -143,13 +143,15 @@ private:
         FGuid LastOuter;
         TSharedPtr<FJsonValue> LastOuterText;
         TArray<TPair<int32, TSharedPtr<FJsonValue>>> Kinds;
+        // The text of one record's "Data", reused from record to record.
+        FString DataText;
     };
     void FillRecord(FRZ_RecordSnapshot& Entry, FSharedValues& Shared);
-    // The JSON value of a copied member (every element of a fixed-size array member), and of one
-    // copied value. Structs and arrays are walked here, through the member lists taken on the game
-    // thread, so that the worker never asks a type for its properties.
-    TSharedPtr<FJsonValue> CopiedMemberToJson(const FProperty* Property, const uint8* FirstValue) const;
-    TSharedPtr<FJsonValue> CopiedValueToJson(const FProperty* Property, const uint8* Value) const;
+    // The compact JSON text of a copied member (every element of a fixed-size array member), and
+    // of one copied value, appended to Out. Structs and arrays are walked here, through the member
+    // lists taken on the game thread, so that the worker never asks a type for its properties.
+    void AppendCopiedMember(const FProperty* Property, const uint8* FirstValue, FString& Out) const;
+    void AppendCopiedValue(const FProperty* Property, const uint8* Value, FString& Out) const;
     void DestroyCopies();
 
     uint64 Flags;

@@ -1,5 +1,7 @@
 #include "RZ_StructLayoutManager.h"
 
+#include "RZ_JsonConverterRegistry.h"
+
 #include "RZSaveLoadLog.h"
 #include "RZ_JsonUtilities.h"
 #include "RZ_PropertyCompatibility.h"
@@ -88,29 +90,46 @@ const FRZ_StructLayout* FRZ_StructLayoutManager::FindRecordedLayout(const UStruc
     return Struct ? RecordedLayouts.Find(GetStructKey(Struct)) : nullptr;
 }
 
-void FRZ_StructLayoutManager::RecordLayout(const UStruct* Struct, uint64 Flags)
+const FRZ_StructWritePlan* FRZ_StructLayoutManager::RecordLayout(const UStruct* Struct, uint64 Flags)
 {
-    if (!Struct) return;
-    if (RecordedStructs.contains(Struct)) return;
-    for (const UStruct* Level = Struct; Level; Level = Level->GetSuperStruct())
+    if (!Struct) return nullptr;
+    const auto Known = RecordedStructs.find(Struct);
+    if (Known != RecordedStructs.end() && Known->second.bBuilt)
     {
-        if (RecordedStructs.contains(Level)) continue;
-        RecordedStructs.insert(Level);
-        const FName Key = GetStructKey(Level);
-        if (RecordedLayouts.Contains(Key)) continue;
-
-        FRZ_StructLayout& Layout = RecordedLayouts.Add(Key, FRZ_StructLayout());
-        int32 Index = 0;
-        for (FField* Field = Level->ChildProperties; Field; Field = Field->Next)
-        {
-            const FProperty* Property = CastField<FProperty>(Field);
-            if (!Property || !FRZ_JsonUtilities::PassesFilter(Property, Flags)) continue;
-            AddEntry(Layout, Property, Index);
-            AddInnerEntries(Layout, Property);
-            ++Index;
-        }
-        if (!bHasLoadedDocument) LookupCache.clear();
+        return Known->second.Flags == Flags ? &Known->second : nullptr;
     }
+    if (Known == RecordedStructs.end())
+    {
+        for (const UStruct* Level = Struct; Level; Level = Level->GetSuperStruct())
+        {
+            if (!RecordedStructs.try_emplace(Level).second) continue;
+            const FName Key = GetStructKey(Level);
+            if (RecordedLayouts.Contains(Key)) continue;
+
+            FRZ_StructLayout& Layout = RecordedLayouts.Add(Key, FRZ_StructLayout());
+            int32 Index = 0;
+            for (FField* Field = Level->ChildProperties; Field; Field = Field->Next)
+            {
+                const FProperty* Property = CastField<FProperty>(Field);
+                if (!Property || !FRZ_JsonUtilities::PassesFilter(Property, Flags)) continue;
+                AddEntry(Layout, Property, Index);
+                AddInnerEntries(Layout, Property);
+                ++Index;
+            }
+            if (!bHasLoadedDocument) LookupCache.clear();
+        }
+    }
+    FRZ_StructWritePlan& Plan = RecordedStructs[Struct];
+    Plan.Flags = Flags;
+    Plan.bBuilt = true;
+    for (const FProperty* Property : Struct->GetPropertyLink())
+    {
+        if (FRZ_JsonUtilities::PassesFilter(Property, Flags))
+        {
+            Plan.Entries.Add({Property, FRZ_JsonConverterRegistry::FindConverter(Property)});
+        }
+    }
+    return &Plan;
 }
 
 void FRZ_StructLayoutManager::BeginSave()

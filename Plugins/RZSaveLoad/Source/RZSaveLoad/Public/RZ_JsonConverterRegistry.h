@@ -20,6 +20,11 @@ public:
                                                   uint64 Flags) const = 0;
     virtual void JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
                                 URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const = 0;
+    // The value as compact JSON text appended to Out: exactly what the compact writer writes for
+    // PropertyToJson's value, null when that is none. Kinds whose text follows from the value
+    // directly write it without making the value; the others write the value PropertyToJson makes.
+    virtual void AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags,
+                                    FString& Out) const;
     // For messages and tests ("Numeric", "Map" ...).
     virtual const TCHAR* GetConverterName() const = 0;
 };

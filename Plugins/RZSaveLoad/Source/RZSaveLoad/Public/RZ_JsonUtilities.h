@@ -21,11 +21,19 @@ public:
     // The JSON value of the property's value at ValuePtr (its value address).
     static TSharedPtr<FJsonValue> SavePropertyToJson(const FProperty* Property, const void* ValuePtr,
                                                      URZ_SaveLoadObject* SaveLoadObject, uint64 Flags);
+    // The same value as compact JSON text, appended to Out: what the compact writer writes for
+    // SavePropertyToJson's value (null when that is none), made without the value.
+    static void AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags,
+                                   FString& Out);
     // Writes the properties of Struct (inherited ones included) found at Data into Record's "Data"
     // array and records the layouts of Struct and its parents. Struct may be a class and Data an
-    // object of it.
+    // object of it. The array is kept as its compact text (FJsonValueRaw): it is read as an array
+    // and written as it is.
     static void SaveStructToJson(const UStruct* Struct, const void* Data, const TSharedPtr<FJsonObject>& Record,
                                  URZ_SaveLoadObject* SaveLoadObject, uint64 Flags);
+    // The "Data" array of SaveStructToJson as compact text appended to Out ("[...]"), recording the
+    // layouts as SaveStructToJson does. False, with nothing appended, when no property passes.
+    static bool AppendStructDataJson(const UStruct* Struct, const void* Data, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags, FString& Out);
     // Reads JsonValue into the property's value at ValuePtr, when the save-load object's layouts
     // list the property with a compatible saved type.
     static void LoadPropertyFromJson(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,

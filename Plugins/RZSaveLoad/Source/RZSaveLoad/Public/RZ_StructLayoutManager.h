@@ -41,6 +41,22 @@ private:
     int32 TopLevelCount = 0;
 };
 
+class IRZ_JsonConverter;
+
+// The properties a struct writes into its "Data" array, in order, each with its converter (null
+// when its kind has none), for the property filter Flags. Made once per save and struct.
+struct FRZ_StructWritePlan
+{
+    struct FEntry
+    {
+        const FProperty* Property = nullptr;
+        const IRZ_JsonConverter* Converter = nullptr;
+    };
+    uint64 Flags = 0;
+    bool bBuilt = false;
+    TArray<FEntry> Entries;
+};
+
 // Which property stands at which position of a document's "Data" arrays, per struct path. Layouts
 // recorded while writing describe the current structs; layouts read from a file describe the
 // structs as they were when that file was written. The two are kept apart so that a save made
@@ -55,8 +71,9 @@ public:
     const FRZ_StructLayout* FindRecordedLayout(const UStruct* Struct) const;
 
     // Records the layouts of Struct and its parents (those not yet recorded), with the property
-    // filter Flags (0 or all ones pass everything).
-    void RecordLayout(const UStruct* Struct, uint64 Flags);
+    // filter Flags (0 or all ones pass everything). Answers the order in which Struct's values are
+    // written, or null when this save recorded Struct with other flags.
+    const FRZ_StructWritePlan* RecordLayout(const UStruct* Struct, uint64 Flags);
     // Forgets the recorded layouts; the save path calls it when it starts a new document.
     void BeginSave();
 
@@ -96,6 +113,7 @@ private:
     TMap<FName, FRZ_StructLayout> RecordedLayouts;
     TMap<FName, FRZ_StructLayout> LoadedLayouts;
     bool bHasLoadedDocument = false;
-    std::unordered_set<const UStruct*> RecordedStructs;
+    // The structs whose layouts this save recorded, with the write order of those written so far.
+    std::unordered_map<const UStruct*, FRZ_StructWritePlan> RecordedStructs;
     mutable FLookupCache LookupCache;
 };

@@ -6,6 +6,7 @@
 #include "RZSaveLoadLog.h"
 #include "RZ_JsonUtilities.h"
 #include "RZ_SaveSubsystem.h"
+#include "Serialization/JsonSerializer.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
@@ -604,4 +605,64 @@ TEST(RZJsonUtilities, FixedSizeArrayMembersKeepEveryElement)
     EXPECT_EQ(Loaded.Slots[2], 6);
     EXPECT_EQ(Loaded.Names[1], FName(TEXT("Second")));
     EXPECT_EQ(Loaded.After, 9);
+}
+
+// The direct text of every kind is the compact text of its value, edge values included.
+TEST(RZJsonUtilities, TextOfEveryKindMatchesTheCompactTextOfItsValue)
+{
+    URZJsonTestTarget* Target = NewObject<URZJsonTestTarget>();
+    URZJsonTestKinds* Filled = NewObject<URZJsonTestKinds>();
+    Fill(*Filled, Target);
+    URZJsonTestKinds* Edges = NewObject<URZJsonTestKinds>();
+    Fill(*Edges, Target);
+    Edges->I64 = std::numeric_limits<int64>::min();
+    Edges->U64 = std::numeric_limits<uint64>::max();
+    Edges->U32 = 0;
+    Edges->I32 = std::numeric_limits<int32>::min();
+    Edges->F32 = -0.f;
+    Edges->F64 = std::numeric_limits<double>::infinity();
+    Edges->Color = static_cast<ERZJsonTestColor>(77); // no such enumerator
+    Edges->Str = TEXT("tab\tquote\" \xC3\xA9 \x01");
+    Edges->IntArray.Reset();
+    Edges->MaybeInt.Reset();
+    Edges->Instanced.Reset();
+
+    for (URZJsonTestKinds* Kinds : {Filled, Edges})
+    {
+        URZJsonTestScopedSaveObject* SaveObject = MakeSaveObject(MakeSubsystem());
+        int32 Compared = 0;
+        for (const FProperty* Property : URZJsonTestKinds::StaticClass()->GetPropertyLink())
+        {
+            if (!FRZ_JsonUtilities::PassesFilter(Property, CPF_SaveGame)) continue;
+            ++Compared;
+            const void* Value = Property->ContainerPtrToValuePtr<void>(Kinds);
+            FString Direct;
+            FRZ_JsonUtilities::AppendPropertyJson(Property, Value, SaveObject, CPF_SaveGame, Direct);
+            FString FromValue;
+            FJsonSerializer::AppendCondensed(FromValue, FRZ_JsonUtilities::SavePropertyToJson(Property, Value, SaveObject, CPF_SaveGame).get());
+            EXPECT_TRUE(Direct.Equals(FromValue, ESearchCase::CaseSensitive))
+                << *Property->GetName() << ": " << *Direct << " vs " << *FromValue;
+        }
+        EXPECT_GE(Compared, 30) << "every saved kind of the fixture is compared";
+    }
+}
+
+// A record's "Data" is kept as text: read through the document it is the array of the values, and
+// a value changed through it is what the document writes.
+TEST(RZJsonUtilities, RecordDataKeptAsTextReadsAndChangesAsAnArray)
+{
+    FRZJsonTestInner Inner{5, TEXT("Label"), 99};
+    URZJsonTestScopedSaveObject* SaveObject = MakeSaveObject(MakeSubsystem());
+    TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+    FRZ_JsonUtilities::SaveStructToJson(FRZJsonTestInner::StaticStruct(), &Inner, Record, SaveObject, CPF_SaveGame);
+    TSharedPtr<FJsonObject> Document = MakeShared<FJsonObject>();
+    Document->SetObjectField(TEXT("Record"), Record);
+    EXPECT_EQ(ToText(Document), FString(TEXT("{\"Record\":{\"Data\":[5,\"Label\"]}}")));
+
+    TArray<TSharedPtr<FJsonValue>>* Values = nullptr;
+    ASSERT_TRUE(Record->Values.Find(TEXT("Data"))->get()->TryGetArray(Values));
+    ASSERT_EQ(Values->Num(), 2);
+    EXPECT_EQ((*Values)[0]->AsNumber(), 5.0);
+    (*Values)[1] = MakeShared<FJsonValueString>(TEXT("Changed"));
+    EXPECT_EQ(ToText(Document), FString(TEXT("{\"Record\":{\"Data\":[5,\"Changed\"]}}")));
 }
