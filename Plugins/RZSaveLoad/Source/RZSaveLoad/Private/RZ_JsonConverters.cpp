@@ -1,5 +1,7 @@
 #include "RZ_JsonConverters.h"
 
+#include "RZ_JsonPlainValues.h"
+
 #include "RZSaveLoadLog.h"
 #include "RZ_JsonSaveLoadBridge.h"
 #include "RZ_JsonUtilities.h"
@@ -732,4 +734,56 @@ void FRZ_ObjectReferenceJsonConverter::JsonToProperty(const FProperty* Property,
         return;
     }
     ObjectProperty->SetObjectPropertyValue(ValuePtr, Resolved);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plain values, written without their converter.
+
+ERZ_PlainJsonKind RZ_JsonPlain::Classify(const FProperty* Property, const IRZ_JsonConverter* Converter)
+{
+    if (!Property || !Converter) return ERZ_PlainJsonKind::None;
+    if (dynamic_cast<const FRZ_StringJsonConverter*>(Converter)) return Property->IsA<FStrProperty>() ? ERZ_PlainJsonKind::String : ERZ_PlainJsonKind::None;
+    if (dynamic_cast<const FRZ_NameJsonConverter*>(Converter)) return Property->IsA<FNameProperty>() ? ERZ_PlainJsonKind::Name : ERZ_PlainJsonKind::None;
+    if (!dynamic_cast<const FRZ_NumericJsonConverter*>(Converter)) return ERZ_PlainJsonKind::None;
+    const FNumericProperty* Numeric = CastField<FNumericProperty>(Property);
+    if (!Numeric || Numeric->GetIntPropertyEnum()) return ERZ_PlainJsonKind::None;
+    if (Property->IsA<FInt8Property>()) return ERZ_PlainJsonKind::Int8;
+    if (Property->IsA<FInt16Property>()) return ERZ_PlainJsonKind::Int16;
+    if (Property->IsA<FIntProperty>()) return ERZ_PlainJsonKind::Int32;
+    if (Property->IsA<FInt64Property>()) return ERZ_PlainJsonKind::Int64;
+    if (Property->IsA<FByteProperty>()) return ERZ_PlainJsonKind::UInt8;
+    if (Property->IsA<FUInt16Property>()) return ERZ_PlainJsonKind::UInt16;
+    if (Property->IsA<FUInt32Property>()) return ERZ_PlainJsonKind::UInt32;
+    if (Property->IsA<FUInt64Property>()) return ERZ_PlainJsonKind::UInt64;
+    if (Property->IsA<FFloatProperty>()) return ERZ_PlainJsonKind::Float;
+    if (Property->IsA<FDoubleProperty>()) return ERZ_PlainJsonKind::Double;
+    return ERZ_PlainJsonKind::None;
+}
+
+ERZ_PlainJsonKind RZ_JsonPlain::ClassifyElements(const FProperty* Property, const IRZ_JsonConverter* Converter)
+{
+    const FArrayProperty* ArrayProperty = CastField<FArrayProperty>(Property);
+    if (!ArrayProperty || !dynamic_cast<const FRZ_ArrayJsonConverter*>(Converter)) return ERZ_PlainJsonKind::None;
+    return Classify(ArrayProperty->Inner, FRZ_JsonConverterRegistry::FindConverter(ArrayProperty->Inner));
+}
+
+void RZ_JsonPlain::Append(ERZ_PlainJsonKind Kind, const void* Value, FString& Out)
+{
+    switch (Kind)
+    {
+    case ERZ_PlainJsonKind::Int8: AppendSigned(Out, *static_cast<const int8*>(Value)); return;
+    case ERZ_PlainJsonKind::Int16: AppendSigned(Out, *static_cast<const int16*>(Value)); return;
+    case ERZ_PlainJsonKind::Int32: AppendSigned(Out, *static_cast<const int32*>(Value)); return;
+    case ERZ_PlainJsonKind::Int64: AppendSigned(Out, *static_cast<const int64*>(Value)); return;
+    case ERZ_PlainJsonKind::UInt8: AppendUnsigned(Out, *static_cast<const uint8*>(Value)); return;
+    case ERZ_PlainJsonKind::UInt16: AppendUnsigned(Out, *static_cast<const uint16*>(Value)); return;
+    case ERZ_PlainJsonKind::UInt32: AppendUnsigned(Out, *static_cast<const uint32*>(Value)); return;
+    case ERZ_PlainJsonKind::UInt64: AppendUnsigned(Out, *static_cast<const uint64*>(Value)); return;
+    case ERZ_PlainJsonKind::Float: TW::Json::AppendNumber(Out, static_cast<double>(*static_cast<const float*>(Value))); return;
+    case ERZ_PlainJsonKind::Double: TW::Json::AppendNumber(Out, *static_cast<const double*>(Value)); return;
+    case ERZ_PlainJsonKind::String: AppendQuoted(Out, *static_cast<const FString*>(Value)); return;
+    case ERZ_PlainJsonKind::Name: AppendQuoted(Out, static_cast<const FName*>(Value)->ToString()); return;
+    case ERZ_PlainJsonKind::None: break;
+    }
+    Out.Append(TEXT("null"));
 }

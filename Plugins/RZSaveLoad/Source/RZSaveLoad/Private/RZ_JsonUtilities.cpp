@@ -2,6 +2,7 @@
 
 #include "RZSaveLoadLog.h"
 #include "RZ_JsonConverterRegistry.h"
+#include "RZ_JsonPlainValues.h"
 #include "RZ_JsonSaveLoadBridge.h"
 #include "RZ_PropertyCompatibility.h"
 #include "RZ_SaveLoadFieldNames.h"
@@ -121,7 +122,26 @@ bool FRZ_JsonUtilities::AppendStructDataJson(const UStruct* Struct, const void* 
         {
             Out.AppendChar(bAny ? ',' : '[');
             bAny = true;
-            AppendMemberJson(Entry.Property, Entry.Converter, Data, SaveLoadObject, Flags, Out);
+            if (Entry.Kind != ERZ_PlainJsonKind::None)
+            {
+                RZ_JsonPlain::Append(Entry.Kind, Entry.Property->ContainerPtrToValuePtr<void>(Data), Out);
+            }
+            else if (Entry.ElementKind != ERZ_PlainJsonKind::None)
+            {
+                const FArrayProperty* ArrayProperty = static_cast<const FArrayProperty*>(Entry.Property);
+                const FScriptArrayHelper Helper(ArrayProperty, ArrayProperty->ContainerPtrToValuePtr<void>(Data));
+                Out.AppendChar('[');
+                for (int32 Index = 0; Index < Helper.Num(); ++Index)
+                {
+                    if (Index > 0) Out.AppendChar(',');
+                    RZ_JsonPlain::Append(Entry.ElementKind, Helper.GetRawPtr(Index), Out);
+                }
+                Out.AppendChar(']');
+            }
+            else
+            {
+                AppendMemberJson(Entry.Property, Entry.Converter, Data, SaveLoadObject, Flags, Out);
+            }
         }
     }
     else

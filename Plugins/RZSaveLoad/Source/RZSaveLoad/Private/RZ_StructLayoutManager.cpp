@@ -1,6 +1,7 @@
 #include "RZ_StructLayoutManager.h"
 
 #include "RZ_JsonConverterRegistry.h"
+#include "RZ_JsonPlainValues.h"
 
 #include "RZSaveLoadLog.h"
 #include "RZ_JsonUtilities.h"
@@ -124,9 +125,12 @@ const FRZ_StructWritePlan* FRZ_StructLayoutManager::RecordLayout(const UStruct* 
     Plan.bBuilt = true;
     for (const FProperty* Property : Struct->GetPropertyLink())
     {
-        if (FRZ_JsonUtilities::PassesFilter(Property, Flags))
+        if (!FRZ_JsonUtilities::PassesFilter(Property, Flags)) continue;
+        FRZ_StructWritePlan::FEntry& Entry = Plan.Entries.Add_GetRef({Property, FRZ_JsonConverterRegistry::FindConverter(Property)});
+        if (Property->ArrayDim == 1)
         {
-            Plan.Entries.Add({Property, FRZ_JsonConverterRegistry::FindConverter(Property)});
+            Entry.Kind = RZ_JsonPlain::Classify(Property, Entry.Converter);
+            Entry.ElementKind = RZ_JsonPlain::ClassifyElements(Property, Entry.Converter);
         }
     }
     return &Plan;

@@ -43,6 +43,25 @@ private:
 
 class IRZ_JsonConverter;
 
+// Kinds whose JSON text follows from the value's bytes alone (numbers without enumerators,
+// strings, names): the writer makes it without asking the kind's converter.
+enum class ERZ_PlainJsonKind : uint8
+{
+    None,
+    Int8,
+    Int16,
+    Int32,
+    Int64,
+    UInt8,
+    UInt16,
+    UInt32,
+    UInt64,
+    Float,
+    Double,
+    String,
+    Name,
+};
+
 // The properties a struct writes into its "Data" array, in order, each with its converter (null
 // when its kind has none), for the property filter Flags. Made once per save and struct.
 struct FRZ_StructWritePlan
@@ -51,6 +70,9 @@ struct FRZ_StructWritePlan
     {
         const FProperty* Property = nullptr;
         const IRZ_JsonConverter* Converter = nullptr;
+        // A single value of a plain kind, or an array of elements of one (ElementKind).
+        ERZ_PlainJsonKind Kind = ERZ_PlainJsonKind::None;
+        ERZ_PlainJsonKind ElementKind = ERZ_PlainJsonKind::None;
     };
     uint64 Flags = 0;
     bool bBuilt = false;

@@ -631,6 +631,7 @@ TEST(RZJsonUtilities, TextOfEveryKindMatchesTheCompactTextOfItsValue)
     {
         URZJsonTestScopedSaveObject* SaveObject = MakeSaveObject(MakeSubsystem());
         int32 Compared = 0;
+        FString Joined;
         for (const FProperty* Property : URZJsonTestKinds::StaticClass()->GetPropertyLink())
         {
             if (!FRZ_JsonUtilities::PassesFilter(Property, CPF_SaveGame)) continue;
@@ -642,8 +643,13 @@ TEST(RZJsonUtilities, TextOfEveryKindMatchesTheCompactTextOfItsValue)
             FJsonSerializer::AppendCondensed(FromValue, FRZ_JsonUtilities::SavePropertyToJson(Property, Value, SaveObject, CPF_SaveGame).get());
             EXPECT_TRUE(Direct.Equals(FromValue, ESearchCase::CaseSensitive))
                 << *Property->GetName() << ": " << *Direct << " vs " << *FromValue;
+            Joined += (Joined.IsEmpty() ? TEXT("[") : TEXT(",")) + Direct;
         }
         EXPECT_GE(Compared, 30) << "every saved kind of the fixture is compared";
+        // The record's list, written through the save's write order, is the same values.
+        FString Whole;
+        ASSERT_TRUE(FRZ_JsonUtilities::AppendStructDataJson(URZJsonTestKinds::StaticClass(), Kinds, SaveObject, CPF_SaveGame, Whole));
+        EXPECT_TRUE(Whole.Equals(Joined + TEXT("]"), ESearchCase::CaseSensitive)) << *Whole;
     }
 }
 
