@@ -80,7 +80,8 @@ void URZ_SaveLoadHandler_ASC::OnLoaded(UObject* Object, TSharedPtr<FJsonObject> 
             continue;
         }
         double Number = 0.0;
-        if (Value->Type != EJson::Number || !Value->TryGetNumber(Number))
+        // Read as the JSON values read numbers: numeric text and booleans convert.
+        if (!Value->TryGetNumber(Number))
         {
             UE_LOG(LogRZ_SaveLoad, Warning, TEXT("URZ_SaveLoadHandler_ASC::OnLoaded: Attribute %s of %s is not a number; it keeps its value."),
                    *Name, *AbilitySystem->GetPathName());

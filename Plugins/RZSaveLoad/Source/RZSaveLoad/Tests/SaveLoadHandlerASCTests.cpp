@@ -292,8 +292,8 @@ TEST_F(FSaveLoadHandlerASCTest, AMemberThatIsNoUsableNumberIsRefusedAndTheValueK
         const TCHAR* Message;
     };
     const FRow Rows[] = {
-        {TEXT("\"12\""), TEXT("Attribute Health of")},   {TEXT("{\"Value\":12}"), TEXT("Attribute Health of")},
-        {TEXT("[12]"), TEXT("Attribute Health of")},     {TEXT("true"), TEXT("Attribute Health of")},
+        {TEXT("\"twelve\""), TEXT("Attribute Health of")}, {TEXT("{\"Value\":12}"), TEXT("Attribute Health of")},
+        {TEXT("[12]"), TEXT("Attribute Health of")},
         {TEXT("null"), TEXT("Attribute Health of")},     {TEXT("1e300"), TEXT("is beyond the range of a float")},
         {TEXT("-1e39"), TEXT("is beyond the range of a float")},
     };
@@ -310,6 +310,22 @@ TEST_F(FSaveLoadHandlerASCTest, AMemberThatIsNoUsableNumberIsRefusedAndTheValueK
         EXPECT_FLOAT_EQ(Creature->Vitals->Stamina, 2.0f) << Row.HealthJson;
         EXPECT_TRUE(Capture.Contains(FName(TEXT("LogRZ_SaveLoad")), ELogVerbosity::Warning, Row.Message)) << Row.HealthJson;
         EXPECT_TRUE(Capture.Contains(TEXT("URZ_SaveLoadHandler_ASC::OnLoaded: Attribute Health of"))) << Row.HealthJson;
+    }
+
+    // Numeric text and booleans read as the numbers they stand for.
+    struct FConvertible
+    {
+        const TCHAR* HealthJson;
+        float Expected;
+    };
+    const FConvertible Convertible[] = {{TEXT("\"12\""), 12.0f}, {TEXT("true"), 1.0f}};
+    for (const auto& [HealthJson, Expected] : Convertible)
+    {
+        ReplaceSavedAttributes(Creature->AbilitySystem,
+                               MakeShared<FJsonValueObject>(ParseObject(FString::Printf(TEXT("{\"Health\":%s,\"Stamina\":2}"), HealthJson))));
+        SetVitals(Creature, 80.0f, 9.0f, 6.0f);
+        LoadLevel();
+        EXPECT_FLOAT_EQ(Creature->Vitals->Health.GetBaseValue(), Expected) << HealthJson;
     }
 
     // "Attributes" that is no object: nothing is loaded.
