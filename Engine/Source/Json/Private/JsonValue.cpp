@@ -504,40 +504,13 @@ bool FJsonValueObject::TryGetObject(TSharedPtr<FJsonObject>*& OutObject)
 
 // ---------------------------------------------------------------------------------------------
 
-FJsonValueRaw::FJsonValueRaw(EJson InType, std::string_view InText) : Length(InText.size())
-{
-    Type = InType;
-    if (Length > 0)
-    {
-        Text = static_cast<char*>(Length <= TW::Json::FJsonBlockPool::MaxBlockSize ? TW::Json::FJsonBlockPool::Allocate(Length)
-                                                                                   : ::operator new(Length));
-        std::memcpy(Text, InText.data(), Length);
-    }
-}
-
 FJsonValueRaw::FJsonValueRaw(EJson InType, std::string_view InText, char* const& Storage)
-    : Text(Storage), Length(InText.size()), bOwnsText(false)
+    : Text(Storage), Length(InText.size())
 {
     Type = InType;
     if (Length > 0)
     {
         std::memcpy(Text, InText.data(), Length);
-    }
-}
-
-FJsonValueRaw::~FJsonValueRaw()
-{
-    if (Text == nullptr || !bOwnsText)
-    {
-        return;
-    }
-    if (Length <= TW::Json::FJsonBlockPool::MaxBlockSize)
-    {
-        TW::Json::FJsonBlockPool::Free(Text, Length);
-    }
-    else
-    {
-        ::operator delete(Text);
     }
 }
 

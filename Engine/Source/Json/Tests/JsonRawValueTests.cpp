@@ -18,12 +18,6 @@ std::string WritePretty(const TSharedPtr<FJsonObject>& Object)
     FJsonSerializer::Serialize(Object, TJsonWriterFactory<TCHAR, TPrettyJsonPrintPolicy<TCHAR>>::Create(&Text));
     return Text.ToStdString();
 }
-
-// Made both ways: with a block of its own for the text, and in one block with it.
-std::vector<TSharedPtr<FJsonValue>> BothForms(EJson Type, std::string_view Text)
-{
-    return {std::make_shared<FJsonValueRaw>(Type, Text), TW::Json::MakeRawValue(Type, Text)};
-}
 }
 
 TEST(JsonRawValue, CompactWriterCopiesTheTextAndReadsGiveTheValue)
@@ -43,8 +37,8 @@ TEST(JsonRawValue, CompactWriterCopiesTheTextAndReadsGiveTheValue)
     };
     for (const FCase& Case : Cases)
     {
-        for (const TSharedPtr<FJsonValue>& Raw : BothForms(Case.Type, Case.Text))
         {
+            const TSharedPtr<FJsonValue> Raw = TW::Json::MakeRawValue(Case.Type, Case.Text);
             auto Object = std::make_shared<FJsonObject>();
             Object->SetField(TEXT("V"), Raw);
             EXPECT_EQ(WriteCompact(Object), "{\"V\":" + Case.Text + "}");

@@ -239,13 +239,11 @@ protected:
 class FJsonValueRaw : public FJsonValue
 {
 public:
-    // Text must be one complete JSON value of the kind InType, in the compact writer's form. Text
-    // that does not read as such a value reads as null and logs an error when it is first read.
-    // The text is copied into a block of its own size (from the JSON block pool when it fits).
-    FJsonValueRaw(EJson InType, std::string_view InText);
-    // The same, the text copied into Storage, which outlives the value (see MakeRawValue).
+    // Made by TW::Json::MakeRawValue, which gives Storage: the bytes after the value in its own
+    // block, where InText is copied. Text must be one complete JSON value of the kind InType, in
+    // the compact writer's form; text that does not read as such a value reads as null and logs an
+    // error when it is first read.
     FJsonValueRaw(EJson InType, std::string_view InText, char* const& Storage);
-    ~FJsonValueRaw() override;
 
     std::string_view GetText() const { return std::string_view(Text, Length); }
 
@@ -278,7 +276,6 @@ private:
 
     char* Text = nullptr;
     size_t Length = 0;
-    bool bOwnsText = true;
     mutable TSharedPtr<FJsonValue> Value;
     mutable std::once_flag ParseOnce;
     mutable std::atomic<bool> bParsed = false;
