@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <ctime>
 
 TEST(FDateTime, TicksCountFromTheFirstYear)
@@ -127,9 +129,14 @@ TEST(FDateTime, UnixTimestampsAndClocks)
     EXPECT_EQ(FDateTime(2023, 11, 14, 22, 13, 20, 999).ToUnixTimestamp(), 1700000000);
     EXPECT_EQ(FDateTime(1969, 12, 31, 23, 59, 59, 500).ToUnixTimestamp(), -1);
 
-    const int64 Before = static_cast<int64>(std::time(nullptr));
+    // Bracketed by the same clock: time() reads a coarse clock that can lag a second behind at a
+    // second's turn.
+    const auto WallSeconds = [] {
+        return static_cast<int64>(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    };
+    const int64 Before = WallSeconds();
     const int64 Utc = FDateTime::UtcNow().ToUnixTimestamp();
-    const int64 After = static_cast<int64>(std::time(nullptr));
+    const int64 After = WallSeconds();
     EXPECT_GE(Utc, Before);
     EXPECT_LE(Utc, After);
     // Local time differs from UTC by the zone's offset: at most 14 hours.
