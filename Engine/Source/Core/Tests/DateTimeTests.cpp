@@ -5,7 +5,6 @@
 
 #include <chrono>
 
-#include <ctime>
 
 TEST(FDateTime, TicksCountFromTheFirstYear)
 {
