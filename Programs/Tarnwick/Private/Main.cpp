@@ -16,7 +16,6 @@
 #include "GameplayTagsManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
-#include "Math/RandomStream.h"
 #include "Net/ENetTransport.h"
 #include "Net/LoopbackTransport.h"
 #include "Misc/OutputDeviceRedirector.h"
@@ -30,6 +29,7 @@
 #include "System/TarnwickAssetManager.h"
 #include "System/TarnwickGameInstance.h"
 #include "System/TarnwickHeadlessHost.h"
+#include "World/RZ_WorldCreationSubsystem.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 #include "RZ_WorldSeedSubsystem.h"
 #include "RZ_WorldSeedSubsystemActor.h"
@@ -40,10 +40,11 @@
 #include "Modules/ModuleManager.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -60,9 +61,12 @@ const char* const GUsage =
     "\n"
     "World creation (the default run):\n"
     "  -seed <N>         The world seed, 1 to 2147483647 (default: drawn from 1 to 32767).\n"
-    "  -world <name>     The new world's name (default: World_<date>-<time>).\n"
-    "  -continue         Continue the most recently played world instead of making a new one.\n"
-    "  -saved <dir>      The saved-data folder the world's metadata goes to (default: Saved/).\n"
+    "  -world <name>     The new world's name (default: World_<date>-<time>, with _2, _3...\n"
+    "                    when that is taken). With -continue: the world to continue.\n"
+    "  -continue         Continue the most recently played world (or the one -world names)\n"
+    "                    instead of making a new one.\n"
+    "  -saved <dir>      The saved-data folder the world's metadata goes to (default: the\n"
+    "                    project's Saved/ folder, next to its Content/ folder).\n"
     "  -collection <id>  The task collection to run, a TasksCollection asset name\n"
     "                    (default: WorldCreation, Content/Tasks/WorldCreation.json).\n"
     "  -frames <N>       Frames of 1/30 s world creation may take (default 6000).\n"
@@ -71,7 +75,8 @@ const char* const GUsage =
     "  -exec <command>   Run a console command after start-up (repeatable; quote a command\n"
     "                    with arguments: -exec \"DumpCVars tw.\"). Also -exec=<command>.\n"
     "                    Without the world-creation options above, no world is created.\n"
-    "  -quiet            Print only the output of the commands, not the summary.\n"
+    "  -quiet            Print only the results (the summary lines, the output of the\n"
+    "                    commands) and errors, not the log.\n"
     "  -host             Host a listen server (no window) on a UDP port of this machine.\n"
     "    -port <N>       The port to listen on (default 7777; 0 picks a free one).\n"
     "    -seed <N>       The world seed (default: drawn from 1 to 32767).\n"
@@ -79,11 +84,15 @@ const char* const GUsage =
     "  -time <seconds>   How long to host or stay joined (default 10).\n"
     "  -h, --help        Show this help.\n"
     "\n"
-    "Hosting and joining print \"World seed: N\" once the seed is known.\n"
+    "Hosting and joining print \"World seed: N\" once the seed is known. A client whose host\n"
+    "does not answer, or goes away, stops with \"no answer from <address>\" or \"lost connection\n"
+    "to the host\".\n"
     "\n"
     "Exit status: 0 on success; 1 when world creation failed (a missing collection or setting,\n"
     "a world name in use, nothing to continue, no finish in time), a command was not recognised\n"
-    "or the world seed never became known; 2 on a bad option.\n";
+    "or failed (a value a console variable refused), the world seed never became known or the\n"
+    "connection to the host failed or was lost; 2 on a bad option or one that does not go with\n"
+    "the chosen run.\n";
 
 struct FOptions
 {
@@ -93,32 +102,41 @@ struct FOptions
     bool bHost = false;
     std::string JoinAddress;
     int Port = FURL::DefaultPort;
+    bool bHasPort = false;
     bool bHasSeed = false;
     int Seed = 0;
     double Seconds = 10.0;
+    bool bHasTime = false;
     // World creation.
     bool bCreateWorld = false;
     bool bContinue = false;
     std::string WorldName;
     std::string SavedDir;
     std::string Collection = "WorldCreation";
+    bool bHasCollection = false;
     int MaxFrames = 6000;
+    bool bHasFrames = false;
 };
 
-// A whole decimal number within [Min, Max].
+// A whole decimal number within [Min, Max], digits only (no sign, no blanks).
 bool ParseInt(const std::string& Text, long Min, long Max, int& Out)
 {
-    if (Text.empty()) return false;
-    char* End = nullptr;
-    const long Value = std::strtol(Text.c_str(), &End, 10);
-    if (*End != '\0' || Value < Min || Value > Max) return false;
+    if (Text.empty() || Text.size() > 10) return false;
+    long Value = 0;
+    for (const char C : Text)
+    {
+        if (C < '0' || C > '9') return false;
+        Value = Value * 10 + (C - '0');
+    }
+    if (Value < Min || Value > Max) return false;
     Out = static_cast<int>(Value);
     return true;
 }
 
 bool ParseSeconds(const std::string& Text, double& Out)
 {
-    if (Text.empty()) return false;
+    // Digits with at most one point, nothing else (strtod would take blanks, signs and "inf").
+    if (Text.empty() || Text.find_first_not_of("0123456789.") != std::string::npos) return false;
     char* End = nullptr;
     const double Value = std::strtod(Text.c_str(), &End);
     if (*End != '\0' || !(Value >= 0.0) || Value > 86400.0) return false;
@@ -168,17 +186,24 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             }
             const std::string Value = Argv[++Index];
             bool bOk = true;
+            const char* Why = "";
             if (Arg == "-join") Out.JoinAddress = Value, bOk = !Value.empty();
-            else if (Arg == "-port") bOk = ParseInt(Value, 0, 65535, Out.Port);
-            else if (Arg == "-seed") bOk = ParseInt(Value, 0, 2147483647L, Out.Seed), Out.bHasSeed = true, Out.bCreateWorld = true;
-            else if (Arg == "-world") Out.WorldName = Value, bOk = !Value.empty(), Out.bCreateWorld = true;
-            else if (Arg == "-saved") Out.SavedDir = Value, bOk = !Value.empty(), Out.bCreateWorld = true;
-            else if (Arg == "-collection") Out.Collection = Value, bOk = !Value.empty(), Out.bCreateWorld = true;
-            else if (Arg == "-frames") bOk = ParseInt(Value, 1, 10000000L, Out.MaxFrames), Out.bCreateWorld = true;
-            else bOk = ParseSeconds(Value, Out.Seconds);
+            else if (Arg == "-port") bOk = ParseInt(Value, 0, 65535, Out.Port), Out.bHasPort = true, Why = " (a port is 0 to 65535)";
+            else if (Arg == "-seed")
+            {
+                FString Reason;
+                bOk = ParseInt(Value, 0, 2147483647L, Out.Seed) && URZ_WorldLifecycleSubsystem::IsValidWorldSeed(Out.Seed, &Reason);
+                Out.bHasSeed = true;
+                Why = " (a world seed is a whole number from 1 to 2147483647)";
+            }
+            else if (Arg == "-world") Out.WorldName = Value, bOk = !Value.empty();
+            else if (Arg == "-saved") Out.SavedDir = Value, bOk = !Value.empty();
+            else if (Arg == "-collection") Out.Collection = Value, bOk = !Value.empty(), Out.bHasCollection = true;
+            else if (Arg == "-frames") bOk = ParseInt(Value, 1, 10000000L, Out.MaxFrames), Out.bHasFrames = true, Why = " (1 to 10000000 frames)";
+            else bOk = ParseSeconds(Value, Out.Seconds), Out.bHasTime = true, Why = " (0 to 86400 seconds)";
             if (!bOk)
             {
-                std::fprintf(stderr, "tarnwick: bad value '%s' for %s\n", Value.c_str(), Arg.c_str());
+                std::fprintf(stderr, "tarnwick: bad value '%s' for %s%s\n", Value.c_str(), Arg.c_str(), Why);
                 return false;
             }
         }
@@ -197,26 +222,42 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
         std::fprintf(stderr, "tarnwick: -host and -join exclude each other\n");
         return false;
     }
-    const bool bNetworked = Out.bHost || !Out.JoinAddress.empty();
-    // -seed belongs to -host there; the other world-creation options do not apply.
-    if (bNetworked && (Out.bContinue || !Out.WorldName.empty() || !Out.SavedDir.empty()))
+    // Every option belongs to a run; one that does not apply to the chosen run is refused, not
+    // silently ignored.
+    std::vector<const char*> Misplaced;
+    if (Out.bHost || !Out.JoinAddress.empty())
     {
-        std::fprintf(stderr, "tarnwick: -world, -continue and -saved do not go with -host or -join\n");
-        return false;
+        if (Out.bContinue) Misplaced.push_back("-continue");
+        if (!Out.WorldName.empty()) Misplaced.push_back("-world");
+        if (!Out.SavedDir.empty()) Misplaced.push_back("-saved");
+        if (Out.bHasCollection) Misplaced.push_back("-collection");
+        if (Out.bHasFrames) Misplaced.push_back("-frames");
+        if (!Out.JoinAddress.empty() && Out.bHasSeed) Misplaced.push_back("-seed");
+        if (!Out.JoinAddress.empty() && Out.bHasPort) Misplaced.push_back("-port");
+        if (!Misplaced.empty())
+        {
+            std::string List;
+            for (const char* Name : Misplaced) List += (List.empty() ? "" : ", ") + std::string(Name);
+            std::fprintf(stderr, "tarnwick: %s %s not go with %s (see --help)%s\n", List.c_str(), Misplaced.size() == 1 ? "does" : "do",
+                         Out.bHost ? "-host" : "-join",
+                         !Out.JoinAddress.empty() && Out.bHasPort ? "; the host's port goes into -join's address" : "");
+            return false;
+        }
+        return true;
     }
-    if (Out.bContinue && (!Out.WorldName.empty() || Out.bHasSeed))
-    {
-        std::fprintf(stderr, "tarnwick: -continue takes the world's own name and seed; leave out -world and -seed\n");
-        return false;
-    }
-    if (Out.bCreateWorld && Out.bHasSeed && Out.Seed == 0 && !bNetworked)
-    {
-        std::fprintf(stderr, "tarnwick: a world seed is 1 or more\n");
-        return false;
-    }
+    Out.bCreateWorld = Out.bCreateWorld || Out.bHasSeed || !Out.WorldName.empty() || !Out.SavedDir.empty() || Out.bHasCollection || Out.bHasFrames;
     // Nothing else asked for: the default run creates a world.
-    if (!bNetworked && Out.Commands.empty()) Out.bCreateWorld = true;
-    if (bNetworked) Out.bCreateWorld = false;
+    if (Out.Commands.empty()) Out.bCreateWorld = true;
+    if (Out.bHasPort || Out.bHasTime)
+    {
+        std::fprintf(stderr, "tarnwick: %s (see --help)\n", Out.bHasPort ? "-port goes with -host only" : "-time goes with -host or -join only");
+        return false;
+    }
+    if (Out.bContinue && Out.bHasSeed)
+    {
+        std::fprintf(stderr, "tarnwick: -continue takes the world's own seed; leave out -seed\n");
+        return false;
+    }
     return true;
 }
 
@@ -227,21 +268,45 @@ int WorldSeedOf(UWorld* World)
     return Actor ? Actor->WorldSeed : -1;
 }
 
-// Runs the engine for Seconds of real time, printing the seed once it is known. Returns whether it was.
-bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*()>& GetPlayWorld)
+// Prints a result line at once, whatever the output is (a pipe or file included).
+void PrintLine(const char* Format, ...) __attribute__((format(printf, 1, 2)));
+void PrintLine(const char* Format, ...)
+{
+    va_list Args;
+    va_start(Args, Format);
+    std::vprintf(Format, Args);
+    va_end(Args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// How a networked run went: still running, or why it stopped early.
+enum class ENetworkedEnd
+{
+    TimeUp,
+    NoAnswer,
+    LostHost,
+};
+
+// Runs the engine for Seconds of real time, printing the seed once it is known. StopReason, asked
+// once a frame, ends the run early. Answers whether the seed was known and how the run ended.
+bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*()>& GetPlayWorld,
+                  const TFunctionRef<ENetworkedEnd()>& StopReason, ENetworkedEnd& OutEnd)
 {
     const double Start = FPlatformTime::Seconds();
     bool bPrinted = false;
+    OutEnd = ENetworkedEnd::TimeUp;
     while (FPlatformTime::Seconds() - Start < Seconds)
     {
         Loop.TickMeasured();
         const int Seed = WorldSeedOf(GetPlayWorld());
         if (!bPrinted && Seed != -1)
         {
-            std::printf("World seed: %d\n", Seed);
-            std::fflush(stdout);
+            PrintLine("World seed: %d", Seed);
             bPrinted = true;
         }
+        OutEnd = StopReason();
+        if (OutEnd != ENetworkedEnd::TimeUp) break;
         FPlatformProcess::Sleep(0.005f);
     }
     return bPrinted;
@@ -268,18 +333,15 @@ int Host(const FOptions& Options)
         Loop.Exit();
         return 1;
     }
-    std::printf("Hosting on UDP port %d\n", URL.Port);
+    PrintLine("Hosting on UDP port %d", URL.Port);
     if (ARZ_WorldSeedSubsystemActor* SeedActor = URZ_WorldSeedSubsystem::GetWorldSeedActor(World))
     {
-        int Seed = Options.Seed;
-        if (!Options.bHasSeed)
-        {
-            FRandomStream Stream(static_cast<int32>(std::time(nullptr)));
-            Seed = Stream.RandRange(1, 32767);
-        }
+        const int Seed = Options.bHasSeed ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
         if (SeedActor->WorldSeed == -1) SeedActor->SetWorldSeed(Seed);
     }
-    const bool bSeedKnown = RunNetworked(Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); });
+    ENetworkedEnd End = ENetworkedEnd::TimeUp;
+    const bool bSeedKnown = RunNetworked(
+        Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); }, [] { return ENetworkedEnd::TimeUp; }, End);
     Loop.Exit();
     return bSeedKnown ? 0 : 1;
 }
@@ -320,12 +382,43 @@ int Join(const FOptions& Options)
         Loop.Exit();
         return 1;
     }
-    std::printf("Joining %s:%d\n", *HostName, Port);
-    const bool bSeedKnown = RunNetworked(Loop, Options.Seconds, [&Loop] {
+    PrintLine("Joining %s:%d", *HostName, Port);
+    const FWorldContext* Context = GameInstance->GetWorldContext();
+    auto ClientWorld = [&Loop]() -> UWorld*
+    {
         UWorld* World = Loop.GetWorld();
         return World && World->GetNetMode() == NM_Client ? World : nullptr;
-    });
+    };
+    // The client joins through a pending driver until the host's map is loaded; a client world
+    // then plays on the host's connection. Either going away ends the run.
+    bool bJoined = false;
+    auto StopReason = [&]() -> ENetworkedEnd
+    {
+        if (UWorld* World = ClientWorld())
+        {
+            bJoined = true;
+            const UNetDriver* Driver = World->GetNetDriver();
+            const bool bConnected = Driver && Driver->ServerConnection && !Driver->ServerConnection->IsClosed() &&
+                                    Driver->ServerConnection->GetLoginState() != ENetLoginState::Closed;
+            return bConnected ? ENetworkedEnd::TimeUp : ENetworkedEnd::LostHost;
+        }
+        if (Context && Context->PendingNetDriver) return ENetworkedEnd::TimeUp;
+        return bJoined ? ENetworkedEnd::LostHost : ENetworkedEnd::NoAnswer;
+    };
+    ENetworkedEnd End = ENetworkedEnd::TimeUp;
+    const bool bSeedKnown = RunNetworked(Loop, Options.Seconds, ClientWorld, StopReason, End);
+    // Back to a clear state: the client's world and driver go before the program ends.
     Loop.Exit();
+    if (End == ENetworkedEnd::NoAnswer)
+    {
+        std::fprintf(stderr, "tarnwick: no answer from %s\n", Options.JoinAddress.c_str());
+        return 1;
+    }
+    if (End == ENetworkedEnd::LostHost)
+    {
+        std::fprintf(stderr, "tarnwick: lost connection to the host %s\n", Options.JoinAddress.c_str());
+        return 1;
+    }
     if (!bSeedKnown) std::fprintf(stderr, "tarnwick: the world seed did not arrive from %s\n", Options.JoinAddress.c_str());
     return bSeedKnown ? 0 : 1;
 }
@@ -398,7 +491,7 @@ void PrintLocations(FEngineLoop& Loop, UWorld* World)
     URZ_LocationsWorldSubsystem* Locations = URZ_LocationsWorldSubsystem::Get(World);
     if (!Locations)
     {
-        std::printf("Locations placed: none (the world has no locations registry)\n");
+        PrintLine("Locations placed: none (the world has no locations registry)");
         return;
     }
     // The content levels of the active locations come in over frames.
@@ -428,16 +521,16 @@ void PrintLocations(FEngineLoop& Loop, UWorld* World)
         if (const URZ_LocationPrimaryDataAsset* Type = Location ? Location->GetLocationAsset() : nullptr) ++CountOf(Type->GetName().ToStdString());
     }
     std::sort(Counts.begin(), Counts.end());
-    for (const auto& [Name, Count] : Counts) std::printf("Locations placed: %s %d\n", Name.c_str(), Count);
+    for (const auto& [Name, Count] : Counts) PrintLine("Locations placed: %s %d", Name.c_str(), Count);
 
     int32 Records = 0;
     const uint32 Crc = Locations->ComputePlacementCrc(Records);
-    std::printf("Location placement CRC: %08X (%d records)\n", Crc, Records);
+    PrintLine("Location placement CRC: %08X (%d records)", Crc, Records);
 
     TArray<URZ_Location*> Active;
     Locations->GetActiveLocations(Active);
     const int32 Shown = static_cast<int32>(std::count_if(Active.begin(), Active.end(), [](const URZ_Location* Location) { return Location && Location->IsLoaded(); }));
-    std::printf("Locations streamed in around the start: %d of %d (%d shown)\n", Active.Num(), Placed.Num(), Shown);
+    PrintLine("Locations streamed in around the start: %d of %d (%d shown)", Active.Num(), Placed.Num(), Shown);
 }
 
 // Hosts a new world (or the most recent one) without a window, creates it with the configured task
@@ -495,12 +588,12 @@ int CreateWorld(const FOptions& Options)
             Loop.Tick(WorldCreationStep);
             FPlatformProcess::Sleep(0.001f);
         }
-        std::printf("World '%s' created with seed %d in %d frames (%.1f s of game time)\n", *Result.WorldInfo.Name, Result.Seed,
-                    Result.Frames, Result.Frames * WorldCreationStep);
-        std::printf("World metadata: %s\n", *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name));
+        PrintLine("World '%s' %s with seed %d in %d frames (%.1f s of game time)", *Result.WorldInfo.Name,
+                  Result.bContinued ? "continued" : "created", Result.Seed, Result.Frames, Result.Frames * WorldCreationStep);
+        PrintLine("World metadata: %s", *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name));
         if (const std::optional<FString> Line = Catcher.Get())
         {
-            std::printf("Terrain fingerprint: %s\n", *HeightCrcOf(*Line));
+            PrintLine("Terrain fingerprint: %s", *HeightCrcOf(*Line));
         }
         else
         {
@@ -517,32 +610,56 @@ int CreateWorld(const FOptions& Options)
     return ExitCode;
 }
 
-// Console output goes to standard output, one line per message.
+// Console output goes to standard output, one line per message; what a command reports as an error
+// goes to standard error and fails the run.
 class FStdOutDevice : public FOutputDevice
 {
 public:
     void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category) override
     {
-        std::fputs(Text, stdout);
-        std::fputc('\n', stdout);
+        const bool bError = (Verbosity & ELogVerbosity::VerbosityMask) <= ELogVerbosity::Error &&
+                            (Verbosity & ELogVerbosity::VerbosityMask) != ELogVerbosity::NoLogging;
+        std::FILE* Stream = bError ? stderr : stdout;
+        std::fputs(Text, Stream);
+        std::fputc('\n', Stream);
+        std::fflush(Stream);
+        bFailed = bFailed || bError;
     }
+    bool bFailed = false;
+};
+
+// Notes whether anything logged an error while it is attached (a command that fails logs one).
+class FErrorWatch : public FOutputDevice
+{
+public:
+    FErrorWatch() { GLog->AddOutputDevice(this); }
+    ~FErrorWatch() override { GLog->RemoveOutputDevice(this); }
+    FErrorWatch(const FErrorWatch&) = delete;
+    FErrorWatch& operator=(const FErrorWatch&) = delete;
+
+    void Serialize(const TCHAR*, ELogVerbosity::Type Verbosity, const FName&) override
+    {
+        const uint8 Level = Verbosity & ELogVerbosity::VerbosityMask;
+        if (Level != ELogVerbosity::NoLogging && Level <= ELogVerbosity::Error) bSawError = true;
+    }
+    bool CanBeUsedOnAnyThread() const override { return true; }
+    std::atomic<bool> bSawError = false;
 };
 
 void PrintList(const char* Title, const std::vector<std::string>& Names)
 {
-    std::printf("%s (%zu):", Title, Names.size());
     std::string Line;
     for (size_t Index = 0; Index < Names.size(); ++Index)
     {
         Line += (Index == 0 ? " " : ", ");
         Line += Names[Index];
     }
-    std::printf("%s\n", Line.c_str());
+    PrintLine("%s (%zu):%s", Title, Names.size(), Line.c_str());
 }
 
 void PrintSummary()
 {
-    std::printf("%s\n", FApp::GetProjectName());
+    PrintLine("%s", FApp::GetProjectName());
 
     std::vector<std::string> Modules;
     for (const FName& Name : FModuleManager::Get().GetRegisteredModuleNames())
@@ -575,6 +692,8 @@ void PrintSummary()
 
 int main(int Argc, char** Argv)
 {
+    // Lines reach a pipe or file as they are printed, not when the program ends.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     FOptions Options;
     if (!ParseOptions(Argc, Argv, Options))
     {
@@ -586,11 +705,14 @@ int main(int Argc, char** Argv)
         return 0;
     }
 
+    // Quiet runs print their results and errors only; the log's other lines stay out of the way.
+    if (Options.bQuiet) GLog->SetStandardStreamsVerbosity(ELogVerbosity::Error);
     FConfigCacheIni::InitializeConfigSystem();
     FModuleManager::Get().LoadAllModules();
     UGameplayTagsManager::Get().ConstructGameplayTagTree();
 
-    if (!Options.bQuiet && !Options.bCreateWorld)
+    const bool bNetworked = Options.bHost || !Options.JoinAddress.empty();
+    if (!Options.bQuiet && !Options.bCreateWorld && !bNetworked)
     {
         PrintSummary();
     }
@@ -601,11 +723,18 @@ int main(int Argc, char** Argv)
     {
         if (!Options.bQuiet)
         {
-            std::printf("> %s\n", Command.c_str());
+            PrintLine("> %s", Command.c_str());
         }
+        Output.bFailed = false;
+        const FErrorWatch Watch;
         if (!IConsoleManager::Get().ProcessUserConsoleInput(Command.c_str(), Output, nullptr))
         {
             std::fprintf(stderr, "tarnwick: unknown command '%s'\n", Command.c_str());
+            ExitCode = 1;
+        }
+        else if (Output.bFailed || Watch.bSawError)
+        {
+            std::fprintf(stderr, "tarnwick: the command '%s' failed\n", Command.c_str());
             ExitCode = 1;
         }
     }

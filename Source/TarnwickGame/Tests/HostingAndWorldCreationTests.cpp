@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -156,6 +158,19 @@ TEST(WorldCreationSeed, SeedChoiceTable)
     }
 }
 
+TEST(WorldCreationSeed, DrawnSeedsComeFromEntropyInTheSeedRange)
+{
+    std::set<int32> Seen;
+    for (int32 Draw = 0; Draw < 64; ++Draw)
+    {
+        const int32 Seed = URZ_WorldCreationSubsystem::DrawRandomSeed();
+        EXPECT_GE(Seed, 1);
+        EXPECT_LE(Seed, 32767);
+        Seen.insert(Seed);
+    }
+    EXPECT_GT(Seen.size(), 32u);
+}
+
 TEST_F(FHostingFixture, HostingSendsTheTravelOptionsOfEachWay)
 {
     struct FCase
@@ -271,11 +286,13 @@ TEST_F(FHostingFixture, MutatorSeedOverridesAndTheSyncActorCarriesTheMutators)
 
 TEST_F(FHostingFixture, WorldCreationNeedsAVoxelWorldAndAnInMemoryCollection)
 {
-    // No voxel world: nothing runs and nothing is reported.
+    // No voxel world: nothing runs and nothing is reported, and no seed is chosen for a world that
+    // is never created.
     {
         FLogCapture Capture;
         GameInstance->HostGameWithLobby(nullptr, GPlainMap);
         TickFrames(3);
+        EXPECT_EQ(WorldSeed(), -1);
         ASSERT_NE(Creation(), nullptr);
         EXPECT_FALSE(Creation()->GetWorldCreationTaskHandle().IsValid());
         EXPECT_FALSE(Creation()->GetHasFinishedWorldCreation());
@@ -389,16 +406,21 @@ TEST_F(FHostingFixture, WorldChangesAreBroadcastWithBothWorlds)
 TEST(HostingNet, ClientsDrawNoSeedAndSpawnNoSyncActor)
 {
     FNetTestSession::FParams Params;
-    Params.NumClients = 1;
+    Params.NumClients = 0;
     Params.GameInstanceClass = UTarnwickGameInstance::StaticClass();
     FNetTestSession Session(Params);
     ASSERT_TRUE(Session.IsReady());
+    ARZ_WorldSeedSubsystemActor* ServerSeed = URZ_WorldSeedSubsystem::GetWorldSeedActor(Session.Server());
+    ASSERT_NE(ServerSeed, nullptr);
+    // The test map has no voxel world, so the server chooses no seed of its own: the host sets one
+    // before the client joins.
+    EXPECT_EQ(ServerSeed->WorldSeed, -1);
+    ServerSeed->SetWorldSeed(4321);
+    ASSERT_EQ(Session.AddClient(), 0);
     URZ_MutatorSubsystem* ServerMutators = Session.Server()->GetGameInstance()->GetSubsystem<URZ_MutatorSubsystem>();
     ASSERT_NE(ServerMutators, nullptr);
     EXPECT_NE(ServerMutators->GetSyncActor(), nullptr);
 
-    const ARZ_WorldSeedSubsystemActor* ServerSeed = URZ_WorldSeedSubsystem::GetWorldSeedActor(Session.Server());
-    ASSERT_NE(ServerSeed, nullptr);
     const ARZ_WorldSeedSubsystemActor* ClientSeed = nullptr;
     ASSERT_TRUE(Session.TickUntil([&] {
         ClientSeed = URZ_WorldSeedSubsystem::GetWorldSeedActor(Session.Client(0));
@@ -475,10 +497,17 @@ TEST_F(FHostingFixture, GameStateCarriesItsComponentsAndFindsTheMapManager)
 TEST(HostingNet, JoiningPlayersReceiveTheHostsMutators)
 {
     FNetTestSession::FParams Params;
-    Params.NumClients = 1;
+    Params.NumClients = 0;
     Params.GameInstanceClass = UTarnwickGameInstance::StaticClass();
     FNetTestSession Session(Params);
     ASSERT_TRUE(Session.IsReady());
+    ARZ_WorldSeedSubsystemActor* ServerSeed = URZ_WorldSeedSubsystem::GetWorldSeedActor(Session.Server());
+    ASSERT_NE(ServerSeed, nullptr);
+    // The test map has no voxel world, so the server chooses no seed of its own: the host sets one
+    // before the client joins.
+    EXPECT_EQ(ServerSeed->WorldSeed, -1);
+    ServerSeed->SetWorldSeed(4321);
+    ASSERT_EQ(Session.AddClient(), 0);
     URZ_MutatorSubsystem* ServerMutators = Session.Server()->GetGameInstance()->GetSubsystem<URZ_MutatorSubsystem>();
     ARZ_MutatorSyncActor* ServerActor = ServerMutators->GetSyncActor();
     ASSERT_NE(ServerActor, nullptr);

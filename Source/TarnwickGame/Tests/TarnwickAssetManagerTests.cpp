@@ -143,6 +143,12 @@ protected:
 
         Jobs = NewObject<UTarnwickAssetManagerTestJobs>();
         Jobs->AddToRoot();
+
+        // The preloads' classes as if they were built, so unset settings are missing configuration.
+        SavedEffectClassPath = UTarnwickAssetManager::GameplayEffectClassPath;
+        SavedRevelClassPath = UTarnwickAssetManager::RevelActorClassPath;
+        UTarnwickAssetManager::GameplayEffectClassPath = UObject::StaticClass()->GetPathName();
+        UTarnwickAssetManager::RevelActorClassPath = AActor::StaticClass()->GetPathName();
     }
     void TearDown() override
     {
@@ -154,6 +160,8 @@ protected:
         GetMutableDefault<URZ_StructureGridSettings>()->GridActorClass = SavedGrid;
         GetMutableDefault<URZ_RevelDeveloperSettings>()->RevelActor = SavedRevel;
         FPaths::SetProjectDir(PreviousProjectDir);
+        UTarnwickAssetManager::GameplayEffectClassPath = SavedEffectClassPath;
+        UTarnwickAssetManager::RevelActorClassPath = SavedRevelClassPath;
         std::error_code Ignored;
         std::filesystem::remove_all(Root, Ignored);
     }
@@ -194,6 +202,8 @@ protected:
     TArray<TSoftClassPtr<UObject>> SavedEffects;
     TSoftClassPtr<ARZ_StructureGridActor> SavedGrid;
     TSoftClassPtr<AActor> SavedRevel;
+    FString SavedEffectClassPath;
+    FString SavedRevelClassPath;
     UTarnwickAssetManagerTestJobs* Jobs = nullptr;
     FEngineLoop Loop;
 };
@@ -244,6 +254,37 @@ TEST_F(FTarnwickAssetManagerTest, NativePreloadsRunFirstThenScriptJobsFromTheLas
     FString Reason;
     EXPECT_FALSE(Manager->ShouldShowLoadingScreen(Reason));
     EXPECT_EQ(Manager->GetRevelSubsystemActor(), nullptr);
+}
+
+TEST_F(FTarnwickAssetManagerTest, PreloadsOfClassesNotBuiltYetAreReportedAsPendingNotAsErrors)
+{
+    // The gameplay effect and Revel actor classes do not exist yet: nothing is missing from the
+    // configuration, and a run that works logs no error.
+    UTarnwickAssetManager::GameplayEffectClassPath = SavedEffectClassPath;
+    UTarnwickAssetManager::RevelActorClassPath = SavedRevelClassPath;
+    ASSERT_EQ(FindObject<UClass>(nullptr, *SavedEffectClassPath), nullptr);
+    ASSERT_EQ(FindObject<UClass>(nullptr, *SavedRevelClassPath), nullptr);
+    UTarnwickAssetManager* Manager = NewObject<UTarnwickAssetManager>();
+    FLogCapture Capture;
+    Manager->StartInitialLoading();
+    EXPECT_EQ(Capture.Count(EffectUnset), 0);
+    EXPECT_EQ(Capture.Count(RevelUnset), 0);
+    for (const TCHAR* Job : {TEXT("PreloadGameplayEffects"), TEXT("PreloadRevelMemberActor")})
+    {
+        EXPECT_TRUE(Capture.Contains(FName(TEXT("LogTarnwickAssetManager")), ELogVerbosity::Log,
+                                     FString::Printf(TEXT("%s: pending: "), Job)))
+            << Job;
+    }
+    EXPECT_TRUE(Manager->GetStartupJobNames().IsEmpty());
+
+    // The shipped configuration (Config/DefaultGame.ini) names the native grid actor class, which
+    // the preload finds.
+    UTarnwickAssetManager* Configured = NewObject<UTarnwickAssetManager>();
+    GetMutableDefault<URZ_StructureGridSettings>()->GridActorClass = FSoftObjectPath(ARZ_StructureGridActor::StaticClass()->GetPathName());
+    Capture.Clear();
+    Configured->StartInitialLoading();
+    EXPECT_FALSE(Capture.Contains(StructureGridUnset));
+    EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0);
 }
 
 TEST_F(FTarnwickAssetManagerTest, JobsAreNamedByNameOrTagAndFinishedFromTheLast)

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <unistd.h>
@@ -223,8 +225,14 @@ TEST_F(FWorldLifecycleFixture, BadMetadataFilesOnlyHideThemselves)
               "{\"WorldName\":\"Negative\",\"WorldSeed\":-5.7,\"CreationTime\":\"" + Base.ToString().ToStdString() + "\"}");
     WriteMetadata("Escape", "../../Outside", 13, Base);
     WriteMetadata("Editor", "PIE/Editor", 14, Base);
-    // Other files of a world are not metadata.
+    // Other files of a world are not metadata, not even those whose names end like it.
     WriteText(SaveDir / "Good" / "Notes.json", "{}");
+    WriteMetadata("Good", "Good", 15, Base);
+    WriteText(SaveDir / "Good" / "Old_Metadata.json",
+              "{\"WorldName\":\"Good\",\"WorldSeed\":16,\"CreationTime\":\"" + Base.ToString().ToStdString() + "\"}");
+    WriteMetadata("Good/Nested", "Nested", 17, Base);
+    // A file naming another world than its folder is not that world.
+    WriteMetadata("Bad", "Good", 18, Base);
 
     FLogCapture Capture;
     URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
@@ -237,30 +245,158 @@ TEST_F(FWorldLifecycleFixture, BadMetadataFilesOnlyHideThemselves)
     EXPECT_TRUE(Capture.ContainsExact(
         FString::Printf(TEXT("GetAllExistingMetadataFiles: Failed to deserialize metadata file at path %s"), *Path("Array"))));
     EXPECT_TRUE(Capture.Contains(TEXT("Invalid world name '../../Outside'")));
+    // Seeds the command line would refuse are refused here too.
+    EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("Invalid world seed 1e+20 in metadata file at path %s"), *Path("Huge"))));
+    EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("Invalid world seed -5.7000000000000002 in metadata file at path %s"), *Path("Negative"))));
+    EXPECT_TRUE(Capture.Contains(
+        FString::Printf(TEXT("The metadata file at path %s names the world 'Good', not its folder 'Bad'; skipped"), *Path("Bad"))));
+    EXPECT_TRUE(Capture.Contains(LogWorldLifecycle.GetCategoryName(), ELogVerbosity::Warning, TEXT("Old_Metadata.json")));
+    EXPECT_TRUE(Capture.Contains(LogWorldLifecycle.GetCategoryName(), ELogVerbosity::Warning, *Path("Good/Nested")));
+    EXPECT_TRUE(Capture.Contains(LogWorldLifecycle.GetCategoryName(), ELogVerbosity::Warning, *Path("Deep/Er")));
 
     TArray<FString> Known;
     for (const FRZ_WorldInfo& Info : Lifecycle->GetMetaDataFiles()) Known.Add(Info.Name);
     Known.Sort();
-    EXPECT_EQ(Known, (TArray<FString>{TEXT("Er"), TEXT("Good"), TEXT("Huge"), TEXT("Negative"), TEXT("NoSeed")}));
+    EXPECT_EQ(Known, (TArray<FString>{TEXT("Good"), TEXT("NoSeed")}));
     for (const FRZ_WorldInfo& Info : Lifecycle->GetMetaDataFiles())
     {
         if (Info.Name == TEXT("NoSeed"))
         {
+            // No seed yet: world creation draws one.
             EXPECT_EQ(Info.Seed, 0);
-        }
-        if (Info.Name == TEXT("Huge"))
-        {
-            EXPECT_EQ(Info.Seed, std::numeric_limits<int32>::max());
-        }
-        if (Info.Name == TEXT("Negative"))
-        {
-            EXPECT_EQ(Info.Seed, -5);
         }
         if (Info.Name == TEXT("Good"))
         {
-            EXPECT_EQ(Info.Seed, 11);
+            EXPECT_EQ(Info.Seed, 15);
             EXPECT_EQ(Info.CreationTime, Base);
         }
+    }
+}
+
+TEST_F(FWorldLifecycleFixture, AMetadataFileWrittenByAnotherProcessMeanwhileIsNotOverwritten)
+{
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    // Another process creates the world after this one read the worlds.
+    WriteMetadata("Race", "Race", 111, Base);
+    FLogCapture Capture;
+    EXPECT_EQ(Lifecycle->CreateNewWorld(TEXT("Race"), 222), ERZ_CreateWorldResult::AlreadyExists);
+    EXPECT_TRUE(Capture.Contains(TEXT("Metadata already exists for world 'Race'")));
+    EXPECT_FALSE(Lifecycle->HasValidWorldInfo());
+    Lifecycle = StartGameInstance();
+    ASSERT_EQ(Lifecycle->GetMetaDataFiles().Num(), 1);
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles()[0].Seed, 111);
+    // The exclusive write leaves no file of its own behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(SaveDir / "Race"), fs::directory_iterator()), 1);
+
+    EXPECT_EQ(Lifecycle->CreateNewWorld(TEXT("Fresh"), 3), ERZ_CreateWorldResult::Created);
+    EXPECT_EQ(std::distance(fs::directory_iterator(SaveDir / "Fresh"), fs::directory_iterator()), 1);
+}
+
+TEST_F(FWorldLifecycleFixture, AnUnfinishedWorldIsDiscardedAndItsNameFreed)
+{
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    ASSERT_EQ(Lifecycle->CreateNewWorld(TEXT("Half"), 0), ERZ_CreateWorldResult::Created);
+    EXPECT_FALSE(Lifecycle->DiscardUnfinishedWorld(TEXT("Other")));
+    EXPECT_TRUE(Lifecycle->DiscardUnfinishedWorld(TEXT("Half")));
+    EXPECT_FALSE(fs::exists(SaveDir / "Half"));
+    EXPECT_FALSE(Lifecycle->HasValidWorldInfo());
+    EXPECT_FALSE(Lifecycle->DoesMetadataExistOnDisk(TEXT("Half")));
+    EXPECT_EQ(Lifecycle->CreateNewWorld(TEXT("Half"), 5), ERZ_CreateWorldResult::Created);
+
+    // What else is in the folder stays, with the folder.
+    WriteText(SaveDir / "Half" / "Keep.txt", "keep me");
+    EXPECT_TRUE(Lifecycle->DiscardUnfinishedWorld(TEXT("Half")));
+    EXPECT_TRUE(fs::exists(SaveDir / "Half" / "Keep.txt"));
+    EXPECT_FALSE(fs::exists(SaveDir / "Half" / "World_Metadata.json"));
+    Lifecycle = StartGameInstance();
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles().Num(), 0);
+}
+
+TEST_F(FWorldLifecycleFixture, WorldsCreatedInTheSameSecondGoByTheLaterWrite)
+{
+    WriteMetadata("First", "First", 1, Base);
+    WriteMetadata("Second", "Second", 2, Base);
+    const auto Stamp = [this](const char* World, int Seconds)
+    {
+        fs::last_write_time(SaveDir / World / "World_Metadata.json", fs::file_time_type::clock::now() + std::chrono::seconds(Seconds));
+    };
+    for (const bool bSecondIsLater : {true, false})
+    {
+        SCOPED_TRACE(bSecondIsLater);
+        Stamp("First", bSecondIsLater ? -20 : -10);
+        Stamp("Second", bSecondIsLater ? -10 : -20);
+        URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+        FRZ_WorldSaveData Recent;
+        EXPECT_FALSE(Lifecycle->GetMostRecentSavedWorld(Recent));
+        EXPECT_EQ(Recent.WorldInfo.Name, FString(bSecondIsLater ? TEXT("Second") : TEXT("First")));
+    }
+}
+
+// Runs the body with the process's time zone set to Zone (POSIX form, so no zone files are needed).
+class FTimeZoneScope
+{
+public:
+    explicit FTimeZoneScope(const char* Zone)
+    {
+        const char* Previous = std::getenv("TZ");
+        bHadPrevious = Previous != nullptr;
+        if (bHadPrevious) PreviousZone = Previous;
+        ::setenv("TZ", Zone, 1);
+        ::tzset();
+    }
+    ~FTimeZoneScope()
+    {
+        if (bHadPrevious) ::setenv("TZ", PreviousZone.c_str(), 1);
+        else ::unsetenv("TZ");
+        ::tzset();
+    }
+    FTimeZoneScope(const FTimeZoneScope&) = delete;
+    FTimeZoneScope& operator=(const FTimeZoneScope&) = delete;
+
+private:
+    bool bHadPrevious = false;
+    std::string PreviousZone;
+};
+
+TEST_F(FWorldLifecycleFixture, CreationAndSaveTimesAreComparedInOneTimeBase)
+{
+    // Creation times are local, save times UTC. East of UTC, a save made a minute ago is newer than a
+    // world created an hour ago; west of UTC, a world created an hour ago is newer than a save made
+    // two hours ago.
+    {
+        FTimeZoneScope Zone("JST-9");
+        const FDateTime LocalNow = FDateTime::Now();
+        ASSERT_GT((LocalNow - FDateTime::UtcNow()).GetTotalHours(), 8.9);
+        WriteMetadata("Created", "Created", 1, LocalNow - FTimespan::FromHours(1));
+        WriteMetadata("Saved", "Saved", 2, LocalNow - FTimespan::FromDays(2));
+        WriteSave("Saved", "GameSave", FDateTime::UtcNow() - FTimespan::FromMinutes(1));
+        URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+        TArray<FRZ_WorldSaveData> Worlds;
+        Lifecycle->GetAllWorldSaves(Worlds, true);
+        EXPECT_EQ(Names(Worlds), (TArray<FString>{TEXT("Saved"), TEXT("Created")}));
+        FRZ_WorldSaveData Recent;
+        EXPECT_TRUE(Lifecycle->GetMostRecentSavedWorld(Recent));
+        EXPECT_EQ(Recent.WorldInfo.Name, FString(TEXT("Saved")));
+        // The stored text keeps the local time.
+        FString Text;
+        ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(TEXT("Created"))));
+        EXPECT_TRUE(Text.Contains((LocalNow - FTimespan::FromHours(1)).ToString()));
+    }
+    SetUp();
+    {
+        FTimeZoneScope Zone("EST5");
+        const FDateTime LocalNow = FDateTime::Now();
+        ASSERT_LT((LocalNow - FDateTime::UtcNow()).GetTotalHours(), -4.9);
+        WriteMetadata("Created", "Created", 1, LocalNow - FTimespan::FromHours(1));
+        WriteMetadata("Saved", "Saved", 2, LocalNow - FTimespan::FromDays(2));
+        WriteSave("Saved", "GameSave", FDateTime::UtcNow() - FTimespan::FromHours(2));
+        URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+        TArray<FRZ_WorldSaveData> Worlds;
+        Lifecycle->GetAllWorldSaves(Worlds, true);
+        EXPECT_EQ(Names(Worlds), (TArray<FString>{TEXT("Created"), TEXT("Saved")}));
+        FRZ_WorldSaveData Recent;
+        EXPECT_FALSE(Lifecycle->GetMostRecentSavedWorld(Recent));
+        EXPECT_EQ(Recent.WorldInfo.Name, FString(TEXT("Created")));
     }
 }
 
@@ -352,14 +488,15 @@ TEST_F(FWorldLifecycleFixture, DeletingThroughALinkedFolderIsRefused)
     // save-game directory, and "Alias" links to another world's folder.
     const fs::path Outside = FTempSavedDirEnvironment::Root() / "Outside";
     WriteText(Outside / "Precious.txt", "keep me");
-    WriteMetadata("Real", "Linked", 1, Base);
     WriteMetadata("Victim", "Victim", 2, Base);
-    WriteMetadata("AliasMeta", "Alias", 3, Base);
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    // Worlds known to this game instance whose folders are replaced by links meanwhile.
+    ASSERT_EQ(Lifecycle->CreateNewWorld(TEXT("Linked"), 1), ERZ_CreateWorldResult::Created);
+    ASSERT_EQ(Lifecycle->CreateNewWorld(TEXT("Alias"), 3), ERZ_CreateWorldResult::Created);
+    fs::remove_all(SaveDir / "Linked");
+    fs::remove_all(SaveDir / "Alias");
     fs::create_directory_symlink(Outside, SaveDir / "Linked");
     fs::create_directory_symlink(SaveDir / "Victim", SaveDir / "Alias");
-    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
-    ASSERT_TRUE(Lifecycle->DoesMetadataExistOnDisk(TEXT("Linked")));
-    ASSERT_TRUE(Lifecycle->DoesMetadataExistOnDisk(TEXT("Alias")));
 
     for (const TCHAR* Name : {TEXT("Linked"), TEXT("Alias")})
     {

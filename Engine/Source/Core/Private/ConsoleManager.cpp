@@ -524,7 +524,7 @@ public:
         }
         if (Variable->TestFlags(ECVF_ReadOnly))
         {
-            Ar.Logf(TEXT("%s is read-only and cannot be changed from the console."), *RegisteredName);
+            Ar.Logf(ELogVerbosity::Error, TEXT("%s is read-only and cannot be changed from the console."), *RegisteredName);
             return true;
         }
         FString Value = Rest;
@@ -538,7 +538,7 @@ public:
             Ar.Logf(TEXT("%s = \"%s\""), *RegisteredName, *Variable->GetString());
             break;
         case ESetResult::InvalidValue:
-            Ar.Logf(TEXT("'%s' is not a valid value for %s"), *Value, *RegisteredName);
+            Ar.Logf(ELogVerbosity::Error, TEXT("'%s' is not a valid value for %s"), *Value, *RegisteredName);
             break;
         case ESetResult::IgnoredPriority:
             Ar.Logf(TEXT("%s was not changed: its value was set by %s, which has a higher priority than the console."),

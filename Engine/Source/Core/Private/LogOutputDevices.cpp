@@ -88,6 +88,12 @@ bool FOutputDeviceRedirector::IsRedirectingTo(FOutputDevice* Device) const
     return std::find(Devices.begin(), Devices.end(), Device) != Devices.end();
 }
 
+void FOutputDeviceRedirector::SetStandardStreamsVerbosity(ELogVerbosity::Type MaxVerbosity)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Mutex);
+    StandardStreamsVerbosity = MaxVerbosity & ELogVerbosity::VerbosityMask;
+}
+
 FString FOutputDeviceRedirector::FormatLine(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category)
 {
     FString Line;
@@ -110,12 +116,14 @@ void FOutputDeviceRedirector::Serialize(const TCHAR* Text, ELogVerbosity::Type V
 {
     std::lock_guard<std::recursive_mutex> Guard(Mutex);
     const uint8 Level = Verbosity & ELogVerbosity::VerbosityMask;
-    const FString Line = FormatLine(Text, Verbosity, Category);
-    std::FILE* Stream = (Level != ELogVerbosity::NoLogging && Level <= ELogVerbosity::Warning) ? stderr : stdout;
-    std::fprintf(Stream, "%s\n", *Line);
-    if (Stream == stderr)
+    if (Level <= StandardStreamsVerbosity)
     {
-        std::fflush(stderr);
+        const FString Line = FormatLine(Text, Verbosity, Category);
+        std::FILE* Stream = (Level != ELogVerbosity::NoLogging && Level <= ELogVerbosity::Warning) ? stderr : stdout;
+        std::fprintf(Stream, "%s\n", *Line);
+        // Line by line, also when the stream is a pipe or a file (block-buffered otherwise), so a
+        // reader sees the log as it happens and in order with the other stream.
+        std::fflush(Stream);
     }
     // A device may remove itself (or others) while it is being written to.
     const std::vector<FOutputDevice*> Snapshot = Devices;

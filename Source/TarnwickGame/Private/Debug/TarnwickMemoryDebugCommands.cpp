@@ -96,6 +96,13 @@ void DumpLoadedAssetsToCollection(const TArray<FString>& Args, UWorld* World)
     localtime_r(&Now, &Local);
     const FString MapName = World != nullptr ? World->GetMapName() : FString();
     const FString BaseName = MakeCollectionBaseName(Local.tm_hour, Local.tm_min, Local.tm_sec, MapName, Args.Num() > 0 ? &Args[0] : nullptr);
+    // The suffix is typed by a user: the file name stays one name inside the snapshot folder.
+    FString Reason;
+    if (!FPaths::IsValidPathComponent(BaseName + TEXT(".collection"), &Reason))
+    {
+        UE_LOG(LogTarnwick, Error, TEXT("TW.ObjListToCollection: '%s' cannot be a file name (%s); nothing was written"), *BaseName, *Reason);
+        return;
+    }
 
     const FString Written = WriteCollection(BaseName, Paths);
     UE_LOG(LogTarnwick, Warning, TEXT("Wrote collection of loaded assets to %s"), *Written);

@@ -248,6 +248,21 @@ void UTarnwickAssetManager::WaitAndVerifyLoad(const TSharedPtr<FStreamableHandle
     for (const UObject* Object : Loaded) UE_LOG(LogTarnwickAssetManager, Log, TEXT("Loaded: %s"), Object ? *Object->GetName() : TEXT("None"));
 }
 
+FString UTarnwickAssetManager::GameplayEffectClassPath = TEXT("/Script/GameplayAbilities.GameplayEffect");
+FString UTarnwickAssetManager::RevelActorClassPath = TEXT("/Script/TarnwickGame.RZ_RevelSubsystemActor");
+
+namespace
+{
+// Whether the class a preload loads subclasses of exists in this build (logs once at log level why
+// the preload waits when it does not).
+bool IsPreloadedClassBuilt(const FString& ClassPath, const TCHAR* Job)
+{
+    if (FindObject<UClass>(nullptr, *ClassPath)) return true;
+    UE_LOG(LogTarnwickAssetManager, Log, TEXT("%s: pending: %s is not built yet, so there is nothing to preload."), Job, *ClassPath);
+    return false;
+}
+}
+
 void UTarnwickAssetManager::PreloadGameplayEffects()
 {
     const UTarnwickGameplayEffectsSettings* Settings = UTarnwickGameplayEffectsSettings::Get();
@@ -257,8 +272,11 @@ void UTarnwickAssetManager::PreloadGameplayEffects()
          {Settings ? &Settings->GEDealKnockback : &Unset, Settings ? &Settings->GEModifyStamina : &Unset,
           Settings ? &Settings->GEAttackInProgress : &Unset, Settings ? &Settings->GECharacterTag : &Unset})
     {
-        if (Effect->IsNull()) UE_LOG(LogTarnwick, Error, TEXT("GE in developer settings is null."));
-        else Requests.Add(Effect->ToSoftObjectPath());
+        if (!Effect->IsNull()) Requests.Add(Effect->ToSoftObjectPath());
+    }
+    if (Requests.Num() < 4 && IsPreloadedClassBuilt(GameplayEffectClassPath, TEXT("PreloadGameplayEffects")))
+    {
+        for (int32 Unset = Requests.Num(); Unset < 4; ++Unset) UE_LOG(LogTarnwick, Error, TEXT("GE in developer settings is null."));
     }
 
     FStreamableDelegate OnLoaded = FStreamableDelegate::CreateWeakLambda(
@@ -283,7 +301,10 @@ void UTarnwickAssetManager::PreloadRevelMemberActor()
     const FSoftObjectPath RevelActor = Settings ? Settings->RevelActor.ToSoftObjectPath() : FSoftObjectPath();
     if (RevelActor.IsNull())
     {
-        UE_LOG(LogTarnwickAssetManager, Error, TEXT("Failed to load RevelActor in %s."), "UTarnwickAssetManager::PreloadRevelMemberActor");
+        if (IsPreloadedClassBuilt(RevelActorClassPath, TEXT("PreloadRevelMemberActor")))
+        {
+            UE_LOG(LogTarnwickAssetManager, Error, TEXT("Failed to load RevelActor in %s."), "UTarnwickAssetManager::PreloadRevelMemberActor");
+        }
         return;
     }
     FStreamableDelegate OnLoaded = FStreamableDelegate::CreateWeakLambda(

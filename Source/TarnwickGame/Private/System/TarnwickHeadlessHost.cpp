@@ -5,6 +5,7 @@
 #include "Engine/EngineLoop.h"
 #include "Engine/World.h"
 #include "Misc/DateTime.h"
+#include "Misc/Paths.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_VoxelWorldSettings.h"
 #include "RZ_WorldSeedSubsystem.h"
@@ -18,7 +19,8 @@ namespace
 {
 FTarnwickHeadlessHostResult Fail(const FString& Error)
 {
-    UE_LOG(LogTarnwick, Error, TEXT("TarnwickHostWorldHeadless: %s"), *Error);
+    // The caller reports the failure (the result carries it); the log keeps it for the record.
+    UE_LOG(LogTarnwick, Log, TEXT("TarnwickHostWorldHeadless: %s"), *Error);
     FTarnwickHeadlessHostResult Result;
     Result.Error = Error;
     return Result;
@@ -49,7 +51,8 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
     UAssetManager& Assets = UAssetManager::Get();
     if (Assets.GetPrimaryAssetPath(CollectionId).IsNull())
     {
-        return Fail(FString::Printf(TEXT("the task collection '%s' was not found in the content folder"), *DescribeId(CollectionId)));
+        return Fail(FString::Printf(TEXT("the task collection '%s' was not found in the content folder %s"), *DescribeId(CollectionId),
+                                    *FPaths::ProjectContentDir()));
     }
     const TSharedPtr<FStreamableHandle> CollectionLoad = Assets.LoadPrimaryAsset(CollectionId);
     int32 Frames = 0;
@@ -73,21 +76,38 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
     Sessions->SetNetTransport(Options.Transport);
     Sessions->SetListenPort(Options.Port);
 
+    FString CreatedWorld;
+    auto FailAndDiscard = [&](const FString& Error)
+    {
+        Sessions->OnCreateSessionCompleteEvent.Remove(SessionHandle);
+        // A world whose creation did not finish is not left behind for -continue to pick up.
+        if (!CreatedWorld.IsEmpty()) Lifecycle->DiscardUnfinishedWorld(CreatedWorld);
+        return Fail(Error);
+    };
     if (Options.bContinueMostRecentWorld)
     {
         FRZ_WorldSaveData SaveData;
         Lifecycle->GetAllExistingMetadataFiles();
-        // A world without save files yet is continued too: it regenerates from its seed.
-        Lifecycle->GetMostRecentSavedWorld(SaveData);
-        if (!SaveData.WorldInfo.IsValid())
+        if (Options.WorldName.IsEmpty())
         {
-            Sessions->OnCreateSessionCompleteEvent.Remove(SessionHandle);
-            return Fail(TEXT("there is no saved world to continue"));
+            // A world without save files yet is continued too: it regenerates from its seed.
+            Lifecycle->GetMostRecentSavedWorld(SaveData);
+            if (!SaveData.WorldInfo.IsValid()) return FailAndDiscard(TEXT("there is no saved world to continue"));
+        }
+        else
+        {
+            TArray<FRZ_WorldSaveData> Worlds;
+            Lifecycle->GetAllWorldSaves(Worlds, true);
+            const FRZ_WorldSaveData* Named = Worlds.FindByPredicate(
+                [&Options](const FRZ_WorldSaveData& World) { return World.WorldInfo.Name.Equals(Options.WorldName, ESearchCase::IgnoreCase); });
+            if (!Named) return FailAndDiscard(FString::Printf(TEXT("there is no saved world named '%s' to continue"), *Options.WorldName));
+            SaveData = *Named;
         }
         if (SaveData.SaveFiles.IsEmpty())
         {
+            // Nothing new about it: the world goes straight into play.
             Lifecycle->SetWorldInfo(SaveData.WorldInfo);
-            GameInstance->HostGameWithLobby(nullptr, GameInstance->MainMap);
+            GameInstance->HostGameNoLobby(nullptr, GameInstance->MainMap);
         }
         else
         {
@@ -101,25 +121,31 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
     }
     else
     {
-        const FString WorldName =
-            Options.WorldName.IsEmpty() ? FString::Printf(TEXT("World_%s"), *FDateTime::Now().ToString(TEXT("%Y%m%d-%H%M%S"))) : Options.WorldName;
+        const bool bDefaultName = Options.WorldName.IsEmpty();
+        const FString BaseName = bDefaultName ? FString::Printf(TEXT("World_%s"), *FDateTime::Now().ToString(TEXT("%Y%m%d-%H%M%S"))) : Options.WorldName;
         FString Reason;
-        if (!URZ_WorldLifecycleSubsystem::IsValidWorldName(WorldName, &Reason))
+        if (!URZ_WorldLifecycleSubsystem::IsValidWorldName(BaseName, &Reason))
         {
-            Sessions->OnCreateSessionCompleteEvent.Remove(SessionHandle);
-            return Fail(FString::Printf(TEXT("the world name '%s' cannot be used: %s"), *WorldName, *Reason));
+            return FailAndDiscard(FString::Printf(TEXT("the world name '%s' cannot be used: %s"), *BaseName, *Reason));
         }
-        if (Lifecycle->DoesMetadataExistOnDisk(WorldName))
+        // A default name that is taken (two runs in one second) gets a number; a chosen one fails.
+        constexpr int32 MaxDefaultNameTries = 1000;
+        FString WorldName = BaseName;
+        ERZ_CreateWorldResult Created = Lifecycle->CreateNewWorld(WorldName, Options.Seed);
+        for (int32 Suffix = 2; bDefaultName && Created == ERZ_CreateWorldResult::AlreadyExists && Suffix <= MaxDefaultNameTries; ++Suffix)
         {
-            Sessions->OnCreateSessionCompleteEvent.Remove(SessionHandle);
-            return Fail(FString::Printf(TEXT("a world named '%s' already exists"), *WorldName));
+            WorldName = FString::Printf(TEXT("%s_%d"), *BaseName, Suffix);
+            Created = Lifecycle->CreateNewWorld(WorldName, Options.Seed);
         }
-        Lifecycle->CreateNewWorldInfo(WorldName, Options.Seed);
-        if (!Lifecycle->HasValidWorldInfo() || !Lifecycle->GetWorldInfo().Name.Equals(WorldName, ESearchCase::CaseSensitive))
+        if (Created == ERZ_CreateWorldResult::AlreadyExists)
         {
-            Sessions->OnCreateSessionCompleteEvent.Remove(SessionHandle);
-            return Fail(FString::Printf(TEXT("the metadata of the world '%s' could not be written"), *WorldName));
+            return FailAndDiscard(FString::Printf(TEXT("a world named '%s' already exists"), *WorldName));
         }
+        if (Created != ERZ_CreateWorldResult::Created)
+        {
+            return FailAndDiscard(FString::Printf(TEXT("the metadata of the world '%s' could not be written"), *WorldName));
+        }
+        CreatedWorld = WorldName;
         GameInstance->HostGameWithLobby(nullptr, GameInstance->MainMap);
     }
 
@@ -133,21 +159,22 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
         Creation = World ? World->GetSubsystem<URZ_WorldCreationSubsystem>() : nullptr;
         if (Creation && Creation->GetHasFinishedWorldCreation()) break;
     }
-    Sessions->OnCreateSessionCompleteEvent.Remove(SessionHandle);
     Result.Frames = Frames;
-    if (!SessionResult) return Fail(TEXT("the session was not created in time"));
+    if (!SessionResult) return FailAndDiscard(TEXT("the session was not created in time"));
     if (!SessionResult->bWasSuccessful)
     {
-        return Fail(FString::Printf(TEXT("the session could not be created: %s"), *SessionResult->ErrorText.ToString()));
+        return FailAndDiscard(FString::Printf(TEXT("the session could not be created: %s"), *SessionResult->ErrorText.ToString()));
     }
     if (!Creation || !Creation->GetHasFinishedWorldCreation())
     {
         const bool bStarted = Creation && Creation->GetWorldCreationTaskHandle().IsValid();
-        return Fail(bStarted ? FString::Printf(TEXT("world creation did not finish within %d frames"), Options.MaxFrames)
-                             : TEXT("world creation did not start (the map has no voxel world, or the seed never arrived)"));
+        return FailAndDiscard(bStarted ? FString::Printf(TEXT("world creation did not finish within %d frames"), Options.MaxFrames)
+                                       : FString(TEXT("world creation did not start (the map has no voxel world, or the seed never arrived)")));
     }
+    Sessions->OnCreateSessionCompleteEvent.Remove(SessionHandle);
     const ARZ_WorldSeedSubsystemActor* SeedActor = URZ_WorldSeedSubsystem::GetWorldSeedActor(GameInstance->GetWorld());
     Result.bSuccess = true;
+    Result.bContinued = Options.bContinueMostRecentWorld;
     Result.Seed = SeedActor ? SeedActor->WorldSeed : -1;
     Result.WorldInfo = Lifecycle->GetWorldInfo();
     return Result;

@@ -21,7 +21,7 @@
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <random>
 
 IMPLEMENT_CLASS(URZ_WorldCreationSubsystem)
     .Property("bHasFinishedWorldCreation", &ThisClass::bHasFinishedWorldCreation)
@@ -46,6 +46,31 @@ int32 URZ_WorldCreationSubsystem::ChooseSeed(int32 StoredSeed, int32 MutatorSeed
     return Seed;
 }
 
+namespace
+{
+// Random bits from the system's entropy source. Not rand(): nothing seeds it, so every process
+// would draw the same sequence.
+int32 RandomBits()
+{
+    std::random_device Entropy;
+    return static_cast<int32>(Entropy() & 0x7FFFFFFFu);
+}
+
+bool HasVoxelWorld(UWorld& World)
+{
+    for (TActorIterator<AVoxelWorld> It(&World); It; ++It)
+    {
+        if (IsValid(*It)) return true;
+    }
+    return false;
+}
+}
+
+int32 URZ_WorldCreationSubsystem::DrawRandomSeed()
+{
+    return ChooseSeed(0, -1, RandomBits());
+}
+
 void URZ_WorldCreationSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
     Super::OnWorldBeginPlay(InWorld);
@@ -64,6 +89,13 @@ void URZ_WorldCreationSubsystem::ChooseAndSetSeed(UWorld& InWorld)
 {
     UTarnwickGameInstance* GameInstance = Cast<UTarnwickGameInstance>(InWorld.GetGameInstance());
     ARZ_WorldSeedSubsystemActor* SeedActor = URZ_WorldSeedSubsystem::GetWorldSeedActor(&InWorld);
+    // A map without voxel terrain (a menu, the entry map) creates no world, so it has no seed to
+    // choose either.
+    if (!HasVoxelWorld(InWorld))
+    {
+        UE_LOG(LogTarnwick, Verbose, TEXT("URZ_WorldCreationSubsystem: %s has no voxel world, so no seed is chosen"), *InWorld.GetName());
+        return;
+    }
     if (!GameInstance || !SeedActor)
     {
         UE_LOG(LogTarnwick, Verbose, TEXT("URZ_WorldCreationSubsystem: %s has no game instance or seed actor to choose a seed for"),
@@ -74,7 +106,7 @@ void URZ_WorldCreationSubsystem::ChooseAndSetSeed(UWorld& InWorld)
     const URZ_MutatorSubsystem* Mutators = GameInstance->GetSubsystem<URZ_MutatorSubsystem>();
     const int32 StoredSeed = Lifecycle ? Lifecycle->GetWorldInfo().Seed : 0;
     const int32 MutatorSeed = Mutators ? Mutators->GetMutators().Seed : -1;
-    const int32 Seed = ChooseSeed(StoredSeed, MutatorSeed, StoredSeed == 0 ? std::rand() : 0);
+    const int32 Seed = ChooseSeed(StoredSeed, MutatorSeed, StoredSeed == 0 ? RandomBits() : 0);
     SeedActor->SetWorldSeed(Seed);
 
     // The world keeps the seed it was generated with, so it regenerates the same when played again.
@@ -94,16 +126,7 @@ void URZ_WorldCreationSubsystem::StartWorldCreation(int32 Seed, bool bForce)
     if (!bForce && (WorldCreationTaskHandle.IsValid() || bHasFinishedWorldCreation || Seed == -1)) return;
     UWorld* World = GetWorld();
     if (!World) return;
-    bool bHasVoxelWorld = false;
-    for (TActorIterator<AVoxelWorld> It(World); It; ++It)
-    {
-        if (IsValid(*It))
-        {
-            bHasVoxelWorld = true;
-            break;
-        }
-    }
-    if (!bHasVoxelWorld) return;
+    if (!HasVoxelWorld(*World)) return;
 
     const FPrimaryAssetId CollectionId = GetDefault<URZ_VoxelWorldSettings>()->VoxelTaskCollectionId;
     UObject* Found = UAssetManager::IsInitialized() ? UAssetManager::Get().GetPrimaryAssetObject(CollectionId) : nullptr;

@@ -20,6 +20,10 @@
 #include <limits>
 #include <system_error>
 
+#include <cerrno>
+#include <ctime>
+#include <unistd.h>
+
 namespace
 {
 // Worlds of editor play sessions live under this prefix and are never offered to the player.
@@ -30,29 +34,53 @@ bool IsPlayInEditorWorld(const FRZ_WorldInfo& WorldInfo)
     return WorldInfo.Name.StartsWith(PlayInEditorPrefix, ESearchCase::IgnoreCase);
 }
 
-// The seed is stored as a JSON number and read back truncated towards zero; numbers outside the
-// range of a seed (which a hand-edited file may hold) are clamped rather than converted blindly.
+// The seed is stored as a JSON number and read back truncated towards zero.
 int32 SeedFromNumber(double Number)
 {
-    if (std::isnan(Number))
-    {
-        return 0;
-    }
-    const double Clamped = std::clamp(Number, static_cast<double>(std::numeric_limits<int32>::min()), static_cast<double>(std::numeric_limits<int32>::max()));
-    return static_cast<int32>(std::trunc(Clamped));
+    return static_cast<int32>(std::trunc(Number));
 }
 
 std::filesystem::path ToPath(const FString& Text)
 {
     return std::filesystem::path(Text.ToStdString());
 }
+
+// Last write times of files, newest first, so that of worlds that tie on their time the one written
+// last comes first (and wins); ties of the write time go by path.
+void SortNewestWriteFirst(TArray<FString>& Files)
+{
+    TArray<std::pair<std::filesystem::file_time_type, FString>> Stamped;
+    for (const FString& File : Files)
+    {
+        std::error_code Error;
+        Stamped.Add({std::filesystem::last_write_time(ToPath(File), Error), File});
+    }
+    Stamped.Sort([](const auto& A, const auto& B) { return A.first != B.first ? A.first > B.first : A.second.Compare(B.second, ESearchCase::CaseSensitive) < 0; });
+    Files.Reset();
+    for (const auto& Entry : Stamped) Files.Add(Entry.second);
+}
+}
+
+FDateTime LocalDateTimeToUtc(const FDateTime& Local)
+{
+    const int64 Ticks = Local.GetTicks() - FDateTime(1970, 1, 1).GetTicks();
+    const int64 Seconds = Ticks >= 0 ? Ticks / ETimespan::TicksPerSecond : -((-Ticks + ETimespan::TicksPerSecond - 1) / ETimespan::TicksPerSecond);
+    const int64 Fraction = Ticks - Seconds * ETimespan::TicksPerSecond;
+    // The local wall-clock fields, read back through the zone rules.
+    const time_t AsIfUtc = static_cast<time_t>(Seconds);
+    std::tm Fields{};
+    gmtime_r(&AsIfUtc, &Fields);
+    Fields.tm_isdst = -1;
+    const time_t Utc = std::mktime(&Fields);
+    return FDateTime(FDateTime::FromUnixTimestamp(static_cast<int64>(Utc)).GetTicks() + Fraction);
 }
 
 FDateTime FRZ_WorldSaveData::GetMostRecentTime() const
 {
     if (SaveFiles.Num() == 0)
     {
-        return WorldInfo.CreationTime;
+        // No creation time is no time in any zone.
+        return WorldInfo.CreationTime.GetTicks() == 0 ? WorldInfo.CreationTime : LocalDateTimeToUtc(WorldInfo.CreationTime);
     }
     FDateTime Latest = SaveFiles[0].LastModified;
     for (const FRZ_SaveFileInfo& SaveFile : SaveFiles)
@@ -91,6 +119,13 @@ bool URZ_WorldLifecycleSubsystem::IsValidWorldName(const FString& WorldName, FSt
     return FPaths::IsValidPathComponent(WorldName, OutReason);
 }
 
+bool URZ_WorldLifecycleSubsystem::IsValidWorldSeed(double Seed, FString* OutReason)
+{
+    if (Seed >= 1.0 && Seed <= static_cast<double>(std::numeric_limits<int32>::max()) && Seed == std::trunc(Seed)) return true;
+    if (OutReason) *OutReason = TEXT("a world seed is a whole number from 1 to 2147483647");
+    return false;
+}
+
 void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
 {
     const FString SaveDirectory = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
@@ -98,9 +133,22 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
     IFileManager::Get().FindFilesRecursive(Files, *SaveDirectory, *(FString(TEXT("*")) + RZ_WorldMetadataNames::MetadataFileSuffix), true,
                                            false);
     MetadataFiles.Empty();
+    SortNewestWriteFirst(Files);
 
+    FString SaveDirectoryNormalized = SaveDirectory;
+    FPaths::NormalizeDirectoryName(SaveDirectoryNormalized);
     for (const FString& File : Files)
     {
+        // A world is its folder: only "<World>/World_Metadata.json" right below the save-game
+        // directory counts, not a file deeper down or one whose name merely ends the same.
+        const FString Folder = FPaths::GetPath(File);
+        if (FPaths::GetCleanFilename(File) != RZ_WorldMetadataNames::MetadataFileName || FPaths::GetPath(Folder) != SaveDirectoryNormalized)
+        {
+            UE_LOGFMT(LogWorldLifecycle, Warning,
+                      "GetAllExistingMetadataFiles: Skipped {0}: a world's metadata file is {1} in the world's folder right below {2}", File,
+                      RZ_WorldMetadataNames::MetadataFileName, SaveDirectory);
+            continue;
+        }
         FString Text;
         if (!FFileHelper::LoadFileToString(Text, *File))
         {
@@ -121,7 +169,6 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
             continue;
         }
         WorldInfo.Name = Root->GetStringField(RZ_WorldMetadataNames::WorldNameKey);
-        WorldInfo.Seed = SeedFromNumber(Root->GetNumberField(RZ_WorldMetadataNames::WorldSeedKey));
         // The name is used as a folder name later on (listing, deleting): a file that names a place
         // outside its own folder is not a world of ours.
         FString Reason;
@@ -131,21 +178,44 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
                       WorldInfo.Name, File, Reason);
             continue;
         }
+        const FString FolderName = FPaths::GetCleanFilename(Folder);
+        if (!WorldInfo.Name.Equals(FolderName, ESearchCase::CaseSensitive))
+        {
+            UE_LOGFMT(LogWorldLifecycle, Warning,
+                      "GetAllExistingMetadataFiles: The metadata file at path {0} names the world '{1}', not its folder '{2}'; skipped", File,
+                      WorldInfo.Name, FolderName);
+            continue;
+        }
+        // 0 is a world whose seed was not chosen yet; anything else must be a seed.
+        const double Seed = Root->GetNumberField(RZ_WorldMetadataNames::WorldSeedKey);
+        if (Seed != 0.0 && !IsValidWorldSeed(std::trunc(Seed), &Reason))
+        {
+            UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Invalid world seed {0} in metadata file at path {1}: {2}",
+                      FString::Printf(TEXT("%.17g"), Seed), File, Reason);
+            continue;
+        }
+        WorldInfo.Seed = SeedFromNumber(Seed);
         MetadataFiles.Add(WorldInfo);
     }
 }
 
 void URZ_WorldLifecycleSubsystem::CreateNewWorldInfo(const FString& WorldName, int32 Seed)
 {
+    CreateNewWorld(WorldName, Seed);
+}
+
+ERZ_CreateWorldResult URZ_WorldLifecycleSubsystem::CreateNewWorld(const FString& WorldName, int32 Seed)
+{
     FRZ_WorldInfo NewWorldInfo;
     NewWorldInfo.Name = WorldName;
     NewWorldInfo.Seed = Seed;
     NewWorldInfo.CreationTime = FDateTime::Now();
-    TryCreateNewWorldMetadata(NewWorldInfo);
+    return TryCreateNewWorldMetadata(NewWorldInfo);
 }
 
-bool URZ_WorldLifecycleSubsystem::WriteMetadataFile(const FRZ_WorldInfo& WorldInfo, const TCHAR* Context)
+bool URZ_WorldLifecycleSubsystem::WriteMetadataFile(const FRZ_WorldInfo& WorldInfo, const TCHAR* Context, bool bExclusive, bool* OutExisted)
 {
+    if (OutExisted) *OutExisted = false;
     const TSharedRef<FJsonObject> Root = MakeShared<FJsonObject>();
     Root->SetStringField(RZ_WorldMetadataNames::WorldNameKey, WorldInfo.Name);
     Root->SetNumberField(RZ_WorldMetadataNames::WorldSeedKey, WorldInfo.Seed);
@@ -158,43 +228,82 @@ bool URZ_WorldLifecycleSubsystem::WriteMetadataFile(const FRZ_WorldInfo& WorldIn
         return false;
     }
     const FString Path = GetMetadataFilePath(WorldInfo.Name);
-    if (!FFileHelper::SaveStringToFile(Text, *Path))
+    // An exclusive write goes to a file of this process first and is then linked under the final
+    // name, which fails when that name exists: readers never see half a file, and of several
+    // processes creating one world exactly one gets it.
+    const FString WritePath = bExclusive ? FString::Printf(TEXT("%s.%d.tmp"), *Path, static_cast<int32>(::getpid())) : Path;
+    if (!FFileHelper::SaveStringToFile(Text, *WritePath))
     {
         UE_LOGFMT(LogWorldLifecycle, Warning, "{0}: Failed to write metadata file to path {1}", Context, Path);
         return false;
     }
+    if (bExclusive)
+    {
+        const int Linked = ::link(WritePath.ToStdString().c_str(), Path.ToStdString().c_str());
+        const int LinkError = errno;
+        ::unlink(WritePath.ToStdString().c_str());
+        if (Linked != 0)
+        {
+            if (LinkError == EEXIST)
+            {
+                if (OutExisted) *OutExisted = true;
+                return false;
+            }
+            UE_LOGFMT(LogWorldLifecycle, Warning, "{0}: Failed to write metadata file to path {1}", Context, Path);
+            return false;
+        }
+    }
     return true;
 }
 
-bool URZ_WorldLifecycleSubsystem::TryCreateNewWorldMetadata(const FRZ_WorldInfo& NewWorldInfo)
+ERZ_CreateWorldResult URZ_WorldLifecycleSubsystem::TryCreateNewWorldMetadata(const FRZ_WorldInfo& NewWorldInfo)
 {
     if (!NewWorldInfo.IsValid())
     {
         UE_LOGFMT(LogWorldLifecycle, Warning, "TryCreateNewWorldMetadata: Session data is not valid. Cannot create world metadata.");
-        return false;
+        return ERZ_CreateWorldResult::InvalidWorldInfo;
     }
     FString Reason;
     if (!IsValidWorldName(NewWorldInfo.Name, &Reason))
     {
         UE_LOGFMT(LogWorldLifecycle, Warning, "TryCreateNewWorldMetadata: World name '{0}' cannot be a folder name: {1}", NewWorldInfo.Name,
                   Reason);
-        return false;
+        return ERZ_CreateWorldResult::InvalidName;
     }
-    if (DoesMetadataExistOnDisk(NewWorldInfo.Name))
+    bool bExisted = DoesMetadataExistOnDisk(NewWorldInfo.Name);
+    if (!bExisted && !WriteMetadataFile(NewWorldInfo, TEXT("TryCreateNewWorldMetadata"), true, &bExisted) && !bExisted)
+    {
+        return ERZ_CreateWorldResult::WriteFailed;
+    }
+    if (bExisted)
     {
         UE_LOGFMT(LogWorldLifecycle, Warning, "TryCreateNewWorldMetadata: Metadata already exists for world '{0}'. Cannot create new metadata.",
                   NewWorldInfo.Name);
-        return false;
-    }
-    if (!WriteMetadataFile(NewWorldInfo, TEXT("TryCreateNewWorldMetadata")))
-    {
-        return false;
+        return ERZ_CreateWorldResult::AlreadyExists;
     }
     CurrentWorldInfo = NewWorldInfo;
     MetadataFiles.Add(NewWorldInfo);
     UE_LOGFMT(LogWorldLifecycle, Log, "Created new world metadata file for world '{0}' at path {1}", NewWorldInfo.Name,
               GetMetadataFilePath(NewWorldInfo.Name));
-    return true;
+    return ERZ_CreateWorldResult::Created;
+}
+
+bool URZ_WorldLifecycleSubsystem::DiscardUnfinishedWorld(const FString& WorldName)
+{
+    if (!CurrentWorldInfo.IsValid() || !CurrentWorldInfo.Name.Equals(WorldName, ESearchCase::CaseSensitive) || !IsValidWorldName(WorldName))
+    {
+        return false;
+    }
+    const FString Folder = ResolveDeletableWorldFolder(WorldName);
+    if (Folder.IsEmpty()) return false;
+    std::error_code Error;
+    const bool bRemoved = std::filesystem::remove(ToPath(Folder) / ToPath(RZ_WorldMetadataNames::MetadataFileName), Error) && !Error;
+    // The folder goes only when the world left nothing else in it.
+    std::filesystem::remove(ToPath(Folder), Error);
+    MetadataFiles.RemoveAll([&WorldName](const FRZ_WorldInfo& Known) { return Known.Name.Equals(WorldName, ESearchCase::CaseSensitive); });
+    InvalidateWorldInfo();
+    UE_LOGFMT(LogWorldLifecycle, Log, "Discarded the unfinished world '{0}'", WorldName);
+    return bRemoved;
 }
 
 bool URZ_WorldLifecycleSubsystem::SetCurrentWorldSeed(int32 NewSeed)

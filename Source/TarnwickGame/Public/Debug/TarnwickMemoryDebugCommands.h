@@ -24,6 +24,8 @@ FString MakeCollectionText(const TArray<FString>& ObjectPaths, const FString& Gu
 // a file of that name. Answers the file's absolute path, or an empty string when it cannot be written.
 FString WriteCollection(const FString& BaseName, const TArray<FString>& ObjectPaths);
 
-// The console handler. The file is named after the world's map (no map name without a world).
+// The console handler. The file is named after the world's map (no map name without a world). A
+// suffix that would make the file name more than one plain name (a separator, "..") is refused
+// with an error and nothing is written.
 void DumpLoadedAssetsToCollection(const TArray<FString>& Args, UWorld* World);
 }

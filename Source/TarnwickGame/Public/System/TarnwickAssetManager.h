@@ -93,6 +93,12 @@ public:
     // The revel actor class once its preload has finished (null before, or when it failed).
     UClass* GetRevelSubsystemActor() const { return RevelSubsystemActor; }
 
+    // The classes the gameplay-effect and Revel preloads load subclasses of. While such a class is
+    // not built yet, its preload has nothing to load: unset settings are then reported at log level as
+    // pending instead of as missing configuration.
+    static FString GameplayEffectClassPath;
+    static FString RevelActorClassPath;
+
 private:
     void K2_StartInitialLoading_Implementation() {}
 

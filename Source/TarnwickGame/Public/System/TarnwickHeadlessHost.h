@@ -7,10 +7,13 @@
 class FEngineLoop;
 class INetTransport;
 
-// What a headless host does: a new world (named, with a seed or a drawn one) or the most recently
-// played one, hosted on MapId (the game instance's MainMap when invalid).
+// What a headless host does: a new world (named, with a seed or a drawn one) or an existing one
+// (the named one, or the most recently played), hosted on MapId (the game instance's MainMap when
+// invalid).
 struct FTarnwickHeadlessHostOptions
 {
+    // The new world's name; empty: "World_<date>-<time>", with "_2", "_3"... when that is taken.
+    // With bContinueMostRecentWorld, the world to continue (empty: the most recent one).
     FString WorldName;
     // 0 draws a seed.
     int32 Seed = 0;
@@ -30,6 +33,8 @@ struct FTarnwickHeadlessHostResult
     // Why the world was not created; empty on success.
     FString Error;
     FRZ_WorldInfo WorldInfo;
+    // An existing world was continued rather than a new one created.
+    bool bContinued = false;
     int32 Seed = -1;
     int32 Frames = 0;
 };
@@ -37,5 +42,6 @@ struct FTarnwickHeadlessHostResult
 // Hosts a world on the running engine loop (whose game instance must be a UTarnwickGameInstance)
 // and ticks it until world creation has finished. Fails with a clear error when the task
 // collection setting, the collection itself, the map or a world to continue is missing, when the
-// session cannot be created, or when world creation does not finish in time.
+// session cannot be created, or when world creation does not finish in time. A new world whose
+// creation failed is discarded (its metadata removed), so its name can be used again.
 FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const FTarnwickHeadlessHostOptions& Options);

@@ -22,9 +22,11 @@ public:
     bool GetHasFinishedWorldCreation() const { return bHasFinishedWorldCreation; }
     FRZ_TaskHandle GetWorldCreationTaskHandle() const { return WorldCreationTaskHandle; }
 
-    // The seed a server picks: StoredSeed unless it is 0 (none), then a draw from RandomValue (the C
-    // library's rand()) in 1..32767; a MutatorSeed other than -1 wins over both.
+    // The seed a server picks: StoredSeed unless it is 0 (none), then a draw from RandomValue (15
+    // random bits are used) in 1..32767; a MutatorSeed other than -1 wins over both.
     static int32 ChooseSeed(int32 StoredSeed, int32 MutatorSeed, int32 RandomValue);
+    // A seed drawn from the system's entropy source, 1 to 32767: every process draws its own.
+    static int32 DrawRandomSeed();
 
     bool bHasFinishedWorldCreation = false;
     FRZ_TaskHandle WorldCreationTaskHandle;

@@ -6,13 +6,29 @@
 
 class UGameInstance;
 
+// How creating a new world's metadata went.
+enum class ERZ_CreateWorldResult : uint8
+{
+    Created,
+    // No name or no creation time.
+    InvalidWorldInfo,
+    // The name cannot be a folder name.
+    InvalidName,
+    // A world of that name is known, or another process created its metadata file first.
+    AlreadyExists,
+    WriteFailed,
+};
+
 // Knows the worlds the player has. Every world is a folder under the save-game directory, named after
 // the world, holding its save files and the metadata file "World_Metadata.json" with the world's name,
 // seed and creation time. The metadata is read when the game instance starts and kept in step by
 // creation and deletion. Also holds the information of the world being played.
 //
 // World names become folder names, so only a name that is one plain path component is accepted,
-// whether typed by a player or read back from a metadata file.
+// whether typed by a player or read back from a metadata file. A world is its folder: only
+// "<save-game directory>/<World>/World_Metadata.json" whose "WorldName" is the folder's name counts.
+// Seeds follow one rule wherever they come from (IsValidWorldSeed); a metadata file may also hold
+// 0, a world whose seed is not chosen yet.
 class URZ_WorldLifecycleSubsystem : public UGameInstanceSubsystem
 {
     DECLARE_CLASS(URZ_WorldLifecycleSubsystem, UGameInstanceSubsystem)
@@ -29,6 +45,13 @@ public:
 
     // A new world created now: writes its metadata file and makes it the current world.
     void CreateNewWorldInfo(const FString& WorldName, int32 Seed);
+    // CreateNewWorldInfo with its outcome. The metadata file is created exclusively: of several
+    // processes creating one world at once, one succeeds and the others answer AlreadyExists.
+    ERZ_CreateWorldResult CreateNewWorld(const FString& WorldName, int32 Seed);
+    // Undoes the creation of the current world when its creation did not finish: removes its
+    // metadata file (and its folder when nothing else is in it), forgets it and empties the current
+    // world information, so the name can be used again and nothing continues a half-made world.
+    bool DiscardUnfinishedWorld(const FString& WorldName);
     // Deletes the world's folder with everything in it and forgets the world.
     void DeleteWorld(const FString& WorldName);
     // Whether the known metadata holds a world of that name (without regard to case).
@@ -55,10 +78,14 @@ public:
     // Whether the name can be a world folder: one path component, not "." or "..", no separator or
     // character the file systems refuse. OutReason says why not.
     static bool IsValidWorldName(const FString& WorldName, FString* OutReason = nullptr);
+    // Whether the number is a world seed: a whole number from 1 to 2147483647 (0 means "none yet",
+    // -1 "unknown" elsewhere). OutReason says why not.
+    static bool IsValidWorldSeed(double Seed, FString* OutReason = nullptr);
 
 private:
-    bool TryCreateNewWorldMetadata(const FRZ_WorldInfo& NewWorldInfo);
-    static bool WriteMetadataFile(const FRZ_WorldInfo& WorldInfo, const TCHAR* Context);
+    ERZ_CreateWorldResult TryCreateNewWorldMetadata(const FRZ_WorldInfo& NewWorldInfo);
+    // Writes the file whole; with bExclusive it fails (OutExisted set) when the file already exists.
+    static bool WriteMetadataFile(const FRZ_WorldInfo& WorldInfo, const TCHAR* Context, bool bExclusive = false, bool* OutExisted = nullptr);
     // The folder of the world when it lies directly in the save-game directory once links and
     // relative parts are resolved; empty otherwise.
     static FString ResolveDeletableWorldFolder(const FString& WorldName);

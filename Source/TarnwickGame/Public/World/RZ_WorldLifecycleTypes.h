@@ -29,6 +29,10 @@ struct FRZ_WorldSaveData
     FRZ_WorldInfo WorldInfo;
     TArray<FRZ_SaveFileInfo> SaveFiles;
 
-    // The latest save's time, or the world's creation time when it has no save.
+    // The latest save's time, or the world's creation time when it has no save, in UTC: save files
+    // carry UTC times and the creation time is local, so the creation time is converted.
     FDateTime GetMostRecentTime() const;
 };
+
+// A local date-time as UTC, through the time zone rules of the process (TZ) for that moment.
+FDateTime LocalDateTimeToUtc(const FDateTime& Local);

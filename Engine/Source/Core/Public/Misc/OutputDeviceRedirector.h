@@ -11,8 +11,10 @@
 //   Warning, Error, Fatal  -> stderr as "<Category>: <Verbosity>: <Message>"
 //   Display, Log           -> stdout as "<Category>: <Message>"
 //   Verbose, VeryVerbose   -> stdout as "<Category>: <Verbosity>: <Message>"
-// ("<Category>: " is left out for text without a category). Reached through GLog; usable from
-// static initialization until the very end of the program.
+// ("<Category>: " is left out for text without a category), each line flushed as it is written, so
+// a pipe or file gets it at once. SetStandardStreamsVerbosity keeps the more verbose messages off the
+// standard streams (the devices still get every message). Reached through GLog; usable from static
+// initialization until the very end of the program.
 class FOutputDeviceRedirector : public FOutputDevice
 {
 public:
@@ -21,6 +23,8 @@ public:
     void AddOutputDevice(FOutputDevice* Device);
     void RemoveOutputDevice(FOutputDevice* Device);
     bool IsRedirectingTo(FOutputDevice* Device) const;
+    // Messages more verbose than this do not reach stdout and stderr (default: all do).
+    void SetStandardStreamsVerbosity(ELogVerbosity::Type MaxVerbosity);
 
     void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category) override;
     void Flush() override;
@@ -36,6 +40,7 @@ private:
 
     mutable std::recursive_mutex Mutex;
     std::vector<FOutputDevice*> Devices;
+    uint8 StandardStreamsVerbosity = ELogVerbosity::All;
 };
 
 #define GLog (FOutputDeviceRedirector::Get())

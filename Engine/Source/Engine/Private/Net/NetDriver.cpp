@@ -155,7 +155,7 @@ bool UNetDriver::InitListen(UWorld* InWorld, uint16 Port, INetTransport& InTrans
     Transport = &InTransport;
     GUIDCache = std::make_unique<FNetGUIDCache>(true);
     AddToRoot();
-    UE_LOG(LogNet, Log, TEXT("Listening on port %u"), static_cast<uint32>(InTransport.GetLocalPort()));
+    UE_LOG(LogNet, Verbose, TEXT("Listening on port %u"), static_cast<uint32>(InTransport.GetLocalPort()));
     return true;
 }
 

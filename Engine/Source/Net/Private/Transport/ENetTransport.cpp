@@ -113,7 +113,7 @@ bool FENetTransport::Listen(uint16 Port, const FString& BindAddress)
     {
         return false;
     }
-    UE_LOG(LogNet, Log, TEXT("Listening on UDP port %u"), static_cast<unsigned>(ListenPort));
+    UE_LOG(LogNet, Verbose, TEXT("Listening on UDP port %u"), static_cast<unsigned>(ListenPort));
     return true;
 }
 

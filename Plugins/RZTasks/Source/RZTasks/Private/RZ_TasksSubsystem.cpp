@@ -220,8 +220,8 @@ bool URZ_TasksSubsystem::ShouldShowLoadingScreen(FString& OutReason) const
         const URZ_Task* Task = Pair.Value.GetCurrentTask();
         if (Task && Task->ShouldShowLoadingScreen())
         {
-            OutReason += Task->GetTaskName().ToString();
             OutReason += TEXT(", ");
+            OutReason += Task->GetTaskName().ToString();
             bAnyTaskWantsIt = true;
         }
     }

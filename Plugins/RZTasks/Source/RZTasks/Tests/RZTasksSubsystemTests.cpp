@@ -397,7 +397,7 @@ TEST_F(FTasksFixture, LoadingScreenReasonListsTheCurrentTaskOfEveryList)
     const FRZ_TaskHandle A = Tasks->RunTasks(FName(TEXT("ListA")), ListA, FRZ_OnTasksFinished());
     const FRZ_TaskHandle B = Tasks->RunTasks(FName(TEXT("ListB")), ListB, FRZ_OnTasksFinished());
     EXPECT_TRUE(Tasks->ShouldShowLoadingScreen(Reason));
-    EXPECT_TRUE(Reason.Equals(TEXT("Generating Voxel World" "A, B, "), ESearchCase::CaseSensitive)) << *Reason;
+    EXPECT_TRUE(Reason.Equals(TEXT("Generating Voxel World, A, B"), ESearchCase::CaseSensitive)) << *Reason;
 
     // A running list whose current task does not want the screen: the reason is set, the answer false.
     FinishCurrent(B);
@@ -422,7 +422,7 @@ TEST_F(FTasksFixture, LoadingScreenManagerFollowsTheRunner)
     const FRZ_TaskHandle Handle = Tasks->RunTasks(FName(TEXT("World")), List, FRZ_OnTasksFinished());
     Loop.Tick(1.0f / 30.0f);
     EXPECT_TRUE(Manager->GetLoadingScreenDisplayStatus());
-    EXPECT_EQ(Manager->GetDebugReasonForShowingOrHidingLoadingScreen(), FString(TEXT("Generating Voxel WorldGenerate Voxel World, ")));
+    EXPECT_EQ(Manager->GetDebugReasonForShowingOrHidingLoadingScreen(), FString(TEXT("Generating Voxel World, Generate Voxel World")));
 
     FinishCurrent(Handle);
     Loop.Tick(1.0f / 30.0f);
