@@ -8,6 +8,16 @@
 #               the same seed; some stream in around the start
 #   no-collection  a missing task collection is an error with a non-zero exit
 #   refusals    nothing to continue, and world names that are no plain folder name, are errors
+#   defaults    runs without -seed and -world draw their own seeds and get names of their own, even
+#               in one second, and log no errors; -quiet prints the summary lines only
+#   race        several processes creating one world name at once: one creates it, the others fail
+#   unfinished  a failed creation leaves no world behind: the name can be used again, nothing to continue
+#   folders     a world is its folder: a file naming another world, nested files and look-alike
+#               file names are skipped with a warning; -continue -world continues the named world
+#   seeds       one rule for every source of a seed: bad metadata seeds hide their world, a seed of
+#               0 is drawn and kept, the command line takes digits only
+#   options     options that do not apply to the chosen run are refused
+#   commands    a refused console value and a collection file name that is no plain name fail the run
 set -u
 PROGRAM="$1"
 CASE="$2"
@@ -40,7 +50,7 @@ creates)
     "$PROGRAM" -seed 1234 -world meadow -saved "$SAVED/a" >"$SAVED/again" 2>&1 && fail "a clashing name was accepted"
     grep -q "already exists" "$SAVED/again" || { cat "$SAVED/again"; fail "no clash error"; }
     "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/cont" 2>&1 || { cat "$SAVED/cont"; fail "continue failed"; }
-    grep -q "^World 'Meadow' created with seed 1234 " "$SAVED/cont" || { cat "$SAVED/cont"; fail "continue made another world"; }
+    grep -q "^World 'Meadow' continued with seed 1234 " "$SAVED/cont" || { cat "$SAVED/cont"; fail "continue made another world"; }
     [ "$(fingerprint "$SAVED/cont")" = "$(fingerprint "$SAVED/out")" ] || fail "continuing gave another terrain"
     [ "$(placement "$SAVED/cont")" = "$(placement "$SAVED/out")" ] || fail "continuing placed the locations elsewhere"
     echo "PASSED"
@@ -80,7 +90,7 @@ locations)
 no-collection)
     "$PROGRAM" -seed 5 -collection NoSuchCollection -saved "$SAVED/a" >"$SAVED/out" 2>&1 && { cat "$SAVED/out"; fail "exit status 0"; }
     cat "$SAVED/out"
-    grep -q "tarnwick: world creation failed: the task collection 'TasksCollection:NoSuchCollection' was not found" "$SAVED/out" ||
+    grep -q "tarnwick: world creation failed: the task collection 'TasksCollection:NoSuchCollection' was not found in the content folder /.*/Content/" "$SAVED/out" ||
         fail "no clear error"
     [ -z "$(find "$SAVED" -name World_Metadata.json)" ] || fail "a world was written without its collection"
     echo "PASSED"
@@ -95,6 +105,106 @@ refusals)
     [ -z "$(find "$SAVED" /tmp/escape -name World_Metadata.json 2>/dev/null)" ] || fail "a refused world was written"
     "$PROGRAM" -seed 0 >"$SAVED/out" 2>&1
     [ $? -eq 2 ] || fail "seed 0 was not refused as a bad option"
+    echo "PASSED"
+    ;;
+defaults)
+    # Three runs at once: each its own seed source and name, no error logged.
+    for RUN in 1 2 3; do
+        "$PROGRAM" -saved "$SAVED/a" >"$SAVED/out$RUN" 2>"$SAVED/err$RUN" &
+    done
+    wait
+    for RUN in 1 2 3; do
+        grep -q "^World 'World_[0-9]\{8\}-[0-9]\{6\}\(_[0-9]*\)\?' created with seed [0-9]* " "$SAVED/out$RUN" ||
+            { cat "$SAVED/out$RUN" "$SAVED/err$RUN"; fail "run $RUN created no world"; }
+        ! grep -q "Error" "$SAVED/out$RUN" "$SAVED/err$RUN" || { grep "Error" "$SAVED/out$RUN" "$SAVED/err$RUN"; fail "run $RUN logged an error"; }
+    done
+    NAMES=$(sed -n "s/^World '\([^']*\)' created.*/\1/p" "$SAVED"/out? | sort -u | wc -l)
+    [ "$NAMES" -eq 3 ] || fail "three runs made $NAMES worlds"
+    [ "$(find "$SAVED/a" -name World_Metadata.json | wc -l)" -eq 3 ] || fail "not three metadata files"
+    SEEDS=$(sed -n "s/^World '[^']*' created with seed \([0-9]*\) .*/\1/p" "$SAVED"/out? | sort -u | wc -l)
+    echo "seeds: $(sed -n "s/^World '[^']*' created with seed \([0-9]*\) .*/\1/p" "$SAVED"/out? | tr '\n' ' ')"
+    [ "$SEEDS" -ge 2 ] || fail "three runs drew one seed"
+    # Quiet: the summary lines and nothing else.
+    "$PROGRAM" -quiet -saved "$SAVED/a" >"$SAVED/quiet" 2>&1 || { cat "$SAVED/quiet"; fail "quiet run"; }
+    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: )" "$SAVED/quiet" &&
+        fail "-quiet printed more than the summary"
+    [ "$(wc -l <"$SAVED/quiet")" -ge 6 ] || { cat "$SAVED/quiet"; fail "-quiet left out the summary"; }
+    echo "PASSED"
+    ;;
+race)
+    for RUN in 1 2 3 4; do
+        "$PROGRAM" -quiet -world Same -saved "$SAVED/a" >"$SAVED/out$RUN" 2>&1 &
+    done
+    wait
+    CREATED=$(grep -l "^World 'Same' created with seed " "$SAVED"/out? | wc -l)
+    REFUSED=$(grep -l "tarnwick: world creation failed: a world named 'Same' already exists" "$SAVED"/out? | wc -l)
+    echo "created $CREATED, refused $REFUSED"
+    [ "$CREATED" -eq 1 ] && [ "$REFUSED" -eq 3 ] || { cat "$SAVED"/out?; fail "not exactly one creator"; }
+    SEED=$(sed -n "s/^World 'Same' created with seed \([0-9]*\) .*/\1/p" "$SAVED"/out?)
+    grep -q "\"WorldSeed\": *$SEED\b" "$SAVED/a/SaveGames/Same/World_Metadata.json" || fail "the file is not the creator's"
+    echo "PASSED"
+    ;;
+unfinished)
+    "$PROGRAM" -quiet -world Half -frames 5 -saved "$SAVED/a" >"$SAVED/out" 2>&1 && fail "a creation in 5 frames succeeded"
+    grep -q "did not finish within 5 frames" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error"; }
+    [ -z "$(find "$SAVED/a" -name World_Metadata.json)" ] || fail "the unfinished world was left behind"
+    "$PROGRAM" -quiet -continue -saved "$SAVED/a" >"$SAVED/out" 2>&1 && { cat "$SAVED/out"; fail "continued an unfinished world"; }
+    grep -q "there is no saved world to continue" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error for -continue"; }
+    "$PROGRAM" -quiet -world Half -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "the name could not be used again"; }
+    echo "PASSED"
+    ;;
+folders)
+    "$PROGRAM" -quiet -seed 41 -world Good -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "creating Good"; }
+    "$PROGRAM" -quiet -seed 42 -world Other -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "creating Other"; }
+    GOOD="$SAVED/a/SaveGames/Good/World_Metadata.json"
+    cp "$GOOD" "$SAVED/good-before"
+    # Newer than both, but none of them is a world (a seed of 0 would be drawn and stored).
+    mkdir -p "$SAVED/a/SaveGames/Bad" "$SAVED/a/SaveGames/Other/Deep"
+    printf '{"WorldName":"Good","WorldSeed":0,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Bad/World_Metadata.json"
+    printf '{"WorldName":"Deep","WorldSeed":667,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Other/Deep/World_Metadata.json"
+    printf '{"WorldName":"Other","WorldSeed":668,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Other/Old_Metadata.json"
+    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "continue failed"; }
+    grep -q "^World 'Other' continued with seed 42 " "$SAVED/out" || { cat "$SAVED/out"; fail "continue did not take the newest real world"; }
+    grep -q "names the world 'Good', not its folder 'Bad'; skipped" "$SAVED/out" || fail "no warning for the misnamed file"
+    cmp -s "$GOOD" "$SAVED/good-before" || fail "Good's metadata was rewritten"
+    "$PROGRAM" -quiet -continue -world Good -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "continue -world failed"; }
+    grep -q "^World 'Good' continued with seed 41 " "$SAVED/out" || { cat "$SAVED/out"; fail "continue -world took another world"; }
+    echo "PASSED"
+    ;;
+seeds)
+    mkdir -p "$SAVED/a/SaveGames/Minus" "$SAVED/a/SaveGames/Zero"
+    printf '{"WorldName":"Minus","WorldSeed":-1,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Minus/World_Metadata.json"
+    printf '{"WorldName":"Zero","WorldSeed":0,"CreationTime":"2098.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Zero/World_Metadata.json"
+    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "continue failed"; }
+    grep -q "Invalid world seed -1 in metadata file" "$SAVED/out" || { cat "$SAVED/out"; fail "the seed -1 was not refused clearly"; }
+    SEED=$(sed -n "s/^World 'Zero' continued with seed \([0-9]*\) .*/\1/p" "$SAVED/out")
+    [ -n "$SEED" ] && [ "$SEED" -ge 1 ] && [ "$SEED" -le 32767 ] || { cat "$SAVED/out"; fail "no seed drawn for the seed 0"; }
+    grep -q "\"WorldSeed\": *$SEED\b" "$SAVED/a/SaveGames/Zero/World_Metadata.json" || fail "the drawn seed was not kept"
+    for BAD in 0 -5 " 12" "+12" "12 " 2147483648 1e3; do
+        "$PROGRAM" -seed "$BAD" >"$SAVED/out" 2>&1; STATUS=$?
+        [ $STATUS -eq 2 ] || fail "-seed '$BAD' gave exit status $STATUS"
+        grep -q "a world seed is a whole number from 1 to 2147483647" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear message for '$BAD'"; }
+        "$PROGRAM" -host -seed "$BAD" -time 0 >"$SAVED/out" 2>&1; STATUS=$?
+        [ $STATUS -eq 2 ] || fail "-host -seed '$BAD' gave exit status $STATUS"
+    done
+    echo "PASSED"
+    ;;
+options)
+    for ARGS in "-port 7000" "-time 3" "-seed 5 -time 3" "-host -frames 5" "-host -collection X" "-host -world A" \
+                "-join 127.0.0.1 -seed 5" "-join 127.0.0.1 -port 5" "-continue -seed 5" "-exec DumpCVars -port 3"; do
+        # shellcheck disable=SC2086
+        "$PROGRAM" $ARGS >"$SAVED/out" 2>&1; STATUS=$?
+        [ $STATUS -eq 2 ] || { cat "$SAVED/out"; fail "'$ARGS' gave exit status $STATUS"; }
+        grep -q "^tarnwick: .*\(go with\|goes with\|leave out\)" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear message for '$ARGS'"; }
+    done
+    echo "PASSED"
+    ;;
+commands)
+    "$PROGRAM" -quiet -exec "voxel.HoldNewStates banana" >"$SAVED/out" 2>&1 && { cat "$SAVED/out"; fail "a refused value exited 0"; }
+    grep -q "'banana' is not a valid value for voxel.HoldNewStates" "$SAVED/out" || { cat "$SAVED/out"; fail "no message"; }
+    "$PROGRAM" -quiet -exec "voxel.HoldNewStates 1" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "an accepted value failed"; }
+    "$PROGRAM" -quiet -exec "TW.ObjListToCollection ../../../../../tw_escape_$$" >"$SAVED/out" 2>&1 && { cat "$SAVED/out"; fail "an escaping file name exited 0"; }
+    grep -q "cannot be a file name" "$SAVED/out" || { cat "$SAVED/out"; fail "no message for the file name"; }
     echo "PASSED"
     ;;
 *)

@@ -119,6 +119,24 @@ TEST(LoadedAssetsCollection, CommandWritesTheFileAndLogsWhereItWent)
     EXPECT_EQ(std::filesystem::path(Path).parent_path(), std::filesystem::path(Saved.SnapshotDir()));
 }
 
+TEST(LoadedAssetsCollection, ASuffixThatIsNoPlainNameWritesNothing)
+{
+    FTemporarySavedDir Saved;
+    // The folder the escaping name would land in, were it used as a path.
+    const std::string Escape = Saved.Directory + "/elsewhere";
+    for (const TCHAR* Suffix : {TEXT("../../../elsewhere/x"), TEXT("a/b"), TEXT("a\\b")})
+    {
+        SCOPED_TRACE(Suffix);
+        FLogCapture Capture;
+        FStringOutputDevice Output;
+        ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(*(FString(TEXT("TW.ObjListToCollection ")) + Suffix), Output, nullptr));
+        EXPECT_TRUE(Capture.Contains(FName("LogTarnwick"), ELogVerbosity::Error, TEXT("cannot be a file name")));
+        EXPECT_FALSE(Capture.Contains(TEXT("Wrote collection of loaded assets to")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(Escape));
+    EXPECT_TRUE(!std::filesystem::exists(Saved.SnapshotDir()) || std::filesystem::is_empty(Saved.SnapshotDir()));
+}
+
 TEST(LoadedAssetsCollection, TheFileIsNamedAfterTheCommandsWorld)
 {
     FTemporarySavedDir Saved;

@@ -1,0 +1,78 @@
+#!/bin/sh
+# Checks of hosting and joining over UDP on this machine, each bounded in time.
+# Usage: network.sh <tarnwick> <case> <port>
+#   lost-host   a client whose host is killed stops within seconds: "lost connection to the host", exit 1
+#   no-answer   joining a port where nothing listens: "no answer from <address>" after the
+#               connection time-out, exit 1
+#   streaming   a host's lines reach a file while it runs, not only when it exits
+set -u
+PROGRAM="$1"
+CASE="$2"
+PORT="$3"
+OUT=$(mktemp -d)
+HOST_PID=""
+cleanup() {
+    [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null
+    rm -rf "$OUT"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+# Waits up to $2 tenths of a second for the text $1 in the file $3.
+wait_for() {
+    TRIES=0
+    while ! grep -q "$1" "$3" 2>/dev/null; do
+        TRIES=$((TRIES + 1))
+        [ "$TRIES" -le "$2" ] || return 1
+        sleep 0.1
+    done
+}
+
+case "$CASE" in
+lost-host)
+    "$PROGRAM" -quiet -host -port "$PORT" -seed 99 -time 30 >"$OUT/host" 2>&1 &
+    HOST_PID=$!
+    wait_for "Hosting on UDP port $PORT" 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 >"$OUT/client" 2>&1 &
+    CLIENT_PID=$!
+    wait_for "World seed: 99" 100 "$OUT/client" || { cat "$OUT/client"; fail "the client did not join"; }
+    kill -9 "$HOST_PID"
+    HOST_PID=""
+    START=$(date +%s)
+    wait "$CLIENT_PID"
+    STATUS=$?
+    TOOK=$(($(date +%s) - START))
+    cat "$OUT/client"
+    echo "the client stopped $TOOK s after its host"
+    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
+    grep -q "^tarnwick: lost connection to the host 127.0.0.1:$PORT" "$OUT/client" || fail "no clear message"
+    [ "$TOOK" -le 15 ] || fail "the client ran on for $TOOK s"
+    echo "PASSED"
+    ;;
+no-answer)
+    START=$(date +%s)
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 60 >"$OUT/client" 2>&1
+    STATUS=$?
+    TOOK=$(($(date +%s) - START))
+    cat "$OUT/client"
+    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
+    grep -q "^tarnwick: no answer from 127.0.0.1:$PORT$" "$OUT/client" || fail "no clear message"
+    [ "$TOOK" -le 20 ] || fail "it waited $TOOK s"
+    echo "PASSED"
+    ;;
+streaming)
+    "$PROGRAM" -host -port "$PORT" -seed 7 -time 20 >"$OUT/host" 2>&1 &
+    HOST_PID=$!
+    wait_for "World seed: 7" 100 "$OUT/host" || { cat "$OUT/host"; fail "nothing reached the file while the host ran"; }
+    kill -0 "$HOST_PID" || fail "the host had already stopped"
+    grep -q "^LogLoad: LoadMap: " "$OUT/host" || { cat "$OUT/host"; fail "the log did not reach the file while the host ran"; }
+    echo "PASSED"
+    ;;
+*)
+    fail "unknown case $CASE"
+    ;;
+esac
