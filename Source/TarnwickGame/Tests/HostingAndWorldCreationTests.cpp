@@ -343,9 +343,21 @@ TEST_F(FHostingFixture, HeadlessHostReportsMissingPiecesAndCreatesAWorld)
     Result = TarnwickHostWorldHeadless(Loop, Options);
     EXPECT_FALSE(Result.bSuccess);
 
+    // A creation that does not finish leaves no world behind, so the name can be used again.
     Options.WorldName = TEXT("HeadlessWorld");
+    Options.MapId = GPlainMap;
+    Options.MaxFrames = 5;
+    Result = TarnwickHostWorldHeadless(Loop, Options);
+    EXPECT_FALSE(Result.bSuccess);
+    EXPECT_TRUE(Result.Error.Contains(TEXT("world creation did not start"))) << *Result.Error;
+    EXPECT_FALSE(Lifecycle()->DoesMetadataExistOnDisk(TEXT("HeadlessWorld")));
+    EXPECT_FALSE(FPaths::FileExists(URZ_WorldLifecycleSubsystem::GetMetadataFilePath(TEXT("HeadlessWorld"))));
+    Options.MapId = GVoxelMap;
+    Options.MaxFrames = 60;
+
     Result = TarnwickHostWorldHeadless(Loop, Options);
     ASSERT_TRUE(Result.bSuccess) << *Result.Error;
+    EXPECT_FALSE(Result.bContinued);
     EXPECT_EQ(Result.Seed, 321);
     EXPECT_EQ(Result.WorldInfo.Name, TEXT("HeadlessWorld"));
 
@@ -357,7 +369,15 @@ TEST_F(FHostingFixture, HeadlessHostReportsMissingPiecesAndCreatesAWorld)
     Options.bContinueMostRecentWorld = true;
     Result = TarnwickHostWorldHeadless(Loop, Options);
     ASSERT_TRUE(Result.bSuccess) << *Result.Error;
+    EXPECT_TRUE(Result.bContinued);
     EXPECT_EQ(Result.Seed, 321);
+    EXPECT_TRUE(HasOption(TEXT("game")));
+    EXPECT_FALSE(HasOption(TEXT("newgame")));
+    Options.WorldName = TEXT("NoSuchWorld");
+    Lifecycle()->InvalidateWorldInfo();
+    Result = TarnwickHostWorldHeadless(Loop, Options);
+    EXPECT_FALSE(Result.bSuccess);
+    EXPECT_TRUE(Result.Error.Contains(TEXT("there is no saved world named 'NoSuchWorld' to continue"))) << *Result.Error;
     Lifecycle()->DeleteWorld(TEXT("HeadlessWorld"));
 }
 
