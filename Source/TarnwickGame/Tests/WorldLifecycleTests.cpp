@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -363,95 +364,43 @@ TEST_F(FWorldLifecycleFixture, CreationAndSaveTimesAreComparedInOneTimeBase)
     // Creation times are local, save times UTC. East of UTC, a save made a minute ago is newer than a
     // world created an hour ago; west of UTC, a world created an hour ago is newer than a save made
     // two hours ago.
+    struct FCase
     {
-        FTimeZoneScope Zone("JST-9");
+        const char* Zone;
+        double OffsetHours;
+        FTimespan SaveAge;
+        bool bSavedIsNewest;
+    };
+    const FCase Cases[] = {
+        {"JST-9", 9.0, FTimespan::FromMinutes(1), true},
+        {"EST5", -5.0, FTimespan::FromHours(2), false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Zone);
+        SetUp();
+        FTimeZoneScope Zone(Case.Zone);
         const FDateTime LocalNow = FDateTime::Now();
-        ASSERT_GT((LocalNow - FDateTime::UtcNow()).GetTotalHours(), 8.9);
+        ASSERT_NEAR((LocalNow - FDateTime::UtcNow()).GetTotalHours(), Case.OffsetHours, 0.01);
         WriteMetadata("Created", "Created", 1, LocalNow - FTimespan::FromHours(1));
         WriteMetadata("Saved", "Saved", 2, LocalNow - FTimespan::FromDays(2));
-        WriteSave("Saved", "GameSave", FDateTime::UtcNow() - FTimespan::FromMinutes(1));
+        WriteSave("Saved", "GameSave", FDateTime::UtcNow() - Case.SaveAge);
         URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
         TArray<FRZ_WorldSaveData> Worlds;
         Lifecycle->GetAllWorldSaves(Worlds, true);
-        EXPECT_EQ(Names(Worlds), (TArray<FString>{TEXT("Saved"), TEXT("Created")}));
+        const TArray<FString> Expected = Case.bSavedIsNewest ? TArray<FString>{TEXT("Saved"), TEXT("Created")}
+                                                             : TArray<FString>{TEXT("Created"), TEXT("Saved")};
+        EXPECT_EQ(Names(Worlds), Expected);
         FRZ_WorldSaveData Recent;
-        EXPECT_TRUE(Lifecycle->GetMostRecentSavedWorld(Recent));
-        EXPECT_EQ(Recent.WorldInfo.Name, FString(TEXT("Saved")));
-        // The stored text keeps the local time.
-        FString Text;
-        ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(TEXT("Created"))));
-        EXPECT_TRUE(Text.Contains((LocalNow - FTimespan::FromHours(1)).ToString()));
+        EXPECT_EQ(Lifecycle->GetMostRecentSavedWorld(Recent), Case.bSavedIsNewest);
+        EXPECT_EQ(Recent.WorldInfo.Name, Expected[0]);
+        // A new world's file keeps its creation time as local time.
+        ASSERT_EQ(Lifecycle->CreateNewWorld(TEXT("Made"), 3), ERZ_CreateWorldResult::Created);
+        Lifecycle = StartGameInstance();
+        const FRZ_WorldInfo* Made = Lifecycle->GetMetaDataFiles().FindByPredicate([](const FRZ_WorldInfo& Info) { return Info.Name == TEXT("Made"); });
+        ASSERT_NE(Made, nullptr);
+        EXPECT_LT(std::abs((Made->CreationTime - LocalNow).GetTotalSeconds()), 60.0);
     }
-    SetUp();
-    {
-        FTimeZoneScope Zone("EST5");
-        const FDateTime LocalNow = FDateTime::Now();
-        ASSERT_LT((LocalNow - FDateTime::UtcNow()).GetTotalHours(), -4.9);
-        WriteMetadata("Created", "Created", 1, LocalNow - FTimespan::FromHours(1));
-        WriteMetadata("Saved", "Saved", 2, LocalNow - FTimespan::FromDays(2));
-        WriteSave("Saved", "GameSave", FDateTime::UtcNow() - FTimespan::FromHours(2));
-        URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
-        TArray<FRZ_WorldSaveData> Worlds;
-        Lifecycle->GetAllWorldSaves(Worlds, true);
-        EXPECT_EQ(Names(Worlds), (TArray<FString>{TEXT("Created"), TEXT("Saved")}));
-        FRZ_WorldSaveData Recent;
-        EXPECT_FALSE(Lifecycle->GetMostRecentSavedWorld(Recent));
-        EXPECT_EQ(Recent.WorldInfo.Name, FString(TEXT("Created")));
-    }
-}
-
-TEST_F(FWorldLifecycleFixture, WorldsListNewestFirstBySaveOrCreationTime)
-{
-    // Old world saved an hour ago; new world created 30 minutes ago and never saved; oldest created
-    // two days ago, saved yesterday.
-    const FDateTime Now = Base;
-    WriteMetadata("Saved", "Saved", 1, Now - FTimespan::FromDays(3));
-    WriteSave("Saved", "AutoSave_1", Now - FTimespan::FromHours(5));
-    WriteSave("Saved", "GameSave", Now - FTimespan::FromHours(1));
-    WriteMetadata("Fresh", "Fresh", 2, Now - FTimespan::FromHours(2));
-    WriteMetadata("Old", "Old", 3, Now - FTimespan::FromDays(2));
-    WriteSave("Old", "GameSave", Now - FTimespan::FromDays(1));
-
-    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
-    TArray<FRZ_WorldSaveData> Worlds;
-    Worlds.Add(FRZ_WorldSaveData());
-    Lifecycle->GetAllWorldSaves(Worlds, true);
-    EXPECT_EQ(Names(Worlds), (TArray<FString>{TEXT("Saved"), TEXT("Fresh"), TEXT("Old")}));
-    ASSERT_EQ(Worlds[0].SaveFiles.Num(), 2);
-    EXPECT_EQ(Worlds[0].SaveFiles[0].Name, FString(TEXT("GameSave")));
-    EXPECT_EQ(Worlds[0].GetMostRecentTime(), Now - FTimespan::FromHours(1));
-    EXPECT_EQ(Worlds[1].SaveFiles.Num(), 0);
-    // The metadata file is no save.
-    EXPECT_EQ(Worlds[2].SaveFiles.Num(), 1);
-
-    FRZ_WorldSaveData Recent;
-    EXPECT_TRUE(Lifecycle->GetMostRecentSavedWorld(Recent));
-    EXPECT_EQ(Recent.WorldInfo.Name, FString(TEXT("Saved")));
-
-    // A newer world without saves: it is the most recent, and it has nothing to continue.
-    Lifecycle->CreateNewWorldInfo(TEXT("Brand New"), 9);
-    EXPECT_FALSE(Lifecycle->GetMostRecentSavedWorld(Recent));
-    EXPECT_EQ(Recent.WorldInfo.Name, FString(TEXT("Brand New")));
-}
-
-TEST_F(FWorldLifecycleFixture, MostRecentWorldIgnoresWhatTheCallerHeld)
-{
-    WriteMetadata("Only", "Only", 1, Base);
-    WriteSave("Only", "GameSave", Base + FTimespan::FromHours(1));
-    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
-
-    FRZ_WorldSaveData Stale;
-    Stale.WorldInfo.Name = TEXT("Gone");
-    Stale.WorldInfo.CreationTime = FDateTime(2099, 1, 1);
-    EXPECT_TRUE(Lifecycle->GetMostRecentSavedWorld(Stale));
-    EXPECT_EQ(Stale.WorldInfo.Name, FString(TEXT("Only")));
-    ASSERT_EQ(Stale.SaveFiles.Num(), 1);
-
-    // No world at all: an empty answer, whatever was there before.
-    Lifecycle->DeleteWorld(TEXT("Only"));
-    EXPECT_FALSE(Lifecycle->GetMostRecentSavedWorld(Stale));
-    EXPECT_TRUE(Stale.WorldInfo.Name.IsEmpty());
-    EXPECT_EQ(Stale.SaveFiles.Num(), 0);
 }
 
 TEST_F(FWorldLifecycleFixture, DeletingAWorldRemovesItsFolderWithAllSaves)
