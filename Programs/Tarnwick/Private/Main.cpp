@@ -702,6 +702,7 @@ int main(int Argc, char** Argv)
     if (Options.bHelp)
     {
         std::fputs(GUsage, stdout);
+        PrintLine("\nThis program's project folder: %s (saved data: %s)", *FPaths::ProjectDir(), *FPaths::ProjectSavedDir());
         return 0;
     }
 
