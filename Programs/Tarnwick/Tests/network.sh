@@ -1,6 +1,7 @@
 #!/bin/sh
-# Checks of hosting and joining over UDP on this machine, each bounded in time.
-# Usage: network.sh <tarnwick> <case> <port>
+# Checks of hosting and joining over UDP on this machine, each bounded in time. Hosts listen on a
+# free port of their own choosing (-port 0), so runs on one machine do not collide.
+# Usage: network.sh <tarnwick> <case>
 #   lost-host   a client whose host is killed stops within seconds: "lost connection to the host", exit 1
 #   no-answer   joining a port where nothing listens: "no answer from <address>" after the
 #               connection time-out, exit 1
@@ -8,7 +9,6 @@
 set -u
 PROGRAM="$1"
 CASE="$2"
-PORT="$3"
 OUT=$(mktemp -d)
 HOST_PID=""
 cleanup() {
@@ -20,6 +20,11 @@ trap cleanup EXIT
 fail() {
     echo "FAILED: $*"
     exit 1
+}
+
+# The port a host printed in the file $1.
+host_port() {
+    sed -n 's/^Hosting on UDP port \([0-9]*\)$/\1/p' "$1"
 }
 
 # Waits up to $2 tenths of a second for the text $1 in the file $3.
@@ -34,9 +39,10 @@ wait_for() {
 
 case "$CASE" in
 lost-host)
-    "$PROGRAM" -quiet -host -port "$PORT" -seed 99 -time 30 >"$OUT/host" 2>&1 &
+    "$PROGRAM" -quiet -host -port 0 -seed 99 -time 30 >"$OUT/host" 2>&1 &
     HOST_PID=$!
-    wait_for "Hosting on UDP port $PORT" 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    wait_for "Hosting on UDP port " 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    PORT=$(host_port "$OUT/host")
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 >"$OUT/client" 2>&1 &
     CLIENT_PID=$!
     wait_for "World seed: 99" 100 "$OUT/client" || { cat "$OUT/client"; fail "the client did not join"; }
@@ -54,6 +60,10 @@ lost-host)
     echo "PASSED"
     ;;
 no-answer)
+    # A port that was free a moment ago: a host took it and has ended.
+    "$PROGRAM" -quiet -host -port 0 -seed 1 -time 0.1 >"$OUT/host" 2>&1
+    PORT=$(host_port "$OUT/host")
+    [ -n "$PORT" ] || { cat "$OUT/host"; fail "no port"; }
     START=$(date +%s)
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 60 >"$OUT/client" 2>&1
     STATUS=$?
@@ -65,7 +75,7 @@ no-answer)
     echo "PASSED"
     ;;
 streaming)
-    "$PROGRAM" -host -port "$PORT" -seed 7 -time 20 >"$OUT/host" 2>&1 &
+    "$PROGRAM" -host -port 0 -seed 7 -time 20 >"$OUT/host" 2>&1 &
     HOST_PID=$!
     wait_for "World seed: 7" 100 "$OUT/host" || { cat "$OUT/host"; fail "nothing reached the file while the host ran"; }
     kill -0 "$HOST_PID" || fail "the host had already stopped"
