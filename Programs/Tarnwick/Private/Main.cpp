@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -533,6 +534,14 @@ void PrintLocations(FEngineLoop& Loop, UWorld* World)
     PrintLine("Locations streamed in around the start: %d of %d (%d shown)", Active.Num(), Placed.Num(), Shown);
 }
 
+std::atomic<bool> GStopRequested = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void RequestStop(int)
+{
+    GStopRequested = true;
+}
+
 // Hosts a new world (or the most recent one) without a window, creates it with the configured task
 // collection and prints the terrain fingerprint of its last generation stage.
 int CreateWorld(const FOptions& Options)
@@ -572,7 +581,13 @@ int CreateWorld(const FOptions& Options)
     HostOptions.Port = 0;
     HostOptions.DeltaSeconds = WorldCreationStep;
     HostOptions.MaxFrames = Options.MaxFrames;
+    // An interrupt stops the creation cleanly, so the half-made world is discarded.
+    HostOptions.StopRequested = &GStopRequested;
+    const auto PreviousInt = std::signal(SIGINT, RequestStop);
+    const auto PreviousTerm = std::signal(SIGTERM, RequestStop);
     const FTarnwickHeadlessHostResult Result = TarnwickHostWorldHeadless(Loop, HostOptions);
+    std::signal(SIGINT, PreviousInt);
+    std::signal(SIGTERM, PreviousTerm);
 
     int ExitCode = 0;
     if (!Result.bSuccess)

@@ -354,6 +354,14 @@ TEST_F(FHostingFixture, HeadlessHostReportsMissingPiecesAndCreatesAWorld)
     EXPECT_FALSE(FPaths::FileExists(URZ_WorldLifecycleSubsystem::GetMetadataFilePath(TEXT("HeadlessWorld"))));
     Options.MapId = GVoxelMap;
     Options.MaxFrames = 60;
+    // Nor does one that is stopped (the program stops on an interrupt).
+    const std::atomic<bool> Stop = true;
+    Options.StopRequested = &Stop;
+    Result = TarnwickHostWorldHeadless(Loop, Options);
+    EXPECT_FALSE(Result.bSuccess);
+    EXPECT_EQ(Result.Error, FString(TEXT("interrupted")));
+    EXPECT_FALSE(FPaths::FileExists(URZ_WorldLifecycleSubsystem::GetMetadataFilePath(TEXT("HeadlessWorld"))));
+    Options.StopRequested = nullptr;
 
     Result = TarnwickHostWorldHeadless(Loop, Options);
     ASSERT_TRUE(Result.bSuccess) << *Result.Error;

@@ -151,7 +151,8 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
 
     FTarnwickHeadlessHostResult Result;
     URZ_WorldCreationSubsystem* Creation = nullptr;
-    for (; Frames < Options.MaxFrames; ++Frames)
+    const auto Stopped = [&Options] { return Options.StopRequested && Options.StopRequested->load(); };
+    for (; Frames < Options.MaxFrames && !Stopped(); ++Frames)
     {
         Loop.Tick(Options.DeltaSeconds);
         if (SessionResult && !SessionResult->bWasSuccessful) break;
@@ -160,6 +161,7 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
         if (Creation && Creation->GetHasFinishedWorldCreation()) break;
     }
     Result.Frames = Frames;
+    if (Stopped() && !(Creation && Creation->GetHasFinishedWorldCreation())) return FailAndDiscard(TEXT("interrupted"));
     if (!SessionResult) return FailAndDiscard(TEXT("the session was not created in time"));
     if (!SessionResult->bWasSuccessful)
     {

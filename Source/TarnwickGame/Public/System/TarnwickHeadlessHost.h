@@ -4,6 +4,8 @@
 #include "Engine/DataAsset.h"
 #include "World/RZ_WorldLifecycleTypes.h"
 
+#include <atomic>
+
 class FEngineLoop;
 class INetTransport;
 
@@ -25,6 +27,8 @@ struct FTarnwickHeadlessHostOptions
     float DeltaSeconds = 1.0f / 30.0f;
     // Frames world creation may take before the host gives up.
     int32 MaxFrames = 3000;
+    // When set (by a signal handler, say) the host stops at the next frame: the creation failed.
+    const std::atomic<bool>* StopRequested = nullptr;
 };
 
 struct FTarnwickHeadlessHostResult
@@ -42,6 +46,6 @@ struct FTarnwickHeadlessHostResult
 // Hosts a world on the running engine loop (whose game instance must be a UTarnwickGameInstance)
 // and ticks it until world creation has finished. Fails with a clear error when the task
 // collection setting, the collection itself, the map or a world to continue is missing, when the
-// session cannot be created, or when world creation does not finish in time. A new world whose
+// session cannot be created, or when world creation does not finish in time or is stopped. A new world whose
 // creation failed is discarded (its metadata removed), so its name can be used again.
 FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const FTarnwickHeadlessHostOptions& Options);
