@@ -1,6 +1,8 @@
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogCapture.h"
+#include "GameFramework/PlayerStart.h"
 #include "PCG/RZ_PCGGenerationBoostSubsystem.h"
+#include "RZ_PlayerStartSubsystem.h"
 #include "TaskSystem/RZ_WorldGenerationStage_Task.h"
 #include "VoxelStampComponent.h"
 #include "WorldGenerationTestFixture.h"
@@ -147,4 +149,25 @@ TEST_F(FWorldGenerationStages, BeginMovesAControllerWithoutPawnToTheStartPOI)
     {
         EXPECT_EQ(Controller->GetActorLocation(), FVector(4000.0, 5000.0, 600.0));
     }
+}
+
+TEST_F(FWorldGenerationStages, BeginTakesTheAverageOfTheRegisteredPlayerStartsBeforeTheStartPOI)
+{
+    if (!World->GetFirstPlayerController())
+    {
+        World->SpawnActor<APlayerController>(APlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    }
+    APlayerController* Controller = World->GetFirstPlayerController();
+    ASSERT_NE(Controller, nullptr);
+    ASSERT_EQ(Controller->GetPawn(), nullptr);
+    AActor* POI = World->SpawnActor<AVoxelStampActor>(AVoxelStampActor::StaticClass(), FVector(9000.0, 9000.0, 900.0), FRotator::ZeroRotator);
+    POI->Tags.Add(FName(TEXT("StartPOI")));
+    URZ_PlayerStartSubsystem* Starts = World->GetSubsystem<URZ_PlayerStartSubsystem>();
+    ASSERT_NE(Starts, nullptr);
+    Starts->AddPlayerStart(World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(1000.0, 2000.0, 300.0), FRotator::ZeroRotator));
+    Starts->AddPlayerStart(World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(3000.0, 0.0, 500.0), FRotator::ZeroRotator));
+
+    FLogCapture Moved;
+    RunStages({MakeTemplate<URZ_WorldGenerationStageBegin_Task>()});
+    EXPECT_EQ(Moved.Count(TEXT("to start location X=2000.000 Y=1000.000 Z=400.000 (average of 2 player start(s)).")), 1);
 }

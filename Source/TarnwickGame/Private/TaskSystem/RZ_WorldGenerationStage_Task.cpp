@@ -13,7 +13,7 @@
 #include "TaskSystem/TarnwickWorldGenerationConsoleVariables.h"
 #include "UObject/ReflectionBuilder.h"
 #include "Voxel/RZ_VoxelTerrainProbe.h"
-#include "World/RZ_WorldStartLocation.h"
+#include "RZ_PlayerStartSubsystem.h"
 
 namespace
 {
@@ -91,7 +91,7 @@ void URZ_WorldGenerationStage_Task::MoveCameraToStart() const
     }
     FVector Start = FVector::ZeroVector;
     FString Source;
-    if (!RZ_WorldStartLocation::FindStartLocation(World, Start, Source))
+    if (!URZ_PlayerStartSubsystem::FindWorldStartLocation(World, Start, Source))
     {
         UE_LOG(LogTarnwick, Warning, TEXT("World generation stage: no player start or StartPOI actor found, camera not moved."));
         return;

@@ -19,7 +19,7 @@
 #include "VoxelStampComponent.h"
 #include "VoxelWorld.h"
 #include "World/RZ_BiomeDistributionWorldSubsystem.h"
-#include "World/RZ_WorldStartLocation.h"
+#include "RZ_PlayerStartSubsystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +106,7 @@ bool FindProbeCentre(const UWorld* World, const FString& Label, FVector& OutCent
         OutSource = TEXT("cvar");
         return true;
     }
-    if (RZ_WorldStartLocation::FindStartLocation(World, OutCentre, OutSource)) return true;
+    if (URZ_PlayerStartSubsystem::FindWorldStartLocation(World, OutCentre, OutSource)) return true;
     // Without a camera manager the player's view is its pawn's, or the controller's own place.
     if (const APlayerController* Controller = World->GetFirstPlayerController())
     {
