@@ -1,10 +1,10 @@
 #include "Voxel/RZ_VoxelTerrainProbe.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/SceneComponent.h"
 #include "EngineUtils.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
-#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformTime.h"
@@ -107,11 +107,10 @@ bool FindProbeCentre(const UWorld* World, const FString& Label, FVector& OutCent
         return true;
     }
     if (URZ_PlayerStartSubsystem::FindWorldStartLocation(World, OutCentre, OutSource)) return true;
-    // Without a camera manager the player's view is its pawn's, or the controller's own place.
-    if (const APlayerController* Controller = World->GetFirstPlayerController())
+    const APlayerController* Controller = World->GetFirstPlayerController();
+    if (const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager.Get() : nullptr)
     {
-        const APawn* Pawn = Controller->GetPawn();
-        OutCentre = Pawn ? Pawn->GetActorLocation() : Controller->GetActorLocation();
+        OutCentre = Camera->GetCameraLocation();
         OutSource = TEXT("camera");
         return true;
     }
