@@ -353,3 +353,24 @@ TEST_F(FPCGTasksTest, RuntimeCellsMadeBeforeTheSeedAreRegeneratedAndALateReportS
     EXPECT_EQ(Capture.Count(TEXT("PCG generation boost end:")), 1);
     EXPECT_EQ(Runtime->GetPCGComponent()->Seed, 1234);
 }
+
+TEST_F(FPCGTasksTest, OnlyRuntimeCellsThatAreGeneratedOrGeneratingCountAsEarly)
+{
+    ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = 0;
+    PossessPawnWithGenSource();
+    APCGVolume* Runtime = SpawnVolume(TagA, EPCGComponentGenerationTrigger::GenerateAtRuntime);
+    UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(World);
+    Frames(5);
+    const TArray<UPCGComponent*> Cells = Subsystem->GetRuntimeCells(Runtime->GetPCGComponent());
+    ASSERT_GT(Cells.Num(), 1);
+    // A cell with neither output nor a generation in flight holds nothing made before the seed.
+    Cells[0]->Cleanup(true);
+    ASSERT_FALSE(Cells[0]->IsGenerated() || Cells[0]->IsGenerating());
+
+    ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = 1234;
+    FLogCapture Capture;
+    Keep(RunGenerate({TagA}));
+    EXPECT_TRUE(Capture.Contains(
+        FString::Printf(TEXT("PCG Volume 'GridGraph': %d runtime cell(s) were generated before the world seed was set; regenerating them."),
+                        Cells.Num() - 1)));
+}
