@@ -25,6 +25,8 @@
 #include "RZ_LocationsWorldSubsystem.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_VoxelWorldSettings.h"
+#include "RZ_TimeOfDaySubsystem.h"
+#include "RZ_TimeOfDaySubsystemActor.h"
 #include "VoxelWorld.h"
 #include "System/TarnwickAssetManager.h"
 #include "System/TarnwickGameInstance.h"
@@ -616,6 +618,9 @@ int CreateWorld(const FOptions& Options)
             ExitCode = 1;
         }
         PrintLocations(Loop, Loop.GetWorld());
+        const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
+        const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
+        std::printf("In-game time: %s\n", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
     }
     std::fflush(stdout);
     GLog->RemoveOutputDevice(&Catcher);

@@ -1,4 +1,3 @@
-#include "FunctionLibraries/OnlineFunctionLibrary.h"
 #include "FunctionLibraries/RZ_SaveFunctionLibrary.h"
 #include "FunctionLibraries/TarnwickPrimaryAssetFunctionLibrary.h"
 #include "GameFramework/PlayerController.h"
@@ -120,10 +119,3 @@ TEST(SaveFunctionLibrary, LocalPlayerDataNeedsEveryLink)
     EXPECT_TRUE(URZ_SaveFunctionLibrary::IsLocalPlayerInitialized(Controller));
 }
 
-TEST(OnlineFunctionLibrary, InviteWithoutAnOnlineSubsystemIsReportedAndFails)
-{
-    FLogCapture Capture;
-    EXPECT_FALSE(UOnlineFunctionLibrary::ShowInviteUI(nullptr, 0));
-    EXPECT_TRUE(Capture.Contains(FName("LogOnline"), ELogVerbosity::Error, TEXT("OSS: ShowInviteUI failed because online subsystem was null.")));
-    EXPECT_FALSE(Capture.Contains(TEXT("external ui interface")));
-}

@@ -98,6 +98,16 @@ protected:
         return Pawn;
     }
 
+    // A runtime volume whose scheduler has made cells around the player before the world seed was set.
+    APCGVolume* RuntimeVolumeGeneratedBeforeTheSeed()
+    {
+        ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = 0;
+        PossessPawnWithGenSource();
+        APCGVolume* Runtime = SpawnVolume(TagA, EPCGComponentGenerationTrigger::GenerateAtRuntime);
+        Frames(5);
+        return Runtime;
+    }
+
     URZ_GeneratePCG_Task* RunGenerate(const TArray<FName>& VolumeTags)
     {
         URZ_GeneratePCG_Task* Template = MakeTemplate<URZ_GeneratePCG_Task>();
@@ -327,11 +337,8 @@ TEST_F(FPCGTasksTest, ThePendingLineListsEightComponentsAndCountsTheRest)
 
 TEST_F(FPCGTasksTest, RuntimeCellsMadeBeforeTheSeedAreRegeneratedAndALateReportStartsNothing)
 {
-    ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = 0;
-    PossessPawnWithGenSource();
-    APCGVolume* Runtime = SpawnVolume(TagA, EPCGComponentGenerationTrigger::GenerateAtRuntime);
+    APCGVolume* Runtime = RuntimeVolumeGeneratedBeforeTheSeed();
     UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(World);
-    Frames(5);
     const int32 EarlyCells = Subsystem->GetRuntimeCells(Runtime->GetPCGComponent()).Num();
     ASSERT_GT(EarlyCells, 0);
 
@@ -352,4 +359,22 @@ TEST_F(FPCGTasksTest, RuntimeCellsMadeBeforeTheSeedAreRegeneratedAndALateReportS
     EXPECT_EQ(Capture.Count(TEXT("Finishing Task: Wait For All PCG Tasks")), 1);
     EXPECT_EQ(Capture.Count(TEXT("PCG generation boost end:")), 1);
     EXPECT_EQ(Runtime->GetPCGComponent()->Seed, 1234);
+}
+
+TEST_F(FPCGTasksTest, OnlyRuntimeCellsThatAreGeneratedOrGeneratingCountAsEarly)
+{
+    APCGVolume* Runtime = RuntimeVolumeGeneratedBeforeTheSeed();
+    UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(World);
+    const TArray<UPCGComponent*> Cells = Subsystem->GetRuntimeCells(Runtime->GetPCGComponent());
+    ASSERT_GT(Cells.Num(), 1);
+    // A cell with neither output nor a generation in flight holds nothing made before the seed.
+    Cells[0]->Cleanup(true);
+    ASSERT_FALSE(Cells[0]->IsGenerated() || Cells[0]->IsGenerating());
+
+    ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = 1234;
+    FLogCapture Capture;
+    Keep(RunGenerate({TagA}));
+    EXPECT_TRUE(Capture.Contains(
+        FString::Printf(TEXT("PCG Volume 'GridGraph': %d runtime cell(s) were generated before the world seed was set; regenerating them."),
+                        Cells.Num() - 1)));
 }

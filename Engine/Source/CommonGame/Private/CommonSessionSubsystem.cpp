@@ -115,6 +115,13 @@ void UCommonSessionSubsystem::CreatePendingSession(uint32 Serial)
     NotifyCreateSessionComplete(Result);
 }
 
+bool UCommonSessionSubsystem::ShowInviteUI(int32 LocalUserNum, FName SessionName)
+{
+    if (!bHasSession || SessionName != NAME_GameSession) return false;
+    InviteUIRequests.Add({LocalUserNum, SessionName});
+    return true;
+}
+
 void UCommonSessionSubsystem::NotifyCreateSessionComplete(const FOnlineResultInformation& Result)
 {
     if (Result.bWasSuccessful)

@@ -9,6 +9,9 @@
 class APlayerController;
 class INetTransport;
 
+// The name of this machine's game session.
+#define NAME_GameSession FName(TEXT("GameSession"))
+
 DECLARE_MULTICAST_DELEGATE_OneParam(FCommonSessionOnCreateSessionComplete, const FOnlineResultInformation& /*Result*/);
 DECLARE_MULTICAST_DELEGATE_OneParam(FCommonSessionOnJoinSessionComplete, const FOnlineResultInformation& /*Result*/);
 
@@ -53,6 +56,16 @@ public:
     // The URL of the last travel this subsystem started (empty before the first).
     const FString& GetLastTravelURL() const { return LastTravelURL; }
 
+    // The platform overlay's invite dialog for a local user and a session: recorded, as no overlay is
+    // drawn here. False, recording nothing, unless the session is this machine's current one.
+    struct FInviteUIRequest
+    {
+        int32 LocalUserNum = 0;
+        FName SessionName;
+    };
+    bool ShowInviteUI(int32 LocalUserNum, FName SessionName);
+    const TArray<FInviteUIRequest>& GetInviteUIRequests() const { return InviteUIRequests; }
+
     // Raised once per hosting request when the session was created (and the travel done) or not.
     FCommonSessionOnCreateSessionComplete OnCreateSessionCompleteEvent;
     FCommonSessionOnJoinSessionComplete OnJoinSessionCompleteEvent;
@@ -74,4 +87,5 @@ private:
     // Bumped by every request and clean-up, so a creation queued for an older request does nothing.
     uint32 RequestSerial = 0;
     bool bHasSession = false;
+    TArray<FInviteUIRequest> InviteUIRequests;
 };

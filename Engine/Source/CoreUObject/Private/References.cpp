@@ -617,6 +617,8 @@ FString ConfigFilenameFor(const FName& ConfigName)
     if (Name == TEXT("GameUserSettings")) return GGameUserSettingsIni;
     if (Name == TEXT("Scalability")) return GScalabilityIni;
     if (Name == TEXT("Editor")) return GEditorIni;
+    // Any other named file is a configuration file of its own (Default<Name>.ini, then Saved).
+    if (!ConfigName.IsNone() && !Name.IsEmpty()) return Name;
     return GGameIni;
 }
 }

@@ -10,6 +10,7 @@
 #include "Net/ENetTransport.h"
 #include "HAL/IConsoleManager.h"
 #include "MapLoader.h"
+#include "Misc/OutputDevice.h"
 #include "Misc/Paths.h"
 #include "Subsystems/EngineSubsystem.h"
 #include "Subsystems/SubsystemCollection.h"
@@ -194,6 +195,15 @@ UWorld* UEngine::GetWorldFromContextObject(const UObject* Object, EGetWorldError
         UE_LOG(LogWorld, Warning, TEXT("No world was found for object (%s) passed in to UEngine::GetWorldFromContextObject()."), *Object->GetPathName());
     }
     return World;
+}
+
+bool UEngine::Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar)
+{
+    const FString Command = FString(Cmd ? Cmd : TEXT("")).TrimStartAndEnd();
+    if (Command.IsEmpty()) return false;
+    if (IConsoleManager::Get().ProcessUserConsoleInput(*Command, Ar, InWorld)) return true;
+    Ar.Logf(TEXT("Command not recognized: %s"), *Command);
+    return false;
 }
 
 UWorld* UEngine::GetCurrentPlayWorld() const

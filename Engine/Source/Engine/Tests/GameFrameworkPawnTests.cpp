@@ -1,3 +1,4 @@
+#include "Camera/PlayerCameraManager.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -5,9 +6,11 @@
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/Controller.h"
+#include "GameFramework/DefaultPawn.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "GameFramework/SpectatorPawn.h"
 #include "Tickable.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -168,4 +171,48 @@ TEST(Tickable, ObjectsTickInTheirWorldByTickType)
     // A destroyed object has left the list.
     FTickableGameObject::TickObjects(World, 0.1f);
     World->DestroyWorld(false);
+}
+
+// ---- The camera manager.
+
+TEST_F(FPawnFixture, EachControllerHasATransientCameraManagerThatGoesWithIt)
+{
+    APlayerCameraManager* Camera = PC->PlayerCameraManager;
+    ASSERT_NE(Camera, nullptr);
+    EXPECT_EQ(Camera->PCOwner, PC);
+    EXPECT_EQ(Camera->GetOwner(), PC);
+    EXPECT_TRUE(Camera->HasAnyFlags(RF_Transient));
+    EXPECT_FALSE(Camera->GetIsReplicated());
+    PC->Destroy();
+    EXPECT_FALSE(IsValid(Camera));
+}
+
+TEST_F(FPawnFixture, TheViewFollowsThePossessedPawnAndFallsBackToTheController)
+{
+    if (PC->GetPawn()) PC->UnPossess();
+    EXPECT_EQ(PC->GetViewTarget(), PC);
+    PC->SetActorLocation(FVector(10.0, 20.0, 30.0));
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(PC->PlayerCameraManager->GetCameraLocation(), FVector(10.0, 20.0, 30.0)) << "a controller without pawn views from its own place";
+
+    ASpectatorPawn* Spectator = World->SpawnActor<ASpectatorPawn>(ASpectatorPawn::StaticClass(), FVector(100.0, 0.0, 0.0), FRotator::ZeroRotator);
+    PC->Possess(Spectator);
+    EXPECT_EQ(PC->GetViewTarget(), Spectator);
+    Spectator->SetActorLocation(FVector(200.0, 0.0, 0.0));
+    EXPECT_EQ(PC->PlayerCameraManager->GetCameraLocation(), FVector(10.0, 20.0, 30.0)) << "the camera moves when it updates";
+    PC->PlayerCameraManager->UpdateCamera(0.0f);
+    EXPECT_EQ(PC->PlayerCameraManager->GetCameraLocation(), FVector(200.0, 0.0, 0.0));
+
+    PC->UnPossess();
+    EXPECT_EQ(PC->GetViewTarget(), PC);
+
+    // A view target that is destroyed gives the view back to the controller.
+    ADefaultPawn* Other = World->SpawnActor<ADefaultPawn>(ADefaultPawn::StaticClass(), FVector(0.0, 500.0, 0.0), FRotator::ZeroRotator);
+    PC->SetViewTarget(Other);
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(PC->PlayerCameraManager->GetCameraLocation(), FVector(0.0, 500.0, 0.0));
+    Other->Destroy();
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(PC->GetViewTarget(), PC);
+    EXPECT_EQ(PC->PlayerCameraManager->GetCameraLocation(), FVector(10.0, 20.0, 30.0));
 }

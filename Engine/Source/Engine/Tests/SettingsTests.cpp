@@ -39,6 +39,19 @@ IMPLEMENT_CLASS(USettingsTestSettings)
     .Property("StartMap", &ThisClass::StartMap, CPF_Config)
     .Property("NotConfig", &ThisClass::NotConfig, CPF_Edit);
 
+// Settings kept in a configuration file of their own name.
+class USettingsTestOwnFileSettings : public UDeveloperSettings
+{
+    DECLARE_CLASS(USettingsTestOwnFileSettings, UDeveloperSettings)
+
+public:
+    int32 Count = 1;
+};
+IMPLEMENT_CLASS(USettingsTestOwnFileSettings)
+    .Config("SettingsTestWidgets")
+    .DefaultConfig()
+    .Property("Count", &ThisClass::Count, CPF_Config);
+
 class USettingsTestEngineSettings : public UDeveloperSettings
 {
     DECLARE_CLASS(USettingsTestEngineSettings, UDeveloperSettings)
@@ -215,4 +228,15 @@ TEST(DataAsset, PrimaryAssetIdText)
     FPrimaryAssetId A(FPrimaryAssetType(TEXT("Map")), FName(TEXT("Cave")));
     EXPECT_EQ(A, FPrimaryAssetId::FromString(A.ToString()));
     EXPECT_EQ(GetTypeHash(A), GetTypeHash(FPrimaryAssetId::FromString(TEXT("map:cave"))));
+}
+
+TEST(DeveloperSettings, AClassOfANamedConfigurationReadsThatFileNotTheGameOne)
+{
+    const FString Section = USettingsTestOwnFileSettings::StaticClass()->GetPathName();
+    FTempConfig Config(FString::Printf(TEXT("[%s]\nCount=2\n"), *Section));
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(FString::Printf(TEXT("[%s]\nCount=3\n"), *Section),
+                                              *FString((Config.Root / "Config" / "DefaultSettingsTestWidgets.ini").string().c_str())));
+    USettingsTestOwnFileSettings* Settings = GetMutableDefault<USettingsTestOwnFileSettings>();
+    Settings->LoadConfig();
+    EXPECT_EQ(Settings->Count, 3);
 }

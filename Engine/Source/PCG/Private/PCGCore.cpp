@@ -12,6 +12,7 @@
 #include "UObject/GCObject.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 DEFINE_LOG_CATEGORY(LogPCG);
@@ -146,6 +147,15 @@ void UPCGMetadata::CopyFrom(const UPCGMetadata& Other)
     Attributes.clear();
     for (const TUniquePtr<FPCGMetadataAttributeBase>& Attribute : Other.Attributes) Attributes.push_back(Attribute->Clone());
     NumEntries = Other.NumEntries;
+}
+
+void UPCGMetadata::AddAttributes(const UPCGMetadata& Other)
+{
+    for (const TUniquePtr<FPCGMetadataAttributeBase>& Attribute : Other.Attributes)
+    {
+        if (!FindAttribute(Attribute->Name)) Attributes.push_back(Attribute->Clone());
+    }
+    NumEntries = std::max(NumEntries, Other.NumEntries);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -137,7 +137,10 @@ void URZ_GeneratePCG_Task::GenerateVolume(const FRZ_PCGVolumeRecord& Record)
         {
             // Cells the scheduler made before the seed was set were generated with the wrong seed and,
             // perhaps, on unfinished terrain.
-            const TArray<UPCGComponent*> EarlyCells = Subsystem->GetRuntimeCells(Component);
+            // Only cells that are generated or have a generation in flight hold early output; cells
+            // still waiting for the scheduler will generate with the seed anyway.
+            TArray<UPCGComponent*> EarlyCells = Subsystem->GetRuntimeCells(Component);
+            EarlyCells.RemoveAll([](const UPCGComponent* Cell) { return !Cell || !(Cell->IsGenerated() || Cell->IsGenerating()); });
             for (UPCGComponent* Cell : EarlyCells)
             {
                 if (Cell && Cell->IsGenerating()) Cell->CancelGeneration();

@@ -1,19 +1,23 @@
 #include "TaskSystem/RZ_WorldGenerationStage_Task.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/SceneComponent.h"
 #include "Debug/RZ_GenerationMemory.h"
+#include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/SpectatorPawn.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogMacros.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "PCG/RZ_PCGGenerationBoostSubsystem.h"
+#include "RZ_LocationsWorldSubsystem.h"
 #include "TarnwickGameLog.h"
 #include "TaskSystem/TarnwickWorldGenerationConsoleVariables.h"
 #include "UObject/ReflectionBuilder.h"
 #include "Voxel/RZ_VoxelTerrainProbe.h"
-#include "World/RZ_WorldStartLocation.h"
+#include "RZ_PlayerStartSubsystem.h"
 
 namespace
 {
@@ -76,8 +80,19 @@ void URZ_WorldGenerationStage_Task::SetVoxelHoldNewStates(bool bHold)
 void URZ_WorldGenerationStage_Task::LogStageCameraState(const FString& Label) const
 {
     if (LogTarnwick.IsSuppressed(ELogVerbosity::Log)) return;
-    // The engine here has no player camera manager; the line says so until it has one.
-    UE_LOG(LogTarnwick, Log, TEXT("World generation stage (%s): no player camera manager yet."), *Label);
+    const UWorld* World = GetWorld();
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager.Get() : nullptr;
+    if (!Camera)
+    {
+        UE_LOG(LogTarnwick, Log, TEXT("World generation stage (%s): no player camera manager yet."), *Label);
+        return;
+    }
+    const AActor* ViewTarget = Camera->GetViewTarget();
+    const APawn* Pawn = Controller->GetPawn();
+    UE_LOG(LogTarnwick, Log, TEXT("World generation stage (%s): camera at %s, view target '%s', pawn '%s'."), *Label,
+           *Camera->GetCameraLocation().ToString(), ViewTarget ? *ViewTarget->GetName() : TEXT("None"),
+           Pawn ? *Pawn->GetName() : TEXT("none"));
 }
 
 void URZ_WorldGenerationStage_Task::MoveCameraToStart() const
@@ -91,23 +106,30 @@ void URZ_WorldGenerationStage_Task::MoveCameraToStart() const
     }
     FVector Start = FVector::ZeroVector;
     FString Source;
-    if (!RZ_WorldStartLocation::FindStartLocation(World, Start, Source))
+    if (!URZ_PlayerStartSubsystem::FindWorldStartLocation(World, Start, Source))
     {
         UE_LOG(LogTarnwick, Warning, TEXT("World generation stage: no player start or StartPOI actor found, camera not moved."));
         return;
     }
-    // The engine here has no spectator pawn class: a possessed pawn is the player's own.
-    if (APawn* Pawn = Controller->GetPawn())
+    APawn* Pawn = Controller->GetPawn();
+    if (Pawn && !Pawn->IsA<ASpectatorPawn>())
     {
         UE_LOG(LogTarnwick, Log, TEXT("World generation stage: player already possesses '%s' at %s, camera not moved (start location %s from %s)."),
                *Pawn->GetName(), *LocationOf(Pawn).ToString(), *Start.ToString(), *Source);
         return;
     }
-    AActor* Moved = Controller;
-    const FVector Old = LocationOf(Moved);
-    Moved->SetActorLocation(Start, false);
-    UE_LOG(LogTarnwick, Display, TEXT("World generation stage: moved '%s' from %s to start location %s (%s)."), *Moved->GetName(),
-           *Old.ToString(), *Start.ToString(), *Source);
+    APlayerCameraManager* Camera = Controller->PlayerCameraManager;
+    TArray<AActor*> ToMove;
+    ToMove.Add(Pawn ? static_cast<AActor*>(Pawn) : static_cast<AActor*>(Controller));
+    if (AActor* ViewTarget = Camera ? Camera->GetViewTarget() : nullptr) ToMove.AddUnique(ViewTarget);
+    for (AActor* Actor : ToMove)
+    {
+        const FVector Old = LocationOf(Actor);
+        Actor->SetActorLocation(Start, false);
+        UE_LOG(LogTarnwick, Display, TEXT("World generation stage: moved '%s' from %s to start location %s (%s)."), *Actor->GetName(),
+               *Old.ToString(), *Start.ToString(), *Source);
+    }
+    if (Camera) Camera->UpdateCamera(0.0f);
     LogStageCameraState(TEXT("after move"));
 }
 
@@ -153,9 +175,13 @@ void URZ_WorldGenerationStageEnd_Task::RunStage()
 {
     UWorld* World = GetWorld();
     if (URZ_PCGGenerationBoostSubsystem* Boost = FindBoost(World)) Boost->EndBoost(GetBoostReason());
-    if (TarnwickWorldGenCVars::WorldGenerationStageWriteProfilerCsvAtEnd.GetValueOnGameThread() != 0)
+    if (URZ_LocationsWorldSubsystem* Locations = World ? World->GetSubsystem<URZ_LocationsWorldSubsystem>() : nullptr)
     {
-        IConsoleManager::Get().ProcessUserConsoleInput(TEXT("tw.PCGProfiler.WriteCsv"), *GLog, World);
+        Locations->UnpinAllLocations();
+    }
+    if (TarnwickWorldGenCVars::WorldGenerationStageWriteProfilerCsvAtEnd.GetValueOnGameThread() != 0 && GEngine)
+    {
+        GEngine->Exec(World, TEXT("tw.PCGProfiler.WriteCsv"), *GLog);
     }
     ReleaseRuntimeGenerationHold();
     SetVoxelHoldNewStates(false);

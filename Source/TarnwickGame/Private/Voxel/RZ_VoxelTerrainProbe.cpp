@@ -1,10 +1,10 @@
 #include "Voxel/RZ_VoxelTerrainProbe.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/SceneComponent.h"
 #include "EngineUtils.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
-#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformTime.h"
@@ -19,7 +19,7 @@
 #include "VoxelStampComponent.h"
 #include "VoxelWorld.h"
 #include "World/RZ_BiomeDistributionWorldSubsystem.h"
-#include "World/RZ_WorldStartLocation.h"
+#include "RZ_PlayerStartSubsystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,12 +106,11 @@ bool FindProbeCentre(const UWorld* World, const FString& Label, FVector& OutCent
         OutSource = TEXT("cvar");
         return true;
     }
-    if (RZ_WorldStartLocation::FindStartLocation(World, OutCentre, OutSource)) return true;
-    // Without a camera manager the player's view is its pawn's, or the controller's own place.
-    if (const APlayerController* Controller = World->GetFirstPlayerController())
+    if (URZ_PlayerStartSubsystem::FindWorldStartLocation(World, OutCentre, OutSource)) return true;
+    const APlayerController* Controller = World->GetFirstPlayerController();
+    if (const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager.Get() : nullptr)
     {
-        const APawn* Pawn = Controller->GetPawn();
-        OutCentre = Pawn ? Pawn->GetActorLocation() : Controller->GetActorLocation();
+        OutCentre = Camera->GetCameraLocation();
         OutSource = TEXT("camera");
         return true;
     }

@@ -11,7 +11,8 @@ class UOnlineFunctionLibrary : public UObject
 public:
     UOnlineFunctionLibrary() = default;
 
-    // Opens the invite overlay for the local user. This program has no online subsystem, so the
-    // call reports that and answers false.
+    // Opens the invite overlay of the game session for the local user, through the context's game
+    // instance's sessions. False, with an error, without sessions or without a local user to show it
+    // to; otherwise the overlay's answer (false while there is no session).
     static bool ShowInviteUI(UObject* WorldContextObject, int32 LocalUserNum);
 };

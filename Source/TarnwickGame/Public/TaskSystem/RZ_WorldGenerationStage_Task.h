@@ -25,7 +25,8 @@ public:
     static void SetVoxelHoldNewStates(bool bHold);
     // Logs where the first player's camera is, under a label.
     void LogStageCameraState(const FString& Label) const;
-    // Moves the first player's controller or spectating pawn to the world's start location.
+    // Moves the first player's controller or spectator pawn, and the camera's view target, to the world's
+    // start location and updates the camera at once; a player already playing a pawn stays put.
     void MoveCameraToStart() const;
     // Releases the runtime-generation hold when the world's boost subsystem holds it.
     void ReleaseRuntimeGenerationHold() const;

@@ -1,5 +1,7 @@
 #include "GameFramework/PlayerController.h"
 
+#include "Camera/PlayerCameraManager.h"
+#include "Components/SceneComponent.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
@@ -22,6 +24,8 @@ IMPLEMENT_CLASS(APlayerController)
     .Property("MyHUD", &ThisClass::MyHUD, CPF_Transient)
     .Property("CheatManager", &ThisClass::CheatManager, CPF_Transient)
     .Property("CheatClass", &ThisClass::CheatClass, CPF_None)
+    .Property("PlayerCameraManager", &ThisClass::PlayerCameraManager, CPF_Transient)
+    .Property("PlayerCameraManagerClass", &ThisClass::PlayerCameraManagerClass, CPF_None)
     .Function("EnableCheats", &ThisClass::EnableCheats, FUNC_Exec)
     .CastFlags(CASTCLASS_APlayerController)
     .Config("Game");
@@ -35,6 +39,8 @@ APlayerController::APlayerController()
     bReplicates = true;
     NetPriority = 3.0f;
     CheatClass = UCheatManager::StaticClass();
+    PlayerCameraManagerClass = APlayerCameraManager::StaticClass();
+    RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("TransformComponent0"));
 }
 
 void APlayerController::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
@@ -165,10 +171,35 @@ void APlayerController::ClientSetHUD(TSubclassOf<AHUD> NewHUDClass)
     MyHUD = GetWorld()->SpawnActor<AHUD>(NewHUDClass ? NewHUDClass.Get() : AHUD::StaticClass(), Params);
 }
 
+void APlayerController::SpawnPlayerCameraManager()
+{
+    UWorld* World = GetWorld();
+    if (!World || PlayerCameraManager) return;
+    FActorSpawnParameters Params;
+    Params.Owner = this;
+    Params.Instigator = GetInstigator();
+    Params.ObjectFlags = Params.ObjectFlags | RF_Transient;
+    UClass* Class = PlayerCameraManagerClass ? PlayerCameraManagerClass.Get() : APlayerCameraManager::StaticClass();
+    PlayerCameraManager = World->SpawnActor<APlayerCameraManager>(Class, Params);
+    if (PlayerCameraManager) PlayerCameraManager->InitializeFor(this);
+}
+
+void APlayerController::SetViewTarget(AActor* NewViewTarget)
+{
+    if (PlayerCameraManager) PlayerCameraManager->SetViewTarget(NewViewTarget);
+}
+
+AActor* APlayerController::GetViewTarget() const
+{
+    AActor* Target = PlayerCameraManager ? PlayerCameraManager->GetViewTarget() : nullptr;
+    return Target ? Target : const_cast<APlayerController*>(this);
+}
+
 void APlayerController::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
     if (IsValid(this) && GetNetMode() != NM_Client) InitPlayerState();
+    SpawnPlayerCameraManager();
     if (UWorld* World = GetWorld()) World->AddController(this);
     if (GetNetMode() == NM_Client) SpawnDefaultHUD();
     AddCheats();
@@ -177,6 +208,14 @@ void APlayerController::PostInitializeComponents()
 void APlayerController::OnPossess(APawn* InPawn)
 {
     Super::OnPossess(InPawn);
+    if (InPawn && GetPawn() == InPawn) SetViewTarget(InPawn);
+}
+
+void APlayerController::OnUnPossess()
+{
+    APawn* Old = GetPawn();
+    Super::OnUnPossess();
+    if (Old && PlayerCameraManager && PlayerCameraManager->GetViewTarget() == Old) SetViewTarget(this);
 }
 
 void APlayerController::SetPawn(APawn* InPawn)
@@ -204,6 +243,8 @@ void APlayerController::Destroyed()
     }
     if (AHUD* HUD = MyHUD) HUD->Destroy();
     MyHUD = nullptr;
+    if (APlayerCameraManager* Camera = PlayerCameraManager) Camera->Destroy();
+    PlayerCameraManager = nullptr;
     CheatManager = nullptr;
     if (UPlayer* P = Player)
     {

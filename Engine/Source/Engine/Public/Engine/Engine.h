@@ -76,6 +76,10 @@ public:
     // The first game world (Game or PIE) of the contexts.
     UWorld* GetCurrentPlayWorld() const;
 
+    // Runs a console command for InWorld: the console manager's commands (given the world) and
+    // variables. An unknown command writes "Command not recognized: ..." to Ar. True when handled.
+    virtual bool Exec(UWorld* InWorld, const TCHAR* Cmd, FOutputDevice& Ar);
+
     // Travel: makes a new world for URL's map in Context, the old one torn down and destroyed.
     // False, with Error set, when the map cannot be opened.
     virtual bool Browse(FWorldContext& WorldContext, FURL URL, FString& Error);

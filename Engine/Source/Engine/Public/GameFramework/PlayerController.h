@@ -4,11 +4,14 @@
 #include "Templates/SubclassOf.h"
 
 class AHUD;
+class APlayerCameraManager;
 class UCheatManager;
 class UPlayer;
 
 // The controller of a player: a local player of this machine or a remote player's connection. It
-// holds the player's HUD (local players) and cheat manager (when cheats are allowed).
+// holds the player's HUD (local players), camera manager and cheat manager (when cheats are allowed).
+// Like every controller it has a place of its own (a scene root), which is where its view is while it
+// possesses no pawn.
 class APlayerController : public AController
 {
     DECLARE_CLASS(APlayerController, AController)
@@ -49,6 +52,15 @@ public:
     // Replaces the HUD with one of that class (local players only).
     virtual void ClientSetHUD(TSubclassOf<AHUD> NewHUDClass);
 
+    // Spawns the camera manager of PlayerCameraManagerClass (transient, not replicated).
+    virtual void SpawnPlayerCameraManager();
+    // The actor the player's camera views from: the possessed pawn, else the controller. Possessing a
+    // pawn makes it the view target; letting it go gives the view back to the controller.
+    virtual void SetViewTarget(AActor* NewViewTarget);
+    AActor* GetViewTarget() const;
+    TObjectPtr<APlayerCameraManager> PlayerCameraManager;
+    TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
+
     // The connection of this player: its own on the server, the server connection on its client.
     UNetConnection* GetNetConnection() const override;
     void PostInitializeComponents() override;
@@ -64,6 +76,7 @@ public:
 
 protected:
     void OnPossess(APawn* InPawn) override;
+    void OnUnPossess() override;
 
 private:
     mutable bool bIsLocalPlayerController = false;

@@ -161,6 +161,9 @@ public:
 
     // Copies every attribute and the entry count of Other.
     void CopyFrom(const UPCGMetadata& Other);
+    // Adds copies of Other's attributes whose names this table does not have yet (an attribute of the
+    // same name stays as it is) and keeps entry keys clear of Other's.
+    void AddAttributes(const UPCGMetadata& Other);
 
 private:
     FPCGMetadataAttributeBase* FindAttribute(FName AttributeName);

@@ -61,6 +61,7 @@ public:
 
     // Placement rules. Lower priorities are placed first.
     int32 Priority = 100;
+    // How many to place; 0 places every candidate that passes the rules, a negative amount none.
     int32 MaxAmount = 1;
     // Least distance to another location of this type (only when MaxAmount is above 1).
     float DistanceToSimilar = 1000.0f;

@@ -407,7 +407,8 @@ TEST_F(FLocationStreamingTest, ALocationIsActiveExactlyWithinItsStreamingDistanc
 {
     // A long-reaching type makes the query box larger than the near type's distance.
     Place(MakeType(TEXT("Far"), 30000), FVector(900000.0, 0.0, 0.0));
-    URZ_LocationPrimaryDataAsset* Type = MakeType(TEXT("Near"), 1000);
+    // With a level, so that being active shows in the level request too.
+    URZ_LocationPrimaryDataAsset* Type = MakeLegacyType(TEXT("Near"), 1000);
     struct FCase
     {
         const TCHAR* Name;
@@ -429,7 +430,7 @@ TEST_F(FLocationStreamingTest, ALocationIsActiveExactlyWithinItsStreamingDistanc
         Player->SetActorLocation(Origin + Case.Offset);
         Tick(1);
         EXPECT_EQ(Active().Contains(Location), Case.bActive) << Case.Name;
-        EXPECT_EQ(IsRequestedShown(Location->GetStreamingDynamic()), false) << "a type without content loads nothing";
+        EXPECT_EQ(IsRequestedShown(Location->GetStreamingDynamic()), Case.bActive) << Case.Name << ": the level follows the activation";
     }
 
     // A type without bounds is found where it stands, not at the origin.

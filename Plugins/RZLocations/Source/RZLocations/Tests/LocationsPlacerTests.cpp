@@ -1,6 +1,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Engine/AssetManager.h"
 #include "Engine/World.h"
+#include "GameFramework/PlayerStart.h"
 #include "LocationTestSupport.h"
 #include "Logging/LogCapture.h"
 #include "Math/RandomStream.h"
@@ -17,6 +18,7 @@
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsConsoleVariables.h"
 #include "RZ_LocationsWorldSubsystem.h"
+#include "RZ_PlayerStartSubsystem.h"
 #include "UObject/Package.h"
 #include "VoxelAssets.h"
 
@@ -115,13 +117,14 @@ protected:
     }
 
     // Runs one placer execution on the component until it has loaded its assets and placed.
-    const UPCGPointData* RunPlacer(URZ_LocationsPlacer* Settings = nullptr)
+    const UPCGPointData* RunPlacer(URZ_LocationsPlacer* Settings = nullptr, const TArray<UPCGPointData*>& MoreInputs = {})
     {
         if (!Settings) Settings = NewObject<URZ_LocationsPlacer>(GetTransientPackage());
         Context = Settings->GetElement()->CreateContext();
         Context->Settings = Settings;
         Context->SourceComponent = Component;
         Context->InputData.Add(Input, URZ_LocationsPlacer::PointsPinLabel);
+        for (UPCGPointData* More : MoreInputs) Context->InputData.Add(More, URZ_LocationsPlacer::PointsPinLabel);
         bool bDone = false;
         for (int32 Step = 0; Step < 10 && !bDone; ++Step)
         {
@@ -290,23 +293,78 @@ TEST_F(FLocationsPlacerTest, MaxAmountOneIgnoresTheSimilarDistance)
     EXPECT_EQ(LocationsOf(Camp).Num(), 2);
 }
 
-TEST_F(FLocationsPlacerTest, NoOrNegativeMaxAmountPlacesNothing)
+TEST_F(FLocationsPlacerTest, MaxAmountZeroPlacesEveryCandidateThatPassesAndANegativeAmountNothing)
 {
     UVoxelFloatMetadata* Forest = MakeBiome(TEXT("Forest"));
-    URZ_LocationPrimaryDataAsset* None = MakeType(TEXT("None"), Forest, 10, 0, 10.0);
-    URZ_LocationPrimaryDataAsset* Negative = MakeType(TEXT("Negative"), Forest, 20, -2, 10.0);
+    UVoxelFloatMetadata* Marsh = MakeBiome(TEXT("Marsh"));
+    URZ_LocationPrimaryDataAsset* Unlimited = MakeType(TEXT("Unlimited"), Forest, 10, 0, 10.0);
+    // Far more than the points' spacing: the similar-distance rule would keep all but one out.
+    Unlimited->DistanceToSimilar = 100000.0f;
+    Unlimited->SlopeTolerance = 30.0f;
+    URZ_LocationPrimaryDataAsset* Negative = MakeType(TEXT("Negative"), Marsh, 20, -2, 10.0);
     for (int32 Index = 1; Index <= 5; ++Index)
     {
         AddPoint(FVector(1000.0 * Index, 0.0, 0.0), {{Forest, 1.0f}});
+        AddPoint(FVector(1000.0 * Index, 5000.0, 0.0), {{Marsh, 1.0f}});
     }
+    // The rules still hold: a steep candidate is not placed.
+    AddPoint(FVector(9000.0, 0.0, 0.0), {{Forest, 1.0f}}, FRotator(80.0, 0.0, 0.0));
     FLogCapture Log;
     const UPCGPointData* Output = RunPlacer();
     ASSERT_NE(Output, nullptr);
-    EXPECT_EQ(Output->GetNumPoints(), 0);
-    EXPECT_TRUE(LocationsOf(None).IsEmpty());
+    EXPECT_EQ(LocationsOf(Unlimited).Num(), 5);
+    EXPECT_EQ(Output->GetNumPoints(), 5);
+    EXPECT_TRUE(Log.Contains(FName(TEXT("LogRZLocations")), ELogVerbosity::Warning, TEXT("Could not place all locations for ") + Unlimited->GetName()));
     EXPECT_TRUE(LocationsOf(Negative).IsEmpty());
-    EXPECT_FALSE(Log.Contains(TEXT("Could not place all locations")));
     EXPECT_TRUE(Log.Contains(Negative->GetName() + TEXT(" has a negative MaxAmount"), ELogVerbosity::Warning));
+    EXPECT_FALSE(Log.Contains(TEXT("Could not place all locations for ") + Negative->GetName()));
+}
+
+TEST_F(FLocationsPlacerTest, TargetDistancesAreMeasuredFromTheWorldsStart)
+{
+    UVoxelFloatMetadata* Forest = MakeBiome(TEXT("Forest"));
+    URZ_LocationPrimaryDataAsset* Ring = MakeType(TEXT("Ring"), Forest, 10, 1, 10.0);
+    Ring->UseTargetDistanceFromStart = true;
+    Ring->TargetDistanceFromStart = 1000.0f;
+    AddPoint(FVector(1000.0, 0.0, 0.0), {{Forest, 1.0f}});   // 1000 from the origin
+    AddPoint(FVector(6000.0, 0.0, 0.0), {{Forest, 1.0f}});   // 1000 from the StartPOI actor
+    AddPoint(FVector(-4000.0, 0.0, 0.0), {{Forest, 1.0f}});  // 1000 from the player starts
+    AActor* POI = World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(5000.0, 0.0, 0.0), FRotator::ZeroRotator);
+    POI->Tags.Add(FName(TEXT("StartPOI")));
+    RunPlacer();
+    ASSERT_EQ(LocationsOf(Ring).Num(), 1);
+    EXPECT_EQ(LocationsOf(Ring)[0]->GetWorldPosition(), FVector(6000.0, 0.0, 0.0));
+
+    // Registered player starts come before the StartPOI actor, as for world creation.
+    Component->Cleanup(true);
+    ASSERT_TRUE(LocationsOf(Ring).IsEmpty());
+    URZ_PlayerStartSubsystem* Starts = World->GetSubsystem<URZ_PlayerStartSubsystem>();
+    ASSERT_NE(Starts, nullptr);
+    Starts->AddPlayerStart(World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(-6000.0, 0.0, 0.0), FRotator::ZeroRotator));
+    Starts->AddPlayerStart(World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(-4000.0, 1000.0, 0.0), FRotator::ZeroRotator));
+    Starts->AddPlayerStart(World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(-5000.0, -1000.0, 0.0), FRotator::ZeroRotator));
+    RunPlacer();
+    ASSERT_EQ(LocationsOf(Ring).Num(), 1);
+    EXPECT_EQ(LocationsOf(Ring)[0]->GetWorldPosition(), FVector(-4000.0, 0.0, 0.0));
+}
+
+TEST_F(FLocationsPlacerTest, TheOutputCarriesTheAttributesOfEveryInput)
+{
+    UVoxelFloatMetadata* Forest = MakeBiome(TEXT("Forest"));
+    MakeType(TEXT("Camp"), Forest, 10, 1, 10.0);
+    AddPoint(FVector(1000.0, 0.0, 0.0), {{Forest, 1.0f}});
+    UPCGPointData* Second = NewObject<UPCGPointData>(Component);
+    Second->MutableMetadata()->CreateAttribute<int32>(FName(TEXT("Density")), 3);
+    // The same name in a later input does not replace the first input's attribute.
+    Second->MutableMetadata()->CreateAttribute<int32>(Forest->GetFName(), 7);
+    const UPCGPointData* Output = RunPlacer(nullptr, {Second});
+    ASSERT_NE(Output, nullptr);
+    const UPCGMetadata* Metadata = Output->ConstMetadata();
+    EXPECT_NE(Metadata->GetConstTypedAttribute<float>(Forest->GetFName()), nullptr);
+    const FPCGMetadataAttribute<int32>* Density = Metadata->GetConstTypedAttribute<int32>(FName(TEXT("Density")));
+    ASSERT_NE(Density, nullptr);
+    EXPECT_EQ(Density->GetDefaultValue(), 3);
+    EXPECT_NE(Metadata->GetConstTypedAttribute<FSoftObjectPath>(URZ_LocationsPlacer::LocationAssetAttributeName), nullptr);
 }
 
 TEST_F(FLocationsPlacerTest, RulesRejectWithTheirCodesAndPassAtTheirLimits)

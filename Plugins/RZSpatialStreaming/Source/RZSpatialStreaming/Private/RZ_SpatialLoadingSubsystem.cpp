@@ -157,7 +157,6 @@ FRZ_StreamingHandle URZ_SpatialLoadingSubsystem::RegisterElement(FName GridName,
     Element->Transform = Transform;
     const FRZ_CellKey Key = Grid->MakeKey(Transform.GetLocation());
     Grid->Cells.FindOrAdd(Key).Handles.Add(Handle);
-    Grid->DirtyCells.Add(Key);
     Element->CellKey = Key;
     Element->Handle = Handle;
     RegisteredElements.Add(Handle, Element);
@@ -254,7 +253,6 @@ void URZ_SpatialLoadingSubsystem::OnElementTransformUpdated(URZ_StreamingData* E
     }
     RemoveHandleFromCell(*Grid, Element->CellKey, Element->Handle.Handle);
     Grid->Cells.FindOrAdd(NewKey).Handles.Add(Element->Handle.Handle);
-    Grid->DirtyCells.Add(NewKey);
     Element->CellKey = NewKey;
 }
 
@@ -294,10 +292,7 @@ void URZ_SpatialLoadingSubsystem::UnregisterStreamingSource(URZ_SpatialStreaming
         FRZ_StreamingGrid& Grid = Entry.Value;
         if (Grid.SourceCells.IsValidIndex(Index))
         {
-            // The cells only this source kept active are looked at by the next update.
-            TSet<FRZ_CellKey> Changed;
-            ApplySourceCells(Grid, Grid.SourceCells[Index].Cells, -1, Changed);
-            Grid.DirtyCells.Append(Changed);
+            ApplySourceCells(Grid, Grid.SourceCells[Index].Cells, -1);
             Grid.SourceCells.RemoveAt(Index);
         }
     }
@@ -367,8 +362,7 @@ void URZ_SpatialLoadingSubsystem::OnUpdateTimer()
     }
 }
 
-void URZ_SpatialLoadingSubsystem::ApplySourceCells(FRZ_StreamingGrid& Grid, const TArray<FRZ_CellKey>& Cells, int32 Delta,
-                                                   TSet<FRZ_CellKey>& Changed)
+void URZ_SpatialLoadingSubsystem::ApplySourceCells(FRZ_StreamingGrid& Grid, const TArray<FRZ_CellKey>& Cells, int32 Delta)
 {
     for (const FRZ_CellKey& Key : Cells)
     {
@@ -378,16 +372,11 @@ void URZ_SpatialLoadingSubsystem::ApplySourceCells(FRZ_StreamingGrid& Grid, cons
         if (Count <= 0)
         {
             Grid.ActiveSourceCounts.Remove(Key);
-            if (bWasActive)
-            {
-                Grid.ActiveCells.Remove(Key);
-                Changed.Add(Key);
-            }
+            if (bWasActive) Grid.ActiveCells.Remove(Key);
         }
         else if (!bWasActive)
         {
             Grid.ActiveCells.Add(Key);
-            Changed.Add(Key);
         }
     }
 }
@@ -399,11 +388,7 @@ void URZ_SpatialLoadingSubsystem::UpdateGrid(FRZ_StreamingGrid& Grid)
         FRZ_SpatialStreamingDebugDelegates::OnGridUpdate.Broadcast(Grid, StreamingSources.Num());
     }
 
-    // Cells whose elements changed since the last update, plus the cells that become or stop being
-    // active now. Only these are looked at: a source that did not move changes nothing.
-    TSet<FRZ_CellKey> Changed = MoveTemp(Grid.DirtyCells);
-    Grid.DirtyCells.Reset();
-
+    // The active cells follow each source incrementally: a source that did not move keeps its cells.
     const double CellSize = Grid.Settings.CellSize;
     const double MaxRange = Grid.Settings.MaxRange;
     const bool b3D = Grid.Settings.GridMode == ERZ_SpatialStreamingGridType::SpatialGrid3D;
@@ -433,8 +418,8 @@ void URZ_SpatialLoadingSubsystem::UpdateGrid(FRZ_StreamingGrid& Grid)
                 }
             }
             // New cells first, then the old ones: a cell in both keeps its count and is not a change.
-            ApplySourceCells(Grid, NewCells, 1, Changed);
-            ApplySourceCells(Grid, Contribution.Cells, -1, Changed);
+            ApplySourceCells(Grid, NewCells, 1);
+            ApplySourceCells(Grid, Contribution.Cells, -1);
             Contribution.Cells = MoveTemp(NewCells);
             Contribution.bContributes = bContributes;
             Contribution.Location = Location;
@@ -448,31 +433,26 @@ void URZ_SpatialLoadingSubsystem::UpdateGrid(FRZ_StreamingGrid& Grid)
         }
     }
 
-    for (const FRZ_CellKey& Key : Changed)
+    // Every update looks at every active cell and every element of the grid, so an element loaded or
+    // unloaded behind the subsystem's back is put right: one that is already as it should be costs its
+    // IsLoaded test.
+    for (const FRZ_CellKey& Key : Grid.ActiveCells)
     {
         const FRZ_CellInfo* Cell = Grid.Cells.Find(Key);
-        if (!Cell)
-        {
-            continue;
-        }
-        const bool bActive = Grid.ActiveCells.Contains(Key);
+        if (!Cell) continue;
         for (const int32 Handle : Cell->Handles)
         {
             const URZ_StreamingData* Element = FindElement(Handle);
-            if (!IsUsable(Element))
-            {
-                continue;
-            }
-            const bool bLoaded = Element->IsLoaded();
-            if (bActive && !bLoaded)
-            {
-                ElementsToLoad.Add(Handle);
-            }
-            else if (!bActive && bLoaded)
-            {
-                ElementsToUnload.Add(Handle);
-                UnloadingHandles.Add(Handle);
-            }
+            if (IsUsable(Element) && !Element->IsLoaded()) ElementsToLoad.Add(Handle);
+        }
+    }
+    const FName GridName = Grid.Settings.GridName;
+    for (const auto& [Handle, Element] : RegisteredElements)
+    {
+        if (IsUsable(Element) && Element->CellKey.GridName == GridName && !Grid.ActiveCells.Contains(Element->CellKey) && Element->IsLoaded())
+        {
+            ElementsToUnload.Add(Handle);
+            UnloadingHandles.Add(Handle);
         }
     }
 }
@@ -534,23 +514,6 @@ void URZ_SpatialLoadingSubsystem::ProcessElements()
         }
     }
     ProcessingHandle = -1;
-
-    // An element whose load or unload did not take is looked at again by the next update.
-    for (const TArray<int32>* List : {&ElementsToLoad, &ElementsToUnload})
-    {
-        const bool bShouldBeLoaded = List == &ElementsToLoad;
-        for (const int32 Handle : *List)
-        {
-            const URZ_StreamingData* Element = FindElement(Handle);
-            if (IsUsable(Element) && Element->IsLoaded() != bShouldBeLoaded)
-            {
-                if (FRZ_StreamingGrid* Grid = Grids.Find(Element->CellKey.GridName))
-                {
-                    Grid->DirtyCells.Add(Element->CellKey);
-                }
-            }
-        }
-    }
     ElementsToLoad.Reset();
     ElementsToUnload.Reset();
     UnloadingHandles.Reset();

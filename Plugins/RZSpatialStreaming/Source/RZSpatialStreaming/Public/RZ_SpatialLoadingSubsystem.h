@@ -56,9 +56,8 @@ private:
     bool RefreshSourceState(int32 Index);
     bool RefreshAllSourceStates();
     void UpdateGrid(FRZ_StreamingGrid& Grid);
-    // Adds (Delta 1) or removes (Delta -1) one source's cells from the grid's active counts, noting the
-    // cells that became or stopped being active.
-    static void ApplySourceCells(FRZ_StreamingGrid& Grid, const TArray<FRZ_CellKey>& Cells, int32 Delta, TSet<FRZ_CellKey>& Changed);
+    // Adds (Delta 1) or removes (Delta -1) one source's cells from the grid's active counts and cells.
+    static void ApplySourceCells(FRZ_StreamingGrid& Grid, const TArray<FRZ_CellKey>& Cells, int32 Delta);
     static void RemoveHandleFromCell(FRZ_StreamingGrid& Grid, const FRZ_CellKey& Key, int32 Handle);
     void ProcessElements();
     // Starts following the element's moves when it stands for something live that can move.

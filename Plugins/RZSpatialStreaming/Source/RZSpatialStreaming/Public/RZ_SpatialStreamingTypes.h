@@ -98,9 +98,6 @@ struct FRZ_StreamingGrid
     TMap<FRZ_CellKey, int32> ActiveSourceCounts;
     // Per source (same indices as the subsystem's sources): the cells it contributes.
     TArray<FRZ_GridSourceCells> SourceCells;
-    // Cells whose elements must be looked at again by the next update (new or moved elements, loads
-    // that did not take).
-    TSet<FRZ_CellKey> DirtyCells;
 
     // The key of the cell holding the position on this grid.
     FRZ_CellKey MakeKey(const FVector& Position) const;

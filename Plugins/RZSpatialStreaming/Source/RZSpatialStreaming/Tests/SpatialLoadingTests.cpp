@@ -466,3 +466,32 @@ TEST(SpatialStreamingSettings, GridNamesComeFromTheFirstEntryForTheObject)
     EXPECT_EQ(Defaults->UpdateDistance, 1000.0f);
     EXPECT_EQ(Defaults->GetClass()->ClassConfigName, FName(TEXT("Game")));
 }
+
+TEST_F(FSpatialLoadingTest, EveryUpdatePutsRightWhatWasLoadedOrUnloadedBehindItsBack)
+{
+    MakeWorld();
+    URZTestStreamingElement* Near = nullptr;
+    URZTestStreamingElement* Far = nullptr;
+    AddElement(FVector(1000, 0, 0), Near);
+    AddElement(FVector(0, 50000, 0), Far);
+    ARZTestStreamingSourceActor* Source = SpawnSource(FVector::ZeroVector);
+    ASSERT_TRUE(Near && Far && Source);
+    ASSERT_EQ(Near->Loads, 1);
+    ASSERT_EQ(Far->Loads, 0);
+
+    // Something else unloads the near element and loads the far one; the cells do not change.
+    Near->bLoaded = false;
+    Far->bLoaded = true;
+    Source->SetActorLocation(FVector(1500, 0, 0));
+    Tick(2.0f);
+    EXPECT_EQ(Near->Loads, 2) << "the element in an active cell comes back";
+    EXPECT_TRUE(Near->bLoaded);
+    EXPECT_EQ(Far->Unloads, 1) << "the element outside the active cells goes";
+    EXPECT_FALSE(Far->bLoaded);
+
+    // Elements already as they should be are left alone.
+    Source->SetActorLocation(FVector(3000, 0, 0));
+    Tick(2.0f);
+    EXPECT_EQ(Near->Loads, 2);
+    EXPECT_EQ(Far->Unloads, 1);
+}

@@ -244,4 +244,5 @@ IMPLEMENT_CLASS(URZ_TasksSubsystem)
     .Property("OnAllTasksFinished", &ThisClass::OnAllTasksFinished, CPF_BlueprintAssignable)
     .Function("AreTasksCompleted", &ThisClass::AreTasksCompleted, FUNC_BlueprintCallable, {"TaskHandle"})
     .Function("GetRemainingTaskCount", &ThisClass::GetRemainingTaskCount, FUNC_BlueprintCallable, {"TaskHandle"})
-    .Function("GetRunningTaskNames", &ThisClass::GetRunningTaskNames, FUNC_BlueprintCallable, {"OutTaskNames"});
+    .Function("GetRunningTaskNames", &ThisClass::GetRunningTaskNames, FUNC_BlueprintCallable, {"OutTaskNames"})
+    .Function("GetOnAllTasksFinished", &ThisClass::GetOnAllTasksFinished, FUNC_BlueprintCallable);

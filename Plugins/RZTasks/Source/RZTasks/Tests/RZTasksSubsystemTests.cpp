@@ -8,6 +8,8 @@
 #include "RZTasksLog.h"
 #include "RZTasksTestTypes.h"
 #include "RZ_TasksCollection.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "RZ_TasksSubsystem.h"
 #include "TimerManager.h"
 #include "UObject/GarbageCollection.h"
@@ -580,4 +582,37 @@ TEST_F(FTasksFixture, GarbageCollectionDuringATickIsDeferredToTheEngine)
     // The engine collects at the end of its next frame at the latest.
     Loop.Tick(1.0f / 30.0f);
     EXPECT_FALSE(Loose.IsValid());
+}
+
+TEST_F(FTasksFixture, GarbageCollectionRunsInsideItsNamedTraceScope)
+{
+    struct FScopeWatcher : public FOutputDevice
+    {
+        TArray<FString> Seen;
+        void Serialize(const TCHAR* Text, ELogVerbosity::Type, const FName&) override
+        {
+            if (FString(Text).Contains(TEXT("Finishing Task: Run Garbage Collection")))
+            {
+                for (const ANSICHAR* Name : FCpuProfilerTrace::GetScopeStack()) Seen.Add(FString(Name));
+            }
+        }
+    } Watcher;
+    URZ_RunGarbageCollection_Task* Collect = Keep(NewObject<URZ_RunGarbageCollection_Task>());
+    UE::Trace::CpuChannel.Toggle(true);
+    GLog->AddOutputDevice(&Watcher);
+    Tasks->RunTask(Collect, Recorder());
+    GLog->RemoveOutputDevice(&Watcher);
+    UE::Trace::CpuChannel.Toggle(false);
+    EXPECT_TRUE(Watcher.Seen.Contains(FString(TEXT("URZ_RunGarbageCollection_Task::Execute"))));
+    EXPECT_TRUE(FCpuProfilerTrace::GetScopeStack().empty());
+}
+
+TEST_F(FTasksFixture, TheAllTasksFinishedEventIsReachableFromScripts)
+{
+    const UFunction* Function = URZ_TasksSubsystem::StaticClass()->FindFunctionByName(FName(TEXT("GetOnAllTasksFinished")));
+    ASSERT_NE(Function, nullptr);
+    EXPECT_TRUE(Function->HasAnyFunctionFlags(FUNC_BlueprintCallable));
+    const FProperty* Return = Function->GetReturnProperty();
+    ASSERT_NE(Return, nullptr);
+    EXPECT_NE(CastField<FMulticastDelegateProperty>(Return), nullptr);
 }

@@ -15,8 +15,10 @@ ARZ_TimeOfDaySubsystemActor* ClockOf(UWorld* World)
 struct FSessionSettings
 {
     URZ_TimeOfDayDataAsset* Asset = nullptr;
+    TSoftObjectPtr<URZ_TimeOfDayDataAsset> Configured;
     FSessionSettings()
     {
+        Configured = URZ_TimeOfDayDeveloperSettings::Get()->Settings;
         Asset = NewObject<URZ_TimeOfDayDataAsset>(CreatePackage(TEXT("/Game/TimeOfDayNetTest/Clock")), FName(TEXT("Clock")));
         Asset->TimeOfDaySettings.NewGameStartTimeHours = 6.0;
         Asset->TimeOfDaySettings.FullDayCycleInRealTimeMinutes = 1; // a day per minute, so frames move it visibly
@@ -25,7 +27,7 @@ struct FSessionSettings
     }
     ~FSessionSettings()
     {
-        URZ_TimeOfDayDeveloperSettings::Get()->Settings.Reset();
+        URZ_TimeOfDayDeveloperSettings::Get()->Settings = Configured;
         Asset->RemoveFromRoot();
         Asset->MarkAsGarbage();
     }

@@ -61,10 +61,19 @@ public:
     TArray<float> Sines;
 };
 
-// A world with a clock whose settings asset the test chooses. Time runs only through World->Tick.
+// A world with a clock whose settings asset the test chooses (none until it does: the project's
+// configured asset is set aside for the test). Time runs only through World->Tick.
 class FTimeOfDayFixture : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        ConfiguredSettings = URZ_TimeOfDayDeveloperSettings::Get()->Settings;
+        URZ_TimeOfDayDeveloperSettings::Get()->Settings.Reset();
+    }
+
+    // The settings asset the project's "TimeOfDay" configuration names.
+    TSoftObjectPtr<URZ_TimeOfDayDataAsset> ConfiguredSettings;
     UWorld* World = nullptr;
     URZ_TimeOfDaySubsystem* Subsystem = nullptr;
     TArray<UObject*> Rooted;
@@ -143,7 +152,7 @@ protected:
     void TearDown() override
     {
         DestroyWorld();
-        URZ_TimeOfDayDeveloperSettings::Get()->Settings.Reset();
+        URZ_TimeOfDayDeveloperSettings::Get()->Settings = ConfiguredSettings;
         for (UObject* Object : Rooted)
         {
             Object->RemoveFromRoot();

@@ -62,6 +62,7 @@ protected:
 
     void SetUp() override
     {
+        FTimeOfDayFixture::SetUp();
         Asset = MakeSettingsAsset(23.0);
         AddSegment(Asset, TAG_TimeTest_Light, TAG_TimeTest_Night, 22.0f, 6.0f);
         AddSegment(Asset, TAG_TimeTest_Light, TAG_TimeTest_Day, 6.0f, 22.0f);

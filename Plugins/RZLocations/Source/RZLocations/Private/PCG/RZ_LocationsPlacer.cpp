@@ -12,6 +12,7 @@
 #include "RZ_Location.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
+#include "RZ_PlayerStartSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 #include "VoxelAssets.h"
 
@@ -104,12 +105,16 @@ double SlopeDegrees(const FPCGPoint& Point)
     return FMath::RadiansToDegrees(std::acos(Dot));
 }
 
-// The start point target distances are measured from. The population system's player-start
-// registry is not part of this build, so that is the world origin.
+// The start point target distances are measured from: the world's start as world creation takes it
+// (the registered player starts, else the actor tagged "StartPOI"); the origin without one.
 FVector FindStartPoint(const UObject* WorldContext)
 {
-    (void)WorldContext;
-    return FVector::ZeroVector;
+    FVector Start = FVector::ZeroVector;
+    FString Source;
+    // The context's world, or that of the first outer that has one (the managed resource's component).
+    const UWorld* World = nullptr;
+    for (const UObject* Object = WorldContext; Object && !World; Object = Object->GetOuter()) World = Object->GetWorld();
+    return URZ_PlayerStartSubsystem::FindWorldStartLocation(World, Start, Source) ? Start : FVector::ZeroVector;
 }
 
 void RaiseResult(URZ_ManagedLocationComponent& Managed, const URZ_LocationPrimaryDataAsset* Type, ERZ_LocationPlacementResult Result)
@@ -250,11 +255,11 @@ bool FRZ_LocationsPlacerElement::ExecuteInternal(FPCGContext* Context) const
     }
 
     UPCGPointData* Output = Context->NewData<UPCGPointData>();
-    // The output carries the inputs' attributes; only the first input's are taken, as every
-    // accepted point gets an entry of its own.
-    if (!Inputs.IsEmpty() && Inputs[0]->ConstMetadata() && Output->MutableMetadata())
+    // The output carries the attributes of every input, taken in turn (the first input's where two
+    // share a name); every accepted point gets an entry of its own.
+    for (const UPCGPointData* Input : Inputs)
     {
-        Output->MutableMetadata()->CopyFrom(*Inputs[0]->ConstMetadata());
+        if (Input && Input->ConstMetadata() && Output->MutableMetadata()) Output->MutableMetadata()->AddAttributes(*Input->ConstMetadata());
     }
     Context->OutputData.Add(Output, URZ_LocationsPlacer::LocationsPinLabel);
 
@@ -387,8 +392,9 @@ void FRZ_LocationsPlacerElement::PlaceLocations(TMap<const URZ_LocationPrimaryDa
                                                 URZ_ManagedLocationComponent& ManagedComponent, const URZ_LocationsPlacer& Settings) const
 {
     (void)PlacedPoints;
-    // A type that asks for no locations gets none (and has not fallen short of anything).
-    if (!LocationType || LocationType->MaxAmount <= 0)
+    // A negative amount is invalid asset data (reported by the caller); 0 places every candidate that
+    // passes the rules.
+    if (!LocationType || LocationType->MaxAmount < 0)
     {
         return;
     }
@@ -463,7 +469,7 @@ void FRZ_LocationsPlacerElement::PlaceLocations(TMap<const URZ_LocationPrimaryDa
                     ManagedComponent.Locations.Add(Location);
                 }
             }
-            if (TypePlacedPoints.Num() >= Type.MaxAmount)
+            if (Type.MaxAmount > 0 && TypePlacedPoints.Num() >= Type.MaxAmount)
             {
                 return;
             }

@@ -68,7 +68,8 @@ public:
     // Appends the path of every primary asset of the type the asset manager knows.
     static void GatherResourcePaths(FPrimaryAssetType PrimaryAssetType, TArray<FSoftObjectPath>& OutPaths);
 
-    // Places one location type over its candidate entries, in order, until MaxAmount are placed.
+    // Places one location type over its candidate entries, in order, until MaxAmount are placed (with
+    // MaxAmount 0, every candidate that passes the rules).
     void PlaceLocations(TMap<const URZ_LocationPrimaryDataAsset*, TArray<const FPCGPoint*>>& PlacedPoints,
                         URZ_LocationPrimaryDataAsset* LocationType, TArray<const FPCGPoint*>& TypePlacedPoints,
                         const TArray<FRZ_BiomeCandidateEntry*>& CandidateEntries, UPCGPointData& OutputData,

@@ -2,6 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -30,6 +31,7 @@ bool URZ_RunGarbageCollection_Task::CollectGarbageSafely(bool bPerformFullPurge)
 
 void URZ_RunGarbageCollection_Task::OnStartTask()
 {
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_RunGarbageCollection_Task::Execute");
     CollectGarbageSafely(PerformFullPurge);
     FinishTask();
 }

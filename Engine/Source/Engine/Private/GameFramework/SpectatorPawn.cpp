@@ -1,0 +1,10 @@
+#include "GameFramework/SpectatorPawn.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(ASpectatorPawn);
+
+ASpectatorPawn::ASpectatorPawn()
+{
+    bReplicates = false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Subsystems/WorldSubsystem.h"
+
+class APlayerStart;
+
+// The player starts of a world, in order of registration, and where the world starts: the average of
+// the registered starts, or the actor tagged "StartPOI" when none is registered.
+class URZ_PlayerStartSubsystem : public UWorldSubsystem
+{
+    DECLARE_CLASS(URZ_PlayerStartSubsystem, UWorldSubsystem)
+
+public:
+    URZ_PlayerStartSubsystem() = default;
+
+    // Appends a start; a null, dying or already registered one is ignored.
+    void AddPlayerStart(APlayerStart* PlayerStart);
+    bool HasAnyPlayerStarts() const { return PlayerStarts.Num() > 0; }
+    TArray<APlayerStart*> GetPlayerStarts() const;
+    // The mean of the registered starts' root locations (the zero vector for a start without a root);
+    // the "StartPOI" location when none is registered.
+    FVector GetAverageSpawnLocation() const;
+
+    // The root location of the last actor tagged "StartPOI" in the context's world; the zero vector
+    // when there is none or it has no root component.
+    static FVector GetStartPOILocation(const UObject* WorldContextObject);
+
+    // Where world generation takes the world's start: the average of the registered starts (source
+    // "average of %d player start(s)"), else the "StartPOI" actor (source "actor tagged StartPOI"),
+    // where one at the origin counts as not found. False when neither gives a start.
+    static bool FindWorldStartLocation(const UWorld* World, FVector& OutLocation, FString& OutSource);
+
+    TArray<TObjectPtr<APlayerStart>> PlayerStarts;
+};

@@ -1,0 +1,150 @@
+#include "Settings/TarnwickPlatformSpecificRenderingSettings.h"
+#include "Settings/TarnwickSettingsLocal.h"
+#include "UI/RZ_MenuAnchor.h"
+#include "UI/RZ_TabListWidgetBase.h"
+#include "HAL/IConsoleManager.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A machine whose graphics hardware runs DLSS, and that counts its saves.
+class UTestDLSSSettingsLocal : public UTarnwickSettingsLocal
+{
+    DECLARE_CLASS(UTestDLSSSettingsLocal, UTarnwickSettingsLocal)
+
+public:
+    bool IsDLSSSupported() const override { return bDLSS; }
+    void SaveSettings() override { ++Saves; }
+    bool bDLSS = false;
+    int32 Saves = 0;
+};
+
+class UTestMenuContentSource : public UObject
+{
+    DECLARE_CLASS(UTestMenuContentSource, UObject)
+
+public:
+    UObject* MakeContent() { return this; }
+};
+}
+
+IMPLEMENT_CLASS(UTestDLSSSettingsLocal);
+IMPLEMENT_CLASS(UTestMenuContentSource).Function("MakeContent", &UTestMenuContentSource::MakeContent, FUNC_None);
+
+TEST(TabListWidget, DynamicTabsAreRecordedAndRegisteredAtTheEndHiddenOnesRegisterNothing)
+{
+    URZ_TabListWidgetBase* Tabs = NewObject<URZ_TabListWidgetBase>();
+    ASSERT_TRUE(Tabs->RegisterTab(FName(TEXT("First")), UObject::StaticClass(), nullptr));
+
+    FRZ_TabDescriptor Hidden;
+    Hidden.TabId = FName(TEXT("Hidden"));
+    Hidden.bHidden = true;
+    EXPECT_TRUE(Tabs->RegisterDynamicTab(Hidden));
+    EXPECT_EQ(Tabs->PendingTabLabelInfoMap.Num(), 0);
+    EXPECT_EQ(Tabs->GetTabCount(), 1);
+
+    FRZ_TabDescriptor Map;
+    Map.TabId = FName(TEXT("Map"));
+    Map.TabText = FText::FromString(TEXT("Map"));
+    Map.TabButtonType = UObject::StaticClass();
+    Map.CreatedTabContentWidget = NewObject<UTestMenuContentSource>(Tabs);
+    EXPECT_TRUE(Tabs->RegisterDynamicTab(Map));
+    ASSERT_TRUE(Tabs->PendingTabLabelInfoMap.Contains(Map.TabId));
+    EXPECT_EQ(Tabs->PendingTabLabelInfoMap[Map.TabId].TabText.ToString(), TEXT("Map"));
+    const FRZ_RegisteredTab* Registered = Tabs->FindRegisteredTab(Map.TabId);
+    ASSERT_NE(Registered, nullptr);
+    EXPECT_EQ(Registered->TabIndex, 1) << "dynamic tabs are appended";
+    EXPECT_EQ(Registered->ContentWidget, Map.CreatedTabContentWidget);
+
+    // A second registration under the same id replaces the label but the tab list refuses the tab.
+    Map.TabText = FText::FromString(TEXT("World Map"));
+    EXPECT_FALSE(Tabs->RegisterDynamicTab(Map));
+    EXPECT_EQ(Tabs->PendingTabLabelInfoMap[Map.TabId].TabText.ToString(), TEXT("World Map"));
+    EXPECT_EQ(Tabs->GetTabCount(), 2);
+
+    FRZ_TabDescriptor NoButton;
+    NoButton.TabId = FName(TEXT("NoButton"));
+    EXPECT_FALSE(Tabs->RegisterDynamicTab(NoButton));
+}
+
+TEST(MenuAnchor, UnbindingClearsTheContentCallback)
+{
+    URZ_MenuAnchor* Anchor = NewObject<URZ_MenuAnchor>();
+    UTestMenuContentSource* Source = NewObject<UTestMenuContentSource>();
+    Anchor->OnGetUserMenuContentEvent.BindUFunction(Source, FName(TEXT("MakeContent")));
+    ASSERT_TRUE(Anchor->OnGetUserMenuContentEvent.IsBound());
+    EXPECT_EQ(Anchor->OnGetUserMenuContentEvent.Execute(), Source);
+    Anchor->UnbindFromUserMenuContentEventCallback();
+    EXPECT_FALSE(Anchor->OnGetUserMenuContentEvent.IsBound());
+    EXPECT_EQ(Anchor->OnGetUserMenuContentEvent.GetUObject(), nullptr);
+    EXPECT_TRUE(Anchor->OnGetUserMenuContentEvent.GetFunctionName().IsNone());
+}
+
+TEST(AutoBenchmark, RunsOnceOfferedCapsAtHighAndPicksDLSSOnlyWhereTheHardwareHasIt)
+{
+    UTarnwickPlatformSpecificRenderingSettings* Platform = GetMutableDefault<UTarnwickPlatformSpecificRenderingSettings>();
+    const bool bSavedSupport = Platform->bSupportsAutomaticVideoQualityBenchmark;
+    const Scalability::FQualityLevels SavedLevels = Scalability::GetQualityLevels();
+
+    UTestDLSSSettingsLocal* Settings = NewObject<UTestDLSSSettingsLocal>();
+    Platform->bSupportsAutomaticVideoQualityBenchmark = false;
+    EXPECT_FALSE(Settings->ShouldRunAutoBenchmarkAtStartup());
+    Platform->bSupportsAutomaticVideoQualityBenchmark = true;
+    EXPECT_TRUE(Settings->ShouldRunAutoBenchmarkAtStartup());
+
+    Settings->RayTracingQuality = ETarnwickRayTracingQuality::Epic;
+    Settings->ScalabilityQuality.ResolutionQuality = 80.0f;
+    Settings->RunAutoBenchmark(false);
+    EXPECT_FALSE(Settings->ShouldRunAutoBenchmarkAtStartup()) << "a CPU result is stored";
+    EXPECT_NE(Settings->LastCPUBenchmarkResult, -1.0f);
+    EXPECT_EQ(Settings->ScalabilityQuality.ShadowQuality, 2);
+    EXPECT_EQ(Settings->ScalabilityQuality.GlobalIlluminationQuality, 2);
+    EXPECT_EQ(Settings->ScalabilityQuality.LandscapeQuality, 2);
+    EXPECT_EQ(Settings->RayTracingQuality, ETarnwickRayTracingQuality::High);
+    EXPECT_EQ(Scalability::GetQualityLevels(), Settings->ScalabilityQuality) << "the levels are applied";
+    EXPECT_EQ(Settings->UpscalingMode, ETarnwickUpscalingMode::TSR) << "no DLSS: the mode stays";
+    EXPECT_EQ(Settings->Saves, 0);
+
+    Settings->bDLSS = true;
+    Settings->RunAutoBenchmark(true);
+    EXPECT_EQ(Settings->UpscalingMode, ETarnwickUpscalingMode::DLSS);
+    EXPECT_EQ(Settings->Saves, 1);
+
+    Platform->bSupportsAutomaticVideoQualityBenchmark = bSavedSupport;
+    Scalability::SetQualityLevels(SavedLevels, true);
+}
+
+TEST(AutoBenchmark, QualityCapsKeepGlobalIlluminationAtLeastMedium)
+{
+    UTarnwickSettingsLocal* Settings = NewObject<UTarnwickSettingsLocal>();
+    Settings->ScalabilityQuality.ResolutionQuality = 70.0f;
+    Settings->LimitQualityLevels(-3);
+    EXPECT_EQ(Settings->ScalabilityQuality.ViewDistanceQuality, 0);
+    EXPECT_EQ(Settings->ScalabilityQuality.GlobalIlluminationQuality, 1);
+    EXPECT_EQ(Settings->ScalabilityQuality.ResolutionQuality, 70.0f);
+}
+
+TEST(AutoBenchmark, UpscalingSettingsReachTheConsoleVariablesThatExist)
+{
+    IConsoleManager& Console = IConsoleManager::Get();
+    IConsoleVariable* Method = Console.RegisterConsoleVariable(TEXT("r.AntiAliasingMethod"), 4, TEXT("test"));
+    IConsoleVariable* Percentage = Console.RegisterConsoleVariable(TEXT("r.ScreenPercentage"), 100.0f, TEXT("test"));
+    ASSERT_NE(Method, nullptr);
+    ASSERT_NE(Percentage, nullptr);
+    UTarnwickSettingsLocal* Settings = NewObject<UTarnwickSettingsLocal>();
+    Settings->UpscalingMode = ETarnwickUpscalingMode::TAA;
+    Settings->ApplyUpscalingSettings();
+    EXPECT_EQ(Method->GetInt(), 2);
+    EXPECT_FLOAT_EQ(Percentage->GetFloat(), 100.0f);
+    Settings->UpscalingMode = ETarnwickUpscalingMode::DLSS;
+    Settings->UpscalingQuality = ETarnwickUpscalingQuality::UltraQuality;
+    Settings->ApplyUpscalingSettings();
+    EXPECT_EQ(Method->GetInt(), 4);
+    EXPECT_FLOAT_EQ(Percentage->GetFloat(), 77.0f);
+    EXPECT_EQ(Console.FindConsoleVariable(TEXT("r.NGX.DLSS.Enable")), nullptr) << "the missing switch is skipped";
+    Console.UnregisterConsoleObject(Method, false);
+    Console.UnregisterConsoleObject(Percentage, false);
+}
