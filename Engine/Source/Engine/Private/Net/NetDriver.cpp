@@ -22,6 +22,9 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
 
 IMPLEMENT_CLASS(UNetDriver)
     .Property("ClientConnections", &ThisClass::ClientConnections, CPF_Transient)
@@ -120,6 +123,63 @@ void PathBelowActor(const UObject* Object, const AActor* Actor, TArray<FString>&
     {
         Out.Insert(Current->GetName(), 0);
     }
+}
+
+// The host part of a transport address ("127.0.0.1:7777" -> "127.0.0.1").
+FString HostOfAddress(const FString& Address)
+{
+    const std::string_view Text(*Address);
+    const size_t Colon = Text.rfind(':');
+    return Colon == std::string_view::npos ? Address : FString(std::string(Text.substr(0, Colon)).c_str());
+}
+
+// A class the server may ask a client to instantiate: one of the game's own (a module's native class
+// or a content class), concrete, and one that replicates.
+bool IsReplicatedGameClass(const UClass* Class, bool bActor)
+{
+    if (!Class || Class->HasAnyClassFlags(CLASS_Abstract)) return false;
+    const FString PathName = Class->GetPathName();
+    const std::string_view Path(*PathName);
+    if (!Path.starts_with("/Script/") && !Path.starts_with("/Game/")) return false;
+    if (bActor != Class->IsChildOf(AActor::StaticClass())) return false;
+    const UObject* Default = Class->GetDefaultObject();
+    if (!Default) return false;
+    if (bActor) return static_cast<const AActor*>(Default)->GetIsReplicated();
+    if (const UActorComponent* Component = Cast<UActorComponent>(Default)) return Component->GetIsReplicated() || Class->IsChildOf(UActorComponent::StaticClass());
+    return Default->IsSupportedForNetworking();
+}
+
+// Whether any float or double in the value is NaN or infinite (structs, arrays and fixed arrays searched).
+bool HasNonFiniteValue(const FProperty* Property, const void* Value)
+{
+    for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
+    {
+        const uint8* Element = static_cast<const uint8*>(Value) + static_cast<size_t>(Index) * Property->ElementSize;
+        if (CastField<FFloatProperty>(Property))
+        {
+            if (!std::isfinite(*reinterpret_cast<const float*>(Element))) return true;
+        }
+        else if (CastField<FDoubleProperty>(Property))
+        {
+            if (!std::isfinite(*reinterpret_cast<const double*>(Element))) return true;
+        }
+        else if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
+        {
+            for (TFieldIterator<FProperty> It(Struct->Struct); It; ++It)
+            {
+                if (HasNonFiniteValue(*It, It->ContainerPtrToValuePtr<void>(Element))) return true;
+            }
+        }
+        else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+        {
+            FScriptArrayHelper Helper(Array, Element);
+            for (int32 Item = 0; Item < Helper.Num(); ++Item)
+            {
+                if (HasNonFiniteValue(Array->Inner, Helper.GetRawPtr(Item))) return true;
+            }
+        }
+    }
+    return false;
 }
 
 FString DescribeConnection(UNetConnection* Connection)
@@ -267,7 +327,7 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
         switch (Event.Type)
         {
         case ENetTransportEventType::Connected:
-            if (bIsServer && !FindConnection(Event.PeerId))
+            if (bIsServer && !FindConnection(Event.PeerId) && AdmitConnection(Event.PeerId))
             {
                 AddConnection(Event.PeerId, ENetConnectionRole::Server);
                 UE_LOG(LogNet, Log, TEXT("New connection from %s"), *Transport->GetPeerAddress(Event.PeerId));
@@ -296,10 +356,13 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
     {
         FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
         if (!Packets) continue;
+        // A client's bunches are its remote calls: each frame takes a budget of them; the rest wait.
+        int32 Budget = bIsServer && ServerCallBudgetPerFrame > 0 ? ServerCallBudgetPerFrame : -1;
         FNetBunch Bunch;
-        while (!bShutdown && Packets->PopReceivedBunch(Bunch))
+        while (!bShutdown && Budget != 0 && !Connection->IsClosed() && Packets->PopReceivedBunch(Bunch))
         {
             ReceiveBunch(Connection, Bunch);
+            if (Budget > 0) --Budget;
         }
     }
     UpdateUnmapped();
@@ -319,10 +382,48 @@ void UNetDriver::ReceiveBunch(UNetConnection* Connection, const FNetBunch& Bunch
     }
 }
 
+bool UNetDriver::AdmitConnection(FNetPeerId PeerId)
+{
+    if (MaxConnectionsPerAddress <= 0) return true;
+    const FString Host = HostOfAddress(Transport->GetPeerAddress(PeerId));
+    int32 Count = 0;
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        if (Connection && !Connection->IsClosed() && HostOfAddress(Connection->GetRemoteAddress()) == Host) ++Count;
+    }
+    if (Count < MaxConnectionsPerAddress) return true;
+    UE_LOG(LogNet, Warning, TEXT("Refused a link from %s: that address holds %d links already"), *Transport->GetPeerAddress(PeerId), Count);
+    Transport->Disconnect(PeerId);
+    return false;
+}
+
+bool UNetDriver::ShouldWarnAbout(UNetConnection* Connection, int32& OutSuppressed) const
+{
+    OutSuppressed = 0;
+    FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
+    return !Packets || Packets->ShouldWarn(OutSuppressed);
+}
+
 void UNetDriver::DropMalformed(UNetConnection* Connection, int32 ChannelIndex, const TCHAR* What)
 {
-    UE_LOG(LogNet, Warning, TEXT("Dropped a malformed bunch (%s) on channel %d from %s"), What, ChannelIndex,
-           *DescribeConnection(Connection));
+    int32 Suppressed = 0;
+    if (ShouldWarnAbout(Connection, Suppressed))
+    {
+        if (Suppressed > 0)
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropped a malformed bunch (%s) on channel %d from %s (%d more warnings about it held back)"), What,
+                   ChannelIndex, *DescribeConnection(Connection), Suppressed);
+        }
+        else
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropped a malformed bunch (%s) on channel %d from %s"), What, ChannelIndex,
+                   *DescribeConnection(Connection));
+        }
+    }
+    if (FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr)
+    {
+        Packets->AddMisbehaviour(1, TEXT("malformed bunches"));
+    }
 }
 
 void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
@@ -422,7 +523,7 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
         FString Error;
         Reader << Error;
         Connection->FailureMessage = Error;
-        UE_LOG(LogNet, Warning, TEXT("The server refused the connection: %s"), *Error);
+        UE_LOG(LogNet, Warning, TEXT("The server refused the connection: %s"), *NetLogSafe(Error, 256));
         Connection->Close();
     }
     else
@@ -509,9 +610,10 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
     if (!Actor)
     {
         UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
-        if (!Class || !Class->IsChildOf(AActor::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract))
+        if (!IsReplicatedGameClass(Class, /*bActor*/ true))
         {
-            UE_LOG(LogNet, Warning, TEXT("Cannot make the actor of class %s for channel %d"), *ClassPath, ChannelIndex);
+            UE_LOG(LogNet, Warning, TEXT("Cannot make the actor of class %s for channel %d: not a replicated class of the game"),
+                   *NetLogSafe(ClassPath), ChannelIndex);
             return false;
         }
         FActorSpawnParameters Params;
@@ -524,7 +626,7 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
         Actor = World->SpawnActor(Class, &Location, &Rotation, Params);
         if (!Actor)
         {
-            UE_LOG(LogNet, Warning, TEXT("Could not spawn %s for channel %d"), *ClassPath, ChannelIndex);
+            UE_LOG(LogNet, Warning, TEXT("Could not spawn %s for channel %d"), *NetLogSafe(ClassPath), ChannelIndex);
             return false;
         }
         bSpawned = true;
@@ -616,8 +718,7 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
                 if (Reader.IsError()) return false;
                 UObject* Outer = OuterGuid.IsValid() ? GUIDCache->GetObject(OuterGuid) : Actor;
                 UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
-                if (Outer && (Outer == Actor || Outer->IsIn(Actor)) && Class && !Class->IsChildOf(AActor::StaticClass()) &&
-                    !Class->HasAnyClassFlags(CLASS_Abstract))
+                if (Outer && (Outer == Actor || Outer->IsIn(Actor)) && IsReplicatedGameClass(Class, /*bActor*/ false))
                 {
                     const FName ObjectName = Name.IsEmpty() ? NAME_None : FName(*Name);
                     Object = ObjectName.IsNone() ? nullptr : StaticFindObjectFast(Class, Outer, ObjectName);
@@ -629,7 +730,8 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
                 }
                 else
                 {
-                    UE_LOG(LogNet, Warning, TEXT("Cannot make the sub-object %s of class %s in %s"), *Name, *ClassPath, *Actor->GetName());
+                    UE_LOG(LogNet, Warning, TEXT("Cannot make the sub-object %s of class %s in %s"), *NetLogSafe(Name), *NetLogSafe(ClassPath),
+                           *Actor->GetName());
                 }
             }
             if (!Object)
@@ -708,8 +810,12 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
     if (Reader.IsError()) return false;
     if (!Channel || Channel->GetActorGUID() != ActorGuid || !IsValid(Channel->GetActor()))
     {
-        UE_LOG(LogNet, Warning, TEXT("Call %s for an actor without an open channel from %s; dropped"), *FunctionName,
-               *DescribeConnection(Connection));
+        int32 Suppressed = 0;
+        if (ShouldWarnAbout(Connection, Suppressed))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Call %s for an actor without an open channel from %s; dropped"), *NetLogSafe(FunctionName),
+                   *DescribeConnection(Connection));
+        }
         return true;
     }
     AActor* Actor = Channel->GetActor();
@@ -719,7 +825,11 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
         Target = GUIDCache->GetObject(SubGuid);
         if (!IsValid(Target) || !Target->IsIn(Actor))
         {
-            UE_LOG(LogNet, Warning, TEXT("Call %s on an unknown sub-object of %s; dropped"), *FunctionName, *Actor->GetName());
+            int32 Suppressed = 0;
+            if (ShouldWarnAbout(Connection, Suppressed))
+            {
+                UE_LOG(LogNet, Warning, TEXT("Call %s on an unknown sub-object of %s; dropped"), *NetLogSafe(FunctionName), *Actor->GetName());
+            }
             return true;
         }
     }
@@ -727,20 +837,94 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
     const EFunctionFlags Wanted = bIsServer ? FUNC_NetServer : (FUNC_NetClient | FUNC_NetMulticast);
     if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net) || !Function->HasAnyFunctionFlags(Wanted))
     {
-        UE_LOG(LogNet, Warning, TEXT("Call %s on %s is not a remote function this end accepts; dropped"), *FunctionName, *Target->GetName());
+        int32 Suppressed = 0;
+        if (ShouldWarnAbout(Connection, Suppressed))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Call %s on %s is not a remote function this end accepts; dropped"), *NetLogSafe(FunctionName),
+                   *Target->GetName());
+        }
         return true;
     }
     if (bIsServer && Actor->GetNetConnection() != Connection)
     {
-        UE_LOG(LogNet, Warning, TEXT("Rejected server call %s on %s: the connection %s does not own the actor"), *FunctionName,
-               *Actor->GetName(), *DescribeConnection(Connection));
+        int32 Suppressed = 0;
+        if (ShouldWarnAbout(Connection, Suppressed))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Rejected server call %s on %s: the connection %s does not own the actor"), *Function->GetName(),
+                   *Actor->GetName(), *DescribeConnection(Connection));
+        }
         return true;
     }
     TW::Reflection::FParamBuffer Parms(Function);
     Connection->GetPackageMap()->ResetTrackedUnmappedGUIDs();
     if (!NetSerializeFunctionParms(Reader, Function, Parms.Get(), Connection->GetPackageMap())) return false;
+    if (bIsServer && !ValidateServerCall(Connection, Target, Function, Parms.Get())) return true;
     Target->ProcessEvent(Function, Parms.Get());
     return true;
+}
+
+bool UNetDriver::ValidateServerCall(UNetConnection* Connection, UObject* Target, UFunction* Function, void* Parms)
+{
+    // A function with its own validation decides for itself what it takes (a non-finite value
+    // included); the others never receive NaN or infinity from a client.
+    if (!Function->HasAnyFunctionFlags(FUNC_NetValidate))
+    {
+        for (TFieldIterator<FProperty> It(Function); It; ++It)
+        {
+            if (!It->HasAnyPropertyFlags(CPF_Parm) || It->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
+            if (HasNonFiniteValue(*It, It->ContainerPtrToValuePtr<void>(Parms)))
+            {
+                int32 Suppressed = 0;
+                if (ShouldWarnAbout(Connection, Suppressed))
+                {
+                    UE_LOG(LogNet, Warning, TEXT("Rejected server call %s on %s from %s: %s is not a finite number"), *Function->GetName(),
+                           *Target->GetName(), *DescribeConnection(Connection), *It->GetName());
+                }
+                return false;
+            }
+        }
+        return true;
+    }
+    // The validation is the reflected function "<Name>_Validate" of the same parameters returning
+    // bool. A call it refuses (or one without it) is a broken rule: the connection closes.
+    UFunction* Validate = Target->FindFunction(FName(*(Function->GetName() + TEXT("_Validate"))));
+    FProperty* Result = Validate ? Validate->GetReturnProperty() : nullptr;
+    bool bValid = false;
+    if (Result && CastField<FBoolProperty>(Result))
+    {
+        TW::Reflection::FParamBuffer ValidateParms(Validate);
+        bool bShapeMatches = true;
+        TFieldIterator<FProperty> From(Function);
+        for (TFieldIterator<FProperty> To(Validate); To; ++To)
+        {
+            if (!To->HasAnyPropertyFlags(CPF_Parm) || To->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
+            while (From && (!From->HasAnyPropertyFlags(CPF_Parm) || From->HasAnyPropertyFlags(CPF_ReturnParm))) ++From;
+            const FStructProperty* FromStruct = From ? CastField<FStructProperty>(*From) : nullptr;
+            const FStructProperty* ToStruct = CastField<FStructProperty>(*To);
+            if (!From || From->GetClass() != To->GetClass() || From->ElementSize != To->ElementSize || From->ArrayDim != To->ArrayDim ||
+                (FromStruct && FromStruct->Struct != ToStruct->Struct))
+            {
+                bShapeMatches = false;
+                break;
+            }
+            To->CopyCompleteValue(To->ContainerPtrToValuePtr<void>(ValidateParms.Get()), From->ContainerPtrToValuePtr<void>(Parms));
+            ++From;
+        }
+        if (bShapeMatches)
+        {
+            Target->ProcessEvent(Validate, ValidateParms.Get());
+            bValid = CastField<FBoolProperty>(Result)->GetPropertyValue_InContainer(ValidateParms.Get());
+        }
+    }
+    if (!bValid)
+    {
+        if (FNetPacketConnection* Packets = Connection->GetPacketConnection())
+        {
+            Packets->CloseForViolation(FString::Printf(TEXT("the server call %s on %s failed its validation"), *Function->GetName(),
+                                                       *Target->GetName()));
+        }
+    }
+    return bValid;
 }
 
 void UNetDriver::ReceiveClose(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader)
@@ -816,9 +1000,22 @@ void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
     {
         if (APlayerController* PC = Cast<APlayerController>(Connection->OwningActor.Get()))
         {
-            if (IsValid(PC) && !PC->IsActorBeingDestroyed()) PC->Destroy();
+            if (IsValid(PC) && !PC->IsActorBeingDestroyed())
+            {
+                // The player is gone before its controller: the pawn leaves the game with it.
+                if (PC->Player == Connection) PC->Player = nullptr;
+                if (Connection->PlayerController == PC) Connection->PlayerController = nullptr;
+                PC->Destroy();
+            }
         }
         Connection->OwningActor = nullptr;
+    }
+    // The link goes too (what was queued, the close packet included, is sent first), so a closed
+    // connection never keeps a slot of the transport.
+    if (Transport && Packets && Packets->GetPeerId() != InvalidNetPeerId)
+    {
+        Transport->Flush();
+        Transport->Disconnect(Packets->GetPeerId());
     }
 }
 
@@ -830,6 +1027,18 @@ void UNetDriver::TickFlush(float DeltaSeconds)
     LastFlushBunches = 0;
     LastFlushBits = 0;
     if (bIsServer) ServerReplicateActors(DeltaSeconds);
+    // A client that has not said its hello (the game's, after the link's handshake) in time is dropped.
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
+        if (!Packets || Packets->IsClosed() || Connection->GetLoginState() != ENetLoginState::Hello) continue;
+        if (Packets->GetTime() > static_cast<double>(Packets->GetSettings().HelloTimeoutSeconds))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello within %.1f seconds"), *DescribeConnection(Connection),
+                   static_cast<double>(Packets->GetSettings().HelloTimeoutSeconds));
+            Connection->Close();
+        }
+    }
     auto Flush = [DeltaSeconds](UNetConnection* Connection)
     {
         if (FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr) Packets->Tick(DeltaSeconds);

@@ -86,6 +86,12 @@ public:
     // How long an actor may stay irrelevant before its channel closes (seconds of world time).
     float RelevantTimeout = 2.0f;
     FNetConnectionSettings ConnectionSettings;
+    // Server: links one address may hold at once (the host part of the transport's address); one
+    // more is refused as it comes up. 0: no limit.
+    int32 MaxConnectionsPerAddress = 8;
+    // Server: bunches (remote calls) taken from one client each frame; the rest wait in the
+    // connection, whose receive buffer then makes the client slow down.
+    int32 ServerCallBudgetPerFrame = 64;
 
     // Counters of the last TickFlush (server): bunches and bits of actor updates sent.
     int64 LastFlushBunches = 0;
@@ -115,6 +121,11 @@ private:
     bool ReceiveCall(UNetConnection* Connection, FActorChannel* Channel, FBitReader& Reader);
     void ReceiveClose(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader);
     void DropMalformed(UNetConnection* Connection, int32 ChannelIndex, const TCHAR* What);
+    // Whether a warning about this connection's traffic may be written now (see
+    // FNetPacketConnection::ShouldWarn); OutSuppressed counts those held back.
+    bool ShouldWarnAbout(UNetConnection* Connection, int32& OutSuppressed) const;
+    bool ValidateServerCall(UNetConnection* Connection, UObject* Target, UFunction* Function, void* Parms);
+    bool AdmitConnection(FNetPeerId PeerId);
     void UpdateUnmapped();
 
     void ServerReplicateActors(float DeltaSeconds);

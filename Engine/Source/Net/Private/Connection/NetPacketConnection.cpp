@@ -79,6 +79,8 @@ const TCHAR* LexToString(ENetCloseReason Reason)
     case ENetCloseReason::Refused: return TEXT("Refused");
     case ENetCloseReason::ReliableBufferOverflow: return TEXT("ReliableBufferOverflow");
     case ENetCloseReason::TransportDisconnected: return TEXT("TransportDisconnected");
+    case ENetCloseReason::Misbehaving: return TEXT("Misbehaving");
+    case ENetCloseReason::ProtocolViolation: return TEXT("ProtocolViolation");
     }
     return TEXT("Unknown");
 }
@@ -180,7 +182,18 @@ FNetPacketConnection::FNetPacketConnection(INetTransport& InTransport, FNetPeerI
     Settings.ReliableWindow = std::clamp(Settings.ReliableWindow, 1, 16384);
     Settings.MaxBunchBytes = std::clamp(Settings.MaxBunchBytes, 1, 64 * 1024 * 1024);
     Settings.MaxQueuedSendBytes = std::max<int64>(Settings.MaxQueuedSendBytes, 1);
+    if (Settings.MaxReceiveBufferBytes <= 0)
+    {
+        Settings.MaxReceiveBufferBytes = static_cast<int64>(Settings.MaxBunchBytes) +
+                                         static_cast<int64>(Settings.ReliableWindow) * Settings.MaxPacketSize;
+    }
     Settings.MaxReceiveBufferBytes = std::max<int64>(Settings.MaxReceiveBufferBytes, Settings.MaxPacketSize);
+    Settings.HelloTimeoutSeconds = PositiveOr(Settings.HelloTimeoutSeconds, Defaults.HelloTimeoutSeconds);
+    Settings.MisbehaviourLimit = std::max(Settings.MisbehaviourLimit, 0);
+    Settings.MisbehaviourDecayPerSecond = std::max(Settings.MisbehaviourDecayPerSecond, 0.0f);
+    Settings.WarningBurst = std::max(Settings.WarningBurst, 1);
+    Settings.WarningsPerSecond = PositiveOr(Settings.WarningsPerSecond, Defaults.WarningsPerSecond);
+    WarningTokens = static_cast<double>(Settings.WarningBurst);
     Settings.ResendTimeout = PositiveOr(Settings.ResendTimeout, Defaults.ResendTimeout);
     Settings.KeepAliveInterval = PositiveOr(Settings.KeepAliveInterval, Defaults.KeepAliveInterval);
     Settings.TimeoutSeconds = PositiveOr(Settings.TimeoutSeconds, Defaults.TimeoutSeconds);
@@ -541,6 +554,13 @@ void FNetPacketConnection::Tick(float DeltaSeconds)
     {
         Now += DeltaSeconds;
     }
+    if (State == ENetConnectionState::AwaitingHello && Now > static_cast<double>(Settings.HelloTimeoutSeconds))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello within %.1f seconds"), *Describe(),
+               static_cast<double>(Settings.HelloTimeoutSeconds));
+        CloseWith(ENetCloseReason::TimedOut);
+        return;
+    }
     if (Now - LastReceiveTime > static_cast<double>(Settings.TimeoutSeconds))
     {
         UE_LOG(LogNet, Warning, TEXT("Connection to %s timed out: no packet for %.2f seconds"), *Describe(),
@@ -727,17 +747,82 @@ void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
 // ---------------------------------------------------------------------------------------------
 // Receiving
 
-void FNetPacketConnection::Drop(const FString& Reason, bool bWarn)
+void FNetPacketConnection::Drop(const FString& Reason, bool bWarn, int32 MisbehaviourPoints)
 {
     ++Stats.PacketsDropped;
-    if (bWarn)
+    int32 Suppressed = 0;
+    if (bWarn && ShouldWarn(Suppressed))
     {
-        UE_LOG(LogNet, Warning, TEXT("Dropped a packet from %s: %s"), *Describe(), *Reason);
+        if (Suppressed > 0)
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropped a packet from %s: %s (%d more warnings about it held back)"), *Describe(),
+                   *Reason, Suppressed);
+        }
+        else
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropped a packet from %s: %s"), *Describe(), *Reason);
+        }
     }
     else
     {
         UE_LOG(LogNet, Verbose, TEXT("Dropped a packet from %s: %s"), *Describe(), *Reason);
     }
+    if (MisbehaviourPoints > 0)
+    {
+        AddMisbehaviour(MisbehaviourPoints, TEXT("malformed packets"));
+    }
+}
+
+bool FNetPacketConnection::ShouldWarn(int32& OutSuppressed)
+{
+    OutSuppressed = 0;
+    const double Burst = static_cast<double>(Settings.WarningBurst);
+    WarningTokens = std::min(Burst, WarningTokens + (Now - LastWarningTime) * static_cast<double>(Settings.WarningsPerSecond));
+    LastWarningTime = Now;
+    if (WarningTokens < 1.0)
+    {
+        ++SuppressedWarnings;
+        return false;
+    }
+    WarningTokens -= 1.0;
+    OutSuppressed = SuppressedWarnings;
+    SuppressedWarnings = 0;
+    return true;
+}
+
+void FNetPacketConnection::AddMisbehaviour(int32 Points, const TCHAR* What)
+{
+    if (IsClosed() || Points <= 0 || Settings.MisbehaviourLimit <= 0)
+    {
+        return;
+    }
+    MisbehaviourScore = std::max(0.0, MisbehaviourScore - (Now - LastMisbehaviourTime) *
+                                                              static_cast<double>(Settings.MisbehaviourDecayPerSecond));
+    LastMisbehaviourTime = Now;
+    MisbehaviourScore += static_cast<double>(Points);
+    if (MisbehaviourScore > static_cast<double>(Settings.MisbehaviourLimit))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Closing the connection to %s: too much bad traffic (%s)"), *Describe(), What);
+        if (IsConnected())
+        {
+            SendPass(/*bClosePacket*/ true);
+        }
+        CloseWith(ENetCloseReason::Misbehaving);
+    }
+}
+
+void FNetPacketConnection::CloseForViolation(const FString& Why)
+{
+    if (IsClosed())
+    {
+        return;
+    }
+    UE_LOG(LogNet, Warning, TEXT("Closing the connection to %s: %s"), *Describe(), *Why);
+    if (IsConnected())
+    {
+        SendPass(/*bClosePacket*/ true);
+    }
+    CloseWith(ENetCloseReason::ProtocolViolation);
 }
 
 bool FNetPacketConnection::ReceivePacket(const uint8* Data, int32 NumBytes)
@@ -753,7 +838,7 @@ bool FNetPacketConnection::ReceivePacket(const uint8* Data, int32 NumBytes)
     FString Error;
     if (!NetPacket::ReadPacket(Data, NumBytes, Limits, Packet, Error))
     {
-        Drop(Error);
+        Drop(Error, /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
         return false;
     }
     if (Packet.Type != NetPacket::EPacketType::Data)
@@ -789,7 +874,7 @@ bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
     }
     if (Header.SessionTag != SessionTag)
     {
-        Drop(TEXT("the session tag does not match (stale or forged peer)"));
+        Drop(TEXT("the session tag does not match (stale or forged peer)"), /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
         return false;
     }
 

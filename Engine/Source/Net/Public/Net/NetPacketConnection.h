@@ -95,6 +95,17 @@ public:
     // The transport reported the peer gone.
     void NotifyTransportDisconnected();
 
+    // Bad traffic from the remote end. A warning about it is written only when this allows (a
+    // burst, then a steady trickle: FNetConnectionSettings::WarningBurst, WarningsPerSecond);
+    // OutSuppressed is how many were held back since the last one allowed.
+    bool ShouldWarn(int32& OutSuppressed);
+    // Scores malformed data against the remote end; past the limit the connection sends its close
+    // packet and closes (Misbehaving).
+    void AddMisbehaviour(int32 Points, const TCHAR* What);
+    double GetMisbehaviourScore() const { return MisbehaviourScore; }
+    // Closes for a broken protocol rule found by the owner (ProtocolViolation), telling the remote end.
+    void CloseForViolation(const FString& Why);
+
     // Received bunches, in delivery order.
     bool PopReceivedBunch(FNetBunch& OutBunch);
     int32 GetNumReceivedBunches() const { return static_cast<int32>(Received.size()); }
@@ -126,7 +137,7 @@ private:
     void ReceiveUnreliable(uint32 ChannelIndex, FInChannel& Channel, NetPacket::FWireBunch& Bunch);
     void Enqueue(uint32 ChannelIndex, bool bReliable, TArray<uint8>&& Data, int64 NumBits);
     void DiscardAssembly(FAssembly& Assembly);
-    void Drop(const FString& Reason, bool bWarn = true);
+    void Drop(const FString& Reason, bool bWarn = true, int32 MisbehaviourPoints = 0);
 
     // Sending.
     void SendPass(bool bClosePacket);
@@ -175,4 +186,11 @@ private:
     std::deque<FNetBunch> Received;
     int64 HeldReceiveBytes = 0;
     bool bReceiveBufferFull = false;
+
+    // Bad traffic.
+    double WarningTokens = 0.0;
+    double LastWarningTime = 0.0;
+    int32 SuppressedWarnings = 0;
+    double MisbehaviourScore = 0.0;
+    double LastMisbehaviourTime = 0.0;
 };
