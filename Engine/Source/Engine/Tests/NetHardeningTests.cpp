@@ -260,3 +260,41 @@ TEST(NetHardening, ClientsMakeOnlyReplicatedClassesOfTheGame)
     EXPECT_EQ(CountActorsOf(Session.Client(0), AGameModeBase::StaticClass()), Before);
     EXPECT_GT(CountWarnings(Capture), 0);
 }
+
+TEST(NetHardening, ChannelIndicesAreReusedLowestFirstUpToTheLimit)
+{
+    FLoopbackNetwork Network;
+    FLoopbackTransport Transport(Network);
+    FNetConnectionSettings Settings;
+    Settings.MaxChannels = 5;
+    UNetConnection* Connection = NewObject<UNetConnection>();
+    Connection->InitConnection(nullptr, Transport, 1, ENetConnectionRole::Server, Settings);
+    TArray<int32> Made;
+    for (int32 Index = 0; Index < 4; ++Index) Made.Add(Connection->CreateChannel()->GetChannelIndex());
+    EXPECT_EQ(Made, TArray<int32>({1, 2, 3, 4}));
+    EXPECT_EQ(Connection->CreateChannel(), nullptr);
+    Connection->RemoveChannel(3);
+    Connection->RemoveChannel(2);
+    EXPECT_EQ(Connection->CreateChannel()->GetChannelIndex(), 2);
+    EXPECT_EQ(Connection->CreateChannel()->GetChannelIndex(), 3);
+    EXPECT_EQ(Connection->CreateChannel(), nullptr);
+    EXPECT_EQ(Connection->GetNumChannels(), 4);
+}
+
+TEST(NetHardening, AConnectionOutOfChannelsSaysSoOnce)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    // A late joiner whose connection has few channels: the game's own actors fill them.
+    Session.ServerDriver()->ConnectionSettings.MaxChannels = 8;
+    FLogCapture Capture;
+    ASSERT_NE(Session.AddClient(TEXT("?Name=Late")), INDEX_NONE);
+    for (int32 Index = 0; Index < 20; ++Index)
+    {
+        Session.Server()->SpawnActor<ANetTestActor>(ANetTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    }
+    Session.Tick(10);
+    EXPECT_EQ(Capture.GetMessages(FName(TEXT("LogNet"))).FilterByPredicate([](const FCapturedLogMessage& Message)
+                                                                           { return Message.Message.Contains(TEXT("No free channel")); }).Num(),
+              1);
+}

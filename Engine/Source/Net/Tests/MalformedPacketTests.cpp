@@ -186,7 +186,7 @@ TEST_F(MalformedPacketTest, EachMalformedPacketIsDroppedWithAWarningAndChangesNo
              return Bytes(W);
          },
          "truncated bunch header"},
-        {"channel out of range", [&] { return WithBunch(FRawPeer::Reliable(5000, 0)); }, "channel 5000 is out of range"},
+        {"channel out of range", [&] { return WithBunch(FRawPeer::Reliable(40000, 0)); }, "channel 40000 is out of range"},
         {"reliable sequence out of window", [&] { return WithBunch(FRawPeer::Reliable(0, 300)); },
          "reliable bunch 300 on channel 0 is out of window"},
         {"first part that is not the first",

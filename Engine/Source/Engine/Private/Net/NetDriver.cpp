@@ -1169,7 +1169,14 @@ FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor
     FActorChannel* Channel = Connection->CreateChannel();
     if (!Channel)
     {
-        UE_LOG(LogNet, Warning, TEXT("No free channel for %s on %s"), *Actor->GetName(), *DescribeConnection(Connection));
+        // Said once until a channel frees; the actors wait for one.
+        if (!Connection->bChannelLimitReported)
+        {
+            Connection->bChannelLimitReported = true;
+            UE_LOG(LogNet, Warning, TEXT("No free channel for %s on %s: all %d channels are in use (FNetConnectionSettings::MaxChannels)"),
+                   *Actor->GetName(), *DescribeConnection(Connection),
+                   Connection->GetPacketConnection() ? Connection->GetPacketConnection()->GetSettings().MaxChannels : 0);
+        }
         return nullptr;
     }
     Connection->SetChannelActor(*Channel, Actor, GUIDCache->GetOrAssignGUID(Actor));
