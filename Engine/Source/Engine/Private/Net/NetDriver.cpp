@@ -1115,6 +1115,13 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         Info.bDueThisFrame = Actor->bNetForceUpdatePending || Now + 1e-6 >= Info.NextUpdateTime;
         if (Info.bDueThisFrame)
         {
+            // Movement goes only where it replicates: gathered before the actor's own choices.
+            static const int32 MovementRepIndex = FRepLayout::FindRepIndex(AActor::StaticClass(), FName(TEXT("ReplicatedMovement")));
+            if (Actor->bReplicateMovement) Actor->GatherCurrentMovement();
+            if (MovementRepIndex != INDEX_NONE)
+            {
+                Info.Tracker.SetCustomIsActiveOverride(Actor, static_cast<uint16>(MovementRepIndex), Actor->bReplicateMovement);
+            }
             Actor->PreReplication(Info.Tracker);
             const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
             for (UActorComponent* Component : Components)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/ReplicatedMovement.h"
 #include "Delegates/Delegate.h"
 #include "Engine/EngineTypes.h"
 #include "Templates/Casts.h"
@@ -168,7 +169,16 @@ public:
     bool bAlwaysRelevant = false;
     bool bOnlyRelevantToOwner = false;
     bool bNetUseOwnerRelevancy = false;
+    // The server sends where the actor stands (ReplicatedMovement) to its simulated copies, which move there.
     bool bReplicateMovement = false;
+    FRepMovement ReplicatedMovement;
+    void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
+    // Server: fills ReplicatedMovement from the actor's transform and velocity.
+    virtual void GatherCurrentMovement();
+    // Client: a new ReplicatedMovement arrived; a simulated copy moves to it.
+    virtual void OnRep_ReplicatedMovement();
+    // How fast the actor moves (what movement replication sends along); still by default.
+    virtual FVector GetVelocity() const { return FVector::ZeroVector; }
     bool bNetLoadOnClient = true;
     bool bForceNetAddressable = false;
     float NetUpdateFrequency = 100.0f;
