@@ -77,6 +77,14 @@ struct FNetConnectionSettings
     float HandshakeResendInterval = 0.25f;
     // Reliable bunch parts in flight per channel; the receiver accepts parts at most this far ahead.
     int32 ReliableWindow = 256;
+    // Packets carrying reliable parts that may be unacknowledged at once (the congestion window): it
+    // starts at InitialCongestionWindow, grows with every acknowledgement up to
+    // MaxCongestionWindow, and halves when packets are lost. What does not fit waits.
+    int32 InitialCongestionWindow = 32;
+    int32 MaxCongestionWindow = 512;
+    // The receiver acknowledges at once after this many packets with bunches, not only once a tick,
+    // so a burst is acknowledged before it outruns the acknowledgement history.
+    int32 AckEveryPackets = 8;
     // The largest bunch, after reassembly of its parts.
     int32 MaxBunchBytes = 256 * 1024;
     // Bunch payload queued to go out or waiting for an acknowledgement.

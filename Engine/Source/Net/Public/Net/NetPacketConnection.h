@@ -111,6 +111,8 @@ public:
     int32 GetNumReceivedBunches() const { return static_cast<int32>(Received.size()); }
     // Reliable parts queued or sent and not yet acknowledged.
     int32 GetNumUnackedReliable() const { return NumUnackedReliable; }
+    // How many packets carrying reliable parts may be unacknowledged at once now.
+    int32 GetCongestionWindow() const { return static_cast<int32>(CongestionWindow); }
 
 private:
     struct FOutPiece;
@@ -176,6 +178,13 @@ private:
     std::deque<std::unique_ptr<FPendingSend>> PendingSends;
     int64 QueuedSendBytes = 0;
     int32 NumUnackedReliable = 0;
+    // Congestion control (see FNetConnectionSettings::InitialCongestionWindow).
+    double CongestionWindow = 0.0;
+    double SlowStartThreshold = 0.0;
+    double LastWindowCutTime = -1.0;
+    int32 PacketsSinceAck = 0;
+    void OnReliablePacketAcked();
+    void OnReliablePacketLost();
 
     // Incoming packets.
     bool bHaveReceivedData = false;
@@ -185,6 +194,8 @@ private:
     std::map<uint32, std::unique_ptr<FInChannel>> InChannels;
     std::deque<FNetBunch> Received;
     int64 HeldReceiveBytes = 0;
+    // The part of it that is reliable parts which arrived ahead of their channel's next one.
+    int64 BufferedAheadBytes = 0;
     bool bReceiveBufferFull = false;
 
     // Bad traffic.
