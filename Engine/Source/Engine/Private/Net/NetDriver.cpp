@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -1141,6 +1142,15 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     for (UNetConnection* Connection : ClientConnections)
     {
         if (!Connection || Connection->IsClosed() || Connection->GetLoginState() != ENetLoginState::Joined) continue;
+        const APlayerController* PC = Cast<APlayerController>(Connection->OwningActor.Get());
+        const APawn* ViewPawn = PC ? PC->GetPawn() : nullptr;
+        struct FCandidate
+        {
+            AActor* Actor;
+            FActorChannel* Channel;
+            double Priority;
+        };
+        TArray<FCandidate> Candidates;
         for (const FConsider& Entry : Considered)
         {
             AActor* Actor = Entry.Actor;
@@ -1154,19 +1164,60 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 }
                 continue;
             }
-            if (!Channel)
+            if (Channel)
             {
-                OpenChannel(Connection, Actor);
+                Channel->LastRelevantTime = Now;
+                if (!Entry.Info->bDueThisFrame && !Channel->bUpdatePending) continue;
+                if (Actor->NetDormancy >= DORM_DormantAll && Channel->bSentInitial)
+                {
+                    if (Actor->GetNetDormancyFlushCount() == Channel->LastDormancyFlushCount) continue;
+                    Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
+                }
+            }
+            // Waiting raises an actor's priority, and so does nearness to the client's pawn.
+            const double Waited = Channel ? Now - Channel->LastSendTime : 1.0;
+            double Nearness = 1.0;
+            if (ViewPawn && Actor != ViewPawn)
+            {
+                const double Distance = (Actor->GetActorLocation() - ViewPawn->GetActorLocation()).Size();
+                Nearness = 1.0 / (1.0 + Distance / 2000.0);
+            }
+            Candidates.Add({Actor, Channel, static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness});
+        }
+        std::stable_sort(Candidates.begin(), Candidates.end(),
+                         [](const FCandidate& A, const FCandidate& B) { return A.Priority > B.Priority; });
+
+        // This frame's share of the client's rate; a connection still holding unsent state gets none.
+        const FNetPacketConnection* Packets = Connection->GetPacketConnection();
+        const int64 Share = MaxClientRate > 0.0f ? static_cast<int64>(static_cast<double>(MaxClientRate) * DeltaSeconds) : 0;
+        int64 BytesLeft = MaxClientRate > 0.0f ? std::max<int64>(Share, 1) : std::numeric_limits<int64>::max();
+        if (MaxClientRate > 0.0f && Packets && Packets->GetQueuedSendBytes() > Share + 64 * 1024)
+        {
+            BytesLeft = 0;
+        }
+        for (const FCandidate& Candidate : Candidates)
+        {
+            if (BytesLeft <= 0)
+            {
+                if (Candidate.Channel) Candidate.Channel->bUpdatePending = true;
                 continue;
             }
-            Channel->LastRelevantTime = Now;
-            if (!Entry.Info->bDueThisFrame) continue;
-            if (Actor->NetDormancy >= DORM_DormantAll && Channel->bSentInitial)
+            const int64 BitsBefore = LastFlushBits;
+            FActorChannel* Channel = Candidate.Channel;
+            if (!Channel)
             {
-                if (Actor->GetNetDormancyFlushCount() == Channel->LastDormancyFlushCount) continue;
-                Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
+                Channel = OpenChannel(Connection, Candidate.Actor);
             }
-            ReplicateActor(*Channel, false);
+            else
+            {
+                ReplicateActor(*Channel, false);
+            }
+            if (Channel)
+            {
+                Channel->bUpdatePending = false;
+                Channel->LastSendTime = Now;
+            }
+            BytesLeft -= (LastFlushBits - BitsBefore + 7) / 8;
         }
     }
 }

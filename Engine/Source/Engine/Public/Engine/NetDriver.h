@@ -92,6 +92,11 @@ public:
     // Server: bunches (remote calls) taken from one client each frame; the rest wait in the
     // connection, whose receive buffer then makes the client slow down.
     int32 ServerCallBudgetPerFrame = 64;
+    // Server: the actor state sent to one client, in bytes per second of world time. Each frame's
+    // share goes to the due actors by priority (their NetPriority, growing with the time since
+    // they were last sent and with nearness to the client's pawn); what does not fit waits, and
+    // nothing more is sent while the connection still holds a frame's worth unsent. 0: no limit.
+    float MaxClientRate = 1024.0f * 1024.0f;
 
     // Counters of the last TickFlush (server): bunches and bits of actor updates sent.
     int64 LastFlushBunches = 0;

@@ -109,6 +109,8 @@ public:
     // Received bunches, in delivery order.
     bool PopReceivedBunch(FNetBunch& OutBunch);
     int32 GetNumReceivedBunches() const { return static_cast<int32>(Received.size()); }
+    // Payload bytes queued to go out or waiting for an acknowledgement.
+    int64 GetQueuedSendBytes() const { return QueuedSendBytes; }
     // Reliable parts queued or sent and not yet acknowledged.
     int32 GetNumUnackedReliable() const { return NumUnackedReliable; }
     // How many packets carrying reliable parts may be unacknowledged at once now.
