@@ -1076,6 +1076,7 @@ bool UNetDriver::IsActorRelevant(AActor* Actor, UNetConnection* Connection) cons
 void UNetDriver::ServerReplicateActors(float DeltaSeconds)
 {
     if (!World) return;
+    ++ReplicationFrame;
     const double Now = World->GetTimeSeconds();
 
     // Channels of actors that are gone close first.
@@ -1133,6 +1134,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
             Info.NextUpdateTime = Now + 1.0 / static_cast<double>(Frequency);
             Actor->bNetForceUpdatePending = false;
+            StampActor(Actor, Info);
         }
         Considered.Add({Actor, &Info});
     }
@@ -1210,6 +1212,15 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             else
             {
+                // Nothing happened to the actor since this channel last sent it: nothing to look at.
+                const FActorInfo& Info = ActorInfos[Channel->GetActorGUID().Value];
+                const bool bNetOwner = Candidate.Actor->GetNetConnection() == Connection;
+                if (Info.bStampValid && Channel->bLastStampValid && Channel->bSentInitial && Channel->LastChangeStamp == Info.ChangeStamp &&
+                    Channel->bLastNetOwner == bNetOwner && Channel->LastSentRole == RoleFor(Candidate.Actor, Connection))
+                {
+                    Channel->bUpdatePending = false;
+                    continue;
+                }
                 ReplicateActor(*Channel, false);
             }
             if (Channel)
@@ -1220,6 +1231,40 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             BytesLeft -= (LastFlushBits - BitsBefore + 7) / 8;
         }
     }
+}
+
+void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
+{
+    auto Mix = [](uint64 Hash, uint64 Value)
+    {
+        uint64 Z = Hash ^ (Value + 0x9E3779B97F4A7C15ull + (Hash << 6) + (Hash >> 2));
+        Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+        return Z ^ (Z >> 31);
+    };
+    Info.bStampValid = false;
+    auto StampObject = [&](UObject* Object, FActorInfo& ObjectInfo, uint64& Hash) -> bool
+    {
+        const TSharedPtr<const FRepLayout> Layout = FRepLayout::Get(Object->GetClass());
+        if (!Layout || Layout->HasDeltaOrDynamicParents()) return false;
+        ObjectInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
+        Hash = Mix(Hash, reinterpret_cast<UPTRINT>(Object));
+        Hash = Mix(Hash, ObjectInfo.Tracker.GetChangeVersion());
+        Hash = Mix(Hash, ObjectInfo.Tracker.GetConditionEpoch());
+        return true;
+    };
+    uint64 Hash = 0;
+    if (!StampObject(Actor, Info, Hash)) return;
+    TArray<TPair<UObject*, ELifetimeCondition>> SubObjects;
+    GatherSubObjects(Actor, SubObjects);
+    for (const auto& Pair : SubObjects)
+    {
+        FActorInfo& SubInfo = ActorInfos[GUIDCache->GetOrAssignGUID(Pair.Key).Value];
+        if (!StampObject(Pair.Key, SubInfo, Hash)) return;
+        Hash = Mix(Hash, static_cast<uint64>(Pair.Value));
+    }
+    Info.ChangeStamp = Hash;
+    Info.bStampValid = true;
 }
 
 FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor)
@@ -1280,6 +1325,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     bool bAnything = bOpen || bForce || Role != Channel.LastSentRole;
 
     FActorChannel::FObjectState& ActorState = Channel.FindOrAddObject(Actor, Channel.GetActorGUID(), true);
+    if (const FRepLayout* Layout = ActorState.Replicator->GetRepLayout()) Info.Tracker.UpdateSharedChanges(Actor, *Layout, ReplicationFrame);
     {
         FBitWriter Properties;
         const bool bWrote = ActorState.Replicator->ReplicateProperties(Properties, Flags, Map, &Info.Tracker);
@@ -1307,6 +1353,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
         SubFlags.bNetInitial = State.bSentInitial ? 0 : 1;
         FBitWriter Properties;
         FActorInfo& SubInfo = ActorInfos[Guid.Value];
+        if (const FRepLayout* Layout = State.Replicator->GetRepLayout()) SubInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
         const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
         State.bSentInitial = true;
         if (!bNew && !bWrote) continue;
@@ -1357,12 +1404,17 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     Channel.bOpened = true;
     Channel.bSentInitial = true;
     Channel.LastSentRole = Role;
-    if (!bAnything) return false;
-    if (Writer.IsError())
+    if (bAnything && Writer.IsError())
     {
+        Channel.bLastStampValid = false;
         UE_LOG(LogNet, Warning, TEXT("The update of %s did not fit a bunch; not sent"), *Actor->GetName());
         return false;
     }
+    // What this channel has now: the actor as of its latest stamp, when the stamp is of this frame.
+    Channel.bLastStampValid = Info.bStampValid;
+    Channel.LastChangeStamp = Info.ChangeStamp;
+    Channel.bLastNetOwner = Flags.bNetOwner != 0;
+    if (!bAnything) return false;
     Connection->GetPacketConnection()->SendBunch(static_cast<uint32>(Channel.GetChannelIndex()), Writer, true);
     ++LastFlushBunches;
     LastFlushBits += Writer.GetNumBits();

@@ -111,7 +111,15 @@ private:
         double NextUpdateTime = 0.0;
         FRepChangedPropertyTracker Tracker;
         bool bDueThisFrame = false;
+        // Actors: what the actor and its sub-objects are this frame (their change versions and
+        // condition switches, which sub-objects it has); a channel that sent this stamp has nothing
+        // new to send. Not valid for actors whose state can change unseen (delta structs, conditions
+        // chosen at run time).
+        uint64 ChangeStamp = 0;
+        bool bStampValid = false;
     };
+    // Brings the shared comparisons of the actor and its sub-objects up to this frame and stamps them.
+    void StampActor(AActor* Actor, FActorInfo& Info);
 
     UNetConnection* AddConnection(FNetPeerId PeerId, ENetConnectionRole Role);
     UNetConnection* FindConnection(FNetPeerId PeerId) const;
@@ -145,6 +153,8 @@ private:
     std::unique_ptr<INetTransport> OwnedTransport;
     std::unique_ptr<FNetGUIDCache> GUIDCache;
     std::unordered_map<uint32, FActorInfo> ActorInfos;
+    // Counts the server's replication frames: the trackers compare each object once a frame.
+    uint64 ReplicationFrame = 1;
     FURL ConnectURL;
     FString WelcomeMap;
     FString WelcomeGameMode;
