@@ -53,3 +53,34 @@ TEST(NetSharedChanges, EveryClientGetsEachChangeOfTheActorAndItsComponents)
     EXPECT_EQ(Session.FindClientCopy(Late, Actor)->Health, 1);
     EXPECT_EQ(Session.FindClientCopy(Late, Actor)->Part->Level, 6);
 }
+
+TEST(NetSharedChanges, ADormantActorEveryClientHasIsPassedByUntilFlushed)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = Session.Server()->SpawnActor<ANetTestActor>(ANetTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    Actor->SetNetDormancy(DORM_DormantAll);
+    ASSERT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(0, Actor) && Session.FindClientCopy(1, Actor); }));
+    Session.Tick(3);
+    // Asleep: not even prepared for replication any more.
+    const int32 Prepared = Actor->PreReplicationCount;
+    Actor->Health = 5;
+    Session.Tick(10);
+    EXPECT_EQ(Actor->PreReplicationCount, Prepared);
+    EXPECT_NE(Session.FindClientCopy(0, Actor)->Health, 5);
+
+    // A flush wakes it, the change goes to both, and it sleeps again.
+    Actor->FlushNetDormancy();
+    ASSERT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(0, Actor)->Health == 5 && Session.FindClientCopy(1, Actor)->Health == 5; }, 30));
+    Session.Tick(3);
+    const int32 AfterFlush = Actor->PreReplicationCount;
+    Session.Tick(10);
+    EXPECT_EQ(Actor->PreReplicationCount, AfterFlush);
+
+    // A client that joins later gets it all the same.
+    const int32 Late = Session.AddClient(TEXT("?Name=Late"));
+    ASSERT_NE(Late, INDEX_NONE);
+    ASSERT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(Late, Actor) != nullptr; }));
+    Session.Tick(2);
+    EXPECT_EQ(Session.FindClientCopy(Late, Actor)->Health, 5);
+}

@@ -496,6 +496,7 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
             }
             Connection->OwningActor = PC;
             Connection->SetLoginState(ENetLoginState::Joined);
+            ++ConnectionEpoch;
             UE_LOG(LogNet, Log, TEXT("Join succeeded: %s as %s"), *DescribeConnection(Connection), *PC->GetName());
         }
         else
@@ -997,6 +998,7 @@ void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
     UE_LOG(LogNet, Log, TEXT("Connection to %s closed (%s)"), *DescribeConnection(Connection),
            Packets ? LexToString(Packets->GetCloseReason()) : TEXT("no link"));
     Connection->SetLoginState(ENetLoginState::Closed);
+    ++ConnectionEpoch;
     if (bIsServer)
     {
         if (APlayerController* PC = Cast<APlayerController>(Connection->OwningActor.Get()))
@@ -1105,8 +1107,19 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         for (AActor* Actor : Level->Actors) Candidates.Add(Actor);
     }
     TArray<FConsider> Considered;
+    TArray<FConsider> Sleepers;
     for (AActor* Actor : Candidates)
     {
+        // A dormant actor every client has is passed by until something wakes it.
+        if (Actor && Actor->bNetAsleep)
+        {
+            if (Actor->NetDormancy >= DORM_DormantAll && Actor->NetAsleepFlushCount == Actor->GetNetDormancyFlushCount() &&
+                Actor->NetAsleepEpoch == ConnectionEpoch && IsValid(Actor) && !Actor->IsActorBeingDestroyed())
+            {
+                continue;
+            }
+            Actor->bNetAsleep = false;
+        }
         if (!IsValid(Actor) || Actor->IsActorBeingDestroyed() || !Actor->GetIsReplicated() || !Actor->HasAuthority() ||
             Actor->GetRemoteRole() == ROLE_None || !Actor->IsActorInitialized())
         {
@@ -1137,6 +1150,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             StampActor(Actor, Info);
         }
         Considered.Add({Actor, &Info});
+        if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info});
     }
     std::stable_sort(Considered.begin(), Considered.end(),
                      [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; });
@@ -1230,6 +1244,29 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             BytesLeft -= (LastFlushBits - BitsBefore + 7) / 8;
         }
+    }
+
+    // Dormant actors whose state every joined client has (nothing pending, flushes seen) go to sleep.
+    for (const FConsider& Entry : Sleepers)
+    {
+        AActor* Actor = Entry.Actor;
+        if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
+        bool bEveryoneHasIt = true;
+        for (UNetConnection* Connection : ClientConnections)
+        {
+            if (!Connection || Connection->IsClosed()) continue;
+            const FActorChannel* Channel = Connection->GetLoginState() == ENetLoginState::Joined ? Connection->FindActorChannel(Actor) : nullptr;
+            if (!Channel || !Channel->bSentInitial || Channel->bUpdatePending ||
+                Channel->LastDormancyFlushCount != Actor->GetNetDormancyFlushCount())
+            {
+                bEveryoneHasIt = false;
+                break;
+            }
+        }
+        if (!bEveryoneHasIt) continue;
+        Actor->bNetAsleep = true;
+        Actor->NetAsleepFlushCount = Actor->GetNetDormancyFlushCount();
+        Actor->NetAsleepEpoch = ConnectionEpoch;
     }
 }
 

@@ -155,6 +155,8 @@ private:
     std::unordered_map<uint32, FActorInfo> ActorInfos;
     // Counts the server's replication frames: the trackers compare each object once a frame.
     uint64 ReplicationFrame = 1;
+    // Moves when a client joins or leaves: dormant actors asleep before it are looked at again.
+    uint64 ConnectionEpoch = 1;
     FURL ConnectURL;
     FString WelcomeMap;
     FString WelcomeGameMode;

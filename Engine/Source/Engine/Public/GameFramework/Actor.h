@@ -193,6 +193,11 @@ public:
     int32 GetNetDormancyFlushCount() const { return NetDormancyFlushCount; }
     void ForceNetUpdate() { bNetForceUpdatePending = true; }
     bool bNetForceUpdatePending = false;
+    // Set by the server's net driver while the actor is dormant and every client has its state:
+    // the driver then passes it by until its dormancy is flushed or changed, or clients come or go.
+    bool bNetAsleep = false;
+    int32 NetAsleepFlushCount = 0;
+    uint64 NetAsleepEpoch = 0;
     // Set by the net driver while a client's new copy is made: its components initialize, then its
     // first state is applied, then it begins play.
     bool bDeferBeginPlayForNetInit = false;
