@@ -41,6 +41,11 @@ IMPLEMENT_ENUM(ESpawnActorCollisionHandlingMethod)
     .Value("AdjustIfPossibleButDontSpawnIfColliding", ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButDontSpawnIfColliding)
     .Value("DontSpawnIfColliding", ESpawnActorCollisionHandlingMethod::DontSpawnIfColliding);
 
+IMPLEMENT_STRUCT(FRepMovement)
+    .Property("Location", &FRepMovement::Location)
+    .Property("Rotation", &FRepMovement::Rotation)
+    .Property("LinearVelocity", &FRepMovement::LinearVelocity);
+
 IMPLEMENT_CLASS(AActor)
     .CastFlags(CASTCLASS_AActor)
     .Property("RootComponent", &ThisClass::RootComponent)
@@ -55,6 +60,8 @@ IMPLEMENT_CLASS(AActor)
     .Property("bOnlyRelevantToOwner", &ThisClass::bOnlyRelevantToOwner, CPF_Edit)
     .Property("bNetUseOwnerRelevancy", &ThisClass::bNetUseOwnerRelevancy, CPF_Edit)
     .Property("bReplicateMovement", &ThisClass::bReplicateMovement, CPF_Edit)
+    .Property("ReplicatedMovement", &ThisClass::ReplicatedMovement, CPF_Net | CPF_RepNotify | CPF_Transient)
+        .Replicated(COND_SimulatedOrPhysics, &ThisClass::OnRep_ReplicatedMovement)
     .Property("bNetLoadOnClient", &ThisClass::bNetLoadOnClient, CPF_Edit)
     .Property("NetUpdateFrequency", &ThisClass::NetUpdateFrequency, CPF_Edit)
     .Property("MinNetUpdateFrequency", &ThisClass::MinNetUpdateFrequency, CPF_Edit)
@@ -746,4 +753,17 @@ double AActor::GetGameTimeSinceCreation() const
 {
     const UWorld* World = GetWorld();
     return World ? World->GetTimeSeconds() - CreationTime : 0.0;
+}
+
+void AActor::GatherCurrentMovement()
+{
+    ReplicatedMovement.Location = GetActorLocation();
+    ReplicatedMovement.Rotation = GetActorRotation();
+    ReplicatedMovement.LinearVelocity = GetVelocity();
+}
+
+void AActor::OnRep_ReplicatedMovement()
+{
+    if (GetLocalRole() != ROLE_SimulatedProxy) return;
+    SetActorLocationAndRotation(ReplicatedMovement.Location, ReplicatedMovement.Rotation);
 }

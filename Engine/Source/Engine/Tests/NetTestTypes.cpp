@@ -50,7 +50,11 @@ IMPLEMENT_CLASS(ANetTestActor)
     .Event("ServerUnreliable", &ThisClass::ServerUnreliable_Implementation, FUNC_Net | FUNC_NetServer, {"Value"})
     .Event("ServerPoint", &ThisClass::ServerPoint_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Ref"})
     .Event("ClientNote", &ThisClass::ClientNote_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {"Value"})
-    .Event("MulticastPing", &ThisClass::MulticastPing_Implementation, FUNC_Net | FUNC_NetMulticast | FUNC_NetReliable, {});
+    .Event("MulticastPing", &ThisClass::MulticastPing_Implementation, FUNC_Net | FUNC_NetMulticast | FUNC_NetReliable, {})
+    .Event("ServerSpeed", &ThisClass::ServerSpeed_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Value"})
+    .Event("ServerCheckedSpeed", &ThisClass::ServerCheckedSpeed_Implementation,
+           FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_NetValidate, {"Value"})
+    .Event("ServerCheckedSpeed_Validate", &ThisClass::ServerCheckedSpeed_Validate, FUNC_None, {"Value"});
 
 ANetTestActor::ANetTestActor()
 {

@@ -94,6 +94,13 @@ public:
     void ClientNote_Implementation(int32 Value) { ClientReceived.Add(Value); }
     void MulticastPing() { ProcessEventWithArgs(this, TEXT("MulticastPing")); }
     void MulticastPing_Implementation() { ++MulticastCount; }
+    // A float argument, unchecked and checked by a validation of its own (which refuses negatives).
+    TArray<float> ServerSpeeds;
+    void ServerSpeed(float Value) { ProcessEventWithArgs(this, TEXT("ServerSpeed"), Value); }
+    void ServerSpeed_Implementation(float Value) { ServerSpeeds.Add(Value); }
+    void ServerCheckedSpeed(float Value) { ProcessEventWithArgs(this, TEXT("ServerCheckedSpeed"), Value); }
+    void ServerCheckedSpeed_Implementation(float Value) { ServerSpeeds.Add(Value); }
+    bool ServerCheckedSpeed_Validate(float Value) { return !(Value < 0.0f); }
 
     int32 PreReplicationCount = 0;
     // Spawns this many actors of its class in its next PreReplication.

@@ -4,6 +4,10 @@
 
 #include "HAL/PlatformTime.h"
 
+#include <enet/enet.h>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace NetTest;
@@ -156,4 +160,64 @@ TEST(ENetTransport, RefusesBadAddressesAndOversizedDatagrams)
     Transport.SetServiceTimeoutMs(100000);
     EXPECT_EQ(Transport.GetServiceTimeoutMs(), FENetTransport::MaxServiceTimeoutMs);
     Transport.Close();
+}
+
+// ENet would put together and hand over datagrams of any size a peer sends in fragments; the
+// transport's host takes none larger than the connection layer ever sends.
+TEST(ENetTransportLimits, DatagramsLargerThanTheProtocolSendsAreNeverPutTogether)
+{
+    FENetTransport Server;
+    ASSERT_TRUE(Server.IsAvailable());
+    ASSERT_TRUE(Server.Listen(0, TEXT("127.0.0.1")));
+    ASSERT_EQ(enet_initialize(), 0);
+    ENetHost* Raw = enet_host_create(nullptr, 1, 1, 0, 0);
+    ASSERT_NE(Raw, nullptr);
+    ENetAddress Address{};
+    enet_address_set_host_ip(&Address, "127.0.0.1");
+    Address.port = Server.GetLocalPort();
+    ENetPeer* Peer = enet_host_connect(Raw, &Address, 1, 0);
+    ASSERT_NE(Peer, nullptr);
+
+    bool bConnected = false;
+    int32 LargestDatagram = 0;
+    bool bSmallArrived = false;
+    bool bSent = false;
+    const double Start = FPlatformTime::Seconds();
+    for (int32 Step = 0; Step < 4000 && !bSmallArrived && FPlatformTime::Seconds() - Start < 5.0; ++Step)
+    {
+        ENetEvent Event{};
+        while (enet_host_service(Raw, &Event, 1) > 0)
+        {
+            if (Event.type == ENET_EVENT_TYPE_CONNECT) bConnected = true;
+            if (Event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(Event.packet);
+        }
+        if (bConnected && !bSent)
+        {
+            // One reliable packet of 8000 bytes (ENet splits it into fragments), then small ones, as
+            // the transport's own are sent.
+            TArray<uint8> Large;
+            Large.SetNumZeroed(8000);
+            enet_peer_send(Peer, 0, enet_packet_create(Large.GetData(), Large.Num(), ENET_PACKET_FLAG_RELIABLE));
+            enet_host_flush(Raw);
+            bSent = true;
+        }
+        else if (bSent)
+        {
+            // Sent on its own datagrams (ENet drops the rest of a datagram whose command it refuses).
+            const uint8 Small[16] = {1, 2, 3};
+            enet_peer_send(Peer, 0, enet_packet_create(Small, sizeof(Small), ENET_PACKET_FLAG_UNSEQUENCED));
+            enet_host_flush(Raw);
+        }
+        for (FNetTransportEvent Received; Server.Poll(Received);)
+        {
+            if (Received.Type != ENetTransportEventType::Datagram) continue;
+            LargestDatagram = std::max(LargestDatagram, Received.Data.Num());
+            bSmallArrived |= Received.Data.Num() == 16;
+        }
+    }
+    enet_peer_reset(Peer);
+    enet_host_destroy(Raw);
+    enet_deinitialize();
+    EXPECT_TRUE(bSmallArrived);
+    EXPECT_LE(LargestDatagram, FENetTransport::MaxDatagramSize);
 }

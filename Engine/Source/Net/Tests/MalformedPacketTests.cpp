@@ -19,6 +19,9 @@ protected:
     FNetConnectionSettings Settings;
     std::vector<FNetBunch> Delivered;
 
+    // Every case here is told in the log: nothing is held back.
+    MalformedPacketTest() { Settings.WarningBurst = 1000; }
+
     void SetUp() override
     {
         ASSERT_TRUE(ServerTransport.Listen(ServerPort));
@@ -186,7 +189,7 @@ TEST_F(MalformedPacketTest, EachMalformedPacketIsDroppedWithAWarningAndChangesNo
              return Bytes(W);
          },
          "truncated bunch header"},
-        {"channel out of range", [&] { return WithBunch(FRawPeer::Reliable(5000, 0)); }, "channel 5000 is out of range"},
+        {"channel out of range", [&] { return WithBunch(FRawPeer::Reliable(40000, 0)); }, "channel 40000 is out of range"},
         {"reliable sequence out of window", [&] { return WithBunch(FRawPeer::Reliable(0, 300)); },
          "reliable bunch 300 on channel 0 is out of window"},
         {"first part that is not the first",
@@ -317,6 +320,45 @@ TEST_F(MalformedPacketTest, RepeatedHelloIsAnsweredAndCloseIsHonoured)
     const FBitWriter Close = Raw.Data(Tag(), {}, /*bClose*/ true);
     EXPECT_TRUE(Server->ReceivePacket(Close.GetData(), static_cast<int32>(Close.GetNumBytes())));
     EXPECT_EQ(Server->GetCloseReason(), ENetCloseReason::RemoteClose);
+}
+
+class MalformedPacketFloodTest : public MalformedPacketTest
+{
+protected:
+    MalformedPacketFloodTest()
+    {
+        Settings.WarningBurst = 3;
+        Settings.MisbehaviourLimit = 40;
+    }
+};
+
+TEST_F(MalformedPacketFloodTest, AFloodIsToldAFewTimesThenCutOff)
+{
+    FLogCapture Capture;
+    const TArray<uint8> Junk{0xFF, 0x13, 0x37, 0x00, 0xC4, 0x7E, 0x55};
+    for (int32 Index = 0; Index < 30; ++Index) EXPECT_FALSE(Server->ReceivePacket(Junk.GetData(), Junk.Num()));
+    // A burst of three, then nothing while no time passes; the connection stays up below the limit.
+    EXPECT_EQ(CountLogNetWarnings(Capture), 3);
+    EXPECT_TRUE(Server->IsConnected());
+    // A second later one more is told, with what was held back.
+    Server->Tick(1.0f);
+    EXPECT_FALSE(Server->ReceivePacket(Junk.GetData(), Junk.Num()));
+    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("27 more warnings about it held back")));
+    // Past the limit the connection closes, and says why.
+    for (int32 Index = 0; Index < 20 && Server->IsConnected(); ++Index) Server->ReceivePacket(Junk.GetData(), Junk.Num());
+    EXPECT_TRUE(Server->IsClosed());
+    EXPECT_EQ(Server->GetCloseReason(), ENetCloseReason::Misbehaving);
+}
+
+TEST(NetConnectionSettingsTest, TheReceiveHoldFitsOneWindowAndTheLargestBunch)
+{
+    FLoopbackNetwork Network;
+    FLoopbackTransport Transport(Network);
+    const FNetConnectionSettings Defaults;
+    FNetPacketConnection Connection(Transport, 1, ENetConnectionRole::Server, Defaults);
+    const FNetConnectionSettings& Used = Connection.GetSettings();
+    EXPECT_EQ(Used.MaxReceiveBufferBytes, static_cast<int64>(Used.MaxBunchBytes) + static_cast<int64>(Used.ReliableWindow) * Used.MaxPacketSize);
+    EXPECT_LE(Used.MaxReceiveBufferBytes, 512 * 1024);
 }
 
 class MalformedPacketSmallBufferTest : public MalformedPacketTest

@@ -137,8 +137,8 @@ TEST(NetPacketConnection, LossIsCountedAndRepaired)
     const FNetConnectionStats& Stats = Pair.Client->GetStats();
     EXPECT_GT(Stats.ReliableResends, 0);
     EXPECT_GT(Stats.PacketsLost, 0);
-    EXPECT_GT(Stats.PacketsSent, 60);
-    EXPECT_GT(Stats.BytesSent, 60 * 100);
+    // Every resend carries its payload again.
+    EXPECT_GT(Stats.BytesSent, (60 + Stats.ReliableResends) * 100);
     EXPECT_EQ(Stats.BunchesSent, 60);
     EXPECT_EQ(Pair.Server->GetStats().BunchesReceived, 60);
     EXPECT_GT(Pair.Server->GetStats().BytesReceived, 60 * 100);
@@ -467,7 +467,8 @@ TEST(NetPacketConnection, SequenceNumbersWrapAround)
     FConnectionPair Pair;
     Pair.Connect();
     Pair.Network.SetFilter(FLoopbackNetwork::Combine({FLoopbackNetwork::DropEveryNth(5), FLoopbackNetwork::DelayEveryNth(11)}));
-    constexpr uint32 Count = 66000;
+    // Resends share packets with new bunches, so it takes more bunches than packets to wrap.
+    constexpr uint32 Count = 92000;
     uint32 NextExpected = 0;
     bool bInOrder = true;
     for (uint32 I = 0; I < Count; ++I)

@@ -66,16 +66,13 @@ FActorChannel* UNetConnection::CreateChannel(int32 ChannelIndex)
     const int32 MaxChannels = Packets ? Packets->GetSettings().MaxChannels : 0;
     if (ChannelIndex < 0)
     {
-        for (int32 Candidate = 1; Candidate < MaxChannels; ++Candidate)
-        {
-            if (Channels.find(Candidate) == Channels.end())
-            {
-                ChannelIndex = Candidate;
-                break;
-            }
-        }
+        if (!FreeChannelIndices.empty()) ChannelIndex = *FreeChannelIndices.begin();
+        else if (NextFreshChannel < MaxChannels) ChannelIndex = NextFreshChannel;
+        else return nullptr;
     }
     if (ChannelIndex <= ControlChannelIndex || ChannelIndex >= MaxChannels || Channels.count(ChannelIndex) != 0) return nullptr;
+    FreeChannelIndices.erase(ChannelIndex);
+    if (ChannelIndex >= NextFreshChannel) NextFreshChannel = ChannelIndex + 1;
     auto& Slot = Channels[ChannelIndex];
     Slot = std::make_unique<FActorChannel>(this, ChannelIndex);
     return Slot.get();
@@ -88,6 +85,8 @@ void UNetConnection::RemoveChannel(int32 ChannelIndex)
     const auto ByActor = ChannelsByActor.find(Found->second->GetActorGUID().Value);
     if (ByActor != ChannelsByActor.end() && ByActor->second == Found->second.get()) ChannelsByActor.erase(ByActor);
     Channels.erase(Found);
+    FreeChannelIndices.insert(ChannelIndex);
+    bChannelLimitReported = false;
 }
 
 void UNetConnection::Close()

@@ -22,6 +22,10 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
 
 IMPLEMENT_CLASS(UNetDriver)
     .Property("ClientConnections", &ThisClass::ClientConnections, CPF_Transient)
@@ -120,6 +124,63 @@ void PathBelowActor(const UObject* Object, const AActor* Actor, TArray<FString>&
     {
         Out.Insert(Current->GetName(), 0);
     }
+}
+
+// The host part of a transport address ("127.0.0.1:7777" -> "127.0.0.1").
+FString HostOfAddress(const FString& Address)
+{
+    const std::string_view Text(*Address);
+    const size_t Colon = Text.rfind(':');
+    return Colon == std::string_view::npos ? Address : FString(std::string(Text.substr(0, Colon)).c_str());
+}
+
+// A class the server may ask a client to instantiate: one of the game's own (a module's native class
+// or a content class), concrete, and one that replicates.
+bool IsReplicatedGameClass(const UClass* Class, bool bActor)
+{
+    if (!Class || Class->HasAnyClassFlags(CLASS_Abstract)) return false;
+    const FString PathName = Class->GetPathName();
+    const std::string_view Path(*PathName);
+    if (!Path.starts_with("/Script/") && !Path.starts_with("/Game/")) return false;
+    if (bActor != Class->IsChildOf(AActor::StaticClass())) return false;
+    const UObject* Default = Class->GetDefaultObject();
+    if (!Default) return false;
+    if (bActor) return static_cast<const AActor*>(Default)->GetIsReplicated();
+    if (const UActorComponent* Component = Cast<UActorComponent>(Default)) return Component->GetIsReplicated() || Class->IsChildOf(UActorComponent::StaticClass());
+    return Default->IsSupportedForNetworking();
+}
+
+// Whether any float or double in the value is NaN or infinite (structs, arrays and fixed arrays searched).
+bool HasNonFiniteValue(const FProperty* Property, const void* Value)
+{
+    for (int32 Index = 0; Index < Property->ArrayDim; ++Index)
+    {
+        const uint8* Element = static_cast<const uint8*>(Value) + static_cast<size_t>(Index) * Property->ElementSize;
+        if (CastField<FFloatProperty>(Property))
+        {
+            if (!std::isfinite(*reinterpret_cast<const float*>(Element))) return true;
+        }
+        else if (CastField<FDoubleProperty>(Property))
+        {
+            if (!std::isfinite(*reinterpret_cast<const double*>(Element))) return true;
+        }
+        else if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
+        {
+            for (TFieldIterator<FProperty> It(Struct->Struct); It; ++It)
+            {
+                if (HasNonFiniteValue(*It, It->ContainerPtrToValuePtr<void>(Element))) return true;
+            }
+        }
+        else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+        {
+            FScriptArrayHelper Helper(Array, Element);
+            for (int32 Item = 0; Item < Helper.Num(); ++Item)
+            {
+                if (HasNonFiniteValue(Array->Inner, Helper.GetRawPtr(Item))) return true;
+            }
+        }
+    }
+    return false;
 }
 
 FString DescribeConnection(UNetConnection* Connection)
@@ -267,7 +328,7 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
         switch (Event.Type)
         {
         case ENetTransportEventType::Connected:
-            if (bIsServer && !FindConnection(Event.PeerId))
+            if (bIsServer && !FindConnection(Event.PeerId) && AdmitConnection(Event.PeerId))
             {
                 AddConnection(Event.PeerId, ENetConnectionRole::Server);
                 UE_LOG(LogNet, Log, TEXT("New connection from %s"), *Transport->GetPeerAddress(Event.PeerId));
@@ -296,10 +357,13 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
     {
         FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
         if (!Packets) continue;
+        // A client's bunches are its remote calls: each frame takes a budget of them; the rest wait.
+        int32 Budget = bIsServer && ServerCallBudgetPerFrame > 0 ? ServerCallBudgetPerFrame : -1;
         FNetBunch Bunch;
-        while (!bShutdown && Packets->PopReceivedBunch(Bunch))
+        while (!bShutdown && Budget != 0 && !Connection->IsClosed() && Packets->PopReceivedBunch(Bunch))
         {
             ReceiveBunch(Connection, Bunch);
+            if (Budget > 0) --Budget;
         }
     }
     UpdateUnmapped();
@@ -319,10 +383,48 @@ void UNetDriver::ReceiveBunch(UNetConnection* Connection, const FNetBunch& Bunch
     }
 }
 
+bool UNetDriver::AdmitConnection(FNetPeerId PeerId)
+{
+    if (MaxConnectionsPerAddress <= 0) return true;
+    const FString Host = HostOfAddress(Transport->GetPeerAddress(PeerId));
+    int32 Count = 0;
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        if (Connection && !Connection->IsClosed() && HostOfAddress(Connection->GetRemoteAddress()) == Host) ++Count;
+    }
+    if (Count < MaxConnectionsPerAddress) return true;
+    UE_LOG(LogNet, Warning, TEXT("Refused a link from %s: that address holds %d links already"), *Transport->GetPeerAddress(PeerId), Count);
+    Transport->Disconnect(PeerId);
+    return false;
+}
+
+bool UNetDriver::ShouldWarnAbout(UNetConnection* Connection, int32& OutSuppressed) const
+{
+    OutSuppressed = 0;
+    FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
+    return !Packets || Packets->ShouldWarn(OutSuppressed);
+}
+
 void UNetDriver::DropMalformed(UNetConnection* Connection, int32 ChannelIndex, const TCHAR* What)
 {
-    UE_LOG(LogNet, Warning, TEXT("Dropped a malformed bunch (%s) on channel %d from %s"), What, ChannelIndex,
-           *DescribeConnection(Connection));
+    int32 Suppressed = 0;
+    if (ShouldWarnAbout(Connection, Suppressed))
+    {
+        if (Suppressed > 0)
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropped a malformed bunch (%s) on channel %d from %s (%d more warnings about it held back)"), What,
+                   ChannelIndex, *DescribeConnection(Connection), Suppressed);
+        }
+        else
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropped a malformed bunch (%s) on channel %d from %s"), What, ChannelIndex,
+                   *DescribeConnection(Connection));
+        }
+    }
+    if (FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr)
+    {
+        Packets->AddMisbehaviour(1, TEXT("malformed bunches"));
+    }
 }
 
 void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
@@ -394,6 +496,7 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
             }
             Connection->OwningActor = PC;
             Connection->SetLoginState(ENetLoginState::Joined);
+            ++ConnectionEpoch;
             UE_LOG(LogNet, Log, TEXT("Join succeeded: %s as %s"), *DescribeConnection(Connection), *PC->GetName());
         }
         else
@@ -422,7 +525,7 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
         FString Error;
         Reader << Error;
         Connection->FailureMessage = Error;
-        UE_LOG(LogNet, Warning, TEXT("The server refused the connection: %s"), *Error);
+        UE_LOG(LogNet, Warning, TEXT("The server refused the connection: %s"), *NetLogSafe(Error, 256));
         Connection->Close();
     }
     else
@@ -509,9 +612,10 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
     if (!Actor)
     {
         UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
-        if (!Class || !Class->IsChildOf(AActor::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract))
+        if (!IsReplicatedGameClass(Class, /*bActor*/ true))
         {
-            UE_LOG(LogNet, Warning, TEXT("Cannot make the actor of class %s for channel %d"), *ClassPath, ChannelIndex);
+            UE_LOG(LogNet, Warning, TEXT("Cannot make the actor of class %s for channel %d: not a replicated class of the game"),
+                   *NetLogSafe(ClassPath), ChannelIndex);
             return false;
         }
         FActorSpawnParameters Params;
@@ -524,7 +628,7 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
         Actor = World->SpawnActor(Class, &Location, &Rotation, Params);
         if (!Actor)
         {
-            UE_LOG(LogNet, Warning, TEXT("Could not spawn %s for channel %d"), *ClassPath, ChannelIndex);
+            UE_LOG(LogNet, Warning, TEXT("Could not spawn %s for channel %d"), *NetLogSafe(ClassPath), ChannelIndex);
             return false;
         }
         bSpawned = true;
@@ -616,8 +720,7 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
                 if (Reader.IsError()) return false;
                 UObject* Outer = OuterGuid.IsValid() ? GUIDCache->GetObject(OuterGuid) : Actor;
                 UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
-                if (Outer && (Outer == Actor || Outer->IsIn(Actor)) && Class && !Class->IsChildOf(AActor::StaticClass()) &&
-                    !Class->HasAnyClassFlags(CLASS_Abstract))
+                if (Outer && (Outer == Actor || Outer->IsIn(Actor)) && IsReplicatedGameClass(Class, /*bActor*/ false))
                 {
                     const FName ObjectName = Name.IsEmpty() ? NAME_None : FName(*Name);
                     Object = ObjectName.IsNone() ? nullptr : StaticFindObjectFast(Class, Outer, ObjectName);
@@ -629,7 +732,8 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
                 }
                 else
                 {
-                    UE_LOG(LogNet, Warning, TEXT("Cannot make the sub-object %s of class %s in %s"), *Name, *ClassPath, *Actor->GetName());
+                    UE_LOG(LogNet, Warning, TEXT("Cannot make the sub-object %s of class %s in %s"), *NetLogSafe(Name), *NetLogSafe(ClassPath),
+                           *Actor->GetName());
                 }
             }
             if (!Object)
@@ -708,8 +812,12 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
     if (Reader.IsError()) return false;
     if (!Channel || Channel->GetActorGUID() != ActorGuid || !IsValid(Channel->GetActor()))
     {
-        UE_LOG(LogNet, Warning, TEXT("Call %s for an actor without an open channel from %s; dropped"), *FunctionName,
-               *DescribeConnection(Connection));
+        int32 Suppressed = 0;
+        if (ShouldWarnAbout(Connection, Suppressed))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Call %s for an actor without an open channel from %s; dropped"), *NetLogSafe(FunctionName),
+                   *DescribeConnection(Connection));
+        }
         return true;
     }
     AActor* Actor = Channel->GetActor();
@@ -719,7 +827,11 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
         Target = GUIDCache->GetObject(SubGuid);
         if (!IsValid(Target) || !Target->IsIn(Actor))
         {
-            UE_LOG(LogNet, Warning, TEXT("Call %s on an unknown sub-object of %s; dropped"), *FunctionName, *Actor->GetName());
+            int32 Suppressed = 0;
+            if (ShouldWarnAbout(Connection, Suppressed))
+            {
+                UE_LOG(LogNet, Warning, TEXT("Call %s on an unknown sub-object of %s; dropped"), *NetLogSafe(FunctionName), *Actor->GetName());
+            }
             return true;
         }
     }
@@ -727,20 +839,94 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
     const EFunctionFlags Wanted = bIsServer ? FUNC_NetServer : (FUNC_NetClient | FUNC_NetMulticast);
     if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net) || !Function->HasAnyFunctionFlags(Wanted))
     {
-        UE_LOG(LogNet, Warning, TEXT("Call %s on %s is not a remote function this end accepts; dropped"), *FunctionName, *Target->GetName());
+        int32 Suppressed = 0;
+        if (ShouldWarnAbout(Connection, Suppressed))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Call %s on %s is not a remote function this end accepts; dropped"), *NetLogSafe(FunctionName),
+                   *Target->GetName());
+        }
         return true;
     }
     if (bIsServer && Actor->GetNetConnection() != Connection)
     {
-        UE_LOG(LogNet, Warning, TEXT("Rejected server call %s on %s: the connection %s does not own the actor"), *FunctionName,
-               *Actor->GetName(), *DescribeConnection(Connection));
+        int32 Suppressed = 0;
+        if (ShouldWarnAbout(Connection, Suppressed))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Rejected server call %s on %s: the connection %s does not own the actor"), *Function->GetName(),
+                   *Actor->GetName(), *DescribeConnection(Connection));
+        }
         return true;
     }
     TW::Reflection::FParamBuffer Parms(Function);
     Connection->GetPackageMap()->ResetTrackedUnmappedGUIDs();
     if (!NetSerializeFunctionParms(Reader, Function, Parms.Get(), Connection->GetPackageMap())) return false;
+    if (bIsServer && !ValidateServerCall(Connection, Target, Function, Parms.Get())) return true;
     Target->ProcessEvent(Function, Parms.Get());
     return true;
+}
+
+bool UNetDriver::ValidateServerCall(UNetConnection* Connection, UObject* Target, UFunction* Function, void* Parms)
+{
+    // A function with its own validation decides for itself what it takes (a non-finite value
+    // included); the others never receive NaN or infinity from a client.
+    if (!Function->HasAnyFunctionFlags(FUNC_NetValidate))
+    {
+        for (TFieldIterator<FProperty> It(Function); It; ++It)
+        {
+            if (!It->HasAnyPropertyFlags(CPF_Parm) || It->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
+            if (HasNonFiniteValue(*It, It->ContainerPtrToValuePtr<void>(Parms)))
+            {
+                int32 Suppressed = 0;
+                if (ShouldWarnAbout(Connection, Suppressed))
+                {
+                    UE_LOG(LogNet, Warning, TEXT("Rejected server call %s on %s from %s: %s is not a finite number"), *Function->GetName(),
+                           *Target->GetName(), *DescribeConnection(Connection), *It->GetName());
+                }
+                return false;
+            }
+        }
+        return true;
+    }
+    // The validation is the reflected function "<Name>_Validate" of the same parameters returning
+    // bool. A call it refuses (or one without it) is a broken rule: the connection closes.
+    UFunction* Validate = Target->FindFunction(FName(*(Function->GetName() + TEXT("_Validate"))));
+    FProperty* Result = Validate ? Validate->GetReturnProperty() : nullptr;
+    bool bValid = false;
+    if (Result && CastField<FBoolProperty>(Result))
+    {
+        TW::Reflection::FParamBuffer ValidateParms(Validate);
+        bool bShapeMatches = true;
+        TFieldIterator<FProperty> From(Function);
+        for (TFieldIterator<FProperty> To(Validate); To; ++To)
+        {
+            if (!To->HasAnyPropertyFlags(CPF_Parm) || To->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
+            while (From && (!From->HasAnyPropertyFlags(CPF_Parm) || From->HasAnyPropertyFlags(CPF_ReturnParm))) ++From;
+            const FStructProperty* FromStruct = From ? CastField<FStructProperty>(*From) : nullptr;
+            const FStructProperty* ToStruct = CastField<FStructProperty>(*To);
+            if (!From || From->GetClass() != To->GetClass() || From->ElementSize != To->ElementSize || From->ArrayDim != To->ArrayDim ||
+                (FromStruct && FromStruct->Struct != ToStruct->Struct))
+            {
+                bShapeMatches = false;
+                break;
+            }
+            To->CopyCompleteValue(To->ContainerPtrToValuePtr<void>(ValidateParms.Get()), From->ContainerPtrToValuePtr<void>(Parms));
+            ++From;
+        }
+        if (bShapeMatches)
+        {
+            Target->ProcessEvent(Validate, ValidateParms.Get());
+            bValid = CastField<FBoolProperty>(Result)->GetPropertyValue_InContainer(ValidateParms.Get());
+        }
+    }
+    if (!bValid)
+    {
+        if (FNetPacketConnection* Packets = Connection->GetPacketConnection())
+        {
+            Packets->CloseForViolation(FString::Printf(TEXT("the server call %s on %s failed its validation"), *Function->GetName(),
+                                                       *Target->GetName()));
+        }
+    }
+    return bValid;
 }
 
 void UNetDriver::ReceiveClose(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader)
@@ -812,13 +998,27 @@ void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
     UE_LOG(LogNet, Log, TEXT("Connection to %s closed (%s)"), *DescribeConnection(Connection),
            Packets ? LexToString(Packets->GetCloseReason()) : TEXT("no link"));
     Connection->SetLoginState(ENetLoginState::Closed);
+    ++ConnectionEpoch;
     if (bIsServer)
     {
         if (APlayerController* PC = Cast<APlayerController>(Connection->OwningActor.Get()))
         {
-            if (IsValid(PC) && !PC->IsActorBeingDestroyed()) PC->Destroy();
+            if (IsValid(PC) && !PC->IsActorBeingDestroyed())
+            {
+                // The player is gone before its controller: the pawn leaves the game with it.
+                if (PC->Player == Connection) PC->Player = nullptr;
+                if (Connection->PlayerController == PC) Connection->PlayerController = nullptr;
+                PC->Destroy();
+            }
         }
         Connection->OwningActor = nullptr;
+    }
+    // The link goes too (what was queued, the close packet included, is sent first), so a closed
+    // connection never keeps a slot of the transport.
+    if (Transport && Packets && Packets->GetPeerId() != InvalidNetPeerId)
+    {
+        Transport->Flush();
+        Transport->Disconnect(Packets->GetPeerId());
     }
 }
 
@@ -830,6 +1030,18 @@ void UNetDriver::TickFlush(float DeltaSeconds)
     LastFlushBunches = 0;
     LastFlushBits = 0;
     if (bIsServer) ServerReplicateActors(DeltaSeconds);
+    // A client that has not said its hello (the game's, after the link's handshake) in time is dropped.
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
+        if (!Packets || Packets->IsClosed() || Connection->GetLoginState() != ENetLoginState::Hello) continue;
+        if (Packets->GetTime() > static_cast<double>(Packets->GetSettings().HelloTimeoutSeconds))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello within %.1f seconds"), *DescribeConnection(Connection),
+                   static_cast<double>(Packets->GetSettings().HelloTimeoutSeconds));
+            Connection->Close();
+        }
+    }
     auto Flush = [DeltaSeconds](UNetConnection* Connection)
     {
         if (FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr) Packets->Tick(DeltaSeconds);
@@ -866,6 +1078,7 @@ bool UNetDriver::IsActorRelevant(AActor* Actor, UNetConnection* Connection) cons
 void UNetDriver::ServerReplicateActors(float DeltaSeconds)
 {
     if (!World) return;
+    ++ReplicationFrame;
     const double Now = World->GetTimeSeconds();
 
     // Channels of actors that are gone close first.
@@ -894,8 +1107,19 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         for (AActor* Actor : Level->Actors) Candidates.Add(Actor);
     }
     TArray<FConsider> Considered;
+    TArray<FConsider> Sleepers;
     for (AActor* Actor : Candidates)
     {
+        // A dormant actor every client has is passed by until something wakes it.
+        if (Actor && Actor->bNetAsleep)
+        {
+            if (Actor->NetDormancy >= DORM_DormantAll && Actor->NetAsleepFlushCount == Actor->GetNetDormancyFlushCount() &&
+                Actor->NetAsleepEpoch == ConnectionEpoch && IsValid(Actor) && !Actor->IsActorBeingDestroyed())
+            {
+                continue;
+            }
+            Actor->bNetAsleep = false;
+        }
         if (!IsValid(Actor) || Actor->IsActorBeingDestroyed() || !Actor->GetIsReplicated() || !Actor->HasAuthority() ||
             Actor->GetRemoteRole() == ROLE_None || !Actor->IsActorInitialized())
         {
@@ -906,6 +1130,13 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         Info.bDueThisFrame = Actor->bNetForceUpdatePending || Now + 1e-6 >= Info.NextUpdateTime;
         if (Info.bDueThisFrame)
         {
+            // Movement goes only where it replicates: gathered before the actor's own choices.
+            static const int32 MovementRepIndex = FRepLayout::FindRepIndex(AActor::StaticClass(), FName(TEXT("ReplicatedMovement")));
+            if (Actor->bReplicateMovement) Actor->GatherCurrentMovement();
+            if (MovementRepIndex != INDEX_NONE)
+            {
+                Info.Tracker.SetCustomIsActiveOverride(Actor, static_cast<uint16>(MovementRepIndex), Actor->bReplicateMovement);
+            }
             Actor->PreReplication(Info.Tracker);
             const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
             for (UActorComponent* Component : Components)
@@ -916,8 +1147,10 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
             Info.NextUpdateTime = Now + 1.0 / static_cast<double>(Frequency);
             Actor->bNetForceUpdatePending = false;
+            StampActor(Actor, Info);
         }
         Considered.Add({Actor, &Info});
+        if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info});
     }
     std::stable_sort(Considered.begin(), Considered.end(),
                      [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; });
@@ -925,6 +1158,15 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     for (UNetConnection* Connection : ClientConnections)
     {
         if (!Connection || Connection->IsClosed() || Connection->GetLoginState() != ENetLoginState::Joined) continue;
+        const APlayerController* PC = Cast<APlayerController>(Connection->OwningActor.Get());
+        const APawn* ViewPawn = PC ? PC->GetPawn() : nullptr;
+        struct FCandidate
+        {
+            AActor* Actor;
+            FActorChannel* Channel;
+            double Priority;
+        };
+        TArray<FCandidate> Candidates;
         for (const FConsider& Entry : Considered)
         {
             AActor* Actor = Entry.Actor;
@@ -938,21 +1180,128 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 }
                 continue;
             }
-            if (!Channel)
+            if (Channel)
             {
-                OpenChannel(Connection, Actor);
+                Channel->LastRelevantTime = Now;
+                if (!Entry.Info->bDueThisFrame && !Channel->bUpdatePending) continue;
+                if (Actor->NetDormancy >= DORM_DormantAll && Channel->bSentInitial)
+                {
+                    if (Actor->GetNetDormancyFlushCount() == Channel->LastDormancyFlushCount) continue;
+                    Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
+                }
+            }
+            // Waiting raises an actor's priority, and so does nearness to the client's pawn.
+            const double Waited = Channel ? Now - Channel->LastSendTime : 1.0;
+            double Nearness = 1.0;
+            if (ViewPawn && Actor != ViewPawn)
+            {
+                const double Distance = (Actor->GetActorLocation() - ViewPawn->GetActorLocation()).Size();
+                Nearness = 1.0 / (1.0 + Distance / 2000.0);
+            }
+            Candidates.Add({Actor, Channel, static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness});
+        }
+        std::stable_sort(Candidates.begin(), Candidates.end(),
+                         [](const FCandidate& A, const FCandidate& B) { return A.Priority > B.Priority; });
+
+        // This frame's share of the client's rate; a connection still holding unsent state gets none.
+        const FNetPacketConnection* Packets = Connection->GetPacketConnection();
+        const int64 Share = MaxClientRate > 0.0f ? static_cast<int64>(static_cast<double>(MaxClientRate) * DeltaSeconds) : 0;
+        int64 BytesLeft = MaxClientRate > 0.0f ? std::max<int64>(Share, 1) : std::numeric_limits<int64>::max();
+        if (MaxClientRate > 0.0f && Packets && Packets->GetQueuedSendBytes() > Share + 64 * 1024)
+        {
+            BytesLeft = 0;
+        }
+        for (const FCandidate& Candidate : Candidates)
+        {
+            if (BytesLeft <= 0)
+            {
+                if (Candidate.Channel) Candidate.Channel->bUpdatePending = true;
                 continue;
             }
-            Channel->LastRelevantTime = Now;
-            if (!Entry.Info->bDueThisFrame) continue;
-            if (Actor->NetDormancy >= DORM_DormantAll && Channel->bSentInitial)
+            const int64 BitsBefore = LastFlushBits;
+            FActorChannel* Channel = Candidate.Channel;
+            if (!Channel)
             {
-                if (Actor->GetNetDormancyFlushCount() == Channel->LastDormancyFlushCount) continue;
-                Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
+                Channel = OpenChannel(Connection, Candidate.Actor);
             }
-            ReplicateActor(*Channel, false);
+            else
+            {
+                // Nothing happened to the actor since this channel last sent it: nothing to look at.
+                const FActorInfo& Info = ActorInfos[Channel->GetActorGUID().Value];
+                const bool bNetOwner = Candidate.Actor->GetNetConnection() == Connection;
+                if (Info.bStampValid && Channel->bLastStampValid && Channel->bSentInitial && Channel->LastChangeStamp == Info.ChangeStamp &&
+                    Channel->bLastNetOwner == bNetOwner && Channel->LastSentRole == RoleFor(Candidate.Actor, Connection))
+                {
+                    Channel->bUpdatePending = false;
+                    continue;
+                }
+                ReplicateActor(*Channel, false);
+            }
+            if (Channel)
+            {
+                Channel->bUpdatePending = false;
+                Channel->LastSendTime = Now;
+            }
+            BytesLeft -= (LastFlushBits - BitsBefore + 7) / 8;
         }
     }
+
+    // Dormant actors whose state every joined client has (nothing pending, flushes seen) go to sleep.
+    for (const FConsider& Entry : Sleepers)
+    {
+        AActor* Actor = Entry.Actor;
+        if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
+        bool bEveryoneHasIt = true;
+        for (UNetConnection* Connection : ClientConnections)
+        {
+            if (!Connection || Connection->IsClosed()) continue;
+            const FActorChannel* Channel = Connection->GetLoginState() == ENetLoginState::Joined ? Connection->FindActorChannel(Actor) : nullptr;
+            if (!Channel || !Channel->bSentInitial || Channel->bUpdatePending ||
+                Channel->LastDormancyFlushCount != Actor->GetNetDormancyFlushCount())
+            {
+                bEveryoneHasIt = false;
+                break;
+            }
+        }
+        if (!bEveryoneHasIt) continue;
+        Actor->bNetAsleep = true;
+        Actor->NetAsleepFlushCount = Actor->GetNetDormancyFlushCount();
+        Actor->NetAsleepEpoch = ConnectionEpoch;
+    }
+}
+
+void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
+{
+    auto Mix = [](uint64 Hash, uint64 Value)
+    {
+        uint64 Z = Hash ^ (Value + 0x9E3779B97F4A7C15ull + (Hash << 6) + (Hash >> 2));
+        Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+        return Z ^ (Z >> 31);
+    };
+    Info.bStampValid = false;
+    auto StampObject = [&](UObject* Object, FActorInfo& ObjectInfo, uint64& Hash) -> bool
+    {
+        const TSharedPtr<const FRepLayout> Layout = FRepLayout::Get(Object->GetClass());
+        if (!Layout || Layout->HasDeltaOrDynamicParents()) return false;
+        ObjectInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
+        Hash = Mix(Hash, reinterpret_cast<UPTRINT>(Object));
+        Hash = Mix(Hash, ObjectInfo.Tracker.GetChangeVersion());
+        Hash = Mix(Hash, ObjectInfo.Tracker.GetConditionEpoch());
+        return true;
+    };
+    uint64 Hash = 0;
+    if (!StampObject(Actor, Info, Hash)) return;
+    TArray<TPair<UObject*, ELifetimeCondition>> SubObjects;
+    GatherSubObjects(Actor, SubObjects);
+    for (const auto& Pair : SubObjects)
+    {
+        FActorInfo& SubInfo = ActorInfos[GUIDCache->GetOrAssignGUID(Pair.Key).Value];
+        if (!StampObject(Pair.Key, SubInfo, Hash)) return;
+        Hash = Mix(Hash, static_cast<uint64>(Pair.Value));
+    }
+    Info.ChangeStamp = Hash;
+    Info.bStampValid = true;
 }
 
 FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor)
@@ -960,7 +1309,14 @@ FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor
     FActorChannel* Channel = Connection->CreateChannel();
     if (!Channel)
     {
-        UE_LOG(LogNet, Warning, TEXT("No free channel for %s on %s"), *Actor->GetName(), *DescribeConnection(Connection));
+        // Said once until a channel frees; the actors wait for one.
+        if (!Connection->bChannelLimitReported)
+        {
+            Connection->bChannelLimitReported = true;
+            UE_LOG(LogNet, Warning, TEXT("No free channel for %s on %s: all %d channels are in use (FNetConnectionSettings::MaxChannels)"),
+                   *Actor->GetName(), *DescribeConnection(Connection),
+                   Connection->GetPacketConnection() ? Connection->GetPacketConnection()->GetSettings().MaxChannels : 0);
+        }
         return nullptr;
     }
     Connection->SetChannelActor(*Channel, Actor, GUIDCache->GetOrAssignGUID(Actor));
@@ -1006,6 +1362,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     bool bAnything = bOpen || bForce || Role != Channel.LastSentRole;
 
     FActorChannel::FObjectState& ActorState = Channel.FindOrAddObject(Actor, Channel.GetActorGUID(), true);
+    if (const FRepLayout* Layout = ActorState.Replicator->GetRepLayout()) Info.Tracker.UpdateSharedChanges(Actor, *Layout, ReplicationFrame);
     {
         FBitWriter Properties;
         const bool bWrote = ActorState.Replicator->ReplicateProperties(Properties, Flags, Map, &Info.Tracker);
@@ -1033,6 +1390,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
         SubFlags.bNetInitial = State.bSentInitial ? 0 : 1;
         FBitWriter Properties;
         FActorInfo& SubInfo = ActorInfos[Guid.Value];
+        if (const FRepLayout* Layout = State.Replicator->GetRepLayout()) SubInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
         const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
         State.bSentInitial = true;
         if (!bNew && !bWrote) continue;
@@ -1083,12 +1441,17 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     Channel.bOpened = true;
     Channel.bSentInitial = true;
     Channel.LastSentRole = Role;
-    if (!bAnything) return false;
-    if (Writer.IsError())
+    if (bAnything && Writer.IsError())
     {
+        Channel.bLastStampValid = false;
         UE_LOG(LogNet, Warning, TEXT("The update of %s did not fit a bunch; not sent"), *Actor->GetName());
         return false;
     }
+    // What this channel has now: the actor as of its latest stamp, when the stamp is of this frame.
+    Channel.bLastStampValid = Info.bStampValid;
+    Channel.LastChangeStamp = Info.ChangeStamp;
+    Channel.bLastNetOwner = Flags.bNetOwner != 0;
+    if (!bAnything) return false;
     Connection->GetPacketConnection()->SendBunch(static_cast<uint32>(Channel.GetChannelIndex()), Writer, true);
     ++LastFlushBunches;
     LastFlushBits += Writer.GetNumBits();

@@ -3,6 +3,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "Serialization/BitArchive.h"
 #include "UObject/Class.h"
 #include "UObject/Package.h"
@@ -195,6 +196,19 @@ bool UPackageMapClient::SerializeObject(FBitArchive& Ar, UClass* InClass, UObjec
     else if (Cache)
     {
         Obj = Cache->GetObject(Guid);
+        // A client names only what it was sent: a spawned object is taken from a client when its
+        // actor has a channel open to that client, so numbers guessed for objects never sent to it
+        // (another player's controller) resolve to nothing.
+        if (Obj && Guid.IsDynamic() && Connection && Connection->GetDriver() && Connection->GetDriver()->IsServer())
+        {
+            const AActor* Actor = Cast<AActor>(Obj);
+            if (!Actor) Actor = Obj->GetTypedOuter<AActor>();
+            if (!Actor || !Connection->FindActorChannel(Actor))
+            {
+                Obj = nullptr;
+                return true;
+            }
+        }
     }
     if (Obj && InClass && !Obj->IsA(InClass))
     {

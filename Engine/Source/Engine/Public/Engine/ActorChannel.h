@@ -65,6 +65,15 @@ public:
     double LastRelevantTime = 0.0;
     int32 LastDormancyFlushCount = 0;
     uint8 LastSentRole = 0;
+    // When the actor was last sent on this channel (world time), and whether an update came due
+    // but did not fit the connection's budget (it goes first thing on a later frame).
+    double LastSendTime = 0.0;
+    bool bUpdatePending = false;
+    // The actor's stamp when this channel last replicated it whole, and whether the connection
+    // owned the actor then (ownership decides which properties go).
+    uint64 LastChangeStamp = 0;
+    bool bLastStampValid = false;
+    bool bLastNetOwner = false;
     // Client bookkeeping: the actor was made here by the channel (destroyed when it closes).
     bool bSpawnedHere = false;
     bool bHasUnmapped = false;

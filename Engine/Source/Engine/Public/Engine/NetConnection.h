@@ -8,6 +8,7 @@
 #include "UObject/ObjectPtr.h"
 
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <memory>
 
@@ -67,6 +68,7 @@ public:
     FActorChannel* FindActorChannel(FNetworkGUID ActorGUID) const;
     FActorChannel* FindActorChannel(const AActor* Actor) const;
     // A new channel at the lowest free index (server), or at the index the server chose (client).
+    // Null when every index below the connection's MaxChannels is in use.
     FActorChannel* CreateChannel(int32 ChannelIndex = -1);
     // Gives the channel its actor; channels are found by their actor's GUID from then on.
     void SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID);
@@ -76,6 +78,10 @@ public:
 
     // Sends what is queued and closes; the remote end learns of it.
     void Close();
+
+    // Set once a channel could not be made because all were in use (so that is said once); cleared
+    // when a channel closes.
+    bool bChannelLimitReported = false;
 
     // Send a control message (reliable, on channel 0).
     bool SendControl(const class FBitWriter& Writer);
@@ -90,4 +96,7 @@ private:
     ENetLoginState LoginState = ENetLoginState::Hello;
     std::map<int32, std::unique_ptr<FActorChannel>> Channels;
     std::unordered_map<uint32, FActorChannel*> ChannelsByActor;
+    // Indices below NextFreshChannel that were used and are free again, lowest first.
+    std::set<int32> FreeChannelIndices;
+    int32 NextFreshChannel = ControlChannelIndex + 1;
 };

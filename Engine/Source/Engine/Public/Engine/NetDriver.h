@@ -86,6 +86,17 @@ public:
     // How long an actor may stay irrelevant before its channel closes (seconds of world time).
     float RelevantTimeout = 2.0f;
     FNetConnectionSettings ConnectionSettings;
+    // Server: links one address may hold at once (the host part of the transport's address); one
+    // more is refused as it comes up. 0: no limit.
+    int32 MaxConnectionsPerAddress = 8;
+    // Server: bunches (remote calls) taken from one client each frame; the rest wait in the
+    // connection, whose receive buffer then makes the client slow down.
+    int32 ServerCallBudgetPerFrame = 64;
+    // Server: the actor state sent to one client, in bytes per second of world time. Each frame's
+    // share goes to the due actors by priority (their NetPriority, growing with the time since
+    // they were last sent and with nearness to the client's pawn); what does not fit waits, and
+    // nothing more is sent while the connection still holds a frame's worth unsent. 0: no limit.
+    float MaxClientRate = 1024.0f * 1024.0f;
 
     // Counters of the last TickFlush (server): bunches and bits of actor updates sent.
     int64 LastFlushBunches = 0;
@@ -100,7 +111,15 @@ private:
         double NextUpdateTime = 0.0;
         FRepChangedPropertyTracker Tracker;
         bool bDueThisFrame = false;
+        // Actors: what the actor and its sub-objects are this frame (their change versions and
+        // condition switches, which sub-objects it has); a channel that sent this stamp has nothing
+        // new to send. Not valid for actors whose state can change unseen (delta structs, conditions
+        // chosen at run time).
+        uint64 ChangeStamp = 0;
+        bool bStampValid = false;
     };
+    // Brings the shared comparisons of the actor and its sub-objects up to this frame and stamps them.
+    void StampActor(AActor* Actor, FActorInfo& Info);
 
     UNetConnection* AddConnection(FNetPeerId PeerId, ENetConnectionRole Role);
     UNetConnection* FindConnection(FNetPeerId PeerId) const;
@@ -115,6 +134,11 @@ private:
     bool ReceiveCall(UNetConnection* Connection, FActorChannel* Channel, FBitReader& Reader);
     void ReceiveClose(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader);
     void DropMalformed(UNetConnection* Connection, int32 ChannelIndex, const TCHAR* What);
+    // Whether a warning about this connection's traffic may be written now (see
+    // FNetPacketConnection::ShouldWarn); OutSuppressed counts those held back.
+    bool ShouldWarnAbout(UNetConnection* Connection, int32& OutSuppressed) const;
+    bool ValidateServerCall(UNetConnection* Connection, UObject* Target, UFunction* Function, void* Parms);
+    bool AdmitConnection(FNetPeerId PeerId);
     void UpdateUnmapped();
 
     void ServerReplicateActors(float DeltaSeconds);
@@ -129,6 +153,10 @@ private:
     std::unique_ptr<INetTransport> OwnedTransport;
     std::unique_ptr<FNetGUIDCache> GUIDCache;
     std::unordered_map<uint32, FActorInfo> ActorInfos;
+    // Counts the server's replication frames: the trackers compare each object once a frame.
+    uint64 ReplicationFrame = 1;
+    // Moves when a client joins or leaves: dormant actors asleep before it are looked at again.
+    uint64 ConnectionEpoch = 1;
     FURL ConnectURL;
     FString WelcomeMap;
     FString WelcomeGameMode;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/ReplicatedMovement.h"
 #include "Delegates/Delegate.h"
 #include "Engine/EngineTypes.h"
 #include "Templates/Casts.h"
@@ -168,7 +169,16 @@ public:
     bool bAlwaysRelevant = false;
     bool bOnlyRelevantToOwner = false;
     bool bNetUseOwnerRelevancy = false;
+    // The server sends where the actor stands (ReplicatedMovement) to its simulated copies, which move there.
     bool bReplicateMovement = false;
+    FRepMovement ReplicatedMovement;
+    void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
+    // Server: fills ReplicatedMovement from the actor's transform and velocity.
+    virtual void GatherCurrentMovement();
+    // Client: a new ReplicatedMovement arrived; a simulated copy moves to it.
+    virtual void OnRep_ReplicatedMovement();
+    // How fast the actor moves (what movement replication sends along); still by default.
+    virtual FVector GetVelocity() const { return FVector::ZeroVector; }
     bool bNetLoadOnClient = true;
     bool bForceNetAddressable = false;
     float NetUpdateFrequency = 100.0f;
@@ -183,6 +193,11 @@ public:
     int32 GetNetDormancyFlushCount() const { return NetDormancyFlushCount; }
     void ForceNetUpdate() { bNetForceUpdatePending = true; }
     bool bNetForceUpdatePending = false;
+    // Set by the server's net driver while the actor is dormant and every client has its state:
+    // the driver then passes it by until its dormancy is flushed or changed, or clients come or go.
+    bool bNetAsleep = false;
+    int32 NetAsleepFlushCount = 0;
+    uint64 NetAsleepEpoch = 0;
     // Set by the net driver while a client's new copy is made: its components initialize, then its
     // first state is applied, then it begins play.
     bool bDeferBeginPlayForNetInit = false;

@@ -6,6 +6,7 @@
 #include "Serialization/BitWriter.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <random>
 #include <set>
@@ -79,6 +80,8 @@ const TCHAR* LexToString(ENetCloseReason Reason)
     case ENetCloseReason::Refused: return TEXT("Refused");
     case ENetCloseReason::ReliableBufferOverflow: return TEXT("ReliableBufferOverflow");
     case ENetCloseReason::TransportDisconnected: return TEXT("TransportDisconnected");
+    case ENetCloseReason::Misbehaving: return TEXT("Misbehaving");
+    case ENetCloseReason::ProtocolViolation: return TEXT("ProtocolViolation");
     }
     return TEXT("Unknown");
 }
@@ -133,6 +136,8 @@ struct FNetPacketConnection::FSentPacket
     double SendTime = 0.0;
     // The reliable parts it carried: channel and reliable sequence.
     std::vector<std::pair<uint32, uint16>> Reliable;
+    // No acknowledgement came within the resend time: no longer counted as in flight.
+    bool bOverdue = false;
 };
 
 struct FNetPacketConnection::FInPiece
@@ -180,7 +185,23 @@ FNetPacketConnection::FNetPacketConnection(INetTransport& InTransport, FNetPeerI
     Settings.ReliableWindow = std::clamp(Settings.ReliableWindow, 1, 16384);
     Settings.MaxBunchBytes = std::clamp(Settings.MaxBunchBytes, 1, 64 * 1024 * 1024);
     Settings.MaxQueuedSendBytes = std::max<int64>(Settings.MaxQueuedSendBytes, 1);
+    if (Settings.MaxReceiveBufferBytes <= 0)
+    {
+        Settings.MaxReceiveBufferBytes = static_cast<int64>(Settings.MaxBunchBytes) +
+                                         static_cast<int64>(Settings.ReliableWindow) * Settings.MaxPacketSize;
+    }
     Settings.MaxReceiveBufferBytes = std::max<int64>(Settings.MaxReceiveBufferBytes, Settings.MaxPacketSize);
+    Settings.HelloTimeoutSeconds = PositiveOr(Settings.HelloTimeoutSeconds, Defaults.HelloTimeoutSeconds);
+    Settings.MisbehaviourLimit = std::max(Settings.MisbehaviourLimit, 0);
+    Settings.MisbehaviourDecayPerSecond = std::max(Settings.MisbehaviourDecayPerSecond, 0.0f);
+    Settings.WarningBurst = std::max(Settings.WarningBurst, 1);
+    Settings.WarningsPerSecond = PositiveOr(Settings.WarningsPerSecond, Defaults.WarningsPerSecond);
+    WarningTokens = static_cast<double>(Settings.WarningBurst);
+    Settings.MaxCongestionWindow = std::clamp(Settings.MaxCongestionWindow, 1, static_cast<int32>(MaxSentPacketRecords));
+    Settings.InitialCongestionWindow = std::clamp(Settings.InitialCongestionWindow, 1, Settings.MaxCongestionWindow);
+    Settings.AckEveryPackets = std::max(Settings.AckEveryPackets, 1);
+    CongestionWindow = static_cast<double>(Settings.InitialCongestionWindow);
+    SlowStartThreshold = static_cast<double>(Settings.MaxCongestionWindow);
     Settings.ResendTimeout = PositiveOr(Settings.ResendTimeout, Defaults.ResendTimeout);
     Settings.KeepAliveInterval = PositiveOr(Settings.KeepAliveInterval, Defaults.KeepAliveInterval);
     Settings.TimeoutSeconds = PositiveOr(Settings.TimeoutSeconds, Defaults.TimeoutSeconds);
@@ -380,6 +401,9 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         uint32 PayloadBits = 0;
         FOutPiece* Piece = nullptr;
         int64 Bits = 0;
+        // Where in the queue it came from (INDEX_NONE: a resend), and whether it went out.
+        int32 QueueIndex = INDEX_NONE;
+        bool bEmitted = false;
     };
     std::vector<FItem> Items;
     auto AddPiece = [&Items](uint32 ChannelIndex, FOutPiece& Piece)
@@ -417,39 +441,63 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
 
     // Then what was queued, in the order it was queued; reliable parts beyond their channel's
     // window wait for the window to move.
-    std::vector<std::unique_ptr<FPendingSend>> SentUnreliable;
-    std::deque<std::unique_ptr<FPendingSend>> Deferred;
+    std::vector<std::unique_ptr<FPendingSend>> Queue;
+    Queue.reserve(PendingSends.size());
     while (!PendingSends.empty())
     {
-        std::unique_ptr<FPendingSend> Pending = std::move(PendingSends.front());
+        Queue.push_back(std::move(PendingSends.front()));
         PendingSends.pop_front();
-        if (Pending->bReliable)
+    }
+    std::vector<bool> Taken(Queue.size(), false);
+    for (size_t QueueIndex = 0; QueueIndex < Queue.size(); ++QueueIndex)
+    {
+        FPendingSend& Pending = *Queue[QueueIndex];
+        if (Pending.bReliable)
         {
             int32 Index = 0;
-            FOutPiece* Piece = FindPiece(Pending->Channel, Pending->Sequence, &Index);
+            FOutPiece* Piece = FindPiece(Pending.Channel, Pending.Sequence, &Index);
             if (!Piece)
             {
+                Taken[QueueIndex] = true;  // Gone (the channel was reset): nothing to send.
                 continue;
             }
             if (Index >= Settings.ReliableWindow)
             {
-                Deferred.push_back(std::move(Pending));
                 continue;
             }
-            AddPiece(Pending->Channel, *Piece);
+            AddPiece(Pending.Channel, *Piece);
         }
         else
         {
             FItem& Item = Items.emplace_back();
-            Item.Header = Pending->Unreliable.Header;
-            Item.Payload = Pending->Unreliable.Payload.GetData();
-            Item.PayloadBits = Pending->Unreliable.PayloadBits;
+            Item.Header = Pending.Unreliable.Header;
+            Item.Payload = Pending.Unreliable.Payload.GetData();
+            Item.PayloadBits = Pending.Unreliable.PayloadBits;
             Item.Bits = NetPacket::BunchBits(Item.Header, Item.PayloadBits);
-            QueuedSendBytes -= Pending->Unreliable.Payload.Num();
-            SentUnreliable.push_back(std::move(Pending));
         }
+        Items.back().QueueIndex = static_cast<int32>(QueueIndex);
     }
-    PendingSends = std::move(Deferred);
+
+    // The congestion window bounds the packets with reliable parts in flight; a close sends all.
+    // A packet unacknowledged past the resend time is taken as lost (its parts go again on their
+    // own timers) and leaves the window, so losses never wedge it.
+    int32 InFlight = 0;
+    for (const std::unique_ptr<FSentPacket>& Record : SentPackets)
+    {
+        if (Record->Reliable.empty() || Record->bOverdue)
+        {
+            continue;
+        }
+        if (Now - Record->SendTime >= static_cast<double>(Settings.ResendTimeout))
+        {
+            Record->bOverdue = true;
+            OnReliablePacketLost();
+            continue;
+        }
+        ++InFlight;
+    }
+    int32 PacketBudget = bClosePacket ? std::numeric_limits<int32>::max()
+                                      : std::max(0, static_cast<int32>(CongestionWindow) - InFlight);
 
     auto Emit = [this](const std::vector<FItem*>& PacketItems, bool bClose)
     {
@@ -468,6 +516,7 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         Record->SendTime = Now;
         for (FItem* Item : PacketItems)
         {
+            Item->bEmitted = true;
             NetPacket::WriteBunch(Writer, Item->Header, Item->Payload, Item->PayloadBits);
             if (FOutPiece* Piece = Item->Piece)
             {
@@ -488,11 +537,16 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
 
         bHaveSentData = true;
         bAckOwed = false;
+        PacketsSinceAck = 0;
         SentPackets.push_back(std::move(Record));
         while (SentPackets.size() > MaxSentPacketRecords)
         {
             // Never acknowledged and long gone: count it lost and resend what it carried.
             ++Stats.PacketsLost;
+            if (!SentPackets.front()->Reliable.empty())
+            {
+                OnReliablePacketLost();
+            }
             for (const auto& [ChannelIndex, Sequence] : SentPackets.front()->Reliable)
             {
                 FOutPiece* Piece = FindPiece(ChannelIndex, Sequence);
@@ -508,24 +562,83 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
     const int64 EmptyPacketBits = NetPacket::DataHeaderBits + 1;
     std::vector<FItem*> Current;
     int64 CurrentBits = EmptyPacketBits;
+    bool bCurrentReliable = false;
     bool bSentPacket = false;
     for (FItem& Item : Items)
     {
+        const bool bReliable = Item.Piece != nullptr;
         if (!Current.empty() && CurrentBits + Item.Bits > MaxPacketBits)
         {
             Emit(Current, false);
+            if (bCurrentReliable)
+            {
+                --PacketBudget;
+            }
             bSentPacket = true;
             Current.clear();
             CurrentBits = EmptyPacketBits;
+            bCurrentReliable = false;
+        }
+        if (bReliable && !bCurrentReliable && PacketBudget <= 0)
+        {
+            // The window is full: reliable parts wait; unreliable ones still go.
+            continue;
         }
         Current.push_back(&Item);
         CurrentBits += Item.Bits;
+        bCurrentReliable |= bReliable;
     }
     const bool bKeepAliveDue = Now - LastSendTime >= static_cast<double>(Settings.KeepAliveInterval);
     if (!Current.empty() || bClosePacket || bAckOwed || (!bSentPacket && bKeepAliveDue))
     {
         Emit(Current, bClosePacket);
     }
+
+    // What did not go out stays queued, in its order.
+    for (size_t QueueIndex = 0; QueueIndex < Queue.size(); ++QueueIndex)
+    {
+        if (Taken[QueueIndex])
+        {
+            continue;
+        }
+        bool bEmitted = false;
+        for (const FItem& Item : Items)
+        {
+            if (Item.QueueIndex == static_cast<int32>(QueueIndex))
+            {
+                bEmitted = Item.bEmitted;
+                break;
+            }
+        }
+        if (bEmitted)
+        {
+            if (!Queue[QueueIndex]->bReliable)
+            {
+                QueuedSendBytes -= Queue[QueueIndex]->Unreliable.Payload.Num();
+            }
+            continue;
+        }
+        PendingSends.push_back(std::move(Queue[QueueIndex]));
+    }
+}
+
+void FNetPacketConnection::OnReliablePacketAcked()
+{
+    const double Max = static_cast<double>(Settings.MaxCongestionWindow);
+    CongestionWindow += CongestionWindow < SlowStartThreshold ? 1.0 : 1.0 / CongestionWindow;
+    CongestionWindow = std::min(CongestionWindow, Max);
+}
+
+void FNetPacketConnection::OnReliablePacketLost()
+{
+    // One cut for each resend interval: a burst of losses is one congestion event.
+    if (LastWindowCutTime >= 0.0 && Now - LastWindowCutTime < static_cast<double>(Settings.ResendTimeout))
+    {
+        return;
+    }
+    LastWindowCutTime = Now;
+    CongestionWindow = std::max(4.0, CongestionWindow / 2.0);
+    SlowStartThreshold = CongestionWindow;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -540,6 +653,13 @@ void FNetPacketConnection::Tick(float DeltaSeconds)
     if (std::isfinite(DeltaSeconds) && DeltaSeconds > 0.0f)
     {
         Now += DeltaSeconds;
+    }
+    if (State == ENetConnectionState::AwaitingHello && Now > static_cast<double>(Settings.HelloTimeoutSeconds))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello within %.1f seconds"), *Describe(),
+               static_cast<double>(Settings.HelloTimeoutSeconds));
+        CloseWith(ENetCloseReason::TimedOut);
+        return;
     }
     if (Now - LastReceiveTime > static_cast<double>(Settings.TimeoutSeconds))
     {
@@ -597,6 +717,7 @@ void FNetPacketConnection::CloseWith(ENetCloseReason Reason)
     QueuedSendBytes = 0;
     NumUnackedReliable = 0;
     HeldReceiveBytes = 0;
+    BufferedAheadBytes = 0;
     for (const FNetBunch& Bunch : Received)
     {
         HeldReceiveBytes += HeldCost(Bunch.Data);
@@ -727,17 +848,82 @@ void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
 // ---------------------------------------------------------------------------------------------
 // Receiving
 
-void FNetPacketConnection::Drop(const FString& Reason, bool bWarn)
+void FNetPacketConnection::Drop(const FString& Reason, bool bWarn, int32 MisbehaviourPoints)
 {
     ++Stats.PacketsDropped;
-    if (bWarn)
+    int32 Suppressed = 0;
+    if (bWarn && ShouldWarn(Suppressed))
     {
-        UE_LOG(LogNet, Warning, TEXT("Dropped a packet from %s: %s"), *Describe(), *Reason);
+        if (Suppressed > 0)
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropped a packet from %s: %s (%d more warnings about it held back)"), *Describe(),
+                   *Reason, Suppressed);
+        }
+        else
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropped a packet from %s: %s"), *Describe(), *Reason);
+        }
     }
     else
     {
         UE_LOG(LogNet, Verbose, TEXT("Dropped a packet from %s: %s"), *Describe(), *Reason);
     }
+    if (MisbehaviourPoints > 0)
+    {
+        AddMisbehaviour(MisbehaviourPoints, TEXT("malformed packets"));
+    }
+}
+
+bool FNetPacketConnection::ShouldWarn(int32& OutSuppressed)
+{
+    OutSuppressed = 0;
+    const double Burst = static_cast<double>(Settings.WarningBurst);
+    WarningTokens = std::min(Burst, WarningTokens + (Now - LastWarningTime) * static_cast<double>(Settings.WarningsPerSecond));
+    LastWarningTime = Now;
+    if (WarningTokens < 1.0)
+    {
+        ++SuppressedWarnings;
+        return false;
+    }
+    WarningTokens -= 1.0;
+    OutSuppressed = SuppressedWarnings;
+    SuppressedWarnings = 0;
+    return true;
+}
+
+void FNetPacketConnection::AddMisbehaviour(int32 Points, const TCHAR* What)
+{
+    if (IsClosed() || Points <= 0 || Settings.MisbehaviourLimit <= 0)
+    {
+        return;
+    }
+    MisbehaviourScore = std::max(0.0, MisbehaviourScore - (Now - LastMisbehaviourTime) *
+                                                              static_cast<double>(Settings.MisbehaviourDecayPerSecond));
+    LastMisbehaviourTime = Now;
+    MisbehaviourScore += static_cast<double>(Points);
+    if (MisbehaviourScore > static_cast<double>(Settings.MisbehaviourLimit))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Closing the connection to %s: too much bad traffic (%s)"), *Describe(), What);
+        if (IsConnected())
+        {
+            SendPass(/*bClosePacket*/ true);
+        }
+        CloseWith(ENetCloseReason::Misbehaving);
+    }
+}
+
+void FNetPacketConnection::CloseForViolation(const FString& Why)
+{
+    if (IsClosed())
+    {
+        return;
+    }
+    UE_LOG(LogNet, Warning, TEXT("Closing the connection to %s: %s"), *Describe(), *Why);
+    if (IsConnected())
+    {
+        SendPass(/*bClosePacket*/ true);
+    }
+    CloseWith(ENetCloseReason::ProtocolViolation);
 }
 
 bool FNetPacketConnection::ReceivePacket(const uint8* Data, int32 NumBytes)
@@ -753,7 +939,7 @@ bool FNetPacketConnection::ReceivePacket(const uint8* Data, int32 NumBytes)
     FString Error;
     if (!NetPacket::ReadPacket(Data, NumBytes, Limits, Packet, Error))
     {
-        Drop(Error);
+        Drop(Error, /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
         return false;
     }
     if (Packet.Type != NetPacket::EPacketType::Data)
@@ -789,7 +975,7 @@ bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
     }
     if (Header.SessionTag != SessionTag)
     {
-        Drop(TEXT("the session tag does not match (stale or forged peer)"));
+        Drop(TEXT("the session tag does not match (stale or forged peer)"), /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
         return false;
     }
 
@@ -831,6 +1017,7 @@ bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
         }
     }
     int64 Growth = 0;
+    bool bCarriesNextExpected = false;
     for (const NetPacket::FWireBunch& Bunch : Packet.Bunches)
     {
         if (Bunch.Header.bReliable)
@@ -848,10 +1035,15 @@ bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
             {
                 continue;
             }
+            bCarriesNextExpected |= Diff == 0;
         }
         Growth += HeldCost(Bunch.Payload);
     }
-    if (HeldReceiveBytes + Growth > Settings.MaxReceiveBufferBytes)
+    // Parts that arrived ahead never keep out the part they wait for: a packet with a channel's next
+    // part is taken when what is held besides them leaves room (so at most twice the limit is held).
+    const bool bUnblocks =
+        bCarriesNextExpected && HeldReceiveBytes - BufferedAheadBytes + Growth <= Settings.MaxReceiveBufferBytes;
+    if (HeldReceiveBytes + Growth > Settings.MaxReceiveBufferBytes && !bUnblocks)
     {
         // Not acknowledged: the sender tries again once the owner has taken what is waiting. The
         // warning comes once for each time the buffer fills up.
@@ -875,6 +1067,10 @@ bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
     if (!Packet.Bunches.IsEmpty())
     {
         bAckOwed = true;
+        if (++PacketsSinceAck >= Settings.AckEveryPackets && !Header.bClose)
+        {
+            SendPass(/*bClosePacket*/ false);
+        }
     }
     if (Header.bClose)
     {
@@ -922,6 +1118,10 @@ void FNetPacketConnection::ProcessAck(uint16 AckSequence, uint32 AckBits)
         const bool bAcked = Diff == 0 || (Diff <= AckHistoryBits && ((AckBits >> (Diff - 1)) & 1u));
         if (bAcked)
         {
+            if (!Record->Reliable.empty())
+            {
+                OnReliablePacketAcked();
+            }
             for (const auto& [ChannelIndex, Sequence] : Record->Reliable)
             {
                 FOutPiece* Piece = FindPiece(ChannelIndex, Sequence);
@@ -937,6 +1137,10 @@ void FNetPacketConnection::ProcessAck(uint16 AckSequence, uint32 AckBits)
         {
             // Later packets were acknowledged and this one fell out of the history: lost.
             ++Stats.PacketsLost;
+            if (!Record->Reliable.empty() && !Record->bOverdue)
+            {
+                OnReliablePacketLost();
+            }
             for (const auto& [ChannelIndex, Sequence] : Record->Reliable)
             {
                 FOutPiece* Piece = FindPiece(ChannelIndex, Sequence);
@@ -992,6 +1196,7 @@ void FNetPacketConnection::ProcessBunch(NetPacket::FWireBunch& Bunch)
     if (Diff > 0)
     {
         HeldReceiveBytes += HeldCost(Piece.Payload);
+        BufferedAheadBytes += HeldCost(Piece.Payload);
         Channel.Buffered.emplace(Sequence, std::move(Piece));
         return;
     }
@@ -1004,6 +1209,7 @@ void FNetPacketConnection::ProcessBunch(NetPacket::FWireBunch& Bunch)
         FInPiece Next = std::move(It->second);
         Channel.Buffered.erase(It);
         HeldReceiveBytes -= HeldCost(Next.Payload);
+        BufferedAheadBytes -= HeldCost(Next.Payload);
         DeliverReliablePiece(Bunch.Header.Channel, Channel, std::move(Next));
         ++Channel.NextExpected;
     }

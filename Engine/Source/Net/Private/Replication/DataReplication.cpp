@@ -1,48 +1,17 @@
 #include "Net/DataReplication.h"
 
 #include "Net/NetLog.h"
+#include "Replication/PropertyValue.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 #include <memory>
 #include <new>
 
+using UE::Net::Private::FPropertyValue;
+
 namespace
 {
-// One value of a property (every element of a fixed array), constructed and destroyed through it.
-class FPropertyValue
-{
-public:
-    explicit FPropertyValue(const FProperty* InProperty) : Property(InProperty)
-    {
-        const size_t Size = static_cast<size_t>(Property->GetSize() > 0 ? Property->GetSize() : 1);
-        Data.reset(static_cast<uint8*>(::operator new(Size, std::align_val_t(Alignment))));
-        std::memset(Data.get(), 0, Size);
-        Property->InitializeValue(Data.get());
-    }
-    FPropertyValue(const FProperty* InProperty, const void* CopyFrom) : FPropertyValue(InProperty)
-    {
-        Property->CopyCompleteValue(Data.get(), CopyFrom);
-    }
-    ~FPropertyValue()
-    {
-        if (Data) Property->DestroyValue(Data.get());
-    }
-    FPropertyValue(const FPropertyValue&) = delete;
-    FPropertyValue& operator=(const FPropertyValue&) = delete;
-
-    void* Get() const { return Data.get(); }
-
-private:
-    static constexpr size_t Alignment = 16;
-    struct FDeleter
-    {
-        void operator()(uint8* Ptr) const { ::operator delete(Ptr, std::align_val_t(Alignment)); }
-    };
-    const FProperty* Property;
-    std::unique_ptr<uint8, FDeleter> Data;
-};
-
 bool IsParentActive(const UObject* Object, const FRepLayout::FRepParent& Parent, const FReplicationFlags& Flags,
                     const FRepChangedPropertyTracker* Tracker)
 {
@@ -71,6 +40,10 @@ struct FObjectReplicator::FImpl
         std::unique_ptr<FPropertyValue> Shadow;
         // What a delta struct last sent to this connection.
         TSharedPtr<INetDeltaBaseState> BaseState;
+        // The tracker's version of the property when this connection last compared it, and whether
+        // it was active then (a property that becomes active is compared whatever its version).
+        uint32 SeenVersion = 0;
+        bool bWasActive = false;
     };
     struct FReceiverParent
     {
@@ -194,7 +167,9 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
     {
         int32 ParentIndex = 0;
         TSharedPtr<INetDeltaBaseState> NewState;
+        uint32 Version = 0;
     };
+    const bool bShared = Tracker && Tracker->HasSharedChanges() && !Flags.bForceInitialDirty;
     TArray<FPending> Pending;
     const int64 StartBits = Writer.GetNumBits();
     int32 PreviousHandle = 0;
@@ -203,8 +178,15 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
     for (int32 I = 0; I < Impl->Layout->GetNumParents(); ++I)
     {
         const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(I);
-        if (!IsParentActive(Obj, Parent, Flags, Tracker)) continue;
         FImpl::FSenderParent& State = Impl->Senders[I];
+        if (!IsParentActive(Obj, Parent, Flags, Tracker))
+        {
+            State.bWasActive = false;
+            continue;
+        }
+        const uint32 Version = bShared ? Tracker->GetParentVersion(I) : 0;
+        // Unchanged since this connection last compared it: nothing to look at.
+        if (bShared && !Parent.bIsDeltaStruct && State.bWasActive && State.SeenVersion >= Version) continue;
         void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Obj);
         Payload.Reset();
         TSharedPtr<INetDeltaBaseState> NewState;
@@ -236,7 +218,12 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         }
         else
         {
-            if (!Flags.bForceInitialDirty && Parent.Property->IdenticalComplete(Value, State.Shadow->Get())) continue;
+            if (!Flags.bForceInitialDirty && Parent.Property->IdenticalComplete(Value, State.Shadow->Get()))
+            {
+                State.SeenVersion = Version;
+                State.bWasActive = true;
+                continue;
+            }
             if (!UE::Net::NetSerializeProperty(Payload, Parent.Property, Value, Map))
             {
                 UE_LOG(LogNet, Warning, "FObjectReplicator::ReplicateProperties: %s.%s could not be written",
@@ -250,7 +237,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         Writer.WriteIntPacked64(static_cast<uint64>(Payload.GetNumBits()));
         Writer.WriteBitsFrom(Payload.GetData(), Payload.GetNumBits());
         PreviousHandle = Handle;
-        Pending.Add(FPending{I, NewState});
+        Pending.Add(FPending{I, NewState, Version});
     }
 
     if (Pending.IsEmpty()) return false;
@@ -263,6 +250,8 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         FImpl::FSenderParent& State = Impl->Senders[Sent.ParentIndex];
         if (Parent.bIsDeltaStruct) State.BaseState = Sent.NewState;
         else Parent.Property->CopyCompleteValue(State.Shadow->Get(), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+        State.SeenVersion = Sent.Version;
+        State.bWasActive = true;
     }
     Impl->LastWrittenBits = Writer.GetNumBits() - StartBits;
     Impl->LastWrittenCount = Pending.Num();

@@ -1,6 +1,9 @@
 #include "Net/RepLayout.h"
 
 #include "Net/NetLog.h"
+#include "Replication/PropertyValue.h"
+
+#include <vector>
 
 #include <unordered_map>
 
@@ -33,6 +36,74 @@ bool IsLifetimeConditionActive(ELifetimeCondition Condition, const FReplicationF
 
 // ---------------------------------------------------------------------------------------------
 
+struct FRepChangedPropertyTracker::FShared
+{
+    const FRepLayout* Layout = nullptr;
+    uint64 LastFrame = 0;
+    uint32 Version = 0;
+    // Per parent: the value last seen (null for delta structs) and the version of its last change.
+    std::vector<std::unique_ptr<UE::Net::Private::FPropertyValue>> Shadows;
+    std::vector<uint32> Versions;
+};
+
+FRepChangedPropertyTracker::FRepChangedPropertyTracker() = default;
+FRepChangedPropertyTracker::~FRepChangedPropertyTracker() = default;
+FRepChangedPropertyTracker::FRepChangedPropertyTracker(FRepChangedPropertyTracker&&) noexcept = default;
+FRepChangedPropertyTracker& FRepChangedPropertyTracker::operator=(FRepChangedPropertyTracker&&) noexcept = default;
+
+void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, const FRepLayout& Layout, uint64 Frame)
+{
+    if (!Object) return;
+    const int32 NumParents = Layout.GetNumParents();
+    if (!Shared || Shared->Layout != &Layout)
+    {
+        // Everything counts as changed once: a connection that has not looked yet compares it all.
+        Shared = std::make_unique<FShared>();
+        Shared->Layout = &Layout;
+        Shared->LastFrame = Frame;
+        Shared->Version = 1;
+        Shared->Shadows.resize(static_cast<size_t>(NumParents));
+        Shared->Versions.assign(static_cast<size_t>(NumParents), 1u);
+        for (int32 Index = 0; Index < NumParents; ++Index)
+        {
+            const FRepLayout::FRepParent& Parent = Layout.GetParent(Index);
+            if (Parent.bIsDeltaStruct) continue;
+            Shared->Shadows[Index] = std::make_unique<UE::Net::Private::FPropertyValue>(
+                Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Object));
+        }
+        return;
+    }
+    if (Shared->LastFrame == Frame) return;
+    Shared->LastFrame = Frame;
+    bool bBumped = false;
+    for (int32 Index = 0; Index < NumParents; ++Index)
+    {
+        const FRepLayout::FRepParent& Parent = Layout.GetParent(Index);
+        UE::Net::Private::FPropertyValue* Shadow = Shared->Shadows[Index].get();
+        if (!Shadow) continue;
+        const void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Object);
+        if (Parent.Property->IdenticalComplete(Value, Shadow->Get())) continue;
+        if (!bBumped)
+        {
+            ++Shared->Version;
+            bBumped = true;
+        }
+        Parent.Property->CopyCompleteValue(Shadow->Get(), Value);
+        Shared->Versions[Index] = Shared->Version;
+    }
+}
+
+uint32 FRepChangedPropertyTracker::GetChangeVersion() const
+{
+    return Shared ? Shared->Version : 0;
+}
+
+uint32 FRepChangedPropertyTracker::GetParentVersion(int32 ParentIndex) const
+{
+    if (!Shared || ParentIndex < 0 || static_cast<size_t>(ParentIndex) >= Shared->Versions.size()) return 0;
+    return Shared->Versions[ParentIndex];
+}
+
 FRepChangedPropertyTracker::FState& FRepChangedPropertyTracker::GetState(uint16 RepIndex)
 {
     if (RepIndex >= States.Num()) States.SetNum(RepIndex + 1);
@@ -41,12 +112,15 @@ FRepChangedPropertyTracker::FState& FRepChangedPropertyTracker::GetState(uint16 
 
 void FRepChangedPropertyTracker::SetCustomIsActiveOverride(UObject* OwningObject, uint16 RepIndex, bool bIsActive)
 {
-    GetState(RepIndex).bActive = bIsActive;
+    FState& State = GetState(RepIndex);
+    if (State.bActive != bIsActive) ++ConditionEpoch;
+    State.bActive = bIsActive;
 }
 
 void FRepChangedPropertyTracker::SetDynamicCondition(const UObject* OwningObject, uint16 RepIndex, ELifetimeCondition Condition)
 {
     FState& State = GetState(RepIndex);
+    if (!State.bHasDynamicCondition || State.DynamicCondition != Condition) ++ConditionEpoch;
     State.DynamicCondition = Condition;
     State.bHasDynamicCondition = true;
 }
@@ -130,6 +204,7 @@ FRepLayout::FRepLayout(const UClass* InClass) : Owner(InClass)
             if (const FStructProperty* StructProp = CastField<FStructProperty>(Property))
             {
                 Parent.bIsDeltaStruct = StructProp->Struct && StructProp->Struct->HasStructFlags(STRUCT_NetDeltaSerializeNative);
+                bHasDeltaOrDynamicParents |= Parent.bIsDeltaStruct;
             }
             if (!Property->RepNotifyFunc.IsNone())
             {

@@ -90,6 +90,10 @@ bool FENetTransport::CreateHost(const FString& BindAddress, uint16 Port, bool bB
         }
         return false;
     }
+    // ENet itself reassembles and queues nothing larger than the connection layer above sends: a
+    // datagram is at most MaxDatagramSize, and what waits to be polled stays small.
+    Host->maximumPacketSize = static_cast<size_t>(MaxDatagramSize);
+    Host->maximumWaitingData = static_cast<size_t>(MaxWaitingDataBytes);
     if (bBind)
     {
         ENetAddress Bound{};

@@ -22,6 +22,8 @@ class FENetTransport : public INetTransport
 public:
     // Below ENet's default MTU with its headers, so a datagram is never split by ENet.
     static constexpr int32 MaxDatagramSize = 1200;
+    // What ENet may hold for one peer before it is polled: a few hundred datagrams.
+    static constexpr int32 MaxWaitingDataBytes = 256 * 1024;
     // The longest wait SetServiceTimeoutMs() allows.
     static constexpr uint32 MaxServiceTimeoutMs = 50;
 

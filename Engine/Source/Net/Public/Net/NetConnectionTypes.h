@@ -42,6 +42,10 @@ enum class ENetCloseReason : uint8
     ReliableBufferOverflow,
     // The transport reported the link gone.
     TransportDisconnected,
+    // The remote end sent too much malformed data (FNetConnectionSettings::MisbehaviourLimit).
+    Misbehaving,
+    // The remote end broke a rule of the game's protocol (a server call that failed its validation).
+    ProtocolViolation,
 };
 
 const TCHAR* LexToString(ENetConnectionState State);
@@ -55,8 +59,10 @@ struct FNetConnectionSettings
     uint32 ProtocolVersion = 1;
     // The largest datagram the connection sends or accepts (clamped to the transport's maximum).
     int32 MaxPacketSize = 1024;
-    // Channel indices run from 0 to MaxChannels - 1; a packet naming another is malformed.
-    int32 MaxChannels = 4096;
+    // Channel indices run from 0 to MaxChannels - 1; a packet naming another is malformed. Channels
+    // cost nothing until used, so the limit only bounds what a hostile peer can make the other end
+    // keep.
+    int32 MaxChannels = 32768;
     // A reliable bunch not acknowledged this long after it was sent is sent again.
     float ResendTimeout = 0.2f;
     // An empty packet goes out when nothing else was sent for this long, so the remote end
@@ -64,18 +70,40 @@ struct FNetConnectionSettings
     float KeepAliveInterval = 1.0f;
     // The connection closes when no valid packet arrived for this long (the handshake included).
     float TimeoutSeconds = 10.0f;
+    // Server end: a peer whose hello has not arrived this long after its link came up is dropped,
+    // so idle links cannot hold the server's slots.
+    float HelloTimeoutSeconds = 3.0f;
     // How often the client repeats its hello until the welcome arrives.
     float HandshakeResendInterval = 0.25f;
     // Reliable bunch parts in flight per channel; the receiver accepts parts at most this far ahead.
     int32 ReliableWindow = 256;
+    // Packets carrying reliable parts that may be unacknowledged at once (the congestion window): it
+    // starts at InitialCongestionWindow, grows with every acknowledgement up to
+    // MaxCongestionWindow, and halves when packets are lost. What does not fit waits.
+    int32 InitialCongestionWindow = 32;
+    int32 MaxCongestionWindow = 512;
+    // The receiver acknowledges at once after this many packets with bunches, not only once a tick,
+    // so a burst is acknowledged before it outruns the acknowledgement history.
+    int32 AckEveryPackets = 8;
     // The largest bunch, after reassembly of its parts.
     int32 MaxBunchBytes = 256 * 1024;
     // Bunch payload queued to go out or waiting for an acknowledgement.
     int64 MaxQueuedSendBytes = 4 * 1024 * 1024;
     // Received payload held back: out of order, being reassembled, or not yet taken by the owner
     // (each bunch counts a few dozen bytes more than its payload). A packet that would go over is
-    // refused unacknowledged, so the sender sends it again later.
-    int64 MaxReceiveBufferBytes = 16 * 1024 * 1024;
+    // refused unacknowledged, so the sender sends it again later. 0: what one reliable window and
+    // one bunch of the largest size need (MaxBunchBytes + ReliableWindow * MaxPacketSize, 512 KiB
+    // with the defaults), so the largest bunch always gets through and no more is ever held.
+    int64 MaxReceiveBufferBytes = 0;
+    // Malformed data scores points against the sender (one for each malformed packet or bunch); the
+    // score drains by MisbehaviourDecayPerSecond, and the connection closes (Misbehaving) once it
+    // passes MisbehaviourLimit. A well-behaved peer never sends malformed data. 0: no limit.
+    int32 MisbehaviourLimit = 64;
+    float MisbehaviourDecayPerSecond = 8.0f;
+    // Warnings about one connection's bad traffic: at most WarningBurst at once, then one every
+    // 1 / WarningsPerSecond seconds; the rest are counted and the count is told with the next one.
+    int32 WarningBurst = 10;
+    float WarningsPerSecond = 1.0f;
     // Where the handshake nonces come from; empty: a random device. Tests set it to be repeatable.
     std::function<uint64()> NonceSource;
 };

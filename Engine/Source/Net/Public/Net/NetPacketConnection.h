@@ -95,11 +95,26 @@ public:
     // The transport reported the peer gone.
     void NotifyTransportDisconnected();
 
+    // Bad traffic from the remote end. A warning about it is written only when this allows (a
+    // burst, then a steady trickle: FNetConnectionSettings::WarningBurst, WarningsPerSecond);
+    // OutSuppressed is how many were held back since the last one allowed.
+    bool ShouldWarn(int32& OutSuppressed);
+    // Scores malformed data against the remote end; past the limit the connection sends its close
+    // packet and closes (Misbehaving).
+    void AddMisbehaviour(int32 Points, const TCHAR* What);
+    double GetMisbehaviourScore() const { return MisbehaviourScore; }
+    // Closes for a broken protocol rule found by the owner (ProtocolViolation), telling the remote end.
+    void CloseForViolation(const FString& Why);
+
     // Received bunches, in delivery order.
     bool PopReceivedBunch(FNetBunch& OutBunch);
     int32 GetNumReceivedBunches() const { return static_cast<int32>(Received.size()); }
+    // Payload bytes queued to go out or waiting for an acknowledgement.
+    int64 GetQueuedSendBytes() const { return QueuedSendBytes; }
     // Reliable parts queued or sent and not yet acknowledged.
     int32 GetNumUnackedReliable() const { return NumUnackedReliable; }
+    // How many packets carrying reliable parts may be unacknowledged at once now.
+    int32 GetCongestionWindow() const { return static_cast<int32>(CongestionWindow); }
 
 private:
     struct FOutPiece;
@@ -126,7 +141,7 @@ private:
     void ReceiveUnreliable(uint32 ChannelIndex, FInChannel& Channel, NetPacket::FWireBunch& Bunch);
     void Enqueue(uint32 ChannelIndex, bool bReliable, TArray<uint8>&& Data, int64 NumBits);
     void DiscardAssembly(FAssembly& Assembly);
-    void Drop(const FString& Reason, bool bWarn = true);
+    void Drop(const FString& Reason, bool bWarn = true, int32 MisbehaviourPoints = 0);
 
     // Sending.
     void SendPass(bool bClosePacket);
@@ -165,6 +180,13 @@ private:
     std::deque<std::unique_ptr<FPendingSend>> PendingSends;
     int64 QueuedSendBytes = 0;
     int32 NumUnackedReliable = 0;
+    // Congestion control (see FNetConnectionSettings::InitialCongestionWindow).
+    double CongestionWindow = 0.0;
+    double SlowStartThreshold = 0.0;
+    double LastWindowCutTime = -1.0;
+    int32 PacketsSinceAck = 0;
+    void OnReliablePacketAcked();
+    void OnReliablePacketLost();
 
     // Incoming packets.
     bool bHaveReceivedData = false;
@@ -174,5 +196,14 @@ private:
     std::map<uint32, std::unique_ptr<FInChannel>> InChannels;
     std::deque<FNetBunch> Received;
     int64 HeldReceiveBytes = 0;
+    // The part of it that is reliable parts which arrived ahead of their channel's next one.
+    int64 BufferedAheadBytes = 0;
     bool bReceiveBufferFull = false;
+
+    // Bad traffic.
+    double WarningTokens = 0.0;
+    double LastWarningTime = 0.0;
+    int32 SuppressedWarnings = 0;
+    double MisbehaviourScore = 0.0;
+    double LastMisbehaviourTime = 0.0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "CoreMinimal.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/Class.h"
@@ -52,10 +54,29 @@ public:
     virtual void SetDynamicCondition(const UObject* OwningObject, uint16 RepIndex, ELifetimeCondition Condition) = 0;
 };
 
+class FRepLayout;
+
 class FRepChangedPropertyTracker : public IRepChangedPropertyTracker
 {
 public:
-    FRepChangedPropertyTracker() = default;
+    FRepChangedPropertyTracker();
+    ~FRepChangedPropertyTracker();
+    FRepChangedPropertyTracker(FRepChangedPropertyTracker&&) noexcept;
+    FRepChangedPropertyTracker& operator=(FRepChangedPropertyTracker&&) noexcept;
+
+    // Changes shared by every connection. Once a frame (Frame counts the sender's frames) the
+    // object is compared with one shadow kept here, and each changed property gets a new version;
+    // a connection's replicator then compares only the properties whose version moved since it
+    // last looked, so an object that did not change costs each connection next to nothing. Until
+    // this is first called the replicators compare every property, as without a tracker.
+    void UpdateSharedChanges(const UObject* Object, const FRepLayout& Layout, uint64 Frame);
+    bool HasSharedChanges() const { return Shared != nullptr; }
+    // Moves whenever a shared comparison finds a change (0 before the first).
+    uint32 GetChangeVersion() const;
+    // Moves whenever an active override or a dynamic condition set here takes a new value.
+    uint32 GetConditionEpoch() const { return ConditionEpoch; }
+    // The version of the layout's parent property: it moves whenever the property changes.
+    uint32 GetParentVersion(int32 ParentIndex) const;
 
     void SetCustomIsActiveOverride(UObject* OwningObject, uint16 RepIndex, bool bIsActive) override;
     void SetDynamicCondition(const UObject* OwningObject, uint16 RepIndex, ELifetimeCondition Condition) override;
@@ -75,6 +96,10 @@ private:
     };
     TArray<FState> States;
     FState& GetState(uint16 RepIndex);
+
+    struct FShared;
+    std::unique_ptr<FShared> Shared;
+    uint32 ConditionEpoch = 0;
 };
 
 // Run-time conditions that an object sets for itself before any connection (and its tracker) exists,
@@ -128,12 +153,16 @@ public:
     const FRepParent& GetParent(int32 Index) const { return Parents[Index]; }
     const TArray<FRepParent>& GetParents() const { return Parents; }
     int32 GetNumHandles() const { return Parents.Num(); }
+    // Whether a change can hide from the shared comparison: a delta struct (it keeps its own state
+    // per connection) or a property whose condition is chosen at run time.
+    bool HasDeltaOrDynamicParents() const { return bHasDeltaOrDynamicParents; }
 
     explicit FRepLayout(const UClass* InClass);
 
 private:
     const UClass* Owner = nullptr;
     TArray<FRepParent> Parents;
+    bool bHasDeltaOrDynamicParents = false;
 };
 
 // Inside PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) of the object:

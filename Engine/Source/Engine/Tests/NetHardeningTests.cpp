@@ -1,0 +1,300 @@
+// What a host does about clients that misbehave, idle or leave: links that are released, limits on
+// what one client may hold or send, and calls checked before they run.
+
+#include "Engine/ActorChannel.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "Engine/NetTestSession.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
+#include "Logging/LogCapture.h"
+#include "Net/LoopbackTransport.h"
+#include "Net/NetPacketConnection.h"
+#include "NetTestTypes.h"
+#include "Serialization/BitWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+struct FOwnedActor
+{
+    ANetTestActor* Server = nullptr;
+    ANetTestActor* Client = nullptr;
+};
+
+FOwnedActor SpawnOwnedBy(FNetTestSession& Session, int32 ClientIndex)
+{
+    FOwnedActor Result;
+    FActorSpawnParameters Params;
+    Params.Owner = Session.ServerControllerOf(ClientIndex);
+    Result.Server = Session.Server()->SpawnActor<ANetTestActor>(ANetTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+    Session.TickUntil([&] {
+        Result.Client = Session.FindClientCopy(ClientIndex, Result.Server);
+        return Result.Client && Result.Client->GetOwner() != nullptr;
+    });
+    return Result;
+}
+
+int32 CountActorsOf(UWorld* World, UClass* Class)
+{
+    int32 Count = 0;
+    for (TActorIterator<AActor> It(World); It; ++It)
+    {
+        if (It->IsA(Class) && !It->IsActorBeingDestroyed()) ++Count;
+    }
+    return Count;
+}
+
+int32 CountWarnings(const FLogCapture& Capture)
+{
+    int32 Count = 0;
+    for (const FCapturedLogMessage& Message : Capture.GetMessages(FName(TEXT("LogNet"))))
+    {
+        if (Message.Verbosity == ELogVerbosity::Warning) ++Count;
+    }
+    return Count;
+}
+
+FNetPeerId PeerOf(UNetConnection* Connection)
+{
+    return Connection->GetPacketConnection()->GetPeerId();
+}
+}
+
+TEST(NetHardening, AClosedConnectionReleasesItsLinkAndTheLeavingPlayersPawn)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    APlayerController* Leaving = Session.ServerControllerOf(1);
+    ANetTestPawn* Pawn = Session.Server()->SpawnActor<ANetTestPawn>(ANetTestPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    ASSERT_NE(Pawn, nullptr);
+    Leaving->Possess(Pawn);
+    TWeakObjectPtr<APlayerController> WeakLeaving(Leaving);
+    TWeakObjectPtr<ANetTestPawn> WeakPawn(Pawn);
+    const FNetPeerId Peer = PeerOf(Session.ServerDriver()->ClientConnections[1]);
+    INetTransport* ServerTransport = Session.ServerDriver()->GetTransport();
+    ASSERT_TRUE(ServerTransport->IsPeerConnected(Peer));
+
+    Session.ClientDriver(1)->ServerConnection->Close();
+    ASSERT_TRUE(Session.TickUntil([&] { return !WeakLeaving.IsValid() || WeakLeaving->IsActorBeingDestroyed(); }, 120));
+    Session.Tick(2);
+    EXPECT_TRUE(!WeakPawn.IsValid() || WeakPawn->IsActorBeingDestroyed());
+    EXPECT_FALSE(ServerTransport->IsPeerConnected(Peer));
+    // The player who stays keeps everything.
+    EXPECT_NE(Session.ServerControllerOf(0), nullptr);
+    EXPECT_FALSE(Session.ServerDriver()->ClientConnections[0]->IsClosed());
+}
+
+TEST(NetHardening, LinksThatNeverSayHelloAreDropped)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    FLogCapture Capture;
+    // One link that never starts the handshake, and one that completes it but never says the game's hello.
+    FLoopbackTransport Silent(Session.Network());
+    const FNetPeerId SilentPeer = Silent.Connect(TEXT("127.0.0.1"), Session.GetPort());
+    FLoopbackTransport HalfWay(Session.Network());
+    const FNetPeerId HalfPeer = HalfWay.Connect(TEXT("127.0.0.1"), Session.GetPort());
+    FNetPacketConnection HalfConnection(HalfWay, HalfPeer, ENetConnectionRole::Client);
+    auto PumpOwn = [&]
+    {
+        FNetTransportEvent Event;
+        while (Silent.Poll(Event)) {}
+        while (HalfWay.Poll(Event))
+        {
+            if (Event.Type == ENetTransportEventType::Datagram) HalfConnection.ReceivePacket(Event.Data.GetData(), Event.Data.Num());
+        }
+        HalfConnection.Tick(Session.GetDeltaSeconds());
+        HalfWay.Flush();
+    };
+    Session.TickUntil([&] { PumpOwn(); return HalfConnection.IsConnected(); }, 60);
+    ASSERT_TRUE(HalfConnection.IsConnected());
+    EXPECT_EQ(Session.ServerDriver()->ClientConnections.Num(), 3);
+
+    // Three seconds of game time and a little more.
+    for (int32 Frame = 0; Frame < 110; ++Frame)
+    {
+        Session.Tick(1);
+        PumpOwn();
+    }
+    EXPECT_EQ(Session.ServerDriver()->ClientConnections.Num(), 1);
+    EXPECT_FALSE(Silent.IsPeerConnected(SilentPeer));
+    EXPECT_FALSE(HalfWay.IsPeerConnected(HalfPeer));
+    EXPECT_FALSE(Session.ServerDriver()->ClientConnections[0]->IsClosed());
+}
+
+TEST(NetHardening, OneAddressHoldsNoMoreLinksThanItsLimit)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    Session.ServerDriver()->MaxConnectionsPerAddress = 3;
+    FLogCapture Capture;
+    FLoopbackTransport Greedy(Session.Network());
+    TArray<FNetPeerId> Peers;
+    for (int32 Index = 0; Index < 5; ++Index) Peers.Add(Greedy.Connect(TEXT("127.0.0.1"), Session.GetPort()));
+    FNetTransportEvent Event;
+    for (int32 Frame = 0; Frame < 5; ++Frame)
+    {
+        Session.Tick(1);
+        while (Greedy.Poll(Event)) {}
+    }
+    EXPECT_EQ(Session.ServerDriver()->ClientConnections.Num(), 1 + 3);
+    int32 Connected = 0;
+    for (const FNetPeerId Peer : Peers) Connected += Greedy.IsPeerConnected(Peer) ? 1 : 0;
+    EXPECT_EQ(Connected, 3);
+}
+
+TEST(NetHardening, AFloodOfMalformedBunchesClosesTheConnectionAfterAFewWarnings)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    const FOwnedActor Owned = SpawnOwnedBy(Session, 0);
+    ASSERT_NE(Owned.Client, nullptr);
+    UNetConnection* ToServer = Session.ClientDriver(0)->ServerConnection;
+    UNetConnection* ToClient = Session.ServerDriver()->ClientConnections[0];
+    const int32 Channel = ToServer->FindActorChannel(Owned.Client)->GetChannelIndex();
+
+    FLogCapture Capture;
+    // Clients send nothing but calls on actor channels: an update from one is malformed.
+    for (int32 Index = 0; Index < 300; ++Index)
+    {
+        FBitWriter Writer;
+        Writer.WriteInt(static_cast<uint32>(EActorBunchKind::Update), static_cast<uint32>(EActorBunchKind::Max));
+        Writer.WriteIntPacked(static_cast<uint32>(Index));
+        ToServer->GetPacketConnection()->SendBunch(static_cast<uint32>(Channel), Writer, true);
+    }
+    Session.TickUntil([&] { return ToClient->IsClosed(); }, 120);
+    ASSERT_TRUE(ToClient->IsClosed());
+    EXPECT_EQ(ToClient->GetPacketConnection()->GetCloseReason(), ENetCloseReason::Misbehaving);
+    EXPECT_LE(CountWarnings(Capture), 20);
+}
+
+TEST(NetHardening, ServerCallsNeverReceiveNonFiniteNumbersUnlessTheirValidationTakesThem)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    const FOwnedActor Owned = SpawnOwnedBy(Session, 0);
+    ASSERT_NE(Owned.Client, nullptr);
+    FLogCapture Capture;
+    Owned.Client->ServerSpeed(std::numeric_limits<float>::quiet_NaN());
+    Owned.Client->ServerSpeed(std::numeric_limits<float>::infinity());
+    Owned.Client->ServerSpeed(2.5f);
+    Owned.Client->ServerCheckedSpeed(std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE(Session.TickUntil([&] { return Owned.Server->ServerSpeeds.Num() == 2; }, 60));
+    EXPECT_EQ(Owned.Server->ServerSpeeds[0], 2.5f);
+    EXPECT_TRUE(std::isnan(Owned.Server->ServerSpeeds[1]));
+
+    // A call its validation refuses is a broken rule: it does not run and the client is cut off.
+    Owned.Client->ServerCheckedSpeed(-1.0f);
+    UNetConnection* ToClient = Session.ServerDriver()->ClientConnections[0];
+    ASSERT_TRUE(Session.TickUntil([&] { return ToClient->IsClosed(); }, 60));
+    EXPECT_EQ(ToClient->GetPacketConnection()->GetCloseReason(), ENetCloseReason::ProtocolViolation);
+    EXPECT_EQ(Owned.Server->ServerSpeeds.Num(), 2);
+}
+
+TEST(NetHardening, ObjectArgumentsResolveOnlyToWhatTheCallerWasSent)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    const FOwnedActor Owned = SpawnOwnedBy(Session, 0);
+    ASSERT_NE(Owned.Client, nullptr);
+
+    // What it was sent is taken.
+    Owned.Client->ServerPoint(Owned.Client);
+    ASSERT_TRUE(Session.TickUntil([&] { return Owned.Server->ReceivedRef != nullptr; }, 60));
+    EXPECT_EQ(Owned.Server->ReceivedRef, Owned.Server);
+
+    // Client 0 names the number of client 1's controller, which it was never sent.
+    const FNetworkGUID Forged = Session.ServerDriver()->GetGUID(Session.ServerControllerOf(1));
+    ASSERT_TRUE(Forged.IsDynamic());
+    AActor* Local = Session.Client(0)->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    Session.ClientDriver(0)->GetGUIDCache().RegisterGUID(Forged, Local);
+    Owned.Client->ServerAdd(1);
+    Owned.Client->ServerPoint(Local);
+    Owned.Client->ServerAdd(2);
+    ASSERT_TRUE(Session.TickUntil([&] { return Owned.Server->ServerReceived.Num() == 2; }, 60));
+    EXPECT_EQ(Owned.Server->ReceivedRef, nullptr);
+}
+
+TEST(NetHardening, CallsBeyondAFramesBudgetWaitForTheNextFrames)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    const FOwnedActor Owned = SpawnOwnedBy(Session, 0);
+    ASSERT_NE(Owned.Client, nullptr);
+    const int32 Budget = Session.ServerDriver()->ServerCallBudgetPerFrame;
+    ASSERT_GT(Budget, 0);
+    const int32 NumCalls = Budget * 3 + 5;
+    for (int32 Index = 0; Index < NumCalls; ++Index) Owned.Client->ServerAdd(Index);
+    ASSERT_TRUE(Session.TickUntil([&] { return Owned.Server->ServerReceived.Num() > 0; }, 60));
+    EXPECT_LE(Owned.Server->ServerReceived.Num(), Budget);
+    ASSERT_TRUE(Session.TickUntil([&] { return Owned.Server->ServerReceived.Num() == NumCalls; }, 120));
+    for (int32 Index = 0; Index < NumCalls; ++Index) EXPECT_EQ(Owned.Server->ServerReceived[Index], Index);
+}
+
+TEST(NetHardening, ClientsMakeOnlyReplicatedClassesOfTheGame)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    UNetConnection* ToClient = Session.ServerDriver()->ClientConnections[0];
+    FLogCapture Capture;
+    // A server that names a class no game actor replicates as (its game mode) gets nothing made.
+    FBitWriter Writer;
+    Writer.WriteInt(static_cast<uint32>(EActorBunchKind::Open), static_cast<uint32>(EActorBunchKind::Max));
+    Writer.WriteIntPacked(100000u);
+    Writer.WriteBit(false);
+    FString ClassPath = AGameModeBase::StaticClass()->GetPathName();
+    FString Name = TEXT("Forged");
+    Writer << ClassPath << Name;
+    double Zero = 0.0;
+    for (int32 Index = 0; Index < 6; ++Index) Writer << Zero;
+    const int32 Before = CountActorsOf(Session.Client(0), AGameModeBase::StaticClass());
+    ToClient->GetPacketConnection()->SendBunch(900u, Writer, true);
+    Session.Tick(5);
+    EXPECT_EQ(CountActorsOf(Session.Client(0), AGameModeBase::StaticClass()), Before);
+    EXPECT_GT(CountWarnings(Capture), 0);
+}
+
+TEST(NetHardening, ChannelIndicesAreReusedLowestFirstUpToTheLimit)
+{
+    FLoopbackNetwork Network;
+    FLoopbackTransport Transport(Network);
+    FNetConnectionSettings Settings;
+    Settings.MaxChannels = 5;
+    UNetConnection* Connection = NewObject<UNetConnection>();
+    Connection->InitConnection(nullptr, Transport, 1, ENetConnectionRole::Server, Settings);
+    TArray<int32> Made;
+    for (int32 Index = 0; Index < 4; ++Index) Made.Add(Connection->CreateChannel()->GetChannelIndex());
+    EXPECT_EQ(Made, TArray<int32>({1, 2, 3, 4}));
+    EXPECT_EQ(Connection->CreateChannel(), nullptr);
+    Connection->RemoveChannel(3);
+    Connection->RemoveChannel(2);
+    EXPECT_EQ(Connection->CreateChannel()->GetChannelIndex(), 2);
+    EXPECT_EQ(Connection->CreateChannel()->GetChannelIndex(), 3);
+    EXPECT_EQ(Connection->CreateChannel(), nullptr);
+    EXPECT_EQ(Connection->GetNumChannels(), 4);
+}
+
+TEST(NetHardening, AConnectionOutOfChannelsSaysSoOnce)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    // A late joiner whose connection has few channels: the game's own actors fill them.
+    Session.ServerDriver()->ConnectionSettings.MaxChannels = 8;
+    FLogCapture Capture;
+    ASSERT_NE(Session.AddClient(TEXT("?Name=Late")), INDEX_NONE);
+    for (int32 Index = 0; Index < 20; ++Index)
+    {
+        Session.Server()->SpawnActor<ANetTestActor>(ANetTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    }
+    Session.Tick(10);
+    EXPECT_EQ(Capture.GetMessages(FName(TEXT("LogNet"))).FilterByPredicate([](const FCapturedLogMessage& Message)
+                                                                           { return Message.Message.Contains(TEXT("No free channel")); }).Num(),
+              1);
+}
