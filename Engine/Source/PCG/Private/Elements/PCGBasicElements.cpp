@@ -174,12 +174,16 @@ protected:
         const TArray<const UVoxelMetadata*> NoMetadata;
         ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Out, UPCGPointData&)
                           {
-                              Out.Reserve(Input.GetNumPoints());
-                              for (const FPCGPoint& Point : Input.GetPoints())
+                              const TArray<FPCGPoint>& Points = Input.GetPoints();
+                              TArray<FVector> Locations;
+                              Locations.Reserve(Points.Num());
+                              for (const FPCGPoint& Point : Points) Locations.Add(Point.Transform.GetLocation());
+                              const FVoxelQueryResults Surfaces = Terrain->Query(Layer, Locations, NoMetadata, Settings->bUpdateRotation ? 10.0 : 0.0);
+                              Out.Reserve(Points.Num());
+                              for (int32 Index = 0; Index < Points.Num(); ++Index)
                               {
-                                  const FVector Location = Point.Transform.GetLocation();
-                                  const FVoxelQueryResult Surface = Terrain->Query(Layer, Location, NoMetadata, Settings->bUpdateRotation ? 10.0 : 0.0);
-                                  FPCGPoint Projected = Point;
+                                  const FVoxelQueryResult& Surface = Surfaces[Index];
+                                  FPCGPoint Projected = Points[Index];
                                   Projected.Transform.SetLocation(Surface.Position);
                                   if (Settings->bUpdateRotation)
                                   {
