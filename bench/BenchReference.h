@@ -26,8 +26,9 @@ double SecondsOf(FunctionType& Function)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
-template <typename EngineType, typename ReferenceType>
-void RunAgainstReference(benchmark::State& State, EngineType&& Engine, ReferenceType&& Reference)
+// Untimed runs after each pair (clean-up that neither side should be charged for).
+template <typename EngineType, typename ReferenceType, typename UntimedType>
+void RunAgainstReference(benchmark::State& State, EngineType&& Engine, ReferenceType&& Reference, UntimedType&& Untimed)
 {
     double EngineSeconds = 0.0;
     double ReferenceSeconds = 0.0;
@@ -47,10 +48,17 @@ void RunAgainstReference(benchmark::State& State, EngineType&& Engine, Reference
         }
         EngineSeconds += EngineTime;
         State.SetIterationTime(EngineTime);
+        Untimed();
     }
     const double Count = Iteration > 0 ? static_cast<double>(Iteration) : 1.0;
     State.counters["engine_ms"] = EngineSeconds * 1e3 / Count;
     State.counters["ref_ms"] = ReferenceSeconds * 1e3 / Count;
     State.counters["ratio"] = ReferenceSeconds > 0.0 ? EngineSeconds / ReferenceSeconds : 0.0;
+}
+
+template <typename EngineType, typename ReferenceType>
+void RunAgainstReference(benchmark::State& State, EngineType&& Engine, ReferenceType&& Reference)
+{
+    RunAgainstReference(State, Engine, Reference, [] {});
 }
 }

@@ -7,6 +7,7 @@
 #include "VoxelSubsystem.h"
 #include "VoxelWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -42,6 +43,7 @@ protected:
                 Point.SetLocalBounds(FBox(-Extent, Extent));
             }
         }
+        Output->ReleaseUnusedRoom();
         Context->OutputData.Add(Output, PCGPinConstants::DefaultOutputLabel());
         return true;
     }
@@ -73,12 +75,25 @@ protected:
     bool ExecuteInternal(FPCGContext* Context) const override
     {
         const UPCGDensityFilterSettings* Settings = Context->GetInputSettings<UPCGDensityFilterSettings>();
-        ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Out, UPCGPointData&)
+        auto Keeps = [Settings](const FPCGPoint& Point)
+        {
+            const bool bInside = Point.Density >= Settings->LowerBound && Point.Density <= Settings->UpperBound;
+            return bInside != Settings->bInvertFilter;
+        };
+        ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Out, UPCGPointData& Output)
                           {
-                              for (const FPCGPoint& Point : Input.GetPoints())
+                              const TArray<FPCGPoint>& Points = Input.GetPoints();
+                              const int32 Kept = static_cast<int32>(std::count_if(Points.begin(), Points.end(), Keeps));
+                              if (Kept == Points.Num())
                               {
-                                  const bool bInside = Point.Density >= Settings->LowerBound && Point.Density <= Settings->UpperBound;
-                                  if (bInside != Settings->bInvertFilter) Out.Add(Point);
+                                  // Every point passes: the output shares the input's points (Out is not used again).
+                                  Output.SharePoints(Input);
+                                  return;
+                              }
+                              Out.Reserve(Kept);
+                              for (const FPCGPoint& Point : Points)
+                              {
+                                  if (Keeps(Point)) Out.Add(Point);
                               }
                           });
         return true;
