@@ -8,7 +8,7 @@
 //
 // Every iteration runs both, in alternating order (engine first, then reference first), so that the
 // allocator's and the caches' state favour neither. The iteration time is the engine's; the counters
-// give both means in milliseconds and "ratio" = engine / reference (over the sums).
+// give both means in microseconds ("engine_us", "ref_us") and "ratio" = engine / reference (over the sums).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -51,8 +51,8 @@ void RunAgainstReference(benchmark::State& State, EngineType&& Engine, Reference
         Untimed();
     }
     const double Count = Iteration > 0 ? static_cast<double>(Iteration) : 1.0;
-    State.counters["engine_ms"] = EngineSeconds * 1e3 / Count;
-    State.counters["ref_ms"] = ReferenceSeconds * 1e3 / Count;
+    State.counters["engine_us"] = EngineSeconds * 1e6 / Count;
+    State.counters["ref_us"] = ReferenceSeconds * 1e6 / Count;
     State.counters["ratio"] = ReferenceSeconds > 0.0 ? EngineSeconds / ReferenceSeconds : 0.0;
 }
 

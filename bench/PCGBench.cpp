@@ -121,7 +121,7 @@ void BM_PCGGenerateFiveNodes(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * Points);
     State.counters["points"] = static_cast<double>(Points);
     State.counters["ref_points"] = static_cast<double>(PlainPoints);
-    State.counters["ns_per_point"] = Points > 0 ? State.counters["engine_ms"] * 1e6 / static_cast<double>(Points) : 0.0;
+    State.counters["ns_per_point"] = Points > 0 ? State.counters["engine_us"] * 1e3 / static_cast<double>(Points) : 0.0;
     World->DestroyWorld(false);
     CollectGarbage();
 }
