@@ -13,8 +13,6 @@
 #include <type_traits>
 #include <utility>
 
-#include <sys/mman.h>
-
 // ---------------------------------------------------------------------------------------------
 // Noise: integer hashing of lattice points, blended with polynomials only.
 
@@ -119,35 +117,16 @@ const FVoxelMetadataValue& FVoxelMetadataValues::operator[](const UVoxelMetadata
 
 void FVoxelBlockFree::operator()(void* Memory) const
 {
-    ::operator delete(Memory, std::align_val_t(Alignment));
-}
-
-void* FVoxelQueryResults::AllocateBlock(size_t Bytes, FFree& OutFree)
-{
-    // Large blocks sit on huge-page boundaries and ask for huge pages: a batch of 10^6 results then
-    // takes a few dozen page faults instead of twenty thousand.
-    constexpr size_t HugePage = size_t(2) << 20;
-    const bool bLarge = Bytes >= 2 * HugePage;
-    OutFree.Alignment = bLarge ? HugePage : alignof(std::max_align_t);
-    void* Memory = ::operator new(Bytes, std::align_val_t(OutFree.Alignment));
-#if defined(MADV_HUGEPAGE)
-    if (bLarge) ::madvise(Memory, Bytes & ~(HugePage - 1), MADV_HUGEPAGE);
-#endif
-    return Memory;
+    ::operator delete(Memory);
 }
 
 void FVoxelQueryResults::Allocate(int32 Num)
 {
     Count = std::max(0, Num);
     // Raw storage: the pages are first touched by whoever fills them (the workers for a batch).
-    FFree ResultsFree;
-    FVoxelQueryResult* ResultsBlock = Count > 0 ? static_cast<FVoxelQueryResult*>(AllocateBlock(sizeof(FVoxelQueryResult) * Count, ResultsFree)) : nullptr;
-    Results = std::unique_ptr<FVoxelQueryResult[], FFree>(ResultsBlock, ResultsFree);
     const int64 NumSlots = static_cast<int64>(Count) * Metadata.Num();
-    FFree SlotsFree;
-    FVoxelMetadataValues::FSlot* SlotsBlock =
-        NumSlots > 0 ? static_cast<FVoxelMetadataValues::FSlot*>(AllocateBlock(sizeof(FVoxelMetadataValues::FSlot) * NumSlots, SlotsFree)) : nullptr;
-    Slots = std::unique_ptr<FVoxelMetadataValues::FSlot[], FFree>(SlotsBlock, SlotsFree);
+    Results.reset(Count > 0 ? static_cast<FVoxelQueryResult*>(::operator new(sizeof(FVoxelQueryResult) * Count)) : nullptr);
+    Slots.reset(NumSlots > 0 ? static_cast<FVoxelMetadataValues::FSlot*>(::operator new(sizeof(FVoxelMetadataValues::FSlot) * NumSlots)) : nullptr);
 }
 
 FVoxelQueryResults FVoxelQueryResults::MakeUninitialized(int32 Num, TArray<const UVoxelMetadata*> InMetadata)
@@ -432,31 +411,6 @@ void FVoxelTerrain::QueryPlanned(const FLayerData& LayerData, TArrayView<const F
     }
 }
 
-namespace
-{
-// One pool work item of a batched query: takes chunks until none is left. Owns itself from
-// AddQueuedWork until it ran or was abandoned (an abandoned item still runs, so the future completes).
-template <typename JobType>
-class TVoxelQueryWork final : public IQueuedWork
-{
-public:
-    explicit TVoxelQueryWork(TSharedPtr<JobType> InJob) : Job(MoveTemp(InJob)) {}
-
-    void DoThreadedWork() override { RunAndRelease(); }
-    void Abandon() override { RunAndRelease(); }
-    const TCHAR* GetDebugName() const override { return TEXT("VoxelQuery"); }
-
-private:
-    void RunAndRelease()
-    {
-        std::unique_ptr<TVoxelQueryWork> Self(this);
-        JobType::Run(Job);
-    }
-
-    TSharedPtr<JobType> Job;
-};
-}
-
 TFuture<FVoxelQueryResults> FVoxelTerrain::QueryAsync(const UVoxelLayer* Layer, TArray<FVector>&& Points, TArray<const UVoxelMetadata*> Metadata,
                                                       double GradientStep, EVoxelFutureThread Thread, FQueuedThreadPool* Pool) const
 {
@@ -528,7 +482,8 @@ TFuture<FVoxelQueryResults> FVoxelTerrain::QueryAsync(const UVoxelLayer* Layer, 
     Job->NumChunks = (Count + Job->ChunkSize - 1) / Job->ChunkSize;
     const int32 NumWorks = std::min(NumWorkers, Job->NumChunks);
     Job->RemainingWorks.store(NumWorks);
-    for (int32 Work = 0; Work < NumWorks; ++Work) Workers.AddQueuedWork(std::make_unique<TVoxelQueryWork<FJob>>(Job).release());
+    // Each work takes chunks until none is left; work a stopped pool abandons still runs, so the future completes.
+    for (int32 Work = 0; Work < NumWorks; ++Work) AsyncPool(Workers, [Job]() { FJob::Run(Job); });
     return Future;
 }
 

@@ -47,10 +47,9 @@ private:
     const FSlot* Slots = nullptr;
 };
 
-// Frees a block of query results with the alignment it was made with.
+// Frees a block of query results (raw storage: the results are trivially destructible).
 struct FVoxelBlockFree
 {
-    size_t Alignment = 0;
     void operator()(void* Memory) const;
 };
 
@@ -91,7 +90,6 @@ public:
 private:
     friend class FVoxelTerrain;
     using FFree = FVoxelBlockFree;
-    static void* AllocateBlock(size_t Bytes, FFree& OutFree);
     // Storage left uninitialised, for the workers to fill.
     static FVoxelQueryResults MakeUninitialized(int32 Num, TArray<const UVoxelMetadata*> Metadata);
     void Allocate(int32 Num);
