@@ -402,7 +402,16 @@ bool IPCGElement::Execute(FPCGContext* Context) const
         if (!PrepareDataInternal(Context)) return false;
         Context->bPrepared = true;
     }
-    return ExecuteInternal(Context);
+    if (!ExecuteInternal(Context)) return false;
+    // Point data the node made may sit in a kept array far larger than its points: hand the room back.
+    for (const FPCGTaggedData& Output : Context->OutputData.TaggedData)
+    {
+        const UPCGPointData* Points = Cast<UPCGPointData>(Output.Data);
+        const bool bPassedOn = std::any_of(Context->InputData.TaggedData.begin(), Context->InputData.TaggedData.end(),
+                                           [&Output](const FPCGTaggedData& Input) { return Input.Data == Output.Data; });
+        if (Points && !bPassedOn) const_cast<UPCGPointData*>(Points)->ReleaseUnusedRoom();
+    }
+    return true;
 }
 
 IMPLEMENT_ENUM(EPCGDataType)

@@ -57,7 +57,8 @@ public:
     void SharePoints(const UPCGPointData& Other) { Points = Other.Points; }
     bool SharesPointsWith(const UPCGPointData& Other) const { return Points == Other.Points; }
     // Hands a kept array much larger than the points back for reuse, keeping a copy of the points
-    // in an array of their size (a few points must not hold the room of a million).
+    // in an array of their size (a few points must not hold the room of a million). Elements do it
+    // for the point data they output once they finish; references into the points do not survive it.
     void ReleaseUnusedRoom();
     int32 GetNumPoints() const { return Points->Num(); }
 

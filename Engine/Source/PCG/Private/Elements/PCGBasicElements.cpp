@@ -43,7 +43,6 @@ protected:
                 Point.SetLocalBounds(FBox(-Extent, Extent));
             }
         }
-        Output->ReleaseUnusedRoom();
         Context->OutputData.Add(Output, PCGPinConstants::DefaultOutputLabel());
         return true;
     }

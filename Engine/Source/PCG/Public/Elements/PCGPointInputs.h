@@ -7,8 +7,8 @@
 namespace PCGPointInputs
 {
 // Runs F(Input, Output points, Output data) for each point data on the "In" pin, with a new output point data whose
-// metadata starts as a copy of the input's, then adds that output to the "Out" pin under the input's tags (its points
-// in an array of about their size). Inputs that are not point data are skipped with a warning.
+// metadata starts as a copy of the input's, then adds that output to the "Out" pin under the input's tags. Inputs that
+// are not point data are skipped with a warning.
 template <typename FunctionType>
 void ForEachPointInput(FPCGContext* Context, FunctionType&& Function)
 {
@@ -23,7 +23,6 @@ void ForEachPointInput(FPCGContext* Context, FunctionType&& Function)
         UPCGPointData* Output = Context->NewData<UPCGPointData>();
         Output->MutableMetadata()->CopyFrom(*Input->ConstMetadata());
         Function(*Input, Output->GetMutablePoints(), *Output);
-        Output->ReleaseUnusedRoom();
         Context->OutputData.Add(Output, PCGPinConstants::DefaultOutputLabel(), Item.Tags);
     }
 }
