@@ -57,9 +57,11 @@ protected:
         const int32 Seed = Context->GetSeed();
         ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Out, UPCGPointData&)
                           {
-                              Out = Input.GetPoints();
-                              for (FPCGPoint& Point : Out)
+                              // One pass: each point is changed as it is copied.
+                              Out.Reserve(Input.GetNumPoints());
+                              for (const FPCGPoint& Source : Input.GetPoints())
                               {
+                                  FPCGPoint& Point = Out.Add_GetRef(Source);
                                   const FRandomStream Stream(PCGHelpers::ComputeSeed(Seed, Point.Seed));
                                   Point.Density = Settings->DensityMin + (Settings->DensityMax - Settings->DensityMin) * Stream.FRand();
                               }
@@ -108,9 +110,10 @@ protected:
         const int32 Seed = Context->GetSeed();
         ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Out, UPCGPointData&)
                           {
-                              Out = Input.GetPoints();
-                              for (FPCGPoint& Point : Out)
+                              Out.Reserve(Input.GetNumPoints());
+                              for (const FPCGPoint& Source : Input.GetPoints())
                               {
+                                  FPCGPoint& Point = Out.Add_GetRef(Source);
                                   const FRandomStream Stream(PCGHelpers::ComputeSeed(Seed, Point.Seed));
                                   const FVector& A = Settings->OffsetMin;
                                   const FVector& B = Settings->OffsetMax;
@@ -141,9 +144,10 @@ protected:
                                   Out = Input.GetPoints();
                                   return;
                               }
-                              Out = Input.GetPoints();
-                              for (FPCGPoint& Point : Out)
+                              Out.Reserve(Input.GetNumPoints());
+                              for (const FPCGPoint& Source : Input.GetPoints())
                               {
+                                  FPCGPoint& Point = Out.Add_GetRef(Source);
                                   if (Point.MetadataEntry < 0) Point.MetadataEntry = Metadata->AddEntry();
                                   Attribute->SetValue(Point.MetadataEntry, Settings->Value);
                               }
