@@ -1,14 +1,17 @@
 // The engine's JSON documents against the JSON library's own: building a document of N records
-// with 10 members each, writing it as compact text and reading that text back.
+// with 10 members each, writing it as compact text and reading that text back, and looking members up.
 #include "CoreMinimal.h"
 #include "Dom/JsonObject.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "Serialization/JsonSerializer.h"
 
+#include "BenchReference.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -110,23 +113,45 @@ void BM_Json_Parse(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
-// Members looked up by name in the large top-level object and in each record.
+// Members looked up by name in the large top-level object and in each record, against the JSON
+// library's find on its own document of the same records, in the same iterations and in alternating
+// order ("ratio" is engine / library). The engine's names ignore case, so it is asked in lower case;
+// the library's are exact, so it is asked with the names as written.
 void BM_Json_Lookup(benchmark::State& State)
 {
     const int32 Count = static_cast<int32>(State.range(0));
     const TSharedPtr<FJsonObject> Document = BuildDocument(Count);
+    const nlohmann::json Library = BuildLibraryDocument(Count);
     TArray<FString> Keys;
-    for (int32 I = 0; I < Count; ++I) Keys.Add(RecordKey(I).ToLower());
-    for (auto _ : State)
+    std::vector<std::string> LibraryKeys;
+    for (int32 I = 0; I < Count; ++I)
     {
-        double Sum = 0.0;
-        for (const FString& Key : Keys)
-        {
-            const TSharedPtr<FJsonObject>* Record = nullptr;
-            if (Document->TryGetObjectField(Key, Record)) Sum += (*Record)->GetNumberField(TEXT("level"));
-        }
-        benchmark::DoNotOptimize(Sum);
+        Keys.Add(RecordKey(I).ToLower());
+        LibraryKeys.push_back(RecordKey(I).ToStdString());
     }
+    double Sum = 0.0;
+    double LibrarySum = 0.0;
+    TW::Bench::RunAgainstReference(
+        State,
+        [&]
+        {
+            for (const FString& Key : Keys)
+            {
+                const TSharedPtr<FJsonObject>* Record = nullptr;
+                if (Document->TryGetObjectField(Key, Record)) Sum += (*Record)->GetNumberField(TEXT("level"));
+            }
+        },
+        [&]
+        {
+            for (const std::string& Key : LibraryKeys)
+            {
+                const auto Record = Library.find(Key);
+                if (Record == Library.end()) continue;
+                const auto Level = Record->find("Level");
+                if (Level != Record->end()) LibrarySum += Level->get<double>();
+            }
+        });
+    State.counters["same"] = Sum == LibrarySum ? 1 : 0;
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
@@ -169,5 +194,5 @@ BENCHMARK(BM_Json_Write)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Library_Dump)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Json_Parse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Library_Parse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Json_Lookup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json_Lookup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_MAIN();

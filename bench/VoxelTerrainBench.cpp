@@ -1,7 +1,9 @@
-// Voxel terrain queries: batches of 10^4 and 10^6 points on the worker pool against the same
-// batches on one thread, and one terrain probe of 201 x 201 samples (heights, normals and two
-// metadata). The batched runs should scale linearly with the points and use every core: compare
-// items per second of BM_VoxelMultiQuery with BM_VoxelQueryOneThread.
+// Voxel terrain queries: batches of 10^4 and 10^6 points on a worker pool of 1, 2, 4, 8 and all
+// workers (the process's pool: its CPU affinity less one) against the plain reference, the same batch
+// split over as many std::threads into a reused result buffer; and the terrain probe's query (201 x 201
+// samples, normals and two metadata) on the process's pool against the same split. Each line prints
+// both times and their ratio (engine / reference); run it under taskset on a busy machine.
+#include "BenchReference.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/QueuedThreadPool.h"
 #include "UObject/UObjectGlobals.h"
@@ -9,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <map>
+#include <thread>
 #include <vector>
 
 namespace
@@ -53,58 +58,84 @@ const FBenchTerrain& BenchTerrain()
     return Instance;
 }
 
-TArray<FVector> MakePoints(int32 Count)
+TSharedPtr<const TArray<FVector>> MakePoints(int32 Count)
 {
     TArray<FVector> Points;
     Points.Reserve(Count);
     const int32 Side = static_cast<int32>(std::ceil(std::sqrt(static_cast<double>(Count))));
     for (int32 Index = 0; Index < Count; ++Index) Points.Add(FVector((Index % Side) * 200.0 - 100000.0, (Index / Side) * 200.0 - 100000.0, 0.0));
-    return Points;
+    return MakeShared<const TArray<FVector>>(MoveTemp(Points));
 }
 
+int32 AllWorkers()
+{
+    return GThreadPool->GetNumThreads();
+}
+
+// A pool of the given size; the process's own pool for "all".
+FQueuedThreadPool* PoolOf(int32 NumThreads)
+{
+    if (NumThreads == AllWorkers()) return GThreadPool;
+    static std::map<int32, TUniquePtr<FQueuedThreadPool>> Pools;
+    TUniquePtr<FQueuedThreadPool>& Pool = Pools[NumThreads];
+    if (!Pool)
+    {
+        Pool = FQueuedThreadPool::Allocate();
+        Pool->Create(static_cast<uint32>(NumThreads), 128 * 1024, TPri_Normal, TEXT("BenchPool"));
+    }
+    return Pool.get();
+}
+
+// The reference: the batch cut into one slice per thread, each filled in place in a buffer made once.
+void SplitOverThreads(const FVoxelTerrain& Terrain, const TArray<FVector>& Points, double GradientStep, int32 NumThreads, FVoxelQueryResults& Buffer)
+{
+    std::vector<std::thread> Threads;
+    Threads.reserve(static_cast<size_t>(NumThreads));
+    const int32 Count = Points.Num();
+    for (int32 Thread = 0; Thread < NumThreads; ++Thread)
+    {
+        const int32 Begin = static_cast<int32>(static_cast<int64>(Count) * Thread / NumThreads);
+        const int32 End = static_cast<int32>(static_cast<int64>(Count) * (Thread + 1) / NumThreads);
+        Threads.emplace_back([&, Begin, End] { Terrain.QueryRange(nullptr, Points, GradientStep, Begin, End, Buffer); });
+    }
+    for (std::thread& Thread : Threads) Thread.join();
+}
+
+void RunPoolAgainstSplit(benchmark::State& State, const TSharedPtr<const TArray<FVector>>& Points, const TArray<const UVoxelMetadata*>& Metadata,
+                         double GradientStep, int32 NumThreads)
+{
+    const FBenchTerrain& Bench = BenchTerrain();
+    FQueuedThreadPool* Pool = PoolOf(NumThreads);
+    FVoxelQueryResults Buffer(Points->Num(), Metadata);
+    TW::Bench::RunAgainstReference(
+        State,
+        [&]
+        {
+            // Waiting for the batch and freeing it are part of its cost.
+            TFuture<FVoxelQueryResults> Future = Bench.Terrain->QueryAsync(nullptr, Points, Metadata, GradientStep, EVoxelFutureThread::AnyThread, Pool);
+            benchmark::DoNotOptimize(Future.Consume().Num());
+        },
+        [&]
+        {
+            SplitOverThreads(*Bench.Terrain, *Points, GradientStep, NumThreads, Buffer);
+            benchmark::DoNotOptimize(Buffer.GetData());
+        });
+    State.SetItemsProcessed(State.iterations() * Points->Num());
+    State.counters["threads"] = NumThreads;
+}
+
+// Args: threads (0 = all the process's workers), points.
 void BM_VoxelMultiQuery(benchmark::State& State)
 {
-    const FBenchTerrain& Bench = BenchTerrain();
-    const TArray<FVector> Points = MakePoints(static_cast<int32>(State.range(0)));
-    const TArray<const UVoxelMetadata*> Metadata = {Bench.Forest};
-    for (auto _ : State)
-    {
-        TFuture<TArray<FVoxelQueryResult>> Future = Bench.Terrain->QueryAsync(nullptr, Points, Metadata, 0.0, EVoxelFutureThread::AnyThread);
-        benchmark::DoNotOptimize(Future.Get().Num());
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
-    State.counters["workers"] = GThreadPool->GetNumThreads();
+    const int32 NumThreads = State.range(0) > 0 ? static_cast<int32>(State.range(0)) : AllWorkers();
+    const TSharedPtr<const TArray<FVector>> Points = MakePoints(static_cast<int32>(State.range(1)));
+    RunPoolAgainstSplit(State, Points, {BenchTerrain().Forest}, 0.0, NumThreads);
 }
-BENCHMARK(BM_VoxelMultiQuery)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_VoxelQueryOneThread(benchmark::State& State)
-{
-    const FBenchTerrain& Bench = BenchTerrain();
-    const TArray<FVector> Points = MakePoints(static_cast<int32>(State.range(0)));
-    const TArray<const UVoxelMetadata*> Metadata = {Bench.Forest};
-    std::vector<FVoxelQueryResult> Results(static_cast<size_t>(Points.Num()));
-    for (auto _ : State)
-    {
-        Bench.Terrain->QueryRange(nullptr, Points, Metadata, 0.0, 0, Points.Num(), Results.data());
-        benchmark::DoNotOptimize(Results.data());
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
-}
-BENCHMARK(BM_VoxelQueryOneThread)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The part of a batch that stays on the calling thread: making and freeing the result array.
-void BM_VoxelResultArray(benchmark::State& State)
-{
-    for (auto _ : State)
-    {
-        TArray<FVoxelQueryResult> Results;
-        Results.SetNum(static_cast<int32>(State.range(0)));
-        benchmark::DoNotOptimize(Results.GetData());
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
-    State.counters["bytes_per_result"] = static_cast<double>(sizeof(FVoxelQueryResult));
-}
-BENCHMARK(BM_VoxelResultArray)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VoxelMultiQuery)
+    ->ArgsProduct({{1, 2, 4, 8, 0}, {10000, 1000000}})
+    ->ArgNames({"threads", "points"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // The terrain probe's query: 201 x 201 samples with normals, the surface types and two metadata.
 void BM_VoxelProbe201(benchmark::State& State)
@@ -115,15 +146,9 @@ void BM_VoxelProbe201(benchmark::State& State)
     {
         for (int32 J = -100; J <= 100; ++J) Points.Add(FVector(I * 1000.0, J * 1000.0, 0.0));
     }
-    const TArray<const UVoxelMetadata*> Metadata = {Bench.Forest, Bench.Water};
-    for (auto _ : State)
-    {
-        TFuture<TArray<FVoxelQueryResult>> Future = Bench.Terrain->QueryAsync(nullptr, Points, Metadata, 100.0, EVoxelFutureThread::AnyThread);
-        benchmark::DoNotOptimize(Future.Get().Num());
-    }
-    State.SetItemsProcessed(State.iterations() * Points.Num());
+    RunPoolAgainstSplit(State, MakeShared<const TArray<FVector>>(MoveTemp(Points)), {Bench.Forest, Bench.Water}, 100.0, AllWorkers());
 }
-BENCHMARK(BM_VoxelProbe201)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VoxelProbe201)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 BENCHMARK_MAIN();

@@ -133,6 +133,13 @@ protected:
         return Result;
     }
 
+    static FVoxelQueryResults Batch(TArrayView<const FVoxelQueryResult> Samples)
+    {
+        FVoxelQueryResults Results(Samples.Num(), {});
+        for (int32 Index = 0; Index < Samples.Num(); ++Index) Results[Index] = Samples[Index];
+        return Results;
+    }
+
     TArray<UWorld*> Worlds;
     std::map<std::string, FString> SavedCVars;
     std::filesystem::path DumpRoot;
@@ -194,14 +201,14 @@ TEST_F(FGenerationDiagnostics, HeightCrcFollowsTheHeightsRoundedToTenthsInSample
     EXPECT_EQ(URZ_VoxelTerrainProbe::HeightCrc(TArray<FVoxelQueryResult>{Sample(-0.25f)}),
               URZ_VoxelTerrainProbe::HeightCrc(TArray<FVoxelQueryResult>{Sample(-0.2f)}));
 
-    const FRZ_VoxelProbeFingerprint Print = URZ_VoxelTerrainProbe::Fingerprint(Heights, {});
+    const FRZ_VoxelProbeFingerprint Print = URZ_VoxelTerrainProbe::Fingerprint(Batch(Heights), {});
     EXPECT_EQ(Print.NumSamples, 3);
     EXPECT_DOUBLE_EQ(Print.MinHeight, -20.5);
     EXPECT_DOUBLE_EQ(Print.MaxHeight, 100.0);
     EXPECT_NEAR(Print.MeanHeight, (100.0 - 20.5 + 3.25) / 3.0, 1e-9);
     EXPECT_TRUE(Print.MetadataSuffix.IsEmpty());
 
-    const FRZ_VoxelProbeFingerprint Empty = URZ_VoxelTerrainProbe::Fingerprint({}, {});
+    const FRZ_VoxelProbeFingerprint Empty = URZ_VoxelTerrainProbe::Fingerprint(FVoxelQueryResults(), {});
     EXPECT_EQ(Empty.NumSamples, 0);
     EXPECT_EQ(Empty.MinHeight, 0.0);
     EXPECT_EQ(Empty.MeanHeight, 0.0);
@@ -210,17 +217,21 @@ TEST_F(FGenerationDiagnostics, HeightCrcFollowsTheHeightsRoundedToTenthsInSample
 TEST_F(FGenerationDiagnostics, MetadataFingerprintsCountTheSamplesThatLackAValue)
 {
     UVoxelFloatMetadata* Water = NewObject<UVoxelFloatMetadata>(GetTransientPackage(), FName(TEXT("MetaData_Water")));
-    TArray<FVoxelQueryResult> Results = {Sample(1.0f), Sample(2.0f)};
-    Results[0].MetadataToValue.Add(Water, FVoxelMetadataValue{0.5f});
-    Results[0].SurfaceType.Name = FName(TEXT("Water"));
     const TArray<const UVoxelMetadata*> Metadata = {Water};
+    FVoxelQueryResults Results(2, Metadata);
+    Results[0] = Sample(1.0f);
+    Results[1] = Sample(2.0f);
+    const FVoxelMetadataValue Half{0.5f};
+    Results.SetMetadataValue(0, 0, &Half);
+    Results[0].SurfaceType.Name = FName(TEXT("Water"));
 
     const FRZ_VoxelProbeFingerprint Print = URZ_VoxelTerrainProbe::Fingerprint(Results, Metadata);
     EXPECT_TRUE(Print.MetadataSuffix.StartsWith(TEXT(", surface CRC "))) << *Print.MetadataSuffix;
     EXPECT_TRUE(Print.MetadataSuffix.Contains(TEXT(", MetaData_Water CRC "))) << *Print.MetadataSuffix;
     EXPECT_TRUE(Print.MetadataSuffix.EndsWith(TEXT(" (1 missing)"))) << *Print.MetadataSuffix;
 
-    Results[1].MetadataToValue.Add(Water, FVoxelMetadataValue{0.25f});
+    const FVoxelMetadataValue Quarter{0.25f};
+    Results.SetMetadataValue(1, 0, &Quarter);
     const FRZ_VoxelProbeFingerprint Full = URZ_VoxelTerrainProbe::Fingerprint(Results, Metadata);
     EXPECT_FALSE(Full.MetadataSuffix.Contains(TEXT("missing"))) << *Full.MetadataSuffix;
     EXPECT_FALSE(Full.MetadataSuffix.Equals(Print.MetadataSuffix, ESearchCase::CaseSensitive));

@@ -150,14 +150,14 @@ TEST_F(FLocationContentTest, SamplingWritesEachBiomeWeightOfTheTerrainUnderItsAs
         const FPCGPoint& Point = Output->GetPoints()[Index];
         EXPECT_EQ(Point.Transform.GetLocation(), Input->GetPoints()[Index].Transform.GetLocation()) << "sampling moves no point";
         ASSERT_GE(Point.MetadataEntry, 0);
-        const FVoxelQueryResult Expected = Terrain->Query(nullptr, Point.Transform.GetLocation(), Biomes, 0.0);
+        const FVoxelQueryResults Expected = Terrain->Query(nullptr, Point.Transform.GetLocation(), Biomes, 0.0);
         float Sum = 0.0f;
         for (const UVoxelMetadata* Biome : Biomes)
         {
             const FPCGMetadataAttribute<float>* Attribute = Metadata->GetConstTypedAttribute<float>(Biome->GetFName());
             ASSERT_NE(Attribute, nullptr) << *Biome->GetName();
             const float Value = Attribute->GetValueFromItemKey(Point.MetadataEntry);
-            EXPECT_FLOAT_EQ(Value, Expected.MetadataToValue[Biome].GetFloat()) << "point " << Index << " " << *Biome->GetName();
+            EXPECT_FLOAT_EQ(Value, Expected.MetadataToValue(0)[Biome].GetFloat()) << "point " << Index << " " << *Biome->GetName();
             Sum += Value;
             bWeightsDiffer |= std::abs(Value - 1.0f / 3.0f) > 0.05f;
         }

@@ -41,12 +41,12 @@ TEST_F(FWorldServiceOperations, SampleRequestsDeliverOneResultPerPointOnTheGameT
     URZ_BiomeDistributionWorldSubsystem* Sampler = World->GetSubsystem<URZ_BiomeDistributionWorldSubsystem>();
     ASSERT_NE(Sampler, nullptr);
     int32 Calls = 0;
-    TArray<FVoxelQueryResult> Delivered;
+    FVoxelQueryResults Delivered;
     FRZ_VoxelSampleRequest Request;
     Request.Settings.Center = FVector2D(0.0, 0.0);
     Request.Settings.HalfExtent = FVector2D(250.0, 100.0);
     Request.Settings.Step = 100.0f;
-    Request.OnCompleted = [&](TArray<FVoxelQueryResult>&& Results)
+    Request.OnCompleted = [&](FVoxelQueryResults&& Results)
     {
         ++Calls;
         Delivered = MoveTemp(Results);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -52,6 +53,14 @@ uint32 FPlatformTLS::GetCurrentThreadId()
 
 int32 FPlatformMisc::NumberOfCoresIncludingHyperthreads()
 {
+    // The processors this process may run on (taskset, cgroup cpusets), not the machine's count.
+    cpu_set_t Set;
+    CPU_ZERO(&Set);
+    if (::sched_getaffinity(0, sizeof(Set), &Set) == 0)
+    {
+        const int Count = CPU_COUNT(&Set);
+        if (Count > 0) return Count;
+    }
     const unsigned Count = std::thread::hardware_concurrency();
     return Count == 0 ? 1 : static_cast<int32>(Count);
 }

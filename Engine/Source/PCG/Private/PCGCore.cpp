@@ -13,7 +13,11 @@
 #include "UObject/ReflectionBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 DEFINE_LOG_CATEGORY(LogPCG);
 
@@ -181,7 +185,129 @@ void UPCGData::CopyContentTo(UPCGData& Target) const
 void UPCGPointData::CopyContentTo(UPCGData& Target) const
 {
     Super::CopyContentTo(Target);
-    if (UPCGPointData* PointTarget = Cast<UPCGPointData>(&Target)) PointTarget->Points = Points;
+    if (UPCGPointData* PointTarget = Cast<UPCGPointData>(&Target)) PointTarget->SharePoints(*this);
+}
+
+UPCGPointData::UPCGPointData() : Points(PCGPointBuffers::Acquire()) {}
+
+TArray<FPCGPoint>& UPCGPointData::GetMutablePoints()
+{
+    if (Points.use_count() > 1)
+    {
+        TSharedPtr<TArray<FPCGPoint>> Own = PCGPointBuffers::Acquire();
+        *Own = *Points;
+        Points = MoveTemp(Own);
+    }
+    return *Points;
+}
+
+void UPCGPointData::ReleaseUnusedRoom()
+{
+    const int32 Num = Points->Num();
+    if (Points.use_count() > 1 || Points->Max() <= 2 * Num + 64) return;
+    TArray<FPCGPoint> Fitted;
+    Fitted.Reserve(Num);
+    Fitted.Append(*Points);
+    Points = PCGPointBuffers::Wrap(MoveTemp(Fitted));
+}
+
+void UPCGPointData::SetPoints(TArray<FPCGPoint> InPoints)
+{
+    if (Points.use_count() > 1) Points = PCGPointBuffers::Acquire();
+    *Points = MoveTemp(InPoints);
+}
+
+namespace
+{
+// Point arrays nobody holds any more, kept with their capacity (largest first).
+struct FPointBufferPool
+{
+    std::mutex Mutex;
+    std::vector<TArray<FPCGPoint>> Kept;
+    int64 KeptBytes = 0;
+
+    // Arrays that come back while statics are being torn down are freed at once.
+    static inline std::atomic<bool> bDestroyed{false};
+    ~FPointBufferPool() { bDestroyed.store(true); }
+
+    static FPointBufferPool& Get()
+    {
+        static FPointBufferPool Pool;
+        return Pool;
+    }
+
+    static int64 BytesOf(const TArray<FPCGPoint>& Array) { return static_cast<int64>(Array.Max()) * static_cast<int64>(sizeof(FPCGPoint)); }
+
+    void Give(TArray<FPCGPoint>* Array)
+    {
+        std::unique_ptr<TArray<FPCGPoint>> Owned(Array);
+        const int64 Bytes = BytesOf(*Owned);
+        if (Bytes == 0 || bDestroyed.load()) return;
+        Owned->Reset();
+        std::lock_guard Lock(Mutex);
+        // Room is made by dropping the smallest kept arrays, as long as they are smaller than this one.
+        while (!Kept.empty() && (static_cast<int32>(Kept.size()) >= PCGPointBuffers::MaxKept || KeptBytes + Bytes > PCGPointBuffers::MaxKeptBytes) &&
+               BytesOf(Kept.back()) < Bytes)
+        {
+            KeptBytes -= BytesOf(Kept.back());
+            Kept.pop_back();
+        }
+        if (static_cast<int32>(Kept.size()) >= PCGPointBuffers::MaxKept || KeptBytes + Bytes > PCGPointBuffers::MaxKeptBytes) return;
+        const auto Where = std::find_if(Kept.begin(), Kept.end(), [Bytes](const TArray<FPCGPoint>& Entry) { return BytesOf(Entry) < Bytes; });
+        Kept.insert(Where, MoveTemp(*Owned));
+        KeptBytes += Bytes;
+    }
+
+    TArray<FPCGPoint> Take()
+    {
+        std::lock_guard Lock(Mutex);
+        if (Kept.empty()) return TArray<FPCGPoint>();
+        TArray<FPCGPoint> Taken = MoveTemp(Kept.front());
+        Kept.erase(Kept.begin());
+        KeptBytes -= BytesOf(Taken);
+        return Taken;
+    }
+};
+}
+
+TSharedPtr<TArray<FPCGPoint>> PCGPointBuffers::Acquire()
+{
+    return Wrap(FPointBufferPool::Get().Take());
+}
+
+TSharedPtr<TArray<FPCGPoint>> PCGPointBuffers::Wrap(TArray<FPCGPoint> Points)
+{
+    auto GiveBack = [](TArray<FPCGPoint>* Array)
+    {
+        if (FPointBufferPool::bDestroyed.load()) std::unique_ptr<TArray<FPCGPoint>>{Array};
+        else FPointBufferPool::Get().Give(Array);
+    };
+    return TSharedPtr<TArray<FPCGPoint>>(std::make_unique<TArray<FPCGPoint>>(MoveTemp(Points)).release(), GiveBack);
+}
+
+int32 PCGPointBuffers::GetNumKept()
+{
+    FPointBufferPool& Pool = FPointBufferPool::Get();
+    std::lock_guard Lock(Pool.Mutex);
+    return static_cast<int32>(Pool.Kept.size());
+}
+
+int64 PCGPointBuffers::GetKeptBytes()
+{
+    FPointBufferPool& Pool = FPointBufferPool::Get();
+    std::lock_guard Lock(Pool.Mutex);
+    return Pool.KeptBytes;
+}
+
+void PCGPointBuffers::Trim()
+{
+    FPointBufferPool& Pool = FPointBufferPool::Get();
+    std::vector<TArray<FPCGPoint>> Freed;
+    {
+        std::lock_guard Lock(Pool.Mutex);
+        Freed.swap(Pool.Kept);
+        Pool.KeptBytes = 0;
+    }
 }
 
 TArray<FPCGTaggedData> FPCGDataCollection::GetInputsByPin(FName PinLabel) const
@@ -285,7 +411,16 @@ bool IPCGElement::Execute(FPCGContext* Context) const
         if (!PrepareDataInternal(Context)) return false;
         Context->bPrepared = true;
     }
-    return ExecuteInternal(Context);
+    if (!ExecuteInternal(Context)) return false;
+    // Point data the node made may sit in a kept array far larger than its points: hand the room back.
+    for (const FPCGTaggedData& Output : Context->OutputData.TaggedData)
+    {
+        const UPCGPointData* Points = Cast<UPCGPointData>(Output.Data);
+        const bool bPassedOn = std::any_of(Context->InputData.TaggedData.begin(), Context->InputData.TaggedData.end(),
+                                           [&Output](const FPCGTaggedData& Input) { return Input.Data == Output.Data; });
+        if (Points && !bPassedOn) const_cast<UPCGPointData*>(Points)->ReleaseUnusedRoom();
+    }
+    return true;
 }
 
 IMPLEMENT_ENUM(EPCGDataType)

@@ -34,25 +34,56 @@ class UPCGSpatialData : public UPCGData
     DECLARE_CLASS(UPCGSpatialData, UPCGData)
 };
 
-// A set of points; each point's MetadataEntry names its row in the data's metadata.
+// A set of points; each point's MetadataEntry names its row in the data's metadata. The points live in
+// a shared, copy-on-write buffer: data made from other data (duplicates, nodes that pass points on
+// unchanged) share one array, and the first change makes the data's own copy. Arrays whose last
+// holder goes are kept for the next point data (a few, see PCGPointBuffers), so that a generation
+// pass writes into memory the previous pass already touched.
 class UPCGPointData : public UPCGSpatialData
 {
     DECLARE_CLASS(UPCGPointData, UPCGSpatialData)
 
 public:
+    UPCGPointData();
+
     EPCGDataType GetDataType() const override { return EPCGDataType::Point; }
 
-    const TArray<FPCGPoint>& GetPoints() const { return Points; }
-    TArray<FPCGPoint>& GetMutablePoints() { return Points; }
-    void SetPoints(TArray<FPCGPoint> InPoints) { Points = MoveTemp(InPoints); }
-    int32 GetNumPoints() const { return Points.Num(); }
+    const TArray<FPCGPoint>& GetPoints() const { return *Points; }
+    // The points to change: copied first when they are shared. The reference lasts until the
+    // points are shared again (SharePoints, DuplicateData) or replaced.
+    TArray<FPCGPoint>& GetMutablePoints();
+    void SetPoints(TArray<FPCGPoint> InPoints);
+    // Takes Other's points without copying them.
+    void SharePoints(const UPCGPointData& Other) { Points = Other.Points; }
+    bool SharesPointsWith(const UPCGPointData& Other) const { return Points == Other.Points; }
+    // Hands a kept array much larger than the points back for reuse, keeping a copy of the points
+    // in an array of their size (a few points must not hold the room of a million). Elements do it
+    // for the point data they output once they finish; references into the points do not survive it.
+    void ReleaseUnusedRoom();
+    int32 GetNumPoints() const { return Points->Num(); }
 
 protected:
     void CopyContentTo(UPCGData& Target) const override;
 
 private:
-    TArray<FPCGPoint> Points;
+    // Never null.
+    TSharedPtr<TArray<FPCGPoint>> Points;
 };
+
+namespace PCGPointBuffers
+{
+// An empty point array for a new point data: a kept one (with its capacity) when there is one.
+TSharedPtr<TArray<FPCGPoint>> Acquire();
+// Points in an array that goes back to the kept ones when its last holder lets go.
+TSharedPtr<TArray<FPCGPoint>> Wrap(TArray<FPCGPoint> Points);
+// Arrays kept for reuse, and the bytes they hold. At most MaxKept arrays, and at most MaxKeptBytes.
+int32 GetNumKept();
+int64 GetKeptBytes();
+// Frees every kept array.
+void Trim();
+constexpr int32 MaxKept = 8;
+constexpr int64 MaxKeptBytes = int64(1) << 30;
+}
 
 // An attribute set: metadata without points.
 class UPCGParamData : public UPCGData

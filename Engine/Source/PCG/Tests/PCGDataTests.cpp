@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(PCGMetadata, TypedAttributesKeepAValuePerEntryAndADefaultElsewhere)
 {
     UPCGMetadata* Metadata = NewObject<UPCGMetadata>();
@@ -62,11 +64,13 @@ TEST(PCGData, DuplicatedPointDataOwnsItsPointsAndMetadata)
     UPCGPointData* Copy = Cast<UPCGPointData>(Original->DuplicateData());
     ASSERT_NE(Copy, nullptr);
     ASSERT_EQ(Copy->GetNumPoints(), 1);
+    EXPECT_TRUE(Copy->SharesPointsWith(*Original)) << "nothing is copied until one of them changes";
     EXPECT_EQ(Copy->GetPoints()[0].Seed, 77);
     EXPECT_EQ(Copy->GetPoints()[0].GetLocation(), FVector(1.0, 2.0, 3.0));
     EXPECT_EQ(Copy->ConstMetadata()->GetConstTypedAttribute<int32>(FName(TEXT("Kind")))->GetValueFromItemKey(0), 4);
     Copy->GetMutablePoints()[0].Density = 1.0f;
     EXPECT_EQ(Original->GetPoints()[0].Density, 0.25f);
+    EXPECT_FALSE(Copy->SharesPointsWith(*Original));
     EXPECT_NE(Copy->ConstMetadata(), Original->ConstMetadata());
     EXPECT_EQ(Original->GetDataType(), EPCGDataType::Point);
     EXPECT_EQ(NewObject<UPCGParamData>()->GetDataType(), EPCGDataType::Param);
@@ -144,4 +148,81 @@ TEST(PCGData, DataAssetsKeepTheirDataAlive)
     CollectGarbage();
     EXPECT_FALSE(Weak.IsValid());
     Asset->RemoveFromRoot();
+}
+
+TEST(PCGData, SharedPointsAreCopiedOnTheFirstChangeOnly)
+{
+    UPCGPointData* Source = NewObject<UPCGPointData>();
+    Source->SetPoints({FPCGPoint(FTransform(FVector(1.0, 0.0, 0.0)), 0.5f, 1), FPCGPoint(FTransform(FVector(2.0, 0.0, 0.0)), 0.5f, 2)});
+    UPCGPointData* Shared = NewObject<UPCGPointData>();
+    Shared->SharePoints(*Source);
+    ASSERT_TRUE(Shared->SharesPointsWith(*Source));
+    EXPECT_EQ(&Shared->GetPoints(), &Source->GetPoints());
+
+    // Changing either side leaves the other as it was.
+    Source->GetMutablePoints()[0].Seed = 10;
+    EXPECT_FALSE(Shared->SharesPointsWith(*Source));
+    EXPECT_EQ(Shared->GetPoints()[0].Seed, 1);
+    TArray<FPCGPoint>& Own = Source->GetMutablePoints();
+    EXPECT_EQ(&Own, &Source->GetPoints()) << "data that owns its points changes them in place";
+
+    // Replacing shared points gives the data its own array and leaves the sharer's alone.
+    Shared->SharePoints(*Source);
+    Shared->SetPoints({FPCGPoint()});
+    EXPECT_EQ(Shared->GetNumPoints(), 1);
+    EXPECT_EQ(Source->GetNumPoints(), 2);
+    EXPECT_EQ(Source->GetPoints()[0].Seed, 10);
+}
+
+TEST(PCGData, PointArraysNobodyHoldsAreKeptLargestFirstWithinTheLimits)
+{
+    PCGPointBuffers::Trim();
+    ASSERT_EQ(PCGPointBuffers::GetNumKept(), 0);
+    {
+        TSharedPtr<TArray<FPCGPoint>> Buffer = PCGPointBuffers::Acquire();
+        Buffer->Reserve(1000);
+        Buffer->AddDefaulted(10);
+    }
+    ASSERT_EQ(PCGPointBuffers::GetNumKept(), 1);
+    EXPECT_GE(PCGPointBuffers::GetKeptBytes(), 1000 * static_cast<int64>(sizeof(FPCGPoint)));
+    {
+        const TSharedPtr<TArray<FPCGPoint>> Again = PCGPointBuffers::Acquire();
+        EXPECT_EQ(Again->Num(), 0) << "a kept array comes back empty";
+        EXPECT_GE(Again->Max(), 1000) << "with its room";
+        EXPECT_EQ(PCGPointBuffers::GetNumKept(), 0);
+    }
+
+    // More arrays than may be kept: the largest stay.
+    PCGPointBuffers::Trim();
+    {
+        std::vector<TSharedPtr<TArray<FPCGPoint>>> Many;
+        for (int32 Index = 0; Index < PCGPointBuffers::MaxKept + 4; ++Index)
+        {
+            Many.push_back(PCGPointBuffers::Acquire());
+            Many.back()->Reserve(100 * (Index + 1));
+        }
+        // An array that never held anything is not kept.
+        Many.push_back(PCGPointBuffers::Acquire());
+    }
+    EXPECT_EQ(PCGPointBuffers::GetNumKept(), PCGPointBuffers::MaxKept);
+    EXPECT_GE(PCGPointBuffers::Acquire()->Max(), 100 * (PCGPointBuffers::MaxKept + 4));
+    PCGPointBuffers::Trim();
+    EXPECT_EQ(PCGPointBuffers::GetNumKept(), 0);
+    EXPECT_EQ(PCGPointBuffers::GetKeptBytes(), 0);
+
+    // A few points do not hold on to a large kept array: it goes back, the points move to one of their size.
+    GetDefault<UPCGPointData>();  // the class default object is made before the array is kept
+    {
+        TSharedPtr<TArray<FPCGPoint>> Large = PCGPointBuffers::Acquire();
+        Large->Reserve(5000);
+    }
+    UPCGPointData* Few = NewObject<UPCGPointData>();
+    ASSERT_GE(Few->GetPoints().Max(), 5000);
+    Few->GetMutablePoints().Add(FPCGPoint(FTransform(FVector(3.0, 0.0, 0.0)), 1.0f, 3));
+    Few->ReleaseUnusedRoom();
+    EXPECT_LT(Few->GetPoints().Max(), 100);
+    ASSERT_EQ(Few->GetNumPoints(), 1);
+    EXPECT_EQ(Few->GetPoints()[0].Seed, 3);
+    EXPECT_EQ(PCGPointBuffers::GetNumKept(), 1);
+    PCGPointBuffers::Trim();
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 TEST_F(FPCGWorldFixture, TheSchedulerVariablesExistWithTheirDefaults)
 {
@@ -312,4 +313,28 @@ TEST_F(FPCGWorldFixture, DataInFlightAndGeneratedOutputSurviveGarbageCollection)
     EXPECT_TRUE(IsValid(Points->ConstMetadata()));
     EXPECT_GT(Points->GetNumPoints(), 0);
     EXPECT_NE(Points->ConstMetadata()->GetConstTypedAttribute<float>(FName(TEXT("Height"))), nullptr);
+}
+
+TEST_F(FPCGWorldFixture, GeneratedPointsDoNotHoldOnToTheRoomOfLargerKeptArrays)
+{
+    PCGPointBuffers::Trim();
+    GetDefault<UPCGPointData>();
+    {
+        // Large arrays left over from an earlier, larger pass: one for every node's output.
+        std::vector<TSharedPtr<TArray<FPCGPoint>>> Large;
+        for (int32 Index = 0; Index < 6; ++Index)
+        {
+            Large.push_back(PCGPointBuffers::Acquire());
+            Large.back()->Reserve(100000);
+        }
+    }
+    ASSERT_EQ(PCGPointBuffers::GetNumKept(), 6);
+    UPCGComponent* Component = SpawnVolume(LoadGraph(FiveNodeGraphJson()), EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    ASSERT_TRUE(Component->Generate());
+    FramesUntilGenerated(Component);
+    const UPCGPointData* Points = FirstPoints(Component);
+    ASSERT_NE(Points, nullptr);
+    ASSERT_GT(Points->GetNumPoints(), 0);
+    EXPECT_LE(Points->GetPoints().Max(), 2 * Points->GetNumPoints() + 64);
+    PCGPointBuffers::Trim();
 }

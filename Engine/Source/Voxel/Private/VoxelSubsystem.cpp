@@ -79,21 +79,26 @@ AVoxelWorld* UVoxelSubsystem::FindVoxelWorld(const UVoxelLayerStack* Stack) cons
     return nullptr;
 }
 
-TFuture<TArray<FVoxelQueryResult>> MakeEmptyVoxelQuery(EVoxelFutureThread Thread)
+TFuture<FVoxelQueryResults> MakeEmptyVoxelQuery(EVoxelFutureThread Thread)
 {
     if (Thread == EVoxelFutureThread::AnyThread)
     {
-        TPromise<TArray<FVoxelQueryResult>> Promise;
-        TFuture<TArray<FVoxelQueryResult>> Future = Promise.GetFuture();
+        TPromise<FVoxelQueryResults> Promise;
+        TFuture<FVoxelQueryResults> Future = Promise.GetFuture();
         Promise.EmplaceValue();
         return Future;
     }
-    return Async(EAsyncExecution::TaskGraphMainThread, []() { return TArray<FVoxelQueryResult>(); });
+    return Async(EAsyncExecution::TaskGraphMainThread, []() { return FVoxelQueryResults(); });
 }
 
-TFuture<TArray<FVoxelQueryResult>> UVoxelSubsystem::MultiQuery(const FVoxelStackHeightLayer& Layer, TArray<FVector> Points,
-                                                               TArray<const UVoxelMetadata*> Metadata, double GradientStep,
-                                                               EVoxelFutureThread Thread) const
+TFuture<FVoxelQueryResults> UVoxelSubsystem::MultiQuery(const FVoxelStackHeightLayer& Layer, TArray<FVector> Points,
+                                                        TArray<const UVoxelMetadata*> Metadata, double GradientStep, EVoxelFutureThread Thread) const
+{
+    return MultiQuery(Layer, MakeShared<const TArray<FVector>>(MoveTemp(Points)), MoveTemp(Metadata), GradientStep, Thread);
+}
+
+TFuture<FVoxelQueryResults> UVoxelSubsystem::MultiQuery(const FVoxelStackHeightLayer& Layer, TSharedPtr<const TArray<FVector>> Points,
+                                                        TArray<const UVoxelMetadata*> Metadata, double GradientStep, EVoxelFutureThread Thread) const
 {
     const AVoxelWorld* VoxelWorld = FindVoxelWorld(Layer.Stack.Get());
     const TSharedPtr<const FVoxelTerrain> Terrain = VoxelWorld ? VoxelWorld->GetTerrain() : nullptr;
@@ -101,16 +106,10 @@ TFuture<TArray<FVoxelQueryResult>> UVoxelSubsystem::MultiQuery(const FVoxelStack
     return Terrain->QueryAsync(Layer.Layer.Get(), MoveTemp(Points), MoveTemp(Metadata), GradientStep, Thread);
 }
 
-TFuture<TOptional<FVoxelQueryResult>> UVoxelSubsystem::Query(const FVoxelStackHeightLayer& Layer, const FVector& Point,
-                                                            TArray<const UVoxelMetadata*> Metadata, double GradientStep, EVoxelFutureThread Thread) const
+TFuture<FVoxelQueryResults> UVoxelSubsystem::Query(const FVoxelStackHeightLayer& Layer, const FVector& Point, TArray<const UVoxelMetadata*> Metadata,
+                                                   double GradientStep, EVoxelFutureThread Thread) const
 {
-    // The continuation runs where the batch completes, so the chosen thread carries over.
-    return MultiQuery(Layer, {Point}, MoveTemp(Metadata), GradientStep, Thread)
-        .Next([](TArray<FVoxelQueryResult> Results) -> TOptional<FVoxelQueryResult>
-              {
-                  if (Results.IsEmpty()) return TOptional<FVoxelQueryResult>();
-                  return TOptional<FVoxelQueryResult>(MoveTemp(Results[0]));
-              });
+    return MultiQuery(Layer, TArray<FVector>{Point}, MoveTemp(Metadata), GradientStep, Thread);
 }
 
 bool UVoxelSubsystem::LineTrace(const FVoxelStackHeightLayer& Layer, const FVector& Start, const FVector& End, FVoxelHitResult& OutHit) const

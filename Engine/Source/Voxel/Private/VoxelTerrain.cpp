@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Noise: integer hashing of lattice points, blended with polynomials only.
@@ -90,46 +94,100 @@ uint32 VoxelNoise::NameSalt(const FString& Name)
 
 // ---------------------------------------------------------------------------------------------
 
-void FVoxelMetadataMap::Add(const UVoxelMetadata* Metadata, const FVoxelMetadataValue& Value)
-{
-    for (int32 Index = 0; Index < NumInline; ++Index)
-    {
-        if (Inline[Index].Key == Metadata)
-        {
-            Inline[Index].Value = Value;
-            return;
-        }
-    }
-    for (FEntry& Entry : Overflow)
-    {
-        if (Entry.Key == Metadata)
-        {
-            Entry.Value = Value;
-            return;
-        }
-    }
-    if (NumInline < InlineCapacity) Inline[NumInline++] = FEntry(Metadata, Value);
-    else Overflow.Add(FEntry(Metadata, Value));
-}
+static_assert(std::is_trivially_copyable_v<FVoxelQueryResult> && std::is_trivially_destructible_v<FVoxelQueryResult>,
+              "query results are filled in place and copied as bytes");
+static_assert(std::is_trivially_copyable_v<FVoxelMetadataValues::FSlot> && std::is_trivially_destructible_v<FVoxelMetadataValues::FSlot>);
 
-const FVoxelMetadataValue* FVoxelMetadataMap::Find(const UVoxelMetadata* Metadata) const
+const FVoxelMetadataValue* FVoxelMetadataValues::Find(const UVoxelMetadata* Metadata) const
 {
-    for (int32 Index = 0; Index < NumInline; ++Index)
+    if (!Metadata) return nullptr;
+    for (int32 Index = 0; Index < Keys.Num(); ++Index)
     {
-        if (Inline[Index].Key == Metadata) return &Inline[Index].Value;
-    }
-    for (const FEntry& Entry : Overflow)
-    {
-        if (Entry.Key == Metadata) return &Entry.Value;
+        if (Keys[Index] == Metadata) return Slots[Index].bSet ? &Slots[Index].Value : nullptr;
     }
     return nullptr;
 }
 
-const FVoxelMetadataValue& FVoxelMetadataMap::operator[](const UVoxelMetadata* Metadata) const
+const FVoxelMetadataValue& FVoxelMetadataValues::operator[](const UVoxelMetadata* Metadata) const
 {
     const FVoxelMetadataValue* Found = Find(Metadata);
-    checkf(Found, "FVoxelMetadataMap: metadata not present");
+    checkf(Found, "FVoxelMetadataValues: metadata not present");
     return *Found;
+}
+
+void FVoxelBlockFree::operator()(void* Memory) const
+{
+    ::operator delete(Memory);
+}
+
+void FVoxelQueryResults::Allocate(int32 Num)
+{
+    Count = std::max(0, Num);
+    // Raw storage: the pages are first touched by whoever fills them (the workers for a batch).
+    const int64 NumSlots = static_cast<int64>(Count) * Metadata.Num();
+    Results.reset(Count > 0 ? static_cast<FVoxelQueryResult*>(::operator new(sizeof(FVoxelQueryResult) * Count)) : nullptr);
+    Slots.reset(NumSlots > 0 ? static_cast<FVoxelMetadataValues::FSlot*>(::operator new(sizeof(FVoxelMetadataValues::FSlot) * NumSlots)) : nullptr);
+}
+
+FVoxelQueryResults FVoxelQueryResults::MakeUninitialized(int32 Num, TArray<const UVoxelMetadata*> InMetadata)
+{
+    FVoxelQueryResults Made;
+    Made.Metadata = MoveTemp(InMetadata);
+    Made.Allocate(Num);
+    return Made;
+}
+
+FVoxelQueryResults::FVoxelQueryResults(int32 Num, TArray<const UVoxelMetadata*> InMetadata) : Metadata(MoveTemp(InMetadata))
+{
+    Allocate(Num);
+    std::uninitialized_value_construct_n(Results.get(), Count);
+    std::uninitialized_value_construct_n(Slots.get(), static_cast<int64>(Count) * Metadata.Num());
+}
+
+FVoxelQueryResults::FVoxelQueryResults(const FVoxelQueryResults& Other) : Metadata(Other.Metadata)
+{
+    Allocate(Other.Count);
+    if (Count > 0) std::memcpy(static_cast<void*>(Results.get()), Other.Results.get(), sizeof(FVoxelQueryResult) * Count);
+    if (Slots) std::memcpy(static_cast<void*>(Slots.get()), Other.Slots.get(), sizeof(FVoxelMetadataValues::FSlot) * Count * Metadata.Num());
+}
+
+FVoxelQueryResults& FVoxelQueryResults::operator=(const FVoxelQueryResults& Other)
+{
+    if (this != &Other) *this = FVoxelQueryResults(Other);
+    return *this;
+}
+
+FVoxelQueryResults::FVoxelQueryResults(FVoxelQueryResults&& Other) noexcept
+    : Count(std::exchange(Other.Count, 0))
+    , Metadata(MoveTemp(Other.Metadata))
+    , Results(std::move(Other.Results))
+    , Slots(std::move(Other.Slots))
+{
+    Other.Metadata.Reset();
+}
+
+FVoxelQueryResults& FVoxelQueryResults::operator=(FVoxelQueryResults&& Other) noexcept
+{
+    Count = std::exchange(Other.Count, 0);
+    Metadata = MoveTemp(Other.Metadata);
+    Other.Metadata.Reset();
+    Results = std::move(Other.Results);
+    Slots = std::move(Other.Slots);
+    return *this;
+}
+
+FVoxelMetadataValues FVoxelQueryResults::MetadataToValue(int32 Index) const
+{
+    checkf(Index >= 0 && Index < Count, "FVoxelQueryResults: index %d out of %d", Index, Count);
+    return FVoxelMetadataValues(Metadata, Slots.get() + static_cast<int64>(Index) * Metadata.Num());
+}
+
+void FVoxelQueryResults::SetMetadataValue(int32 Index, int32 MetadataIndex, const FVoxelMetadataValue* Value)
+{
+    checkf(Index >= 0 && Index < Count && MetadataIndex >= 0 && MetadataIndex < Metadata.Num(), "FVoxelQueryResults: slot out of range");
+    FVoxelMetadataValues::FSlot& Slot = GetSlots(Index)[MetadataIndex];
+    Slot.bSet = Value != nullptr;
+    Slot.Value = Value ? *Value : FVoxelMetadataValue();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,30 +353,40 @@ bool FVoxelTerrain::SampleMetadata(const FLayerData& Layer, const FMetadataPlan&
     return bHasValue;
 }
 
-FVoxelQueryResult FVoxelTerrain::Query(const UVoxelLayer* Layer, const FVector& Point, TArrayView<const UVoxelMetadata* const> Metadata,
-                                       double GradientStep) const
-{
-    FVoxelQueryResult Result;
-    QueryRange(Layer, TArrayView<const FVector>(&Point, 1), Metadata, GradientStep, 0, 1, &Result);
-    return Result;
-}
-
-void FVoxelTerrain::QueryRange(const UVoxelLayer* Layer, TArrayView<const FVector> Points, TArrayView<const UVoxelMetadata* const> Metadata,
-                               double GradientStep, int32 Begin, int32 End, FVoxelQueryResult* Results) const
+FVoxelQueryResults FVoxelTerrain::Query(const UVoxelLayer* Layer, TArrayView<const FVector> Points, TArrayView<const UVoxelMetadata* const> Metadata,
+                                        double GradientStep) const
 {
     const FLayerData* Data = FindLayer(Layer);
+    if (!Data) return FVoxelQueryResults();
+    FVoxelQueryResults Results = FVoxelQueryResults::MakeUninitialized(Points.Num(), TArray<const UVoxelMetadata*>(Metadata));
+    QueryPlanned(*Data, Points, PlanMetadata(Metadata), GradientStep, 0, Points.Num(), Results);
+    return Results;
+}
+
+FVoxelQueryResults FVoxelTerrain::Query(const UVoxelLayer* Layer, const FVector& Point, TArrayView<const UVoxelMetadata* const> Metadata,
+                                        double GradientStep) const
+{
+    return Query(Layer, TArrayView<const FVector>(&Point, 1), Metadata, GradientStep);
+}
+
+void FVoxelTerrain::QueryRange(const UVoxelLayer* Layer, TArrayView<const FVector> Points, double GradientStep, int32 Begin, int32 End,
+                               FVoxelQueryResults& Results) const
+{
+    checkf(Begin >= 0 && Begin <= End && End <= Points.Num() && End <= Results.Num(), "QueryRange: [%d, %d) out of range", Begin, End);
+    const FLayerData* Data = FindLayer(Layer);
     if (!Data) return;
-    QueryPlanned(*Data, Points, PlanMetadata(Metadata), GradientStep, Begin, End, Results);
+    QueryPlanned(*Data, Points, PlanMetadata(Results.GetMetadata()), GradientStep, Begin, End, Results);
 }
 
 void FVoxelTerrain::QueryPlanned(const FLayerData& LayerData, TArrayView<const FVector> Points, const TArray<FMetadataPlan>& Plans,
-                                 double GradientStep, int32 Begin, int32 End, FVoxelQueryResult* Results) const
+                                 double GradientStep, int32 Begin, int32 End, FVoxelQueryResults& Results) const
 {
     const FLayerData* Data = &LayerData;
+    const int32 NumPlans = Plans.Num();
     for (int32 Index = Begin; Index < End; ++Index)
     {
         const FVector& Point = Points[Index];
-        FVoxelQueryResult& Result = Results[Index];
+        FVoxelQueryResult& Result = *new (Results.GetData() + Index) FVoxelQueryResult();
         const double Height = SampleHeight(*Data, Point.X, Point.Y);
         Result.Position = FVector(Point.X, Point.Y, Height);
         Result.Value = static_cast<float>(Height);
@@ -329,37 +397,56 @@ void FVoxelTerrain::QueryPlanned(const FLayerData& LayerData, TArrayView<const F
             const double Scale = 1.0 / (2.0 * GradientStep);
             Result.Normal = FVector(-DX * Scale, -DY * Scale, 1.0).GetSafeNormal(UE_SMALL_NUMBER, FVector(0.0, 0.0, 1.0));
         }
-        else
-        {
-            Result.Normal = FVector(0.0, 0.0, 1.0);
-        }
         Result.UnresolvedSurfaceType.Name = Result.Normal.Z < 0.75 ? VoxelSurfaceTypes::Rock() : VoxelSurfaceTypes::Ground();
         if (Height < WaterLevel) Result.SurfaceType.Name = VoxelSurfaceTypes::Water();
         else if (Height < WaterLevel + 100.0 && Result.UnresolvedSurfaceType.Name == VoxelSurfaceTypes::Ground()) Result.SurfaceType.Name = VoxelSurfaceTypes::Sand();
         else Result.SurfaceType = Result.UnresolvedSurfaceType;
-        Result.MetadataToValue.Reset();
-        for (const FMetadataPlan& Plan : Plans)
+        FVoxelMetadataValues::FSlot* Slots = NumPlans > 0 ? Results.GetSlots(Index) : nullptr;
+        for (int32 PlanIndex = 0; PlanIndex < NumPlans; ++PlanIndex)
         {
             float Value = 0.0f;
-            if (SampleMetadata(*Data, Plan, Point.X, Point.Y, Height, Value)) Result.MetadataToValue.Add(Plan.Metadata, FVoxelMetadataValue{Value});
+            const bool bSet = SampleMetadata(*Data, Plans[PlanIndex], Point.X, Point.Y, Height, Value);
+            new (Slots + PlanIndex) FVoxelMetadataValues::FSlot{FVoxelMetadataValue{bSet ? Value : 0.0f}, bSet};
         }
     }
 }
 
-TFuture<TArray<FVoxelQueryResult>> FVoxelTerrain::QueryAsync(const UVoxelLayer* Layer, TArray<FVector> Points, TArray<const UVoxelMetadata*> Metadata,
-                                                             double GradientStep, EVoxelFutureThread Thread) const
+TFuture<FVoxelQueryResults> FVoxelTerrain::QueryAsync(const UVoxelLayer* Layer, TArray<FVector>&& Points, TArray<const UVoxelMetadata*> Metadata,
+                                                      double GradientStep, EVoxelFutureThread Thread, FQueuedThreadPool* Pool) const
+{
+    return QueryAsync(Layer, MakeShared<const TArray<FVector>>(MoveTemp(Points)), MoveTemp(Metadata), GradientStep, Thread, Pool);
+}
+
+TFuture<FVoxelQueryResults> FVoxelTerrain::QueryAsync(const UVoxelLayer* Layer, TSharedPtr<const TArray<FVector>> Points,
+                                                      TArray<const UVoxelMetadata*> Metadata, double GradientStep, EVoxelFutureThread Thread,
+                                                      FQueuedThreadPool* Pool) const
 {
     struct FJob
     {
         TSharedPtr<const FVoxelTerrain> Terrain;
         const FLayerData* Layer = nullptr;
-        TArray<FVector> Points;
+        TSharedPtr<const TArray<FVector>> Points;
         TArray<FMetadataPlan> Plans;
         double GradientStep = 0.0;
         EVoxelFutureThread Thread = EVoxelFutureThread::GameThread;
-        TArray<FVoxelQueryResult> Results;
-        std::atomic<int32> Remaining{0};
-        TPromise<TArray<FVoxelQueryResult>> Promise;
+        FVoxelQueryResults Results;
+        int32 ChunkSize = 1;
+        int32 NumChunks = 0;
+        std::atomic<int32> NextChunk{0};
+        std::atomic<int32> RemainingWorks{0};
+        TPromise<FVoxelQueryResults> Promise;
+
+        static void Run(const TSharedPtr<FJob>& Self)
+        {
+            const int32 Count = Self->Points->Num();
+            for (int32 Chunk = Self->NextChunk.fetch_add(1); Chunk < Self->NumChunks; Chunk = Self->NextChunk.fetch_add(1))
+            {
+                const int32 Begin = Chunk * Self->ChunkSize;
+                const int32 End = std::min(Count, Begin + Self->ChunkSize);
+                Self->Terrain->QueryPlanned(*Self->Layer, *Self->Points, Self->Plans, Self->GradientStep, Begin, End, Self->Results);
+            }
+            if (Self->RemainingWorks.fetch_sub(1) == 1) Finish(Self);
+        }
 
         static void Finish(const TSharedPtr<FJob>& Self)
         {
@@ -373,43 +460,36 @@ TFuture<TArray<FVoxelQueryResult>> FVoxelTerrain::QueryAsync(const UVoxelLayer* 
         }
     };
 
+    FQueuedThreadPool& Workers = Pool ? *Pool : *GThreadPool;
     TSharedPtr<FJob> Job = MakeShared<FJob>();
     Job->Terrain = shared_from_this();
     Job->Layer = FindLayer(Layer);
-    Job->Points = MoveTemp(Points);
-    Job->Plans = PlanMetadata(Metadata);
+    Job->Points = Points ? MoveTemp(Points) : TSharedPtr<const TArray<FVector>>(MakeShared<const TArray<FVector>>());
     Job->GradientStep = GradientStep;
     Job->Thread = Thread;
-    TFuture<TArray<FVoxelQueryResult>> Future = Job->Promise.GetFuture();
+    TFuture<FVoxelQueryResults> Future = Job->Promise.GetFuture();
 
-    const int32 Count = Job->Points.Num();
+    const int32 Count = Job->Points->Num();
     if (Count == 0 || !Job->Layer)
     {
         FJob::Finish(Job);
         return Future;
     }
-    Job->Results.SetNum(Count);
-    const int32 ChunkSize = GetQueryChunkSize(Count);
-    const int32 NumChunks = (Count + ChunkSize - 1) / ChunkSize;
-    Job->Remaining.store(NumChunks);
-    for (int32 Chunk = 0; Chunk < NumChunks; ++Chunk)
-    {
-        const int32 Begin = Chunk * ChunkSize;
-        const int32 End = std::min(Count, Begin + ChunkSize);
-        Async(EAsyncExecution::ThreadPool,
-              [Job, Begin, End]()
-              {
-                  Job->Terrain->QueryPlanned(*Job->Layer, Job->Points, Job->Plans, Job->GradientStep, Begin, End, Job->Results.GetData());
-                  if (Job->Remaining.fetch_sub(1) == 1) FJob::Finish(Job);
-              });
-    }
+    Job->Plans = PlanMetadata(Metadata);
+    Job->Results = FVoxelQueryResults::MakeUninitialized(Count, MoveTemp(Metadata));
+    const int32 NumWorkers = std::max(1, Workers.GetNumThreads());
+    Job->ChunkSize = GetQueryChunkSize(Count, NumWorkers);
+    Job->NumChunks = (Count + Job->ChunkSize - 1) / Job->ChunkSize;
+    const int32 NumWorks = std::min(NumWorkers, Job->NumChunks);
+    Job->RemainingWorks.store(NumWorks);
+    // Each work takes chunks until none is left; work a stopped pool abandons still runs, so the future completes.
+    for (int32 Work = 0; Work < NumWorks; ++Work) AsyncPool(Workers, [Job]() { FJob::Run(Job); });
     return Future;
 }
 
-int32 FVoxelTerrain::GetQueryChunkSize(int32 NumPoints)
+int32 FVoxelTerrain::GetQueryChunkSize(int32 NumPoints, int32 NumWorkers)
 {
-    const int32 Workers = std::max(1, GThreadPool->GetNumThreads());
-    return std::clamp(NumPoints / (Workers * 4), MinQueryChunkSize, MaxQueryChunkSize);
+    return std::clamp(NumPoints / (std::max(1, NumWorkers) * 8), MinQueryChunkSize, MaxQueryChunkSize);
 }
 
 bool FVoxelTerrain::LineTrace(const UVoxelLayer* Layer, const FVector& Start, const FVector& End, FVoxelHitResult& OutHit) const

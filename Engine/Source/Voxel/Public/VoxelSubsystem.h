@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Misc/Optional.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "UObject/WeakObjectPtr.h"
 #include "VoxelTerrain.h"
@@ -31,12 +30,16 @@ public:
 
     // Queries points of a height layer. The future completes on the thread chosen: with one result
     // per point, or with none when no voxel world has the layer.
-    TFuture<TArray<FVoxelQueryResult>> MultiQuery(const FVoxelStackHeightLayer& Layer, TArray<FVector> Points,
-                                                  TArray<const UVoxelMetadata*> Metadata, double GradientStep,
-                                                  EVoxelFutureThread Thread = EVoxelFutureThread::GameThread) const;
-    // Queries one point: the future holds its result, or nothing when no voxel world has the layer.
-    TFuture<TOptional<FVoxelQueryResult>> Query(const FVoxelStackHeightLayer& Layer, const FVector& Point, TArray<const UVoxelMetadata*> Metadata,
-                                               double GradientStep, EVoxelFutureThread Thread = EVoxelFutureThread::GameThread) const;
+    TFuture<FVoxelQueryResults> MultiQuery(const FVoxelStackHeightLayer& Layer, TArray<FVector> Points, TArray<const UVoxelMetadata*> Metadata,
+                                           double GradientStep, EVoxelFutureThread Thread = EVoxelFutureThread::GameThread) const;
+    // The points are shared with the workers, not copied.
+    TFuture<FVoxelQueryResults> MultiQuery(const FVoxelStackHeightLayer& Layer, TSharedPtr<const TArray<FVector>> Points,
+                                           TArray<const UVoxelMetadata*> Metadata, double GradientStep,
+                                           EVoxelFutureThread Thread = EVoxelFutureThread::GameThread) const;
+    // Queries one point: the future holds its result (with its metadata values), or none when no voxel
+    // world has the layer.
+    TFuture<FVoxelQueryResults> Query(const FVoxelStackHeightLayer& Layer, const FVector& Point, TArray<const UVoxelMetadata*> Metadata,
+                                      double GradientStep, EVoxelFutureThread Thread = EVoxelFutureThread::GameThread) const;
     bool LineTrace(const FVoxelStackHeightLayer& Layer, const FVector& Start, const FVector& End, FVoxelHitResult& OutHit) const;
 
 private:
@@ -45,4 +48,4 @@ private:
 };
 
 // A future that is already complete with no results, delivered on the thread chosen.
-TFuture<TArray<FVoxelQueryResult>> MakeEmptyVoxelQuery(EVoxelFutureThread Thread);
+TFuture<FVoxelQueryResults> MakeEmptyVoxelQuery(EVoxelFutureThread Thread);

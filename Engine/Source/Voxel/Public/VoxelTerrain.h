@@ -5,36 +5,12 @@
 #include "VoxelAssets.h"
 #include "VoxelStamp.h"
 
-// The metadata values of one query result, keyed by metadata. The first entries live inline, so
-// that a batch of a million results does not make a million heap allocations.
-class FVoxelMetadataMap
-{
-public:
-    using FEntry = TPair<const UVoxelMetadata*, FVoxelMetadataValue>;
+#include <memory>
 
-    // Replaces the value of a metadata already present.
-    void Add(const UVoxelMetadata* Metadata, const FVoxelMetadataValue& Value);
-    const FVoxelMetadataValue* Find(const UVoxelMetadata* Metadata) const;
-    bool Contains(const UVoxelMetadata* Metadata) const { return Find(Metadata) != nullptr; }
-    // The metadata must be present.
-    const FVoxelMetadataValue& operator[](const UVoxelMetadata* Metadata) const;
-    int32 Num() const { return NumInline + Overflow.Num(); }
-    // Entries in the order they were added.
-    const FEntry& GetEntry(int32 Index) const { return Index < NumInline ? Inline[Index] : Overflow[Index - NumInline]; }
-    void Reset()
-    {
-        NumInline = 0;
-        Overflow.Reset();
-    }
+class FQueuedThreadPool;
 
-private:
-    static constexpr int32 InlineCapacity = 2;
-    FEntry Inline[InlineCapacity];
-    int32 NumInline = 0;
-    TArray<FEntry> Overflow;
-};
-
-// The result of one voxel query at one point.
+// The result of one voxel query at one point. Plain data: a batch of a million results is one block
+// that the workers fill in place; the metadata values sit beside it (FVoxelQueryResults).
 struct FVoxelQueryResult
 {
     // The point queried (Z is the layer's height there).
@@ -46,8 +22,83 @@ struct FVoxelQueryResult
     // The surface type from the terrain's shape alone, and after water is taken into account.
     FVoxelSurfaceType UnresolvedSurfaceType;
     FVoxelSurfaceType SurfaceType;
-    // The queried metadata that have a value at the point.
-    FVoxelMetadataMap MetadataToValue;
+};
+
+// The values the queried metadata have at one point, in query order: a view into its batch.
+class FVoxelMetadataValues
+{
+public:
+    struct FSlot
+    {
+        FVoxelMetadataValue Value;
+        bool bSet = false;
+    };
+
+    FVoxelMetadataValues(TArrayView<const UVoxelMetadata* const> InKeys, const FSlot* InSlots) : Keys(InKeys), Slots(InSlots) {}
+
+    // Null when the metadata was not queried or has no value at the point.
+    const FVoxelMetadataValue* Find(const UVoxelMetadata* Metadata) const;
+    bool Contains(const UVoxelMetadata* Metadata) const { return Find(Metadata) != nullptr; }
+    // The metadata must have a value.
+    const FVoxelMetadataValue& operator[](const UVoxelMetadata* Metadata) const;
+
+private:
+    TArrayView<const UVoxelMetadata* const> Keys;
+    const FSlot* Slots = nullptr;
+};
+
+// Frees a block of query results (raw storage: the results are trivially destructible).
+struct FVoxelBlockFree
+{
+    void operator()(void* Memory) const;
+};
+
+// The results of a batched query: one FVoxelQueryResult per point, in point order, and one table of
+// the queried metadata's values (point by point, in query order).
+class FVoxelQueryResults
+{
+public:
+    FVoxelQueryResults() = default;
+    // Num default results, with no metadata value set.
+    FVoxelQueryResults(int32 Num, TArray<const UVoxelMetadata*> Metadata);
+    FVoxelQueryResults(const FVoxelQueryResults& Other);
+    FVoxelQueryResults& operator=(const FVoxelQueryResults& Other);
+    FVoxelQueryResults(FVoxelQueryResults&& Other) noexcept;
+    FVoxelQueryResults& operator=(FVoxelQueryResults&& Other) noexcept;
+    ~FVoxelQueryResults() = default;
+
+    int32 Num() const { return Count; }
+    bool IsEmpty() const { return Count == 0; }
+    FVoxelQueryResult& operator[](int32 Index) { return Results.get()[Index]; }
+    const FVoxelQueryResult& operator[](int32 Index) const { return Results.get()[Index]; }
+    FVoxelQueryResult* GetData() { return Results.get(); }
+    const FVoxelQueryResult* GetData() const { return Results.get(); }
+    FVoxelQueryResult* begin() { return Results.get(); }
+    FVoxelQueryResult* end() { return Results.get() + Count; }
+    const FVoxelQueryResult* begin() const { return Results.get(); }
+    const FVoxelQueryResult* end() const { return Results.get() + Count; }
+    const FVoxelQueryResult& Last() const { return (*this)[Count - 1]; }
+    operator TArrayView<const FVoxelQueryResult>() const { return TArrayView<const FVoxelQueryResult>(Results.get(), Count); }
+
+    // The metadata queried, in query order.
+    TArrayView<const UVoxelMetadata* const> GetMetadata() const { return Metadata; }
+    // The metadata values of one point.
+    FVoxelMetadataValues MetadataToValue(int32 Index) const;
+    // Sets (or, with null, clears) the value of the MetadataIndex-th metadata at a point.
+    void SetMetadataValue(int32 Index, int32 MetadataIndex, const FVoxelMetadataValue* Value);
+
+private:
+    friend class FVoxelTerrain;
+    using FFree = FVoxelBlockFree;
+    // Storage left uninitialised, for the workers to fill.
+    static FVoxelQueryResults MakeUninitialized(int32 Num, TArray<const UVoxelMetadata*> Metadata);
+    void Allocate(int32 Num);
+    FVoxelMetadataValues::FSlot* GetSlots(int32 Index) { return Slots.get() + static_cast<int64>(Index) * Metadata.Num(); }
+
+    int32 Count = 0;
+    TArray<const UVoxelMetadata*> Metadata;
+    std::unique_ptr<FVoxelQueryResult[], FFree> Results;
+    std::unique_ptr<FVoxelMetadataValues::FSlot[], FFree> Slots;
 };
 
 // Where a line trace met the terrain.
@@ -105,25 +156,36 @@ public:
 
     // The height of a layer at (X, Y); 0 for a layer that is not in the stack.
     double GetHeight(const UVoxelLayer* Layer, double X, double Y) const;
-    // Everything about one point. GradientStep > 0 computes the normal from four more samples.
-    FVoxelQueryResult Query(const UVoxelLayer* Layer, const FVector& Point, TArrayView<const UVoxelMetadata* const> Metadata,
-                            double GradientStep) const;
-    // Fills Results[Begin, End) for the points of the same range.
-    void QueryRange(const UVoxelLayer* Layer, TArrayView<const FVector> Points, TArrayView<const UVoxelMetadata* const> Metadata,
-                    double GradientStep, int32 Begin, int32 End, FVoxelQueryResult* Results) const;
+    // Everything about points, on the calling thread. GradientStep > 0 computes the normals from four
+    // more samples. No results when the layer is not in the stack.
+    FVoxelQueryResults Query(const UVoxelLayer* Layer, TArrayView<const FVector> Points, TArrayView<const UVoxelMetadata* const> Metadata,
+                             double GradientStep) const;
+    FVoxelQueryResults Query(const UVoxelLayer* Layer, const FVector& Point, TArrayView<const UVoxelMetadata* const> Metadata,
+                             double GradientStep) const;
+    // Fills Results[Begin, End) for the points of the same range, with the metadata Results was made
+    // for; several threads may fill separate ranges of one batch. Nothing is written when the layer is
+    // not in the stack.
+    void QueryRange(const UVoxelLayer* Layer, TArrayView<const FVector> Points, double GradientStep, int32 Begin, int32 End,
+                    FVoxelQueryResults& Results) const;
 
-    // Queries many points on the engine's worker pool, in chunks that run side by side; the future
-    // gets one result per point, in point order, or none when the layer is not in the stack.
-    TFuture<TArray<FVoxelQueryResult>> QueryAsync(const UVoxelLayer* Layer, TArray<FVector> Points, TArray<const UVoxelMetadata*> Metadata,
-                                                  double GradientStep, EVoxelFutureThread Thread = EVoxelFutureThread::GameThread) const;
+    // Queries many points on a worker pool (the engine's when null), in chunks that the workers take
+    // in turn and fill in place; the future gets one result per point, in point order, or none when
+    // the layer is not in the stack. The points are shared, not copied, and must not change until
+    // the future completes.
+    TFuture<FVoxelQueryResults> QueryAsync(const UVoxelLayer* Layer, TSharedPtr<const TArray<FVector>> Points, TArray<const UVoxelMetadata*> Metadata,
+                                           double GradientStep, EVoxelFutureThread Thread = EVoxelFutureThread::GameThread,
+                                           FQueuedThreadPool* Pool = nullptr) const;
+    TFuture<FVoxelQueryResults> QueryAsync(const UVoxelLayer* Layer, TArray<FVector>&& Points, TArray<const UVoxelMetadata*> Metadata,
+                                           double GradientStep, EVoxelFutureThread Thread = EVoxelFutureThread::GameThread,
+                                           FQueuedThreadPool* Pool = nullptr) const;
 
     // The first point where the segment passes below a layer's surface.
     bool LineTrace(const UVoxelLayer* Layer, const FVector& Start, const FVector& End, FVoxelHitResult& OutHit) const;
 
-    // Points per worker job of an asynchronous query: about four jobs per worker, within these limits.
+    // Points per chunk of an asynchronous query: about eight chunks per worker, within these limits.
     static constexpr int32 MinQueryChunkSize = 256;
-    static constexpr int32 MaxQueryChunkSize = 16384;
-    static int32 GetQueryChunkSize(int32 NumPoints);
+    static constexpr int32 MaxQueryChunkSize = 8192;
+    static int32 GetQueryChunkSize(int32 NumPoints, int32 NumWorkers);
 
 private:
     struct FLayerData
@@ -157,8 +219,9 @@ private:
     double SampleHeight(const FLayerData& Layer, double X, double Y) const;
     TArray<FMetadataPlan> PlanMetadata(TArrayView<const UVoxelMetadata* const> Metadata) const;
     bool SampleMetadata(const FLayerData& Layer, const FMetadataPlan& Plan, double X, double Y, double Height, float& OutValue) const;
+    // Constructs Results[Begin, End) and their metadata slots in place.
     void QueryPlanned(const FLayerData& Layer, TArrayView<const FVector> Points, const TArray<FMetadataPlan>& Plans, double GradientStep,
-                      int32 Begin, int32 End, FVoxelQueryResult* Results) const;
+                      int32 Begin, int32 End, FVoxelQueryResults& Results) const;
     double BiomeWeight(int32 BiomeIndex, double X, double Y) const;
 
     int32 Seed = 0;

@@ -1,4 +1,5 @@
 #include "Misc/Crc.h"
+#include "Misc/QueuedThreadPool.h"
 #include "UObject/UObjectGlobals.h"
 #include "VoxelTerrain.h"
 
@@ -6,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -273,22 +276,25 @@ TEST(VoxelTerrainMetadata, BiomeWeightsSumToOneWaterIsDepthAndStampsPaint)
     for (int32 Index = 0; Index < 200; ++Index)
     {
         const FVector Point(Index * 1531.0 - 150000.0, Index * 733.0 - 70000.0, 0.0);
-        const FVoxelQueryResult Result = Terrain->Query(nullptr, Point, Wanted, 0.0);
-        ASSERT_TRUE(Result.MetadataToValue.Contains(Forest));
-        const float Sum = Result.MetadataToValue[Forest].Float + Result.MetadataToValue[Meadow].Float + Result.MetadataToValue[Marsh].Float;
+        const FVoxelQueryResults Results = Terrain->Query(nullptr, Point, Wanted, 0.0);
+        ASSERT_EQ(Results.Num(), 1);
+        const FVoxelQueryResult& Result = Results[0];
+        const FVoxelMetadataValues Values = Results.MetadataToValue(0);
+        ASSERT_TRUE(Values.Contains(Forest));
+        const float Sum = Values[Forest].Float + Values[Meadow].Float + Values[Marsh].Float;
         EXPECT_NEAR(Sum, 1.0f, 1e-5f);
-        const float Depth = Result.MetadataToValue[Water].Float;
+        const float Depth = Values[Water].Float;
         EXPECT_FLOAT_EQ(Depth, Result.Value < 100.0f ? 100.0f - Result.Value : 0.0f);
         EXPECT_EQ(Result.SurfaceType.Name == VoxelSurfaceTypes::Water(), Result.Value < 100.0f);
         if (Result.Value < 100.0f) ++Underwater;
         // Far from the painting stamp the mask has no value.
-        EXPECT_FALSE(Result.MetadataToValue.Contains(Mask));
+        EXPECT_FALSE(Values.Contains(Mask));
     }
     EXPECT_GT(Underwater, 0);
-    const FVoxelQueryResult Painted = Terrain->Query(nullptr, FVector(10100.0, 0.0, 0.0), Wanted, 0.0);
-    ASSERT_TRUE(Painted.MetadataToValue.Contains(Mask));
-    EXPECT_FLOAT_EQ(Painted.MetadataToValue[Mask].Float, 0.75f);
-    EXPECT_EQ(Painted.MetadataToValue[Mask].ToString(), TEXT("0.7500"));
+    const FVoxelQueryResults Painted = Terrain->Query(nullptr, FVector(10100.0, 0.0, 0.0), Wanted, 0.0);
+    ASSERT_TRUE(Painted.MetadataToValue(0).Contains(Mask));
+    EXPECT_FLOAT_EQ(Painted.MetadataToValue(0)[Mask].Float, 0.75f);
+    EXPECT_EQ(Painted.MetadataToValue(0)[Mask].ToString(), TEXT("0.7500"));
 }
 
 TEST(VoxelTerrainQuery, GradientStepGivesTheSurfaceNormal)
@@ -296,9 +302,9 @@ TEST(VoxelTerrainQuery, GradientStepGivesTheSurfaceNormal)
     // A steep override cone: Override toward Z = 0 + 2000 inside, falling off over 1000 cm.
     const TSharedPtr<const FVoxelTerrain> Terrain = MakeTerrain(1, {PlacedStamp(EVoxelBlendMode::Override, 2000.0f, FVector::ZeroVector, 0, 0.0f, 1000.0f)});
     const TArray<const UVoxelMetadata*> None;
-    const FVoxelQueryResult Flat = Terrain->Query(nullptr, FVector(0.0, 0.0, 0.0), None, 0.0);
+    const FVoxelQueryResult Flat = Terrain->Query(nullptr, FVector(0.0, 0.0, 0.0), None, 0.0)[0];
     EXPECT_EQ(Flat.Normal, FVector(0.0, 0.0, 1.0));
-    const FVoxelQueryResult Slope = Terrain->Query(nullptr, FVector(500.0, 0.0, 0.0), None, 10.0);
+    const FVoxelQueryResult Slope = Terrain->Query(nullptr, FVector(500.0, 0.0, 0.0), None, 10.0)[0];
     EXPECT_NEAR(Slope.Normal.Size(), 1.0, 1e-9);
     EXPECT_GT(Slope.Normal.X, 0.5);  // the cone falls away towards +X
     EXPECT_EQ(Slope.UnresolvedSurfaceType.Name, VoxelSurfaceTypes::Rock());
@@ -336,23 +342,127 @@ TEST(VoxelTerrainTrace, TracesMeetTheSurfaceWhereTheHeightIs)
     EXPECT_EQ(Inside.Time, 0.0);
 }
 
-TEST(VoxelTerrainQuery, MetadataMapKeepsEntriesInOrderBeyondItsInlineRoom)
+namespace
 {
-    UVoxelFloatMetadata* Keys[4] = {NewObject<UVoxelFloatMetadata>(), NewObject<UVoxelFloatMetadata>(), NewObject<UVoxelFloatMetadata>(),
-                                    NewObject<UVoxelFloatMetadata>()};
-    FVoxelMetadataMap Map;
-    for (int32 Index = 0; Index < 3; ++Index) Map.Add(Keys[Index], FVoxelMetadataValue{static_cast<float>(Index)});
-    Map.Add(Keys[2], FVoxelMetadataValue{9.0f});  // replaces, in the overflow
-    Map.Add(Keys[0], FVoxelMetadataValue{8.0f});  // replaces, inline
-    ASSERT_EQ(Map.Num(), 3);
-    EXPECT_EQ(Map.GetEntry(0).Key, Keys[0]);
-    EXPECT_EQ(Map.GetEntry(2).Key, Keys[2]);
-    EXPECT_EQ(Map[Keys[0]].Float, 8.0f);
-    EXPECT_EQ(Map[Keys[1]].Float, 1.0f);
-    EXPECT_EQ(Map[Keys[2]].Float, 9.0f);
-    EXPECT_FALSE(Map.Contains(Keys[3]));
-    EXPECT_EQ(Map.Find(nullptr), nullptr);
-    Map.Reset();
-    EXPECT_EQ(Map.Num(), 0);
-    EXPECT_FALSE(Map.Contains(Keys[0]));
+struct FBatchFixture
+{
+    UVoxelFloatMetadata* Forest = NewObject<UVoxelFloatMetadata>();
+    UVoxelFloatMetadata* Meadow = NewObject<UVoxelFloatMetadata>();
+    UVoxelFloatMetadata* Mask = NewObject<UVoxelFloatMetadata>();
+    TSharedPtr<const FVoxelTerrain> Terrain;
+    TSharedPtr<const TArray<FVector>> Points;
+
+    FBatchFixture()
+    {
+        TSharedPtr<FVoxelHeightGraphStamp> Painter = MakeShared<FVoxelHeightGraphStamp>();
+        Painter->Radius = 3000.0f;
+        Painter->Metadata.Add(FVoxelStampMetadata{Mask, 0.5f});
+        FVoxelTerrainDesc Desc;
+        Desc.Seed = 5;
+        Desc.Biomes = {Forest, Meadow};
+        Desc.Stamps = {Painter};
+        Terrain = std::make_shared<const FVoxelTerrain>(Desc);
+        TArray<FVector> Made;
+        for (int32 Index = 0; Index < 5000; ++Index) Made.Add(FVector((Index % 70) * 97.0 - 3400.0, (Index / 70) * 89.0 - 3100.0, 0.0));
+        Points = MakeShared<const TArray<FVector>>(MoveTemp(Made));
+    }
+
+    TArray<const UVoxelMetadata*> Metadata() const { return {Forest, Mask}; }
+
+    // Every field and every metadata slot of the batch agrees with a query of the point alone.
+    void ExpectSameAsOnePointQueries(const FVoxelQueryResults& Results, double GradientStep) const
+    {
+        ASSERT_EQ(Results.Num(), Points->Num());
+        int32 Painted = 0;
+        for (int32 Index = 0; Index < Points->Num(); ++Index)
+        {
+            const FVoxelQueryResults One = Terrain->Query(nullptr, (*Points)[Index], Metadata(), GradientStep);
+            ASSERT_EQ(std::memcmp(&Results[Index].Position, &One[0].Position, sizeof(FVector)), 0) << Index;
+            ASSERT_EQ(Results[Index].Value, One[0].Value) << Index;
+            ASSERT_EQ(Results[Index].Normal, One[0].Normal) << Index;
+            ASSERT_EQ(Results[Index].SurfaceType, One[0].SurfaceType) << Index;
+            ASSERT_EQ(Results[Index].UnresolvedSurfaceType, One[0].UnresolvedSurfaceType) << Index;
+            for (const UVoxelMetadata* Entry : Metadata())
+            {
+                const FVoxelMetadataValue* Batched = Results.MetadataToValue(Index).Find(Entry);
+                const FVoxelMetadataValue* Alone = One.MetadataToValue(0).Find(Entry);
+                ASSERT_EQ(Batched != nullptr, Alone != nullptr) << Index;
+                ASSERT_EQ(Batched ? Batched->Float : -1.0f, Alone ? Alone->Float : -1.0f) << Index;
+            }
+            Painted += Results.MetadataToValue(Index).Contains(Mask) ? 1 : 0;
+        }
+        // Some points lie under the painting stamp and some do not.
+        EXPECT_GT(Painted, 0);
+        EXPECT_LT(Painted, Points->Num());
+    }
+};
+}
+
+TEST(VoxelTerrainBatch, WorkersFillEveryChunkAsOnePointQueriesWould)
+{
+    const FBatchFixture Fixture;
+    TUniquePtr<FQueuedThreadPool> Pool = FQueuedThreadPool::Allocate();
+    ASSERT_TRUE(Pool->Create(3, 128 * 1024, TPri_Normal, TEXT("BatchPool")));
+    // Chunks of the smallest size: 5000 points make many more chunks than workers.
+    ASSERT_EQ(FVoxelTerrain::GetQueryChunkSize(Fixture.Points->Num(), 3), FVoxelTerrain::MinQueryChunkSize);
+    TFuture<FVoxelQueryResults> Future =
+        Fixture.Terrain->QueryAsync(nullptr, Fixture.Points, Fixture.Metadata(), 50.0, EVoxelFutureThread::AnyThread, Pool.get());
+    const FVoxelQueryResults Results = Future.Consume();
+    Fixture.ExpectSameAsOnePointQueries(Results, 50.0);
+    EXPECT_EQ(Fixture.Points.use_count(), 1) << "the finished query lets go of the shared points";
+}
+
+TEST(VoxelTerrainBatch, APoolThatIsNotRunningStillCompletesTheBatch)
+{
+    const FBatchFixture Fixture;
+    TUniquePtr<FQueuedThreadPool> Stopped = FQueuedThreadPool::Allocate();
+    ASSERT_TRUE(Stopped->Create(2));
+    Stopped->Destroy();
+    TFuture<FVoxelQueryResults> Future =
+        Fixture.Terrain->QueryAsync(nullptr, Fixture.Points, Fixture.Metadata(), 0.0, EVoxelFutureThread::AnyThread, Stopped.get());
+    ASSERT_TRUE(Future.IsReady());
+    Fixture.ExpectSameAsOnePointQueries(Future.Consume(), 0.0);
+}
+
+TEST(VoxelTerrainBatch, ThreadsFillingSeparateRangesOfOneBufferMatchTheWholeBatch)
+{
+    const FBatchFixture Fixture;
+    FVoxelQueryResults Buffer(Fixture.Points->Num(), Fixture.Metadata());
+    std::vector<std::thread> Threads;
+    for (int32 Part = 0; Part < 4; ++Part)
+    {
+        const int32 Begin = Fixture.Points->Num() * Part / 4;
+        const int32 End = Fixture.Points->Num() * (Part + 1) / 4;
+        Threads.emplace_back([&, Begin, End] { Fixture.Terrain->QueryRange(nullptr, *Fixture.Points, 0.0, Begin, End, Buffer); });
+    }
+    for (std::thread& Thread : Threads) Thread.join();
+    Fixture.ExpectSameAsOnePointQueries(Buffer, 0.0);
+}
+
+TEST(VoxelTerrainBatch, ResultsCopyMoveAndSetTheirMetadataSlots)
+{
+    const FBatchFixture Fixture;
+    FVoxelQueryResults Results(2, Fixture.Metadata());
+    EXPECT_EQ(Results[1].Normal, FVector(0.0, 0.0, 1.0)) << "made results start as defaults";
+    EXPECT_FALSE(Results.MetadataToValue(0).Contains(Fixture.Forest));
+    const FVoxelMetadataValue Value{0.25f};
+    Results.SetMetadataValue(1, 1, &Value);
+    Results[1].Value = 7.0f;
+    EXPECT_FALSE(Results.MetadataToValue(1).Contains(Fixture.Meadow)) << "a metadata not queried has no slot";
+    EXPECT_EQ(Results.MetadataToValue(1)[Fixture.Mask].Float, 0.25f);
+
+    const FVoxelQueryResults Copy = Results;
+    Results.SetMetadataValue(1, 1, nullptr);
+    EXPECT_FALSE(Results.MetadataToValue(1).Contains(Fixture.Mask));
+    ASSERT_EQ(Copy.Num(), 2);
+    EXPECT_EQ(Copy[1].Value, 7.0f);
+    EXPECT_EQ(Copy.MetadataToValue(1)[Fixture.Mask].Float, 0.25f) << "the copy keeps its own table";
+
+    FVoxelQueryResults Moved = MoveTemp(Results);
+    EXPECT_EQ(Moved.Num(), 2);
+    EXPECT_EQ(Results.Num(), 0);
+    EXPECT_TRUE(Results.GetMetadata().IsEmpty());
+    // A layer the terrain does not have gives no results.
+    UVoxelLayer* Foreign = NewObject<UVoxelLayer>();
+    EXPECT_TRUE(Fixture.Terrain->Query(Foreign, FVector::ZeroVector, Fixture.Metadata(), 0.0).IsEmpty());
 }

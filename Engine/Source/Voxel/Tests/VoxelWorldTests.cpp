@@ -151,7 +151,7 @@ TEST_F(FVoxelWorldFixture, OnePointQueryCompletesOnALaterFrameOnTheGameThread)
     std::vector<FVoxelQueryResult> Seen;
     uint64 SeenFrame = 0;
     TFuture<void> Done = Voxel->MultiQuery(FVoxelStackHeightLayer(), {FVector(250.0, -750.0, 0.0)}, {}, 0.0)
-                             .Next([&](TArray<FVoxelQueryResult> Results)
+                             .Next([&](FVoxelQueryResults Results)
                                    {
                                        Seen.assign(Results.begin(), Results.end());
                                        SeenFrame = World->GetFrameCounter();
@@ -167,16 +167,16 @@ TEST_F(FVoxelWorldFixture, OnePointQueryCompletesOnALaterFrameOnTheGameThread)
     EXPECT_EQ(Seen[0].Position.X, 250.0);
 
     // The one-point form: a result, or nothing for a layer no voxel world has.
-    TFuture<TOptional<FVoxelQueryResult>> One = Voxel->Query(FVoxelStackHeightLayer(), FVector(250.0, -750.0, 0.0), {}, 0.0);
+    TFuture<FVoxelQueryResults> One = Voxel->Query(FVoxelStackHeightLayer(), FVector(250.0, -750.0, 0.0), {}, 0.0);
     UVoxelLayer* Foreign = NewObject<UVoxelLayer>(World, FName(TEXT("ForeignLayer")));
-    TFuture<TOptional<FVoxelQueryResult>> None = Voxel->Query(FVoxelStackHeightLayer{nullptr, Foreign}, FVector::ZeroVector, {}, 0.0);
+    TFuture<FVoxelQueryResults> None = Voxel->Query(FVoxelStackHeightLayer{nullptr, Foreign}, FVector::ZeroVector, {}, 0.0);
     WaitForWorkers();
     EXPECT_FALSE(One.IsReady());
     Frame();
     ASSERT_TRUE(One.IsReady() && None.IsReady());
-    ASSERT_TRUE(One.Get().IsSet());
-    EXPECT_EQ(One.Get().GetValue().Value, Seen[0].Value);
-    EXPECT_FALSE(None.Get().IsSet());
+    ASSERT_EQ(One.Get().Num(), 1);
+    EXPECT_EQ(One.Get()[0].Value, Seen[0].Value);
+    EXPECT_TRUE(None.Get().IsEmpty());
 }
 
 TEST_F(FVoxelWorldFixture, ManyPointQueriesMatchOnePointQueriesInPointOrder)
@@ -190,20 +190,20 @@ TEST_F(FVoxelWorldFixture, ManyPointQueriesMatchOnePointQueriesInPointOrder)
     for (int32 Index = 0; Index < 10000; ++Index) Points.Add(FVector((Index % 100) * 311.0, (Index / 100) * 293.0, 0.0));
 
     // On the workers: ready once they are done, without a frame.
-    TFuture<TArray<FVoxelQueryResult>> Future =
+    TFuture<FVoxelQueryResults> Future =
         Voxel->MultiQuery(FVoxelStackHeightLayer(), Points, {Biome}, 100.0, EVoxelFutureThread::AnyThread);
     WaitForWorkers();
     ASSERT_TRUE(Future.IsReady());
-    const TArray<FVoxelQueryResult> Results = Future.Consume();
+    const FVoxelQueryResults Results = Future.Consume();
     ASSERT_EQ(Results.Num(), Points.Num());
     const TSharedPtr<const FVoxelTerrain> Terrain = VoxelWorld->GetTerrain();
     const TArray<const UVoxelMetadata*> Wanted = {Biome};
     for (int32 Index = 0; Index < Points.Num(); Index += 97)
     {
-        const FVoxelQueryResult One = Terrain->Query(nullptr, Points[Index], Wanted, 100.0);
-        ASSERT_EQ(Results[Index].Value, One.Value) << Index;
-        ASSERT_EQ(Results[Index].Normal, One.Normal) << Index;
-        ASSERT_EQ(Results[Index].MetadataToValue[Biome].Float, One.MetadataToValue[Biome].Float) << Index;
+        const FVoxelQueryResults One = Terrain->Query(nullptr, Points[Index], Wanted, 100.0);
+        ASSERT_EQ(Results[Index].Value, One[0].Value) << Index;
+        ASSERT_EQ(Results[Index].Normal, One[0].Normal) << Index;
+        ASSERT_EQ(Results.MetadataToValue(Index)[Biome].Float, One.MetadataToValue(0)[Biome].Float) << Index;
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(FVoxelWorldFixture, QueriesWithoutATerrainForTheLayerDeliverNoResults)
     for (const FCase& Case : Cases)
     {
         if (Case.bSpawnWorld && !Voxel->FindVoxelWorld(nullptr)) SpawnVoxelWorld(4);
-        TFuture<TArray<FVoxelQueryResult>> Future = Voxel->MultiQuery(Case.Layer, {FVector::ZeroVector}, {}, 0.0);
+        TFuture<FVoxelQueryResults> Future = Voxel->MultiQuery(Case.Layer, TArray<FVector>{FVector::ZeroVector}, {}, 0.0);
         WaitForWorkers();
         EXPECT_FALSE(Future.IsReady()) << Case.What;
         Frame();

@@ -58,9 +58,7 @@ protected:
             TArray<FVector> Positions;
             Positions.Reserve(Points.Num());
             for (const FPCGPoint& Point : Points) Positions.Add(Point.Transform.GetLocation());
-            TArray<FVoxelQueryResult> Results;
-            Results.SetNum(Points.Num());
-            Terrain->QueryRange(Layer, Positions, Biomes, 0.0, 0, Points.Num(), Results.GetData());
+            const FVoxelQueryResults Results = Terrain->Query(Layer, Positions, Biomes, 0.0);
 
             for (int32 Index = 0; Index < Points.Num(); ++Index)
             {
@@ -69,7 +67,8 @@ protected:
                 for (int32 BiomeIndex = 0; BiomeIndex < Biomes.Num(); ++BiomeIndex)
                 {
                     if (!Attributes[BiomeIndex]) continue;
-                    const FVoxelMetadataValue* Value = Results[Index].MetadataToValue.Find(Biomes[BiomeIndex]);
+                    // No results when the layer is not in the terrain's stack.
+                    const FVoxelMetadataValue* Value = Index < Results.Num() ? Results.MetadataToValue(Index).Find(Biomes[BiomeIndex]) : nullptr;
                     Attributes[BiomeIndex]->SetValue(Point.MetadataEntry, Value ? Value->GetFloat() : 0.0f);
                 }
             }

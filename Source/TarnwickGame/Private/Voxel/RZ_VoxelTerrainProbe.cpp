@@ -238,7 +238,7 @@ void URZ_VoxelTerrainProbe::Probe(UWorld* World, FRZ_VoxelProbeRequest Request)
     }
     Sample.Settings.VoxelQueryData = QueryData;
     Request.StartTime = FPlatformTime::Seconds();
-    Sample.OnCompleted = [Request](TArray<FVoxelQueryResult>&& Results) { CompleteProbe(Request, Results); };
+    Sample.OnCompleted = [Request](FVoxelQueryResults&& Results) { CompleteProbe(Request, Results); };
     Sampler->RequestSamples(MoveTemp(Sample));
 }
 
@@ -249,7 +249,7 @@ uint32 URZ_VoxelTerrainProbe::HeightCrc(TArrayView<const FVoxelQueryResult> Resu
     return Crc.Get();
 }
 
-FRZ_VoxelProbeFingerprint URZ_VoxelTerrainProbe::Fingerprint(TArrayView<const FVoxelQueryResult> Results,
+FRZ_VoxelProbeFingerprint URZ_VoxelTerrainProbe::Fingerprint(const FVoxelQueryResults& Results,
                                                              TArrayView<const UVoxelMetadata* const> Metadata)
 {
     FRZ_VoxelProbeFingerprint Print;
@@ -280,9 +280,9 @@ FRZ_VoxelProbeFingerprint URZ_VoxelTerrainProbe::Fingerprint(TArrayView<const FV
     {
         FProbeCrc Crc;
         int32 Missing = 0;
-        for (const FVoxelQueryResult& Result : Results)
+        for (int32 Index = 0; Index < Results.Num(); ++Index)
         {
-            const FVoxelMetadataValue* Value = Entry ? Result.MetadataToValue.Find(Entry) : nullptr;
+            const FVoxelMetadataValue* Value = Entry ? Results.MetadataToValue(Index).Find(Entry) : nullptr;
             if (!Value) ++Missing;
             Crc.Text(Value ? Value->ToString() : FString());
         }
@@ -292,7 +292,7 @@ FRZ_VoxelProbeFingerprint URZ_VoxelTerrainProbe::Fingerprint(TArrayView<const FV
     return Print;
 }
 
-void URZ_VoxelTerrainProbe::CompleteProbe(const FRZ_VoxelProbeRequest& Request, TArrayView<const FVoxelQueryResult> Results)
+void URZ_VoxelTerrainProbe::CompleteProbe(const FRZ_VoxelProbeRequest& Request, const FVoxelQueryResults& Results)
 {
     TArray<const UVoxelMetadata*> Metadata;
     for (const TWeakObjectPtr<UVoxelMetadata>& Entry : Request.Metadata) Metadata.Add(Entry.Get());

@@ -39,7 +39,7 @@ void URZ_BiomeDistributionWorldSubsystem::RequestSamples(FRZ_VoxelSampleRequest 
     }
     const EVoxelFutureThread Thread = Request.Settings.bCompleteOffGameThread ? EVoxelFutureThread::AnyThread : EVoxelFutureThread::GameThread;
     Voxel->MultiQuery(QueryData.StackLayer, MakeSamplePoints(Request.Settings), MoveTemp(Metadata), GradientStep, Thread)
-        .Next([OnCompleted = MoveTemp(Request.OnCompleted)](TArray<FVoxelQueryResult> Results) mutable
+        .Next([OnCompleted = MoveTemp(Request.OnCompleted)](FVoxelQueryResults Results) mutable
               {
                   if (Results.Num() > 0 && OnCompleted) OnCompleted(MoveTemp(Results));
               });

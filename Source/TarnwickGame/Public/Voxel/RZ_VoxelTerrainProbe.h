@@ -85,14 +85,14 @@ public:
     // Starts the asynchronous query of one probe; it reports on the game thread.
     static void Probe(UWorld* World, FRZ_VoxelProbeRequest Request);
     // Height CRC, extremes, mean and the metadata suffix of a probe's results.
-    static FRZ_VoxelProbeFingerprint Fingerprint(TArrayView<const FVoxelQueryResult> Results,
+    static FRZ_VoxelProbeFingerprint Fingerprint(const FVoxelQueryResults& Results,
                                                  TArrayView<const UVoxelMetadata* const> Metadata);
     // The CRC of the heights alone, each as height x 10 rounded half up.
     static uint32 HeightCrc(TArrayView<const FVoxelQueryResult> Results);
     // Writes the samples when DumpDirectory asks for it; answers the file written (empty when none).
     static FString WriteDump(const FRZ_VoxelProbeRequest& Request, TArrayView<const FVoxelQueryResult> Results);
     // Logs the fingerprint of a finished probe and writes its dump.
-    static void CompleteProbe(const FRZ_VoxelProbeRequest& Request, TArrayView<const FVoxelQueryResult> Results);
+    static void CompleteProbe(const FRZ_VoxelProbeRequest& Request, const FVoxelQueryResults& Results);
 
     // Every registered stamp of the world with its sort key, bounds, type and label.
     static TArray<FRZ_VoxelStampRecord> CollectStamps(const UWorld* World);

@@ -31,7 +31,7 @@ struct FRZ_VoxelSampleRequest
 {
     FRZ_VoxelSampleSettings Settings;
     // Receives one result per sample point, in point order.
-    TFunction<void(TArray<FVoxelQueryResult>&&)> OnCompleted;
+    TFunction<void(FVoxelQueryResults&&)> OnCompleted;
 };
 
 // Samples the terrain's layers and metadata over squares of the world.

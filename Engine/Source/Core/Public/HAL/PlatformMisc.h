@@ -5,7 +5,7 @@
 
 struct FPlatformMisc
 {
-    // Hardware threads of the machine (at least 1).
+    // Hardware threads this process may run on: its CPU affinity (at least 1).
     static int32 NumberOfCoresIncludingHyperthreads();
     static int32 NumberOfCores() { return NumberOfCoresIncludingHyperthreads(); }
     // Threads a general worker pool should have: the cores less one for the game thread, at least 1.

@@ -73,7 +73,8 @@ private:
     bool bStopping = false;
 };
 
-// The process's general worker pool, created on first use with one thread per core less one.
+// The process's general worker pool, created on first use with one thread per core the process may
+// run on (its CPU affinity) less one.
 // Use it as a pointer: GThreadPool->AddQueuedWork(&Work).
 class FGlobalThreadPoolRef
 {

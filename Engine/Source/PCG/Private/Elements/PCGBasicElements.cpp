@@ -7,6 +7,7 @@
 #include "VoxelSubsystem.h"
 #include "VoxelWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -56,9 +57,11 @@ protected:
         const int32 Seed = Context->GetSeed();
         ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Out, UPCGPointData&)
                           {
-                              Out = Input.GetPoints();
-                              for (FPCGPoint& Point : Out)
+                              // One pass: each point is changed as it is copied.
+                              Out.Reserve(Input.GetNumPoints());
+                              for (const FPCGPoint& Source : Input.GetPoints())
                               {
+                                  FPCGPoint& Point = Out.Add_GetRef(Source);
                                   const FRandomStream Stream(PCGHelpers::ComputeSeed(Seed, Point.Seed));
                                   Point.Density = Settings->DensityMin + (Settings->DensityMax - Settings->DensityMin) * Stream.FRand();
                               }
@@ -73,12 +76,25 @@ protected:
     bool ExecuteInternal(FPCGContext* Context) const override
     {
         const UPCGDensityFilterSettings* Settings = Context->GetInputSettings<UPCGDensityFilterSettings>();
-        ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Out, UPCGPointData&)
+        auto Keeps = [Settings](const FPCGPoint& Point)
+        {
+            const bool bInside = Point.Density >= Settings->LowerBound && Point.Density <= Settings->UpperBound;
+            return bInside != Settings->bInvertFilter;
+        };
+        ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Out, UPCGPointData& Output)
                           {
-                              for (const FPCGPoint& Point : Input.GetPoints())
+                              const TArray<FPCGPoint>& Points = Input.GetPoints();
+                              const int32 Kept = static_cast<int32>(std::count_if(Points.begin(), Points.end(), Keeps));
+                              if (Kept == Points.Num())
                               {
-                                  const bool bInside = Point.Density >= Settings->LowerBound && Point.Density <= Settings->UpperBound;
-                                  if (bInside != Settings->bInvertFilter) Out.Add(Point);
+                                  // Every point passes: the output shares the input's points (Out is not used again).
+                                  Output.SharePoints(Input);
+                                  return;
+                              }
+                              Out.Reserve(Kept);
+                              for (const FPCGPoint& Point : Points)
+                              {
+                                  if (Keeps(Point)) Out.Add(Point);
                               }
                           });
         return true;
@@ -94,9 +110,10 @@ protected:
         const int32 Seed = Context->GetSeed();
         ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Out, UPCGPointData&)
                           {
-                              Out = Input.GetPoints();
-                              for (FPCGPoint& Point : Out)
+                              Out.Reserve(Input.GetNumPoints());
+                              for (const FPCGPoint& Source : Input.GetPoints())
                               {
+                                  FPCGPoint& Point = Out.Add_GetRef(Source);
                                   const FRandomStream Stream(PCGHelpers::ComputeSeed(Seed, Point.Seed));
                                   const FVector& A = Settings->OffsetMin;
                                   const FVector& B = Settings->OffsetMax;
@@ -127,9 +144,10 @@ protected:
                                   Out = Input.GetPoints();
                                   return;
                               }
-                              Out = Input.GetPoints();
-                              for (FPCGPoint& Point : Out)
+                              Out.Reserve(Input.GetNumPoints());
+                              for (const FPCGPoint& Source : Input.GetPoints())
                               {
+                                  FPCGPoint& Point = Out.Add_GetRef(Source);
                                   if (Point.MetadataEntry < 0) Point.MetadataEntry = Metadata->AddEntry();
                                   Attribute->SetValue(Point.MetadataEntry, Settings->Value);
                               }
@@ -174,12 +192,16 @@ protected:
         const TArray<const UVoxelMetadata*> NoMetadata;
         ForEachPointInput(Context, [&](const UPCGPointData& Input, TArray<FPCGPoint>& Out, UPCGPointData&)
                           {
-                              Out.Reserve(Input.GetNumPoints());
-                              for (const FPCGPoint& Point : Input.GetPoints())
+                              const TArray<FPCGPoint>& Points = Input.GetPoints();
+                              TArray<FVector> Locations;
+                              Locations.Reserve(Points.Num());
+                              for (const FPCGPoint& Point : Points) Locations.Add(Point.Transform.GetLocation());
+                              const FVoxelQueryResults Surfaces = Terrain->Query(Layer, Locations, NoMetadata, Settings->bUpdateRotation ? 10.0 : 0.0);
+                              Out.Reserve(Points.Num());
+                              for (int32 Index = 0; Index < Points.Num(); ++Index)
                               {
-                                  const FVector Location = Point.Transform.GetLocation();
-                                  const FVoxelQueryResult Surface = Terrain->Query(Layer, Location, NoMetadata, Settings->bUpdateRotation ? 10.0 : 0.0);
-                                  FPCGPoint Projected = Point;
+                                  const FVoxelQueryResult& Surface = Surfaces[Index];
+                                  FPCGPoint Projected = Points[Index];
                                   Projected.Transform.SetLocation(Surface.Position);
                                   if (Settings->bUpdateRotation)
                                   {
