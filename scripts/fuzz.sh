@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers) in
 # build/fuzz and runs each for FUZZ_SECONDS seconds (60 by default), from FUZZ_SEED (0, the default,
-# lets libFuzzer pick one): the packet reader, then the save document reader. Exits non-zero when a
+# lets libFuzzer pick one): the packet reader, the net driver, then the save document reader. Exits non-zero when a
 # fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,7 @@ BUILD_DIR=build/fuzz
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTW_BUILD_FUZZ=ON -DTW_ENGINE_ONLY=ON -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF \
   >/dev/null
-cmake --build "$BUILD_DIR" --target NetPacketReaderFuzz SaveDocumentReaderFuzz
+cmake --build "$BUILD_DIR" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz
 
 ARTIFACTS="$BUILD_DIR/artifacts"
 mkdir -p "$ARTIFACTS"
@@ -29,6 +29,13 @@ for target in 0 1 2 3; do
   [ -e "$CORPUS/seed-$target" ] || printf "\\x0$target\\x03\\x00\\x00\\x00\\x00\\x00\\x00" >"$CORPUS/seed-$target"
 done
 run_fuzzer "$BUILD_DIR/Engine/Source/Net/NetPacketReaderFuzz" "$CORPUS"
+
+# The net driver: bunches both ways over a joined session, from the corpus kept in the repository
+# (seeds a real session sent, and what earlier runs found); new finds stay in the build folder.
+DRIVER_CORPUS="$BUILD_DIR/corpus-net-driver"
+mkdir -p "$DRIVER_CORPUS"
+cp -n Engine/Source/Engine/Fuzz/corpus/* "$DRIVER_CORPUS/"
+run_fuzzer "$BUILD_DIR/Engine/Source/Engine/NetDriverFuzz" "$DRIVER_CORPUS"
 
 # The save document reader: seeded with a well-formed document that the target writes itself.
 SAVE_FUZZER="$BUILD_DIR/Plugins/RZSaveLoad/Source/RZSaveLoad/SaveDocumentReaderFuzz"

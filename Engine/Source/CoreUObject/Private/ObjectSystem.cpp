@@ -1014,6 +1014,7 @@ UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* InName, 
     const FString Path = StripObjectPathDecoration(FString(InName));
     if (Path.IsEmpty() || Path == TEXT("None")) return nullptr;
     const TArray<FString> Parts = SplitObjectPath(Path);
+    if (Parts.IsEmpty()) return nullptr;
     UObject* Current = InOuter;
     int32 First = 0;
     if (!InOuter)
@@ -1021,8 +1022,10 @@ UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* InName, 
         Current = FindLiveByOuterName(nullptr, Parts[0]);
         if (!Current)
         {
-            // A plain name without outer: the first object of that name anywhere.
-            if (Parts.Num() == 1) return StaticFindFirstObject(Class, *Path);
+            // A plain name without outer: the first object of that name anywhere. (A path that is
+            // one name among separators, "a." or "/a", names no such object; asking for it again
+            // by the first object's rule would come straight back here.)
+            if (Parts.Num() == 1 && Parts[0] == Path && !Path.StartsWith(TEXT("/"))) return StaticFindFirstObject(Class, *Path);
             return nullptr;
         }
         First = 1;
