@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <chrono>
 #include <cmath>
@@ -124,6 +128,7 @@ TEST_F(FWorldLifecycleFixture, CreatingAWorldWritesItsMetadataFileAndMakesItCurr
 
     FLogCapture Capture;
     Lifecycle->CreateNewWorldInfo(TEXT("Test"), 1234);
+    Lifecycle->MarkWorldCreationFinished(TEXT("Test"));
 
     const fs::path File = SaveDir / "Test" / "World_Metadata.json";
     ASSERT_TRUE(fs::is_regular_file(File));
@@ -290,6 +295,7 @@ TEST_F(FWorldLifecycleFixture, AMetadataFileWrittenByAnotherProcessMeanwhileIsNo
     EXPECT_EQ(std::distance(fs::directory_iterator(SaveDir / "Race"), fs::directory_iterator()), 1);
 
     EXPECT_EQ(Lifecycle->CreateNewWorld(TEXT("Fresh"), 3), ERZ_CreateWorldResult::Created);
+    Lifecycle->MarkWorldCreationFinished(TEXT("Fresh"));
     EXPECT_EQ(std::distance(fs::directory_iterator(SaveDir / "Fresh"), fs::directory_iterator()), 1);
 }
 
@@ -311,6 +317,51 @@ TEST_F(FWorldLifecycleFixture, AnUnfinishedWorldIsDiscardedAndItsNameFreed)
     EXPECT_FALSE(fs::exists(SaveDir / "Half" / "World_Metadata.json"));
     Lifecycle = StartGameInstance();
     EXPECT_EQ(Lifecycle->GetMetaDataFiles().Num(), 0);
+}
+
+TEST_F(FWorldLifecycleFixture, AWorldWhoseCreationDiedIsNotListedAndItsNameIsFreeAgain)
+{
+    // A creation killed half-way leaves its metadata and its marker, which nobody holds any more.
+    WriteMetadata("Dead", "Dead", 7, Base);
+    WriteText(SaveDir / "Dead" / "World_Creating.lock", "");
+    WriteMetadata("Done", "Done", 8, Base);
+    FLogCapture Capture;
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    ASSERT_EQ(Lifecycle->GetMetaDataFiles().Num(), 1);
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles()[0].Name, FString(TEXT("Done")));
+    EXPECT_TRUE(Capture.Contains(TEXT("Skipped the world 'Dead': its creation never finished")));
+    EXPECT_EQ(Lifecycle->CreateNewWorld(TEXT("Dead"), 9), ERZ_CreateWorldResult::Created);
+    EXPECT_TRUE(Capture.Contains(TEXT("Discarded the world 'Dead', whose creation never finished")));
+    EXPECT_EQ(Lifecycle->GetWorldInfo().Seed, 9);
+}
+
+TEST_F(FWorldLifecycleFixture, AWorldBeingCreatedIsNeitherListedNorCreatedAgainUntilItsCreationFinishes)
+{
+    // Another process is creating "Busy": it holds the lock of the world's marker.
+    WriteMetadata("Busy", "Busy", 3, Base);
+    WriteText(SaveDir / "Busy" / "World_Creating.lock", "");
+    const int Held = ::open((SaveDir / "Busy" / "World_Creating.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(Held, 0);
+    ASSERT_EQ(::flock(Held, LOCK_EX | LOCK_NB), 0);
+    FLogCapture Capture;
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles().Num(), 0);
+    EXPECT_TRUE(Capture.Contains(TEXT("Skipped the world 'Busy': its creation is still running")));
+    EXPECT_EQ(Lifecycle->CreateNewWorld(TEXT("Busy"), 5), ERZ_CreateWorldResult::AlreadyExists);
+    EXPECT_TRUE(fs::exists(SaveDir / "Busy" / "World_Creating.lock"));
+    ::close(Held);
+
+    // This process's own creation holds its marker until the creation finishes.
+    ASSERT_EQ(Lifecycle->CreateNewWorld(TEXT("Own"), 4), ERZ_CreateWorldResult::Created);
+    const int Probe = ::open((SaveDir / "Own" / "World_Creating.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(Probe, 0);
+    EXPECT_NE(::flock(Probe, LOCK_EX | LOCK_NB), 0);
+    ::close(Probe);
+    Lifecycle->MarkWorldCreationFinished(TEXT("Own"));
+    EXPECT_FALSE(fs::exists(SaveDir / "Own" / "World_Creating.lock"));
+    Lifecycle = StartGameInstance();
+    ASSERT_EQ(Lifecycle->GetMetaDataFiles().Num(), 1);
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles()[0].Name, FString(TEXT("Own")));
 }
 
 TEST_F(FWorldLifecycleFixture, WorldsCreatedInTheSameSecondGoByTheLaterWrite)
@@ -396,6 +447,7 @@ TEST_F(FWorldLifecycleFixture, CreationAndSaveTimesAreComparedInOneTimeBase)
         EXPECT_EQ(Recent.WorldInfo.Name, Expected[0]);
         // A new world's file keeps its creation time as local time.
         ASSERT_EQ(Lifecycle->CreateNewWorld(TEXT("Made"), 3), ERZ_CreateWorldResult::Created);
+        Lifecycle->MarkWorldCreationFinished(TEXT("Made"));
         Lifecycle = StartGameInstance();
         const FRZ_WorldInfo* Made = Lifecycle->GetMetaDataFiles().FindByPredicate([](const FRZ_WorldInfo& Info) { return Info.Name == TEXT("Made"); });
         ASSERT_NE(Made, nullptr);
@@ -466,6 +518,7 @@ TEST_F(FWorldLifecycleFixture, ChosenSeedIsStoredForTheNextPlay)
     EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), 1);
 
     Lifecycle->CreateNewWorldInfo(TEXT("Unseeded"), 0);
+    Lifecycle->MarkWorldCreationFinished(TEXT("Unseeded"));
     EXPECT_TRUE(Lifecycle->SetCurrentWorldSeed(20417));
     EXPECT_EQ(Lifecycle->GetWorldInfo().Seed, 20417);
     EXPECT_EQ(Lifecycle->GetMetaDataFiles()[0].Seed, 20417);

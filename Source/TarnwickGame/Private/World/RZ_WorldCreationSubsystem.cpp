@@ -146,6 +146,11 @@ void URZ_WorldCreationSubsystem::OnWorldCreated(FRZ_TaskHandle CompletedTaskHand
 {
     WorldCreationTaskHandle = FRZ_TaskHandle(0);
     bHasFinishedWorldCreation = true;
+    UWorld* World = GetWorld();
+    if (URZ_WorldLifecycleSubsystem* Lifecycle = World ? URZ_WorldLifecycleSubsystem::Get(World->GetGameInstance()) : nullptr)
+    {
+        if (Lifecycle->HasValidWorldInfo()) Lifecycle->MarkWorldCreationFinished(Lifecycle->GetWorldInfo().Name);
+    }
     if (UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(GetWorld()))
     {
         MeshBlend->RequestActivatorRestart();

@@ -22,6 +22,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace
@@ -109,6 +111,54 @@ FString URZ_WorldLifecycleSubsystem::GetWorldFolder(const FString& WorldName)
     return FPaths::Combine(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), WorldName);
 }
 
+FString URZ_WorldLifecycleSubsystem::GetCreationMarkerPath(const FString& WorldName)
+{
+    return FPaths::Combine(GetWorldFolder(WorldName), TEXT("World_Creating.lock"));
+}
+
+bool URZ_WorldLifecycleSubsystem::IsAbandonedCreation(const FString& WorldName, bool& bOutInProgress)
+{
+    bOutInProgress = false;
+    const std::string Marker = GetCreationMarkerPath(WorldName).ToStdString();
+    const int Fd = ::open(Marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (Fd < 0) return false;
+    // The creating process holds the lock for as long as it lives; a marker nobody holds is left
+    // from a creation that died.
+    const bool bLocked = ::flock(Fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(Fd);
+    bOutInProgress = bLocked;
+    return !bLocked;
+}
+
+void URZ_WorldLifecycleSubsystem::ReleaseCreationMarker(bool bRemove)
+{
+    if (CreationMarkerFd < 0) return;
+    if (bRemove) ::unlink(GetCreationMarkerPath(CreationMarkerWorld).ToStdString().c_str());
+    ::close(CreationMarkerFd);
+    CreationMarkerFd = -1;
+    CreationMarkerWorld.Empty();
+}
+
+void URZ_WorldLifecycleSubsystem::MarkWorldCreationFinished(const FString& WorldName)
+{
+    if (CreationMarkerFd < 0 || !CreationMarkerWorld.Equals(WorldName, ESearchCase::CaseSensitive)) return;
+    ReleaseCreationMarker(/*bRemove*/ true);
+    UE_LOGFMT(LogWorldLifecycle, Log, "World '{0}' finished its creation", WorldName);
+}
+
+void URZ_WorldLifecycleSubsystem::Deinitialize()
+{
+    ReleaseCreationMarker(/*bRemove*/ false);
+    Super::Deinitialize();
+}
+
+void URZ_WorldLifecycleSubsystem::BeginDestroy()
+{
+    // A creation still unfinished keeps its marker: the next run knows the world is half-made.
+    ReleaseCreationMarker(/*bRemove*/ false);
+    Super::BeginDestroy();
+}
+
 FString URZ_WorldLifecycleSubsystem::GetMetadataFilePath(const FString& WorldName)
 {
     return FPaths::Combine(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), WorldName, RZ_WorldMetadataNames::MetadataFileName);
@@ -147,6 +197,16 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
             UE_LOGFMT(LogWorldLifecycle, Warning,
                       "GetAllExistingMetadataFiles: Skipped {0}: a world's metadata file is {1} in the world's folder right below {2}", File,
                       RZ_WorldMetadataNames::MetadataFileName, SaveDirectory);
+            continue;
+        }
+        const FString FolderNameOfFile = FPaths::GetCleanFilename(Folder);
+        bool bInProgress = false;
+        const bool bOwnCreation = CreationMarkerFd >= 0 && CreationMarkerWorld.Equals(FolderNameOfFile, ESearchCase::CaseSensitive);
+        if (!bOwnCreation && IsValidWorldName(FolderNameOfFile) &&
+            (IsAbandonedCreation(FolderNameOfFile, bInProgress) || bInProgress))
+        {
+            UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Skipped the world '{0}': its creation {1}", FolderNameOfFile,
+                      bInProgress ? TEXT("is still running") : TEXT("never finished"));
             continue;
         }
         FString Text;
@@ -270,10 +330,59 @@ ERZ_CreateWorldResult URZ_WorldLifecycleSubsystem::TryCreateNewWorldMetadata(con
                   Reason);
         return ERZ_CreateWorldResult::InvalidName;
     }
-    bool bExisted = DoesMetadataExistOnDisk(NewWorldInfo.Name);
+    // A world whose creation died half-way is no world: its name is free again.
+    bool bInProgress = false;
+    if (IsAbandonedCreation(NewWorldInfo.Name, bInProgress))
+    {
+        const FString Folder = ResolveDeletableWorldFolder(NewWorldInfo.Name);
+        if (!Folder.IsEmpty())
+        {
+            std::error_code Error;
+            std::filesystem::remove(ToPath(Folder) / ToPath(RZ_WorldMetadataNames::MetadataFileName), Error);
+            std::filesystem::remove(ToPath(GetCreationMarkerPath(NewWorldInfo.Name)), Error);
+            MetadataFiles.RemoveAll([&NewWorldInfo](const FRZ_WorldInfo& Known)
+                                    { return Known.Name.Equals(NewWorldInfo.Name, ESearchCase::CaseSensitive); });
+            UE_LOGFMT(LogWorldLifecycle, Warning, "TryCreateNewWorldMetadata: Discarded the world '{0}', whose creation never finished",
+                      NewWorldInfo.Name);
+        }
+    }
+    bool bExisted = bInProgress || DoesMetadataExistOnDisk(NewWorldInfo.Name);
+    // The marker first, locked for as long as this creation runs; then the metadata.
+    int MarkerFd = -1;
+    bool bCreatedMarker = false;
+    if (!bExisted)
+    {
+        std::error_code Error;
+        std::filesystem::create_directories(ToPath(GetWorldFolder(NewWorldInfo.Name)), Error);
+        const std::string MarkerPath = GetCreationMarkerPath(NewWorldInfo.Name).ToStdString();
+        MarkerFd = ::open(MarkerPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        bCreatedMarker = MarkerFd >= 0;
+        if (MarkerFd < 0 && errno == EEXIST) MarkerFd = ::open(MarkerPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (MarkerFd < 0)
+        {
+            UE_LOGFMT(LogWorldLifecycle, Warning, "TryCreateNewWorldMetadata: Failed to write the creation marker {0}",
+                      GetCreationMarkerPath(NewWorldInfo.Name));
+            return ERZ_CreateWorldResult::WriteFailed;
+        }
+        if (::flock(MarkerFd, LOCK_EX | LOCK_NB) != 0)
+        {
+            ::close(MarkerFd);
+            MarkerFd = -1;
+            bExisted = true;
+        }
+    }
     if (!bExisted && !WriteMetadataFile(NewWorldInfo, TEXT("TryCreateNewWorldMetadata"), true, &bExisted) && !bExisted)
     {
+        if (bCreatedMarker) ::unlink(GetCreationMarkerPath(NewWorldInfo.Name).ToStdString().c_str());
+        ::close(MarkerFd);
         return ERZ_CreateWorldResult::WriteFailed;
+    }
+    if (bExisted && MarkerFd >= 0)
+    {
+        // Another process's world of that name: a marker made just now goes again, any other stays.
+        if (bCreatedMarker) ::unlink(GetCreationMarkerPath(NewWorldInfo.Name).ToStdString().c_str());
+        ::close(MarkerFd);
+        MarkerFd = -1;
     }
     if (bExisted)
     {
@@ -281,6 +390,9 @@ ERZ_CreateWorldResult URZ_WorldLifecycleSubsystem::TryCreateNewWorldMetadata(con
                   NewWorldInfo.Name);
         return ERZ_CreateWorldResult::AlreadyExists;
     }
+    ReleaseCreationMarker(/*bRemove*/ false);
+    CreationMarkerFd = MarkerFd;
+    CreationMarkerWorld = NewWorldInfo.Name;
     CurrentWorldInfo = NewWorldInfo;
     MetadataFiles.Add(NewWorldInfo);
     UE_LOGFMT(LogWorldLifecycle, Log, "Created new world metadata file for world '{0}' at path {1}", NewWorldInfo.Name,
@@ -298,6 +410,7 @@ bool URZ_WorldLifecycleSubsystem::DiscardUnfinishedWorld(const FString& WorldNam
     if (Folder.IsEmpty()) return false;
     std::error_code Error;
     const bool bRemoved = std::filesystem::remove(ToPath(Folder) / ToPath(RZ_WorldMetadataNames::MetadataFileName), Error) && !Error;
+    if (CreationMarkerWorld.Equals(WorldName, ESearchCase::CaseSensitive)) ReleaseCreationMarker(/*bRemove*/ true);
     // The folder goes only when the world left nothing else in it.
     std::filesystem::remove(ToPath(Folder), Error);
     MetadataFiles.RemoveAll([&WorldName](const FRZ_WorldInfo& Known) { return Known.Name.Equals(WorldName, ESearchCase::CaseSensitive); });

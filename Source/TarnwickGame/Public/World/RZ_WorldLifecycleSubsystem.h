@@ -52,6 +52,13 @@ public:
     // metadata file (and its folder when nothing else is in it), forgets it and empties the current
     // world information, so the name can be used again and nothing continues a half-made world.
     bool DiscardUnfinishedWorld(const FString& WorldName);
+    // World creation of the current world finished: it is a world to continue from now on. Until
+    // then its folder holds a creation marker that this process keeps locked, so a world whose
+    // creating process died (killed, crashed) is known as unfinished: not listed, and its name may
+    // be created again (the half-made world is discarded then).
+    void MarkWorldCreationFinished(const FString& WorldName);
+    // The creation marker of a world's folder.
+    static FString GetCreationMarkerPath(const FString& WorldName);
     // Deletes the world's folder with everything in it and forgets the world.
     void DeleteWorld(const FString& WorldName);
     // Whether the known metadata holds a world of that name (without regard to case).
@@ -90,6 +97,17 @@ private:
     // relative parts are resolved; empty otherwise.
     static FString ResolveDeletableWorldFolder(const FString& WorldName);
 
+    // Whether the world's folder holds a creation marker that no live process holds: a creation
+    // that died half-way. bOutInProgress: another process is creating it now.
+    static bool IsAbandonedCreation(const FString& WorldName, bool& bOutInProgress);
+    void ReleaseCreationMarker(bool bRemove);
+
     FRZ_WorldInfo CurrentWorldInfo;
     TArray<FRZ_WorldInfo> MetadataFiles;
+    // The marker of the world this process is creating (its descriptor holds the lock).
+    int CreationMarkerFd = -1;
+    FString CreationMarkerWorld;
+public:
+    void Deinitialize() override;
+    void BeginDestroy() override;
 };
