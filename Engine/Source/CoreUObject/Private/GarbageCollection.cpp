@@ -2,8 +2,10 @@
 
 #include "ObjectSystemPrivate.h"
 
+#include "Async/TaskGraphInterfaces.h"
 #include "UObject/Object.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -23,8 +25,15 @@ FGCObjectRegistry& GCObjects()
     return *Registry;
 }
 
-constexpr EInternalObjectFlags KeepInternalFlags =
+// Flags that make an object a root of the game thread's graph.
+constexpr EInternalObjectFlags GameThreadRootFlags =
     EInternalObjectFlags::RootSet | EInternalObjectFlags::Native | EInternalObjectFlags::PendingConstruction;
+constexpr bool HasAny(EInternalObjectFlags Flags, EInternalObjectFlags Wanted)
+{
+    return (Flags & Wanted) != EInternalObjectFlags::None;
+}
+// Flags that keep an object whether it is reached or not.
+constexpr EInternalObjectFlags KeepInternalFlags = GameThreadRootFlags | EInternalObjectFlags::Async;
 
 class FMarkCollector final : public FReferenceCollector
 {
@@ -91,7 +100,7 @@ void FGCObject::ForEachGCObject(const std::function<void(FGCObject*)>& Operation
 
 bool IsGarbageCollecting()
 {
-    return FObjectSystemPrivate::bGarbageCollecting;
+    return FObjectSystemPrivate::bGarbageCollecting.load(std::memory_order_acquire);
 }
 
 int32 GetNumGarbageCollections()
@@ -99,40 +108,94 @@ int32 GetNumGarbageCollections()
     return GNumCollections;
 }
 
-void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
+// ---------------------------------------------------------------------------------------------
+// The collection lock: many threads off the game thread may hold it at once; the collector waits
+// until none does, and while it waits or runs no new holder gets in.
+
+namespace
 {
-    if (FObjectSystemPrivate::bGarbageCollecting) return;
-    FCoreUObjectDelegates::GetPreGarbageCollectDelegate().Broadcast();
-    FObjectSystemPrivate::bGarbageCollecting = true;
-    ++GGCEpoch;
-    if (GGCEpoch == 0) ++GGCEpoch;
-
-    FMarkCollector Collector;
-    Collector.Queue.reserve(static_cast<size_t>(GUObjectArray.GetObjectArrayNumMinusAvailable()));
-    GetTransientPackage();
-
-    // Roots.
-    const int32 Num = GUObjectArray.GetObjectArrayNum();
-    for (int32 I = 0; I < Num; ++I)
+class FGCLock
+{
+public:
+    void LockAsync()
     {
-        FUObjectItem* Item = GUObjectArray.IndexToObject(I);
-        UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
-        if (!Object) continue;
-        const bool bGarbage = Item->IsGarbage();
-        bool bRoot = Item->HasAnyFlags(KeepInternalFlags);
-        if (!bRoot && !bGarbage)
-        {
-            bRoot = Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject) || (KeepFlags != RF_NoFlags && Object->HasAnyFlags(KeepFlags));
-        }
-        if (bRoot) Collector.Mark(Object);
+        std::unique_lock Lock(Mutex);
+        Changed.wait(Lock, [this] { return !bCollecting && NumWaitingCollectors == 0; });
+        ++NumAsyncHolders;
     }
-    FGCObject::ForEachGCObject([&Collector](FGCObject* O) { O->AddReferencedObjects(Collector); });
+    void UnlockAsync()
+    {
+        std::lock_guard Lock(Mutex);
+        if (--NumAsyncHolders == 0) Changed.notify_all();
+    }
+    void LockCollector()
+    {
+        std::unique_lock Lock(Mutex);
+        ++NumWaitingCollectors;
+        Changed.wait(Lock, [this] { return NumAsyncHolders == 0; });
+        --NumWaitingCollectors;
+        bCollecting = true;
+    }
+    void UnlockCollector()
+    {
+        {
+            std::lock_guard Lock(Mutex);
+            bCollecting = false;
+        }
+        Changed.notify_all();
+    }
 
-    // Reachability.
+private:
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    int32 NumAsyncHolders = 0;
+    int32 NumWaitingCollectors = 0;
+    bool bCollecting = false;
+};
+FGCLock& GCLock()
+{
+    static auto* Lock = new FGCLock();
+    return *Lock;
+}
+thread_local int32 GAsyncGuardDepth = 0;
+
+// Holds the lock as the collector for its scope.
+struct FCollectorLockScope
+{
+    FCollectorLockScope() { GCLock().LockCollector(); }
+    ~FCollectorLockScope() { GCLock().UnlockCollector(); }
+    FCollectorLockScope(const FCollectorLockScope&) = delete;
+    FCollectorLockScope& operator=(const FCollectorLockScope&) = delete;
+};
+}
+
+FGCScopeGuard::FGCScopeGuard() : bLocked(!IsInGameThread())
+{
+    if (bLocked && GAsyncGuardDepth++ == 0) GCLock().LockAsync();
+}
+
+FGCScopeGuard::~FGCScopeGuard()
+{
+    if (bLocked && --GAsyncGuardDepth == 0) GCLock().UnlockAsync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collection.
+
+namespace
+{
+void DrainMarkQueue(FMarkCollector& Collector, bool bHandOverAsync)
+{
     while (!Collector.Queue.empty())
     {
         UObject* Object = Collector.Queue.back();
         Collector.Queue.pop_back();
+        if (bHandOverAsync)
+        {
+            // Reached from the game thread's roots: no longer the creating thread's alone.
+            FUObjectItem* Item = GUObjectArray.IndexToObject(Object->GetInternalIndex());
+            if (Item->HasAnyFlags(EInternalObjectFlags::Async)) Item->ClearFlags(EInternalObjectFlags::Async);
+        }
         UClass* Class = Object->GetClass();
         if (Class) Collector.Mark(Class);
         if (UObject* Outer = Object->GetOuter()) Collector.Mark(Outer);
@@ -149,50 +212,106 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
             Class->ClassAddReferencedObjects(Object, Collector);
         }
     }
+}
+}
 
-    // The unreachable set.
-    std::vector<UObject*> Doomed;
-    for (int32 I = 0; I < Num; ++I)
+void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
+{
+    if (IsGarbageCollecting()) return;
+    if (!IsInGameThread())
     {
-        FUObjectItem* Item = GUObjectArray.IndexToObject(I);
-        UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
-        if (!Object || Item->GCMark == GGCEpoch) continue;
-        Item->SetFlags(EInternalObjectFlags::Unreachable);
-        Doomed.push_back(Object);
+        UE_LOG(LogGarbage, Error, TEXT("CollectGarbage may only run on the game thread"));
+        return;
     }
-    for (UObject* Object : Doomed)
+    FCoreUObjectDelegates::GetPreGarbageCollectDelegate().Broadcast();
+    GetTransientPackage();
     {
-        if (!Object->HasAnyFlags(RF_BeginDestroyed)) Object->BeginDestroy();
-    }
-    for (UObject* Object : Doomed)
-    {
-        if (!Object->HasAnyFlags(RF_FinishDestroyed)) Object->FinishDestroy();
-    }
-    for (UObject* Object : Doomed)
-    {
-        GUObjectArray.NotifyDeleted(Object);
-    }
-    for (UObject* Object : Doomed)
-    {
-        if (Object->HasAnyFlags(RF_ClassDefaultObject) && Object->GetClass())
-        {
-            UObject*& Slot = FObjectSystemPrivate::DefaultObjectSlot(Object->GetClass());
-            if (Slot == Object) Slot = nullptr;
-        }
-        if (Object->IsA(UClass::StaticClass()))
-        {
-            UClass* Class = static_cast<UClass*>(Object);
-            if (UClass* Super = Class->GetSuperClass()) std::erase(FObjectSystemPrivate::ChildClassesOf(Super), Class);
-        }
-    }
-    for (UObject* Object : Doomed)
-    {
-        FObjectSystemPrivate::DestroyObjectMemory(Object);
-    }
-    if (!Doomed.empty()) UE_LOG(LogGarbage, Verbose, TEXT("Collected %d objects"), static_cast<int32>(Doomed.size()));
+        FCollectorLockScope CollectorLock;
+        FObjectSystemPrivate::bGarbageCollecting.store(true, std::memory_order_release);
+        ++GGCEpoch;
+        if (GGCEpoch == 0) ++GGCEpoch;
 
-    FObjectSystemPrivate::bGarbageCollecting = false;
-    ++GNumCollections;
+        FMarkCollector Collector;
+        Collector.Queue.reserve(static_cast<size_t>(GUObjectArray.GetObjectArrayNumMinusAvailable()));
+
+        // Roots of the game thread, and what they reach. Objects made off the game thread that are
+        // met on the way are handed over.
+        const int32 Num = GUObjectArray.GetObjectArrayNum();
+        bool bAnyAsync = false;
+        for (int32 I = 0; I < Num; ++I)
+        {
+            FUObjectItem* Item = GUObjectArray.IndexToObject(I);
+            UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
+            if (!Object) continue;
+            const EInternalObjectFlags Flags = Item->GetFlags();
+            bAnyAsync |= HasAny(Flags, EInternalObjectFlags::Async);
+            bool bRoot = HasAny(Flags, GameThreadRootFlags);
+            if (!bRoot && !HasAny(Flags, EInternalObjectFlags::Garbage))
+            {
+                bRoot = Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject) || (KeepFlags != RF_NoFlags && Object->HasAnyFlags(KeepFlags));
+            }
+            if (bRoot) Collector.Mark(Object);
+        }
+        FGCObject::ForEachGCObject([&Collector](FGCObject* O) { O->AddReferencedObjects(Collector); });
+        DrainMarkQueue(Collector, bAnyAsync);
+
+        // Objects still owned by the thread that made them keep themselves and what they reference.
+        if (bAnyAsync)
+        {
+            for (int32 I = 0; I < Num; ++I)
+            {
+                FUObjectItem* Item = GUObjectArray.IndexToObject(I);
+                UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
+                if (Object && Item->HasAnyFlags(EInternalObjectFlags::Async)) Collector.Mark(Object);
+            }
+            DrainMarkQueue(Collector, false);
+        }
+
+        // The unreachable set. Nothing is created or rooted off the game thread while the lock is
+        // held, but the flags that keep an object are checked again rather than trusted to the mark.
+        std::vector<UObject*> Doomed;
+        for (int32 I = 0; I < Num; ++I)
+        {
+            FUObjectItem* Item = GUObjectArray.IndexToObject(I);
+            UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
+            if (!Object || Item->GCMark == GGCEpoch || Item->HasAnyFlags(KeepInternalFlags)) continue;
+            Item->SetFlags(EInternalObjectFlags::Unreachable);
+            Doomed.push_back(Object);
+        }
+        for (UObject* Object : Doomed)
+        {
+            if (!Object->HasAnyFlags(RF_BeginDestroyed)) Object->BeginDestroy();
+        }
+        for (UObject* Object : Doomed)
+        {
+            if (!Object->HasAnyFlags(RF_FinishDestroyed)) Object->FinishDestroy();
+        }
+        for (UObject* Object : Doomed)
+        {
+            GUObjectArray.NotifyDeleted(Object);
+        }
+        for (UObject* Object : Doomed)
+        {
+            if (Object->HasAnyFlags(RF_ClassDefaultObject) && Object->GetClass())
+            {
+                UObject*& Slot = FObjectSystemPrivate::DefaultObjectSlot(Object->GetClass());
+                if (Slot == Object) Slot = nullptr;
+            }
+            if (Object->IsA(UClass::StaticClass()))
+            {
+                UClass* Class = static_cast<UClass*>(Object);
+                if (UClass* Super = Class->GetSuperClass()) std::erase(FObjectSystemPrivate::ChildClassesOf(Super), Class);
+            }
+        }
+        for (UObject* Object : Doomed)
+        {
+            FObjectSystemPrivate::DestroyObjectMemory(Object);
+        }
+        if (!Doomed.empty()) UE_LOG(LogGarbage, Verbose, TEXT("Collected %d objects"), static_cast<int32>(Doomed.size()));
+
+        FObjectSystemPrivate::bGarbageCollecting.store(false, std::memory_order_release);
+        ++GNumCollections;
+    }
     FCoreUObjectDelegates::GetPostGarbageCollect().Broadcast();
 }
 

@@ -2,6 +2,8 @@
 
 #include "ObjectSystemPrivate.h"
 
+#include "Async/TaskGraphInterfaces.h"
+#include "UObject/GarbageCollection.h"
 #include "UObject/Object.h"
 
 #include <algorithm>
@@ -34,7 +36,7 @@ FLogCategoryLogScript& GetLogScript()
     return Instance;
 }
 
-bool FObjectSystemPrivate::bGarbageCollecting = false;
+std::atomic<bool> FObjectSystemPrivate::bGarbageCollecting{false};
 
 // ---------------------------------------------------------------------------------------------
 // The global object array.
@@ -358,7 +360,9 @@ UObjectBase::UObjectBase()
     OuterPrivate = Init->Outer;
     NamePrivate = Init->Name;
     InternalIndex = GUObjectArray.AllocateUObjectIndex(this);
-    SetInternalFlags(EInternalObjectFlags::PendingConstruction);
+    // Made off the game thread: kept by the collector until handed over (see FGCScopeGuard).
+    SetInternalFlags(IsInGameThread() ? EInternalObjectFlags::PendingConstruction
+                                      : EInternalObjectFlags::PendingConstruction | EInternalObjectFlags::Async);
     FObjectSystemPrivate::HashObject(this);
 }
 
@@ -469,6 +473,8 @@ bool IsNameTakenByLiveObject(UObject* Outer, FName Name, UObjectBase*& OutExisti
 
 UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& Params)
 {
+    // Off the game thread, no collection may fall between the object's first slot and its end.
+    const FGCScopeGuard GCGuard;
     UClass* Class = const_cast<UClass*>(Params.Class);
     if (!Class)
     {
@@ -629,6 +635,8 @@ UObject* UObject::CreateDefaultSubobject(FName SubobjectName, UClass* ReturnType
 UObject* FObjectSystemPrivate::CreateDefaultObject(UClass* Class)
 {
     if (Class->ClassDefaultObject) return Class->ClassDefaultObject;
+    // The collection lock before the default-object lock, as every construction takes them.
+    const FGCScopeGuard GCGuard;
     // One default object per class, also when two threads ask at once.
     static std::recursive_mutex* CDOMutex = new std::recursive_mutex();
     std::lock_guard Lock(*CDOMutex);
@@ -867,11 +875,13 @@ void UObject::ClearGarbage()
 
 void UObject::AddToRoot()
 {
+    const FGCScopeGuard GCGuard;
     SetInternalFlags(EInternalObjectFlags::RootSet);
 }
 
 void UObject::RemoveFromRoot()
 {
+    const FGCScopeGuard GCGuard;
     ClearInternalFlags(EInternalObjectFlags::RootSet);
 }
 

@@ -3,6 +3,7 @@
 #include "UObject/Object.h"
 #include "Logging/LogMacros.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -67,7 +68,7 @@ public:
     static std::vector<UClass*>& ChildClassesOf(const UClass* Class) { return Class->ChildClasses; }
 
     // True while the collector runs.
-    static bool bGarbageCollecting;
+    static std::atomic<bool> bGarbageCollecting;
 };
 
 namespace TW::Private
