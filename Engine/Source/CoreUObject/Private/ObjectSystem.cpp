@@ -481,6 +481,14 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
         UE_LOG(LogUObjectGlobals, Error, TEXT("NewObject: no class given"));
         return nullptr;
     }
+    // Only the game thread gets here during a collection (other threads wait at the guard): from
+    // BeginDestroy, FinishDestroy or a destructor. A new object could outlive its dying outer.
+    if (IsGarbageCollecting())
+    {
+        UE_LOG(LogUObjectGlobals, Error, TEXT("Can't create object of class %s in %s while garbage is being collected (objects may not be made in BeginDestroy, FinishDestroy or a destructor)"),
+               *Class->GetName(), Params.Outer ? *Params.Outer->GetPathName() : TEXT("None"));
+        return nullptr;
+    }
     const bool bIsCDO = (Params.SetFlags & RF_ClassDefaultObject) != 0;
     if (!bIsCDO && Class->HasAnyClassFlags(CLASS_Abstract))
     {
