@@ -60,6 +60,7 @@ public:
         {
             // References to garbage are cleared, so nothing keeps pointing at what will go.
             Ref = nullptr;
+            ++NumClearedReferences;
             return;
         }
         if (Item->GCMark == GGCEpoch) return;

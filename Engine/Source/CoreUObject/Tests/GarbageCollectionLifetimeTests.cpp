@@ -1,4 +1,5 @@
-// Object lifetime around a collection: objects made while collecting.
+// Object lifetime around a collection: objects made while collecting, containers keyed by objects
+// that die.
 
 #include "ReflectionTestTypes.h"
 
@@ -6,6 +7,9 @@
 #include "UObject/GarbageCollection.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 // Tries to make a sub-object of itself while it is being destroyed.
 class UTestMakesWhileDying : public UObject
@@ -32,6 +36,29 @@ public:
 };
 IMPLEMENT_CLASS(UTestMakesWhileDying);
 
+// Containers keyed by objects, reflected and native.
+class UTestKeyedByObjects : public UObject
+{
+    DECLARE_CLASS(UTestKeyedByObjects, UObject)
+
+public:
+    TMap<TObjectPtr<UObject>, int32> Scores;
+    TSet<TObjectPtr<UObject>> Members;
+    TMap<UObject*, FString> NativeLabels;
+    TSet<UObject*> NativeMembers;
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+    {
+        Super::AddReferencedObjects(InThis, Collector);
+        UTestKeyedByObjects* This = static_cast<UTestKeyedByObjects*>(InThis);
+        Collector.AddReferencedObjects(This->NativeLabels, This);
+        Collector.AddReferencedObjects(This->NativeMembers, This);
+    }
+};
+IMPLEMENT_CLASS(UTestKeyedByObjects)
+    .Property("Scores", &ThisClass::Scores)
+    .Property("Members", &ThisClass::Members);
+
 TEST(GarbageCollectionLifetime, ObjectsAreNotMadeWhileCollecting)
 {
     UTestMakesWhileDying::NumTries = 0;
@@ -48,4 +75,65 @@ TEST(GarbageCollectionLifetime, ObjectsAreNotMadeWhileCollecting)
     CollectGarbage();
     // Outside a collection objects are made as ever.
     EXPECT_NE(NewObject<UTestBase>(), nullptr);
+}
+
+// Four entries in each container; the keys listed die. A dead key used to stay as null, so two
+// dead keys merged into one entry and a value was lost.
+TEST(GarbageCollectionLifetime, EntriesWhoseKeyDiedAreRemoved)
+{
+    const std::vector<std::vector<int32>> Cases = {{2}, {1, 3}, {0, 1, 2, 3}};
+    for (const std::vector<int32>& Dead : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Dead.size() << " dead keys");
+        UTestKeyedByObjects* Holder = NewObject<UTestKeyedByObjects>();
+        Holder->AddToRoot();
+        UTestBase* Keys[4];
+        for (int32 I = 0; I < 4; ++I)
+        {
+            Keys[I] = NewObject<UTestBase>();
+            Keys[I]->AddToRoot();
+            Holder->Scores.Add(Keys[I], 10 * (I + 1));
+            Holder->Members.Add(Keys[I]);
+            Holder->NativeLabels.Add(Keys[I], FString::Printf(TEXT("Key%d"), I));
+            Holder->NativeMembers.Add(Keys[I]);
+        }
+        auto IsDead = [&Dead](int32 I) { return std::find(Dead.begin(), Dead.end(), I) != Dead.end(); };
+        for (int32 I : Dead)
+        {
+            Keys[I]->RemoveFromRoot();
+            Keys[I]->MarkAsGarbage();
+        }
+        CollectGarbage();
+
+        const int32 NumLeft = 4 - static_cast<int32>(Dead.size());
+        EXPECT_EQ(Holder->Scores.Num(), NumLeft);
+        EXPECT_EQ(Holder->Members.Num(), NumLeft);
+        EXPECT_EQ(Holder->NativeLabels.Num(), NumLeft);
+        EXPECT_EQ(Holder->NativeMembers.Num(), NumLeft);
+        EXPECT_FALSE(Holder->Scores.Contains(nullptr));
+        EXPECT_FALSE(Holder->Members.Contains(nullptr));
+        EXPECT_FALSE(Holder->NativeLabels.Contains(nullptr));
+        EXPECT_FALSE(Holder->NativeMembers.Contains(nullptr));
+        TArray<UObject*> Left;
+        for (int32 I = 0; I < 4; ++I)
+        {
+            if (IsDead(I)) continue;
+            Left.Add(Keys[I]);
+            EXPECT_EQ(Holder->Scores.FindRef(Keys[I]), 10 * (I + 1));
+            EXPECT_TRUE(Holder->Members.Contains(Keys[I]));
+            EXPECT_EQ(Holder->NativeLabels.FindRef(Keys[I]), FString::Printf(TEXT("Key%d"), I));
+            EXPECT_TRUE(Holder->NativeMembers.Contains(Keys[I]));
+        }
+        // The hash index still holds: entries added afterwards and the old ones are both found.
+        UTestBase* Later = NewObject<UTestBase>();
+        Holder->Scores.Add(Later, 50);
+        Holder->NativeMembers.Add(Later);
+        EXPECT_EQ(Holder->Scores.FindRef(Later), 50);
+        EXPECT_TRUE(Holder->NativeMembers.Contains(Later));
+        for (UObject* O : Left) EXPECT_TRUE(Holder->NativeMembers.Contains(O));
+
+        for (UObject* O : Left) O->RemoveFromRoot();
+        Holder->RemoveFromRoot();
+        CollectGarbage();
+    }
 }
