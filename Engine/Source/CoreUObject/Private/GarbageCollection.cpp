@@ -3,6 +3,8 @@
 #include "ObjectSystemPrivate.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformTime.h"
 #include "UObject/Object.h"
 
 #include <condition_variable>
@@ -216,6 +218,120 @@ void DrainMarkQueue(FMarkCollector& Collector, bool bHandOverAsync)
 }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Destruction of the unreachable objects, all at once or in slices over frames. Memory is released
+// only here (a purge step is part of a collection), so a pointer to a garbage object stays safe to
+// test until then.
+
+namespace
+{
+float GIncrementalGCTimePerFrame = 0.002f;
+FAutoConsoleVariableRef CVarIncrementalGCTimePerFrame(
+    TEXT("gc.IncrementalGCTimePerFrame"), GIncrementalGCTimePerFrame,
+    TEXT("Time in seconds that one step of an incremental purge may take: a collection that does not purge at once leaves its ")
+        TEXT("unreachable objects to be finished and freed in steps of at most this long, one a frame."),
+    ECVF_Default);
+
+enum class EPurgeStage : uint8
+{
+    Idle,
+    FinishDestroy,
+    NotifyDeleted,
+    Release,
+};
+
+// The unreachable objects of the last collection (BeginDestroy done) and how far their destruction
+// went. Game thread only.
+struct FPurgeState
+{
+    std::vector<UObject*> Objects;
+    EPurgeStage Stage = EPurgeStage::Idle;
+    size_t Next = 0;
+};
+FPurgeState GPurge;
+
+// Objects handled between two looks at the clock.
+constexpr size_t PurgeBatch = 64;
+
+// Runs the purge's stages in order (each over every object before the next begins) until it is done
+// or, with a time limit, until a batch ends past the limit. Runs under the collector's lock.
+void PurgeStep(bool bUseTimeLimit, double TimeLimit)
+{
+    const double Start = bUseTimeLimit ? FPlatformTime::Seconds() : 0.0;
+    std::vector<UObject*>& Objects = GPurge.Objects;
+    size_t SinceCheck = 0;
+    auto OutOfTime = [&]
+    {
+        if (!bUseTimeLimit || ++SinceCheck < PurgeBatch) return false;
+        SinceCheck = 0;
+        return FPlatformTime::Seconds() - Start >= TimeLimit;
+    };
+    while (GPurge.Stage != EPurgeStage::Idle)
+    {
+        if (GPurge.Next >= Objects.size())
+        {
+            GPurge.Next = 0;
+            switch (GPurge.Stage)
+            {
+            case EPurgeStage::FinishDestroy: GPurge.Stage = EPurgeStage::NotifyDeleted; break;
+            case EPurgeStage::NotifyDeleted: GPurge.Stage = EPurgeStage::Release; break;
+            default:
+                GPurge.Stage = EPurgeStage::Idle;
+                if (!Objects.empty()) UE_LOG(LogGarbage, Verbose, TEXT("Collected %d objects"), static_cast<int32>(Objects.size()));
+                Objects.clear();
+                if (Objects.capacity() > 65536) Objects.shrink_to_fit();
+                return;
+            }
+            continue;
+        }
+        UObject* Object = Objects[GPurge.Next++];
+        switch (GPurge.Stage)
+        {
+        case EPurgeStage::FinishDestroy:
+            if (!Object->HasAnyFlags(RF_FinishDestroyed)) Object->FinishDestroy();
+            break;
+        case EPurgeStage::NotifyDeleted:
+            GUObjectArray.NotifyDeleted(Object);
+            if (Object->HasAnyFlags(RF_ClassDefaultObject) && Object->GetClass())
+            {
+                UObject*& Slot = FObjectSystemPrivate::DefaultObjectSlot(Object->GetClass());
+                if (Slot == Object) Slot = nullptr;
+            }
+            if (Object->IsA(UClass::StaticClass()))
+            {
+                UClass* Class = static_cast<UClass*>(Object);
+                if (UClass* Super = Class->GetSuperClass()) std::erase(FObjectSystemPrivate::ChildClassesOf(Super), Class);
+            }
+            break;
+        default:
+            FObjectSystemPrivate::DestroyObjectMemory(Object);
+            break;
+        }
+        if (OutOfTime()) return;
+    }
+}
+}
+
+bool IsIncrementalPurgePending()
+{
+    return GPurge.Stage != EPurgeStage::Idle;
+}
+
+void IncrementalPurgeGarbage(bool bUseTimeLimit, double TimeLimit)
+{
+    if (!IsIncrementalPurgePending() || IsGarbageCollecting()) return;
+    if (!IsInGameThread())
+    {
+        UE_LOG(LogGarbage, Error, TEXT("IncrementalPurgeGarbage may only run on the game thread"));
+        return;
+    }
+    if (TimeLimit < 0.0) TimeLimit = static_cast<double>(GIncrementalGCTimePerFrame);
+    FCollectorLockScope CollectorLock;
+    FObjectSystemPrivate::bGarbageCollecting.store(true, std::memory_order_release);
+    PurgeStep(bUseTimeLimit, TimeLimit);
+    FObjectSystemPrivate::bGarbageCollecting.store(false, std::memory_order_release);
+}
+
 void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 {
     if (IsGarbageCollecting()) return;
@@ -224,6 +340,8 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
         UE_LOG(LogGarbage, Error, TEXT("CollectGarbage may only run on the game thread"));
         return;
     }
+    // What the last collection left to destroy goes first.
+    if (IsIncrementalPurgePending()) IncrementalPurgeGarbage(false);
     FCoreUObjectDelegates::GetPreGarbageCollectDelegate().Broadcast();
     GetTransientPackage();
     {
@@ -270,7 +388,8 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 
         // The unreachable set. Nothing is created or rooted off the game thread while the lock is
         // held, but the flags that keep an object are checked again rather than trusted to the mark.
-        std::vector<UObject*> Doomed;
+        // Weak pointers to these objects answer null from here on.
+        std::vector<UObject*>& Doomed = GPurge.Objects;
         for (int32 I = 0; I < Num; ++I)
         {
             FUObjectItem* Item = GUObjectArray.IndexToObject(I);
@@ -279,36 +398,15 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
             Item->SetFlags(EInternalObjectFlags::Unreachable);
             Doomed.push_back(Object);
         }
+        // Every doomed object is told before any is finished, so each may still reach the others.
         for (UObject* Object : Doomed)
         {
             if (!Object->HasAnyFlags(RF_BeginDestroyed)) Object->BeginDestroy();
         }
-        for (UObject* Object : Doomed)
-        {
-            if (!Object->HasAnyFlags(RF_FinishDestroyed)) Object->FinishDestroy();
-        }
-        for (UObject* Object : Doomed)
-        {
-            GUObjectArray.NotifyDeleted(Object);
-        }
-        for (UObject* Object : Doomed)
-        {
-            if (Object->HasAnyFlags(RF_ClassDefaultObject) && Object->GetClass())
-            {
-                UObject*& Slot = FObjectSystemPrivate::DefaultObjectSlot(Object->GetClass());
-                if (Slot == Object) Slot = nullptr;
-            }
-            if (Object->IsA(UClass::StaticClass()))
-            {
-                UClass* Class = static_cast<UClass*>(Object);
-                if (UClass* Super = Class->GetSuperClass()) std::erase(FObjectSystemPrivate::ChildClassesOf(Super), Class);
-            }
-        }
-        for (UObject* Object : Doomed)
-        {
-            FObjectSystemPrivate::DestroyObjectMemory(Object);
-        }
-        if (!Doomed.empty()) UE_LOG(LogGarbage, Verbose, TEXT("Collected %d objects"), static_cast<int32>(Doomed.size()));
+        GPurge.Stage = Doomed.empty() ? EPurgeStage::Idle : EPurgeStage::FinishDestroy;
+        GPurge.Next = 0;
+        if (!Doomed.empty()) UE_LOG(LogGarbage, Verbose, TEXT("Collecting %d objects"), static_cast<int32>(Doomed.size()));
+        if (bPerformFullPurge) PurgeStep(false, 0.0);
 
         FObjectSystemPrivate::bGarbageCollecting.store(false, std::memory_order_release);
         ++GNumCollections;

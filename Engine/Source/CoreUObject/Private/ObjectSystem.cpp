@@ -906,7 +906,9 @@ IMPLEMENT_CLASS(UPackage);
 UPackage* FindPackage(UObject* InOuter, const TCHAR* PackageName)
 {
     UObjectBase* Found = FObjectSystemPrivate::FindByOuterName(InOuter, FName(PackageName));
-    return Found && static_cast<UObject*>(Found)->IsA(UPackage::StaticClass()) ? static_cast<UPackage*>(Found) : nullptr;
+    // An unreachable package waits for its purge: it is gone already.
+    if (!Found || Found->IsUnreachable()) return nullptr;
+    return static_cast<UObject*>(Found)->IsA(UPackage::StaticClass()) ? static_cast<UPackage*>(Found) : nullptr;
 }
 
 UPackage* CreatePackage(const TCHAR* PackageName)

@@ -36,6 +36,21 @@ public:
 };
 IMPLEMENT_CLASS(UTestMakesWhileDying);
 
+// Counts the objects of its class that were finished.
+class UTestCountsFinish : public UObject
+{
+    DECLARE_CLASS(UTestCountsFinish, UObject)
+
+public:
+    static inline int32 NumFinished = 0;
+    void FinishDestroy() override
+    {
+        ++NumFinished;
+        Super::FinishDestroy();
+    }
+};
+IMPLEMENT_CLASS(UTestCountsFinish);
+
 // Containers keyed by objects, reflected and native.
 class UTestKeyedByObjects : public UObject
 {
@@ -59,22 +74,29 @@ IMPLEMENT_CLASS(UTestKeyedByObjects)
     .Property("Scores", &ThisClass::Scores)
     .Property("Members", &ThisClass::Members);
 
+// Refused in BeginDestroy (during the collection) and in FinishDestroy (during the purge, at once
+// or in a later step).
 TEST(GarbageCollectionLifetime, ObjectsAreNotMadeWhileCollecting)
 {
-    UTestMakesWhileDying::NumTries = 0;
-    FLogCapture Capture;
-    const TWeakObjectPtr<UTestMakesWhileDying> Dying(NewObject<UTestMakesWhileDying>());
-    CollectGarbage();
-    EXPECT_FALSE(Dying.IsValid());
-    EXPECT_EQ(UTestMakesWhileDying::NumTries, 2);
-    EXPECT_EQ(UTestMakesWhileDying::MadeInBeginDestroy, nullptr);
-    EXPECT_EQ(UTestMakesWhileDying::MadeInFinishDestroy, nullptr);
-    EXPECT_EQ(Capture.Count(TEXT("while garbage is being collected")), 2);
-    // A survivor would point at its freed outer; the next collection follows every live object's
-    // outer (the address sanitizer catches the use after free).
-    CollectGarbage();
-    // Outside a collection objects are made as ever.
-    EXPECT_NE(NewObject<UTestBase>(), nullptr);
+    for (const bool bFullPurge : {true, false})
+    {
+        SCOPED_TRACE(bFullPurge ? "full purge" : "incremental purge");
+        UTestMakesWhileDying::NumTries = 0;
+        FLogCapture Capture;
+        const TWeakObjectPtr<UTestMakesWhileDying> Dying(NewObject<UTestMakesWhileDying>());
+        CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, bFullPurge);
+        EXPECT_FALSE(Dying.IsValid());
+        IncrementalPurgeGarbage(false);
+        EXPECT_EQ(UTestMakesWhileDying::NumTries, 2);
+        EXPECT_EQ(UTestMakesWhileDying::MadeInBeginDestroy, nullptr);
+        EXPECT_EQ(UTestMakesWhileDying::MadeInFinishDestroy, nullptr);
+        EXPECT_EQ(Capture.Count(TEXT("while garbage is being collected")), 2);
+        // A survivor would point at its freed outer; the next collection follows every live object's
+        // outer (the address sanitizer catches the use after free).
+        CollectGarbage();
+        // Outside a collection objects are made as ever.
+        EXPECT_NE(NewObject<UTestBase>(), nullptr);
+    }
 }
 
 // Four entries in each container; the keys listed die. A dead key used to stay as null, so two
@@ -136,4 +158,71 @@ TEST(GarbageCollectionLifetime, EntriesWhoseKeyDiedAreRemoved)
         Holder->RemoveFromRoot();
         CollectGarbage();
     }
+}
+
+// A collection that does not purge at once: the unreachable objects are gone for everyone at once
+// (weak pointers, lookups, their names), while their memory stays until purge steps release it,
+// a batch at a time.
+TEST(GarbageCollectionLifetime, AnIncrementalPurgeDestroysInStepsAfterTheCollection)
+{
+    CollectGarbage();
+    UTestCountsFinish::NumFinished = 0;
+    constexpr int32 Count = 1000;
+    UObject* Outer = NewObject<UTestBase>();
+    std::vector<UTestCountsFinish*> Raw;
+    std::vector<TWeakObjectPtr<UTestCountsFinish>> Weak;
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Raw.push_back(NewObject<UTestCountsFinish>(Outer, FName(*FString::Printf(TEXT("Doomed%d"), I))));
+        Weak.emplace_back(Raw.back());
+    }
+    const int32 LiveBefore = GUObjectArray.GetObjectArrayNumMinusAvailable();
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, false);
+    ASSERT_TRUE(IsIncrementalPurgePending());
+    EXPECT_EQ(UTestCountsFinish::NumFinished, 0);
+    EXPECT_EQ(GUObjectArray.GetObjectArrayNumMinusAvailable(), LiveBefore);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        EXPECT_FALSE(Weak[I].IsValid());
+        // The memory is still there: testing the pointer is safe.
+        EXPECT_FALSE(IsValid(Raw[I]));
+        EXPECT_TRUE(Raw[I]->IsUnreachable());
+    }
+    EXPECT_EQ(FindObject<UTestCountsFinish>(Outer, TEXT("Doomed0")), nullptr);
+
+    // Without time to spare each step does one batch.
+    int32 Steps = 0;
+    while (IsIncrementalPurgePending() && Steps < 10000)
+    {
+        IncrementalPurgeGarbage(true, 0.0);
+        ++Steps;
+    }
+    EXPECT_FALSE(IsIncrementalPurgePending());
+    EXPECT_GT(Steps, 10);
+    EXPECT_EQ(UTestCountsFinish::NumFinished, Count);
+    EXPECT_EQ(GUObjectArray.GetObjectArrayNumMinusAvailable(), LiveBefore - Count - 1);
+}
+
+TEST(GarbageCollectionLifetime, ACollectionFinishesThePurgeTheLastOneLeft)
+{
+    CollectGarbage();
+    UTestCountsFinish::NumFinished = 0;
+    for (int32 I = 0; I < 500; ++I) NewObject<UTestCountsFinish>();
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, false);
+    IncrementalPurgeGarbage(true, 0.0);
+    EXPECT_TRUE(IsIncrementalPurgePending());
+    NewObject<UTestCountsFinish>();
+    CollectGarbage();
+    EXPECT_FALSE(IsIncrementalPurgePending());
+    EXPECT_EQ(UTestCountsFinish::NumFinished, 501);
+    // A name held by an object waiting for its purge is free for a new one.
+    UTestBase* Package = NewObject<UTestBase>();
+    Package->AddToRoot();
+    NewObject<UTestBase>(Package, FName(TEXT("Reused")));
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, false);
+    UTestBase* Reused = NewObject<UTestBase>(Package, FName(TEXT("Reused")));
+    ASSERT_NE(Reused, nullptr);
+    EXPECT_EQ(FindObject<UTestBase>(Package, TEXT("Reused")), Reused);
+    Package->RemoveFromRoot();
+    CollectGarbage();
 }

@@ -8,11 +8,18 @@
 // package, objects made off the game thread and not yet handed over, FGCObject referencers) through
 // reflected strong references and per-class AddReferencedObjects, following each reached object's
 // outer and class too. Every other object, and every object marked as garbage that is not rooted,
-// is destroyed: BeginDestroy, FinishDestroy, deletion listeners, C++ destructor, memory released.
-// Reflected references to garbage objects are cleared to null as they are met. Runs on the game
-// thread only, under the collection lock.
+// is unreachable: weak pointers to it answer null at once and it gets BeginDestroy. Then, at once
+// with bPerformFullPurge or else in later IncrementalPurgeGarbage steps (the engine loop runs one a
+// frame): FinishDestroy, deletion listeners, C++ destructor, memory released. A collection first
+// finishes the purge the last one left. Reflected references to garbage objects are cleared to
+// null as they are met. Runs on the game thread only, under the collection lock.
 void CollectGarbage(EObjectFlags KeepFlags = GARBAGE_COLLECTION_KEEPFLAGS, bool bPerformFullPurge = true);
-// True while a collection runs.
+// Destroys what the last collection left unreachable: everything, or with bUseTimeLimit batches of
+// objects until TimeLimit seconds have passed (a negative limit: "gc.IncrementalGCTimePerFrame").
+void IncrementalPurgeGarbage(bool bUseTimeLimit, double TimeLimit = -1.0);
+// True while unreachable objects of the last collection wait for IncrementalPurgeGarbage.
+bool IsIncrementalPurgePending();
+// True while a collection or a purge step runs.
 bool IsGarbageCollecting();
 // The number of collections run so far.
 int32 GetNumGarbageCollections();
