@@ -355,11 +355,14 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 
         // Roots of the game thread, and what they reach. Objects made off the game thread that are
         // met on the way are handed over.
-        const int32 Num = GUObjectArray.GetObjectArrayNum();
+        // Only live slots are walked: the list is dense and stays put while the lock is held (nothing
+        // is made or destroyed until the purge).
+        const int32 NumLive = GUObjectArray.GetObjectArrayNumMinusAvailable();
+        const int32* const Live = GUObjectArray.GetLiveObjectIndices();
         bool bAnyAsync = false;
-        for (int32 I = 0; I < Num; ++I)
+        for (int32 P = 0; P < NumLive; ++P)
         {
-            FUObjectItem* Item = GUObjectArray.IndexToObject(I);
+            FUObjectItem* Item = GUObjectArray.IndexToObject(Live[P]);
             UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
             if (!Object) continue;
             const EInternalObjectFlags Flags = Item->GetFlags();
@@ -377,9 +380,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
         // Objects still owned by the thread that made them keep themselves and what they reference.
         if (bAnyAsync)
         {
-            for (int32 I = 0; I < Num; ++I)
+            for (int32 P = 0; P < NumLive; ++P)
             {
-                FUObjectItem* Item = GUObjectArray.IndexToObject(I);
+                FUObjectItem* Item = GUObjectArray.IndexToObject(Live[P]);
                 UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
                 if (Object && Item->HasAnyFlags(EInternalObjectFlags::Async)) Collector.Mark(Object);
             }
@@ -390,9 +393,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
         // held, but the flags that keep an object are checked again rather than trusted to the mark.
         // Weak pointers to these objects answer null from here on.
         std::vector<UObject*>& Doomed = GPurge.Objects;
-        for (int32 I = 0; I < Num; ++I)
+        for (int32 P = 0; P < NumLive; ++P)
         {
-            FUObjectItem* Item = GUObjectArray.IndexToObject(I);
+            FUObjectItem* Item = GUObjectArray.IndexToObject(Live[P]);
             UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
             if (!Object || Item->GCMark == GGCEpoch || Item->HasAnyFlags(KeepInternalFlags)) continue;
             Item->SetFlags(EInternalObjectFlags::Unreachable);

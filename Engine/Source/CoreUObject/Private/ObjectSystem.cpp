@@ -68,6 +68,16 @@ FUObjectItem* FUObjectArray::EnsureChunk(int32 ChunkIndex)
     return Chunk;
 }
 
+void FUObjectArray::GrowList(int32*& List, int32& Capacity, int32 Count)
+{
+    const int32 NewCapacity = Capacity ? Capacity * 2 : 1024;
+    int32* NewList = new int32[NewCapacity];
+    if (List) std::memcpy(NewList, List, sizeof(int32) * static_cast<size_t>(Count));
+    delete[] List;
+    List = NewList;
+    Capacity = NewCapacity;
+}
+
 FUObjectItem* FUObjectArray::IndexToObject(int32 Index)
 {
     if (Index < 0 || Index >= GetObjectArrayNum()) return nullptr;
@@ -130,7 +140,11 @@ int32 FUObjectArray::AllocateUObjectIndex(UObjectBase* Object)
     Item->SerialNumber.store(0, std::memory_order_relaxed);
     Item->GCMark = 0;
     Item->Object.store(Object, std::memory_order_release);
-    NumAlive.fetch_add(1, std::memory_order_relaxed);
+    const int32 Alive = NumAlive.load(std::memory_order_relaxed);
+    if (Alive == LiveCapacity) GrowList(LiveList, LiveCapacity, Alive);
+    LiveList[Alive] = Index;
+    Item->LivePosition = Alive;
+    NumAlive.store(Alive + 1, std::memory_order_release);
     Unlock();
     return Index;
 }
@@ -144,17 +158,16 @@ void FUObjectArray::FreeUObjectIndex(UObjectBase* Object)
     Item->Object.store(nullptr, std::memory_order_release);
     Item->SerialNumber.store(0, std::memory_order_release);
     Item->Flags.store(0, std::memory_order_release);
-    if (FreeCount == FreeCapacity)
-    {
-        const int32 NewCapacity = FreeCapacity ? FreeCapacity * 2 : 1024;
-        int32* NewList = new int32[NewCapacity];
-        if (FreeList) std::memcpy(NewList, FreeList, sizeof(int32) * FreeCount);
-        delete[] FreeList;
-        FreeList = NewList;
-        FreeCapacity = NewCapacity;
-    }
+    if (FreeCount == FreeCapacity) GrowList(FreeList, FreeCapacity, FreeCount);
     FreeList[FreeCount++] = Index;
-    NumAlive.fetch_sub(1, std::memory_order_relaxed);
+    // The last live slot takes the freed one's place in the live list.
+    const int32 Last = NumAlive.load(std::memory_order_relaxed) - 1;
+    const int32 Position = Item->LivePosition;
+    const int32 Moved = LiveList[Last];
+    LiveList[Position] = Moved;
+    Chunks[Moved / NumElementsPerChunk].load(std::memory_order_relaxed)[Moved % NumElementsPerChunk].LivePosition = Position;
+    Item->LivePosition = INDEX_NONE;
+    NumAlive.store(Last, std::memory_order_release);
     Unlock();
 }
 

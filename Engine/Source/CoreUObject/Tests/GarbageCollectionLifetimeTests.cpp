@@ -226,3 +226,40 @@ TEST(GarbageCollectionLifetime, ACollectionFinishesThePurgeTheLastOneLeft)
     Package->RemoveFromRoot();
     CollectGarbage();
 }
+
+// The collector walks the dense list of live slots rather than every slot ever used: after churn
+// (slots freed in the middle, reused, freed at the end) the list holds exactly the live objects.
+TEST(GarbageCollectionLifetime, TheLiveListHoldsExactlyTheLiveObjects)
+{
+    auto ExpectListMatchesSlots = [](const char* When)
+    {
+        SCOPED_TRACE(When);
+        std::vector<int32> FromList(GUObjectArray.GetLiveObjectIndices(),
+                                    GUObjectArray.GetLiveObjectIndices() + GUObjectArray.GetObjectArrayNumMinusAvailable());
+        std::vector<int32> FromSlots;
+        for (int32 I = 0; I < GUObjectArray.GetObjectArrayNum(); ++I)
+        {
+            if (GUObjectArray.IndexToObject(I)->GetObject()) FromSlots.push_back(I);
+        }
+        std::sort(FromList.begin(), FromList.end());
+        EXPECT_EQ(FromList, FromSlots);
+    };
+    UTestBase* Root = NewObject<UTestBase>();
+    Root->AddToRoot();
+    for (int32 Round = 0; Round < 3; ++Round)
+    {
+        for (int32 I = 0; I < 3000; ++I)
+        {
+            UTestBase* O = NewObject<UTestBase>();
+            if (I % 3 == 0) Root->Refs.Add(O);
+        }
+        ExpectListMatchesSlots("after making");
+        CollectGarbage();
+        ExpectListMatchesSlots("after collecting");
+        // Drop every other kept one.
+        for (int32 I = 0; I < Root->Refs.Num(); I += 2) Root->Refs[I] = nullptr;
+    }
+    Root->RemoveFromRoot();
+    CollectGarbage();
+    ExpectListMatchesSlots("after releasing");
+}
