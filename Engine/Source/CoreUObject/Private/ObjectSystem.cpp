@@ -171,12 +171,28 @@ void FUObjectArray::FreeUObjectIndex(UObjectBase* Object)
     Unlock();
 }
 
+namespace
+{
+// Raises a high-water mark of used listener slots.
+void RaiseTo(std::atomic<int32>& Mark, int32 Value)
+{
+    int32 Current = Mark.load(std::memory_order_acquire);
+    while (Current < Value && !Mark.compare_exchange_weak(Current, Value, std::memory_order_acq_rel))
+    {
+    }
+}
+}
+
 void FUObjectArray::AddUObjectCreateListener(FUObjectCreateListener* Listener)
 {
-    for (auto& Slot : CreateListeners)
+    for (int32 I = 0; I < MaxListeners; ++I)
     {
         FUObjectCreateListener* Expected = nullptr;
-        if (Slot.compare_exchange_strong(Expected, Listener)) return;
+        if (CreateListeners[I].compare_exchange_strong(Expected, Listener))
+        {
+            RaiseTo(NumCreateListenerSlots, I + 1);
+            return;
+        }
     }
     checkf(false, "Too many object creation listeners");
 }
@@ -190,10 +206,14 @@ void FUObjectArray::RemoveUObjectCreateListener(FUObjectCreateListener* Listener
 }
 void FUObjectArray::AddUObjectDeleteListener(FUObjectDeleteListener* Listener)
 {
-    for (auto& Slot : DeleteListeners)
+    for (int32 I = 0; I < MaxListeners; ++I)
     {
         FUObjectDeleteListener* Expected = nullptr;
-        if (Slot.compare_exchange_strong(Expected, Listener)) return;
+        if (DeleteListeners[I].compare_exchange_strong(Expected, Listener))
+        {
+            RaiseTo(NumDeleteListenerSlots, I + 1);
+            return;
+        }
     }
     checkf(false, "Too many object deletion listeners");
 }
@@ -207,16 +227,18 @@ void FUObjectArray::RemoveUObjectDeleteListener(FUObjectDeleteListener* Listener
 }
 void FUObjectArray::NotifyCreated(const UObjectBase* Object)
 {
-    for (auto& Slot : CreateListeners)
+    const int32 NumSlots = NumCreateListenerSlots.load(std::memory_order_acquire);
+    for (int32 I = 0; I < NumSlots; ++I)
     {
-        if (FUObjectCreateListener* L = Slot.load(std::memory_order_acquire)) L->NotifyUObjectCreated(Object, Object->GetInternalIndex());
+        if (FUObjectCreateListener* L = CreateListeners[I].load(std::memory_order_acquire)) L->NotifyUObjectCreated(Object, Object->GetInternalIndex());
     }
 }
 void FUObjectArray::NotifyDeleted(const UObjectBase* Object)
 {
-    for (auto& Slot : DeleteListeners)
+    const int32 NumSlots = NumDeleteListenerSlots.load(std::memory_order_acquire);
+    for (int32 I = 0; I < NumSlots; ++I)
     {
-        if (FUObjectDeleteListener* L = Slot.load(std::memory_order_acquire)) L->NotifyUObjectDeleted(Object, Object->GetInternalIndex());
+        if (FUObjectDeleteListener* L = DeleteListeners[I].load(std::memory_order_acquire)) L->NotifyUObjectDeleted(Object, Object->GetInternalIndex());
     }
 }
 
@@ -229,14 +251,80 @@ FObjectSystemPrivate::FTables& FObjectSystemPrivate::Tables()
     return *Instance;
 }
 
+size_t FObjectSystemPrivate::FNameHash::BucketOf(const UObjectBase* Outer, FName Name) const
+{
+    const uint64 Base = (static_cast<uint64>(reinterpret_cast<uintptr_t>(Outer)) >> 4) * 0xD6E8FEB86659FD93ull +
+                        static_cast<uint64>(Name.GetComparisonIndex()) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(((Base >> 32) + static_cast<uint64>(static_cast<uint32>(Name.GetNumber()))) & (Buckets.size() - 1));
+}
+
+UObjectBase* FObjectSystemPrivate::FNameHash::ObjectAt(int32 Index)
+{
+    return Index == INDEX_NONE ? nullptr : GUObjectArray.IndexToObject(Index)->GetObject();
+}
+
+UObjectBase* FObjectSystemPrivate::FNameHash::Find(const UObjectBase* Outer, FName Name) const
+{
+    if (Buckets.empty()) return nullptr;
+    for (UObjectBase* O = ObjectAt(Buckets[BucketOf(Outer, Name)]); O; O = ObjectAt(O->NameHashNext))
+    {
+        if (O->OuterPrivate == Outer && O->NamePrivate == Name) return O;
+    }
+    return nullptr;
+}
+
+void FObjectSystemPrivate::FNameHash::Add(UObjectBase* Object)
+{
+    if (Num >= static_cast<int32>(Buckets.size())) Grow();
+    int32& Head = Buckets[BucketOf(Object->OuterPrivate, Object->NamePrivate)];
+    Object->NameHashNext = Head;
+    Head = Object->InternalIndex;
+    ++Num;
+}
+
+void FObjectSystemPrivate::FNameHash::Remove(UObjectBase* Object)
+{
+    if (Buckets.empty()) return;
+    int32* Link = &Buckets[BucketOf(Object->OuterPrivate, Object->NamePrivate)];
+    while (*Link != INDEX_NONE)
+    {
+        UObjectBase* O = ObjectAt(*Link);
+        if (O == Object)
+        {
+            *Link = Object->NameHashNext;
+            Object->NameHashNext = INDEX_NONE;
+            --Num;
+            return;
+        }
+        Link = &O->NameHashNext;
+    }
+}
+
+void FObjectSystemPrivate::FNameHash::Grow()
+{
+    std::vector<int32> Old;
+    Old.swap(Buckets);
+    Buckets.assign(Old.empty() ? 1024 : Old.size() * 2, INDEX_NONE);
+    // Each chain is moved in reverse so that a name's newest object stays first.
+    std::vector<UObjectBase*> Chain;
+    for (const int32 Head : Old)
+    {
+        Chain.clear();
+        for (UObjectBase* O = ObjectAt(Head); O; O = ObjectAt(O->NameHashNext)) Chain.push_back(O);
+        for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
+        {
+            int32& NewHead = Buckets[BucketOf((*It)->OuterPrivate, (*It)->NamePrivate)];
+            (*It)->NameHashNext = NewHead;
+            NewHead = (*It)->InternalIndex;
+        }
+    }
+}
+
 void FObjectSystemPrivate::HashObject(UObjectBase* Object)
 {
     FTables& T = Tables();
     std::lock_guard Lock(T.Mutex);
-    if (!Object->NamePrivate.IsNone())
-    {
-        T.ByOuterName[FOuterNameKey{Object->OuterPrivate, Object->NamePrivate}] = Object;
-    }
+    if (!Object->NamePrivate.IsNone()) T.ByOuterName.Add(Object);
     if (Object->OuterPrivate)
     {
         auto& List = T.ByOuter[Object->OuterPrivate];
@@ -255,11 +343,7 @@ void FObjectSystemPrivate::UnhashObject(UObjectBase* Object)
 {
     FTables& T = Tables();
     std::lock_guard Lock(T.Mutex);
-    if (!Object->NamePrivate.IsNone())
-    {
-        auto It = T.ByOuterName.find(FOuterNameKey{Object->OuterPrivate, Object->NamePrivate});
-        if (It != T.ByOuterName.end() && It->second == Object) T.ByOuterName.erase(It);
-    }
+    if (!Object->NamePrivate.IsNone()) T.ByOuterName.Remove(Object);
     if (Object->OuterPrivate && Object->OuterListIndex != INDEX_NONE)
     {
         auto Found = T.ByOuter.find(Object->OuterPrivate);
@@ -299,8 +383,7 @@ UObjectBase* FObjectSystemPrivate::FindByOuterName(const UObjectBase* Outer, FNa
 {
     FTables& T = Tables();
     std::lock_guard Lock(T.Mutex);
-    auto It = T.ByOuterName.find(FOuterNameKey{Outer, Name});
-    return It == T.ByOuterName.end() ? nullptr : It->second;
+    return T.ByOuterName.Find(Outer, Name);
 }
 
 void FObjectSystemPrivate::SetIdentity(UObjectBase* Object, UClass* Class, UObject* Outer, FName Name)
@@ -476,6 +559,15 @@ void RunDeferredInit(const TW::Private::FDeferredInit& Init)
     }
 }
 
+// Construction is over: the collector may take the object, listeners are told.
+void FinishConstruction(UObject* Made)
+{
+    Made->ClearInternalFlags(EInternalObjectFlags::PendingConstruction);
+    GUObjectArray.NotifyCreated(Made);
+    TObjectSystemEvent<UObject*>& Constructed = FCoreUObjectDelegates::OnObjectConstructed();
+    if (Constructed.IsBound()) Constructed.Broadcast(Made);
+}
+
 bool IsNameTakenByLiveObject(UObject* Outer, FName Name, UObjectBase*& OutExisting)
 {
     OutExisting = FObjectSystemPrivate::FindByOuterName(Outer, Name);
@@ -588,9 +680,17 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
     GConstruction.Created.push_back(Object);
     --GConstruction.Depth;
 
-    if (bOutermost)
+    if (bOutermost && GConstruction.Created.size() == 1)
     {
-        // PostInitProperties (sub-objects first), then the creation listeners.
+        // The common case, an object without sub-objects: the list keeps its storage for the next.
+        GConstruction.Created.clear();
+        Object->PostInitProperties();
+        FinishConstruction(Object);
+    }
+    else if (bOutermost)
+    {
+        // PostInitProperties (sub-objects first), then the creation listeners. The list is taken
+        // out first: PostInitProperties may make objects of its own.
         std::vector<UObject*> Created;
         Created.swap(GConstruction.Created);
         for (auto It = Created.begin(); It != Created.end(); ++It)
@@ -598,12 +698,7 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
             if (*It != Object) (*It)->PostInitProperties();
         }
         Object->PostInitProperties();
-        for (UObject* Made : Created)
-        {
-            Made->ClearInternalFlags(EInternalObjectFlags::PendingConstruction);
-            GUObjectArray.NotifyCreated(Made);
-            FCoreUObjectDelegates::OnObjectConstructed().Broadcast(Made);
-        }
+        for (UObject* Made : Created) FinishConstruction(Made);
     }
     return Object;
 }
@@ -973,7 +1068,7 @@ FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
     {
         const int32 Number = MutableClass ? MutableClass->ClassUnique++ : 0;
         const FName Test(Base, NAME_EXTERNAL_TO_INTERNAL(Number));
-        if (T.ByOuterName.find(FObjectSystemPrivate::FOuterNameKey{Outer, Test}) == T.ByOuterName.end()) return Test;
+        if (!T.ByOuterName.Find(Outer, Test)) return Test;
         if (!MutableClass) return MakeUniqueObjectName(Outer, UObject::StaticClass(), Base);
     }
 }

@@ -110,6 +110,9 @@ private:
     int32 LiveCapacity = 0;
     std::atomic<FUObjectCreateListener*> CreateListeners[MaxListeners]{};
     std::atomic<FUObjectDeleteListener*> DeleteListeners[MaxListeners]{};
+    // One past the highest listener slot ever used: notifications look no further.
+    std::atomic<int32> NumCreateListenerSlots{0};
+    std::atomic<int32> NumDeleteListenerSlots{0};
 };
 
 // The process's object array. Constant-initialized, so objects may be created from any static
