@@ -175,6 +175,26 @@ int64 MarkPlainGraph(FPlainNode* Root, uint32 Epoch)
     return Marked;
 }
 
+// A collection of what lives now, beside a hand-written mark of the plain graph.
+void CollectBesideMarkingPlain(benchmark::State& State, FPlainGraph& Plain)
+{
+    uint32 Epoch = 0;
+    RunSideBySide(
+        State,
+        []
+        {
+            const auto Start = std::chrono::steady_clock::now();
+            CollectGarbage();
+            return SecondsSince(Start);
+        },
+        [&]
+        {
+            const auto Start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(MarkPlainGraph(Plain.Root, ++Epoch));
+            return SecondsSince(Start);
+        });
+}
+
 void ReleaseGraph(UBenchNode* Root)
 {
     Root->RemoveFromRoot();
@@ -215,21 +235,7 @@ static void BM_CollectGarbage_AllLive(benchmark::State& State)
     UBenchNode* Root = BuildObjectGraph(State.range(0));
     FPlainGraph Plain = BuildPlainGraph(State.range(0));
     CollectGarbage();
-    uint32 Epoch = 0;
-    RunSideBySide(
-        State,
-        []
-        {
-            const auto Start = std::chrono::steady_clock::now();
-            CollectGarbage();
-            return SecondsSince(Start);
-        },
-        [&]
-        {
-            const auto Start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(MarkPlainGraph(Plain.Root, ++Epoch));
-            return SecondsSince(Start);
-        });
+    CollectBesideMarkingPlain(State, Plain);
     State.SetItemsProcessed(State.iterations() * State.range(0));
     State.counters["LiveObjects"] = static_cast<double>(GUObjectArray.GetObjectArrayNumMinusAvailable());
     ReleaseGraph(Root);
@@ -303,21 +309,7 @@ static void BM_CollectGarbage_FewLiveAfterMany(benchmark::State& State)
     UBenchNode* Root = BuildObjectGraph(1000);
     FPlainGraph Plain = BuildPlainGraph(1000);
     CollectGarbage();
-    uint32 Epoch = 0;
-    RunSideBySide(
-        State,
-        []
-        {
-            const auto Start = std::chrono::steady_clock::now();
-            CollectGarbage();
-            return SecondsSince(Start);
-        },
-        [&]
-        {
-            const auto Start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(MarkPlainGraph(Plain.Root, ++Epoch));
-            return SecondsSince(Start);
-        });
+    CollectBesideMarkingPlain(State, Plain);
     State.counters["HighWater"] = static_cast<double>(GUObjectArray.GetObjectArrayNum());
     ReleaseGraph(Root);
 }

@@ -21,6 +21,13 @@ void WaitForProgress(const std::atomic<int32>& Counter, int32 Steps)
     while (Counter.load() < Target) std::this_thread::yield();
 }
 
+int32 CountLost(const std::vector<TWeakObjectPtr<UTestBase>>& Weak)
+{
+    int32 Lost = 0;
+    for (const TWeakObjectPtr<UTestBase>& W : Weak) Lost += W.IsValid() ? 0 : 1;
+    return Lost;
+}
+
 bool IsAsync(const UObject* Object)
 {
     return Object->HasAnyInternalFlags(EInternalObjectFlags::Async);
@@ -65,9 +72,7 @@ TEST(GarbageCollectionThreads, RootedObjectsMadeByAWorkerDuringCollectionsSurviv
     Worker.join();
     CollectGarbage();
 
-    int32 Lost = 0;
-    for (const TWeakObjectPtr<UTestBase>& W : Weak) Lost += W.IsValid() ? 0 : 1;
-    ASSERT_EQ(Lost, 0) << "of " << Weak.size() << " rooted objects";
+    ASSERT_EQ(CountLost(Weak), 0) << "of " << Weak.size() << " rooted objects";
     EXPECT_GE(Weak.size(), static_cast<size_t>(NumRounds * 500));
     // Rooted objects are handed over at the first collection that sees them rooted.
     for (UTestBase* Object : Made)
@@ -164,9 +169,7 @@ TEST(GarbageCollectionThreads, AGuardedSequenceIsNeverSplitByACollection)
     bStop.store(true);
     Worker.join();
     CollectGarbage();
-    int32 Lost = 0;
-    for (const TWeakObjectPtr<UTestBase>& W : Weak) Lost += W.IsValid() ? 0 : 1;
-    EXPECT_EQ(Lost, 0);
+    EXPECT_EQ(CountLost(Weak), 0);
     for (UTestBase* Head : Made) Head->RemoveFromRoot();
     CollectGarbage();
 }
