@@ -28,7 +28,8 @@ int32 GetNumGarbageCollections();
 // runs while one is held, and a collection that waits keeps new ones from being taken until it has
 // run. Object creation and root changes off the game thread take it themselves; hold one around
 // a longer piece of work with objects (make, link, root) so no collection falls in the middle.
-// On the game thread it does nothing. Nested guards on one thread are fine.
+// On the game thread it does nothing. Nested guards on one thread are fine. A thread holding one
+// must not wait for the game thread, which may be waiting for the guard to go.
 //
 // Objects made off the game thread carry EInternalObjectFlags::Async, which keeps them (and what
 // they reference) through collections until they are handed over: a collection clears the flag of
