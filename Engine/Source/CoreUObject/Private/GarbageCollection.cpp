@@ -2,8 +2,12 @@
 
 #include "ObjectSystemPrivate.h"
 
+#include "Async/TaskGraphInterfaces.h"
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformTime.h"
 #include "UObject/Object.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -23,8 +27,15 @@ FGCObjectRegistry& GCObjects()
     return *Registry;
 }
 
-constexpr EInternalObjectFlags KeepInternalFlags =
+// Flags that make an object a root of the game thread's graph.
+constexpr EInternalObjectFlags GameThreadRootFlags =
     EInternalObjectFlags::RootSet | EInternalObjectFlags::Native | EInternalObjectFlags::PendingConstruction;
+constexpr bool HasAny(EInternalObjectFlags Flags, EInternalObjectFlags Wanted)
+{
+    return (Flags & Wanted) != EInternalObjectFlags::None;
+}
+// Flags that keep an object whether it is reached or not.
+constexpr EInternalObjectFlags KeepInternalFlags = GameThreadRootFlags | EInternalObjectFlags::Async;
 
 class FMarkCollector final : public FReferenceCollector
 {
@@ -51,6 +62,7 @@ public:
         {
             // References to garbage are cleared, so nothing keeps pointing at what will go.
             Ref = nullptr;
+            ++NumClearedReferences;
             return;
         }
         if (Item->GCMark == GGCEpoch) return;
@@ -91,7 +103,7 @@ void FGCObject::ForEachGCObject(const std::function<void(FGCObject*)>& Operation
 
 bool IsGarbageCollecting()
 {
-    return FObjectSystemPrivate::bGarbageCollecting;
+    return FObjectSystemPrivate::bGarbageCollecting.load(std::memory_order_acquire);
 }
 
 int32 GetNumGarbageCollections()
@@ -99,40 +111,94 @@ int32 GetNumGarbageCollections()
     return GNumCollections;
 }
 
-void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
+// ---------------------------------------------------------------------------------------------
+// The collection lock: many threads off the game thread may hold it at once; the collector waits
+// until none does, and while it waits or runs no new holder gets in.
+
+namespace
 {
-    if (FObjectSystemPrivate::bGarbageCollecting) return;
-    FCoreUObjectDelegates::GetPreGarbageCollectDelegate().Broadcast();
-    FObjectSystemPrivate::bGarbageCollecting = true;
-    ++GGCEpoch;
-    if (GGCEpoch == 0) ++GGCEpoch;
-
-    FMarkCollector Collector;
-    Collector.Queue.reserve(static_cast<size_t>(GUObjectArray.GetObjectArrayNumMinusAvailable()));
-    GetTransientPackage();
-
-    // Roots.
-    const int32 Num = GUObjectArray.GetObjectArrayNum();
-    for (int32 I = 0; I < Num; ++I)
+class FGCLock
+{
+public:
+    void LockAsync()
     {
-        FUObjectItem* Item = GUObjectArray.IndexToObject(I);
-        UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
-        if (!Object) continue;
-        const bool bGarbage = Item->IsGarbage();
-        bool bRoot = Item->HasAnyFlags(KeepInternalFlags);
-        if (!bRoot && !bGarbage)
-        {
-            bRoot = Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject) || (KeepFlags != RF_NoFlags && Object->HasAnyFlags(KeepFlags));
-        }
-        if (bRoot) Collector.Mark(Object);
+        std::unique_lock Lock(Mutex);
+        Changed.wait(Lock, [this] { return !bCollecting && NumWaitingCollectors == 0; });
+        ++NumAsyncHolders;
     }
-    FGCObject::ForEachGCObject([&Collector](FGCObject* O) { O->AddReferencedObjects(Collector); });
+    void UnlockAsync()
+    {
+        std::lock_guard Lock(Mutex);
+        if (--NumAsyncHolders == 0) Changed.notify_all();
+    }
+    void LockCollector()
+    {
+        std::unique_lock Lock(Mutex);
+        ++NumWaitingCollectors;
+        Changed.wait(Lock, [this] { return NumAsyncHolders == 0; });
+        --NumWaitingCollectors;
+        bCollecting = true;
+    }
+    void UnlockCollector()
+    {
+        {
+            std::lock_guard Lock(Mutex);
+            bCollecting = false;
+        }
+        Changed.notify_all();
+    }
 
-    // Reachability.
+private:
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    int32 NumAsyncHolders = 0;
+    int32 NumWaitingCollectors = 0;
+    bool bCollecting = false;
+};
+FGCLock& GCLock()
+{
+    static auto* Lock = new FGCLock();
+    return *Lock;
+}
+thread_local int32 GAsyncGuardDepth = 0;
+
+// Holds the lock as the collector for its scope.
+struct FCollectorLockScope
+{
+    FCollectorLockScope() { GCLock().LockCollector(); }
+    ~FCollectorLockScope() { GCLock().UnlockCollector(); }
+    FCollectorLockScope(const FCollectorLockScope&) = delete;
+    FCollectorLockScope& operator=(const FCollectorLockScope&) = delete;
+};
+}
+
+FGCScopeGuard::FGCScopeGuard() : bLocked(!IsInGameThread())
+{
+    if (bLocked && GAsyncGuardDepth++ == 0) GCLock().LockAsync();
+}
+
+FGCScopeGuard::~FGCScopeGuard()
+{
+    if (bLocked && --GAsyncGuardDepth == 0) GCLock().UnlockAsync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collection.
+
+namespace
+{
+void DrainMarkQueue(FMarkCollector& Collector, bool bHandOverAsync)
+{
     while (!Collector.Queue.empty())
     {
         UObject* Object = Collector.Queue.back();
         Collector.Queue.pop_back();
+        if (bHandOverAsync)
+        {
+            // Reached from the game thread's roots: no longer the creating thread's alone.
+            FUObjectItem* Item = GUObjectArray.IndexToObject(Object->GetInternalIndex());
+            if (Item->HasAnyFlags(EInternalObjectFlags::Async)) Item->ClearFlags(EInternalObjectFlags::Async);
+        }
         UClass* Class = Object->GetClass();
         if (Class) Collector.Mark(Class);
         if (UObject* Outer = Object->GetOuter()) Collector.Mark(Outer);
@@ -149,50 +215,205 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
             Class->ClassAddReferencedObjects(Object, Collector);
         }
     }
+}
+}
 
-    // The unreachable set.
-    std::vector<UObject*> Doomed;
-    for (int32 I = 0; I < Num; ++I)
-    {
-        FUObjectItem* Item = GUObjectArray.IndexToObject(I);
-        UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
-        if (!Object || Item->GCMark == GGCEpoch) continue;
-        Item->SetFlags(EInternalObjectFlags::Unreachable);
-        Doomed.push_back(Object);
-    }
-    for (UObject* Object : Doomed)
-    {
-        if (!Object->HasAnyFlags(RF_BeginDestroyed)) Object->BeginDestroy();
-    }
-    for (UObject* Object : Doomed)
-    {
-        if (!Object->HasAnyFlags(RF_FinishDestroyed)) Object->FinishDestroy();
-    }
-    for (UObject* Object : Doomed)
-    {
-        GUObjectArray.NotifyDeleted(Object);
-    }
-    for (UObject* Object : Doomed)
-    {
-        if (Object->HasAnyFlags(RF_ClassDefaultObject) && Object->GetClass())
-        {
-            UObject*& Slot = FObjectSystemPrivate::DefaultObjectSlot(Object->GetClass());
-            if (Slot == Object) Slot = nullptr;
-        }
-        if (Object->IsA(UClass::StaticClass()))
-        {
-            UClass* Class = static_cast<UClass*>(Object);
-            if (UClass* Super = Class->GetSuperClass()) std::erase(FObjectSystemPrivate::ChildClassesOf(Super), Class);
-        }
-    }
-    for (UObject* Object : Doomed)
-    {
-        FObjectSystemPrivate::DestroyObjectMemory(Object);
-    }
-    if (!Doomed.empty()) UE_LOG(LogGarbage, Verbose, TEXT("Collected %d objects"), static_cast<int32>(Doomed.size()));
+// ---------------------------------------------------------------------------------------------
+// Destruction of the unreachable objects, all at once or in slices over frames. Memory is released
+// only here (a purge step is part of a collection), so a pointer to a garbage object stays safe to
+// test until then.
 
-    FObjectSystemPrivate::bGarbageCollecting = false;
-    ++GNumCollections;
+namespace
+{
+float GIncrementalGCTimePerFrame = 0.002f;
+FAutoConsoleVariableRef CVarIncrementalGCTimePerFrame(
+    TEXT("gc.IncrementalGCTimePerFrame"), GIncrementalGCTimePerFrame,
+    TEXT("Time in seconds that one step of an incremental purge may take: a collection that does not purge at once leaves its ")
+        TEXT("unreachable objects to be finished and freed in steps of at most this long, one a frame."),
+    ECVF_Default);
+
+enum class EPurgeStage : uint8
+{
+    Idle,
+    FinishDestroy,
+    NotifyDeleted,
+    Release,
+};
+
+// The unreachable objects of the last collection (BeginDestroy done) and how far their destruction
+// went. Game thread only.
+struct FPurgeState
+{
+    std::vector<UObject*> Objects;
+    EPurgeStage Stage = EPurgeStage::Idle;
+    size_t Next = 0;
+};
+FPurgeState GPurge;
+
+// Objects handled between two looks at the clock.
+constexpr size_t PurgeBatch = 64;
+
+// Runs the purge's stages in order (each over every object before the next begins) until it is done
+// or, with a time limit, until a batch ends past the limit. Runs under the collector's lock.
+void PurgeStep(bool bUseTimeLimit, double TimeLimit)
+{
+    const double Start = bUseTimeLimit ? FPlatformTime::Seconds() : 0.0;
+    std::vector<UObject*>& Objects = GPurge.Objects;
+    size_t SinceCheck = 0;
+    auto OutOfTime = [&]
+    {
+        if (!bUseTimeLimit || ++SinceCheck < PurgeBatch) return false;
+        SinceCheck = 0;
+        return FPlatformTime::Seconds() - Start >= TimeLimit;
+    };
+    while (GPurge.Stage != EPurgeStage::Idle)
+    {
+        if (GPurge.Next >= Objects.size())
+        {
+            GPurge.Next = 0;
+            switch (GPurge.Stage)
+            {
+            case EPurgeStage::FinishDestroy: GPurge.Stage = EPurgeStage::NotifyDeleted; break;
+            case EPurgeStage::NotifyDeleted: GPurge.Stage = EPurgeStage::Release; break;
+            default:
+                GPurge.Stage = EPurgeStage::Idle;
+                if (!Objects.empty()) UE_LOG(LogGarbage, Verbose, TEXT("Collected %d objects"), static_cast<int32>(Objects.size()));
+                Objects.clear();
+                if (Objects.capacity() > 65536) Objects.shrink_to_fit();
+                return;
+            }
+            continue;
+        }
+        UObject* Object = Objects[GPurge.Next++];
+        switch (GPurge.Stage)
+        {
+        case EPurgeStage::FinishDestroy:
+            if (!Object->HasAnyFlags(RF_FinishDestroyed)) Object->FinishDestroy();
+            break;
+        case EPurgeStage::NotifyDeleted:
+            GUObjectArray.NotifyDeleted(Object);
+            if (Object->HasAnyFlags(RF_ClassDefaultObject) && Object->GetClass())
+            {
+                UObject*& Slot = FObjectSystemPrivate::DefaultObjectSlot(Object->GetClass());
+                if (Slot == Object) Slot = nullptr;
+            }
+            if (Object->IsA(UClass::StaticClass()))
+            {
+                UClass* Class = static_cast<UClass*>(Object);
+                if (UClass* Super = Class->GetSuperClass()) std::erase(FObjectSystemPrivate::ChildClassesOf(Super), Class);
+            }
+            break;
+        default:
+            FObjectSystemPrivate::DestroyObjectMemory(Object);
+            break;
+        }
+        if (OutOfTime()) return;
+    }
+}
+}
+
+bool IsIncrementalPurgePending()
+{
+    return GPurge.Stage != EPurgeStage::Idle;
+}
+
+void IncrementalPurgeGarbage(bool bUseTimeLimit, double TimeLimit)
+{
+    if (!IsIncrementalPurgePending() || IsGarbageCollecting()) return;
+    if (!IsInGameThread())
+    {
+        UE_LOG(LogGarbage, Error, TEXT("IncrementalPurgeGarbage may only run on the game thread"));
+        return;
+    }
+    if (TimeLimit < 0.0) TimeLimit = static_cast<double>(GIncrementalGCTimePerFrame);
+    FCollectorLockScope CollectorLock;
+    FObjectSystemPrivate::bGarbageCollecting.store(true, std::memory_order_release);
+    PurgeStep(bUseTimeLimit, TimeLimit);
+    FObjectSystemPrivate::bGarbageCollecting.store(false, std::memory_order_release);
+}
+
+void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
+{
+    if (IsGarbageCollecting()) return;
+    if (!IsInGameThread())
+    {
+        UE_LOG(LogGarbage, Error, TEXT("CollectGarbage may only run on the game thread"));
+        return;
+    }
+    // What the last collection left to destroy goes first.
+    if (IsIncrementalPurgePending()) IncrementalPurgeGarbage(false);
+    FCoreUObjectDelegates::GetPreGarbageCollectDelegate().Broadcast();
+    GetTransientPackage();
+    {
+        FCollectorLockScope CollectorLock;
+        FObjectSystemPrivate::bGarbageCollecting.store(true, std::memory_order_release);
+        ++GGCEpoch;
+        if (GGCEpoch == 0) ++GGCEpoch;
+
+        FMarkCollector Collector;
+        Collector.Queue.reserve(static_cast<size_t>(GUObjectArray.GetObjectArrayNumMinusAvailable()));
+
+        // Roots of the game thread, and what they reach. Objects made off the game thread that are
+        // met on the way are handed over.
+        // Only live slots are walked: the list is dense and stays put while the lock is held (nothing
+        // is made or destroyed until the purge).
+        const int32 NumLive = GUObjectArray.GetObjectArrayNumMinusAvailable();
+        const int32* const Live = GUObjectArray.GetLiveObjectIndices();
+        bool bAnyAsync = false;
+        for (int32 P = 0; P < NumLive; ++P)
+        {
+            FUObjectItem* Item = GUObjectArray.IndexToObject(Live[P]);
+            UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
+            if (!Object) continue;
+            const EInternalObjectFlags Flags = Item->GetFlags();
+            bAnyAsync |= HasAny(Flags, EInternalObjectFlags::Async);
+            bool bRoot = HasAny(Flags, GameThreadRootFlags);
+            if (!bRoot && !HasAny(Flags, EInternalObjectFlags::Garbage))
+            {
+                bRoot = Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject) || (KeepFlags != RF_NoFlags && Object->HasAnyFlags(KeepFlags));
+            }
+            if (bRoot) Collector.Mark(Object);
+        }
+        FGCObject::ForEachGCObject([&Collector](FGCObject* O) { O->AddReferencedObjects(Collector); });
+        DrainMarkQueue(Collector, bAnyAsync);
+
+        // Objects still owned by the thread that made them keep themselves and what they reference.
+        if (bAnyAsync)
+        {
+            for (int32 P = 0; P < NumLive; ++P)
+            {
+                FUObjectItem* Item = GUObjectArray.IndexToObject(Live[P]);
+                UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
+                if (Object && Item->HasAnyFlags(EInternalObjectFlags::Async)) Collector.Mark(Object);
+            }
+            DrainMarkQueue(Collector, false);
+        }
+
+        // The unreachable set. Nothing is created or rooted off the game thread while the lock is
+        // held, but the flags that keep an object are checked again rather than trusted to the mark.
+        // Weak pointers to these objects answer null from here on.
+        std::vector<UObject*>& Doomed = GPurge.Objects;
+        for (int32 P = 0; P < NumLive; ++P)
+        {
+            FUObjectItem* Item = GUObjectArray.IndexToObject(Live[P]);
+            UObject* Object = Item ? static_cast<UObject*>(Item->GetObject()) : nullptr;
+            if (!Object || Item->GCMark == GGCEpoch || Item->HasAnyFlags(KeepInternalFlags)) continue;
+            Item->SetFlags(EInternalObjectFlags::Unreachable);
+            Doomed.push_back(Object);
+        }
+        // Every doomed object is told before any is finished, so each may still reach the others.
+        for (UObject* Object : Doomed)
+        {
+            if (!Object->HasAnyFlags(RF_BeginDestroyed)) Object->BeginDestroy();
+        }
+        GPurge.Stage = Doomed.empty() ? EPurgeStage::Idle : EPurgeStage::FinishDestroy;
+        GPurge.Next = 0;
+        if (!Doomed.empty()) UE_LOG(LogGarbage, Verbose, TEXT("Collecting %d objects"), static_cast<int32>(Doomed.size()));
+        if (bPerformFullPurge) PurgeStep(false, 0.0);
+
+        FObjectSystemPrivate::bGarbageCollecting.store(false, std::memory_order_release);
+        ++GNumCollections;
+    }
     FCoreUObjectDelegates::GetPostGarbageCollect().Broadcast();
 }
 

@@ -2,6 +2,8 @@
 
 #include "ObjectSystemPrivate.h"
 
+#include "Async/TaskGraphInterfaces.h"
+#include "UObject/GarbageCollection.h"
 #include "UObject/Object.h"
 
 #include <algorithm>
@@ -34,7 +36,7 @@ FLogCategoryLogScript& GetLogScript()
     return Instance;
 }
 
-bool FObjectSystemPrivate::bGarbageCollecting = false;
+std::atomic<bool> FObjectSystemPrivate::bGarbageCollecting{false};
 
 // ---------------------------------------------------------------------------------------------
 // The global object array.
@@ -64,6 +66,16 @@ FUObjectItem* FUObjectArray::EnsureChunk(int32 ChunkIndex)
         Chunks[ChunkIndex].store(Chunk, std::memory_order_release);
     }
     return Chunk;
+}
+
+void FUObjectArray::GrowList(int32*& List, int32& Capacity, int32 Count)
+{
+    const int32 NewCapacity = Capacity ? Capacity * 2 : 1024;
+    int32* NewList = new int32[NewCapacity];
+    if (List) std::memcpy(NewList, List, sizeof(int32) * static_cast<size_t>(Count));
+    delete[] List;
+    List = NewList;
+    Capacity = NewCapacity;
 }
 
 FUObjectItem* FUObjectArray::IndexToObject(int32 Index)
@@ -128,7 +140,11 @@ int32 FUObjectArray::AllocateUObjectIndex(UObjectBase* Object)
     Item->SerialNumber.store(0, std::memory_order_relaxed);
     Item->GCMark = 0;
     Item->Object.store(Object, std::memory_order_release);
-    NumAlive.fetch_add(1, std::memory_order_relaxed);
+    const int32 Alive = NumAlive.load(std::memory_order_relaxed);
+    if (Alive == LiveCapacity) GrowList(LiveList, LiveCapacity, Alive);
+    LiveList[Alive] = Index;
+    Item->LivePosition = Alive;
+    NumAlive.store(Alive + 1, std::memory_order_release);
     Unlock();
     return Index;
 }
@@ -142,26 +158,41 @@ void FUObjectArray::FreeUObjectIndex(UObjectBase* Object)
     Item->Object.store(nullptr, std::memory_order_release);
     Item->SerialNumber.store(0, std::memory_order_release);
     Item->Flags.store(0, std::memory_order_release);
-    if (FreeCount == FreeCapacity)
-    {
-        const int32 NewCapacity = FreeCapacity ? FreeCapacity * 2 : 1024;
-        int32* NewList = new int32[NewCapacity];
-        if (FreeList) std::memcpy(NewList, FreeList, sizeof(int32) * FreeCount);
-        delete[] FreeList;
-        FreeList = NewList;
-        FreeCapacity = NewCapacity;
-    }
+    if (FreeCount == FreeCapacity) GrowList(FreeList, FreeCapacity, FreeCount);
     FreeList[FreeCount++] = Index;
-    NumAlive.fetch_sub(1, std::memory_order_relaxed);
+    // The last live slot takes the freed one's place in the live list.
+    const int32 Last = NumAlive.load(std::memory_order_relaxed) - 1;
+    const int32 Position = Item->LivePosition;
+    const int32 Moved = LiveList[Last];
+    LiveList[Position] = Moved;
+    Chunks[Moved / NumElementsPerChunk].load(std::memory_order_relaxed)[Moved % NumElementsPerChunk].LivePosition = Position;
+    Item->LivePosition = INDEX_NONE;
+    NumAlive.store(Last, std::memory_order_release);
     Unlock();
+}
+
+namespace
+{
+// Raises a high-water mark of used listener slots.
+void RaiseTo(std::atomic<int32>& Mark, int32 Value)
+{
+    int32 Current = Mark.load(std::memory_order_acquire);
+    while (Current < Value && !Mark.compare_exchange_weak(Current, Value, std::memory_order_acq_rel))
+    {
+    }
+}
 }
 
 void FUObjectArray::AddUObjectCreateListener(FUObjectCreateListener* Listener)
 {
-    for (auto& Slot : CreateListeners)
+    for (int32 I = 0; I < MaxListeners; ++I)
     {
         FUObjectCreateListener* Expected = nullptr;
-        if (Slot.compare_exchange_strong(Expected, Listener)) return;
+        if (CreateListeners[I].compare_exchange_strong(Expected, Listener))
+        {
+            RaiseTo(NumCreateListenerSlots, I + 1);
+            return;
+        }
     }
     checkf(false, "Too many object creation listeners");
 }
@@ -175,10 +206,14 @@ void FUObjectArray::RemoveUObjectCreateListener(FUObjectCreateListener* Listener
 }
 void FUObjectArray::AddUObjectDeleteListener(FUObjectDeleteListener* Listener)
 {
-    for (auto& Slot : DeleteListeners)
+    for (int32 I = 0; I < MaxListeners; ++I)
     {
         FUObjectDeleteListener* Expected = nullptr;
-        if (Slot.compare_exchange_strong(Expected, Listener)) return;
+        if (DeleteListeners[I].compare_exchange_strong(Expected, Listener))
+        {
+            RaiseTo(NumDeleteListenerSlots, I + 1);
+            return;
+        }
     }
     checkf(false, "Too many object deletion listeners");
 }
@@ -192,16 +227,18 @@ void FUObjectArray::RemoveUObjectDeleteListener(FUObjectDeleteListener* Listener
 }
 void FUObjectArray::NotifyCreated(const UObjectBase* Object)
 {
-    for (auto& Slot : CreateListeners)
+    const int32 NumSlots = NumCreateListenerSlots.load(std::memory_order_acquire);
+    for (int32 I = 0; I < NumSlots; ++I)
     {
-        if (FUObjectCreateListener* L = Slot.load(std::memory_order_acquire)) L->NotifyUObjectCreated(Object, Object->GetInternalIndex());
+        if (FUObjectCreateListener* L = CreateListeners[I].load(std::memory_order_acquire)) L->NotifyUObjectCreated(Object, Object->GetInternalIndex());
     }
 }
 void FUObjectArray::NotifyDeleted(const UObjectBase* Object)
 {
-    for (auto& Slot : DeleteListeners)
+    const int32 NumSlots = NumDeleteListenerSlots.load(std::memory_order_acquire);
+    for (int32 I = 0; I < NumSlots; ++I)
     {
-        if (FUObjectDeleteListener* L = Slot.load(std::memory_order_acquire)) L->NotifyUObjectDeleted(Object, Object->GetInternalIndex());
+        if (FUObjectDeleteListener* L = DeleteListeners[I].load(std::memory_order_acquire)) L->NotifyUObjectDeleted(Object, Object->GetInternalIndex());
     }
 }
 
@@ -214,14 +251,80 @@ FObjectSystemPrivate::FTables& FObjectSystemPrivate::Tables()
     return *Instance;
 }
 
+size_t FObjectSystemPrivate::FNameHash::BucketOf(const UObjectBase* Outer, FName Name) const
+{
+    const uint64 Base = (static_cast<uint64>(reinterpret_cast<uintptr_t>(Outer)) >> 4) * 0xD6E8FEB86659FD93ull +
+                        static_cast<uint64>(Name.GetComparisonIndex()) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(((Base >> 32) + static_cast<uint64>(static_cast<uint32>(Name.GetNumber()))) & (Buckets.size() - 1));
+}
+
+UObjectBase* FObjectSystemPrivate::FNameHash::ObjectAt(int32 Index)
+{
+    return Index == INDEX_NONE ? nullptr : GUObjectArray.IndexToObject(Index)->GetObject();
+}
+
+UObjectBase* FObjectSystemPrivate::FNameHash::Find(const UObjectBase* Outer, FName Name) const
+{
+    if (Buckets.empty()) return nullptr;
+    for (UObjectBase* O = ObjectAt(Buckets[BucketOf(Outer, Name)]); O; O = ObjectAt(O->NameHashNext))
+    {
+        if (O->OuterPrivate == Outer && O->NamePrivate == Name) return O;
+    }
+    return nullptr;
+}
+
+void FObjectSystemPrivate::FNameHash::Add(UObjectBase* Object)
+{
+    if (Num >= static_cast<int32>(Buckets.size())) Grow();
+    int32& Head = Buckets[BucketOf(Object->OuterPrivate, Object->NamePrivate)];
+    Object->NameHashNext = Head;
+    Head = Object->InternalIndex;
+    ++Num;
+}
+
+void FObjectSystemPrivate::FNameHash::Remove(UObjectBase* Object)
+{
+    if (Buckets.empty()) return;
+    int32* Link = &Buckets[BucketOf(Object->OuterPrivate, Object->NamePrivate)];
+    while (*Link != INDEX_NONE)
+    {
+        UObjectBase* O = ObjectAt(*Link);
+        if (O == Object)
+        {
+            *Link = Object->NameHashNext;
+            Object->NameHashNext = INDEX_NONE;
+            --Num;
+            return;
+        }
+        Link = &O->NameHashNext;
+    }
+}
+
+void FObjectSystemPrivate::FNameHash::Grow()
+{
+    std::vector<int32> Old;
+    Old.swap(Buckets);
+    Buckets.assign(Old.empty() ? 1024 : Old.size() * 2, INDEX_NONE);
+    // Each chain is moved in reverse so that a name's newest object stays first.
+    std::vector<UObjectBase*> Chain;
+    for (const int32 Head : Old)
+    {
+        Chain.clear();
+        for (UObjectBase* O = ObjectAt(Head); O; O = ObjectAt(O->NameHashNext)) Chain.push_back(O);
+        for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
+        {
+            int32& NewHead = Buckets[BucketOf((*It)->OuterPrivate, (*It)->NamePrivate)];
+            (*It)->NameHashNext = NewHead;
+            NewHead = (*It)->InternalIndex;
+        }
+    }
+}
+
 void FObjectSystemPrivate::HashObject(UObjectBase* Object)
 {
     FTables& T = Tables();
     std::lock_guard Lock(T.Mutex);
-    if (!Object->NamePrivate.IsNone())
-    {
-        T.ByOuterName[FOuterNameKey{Object->OuterPrivate, Object->NamePrivate}] = Object;
-    }
+    if (!Object->NamePrivate.IsNone()) T.ByOuterName.Add(Object);
     if (Object->OuterPrivate)
     {
         auto& List = T.ByOuter[Object->OuterPrivate];
@@ -240,11 +343,7 @@ void FObjectSystemPrivate::UnhashObject(UObjectBase* Object)
 {
     FTables& T = Tables();
     std::lock_guard Lock(T.Mutex);
-    if (!Object->NamePrivate.IsNone())
-    {
-        auto It = T.ByOuterName.find(FOuterNameKey{Object->OuterPrivate, Object->NamePrivate});
-        if (It != T.ByOuterName.end() && It->second == Object) T.ByOuterName.erase(It);
-    }
+    if (!Object->NamePrivate.IsNone()) T.ByOuterName.Remove(Object);
     if (Object->OuterPrivate && Object->OuterListIndex != INDEX_NONE)
     {
         auto Found = T.ByOuter.find(Object->OuterPrivate);
@@ -284,8 +383,7 @@ UObjectBase* FObjectSystemPrivate::FindByOuterName(const UObjectBase* Outer, FNa
 {
     FTables& T = Tables();
     std::lock_guard Lock(T.Mutex);
-    auto It = T.ByOuterName.find(FOuterNameKey{Outer, Name});
-    return It == T.ByOuterName.end() ? nullptr : It->second;
+    return T.ByOuterName.Find(Outer, Name);
 }
 
 void FObjectSystemPrivate::SetIdentity(UObjectBase* Object, UClass* Class, UObject* Outer, FName Name)
@@ -358,7 +456,9 @@ UObjectBase::UObjectBase()
     OuterPrivate = Init->Outer;
     NamePrivate = Init->Name;
     InternalIndex = GUObjectArray.AllocateUObjectIndex(this);
-    SetInternalFlags(EInternalObjectFlags::PendingConstruction);
+    // Made off the game thread: kept by the collector until handed over (see FGCScopeGuard).
+    SetInternalFlags(IsInGameThread() ? EInternalObjectFlags::PendingConstruction
+                                      : EInternalObjectFlags::PendingConstruction | EInternalObjectFlags::Async);
     FObjectSystemPrivate::HashObject(this);
 }
 
@@ -459,6 +559,15 @@ void RunDeferredInit(const TW::Private::FDeferredInit& Init)
     }
 }
 
+// Construction is over: the collector may take the object, listeners are told.
+void FinishConstruction(UObject* Made)
+{
+    Made->ClearInternalFlags(EInternalObjectFlags::PendingConstruction);
+    GUObjectArray.NotifyCreated(Made);
+    TObjectSystemEvent<UObject*>& Constructed = FCoreUObjectDelegates::OnObjectConstructed();
+    if (Constructed.IsBound()) Constructed.Broadcast(Made);
+}
+
 bool IsNameTakenByLiveObject(UObject* Outer, FName Name, UObjectBase*& OutExisting)
 {
     OutExisting = FObjectSystemPrivate::FindByOuterName(Outer, Name);
@@ -469,10 +578,20 @@ bool IsNameTakenByLiveObject(UObject* Outer, FName Name, UObjectBase*& OutExisti
 
 UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& Params)
 {
+    // Off the game thread, no collection may fall between the object's first slot and its end.
+    const FGCScopeGuard GCGuard;
     UClass* Class = const_cast<UClass*>(Params.Class);
     if (!Class)
     {
         UE_LOG(LogUObjectGlobals, Error, TEXT("NewObject: no class given"));
+        return nullptr;
+    }
+    // Only the game thread gets here during a collection (other threads wait at the guard): from
+    // BeginDestroy, FinishDestroy or a destructor. A new object could outlive its dying outer.
+    if (IsGarbageCollecting())
+    {
+        UE_LOG(LogUObjectGlobals, Error, TEXT("Can't create object of class %s in %s while garbage is being collected (objects may not be made in BeginDestroy, FinishDestroy or a destructor)"),
+               *Class->GetName(), Params.Outer ? *Params.Outer->GetPathName() : TEXT("None"));
         return nullptr;
     }
     const bool bIsCDO = (Params.SetFlags & RF_ClassDefaultObject) != 0;
@@ -561,9 +680,17 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
     GConstruction.Created.push_back(Object);
     --GConstruction.Depth;
 
-    if (bOutermost)
+    if (bOutermost && GConstruction.Created.size() == 1)
     {
-        // PostInitProperties (sub-objects first), then the creation listeners.
+        // The common case, an object without sub-objects: the list keeps its storage for the next.
+        GConstruction.Created.clear();
+        Object->PostInitProperties();
+        FinishConstruction(Object);
+    }
+    else if (bOutermost)
+    {
+        // PostInitProperties (sub-objects first), then the creation listeners. The list is taken
+        // out first: PostInitProperties may make objects of its own.
         std::vector<UObject*> Created;
         Created.swap(GConstruction.Created);
         for (auto It = Created.begin(); It != Created.end(); ++It)
@@ -571,12 +698,7 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
             if (*It != Object) (*It)->PostInitProperties();
         }
         Object->PostInitProperties();
-        for (UObject* Made : Created)
-        {
-            Made->ClearInternalFlags(EInternalObjectFlags::PendingConstruction);
-            GUObjectArray.NotifyCreated(Made);
-            FCoreUObjectDelegates::OnObjectConstructed().Broadcast(Made);
-        }
+        for (UObject* Made : Created) FinishConstruction(Made);
     }
     return Object;
 }
@@ -629,6 +751,8 @@ UObject* UObject::CreateDefaultSubobject(FName SubobjectName, UClass* ReturnType
 UObject* FObjectSystemPrivate::CreateDefaultObject(UClass* Class)
 {
     if (Class->ClassDefaultObject) return Class->ClassDefaultObject;
+    // The collection lock before the default-object lock, as every construction takes them.
+    const FGCScopeGuard GCGuard;
     // One default object per class, also when two threads ask at once.
     static std::recursive_mutex* CDOMutex = new std::recursive_mutex();
     std::lock_guard Lock(*CDOMutex);
@@ -867,11 +991,13 @@ void UObject::ClearGarbage()
 
 void UObject::AddToRoot()
 {
+    const FGCScopeGuard GCGuard;
     SetInternalFlags(EInternalObjectFlags::RootSet);
 }
 
 void UObject::RemoveFromRoot()
 {
+    const FGCScopeGuard GCGuard;
     ClearInternalFlags(EInternalObjectFlags::RootSet);
 }
 
@@ -888,7 +1014,9 @@ IMPLEMENT_CLASS(UPackage);
 UPackage* FindPackage(UObject* InOuter, const TCHAR* PackageName)
 {
     UObjectBase* Found = FObjectSystemPrivate::FindByOuterName(InOuter, FName(PackageName));
-    return Found && static_cast<UObject*>(Found)->IsA(UPackage::StaticClass()) ? static_cast<UPackage*>(Found) : nullptr;
+    // An unreachable package waits for its purge: it is gone already.
+    if (!Found || Found->IsUnreachable()) return nullptr;
+    return static_cast<UObject*>(Found)->IsA(UPackage::StaticClass()) ? static_cast<UPackage*>(Found) : nullptr;
 }
 
 UPackage* CreatePackage(const TCHAR* PackageName)
@@ -940,7 +1068,7 @@ FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
     {
         const int32 Number = MutableClass ? MutableClass->ClassUnique++ : 0;
         const FName Test(Base, NAME_EXTERNAL_TO_INTERNAL(Number));
-        if (T.ByOuterName.find(FObjectSystemPrivate::FOuterNameKey{Outer, Test}) == T.ByOuterName.end()) return Test;
+        if (!T.ByOuterName.Find(Outer, Test)) return Test;
         if (!MutableClass) return MakeUniqueObjectName(Outer, UObject::StaticClass(), Base);
     }
 }

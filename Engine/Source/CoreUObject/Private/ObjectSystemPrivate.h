@@ -3,6 +3,7 @@
 #include "UObject/Object.h"
 #include "Logging/LogMacros.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -29,23 +30,30 @@ FLogCategoryLogScript& GetLogScript();
 class FObjectSystemPrivate
 {
 public:
-    struct FOuterNameKey
+    // Objects by outer and name: an intrusive hash (each object carries the index of the next in
+    // its chain), so adding and removing an object allocates nothing and touches one bucket and the
+    // objects of its chain. A name's numbered objects (Thing_1, Thing_2 ...) fall in neighbouring
+    // buckets, so making or destroying them in sequence walks memory in order. A chain holds the
+    // newest object of a name first.
+    class FNameHash
     {
-        const UObjectBase* Outer;
-        FName Name;
-        bool operator==(const FOuterNameKey& Other) const { return Outer == Other.Outer && Name == Other.Name; }
-    };
-    struct FOuterNameKeyHash
-    {
-        size_t operator()(const FOuterNameKey& K) const
-        {
-            return std::hash<const void*>()(K.Outer) ^ (static_cast<size_t>(GetTypeHash(K.Name)) * 0x9E3779B97F4A7C15ull);
-        }
+    public:
+        UObjectBase* Find(const UObjectBase* Outer, FName Name) const;
+        void Add(UObjectBase* Object);
+        void Remove(UObjectBase* Object);
+
+    private:
+        size_t BucketOf(const UObjectBase* Outer, FName Name) const;
+        static UObjectBase* ObjectAt(int32 Index);
+        void Grow();
+
+        std::vector<int32> Buckets;
+        int32 Num = 0;
     };
     struct FTables
     {
         std::recursive_mutex Mutex;
-        std::unordered_map<FOuterNameKey, UObjectBase*, FOuterNameKeyHash> ByOuterName;
+        FNameHash ByOuterName;
         std::unordered_map<const UObjectBase*, std::vector<UObjectBase*>> ByOuter;
         std::unordered_map<const UClass*, std::vector<UObjectBase*>> ByClass;
     };
@@ -67,7 +75,7 @@ public:
     static std::vector<UClass*>& ChildClassesOf(const UClass* Class) { return Class->ChildClasses; }
 
     // True while the collector runs.
-    static bool bGarbageCollecting;
+    static std::atomic<bool> bGarbageCollecting;
 };
 
 namespace TW::Private

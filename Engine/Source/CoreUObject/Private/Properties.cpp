@@ -1139,10 +1139,17 @@ void FSetProperty::CollectReferences(void* Value, FReferenceCollector& Collector
         if (!Helper.IsValidIndex(I)) continue;
         uint8* Element = Helper.GetElementPtr(I);
         const uint32 Before = ElementProp->HasAnyPropertyFlags(CPF_HasGetValueTypeHash) ? ElementProp->GetValueTypeHash(Element) : 0;
+        const int32 ClearedBefore = Collector.GetNumClearedReferences();
         ElementProp->CollectReferences(Element, Collector, Referencer);
+        // An element whose object is gone goes with it (it would merge with other such elements).
+        if (Collector.GetNumClearedReferences() != ClearedBefore)
+        {
+            Helper.RemoveAt(I);
+            continue;
+        }
         if (ElementProp->HasAnyPropertyFlags(CPF_HasGetValueTypeHash) && ElementProp->GetValueTypeHash(Element) != Before) bChanged = true;
     }
-    // A cleared reference changes the element's hash.
+    // A reference pointed elsewhere changes the element's hash.
     if (bChanged) Ops->Rehash(Value);
 }
 
@@ -1294,7 +1301,14 @@ void FMapProperty::CollectReferences(void* Value, FReferenceCollector& Collector
         {
             uint8* Key = Helper.GetKeyPtr(I);
             const uint32 Before = KeyProp->HasAnyPropertyFlags(CPF_HasGetValueTypeHash) ? KeyProp->GetValueTypeHash(Key) : 0;
+            const int32 ClearedBefore = Collector.GetNumClearedReferences();
             KeyProp->CollectReferences(Key, Collector, Referencer);
+            // An entry whose key's object is gone goes with it (it would merge with other such entries).
+            if (Collector.GetNumClearedReferences() != ClearedBefore)
+            {
+                Helper.RemoveAt(I);
+                continue;
+            }
             if (KeyProp->HasAnyPropertyFlags(CPF_HasGetValueTypeHash) && KeyProp->GetValueTypeHash(Key) != Before) bChanged = true;
         }
         if (bValueRefs) ValueProp->CollectReferences(Helper.GetValuePtr(I), Collector, Referencer);

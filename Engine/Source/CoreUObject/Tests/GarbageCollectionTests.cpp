@@ -132,8 +132,10 @@ TEST(GarbageCollection, ReferencesToGarbageAreClearedEverywhere)
     EXPECT_EQ(Root->Refs[1], Kept);
     EXPECT_EQ(Root->Refs[2], nullptr);
     EXPECT_EQ(Root->RefMap.FindRef(TEXT("Doomed")), nullptr);
+    // A set element whose object is gone is removed, not kept as null.
     EXPECT_TRUE(Root->RefSet.Contains(TObjectPtr<UObject>(Kept)));
-    EXPECT_TRUE(Root->RefSet.Contains(TObjectPtr<UObject>(nullptr)));
+    EXPECT_FALSE(Root->RefSet.Contains(TObjectPtr<UObject>(nullptr)));
+    EXPECT_EQ(Root->RefSet.Num(), 1);
     ASSERT_TRUE(Root->MaybeRef.IsSet());
     EXPECT_EQ(Root->MaybeRef.GetValue(), nullptr);
     EXPECT_EQ(Root->InstancedRef.Get<FTestRefHolder>().Ref, nullptr);

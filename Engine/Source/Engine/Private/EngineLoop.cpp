@@ -59,6 +59,8 @@ void FEngineLoop::Tick(float DeltaSeconds)
     if (!bRunning || !GEngine) return;
     FTaskGraphInterface::Get().ProcessGameThreadTasks();
     GEngine->Tick(DeltaSeconds < 0.0f ? 0.0f : DeltaSeconds);
+    // A collection that did not purge at once is finished over the frames, a time slice each.
+    if (IsIncrementalPurgePending()) IncrementalPurgeGarbage(true);
     ++FrameCount;
 }
 

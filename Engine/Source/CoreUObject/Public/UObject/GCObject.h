@@ -41,29 +41,89 @@ public:
         UObject* Copy = *Object;
         HandleObjectReference(Copy, nullptr, nullptr);
     }
-    // Every pointer element of an array or set, or every pointer key and value of a map.
+    // Every pointer element of an array or set, or every pointer key and value of a map. A set
+    // element or map key that the collector clears (its object is gone) takes its entry with it;
+    // a cleared array element or map value stays, as null.
     template <typename ContainerType>
         requires requires(ContainerType& C) { C.begin(); }
     void AddReferencedObjects(ContainerType& Container, const UObject* ReferencingObject = nullptr)
     {
-        for (auto& Element : Container)
+        if constexpr (requires { Container.Rehash(); Container.CreateIterator().RemoveCurrent(); })
         {
-            using FElement = std::remove_cvref_t<decltype(Element)>;
-            if constexpr (std::is_pointer_v<FElement> || TIsTObjectPtr<FElement>::value)
+            bool bKeyChanged = false;
+            for (auto It = Container.CreateIterator(); It; ++It)
             {
-                AddReferencedObject(const_cast<FElement&>(Element), ReferencingObject);
+                auto& Element = *It;
+                using FElement = std::remove_cvref_t<decltype(Element)>;
+                if constexpr (std::is_pointer_v<FElement> || TIsTObjectPtr<FElement>::value)
+                {
+                    if (AddKeyReference(const_cast<FElement&>(Element), ReferencingObject, bKeyChanged)) It.RemoveCurrent();
+                }
+                else
+                {
+                    using FKey = std::remove_cvref_t<decltype(Element.Key)>;
+                    using FValue = std::remove_cvref_t<decltype(Element.Value)>;
+                    if constexpr (std::is_pointer_v<FKey> || TIsTObjectPtr<FKey>::value)
+                    {
+                        if (AddKeyReference(const_cast<FKey&>(Element.Key), ReferencingObject, bKeyChanged))
+                        {
+                            It.RemoveCurrent();
+                            continue;
+                        }
+                    }
+                    if constexpr (std::is_pointer_v<FValue> || TIsTObjectPtr<FValue>::value) AddReferencedObject(Element.Value, ReferencingObject);
+                }
             }
-            else
+            // Keys pointed elsewhere (a duplication's remap) are hashed again.
+            if (bKeyChanged) Container.Rehash();
+        }
+        else
+        {
+            for (auto& Element : Container)
             {
-                using FKey = std::remove_cvref_t<decltype(Element.Key)>;
-                using FValue = std::remove_cvref_t<decltype(Element.Value)>;
-                if constexpr (std::is_pointer_v<FKey> || TIsTObjectPtr<FKey>::value) AddReferencedObject(const_cast<FKey&>(Element.Key), ReferencingObject);
-                if constexpr (std::is_pointer_v<FValue> || TIsTObjectPtr<FValue>::value) AddReferencedObject(const_cast<FValue&>(Element.Value), ReferencingObject);
+                using FElement = std::remove_cvref_t<decltype(Element)>;
+                if constexpr (std::is_pointer_v<FElement> || TIsTObjectPtr<FElement>::value)
+                {
+                    AddReferencedObject(const_cast<FElement&>(Element), ReferencingObject);
+                }
+                else
+                {
+                    using FKey = std::remove_cvref_t<decltype(Element.Key)>;
+                    using FValue = std::remove_cvref_t<decltype(Element.Value)>;
+                    if constexpr (std::is_pointer_v<FKey> || TIsTObjectPtr<FKey>::value) AddReferencedObject(const_cast<FKey&>(Element.Key), ReferencingObject);
+                    if constexpr (std::is_pointer_v<FValue> || TIsTObjectPtr<FValue>::value) AddReferencedObject(const_cast<FValue&>(Element.Value), ReferencingObject);
+                }
             }
         }
     }
     // Every reference inside a value of a reflected struct.
     void AddPropertyReferences(const UStruct* Struct, void* Data, const UObject* ReferencingObject = nullptr);
+
+    // How many references this collector has set to null so far (a collection clears references to
+    // garbage). Containers compare it around a key to tell that the key's object is gone.
+    int32 GetNumClearedReferences() const { return NumClearedReferences; }
+
+protected:
+    int32 NumClearedReferences = 0;
+
+private:
+    // Reports a set element or map key; true when the collector cleared it (its entry must go).
+    template <typename T>
+    bool AddKeyReference(T& Key, const UObject* ReferencingObject, bool& bOutChanged)
+    {
+        const void* const Before = RawKey(Key);
+        const int32 ClearedBefore = NumClearedReferences;
+        AddReferencedObject(Key, ReferencingObject);
+        if (NumClearedReferences != ClearedBefore) return true;
+        bOutChanged |= RawKey(Key) != Before;
+        return false;
+    }
+    template <typename T>
+    static const void* RawKey(const T& Key)
+    {
+        if constexpr (std::is_pointer_v<T>) return Key;
+        else return Key.Get();
+    }
 };
 
 // C++ code outside reflection that holds object references derives from this and reports them in

@@ -72,6 +72,9 @@ private:
     int32 InternalIndex = INDEX_NONE;
     UClass* ClassPrivate = nullptr;
     FName NamePrivate;
+    // The index of the next object in this one's chain of the outer-and-name hash (where the name's
+    // padding would be).
+    int32 NameHashNext = INDEX_NONE;
     UObject* OuterPrivate = nullptr;
     // Positions in the per-outer and per-class object lists, for constant-time removal.
     int32 OuterListIndex = INDEX_NONE;

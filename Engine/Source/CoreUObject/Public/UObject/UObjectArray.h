@@ -16,6 +16,8 @@ struct FUObjectItem
     std::atomic<int32> SerialNumber{0};
     // Collection bookkeeping, touched only by the collector.
     uint32 GCMark = 0;
+    // The slot's position in the array's list of live slots (under the array's lock).
+    int32 LivePosition = INDEX_NONE;
 
     UObjectBase* GetObject() const { return Object.load(std::memory_order_acquire); }
     EInternalObjectFlags GetFlags() const { return static_cast<EInternalObjectFlags>(Flags.load(std::memory_order_acquire)); }
@@ -70,6 +72,11 @@ public:
     // True when Object occupies its slot (it is a live object of this array).
     bool IsValid(const UObjectBase* Object) const;
 
+    // The indices of the live objects, densely, in no particular order: GetObjectArrayNumMinusAvailable()
+    // of them. Valid only while no object is made or destroyed (the collector reads it under its
+    // lock), so a walk over what lives costs what lives, not the most objects that ever existed.
+    const int32* GetLiveObjectIndices() const { return LiveList; }
+
     // Gives the slot a serial number if it has none (weak pointers call this), and returns it.
     int32 AllocateSerialNumber(int32 Index);
     int32 GetSerialNumber(int32 Index) const;
@@ -86,6 +93,7 @@ public:
 
 private:
     FUObjectItem* EnsureChunk(int32 ChunkIndex);
+    static void GrowList(int32*& List, int32& Capacity, int32 Count);
     void Lock() const;
     void Unlock() const;
 
@@ -94,12 +102,17 @@ private:
     std::atomic<int32> NumAlive{0};
     std::atomic<int32> MasterSerialNumber{1000};
     mutable std::atomic<bool> bLocked{false};
-    // Freed indices, most recent last. Heap storage that is never released.
+    // Freed indices, most recent last, and the live ones. Heap storage that is never released.
     int32* FreeList = nullptr;
     int32 FreeCount = 0;
     int32 FreeCapacity = 0;
+    int32* LiveList = nullptr;
+    int32 LiveCapacity = 0;
     std::atomic<FUObjectCreateListener*> CreateListeners[MaxListeners]{};
     std::atomic<FUObjectDeleteListener*> DeleteListeners[MaxListeners]{};
+    // One past the highest listener slot ever used: notifications look no further.
+    std::atomic<int32> NumCreateListenerSlots{0};
+    std::atomic<int32> NumDeleteListenerSlots{0};
 };
 
 // The process's object array. Constant-initialized, so objects may be created from any static
