@@ -723,6 +723,28 @@ FProperty* UFunction::GetReturnProperty() const
     return nullptr;
 }
 
+bool UFunction::IsSignatureCompatibleWith(const UFunction* Other) const
+{
+    if (!Other) return false;
+    if (Other == this) return true;
+    if (NumParms != Other->NumParms || ParmsSize != Other->ParmsSize) return false;
+    constexpr EPropertyFlags DirectionFlags = CPF_Parm | CPF_OutParm | CPF_ReturnParm;
+    const FField* A = ChildProperties;
+    const FField* B = Other->ChildProperties;
+    for (;;)
+    {
+        while (A && !static_cast<const FProperty*>(A)->HasAnyPropertyFlags(CPF_Parm)) A = A->Next;
+        while (B && !static_cast<const FProperty*>(B)->HasAnyPropertyFlags(CPF_Parm)) B = B->Next;
+        if (!A || !B) return A == B;
+        const FProperty* PA = static_cast<const FProperty*>(A);
+        const FProperty* PB = static_cast<const FProperty*>(B);
+        if ((PA->GetPropertyFlags() & DirectionFlags) != (PB->GetPropertyFlags() & DirectionFlags)) return false;
+        if (PA->GetOffset_ForUFunction() != PB->GetOffset_ForUFunction() || !PA->SameType(PB)) return false;
+        A = A->Next;
+        B = B->Next;
+    }
+}
+
 void UFunction::Invoke(UObject* Obj, FFrame& Stack, RESULT_DECL)
 {
     if (!Func)
@@ -1152,7 +1174,7 @@ bool CheckDynamicBinding(const UObject* Object, FName FunctionName, const UFunct
                *FunctionName.ToString(), *Object->GetClass()->GetName(), *FunctionName.ToString());
         return false;
     }
-    if (Signature && (Function->ParmsSize != Signature->ParmsSize || Function->NumParms != Signature->NumParms))
+    if (Signature && !Function->IsSignatureCompatibleWith(Signature))
     {
         UE_LOG(LogScript, Warning, TEXT("Binding %s.%s: the function's parameters differ from the delegate's"), *Object->GetName(),
                *FunctionName.ToString());
@@ -1186,12 +1208,21 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms)
         if (Callspace & FunctionCallspace::Remote) CallRemoteFunction(Function, Parms, nullptr, nullptr);
         if ((Callspace & FunctionCallspace::Local) == 0) return;
     }
-    // The most derived body of that name (a script override of an event runs instead of its native
-    // default).
+    // The most derived body of that name that takes the same parameters (a script override of an
+    // event runs instead of its native default). A function of that name with other parameter types
+    // hides the base one in C++ but overrides nothing: the base body runs then.
     UFunction* Target = Function;
-    if (UFunction* Override = GetClass()->FindFunctionByName(Function->GetFName()))
+    UFunction* Candidate = GetClass()->FindFunctionByName(Function->GetFName());
+    while (Candidate && Candidate != Function)
     {
-        if (Override != Function && Override->ParmsSize == Function->ParmsSize) Target = Override;
+        if (Candidate->IsSignatureCompatibleWith(Function))
+        {
+            Target = Candidate;
+            break;
+        }
+        UClass* Owner = Candidate->GetOuterUClass();
+        UClass* Above = Owner ? Owner->GetSuperClass() : nullptr;
+        Candidate = Above ? Above->FindFunctionByName(Function->GetFName()) : nullptr;
     }
     FFrame Stack(this, Target, Parms);
     uint8* Result = Target->ReturnValueOffset != 0xFFFF ? static_cast<uint8*>(Parms) + Target->ReturnValueOffset : nullptr;

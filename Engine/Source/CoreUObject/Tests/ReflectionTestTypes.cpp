@@ -110,3 +110,7 @@ IMPLEMENT_CLASS(UTestConfig)
     .Property("Volume", &ThisClass::Volume, CPF_Config)
     .Property("Greeting", &ThisClass::Greeting, CPF_Config)
     .Property("Levels", &ThisClass::Levels, CPF_Config);
+
+IMPLEMENT_CLASS(UTestHitBase).Function("Hit", &ThisClass::Hit, FUNC_BlueprintCallable, {"Amount"});
+IMPLEMENT_CLASS(UTestHitFloat).Function("Hit", &ThisClass::Hit, FUNC_BlueprintCallable, {"Amount"});
+IMPLEMENT_CLASS(UTestHitOverride).Function("Hit", &ThisClass::Hit, FUNC_BlueprintCallable, {"Amount"});

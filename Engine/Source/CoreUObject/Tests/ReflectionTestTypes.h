@@ -251,3 +251,44 @@ public:
     FString Greeting = TEXT("Hi");
     TArray<int32> Levels;
 };
+
+// Functions named alike along a class chain: an override with the same parameters, and a function
+// of another parameter type that hides the base one in C++ without overriding it.
+class UTestHitBase : public UObject
+{
+    DECLARE_CLASS(UTestHitBase, UObject)
+
+public:
+    FString LastBody;
+    int32 LastInt = 0;
+    float LastFloat = 0.f;
+    void Hit(int32 Amount)
+    {
+        LastBody = TEXT("Base");
+        LastInt = Amount;
+    }
+};
+
+class UTestHitFloat : public UTestHitBase
+{
+    DECLARE_CLASS(UTestHitFloat, UTestHitBase)
+
+public:
+    void Hit(float Amount)
+    {
+        LastBody = TEXT("Float");
+        LastFloat = Amount;
+    }
+};
+
+class UTestHitOverride : public UTestHitBase
+{
+    DECLARE_CLASS(UTestHitOverride, UTestHitBase)
+
+public:
+    void Hit(int32 Amount)
+    {
+        LastBody = TEXT("Override");
+        LastInt = Amount;
+    }
+};

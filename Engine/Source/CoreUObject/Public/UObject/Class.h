@@ -366,6 +366,9 @@ public:
     UClass* GetOwnerClass() const { return GetOuterUClass(); }
     UFunction* GetSuperFunction() const;
     FProperty* GetReturnProperty() const;
+    // Whether a parameter buffer of Other can be handed to this function: the same parameters in
+    // the same order and places, each of the same type and direction (in, out, return).
+    bool IsSignatureCompatibleWith(const UFunction* Other) const;
 
     void SetNativeFunc(FNativeFuncPtr InFunc) { Func = InFunc; }
     FNativeFuncPtr GetNativeFunc() const { return Func; }
