@@ -181,7 +181,11 @@ UStruct* UField::GetOwnerStruct() const
     return nullptr;
 }
 
-UStruct::~UStruct() = default;
+UStruct::~UStruct()
+{
+    // Calls resolved against this type must not outlive it.
+    TW::Reflection::GReflectionGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
 
 void UStruct::SetSuperStruct(UStruct* NewSuperStruct)
 {
@@ -249,6 +253,7 @@ FProperty* UStruct::FindOwnPropertyByOffset(int32 Offset) const
 void UStruct::InvalidateAllLinks()
 {
     GLinkGeneration.fetch_add(1, std::memory_order_acq_rel);
+    TW::Reflection::GReflectionGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void UStruct::RebuildAncestors()
@@ -768,6 +773,7 @@ void UFunction::DestroyParms(void* Parms) const
 
 void UFunction::FinishParameters()
 {
+    TW::Reflection::GReflectionGeneration.fetch_add(1, std::memory_order_acq_rel);
     NumParms = 0;
     ReturnValueOffset = 0xFFFF;
     FunctionFlags &= ~FUNC_HasOutParms;
@@ -874,6 +880,7 @@ UFunction* UClass::FindFunctionByName(FName InName, EIncludeSuperFlag IncludeSup
 void UClass::AddFunctionToFunctionMap(UFunction* Function, FName FuncName)
 {
     FuncMap[FuncName] = Function;
+    TW::Reflection::GReflectionGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 UFunction* UClass::FindFunctionByNativeKey(const std::array<uint8, 16>& Key) const
@@ -1137,31 +1144,145 @@ TArray<FProperty*> GetParameters(const UFunction* Function)
     return Params;
 }
 
-bool CheckParameterTypes(const UFunction* Function, const void* const* TypeIds, int32 NumTypes, const void* ReturnTypeId)
+std::atomic<uint32> GReflectionGeneration{1};
+
+namespace
 {
+ECallValueKind CallKindOf(const FProperty* P)
+{
+    if (P->IsA<FClassProperty>()) return ECallValueKind::Class;
+    if (P->IsA<FSoftClassProperty>()) return ECallValueKind::Other;
+    if (P->IsA<FObjectPropertyBase>()) return ECallValueKind::Object;
+    if (const FByteProperty* Byte = CastField<FByteProperty>(P)) return Byte->Enum ? ECallValueKind::EnumByte : ECallValueKind::UInt8;
+    if (P->IsA<FInt8Property>()) return ECallValueKind::Int8;
+    if (P->IsA<FInt16Property>()) return ECallValueKind::Int16;
+    if (P->IsA<FIntProperty>()) return ECallValueKind::Int32;
+    if (P->IsA<FInt64Property>()) return ECallValueKind::Int64;
+    if (P->IsA<FUInt16Property>()) return ECallValueKind::UInt16;
+    if (P->IsA<FUInt32Property>()) return ECallValueKind::UInt32;
+    if (P->IsA<FUInt64Property>()) return ECallValueKind::UInt64;
+    if (P->IsA<FFloatProperty>()) return ECallValueKind::Float;
+    if (P->IsA<FDoubleProperty>()) return ECallValueKind::Double;
+    if (const FBoolProperty* Bool = CastField<FBoolProperty>(P)) return Bool->IsNativeBool() ? ECallValueKind::Bool : ECallValueKind::Other;
+    if (P->IsA<FStrProperty>()) return ECallValueKind::String;
+    if (P->IsA<FNameProperty>()) return ECallValueKind::Name;
+    if (P->IsA<FTextProperty>()) return ECallValueKind::Text;
+    return ECallValueKind::Other;
+}
+
+bool Converts(uint32 Mask, ECallValueKind Kind)
+{
+    return (Mask & (1u << static_cast<uint32>(Kind))) != 0;
+}
+
+// How an argument goes into its parameter; false when it cannot.
+bool PlanArgument(const FProperty* Param, const FCallValueType& Type, FCallPlanArg& Out)
+{
+    Out.Property = Param;
+    Out.Offset = static_cast<uint16>(Param->GetOffset_ForUFunction());
+    const bool bOut = Param->HasAnyPropertyFlags(CPF_OutParm) && !Param->HasAnyPropertyFlags(CPF_ReturnParm);
+    if (Param->NativeTypeId && Param->NativeTypeId == Type.TypeId)
+    {
+        Out.Kind = ECallValueKind::Exact;
+        Out.bWriteBack = bOut && Type.bWritable;
+        return true;
+    }
+    // A variable given for an out parameter must be of its type, so the result can be written back.
+    if (bOut && Type.bWritable) return false;
+    Out.Kind = CallKindOf(Param);
+    Out.bWriteBack = false;
+    if (Out.Kind == ECallValueKind::Other || !Converts(Type.ConvertMask, Out.Kind)) return false;
+    if (Out.Kind == ECallValueKind::Object || Out.Kind == ECallValueKind::Class)
+    {
+        UClass* ArgClass = Type.StaticClassOf ? Type.StaticClassOf() : nullptr;
+        if (!ArgClass) return true; // nullptr
+        if (Out.Kind == ECallValueKind::Object) return ArgClass->IsChildOf(static_cast<const FObjectPropertyBase*>(Param)->PropertyClass);
+        // A UClass* names any class; a TSubclassOf<T> one deriving from T.
+        UClass* MetaClass = static_cast<const FClassProperty*>(Param)->MetaClass;
+        return ArgClass == UClass::StaticClass() || !MetaClass || ArgClass->IsChildOf(MetaClass);
+    }
+    if (Out.Kind == ECallValueKind::EnumByte)
+    {
+        return Type.StaticEnumOf && Type.StaticEnumOf() == static_cast<const FByteProperty*>(Param)->Enum;
+    }
+    return true;
+}
+
+bool PlanReturn(const FProperty* Return, const FCallValueType& Type, FCallPlan& Plan)
+{
+    Plan.ReturnProperty = Return;
+    Plan.ReturnOffset = static_cast<uint16>(Return->GetOffset_ForUFunction());
+    if (Return->NativeTypeId && Return->NativeTypeId == Type.TypeId)
+    {
+        Plan.ReturnKind = ECallValueKind::Exact;
+        return true;
+    }
+    Plan.ReturnKind = CallKindOf(Return);
+    if (Plan.ReturnKind == ECallValueKind::Other || !Converts(Type.ConvertMask, Plan.ReturnKind)) return false;
+    if (Plan.ReturnKind == ECallValueKind::Object)
+    {
+        // The returned pointer converts to a pointer of its class or of a base class.
+        UClass* Asked = Type.StaticClassOf ? Type.StaticClassOf() : nullptr;
+        return Asked && static_cast<const FObjectPropertyBase*>(Return)->PropertyClass->IsChildOf(Asked);
+    }
+    return true;
+}
+}
+
+void BuildCallPlan(const UClass* Class, FName Name, UFunction* Function, const FCallValueType* ArgTypes, int32 NumArgs,
+                   const FCallValueType* ReturnType, FCallPlan& Plan, FCallPlanArg* Args)
+{
+    Plan = FCallPlan{};
+    Plan.Class = Class;
+    Plan.NameIndex = Name.GetComparisonIndex();
+    Plan.NameNumber = Name.GetNumber();
+    if (!Function && Class) Function = Class->FindFunctionByName(Name);
+    Plan.Function = Function;
+    if (!Function)
+    {
+        UE_LOG(LogScript, Error, TEXT("ProcessEventWithArgs: no function %s on %s"), *Name.ToString(),
+               Class ? *Class->GetName() : TEXT("None"));
+        Plan.Result = EReflectedCallResult::NoFunction;
+        return;
+    }
     TArray<FProperty*> Params = GetParameters(Function);
     FProperty* Return = Function->GetReturnProperty();
-    const int32 NumArgs = Params.Num() - (Return ? 1 : 0);
-    if (NumArgs != NumTypes)
+    if (Return) Params.Pop();
+    if (Params.Num() != NumArgs)
     {
-        UE_LOG(LogScript, Error, TEXT("Call of %s with %d arguments; it takes %d"), *Function->GetName(), NumTypes, NumArgs);
-        return false;
+        UE_LOG(LogScript, Error, TEXT("Call of %s with %d arguments; it takes %d"), *Function->GetPathName(), NumArgs, Params.Num());
+        Plan.Result = EReflectedCallResult::WrongArgumentCount;
+        return;
     }
     for (int32 I = 0; I < NumArgs; ++I)
     {
-        if (Params[I]->NativeTypeId && Params[I]->NativeTypeId != TypeIds[I])
+        if (!PlanArgument(Params[I], ArgTypes[I], Args[I]))
         {
-            UE_LOG(LogScript, Error, TEXT("Call of %s: argument %d does not have the type %s of parameter %s"), *Function->GetName(), I,
-                   *Params[I]->GetCPPType(), *Params[I]->GetName());
-            return false;
+            UE_LOG(LogScript, Error, TEXT("Call of %s: argument %d does not have the type %s of parameter %s, nor converts to it%s"),
+                   *Function->GetPathName(), I, *Params[I]->GetCPPType(), *Params[I]->GetName(),
+                   Params[I]->HasAnyPropertyFlags(CPF_OutParm) && ArgTypes[I].bWritable ? TEXT(" (an out parameter is written back only to a variable of its own type)") : TEXT(""));
+            Plan.Result = EReflectedCallResult::WrongArgumentType;
+            return;
         }
     }
-    if (ReturnTypeId && (!Return || (Return->NativeTypeId && Return->NativeTypeId != ReturnTypeId)))
+    if (ReturnType && (!Return || !PlanReturn(Return, *ReturnType, Plan)))
     {
-        UE_LOG(LogScript, Error, TEXT("Call of %s: the return type does not match"), *Function->GetName());
-        return false;
+        UE_LOG(LogScript, Error, TEXT("Call of %s: the return value (%s) does not convert to the type asked for"), *Function->GetPathName(),
+               Return ? *Return->GetCPPType() : TEXT("none"));
+        Plan.Result = EReflectedCallResult::WrongReturnType;
+        return;
     }
-    return true;
+    Plan.bTrivialParms = true;
+    for (FField* F = Function->ChildProperties; F; F = F->Next)
+    {
+        if (!static_cast<FProperty*>(F)->HasAllPropertyFlags(CPF_ZeroConstructor | CPF_NoDestructor)) Plan.bTrivialParms = false;
+    }
+    Plan.Result = EReflectedCallResult::Called;
+}
+
+void ReportCallWithoutObject(FName Name)
+{
+    UE_LOG(LogScript, Error, TEXT("ProcessEventWithArgs: no object to call %s on"), *Name.ToString());
 }
 
 bool CheckDynamicBinding(const UObject* Object, FName FunctionName, const UFunction* Signature)
@@ -1186,6 +1307,20 @@ bool CheckDynamicBinding(const UObject* Object, FName FunctionName, const UFunct
 
 // ---------------------------------------------------------------------------------------------
 // Calling functions.
+
+const TCHAR* LexToString(EReflectedCallResult Result)
+{
+    switch (Result)
+    {
+    case EReflectedCallResult::Called: return TEXT("Called");
+    case EReflectedCallResult::NoObject: return TEXT("NoObject");
+    case EReflectedCallResult::NoFunction: return TEXT("NoFunction");
+    case EReflectedCallResult::WrongArgumentCount: return TEXT("WrongArgumentCount");
+    case EReflectedCallResult::WrongArgumentType: return TEXT("WrongArgumentType");
+    case EReflectedCallResult::WrongReturnType: return TEXT("WrongReturnType");
+    }
+    return TEXT("Unknown");
+}
 
 UFunction* UObject::FindFunction(FName InName) const
 {

@@ -856,95 +856,10 @@ UFunction* MakeNativeFunction(UObject* Outer, FName Name, FuncPtr Ptr, EFunction
     return Function;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Calling reflected functions with C++ arguments.
-
-// A parameter buffer of a function, constructed and destroyed through its parameter properties.
-class FParamBuffer
-{
-public:
-    explicit FParamBuffer(const UFunction* InFunction);
-    ~FParamBuffer();
-    FParamBuffer(const FParamBuffer&) = delete;
-    FParamBuffer& operator=(const FParamBuffer&) = delete;
-    uint8* Get() { return Data; }
-
-private:
-    const UFunction* Function;
-    uint8* Data;
-    alignas(16) uint8 Inline[256];
-};
-
-// Checks that the parameters (return value excluded) have exactly these C++ types.
-bool CheckParameterTypes(const UFunction* Function, const void* const* TypeIds, int32 NumTypes, const void* ReturnTypeId);
-// The parameter properties in order (return value last, when present).
-TArray<FProperty*> GetParameters(const UFunction* Function);
-
-template <typename R, typename... A>
-R CallFunctionWithArgs(UObject* Object, UFunction* Function, A&&... Args)
-{
-    if (!Object || !Function)
-    {
-        ReportReflectionError(TEXT("CallFunctionWithArgs: no object or function"));
-        if constexpr (!std::is_void_v<R>) return R();
-        else return;
-    }
-    constexpr int32 NumArgs = static_cast<int32>(sizeof...(A));
-    const void* TypeIds[NumArgs + 1] = {TypeIdOf<std::decay_t<A>>()..., nullptr};
-    const void* RetId = nullptr;
-    if constexpr (!std::is_void_v<R>) RetId = TypeIdOf<std::decay_t<R>>();
-    if (!CheckParameterTypes(Function, TypeIds, NumArgs, RetId))
-    {
-        if constexpr (!std::is_void_v<R>) return R();
-        else return;
-    }
-    FParamBuffer Buffer(Function);
-    [[maybe_unused]] const TArray<FProperty*> Params = GetParameters(Function);
-    [[maybe_unused]] int32 Index = 0;
-    (
-        [&]
-        {
-            *reinterpret_cast<std::decay_t<A>*>(Buffer.Get() + Params[Index]->GetOffset_ForUFunction()) = Args;
-            ++Index;
-        }(),
-        ...);
-    Object->ProcessEvent(Function, Buffer.Get());
-    Index = 0;
-    (
-        [&]
-        {
-            if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>)
-            {
-                if (Params[Index]->HasAnyPropertyFlags(CPF_OutParm))
-                    Args = *reinterpret_cast<std::decay_t<A>*>(Buffer.Get() + Params[Index]->GetOffset_ForUFunction());
-            }
-            ++Index;
-        }(),
-        ...);
-    if constexpr (!std::is_void_v<R>)
-    {
-        return *reinterpret_cast<std::decay_t<R>*>(Buffer.Get() + Function->ReturnValueOffset);
-    }
 }
 
-}
-
-// Calls the reflected function of that name on Object with C++ arguments (their types must match the
-// parameters'); out parameters are written back. Used by the C++ side of events and remote calls:
-//   void AFoo::ReceiveOpened(AActor* ByWhom) { ProcessEventWithArgs(this, TEXT("ReceiveOpened"), ByWhom); }
-template <typename R = void, typename... A>
-R ProcessEventWithArgs(UObject* Object, FName FunctionName, A&&... Args)
-{
-    UFunction* Function = Object ? Object->FindFunction(FunctionName) : nullptr;
-    if (!Function)
-    {
-        ::TW::Reflection::ReportReflectionError(FString::Printf(TEXT("ProcessEventWithArgs: no function %s on %s"),
-                                                                *FunctionName.ToString(), Object ? *Object->GetName() : TEXT("None")));
-        if constexpr (!std::is_void_v<R>) return R();
-        else return;
-    }
-    return ::TW::Reflection::CallFunctionWithArgs<R>(Object, Function, std::forward<A>(Args)...);
-}
+// Calling reflected functions by name with C++ arguments (ProcessEventWithArgs).
+#include "UObject/ReflectedCall.h"
 
 namespace TW::Reflection
 {
