@@ -209,10 +209,21 @@ int32 UStruct::GetStructureSize() const
     return (PropertiesSize + Align - 1) / Align * Align;
 }
 
+namespace
+{
+// Below this many own properties a struct finds names by walking its list.
+constexpr size_t MinPropertiesForNameIndex = 8;
+}
+
 void UStruct::AddCppProperty(FProperty* Property)
 {
     if (!Property) return;
     OwnedProperties.emplace_back(Property);
+    if (OwnedProperties.size() == MinPropertiesForNameIndex)
+    {
+        for (FField* F = ChildProperties; F; F = F->Next) OwnPropertyIndex.emplace(F->GetFName(), static_cast<FProperty*>(F));
+    }
+    if (OwnedProperties.size() >= MinPropertiesForNameIndex) OwnPropertyIndex.emplace(Property->GetFName(), Property);
     Property->Next = nullptr;
     if (LastChildProperty) LastChildProperty->Next = Property;
     else ChildProperties = Property;
@@ -229,14 +240,25 @@ void UStruct::AddChildField(UField* Field)
     LastChild = Field;
 }
 
+FProperty* UStruct::FindOwnPropertyByName(FName InName) const
+{
+    if (OwnedProperties.size() >= MinPropertiesForNameIndex)
+    {
+        const auto It = OwnPropertyIndex.find(InName);
+        return It != OwnPropertyIndex.end() ? It->second : nullptr;
+    }
+    for (FField* F = ChildProperties; F; F = F->Next)
+    {
+        if (F->GetFName() == InName) return static_cast<FProperty*>(F);
+    }
+    return nullptr;
+}
+
 FProperty* UStruct::FindPropertyByName(FName InName) const
 {
     for (const UStruct* S = this; S; S = S->SuperStruct)
     {
-        for (FField* F = S->ChildProperties; F; F = F->Next)
-        {
-            if (F->GetFName() == InName) return static_cast<FProperty*>(F);
-        }
+        if (FProperty* Found = S->FindOwnPropertyByName(InName)) return Found;
     }
     return nullptr;
 }
@@ -960,6 +982,48 @@ T* AllocateBootstrapObject(FName Name)
 
 namespace TW::Reflection
 {
+namespace
+{
+// The characters that would break a property path, a text form "(A=1,B=2)" or a console line.
+bool IsValidMemberName(const FString& Name, bool bAllowNone = false)
+{
+    if (Name.IsEmpty() || (!bAllowNone && Name.Equals(TEXT("None"), ESearchCase::IgnoreCase))) return false;
+    for (int32 I = 0; I < Name.Len(); ++I)
+    {
+        const TCHAR C = Name[I];
+        if (C == ' ' || C == '\t' || C == '\r' || C == '\n' || C == '.' || C == ',' || C == '=' || C == '(' || C == ')' || C == '[' ||
+            C == ']' || C == '"' || C == '\'' || C == ':' || C == '/')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+const TCHAR* KindOfType(const UStruct* Owner)
+{
+    if (Owner->IsA(UClass::StaticClass())) return TEXT("Class");
+    if (Owner->IsA(UFunction::StaticClass())) return TEXT("Function");
+    return TEXT("Struct");
+}
+
+// Whether two properties describe the same bytes (two bits of one storage unit do not).
+bool SameMember(const FProperty* A, const FProperty* B)
+{
+    const int32 AStart = A->GetOffset_ForInternal();
+    const int32 BStart = B->GetOffset_ForInternal();
+    if (AStart >= BStart + B->GetSize() || BStart >= AStart + A->GetSize()) return false;
+    const FBoolProperty* ABit = CastField<FBoolProperty>(A);
+    const FBoolProperty* BBit = CastField<FBoolProperty>(B);
+    if (ABit && BBit && !ABit->IsNativeBool() && !BBit->IsNativeBool())
+    {
+        return ABit->ByteOffset == BBit->ByteOffset && (ABit->ByteMask & BBit->ByteMask) != 0;
+    }
+    return true;
+}
+
+}
+
 void CreateNativeClass(UClass*& OutSlot, const FNativeClassParams& Params)
 {
     const FString Name = StripPrefix(Params.CppName, "UA");
@@ -1024,9 +1088,19 @@ UEnum* CreateNativeEnum(const TCHAR* CppName, const TCHAR* ModuleName, UEnum::EC
     return Enum;
 }
 
-void AddEnumEntry(UEnum* Enum, const FString& ShortName, int64 Value, const TCHAR* AuthoredName)
+bool AddEnumEntry(UEnum* Enum, const FString& ShortName, int64 Value, const TCHAR* AuthoredName)
 {
-    if (!Enum) return;
+    if (!Enum) return false;
+    if (!IsValidMemberName(ShortName, true))
+    {
+        ReportReflectionError(FString::Printf(TEXT("Enum %s: the value name '%s' is no valid name; the value is refused"), *Enum->GetName(), *ShortName));
+        return false;
+    }
+    if (Enum->GetIndexByName(FName(*Enum->GenerateFullEnumName(*ShortName))) != INDEX_NONE)
+    {
+        ReportReflectionError(FString::Printf(TEXT("Enum %s: the value %s is registered twice; the second is refused"), *Enum->GetName(), *ShortName));
+        return false;
+    }
     TArray<std::pair<FName, int64>> Entries;
     TArray<FString> Authored;
     TArray<FString> Display;
@@ -1048,6 +1122,7 @@ void AddEnumEntry(UEnum* Enum, const FString& ShortName, int64 Value, const TCHA
         Enum->SetAuthoredName(I, Authored[I]);
         Enum->SetDisplayName(I, Display[I]);
     }
+    return true;
 }
 
 void PropagateToSubclasses(UClass* Class)
@@ -1109,6 +1184,102 @@ FName FunctionNameFromText(const TCHAR* Text)
 void ReportReflectionError(const FString& Message)
 {
     UE_LOG(LogClass, Error, TEXT("%s"), *Message);
+}
+
+bool CheckNewProperty(const UStruct* Owner, const FProperty* Property)
+{
+    const FString Where = FString::Printf(TEXT("%s %s"), KindOfType(Owner), *Owner->GetName());
+    const FString Name = Property->GetName();
+    if (!IsValidMemberName(Name))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the property name '%s' is no valid name; the property is refused"), *Where, *Name));
+        return false;
+    }
+    // A subclass may hide a parent's property of the same name (lookups find the subclass's own
+    // first); one type may not have two.
+    if (Owner->FindOwnPropertyByName(Property->GetFName()))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the property %s is registered twice; the second is refused"), *Where, *Name));
+        return false;
+    }
+    if (Owner->IsA(UClass::StaticClass()) && static_cast<const UClass*>(Owner)->FindFunctionByName(Property->GetFName()))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the property %s has the name of a function; it is refused"), *Where, *Name));
+        return false;
+    }
+    if (!Owner->IsA(UFunction::StaticClass()))
+    {
+        for (const UStruct* S = Owner; S; S = S->GetSuperStruct())
+        {
+            for (FField* F = S->ChildProperties; F; F = F->Next)
+            {
+                if (SameMember(static_cast<FProperty*>(F), Property))
+                {
+                    ReportReflectionError(FString::Printf(TEXT("%s: the property %s describes the member already registered as %s; it is refused"),
+                                                          *Where, *Name, *F->GetName()));
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckNewFunction(const UClass* Class, FName Name)
+{
+    const FString Where = FString::Printf(TEXT("Class %s"), *Class->GetName());
+    if (!IsValidMemberName(Name.ToString()))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the function name '%s' is no valid name; the function is refused"), *Where, *Name.ToString()));
+        return false;
+    }
+    if (Class->FindFunctionByName(Name, EIncludeSuperFlag::ExcludeSuper))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the function %s is registered twice; the second is refused"), *Where, *Name.ToString()));
+        return false;
+    }
+    if (Class->FindPropertyByName(Name))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the function %s has the name of a property; it is refused"), *Where, *Name.ToString()));
+        return false;
+    }
+    return true;
+}
+
+bool CheckParameterNames(const UFunction* Function)
+{
+    for (FField* F = Function->ChildProperties; F; F = F->Next)
+    {
+        for (FField* G = F->Next; G; G = G->Next)
+        {
+            if (F->GetFName() == G->GetFName())
+            {
+                ReportReflectionError(FString::Printf(TEXT("Function %s: two parameters are named %s; the function is refused"),
+                                                      *Function->GetName(), *F->GetName()));
+                return false;
+            }
+        }
+        if (!IsValidMemberName(F->GetName()))
+        {
+            ReportReflectionError(FString::Printf(TEXT("Function %s: the parameter name '%s' is no valid name; the function is refused"),
+                                                  *Function->GetName(), *F->GetName()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BindPropertyToEnum(const UStruct* Owner, FProperty* Property, UEnum* Enum)
+{
+    FByteProperty* Byte = CastField<FByteProperty>(Property);
+    if (!Byte || !Enum)
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s %s: Enum(%s) follows %s, which is no byte property"), KindOfType(Owner), *Owner->GetName(),
+                                              Enum ? *Enum->GetName() : TEXT("null"), Property ? *Property->GetName() : TEXT("no property")));
+        return false;
+    }
+    Byte->Enum = Enum;
+    return true;
 }
 
 FParamBuffer::FParamBuffer(const UFunction* InFunction) : Function(InFunction)
