@@ -1,7 +1,8 @@
 // Calling a reflected function: by name with C++ arguments (ProcessEventWithArgs), with a parameter
 // buffer the caller fills (ProcessEvent(UFunction*)), and the plain C++ virtual call a user would
-// write instead. The three run in alternating rounds in one process; the ratios to the virtual call
-// are printed at the end.
+// write instead. And finding a property by name (the struct's name index) against walking the
+// property list. Each group runs in alternating rounds in one process; the ratios are printed at
+// the end.
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 
@@ -34,10 +35,13 @@ enum EMethod
     WithConvertedArgs,
     WithBuffer,
     Virtual,
+    FindByIndex,
+    FindByWalk,
     NumMethods
 };
 const char* const MethodNames[NumMethods] = {"ProcessEventWithArgs", "ProcessEventWithArgs (double to float)",
-                                             "ProcessEvent(UFunction*)", "C++ virtual call"};
+                                             "ProcessEvent(UFunction*)", "C++ virtual call",
+                                             "FindPropertyByName (64 properties)", "walking the property list"};
 double TotalNanoseconds[NumMethods] = {};
 double TotalCalls[NumMethods] = {};
 
@@ -54,6 +58,57 @@ UReflectionCallBenchTarget* Target()
 
 // Through a pointer the optimiser cannot see through, as a call from another translation unit.
 UReflectionCallBenchTarget* volatile GOpaqueTarget = nullptr;
+
+// A type made at run time with 64 int32 properties; the names looked up are spread over it.
+const UClass* WideClass()
+{
+    static const UClass* Class = []
+    {
+        UPackage* Package = CreatePackage(TEXT("/Game/Bench/WideRecord"));
+        UClass* C = NewObject<UClass>(Package, TEXT("WideRecord"), RF_Public | RF_Standalone);
+        C->AddToRoot();
+        C->SetSuperStruct(UObject::StaticClass());
+        int32 Offset = UObject::StaticClass()->GetPropertiesSize();
+        for (int32 I = 0; I < 64; ++I)
+        {
+            C->AddCppProperty(TW::Reflection::CreatePropertyFor<int32>(C, FName(*FString::Printf(TEXT("Field%d"), I)), Offset, CPF_None));
+            Offset += 4;
+        }
+        C->SetPropertiesSize(Offset);
+        return C;
+    }();
+    return Class;
+}
+
+FProperty* WalkForProperty(const UStruct* Struct, FName Name)
+{
+    for (const UStruct* S = Struct; S; S = S->GetSuperStruct())
+    {
+        for (FField* F = S->ChildProperties; F; F = F->Next)
+        {
+            if (F->GetFName() == Name) return static_cast<FProperty*>(F);
+        }
+    }
+    return nullptr;
+}
+
+void RunLookups(benchmark::State& State, EMethod Method)
+{
+    const UClass* Class = WideClass();
+    FName Names[16];
+    for (int32 I = 0; I < 16; ++I) Names[I] = FName(*FString::Printf(TEXT("Field%d"), I * 4 + 3));
+    int32 I = 0;
+    const auto Start = std::chrono::steady_clock::now();
+    for (auto _ : State)
+    {
+        const FName Name = Names[I++ & 15];
+        benchmark::DoNotOptimize(Method == FindByIndex ? Class->FindPropertyByName(Name) : WalkForProperty(Class, Name));
+    }
+    const double Elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count();
+    TotalNanoseconds[Method] += Elapsed;
+    TotalCalls[Method] += static_cast<double>(State.iterations());
+    State.SetItemsProcessed(State.iterations());
+}
 
 void RunCalls(benchmark::State& State, EMethod Method)
 {
@@ -107,7 +162,11 @@ int main(int argc, char** argv)
         {
             const EMethod Method = static_cast<EMethod>(M);
             benchmark::RegisterBenchmark((std::string(MethodNames[M]) + "/round" + std::to_string(Round)).c_str(),
-                                         [Method](benchmark::State& State) { RunCalls(State, Method); });
+                                         [Method](benchmark::State& State)
+                                         {
+                                             if (Method >= FindByIndex) RunLookups(State, Method);
+                                             else RunCalls(State, Method);
+                                         });
         }
     }
     benchmark::RunSpecifiedBenchmarks();
@@ -115,12 +174,19 @@ int main(int argc, char** argv)
     const double VirtualNs = TotalCalls[Virtual] > 0 ? TotalNanoseconds[Virtual] / TotalCalls[Virtual] : 0.0;
     const double BufferNs = TotalCalls[WithBuffer] > 0 ? TotalNanoseconds[WithBuffer] / TotalCalls[WithBuffer] : 0.0;
     std::printf("\nMean time per call over all rounds (ratios to the C++ virtual call and to ProcessEvent(UFunction*)):\n");
-    for (int M = 0; M < NumMethods; ++M)
+    for (int M = 0; M < FindByIndex; ++M)
     {
         if (TotalCalls[M] <= 0) continue;
         const double Ns = TotalNanoseconds[M] / TotalCalls[M];
         std::printf("  %-40s %8.1f ns  x%7.1f virtual  x%5.2f buffer\n", MethodNames[M], Ns, VirtualNs > 0 ? Ns / VirtualNs : 0.0,
                     BufferNs > 0 ? Ns / BufferNs : 0.0);
+    }
+    if (TotalCalls[FindByIndex] > 0 && TotalCalls[FindByWalk] > 0)
+    {
+        const double IndexNs = TotalNanoseconds[FindByIndex] / TotalCalls[FindByIndex];
+        const double WalkNs = TotalNanoseconds[FindByWalk] / TotalCalls[FindByWalk];
+        std::printf("\nFinding a property by name among 64:\n  %-40s %8.1f ns\n  %-40s %8.1f ns  (walk / index x%.1f)\n",
+                    MethodNames[FindByIndex], IndexNs, MethodNames[FindByWalk], WalkNs, WalkNs / IndexNs);
     }
     return 0;
 }

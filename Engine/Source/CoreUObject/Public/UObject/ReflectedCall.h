@@ -205,25 +205,19 @@ struct TClassArgClass<TSubclassOf<T>>
     using Type = T;
 };
 
+constexpr bool IsNumberKind(ECallValueKind K)
+{
+    return K >= ECallValueKind::Int8 && K <= ECallValueKind::Bool;
+}
+
 // Whether a value of type V goes into a parameter of kind K.
 template <typename V>
 constexpr bool ConvertsTo(ECallValueKind K)
 {
     constexpr bool bNumber = CNumberLike<V>;
+    if (IsNumberKind(K)) return bNumber;
     switch (K)
     {
-    case ECallValueKind::Int8:
-    case ECallValueKind::Int16:
-    case ECallValueKind::Int32:
-    case ECallValueKind::Int64:
-    case ECallValueKind::UInt8:
-    case ECallValueKind::UInt16:
-    case ECallValueKind::UInt32:
-    case ECallValueKind::UInt64:
-    case ECallValueKind::Float:
-    case ECallValueKind::Double:
-    case ECallValueKind::Bool:
-        return bNumber;
     case ECallValueKind::String:
         return !bNumber && !std::is_null_pointer_v<V> && std::is_convertible_v<const V&, FString>;
     case ECallValueKind::Name:
@@ -246,20 +240,9 @@ constexpr bool ConvertsTo(ECallValueKind K)
 template <typename R>
 constexpr bool ConvertsFrom(ECallValueKind K)
 {
+    if (IsNumberKind(K)) return std::is_arithmetic_v<R>;
     switch (K)
     {
-    case ECallValueKind::Int8:
-    case ECallValueKind::Int16:
-    case ECallValueKind::Int32:
-    case ECallValueKind::Int64:
-    case ECallValueKind::UInt8:
-    case ECallValueKind::UInt16:
-    case ECallValueKind::UInt32:
-    case ECallValueKind::UInt64:
-    case ECallValueKind::Float:
-    case ECallValueKind::Double:
-    case ECallValueKind::Bool:
-        return std::is_arithmetic_v<R>;
     case ECallValueKind::String:
         return std::is_convertible_v<const FString&, R>;
     case ECallValueKind::Name:
@@ -553,9 +536,14 @@ template <typename R = void, typename... A>
 TReflectedCallResult<R> CallFunctionWithArgs(UObject* Object, UFunction* Function, A&&... Args)
 {
     CheckCallTypes<R, A...>();
+    if (!Function)
+    {
+        ReportReflectionError(TEXT("CallFunctionWithArgs: no function"));
+        return EReflectedCallResult::NoFunction;
+    }
     using FCache = TCallPlanCache<R, A...>;
     typename FCache::FEntry Entry;
-    FCache::Build(Object ? Object->GetClass() : nullptr, Function ? Function->GetFName() : FName(), Function ? Function : nullptr, Entry);
+    FCache::Build(Object ? Object->GetClass() : nullptr, Function->GetFName(), Function, Entry);
     if (!Object) return EReflectedCallResult::NoObject;
     if (Entry.Plan.Result != EReflectedCallResult::Called) return Entry.Plan.Result;
     return RunCallPlan<R>(Object, Entry.Plan, Entry.Args, std::forward<A>(Args)...);
