@@ -1517,8 +1517,9 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms)
     // The most derived body of that name that takes the same parameters (a script override of an
     // event runs instead of its native default). A function of that name with other parameter types
     // hides the base one in C++ but overrides nothing: the base body runs then.
+    // A function of the object's own class has nothing more derived to defer to.
     UFunction* Target = Function;
-    UFunction* Candidate = GetClass()->FindFunctionByName(Function->GetFName());
+    UFunction* Candidate = Function->GetOuter() == GetClass() ? Function : GetClass()->FindFunctionByName(Function->GetFName());
     while (Candidate && Candidate != Function)
     {
         if (Candidate->IsSignatureCompatibleWith(Function))
