@@ -181,7 +181,11 @@ UStruct* UField::GetOwnerStruct() const
     return nullptr;
 }
 
-UStruct::~UStruct() = default;
+UStruct::~UStruct()
+{
+    // Calls resolved against this type must not outlive it.
+    TW::Reflection::GReflectionGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
 
 void UStruct::SetSuperStruct(UStruct* NewSuperStruct)
 {
@@ -205,10 +209,21 @@ int32 UStruct::GetStructureSize() const
     return (PropertiesSize + Align - 1) / Align * Align;
 }
 
+namespace
+{
+// Below this many own properties a struct finds names by walking its list.
+constexpr size_t MinPropertiesForNameIndex = 8;
+}
+
 void UStruct::AddCppProperty(FProperty* Property)
 {
     if (!Property) return;
     OwnedProperties.emplace_back(Property);
+    if (OwnedProperties.size() == MinPropertiesForNameIndex)
+    {
+        for (FField* F = ChildProperties; F; F = F->Next) OwnPropertyIndex.emplace(F->GetFName(), static_cast<FProperty*>(F));
+    }
+    if (OwnedProperties.size() >= MinPropertiesForNameIndex) OwnPropertyIndex.emplace(Property->GetFName(), Property);
     Property->Next = nullptr;
     if (LastChildProperty) LastChildProperty->Next = Property;
     else ChildProperties = Property;
@@ -225,14 +240,25 @@ void UStruct::AddChildField(UField* Field)
     LastChild = Field;
 }
 
+FProperty* UStruct::FindOwnPropertyByName(FName InName) const
+{
+    if (OwnedProperties.size() >= MinPropertiesForNameIndex)
+    {
+        const auto It = OwnPropertyIndex.find(InName);
+        return It != OwnPropertyIndex.end() ? It->second : nullptr;
+    }
+    for (FField* F = ChildProperties; F; F = F->Next)
+    {
+        if (F->GetFName() == InName) return static_cast<FProperty*>(F);
+    }
+    return nullptr;
+}
+
 FProperty* UStruct::FindPropertyByName(FName InName) const
 {
     for (const UStruct* S = this; S; S = S->SuperStruct)
     {
-        for (FField* F = S->ChildProperties; F; F = F->Next)
-        {
-            if (F->GetFName() == InName) return static_cast<FProperty*>(F);
-        }
+        if (FProperty* Found = S->FindOwnPropertyByName(InName)) return Found;
     }
     return nullptr;
 }
@@ -249,6 +275,7 @@ FProperty* UStruct::FindOwnPropertyByOffset(int32 Offset) const
 void UStruct::InvalidateAllLinks()
 {
     GLinkGeneration.fetch_add(1, std::memory_order_acq_rel);
+    TW::Reflection::GReflectionGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void UStruct::RebuildAncestors()
@@ -723,6 +750,28 @@ FProperty* UFunction::GetReturnProperty() const
     return nullptr;
 }
 
+bool UFunction::IsSignatureCompatibleWith(const UFunction* Other) const
+{
+    if (!Other) return false;
+    if (Other == this) return true;
+    if (NumParms != Other->NumParms || ParmsSize != Other->ParmsSize) return false;
+    constexpr EPropertyFlags DirectionFlags = CPF_Parm | CPF_OutParm | CPF_ReturnParm;
+    const FField* A = ChildProperties;
+    const FField* B = Other->ChildProperties;
+    for (;;)
+    {
+        while (A && !static_cast<const FProperty*>(A)->HasAnyPropertyFlags(CPF_Parm)) A = A->Next;
+        while (B && !static_cast<const FProperty*>(B)->HasAnyPropertyFlags(CPF_Parm)) B = B->Next;
+        if (!A || !B) return A == B;
+        const FProperty* PA = static_cast<const FProperty*>(A);
+        const FProperty* PB = static_cast<const FProperty*>(B);
+        if ((PA->GetPropertyFlags() & DirectionFlags) != (PB->GetPropertyFlags() & DirectionFlags)) return false;
+        if (PA->GetOffset_ForUFunction() != PB->GetOffset_ForUFunction() || !PA->SameType(PB)) return false;
+        A = A->Next;
+        B = B->Next;
+    }
+}
+
 void UFunction::Invoke(UObject* Obj, FFrame& Stack, RESULT_DECL)
 {
     if (!Func)
@@ -746,6 +795,7 @@ void UFunction::DestroyParms(void* Parms) const
 
 void UFunction::FinishParameters()
 {
+    TW::Reflection::GReflectionGeneration.fetch_add(1, std::memory_order_acq_rel);
     NumParms = 0;
     ReturnValueOffset = 0xFFFF;
     FunctionFlags &= ~FUNC_HasOutParms;
@@ -852,6 +902,7 @@ UFunction* UClass::FindFunctionByName(FName InName, EIncludeSuperFlag IncludeSup
 void UClass::AddFunctionToFunctionMap(UFunction* Function, FName FuncName)
 {
     FuncMap[FuncName] = Function;
+    TW::Reflection::GReflectionGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 UFunction* UClass::FindFunctionByNativeKey(const std::array<uint8, 16>& Key) const
@@ -931,6 +982,48 @@ T* AllocateBootstrapObject(FName Name)
 
 namespace TW::Reflection
 {
+namespace
+{
+// The characters that would break a property path, a text form "(A=1,B=2)" or a console line.
+bool IsValidMemberName(const FString& Name, bool bAllowNone = false)
+{
+    if (Name.IsEmpty() || (!bAllowNone && Name.Equals(TEXT("None"), ESearchCase::IgnoreCase))) return false;
+    for (int32 I = 0; I < Name.Len(); ++I)
+    {
+        const TCHAR C = Name[I];
+        if (C == ' ' || C == '\t' || C == '\r' || C == '\n' || C == '.' || C == ',' || C == '=' || C == '(' || C == ')' || C == '[' ||
+            C == ']' || C == '"' || C == '\'' || C == ':' || C == '/')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+const TCHAR* KindOfType(const UStruct* Owner)
+{
+    if (Owner->IsA(UClass::StaticClass())) return TEXT("Class");
+    if (Owner->IsA(UFunction::StaticClass())) return TEXT("Function");
+    return TEXT("Struct");
+}
+
+// Whether two properties describe the same bytes (two bits of one storage unit do not).
+bool SameMember(const FProperty* A, const FProperty* B)
+{
+    const int32 AStart = A->GetOffset_ForInternal();
+    const int32 BStart = B->GetOffset_ForInternal();
+    if (AStart >= BStart + B->GetSize() || BStart >= AStart + A->GetSize()) return false;
+    const FBoolProperty* ABit = CastField<FBoolProperty>(A);
+    const FBoolProperty* BBit = CastField<FBoolProperty>(B);
+    if (ABit && BBit && !ABit->IsNativeBool() && !BBit->IsNativeBool())
+    {
+        return ABit->ByteOffset == BBit->ByteOffset && (ABit->ByteMask & BBit->ByteMask) != 0;
+    }
+    return true;
+}
+
+}
+
 void CreateNativeClass(UClass*& OutSlot, const FNativeClassParams& Params)
 {
     const FString Name = StripPrefix(Params.CppName, "UA");
@@ -995,9 +1088,19 @@ UEnum* CreateNativeEnum(const TCHAR* CppName, const TCHAR* ModuleName, UEnum::EC
     return Enum;
 }
 
-void AddEnumEntry(UEnum* Enum, const FString& ShortName, int64 Value, const TCHAR* AuthoredName)
+bool AddEnumEntry(UEnum* Enum, const FString& ShortName, int64 Value, const TCHAR* AuthoredName)
 {
-    if (!Enum) return;
+    if (!Enum) return false;
+    if (!IsValidMemberName(ShortName, true))
+    {
+        ReportReflectionError(FString::Printf(TEXT("Enum %s: the value name '%s' is no valid name; the value is refused"), *Enum->GetName(), *ShortName));
+        return false;
+    }
+    if (Enum->GetIndexByName(FName(*Enum->GenerateFullEnumName(*ShortName))) != INDEX_NONE)
+    {
+        ReportReflectionError(FString::Printf(TEXT("Enum %s: the value %s is registered twice; the second is refused"), *Enum->GetName(), *ShortName));
+        return false;
+    }
     TArray<std::pair<FName, int64>> Entries;
     TArray<FString> Authored;
     TArray<FString> Display;
@@ -1019,6 +1122,7 @@ void AddEnumEntry(UEnum* Enum, const FString& ShortName, int64 Value, const TCHA
         Enum->SetAuthoredName(I, Authored[I]);
         Enum->SetDisplayName(I, Display[I]);
     }
+    return true;
 }
 
 void PropagateToSubclasses(UClass* Class)
@@ -1082,6 +1186,102 @@ void ReportReflectionError(const FString& Message)
     UE_LOG(LogClass, Error, TEXT("%s"), *Message);
 }
 
+bool CheckNewProperty(const UStruct* Owner, const FProperty* Property)
+{
+    const FString Where = FString::Printf(TEXT("%s %s"), KindOfType(Owner), *Owner->GetName());
+    const FString Name = Property->GetName();
+    if (!IsValidMemberName(Name))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the property name '%s' is no valid name; the property is refused"), *Where, *Name));
+        return false;
+    }
+    // A subclass may hide a parent's property of the same name (lookups find the subclass's own
+    // first); one type may not have two.
+    if (Owner->FindOwnPropertyByName(Property->GetFName()))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the property %s is registered twice; the second is refused"), *Where, *Name));
+        return false;
+    }
+    if (Owner->IsA(UClass::StaticClass()) && static_cast<const UClass*>(Owner)->FindFunctionByName(Property->GetFName()))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the property %s has the name of a function; it is refused"), *Where, *Name));
+        return false;
+    }
+    if (!Owner->IsA(UFunction::StaticClass()))
+    {
+        for (const UStruct* S = Owner; S; S = S->GetSuperStruct())
+        {
+            for (FField* F = S->ChildProperties; F; F = F->Next)
+            {
+                if (SameMember(static_cast<FProperty*>(F), Property))
+                {
+                    ReportReflectionError(FString::Printf(TEXT("%s: the property %s describes the member already registered as %s; it is refused"),
+                                                          *Where, *Name, *F->GetName()));
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckNewFunction(const UClass* Class, FName Name)
+{
+    const FString Where = FString::Printf(TEXT("Class %s"), *Class->GetName());
+    if (!IsValidMemberName(Name.ToString()))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the function name '%s' is no valid name; the function is refused"), *Where, *Name.ToString()));
+        return false;
+    }
+    if (Class->FindFunctionByName(Name, EIncludeSuperFlag::ExcludeSuper))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the function %s is registered twice; the second is refused"), *Where, *Name.ToString()));
+        return false;
+    }
+    if (Class->FindPropertyByName(Name))
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s: the function %s has the name of a property; it is refused"), *Where, *Name.ToString()));
+        return false;
+    }
+    return true;
+}
+
+bool CheckParameterNames(const UFunction* Function)
+{
+    for (FField* F = Function->ChildProperties; F; F = F->Next)
+    {
+        for (FField* G = F->Next; G; G = G->Next)
+        {
+            if (F->GetFName() == G->GetFName())
+            {
+                ReportReflectionError(FString::Printf(TEXT("Function %s: two parameters are named %s; the function is refused"),
+                                                      *Function->GetName(), *F->GetName()));
+                return false;
+            }
+        }
+        if (!IsValidMemberName(F->GetName()))
+        {
+            ReportReflectionError(FString::Printf(TEXT("Function %s: the parameter name '%s' is no valid name; the function is refused"),
+                                                  *Function->GetName(), *F->GetName()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BindPropertyToEnum(const UStruct* Owner, FProperty* Property, UEnum* Enum)
+{
+    FByteProperty* Byte = CastField<FByteProperty>(Property);
+    if (!Byte || !Enum)
+    {
+        ReportReflectionError(FString::Printf(TEXT("%s %s: Enum(%s) follows %s, which is no byte property"), KindOfType(Owner), *Owner->GetName(),
+                                              Enum ? *Enum->GetName() : TEXT("null"), Property ? *Property->GetName() : TEXT("no property")));
+        return false;
+    }
+    Byte->Enum = Enum;
+    return true;
+}
+
 FParamBuffer::FParamBuffer(const UFunction* InFunction) : Function(InFunction)
 {
     const int32 Size = std::max<int32>(Function->ParmsSize, 1);
@@ -1115,31 +1315,145 @@ TArray<FProperty*> GetParameters(const UFunction* Function)
     return Params;
 }
 
-bool CheckParameterTypes(const UFunction* Function, const void* const* TypeIds, int32 NumTypes, const void* ReturnTypeId)
+std::atomic<uint32> GReflectionGeneration{1};
+
+namespace
 {
+ECallValueKind CallKindOf(const FProperty* P)
+{
+    if (P->IsA<FClassProperty>()) return ECallValueKind::Class;
+    if (P->IsA<FSoftClassProperty>()) return ECallValueKind::Other;
+    if (P->IsA<FObjectPropertyBase>()) return ECallValueKind::Object;
+    if (const FByteProperty* Byte = CastField<FByteProperty>(P)) return Byte->Enum ? ECallValueKind::EnumByte : ECallValueKind::UInt8;
+    if (P->IsA<FInt8Property>()) return ECallValueKind::Int8;
+    if (P->IsA<FInt16Property>()) return ECallValueKind::Int16;
+    if (P->IsA<FIntProperty>()) return ECallValueKind::Int32;
+    if (P->IsA<FInt64Property>()) return ECallValueKind::Int64;
+    if (P->IsA<FUInt16Property>()) return ECallValueKind::UInt16;
+    if (P->IsA<FUInt32Property>()) return ECallValueKind::UInt32;
+    if (P->IsA<FUInt64Property>()) return ECallValueKind::UInt64;
+    if (P->IsA<FFloatProperty>()) return ECallValueKind::Float;
+    if (P->IsA<FDoubleProperty>()) return ECallValueKind::Double;
+    if (const FBoolProperty* Bool = CastField<FBoolProperty>(P)) return Bool->IsNativeBool() ? ECallValueKind::Bool : ECallValueKind::Other;
+    if (P->IsA<FStrProperty>()) return ECallValueKind::String;
+    if (P->IsA<FNameProperty>()) return ECallValueKind::Name;
+    if (P->IsA<FTextProperty>()) return ECallValueKind::Text;
+    return ECallValueKind::Other;
+}
+
+bool Converts(uint32 Mask, ECallValueKind Kind)
+{
+    return (Mask & (1u << static_cast<uint32>(Kind))) != 0;
+}
+
+// How an argument goes into its parameter; false when it cannot.
+bool PlanArgument(const FProperty* Param, const FCallValueType& Type, FCallPlanArg& Out)
+{
+    Out.Property = Param;
+    Out.Offset = static_cast<uint16>(Param->GetOffset_ForUFunction());
+    const bool bOut = Param->HasAnyPropertyFlags(CPF_OutParm) && !Param->HasAnyPropertyFlags(CPF_ReturnParm);
+    if (Param->NativeTypeId && Param->NativeTypeId == Type.TypeId)
+    {
+        Out.Kind = ECallValueKind::Exact;
+        Out.bWriteBack = bOut && Type.bWritable;
+        return true;
+    }
+    // A variable given for an out parameter must be of its type, so the result can be written back.
+    if (bOut && Type.bWritable) return false;
+    Out.Kind = CallKindOf(Param);
+    Out.bWriteBack = false;
+    if (Out.Kind == ECallValueKind::Other || !Converts(Type.ConvertMask, Out.Kind)) return false;
+    if (Out.Kind == ECallValueKind::Object || Out.Kind == ECallValueKind::Class)
+    {
+        UClass* ArgClass = Type.StaticClassOf ? Type.StaticClassOf() : nullptr;
+        if (!ArgClass) return true; // nullptr
+        if (Out.Kind == ECallValueKind::Object) return ArgClass->IsChildOf(static_cast<const FObjectPropertyBase*>(Param)->PropertyClass);
+        // A UClass* names any class; a TSubclassOf<T> one deriving from T.
+        UClass* MetaClass = static_cast<const FClassProperty*>(Param)->MetaClass;
+        return ArgClass == UClass::StaticClass() || !MetaClass || ArgClass->IsChildOf(MetaClass);
+    }
+    if (Out.Kind == ECallValueKind::EnumByte)
+    {
+        return Type.StaticEnumOf && Type.StaticEnumOf() == static_cast<const FByteProperty*>(Param)->Enum;
+    }
+    return true;
+}
+
+bool PlanReturn(const FProperty* Return, const FCallValueType& Type, FCallPlan& Plan)
+{
+    Plan.ReturnProperty = Return;
+    Plan.ReturnOffset = static_cast<uint16>(Return->GetOffset_ForUFunction());
+    if (Return->NativeTypeId && Return->NativeTypeId == Type.TypeId)
+    {
+        Plan.ReturnKind = ECallValueKind::Exact;
+        return true;
+    }
+    Plan.ReturnKind = CallKindOf(Return);
+    if (Plan.ReturnKind == ECallValueKind::Other || !Converts(Type.ConvertMask, Plan.ReturnKind)) return false;
+    if (Plan.ReturnKind == ECallValueKind::Object)
+    {
+        // The returned pointer converts to a pointer of its class or of a base class.
+        UClass* Asked = Type.StaticClassOf ? Type.StaticClassOf() : nullptr;
+        return Asked && static_cast<const FObjectPropertyBase*>(Return)->PropertyClass->IsChildOf(Asked);
+    }
+    return true;
+}
+}
+
+void BuildCallPlan(const UClass* Class, FName Name, UFunction* Function, const FCallValueType* ArgTypes, int32 NumArgs,
+                   const FCallValueType* ReturnType, FCallPlan& Plan, FCallPlanArg* Args)
+{
+    Plan = FCallPlan{};
+    Plan.Class = Class;
+    Plan.NameIndex = Name.GetComparisonIndex();
+    Plan.NameNumber = Name.GetNumber();
+    if (!Function && Class) Function = Class->FindFunctionByName(Name);
+    Plan.Function = Function;
+    if (!Function)
+    {
+        UE_LOG(LogScript, Error, TEXT("ProcessEventWithArgs: no function %s on %s"), *Name.ToString(),
+               Class ? *Class->GetName() : TEXT("None"));
+        Plan.Result = EReflectedCallResult::NoFunction;
+        return;
+    }
     TArray<FProperty*> Params = GetParameters(Function);
     FProperty* Return = Function->GetReturnProperty();
-    const int32 NumArgs = Params.Num() - (Return ? 1 : 0);
-    if (NumArgs != NumTypes)
+    if (Return) Params.Pop();
+    if (Params.Num() != NumArgs)
     {
-        UE_LOG(LogScript, Error, TEXT("Call of %s with %d arguments; it takes %d"), *Function->GetName(), NumTypes, NumArgs);
-        return false;
+        UE_LOG(LogScript, Error, TEXT("Call of %s with %d arguments; it takes %d"), *Function->GetPathName(), NumArgs, Params.Num());
+        Plan.Result = EReflectedCallResult::WrongArgumentCount;
+        return;
     }
     for (int32 I = 0; I < NumArgs; ++I)
     {
-        if (Params[I]->NativeTypeId && Params[I]->NativeTypeId != TypeIds[I])
+        if (!PlanArgument(Params[I], ArgTypes[I], Args[I]))
         {
-            UE_LOG(LogScript, Error, TEXT("Call of %s: argument %d does not have the type %s of parameter %s"), *Function->GetName(), I,
-                   *Params[I]->GetCPPType(), *Params[I]->GetName());
-            return false;
+            UE_LOG(LogScript, Error, TEXT("Call of %s: argument %d does not have the type %s of parameter %s, nor converts to it%s"),
+                   *Function->GetPathName(), I, *Params[I]->GetCPPType(), *Params[I]->GetName(),
+                   Params[I]->HasAnyPropertyFlags(CPF_OutParm) && ArgTypes[I].bWritable ? TEXT(" (an out parameter is written back only to a variable of its own type)") : TEXT(""));
+            Plan.Result = EReflectedCallResult::WrongArgumentType;
+            return;
         }
     }
-    if (ReturnTypeId && (!Return || (Return->NativeTypeId && Return->NativeTypeId != ReturnTypeId)))
+    if (ReturnType && (!Return || !PlanReturn(Return, *ReturnType, Plan)))
     {
-        UE_LOG(LogScript, Error, TEXT("Call of %s: the return type does not match"), *Function->GetName());
-        return false;
+        UE_LOG(LogScript, Error, TEXT("Call of %s: the return value (%s) does not convert to the type asked for"), *Function->GetPathName(),
+               Return ? *Return->GetCPPType() : TEXT("none"));
+        Plan.Result = EReflectedCallResult::WrongReturnType;
+        return;
     }
-    return true;
+    Plan.bTrivialParms = true;
+    for (FField* F = Function->ChildProperties; F; F = F->Next)
+    {
+        if (!static_cast<FProperty*>(F)->HasAllPropertyFlags(CPF_ZeroConstructor | CPF_NoDestructor)) Plan.bTrivialParms = false;
+    }
+    Plan.Result = EReflectedCallResult::Called;
+}
+
+void ReportCallWithoutObject(FName Name)
+{
+    UE_LOG(LogScript, Error, TEXT("ProcessEventWithArgs: no object to call %s on"), *Name.ToString());
 }
 
 bool CheckDynamicBinding(const UObject* Object, FName FunctionName, const UFunction* Signature)
@@ -1152,7 +1466,7 @@ bool CheckDynamicBinding(const UObject* Object, FName FunctionName, const UFunct
                *FunctionName.ToString(), *Object->GetClass()->GetName(), *FunctionName.ToString());
         return false;
     }
-    if (Signature && (Function->ParmsSize != Signature->ParmsSize || Function->NumParms != Signature->NumParms))
+    if (Signature && !Function->IsSignatureCompatibleWith(Signature))
     {
         UE_LOG(LogScript, Warning, TEXT("Binding %s.%s: the function's parameters differ from the delegate's"), *Object->GetName(),
                *FunctionName.ToString());
@@ -1164,6 +1478,20 @@ bool CheckDynamicBinding(const UObject* Object, FName FunctionName, const UFunct
 
 // ---------------------------------------------------------------------------------------------
 // Calling functions.
+
+const TCHAR* LexToString(EReflectedCallResult Result)
+{
+    switch (Result)
+    {
+    case EReflectedCallResult::Called: return TEXT("Called");
+    case EReflectedCallResult::NoObject: return TEXT("NoObject");
+    case EReflectedCallResult::NoFunction: return TEXT("NoFunction");
+    case EReflectedCallResult::WrongArgumentCount: return TEXT("WrongArgumentCount");
+    case EReflectedCallResult::WrongArgumentType: return TEXT("WrongArgumentType");
+    case EReflectedCallResult::WrongReturnType: return TEXT("WrongReturnType");
+    }
+    return TEXT("Unknown");
+}
 
 UFunction* UObject::FindFunction(FName InName) const
 {
@@ -1186,12 +1514,22 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms)
         if (Callspace & FunctionCallspace::Remote) CallRemoteFunction(Function, Parms, nullptr, nullptr);
         if ((Callspace & FunctionCallspace::Local) == 0) return;
     }
-    // The most derived body of that name (a script override of an event runs instead of its native
-    // default).
+    // The most derived body of that name that takes the same parameters (a script override of an
+    // event runs instead of its native default). A function of that name with other parameter types
+    // hides the base one in C++ but overrides nothing: the base body runs then.
+    // A function of the object's own class has nothing more derived to defer to.
     UFunction* Target = Function;
-    if (UFunction* Override = GetClass()->FindFunctionByName(Function->GetFName()))
+    UFunction* Candidate = Function->GetOuter() == GetClass() ? Function : GetClass()->FindFunctionByName(Function->GetFName());
+    while (Candidate && Candidate != Function)
     {
-        if (Override != Function && Override->ParmsSize == Function->ParmsSize) Target = Override;
+        if (Candidate->IsSignatureCompatibleWith(Function))
+        {
+            Target = Candidate;
+            break;
+        }
+        UClass* Owner = Candidate->GetOuterUClass();
+        UClass* Above = Owner ? Owner->GetSuperClass() : nullptr;
+        Candidate = Above ? Above->FindFunctionByName(Function->GetFName()) : nullptr;
     }
     FFrame Stack(this, Target, Parms);
     uint8* Result = Target->ReturnValueOffset != 0xFFFF ? static_cast<uint8*>(Parms) + Target->ReturnValueOffset : nullptr;

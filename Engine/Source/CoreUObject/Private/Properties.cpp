@@ -320,7 +320,66 @@ uint32 FProperty::GetValueTypeHash(const void* Src) const
 
 bool FProperty::SameType(const FProperty* Other) const
 {
-    return Other && GetClass() == Other->GetClass();
+    if (!Other) return false;
+    if (Other == this) return true;
+    if (GetClass() != Other->GetClass() || ArrayDim != Other->ArrayDim || ElementSize != Other->ElementSize) return false;
+    // One C++ type on both sides.
+    if (NativeTypeId && NativeTypeId == Other->NativeTypeId) return true;
+    // The types a kind refers to: the class of an object, the struct, the enum, the signature.
+    if (const FClassProperty* A = CastField<FClassProperty>(this))
+    {
+        if (A->MetaClass != static_cast<const FClassProperty*>(Other)->MetaClass) return false;
+    }
+    if (const FSoftClassProperty* A = CastField<FSoftClassProperty>(this))
+    {
+        if (A->MetaClass != static_cast<const FSoftClassProperty*>(Other)->MetaClass) return false;
+    }
+    if (const FObjectPropertyBase* A = CastField<FObjectPropertyBase>(this))
+    {
+        if (A->PropertyClass != static_cast<const FObjectPropertyBase*>(Other)->PropertyClass) return false;
+    }
+    else if (const FStructProperty* S = CastField<FStructProperty>(this))
+    {
+        if (S->Struct != static_cast<const FStructProperty*>(Other)->Struct) return false;
+    }
+    else if (const FByteProperty* B = CastField<FByteProperty>(this))
+    {
+        if (B->Enum != static_cast<const FByteProperty*>(Other)->Enum) return false;
+    }
+    else if (const FEnumProperty* E = CastField<FEnumProperty>(this))
+    {
+        if (E->GetEnum() != static_cast<const FEnumProperty*>(Other)->GetEnum()) return false;
+    }
+    else if (const FBoolProperty* Bool = CastField<FBoolProperty>(this))
+    {
+        const FBoolProperty* OtherBool = static_cast<const FBoolProperty*>(Other);
+        if (Bool->IsNativeBool() != OtherBool->IsNativeBool() || Bool->GetBoolSize() != OtherBool->GetBoolSize()) return false;
+    }
+    else if (const FInterfaceProperty* I = CastField<FInterfaceProperty>(this))
+    {
+        if (I->InterfaceClass != static_cast<const FInterfaceProperty*>(Other)->InterfaceClass) return false;
+    }
+    else if (const FDelegateProperty* D = CastField<FDelegateProperty>(this))
+    {
+        if (D->SignatureFunction != static_cast<const FDelegateProperty*>(Other)->SignatureFunction) return false;
+    }
+    else if (const FMulticastDelegateProperty* M = CastField<FMulticastDelegateProperty>(this))
+    {
+        if (M->SignatureFunction != static_cast<const FMulticastDelegateProperty*>(Other)->SignatureFunction) return false;
+    }
+    // Containers: the same inner types, in order.
+    TArray<FField*> Inner;
+    TArray<FField*> OtherInner;
+    GetInnerFields(Inner);
+    Other->GetInnerFields(OtherInner);
+    if (Inner.Num() != OtherInner.Num()) return false;
+    for (int32 I = 0; I < Inner.Num(); ++I)
+    {
+        const FProperty* A = CastField<FProperty>(Inner[I]);
+        const FProperty* B = CastField<FProperty>(OtherInner[I]);
+        if (A != B && (!A || !A->SameType(B))) return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

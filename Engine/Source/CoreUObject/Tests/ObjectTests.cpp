@@ -282,9 +282,10 @@ TEST(Functions, CallWithParameterBuffer)
     EXPECT_EQ(Value, 25);
     EXPECT_EQ(ProcessEventWithArgs<FString>(O, TEXT("Describe")), FString(TEXT("Base:100")));
     EXPECT_EQ(ProcessEventWithArgs<int32>(O, TEXT("Twice"), 21), 42);
-    // An argument of the wrong type is refused, not misread.
+    // A double converts to the int32 parameter, as in C++; a text is refused, not misread.
+    EXPECT_EQ(ProcessEventWithArgs<int32>(O, TEXT("AddNumbers"), 5.0, 6), 11);
     FLogCapture Capture;
-    EXPECT_EQ(ProcessEventWithArgs<int32>(O, TEXT("AddNumbers"), 5.0, 6), 0);
+    EXPECT_EQ(ProcessEventWithArgs<int32>(O, TEXT("AddNumbers"), FString(TEXT("5")), 6).GetResult(), EReflectedCallResult::WrongArgumentType);
     EXPECT_TRUE(Capture.Contains(TEXT("does not have the type"), ELogVerbosity::Error));
     // Events run their native default.
     O->ReceiveHit(30);

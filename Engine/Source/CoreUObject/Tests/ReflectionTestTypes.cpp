@@ -110,3 +110,20 @@ IMPLEMENT_CLASS(UTestConfig)
     .Property("Volume", &ThisClass::Volume, CPF_Config)
     .Property("Greeting", &ThisClass::Greeting, CPF_Config)
     .Property("Levels", &ThisClass::Levels, CPF_Config);
+
+IMPLEMENT_CLASS(UTestHitBase).Function("Hit", &ThisClass::Hit, FUNC_BlueprintCallable, {"Amount"});
+IMPLEMENT_CLASS(UTestHitFloat).Function("Hit", &ThisClass::Hit, FUNC_BlueprintCallable, {"Amount"});
+IMPLEMENT_CLASS(UTestHitOverride).Function("Hit", &ThisClass::Hit, FUNC_BlueprintCallable, {"Amount"});
+
+IMPLEMENT_CLASS(UTestCallTarget)
+    .Function("TakeFloat", &ThisClass::TakeFloat, FUNC_BlueprintCallable, {"V"})
+    .Function("TakeNumbers", &ThisClass::TakeNumbers, FUNC_BlueprintCallable, {"A", "B", "C", "D", "E"})
+    .Function("TakeTexts", &ThisClass::TakeTexts, FUNC_BlueprintCallable, {"S", "N"})
+    .Function("TakeObject", &ThisClass::TakeObject, FUNC_BlueprintCallable, {"O"})
+    .Function("TakeClass", &ThisClass::TakeClass, FUNC_BlueprintCallable, {"C"})
+    .Function("TakeWeak", &ThisClass::TakeWeak, FUNC_BlueprintCallable, {"W"})
+    .Function("TakeEnums", &ThisClass::TakeEnums, FUNC_BlueprintCallable, {"P", "C"})
+    .Function("Double", &ThisClass::Double, FUNC_BlueprintCallable, {"InOut"})
+    .Function("Seven", &ThisClass::Seven, FUNC_BlueprintPure)
+    .Function("Label", &ThisClass::Label, FUNC_BlueprintPure)
+    .Function("Derived", &ThisClass::Derived, FUNC_BlueprintPure);

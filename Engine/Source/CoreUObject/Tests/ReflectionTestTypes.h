@@ -251,3 +251,97 @@ public:
     FString Greeting = TEXT("Hi");
     TArray<int32> Levels;
 };
+
+// Functions named alike along a class chain: an override with the same parameters, and a function
+// of another parameter type that hides the base one in C++ without overriding it.
+class UTestHitBase : public UObject
+{
+    DECLARE_CLASS(UTestHitBase, UObject)
+
+public:
+    FString LastBody;
+    int32 LastInt = 0;
+    float LastFloat = 0.f;
+    void Hit(int32 Amount)
+    {
+        LastBody = TEXT("Base");
+        LastInt = Amount;
+    }
+};
+
+class UTestHitFloat : public UTestHitBase
+{
+    DECLARE_CLASS(UTestHitFloat, UTestHitBase)
+
+public:
+    void Hit(float Amount)
+    {
+        LastBody = TEXT("Float");
+        LastFloat = Amount;
+    }
+};
+
+class UTestHitOverride : public UTestHitBase
+{
+    DECLARE_CLASS(UTestHitOverride, UTestHitBase)
+
+public:
+    void Hit(int32 Amount)
+    {
+        LastBody = TEXT("Override");
+        LastInt = Amount;
+    }
+};
+
+// Functions with parameters of many kinds, for calls by name with C++ arguments.
+class UTestCallTarget : public UObject
+{
+    DECLARE_CLASS(UTestCallTarget, UObject)
+
+public:
+    int32 Calls = 0;
+    float LastFloat = 0.f;
+    int8 LastI8 = 0;
+    uint16 LastU16 = 0;
+    int64 LastI64 = 0;
+    double LastDouble = 0.0;
+    bool bLastBool = false;
+    FString LastString;
+    FName LastName;
+    UTestBase* LastObject = nullptr;
+    UClass* LastClass = nullptr;
+    TWeakObjectPtr<UTestBase> LastWeak;
+    ETestPlain LastPlain = TP_First;
+    ETestColor LastColor = ETestColor::Red;
+
+    void TakeFloat(float V) { ++Calls; LastFloat = V; }
+    void TakeNumbers(int8 A, uint16 B, int64 C, double D, bool E)
+    {
+        ++Calls;
+        LastI8 = A;
+        LastU16 = B;
+        LastI64 = C;
+        LastDouble = D;
+        bLastBool = E;
+    }
+    void TakeTexts(const FString& S, FName N)
+    {
+        ++Calls;
+        LastString = S;
+        LastName = N;
+    }
+    void TakeObject(UTestBase* O) { ++Calls; LastObject = O; }
+    void TakeClass(TSubclassOf<UTestBase> C) { ++Calls; LastClass = C.Get(); }
+    void TakeWeak(TWeakObjectPtr<UTestBase> W) { ++Calls; LastWeak = W; }
+    void TakeEnums(TEnumAsByte<ETestPlain> P, ETestColor C)
+    {
+        ++Calls;
+        LastPlain = P.GetValue();
+        LastColor = C;
+    }
+    void Double(int32& InOut) { ++Calls; InOut *= 2; }
+    int32 Seven() const { return 7; }
+    FName Label() const { return FName(TEXT("Crate")); }
+    UTestDerived* Derived() const { return DerivedObject; }
+    UTestDerived* DerivedObject = nullptr;
+};

@@ -112,8 +112,11 @@ public:
     void AddCppProperty(FProperty* Property);
     // Appends a function (or other field object) to Children.
     void AddChildField(UField* Field);
-    // Finds a property of this struct or one of its parents.
+    // Finds a property of this struct or one of its parents (the struct's own first). Hashed per
+    // struct once it has more than a few properties.
     FProperty* FindPropertyByName(FName InName) const;
+    // Finds a property of this struct only.
+    FProperty* FindOwnPropertyByName(FName InName) const;
 
     // All properties, this struct's first and then each parent's.
     const TArray<FProperty*>& GetPropertyLink() const;
@@ -153,6 +156,8 @@ protected:
     FString NativeCppName;
     bool bNativeType = false;
     std::vector<std::unique_ptr<FProperty>> OwnedProperties;
+    // Own properties by name (the first of a name), kept once there are more than a few.
+    std::unordered_map<FName, FProperty*> OwnPropertyIndex;
     FField* LastChildProperty = nullptr;
     UField* LastChild = nullptr;
 
@@ -366,6 +371,9 @@ public:
     UClass* GetOwnerClass() const { return GetOuterUClass(); }
     UFunction* GetSuperFunction() const;
     FProperty* GetReturnProperty() const;
+    // Whether a parameter buffer of Other can be handed to this function: the same parameters in
+    // the same order and places, each of the same type and direction (in, out, return).
+    bool IsSignatureCompatibleWith(const UFunction* Other) const;
 
     void SetNativeFunc(FNativeFuncPtr InFunc) { Func = InFunc; }
     FNativeFuncPtr GetNativeFunc() const { return Func; }

@@ -92,7 +92,20 @@ FName MakeParamName(int32 Index);
 // Strips "&UFoo::" from a member-function text ("&UFoo::OnHit" -> "OnHit").
 FName FunctionNameFromText(const TCHAR* Text);
 void ReportReflectionError(const FString& Message);
-void AddEnumEntry(UEnum* Enum, const FString& ShortName, int64 Value, const TCHAR* AuthoredName);
+// Registration checks. Each reports what it refuses (an error in the log at start-up, naming the
+// type and the member) and returns false; the builder then leaves the member out.
+// A property must have a valid name that no other property of the struct and no function of the
+// class has (a parent's property it may hide), and must not describe a member that another property
+// of the struct or its parents already describes.
+bool CheckNewProperty(const UStruct* Owner, const FProperty* Property);
+// A function must have a valid name, new in its class and no property's.
+bool CheckNewFunction(const UClass* Class, FName Name);
+// The parameters of a function must have valid names, each once.
+bool CheckParameterNames(const UFunction* Function);
+// Binds a byte property to an enum; anything else is refused.
+bool BindPropertyToEnum(const UStruct* Owner, FProperty* Property, UEnum* Enum);
+// Refuses a value name the enum has already, or one that is no valid name.
+bool AddEnumEntry(UEnum* Enum, const FString& ShortName, int64 Value, const TCHAR* AuthoredName);
 // Passes a class's inheritable flags, config name and outer restriction on to the subclasses that
 // were made before its registration ran.
 void PropagateToSubclasses(UClass* Class);
@@ -850,101 +863,17 @@ UFunction* MakeNativeFunction(UObject* Outer, FName Name, FuncPtr Ptr, EFunction
     if constexpr (Traits::bIsStatic) Function->FunctionFlags |= FUNC_Static;
     [&]<typename... A>(std::tuple<A...>*) { AddParameters<typename Traits::RetType, A...>(Function, Params); }(
         static_cast<typename Traits::ArgsTuple*>(nullptr));
+    if (!CheckParameterNames(Function)) return nullptr;
     Function->NativeMethodKey = MakeNativeKey(Ptr);
     Function->bHasNativeMethodKey = true;
     Function->SetNativeFunc(&NativeThunk<FuncPtr>);
     return Function;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Calling reflected functions with C++ arguments.
-
-// A parameter buffer of a function, constructed and destroyed through its parameter properties.
-class FParamBuffer
-{
-public:
-    explicit FParamBuffer(const UFunction* InFunction);
-    ~FParamBuffer();
-    FParamBuffer(const FParamBuffer&) = delete;
-    FParamBuffer& operator=(const FParamBuffer&) = delete;
-    uint8* Get() { return Data; }
-
-private:
-    const UFunction* Function;
-    uint8* Data;
-    alignas(16) uint8 Inline[256];
-};
-
-// Checks that the parameters (return value excluded) have exactly these C++ types.
-bool CheckParameterTypes(const UFunction* Function, const void* const* TypeIds, int32 NumTypes, const void* ReturnTypeId);
-// The parameter properties in order (return value last, when present).
-TArray<FProperty*> GetParameters(const UFunction* Function);
-
-template <typename R, typename... A>
-R CallFunctionWithArgs(UObject* Object, UFunction* Function, A&&... Args)
-{
-    if (!Object || !Function)
-    {
-        ReportReflectionError(TEXT("CallFunctionWithArgs: no object or function"));
-        if constexpr (!std::is_void_v<R>) return R();
-        else return;
-    }
-    constexpr int32 NumArgs = static_cast<int32>(sizeof...(A));
-    const void* TypeIds[NumArgs + 1] = {TypeIdOf<std::decay_t<A>>()..., nullptr};
-    const void* RetId = nullptr;
-    if constexpr (!std::is_void_v<R>) RetId = TypeIdOf<std::decay_t<R>>();
-    if (!CheckParameterTypes(Function, TypeIds, NumArgs, RetId))
-    {
-        if constexpr (!std::is_void_v<R>) return R();
-        else return;
-    }
-    FParamBuffer Buffer(Function);
-    [[maybe_unused]] const TArray<FProperty*> Params = GetParameters(Function);
-    [[maybe_unused]] int32 Index = 0;
-    (
-        [&]
-        {
-            *reinterpret_cast<std::decay_t<A>*>(Buffer.Get() + Params[Index]->GetOffset_ForUFunction()) = Args;
-            ++Index;
-        }(),
-        ...);
-    Object->ProcessEvent(Function, Buffer.Get());
-    Index = 0;
-    (
-        [&]
-        {
-            if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>)
-            {
-                if (Params[Index]->HasAnyPropertyFlags(CPF_OutParm))
-                    Args = *reinterpret_cast<std::decay_t<A>*>(Buffer.Get() + Params[Index]->GetOffset_ForUFunction());
-            }
-            ++Index;
-        }(),
-        ...);
-    if constexpr (!std::is_void_v<R>)
-    {
-        return *reinterpret_cast<std::decay_t<R>*>(Buffer.Get() + Function->ReturnValueOffset);
-    }
 }
 
-}
-
-// Calls the reflected function of that name on Object with C++ arguments (their types must match the
-// parameters'); out parameters are written back. Used by the C++ side of events and remote calls:
-//   void AFoo::ReceiveOpened(AActor* ByWhom) { ProcessEventWithArgs(this, TEXT("ReceiveOpened"), ByWhom); }
-template <typename R = void, typename... A>
-R ProcessEventWithArgs(UObject* Object, FName FunctionName, A&&... Args)
-{
-    UFunction* Function = Object ? Object->FindFunction(FunctionName) : nullptr;
-    if (!Function)
-    {
-        ::TW::Reflection::ReportReflectionError(FString::Printf(TEXT("ProcessEventWithArgs: no function %s on %s"),
-                                                                *FunctionName.ToString(), Object ? *Object->GetName() : TEXT("None")));
-        if constexpr (!std::is_void_v<R>) return R();
-        else return;
-    }
-    return ::TW::Reflection::CallFunctionWithArgs<R>(Object, Function, std::forward<A>(Args)...);
-}
+// Calling reflected functions by name with C++ arguments (ProcessEventWithArgs).
+#include "UObject/ReflectedCall.h"
 
 namespace TW::Reflection
 {
@@ -1022,17 +951,17 @@ public:
     // Binds the last property (a uint8) to an enum.
     TClassBuilder& Enum(UEnum* InEnum)
     {
-        if (FByteProperty* Byte = CastField<FByteProperty>(LastProperty)) Byte->Enum = InEnum;
-        else ReportReflectionError(TEXT("Enum(): the last property is no byte property"));
+        if (!bLastRefused) BindPropertyToEnum(Class, LastProperty, InEnum);
         return *this;
     }
     // Replicates the last property with a condition; a member function to call on change may be given.
     template <typename NotifyPtr = std::nullptr_t>
     TClassBuilder& Replicated(ELifetimeCondition Condition = COND_None, NotifyPtr Notify = nullptr, const TCHAR* NotifyName = nullptr)
     {
-        if (!LastProperty)
+        if (bLastRefused) return *this;
+        if (!LastProperty || LastWasFunction)
         {
-            ReportReflectionError(TEXT("Replicated(): no property"));
+            ReportReflectionError(FString::Printf(TEXT("Class %s: Replicated() follows no property"), *Class->GetName()));
             return *this;
         }
         LastProperty->SetPropertyFlags(CPF_Net);
@@ -1044,7 +973,13 @@ public:
                                       : FName(NotifyName ? FString(NotifyName) : FString(TEXT("OnRep_")) + LastProperty->GetName());
             if (!Existing && !Class->FindFunctionByName(FuncName, EIncludeSuperFlag::ExcludeSuper))
             {
+                FProperty* Replicated = LastProperty;
                 AddFunction(MakeNativeFunction(Class, FuncName, Notify, FUNC_None, {}));
+                // What follows (RepNotifyAlways, Meta) is still about the property.
+                LastProperty = Replicated;
+                LastWasFunction = false;
+                bLastRefused = false;
+                if (!LastProperty) return *this;
             }
             LastProperty->RepNotifyFunc = FuncName;
             LastProperty->SetPropertyFlags(CPF_RepNotify);
@@ -1053,15 +988,17 @@ public:
     }
     TClassBuilder& RepNotifyAlways()
     {
-        if (LastProperty) LastProperty->RepNotifyCondition = REPNOTIFY_Always;
+        if (bLastRefused) return *this;
+        if (LastProperty && !LastWasFunction) LastProperty->RepNotifyCondition = REPNOTIFY_Always;
+        else ReportReflectionError(FString::Printf(TEXT("Class %s: RepNotifyAlways() follows no property"), *Class->GetName()));
         return *this;
     }
     template <typename FuncPtr>
     TClassBuilder& Function(const TCHAR* Name, FuncPtr Ptr, EFunctionFlags Flags = FUNC_None, std::initializer_list<FParamInfo> Params = {})
     {
-        if (Class->FindFunctionByName(FName(Name), EIncludeSuperFlag::ExcludeSuper))
+        if (!CheckNewFunction(Class, FName(Name)))
         {
-            ReportReflectionError(FString::Printf(TEXT("%s: function %s registered twice"), *Class->GetName(), Name));
+            Refuse();
             return *this;
         }
         AddFunction(MakeNativeFunction(Class, FName(Name), Ptr, Flags, Params));
@@ -1076,6 +1013,7 @@ public:
     // Metadata on the last property, or the last function, or the class.
     TClassBuilder& Meta(const TCHAR* Key, const TCHAR* Value)
     {
+        if (bLastRefused) return *this;
         if (LastWasFunction && LastFunction) LastFunction->SetMetaData(FName(Key), FString(Value));
         else if (LastProperty) LastProperty->SetMetaData(FName(Key), FString(Value));
         else Class->SetMetaData(FName(Key), FString(Value));
@@ -1143,23 +1081,44 @@ private:
     }
     void AddProperty(FProperty* Prop)
     {
-        Class->AddCppProperty(Prop);
+        std::unique_ptr<FProperty> Owned(Prop);
+        if (!CheckNewProperty(Class, Prop))
+        {
+            Refuse();
+            return;
+        }
+        Class->AddCppProperty(Owned.release());
         LastProperty = Prop;
         LastWasFunction = false;
+        bLastRefused = false;
     }
     void AddFunction(UFunction* Function)
     {
-        if (!Function) return;
+        if (!Function)
+        {
+            Refuse();
+            return;
+        }
         Class->AddChildField(Function);
         Class->AddFunctionToFunctionMap(Function, Function->GetFName());
         LastFunction = Function;
         LastWasFunction = true;
+        bLastRefused = false;
+    }
+    // The member was refused (and reported): what follows for it is skipped.
+    void Refuse()
+    {
+        LastProperty = nullptr;
+        LastFunction = nullptr;
+        LastWasFunction = false;
+        bLastRefused = true;
     }
 
     UClass* Class = nullptr;
     FProperty* LastProperty = nullptr;
     UFunction* LastFunction = nullptr;
     bool LastWasFunction = false;
+    bool bLastRefused = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1214,9 +1173,10 @@ public:
                               static_cast<uint32>(Mask), static_cast<int32>(sizeof(M)), false));
         return *this;
     }
+    // Binds the last property (a uint8) to an enum.
     TStructBuilder& Enum(UEnum* InEnum)
     {
-        if (FByteProperty* Byte = CastField<FByteProperty>(LastProperty)) Byte->Enum = InEnum;
+        if (!bLastRefused) BindPropertyToEnum(Struct, LastProperty, InEnum);
         return *this;
     }
     // The parent struct (the C++ base of T).
@@ -1229,6 +1189,7 @@ public:
     }
     TStructBuilder& Meta(const TCHAR* Key, const TCHAR* Value)
     {
+        if (bLastRefused) return *this;
         if (LastProperty) LastProperty->SetMetaData(FName(Key), FString(Value));
         else Struct->SetMetaData(FName(Key), FString(Value));
         return *this;
@@ -1237,11 +1198,21 @@ public:
 private:
     void Add(FProperty* Prop)
     {
-        Struct->AddCppProperty(Prop);
+        std::unique_ptr<FProperty> Owned(Prop);
+        if (!CheckNewProperty(Struct, Prop))
+        {
+            LastProperty = nullptr;
+            bLastRefused = true;
+            return;
+        }
+        Struct->AddCppProperty(Owned.release());
         LastProperty = Prop;
+        bLastRefused = false;
     }
     UScriptStruct* Struct = nullptr;
     FProperty* LastProperty = nullptr;
+    // The last property was refused (and reported): what follows for it is skipped.
+    bool bLastRefused = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1275,13 +1246,14 @@ public:
     // ShortName without the enum's name ("A" for EFoo::A).
     TEnumBuilder& Value(const TCHAR* ShortName, T InValue, const TCHAR* AuthoredName = nullptr)
     {
-        AddEnumEntry(Enum, FString(ShortName), static_cast<int64>(InValue), AuthoredName);
-        LastIndex = Enum->GetIndexByValue(static_cast<int64>(InValue));
+        bLastRefused = !AddEnumEntry(Enum, FString(ShortName), static_cast<int64>(InValue), AuthoredName);
+        LastIndex = bLastRefused ? INDEX_NONE : Enum->GetIndexByName(FName(*Enum->GenerateFullEnumName(ShortName)));
         return *this;
     }
     TEnumBuilder& DisplayName(const TCHAR* Name)
     {
         if (LastIndex != INDEX_NONE) Enum->SetDisplayName(LastIndex, FString(Name));
+        else if (!bLastRefused) ReportReflectionError(FString::Printf(TEXT("Enum %s: DisplayName(%s) follows no value"), *Enum->GetName(), Name));
         return *this;
     }
     TEnumBuilder& Meta(const TCHAR* Key, const TCHAR* InValue)
@@ -1293,6 +1265,7 @@ public:
 private:
     UEnum* Enum = nullptr;
     int32 LastIndex = INDEX_NONE;
+    bool bLastRefused = false;
 };
 
 }

@@ -134,6 +134,8 @@ public:
     // "int32", "FString", "TArray<FName>" ...
     virtual FString GetCPPType(FString* ExtendedTypeText = nullptr, uint32 CPPExportFlags = 0) const = 0;
     uint32 GetValueTypeHash(const void* Src) const;
+    // Whether Other holds values of the same type: the same kind, the class, struct, enum or
+    // signature it refers to, and the same inner types for containers.
     bool SameType(const FProperty* Other) const;
 
     // Strong object references inside the value (objects, containers and structs holding them).
