@@ -560,7 +560,7 @@ public:
             return true;
         }
         FString Value = Rest;
-        if (Value.Len() >= 2 && Value[0] == '"' && Value[Value.Len() - 1] == '"')
+        if (Value.Len() >= 2 && Value[0] == '"' && Value[Value.NumBytes() - 1] == '"')
         {
             Value = Value.Mid(1, Value.Len() - 2);
         }
