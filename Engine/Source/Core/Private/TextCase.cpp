@@ -58,26 +58,10 @@ inline constexpr FCaseRun UpperRuns[] = {
     {0x03FB, 1, -1, 1}, {0x0430, 32, -32, 1}, {0x0450, 16, -80, 1}, {0x0461, 17, -1, 2}, {0x048B, 27, -1, 2},
     {0x04C2, 7, -1, 2}, {0x04CF, 1, -15, 1}, {0x04D1, 48, -1, 2},
 };
-inline constexpr FCaseRun FoldRuns[] = {
-    {0x00B5, 1, 775, 1}, {0x00C0, 23, 32, 1}, {0x00D8, 7, 32, 1}, {0x0100, 24, 1, 2}, {0x0132, 3, 1, 2},
-    {0x0139, 8, 1, 2}, {0x014A, 23, 1, 2}, {0x0178, 1, -121, 1}, {0x0179, 3, 1, 2}, {0x0181, 1, 210, 1},
-    {0x0182, 2, 1, 2}, {0x0186, 1, 206, 1}, {0x0187, 1, 1, 1}, {0x0189, 2, 205, 1}, {0x018B, 1, 1, 1},
-    {0x018E, 1, 79, 1}, {0x018F, 1, 202, 1}, {0x0190, 1, 203, 1}, {0x0191, 1, 1, 1}, {0x0193, 1, 205, 1},
-    {0x0194, 1, 207, 1}, {0x0196, 1, 211, 1}, {0x0197, 1, 209, 1}, {0x0198, 1, 1, 1}, {0x019C, 1, 211, 1},
-    {0x019D, 1, 213, 1}, {0x019F, 1, 214, 1}, {0x01A0, 3, 1, 2}, {0x01A6, 1, 218, 1}, {0x01A7, 1, 1, 1},
-    {0x01A9, 1, 218, 1}, {0x01AC, 1, 1, 1}, {0x01AE, 1, 218, 1}, {0x01AF, 1, 1, 1}, {0x01B1, 2, 217, 1},
-    {0x01B3, 2, 1, 2}, {0x01B7, 1, 219, 1}, {0x01B8, 1, 1, 1}, {0x01BC, 1, 1, 1}, {0x01C4, 1, 2, 1},
-    {0x01C5, 1, 1, 1}, {0x01C7, 1, 2, 1}, {0x01C8, 1, 1, 1}, {0x01CA, 1, 2, 1}, {0x01CB, 9, 1, 2}, {0x01DE, 9, 1, 2},
-    {0x01F1, 1, 2, 1}, {0x01F2, 2, 1, 2}, {0x01F6, 1, -97, 1}, {0x01F7, 1, -56, 1}, {0x01F8, 20, 1, 2},
-    {0x0220, 1, -130, 1}, {0x0222, 9, 1, 2}, {0x023B, 1, 1, 1}, {0x023D, 1, -163, 1}, {0x0241, 1, 1, 1},
-    {0x0243, 1, -195, 1}, {0x0244, 1, 69, 1}, {0x0245, 1, 71, 1}, {0x0246, 5, 1, 2}, {0x0345, 1, 116, 1},
-    {0x0370, 2, 1, 2}, {0x0376, 1, 1, 1}, {0x037F, 1, 116, 1}, {0x0386, 1, 38, 1}, {0x0388, 3, 37, 1},
-    {0x038C, 1, 64, 1}, {0x038E, 2, 63, 1}, {0x0391, 17, 32, 1}, {0x03A3, 9, 32, 1}, {0x03C2, 1, 1, 1},
-    {0x03CF, 1, 8, 1}, {0x03D0, 1, -30, 1}, {0x03D1, 1, -25, 1}, {0x03D5, 1, -15, 1}, {0x03D6, 1, -22, 1},
-    {0x03D8, 12, 1, 2}, {0x03F0, 1, -54, 1}, {0x03F1, 1, -48, 1}, {0x03F4, 1, -60, 1}, {0x03F5, 1, -64, 1},
-    {0x03F7, 1, 1, 1}, {0x03F9, 1, -7, 1}, {0x03FA, 1, 1, 1}, {0x03FD, 3, -130, 1}, {0x0400, 16, 80, 1},
-    {0x0410, 32, 32, 1}, {0x0460, 17, 1, 2}, {0x048A, 27, 1, 2}, {0x04C0, 1, 15, 1}, {0x04C1, 7, 1, 2},
-    {0x04D0, 48, 1, 2},
+// Folding is making lower case, except for these (micro sign, final sigma, Greek symbol forms).
+inline constexpr FCaseRun FoldExtraRuns[] = {
+    {0x00B5, 1, 775, 1}, {0x0345, 1, 116, 1}, {0x03C2, 1, 1, 1}, {0x03D0, 1, -30, 1}, {0x03D1, 1, -25, 1},
+    {0x03D5, 1, -15, 1}, {0x03D6, 1, -22, 1}, {0x03F0, 1, -54, 1}, {0x03F1, 1, -48, 1}, {0x03F5, 1, -64, 1},
 };
 
 constexpr char32_t TableFirst = 0x80;
@@ -85,10 +69,8 @@ constexpr char32_t TableEnd = 0x530;
 using FCaseTable = std::array<uint16, TableEnd - TableFirst>;
 
 template <size_t N>
-constexpr FCaseTable BuildTable(const FCaseRun (&Runs)[N])
+constexpr FCaseTable BuildTable(const FCaseRun (&Runs)[N], FCaseTable Table)
 {
-    FCaseTable Table{};
-    for (size_t I = 0; I < Table.size(); ++I) Table[I] = static_cast<uint16>(TableFirst + I);
     for (const FCaseRun& Run : Runs)
         for (int32 K = 0; K < Run.Count; ++K)
         {
@@ -98,9 +80,16 @@ constexpr FCaseTable BuildTable(const FCaseRun (&Runs)[N])
     return Table;
 }
 
-constexpr FCaseTable LowerTable = BuildTable(LowerRuns);
-constexpr FCaseTable UpperTable = BuildTable(UpperRuns);
-constexpr FCaseTable FoldTable = BuildTable(FoldRuns);
+constexpr FCaseTable IdentityTable()
+{
+    FCaseTable Table{};
+    for (size_t I = 0; I < Table.size(); ++I) Table[I] = static_cast<uint16>(TableFirst + I);
+    return Table;
+}
+
+constexpr FCaseTable LowerTable = BuildTable(LowerRuns, IdentityTable());
+constexpr FCaseTable UpperTable = BuildTable(UpperRuns, IdentityTable());
+constexpr FCaseTable FoldTable = BuildTable(FoldExtraRuns, LowerTable);
 
 inline char32_t Map(const FCaseTable& Table, char32_t Char)
 {
