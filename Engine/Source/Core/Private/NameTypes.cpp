@@ -67,29 +67,38 @@ uint64 Mix(uint64 H)
     return H;
 }
 
-uint32 HashAsciiFolded(const char* Text, size_t Length);
+// A hash of the text with ASCII case folded; OutAny collects the bits of every byte.
+uint32 HashAsciiFolded(const char* Text, size_t Length, uint64& OutAny)
+{
+    uint64 H = 0x9E3779B97F4A7C15ULL ^ (Length * 0xff51afd7ed558ccdULL);
+    uint64 Any = 0;
+    size_t I = 0;
+    for (; I + 8 <= Length; I += 8)
+    {
+        const uint64 Word = Load64(Text + I);
+        Any |= Word;
+        H = (H ^ FoldWord(Word)) * 0x9E3779B97F4A7C15ULL + (H >> 29);
+    }
+    if (I < Length)
+    {
+        uint64 Tail = 0;
+        std::memcpy(&Tail, Text + I, Length - I);
+        Any |= Tail;
+        H = (H ^ FoldWord(Tail)) * 0x9E3779B97F4A7C15ULL + (H >> 29);
+    }
+    OutAny = Any;
+    return static_cast<uint32>(Mix(H));
+}
 
 // A hash of the text with its case folded, so all spellings of a name meet in one shard. Text with
 // letters beyond ASCII is folded first (as long as the text), then hashed as ASCII text is.
 uint32 HashFolded(const char* Text, size_t Length)
 {
-    if (!TW::TextCase::HasNonAscii(std::string_view(Text, Length))) return HashAsciiFolded(Text, Length);
+    uint64 Any = 0;
+    const uint32 Hash = HashAsciiFolded(Text, Length, Any);
+    if ((Any & 0x8080808080808080ULL) == 0) return Hash;
     const std::string Folded = TW::TextCase::Folded(std::string_view(Text, Length));
-    return HashAsciiFolded(Folded.data(), Folded.size());
-}
-
-uint32 HashAsciiFolded(const char* Text, size_t Length)
-{
-    uint64 H = 0x9E3779B97F4A7C15ULL ^ (Length * 0xff51afd7ed558ccdULL);
-    size_t I = 0;
-    for (; I + 8 <= Length; I += 8) H = (H ^ FoldWord(Load64(Text + I))) * 0x9E3779B97F4A7C15ULL + (H >> 29);
-    if (I < Length)
-    {
-        uint64 Tail = 0;
-        std::memcpy(&Tail, Text + I, Length - I);
-        H = (H ^ FoldWord(Tail)) * 0x9E3779B97F4A7C15ULL + (H >> 29);
-    }
-    return static_cast<uint32>(Mix(H));
+    return HashAsciiFolded(Folded.data(), Folded.size(), Any);
 }
 
 // Texts of the same byte length (folding keeps lengths).
