@@ -1,5 +1,10 @@
 // TSet and TMap against the standard library's hash containers on the same work: add N distinct keys,
-// find each of them once, then remove each of them, with int keys and with FString keys.
+// find each of them once, then remove each of them, with int keys and with FString keys. TArray against
+// std::vector on its hot paths (add, index, find, sort, remove by swapping in the last element), side by
+// side in one benchmark each, with the ratio printed.
+#include "BenchPair.h"
+
+#include "Containers/Array.h"
 #include "Containers/Map.h"
 #include "Containers/Set.h"
 #include "Containers/UnrealString.h"
@@ -121,7 +126,165 @@ void BM_TSet_String(benchmark::State& State) { RunTSet(State, MakeStringKeys(sta
 void BM_StdSet_String(benchmark::State& State) { RunStdSet(State, MakeStringKeys(static_cast<int32>(State.range(0)))); }
 void BM_TMap_String(benchmark::State& State) { RunTMap(State, MakeStringKeys(static_cast<int32>(State.range(0)))); }
 void BM_StdMap_String(benchmark::State& State) { RunStdMap(State, MakeStringKeys(static_cast<int32>(State.range(0)))); }
+
+// TArray against std::vector. Each pair runs both in alternating order; "ratio" is TArray / vector.
+using TW::Bench::FStopwatch;
+using TW::Bench::RunPaired;
+
+std::vector<int32> MakeValues(int32 Count)
+{
+    std::vector<int32> Values(static_cast<size_t>(Count));
+    std::mt19937 Random(11);
+    for (int32& V : Values) V = static_cast<int32>(Random() & 0x7FFFFFFF);
+    return Values;
 }
+
+TArray<int32> ToTArray(const std::vector<int32>& Values)
+{
+    TArray<int32> Array;
+    Array.Reserve(static_cast<int32>(Values.size()));
+    for (int32 V : Values) Array.Add(V);
+    return Array;
+}
+
+void BM_TArrayVsVector_Add(benchmark::State& State)
+{
+    const std::vector<int32> Values = MakeValues(static_cast<int32>(State.range(0)));
+    RunPaired(
+        State, State.range(0),
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            TArray<int32> Array;
+            for (int32 V : Values) Array.Add(V);
+            benchmark::DoNotOptimize(Array.GetData());
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            std::vector<int32> Vector;
+            for (int32 V : Values) Vector.push_back(V);
+            benchmark::DoNotOptimize(Vector.data());
+            Watch.Stop();
+        });
+}
+
+void BM_TArrayVsVector_Index(benchmark::State& State)
+{
+    const std::vector<int32> Vector = MakeValues(static_cast<int32>(State.range(0)));
+    const TArray<int32> Array = ToTArray(Vector);
+    // Indices in a scrambled order, so the loop is not a plain sum the compiler can vectorise away.
+    std::vector<int32> Order(Vector.size());
+    for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int32>(I);
+    std::shuffle(Order.begin(), Order.end(), std::mt19937(3));
+    RunPaired(
+        State, 2 * State.range(0),
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            int64 Sum = 0;
+            for (int32 I = 0; I < Array.Num(); ++I) Sum += Array[I];
+            for (int32 I : Order) Sum += Array[I];
+            benchmark::DoNotOptimize(Sum);
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            int64 Sum = 0;
+            for (size_t I = 0; I < Vector.size(); ++I) Sum += Vector[I];
+            for (int32 I : Order) Sum += Vector[static_cast<size_t>(I)];
+            benchmark::DoNotOptimize(Sum);
+            Watch.Stop();
+        });
+}
+
+void BM_TArrayVsVector_Find(benchmark::State& State)
+{
+    const std::vector<int32> Values = MakeValues(static_cast<int32>(State.range(0)));
+    const TArray<int32> Array = ToTArray(Values);
+    const std::vector<int32> Vector(Array.GetData(), Array.GetData() + Array.Num());
+    // Values found at spread positions, and one that is missing (a whole scan).
+    std::vector<int32> Wanted;
+    for (int32 K = 1; K <= 15; ++K) Wanted.push_back(Vector[Vector.size() * static_cast<size_t>(K) / 16]);
+    Wanted.push_back(-1);
+    RunPaired(
+        State, static_cast<int64>(Wanted.size()),
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            int64 Sum = 0;
+            for (int32 W : Wanted) Sum += Array.Find(W);
+            benchmark::DoNotOptimize(Sum);
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            int64 Sum = 0;
+            for (int32 W : Wanted)
+            {
+                const auto It = std::find(Vector.begin(), Vector.end(), W);
+                Sum += It == Vector.end() ? -1 : static_cast<int64>(It - Vector.begin());
+            }
+            benchmark::DoNotOptimize(Sum);
+            Watch.Stop();
+        });
+}
+
+void BM_TArrayVsVector_Sort(benchmark::State& State)
+{
+    const std::vector<int32> Values = MakeValues(static_cast<int32>(State.range(0)));
+    const TArray<int32> Unsorted = ToTArray(Values);
+    RunPaired(
+        State, State.range(0),
+        [&](FStopwatch& Watch) {
+            TArray<int32> Array = Unsorted;
+            Watch.Start();
+            Array.Sort();
+            benchmark::DoNotOptimize(Array.GetData());
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            std::vector<int32> Vector = Values;
+            Watch.Start();
+            std::sort(Vector.begin(), Vector.end());
+            benchmark::DoNotOptimize(Vector.data());
+            Watch.Stop();
+        });
+}
+
+// Removes every element one at a time at scrambled positions, by swapping the last one into the hole.
+void BM_TArrayVsVector_RemoveAtSwap(benchmark::State& State)
+{
+    const std::vector<int32> Values = MakeValues(static_cast<int32>(State.range(0)));
+    const TArray<int32> Full = ToTArray(Values);
+    std::vector<int32> Positions(Values.size());
+    std::mt19937 Random(5);
+    for (size_t I = 0; I < Positions.size(); ++I) Positions[I] = static_cast<int32>(Random() % (Positions.size() - I));
+    RunPaired(
+        State, State.range(0),
+        [&](FStopwatch& Watch) {
+            TArray<int32> Array = Full;
+            Watch.Start();
+            for (int32 P : Positions) Array.RemoveAtSwap(P);
+            benchmark::DoNotOptimize(Array.GetData());
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            std::vector<int32> Vector = Values;
+            Watch.Start();
+            for (int32 P : Positions)
+            {
+                Vector[static_cast<size_t>(P)] = Vector.back();
+                Vector.pop_back();
+            }
+            benchmark::DoNotOptimize(Vector.data());
+            Watch.Stop();
+        });
+}
+}
+
+BENCHMARK(BM_TArrayVsVector_Add)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TArrayVsVector_Index)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TArrayVsVector_Find)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TArrayVsVector_Sort)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TArrayVsVector_RemoveAtSwap)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_TSet_Int)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StdSet_Int)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);

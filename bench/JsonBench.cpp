@@ -90,7 +90,7 @@ void BM_Json_Write(benchmark::State& State)
     for (auto _ : State)
     {
         const FString Text = WriteText(Document);
-        Bytes = static_cast<size_t>(Text.Len());
+        Bytes = static_cast<size_t>(Text.NumBytes());
         benchmark::DoNotOptimize(Text);
     }
     State.counters["bytes"] = static_cast<double>(Bytes);

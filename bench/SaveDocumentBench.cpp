@@ -137,7 +137,7 @@ void BM_SaveDocument_Write(benchmark::State& State)
     for (auto _ : State)
     {
         const FString Text = WriteDocument(SaveObject, Records);
-        Bytes = static_cast<size_t>(Text.Len());
+        Bytes = static_cast<size_t>(Text.NumBytes());
         benchmark::DoNotOptimize(Text);
     }
     State.counters["bytes"] = static_cast<double>(Bytes);

@@ -190,7 +190,7 @@ inline void RestoreDefault(const FConsoleRow& Row)
     const float DefaultFloat = std::strtof(Row.Default, nullptr);
     if (Row.Kind == EConsoleKind::Float && std::isnan(DefaultFloat) && Variable->AsVariableFloat())
     {
-        Variable->AsVariableFloat()->GetReferenceOnAnyThread() = DefaultFloat;
+        Variable->AsVariableFloat()->SetValueOnAnyThread(DefaultFloat);
     }
     else
     {

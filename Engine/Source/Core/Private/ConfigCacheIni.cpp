@@ -32,51 +32,84 @@ FConfigCacheIni* FConfigCacheIniRef::Get() const
 
 // --- FConfigSection ----------------------------------------------------------------------------
 
+uint64 FConfigSection::HashKeyValue(const FName& Key, const FString& Value)
+{
+    const uint64 ValueHash = std::hash<std::string_view>()(Value.View());
+    return (static_cast<uint64>(GetTypeHash(Key)) * 0x9E3779B97F4A7C15ULL) ^ ValueHash;
+}
+
+void FConfigSection::IndexEntry(int32 Position)
+{
+    const FEntry& Entry = Entries[static_cast<size_t>(Position)];
+    KeyPositions[Entry.Key].push_back(Position);
+    KeyValuePositions.emplace(HashKeyValue(Entry.Key, Entry.Value.Value), Position);
+}
+
+void FConfigSection::Reindex()
+{
+    KeyPositions.clear();
+    KeyValuePositions.clear();
+    for (int32 Position = 0; Position < Num(); ++Position) IndexEntry(Position);
+}
+
+void FConfigSection::Empty()
+{
+    Entries.clear();
+    KeyPositions.clear();
+    KeyValuePositions.clear();
+}
+
 const FConfigValue* FConfigSection::Find(const FName& Key) const
 {
-    for (const FEntry& Entry : Entries)
-    {
-        if (Entry.Key == Key) return &Entry.Value;
-    }
-    return nullptr;
+    const auto Found = KeyPositions.find(Key);
+    return Found == KeyPositions.end() ? nullptr : &Entries[static_cast<size_t>(Found->second.front())].Value;
 }
 
 FConfigValue* FConfigSection::Find(const FName& Key)
 {
-    for (FEntry& Entry : Entries)
-    {
-        if (Entry.Key == Key) return &Entry.Value;
-    }
-    return nullptr;
+    return const_cast<FConfigValue*>(static_cast<const FConfigSection*>(this)->Find(Key));
 }
 
 void FConfigSection::MultiFind(const FName& Key, TArray<FConfigValue>& OutValues) const
 {
-    for (const FEntry& Entry : Entries)
-    {
-        if (Entry.Key == Key) OutValues.Add(Entry.Value);
-    }
+    const auto Found = KeyPositions.find(Key);
+    if (Found == KeyPositions.end()) return;
+    for (int32 Position : Found->second) OutValues.Add(Entries[static_cast<size_t>(Position)].Value);
 }
 
 TArray<FString> FConfigSection::GetValues(const FName& Key) const
 {
     TArray<FString> Values;
-    for (const FEntry& Entry : Entries)
-    {
-        if (Entry.Key == Key) Values.Add(Entry.Value.Value);
-    }
+    const auto Found = KeyPositions.find(Key);
+    if (Found == KeyPositions.end()) return Values;
+    Values.Reserve(static_cast<int32>(Found->second.size()));
+    for (int32 Position : Found->second) Values.Add(Entries[static_cast<size_t>(Position)].Value.Value);
     return Values;
+}
+
+TArray<FName> FConfigSection::GetKeys() const
+{
+    TArray<FName> Keys;
+    for (int32 Position = 0; Position < Num(); ++Position)
+    {
+        const FName& Key = Entries[static_cast<size_t>(Position)].Key;
+        if (KeyPositions.at(Key).front() == Position) Keys.Add(Key);
+    }
+    return Keys;
 }
 
 void FConfigSection::Add(const FName& Key, const FString& Value)
 {
     Entries.push_back(FEntry{Key, FConfigValue(Value)});
+    IndexEntry(Num() - 1);
 }
 
 void FConfigSection::AddUnique(const FName& Key, const FString& Value)
 {
-    for (const FEntry& Entry : Entries)
+    const auto [First, Last] = KeyValuePositions.equal_range(HashKeyValue(Key, Value));
+    for (auto It = First; It != Last; ++It)
     {
+        const FEntry& Entry = Entries[static_cast<size_t>(It->second)];
         if (Entry.Key == Key && Entry.Value.Value.Equals(Value, ESearchCase::CaseSensitive)) return;
     }
     Add(Key, Value);
@@ -84,30 +117,59 @@ void FConfigSection::AddUnique(const FName& Key, const FString& Value)
 
 int32 FConfigSection::Remove(const FName& Key)
 {
+    if (!KeyPositions.contains(Key)) return 0;
     const size_t Before = Entries.size();
     std::erase_if(Entries, [&Key](const FEntry& Entry) { return Entry.Key == Key; });
+    Reindex();
     return static_cast<int32>(Before - Entries.size());
 }
 
 int32 FConfigSection::RemoveValue(const FName& Key, const FString& Value)
 {
+    const auto [First, Last] = KeyValuePositions.equal_range(HashKeyValue(Key, Value));
+    if (First == Last) return 0;
     const size_t Before = Entries.size();
     std::erase_if(Entries, [&](const FEntry& Entry) { return Entry.Key == Key && Entry.Value.Value.Equals(Value, ESearchCase::CaseSensitive); });
+    if (Entries.size() != Before) Reindex();
     return static_cast<int32>(Before - Entries.size());
 }
 
 void FConfigSection::Set(const FName& Key, const FString& Value)
 {
+    const auto Found = KeyPositions.find(Key);
+    if (Found == KeyPositions.end())
+    {
+        Add(Key, Value);
+        return;
+    }
+    const int32 FirstPosition = Found->second.front();
+    FEntry& First = Entries[static_cast<size_t>(FirstPosition)];
+    if (Found->second.size() == 1)
+    {
+        // One value: replaced in its place, its key-value hash moved along.
+        const auto [HashFirst, HashLast] = KeyValuePositions.equal_range(HashKeyValue(First.Key, First.Value.Value));
+        for (auto It = HashFirst; It != HashLast; ++It)
+        {
+            if (It->second == FirstPosition)
+            {
+                KeyValuePositions.erase(It);
+                break;
+            }
+        }
+        First.Value.Value = Value;
+        KeyValuePositions.emplace(HashKeyValue(First.Key, Value), FirstPosition);
+        return;
+    }
+    First.Value.Value = Value;
     bool bPlaced = false;
-    std::erase_if(Entries, [&](FEntry& Entry)
+    std::erase_if(Entries, [&](const FEntry& Entry)
                   {
                       if (!(Entry.Key == Key)) return false;
                       if (bPlaced) return true;
-                      Entry.Value.Value = Value;
                       bPlaced = true;
                       return false;
                   });
-    if (!bPlaced) Add(Key, Value);
+    Reindex();
 }
 
 bool FConfigSection::operator==(const FConfigSection& Other) const
@@ -196,17 +258,6 @@ bool SameValues(const TArray<FString>& A, const TArray<FString>& B)
         if (!A[I].Equals(B[I], ESearchCase::CaseSensitive)) return false;
     }
     return true;
-}
-
-// The keys of a section in order of first appearance.
-TArray<FName> KeysInOrder(const FConfigSection& Section)
-{
-    TArray<FName> Keys;
-    for (const FConfigSection::FEntry& Entry : Section)
-    {
-        if (!Keys.Contains(Entry.Key)) Keys.Add(Entry.Key);
-    }
-    return Keys;
 }
 
 bool IsPathName(const FString& Filename)
@@ -344,7 +395,7 @@ FString FConfigFile::WriteDifferencesFrom(const FConfigFile& Base) const
     {
         const FConfigSection* BaseSection = Base.FindSection(Named.Name);
         std::string Lines;
-        for (const FName& Key : KeysInOrder(Named.Section))
+        for (const FName& Key : Named.Section.GetKeys())
         {
             const TArray<FString> Values = Named.Section.GetValues(Key);
             const TArray<FString> BaseValues = BaseSection ? BaseSection->GetValues(Key) : TArray<FString>();
@@ -359,7 +410,7 @@ FString FConfigFile::WriteDifferencesFrom(const FConfigFile& Base) const
         }
         if (BaseSection)
         {
-            for (const FName& Key : KeysInOrder(*BaseSection))
+            for (const FName& Key : BaseSection->GetKeys())
             {
                 if (!Named.Section.Contains(Key)) AppendLine(Lines, "!", Key, &ClearArray);
             }
@@ -370,7 +421,7 @@ FString FConfigFile::WriteDifferencesFrom(const FConfigFile& Base) const
     {
         if (FindSection(BaseNamed.Name)) continue;
         std::string Lines;
-        for (const FName& Key : KeysInOrder(BaseNamed.Section)) AppendLine(Lines, "!", Key, &ClearArray);
+        for (const FName& Key : BaseNamed.Section.GetKeys()) AppendLine(Lines, "!", Key, &ClearArray);
         WriteSection(BaseNamed.Name, Lines);
     }
     return FString(std::move(Out));

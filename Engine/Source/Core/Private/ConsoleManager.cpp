@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <map>
@@ -157,14 +158,15 @@ public:
 
     const TCHAR* GetHelp() const override { return *Help; }
     void SetHelp(const TCHAR* InHelp) override { Help = InHelp ? InHelp : ""; }
-    EConsoleVariableFlags GetFlags() const override { return Flags; }
-    void SetFlags(EConsoleVariableFlags Value) override { Flags = Value; }
+    EConsoleVariableFlags GetFlags() const override { return static_cast<EConsoleVariableFlags>(Flags.load(std::memory_order_relaxed)); }
+    void SetFlags(EConsoleVariableFlags Value) override { Flags.store(Value, std::memory_order_relaxed); }
     const TCHAR* GetName() const override { return *Name; }
 
 protected:
     FString Name;
     FString Help;
-    EConsoleVariableFlags Flags;
+    // Read on any thread (the set-by priority) while the console sets it.
+    std::atomic<uint32> Flags;
 };
 
 enum class ESetResult
@@ -183,6 +185,8 @@ public:
     virtual ESetResult SetFromText(const TCHAR* InValue, EConsoleVariableFlags SetBy) = 0;
 
     void Set(const TCHAR* InValue, EConsoleVariableFlags SetBy) override { SetFromText(InValue, SetBy); }
+    // Sets from several threads are applied one at a time (priority check, value and set-by
+    // together); reads never wait for it.
     void SetOnChangedCallback(const FConsoleVariableDelegate& Callback) override { OnChanged.Add(Callback); }
     FConsoleVariableMulticastDelegate& OnChangedDelegate() override { return OnChanged; }
 
@@ -191,7 +195,7 @@ protected:
     bool AcceptsPriority(EConsoleVariableFlags SetBy) const
     {
         const uint32 NewPriority = SetBy & ECVF_SetByMask;
-        const uint32 OldPriority = Flags & ECVF_SetByMask;
+        const uint32 OldPriority = GetFlags() & ECVF_SetByMask;
         if (NewPriority >= OldPriority)
         {
             return true;
@@ -205,11 +209,12 @@ protected:
 
     void Applied(EConsoleVariableFlags SetBy)
     {
-        Flags = static_cast<EConsoleVariableFlags>((Flags & ~static_cast<uint32>(ECVF_SetByMask)) | (SetBy & ECVF_SetByMask));
-        OnChanged.Broadcast(this);
+        SetFlags(static_cast<EConsoleVariableFlags>((GetFlags() & ~static_cast<uint32>(ECVF_SetByMask)) | (SetBy & ECVF_SetByMask)));
     }
 
     FConsoleVariableMulticastDelegate OnChanged;
+    // Held while a set is applied; recursive, as a refusal's message reads the value.
+    mutable std::recursive_mutex SetLock;
 };
 
 // A variable of type T whose value lives in Storage(): the registry (owned) or the caller (bound).
@@ -225,31 +230,36 @@ public:
 
     ESetResult SetFromText(const TCHAR* InValue, EConsoleVariableFlags SetBy) override
     {
-        if (!AcceptsPriority(SetBy))
         {
-            return ESetResult::IgnoredPriority;
+            std::lock_guard Lock(SetLock);
+            if (!AcceptsPriority(SetBy))
+            {
+                return ESetResult::IgnoredPriority;
+            }
+            const FString Text(InValue ? InValue : "");
+            T Parsed{};
+            if (!ParseValue(Text, Parsed))
+            {
+                UE_LOG(LogConsoleManager(), Warning, TEXT("'%s' is not a valid value for the console variable '%s'"), *Text, *Name);
+                return ESetResult::InvalidValue;
+            }
+            Store(Parsed);
+            Applied(SetBy);
         }
-        const FString Text(InValue ? InValue : "");
-        T Parsed{};
-        if (!ParseValue(Text, Parsed))
-        {
-            UE_LOG(LogConsoleManager(), Warning, TEXT("'%s' is not a valid value for the console variable '%s'"), *Text, *Name);
-            return ESetResult::InvalidValue;
-        }
-        Storage() = Parsed;
-        Applied(SetBy);
+        OnChanged.Broadcast(this);
         return ESetResult::Applied;
     }
 
-    int32 GetInt() const override { return ValueToInt(Storage()); }
-    float GetFloat() const override { return ValueToFloat(Storage()); }
-    bool GetBool() const override { return ValueToBool(Storage()); }
-    FString GetString() const override { return ValueToString(Storage()); }
+    int32 GetInt() const override { return ValueToInt(Load()); }
+    float GetFloat() const override { return ValueToFloat(Load()); }
+    bool GetBool() const override { return ValueToBool(Load()); }
+    FString GetString() const override { return ValueToString(Load()); }
     FString GetDefaultValue() const override { return ValueToString(DefaultValue); }
 
 protected:
-    virtual T& Storage() = 0;
-    virtual const T& Storage() const = 0;
+    // The value, read and written on any thread.
+    virtual T Load() const = 0;
+    virtual void Store(const T& Value) = 0;
 
     T DefaultValue;
 };
@@ -271,8 +281,8 @@ public:
     TConsoleVariableData<FString>* AsVariableString() override { return Typed<FString>(); }
 
 protected:
-    T& Storage() override { return Data.GetReferenceOnAnyThread(); }
-    const T& Storage() const override { return Data.GetValueOnAnyThread(); }
+    T Load() const override { return Data.GetValueOnAnyThread(); }
+    void Store(const T& Value) override { Data.SetValueOnAnyThread(Value); }
 
 private:
     template <typename U>
@@ -303,8 +313,30 @@ public:
     }
 
 protected:
-    T& Storage() override { return Ref; }
-    const T& Storage() const override { return Ref; }
+    T Load() const override
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+        {
+            return ReadBoundConsoleValue(Ref);
+        }
+        else
+        {
+            // A bound string is the game thread's: the registry reads it under the set lock.
+            std::lock_guard Lock(this->SetLock);
+            return Ref;
+        }
+    }
+    void Store(const T& Value) override
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+        {
+            std::atomic_ref<T>(Ref).store(Value, std::memory_order_relaxed);
+        }
+        else
+        {
+            Ref = Value;
+        }
+    }
 
 private:
     T& Ref;
@@ -528,7 +560,7 @@ public:
             return true;
         }
         FString Value = Rest;
-        if (Value.Len() >= 2 && Value[0] == '"' && Value[Value.Len() - 1] == '"')
+        if (Value.Len() >= 2 && Value[0] == '"' && Value[Value.NumBytes() - 1] == '"')
         {
             Value = Value.Mid(1, Value.Len() - 2);
         }

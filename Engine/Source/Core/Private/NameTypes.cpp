@@ -1,5 +1,6 @@
 #include "UObject/NameTypes.h"
 #include "Misc/CString.h"
+#include "Internationalization/TextCase.h"
 
 #include <algorithm>
 #include <atomic>
@@ -66,28 +67,62 @@ uint64 Mix(uint64 H)
     return H;
 }
 
-// A hash of the text with ASCII case folded, so all spellings of a name meet in one shard.
-uint32 HashFolded(const char* Text, size_t Length)
+// A hash of the text with ASCII case folded; OutAny collects the bits of every byte.
+uint32 HashAsciiFolded(const char* Text, size_t Length, uint64& OutAny)
 {
     uint64 H = 0x9E3779B97F4A7C15ULL ^ (Length * 0xff51afd7ed558ccdULL);
+    uint64 Any = 0;
     size_t I = 0;
-    for (; I + 8 <= Length; I += 8) H = (H ^ FoldWord(Load64(Text + I))) * 0x9E3779B97F4A7C15ULL + (H >> 29);
+    for (; I + 8 <= Length; I += 8)
+    {
+        const uint64 Word = Load64(Text + I);
+        Any |= Word;
+        H = (H ^ FoldWord(Word)) * 0x9E3779B97F4A7C15ULL + (H >> 29);
+    }
     if (I < Length)
     {
         uint64 Tail = 0;
         std::memcpy(&Tail, Text + I, Length - I);
+        Any |= Tail;
         H = (H ^ FoldWord(Tail)) * 0x9E3779B97F4A7C15ULL + (H >> 29);
     }
+    OutAny = Any;
     return static_cast<uint32>(Mix(H));
 }
 
+// A hash of the text with its case folded, so all spellings of a name meet in one shard. Text with
+// letters beyond ASCII is folded first (as long as the text), then hashed as ASCII text is.
+uint32 HashFolded(const char* Text, size_t Length)
+{
+    uint64 Any = 0;
+    const uint32 Hash = HashAsciiFolded(Text, Length, Any);
+    if ((Any & 0x8080808080808080ULL) == 0) return Hash;
+    const std::string Folded = TW::TextCase::Folded(std::string_view(Text, Length));
+    return HashAsciiFolded(Folded.data(), Folded.size(), Any);
+}
+
+// Texts of the same byte length (folding keeps lengths).
 bool EqualsIgnoreCase(const char* A, const char* B, size_t Length)
 {
+    constexpr uint64 High = 0x8080808080808080ULL;
     size_t I = 0;
     for (; I + 8 <= Length; I += 8)
-        if (FoldWord(Load64(A + I)) != FoldWord(Load64(B + I))) return false;
+    {
+        const uint64 WA = Load64(A + I);
+        const uint64 WB = Load64(B + I);
+        if (FoldWord(WA) != FoldWord(WB))
+        {
+            return ((WA | WB) & High) != 0 && TW::TextCase::EqualsIgnoreCase(std::string_view(A, Length), std::string_view(B, Length));
+        }
+    }
     for (; I < Length; ++I)
-        if (FoldChar(A[I]) != FoldChar(B[I])) return false;
+    {
+        if (FoldChar(A[I]) != FoldChar(B[I]))
+        {
+            return ((static_cast<unsigned char>(A[I]) | static_cast<unsigned char>(B[I])) & 0x80) != 0 &&
+                   TW::TextCase::EqualsIgnoreCase(std::string_view(A, Length), std::string_view(B, Length));
+        }
+    }
     return true;
 }
 
@@ -386,7 +421,7 @@ FString FName::ToString() const
 
 int32 FName::GetStringLength() const
 {
-    const int32 Plain = static_cast<int32>(EntryText(DisplayIndex).size());
+    const int32 Plain = TW::TextCase::NumCharacters(EntryText(DisplayIndex));
     if (Number == NAME_NO_NUMBER_INTERNAL) return Plain;
     const int32 External = NAME_INTERNAL_TO_EXTERNAL(Number);
     return Plain + 1 + (External < 0 ? 1 + CountDigits(-External) : CountDigits(External));
@@ -408,6 +443,7 @@ int32 FName::Compare(const FName& Other) const
     if (ComparisonIndex == Other.ComparisonIndex) return Number < Other.Number ? -1 : (Number > Other.Number ? 1 : 0);
     const std::string_view A = EntryText(ComparisonIndex);
     const std::string_view B = EntryText(Other.ComparisonIndex);
+    if (TW::TextCase::HasNonAscii(A) || TW::TextCase::HasNonAscii(B)) return TW::TextCase::CompareIgnoreCase(A, B);
     const size_t N = std::min(A.size(), B.size());
     for (size_t I = 0; I < N; ++I)
     {

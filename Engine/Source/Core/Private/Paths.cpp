@@ -1,4 +1,5 @@
 #include "Misc/Paths.h"
+#include "Internationalization/TextCase.h"
 
 #include "HAL/PlatformProcess.h"
 
@@ -37,7 +38,7 @@ int32 LastSlash(const FString& Path)
     const std::string& S = Path.ToStdString();
     for (int32 I = static_cast<int32>(S.size()) - 1; I >= 0; --I)
     {
-        if (IsSlash(S[I])) return I;
+        if (IsSlash(S[I])) return TW::TextCase::NumCharacters(std::string_view(S).substr(0, static_cast<size_t>(I)));
     }
     return INDEX_NONE;
 }

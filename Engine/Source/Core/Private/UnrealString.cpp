@@ -1,6 +1,7 @@
 #include "Containers/UnrealString.h"
 #include "Misc/CString.h"
 #include "Misc/Crc.h"
+#include "Internationalization/TextCase.h"
 
 #include "Utf8Internal.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -49,33 +51,130 @@ int32 SplitAtDelimiters(const std::string& Text, const std::vector<std::string_v
     return OutArray.Num();
 }
 
-bool WildcardMatch(const char* Str, const char* Pattern, ESearchCase::Type Case)
+// The characters of Text as code points, folded when the match ignores case.
+std::u32string ToCodePoints(std::string_view Text, ESearchCase::Type Case)
+{
+    std::u32string Out;
+    Out.reserve(Text.size());
+    for (size_t Pos = 0; Pos < Text.size();)
+    {
+        const char32_t Char = TW::Utf8::Decode(Text, Pos);
+        Out += Case == ESearchCase::IgnoreCase ? TW::TextCase::Fold(Char) : Char;
+    }
+    return Out;
+}
+
+bool WildcardMatch(std::u32string_view Str, std::u32string_view Pattern)
 {
     // Iterative matcher with one backtrack point for the last '*'.
-    const char* StarPattern = nullptr;
-    const char* StarStr = nullptr;
-    while (*Str)
+    size_t S = 0, P = 0;
+    size_t StarPattern = std::u32string_view::npos;
+    size_t StarStr = 0;
+    while (S < Str.size())
     {
-        if (*Pattern == '*')
+        if (P < Pattern.size() && Pattern[P] == U'*')
         {
-            StarPattern = ++Pattern;
-            StarStr = Str;
+            StarPattern = ++P;
+            StarStr = S;
         }
-        else if (*Pattern == '?' || (*Pattern && CharsEqual(*Pattern, *Str, Case)))
+        else if (P < Pattern.size() && (Pattern[P] == U'?' || Pattern[P] == Str[S]))
         {
-            ++Pattern;
-            ++Str;
+            ++P;
+            ++S;
         }
-        else if (StarPattern)
+        else if (StarPattern != std::u32string_view::npos)
         {
-            Pattern = StarPattern;
-            Str = ++StarStr;
+            P = StarPattern;
+            S = ++StarStr;
         }
         else return false;
     }
-    while (*Pattern == '*') ++Pattern;
-    return *Pattern == '\0';
+    while (P < Pattern.size() && Pattern[P] == U'*') ++P;
+    return P == Pattern.size();
 }
+
+constexpr uint64 HighBits = 0x8080808080808080ull;
+
+// The byte offset after up to Count characters from Pos; Count is left with those not found.
+size_t AdvanceChars(std::string_view Text, size_t Pos, int64& Count)
+{
+    while (Count > 0 && Pos < Text.size())
+    {
+        if (Count >= 8 && Pos + 8 <= Text.size())
+        {
+            uint64 Word;
+            std::memcpy(&Word, Text.data() + Pos, sizeof(Word));
+            if ((Word & HighBits) == 0)
+            {
+                Pos += 8;
+                Count -= 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(Text[Pos]) < 0x80) ++Pos;
+        else TW::Utf8::Decode(Text, Pos);
+        --Count;
+    }
+    return Pos;
+}
+}
+
+namespace TW::TextCase
+{
+int32 NumCharacters(std::string_view Text)
+{
+    int64 Count = static_cast<int64>(Text.size()) + 1;
+    const int64 Before = Count;
+    AdvanceChars(Text, 0, Count);
+    return static_cast<int32>(Before - Count);
+}
+}
+
+int32 FString::Len() const { return TW::TextCase::NumCharacters(Data); }
+
+size_t FString::ByteOffsetOf(int32 CharIndex) const
+{
+    int64 Count = CharIndex;
+    return CharIndex <= 0 ? 0 : AdvanceChars(Data, 0, Count);
+}
+
+int32 FString::CharIndexOf(size_t ByteOffset) const
+{
+    return TW::TextCase::NumCharacters(std::string_view(Data).substr(0, ByteOffset));
+}
+
+size_t FString::FindBytes(std::string_view Sub, ESearchCase::Type Case, ESearchDir::Type Dir, size_t From, size_t Before) const
+{
+    const std::string_view Text = Data;
+    const auto Search = [&](std::string_view Hay, std::string_view Needle) {
+        if (Dir == ESearchDir::FromStart) return Hay.find(Needle, From);
+        if (Needle.size() > Before) return std::string_view::npos;
+        return Hay.rfind(Needle, Before - Needle.size());
+    };
+    if (Case == ESearchCase::CaseSensitive) return Search(Text, Sub);
+    if (TW::TextCase::HasNonAscii(Text) || TW::TextCase::HasNonAscii(Sub))
+    {
+        // Folding keeps byte lengths, so positions in the folded texts are positions in these.
+        return Search(TW::TextCase::Folded(Text), TW::TextCase::Folded(Sub));
+    }
+    const size_t N = Text.size();
+    const size_t M = Sub.size();
+    if (M > N) return std::string_view::npos;
+    const auto MatchesAt = [&](size_t Pos) {
+        for (size_t J = 0; J < M; ++J)
+            if (FoldCase(Text[Pos + J]) != FoldCase(Sub[J])) return false;
+        return true;
+    };
+    if (Dir == ESearchDir::FromStart)
+    {
+        for (size_t I = From; I + M <= N; ++I)
+            if (MatchesAt(I)) return I;
+        return std::string_view::npos;
+    }
+    if (M > Before) return std::string_view::npos;
+    for (size_t I = std::min(Before, N) - M + 1; I-- > 0;)
+        if (MatchesAt(I)) return I;
+    return std::string_view::npos;
 }
 
 FString& FString::operator/=(const FString& Other)
@@ -107,109 +206,99 @@ FString& FString::Appendf(const char* Format, ...)
 
 bool FString::Equals(const FString& Other, ESearchCase::Type Case) const
 {
-    if (Data.size() != Other.Data.size()) return false;
+    if (Data.size() != Other.Data.size()) return false; // folding keeps byte lengths
     if (Case == ESearchCase::CaseSensitive) return Data == Other.Data;
-    for (size_t I = 0; I < Data.size(); ++I)
-        if (FoldCase(Data[I]) != FoldCase(Other.Data[I])) return false;
-    return true;
+    return TW::TextCase::EqualsIgnoreCase(Data, Other.Data);
 }
 
 int32 FString::Compare(const FString& Other, ESearchCase::Type Case) const
 {
-    const size_t N = std::min(Data.size(), Other.Data.size());
-    for (size_t I = 0; I < N; ++I)
-    {
-        const unsigned char A = static_cast<unsigned char>(Case == ESearchCase::IgnoreCase ? FoldCase(Data[I]) : Data[I]);
-        const unsigned char B = static_cast<unsigned char>(Case == ESearchCase::IgnoreCase ? FoldCase(Other.Data[I]) : Other.Data[I]);
-        if (A != B) return A < B ? -1 : 1;
-    }
-    if (Data.size() == Other.Data.size()) return 0;
-    return Data.size() < Other.Data.size() ? -1 : 1;
+    if (Case == ESearchCase::IgnoreCase) return TW::TextCase::CompareIgnoreCase(Data, Other.Data);
+    const int Result = Data.compare(Other.Data); // bytes as unsigned: code point order for UTF-8
+    return Result < 0 ? -1 : (Result > 0 ? 1 : 0);
 }
 
 bool FString::StartsWith(const FString& Prefix, ESearchCase::Type Case) const
 {
     if (Prefix.Data.size() > Data.size()) return false;
-    for (size_t I = 0; I < Prefix.Data.size(); ++I)
-        if (!CharsEqual(Data[I], Prefix.Data[I], Case)) return false;
-    return true;
+    const std::string_view Head = std::string_view(Data).substr(0, Prefix.Data.size());
+    return Case == ESearchCase::CaseSensitive ? Head == Prefix.View() : TW::TextCase::EqualsIgnoreCase(Head, Prefix.Data);
 }
 
 bool FString::EndsWith(const FString& Suffix, ESearchCase::Type Case) const
 {
     if (Suffix.Data.size() > Data.size()) return false;
-    const size_t Offset = Data.size() - Suffix.Data.size();
-    for (size_t I = 0; I < Suffix.Data.size(); ++I)
-        if (!CharsEqual(Data[Offset + I], Suffix.Data[I], Case)) return false;
-    return true;
+    const std::string_view Tail = std::string_view(Data).substr(Data.size() - Suffix.Data.size());
+    return Case == ESearchCase::CaseSensitive ? Tail == Suffix.View() : TW::TextCase::EqualsIgnoreCase(Tail, Suffix.Data);
 }
 
 int32 FString::Find(const FString& Sub, ESearchCase::Type Case, ESearchDir::Type Dir, int32 StartPosition) const
 {
-    const int32 N = Len();
-    const int32 M = Sub.Len();
-    if (M > N) return INDEX_NONE;
-    auto MatchesAt = [&](int32 Pos) {
-        for (int32 J = 0; J < M; ++J)
-            if (!CharsEqual(Data[Pos + J], Sub.Data[J], Case)) return false;
-        return true;
-    };
+    size_t Found = std::string_view::npos;
     if (Dir == ESearchDir::FromStart)
     {
-        for (int32 I = std::max(0, StartPosition); I + M <= N; ++I)
-            if (MatchesAt(I)) return I;
+        int64 Count = std::max(0, StartPosition);
+        const size_t From = AdvanceChars(Data, 0, Count);
+        if (Count > 0) return INDEX_NONE; // starts past the end
+        Found = FindBytes(Sub.Data, Case, Dir, From, 0);
     }
     else
     {
-        int32 I = StartPosition == INDEX_NONE ? N - M : std::min(StartPosition - M, N - M);
-        for (; I >= 0; --I)
-            if (MatchesAt(I)) return I;
+        if (StartPosition < 0 && StartPosition != INDEX_NONE) return INDEX_NONE;
+        const size_t Before = StartPosition == INDEX_NONE ? Data.size() : ByteOffsetOf(StartPosition);
+        Found = FindBytes(Sub.Data, Case, Dir, 0, Before);
     }
-    return INDEX_NONE;
+    return Found == std::string_view::npos ? INDEX_NONE : CharIndexOf(Found);
 }
 
 bool FString::FindChar(char C, int32& OutIndex) const
 {
     const size_t P = Data.find(C);
-    OutIndex = P == std::string::npos ? INDEX_NONE : static_cast<int32>(P);
+    OutIndex = P == std::string::npos ? INDEX_NONE : CharIndexOf(P);
     return OutIndex != INDEX_NONE;
 }
 
 bool FString::FindLastChar(char C, int32& OutIndex) const
 {
     const size_t P = Data.rfind(C);
-    OutIndex = P == std::string::npos ? INDEX_NONE : static_cast<int32>(P);
+    OutIndex = P == std::string::npos ? INDEX_NONE : CharIndexOf(P);
     return OutIndex != INDEX_NONE;
 }
 
 bool FString::MatchesWildcard(const FString& Wildcard, ESearchCase::Type Case) const
 {
-    return WildcardMatch(Data.c_str(), Wildcard.Data.c_str(), Case);
+    return WildcardMatch(ToCodePoints(Data, Case), ToCodePoints(Wildcard.Data, Case));
 }
 
-FString FString::Left(int32 Count) const { return FString(Data.substr(0, std::clamp(Count, 0, Len()))); }
+FString FString::Left(int32 Count) const { return FString(Data.substr(0, ByteOffsetOf(Count))); }
 FString FString::Right(int32 Count) const
 {
-    const int32 C = std::clamp(Count, 0, Len());
-    return FString(Data.substr(Len() - C));
+    if (Count <= 0) return FString();
+    const int32 N = Len();
+    return FString(Data.substr(ByteOffsetOf(N - std::min(Count, N))));
 }
-FString FString::LeftChop(int32 Count) const { return Left(Len() - std::clamp(Count, 0, Len())); }
-FString FString::RightChop(int32 Count) const { return Right(Len() - std::clamp(Count, 0, Len())); }
+FString FString::LeftChop(int32 Count) const
+{
+    const int32 N = Len();
+    return Left(N - std::clamp(Count, 0, N));
+}
+FString FString::RightChop(int32 Count) const { return FString(Data.substr(ByteOffsetOf(Count))); }
 FString FString::Mid(int32 Start, int32 Count) const
 {
-    const int32 S = std::clamp(Start, 0, Len());
-    const int64 End = std::min<int64>(static_cast<int64>(S) + std::max(0, Count), Len());
-    return FString(Data.substr(S, static_cast<size_t>(End - S)));
+    const size_t From = ByteOffsetOf(Start);
+    int64 Chars = std::max(0, Count);
+    const size_t To = AdvanceChars(Data, From, Chars);
+    return FString(Data.substr(From, To - From));
 }
 
 bool FString::Split(const FString& Delim, FString* OutLeft, FString* OutRight, ESearchCase::Type Case,
                     ESearchDir::Type Dir) const
 {
-    const int32 Pos = Find(Delim, Case, Dir);
-    if (Pos == INDEX_NONE) return false;
+    const size_t Pos = FindBytes(Delim.Data, Case, Dir, 0, Data.size());
+    if (Pos == std::string_view::npos) return false;
     // Copy first: an output may be this string itself.
-    FString LeftPart = Left(Pos);
-    FString RightPart = Mid(Pos + Delim.Len());
+    FString LeftPart(Data.substr(0, Pos));
+    FString RightPart(Data.substr(Pos + Delim.Data.size()));
     if (OutLeft) *OutLeft = std::move(LeftPart);
     if (OutRight) *OutRight = std::move(RightPart);
     return true;
@@ -264,18 +353,18 @@ int32 FString::ReplaceInline(const FString& From, const FString& To, ESearchCase
     if (From.IsEmpty() || IsEmpty()) return 0;
     std::string Result;
     int32 Count = 0;
-    int32 Pos = 0;
+    size_t Pos = 0;
     while (true)
     {
-        const int32 Found = Find(From, Case, ESearchDir::FromStart, Pos);
-        if (Found == INDEX_NONE) break;
-        Result.append(Data, static_cast<size_t>(Pos), static_cast<size_t>(Found - Pos));
+        const size_t Found = FindBytes(From.Data, Case, ESearchDir::FromStart, Pos, 0);
+        if (Found == std::string_view::npos) break;
+        Result.append(Data, Pos, Found - Pos);
         Result += To.Data;
-        Pos = Found + From.Len();
+        Pos = Found + From.Data.size();
         ++Count;
     }
     if (Count == 0) return 0;
-    Result.append(Data, static_cast<size_t>(Pos), std::string::npos);
+    Result.append(Data, Pos, std::string::npos);
     Data = std::move(Result);
     return Count;
 }
@@ -308,18 +397,23 @@ void FString::ReplaceCharInline(char From, char To, ESearchCase::Type Case)
 
 void FString::InsertAt(int32 Index, char C)
 {
-    Data.insert(Data.begin() + std::clamp(Index, 0, Len()), C);
+    Data.insert(ByteOffsetOf(Index), 1, C);
 }
 
 void FString::InsertAt(int32 Index, const FString& Str)
 {
-    Data.insert(static_cast<size_t>(std::clamp(Index, 0, Len())), Str.Data);
+    Data.insert(ByteOffsetOf(Index), Str.Data);
 }
 
 void FString::RemoveAt(int32 Index, int32 Count, bool bAllowShrinking)
 {
-    if (Index < 0 || Index >= Len() || Count <= 0) return;
-    Data.erase(static_cast<size_t>(Index), static_cast<size_t>(std::min(Count, Len() - Index)));
+    if (Index < 0 || Count <= 0) return;
+    int64 Skip = Index;
+    const size_t From = AdvanceChars(Data, 0, Skip);
+    if (Skip > 0 || From >= Data.size()) return;
+    int64 Chars = Count;
+    const size_t To = AdvanceChars(Data, From, Chars);
+    Data.erase(From, To - From);
     if (bAllowShrinking && Data.capacity() > 2 * Data.size() + 32) Data.shrink_to_fit();
 }
 
@@ -368,12 +462,14 @@ FString FString::ToLower() const
 
 void FString::ToUpperInline()
 {
-    for (char& C : Data) C = FChar::ToUpper(C);
+    if (TW::TextCase::HasNonAscii(Data)) Data = TW::TextCase::Uppered(Data);
+    else for (char& C : Data) C = FChar::ToUpper(C);
 }
 
 void FString::ToLowerInline()
 {
-    for (char& C : Data) C = FChar::ToLower(C);
+    if (TW::TextCase::HasNonAscii(Data)) Data = TW::TextCase::Lowered(Data);
+    else for (char& C : Data) C = FChar::ToLower(C);
 }
 
 FString FString::TrimStart() const
@@ -584,7 +680,14 @@ FString FString::BytesToHex(const uint8* Bytes, int32 Count)
 
 uint32 GetTypeHash(const FString& S)
 {
-    return FCrc::Strihash_DEPRECATED(S.Len(), S.Data.data());
+    // ASCII letters hash alike in either case; other letters are folded first, so that every
+    // spelling equal without regard to case hashes alike.
+    if (TW::TextCase::HasNonAscii(S.Data))
+    {
+        const std::string Folded = TW::TextCase::Folded(S.Data);
+        return FCrc::Strihash_DEPRECATED(static_cast<int32>(Folded.size()), Folded.data());
+    }
+    return FCrc::Strihash_DEPRECATED(S.NumBytes(), S.Data.data());
 }
 
 namespace LexConv

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 DEFINE_LOG_CATEGORY_STATIC(LogConfigTestTarget, Log, All);
 
@@ -356,4 +357,55 @@ TEST_F(ConfigCVarTest, SectionsSetVariablesAtTheirPriorityAndNeverOverrideHigher
     EXPECT_EQ(PlainVar->GetInt(), 10);
     LogConfigTestTarget.ResetToDefaultVerbosity();
 }
+}
+
+namespace
+{
+std::vector<std::string> SectionLines(const FConfigSection& Section)
+{
+    std::vector<std::string> Lines;
+    for (const FConfigSection::FEntry& Entry : Section) Lines.push_back(Entry.Key.ToString().ToStdString() + "=" + Entry.Value.Value.ToStdString());
+    return Lines;
+}
+}
+
+// The section's key index follows every edit: adds, unique adds, removals in the middle (which shift
+// later entries), sets of single and repeated keys, and keys that differ only in case.
+TEST(ConfigSection, KeyIndexFollowsEveryEdit)
+{
+    FConfigFile File;
+    File.ProcessInputFileContents(FString("[S]\n"
+                                          "+A=1\n+B=x\n+A=2\n+A=1\n.A=1\n"
+                                          "C=first\nC=second\n"
+                                          "-A=2\n"
+                                          "+a=3\n"
+                                          "D=only\n"));
+    const FConfigSection* Section = File.FindSection("S");
+    ASSERT_NE(Section, nullptr);
+    EXPECT_EQ(SectionLines(*Section), (std::vector<std::string>{"A=1", "B=x", "A=1", "C=first", "C=second", "a=3", "D=only"}));
+    EXPECT_EQ(Section->GetValues(FName("A")), (TArray<FString>{"1", "1", "3"}));
+    EXPECT_EQ(Section->GetKeys(), (TArray<FName>{FName("A"), FName("B"), FName("C"), FName("D")}));
+
+    // A later layer: a plain line replaces the array in the place of its first value.
+    File.ProcessInputFileContents(FString("[S]\nA=new\n+B=x\n+B=y\n!C\nD=again\n"));
+    EXPECT_EQ(SectionLines(*Section), (std::vector<std::string>{"A=new", "B=x", "D=again", "B=y"}));
+    EXPECT_EQ(Section->Find(FName("D"))->GetValue(), "again");
+    EXPECT_EQ(Section->Find(FName("C")), nullptr);
+
+    FConfigSection Copy = *Section;
+    EXPECT_EQ(Copy.RemoveValue(FName("B"), "x"), 1);
+    Copy.AddUnique(FName("B"), "x"); // removed above, so added again at the end
+    Copy.AddUnique(FName("b"), "y"); // already there
+    EXPECT_EQ(Copy.Remove(FName("A")), 1);
+    Copy.Set(FName("B"), "z");
+    EXPECT_EQ(SectionLines(Copy), (std::vector<std::string>{"D=again", "B=z"}));
+    EXPECT_EQ(Copy.Find(FName("B"))->GetValue(), "z");
+    Copy.AddUnique(FName("B"), "z");
+    Copy.AddUnique(FName("B"), "Z"); // values compare exactly
+    EXPECT_EQ(Copy.GetValues(FName("B")), (TArray<FString>{"z", "Z"}));
+    EXPECT_EQ(SectionLines(*Section).size(), 4u);
+    Copy.Empty();
+    EXPECT_EQ(Copy.Find(FName("D")), nullptr);
+    Copy.Add(FName("D"), "back");
+    EXPECT_EQ(Copy.Find(FName("D"))->GetValue(), "back");
 }

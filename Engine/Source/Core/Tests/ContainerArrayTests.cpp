@@ -232,3 +232,64 @@ TEST(TBitArray, FindsAndCountsAcrossWordBoundaries)
     EXPECT_EQ(Bits, Bits);
     EXPECT_FALSE(Bits == TBitArray<>(false, 64));
 }
+
+namespace
+{
+// No default constructor: removal must not need one.
+struct FNoDefault
+{
+    explicit FNoDefault(int32 InValue) : Value(InValue) {}
+    int32 Value;
+};
+}
+
+TEST(TArray, RemoveAtSwapMovesTheLastElementWithoutDefaultConstruction)
+{
+    TArray<FNoDefault> Array;
+    for (int32 I = 0; I < 5; ++I) Array.Emplace(I);
+    Array.RemoveAtSwap(1);
+    Array.RemoveAtSwap(3); // the last element: nothing to move
+    Array.RemoveAtSwap(0, 1, EAllowShrinking::No);
+    std::vector<int32> Values;
+    for (const FNoDefault& E : Array) Values.push_back(E.Value);
+    EXPECT_EQ(Values, (std::vector<int32>{2, 4}));
+}
+
+// Changing an array inside a ranged for over it frees or shifts the elements under the loop; checked
+// builds (debug, sanitizers) stop with a message instead.
+TEST(TArrayDeathTest, ChangingAnArrayInsideItsRangedForStops)
+{
+#if !TW_CHECK_SLOW
+    GTEST_SKIP() << "container checks are off in this build (NDEBUG without sanitizers)";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto GrowWhileIterating = [] {
+        TArray<int32> Array = {1, 2, 3};
+        for (int32 Value : Array) Array.Add(Value);
+    };
+    const auto GrowWithinCapacityWhileIterating = [] {
+        TArray<FString> Array = {"a", "b", "c"};
+        Array.Reserve(16); // no reallocation: the size alone gives it away
+        for (const FString& Value : Array) Array.Add(Value);
+    };
+    const auto RemoveWhileIterating = [] {
+        TArray<int32> Array = {1, 2, 3};
+        for (int32 Value : Array)
+            if (Value == 1) Array.RemoveAtSwap(0);
+    };
+    const auto IndexOutOfBounds = [] {
+        TArray<int32> Array = {1, 2, 3};
+        volatile int32 Index = 3;
+        [[maybe_unused]] volatile int32 Read = Array[Index];
+    };
+    EXPECT_DEATH(GrowWhileIterating(), "Array has changed during ranged-for iteration");
+    EXPECT_DEATH(GrowWithinCapacityWhileIterating(), "Array has changed during ranged-for iteration");
+    EXPECT_DEATH(RemoveWhileIterating(), "Array has changed during ranged-for iteration");
+    EXPECT_DEATH(IndexOutOfBounds(), "Array index out of bounds");
+    // Changing elements in place is fine, and so is iterating a copy while the original grows.
+    TArray<int32> Array{1, 2, 3};
+    for (int32& Value : Array) Value *= 2;
+    for (int32 Value : TArray<int32>(Array)) Array.Add(Value);
+    EXPECT_EQ(Array, (TArray<int32>{2, 4, 6, 2, 4, 6}));
+#endif
+}

@@ -1096,9 +1096,9 @@ namespace
 FString StripObjectPathDecoration(FString Path)
 {
     Path = Path.TrimStartAndEnd();
-    if (Path.Len() >= 2 && Path[0] == '"' && Path[Path.Len() - 1] == '"') Path = Path.Mid(1, Path.Len() - 2);
+    if (Path.Len() >= 2 && Path[0] == '"' && Path[Path.NumBytes() - 1] == '"') Path = Path.Mid(1, Path.Len() - 2);
     int32 Quote = INDEX_NONE;
-    if (Path.FindChar('\'', Quote) && Path.Len() > Quote + 1 && Path[Path.Len() - 1] == '\'')
+    if (Path.FindChar('\'', Quote) && Path.Len() > Quote + 1 && Path[Path.NumBytes() - 1] == '\'')
     {
         Path = Path.Mid(Quote + 1, Path.Len() - Quote - 2);
     }
@@ -1110,7 +1110,7 @@ TArray<FString> SplitObjectPath(const FString& Path)
 {
     TArray<FString> Parts;
     FString Current;
-    for (int32 I = 0; I < Path.Len(); ++I)
+    for (int32 I = 0; I < Path.NumBytes(); ++I)
     {
         const char C = Path[I];
         if (C == '.' || C == ':')

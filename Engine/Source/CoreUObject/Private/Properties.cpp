@@ -142,7 +142,7 @@ const TCHAR* ReadToken(const TCHAR* Buffer, FString& Out, bool bAllowSpaces)
 void AppendQuoted(FString& Out, const FString& Value)
 {
     Out.AppendChar('"');
-    for (int32 I = 0; I < Value.Len(); ++I)
+    for (int32 I = 0; I < Value.NumBytes(); ++I)
     {
         const char C = Value[I];
         if (C == '"' || C == '\\') Out.AppendChar('\\');

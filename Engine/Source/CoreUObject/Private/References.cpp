@@ -192,7 +192,7 @@ FString FUniqueObjectGuid::ToString() const
 bool FUniqueObjectGuid::Parse(const FString& Text, FUniqueObjectGuid& Out)
 {
     FString Digits;
-    for (int32 I = 0; I < Text.Len(); ++I)
+    for (int32 I = 0; I < Text.NumBytes(); ++I)
     {
         const char Ch = Text[I];
         if (Ch == '-' || Ch == '{' || Ch == '}') continue;

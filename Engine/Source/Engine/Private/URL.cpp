@@ -110,8 +110,8 @@ const TCHAR* FURL::GetOption(const TCHAR* Match, const TCHAR* Default) const
     for (const FString& Option : Op)
     {
         if (!IsKeyMatch(Option, Key)) continue;
-        int32 Equals = INDEX_NONE;
-        return Option.FindChar(TEXT('='), Equals) ? *Option + Equals + 1 : *Option + Option.Len();
+        const size_t Equals = Option.View().find('=');
+        return Equals != std::string_view::npos ? *Option + Equals + 1 : *Option + Option.NumBytes();
     }
     return Default;
 }

@@ -1,6 +1,7 @@
 #include "Dom/JsonObjectValues.h"
 
 #include "Dom/JsonValue.h"
+#include "Internationalization/TextCase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +11,7 @@ namespace
 constexpr uint64 RepeatByte(uint8 Byte) { return 0x0101010101010101ull * Byte; }
 
 // Eight bytes with the ASCII capitals turned into small letters; every other byte (UTF-8 ones
-// included) stays as it is, as FString's case folding does.
+// included) stays as it is. Names with letters beyond ASCII are folded whole first.
 inline uint64 FoldWord(uint64 Word)
 {
     const uint64 Heptets = Word & RepeatByte(0x7F);
@@ -34,8 +35,16 @@ inline uint64 LoadTail(const char* Bytes, size_t Count)
     return Word;
 }
 
+uint32 HashAsciiFoldedName(std::string_view Name);
+
 // A hash of the case-folded name: names equal without regard to case hash alike.
 uint32 HashName(std::string_view Name)
+{
+    if (TW::TextCase::HasNonAscii(Name)) return HashAsciiFoldedName(TW::TextCase::Folded(Name));
+    return HashAsciiFoldedName(Name);
+}
+
+uint32 HashAsciiFoldedName(std::string_view Name)
 {
     constexpr uint64 Multiplier = 0x9E3779B97F4A7C15ull;
     uint64 Hash = 0xCBF29CE484222325ull ^ Name.size();
@@ -70,10 +79,16 @@ bool NamesEqual(std::string_view A, std::string_view B)
         const uint64 WB = LoadWord(PB);
         if (WA != WB && FoldWord(WA) != FoldWord(WB))
         {
-            return false;
+            return ((WA | WB) & RepeatByte(0x80)) != 0 && TW::TextCase::EqualsIgnoreCase(A, B);
         }
     }
-    return Left == 0 || FoldWord(LoadTail(PA, Left)) == FoldWord(LoadTail(PB, Left));
+    if (Left == 0)
+    {
+        return true;
+    }
+    const uint64 TA = LoadTail(PA, Left);
+    const uint64 TB = LoadTail(PB, Left);
+    return FoldWord(TA) == FoldWord(TB) || (((TA | TB) & RepeatByte(0x80)) != 0 && TW::TextCase::EqualsIgnoreCase(A, B));
 }
 }
 

@@ -88,11 +88,14 @@ TEST(JsonLargeObject, LookupsIgnoreCaseAtEverySize)
     EXPECT_EQ(Object.Values.Num(), 200);
     EXPECT_EQ(Object.GetNumberField(TEXT("member_100")), 100.0);
     EXPECT_EQ(Object.GetNumberField(TEXT("a@[`{z101")), 101.0);
-    // Only ASCII letters fold: '@' is not '`', '[' is not '{', and UTF-8 letters keep their case.
+    // Only letters fold: '@' is not '`', '[' is not '{'; letters beyond ASCII fold as FString's do
+    // (Ü and ü), and ß has no one-letter capital.
     EXPECT_FALSE(Object.HasField(TEXT("A`[`{Z101")));
     EXPECT_FALSE(Object.HasField(TEXT("A@{`{Z101")));
-    EXPECT_FALSE(Object.HasField(TEXT("GR\xC3\x9C\xC3\x9F" "E102")));
+    EXPECT_TRUE(Object.HasField(TEXT("GR\xC3\x9C\xC3\x9F" "E102")));
     EXPECT_TRUE(Object.HasField(TEXT("GR\xC3\xBC\xC3\x9F" "E102")));
+    EXPECT_FALSE(Object.HasField(TEXT("GR\xC3\x9C" "SSE102")));
+    EXPECT_TRUE(FString(TEXT("GR\xC3\x9C\xC3\x9F" "E102")) == FString(TEXT("gr\xC3\xBC\xC3\x9F" "e102")));
     EXPECT_FALSE(Object.HasField(TEXT("Member_1000")));
     EXPECT_FALSE(Object.HasField(TEXT("Member_")));
     EXPECT_EQ(Keys(Object), Names);

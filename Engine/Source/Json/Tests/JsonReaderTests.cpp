@@ -184,7 +184,7 @@ TEST(JsonReader, LargeIntegersKeepTheirDigitsUntilWritten)
     int64 Huge = 0;
     EXPECT_FALSE(Object->TryGetNumberField(TEXT("huge"), Huge));
 
-    // Written, every number goes through its double.
+    // Written, the integers keep their digits; beyond 64 bits the number is written as its double.
     EXPECT_EQ(WriteCompact(Object),
-              R"({"big":9007199254740992,"max":1.8446744073709552e+19,"min":-9.2233720368547758e+18,"huge":1.2345678901234569e+23})");
+              R"({"big":9007199254740993,"max":18446744073709551615,"min":-9223372036854775808,"huge":1.2345678901234569e+23})");
 }

@@ -62,6 +62,43 @@ TEST(JsonWriter, NumbersUseSeventeenSignificantDigits)
     }
 }
 
+// Integers keep every digit from parse to write, beyond what a double holds (2^53), in both layouts;
+// numbers with a fraction or an exponent stay doubles.
+TEST(JsonWriter, IntegersRoundTripExactly)
+{
+    const char* const Texts[] = {
+        "9223372036854775807", "-9223372036854775808", "18446744073709551615", "9007199254740993",
+        "-9007199254740993",   "9007199254740992",     "0",                    "-1",
+        "123456789012345678",
+    };
+    for (const char* Text : Texts)
+    {
+        const FString Document = FString::Printf("[%s,{\"N\":%s}]", Text, Text);
+        TArray<TSharedPtr<FJsonValue>> Values;
+        ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Document), Values)) << Text;
+        FString Compact;
+        ASSERT_TRUE(FJsonSerializer::Serialize(Values, FCompactWriterFactory::Create(&Compact)));
+        EXPECT_EQ(Compact.ToStdString(), Document.ToStdString());
+        FString Pretty;
+        ASSERT_TRUE(FJsonSerializer::Serialize(Values, FPrettyWriterFactory::Create(&Pretty)));
+        EXPECT_NE(Pretty.ToStdString().find(std::string("\t") + Text + ",\n"), std::string::npos) << Pretty.ToStdString();
+        EXPECT_NE(Pretty.ToStdString().find(std::string("\"N\": ") + Text), std::string::npos) << Pretty.ToStdString();
+    }
+    // Built from integers.
+    EXPECT_EQ(WriteCompactValue(std::make_shared<FJsonValueNumber>(int64{9223372036854775807})), "9223372036854775807");
+    EXPECT_EQ(WriteCompactValue(std::make_shared<FJsonValueNumber>(uint64{9007199254740993u})), "9007199254740993");
+    EXPECT_EQ(WriteCompactValue(std::make_shared<FJsonValueNumber>(int32{-42})), "-42");
+    // Not integer text: doubles, as before.
+    const FNumberCase Doubles[] = {{9007199254740993.0, "9007199254740992"}, {1e19, "1e+19"}, {2.5, "2.5"}};
+    for (const FNumberCase& Case : Doubles)
+    {
+        TSharedPtr<FJsonValue> Back;
+        ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString(Case.Text)), Back));
+        EXPECT_EQ(WriteCompactValue(Back), Case.Text);
+        EXPECT_EQ(WriteCompactValue(Number(Case.Value)), Case.Text);
+    }
+}
+
 TEST(JsonWriter, NumbersMatchPrintfAcrossTheirRange)
 {
     // Short binary fractions (halves, quarters, tiny powers of two) take a faster path than other

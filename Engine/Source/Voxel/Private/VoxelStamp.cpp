@@ -31,12 +31,12 @@ struct FStampHasher
             return;
         }
         const FString Path = Object->GetPathName();
-        Add(CityHash64(*Path, static_cast<uint32>(Path.Len())));
+        Add(CityHash64(*Path, static_cast<uint32>(Path.NumBytes())));
     }
     void Add(const FName& Name)
     {
         const FString Text = Name.ToString().ToLower();
-        Add(CityHash64(*Text, static_cast<uint32>(Text.Len())));
+        Add(CityHash64(*Text, static_cast<uint32>(Text.NumBytes())));
     }
 };
 

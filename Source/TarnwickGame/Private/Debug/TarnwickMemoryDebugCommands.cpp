@@ -75,8 +75,8 @@ FString WriteCollection(const FString& BaseName, const TArray<FString>& ObjectPa
     const FString Path = Directory + "/" + BaseName + ".collection";
     const FString Text = MakeCollectionText(ObjectPaths, MakeRandomGuidText());
     TArray<uint8> Bytes;
-    Bytes.Reserve(Text.Len());
-    for (int32 Index = 0; Index < Text.Len(); ++Index)
+    Bytes.Reserve(Text.NumBytes());
+    for (int32 Index = 0; Index < Text.NumBytes(); ++Index)
     {
         Bytes.Add(static_cast<uint8>(Text[Index]));
     }

@@ -6,8 +6,8 @@ FString RZ_FileNames::MakeValidFileName(const FString& Text)
 {
     const FString Invalid(FPaths::GetInvalidFileSystemChars());
     FString Result;
-    Result.Reserve(Text.Len() + 1);
-    for (int32 Index = 0; Index < Text.Len(); ++Index)
+    Result.Reserve(Text.NumBytes() + 1);
+    for (int32 Index = 0; Index < Text.NumBytes(); ++Index)
     {
         const TCHAR Char = Text[Index];
         const bool bControl = static_cast<unsigned char>(Char) < 0x20 || Char == 0x7f;
@@ -16,7 +16,7 @@ FString RZ_FileNames::MakeValidFileName(const FString& Text)
         Result.AppendChar(bControl || bRefused ? TCHAR('_') : Char);
     }
     // Names may not end in dots or spaces (this also turns "." and ".." into underscores).
-    for (int32 Index = Result.Len() - 1; Index >= 0 && (Result[Index] == '.' || Result[Index] == ' '); --Index)
+    for (int32 Index = Result.NumBytes() - 1; Index >= 0 && (Result[Index] == '.' || Result[Index] == ' '); --Index)
     {
         Result[Index] = '_';
     }

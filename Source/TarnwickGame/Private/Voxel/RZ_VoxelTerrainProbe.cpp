@@ -44,8 +44,8 @@ public:
     }
     void Text(const FString& Value)
     {
-        Int32(Value.Len() + 1);
-        if (Value.Len() > 0) Crc = FCrc::MemCrc32(*Value, Value.Len(), Crc);
+        Int32(Value.NumBytes() + 1);
+        if (Value.NumBytes() > 0) Crc = FCrc::MemCrc32(*Value, Value.NumBytes(), Crc);
         const uint8 Terminator = 0;
         Crc = FCrc::MemCrc32(&Terminator, 1, Crc);
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -48,6 +49,63 @@ enum class EAllowShrinking : uint8
     Yes,
     Default = Yes,
 };
+
+#if TW_CHECK_SLOW
+// The iterator a ranged for gets in checked builds: a pointer that remembers the array's storage and
+// size when the loop began and stops the program if either has changed (adding to or removing from
+// an array inside its own ranged for frees or shifts the elements under the loop).
+template <typename ArrayT, typename ElementT>
+class TCheckedArrayIterator
+{
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::remove_cv_t<ElementT>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = ElementT*;
+    using reference = ElementT&;
+
+    TCheckedArrayIterator() = default;
+    TCheckedArrayIterator(ArrayT& InArray, ElementT* InPtr)
+        : Array(&InArray), Ptr(InPtr), InitialData(InArray.GetData()), InitialNum(InArray.Num())
+    {
+    }
+
+    // Code that wants the plain pointer still gets it.
+    operator ElementT*() const { return Ptr; }
+
+    ElementT& operator*() const { CheckUnchanged(); return *Ptr; }
+    ElementT* operator->() const { CheckUnchanged(); return Ptr; }
+    ElementT& operator[](difference_type Offset) const { CheckUnchanged(); return Ptr[Offset]; }
+    TCheckedArrayIterator& operator++() { ++Ptr; return *this; }
+    TCheckedArrayIterator operator++(int) { TCheckedArrayIterator Old = *this; ++Ptr; return Old; }
+    TCheckedArrayIterator& operator--() { --Ptr; return *this; }
+    TCheckedArrayIterator operator--(int) { TCheckedArrayIterator Old = *this; --Ptr; return Old; }
+    TCheckedArrayIterator& operator+=(difference_type Offset) { Ptr += Offset; return *this; }
+    TCheckedArrayIterator& operator-=(difference_type Offset) { Ptr -= Offset; return *this; }
+    friend TCheckedArrayIterator operator+(TCheckedArrayIterator It, difference_type Offset) { It.Ptr += Offset; return It; }
+    friend TCheckedArrayIterator operator+(difference_type Offset, TCheckedArrayIterator It) { It.Ptr += Offset; return It; }
+    friend TCheckedArrayIterator operator-(TCheckedArrayIterator It, difference_type Offset) { It.Ptr -= Offset; return It; }
+    friend difference_type operator-(const TCheckedArrayIterator& A, const TCheckedArrayIterator& B) { return A.Ptr - B.Ptr; }
+    friend bool operator==(const TCheckedArrayIterator& A, const TCheckedArrayIterator& B) { A.CheckUnchanged(); return A.Ptr == B.Ptr; }
+    friend bool operator!=(const TCheckedArrayIterator& A, const TCheckedArrayIterator& B) { return !(A == B); }
+    friend bool operator<(const TCheckedArrayIterator& A, const TCheckedArrayIterator& B) { A.CheckUnchanged(); return A.Ptr < B.Ptr; }
+    friend bool operator>(const TCheckedArrayIterator& A, const TCheckedArrayIterator& B) { return B < A; }
+    friend bool operator<=(const TCheckedArrayIterator& A, const TCheckedArrayIterator& B) { return !(B < A); }
+    friend bool operator>=(const TCheckedArrayIterator& A, const TCheckedArrayIterator& B) { return !(A < B); }
+
+private:
+    void CheckUnchanged() const
+    {
+        checkf(!Array || (Array->GetData() == InitialData && Array->Num() == InitialNum),
+               "Array has changed during ranged-for iteration (elements added or removed inside the loop)");
+    }
+
+    ArrayT* Array = nullptr;
+    ElementT* Ptr = nullptr;
+    const ElementT* InitialData = nullptr;
+    int32 InitialNum = 0;
+};
+#endif
 
 // Index-based iterator with removal of the current element (CreateIterator / CreateConstIterator).
 template <typename ContainerT, typename ElementT>
@@ -180,8 +238,9 @@ public:
     static constexpr SIZE_T GetTypeSize() { return sizeof(T); }
     SIZE_T GetAllocatedSize() const { return Data.capacity() * sizeof(FStorage); }
 
-    T& operator[](int32 Index) { checkf(IsValidIndex(Index), "Array index out of bounds"); return GetData()[Index]; }
-    const T& operator[](int32 Index) const { checkf(IsValidIndex(Index), "Array index out of bounds"); return GetData()[Index]; }
+    // Bounds are checked in debug and sanitizer builds (TW_CHECK_SLOW); RangeCheck checks in every build.
+    T& operator[](int32 Index) { checkfSlow(IsValidIndex(Index), "Array index out of bounds"); return GetData()[Index]; }
+    const T& operator[](int32 Index) const { checkfSlow(IsValidIndex(Index), "Array index out of bounds"); return GetData()[Index]; }
     T& Last(int32 IndexFromEnd = 0) { return (*this)[Num() - 1 - IndexFromEnd]; }
     const T& Last(int32 IndexFromEnd = 0) const { return (*this)[Num() - 1 - IndexFromEnd]; }
     T& Top() { return Last(); }
@@ -325,21 +384,30 @@ public:
     void RemoveAt(int32 Index, int32 Count, bool /*bAllowShrinking*/) { RemoveAt(Index, Count); }
     void RemoveAt(int32 Index, int32 Count, EAllowShrinking /*AllowShrinking*/) { RemoveAt(Index, Count); }
     void RemoveAt(int32 Index, EAllowShrinking /*AllowShrinking*/) { RemoveAt(Index, 1); }
-    void RemoveAtSwap(int32 Index, int32 Count = 1)
+    void RemoveAtSwap(int32 Index)
+    {
+        checkfSlow(Index >= 0 && Index < Num(), "Array RemoveAtSwap out of bounds");
+        FStorage* Elements = Data.data();
+        const size_t LastIndex = Data.size() - 1;
+        // Plain data is copied over even onto itself (no branch); other types are not moved onto themselves.
+        if constexpr (std::is_trivially_copyable_v<FStorage>) Elements[Index] = Elements[LastIndex];
+        else if (static_cast<size_t>(Index) != LastIndex) Elements[Index] = std::move(Elements[LastIndex]);
+        Data.pop_back();
+    }
+    void RemoveAtSwap(int32 Index, int32 Count)
     {
         checkf(Index >= 0 && Count >= 0 && Index + Count <= Num(), "Array RemoveAtSwap out of bounds");
         // The last Count elements (those not being removed) fill the hole, as the engine does.
         const int32 NumAfterHole = Num() - (Index + Count);
         const int32 NumToMove = std::min(Count, NumAfterHole);
-        for (int32 I = 0; I < NumToMove; ++I)
-        {
-            Data[Index + I] = std::move(Data[Num() - NumToMove + I]);
-        }
-        Data.resize(Data.size() - Count);
+        FStorage* Elements = Data.data();
+        const int32 MoveFrom = Num() - NumToMove;
+        for (int32 I = 0; I < NumToMove; ++I) Elements[Index + I] = std::move(Elements[MoveFrom + I]);
+        Data.erase(Data.end() - Count, Data.end());
     }
     void RemoveAtSwap(int32 Index, int32 Count, bool /*bAllowShrinking*/) { RemoveAtSwap(Index, Count); }
     void RemoveAtSwap(int32 Index, int32 Count, EAllowShrinking /*AllowShrinking*/) { RemoveAtSwap(Index, Count); }
-    void RemoveAtSwap(int32 Index, EAllowShrinking /*AllowShrinking*/) { RemoveAtSwap(Index, 1); }
+    void RemoveAtSwap(int32 Index, EAllowShrinking /*AllowShrinking*/) { RemoveAtSwap(Index); }
     int32 Remove(const T& Item)
     {
         if constexpr (std::is_copy_constructible_v<T>)
@@ -393,7 +461,7 @@ public:
         int32 Removed = 0;
         for (int32 I = 0; I < Num();)
         {
-            if (Predicate((*this)[I])) { RemoveAtSwap(I); ++Removed; } else { ++I; }
+            if (Predicate(GetData()[I])) { RemoveAtSwap(I); ++Removed; } else { ++I; }
         }
         return Removed;
     }
@@ -416,20 +484,23 @@ public:
     // Searching.
     int32 Find(const T& Item) const
     {
-        for (int32 I = 0; I < Num(); ++I) if ((*this)[I] == Item) return I;
-        return INDEX_NONE;
+        const T* Elements = GetData();
+        const T* Found = std::find(Elements, Elements + Num(), Item);
+        return Found == Elements + Num() ? INDEX_NONE : static_cast<int32>(Found - Elements);
     }
     bool Find(const T& Item, int32& OutIndex) const { OutIndex = Find(Item); return OutIndex != INDEX_NONE; }
     int32 FindLast(const T& Item) const
     {
-        for (int32 I = Num() - 1; I >= 0; --I) if ((*this)[I] == Item) return I;
+        const T* Elements = GetData();
+        for (int32 I = Num() - 1; I >= 0; --I) if (Elements[I] == Item) return I;
         return INDEX_NONE;
     }
     bool FindLast(const T& Item, int32& OutIndex) const { OutIndex = FindLast(Item); return OutIndex != INDEX_NONE; }
     template <typename PredicateT>
     int32 FindLastByPredicate(PredicateT Predicate, int32 StartIndex) const
     {
-        for (int32 I = StartIndex - 1; I >= 0; --I) if (Predicate((*this)[I])) return I;
+        const T* Elements = GetData();
+        for (int32 I = StartIndex - 1; I >= 0; --I) if (Predicate(Elements[I])) return I;
         return INDEX_NONE;
     }
     template <typename PredicateT>
@@ -437,14 +508,16 @@ public:
     template <typename KeyT>
     int32 IndexOfByKey(const KeyT& Key) const
     {
-        for (int32 I = 0; I < Num(); ++I) if ((*this)[I] == Key) return I;
-        return INDEX_NONE;
+        const T* Elements = GetData();
+        const T* Found = std::find_if(Elements, Elements + Num(), [&Key](const T& E) { return E == Key; });
+        return Found == Elements + Num() ? INDEX_NONE : static_cast<int32>(Found - Elements);
     }
     template <typename PredicateT>
     int32 IndexOfByPredicate(PredicateT Predicate) const
     {
-        for (int32 I = 0; I < Num(); ++I) if (Predicate((*this)[I])) return I;
-        return INDEX_NONE;
+        const T* Elements = GetData();
+        const T* Found = std::find_if(Elements, Elements + Num(), Predicate);
+        return Found == Elements + Num() ? INDEX_NONE : static_cast<int32>(Found - Elements);
     }
     template <typename PredicateT>
     T* FindByPredicate(PredicateT Predicate) { const int32 I = IndexOfByPredicate(Predicate); return I == INDEX_NONE ? nullptr : &(*this)[I]; }
@@ -458,7 +531,8 @@ public:
     TArray FilterByPredicate(PredicateT Predicate) const
     {
         TArray Result;
-        for (const T& E : *this) if (Predicate(E)) Result.Add(E);
+        const T* Elements = GetData();
+        for (int32 I = 0; I < Num(); ++I) if (Predicate(Elements[I])) Result.Add(Elements[I]);
         return Result;
     }
     bool Contains(const T& Item) const { return Find(Item) != INDEX_NONE; }
@@ -472,10 +546,10 @@ public:
     // Arrays of pointers pass the pointees to a predicate that takes references, as the engine does.
     void Sort() { Sort(TLess<>()); }
     template <typename PredicateT>
-    void Sort(const PredicateT& Predicate) { std::sort(begin(), end(), TDereferenceWrapper<T, PredicateT>(Predicate)); }
+    void Sort(const PredicateT& Predicate) { std::sort(GetData(), GetData() + Num(), TDereferenceWrapper<T, PredicateT>(Predicate)); }
     void StableSort() { StableSort(TLess<>()); }
     template <typename PredicateT>
-    void StableSort(const PredicateT& Predicate) { std::stable_sort(begin(), end(), TDereferenceWrapper<T, PredicateT>(Predicate)); }
+    void StableSort(const PredicateT& Predicate) { std::stable_sort(GetData(), GetData() + Num(), TDereferenceWrapper<T, PredicateT>(Predicate)); }
     void Swap(int32 A, int32 B) { RangeCheck(A); RangeCheck(B); std::swap(GetData()[A], GetData()[B]); }
     void SwapMemory(int32 A, int32 B) { Swap(A, B); }
 
@@ -558,14 +632,27 @@ public:
     friend bool operator==(const TArray& A, const TArray<T, OtherAllocator>& B)
     {
         if (A.Num() != B.Num()) return false;
-        for (int32 I = 0; I < A.Num(); ++I) if (!(A[I] == B[I])) return false;
+        const T* ElementsA = A.GetData();
+        const T* ElementsB = B.GetData();
+        for (int32 I = 0; I < A.Num(); ++I) if (!(ElementsA[I] == ElementsB[I])) return false;
         return true;
     }
 
+    // In checked builds (TW_CHECK_SLOW) the iterators stop the program when the array is changed inside
+    // a ranged for over it; otherwise they are plain pointers.
+#if TW_CHECK_SLOW
+    using RangedForIteratorType = TCheckedArrayIterator<TArray, T>;
+    using RangedForConstIteratorType = TCheckedArrayIterator<const TArray, const T>;
+    RangedForIteratorType begin() { return RangedForIteratorType(*this, GetData()); }
+    RangedForIteratorType end() { return RangedForIteratorType(*this, GetData() + Num()); }
+    RangedForConstIteratorType begin() const { return RangedForConstIteratorType(*this, GetData()); }
+    RangedForConstIteratorType end() const { return RangedForConstIteratorType(*this, GetData() + Num()); }
+#else
     T* begin() { return GetData(); }
     T* end() { return GetData() + Num(); }
     const T* begin() const { return GetData(); }
     const T* end() const { return GetData() + Num(); }
+#endif
 
 private:
     template <typename U>

@@ -54,7 +54,7 @@ public:
     explicit FUTF16ToTCHAR(const UTF16CHAR* Str) : Text(Str ? StringConv::Utf16ToUtf8(std::u16string(Str)) : FString()) {}
     FUTF16ToTCHAR(const UTF16CHAR* Str, int32 Count) : Text(StringConv::Utf16ToUtf8(Str, Count)) {}
     const TCHAR* Get() const { return *Text; }
-    int32 Length() const { return Text.Len(); }
+    int32 Length() const { return Text.NumBytes(); }
 
 private:
     FString Text;

@@ -51,7 +51,17 @@ private:
 
 // The engine's string: UTF-8 bytes inside. Equality, ordering and hashing ignore case,
 // as the engine's do; Equals(..., ESearchCase::CaseSensitive) compares exactly.
-// Positions and lengths count bytes.
+//
+// Lengths and positions count characters (code points; a byte that is not valid UTF-8 counts as
+// one character): Len, Left, Right, LeftChop, RightChop, Mid, Find, FindChar, FindLastChar, Split,
+// InsertAt, RemoveAt, LeftPad, RightPad, and '?' of MatchesWildcard. Case (ToUpper, ToLower and
+// every comparison that ignores case: ==, <, hashing, Find, StartsWith ...) follows
+// Internationalization/TextCase.h: Latin, Greek and Cyrillic letters included.
+//
+// These count bytes: NumBytes, operator[] and IsValidIndex (a byte of the UTF-8), GetCharArray,
+// operator* / View / ToStdString (the bytes themselves), the (const char*, Count) constructor,
+// Append(const char*, Count), Reserve and the slack of Empty / Reset. Code that writes the text
+// somewhere (files, the network, hashes of the bytes) uses NumBytes.
 class FString
 {
 public:
@@ -77,13 +87,17 @@ public:
     FStringCharArray GetCharArray() { return FStringCharArray(Data); }
     const FStringCharArray GetCharArray() const { return FStringCharArray(const_cast<std::string&>(Data)); }
 
-    int32 Len() const { return static_cast<int32>(Data.size()); }
+    // The number of characters.
+    int32 Len() const;
+    // The number of UTF-8 bytes.
+    int32 NumBytes() const { return static_cast<int32>(Data.size()); }
     bool IsEmpty() const { return Data.empty(); }
     void Empty(int32 Slack = 0) { Data.clear(); if (Slack > 0) Data.reserve(static_cast<size_t>(Slack)); else Data.shrink_to_fit(); }
     void Reset(int32 Slack = 0) { Data.clear(); if (Slack > 0) Data.reserve(static_cast<size_t>(Slack)); }
     void Shrink() { Data.shrink_to_fit(); }
     void Reserve(int32 Count) { if (Count > 0) Data.reserve(static_cast<size_t>(Count)); }
-    bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Len(); }
+    // A byte index (operator[] reads bytes).
+    bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < NumBytes(); }
     char& operator[](int32 Index) { check(IsValidIndex(Index)); return Data[Index]; }
     const char& operator[](int32 Index) const { check(IsValidIndex(Index)); return Data[Index]; }
     auto begin() { return Data.begin(); }
@@ -132,6 +146,7 @@ public:
                ESearchDir::Type Dir = ESearchDir::FromStart, int32 StartPosition = INDEX_NONE) const;
     bool Contains(const FString& Sub, ESearchCase::Type Case = ESearchCase::IgnoreCase,
                   ESearchDir::Type Dir = ESearchDir::FromStart) const { return Find(Sub, Case, Dir) != INDEX_NONE; }
+    // The character position of the byte C (an ASCII character).
     bool FindChar(char C, int32& OutIndex) const;
     bool FindLastChar(char C, int32& OutIndex) const;
     int32 Find(char C) const { int32 I; return FindChar(C, I) ? I : INDEX_NONE; }
@@ -238,6 +253,12 @@ public:
                                    const FStringFormatArg* (*Lookup)(const void* Context, std::string_view Name));
 
 private:
+    // Byte offset of the character at CharIndex (clamped to the string); from a byte offset back.
+    size_t ByteOffsetOf(int32 CharIndex) const;
+    int32 CharIndexOf(size_t ByteOffset) const;
+    // Find on bytes: the byte offset of a match (npos when none); From / Before are byte offsets.
+    size_t FindBytes(std::string_view Sub, ESearchCase::Type Case, ESearchDir::Type Dir, size_t From, size_t Before) const;
+
     std::string Data;
 };
 

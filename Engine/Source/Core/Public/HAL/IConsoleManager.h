@@ -6,6 +6,8 @@
 #include "Delegates/Delegate.h"
 #include "Misc/OutputDevice.h"
 
+#include <atomic>
+
 class UWorld;
 class IConsoleObject;
 class IConsoleVariable;
@@ -81,21 +83,74 @@ using FConsoleCommandWithWorldArgsAndOutputDeviceDelegate = TDelegate<void(const
 // Visits a console object with its registered name.
 using FConsoleObjectVisitor = TDelegate<void(const TCHAR*, IConsoleObject*)>;
 
-// A typed view of a registry-owned variable's value.
+// A typed view of a registry-owned variable's value. Values are read and written on any thread
+// (worker threads read them while the console sets them): numbers and flags are atomics read
+// without ordering (a plain load), strings are copied under a short lock.
 template <typename T>
 class TConsoleVariableData
 {
 public:
     explicit TConsoleVariableData(const T& InDefault) : Value(InDefault) {}
 
-    const T& GetValueOnGameThread() const { return Value; }
-    const T& GetValueOnRenderThread() const { return Value; }
-    const T& GetValueOnAnyThread(bool bForceGameThread = false) const { return Value; }
-    T& GetReferenceOnAnyThread() { return Value; }
+    T GetValueOnGameThread() const { return Value.load(std::memory_order_relaxed); }
+    T GetValueOnRenderThread() const { return Value.load(std::memory_order_relaxed); }
+    T GetValueOnAnyThread(bool bForceGameThread = false) const { return Value.load(std::memory_order_relaxed); }
+    // Stores the value as it is: no priorities, no change callbacks (the console's Set does those).
+    void SetValueOnAnyThread(const T& InValue) { Value.store(InValue, std::memory_order_relaxed); }
 
 private:
-    T Value;
+    std::atomic<T> Value;
 };
+
+template <>
+class TConsoleVariableData<FString>
+{
+public:
+    explicit TConsoleVariableData(const FString& InDefault) : Value(InDefault) {}
+
+    FString GetValueOnGameThread() const { return GetValueOnAnyThread(); }
+    FString GetValueOnRenderThread() const { return GetValueOnAnyThread(); }
+    FString GetValueOnAnyThread(bool bForceGameThread = false) const
+    {
+        FScopedSpin Lock(Busy);
+        return Value;
+    }
+    void SetValueOnAnyThread(const FString& InValue)
+    {
+        FString Old;
+        FScopedSpin Lock(Busy);
+        Old = std::move(Value);
+        Value = InValue;
+    }
+
+private:
+    // Held only for a copy of the string.
+    struct FScopedSpin
+    {
+        explicit FScopedSpin(std::atomic_flag& InFlag) : Flag(InFlag)
+        {
+            while (Flag.test_and_set(std::memory_order_acquire)) Flag.wait(true, std::memory_order_relaxed);
+        }
+        ~FScopedSpin()
+        {
+            Flag.clear(std::memory_order_release);
+            Flag.notify_one();
+        }
+        std::atomic_flag& Flag;
+    };
+
+    mutable std::atomic_flag Busy;
+    FString Value;
+};
+
+// Reads a number bound to a console variable (RegisterConsoleVariableRef) on any thread, while the
+// console may be setting it: a plain load, without a race.
+template <typename T>
+    requires(std::is_arithmetic_v<T>)
+T ReadBoundConsoleValue(const T& Bound)
+{
+    return std::atomic_ref<T>(const_cast<T&>(Bound)).load(std::memory_order_relaxed);
+}
 
 // A console variable or command.
 class IConsoleObject
@@ -215,7 +270,9 @@ public:
         return RegisterConsoleVariable(Name, FString(DefaultValue), Help, Flags);
     }
 
-    // Bound variables: the value lives in the caller's variable, which the registry writes.
+    // Bound variables: the value lives in the caller's variable, which the registry writes. Numbers
+    // are written and read through std::atomic_ref, so code that reads its bound number on another
+    // thread reads it with ReadBoundConsoleValue; bound strings belong to the game thread.
     virtual IConsoleVariable* RegisterConsoleVariableRef(const TCHAR* Name, int32& RefValue, const TCHAR* Help, uint32 Flags = ECVF_Default) = 0;
     virtual IConsoleVariable* RegisterConsoleVariableRef(const TCHAR* Name, float& RefValue, const TCHAR* Help, uint32 Flags = ECVF_Default) = 0;
     virtual IConsoleVariable* RegisterConsoleVariableRef(const TCHAR* Name, bool& RefValue, const TCHAR* Help, uint32 Flags = ECVF_Default) = 0;
@@ -321,9 +378,9 @@ public:
         AsVariable()->SetOnChangedCallback(Callback);
     }
 
-    const T& GetValueOnGameThread() const { return Data->GetValueOnGameThread(); }
-    const T& GetValueOnRenderThread() const { return Data->GetValueOnRenderThread(); }
-    const T& GetValueOnAnyThread(bool bForceGameThread = false) const { return Data->GetValueOnAnyThread(bForceGameThread); }
+    T GetValueOnGameThread() const { return Data->GetValueOnGameThread(); }
+    T GetValueOnRenderThread() const { return Data->GetValueOnRenderThread(); }
+    T GetValueOnAnyThread(bool bForceGameThread = false) const { return Data->GetValueOnAnyThread(bForceGameThread); }
 
     IConsoleVariable& operator*() const { return *AsVariable(); }
     IConsoleVariable* operator->() const { return AsVariable(); }

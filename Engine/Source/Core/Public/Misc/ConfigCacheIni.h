@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 // Configuration files in the engine's ini form:
@@ -43,7 +44,9 @@ struct FConfigValue
     FString Value;
 };
 
-// The keys of a section in file order; a key may occur several times (an array).
+// The keys of a section in file order; a key may occur several times (an array). The keys and the
+// key-value pairs are hashed, so that finding, adding and adding uniquely take constant time;
+// removals shift the entries after them and re-index the section.
 class FConfigSection
 {
 public:
@@ -55,7 +58,7 @@ public:
 
     int32 Num() const { return static_cast<int32>(Entries.size()); }
     bool IsEmpty() const { return Entries.empty(); }
-    void Empty() { Entries.clear(); }
+    void Empty();
 
     // The first value of the key, or null.
     const FConfigValue* Find(const FName& Key) const;
@@ -64,6 +67,8 @@ public:
     // Every value of the key in order.
     void MultiFind(const FName& Key, TArray<FConfigValue>& OutValues) const;
     TArray<FString> GetValues(const FName& Key) const;
+    // The distinct keys in order of first appearance.
+    TArray<FName> GetKeys() const;
 
     void Add(const FName& Key, const FString& Value);
     // Adds unless the key already has this exact value.
@@ -81,7 +86,16 @@ public:
     const FEntry* end() const { return Entries.data() + Entries.size(); }
 
 private:
+    // The hash of a key with one of its values (the value compared exactly).
+    static uint64 HashKeyValue(const FName& Key, const FString& Value);
+    void IndexEntry(int32 Position);
+    void Reindex();
+
     std::vector<FEntry> Entries;
+    // Positions of each key's entries, ascending.
+    std::unordered_map<FName, std::vector<int32>> KeyPositions;
+    // Positions of the entries by the hash of their key and value.
+    std::unordered_multimap<uint64, int32> KeyValuePositions;
 };
 
 // One configuration file: its sections in order of first appearance (names ignore case).

@@ -19,7 +19,7 @@ public:
     FName(EName) {}
     FName(const char* Text, EFindName FindType = FNAME_Add);
     FName(const char* Text, int32 Length, EFindName FindType);
-    FName(const FString& Text, EFindName FindType = FNAME_Add) : FName(*Text, Text.Len(), FindType) {}
+    FName(const FString& Text, EFindName FindType = FNAME_Add) : FName(*Text, Text.NumBytes(), FindType) {}
     // The text as the plain name (no number split off) with the given stored number.
     FName(const char* PlainText, int32 InNumber);
     FName(FName Base, int32 InNumber) : ComparisonIndex(Base.ComparisonIndex), DisplayIndex(Base.DisplayIndex), Number(InNumber) {}

@@ -97,6 +97,15 @@ protected:
     // The value's compact text when it is kept as text (FJsonValueRaw), so that the compact writer
     // copies it as it is; false otherwise.
     virtual bool GetRawText(std::string_view& OutText) const { return false; }
+    // The integer a number was built from or read as (its bits in OutBits), which the writer writes
+    // by its digits, so that integers beyond 2^53 keep every digit; None for a number that is a double.
+    enum class EExactInteger : uint8
+    {
+        None,
+        Signed,
+        Unsigned,
+    };
+    virtual EExactInteger GetExactInteger(uint64& OutBits) const { return EExactInteger::None; }
 
     friend class FJsonSerializer;
 };
@@ -126,7 +135,8 @@ protected:
 
 // A number is a double. A number built from an integer, or read from integer text, also keeps
 // the integer itself, so that integers beyond 2^53 still read back exactly as 64-bit integers
-// and as text; the writer writes every number through its double ("%.17g").
+// and as text, and are written with all their digits; other numbers are written through their
+// double ("%.17g").
 class FJsonValueNumber : public FJsonValue
 {
 public:
@@ -160,15 +170,15 @@ public:
 
 protected:
     FString GetType() const override { return TEXT("Number"); }
+    EExactInteger GetExactInteger(uint64& OutBits) const override
+    {
+        OutBits = ExactBits;
+        return Exact;
+    }
 
     // Which integer, if any, the number was built from; its bits are in ExactBits. Kept in one
     // tag and one word so that a number stays small: documents hold millions of them.
-    enum class EExact : uint8
-    {
-        None,
-        Signed,
-        Unsigned,
-    };
+    using EExact = EExactInteger;
 
     EExact Exact = EExact::None;
     double Value = 0.0;

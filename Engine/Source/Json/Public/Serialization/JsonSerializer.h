@@ -129,6 +129,17 @@ private:
         }
         case EJson::Number:
         {
+            uint64 Bits = 0;
+            switch (Value->GetExactInteger(Bits))
+            {
+            case FJsonValue::EExactInteger::Signed:
+                Identifier ? Writer.WriteValue(*Identifier, static_cast<int64>(Bits)) : Writer.WriteValue(static_cast<int64>(Bits));
+                return;
+            case FJsonValue::EExactInteger::Unsigned:
+                Identifier ? Writer.WriteValue(*Identifier, Bits) : Writer.WriteValue(Bits);
+                return;
+            case FJsonValue::EExactInteger::None: break;
+            }
             double Number = 0.0;
             Value->TryGetNumber(Number);
             Identifier ? Writer.WriteValue(*Identifier, Number) : Writer.WriteValue(Number);

@@ -60,7 +60,7 @@ FString URZ_PlayerSaveComponent::GetPlayerSlotName(const APlayerState* PlayerSta
     const FString& Id = PlayerState->GetUniqueId();
     std::string Encoded;
     const char* Bytes = *Id;
-    const int32 Length = Id.Len();
+    const int32 Length = Id.NumBytes();
     for (int32 Index = 0; Index < Length; ++Index)
     {
         const char Character = Bytes[Index];

@@ -38,7 +38,7 @@ namespace RZ_SaveUtilities
 {
 bool IsSafePathComponent(const FString& Name)
 {
-    return Name.Len() <= MaxPathComponentLength && FPaths::IsValidPathComponent(Name);
+    return Name.NumBytes() <= MaxPathComponentLength && FPaths::IsValidPathComponent(Name);
 }
 
 bool IsInsideSaveDirectory(const FString& Path)

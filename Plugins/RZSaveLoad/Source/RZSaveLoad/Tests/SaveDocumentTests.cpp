@@ -193,7 +193,7 @@ TEST_F(FSaveDocumentTest, TheCrateExampleIsWrittenByteForByte)
     const FString Path = Save->GetSaveFilePath();
     ASSERT_TRUE(URZ_SaveLoadObject::WriteSaveDocumentFile(Expected, Path));
     const TArray<uint8> Bytes = ReadBytes(Path);
-    ASSERT_EQ(Bytes.Num(), Expected.Len());
+    ASSERT_EQ(Bytes.Num(), Expected.NumBytes());
     EXPECT_EQ(Bytes[0], '{');
     EXPECT_EQ(FString(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num()), Expected);
 
@@ -242,7 +242,7 @@ TEST_F(FSaveDocumentTest, ACharacterAbove127MakesTheWholeFileUtf16WithAByteOrder
     EXPECT_EQ(Bytes[2], '{');
     EXPECT_EQ(Bytes[3], 0x00);
     // Every character of this text is in the basic plane: two bytes each after the mark.
-    EXPECT_EQ(Bytes.Num(), 2 + 2 * (Written.Len() - 1));
+    EXPECT_EQ(Bytes.Num(), 2 + 2 * Written.Len());
 
     TSharedPtr<FJsonObject> Parsed = ParseFile(Path);
     ASSERT_TRUE(Parsed);

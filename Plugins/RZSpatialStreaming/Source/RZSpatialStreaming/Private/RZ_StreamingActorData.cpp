@@ -73,10 +73,10 @@ void URZ_StreamingActorData::SaveActorState(const AActor* InActor, TArray<uint8>
     }
     FString Text;
     FJsonSerializer::Serialize(State, TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text));
-    OutBytes.SetNumUninitialized(Text.Len());
-    if (Text.Len() > 0)
+    OutBytes.SetNumUninitialized(Text.NumBytes());
+    if (Text.NumBytes() > 0)
     {
-        std::memcpy(OutBytes.GetData(), *Text, static_cast<size_t>(Text.Len()));
+        std::memcpy(OutBytes.GetData(), *Text, static_cast<size_t>(Text.NumBytes()));
     }
 }
 

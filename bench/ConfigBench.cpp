@@ -1,0 +1,88 @@
+// Loading ini text of many "+Key=Value" lines: FConfigFile against a plain parse of the same text
+// into the standard containers (the entries in order, a hash set of key-value pairs for the unique
+// adds), side by side in one benchmark, with the ratio printed. Two shapes: every line a new key,
+// and one array key with every line a new value.
+#include "BenchPair.h"
+
+#include "Misc/ConfigCacheIni.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using TW::Bench::FStopwatch;
+using TW::Bench::RunPaired;
+
+FString MakeText(int64 Lines, bool bOneArrayKey)
+{
+    std::string Text = "[/Script/Bench.Settings]\n";
+    Text.reserve(static_cast<size_t>(Lines) * 32);
+    for (int64 I = 0; I < Lines; ++I)
+    {
+        const std::string Number = std::to_string(I);
+        Text += bOneArrayKey ? "+Paths=/Game/Content/Item" + Number + "\n" : "+Key" + Number + "=Value" + Number + "\n";
+    }
+    return FString(std::move(Text));
+}
+
+// What a user would write without the engine: split lines, skip the section header, add each
+// "+Key=Value" unless the key (any case) already has that value.
+size_t ParsePlain(std::string_view Text)
+{
+    std::vector<std::pair<std::string, std::string>> Entries;
+    std::unordered_set<std::string> Pairs;
+    size_t Start = 0;
+    while (Start < Text.size())
+    {
+        size_t End = Text.find('\n', Start);
+        if (End == std::string_view::npos) End = Text.size();
+        const std::string_view Line = Text.substr(Start, End - Start);
+        Start = End + 1;
+        if (Line.empty() || Line[0] != '+') continue;
+        const size_t Equals = Line.find('=');
+        if (Equals == std::string_view::npos) continue;
+        std::string Key(Line.substr(1, Equals - 1));
+        std::string Value(Line.substr(Equals + 1));
+        std::string Id = Key;
+        for (char& C : Id) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+        Id += '\0';
+        Id += Value;
+        if (Pairs.insert(std::move(Id)).second) Entries.emplace_back(std::move(Key), std::move(Value));
+    }
+    return Entries.size();
+}
+
+void RunLoad(benchmark::State& State, bool bOneArrayKey)
+{
+    const FString Text = MakeText(State.range(0), bOneArrayKey);
+    RunPaired(
+        State, State.range(0),
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            FConfigFile File;
+            File.ProcessInputFileContents(Text);
+            benchmark::DoNotOptimize(File.FindSection("/Script/Bench.Settings")->Num());
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            benchmark::DoNotOptimize(ParsePlain(Text.View()));
+            Watch.Stop();
+        });
+}
+
+void BM_ConfigLoad_DistinctKeys(benchmark::State& State) { RunLoad(State, false); }
+void BM_ConfigLoad_OneArrayKey(benchmark::State& State) { RunLoad(State, true); }
+}
+
+BENCHMARK(BM_ConfigLoad_DistinctKeys)->Arg(5000)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigLoad_OneArrayKey)->Arg(5000)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
