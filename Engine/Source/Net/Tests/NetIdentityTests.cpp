@@ -343,3 +343,24 @@ TEST(NetSessionSealing, ReplayedAndStalePacketsAreDroppedReorderedOnesTaken)
     ASSERT_TRUE(Pair.StepUntil([&] { return !Pair.ServerReceived.empty(); }, 100));
     EXPECT_EQ(PayloadIndex(Pair.ServerReceived.back()), 3u);
 }
+
+TEST(NetSessionSealing, SealedPacketsStayWithinTheLargestPacketSize)
+{
+    FConnectionPair Pair;
+    int32 Largest = 0;
+    Pair.Network.SetFilter([&Largest](const FLoopbackDatagramInfo& Info)
+    {
+        Largest = std::max(Largest, Info.Data->Num());
+        return ELoopbackFate::Deliver;
+    });
+    Pair.Connect();
+    const TArray<uint8> Large = MakePayload(0, 1, 20000);
+    ASSERT_TRUE(Pair.Client->SendBunch(0, Large, true));
+    ASSERT_TRUE(Pair.Client->SendBunch(1, MakePayload(1, 2, 3000), false));
+    ASSERT_TRUE(Pair.StepUntil([&] { return Pair.ServerReceived.size() == 2; }, 200));
+    EXPECT_EQ(Pair.ServerReceived[0].Data, Large);
+    // Nearly full packets were sent, and none is larger than the setting, the sealing included.
+    const int32 MaxPacketSize = Pair.Client->GetSettings().MaxPacketSize;
+    EXPECT_LE(Largest, MaxPacketSize);
+    EXPECT_GT(Largest, MaxPacketSize - 32);
+}
