@@ -441,28 +441,14 @@ TEST_F(MalformedPacketSmallBufferTest, AFloodOfEmptyBunchesIsHeldWithinTheLimit)
 // The client's side: answers to a hello it did not send are not believed.
 TEST(MalformedHandshake, ClientRefusesStaleOrForgedAnswers)
 {
-    FLoopbackNetwork Network;
-    FLoopbackTransport ServerTransport(Network);
-    FLoopbackTransport ClientTransport(Network);
-    ASSERT_TRUE(ServerTransport.Listen(ServerPort));
     FNetConnectionSettings Settings;
     Settings.NonceSource = CountingNonces(500);
-    FNetPacketConnection Client(ClientTransport, ClientTransport.Connect(TEXT("127.0.0.1"), ServerPort),
-                                ENetConnectionRole::Client, Settings);
-    Network.Pump();
-    FNetTransportEvent Event;
-    ASSERT_TRUE(ServerTransport.Poll(Event));
-    FRawPeer RawServer(ServerTransport);
-    RawServer.PeerId = Event.PeerId;
-
-    Client.Tick(FrameSeconds);
-    Network.Pump();
-    const std::vector<NetPacket::FPacket> Hellos = RawServer.Receive();
-    ASSERT_EQ(Hellos.size(), 1u);
-    ASSERT_EQ(Hellos[0].Type, EPacketType::Hello);
-    const uint64 Nonce = Hellos[0].Handshake.ClientNonce;
+    FClientWithRawServer Link;
+    ASSERT_NO_FATAL_FAILURE(Link.Start(Settings));
+    FNetPacketConnection& Client = *Link.Client;
+    FRawPeer& RawServer = Link.RawServer;
+    const uint64 Nonce = Link.Hello.Handshake.ClientNonce;
     EXPECT_EQ(Nonce, 500u);
-    ASSERT_TRUE(RawServer.TakeHello(Hellos[0]));
     const uint32 Version = RawServer.Version;
 
     struct FCase
@@ -491,7 +477,7 @@ TEST(MalformedHandshake, ClientRefusesStaleOrForgedAnswers)
     const FBitWriter Welcome = RawServer.Welcome(77, Nonce);
     EXPECT_TRUE(Client.ReceivePacket(Welcome.GetData(), static_cast<int32>(Welcome.GetNumBytes())));
     EXPECT_EQ(Client.GetState(), ENetConnectionState::Connecting);
-    Network.Pump();
+    Link.Network.Pump();
     const std::vector<NetPacket::FPacket> Proofs = RawServer.Receive();
     ASSERT_EQ(Proofs.size(), 1u);
     ASSERT_EQ(Proofs[0].Type, EPacketType::Proof);
@@ -505,9 +491,9 @@ TEST(MalformedHandshake, ClientRefusesStaleOrForgedAnswers)
 
     // Data sealed with keys of another session does not get in; the server's own first packet
     // connects the client.
-    FRawPeer Stranger(ServerTransport);
+    FRawPeer Stranger(Link.ServerTransport);
     Stranger.PeerId = RawServer.PeerId;
-    ASSERT_TRUE(Stranger.TakeHello(Hellos[0]));
+    ASSERT_TRUE(Stranger.TakeHello(Link.Hello));
     const TArray<uint8> Stale = Stranger.Data({{FRawPeer::Reliable(0, 0), MakePayload(0, 0, 8)}});
     EXPECT_FALSE(Client.ReceivePacket(Stale.GetData(), Stale.Num()));
     EXPECT_EQ(Client.GetNumReceivedBunches(), 0);

@@ -247,26 +247,16 @@ TEST_F(ProofTest, TheTrueProofAdmitsThePlayerAndDataBeforeItIsRefused)
 
 TEST(NetPlayerIdentity, ARefusedClientLearnsWhy)
 {
-    FLoopbackNetwork Network;
-    FLoopbackTransport ServerTransport(Network);
-    FLoopbackTransport ClientTransport(Network);
-    ASSERT_TRUE(ServerTransport.Listen(ServerPort));
-    FNetPacketConnection Client(ClientTransport, ClientTransport.Connect(TEXT("127.0.0.1"), ServerPort), ENetConnectionRole::Client);
-    Network.Pump();
-    FNetTransportEvent Event;
-    ASSERT_TRUE(ServerTransport.Poll(Event));
-    FRawPeer RawServer(ServerTransport);
-    RawServer.PeerId = Event.PeerId;
-    Client.Tick(FrameSeconds);
-    Network.Pump();
-    const std::vector<NetPacket::FPacket> Hellos = RawServer.Receive();
-    ASSERT_EQ(Hellos.size(), 1u);
-    ASSERT_TRUE(RawServer.TakeHello(Hellos[0]));
-    const FBitWriter Welcome = RawServer.Welcome(9, Hellos[0].Handshake.ClientNonce);
+    FClientWithRawServer Link;
+    ASSERT_NO_FATAL_FAILURE(Link.Start());
+    FNetPacketConnection& Client = *Link.Client;
+    FRawPeer& RawServer = Link.RawServer;
+    const uint64 Nonce = Link.Hello.Handshake.ClientNonce;
+    const FBitWriter Welcome = RawServer.Welcome(9, Nonce);
     ASSERT_TRUE(Client.ReceivePacket(Welcome.GetData(), static_cast<int32>(Welcome.GetNumBytes())));
 
     FLogCapture Capture;
-    const FBitWriter Refusal = FRawPeer::Handshake(EPacketType::Refuse, RawServer.Version, Hellos[0].Handshake.ClientNonce, 0,
+    const FBitWriter Refusal = FRawPeer::Handshake(EPacketType::Refuse, RawServer.Version, Nonce, 0,
                                                    static_cast<uint8>(NetPacket::ERefuseReason::IdentityNotProven));
     EXPECT_TRUE(Client.ReceivePacket(Refusal.GetData(), static_cast<int32>(Refusal.GetNumBytes())));
     EXPECT_TRUE(Client.IsClosed());

@@ -186,4 +186,35 @@ private:
 };
 
 // FRawPeer, the hand-driven far end, is in NetRawPeer.h.
+
+// A client connection whose server is driven by hand, up to the client's hello, which the raw
+// server has taken (its session keys are agreed on its side).
+class FClientWithRawServer
+{
+public:
+    FLoopbackNetwork Network;
+    FLoopbackTransport ServerTransport{Network};
+    FLoopbackTransport ClientTransport{Network};
+    FRawPeer RawServer{ServerTransport};
+    std::unique_ptr<FNetPacketConnection> Client;
+    NetPacket::FPacket Hello;
+
+    void Start(const FNetConnectionSettings& Settings = FNetConnectionSettings())
+    {
+        ASSERT_TRUE(ServerTransport.Listen(ServerPort));
+        Client = std::make_unique<FNetPacketConnection>(ClientTransport, ClientTransport.Connect(TEXT("127.0.0.1"), ServerPort),
+                                                        ENetConnectionRole::Client, Settings);
+        Network.Pump();
+        FNetTransportEvent Event;
+        ASSERT_TRUE(ServerTransport.Poll(Event));
+        RawServer.PeerId = Event.PeerId;
+        Client->Tick(FrameSeconds);
+        Network.Pump();
+        const std::vector<NetPacket::FPacket> Hellos = RawServer.Receive();
+        ASSERT_EQ(Hellos.size(), 1u);
+        ASSERT_EQ(Hellos[0].Type, NetPacket::EPacketType::Hello);
+        Hello = Hellos[0];
+        ASSERT_TRUE(RawServer.TakeHello(Hello));
+    }
+};
 }

@@ -30,6 +30,14 @@ int32 SequenceDiff(uint16 A, uint16 B)
     return static_cast<int16>(static_cast<uint16>(A - B));
 }
 
+NetPacket::FPacketLimits LimitsOf(const FNetConnectionSettings& Settings)
+{
+    NetPacket::FPacketLimits Limits;
+    Limits.MaxPacketBytes = Settings.MaxPacketSize;
+    Limits.MaxChannels = Settings.MaxChannels;
+    return Limits;
+}
+
 float PositiveOr(float Value, float Default)
 {
     return std::isfinite(Value) && Value > 0.0f ? Value : Default;
@@ -1042,9 +1050,7 @@ bool FNetPacketConnection::ReceivePacket(const uint8* Data, int32 NumBytes)
     {
         return false;
     }
-    NetPacket::FPacketLimits Limits;
-    Limits.MaxPacketBytes = Settings.MaxPacketSize;
-    Limits.MaxChannels = Settings.MaxChannels;
+    const NetPacket::FPacketLimits Limits = LimitsOf(Settings);
     NetPacket::FPacket Packet;
     FString Error;
     if (!NetPacket::ReadPacket(Data, NumBytes, Limits, Packet, Error))
@@ -1091,9 +1097,7 @@ bool FNetPacketConnection::ReceiveData(const uint8* Data, int32 NumBytes)
         Drop(TEXT("a replayed packet"), /*bWarn*/ false);
         return false;
     }
-    NetPacket::FPacketLimits Limits;
-    Limits.MaxPacketBytes = Settings.MaxPacketSize;
-    Limits.MaxChannels = Settings.MaxChannels;
+    const NetPacket::FPacketLimits Limits = LimitsOf(Settings);
     NetPacket::FPacket Packet;
     FString Error;
     if (!NetPacket::ReadDataBody(Body.GetData(), Body.Num(), Limits, Packet, Error))
