@@ -214,6 +214,7 @@ FNetPacketConnection::FNetPacketConnection(INetTransport& InTransport, FNetPeerI
     MaxPartBits = MaxPacketBits - NetPacket::DataHeaderBits - NetPacket::MaxBunchHeaderBits - 1;
 
     ExchangeKeys = std::make_unique<NetCrypto::FKxKeyPair>();
+    LocalExchangeKey = ExchangeKeys->Public;
     Cipher = std::make_unique<NetCrypto::FSessionCipher>();
     if (Role == ENetConnectionRole::Client)
     {
@@ -749,13 +750,13 @@ void FNetPacketConnection::SendHandshake(uint8 Type, uint8 RefuseReason)
     Handshake.ClientNonce = ClientNonce;
     Handshake.ServerNonce = ServerNonce;
     Handshake.RefuseReason = RefuseReason;
-    Handshake.ExchangeKey = ExchangeKeys->Public;
+    Handshake.ExchangeKey = LocalExchangeKey;
     Handshake.Challenge = Challenge;
     if (Type == static_cast<uint8>(NetPacket::EPacketType::Proof) && Identity)
     {
         Handshake.IdentityKey = Identity->GetPublicKey();
         const TArray<uint8> Transcript = NetCrypto::MakeTranscript(Settings.ProtocolVersion, ClientNonce, ServerNonce,
-                                                                   ExchangeKeys->Public, PeerExchangeKey, Challenge,
+                                                                   LocalExchangeKey, PeerExchangeKey, Challenge,
                                                                    Handshake.IdentityKey);
         Handshake.Signature = Identity->Sign(Transcript.GetData(), Transcript.Num());
     }
@@ -857,6 +858,8 @@ void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
                 Drop(TEXT("a welcome with an unusable exchange key"), /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
                 return;
             }
+            // The session keys are agreed: the exchange secret is wiped.
+            ExchangeKeys.reset();
             ServerNonce = Handshake.ServerNonce;
             PeerExchangeKey = Handshake.ExchangeKey;
             Challenge = Handshake.Challenge;
@@ -939,7 +942,7 @@ void FNetPacketConnection::HandleProof(const NetPacket::FPacket& Packet)
         return;
     }
     const TArray<uint8> Transcript = NetCrypto::MakeTranscript(Settings.ProtocolVersion, ClientNonce, ServerNonce,
-                                                               PeerExchangeKey, ExchangeKeys->Public, Challenge,
+                                                               PeerExchangeKey, LocalExchangeKey, Challenge,
                                                                Handshake.IdentityKey);
     const FString ClaimedId = FNetPlayerIdentity::PlayerIdOf(Handshake.IdentityKey);
     if (!FNetPlayerIdentity::Verify(Handshake.IdentityKey, Transcript.GetData(), Transcript.Num(), Handshake.Signature))
@@ -955,6 +958,7 @@ void FNetPacketConnection::HandleProof(const NetPacket::FPacket& Packet)
         Refuse(NetPacket::ERefuseReason::IdentityNotProven, ENetCloseReason::IdentityRefused);
         return;
     }
+    ExchangeKeys.reset();
     Proof = std::make_unique<NetPacket::FPacket>(Packet);
     RemotePlayerId = ClaimedId;
     EnterConnected();

@@ -191,9 +191,10 @@ private:
     uint64 LocalNonce = 0;
     uint64 ClientNonce = 0;
     uint64 ServerNonce = 0;
-    // The handshake: this end's exchange keys, the peer's, the challenge; the proof (client: sent;
-    // server: accepted) and the session's sealing.
+    // The handshake: this end's exchange keys (the secret wiped once the session keys are agreed),
+    // the peer's, the challenge; the proof (server: accepted) and the session's sealing.
     std::unique_ptr<NetCrypto::FKxKeyPair> ExchangeKeys;
+    std::array<uint8, 32> LocalExchangeKey{};
     std::array<uint8, 32> PeerExchangeKey{};
     std::array<uint8, 32> Challenge{};
     bool bWelcomed = false;
