@@ -28,6 +28,7 @@ mkdir -p "$CORPUS"
 for target in 0 1 2 3; do
   [ -e "$CORPUS/seed-$target" ] || printf "\\x0$target\\x03\\x00\\x00\\x00\\x00\\x00\\x00" >"$CORPUS/seed-$target"
 done
+[ -e "$CORPUS/seed-hello" ] || TW_FUZZ_WRITE_SEEDS="$CORPUS" "$BUILD_DIR/Engine/Source/Net/NetPacketReaderFuzz" -runs=0 "$CORPUS" >/dev/null 2>&1
 run_fuzzer "$BUILD_DIR/Engine/Source/Net/NetPacketReaderFuzz" "$CORPUS"
 
 # The net driver: bunches both ways over a joined session, from the corpus kept in the repository

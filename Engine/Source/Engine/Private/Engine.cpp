@@ -8,6 +8,7 @@
 #include "FrameworkBridge.h"
 #include "GameFramework/Actor.h"
 #include "Net/ENetTransport.h"
+#include "Net/NetPlayerIdentity.h"
 #include "HAL/IConsoleManager.h"
 #include "MapLoader.h"
 #include "Misc/OutputDevice.h"
@@ -244,7 +245,8 @@ bool UEngine::Browse(FWorldContext& WorldContext, FURL URL, FString& Error)
     return LoadMap(WorldContext, URL, Error);
 }
 
-bool UEngine::ConnectToServer(FWorldContext& WorldContext, const FURL& URL, INetTransport* Transport, FString& Error)
+bool UEngine::ConnectToServer(FWorldContext& WorldContext, const FURL& URL, INetTransport* Transport, FString& Error,
+                              std::shared_ptr<const FNetPlayerIdentity> Identity)
 {
     Error.Reset();
     if (URL.Host.IsEmpty() || URL.Port <= 0 || URL.Port > 65535)
@@ -258,7 +260,14 @@ bool UEngine::ConnectToServer(FWorldContext& WorldContext, const FURL& URL, INet
         WorldContext.PendingNetDriver->Shutdown();
         WorldContext.PendingNetDriver = nullptr;
     }
+    if (!Identity && !(Identity = FNetPlayerIdentity::LoadOrCreateInstallation(Error)))
+    {
+        Error = FString::Printf(TEXT("No player identity: %s"), *Error);
+        UE_LOG(LogLoad, Warning, TEXT("ConnectToServer: %s"), *Error);
+        return false;
+    }
     UNetDriver* Driver = NewObject<UNetDriver>(GetTransientPackage());
+    Driver->ConnectionSettings.Identity = std::move(Identity);
     INetTransport* UseTransport = Transport;
     if (!UseTransport) UseTransport = &Driver->SetOwnedTransport(std::make_unique<FENetTransport>());
     if (!Driver->InitConnect(URL.Host, static_cast<uint16>(URL.Port), *UseTransport, URL))

@@ -6,8 +6,16 @@
 #include "Kismet/GameplayStatics.h"
 #include "Logging/LogCapture.h"
 #include "MapLoader.h"
+#include "Misc/Paths.h"
+#include "Net/NetPlayerIdentity.h"
 #include "UObject/WeakObjectPtr.h"
 #include "WorldTestTypes.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 // A game mode that remembers what InitGame was given.
 class AWorldTestGameMode : public AGameModeBase
@@ -358,10 +366,18 @@ TEST_F(FEngineLoopTest, WorldFromContextObjectAndWorldContexts)
     EXPECT_FALSE(World->ServerTravel(TEXT("?newgame=true")));
     FString Error;
     // A remote address starts joining that server; the world stays until the server names its map.
+    // The player proves this installation's identity, made on first use in the saved-data folder
+    // (a scratch one here).
+    const std::filesystem::path Saved = std::filesystem::temp_directory_path() / ("tw_world_browse_" + std::to_string(::getpid()));
+    FPaths::SetProjectSavedDir(FString(Saved.string().c_str()) + TEXT("/"));
     EXPECT_TRUE(GEngine->Browse(*Context, FURL(TEXT("127.0.0.1:7777/Arena")), Error));
     EXPECT_TRUE(Error.IsEmpty());
     EXPECT_NE(Context->PendingNetDriver, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(Saved / FNetPlayerIdentity::FileName));
     EXPECT_EQ(Loop.GetWorld(), World);
     EXPECT_FALSE(GEngine->Browse(*Context, FURL(TEXT("127.0.0.1:0/Arena")), Error));
     EXPECT_FALSE(Error.IsEmpty());
+    FPaths::SetProjectSavedDir(FString());
+    std::error_code Ignored;
+    std::filesystem::remove_all(Saved, Ignored);
 }

@@ -98,7 +98,7 @@ TEST(ENetTransport, TwoConnectionsTalkOverUdpOnThisMachine)
     Pair.Client = std::make_unique<FNetPacketConnection>(Pair.ClientTransport, Peer, ENetConnectionRole::Client);
 
     ASSERT_TRUE(Pair.StepUntil([&] { return Pair.Server && Pair.Server->IsConnected() && Pair.Client->IsConnected(); }));
-    EXPECT_EQ(Pair.Client->GetSessionTag(), Pair.Server->GetSessionTag());
+    EXPECT_EQ(Pair.Server->GetRemotePlayerId(), Pair.Client->GetLocalPlayerId());
     EXPECT_EQ(Pair.ClientTransport.GetPeerAddress(Peer), FString::Printf(TEXT("127.0.0.1:%u"), static_cast<unsigned>(Port)));
 
     constexpr uint32 Count = 50;

@@ -33,14 +33,18 @@ protected:
         Server = std::make_unique<FNetPacketConnection>(ServerTransport, Event.PeerId, ENetConnectionRole::Server, Settings);
         ASSERT_TRUE(ClientTransport.Poll(Event));
 
-        ASSERT_TRUE(Raw.Send(FRawPeer::Handshake(EPacketType::Hello, 1, RawClientNonce)));
+        ASSERT_TRUE(Raw.Send(Raw.Hello(RawClientNonce)));
         Step();
-        ASSERT_TRUE(Server->IsConnected());
         Network.Pump();
         const std::vector<NetPacket::FPacket> Replies = Raw.Receive();
         ASSERT_EQ(Replies.size(), 1u);
         EXPECT_EQ(Replies[0].Type, EPacketType::Welcome);
         EXPECT_EQ(Replies[0].Handshake.ClientNonce, RawClientNonce);
+        ASSERT_TRUE(Raw.TakeWelcome(Replies[0]));
+        ASSERT_TRUE(Raw.Send(Raw.Proof()));
+        Step();
+        ASSERT_TRUE(Server->IsConnected());
+        EXPECT_EQ(Server->GetRemotePlayerId(), Raw.Identity->GetPlayerId());
 
         // One data packet from the server, so that acknowledgements have something to refer to.
         ASSERT_TRUE(Server->SendBunch(0, MakePayload(0, 0, 10), false));
@@ -66,19 +70,17 @@ protected:
         }
     }
 
-    uint32 Tag() const { return Server->GetSessionTag(); }
-
-    // A well-formed packet carrying one reliable bunch.
-    FBitWriter ValidPacket(uint16 ReliableSequence, uint32 Index)
+    // The body of a well-formed packet carrying one reliable bunch, and the packet sealed.
+    FBitWriter ValidBody(uint16 ReliableSequence, uint32 Index)
     {
-        return Raw.Data(Tag(), {{FRawPeer::Reliable(0, ReliableSequence), MakePayload(0, Index, 12)}});
+        return Raw.DataBody({{FRawPeer::Reliable(0, ReliableSequence), MakePayload(0, Index, 12)}});
     }
+    TArray<uint8> ValidPacket(uint16 ReliableSequence, uint32 Index) { return Raw.Seal(ValidBody(ReliableSequence, Index)); }
 
-    // A data header with the next sequence number, for packets built by hand after it.
-    FBitWriter Header(uint32 SessionTag, uint16 Sequence, bool bHasAck = false, uint16 AckSequence = 0)
+    // A data header with the next sequence number, for bodies built by hand after it.
+    FBitWriter Header(uint16 Sequence, bool bHasAck = false, uint16 AckSequence = 0)
     {
         NetPacket::FDataHeader DataHeader;
-        DataHeader.SessionTag = SessionTag;
         DataHeader.Sequence = Sequence;
         DataHeader.bHasAck = bHasAck;
         DataHeader.AckSequence = AckSequence;
@@ -91,8 +93,8 @@ protected:
     void ExpectStillWorking(uint16 ReliableSequence, uint32 Index)
     {
         const size_t Before = Delivered.size();
-        const FBitWriter Packet = ValidPacket(ReliableSequence, Index);
-        EXPECT_TRUE(Server->ReceivePacket(Packet.GetData(), static_cast<int32>(Packet.GetNumBytes())));
+        const TArray<uint8> Packet = ValidPacket(ReliableSequence, Index);
+        EXPECT_TRUE(Server->ReceivePacket(Packet.GetData(), Packet.Num()));
         Step();
         ASSERT_EQ(Delivered.size(), Before + 1);
         EXPECT_EQ(PayloadIndex(Delivered.back()), Index);
@@ -116,17 +118,17 @@ TEST_F(MalformedPacketTest, EachMalformedPacketIsDroppedWithAWarningAndChangesNo
     };
     auto WithBunch = [this](const NetPacket::FBunchHeader& BunchHeader)
     {
-        FBitWriter W = Header(Tag(), Raw.NextSequence++);
+        FBitWriter W = Header(Raw.NextSequence++);
         NetPacket::WriteBunch(W, BunchHeader, MakePayload(0, 0, 8).GetData(), 64);
         NetPacket::WriteEnd(W);
-        return Bytes(W);
+        return Raw.Seal(W);
     };
     const FCase Cases[] = {
         {"empty", [] { return TArray<uint8>(); }, "empty packet"},
         {"oversized",
          [&]
          {
-             TArray<uint8> Big = Bytes(ValidPacket(0, 1));
+             TArray<uint8> Big = ValidPacket(0, 1);
              Big.AddZeroed(1025 - Big.Num());
              return Big;
          },
@@ -134,7 +136,7 @@ TEST_F(MalformedPacketTest, EachMalformedPacketIsDroppedWithAWarningAndChangesNo
         {"truncated header",
          [&]
          {
-             const TArray<uint8> Whole = Bytes(ValidPacket(0, 1));
+             const TArray<uint8> Whole = ValidPacket(0, 1);
              return TArray<uint8>(Whole.GetData(), 5);
          },
          "truncated header"},
@@ -150,43 +152,87 @@ TEST_F(MalformedPacketTest, EachMalformedPacketIsDroppedWithAWarningAndChangesNo
          },
          "not a handshake of this protocol"},
         {"truncated hello", [] { return TArray<uint8>{0x50, 0x57, 0x4E}; }, "truncated handshake"},
-        {"wrong session tag", [&] { return Bytes(Raw.Data(Tag() ^ 1u, {})); }, "the session tag does not match"},
+        {"tampered ciphertext",
+         [&]
+         {
+             TArray<uint8> Packet = ValidPacket(0, 1);
+             Packet[12] ^= 0x20;
+             return Packet;
+         },
+         "it does not authenticate"},
+        {"tampered counter",
+         [&]
+         {
+             TArray<uint8> Packet = ValidPacket(0, 1);
+             Packet[1] ^= 0x40;
+             return Packet;
+         },
+         "it does not authenticate"},
+        {"tampered tag",
+         [&]
+         {
+             TArray<uint8> Packet = ValidPacket(0, 1);
+             Packet.Last() ^= 0x01;
+             return Packet;
+         },
+         "it does not authenticate"},
+        {"sealed with other keys",
+         [&]
+         {
+             FRawPeer Stranger(ClientTransport);
+             const NetCrypto::FKxKeyPair OtherServer;
+             NetPacket::FPacket Welcome;
+             Welcome.Handshake.ExchangeKey = OtherServer.Public;
+             EXPECT_TRUE(Stranger.TakeWelcome(Welcome));
+             // Ahead of every counter the server has seen, so that it is not taken for a replay.
+             for (int32 Skip = 0; Skip < 100; ++Skip) Stranger.Seal(ValidBody(0, 1));
+             return Stranger.Seal(ValidBody(0, 1));
+         },
+         "it does not authenticate"},
+        {"not a data packet's first byte",
+         [&]
+         {
+             TArray<uint8> Packet = ValidPacket(0, 1);
+             Packet[0] = 0x0B;
+             return Packet;
+         },
+         "data after the type of a data packet"},
         {"sequence far ahead",
          [&]
          {
-             FBitWriter W = Header(Tag(), static_cast<uint16>(Raw.NextSequence + 10000));
+             FBitWriter W = Header(static_cast<uint16>(Raw.NextSequence + 10000));
              NetPacket::WriteEnd(W);
-             return Bytes(W);
+             return Raw.Seal(W);
          },
          "is out of window"},
         {"ack beyond what was sent",
          [&]
          {
-             FBitWriter W = Header(Tag(), Raw.NextSequence++, /*bHasAck*/ true, /*AckSequence*/ 100);
+             FBitWriter W = Header(Raw.NextSequence++, /*bHasAck*/ true, /*AckSequence*/ 100);
              NetPacket::WriteEnd(W);
-             return Bytes(W);
+             return Raw.Seal(W);
          },
          "beyond the last one sent"},
         {"bunch longer than the packet",
          [&]
          {
-             FBitWriter W = Header(Tag(), Raw.NextSequence++);
+             FBitWriter W = Header(Raw.NextSequence++);
              W.WriteBit(true);
              W.WriteIntPacked(0);
              W.WriteBit(false);
              W.WriteBit(false);
              W.WriteIntPacked(5000);    // bits announced
              W.WriteBits(0xABCDEF, 24); // bits there
-             return Bytes(W);
+             return Raw.Seal(W);
          },
          "runs past the end of the packet"},
         {"bunch header cut off",
          [&]
          {
-             FBitWriter W = Header(Tag(), Raw.NextSequence++);
+             FBitWriter W = Header(Raw.NextSequence++);
              W.WriteBit(true);
              W.WriteBits(0x80, 8); // a packed channel that goes on past the end
-             return Bytes(W);
+             return Raw.Seal(W);
          },
          "truncated bunch header"},
         {"channel out of range", [&] { return WithBunch(FRawPeer::Reliable(40000, 0)); }, "channel 40000 is out of range"},
@@ -205,24 +251,34 @@ TEST_F(MalformedPacketTest, EachMalformedPacketIsDroppedWithAWarningAndChangesNo
         {"bytes after the end",
          [&]
          {
-             TArray<uint8> Tail = Bytes(ValidPacket(0, 1));
-             Tail.Add(0xFF);
-             return Tail;
+             FBitWriter Tail = ValidBody(0, 1);
+             Tail.WriteBits(0xFF, 8);
+             return Raw.Seal(Tail);
          },
          "data after the end of the packet"},
         {"garbage padding",
          [&]
          {
-             FBitWriter W = Header(Tag(), Raw.NextSequence++);
+             FBitWriter W = Header(Raw.NextSequence++);
              W.WriteBit(false);
              W.WriteBits(0x5, 3);
-             return Bytes(W);
+             return Raw.Seal(W);
          },
          "data after the end of the packet"},
         {"welcome sent to the server",
-         [] { return Bytes(FRawPeer::Handshake(EPacketType::Welcome, 1, RawClientNonce, 9)); }, "a welcome sent to a server"},
+         [&] { return Bytes(FRawPeer::Handshake(EPacketType::Welcome, Raw.Version, RawClientNonce, 9)); }, "a welcome sent to a server"},
         {"hello of another client",
-         [] { return Bytes(FRawPeer::Handshake(EPacketType::Hello, 1, RawClientNonce + 1)); }, "a hello with another nonce"},
+         [&] { return Bytes(FRawPeer::Handshake(EPacketType::Hello, Raw.Version, RawClientNonce + 1)); }, "a hello with another nonce"},
+        {"a proof for another handshake",
+         [&]
+         {
+             FRawPeer Other(ClientTransport);
+             Other.ClientNonce = RawClientNonce + 1;
+             return Bytes(Other.Proof());
+         },
+         "a proof for another handshake"},
+        {"a second, different proof", [&] { return Bytes(Raw.Proof(FNetPlayerIdentity::Generate().get())); },
+         "a second, different proof"},
         {"random bytes", [] { return TArray<uint8>{0xFF, 0x13, 0x37, 0x00, 0xC4, 0x7E, 0x55}; }, ""},
     };
 
@@ -263,11 +319,11 @@ TEST_F(MalformedPacketTest, PartialBunchPartsOutOfOrderAreDropped)
     Final.bPartial = true;
     Final.bPartialFinal = true;
 
-    const FBitWriter Packet = Raw.Data(Tag(), {{Middle, MakePayload(0, 100, 8)},
+    const TArray<uint8> Packet = Raw.Data({{Middle, MakePayload(0, 100, 8)},
                                                 {Start, MakePayload(0, 101, 8)},
                                                 {Restart, MakePayload(0, 102, 8)},
                                                 {Final, MakePayload(0, 103, 8)}});
-    EXPECT_TRUE(Server->ReceivePacket(Packet.GetData(), static_cast<int32>(Packet.GetNumBytes())));
+    EXPECT_TRUE(Server->ReceivePacket(Packet.GetData(), Packet.Num()));
     Step();
     EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("its first part never came")));
     EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("a new one began")));
@@ -291,8 +347,8 @@ TEST_F(MalformedPacketTest, OversizedReassemblyIsDiscardedWithinItsLimit)
         NetPacket::FBunchHeader Part = FRawPeer::Reliable(0, Sequence);
         Part.bPartial = true;
         Part.bPartialInitial = Sequence == 0;
-        const FBitWriter Packet = Raw.Data(Tag(), {{Part, MakePayload(0, Sequence, PartBytes)}});
-        ASSERT_TRUE(Server->ReceivePacket(Packet.GetData(), static_cast<int32>(Packet.GetNumBytes())));
+        const TArray<uint8> Packet = Raw.Data({{Part, MakePayload(0, Sequence, PartBytes)}});
+        ASSERT_TRUE(Server->ReceivePacket(Packet.GetData(), Packet.Num()));
     }
     EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("larger than")));
     EXPECT_EQ(CountLogNetWarnings(Capture), 1) << "the rest of it is skipped quietly";
@@ -301,8 +357,8 @@ TEST_F(MalformedPacketTest, OversizedReassemblyIsDiscardedWithinItsLimit)
     NetPacket::FBunchHeader Final = FRawPeer::Reliable(0, Sequence++);
     Final.bPartial = true;
     Final.bPartialFinal = true;
-    const FBitWriter Packet = Raw.Data(Tag(), {{Final, MakePayload(0, 0, 8)}});
-    EXPECT_TRUE(Server->ReceivePacket(Packet.GetData(), static_cast<int32>(Packet.GetNumBytes())));
+    const TArray<uint8> Packet = Raw.Data({{Final, MakePayload(0, 0, 8)}});
+    EXPECT_TRUE(Server->ReceivePacket(Packet.GetData(), Packet.Num()));
     Step();
     EXPECT_TRUE(Delivered.empty());
     ExpectStillWorking(Sequence, 9);
@@ -310,15 +366,15 @@ TEST_F(MalformedPacketTest, OversizedReassemblyIsDiscardedWithinItsLimit)
 
 TEST_F(MalformedPacketTest, RepeatedHelloIsAnsweredAndCloseIsHonoured)
 {
-    ASSERT_TRUE(Raw.Send(FRawPeer::Handshake(EPacketType::Hello, 1, RawClientNonce)));
+    ASSERT_TRUE(Raw.Send(Raw.Hello(RawClientNonce)));
     Step();
     Network.Pump();
     const std::vector<NetPacket::FPacket> Replies = Raw.Receive();
     ASSERT_FALSE(Replies.empty());
     EXPECT_EQ(Replies[0].Type, EPacketType::Welcome);
 
-    const FBitWriter Close = Raw.Data(Tag(), {}, /*bClose*/ true);
-    EXPECT_TRUE(Server->ReceivePacket(Close.GetData(), static_cast<int32>(Close.GetNumBytes())));
+    const TArray<uint8> Close = Raw.Data({}, /*bClose*/ true);
+    EXPECT_TRUE(Server->ReceivePacket(Close.GetData(), Close.Num()));
     EXPECT_EQ(Server->GetCloseReason(), ENetCloseReason::RemoteClose);
 }
 
@@ -374,8 +430,8 @@ TEST_F(MalformedPacketSmallBufferTest, AFloodOfEmptyBunchesIsHeldWithinTheLimit)
     int32 Refused = 0;
     for (int32 I = 0; I < 200; ++I)
     {
-        const FBitWriter Packet = Raw.Data(Tag(), Empties);
-        Refused += Server->ReceivePacket(Packet.GetData(), static_cast<int32>(Packet.GetNumBytes())) ? 0 : 1;
+        const TArray<uint8> Packet = Raw.Data(Empties);
+        Refused += Server->ReceivePacket(Packet.GetData(), Packet.Num()) ? 0 : 1;
     }
     EXPECT_GT(Refused, 0);
     EXPECT_LE(Server->GetNumReceivedBunches(), 8192 / 32);
@@ -385,27 +441,15 @@ TEST_F(MalformedPacketSmallBufferTest, AFloodOfEmptyBunchesIsHeldWithinTheLimit)
 // The client's side: answers to a hello it did not send are not believed.
 TEST(MalformedHandshake, ClientRefusesStaleOrForgedAnswers)
 {
-    FLoopbackNetwork Network;
-    FLoopbackTransport ServerTransport(Network);
-    FLoopbackTransport ClientTransport(Network);
-    ASSERT_TRUE(ServerTransport.Listen(ServerPort));
     FNetConnectionSettings Settings;
     Settings.NonceSource = CountingNonces(500);
-    FNetPacketConnection Client(ClientTransport, ClientTransport.Connect(TEXT("127.0.0.1"), ServerPort),
-                                ENetConnectionRole::Client, Settings);
-    Network.Pump();
-    FNetTransportEvent Event;
-    ASSERT_TRUE(ServerTransport.Poll(Event));
-    FRawPeer RawServer(ServerTransport);
-    RawServer.PeerId = Event.PeerId;
-
-    Client.Tick(FrameSeconds);
-    Network.Pump();
-    const std::vector<NetPacket::FPacket> Hellos = RawServer.Receive();
-    ASSERT_EQ(Hellos.size(), 1u);
-    ASSERT_EQ(Hellos[0].Type, EPacketType::Hello);
-    const uint64 Nonce = Hellos[0].Handshake.ClientNonce;
+    FClientWithRawServer Link;
+    ASSERT_NO_FATAL_FAILURE(Link.Start(Settings));
+    FNetPacketConnection& Client = *Link.Client;
+    FRawPeer& RawServer = Link.RawServer;
+    const uint64 Nonce = Link.Hello.Handshake.ClientNonce;
     EXPECT_EQ(Nonce, 500u);
+    const uint32 Version = RawServer.Version;
 
     struct FCase
     {
@@ -414,9 +458,10 @@ TEST(MalformedHandshake, ClientRefusesStaleOrForgedAnswers)
         const char* Warning;
     };
     FCase Cases[] = {
-        {"welcome for another hello", FRawPeer::Handshake(EPacketType::Welcome, 1, Nonce + 1, 77), "a welcome for another hello"},
-        {"refusal of another hello", FRawPeer::Handshake(EPacketType::Refuse, 1, Nonce + 1, 0, 1), "a refusal of another hello"},
-        {"hello sent to a client", FRawPeer::Handshake(EPacketType::Hello, 1, Nonce), "a hello sent to a client"},
+        {"welcome for another hello", RawServer.Welcome(77, Nonce + 1), "a welcome for another hello"},
+        {"refusal of another hello", FRawPeer::Handshake(EPacketType::Refuse, Version, Nonce + 1, 0, 1), "a refusal of another hello"},
+        {"hello sent to a client", FRawPeer::Handshake(EPacketType::Hello, Version, Nonce), "a hello sent to a client"},
+        {"proof sent to a client", FRawPeer::Handshake(EPacketType::Proof, Version, Nonce), "a proof sent to a client"},
     };
     for (const FCase& Case : Cases)
     {
@@ -427,22 +472,34 @@ TEST(MalformedHandshake, ClientRefusesStaleOrForgedAnswers)
         EXPECT_EQ(Client.GetState(), ENetConnectionState::Connecting);
     }
 
-    // The true welcome connects; a second, different one is refused.
-    const FBitWriter Welcome = FRawPeer::Handshake(EPacketType::Welcome, 1, Nonce, 77);
+    // The true welcome is answered with a proof of the client's identity; a second, different
+    // welcome is refused.
+    const FBitWriter Welcome = RawServer.Welcome(77, Nonce);
     EXPECT_TRUE(Client.ReceivePacket(Welcome.GetData(), static_cast<int32>(Welcome.GetNumBytes())));
-    EXPECT_TRUE(Client.IsConnected());
-    const uint32 Tag = Client.GetSessionTag();
-    FLogCapture Capture;
-    const FBitWriter Other = FRawPeer::Handshake(EPacketType::Welcome, 1, Nonce, 78);
-    EXPECT_FALSE(Client.ReceivePacket(Other.GetData(), static_cast<int32>(Other.GetNumBytes())));
-    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("a welcome with another nonce")));
-    EXPECT_EQ(Client.GetSessionTag(), Tag);
+    EXPECT_EQ(Client.GetState(), ENetConnectionState::Connecting);
+    Link.Network.Pump();
+    const std::vector<NetPacket::FPacket> Proofs = RawServer.Receive();
+    ASSERT_EQ(Proofs.size(), 1u);
+    ASSERT_EQ(Proofs[0].Type, EPacketType::Proof);
+    EXPECT_EQ(FNetPlayerIdentity::PlayerIdOf(Proofs[0].Handshake.IdentityKey), Client.GetLocalPlayerId());
+    {
+        FLogCapture Capture;
+        const FBitWriter Other = RawServer.Welcome(78, Nonce);
+        EXPECT_FALSE(Client.ReceivePacket(Other.GetData(), static_cast<int32>(Other.GetNumBytes())));
+        EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("a welcome with another nonce")));
+    }
 
-    // Data of an earlier session on the same link does not get in.
-    const FBitWriter Stale = RawServer.Data(Tag + 1, {{FRawPeer::Reliable(0, 0), MakePayload(0, 0, 8)}});
-    EXPECT_FALSE(Client.ReceivePacket(Stale.GetData(), static_cast<int32>(Stale.GetNumBytes())));
+    // Data sealed with keys of another session does not get in; the server's own first packet
+    // connects the client.
+    FRawPeer Stranger(Link.ServerTransport);
+    Stranger.PeerId = RawServer.PeerId;
+    ASSERT_TRUE(Stranger.TakeHello(Link.Hello));
+    const TArray<uint8> Stale = Stranger.Data({{FRawPeer::Reliable(0, 0), MakePayload(0, 0, 8)}});
+    EXPECT_FALSE(Client.ReceivePacket(Stale.GetData(), Stale.Num()));
     EXPECT_EQ(Client.GetNumReceivedBunches(), 0);
-    const FBitWriter Fresh = RawServer.Data(Tag, {{FRawPeer::Reliable(0, 0), MakePayload(0, 0, 8)}});
-    EXPECT_TRUE(Client.ReceivePacket(Fresh.GetData(), static_cast<int32>(Fresh.GetNumBytes())));
+    EXPECT_EQ(Client.GetState(), ENetConnectionState::Connecting);
+    const TArray<uint8> Fresh = RawServer.Data({{FRawPeer::Reliable(0, 0), MakePayload(0, 0, 8)}});
+    EXPECT_TRUE(Client.ReceivePacket(Fresh.GetData(), Fresh.Num()));
+    EXPECT_TRUE(Client.IsConnected());
     EXPECT_EQ(Client.GetNumReceivedBunches(), 1);
 }

@@ -69,7 +69,7 @@ void ExpectReliableOrderUnder(FLoopbackNetwork::FFilter Filter, int32 BunchesPer
 }
 }
 
-TEST(NetPacketConnection, HandshakeConnectsBothEndsWithOneSessionTag)
+TEST(NetPacketConnection, HandshakeConnectsBothEndsAndProvesTheClientsPlayerId)
 {
     FLogCapture Capture;
     FConnectionPair Pair;
@@ -80,8 +80,9 @@ TEST(NetPacketConnection, HandshakeConnectsBothEndsWithOneSessionTag)
     EXPECT_EQ(Pair.Server->GetState(), ENetConnectionState::AwaitingHello);
     ASSERT_TRUE(Pair.StepUntil([&] { return Pair.Client->IsConnected(); }, 10));
     EXPECT_TRUE(Pair.Server->IsConnected());
-    EXPECT_NE(Pair.Client->GetSessionTag(), 0u);
-    EXPECT_EQ(Pair.Client->GetSessionTag(), Pair.Server->GetSessionTag());
+    // Without an identity of its own the client proves a fresh one.
+    EXPECT_EQ(Pair.Client->GetLocalPlayerId().Len(), 64);
+    EXPECT_EQ(Pair.Server->GetRemotePlayerId(), Pair.Client->GetLocalPlayerId());
     EXPECT_EQ(CountLogNetWarnings(Capture), 0);
 }
 
@@ -93,7 +94,26 @@ TEST(NetPacketConnection, HandshakeSurvivesLostHellosAndWelcomes)
     Pair.Start();
     ASSERT_TRUE(Pair.StepUntil([&] { return Pair.Server && Pair.Server->IsConnected() && Pair.Client->IsConnected(); },
                                200));
-    EXPECT_EQ(Pair.Client->GetSessionTag(), Pair.Server->GetSessionTag());
+    EXPECT_EQ(Pair.Server->GetRemotePlayerId(), Pair.Client->GetLocalPlayerId());
+    ASSERT_TRUE(Pair.Client->SendBunch(0, MakePayload(0, 1, 20), true));
+    ASSERT_TRUE(Pair.StepUntil([&] { return !Pair.ServerReceived.empty(); }, 100));
+}
+
+TEST(NetPacketConnection, HandshakeSurvivesALostProofAndALostFirstPacket)
+{
+    for (const int32 Lost : {2, 3})
+    {
+        SCOPED_TRACE(Lost == 2 ? "proof lost" : "the server's first data packet lost");
+        FConnectionPair Pair;
+        // Datagrams in order: hello, welcome, proof, the server's first data packet.
+        Pair.Network.SetFilter(FLoopbackNetwork::DropRange(Lost, 1));
+        Pair.Start();
+        ASSERT_TRUE(Pair.StepUntil([&] { return Pair.Server && Pair.Server->IsConnected() && Pair.Client->IsConnected(); },
+                                   200));
+        EXPECT_EQ(Pair.Server->GetRemotePlayerId(), Pair.Client->GetLocalPlayerId());
+        ASSERT_TRUE(Pair.Server->SendBunch(0, MakePayload(0, 1, 20), true));
+        ASSERT_TRUE(Pair.StepUntil([&] { return !Pair.ClientReceived.empty(); }, 100));
+    }
 }
 
 TEST(NetPacketConnection, ReliableBunchesKeepTheirOrderWithoutLoss)

@@ -2,6 +2,7 @@
 
 #include "Connection/NetPacketFormat.h"
 #include "Logging/LogCapture.h"
+#include "NetRawPeer.h"
 #include "Net/LoopbackTransport.h"
 #include "Net/NetPacketConnection.h"
 #include "Serialization/BitWriter.h"
@@ -184,80 +185,36 @@ private:
     }
 };
 
-// A hand-driven far end: raw datagrams in and out through a loopback transport, for packets no
-// well-behaved connection would send.
-class FRawPeer
+// FRawPeer, the hand-driven far end, is in NetRawPeer.h.
+
+// A client connection whose server is driven by hand, up to the client's hello, which the raw
+// server has taken (its session keys are agreed on its side).
+class FClientWithRawServer
 {
 public:
-    FLoopbackTransport& Transport;
-    FNetPeerId PeerId = InvalidNetPeerId;
-    uint16 NextSequence = 0;
+    FLoopbackNetwork Network;
+    FLoopbackTransport ServerTransport{Network};
+    FLoopbackTransport ClientTransport{Network};
+    FRawPeer RawServer{ServerTransport};
+    std::unique_ptr<FNetPacketConnection> Client;
+    NetPacket::FPacket Hello;
 
-    explicit FRawPeer(FLoopbackTransport& InTransport) : Transport(InTransport) {}
-
-    bool Send(const FBitWriter& Writer) { return Send(Writer.GetBuffer()); }
-    bool Send(const TArray<uint8>& Bytes) { return Transport.Send(PeerId, Bytes.GetData(), Bytes.Num()); }
-
-    // Datagrams that arrived, read as packets (unreadable ones skipped).
-    std::vector<NetPacket::FPacket> Receive()
+    void Start(const FNetConnectionSettings& Settings = FNetConnectionSettings())
     {
-        std::vector<NetPacket::FPacket> Packets;
-        for (FNetTransportEvent Event; Transport.Poll(Event);)
-        {
-            if (Event.Type != ENetTransportEventType::Datagram)
-            {
-                continue;
-            }
-            NetPacket::FPacket Packet;
-            FString Error;
-            NetPacket::FPacketLimits Limits;
-            Limits.MaxPacketBytes = 65536;
-            if (NetPacket::ReadPacket(Event.Data.GetData(), Event.Data.Num(), Limits, Packet, Error))
-            {
-                Packets.push_back(std::move(Packet));
-            }
-        }
-        return Packets;
-    }
-
-    static FBitWriter Handshake(NetPacket::EPacketType Type, uint32 Version, uint64 ClientNonce, uint64 ServerNonce = 0,
-                                uint8 Reason = 0)
-    {
-        NetPacket::FHandshake Handshake;
-        Handshake.Version = Version;
-        Handshake.ClientNonce = ClientNonce;
-        Handshake.ServerNonce = ServerNonce;
-        Handshake.RefuseReason = Reason;
-        FBitWriter Writer;
-        NetPacket::WriteHandshake(Writer, Type, Handshake);
-        return Writer;
-    }
-
-    // A data packet with the next sequence number, no acknowledgement, and these bunches.
-    FBitWriter Data(uint32 SessionTag, const std::vector<std::pair<NetPacket::FBunchHeader, TArray<uint8>>>& Bunches,
-                    bool bClose = false)
-    {
-        NetPacket::FDataHeader Header;
-        Header.SessionTag = SessionTag;
-        Header.Sequence = NextSequence++;
-        Header.bClose = bClose;
-        FBitWriter Writer;
-        NetPacket::WriteDataHeader(Writer, Header);
-        for (const auto& [BunchHeader, Payload] : Bunches)
-        {
-            NetPacket::WriteBunch(Writer, BunchHeader, Payload.GetData(), static_cast<uint32>(Payload.Num() * 8));
-        }
-        NetPacket::WriteEnd(Writer);
-        return Writer;
-    }
-
-    static NetPacket::FBunchHeader Reliable(uint32 Channel, uint16 Sequence)
-    {
-        NetPacket::FBunchHeader Header;
-        Header.Channel = Channel;
-        Header.bReliable = true;
-        Header.ReliableSequence = Sequence;
-        return Header;
+        ASSERT_TRUE(ServerTransport.Listen(ServerPort));
+        Client = std::make_unique<FNetPacketConnection>(ClientTransport, ClientTransport.Connect(TEXT("127.0.0.1"), ServerPort),
+                                                        ENetConnectionRole::Client, Settings);
+        Network.Pump();
+        FNetTransportEvent Event;
+        ASSERT_TRUE(ServerTransport.Poll(Event));
+        RawServer.PeerId = Event.PeerId;
+        Client->Tick(FrameSeconds);
+        Network.Pump();
+        const std::vector<NetPacket::FPacket> Hellos = RawServer.Receive();
+        ASSERT_EQ(Hellos.size(), 1u);
+        ASSERT_EQ(Hellos[0].Type, NetPacket::EPacketType::Hello);
+        Hello = Hellos[0];
+        ASSERT_TRUE(RawServer.TakeHello(Hello));
     }
 };
 }

@@ -478,10 +478,25 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
             }
             else
             {
-                // Without an online identity service a remote player is known by its address, which
-                // no other live connection shares.
-                const FString Address = DescribeConnection(Connection);
-                PC = GameMode->JoinPlayer(Connection, ROLE_AutonomousProxy, Connection->RequestOptions, Address, Error, Address);
+                // A remote player is known by the player id it proved at the handshake (the public
+                // key of its installation), the same on every run; one player joins once at a time.
+                const FNetPacketConnection* Packets = Connection->GetPacketConnection();
+                const FString PlayerId = Packets ? Packets->GetRemotePlayerId() : FString();
+                for (UNetConnection* Other : ClientConnections)
+                {
+                    const FNetPacketConnection* OtherPackets = Other && Other != Connection ? Other->GetPacketConnection() : nullptr;
+                    if (OtherPackets && !Other->IsClosed() && Other->GetLoginState() == ENetLoginState::Joined &&
+                        OtherPackets->GetRemotePlayerId() == PlayerId)
+                    {
+                        Error = TEXT("This player is already in the game.");
+                    }
+                }
+                if (PlayerId.IsEmpty()) Error = TEXT("The player's identity was not proven.");
+                if (Error.IsEmpty())
+                {
+                    PC = GameMode->JoinPlayer(Connection, ROLE_AutonomousProxy, Connection->RequestOptions, PlayerId, Error,
+                                              DescribeConnection(Connection));
+                }
             }
             if (!PC)
             {

@@ -8,6 +8,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Net/ENetTransport.h"
 #include "Net/NetLog.h"
+#include "Net/NetPlayerIdentity.h"
 #include "UObject/UObjectGlobals.h"
 
 FNetTestSession::FNetTestSession() : FNetTestSession(FParams()) {}
@@ -147,7 +148,11 @@ bool FNetTestSession::StartClient(const FString& Options)
     ULocalPlayer::CreateLocalPlayer(Client.GameInstance, 0, Error, false);
     FURL URL(*(FString(TEXT("127.0.0.1:")) + FString::Printf(TEXT("%u"), static_cast<uint32>(Params.Port)) + TEXT("/") +
                (Params.Map.IsEmpty() ? FString(TEXT("NetTestMap")) : Params.Map) + Options));
-    if (!Client.Context || !GEngine->ConnectToServer(*Client.Context, URL, Client.Transport.get(), Error))
+    const size_t Index = Clients.size();
+    std::shared_ptr<const FNetPlayerIdentity> Identity =
+        Index < Params.ClientIdentities.size() ? Params.ClientIdentities[Index] : nullptr;
+    if (!Identity) Identity = FNetPlayerIdentity::Generate();
+    if (!Client.Context || !GEngine->ConnectToServer(*Client.Context, URL, Client.Transport.get(), Error, std::move(Identity)))
     {
         UE_LOG(LogNet, Error, TEXT("FNetTestSession: client could not connect: %s"), *Error);
         return false;

@@ -5,6 +5,9 @@
 #include "Engine/World.h"
 #include "UObject/ObjectPtr.h"
 
+#include <memory>
+
+class FNetPlayerIdentity;
 class UEngineSubsystem;
 class UNetDriver;
 class UGameInstance;
@@ -86,8 +89,11 @@ public:
     virtual bool LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error);
     // Joins the server at URL's host and port through Transport (UDP through ENet when null): the
     // map the server names loads in Context as a client world once the server welcomes the
-    // player. False, with Error set, when the connection cannot be started.
-    bool ConnectToServer(FWorldContext& WorldContext, const FURL& URL, class INetTransport* Transport, FString& Error);
+    // player. The player proves Identity (none: this installation's, kept in the saved-data folder,
+    // FNetPlayerIdentity::LoadOrCreateInstallation). False, with Error set, when the connection
+    // cannot be started or the installation's identity cannot be read.
+    bool ConnectToServer(FWorldContext& WorldContext, const FURL& URL, class INetTransport* Transport, FString& Error,
+                         std::shared_ptr<const FNetPlayerIdentity> Identity = nullptr);
     // Leaves the context's world without opening another.
     void UnloadWorld(FWorldContext& WorldContext, EEndPlayReason::Type Reason);
     // Runs a pending travel of the context (its TravelURL).

@@ -10,6 +10,7 @@
 #include <vector>
 
 class APlayerController;
+class FNetPlayerIdentity;
 class UGameInstance;
 class UWorld;
 struct FWorldContext;
@@ -40,6 +41,9 @@ public:
         // Real UDP through ENet on 127.0.0.1 (a free port) in place of the loopback network. Each
         // poll of a transport then waits a few milliseconds for traffic.
         bool bUseENet = false;
+        // The player identity each client proves, by index (AddClient's included); past the end,
+        // or null, a fresh one: every client is another player.
+        std::vector<std::shared_ptr<const FNetPlayerIdentity>> ClientIdentities;
     };
 
     FNetTestSession();

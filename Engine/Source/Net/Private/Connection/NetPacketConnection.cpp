@@ -1,7 +1,9 @@
 #include "Net/NetPacketConnection.h"
 
 #include "Connection/NetPacketFormat.h"
+#include "Connection/NetSessionCrypto.h"
 #include "Net/NetLog.h"
+#include "Net/NetPlayerIdentity.h"
 #include "Serialization/BitReader.h"
 #include "Serialization/BitWriter.h"
 
@@ -28,13 +30,12 @@ int32 SequenceDiff(uint16 A, uint16 B)
     return static_cast<int16>(static_cast<uint16>(A - B));
 }
 
-uint64 MixNonces(uint64 Client, uint64 Server)
+NetPacket::FPacketLimits LimitsOf(const FNetConnectionSettings& Settings)
 {
-    // splitmix64 over both nonces: neither end chooses the tag alone.
-    uint64 Z = Client ^ ((Server << 32) | (Server >> 32)) ^ 0x9E3779B97F4A7C15ull;
-    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
-    return Z ^ (Z >> 31);
+    NetPacket::FPacketLimits Limits;
+    Limits.MaxPacketBytes = Settings.MaxPacketSize;
+    Limits.MaxChannels = Settings.MaxChannels;
+    return Limits;
 }
 
 float PositiveOr(float Value, float Default)
@@ -78,6 +79,7 @@ const TCHAR* LexToString(ENetCloseReason Reason)
     case ENetCloseReason::TimedOut: return TEXT("TimedOut");
     case ENetCloseReason::VersionMismatch: return TEXT("VersionMismatch");
     case ENetCloseReason::Refused: return TEXT("Refused");
+    case ENetCloseReason::IdentityRefused: return TEXT("IdentityRefused");
     case ENetCloseReason::ReliableBufferOverflow: return TEXT("ReliableBufferOverflow");
     case ENetCloseReason::TransportDisconnected: return TEXT("TransportDisconnected");
     case ENetCloseReason::Misbehaving: return TEXT("Misbehaving");
@@ -207,14 +209,20 @@ FNetPacketConnection::FNetPacketConnection(INetTransport& InTransport, FNetPeerI
     Settings.TimeoutSeconds = PositiveOr(Settings.TimeoutSeconds, Defaults.TimeoutSeconds);
     Settings.HandshakeResendInterval = PositiveOr(Settings.HandshakeResendInterval, Defaults.HandshakeResendInterval);
 
-    MaxPacketBits = static_cast<int64>(Settings.MaxPacketSize) * 8;
+    // The body of a data packet: what is left once it is sealed.
+    MaxPacketBits = static_cast<int64>(Settings.MaxPacketSize - NetCrypto::SealOverheadBytes) * 8;
     MaxPartBits = MaxPacketBits - NetPacket::DataHeaderBits - NetPacket::MaxBunchHeaderBits - 1;
 
+    ExchangeKeys = std::make_unique<NetCrypto::FKxKeyPair>();
+    LocalExchangeKey = ExchangeKeys->Public;
+    Cipher = std::make_unique<NetCrypto::FSessionCipher>();
     if (Role == ENetConnectionRole::Client)
     {
         State = ENetConnectionState::Connecting;
         LocalNonce = MakeNonce();
         ClientNonce = LocalNonce;
+        Identity = Settings.Identity ? Settings.Identity : FNetPlayerIdentity::Generate();
+        LocalPlayerId = Identity->GetPlayerId();
     }
     else
     {
@@ -375,9 +383,13 @@ void FNetPacketConnection::PopAckedPieces(FOutChannel& Channel)
 
 bool FNetPacketConnection::SendDatagram(const FBitWriter& Writer)
 {
-    const int32 NumBytes = static_cast<int32>(Writer.GetNumBytes());
+    return SendDatagram(Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()));
+}
+
+bool FNetPacketConnection::SendDatagram(const uint8* Data, int32 NumBytes)
+{
     LastSendTime = Now;
-    if (!Transport.Send(PeerId, Writer.GetData(), NumBytes))
+    if (!Transport.Send(PeerId, Data, NumBytes))
     {
         UE_LOG(LogNet, Verbose, TEXT("The transport did not take a packet of %d bytes for %s"), NumBytes, *Describe());
         return false;
@@ -502,7 +514,6 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
     auto Emit = [this](const std::vector<FItem*>& PacketItems, bool bClose)
     {
         NetPacket::FDataHeader Header;
-        Header.SessionTag = SessionTag;
         Header.Sequence = NextSendSequence++;
         Header.bHasAck = bHaveReceivedData;
         Header.AckSequence = LastReceivedSequence;
@@ -533,7 +544,11 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         }
         NetPacket::WriteEnd(Writer);
         check(!Writer.IsError());
-        SendDatagram(Writer);
+        TArray<uint8> Sealed;
+        if (Cipher->Seal(NetPacket::DataTypeByte, Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), Sealed))
+        {
+            SendDatagram(Sealed.GetData(), Sealed.Num());
+        }
 
         bHaveSentData = true;
         bAckOwed = false;
@@ -670,7 +685,8 @@ void FNetPacketConnection::Tick(float DeltaSeconds)
     }
     if (State == ENetConnectionState::Connecting && Now >= NextHelloTime)
     {
-        SendHandshake(static_cast<uint8>(NetPacket::EPacketType::Hello));
+        // The hello until the welcome comes, then the proof until the server's first data packet.
+        SendHandshake(static_cast<uint8>(bWelcomed ? NetPacket::EPacketType::Proof : NetPacket::EPacketType::Hello));
         NextHelloTime = Now + Settings.HandshakeResendInterval;
     }
     SendPass(/*bClosePacket*/ false);
@@ -734,6 +750,16 @@ void FNetPacketConnection::SendHandshake(uint8 Type, uint8 RefuseReason)
     Handshake.ClientNonce = ClientNonce;
     Handshake.ServerNonce = ServerNonce;
     Handshake.RefuseReason = RefuseReason;
+    Handshake.ExchangeKey = LocalExchangeKey;
+    Handshake.Challenge = Challenge;
+    if (Type == static_cast<uint8>(NetPacket::EPacketType::Proof) && Identity)
+    {
+        Handshake.IdentityKey = Identity->GetPublicKey();
+        const TArray<uint8> Transcript = NetCrypto::MakeTranscript(Settings.ProtocolVersion, ClientNonce, ServerNonce,
+                                                                   LocalExchangeKey, PeerExchangeKey, Challenge,
+                                                                   Handshake.IdentityKey);
+        Handshake.Signature = Identity->Sign(Transcript.GetData(), Transcript.Num());
+    }
     FBitWriter Writer;
     NetPacket::WriteHandshake(Writer, static_cast<NetPacket::EPacketType>(Type), Handshake);
     SendDatagram(Writer);
@@ -742,9 +768,22 @@ void FNetPacketConnection::SendHandshake(uint8 Type, uint8 RefuseReason)
 void FNetPacketConnection::EnterConnected()
 {
     State = ENetConnectionState::Connected;
-    SessionTag = static_cast<uint32>(MixNonces(ClientNonce, ServerNonce));
     LastReceiveTime = Now;
-    UE_LOG(LogNet, Log, TEXT("Connection to %s established"), *Describe());
+    if (Role == ENetConnectionRole::Server)
+    {
+        UE_LOG(LogNet, Log, TEXT("Connection to %s established: player %s"), *Describe(), *RemotePlayerId);
+    }
+    else
+    {
+        UE_LOG(LogNet, Log, TEXT("Connection to %s established as player %s"), *Describe(), *LocalPlayerId);
+    }
+}
+
+void FNetPacketConnection::Refuse(NetPacket::ERefuseReason Reason, ENetCloseReason InCloseReason)
+{
+    ++Stats.PacketsDropped;
+    SendHandshake(static_cast<uint8>(NetPacket::EPacketType::Refuse), static_cast<uint8>(Reason));
+    CloseWith(InCloseReason);
 }
 
 void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
@@ -761,25 +800,25 @@ void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
         }
         if (Handshake.Version != Settings.ProtocolVersion)
         {
-            ++Stats.PacketsDropped;
             UE_LOG(LogNet, Warning, TEXT("Refused the connection from %s: it speaks protocol version %u, this end %u"),
                    *Describe(), Handshake.Version, Settings.ProtocolVersion);
             ClientNonce = Handshake.ClientNonce;
-            SendHandshake(static_cast<uint8>(EPacketType::Refuse),
-                          static_cast<uint8>(NetPacket::ERefuseReason::VersionMismatch));
-            CloseWith(ENetCloseReason::VersionMismatch);
+            Refuse(NetPacket::ERefuseReason::VersionMismatch, ENetCloseReason::VersionMismatch);
             return;
         }
-        if (State == ENetConnectionState::AwaitingHello)
+        if (!bWelcomed)
         {
             ClientNonce = Handshake.ClientNonce;
+            PeerExchangeKey = Handshake.ExchangeKey;
             ServerNonce = MakeNonce();
             LocalNonce = ServerNonce;
-            EnterConnected();
+            NetCrypto::RandomBytes(Challenge.data(), static_cast<int32>(Challenge.size()));
+            bWelcomed = true;
+            LastReceiveTime = Now;
             SendHandshake(static_cast<uint8>(EPacketType::Welcome));
             return;
         }
-        if (Handshake.ClientNonce == ClientNonce)
+        if (Handshake.ClientNonce == ClientNonce && Handshake.ExchangeKey == PeerExchangeKey)
         {
             // Our welcome was lost: the client is still asking.
             LastReceiveTime = Now;
@@ -787,6 +826,10 @@ void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
             return;
         }
         Drop(TEXT("a hello with another nonce (stale or forged peer)"));
+        return;
+
+    case EPacketType::Proof:
+        HandleProof(Packet);
         return;
 
     case EPacketType::Welcome:
@@ -808,13 +851,27 @@ void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
             CloseWith(ENetCloseReason::VersionMismatch);
             return;
         }
-        if (State == ENetConnectionState::Connecting)
+        if (!bWelcomed)
         {
+            if (!Cipher->InitClient(*ExchangeKeys, Handshake.ExchangeKey))
+            {
+                Drop(TEXT("a welcome with an unusable exchange key"), /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
+                return;
+            }
+            // The session keys are agreed: the exchange secret is wiped.
+            ExchangeKeys.reset();
             ServerNonce = Handshake.ServerNonce;
-            EnterConnected();
+            PeerExchangeKey = Handshake.ExchangeKey;
+            Challenge = Handshake.Challenge;
+            bWelcomed = true;
+            LastReceiveTime = Now;
+            // The proof goes now and again with each hello interval until the server's first data packet.
+            SendHandshake(static_cast<uint8>(EPacketType::Proof));
+            NextHelloTime = Now + Settings.HandshakeResendInterval;
             return;
         }
-        if (Handshake.ServerNonce == ServerNonce)
+        if (Handshake.ServerNonce == ServerNonce && Handshake.ExchangeKey == PeerExchangeKey &&
+            Handshake.Challenge == Challenge)
         {
             LastReceiveTime = Now; // a repeated welcome
             return;
@@ -833,16 +890,81 @@ void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
             Drop(TEXT("a refusal of another hello (stale or forged peer)"));
             return;
         }
-        UE_LOG(LogNet, Warning, TEXT("Connection to %s refused: it speaks protocol version %u, this end %u"),
-               *Describe(), Handshake.Version, Settings.ProtocolVersion);
-        CloseWith(Handshake.RefuseReason == static_cast<uint8>(NetPacket::ERefuseReason::VersionMismatch)
-                      ? ENetCloseReason::VersionMismatch
-                      : ENetCloseReason::Refused);
+        if (Handshake.RefuseReason == static_cast<uint8>(NetPacket::ERefuseReason::VersionMismatch))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Connection to %s refused: it speaks protocol version %u, this end %u"),
+                   *Describe(), Handshake.Version, Settings.ProtocolVersion);
+            CloseWith(ENetCloseReason::VersionMismatch);
+        }
+        else if (Handshake.RefuseReason == static_cast<uint8>(NetPacket::ERefuseReason::IdentityNotProven))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Connection to %s refused: it did not accept the proof of player %s"), *Describe(),
+                   *LocalPlayerId);
+            CloseWith(ENetCloseReason::IdentityRefused);
+        }
+        else
+        {
+            UE_LOG(LogNet, Warning, TEXT("Connection to %s refused (reason %u)"), *Describe(),
+                   static_cast<uint32>(Handshake.RefuseReason));
+            CloseWith(ENetCloseReason::Refused);
+        }
         return;
 
     case EPacketType::Data:
         break;
     }
+}
+
+void FNetPacketConnection::HandleProof(const NetPacket::FPacket& Packet)
+{
+    const NetPacket::FHandshake& Handshake = Packet.Handshake;
+    if (Role != ENetConnectionRole::Server)
+    {
+        Drop(TEXT("a proof sent to a client"));
+        return;
+    }
+    if (!bWelcomed || Handshake.ClientNonce != ClientNonce || Handshake.ServerNonce != ServerNonce ||
+        Handshake.Version != Settings.ProtocolVersion)
+    {
+        Drop(TEXT("a proof for another handshake (stale or forged peer)"));
+        return;
+    }
+    if (IsConnected())
+    {
+        // The client repeats its proof until our first data packet reaches it.
+        if (Proof && Handshake.IdentityKey == Proof->Handshake.IdentityKey && Handshake.Signature == Proof->Handshake.Signature)
+        {
+            LastReceiveTime = Now;
+            bAckOwed = true;
+            return;
+        }
+        Drop(TEXT("a second, different proof"), /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
+        return;
+    }
+    const TArray<uint8> Transcript = NetCrypto::MakeTranscript(Settings.ProtocolVersion, ClientNonce, ServerNonce,
+                                                               PeerExchangeKey, LocalExchangeKey, Challenge,
+                                                               Handshake.IdentityKey);
+    const FString ClaimedId = FNetPlayerIdentity::PlayerIdOf(Handshake.IdentityKey);
+    if (!FNetPlayerIdentity::Verify(Handshake.IdentityKey, Transcript.GetData(), Transcript.Num(), Handshake.Signature))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Refused the connection from %s: its proof of being player %s does not verify"),
+               *Describe(), *ClaimedId);
+        Refuse(NetPacket::ERefuseReason::IdentityNotProven, ENetCloseReason::IdentityRefused);
+        return;
+    }
+    if (!Cipher->InitServer(*ExchangeKeys, PeerExchangeKey))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Refused the connection from %s: its exchange key is unusable"), *Describe());
+        Refuse(NetPacket::ERefuseReason::IdentityNotProven, ENetCloseReason::IdentityRefused);
+        return;
+    }
+    ExchangeKeys.reset();
+    Proof = std::make_unique<NetPacket::FPacket>(Packet);
+    RemotePlayerId = ClaimedId;
+    EnterConnected();
+    // A first data packet tells the client it is in.
+    bAckOwed = true;
+    SendPass(/*bClosePacket*/ false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -932,9 +1054,7 @@ bool FNetPacketConnection::ReceivePacket(const uint8* Data, int32 NumBytes)
     {
         return false;
     }
-    NetPacket::FPacketLimits Limits;
-    Limits.MaxPacketBytes = Settings.MaxPacketSize;
-    Limits.MaxChannels = Settings.MaxChannels;
+    const NetPacket::FPacketLimits Limits = LimitsOf(Settings);
     NetPacket::FPacket Packet;
     FString Error;
     if (!NetPacket::ReadPacket(Data, NumBytes, Limits, Packet, Error))
@@ -942,7 +1062,10 @@ bool FNetPacketConnection::ReceivePacket(const uint8* Data, int32 NumBytes)
         Drop(Error, /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
         return false;
     }
-    if (Packet.Type != NetPacket::EPacketType::Data)
+    if (Packet.Type == NetPacket::EPacketType::Data)
+    {
+        return ReceiveData(Data, NumBytes);
+    }
     {
         const int64 DroppedBefore = Stats.PacketsDropped;
         HandleHandshake(Packet);
@@ -953,6 +1076,43 @@ bool FNetPacketConnection::ReceivePacket(const uint8* Data, int32 NumBytes)
             Stats.BytesReceived += NumBytes;
         }
         return bAccepted;
+    }
+}
+
+bool FNetPacketConnection::ReceiveData(const uint8* Data, int32 NumBytes)
+{
+    if (!Cipher->IsReady() || (Role == ENetConnectionRole::Server && !IsConnected()))
+    {
+        // A client whose welcome was lost sees the server's first packets; they are sent again.
+        const bool bExpected = State == ENetConnectionState::Connecting && Role == ENetConnectionRole::Client;
+        Drop(TEXT("data before the handshake completed"), /*bWarn*/ !bExpected);
+        return false;
+    }
+    TArray<uint8> Body;
+    switch (Cipher->Open(Data, NumBytes, Body))
+    {
+    case NetCrypto::EOpenResult::Opened:
+        break;
+    case NetCrypto::EOpenResult::Forged:
+        Drop(TEXT("it does not authenticate (forged, damaged or of another session)"), /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
+        return false;
+    case NetCrypto::EOpenResult::Replayed:
+        ++Stats.DuplicatePackets;
+        Drop(TEXT("a replayed packet"), /*bWarn*/ false);
+        return false;
+    }
+    const NetPacket::FPacketLimits Limits = LimitsOf(Settings);
+    NetPacket::FPacket Packet;
+    FString Error;
+    if (!NetPacket::ReadDataBody(Body.GetData(), Body.Num(), Limits, Packet, Error))
+    {
+        Drop(Error, /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
+        return false;
+    }
+    if (State == ENetConnectionState::Connecting)
+    {
+        // The server's first data packet: it accepted our proof.
+        EnterConnected();
     }
     if (!HandleData(Packet))
     {
@@ -966,18 +1126,6 @@ bool FNetPacketConnection::ReceivePacket(const uint8* Data, int32 NumBytes)
 bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
 {
     const NetPacket::FDataHeader& Header = Packet.Data;
-    if (!IsConnected())
-    {
-        // A client whose welcome was lost sees the server's first packets; they are sent again.
-        const bool bExpected = State == ENetConnectionState::Connecting;
-        Drop(TEXT("data before the handshake completed"), /*bWarn*/ !bExpected);
-        return false;
-    }
-    if (Header.SessionTag != SessionTag)
-    {
-        Drop(TEXT("the session tag does not match (stale or forged peer)"), /*bWarn*/ true, /*MisbehaviourPoints*/ 1);
-        return false;
-    }
 
     // Everything is checked before anything changes, so a bad packet leaves no trace.
     if (bHaveReceivedData)

@@ -1,6 +1,9 @@
 #include "Connection/NetPacketFormat.h"
 
+#include "Connection/NetSessionCrypto.h"
 #include "Serialization/BitReader.h"
+
+#include <algorithm>
 
 namespace NetPacket
 {
@@ -38,21 +41,32 @@ void WriteHandshake(FBitWriter& Writer, EPacketType Type, const FHandshake& Hand
     Writer.WriteBits(HandshakeMagic, 32);
     Writer.WriteBits(Handshake.Version, 32);
     Writer.WriteBits(Handshake.ClientNonce, 64);
-    if (Type == EPacketType::Welcome)
+    switch (Type)
     {
+    case EPacketType::Hello:
+        Writer.WriteBitsFrom(Handshake.ExchangeKey.data(), 256);
+        break;
+    case EPacketType::Welcome:
         Writer.WriteBits(Handshake.ServerNonce, 64);
-    }
-    else if (Type == EPacketType::Refuse)
-    {
+        Writer.WriteBitsFrom(Handshake.ExchangeKey.data(), 256);
+        Writer.WriteBitsFrom(Handshake.Challenge.data(), 256);
+        break;
+    case EPacketType::Refuse:
         Writer.WriteBits(Handshake.RefuseReason, 8);
+        break;
+    case EPacketType::Proof:
+        Writer.WriteBits(Handshake.ServerNonce, 64);
+        Writer.WriteBitsFrom(Handshake.IdentityKey.data(), 256);
+        Writer.WriteBitsFrom(Handshake.Signature.data(), 512);
+        break;
+    case EPacketType::Data:
+        break;
     }
     Writer.WriteAlign();
 }
 
 void WriteDataHeader(FBitWriter& Writer, const FDataHeader& Header)
 {
-    Writer.WriteInt(static_cast<uint32>(EPacketType::Data), NumPacketTypes);
-    Writer.WriteBits(Header.SessionTag, 32);
     Writer.WriteBits(Header.Sequence, 16);
     Writer.WriteBit(Header.bHasAck);
     Writer.WriteBits(Header.AckSequence, 16);
@@ -112,14 +126,28 @@ bool ReadHandshake(FBitReader& Reader, EPacketType Type, FPacket& Out, FString& 
         return false;
     }
     Out.Handshake.Version = static_cast<uint32>(Reader.ReadBits(32));
-    Out.Handshake.ClientNonce = Reader.ReadBits(64);
-    if (Type == EPacketType::Welcome)
+    FHandshake& Handshake = Out.Handshake;
+    Handshake.ClientNonce = Reader.ReadBits(64);
+    switch (Type)
     {
-        Out.Handshake.ServerNonce = Reader.ReadBits(64);
-    }
-    else if (Type == EPacketType::Refuse)
-    {
-        Out.Handshake.RefuseReason = static_cast<uint8>(Reader.ReadBits(8));
+    case EPacketType::Hello:
+        Reader.ReadBitsTo(Handshake.ExchangeKey.data(), 256);
+        break;
+    case EPacketType::Welcome:
+        Handshake.ServerNonce = Reader.ReadBits(64);
+        Reader.ReadBitsTo(Handshake.ExchangeKey.data(), 256);
+        Reader.ReadBitsTo(Handshake.Challenge.data(), 256);
+        break;
+    case EPacketType::Refuse:
+        Handshake.RefuseReason = static_cast<uint8>(Reader.ReadBits(8));
+        break;
+    case EPacketType::Proof:
+        Handshake.ServerNonce = Reader.ReadBits(64);
+        Reader.ReadBitsTo(Handshake.IdentityKey.data(), 256);
+        Reader.ReadBitsTo(Handshake.Signature.data(), 512);
+        break;
+    case EPacketType::Data:
+        break;
     }
     if (Reader.IsError())
     {
@@ -132,7 +160,6 @@ bool ReadHandshake(FBitReader& Reader, EPacketType Type, FPacket& Out, FString& 
 bool ReadData(FBitReader& Reader, const FPacketLimits& Limits, FPacket& Out, FString& OutError)
 {
     FDataHeader& Header = Out.Data;
-    Header.SessionTag = static_cast<uint32>(Reader.ReadBits(32));
     Header.Sequence = static_cast<uint16>(Reader.ReadBits(16));
     Header.bHasAck = Reader.ReadBit();
     Header.AckSequence = static_cast<uint16>(Reader.ReadBits(16));
@@ -218,8 +245,25 @@ bool ReadPacket(const uint8* Bytes, int32 NumBytes, const FPacketLimits& Limits,
     Out.Type = static_cast<EPacketType>(Reader.ReadInt(NumPacketTypes));
     if (Out.Type == EPacketType::Data)
     {
-        return ReadData(Reader, Limits, Out, OutError);
+        if (NumBytes < NetCrypto::SealOverheadBytes)
+        {
+            OutError = TEXT("truncated header");
+            return false;
+        }
+        if (Bytes[0] != DataTypeByte)
+        {
+            OutError = TEXT("data after the type of a data packet");
+            return false;
+        }
+        return true;
     }
     return ReadHandshake(Reader, Out.Type, Out, OutError);
+}
+
+bool ReadDataBody(const uint8* Bytes, int32 NumBytes, const FPacketLimits& Limits, FPacket& Out, FString& OutError)
+{
+    Out = FPacket();
+    FBitReader Reader(Bytes, static_cast<int64>(std::max(NumBytes, 0)) * 8);
+    return ReadData(Reader, Limits, Out, OutError);
 }
 }

@@ -5,13 +5,22 @@
 #include "Containers/UnrealString.h"
 #include "Serialization/BitWriter.h"
 
+#include <array>
+
 // The layout of the datagrams FNetPacketConnection exchanges, as bits (least significant first):
 //
-//   type            2 bits: Hello, Welcome, Refuse or Data
-//   Hello           magic 32, protocol version 32, client nonce 64
-//   Welcome         magic 32, protocol version 32, client nonce 64, server nonce 64
+//   type            3 bits: Hello, Welcome, Refuse, Data or Proof
+//   Hello           magic 32, protocol version 32, client nonce 64, client exchange key 256
+//   Welcome         magic 32, protocol version 32, client nonce 64, server nonce 64,
+//                   server exchange key 256, challenge 256
 //   Refuse          magic 32, protocol version 32, client nonce 64, reason 8
-//   Data            session tag 32, sequence 16, has-ack 1, ack sequence 16, ack bits 32, close 1,
+//   Proof           magic 32, protocol version 32, client nonce 64, server nonce 64,
+//                   identity key 256, signature 512 (of the transcript, NetCrypto::MakeTranscript)
+//   Data            the type, zero bits to the end of the first byte, the packet counter (64 bits),
+//                   then the body sealed with the session keys and its tag (NetCrypto::FSessionCipher).
+//
+// The body of a data packet, once opened:
+//                   sequence 16, has-ack 1, ack sequence 16, ack bits 32, close 1,
 //                   then bunches, each preceded by a 1 bit, and a final 0 bit:
 //     channel       packed
 //     reliable      1, and when set the reliable sequence 16
@@ -20,8 +29,8 @@
 //     payload       its length in bits (packed), then the bits
 //   zero bits up to the end of the last byte.
 //
-// ReadPacket only checks the structure; what a packet means to a connection (session, windows,
-// acknowledgements) is the connection's to judge.
+// ReadPacket and ReadDataBody only check the structure; what a packet means to a connection
+// (session, windows, acknowledgements) is the connection's to judge.
 namespace NetPacket
 {
 inline constexpr uint32 HandshakeMagic = 0x544E5754u;
@@ -32,12 +41,17 @@ enum class EPacketType : uint8
     Welcome = 1,
     Refuse = 2,
     Data = 3,
+    Proof = 4,
 };
-inline constexpr uint32 NumPacketTypes = 4;
+inline constexpr uint32 NumPacketTypes = 5;
+// The first byte of every data packet.
+inline constexpr uint8 DataTypeByte = static_cast<uint8>(EPacketType::Data);
 
 enum class ERefuseReason : uint8
 {
     VersionMismatch = 1,
+    // The proof of identity did not verify.
+    IdentityNotProven = 2,
 };
 
 struct FHandshake
@@ -46,11 +60,15 @@ struct FHandshake
     uint64 ClientNonce = 0;
     uint64 ServerNonce = 0;
     uint8 RefuseReason = 0;
+    // Hello: the client's exchange key; Welcome: the server's.
+    std::array<uint8, 32> ExchangeKey{};
+    std::array<uint8, 32> Challenge{};
+    std::array<uint8, 32> IdentityKey{};
+    std::array<uint8, 64> Signature{};
 };
 
 struct FDataHeader
 {
-    uint32 SessionTag = 0;
     uint16 Sequence = 0;
     bool bHasAck = false;
     uint16 AckSequence = 0;
@@ -91,8 +109,8 @@ struct FPacket
     TArray<FWireBunch> Bunches;
 };
 
-// The fixed part of a Data packet, type included.
-inline constexpr int64 DataHeaderBits = 2 + 32 + 16 + 1 + 16 + 32 + 1;
+// The fixed part of a data packet's body.
+inline constexpr int64 DataHeaderBits = 16 + 1 + 16 + 32 + 1;
 // The most a bunch header can take, the bit announcing it included.
 inline constexpr int64 MaxBunchHeaderBits = 1 + 40 + 1 + 16 + 1 + 2 + 16 + 40 + 40;
 
@@ -101,8 +119,11 @@ int64 PackedBits(uint64 Value);
 // The bits a bunch takes in a packet, the bit announcing it and its payload included.
 int64 BunchBits(const FBunchHeader& Header, uint32 PayloadBits);
 
-// Reads one datagram. False, with the reason, when it is malformed.
+// Reads one datagram. False, with the reason, when it is malformed. Of a data packet only the type
+// is read (Out.Type): its body is read by ReadDataBody once it is opened.
 bool ReadPacket(const uint8* Bytes, int32 NumBytes, const FPacketLimits& Limits, FPacket& Out, FString& OutError);
+// Reads the opened body of a data packet into Out.Data and Out.Bunches.
+bool ReadDataBody(const uint8* Bytes, int32 NumBytes, const FPacketLimits& Limits, FPacket& Out, FString& OutError);
 
 void WriteHandshake(FBitWriter& Writer, EPacketType Type, const FHandshake& Handshake);
 void WriteDataHeader(FBitWriter& Writer, const FDataHeader& Header);

@@ -5,6 +5,9 @@
 #include "Serialization/BitReader.h"
 
 #include <functional>
+#include <memory>
+
+class FNetPlayerIdentity;
 
 // Which end of a link a connection is: the client says hello, the server answers.
 enum class ENetConnectionRole : uint8
@@ -17,7 +20,7 @@ enum class ENetConnectionState : uint8
 {
     // Client: hello sent (and repeated), waiting for the server's welcome.
     Connecting,
-    // Server: waiting for the client's hello.
+    // Server: waiting for the client's hello, then for its proof of identity.
     AwaitingHello,
     // Bunches flow both ways.
     Connected,
@@ -38,6 +41,8 @@ enum class ENetCloseReason : uint8
     VersionMismatch,
     // The server refused the hello.
     Refused,
+    // The client's proof of its player identity did not verify (server), or was refused (client).
+    IdentityRefused,
     // More reliable data was queued than FNetConnectionSettings::MaxQueuedSendBytes allows.
     ReliableBufferOverflow,
     // The transport reported the link gone.
@@ -56,8 +61,9 @@ const TCHAR* LexToString(ENetCloseReason Reason);
 struct FNetConnectionSettings
 {
     // A hello or welcome of any other version is refused.
-    uint32 ProtocolVersion = 1;
-    // The largest datagram the connection sends or accepts (clamped to the transport's maximum).
+    uint32 ProtocolVersion = 2;
+    // The largest datagram the connection sends or accepts (clamped to the transport's maximum),
+    // the sealing of data packets (NetCrypto::SealOverheadBytes) included.
     int32 MaxPacketSize = 1024;
     // Channel indices run from 0 to MaxChannels - 1; a packet naming another is malformed. Channels
     // cost nothing until used, so the limit only bounds what a hostile peer can make the other end
@@ -106,6 +112,9 @@ struct FNetConnectionSettings
     float WarningsPerSecond = 1.0f;
     // Where the handshake nonces come from; empty: a random device. Tests set it to be repeatable.
     std::function<uint64()> NonceSource;
+    // Client end: the player identity it proves at the handshake (its public key is the player id
+    // the server knows it by). Empty: a fresh one for this connection only.
+    std::shared_ptr<const FNetPlayerIdentity> Identity;
 };
 
 struct FNetConnectionStats

@@ -6,6 +6,7 @@
 #include "Net/NetConnectionTypes.h"
 #include "Net/NetTransport.h"
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -17,10 +18,26 @@ namespace NetPacket
 {
 struct FPacket;
 struct FWireBunch;
+enum class ERefuseReason : uint8;
+}
+namespace NetCrypto
+{
+struct FKxKeyPair;
+class FSessionCipher;
 }
 
 // One end of a connection over one transport peer: a handshake, then channels of bunches both
-// ways. Each channel carries
+// ways.
+//
+// The handshake agrees session keys and proves who the player is: the client's hello carries an
+// ephemeral exchange key; the server's welcome its own, a nonce and a random challenge; the
+// client's proof its identity key (FNetConnectionSettings::Identity) and its signature over the
+// transcript of the handshake (both nonces, both exchange keys, the challenge). The server admits
+// the client once the signature verifies, and refuses it (IdentityNotProven) otherwise; from then
+// on GetRemotePlayerId() is the id the client proved. Every data packet after it is sealed with the
+// session keys: one that fails to open is dropped as malformed, one seen before as a replay.
+//
+// Each channel carries
 //   - reliable bunches: delivered exactly once, in the order they were sent on that channel,
 //     however packets are lost, duplicated or reordered; parts not acknowledged within
 //     ResendTimeout are sent again;
@@ -65,8 +82,10 @@ public:
     const FNetConnectionStats& GetStats() const { return Stats; }
     // The connection's clock: the sum of the seconds passed to Tick().
     double GetTime() const { return Now; }
-    // Both ends derive it from the handshake nonces; every data packet carries it. 0 before then.
-    uint32 GetSessionTag() const { return SessionTag; }
+    // Server end: the player id the client proved (FNetPlayerIdentity::GetPlayerId); empty until
+    // the handshake completed. Client end: the id this end proves.
+    const FString& GetRemotePlayerId() const { return RemotePlayerId; }
+    const FString& GetLocalPlayerId() const { return LocalPlayerId; }
     // The most payload bits one packet carries; larger bunches are split.
     int64 GetMaxPartBits() const { return MaxPartBits; }
 
@@ -129,10 +148,13 @@ private:
     // Handshake.
     void SendHandshake(uint8 Type, uint8 RefuseReason = 0);
     void HandleHandshake(const NetPacket::FPacket& Packet);
+    void HandleProof(const NetPacket::FPacket& Packet);
+    void Refuse(NetPacket::ERefuseReason Reason, ENetCloseReason CloseReason);
     uint64 MakeNonce();
     void EnterConnected();
 
     // Receiving.
+    bool ReceiveData(const uint8* Data, int32 NumBytes);
     bool HandleData(NetPacket::FPacket& Packet);
     void RecordSequence(uint16 Sequence);
     void ProcessAck(uint16 AckSequence, uint32 AckBits);
@@ -148,6 +170,7 @@ private:
     void PopAckedPieces(FOutChannel& Channel);
     FOutPiece* FindPiece(uint32 ChannelIndex, uint16 Sequence, int32* OutIndex = nullptr);
     bool SendDatagram(const FBitWriter& Writer);
+    bool SendDatagram(const uint8* Data, int32 NumBytes);
 
     void CloseWith(ENetCloseReason Reason);
     FString Describe() const;
@@ -168,7 +191,18 @@ private:
     uint64 LocalNonce = 0;
     uint64 ClientNonce = 0;
     uint64 ServerNonce = 0;
-    uint32 SessionTag = 0;
+    // The handshake: this end's exchange keys (the secret wiped once the session keys are agreed),
+    // the peer's, the challenge; the proof (server: accepted) and the session's sealing.
+    std::unique_ptr<NetCrypto::FKxKeyPair> ExchangeKeys;
+    std::array<uint8, 32> LocalExchangeKey{};
+    std::array<uint8, 32> PeerExchangeKey{};
+    std::array<uint8, 32> Challenge{};
+    bool bWelcomed = false;
+    std::unique_ptr<NetPacket::FPacket> Proof;
+    std::unique_ptr<NetCrypto::FSessionCipher> Cipher;
+    std::shared_ptr<const FNetPlayerIdentity> Identity;
+    FString LocalPlayerId;
+    FString RemotePlayerId;
     int64 MaxPacketBits = 0;
     int64 MaxPartBits = 0;
 

@@ -1,11 +1,13 @@
 #include "RZ_PlayerSaveComponent.h"
 
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "HAL/FileManager.h"
 #include "Logging/StructuredLog.h"
 #include "Misc/Paths.h"
 #include "RZSaveLoadLog.h"
@@ -56,8 +58,12 @@ FString URZ_PlayerSaveComponent::GetPlayerSlotName(const APlayerState* PlayerSta
     {
         return FString();
     }
+    return EncodePlayerSlotName(PlayerState->GetUniqueId());
+}
+
+FString URZ_PlayerSaveComponent::EncodePlayerSlotName(const FString& Id)
+{
     static const char* Hex = "0123456789ABCDEF";
-    const FString& Id = PlayerState->GetUniqueId();
     std::string Encoded;
     const char* Bytes = *Id;
     const int32 Length = Id.NumBytes();
@@ -80,6 +86,66 @@ FString URZ_PlayerSaveComponent::GetPlayerSlotName(const APlayerState* PlayerSta
     }
     FString Result(Encoded.c_str());
     return RZ_SaveUtilities::IsSafePathComponent(Result) ? Result : FString();
+}
+
+FString URZ_PlayerSaveComponent::FindAddressKeyedSave(const FString& Folder, const FString& Address)
+{
+    const FString Exact = Folder.IsEmpty() ? FString() : EncodePlayerSlotName(Address);
+    if (Exact.IsEmpty())
+    {
+        return FString();
+    }
+    const FString ExactPath = FPaths::Combine(Folder, Exact + TEXT(".json"));
+    if (IFileManager::Get().FileExists(*ExactPath))
+    {
+        return ExactPath;
+    }
+    const int32 Colon = Address.Find(TEXT(":"), ESearchCase::CaseSensitive, ESearchDir::FromEnd);
+    if (Colon == INDEX_NONE)
+    {
+        return FString();
+    }
+    const FString HostPrefix = EncodePlayerSlotName(Address.Left(Colon + 1));
+    TArray<FString> Files;
+    IFileManager::Get().FindFiles(Files, *Folder, TEXT(".json"));
+    FString Found;
+    int32 Matches = 0;
+    for (const FString& File : Files)
+    {
+        const FString Port = FPaths::GetBaseFilename(File).RightChop(HostPrefix.Len());
+        const std::string_view Digits(*Port);
+        if (!File.StartsWith(HostPrefix, ESearchCase::CaseSensitive) || Digits.empty() ||
+            Digits.find_first_not_of("0123456789") != std::string_view::npos)
+        {
+            continue;
+        }
+        Found = FPaths::Combine(Folder, File);
+        ++Matches;
+    }
+    return Matches == 1 ? Found : FString();
+}
+
+namespace
+{
+// A player with no file under its id yet takes over the one saved under its former address: the
+// file moves to the id's name, so it is loaded now, kept by the id from then on, and never taken
+// by anybody else.
+void AdoptAddressKeyedSave(URZ_ServerPlayerSaveLoadObject& Data, const APlayerState* PlayerState)
+{
+    const APlayerController* Controller = IsValid(PlayerState) ? PlayerState->GetPlayerController() : nullptr;
+    const UNetConnection* Connection = Controller ? Cast<UNetConnection>(Controller->GetPlayer()) : nullptr;
+    if (!Connection)
+    {
+        return;
+    }
+    const FString Target = Data.GetSaveFilePath();
+    const FString Former = URZ_PlayerSaveComponent::FindAddressKeyedSave(FPaths::GetPath(Target), Connection->GetRemoteAddress());
+    if (!Former.IsEmpty() && Former != Target && IFileManager::Get().Move(*Target, *Former, /*Replace*/ false))
+    {
+        UE_LOG(LogRZ_SaveLoad, Log, TEXT("Player %s takes over the save %s, named after its former address"),
+               *PlayerState->GetUniqueId(), *FPaths::GetCleanFilename(Former));
+    }
+}
 }
 
 URZ_ServerPlayerSaveLoadObject* URZ_PlayerSaveComponent::GetServerPlayerData(URZ_SaveLoadObject* ParentSlot)
@@ -140,6 +206,10 @@ void URZ_PlayerSaveComponent::LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APa
         return;
     }
     URZ_ServerPlayerSaveLoadObject* Data = GetServerPlayerData(ParentSlot);
+    if (IsValid(Data) && !Data->ExistsOnDisk())
+    {
+        AdoptAddressKeyedSave(*Data, GetOwner<APlayerState>());
+    }
     if (IsValid(Data) && Data->ExistsOnDisk())
     {
         Data->InitializeFrom(GetOwner<APlayerState>(), Pawn);

@@ -46,6 +46,12 @@ public:
     // not stand in a file name (and '%', and a leading '.') are written as %XX, so that every
     // identity gets a file of its own; empty for no identity or one too long.
     static FString GetPlayerSlotName(const APlayerState* PlayerState);
+    static FString EncodePlayerSlotName(const FString& Identity);
+    // A player's file from before players proved an identity, named after the player's connection
+    // address (which changes from run to run): in Folder, the file of Address itself, else the only
+    // one of another port of Address's host. Empty when there is none, or when several of that host
+    // leave it unclear whose it is. LoadPlayerData takes it over for a player with no file yet.
+    static FString FindAddressKeyedSave(const FString& Folder, const FString& Address);
 
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
