@@ -2,6 +2,7 @@
 
 #include "GameFramework/Actor.h"
 #include "HAL/FileManager.h"
+#include "Logging/StructuredLog.h"
 #include "RZSaveLoadLog.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
@@ -19,7 +20,10 @@ void URZ_ActorSaveLoadObject::DeleteSaveFileFromDisk() const
         UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Refusing to delete %s: it is not inside the save directory."), *Path);
         return;
     }
-    IFileManager::Get().Delete(*Path, false, false, true);
+    if (!IFileManager::Get().Delete(*Path, false, false, true))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Error, "DeleteSaveFileFromDisk: Failed to delete actor save file '{0}'.", Path);
+    }
 }
 
 void URZ_ActorSaveLoadObject::SaveData()
