@@ -38,6 +38,18 @@ struct FRZ_SavedObjectEntry
     TSharedPtr<FJsonObject> Record;
 };
 
+// An object whose record was placed in a document and still has to be filled.
+struct FRZ_PendingRecordFill
+{
+    UObject* Object = nullptr;
+    FGuid Guid;
+    int32 Kind = 0;
+    TSharedPtr<FJsonObject> Record;
+    TSharedPtr<FJsonObject> Document;
+    URZ_SaveLoadHandler* Handler = nullptr;
+    bool bOwnDocument = false;
+};
+
 // The number of loads running for a world changed (the world, the new count).
 DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_OnActiveLoadCountChanged, UWorld* /*World*/, int32 /*NewCount*/);
 
@@ -200,6 +212,18 @@ public:
     FString FolderName;
 
 private:
+    // Restores one record (the body of StartLoadingObject, without finishing the work list).
+    UObject* RestoreSavedRecord(const FRZ_SavedObjectEntry& Entry);
+    // Deep inside other restores, a record's object is only made (with the objects it needs first,
+    // its outers) and registered; its record is applied from the work list by the outermost restore.
+    UObject* MaterialiseSavedObject(const FGuid& Guid);
+    void MaterialiseOne(const FRZ_SavedObjectEntry& Entry);
+    void DeferRestore(const FRZ_SavedObjectEntry& Entry);
+    void DrainDeferredRestores();
+    // The actor a record restores into: the placed one of its name, the singleton of its kind, or a
+    // new one spawned with construction deferred. A placed actor recorded as destroyed is destroyed.
+    AActor* FindOrSpawnSavedActor(UClass* SavedClass, const FRZ_SavedObjectEntry& Entry, bool& bOutSpawned, bool& bOutDestroyed);
+
     // Spawns an actor of Class into the load level at the record's transform, construction deferred.
     AActor* SpawnSavedActor(UClass* Class, const FRZ_SavedObjectEntry& Entry);
     // Whether the world records this placed actor as destroyed (it is then destroyed, not restored).
@@ -244,8 +268,25 @@ private:
     TSet<const UClass*> ClassesWithoutHandler;
     // The document a save replaced; released by its background write, off the game thread.
     TSharedPtr<FJsonObject> ReplacedDocument;
+    // Restores running inside one another; past the limit, records go to the work list.
+    static constexpr int32 MaxNestedRestores = 32;
+    int32 RestoreDepth = 0;
+    bool bDrainingRestores = false;
+    TArray<FRZ_SavedObjectEntry> DeferredRestores;
+    TSet<FGuid> DeferredGuids;
+    // Actors spawned from the work list whose construction waits for their record.
+    TSet<AActor*> SpawnsToFinish;
     // Loads of this object running now (a handler may start the same object's load again).
     int32 LoadDepth = 0;
+
+    // Records filled inside one another before the rest go to the work list: a chain of references
+    // of any length is written without deep recursion. Shallower graphs are written depth first, as
+    // the document's order has always been.
+    static constexpr int32 MaxNestedRecordFills = 64;
+    int32 SaveFillDepth = 0;
+    TArray<FRZ_PendingRecordFill> PendingRecordFills;
+    // Fills one placed record: its members and saved values (or what the document build takes).
+    void FillRecord(const FRZ_PendingRecordFill& Fill);
 
     // The actor members of a record: transform, owner, name, singleton, components, data.
     void SaveActorMembers(class AActor* Actor, const TSharedPtr<FJsonObject>& Record, const TSharedPtr<FJsonObject>& Document);
