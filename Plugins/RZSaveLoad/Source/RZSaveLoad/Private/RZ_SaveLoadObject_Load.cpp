@@ -162,7 +162,7 @@ void URZ_SaveLoadObject::Load()
     }
     ++LoadDepth;
 
-    if (LoadSlotFromDisk())
+    if (LoadSlotFromDisk() && CheckRecordsBeforeLoad())
     {
         LoadData();
         DrainDeferredRestores();
@@ -467,6 +467,29 @@ void URZ_SaveLoadObject::MaterialiseOne(const FRZ_SavedObjectEntry& Entry)
     DeferRestore(Entry);
 }
 
+AActor* URZ_SaveLoadObject::FindSingletonActor(const TSharedPtr<FJsonObject>& Record) const
+{
+    double TypeNumber = 0.0;
+    Record->TryGetNumberField(RZ_SaveLoadFieldNames::Type, TypeNumber);
+    UWorld* World = GetWorld();
+    UObject* Singleton = nullptr;
+    if (World)
+    {
+        switch (static_cast<int32>(TypeNumber))
+        {
+        case static_cast<int32>(ERZ_ObjectFlag::GameMode): Singleton = World->GetAuthGameMode(); break;
+        case static_cast<int32>(ERZ_ObjectFlag::GameState): Singleton = World->GetGameState(); break;
+        case static_cast<int32>(ERZ_ObjectFlag::GameSession):
+            if (AGameModeBase* GameMode = World->GetAuthGameMode()) Singleton = GameMode->GameSession.Get();
+            break;
+        case static_cast<int32>(ERZ_ObjectFlag::GameInstance): Singleton = World->GetGameInstance(); break;
+        default: break;
+        }
+    }
+    AActor* Actor = Cast<AActor>(Singleton);
+    return IsValidObject(Actor) ? Actor : nullptr;
+}
+
 AActor* URZ_SaveLoadObject::FindOrSpawnSavedActor(UClass* SavedClass, const FRZ_SavedObjectEntry& Entry, bool& bOutSpawned,
                                                   bool& bOutDestroyed)
 {
@@ -499,25 +522,7 @@ AActor* URZ_SaveLoadObject::FindOrSpawnSavedActor(UClass* SavedClass, const FRZ_
     }
     if (Record->HasField(RZ_SaveLoadFieldNames::Singleton))
     {
-        double TypeNumber = 0.0;
-        Record->TryGetNumberField(RZ_SaveLoadFieldNames::Type, TypeNumber);
-        UWorld* World = GetWorld();
-        UObject* Singleton = nullptr;
-        if (World)
-        {
-            switch (static_cast<int32>(TypeNumber))
-            {
-            case static_cast<int32>(ERZ_ObjectFlag::GameMode): Singleton = World->GetAuthGameMode(); break;
-            case static_cast<int32>(ERZ_ObjectFlag::GameState): Singleton = World->GetGameState(); break;
-            case static_cast<int32>(ERZ_ObjectFlag::GameSession):
-                if (AGameModeBase* GameMode = World->GetAuthGameMode()) Singleton = GameMode->GameSession.Get();
-                break;
-            case static_cast<int32>(ERZ_ObjectFlag::GameInstance): Singleton = World->GetGameInstance(); break;
-            default: break;
-            }
-        }
-        AActor* Actor = Cast<AActor>(Singleton);
-        return IsValidObject(Actor) ? Actor : nullptr;
+        return FindSingletonActor(Record);
     }
     AActor* Spawned = SpawnSavedActor(SavedClass, Entry);
     bOutSpawned = Spawned != nullptr;

@@ -87,6 +87,14 @@ public:
     // Checks a document after it was read, before anything of it is applied. The base checks the
     // component records: each named and owned, no two with one owner and one name.
     virtual bool ValidateLoadedData();
+    // Checks, before anything of the world changes, that every saved record can be restored: its
+    // class loads, an existing object is in scope, a placed actor exists, a component has an actor
+    // and a plain object an outer chain that ends in the world. A record that would fail the load
+    // fails it here, with the same text, and nothing is applied. Problems that only skip a record
+    // when restoring (a missing component, a subsystem its owner does not create) are left to then.
+    virtual bool CheckRecordsBeforeLoad();
+    // Whether the check above covers a record (its class may be null). All records in the base.
+    virtual bool IsRecordCheckedBeforeLoad(const FRZ_SavedObjectEntry& Entry, const UClass* SavedClass) const { return true; }
     // Whether an object belongs to this file; out-of-scope objects are referred to by
     // "ExternalObjectGuid" and not written. True in the base.
     virtual bool IsObjectInScope(const UObject* Object) const { return true; }
@@ -223,6 +231,8 @@ private:
     // The actor a record restores into: the placed one of its name, the singleton of its kind, or a
     // new one spawned with construction deferred. A placed actor recorded as destroyed is destroyed.
     AActor* FindOrSpawnSavedActor(UClass* SavedClass, const FRZ_SavedObjectEntry& Entry, bool& bOutSpawned, bool& bOutDestroyed);
+    // The world's singleton of the record's kind (game mode, game state, game session), or null.
+    AActor* FindSingletonActor(const TSharedPtr<FJsonObject>& Record) const;
 
     // Spawns an actor of Class into the load level at the record's transform, construction deferred.
     AActor* SpawnSavedActor(UClass* Class, const FRZ_SavedObjectEntry& Entry);
