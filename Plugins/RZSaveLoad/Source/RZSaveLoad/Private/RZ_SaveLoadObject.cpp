@@ -1,4 +1,5 @@
 #include "RZ_SaveLoadObject.h"
+#include "RZ_SaveFileWriter.h"
 
 #include "Components/ActorComponent.h"
 #include "Dom/JsonBlockPool.h"
@@ -614,7 +615,8 @@ bool URZ_SaveLoadObject::IsSavedObjectEntry(const FString& Name, const TSharedPt
 {
     OutGuid = FGuid();
     if (Name.Equals(SaveFileName, ESearchCase::IgnoreCase) || Name.Equals(SaveSystemVersionName(), ESearchCase::IgnoreCase) ||
-        Name.Equals(RZ_SaveLoadFieldNames::StructLayouts, ESearchCase::IgnoreCase))
+        Name.Equals(RZ_SaveLoadFieldNames::StructLayouts, ESearchCase::IgnoreCase) ||
+        Name.Equals(RZ_SaveFileWriter::ChecksumMemberName(), ESearchCase::IgnoreCase))
     {
         return false;
     }
@@ -670,6 +672,8 @@ bool URZ_SaveLoadObject::SerializeSaveDocument(const TSharedPtr<FJsonObject>& Do
     {
         return false;
     }
+    // A checksum read with a document belongs to the file it came from; the writer adds a fresh one.
+    Document->RemoveField(RZ_SaveFileWriter::ChecksumMemberName());
     TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer =
         TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&OutText);
     return FJsonSerializer::Serialize(Document, Writer);
@@ -712,6 +716,41 @@ FString URZ_SaveLoadObject::GetSaveFolderPath() const
         Path = FPaths::Combine(Path, Part);
     }
     return Path;
+}
+
+namespace RZ_SaveUtilities
+{
+bool IsSafeSavePath(const FString& Path)
+{
+    // Every step below the save directory is checked as a file name is.
+    const FString Root = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
+    if (!Path.StartsWith(Root, ESearchCase::CaseSensitive))
+    {
+        return false;
+    }
+    TArray<FString> Steps;
+    Path.Mid(Root.Len()).ParseIntoArray(Steps, TEXT("/"), true);
+    for (int32 Index = 0; Index < Steps.Num(); ++Index)
+    {
+        const FString Step = Index + 1 == Steps.Num() ? FPaths::GetBaseFilename(Steps[Index]) : Steps[Index];
+        if (!IsSafePathComponent(Step))
+        {
+            return false;
+        }
+    }
+    return !Steps.IsEmpty();
+}
+
+FString GetSlotSaveFilePath(const FString& SlotName)
+{
+    const FString Folder = SafeFolderPart(SlotName);
+    FString Path = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
+    if (!Folder.IsEmpty())
+    {
+        Path = FPaths::Combine(Path, Folder);
+    }
+    return FPaths::Combine(Path, SafeFileName(SlotName) + TEXT(".json"));
+}
 }
 
 FString URZ_SaveLoadObject::GetSaveFilePath() const

@@ -8,6 +8,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameSession.h"
 #include "GameFramework/GameStateBase.h"
+#include "HAL/FileManager.h"
 #include "HAL/PlatformTime.h"
 #include "Logging/StructuredLog.h"
 #include "Misc/FileHelper.h"
@@ -15,6 +16,7 @@
 #include "RZ_ActorPersistenceSubsystem.h"
 #include "RZ_JsonUtilities.h"
 #include "RZ_SaveLoadFieldNames.h"
+#include "RZ_SaveFileWriter.h"
 #include "RZ_SaveLoadHandler.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSettings.h"
@@ -28,6 +30,8 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/ScriptExecutionSwitch.h"
 #include "UObject/UObjectGlobals.h"
+
+#include <limits>
 
 namespace
 {
@@ -218,17 +222,23 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
         return ValidateLoadedData();
     }
     const FString Path = GetSaveFilePath();
-    FString Text;
-    if (!RZ_SaveUtilities::IsSafePathComponent(FPaths::GetBaseFilename(Path)) || !FFileHelper::LoadFileToString(Text, *Path))
+    if (!CheckSavePath())
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
         return false;
     }
     TSharedPtr<FJsonObject> Parsed;
-    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Parsed) || !Parsed)
+    const ESaveFileState State = ReadSaveDocument(Path, Parsed);
+    if (State != ESaveFileState::Usable)
     {
-        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to deserialize save file {0}", Path);
-        return false;
+        // A damaged newest file gives way to the save before it.
+        const FString Backup = RZ_SaveFileWriter::BackupPathOf(Path);
+        if (State != ESaveFileState::Damaged || !IFileManager::Get().FileExists(*Backup) ||
+            ReadSaveDocument(Backup, Parsed) != ESaveFileState::Usable)
+        {
+            return false;
+        }
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is damaged; loading the save before it from {1}.", Path, Backup);
     }
     SerializedData = Parsed;
     if (!ValidateLoadedData())
@@ -237,7 +247,12 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
         SerializedData = MakeShared<FJsonObject>();
         return false;
     }
-    StructLayoutManager.LoadFromJson(SerializedData);
+    if (!StructLayoutManager.LoadFromJson(SerializedData))
+    {
+        // Without layouts no saved value can be placed: the load restores nothing and says so.
+        SerializedData = MakeShared<FJsonObject>();
+        return false;
+    }
     const TSharedPtr<FJsonObject>* Header = nullptr;
     if (SerializedData->TryGetObjectField(SaveFileName, Header) && Header && *Header)
     {
@@ -245,6 +260,66 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
     }
     UE_LOGFMT(LogRZ_SaveLoad, Log, "Successfully loaded save file {0} with {1} objects", Path, SerializedData->Values.Num());
     return true;
+}
+
+URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument) const
+{
+    OutDocument = nullptr;
+    RZ_SaveFileWriter::RemoveStaleTemporaryFilesOnce();
+    const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
+    const int64 Limit = Settings ? Settings->MaxSaveFileBytes : (int64(1) << 30);
+    FString Text;
+    int64 Size = 0;
+    switch (RZ_SaveFileWriter::ReadSaveFile(Path, Limit, Text, Size))
+    {
+    case RZ_SaveFileWriter::EReadResult::Ok: break;
+    case RZ_SaveFileWriter::EReadResult::TooLarge:
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is {1} bytes, more than the {2} bytes a save file may have (MaxSaveFileBytes).", Path,
+                  Size, FMath::Min(Limit, int64(std::numeric_limits<int32>::max())));
+        return ESaveFileState::Refused;
+    case RZ_SaveFileWriter::EReadResult::Missing:
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
+        return ESaveFileState::Missing;
+    default:
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
+        return ESaveFileState::Damaged;
+    }
+    const RZ_SaveFileWriter::EChecksum Checksum = RZ_SaveFileWriter::CheckChecksum(Text);
+    if (Checksum == RZ_SaveFileWriter::EChecksum::Mismatch)
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is damaged: its checksum does not match its contents.", Path);
+        return ESaveFileState::Damaged;
+    }
+    TSharedPtr<FJsonObject> Parsed;
+    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Parsed) || !Parsed)
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to deserialize save file {0}", Path);
+        return ESaveFileState::Damaged;
+    }
+    // Checked: the member is not part of the document's data. (One that is not the last member, as
+    // the writer puts it, was moved by an editor and checks nothing.)
+    Parsed->RemoveField(RZ_SaveFileWriter::ChecksumMemberName());
+    // The save version: newer files are refused, older ones upgraded.
+    int32 FileVersion = -1;
+    if (const TSharedPtr<FJsonValue> Version = Parsed->TryGetField(TEXT("SaveSystemVersion")))
+    {
+        double Number = 0.0;
+        if (Version->Type != EJson::Number || !Version->TryGetNumber(Number) || Number != FMath::FloorToDouble(Number) ||
+            Number < double(std::numeric_limits<int32>::min()) || Number > double(std::numeric_limits<int32>::max()))
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} cannot be read: its save version is not a version number.", Path);
+            return ESaveFileState::Refused;
+        }
+        FileVersion = static_cast<int32>(Number);
+    }
+    FString Reason;
+    if (Settings && !Settings->UpgradeDocument(FileVersion, *Parsed, Reason))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} cannot be read: {1}.", Path, Reason);
+        return ESaveFileState::Refused;
+    }
+    OutDocument = Parsed;
+    return ESaveFileState::Usable;
 }
 
 ULevel* URZ_SaveLoadObject::GetLoadLevel() const

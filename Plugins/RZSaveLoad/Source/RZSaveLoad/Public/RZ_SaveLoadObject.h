@@ -259,6 +259,20 @@ private:
     void StartSaveWrite();
     // Whether the slot name is usable as a file name; reports the failure when not.
     bool CheckSaveFileName();
+    // Whether every folder step and the file name of the save path are usable names.
+    bool CheckSavePath() const;
+    enum class ESaveFileState : uint8
+    {
+        Usable,
+        Missing,
+        // Unreadable, not JSON, or its checksum does not match: the backup may serve.
+        Damaged,
+        // Readable but not for this game (too large, a newer or unreadable version).
+        Refused,
+    };
+    // Reads, checks and parses a save file (its checksum, size and version; older versions are
+    // upgraded), with the warning that says why it is not usable.
+    ESaveFileState ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument) const;
 
     // GUIDs whose records are being restored now: a reference back to one of them during its own
     // restore yields what the registry holds instead of restoring it a second time.
