@@ -4,6 +4,7 @@
 #include "HAL/FileManager.h"
 #include "Logging/StructuredLog.h"
 #include "RZSaveLoadLog.h"
+#include "RZ_SaveFileWriter.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
 #include "UObject/ReflectionBuilder.h"
@@ -24,6 +25,8 @@ void URZ_ActorSaveLoadObject::DeleteSaveFileFromDisk() const
     {
         UE_LOGFMT(LogRZ_SaveLoad, Error, "DeleteSaveFileFromDisk: Failed to delete actor save file '{0}'.", Path);
     }
+    // The save before it goes too.
+    IFileManager::Get().Delete(*RZ_SaveFileWriter::BackupPathOf(Path), false, false, true);
 }
 
 void URZ_ActorSaveLoadObject::SaveData()

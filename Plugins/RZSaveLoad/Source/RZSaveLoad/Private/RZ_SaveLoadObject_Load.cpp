@@ -938,7 +938,10 @@ void URZ_SaveLoadObject::LoadUObjectFromJson(UObject* Object, const FRZ_SavedObj
     {
         Subsystem->UpdateObjectGuid(Object, Entry.Guid);
     }
+    const FGuid OuterRecord = LoadingRecordGuid;
+    LoadingRecordGuid = Entry.Guid;
     FRZ_JsonUtilities::LoadStructFromJson(Object->GetClass(), Object, Entry.Record, this, CPF_SaveGame);
+    LoadingRecordGuid = OuterRecord;
     ReplayReplicationNotifications(Object);
 }
 

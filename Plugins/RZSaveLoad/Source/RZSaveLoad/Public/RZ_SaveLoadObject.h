@@ -218,6 +218,8 @@ public:
     FRZ_OperationResult LoadResult;
     FString SaveFileName;
     FString FolderName;
+    // The record whose properties are being read (zero while the header is read), for messages.
+    FGuid LoadingRecordGuid;
 
 private:
     // Restores one record (the body of StartLoadingObject, without finishing the work list).
