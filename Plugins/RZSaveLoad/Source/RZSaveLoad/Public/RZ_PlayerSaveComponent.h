@@ -48,6 +48,9 @@ public:
     static FString GetPlayerSlotName(const APlayerState* PlayerState);
 
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+    // Saves the local file; one whose load failed is first kept aside as "<file>.damaged" (with a
+    // warning), so that what could not be read is never overwritten.
+    void SaveLocalPlayerData();
 
     FDelegateHandle SubscriptionHandle;
     TSubclassOf<URZ_LocalPlayerSaveLoadObject> LocalPlayerSaveLoadObjectClass;
