@@ -291,7 +291,10 @@ URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FS
         return ESaveFileState::Damaged;
     }
     TSharedPtr<FJsonObject> Parsed;
-    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Parsed) || !Parsed)
+    const bool bParsed = FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Parsed) && Parsed;
+    // The text is not needed once parsed: the document alone stays in memory from here on.
+    Text = FString();
+    if (!bParsed)
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to deserialize save file {0}", Path);
         return ESaveFileState::Damaged;
