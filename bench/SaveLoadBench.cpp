@@ -8,7 +8,8 @@
 // BM_SaveVsJsonLibrary and BM_LoadVsJsonLibrary do the same job both ways in one run, alternating
 // which goes first: the save system, and the JSON library used by hand as a user would (collect the
 // actors' values into JSON objects, dump them compactly, write through a temporary file renamed into
-// place; read the file, parse it, apply the values to the actors found by GUID). They print both
+// place, synced as the save system's write is; read the file, parse it, apply the values to the
+// actors found by GUID). They print both
 // times and Ratio (save system / JSON library); the goal is a ratio of at most 2. Sizes 10^3 to
 // 10^5; 10^6 runs when the environment has TW_BENCH_LARGE=1.
 #include "Async/TaskGraphInterfaces.h"
@@ -38,6 +39,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 class ASaveLoadBenchActor : public AActor
@@ -263,6 +265,16 @@ BENCHMARK(BM_LoadWorldSpawning)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 
 namespace
 {
+void SyncPath(const std::string& Path, int Flags)
+{
+    const int Descriptor = ::open(Path.c_str(), Flags | O_CLOEXEC);
+    if (Descriptor >= 0)
+    {
+        ::fsync(Descriptor);
+        ::close(Descriptor);
+    }
+}
+
 // The JSON library by hand: one object per actor under its GUID, its values by name.
 void SaveWithJsonLibrary(UWorld* World, const FString& Path)
 {
@@ -291,9 +303,12 @@ void SaveWithJsonLibrary(UWorld* World, const FString& Path)
     const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer =
         TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text);
     FJsonSerializer::Serialize(Document, Writer);
+    // As durable as the save system's write: synced before the rename, the folder after it.
     const FString Temporary = Path + TEXT(".tmp");
     FFileHelper::SaveStringToFile(Text, *Temporary);
+    SyncPath(std::string(*Temporary), O_WRONLY);
     IFileManager::Get().Move(*Path, *Temporary, true);
+    SyncPath(std::string(*FPaths::GetPath(Path)), O_RDONLY | O_DIRECTORY);
 }
 
 bool LoadWithJsonLibrary(const FString& Path)
@@ -336,12 +351,30 @@ bool LoadWithJsonLibrary(const FString& Path)
     return true;
 }
 
-void ReportSideBySide(benchmark::State& State, double Ours, double Library, int32 Count)
+// Runs both ways once per iteration, alternating which goes first, and reports both times and their
+// ratio. Each side answers whether it did its job.
+template <typename FOurs, typename FLibrary>
+void RunSideBySide(benchmark::State& State, int32 Count, FOurs&& Ours, FLibrary&& Library)
 {
+    double OursSeconds = 0.0;
+    double LibrarySeconds = 0.0;
+    bool bOursFirst = true;
+    for (auto _ : State)
+    {
+        for (int32 Turn = 0; Turn < 2; ++Turn)
+        {
+            const bool bOurTurn = (Turn == 0) == bOursFirst;
+            const double Start = FPlatformTime::Seconds();
+            const bool bDone = bOurTurn ? Ours() : Library();
+            (bOurTurn ? OursSeconds : LibrarySeconds) += FPlatformTime::Seconds() - Start;
+            if (!bDone) State.SkipWithError(bOurTurn ? "the save system failed" : "the JSON library failed");
+        }
+        bOursFirst = !bOursFirst;
+    }
     const double Iterations = static_cast<double>(State.iterations());
-    State.counters["SaveSystemSeconds"] = Ours / Iterations;
-    State.counters["JsonLibrarySeconds"] = Library / Iterations;
-    State.counters["Ratio"] = Library > 0.0 ? Ours / Library : 0.0;
+    State.counters["SaveSystemSeconds"] = OursSeconds / Iterations;
+    State.counters["JsonLibrarySeconds"] = LibrarySeconds / Iterations;
+    State.counters["Ratio"] = LibrarySeconds > 0.0 ? OursSeconds / LibrarySeconds : 0.0;
     State.SetItemsProcessed(State.iterations() * Count);
 }
 
@@ -361,31 +394,20 @@ static void BM_SaveVsJsonLibrary(benchmark::State& State)
     FBenchEngine& Engine = FBenchEngine::Get();
     USaveLoadBenchWorldSave* Save = MakeSave(Engine.World(), Slot);
     const FString LibraryPath = FPaths::GetPath(Save->GetSaveFilePath()) / TEXT("Library.json");
-    double Ours = 0.0;
-    double Library = 0.0;
-    bool bOursFirst = true;
-    for (auto _ : State)
-    {
-        for (int32 Turn = 0; Turn < 2; ++Turn)
+    RunSideBySide(
+        State, Count,
+        [&]()
         {
-            const double Start = FPlatformTime::Seconds();
-            if ((Turn == 0) == bOursFirst)
-            {
-                Save->Save();
-                FinishWrites();
-                Ours += FPlatformTime::Seconds() - Start;
-                if (!Save->DidSaveSucceed()) State.SkipWithError("save failed");
-            }
-            else
-            {
-                SaveWithJsonLibrary(Engine.World(), LibraryPath);
-                Library += FPlatformTime::Seconds() - Start;
-            }
-        }
-        bOursFirst = !bOursFirst;
-    }
+            Save->Save();
+            FinishWrites();
+            return Save->DidSaveSucceed();
+        },
+        [&]()
+        {
+            SaveWithJsonLibrary(Engine.World(), LibraryPath);
+            return true;
+        });
     Save->RemoveFromRoot();
-    ReportSideBySide(State, Ours, Library, Count);
 }
 BENCHMARK(BM_SaveVsJsonLibrary)->Apply(SideBySideSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -400,32 +422,16 @@ static void BM_LoadVsJsonLibrary(benchmark::State& State)
     const FString LibraryPath = FPaths::GetPath(Probe->GetSaveFilePath()) / TEXT("Library.json");
     Probe->RemoveFromRoot();
     SaveWithJsonLibrary(Engine.World(), LibraryPath);
-    double Ours = 0.0;
-    double Library = 0.0;
-    bool bOursFirst = true;
-    for (auto _ : State)
-    {
-        for (int32 Turn = 0; Turn < 2; ++Turn)
+    RunSideBySide(
+        State, Count,
+        [&]()
         {
-            const double Start = FPlatformTime::Seconds();
-            if ((Turn == 0) == bOursFirst)
-            {
-                USaveLoadBenchWorldSave* Load = MakeSave(Engine.World(), Slot);
-                Load->Load();
-                Ours += FPlatformTime::Seconds() - Start;
-                if (!Load->DidLoadSucceed()) State.SkipWithError("load failed");
-                Load->RemoveFromRoot();
-            }
-            else
-            {
-                const bool bLoaded = LoadWithJsonLibrary(LibraryPath);
-                Library += FPlatformTime::Seconds() - Start;
-                if (!bLoaded) State.SkipWithError("JSON library load failed");
-            }
-        }
-        bOursFirst = !bOursFirst;
-    }
-    ReportSideBySide(State, Ours, Library, Count);
+            USaveLoadBenchWorldSave* Load = MakeSave(Engine.World(), Slot);
+            Load->Load();
+            Load->RemoveFromRoot();
+            return Load->DidLoadSucceed();
+        },
+        [&]() { return LoadWithJsonLibrary(LibraryPath); });
 }
 BENCHMARK(BM_LoadVsJsonLibrary)->Apply(SideBySideSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
