@@ -474,9 +474,21 @@ TSharedPtr<FJsonValue> FRZ_BoolJsonConverter::PropertyToJson(const FProperty* Pr
 }
 
 void FRZ_BoolJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
-                                           URZ_SaveLoadObject*, uint64) const
+                                           URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
-    if (JsonValue) CastFieldChecked<FBoolProperty>(Property)->SetPropertyValue(ValuePtr, JsonValue->AsBool());
+    if (!JsonValue) return;
+    // true and false, and the texts and numbers that plainly mean them; anything else is refused.
+    const bool bPlain = JsonValue->Type == EJson::Boolean ||
+                        (JsonValue->Type == EJson::String &&
+                         (JsonValue->AsString().Equals(TEXT("true"), ESearchCase::IgnoreCase) ||
+                          JsonValue->AsString().Equals(TEXT("false"), ESearchCase::IgnoreCase))) ||
+                        (JsonValue->Type == EJson::Number && (JsonValue->AsNumber() == 0.0 || JsonValue->AsNumber() == 1.0));
+    if (!bPlain)
+    {
+        WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not true or false"));
+        return;
+    }
+    CastFieldChecked<FBoolProperty>(Property)->SetPropertyValue(ValuePtr, JsonValue->AsBool());
 }
 
 void FRZ_BoolJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*, uint64,

@@ -736,6 +736,8 @@ TEST(RZJsonUtilities, OutOfRangeAndMistypedValuesAreRefusedWithAWarningNamingRec
         {TEXT("F64"), MakeShared<FJsonValueString>(TEXT("plenty"))},
         {TEXT("F64"), MakeShared<FJsonValueNull>()},
         {TEXT("Color"), MakeShared<FJsonValueNumber>(300.0)},
+        {TEXT("bFlag"), MakeShared<FJsonValueString>(TEXT("trve"))},
+        {TEXT("bFlag"), MakeShared<FJsonValueNumber>(7.0)},
     };
     for (const FRow& Row : Rows)
     {
@@ -746,6 +748,7 @@ TEST(RZJsonUtilities, OutOfRangeAndMistypedValuesAreRefusedWithAWarningNamingRec
         Kinds->F32 = 7.f;
         Kinds->F64 = 7.0;
         Kinds->Color = ERZJsonTestColor::Green;
+        Kinds->bFlag = true;
         FProperty* Property = URZJsonTestKinds::StaticClass()->FindPropertyByName(Row.Property);
         ASSERT_NE(Property, nullptr) << Row.Property;
         FLogCapture Capture;
@@ -757,6 +760,7 @@ TEST(RZJsonUtilities, OutOfRangeAndMistypedValuesAreRefusedWithAWarningNamingRec
         EXPECT_EQ(Kinds->F32, 7.f) << Row.Property;
         EXPECT_EQ(Kinds->F64, 7.0) << Row.Property;
         EXPECT_EQ(Kinds->Color, ERZJsonTestColor::Green) << Row.Property;
+        EXPECT_TRUE(Kinds->bFlag) << Row.Property;
         EXPECT_TRUE(Capture.Contains(FString(TEXT("of '")) + Row.Property + TEXT("'"), ELogVerbosity::Warning)) << Row.Property;
         EXPECT_TRUE(Capture.Contains(TEXT("in record ") + RecordText, ELogVerbosity::Warning)) << Row.Property;
     }
