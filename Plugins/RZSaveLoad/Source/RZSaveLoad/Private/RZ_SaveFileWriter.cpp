@@ -86,7 +86,7 @@ void SyncFolder(const std::string& Folder)
 
 // Creates the folders from the save directory down to Folder; a step that exists must be a folder of
 // its own, not a link. Folders outside the save directory are created as they are.
-bool MakeFolderChain(const FString& Folder)
+bool MakeFolderChainBelowRoot(const FString& Folder)
 {
     const FString Root = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
     std::string Path = Native(Folder);
@@ -151,6 +151,17 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& FileNa
         UE_LOG(LogRZ_SaveLoad, Log, TEXT("Removed the unfinished save file %s."), UTF8_TO_TCHAR(Path.string().c_str()));
     }
 }
+}
+
+bool MakeFolderChain(const FString& Folder)
+{
+    return MakeFolderChainBelowRoot(Folder);
+}
+
+bool IsLink(const FString& Path)
+{
+    struct stat Status;
+    return ::lstat(Native(Path).c_str(), &Status) == 0 && S_ISLNK(Status.st_mode);
 }
 
 uint64 BeginWrite(const FString& Path)
@@ -290,7 +301,7 @@ bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence)
 {
     RemoveStaleTemporaryFilesOnce();
     const FString Folder = FPaths::GetPath(Path);
-    if (!MakeFolderChain(Folder))
+    if (!MakeFolderChainBelowRoot(Folder))
     {
         return false;
     }

@@ -55,6 +55,12 @@ enum class EReadResult : uint8
 // file's size in bytes.
 EReadResult ReadSaveFile(const FString& Path, int64 MaxBytes, FString& OutText, int64& OutSize);
 
+// Creates the folders from the save directory down to Folder, none of them a link (folders outside
+// the save directory are created as they are). False when a step cannot be made or is a link.
+bool MakeFolderChain(const FString& Folder);
+// Whether Path itself is a symbolic link.
+bool IsLink(const FString& Path);
+
 // The backup kept beside a save file.
 FString BackupPathOf(const FString& Path);
 // Whether a file name is one of the writer's temporary files.
