@@ -514,3 +514,25 @@ TEST_F(FSaveWriteTest, OccupancyAnswersByTheSameMappingAsTheSave)
     EXPECT_EQ(RZ_SaveUtilities::GetSlotSaveFilePath(Name), Save->GetSaveFilePath());
     EXPECT_FALSE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Slot + TEXT("Other")));
 }
+
+TEST_F(FSaveWriteTest, AUtf16FileCarriesAChecksumItsReaderAccepts)
+{
+    // A character above 127 (here in the slot name, the header record's name) makes the file UTF-16.
+    Slot += TEXT("_\u00e9t\u00e9");
+    const FString Text = SaveGood(40);
+    USaveWriteTestSave* Probe = MakeSave(Slot);
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *Probe->GetSaveFilePath()));
+    ASSERT_GE(Bytes.Num(), 2);
+    EXPECT_EQ(Bytes[0], 0xFF);
+    EXPECT_EQ(Bytes[1], 0xFE);
+    EXPECT_EQ(RZ_SaveFileWriter::CheckChecksum(Text), RZ_SaveFileWriter::EChecksum::Valid);
+
+    Barrel->Fill = 0;
+    FLogCapture Capture;
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_EQ(Barrel->Fill, 40);
+    EXPECT_FALSE(Capture.Contains(TEXT("is damaged")));
+}
