@@ -107,10 +107,32 @@ bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
         return bUsable;
     };
 
+    // The kinds a record may be of: one bit each.
+    const auto IsKnownKind = [](const TSharedPtr<FJsonObject>& Record)
+    {
+        const TSharedPtr<FJsonValue> Type = Record->TryGetField(RZ_SaveLoadFieldNames::Type);
+        if (!Type || Type->Type != EJson::Number)
+        {
+            return false;
+        }
+        const double Number = Type->AsNumber();
+        if (Number < 1.0 || Number > 65536.0 || Number != static_cast<double>(static_cast<int32>(Number)))
+        {
+            return false;
+        }
+        const int32 Kind = static_cast<int32>(Number);
+        return (Kind & (Kind - 1)) == 0;
+    };
+
     UWorld* World = GetWorld();
     for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries())
     {
         const TSharedPtr<FJsonObject>& Record = Entry.Record;
+        if (!IsKnownKind(Record))
+        {
+            ReportFailure(FString(TEXT("Saved record has no known kind: ")) + RZ_SaveUtilities::GuidToSaveText(Entry.Guid));
+            return false;
+        }
         if (UObject* Existing = FindSavedObject(Entry.Guid); IsLiveObject(Existing))
         {
             if (IsRecordCheckedBeforeLoad(Entry, Existing->GetClass()) && !IsObjectInScope(Existing))

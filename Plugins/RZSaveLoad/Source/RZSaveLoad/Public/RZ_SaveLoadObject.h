@@ -88,7 +88,7 @@ public:
     // component records: each named and owned, no two with one owner and one name.
     virtual bool ValidateLoadedData();
     // Checks, before anything of the world changes, that every saved record can be restored: its
-    // class loads, an existing object is in scope, a placed actor exists, a component has an actor
+    // kind is one kind, its class loads, an existing object is in scope, a placed actor exists, a component has an actor
     // and a plain object an outer chain that ends in the world. A record that would fail the load
     // fails it here, with the same text, and nothing is applied. Problems that only skip a record
     // when restoring (a missing component, a subsystem its owner does not create) are left to then.

@@ -342,6 +342,25 @@ TEST_F(FSaveLoadPathTest, AMissingClassFailsTheLoadBeforeAnythingChanges)
     EXPECT_TRUE(Capture.Contains(TEXT("Load failed: ") + SavePath + TEXT(": Saved class is unavailable."), ELogVerbosity::Warning));
 }
 
+TEST_F(FSaveLoadPathTest, ARecordOfNoKnownKindFailsTheLoadBeforeAnythingChanges)
+{
+    BuildWorld();
+    SaveWorld();
+    for (const TSharedPtr<FJsonValue>& Kind :
+         {TSharedPtr<FJsonValue>(MakeShared<FJsonValueNumber>(5.0)), TSharedPtr<FJsonValue>(MakeShared<FJsonValueString>(TEXT("4")))})
+    {
+        TSharedPtr<FJsonObject> Document = ReadDocument();
+        Document->GetObjectField(RZ_SaveUtilities::GuidToSaveText(SpawnedGuid))->SetField(TEXT("Type"), Kind);
+        WriteDocument(Document);
+        Placed->Count = 0;
+        USaveLoadPathWorldSave* Load = MakeSave();
+        Load->Load();
+        EXPECT_FALSE(Load->DidLoadSucceed());
+        EXPECT_EQ(Load->GetOperationError(), TEXT("Saved record has no known kind: ") + RZ_SaveUtilities::GuidToSaveText(SpawnedGuid));
+        EXPECT_EQ(Placed->Count, 0);
+    }
+}
+
 TEST_F(FSaveLoadPathTest, ARecordWithAMissingOuterFailsTheLoadBeforeAnythingChanges)
 {
     BuildWorld();
