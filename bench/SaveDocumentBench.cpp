@@ -1,7 +1,9 @@
 // Save documents of N records with 10 saved properties each: written through the property
 // conversion (SaveStructToJson, the struct layouts and the compact JSON writer) and read back
-// (the JSON reader, the layouts and LoadStructFromJson), against the JSON library's own dump and
-// parse of the same document. The difference is the reflection walk.
+// (the JSON reader, the layouts and LoadStructFromJson), against the JSON library (nlohmann::json)
+// doing the same job by hand: the same structs written into its values and dumped, and its parse
+// read back into the structs. BM_WriteVsLibrary and BM_ReadVsLibrary run the two alternately in one
+// benchmark and print Ratio (save document / JSON library).
 #include "CoreMinimal.h"
 #include "Dom/JsonBlockPool.h"
 #include "Dom/JsonObject.h"
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -263,13 +266,62 @@ void BM_SaveDocument_ApplyOnly(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// The JSON library by hand: the records under their keys, each value by name.
+std::string LibraryWrite(const std::vector<FRZBenchRecord>& Records)
+{
+    nlohmann::json Document = nlohmann::json::object();
+    for (size_t I = 0; I < Records.size(); ++I)
+    {
+        const FRZBenchRecord& R = Records[I];
+        nlohmann::json& Record = Document[ToStdString(RecordKey(static_cast<int32>(I)))];
+        Record["Health"] = R.Health;
+        Record["Hunger"] = R.Hunger;
+        Record["Age"] = R.Age;
+        Record["Seed"] = R.Seed;
+        Record["bAwake"] = R.bAwake;
+        Record["Title"] = ToStdString(R.Title);
+        Record["Home"] = ToStdString(R.Home.ToString());
+        Record["Mood"] = ToStdString(StaticEnum<ERZBenchMood>()->GetNameStringByValue(static_cast<int64>(R.Mood)));
+        nlohmann::json& Slots = Record["Slots"] = nlohmann::json::array();
+        for (const int32 Slot : R.Slots) Slots.push_back(Slot);
+        Record["Level"] = R.Level;
+    }
+    return Document.dump();
+}
+
+void LibraryRead(const std::string& Text, std::vector<FRZBenchRecord>& Out)
+{
+    const nlohmann::json Document = nlohmann::json::parse(Text);
+    for (size_t I = 0; I < Out.size(); ++I)
+    {
+        const auto Found = Document.find(ToStdString(RecordKey(static_cast<int32>(I))));
+        if (Found == Document.end()) continue;
+        const nlohmann::json& Record = *Found;
+        FRZBenchRecord& R = Out[I];
+        R.Health = Record.value("Health", R.Health);
+        R.Hunger = Record.value("Hunger", R.Hunger);
+        R.Age = Record.value("Age", R.Age);
+        R.Seed = Record.value("Seed", R.Seed);
+        R.bAwake = Record.value("bAwake", R.bAwake);
+        R.Title = FString(UTF8_TO_TCHAR(Record.value("Title", std::string()).c_str()));
+        R.Home = FName(UTF8_TO_TCHAR(Record.value("Home", std::string()).c_str()));
+        int64 Mood = StaticEnum<ERZBenchMood>()->GetValueByNameString(FString(UTF8_TO_TCHAR(Record.value("Mood", std::string()).c_str())));
+        if (Mood != INDEX_NONE) R.Mood = static_cast<ERZBenchMood>(Mood);
+        R.Slots.Reset();
+        if (const auto Slots = Record.find("Slots"); Slots != Record.end())
+        {
+            for (const nlohmann::json& Slot : *Slots) R.Slots.Add(Slot.get<int32>());
+        }
+        R.Level = Record.value("Level", R.Level);
+    }
+}
+
 void BM_LibraryDump(benchmark::State& State)
 {
-    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
-    const nlohmann::json Document = nlohmann::json::parse(ToStdString(WriteDocument(SaveObject, MakeRecords(static_cast<int32>(State.range(0))))));
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
     for (auto _ : State)
     {
-        std::string Text = Document.dump();
+        std::string Text = LibraryWrite(Records);
         benchmark::DoNotOptimize(Text);
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
@@ -277,14 +329,63 @@ void BM_LibraryDump(benchmark::State& State)
 
 void BM_LibraryParse(benchmark::State& State)
 {
-    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
-    const std::string Text = ToStdString(WriteDocument(SaveObject, MakeRecords(static_cast<int32>(State.range(0)))));
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
+    const std::string Text = LibraryWrite(Records);
+    std::vector<FRZBenchRecord> Loaded(Records.size());
     for (auto _ : State)
     {
-        nlohmann::json Document = nlohmann::json::parse(Text);
-        benchmark::DoNotOptimize(Document);
+        LibraryRead(Text, Loaded);
+        benchmark::DoNotOptimize(Loaded.data());
     }
+    if (Loaded.back().Title != Records.back().Title) State.SkipWithError("the library's text did not read back");
     State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+// Both ways in one benchmark, alternating which goes first.
+template <typename FOurs, typename FLibrary>
+void RunSideBySide(benchmark::State& State, FOurs&& Ours, FLibrary&& Library)
+{
+    double OursSeconds = 0.0;
+    double LibrarySeconds = 0.0;
+    bool bOursFirst = true;
+    for (auto _ : State)
+    {
+        for (int32 Turn = 0; Turn < 2; ++Turn)
+        {
+            const auto Start = std::chrono::steady_clock::now();
+            const bool bOurTurn = (Turn == 0) == bOursFirst;
+            if (bOurTurn) Ours();
+            else Library();
+            const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+            (bOurTurn ? OursSeconds : LibrarySeconds) += Seconds;
+        }
+        bOursFirst = !bOursFirst;
+    }
+    const double Iterations = static_cast<double>(State.iterations());
+    State.counters["SaveDocumentSeconds"] = OursSeconds / Iterations;
+    State.counters["JsonLibrarySeconds"] = LibrarySeconds / Iterations;
+    State.counters["Ratio"] = LibrarySeconds > 0.0 ? OursSeconds / LibrarySeconds : 0.0;
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_WriteVsLibrary(benchmark::State& State)
+{
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
+    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
+    RunSideBySide(
+        State, [&]() { benchmark::DoNotOptimize(WriteDocument(SaveObject, Records)); },
+        [&]() { benchmark::DoNotOptimize(LibraryWrite(Records)); });
+}
+
+void BM_ReadVsLibrary(benchmark::State& State)
+{
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
+    URZ_SaveLoadObject* SaveObject = MakeSaveObject();
+    const FString Text = WriteDocument(SaveObject, Records);
+    const std::string LibraryText = LibraryWrite(Records);
+    std::vector<FRZBenchRecord> Loaded(Records.size());
+    RunSideBySide(
+        State, [&]() { ReadDocument(SaveObject, Text, Loaded); }, [&]() { LibraryRead(LibraryText, Loaded); });
 }
 }
 
@@ -297,4 +398,6 @@ BENCHMARK(BM_HandBuiltDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 BENCHMARK(BM_EngineJson_WriteOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineJson_ParseOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument_ApplyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteVsLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadVsLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

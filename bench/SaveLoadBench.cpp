@@ -4,6 +4,14 @@
 // GameThreadShare per save) as the median of five repetitions. The goal: the game thread's share
 // under a third. The load benchmarks read the file and restore the actors: in place (the actors of
 // this run) and by spawning them anew.
+//
+// BM_SaveVsJsonLibrary and BM_LoadVsJsonLibrary do the same job both ways in one run, alternating
+// which goes first: the save system, and the JSON library used by hand as a user would (collect the
+// actors' values into JSON objects, dump them compactly, write through a temporary file renamed into
+// place, synced as the save system's write is; read the file, parse it, apply the values to the
+// actors found by GUID). They print both
+// times and Ratio (save system / JSON library); the goal is a ratio of at most 2. Sizes 10^3 to
+// 10^5; 10^6 runs when the environment has TW_BENCH_LARGE=1.
 #include "Async/TaskGraphInterfaces.h"
 #include "CoreMinimal.h"
 #include "Engine/EngineLoop.h"
@@ -12,6 +20,11 @@
 #include "GameFramework/Actor.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/FileHelper.h"
+#include "Policies/CondensedJsonPrintPolicy.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
 #include "Misc/Paths.h"
 #include "Misc/QueuedThreadPool.h"
 #include "RZ_SaveLoadObject.h"
@@ -22,9 +35,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 class ASaveLoadBenchActor : public AActor
@@ -128,7 +143,8 @@ void DestroyBenchActors(UWorld* World)
     {
         if (Actor && Actor->IsA<ASaveLoadBenchActor>()) Doomed.Add(Actor);
     }
-    for (AActor* Actor : Doomed) Actor->Destroy();
+    // Newest first: each removal from the level is then at its end.
+    for (int32 Index = Doomed.Num() - 1; Index >= 0; --Index) Doomed[Index]->Destroy();
     CollectGarbage();
 }
 
@@ -246,6 +262,178 @@ static void BM_LoadWorldSpawning(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * Count);
 }
 BENCHMARK(BM_LoadWorldSpawning)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+namespace
+{
+void SyncPath(const std::string& Path, int Flags)
+{
+    const int Descriptor = ::open(Path.c_str(), Flags | O_CLOEXEC);
+    if (Descriptor >= 0)
+    {
+        ::fsync(Descriptor);
+        ::close(Descriptor);
+    }
+}
+
+// The JSON library by hand: one object per actor under its GUID, its values by name.
+void SaveWithJsonLibrary(UWorld* World, const FString& Path)
+{
+    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
+    TSharedPtr<FJsonObject> Document = MakeShared<FJsonObject>();
+    for (AActor* Actor : World->PersistentLevel->Actors)
+    {
+        ASaveLoadBenchActor* Bench = Cast<ASaveLoadBenchActor>(Actor);
+        if (!Bench || Bench->IsGarbage()) continue;
+        TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+        Record->SetNumberField(TEXT("Health"), Bench->Health);
+        Record->SetNumberField(TEXT("Hunger"), Bench->Hunger);
+        Record->SetNumberField(TEXT("Age"), Bench->Age);
+        Record->SetNumberField(TEXT("Seed"), static_cast<double>(Bench->Seed));
+        Record->SetBoolField(TEXT("bAwake"), Bench->bAwake);
+        Record->SetStringField(TEXT("Title"), Bench->Title);
+        Record->SetStringField(TEXT("Home"), Bench->Home.ToString());
+        Record->SetNumberField(TEXT("Mood"), Bench->Mood);
+        TArray<TSharedPtr<FJsonValue>> Slots;
+        for (const int32 Slot : Bench->Slots) Slots.Add(MakeShared<FJsonValueNumber>(Slot));
+        Record->SetArrayField(TEXT("Slots"), Slots);
+        Record->SetNumberField(TEXT("Level"), Bench->Level);
+        Document->SetObjectField(Subsystem->FindOrAddGuidByObject(Bench).ToString(EGuidFormats::Digits), Record);
+    }
+    FString Text;
+    const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer =
+        TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text);
+    FJsonSerializer::Serialize(Document, Writer);
+    // As durable as the save system's write: synced before the rename, the folder after it.
+    const FString Temporary = Path + TEXT(".tmp");
+    FFileHelper::SaveStringToFile(Text, *Temporary);
+    SyncPath(std::string(*Temporary), O_WRONLY);
+    IFileManager::Get().Move(*Path, *Temporary, true);
+    SyncPath(std::string(*FPaths::GetPath(Path)), O_RDONLY | O_DIRECTORY);
+}
+
+bool LoadWithJsonLibrary(const FString& Path)
+{
+    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
+    FString Text;
+    TSharedPtr<FJsonObject> Document;
+    if (!FFileHelper::LoadFileToString(Text, *Path) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Document) ||
+        !Document)
+    {
+        return false;
+    }
+    for (const auto& Member : Document->Values)
+    {
+        FGuid Guid;
+        const TSharedPtr<FJsonObject>* Record = nullptr;
+        if (!FGuid::Parse(Member.Key, Guid) || !Member.Value->TryGetObject(Record)) return false;
+        ASaveLoadBenchActor* Bench = Cast<ASaveLoadBenchActor>(Subsystem->GetObjectByGuid(Guid));
+        if (!Bench) return false;
+        const FJsonObject& R = **Record;
+        double Number = 0.0;
+        R.TryGetNumberField(TEXT("Health"), Bench->Health);
+        R.TryGetNumberField(TEXT("Hunger"), Bench->Hunger);
+        R.TryGetNumberField(TEXT("Age"), Bench->Age);
+        R.TryGetNumberField(TEXT("Seed"), Bench->Seed);
+        R.TryGetBoolField(TEXT("bAwake"), Bench->bAwake);
+        R.TryGetStringField(TEXT("Title"), Bench->Title);
+        FString Home;
+        R.TryGetStringField(TEXT("Home"), Home);
+        Bench->Home = FName(*Home);
+        if (R.TryGetNumberField(TEXT("Mood"), Number)) Bench->Mood = static_cast<uint8>(Number);
+        const TArray<TSharedPtr<FJsonValue>>* Slots = nullptr;
+        if (R.TryGetArrayField(TEXT("Slots"), Slots))
+        {
+            Bench->Slots.Reset();
+            for (const TSharedPtr<FJsonValue>& Slot : *Slots) Bench->Slots.Add(static_cast<int32>(Slot->AsNumber()));
+        }
+        if (R.TryGetNumberField(TEXT("Level"), Number)) Bench->Level = static_cast<uint16>(Number);
+    }
+    return true;
+}
+
+// Runs both ways once per iteration, alternating which goes first, and reports both times and their
+// ratio. Each side answers whether it did its job.
+template <typename FOurs, typename FLibrary>
+void RunSideBySide(benchmark::State& State, int32 Count, FOurs&& Ours, FLibrary&& Library)
+{
+    double OursSeconds = 0.0;
+    double LibrarySeconds = 0.0;
+    bool bOursFirst = true;
+    for (auto _ : State)
+    {
+        for (int32 Turn = 0; Turn < 2; ++Turn)
+        {
+            const bool bOurTurn = (Turn == 0) == bOursFirst;
+            const double Start = FPlatformTime::Seconds();
+            const bool bDone = bOurTurn ? Ours() : Library();
+            (bOurTurn ? OursSeconds : LibrarySeconds) += FPlatformTime::Seconds() - Start;
+            if (!bDone) State.SkipWithError(bOurTurn ? "the save system failed" : "the JSON library failed");
+        }
+        bOursFirst = !bOursFirst;
+    }
+    const double Iterations = static_cast<double>(State.iterations());
+    State.counters["SaveSystemSeconds"] = OursSeconds / Iterations;
+    State.counters["JsonLibrarySeconds"] = LibrarySeconds / Iterations;
+    State.counters["Ratio"] = LibrarySeconds > 0.0 ? OursSeconds / LibrarySeconds : 0.0;
+    State.SetItemsProcessed(State.iterations() * Count);
+}
+
+void SideBySideSizes(benchmark::internal::Benchmark* Bench)
+{
+    Bench->Arg(1000)->Arg(10000)->Arg(100000);
+    if (const char* Large = std::getenv("TW_BENCH_LARGE"); Large && std::string(Large) == "1") Bench->Arg(1000000);
+}
+}
+
+// A whole save both ways: the save system's (collect, build, serialise, write through a temporary
+// file, synced) and the JSON library's by hand.
+static void BM_SaveVsJsonLibrary(benchmark::State& State)
+{
+    const int32 Count = static_cast<int32>(State.range(0));
+    const FString Slot = PrepareWorld(Count);
+    FBenchEngine& Engine = FBenchEngine::Get();
+    USaveLoadBenchWorldSave* Save = MakeSave(Engine.World(), Slot);
+    const FString LibraryPath = FPaths::GetPath(Save->GetSaveFilePath()) / TEXT("Library.json");
+    RunSideBySide(
+        State, Count,
+        [&]()
+        {
+            Save->Save();
+            FinishWrites();
+            return Save->DidSaveSucceed();
+        },
+        [&]()
+        {
+            SaveWithJsonLibrary(Engine.World(), LibraryPath);
+            return true;
+        });
+    Save->RemoveFromRoot();
+}
+BENCHMARK(BM_SaveVsJsonLibrary)->Apply(SideBySideSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A whole load into the actors of this run both ways: the save system's (read, check, parse,
+// validate, restore) and the JSON library's by hand (read, parse, apply).
+static void BM_LoadVsJsonLibrary(benchmark::State& State)
+{
+    const int32 Count = static_cast<int32>(State.range(0));
+    const FString Slot = PrepareWorld(Count);
+    FBenchEngine& Engine = FBenchEngine::Get();
+    USaveLoadBenchWorldSave* Probe = MakeSave(Engine.World(), Slot);
+    const FString LibraryPath = FPaths::GetPath(Probe->GetSaveFilePath()) / TEXT("Library.json");
+    Probe->RemoveFromRoot();
+    SaveWithJsonLibrary(Engine.World(), LibraryPath);
+    RunSideBySide(
+        State, Count,
+        [&]()
+        {
+            USaveLoadBenchWorldSave* Load = MakeSave(Engine.World(), Slot);
+            Load->Load();
+            Load->RemoveFromRoot();
+            return Load->DidLoadSucceed();
+        },
+        [&]() { return LoadWithJsonLibrary(LibraryPath); });
+}
+BENCHMARK(BM_LoadVsJsonLibrary)->Apply(SideBySideSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -50,3 +50,55 @@ void ULevel::UnregisterAllTickFunctions()
     }
     TickFunctions.Empty();
 }
+
+void ULevel::AddActor(AActor* Actor)
+{
+    ActorIndexHints.Add(Actor, Actors.Add(Actor));
+}
+
+int32 ULevel::FindActorIndex(const AActor* Actor)
+{
+    if (const int32* Hint = ActorIndexHints.Find(Actor))
+    {
+        // Ordered removals before it moved it towards the front by as many places.
+        for (int32 Index = FMath::Min(*Hint, Actors.Num() - 1); Index >= 0; --Index)
+        {
+            if (Actors[Index] == Actor)
+            {
+                ActorIndexHints.Add(Actor, Index);
+                return Index;
+            }
+            if (*Hint - Index > 64)
+            {
+                break;
+            }
+        }
+    }
+    for (int32 Index = Actors.Num() - 1; Index >= 0; --Index)
+    {
+        if (Actors[Index] == Actor)
+        {
+            ActorIndexHints.Add(Actor, Index);
+            return Index;
+        }
+    }
+    return INDEX_NONE;
+}
+
+bool ULevel::RemoveActor(AActor* Actor, bool bKeepOrder)
+{
+    const int32 Index = FindActorIndex(Actor);
+    ActorIndexHints.Remove(Actor);
+    if (Index == INDEX_NONE)
+    {
+        return false;
+    }
+    if (bKeepOrder || Index == Actors.Num() - 1)
+    {
+        Actors.RemoveAt(Index);
+        return true;
+    }
+    Actors.RemoveAtSwap(Index);
+    ActorIndexHints.Add(Actors[Index].Get(), Index);
+    return true;
+}

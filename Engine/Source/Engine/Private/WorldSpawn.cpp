@@ -92,7 +92,7 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform* UserTransformPtr, co
         UE_LOG(LogSpawn, Error, TEXT("SpawnActor failed to make an actor of class %s named %s"), *Class->GetName(), *NewActorName.ToString());
         return nullptr;
     }
-    Level->Actors.Add(Actor);
+    Level->AddActor(Actor);
 
     const FTransform SpawnTransform = UserTransformPtr ? *UserTransformPtr : FTransform::Identity;
     Actor->PostSpawnInitialize(SpawnTransform, SpawnParameters.Owner, SpawnParameters.Instigator, SpawnParameters.IsRemoteOwned(),
@@ -163,7 +163,9 @@ bool UWorld::DestroyActor(AActor* Actor, bool bNetForce, bool bShouldModifyLevel
 
     if (ULevel* Level = Actor->GetLevel())
     {
-        Level->Actors.RemoveSingle(Actor);
+        // While the world tears down nothing relies on the order of its actors any more, and
+        // destroying all of them must not take time that grows with the square of their number.
+        Level->RemoveActor(Actor, !bIsTearingDown);
     }
     Actor->MarkAsGarbage();
     return true;

@@ -24,6 +24,14 @@ public:
     // False while a streamed level is loaded but not shown: its actors neither tick nor begin play.
     bool bIsVisible = true;
 
+    // Appends an actor to Actors.
+    void AddActor(AActor* Actor);
+    // Removes an actor from Actors, found in constant time. With bKeepOrder the actors after it move
+    // up one place (the order spawning gave them stays); without, the last actor takes its place, so
+    // the removal itself takes constant time (for a level whose order no longer matters: its world is
+    // tearing down). False when the actor is not in the level.
+    bool RemoveActor(AActor* Actor, bool bKeepOrder);
+
     AWorldSettings* GetWorldSettings(bool bChecked = true) const { return WorldSettings.Get(); }
     void SetWorldSettings(AWorldSettings* NewWorldSettings) { WorldSettings = NewWorldSettings; }
     UWorld* GetWorld() const override;
@@ -42,4 +50,8 @@ private:
 
     TArray<FTickFunction*> TickFunctions;
     uint64 NextTickSerial = 1;
+    // Where each actor was last seen in Actors. A hint only: Actors may be changed directly, and an
+    // ordered removal moves the actors after it, so a hint is checked and, when stale, corrected.
+    TMap<const AActor*, int32> ActorIndexHints;
+    int32 FindActorIndex(const AActor* Actor);
 };

@@ -214,7 +214,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    if (Size > 1 << 16) return 0;
+    if (Size > 1 << 20) return 0;
     const FString Text(std::string(reinterpret_cast<const char*>(Data), Size));
     TSharedPtr<FJsonObject> Document;
     if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Document) || !Document) return 0;

@@ -2,7 +2,9 @@
 
 #include "GameFramework/Actor.h"
 #include "HAL/FileManager.h"
+#include "Logging/StructuredLog.h"
 #include "RZSaveLoadLog.h"
+#include "RZ_SaveFileWriter.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
 #include "UObject/ReflectionBuilder.h"
@@ -19,7 +21,12 @@ void URZ_ActorSaveLoadObject::DeleteSaveFileFromDisk() const
         UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Refusing to delete %s: it is not inside the save directory."), *Path);
         return;
     }
-    IFileManager::Get().Delete(*Path, false, false, true);
+    if (!IFileManager::Get().Delete(*Path, false, false, true))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Error, "DeleteSaveFileFromDisk: Failed to delete actor save file '{0}'.", Path);
+    }
+    // The save before it goes too.
+    IFileManager::Get().Delete(*RZ_SaveFileWriter::BackupPathOf(Path), false, false, true);
 }
 
 void URZ_ActorSaveLoadObject::SaveData()

@@ -90,6 +90,18 @@ void AppendUnsigned(FString& Out, uint64 Value)
     AppendQuoted(Out, TW::Private::FormatUnsignedText(Value));
 }
 
+// An enumerator's name, or the value as a number when no enumerator has that value.
+void AppendEnum(FString& Out, const UEnum* Enum, int64 Value)
+{
+    const FString Name = Enum->GetNameStringByValue(Value);
+    if (Name.IsEmpty())
+    {
+        AppendSigned(Out, Value);
+        return;
+    }
+    AppendQuoted(Out, Name);
+}
+
 // A double as a 64-bit integer, toward zero and saturated (NaN reads 0).
 int64 SaturatingToInt64(double Value)
 {
@@ -105,40 +117,179 @@ bool IsUnsignedInteger(const FNumericProperty* Property)
            Property->IsA<FByteProperty>();
 }
 
+// The range of an integer property's values.
+void IntegerRange(const FNumericProperty* Property, int64& OutMin, uint64& OutMax)
+{
+    OutMin = 0;
+    OutMax = std::numeric_limits<uint64>::max();
+    if (Property->IsA<FInt8Property>()) { OutMin = std::numeric_limits<int8>::min(); OutMax = std::numeric_limits<int8>::max(); }
+    else if (Property->IsA<FInt16Property>()) { OutMin = std::numeric_limits<int16>::min(); OutMax = std::numeric_limits<int16>::max(); }
+    else if (Property->IsA<FIntProperty>()) { OutMin = std::numeric_limits<int32>::min(); OutMax = std::numeric_limits<int32>::max(); }
+    else if (Property->IsA<FInt64Property>()) { OutMin = std::numeric_limits<int64>::min(); OutMax = std::numeric_limits<int64>::max(); }
+    else if (Property->IsA<FByteProperty>()) OutMax = std::numeric_limits<uint8>::max();
+    else if (Property->IsA<FUInt16Property>()) OutMax = std::numeric_limits<uint16>::max();
+    else if (Property->IsA<FUInt32Property>()) OutMax = std::numeric_limits<uint32>::max();
+}
+
+// A saved value the property cannot take is refused: the property keeps its value, with a warning
+// that names the record and the member.
+void WarnRefusedValue(const FProperty* Property, const FJsonValue& Json, URZ_SaveLoadObject* SaveLoadObject, const TCHAR* Why)
+{
+    FString Text;
+    switch (Json.Type)
+    {
+    case EJson::Number: Text = FString::Printf(TEXT("%.17g"), Json.AsNumber()); break;
+    case EJson::String: Text = TEXT("\"") + Json.AsString().Left(64) + TEXT("\""); break;
+    case EJson::Boolean: Text = Json.AsBool() ? TEXT("true") : TEXT("false"); break;
+    case EJson::Null: Text = TEXT("null"); break;
+    case EJson::Array: Text = TEXT("an array"); break;
+    case EJson::Object: Text = TEXT("an object"); break;
+    default: Text = TEXT("nothing"); break;
+    }
+    UE_LOG(LogRZ_SaveLoad, Warning, TEXT("JsonToProperty: Refused the saved value %s of '%s' (%s) in record %s: %s; the property keeps its value."),
+           *Text, *Property->GetName(), *Property->GetClass()->GetName(), *RZ_JsonBridge::DescribeLoadingRecord(SaveLoadObject), Why);
+}
+
+// Non-finite values and negative zero, which JSON numbers cannot carry, are written as these texts.
+const TCHAR* SpecialFloatText(double Value)
+{
+    if (std::isnan(Value)) return TEXT("NaN");
+    if (std::isinf(Value)) return Value > 0 ? TEXT("Infinity") : TEXT("-Infinity");
+    if (Value == 0.0 && std::signbit(Value)) return TEXT("-0");
+    return nullptr;
+}
+
+bool ParseSpecialFloat(const FString& Text, double& OutValue)
+{
+    if (Text == TEXT("NaN")) OutValue = std::numeric_limits<double>::quiet_NaN();
+    else if (Text == TEXT("Infinity")) OutValue = std::numeric_limits<double>::infinity();
+    else if (Text == TEXT("-Infinity")) OutValue = -std::numeric_limits<double>::infinity();
+    else if (Text == TEXT("-0")) OutValue = -0.0;
+    else return false;
+    return true;
+}
+
+TSharedPtr<FJsonValue> MakeFloatValue(double Value)
+{
+    if (const TCHAR* Special = SpecialFloatText(Value)) return TW::Json::MakeJsonShared<FJsonValueString>(FString(Special));
+    return TW::Json::MakeJsonShared<FJsonValueNumber>(Value);
+}
+
+void AppendFloat(FString& Out, double Value)
+{
+    if (const TCHAR* Special = SpecialFloatText(Value))
+    {
+        Out.AppendChar('"');
+        Out.Append(Special);
+        Out.AppendChar('"');
+        return;
+    }
+    TW::Json::AppendNumber(Out, Value);
+}
+
+// Reads a floating-point value: numbers, the special texts above, and numeric texts. False for
+// anything else and for a finite value beyond a float property's range.
+bool ReadFloatingPoint(const FNumericProperty* Property, const FJsonValue& Json, double& OutValue)
+{
+    if (Json.Type == EJson::Number)
+    {
+        OutValue = Json.AsNumber();
+    }
+    else if (Json.Type == EJson::String)
+    {
+        const FString Text = Json.AsString();
+        if (!ParseSpecialFloat(Text, OutValue) && !Json.TryGetNumber(OutValue)) return false;
+    }
+    else
+    {
+        return false;
+    }
+    if (Property->IsA<FFloatProperty>() && std::isfinite(OutValue) && std::fabs(OutValue) > double(std::numeric_limits<float>::max()))
+    {
+        return false;
+    }
+    return true;
+}
+
+// The enumerator's name of a value, or the value itself as a number when no name has it (values
+// that are no enumerator, and flag combinations).
+TSharedPtr<FJsonValue> MakeEnumValue(const UEnum* Enum, int64 Value)
+{
+    FString Name = Enum->GetNameStringByValue(Value);
+    if (Name.IsEmpty()) return MakeSignedValue(Value);
+    return TW::Json::MakeJsonShared<FJsonValueString>(MoveTemp(Name));
+}
+
 // Writes an integer read from JSON into the property: decimal text exactly (unsigned text over the
-// whole unsigned range), any other value through its number. False leaves the value unchanged.
+// whole unsigned range), any other value through its number. A value that is not a whole number
+// within the property's range, or not a number at all, is refused: false leaves the value unchanged.
 bool ReadIntegerInto(const FNumericProperty* Property, void* ValuePtr, const FJsonValue& Json)
 {
     const bool bUnsigned = IsUnsignedInteger(Property);
+    int64 Min = 0;
+    uint64 Max = 0;
+    IntegerRange(Property, Min, Max);
+    const auto FitsSigned = [&](int64 Value) { return Value >= Min && (Value < 0 || static_cast<uint64>(Value) <= Max); };
     if (Json.Type == EJson::String)
     {
         uint64 Unsigned = 0;
         int64 Signed = 0;
         if (bUnsigned && Json.TryGetNumber(Unsigned))
         {
+            if (Unsigned > Max) return false;
             Property->SetIntPropertyValue(ValuePtr, Unsigned);
             return true;
         }
         if (Json.TryGetNumber(Signed))
         {
+            if (!FitsSigned(Signed)) return false;
             Property->SetIntPropertyValue(ValuePtr, Signed);
             return true;
         }
         return false;
     }
-    uint64 Unsigned = 0;
-    if (bUnsigned && Json.Type == EJson::Number && Json.TryGetNumber(Unsigned))
+    if (Json.Type != EJson::Number)
     {
+        return false;
+    }
+    const double Number = Json.AsNumber();
+    if (!std::isfinite(Number) || std::trunc(Number) != Number)
+    {
+        return false;
+    }
+    if (Property->IsA<FUInt64Property>() && Number < 0.0 && Number >= -9223372036854775808.0)
+    {
+        // Files written before large integers became text hold values above 2^63 as negative numbers.
+        Property->SetIntPropertyValue(ValuePtr, static_cast<uint64>(static_cast<int64>(Number)));
+        return true;
+    }
+    if (Number < static_cast<double>(Min) || Number > static_cast<double>(Max))
+    {
+        return false;
+    }
+    uint64 Unsigned = 0;
+    if (bUnsigned && Json.TryGetNumber(Unsigned))
+    {
+        if (Unsigned > Max) return false;
         Property->SetIntPropertyValue(ValuePtr, Unsigned);
         return true;
     }
     int64 Signed = 0;
-    if (Json.Type == EJson::Number && Json.TryGetNumber(Signed))
+    if (Json.TryGetNumber(Signed))
     {
+        if (!FitsSigned(Signed)) return false;
         Property->SetIntPropertyValue(ValuePtr, Signed);
         return true;
     }
-    Property->SetIntPropertyValue(ValuePtr, SaturatingToInt64(Json.AsNumber()));
+    // A whole number at the edge of the 64-bit range (2^63 and beyond as a double).
+    if (bUnsigned)
+    {
+        Property->SetIntPropertyValue(ValuePtr, Number >= 18446744073709551615.0 ? std::numeric_limits<uint64>::max() : static_cast<uint64>(Number));
+    }
+    else
+    {
+        Property->SetIntPropertyValue(ValuePtr, SaturatingToInt64(Number));
+    }
     return true;
 }
 
@@ -210,11 +361,11 @@ TSharedPtr<FJsonValue> FRZ_EnumJsonConverter::PropertyToJson(const FProperty* Pr
     const FNumericProperty* Underlying = EnumProperty->GetUnderlyingProperty();
     const UEnum* Enum = EnumProperty->GetEnum();
     if (!Underlying || !Enum) return TW::Json::MakeJsonShared<FJsonValueString>(FString());
-    return TW::Json::MakeJsonShared<FJsonValueString>(Enum->GetNameStringByValue(Underlying->GetSignedIntPropertyValue(ValuePtr)));
+    return MakeEnumValue(Enum, Underlying->GetSignedIntPropertyValue(ValuePtr));
 }
 
 void FRZ_EnumJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
-                                           URZ_SaveLoadObject*, uint64) const
+                                           URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
     const FEnumProperty* EnumProperty = CastFieldChecked<FEnumProperty>(Property);
     const FNumericProperty* Underlying = EnumProperty->GetUnderlyingProperty();
@@ -225,7 +376,10 @@ void FRZ_EnumJsonConverter::JsonToProperty(const FProperty* Property, void* Valu
         if (FindEnumValue(EnumProperty->GetEnum(), JsonValue->AsString(), Value)) Underlying->SetIntPropertyValue(ValuePtr, Value);
         return;
     }
-    ReadIntegerInto(Underlying, ValuePtr, *JsonValue);
+    if (!ReadIntegerInto(Underlying, ValuePtr, *JsonValue))
+    {
+        WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not a value of its type"));
+    }
 }
 
 void FRZ_EnumJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*, uint64,
@@ -239,7 +393,7 @@ void FRZ_EnumJsonConverter::AppendPropertyJson(const FProperty* Property, const 
         Out.Append(TEXT("\"\""));
         return;
     }
-    AppendQuoted(Out, Enum->GetNameStringByValue(Underlying->GetSignedIntPropertyValue(ValuePtr)));
+    AppendEnum(Out, Enum, Underlying->GetSignedIntPropertyValue(ValuePtr));
 }
 
 TSharedPtr<FJsonValue> FRZ_NumericJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*,
@@ -248,9 +402,9 @@ TSharedPtr<FJsonValue> FRZ_NumericJsonConverter::PropertyToJson(const FProperty*
     const FNumericProperty* Numeric = CastFieldChecked<FNumericProperty>(Property);
     if (const UEnum* Enum = Numeric->GetIntPropertyEnum())
     {
-        return TW::Json::MakeJsonShared<FJsonValueString>(Enum->GetNameStringByValue(Numeric->GetSignedIntPropertyValue(ValuePtr)));
+        return MakeEnumValue(Enum, Numeric->GetSignedIntPropertyValue(ValuePtr));
     }
-    if (Numeric->IsFloatingPoint()) return TW::Json::MakeJsonShared<FJsonValueNumber>(Numeric->GetFloatingPointPropertyValue(ValuePtr));
+    if (Numeric->IsFloatingPoint()) return MakeFloatValue(Numeric->GetFloatingPointPropertyValue(ValuePtr));
     if (Numeric->IsInteger())
     {
         if (IsUnsignedInteger(Numeric)) return MakeUnsignedValue(Numeric->GetUnsignedIntPropertyValue(ValuePtr));
@@ -260,7 +414,7 @@ TSharedPtr<FJsonValue> FRZ_NumericJsonConverter::PropertyToJson(const FProperty*
 }
 
 void FRZ_NumericJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
-                                              URZ_SaveLoadObject*, uint64) const
+                                              URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
     const FNumericProperty* Numeric = CastFieldChecked<FNumericProperty>(Property);
     if (!JsonValue) return;
@@ -272,10 +426,19 @@ void FRZ_NumericJsonConverter::JsonToProperty(const FProperty* Property, void* V
     }
     if (Numeric->IsFloatingPoint())
     {
-        Numeric->SetFloatingPointPropertyValue(ValuePtr, JsonValue->AsNumber());
+        double Value = 0.0;
+        if (!ReadFloatingPoint(Numeric, *JsonValue, Value))
+        {
+            WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not a number its type can hold"));
+            return;
+        }
+        Numeric->SetFloatingPointPropertyValue(ValuePtr, Value);
         return;
     }
-    if (Numeric->IsInteger()) ReadIntegerInto(Numeric, ValuePtr, *JsonValue);
+    if (Numeric->IsInteger() && !ReadIntegerInto(Numeric, ValuePtr, *JsonValue))
+    {
+        WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not a whole number in its type's range"));
+    }
 }
 
 void FRZ_NumericJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*, uint64,
@@ -284,11 +447,11 @@ void FRZ_NumericJsonConverter::AppendPropertyJson(const FProperty* Property, con
     const FNumericProperty* Numeric = CastFieldChecked<FNumericProperty>(Property);
     if (const UEnum* Enum = Numeric->GetIntPropertyEnum())
     {
-        AppendQuoted(Out, Enum->GetNameStringByValue(Numeric->GetSignedIntPropertyValue(ValuePtr)));
+        AppendEnum(Out, Enum, Numeric->GetSignedIntPropertyValue(ValuePtr));
     }
     else if (Numeric->IsFloatingPoint())
     {
-        TW::Json::AppendNumber(Out, Numeric->GetFloatingPointPropertyValue(ValuePtr));
+        AppendFloat(Out, Numeric->GetFloatingPointPropertyValue(ValuePtr));
     }
     else if (Numeric->IsInteger() && IsUnsignedInteger(Numeric))
     {
@@ -311,9 +474,21 @@ TSharedPtr<FJsonValue> FRZ_BoolJsonConverter::PropertyToJson(const FProperty* Pr
 }
 
 void FRZ_BoolJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
-                                           URZ_SaveLoadObject*, uint64) const
+                                           URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
-    if (JsonValue) CastFieldChecked<FBoolProperty>(Property)->SetPropertyValue(ValuePtr, JsonValue->AsBool());
+    if (!JsonValue) return;
+    // true and false, and the texts and numbers that plainly mean them; anything else is refused.
+    const bool bPlain = JsonValue->Type == EJson::Boolean ||
+                        (JsonValue->Type == EJson::String &&
+                         (JsonValue->AsString().Equals(TEXT("true"), ESearchCase::IgnoreCase) ||
+                          JsonValue->AsString().Equals(TEXT("false"), ESearchCase::IgnoreCase))) ||
+                        (JsonValue->Type == EJson::Number && (JsonValue->AsNumber() == 0.0 || JsonValue->AsNumber() == 1.0));
+    if (!bPlain)
+    {
+        WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not true or false"));
+        return;
+    }
+    CastFieldChecked<FBoolProperty>(Property)->SetPropertyValue(ValuePtr, JsonValue->AsBool());
 }
 
 void FRZ_BoolJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*, uint64,
@@ -779,8 +954,8 @@ void RZ_JsonPlain::Append(ERZ_PlainJsonKind Kind, const void* Value, FString& Ou
     case ERZ_PlainJsonKind::UInt16: AppendUnsigned(Out, *static_cast<const uint16*>(Value)); return;
     case ERZ_PlainJsonKind::UInt32: AppendUnsigned(Out, *static_cast<const uint32*>(Value)); return;
     case ERZ_PlainJsonKind::UInt64: AppendUnsigned(Out, *static_cast<const uint64*>(Value)); return;
-    case ERZ_PlainJsonKind::Float: TW::Json::AppendNumber(Out, static_cast<double>(*static_cast<const float*>(Value))); return;
-    case ERZ_PlainJsonKind::Double: TW::Json::AppendNumber(Out, *static_cast<const double*>(Value)); return;
+    case ERZ_PlainJsonKind::Float: AppendFloat(Out, static_cast<double>(*static_cast<const float*>(Value))); return;
+    case ERZ_PlainJsonKind::Double: AppendFloat(Out, *static_cast<const double*>(Value)); return;
     case ERZ_PlainJsonKind::String: AppendQuoted(Out, *static_cast<const FString*>(Value)); return;
     case ERZ_PlainJsonKind::Name: AppendQuoted(Out, static_cast<const FName*>(Value)->ToString()); return;
     case ERZ_PlainJsonKind::None: break;

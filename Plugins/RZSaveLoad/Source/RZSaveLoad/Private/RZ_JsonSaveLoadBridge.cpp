@@ -1,4 +1,5 @@
 #include "RZ_JsonSaveLoadBridge.h"
+#include "RZ_SaveUtilities.h"
 
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
@@ -60,4 +61,11 @@ void RZ_JsonBridge::ReportFailure(URZ_SaveLoadObject* SaveLoadObject, const FStr
 UWorld* RZ_JsonBridge::GetWorld(URZ_SaveLoadObject* SaveLoadObject)
 {
     return SaveLoadObject ? SaveLoadObject->GetWorld() : nullptr;
+}
+
+FString RZ_JsonBridge::DescribeLoadingRecord(URZ_SaveLoadObject* SaveLoadObject)
+{
+    if (!SaveLoadObject) return TEXT("(none)");
+    if (SaveLoadObject->LoadingRecordGuid.IsValid()) return RZ_SaveUtilities::GuidToSaveText(SaveLoadObject->LoadingRecordGuid);
+    return SaveLoadObject->GetSaveFileName();
 }

@@ -27,4 +27,6 @@ UObject* GetObjectByGuid(URZ_SaveLoadObject* SaveLoadObject, const FGuid& Guid);
 UObject* GuidToObject(URZ_SaveLoadObject* SaveLoadObject, const FGuid& Guid);
 void ReportFailure(URZ_SaveLoadObject* SaveLoadObject, const FString& Reason);
 UWorld* GetWorld(URZ_SaveLoadObject* SaveLoadObject);
+// The record being read, for messages: its GUID text, the header's name, or "(none)".
+FString DescribeLoadingRecord(URZ_SaveLoadObject* SaveLoadObject);
 }

@@ -34,6 +34,11 @@ void URZ_LocalPlayerSaveLoadObject::LoadData()
     }
 }
 
+bool URZ_LocalPlayerSaveLoadObject::IsRecordCheckedBeforeLoad(const FRZ_SavedObjectEntry& Entry, const UClass* SavedClass) const
+{
+    return SavedClass && !SavedClass->IsChildOf(ULocalPlayer::StaticClass()) && !SavedClass->IsChildOf(ULocalPlayerSubsystem::StaticClass());
+}
+
 bool URZ_LocalPlayerSaveLoadObject::RestoreLocalPlayerData(FString& OutError)
 {
     OutError.Reset();

@@ -1,3 +1,4 @@
+#include "HAL/FileManager.h"
 #include "RZ_PlayerSaveComponent.h"
 
 #include "Engine/LocalPlayer.h"
@@ -266,10 +267,36 @@ void URZ_PlayerSaveComponent::ClientTriggerLocalSave()
 
 void URZ_PlayerSaveComponent::ClientTriggerLocalSave_Implementation()
 {
-    if (IsValid(LocalPlayerData))
+    SaveLocalPlayerData();
+}
+
+void URZ_PlayerSaveComponent::SaveLocalPlayerData()
+{
+    if (!IsValid(LocalPlayerData))
     {
-        LocalPlayerData->Save();
+        return;
     }
+    // A file whose load failed may still be recovered by hand: it is kept aside instead of being
+    // replaced by what the player has now (defaults, mostly).
+    if (LocalPlayerData->HasLoadCompleted() && !LocalPlayerData->DidLoadSucceed() && LocalPlayerData->ExistsOnDisk())
+    {
+        const FString Path = LocalPlayerData->GetSaveFilePath();
+        FString Aside = Path + TEXT(".damaged");
+        for (int32 Number = 1; IFileManager::Get().FileExists(*Aside); ++Number)
+        {
+            Aside = FString::Printf(TEXT("%s.damaged%d"), *Path, Number);
+        }
+        if (IFileManager::Get().Move(*Aside, *Path, false))
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "The local save {0} could not be loaded; it is kept as {1} and a new one is written.", Path, Aside);
+        }
+        else
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Error, "The local save {0} could not be loaded nor kept aside; it is not overwritten.", Path);
+            return;
+        }
+    }
+    LocalPlayerData->Save();
 }
 
 void URZ_PlayerSaveComponent::InitializeFrom(APlayerController* PlayerController)
@@ -412,9 +439,6 @@ void URZ_PlayerSaveComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
     {
         World->GetTimerManager().ClearTimer(GameStateWaitHandle);
     }
-    if (IsValid(LocalPlayerData))
-    {
-        LocalPlayerData->Save();
-    }
+    SaveLocalPlayerData();
     Super::EndPlay(EndPlayReason);
 }

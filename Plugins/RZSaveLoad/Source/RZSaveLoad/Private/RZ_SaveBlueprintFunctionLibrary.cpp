@@ -56,11 +56,9 @@ void URZ_SaveBlueprintFunctionLibrary::GetLatestModifiedSaveFile(const FString& 
 
 bool URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(const FString& SlotName)
 {
-    if (!RZ_SaveUtilities::IsSafePathComponent(SlotName))
-    {
-        return false;
-    }
-    return IFileManager::Get().FileExists(*FPaths::Combine(GetSaveGameDirectory(), SlotName, SlotName + TEXT(".json")));
+    // The file a save of this slot name writes, by the same mapping of the name.
+    const FString Path = RZ_SaveUtilities::GetSlotSaveFilePath(SlotName);
+    return RZ_SaveUtilities::IsSafeSavePath(Path) && IFileManager::Get().FileExists(*Path);
 }
 
 FText URZ_SaveBlueprintFunctionLibrary::GetFormattedDateTime(const FRZ_SaveFileInfo& SaveFileInfo)

@@ -1,13 +1,27 @@
 #include "RZ_SaveFileWriter.h"
 
 #include "HAL/FileManager.h"
+#include "Logging/StructuredLog.h"
+#include "Misc/Crc.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "RZSaveLoadLog.h"
-#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
 
 #include <atomic>
+#include <limits>
+#include <filesystem>
 #include <mutex>
-#include <unordered_map>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace RZ_SaveFileWriter
 {
@@ -16,10 +30,138 @@ namespace
 std::atomic<uint64> NextSequence{1};
 std::atomic<bool> bFailBeforeRename{false};
 
-// The number of the file in place per path, and the lock under which files are put in place. Both are built before
-// main so that they outlive the worker pool, whose last writes can still run while the program exits.
+// The number of the file in place per path, the temporary files being written now, and the lock
+// under which both change. Built before main so that they outlive the worker pool, whose last writes
+// can still run while the program exits.
 std::mutex CommitMutex;
 std::unordered_map<std::string, uint64> CommittedSequences;
+std::set<std::string> TemporariesInUse;
+
+const char ChecksumPrefix[] = ",\"SaveChecksum\":\"";
+constexpr size_t ChecksumDigits = 8;
+
+FString ChecksumText(const std::string& Bytes, size_t Length)
+{
+    // The CRC runs in pieces: a document may be larger than one call's int32 length.
+    uint32 Crc = 0;
+    for (size_t Offset = 0; Offset < Length;)
+    {
+        const size_t Piece = std::min<size_t>(Length - Offset, size_t(1) << 30);
+        Crc = FCrc::MemCrc32(Bytes.data() + Offset, static_cast<int32>(Piece), Crc);
+        Offset += Piece;
+    }
+    return FString::Printf(TEXT("%08X"), Crc);
+}
+
+std::string Native(const FString& Path)
+{
+    return std::string(*Path);
+}
+
+bool WriteAll(int Descriptor, const uint8* Data, size_t Size)
+{
+    while (Size > 0)
+    {
+        const ssize_t Written = ::write(Descriptor, Data, Size);
+        if (Written < 0)
+        {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        Data += Written;
+        Size -= static_cast<size_t>(Written);
+    }
+    return true;
+}
+
+void SyncFolder(const std::string& Folder)
+{
+    const int Descriptor = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Descriptor >= 0)
+    {
+        ::fsync(Descriptor);
+        ::close(Descriptor);
+    }
+}
+
+// Creates the folders from the save directory down to Folder; a step that exists must be a folder of
+// its own, not a link. Folders outside the save directory are created as they are.
+bool MakeFolderChainBelowRoot(const FString& Folder)
+{
+    const FString Root = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
+    std::string Path = Native(Folder);
+    std::string RootPath = Native(Root);
+    while (!RootPath.empty() && RootPath.back() == '/') RootPath.pop_back();
+    if (Path.compare(0, RootPath.size(), RootPath) != 0 || (Path.size() > RootPath.size() && Path[RootPath.size()] != '/'))
+    {
+        return IFileManager::Get().MakeDirectory(*Folder, true);
+    }
+    if (!IFileManager::Get().MakeDirectory(*Root, true))
+    {
+        return false;
+    }
+    std::string Current = RootPath;
+    size_t Position = RootPath.size();
+    while (Position < Path.size())
+    {
+        const size_t Next = Path.find('/', Position + 1);
+        const std::string Step = Path.substr(Position + 1, Next == std::string::npos ? std::string::npos : Next - Position - 1);
+        Position = Next == std::string::npos ? Path.size() : Next;
+        if (Step.empty()) continue;
+        Current += "/" + Step;
+        struct stat Status;
+        if (::lstat(Current.c_str(), &Status) != 0)
+        {
+            if (::mkdir(Current.c_str(), 0755) != 0 && errno != EEXIST)
+            {
+                return false;
+            }
+            if (::lstat(Current.c_str(), &Status) != 0)
+            {
+                return false;
+            }
+        }
+        if (!S_ISDIR(Status.st_mode))
+        {
+            UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Save folder %s is a link or not a folder; the save is not written through it."),
+                   UTF8_TO_TCHAR(Current.c_str()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Temporary files of one save file that no write of this process is using. Called under the lock.
+void RemoveStaleTemporaries(const std::string& Folder, const std::string& FileName)
+{
+    std::error_code Error;
+    std::vector<std::filesystem::path> Stale;
+    for (std::filesystem::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error))
+    {
+        const std::string Name = It->path().filename().string();
+        if (Name.size() > FileName.size() && Name.compare(0, FileName.size(), FileName) == 0 &&
+            IsTemporaryFileName(UTF8_TO_TCHAR(Name.c_str())) && !TemporariesInUse.count(It->path().string()))
+        {
+            Stale.push_back(It->path());
+        }
+    }
+    for (const std::filesystem::path& Path : Stale)
+    {
+        std::filesystem::remove(Path, Error);
+        UE_LOG(LogRZ_SaveLoad, Log, TEXT("Removed the unfinished save file %s."), UTF8_TO_TCHAR(Path.string().c_str()));
+    }
+}
+}
+
+bool MakeFolderChain(const FString& Folder)
+{
+    return MakeFolderChainBelowRoot(Folder);
+}
+
+bool IsLink(const FString& Path)
+{
+    struct stat Status;
+    return ::lstat(Native(Path).c_str(), &Status) == 0 && S_ISLNK(Status.st_mode);
 }
 
 uint64 BeginWrite(const FString& Path)
@@ -27,35 +169,210 @@ uint64 BeginWrite(const FString& Path)
     return NextSequence.fetch_add(1);
 }
 
+const FString& ChecksumMemberName()
+{
+    static const FString Name(TEXT("SaveChecksum"));
+    return Name;
+}
+
+void AppendChecksum(FString& Text)
+{
+    const std::string& Bytes = Text.ToStdString();
+    if (Bytes.size() < 2 || Bytes.back() != '}')
+    {
+        return;
+    }
+    const FString Checksum = ChecksumText(Bytes, Bytes.size());
+    // "{}" gets no leading comma.
+    const bool bEmpty = Bytes.size() == 2;
+    Text = Text.Left(Text.Len() - 1) + (bEmpty ? FString(ChecksumPrefix + 1) : FString(ChecksumPrefix)) + Checksum + TEXT("\"}");
+}
+
+EChecksum CheckChecksum(const FString& Text)
+{
+    const std::string& Bytes = Text.ToStdString();
+    const size_t PrefixLength = sizeof(ChecksumPrefix) - 1;
+    const size_t Tail = PrefixLength + ChecksumDigits + 2;
+    if (Bytes.size() < Tail + 1 || Bytes.compare(Bytes.size() - 2, 2, "\"}") != 0 ||
+        Bytes.compare(Bytes.size() - Tail, PrefixLength, ChecksumPrefix) != 0)
+    {
+        return EChecksum::Absent;
+    }
+    std::string Original = Bytes.substr(0, Bytes.size() - Tail);
+    Original += '}';
+    const FString Saved = UTF8_TO_TCHAR(Bytes.substr(Bytes.size() - ChecksumDigits - 2, ChecksumDigits).c_str());
+    return ChecksumText(Original, Original.size()).Equals(Saved, ESearchCase::CaseSensitive) ? EChecksum::Valid : EChecksum::Mismatch;
+}
+
+EReadResult ReadSaveFile(const FString& Path, int64 MaxBytes, FString& OutText, int64& OutSize)
+{
+    OutText.Reset();
+    OutSize = 0;
+    const int Descriptor = ::open(Native(Path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (Descriptor < 0)
+    {
+        return errno == ENOENT ? EReadResult::Missing : EReadResult::Unreadable;
+    }
+    struct stat Status;
+    if (::fstat(Descriptor, &Status) != 0 || !S_ISREG(Status.st_mode))
+    {
+        ::close(Descriptor);
+        return EReadResult::Unreadable;
+    }
+    OutSize = static_cast<int64>(Status.st_size);
+    // The text decoder takes an int32 length: larger files are never read whatever the limit.
+    if (OutSize > MaxBytes || OutSize > int64(std::numeric_limits<int32>::max()))
+    {
+        ::close(Descriptor);
+        return EReadResult::TooLarge;
+    }
+    std::vector<uint8> Bytes(static_cast<size_t>(OutSize));
+    size_t Done = 0;
+    while (Done < Bytes.size())
+    {
+        const ssize_t Read = ::read(Descriptor, Bytes.data() + Done, Bytes.size() - Done);
+        if (Read < 0 && errno == EINTR) continue;
+        if (Read <= 0) break;
+        Done += static_cast<size_t>(Read);
+    }
+    ::close(Descriptor);
+    if (Done != Bytes.size())
+    {
+        return EReadResult::Unreadable;
+    }
+    FFileHelper::BufferToString(OutText, Bytes.data(), static_cast<int32>(Bytes.size()));
+    return EReadResult::Ok;
+}
+
+FString BackupPathOf(const FString& Path)
+{
+    return Path + TEXT(".bak");
+}
+
+bool IsTemporaryFileName(const FString& FileName)
+{
+    // "<name>.json.<digits>.tmp"
+    const std::string& Name = FileName.ToStdString();
+    const size_t Suffix = Name.rfind(".tmp");
+    if (Suffix == std::string::npos || Suffix + 4 != Name.size())
+    {
+        return false;
+    }
+    const size_t Dot = Name.rfind('.', Suffix - 1);
+    if (Dot == std::string::npos || Dot + 1 >= Suffix || Dot < 5 || Name.compare(Dot - 5, 5, ".json") != 0)
+    {
+        return false;
+    }
+    for (size_t Index = Dot + 1; Index < Suffix; ++Index)
+    {
+        if (Name[Index] < '0' || Name[Index] > '9') return false;
+    }
+    return true;
+}
+
+int32 RemoveStaleTemporaryFiles(const FString& Root)
+{
+    std::error_code Error;
+    std::vector<std::filesystem::path> Stale;
+    std::lock_guard<std::mutex> Lock(CommitMutex);
+    for (std::filesystem::recursive_directory_iterator It(Native(Root), Error), End; !Error && It != End; It.increment(Error))
+    {
+        if (It->is_regular_file(Error) && IsTemporaryFileName(UTF8_TO_TCHAR(It->path().filename().string().c_str())) &&
+            !TemporariesInUse.count(It->path().string()))
+        {
+            Stale.push_back(It->path());
+        }
+    }
+    for (const std::filesystem::path& Path : Stale)
+    {
+        std::filesystem::remove(Path, Error);
+        UE_LOG(LogRZ_SaveLoad, Log, TEXT("Removed the unfinished save file %s."), UTF8_TO_TCHAR(Path.string().c_str()));
+    }
+    return static_cast<int32>(Stale.size());
+}
+
+void RemoveStaleTemporaryFilesOnce()
+{
+    static std::once_flag Once;
+    std::call_once(Once, []() { RemoveStaleTemporaryFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()); });
+}
+
 bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence)
 {
-    IFileManager& FileManager = IFileManager::Get();
-    const FString Temporary = FString::Printf(TEXT("%s.%llu.tmp"), *Path, static_cast<unsigned long long>(Sequence));
-    if (!URZ_SaveLoadObject::WriteSaveDocumentFile(Text, Temporary))
+    RemoveStaleTemporaryFilesOnce();
+    const FString Folder = FPaths::GetPath(Path);
+    if (!MakeFolderChainBelowRoot(Folder))
     {
-        FileManager.Delete(*Temporary, false, true, true);
+        return false;
+    }
+    const std::string Target = Native(Path);
+    const std::string Temporary = Target + "." + std::to_string(static_cast<unsigned long long>(Sequence)) + ".tmp";
+    const std::string FolderPath = Native(Folder);
+    const std::string FileName = Native(FPaths::GetCleanFilename(Path));
+    {
+        std::lock_guard<std::mutex> Lock(CommitMutex);
+        RemoveStaleTemporaries(FolderPath, FileName);
+        TemporariesInUse.insert(Temporary);
+    }
+    struct FInUse
+    {
+        const std::string& Name;
+        ~FInUse()
+        {
+            std::lock_guard<std::mutex> Lock(CommitMutex);
+            TemporariesInUse.erase(Name);
+        }
+    } InUse{Temporary};
+
+    const TArray<uint8> Bytes = FFileHelper::EncodeString(Text, FFileHelper::EEncodingOptions::AutoDetect);
+    // A new file of its own: never a link or a file someone placed under the temporary name.
+    const int Descriptor = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (Descriptor < 0)
+    {
+        return false;
+    }
+    const bool bWritten = WriteAll(Descriptor, Bytes.GetData(), static_cast<size_t>(Bytes.Num())) && ::fsync(Descriptor) == 0;
+    ::close(Descriptor);
+    if (!bWritten)
+    {
+        ::unlink(Temporary.c_str());
         return false;
     }
     if (bFailBeforeRename.load())
     {
-        FileManager.Delete(*Temporary, false, true, true);
+        ::unlink(Temporary.c_str());
         return false;
     }
 
     std::lock_guard<std::mutex> Lock(CommitMutex);
-    uint64& Committed = CommittedSequences[std::string(*Path)];
+    uint64& Committed = CommittedSequences[Target];
     if (Committed > Sequence)
     {
         // A save that started later is in place already; this older one gives way.
-        FileManager.Delete(*Temporary, false, true, true);
+        ::unlink(Temporary.c_str());
         UE_LOG(LogRZ_SaveLoad, Verbose, TEXT("A newer save of %s is in place; an older write was dropped."), *Path);
         return true;
     }
-    if (!FileManager.Move(*Path, *Temporary, true))
+    // The file in place becomes the backup: a second name for its bytes, so the target itself never
+    // goes missing.
+    struct stat Status;
+    if (::lstat(Target.c_str(), &Status) == 0 && S_ISREG(Status.st_mode))
     {
-        FileManager.Delete(*Temporary, false, true, true);
+        const std::string Backup = Native(BackupPathOf(Path));
+        const std::string BackupTemporary = Backup + ".new";
+        ::unlink(BackupTemporary.c_str());
+        if (::link(Target.c_str(), BackupTemporary.c_str()) == 0)
+        {
+            ::rename(BackupTemporary.c_str(), Backup.c_str());
+        }
+    }
+    // The rename replaces whatever has the target's name (a link included) and follows nothing.
+    if (::rename(Temporary.c_str(), Target.c_str()) != 0)
+    {
+        ::unlink(Temporary.c_str());
         return false;
     }
+    SyncFolder(FolderPath);
     Committed = Sequence;
     return true;
 }

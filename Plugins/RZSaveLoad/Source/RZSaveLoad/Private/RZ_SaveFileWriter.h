@@ -2,10 +2,22 @@
 
 #include "CoreMinimal.h"
 
-// Writes save files so that a reader never meets half a file: the text goes to a temporary file
-// beside the target, which is renamed over the target only when complete. Saves of one path are
-// numbered when they start on the game thread; a write whose number is older than the file already
-// in place does not replace it, so of two overlapping saves the one started last stays.
+// Reads and writes save files so that a reader never meets half a file and a damaged file can be
+// told from a good one.
+//
+// Writing: the text goes to a temporary file beside the target ("<file>.<n>.tmp"), which is synced
+// to disk and renamed over the target only when complete; the folder is synced after the rename.
+// The file in place before is kept as the backup ("<file>.bak", a second name of the same bytes,
+// made before the rename). Folders below the save directory are created step by step and never
+// followed through links. Saves of one path are numbered when they start on the game thread; a write
+// whose number is older than the file already in place does not replace it, so of two overlapping
+// saves the one started last stays. Temporary files left by a write that never finished (the
+// process was killed) are removed by the next save of the same file, and from the whole save
+// directory the first time this process touches it.
+//
+// The document ends with the member "SaveChecksum": the CRC-32 (8 upper-case hexadecimal digits) of
+// the document's text without that member. Files without the member (written before it existed)
+// are read as they are.
 namespace RZ_SaveFileWriter
 {
 // The number of a save of Path that starts now (game thread). Later calls answer larger numbers.
@@ -18,4 +30,43 @@ bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence);
 // For tests: makes writes fail after their temporary file was written, before the rename, as a
 // process killed at that moment would.
 void SetFailBeforeRenameForTesting(bool bFail);
+
+// The name of the checksum member.
+const FString& ChecksumMemberName();
+// Appends the checksum member to a compact document text ("{...}").
+void AppendChecksum(FString& Text);
+enum class EChecksum : uint8
+{
+    Absent,
+    Valid,
+    Mismatch,
+};
+// Whether the text ends with a checksum member, and whether it matches the text before it.
+EChecksum CheckChecksum(const FString& Text);
+
+enum class EReadResult : uint8
+{
+    Ok,
+    Missing,
+    TooLarge,
+    Unreadable,
+};
+// Reads a save file (either encoding) into Text; files above MaxBytes are not read. OutSize is the
+// file's size in bytes.
+EReadResult ReadSaveFile(const FString& Path, int64 MaxBytes, FString& OutText, int64& OutSize);
+
+// Creates the folders from the save directory down to Folder, none of them a link (folders outside
+// the save directory are created as they are). False when a step cannot be made or is a link.
+bool MakeFolderChain(const FString& Folder);
+// Whether Path itself is a symbolic link.
+bool IsLink(const FString& Path);
+
+// The backup kept beside a save file.
+FString BackupPathOf(const FString& Path);
+// Whether a file name is one of the writer's temporary files.
+bool IsTemporaryFileName(const FString& FileName);
+// Removes the temporary files below Root that no write of this process is using; answers how many.
+int32 RemoveStaleTemporaryFiles(const FString& Root);
+// RemoveStaleTemporaryFiles for the save directory, once per process (later calls return at once).
+void RemoveStaleTemporaryFilesOnce();
 }

@@ -3,6 +3,7 @@
 #include "Misc/Paths.h"
 #include "RZSaveLoadLog.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveFileWriter.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveUtilities.h"
 
@@ -142,12 +143,13 @@ bool CopySupportingSaveFiles(const FString& SourceFolder, const FString& Destina
             continue;
         }
         const FString TargetFolder = FPaths::GetPath(Target);
-        if (!FileManager.MakeDirectory(*TargetFolder, true))
+        // Never written through a link: neither a folder on the way nor the target itself.
+        if (!RZ_SaveFileWriter::MakeFolderChain(TargetFolder))
         {
             OutError = FString(TEXT("Could not create supporting save directory: ")) + TargetFolder;
             return false;
         }
-        if (FileManager.Copy(*Target, *File, bOverwrite) != COPY_OK)
+        if (RZ_SaveFileWriter::IsLink(Target) || FileManager.Copy(*Target, *File, bOverwrite) != COPY_OK)
         {
             OutError = FString(TEXT("Could not copy supporting save file: ")) + File + TEXT(" -> ") + Target;
             return false;

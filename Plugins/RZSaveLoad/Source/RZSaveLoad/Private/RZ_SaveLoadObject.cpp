@@ -1,4 +1,5 @@
 #include "RZ_SaveLoadObject.h"
+#include "RZ_SaveFileWriter.h"
 
 #include "Components/ActorComponent.h"
 #include "Dom/JsonBlockPool.h"
@@ -306,23 +307,66 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
         return nullptr;
     }
 
-    // The record takes its place in the document before its members are filled, so that objects it
-    // brings in follow it and a reference back to it finds it.
+    // The record is known before its members are filled, so that a reference back to it finds it.
     TSharedPtr<FJsonObject> Record = TW::Json::MakeJsonShared<FJsonObject>();
     if (bOwnDocument)
     {
         WrittenRecords.Add(Guid, Record);
-        if (!bHasHandler)
-        {
-            CollectObjectRecord(Object, Guid, static_cast<int32>(Kind), Record, Subsystem);
-            return Record;
-        }
-        // A handler sees and may change its object's record: that record is built here, complete.
-        CollectingSnapshot->AddRecord(Guid, Record, false);
     }
     else
     {
         Document->SetObjectField(RZ_SaveUtilities::GuidToSaveText(Guid), Record);
+    }
+    FRZ_PendingRecordFill Fill{Object, Guid, static_cast<int32>(Kind), Record, Document, bHasHandler ? Handler : nullptr, bOwnDocument};
+    if (SaveFillDepth >= MaxNestedRecordFills)
+    {
+        // Deep reference chains are filled from the work list, not on the stack.
+        PendingRecordFills.Add(MoveTemp(Fill));
+        return Record;
+    }
+    FillRecord(Fill);
+    if (SaveFillDepth == 0)
+    {
+        // The outermost fill finishes what deeper ones left on the work list.
+        for (int32 Index = 0; Index < PendingRecordFills.Num(); ++Index)
+        {
+            const FRZ_PendingRecordFill Next = PendingRecordFills[Index];
+            FillRecord(Next);
+        }
+        PendingRecordFills.Empty();
+    }
+    return Record;
+}
+
+void URZ_SaveLoadObject::FillRecord(const FRZ_PendingRecordFill& Fill)
+{
+    struct FDepth
+    {
+        int32& Depth;
+        explicit FDepth(int32& In) : Depth(In) { ++Depth; }
+        ~FDepth() { --Depth; }
+    } Depth(SaveFillDepth);
+    UObject* Object = Fill.Object;
+    const FGuid& Guid = Fill.Guid;
+    const TSharedPtr<FJsonObject>& Record = Fill.Record;
+    const TSharedPtr<FJsonObject>& Document = Fill.Document;
+    URZ_SaveLoadHandler* Handler = Fill.Handler;
+    const bool bHasHandler = Handler != nullptr;
+    const ERZ_ObjectFlag Kind = static_cast<ERZ_ObjectFlag>(Fill.Kind);
+    URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
+    if (!IsValidObject(Object) || !Subsystem)
+    {
+        return;
+    }
+    if (Fill.bOwnDocument)
+    {
+        if (!bHasHandler)
+        {
+            CollectObjectRecord(Object, Guid, Fill.Kind, Record, Subsystem);
+            return;
+        }
+        // A handler sees and may change its object's record: that record is built here, complete.
+        CollectingSnapshot->AddRecord(Guid, Record, false);
     }
     Record->SetNumberField(RZ_SaveLoadFieldNames::Type, static_cast<double>(static_cast<int32>(Kind)));
     const UClass* ObjectClass = Object->GetClass();
@@ -360,7 +404,6 @@ TSharedPtr<FJsonObject> URZ_SaveLoadObject::SaveObjectToJson(UObject* Object, TS
     {
         Handler->OnSaved(Object, Record);
     }
-    return Record;
 }
 
 void URZ_SaveLoadObject::CollectObjectRecord(UObject* Object, const FGuid& Guid, int32 Kind, const TSharedPtr<FJsonObject>& Record,
@@ -572,7 +615,8 @@ bool URZ_SaveLoadObject::IsSavedObjectEntry(const FString& Name, const TSharedPt
 {
     OutGuid = FGuid();
     if (Name.Equals(SaveFileName, ESearchCase::IgnoreCase) || Name.Equals(SaveSystemVersionName(), ESearchCase::IgnoreCase) ||
-        Name.Equals(RZ_SaveLoadFieldNames::StructLayouts, ESearchCase::IgnoreCase))
+        Name.Equals(RZ_SaveLoadFieldNames::StructLayouts, ESearchCase::IgnoreCase) ||
+        Name.Equals(RZ_SaveFileWriter::ChecksumMemberName(), ESearchCase::IgnoreCase))
     {
         return false;
     }
@@ -628,6 +672,8 @@ bool URZ_SaveLoadObject::SerializeSaveDocument(const TSharedPtr<FJsonObject>& Do
     {
         return false;
     }
+    // A checksum read with a document belongs to the file it came from; the writer adds a fresh one.
+    Document->RemoveField(RZ_SaveFileWriter::ChecksumMemberName());
     TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer =
         TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&OutText);
     return FJsonSerializer::Serialize(Document, Writer);
@@ -670,6 +716,41 @@ FString URZ_SaveLoadObject::GetSaveFolderPath() const
         Path = FPaths::Combine(Path, Part);
     }
     return Path;
+}
+
+namespace RZ_SaveUtilities
+{
+bool IsSafeSavePath(const FString& Path)
+{
+    // Every step below the save directory is checked as a file name is.
+    const FString Root = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
+    if (!Path.StartsWith(Root, ESearchCase::CaseSensitive))
+    {
+        return false;
+    }
+    TArray<FString> Steps;
+    Path.Mid(Root.Len()).ParseIntoArray(Steps, TEXT("/"), true);
+    for (int32 Index = 0; Index < Steps.Num(); ++Index)
+    {
+        const FString Step = Index + 1 == Steps.Num() ? FPaths::GetBaseFilename(Steps[Index]) : Steps[Index];
+        if (!IsSafePathComponent(Step))
+        {
+            return false;
+        }
+    }
+    return !Steps.IsEmpty();
+}
+
+FString GetSlotSaveFilePath(const FString& SlotName)
+{
+    const FString Folder = SafeFolderPart(SlotName);
+    FString Path = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
+    if (!Folder.IsEmpty())
+    {
+        Path = FPaths::Combine(Path, Folder);
+    }
+    return FPaths::Combine(Path, SafeFileName(SlotName) + TEXT(".json"));
+}
 }
 
 FString URZ_SaveLoadObject::GetSaveFilePath() const

@@ -8,6 +8,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameSession.h"
 #include "GameFramework/GameStateBase.h"
+#include "HAL/FileManager.h"
 #include "HAL/PlatformTime.h"
 #include "Logging/StructuredLog.h"
 #include "Misc/FileHelper.h"
@@ -15,6 +16,7 @@
 #include "RZ_ActorPersistenceSubsystem.h"
 #include "RZ_JsonUtilities.h"
 #include "RZ_SaveLoadFieldNames.h"
+#include "RZ_SaveFileWriter.h"
 #include "RZ_SaveLoadHandler.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSettings.h"
@@ -28,6 +30,8 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/ScriptExecutionSwitch.h"
 #include "UObject/UObjectGlobals.h"
+
+#include <limits>
 
 namespace
 {
@@ -99,6 +103,24 @@ AActor* FindOuterActor(UObject* Object)
     return nullptr;
 }
 
+// The actor of that name in the level's actor list (found by name first, the list walked only when
+// that finds none).
+AActor* FindActorInLevel(ULevel* Level, FName Name)
+{
+    if (AActor* Named = Cast<AActor>(StaticFindObjectFast(AActor::StaticClass(), Level, Name)); Named && Named->GetLevel() == Level)
+    {
+        return Named;
+    }
+    for (AActor* Candidate : Level->Actors)
+    {
+        if (Candidate && Candidate->GetFName() == Name)
+        {
+            return Candidate;
+        }
+    }
+    return nullptr;
+}
+
 UActorComponent* FindComponentByName(AActor* Actor, FName Name)
 {
     for (UActorComponent* Component : Actor->GetComponents())
@@ -138,12 +160,25 @@ void URZ_SaveLoadObject::Load()
         RestoredGuids.Empty();
         LoadingGuids.Empty();
         ClassesWithoutHandler.Empty();
+        DeferredRestores.Empty();
+        DeferredGuids.Empty();
+        SpawnsToFinish.Empty();
     }
     ++LoadDepth;
 
-    if (LoadSlotFromDisk())
+    if (LoadSlotFromDisk() && CheckRecordsBeforeLoad())
     {
         LoadData();
+        DrainDeferredRestores();
+        if (LoadDepth == 1)
+        {
+            // Actors made for records that could not be applied still finish their spawning.
+            for (AActor* Actor : SpawnsToFinish)
+            {
+                if (IsValidObject(Actor)) Actor->FinishSpawning(FTransform::Identity, true);
+            }
+            SpawnsToFinish.Empty();
+        }
         // Placed actors of the target level recorded as destroyed go again.
         if (URZ_ActorPersistenceSubsystem* Persistence = World ? World->GetSubsystem<URZ_ActorPersistenceSubsystem>() : nullptr)
         {
@@ -187,17 +222,23 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
         return ValidateLoadedData();
     }
     const FString Path = GetSaveFilePath();
-    FString Text;
-    if (!RZ_SaveUtilities::IsSafePathComponent(FPaths::GetBaseFilename(Path)) || !FFileHelper::LoadFileToString(Text, *Path))
+    if (!CheckSavePath())
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
         return false;
     }
     TSharedPtr<FJsonObject> Parsed;
-    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Parsed) || !Parsed)
+    const ESaveFileState State = ReadSaveDocument(Path, Parsed);
+    if (State != ESaveFileState::Usable)
     {
-        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to deserialize save file {0}", Path);
-        return false;
+        // A damaged newest file gives way to the save before it.
+        const FString Backup = RZ_SaveFileWriter::BackupPathOf(Path);
+        if (State != ESaveFileState::Damaged || !IFileManager::Get().FileExists(*Backup) ||
+            ReadSaveDocument(Backup, Parsed) != ESaveFileState::Usable)
+        {
+            return false;
+        }
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is damaged; loading the save before it from {1}.", Path, Backup);
     }
     SerializedData = Parsed;
     if (!ValidateLoadedData())
@@ -206,7 +247,12 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
         SerializedData = MakeShared<FJsonObject>();
         return false;
     }
-    StructLayoutManager.LoadFromJson(SerializedData);
+    if (!StructLayoutManager.LoadFromJson(SerializedData))
+    {
+        // Without layouts no saved value can be placed: the load restores nothing and says so.
+        SerializedData = MakeShared<FJsonObject>();
+        return false;
+    }
     const TSharedPtr<FJsonObject>* Header = nullptr;
     if (SerializedData->TryGetObjectField(SaveFileName, Header) && Header && *Header)
     {
@@ -214,6 +260,69 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
     }
     UE_LOGFMT(LogRZ_SaveLoad, Log, "Successfully loaded save file {0} with {1} objects", Path, SerializedData->Values.Num());
     return true;
+}
+
+URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument) const
+{
+    OutDocument = nullptr;
+    RZ_SaveFileWriter::RemoveStaleTemporaryFilesOnce();
+    const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
+    const int64 Limit = Settings ? Settings->MaxSaveFileBytes : (int64(1) << 30);
+    FString Text;
+    int64 Size = 0;
+    switch (RZ_SaveFileWriter::ReadSaveFile(Path, Limit, Text, Size))
+    {
+    case RZ_SaveFileWriter::EReadResult::Ok: break;
+    case RZ_SaveFileWriter::EReadResult::TooLarge:
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is {1} bytes, more than the {2} bytes a save file may have (MaxSaveFileBytes).", Path,
+                  Size, FMath::Min(Limit, int64(std::numeric_limits<int32>::max())));
+        return ESaveFileState::Refused;
+    case RZ_SaveFileWriter::EReadResult::Missing:
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
+        return ESaveFileState::Missing;
+    default:
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
+        return ESaveFileState::Damaged;
+    }
+    const RZ_SaveFileWriter::EChecksum Checksum = RZ_SaveFileWriter::CheckChecksum(Text);
+    if (Checksum == RZ_SaveFileWriter::EChecksum::Mismatch)
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is damaged: its checksum does not match its contents.", Path);
+        return ESaveFileState::Damaged;
+    }
+    TSharedPtr<FJsonObject> Parsed;
+    const bool bParsed = FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Parsed) && Parsed;
+    // The text is not needed once parsed: the document alone stays in memory from here on.
+    Text = FString();
+    if (!bParsed)
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to deserialize save file {0}", Path);
+        return ESaveFileState::Damaged;
+    }
+    // Checked: the member is not part of the document's data. (One that is not the last member, as
+    // the writer puts it, was moved by an editor and checks nothing.)
+    Parsed->RemoveField(RZ_SaveFileWriter::ChecksumMemberName());
+    // The save version: newer files are refused, older ones upgraded.
+    int32 FileVersion = -1;
+    if (const TSharedPtr<FJsonValue> Version = Parsed->TryGetField(TEXT("SaveSystemVersion")))
+    {
+        double Number = 0.0;
+        if (Version->Type != EJson::Number || !Version->TryGetNumber(Number) || Number != FMath::FloorToDouble(Number) ||
+            Number < double(std::numeric_limits<int32>::min()) || Number > double(std::numeric_limits<int32>::max()))
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} cannot be read: its save version is not a version number.", Path);
+            return ESaveFileState::Refused;
+        }
+        FileVersion = static_cast<int32>(Number);
+    }
+    FString Reason;
+    if (Settings && !Settings->UpgradeDocument(FileVersion, *Parsed, Reason))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} cannot be read: {1}.", Path, Reason);
+        return ESaveFileState::Refused;
+    }
+    OutDocument = Parsed;
+    return ESaveFileState::Usable;
 }
 
 ULevel* URZ_SaveLoadObject::GetLoadLevel() const
@@ -232,15 +341,24 @@ UObject* URZ_SaveLoadObject::GuidToObject(const FGuid& Guid)
     {
         return nullptr;
     }
+    const bool bDeep = RestoreDepth >= MaxNestedRestores;
     UObject* Found = FindSavedObject(Guid);
     if (IsValidObject(Found))
     {
-        // A live object whose record this load has not applied yet gets it now (once per load).
-        if (LoadDepth > 0 && !RestoredGuids.Contains(Guid) && !LoadingGuids.Contains(Guid))
+        // A live object whose record this load has not applied yet gets it now (once per load); deep
+        // inside other restores it goes to the work list instead.
+        if (LoadDepth > 0 && !RestoredGuids.Contains(Guid) && !LoadingGuids.Contains(Guid) && !DeferredGuids.Contains(Guid))
         {
             if (TSharedPtr<FJsonObject> Record = FindSavedRecord(Guid))
             {
-                StartLoadingObject(FRZ_SavedObjectEntry{Guid, Record});
+                if (bDeep)
+                {
+                    DeferRestore(FRZ_SavedObjectEntry{Guid, Record});
+                }
+                else
+                {
+                    StartLoadingObject(FRZ_SavedObjectEntry{Guid, Record});
+                }
             }
         }
         return Found;
@@ -252,12 +370,255 @@ UObject* URZ_SaveLoadObject::GuidToObject(const FGuid& Guid)
     }
     if (TSharedPtr<FJsonObject> Record = FindSavedRecord(Guid))
     {
-        return StartLoadingObject(FRZ_SavedObjectEntry{Guid, Record});
+        return bDeep ? MaterialiseSavedObject(Guid) : StartLoadingObject(FRZ_SavedObjectEntry{Guid, Record});
     }
     return nullptr;
 }
 
+void URZ_SaveLoadObject::DeferRestore(const FRZ_SavedObjectEntry& Entry)
+{
+    if (!DeferredGuids.Contains(Entry.Guid))
+    {
+        DeferredGuids.Add(Entry.Guid);
+        DeferredRestores.Add(Entry);
+    }
+}
+
+void URZ_SaveLoadObject::DrainDeferredRestores()
+{
+    if (bDrainingRestores)
+    {
+        return;
+    }
+    bDrainingRestores = true;
+    for (int32 Index = 0; Index < DeferredRestores.Num(); ++Index)
+    {
+        const FRZ_SavedObjectEntry Entry = DeferredRestores[Index];
+        DeferredGuids.Remove(Entry.Guid);
+        RestoreSavedRecord(Entry);
+    }
+    DeferredRestores.Empty();
+    DeferredGuids.Empty();
+    bDrainingRestores = false;
+}
+
+UObject* URZ_SaveLoadObject::MaterialiseSavedObject(const FGuid& Guid)
+{
+    // The chain of records that must exist before this one (outers of components and plain
+    // objects), walked upwards without recursion, then made from the outermost down.
+    TArray<FGuid> Chain;
+    TSet<FGuid> InChain;
+    for (FGuid Current = Guid; Current.IsValid() && !InChain.Contains(Current);)
+    {
+        if (IsValidObject(FindSavedObject(Current)) || LoadingGuids.Contains(Current))
+        {
+            break;
+        }
+        const TSharedPtr<FJsonObject> Record = FindSavedRecord(Current);
+        if (!Record)
+        {
+            break;
+        }
+        Chain.Add(Current);
+        InChain.Add(Current);
+        UClass* SavedClass = RZ_SaveUtilities::LoadAdmittedClass(Record, nullptr);
+        if (!SavedClass || SavedClass->IsChildOf(AActor::StaticClass()) || SavedClass->IsChildOf(UGameInstance::StaticClass()) ||
+            SavedClass->IsChildOf(USubsystem::StaticClass()))
+        {
+            break;
+        }
+        FString OuterText;
+        Record->TryGetStringField(RZ_SaveLoadFieldNames::Outer, OuterText);
+        Current = RZ_SaveUtilities::ParseSaveGuid(OuterText);
+    }
+    for (int32 Index = Chain.Num() - 1; Index >= 0; --Index)
+    {
+        const FGuid& Link = Chain[Index];
+        if (IsValidObject(FindSavedObject(Link)))
+        {
+            continue;
+        }
+        MaterialiseOne(FRZ_SavedObjectEntry{Link, FindSavedRecord(Link)});
+    }
+    UObject* Made = FindSavedObject(Guid);
+    return IsValidObject(Made) ? Made : nullptr;
+}
+
+void URZ_SaveLoadObject::MaterialiseOne(const FRZ_SavedObjectEntry& Entry)
+{
+    const TSharedPtr<FJsonObject>& Record = Entry.Record;
+    UClass* SavedClass = RZ_SaveUtilities::LoadAdmittedClass(Record, nullptr);
+    if (!SavedClass)
+    {
+        ReportFailure(TEXT("Saved class is unavailable."));
+        return;
+    }
+    URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
+    UObject* Made = nullptr;
+    if (SavedClass->IsChildOf(AActor::StaticClass()))
+    {
+        bool bSpawned = false;
+        bool bDestroyed = false;
+        AActor* Actor = FindOrSpawnSavedActor(SavedClass, Entry, bSpawned, bDestroyed);
+        if (bDestroyed)
+        {
+            return;
+        }
+        if (!Actor)
+        {
+            ReportFailure(FString(TEXT("Could not restore actor: ")) + SavedClass->GetName());
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "LoadObjectFromJson: Failed to spawn actor of class {0}.", SavedClass->GetName());
+            return;
+        }
+        if (!Actor->GetClass()->IsChildOf(SavedClass) || !IsObjectInScope(Actor))
+        {
+            ReportFailure(FString(TEXT("Saved actor identity does not match its level or class: ")) + Actor->GetPathName());
+            if (bSpawned)
+            {
+                Actor->Destroy();
+            }
+            return;
+        }
+        if (bSpawned)
+        {
+            SpawnsToFinish.Add(Actor);
+        }
+        Made = Actor;
+    }
+    else if (SavedClass->IsChildOf(UGameInstance::StaticClass()) || SavedClass->IsChildOf(USubsystem::StaticClass()))
+    {
+        // One of each at most: restored at once.
+        RestoreSavedRecord(Entry);
+        return;
+    }
+    else
+    {
+        FString OuterText;
+        Record->TryGetStringField(RZ_SaveLoadFieldNames::Outer, OuterText);
+        UObject* Outer = FindSavedObject(RZ_SaveUtilities::ParseSaveGuid(OuterText));
+        if (SavedClass->IsChildOf(UActorComponent::StaticClass()))
+        {
+            FString ComponentName;
+            AActor* Actor = Cast<AActor>(Outer);
+            if (!Record->TryGetStringField(RZ_SaveLoadFieldNames::Name, ComponentName) || FName(*ComponentName).IsNone())
+            {
+                ReportFailure(FString(TEXT("Cannot restore an unnamed component: ")) + SavedClass->GetName());
+                return;
+            }
+            if (!IsValidObject(Actor))
+            {
+                ReportFailure(FString(TEXT("Saved component has no actor: ")) + ComponentName);
+                return;
+            }
+            UActorComponent* Component = FindComponentByName(Actor, FName(*ComponentName));
+            if (!IsValidObject(Component) || !Component->GetClass()->IsChildOf(SavedClass))
+            {
+                UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Skipping missing or changed saved component %s on %s."), *ComponentName,
+                       *Actor->GetPathName());
+                return;
+            }
+            Made = Component;
+        }
+        else
+        {
+            if (!IsValidObject(Outer))
+            {
+                ReportFailure(FString(TEXT("Saved object has a missing outer: ")) + SavedClass->GetName());
+                UE_LOGFMT(LogRZ_SaveLoad, Warning, "LoadObjectFromJson: Outer with GUID {0} not found for object of class {1}.", OuterText,
+                          SavedClass->GetName());
+                return;
+            }
+            Made = SavedClass->HasAnyClassFlags(CLASS_Abstract) ? nullptr : NewObject<UObject>(Outer, SavedClass);
+            if (!Made)
+            {
+                ReportFailure(FString(TEXT("Could not restore object: ")) + SavedClass->GetName());
+                UE_LOGFMT(LogRZ_SaveLoad, Warning, "LoadObjectFromJson: Failed to load object of class {0}.", SavedClass->GetName());
+                return;
+            }
+        }
+    }
+    // Known under its saved GUID from now on; its record is applied from the work list.
+    if (Subsystem)
+    {
+        Subsystem->UpdateObjectGuid(Made, Entry.Guid);
+    }
+    DeferRestore(Entry);
+}
+
+AActor* URZ_SaveLoadObject::FindSingletonActor(const TSharedPtr<FJsonObject>& Record) const
+{
+    double TypeNumber = 0.0;
+    Record->TryGetNumberField(RZ_SaveLoadFieldNames::Type, TypeNumber);
+    UWorld* World = GetWorld();
+    UObject* Singleton = nullptr;
+    if (World)
+    {
+        switch (static_cast<int32>(TypeNumber))
+        {
+        case static_cast<int32>(ERZ_ObjectFlag::GameMode): Singleton = World->GetAuthGameMode(); break;
+        case static_cast<int32>(ERZ_ObjectFlag::GameState): Singleton = World->GetGameState(); break;
+        case static_cast<int32>(ERZ_ObjectFlag::GameSession):
+            if (AGameModeBase* GameMode = World->GetAuthGameMode()) Singleton = GameMode->GameSession.Get();
+            break;
+        case static_cast<int32>(ERZ_ObjectFlag::GameInstance): Singleton = World->GetGameInstance(); break;
+        default: break;
+        }
+    }
+    AActor* Actor = Cast<AActor>(Singleton);
+    return IsValidObject(Actor) ? Actor : nullptr;
+}
+
+AActor* URZ_SaveLoadObject::FindOrSpawnSavedActor(UClass* SavedClass, const FRZ_SavedObjectEntry& Entry, bool& bOutSpawned,
+                                                  bool& bOutDestroyed)
+{
+    bOutSpawned = false;
+    bOutDestroyed = false;
+    const TSharedPtr<FJsonObject>& Record = Entry.Record;
+    FString ActorName;
+    if (Record->TryGetStringField(RZ_SaveLoadFieldNames::Name, ActorName))
+    {
+        ULevel* Level = GetLoadLevel();
+        AActor* Actor = Level ? FindActorInLevel(Level, FName(*ActorName)) : nullptr;
+        if (IsValidObject(Actor))
+        {
+            if (IsPlacedActorRecordedDestroyed(Actor))
+            {
+                Actor->Destroy();
+                bOutDestroyed = true;
+                return nullptr;
+            }
+            return Actor;
+        }
+        if (Level && StaticFindObjectFast(AActor::StaticClass(), Level, FName(*ActorName)))
+        {
+            // The placed actor is being destroyed: a new one takes its place.
+            AActor* Spawned = SpawnSavedActor(SavedClass, Entry);
+            bOutSpawned = Spawned != nullptr;
+            return Spawned;
+        }
+        return nullptr;
+    }
+    if (Record->HasField(RZ_SaveLoadFieldNames::Singleton))
+    {
+        return FindSingletonActor(Record);
+    }
+    AActor* Spawned = SpawnSavedActor(SavedClass, Entry);
+    bOutSpawned = Spawned != nullptr;
+    return Spawned;
+}
+
 UObject* URZ_SaveLoadObject::StartLoadingObject(const FRZ_SavedObjectEntry& Entry)
+{
+    UObject* Restored = RestoreSavedRecord(Entry);
+    if (RestoreDepth == 0)
+    {
+        // The outermost restore finishes what deeper ones left on the work list.
+        DrainDeferredRestores();
+    }
+    return Restored;
+}
+
+UObject* URZ_SaveLoadObject::RestoreSavedRecord(const FRZ_SavedObjectEntry& Entry)
 {
     const FGuid& Guid = Entry.Guid;
     const TSharedPtr<FJsonObject>& Record = Entry.Record;
@@ -273,6 +634,12 @@ UObject* URZ_SaveLoadObject::StartLoadingObject(const FRZ_SavedObjectEntry& Entr
         return IsValidObject(InProgress) ? InProgress : nullptr;
     }
     const FScopedGuidMark LoadingMark(LoadingGuids, Guid);
+    struct FDepth
+    {
+        int32& Depth;
+        explicit FDepth(int32& In) : Depth(In) { ++Depth; }
+        ~FDepth() { --Depth; }
+    } Depth(RestoreDepth);
 
     // An object that exists already (placed, restored before, or kept from earlier in this run).
     if (UObject* Existing = FindSavedObject(Guid); IsValidObject(Existing))
@@ -297,6 +664,11 @@ UObject* URZ_SaveLoadObject::StartLoadingObject(const FRZ_SavedObjectEntry& Entr
                 }
             }
             LoadActor(Actor, Entry);
+            if (SpawnsToFinish.Remove(Actor) > 0)
+            {
+                // Spawned from the work list: its construction waited for its record.
+                Actor->FinishSpawning(FTransform::Identity, true);
+            }
             RunLoadedHook(Actor, Record);
         }
         else
@@ -312,75 +684,17 @@ UObject* URZ_SaveLoadObject::StartLoadingObject(const FRZ_SavedObjectEntry& Entr
         ReportFailure(TEXT("Saved class is unavailable."));
         return nullptr;
     }
-    double TypeNumber = 0.0;
-    Record->TryGetNumberField(RZ_SaveLoadFieldNames::Type, TypeNumber);
-    const int32 Type = static_cast<int32>(TypeNumber);
     UWorld* World = GetWorld();
 
     if (SavedClass->IsChildOf(AActor::StaticClass()))
     {
-        AActor* Actor = nullptr;
         bool bSpawned = false;
-        FString ActorName;
-        if (Record->TryGetStringField(RZ_SaveLoadFieldNames::Name, ActorName))
+        bool bDestroyed = false;
+        AActor* Actor = FindOrSpawnSavedActor(SavedClass, Entry, bSpawned, bDestroyed);
+        if (bDestroyed)
         {
-            ULevel* Level = GetLoadLevel();
-            const FName Name(*ActorName);
-            if (Level)
-            {
-                for (AActor* Candidate : Level->Actors)
-                {
-                    if (Candidate && Candidate->GetFName() == Name)
-                    {
-                        Actor = Candidate;
-                        break;
-                    }
-                }
-            }
-            if (IsValidObject(Actor))
-            {
-                if (IsPlacedActorRecordedDestroyed(Actor))
-                {
-                    Actor->Destroy();
-                    return nullptr;
-                }
-            }
-            else if (Level && StaticFindObjectFast(AActor::StaticClass(), Level, Name))
-            {
-                // The placed actor is being destroyed: a new one takes its place.
-                Actor = SpawnSavedActor(SavedClass, Entry);
-                bSpawned = Actor != nullptr;
-            }
-            else
-            {
-                Actor = nullptr;
-            }
+            return nullptr;
         }
-        else if (Record->HasField(RZ_SaveLoadFieldNames::Singleton))
-        {
-            UObject* Singleton = nullptr;
-            if (World)
-            {
-                switch (Type)
-                {
-                case static_cast<int32>(ERZ_ObjectFlag::GameMode): Singleton = World->GetAuthGameMode(); break;
-                case static_cast<int32>(ERZ_ObjectFlag::GameState): Singleton = World->GetGameState(); break;
-                case static_cast<int32>(ERZ_ObjectFlag::GameSession):
-                    if (AGameModeBase* GameMode = World->GetAuthGameMode()) Singleton = GameMode->GameSession.Get();
-                    break;
-                case static_cast<int32>(ERZ_ObjectFlag::GameInstance): Singleton = World->GetGameInstance(); break;
-                default: break;
-                }
-            }
-            Actor = Cast<AActor>(Singleton);
-            if (!IsValidObject(Actor)) Actor = nullptr;
-        }
-        else
-        {
-            Actor = SpawnSavedActor(SavedClass, Entry);
-            bSpawned = Actor != nullptr;
-        }
-
         if (!Actor)
         {
             ReportFailure(FString(TEXT("Could not restore actor: ")) + SavedClass->GetName());
@@ -627,7 +941,10 @@ void URZ_SaveLoadObject::LoadUObjectFromJson(UObject* Object, const FRZ_SavedObj
     {
         Subsystem->UpdateObjectGuid(Object, Entry.Guid);
     }
+    const FGuid OuterRecord = LoadingRecordGuid;
+    LoadingRecordGuid = Entry.Guid;
     FRZ_JsonUtilities::LoadStructFromJson(Object->GetClass(), Object, Entry.Record, this, CPF_SaveGame);
+    LoadingRecordGuid = OuterRecord;
     ReplayReplicationNotifications(Object);
 }
 

@@ -3,6 +3,7 @@
 #include "Misc/Paths.h"
 #include "Logging/StructuredLog.h"
 #include "RZSaveLoadLog.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_SaveFileWriter.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveLoadObject_Snapshot.h"
@@ -77,7 +78,7 @@ void RunSaveWrite(FSaveWriteJob Job)
         {
             Job.Result = FRZ_OperationResult::Failure(TEXT("Failed to serialize save data to string"));
         }
-        else if (!RZ_SaveFileWriter::WriteAtomically(Text, Job.FilePath, Job.Sequence))
+        else if (RZ_SaveFileWriter::AppendChecksum(Text), !RZ_SaveFileWriter::WriteAtomically(Text, Job.FilePath, Job.Sequence))
         {
             Job.Result = FRZ_OperationResult::Failure(FString(TEXT("Failed to save file: ")) + Job.FilePath);
         }
@@ -101,12 +102,22 @@ void URZ_SaveLoadObject::Save()
 bool URZ_SaveLoadObject::CheckSaveFileName()
 {
     // The name as it becomes the file's name (separators already replaced).
-    if (RZ_SaveUtilities::IsSafePathComponent(FPaths::GetBaseFilename(GetSaveFilePath())))
+    if (!RZ_SaveUtilities::IsSafePathComponent(FPaths::GetBaseFilename(GetSaveFilePath())))
     {
-        return true;
+        ReportFailure(FString::Printf(TEXT("Save slot name is not usable as a file name: '%s'"), *SaveFileName.Left(64)));
+        return false;
     }
-    ReportFailure(FString::Printf(TEXT("Save slot name is not usable as a file name: '%s'"), *SaveFileName.Left(64)));
-    return false;
+    if (!CheckSavePath())
+    {
+        ReportFailure(FString::Printf(TEXT("Save folder name is not usable as a folder name: '%s'"), *FolderName.Left(64)));
+        return false;
+    }
+    return true;
+}
+
+bool URZ_SaveLoadObject::CheckSavePath() const
+{
+    return RZ_SaveUtilities::IsSafeSavePath(GetSaveFilePath());
 }
 
 void URZ_SaveLoadObject::StartSaveWrite()

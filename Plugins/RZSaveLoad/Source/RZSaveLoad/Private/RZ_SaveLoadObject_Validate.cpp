@@ -1,7 +1,16 @@
+#include "Components/ActorComponent.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "Logging/StructuredLog.h"
+#include "RZSaveLoadLog.h"
 #include "RZ_ObjectFlag.h"
 #include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveUtilities.h"
+#include "Subsystems/Subsystem.h"
+#include "UObject/UObjectGlobals.h"
 
 bool URZ_SaveLoadObject::ValidateLoadedData()
 {
@@ -34,6 +43,216 @@ bool URZ_SaveLoadObject::ValidateLoadedData()
             return false;
         }
         Identities.Add(Identity);
+    }
+    return true;
+}
+
+namespace
+{
+bool IsLiveObject(const UObject* Object)
+{
+    return Object && !Object->IsGarbage();
+}
+}
+
+bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
+{
+    // Records whose outer chain was found usable (true) or not (false), so that long chains are
+    // walked once.
+    TMap<FGuid, bool> OuterChains;
+    auto IsOuterUsable = [this, &OuterChains](const FGuid& First) -> bool
+    {
+        TArray<FGuid> Walked;
+        TSet<FGuid> Seen;
+        bool bUsable = false;
+        for (FGuid Current = First;;)
+        {
+            if (!Current.IsValid() || Seen.Contains(Current))
+            {
+                break;
+            }
+            if (const bool* Known = OuterChains.Find(Current))
+            {
+                bUsable = *Known;
+                break;
+            }
+            if (IsLiveObject(FindSavedObject(Current)))
+            {
+                bUsable = true;
+                break;
+            }
+            const TSharedPtr<FJsonObject> Record = FindSavedRecord(Current);
+            UClass* Class = Record ? RZ_SaveUtilities::LoadAdmittedClass(Record, nullptr) : nullptr;
+            if (!Class)
+            {
+                break;
+            }
+            Walked.Add(Current);
+            Seen.Add(Current);
+            if (Class->IsChildOf(AActor::StaticClass()) || Class->IsChildOf(UGameInstance::StaticClass()) ||
+                Class->IsChildOf(USubsystem::StaticClass()))
+            {
+                // Made without an outer of the document (the level, the world, the engine).
+                bUsable = true;
+                break;
+            }
+            FString OuterText;
+            Record->TryGetStringField(RZ_SaveLoadFieldNames::Outer, OuterText);
+            Current = RZ_SaveUtilities::ParseSaveGuid(OuterText);
+        }
+        for (const FGuid& Guid : Walked)
+        {
+            OuterChains.Add(Guid, bUsable);
+        }
+        return bUsable;
+    };
+
+    // The kinds a record may be of: one bit each.
+    const auto IsKnownKind = [](const TSharedPtr<FJsonObject>& Record)
+    {
+        const TSharedPtr<FJsonValue> Type = Record->TryGetField(RZ_SaveLoadFieldNames::Type);
+        if (!Type || Type->Type != EJson::Number)
+        {
+            return false;
+        }
+        const double Number = Type->AsNumber();
+        if (Number < 1.0 || Number > 65536.0 || Number != static_cast<double>(static_cast<int32>(Number)))
+        {
+            return false;
+        }
+        const int32 Kind = static_cast<int32>(Number);
+        return (Kind & (Kind - 1)) == 0;
+    };
+
+    UWorld* World = GetWorld();
+    for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries())
+    {
+        const TSharedPtr<FJsonObject>& Record = Entry.Record;
+        if (!IsKnownKind(Record))
+        {
+            ReportFailure(FString(TEXT("Saved record has no known kind: ")) + RZ_SaveUtilities::GuidToSaveText(Entry.Guid));
+            return false;
+        }
+        if (UObject* Existing = FindSavedObject(Entry.Guid); IsLiveObject(Existing))
+        {
+            if (IsRecordCheckedBeforeLoad(Entry, Existing->GetClass()) && !IsObjectInScope(Existing))
+            {
+                ReportFailure(FString(TEXT("Saved object belongs to another level: ")) + Existing->GetPathName());
+                return false;
+            }
+            continue;
+        }
+        UClass* SavedClass = RZ_SaveUtilities::LoadAdmittedClass(Record, nullptr);
+        if (!IsRecordCheckedBeforeLoad(Entry, SavedClass))
+        {
+            continue;
+        }
+        if (!SavedClass)
+        {
+            ReportFailure(TEXT("Saved class is unavailable."));
+            return false;
+        }
+        FString OuterText;
+        Record->TryGetStringField(RZ_SaveLoadFieldNames::Outer, OuterText);
+        const FGuid OuterGuid = RZ_SaveUtilities::ParseSaveGuid(OuterText);
+
+        if (SavedClass->IsChildOf(AActor::StaticClass()))
+        {
+            FString ActorName;
+            const bool bNamed = Record->TryGetStringField(RZ_SaveLoadFieldNames::Name, ActorName);
+            if (!bNamed && Record->HasField(RZ_SaveLoadFieldNames::Singleton))
+            {
+                AActor* Singleton = FindSingletonActor(Record);
+                if (!Singleton)
+                {
+                    ReportFailure(FString(TEXT("Could not restore actor: ")) + SavedClass->GetName());
+                    return false;
+                }
+                if (!Singleton->GetClass()->IsChildOf(SavedClass) || !IsObjectInScope(Singleton))
+                {
+                    ReportFailure(FString(TEXT("Saved actor identity does not match its level or class: ")) + Singleton->GetPathName());
+                    return false;
+                }
+                continue;
+            }
+            if (bNamed)
+            {
+                ULevel* Level = GetLoadLevel();
+                const FName Name(*ActorName);
+                AActor* Placed = Level ? Cast<AActor>(StaticFindObjectFast(AActor::StaticClass(), Level, Name)) : nullptr;
+                if (!Placed && Level)
+                {
+                    for (AActor* Candidate : Level->Actors)
+                    {
+                        if (Candidate && Candidate->GetFName() == Name) Placed = Candidate;
+                    }
+                }
+                if (!Placed)
+                {
+                    ReportFailure(FString(TEXT("Could not restore actor: ")) + SavedClass->GetName());
+                    return false;
+                }
+                if (IsLiveObject(Placed) && (!Placed->GetClass()->IsChildOf(SavedClass) || !IsObjectInScope(Placed)))
+                {
+                    ReportFailure(FString(TEXT("Saved actor identity does not match its level or class: ")) + Placed->GetPathName());
+                    return false;
+                }
+                continue;
+            }
+            if (!World || SavedClass->HasAnyClassFlags(CLASS_Abstract))
+            {
+                ReportFailure(FString(TEXT("Could not restore actor: ")) + SavedClass->GetName());
+                return false;
+            }
+            continue;
+        }
+        if (SavedClass->IsChildOf(UActorComponent::StaticClass()))
+        {
+            FString ComponentName;
+            if (!Record->TryGetStringField(RZ_SaveLoadFieldNames::Name, ComponentName) || FName(*ComponentName).IsNone())
+            {
+                ReportFailure(FString(TEXT("Cannot restore an unnamed component: ")) + SavedClass->GetName());
+                return false;
+            }
+            UObject* OuterObject = FindSavedObject(OuterGuid);
+            const TSharedPtr<FJsonObject> OuterRecord = IsLiveObject(OuterObject) ? nullptr : FindSavedRecord(OuterGuid);
+            UClass* OuterClass = IsLiveObject(OuterObject) ? OuterObject->GetClass()
+                                 : OuterRecord                ? RZ_SaveUtilities::LoadAdmittedClass(OuterRecord, nullptr)
+                                                              : nullptr;
+            if (!OuterClass || !OuterClass->IsChildOf(AActor::StaticClass()))
+            {
+                ReportFailure(FString(TEXT("Saved component has no actor: ")) + ComponentName);
+                return false;
+            }
+            continue;
+        }
+        if (SavedClass->IsChildOf(UGameInstance::StaticClass()))
+        {
+            UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+            if (!IsLiveObject(GameInstance) || !GameInstance->GetClass()->IsChildOf(SavedClass))
+            {
+                ReportFailure(FString(TEXT("Current GameInstance does not match the saved class: ")) + SavedClass->GetName());
+                return false;
+            }
+            continue;
+        }
+        if (SavedClass->IsChildOf(USubsystem::StaticClass()))
+        {
+            // Missing subsystems are reported when restored (an owner may decline to create one).
+            continue;
+        }
+        if (!IsOuterUsable(OuterGuid))
+        {
+            ReportFailure(FString(TEXT("Saved object has a missing outer: ")) + SavedClass->GetName());
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "LoadObjectFromJson: Outer with GUID {0} not found for object of class {1}.", OuterText,
+                      SavedClass->GetName());
+            return false;
+        }
+        if (SavedClass->HasAnyClassFlags(CLASS_Abstract))
+        {
+            ReportFailure(FString(TEXT("Could not restore object: ")) + SavedClass->GetName());
+            return false;
+        }
     }
     return true;
 }

@@ -27,7 +27,8 @@ IMPLEMENT_CLASS(URZ_SaveSettings)
     .Property("ClassesToSave", &ThisClass::ClassesToSave, CPF_Config | CPF_Edit)
     .Property("AutoSaveObjectClass", &ThisClass::AutoSaveObjectClass, CPF_Config | CPF_Edit)
     .Property("CachedSaveLoadHandlers", &ThisClass::CachedSaveLoadHandlers, CPF_Transient)
-    .Property("SaveVersions", &ThisClass::SaveVersions, CPF_Config | CPF_Edit);
+    .Property("SaveVersions", &ThisClass::SaveVersions, CPF_Config | CPF_Edit)
+    .Property("MaxSaveFileBytes", &ThisClass::MaxSaveFileBytes, CPF_Config | CPF_Edit);
 
 namespace
 {
@@ -151,4 +152,52 @@ UClass* URZ_SaveSettings::GetAutoSaveObjectClass() const
 {
     UClass* Class = AutoSaveObjectClass.Get();
     return Class && Class->IsChildOf(URZ_SaveLoadObject::StaticClass()) ? Class : nullptr;
+}
+
+void URZ_SaveSettings::RegisterSaveUpgrade(int32 Version, FSaveUpgrade Upgrade)
+{
+    SaveUpgrades.Add(Version, MoveTemp(Upgrade));
+}
+
+void URZ_SaveSettings::ClearSaveUpgrades()
+{
+    SaveUpgrades.Empty();
+}
+
+bool URZ_SaveSettings::UpgradeDocument(int32 FileVersion, FJsonObject& Document, FString& OutReason) const
+{
+    const int32 Current = GetCurrentSaveVersion().Version;
+    if (Current < 0)
+    {
+        // No versions listed: nothing to compare with.
+        return true;
+    }
+    if (FileVersion > Current)
+    {
+        OutReason = FString::Printf(TEXT("the save was written by a newer version of the game (save version %d; this game reads up to %d)"),
+                                    FileVersion, Current);
+        return false;
+    }
+    for (const FRZ_SaveVersionInfo& Entry : SaveVersions)
+    {
+        if (Entry.Version <= FileVersion || Entry.Version > Current)
+        {
+            continue;
+        }
+        if (const FSaveUpgrade* Upgrade = SaveUpgrades.Find(Entry.Version))
+        {
+            if (!(*Upgrade)(Document))
+            {
+                OutReason = FString::Printf(TEXT("its upgrade to save version %d failed"), Entry.Version);
+                return false;
+            }
+        }
+        else if ((static_cast<uint8>(Entry.Flags) & static_cast<uint8>(ERZ_SaveVersionFlags::BreakingChange)) != 0)
+        {
+            OutReason = FString::Printf(TEXT("save version %d changed the format and this game has no upgrade from %d"), Entry.Version,
+                                        FileVersion);
+            return false;
+        }
+    }
+    return true;
 }

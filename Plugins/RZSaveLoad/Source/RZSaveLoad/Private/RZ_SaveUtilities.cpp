@@ -1,3 +1,4 @@
+#include "RZ_SaveFileWriter.h"
 #include "RZ_SaveUtilities.h"
 
 #include "Components/ActorComponent.h"
@@ -197,6 +198,7 @@ FGuid ParseSaveGuid(const FString& Text)
 
 void GetSaveFiles(const FString& BaseFolder, TArray<FRZ_SaveFileInfo>& OutFiles, bool bSortByDate)
 {
+    RZ_SaveFileWriter::RemoveStaleTemporaryFilesOnce();
     IFileManager& FileManager = IFileManager::Get();
     TArray<FString> SubFolders;
     FileManager.FindFiles(SubFolders, *FPaths::Combine(BaseFolder, FString(TEXT("*"))), false, true);
@@ -214,9 +216,14 @@ void GetSaveFiles(const FString& BaseFolder, TArray<FRZ_SaveFileInfo>& OutFiles,
             Info.LastModified = FileManager.GetTimeStamp(*Info.Path);
             int64 Total = 0;
             FileManager.IterateDirectoryStatRecursively(*SubFolder,
-                                                        [&Total](const TCHAR*, const FFileStatData& Stat)
+                                                        [&Total](const TCHAR* Visited, const FFileStatData& Stat)
                                                         {
-                                                            if (!Stat.bIsDirectory && Stat.FileSize > 0) Total += Stat.FileSize;
+                                                            // Unfinished writes are not part of the slot.
+                                                            if (!Stat.bIsDirectory && Stat.FileSize > 0 &&
+                                                                !RZ_SaveFileWriter::IsTemporaryFileName(FPaths::GetCleanFilename(Visited)))
+                                                            {
+                                                                Total += Stat.FileSize;
+                                                            }
                                                             return true;
                                                         });
             Info.Size = Total;

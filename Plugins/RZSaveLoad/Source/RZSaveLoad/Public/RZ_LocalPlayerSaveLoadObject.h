@@ -22,6 +22,9 @@ public:
     // before any record is applied), then applies every record. False with the reason on the first
     // mismatch.
     bool RestoreLocalPlayerData(FString& OutError);
+    // The local player's own records (and those whose class is gone) are matched by
+    // RestoreLocalPlayerData before it applies anything; the base check covers the rest.
+    bool IsRecordCheckedBeforeLoad(const FRZ_SavedObjectEntry& Entry, const UClass* SavedClass) const override;
 
     TObjectPtr<ULocalPlayer> LocalPlayer;
 };

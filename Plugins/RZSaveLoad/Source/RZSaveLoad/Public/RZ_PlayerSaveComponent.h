@@ -54,6 +54,9 @@ public:
     static FString FindAddressKeyedSave(const FString& Folder, const FString& Address);
 
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+    // Saves the local file; one whose load failed is first kept aside as "<file>.damaged" (with a
+    // warning), so that what could not be read is never overwritten.
+    void SaveLocalPlayerData();
 
     FDelegateHandle SubscriptionHandle;
     TSubclassOf<URZ_LocalPlayerSaveLoadObject> LocalPlayerSaveLoadObjectClass;

@@ -38,6 +38,18 @@ struct FRZ_SavedObjectEntry
     TSharedPtr<FJsonObject> Record;
 };
 
+// An object whose record was placed in a document and still has to be filled.
+struct FRZ_PendingRecordFill
+{
+    UObject* Object = nullptr;
+    FGuid Guid;
+    int32 Kind = 0;
+    TSharedPtr<FJsonObject> Record;
+    TSharedPtr<FJsonObject> Document;
+    URZ_SaveLoadHandler* Handler = nullptr;
+    bool bOwnDocument = false;
+};
+
 // The number of loads running for a world changed (the world, the new count).
 DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_OnActiveLoadCountChanged, UWorld* /*World*/, int32 /*NewCount*/);
 
@@ -75,6 +87,14 @@ public:
     // Checks a document after it was read, before anything of it is applied. The base checks the
     // component records: each named and owned, no two with one owner and one name.
     virtual bool ValidateLoadedData();
+    // Checks, before anything of the world changes, that every saved record can be restored: its
+    // kind is one kind, its class loads, an existing object is in scope, a placed actor exists, a component has an actor
+    // and a plain object an outer chain that ends in the world. A record that would fail the load
+    // fails it here, with the same text, and nothing is applied. Problems that only skip a record
+    // when restoring (a missing component, a subsystem its owner does not create) are left to then.
+    virtual bool CheckRecordsBeforeLoad();
+    // Whether the check above covers a record (its class may be null). All records in the base.
+    virtual bool IsRecordCheckedBeforeLoad(const FRZ_SavedObjectEntry& Entry, const UClass* SavedClass) const { return true; }
     // Whether an object belongs to this file; out-of-scope objects are referred to by
     // "ExternalObjectGuid" and not written. True in the base.
     virtual bool IsObjectInScope(const UObject* Object) const { return true; }
@@ -198,8 +218,24 @@ public:
     FRZ_OperationResult LoadResult;
     FString SaveFileName;
     FString FolderName;
+    // The record whose properties are being read (zero while the header is read), for messages.
+    FGuid LoadingRecordGuid;
 
 private:
+    // Restores one record (the body of StartLoadingObject, without finishing the work list).
+    UObject* RestoreSavedRecord(const FRZ_SavedObjectEntry& Entry);
+    // Deep inside other restores, a record's object is only made (with the objects it needs first,
+    // its outers) and registered; its record is applied from the work list by the outermost restore.
+    UObject* MaterialiseSavedObject(const FGuid& Guid);
+    void MaterialiseOne(const FRZ_SavedObjectEntry& Entry);
+    void DeferRestore(const FRZ_SavedObjectEntry& Entry);
+    void DrainDeferredRestores();
+    // The actor a record restores into: the placed one of its name, the singleton of its kind, or a
+    // new one spawned with construction deferred. A placed actor recorded as destroyed is destroyed.
+    AActor* FindOrSpawnSavedActor(UClass* SavedClass, const FRZ_SavedObjectEntry& Entry, bool& bOutSpawned, bool& bOutDestroyed);
+    // The world's singleton of the record's kind (game mode, game state, game session), or null.
+    AActor* FindSingletonActor(const TSharedPtr<FJsonObject>& Record) const;
+
     // Spawns an actor of Class into the load level at the record's transform, construction deferred.
     AActor* SpawnSavedActor(UClass* Class, const FRZ_SavedObjectEntry& Entry);
     // Whether the world records this placed actor as destroyed (it is then destroyed, not restored).
@@ -225,6 +261,20 @@ private:
     void StartSaveWrite();
     // Whether the slot name is usable as a file name; reports the failure when not.
     bool CheckSaveFileName();
+    // Whether every folder step and the file name of the save path are usable names.
+    bool CheckSavePath() const;
+    enum class ESaveFileState : uint8
+    {
+        Usable,
+        Missing,
+        // Unreadable, not JSON, or its checksum does not match: the backup may serve.
+        Damaged,
+        // Readable but not for this game (too large, a newer or unreadable version).
+        Refused,
+    };
+    // Reads, checks and parses a save file (its checksum, size and version; older versions are
+    // upgraded), with the warning that says why it is not usable.
+    ESaveFileState ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument) const;
 
     // GUIDs whose records are being restored now: a reference back to one of them during its own
     // restore yields what the registry holds instead of restoring it a second time.
@@ -244,8 +294,25 @@ private:
     TSet<const UClass*> ClassesWithoutHandler;
     // The document a save replaced; released by its background write, off the game thread.
     TSharedPtr<FJsonObject> ReplacedDocument;
+    // Restores running inside one another; past the limit, records go to the work list.
+    static constexpr int32 MaxNestedRestores = 32;
+    int32 RestoreDepth = 0;
+    bool bDrainingRestores = false;
+    TArray<FRZ_SavedObjectEntry> DeferredRestores;
+    TSet<FGuid> DeferredGuids;
+    // Actors spawned from the work list whose construction waits for their record.
+    TSet<AActor*> SpawnsToFinish;
     // Loads of this object running now (a handler may start the same object's load again).
     int32 LoadDepth = 0;
+
+    // Records filled inside one another before the rest go to the work list: a chain of references
+    // of any length is written without deep recursion. Shallower graphs are written depth first, as
+    // the document's order has always been.
+    static constexpr int32 MaxNestedRecordFills = 64;
+    int32 SaveFillDepth = 0;
+    TArray<FRZ_PendingRecordFill> PendingRecordFills;
+    // Fills one placed record: its members and saved values (or what the document build takes).
+    void FillRecord(const FRZ_PendingRecordFill& Fill);
 
     // The actor members of a record: transform, owner, name, singleton, components, data.
     void SaveActorMembers(class AActor* Actor, const TSharedPtr<FJsonObject>& Record, const TSharedPtr<FJsonObject>& Document);

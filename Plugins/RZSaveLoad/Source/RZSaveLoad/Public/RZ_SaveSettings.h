@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
 #include "Engine/DeveloperSettings.h"
+#include "Templates/Function.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/SoftObjectPtr.h"
 
@@ -85,9 +87,23 @@ public:
     TMap<TSoftClassPtr<UObject>, TSoftClassPtr<URZ_SaveLoadHandler>> CachedSaveLoadHandlers;
     // Save-format versions, oldest first.
     TArray<FRZ_SaveVersionInfo> SaveVersions;
+    // Save files larger than this are not read (the default is 1 GiB; at most 2 GiB - 1 is ever read).
+    int64 MaxSaveFileBytes = int64(1) << 30;
+
+    // Brings a document of the version before Version up to Version; false when it cannot. A load
+    // of an older file runs the upgrade of every listed version above the file's, oldest first. A
+    // version marked BreakingChange without an upgrade refuses older files. Not configured: the
+    // systems that change their saved data register their upgrades in code.
+    using FSaveUpgrade = TFunction<bool(FJsonObject& Document)>;
+    void RegisterSaveUpgrade(int32 Version, FSaveUpgrade Upgrade);
+    void ClearSaveUpgrades();
+    // Runs the upgrades from FileVersion to the current version. False with the reason when the file
+    // cannot be read by this game (newer, or an upgrade is missing or failed).
+    bool UpgradeDocument(int32 FileVersion, FJsonObject& Document, FString& OutReason) const;
 
 private:
     // CanSaveClass answers per class, until the handler table is rebuilt.
     mutable std::mutex ClassAnswersMutex;
     mutable TMap<const UClass*, bool> ClassAnswers;
+    TMap<int32, FSaveUpgrade> SaveUpgrades;
 };

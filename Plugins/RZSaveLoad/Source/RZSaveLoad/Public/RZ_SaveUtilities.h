@@ -52,6 +52,12 @@ constexpr int32 MaxPathComponentLength = 200;
 // Whether Name may stand as one file or folder name below the save directory: not empty, not "." or
 // "..", no separator, drive colon or control character, at most MaxPathComponentLength bytes.
 bool IsSafePathComponent(const FString& Name);
+// Whether every step of Path below the save directory (folders and the file's base name) is a safe
+// path component. False for a path outside the save directory.
+bool IsSafeSavePath(const FString& Path);
+// The file a save-load object of SlotName without parent or folder name of its own saves to: the
+// same mapping of the name onto a folder and a file.
+FString GetSlotSaveFilePath(const FString& SlotName);
 // Whether Path names a folder or file strictly inside the save-game directory (the directory itself
 // is not inside it). Relative steps and links are resolved before the test.
 bool IsInsideSaveDirectory(const FString& Path);

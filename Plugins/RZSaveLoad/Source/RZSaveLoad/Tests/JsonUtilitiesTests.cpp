@@ -138,7 +138,7 @@ TEST(RZJsonUtilities, ValuesTakeTheDocumentForms)
 
     const FString Text = Trip.Text;
     EXPECT_TRUE(Text.Contains(TEXT("\"Data\":[true,false,true,-8,200,-1600,60000,-320000,4000000000,-1099511627776,1125899906842624,"
-                                   "0.10000000149011612,0.10000000000000001,\"\",\"RZJTP_Second\"")))
+                                   "0.10000000149011612,0.10000000000000001,3,\"RZJTP_Second\"")))
         << *Text;
     EXPECT_TRUE(Text.Contains(TEXT("[{\"Key\":\"X\",\"Value\":1},{\"Key\":\"Y\",\"Value\":2}]"))) << *Text;
     EXPECT_TRUE(Text.Contains(TEXT("{\"IsSet\":true,\"Data\":42},{\"IsSet\":false}"))) << *Text;
@@ -260,12 +260,13 @@ TEST(RZJsonUtilities, NumbersAreReadFromTextAndOldNegativeFormsKeepTheirBits)
     // Files written before large integers became text hold unsigned values above 2^63 as negative numbers.
     Load(TEXT("U64"), MakeShared<FJsonValueNumber>(-1.0));
     EXPECT_EQ(Kinds->U64, std::numeric_limits<uint64>::max());
-    // Text that is no number leaves the value; an out-of-range number saturates instead of overflowing.
+    // Text that is no number, and a number out of the property's range, leave the value.
     Kinds->I32 = 7;
     Load(TEXT("I32"), MakeShared<FJsonValueString>(TEXT("seven")));
     EXPECT_EQ(Kinds->I32, 7);
+    Kinds->I64 = 9;
     Load(TEXT("I64"), MakeShared<FJsonValueNumber>(1e300));
-    EXPECT_EQ(Kinds->I64, std::numeric_limits<int64>::max());
+    EXPECT_EQ(Kinds->I64, 9);
 }
 
 TEST(RZJsonUtilities, EnumeratorNamesThatNoLongerExistKeepTheValue)
@@ -671,4 +672,96 @@ TEST(RZJsonUtilities, RecordDataKeptAsTextReadsAndChangesAsAnArray)
     EXPECT_EQ((*Values)[0]->AsNumber(), 5.0);
     (*Values)[1] = MakeShared<FJsonValueString>(TEXT("Changed"));
     EXPECT_EQ(ToText(Document), FString(TEXT("{\"Record\":{\"Data\":[5,\"Changed\"]}}")));
+}
+
+TEST(RZJsonUtilities, NonFiniteValuesNegativeZeroAndUnnamedEnumValuesComeBack)
+{
+    const double Specials[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), -0.0};
+    for (const double Special : Specials)
+    {
+        FRoundTrip Trip;
+        URZJsonTestKinds* Source = NewObject<URZJsonTestKinds>();
+        Source->F32 = static_cast<float>(Special);
+        Source->F64 = Special;
+        // 3 has no enumerator in {0, 1, 5}; 1 | 5 is a combination of two.
+        Source->Color = static_cast<ERZJsonTestColor>(Special == -0.0 ? 3 : 7);
+        Trip.Save(URZJsonTestKinds::StaticClass(), Source);
+
+        URZJsonTestKinds* Loaded = NewObject<URZJsonTestKinds>();
+        Loaded->F32 = 1.f;
+        Loaded->F64 = 1.0;
+        FLogCapture Capture;
+        Trip.Load(URZJsonTestKinds::StaticClass(), Loaded);
+        if (std::isnan(Special))
+        {
+            EXPECT_TRUE(std::isnan(Loaded->F32));
+            EXPECT_TRUE(std::isnan(Loaded->F64));
+        }
+        else
+        {
+            EXPECT_EQ(Loaded->F64, Special);
+            EXPECT_EQ(Loaded->F32, static_cast<float>(Special));
+            EXPECT_EQ(std::signbit(Loaded->F64), std::signbit(Special));
+            EXPECT_EQ(std::signbit(Loaded->F32), std::signbit(Special));
+        }
+        EXPECT_EQ(Loaded->Color, Source->Color);
+        EXPECT_EQ(Capture.Count(TEXT("Refused")), 0);
+    }
+}
+
+TEST(RZJsonUtilities, OutOfRangeAndMistypedValuesAreRefusedWithAWarningNamingRecordAndMember)
+{
+    URZJsonTestKinds* Kinds = NewObject<URZJsonTestKinds>();
+    FRoundTrip Trip;
+    Trip.Save(URZJsonTestKinds::StaticClass(), Kinds);
+    Trip.Reader->StructLayoutManager.LoadFromJson(Trip.Read);
+    Trip.Reader->LoadingRecordGuid = FGuid(1, 2, 3, 4);
+    const FString RecordText = TEXT("00000001000000020000000300000004");
+    struct FRow
+    {
+        const TCHAR* Property;
+        TSharedPtr<FJsonValue> Value;
+    };
+    const FRow Rows[] = {
+        {TEXT("I32"), MakeShared<FJsonValueNumber>(3000000000.0)},
+        {TEXT("I32"), MakeShared<FJsonValueNumber>(1e300)},
+        {TEXT("I32"), MakeShared<FJsonValueNumber>(1.5)},
+        {TEXT("I32"), MakeShared<FJsonValueBoolean>(true)},
+        {TEXT("I32"), MakeShared<FJsonValueString>(TEXT("99999999999"))},
+        {TEXT("I8"), MakeShared<FJsonValueNumber>(200.0)},
+        {TEXT("U8"), MakeShared<FJsonValueNumber>(-1.0)},
+        {TEXT("U32"), MakeShared<FJsonValueNumber>(5000000000.0)},
+        {TEXT("F32"), MakeShared<FJsonValueNumber>(1e300)},
+        {TEXT("F64"), MakeShared<FJsonValueString>(TEXT("plenty"))},
+        {TEXT("F64"), MakeShared<FJsonValueNull>()},
+        {TEXT("Color"), MakeShared<FJsonValueNumber>(300.0)},
+        {TEXT("bFlag"), MakeShared<FJsonValueString>(TEXT("trve"))},
+        {TEXT("bFlag"), MakeShared<FJsonValueNumber>(7.0)},
+    };
+    for (const FRow& Row : Rows)
+    {
+        Kinds->I32 = 7;
+        Kinds->I8 = 7;
+        Kinds->U8 = 7;
+        Kinds->U32 = 7;
+        Kinds->F32 = 7.f;
+        Kinds->F64 = 7.0;
+        Kinds->Color = ERZJsonTestColor::Green;
+        Kinds->bFlag = true;
+        FProperty* Property = URZJsonTestKinds::StaticClass()->FindPropertyByName(Row.Property);
+        ASSERT_NE(Property, nullptr) << Row.Property;
+        FLogCapture Capture;
+        FRZ_JsonUtilities::LoadPropertyFromJson(Property, Property->ContainerPtrToValuePtr<void>(Kinds), Row.Value, Trip.Reader, CPF_SaveGame);
+        EXPECT_EQ(Kinds->I32, 7) << Row.Property;
+        EXPECT_EQ(Kinds->I8, 7) << Row.Property;
+        EXPECT_EQ(Kinds->U8, 7) << Row.Property;
+        EXPECT_EQ(Kinds->U32, 7u) << Row.Property;
+        EXPECT_EQ(Kinds->F32, 7.f) << Row.Property;
+        EXPECT_EQ(Kinds->F64, 7.0) << Row.Property;
+        EXPECT_EQ(Kinds->Color, ERZJsonTestColor::Green) << Row.Property;
+        EXPECT_TRUE(Kinds->bFlag) << Row.Property;
+        EXPECT_TRUE(Capture.Contains(FString(TEXT("of '")) + Row.Property + TEXT("'"), ELogVerbosity::Warning)) << Row.Property;
+        EXPECT_TRUE(Capture.Contains(TEXT("in record ") + RecordText, ELogVerbosity::Warning)) << Row.Property;
+    }
 }

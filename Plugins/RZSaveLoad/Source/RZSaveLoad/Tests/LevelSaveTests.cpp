@@ -2,6 +2,7 @@
 #include "Components/SceneComponent.h"
 #include "Engine/GameInstance.h"
 #include "Engine/Level.h"
+#include "HAL/FileManager.h"
 #include "GameFramework/Actor.h"
 #include "Logging/LogCapture.h"
 #include "Misc/FileHelper.h"
@@ -577,9 +578,26 @@ TEST_F(FLevelSaveTest, DeletingAnActorSaveRemovesOnlyItsFile)
     SaveAndWait(Second);
     ASSERT_EQ(First->GetSaveFolderPath(), Second->GetSaveFolderPath());
 
+    FLogCapture Quiet;
     First->DeleteSaveFileFromDisk();
     EXPECT_FALSE(First->ExistsOnDisk());
     EXPECT_TRUE(Second->ExistsOnDisk());
+    EXPECT_FALSE(Quiet.Contains(TEXT("DeleteSaveFileFromDisk: Failed")));
+}
+
+TEST_F(FLevelSaveTest, AnActorSaveWhoseFileCannotBeDeletedSaysSo)
+{
+    ALevelSaveTestBarrel* Barrel = Spawn(TEXT("Solo"), false);
+    URZ_ActorSaveLoadObject* Save = NewObject<URZ_ActorSaveLoadObject>(Subsystem);
+    Save->Initialize(GetWorld(), Slot, nullptr, TEXT(""));
+    Save->AssignedActor = Barrel;
+    // A folder where the file should be: the file system refuses to delete it as a file.
+    const FString Path = Save->GetSaveFilePath();
+    ASSERT_TRUE(IFileManager::Get().MakeDirectory(*(Path / TEXT("Inside")), true));
+    FLogCapture Capture;
+    Save->DeleteSaveFileFromDisk();
+    EXPECT_TRUE(Capture.Contains(TEXT("DeleteSaveFileFromDisk: Failed to delete actor save file '") + Path + TEXT("'."), ELogVerbosity::Error));
+    IFileManager::Get().DeleteDirectory(*Path, false, true);
 }
 
 TEST_F(FLevelSaveTest, ALocationSaveRestoresItsLevelBehindTheBarrierWhenTheEngineHasLoadedIt)

@@ -261,6 +261,33 @@ TEST_F(FLocalPlayerSaveTest, TheLocalFileIsSavedAtEndOfPlayAndLoadedForItsSessio
                                                  *State->GetPlayerName(), *Session)));
 }
 
+TEST_F(FLocalPlayerSaveTest, ALocalFileThatFailedToLoadIsKeptAsideBeforeTheNextSave)
+{
+    ASSERT_NE(Settings(), nullptr);
+    const FString Session = FString::Printf(TEXT("LocalDamaged%d"), Counter);
+    const FString Path =
+        FPaths::Combine(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), TEXT("LocalPlayerData"), Session, Session + TEXT(".json"));
+    const FString Damaged = TEXT("{\"not quite a save");
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(Damaged, *Path));
+    GameState->SaveSession->SetSessionID(Session);
+    FLogCapture Capture;
+    Component()->InitializeFrom(Controller);
+    URZ_LocalPlayerSaveLoadObject* Data = Component()->LocalPlayerData;
+    ASSERT_NE(Data, nullptr);
+    ASSERT_TRUE(Data->HasLoadCompleted());
+    EXPECT_FALSE(Data->DidLoadSucceed());
+
+    Component()->EndPlay(EEndPlayReason::Quit);
+    FinishWrites();
+    FString Kept;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Kept, *(Path + TEXT(".damaged"))));
+    EXPECT_EQ(Kept, Damaged);
+    EXPECT_TRUE(Capture.Contains(TEXT("could not be loaded; it is kept as ") + Path + TEXT(".damaged"), ELogVerbosity::Warning));
+    // The new file is a save of what the player has now.
+    EXPECT_TRUE(Data->DidSaveSucceed()) << *Data->GetOperationError();
+    EXPECT_TRUE(Data->ExistsOnDisk());
+}
+
 TEST_F(FLocalPlayerSaveTest, ASavedSubsystemTheLocalPlayerLacksFailsTheLocalLoad)
 {
     const FString Session = FString::Printf(TEXT("LocalMismatch%d"), Counter);

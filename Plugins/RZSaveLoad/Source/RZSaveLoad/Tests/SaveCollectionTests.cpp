@@ -12,6 +12,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/QueuedThreadPool.h"
 #include "RZ_SaveLoadHandler.h"
+#include "RZ_SaveFileWriter.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveUtilities.h"
 #include "SaveTestSupport.h"
@@ -341,6 +342,12 @@ protected:
         EXPECT_TRUE(FFileHelper::LoadFileToString(Text, *Path));
         return Text;
     }
+    // A document's text as the file holds it: followed by its checksum.
+    static FString WithChecksum(FString Text)
+    {
+        RZ_SaveFileWriter::AppendChecksum(Text);
+        return Text;
+    }
 
     static inline int32 SlotCounter = 0;
     FString Slot;
@@ -367,7 +374,7 @@ TEST_F(FSaveCollectionTest, TheWrittenFileIsTheDocumentOfAConversionOnTheSpot)
     Save->Save();
     FinishWrites();
     ASSERT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
-    EXPECT_EQ(ReadText(Save->GetSaveFilePath()), Expected);
+    EXPECT_EQ(ReadText(Save->GetSaveFilePath()), WithChecksum(Expected));
     FString Held;
     ASSERT_TRUE(URZ_SaveLoadObject::SerializeSaveDocument(Save->SerializedData, Held));
     EXPECT_EQ(Held, Expected);
@@ -378,7 +385,7 @@ TEST_F(FSaveCollectionTest, TheWrittenFileIsTheDocumentOfAConversionOnTheSpot)
     Save->Save();
     FinishWrites();
     ASSERT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
-    EXPECT_EQ(ReadText(Save->GetSaveFilePath()), Expected);
+    EXPECT_EQ(ReadText(Save->GetSaveFilePath()), WithChecksum(Expected));
 }
 
 TEST_F(FSaveCollectionTest, WhatTheGameThreadDoesAfterSaveReturnsNeverReachesTheFile)
@@ -414,7 +421,7 @@ TEST_F(FSaveCollectionTest, WhatTheGameThreadDoesAfterSaveReturnsNeverReachesThe
     }
     Save->RemoveFromRoot();
     ASSERT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
-    EXPECT_EQ(ReadText(Save->GetSaveFilePath()), Expected);
+    EXPECT_EQ(ReadText(Save->GetSaveFilePath()), WithChecksum(Expected));
 
     // The file brings the world back as it was when Save was called.
     USaveCollectionTestSave* Load = MakeSave(false);
@@ -455,7 +462,7 @@ TEST_F(FSaveCollectionTest, TheDocumentIsCompleteForReadersBeforeTheWriteRuns)
         FinishWrites();
     }
     ASSERT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
-    EXPECT_EQ(ReadText(Save->GetSaveFilePath()), Expected);
+    EXPECT_EQ(ReadText(Save->GetSaveFilePath()), WithChecksum(Expected));
 }
 
 TEST_F(FSaveCollectionTest, AFailedSaveStillHoldsItsDocumentAndWritesNothing)

@@ -291,3 +291,25 @@ TEST_F(FSaveFilesTest, AnAutoSaveWithoutAConfiguredClassFailsAndWritesNothing)
     EXPECT_TRUE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Base));
     Settings->AutoSaveObjectClass = Configured;
 }
+
+TEST_F(FSaveFilesTest, CopyingNeverWritesThroughALinkInTheDestination)
+{
+    namespace fs = std::filesystem;
+    URZ_SaveLoadObject* Source = Make(TEXT("Running"), nullptr, Base / TEXT("Source"));
+    URZ_SaveLoadObject* Destination = Make(TEXT("World"), nullptr, Base / TEXT("Destination"));
+    WriteFile(Source->GetSaveFilePath(), TEXT("{\"Main\":1}"));
+    WriteFile(Source->GetSaveFolderPath() / TEXT("Level/Level.json"), TEXT("{\"Level\":1}"));
+    WriteFile(Source->GetSaveFolderPath() / TEXT("Other/Other.json"), TEXT("{\"Other\":1}"));
+    const fs::path Outside = fs::path(std::string(*SaveDir())).parent_path() / (std::string(*Base) + "Outside");
+    fs::create_directories(Outside);
+    const fs::path To(std::string(*Destination->GetSaveFolderPath()));
+    fs::create_directories(To / "Other");
+    // A folder of the destination, and a file of it, that lead out of the save directory.
+    fs::create_symlink(Outside, To / "Level");
+    fs::create_symlink(Outside / "Other.json", To / "Other" / "Other.json");
+
+    RZ_SaveUtilities::CopySaveGame(Source, Destination, true);
+    EXPECT_FALSE(Destination->GetOperationResult().bSuccess);
+    EXPECT_TRUE(fs::is_empty(Outside));
+    fs::remove_all(Outside);
+}

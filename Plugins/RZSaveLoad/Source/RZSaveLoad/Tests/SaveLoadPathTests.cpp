@@ -320,7 +320,7 @@ TEST_F(FSaveLoadPathTest, ARegisteredObjectOfThisRunGetsItsRecordAppliedOncePerL
     EXPECT_EQ(GPartLoadedCalls, 4);
 }
 
-TEST_F(FSaveLoadPathTest, AMissingClassFailsTheLoadAndTheOtherRecordsAreRestored)
+TEST_F(FSaveLoadPathTest, AMissingClassFailsTheLoadBeforeAnythingChanges)
 {
     BuildWorld();
     SaveWorld();
@@ -336,10 +336,50 @@ TEST_F(FSaveLoadPathTest, AMissingClassFailsTheLoadAndTheOtherRecordsAreRestored
     EXPECT_TRUE(Load->HasLoadCompleted());
     EXPECT_FALSE(Load->DidLoadSucceed());
     EXPECT_EQ(Load->GetOperationError(), TEXT("Saved class is unavailable."));
-    EXPECT_EQ(Placed->Count, 7);
-    EXPECT_EQ(Placed->Friend, nullptr);
+    // Nothing of the document was applied: the placed crate keeps its value, nothing was spawned.
+    EXPECT_EQ(Placed->Count, 0);
     EXPECT_EQ(NumCrates(), 1);
     EXPECT_TRUE(Capture.Contains(TEXT("Load failed: ") + SavePath + TEXT(": Saved class is unavailable."), ELogVerbosity::Warning));
+}
+
+TEST_F(FSaveLoadPathTest, ARecordOfNoKnownKindFailsTheLoadBeforeAnythingChanges)
+{
+    BuildWorld();
+    SaveWorld();
+    for (const TSharedPtr<FJsonValue>& Kind :
+         {TSharedPtr<FJsonValue>(MakeShared<FJsonValueNumber>(5.0)), TSharedPtr<FJsonValue>(MakeShared<FJsonValueString>(TEXT("4")))})
+    {
+        TSharedPtr<FJsonObject> Document = ReadDocument();
+        Document->GetObjectField(RZ_SaveUtilities::GuidToSaveText(SpawnedGuid))->SetField(TEXT("Type"), Kind);
+        WriteDocument(Document);
+        Placed->Count = 0;
+        USaveLoadPathWorldSave* Load = MakeSave();
+        Load->Load();
+        EXPECT_FALSE(Load->DidLoadSucceed());
+        EXPECT_EQ(Load->GetOperationError(), TEXT("Saved record has no known kind: ") + RZ_SaveUtilities::GuidToSaveText(SpawnedGuid));
+        EXPECT_EQ(Placed->Count, 0);
+    }
+}
+
+TEST_F(FSaveLoadPathTest, ARecordWithAMissingOuterFailsTheLoadBeforeAnythingChanges)
+{
+    BuildWorld();
+    SaveWorld();
+    TSharedPtr<FJsonObject> Document = ReadDocument();
+    Document->GetObjectField(RZ_SaveUtilities::GuidToSaveText(NoteGuid))->SetStringField(TEXT("Outer"), TEXT("0123456789ABCDEF0123456789ABCDEF"));
+    WriteDocument(Document);
+    Spawned->Destroy();
+    Subsystem->RemoveObjectFromSave(Placed->Note, NoteGuid);
+    Placed->Count = 0;
+    Placed->Part->Wear = 0.0;
+
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    EXPECT_FALSE(Load->DidLoadSucceed());
+    EXPECT_EQ(Load->GetOperationError(), TEXT("Saved object has a missing outer: SaveLoadPathNote"));
+    EXPECT_EQ(Placed->Count, 0);
+    EXPECT_DOUBLE_EQ(Placed->Part->Wear, 0.0);
+    EXPECT_EQ(NumCrates(), 1);
 }
 
 TEST_F(FSaveLoadPathTest, AComponentRecordBeforeItsActorRestoresTheActorFirstAndThePartOnce)

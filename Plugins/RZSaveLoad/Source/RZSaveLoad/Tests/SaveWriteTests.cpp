@@ -9,10 +9,15 @@
 #include "RZ_SaveFileWriter.h"
 #include "RZ_SaveLoadHandler.h"
 #include "RZ_SaveLoadObject.h"
+#include "RZ_SaveUtilities.h"
 #include "SaveTestSupport.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace SaveTestSupport;
 
@@ -307,4 +312,227 @@ TEST_F(FSaveWriteTest, SlotNamesThatAreNoUsableFileNameFailTheSaveAndWriteNothin
             << Name;
         EXPECT_EQ(FPaths::GetPath(Save->GetSaveFilePath()), URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory() / TEXT("OddSlots")) << Name;
     }
+}
+
+// The file's text with one character changed at the first place Find occurs.
+static FString ReplacedOnce(const FString& Text, const FString& Find, const FString& With)
+{
+    const int32 At = Text.Find(Find, ESearchCase::CaseSensitive);
+    EXPECT_NE(At, INDEX_NONE) << *Find;
+    return At == INDEX_NONE ? Text : Text.Left(At) + With + Text.Mid(At + Find.Len());
+}
+
+TEST_F(FSaveWriteTest, TheFileEndsWithTheChecksumOfItsDocumentAndFilesWithoutOneStillLoad)
+{
+    const FString Text = SaveGood(40);
+    EXPECT_TRUE(Text.Contains(TEXT(",\"SaveChecksum\":\""))) << *Text;
+    EXPECT_TRUE(Text.EndsWith(TEXT("\"}")));
+    EXPECT_EQ(RZ_SaveFileWriter::CheckChecksum(Text), RZ_SaveFileWriter::EChecksum::Valid);
+
+    // A file of before the checksum: the same document without the member.
+    const int32 At = Text.Find(TEXT(",\"SaveChecksum\":"), ESearchCase::CaseSensitive);
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(Text.Left(At) + TEXT("}"), *Load->GetSaveFilePath()));
+    Barrel->Fill = 0;
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_EQ(Barrel->Fill, 40);
+    // The checksum is no saved object.
+    EXPECT_FALSE(Load->SerializedData->HasField(TEXT("SaveChecksum")));
+}
+
+TEST_F(FSaveWriteTest, ADamagedNewestFileFallsBackToThePreviousSaveWithAWarning)
+{
+    SaveGood(40);
+    const FString Newest = SaveGood(41);
+    USaveWriteTestSave* Probe = MakeSave(Slot);
+    EXPECT_TRUE(IFileManager::Get().FileExists(*RZ_SaveFileWriter::BackupPathOf(Probe->GetSaveFilePath())));
+    // One changed digit: still JSON, still a usable document, but not what was written.
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(ReplacedOnce(Newest, TEXT("[41]"), TEXT("[47]")), *Probe->GetSaveFilePath()));
+
+    Barrel->Fill = 0;
+    FLogCapture Capture;
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_EQ(Barrel->Fill, 40);
+    EXPECT_TRUE(Capture.Contains(TEXT("is damaged: its checksum does not match"), ELogVerbosity::Warning));
+    EXPECT_TRUE(Capture.Contains(TEXT("is damaged; loading the save before it from"), ELogVerbosity::Warning));
+
+    // Without a backup the damaged file fails its load and changes nothing.
+    IFileManager::Get().Delete(*RZ_SaveFileWriter::BackupPathOf(Probe->GetSaveFilePath()));
+    Barrel->Fill = 5;
+    USaveWriteTestSave* Again = MakeSave(Slot);
+    Again->Load();
+    EXPECT_FALSE(Again->DidLoadSucceed());
+    EXPECT_EQ(Barrel->Fill, 5);
+    // The backup is no slot of its own.
+    TArray<FRZ_SaveFileInfo> Files;
+    RZ_SaveUtilities::GetSaveFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), Files, false);
+    for (const FRZ_SaveFileInfo& File : Files) EXPECT_FALSE(File.Path.EndsWith(TEXT(".bak")));
+}
+
+TEST_F(FSaveWriteTest, ADocumentWithoutLayoutsFailsItsLoadAndRestoresNothing)
+{
+    const FString Text = SaveGood(40);
+    TSharedPtr<FJsonObject> Document;
+    ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Document));
+    Document->RemoveField(TEXT("StructLayouts"));
+    FString Without;
+    ASSERT_TRUE(URZ_SaveLoadObject::SerializeSaveDocument(Document, Without));
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    ASSERT_TRUE(URZ_SaveLoadObject::WriteSaveDocumentFile(Without, Load->GetSaveFilePath()));
+    Barrel->Fill = 3;
+    Load->Load();
+    EXPECT_FALSE(Load->DidLoadSucceed());
+    EXPECT_EQ(Barrel->Fill, 3);
+}
+
+TEST_F(FSaveWriteTest, NewerOrUnreadableVersionsAreRefusedAndOlderOnesUpgraded)
+{
+    URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+    const TArray<FRZ_SaveVersionInfo> SavedVersions = Settings->SaveVersions;
+    Settings->SaveVersions = {FRZ_SaveVersionInfo{1, ERZ_SaveVersionFlags::None}, FRZ_SaveVersionInfo{2, ERZ_SaveVersionFlags::None}};
+    const FString Text = SaveGood(40);
+    ASSERT_TRUE(Text.Contains(TEXT("\"SaveSystemVersion\":2")));
+
+    struct FRow
+    {
+        const TCHAR* Version;
+        bool bLoads;
+        const TCHAR* Message;
+    };
+    const FRow Rows[] = {
+        {TEXT("999999"), false, TEXT("was written by a newer version of the game (save version 999999; this game reads up to 2)")},
+        {TEXT("\"x\""), false, TEXT("its save version is not a version number")},
+        {TEXT("2.5"), false, TEXT("its save version is not a version number")},
+        {TEXT("1"), true, nullptr},
+    };
+    int32 Upgrades = 0;
+    Settings->RegisterSaveUpgrade(2, [&Upgrades](FJsonObject&) { ++Upgrades; return true; });
+    for (const FRow& Row : Rows)
+    {
+        USaveWriteTestSave* Load = MakeSave(Slot);
+        ASSERT_TRUE(URZ_SaveLoadObject::WriteSaveDocumentFile(
+            ReplacedOnce(Text.Left(Text.Find(TEXT(",\"SaveChecksum\""))) + TEXT("}"), TEXT("\"SaveSystemVersion\":2"),
+                         FString(TEXT("\"SaveSystemVersion\":")) + Row.Version),
+            Load->GetSaveFilePath()));
+        Barrel->Fill = 0;
+        FLogCapture Capture;
+        Load->Load();
+        EXPECT_EQ(Load->DidLoadSucceed(), Row.bLoads) << Row.Version;
+        EXPECT_EQ(Barrel->Fill, Row.bLoads ? 40 : 0) << Row.Version;
+        if (Row.Message)
+        {
+            EXPECT_TRUE(Capture.Contains(Row.Message, ELogVerbosity::Warning)) << Row.Version;
+        }
+    }
+    EXPECT_EQ(Upgrades, 1);
+
+    // A breaking version without an upgrade refuses the older file.
+    Settings->ClearSaveUpgrades();
+    Settings->SaveVersions[1].Flags = ERZ_SaveVersionFlags::BreakingChange;
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    Barrel->Fill = 0;
+    Load->Load();
+    EXPECT_FALSE(Load->DidLoadSucceed());
+    EXPECT_EQ(Barrel->Fill, 0);
+    Settings->SaveVersions = SavedVersions;
+}
+
+TEST_F(FSaveWriteTest, UnfinishedTemporaryFilesGoAtTheNextSaveAndAtStartUpAndAreNoPartOfTheSlotSize)
+{
+    SaveGood(40);
+    USaveWriteTestSave* Probe = MakeSave(Slot);
+    const FString Stale = Probe->GetSaveFilePath() + TEXT(".77.tmp");
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(FString::ChrN(1000, 'x'), *Stale));
+    TArray<FRZ_SaveFileInfo> Files;
+    RZ_SaveUtilities::GetSaveFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), Files, false);
+    const FRZ_SaveFileInfo* Info = Files.FindByPredicate([this](const FRZ_SaveFileInfo& File) { return File.Name == Slot; });
+    ASSERT_NE(Info, nullptr);
+    EXPECT_EQ(Info->Size, IFileManager::Get().FileSize(*Probe->GetSaveFilePath()));
+
+    SaveGood(41);
+    EXPECT_FALSE(IFileManager::Get().FileExists(*Stale));
+
+    // What start-up does for the whole save directory.
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("x"), *Stale));
+    EXPECT_EQ(RZ_SaveFileWriter::RemoveStaleTemporaryFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()), 1);
+    EXPECT_FALSE(IFileManager::Get().FileExists(*Stale));
+    EXPECT_TRUE(Probe->ExistsOnDisk());
+}
+
+TEST_F(FSaveWriteTest, EveryFolderStepIsCheckedLikeAFileName)
+{
+    const FString Bad[] = {TEXT("CON"), TEXT("trailing."), TEXT("a:b"), TEXT("Ok/CON/Deeper")};
+    for (const FString& Folder : Bad)
+    {
+        USaveWriteTestSave* Save = MakeSave(Slot, Folder);
+        Save->Save();
+        FinishWrites();
+        EXPECT_FALSE(Save->DidSaveSucceed()) << *Folder;
+        EXPECT_FALSE(Save->ExistsOnDisk()) << *Folder;
+        USaveWriteTestSave* Load = MakeSave(Slot, Folder);
+        Load->Load();
+        EXPECT_FALSE(Load->DidLoadSucceed()) << *Folder;
+    }
+    // A NUL inside a folder name would cut the path short.
+    FString WithNul = TEXT("Cut");
+    WithNul.AppendChar(TCHAR(0));
+    WithNul += TEXT("Rest");
+    USaveWriteTestSave* Save = MakeSave(Slot, WithNul);
+    Save->Save();
+    FinishWrites();
+    EXPECT_FALSE(Save->DidSaveSucceed());
+}
+
+TEST_F(FSaveWriteTest, ALinkInsideTheSaveFolderIsNotWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    const fs::path Root(std::string(*URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()));
+    const fs::path Outside = Root.parent_path() / ("Outside" + std::string(*Slot));
+    fs::create_directories(Outside);
+    fs::create_directories(Root / std::string(*Slot));
+    fs::create_symlink(Outside, Root / std::string(*Slot) / "Linked");
+
+    USaveWriteTestSave* Save = MakeSave(Slot, Slot + TEXT("/Linked"));
+    Save->Save();
+    FinishWrites();
+    EXPECT_FALSE(Save->DidSaveSucceed());
+    EXPECT_TRUE(fs::is_empty(Outside));
+    fs::remove_all(Outside);
+}
+
+TEST_F(FSaveWriteTest, OccupancyAnswersByTheSameMappingAsTheSave)
+{
+    const FString Name = TEXT("../../") + Slot;
+    USaveWriteTestSave* Save = MakeSave(Name);
+    Save->Save();
+    FinishWrites();
+    ASSERT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
+    EXPECT_TRUE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Name));
+    EXPECT_EQ(RZ_SaveUtilities::GetSlotSaveFilePath(Name), Save->GetSaveFilePath());
+    EXPECT_FALSE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Slot + TEXT("Other")));
+}
+
+TEST_F(FSaveWriteTest, AUtf16FileCarriesAChecksumItsReaderAccepts)
+{
+    // A character above 127 (here in the slot name, the header record's name) makes the file UTF-16.
+    Slot += TEXT("_\u00e9t\u00e9");
+    const FString Text = SaveGood(40);
+    USaveWriteTestSave* Probe = MakeSave(Slot);
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *Probe->GetSaveFilePath()));
+    ASSERT_GE(Bytes.Num(), 2);
+    EXPECT_EQ(Bytes[0], 0xFF);
+    EXPECT_EQ(Bytes[1], 0xFE);
+    EXPECT_EQ(RZ_SaveFileWriter::CheckChecksum(Text), RZ_SaveFileWriter::EChecksum::Valid);
+
+    Barrel->Fill = 0;
+    FLogCapture Capture;
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_EQ(Barrel->Fill, 40);
+    EXPECT_FALSE(Capture.Contains(TEXT("is damaged")));
 }
