@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, one step after another: the network packet reader and the
-# save document reader under the fuzzer for a bounded time (a fixed seed, so a run can be repeated;
-# FUZZ_SEED=0 picks one at random), the engine modules' tests under the sanitizers, then the whole
-# suite. Builds and test runs use CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set (all cores otherwise).
+# Sets up, builds and runs every test, one step after another: the fuzz targets (network packets, the
+# net driver, save documents and save loads) for a bounded time each (a fixed seed, so a run can be
+# repeated; FUZZ_SEED=0 picks one at random), the threading tests under the thread sanitizer, the
+# engine modules' tests under the address and undefined-behaviour sanitizers, then the whole suite. Builds and test runs use CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set (all cores otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,8 +11,10 @@ JOBS=${CMAKE_BUILD_PARALLEL_LEVEL:+--parallel "$CMAKE_BUILD_PARALLEL_LEVEL"}
 
 step "set-up: the Debian packages the build needs"
 bash scripts/setup.sh
-step "fuzz: the packet and save document readers, ${FUZZ_SECONDS:-60} s each"
-FUZZ_SECONDS="${FUZZ_SECONDS:-60}" FUZZ_SEED="${FUZZ_SEED:-1}" bash scripts/fuzz.sh
+step "fuzz: the packet reader, the net driver, the save document reader and the save load, ${FUZZ_SECONDS:-45} s each"
+FUZZ_SECONDS="${FUZZ_SECONDS:-45}" FUZZ_SEED="${FUZZ_SEED:-1}" FUZZ_JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" bash scripts/fuzz.sh
+step "tsan: the threading tests of the core modules under the thread sanitizer"
+JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" bash scripts/tsan.sh
 for PRESET in asan default; do
     step "configure: $PRESET"
     cmake --preset "$PRESET" >/dev/null

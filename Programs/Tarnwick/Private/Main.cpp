@@ -68,8 +68,9 @@ const char* const GUsage =
     "                    when that is taken). With -continue: the world to continue.\n"
     "  -continue         Continue the most recently played world (or the one -world names)\n"
     "                    instead of making a new one.\n"
-    "  -saved <dir>      The saved-data folder the world's metadata goes to (default: the\n"
-    "                    project's Saved/ folder, next to its Content/ folder).\n"
+    "  -saved <dir>      The saved-data folder: the world's metadata and saves, and this\n"
+    "                    installation's player identity (default: the project's Saved/\n"
+    "                    folder, next to its Content/ folder). Also with -host and -join.\n"
     "  -collection <id>  The task collection to run, a TasksCollection asset name\n"
     "                    (default: WorldCreation, Content/Tasks/WorldCreation.json).\n"
     "  -frames <N>       Frames of 1/30 s world creation may take (default 6000).\n"
@@ -232,7 +233,6 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
     {
         if (Out.bContinue) Misplaced.push_back("-continue");
         if (!Out.WorldName.empty()) Misplaced.push_back("-world");
-        if (!Out.SavedDir.empty()) Misplaced.push_back("-saved");
         if (Out.bHasCollection) Misplaced.push_back("-collection");
         if (Out.bHasFrames) Misplaced.push_back("-frames");
         if (!Out.JoinAddress.empty() && Out.bHasSeed) Misplaced.push_back("-seed");
@@ -548,7 +548,6 @@ void RequestStop(int)
 // collection and prints the terrain fingerprint of its last generation stage.
 int CreateWorld(const FOptions& Options)
 {
-    if (!Options.SavedDir.empty()) FPaths::SetProjectSavedDir(FString(Options.SavedDir.c_str()));
     const FPrimaryAssetId CollectionId(URZ_TasksCollection::PrimaryAssetType, FName(*FString(Options.Collection.c_str())));
     GetMutableDefault<URZ_VoxelWorldSettings>()->VoxelTaskCollectionId = CollectionId;
     // Every generation stage fingerprints the terrain around the world's start.
@@ -726,6 +725,8 @@ int main(int Argc, char** Argv)
         return 0;
     }
 
+    // The saved-data folder holds the configuration, the worlds and the player identity of every run.
+    if (!Options.SavedDir.empty()) FPaths::SetProjectSavedDir(FString(Options.SavedDir.c_str()));
     // Quiet runs print their results and errors only; the log's other lines stay out of the way.
     if (Options.bQuiet) GLog->SetStandardStreamsVerbosity(ELogVerbosity::Error);
     FConfigCacheIni::InitializeConfigSystem();

@@ -6,6 +6,8 @@
 #   no-answer   joining a port where nothing listens: "no answer from <address>" after the
 #               connection time-out, exit 1
 #   streaming   a host's lines reach a file while it runs, not only when it exits
+#   join        a client joining a host prints the seed the host chose
+# Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
 CASE="$2"
@@ -39,11 +41,11 @@ wait_for() {
 
 case "$CASE" in
 lost-host)
-    "$PROGRAM" -quiet -host -port 0 -seed 99 -time 30 >"$OUT/host" 2>&1 &
+    "$PROGRAM" -quiet -host -port 0 -seed 99 -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
     HOST_PID=$!
     wait_for "Hosting on UDP port " 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
-    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 >"$OUT/client" 2>&1 &
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 -saved "$OUT/client-saved" >"$OUT/client" 2>&1 &
     CLIENT_PID=$!
     wait_for "World seed: 99" 100 "$OUT/client" || { cat "$OUT/client"; fail "the client did not join"; }
     kill -9 "$HOST_PID"
@@ -61,17 +63,31 @@ lost-host)
     ;;
 no-answer)
     # A port that was free a moment ago: a host took it and has ended.
-    "$PROGRAM" -quiet -host -port 0 -seed 1 -time 0.1 >"$OUT/host" 2>&1
+    "$PROGRAM" -quiet -host -port 0 -seed 1 -time 0.1 -saved "$OUT/host-saved" >"$OUT/host" 2>&1
     PORT=$(host_port "$OUT/host")
     [ -n "$PORT" ] || { cat "$OUT/host"; fail "no port"; }
     START=$(date +%s)
-    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 60 >"$OUT/client" 2>&1
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 60 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
     STATUS=$?
     TOOK=$(($(date +%s) - START))
     cat "$OUT/client"
     [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
     grep -q "^tarnwick: no answer from 127.0.0.1:$PORT$" "$OUT/client" || fail "no clear message"
     [ "$TOOK" -le 20 ] || fail "it waited $TOOK s"
+    echo "PASSED"
+    ;;
+join)
+    "$PROGRAM" -quiet -host -port 0 -seed 4321 -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    HOST_PID=$!
+    wait_for "Hosting on UDP port " 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    PORT=$(host_port "$OUT/host")
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    cat "$OUT/client"
+    [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+    grep -q "^Joining 127.0.0.1:$PORT" "$OUT/client" || fail "the client did not say where it joined"
+    grep -q "^World seed: 4321$" "$OUT/client" || fail "the client did not get the host's seed"
+    [ -s "$OUT/client-saved/PlayerIdentity.key" ] || fail "the client kept no player identity in its saved-data folder"
     echo "PASSED"
     ;;
 streaming)
