@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test, one step after another: the fuzz targets (network packets, the
 # net driver, save documents and save loads) for a bounded time each (a fixed seed, so a run can be
 # repeated; FUZZ_SEED=0 picks one at random), the threading tests under the thread sanitizer, the
-# engine modules' tests under the address and undefined-behaviour sanitizers, then the whole suite. Builds and test runs use CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set (all cores otherwise).
+# engine modules' tests under the address and undefined-behaviour sanitizers, then the whole suite.
+# Builds and test runs use CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set (all cores otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
