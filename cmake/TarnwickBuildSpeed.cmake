@@ -136,6 +136,9 @@ endfunction()
 
 # Sources of a target that are compiled alone, outside the unity batches.
 function(tw_unity_exclude TARGET)
+  if(NOT TARGET ${TARGET})
+    return()  # a test executable when the tests are not built
+  endif()
   foreach(_f IN LISTS ARGN)
     if(NOT IS_ABSOLUTE ${_f})
       set(_f ${CMAKE_CURRENT_SOURCE_DIR}/${_f})
