@@ -16,6 +16,10 @@
 # reflection macros expand) is not given on the command line: it is defined in each unity batch
 # after the precompiled header, and on the command line only for the files compiled alone, which
 # then do without the precompiled header. Any mismatch is an error (-Winvalid-pch with -Werror).
+# Without unity batches (-DTW_UNITY_BUILD=OFF) each target precompiles the headers for itself.
+#
+# Batches and precompiled headers can hide a missing #include; a build configured with
+# -DTW_UNITY_BUILD=OFF -DTW_PCH=OFF compiles every file on its own includes, as the fuzz build does.
 #
 # The compiler cache (ccache) is used when it is installed and no other launcher was chosen.
 
