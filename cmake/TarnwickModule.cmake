@@ -10,6 +10,8 @@ set(TW_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter -Wno-miss
 
 set(TW_ALL_MODULES "" CACHE INTERNAL "")
 
+include(${CMAKE_CURRENT_LIST_DIR}/TarnwickBuildSpeed.cmake)
+
 # The modules a module needs, itself included, dependencies first.
 function(tw_module_closure OUT)
   set(_result "")
@@ -62,6 +64,7 @@ function(tw_module NAME)
   set_property(GLOBAL PROPERTY TW_MODULE_DEPS_${NAME} ${M_DEPS})
   target_link_libraries(${NAME} PUBLIC ${M_LIBS} Threads::Threads)
   set(TW_ALL_MODULES ${TW_ALL_MODULES} ${NAME} CACHE INTERNAL "")
+  tw_speed_up(${NAME} MODULES ${NAME})
 
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Tests/*.cpp)
   if(TW_BUILD_TESTS AND _tests)
@@ -72,6 +75,7 @@ function(tw_module NAME)
     target_compile_definitions(${NAME}Tests PRIVATE UE_PLUGIN_NAME="${_plugin}")
     tw_link_modules(${NAME}Tests ${NAME})
     target_link_libraries(${NAME}Tests PRIVATE TestSupport GTest::gmock)
+    tw_speed_up(${NAME}Tests TESTS MODULES ${NAME})
     gtest_discover_tests(${NAME}Tests PROPERTIES LABELS ${M_LABEL} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -2,7 +2,7 @@
 # Installs what a fresh Debian machine lacks to build and test Tarnwick. Safe to run again.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libenet-dev libsodium-dev clang libclang-rt-14-dev
 )

@@ -1,6 +1,7 @@
 #pragma once
 
-// The common engine types, as most code of the game includes them.
+// The common engine types, as most code of the game includes them. The process, task graph, path,
+// file and configuration headers are not among them: a file that uses them includes them itself.
 #include "CoreTypes.h"
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
@@ -14,11 +15,6 @@
 #include "HAL/ThreadSafeCounter.h"
 #include "HAL/ThreadSafeBool.h"
 #include "HAL/PlatformTime.h"
-#include "HAL/PlatformProcess.h"
-#include "Async/TaskGraphInterfaces.h"
-#include "Misc/Paths.h"
-#include "Misc/FileHelper.h"
-#include "Misc/ConfigCacheIni.h"
 #include "Templates/UnrealTemplate.h"
 #include "Templates/Tuple.h"
 #include "Templates/Function.h"

@@ -1,3 +1,4 @@
+#include "Async/TaskGraphInterfaces.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "GameFramework/GameModeBase.h"

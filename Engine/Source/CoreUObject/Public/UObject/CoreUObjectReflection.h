@@ -1,3 +1,5 @@
+#pragma once
+
 // The reflection and object-model headers, in dependency order. Object.h includes this at its end,
 // and each header below begins by including Object.h, so any of them can be included first.
 #include "UObject/Field.h"

@@ -11,6 +11,7 @@
 #include "HAL/FileManager.h"
 #include "Logging/StructuredLog.h"
 #include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "RZSaveLoadLog.h"
 #include "RZ_JsonUtilities.h"

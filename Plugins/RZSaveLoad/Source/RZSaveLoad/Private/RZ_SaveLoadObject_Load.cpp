@@ -12,6 +12,7 @@
 #include "HAL/PlatformTime.h"
 #include "Logging/StructuredLog.h"
 #include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "RZSaveLoadLog.h"
 #include "RZ_ActorPersistenceSubsystem.h"
 #include "RZ_JsonUtilities.h"
