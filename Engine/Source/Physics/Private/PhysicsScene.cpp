@@ -107,6 +107,66 @@ double DepthBelowTop(const FConvexCore& Core, const FConvexCore& Column)
     const double Plane = Column.Verts[0] | Up;
     return Plane - ((Core.Support(-Up) | Up) - Core.Radius);
 }
+
+// The shape made smaller by the contact tolerance: what still meets the terrain overlaps it.
+FConvexCore Shrunk(const FConvexCore& Core, double By)
+{
+    FConvexCore Result = Core;
+    if (Core.Radius > 0.0)
+    {
+        Result.Radius = FMath::Max(0.0, Core.Radius - By);
+        return Result;
+    }
+    if (Core.NumVerts == 8 && Core.NumFaces == 3)
+    {
+        const FVector Centre = Core.Centroid();
+        for (int32 Index = 0; Index < 8; ++Index)
+        {
+            const FVector Offset = Core.Verts[Index] - Centre;
+            FVector Moved = Centre;
+            for (int32 Axis = 0; Axis < 3; ++Axis)
+            {
+                const double Along = Offset | Core.Faces[Axis];
+                Moved += Core.Faces[Axis] * (Along > 0.0 ? FMath::Max(0.0, Along - By) : FMath::Min(0.0, Along + By));
+            }
+            Result.Verts[Index] = Moved;
+        }
+    }
+    return Result;
+}
+
+bool HasVolume(const FConvexCore& Core)
+{
+    return Core.Radius > 0.0 || Core.NumVerts == 8;
+}
+
+// Whether Core reaches into the ground of the patch deeper than the contact tolerance. The terrain is
+// one solid, so depth is measured below the surface (along the deepest triangle's normal), not to the
+// sides of the columns it is cut into.
+bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double MinZ, double& OutDepth, FVector& OutNormal, int32& OutFace)
+{
+    const FConvexCore Inner = Shrunk(Core, ConvexGeometry::ContactTolerance);
+    const bool bVolume = HasVolume(Core);
+    bool bInside = false;
+    ForEachColumn(Patch, MinZ,
+                  [&](const FConvexCore& Column, int32 Face)
+                  {
+                      const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Column);
+                      if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return true;
+                      const double Depth = DepthBelowTop(Core, Column);
+                      if (!bVolume && Depth <= ConvexGeometry::ContactTolerance) return true;
+                      if (!bInside || Depth > OutDepth)
+                      {
+                          bInside = true;
+                          OutDepth = Depth;
+                          OutNormal = Column.Faces[0];
+                          OutFace = Face;
+                      }
+                      return true;
+                  });
+    if (bInside) OutDepth = FMath::Max(OutDepth, ConvexGeometry::ContactTolerance);
+    return bInside;
+}
 }
 
 void FPhysicsScene::AddBody(const FConvexCore& Core, const FPhysicsFilter& Filter)
@@ -153,10 +213,24 @@ bool FPhysicsScene::SweepTerrain(const FPhysicsTerrain& Terrain, const FConvexCo
         const FBox Bounds = Union(MovedBy(StartBounds, Delta * T0), MovedBy(StartBounds, Delta * T1)).ExpandBy(ConvexGeometry::ContactTolerance);
         FTerrainPatch Patch;
         SamplePatch(*Terrain.Field, Bounds, Patch);
+        if (Piece == 0)
+        {
+            double Depth = 0.0;
+            FVector Up;
+            if (StartsInTerrain(Patch, Core, Bounds.Min.Z, Depth, Up, OutFace))
+            {
+                // Inside the ground: out along the surface normal of the deepest triangle.
+                OutContact = FConvexContact();
+                OutContact.bStartPenetrating = true;
+                OutContact.PenetrationDepth = Depth;
+                OutContact.Normal = Up;
+                OutContact.ImpactPoint = Core.Support(-Up) - Up * Core.Radius + Up * Depth;
+                OutFaceNormal = Up;
+                return true;
+            }
+        }
         double BestTime = T1;
         bool bFound = false;
-        bool bStartInside = false;
-        double DeepestStart = -1.0;
         ForEachColumn(Patch, Bounds.Min.Z,
                       [&](const FConvexCore& Column, int32 Face)
                       {
@@ -164,24 +238,14 @@ bool FPhysicsScene::SweepTerrain(const FPhysicsTerrain& Terrain, const FConvexCo
                           if (!ConvexGeometry::Sweep(Core, Delta, Column, BestTime, Contact)) return true;
                           if (Contact.bStartPenetrating)
                           {
-                              // Inside the ground: out along the surface normal of the deepest triangle.
-                              const double Depth = DepthBelowTop(Core, Column);
-                              if (!bStartInside || Depth > DeepestStart)
-                              {
-                                  bStartInside = true;
-                                  DeepestStart = Depth;
-                                  OutContact = Contact;
-                                  OutContact.Normal = Column.Faces[0];
-                                  OutContact.PenetrationDepth = FMath::Max(Depth, Contact.PenetrationDepth);
-                                  OutContact.ImpactPoint = Core.Support(-Column.Faces[0]) - Column.Faces[0] * Core.Radius +
-                                                           Column.Faces[0] * OutContact.PenetrationDepth;
-                                  OutFace = Face;
-                                  OutFaceNormal = Column.Faces[0];
-                              }
-                              bFound = true;
-                              return true;
+                              // Within the tolerance of the surface (the ground as a whole was not entered):
+                              // a contact at once when moving into the ground.
+                              if ((Delta | Column.Faces[0]) >= 0.0) return true;
+                              Contact = FConvexContact();
+                              Contact.Normal = Column.Faces[0];
+                              Contact.ImpactPoint = Core.Support(-Column.Faces[0]) - Column.Faces[0] * Core.Radius;
                           }
-                          if (bStartInside || Contact.Time > BestTime || (bFound && Contact.Time == BestTime)) return true;
+                          if (Contact.Time > BestTime || (bFound && Contact.Time == BestTime)) return true;
                           BestTime = Contact.Time;
                           OutContact = Contact;
                           OutFace = Face;
@@ -199,14 +263,10 @@ bool FPhysicsScene::OverlapTerrain(const FPhysicsTerrain& Terrain, const FConvex
     const FBox Bounds = Core.GetBounds();
     FTerrainPatch Patch;
     SamplePatch(*Terrain.Field, Bounds, Patch);
-    bool bOverlap = false;
-    ForEachColumn(Patch, Bounds.Min.Z,
-                  [&](const FConvexCore& Column, int32)
-                  {
-                      bOverlap = ConvexGeometry::Overlaps(Core, FVector::ZeroVector, Column);
-                      return !bOverlap;
-                  });
-    return bOverlap;
+    double Depth = 0.0;
+    FVector Up;
+    int32 Face = INDEX_NONE;
+    return StartsInTerrain(Patch, Core, Bounds.Min.Z, Depth, Up, Face);
 }
 
 bool FPhysicsScene::Sweep(const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End,
@@ -231,7 +291,8 @@ bool FPhysicsScene::Sweep(const FCollisionShape& Shape, const FQuat& Rotation, c
         Hit.Time = Contact.Time;
         Hit.Distance = Contact.Time * Length;
         Hit.Location = Start + Delta * Contact.Time;
-        Hit.ImpactPoint = Contact.ImpactPoint;
+        // A line meets the surface where it is.
+        Hit.ImpactPoint = Swept.IsLine() && !Contact.bStartPenetrating ? Hit.Location : Contact.ImpactPoint;
         // The surface's own normal where it has one (a terrain triangle); a line's normal is the surface's.
         Hit.ImpactNormal = FaceNormal.IsZero() || Contact.bStartPenetrating ? Contact.Normal : FaceNormal;
         Hit.Normal = Swept.IsLine() ? Hit.ImpactNormal : Contact.Normal;
