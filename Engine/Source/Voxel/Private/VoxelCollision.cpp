@@ -19,11 +19,14 @@ private:
 };
 }
 
+TSharedPtr<const IPhysicsHeightField> MakeVoxelTerrainHeightField(TSharedPtr<const FVoxelTerrain> Terrain)
+{
+    if (!Terrain) return nullptr;
+    return MakeShared<FVoxelTerrainHeightField>(MoveTemp(Terrain));
+}
+
 void SetVoxelTerrainCollision(const AVoxelWorld& VoxelWorld, TSharedPtr<const FVoxelTerrain> Terrain)
 {
     UWorld* World = VoxelWorld.GetWorld();
-    if (!World) return;
-    TSharedPtr<const IPhysicsHeightField> Field;
-    if (Terrain) Field = MakeShared<FVoxelTerrainHeightField>(MoveTemp(Terrain));
-    World->SetCollisionTerrain(&VoxelWorld, MoveTemp(Field));
+    if (World) World->SetCollisionTerrain(&VoxelWorld, MakeVoxelTerrainHeightField(MoveTemp(Terrain)));
 }
