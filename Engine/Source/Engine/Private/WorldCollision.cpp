@@ -330,6 +330,20 @@ FPhysicsQueryFilter FWorldCollisionSnapshot::MakeFilter(const FCollisionQueryFil
     return Query;
 }
 
+void FWorldCollisionSnapshot::FindOwner(bool bTerrain, int32 UserIndex, TWeakObjectPtr<AActor>& OutActor,
+                                        TWeakObjectPtr<UPrimitiveComponent>& OutComponent) const
+{
+    if (bTerrain)
+    {
+        if (TerrainActors.IsValidIndex(UserIndex)) OutActor = TerrainActors[UserIndex];
+    }
+    else if (BodyActors.IsValidIndex(UserIndex))
+    {
+        OutActor = BodyActors[UserIndex];
+        OutComponent = BodyComponents[UserIndex];
+    }
+}
+
 bool FWorldCollisionSnapshot::Trace(const FCollisionQueryFilter& Filter, const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start,
                                     const FVector& End, const FCollisionQueryParams& Params, EPhysicsQueryMode Mode, TArray<FHitResult>* OutHits) const
 {
@@ -352,15 +366,7 @@ bool FWorldCollisionSnapshot::Trace(const FCollisionQueryFilter& Filter, const F
         Result.TraceStart = Start;
         Result.TraceEnd = End;
         Result.PenetrationDepth = static_cast<float>(Hit.PenetrationDepth);
-        if (Hit.bTerrain)
-        {
-            if (TerrainActors.IsValidIndex(Hit.UserIndex)) Result.HitObjectHandle = TerrainActors[Hit.UserIndex];
-        }
-        else if (BodyActors.IsValidIndex(Hit.UserIndex))
-        {
-            Result.HitObjectHandle = BodyActors[Hit.UserIndex];
-            Result.Component = BodyComponents[Hit.UserIndex];
-        }
+        FindOwner(Hit.bTerrain, Hit.UserIndex, Result.HitObjectHandle, Result.Component);
     }
     return bResult;
 }
@@ -376,15 +382,7 @@ bool FWorldCollisionSnapshot::Overlap(const FCollisionQueryFilter& Filter, const
     {
         FOverlapResult& Result = OutOverlaps->AddDefaulted_GetRef();
         Result.bBlockingHit = Entry.bBlockingHit;
-        if (Entry.bTerrain)
-        {
-            if (TerrainActors.IsValidIndex(Entry.UserIndex)) Result.OverlapObjectHandle = TerrainActors[Entry.UserIndex];
-        }
-        else if (BodyActors.IsValidIndex(Entry.UserIndex))
-        {
-            Result.OverlapObjectHandle = BodyActors[Entry.UserIndex];
-            Result.Component = BodyComponents[Entry.UserIndex];
-        }
+        FindOwner(Entry.bTerrain, Entry.UserIndex, Result.OverlapObjectHandle, Result.Component);
     }
     return bBlocked;
 }

@@ -165,76 +165,43 @@ struct FSimplex
 // their weights (Ericson's Voronoi-region test). Returns the count kept.
 int32 ClosestOnTriangle(const FSimplex& S, int32 IA, int32 IB, int32 IC, int32* Keep, double* Weights)
 {
+    auto Vertex = [&](int32 I)
+    {
+        Keep[0] = I;
+        Weights[0] = 1.0;
+        return 1;
+    };
+    auto Edge = [&](int32 I0, int32 I1, double T)
+    {
+        Keep[0] = I0;
+        Keep[1] = I1;
+        Weights[0] = 1.0 - T;
+        Weights[1] = T;
+        return 2;
+    };
     const FVector& A = S.V[IA].W;
     const FVector& B = S.V[IB].W;
     const FVector& C = S.V[IC].W;
     const FVector AB = B - A;
     const FVector AC = C - A;
-    const FVector AP = -A;
-    const double D1 = AB | AP;
-    const double D2 = AC | AP;
-    if (D1 <= 0.0 && D2 <= 0.0)
-    {
-        Keep[0] = IA;
-        Weights[0] = 1.0;
-        return 1;
-    }
-    const FVector BP = -B;
-    const double D3 = AB | BP;
-    const double D4 = AC | BP;
-    if (D3 >= 0.0 && D4 <= D3)
-    {
-        Keep[0] = IB;
-        Weights[0] = 1.0;
-        return 1;
-    }
+    const double D1 = AB | -A;
+    const double D2 = AC | -A;
+    if (D1 <= 0.0 && D2 <= 0.0) return Vertex(IA);
+    const double D3 = AB | -B;
+    const double D4 = AC | -B;
+    if (D3 >= 0.0 && D4 <= D3) return Vertex(IB);
     const double VC = D1 * D4 - D3 * D2;
-    if (VC <= 0.0 && D1 >= 0.0 && D3 <= 0.0)
-    {
-        const double T = D1 / (D1 - D3);
-        Keep[0] = IA;
-        Keep[1] = IB;
-        Weights[0] = 1.0 - T;
-        Weights[1] = T;
-        return 2;
-    }
-    const FVector CP = -C;
-    const double D5 = AB | CP;
-    const double D6 = AC | CP;
-    if (D6 >= 0.0 && D5 <= D6)
-    {
-        Keep[0] = IC;
-        Weights[0] = 1.0;
-        return 1;
-    }
+    if (VC <= 0.0 && D1 >= 0.0 && D3 <= 0.0) return Edge(IA, IB, D1 / (D1 - D3));
+    const double D5 = AB | -C;
+    const double D6 = AC | -C;
+    if (D6 >= 0.0 && D5 <= D6) return Vertex(IC);
     const double VB = D5 * D2 - D1 * D6;
-    if (VB <= 0.0 && D2 >= 0.0 && D6 <= 0.0)
-    {
-        const double T = D2 / (D2 - D6);
-        Keep[0] = IA;
-        Keep[1] = IC;
-        Weights[0] = 1.0 - T;
-        Weights[1] = T;
-        return 2;
-    }
+    if (VB <= 0.0 && D2 >= 0.0 && D6 <= 0.0) return Edge(IA, IC, D2 / (D2 - D6));
     const double VA = D3 * D6 - D5 * D4;
-    if (VA <= 0.0 && (D4 - D3) >= 0.0 && (D5 - D6) >= 0.0)
-    {
-        const double T = (D4 - D3) / ((D4 - D3) + (D5 - D6));
-        Keep[0] = IB;
-        Keep[1] = IC;
-        Weights[0] = 1.0 - T;
-        Weights[1] = T;
-        return 2;
-    }
+    if (VA <= 0.0 && (D4 - D3) >= 0.0 && (D5 - D6) >= 0.0) return Edge(IB, IC, (D4 - D3) / ((D4 - D3) + (D5 - D6)));
     const double Denom = VA + VB + VC;
-    if (!(Denom > 0.0))
-    {
-        // A degenerate triangle: its best edge.
-        Keep[0] = IA;
-        Weights[0] = 1.0;
-        return 1;
-    }
+    // A degenerate triangle: its first vertex.
+    if (!(Denom > 0.0)) return Vertex(IA);
     const double V = VB / Denom;
     const double W = VC / Denom;
     Keep[0] = IA;

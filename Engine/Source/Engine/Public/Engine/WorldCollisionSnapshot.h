@@ -50,6 +50,8 @@ public:
 private:
     friend class FWorldCollisionBuilder;
     FPhysicsQueryFilter MakeFilter(const FCollisionQueryFilter& Filter, const FCollisionQueryParams& Params) const;
+    // The actor (and component) of a body's or terrain's user index.
+    void FindOwner(bool bTerrain, int32 UserIndex, TWeakObjectPtr<AActor>& OutActor, TWeakObjectPtr<UPrimitiveComponent>& OutComponent) const;
 
     FPhysicsScene Scene;
     // Per body (its filter's user index): who it belongs to.
