@@ -32,6 +32,32 @@ FBox Union(const FBox& A, const FBox& B)
     return FBox(A.Min.ComponentMin(B.Min), A.Max.ComponentMax(B.Max));
 }
 
+// When a box moving by Delta first meets a still one (as a fraction of Delta), if it does within [0, 1].
+bool SweepBoxes(const FBox& Moving, const FVector& Delta, const FBox& Still, double& OutEnter)
+{
+    double Enter = 0.0;
+    double Exit = 1.0;
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        const double D = Delta[Axis];
+        const double GapLow = Still.Min[Axis] - Moving.Max[Axis];
+        const double GapHigh = Still.Max[Axis] - Moving.Min[Axis];
+        if (D == 0.0)
+        {
+            if (GapLow > 0.0 || GapHigh < 0.0) return false;
+            continue;
+        }
+        double T0 = GapLow / D;
+        double T1 = GapHigh / D;
+        if (T0 > T1) std::swap(T0, T1);
+        Enter = FMath::Max(Enter, T0);
+        Exit = FMath::Min(Exit, T1);
+        if (Enter > Exit) return false;
+    }
+    OutEnter = Enter;
+    return true;
+}
+
 // The terrain's heights on the lattice points of one patch of cells.
 struct FTerrainPatch
 {
@@ -77,10 +103,10 @@ void SamplePatch(const IPhysicsHeightField& Field, const FBox& Bounds, FTerrainP
     }
 }
 
-// Calls Visit(Column, FaceIndex) for each terrain triangle of the patch whose top reaches MinZ; stops
-// when Visit returns false.
-template <typename FVisit>
-void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FVisit&& Visit)
+// Calls Visit(Column, FaceIndex) for each terrain triangle of the patch whose top reaches MinZ and
+// whose column's box Wanted accepts; stops when Visit returns false.
+template <typename FWanted, typename FVisit>
+void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
 {
     const double BottomZ = FMath::Min(MinZ, Patch.MinHeight) - 100.0;
     for (int32 IY = 0; IY < Patch.CellsY; ++IY)
@@ -94,8 +120,15 @@ void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FVisit&& Visit)
             // The cell's index in the terrain's lattice, folded into 31 bits for the hit's face index.
             const int64 CellKey = ((Patch.Y0 + IY) * 73856093LL) ^ ((Patch.X0 + IX) * 19349663LL);
             const int32 Face = static_cast<int32>((static_cast<uint64>(CellKey) & 0x3FFFFFFFull) * 2);
-            if (FMath::Max3(P00.Z, P10.Z, P11.Z) >= MinZ && !Visit(FConvexCore::MakeColumn(P00, P10, P11, BottomZ), Face)) return;
-            if (FMath::Max3(P00.Z, P11.Z, P01.Z) >= MinZ && !Visit(FConvexCore::MakeColumn(P00, P11, P01, BottomZ), Face + 1)) return;
+            const FVector Low(P00.X, P00.Y, BottomZ);
+            const double TopA = FMath::Max3(P00.Z, P10.Z, P11.Z);
+            const double TopB = FMath::Max3(P00.Z, P11.Z, P01.Z);
+            if (TopA >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopA))) &&
+                !Visit(FConvexCore::MakeColumn(P00, P10, P11, BottomZ), Face))
+                return;
+            if (TopB >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopB))) &&
+                !Visit(FConvexCore::MakeColumn(P00, P11, P01, BottomZ), Face + 1))
+                return;
         }
     }
 }
@@ -143,12 +176,14 @@ bool HasVolume(const FConvexCore& Core)
 // Whether Core reaches into the ground of the patch deeper than the contact tolerance. The terrain is
 // one solid, so depth is measured below the surface (along the deepest triangle's normal), not to the
 // sides of the columns it is cut into.
-bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double MinZ, double& OutDepth, FVector& OutNormal, int32& OutFace)
+bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double& OutDepth, FVector& OutNormal, int32& OutFace)
 {
+    // Only the columns the shape's box touches.
+    const FBox Bounds = Core.GetBounds().ExpandBy(ConvexGeometry::ContactTolerance);
     const FConvexCore Inner = Shrunk(Core, ConvexGeometry::ContactTolerance);
     const bool bVolume = HasVolume(Core);
     bool bInside = false;
-    ForEachColumn(Patch, MinZ,
+    ForEachColumn(Patch, Bounds.Min.Z, [&](const FBox& ColumnBounds) { return BoxesTouch(ColumnBounds, Bounds); },
                   [&](const FConvexCore& Column, int32 Face)
                   {
                       const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Column);
@@ -217,7 +252,7 @@ bool FPhysicsScene::SweepTerrain(const FPhysicsTerrain& Terrain, const FConvexCo
         {
             double Depth = 0.0;
             FVector Up;
-            if (StartsInTerrain(Patch, Core, Bounds.Min.Z, Depth, Up, OutFace))
+            if (StartsInTerrain(Patch, Core, Depth, Up, OutFace))
             {
                 // Inside the ground: out along the surface normal of the deepest triangle.
                 OutContact = FConvexContact();
@@ -231,7 +266,13 @@ bool FPhysicsScene::SweepTerrain(const FPhysicsTerrain& Terrain, const FConvexCo
         }
         double BestTime = T1;
         bool bFound = false;
-        ForEachColumn(Patch, Bounds.Min.Z,
+        // Columns the shape's box cannot reach before the best contact so far are skipped.
+        auto Reachable = [&](const FBox& ColumnBounds)
+        {
+            double Enter = 0.0;
+            return SweepBoxes(StartBounds, Delta, ColumnBounds.ExpandBy(ConvexGeometry::ContactTolerance), Enter) && Enter <= BestTime;
+        };
+        ForEachColumn(Patch, Bounds.Min.Z, Reachable,
                       [&](const FConvexCore& Column, int32 Face)
                       {
                           FConvexContact Contact;
@@ -266,7 +307,7 @@ bool FPhysicsScene::OverlapTerrain(const FPhysicsTerrain& Terrain, const FConvex
     double Depth = 0.0;
     FVector Up;
     int32 Face = INDEX_NONE;
-    return StartsInTerrain(Patch, Core, Bounds.Min.Z, Depth, Up, Face);
+    return StartsInTerrain(Patch, Core, Depth, Up, Face);
 }
 
 bool FPhysicsScene::Sweep(const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End,
