@@ -37,3 +37,11 @@ FBox UCapsuleComponent::CalcBounds(const FTransform& LocalToWorld) const
     const FVector Extent = Axis.GetAbs() * HalfSegment + FVector(Radius);
     return FBox::BuildAABB(LocalToWorld.GetLocation(), Extent);
 }
+
+bool UCapsuleComponent::CalcCollisionShape(const FTransform& LocalToWorld, FCollisionShape& OutShape) const
+{
+    const float Scale = static_cast<float>(LocalToWorld.GetMinimumAxisScale());
+    const float Radius = FMath::Max(0.0f, CapsuleRadius);
+    OutShape = FCollisionShape::MakeCapsule(Radius * Scale, FMath::Max(Radius, CapsuleHalfHeight) * Scale);
+    return true;
+}

@@ -1,6 +1,9 @@
 #include "Components/PrimitiveComponent.h"
 
 #include "Components/BoxComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "Logging/LogMacros.h"
+#include "WorldLogs.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_ENUM(ECollisionEnabled::Type)
@@ -19,4 +22,63 @@ IMPLEMENT_CLASS(UBoxComponent)
 FBox UBoxComponent::CalcBounds(const FTransform& LocalToWorld) const
 {
     return FBox(-BoxExtent, BoxExtent).TransformBy(LocalToWorld);
+}
+
+bool UBoxComponent::CalcCollisionShape(const FTransform& LocalToWorld, FCollisionShape& OutShape) const
+{
+    OutShape = FCollisionShape::MakeBox(BoxExtent * LocalToWorld.GetScale3D().GetAbs());
+    return true;
+}
+
+void UPrimitiveComponent::SetCollisionObjectType(ECollisionChannel Channel)
+{
+    if (Channel < 0 || Channel >= FCollisionResponseContainer::NumChannels || Channel == ObjectType) return;
+    ObjectType = Channel;
+    CollisionProfileName = UCollisionProfile::CustomCollisionProfileName;
+}
+
+void UPrimitiveComponent::SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse NewResponse)
+{
+    if (ResponseToChannels.GetResponse(Channel) == NewResponse) return;
+    if (ResponseToChannels.SetResponse(Channel, NewResponse)) CollisionProfileName = UCollisionProfile::CustomCollisionProfileName;
+}
+
+void UPrimitiveComponent::SetCollisionResponseToAllChannels(ECollisionResponse NewResponse)
+{
+    SetCollisionResponseToChannels(FCollisionResponseContainer(NewResponse));
+}
+
+void UPrimitiveComponent::SetCollisionResponseToChannels(const FCollisionResponseContainer& NewResponses)
+{
+    if (ResponseToChannels == NewResponses) return;
+    ResponseToChannels = NewResponses;
+    CollisionProfileName = UCollisionProfile::CustomCollisionProfileName;
+}
+
+void UPrimitiveComponent::SetCollisionProfileName(FName InCollisionProfileName)
+{
+    FCollisionResponseTemplate Template;
+    if (!UCollisionProfile::Get()->GetProfileTemplate(InCollisionProfileName, Template))
+    {
+        UE_LOG(LogActor, Warning, TEXT("SetCollisionProfileName: %s keeps its collision: there is no profile %s"), *GetName(),
+               *InCollisionProfileName.ToString());
+        return;
+    }
+    CollisionEnabled = Template.CollisionEnabled;
+    ObjectType = Template.ObjectType;
+    ResponseToChannels = Template.ResponseToChannels;
+    CollisionProfileName = Template.Name;
+}
+
+FCollisionShape UPrimitiveComponent::GetCollisionShape(float Inflation) const
+{
+    FCollisionShape Shape;
+    if (!CalcCollisionShape(GetComponentTransform(), Shape)) return FCollisionShape();
+    switch (Shape.ShapeType)
+    {
+    case ECollisionShape::Box: return FCollisionShape::MakeBox(Shape.HalfExtent + FVector(Inflation));
+    case ECollisionShape::Sphere: return FCollisionShape::MakeSphere(Shape.Radius + Inflation);
+    case ECollisionShape::Capsule: return FCollisionShape::MakeCapsule(Shape.Radius + Inflation, Shape.HalfHeight + Inflation);
+    default: return Shape;
+    }
 }

@@ -4,6 +4,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
+#include "VoxelCollision.h"
 #include "VoxelLog.h"
 #include "VoxelSubsystem.h"
 
@@ -44,6 +45,7 @@ void AVoxelWorld::DestroyRuntime()
     if (!Runtime) return;
     // Queries already running hold the terrain snapshot they started with.
     Runtime.reset();
+    SetVoxelTerrainCollision(*this, nullptr);
     UE_LOG(LogVoxel, Log, "AVoxelWorld::DestroyRuntime: %s destroyed its runtime.", *GetName());
 }
 
@@ -65,6 +67,7 @@ void AVoxelWorld::RefreshTerrain() const
     Runtime->Terrain = std::make_shared<const FVoxelTerrain>(Desc);
     Runtime->StampRevision = Revision;
     Runtime->bStatePending = true;
+    SetVoxelTerrainCollision(*this, Runtime->Terrain);
 }
 
 TSharedPtr<const FVoxelTerrain> AVoxelWorld::GetTerrain() const

@@ -17,6 +17,7 @@ public:
 
     // The world-aligned box around the eight corners of the placed box.
     FBox CalcBounds(const FTransform& LocalToWorld) const override;
+    bool CalcCollisionShape(const FTransform& LocalToWorld, FCollisionShape& OutShape) const override;
 
     FVector BoxExtent = FVector(32.0, 32.0, 32.0);
 };

@@ -27,6 +27,7 @@ public:
     // The world-aligned box that just holds the capsule placed by LocalToWorld (tilting it widens the
     // box by the tilted length of its cylinder).
     FBox CalcBounds(const FTransform& LocalToWorld) const override;
+    bool CalcCollisionShape(const FTransform& LocalToWorld, FCollisionShape& OutShape) const override;
 
     float CapsuleRadius = 22.0f;
     float CapsuleHalfHeight = 44.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/SceneComponent.h"
+#include "Engine/CollisionQueryParams.h"
 #include "Math/Box.h"
 
 // Whether a primitive takes part in collision queries, in simulation, in both, or in neither.
@@ -16,10 +17,10 @@ enum Type : uint8
 }
 DECLARE_ENUM(ECollisionEnabled::Type)
 
-// A scene component with a shape that collides. There is no physics scene here: a shape is known by
-// the world-aligned box around it (CalcBounds), and two primitives whose boxes overlap encroach on
-// each other. Queries (UWorld::EncroachingBlockingGeometry, the fit check of AActor::TeleportTo) see
-// the registered primitives that have query collision enabled; every such primitive blocks.
+// A scene component with a shape that collides. Its shape (CalcCollisionShape: a box, sphere or
+// capsule placed by the component's transform) is what the world's collision queries see when query
+// collision is enabled, with the component's object type and responses to each channel (all Block
+// unless set; a profile sets all three). There is no simulation: physics-only collision is never seen.
 class UPrimitiveComponent : public USceneComponent
 {
     DECLARE_CLASS(UPrimitiveComponent, USceneComponent)
@@ -37,11 +38,34 @@ public:
         return CollisionEnabled == ECollisionEnabled::QueryOnly || CollisionEnabled == ECollisionEnabled::QueryAndPhysics;
     }
 
+    // Object type and responses. Changing either leaves the profile ("Custom").
+    void SetCollisionObjectType(ECollisionChannel Channel);
+    ECollisionChannel GetCollisionObjectType() const { return ObjectType; }
+    void SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse NewResponse);
+    void SetCollisionResponseToAllChannels(ECollisionResponse NewResponse);
+    void SetCollisionResponseToChannels(const FCollisionResponseContainer& NewResponses);
+    ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const { return ResponseToChannels.GetResponse(Channel); }
+    const FCollisionResponseContainer& GetCollisionResponseToChannels() const { return ResponseToChannels; }
+    // Takes a profile's collision-enabled value, object type and responses; an unknown name changes
+    // nothing (and is logged).
+    void SetCollisionProfileName(FName InCollisionProfileName);
+    FName GetCollisionProfileName() const { return CollisionProfileName; }
+
     // The world-aligned box around the shape placed by LocalToWorld; an invalid box for a primitive
     // without a shape of its own.
     virtual FBox CalcBounds(const FTransform& LocalToWorld) const { return FBox(); }
     // The box around the shape where the component is now.
     FBox GetCollisionBounds() const { return CalcBounds(GetComponentTransform()); }
+    // The query shape placed by LocalToWorld (scale folded into its size, centred on the transform's
+    // location, turned by its rotation); false for a primitive without a shape of its own.
+    virtual bool CalcCollisionShape(const FTransform& LocalToWorld, FCollisionShape& OutShape) const { return false; }
+    // The shape where the component is now, grown by Inflation (a line without a shape).
+    FCollisionShape GetCollisionShape(float Inflation = 0.0f) const;
 
     TEnumAsByte<ECollisionEnabled::Type> CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
+    ECollisionChannel ObjectType = ECC_WorldStatic;
+    FCollisionResponseContainer ResponseToChannels{ECR_Block};
+    FName CollisionProfileName;
+    // Sweeps made to move this component test complex collision.
+    bool bTraceComplexOnMove = false;
 };

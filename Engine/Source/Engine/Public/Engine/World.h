@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/EngineTypes.h"
+#include "Engine/CollisionQueryParams.h"
 #include "Delegates/Delegate.h"
 #include "Engine/URL.h"
 #include "Templates/SubclassOf.h"
@@ -19,6 +20,11 @@ class ULevelStreaming;
 class UGameInstance;
 class UNetDriver;
 class UWorldSubsystem;
+class IPhysicsHeightField;
+class FWorldCollisionSnapshot;
+struct FHitResult;
+struct FOverlapResult;
+struct FWorldCollisionState;
 class USubsystem;
 template <typename TBaseType>
 class FSubsystemCollection;
@@ -162,10 +168,88 @@ public:
     // unless bNetForce.
     bool DestroyActor(AActor* Actor, bool bNetForce = false, bool bShouldModifyLevel = true);
 
-    // Collision of placed shapes (Components/PrimitiveComponent.h).
+    // Collision (Engine/WorldCollisionSnapshot.h): the query shapes of the primitives in shown levels and
+    // the registered terrains. Queries run on a snapshot: on the game thread a fresh one of the world as
+    // it is; on any other thread the one the game thread made last (none yet: nothing is hit).
+    TSharedPtr<const FWorldCollisionSnapshot> GetCollisionSnapshot() const;
+    // Registers (or, with a null field, removes) the terrain surface Owner provides; the field is read
+    // from any thread. The terrain is a world-static body that blocks every channel.
+    void SetCollisionTerrain(const AActor* Owner, TSharedPtr<const IPhysicsHeightField> Field);
+
+    bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+                                  const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                                  const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+                                 const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                                 const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool LineTestByChannel(const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+                           const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                           const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel,
+                              const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                              const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool SweepMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel,
+                             const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                             const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool SweepTestByChannel(const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel,
+                            const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                            const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel,
+                               const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                               const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool OverlapBlockingTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape,
+                                      const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                                      const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool OverlapAnyTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape,
+                                 const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+                                 const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+
+    bool LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionObjectQueryParams& ObjectQueryParams,
+                                     const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool LineTraceMultiByObjectType(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End,
+                                    const FCollisionObjectQueryParams& ObjectQueryParams,
+                                    const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool LineTestByObjectType(const FVector& Start, const FVector& End, const FCollisionObjectQueryParams& ObjectQueryParams,
+                              const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool SweepSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot,
+                                 const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape,
+                                 const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool SweepMultiByObjectType(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rot,
+                                const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape,
+                                const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool SweepTestByObjectType(const FVector& Start, const FVector& End, const FQuat& Rot, const FCollisionObjectQueryParams& ObjectQueryParams,
+                               const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot,
+                                  const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape,
+                                  const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool OverlapAnyTestByObjectType(const FVector& Pos, const FQuat& Rot, const FCollisionObjectQueryParams& ObjectQueryParams,
+                                    const FCollisionShape& CollisionShape,
+                                    const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+
+    // By profile: the profile's object type is the channel and its responses the query's; an unknown
+    // profile finds nothing.
+    bool LineTraceSingleByProfile(FHitResult& OutHit, const FVector& Start, const FVector& End, FName ProfileName,
+                                  const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool LineTraceMultiByProfile(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, FName ProfileName,
+                                 const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool LineTestByProfile(const FVector& Start, const FVector& End, FName ProfileName,
+                           const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool SweepSingleByProfile(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot, FName ProfileName,
+                              const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool SweepMultiByProfile(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rot, FName ProfileName,
+                             const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool SweepTestByProfile(const FVector& Start, const FVector& End, const FQuat& Rot, FName ProfileName, const FCollisionShape& CollisionShape,
+                            const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool OverlapMultiByProfile(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, FName ProfileName,
+                               const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool OverlapBlockingTestByProfile(const FVector& Pos, const FQuat& Rot, FName ProfileName, const FCollisionShape& CollisionShape,
+                                      const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool OverlapAnyTestByProfile(const FVector& Pos, const FQuat& Rot, FName ProfileName, const FCollisionShape& CollisionShape,
+                                 const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+
     // Whether TestActor's query primitives, with its root moved to TestLocation and TestRotation, would
-    // overlap a query primitive of another actor in a shown level. Actors attached to TestActor are
-    // left out.
+    // overlap (more than touch) something that blocks them: a query primitive of another actor in a
+    // shown level, or the terrain. Actors attached to TestActor are left out.
     bool EncroachingBlockingGeometry(const AActor* TestActor, FVector TestLocation, FRotator TestRotation) const;
     // Whether TestActor fits at TestLocation with TestRotation. The spot is not moved to make room:
     // TestLocation is left as it is, and a NaN location or rotation never fits.
@@ -316,6 +400,8 @@ private:
         double ExpiresAt = 0.0;
     };
     TArray<FLifeSpanEntry> LifeSpans;
+    // Registered terrains and the snapshot other threads read (WorldCollision.cpp).
+    mutable TSharedPtr<FWorldCollisionState> CollisionState;
 };
 
 // Notifications about the levels of every world.

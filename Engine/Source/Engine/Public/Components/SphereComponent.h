@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Components/PrimitiveComponent.h"
+
+// A sphere of SphereRadius around the component's location, scaled uniformly by the smallest of the
+// component's three scale factors.
+class USphereComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(USphereComponent, UPrimitiveComponent)
+
+public:
+    USphereComponent() = default;
+
+    // A negative radius becomes 0; a radius that is not a finite number is refused (and logged).
+    void SetSphereRadius(float InSphereRadius);
+    float GetUnscaledSphereRadius() const { return SphereRadius; }
+    float GetShapeScale() const;
+    float GetScaledSphereRadius() const { return SphereRadius * GetShapeScale(); }
+
+    FBox CalcBounds(const FTransform& LocalToWorld) const override;
+    bool CalcCollisionShape(const FTransform& LocalToWorld, FCollisionShape& OutShape) const override;
+
+    float SphereRadius = 32.0f;
+};

@@ -1,0 +1,437 @@
+#include "Physics/PhysicsScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+bool BoxesTouch(const FBox& A, const FBox& B)
+{
+    return A.Min.X <= B.Max.X && A.Max.X >= B.Min.X && A.Min.Y <= B.Max.Y && A.Max.Y >= B.Min.Y && A.Min.Z <= B.Max.Z &&
+           A.Max.Z >= B.Min.Z;
+}
+
+bool Contains(TArrayView<const uint64> Ids, uint64 Id)
+{
+    if (Id == 0) return false;
+    for (const uint64 Entry : Ids)
+    {
+        if (Entry == Id) return true;
+    }
+    return false;
+}
+
+FBox MovedBy(const FBox& Box, const FVector& Offset)
+{
+    return FBox(Box.Min + Offset, Box.Max + Offset);
+}
+
+FBox Union(const FBox& A, const FBox& B)
+{
+    return FBox(A.Min.ComponentMin(B.Min), A.Max.ComponentMax(B.Max));
+}
+
+// When a box moving by Delta first meets a still one (as a fraction of Delta), if it does within [0, 1].
+bool SweepBoxes(const FBox& Moving, const FVector& Delta, const FBox& Still, double& OutEnter)
+{
+    double Enter = 0.0;
+    double Exit = 1.0;
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        const double D = Delta[Axis];
+        const double GapLow = Still.Min[Axis] - Moving.Max[Axis];
+        const double GapHigh = Still.Max[Axis] - Moving.Min[Axis];
+        if (D == 0.0)
+        {
+            if (GapLow > 0.0 || GapHigh < 0.0) return false;
+            continue;
+        }
+        double T0 = GapLow / D;
+        double T1 = GapHigh / D;
+        if (T0 > T1) std::swap(T0, T1);
+        Enter = FMath::Max(Enter, T0);
+        Exit = FMath::Min(Exit, T1);
+        if (Enter > Exit) return false;
+    }
+    OutEnter = Enter;
+    return true;
+}
+
+// The terrain's heights on the lattice points of one patch of cells.
+struct FTerrainPatch
+{
+    double CellSize = 50.0;
+    int64 X0 = 0;
+    int64 Y0 = 0;
+    int32 CellsX = 0;
+    int32 CellsY = 0;
+    double MinHeight = 0.0;
+    std::vector<double>* Heights = nullptr;
+
+    double Height(int32 IX, int32 IY) const { return (*Heights)[static_cast<size_t>(IY) * (CellsX + 1) + IX]; }
+    FVector Point(int32 IX, int32 IY) const
+    {
+        return FVector(static_cast<double>(X0 + IX) * CellSize, static_cast<double>(Y0 + IY) * CellSize, Height(IX, IY));
+    }
+};
+
+// Samples the lattice points under Bounds (cells are capped so that one patch stays small; callers
+// split long sweeps into pieces).
+void SamplePatch(const IPhysicsHeightField& Field, const FBox& Bounds, FTerrainPatch& Patch)
+{
+    const double Cell = Field.GetCellSize() > 0.0 ? Field.GetCellSize() : 50.0;
+    Patch.CellSize = Cell;
+    Patch.X0 = static_cast<int64>(std::floor(Bounds.Min.X / Cell));
+    Patch.Y0 = static_cast<int64>(std::floor(Bounds.Min.Y / Cell));
+    const int64 X1 = static_cast<int64>(std::floor(Bounds.Max.X / Cell));
+    const int64 Y1 = static_cast<int64>(std::floor(Bounds.Max.Y / Cell));
+    Patch.CellsX = static_cast<int32>(FMath::Clamp<int64>(X1 - Patch.X0 + 1, 1, 4096));
+    Patch.CellsY = static_cast<int32>(FMath::Clamp<int64>(Y1 - Patch.Y0 + 1, 1, 4096));
+    static thread_local std::vector<double> Scratch;
+    Scratch.resize(static_cast<size_t>(Patch.CellsX + 1) * (Patch.CellsY + 1));
+    Patch.Heights = &Scratch;
+    Patch.MinHeight = std::numeric_limits<double>::max();
+    for (int32 IY = 0; IY <= Patch.CellsY; ++IY)
+    {
+        for (int32 IX = 0; IX <= Patch.CellsX; ++IX)
+        {
+            const double H = Field.GetHeight(static_cast<double>(Patch.X0 + IX) * Cell, static_cast<double>(Patch.Y0 + IY) * Cell);
+            Scratch[static_cast<size_t>(IY) * (Patch.CellsX + 1) + IX] = H;
+            Patch.MinHeight = FMath::Min(Patch.MinHeight, H);
+        }
+    }
+}
+
+// Calls Visit(Column, FaceIndex) for each terrain triangle of the patch whose top reaches MinZ and
+// whose column's box Wanted accepts; stops when Visit returns false.
+template <typename FWanted, typename FVisit>
+void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
+{
+    const double BottomZ = FMath::Min(MinZ, Patch.MinHeight) - 100.0;
+    for (int32 IY = 0; IY < Patch.CellsY; ++IY)
+    {
+        for (int32 IX = 0; IX < Patch.CellsX; ++IX)
+        {
+            const FVector P00 = Patch.Point(IX, IY);
+            const FVector P10 = Patch.Point(IX + 1, IY);
+            const FVector P01 = Patch.Point(IX, IY + 1);
+            const FVector P11 = Patch.Point(IX + 1, IY + 1);
+            // The cell's index in the terrain's lattice, folded into 31 bits for the hit's face index.
+            const int64 CellKey = ((Patch.Y0 + IY) * 73856093LL) ^ ((Patch.X0 + IX) * 19349663LL);
+            const int32 Face = static_cast<int32>((static_cast<uint64>(CellKey) & 0x3FFFFFFFull) * 2);
+            const FVector Low(P00.X, P00.Y, BottomZ);
+            const double TopA = FMath::Max3(P00.Z, P10.Z, P11.Z);
+            const double TopB = FMath::Max3(P00.Z, P11.Z, P01.Z);
+            if (TopA >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopA))) &&
+                !Visit(FConvexCore::MakeColumn(P00, P10, P11, BottomZ), Face))
+                return;
+            if (TopB >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopB))) &&
+                !Visit(FConvexCore::MakeColumn(P00, P11, P01, BottomZ), Face + 1))
+                return;
+        }
+    }
+}
+
+// How far Core reaches below the column's top plane (the way out of the ground is up that plane's normal).
+double DepthBelowTop(const FConvexCore& Core, const FConvexCore& Column)
+{
+    const FVector& Up = Column.Faces[0];
+    const double Plane = Column.Verts[0] | Up;
+    return Plane - ((Core.Support(-Up) | Up) - Core.Radius);
+}
+
+// The shape made smaller by the contact tolerance: what still meets the terrain overlaps it.
+FConvexCore Shrunk(const FConvexCore& Core, double By)
+{
+    FConvexCore Result = Core;
+    if (Core.Radius > 0.0)
+    {
+        Result.Radius = FMath::Max(0.0, Core.Radius - By);
+        return Result;
+    }
+    if (Core.NumVerts == 8 && Core.NumFaces == 3)
+    {
+        const FVector Centre = Core.Centroid();
+        for (int32 Index = 0; Index < 8; ++Index)
+        {
+            const FVector Offset = Core.Verts[Index] - Centre;
+            FVector Moved = Centre;
+            for (int32 Axis = 0; Axis < 3; ++Axis)
+            {
+                const double Along = Offset | Core.Faces[Axis];
+                Moved += Core.Faces[Axis] * (Along > 0.0 ? FMath::Max(0.0, Along - By) : FMath::Min(0.0, Along + By));
+            }
+            Result.Verts[Index] = Moved;
+        }
+    }
+    return Result;
+}
+
+bool HasVolume(const FConvexCore& Core)
+{
+    return Core.Radius > 0.0 || Core.NumVerts == 8;
+}
+
+// Whether Core reaches into the ground of the patch deeper than the contact tolerance. The terrain is
+// one solid, so depth is measured below the surface (along the deepest triangle's normal), not to the
+// sides of the columns it is cut into.
+bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double& OutDepth, FVector& OutNormal, int32& OutFace)
+{
+    // Only the columns the shape's box touches.
+    const FBox Bounds = Core.GetBounds().ExpandBy(ConvexGeometry::ContactTolerance);
+    const FConvexCore Inner = Shrunk(Core, ConvexGeometry::ContactTolerance);
+    const bool bVolume = HasVolume(Core);
+    bool bInside = false;
+    ForEachColumn(Patch, Bounds.Min.Z, [&](const FBox& ColumnBounds) { return BoxesTouch(ColumnBounds, Bounds); },
+                  [&](const FConvexCore& Column, int32 Face)
+                  {
+                      const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Column);
+                      if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return true;
+                      const double Depth = DepthBelowTop(Core, Column);
+                      if (!bVolume && Depth <= ConvexGeometry::ContactTolerance) return true;
+                      if (!bInside || Depth > OutDepth)
+                      {
+                          bInside = true;
+                          OutDepth = Depth;
+                          OutNormal = Column.Faces[0];
+                          OutFace = Face;
+                      }
+                      return true;
+                  });
+    if (bInside) OutDepth = FMath::Max(OutDepth, ConvexGeometry::ContactTolerance);
+    return bInside;
+}
+}
+
+void FPhysicsScene::AddBody(const FConvexCore& Core, const FPhysicsFilter& Filter)
+{
+    FPhysicsBody& Body = Bodies.AddDefaulted_GetRef();
+    Body.Core = Core;
+    Body.Bounds = Core.GetBounds();
+    Body.Filter = Filter;
+}
+
+void FPhysicsScene::AddTerrain(TSharedPtr<const IPhysicsHeightField> Field, const FPhysicsFilter& Filter)
+{
+    if (!Field) return;
+    FPhysicsTerrain& Terrain = Terrains.AddDefaulted_GetRef();
+    Terrain.Field = MoveTemp(Field);
+    Terrain.Filter = Filter;
+}
+
+ECollisionResponse FPhysicsScene::ResponseOf(const FPhysicsFilter& Body, const FPhysicsQueryFilter& Query) const
+{
+    if (Contains(Query.IgnoredOwners, Body.OwnerId) || Contains(Query.IgnoredComponents, Body.ComponentId)) return ECR_Ignore;
+    if (Query.bObjectTypeQuery)
+    {
+        const bool bInMask = Body.ObjectType >= 0 && Body.ObjectType < 32 && (Query.ObjectTypeMask & (1u << Body.ObjectType)) != 0;
+        return bInMask ? ECR_Block : ECR_Ignore;
+    }
+    const ECollisionResponse BodySide = Body.Responses.GetResponse(Query.Channel);
+    const ECollisionResponse QuerySide = Query.ResponseToObjects.GetResponse(Body.ObjectType);
+    return BodySide < QuerySide ? BodySide : QuerySide;
+}
+
+bool FPhysicsScene::SweepTerrain(const FPhysicsTerrain& Terrain, const FConvexCore& Core, const FVector& Delta, FConvexContact& OutContact,
+                                 int32& OutFace, FVector& OutFaceNormal) const
+{
+    const double Cell = Terrain.Field->GetCellSize() > 0.0 ? Terrain.Field->GetCellSize() : 50.0;
+    // Long sweeps go piece by piece (eight cells at most each), so that the cells looked at stay near
+    // the path; the first piece with a contact holds the earliest one.
+    const int32 Pieces = static_cast<int32>(FMath::Clamp(std::ceil(Delta.Size() / (8.0 * Cell)), 1.0, 1e6));
+    const FBox StartBounds = Core.GetBounds();
+    for (int32 Piece = 0; Piece < Pieces; ++Piece)
+    {
+        const double T0 = static_cast<double>(Piece) / Pieces;
+        const double T1 = static_cast<double>(Piece + 1) / Pieces;
+        const FBox Bounds = Union(MovedBy(StartBounds, Delta * T0), MovedBy(StartBounds, Delta * T1)).ExpandBy(ConvexGeometry::ContactTolerance);
+        FTerrainPatch Patch;
+        SamplePatch(*Terrain.Field, Bounds, Patch);
+        if (Piece == 0)
+        {
+            double Depth = 0.0;
+            FVector Up;
+            if (StartsInTerrain(Patch, Core, Depth, Up, OutFace))
+            {
+                // Inside the ground: out along the surface normal of the deepest triangle.
+                OutContact = FConvexContact();
+                OutContact.bStartPenetrating = true;
+                OutContact.PenetrationDepth = Depth;
+                OutContact.Normal = Up;
+                OutContact.ImpactPoint = Core.Support(-Up) - Up * Core.Radius + Up * Depth;
+                OutFaceNormal = Up;
+                return true;
+            }
+        }
+        double BestTime = T1;
+        bool bFound = false;
+        // Columns the shape's box cannot reach before the best contact so far are skipped.
+        auto Reachable = [&](const FBox& ColumnBounds)
+        {
+            double Enter = 0.0;
+            return SweepBoxes(StartBounds, Delta, ColumnBounds.ExpandBy(ConvexGeometry::ContactTolerance), Enter) && Enter <= BestTime;
+        };
+        ForEachColumn(Patch, Bounds.Min.Z, Reachable,
+                      [&](const FConvexCore& Column, int32 Face)
+                      {
+                          FConvexContact Contact;
+                          if (!ConvexGeometry::Sweep(Core, Delta, Column, BestTime, Contact)) return true;
+                          if (Contact.bStartPenetrating)
+                          {
+                              // Within the tolerance of the surface (the ground as a whole was not entered):
+                              // a contact at once when moving into the ground.
+                              if ((Delta | Column.Faces[0]) >= 0.0) return true;
+                              Contact = FConvexContact();
+                              Contact.Normal = Column.Faces[0];
+                              Contact.ImpactPoint = Core.Support(-Column.Faces[0]) - Column.Faces[0] * Core.Radius;
+                          }
+                          if (Contact.Time > BestTime || (bFound && Contact.Time == BestTime)) return true;
+                          BestTime = Contact.Time;
+                          OutContact = Contact;
+                          OutFace = Face;
+                          OutFaceNormal = Column.Faces[0];
+                          bFound = true;
+                          return true;
+                      });
+        if (bFound) return true;
+    }
+    return false;
+}
+
+bool FPhysicsScene::OverlapTerrain(const FPhysicsTerrain& Terrain, const FConvexCore& Core) const
+{
+    const FBox Bounds = Core.GetBounds();
+    FTerrainPatch Patch;
+    SamplePatch(*Terrain.Field, Bounds, Patch);
+    double Depth = 0.0;
+    FVector Up;
+    int32 Face = INDEX_NONE;
+    return StartsInTerrain(Patch, Core, Depth, Up, Face);
+}
+
+bool FPhysicsScene::Sweep(const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End,
+                          const FPhysicsQueryFilter& Filter, EPhysicsQueryMode Mode, TArray<FPhysicsHit>& OutHits) const
+{
+    if (Start.ContainsNaN() || End.ContainsNaN()) return false;
+    const FCollisionShape Swept = Shape.IsNearlyZero() ? FCollisionShape() : Shape;
+    const FConvexCore Core = FConvexCore::MakeShape(Swept, Start, Rotation);
+    const FVector Delta = End - Start;
+    const double Length = Delta.Size();
+    const FBox StartBounds = Core.GetBounds();
+    const FBox SweptBounds = Union(StartBounds, MovedBy(StartBounds, Delta)).ExpandBy(ConvexGeometry::ContactTolerance);
+
+    TArray<FPhysicsHit> Found;
+    auto Consider = [&](const FPhysicsFilter& Body, bool bTerrain, const FConvexContact& Contact, int32 Face, const FVector& FaceNormal,
+                        ECollisionResponse Response)
+    {
+        const bool bBlocking = Response == ECR_Block;
+        if ((bBlocking && Filter.bIgnoreBlocks) || (!bBlocking && Filter.bIgnoreTouches)) return false;
+        if (Contact.bStartPenetrating && !Filter.bFindInitialOverlaps) return false;
+        FPhysicsHit& Hit = Found.AddDefaulted_GetRef();
+        Hit.Time = Contact.Time;
+        Hit.Distance = Contact.Time * Length;
+        Hit.Location = Start + Delta * Contact.Time;
+        // A line meets the surface where it is.
+        Hit.ImpactPoint = Swept.IsLine() && !Contact.bStartPenetrating ? Hit.Location : Contact.ImpactPoint;
+        // The surface's own normal where it has one (a terrain triangle); a line's normal is the surface's.
+        Hit.ImpactNormal = FaceNormal.IsZero() || Contact.bStartPenetrating ? Contact.Normal : FaceNormal;
+        Hit.Normal = Swept.IsLine() ? Hit.ImpactNormal : Contact.Normal;
+        Hit.PenetrationDepth = Contact.PenetrationDepth;
+        Hit.bStartPenetrating = Contact.bStartPenetrating;
+        Hit.bBlockingHit = bBlocking;
+        Hit.UserIndex = Body.UserIndex;
+        Hit.bTerrain = bTerrain;
+        Hit.FaceIndex = Face;
+        return bBlocking;
+    };
+    for (const FPhysicsBody& Body : Bodies)
+    {
+        const ECollisionResponse Response = ResponseOf(Body.Filter, Filter);
+        if (Response == ECR_Ignore || !BoxesTouch(Body.Bounds, SweptBounds)) continue;
+        FConvexContact Contact;
+        if (!ConvexGeometry::Sweep(Core, Delta, Body.Core, 1.0, Contact)) continue;
+        if (Consider(Body.Filter, false, Contact, INDEX_NONE, FVector::ZeroVector, Response) && Mode == EPhysicsQueryMode::Test) return true;
+    }
+    for (const FPhysicsTerrain& Terrain : Terrains)
+    {
+        const ECollisionResponse Response = ResponseOf(Terrain.Filter, Filter);
+        if (Response == ECR_Ignore) continue;
+        FConvexContact Contact;
+        int32 Face = INDEX_NONE;
+        FVector FaceNormal = FVector::ZeroVector;
+        if (!SweepTerrain(Terrain, Core, Delta, Contact, Face, FaceNormal)) continue;
+        if (Consider(Terrain.Filter, true, Contact, Face, FaceNormal, Response) && Mode == EPhysicsQueryMode::Test) return true;
+    }
+    if (Mode == EPhysicsQueryMode::Test) return false;
+
+    // In time order; at equal times a start-penetrating hit comes first.
+    std::stable_sort(Found.begin(), Found.end(), [](const FPhysicsHit& A, const FPhysicsHit& B) { return A.Time < B.Time; });
+    if (Filter.bObjectTypeQuery)
+    {
+        // Object-type queries know no blocking: the single form gives the nearest hit, the multi form all.
+        if (Found.IsEmpty()) return false;
+        if (Mode == EPhysicsQueryMode::Single)
+        {
+            Found[0].bBlockingHit = true;
+            OutHits.Add(Found[0]);
+        }
+        else
+        {
+            for (FPhysicsHit& Hit : Found) Hit.bBlockingHit = false;
+            OutHits.Append(Found);
+        }
+        return true;
+    }
+    const FPhysicsHit* Block = nullptr;
+    for (const FPhysicsHit& Hit : Found)
+    {
+        if (Hit.bBlockingHit)
+        {
+            Block = &Hit;
+            break;
+        }
+    }
+    if (Mode == EPhysicsQueryMode::Single)
+    {
+        if (Block) OutHits.Add(*Block);
+        return Block != nullptr;
+    }
+    for (const FPhysicsHit& Hit : Found)
+    {
+        if (!Hit.bBlockingHit && (!Block || Hit.Time <= Block->Time)) OutHits.Add(Hit);
+    }
+    if (Block) OutHits.Add(*Block);
+    return Block != nullptr;
+}
+
+bool FPhysicsScene::Overlap(const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Location, const FPhysicsQueryFilter& Filter,
+                            EPhysicsQueryMode Mode, TArray<FPhysicsOverlap>& OutOverlaps) const
+{
+    if (Shape.IsLine() || Location.ContainsNaN()) return false;
+    const FConvexCore Core = FConvexCore::MakeShape(Shape, Location, Rotation);
+    const FBox Bounds = Core.GetBounds();
+    bool bBlocked = false;
+    auto Record = [&](const FPhysicsFilter& Body, bool bTerrain, ECollisionResponse Response)
+    {
+        const bool bBlocking = Filter.bObjectTypeQuery || Response == ECR_Block;
+        if ((bBlocking && Filter.bIgnoreBlocks) || (!bBlocking && Filter.bIgnoreTouches)) return false;
+        bBlocked |= bBlocking;
+        if (Mode != EPhysicsQueryMode::Test) OutOverlaps.Add(FPhysicsOverlap{Body.UserIndex, bTerrain, bBlocking});
+        return bBlocking && Mode == EPhysicsQueryMode::Test;
+    };
+    for (const FPhysicsBody& Body : Bodies)
+    {
+        const ECollisionResponse Response = ResponseOf(Body.Filter, Filter);
+        if (Response == ECR_Ignore || !BoxesTouch(Body.Bounds, Bounds)) continue;
+        if (!ConvexGeometry::Overlaps(Core, FVector::ZeroVector, Body.Core)) continue;
+        if (Record(Body.Filter, false, Response)) return true;
+    }
+    for (const FPhysicsTerrain& Terrain : Terrains)
+    {
+        const ECollisionResponse Response = ResponseOf(Terrain.Filter, Filter);
+        if (Response == ECR_Ignore || !OverlapTerrain(Terrain, Core)) continue;
+        if (Record(Terrain.Filter, true, Response)) return true;
+    }
+    return bBlocked;
+}

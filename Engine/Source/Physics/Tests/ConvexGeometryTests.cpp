@@ -1,0 +1,175 @@
+#include "Physics/PhysicsScene.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A flat terrain at height H, or a slope rising along X.
+class FPlaneField : public IPhysicsHeightField
+{
+public:
+    FPlaneField(double InHeight, double InSlopeX = 0.0) : Height(InHeight), SlopeX(InSlopeX) {}
+    double GetHeight(double X, double Y) const override { return Height + SlopeX * X; }
+    double Height;
+    double SlopeX;
+};
+
+FPhysicsFilter Filter(int32 UserIndex, ECollisionChannel ObjectType = ECC_WorldStatic)
+{
+    FPhysicsFilter Result;
+    Result.UserIndex = UserIndex;
+    Result.ObjectType = ObjectType;
+    Result.OwnerId = static_cast<uint64>(UserIndex + 1);
+    return Result;
+}
+}
+
+// A shape swept straight down onto a box whose top is at Z = 0, or onto flat ground at Z = 0: the
+// shape stops with its lowest point on the surface.
+TEST(FPhysicsSceneTest, ShapesSweptDownStopOnTheSurfaceWithTheEngineHitFields)
+{
+    struct FCase
+    {
+        const char* Label;
+        FCollisionShape Shape;
+        FQuat Rotation;
+        double LowestBelowCentre;
+    };
+    const FQuat Tilted(FVector(1.0, 0.0, 0.0), UE_PI / 2.0);
+    const FCase Cases[] = {
+        {"line", FCollisionShape(), FQuat::Identity, 0.0},
+        {"sphere", FCollisionShape::MakeSphere(20.0f), FQuat::Identity, 20.0},
+        {"capsule", FCollisionShape::MakeCapsule(20.0f, 50.0f), FQuat::Identity, 50.0},
+        {"capsule lying", FCollisionShape::MakeCapsule(20.0f, 50.0f), Tilted, 20.0},
+        {"box", FCollisionShape::MakeBox(FVector(10.0, 20.0, 30.0)), FQuat::Identity, 30.0},
+    };
+    for (const bool bTerrain : {false, true})
+    {
+        FPhysicsScene Scene;
+        if (bTerrain) Scene.AddTerrain(MakeShared<FPlaneField>(0.0), Filter(7));
+        else Scene.AddBody(FConvexCore::MakeBox(FVector(0.0, 0.0, -100.0), FQuat::Identity, FVector(500.0, 500.0, 100.0)), Filter(7));
+        for (const FCase& Case : Cases)
+        {
+            const FVector Start(3.0, 4.0, 500.0);
+            const FVector End(3.0, 4.0, -100.0);
+            TArray<FPhysicsHit> Hits;
+            ASSERT_TRUE(Scene.Sweep(Case.Shape, Case.Rotation, Start, End, FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Hits))
+                << Case.Label << (bTerrain ? " on terrain" : " on box");
+            ASSERT_EQ(Hits.Num(), 1);
+            const FPhysicsHit& Hit = Hits[0];
+            const double Expected = Case.LowestBelowCentre;
+            EXPECT_TRUE(Hit.bBlockingHit);
+            EXPECT_FALSE(Hit.bStartPenetrating);
+            EXPECT_NEAR(Hit.Location.Z, Expected, 1e-3) << Case.Label;
+            EXPECT_NEAR(Hit.Time, (500.0 - Expected) / 600.0, 1e-5) << Case.Label;
+            EXPECT_NEAR(Hit.Distance, 500.0 - Expected, 1e-3) << Case.Label;
+            EXPECT_NEAR(Hit.ImpactPoint.Z, 0.0, 1e-3) << Case.Label;
+            EXPECT_TRUE(Hit.ImpactNormal.Equals(FVector(0.0, 0.0, 1.0), 1e-6)) << Case.Label;
+            EXPECT_TRUE(Hit.Normal.Equals(FVector(0.0, 0.0, 1.0), 1e-6)) << Case.Label;
+            EXPECT_EQ(Hit.UserIndex, 7);
+            EXPECT_EQ(Hit.bTerrain, bTerrain);
+        }
+    }
+}
+
+TEST(FPhysicsSceneTest, ShapesAgainstShapesMeetWhereTheirSurfacesDo)
+{
+    // A shape moving along +X toward a body centred at X = 200; the centre stops Gap before it.
+    struct FCase
+    {
+        const char* Label;
+        FCollisionShape Moving;
+        FConvexCore Body;
+        double StopX;
+        FVector ImpactPoint;
+    };
+    // Where a flat patch touches, any point of it will do: only X is fixed.
+    const FCase Cases[] = {
+        {"sphere on sphere", FCollisionShape::MakeSphere(10.0f), FConvexCore::MakePoint(FVector(200.0, 0.0, 0.0), 30.0), 160.0,
+         FVector(170.0, 0.0, 0.0)},
+        {"sphere on capsule side", FCollisionShape::MakeSphere(10.0f),
+         FConvexCore::MakeSegment(FVector(200.0, 0.0, -50.0), FVector(200.0, 0.0, 50.0), 30.0), 160.0, FVector(170.0, 0.0, 0.0)},
+        {"capsule on box face", FCollisionShape::MakeCapsule(25.0f, 60.0f), FConvexCore::MakeBox(FVector(200.0, 0.0, 0.0), FQuat::Identity, FVector(50.0)),
+         125.0, FVector(150.0, 0.0, 0.0)},
+        {"box on box face", FCollisionShape::MakeBox(FVector(20.0)), FConvexCore::MakeBox(FVector(200.0, 0.0, 0.0), FQuat::Identity, FVector(50.0)),
+         130.0, FVector(150.0, 0.0, 0.0)},
+        {"capsule on capsule", FCollisionShape::MakeCapsule(25.0f, 60.0f),
+         FConvexCore::MakeSegment(FVector(200.0, 0.0, 0.0), FVector(200.0, 0.0, 80.0), 15.0), 160.0, FVector(185.0, 0.0, 0.0)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FPhysicsScene Scene;
+        Scene.AddBody(Case.Body, Filter(0));
+        TArray<FPhysicsHit> Hits;
+        ASSERT_TRUE(Scene.Sweep(Case.Moving, FQuat::Identity, FVector(0.0), FVector(400.0, 0.0, 0.0), FPhysicsQueryFilter(),
+                                EPhysicsQueryMode::Single, Hits))
+            << Case.Label;
+        EXPECT_NEAR(Hits[0].Location.X, Case.StopX, 1e-3) << Case.Label;
+        // Flat contacts touch along a patch: the impact point is one point of it.
+        EXPECT_NEAR(Hits[0].ImpactPoint.X, Case.ImpactPoint.X, 1e-2) << Case.Label << ": " << *Hits[0].ImpactPoint.ToString();
+        EXPECT_LE(FMath::Abs(Hits[0].ImpactPoint.Y), 20.0 + 1e-6) << Case.Label;
+        EXPECT_TRUE(Hits[0].ImpactNormal.Equals(FVector(-1.0, 0.0, 0.0), 1e-4)) << Case.Label;
+    }
+}
+
+TEST(FPhysicsSceneTest, StartingInsideReportsTheWayOutAndTouchingIsNoOverlap)
+{
+    FPhysicsScene Scene;
+    Scene.AddBody(FConvexCore::MakeBox(FVector(0.0), FQuat::Identity, FVector(100.0)), Filter(0));
+    TArray<FPhysicsHit> Hits;
+    // A sphere whose centre is 10 inside the top face: out by 10 + its radius, upward.
+    ASSERT_TRUE(Scene.Sweep(FCollisionShape::MakeSphere(5.0f), FQuat::Identity, FVector(0.0, 0.0, 90.0), FVector(0.0, 0.0, 300.0),
+                            FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Hits));
+    EXPECT_TRUE(Hits[0].bStartPenetrating);
+    EXPECT_EQ(Hits[0].Time, 0.0);
+    EXPECT_NEAR(Hits[0].PenetrationDepth, 15.0, 1e-6);
+    EXPECT_TRUE(Hits[0].Normal.Equals(FVector(0.0, 0.0, 1.0), 1e-9));
+
+    // Touching the top face: no overlap; sliding along it or leaving it is no hit; pressing in is one at 0.
+    TArray<FPhysicsOverlap> Overlaps;
+    const FCollisionShape Box = FCollisionShape::MakeBox(FVector(10.0));
+    EXPECT_FALSE(Scene.Overlap(Box, FQuat::Identity, FVector(0.0, 0.0, 110.0), FPhysicsQueryFilter(), EPhysicsQueryMode::Multi, Overlaps));
+    EXPECT_TRUE(Overlaps.IsEmpty());
+    EXPECT_TRUE(Scene.Overlap(Box, FQuat::Identity, FVector(0.0, 0.0, 109.9), FPhysicsQueryFilter(), EPhysicsQueryMode::Multi, Overlaps));
+    Hits.Reset();
+    EXPECT_FALSE(Scene.Sweep(Box, FQuat::Identity, FVector(0.0, 0.0, 110.0), FVector(50.0, 0.0, 110.0), FPhysicsQueryFilter(),
+                             EPhysicsQueryMode::Single, Hits));
+    EXPECT_FALSE(Scene.Sweep(Box, FQuat::Identity, FVector(0.0, 0.0, 110.0), FVector(0.0, 0.0, 200.0), FPhysicsQueryFilter(),
+                             EPhysicsQueryMode::Single, Hits));
+    EXPECT_TRUE(Scene.Sweep(Box, FQuat::Identity, FVector(0.0, 0.0, 110.0), FVector(0.0, 0.0, 0.0), FPhysicsQueryFilter(),
+                            EPhysicsQueryMode::Single, Hits));
+    ASSERT_EQ(Hits.Num(), 1);
+    EXPECT_FALSE(Hits[0].bStartPenetrating);
+    EXPECT_EQ(Hits[0].Time, 0.0);
+}
+
+TEST(FPhysicsSceneTest, TerrainIsSolidBelowItsSurfaceAndFollowsItsSlope)
+{
+    FPhysicsScene Scene;
+    // Rises 1 in 2 along X.
+    Scene.AddTerrain(MakeShared<FPlaneField>(100.0, 0.5), Filter(0));
+    TArray<FPhysicsHit> Hits;
+    ASSERT_TRUE(Scene.Sweep(FCollisionShape(), FQuat::Identity, FVector(200.0, 10.0, 1000.0), FVector(200.0, 10.0, -1000.0),
+                            FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Hits));
+    EXPECT_NEAR(Hits[0].ImpactPoint.Z, 200.0, 1e-6);
+    EXPECT_TRUE(Hits[0].ImpactNormal.Equals(FVector(-0.5, 0.0, 1.0).GetSafeNormal(), 1e-6));
+
+    // A sphere dropped on the slope touches it where the slope's normal points at its centre.
+    Hits.Reset();
+    ASSERT_TRUE(Scene.Sweep(FCollisionShape::MakeSphere(30.0f), FQuat::Identity, FVector(200.0, 10.0, 1000.0), FVector(200.0, 10.0, -1000.0),
+                            FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Hits));
+    EXPECT_NEAR(Hits[0].Location.Z, 200.0 + 30.0 * FMath::Sqrt(1.25), 1e-3);
+
+    // Buried: a start-penetrating hit pushing up the slope's normal.
+    Hits.Reset();
+    ASSERT_TRUE(Scene.Sweep(FCollisionShape::MakeCapsule(20.0f, 40.0f), FQuat::Identity, FVector(0.0, 0.0, 90.0), FVector(0.0, 0.0, 500.0),
+                            FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Hits));
+    EXPECT_TRUE(Hits[0].bStartPenetrating);
+    EXPECT_GT(Hits[0].PenetrationDepth, 40.0);
+    EXPECT_GT(Hits[0].Normal.Z, 0.8);
+    TArray<FPhysicsOverlap> Overlaps;
+    EXPECT_TRUE(Scene.Overlap(FCollisionShape::MakeSphere(10.0f), FQuat::Identity, FVector(0.0, 0.0, -500.0), FPhysicsQueryFilter(),
+                              EPhysicsQueryMode::Test, Overlaps));
+    EXPECT_FALSE(Scene.Overlap(FCollisionShape::MakeSphere(10.0f), FQuat::Identity, FVector(0.0, 0.0, 150.0), FPhysicsQueryFilter(),
+                               EPhysicsQueryMode::Test, Overlaps));
+}
