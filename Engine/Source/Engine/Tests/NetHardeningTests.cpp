@@ -12,6 +12,7 @@
 #include "Logging/LogCapture.h"
 #include "Net/LoopbackTransport.h"
 #include "Net/NetPacketConnection.h"
+#include "NetTestHelpers.h"
 #include "NetTestTypes.h"
 #include "Serialization/BitWriter.h"
 
@@ -20,27 +21,10 @@
 #include <cmath>
 #include <limits>
 
+using namespace NetTestHelpers;
+
 namespace
 {
-struct FOwnedActor
-{
-    ANetTestActor* Server = nullptr;
-    ANetTestActor* Client = nullptr;
-};
-
-FOwnedActor SpawnOwnedBy(FNetTestSession& Session, int32 ClientIndex)
-{
-    FOwnedActor Result;
-    FActorSpawnParameters Params;
-    Params.Owner = Session.ServerControllerOf(ClientIndex);
-    Result.Server = Session.Server()->SpawnActor<ANetTestActor>(ANetTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
-    Session.TickUntil([&] {
-        Result.Client = Session.FindClientCopy(ClientIndex, Result.Server);
-        return Result.Client && Result.Client->GetOwner() != nullptr;
-    });
-    return Result;
-}
-
 int32 CountActorsOf(UWorld* World, UClass* Class)
 {
     int32 Count = 0;

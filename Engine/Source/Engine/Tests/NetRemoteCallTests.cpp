@@ -6,33 +6,16 @@
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogCapture.h"
 #include "GameFramework/WorldSettings.h"
+#include "NetTestHelpers.h"
 #include "NetTestTypes.h"
 #include "UObject/Class.h"
 
 #include <gtest/gtest.h>
 
+using namespace NetTestHelpers;
+
 namespace
 {
-// An actor owned by a client's controller, and that client's copy of it.
-struct FOwnedActor
-{
-    ANetTestActor* Server = nullptr;
-    ANetTestActor* Client = nullptr;
-};
-
-FOwnedActor SpawnOwnedBy(FNetTestSession& Session, int32 ClientIndex)
-{
-    FOwnedActor Result;
-    FActorSpawnParameters Params;
-    Params.Owner = Session.ServerControllerOf(ClientIndex);
-    Result.Server = Session.Server()->SpawnActor<ANetTestActor>(ANetTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
-    Session.TickUntil([&] {
-        Result.Client = Session.FindClientCopy(ClientIndex, Result.Server);
-        return Result.Client && Result.Client->GetOwner() != nullptr;
-    });
-    return Result;
-}
-
 int32 Callspace(UObject* Object, const TCHAR* FunctionName)
 {
     return Object->GetFunctionCallspace(Object->FindFunction(FName(FunctionName)), nullptr);
