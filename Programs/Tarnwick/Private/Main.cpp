@@ -12,6 +12,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
+#include "Net/NetLog.h"
 #include "Engine/World.h"
 #include "GameplayTagsManager.h"
 #include "HAL/PlatformProcess.h"
@@ -395,12 +396,18 @@ int Join(const FOptions& Options)
     // The client joins through a pending driver until the host's map is loaded; a client world
     // then plays on the host's connection. Either going away ends the run.
     bool bJoined = false;
+    // Why the host refused the player, when it did ("Server full.").
+    FString Refusal;
     auto StopReason = [&]() -> ENetworkedEnd
     {
         if (UWorld* World = ClientWorld())
         {
             bJoined = true;
             const UNetDriver* Driver = World->GetNetDriver();
+            if (Driver && Driver->ServerConnection && !Driver->ServerConnection->FailureMessage.IsEmpty())
+            {
+                Refusal = Driver->ServerConnection->FailureMessage;
+            }
             const bool bConnected = Driver && Driver->ServerConnection && !Driver->ServerConnection->IsClosed() &&
                                     Driver->ServerConnection->GetLoginState() != ENetLoginState::Closed;
             return bConnected ? ENetworkedEnd::TimeUp : ENetworkedEnd::LostHost;
@@ -415,6 +422,11 @@ int Join(const FOptions& Options)
     if (End == ENetworkedEnd::NoAnswer)
     {
         std::fprintf(stderr, "tarnwick: no answer from %s\n", Options.JoinAddress.c_str());
+        return 1;
+    }
+    if (End == ENetworkedEnd::LostHost && !Refusal.IsEmpty())
+    {
+        std::fprintf(stderr, "tarnwick: the host %s refused to let us join: %s\n", Options.JoinAddress.c_str(), *NetLogSafe(Refusal, 256));
         return 1;
     }
     if (End == ENetworkedEnd::LostHost)

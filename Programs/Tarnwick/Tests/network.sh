@@ -7,6 +7,7 @@
 #               connection time-out, exit 1
 #   streaming   a host's lines reach a file while it runs, not only when it exits
 #   join        a client joining a host prints the seed the host chose
+#   refused     a client that a full host refuses says why ("Server full.") and exits 1
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -88,6 +89,21 @@ join)
     grep -q "^Joining 127.0.0.1:$PORT" "$OUT/client" || fail "the client did not say where it joined"
     grep -q "^World seed: 4321$" "$OUT/client" || fail "the client did not get the host's seed"
     [ -s "$OUT/client-saved/PlayerIdentity.key" ] || fail "the client kept no player identity in its saved-data folder"
+    echo "PASSED"
+    ;;
+refused)
+    # A host that takes one player, itself: a client is refused.
+    mkdir -p "$OUT/host-saved/Config"
+    printf '[/Script/Engine.GameSession]\nMaxPlayers=1\n' >"$OUT/host-saved/Config/Game.ini"
+    "$PROGRAM" -quiet -host -port 0 -seed 5 -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    HOST_PID=$!
+    wait_for "Hosting on UDP port " 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    PORT=$(host_port "$OUT/host")
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    cat "$OUT/client"
+    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
+    grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: Server full.$" "$OUT/client" || fail "no clear message"
     echo "PASSED"
     ;;
 streaming)

@@ -101,8 +101,8 @@ TEST(NetHardening, LinksThatNeverSayHelloAreDropped)
     ASSERT_TRUE(HalfConnection.IsConnected());
     EXPECT_EQ(Session.ServerDriver()->ClientConnections.Num(), 3);
 
-    // Three seconds of game time and a little more.
-    for (int32 Frame = 0; Frame < 110; ++Frame)
+    // Three seconds of game time, and the moment a closed link lingers.
+    for (int32 Frame = 0; Frame < 130; ++Frame)
     {
         Session.Tick(1);
         PumpOwn();

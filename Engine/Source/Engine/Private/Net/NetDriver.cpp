@@ -283,6 +283,7 @@ void UNetDriver::Shutdown()
     for (UNetConnection* Connection : ClientConnections) Release(Connection);
     Release(ServerConnection);
     if (Transport) Transport->Flush();
+    DisconnectLingeringLinks(0.0f, /*bAll*/ true);
     if (IsRooted()) RemoveFromRoot();
 }
 
@@ -357,10 +358,12 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
     {
         FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
         if (!Packets) continue;
-        // A client's bunches are its remote calls: each frame takes a budget of them; the rest wait.
+        // A client's bunches are its remote calls: each frame takes a budget of them; the rest wait, and
+        // none runs once its connection was closed for them. A client still reads what its server said
+        // before the link went (a refusal's reason).
         int32 Budget = bIsServer && ServerCallBudgetPerFrame > 0 ? ServerCallBudgetPerFrame : -1;
         FNetBunch Bunch;
-        while (!bShutdown && Budget != 0 && !Connection->IsClosed() && Packets->PopReceivedBunch(Bunch))
+        while (!bShutdown && Budget != 0 && !(bIsServer && Connection->IsClosed()) && Packets->PopReceivedBunch(Bunch))
         {
             ReceiveBunch(Connection, Bunch);
             if (Budget > 0) --Budget;
@@ -1028,12 +1031,37 @@ void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
         }
         Connection->OwningActor = nullptr;
     }
-    // The link goes too (what was queued, the close packet included, is sent first), so a closed
-    // connection never keeps a slot of the transport.
+    // The link goes too, so a closed connection never keeps a slot of the transport. When this end
+    // closed, the link lingers a moment first, so the far end reads what was sent last (the close
+    // packet, a refusal's reason) before its link goes.
     if (Transport && Packets && Packets->GetPeerId() != InvalidNetPeerId)
     {
         Transport->Flush();
-        Transport->Disconnect(Packets->GetPeerId());
+        const ENetCloseReason Reason = Packets->GetCloseReason();
+        const bool bFarEndGone = Reason == ENetCloseReason::RemoteClose || Reason == ENetCloseReason::TransportDisconnected ||
+                                 Reason == ENetCloseReason::TimedOut;
+        if (bFarEndGone || bShutdown) Transport->Disconnect(Packets->GetPeerId());
+        else PendingDisconnects.push_back({Packets->GetPeerId(), CloseLingerSeconds});
+    }
+}
+
+void UNetDriver::DisconnectLingeringLinks(float DeltaSeconds, bool bAll)
+{
+    if (!Transport) return;
+    for (size_t Index = 0; Index < PendingDisconnects.size();)
+    {
+        FPendingDisconnect& Pending = PendingDisconnects[Index];
+        Pending.SecondsLeft -= DeltaSeconds;
+        if (bAll || Pending.SecondsLeft <= 0.0f)
+        {
+            Transport->Disconnect(Pending.PeerId);
+            PendingDisconnects[Index] = PendingDisconnects.back();
+            PendingDisconnects.pop_back();
+        }
+        else
+        {
+            ++Index;
+        }
     }
 }
 
@@ -1065,6 +1093,7 @@ void UNetDriver::TickFlush(float DeltaSeconds)
     for (UNetConnection* Connection : ClientConnections) Flush(Connection);
     Transport->Flush();
     RemoveClosedConnections();
+    DisconnectLingeringLinks(DeltaSeconds, /*bAll*/ false);
 }
 
 uint8 UNetDriver::RoleFor(const AActor* Actor, const UNetConnection* Connection) const

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class AActor;
 class FActorChannel;
@@ -92,6 +93,9 @@ public:
     // Server: bunches (remote calls) taken from one client each frame; the rest wait in the
     // connection, whose receive buffer then makes the client slow down.
     int32 ServerCallBudgetPerFrame = 64;
+    // How long the link of a connection this end closed stays up, so the far end reads what was sent
+    // last (seconds of the ticks given to TickFlush).
+    float CloseLingerSeconds = 0.5f;
     // Server: the actor state sent to one client, in bytes per second of world time. Each frame's
     // share goes to the due actors by priority (their NetPriority, growing with the time since
     // they were last sent and with nearness to the client's pawn); what does not fit waits, and
@@ -139,6 +143,13 @@ private:
     bool ShouldWarnAbout(UNetConnection* Connection, int32& OutSuppressed) const;
     bool ValidateServerCall(UNetConnection* Connection, UObject* Target, UFunction* Function, void* Parms);
     bool AdmitConnection(FNetPeerId PeerId);
+    void DisconnectLingeringLinks(float DeltaSeconds, bool bAll);
+    struct FPendingDisconnect
+    {
+        FNetPeerId PeerId = InvalidNetPeerId;
+        float SecondsLeft = 0.0f;
+    };
+    std::vector<FPendingDisconnect> PendingDisconnects;
     void UpdateUnmapped();
 
     void ServerReplicateActors(float DeltaSeconds);
