@@ -90,14 +90,14 @@ const char* const GUsage =
     "  -h, --help        Show this help.\n"
     "\n"
     "Hosting and joining print \"World seed: N\" once the seed is known. A client whose host\n"
-    "does not answer, or goes away, stops with \"no answer from <address>\" or \"lost connection\n"
-    "to the host\".\n"
+    "does not answer, refuses it or goes away stops with \"no answer from <address>\", \"the host\n"
+    "<address> refused to let us join: <reason>\" or \"lost connection to the host\".\n"
     "\n"
     "Exit status: 0 on success; 1 when world creation failed (a missing collection or setting,\n"
     "a world name in use, nothing to continue, no finish in time), a command was not recognised\n"
     "or failed (a value a console variable refused), the world seed never became known or the\n"
-    "connection to the host failed or was lost; 2 on a bad option or one that does not go with\n"
-    "the chosen run.\n";
+    "connection to the host failed, was refused or was lost; 2 on a bad option or one that does\n"
+    "not go with the chosen run.\n";
 
 struct FOptions
 {
