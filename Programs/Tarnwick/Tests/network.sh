@@ -40,12 +40,18 @@ wait_for() {
     done
 }
 
-case "$CASE" in
-lost-host)
-    "$PROGRAM" -quiet -host -port 0 -seed 99 -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+# Starts a quiet host with the seed $1 on a free port for 30 s (saved data in $OUT/host-saved); sets
+# HOST_PID and PORT once it listens.
+start_host() {
+    "$PROGRAM" -quiet -host -port 0 -seed "$1" -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
     HOST_PID=$!
     wait_for "Hosting on UDP port " 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
+}
+
+case "$CASE" in
+lost-host)
+    start_host 99
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 -saved "$OUT/client-saved" >"$OUT/client" 2>&1 &
     CLIENT_PID=$!
     wait_for "World seed: 99" 100 "$OUT/client" || { cat "$OUT/client"; fail "the client did not join"; }
@@ -78,10 +84,7 @@ no-answer)
     echo "PASSED"
     ;;
 join)
-    "$PROGRAM" -quiet -host -port 0 -seed 4321 -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
-    HOST_PID=$!
-    wait_for "Hosting on UDP port " 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
-    PORT=$(host_port "$OUT/host")
+    start_host 4321
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
     STATUS=$?
     cat "$OUT/client"
@@ -95,10 +98,7 @@ refused)
     # A host that takes one player, itself: a client is refused.
     mkdir -p "$OUT/host-saved/Config"
     printf '[/Script/Engine.GameSession]\nMaxPlayers=1\n' >"$OUT/host-saved/Config/Game.ini"
-    "$PROGRAM" -quiet -host -port 0 -seed 5 -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
-    HOST_PID=$!
-    wait_for "Hosting on UDP port " 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
-    PORT=$(host_port "$OUT/host")
+    start_host 5
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
     STATUS=$?
     cat "$OUT/client"
