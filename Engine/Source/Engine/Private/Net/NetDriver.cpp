@@ -1233,6 +1233,14 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                     if (Actor->GetNetDormancyFlushCount() == Channel->LastDormancyFlushCount) continue;
                     Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
                 }
+                // Nothing happened to the actor since this channel last sent it: nothing to look at.
+                const FActorInfo& Info = *Entry.Info;
+                if (Info.bStampValid && Channel->bLastStampValid && Channel->bSentInitial && Channel->LastChangeStamp == Info.ChangeStamp &&
+                    Channel->bLastNetOwner == (Actor->GetNetConnection() == Connection) && Channel->LastSentRole == RoleFor(Actor, Connection))
+                {
+                    Channel->bUpdatePending = false;
+                    continue;
+                }
             }
             // Waiting raises an actor's priority, and so does nearness to the client's pawn.
             const double Waited = Channel ? Now - Channel->LastSendTime : 1.0;
@@ -1270,15 +1278,6 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             else
             {
-                // Nothing happened to the actor since this channel last sent it: nothing to look at.
-                const FActorInfo& Info = ActorInfos[Channel->GetActorGUID().Value];
-                const bool bNetOwner = Candidate.Actor->GetNetConnection() == Connection;
-                if (Info.bStampValid && Channel->bLastStampValid && Channel->bSentInitial && Channel->LastChangeStamp == Info.ChangeStamp &&
-                    Channel->bLastNetOwner == bNetOwner && Channel->LastSentRole == RoleFor(Candidate.Actor, Connection))
-                {
-                    Channel->bUpdatePending = false;
-                    continue;
-                }
                 ReplicateActor(*Channel, false);
             }
             if (Channel)
