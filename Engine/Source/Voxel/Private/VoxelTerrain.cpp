@@ -450,6 +450,9 @@ TFuture<FVoxelQueryResults> FVoxelTerrain::QueryAsync(const UVoxelLayer* Layer, 
 
         static void Finish(const TSharedPtr<FJob>& Self)
         {
+            // Every chunk is done: the points go before the results are handed over, so a caller that
+            // has its results never finds them still held by a worker on its way out.
+            Self->Points.reset();
             if (Self->Thread == EVoxelFutureThread::AnyThread)
             {
                 Self->Promise.EmplaceValue(MoveTemp(Self->Results));
