@@ -146,7 +146,8 @@ bool IsReplicatedGameClass(const UClass* Class, bool bActor)
     const UObject* Default = Class->GetDefaultObject();
     if (!Default) return false;
     if (bActor) return static_cast<const AActor*>(Default)->GetIsReplicated();
-    if (const UActorComponent* Component = Cast<UActorComponent>(Default)) return Component->GetIsReplicated() || Class->IsChildOf(UActorComponent::StaticClass());
+    // A component's replication is chosen per instance (SetIsReplicated), so every component class may replicate.
+    if (Cast<UActorComponent>(Default)) return true;
     return Default->IsSupportedForNetworking();
 }
 
