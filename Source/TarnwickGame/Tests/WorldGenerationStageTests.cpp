@@ -1,7 +1,6 @@
 #include "Camera/PlayerCameraManager.h"
 #include "GameFramework/DefaultPawn.h"
 #include "GameFramework/PlayerController.h"
-#include "GameFramework/SpectatorPawn.h"
 #include "Logging/LogCapture.h"
 #include "GameFramework/PlayerStart.h"
 #include "PCG/RZ_PCGGenerationBoostSubsystem.h"

@@ -10,7 +10,6 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
-#include "GameFramework/SpectatorPawn.h"
 #include "Tickable.h"
 #include "UObject/ReflectionBuilder.h"
 

@@ -9,3 +9,10 @@ ADefaultPawn::ADefaultPawn()
 {
     RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
 }
+
+IMPLEMENT_CLASS(ASpectatorPawn);
+
+ASpectatorPawn::ASpectatorPawn()
+{
+    bReplicates = false;
+}
