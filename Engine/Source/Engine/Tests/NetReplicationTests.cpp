@@ -410,11 +410,9 @@ TEST(NetReplication, RandomBunchesNeverBreakEitherEnd)
     // nothing else ends either side.
     for (UNetConnection* End : {ToServer, ToClient})
     {
-        if (End->IsClosed())
-        {
-            const ENetCloseReason Reason = End->GetPacketConnection()->GetCloseReason();
-            EXPECT_TRUE(Reason == ENetCloseReason::Misbehaving || Reason == ENetCloseReason::RemoteClose) << LexToString(Reason);
-        }
+        const ENetCloseReason Reason = End->GetPacketConnection()->GetCloseReason();
+        EXPECT_TRUE(!End->IsClosed() || Reason == ENetCloseReason::Misbehaving || Reason == ENetCloseReason::RemoteClose)
+            << LexToString(Reason);
     }
     EXPECT_GT(Capture.Num(), 0);
 }
