@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libenet-dev libsodium-dev clang libclang-rt-14-dev
+  libenet-dev libsodium-dev angelscript-dev clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
