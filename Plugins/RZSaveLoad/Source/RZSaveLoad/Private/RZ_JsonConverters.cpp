@@ -133,8 +133,11 @@ void IntegerRange(const FNumericProperty* Property, int64& OutMin, uint64& OutMa
 
 // A saved value the property cannot take is refused: the property keeps its value, with a warning
 // that names the record and the member.
+// A load reports each refused value once: the check before the load reports it, and reading the
+// value afterwards refuses it again without a second warning.
 void WarnRefusedValue(const FProperty* Property, const FJsonValue& Json, URZ_SaveLoadObject* SaveLoadObject, const TCHAR* Why)
 {
+    if (!RZ_JsonBridge::NoteRefusedValue(SaveLoadObject, Property, &Json)) return;
     FString Text;
     switch (Json.Type)
     {
@@ -209,6 +212,42 @@ bool ReadFloatingPoint(const FNumericProperty* Property, const FJsonValue& Json,
         return false;
     }
     return true;
+}
+
+// Whether the integer property can take the value (ReadIntegerInto below, into a scratch value).
+bool ReadIntegerInto(const FNumericProperty* Property, void* ValuePtr, const FJsonValue& Json);
+bool AcceptsInteger(const FNumericProperty* Property, const FJsonValue& Json)
+{
+    alignas(16) uint8 Scratch[16] = {};
+    return ReadIntegerInto(Property, Scratch, Json);
+}
+
+// true and false, and the texts and numbers that plainly mean them.
+bool IsPlainBool(const FJsonValue& Json)
+{
+    return Json.Type == EJson::Boolean ||
+           (Json.Type == EJson::String &&
+            (Json.AsString().Equals(TEXT("true"), ESearchCase::IgnoreCase) || Json.AsString().Equals(TEXT("false"), ESearchCase::IgnoreCase))) ||
+           (Json.Type == EJson::Number && (Json.AsNumber() == 0.0 || Json.AsNumber() == 1.0));
+}
+
+// The values the text kinds (strings, texts, names, soft paths, class paths) read: strings, and
+// numbers and booleans through their text. Arrays, objects and null would only read as empty text.
+bool ReadsAsText(const TSharedPtr<FJsonValue>& Json, const FProperty* Property, URZ_SaveLoadObject* SaveLoadObject)
+{
+    if (!Json) return false;
+    if (Json->Type == EJson::String || Json->Type == EJson::Number || Json->Type == EJson::Boolean) return true;
+    WarnRefusedValue(Property, *Json, SaveLoadObject, TEXT("not a text"));
+    return false;
+}
+
+// Containers read only arrays: anything else would empty them.
+bool ReadsAsArray(const TSharedPtr<FJsonValue>& Json, const FProperty* Property, URZ_SaveLoadObject* SaveLoadObject)
+{
+    if (!Json) return false;
+    if (Json->Type == EJson::Array) return true;
+    WarnRefusedValue(Property, *Json, SaveLoadObject, TEXT("not an array"));
+    return false;
 }
 
 // The enumerator's name of a value, or the value itself as a number when no name has it (values
@@ -382,6 +421,17 @@ void FRZ_EnumJsonConverter::JsonToProperty(const FProperty* Property, void* Valu
     }
 }
 
+bool FRZ_EnumJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                      uint64) const
+{
+    const FNumericProperty* Underlying = CastFieldChecked<FEnumProperty>(Property)->GetUnderlyingProperty();
+    if (Underlying && JsonValue && JsonValue->Type != EJson::String && !AcceptsInteger(Underlying, *JsonValue))
+    {
+        WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not a value of its type"));
+    }
+    return true;
+}
+
 void FRZ_EnumJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*, uint64,
                                                FString& Out) const
 {
@@ -441,6 +491,23 @@ void FRZ_NumericJsonConverter::JsonToProperty(const FProperty* Property, void* V
     }
 }
 
+bool FRZ_NumericJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue,
+                                         URZ_SaveLoadObject* SaveLoadObject, uint64) const
+{
+    const FNumericProperty* Numeric = CastFieldChecked<FNumericProperty>(Property);
+    if (!JsonValue || (Numeric->GetIntPropertyEnum() && JsonValue->Type == EJson::String)) return true;
+    double Value = 0.0;
+    if (Numeric->IsFloatingPoint() && !ReadFloatingPoint(Numeric, *JsonValue, Value))
+    {
+        WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not a number its type can hold"));
+    }
+    else if (Numeric->IsInteger() && !AcceptsInteger(Numeric, *JsonValue))
+    {
+        WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not a whole number in its type's range"));
+    }
+    return true;
+}
+
 void FRZ_NumericJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*, uint64,
                                                   FString& Out) const
 {
@@ -478,17 +545,19 @@ void FRZ_BoolJsonConverter::JsonToProperty(const FProperty* Property, void* Valu
 {
     if (!JsonValue) return;
     // true and false, and the texts and numbers that plainly mean them; anything else is refused.
-    const bool bPlain = JsonValue->Type == EJson::Boolean ||
-                        (JsonValue->Type == EJson::String &&
-                         (JsonValue->AsString().Equals(TEXT("true"), ESearchCase::IgnoreCase) ||
-                          JsonValue->AsString().Equals(TEXT("false"), ESearchCase::IgnoreCase))) ||
-                        (JsonValue->Type == EJson::Number && (JsonValue->AsNumber() == 0.0 || JsonValue->AsNumber() == 1.0));
-    if (!bPlain)
+    if (!IsPlainBool(*JsonValue))
     {
         WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not true or false"));
         return;
     }
     CastFieldChecked<FBoolProperty>(Property)->SetPropertyValue(ValuePtr, JsonValue->AsBool());
+}
+
+bool FRZ_BoolJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                      uint64) const
+{
+    if (JsonValue && !IsPlainBool(*JsonValue)) WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not true or false"));
+    return true;
 }
 
 void FRZ_BoolJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*, uint64,
@@ -502,10 +571,17 @@ TSharedPtr<FJsonValue> FRZ_StringJsonConverter::PropertyToJson(const FProperty*,
     return TW::Json::MakeJsonShared<FJsonValueString>(*static_cast<const FString*>(ValuePtr));
 }
 
-void FRZ_StringJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
-                                             URZ_SaveLoadObject*, uint64) const
+void FRZ_StringJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                             URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
-    if (JsonValue) *static_cast<FString*>(ValuePtr) = JsonValue->AsString();
+    if (ReadsAsText(JsonValue, Property, SaveLoadObject)) *static_cast<FString*>(ValuePtr) = JsonValue->AsString();
+}
+
+bool FRZ_StringJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                        uint64) const
+{
+    ReadsAsText(JsonValue, Property, SaveLoadObject);
+    return true;
 }
 
 void FRZ_StringJsonConverter::AppendPropertyJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64, FString& Out) const
@@ -518,10 +594,17 @@ TSharedPtr<FJsonValue> FRZ_TextJsonConverter::PropertyToJson(const FProperty*, c
     return TW::Json::MakeJsonShared<FJsonValueString>(static_cast<const FText*>(ValuePtr)->ToString());
 }
 
-void FRZ_TextJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
-                                           URZ_SaveLoadObject*, uint64) const
+void FRZ_TextJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                           URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
-    if (JsonValue) *static_cast<FText*>(ValuePtr) = FText::FromString(JsonValue->AsString());
+    if (ReadsAsText(JsonValue, Property, SaveLoadObject)) *static_cast<FText*>(ValuePtr) = FText::FromString(JsonValue->AsString());
+}
+
+bool FRZ_TextJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                      uint64) const
+{
+    ReadsAsText(JsonValue, Property, SaveLoadObject);
+    return true;
 }
 
 void FRZ_TextJsonConverter::AppendPropertyJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64, FString& Out) const
@@ -534,10 +617,17 @@ TSharedPtr<FJsonValue> FRZ_NameJsonConverter::PropertyToJson(const FProperty*, c
     return TW::Json::MakeJsonShared<FJsonValueString>(static_cast<const FName*>(ValuePtr)->ToString());
 }
 
-void FRZ_NameJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
-                                           URZ_SaveLoadObject*, uint64) const
+void FRZ_NameJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                           URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
-    if (JsonValue) *static_cast<FName*>(ValuePtr) = FName(*JsonValue->AsString());
+    if (ReadsAsText(JsonValue, Property, SaveLoadObject)) *static_cast<FName*>(ValuePtr) = FName(*JsonValue->AsString());
+}
+
+bool FRZ_NameJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                      uint64) const
+{
+    ReadsAsText(JsonValue, Property, SaveLoadObject);
+    return true;
 }
 
 void FRZ_NameJsonConverter::AppendPropertyJson(const FProperty*, const void* ValuePtr, URZ_SaveLoadObject*, uint64, FString& Out) const
@@ -574,7 +664,7 @@ TSharedPtr<FJsonValue> FRZ_ArrayJsonConverter::PropertyToJson(const FProperty* P
 void FRZ_ArrayJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
                                             URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
 {
-    if (!JsonValue) return;
+    if (!ReadsAsArray(JsonValue, Property, SaveLoadObject)) return;
     const FArrayProperty* ArrayProperty = CastFieldChecked<FArrayProperty>(Property);
     const TArray<TSharedPtr<FJsonValue>>& Elements = JsonValue->AsArray();
     FScriptArrayHelper Helper(ArrayProperty, ValuePtr);
@@ -584,6 +674,25 @@ void FRZ_ArrayJsonConverter::JsonToProperty(const FProperty* Property, void* Val
     {
         FRZ_JsonUtilities::LoadPropertyFromJson(ArrayProperty->Inner, Helper.GetRawPtr(Index), Elements[Index], SaveLoadObject, Flags);
     }
+}
+
+namespace
+{
+bool CheckElements(const FProperty* Inner, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+{
+    for (const TSharedPtr<FJsonValue>& Element : JsonValue->AsArray())
+    {
+        if (!FRZ_JsonUtilities::CheckPropertyJson(Inner, Element, SaveLoadObject, Flags)) return false;
+    }
+    return true;
+}
+}
+
+bool FRZ_ArrayJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                       uint64 Flags) const
+{
+    if (!ReadsAsArray(JsonValue, Property, SaveLoadObject)) return true;
+    return CheckElements(CastFieldChecked<FArrayProperty>(Property)->Inner, JsonValue, SaveLoadObject, Flags);
 }
 
 void FRZ_ArrayJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject* SaveLoadObject,
@@ -631,7 +740,7 @@ TSharedPtr<FJsonValue> FRZ_SetJsonConverter::PropertyToJson(const FProperty* Pro
 void FRZ_SetJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
                                           URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
 {
-    if (!JsonValue) return;
+    if (!ReadsAsArray(JsonValue, Property, SaveLoadObject)) return;
     const FSetProperty* SetProperty = CastFieldChecked<FSetProperty>(Property);
     const TArray<TSharedPtr<FJsonValue>>& Elements = JsonValue->AsArray();
     FScriptSetHelper Helper(SetProperty, ValuePtr);
@@ -642,6 +751,13 @@ void FRZ_SetJsonConverter::JsonToProperty(const FProperty* Property, void* Value
         FRZ_JsonUtilities::LoadPropertyFromJson(SetProperty->ElementProp, Helper.GetElementPtr(Index), Element, SaveLoadObject, Flags);
     }
     Helper.Rehash();
+}
+
+bool FRZ_SetJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                     uint64 Flags) const
+{
+    if (!ReadsAsArray(JsonValue, Property, SaveLoadObject)) return true;
+    return CheckElements(CastFieldChecked<FSetProperty>(Property)->ElementProp, JsonValue, SaveLoadObject, Flags);
 }
 
 TSharedPtr<FJsonValue> FRZ_MapJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr,
@@ -672,7 +788,7 @@ TSharedPtr<FJsonValue> FRZ_MapJsonConverter::PropertyToJson(const FProperty* Pro
 void FRZ_MapJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
                                           URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
 {
-    if (!JsonValue) return;
+    if (!ReadsAsArray(JsonValue, Property, SaveLoadObject)) return;
     const FMapProperty* MapProperty = CastFieldChecked<FMapProperty>(Property);
     const TArray<TSharedPtr<FJsonValue>>& Elements = JsonValue->AsArray();
     FScriptMapHelper Helper(MapProperty, ValuePtr);
@@ -690,6 +806,26 @@ void FRZ_MapJsonConverter::JsonToProperty(const FProperty* Property, void* Value
                                                 (*Pair)->TryGetField(RZ_SaveLoadFieldNames::Value), SaveLoadObject, Flags);
     }
     Helper.Rehash();
+}
+
+bool FRZ_MapJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                     uint64 Flags) const
+{
+    if (!ReadsAsArray(JsonValue, Property, SaveLoadObject)) return true;
+    const FMapProperty* MapProperty = CastFieldChecked<FMapProperty>(Property);
+    for (const TSharedPtr<FJsonValue>& Element : JsonValue->AsArray())
+    {
+        const TSharedPtr<FJsonObject>* Pair = AsObjectOrNull(Element);
+        const TSharedPtr<FJsonValue> Key = Pair ? (*Pair)->TryGetField(RZ_SaveLoadFieldNames::Key) : nullptr;
+        if (!Key) continue;
+        if (!FRZ_JsonUtilities::CheckPropertyJson(MapProperty->KeyProp, Key, SaveLoadObject, Flags) ||
+            !FRZ_JsonUtilities::CheckPropertyJson(MapProperty->ValueProp, (*Pair)->TryGetField(RZ_SaveLoadFieldNames::Value), SaveLoadObject,
+                                                  Flags))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 TSharedPtr<FJsonValue> FRZ_OptionalJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr,
@@ -725,6 +861,16 @@ void FRZ_OptionalJsonConverter::JsonToProperty(const FProperty* Property, void* 
     FRZ_JsonUtilities::LoadPropertyFromJson(OptionalProperty->GetValueProperty(), Value, Data, SaveLoadObject, Flags);
 }
 
+bool FRZ_OptionalJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue,
+                                          URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const
+{
+    const TSharedPtr<FJsonObject>* Object = AsObjectOrNull(JsonValue);
+    bool bIsSet = false;
+    if (!Object || !(*Object)->TryGetBoolField(RZ_SaveLoadFieldNames::IsSet, bIsSet) || !bIsSet) return true;
+    return FRZ_JsonUtilities::CheckPropertyJson(CastFieldChecked<FOptionalProperty>(Property)->GetValueProperty(),
+                                                (*Object)->TryGetField(RZ_SaveLoadFieldNames::Data), SaveLoadObject, Flags);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Structs.
 
@@ -752,7 +898,11 @@ void FRZ_StructJsonConverter::JsonToProperty(const FProperty* Property, void* Va
 {
     const FStructProperty* StructProperty = CastFieldChecked<FStructProperty>(Property);
     const TSharedPtr<FJsonObject>* Object = AsObjectOrNull(JsonValue);
-    if (!Object) return;
+    if (!Object)
+    {
+        if (JsonValue) WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not a struct value"));
+        return;
+    }
     if (StructProperty->Struct == FInstancedStruct::StaticStruct())
     {
         FString StructPath;
@@ -778,6 +928,27 @@ void FRZ_StructJsonConverter::JsonToProperty(const FProperty* Property, void* Va
     }
     FRZ_JsonUtilities::LoadStructFromJson(StructProperty->Struct, ValuePtr, *Object, SaveLoadObject, Flags);
     MarkFastArrayRestored(StructProperty->Struct, ValuePtr);
+}
+
+bool FRZ_StructJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                        uint64 Flags) const
+{
+    const FStructProperty* StructProperty = CastFieldChecked<FStructProperty>(Property);
+    const TSharedPtr<FJsonObject>* Object = AsObjectOrNull(JsonValue);
+    if (!Object)
+    {
+        if (JsonValue) WarnRefusedValue(Property, *JsonValue, SaveLoadObject, TEXT("not a struct value"));
+        return true;
+    }
+    if (StructProperty->Struct != FInstancedStruct::StaticStruct())
+    {
+        return FRZ_JsonUtilities::CheckStructJson(StructProperty->Struct, *Object, SaveLoadObject, Flags);
+    }
+    FString StructPath;
+    (*Object)->TryGetStringField(RZ_SaveLoadFieldNames::Struct, StructPath);
+    const UScriptStruct* ScriptStruct =
+        StructPath.IsEmpty() ? nullptr : static_cast<const UScriptStruct*>(StaticFindObject(UScriptStruct::StaticClass(), nullptr, *StructPath));
+    return !ScriptStruct || !IsValid(ScriptStruct) || FRZ_JsonUtilities::CheckStructJson(ScriptStruct, *Object, SaveLoadObject, Flags);
 }
 
 void FRZ_StructJsonConverter::AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject* SaveLoadObject,
@@ -810,10 +981,17 @@ TSharedPtr<FJsonValue> FRZ_SoftReferenceJsonConverter::PropertyToJson(const FPro
     return TW::Json::MakeJsonShared<FJsonValueString>(static_cast<const FSoftObjectPtr*>(ValuePtr)->ToString());
 }
 
-void FRZ_SoftReferenceJsonConverter::JsonToProperty(const FProperty*, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
-                                                    URZ_SaveLoadObject*, uint64) const
+void FRZ_SoftReferenceJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                                    URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
-    if (JsonValue) *static_cast<FSoftObjectPtr*>(ValuePtr) = FSoftObjectPath(JsonValue->AsString());
+    if (ReadsAsText(JsonValue, Property, SaveLoadObject)) *static_cast<FSoftObjectPtr*>(ValuePtr) = FSoftObjectPath(JsonValue->AsString());
+}
+
+bool FRZ_SoftReferenceJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue,
+                                               URZ_SaveLoadObject* SaveLoadObject, uint64) const
+{
+    ReadsAsText(JsonValue, Property, SaveLoadObject);
+    return true;
 }
 
 TSharedPtr<FJsonValue> FRZ_ClassJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject*,
@@ -824,9 +1002,9 @@ TSharedPtr<FJsonValue> FRZ_ClassJsonConverter::PropertyToJson(const FProperty* P
 }
 
 void FRZ_ClassJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
-                                            URZ_SaveLoadObject*, uint64) const
+                                            URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
-    if (!JsonValue) return;
+    if (!ReadsAsText(JsonValue, Property, SaveLoadObject)) return;
     const FClassProperty* ClassProperty = CastFieldChecked<FClassProperty>(Property);
     const FString Path = JsonValue->AsString();
     UClass* Loaded = Path.IsEmpty() ? nullptr : StaticLoadClass(UObject::StaticClass(), nullptr, *Path);
@@ -838,6 +1016,51 @@ void FRZ_ClassJsonConverter::JsonToProperty(const FProperty* Property, void* Val
         return;
     }
     ClassProperty->SetObjectPropertyValue(ValuePtr, Loaded);
+}
+
+bool FRZ_ClassJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                       uint64) const
+{
+    ReadsAsText(JsonValue, Property, SaveLoadObject);
+    return true;
+}
+
+namespace
+{
+// Object references are GUID texts, objects ({"Path"}, {"ExternalObjectGuid"}) or null (none).
+bool IsObjectReferenceValue(const FProperty* Property, const FJsonValue& Json, URZ_SaveLoadObject* SaveLoadObject)
+{
+    if (Json.Type == EJson::String || Json.Type == EJson::Object || Json.Type == EJson::Null) return true;
+    WarnRefusedValue(Property, Json, SaveLoadObject, TEXT("not an object reference"));
+    return false;
+}
+
+// The object an "ExternalObjectGuid" reference names when it is registered, valid, of the reader's
+// world and of the property's class; otherwise null, and the load fails.
+UObject* FindExternalReference(const FProperty* Property, const FJsonObject& Reference, URZ_SaveLoadObject* SaveLoadObject)
+{
+    const FObjectPropertyBase* ObjectProperty = CastFieldChecked<FObjectPropertyBase>(Property);
+    UClass* RequiredClass = ObjectProperty->PropertyClass ? ObjectProperty->PropertyClass : UObject::StaticClass();
+    FString GuidText;
+    Reference.TryGetStringField(RZ_SaveLoadFieldNames::ExternalObjectGuid, GuidText);
+    UObject* Found = RZ_JsonBridge::GetObjectByGuid(SaveLoadObject, ParseGuidOrZero(GuidText));
+    if (IsValid(Found) && Found->GetWorld() == RZ_JsonBridge::GetWorld(SaveLoadObject) && Found->IsA(RequiredClass))
+    {
+        return Found;
+    }
+    RZ_JsonBridge::ReportFailure(SaveLoadObject, FString(TEXT("External saved reference is unavailable: ")) + Property->GetName() + TEXT(" ") +
+                                                     GuidText);
+    return nullptr;
+}
+}
+
+bool FRZ_ObjectReferenceJsonConverter::CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue,
+                                                 URZ_SaveLoadObject* SaveLoadObject, uint64) const
+{
+    if (!JsonValue || !IsObjectReferenceValue(Property, *JsonValue, SaveLoadObject)) return true;
+    const TSharedPtr<FJsonObject>* Reference = AsObjectOrNull(JsonValue);
+    return !Reference || !(*Reference)->HasField(RZ_SaveLoadFieldNames::ExternalObjectGuid) ||
+           FindExternalReference(Property, **Reference, SaveLoadObject) != nullptr;
 }
 
 TSharedPtr<FJsonValue> FRZ_ObjectReferenceJsonConverter::PropertyToJson(const FProperty* Property, const void* ValuePtr,
@@ -865,24 +1088,18 @@ TSharedPtr<FJsonValue> FRZ_ObjectReferenceJsonConverter::PropertyToJson(const FP
 void FRZ_ObjectReferenceJsonConverter::JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
                                                       URZ_SaveLoadObject* SaveLoadObject, uint64) const
 {
-    if (!JsonValue) return;
+    if (!JsonValue || !IsObjectReferenceValue(Property, *JsonValue, SaveLoadObject)) return;
     const FObjectPropertyBase* ObjectProperty = CastFieldChecked<FObjectPropertyBase>(Property);
     UClass* RequiredClass = ObjectProperty->PropertyClass ? ObjectProperty->PropertyClass : UObject::StaticClass();
 
     if (const TSharedPtr<FJsonObject>* Reference = AsObjectOrNull(JsonValue))
     {
-        FString GuidText;
-        if ((*Reference)->TryGetStringField(RZ_SaveLoadFieldNames::ExternalObjectGuid, GuidText) ||
-            (*Reference)->HasField(RZ_SaveLoadFieldNames::ExternalObjectGuid))
+        if ((*Reference)->HasField(RZ_SaveLoadFieldNames::ExternalObjectGuid))
         {
-            UObject* Found = RZ_JsonBridge::GetObjectByGuid(SaveLoadObject, ParseGuidOrZero(GuidText));
-            if (IsValid(Found) && Found->GetWorld() == RZ_JsonBridge::GetWorld(SaveLoadObject) && Found->IsA(RequiredClass))
+            if (UObject* Found = FindExternalReference(Property, **Reference, SaveLoadObject))
             {
                 ObjectProperty->SetObjectPropertyValue(ValuePtr, Found);
-                return;
             }
-            RZ_JsonBridge::ReportFailure(SaveLoadObject, FString(TEXT("External saved reference is unavailable: ")) + Property->GetName() +
-                                                             TEXT(" ") + GuidText);
             return;
         }
         FString Path;

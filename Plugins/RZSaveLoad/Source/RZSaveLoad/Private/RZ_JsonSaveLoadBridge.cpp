@@ -63,6 +63,15 @@ UWorld* RZ_JsonBridge::GetWorld(URZ_SaveLoadObject* SaveLoadObject)
     return SaveLoadObject ? SaveLoadObject->GetWorld() : nullptr;
 }
 
+bool RZ_JsonBridge::NoteRefusedValue(URZ_SaveLoadObject* SaveLoadObject, const void* Property, const void* Value)
+{
+    if (!SaveLoadObject || !SaveLoadObject->IsLoading()) return true;
+    const FRZ_RefusedValue Refused{SaveLoadObject->LoadingRecordGuid, Property, Value};
+    if (SaveLoadObject->RefusedValues.Contains(Refused)) return false;
+    SaveLoadObject->RefusedValues.Add(Refused);
+    return true;
+}
+
 FString RZ_JsonBridge::DescribeLoadingRecord(URZ_SaveLoadObject* SaveLoadObject)
 {
     if (!SaveLoadObject) return TEXT("(none)");

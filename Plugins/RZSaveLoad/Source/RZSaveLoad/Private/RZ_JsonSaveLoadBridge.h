@@ -27,6 +27,9 @@ UObject* GetObjectByGuid(URZ_SaveLoadObject* SaveLoadObject, const FGuid& Guid);
 UObject* GuidToObject(URZ_SaveLoadObject* SaveLoadObject, const FGuid& Guid);
 void ReportFailure(URZ_SaveLoadObject* SaveLoadObject, const FString& Reason);
 UWorld* GetWorld(URZ_SaveLoadObject* SaveLoadObject);
+// Whether a refused value is to be reported: true the first time a load meets it (its record,
+// member and value), false afterwards; always true without a save-load object.
+bool NoteRefusedValue(URZ_SaveLoadObject* SaveLoadObject, const void* Property, const void* Value);
 // The record being read, for messages: its GUID text, the header's name, or "(none)".
 FString DescribeLoadingRecord(URZ_SaveLoadObject* SaveLoadObject);
 }

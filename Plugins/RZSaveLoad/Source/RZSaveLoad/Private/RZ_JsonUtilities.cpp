@@ -22,18 +22,6 @@ bool AcceptsTextImport(const FProperty* Property)
            !Property->IsA<FInterfaceProperty>() && !Property->HasAnyPropertyFlags(CPF_EditConst);
 }
 
-void LoadFixedArrayFromJson(const FProperty* Property, void* Container, const TSharedPtr<FJsonValue>& JsonValue,
-                            URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
-{
-    const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
-    if (!JsonValue || !JsonValue->TryGetArray(Elements) || !Elements) return;
-    for (int32 Index = 0; Index < Property->ArrayDim && Index < Elements->Num(); ++Index)
-    {
-        FRZ_JsonUtilities::LoadPropertyFromJson(Property, Property->ContainerPtrToValuePtr<void>(Container, Index), (*Elements)[Index],
-                                                SaveLoadObject, Flags);
-    }
-}
-
 // How deep a property sits inside containers: 0 for a member of a struct, 1 for a container's inner
 // property, 2 and more for the inner properties of nested containers.
 int32 ContainerDepth(const FProperty* Property)
@@ -184,47 +172,39 @@ void FRZ_JsonUtilities::SaveStructToJson(const UStruct* Struct, const void* Data
     SpareBuffers.push_back(std::move(Text));
 }
 
-void FRZ_JsonUtilities::LoadPropertyFromJson(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
-                                             URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+namespace
 {
-    if (!Property || !ValuePtr || !JsonValue) return;
+// Whether the layouts list the property with a saved type it can read. Members and the first level
+// of container inner properties are listed with their saved type; deeper levels of nested
+// containers share their names with the first level, and their container was checked when its own
+// value was read.
+bool IsListedCompatibly(const FProperty* Property, URZ_SaveLoadObject* SaveLoadObject)
+{
     const FRZ_StructLayoutManager* Layouts = RZ_JsonBridge::GetStructLayoutManager(SaveLoadObject);
     const FRZ_StructLayout* Layout = Layouts ? Layouts->FindLayout(Property->GetOwnerStruct()) : nullptr;
-    if (!Layout) return;
-
-    // Members and the first level of container inner properties are listed with their saved type.
-    // Deeper levels of nested containers share their names with the first level; their container
-    // was checked when its own value was read.
+    if (!Layout) return false;
     if (ContainerDepth(Property) <= 1)
     {
         const FRZ_StructLayoutEntry* Entry = Layout->Find(FRZ_StructLayoutManager::GetLayoutName(Property));
-        if (!Entry) return;
-        if (!RZ_SaveUtilities::IsCompatibleProperty(Entry->Type, Property->GetClass())) return;
+        if (!Entry) return false;
+        if (!RZ_SaveUtilities::IsCompatibleProperty(Entry->Type, Property->GetClass())) return false;
     }
-
-    if (const IRZ_JsonConverter* Converter = FRZ_JsonConverterRegistry::FindConverter(Property))
-    {
-        Converter->JsonToProperty(Property, ValuePtr, JsonValue, SaveLoadObject, Flags);
-        return;
-    }
-    UE_LOG(LogRZ_SaveLoad, Warning,
-           TEXT("LoadPropertyFromJson: No JSON converter found for property '%s' of type '%s'. Falling back to default conversion."),
-           *Property->GetName(), *Property->GetClass()->GetName());
-    FString Text;
-    if (!JsonValue->TryGetString(Text) || Text.IsEmpty() || !AcceptsTextImport(Property)) return;
-    Property->ImportText_Direct(*Text, ValuePtr, nullptr, 0x8000000, GLog);
+    return true;
 }
 
-void FRZ_JsonUtilities::LoadStructFromJson(const UStruct* Struct, void* Data, const TSharedPtr<FJsonObject>& Record,
-                                           URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+// Calls Visit(Property, Value) for every property of Struct (and its parents) that the record's
+// "Data" holds a value for, position by position as the layouts give them; fixed-size array members
+// get their whole JSON value. Visit answers whether to go on.
+template <typename FVisit>
+bool ForEachSavedValue(const UStruct* Struct, const TSharedPtr<FJsonObject>& Record, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags,
+                       FVisit&& Visit)
 {
-    if (!Struct || !Data) return;
     const TArray<TSharedPtr<FJsonValue>>* Values = nullptr;
     if (!Record || !Record->TryGetArrayField(RZ_SaveLoadFieldNames::Data, Values) || !Values)
     {
         UE_LOGFMT(LogRZ_SaveLoad, Verbose, "SerializeTypeFromJson: No properties found in JSON data for struct '{0}'. Skipping deserialization.",
                   Struct->GetName());
-        return;
+        return true;
     }
     const FRZ_StructLayoutManager* Layouts = RZ_JsonBridge::GetStructLayoutManager(SaveLoadObject);
 
@@ -241,7 +221,7 @@ void FRZ_JsonUtilities::LoadStructFromJson(const UStruct* Struct, void* Data, co
         for (FField* Field = Level->ChildProperties; Field; Field = Field->Next)
         {
             FProperty* Property = CastField<FProperty>(Field);
-            if (!Property || !PassesFilter(Property, Flags)) continue;
+            if (!Property || !FRZ_JsonUtilities::PassesFilter(Property, Flags)) continue;
             const FRZ_StructLayoutEntry* Entry = Layout->Find(Property->GetFName());
             const int64 Index = Entry ? Base + Entry->LocalPropertyIndex : -1;
             if (!Entry || Index < 0 || Index >= Values->Num())
@@ -251,14 +231,84 @@ void FRZ_JsonUtilities::LoadStructFromJson(const UStruct* Struct, void* Data, co
                           Property->GetName(), Index, Level->GetName());
                 continue;
             }
-            if (Property->ArrayDim > 1)
-            {
-                LoadFixedArrayFromJson(Property, Data, (*Values)[static_cast<int32>(Index)], SaveLoadObject, Flags);
-                continue;
-            }
-            LoadPropertyFromJson(Property, Property->ContainerPtrToValuePtr<void>(Data), (*Values)[static_cast<int32>(Index)], SaveLoadObject,
-                                 Flags);
+            if (!Visit(Property, (*Values)[static_cast<int32>(Index)])) return false;
         }
         Base += Layout->NumTopLevelEntries();
     }
+    return true;
+}
+
+// The elements of a fixed-size array member's JSON array, one per element it can hold.
+template <typename FVisit>
+bool ForEachFixedArrayElement(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, FVisit&& Visit)
+{
+    const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+    if (!JsonValue || !JsonValue->TryGetArray(Elements) || !Elements) return true;
+    for (int32 Index = 0; Index < Property->ArrayDim && Index < Elements->Num(); ++Index)
+    {
+        if (!Visit(Index, (*Elements)[Index])) return false;
+    }
+    return true;
+}
+}
+
+void FRZ_JsonUtilities::LoadPropertyFromJson(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue,
+                                             URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+{
+    if (!Property || !ValuePtr || !JsonValue || !IsListedCompatibly(Property, SaveLoadObject)) return;
+    if (const IRZ_JsonConverter* Converter = FRZ_JsonConverterRegistry::FindConverter(Property))
+    {
+        Converter->JsonToProperty(Property, ValuePtr, JsonValue, SaveLoadObject, Flags);
+        return;
+    }
+    UE_LOG(LogRZ_SaveLoad, Warning,
+           TEXT("LoadPropertyFromJson: No JSON converter found for property '%s' of type '%s'. Falling back to default conversion."),
+           *Property->GetName(), *Property->GetClass()->GetName());
+    FString Text;
+    if (!JsonValue->TryGetString(Text) || Text.IsEmpty() || !AcceptsTextImport(Property)) return;
+    Property->ImportText_Direct(*Text, ValuePtr, nullptr, 0x8000000, GLog);
+}
+
+bool FRZ_JsonUtilities::CheckPropertyJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                          uint64 Flags)
+{
+    if (!Property || !JsonValue || !IsListedCompatibly(Property, SaveLoadObject)) return true;
+    const IRZ_JsonConverter* Converter = FRZ_JsonConverterRegistry::FindConverter(Property);
+    return !Converter || Converter->CheckJson(Property, JsonValue, SaveLoadObject, Flags);
+}
+
+void FRZ_JsonUtilities::LoadStructFromJson(const UStruct* Struct, void* Data, const TSharedPtr<FJsonObject>& Record,
+                                           URZ_SaveLoadObject* SaveLoadObject, uint64 Flags)
+{
+    if (!Struct || !Data) return;
+    ForEachSavedValue(Struct, Record, SaveLoadObject, Flags,
+                      [&](const FProperty* Property, const TSharedPtr<FJsonValue>& Value)
+                      {
+                          if (Property->ArrayDim <= 1)
+                          {
+                              LoadPropertyFromJson(Property, Property->ContainerPtrToValuePtr<void>(Data), Value, SaveLoadObject, Flags);
+                              return true;
+                          }
+                          return ForEachFixedArrayElement(Property, Value,
+                                                          [&](int32 Index, const TSharedPtr<FJsonValue>& Element)
+                                                          {
+                                                              LoadPropertyFromJson(Property, Property->ContainerPtrToValuePtr<void>(Data, Index),
+                                                                                   Element, SaveLoadObject, Flags);
+                                                              return true;
+                                                          });
+                      });
+}
+
+bool FRZ_JsonUtilities::CheckStructJson(const UStruct* Struct, const TSharedPtr<FJsonObject>& Record, URZ_SaveLoadObject* SaveLoadObject,
+                                        uint64 Flags)
+{
+    if (!Struct) return true;
+    return ForEachSavedValue(Struct, Record, SaveLoadObject, Flags,
+                             [&](const FProperty* Property, const TSharedPtr<FJsonValue>& Value)
+                             {
+                                 if (Property->ArrayDim <= 1) return CheckPropertyJson(Property, Value, SaveLoadObject, Flags);
+                                 return ForEachFixedArrayElement(Property, Value,
+                                                                 [&](int32, const TSharedPtr<FJsonValue>& Element)
+                                                                 { return CheckPropertyJson(Property, Element, SaveLoadObject, Flags); });
+                             });
 }

@@ -122,17 +122,6 @@ AActor* FindActorInLevel(ULevel* Level, FName Name)
     return nullptr;
 }
 
-UActorComponent* FindComponentByName(AActor* Actor, FName Name)
-{
-    for (UActorComponent* Component : Actor->GetComponents())
-    {
-        if (Component && Component->GetFName() == Name)
-        {
-            return Component;
-        }
-    }
-    return nullptr;
-}
 }
 
 FRZ_OnActiveLoadCountChanged& URZ_SaveLoadObject::OnActiveLoadCountChanged()
@@ -164,6 +153,7 @@ void URZ_SaveLoadObject::Load()
         DeferredRestores.Empty();
         DeferredGuids.Empty();
         SpawnsToFinish.Empty();
+        RefusedValues.Empty();
     }
     ++LoadDepth;
 
@@ -200,6 +190,10 @@ void URZ_SaveLoadObject::Load()
     }
 
     --LoadDepth;
+    if (LoadDepth == 0)
+    {
+        RefusedValues.Empty();
+    }
     ChangeActiveLoadCount(World, -1);
     LoadResult = OperationResult;
     bLoadCompleted = true;
@@ -511,7 +505,7 @@ void URZ_SaveLoadObject::MaterialiseOne(const FRZ_SavedObjectEntry& Entry)
                 ReportFailure(FString(TEXT("Saved component has no actor: ")) + ComponentName);
                 return;
             }
-            UActorComponent* Component = FindComponentByName(Actor, FName(*ComponentName));
+            UActorComponent* Component = RZ_SaveUtilities::FindComponentByName(Actor, FName(*ComponentName));
             if (!IsValidObject(Component) || !Component->GetClass()->IsChildOf(SavedClass))
             {
                 UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Skipping missing or changed saved component %s on %s."), *ComponentName,
@@ -755,7 +749,7 @@ UObject* URZ_SaveLoadObject::RestoreSavedRecord(const FRZ_SavedObjectEntry& Entr
             RestoreRegisteredObject(Restored, Guid, Record);
             return Restored;
         }
-        UActorComponent* Component = FindComponentByName(Actor, FName(*ComponentName));
+        UActorComponent* Component = RZ_SaveUtilities::FindComponentByName(Actor, FName(*ComponentName));
         if (IsValidObject(Component) && Component->GetClass()->IsChildOf(SavedClass))
         {
             RestoreRegisteredObject(Component, Guid, Record);
@@ -893,7 +887,7 @@ void URZ_SaveLoadObject::LoadActor(AActor* Actor, const FRZ_SavedObjectEntry& En
             ReportFailure(FString(TEXT("Cannot restore an unnamed component: ")) + GuidText);
             continue;
         }
-        UActorComponent* Component = FindComponentByName(Actor, FName(*ComponentName));
+        UActorComponent* Component = RZ_SaveUtilities::FindComponentByName(Actor, FName(*ComponentName));
         UClass* ComponentClass = RZ_SaveUtilities::LoadAdmittedClass(ComponentRecord, UActorComponent::StaticClass());
         if (IsValidObject(Component) && ComponentClass && Component->GetClass()->IsChildOf(ComponentClass))
         {
@@ -980,8 +974,9 @@ void URZ_SaveLoadObject::ReplayReplicationNotifications(UObject* Object)
     }
 }
 
-UObject* URZ_SaveLoadObject::LoadSubsystemFromJson(UClass* Class, const FRZ_SavedObjectEntry& Entry)
+UObject* URZ_SaveLoadObject::FindRestorableSubsystem(UClass* Class, bool& bOutDeclined) const
 {
+    bOutDeclined = false;
     UWorld* World = GetWorld();
     UObject* Subsystem = nullptr;
     UObject* Owner = nullptr;
@@ -1003,19 +998,34 @@ UObject* URZ_SaveLoadObject::LoadSubsystemFromJson(UClass* Class, const FRZ_Save
     }
     if (IsValidObject(Subsystem))
     {
-        LoadUObjectFromJson(Subsystem, Entry);
         return Subsystem;
     }
     if (Owner)
     {
         const USubsystem* Default = Cast<USubsystem>(Class->GetDefaultObject());
-        if (Default && !Default->ShouldCreateSubsystem(Owner))
-        {
-            return nullptr;
-        }
+        bOutDeclined = Default && !Default->ShouldCreateSubsystem(Owner);
     }
+    return nullptr;
+}
+
+void URZ_SaveLoadObject::ReportMissingSubsystem(const UClass* Class)
+{
     ReportFailure(FString(TEXT("Could not restore subsystem: ")) + Class->GetName());
     UE_LOGFMT(LogRZ_SaveLoad, Warning, "LoadSubsystemFromJson: Missing expected subsystem of class {0}.", Class->GetName());
+}
+
+UObject* URZ_SaveLoadObject::LoadSubsystemFromJson(UClass* Class, const FRZ_SavedObjectEntry& Entry)
+{
+    bool bDeclined = false;
+    if (UObject* Subsystem = FindRestorableSubsystem(Class, bDeclined))
+    {
+        LoadUObjectFromJson(Subsystem, Entry);
+        return Subsystem;
+    }
+    if (!bDeclined)
+    {
+        ReportMissingSubsystem(Class);
+    }
     return nullptr;
 }
 

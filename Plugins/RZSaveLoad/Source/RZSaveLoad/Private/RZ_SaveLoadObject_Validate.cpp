@@ -5,6 +5,7 @@
 #include "GameFramework/Actor.h"
 #include "Logging/StructuredLog.h"
 #include "RZSaveLoadLog.h"
+#include "RZ_JsonUtilities.h"
 #include "RZ_ObjectFlag.h"
 #include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveLoadObject.h"
@@ -53,6 +54,57 @@ bool IsLiveObject(const UObject* Object)
 {
     return Object && !Object->IsGarbage();
 }
+}
+
+bool URZ_SaveLoadObject::CheckRecordValues(const FRZ_SavedObjectEntry& Entry, const UClass* TargetClass)
+{
+    if (!TargetClass)
+    {
+        return true;
+    }
+    const FGuid Previous = LoadingRecordGuid;
+    LoadingRecordGuid = Entry.Guid;
+    const bool bUsable = FRZ_JsonUtilities::CheckStructJson(TargetClass, Entry.Record, this, CPF_SaveGame);
+    LoadingRecordGuid = Previous;
+    return bUsable;
+}
+
+bool URZ_SaveLoadObject::CheckActorComponentList(const FRZ_SavedObjectEntry& Entry)
+{
+    // What LoadActor meets in the actor's "Components": each listed record must be owned by this
+    // actor and named.
+    const TArray<TSharedPtr<FJsonValue>>* Components = nullptr;
+    if (!Entry.Record->TryGetArrayField(RZ_SaveLoadFieldNames::Components, Components) || !Components)
+    {
+        return true;
+    }
+    for (const TSharedPtr<FJsonValue>& Value : *Components)
+    {
+        FString GuidText;
+        if (!Value || !Value->TryGetString(GuidText))
+        {
+            continue;
+        }
+        const FGuid ComponentGuid = RZ_SaveUtilities::ParseSaveGuid(GuidText);
+        const TSharedPtr<FJsonObject> ComponentRecord = ComponentGuid.IsValid() ? FindSavedRecord(ComponentGuid) : nullptr;
+        if (!ComponentRecord)
+        {
+            continue;
+        }
+        FString OuterText;
+        if (!ComponentRecord->TryGetStringField(RZ_SaveLoadFieldNames::Outer, OuterText) ||
+            RZ_SaveUtilities::ParseSaveGuid(OuterText) != Entry.Guid)
+        {
+            ReportFailure(FString(TEXT("Saved component belongs to a different actor: ")) + GuidText);
+            return false;
+        }
+        if (!ComponentRecord->HasField(RZ_SaveLoadFieldNames::Name))
+        {
+            ReportFailure(FString(TEXT("Cannot restore an unnamed component: ")) + GuidText);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
@@ -135,9 +187,17 @@ bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
         }
         if (UObject* Existing = FindSavedObject(Entry.Guid); IsLiveObject(Existing))
         {
-            if (IsRecordCheckedBeforeLoad(Entry, Existing->GetClass()) && !IsObjectInScope(Existing))
+            if (!IsRecordCheckedBeforeLoad(Entry, Existing->GetClass()))
+            {
+                continue;
+            }
+            if (!IsObjectInScope(Existing))
             {
                 ReportFailure(FString(TEXT("Saved object belongs to another level: ")) + Existing->GetPathName());
+                return false;
+            }
+            if ((Existing->IsA<AActor>() && !CheckActorComponentList(Entry)) || !CheckRecordValues(Entry, Existing->GetClass()))
+            {
                 return false;
             }
             continue;
@@ -173,6 +233,10 @@ bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
                     ReportFailure(FString(TEXT("Saved actor identity does not match its level or class: ")) + Singleton->GetPathName());
                     return false;
                 }
+                if (!CheckActorComponentList(Entry) || !CheckRecordValues(Entry, Singleton->GetClass()))
+                {
+                    return false;
+                }
                 continue;
             }
             if (bNamed)
@@ -197,11 +261,24 @@ bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
                     ReportFailure(FString(TEXT("Saved actor identity does not match its level or class: ")) + Placed->GetPathName());
                     return false;
                 }
+                // A placed actor recorded as destroyed is destroyed, not restored: its values are not read.
+                if (IsLiveObject(Placed) && IsPlacedActorRecordedDestroyed(Placed))
+                {
+                    continue;
+                }
+                if (!CheckActorComponentList(Entry) || !CheckRecordValues(Entry, IsLiveObject(Placed) ? Placed->GetClass() : SavedClass))
+                {
+                    return false;
+                }
                 continue;
             }
             if (!World || SavedClass->HasAnyClassFlags(CLASS_Abstract))
             {
                 ReportFailure(FString(TEXT("Could not restore actor: ")) + SavedClass->GetName());
+                return false;
+            }
+            if (!CheckActorComponentList(Entry) || !CheckRecordValues(Entry, SavedClass))
+            {
                 return false;
             }
             continue;
@@ -224,6 +301,22 @@ bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
                 ReportFailure(FString(TEXT("Saved component has no actor: ")) + ComponentName);
                 return false;
             }
+            // The values go into the actor's component of that name; one the actor no longer has (or
+            // of another class) is skipped when restoring, and its values are not read.
+            const UClass* TargetClass = SavedClass;
+            if (AActor* OuterActor = Cast<AActor>(OuterObject); IsLiveObject(OuterActor))
+            {
+                UActorComponent* Component = RZ_SaveUtilities::FindComponentByName(OuterActor, FName(*ComponentName));
+                if (!IsLiveObject(Component) || !Component->GetClass()->IsChildOf(SavedClass))
+                {
+                    continue;
+                }
+                TargetClass = Component->GetClass();
+            }
+            if (!CheckRecordValues(Entry, TargetClass))
+            {
+                return false;
+            }
             continue;
         }
         if (SavedClass->IsChildOf(UGameInstance::StaticClass()))
@@ -234,11 +327,27 @@ bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
                 ReportFailure(FString(TEXT("Current GameInstance does not match the saved class: ")) + SavedClass->GetName());
                 return false;
             }
+            if (!CheckRecordValues(Entry, GameInstance->GetClass()))
+            {
+                return false;
+            }
             continue;
         }
         if (SavedClass->IsChildOf(USubsystem::StaticClass()))
         {
-            // Missing subsystems are reported when restored (an owner may decline to create one).
+            // A subsystem its owner chose not to create is skipped quietly; any other missing one
+            // fails the load.
+            bool bDeclined = false;
+            UObject* Subsystem = FindRestorableSubsystem(SavedClass, bDeclined);
+            if (!Subsystem && !bDeclined)
+            {
+                ReportMissingSubsystem(SavedClass);
+                return false;
+            }
+            if (Subsystem && !CheckRecordValues(Entry, Subsystem->GetClass()))
+            {
+                return false;
+            }
             continue;
         }
         if (!IsOuterUsable(OuterGuid))
@@ -251,6 +360,10 @@ bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
         if (SavedClass->HasAnyClassFlags(CLASS_Abstract))
         {
             ReportFailure(FString(TEXT("Could not restore object: ")) + SavedClass->GetName());
+            return false;
+        }
+        if (!CheckRecordValues(Entry, SavedClass))
+        {
             return false;
         }
     }

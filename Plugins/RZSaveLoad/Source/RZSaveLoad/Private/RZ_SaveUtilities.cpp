@@ -237,3 +237,13 @@ void GetSaveFiles(const FString& BaseFolder, TArray<FRZ_SaveFileInfo>& OutFiles,
     }
 }
 }
+
+UActorComponent* RZ_SaveUtilities::FindComponentByName(AActor* Actor, FName Name)
+{
+    if (!Actor) return nullptr;
+    for (UActorComponent* Component : Actor->GetComponents())
+    {
+        if (Component && Component->GetFName() == Name) return Component;
+    }
+    return nullptr;
+}

@@ -25,6 +25,15 @@ public:
     // directly write it without making the value; the others write the value PropertyToJson makes.
     virtual void AppendPropertyJson(const FProperty* Property, const void* ValuePtr, URZ_SaveLoadObject* SaveLoadObject, uint64 Flags,
                                     FString& Out) const;
+    // Checks, without changing anything, what JsonToProperty would do with the value: a value it
+    // would refuse (a mistyped or out-of-range value) is reported now with the warning naming the
+    // record and member, so that a load reports it before the world changes. False only for a value
+    // whose reading would fail the load (the failure is reported); true otherwise.
+    virtual bool CheckJson(const FProperty* /*Property*/, const TSharedPtr<FJsonValue>& /*JsonValue*/,
+                           URZ_SaveLoadObject* /*SaveLoadObject*/, uint64 /*Flags*/) const
+    {
+        return true;
+    }
     // For messages and tests ("Numeric", "Map" ...).
     virtual const TCHAR* GetConverterName() const = 0;
 };

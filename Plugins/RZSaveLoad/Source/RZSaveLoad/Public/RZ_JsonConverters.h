@@ -13,6 +13,8 @@
                                               uint64 Flags) const override; \
         void JsonToProperty(const FProperty* Property, void* ValuePtr, const TSharedPtr<FJsonValue>& JsonValue, \
                             URZ_SaveLoadObject* SaveLoadObject, uint64 Flags) const override; \
+        bool CheckJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject, \
+                       uint64 Flags) const override; \
         const TCHAR* GetConverterName() const override { return TEXT(TLabel); } \
         Extra \
     };

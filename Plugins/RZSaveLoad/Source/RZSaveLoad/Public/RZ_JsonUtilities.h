@@ -43,6 +43,14 @@ public:
     static void LoadStructFromJson(const UStruct* Struct, void* Data, const TSharedPtr<FJsonObject>& Record,
                                    URZ_SaveLoadObject* SaveLoadObject, uint64 Flags);
 
+    // What LoadPropertyFromJson and LoadStructFromJson would do with the values, checked without
+    // changing anything (the first phase of a load): values they would refuse are reported with the
+    // warning naming record and member. False when reading them would fail the load (reported).
+    static bool CheckPropertyJson(const FProperty* Property, const TSharedPtr<FJsonValue>& JsonValue, URZ_SaveLoadObject* SaveLoadObject,
+                                  uint64 Flags);
+    static bool CheckStructJson(const UStruct* Struct, const TSharedPtr<FJsonObject>& Record, URZ_SaveLoadObject* SaveLoadObject,
+                                uint64 Flags);
+
     static bool PassesFilter(const FProperty* Property, uint64 Flags)
     {
         return Flags == 0 || Flags == ~0ull || (static_cast<uint64>(Property->GetPropertyFlags()) & Flags) != 0;

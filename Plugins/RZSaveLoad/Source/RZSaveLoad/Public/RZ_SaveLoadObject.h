@@ -38,6 +38,24 @@ struct FRZ_SavedObjectEntry
     TSharedPtr<FJsonObject> Record;
 };
 
+// A saved value a load refused: the record, the member and the value (reported once per load).
+struct FRZ_RefusedValue
+{
+    FGuid Record;
+    const void* Property = nullptr;
+    const void* Value = nullptr;
+
+    bool operator==(const FRZ_RefusedValue& Other) const
+    {
+        return Record == Other.Record && Property == Other.Property && Value == Other.Value;
+    }
+    friend uint32 GetTypeHash(const FRZ_RefusedValue& Refused)
+    {
+        return GetTypeHash(Refused.Record) ^ static_cast<uint32>(reinterpret_cast<UPTRINT>(Refused.Property) >> 4) * 31u ^
+               static_cast<uint32>(reinterpret_cast<UPTRINT>(Refused.Value) >> 4);
+    }
+};
+
 // An object whose record was placed in a document and still has to be filled.
 struct FRZ_PendingRecordFill
 {
@@ -88,11 +106,21 @@ public:
     // component records: each named and owned, no two with one owner and one name.
     virtual bool ValidateLoadedData();
     // Checks, before anything of the world changes, that every saved record can be restored: its
-    // kind is one kind, its class loads, an existing object is in scope, a placed actor exists, a component has an actor
-    // and a plain object an outer chain that ends in the world. A record that would fail the load
-    // fails it here, with the same text, and nothing is applied. Problems that only skip a record
-    // when restoring (a missing component, a subsystem its owner does not create) are left to then.
+    // kind is one kind, its class loads, an existing object is in scope, a placed actor exists, a
+    // component has an actor, a plain object an outer chain that ends in the world, a subsystem
+    // exists, an actor's listed components are its own, and every value fits the property it goes
+    // into (values it cannot hold are reported here and refused when read; an unavailable external
+    // reference fails). A record that would fail the load fails it here, with the same text, and
+    // nothing is applied. Records that restoring skips (a component the actor no longer has, a
+    // subsystem its owner does not create, a placed actor recorded as destroyed) are skipped here too.
     virtual bool CheckRecordsBeforeLoad();
+    // The values of a record, checked against the class they will be read into (what the record's
+    // restore reads them into): refused values are reported now; false when reading one would fail
+    // the load (an external reference that is unavailable), with the failure reported.
+    bool CheckRecordValues(const FRZ_SavedObjectEntry& Entry, const UClass* TargetClass);
+    // The records an actor's "Components" lists: each owned by the actor and named, as restoring it
+    // requires; false with the failure reported otherwise.
+    bool CheckActorComponentList(const FRZ_SavedObjectEntry& Entry);
     // Whether the check above covers a record (its class may be null). All records in the base.
     virtual bool IsRecordCheckedBeforeLoad(const FRZ_SavedObjectEntry& Entry, const UClass* SavedClass) const { return true; }
     // Whether an object belongs to this file; out-of-scope objects are referred to by
@@ -220,6 +248,9 @@ public:
     FString FolderName;
     // The record whose properties are being read (zero while the header is read), for messages.
     FGuid LoadingRecordGuid;
+    // The saved values refused while the current load ran (reported when first met).
+    TSet<FRZ_RefusedValue> RefusedValues;
+    bool IsLoading() const { return LoadDepth > 0; }
 
 private:
     // Restores one record (the body of StartLoadingObject, without finishing the work list).
@@ -235,6 +266,11 @@ private:
     AActor* FindOrSpawnSavedActor(UClass* SavedClass, const FRZ_SavedObjectEntry& Entry, bool& bOutSpawned, bool& bOutDestroyed);
     // The world's singleton of the record's kind (game mode, game state, game session), or null.
     AActor* FindSingletonActor(const TSharedPtr<FJsonObject>& Record) const;
+
+    // The live subsystem of Class a record restores into; null when there is none, with bOutDeclined
+    // telling whether its owner chose not to create one (the record is then skipped quietly).
+    UObject* FindRestorableSubsystem(UClass* Class, bool& bOutDeclined) const;
+    void ReportMissingSubsystem(const UClass* Class);
 
     // Spawns an actor of Class into the load level at the record's transform, construction deferred.
     AActor* SpawnSavedActor(UClass* Class, const FRZ_SavedObjectEntry& Entry);

@@ -5,6 +5,8 @@
 #include "Math/Transform.h"
 #include "RZ_ObjectFlag.h"
 
+class AActor;
+class UActorComponent;
 class UClass;
 class UObject;
 class URZ_SaveLoadObject;
@@ -74,6 +76,9 @@ void CopySaveGame(URZ_SaveLoadObject* Source, URZ_SaveLoadObject* Destination, b
 // (files copied before it stay).
 bool CopySupportingSaveFiles(const FString& SourceFolder, const FString& DestinationFolder, bool bOverwrite, const FString& SourceSaveFile,
                              FString& OutError);
+
+// The actor's component of that name, or null.
+UActorComponent* FindComponentByName(AActor* Actor, FName Name);
 
 // A GUID as record names and references write it: 32 upper-case hexadecimal digits.
 FString GuidToSaveText(const FGuid& Guid);

@@ -765,3 +765,66 @@ TEST(RZJsonUtilities, OutOfRangeAndMistypedValuesAreRefusedWithAWarningNamingRec
         EXPECT_TRUE(Capture.Contains(TEXT("in record ") + RecordText, ELogVerbosity::Warning)) << Row.Property;
     }
 }
+
+TEST(RZJsonUtilities, MistypedTextsContainersStructsAndReferencesAreRefusedFirstByTheCheckThenByTheRead)
+{
+    URZJsonTestKinds* Kinds = NewObject<URZJsonTestKinds>();
+    URZJsonTestTarget* Target = NewObject<URZJsonTestTarget>();
+    FRoundTrip Trip;
+    Trip.Save(URZJsonTestKinds::StaticClass(), Kinds);
+    Trip.Reader->StructLayoutManager.LoadFromJson(Trip.Read);
+    Trip.Reader->LoadingRecordGuid = FGuid(5, 6, 7, 8);
+    const auto Reset = [&]
+    {
+        Kinds->Str = TEXT("kept");
+        Kinds->Text = FText::FromString(TEXT("kept"));
+        Kinds->Name = TEXT("Kept");
+        Kinds->IntArray = {1, 2};
+        Kinds->NameSet = {FName(TEXT("Kept"))};
+        Kinds->NameToInt = {{FName(TEXT("Kept")), 1}};
+        Kinds->Inner.Number = 9;
+        Kinds->Ref = Target;
+    };
+    const auto Kept = [&]
+    {
+        return Kinds->Str == TEXT("kept") && Kinds->Text.ToString() == TEXT("kept") && Kinds->Name == FName(TEXT("Kept")) &&
+               Kinds->IntArray == TArray<int32>{1, 2} && Kinds->NameSet.Num() == 1 && Kinds->NameToInt.Num() == 1 && Kinds->Inner.Number == 9 &&
+               Kinds->Ref == Target;
+    };
+    TSharedPtr<FJsonObject> SomeObject = MakeShared<FJsonObject>();
+    SomeObject->SetNumberField(TEXT("Number"), 1.0);
+    struct FRow
+    {
+        const TCHAR* Property;
+        TSharedPtr<FJsonValue> Value;
+    };
+    const FRow Rows[] = {
+        {TEXT("Str"), MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueNumber>(1.0)})},
+        {TEXT("Str"), MakeShared<FJsonValueNull>()},
+        {TEXT("Text"), MakeShared<FJsonValueObject>(SomeObject)},
+        {TEXT("Name"), MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{})},
+        {TEXT("IntArray"), MakeShared<FJsonValueNumber>(5.0)},
+        {TEXT("NameSet"), MakeShared<FJsonValueString>(TEXT("Kept"))},
+        {TEXT("NameToInt"), MakeShared<FJsonValueObject>(SomeObject)},
+        {TEXT("Inner"), MakeShared<FJsonValueNumber>(9.0)},
+        {TEXT("Ref"), MakeShared<FJsonValueNumber>(1.0)},
+    };
+    for (const FRow& Row : Rows)
+    {
+        FProperty* Property = URZJsonTestKinds::StaticClass()->FindPropertyByName(Row.Property);
+        ASSERT_NE(Property, nullptr) << Row.Property;
+        Reset();
+        {
+            // The check reports the value and changes nothing.
+            FLogCapture Capture;
+            EXPECT_TRUE(FRZ_JsonUtilities::CheckPropertyJson(Property, Row.Value, Trip.Reader, CPF_SaveGame)) << Row.Property;
+            EXPECT_TRUE(Kept()) << Row.Property;
+            EXPECT_TRUE(Capture.Contains(FString(TEXT("Refused the saved value")), ELogVerbosity::Warning)) << Row.Property;
+            EXPECT_TRUE(Capture.Contains(FString(TEXT("of '")) + Row.Property + TEXT("'"), ELogVerbosity::Warning)) << Row.Property;
+            EXPECT_TRUE(Capture.Contains(TEXT("in record 00000005000000060000000700000008"), ELogVerbosity::Warning)) << Row.Property;
+        }
+        // Reading it refuses it too: the property keeps its value.
+        FRZ_JsonUtilities::LoadPropertyFromJson(Property, Property->ContainerPtrToValuePtr<void>(Kinds), Row.Value, Trip.Reader, CPF_SaveGame);
+        EXPECT_TRUE(Kept()) << Row.Property;
+    }
+}

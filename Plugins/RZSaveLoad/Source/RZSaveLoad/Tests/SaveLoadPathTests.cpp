@@ -620,3 +620,99 @@ TEST_F(FSaveLoadPathTest, AKnownObjectIsRestoredFromItsRecordAndAMissingRecordFa
     EXPECT_EQ(Load->GetOperationError(), Expected);
     EXPECT_TRUE(Capture.Contains(TEXT("LoadExistingObject: ") + Expected, ELogVerbosity::Error));
 }
+
+namespace
+{
+// Replaces one value of a record's "Data" (the crates write Count, Charge, Friend, Note in turn).
+void SetSavedValue(const TSharedPtr<FJsonObject>& Record, int32 Index, const TSharedPtr<FJsonValue>& Value)
+{
+    TArray<TSharedPtr<FJsonValue>> Data = Record->GetArrayField(TEXT("Data"));
+    ASSERT_LT(Index, Data.Num());
+    Data[Index] = Value;
+    Record->SetArrayField(TEXT("Data"), Data);
+}
+}
+
+TEST_F(FSaveLoadPathTest, AValueThePartCannotHoldIsReportedOnceBeforeAnythingChangesAndTheRestLoads)
+{
+    BuildWorld();
+    SaveWorld();
+    // The placed crate's part is read last: its crate's friend (with its own part) comes first.
+    const FGuid PlacedPartGuid = Subsystem->FindGuidByObject(Placed->Part);
+    TSharedPtr<FJsonObject> Document = ReadDocument();
+    SetSavedValue(Document->GetObjectField(RZ_SaveUtilities::GuidToSaveText(PlacedPartGuid)), 0, MakeShared<FJsonValueString>(TEXT("plenty")));
+    WriteDocument(Document);
+    Spawned->Destroy();
+    Placed->Count = 0;
+    Placed->Part->Wear = 0.5;
+
+    FLogCapture Capture;
+    const FString Warning =
+        TEXT("Refused the saved value \"plenty\" of 'Wear' (DoubleProperty) in record ") + RZ_SaveUtilities::GuidToSaveText(PlacedPartGuid);
+    // The first restore of the load (the friend's part) already finds the warning written.
+    TArray<bool> WarnedAtRestore;
+    GOnPartLoaded = [&] { WarnedAtRestore.Add(Capture.Contains(Warning, ELogVerbosity::Warning)); };
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    ASSERT_EQ(WarnedAtRestore.Num(), 2);
+    EXPECT_TRUE(WarnedAtRestore[0]);
+    EXPECT_EQ(Capture.Count(TEXT("Refused the saved value")), 1);
+    // The refused member keeps its value; everything else comes back.
+    EXPECT_DOUBLE_EQ(Placed->Part->Wear, 0.5);
+    EXPECT_EQ(Placed->Count, 7);
+    ASaveLoadPathCrate* Respawned = FindCrate(SpawnedGuid);
+    ASSERT_NE(Respawned, nullptr);
+    EXPECT_DOUBLE_EQ(Respawned->Part->Wear, 0.75);
+    EXPECT_EQ(Respawned->Friend, Placed);
+}
+
+TEST_F(FSaveLoadPathTest, AReferenceOrComponentListThatWouldFailTheLoadFailsItBeforeAnythingChanges)
+{
+    BuildWorld();
+    SaveWorld();
+    const FString Missing = TEXT("0123456789ABCDEF0123456789ABCDEF");
+    struct FRow
+    {
+        const TCHAR* Label;
+        TFunction<void(const TSharedPtr<FJsonObject>& PlacedRecord)> Edit;
+        FString Error;
+    };
+    const FRow Rows[] = {
+        {TEXT("external reference"),
+         [&](const TSharedPtr<FJsonObject>& PlacedRecord)
+         {
+             TSharedPtr<FJsonObject> External = MakeShared<FJsonObject>();
+             External->SetStringField(TEXT("ExternalObjectGuid"), Missing);
+             SetSavedValue(PlacedRecord, 2, MakeShared<FJsonValueObject>(External));
+         },
+         TEXT("External saved reference is unavailable: Friend ") + Missing},
+        {TEXT("component of another actor"),
+         [&](const TSharedPtr<FJsonObject>& PlacedRecord)
+         {
+             TArray<TSharedPtr<FJsonValue>> Components = PlacedRecord->GetArrayField(TEXT("Components"));
+             Components.Add(MakeShared<FJsonValueString>(RZ_SaveUtilities::GuidToSaveText(SpawnedPartGuid)));
+             PlacedRecord->SetArrayField(TEXT("Components"), Components);
+         },
+         TEXT("Saved component belongs to a different actor: ") + RZ_SaveUtilities::GuidToSaveText(SpawnedPartGuid)},
+    };
+    for (const FRow& Row : Rows)
+    {
+        TSharedPtr<FJsonObject> Document = ReadDocument();
+        Row.Edit(Document->GetObjectField(RZ_SaveUtilities::GuidToSaveText(PlacedGuid)));
+        WriteDocument(Document);
+        Placed->Count = 0;
+        Placed->Part->Wear = 0.0;
+        Spawned->Count = 0;
+
+        USaveLoadPathWorldSave* Load = MakeSave();
+        Load->Load();
+        EXPECT_FALSE(Load->DidLoadSucceed()) << Row.Label;
+        EXPECT_EQ(Load->GetOperationError(), Row.Error) << Row.Label;
+        EXPECT_EQ(Placed->Count, 0) << Row.Label;
+        EXPECT_DOUBLE_EQ(Placed->Part->Wear, 0.0) << Row.Label;
+        EXPECT_EQ(Spawned->Count, 0) << Row.Label;
+        EXPECT_EQ(GPartLoadedCalls, 0) << Row.Label;
+        EXPECT_EQ(NumCrates(), 2) << Row.Label;
+    }
+}
