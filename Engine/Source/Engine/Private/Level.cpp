@@ -6,7 +6,7 @@
 
 IMPLEMENT_CLASS(ULevel)
     .CastFlags(CASTCLASS_ULevel)
-    .Property("Actors", &ThisClass::Actors, CPF_Transient)
+    .Property("Actors", &ThisClass::ActorSlots, CPF_Transient)
     .Property("OwningWorld", &ThisClass::OwningWorld, CPF_Transient)
     .Property("WorldSettings", &ThisClass::WorldSettings, CPF_Transient);
 
@@ -53,52 +53,134 @@ void ULevel::UnregisterAllTickFunctions()
 
 void ULevel::AddActor(AActor* Actor)
 {
-    ActorIndexHints.Add(Actor, Actors.Add(Actor));
+    // Emptied places that outnumber the actors are closed up, so that a level whose list is never
+    // read does not grow with every actor it ever had; each close-up costs no more than the removals
+    // that led to it.
+    if (NumEmptiedSlots > ActorSlots.Num() - NumEmptiedSlots)
+    {
+        CloseUpActorSlots();
+    }
+    ActorSlotIndices.Add(Actor, ActorSlots.Add(Actor));
 }
 
-int32 ULevel::FindActorIndex(const AActor* Actor)
+int32 ULevel::FindActorSlot(const AActor* Actor) const
 {
-    if (const int32* Hint = ActorIndexHints.Find(Actor))
+    if (!Actor)
     {
-        // Ordered removals before it moved it towards the front by as many places.
-        for (int32 Index = FMath::Min(*Hint, Actors.Num() - 1); Index >= 0; --Index)
-        {
-            if (Actors[Index] == Actor)
-            {
-                ActorIndexHints.Add(Actor, Index);
-                return Index;
-            }
-            if (*Hint - Index > 64)
-            {
-                break;
-            }
-        }
+        return INDEX_NONE;
     }
-    for (int32 Index = Actors.Num() - 1; Index >= 0; --Index)
+    const int32* Index = ActorSlotIndices.Find(Actor);
+    if (Index && ActorSlots.IsValidIndex(*Index) && ActorSlots[*Index] == Actor)
     {
-        if (Actors[Index] == Actor)
-        {
-            ActorIndexHints.Add(Actor, Index);
-            return Index;
-        }
+        return *Index;
     }
     return INDEX_NONE;
 }
 
+void ULevel::RenumberActorSlots(int32 From) const
+{
+    for (int32 Index = FMath::Max(0, From); Index < ActorSlots.Num(); ++Index)
+    {
+        if (const AActor* Actor = ActorSlots[Index].Get())
+        {
+            ActorSlotIndices.Add(Actor, Index);
+        }
+    }
+}
+
+void ULevel::CloseUpActorSlots() const
+{
+    if (NumEmptiedSlots == 0)
+    {
+        return;
+    }
+    int32 Kept = 0;
+    int32 FirstMoved = INDEX_NONE;
+    for (int32 Index = 0; Index < ActorSlots.Num(); ++Index)
+    {
+        if (!ActorSlots[Index])
+        {
+            continue;
+        }
+        if (Kept != Index)
+        {
+            if (FirstMoved == INDEX_NONE) FirstMoved = Kept;
+            ActorSlots[Kept] = ActorSlots[Index];
+        }
+        ++Kept;
+    }
+    ActorSlots.SetNum(Kept);
+    NumEmptiedSlots = 0;
+    if (FirstMoved != INDEX_NONE)
+    {
+        RenumberActorSlots(FirstMoved);
+    }
+}
+
 bool ULevel::RemoveActor(AActor* Actor, bool bKeepOrder)
 {
-    const int32 Index = FindActorIndex(Actor);
-    ActorIndexHints.Remove(Actor);
-    if (Index == INDEX_NONE)
+    if (FindActorSlot(Actor) == INDEX_NONE)
     {
         return false;
     }
-    if (bKeepOrder || Index == Actors.Num() - 1)
+    if (!bKeepOrder)
     {
-        Actors.RemoveAt(Index);
+        // The last actor takes its place; earlier removals are closed up first (once).
+        CloseUpActorSlots();
+        const int32 Index = FindActorSlot(Actor);
+        ActorSlotIndices.Remove(Actor);
+        ActorSlots.RemoveAtSwap(Index);
+        if (Index < ActorSlots.Num())
+        {
+            ActorSlotIndices.Add(ActorSlots[Index].Get(), Index);
+        }
         return true;
     }
-    Actors.RemoveAtSwap(Index);
-    ActorIndexHints.Add(Actors[Index].Get(), Index);
+    // Only the place is emptied (the list keeps its length, so a loop over it that destroys actors
+    // goes on safely); the next read or addition closes it up.
+    ActorSlots[FindActorSlot(Actor)] = nullptr;
+    ActorSlotIndices.Remove(Actor);
+    ++NumEmptiedSlots;
     return true;
+}
+
+const FLevelActorList::FArray& FLevelActorList::Get() const
+{
+    Level.CloseUpActorSlots();
+    return Level.ActorSlots;
+}
+
+int32 FLevelActorList::Num() const
+{
+    return Level.ActorSlots.Num() - Level.NumEmptiedSlots;
+}
+
+bool FLevelActorList::Contains(const AActor* Actor) const
+{
+    return Level.FindActorSlot(Actor) != INDEX_NONE;
+}
+
+int32 FLevelActorList::Find(const AActor* Actor) const
+{
+    Level.CloseUpActorSlots();
+    return Level.FindActorSlot(Actor);
+}
+
+int32 FLevelActorList::RemoveSingle(AActor* Actor)
+{
+    return Level.RemoveActor(Actor, true) ? 1 : 0;
+}
+
+void FLevelActorList::Insert(AActor* Actor, int32 Index)
+{
+    Level.CloseUpActorSlots();
+    Level.ActorSlots.Insert(Actor, Index);
+    Level.RenumberActorSlots(Index);
+}
+
+void FLevelActorList::Empty()
+{
+    Level.ActorSlots.Empty();
+    Level.ActorSlotIndices.Empty();
+    Level.NumEmptiedSlots = 0;
 }

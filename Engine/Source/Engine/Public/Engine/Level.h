@@ -6,7 +6,44 @@
 
 class AActor;
 class AWorldSettings;
+class ULevel;
 class UWorld;
+
+// The actors of a level in the order they were added, read like an array of them. Removing one
+// actor takes constant time: its place is only emptied, and the emptied places are closed up, the
+// order kept, when the list is next read by position or iterated (or when an actor is added while
+// they outnumber the actors). Num() and Contains() count only the actors and close nothing up. A
+// loop over the list that destroys actors meets their emptied places (null) and goes on safely.
+class FLevelActorList
+{
+public:
+    using FArray = TArray<TObjectPtr<AActor>>;
+
+    explicit FLevelActorList(ULevel& InLevel) : Level(InLevel) {}
+    FLevelActorList(const FLevelActorList&) = delete;
+    FLevelActorList& operator=(const FLevelActorList&) = delete;
+
+    // The actors, no emptied places among them.
+    const FArray& Get() const;
+    operator const FArray&() const { return Get(); }
+    int32 Num() const;
+    bool IsEmpty() const { return Num() == 0; }
+    const TObjectPtr<AActor>& operator[](int32 Index) const { return Get()[Index]; }
+    const TObjectPtr<AActor>& Last() const { return Get().Last(); }
+    auto begin() const { return Get().begin(); }
+    auto end() const { return Get().end(); }
+    bool Contains(const AActor* Actor) const;
+    // The actor's position, or INDEX_NONE.
+    int32 Find(const AActor* Actor) const;
+
+    // Direct changes, in the order's terms.
+    int32 RemoveSingle(AActor* Actor);
+    void Insert(AActor* Actor, int32 Index);
+    void Empty();
+
+private:
+    ULevel& Level;
+};
 
 // A level of a world: its actors in spawn order and the tick functions registered with it.
 class ULevel : public UObject
@@ -18,7 +55,7 @@ public:
     ~ULevel() override;
 
     // Actors of this level in the order they were added; destroyed actors are removed.
-    TArray<TObjectPtr<AActor>> Actors;
+    FLevelActorList Actors{*this};
     TObjectPtr<UWorld> OwningWorld;
     TObjectPtr<AWorldSettings> WorldSettings;
     // False while a streamed level is loaded but not shown: its actors neither tick nor begin play.
@@ -26,10 +63,10 @@ public:
 
     // Appends an actor to Actors.
     void AddActor(AActor* Actor);
-    // Removes an actor from Actors, found in constant time. With bKeepOrder the actors after it move
-    // up one place (the order spawning gave them stays); without, the last actor takes its place, so
-    // the removal itself takes constant time (for a level whose order no longer matters: its world is
-    // tearing down). False when the actor is not in the level.
+    // Removes an actor from Actors in constant time. With bKeepOrder the others keep their order (its
+    // place is emptied and closed up later); without, the last actor takes its place (for a level
+    // whose order no longer matters: its world is tearing down). False when the actor is not in the
+    // level.
     bool RemoveActor(AActor* Actor, bool bKeepOrder);
 
     AWorldSettings* GetWorldSettings(bool bChecked = true) const { return WorldSettings.Get(); }
@@ -50,8 +87,16 @@ private:
 
     TArray<FTickFunction*> TickFunctions;
     uint64 NextTickSerial = 1;
-    // Where each actor was last seen in Actors. A hint only: Actors may be changed directly, and an
-    // ordered removal moves the actors after it, so a hint is checked and, when stale, corrected.
-    TMap<const AActor*, int32> ActorIndexHints;
-    int32 FindActorIndex(const AActor* Actor);
+
+    friend class FLevelActorList;
+    // The places of Actors: the actors in order, with emptied places (null) where actors were
+    // removed and the list has not been closed up since.
+    mutable TArray<TObjectPtr<AActor>> ActorSlots;
+    mutable int32 NumEmptiedSlots = 0;
+    // The place of each actor in ActorSlots.
+    mutable TMap<const AActor*, int32> ActorSlotIndices;
+    int32 FindActorSlot(const AActor* Actor) const;
+    // Closes up the emptied places, the order kept, and renumbers the actors after the first one.
+    void CloseUpActorSlots() const;
+    void RenumberActorSlots(int32 From) const;
 };
