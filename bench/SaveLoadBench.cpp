@@ -12,6 +12,12 @@
 // actors found by GUID). They print both
 // times and Ratio (save system / JSON library); the goal is a ratio of at most 2. Sizes 10^3 to
 // 10^5; 10^6 runs when the environment has TW_BENCH_LARGE=1.
+//
+// BM_LoadPeakMemoryVsJsonLibrary measures the memory a load needs beyond what the process held
+// before it: each load runs in a child process of its own (forked, so that memory kept by earlier
+// loads cannot serve it), whose peak resident size is reset before the load and read after it.
+// It prints the file sizes, the peaks, each peak per byte of its file and Ratio (save system /
+// JSON library), alternating which goes first.
 #include "Async/TaskGraphInterfaces.h"
 #include "CoreMinimal.h"
 #include "Engine/EngineLoop.h"
@@ -40,6 +46,8 @@
 #include <memory>
 #include <string>
 #include <fcntl.h>
+#include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class ASaveLoadBenchActor : public AActor
@@ -434,6 +442,143 @@ static void BM_LoadVsJsonLibrary(benchmark::State& State)
         [&]() { return LoadWithJsonLibrary(LibraryPath); });
 }
 BENCHMARK(BM_LoadVsJsonLibrary)->Apply(SideBySideSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+namespace
+{
+// This process's resident size, or its peak since the last reset, in bytes (from /proc).
+int64_t ReadStatusBytes(const char* Key)
+{
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    const std::string Prefix = std::string(Key) + ":";
+    while (std::getline(Status, Line))
+    {
+        if (Line.rfind(Prefix, 0) == 0) return std::stoll(Line.substr(Prefix.size())) * 1024;
+    }
+    return -1;
+}
+
+bool ResetPeakResidentSize()
+{
+    std::ofstream ClearRefs("/proc/self/clear_refs");
+    ClearRefs << "5";
+    return static_cast<bool>(ClearRefs);
+}
+
+// Runs Job in a child process; answers the child's peak resident size during Job less its size
+// before it, or -1 when the child failed. The child ends without running any shutdown.
+template <typename FJob>
+int64_t MeasureInChild(FJob&& Job)
+{
+    int Pipe[2];
+    if (::pipe(Pipe) != 0) return -1;
+    const pid_t Child = ::fork();
+    if (Child == 0)
+    {
+        ::close(Pipe[0]);
+        int64_t Result = -1;
+        if (ResetPeakResidentSize())
+        {
+            const int64_t Before = ReadStatusBytes("VmRSS");
+            if (Job()) Result = ReadStatusBytes("VmHWM") - Before;
+        }
+        const ssize_t Written = ::write(Pipe[1], &Result, sizeof(Result));
+        ::_exit(Written == sizeof(Result) ? 0 : 1);
+    }
+    ::close(Pipe[1]);
+    int64_t Result = -1;
+    if (Child < 0 || ::read(Pipe[0], &Result, sizeof(Result)) != sizeof(Result)) Result = -1;
+    ::close(Pipe[0]);
+    if (Child > 0)
+    {
+        int Status = 0;
+        ::waitpid(Child, &Status, 0);
+    }
+    return Result;
+}
+
+int64_t FileBytes(const FString& Path)
+{
+    std::error_code Error;
+    const auto Size = std::filesystem::file_size(std::string(*Path), Error);
+    return Error ? -1 : static_cast<int64_t>(Size);
+}
+}
+
+// The memory a load needs against the size of its file, both ways: the save system's (read, check,
+// parse, validate, restore into the actors of this run) and the JSON library's by hand (read,
+// parse, apply). The files are written from children too, so that this process keeps no document.
+static void BM_LoadPeakMemoryVsJsonLibrary(benchmark::State& State)
+{
+    const int32 Count = static_cast<int32>(State.range(0));
+    FBenchEngine& Engine = FBenchEngine::Get();
+    DestroyBenchActors(Engine.World());
+    SpawnBenchActors(Engine.World(), Count);
+    const FString Slot = FString::Printf(TEXT("Memory%d"), Count);
+    USaveLoadBenchWorldSave* Probe = MakeSave(Engine.World(), Slot);
+    const FString SavePath = Probe->GetSaveFilePath();
+    const FString LibraryPath = FPaths::GetPath(SavePath) / TEXT("Library.json");
+    Probe->RemoveFromRoot();
+    // GUIDs are given out here, in the parent, so that both files name the same actors.
+    for (AActor* Actor : Engine.World()->PersistentLevel->Actors)
+    {
+        if (Actor && Actor->IsA<ASaveLoadBenchActor>()) URZ_SaveSubsystem::Get()->FindOrAddGuidByObject(Actor);
+    }
+    const bool bWritten = MeasureInChild(
+                              [&]
+                              {
+                                  USaveLoadBenchWorldSave* Save = MakeSave(Engine.World(), Slot);
+                                  Save->BuildSaveDocument();
+                                  FString Text;
+                                  return URZ_SaveLoadObject::SerializeSaveDocument(Save->SerializedData, Text) &&
+                                         URZ_SaveLoadObject::WriteSaveDocumentFile(Text, SavePath);
+                              }) >= 0 &&
+                          MeasureInChild(
+                              [&]
+                              {
+                                  SaveWithJsonLibrary(Engine.World(), LibraryPath);
+                                  return true;
+                              }) >= 0;
+    if (!bWritten)
+    {
+        State.SkipWithError("the files could not be written");
+        return;
+    }
+    const double OursFile = static_cast<double>(FileBytes(SavePath));
+    const double LibraryFile = static_cast<double>(FileBytes(LibraryPath));
+    double OursPeak = 0.0;
+    double LibraryPeak = 0.0;
+    bool bOursFirst = true;
+    for (auto _ : State)
+    {
+        for (int32 Turn = 0; Turn < 2; ++Turn)
+        {
+            const bool bOurTurn = (Turn == 0) == bOursFirst;
+            const int64_t Peak = bOurTurn ? MeasureInChild(
+                                                [&]
+                                                {
+                                                    USaveLoadBenchWorldSave* Load = MakeSave(Engine.World(), Slot);
+                                                    Load->Load();
+                                                    return Load->DidLoadSucceed();
+                                                })
+                                          : MeasureInChild([&] { return LoadWithJsonLibrary(LibraryPath); });
+            if (Peak < 0) State.SkipWithError(bOurTurn ? "the save system failed" : "the JSON library failed");
+            (bOurTurn ? OursPeak : LibraryPeak) += static_cast<double>(Peak);
+        }
+        bOursFirst = !bOursFirst;
+    }
+    const double Iterations = static_cast<double>(State.iterations());
+    OursPeak /= Iterations;
+    LibraryPeak /= Iterations;
+    State.counters["SaveSystemFileBytes"] = OursFile;
+    State.counters["JsonLibraryFileBytes"] = LibraryFile;
+    State.counters["SaveSystemPeakBytes"] = OursPeak;
+    State.counters["JsonLibraryPeakBytes"] = LibraryPeak;
+    State.counters["SaveSystemPeakPerFileByte"] = OursFile > 0.0 ? OursPeak / OursFile : 0.0;
+    State.counters["JsonLibraryPeakPerFileByte"] = LibraryFile > 0.0 ? LibraryPeak / LibraryFile : 0.0;
+    State.counters["Ratio"] = LibraryPeak > 0.0 ? OursPeak / LibraryPeak : 0.0;
+}
+BENCHMARK(BM_LoadPeakMemoryVsJsonLibrary)->Apply(SideBySideSizes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {

@@ -9,6 +9,7 @@
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 
 #include <atomic>
+#include <algorithm>
 #include <limits>
 #include <filesystem>
 #include <mutex>
@@ -226,7 +227,10 @@ EReadResult ReadSaveFile(const FString& Path, int64 MaxBytes, FString& OutText, 
         ::close(Descriptor);
         return EReadResult::TooLarge;
     }
-    std::vector<uint8> Bytes(static_cast<size_t>(OutSize));
+    // Read straight into the text: a file of 7-bit characters (what the writer makes unless the
+    // document holds wider ones) is its own text, and is then held once.
+    std::string& Bytes = OutText.GetStdString();
+    Bytes.resize(static_cast<size_t>(OutSize));
     size_t Done = 0;
     while (Done < Bytes.size())
     {
@@ -238,9 +242,16 @@ EReadResult ReadSaveFile(const FString& Path, int64 MaxBytes, FString& OutText, 
     ::close(Descriptor);
     if (Done != Bytes.size())
     {
+        OutText.Reset();
         return EReadResult::Unreadable;
     }
-    FFileHelper::BufferToString(OutText, Bytes.data(), static_cast<int32>(Bytes.size()));
+    // Anything else (byte-order marks, UTF-16, 8-bit text) goes through the engine's decoder.
+    if (std::any_of(Bytes.begin(), Bytes.end(), [](char Byte) { return static_cast<unsigned char>(Byte) >= 0x80; }))
+    {
+        const std::string Raw = std::move(Bytes);
+        OutText.Reset();
+        FFileHelper::BufferToString(OutText, reinterpret_cast<const uint8*>(Raw.data()), static_cast<int32>(Raw.size()));
+    }
     return EReadResult::Ok;
 }
 

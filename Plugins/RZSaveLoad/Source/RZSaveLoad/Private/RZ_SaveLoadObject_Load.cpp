@@ -286,9 +286,9 @@ URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FS
         return ESaveFileState::Damaged;
     }
     TSharedPtr<FJsonObject> Parsed;
-    const bool bParsed = FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Parsed) && Parsed;
-    // The text is not needed once parsed: the document alone stays in memory from here on.
-    Text = FString();
+    // The reader takes the text (no copy of it is made) and drops it once parsed: the document alone
+    // stays in memory from here on.
+    const bool bParsed = FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(MoveTemp(Text)), Parsed) && Parsed;
     if (!bParsed)
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to deserialize save file {0}", Path);

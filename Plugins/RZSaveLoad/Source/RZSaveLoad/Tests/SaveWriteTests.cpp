@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 using namespace SaveTestSupport;
 
@@ -535,4 +536,41 @@ TEST_F(FSaveWriteTest, AUtf16FileCarriesAChecksumItsReaderAccepts)
     ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
     EXPECT_EQ(Barrel->Fill, 40);
     EXPECT_FALSE(Capture.Contains(TEXT("is damaged")));
+}
+
+TEST_F(FSaveWriteTest, AFileAboveTheSizeLimitOrBeyondWhatTheReaderCanTakeIsRefusedWithTheReasonAndChangesNothing)
+{
+    SaveGood(40);
+    URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+    const int64 SavedLimit = Settings->MaxSaveFileBytes;
+    struct FRow
+    {
+        const TCHAR* Label;
+        int64 Limit;
+        // The file's new size (a sparse file for the large one); 0 keeps the file as saved.
+        int64 SizeOnDisk;
+    };
+    const FRow Rows[] = {
+        {TEXT("above the setting"), 64, 0},
+        {TEXT("2.5 GiB with a larger setting"), int64(4) << 30, (int64(5) << 30) / 2},
+    };
+    for (const FRow& Row : Rows)
+    {
+        USaveWriteTestSave* Load = MakeSave(Slot);
+        const std::string Path(*Load->GetSaveFilePath());
+        if (Row.SizeOnDisk > 0) std::filesystem::resize_file(Path, static_cast<uintmax_t>(Row.SizeOnDisk));
+        const int64 Size = static_cast<int64>(std::filesystem::file_size(Path));
+        Settings->MaxSaveFileBytes = Row.Limit;
+        Barrel->Fill = 3;
+        FLogCapture Capture;
+        Load->Load();
+        Settings->MaxSaveFileBytes = SavedLimit;
+        EXPECT_FALSE(Load->DidLoadSucceed()) << Row.Label;
+        EXPECT_EQ(Barrel->Fill, 3) << Row.Label;
+        EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("is %lld bytes, more than the %lld bytes a save file may have (MaxSaveFileBytes)"),
+                                                     static_cast<long long>(Size),
+                                                     static_cast<long long>(FMath::Min(Row.Limit, int64(std::numeric_limits<int32>::max())))),
+                                     ELogVerbosity::Warning))
+            << Row.Label;
+    }
 }
