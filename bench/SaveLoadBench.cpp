@@ -17,7 +17,9 @@
 // before it: each load runs in a child process of its own (forked, so that memory kept by earlier
 // loads cannot serve it), whose peak resident size is reset before the load and read after it.
 // It prints the file sizes, the peaks, each peak per byte of its file and Ratio (save system /
-// JSON library), alternating which goes first.
+// JSON library), alternating which goes first. It runs only on its own
+// (--benchmark_filter=BM_LoadPeakMemory): memory that earlier benchmarks left to the process would
+// serve its loads.
 #include "Async/TaskGraphInterfaces.h"
 #include "CoreMinimal.h"
 #include "Engine/EngineLoop.h"
@@ -182,9 +184,14 @@ USaveLoadBenchWorldSave* MakeSave(UWorld* World, const FString& Slot)
     return Save;
 }
 
+// Set once a benchmark has saved or loaded in this process: memory kept from then on would serve
+// the peak-memory benchmark's loads, which must run first (on its own).
+bool GDocumentsMade = false;
+
 // A world of Count actors, saved once to the slot; answers the slot name.
 FString PrepareWorld(int32 Count)
 {
+    GDocumentsMade = true;
     FBenchEngine& Engine = FBenchEngine::Get();
     DestroyBenchActors(Engine.World());
     SpawnBenchActors(Engine.World(), Count);
@@ -510,6 +517,11 @@ int64_t FileBytes(const FString& Path)
 // parse, apply). The files are written from children too, so that this process keeps no document.
 static void BM_LoadPeakMemoryVsJsonLibrary(benchmark::State& State)
 {
+    if (GDocumentsMade)
+    {
+        State.SkipWithError("run on its own (--benchmark_filter=BM_LoadPeakMemory): memory kept by earlier benchmarks would serve its loads");
+        return;
+    }
     const int32 Count = static_cast<int32>(State.range(0));
     FBenchEngine& Engine = FBenchEngine::Get();
     DestroyBenchActors(Engine.World());

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -68,7 +69,29 @@ public:
         return AddValue(TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<uint64>(Value)));
     }
     bool number_float(number_float_t Value, const string_t&) { return AddValue(TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<double>(Value))); }
-    bool string(string_t& Value) { return AddValue(TW::Json::MakeJsonShared<FJsonValueString>(FString(std::move(Value)))); }
+    bool string(string_t& Value)
+    {
+        const std::string* Name = MemberName();
+        if (!Name || Value.size() > MaxRememberedText)
+        {
+            return AddValue(TW::Json::MakeJsonShared<FJsonValueString>(FString(std::move(Value))));
+        }
+        const auto Found = LastTextByName.find(*Name);
+        if (Found != LastTextByName.end() && Found->second.Text == Value)
+        {
+            return AddValue(Found->second.Value);
+        }
+        TSharedPtr<FJsonValue> Made = TW::Json::MakeJsonShared<FJsonValueString>(FString(Value));
+        if (Found != LastTextByName.end())
+        {
+            Found->second = FRememberedText{std::move(Value), Made};
+        }
+        else if (LastTextByName.size() < MaxRememberedNames)
+        {
+            LastTextByName.emplace(*Name, FRememberedText{std::move(Value), Made});
+        }
+        return AddValue(std::move(Made));
+    }
     bool binary(binary_t&)
     {
         // Text input never produces binary values.
@@ -182,6 +205,25 @@ private:
             Elements.push_back(std::move(Value));
         }
         return true;
+    }
+
+    // Objects of one kind repeat the same texts under the same names (the class path and the outer
+    // of every record of a level, for example): a member's text equal to the last text read under
+    // that name shares its value. Only short names and texts are remembered, and only so many.
+    static constexpr size_t MaxRememberedNames = 64;
+    static constexpr size_t MaxRememberedName = 32;
+    static constexpr size_t MaxRememberedText = 256;
+    struct FRememberedText
+    {
+        std::string Text;
+        TSharedPtr<FJsonValue> Value;
+    };
+    std::unordered_map<std::string, FRememberedText> LastTextByName;
+
+    const std::string* MemberName() const
+    {
+        if (Frames.empty() || !Frames.back().bObject || Frames.back().PendingKey.size() > MaxRememberedName) return nullptr;
+        return &Frames.back().PendingKey;
     }
 
     std::vector<FFrame> Frames;

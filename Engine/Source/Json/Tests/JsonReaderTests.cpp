@@ -188,3 +188,26 @@ TEST(JsonReader, LargeIntegersKeepTheirDigitsUntilWritten)
     EXPECT_EQ(WriteCompact(Object),
               R"({"big":9007199254740993,"max":18446744073709551615,"min":-9223372036854775808,"huge":1.2345678901234569e+23})");
 }
+
+TEST(JsonReader, RepeatedTextsSmallNumbersAndConstantsReadBackAsWritten)
+{
+    // Records that repeat texts under one name, change them and come back to them; numbers around
+    // the edges of the small integers; an integral number written with a fraction.
+    const TCHAR* Text = TEXT(R"({"r1":{"P":"x","n":5,"t":true,"z":null},"r2":{"P":"x","n":5.0,"f":false},"r3":{"P":"y","n":1023},)"
+                             R"("r4":{"P":"x","n":-128,"Q":"x"},"r5":{"P":"x","n":-129,"m":1024,"a":["x","x",1,1]}})");
+    const TSharedPtr<FJsonObject> Object = ReadObject(Text);
+    ASSERT_TRUE(Object);
+    EXPECT_EQ(WriteCompact(Object), R"({"r1":{"P":"x","n":5,"t":true,"z":null},"r2":{"P":"x","n":5,"f":false},"r3":{"P":"y","n":1023},)"
+                                    R"("r4":{"P":"x","n":-128,"Q":"x"},"r5":{"P":"x","n":-129,"m":1024,"a":["x","x",1,1]}})");
+    EXPECT_EQ(Object->GetObjectField(TEXT("r3"))->GetStringField(TEXT("P")).ToStdString(), "y");
+    EXPECT_EQ(Object->GetObjectField(TEXT("r4"))->GetStringField(TEXT("P")).ToStdString(), "x");
+    int64 Exact = 0;
+    EXPECT_TRUE(Object->GetObjectField(TEXT("r1"))->TryGetNumberField(TEXT("n"), Exact));
+    EXPECT_EQ(Exact, 5);
+    // A container read from one record is its own: changing it leaves the others as they were.
+    TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+    ASSERT_TRUE(Object->GetObjectField(TEXT("r5"))->Values.Find(TEXT("a")) != nullptr);
+    ASSERT_TRUE((*Object->GetObjectField(TEXT("r5"))->Values.Find(TEXT("a")))->TryGetArray(Elements));
+    Elements->Add(Number(2.0));
+    EXPECT_EQ(WriteCompact(Object->GetObjectField(TEXT("r1"))), R"({"P":"x","n":5,"t":true,"z":null})");
+}
