@@ -14,37 +14,6 @@ namespace
 {
 using FNlohmannJson = nlohmann::ordered_json;
 
-// Null, the booleans and the common small integers never change once made: every document read
-// shares one value of each, so that a document of many small numbers holds no block per number.
-// (A number read from "5" and one from "5.0" stay apart: only integer text is shared.)
-constexpr int64 FirstSharedInteger = -128;
-constexpr int64 LastSharedInteger = 1023;
-
-const TSharedPtr<FJsonValue>& SharedInteger(int64 Value)
-{
-    static const std::vector<TSharedPtr<FJsonValue>> Integers = []
-    {
-        std::vector<TSharedPtr<FJsonValue>> Made;
-        Made.reserve(static_cast<size_t>(LastSharedInteger - FirstSharedInteger + 1));
-        for (int64 I = FirstSharedInteger; I <= LastSharedInteger; ++I) Made.push_back(TW::Json::MakeJsonShared<FJsonValueNumber>(I));
-        return Made;
-    }();
-    return Integers[static_cast<size_t>(Value - FirstSharedInteger)];
-}
-
-const TSharedPtr<FJsonValue>& SharedBoolean(bool bValue)
-{
-    static const TSharedPtr<FJsonValue> True = TW::Json::MakeJsonShared<FJsonValueBoolean>(true);
-    static const TSharedPtr<FJsonValue> False = TW::Json::MakeJsonShared<FJsonValueBoolean>(false);
-    return bValue ? True : False;
-}
-
-const TSharedPtr<FJsonValue>& SharedNull()
-{
-    static const TSharedPtr<FJsonValue> Null = TW::Json::MakeJsonShared<FJsonValueNull>();
-    return Null;
-}
-
 // Builds the engine's values straight from the parser's events, so that no second tree is made
 // and the nesting depth can be refused before it grows.
 class FJsonValueBuilder
@@ -56,16 +25,16 @@ public:
     using string_t = FNlohmannJson::string_t;
     using binary_t = FNlohmannJson::binary_t;
 
-    bool null() { return AddValue(SharedNull()); }
-    bool boolean(bool Value) { return AddValue(SharedBoolean(Value)); }
+    bool null() { return AddValue(TW::Json::SharedNull()); }
+    bool boolean(bool Value) { return AddValue(TW::Json::SharedBoolean(Value)); }
     bool number_integer(number_integer_t Value)
     {
-        if (Value >= FirstSharedInteger && Value <= LastSharedInteger) return AddValue(SharedInteger(static_cast<int64>(Value)));
+        if (Value >= TW::Json::FirstSharedInteger && Value <= TW::Json::LastSharedInteger) return AddValue(TW::Json::SharedInteger(static_cast<int64>(Value)));
         return AddValue(TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<int64>(Value)));
     }
     bool number_unsigned(number_unsigned_t Value)
     {
-        if (Value <= static_cast<number_unsigned_t>(LastSharedInteger)) return AddValue(SharedInteger(static_cast<int64>(Value)));
+        if (Value <= static_cast<number_unsigned_t>(TW::Json::LastSharedInteger)) return AddValue(TW::Json::SharedInteger(static_cast<int64>(Value)));
         return AddValue(TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<uint64>(Value)));
     }
     bool number_float(number_float_t Value, const string_t&) { return AddValue(TW::Json::MakeJsonShared<FJsonValueNumber>(static_cast<double>(Value))); }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -634,4 +635,32 @@ TSharedPtr<FJsonValue> TW::Json::MakeRawValue(EJson Type, std::string_view Text)
 {
     char* Storage = nullptr;
     return std::allocate_shared<FJsonValueRaw>(TTrailingBytesAllocator<FJsonValueRaw>(Text.size(), &Storage), Type, Text, Storage);
+}
+
+namespace TW::Json
+{
+const TSharedPtr<FJsonValue>& SharedInteger(int64 Value)
+{
+    static const std::vector<TSharedPtr<FJsonValue>> Integers = []
+    {
+        std::vector<TSharedPtr<FJsonValue>> Made;
+        Made.reserve(static_cast<size_t>(LastSharedInteger - FirstSharedInteger + 1));
+        for (int64 I = FirstSharedInteger; I <= LastSharedInteger; ++I) Made.push_back(MakeJsonShared<FJsonValueNumber>(I));
+        return Made;
+    }();
+    return Integers[static_cast<size_t>(Value - FirstSharedInteger)];
+}
+
+const TSharedPtr<FJsonValue>& SharedBoolean(bool bValue)
+{
+    static const TSharedPtr<FJsonValue> True = MakeJsonShared<FJsonValueBoolean>(true);
+    static const TSharedPtr<FJsonValue> False = MakeJsonShared<FJsonValueBoolean>(false);
+    return bValue ? True : False;
+}
+
+const TSharedPtr<FJsonValue>& SharedNull()
+{
+    static const TSharedPtr<FJsonValue> Null = MakeJsonShared<FJsonValueNull>();
+    return Null;
+}
 }

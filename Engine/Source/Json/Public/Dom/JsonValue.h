@@ -296,4 +296,14 @@ namespace TW::Json
 // A value kept as its compact text (see FJsonValueRaw), made in one block with its reference
 // counts and the text.
 TSharedPtr<FJsonValue> MakeRawValue(EJson Type, std::string_view Text);
+
+// Values that never change once made, each made once and shared by every document (a document
+// holds millions of small numbers): null, the booleans, and the integers from FirstSharedInteger
+// to LastSharedInteger (as made from an integer, so they keep their exact integer).
+inline constexpr int64 FirstSharedInteger = -128;
+inline constexpr int64 LastSharedInteger = 1023;
+// Value must lie within the range above.
+const TSharedPtr<FJsonValue>& SharedInteger(int64 Value);
+const TSharedPtr<FJsonValue>& SharedBoolean(bool bValue);
+const TSharedPtr<FJsonValue>& SharedNull();
 }

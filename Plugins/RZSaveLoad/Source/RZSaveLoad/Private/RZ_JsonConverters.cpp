@@ -25,28 +25,14 @@ namespace
 {
 constexpr int64 MaxExact = static_cast<int64>(FRZ_JsonUtilities::MaxExactJsonInteger);
 
-// JSON numbers and booleans never change once made, so the common small integers and the two
-// booleans are made once and shared by every document: a save holds millions of them.
-constexpr int64 FirstSharedInteger = -128;
-constexpr int64 LastSharedInteger = 1023;
-
-const TSharedPtr<FJsonValue>& SharedInteger(int64 Value)
-{
-    static const std::vector<TSharedPtr<FJsonValue>> Integers = []
-    {
-        std::vector<TSharedPtr<FJsonValue>> Made;
-        Made.reserve(static_cast<size_t>(LastSharedInteger - FirstSharedInteger + 1));
-        for (int64 I = FirstSharedInteger; I <= LastSharedInteger; ++I) Made.push_back(TW::Json::MakeJsonShared<FJsonValueNumber>(I));
-        return Made;
-    }();
-    return Integers[static_cast<size_t>(Value - FirstSharedInteger)];
-}
+// The common small integers and the booleans are the JSON module's shared values.
+using TW::Json::FirstSharedInteger;
+using TW::Json::LastSharedInteger;
+using TW::Json::SharedInteger;
 
 TSharedPtr<FJsonValue> MakeBoolValue(bool bValue)
 {
-    static const TSharedPtr<FJsonValue> True = TW::Json::MakeJsonShared<FJsonValueBoolean>(true);
-    static const TSharedPtr<FJsonValue> False = TW::Json::MakeJsonShared<FJsonValueBoolean>(false);
-    return bValue ? True : False;
+    return TW::Json::SharedBoolean(bValue);
 }
 
 TSharedPtr<FJsonValue> MakeSignedValue(int64 Value)
