@@ -14,6 +14,7 @@
 #include "SaveTestSupport.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
+#include "Subsystems/WorldSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/ScriptExecutionSwitch.h"
 
@@ -715,4 +716,61 @@ TEST_F(FSaveLoadPathTest, AReferenceOrComponentListThatWouldFailTheLoadFailsItBe
         EXPECT_EQ(GPartLoadedCalls, 0) << Row.Label;
         EXPECT_EQ(NumCrates(), 2) << Row.Label;
     }
+}
+
+namespace
+{
+// Whether the world subsystem below is wanted: not when the test's world was made, but by the time
+// a save of it is loaded.
+bool GWantLateSubsystem = false;
+}
+
+class USaveLoadPathLateSubsystem : public UWorldSubsystem
+{
+    DECLARE_CLASS(USaveLoadPathLateSubsystem, UWorldSubsystem)
+
+public:
+    bool ShouldCreateSubsystem(UObject* Outer) const override { return GWantLateSubsystem; }
+};
+IMPLEMENT_CLASS(USaveLoadPathLateSubsystem);
+
+TEST_F(FSaveLoadPathTest, ASubsystemTheWorldShouldHaveButLacksFailsTheLoadBeforeAnythingChanges)
+{
+    Classes = nullptr;
+    Classes = MakeUnique<FScopedSaveClasses>(std::initializer_list<FSaveLoadHandlerInfo>{
+        Entry(ASaveLoadPathCrate::StaticClass()), Entry(USaveLoadPathPart::StaticClass(), USaveLoadPathPartHandler::StaticClass()),
+        Entry(USaveLoadPathNote::StaticClass()), Entry(USaveLoadPathLateSubsystem::StaticClass())});
+    BuildWorld();
+    SaveWorld();
+    // The subsystem's record comes after every crate's.
+    TSharedPtr<FJsonObject> Document = ReadDocument();
+    TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+    Record->SetNumberField(TEXT("Type"), 64.0);
+    Record->SetStringField(TEXT("Path"), USaveLoadPathLateSubsystem::StaticClass()->GetPathName());
+    Record->SetStringField(TEXT("Outer"), RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(GetWorld())));
+    Document->SetObjectField(TEXT("00000000000000000000000000000777"), Record);
+    WriteDocument(Document);
+    Placed->Count = 0;
+    Spawned->Count = 0;
+
+    GWantLateSubsystem = true;
+    FLogCapture Capture;
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    GWantLateSubsystem = false;
+    EXPECT_FALSE(Load->DidLoadSucceed());
+    EXPECT_EQ(Load->GetOperationError(), TEXT("Could not restore subsystem: SaveLoadPathLateSubsystem"));
+    EXPECT_TRUE(Capture.Contains(TEXT("LoadSubsystemFromJson: Missing expected subsystem of class SaveLoadPathLateSubsystem."),
+                                 ELogVerbosity::Warning));
+    EXPECT_EQ(Placed->Count, 0);
+    EXPECT_EQ(Spawned->Count, 0);
+    EXPECT_EQ(GPartLoadedCalls, 0);
+
+    // Not wanted, it is skipped without a message and the rest loads.
+    FLogCapture Quiet;
+    USaveLoadPathWorldSave* Again = MakeSave();
+    Again->Load();
+    EXPECT_TRUE(Again->DidLoadSucceed()) << *Again->GetOperationError();
+    EXPECT_FALSE(Quiet.Contains(TEXT("SaveLoadPathLateSubsystem")));
+    EXPECT_EQ(Placed->Count, 7);
 }
