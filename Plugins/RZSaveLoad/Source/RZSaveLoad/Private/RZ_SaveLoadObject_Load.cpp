@@ -898,8 +898,7 @@ void URZ_SaveLoadObject::LoadActor(AActor* Actor, const FRZ_SavedObjectEntry& En
 
 void URZ_SaveLoadObject::RestoreRegisteredObject(UObject* Object, const FGuid& Guid, const TSharedPtr<FJsonObject>& Record)
 {
-    const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
-    if (!IsValidObject(Object) || !Record || !Settings || !Settings->CanSaveObject(Object) || RestoredGuids.Contains(Guid))
+    if (!IsValidObject(Object) || !Record || !IsRestoreAllowed(Object) || RestoredGuids.Contains(Guid))
     {
         return;
     }

@@ -9,6 +9,7 @@
 #include "RZ_ObjectFlag.h"
 #include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSettings.h"
 #include "RZ_SaveUtilities.h"
 #include "Subsystems/Subsystem.h"
 #include "UObject/UObjectGlobals.h"
@@ -54,6 +55,12 @@ bool IsLiveObject(const UObject* Object)
 {
     return Object && !Object->IsGarbage();
 }
+}
+
+bool URZ_SaveLoadObject::IsRestoreAllowed(const UObject* Object) const
+{
+    const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
+    return Settings && Settings->CanSaveObject(Object);
 }
 
 bool URZ_SaveLoadObject::CheckRecordValues(const FRZ_SavedObjectEntry& Entry, const UClass* TargetClass)
@@ -196,6 +203,11 @@ bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
                 ReportFailure(FString(TEXT("Saved object belongs to another level: ")) + Existing->GetPathName());
                 return false;
             }
+            // Objects other than actors get their record only when the settings allow them.
+            if (!Existing->IsA<AActor>() && !IsRestoreAllowed(Existing))
+            {
+                continue;
+            }
             if ((Existing->IsA<AActor>() && !CheckActorComponentList(Entry)) || !CheckRecordValues(Entry, Existing->GetClass()))
             {
                 return false;
@@ -307,7 +319,7 @@ bool URZ_SaveLoadObject::CheckRecordsBeforeLoad()
             if (AActor* OuterActor = Cast<AActor>(OuterObject); IsLiveObject(OuterActor))
             {
                 UActorComponent* Component = RZ_SaveUtilities::FindComponentByName(OuterActor, FName(*ComponentName));
-                if (!IsLiveObject(Component) || !Component->GetClass()->IsChildOf(SavedClass))
+                if (!IsLiveObject(Component) || !Component->GetClass()->IsChildOf(SavedClass) || !IsRestoreAllowed(Component))
                 {
                     continue;
                 }

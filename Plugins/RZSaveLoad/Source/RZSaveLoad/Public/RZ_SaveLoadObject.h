@@ -267,6 +267,8 @@ private:
     // The world's singleton of the record's kind (game mode, game state, game session), or null.
     AActor* FindSingletonActor(const TSharedPtr<FJsonObject>& Record) const;
 
+    // Whether the settings let a record be applied to an existing object (CanSaveObject).
+    bool IsRestoreAllowed(const UObject* Object) const;
     // The live subsystem of Class a record restores into; null when there is none, with bOutDeclined
     // telling whether its owner chose not to create one (the record is then skipped quietly).
     UObject* FindRestorableSubsystem(UClass* Class, bool& bOutDeclined) const;
