@@ -12,9 +12,8 @@
 #include "Engine/NetDriver.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
-#include "GameFramework/Actor.h"
 #include "Net/NetPacketConnection.h"
-#include "UObject/ReflectionBuilder.h"
+#include "NetBenchActor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,49 +22,10 @@
 #include <random>
 #include <vector>
 
-class ANetLossBenchActor : public AActor
-{
-    DECLARE_CLASS(ANetLossBenchActor, AActor)
-
-public:
-    ANetLossBenchActor()
-    {
-        bReplicates = true;
-        bAlwaysRelevant = true;
-        PrimaryActorTick.bCanEverTick = false;
-    }
-    int32 I0 = 0, I1 = 0, I2 = 0, I3 = 0, I4 = 0;
-    float F0 = 0, F1 = 0, F2 = 0, F3 = 0, F4 = 0;
-
-    void Bump(int32 Index)
-    {
-        int32* Ints[] = {&I0, &I1, &I2, &I3, &I4};
-        float* Floats[] = {&F0, &F1, &F2, &F3, &F4};
-        if (Index < 5) ++*Ints[Index];
-        else *Floats[Index - 5] += 0.5f;
-    }
-    bool SameAs(const ANetLossBenchActor& Other) const
-    {
-        return I0 == Other.I0 && I1 == Other.I1 && I2 == Other.I2 && I3 == Other.I3 && I4 == Other.I4 && F0 == Other.F0 &&
-               F1 == Other.F1 && F2 == Other.F2 && F3 == Other.F3 && F4 == Other.F4;
-    }
-};
-IMPLEMENT_CLASS(ANetLossBenchActor)
-    .Property("I0", &ThisClass::I0).Replicated()
-    .Property("I1", &ThisClass::I1).Replicated()
-    .Property("I2", &ThisClass::I2).Replicated()
-    .Property("I3", &ThisClass::I3).Replicated()
-    .Property("I4", &ThisClass::I4).Replicated()
-    .Property("F0", &ThisClass::F0).Replicated()
-    .Property("F1", &ThisClass::F1).Replicated()
-    .Property("F2", &ThisClass::F2).Replicated()
-    .Property("F3", &ThisClass::F3).Replicated()
-    .Property("F4", &ThisClass::F4).Replicated();
-
 namespace
 {
 constexpr int32 NumActors = 1000;
-constexpr int32 PropertiesPerActor = 10;
+constexpr int32 PropertiesPerActor = ANetBenchActor::NumProperties;
 
 struct FLossFigures
 {
@@ -94,8 +54,8 @@ FLossFigures RunOnce(EScenario Scenario, bool bUnreliable, double Loss, uint64 S
     FNetTestSession Session(Params);
     UNetDriver* Driver = Session.ServerDriver();
     Driver->bUnreliablePropertyUpdates = bUnreliable;
-    std::vector<ANetLossBenchActor*> Actors;
-    for (int32 Index = 0; Index < NumActors; ++Index) Actors.push_back(Session.Server()->SpawnActor<ANetLossBenchActor>());
+    std::vector<ANetBenchActor*> Actors;
+    for (int32 Index = 0; Index < NumActors; ++Index) Actors.push_back(Session.Server()->SpawnActor<ANetBenchActor>());
     std::mt19937 Random(static_cast<uint32>(Seed));
     std::uniform_int_distribution<int32> Pick(0, NumActors * PropertiesPerActor - 1);
     auto Change = [&](int32 Count)
@@ -108,9 +68,9 @@ FLossFigures RunOnce(EScenario Scenario, bool bUnreliable, double Loss, uint64 S
     };
     auto Converged = [&]
     {
-        for (ANetLossBenchActor* Actor : Actors)
+        for (ANetBenchActor* Actor : Actors)
         {
-            const ANetLossBenchActor* Copy = Session.FindClientCopy(0, Actor);
+            const ANetBenchActor* Copy = Session.FindClientCopy(0, Actor);
             if (!Copy || !Copy->SameAs(*Actor)) return false;
         }
         return true;

@@ -302,23 +302,18 @@ NetPacket::FBunchHeader Unreliable(uint32 Channel, bool bPartial = false, uint16
     return Header;
 }
 
-// Data bodies with sequences from 1 (a client end has seen the raw server's packet 0 already).
+// Data bodies with sequences from 1 (a client end has seen the raw server's packet 0 already);
+// Sequence, when given, is used once without moving the count.
 struct FBodies
 {
-    uint16 Next = 1;
+    NetTest::FRawPeer Peer;
+    explicit FBodies(FLoopbackTransport& Transport) : Peer(Transport) { Peer.NextSequence = 1; }
     FBitWriter Body(const FBunches& Bunches, bool bAck = false, bool bClose = false, int32 Sequence = -1)
     {
-        NetPacket::FDataHeader Header;
-        Header.Sequence = Sequence >= 0 ? static_cast<uint16>(Sequence) : Next++;
-        Header.bHasAck = bAck;
-        Header.bClose = bClose;
-        FBitWriter Writer;
-        NetPacket::WriteDataHeader(Writer, Header);
-        for (const auto& [BunchHeader, Payload] : Bunches)
-        {
-            NetPacket::WriteBunch(Writer, BunchHeader, Payload.GetData(), static_cast<uint32>(Payload.Num() * 8));
-        }
-        NetPacket::WriteEnd(Writer);
+        const uint16 Next = Peer.NextSequence;
+        if (Sequence >= 0) Peer.NextSequence = static_cast<uint16>(Sequence);
+        FBitWriter Writer = Peer.DataBody(Bunches, bClose, bAck);
+        if (Sequence >= 0) Peer.NextSequence = Next;
         return Writer;
     }
 };
@@ -368,7 +363,7 @@ void Write(const char* Folder)
     Seed("reader-proof", 1, Peer.Proof().GetBuffer());
     Seed("reader-refuse", 1, NetTest::FRawPeer::Handshake(NetPacket::EPacketType::Refuse, Peer.Version, 7, 0, 2).GetBuffer());
     {
-        FBodies Bodies;
+        FBodies Bodies(Transport);
         Seed("reader-body-reliable", 1, Bodies.Body({{Reliable(0, 0), Small}}).GetBuffer());
         Seed("reader-body-partial", 1, Bodies.Body({{Reliable(1, 1, true, true), Small}, {Reliable(1, 2, true, false, true), Small}}).GetBuffer());
         Seed("reader-body-unreliable", 1,
@@ -381,7 +376,7 @@ void Write(const char* Folder)
     const TArray<uint8> Hello = Peer.Hello(7).GetBuffer();
     {
         // Each bunch form once, after a raw hello (the original seed).
-        FBodies Bodies;
+        FBodies Bodies(Transport);
         FChunks Chunks;
         Chunks.Add(Hello, true);
         Chunks.Add(Bodies.Body({{Reliable(0, 0), Small}}));
@@ -392,7 +387,7 @@ void Write(const char* Folder)
     }
     {
         // Reliable bunches ahead of their turn: held, then delivered in order when the first comes.
-        FBodies Bodies;
+        FBodies Bodies(Transport);
         FChunks Chunks;
         Chunks.Add(Bodies.Body({{Reliable(2, 2), Small}}));
         Chunks.Add(Bodies.Body({{Reliable(2, 1), Small}, {Reliable(4, 1, true, true), Small}}));
@@ -404,7 +399,7 @@ void Write(const char* Folder)
     {
         // A bunch in four parts, then one whose first part never came, one cut short by a whole
         // bunch and one by a new first part.
-        FBodies Bodies;
+        FBodies Bodies(Transport);
         FChunks Chunks;
         const TArray<uint8> Part = Bytes(200, 3);
         Chunks.Add(Bodies.Body({{Reliable(1, 0, true, true), Part}}));
@@ -418,7 +413,7 @@ void Write(const char* Folder)
     }
     {
         // Parts past the largest bunch: discarded, the rest skipped up to its final part.
-        FBodies Bodies;
+        FBodies Bodies(Transport);
         FChunks Chunks;
         const TArray<uint8> Part = Bytes(900, 5);
         uint16 Sequence = 0;
@@ -430,7 +425,7 @@ void Write(const char* Folder)
     }
     {
         // Unreliable parts: whole, a part missing, another bunch's part, one started over.
-        FBodies Bodies;
+        FBodies Bodies(Transport);
         FChunks Chunks;
         const TArray<uint8> Part = Bytes(300, 7);
         Chunks.Add(Bodies.Body({{Unreliable(5, true, 1, 0), Part}, {Unreliable(5, true, 1, 1), Part}}));
@@ -442,12 +437,12 @@ void Write(const char* Folder)
     }
     {
         // Acknowledgements of the target's first packet, old and repeated sequences, and a close.
-        FBodies Bodies;
+        FBodies Bodies(Transport);
         FChunks Chunks;
         Chunks.Add(Bodies.Body({{Reliable(0, 0), Small}}, /*bAck*/ true));
         Chunks.Add(Bodies.Body({}, true));
         Chunks.Add(Bodies.Body({{Unreliable(1), Small}}, true, false, /*Sequence*/ 1));
-        Bodies.Next = 40;
+        Bodies.Peer.NextSequence = 40;
         Chunks.Add(Bodies.Body({{Reliable(0, 1), Small}}, true));
         Chunks.Add(Bodies.Body({{Reliable(0, 2), Small}}, true, false, /*Sequence*/ 3));
         Chunks.Add(Bodies.Body({}, true, /*bClose*/ true));
@@ -455,7 +450,7 @@ void Write(const char* Folder)
     }
     {
         // Handshakes where data is expected, raw, between data packets.
-        FBodies Bodies;
+        FBodies Bodies(Transport);
         FChunks Chunks;
         Chunks.Add(Hello, true);
         Chunks.Add(Peer.Welcome(8, 7).GetBuffer(), true);
@@ -496,7 +491,7 @@ void WriteDictionary(const char* Path)
               NetTest::FRawPeer::Handshake(Handshake.Type, Peer.Version, 0).GetBuffer(), 9);
     }
     const TArray<uint8> Small = Bytes(4, 1);
-    FBodies Bodies;
+    FBodies Bodies(Transport);
     Entry("body_reliable", Bodies.Body({{Reliable(0, 0), Small}}, false, false, 1).GetBuffer(), 64);
     Entry("body_reliable_initial", Bodies.Body({{Reliable(1, 0, true, true), Small}}, false, false, 1).GetBuffer(), 64);
     Entry("body_reliable_part", Bodies.Body({{Reliable(1, 1, true), Small}}, false, false, 1).GetBuffer(), 64);
