@@ -1575,15 +1575,13 @@ void UNetDriver::SettleSentUpdates(UNetConnection* Connection)
     if (!Packets) return;
     for (FNetBunchNotice Notice; Packets->PopBunchNotice(Notice);)
     {
-        if (Notice.bDelivered)
+        if (!Notice.bDelivered)
         {
-            if (FNetSentUpdates* Ledger = SentUpdates.count(Connection) ? SentUpdates[Connection].get() : nullptr)
-            {
-                Ledger->Settle(Notice.Tag, [](uint32, const FNetSentUpdates::FProperty&) {});
-            }
+            SettleLost(Connection, Notice.Tag);
             continue;
         }
-        SettleLost(Connection, Notice.Tag);
+        const auto Found = SentUpdates.find(Connection);
+        if (Found != SentUpdates.end() && Found->second) Found->second->Settle(Notice.Tag, [](uint32, const FNetSentUpdates::FProperty&) {});
     }
 }
 
