@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers) in
 # build/fuzz and runs each for FUZZ_SECONDS seconds (60 by default), from FUZZ_SEED (0, the default,
-# lets libFuzzer pick one): the packet reader, the net driver (started from the corpus kept in
-# Engine/Source/Engine/Fuzz/corpus), the save document reader, then the whole save load (SaveLoadFuzz,
+# lets libFuzzer pick one): the packet reader (started from the corpus kept in
+# Engine/Source/Net/Fuzz/corpus, with the dictionary beside it), the net driver (started from the
+# corpus kept in Engine/Source/Engine/Fuzz/corpus), the save document reader, then the whole save load (SaveLoadFuzz,
 # started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus). Exits non-zero
 # when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 # Builds with FUZZ_JOBS parallel jobs (4 by default).
@@ -26,14 +27,13 @@ run_fuzzer() {
     -artifact_prefix="$ARTIFACTS/" "$@"
 }
 
-# The packet reader: one seed per target, so that each is reached from the first run.
+# The packet reader: from the corpus kept in the repository (structured seeds for each target, written
+# by TW_FUZZ_WRITE_SEEDS=<folder> NetPacketReaderFuzz -runs=0, and what earlier runs reached) and its
+# dictionary; new inputs go to the build's corpus, the repository's is only read.
 CORPUS="$BUILD_DIR/corpus"
 mkdir -p "$CORPUS"
-for target in 0 1 2 3; do
-  [ -e "$CORPUS/seed-$target" ] || printf "\\x0$target\\x03\\x00\\x00\\x00\\x00\\x00\\x00" >"$CORPUS/seed-$target"
-done
-[ -e "$CORPUS/seed-hello" ] || TW_FUZZ_WRITE_SEEDS="$CORPUS" "$BUILD_DIR/Engine/Source/Net/NetPacketReaderFuzz" -runs=0 "$CORPUS" >/dev/null 2>&1
-run_fuzzer "$BUILD_DIR/Engine/Source/Net/NetPacketReaderFuzz" "$CORPUS"
+run_fuzzer "$BUILD_DIR/Engine/Source/Net/NetPacketReaderFuzz" -dict=Engine/Source/Net/Fuzz/PacketReader.dict "$CORPUS" \
+  Engine/Source/Net/Fuzz/corpus
 
 # The net driver: bunches both ways over a joined session, from the corpus kept in the repository
 # (seeds a real session sent, and what earlier runs found); new inputs go to the build's corpus.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -210,4 +211,21 @@ TEST(LoopbackTransport, OutlivingTheNetworkIsSafe)
     Network.reset();
     EXPECT_FALSE(Transport.Listen(1235));
     EXPECT_EQ(Transport.Connect(TEXT("127.0.0.1"), 1234), InvalidNetPeerId);
+}
+
+TEST(LoopbackTransport, RandomLossFollowsItsSeedAndRate)
+{
+    auto Run = [](uint64 Seed)
+    {
+        FLink Link;
+        Link.Open();
+        Link.Network.SetFilter(FLoopbackNetwork::DropRandomly(0.25, Seed));
+        return Link.Exchange(200);
+    };
+    const std::vector<int32> First = Run(3);
+    EXPECT_EQ(Run(3), First) << "the same seed loses the same datagrams";
+    EXPECT_NE(Run(4), First);
+    EXPECT_GT(First.size(), 200u * 60 / 100);
+    EXPECT_LT(First.size(), 200u * 90 / 100);
+    EXPECT_TRUE(std::is_sorted(First.begin(), First.end()));
 }

@@ -161,12 +161,15 @@ public:
         return Sealed;
     }
 
-    // The body of a data packet with the next sequence number, no acknowledgement, and these bunches.
-    FBitWriter DataBody(const std::vector<std::pair<NetPacket::FBunchHeader, TArray<uint8>>>& Bunches, bool bClose = false)
+    // The body of a data packet with the next sequence number, these bunches and no acknowledgement
+    // (with bAck: one of the far end's first packet, 0).
+    FBitWriter DataBody(const std::vector<std::pair<NetPacket::FBunchHeader, TArray<uint8>>>& Bunches, bool bClose = false,
+                        bool bAck = false)
     {
         NetPacket::FDataHeader Header;
         Header.Sequence = NextSequence++;
         Header.bClose = bClose;
+        Header.bHasAck = bAck;
         FBitWriter Writer;
         NetPacket::WriteDataHeader(Writer, Header);
         for (const auto& [BunchHeader, Payload] : Bunches)

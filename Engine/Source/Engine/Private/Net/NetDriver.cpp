@@ -14,6 +14,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Net/NetLog.h"
 #include "Net/NetSerialization.h"
+#include "Net/NetSentUpdates.h"
 #include "Serialization/BitReader.h"
 #include "Serialization/BitWriter.h"
 #include "UObject/Class.h"
@@ -383,7 +384,7 @@ void UNetDriver::ReceiveBunch(UNetConnection* Connection, const FNetBunch& Bunch
     }
     else
     {
-        ReceiveActorBunch(Connection, static_cast<int32>(Bunch.ChannelIndex), Reader);
+        ReceiveActorBunch(Connection, static_cast<int32>(Bunch.ChannelIndex), Reader, Bunch.PacketId, Bunch.bReliable);
     }
 }
 
@@ -564,7 +565,7 @@ void UNetDriver::SendJoin()
     ServerConnection->SetLoginState(ENetLoginState::Joined);
 }
 
-void UNetDriver::ReceiveActorBunch(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader)
+void UNetDriver::ReceiveActorBunch(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader, uint64 Order, bool bReliable)
 {
     const EActorBunchKind Kind = static_cast<EActorBunchKind>(Reader.ReadInt(static_cast<uint32>(EActorBunchKind::Max)));
     if (Reader.IsError())
@@ -589,12 +590,13 @@ void UNetDriver::ReceiveActorBunch(UNetConnection* Connection, int32 ChannelInde
     switch (Kind)
     {
     case EActorBunchKind::Open:
-        bOk = ReceiveOpen(Connection, ChannelIndex, Reader);
+        bOk = ReceiveOpen(Connection, ChannelIndex, Reader, Order);
         break;
     case EActorBunchKind::Update:
+        // An unreliable update for a channel closed since has nothing left to change.
         if (FActorChannel* Channel = Connection->GetChannel(ChannelIndex))
         {
-            bOk = ReceiveUpdate(Connection, *Channel, Reader, false);
+            bOk = ReceiveUpdate(Connection, *Channel, Reader, Order, bReliable);
         }
         break;
     case EActorBunchKind::Call:
@@ -611,7 +613,7 @@ void UNetDriver::ReceiveActorBunch(UNetConnection* Connection, int32 ChannelInde
     if (!bOk) DropMalformed(Connection, ChannelIndex, TEXT("actor bunch"));
 }
 
-bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader)
+bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader, uint64 Order)
 {
     const FNetworkGUID Guid(Reader.ReadIntPacked());
     const bool bStable = Reader.ReadBit();
@@ -656,6 +658,8 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
     if (!Channel) return false;
     Connection->SetChannelActor(*Channel, Actor, Guid);
     Channel->bSpawnedHere = bSpawned;
+    Channel->OpenOrder = Order;
+    Channel->RoleOrder = Order;
     GUIDCache->RegisterGUID(Guid, Actor);
     if (bSpawned)
     {
@@ -665,7 +669,7 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
         const FRotator Rotation(RotationParts.X, RotationParts.Y, RotationParts.Z);
         Actor->FinishSpawning(FTransform(Rotation, Location));
     }
-    const bool bOk = ReceiveUpdate(Connection, *Channel, Reader, true);
+    const bool bOk = ReceiveUpdate(Connection, *Channel, Reader, Order, /*bReliable*/ true);
     if (bSpawned && IsValid(Actor))
     {
         Actor->bDeferBeginPlayForNetInit = false;
@@ -678,15 +682,23 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
     return bOk;
 }
 
-bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channel, FBitReader& Reader, bool /*bInitial*/)
+bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channel, FBitReader& Reader, uint64 Order, bool bReliable)
 {
     AActor* Actor = Channel.GetActor();
     if (!IsValid(Actor)) return !Reader.IsError();
+    // Sent before this channel's open: for an earlier channel of this index.
+    if (!bReliable && Order < Channel.OpenOrder) return true;
     UPackageMap* Map = Connection->GetPackageMap();
     const ENetRole NewRole = static_cast<ENetRole>(Reader.ReadInt(ROLE_MAX));
     if (Reader.IsError() || NewRole == ROLE_Authority) return false;
-    Actor->SetRole(NewRole);
-    Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
+    // Every update names the role; one overtaken on the way does not take back a newer one.
+    const bool bRoleApplies = Order >= Channel.RoleOrder;
+    if (bRoleApplies)
+    {
+        Channel.RoleOrder = Order;
+        Actor->SetRole(NewRole);
+        Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
+    }
 
     TArray<FObjectReplicator*> Touched;
     auto ReceiveProperties = [&](FActorChannel::FObjectState& State) -> bool
@@ -695,13 +707,15 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
         FBitReader Block;
         if (!ReadBlock(Reader, Block)) return false;
         bool bUnmapped = false;
-        if (!State.Replicator->ReceivedBunch(Block, Map, bUnmapped)) return false;
+        if (!State.Replicator->ReceivedBunch(Block, Map, bUnmapped, Order)) return false;
         if (bUnmapped) Channel.bHasUnmapped = true;
         Touched.AddUnique(State.Replicator.get());
         return true;
     };
 
+    const bool bFirstActorState = Channel.FindObject(Channel.GetActorGUID()) == nullptr;
     FActorChannel::FObjectState& ActorState = Channel.FindOrAddObject(Actor, Channel.GetActorGUID(), false);
+    if (bFirstActorState) ActorState.Replicator->SetReceiveOrderFloor(Channel.OpenOrder);
     if (!ReceiveProperties(ActorState)) return false;
 
     const uint32 NumRecords = Reader.ReadIntPacked();
@@ -768,6 +782,8 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
             GUIDCache->RegisterGUID(Guid, Object);
             State = &Channel.FindOrAddObject(Object, Guid, false);
             State->bCreatedHere = bCreated;
+            // Updates sent before it was added were for an earlier copy.
+            State->Replicator->SetReceiveOrderFloor(Order);
             if (bCreated)
             {
                 if (UActorComponent* Component = Cast<UActorComponent>(Object))
@@ -776,6 +792,16 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
                 }
                 Actor->OnSubobjectCreatedFromReplication(Object);
             }
+        }
+        if (!State && !bReliable)
+        {
+            // Removed by an update that overtook this one: what it carried for it is stale.
+            if (Reader.ReadBit())
+            {
+                FBitReader Skipped;
+                if (!ReadBlock(Reader, Skipped)) return false;
+            }
+            continue;
         }
         if (!State)
         {
@@ -809,7 +835,7 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
     }
 
     for (FObjectReplicator* Replicator : Touched) Replicator->CallRepNotifies();
-    if (NewRole == ROLE_AutonomousProxy)
+    if (bRoleApplies && NewRole == ROLE_AutonomousProxy)
     {
         if (APlayerController* PC = Cast<APlayerController>(Actor))
         {
@@ -1017,6 +1043,7 @@ void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
     UE_LOG(LogNet, Log, TEXT("Connection to %s closed (%s)"), *DescribeConnection(Connection),
            Packets ? LexToString(Packets->GetCloseReason()) : TEXT("no link"));
     Connection->SetLoginState(ENetLoginState::Closed);
+    SentUpdates.erase(Connection);
     ++ConnectionEpoch;
     if (bIsServer)
     {
@@ -1125,6 +1152,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     if (!World) return;
     ++ReplicationFrame;
     const double Now = World->GetTimeSeconds();
+    for (UNetConnection* Connection : ClientConnections) SettleSentUpdates(Connection);
 
     // Channels of actors that are gone close first.
     for (UNetConnection* Connection : ClientConnections)
@@ -1405,6 +1433,10 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     FActorInfo& Info = ActorInfos[Channel.GetActorGUID().Value];
     bool bAnything = bOpen || bForce || Role != Channel.LastSentRole;
 
+    // The replicators that wrote, with their objects' GUIDs: what an unreliable update carries.
+    TArray<TPair<uint32, FObjectReplicator*>> Wrote;
+    bool bStructural = bOpen || bForce || Role != Channel.LastSentRole;
+
     FActorChannel::FObjectState& ActorState = Channel.FindOrAddObject(Actor, Channel.GetActorGUID(), true);
     if (const FRepLayout* Layout = ActorState.Replicator->GetRepLayout()) Info.Tracker.UpdateSharedChanges(Actor, *Layout, ReplicationFrame);
     {
@@ -1412,6 +1444,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
         const bool bWrote = ActorState.Replicator->ReplicateProperties(Properties, Flags, Map, &Info.Tracker);
         Writer.WriteBit(bWrote);
         if (bWrote) WriteBlock(Writer, Properties);
+        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Channel.GetActorGUID().Value, ActorState.Replicator.get()));
         bAnything |= bWrote;
     }
 
@@ -1438,6 +1471,8 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
         const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
         State.bSentInitial = true;
         if (!bNew && !bWrote) continue;
+        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Guid.Value, State.Replicator.get()));
+        bStructural |= bNew;
         Records.WriteIntPacked(Guid.Value);
         Records.WriteBit(bNew);
         if (bNew)
@@ -1481,6 +1516,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
         Channel.RemoveObject(FNetworkGUID(Value));
     }
     bAnything |= NumRecords > 0 || Deleted.Num() > 0;
+    bStructural |= Deleted.Num() > 0;
 
     Channel.bOpened = true;
     Channel.bSentInitial = true;
@@ -1496,10 +1532,75 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     Channel.LastChangeStamp = Info.ChangeStamp;
     Channel.bLastNetOwner = Flags.bNetOwner != 0;
     if (!bAnything) return false;
-    Connection->GetPacketConnection()->SendBunch(static_cast<uint32>(Channel.GetChannelIndex()), Writer, true);
+
+    // Only property changes go unreliable, and only once everything reliable of the channel has
+    // arrived, so the client applies them after it; a delta (fast array) assumes its base arrived,
+    // and a dormant actor may not be looked at again, so those stay reliable.
+    FNetPacketConnection* Packets = Connection->GetPacketConnection();
+    const uint32 ChannelIndex = static_cast<uint32>(Channel.GetChannelIndex());
+    bool bReliable = !bUnreliablePropertyUpdates || bStructural || Actor->NetDormancy >= DORM_DormantAll ||
+                     Packets->HasUnackedReliable(ChannelIndex);
+    for (const auto& Pair : Wrote)
+    {
+        bReliable |= Pair.Value->LastWriteHasDeltaStruct();
+        PropertiesResent += Pair.Value->GetLastResentCount();
+    }
+    uint64 Tag = 0;
+    if (!bReliable)
+    {
+        FNetSentUpdates* Ledger = SentUpdates[Connection].get();
+        if (!Ledger) Ledger = (SentUpdates[Connection] = std::make_unique<FNetSentUpdates>()).get();
+        Tag = Ledger->Begin(ChannelIndex);
+        for (const auto& Pair : Wrote)
+        {
+            for (const uint16 ParentIndex : Pair.Value->GetLastWrittenParents()) Ledger->Add(Pair.Key, ParentIndex);
+        }
+    }
+    for (const auto& Pair : Wrote) Pair.Value->SetLastWrittenTag(Tag);
+    const bool bQueued = Packets->SendBunch(ChannelIndex, Writer, bReliable, Tag);
+    if (!bReliable)
+    {
+        ++UnreliableUpdatesSent;
+        // Not even queued (the send queue is full): as good as lost.
+        if (!bQueued) SettleLost(Connection, Tag);
+    }
     ++LastFlushBunches;
     LastFlushBits += Writer.GetNumBits();
     return true;
+}
+
+void UNetDriver::SettleSentUpdates(UNetConnection* Connection)
+{
+    FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
+    if (!Packets) return;
+    for (FNetBunchNotice Notice; Packets->PopBunchNotice(Notice);)
+    {
+        if (!Notice.bDelivered)
+        {
+            SettleLost(Connection, Notice.Tag);
+            continue;
+        }
+        const auto Found = SentUpdates.find(Connection);
+        if (Found != SentUpdates.end() && Found->second) Found->second->Settle(Notice.Tag, [](uint32, const FNetSentUpdates::FProperty&) {});
+    }
+}
+
+void UNetDriver::SettleLost(UNetConnection* Connection, uint64 Tag)
+{
+    const auto Found = SentUpdates.find(Connection);
+    if (Found == SentUpdates.end() || !Found->second) return;
+    // Each property goes again unless a later update carried it, or the channel is gone (a channel
+    // opened since at that index starts over from a full open).
+    Found->second->Settle(Tag,
+                          [&](uint32 ChannelIndex, const FNetSentUpdates::FProperty& Property)
+                          {
+                              FActorChannel* Channel = Connection->GetChannel(static_cast<int32>(ChannelIndex));
+                              FActorChannel::FObjectState* State = Channel ? Channel->FindObject(FNetworkGUID(Property.ObjectGuid)) : nullptr;
+                              if (!State || !State->Replicator || !State->Replicator->MarkLost(Property.ParentIndex, Tag)) return;
+                              // Looked at again on the next frame, whether due or not.
+                              Channel->bUpdatePending = true;
+                              Channel->bLastStampValid = false;
+                          });
 }
 
 void UNetDriver::CloseChannel(UNetConnection* Connection, FActorChannel& Channel, bool bDestroyed)

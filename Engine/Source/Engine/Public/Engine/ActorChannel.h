@@ -77,6 +77,10 @@ public:
     // Client bookkeeping: the actor was made here by the channel (destroyed when it closes).
     bool bSpawnedHere = false;
     bool bHasUnmapped = false;
+    // Client: the packet ids of the open and of the update whose role applied last; an unreliable
+    // update from before the open was for an earlier channel of this index.
+    uint64 OpenOrder = 0;
+    uint64 RoleOrder = 0;
 
 private:
     UNetConnection* Connection = nullptr;

@@ -18,6 +18,7 @@ class AActor;
 class FActorChannel;
 class FBitReader;
 class FBitWriter;
+class FNetSentUpdates;
 class UFunction;
 class UNetConnection;
 class UWorld;
@@ -102,9 +103,19 @@ public:
     // nothing more is sent while the connection still holds a frame's worth unsent. 0: no limit.
     float MaxClientRate = 1024.0f * 1024.0f;
 
+    // Server: property updates go unreliable once everything reliable of their channel has arrived,
+    // and what a lost one carried goes again with its values then. Opens, closes, sub-objects made
+    // or removed, role changes, fast array deltas and dormant actors' updates stay reliable. False:
+    // every update is reliable.
+    bool bUnreliablePropertyUpdates = true;
+
     // Counters of the last TickFlush (server): bunches and bits of actor updates sent.
     int64 LastFlushBunches = 0;
     int64 LastFlushBits = 0;
+    // Counters since the start (server): actor updates sent unreliable, and properties sent again
+    // because the update with their latest value was lost.
+    int64 UnreliableUpdatesSent = 0;
+    int64 PropertiesResent = 0;
 
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
     void BeginDestroy() override;
@@ -132,9 +143,10 @@ private:
 
     void ReceiveBunch(UNetConnection* Connection, const struct FNetBunch& Bunch);
     void ReceiveControl(UNetConnection* Connection, FBitReader& Reader);
-    void ReceiveActorBunch(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader);
-    bool ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader);
-    bool ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channel, FBitReader& Reader, bool bInitial);
+    // Order: the packet id the bunch came in (FNetBunch::PacketId).
+    void ReceiveActorBunch(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader, uint64 Order, bool bReliable);
+    bool ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader, uint64 Order);
+    bool ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channel, FBitReader& Reader, uint64 Order, bool bReliable);
     bool ReceiveCall(UNetConnection* Connection, FActorChannel* Channel, FBitReader& Reader);
     void ReceiveClose(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader);
     void DropMalformed(UNetConnection* Connection, int32 ChannelIndex, const TCHAR* What);
@@ -153,6 +165,11 @@ private:
     void UpdateUnmapped();
 
     void ServerReplicateActors(float DeltaSeconds);
+    // Takes the connection's notices of unreliable updates: what a lost one carried goes again.
+    void SettleSentUpdates(UNetConnection* Connection);
+    void SettleLost(UNetConnection* Connection, uint64 Tag);
+    // What each connection's unreliable updates in flight carried.
+    std::unordered_map<const UNetConnection*, std::unique_ptr<FNetSentUpdates>> SentUpdates;
     bool IsActorRelevant(AActor* Actor, UNetConnection* Connection) const;
     FActorChannel* OpenChannel(UNetConnection* Connection, AActor* Actor);
     bool ReplicateActor(FActorChannel& Channel, bool bForce);

@@ -130,6 +130,8 @@ struct FNetPacketConnection::FPendingSend
     uint32 Channel = 0;
     uint16 Sequence = 0;
     FOutUnreliable Unreliable;
+    // Unreliable: the owner's notice tag (0: none).
+    uint64 NoticeTag = 0;
 };
 
 struct FNetPacketConnection::FSentPacket
@@ -138,6 +140,8 @@ struct FNetPacketConnection::FSentPacket
     double SendTime = 0.0;
     // The reliable parts it carried: channel and reliable sequence.
     std::vector<std::pair<uint32, uint16>> Reliable;
+    // The notice tags of the unreliable parts it carried.
+    std::vector<uint64> NoticeTags;
     // No acknowledgement came within the resend time: no longer counted as in flight.
     bool bOverdue = false;
 };
@@ -252,17 +256,17 @@ FString FNetPacketConnection::Describe() const
 // ---------------------------------------------------------------------------------------------
 // Sending bunches
 
-bool FNetPacketConnection::SendBunch(uint32 ChannelIndex, const FBitWriter& Payload, bool bReliable)
+bool FNetPacketConnection::SendBunch(uint32 ChannelIndex, const FBitWriter& Payload, bool bReliable, uint64 NoticeTag)
 {
-    return SendBunchBits(ChannelIndex, Payload.GetData(), Payload.GetNumBits(), bReliable);
+    return SendBunchBits(ChannelIndex, Payload.GetData(), Payload.GetNumBits(), bReliable, NoticeTag);
 }
 
-bool FNetPacketConnection::SendBunch(uint32 ChannelIndex, const TArray<uint8>& Payload, bool bReliable)
+bool FNetPacketConnection::SendBunch(uint32 ChannelIndex, const TArray<uint8>& Payload, bool bReliable, uint64 NoticeTag)
 {
-    return SendBunchBits(ChannelIndex, Payload.GetData(), static_cast<int64>(Payload.Num()) * 8, bReliable);
+    return SendBunchBits(ChannelIndex, Payload.GetData(), static_cast<int64>(Payload.Num()) * 8, bReliable, NoticeTag);
 }
 
-bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data, int64 NumBits, bool bReliable)
+bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data, int64 NumBits, bool bReliable, uint64 NoticeTag)
 {
     if (IsClosed() || NumBits < 0 || (NumBits > 0 && !Data))
     {
@@ -310,6 +314,10 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
     const int64 NumParts = NumBits <= MaxPartBits ? 1 : (NumBits + MaxPartBits - 1) / MaxPartBits;
     const bool bPartial = NumParts > 1;
     const uint16 PartialId = bPartial && !bReliable ? Channel.NextPartialId++ : 0;
+    if (!bReliable && NoticeTag != 0)
+    {
+        NoticePartsLeft[NoticeTag] = static_cast<int32>(NumParts);
+    }
     FBitReader Source(Data, NumBits);
     for (int64 Part = 0; Part < NumParts; ++Part)
     {
@@ -345,11 +353,53 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
             Header.PartIndex = bPartial ? static_cast<uint32>(Part) : 0;
             Pending->Unreliable.Payload = std::move(Payload);
             Pending->Unreliable.PayloadBits = PartBits;
+            Pending->NoticeTag = NoticeTag;
         }
         PendingSends.push_back(std::move(Pending));
     }
     ++Stats.BunchesSent;
     return true;
+}
+
+bool FNetPacketConnection::HasUnackedReliable(uint32 ChannelIndex) const
+{
+    // Acknowledged parts leave from the front, so what is left starts with one that is not.
+    const auto It = OutChannels.find(ChannelIndex);
+    return It != OutChannels.end() && !It->second->Pieces.empty();
+}
+
+bool FNetPacketConnection::PopBunchNotice(FNetBunchNotice& OutNotice)
+{
+    if (Notices.empty())
+    {
+        return false;
+    }
+    OutNotice = Notices.front();
+    Notices.pop_front();
+    return true;
+}
+
+void FNetPacketConnection::SettleNotices(const FSentPacket& Record, bool bDelivered)
+{
+    for (const uint64 Tag : Record.NoticeTags)
+    {
+        const auto It = NoticePartsLeft.find(Tag);
+        if (It == NoticePartsLeft.end())
+        {
+            continue;  // already told lost through another of its parts
+        }
+        if (!bDelivered)
+        {
+            NoticePartsLeft.erase(It);
+            ++Stats.NoticedBunchesLost;
+            Notices.push_back({Tag, false});
+        }
+        else if (--It->second <= 0)
+        {
+            NoticePartsLeft.erase(It);
+            Notices.push_back({Tag, true});
+        }
+    }
 }
 
 FNetPacketConnection::FOutPiece* FNetPacketConnection::FindPiece(uint32 ChannelIndex, uint16 Sequence, int32* OutIndex)
@@ -412,6 +462,7 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         const uint8* Payload = nullptr;
         uint32 PayloadBits = 0;
         FOutPiece* Piece = nullptr;
+        uint64 NoticeTag = 0;
         int64 Bits = 0;
         // Where in the queue it came from (INDEX_NONE: a resend), and whether it went out.
         int32 QueueIndex = INDEX_NONE;
@@ -485,6 +536,7 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
             Item.Header = Pending.Unreliable.Header;
             Item.Payload = Pending.Unreliable.Payload.GetData();
             Item.PayloadBits = Pending.Unreliable.PayloadBits;
+            Item.NoticeTag = Pending.NoticeTag;
             Item.Bits = NetPacket::BunchBits(Item.Header, Item.PayloadBits);
         }
         Items.back().QueueIndex = static_cast<int32>(QueueIndex);
@@ -541,6 +593,10 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
                 Piece->LastPacket = Header.Sequence;
                 Record->Reliable.emplace_back(Item->Header.Channel, Piece->Sequence);
             }
+            else if (Item->NoticeTag != 0)
+            {
+                Record->NoticeTags.push_back(Item->NoticeTag);
+            }
         }
         NetPacket::WriteEnd(Writer);
         check(!Writer.IsError());
@@ -551,6 +607,11 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         }
 
         bHaveSentData = true;
+        if (Header.bHasAck)
+        {
+            AckedHorizon = Header.AckSequence;
+            bHaveAckedHorizon = true;
+        }
         bAckOwed = false;
         PacketsSinceAck = 0;
         SentPackets.push_back(std::move(Record));
@@ -558,6 +619,7 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         {
             // Never acknowledged and long gone: count it lost and resend what it carried.
             ++Stats.PacketsLost;
+            SettleNotices(*SentPackets.front(), /*bDelivered*/ false);
             if (!SentPackets.front()->Reliable.empty())
             {
                 OnReliablePacketLost();
@@ -729,6 +791,8 @@ void FNetPacketConnection::CloseWith(ENetCloseReason Reason)
     PendingSends.clear();
     OutChannels.clear();
     SentPackets.clear();
+    NoticePartsLeft.clear();
+    Notices.clear();
     InChannels.clear();
     QueuedSendBytes = 0;
     NumUnackedReliable = 0;
@@ -1148,6 +1212,12 @@ bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
             Drop(FString::Printf(TEXT("packet %u is too old"), Header.Sequence), /*bWarn*/ false);
             return false;
         }
+        if (bHaveAckedHorizon && SequenceDiff(Header.Sequence, AckedHorizon) <= 0)
+        {
+            // Our acknowledgement told the sender it was lost; it has sent again what mattered.
+            Drop(FString::Printf(TEXT("packet %u came after it was reported lost"), Header.Sequence), /*bWarn*/ false);
+            return false;
+        }
     }
     if (Header.bHasAck)
     {
@@ -1204,6 +1274,7 @@ bool FNetPacketConnection::HandleData(NetPacket::FPacket& Packet)
 
     RecordSequence(Header.Sequence);
     LastReceiveTime = Now;
+    CurrentPacketId = LastReceivedPacketId + static_cast<uint64>(static_cast<int64>(SequenceDiff(Header.Sequence, LastReceivedSequence)));
     if (Header.bHasAck)
     {
         ProcessAck(Header.AckSequence, Header.AckBits);
@@ -1234,6 +1305,8 @@ void FNetPacketConnection::RecordSequence(uint16 Sequence)
     {
         bHaveReceivedData = true;
         LastReceivedSequence = Sequence;
+        // Far enough from 0 that the packets just before it count below it.
+        LastReceivedPacketId = (uint64(1) << 32) + Sequence;
         ReceivedHistory = 0;
         return;
     }
@@ -1244,6 +1317,7 @@ void FNetPacketConnection::RecordSequence(uint16 Sequence)
                                                             (1ull << (Diff - 1)));
         ReceivedHistory = static_cast<uint32>(Shifted);
         LastReceivedSequence = Sequence;
+        LastReceivedPacketId += static_cast<uint64>(Diff);
     }
     else if (Diff < 0)
     {
@@ -1270,6 +1344,7 @@ void FNetPacketConnection::ProcessAck(uint16 AckSequence, uint32 AckBits)
             {
                 OnReliablePacketAcked();
             }
+            SettleNotices(*Record, /*bDelivered*/ true);
             for (const auto& [ChannelIndex, Sequence] : Record->Reliable)
             {
                 FOutPiece* Piece = FindPiece(ChannelIndex, Sequence);
@@ -1281,10 +1356,13 @@ void FNetPacketConnection::ProcessAck(uint16 AckSequence, uint32 AckBits)
                 }
             }
         }
-        else if (Diff > AckHistoryBits)
+        else
         {
-            // Later packets were acknowledged and this one fell out of the history: lost.
+            // A later packet arrived and this one did not: lost (the receiver refuses it from now on).
+            // Its reliable parts go again on their own timers, or at once when it fell out of the
+            // history long ago.
             ++Stats.PacketsLost;
+            SettleNotices(*Record, /*bDelivered*/ false);
             if (!Record->Reliable.empty() && !Record->bOverdue)
             {
                 OnReliablePacketLost();
@@ -1292,15 +1370,11 @@ void FNetPacketConnection::ProcessAck(uint16 AckSequence, uint32 AckBits)
             for (const auto& [ChannelIndex, Sequence] : Record->Reliable)
             {
                 FOutPiece* Piece = FindPiece(ChannelIndex, Sequence);
-                if (Piece && !Piece->bAcked && Piece->LastPacket == Record->Sequence)
+                if (Piece && !Piece->bAcked && Piece->LastPacket == Record->Sequence && Diff > AckHistoryBits)
                 {
                     Piece->bResendNow = true;
                 }
             }
-        }
-        else
-        {
-            Waiting.push_back(std::move(Record));
         }
     }
     SentPackets = std::move(Waiting);
@@ -1485,6 +1559,7 @@ void FNetPacketConnection::Enqueue(uint32 ChannelIndex, bool bReliable, TArray<u
     FNetBunch& Bunch = Received.emplace_back();
     Bunch.ChannelIndex = ChannelIndex;
     Bunch.bReliable = bReliable;
+    Bunch.PacketId = CurrentPacketId;
     Bunch.Data = std::move(Data);
     Bunch.NumBits = NumBits;
     HeldReceiveBytes += HeldCost(Bunch.Data);
@@ -1502,3 +1577,4 @@ bool FNetPacketConnection::PopReceivedBunch(FNetBunch& OutBunch)
     HeldReceiveBytes -= HeldCost(OutBunch.Data);
     return true;
 }
+

@@ -44,6 +44,10 @@ struct FObjectReplicator::FImpl
         // it was active then (a property that becomes active is compared whatever its version).
         uint32 SeenVersion = 0;
         bool bWasActive = false;
+        // The unreliable bunch that carried its latest value (0: it went reliably), and whether that
+        // bunch was lost, so the property goes again.
+        uint64 LastSendTag = 0;
+        bool bResend = false;
     };
     struct FReceiverParent
     {
@@ -56,6 +60,8 @@ struct FObjectReplicator::FImpl
         int64 UnmappedBits = 0;
         int32 NumUnmapped = 0;
         bool bDeltaHasUnmapped = false;
+        // The order of the update it last took a value from.
+        uint64 LastOrder = 0;
     };
 
     TWeakObjectPtr<UObject> Object;
@@ -67,6 +73,10 @@ struct FObjectReplicator::FImpl
     TWeakObjectPtr<UPackageMap> LastMap;
     int64 LastWrittenBits = 0;
     int32 LastWrittenCount = 0;
+    TArray<uint16> LastWrittenParents;
+    bool bLastWroteDelta = false;
+    int32 LastResentCount = 0;
+    uint64 ReceiveOrderFloor = 0;
 
     void QueueNotify(int32 ParentIndex, const void* ValueBefore)
     {
@@ -155,11 +165,52 @@ int32 FObjectReplicator::GetLastWrittenPropertyCount() const
     return Impl->LastWrittenCount;
 }
 
+const TArray<uint16>& FObjectReplicator::GetLastWrittenParents() const
+{
+    return Impl->LastWrittenParents;
+}
+
+bool FObjectReplicator::LastWriteHasDeltaStruct() const
+{
+    return Impl->bLastWroteDelta;
+}
+
+int32 FObjectReplicator::GetLastResentCount() const
+{
+    return Impl->LastResentCount;
+}
+
+void FObjectReplicator::SetLastWrittenTag(uint64 Tag)
+{
+    for (const uint16 ParentIndex : Impl->LastWrittenParents)
+    {
+        Impl->Senders[ParentIndex].LastSendTag = Tag;
+    }
+}
+
+bool FObjectReplicator::MarkLost(int32 ParentIndex, uint64 Tag)
+{
+    if (!Impl->bSender || Tag == 0 || ParentIndex < 0 || ParentIndex >= Impl->Senders.Num()) return false;
+    FImpl::FSenderParent& State = Impl->Senders[ParentIndex];
+    if (State.LastSendTag != Tag) return false;  // a later bunch has its latest value, or nothing does
+    State.LastSendTag = 0;
+    State.bResend = true;
+    return true;
+}
+
+void FObjectReplicator::SetReceiveOrderFloor(uint64 Order)
+{
+    Impl->ReceiveOrderFloor = Order;
+}
+
 bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicationFlags& Flags, UPackageMap* Map,
                                             FRepChangedPropertyTracker* Tracker)
 {
     Impl->LastWrittenBits = 0;
     Impl->LastWrittenCount = 0;
+    Impl->LastWrittenParents.Reset();
+    Impl->bLastWroteDelta = false;
+    Impl->LastResentCount = 0;
     UObject* Obj = Impl->Object.Get();
     if (!Obj || !Impl->bSender || !Impl->Layout) return false;
 
@@ -186,7 +237,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         }
         const uint32 Version = bShared ? Tracker->GetParentVersion(I) : 0;
         // Unchanged since this connection last compared it: nothing to look at.
-        if (bShared && !Parent.bIsDeltaStruct && State.bWasActive && State.SeenVersion >= Version) continue;
+        if (bShared && !Parent.bIsDeltaStruct && State.bWasActive && State.SeenVersion >= Version && !State.bResend) continue;
         void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Obj);
         Payload.Reset();
         TSharedPtr<INetDeltaBaseState> NewState;
@@ -218,7 +269,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         }
         else
         {
-            if (!Flags.bForceInitialDirty && Parent.Property->IdenticalComplete(Value, State.Shadow->Get()))
+            if (!Flags.bForceInitialDirty && !State.bResend && Parent.Property->IdenticalComplete(Value, State.Shadow->Get()))
             {
                 State.SeenVersion = Version;
                 State.bWasActive = true;
@@ -252,13 +303,18 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         else Parent.Property->CopyCompleteValue(State.Shadow->Get(), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
         State.SeenVersion = Sent.Version;
         State.bWasActive = true;
+        State.LastSendTag = 0;
+        Impl->LastResentCount += State.bResend ? 1 : 0;
+        State.bResend = false;
+        Impl->LastWrittenParents.Add(static_cast<uint16>(Sent.ParentIndex));
+        Impl->bLastWroteDelta |= Parent.bIsDeltaStruct;
     }
     Impl->LastWrittenBits = Writer.GetNumBits() - StartBits;
     Impl->LastWrittenCount = Pending.Num();
     return true;
 }
 
-bool FObjectReplicator::ReceivedBunch(FBitReader& Reader, UPackageMap* Map, bool& bOutHasUnmapped)
+bool FObjectReplicator::ReceivedBunch(FBitReader& Reader, UPackageMap* Map, bool& bOutHasUnmapped, uint64 Order)
 {
     bOutHasUnmapped = false;
     UObject* Obj = Impl->Object.Get();
@@ -357,6 +413,9 @@ bool FObjectReplicator::ReceivedBunch(FBitReader& Reader, UPackageMap* Map, bool
     {
         const FFrame& Frame = Frames[Item.FrameIndex];
         FImpl::FReceiverParent& State = Impl->Receivers[Frame.ParentIndex];
+        // Overtaken: a newer value arrived first (or this is for an earlier copy of the object).
+        if (Order < State.LastOrder || Order < Impl->ReceiveOrderFloor) continue;
+        State.LastOrder = Order;
         State.NumUnmapped = Item.NumUnmapped;
         if (Item.NumUnmapped > 0)
         {

@@ -177,6 +177,25 @@ int64 FilterOrdinal(const FLoopbackDatagramInfo& Info, const FLoopbackTransport*
     return Info.Index + 1;
 }
 
+// A draw in [0, 1) that depends only on the seed and the datagram's place (SplitMix64).
+double Draw(uint64 Seed, int64 Ordinal)
+{
+    uint64 Z = Seed + static_cast<uint64>(Ordinal) * 0x9E3779B97F4A7C15ull;
+    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+    Z ^= Z >> 31;
+    return static_cast<double>(Z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+FLoopbackNetwork::FFilter RandomFate(double Probability, uint64 Seed, const FLoopbackTransport* From, ELoopbackFate Fate)
+{
+    return [Probability, Seed, From, Fate](const FLoopbackDatagramInfo& Info)
+    {
+        const int64 Ordinal = FilterOrdinal(Info, From);
+        return Ordinal > 0 && Draw(Seed, Ordinal) < Probability ? Fate : ELoopbackFate::Deliver;
+    };
+}
+
 FLoopbackNetwork::FFilter EveryNth(int32 N, const FLoopbackTransport* From, ELoopbackFate Fate)
 {
     if (N <= 0)
@@ -204,6 +223,16 @@ FLoopbackNetwork::FFilter FLoopbackNetwork::DuplicateEveryNth(int32 N, const FLo
 FLoopbackNetwork::FFilter FLoopbackNetwork::DelayEveryNth(int32 N, const FLoopbackTransport* From)
 {
     return EveryNth(N, From, ELoopbackFate::Delay);
+}
+
+FLoopbackNetwork::FFilter FLoopbackNetwork::DropRandomly(double Probability, uint64 Seed, const FLoopbackTransport* From)
+{
+    return RandomFate(Probability, Seed, From, ELoopbackFate::Drop);
+}
+
+FLoopbackNetwork::FFilter FLoopbackNetwork::DelayRandomly(double Probability, uint64 Seed, const FLoopbackTransport* From)
+{
+    return RandomFate(Probability, Seed, From, ELoopbackFate::Delay);
 }
 
 FLoopbackNetwork::FFilter FLoopbackNetwork::DropRange(int64 FirstIndex, int64 Count, const FLoopbackTransport* From)

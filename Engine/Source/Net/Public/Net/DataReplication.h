@@ -48,12 +48,32 @@ public:
     int64 GetLastWrittenBits() const;
     // The number of properties the last ReplicateProperties wrote.
     int32 GetLastWrittenPropertyCount() const;
+    // The properties (parent indices) the last ReplicateProperties wrote, and whether a delta struct
+    // was among them (its next delta takes this one as arrived, so it must not be lost).
+    const TArray<uint16>& GetLastWrittenParents() const;
+    bool LastWriteHasDeltaStruct() const;
+    // How many of them went again because the bunch with their latest value was lost.
+    int32 GetLastResentCount() const;
+
+    // Sender, for updates sent unreliably. Tag names the bunch the last written properties went in
+    // (0: a reliable one). When that bunch is lost, MarkLost marks a property it carried to go again,
+    // with its value at that time, unless a later bunch carried a newer value; then the next
+    // ReplicateProperties writes it whatever the comparisons say (as soon as its condition allows).
+    void SetLastWrittenTag(uint64 Tag);
+    bool MarkLost(int32 ParentIndex, uint64 Tag);
 
     // Receiver. Applies one update. Returns false, changing nothing, when the update is malformed
     // (then the caller logs and drops it); fast array lists apply in place as they are read, so a
     // malformed update may have applied the lists before the fault. bOutHasUnmapped tells that some
     // object references could not be resolved yet.
-    bool ReceivedBunch(FBitReader& Reader, UPackageMap* Map, bool& bOutHasUnmapped);
+    //
+    // Order places the update among this object's updates (the packet it came in, which only grows
+    // with the time an update was written): a plain property takes a value only from an update no
+    // older than the one it last took a value from, and than the floor, so an update overtaken on
+    // the way changes nothing it carried. With the default 0 every update applies.
+    bool ReceivedBunch(FBitReader& Reader, UPackageMap* Map, bool& bOutHasUnmapped, uint64 Order = 0);
+    // Updates older than this (sent to an earlier copy of the object) change nothing.
+    void SetReceiveOrderFloor(uint64 Order);
     // Calls, once per property changed since the last call, the property's replication callback:
     // when the received value differs from the value before the first receive since the last call
     // (always for REPNOTIFY_Always), with that value when the callback takes a parameter.

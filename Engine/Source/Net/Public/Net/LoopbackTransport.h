@@ -70,6 +70,10 @@ public:
     static FFilter DropEveryNth(int32 N, const FLoopbackTransport* From = nullptr);
     // Drops Count datagrams in a row starting with the FirstIndex'th (from 0): a burst of loss.
     static FFilter DropRange(int64 FirstIndex, int64 Count, const FLoopbackTransport* From = nullptr);
+    // Drops (delays) each datagram with the probability, drawn from the seed and the datagram's place
+    // in the count, so a seed gives the same losses on every run.
+    static FFilter DropRandomly(double Probability, uint64 Seed, const FLoopbackTransport* From = nullptr);
+    static FFilter DelayRandomly(double Probability, uint64 Seed, const FLoopbackTransport* From = nullptr);
     static FFilter DuplicateEveryNth(int32 N, const FLoopbackTransport* From = nullptr);
     static FFilter DelayEveryNth(int32 N, const FLoopbackTransport* From = nullptr);
     // The first fate of the filters, in order, that is not Deliver.

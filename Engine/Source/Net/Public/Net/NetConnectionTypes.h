@@ -138,6 +138,17 @@ struct FNetConnectionStats
     int64 DuplicateBunches = 0;
     // Unreliable bunches that could not be sent (queue full) or not be put together (a part lost).
     int64 UnreliableBunchesDropped = 0;
+    // Unreliable bunches sent with a notice tag that are known lost (their owner was told).
+    int64 NoticedBunchesLost = 0;
+};
+
+// What became of an unreliable bunch sent with a notice tag: delivered (every packet that carried a
+// part of it was acknowledged) or lost (one of them is missing from the acknowledgement history,
+// which the receiver never takes back). Each tagged bunch gets exactly one notice.
+struct FNetBunchNotice
+{
+    uint64 Tag = 0;
+    bool bDelivered = false;
 };
 
 // One message on a channel, as received: its payload bits in order.
@@ -148,6 +159,10 @@ struct FNetBunch
     // The payload; the bits past NumBits in the last byte are zero.
     TArray<uint8> Data;
     int64 NumBits = 0;
+    // The packet whose arrival delivered it, counted without wrapping. Unreliable bunches go out in
+    // the first packet after they are queued, so of two the one queued later never has a lower
+    // id; a reliable bunch's is at least that of the packet it was first sent in.
+    uint64 PacketId = 0;
 
     int64 GetNumBytes() const { return (NumBits + 7) >> 3; }
     FBitReader MakeReader() const { return FBitReader(Data.GetData(), NumBits); }

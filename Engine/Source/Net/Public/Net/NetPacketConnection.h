@@ -41,10 +41,14 @@ class FSessionCipher;
 //   - reliable bunches: delivered exactly once, in the order they were sent on that channel,
 //     however packets are lost, duplicated or reordered; parts not acknowledged within
 //     ResendTimeout are sent again;
-//   - unreliable bunches: delivered at most once; a lost one stays lost.
+//   - unreliable bunches: delivered at most once; a lost one stays lost (its owner may ask to be
+//     told, and send its latest state again).
 // Several bunches share a packet up to MaxPacketSize; a bunch too large for one packet travels as
 // numbered parts and is put together again before delivery. An unreliable bunch is not ordered
-// against the reliable ones of its channel.
+// against the reliable ones of its channel; FNetBunch::PacketId orders them all.
+//
+// Every packet acknowledges the last one received and the 32 before it. A packet that an
+// acknowledgement shows missing is lost for good: the receiver refuses it if it arrives later.
 //
 // The connection neither owns nor polls its transport, which must outlive it. Its owner (the net
 // driver) creates the client end after Connect() and the server end on the transport's Connected
@@ -94,9 +98,22 @@ public:
     // than MaxBunchBytes, or the send queue is full: an unreliable bunch is then dropped, and a
     // reliable one closes the connection (ReliableBufferOverflow), as its loss would break the
     // channel's order.
-    bool SendBunchBits(uint32 ChannelIndex, const uint8* Data, int64 NumBits, bool bReliable);
-    bool SendBunch(uint32 ChannelIndex, const FBitWriter& Payload, bool bReliable);
-    bool SendBunch(uint32 ChannelIndex, const TArray<uint8>& Payload, bool bReliable);
+    //
+    // An unreliable bunch with a NoticeTag other than 0 gets one notice (PopBunchNotice) once its
+    // fate is known: delivered, or lost. A bunch that is not queued (false) gets none. Tags are the
+    // owner's; it should not reuse one while its notice is outstanding.
+    bool SendBunchBits(uint32 ChannelIndex, const uint8* Data, int64 NumBits, bool bReliable, uint64 NoticeTag = 0);
+    bool SendBunch(uint32 ChannelIndex, const FBitWriter& Payload, bool bReliable, uint64 NoticeTag = 0);
+    bool SendBunch(uint32 ChannelIndex, const TArray<uint8>& Payload, bool bReliable, uint64 NoticeTag = 0);
+
+    // The fates of tagged unreliable bunches, in the order they became known. The owner takes them
+    // (they wait here until it does); none come once the connection is closed.
+    bool PopBunchNotice(FNetBunchNotice& OutNotice);
+    int32 GetNumBunchNotices() const { return static_cast<int32>(Notices.size()); }
+    // Whether reliable bunches queued on the channel are not all acknowledged yet. Once they are,
+    // everything reliable sent on it has been delivered to the remote end (not merely received),
+    // so a bunch sent now arrives after all of it.
+    bool HasUnackedReliable(uint32 ChannelIndex) const;
 
     // Takes one datagram from the transport peer. False when it was dropped (malformed, stale,
     // duplicate, out of window, or no room to hold it).
@@ -221,11 +238,23 @@ private:
     int32 PacketsSinceAck = 0;
     void OnReliablePacketAcked();
     void OnReliablePacketLost();
+    // A packet is known acknowledged or lost: what it carried is settled.
+    void SettleNotices(const FSentPacket& Record, bool bDelivered);
+    // Tagged unreliable bunches in flight: the parts of each not yet acknowledged.
+    std::map<uint64, int32> NoticePartsLeft;
+    std::deque<FNetBunchNotice> Notices;
 
     // Incoming packets.
     bool bHaveReceivedData = false;
     uint16 LastReceivedSequence = 0;
     uint32 ReceivedHistory = 0;
+    // LastReceivedSequence without wrapping (FNetBunch::PacketId), and the packet being taken now.
+    uint64 LastReceivedPacketId = 0;
+    uint64 CurrentPacketId = 0;
+    // The last received sequence this end acknowledged: a packet at or before it that was not
+    // received then was told to the sender as lost, and is refused if it comes after all.
+    uint16 AckedHorizon = 0;
+    bool bHaveAckedHorizon = false;
     bool bAckOwed = false;
     std::map<uint32, std::unique_ptr<FInChannel>> InChannels;
     std::deque<FNetBunch> Received;
