@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 
+class AActor;
 class UAnimMontage;
 class USkeletalMeshComponent;
 
