@@ -29,6 +29,12 @@
 #include "RZ_TimeOfDaySubsystem.h"
 #include "RZ_TimeOfDaySubsystemActor.h"
 #include "VoxelWorld.h"
+#include "Character/TarnwickPlayerGnome.h"
+#include "Components/CapsuleComponent.h"
+#include "Engine/HitResult.h"
+#include "Game/TarnwickGameMode.h"
+#include "GameFramework/PlayerController.h"
+#include "Physics/CollisionShape.h"
 #include "System/TarnwickAssetManager.h"
 #include "System/TarnwickGameInstance.h"
 #include "System/TarnwickHeadlessHost.h"
@@ -556,6 +562,63 @@ void RequestStop(int)
     GStopRequested = true;
 }
 
+// Players get the player's gnome.
+void UsePlayerGnomes()
+{
+    GetMutableDefault<ATarnwickGameMode>()->DefaultPawnClass = ATarnwickPlayerGnome::StaticClass();
+}
+
+// Where a character's capsule, swept down from Height above its place to as far below, first rests
+// on the ground; unset when nothing is below it.
+std::optional<FVector> GroundUnder(UWorld* World, const ACharacter* Character, double Height)
+{
+    const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+    if (!World || !Capsule) return std::nullopt;
+    const FVector At = Character->GetActorLocation();
+    FHitResult Hit;
+    FCollisionQueryParams Params(FName(TEXT("StandOnGround")), false, Character);
+    const FCollisionShape Shape = FCollisionShape::MakeCapsule(Capsule->GetScaledCapsuleRadius(), Capsule->GetScaledCapsuleHalfHeight());
+    if (!World->SweepSingleByChannel(Hit, At + FVector(0.0, 0.0, Height), At - FVector(0.0, 0.0, Height), FQuat::Identity, ECC_Pawn, Shape, Params) ||
+        !Hit.IsValidBlockingHit())
+    {
+        return std::nullopt;
+    }
+    return Hit.Location;
+}
+
+// The server stands every player's character on the ground below its start (until the movement
+// component lands it by itself).
+void StandPlayersOnGround(UWorld* World)
+{
+    if (!World) return;
+    for (APlayerController* Controller : World->GetPlayerControllers())
+    {
+        ACharacter* Character = Controller ? Controller->GetPawn<ACharacter>() : nullptr;
+        if (!Character || !Character->HasAuthority()) continue;
+        if (const std::optional<FVector> Ground = GroundUnder(World, Character, 100000.0))
+        {
+            Character->SetActorLocation(*Ground);
+        }
+    }
+}
+
+// The players of the world and how many of their characters stand on the ground (a floor within
+// 2.4 cm below the capsule).
+void PrintPlayers(UWorld* World)
+{
+    int Players = 0;
+    int OnGround = 0;
+    for (APlayerController* Controller : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        if (!Controller) continue;
+        ++Players;
+        const ACharacter* Character = Controller->GetPawn<ACharacter>();
+        const std::optional<FVector> Floor = Character ? GroundUnder(World, Character, 2.4) : std::nullopt;
+        if (Character && Floor && FVector::Dist(*Floor, Character->GetActorLocation()) <= 2.4 + UE_KINDA_SMALL_NUMBER) ++OnGround;
+    }
+    PrintLine("Players: %d, pawns on ground: %d", Players, OnGround);
+}
+
 // Hosts a new world (or the most recent one) without a window, creates it with the configured task
 // collection and prints the terrain fingerprint of its last generation stage.
 int CreateWorld(const FOptions& Options)
@@ -565,6 +628,7 @@ int CreateWorld(const FOptions& Options)
     // Every generation stage fingerprints the terrain around the world's start.
     SetConsoleVariable(TEXT("tw.Voxel.TerrainProbe.Enabled"), TEXT("1"));
     BindVoxelSeedToTheWorldSeed();
+    UsePlayerGnomes();
 
     // The game's asset manager, installed before the engine would install the plain one.
     UAssetManager::InstallAssetManager(UTarnwickAssetManager::StaticClass());
@@ -629,9 +693,11 @@ int CreateWorld(const FOptions& Options)
             ExitCode = 1;
         }
         PrintLocations(Loop, Loop.GetWorld());
+        StandPlayersOnGround(Loop.GetWorld());
         const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
         const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
         std::printf("In-game time: %s\n", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
+        PrintPlayers(Loop.GetWorld());
     }
     std::fflush(stdout);
     GLog->RemoveOutputDevice(&Catcher);
