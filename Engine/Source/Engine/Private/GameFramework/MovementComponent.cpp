@@ -1,5 +1,6 @@
 #include "GameFramework/MovementComponent.h"
 
+#include "Components/BoxComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "Engine/WorldCollisionSnapshot.h"
@@ -17,6 +18,37 @@ namespace
 constexpr double PullBackDistance = 0.1;
 // How far beyond a penetration's depth the way out leads.
 constexpr double PenetrationPullback = 0.125;
+
+// A sweep that meets a box on an edge or corner reports the direction between the shapes; what a
+// mover needs (to judge a floor or a wall) is the box face there that most opposes the move.
+void UseOpposingBoxFace(FHitResult& Hit, const FVector& SweepDirection)
+{
+    const UBoxComponent* Box = Cast<UBoxComponent>(Hit.GetComponent());
+    if (!Box || Hit.bStartPenetrating || SweepDirection.IsNearlyZero()) return;
+    const FTransform Transform = Box->GetComponentTransform();
+    const FVector Extent = Box->GetScaledBoxExtent();
+    const FVector Local = Transform.InverseTransformPositionNoScale(Hit.ImpactPoint);
+    const double Tolerance = 0.05;
+    double Best = 1.0;
+    FVector BestNormal = FVector::ZeroVector;
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        for (const double Side : {-1.0, 1.0})
+        {
+            if (FMath::Abs(Local[Axis] - Side * Extent[Axis]) > Tolerance) continue;
+            FVector LocalNormal = FVector::ZeroVector;
+            LocalNormal[Axis] = Side;
+            const FVector Normal = Transform.TransformVectorNoScale(LocalNormal);
+            const double Opposition = Normal | SweepDirection;
+            if (Opposition < Best)
+            {
+                Best = Opposition;
+                BestNormal = Normal;
+            }
+        }
+    }
+    if (!BestNormal.IsZero() && Best < 0.0) Hit.ImpactNormal = BestNormal;
+}
 }
 
 UMovementComponent::UMovementComponent()
@@ -93,7 +125,11 @@ bool UMovementComponent::SweepShape(const FVector& Start, const FVector& End, co
     TArray<FHitResult> Hits;
     const bool bHit = Snapshot->Trace(FCollisionQueryFilter::ByChannel(Channel, Responses), Shape, Rotation, Start, End, Params,
                                       EPhysicsQueryMode::Single, &Hits);
-    if (!Hits.IsEmpty()) OutHit = Hits[0];
+    if (!Hits.IsEmpty())
+    {
+        OutHit = Hits[0];
+        if (!Shape.IsLine()) UseOpposingBoxFace(OutHit, (End - Start).GetSafeNormal());
+    }
     return bHit;
 }
 
