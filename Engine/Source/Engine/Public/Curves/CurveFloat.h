@@ -2,28 +2,29 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "UObject/ReflectionBuilder.h"
 
-// One key of a float curve.
+// One key of a curve.
 struct FRichCurveKey
 {
+    DECLARE_STRUCT(FRichCurveKey)
+
+    FRichCurveKey() = default;
+    FRichCurveKey(float InTime, float InValue) : Time(InTime), Value(InValue) {}
+
     float Time = 0.0f;
     float Value = 0.0f;
 };
 
-// A curve of floats over time, linear between its keys and flat beyond the first and last.
+// A float curve asset: keys by time, linear between them and flat beyond the ends (0 without keys).
 class UCurveFloat : public UObject
 {
     DECLARE_CLASS(UCurveFloat, UObject)
 
 public:
-    UCurveFloat() = default;
-
-    // Adds a key (keeps the keys ordered; a key at an existing time replaces its value).
-    void AddKey(float InTime, float InValue);
-    // 0 without keys.
     float GetFloatValue(float InTime) const;
-    const TArray<FRichCurveKey>& GetKeys() const { return Keys; }
+    // Adds a key, keeping the keys sorted by time (a key at an existing time replaces its value).
+    void AddKey(float InTime, float InValue);
 
-private:
     TArray<FRichCurveKey> Keys;
 };
