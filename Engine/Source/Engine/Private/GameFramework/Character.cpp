@@ -1,6 +1,7 @@
 #include "GameFramework/Character.h"
 
 #include "Components/CapsuleComponent.h"
+#include "Components/PrimitiveComponent.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -235,6 +236,11 @@ void ACharacter::SetBase(UPrimitiveComponent* NewBase, FName BoneName, bool bNot
     BasedMovement.BoneName = BoneName;
     BasedMovement.bServerHasBaseComponent = NewBase != nullptr;
     if (CharacterMovement) CharacterMovement->SaveBaseLocation();
+}
+
+UPrimitiveComponent* ACharacter::GetMovementBase() const
+{
+    return BasedMovement.MovementBase.Get();
 }
 
 void ACharacter::MoveIgnoreActorAdd(AActor* ActorToIgnore)

@@ -5,8 +5,6 @@
 #include "GameFramework/Character.h"
 #include "UObject/ReflectionBuilder.h"
 
-DEFINE_LOG_CATEGORY(LogCharacterMovement);
-
 IMPLEMENT_CLASS(UCharacterMovementComponent)
     .Property("MovementMode", &ThisClass::MovementMode)
     .Property("CustomMovementMode", &ThisClass::CustomMovementMode)

@@ -94,7 +94,7 @@ public:
 
     // ---- Bases and ignored actors.
     void SetBase(UPrimitiveComponent* NewBase, FName BoneName = NAME_None, bool bNotifyActor = true);
-    UPrimitiveComponent* GetMovementBase() const { return BasedMovement.MovementBase.Get(); }
+    UPrimitiveComponent* GetMovementBase() const;
     const FBasedMovementInfo& GetBasedMovement() const { return BasedMovement; }
     const FBasedMovementInfo& GetReplicatedBasedMovement() const { return ReplicatedBasedMovement; }
     void MoveIgnoreActorAdd(AActor* ActorToIgnore);

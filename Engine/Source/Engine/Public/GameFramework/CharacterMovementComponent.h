@@ -6,8 +6,6 @@
 class ACharacter;
 class UCapsuleComponent;
 
-DECLARE_LOG_CATEGORY_EXTERN(LogCharacterMovement, Log, All);
-
 // Moves an ACharacter's capsule over the world's collision: walking on walkable floors (stepping up
 // ledges no higher than MaxStepHeight, following the floor down, walking off ledges), falling under
 // gravity with air control, swimming, flying and custom modes that a subclass moves (PhysCustom);
