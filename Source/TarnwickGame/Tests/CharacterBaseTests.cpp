@@ -273,15 +273,16 @@ TEST_F(FCharacterFixture, WalkInputMovesAlongTheControlYawUnlessDeadOrBlocked)
     EXPECT_EQ(Gnome->Walk->InputActionMove, Move);
     EXPECT_FLOAT_EQ(Gnome->Walk->RunSpeedPercentageAt0Stamina, 0.4f);
 
+    // One input pass at a time, so the movement input is seen before the movement takes it.
     UEnhancedInputLocalPlayerSubsystem* Input = Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
     Player->PlayerController->SetActorRotation(FRotator(30.0, 90.0, 0.0));
     Gnome->ConsumeMovementInputVector();
     Input->InjectInputForAction(Move, FInputActionValue(FVector2D(0.0, 1.0)));
-    Frame();
+    Input->ProcessInput(1.0f / 30.0f);
     // Forward at yaw 90 is +Y, whatever the pitch.
     EXPECT_TRUE(Gnome->ConsumeMovementInputVector().Equals(FVector(0.0, 1.0, 0.0), 1e-6));
     Input->InjectInputForAction(Move, FInputActionValue(FVector2D(-1.0, 0.0)));
-    Frame();
+    Input->ProcessInput(1.0f / 30.0f);
     EXPECT_TRUE(Gnome->ConsumeMovementInputVector().Equals(FVector(1.0, 0.0, 0.0), 1e-6)) << "left at yaw 90 is +X";
 
     // The dead tag and the movement-blocking tag each stop it.
@@ -289,7 +290,7 @@ TEST_F(FCharacterFixture, WalkInputMovesAlongTheControlYawUnlessDeadOrBlocked)
     Gnome->Walk->DeadTag = Dead;
     Gnome->TestAbilities()->OwnedTags.AddTag(Dead);
     Input->InjectInputForAction(Move, FInputActionValue(FVector2D(0.0, 1.0)));
-    Frame();
+    Input->ProcessInput(1.0f / 30.0f);
     EXPECT_TRUE(Gnome->ConsumeMovementInputVector().IsZero());
     Gnome->TestAbilities()->OwnedTags = FGameplayTagContainer();
     // The project's movement-blocking ability tag, set for this test.
@@ -299,7 +300,7 @@ TEST_F(FCharacterFixture, WalkInputMovesAlongTheControlYawUnlessDeadOrBlocked)
     Tags->TagAbilities.Movement = CharacterTestTag("CharTest.Ability.Movement");
     Gnome->TestAbilities()->OwnedTags.AddTag(CharacterTestTag("CharTest.Ability.Movement.Locked"));
     Input->InjectInputForAction(Move, FInputActionValue(FVector2D(0.0, 1.0)));
-    Frame();
+    Input->ProcessInput(1.0f / 30.0f);
     Tags->TagAbilities.Movement = SavedMovement;
     EXPECT_TRUE(Gnome->ConsumeMovementInputVector().IsZero()) << "a tag under the movement tag blocks too";
 }

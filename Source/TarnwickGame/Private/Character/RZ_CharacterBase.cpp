@@ -65,7 +65,6 @@ void ARZ_CharacterBase::AddReferencedObjects(UObject* InThis, FReferenceCollecto
 {
     ARZ_CharacterBase* This = static_cast<ARZ_CharacterBase*>(InThis);
     Collector.AddReferencedObject(This->PlayerInputComponent, This);
-    Collector.AddReferencedObjects(This->MoveIgnoreActors, This);
     Super::AddReferencedObjects(InThis, Collector);
 }
 
@@ -371,25 +370,30 @@ void ARZ_CharacterBase::IgnoreActorWhenMoving(AActor* Actor, bool ShouldIgnore)
 {
     if (ShouldIgnore)
     {
-        if (Actor) MoveIgnoreActors.AddUnique(Actor);
+        MoveIgnoreActorAdd(Actor);
         MoveIgnoreActorsReplicated.AddUnique(Actor);
     }
     else
     {
-        MoveIgnoreActors.Remove(Actor);
+        MoveIgnoreActorRemove(Actor);
         MoveIgnoreActorsReplicated.Remove(Actor);
     }
+}
+
+bool ARZ_CharacterBase::IsIgnoringActorWhenMoving(const AActor* Actor) const
+{
+    return Actor && GetMoveIgnoreActors().Contains(Actor);
 }
 
 void ARZ_CharacterBase::OnRep_MoveIgnoreActorsReplicated(const TArray<TObjectPtr<AActor>>& OldArray)
 {
     for (const TObjectPtr<AActor>& Old : OldArray)
     {
-        if (!MoveIgnoreActorsReplicated.Contains(Old)) MoveIgnoreActors.Remove(Old);
+        if (!MoveIgnoreActorsReplicated.Contains(Old)) MoveIgnoreActorRemove(Old);
     }
     for (const TObjectPtr<AActor>& New : MoveIgnoreActorsReplicated)
     {
-        if (New && !OldArray.Contains(New)) MoveIgnoreActors.AddUnique(New);
+        if (New && !OldArray.Contains(New)) MoveIgnoreActorAdd(New);
     }
 }
 
@@ -425,6 +429,12 @@ FTransform ARZ_CharacterBase::GetDialogueViewTransform() const
 
 // ---- Movement events.
 
+void ARZ_CharacterBase::LaunchCharacter(FVector LaunchVelocity, bool bXYOverride, bool bZOverride)
+{
+    Super::LaunchCharacter(LaunchVelocity, bXYOverride, bZOverride);
+    OnCharacterBaseLaunched.Broadcast(LaunchVelocity, bXYOverride, bZOverride);
+}
+
 void ARZ_CharacterBase::OnJumped()
 {
     JumpDelegate.Broadcast();
@@ -432,11 +442,22 @@ void ARZ_CharacterBase::OnJumped()
 
 void ARZ_CharacterBase::Landed(const FHitResult& Hit)
 {
+    Super::Landed(Hit);
     OnPostLanded.Broadcast(Hit);
 }
 
-void ARZ_CharacterBase::OnStartCrouch(float, float)
+void ARZ_CharacterBase::TeleportSucceeded(bool bIsATest)
 {
+    Super::TeleportSucceeded(bIsATest);
+    if (!bIsATest && IsPlayerControlled())
+    {
+        ClientRefreshMeshBlend();
+    }
+}
+
+void ARZ_CharacterBase::OnStartCrouch(float HalfHeightAdjust, float ScaledHalfHeightAdjust)
+{
+    Super::OnStartCrouch(HalfHeightAdjust, ScaledHalfHeightAdjust);
     if (!bColliderShrunk)
     {
         ShrinkColliderDelegate.Broadcast();
@@ -444,8 +465,9 @@ void ARZ_CharacterBase::OnStartCrouch(float, float)
     }
 }
 
-void ARZ_CharacterBase::OnEndCrouch(float, float)
+void ARZ_CharacterBase::OnEndCrouch(float HalfHeightAdjust, float ScaledHalfHeightAdjust)
 {
+    Super::OnEndCrouch(HalfHeightAdjust, ScaledHalfHeightAdjust);
     if (bColliderShrunk)
     {
         UnshrinkColliderDelegate.Broadcast();
@@ -481,16 +503,4 @@ FRotator ARZ_CharacterBase::GetControlRotation() const
 {
     const AController* C = GetController();
     return C ? C->GetActorRotation() : GetActorRotation();
-}
-
-void ARZ_CharacterBase::AddMovementInput(const FVector& WorldDirection, float ScaleValue)
-{
-    PendingMovementInput += WorldDirection * ScaleValue;
-}
-
-FVector ARZ_CharacterBase::ConsumeMovementInputVector()
-{
-    const FVector Input = PendingMovementInput;
-    PendingMovementInput = FVector::ZeroVector;
-    return Input;
 }

@@ -11,6 +11,7 @@ class UActorComponent;
 class UCharacterPrimaryDataAsset;
 class UEnhancedInputComponent;
 class USkeletalMeshComponent;
+class UPrimitiveComponent;
 struct FHitResult;
 
 DECLARE_MULTICAST_DELEGATE(FRZ_CharacterEvent);
@@ -51,10 +52,17 @@ public:
     virtual void SetupPlayerInputComponent(UEnhancedInputComponent* PlayerInputComponent);
     // The player state changed (new, old).
     virtual void OnPlayerStateChanged(APlayerState* NewPlayerState, APlayerState* OldPlayerState);
-    virtual void OnJumped();
-    virtual void Landed(const FHitResult& Hit);
-    virtual void OnStartCrouch(float HalfHeightAdjust, float ScaledHalfHeightAdjust);
-    virtual void OnEndCrouch(float HalfHeightAdjust, float ScaledHalfHeightAdjust);
+    // A crouched character may jump too.
+    bool CanJumpInternal() const override { return JumpIsAllowedInternal(); }
+    void LaunchCharacter(FVector LaunchVelocity, bool bXYOverride, bool bZOverride) override;
+    void OnJumped() override;
+    void Landed(const FHitResult& Hit) override;
+    void OnStartCrouch(float HalfHeightAdjust, float ScaledHalfHeightAdjust) override;
+    void OnEndCrouch(float HalfHeightAdjust, float ScaledHalfHeightAdjust) override;
+    // A real teleport of a player's character refreshes its blended meshes on the owning client.
+    void TeleportSucceeded(bool bIsATest) override;
+    void SetMovementBase(UPrimitiveComponent* NewBase, FName BoneName, bool NotifyActor) { SetBase(NewBase, BoneName, NotifyActor); }
+    UPrimitiveComponent* DoGetMovementBase() const { return GetMovementBase(); }
 
     // IGameplayTagAssetInterface: the ability system component's tags.
     void GetOwnedGameplayTags(FGameplayTagContainer& TagContainer) const override;
@@ -94,17 +102,12 @@ public:
     // Movement ignore list, mirrored to every machine from the server.
     void IgnoreActorWhenMoving(AActor* Actor, bool ShouldIgnore);
     void OnRep_MoveIgnoreActorsReplicated(const TArray<TObjectPtr<AActor>>& OldArray);
-    bool IsIgnoringActorWhenMoving(const AActor* Actor) const { return MoveIgnoreActors.Contains(Actor); }
-    const TArray<TObjectPtr<AActor>>& GetMoveIgnoreActors() const { return MoveIgnoreActors; }
+    bool IsIgnoringActorWhenMoving(const AActor* Actor) const;
 
     // Control input of the player (the controller's rotation stands for the control rotation).
     void AddControllerYawInput(float Value);
     void AddControllerPitchInput(float Value);
     FRotator GetControlRotation() const;
-    // Movement input for the movement component: the sum of the directions given this frame.
-    void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.0f);
-    FVector ConsumeMovementInputVector();
-    FVector GetPendingMovementInputVector() const { return PendingMovementInput; }
 
     UEnhancedInputComponent* GetPlayerInputComponent() const { return PlayerInputComponent; }
     bool IsColliderShrunk() const { return bColliderShrunk; }
@@ -145,8 +148,6 @@ private:
 
     TObjectPtr<UEnhancedInputComponent> PlayerInputComponent;
     TWeakObjectPtr<APlayerState> LastPlayerState;
-    TArray<TObjectPtr<AActor>> MoveIgnoreActors;
-    FVector PendingMovementInput = FVector::ZeroVector;
     bool bColliderShrunk = false;
     bool bClientRestarted = false;
 };
