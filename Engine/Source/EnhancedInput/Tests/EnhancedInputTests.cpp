@@ -373,12 +373,15 @@ TEST_F(FEnhancedInputFixture, MemberBindingStopsWhenItsObjectIsGone)
     EXPECT_EQ(Listener->Calls, 1);
     EXPECT_EQ(Listener->Last, FVector2D(0.5, -1.0));
 
+    // Only the listener goes: the action stays (content holds actions).
+    Move->AddToRoot();
     TWeakObjectPtr<UInputTestListener> Weak(Listener);
     Listener->MarkAsGarbage();
     CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
     ASSERT_FALSE(Weak.IsValid());
     Input->InjectInputForAction(Move, FInputActionValue(FVector2D(1.0, 0.0)));
     Frame();
+    Move->RemoveFromRoot();
     Component->ClearActionEventBindings();
     EXPECT_FALSE(Component->HasBindings());
 }
