@@ -4,7 +4,9 @@
 #include "Character/TarnwickInventoryComponent.h"
 #include "Character/TarnwickWalkComponent.h"
 #include "CharacterTestTypes.h"
+#include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "EnhancedInputComponent.h"
 #include "EnhancedInputSubsystems.h"
 #include "Engine/EngineLoop.h"
@@ -16,6 +18,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "InputAction.h"
+#include "InputMappingContext.h"
 #include "Logging/LogCapture.h"
 #include "Settings/TarnwickTags.h"
 #include "UObject/ReflectionBuilder.h"
@@ -32,6 +35,22 @@ public:
     ACharacterTestGameMode() { DefaultPawnClass = ACharacterTestGnome::StaticClass(); }
 };
 IMPLEMENT_CLASS(ACharacterTestGameMode);
+
+// Flat ground for a character to stand on.
+class ACharacterTestGround : public AActor
+{
+    DECLARE_CLASS(ACharacterTestGround, AActor)
+
+public:
+    ACharacterTestGround()
+    {
+        Box = CreateDefaultSubobject<UBoxComponent>(TEXT("Box"));
+        RootComponent = Box.Get();
+    }
+    TObjectPtr<UBoxComponent> Box;
+};
+IMPLEMENT_CLASS(ACharacterTestGround)
+    .Property("Box", &ThisClass::Box);
 
 namespace
 {
@@ -207,6 +226,53 @@ TEST_F(FCharacterFixture, CrouchingTwiceShrinksTheColliderOnce)
     Gnome->OnEndCrouch(20.0f, 20.0f);
     EXPECT_EQ(Shrinks, 1);
     EXPECT_EQ(Unshrinks, 1);
+}
+
+TEST_F(FCharacterFixture, ACrouchedCharacterMayJump)
+{
+    ACharacterTestGround* Ground = World->SpawnActor<ACharacterTestGround>(ACharacterTestGround::StaticClass(), FVector(0.0, 0.0, -1000.0),
+                                                                           FRotator::ZeroRotator);
+    Ground->Box->SetBoxExtent(FVector(5000.0, 5000.0, 50.0));
+    Gnome->SetActorLocation(FVector(0.0, 0.0, -950.0 + Gnome->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() + 1.0));
+    for (int32 Step = 0; Step < 60 && !Gnome->GetCharacterMovement()->IsMovingOnGround(); ++Step) Frame();
+    ASSERT_TRUE(Gnome->GetCharacterMovement()->IsMovingOnGround());
+    ASSERT_TRUE(Gnome->CanJump());
+    // The engine's character refuses a jump while crouched; this one does not.
+    Gnome->bIsCrouched = true;
+    EXPECT_TRUE(Gnome->CanJump());
+    EXPECT_EQ(Gnome->CanJumpInternal(), Gnome->JumpIsAllowedInternal());
+}
+
+TEST_F(FCharacterFixture, HeldMoveKeysWalkTheGnomeAlongTheControlYaw)
+{
+    ACharacterTestGround* Ground = World->SpawnActor<ACharacterTestGround>(ACharacterTestGround::StaticClass(), FVector(0.0, 0.0, -1000.0),
+                                                                           FRotator::ZeroRotator);
+    Ground->Box->SetBoxExtent(FVector(5000.0, 5000.0, 50.0));
+    Gnome->SetActorLocation(FVector(0.0, 0.0, -950.0 + Gnome->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() + 1.0));
+    UInputAction* Move = NewObject<UInputAction>(Loop.GetGameInstance(), TEXT("IA_Move"));
+    Move->ValueType = EInputActionValueType::Axis2D;
+    UInputMappingContext* Walking = NewObject<UInputMappingContext>(Loop.GetGameInstance(), TEXT("IMC_Walking"));
+    Walking->MapKey(Move, EKeys::Gamepad_Left2D);
+    UWalkComponentDataAsset* WalkAsset = NewObject<UWalkComponentDataAsset>();
+    WalkAsset->InputActionMove = Move;
+    Gnome->CharacterDataAsset = MakeDataAsset({WalkAsset});
+    Gnome->SetupPlayerInputComponent(Gnome->GetPlayerInputComponent());
+    UEnhancedInputLocalPlayerSubsystem* Input = Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
+    Input->AddMappingContext(Walking, 0);
+    for (int32 Step = 0; Step < 60 && !Gnome->GetCharacterMovement()->IsMovingOnGround(); ++Step) Frame();
+    ASSERT_TRUE(Gnome->GetCharacterMovement()->IsMovingOnGround());
+
+    // Stick forward, the control turned to yaw 90: the gnome walks along +Y on the ground.
+    Player->PlayerController->SetActorRotation(FRotator(0.0, 90.0, 0.0));
+    const FVector Start = Gnome->GetActorLocation();
+    Input->InputKey(EKeys::Gamepad_Left2D, FVector(0.0, 1.0, 0.0));
+    for (int32 Step = 0; Step < 30; ++Step) Frame();
+    Input->InputKey(EKeys::Gamepad_Left2D, FVector::ZeroVector);
+    const FVector Moved = Gnome->GetActorLocation() - Start;
+    EXPECT_GT(Moved.Y, 50.0) << *Moved.ToString();
+    EXPECT_NEAR(Moved.X, 0.0, 1.0);
+    EXPECT_NEAR(Moved.Z, 0.0, 2.4) << "stays on the ground (within the floor distance)";
+    EXPECT_TRUE(Gnome->GetCharacterMovement()->IsMovingOnGround());
 }
 
 // ---- Queries.
