@@ -324,6 +324,23 @@ TEST_F(FCharacterFixture, OnTheListenServerOnlyTheHostsPawnIsLocallyControlled)
     EXPECT_FALSE(URZ_CharacterFunctionLibrary::IsLocallyControlled(Remote));
 }
 
+TEST_F(FCharacterFixture, SavedPlayerTransformMovesOnlyWithAuthorityAndATransform)
+{
+    const FVector Start = Gnome->GetActorLocation();
+    URZ_CharacterFunctionLibrary_ApplySavedPlayerTransform(Gnome, {});
+    EXPECT_TRUE(Gnome->GetActorLocation().Equals(Start));
+    URZ_CharacterFunctionLibrary_ApplySavedPlayerTransform(nullptr, FTransform(FVector(1.0, 2.0, 3.0)));
+    const FTransform Saved(FRotator(0.0, 45.0, 0.0), FVector(300.0, -200.0, 50.0));
+    URZ_CharacterFunctionLibrary_ApplySavedPlayerTransform(Gnome, Saved);
+    EXPECT_TRUE(Gnome->GetActorLocation().Equals(Saved.GetLocation(), 1e-6));
+    EXPECT_NEAR(Gnome->GetActorRotation().Yaw, 45.0, 1e-6);
+    // A copy without authority is not moved.
+    Gnome->SetRole(ROLE_SimulatedProxy);
+    URZ_CharacterFunctionLibrary_ApplySavedPlayerTransform(Gnome, FTransform(FVector(0.0, 0.0, 900.0)));
+    Gnome->SetRole(ROLE_Authority);
+    EXPECT_TRUE(Gnome->GetActorLocation().Equals(Saved.GetLocation(), 1e-6));
+}
+
 // ---- Walk and look input.
 
 TEST_F(FCharacterFixture, WalkInputMovesAlongTheControlYawUnlessDeadOrBlocked)
