@@ -1,5 +1,6 @@
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "Character/RZ_CharacterFunctionLibrary.h"
+#include "Character/TarnwickCharacterActors.h"
 #include "Character/TarnwickCameraComponent.h"
 #include "Character/TarnwickInventoryComponent.h"
 #include "Character/TarnwickWalkComponent.h"
@@ -533,4 +534,22 @@ TEST(CharacterNet, OnlyTheServerChangesTheInventoryAndHidesTheCharacter)
     EXPECT_GE(ClientUpdates, 1);
     Server->Server_SetCharacterHiddenInGame(false);
     ASSERT_TRUE(Session.TickUntil([&] { return !Client->IsHidden(); }));
+}
+
+TEST(CharacterActors, ExternalMoverTellsWhoLeavesAndSpawnersStartQuiet)
+{
+    URZ_ExternalMoverComponent* Mover = NewObject<URZ_ExternalMoverComponent>();
+    AActor* Left = NewObject<AActor>();
+    std::vector<AActor*> Seen;
+    Mover->GetOnActorLeavesMover().AddLambda([&](AActor* Actor) { Seen.push_back(Actor); });
+    Mover->ActorLeavesMover(Left);
+    Mover->ActorLeavesMover(nullptr);
+    EXPECT_EQ(Seen, (std::vector<AActor*>{Left, nullptr}));
+
+    const ATarnwickCharacterSpawner* Spawner = GetDefault<ATarnwickCharacterSpawner>();
+    EXPECT_FALSE(Spawner->GetIsReplicated());
+    EXPECT_TRUE(Spawner->PrimaryActorTick.bCanEverTick);
+    EXPECT_FALSE(Spawner->PrimaryActorTick.bStartWithTickEnabled);
+    EXPECT_TRUE(GetDefault<ATarnwickExternalMover>()->PrimaryActorTick.bCanEverTick);
+    EXPECT_FALSE(GetDefault<UTarnwickAttackReceiverComponent>()->PrimaryComponentTick.bCanEverTick);
 }
