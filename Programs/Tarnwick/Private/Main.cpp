@@ -6,6 +6,7 @@
 // registered instead; -host and -join host a listen server or join one over UDP for a while.
 
 #include "CoreMinimal.h"
+#include "Engine/AssetManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -29,6 +30,14 @@
 #include "RZ_TimeOfDaySubsystem.h"
 #include "RZ_TimeOfDaySubsystemActor.h"
 #include "VoxelWorld.h"
+#include "Character/TarnwickPlayerGnome.h"
+#include "Components/CapsuleComponent.h"
+#include "Engine/HitResult.h"
+#include "EngineUtils.h"
+#include "Game/TarnwickGameMode.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/PlayerController.h"
+#include "Physics/CollisionShape.h"
 #include "System/TarnwickAssetManager.h"
 #include "System/TarnwickGameInstance.h"
 #include "System/TarnwickHeadlessHost.h"
@@ -82,13 +91,17 @@ const char* const GUsage =
     "                    Without the world-creation options above, no world is created.\n"
     "  -quiet            Print only the results (the summary lines, the output of the\n"
     "                    commands) and errors, not the log.\n"
-    "  -host             Host a listen server (no window) on a UDP port of this machine.\n"
+    "  -host             Host a listen server (no window) on a UDP port of this machine, on a\n"
+    "                    new world created as the default run creates one.\n"
     "    -port <N>       The port to listen on (default 7777; 0 picks a free one).\n"
     "    -seed <N>       The world seed (default: drawn from 1 to 32767).\n"
     "  -join <address>   Join a host: 127.0.0.1 or 127.0.0.1:7777.\n"
     "  -time <seconds>   How long to host or stay joined (default 10).\n"
     "  -h, --help        Show this help.\n"
     "\n"
+    "Every run stands each player's gnome on the ground at the player start and prints\n"
+    "\"Players: N, pawns on ground: M\" at its end (a host also whenever it changes), after\n"
+    "\"Other player at X=.. Y=.. Z=..\" for each other player's gnome it sees.\n"
     "Hosting and joining print \"World seed: N\" once the seed is known. A client whose host\n"
     "does not answer, refuses it or goes away stops with \"no answer from <address>\", \"the host\n"
     "<address> refused to let us join: <reason>\" or \"lost connection to the host\".\n"
@@ -284,6 +297,124 @@ void PrintLine(const char* Format, ...)
     std::fflush(stdout);
 }
 
+void SetConsoleVariable(const TCHAR* Name, const TCHAR* Value)
+{
+    if (IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name))
+    {
+        Variable->Set(Value, ECVF_SetByCommandline);
+    }
+}
+
+// How long, in real time, the last stage's terrain probe may take to report once world creation
+// has finished (its samples are queried on worker threads).
+constexpr double ProbeReportSeconds = 60.0;
+
+// The voxel terrain is generated from the seed of the world it is in.
+void BindVoxelSeedToTheWorldSeed()
+{
+    AVoxelWorld::GraphSeedSource = [](const AVoxelWorld& VoxelWorld) {
+        const int32 Seed = WorldSeedOf(VoxelWorld.GetWorld());
+        return Seed == -1 ? VoxelWorld.Seed : Seed;
+    };
+}
+
+// How many frames the content levels of the locations streamed in around the start may take to
+// be shown once world creation has finished.
+constexpr int32 LocationStreamingFrames = 300;
+
+// World creation runs in steps of this many seconds of game time.
+
+// World creation runs in steps of this many seconds of game time.
+constexpr float WorldCreationStep = 1.0f / 30.0f;
+
+// Players get the player's gnome.
+void UsePlayerGnomes()
+{
+    GetMutableDefault<ATarnwickGameMode>()->DefaultPawnClass = ATarnwickPlayerGnome::StaticClass();
+}
+
+// The players' characters in the world (on a client, the copies of the others' too).
+TArray<ACharacter*> PlayerCharacters(UWorld* World)
+{
+    TArray<ACharacter*> Characters;
+    if (!World) return Characters;
+    for (TActorIterator<ACharacter> It(World); It; ++It)
+    {
+        if (IsValid(*It) && It->GetPlayerState()) Characters.Add(*It);
+    }
+    return Characters;
+}
+
+// Where a character's capsule, swept down from Height above its place to as far below, first rests
+// on the ground (other players' characters are not ground); unset when nothing is below it.
+std::optional<FVector> GroundUnder(UWorld* World, const ACharacter* Character, double Height)
+{
+    const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+    if (!World || !Capsule) return std::nullopt;
+    const FVector At = Character->GetActorLocation();
+    FCollisionQueryParams Params(FName(TEXT("StandOnGround")), false, Character);
+    for (ACharacter* Other : PlayerCharacters(World)) Params.AddIgnoredActor(Other);
+    const FCollisionShape Shape = FCollisionShape::MakeCapsule(Capsule->GetScaledCapsuleRadius(), Capsule->GetScaledCapsuleHalfHeight());
+    FHitResult Hit;
+    if (!World->SweepSingleByChannel(Hit, At + FVector(0.0, 0.0, Height), At - FVector(0.0, 0.0, Height), FQuat::Identity, ECC_Pawn, Shape, Params) ||
+        !Hit.IsValidBlockingHit())
+    {
+        return std::nullopt;
+    }
+    return Hit.Location;
+}
+
+// Stands each player's character, once, on the ground below its start (until the movement component
+// lands it by itself): the server every player's, a client its own (which it moves itself).
+struct FPlayerGrounding
+{
+    void StandNewPlayersOnGround(UWorld* World)
+    {
+        for (ACharacter* Character : PlayerCharacters(World))
+        {
+            const bool bMovedHere = Character->GetLocalRole() == ROLE_Authority || Character->GetLocalRole() == ROLE_AutonomousProxy;
+            if (!bMovedHere || Placed.Contains(Character)) continue;
+            if (const std::optional<FVector> Ground = GroundUnder(World, Character, 100000.0))
+            {
+                Character->SetActorLocation(*Ground);
+                Placed.Add(Character);
+            }
+        }
+    }
+    TSet<TWeakObjectPtr<ACharacter>> Placed;
+};
+
+// Where this machine sees the other players' characters.
+void PrintOtherPlayers(UWorld* World)
+{
+    for (ACharacter* Character : PlayerCharacters(World))
+    {
+        if (Character->IsLocallyControlled()) continue;
+        const FVector At = Character->GetActorLocation();
+        PrintLine("Other player at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
+    }
+}
+
+// The players of the world and how many of their characters stand on the ground (a floor within
+// 2.4 cm below the capsule).
+FString PlayersLine(UWorld* World)
+{
+    const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+    const int Players = GameState ? GameState->PlayerArray.Num() : 0;
+    int OnGround = 0;
+    for (ACharacter* Character : PlayerCharacters(World))
+    {
+        const std::optional<FVector> Floor = GroundUnder(World, Character, 2.4);
+        if (Floor && FVector::Dist(*Floor, Character->GetActorLocation()) <= 2.4 + UE_KINDA_SMALL_NUMBER) ++OnGround;
+    }
+    return FString::Printf(TEXT("Players: %d, pawns on ground: %d"), Players, OnGround);
+}
+
+void PrintPlayers(UWorld* World)
+{
+    PrintLine("%s", *PlayersLine(World));
+}
+
 // How a networked run went: still running, or why it stopped early.
 enum class ENetworkedEnd
 {
@@ -318,35 +449,62 @@ bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*(
 
 int Host(const FOptions& Options)
 {
+    // The host's world is made as the default run makes one, then played on for the time asked.
+    const FPrimaryAssetId CollectionId(URZ_TasksCollection::PrimaryAssetType, FName(*FString(Options.Collection.c_str())));
+    GetMutableDefault<URZ_VoxelWorldSettings>()->VoxelTaskCollectionId = CollectionId;
+    BindVoxelSeedToTheWorldSeed();
+    UsePlayerGnomes();
+    UAssetManager::InstallAssetManager(UTarnwickAssetManager::StaticClass());
     FENetTransport Transport;
     Transport.SetServiceTimeoutMs(5);
     FEngineLoop Loop;
-    if (!Loop.Init({.Map = TEXT("Untitled?listen")}))
+    if (!Transport.IsAvailable() || !Loop.Init({.GameInstanceClass = UTarnwickGameInstance::StaticClass()}))
     {
         std::fprintf(stderr, "tarnwick: the engine could not start\n");
+        UAssetManager::UninstallAssetManager();
         return 1;
     }
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-    UWorld* World = Loop.GetWorld();
-    FURL URL = World->URL;
-    URL.Port = Options.Port;
-    if (!Transport.IsAvailable() || !World->Listen(URL, &Transport))
+    FTarnwickHeadlessHostOptions HostOptions;
+    HostOptions.Seed = Options.bHasSeed ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
+    HostOptions.MapId = FPrimaryAssetId(FPrimaryAssetType(TEXT("Map")), FName(TEXT("TarnwickWorld")));
+    HostOptions.Transport = &Transport;
+    HostOptions.Port = Options.Port;
+    HostOptions.DeltaSeconds = WorldCreationStep;
+    const FTarnwickHeadlessHostResult Result = TarnwickHostWorldHeadless(Loop, HostOptions);
+    if (!Result.bSuccess)
     {
-        std::fprintf(stderr, "tarnwick: cannot listen on UDP port %d\n", Options.Port);
+        std::fprintf(stderr, "tarnwick: cannot host on UDP port %d: %s\n", Options.Port, *Result.Error);
         Loop.Exit();
+        UAssetManager::UninstallAssetManager();
+        AVoxelWorld::GraphSeedSource = nullptr;
         return 1;
     }
-    PrintLine("Hosting on UDP port %d", URL.Port);
-    if (ARZ_WorldSeedSubsystemActor* SeedActor = URZ_WorldSeedSubsystem::GetWorldSeedActor(World))
-    {
-        const int Seed = Options.bHasSeed ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
-        if (SeedActor->WorldSeed == -1) SeedActor->SetWorldSeed(Seed);
-    }
+    PrintLine("Hosting on UDP port %d", int(Transport.GetLocalPort()));
+    // Players coming, landing and going are told as they happen.
+    FPlayerGrounding Grounding;
+    FString LastPlayers;
     ENetworkedEnd End = ENetworkedEnd::TimeUp;
     const bool bSeedKnown = RunNetworked(
-        Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); }, [] { return ENetworkedEnd::TimeUp; }, End);
+        Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); },
+        [&] {
+            Grounding.StandNewPlayersOnGround(Loop.GetWorld());
+            const FString Players = PlayersLine(Loop.GetWorld());
+            if (Players != LastPlayers)
+            {
+                PrintOtherPlayers(Loop.GetWorld());
+                PrintLine("%s", *Players);
+                LastPlayers = Players;
+            }
+            return ENetworkedEnd::TimeUp;
+        },
+        End);
+    PrintOtherPlayers(Loop.GetWorld());
+    PrintPlayers(Loop.GetWorld());
     Loop.Exit();
+    UAssetManager::UninstallAssetManager();
+    AVoxelWorld::GraphSeedSource = nullptr;
     return bSeedKnown ? 0 : 1;
 }
 
@@ -365,13 +523,31 @@ int Join(const FOptions& Options)
             return 2;
         }
     }
+    // The client's world builds the host's terrain from the host's seed, as the host did.
+    const FPrimaryAssetId CollectionId(URZ_TasksCollection::PrimaryAssetType, FName(*FString(Options.Collection.c_str())));
+    GetMutableDefault<URZ_VoxelWorldSettings>()->VoxelTaskCollectionId = CollectionId;
+    BindVoxelSeedToTheWorldSeed();
+    UAssetManager::InstallAssetManager(UTarnwickAssetManager::StaticClass());
     FENetTransport Transport;
     Transport.SetServiceTimeoutMs(5);
     FEngineLoop Loop;
-    if (!Loop.Init({}))
+    if (!Loop.Init({.GameInstanceClass = UTarnwickGameInstance::StaticClass()}))
     {
         std::fprintf(stderr, "tarnwick: the engine could not start\n");
+        UAssetManager::UninstallAssetManager();
+        AVoxelWorld::GraphSeedSource = nullptr;
         return 1;
+    }
+    // The collection is in memory before the host's seed arrives and starts the terrain.
+    if (UAssetManager::IsInitialized())
+    {
+        UAssetManager& Assets = UAssetManager::Get();
+        const TSharedPtr<FStreamableHandle> CollectionLoad = Assets.LoadPrimaryAsset(CollectionId);
+        for (int Frame = 0; Frame < 300 && !Assets.GetPrimaryAssetObject(CollectionId) && CollectionLoad && CollectionLoad->IsLoadingInProgress();
+             ++Frame)
+        {
+            Loop.Tick(WorldCreationStep);
+        }
     }
     UGameInstance* GameInstance = Loop.GetGameInstance();
     FString Error;
@@ -384,6 +560,8 @@ int Join(const FOptions& Options)
     {
         std::fprintf(stderr, "tarnwick: cannot join %s: %s\n", Options.JoinAddress.c_str(), *Error);
         Loop.Exit();
+        UAssetManager::UninstallAssetManager();
+        AVoxelWorld::GraphSeedSource = nullptr;
         return 1;
     }
     PrintLine("Joining %s:%d", *HostName, Port);
@@ -398,11 +576,13 @@ int Join(const FOptions& Options)
     bool bJoined = false;
     // Why the host refused the player, when it did ("Server full.").
     FString Refusal;
+    FPlayerGrounding Grounding;
     auto StopReason = [&]() -> ENetworkedEnd
     {
         if (UWorld* World = ClientWorld())
         {
             bJoined = true;
+            Grounding.StandNewPlayersOnGround(World);
             const UNetDriver* Driver = World->GetNetDriver();
             if (Driver && Driver->ServerConnection && !Driver->ServerConnection->FailureMessage.IsEmpty())
             {
@@ -417,8 +597,15 @@ int Join(const FOptions& Options)
     };
     ENetworkedEnd End = ENetworkedEnd::TimeUp;
     const bool bSeedKnown = RunNetworked(Loop, Options.Seconds, ClientWorld, StopReason, End);
+    if (End == ENetworkedEnd::TimeUp && ClientWorld())
+    {
+        PrintOtherPlayers(ClientWorld());
+        PrintPlayers(ClientWorld());
+    }
     // Back to a clear state: the client's world and driver go before the program ends.
     Loop.Exit();
+    UAssetManager::UninstallAssetManager();
+    AVoxelWorld::GraphSeedSource = nullptr;
     if (End == ENetworkedEnd::NoAnswer)
     {
         std::fprintf(stderr, "tarnwick: no answer from %s\n", Options.JoinAddress.c_str());
@@ -472,32 +659,6 @@ FString HeightCrcOf(const FString& Line)
     const int32 At = Line.Find(Key);
     return At == INDEX_NONE ? FString() : Line.Mid(At + Key.Len(), 8);
 }
-
-void SetConsoleVariable(const TCHAR* Name, const TCHAR* Value)
-{
-    if (IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name))
-    {
-        Variable->Set(Value, ECVF_SetByCommandline);
-    }
-}
-
-constexpr float WorldCreationStep = 1.0f / 30.0f;
-// How long, in real time, the last stage's terrain probe may take to report once world creation
-// has finished (its samples are queried on worker threads).
-constexpr double ProbeReportSeconds = 60.0;
-
-// The voxel terrain is generated from the seed of the world it is in.
-void BindVoxelSeedToTheWorldSeed()
-{
-    AVoxelWorld::GraphSeedSource = [](const AVoxelWorld& VoxelWorld) {
-        const int32 Seed = WorldSeedOf(VoxelWorld.GetWorld());
-        return Seed == -1 ? VoxelWorld.Seed : Seed;
-    };
-}
-
-// How many frames the content levels of the locations streamed in around the start may take to
-// be shown once world creation has finished.
-constexpr int32 LocationStreamingFrames = 300;
 
 // Every location type the content holds, by name, with the number placed in the world; then the
 // placement checksum and how many locations streamed in around the world's gen sources.
@@ -565,6 +726,7 @@ int CreateWorld(const FOptions& Options)
     // Every generation stage fingerprints the terrain around the world's start.
     SetConsoleVariable(TEXT("tw.Voxel.TerrainProbe.Enabled"), TEXT("1"));
     BindVoxelSeedToTheWorldSeed();
+    UsePlayerGnomes();
 
     // The game's asset manager, installed before the engine would install the plain one.
     UAssetManager::InstallAssetManager(UTarnwickAssetManager::StaticClass());
@@ -629,9 +791,11 @@ int CreateWorld(const FOptions& Options)
             ExitCode = 1;
         }
         PrintLocations(Loop, Loop.GetWorld());
+        FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
         const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
         const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
         std::printf("In-game time: %s\n", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
+        PrintPlayers(Loop.GetWorld());
     }
     std::fflush(stdout);
     GLog->RemoveOutputDevice(&Catcher);

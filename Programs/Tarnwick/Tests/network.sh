@@ -6,7 +6,8 @@
 #   no-answer   joining a port where nothing listens: "no answer from <address>" after the
 #               connection time-out, exit 1
 #   streaming   a host's lines reach a file while it runs, not only when it exits
-#   join        a client joining a host prints the seed the host chose
+#   join        a client joining a host prints the seed the host chose; both gnomes stand on the
+#               ground ("Players: 2, pawns on ground: 2" on both sides), each side sees the other's
 #   refused     a client that a full host refuses says why ("Server full.") and exits 1
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
@@ -91,13 +92,20 @@ join)
     [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
     grep -q "^Joining 127.0.0.1:$PORT" "$OUT/client" || fail "the client did not say where it joined"
     grep -q "^World seed: 4321$" "$OUT/client" || fail "the client did not get the host's seed"
+    # Each player's gnome stands on the generated ground, and each side sees where the other's is.
+    grep -q "^Players: 2, pawns on ground: 2$" "$OUT/client" || fail "the client did not see both gnomes on the ground"
+    grep -q "^Players: 2, pawns on ground: 2$" "$OUT/host" || { cat "$OUT/host"; fail "the host did not see both gnomes on the ground"; }
+    HOST_SEES=$(sed -n 's/^Other player at //p' "$OUT/host" | head -n 1)
+    CLIENT_SEES=$(sed -n 's/^Other player at //p' "$OUT/client" | head -n 1)
+    [ -n "$HOST_SEES" ] && [ -n "$CLIENT_SEES" ] || { cat "$OUT/host"; fail "a side did not see the other's gnome"; }
+    echo "the host sees the client's gnome at $HOST_SEES, the client the host's at $CLIENT_SEES"
     [ -s "$OUT/client-saved/PlayerIdentity.key" ] || fail "the client kept no player identity in its saved-data folder"
     echo "PASSED"
     ;;
 refused)
-    # A host that takes one player, itself: a client is refused.
+    # A host (the game's session) that takes one player, itself: a client is refused.
     mkdir -p "$OUT/host-saved/Config"
-    printf '[/Script/Engine.GameSession]\nMaxPlayers=1\n' >"$OUT/host-saved/Config/Game.ini"
+    printf '[/Script/TarnwickGame.RZ_GameSession]\nMaxPlayers=1\n' >"$OUT/host-saved/Config/Game.ini"
     start_host 5
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
     STATUS=$?
@@ -107,7 +115,7 @@ refused)
     echo "PASSED"
     ;;
 streaming)
-    "$PROGRAM" -host -port 0 -seed 7 -time 20 >"$OUT/host" 2>&1 &
+    "$PROGRAM" -host -port 0 -seed 7 -time 20 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
     HOST_PID=$!
     wait_for "World seed: 7" 100 "$OUT/host" || { cat "$OUT/host"; fail "nothing reached the file while the host ran"; }
     kill -0 "$HOST_PID" || fail "the host had already stopped"

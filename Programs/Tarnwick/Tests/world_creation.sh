@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks of the program's default run, each in saved-data folders of its own that are removed
 # afterwards. Usage: world_creation.sh <tarnwick> <case>
-#   creates     a world with a seed is created, its metadata file written and its fingerprint printed;
+#   creates     a world with a seed is created, its metadata file written and its fingerprint printed,
+#               the player's gnome standing on its ground;
 #               continuing it gives the same terrain and locations
 #   same-seed   two runs of one seed print the same fingerprint, another seed a different one
 #   locations   the locations placed per type and their placement CRC are printed, the same for
@@ -44,6 +45,8 @@ creates)
     cat "$SAVED/out"
     grep -q "^World 'Meadow' created with seed 1234 " "$SAVED/out" || fail "no creation line"
     [ -n "$(fingerprint "$SAVED/out")" ] || fail "no fingerprint"
+    # The player's gnome stands on the generated ground.
+    grep -q "^Players: 1, pawns on ground: 1$" "$SAVED/out" || fail "the player's gnome is not standing on the ground"
     [ -f "$SAVED/a/SaveGames/Meadow/World_Metadata.json" ] || [ -n "$(find "$SAVED/a" -name World_Metadata.json)" ] ||
         fail "no metadata file"
     # The same name again is refused; continuing picks the world up with its seed.
@@ -126,7 +129,7 @@ defaults)
     [ "$SEEDS" -ge 2 ] || fail "three runs drew one seed"
     # Quiet: the summary lines and nothing else.
     "$PROGRAM" -quiet -saved "$SAVED/a" >"$SAVED/quiet" 2>&1 || { cat "$SAVED/quiet"; fail "quiet run"; }
-    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |In-game time: )" "$SAVED/quiet" &&
+    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |In-game time: |Players: )" "$SAVED/quiet" &&
         fail "-quiet printed more than the summary"
     [ "$(wc -l <"$SAVED/quiet")" -ge 6 ] || { cat "$SAVED/quiet"; fail "-quiet left out the summary"; }
     echo "PASSED"

@@ -1,0 +1,247 @@
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "GameFramework/Actor.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "Materials/MaterialInterface.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+
+IMPLEMENT_CLASS(UMaterialInterface);
+IMPLEMENT_CLASS(UMaterial);
+IMPLEMENT_CLASS(UTexture);
+IMPLEMENT_CLASS(UMaterialInstanceDynamic)
+    .Property("Parent", &ThisClass::Parent)
+    .Property("ScalarParameterValues", &ThisClass::ScalarParameterValues, CPF_Transient)
+    .Property("VectorParameterValues", &ThisClass::VectorParameterValues, CPF_Transient)
+    .Property("TextureParameterValues", &ThisClass::TextureParameterValues, CPF_Transient);
+IMPLEMENT_CLASS(UAnimMontage)
+    .Property("SequenceLength", &ThisClass::SequenceLength, CPF_Edit);
+IMPLEMENT_CLASS(UAnimInstance);
+IMPLEMENT_CLASS(USkeletalMesh)
+    .Property("Materials", &ThisClass::Materials, CPF_Edit);
+IMPLEMENT_CLASS(USkeletalMeshComponent)
+    .Property("SkeletalMesh", &ThisClass::SkeletalMesh, CPF_Edit)
+    .Property("AnimClass", &ThisClass::AnimClass, CPF_Edit)
+    .Property("AnimScriptInstance", &ThisClass::AnimScriptInstance, CPF_Transient)
+    .Property("OverrideMaterials", &ThisClass::OverrideMaterials, CPF_Edit)
+    .Property("bUpdateOverlapsOnAnimationFinalize", &ThisClass::bUpdateOverlapsOnAnimationFinalize, CPF_Edit);
+
+// ---- Materials.
+
+UMaterialInstanceDynamic* UMaterialInstanceDynamic::Create(UMaterialInterface* Parent, UObject* Outer, FName Name)
+{
+    if (!Parent)
+    {
+        return nullptr;
+    }
+    UMaterialInstanceDynamic* Instance = NewObject<UMaterialInstanceDynamic>(Outer ? Outer : GetTransientPackage(), Name);
+    Instance->Parent = Parent;
+    return Instance;
+}
+
+float UMaterialInstanceDynamic::K2_GetScalarParameterValue(FName ParameterName, float Default) const
+{
+    const float* Found = ScalarParameterValues.Find(ParameterName);
+    return Found ? *Found : Default;
+}
+
+FLinearColor UMaterialInstanceDynamic::K2_GetVectorParameterValue(FName ParameterName, const FLinearColor& Default) const
+{
+    const FLinearColor* Found = VectorParameterValues.Find(ParameterName);
+    return Found ? *Found : Default;
+}
+
+UTexture* UMaterialInstanceDynamic::K2_GetTextureParameterValue(FName ParameterName) const
+{
+    const TObjectPtr<UTexture>* Found = TextureParameterValues.Find(ParameterName);
+    return Found ? Found->Get() : nullptr;
+}
+
+void UMaterialInstanceDynamic::ClearParameterValues()
+{
+    ScalarParameterValues.Reset();
+    VectorParameterValues.Reset();
+    TextureParameterValues.Reset();
+}
+
+// ---- Animation.
+
+USkeletalMeshComponent* UAnimInstance::GetOwningComponent() const
+{
+    return Cast<USkeletalMeshComponent>(GetOuter());
+}
+
+AActor* UAnimInstance::GetOwningActor() const
+{
+    const USkeletalMeshComponent* Component = GetOwningComponent();
+    return Component ? Component->GetOwner() : nullptr;
+}
+
+float UAnimInstance::Montage_Play(UAnimMontage* Montage, float PlayRate, float StartPosition)
+{
+    if (!Montage || PlayRate == 0.0f)
+    {
+        return 0.0f;
+    }
+    for (FMontagePlay& Play : MontagePlays)
+    {
+        if (Play.bPlaying)
+        {
+            Play.bPlaying = false;
+            Play.bInterrupted = true;
+        }
+    }
+    FMontagePlay& Play = MontagePlays.AddDefaulted_GetRef();
+    Play.Montage = Montage;
+    Play.PlayRate = PlayRate;
+    Play.StartPosition = StartPosition;
+    Play.Position = StartPosition;
+    Play.bPlaying = true;
+    return Montage->GetPlayLength() / FMath::Abs(PlayRate);
+}
+
+void UAnimInstance::Montage_Stop(float, const UAnimMontage* Montage)
+{
+    for (FMontagePlay& Play : MontagePlays)
+    {
+        if (Play.bPlaying && (!Montage || Play.Montage.Get() == Montage))
+        {
+            Play.bPlaying = false;
+            Play.bInterrupted = true;
+        }
+    }
+}
+
+bool UAnimInstance::Montage_IsPlaying(const UAnimMontage* Montage) const
+{
+    for (const FMontagePlay& Play : MontagePlays)
+    {
+        if (Play.bPlaying && Montage && Play.Montage.Get() == Montage) return true;
+    }
+    return false;
+}
+
+bool UAnimInstance::IsAnyMontagePlaying() const
+{
+    return GetCurrentActiveMontage() != nullptr;
+}
+
+float UAnimInstance::Montage_GetPosition(const UAnimMontage* Montage) const
+{
+    for (int32 Index = MontagePlays.Num() - 1; Index >= 0; --Index)
+    {
+        if (Montage && MontagePlays[Index].Montage.Get() == Montage) return MontagePlays[Index].Position;
+    }
+    return 0.0f;
+}
+
+UAnimMontage* UAnimInstance::GetCurrentActiveMontage() const
+{
+    for (const FMontagePlay& Play : MontagePlays)
+    {
+        if (Play.bPlaying) return Play.Montage.Get();
+    }
+    return nullptr;
+}
+
+void UAnimInstance::UpdateAnimation(float DeltaSeconds)
+{
+    for (FMontagePlay& Play : MontagePlays)
+    {
+        if (!Play.bPlaying) continue;
+        const UAnimMontage* Montage = Play.Montage.Get();
+        if (!Montage)
+        {
+            Play.bPlaying = false;
+            continue;
+        }
+        Play.Position += DeltaSeconds * Play.PlayRate;
+        if (Play.Position >= Montage->GetPlayLength() || Play.Position < 0.0f)
+        {
+            Play.Position = FMath::Clamp(Play.Position, 0.0f, Montage->GetPlayLength());
+            Play.bPlaying = false;
+        }
+    }
+}
+
+// ---- Skeletal meshes.
+
+USkeletalMeshComponent::USkeletalMeshComponent()
+{
+    PrimaryComponentTick.bCanEverTick = true;
+    // Drawn meshes are not what characters collide with; their capsules are.
+    SetCollisionEnabled(ECollisionEnabled::NoCollision);
+}
+
+void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh)
+{
+    SkeletalMesh = NewMesh;
+}
+
+void USkeletalMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInterface* Material)
+{
+    if (ElementIndex < 0)
+    {
+        return;
+    }
+    if (OverrideMaterials.Num() <= ElementIndex)
+    {
+        OverrideMaterials.SetNum(ElementIndex + 1);
+    }
+    OverrideMaterials[ElementIndex] = Material;
+}
+
+UMaterialInterface* USkeletalMeshComponent::GetMaterial(int32 ElementIndex) const
+{
+    if (OverrideMaterials.IsValidIndex(ElementIndex) && OverrideMaterials[ElementIndex])
+    {
+        return OverrideMaterials[ElementIndex];
+    }
+    if (SkeletalMesh && SkeletalMesh->Materials.IsValidIndex(ElementIndex))
+    {
+        return SkeletalMesh->Materials[ElementIndex];
+    }
+    return nullptr;
+}
+
+int32 USkeletalMeshComponent::GetNumMaterials() const
+{
+    return FMath::Max(OverrideMaterials.Num(), SkeletalMesh ? SkeletalMesh->Materials.Num() : 0);
+}
+
+void USkeletalMeshComponent::SetAnimInstanceClass(UClass* NewClass)
+{
+    AnimClass = NewClass;
+    InitAnim();
+}
+
+void USkeletalMeshComponent::InitAnim()
+{
+    UClass* Class = AnimClass.Get();
+    if (!Class)
+    {
+        AnimScriptInstance = nullptr;
+        return;
+    }
+    if (AnimScriptInstance && AnimScriptInstance->GetClass() == Class)
+    {
+        return;
+    }
+    AnimScriptInstance = NewObject<UAnimInstance>(this, Class);
+}
+
+void USkeletalMeshComponent::OnRegister()
+{
+    Super::OnRegister();
+    InitAnim();
+}
+
+void USkeletalMeshComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    if (AnimScriptInstance)
+    {
+        AnimScriptInstance->UpdateAnimation(DeltaTime);
+    }
+}

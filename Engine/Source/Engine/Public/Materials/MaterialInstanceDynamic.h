@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Materials/MaterialInterface.h"
+
+// A material instance made at run time over a parent, recording the parameter values set on it
+// (a parameter the parent lacks is recorded all the same: nothing checks names here).
+class UMaterialInstanceDynamic : public UMaterialInterface
+{
+    DECLARE_CLASS(UMaterialInstanceDynamic, UMaterialInterface)
+
+public:
+    // A new instance of Parent in Outer (the transient package when null); null without a parent.
+    static UMaterialInstanceDynamic* Create(UMaterialInterface* Parent, UObject* Outer, FName Name = NAME_None);
+
+    UMaterialInterface* GetBaseMaterial() override { return Parent ? Parent->GetBaseMaterial() : this; }
+
+    void SetScalarParameterValue(FName ParameterName, float Value) { ScalarParameterValues.Add(ParameterName, Value); }
+    void SetVectorParameterValue(FName ParameterName, const FLinearColor& Value) { VectorParameterValues.Add(ParameterName, Value); }
+    void SetTextureParameterValue(FName ParameterName, UTexture* Value) { TextureParameterValues.Add(ParameterName, Value); }
+    // The value set, or the default given when none was.
+    float K2_GetScalarParameterValue(FName ParameterName, float Default = 0.0f) const;
+    FLinearColor K2_GetVectorParameterValue(FName ParameterName, const FLinearColor& Default = FLinearColor()) const;
+    UTexture* K2_GetTextureParameterValue(FName ParameterName) const;
+    bool HasScalarParameterValue(FName ParameterName) const { return ScalarParameterValues.Contains(ParameterName); }
+    void ClearParameterValues();
+
+    TObjectPtr<UMaterialInterface> Parent;
+    TMap<FName, float> ScalarParameterValues;
+    TMap<FName, FLinearColor> VectorParameterValues;
+    TMap<FName, TObjectPtr<UTexture>> TextureParameterValues;
+};

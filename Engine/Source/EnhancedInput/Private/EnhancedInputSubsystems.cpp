@@ -1,0 +1,184 @@
+#include "EnhancedInputSubsystems.h"
+
+#include "EnhancedInputComponent.h"
+#include "EnhancedInputLog.h"
+#include "EnhancedPlayerInput.h"
+#include "Engine/Level.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "InputMappingContext.h"
+#include "UObject/GCObject.h"
+
+IMPLEMENT_STRUCT(FModifyContextOptions);
+
+IMPLEMENT_CLASS(UEnhancedInputLocalPlayerSubsystem)
+    .Property("PlayerInput", &ThisClass::PlayerInput, CPF_Transient);
+
+UEnhancedInputLocalPlayerSubsystem::UEnhancedInputLocalPlayerSubsystem()
+{
+    InputTick.Target = this;
+    InputTick.bCanEverTick = true;
+    InputTick.TickGroup = TG_PrePhysics;
+    InputTick.EndTickGroup = TG_PrePhysics;
+    InputTick.bAllowTickOnDedicatedServer = false;
+}
+
+UEnhancedInputLocalPlayerSubsystem::~UEnhancedInputLocalPlayerSubsystem()
+{
+    InputTick.UnRegisterTickFunction();
+}
+
+void UEnhancedInputLocalPlayerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    PlayerInput = NewObject<UEnhancedPlayerInput>(this, TEXT("EnhancedPlayerInput"));
+    if (ULocalPlayer* Player = GetLocalPlayer())
+    {
+        if (Player->PlayerController)
+        {
+            PlayerControllerChanged(Player->PlayerController);
+        }
+    }
+}
+
+void UEnhancedInputLocalPlayerSubsystem::Deinitialize()
+{
+    InputTick.UnRegisterTickFunction();
+    InputStack.Reset();
+    Super::Deinitialize();
+}
+
+void UEnhancedInputLocalPlayerSubsystem::PlayerControllerChanged(APlayerController* NewPlayerController)
+{
+    RegisterInputPass(NewPlayerController ? NewPlayerController->GetLevel() : nullptr);
+}
+
+void UEnhancedInputLocalPlayerSubsystem::RegisterInputPass(ULevel* Level)
+{
+    if (InputTick.GetRegisteredLevel() == Level)
+    {
+        return;
+    }
+    InputTick.UnRegisterTickFunction();
+    if (Level)
+    {
+        InputTick.RegisterTickFunction(Level);
+    }
+}
+
+void UEnhancedInputLocalPlayerSubsystem::FInputTickFunction::ExecuteTick(float DeltaTime, ELevelTick)
+{
+    if (Target)
+    {
+        Target->ProcessInput(DeltaTime);
+    }
+}
+
+void UEnhancedInputLocalPlayerSubsystem::AddMappingContext(const UInputMappingContext* MappingContext, int32 Priority, const FModifyContextOptions&)
+{
+    if (!MappingContext)
+    {
+        UE_LOG(LogEnhancedInput, Warning, TEXT("AddMappingContext: no mapping context was given; nothing is added."));
+        return;
+    }
+    if (PlayerInput)
+    {
+        PlayerInput->SetMappingContext(MappingContext, Priority);
+    }
+}
+
+void UEnhancedInputLocalPlayerSubsystem::RemoveMappingContext(const UInputMappingContext* MappingContext, const FModifyContextOptions&)
+{
+    if (MappingContext && PlayerInput)
+    {
+        PlayerInput->RemoveMappingContext(MappingContext);
+    }
+}
+
+void UEnhancedInputLocalPlayerSubsystem::ClearAllMappings()
+{
+    if (PlayerInput)
+    {
+        PlayerInput->ClearMappingContexts();
+    }
+}
+
+bool UEnhancedInputLocalPlayerSubsystem::HasMappingContext(const UInputMappingContext* MappingContext) const
+{
+    int32 Ignored = 0;
+    return HasMappingContext(MappingContext, Ignored);
+}
+
+bool UEnhancedInputLocalPlayerSubsystem::HasMappingContext(const UInputMappingContext* MappingContext, int32& OutFoundPriority) const
+{
+    const TOptional<int32> Priority = PlayerInput ? PlayerInput->GetMappingContextPriority(MappingContext) : TOptional<int32>();
+    if (!Priority.IsSet())
+    {
+        return false;
+    }
+    OutFoundPriority = Priority.GetValue();
+    return true;
+}
+
+void UEnhancedInputLocalPlayerSubsystem::InjectInputForAction(const UInputAction* Action, FInputActionValue RawValue,
+                                                              const TArray<UInputModifier*>& Modifiers, const TArray<UInputTrigger*>& Triggers)
+{
+    if (PlayerInput)
+    {
+        PlayerInput->InjectInputForAction(Action, RawValue, Modifiers, Triggers);
+    }
+}
+
+void UEnhancedInputLocalPlayerSubsystem::InputKey(const FKey& Key, const FVector& RawValue)
+{
+    if (PlayerInput)
+    {
+        PlayerInput->InputKey(Key, RawValue);
+    }
+}
+
+void UEnhancedInputLocalPlayerSubsystem::PushInputComponent(UEnhancedInputComponent* InputComponent)
+{
+    if (!InputComponent)
+    {
+        return;
+    }
+    InputStack.RemoveAll([InputComponent](const TWeakObjectPtr<UEnhancedInputComponent>& C) { return C.Get() == InputComponent; });
+    InputStack.Add(InputComponent);
+}
+
+bool UEnhancedInputLocalPlayerSubsystem::PopInputComponent(UEnhancedInputComponent* InputComponent)
+{
+    return InputStack.RemoveAll([InputComponent](const TWeakObjectPtr<UEnhancedInputComponent>& C) { return C.Get() == InputComponent; }) > 0;
+}
+
+bool UEnhancedInputLocalPlayerSubsystem::IsInInputStack(const UEnhancedInputComponent* InputComponent) const
+{
+    for (const TWeakObjectPtr<UEnhancedInputComponent>& C : InputStack)
+    {
+        if (InputComponent && C.Get() == InputComponent) return true;
+    }
+    return false;
+}
+
+void UEnhancedInputLocalPlayerSubsystem::ProcessInput(float DeltaTime)
+{
+    if (!PlayerInput)
+    {
+        return;
+    }
+    InputStack.RemoveAll([](const TWeakObjectPtr<UEnhancedInputComponent>& C) { return !C.IsValid(); });
+    TArray<UEnhancedInputComponent*> Stack;
+    for (int32 Index = InputStack.Num() - 1; Index >= 0; --Index)
+    {
+        Stack.Add(InputStack[Index].Get());
+    }
+    PlayerInput->ProcessInputStack(Stack, DeltaTime);
+}
+
+UEnhancedInputLocalPlayerSubsystem* UEnhancedInputLocalPlayerSubsystem::FindForController(const APlayerController* Controller)
+{
+    const ULocalPlayer* Player = Controller ? Controller->GetLocalPlayer() : nullptr;
+    return Player ? Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>() : nullptr;
+}

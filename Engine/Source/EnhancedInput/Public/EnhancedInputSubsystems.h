@@ -1,0 +1,78 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/EngineBaseTypes.h"
+#include "InputActionValue.h"
+#include "InputCoreTypes.h"
+#include "Subsystems/LocalPlayerSubsystem.h"
+
+class UEnhancedInputComponent;
+class UEnhancedPlayerInput;
+class UInputAction;
+class UInputMappingContext;
+class UInputModifier;
+class UInputTrigger;
+class ULevel;
+class UEnhancedInputLocalPlayerSubsystem;
+
+// How a context change is made (kept for the callers' shape: no option changes anything here).
+struct FModifyContextOptions
+{
+    DECLARE_STRUCT(FModifyContextOptions)
+};
+
+// The local player's enhanced input: its mapping contexts, its input stack and the input pass,
+// which runs once a frame early in the pre-physics group of the player's world (before movement),
+// or when ProcessInput is called.
+class UEnhancedInputLocalPlayerSubsystem : public ULocalPlayerSubsystem
+{
+    DECLARE_CLASS(UEnhancedInputLocalPlayerSubsystem, ULocalPlayerSubsystem)
+
+public:
+    UEnhancedInputLocalPlayerSubsystem();
+    ~UEnhancedInputLocalPlayerSubsystem() override;
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+    void PlayerControllerChanged(APlayerController* NewPlayerController) override;
+
+    // Applies a context at a priority (a context applied already takes the new priority). A null
+    // context is skipped with a warning.
+    void AddMappingContext(const UInputMappingContext* MappingContext, int32 Priority, const FModifyContextOptions& Options = {});
+    void RemoveMappingContext(const UInputMappingContext* MappingContext, const FModifyContextOptions& Options = {});
+    void ClearAllMappings();
+    bool HasMappingContext(const UInputMappingContext* MappingContext) const;
+    bool HasMappingContext(const UInputMappingContext* MappingContext, int32& OutFoundPriority) const;
+
+    // Input for one action in the next pass only.
+    void InjectInputForAction(const UInputAction* Action, FInputActionValue RawValue, const TArray<UInputModifier*>& Modifiers = {},
+                              const TArray<UInputTrigger*>& Triggers = {});
+    // A key pressed (or moved) until it is given zero.
+    void InputKey(const FKey& Key, const FVector& RawValue);
+
+    // Input components whose bindings the pass runs, the last pushed first.
+    void PushInputComponent(UEnhancedInputComponent* InputComponent);
+    bool PopInputComponent(UEnhancedInputComponent* InputComponent);
+    bool IsInInputStack(const UEnhancedInputComponent* InputComponent) const;
+
+    // One input pass now.
+    void ProcessInput(float DeltaTime);
+
+    UEnhancedPlayerInput* GetPlayerInput() const { return PlayerInput; }
+
+    // The subsystem of a controller's local player (null for other controllers).
+    static UEnhancedInputLocalPlayerSubsystem* FindForController(const APlayerController* Controller);
+
+private:
+    struct FInputTickFunction : FTickFunction
+    {
+        UEnhancedInputLocalPlayerSubsystem* Target = nullptr;
+        void ExecuteTick(float DeltaTime, ELevelTick TickType) override;
+        FString DiagnosticMessage() override { return TEXT("EnhancedInputPass"); }
+    };
+    void RegisterInputPass(ULevel* Level);
+
+    TObjectPtr<UEnhancedPlayerInput> PlayerInput;
+    TArray<TWeakObjectPtr<UEnhancedInputComponent>> InputStack;
+    FInputTickFunction InputTick;
+};
