@@ -94,3 +94,14 @@ UAbilityTestManaCost::UAbilityTestManaCost()
     Info.ModifierMagnitude = FScalableFloat(-20.0f);
     Modifiers.Add(Info);
 }
+
+AAbilityNetTestActor::AAbilityNetTestActor()
+{
+    bReplicates = true;
+    AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>(TEXT("AbilitySystemComponent"));
+    Vitals = CreateDefaultSubobject<UAbilityTestVitalsSet>(TEXT("Vitals"));
+}
+
+IMPLEMENT_CLASS(AAbilityNetTestActor)
+    .Property("AbilitySystem", &ThisClass::AbilitySystem)
+    .Property("Vitals", &ThisClass::Vitals);

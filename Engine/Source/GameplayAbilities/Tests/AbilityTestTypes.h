@@ -119,6 +119,18 @@ FGameplayTag Child();
 FGameplayTag Magnitude();
 }
 
+// A replicated actor with an ability system component and a vitals set.
+class AAbilityNetTestActor : public AActor
+{
+    DECLARE_CLASS(AAbilityNetTestActor, AActor)
+
+public:
+    AAbilityNetTestActor();
+
+    TObjectPtr<UAbilitySystemComponent> AbilitySystem;
+    TObjectPtr<UAbilityTestVitalsSet> Vitals;
+};
+
 // A world that plays, for one test.
 class FAbilityWorldTest : public ::testing::Test
 {
