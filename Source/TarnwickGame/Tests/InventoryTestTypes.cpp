@@ -48,3 +48,84 @@ UInvTestSword::UInvTestSword()
     Stats->ItemStats.Add(InventoryTest::DurabilityTag(), 10.0f);
     Fragments.Add(Stats);
 }
+
+#include "Inventory/RZ_InventoryComponent.h"
+#include "Inventory/RZ_InventoryItemInstance.h"
+
+IMPLEMENT_CLASS(AInvTestChest).Property("Inventory", &ThisClass::Inventory);
+
+AInvTestChest::AInvTestChest()
+{
+    bReplicates = true;
+    RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+    Inventory = CreateDefaultSubobject<URZ_InventoryComponent>(TEXT("Inventory"));
+}
+
+namespace InventoryTest
+{
+FString DescribeInconsistency(const URZ_InventoryComponent& Inventory)
+{
+    const TArray<FRZ_InventoryEntry>& Entries = Inventory.GetAllEntries();
+    const int32 W = Inventory.InventorySize.X;
+    if (Entries.Num() != Inventory.GetCellCount()) return FString::Printf(TEXT("%d cells for a grid of %d"), Entries.Num(), Inventory.GetCellCount());
+    TSet<const UObject*> Held;
+    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    {
+        const FRZ_InventoryEntry& Entry = Entries[Index];
+        if (!Entry.IsOccupied())
+        {
+            if (Entry.Instance.Get()) return FString::Printf(TEXT("cell %d holds an instance without items"), Index);
+            continue;
+        }
+        Held.Add(Entry.Instance.Get());
+        const int32 Top = Entry.TopLeftIndex;
+        if (!Entries.IsValidIndex(Top)) return FString::Printf(TEXT("cell %d has top-left %d"), Index, Top);
+        const FRZ_InventoryEntry& First = Entries[Top];
+        if (First.Instance != Entry.Instance || First.StackCount != Entry.StackCount || First.TopLeftIndex != Top)
+        {
+            return FString::Printf(TEXT("cell %d differs from its top-left cell %d"), Index, Top);
+        }
+        if (Entry.StackCount > Inventory.GetEntryMaxStackSize(Entry)) return FString::Printf(TEXT("cell %d holds more than a stack"), Index);
+        const FIntPoint Size = Inventory.GetEntrySlotSize(Entry);
+        const int32 DX = Index % W - Top % W;
+        const int32 DY = Index / W - Top / W;
+        if (DX < 0 || DY < 0 || DX >= Size.X || DY >= Size.Y) return FString::Printf(TEXT("cell %d lies outside its item's footprint"), Index);
+    }
+    // Each item's footprint is whole: every cell of it holds the item.
+    TArray<FRZ_PopulatedInventorySlot> Items;
+    Inventory.GetItems(Items);
+    for (const FRZ_PopulatedInventorySlot& Item : Items)
+    {
+        for (const int32 Index : Item.SlotIndices)
+        {
+            if (Entries[Index].Instance != Item.Entry.Instance) return FString::Printf(TEXT("cell %d misses its item"), Index);
+        }
+    }
+    TSet<const UObject*> Registered;
+    for (const FReplicatedSubObjectInfo& Info : Inventory.GetReplicatedSubObjects())
+    {
+        if (Info.SubObject.Get()) Registered.Add(Info.SubObject.Get());
+    }
+    for (const UObject* Object : Held)
+    {
+        if (!Registered.Contains(Object)) return FString::Printf(TEXT("%s is held but not registered"), *Object->GetName());
+    }
+    for (const UObject* Object : Registered)
+    {
+        if (!Held.Contains(Object)) return FString::Printf(TEXT("%s is registered but no cell holds it"), *Object->GetName());
+    }
+    return FString();
+}
+
+TMap<FString, int32> CountsByDefinition(std::initializer_list<const URZ_InventoryComponent*> Inventories)
+{
+    TMap<FString, int32> Counts;
+    for (const URZ_InventoryComponent* Inventory : Inventories)
+    {
+        TArray<FRZ_PopulatedInventorySlot> Items;
+        Inventory->GetItems(Items);
+        for (const FRZ_PopulatedInventorySlot& Item : Items) Counts.FindOrAdd(Item.Entry.Instance->ItemDefinition->GetName()) += Item.Entry.StackCount;
+    }
+    return Counts;
+}
+}

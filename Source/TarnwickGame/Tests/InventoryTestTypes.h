@@ -68,3 +68,24 @@ class AInvTestHolder : public AActor
 public:
     AInvTestHolder() { RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root")); }
 };
+
+class URZ_InventoryComponent;
+
+// An actor holding one inventory made with it.
+class AInvTestChest : public AActor
+{
+    DECLARE_CLASS(AInvTestChest, AActor)
+
+public:
+    AInvTestChest();
+    TObjectPtr<URZ_InventoryComponent> Inventory;
+};
+
+namespace InventoryTest
+{
+// Every item's footprint holds one instance, count and top-left index; the instances the cells
+// hold are exactly those registered for replication with the inventory. The message says what is wrong.
+FString DescribeInconsistency(const URZ_InventoryComponent& Inventory);
+// The counts per definition (by class name) across the inventories.
+TMap<FString, int32> CountsByDefinition(std::initializer_list<const URZ_InventoryComponent*> Inventories);
+}
