@@ -90,7 +90,7 @@ void UTarnwickAbilitySet::GrantEffects(UTarnwickAbilitySystemComponent* ASC, FTa
     }
 }
 
-void UTarnwickAbilitySet::GrantAttributeSets(UTarnwickAbilitySystemComponent* ASC, FTarnwickAbilitySet_GrantedHandles* OutGrantedHandles) const
+void UTarnwickAbilitySet::GrantAttributeSets(UTarnwickAbilitySystemComponent* ASC, FTarnwickAbilitySet_GrantedHandles* OutGrantedHandles, bool bSkipPresentClasses) const
 {
     if (!CanGrantTo(ASC)) return;
     for (int32 Index = 0; Index < GrantedAttributes.Num(); ++Index)
@@ -99,6 +99,12 @@ void UTarnwickAbilitySet::GrantAttributeSets(UTarnwickAbilitySystemComponent* AS
         if (!SetClass || !SetClass->IsChildOf(UAttributeSet::StaticClass()))
         {
             UE_LOG(LogTarnwickAbilitySystem, Error, TEXT("GrantedAttributes[%d] on ability set [%s] is not valid"), Index, *GetName());
+            continue;
+        }
+        if (bSkipPresentClasses && ASC->GetSpawnedAttributes().ContainsByPredicate([SetClass](const TObjectPtr<UAttributeSet>& Set) {
+                return IsValid(Set.Get()) && Set->GetClass() == SetClass;
+            }))
+        {
             continue;
         }
         UAttributeSet* NewSet = NewObject<UAttributeSet>(ASC->GetOwner(), SetClass);

@@ -71,6 +71,23 @@ UAbilitySystemComponentDataAsset* UTarnwickAbilitySystemComponent::ResolveDataAs
     return AbilitySystemComponentDataAsset.Get();
 }
 
+void UTarnwickAbilitySystemComponent::OnRegister()
+{
+    Super::OnRegister();
+    CreateDataAssetAttributeSets();
+}
+
+void UTarnwickAbilitySystemComponent::CreateDataAssetAttributeSets()
+{
+    if (bAbilitySystemInitialized || !IsOwnerActorAuthoritative() || !GetOwner()) return;
+    UAbilitySystemComponentDataAsset* DataAsset = ResolveDataAsset();
+    if (!DataAsset) return;
+    for (const TObjectPtr<UTarnwickAbilitySet>& Set : DataAsset->AbilitySets)
+    {
+        if (Set) Set->GrantAttributeSets(this, nullptr, true);
+    }
+}
+
 void UTarnwickAbilitySystemComponent::BeginPlay()
 {
     Super::BeginPlay();
@@ -87,7 +104,8 @@ bool UTarnwickAbilitySystemComponent::InitializeAbilitySystem()
         if (!Set || !IsOwnerActorAuthoritative()) continue;
         Set->GrantAbilities(this, nullptr);
         Set->GrantEffects(this, nullptr);
-        Set->GrantAttributeSets(this, nullptr);
+        // Sets made for an early save keep their place (and their loaded values).
+        Set->GrantAttributeSets(this, nullptr, true);
     }
     AppliedDefaultBlockTags = DataAsset->DefaultBlockTags;
     BlockAbilitiesWithTags(AppliedDefaultBlockTags);

@@ -72,9 +72,12 @@ bool UTarnwickGameplayAbility::HasServerHit(FGameplayAbilitySpecHandle Handle, c
     if (!Component) return false;
     const FPredictionKey Key = ActivationInfo.GetActivationPredictionKey();
     const FGameplayAbilityTargetDataHandle* Data = Component->GetReplicatedTargetData(Handle, Key);
-    if (!Data || !Data->HasHitResult()) return false;
-    // A client's claim of a hit counts only when this ability confirms it on the server.
-    return !Component->IsReplicatedTargetDataFromClient(Handle, Key) || ServerConfirmsClientHit(*Data);
+    // An activation a client started without sending data has nothing the server could check: it
+    // is charged.
+    if (!Data) return Key.IsValidKey();
+    // What a client sent is its claim: the server judges it.
+    if (Component->IsReplicatedTargetDataFromClient(Handle, Key)) return ServerJudgesClientHit(*Data);
+    return Data->HasHitResult();
 }
 
 void UTarnwickGameplayAbility::ApplyCost(FGameplayAbilitySpecHandle Handle, const FGameplayAbilityActorInfo* ActorInfo, FGameplayAbilityActivationInfo ActivationInfo) const

@@ -65,7 +65,8 @@ public:
     // The three steps; each records into OutGrantedHandles when one is given.
     void GrantAbilities(UTarnwickAbilitySystemComponent* ASC, FTarnwickAbilitySet_GrantedHandles* OutGrantedHandles, UObject* SourceObject = nullptr) const;
     void GrantEffects(UTarnwickAbilitySystemComponent* ASC, FTarnwickAbilitySet_GrantedHandles* OutGrantedHandles) const;
-    void GrantAttributeSets(UTarnwickAbilitySystemComponent* ASC, FTarnwickAbilitySet_GrantedHandles* OutGrantedHandles) const;
+    // With bSkipPresentClasses a set whose class the component holds already is not made again.
+    void GrantAttributeSets(UTarnwickAbilitySystemComponent* ASC, FTarnwickAbilitySet_GrantedHandles* OutGrantedHandles, bool bSkipPresentClasses = false) const;
 
     TArray<FTarnwickAbilitySet_GameplayAbility> GrantedGameplayAbilities;
     TArray<FTarnwickAbilitySet_GameplayEffect> GrantedGameplayEffects;

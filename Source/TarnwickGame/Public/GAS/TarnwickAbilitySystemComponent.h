@@ -35,6 +35,7 @@ class UTarnwickAbilitySystemComponent : public UAbilitySystemComponent
 public:
     UTarnwickAbilitySystemComponent();
 
+    void OnRegister() override;
     void BeginPlay() override;
     void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
     bool RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove = -1) override;
@@ -48,6 +49,9 @@ public:
     bool InitializeAbilitySystem();
     void ReactivateOnSpawnAbilities();
     void PreInitialize() { ResolveDataAsset(); }
+    // On the authority, makes the attribute sets of the data asset's ability sets that do not exist
+    // yet, so that a save applied before the owner's begin play finds them.
+    void CreateDataAssetAttributeSets();
     // How a component without its own data asset finds its owner's (the character data binds it).
     static TFunction<UAbilitySystemComponentDataAsset*(const UTarnwickAbilitySystemComponent&)>& DataAssetResolver();
 

@@ -49,9 +49,10 @@ public:
     virtual void ReceiveTickAbility_Implementation(float DeltaTime) {}
     // Would this ability cause the trigger; false unless a subclass says so.
     virtual bool GetWouldActivateTrigger(const FAbilityTriggerData& Trigger) const { return false; }
-    // Whether a hit in target data a client sent is one this ability accepts as a hit, checked on
-    // the server. None is accepted by default: costs paid only on a hit are then charged.
-    virtual bool ServerConfirmsClientHit(const FGameplayAbilityTargetDataHandle& Data) const { return false; }
+    // Whether target data a client sent holds a hit, as the server judges it: a client's data
+    // proves nothing (it may leave out the hit it made), so by default it counts as a hit and costs
+    // paid only on a hit are charged. An ability that can check the client's claim overrides this.
+    virtual bool ServerJudgesClientHit(const FGameplayAbilityTargetDataHandle& ClientData) const { return true; }
 
     void OnInputPressedByTags(const FGameplayTagContainer& Tags);
     void OnInputReleasedByTags(const FGameplayTagContainer& Tags);
@@ -115,7 +116,7 @@ private:
     };
     UTarnwickAbilitySystemComponent* GetTarnwickComponent() const;
     void HandleTargetData(const FGameplayAbilityTargetDataHandle& Data, FGameplayTag ApplicationTag);
-    // Whether the confirmed target data of the activation holds a hit the server stands by.
+    // Whether the activation's target data holds a hit, as the server decides it.
     bool HasServerHit(FGameplayAbilitySpecHandle Handle, const FGameplayAbilityActorInfo* ActorInfo, FGameplayAbilityActivationInfo ActivationInfo) const;
 
     FDelegateHandle TargetDataDelegateHandle;
@@ -145,7 +146,7 @@ public:
     virtual bool ReceiveCheckCost_Implementation(const UTarnwickGameplayAbility* Ability, FGameplayAbilitySpecHandle Handle) const { return true; }
     virtual void ReceiveApplyCost_Implementation(const UTarnwickGameplayAbility* Ability, FGameplayAbilitySpecHandle Handle) const {}
 
-    // Paid only when the activation's target data holds a hit the server stands by.
+    // Paid only when the activation's target data holds a hit, as the server decides it.
     bool bOnlyApplyCostOnHit = false;
 };
 
