@@ -12,6 +12,8 @@ UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_TwTest_Ammo, "TwTest.Stat.Ammo");
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_TwTest_Blocked, "TwTest.Ability.Blocked");
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_TwTest_Watched, "TwTest.Watched");
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_TwTest_Other, "TwTest.Other");
+// The set-by-caller tag timed attribute effects take their duration from.
+UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_TwTest_Duration, "Magnitudes.Effect.Duration");
 }
 
 FGameplayTag TwAbilityTest::InputJump() { return TAG_TwTest_Input_Jump; }
@@ -92,7 +94,11 @@ void FTwAbilityTest::StartWorld(UClass* GameModeClass)
     World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("TwAbilityTestMap")));
     ASSERT_NE(World, nullptr);
     World->InitWorld();
-    if (GameModeClass) World->GetWorldSettings()->DefaultGameMode = GameModeClass;
+    if (GameModeClass)
+    {
+        World->GetWorldSettings()->DefaultGameMode = GameModeClass;
+        ASSERT_TRUE(World->SetGameMode(FURL(TEXT("TwAbilityTestMap"))));
+    }
     World->InitializeActorsForPlay(FURL(TEXT("TwAbilityTestMap")));
     World->BeginPlay();
 }
