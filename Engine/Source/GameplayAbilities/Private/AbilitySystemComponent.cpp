@@ -245,6 +245,16 @@ float UAbilitySystemComponent::GetNumericAttribute(const FGameplayAttribute& Att
 
 void UAbilitySystemComponent::SetNumericAttributeBase(const FGameplayAttribute& Attribute, float NewBaseValue)
 {
+    // An attribute with modifiers has its set and data at hand in its aggregator.
+    const int32 AggregatorIndex = ActiveGameplayEffects.FindAggregatorIndex(Attribute);
+    if (AggregatorIndex != INDEX_NONE && ActiveGameplayEffects.Aggregators[AggregatorIndex].OwnerSet)
+    {
+        FAggregator& Aggregator = ActiveGameplayEffects.Aggregators[AggregatorIndex];
+        if (Aggregator.Data) Aggregator.Data->SetBaseValue(NewBaseValue);
+        Aggregator.BaseValue = NewBaseValue;
+        UpdateAggregatorValue(AggregatorIndex);
+        return;
+    }
     UAttributeSet* Set = Attribute.IsValid() ? GetAttributeSubobject(Attribute.GetAttributeSetClass()) : nullptr;
     if (!Set)
     {
@@ -256,13 +266,6 @@ void UAbilitySystemComponent::SetNumericAttributeBase(const FGameplayAttribute& 
     if (FGameplayAttributeData* Data = Attribute.GetGameplayAttributeData(Set))
     {
         Data->SetBaseValue(NewBaseValue);
-    }
-    const int32 AggregatorIndex = ActiveGameplayEffects.FindAggregatorIndex(Attribute);
-    if (AggregatorIndex != INDEX_NONE)
-    {
-        ActiveGameplayEffects.Aggregators[AggregatorIndex].BaseValue = NewBaseValue;
-        UpdateAggregatorValue(AggregatorIndex);
-        return;
     }
     // Without modifiers on the attribute its current value is its base value.
     const float Old = Attribute.GetNumericValue(Set);
@@ -293,9 +296,12 @@ FAggregator* UAbilitySystemComponent::FindOrCreateAttributeAggregator(const FGam
     if (FAggregator* Existing = ActiveGameplayEffects.FindAggregator(Attribute)) return Existing;
     UAttributeSet* Set = Attribute.IsValid() ? GetAttributeSubobject(Attribute.GetAttributeSetClass()) : nullptr;
     if (!Set) return nullptr;
+    const float Base = GetNumericAttributeBase(Attribute);
     FAggregator& Aggregator = ActiveGameplayEffects.Aggregators.AddDefaulted_GetRef();
     Aggregator.Attribute = Attribute;
-    Aggregator.BaseValue = GetNumericAttributeBase(Attribute);
+    Aggregator.BaseValue = Base;
+    Aggregator.OwnerSet = Set;
+    Aggregator.Data = Attribute.GetGameplayAttributeData(Set);
     Set->OnAttributeAggregatorCreated(Attribute, &Aggregator);
     return ActiveGameplayEffects.FindAggregator(Attribute);
 }
@@ -314,14 +320,21 @@ FOnGameplayAttributeValueChange& UAbilitySystemComponent::GetGameplayAttributeVa
 void UAbilitySystemComponent::UpdateAggregatorValue(int32 AggregatorIndex)
 {
     FAggregator& Aggregator = ActiveGameplayEffects.Aggregators[AggregatorIndex];
-    UAttributeSet* Set = GetAttributeSubobject(Aggregator.Attribute.GetAttributeSetClass());
+    UAttributeSet* Set = Aggregator.OwnerSet;
     if (!Set) return;
     FAggregatorEvaluateParameters Parameters;
     Parameters.IncludePredictiveMods = true;
     const float NewValue = Aggregator.Evaluate(Parameters);
-    const float Old = Aggregator.Attribute.GetNumericValue(Set);
+    const float Old = Aggregator.Data ? Aggregator.Data->GetCurrentValue() : Aggregator.Attribute.GetNumericValue(Set);
     if (Old == NewValue) return;
-    Aggregator.Attribute.SetNumericValueChecked(NewValue, Set);
+    if (Aggregator.Data)
+    {
+        Aggregator.Data->SetCurrentValue(NewValue);
+    }
+    else
+    {
+        Aggregator.Attribute.SetNumericValueChecked(NewValue, Set);
+    }
     for (FAttributeDelegates& Entry : AttributeDelegates)
     {
         if (Entry.Attribute == Aggregator.Attribute) Entry.Delegate.Broadcast(NewValue);
@@ -440,9 +453,10 @@ void UAbilitySystemComponent::ExecuteEffectOnBase(const FGameplayEffectSpec& Spe
     for (int32 Index = 0; Index < Def->Modifiers.Num(); ++Index)
     {
         const FGameplayModifierInfo& Modifier = Def->Modifiers[Index];
-        if (!HasAttributeSetForAttribute(Modifier.Attribute)) continue;
-        const float NewBase = ExecModOnBaseValue(GetNumericAttributeBase(Modifier.Attribute), Modifier.ModifierOp.GetValue(), Spec.GetModifierMagnitude(Index));
-        SetNumericAttributeBase(Modifier.Attribute, NewBase);
+        const FAggregator* Aggregator = ActiveGameplayEffects.FindAggregator(Modifier.Attribute);
+        if (!(Aggregator && Aggregator->OwnerSet) && !HasAttributeSetForAttribute(Modifier.Attribute)) continue;
+        const float Base = Aggregator && Aggregator->OwnerSet ? Aggregator->BaseValue : GetNumericAttributeBase(Modifier.Attribute);
+        SetNumericAttributeBase(Modifier.Attribute, ExecModOnBaseValue(Base, Modifier.ModifierOp.GetValue(), Spec.GetModifierMagnitude(Index)));
     }
 }
 

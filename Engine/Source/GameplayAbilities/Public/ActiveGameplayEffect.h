@@ -52,6 +52,10 @@ struct FAggregator
     TArray<FAggregatorMod> Mods;
     const FAggregatorEvaluateMetaData* EvaluationMetadata = nullptr;
     FOnAggregatorDirty OnDirty;
+    // The set that holds the attribute and the attribute's data in it (null for a number
+    // attribute). The component keeps the set while the aggregator exists.
+    UAttributeSet* OwnerSet = nullptr;
+    FGameplayAttributeData* Data = nullptr;
 
     // Qualifies every modifier (ignored handles and, without IncludePredictiveMods, predicted ones
     // do not count), then runs the installed rule.
