@@ -16,6 +16,14 @@ UGameplayAbility* AbilityToRunFor(const FGameplayAbilitySpec& Spec)
     if (UGameplayAbility* Primary = Spec.GetPrimaryInstance()) return Primary;
     return Spec.Ability.Get();
 }
+
+// The abilities an active spec runs on: its instances, or its definition when it has none.
+TArray<UGameplayAbility*> RunningAbilitiesOf(const FGameplayAbilitySpec& Spec)
+{
+    TArray<UGameplayAbility*> Instances = Spec.GetAbilityInstances();
+    if (Instances.IsEmpty() && Spec.Ability) Instances.Add(Spec.Ability.Get());
+    return Instances;
+}
 }
 
 bool UAbilitySystemComponent::IsPredictingClient() const
@@ -259,8 +267,7 @@ void UAbilitySystemComponent::CancelAbilityHandle(const FGameplayAbilitySpecHand
 {
     FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle);
     if (!Spec || !Spec->IsActive()) return;
-    TArray<UGameplayAbility*> Instances = Spec->GetAbilityInstances();
-    if (Instances.IsEmpty() && Spec->Ability) Instances.Add(Spec->Ability.Get());
+    const TArray<UGameplayAbility*> Instances = RunningAbilitiesOf(*Spec);
     for (UGameplayAbility* Instance : Instances)
     {
         if (Instance && Instance->IsActive())
@@ -285,8 +292,7 @@ void UAbilitySystemComponent::CancelAbilities(const FGameplayTagContainer* WithT
     {
         FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle);
         if (!Spec) continue;
-        TArray<UGameplayAbility*> Instances = Spec->GetAbilityInstances();
-        if (Instances.IsEmpty() && Spec->Ability) Instances.Add(Spec->Ability.Get());
+        const TArray<UGameplayAbility*> Instances = RunningAbilitiesOf(*Spec);
         for (UGameplayAbility* Instance : Instances)
         {
             if (Instance && Instance != Ignore && Instance->IsActive())
@@ -302,8 +308,7 @@ void UAbilitySystemComponent::AbilitySpecInputPressed(FGameplayAbilitySpec& Spec
     Spec.InputPressed = true;
     if (!Spec.IsActive()) return;
     const FGameplayAbilitySpecHandle Handle = Spec.Handle;
-    TArray<UGameplayAbility*> Instances = Spec.GetAbilityInstances();
-    if (Instances.IsEmpty() && Spec.Ability) Instances.Add(Spec.Ability.Get());
+    const TArray<UGameplayAbility*> Instances = RunningAbilitiesOf(Spec);
     for (UGameplayAbility* Instance : Instances)
     {
         if (Instance) Instance->InputPressed(Handle, &ActorInfo, Instance->GetCurrentActivationInfo());
@@ -315,8 +320,7 @@ void UAbilitySystemComponent::AbilitySpecInputReleased(FGameplayAbilitySpec& Spe
     Spec.InputPressed = false;
     if (!Spec.IsActive()) return;
     const FGameplayAbilitySpecHandle Handle = Spec.Handle;
-    TArray<UGameplayAbility*> Instances = Spec.GetAbilityInstances();
-    if (Instances.IsEmpty() && Spec.Ability) Instances.Add(Spec.Ability.Get());
+    const TArray<UGameplayAbility*> Instances = RunningAbilitiesOf(Spec);
     for (UGameplayAbility* Instance : Instances)
     {
         if (Instance) Instance->InputReleased(Handle, &ActorInfo, Instance->GetCurrentActivationInfo());
@@ -534,8 +538,7 @@ void UAbilitySystemComponent::ClientActivateAbilityFailed_Implementation(int32 A
     const FPredictionKey Key = FPredictionKey::FromInt(PredictionKey);
     if (FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle))
     {
-        TArray<UGameplayAbility*> Instances = Spec->GetAbilityInstances();
-        if (Instances.IsEmpty() && Spec->Ability) Instances.Add(Spec->Ability.Get());
+        const TArray<UGameplayAbility*> Instances = RunningAbilitiesOf(*Spec);
         for (UGameplayAbility* Instance : Instances)
         {
             if (Instance && Instance->IsActive() && Instance->CurrentActivationInfo.PredictionKeyWhenActivated == Key)

@@ -110,6 +110,20 @@ bool CheckEffect(const UGameplayEffect* GameplayEffect, const TCHAR* FunctionNam
     return false;
 }
 
+// Tags with each tag of Added added (once) and each tag of Removed marked removed (once).
+FInheritedTagContainer WithAppendedTags(FInheritedTagContainer Tags, const FGameplayTagContainer& Added, const FGameplayTagContainer& Removed)
+{
+    for (const FGameplayTag& Tag : Added)
+    {
+        if (!Tags.Added.HasTagExact(Tag)) Tags.AddTag(Tag);
+    }
+    for (const FGameplayTag& Tag : Removed)
+    {
+        if (!Tags.Removed.HasTagExact(Tag)) Tags.RemoveTag(Tag);
+    }
+    return Tags;
+}
+
 UTargetTagRequirementsGameplayEffectComponent& RequirementsOf(UGameplayEffect* Effect)
 {
     return Effect->FindOrAddComponent<UTargetTagRequirementsGameplayEffectComponent>(FName(TEXT("TargetTagsRequirements")));
@@ -203,50 +217,28 @@ void URZ_GameplayEffectLibrary::AddGrantedTargetTags(UGameplayEffect* GameplayEf
 {
     if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddGrantedTargetTags"))) return;
     UTargetTagsGameplayEffectComponent& Component = GameplayEffect->FindOrAddComponent<UTargetTagsGameplayEffectComponent>(FName(TEXT("Tags")));
-    FInheritedTagContainer Tags = Component.GetConfiguredTargetTagChanges();
-    for (const FGameplayTag& Tag : AppendToAdded)
-    {
-        if (!Tags.Added.HasTagExact(Tag)) Tags.AddTag(Tag);
-    }
-    for (const FGameplayTag& Tag : AppendToRemoved)
-    {
-        if (!Tags.Removed.HasTagExact(Tag)) Tags.RemoveTag(Tag);
-    }
-    Component.SetAndApplyTargetTagChanges(Tags);
+    Component.SetAndApplyTargetTagChanges(WithAppendedTags(Component.GetConfiguredTargetTagChanges(), AppendToAdded, AppendToRemoved));
 }
 
 void URZ_GameplayEffectLibrary::SetGrantedTargetTags(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& Added, const FGameplayTagContainer& Removed)
 {
     if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::SetGrantedTargetTags"))) return;
-    FInheritedTagContainer Tags;
-    for (const FGameplayTag& Tag : Added) Tags.AddTag(Tag);
-    for (const FGameplayTag& Tag : Removed) Tags.RemoveTag(Tag);
-    GameplayEffect->FindOrAddComponent<UTargetTagsGameplayEffectComponent>(FName(TEXT("Tags"))).SetAndApplyTargetTagChanges(Tags);
+    GameplayEffect->FindOrAddComponent<UTargetTagsGameplayEffectComponent>(FName(TEXT("Tags")))
+        .SetAndApplyTargetTagChanges(WithAppendedTags(FInheritedTagContainer(), Added, Removed));
 }
 
 void URZ_GameplayEffectLibrary::AddTagsThisEffectHas(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& AppendToAdded, const FGameplayTagContainer& AppendToRemoved)
 {
     if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddTagsThisEffectHas"))) return;
     UAssetTagsGameplayEffectComponent& Component = GameplayEffect->FindOrAddComponent<UAssetTagsGameplayEffectComponent>(FName(TEXT("TagsThisEffectHas")));
-    FInheritedTagContainer Tags = Component.GetConfiguredAssetTagChanges();
-    for (const FGameplayTag& Tag : AppendToAdded)
-    {
-        if (!Tags.Added.HasTagExact(Tag)) Tags.AddTag(Tag);
-    }
-    for (const FGameplayTag& Tag : AppendToRemoved)
-    {
-        if (!Tags.Removed.HasTagExact(Tag)) Tags.RemoveTag(Tag);
-    }
-    Component.SetAndApplyAssetTagChanges(Tags);
+    Component.SetAndApplyAssetTagChanges(WithAppendedTags(Component.GetConfiguredAssetTagChanges(), AppendToAdded, AppendToRemoved));
 }
 
 void URZ_GameplayEffectLibrary::SetTagsThisEffectHas(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& Added, const FGameplayTagContainer& Removed)
 {
     if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::SetTagsThisEffectHas"))) return;
-    FInheritedTagContainer Tags;
-    for (const FGameplayTag& Tag : Added) Tags.AddTag(Tag);
-    for (const FGameplayTag& Tag : Removed) Tags.RemoveTag(Tag);
-    GameplayEffect->FindOrAddComponent<UAssetTagsGameplayEffectComponent>(FName(TEXT("TagsThisEffectHas"))).SetAndApplyAssetTagChanges(Tags);
+    GameplayEffect->FindOrAddComponent<UAssetTagsGameplayEffectComponent>(FName(TEXT("TagsThisEffectHas")))
+        .SetAndApplyAssetTagChanges(WithAppendedTags(FInheritedTagContainer(), Added, Removed));
 }
 
 FGameplayModifierInfo URZ_GameplayEffectLibrary::AttributeModifierInfo(FGameplayAttribute Attribute, EGameplayModOp::Type Operation,
