@@ -1,7 +1,8 @@
 // One frame of active-effect ticking and attribute aggregation for 10^3 actors with 10 active
 // effects each (6 that modify while active, 4 periodic ones that change a base value every frame),
-// beside a plain reference doing the same work on plain structs. Prints the time per actor of each,
-// their ratio, and the allocations the engine makes per frame once warm.
+// and with 20 and 40 (the ten repeated), beside a plain reference doing the same work on plain
+// structs. Prints the time per actor of each, their ratio, and the allocations the engine makes per
+// frame once warm.
 #include "AbilitySystemComponent.h"
 #include "AttributeSet.h"
 #include "BenchPair.h"
@@ -66,7 +67,6 @@ namespace
 {
 constexpr int32 NumActors = 1000;
 constexpr int32 EffectsPerActor = 10;
-constexpr int32 PeriodicPerActor = 4;
 constexpr double FrameSeconds = 1.0 / 30.0;
 
 struct FEffectShape
@@ -88,15 +88,21 @@ const FEffectShape Shapes[EffectsPerActor] = {
 // The engine side: actors with their components and effects, in one world for the whole run.
 struct FEngineCase
 {
-    FEngineLoop Loop;
     UWorld* World = nullptr;
     TArray<UAbilitySystemComponent*> Components;
     double Now = 0.0;
 
-    FEngineCase()
+    // The engine of the whole run; main shuts it down.
+    static FEngineLoop& Loop()
     {
-        Loop.Init({});
-        World = Loop.GetWorld();
+        static FEngineLoop Engine;
+        return Engine;
+    }
+
+    explicit FEngineCase(int32 Repeats)
+    {
+        if (!Loop().GetWorld()) Loop().Init({});
+        World = Loop().GetWorld();
         FGameplayAttribute Attributes[2] = {
             FGameplayAttribute(UAbilityBenchVitals::StaticClass()->FindPropertyByName(FName(TEXT("Health")))),
             FGameplayAttribute(UAbilityBenchVitals::StaticClass()->FindPropertyByName(FName(TEXT("Stamina")))),
@@ -121,12 +127,14 @@ struct FEngineCase
         {
             AAbilityBenchActor* Actor = World->SpawnActor<AAbilityBenchActor>();
             UAbilitySystemComponent* Component = Actor->AbilitySystem;
-            for (const UGameplayEffect* Effect : Effects) Component->ApplyGameplayEffectToSelf(Effect, 1.f, Component->MakeEffectContext());
+            for (int32 Repeat = 0; Repeat < Repeats; ++Repeat)
+            {
+                for (const UGameplayEffect* Effect : Effects) Component->ApplyGameplayEffectToSelf(Effect, 1.f, Component->MakeEffectContext());
+            }
             Components.Add(Component);
         }
         Now = World->GetTimeSeconds();
     }
-    ~FEngineCase() { Loop.Exit(); }
 
     void Frame()
     {
@@ -149,7 +157,7 @@ struct FPlainActor
 {
     float Base[2] = {100.f, 50.f};
     float Current[2] = {100.f, 50.f};
-    FPlainEffect Effects[EffectsPerActor];
+    std::vector<FPlainEffect> Effects;
 };
 
 float PlainEvaluate(const FPlainActor& Actor, int32 Attribute)
@@ -175,15 +183,15 @@ struct FPlainCase
     std::vector<FPlainActor> Actors;
     double Now = 0.0;
 
-    FPlainCase()
+    explicit FPlainCase(int32 Repeats)
     {
         Actors.resize(NumActors);
         for (FPlainActor& Actor : Actors)
         {
-            for (int32 Index = 0; Index < EffectsPerActor; ++Index)
+            for (int32 Index = 0; Index < EffectsPerActor * Repeats; ++Index)
             {
-                const FEffectShape& Shape = Shapes[Index];
-                Actor.Effects[Index] = {Shape.Attribute, Shape.Op, Shape.Magnitude, Shape.bPeriodic ? FrameSeconds : 0.0, FrameSeconds, 1.0e6};
+                const FEffectShape& Shape = Shapes[Index % EffectsPerActor];
+                Actor.Effects.push_back({Shape.Attribute, Shape.Op, Shape.Magnitude, Shape.bPeriodic ? FrameSeconds : 0.0, FrameSeconds, 1.0e6});
             }
             for (int32 Attribute = 0; Attribute < 2; ++Attribute) Actor.Current[Attribute] = PlainEvaluate(Actor, Attribute);
         }
@@ -194,15 +202,20 @@ struct FPlainCase
         Now += FrameSeconds;
         for (FPlainActor& Actor : Actors)
         {
+            bool bDirty[2] = {false, false};
             for (FPlainEffect& Effect : Actor.Effects)
             {
                 while (Effect.Period > 0.0 && Effect.NextPeriod <= Now && Effect.NextPeriod <= Effect.End)
                 {
-                    // Each base change re-evaluates its attribute, as the engine does.
                     Actor.Base[Effect.Attribute] += Effect.Magnitude;
-                    Actor.Current[Effect.Attribute] = PlainEvaluate(Actor, Effect.Attribute);
                     Effect.NextPeriod += Effect.Period;
+                    bDirty[Effect.Attribute] = true;
                 }
+            }
+            // A changed attribute is evaluated once, after the frame's executions, as the engine does.
+            for (int32 Attribute = 0; Attribute < 2; ++Attribute)
+            {
+                if (bDirty[Attribute]) Actor.Current[Attribute] = PlainEvaluate(Actor, Attribute);
             }
         }
     }
@@ -210,8 +223,12 @@ struct FPlainCase
 
 void BM_EffectFramePerActor(benchmark::State& State)
 {
-    static FEngineCase* Engine = new FEngineCase();
-    FPlainCase Plain;
+    const int32 Repeats = int32(State.range(0)) / EffectsPerActor;
+    // One set of actors per size for the whole run (the world keeps them).
+    static FEngineCase* Cases[8] = {};
+    FEngineCase*& Engine = Cases[Repeats];
+    if (!Engine) Engine = new FEngineCase(Repeats);
+    FPlainCase Plain(Repeats);
     // Warm: the first frames may grow scratch arrays.
     for (int32 Frame = 0; Frame < 3; ++Frame) Engine->Frame();
     int64_t Frames = 0;
@@ -236,6 +253,14 @@ void BM_EffectFramePerActor(benchmark::State& State)
 }
 }
 
-BENCHMARK(BM_EffectFramePerActor)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectFramePerActor)->ArgName("effects")->Arg(10)->Arg(20)->Arg(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (FEngineCase::Loop().IsRunning()) FEngineCase::Loop().Exit();
+    return 0;
+}

@@ -252,6 +252,12 @@ void UAbilitySystemComponent::SetNumericAttributeBase(const FGameplayAttribute& 
         FAggregator& Aggregator = ActiveGameplayEffects.Aggregators[AggregatorIndex];
         if (Aggregator.Data) Aggregator.Data->SetBaseValue(NewBaseValue);
         Aggregator.BaseValue = NewBaseValue;
+        // Inside a tick the attribute is evaluated once, after every execution of the frame.
+        if (bDeferAggregatorUpdates)
+        {
+            DirtyAggregatorsScratch.AddUnique(AggregatorIndex);
+            return;
+        }
         UpdateAggregatorValue(AggregatorIndex);
         return;
     }
@@ -683,23 +689,35 @@ void UAbilitySystemComponent::SetActiveEffectDuration(FActiveGameplayEffectHandl
 void UAbilitySystemComponent::TickActiveEffects(double WorldTime)
 {
     ExpiredScratch.Reset();
+    DirtyAggregatorsScratch.Reset();
+    bDeferAggregatorUpdates = true;
     const bool bAuthority = IsOwnerActorAuthoritative();
-    for (int32 Index = 0; Index < ActiveGameplayEffects.Effects.Num(); ++Index)
+    ActiveGameplayEffects.RefreshTimings(ActiveEffectsVersion);
+    TArray<FActiveGameplayEffectsContainer::FTiming>& Timings = ActiveGameplayEffects.Timings;
+    for (int32 Index = 0; Index < Timings.Num(); ++Index)
     {
-        FActiveGameplayEffect& Effect = ActiveGameplayEffects.Effects[Index];
-        if (Effect.IsPendingRemove) continue;
-        const float Period = Effect.GetPeriod();
-        const double EndTime = Effect.GetEndTime();
+        FActiveGameplayEffectsContainer::FTiming& Timing = Timings[Index];
+        if (Timing.bPendingRemove) continue;
         // Periods due before the end execute first (on the authority: clients receive the values).
-        if (Period > 0.0f)
+        if (Timing.Period > 0.0f && Timing.NextPeriodTime <= WorldTime)
         {
-            while (Effect.NextPeriodTime <= WorldTime && (EndTime < 0.0 || Effect.NextPeriodTime <= EndTime))
+            FActiveGameplayEffect& Effect = ActiveGameplayEffects.Effects[Index];
+            while (Timing.NextPeriodTime <= WorldTime && (Timing.EndTime < 0.0 || Timing.NextPeriodTime <= Timing.EndTime))
             {
                 if (bAuthority) ExecuteEffectOnBase(Effect.Spec);
-                Effect.NextPeriodTime += Period;
+                Timing.NextPeriodTime += Timing.Period;
             }
+            Effect.NextPeriodTime = Timing.NextPeriodTime;
         }
-        if (EndTime >= 0.0 && WorldTime >= EndTime && (bAuthority || Effect.bIsPredicted)) ExpiredScratch.Add(Effect.Handle);
+        if (Timing.EndTime >= 0.0 && WorldTime >= Timing.EndTime && (bAuthority || Timing.bPredicted))
+        {
+            ExpiredScratch.Add(ActiveGameplayEffects.Effects[Index].Handle);
+        }
+    }
+    bDeferAggregatorUpdates = false;
+    for (const int32 AggregatorIndex : DirtyAggregatorsScratch)
+    {
+        if (ActiveGameplayEffects.Aggregators.IsValidIndex(AggregatorIndex)) UpdateAggregatorValue(AggregatorIndex);
     }
     for (const FActiveGameplayEffectHandle& Handle : ExpiredScratch) RemoveActiveGameplayEffect(Handle);
 }

@@ -696,6 +696,7 @@ void UAbilitySystemComponent::AddReplicatedEffect(const FActiveGameplayEffectRep
     Added.NextPeriodTime = Added.StartWorldTime + Added.GetPeriod();
     const FActiveGameplayEffectHandle Handle = Added.Handle;
     ApplyEffectPresence(Added, 1);
+    ++ActiveEffectsVersion;
     if (const FActiveGameplayEffect* Effect = ActiveGameplayEffects.Find(Handle))
     {
         OnActiveGameplayEffectAddedDelegateToSelf.Broadcast(this, Effect->Spec, Handle);

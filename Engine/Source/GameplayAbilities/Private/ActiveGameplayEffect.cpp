@@ -143,3 +143,15 @@ float FActiveGameplayEffectsContainer::GetEffectContribution(const FAggregatorEv
     Aggregator->EvaluateQualificationForAllMods(Parameters);
     return With - WithoutValue;
 }
+
+void FActiveGameplayEffectsContainer::RefreshTimings(int32 Version)
+{
+    if (TimingsVersion == Version && Timings.Num() == Effects.Num()) return;
+    Timings.SetNum(Effects.Num());
+    for (int32 Index = 0; Index < Effects.Num(); ++Index)
+    {
+        const FActiveGameplayEffect& Effect = Effects[Index];
+        Timings[Index] = FTiming{Effect.NextPeriodTime, Effect.GetEndTime(), Effect.GetPeriod(), Effect.IsPendingRemove, Effect.bIsPredicted};
+    }
+    TimingsVersion = Version;
+}

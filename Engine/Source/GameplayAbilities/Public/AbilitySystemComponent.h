@@ -244,7 +244,8 @@ public:
     void ModifyActiveEffectStartTime(FActiveGameplayEffectHandle Handle, float StartTimeDiff);
     // Sets an active effect's duration and re-arms its expiry.
     void SetActiveEffectDuration(FActiveGameplayEffectHandle Handle, float NewDuration);
-    // Expires finished effects and runs periodic ones due by the world time; called by the tick.
+    // Expires finished effects and runs periodic ones due by the world time (each changed attribute
+    // is evaluated once, after all of them); called by the tick.
     void TickActiveEffects(double WorldTime);
     // Re-evaluates every attribute that has modifiers.
     void RefreshAllAttributes();
@@ -358,6 +359,8 @@ private:
     // Scratch of one tick, kept so that steady ticks allocate nothing.
     TArray<FActiveGameplayEffectHandle> ExpiredScratch;
     TArray<int32> DirtyAggregatorsScratch;
+    // While a tick executes periodic effects, base changes only mark their aggregator.
+    bool bDeferAggregatorUpdates = false;
     // Effects received from the server, by handle, and the local effects made for them.
     // The minimal tags last applied from the server (other clients' copies).
     FGameplayTagContainer AppliedMinimalTags;

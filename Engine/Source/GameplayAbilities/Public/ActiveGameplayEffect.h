@@ -98,6 +98,20 @@ struct FActiveGameplayEffectsContainer
     TArray<FActiveGameplayEffect> Effects;
     TArray<FAggregator> Aggregators;
 
+    // What a frame's tick reads of each effect, by the effects' index: a dense copy of their
+    // timing, made again whenever the effects change (Version).
+    struct FTiming
+    {
+        double NextPeriodTime = 0.0;
+        double EndTime = -1.0;
+        float Period = 0.0f;
+        bool bPendingRemove = false;
+        bool bPredicted = false;
+    };
+    TArray<FTiming> Timings;
+    int32 TimingsVersion = -1;
+    void RefreshTimings(int32 Version);
+
     int32 Num() const { return Effects.Num(); }
     FActiveGameplayEffect* Find(FActiveGameplayEffectHandle Handle);
     const FActiveGameplayEffect* Find(FActiveGameplayEffectHandle Handle) const;
