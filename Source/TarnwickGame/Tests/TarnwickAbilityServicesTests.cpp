@@ -5,6 +5,9 @@
 #include "GameFramework/PlayerController.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "Logging/LogCapture.h"
+#include "Misc/Paths.h"
+#include "RZ_SaveLoadHandler_ASC.h"
+#include "RZ_SaveSettings.h"
 #include "System/TarnwickGameplayTags.h"
 
 #include <limits>
@@ -468,4 +471,22 @@ TEST_F(FTwAttributeCheatsTest, AGameThatAllowsNoCheatsChangesNothing)
     Run(TEXT("SetAttribute Health 1"));
     EXPECT_FLOAT_EQ(Health(), 100.f);
     EXPECT_TRUE(Capture.Contains(TEXT("Attribute cheats are not allowed"), ELogVerbosity::Warning));
+}
+
+TEST(TwSavedClassesConfiguration, AbilitySystemComponentsAreSavedByTheirHandler)
+{
+    // The shipped game configuration, read into fresh settings.
+    URZ_SaveSettings* Settings = NewObject<URZ_SaveSettings>();
+    Settings->ClassesToSave.Empty();
+    Settings->LoadConfig(nullptr, *(FPaths::ProjectConfigDir() + TEXT("DefaultGame.ini")));
+    Settings->RebuildHandlerTable();
+    FSaveLoadHandlerInfo Expected;
+    Expected.Class = TSoftClassPtr<UObject>(FSoftObjectPath(UAbilitySystemComponent::StaticClass()->GetPathName()));
+    Expected.Handler = TSoftClassPtr<URZ_SaveLoadHandler>(FSoftObjectPath(URZ_SaveLoadHandler_ASC::StaticClass()->GetPathName()));
+    EXPECT_TRUE(Settings->ClassesToSave.Contains(Expected));
+    // The game's component is saved as the engine's is.
+    EXPECT_TRUE(Settings->CanSaveClass(UTarnwickAbilitySystemComponent::StaticClass()));
+    UObject* Outer = NewObject<UObject>();
+    UTarnwickAbilitySystemComponent* Component = NewObject<UTarnwickAbilitySystemComponent>(Outer);
+    EXPECT_NE(Cast<URZ_SaveLoadHandler_ASC>(Settings->GetSaveLoadHandler(Outer, Component)), nullptr);
 }
