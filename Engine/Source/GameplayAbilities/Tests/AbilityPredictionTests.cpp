@@ -110,3 +110,21 @@ TEST(AbilityPrediction, OtherClientsSeeTheTagsOfEffectsOnly)
     EXPECT_EQ(Other->AbilitySystem->GetActiveGameplayEffects().Num(), 0);
     EXPECT_TRUE(Owner->AbilitySystem->HasMatchingGameplayTag(AbilityTestTags::Buff()));
 }
+
+TEST(AbilityPrediction, AttributeValuesReachEveryClient)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    FActorSpawnParameters Params;
+    Params.Owner = Session.ServerControllerOf(0);
+    AAbilityNetTestActor* Server = Session.Server()->SpawnActor<AAbilityNetTestActor>(AAbilityNetTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+    Server->AbilitySystem->ApplyModToAttribute(FPredictionFixture::Health(), EGameplayModOp::Override, 42.f);
+    for (int32 ClientIndex = 0; ClientIndex < 2; ++ClientIndex)
+    {
+        AAbilityNetTestActor* Copy = nullptr;
+        EXPECT_TRUE(Session.TickUntil([&] {
+            Copy = Session.FindClientCopy(ClientIndex, Server);
+            return Copy && Copy->AbilitySystem->GetNumericAttribute(FPredictionFixture::Health()) == 42.f;
+        })) << ClientIndex;
+    }
+}

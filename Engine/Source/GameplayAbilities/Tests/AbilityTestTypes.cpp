@@ -5,6 +5,7 @@
 
 IMPLEMENT_CLASS(UAbilityTestVitalsSet)
     .Property("Health", &ThisClass::Health, CPF_SaveGame)
+        .Replicated()
     .Property("Mana", &ThisClass::Mana, CPF_None)
     .Property("Stamina", &ThisClass::Stamina, CPF_SaveGame)
     .Property("Level", &ThisClass::Level, CPF_SaveGame)
