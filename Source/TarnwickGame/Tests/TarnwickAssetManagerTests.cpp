@@ -258,11 +258,11 @@ TEST_F(FTarnwickAssetManagerTest, NativePreloadsRunFirstThenScriptJobsFromTheLas
 
 TEST_F(FTarnwickAssetManagerTest, PreloadsOfClassesNotBuiltYetAreReportedAsPendingNotAsErrors)
 {
-    // The gameplay effect and Revel actor classes do not exist yet: nothing is missing from the
-    // configuration, and a run that works logs no error.
-    UTarnwickAssetManager::GameplayEffectClassPath = SavedEffectClassPath;
+    // Preloaded classes that do not exist yet (the Revel actor; an effect base standing for one):
+    // nothing is missing from the configuration, and a run that works logs no error.
+    UTarnwickAssetManager::GameplayEffectClassPath = TEXT("/Script/GameplayAbilities.EffectClassNotBuilt");
     UTarnwickAssetManager::RevelActorClassPath = SavedRevelClassPath;
-    ASSERT_EQ(FindObject<UClass>(nullptr, *SavedEffectClassPath), nullptr);
+    ASSERT_EQ(FindObject<UClass>(nullptr, *UTarnwickAssetManager::GameplayEffectClassPath), nullptr);
     ASSERT_EQ(FindObject<UClass>(nullptr, *SavedRevelClassPath), nullptr);
     UTarnwickAssetManager* Manager = NewObject<UTarnwickAssetManager>();
     FLogCapture Capture;

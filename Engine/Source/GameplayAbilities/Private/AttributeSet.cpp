@@ -1,5 +1,8 @@
 #include "AttributeSet.h"
 
+#include "AbilitySystemComponent.h"
+#include "GameFramework/Actor.h"
+
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UnrealType.h"
 
@@ -103,4 +106,11 @@ void UAttributeSet::GetAttributesFromSetClass(const TSubclassOf<UAttributeSet>& 
             Attributes.Add(FGameplayAttribute(Property));
         }
     }
+}
+
+UAbilitySystemComponent* UAttributeSet::GetOwningAbilitySystemComponent() const
+{
+    if (UAbilitySystemComponent* Direct = Cast<UAbilitySystemComponent>(GetOuter())) return Direct;
+    const AActor* Owner = Cast<AActor>(GetOuter());
+    return Owner ? Cast<UAbilitySystemComponent>(Owner->FindComponentByClass(UAbilitySystemComponent::StaticClass())) : nullptr;
 }

@@ -6,6 +6,8 @@
 
 class FProperty;
 class UAttributeSet;
+class UAbilitySystemComponent;
+struct FAggregator;
 
 // The value of one attribute: the base value, which permanent changes move, and the current value,
 // the base with the temporary modifiers applied.
@@ -84,6 +86,14 @@ class UAttributeSet : public UObject
 
 public:
     UAttributeSet() = default;
+
+    // Sets replicate as sub-objects of their owner.
+    bool IsSupportedForNetworking() const override { return true; }
+    // Called when the owning component makes the aggregator of one of this set's attributes; a set
+    // may install its evaluation rule there.
+    virtual void OnAttributeAggregatorCreated(const FGameplayAttribute& Attribute, FAggregator* NewAggregator) const {}
+    // The component whose owner (or which) holds this set; null when there is none.
+    UAbilitySystemComponent* GetOwningAbilitySystemComponent() const;
 
     // The attributes a set class declares, its own properties first, then its parents': every
     // FGameplayAttributeData property and every float property.

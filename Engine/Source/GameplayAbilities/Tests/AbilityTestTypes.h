@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AbilitySystemComponent.h"
+#include "GameplayAbility.h"
+#include "GameplayEffect.h"
 #include "AttributeSet.h"
 #include "CoreMinimal.h"
 #include "Engine/EngineTypes.h"
@@ -53,6 +55,82 @@ public:
     TObjectPtr<UAbilityTestVitalsSet> Vitals;
 };
 
+// An ability that counts what happens to it; EndOnActivate ends it at once, CommitOnActivate pays
+// its cost first (and ends when that fails).
+class UAbilityTestAbility : public UGameplayAbility
+{
+    DECLARE_CLASS(UAbilityTestAbility, UGameplayAbility)
+
+public:
+    UAbilityTestAbility() = default;
+    void ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGameplayAbilityActorInfo* ActorInfo, FGameplayAbilityActivationInfo ActivationInfo,
+                         const FGameplayEventData* TriggerEventData) override;
+    void EndAbility(FGameplayAbilitySpecHandle Handle, const FGameplayAbilityActorInfo* ActorInfo, FGameplayAbilityActivationInfo ActivationInfo,
+                    bool bReplicateEndAbility, bool bWasCancelled) override;
+    void InputPressed(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*, FGameplayAbilityActivationInfo) override { ++Pressed; }
+    void InputReleased(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*, FGameplayAbilityActivationInfo) override { ++Released; }
+
+    int32 Activations = 0;
+    int32 Ends = 0;
+    int32 Cancels = 0;
+    int32 Pressed = 0;
+    int32 Released = 0;
+    bool bEndOnActivate = false;
+    bool bCommitOnActivate = false;
+    // Applied to the owner under the activation's key when set.
+    TObjectPtr<UGameplayEffect> EffectOnActivate;
+};
+
+// A second ability class (so that specs of two classes can be told apart).
+class UAbilityTestOtherAbility : public UAbilityTestAbility
+{
+    DECLARE_CLASS(UAbilityTestOtherAbility, UAbilityTestAbility)
+
+public:
+    UAbilityTestOtherAbility() = default;
+};
+
+// An infinite effect: Health +10 and the tag "Test.Effect.Buff".
+class UAbilityTestBuffEffect : public UGameplayEffect
+{
+    DECLARE_CLASS(UAbilityTestBuffEffect, UGameplayEffect)
+
+public:
+    UAbilityTestBuffEffect();
+};
+
+// An instant cost: Mana -20.
+class UAbilityTestManaCost : public UGameplayEffect
+{
+    DECLARE_CLASS(UAbilityTestManaCost, UGameplayEffect)
+
+public:
+    UAbilityTestManaCost();
+};
+
+// Test tags.
+namespace AbilityTestTags
+{
+FGameplayTag Buff();
+FGameplayTag Block();
+FGameplayTag Active();
+FGameplayTag Parent();
+FGameplayTag Child();
+FGameplayTag Magnitude();
+}
+
+// A replicated actor with an ability system component and a vitals set.
+class AAbilityNetTestActor : public AActor
+{
+    DECLARE_CLASS(AAbilityNetTestActor, AActor)
+
+public:
+    AAbilityNetTestActor();
+
+    TObjectPtr<UAbilitySystemComponent> AbilitySystem;
+    TObjectPtr<UAbilityTestVitalsSet> Vitals;
+};
+
 // A world that plays, for one test.
 class FAbilityWorldTest : public ::testing::Test
 {
@@ -81,6 +159,33 @@ protected:
     static FGameplayAttribute AttributeOf(UClass* SetClass, const TCHAR* PropertyName)
     {
         return FGameplayAttribute(SetClass->FindPropertyByName(FName(PropertyName)));
+    }
+    static FGameplayAttribute Health() { return AttributeOf(UAbilityTestVitalsSet::StaticClass(), TEXT("Health")); }
+    static FGameplayAttribute Mana() { return AttributeOf(UAbilityTestVitalsSet::StaticClass(), TEXT("Mana")); }
+    // A definition made at run time.
+    UGameplayEffect* MakeEffect(EGameplayEffectDurationType Policy, std::initializer_list<FGameplayModifierInfo> Modifiers = {})
+    {
+        UGameplayEffect* Effect = NewObject<UGameplayEffect>(World);
+        Effect->DurationPolicy = Policy;
+        for (const FGameplayModifierInfo& Modifier : Modifiers) Effect->Modifiers.Add(Modifier);
+        return Effect;
+    }
+    static FGameplayModifierInfo Mod(const FGameplayAttribute& Attribute, EGameplayModOp::Type Op, float Magnitude)
+    {
+        FGameplayModifierInfo Info;
+        Info.Attribute = Attribute;
+        Info.ModifierOp = Op;
+        Info.ModifierMagnitude = FScalableFloat(Magnitude);
+        return Info;
+    }
+    FActiveGameplayEffectHandle Apply(UAbilitySystemComponent* Component, const UGameplayEffect* Effect, float Level = 1.0f)
+    {
+        return Component->ApplyGameplayEffectToSelf(Effect, Level, Component->MakeEffectContext());
+    }
+    // Advances the world's clock by whole frames of DeltaSeconds.
+    void Advance(int32 Frames, float DeltaSeconds = 0.1f)
+    {
+        for (int32 Frame = 0; Frame < Frames; ++Frame) World->Tick(LEVELTICK_All, DeltaSeconds);
     }
 
     UWorld* World = nullptr;

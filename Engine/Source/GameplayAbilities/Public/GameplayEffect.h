@@ -1,0 +1,336 @@
+#pragma once
+
+#include "AttributeSet.h"
+#include "CoreMinimal.h"
+#include "GameplayEffectTypes.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/Object.h"
+#include "UObject/ObjectPtr.h"
+
+class UAbilitySystemComponent;
+class UGameplayEffect;
+struct FActiveGameplayEffect;
+struct FGameplayEffectSpec;
+
+// How long an applied effect lasts.
+enum class EGameplayEffectDurationType : uint8
+{
+    // Changes base values once and is gone.
+    Instant,
+    // Stays until removed.
+    Infinite,
+    // Stays for its duration.
+    HasDuration,
+};
+DECLARE_ENUM(EGameplayEffectDurationType)
+
+// How a magnitude is computed.
+enum class EGameplayEffectMagnitudeCalculation : uint8
+{
+    ScalableFloat = 0,
+    AttributeBased = 1,
+    CustomCalculationClass = 2,
+    SetByCaller = 3,
+};
+DECLARE_ENUM(EGameplayEffectMagnitudeCalculation)
+
+// Whose attribute a capture reads.
+enum class EGameplayEffectAttributeCaptureSource : uint8
+{
+    Source,
+    Target,
+};
+DECLARE_ENUM(EGameplayEffectAttributeCaptureSource)
+
+// Whether more applications of one definition stack into one active effect.
+enum class EGameplayEffectStackingType : uint8
+{
+    None,
+    // One stack per instigating component.
+    AggregateBySource,
+    // One stack on the target whoever applies it.
+    AggregateByTarget,
+};
+DECLARE_ENUM(EGameplayEffectStackingType)
+
+// An attribute read for a magnitude: whose, and whether read once at application.
+struct FGameplayEffectAttributeCaptureDefinition
+{
+    DECLARE_STRUCT(FGameplayEffectAttributeCaptureDefinition)
+
+    FGameplayAttribute AttributeToCapture;
+    EGameplayEffectAttributeCaptureSource AttributeSource = EGameplayEffectAttributeCaptureSource::Source;
+    bool bSnapshot = false;
+};
+
+// Coefficient * (Attribute + PreMultiplyAdditiveValue) + PostMultiplyAdditiveValue.
+struct FAttributeBasedFloat
+{
+    DECLARE_STRUCT(FAttributeBasedFloat)
+
+    FScalableFloat Coefficient = 1.0f;
+    FScalableFloat PreMultiplyAdditiveValue = 0.0f;
+    FScalableFloat PostMultiplyAdditiveValue = 0.0f;
+    FGameplayEffectAttributeCaptureDefinition BackingAttribute;
+    FGameplayTagContainer SourceTagFilter;
+    FGameplayTagContainer TargetTagFilter;
+};
+
+// A magnitude the applier sets on the spec, by name or by tag.
+struct FSetByCallerFloat
+{
+    DECLARE_STRUCT(FSetByCallerFloat)
+
+    FName DataName;
+    FGameplayTag DataTag;
+};
+
+// A custom calculation: a class and a coefficient (the calculation classes are not part of this
+// engine; such a magnitude is its coefficient plus the additive values).
+struct FCustomCalculationBasedFloat
+{
+    DECLARE_STRUCT(FCustomCalculationBasedFloat)
+
+    TSubclassOf<UObject> CalculationClassMagnitude;
+    FScalableFloat Coefficient = 1.0f;
+    FScalableFloat PreMultiplyAdditiveValue = 0.0f;
+    FScalableFloat PostMultiplyAdditiveValue = 0.0f;
+};
+
+// The magnitude of a modifier or a duration.
+struct FGameplayEffectModifierMagnitude
+{
+    DECLARE_STRUCT(FGameplayEffectModifierMagnitude)
+
+    FGameplayEffectModifierMagnitude() = default;
+    FGameplayEffectModifierMagnitude(const FScalableFloat& Value) : ScalableFloatMagnitude(Value) {}
+    FGameplayEffectModifierMagnitude(const FSetByCallerFloat& Value)
+        : MagnitudeCalculationType(EGameplayEffectMagnitudeCalculation::SetByCaller), SetByCallerMagnitude(Value)
+    {
+    }
+    FGameplayEffectModifierMagnitude(const FAttributeBasedFloat& Value)
+        : MagnitudeCalculationType(EGameplayEffectMagnitudeCalculation::AttributeBased), AttributeBasedMagnitude(Value)
+    {
+    }
+
+    // The magnitude for a spec; false when it cannot be computed (a set-by-caller value the spec lacks).
+    bool AttemptCalculateMagnitude(const FGameplayEffectSpec& Spec, float& OutMagnitude, bool bWarnIfSetByCallerFail = true,
+                                   float DefaultSetbyCaller = 0.0f) const;
+    // The constant magnitude at a level, for scalable floats; false for the other kinds.
+    bool GetStaticMagnitudeIfPossible(float Level, float& OutMagnitude) const;
+
+    EGameplayEffectMagnitudeCalculation MagnitudeCalculationType = EGameplayEffectMagnitudeCalculation::ScalableFloat;
+    FScalableFloat ScalableFloatMagnitude;
+    FAttributeBasedFloat AttributeBasedMagnitude;
+    FCustomCalculationBasedFloat CustomMagnitude;
+    FSetByCallerFloat SetByCallerMagnitude;
+};
+
+// One modifier of an effect definition.
+struct FGameplayModifierInfo
+{
+    DECLARE_STRUCT(FGameplayModifierInfo)
+
+    FGameplayAttribute Attribute;
+    TEnumAsByte<EGameplayModOp::Type> ModifierOp = EGameplayModOp::Additive;
+    FGameplayEffectModifierMagnitude ModifierMagnitude;
+};
+
+// A part of an effect definition that adds behaviour: granted tags, requirements and the like.
+class UGameplayEffectComponent : public UObject
+{
+    DECLARE_CLASS(UGameplayEffectComponent, UObject)
+
+public:
+    UGameplayEffectComponent() = default;
+
+    // Whether the effect may be applied to the target (all components must agree).
+    virtual bool CanGameplayEffectApply(const UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec) const { return true; }
+    // After a successful application (instant ones included).
+    virtual void OnGameplayEffectApplied(UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec, const FPredictionKey& Key) const {}
+
+    UGameplayEffect* GetOwner() const;
+};
+
+// Tags the target owns while the effect is active.
+class UTargetTagsGameplayEffectComponent : public UGameplayEffectComponent
+{
+    DECLARE_CLASS(UTargetTagsGameplayEffectComponent, UGameplayEffectComponent)
+
+public:
+    UTargetTagsGameplayEffectComponent() = default;
+    const FInheritedTagContainer& GetConfiguredTargetTagChanges() const { return InheritableGrantedTagsContainer; }
+    void SetAndApplyTargetTagChanges(const FInheritedTagContainer& TagContainerMods);
+
+    FInheritedTagContainer InheritableGrantedTagsContainer;
+};
+
+// Tags the effect definition itself has.
+class UAssetTagsGameplayEffectComponent : public UGameplayEffectComponent
+{
+    DECLARE_CLASS(UAssetTagsGameplayEffectComponent, UGameplayEffectComponent)
+
+public:
+    UAssetTagsGameplayEffectComponent() = default;
+    const FInheritedTagContainer& GetConfiguredAssetTagChanges() const { return InheritableAssetTags; }
+    void SetAndApplyAssetTagChanges(const FInheritedTagContainer& TagContainerMods);
+
+    FInheritedTagContainer InheritableAssetTags;
+};
+
+// Abilities with these tags are blocked on the target while the effect is active.
+class UBlockAbilityTagsGameplayEffectComponent : public UGameplayEffectComponent
+{
+    DECLARE_CLASS(UBlockAbilityTagsGameplayEffectComponent, UGameplayEffectComponent)
+
+public:
+    UBlockAbilityTagsGameplayEffectComponent() = default;
+    const FInheritedTagContainer& GetConfiguredBlockedAbilityTagChanges() const { return InheritableBlockedAbilityTagsContainer; }
+    void SetAndApplyBlockedAbilityTagChanges(const FInheritedTagContainer& TagContainerMods);
+
+    FInheritedTagContainer InheritableBlockedAbilityTagsContainer;
+};
+
+// Tags the target must (or must not) have: to be applied, to stay uninhibited, to be removed.
+// The application requirement is checked; the ongoing and removal ones are kept for their users.
+class UTargetTagRequirementsGameplayEffectComponent : public UGameplayEffectComponent
+{
+    DECLARE_CLASS(UTargetTagRequirementsGameplayEffectComponent, UGameplayEffectComponent)
+
+public:
+    UTargetTagRequirementsGameplayEffectComponent() = default;
+    bool CanGameplayEffectApply(const UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec) const override;
+
+    FGameplayTagRequirements ApplicationTagRequirements;
+    FGameplayTagRequirements OngoingTagRequirements;
+    FGameplayTagRequirements RemovalTagRequirements;
+};
+
+// An effect applied under a condition (its required source tags).
+struct FConditionalGameplayEffect
+{
+    DECLARE_STRUCT(FConditionalGameplayEffect)
+
+    TSubclassOf<UGameplayEffect> EffectClass;
+    FGameplayTagContainer RequiredSourceTags;
+};
+
+// Effects applied with this one or when it ends.
+class UAdditionalEffectsGameplayEffectComponent : public UGameplayEffectComponent
+{
+    DECLARE_CLASS(UAdditionalEffectsGameplayEffectComponent, UGameplayEffectComponent)
+
+public:
+    UAdditionalEffectsGameplayEffectComponent() = default;
+
+    bool bOnApplicationCopyDataFromOriginalSpec = false;
+    TArray<FConditionalGameplayEffect> OnApplicationGameplayEffects;
+    TArray<TSubclassOf<UGameplayEffect>> OnCompleteAlways;
+    TArray<TSubclassOf<UGameplayEffect>> OnCompleteNormal;
+    TArray<TSubclassOf<UGameplayEffect>> OnCompletePrematurely;
+};
+
+// An effect definition: how long it lasts, what it modifies, how it stacks and the components that
+// add the rest. Definitions are class default objects (or assets) shared by every spec made of them.
+class UGameplayEffect : public UObject
+{
+    DECLARE_CLASS(UGameplayEffect, UObject)
+
+public:
+    UGameplayEffect() = default;
+
+    // The component of that class (or derived); null when there is none.
+    template <typename T>
+    const T* FindComponent() const
+    {
+        for (const TObjectPtr<UGameplayEffectComponent>& Component : GEComponents)
+        {
+            if (const T* Typed = Cast<T>(Component.Get())) return Typed;
+        }
+        return nullptr;
+    }
+    const UGameplayEffectComponent* FindComponent(TSubclassOf<UGameplayEffectComponent> ComponentClass) const;
+    // The component of that class, added (a sub-object named Name) when there is none.
+    template <typename T>
+    T& FindOrAddComponent(FName Name = NAME_None)
+    {
+        return *static_cast<T*>(FindOrAddComponent(T::StaticClass(), Name));
+    }
+    UGameplayEffectComponent* FindOrAddComponent(UClass* ComponentClass, FName Name);
+
+    // Tags the target owns while the effect is active; tags of the definition itself; blocked ability tags.
+    const FGameplayTagContainer& GetGrantedTags() const;
+    const FGameplayTagContainer& GetAssetTags() const;
+    const FGameplayTagContainer& GetBlockedAbilityTags() const;
+
+    EGameplayEffectDurationType DurationPolicy = EGameplayEffectDurationType::Instant;
+    FGameplayEffectModifierMagnitude DurationMagnitude;
+    // Seconds between executions; 0 for an effect whose modifiers apply as long as it is active.
+    FScalableFloat Period = 0.0f;
+    bool bExecutePeriodicEffectOnApplication = true;
+    TArray<FGameplayModifierInfo> Modifiers;
+    // Executions are not part of this engine; the list only tells whether a definition has any.
+    TArray<TSubclassOf<UObject>> Executions;
+    EGameplayEffectStackingType StackingType = EGameplayEffectStackingType::None;
+    int32 StackLimitCount = 0;
+    TArray<TObjectPtr<UGameplayEffectComponent>> GEComponents;
+};
+
+// What one application modified: an attribute and the magnitude summed over the spec's modifiers.
+struct FGameplayEffectModifiedAttribute
+{
+    FGameplayAttribute Attribute;
+    float TotalMagnitude = 0.0f;
+};
+
+// One application of a definition: its level, context, set-by-caller values and the magnitudes
+// computed from them.
+struct FGameplayEffectSpec
+{
+    FGameplayEffectSpec() = default;
+    FGameplayEffectSpec(const UGameplayEffect* InDef, const FGameplayEffectContextHandle& InContext, float InLevel = 1.0f);
+
+    bool IsValid() const { return Def != nullptr; }
+    const UGameplayEffect* GetDef() const { return Def.Get(); }
+    float GetLevel() const { return Level; }
+    const FGameplayEffectContextHandle& GetContext() const { return EffectContext; }
+    float GetDuration() const { return Duration; }
+    float GetPeriod() const { return Period; }
+
+    void SetSetByCallerMagnitude(const FGameplayTag& DataTag, float Magnitude);
+    void SetSetByCallerMagnitude(FName DataName, float Magnitude);
+    // The value set under the tag; DefaultIfNotFound (and a warning when asked) otherwise.
+    float GetSetByCallerMagnitude(const FGameplayTag& DataTag, bool bWarnIfNotFound = true, float DefaultIfNotFound = 0.0f) const;
+    float GetSetByCallerMagnitude(FName DataName, bool bWarnIfNotFound = true, float DefaultIfNotFound = 0.0f) const;
+
+    // Computes the duration, the period and every modifier's magnitude (times the stack count).
+    void CalculateModifierMagnitudes();
+    float GetModifierMagnitude(int32 ModifierIndex, bool bFactorInStackCount = true) const;
+    const FGameplayEffectModifiedAttribute* GetModifiedAttribute(const FGameplayAttribute& Attribute) const;
+    // The definition's granted tags and the spec's own.
+    void GetAllGrantedTags(FGameplayTagContainer& Container) const;
+    FString ToSimpleString() const;
+
+    TObjectPtr<const UGameplayEffect> Def;
+    FGameplayEffectContextHandle EffectContext;
+    float Level = 1.0f;
+    float Duration = 0.0f;
+    float Period = 0.0f;
+    int32 StackCount = 1;
+    FGameplayTagContainer DynamicGrantedTags;
+    TArray<float> ModifierMagnitudes;
+    TArray<FGameplayEffectModifiedAttribute> ModifiedAttributes;
+    TArray<TPair<FGameplayTag, float>> SetByCallerTagMagnitudes;
+    TArray<TPair<FName, float>> SetByCallerNameMagnitudes;
+    // The component the spec is applied to (captures of the target read it).
+    TWeakObjectPtr<UAbilitySystemComponent> Target;
+};
+
+// A shared spec, as made for an application.
+struct FGameplayEffectSpecHandle
+{
+    FGameplayEffectSpecHandle() = default;
+    explicit FGameplayEffectSpecHandle(TSharedPtr<FGameplayEffectSpec> InData) : Data(std::move(InData)) {}
+    bool IsValid() const { return Data != nullptr; }
+    TSharedPtr<FGameplayEffectSpec> Data;
+};

@@ -1,0 +1,269 @@
+#include "GAS/TarnwickGameplayEffect.h"
+
+#include "ActiveGameplayEffect.h"
+#include "AbilitySystemComponent.h"
+#include "GAS/TarnwickAbilitySystemComponent.h"
+#include "TarnwickGameLog.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <cfloat>
+
+IMPLEMENT_CLASS(UTarnwickGameplayEffect);
+IMPLEMENT_CLASS(UTarnwickTargetTagsGameplayEffectComponent);
+IMPLEMENT_CLASS(UTarnwickAttributeSet);
+IMPLEMENT_CLASS(URZ_BestPerEffectDefModifierAttributeSet);
+IMPLEMENT_CLASS(URZ_OnlyBestModifierAttributeSet);
+IMPLEMENT_CLASS(URZ_TimedAttributeEffectContract);
+IMPLEMENT_CLASS(URZ_GameplayEffectLibrary);
+
+IMPLEMENT_ENUM(ERZ_TimedAttributeEffectIssue)
+    .Value("None", ERZ_TimedAttributeEffectIssue::None)
+    .Value("MissingScriptParent", ERZ_TimedAttributeEffectIssue::MissingScriptParent)
+    .Value("InvalidDuration", ERZ_TimedAttributeEffectIssue::InvalidDuration)
+    .Value("Stacking", ERZ_TimedAttributeEffectIssue::Stacking)
+    .Value("PeriodicOrExecutionEffect", ERZ_TimedAttributeEffectIssue::PeriodicOrExecutionEffect)
+    .Value("InvalidAttribute", ERZ_TimedAttributeEffectIssue::InvalidAttribute)
+    .Value("BlueprintMechanicsOverride", ERZ_TimedAttributeEffectIssue::BlueprintMechanicsOverride);
+
+namespace
+{
+// The running best of the qualification rules starts at the smallest positive normal float, so
+// that zero and negative modifiers never win.
+constexpr float SmallestPositiveNormal = FLT_MIN;
+
+const UGameplayEffect* DefinitionOfModifier(const FAggregatorMod& Mod)
+{
+    const UAbilitySystemComponent* Component = Mod.ActiveHandle.GetOwningAbilitySystemComponent();
+    if (!IsValid(Component)) return nullptr;
+    const FActiveGameplayEffect* Effect = Component->GetActiveGameplayEffect(Mod.ActiveHandle);
+    return Effect ? Effect->Spec.GetDef() : nullptr;
+}
+
+void QualifyBestPerEffectDefinition(const FAggregatorEvaluateParameters&, const FAggregator* Aggregator)
+{
+    struct FBest
+    {
+        const UGameplayEffect* Definition = nullptr;
+        float Magnitude = SmallestPositiveNormal;
+        const FAggregatorMod* Mod = nullptr;
+    };
+    // Kept between evaluations so that steady evaluations allocate nothing.
+    static thread_local TArray<FBest> Bests;
+    Bests.Reset();
+    for (const FAggregatorMod& Mod : Aggregator->Mods)
+    {
+        if (!Mod.bQualified) continue;
+        Mod.bQualified = false;
+        const UGameplayEffect* Definition = DefinitionOfModifier(Mod);
+        if (!Definition) continue;
+        FBest* Entry = Bests.FindByPredicate([Definition](const FBest& Best) { return Best.Definition == Definition; });
+        if (!Entry)
+        {
+            Entry = &Bests.AddDefaulted_GetRef();
+            Entry->Definition = Definition;
+        }
+        if (Mod.EvaluatedMagnitude > Entry->Magnitude)
+        {
+            Entry->Magnitude = Mod.EvaluatedMagnitude;
+            Entry->Mod = &Mod;
+        }
+    }
+    for (const FBest& Best : Bests)
+    {
+        if (Best.Mod) Best.Mod->bQualified = true;
+    }
+}
+
+void QualifyOnlyBest(const FAggregatorEvaluateParameters& Parameters, const FAggregator* Aggregator)
+{
+    const FAggregatorMod* BestMod = nullptr;
+    float Best = SmallestPositiveNormal;
+    for (const FAggregatorMod& Mod : Aggregator->Mods)
+    {
+        Mod.bQualified = false;
+        if (Mod.EvaluatedMagnitude > Best)
+        {
+            Best = Mod.EvaluatedMagnitude;
+            BestMod = &Mod;
+        }
+    }
+    if (BestMod && !Parameters.IgnoreHandles.Contains(BestMod->ActiveHandle)) BestMod->bQualified = true;
+}
+
+const FAggregatorEvaluateMetaData& BestPerEffectDefinitionMetaData()
+{
+    static const FAggregatorEvaluateMetaData MetaData(&QualifyBestPerEffectDefinition);
+    return MetaData;
+}
+
+const FAggregatorEvaluateMetaData& OnlyBestMetaData()
+{
+    static const FAggregatorEvaluateMetaData MetaData(&QualifyOnlyBest);
+    return MetaData;
+}
+
+bool CheckEffect(const UGameplayEffect* GameplayEffect, const TCHAR* FunctionName)
+{
+    if (IsValid(GameplayEffect)) return true;
+    UE_LOG(LogTarnwickAbilitySystem, Warning, TEXT("%s: GameplayEffect was null"), FunctionName);
+    return false;
+}
+
+// Tags with each tag of Added added (once) and each tag of Removed marked removed (once).
+FInheritedTagContainer WithAppendedTags(FInheritedTagContainer Tags, const FGameplayTagContainer& Added, const FGameplayTagContainer& Removed)
+{
+    for (const FGameplayTag& Tag : Added)
+    {
+        if (!Tags.Added.HasTagExact(Tag)) Tags.AddTag(Tag);
+    }
+    for (const FGameplayTag& Tag : Removed)
+    {
+        if (!Tags.Removed.HasTagExact(Tag)) Tags.RemoveTag(Tag);
+    }
+    return Tags;
+}
+
+UTargetTagRequirementsGameplayEffectComponent& RequirementsOf(UGameplayEffect* Effect)
+{
+    return Effect->FindOrAddComponent<UTargetTagRequirementsGameplayEffectComponent>(FName(TEXT("TargetTagsRequirements")));
+}
+}
+
+void URZ_BestPerEffectDefModifierAttributeSet::OnAttributeAggregatorCreated(const FGameplayAttribute& Attribute, FAggregator* NewAggregator) const
+{
+    if (!NewAggregator) return;
+    NewAggregator->EvaluationMetadata = &BestPerEffectDefinitionMetaData();
+    if (UTarnwickAbilitySystemComponent* Component = Cast<UTarnwickAbilitySystemComponent>(GetOwningAbilitySystemComponent()))
+    {
+        TWeakObjectPtr<UTarnwickAbilitySystemComponent> WeakComponent(Component);
+        NewAggregator->OnDirty.AddLambda([WeakComponent, Attribute](FAggregator*) {
+            if (UTarnwickAbilitySystemComponent* Alive = WeakComponent.Get()) Alive->NotifyAttributeModifiersChanged(Attribute);
+        });
+    }
+}
+
+void URZ_OnlyBestModifierAttributeSet::OnAttributeAggregatorCreated(const FGameplayAttribute&, FAggregator* NewAggregator) const
+{
+    if (NewAggregator) NewAggregator->EvaluationMetadata = &OnlyBestMetaData();
+}
+
+ERZ_TimedAttributeEffectIssue URZ_TimedAttributeEffectContract::Validate(const UGameplayEffect* Effect)
+{
+    if (!IsValid(Effect)) return ERZ_TimedAttributeEffectIssue::InvalidDuration;
+    const FGameplayEffectModifierMagnitude& Duration = Effect->DurationMagnitude;
+    if (Effect->DurationPolicy != EGameplayEffectDurationType::HasDuration ||
+        Duration.MagnitudeCalculationType != EGameplayEffectMagnitudeCalculation::SetByCaller ||
+        Duration.SetByCallerMagnitude.DataTag.GetTagName() != FName(TEXT("Magnitudes.Effect.Duration")))
+    {
+        return ERZ_TimedAttributeEffectIssue::InvalidDuration;
+    }
+    if (Effect->StackingType != EGameplayEffectStackingType::None) return ERZ_TimedAttributeEffectIssue::Stacking;
+    if (!Effect->Executions.IsEmpty() || Effect->Period.GetValueAtLevel(1.0f) != 0.0f) return ERZ_TimedAttributeEffectIssue::PeriodicOrExecutionEffect;
+    for (const FGameplayModifierInfo& Modifier : Effect->Modifiers)
+    {
+        if (!Modifier.Attribute.GetUProperty()) return ERZ_TimedAttributeEffectIssue::InvalidAttribute;
+    }
+    return ERZ_TimedAttributeEffectIssue::None;
+}
+
+void URZ_GameplayEffectLibrary::AddApplicationMustHaveTag(UGameplayEffect* GameplayEffect, FGameplayTag MustHaveTag)
+{
+    if (CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddApplicationMustHaveTag")))
+        RequirementsOf(GameplayEffect).ApplicationTagRequirements.RequireTags.AddTag(MustHaveTag);
+}
+
+void URZ_GameplayEffectLibrary::AddApplicationMustNotHaveTag(UGameplayEffect* GameplayEffect, FGameplayTag MustNotHaveTag)
+{
+    if (CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddApplicationMustNotHaveTag")))
+        RequirementsOf(GameplayEffect).ApplicationTagRequirements.IgnoreTags.AddTag(MustNotHaveTag);
+}
+
+void URZ_GameplayEffectLibrary::AddOngoingMustHaveTag(UGameplayEffect* GameplayEffect, FGameplayTag MustHaveTag)
+{
+    if (CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddOngoingMustHaveTag")))
+        RequirementsOf(GameplayEffect).OngoingTagRequirements.RequireTags.AddTag(MustHaveTag);
+}
+
+void URZ_GameplayEffectLibrary::AddOngoingMustNotHaveTag(UGameplayEffect* GameplayEffect, FGameplayTag MustNotHaveTag)
+{
+    if (CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddOngoingMustNotHaveTag")))
+        RequirementsOf(GameplayEffect).OngoingTagRequirements.IgnoreTags.AddTag(MustNotHaveTag);
+}
+
+void URZ_GameplayEffectLibrary::AddRemovalMustHaveTag(UGameplayEffect* GameplayEffect, FGameplayTag MustHaveTag)
+{
+    if (CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddRemovalMustHaveTag")))
+        RequirementsOf(GameplayEffect).RemovalTagRequirements.RequireTags.AddTag(MustHaveTag);
+}
+
+void URZ_GameplayEffectLibrary::AddRemovalMustNotHaveTag(UGameplayEffect* GameplayEffect, FGameplayTag MustNotHaveTag)
+{
+    if (CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddRemovalMustNotHaveTag")))
+        RequirementsOf(GameplayEffect).RemovalTagRequirements.IgnoreTags.AddTag(MustNotHaveTag);
+}
+
+void URZ_GameplayEffectLibrary::AddBlockAbilitiesWithTag(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& AbilitiesTagToBlock)
+{
+    if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddBlockAbilitiesWithTag"))) return;
+    UBlockAbilityTagsGameplayEffectComponent& Component =
+        GameplayEffect->FindOrAddComponent<UBlockAbilityTagsGameplayEffectComponent>(FName(TEXT("BlockAbilityTagsGameplayEffectComponent")));
+    FInheritedTagContainer Tags = Component.GetConfiguredBlockedAbilityTagChanges();
+    Tags.Added.AppendTags(AbilitiesTagToBlock);
+    Component.SetAndApplyBlockedAbilityTagChanges(Tags);
+}
+
+void URZ_GameplayEffectLibrary::AddGrantedTargetTags(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& AppendToAdded, const FGameplayTagContainer& AppendToRemoved)
+{
+    if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddGrantedTargetTags"))) return;
+    UTargetTagsGameplayEffectComponent& Component = GameplayEffect->FindOrAddComponent<UTargetTagsGameplayEffectComponent>(FName(TEXT("Tags")));
+    Component.SetAndApplyTargetTagChanges(WithAppendedTags(Component.GetConfiguredTargetTagChanges(), AppendToAdded, AppendToRemoved));
+}
+
+void URZ_GameplayEffectLibrary::SetGrantedTargetTags(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& Added, const FGameplayTagContainer& Removed)
+{
+    if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::SetGrantedTargetTags"))) return;
+    GameplayEffect->FindOrAddComponent<UTargetTagsGameplayEffectComponent>(FName(TEXT("Tags")))
+        .SetAndApplyTargetTagChanges(WithAppendedTags(FInheritedTagContainer(), Added, Removed));
+}
+
+void URZ_GameplayEffectLibrary::AddTagsThisEffectHas(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& AppendToAdded, const FGameplayTagContainer& AppendToRemoved)
+{
+    if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddTagsThisEffectHas"))) return;
+    UAssetTagsGameplayEffectComponent& Component = GameplayEffect->FindOrAddComponent<UAssetTagsGameplayEffectComponent>(FName(TEXT("TagsThisEffectHas")));
+    Component.SetAndApplyAssetTagChanges(WithAppendedTags(Component.GetConfiguredAssetTagChanges(), AppendToAdded, AppendToRemoved));
+}
+
+void URZ_GameplayEffectLibrary::SetTagsThisEffectHas(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& Added, const FGameplayTagContainer& Removed)
+{
+    if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::SetTagsThisEffectHas"))) return;
+    GameplayEffect->FindOrAddComponent<UAssetTagsGameplayEffectComponent>(FName(TEXT("TagsThisEffectHas")))
+        .SetAndApplyAssetTagChanges(WithAppendedTags(FInheritedTagContainer(), Added, Removed));
+}
+
+FGameplayModifierInfo URZ_GameplayEffectLibrary::AttributeModifierInfo(FGameplayAttribute Attribute, EGameplayModOp::Type Operation,
+                                                                       const FGameplayEffectModifierMagnitude& Modifier)
+{
+    FGameplayModifierInfo Info;
+    Info.Attribute = Attribute;
+    Info.ModifierOp = Operation;
+    Info.ModifierMagnitude = Modifier;
+    return Info;
+}
+
+FGameplayEffectModifierMagnitude URZ_GameplayEffectLibrary::ModifierMagnitudeScalableFloat(const FScalableFloat& Value)
+{
+    return FGameplayEffectModifierMagnitude(Value);
+}
+
+FGameplayEffectModifierMagnitude URZ_GameplayEffectLibrary::ModifierMagnitudeSetByCallerFloat(const FSetByCallerFloat& Value)
+{
+    return FGameplayEffectModifierMagnitude(Value);
+}
+
+FSetByCallerFloat URZ_GameplayEffectLibrary::SetByCallerFloat(FGameplayTag Tag)
+{
+    FSetByCallerFloat Value;
+    Value.DataTag = Tag;
+    return Value;
+}

@@ -1,0 +1,851 @@
+#include "Inventory/RZ_InventoryComponent.h"
+
+#include "Engine/NetConnection.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "Inventory/RZ_InventoryItemDefinition.h"
+#include "Inventory/RZ_InventoryItemInstance.h"
+#include "Net/RepLayout.h"
+#include "UObject/ReflectedCall.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <algorithm>
+
+IMPLEMENT_STRUCT(FRZ_InventoryEntry)
+    .Super<FFastArraySerializerItem>()
+    .Property("Instance", &ThisStruct::Instance, CPF_SaveGame | CPF_BlueprintVisible)
+    .Property("StackCount", &ThisStruct::StackCount, CPF_SaveGame | CPF_BlueprintVisible)
+    .Property("SlotTags", &ThisStruct::SlotTags, CPF_SaveGame | CPF_BlueprintVisible)
+    .Property("TopLeftIndex", &ThisStruct::TopLeftIndex, CPF_SaveGame | CPF_BlueprintVisible | CPF_RepSkip);
+
+IMPLEMENT_STRUCT(FRZ_InventoryList).Super<FFastArraySerializer>().Property("Entries", &ThisStruct::Entries, CPF_SaveGame);
+
+IMPLEMENT_STRUCT(FRZ_DefaultInventoryItem)
+    .Property("ItemDefinition", &ThisStruct::ItemDefinition, CPF_Edit)
+    .Property("StackCount", &ThisStruct::StackCount, CPF_Edit);
+
+IMPLEMENT_STRUCT(FRZ_PopulatedInventorySlot)
+    .Property("Entry", &ThisStruct::Entry, CPF_BlueprintReadOnly)
+    .Property("StartSlot", &ThisStruct::StartSlot, CPF_BlueprintReadOnly)
+    .Property("SlotIndices", &ThisStruct::SlotIndices, CPF_BlueprintReadOnly);
+
+IMPLEMENT_CLASS(URZ_InventoryComponent)
+    .Property("InventorySize", &ThisClass::InventorySize, CPF_Edit | CPF_BlueprintReadOnly)
+    .Property("DefaultItems", &ThisClass::DefaultItems, CPF_Edit)
+    .Property("bOverrideSlotSize", &ThisClass::bOverrideSlotSize, CPF_Edit)
+    .Property("SlotSizeOverride", &ThisClass::SlotSizeOverride, CPF_Edit)
+    .Property("bOverrideMaxStackSize", &ThisClass::bOverrideMaxStackSize, CPF_Edit)
+    .Property("MaxStackSizeOverride", &ThisClass::MaxStackSizeOverride, CPF_Edit)
+    .Property("InventoryList", &ThisClass::InventoryList, CPF_SaveGame)
+        .Replicated(COND_Dynamic)
+    .Property("OnlyReplicateToOwner", &ThisClass::OnlyReplicateToOwner, CPF_Edit)
+    .Property("ContainerUseRange", &ThisClass::ContainerUseRange, CPF_Edit)
+    .Event("SortInventoryByItemSize", &ThisClass::SortInventoryByItemSize_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable,
+           {"BiggestFirst"})
+    .Event("Server_TransferAllItems", &ThisClass::Server_TransferAllItems_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable,
+           {"Targets"})
+    .Event("Server_TransferExistingStacksOnly", &ThisClass::Server_TransferExistingStacksOnly_Implementation,
+           FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Target"})
+    .Event("Server_TransferItemByIndex", &ThisClass::Server_TransferItemByIndex_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable,
+           {"Targets", "SourceSlotIndex"})
+    .Event("Server_TryTransferItemToInventory", &ThisClass::Server_TryTransferItemToInventory_Implementation,
+           FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"FromInventory", "ToInventory", "ItemDefinition", "Count"});
+
+// --- Entries and the list ------------------------------------------------------------------
+
+bool FRZ_InventoryEntry::IsOccupied() const
+{
+    return IsValid(Instance.Get()) && StackCount >= 1;
+}
+
+FRZ_InventoryEntry FRZ_InventoryEntry::MakeCopy() const
+{
+    return *this; // a copy has no replication identity
+}
+
+namespace
+{
+void NotifyOwner(FRZ_InventoryList& List, const TArrayView<int32>& Indices)
+{
+    if (!List.OwnerComponent || Indices.Num() == 0) return;
+    TArray<int32> Copy;
+    for (const int32 Index : Indices) Copy.Add(Index);
+    List.OwnerComponent->OnIndicesModified.Broadcast(List.OwnerComponent, Copy);
+}
+
+const URZ_InventoryItemDefinition* DefaultsOf(TSubclassOf<URZ_InventoryItemDefinition> Definition)
+{
+    const UClass* Class = Definition.Get();
+    return URZ_InventoryItemDefinition::IsValidDefinition(Class) ? Class->GetDefaultObject<URZ_InventoryItemDefinition>() : nullptr;
+}
+
+UClass* DefinitionOf(const FRZ_InventoryEntry& Entry)
+{
+    return IsValid(Entry.Instance.Get()) ? Entry.Instance->ItemDefinition.Get() : nullptr;
+}
+}
+
+void FRZ_InventoryList::PreReplicatedRemove(const TArrayView<int32>& RemovedIndices, int32 FinalSize) { NotifyOwner(*this, RemovedIndices); }
+void FRZ_InventoryList::PostReplicatedAdd(const TArrayView<int32>& AddedIndices, int32 FinalSize) { NotifyOwner(*this, AddedIndices); }
+void FRZ_InventoryList::PostReplicatedChange(const TArrayView<int32>& ChangedIndices, int32 FinalSize) { NotifyOwner(*this, ChangedIndices); }
+
+// --- Component -----------------------------------------------------------------------------
+
+URZ_InventoryComponent::URZ_InventoryComponent()
+{
+    SetIsReplicatedByDefault(true);
+    InventoryList.OwnerComponent = this;
+}
+
+bool URZ_InventoryComponent::OwnsCells() const
+{
+    if (IsTemplate()) return false;
+    const UWorld* World = GetWorld();
+    return World && GetNetMode() != NM_Client;
+}
+
+void URZ_InventoryComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    InventoryList.OwnerComponent = this;
+    const AActor* Owner = GetOwner();
+    if (!Owner || !Owner->HasAuthority()) return;
+    SetInventorySize(InventorySize);
+    for (const FRZ_DefaultInventoryItem& Item : DefaultItems)
+    {
+        if (URZ_InventoryItemDefinition::IsValidDefinition(Item.ItemDefinition.Get()) && Item.StackCount > 0)
+        {
+            AddItemDefinition(Item.ItemDefinition, Item.StackCount);
+        }
+    }
+    DOREPDYNAMICCONDITION_SETCONDITION_FAST(URZ_InventoryComponent, InventoryList, OnlyReplicateToOwner ? COND_OwnerOnly : COND_None);
+}
+
+// --- Walks ---------------------------------------------------------------------------------
+
+void URZ_InventoryComponent::VisitArea(int32 Start, FIntPoint Size, TFunctionRef<bool(FIntPoint, bool)> Visitor) const
+{
+    if (Size.X <= 0 || Size.Y <= 0) return;
+    const int32 W = InventorySize.X;
+    const int32 H = InventorySize.Y;
+    if (W <= 0)
+    {
+        Visitor(FIntPoint(Start, 0), false);
+        return;
+    }
+    const int32 X0 = Start % W;
+    const int32 Y0 = Start / W;
+    for (int32 R = 0; R < Size.Y; ++R)
+    {
+        for (int32 C = 0; C < Size.X; ++C)
+        {
+            const FIntPoint P(X0 + C, Y0 + R);
+            const bool bInside = P.X >= 0 && P.X < W && P.Y >= 0 && P.Y < H;
+            if (!Visitor(P, bInside)) return;
+        }
+    }
+}
+
+void URZ_InventoryComponent::VisitCells(int32 Start, FIntPoint Size, TFunctionRef<bool(int32, const FRZ_InventoryEntry&)> Visitor) const
+{
+    const int32 W = InventorySize.X;
+    const int32 N = InventoryList.Entries.Num();
+    VisitArea(Start, Size, [&](FIntPoint P, bool bInside) {
+        if (!bInside) return false;
+        const int32 Index = P.X + P.Y * W;
+        if (Index >= N) return false;
+        return Visitor(Index, InventoryList.Entries[Index]);
+    });
+}
+
+void URZ_InventoryComponent::VisitItems(TFunctionRef<bool(const FRZ_InventoryEntry&, int32)> Visitor) const
+{
+    TSet<const URZ_InventoryItemInstance*> Seen;
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    {
+        const FRZ_InventoryEntry& Entry = Entries[Index];
+        if (!Entry.IsOccupied()) continue;
+        bool bAlready = false;
+        Seen.Add(Entry.Instance.Get(), &bAlready);
+        if (bAlready) continue;
+        // A copy: the visitor may change the cells.
+        const FRZ_InventoryEntry Copy = Entry.MakeCopy();
+        if (!Visitor(Copy, Index)) return;
+    }
+}
+
+// --- Writing cells -------------------------------------------------------------------------
+
+void URZ_InventoryComponent::ClearCell(FRZ_InventoryEntry& Entry)
+{
+    Entry.Instance = nullptr;
+    Entry.StackCount = -1;
+    if (Entry.SlotTags.IsEmpty()) Entry.TopLeftIndex = INDEX_NONE;
+}
+
+bool URZ_InventoryComponent::IsHeldHere(const URZ_InventoryItemInstance* Instance) const
+{
+    for (const FRZ_InventoryEntry& Entry : InventoryList.Entries)
+    {
+        if (Entry.Instance.Get() == Instance) return true;
+    }
+    return false;
+}
+
+void URZ_InventoryComponent::RegisterInstance(URZ_InventoryItemInstance* Instance)
+{
+    if (IsValid(Instance) && !IsReplicatedSubObjectRegistered(Instance)) AddReplicatedSubObject(Instance);
+}
+
+void URZ_InventoryComponent::ReleaseIfUnused(URZ_InventoryItemInstance* Instance)
+{
+    if (Instance && !IsHeldHere(Instance) && IsReplicatedSubObjectRegistered(Instance)) RemoveReplicatedSubObject(Instance);
+}
+
+void URZ_InventoryComponent::WriteItem(URZ_InventoryItemInstance* Instance, int32 Count, FIntPoint Size, int32 TopLeft)
+{
+    const bool bClear = !IsValid(Instance) || Count < 1;
+    TArray<int32> Changed;
+    TArray<URZ_InventoryItemInstance*> Replaced;
+    TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    VisitCells(TopLeft, Size, [&](int32 Index, const FRZ_InventoryEntry&) {
+        FRZ_InventoryEntry& Entry = Entries[Index];
+        URZ_InventoryItemInstance* Held = Entry.Instance.Get();
+        if (IsValid(Held) && Held != Instance) Replaced.AddUnique(Held);
+        if (bClear)
+        {
+            if (IsValid(Held)) Replaced.AddUnique(Held);
+            ClearCell(Entry);
+        }
+        else
+        {
+            Entry.Instance = Instance;
+            Entry.StackCount = Count;
+            Entry.TopLeftIndex = TopLeft;
+        }
+        InventoryList.MarkItemDirty(Entry);
+        Changed.Add(Index);
+        return true;
+    });
+    if (!bClear && !Changed.IsEmpty()) RegisterInstance(Instance);
+    for (URZ_InventoryItemInstance* Held : Replaced) ReleaseIfUnused(Held);
+    OnIndicesModified.Broadcast(this, Changed);
+}
+
+URZ_InventoryItemInstance* URZ_InventoryComponent::CreateInstance(TSubclassOf<URZ_InventoryItemDefinition> Definition)
+{
+    URZ_InventoryItemInstance* Instance = URZ_InventoryItemInstance::CreateForDefinition(GetOwner(), Definition);
+    RegisterInstance(Instance);
+    return Instance;
+}
+
+URZ_InventoryItemInstance* URZ_InventoryComponent::GetOrCopyInstanceForList(URZ_InventoryItemInstance* Instance)
+{
+    if (!IsValid(Instance)) return nullptr;
+    if (Instance->GetOuter() == GetOwner()) return Instance;
+    URZ_InventoryItemInstance* Copy = Instance->CopyFor(GetOwner());
+    RegisterInstance(Copy);
+    return Copy;
+}
+
+TOptional<FRZ_InventoryEntry> URZ_InventoryComponent::AddToExistingStack(int32 TopLeftIndex, int32 StackCount)
+{
+    TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    if (!Entries.IsValidIndex(TopLeftIndex) || !Entries[TopLeftIndex].IsOccupied()) return NullOpt;
+    const FRZ_InventoryEntry& Entry = Entries[TopLeftIndex];
+    int32 NewCount = std::min(Entry.StackCount + StackCount, GetEntryMaxStackSize(Entry));
+    if (NewCount < 1) NewCount = 0;
+    WriteItem(Entry.Instance.Get(), NewCount, GetEntrySlotSize(Entry), TopLeftIndex);
+    return Entries[TopLeftIndex].MakeCopy();
+}
+
+TOptional<FRZ_InventoryEntry> URZ_InventoryComponent::RemoveFromExistingStack(int32 TopLeftIndex, int32 StackCountToRemove)
+{
+    return AddToExistingStack(TopLeftIndex, -StackCountToRemove);
+}
+
+void URZ_InventoryComponent::AddEntryToIndex(int32 Index, const FRZ_InventoryEntry& Entry)
+{
+    TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    if (!Entries.IsValidIndex(Index) || !IsValid(Entry.Instance.Get()) || Entry.StackCount < 1) return;
+    URZ_InventoryItemInstance* Instance = GetOrCopyInstanceForList(Entry.Instance.Get());
+    if (IsValid(Entries[Index].Instance.Get())) RemoveFromExistingStack(Index, Entries[Index].StackCount);
+    WriteItem(Instance, Entry.StackCount, GetSlotSize(Instance->ItemDefinition), Index);
+}
+
+// --- Adding --------------------------------------------------------------------------------
+
+int32 URZ_InventoryComponent::AddUpTo(TSubclassOf<URZ_InventoryItemDefinition> Definition, URZ_InventoryItemInstance* Instance, int32 Count,
+                                      TArray<FAddStep>* Steps)
+{
+    if (!URZ_InventoryItemDefinition::IsValidDefinition(Definition.Get()) || Count < 1) return 0;
+    const FIntPoint Size = GetSlotSize(Definition);
+    if (Size.X < 1 || Size.Y < 1) return 0;
+    // The given instance goes into one stack only; further stacks get copies (with its stats), and so
+    // does a stack made from an instance this inventory already holds elsewhere.
+    bool bInstanceUsed = Instance && IsHeldHere(Instance);
+    int32 Added = 0;
+    while (Added < Count)
+    {
+        int32 K = std::min(Count - Added, GetMaxStackSize(Definition));
+        if (K < 1) break;
+        int32 Start = FindStartIndex(Definition, K);
+        if (Start == INDEX_NONE)
+        {
+            // No stack takes the whole share and no place is free: top up a stack with room.
+            Start = FindStackWithRoom(Definition);
+            if (Start == INDEX_NONE) break;
+            const FRZ_InventoryEntry& Partial = InventoryList.Entries[Start];
+            K = std::min(K, GetEntryMaxStackSize(Partial) - Partial.StackCount);
+        }
+        const FRZ_InventoryEntry& Cell = InventoryList.Entries[Start];
+        if (Cell.IsOccupied() && DefinitionOf(Cell) == Definition.Get())
+        {
+            if (!AddToExistingStack(Start, K)) break;
+        }
+        else
+        {
+            URZ_InventoryItemInstance* Placed = nullptr;
+            if (!Instance) Placed = CreateInstance(Definition);
+            else if (bInstanceUsed) Placed = Instance->CopyFor(GetOwner());
+            else Placed = GetOrCopyInstanceForList(Instance);
+            bInstanceUsed = Instance != nullptr;
+            if (!Placed) break;
+            WriteItem(Placed, K, Size, Start);
+        }
+        if (Steps) Steps->Add({Start, K});
+        Added += K;
+    }
+    return Added;
+}
+
+int32 URZ_InventoryComponent::FindStackWithRoom(TSubclassOf<URZ_InventoryItemDefinition> Definition) const
+{
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    {
+        const FRZ_InventoryEntry& Entry = Entries[Index];
+        if (Entry.IsOccupied() && Entry.TopLeftIndex == Index && DefinitionOf(Entry) == Definition.Get() &&
+            Entry.StackCount < GetEntryMaxStackSize(Entry) && IsTypeEverAllowedAtInventoryIndex(Index, Definition))
+        {
+            return Index;
+        }
+    }
+    return INDEX_NONE;
+}
+
+void URZ_InventoryComponent::UndoAdds(const TArray<FAddStep>& Steps)
+{
+    for (int32 I = Steps.Num() - 1; I >= 0; --I) RemoveFromExistingStack(Steps[I].TopLeft, Steps[I].Count);
+}
+
+int32 URZ_InventoryComponent::AddItemDefinitionUpTo(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition, int32 StackCount)
+{
+    return AddUpTo(ItemDefinition, nullptr, StackCount, nullptr);
+}
+
+bool URZ_InventoryComponent::AddItemDefinition(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition, int32 StackCount)
+{
+    TArray<FAddStep> Steps;
+    const int32 Added = AddUpTo(ItemDefinition, nullptr, StackCount, &Steps);
+    if (Added > 0 && Added == StackCount) return true;
+    UndoAdds(Steps);
+    return false;
+}
+
+int32 URZ_InventoryComponent::AddItemInstanceUpTo(URZ_InventoryItemInstance* ItemInstance, int32 StackCountToAdd)
+{
+    if (!IsValid(ItemInstance)) return 0;
+    return AddUpTo(ItemInstance->ItemDefinition, ItemInstance, StackCountToAdd, nullptr);
+}
+
+bool URZ_InventoryComponent::AddItemInstance(URZ_InventoryItemInstance* ItemInstance, int32 StackCountToAdd)
+{
+    if (!IsValid(ItemInstance)) return false;
+    TArray<FAddStep> Steps;
+    const int32 Added = AddUpTo(ItemInstance->ItemDefinition, ItemInstance, StackCountToAdd, &Steps);
+    if (Added > 0 && Added == StackCountToAdd) return true;
+    UndoAdds(Steps);
+    return false;
+}
+
+void URZ_InventoryComponent::AddItemsToInventory(TMap<TSubclassOf<URZ_InventoryItemDefinition>, int32>& ItemsToAdd)
+{
+    // Top up the existing stacks first.
+    const int32 N = InventoryList.Entries.Num();
+    for (int32 Index = 0; Index < N && !ItemsToAdd.IsEmpty(); ++Index)
+    {
+        const FRZ_InventoryEntry& Entry = InventoryList.Entries[Index];
+        if (!Entry.IsOccupied() || Entry.TopLeftIndex != Index) continue;
+        int32* Count = ItemsToAdd.Find(TSubclassOf<URZ_InventoryItemDefinition>(DefinitionOf(Entry)));
+        if (!Count || *Count <= 0) continue;
+        const int32 Room = GetMaxStackSize(DefinitionOf(Entry)) - Entry.StackCount;
+        if (Room <= 0) continue;
+        const int32 A = std::min(Room, *Count);
+        AddToExistingStack(Index, A);
+        *Count -= A;
+    }
+    // Then new stacks.
+    for (auto& Pair : ItemsToAdd)
+    {
+        if (Pair.Value >= 1) Pair.Value -= AddUpTo(Pair.Key, nullptr, Pair.Value, nullptr);
+    }
+    TArray<TSubclassOf<URZ_InventoryItemDefinition>> Done;
+    for (const auto& Pair : ItemsToAdd)
+    {
+        if (Pair.Value < 1) Done.Add(Pair.Key);
+    }
+    for (const auto& Key : Done) ItemsToAdd.Remove(Key);
+    ItemsToAdd.Compact();
+}
+
+// --- Removing ------------------------------------------------------------------------------
+
+int32 URZ_InventoryComponent::ResolveTopLeft(int32 Index) const
+{
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    if (Entries.IsValidIndex(Index) && Entries[Index].TopLeftIndex != INDEX_NONE) return Entries[Index].TopLeftIndex;
+    return Index;
+}
+
+bool URZ_InventoryComponent::RemoveItemByIndex(int32 Index, int32 StackCountToRemove)
+{
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    // A negative removal would add items out of nothing.
+    if (StackCountToRemove < 1 || !Entries.IsValidIndex(Index) || !Entries[Index].IsOccupied()) return false;
+    const int32 Before = Entries[Index].StackCount;
+    const TOptional<FRZ_InventoryEntry> After = RemoveFromExistingStack(Entries[Index].TopLeftIndex, StackCountToRemove);
+    if (!After) return false;
+    return After->StackCount != Before || !After->IsOccupied();
+}
+
+bool URZ_InventoryComponent::RemoveItemByInstance(URZ_InventoryItemInstance* Instance, int32 StackCountToRemove)
+{
+    if (!IsValid(Instance) || StackCountToRemove < 1) return false;
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    {
+        if (Entries[Index].IsOccupied() && Entries[Index].Instance.Get() == Instance) return RemoveItemByIndex(Index, StackCountToRemove);
+    }
+    return false;
+}
+
+void URZ_InventoryComponent::RemoveItemsFromInventory(TMap<TSubclassOf<URZ_InventoryItemDefinition>, int32>& ItemsToRemove)
+{
+    TMap<TSubclassOf<URZ_InventoryItemDefinition>, int32> Remaining;
+    for (const auto& Pair : ItemsToRemove)
+    {
+        if (Pair.Value >= 1) Remaining.Add(Pair.Key, Pair.Value);
+    }
+    VisitItems([&](const FRZ_InventoryEntry& Entry, int32 Index) {
+        if (Remaining.IsEmpty()) return false;
+        const TSubclassOf<URZ_InventoryItemDefinition> Definition(DefinitionOf(Entry));
+        int32* Left = Remaining.Find(Definition);
+        if (!Left) return true;
+        const TOptional<FRZ_InventoryEntry> After = RemoveFromExistingStack(Index, *Left);
+        if (!After) return false;
+        const int32 NewCount = After->IsOccupied() ? After->StackCount : 0;
+        const int32 Removed = std::min(Entry.StackCount - NewCount, Entry.StackCount);
+        if (Removed > 0) *Left -= Removed;
+        if (*Left < 1) Remaining.Remove(Definition);
+        return true;
+    });
+    for (auto& Pair : ItemsToRemove)
+    {
+        const int32* Left = Remaining.Find(Pair.Key);
+        Pair.Value = Pair.Value >= 1 ? (Left ? *Left : 0) : Pair.Value;
+    }
+    TArray<TSubclassOf<URZ_InventoryItemDefinition>> Done;
+    for (const auto& Pair : ItemsToRemove)
+    {
+        if (Pair.Value < 1) Done.Add(Pair.Key);
+    }
+    for (const auto& Key : Done) ItemsToRemove.Remove(Key);
+}
+
+int32 URZ_InventoryComponent::RemoveItemDefinition(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition, int32 ItemCountToRemove)
+{
+    if (!URZ_InventoryItemDefinition::IsValidDefinition(ItemDefinition.Get()) || ItemCountToRemove < 1) return 0;
+    TMap<TSubclassOf<URZ_InventoryItemDefinition>, int32> Map;
+    Map.Add(ItemDefinition, ItemCountToRemove);
+    RemoveItemsFromInventory(Map);
+    const int32* Left = Map.Find(ItemDefinition);
+    return ItemCountToRemove - (Left ? *Left : 0);
+}
+
+void URZ_InventoryComponent::RemoveAllItemsFromInventory()
+{
+    VisitItems([&](const FRZ_InventoryEntry& Entry, int32 Index) {
+        RemoveFromExistingStack(Index, Entry.StackCount);
+        return true;
+    });
+}
+
+// --- Size ----------------------------------------------------------------------------------
+
+void URZ_InventoryComponent::ResizeCells(FIntPoint Size)
+{
+    TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    const int32 NewNum = Size.X * Size.Y;
+    if (Entries.Num() > NewNum)
+    {
+        Entries.SetNum(NewNum);
+        InventoryList.MarkArrayDirty();
+    }
+    while (Entries.Num() < NewNum)
+    {
+        FRZ_InventoryEntry& Added = Entries.AddDefaulted_GetRef();
+        InventoryList.MarkItemDirty(Added);
+    }
+    InventorySize = Size;
+}
+
+bool URZ_InventoryComponent::SetInventorySize(FIntPoint Size)
+{
+    if (Size.X < 0 || Size.Y < 0) return false;
+    if (!OwnsCells())
+    {
+        InventorySize = Size;
+        return true;
+    }
+    TArray<FRZ_PopulatedInventorySlot> Items;
+    GetItems(Items);
+    bool bPlain = Items.IsEmpty();
+    if (!bPlain && Size.X == InventorySize.X)
+    {
+        // Same width: the cells keep their positions; only cells past the end may not hold items.
+        bPlain = true;
+        const int32 NewNum = Size.X * Size.Y;
+        for (const FRZ_PopulatedInventorySlot& Item : Items)
+        {
+            for (const int32 Index : Item.SlotIndices) bPlain = bPlain && Index < NewNum;
+        }
+    }
+    if (bPlain)
+    {
+        ResizeCells(Size);
+        return true;
+    }
+    TArray<FPlacement> Plan;
+    if (!PlanPlacement(Items, Size, false, Plan)) return false;
+    ApplyPlacement(Items, Size, Plan);
+    return true;
+}
+
+bool URZ_InventoryComponent::PlanPlacement(const TArray<FRZ_PopulatedInventorySlot>& Items, FIntPoint GridSize, bool bMerge,
+                                           TArray<FPlacement>& Out) const
+{
+    const int32 W = GridSize.X;
+    const int32 H = GridSize.Y;
+    TArray<bool> Taken;
+    Taken.SetNumZeroed(std::max(0, W * H));
+    Out.Reset();
+    for (const FRZ_PopulatedInventorySlot& Item : Items)
+    {
+        const FRZ_InventoryEntry& Entry = Item.Entry;
+        const UClass* Definition = DefinitionOf(Entry);
+        if (bMerge)
+        {
+            const int32 Max = GetEntryMaxStackSize(Entry);
+            bool bMerged = false;
+            for (FPlacement& Placed : Out)
+            {
+                if (Max > 1 && Placed.Instance->ItemDefinition.Get() == Definition && Placed.Count + Entry.StackCount <= Max)
+                {
+                    Placed.Count += Entry.StackCount;
+                    bMerged = true;
+                    break;
+                }
+            }
+            if (bMerged) continue;
+        }
+        const FIntPoint Size = GetEntrySlotSize(Entry);
+        if (Size.X < 1 || Size.Y < 1) return false;
+        int32 Found = INDEX_NONE;
+        for (int32 Y = 0; Y + Size.Y <= H && Found == INDEX_NONE; ++Y)
+        {
+            for (int32 X = 0; X + Size.X <= W && Found == INDEX_NONE; ++X)
+            {
+                bool bFree = true;
+                for (int32 R = 0; R < Size.Y && bFree; ++R)
+                {
+                    for (int32 C = 0; C < Size.X && bFree; ++C) bFree = !Taken[(X + C) + (Y + R) * W];
+                }
+                if (!bFree) continue;
+                for (int32 R = 0; R < Size.Y; ++R)
+                {
+                    for (int32 C = 0; C < Size.X; ++C) Taken[(X + C) + (Y + R) * W] = true;
+                }
+                Found = X + Y * W;
+            }
+        }
+        if (Found == INDEX_NONE) return false;
+        Out.Add({Entry.Instance.Get(), Entry.StackCount, Size, Found});
+    }
+    return true;
+}
+
+void URZ_InventoryComponent::ApplyPlacement(const TArray<FRZ_PopulatedInventorySlot>& Items, FIntPoint GridSize, const TArray<FPlacement>& Plan)
+{
+    // The instances stay registered while they move; only those merged away are let go.
+    for (FRZ_InventoryEntry& Entry : InventoryList.Entries)
+    {
+        if (IsValid(Entry.Instance.Get()) || Entry.StackCount != -1 || Entry.TopLeftIndex != INDEX_NONE)
+        {
+            ClearCell(Entry);
+            InventoryList.MarkItemDirty(Entry);
+        }
+    }
+    ResizeCells(GridSize);
+    for (const FPlacement& Placed : Plan) WriteItem(Placed.Instance, Placed.Count, Placed.Size, Placed.TopLeft);
+    for (const FRZ_PopulatedInventorySlot& Item : Items) ReleaseIfUnused(Item.Entry.Instance.Get());
+    TArray<int32> All;
+    for (int32 Index = 0; Index < InventoryList.Entries.Num(); ++Index) All.Add(Index);
+    OnIndicesModified.Broadcast(this, All);
+}
+
+// --- Queries -------------------------------------------------------------------------------
+
+FRZ_InventoryEntry URZ_InventoryComponent::GetEntryByIndex(int32 Index) const
+{
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    return Entries.IsValidIndex(Index) ? Entries[Index].MakeCopy() : FRZ_InventoryEntry();
+}
+
+void URZ_InventoryComponent::GetItems(TArray<FRZ_PopulatedInventorySlot>& ItemsToSlot) const
+{
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    const int32 W = InventorySize.X;
+    TArray<bool> Visited;
+    Visited.SetNumZeroed(Entries.Num());
+    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    {
+        if (Visited[Index] || !Entries[Index].IsOccupied()) continue;
+        FRZ_PopulatedInventorySlot& Slot = ItemsToSlot.AddDefaulted_GetRef();
+        Slot.Entry = Entries[Index].MakeCopy();
+        Slot.StartSlot = W > 0 ? FIntPoint(Index % W, Index / W) : FIntPoint(0, 0);
+        VisitArea(Index, GetEntrySlotSize(Entries[Index]), [&](FIntPoint P, bool bInside) {
+            if (bInside) Slot.SlotIndices.Add(P.X + P.Y * W);
+            return true;
+        });
+        for (const int32 Covered : Slot.SlotIndices)
+        {
+            if (Visited.IsValidIndex(Covered)) Visited[Covered] = true;
+        }
+    }
+}
+
+TOptional<int32> URZ_InventoryComponent::GetSlotPositionIndexIfInBounds(FIntPoint SlotPosition) const
+{
+    if (IsSlotPositionOutOfBounds(SlotPosition)) return NullOpt;
+    return SlotPosition.X + SlotPosition.Y * InventorySize.X;
+}
+
+bool URZ_InventoryComponent::IsSlotPositionOutOfBounds(FIntPoint P) const
+{
+    return P.X < 0 || P.X >= InventorySize.X || P.Y < 0 || P.Y >= InventorySize.Y;
+}
+
+bool URZ_InventoryComponent::IsOutOfBounds(int32 StartIndex, FIntPoint Size) const
+{
+    bool bOut = false;
+    VisitArea(StartIndex, Size, [&](FIntPoint, bool bInside) {
+        bOut = !bInside;
+        return bInside;
+    });
+    return bOut;
+}
+
+bool URZ_InventoryComponent::IsAreaEmpty(int32 StartIndex, FIntPoint Size) const
+{
+    bool bEmpty = true;
+    VisitCells(StartIndex, Size, [&](int32, const FRZ_InventoryEntry& Entry) {
+        bEmpty = !Entry.IsOccupied();
+        return bEmpty;
+    });
+    return bEmpty;
+}
+
+bool URZ_InventoryComponent::TryGetInBoundsItemSlotIndexes(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition, TArray<int32>& Slots,
+                                                           int32 TopLeftIndex) const
+{
+    Slots.Reset();
+    bool bInside = true;
+    VisitArea(TopLeftIndex, GetSlotSize(ItemDefinition), [&](FIntPoint P, bool bIn) {
+        if (!bIn)
+        {
+            bInside = false;
+            return false;
+        }
+        Slots.Add(P.X + P.Y * InventorySize.X);
+        return true;
+    });
+    if (!bInside) Slots.Reset();
+    return bInside;
+}
+
+FIntPoint URZ_InventoryComponent::GetSlotSize(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition) const
+{
+    if (bOverrideSlotSize) return SlotSizeOverride;
+    const URZ_InventoryItemDefinition* Defaults = DefaultsOf(ItemDefinition);
+    if (!Defaults) return FIntPoint(0, 0);
+    const URZ_ItemFragment_InventoryData* Data = Defaults->FindFragmentByClass<URZ_ItemFragment_InventoryData>();
+    return Data ? Data->ItemSize : FIntPoint(1, 1);
+}
+
+FIntPoint URZ_InventoryComponent::GetEntrySlotSize(const FRZ_InventoryEntry& ItemEntry) const
+{
+    return IsValid(ItemEntry.Instance.Get()) ? GetSlotSize(ItemEntry.Instance->ItemDefinition) : FIntPoint(0, 0);
+}
+
+int32 URZ_InventoryComponent::GetMaxStackSize(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition) const
+{
+    if (bOverrideMaxStackSize) return MaxStackSizeOverride;
+    const URZ_InventoryItemDefinition* Defaults = DefaultsOf(ItemDefinition);
+    if (!Defaults) return 0;
+    if (Defaults->FindFragmentByClass<URZ_InventoryFragment_Stats>()) return 1;
+    const URZ_ItemFragment_InventoryData* Data = Defaults->FindFragmentByClass<URZ_ItemFragment_InventoryData>();
+    return Data ? Data->MaxStackSize : 1;
+}
+
+int32 URZ_InventoryComponent::GetEntryMaxStackSize(const FRZ_InventoryEntry& ItemEntry) const
+{
+    return IsValid(ItemEntry.Instance.Get()) ? GetMaxStackSize(ItemEntry.Instance->ItemDefinition) : 0;
+}
+
+bool URZ_InventoryComponent::IsTypeEverAllowedAtInventoryIndex(int32 StartIndex, TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition) const
+{
+    const URZ_InventoryItemDefinition* Defaults = DefaultsOf(ItemDefinition);
+    if (!Defaults) return false;
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    if (Entries.IsValidIndex(StartIndex) && !Entries[StartIndex].SlotTags.IsEmpty() && !Defaults->ItemTags.HasAny(Entries[StartIndex].SlotTags))
+    {
+        return false;
+    }
+    return !IsOutOfBounds(StartIndex, GetSlotSize(ItemDefinition));
+}
+
+bool URZ_InventoryComponent::IsTypeEverAllowed(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition) const
+{
+    for (int32 Index = 0; Index < InventoryList.Entries.Num(); ++Index)
+    {
+        if (IsTypeEverAllowedAtInventoryIndex(Index, ItemDefinition)) return true;
+    }
+    return false;
+}
+
+int32 URZ_InventoryComponent::FindStartIndex(TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd) const
+{
+    if (GetMaxStackSize(Item) > 1)
+    {
+        const int32 Merge = FindStartIndexToMergeWith(Item, ItemStackToAdd);
+        if (Merge != INDEX_NONE) return Merge;
+    }
+    return FindStartIndexForFreeSlot(Item, ItemStackToAdd);
+}
+
+int32 URZ_InventoryComponent::FindStartIndexToMergeWith(TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd) const
+{
+    if (!URZ_InventoryItemDefinition::IsValidDefinition(Item.Get()) || ItemStackToAdd == 0) return INDEX_NONE;
+    const int32 Max = GetMaxStackSize(Item);
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    {
+        const FRZ_InventoryEntry& Entry = Entries[Index];
+        if (Entry.IsOccupied() && DefinitionOf(Entry) == Item.Get() && Max >= ItemStackToAdd + Entry.StackCount &&
+            IsTypeEverAllowedAtInventoryIndex(Index, Item))
+        {
+            return Index;
+        }
+    }
+    return INDEX_NONE;
+}
+
+int32 URZ_InventoryComponent::FindStartIndexForFreeSlot(TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd) const
+{
+    if (!URZ_InventoryItemDefinition::IsValidDefinition(Item.Get()) || ItemStackToAdd == 0) return INDEX_NONE;
+    const FIntPoint Size = GetSlotSize(Item);
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    if (Size.X <= 0 || Size.Y <= 0) return Entries.IsEmpty() ? INDEX_NONE : 0;
+    const int32 W = InventorySize.X;
+    const int32 H = InventorySize.Y;
+    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    {
+        const int32 X = Index % W;
+        const int32 Y = Index / W;
+        if (X + Size.X > W || Y + Size.Y > H) continue;
+        bool bFree = true;
+        for (int32 R = 0; R < Size.Y && bFree; ++R)
+        {
+            for (int32 C = 0; C < Size.X && bFree; ++C)
+            {
+                const int32 Cell = (X + C) + (Y + R) * W;
+                bFree = Cell < Entries.Num() && !IsValid(Entries[Cell].Instance.Get());
+            }
+        }
+        if (bFree) return Index;
+    }
+    return INDEX_NONE;
+}
+
+// --- Access --------------------------------------------------------------------------------
+
+APlayerController* URZ_InventoryComponent::GetRemoteRequester() const
+{
+    const AActor* Owner = GetOwner();
+    if (!Owner || GetNetMode() == NM_Client) return nullptr;
+    const UNetConnection* Connection = Owner->GetNetConnection();
+    APlayerController* Player = Connection ? Cast<APlayerController>(Connection->OwningActor.Get()) : nullptr;
+    return Player && !Player->IsLocalController() ? Player : nullptr;
+}
+
+bool URZ_InventoryComponent::CanBeUsedBy(const APlayerController* Player) const
+{
+    if (!Player) return true;
+    const AActor* Owner = GetOwner();
+    if (!Owner || IsGarbage()) return false;
+    if (Owner == Player->GetPawn() || Owner == Player->GetPlayerState<APlayerState>()) return true;
+    for (const AActor* Chain = Owner; Chain; Chain = Chain->GetOwner())
+    {
+        if (Chain == Player) return true;
+    }
+    const bool bOpened = std::any_of(OpenedFor.begin(), OpenedFor.end(), [&](const TWeakObjectPtr<APlayerController>& Opened) { return Opened.Get() == Player; });
+    const APawn* Pawn = Player->GetPawn();
+    return bOpened && Pawn && Pawn->GetDistanceTo(Owner) <= ContainerUseRange;
+}
+
+void URZ_InventoryComponent::OpenForPlayer(APlayerController* Player)
+{
+    if (!Player) return;
+    CloseForPlayer(Player);
+    OpenedFor.Add(Player);
+}
+
+void URZ_InventoryComponent::CloseForPlayer(APlayerController* Player)
+{
+    OpenedFor.RemoveAll([&](const TWeakObjectPtr<APlayerController>& Opened) { return !Opened.IsValid() || Opened.Get() == Player; });
+}
+
+bool URZ_InventoryComponent::RequesterMayUse(std::initializer_list<const URZ_InventoryComponent*> Inventories) const
+{
+    const APlayerController* Requester = GetRemoteRequester();
+    if (!Requester) return true;
+    for (const URZ_InventoryComponent* Inventory : Inventories)
+    {
+        if (Inventory && !Inventory->CanBeUsedBy(Requester)) return false;
+    }
+    return true;
+}
+
+bool URZ_InventoryComponent::RequesterMayUseAll(const TArray<URZ_InventoryComponent*>& Inventories) const
+{
+    const APlayerController* Requester = GetRemoteRequester();
+    if (!Requester) return true;
+    for (const URZ_InventoryComponent* Inventory : Inventories)
+    {
+        if (Inventory && !Inventory->CanBeUsedBy(Requester)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,95 @@
+#include "Inventory/RZ_InventoryItemInstance.h"
+
+#include "GameFramework/Actor.h"
+#include "Inventory/RZ_InventoryItemDefinition.h"
+#include "TarnwickGameLog.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <cmath>
+
+IMPLEMENT_CLASS(URZ_InventoryItemInstance)
+    .Property("ItemDefinition", &ThisClass::ItemDefinition, CPF_SaveGame | CPF_BlueprintReadOnly)
+        .Replicated()
+    .Property("ItemStats", &ThisClass::ItemStats, CPF_SaveGame)
+        .Replicated(COND_None, &ThisClass::OnRep_ItemStats);
+
+bool URZ_InventoryItemInstance::HasStatAuthority() const
+{
+    const AActor* Owner = GetTypedOuter<AActor>();
+    return Owner && Owner->HasAuthority();
+}
+
+void URZ_InventoryItemInstance::AddStatTagStack(FGameplayTag Tag, float StackCount)
+{
+    if (!HasStatAuthority())
+    {
+        UE_LOG(LogTarnwick, Warning, TEXT("AddStatTagStack was called on an item instance without authority."));
+        return;
+    }
+    ItemStats.AddStack(Tag, StackCount);
+    OnStatsChanged.Broadcast();
+}
+
+void URZ_InventoryItemInstance::RemoveStatTagStack(FGameplayTag Tag, float StackCount)
+{
+    if (!HasStatAuthority())
+    {
+        UE_LOG(LogTarnwick, Warning, TEXT("RemoveStatTagStack was called on an item instance without authority."));
+        return;
+    }
+    ItemStats.RemoveStack(Tag, StackCount);
+    OnStatsChanged.Broadcast();
+}
+
+float URZ_InventoryItemInstance::GetStatTagStackCount(FGameplayTag Tag) const
+{
+    return std::trunc(ItemStats.GetValue(Tag));
+}
+
+void URZ_InventoryItemInstance::SetStats(const TMap<FGameplayTag, float>& InStats)
+{
+    ItemStats.SetStacks(InStats);
+    OnStatsChanged.Broadcast();
+}
+
+const URZ_InventoryItemDefinition* URZ_InventoryItemInstance::GetClassDefaults() const
+{
+    const UClass* Definition = ItemDefinition.Get();
+    return URZ_InventoryItemDefinition::IsValidDefinition(Definition) ? Definition->GetDefaultObject<URZ_InventoryItemDefinition>() : nullptr;
+}
+
+const URZ_InventoryItemFragment* URZ_InventoryItemInstance::FindFragmentByClass(TSubclassOf<URZ_InventoryItemFragment> FragmentClass) const
+{
+    const URZ_InventoryItemDefinition* Defaults = FragmentClass ? GetClassDefaults() : nullptr;
+    return Defaults ? Defaults->FindFragmentByClass(FragmentClass) : nullptr;
+}
+
+bool URZ_InventoryItemInstance::HasAnyItemTag(const FGameplayTagContainer& InTagContainer) const
+{
+    const URZ_InventoryItemDefinition* Defaults = GetClassDefaults();
+    return Defaults && Defaults->ItemTags.HasAny(InTagContainer);
+}
+
+URZ_InventoryItemInstance* URZ_InventoryItemInstance::CreateForDefinition(UObject* Outer, TSubclassOf<URZ_InventoryItemDefinition> Definition)
+{
+    URZ_InventoryItemInstance* Instance = NewObject<URZ_InventoryItemInstance>(Outer);
+    if (!Instance) return nullptr;
+    Instance->ItemDefinition = Definition;
+    if (const URZ_InventoryItemDefinition* Defaults = Instance->GetClassDefaults())
+    {
+        for (const TObjectPtr<URZ_InventoryItemFragment>& Fragment : Defaults->Fragments)
+        {
+            if (IsValid(Fragment.Get())) Fragment->OnInstanceCreated(Instance);
+        }
+    }
+    return Instance;
+}
+
+URZ_InventoryItemInstance* URZ_InventoryItemInstance::CopyFor(UObject* Outer) const
+{
+    URZ_InventoryItemInstance* Copy = NewObject<URZ_InventoryItemInstance>(Outer);
+    if (!Copy) return nullptr;
+    Copy->ItemDefinition = ItemDefinition;
+    Copy->SetStats(ItemStats.TagToCountMap);
+    return Copy;
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "AbilitySystemComponent.h"
+#include "CoreMinimal.h"
+#include "GAS/TarnwickAbilityInput.h"
+#include "Misc/Optional.h"
+#include "Templates/Function.h"
+
+class UGameplayEffect;
+class UTarnwickGameplayAbility;
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnTarnwickEffectEnded, const UGameplayEffect*);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnTarnwickAttributeModifiersChanged, const FGameplayAttribute&);
+DECLARE_MULTICAST_DELEGATE(FOnTarnwickInputConfigsChanged);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FOnTarnwickInputChanged, const FGameplayAbilitySpec&, const URZ_AbilityInputAction*);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnTarnwickTickDone, float);
+
+// One effect's share in an attribute.
+struct FRZ_AttributeContribution
+{
+    float Contribution = 0.0f;
+    FGameplayEffectSpec GameplayEffectSpec;
+    TOptional<FActiveGameplayEffectHandle> ActiveGameplayEffectHandle;
+    bool DoesQualify = true;
+};
+
+// The ability system component of every character: initialises abilities, effects, attribute sets
+// and blocked tags from its data asset on the server, binds abilities to input by input tag and
+// drains the input queues once a frame, ticks abilities that ask for it, calls script functions on
+// tag events, and serves attribute contributions and effect utilities.
+class UTarnwickAbilitySystemComponent : public UAbilitySystemComponent
+{
+    DECLARE_CLASS(UTarnwickAbilitySystemComponent, UAbilitySystemComponent)
+
+public:
+    UTarnwickAbilitySystemComponent();
+
+    void OnRegister() override;
+    void BeginPlay() override;
+    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+    bool RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove = -1) override;
+    void AbilitySpecInputPressed(FGameplayAbilitySpec& Spec) override;
+    void AbilitySpecInputReleased(FGameplayAbilitySpec& Spec) override;
+
+    // ---- Initialisation.
+    // Resolves the data asset (the property, else the owner's character data through the resolver).
+    UAbilitySystemComponentDataAsset* ResolveDataAsset();
+    // Grants the data asset's sets and blocks its default tags: once, on the authority. True when it ran.
+    bool InitializeAbilitySystem();
+    void ReactivateOnSpawnAbilities();
+    void PreInitialize() { ResolveDataAsset(); }
+    // On the authority, makes the attribute sets of the data asset's ability sets that do not exist
+    // yet, so that a save applied before the owner's begin play finds them.
+    void CreateDataAssetAttributeSets();
+    // How a component without its own data asset finds its owner's (the character data binds it).
+    static TFunction<UAbilitySystemComponentDataAsset*(const UTarnwickAbilitySystemComponent&)>& DataAssetResolver();
+
+    // ---- Input.
+    void SetupInput(UObject* InInputComponent);
+    void RegisterInputConfigs(UObject* InInputComponent, const TArray<TObjectPtr<UTarnwickInputConfig>>& InputConfigs);
+    void UnregisterInputConfigs(UObject* InInputComponent, const TArray<TObjectPtr<UTarnwickInputConfig>>& InputConfigs);
+    void AddToInput(FGameplayAbilitySpecHandle InHandle, const URZ_AbilityInputAction* InInputAction);
+    void RemoveFromInput(FGameplayAbilitySpecHandle InHandle, const URZ_AbilityInputAction* InInputAction);
+    const URZ_AbilityInputAction* FindInputActionFromTag(const FGameplayTag& Tag) const;
+    // The handlers bound actions call.
+    void AbilityInputTagPressed(FGameplayTag InputTag);
+    void AbilityInputTagReleased(FGameplayTag InputTag);
+    // Once a frame, after the input pass.
+    void ProcessAbilityInput(float DeltaTime, bool bGamePaused);
+    // Script event at the end of SetupInput.
+    virtual void ReceiveSetupInput_Implementation(UObject* EnhancedInputComponent) {}
+
+    // ---- Tags.
+    void BlockTag(FGameplayTag Tag) { BlockAbilitiesWithTags(FGameplayTagContainer(Tag)); }
+    void BlockTags(const FGameplayTagContainer& Tags) { BlockAbilitiesWithTags(Tags); }
+    void UnblockTag(FGameplayTag Tag) { UnBlockAbilitiesWithTags(FGameplayTagContainer(Tag)); }
+    void UnblockTags(const FGameplayTagContainer& Tags) { UnBlockAbilitiesWithTags(Tags); }
+    // Calls the object's function of that name (tag, new count) on the tag's event; a second
+    // registration of the same object and function replaces the first, whatever its tag.
+    void RegisterGameplayTagEventCallback(FGameplayTag InTag, EGameplayTagEventType::Type InEventType, UObject* InObject, FName InFunctionName);
+    void UnregisterGameplayTagEventCallback(FGameplayTag InTag, EGameplayTagEventType::Type InEventType, UObject* InObject, FName InFunctionName);
+    int32 GetGameplayTagEventRegistrationCount() const { return GameplayTagEventRegistrations.Num(); }
+
+    // ---- Attributes and effects.
+    bool IsActiveGameplayEffect(FActiveGameplayEffectHandle Handle) const;
+    void SetAttributeBase(const FGameplayAttribute& Attribute, float Value) { SetNumericAttributeBase(Attribute, Value); }
+    void ApplyModMagnitudeToAttribute(const FGameplayAttribute& Attribute, EGameplayModOp::Type ModifierOp, float ModifierMagnitude)
+    {
+        ApplyModToAttribute(Attribute, ModifierOp, ModifierMagnitude);
+    }
+    bool CanApplyEffectSpecAttributeModifiers(const FGameplayEffectSpecHandle& SpecHandle) const;
+    void RegisterEffectAttributeSets(const UGameplayEffect* Effect);
+    bool SetTimedEffectRemainingDuration(FActiveGameplayEffectHandle Handle, float RemainingSeconds);
+    void SetGEReplicationMode(EGameplayEffectReplicationMode NewReplicationMode) { SetReplicationMode(NewReplicationMode); }
+    TArray<FRZ_AttributeContribution> GetAttributeGameplayEffectContributions(const FGameplayAttribute& Attribute) const;
+    TArray<FRZ_AttributeContribution> GetAttributeGameplayEffectContributions_PositiveBuffAttribute(const FGameplayAttribute& Attribute) const;
+    TArray<FRZ_AttributeContribution> GetQualifiedAdditiveAttributeContributions(const FGameplayAttribute& Attribute) const;
+    float GetGameplayAttributeBaseValue(const FGameplayAttribute& Attribute) const { return GetNumericAttributeBase(Attribute); }
+    float GetGameplayAttributeCurrentValue(const FGameplayAttribute& Attribute) const { return GetNumericAttribute(Attribute); }
+
+    // Raised by the best-per-effect attribute sets when an attribute's modifiers change.
+    void NotifyAttributeModifiersChanged(const FGameplayAttribute& Attribute) { OnAttributeModifiersChanged.Broadcast(Attribute); }
+
+    FOnTarnwickEffectEnded OnEffectEnded;
+    FOnTarnwickAttributeModifiersChanged OnAttributeModifiersChanged;
+    FOnTarnwickInputConfigsChanged OnInputConfigsChanged;
+    FOnTarnwickInputChanged OnInputAdded;
+    FOnTarnwickInputChanged OnInputRemoved;
+    FOnTarnwickTickDone OnTickDone;
+    bool GrantAbilitiesOnBeginPlay = true;
+    TObjectPtr<UAbilitySystemComponentDataAsset> AbilitySystemComponentDataAsset;
+    TObjectPtr<UObject> InputComponent;
+    bool EnableTickableAbilities = false;
+
+    const TArray<FGameplayAbilitySpecHandle>& GetInputPressedSpecHandles() const { return InputPressedSpecHandles; }
+    const TArray<FGameplayAbilitySpecHandle>& GetInputReleasedSpecHandles() const { return InputReleasedSpecHandles; }
+    const TArray<FGameplayAbilitySpecHandle>& GetInputHeldSpecHandles() const { return InputHeldSpecHandles; }
+    const FGameplayTagContainer& GetHeldInputTags() const { return HeldInputTags; }
+    const FGameplayTagContainer& GetPressedInputTags() const { return PressedInputTags; }
+    const FGameplayTagContainer& GetAppliedDefaultBlockTags() const { return AppliedDefaultBlockTags; }
+    bool IsAbilitySystemInitialized() const { return bAbilitySystemInitialized; }
+
+protected:
+    void OnRemoveAbility(FGameplayAbilitySpec& Spec) override;
+    void OnActiveGameplayEffectRemoved(const FActiveGameplayEffect& Effect) override;
+
+private:
+    struct FTagEventRegistration
+    {
+        TWeakObjectPtr<UObject> Object;
+        FName FunctionName;
+        FGameplayTag Tag;
+        EGameplayTagEventType::Type EventType = EGameplayTagEventType::NewOrRemoved;
+        FDelegateHandle Handle;
+    };
+    ITarnwickAbilityInputBinder* GetBinder(UObject* Object) const;
+    bool SpecMatchesInputTag(const FGameplayAbilitySpec& Spec, const FGameplayTag& InputTag) const;
+    void RemoveTagEventRegistrations(UObject* InObject, FName InFunctionName);
+
+    TArray<FGameplayAbilitySpecHandle> InputPressedSpecHandles;
+    TArray<FGameplayAbilitySpecHandle> InputReleasedSpecHandles;
+    TArray<FGameplayAbilitySpecHandle> InputHeldSpecHandles;
+    TArray<FGameplayAbilitySpecHandle> AbilitiesToActivate;
+    TArray<TPair<TWeakObjectPtr<UTarnwickInputConfig>, TArray<int32>>> RegisteredInputConfigs;
+    TArray<FTagEventRegistration> GameplayTagEventRegistrations;
+    FGameplayTagContainer AppliedDefaultBlockTags;
+    FGameplayTagContainer HeldInputTags;
+    FGameplayTagContainer PressedInputTags;
+    bool bAbilitySystemInitialized = false;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+// Item types and a holder actor shared by the inventory tests.
+
+#include "Components/SceneComponent.h"
+#include "GameFramework/Actor.h"
+#include "GameplayTagContainer.h"
+#include "Inventory/RZ_InventoryItemDefinition.h"
+
+namespace InventoryTest
+{
+FGameplayTag DurabilityTag();
+FGameplayTag WeaponTag();
+FGameplayTag WeaponSwordTag();
+FGameplayTag ToolTag();
+}
+
+// 1 x 1, stacks to 20, weighs 2.
+class UInvTestStone : public URZ_InventoryItemDefinition
+{
+    DECLARE_CLASS(UInvTestStone, URZ_InventoryItemDefinition)
+
+public:
+    UInvTestStone();
+};
+
+// 1 x 1, stacks to 10, weighs 1.
+class UInvTestStick : public URZ_InventoryItemDefinition
+{
+    DECLARE_CLASS(UInvTestStick, URZ_InventoryItemDefinition)
+
+public:
+    UInvTestStick();
+};
+
+// 2 x 2, stacks to 5, weighs 10.
+class UInvTestCrate : public URZ_InventoryItemDefinition
+{
+    DECLARE_CLASS(UInvTestCrate, URZ_InventoryItemDefinition)
+
+public:
+    UInvTestCrate();
+};
+
+// A sword with a durability of 10 (a stats fragment: never stacks) and stack data saying 50; tagged Item.Weapon.Sword.
+class UInvTestSword : public URZ_InventoryItemDefinition
+{
+    DECLARE_CLASS(UInvTestSword, URZ_InventoryItemDefinition)
+
+public:
+    UInvTestSword();
+};
+
+// No fragments at all; tagged Item.Tool.
+class UInvTestPlain : public URZ_InventoryItemDefinition
+{
+    DECLARE_CLASS(UInvTestPlain, URZ_InventoryItemDefinition)
+
+public:
+    UInvTestPlain() { ItemTags.AddTag(InventoryTest::ToolTag()); }
+};
+
+// An actor with a root, for holding components and instances.
+class AInvTestHolder : public AActor
+{
+    DECLARE_CLASS(AInvTestHolder, AActor)
+
+public:
+    AInvTestHolder() { RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root")); }
+};
+
+class URZ_InventoryComponent;
+
+// An actor holding one inventory made with it.
+class AInvTestChest : public AActor
+{
+    DECLARE_CLASS(AInvTestChest, AActor)
+
+public:
+    AInvTestChest();
+    TObjectPtr<URZ_InventoryComponent> Inventory;
+};
+
+namespace InventoryTest
+{
+// Every item's footprint holds one instance, count and top-left index; the instances the cells
+// hold are exactly those registered for replication with the inventory. The message says what is wrong.
+FString DescribeInconsistency(const URZ_InventoryComponent& Inventory);
+// The counts per definition (by class name) across the inventories.
+TMap<FString, int32> CountsByDefinition(std::initializer_list<const URZ_InventoryComponent*> Inventories);
+}
