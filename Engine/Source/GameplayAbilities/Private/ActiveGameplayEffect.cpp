@@ -5,7 +5,9 @@
 
 #include <atomic>
 
-IMPLEMENT_STRUCT(FActiveGameplayEffectHandle).Property("Handle", &ThisStruct::Handle);
+IMPLEMENT_STRUCT(FActiveGameplayEffectHandle)
+    .Property("Handle", &ThisStruct::Handle)
+    .Property("bPassedFiltersAndWasExecuted", &ThisStruct::bPassedFiltersAndWasExecuted);
 
 namespace
 {

@@ -65,7 +65,7 @@ struct FActiveGameplayEffectHandle
     DECLARE_STRUCT(FActiveGameplayEffectHandle)
 
     FActiveGameplayEffectHandle() = default;
-    explicit FActiveGameplayEffectHandle(int32 InHandle) : Handle(InHandle) {}
+    explicit FActiveGameplayEffectHandle(int32 InHandle) : Handle(InHandle), bPassedFiltersAndWasExecuted(true) {}
 
     bool IsValid() const { return Handle != INDEX_NONE; }
     // A new handle belonging to OwningComponent.
@@ -80,6 +80,9 @@ struct FActiveGameplayEffectHandle
     friend uint32 GetTypeHash(const FActiveGameplayEffectHandle& H) { return ::GetTypeHash(H.Handle); }
 
     int32 Handle = INDEX_NONE;
+    // Whether the application this handle came from passed its filters and ran (an instant effect has no
+    // active handle, yet it ran).
+    bool bPassedFiltersAndWasExecuted = false;
 };
 
 // Who applied an effect and with what: the instigating component and actors, and a source object.

@@ -30,10 +30,6 @@ IMPLEMENT_CLASS(URZ_CharacterActorComponent)
     .Event("ReceiveRestart", &ThisClass::ReceiveRestart_Implementation, FUNC_BlueprintEvent)
     .Event("ReceiveSetupInput", &ThisClass::ReceiveSetupInput_Implementation, FUNC_BlueprintEvent, {"EnhancedInputComponent"});
 
-IMPLEMENT_STRUCT(FActiveGameplayEffectHandle)
-    .Property("Handle", &ThisStruct::Handle)
-    .Property("bPassedFiltersAndWasExecuted", &ThisStruct::bPassedFiltersAndWasExecuted);
-
 IMPLEMENT_CLASS(UWalkComponentDataAsset)
     .Property("InputActionMove", &ThisClass::InputActionMove, CPF_Edit)
     .Property("LowStaminaGE", &ThisClass::LowStaminaGE, CPF_Edit)

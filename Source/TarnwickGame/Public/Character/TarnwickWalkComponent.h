@@ -2,6 +2,7 @@
 
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "Character/RZ_CharacterActorComponent.h"
+#include "GameplayEffectTypes.h"
 #include "GameplayTag.h"
 #include "Templates/SubclassOf.h"
 
@@ -20,17 +21,6 @@ public:
     // Share of the run speed left at zero stamina (a fraction).
     float RunSpeedPercentageAt0Stamina = 0.15f;
     FGameplayTag MoveSpeedTag;
-};
-
-// The engine's handle of an applied gameplay effect (none: index -1).
-struct FActiveGameplayEffectHandle
-{
-    DECLARE_STRUCT(FActiveGameplayEffectHandle)
-
-    bool IsValid() const { return Handle != -1; }
-
-    int32 Handle = -1;
-    bool bPassedFiltersAndWasExecuted = false;
 };
 
 // Turns the move action into movement input along the control rotation's yaw.
