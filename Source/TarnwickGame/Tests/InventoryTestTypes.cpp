@@ -129,3 +129,27 @@ TMap<FString, int32> CountsByDefinition(std::initializer_list<const URZ_Inventor
     return Counts;
 }
 }
+
+#include "Inventory/RZ_DragDropInstigator.h"
+#include "Inventory/RZ_EquipmentComponent.h"
+
+IMPLEMENT_CLASS(AInvTestGnome)
+    .Property("Inventory", &ThisClass::Inventory)
+    .Property("Equipment", &ThisClass::Equipment)
+    .Property("Drag", &ThisClass::Drag);
+
+AInvTestGnome::AInvTestGnome()
+{
+    bReplicates = true;
+    RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+    Inventory = CreateDefaultSubobject<URZ_InventoryComponent>(TEXT("Inventory"));
+    Equipment = CreateDefaultSubobject<URZ_EquipmentComponent>(TEXT("Equipment"));
+    Drag = CreateDefaultSubobject<URZ_DragDropInstigator>(TEXT("Drag"));
+    FRZ_EquipmentSlot Weapons;
+    Weapons.Size = FIntPoint(2, 2);
+    Weapons.SlotTags.AddTag(InventoryTest::WeaponTag());
+    FRZ_EquipmentSlot Tools;
+    Tools.Size = FIntPoint(1, 3);
+    Tools.SlotTags.AddTag(InventoryTest::ToolTag());
+    Equipment->EquipmentSlots = {Weapons, Tools};
+}

@@ -89,3 +89,18 @@ FString DescribeInconsistency(const URZ_InventoryComponent& Inventory);
 // The counts per definition (by class name) across the inventories.
 TMap<FString, int32> CountsByDefinition(std::initializer_list<const URZ_InventoryComponent*> Inventories);
 }
+
+class URZ_EquipmentComponent;
+class URZ_DragDropInstigator;
+
+// An actor with equipment (slots 2 x 2 for weapons, 1 x 3 for tools), a drag instigator and an inventory.
+class AInvTestGnome : public AActor
+{
+    DECLARE_CLASS(AInvTestGnome, AActor)
+
+public:
+    AInvTestGnome();
+    TObjectPtr<URZ_InventoryComponent> Inventory;
+    TObjectPtr<URZ_EquipmentComponent> Equipment;
+    TObjectPtr<URZ_DragDropInstigator> Drag;
+};

@@ -794,8 +794,13 @@ int32 URZ_InventoryComponent::FindStartIndexForFreeSlot(TSubclassOf<URZ_Inventor
 
 APlayerController* URZ_InventoryComponent::GetRemoteRequester() const
 {
-    const AActor* Owner = GetOwner();
-    if (!Owner || GetNetMode() == NM_Client) return nullptr;
+    return GetRemoteRequesterOf(this);
+}
+
+APlayerController* URZ_InventoryComponent::GetRemoteRequesterOf(const UActorComponent* Component)
+{
+    const AActor* Owner = Component ? Component->GetOwner() : nullptr;
+    if (!Owner || Component->GetNetMode() == NM_Client) return nullptr;
     const UNetConnection* Connection = Owner->GetNetConnection();
     APlayerController* Player = Connection ? Cast<APlayerController>(Connection->OwningActor.Get()) : nullptr;
     return Player && !Player->IsLocalController() ? Player : nullptr;

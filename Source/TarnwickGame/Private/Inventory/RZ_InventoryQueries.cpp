@@ -1,6 +1,7 @@
 // Counting, capacity, weight, sorting and transfers of the inventory component.
 
 #include "Inventory/RZ_InventoryComponent.h"
+#include "GameFramework/Actor.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "UObject/ReflectedCall.h"
