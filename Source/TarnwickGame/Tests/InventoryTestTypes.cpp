@@ -132,11 +132,13 @@ TMap<FString, int32> CountsByDefinition(std::initializer_list<const URZ_Inventor
 
 #include "Inventory/RZ_DragDropInstigator.h"
 #include "Inventory/RZ_EquipmentComponent.h"
+#include "Inventory/RZ_ItemTransferor.h"
 
 IMPLEMENT_CLASS(AInvTestGnome)
     .Property("Inventory", &ThisClass::Inventory)
     .Property("Equipment", &ThisClass::Equipment)
-    .Property("Drag", &ThisClass::Drag);
+    .Property("Drag", &ThisClass::Drag)
+    .Property("Transferor", &ThisClass::Transferor);
 
 AInvTestGnome::AInvTestGnome()
 {
@@ -145,6 +147,7 @@ AInvTestGnome::AInvTestGnome()
     Inventory = CreateDefaultSubobject<URZ_InventoryComponent>(TEXT("Inventory"));
     Equipment = CreateDefaultSubobject<URZ_EquipmentComponent>(TEXT("Equipment"));
     Drag = CreateDefaultSubobject<URZ_DragDropInstigator>(TEXT("Drag"));
+    Transferor = CreateDefaultSubobject<URZ_ItemTransferor>(TEXT("Transferor"));
     FRZ_EquipmentSlot Weapons;
     Weapons.Size = FIntPoint(2, 2);
     Weapons.SlotTags.AddTag(InventoryTest::WeaponTag());

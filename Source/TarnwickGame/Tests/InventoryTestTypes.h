@@ -4,6 +4,7 @@
 
 #include "Components/SceneComponent.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/Pawn.h"
 #include "GameplayTagContainer.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
 
@@ -92,15 +93,18 @@ TMap<FString, int32> CountsByDefinition(std::initializer_list<const URZ_Inventor
 
 class URZ_EquipmentComponent;
 class URZ_DragDropInstigator;
+class URZ_ItemTransferor;
 
-// An actor with equipment (slots 2 x 2 for weapons, 1 x 3 for tools), a drag instigator and an inventory.
-class AInvTestGnome : public AActor
+// A pawn with an inventory, equipment (slots 2 x 2 for weapons, 1 x 3 for tools), a drag
+// instigator and an item transferor.
+class AInvTestGnome : public APawn
 {
-    DECLARE_CLASS(AInvTestGnome, AActor)
+    DECLARE_CLASS(AInvTestGnome, APawn)
 
 public:
     AInvTestGnome();
     TObjectPtr<URZ_InventoryComponent> Inventory;
     TObjectPtr<URZ_EquipmentComponent> Equipment;
     TObjectPtr<URZ_DragDropInstigator> Drag;
+    TObjectPtr<URZ_ItemTransferor> Transferor;
 };
