@@ -31,7 +31,9 @@ IMPLEMENT_STRUCT(FRZ_PopulatedInventorySlot)
     .Property("SlotIndices", &ThisStruct::SlotIndices, CPF_BlueprintReadOnly);
 
 IMPLEMENT_CLASS(URZ_InventoryComponent)
-    .Property("InventorySize", &ThisClass::InventorySize, CPF_Edit | CPF_BlueprintReadOnly)
+    // Saved and replicated with the cells: the cells mean nothing without the width they were laid out in.
+    .Property("InventorySize", &ThisClass::InventorySize, CPF_Edit | CPF_BlueprintReadOnly | CPF_SaveGame)
+        .Replicated()
     .Property("DefaultItems", &ThisClass::DefaultItems, CPF_Edit)
     .Property("bOverrideSlotSize", &ThisClass::bOverrideSlotSize, CPF_Edit)
     .Property("SlotSizeOverride", &ThisClass::SlotSizeOverride, CPF_Edit)

@@ -274,6 +274,13 @@ void URZ_InventoryComponent::URZ_InventoryComponent_OnLoadedFromSave()
         if (Entry.IsOccupied()) RegisterInstance(Entry.Instance.Get());
     }
     for (URZ_InventoryItemInstance* Instance : Cleared) ReleaseIfUnused(Instance);
+    // Instances the cells held before the load and hold no more stop replicating through this list.
+    TArray<URZ_InventoryItemInstance*> Registered;
+    for (const FReplicatedSubObjectInfo& Info : GetReplicatedSubObjects())
+    {
+        if (URZ_InventoryItemInstance* Instance = Cast<URZ_InventoryItemInstance>(Info.SubObject.Get())) Registered.Add(Instance);
+    }
+    for (URZ_InventoryItemInstance* Instance : Registered) ReleaseIfUnused(Instance);
     if (Entries.IsEmpty()) return;
     TArray<int32> All;
     for (int32 Index = 0; Index < Entries.Num(); ++Index) All.Add(Index);
