@@ -167,8 +167,8 @@ void URZ_InventoryComponent::VisitItems(TFunctionRef<bool(const FRZ_InventoryEnt
     const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
+        if (!CellAt(Index).IsOccupied()) continue;
         const FRZ_InventoryEntry& Entry = Entries[Index];
-        if (!Entry.IsOccupied()) continue;
         bool bAlready = false;
         Seen.Add(Entry.Instance.Get(), &bAlready);
         if (bAlready) continue;
@@ -185,6 +185,22 @@ void URZ_InventoryComponent::ClearCell(FRZ_InventoryEntry& Entry)
     Entry.Instance = nullptr;
     Entry.StackCount = -1;
     if (Entry.SlotTags.IsEmpty()) Entry.TopLeftIndex = INDEX_NONE;
+}
+
+const URZ_InventoryComponent::FCellCache& URZ_InventoryComponent::CellAt(int32 Index) const
+{
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    if (CellCache.Num() != Entries.Num()) CellCache.SetNum(Entries.Num());
+    const FRZ_InventoryEntry& Entry = Entries[Index];
+    FCellCache& Cache = CellCache[Index];
+    if (Cache.Instance != Entry.Instance.Get() || Cache.Count != Entry.StackCount)
+    {
+        Cache.Instance = Entry.Instance.Get();
+        Cache.Count = Entry.StackCount;
+        Cache.bValid = IsValid(Entry.Instance.Get());
+        Cache.Definition = Cache.bValid ? Entry.Instance->ItemDefinition.Get() : nullptr;
+    }
+    return Cache;
 }
 
 bool URZ_InventoryComponent::IsHeldHere(const URZ_InventoryItemInstance* Instance) const
@@ -209,6 +225,8 @@ void URZ_InventoryComponent::ReleaseIfUnused(URZ_InventoryItemInstance* Instance
 void URZ_InventoryComponent::WriteItem(URZ_InventoryItemInstance* Instance, int32 Count, FIntPoint Size, int32 TopLeft)
 {
     const bool bClear = !IsValid(Instance) || Count < 1;
+    // A stack change rewrites the instance its top-left cell holds already: it is registered.
+    const bool bNewHere = !bClear && !(InventoryList.Entries.IsValidIndex(TopLeft) && InventoryList.Entries[TopLeft].Instance.Get() == Instance);
     TArray<int32> Changed;
     TArray<URZ_InventoryItemInstance*> Replaced;
     TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
@@ -231,7 +249,7 @@ void URZ_InventoryComponent::WriteItem(URZ_InventoryItemInstance* Instance, int3
         Changed.Add(Index);
         return true;
     });
-    if (!bClear && !Changed.IsEmpty()) RegisterInstance(Instance);
+    if (bNewHere && !Changed.IsEmpty()) RegisterInstance(Instance);
     for (URZ_InventoryItemInstance* Held : Replaced) ReleaseIfUnused(Held);
     OnIndicesModified.Broadcast(this, Changed);
 }
@@ -328,9 +346,9 @@ int32 URZ_InventoryComponent::FindStackWithRoom(TSubclassOf<URZ_InventoryItemDef
     const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
-        const FRZ_InventoryEntry& Entry = Entries[Index];
-        if (Entry.IsOccupied() && Entry.TopLeftIndex == Index && DefinitionOf(Entry) == Definition.Get() &&
-            Entry.StackCount < GetEntryMaxStackSize(Entry) && IsTypeEverAllowedAtInventoryIndex(Index, Definition))
+        const FCellCache& Cell = CellAt(Index);
+        if (Cell.IsOccupied() && Entries[Index].TopLeftIndex == Index && Cell.Definition == Definition.Get() &&
+            Cell.Count < GetMaxStackSize(Definition) && IsTypeEverAllowedAtInventoryIndex(Index, Definition))
         {
             return Index;
         }
@@ -624,7 +642,7 @@ void URZ_InventoryComponent::GetItems(TArray<FRZ_PopulatedInventorySlot>& ItemsT
     Visited.SetNumZeroed(Entries.Num());
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
-        if (Visited[Index] || !Entries[Index].IsOccupied()) continue;
+        if (Visited[Index] || !CellAt(Index).IsOccupied()) continue;
         FRZ_PopulatedInventorySlot& Slot = ItemsToSlot.AddDefaulted_GetRef();
         Slot.Entry = Entries[Index].MakeCopy();
         Slot.StartSlot = W > 0 ? FIntPoint(Index % W, Index / W) : FIntPoint(0, 0);
@@ -652,6 +670,14 @@ bool URZ_InventoryComponent::IsSlotPositionOutOfBounds(FIntPoint P) const
 
 bool URZ_InventoryComponent::IsOutOfBounds(int32 StartIndex, FIntPoint Size) const
 {
+    // The walk's answer without walking: some position of a non-empty area lies outside.
+    if (Size.X <= 0 || Size.Y <= 0) return false;
+    if (InventorySize.X > 0)
+    {
+        const int32 X0 = StartIndex % InventorySize.X;
+        const int32 Y0 = StartIndex / InventorySize.X;
+        return X0 < 0 || Y0 < 0 || X0 + Size.X > InventorySize.X || Y0 + Size.Y > InventorySize.Y;
+    }
     bool bOut = false;
     VisitArea(StartIndex, Size, [&](FIntPoint, bool bInside) {
         bOut = !bInside;
@@ -663,8 +689,8 @@ bool URZ_InventoryComponent::IsOutOfBounds(int32 StartIndex, FIntPoint Size) con
 bool URZ_InventoryComponent::IsAreaEmpty(int32 StartIndex, FIntPoint Size) const
 {
     bool bEmpty = true;
-    VisitCells(StartIndex, Size, [&](int32, const FRZ_InventoryEntry& Entry) {
-        bEmpty = !Entry.IsOccupied();
+    VisitCells(StartIndex, Size, [&](int32 Index, const FRZ_InventoryEntry&) {
+        bEmpty = !CellAt(Index).IsOccupied();
         return bEmpty;
     });
     return bEmpty;
@@ -755,9 +781,11 @@ int32 URZ_InventoryComponent::FindStartIndexToMergeWith(TSubclassOf<URZ_Inventor
     const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
+        // Plain fields first: most cells are ruled out without their instance.
         const FRZ_InventoryEntry& Entry = Entries[Index];
-        if (Entry.IsOccupied() && DefinitionOf(Entry) == Item.Get() && Max >= ItemStackToAdd + Entry.StackCount &&
-            IsTypeEverAllowedAtInventoryIndex(Index, Item))
+        if (Entry.StackCount < 1 || Max < ItemStackToAdd + Entry.StackCount || !Entry.Instance.Get()) continue;
+        const FCellCache& Cell = CellAt(Index);
+        if (Cell.IsOccupied() && Cell.Definition == Item.Get() && IsTypeEverAllowedAtInventoryIndex(Index, Item))
         {
             return Index;
         }
@@ -784,7 +812,7 @@ int32 URZ_InventoryComponent::FindStartIndexForFreeSlot(TSubclassOf<URZ_Inventor
             for (int32 C = 0; C < Size.X && bFree; ++C)
             {
                 const int32 Cell = (X + C) + (Y + R) * W;
-                bFree = Cell < Entries.Num() && !IsValid(Entries[Cell].Instance.Get());
+                bFree = Cell < Entries.Num() && !CellAt(Cell).bValid;
             }
         }
         if (bFree) return Index;

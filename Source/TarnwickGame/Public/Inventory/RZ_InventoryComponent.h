@@ -160,6 +160,18 @@ public:
     static APlayerController* GetRemoteRequesterOf(const UActorComponent* Component);
 
 protected:
+    // What a cell holds, as the scans read it: refreshed from the cell whenever the cell's instance
+    // or count differ from what was read last, so a scan touches no object of an unchanged cell.
+    struct FCellCache
+    {
+        const URZ_InventoryItemInstance* Instance = nullptr;
+        int32 Count = 0;
+        UClass* Definition = nullptr;
+        bool bValid = false;
+        bool IsOccupied() const { return bValid && Count >= 1; }
+    };
+    const FCellCache& CellAt(int32 Index) const;
+
     // Writes instance I with count k over footprint Size from top-left t (k < 1 or no instance: clears).
     void WriteItem(URZ_InventoryItemInstance* Instance, int32 Count, FIntPoint Size, int32 TopLeft);
     // An instance for this list: Instance when its outer is the owner, otherwise a copy with its stats.
@@ -210,4 +222,5 @@ private:
     // Clears every cell, resizes to GridSize and writes the planned items.
     void ApplyPlacement(const TArray<FRZ_PopulatedInventorySlot>& Items, FIntPoint GridSize, const TArray<FPlacement>& Plan);
     TArray<TWeakObjectPtr<APlayerController>> OpenedFor;
+    mutable TArray<FCellCache> CellCache;
 };
