@@ -5,11 +5,15 @@
 // reference is a plain grid of (type, count, top-left) cells with the same placement rules.
 // Counters: ns per add (with its share of the queries), and engine / reference.
 //
-// BM_OneChangedStack/N: an inventory of N cells, each holding its own stack (N item instances),
-// replicated to one connection; each iteration changes one stack and writes that connection's
-// update. The reference sends the whole list of N counts (what replicating a plain array of the
-// cells would send). Counters: bytes per update of each, the time of each, and the ratio.
+// BM_OneChangedStack/N: an inventory of about N cells, each holding its own stack of 20 (N item
+// instances, 20 N items), replicated to one client; each iteration changes one stack and runs the
+// server's frame. The reference is the same counts as a plain replicated array with one element
+// changed. Counters: bytes the server sent per frame for each, the frame time of each, and the
+// ratio. (An actor's first bunch holds all its sub-objects, and the driver sends at most 256 KiB in
+// one bunch: about 2,000 instances.)
 #include "Engine/EngineLoop.h"
+#include "Engine/NetDriver.h"
+#include "Engine/NetTestSession.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Inventory/RZ_InventoryComponent.h"
@@ -20,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -62,11 +67,29 @@ public:
     ABenchHolder()
     {
         bReplicates = true;
+        bAlwaysRelevant = true;
+        NetUpdateFrequency = 1000.0f;
         Inventory = CreateDefaultSubobject<URZ_InventoryComponent>(TEXT("Inventory"));
     }
     TObjectPtr<URZ_InventoryComponent> Inventory;
 };
 IMPLEMENT_CLASS(ABenchHolder).Property("Inventory", &ThisClass::Inventory);
+
+// What a user would write instead: the counts as a plain replicated array.
+class ABenchPlainHolder : public AActor
+{
+    DECLARE_CLASS(ABenchPlainHolder, AActor)
+
+public:
+    ABenchPlainHolder()
+    {
+        bReplicates = true;
+        bAlwaysRelevant = true;
+        NetUpdateFrequency = 1000.0f;
+    }
+    TArray<int32> Counts;
+};
+IMPLEMENT_CLASS(ABenchPlainHolder).Property("Counts", &ThisClass::Counts).Replicated();
 
 namespace
 {
@@ -218,75 +241,113 @@ void BM_AddAndCapacity(benchmark::State& State)
 }
 BENCHMARK(BM_AddAndCapacity)->Arg(10)->Arg(20)->Arg(30)->Arg(40)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Both actors live in one session; each iteration changes one stack of the inventory and runs the
+// server's frame, then changes one element of the plain array and runs the server's frame again
+// (in alternating order), so each frame sends only the actor that changed.
 void BM_OneChangedStack(benchmark::State& State)
 {
-    FBenchEngine& Engine = FBenchEngine::Get();
-    const int32 Cells = static_cast<int32>(State.range(0));
-    const int32 Side = static_cast<int32>(std::lround(std::sqrt(static_cast<double>(Cells))));
-    ABenchHolder* Holder = Engine.Loop.GetWorld()->SpawnActor<ABenchHolder>();
-    URZ_InventoryComponent* Inventory = Holder->Inventory;
-    Inventory->SetInventorySize(FIntPoint(Side, Side));
-    // One stack per cell: the merge rule puts a new 20 into a cell of its own each time.
-    for (int32 I = 0; I < Side * Side; ++I) Inventory->AddItemDefinition(UBenchStone::StaticClass(), 20);
-    FRZ_InventoryList& List = const_cast<FRZ_InventoryList&>(Inventory->GetInventoryList());
-
-    // The connection's state after the first full send.
-    TSharedPtr<INetDeltaBaseState> State0;
+    // A grid of 10 x (Stacks / 10) cells, one stack of 20 in each.
+    const int32 Stacks = static_cast<int32>(State.range(0));
+    const int32 Width = 10;
+    const int32 Height = Stacks / Width;
+    // The session runs its own engine.
+    FBenchEngine::Instance().reset();
+    FNetTestSession::FParams Params;
+    Params.NumClients = 1;
+    FNetTestSession Session(Params);
+    if (!Session.IsReady())
     {
-        FBitWriter Writer;
-        FNetDeltaSerializeInfo Parms;
-        Parms.Writer = &Writer;
-        Parms.NewState = &State0;
-        List.NetDeltaSerialize(Parms);
+        State.SkipWithError("the session did not start");
+        return;
     }
-    std::vector<int32> PlainCounts(static_cast<size_t>(Side * Side), 20);
-    std::vector<uint8> PlainBytes;
-    double EngineBytes = 0.0;
-    double ReferenceBytes = 0.0;
-    int64_t Round = 0;
-    TW::Bench::RunPaired(
-        State, 1,
-        [&](TW::Bench::FStopwatch& Watch) {
-            const int32 Cell = static_cast<int32>((Round * 7919) % (Side * Side));
-            Watch.Start();
-            Inventory->AddToExistingStack(Cell, (Round % 2 == 0) ? -1 : 1);
-            FBitWriter Writer;
-            FNetDeltaSerializeInfo Parms;
-            Parms.Writer = &Writer;
-            Parms.OldState = State0.get();
-            TSharedPtr<INetDeltaBaseState> Next;
-            Parms.NewState = &Next;
-            List.NetDeltaSerialize(Parms);
-            Watch.Stop();
-            State0 = Next;
-            EngineBytes += static_cast<double>((Writer.GetNumBits() + 7) / 8);
+    Session.ServerDriver()->MaxClientRate = 0.0f;
+    UWorld* Server = Session.Server();
+    ABenchHolder* Holder = Server->SpawnActor<ABenchHolder>();
+    URZ_InventoryComponent* Inventory = Holder->Inventory;
+    Inventory->SetInventorySize(FIntPoint(Width, Height));
+    // One stack per cell: a new 20 never merges into a full stack of 20.
+    for (int32 I = 0; I < Width * Height; ++I) Inventory->AddItemDefinition(UBenchStone::StaticClass(), 20);
+    ABenchPlainHolder* Plain = Server->SpawnActor<ABenchPlainHolder>();
+    Plain->Counts.Init(20, Width * Height);
+    const bool bArrived = Session.TickUntil(
+        [&] {
+            const ABenchHolder* OnClient = Session.FindClientCopy(0, Holder);
+            const ABenchPlainHolder* PlainOnClient = Session.FindClientCopy(0, Plain);
+            return OnClient && PlainOnClient && PlainOnClient->Counts.Num() == Width * Height && OnClient->Inventory->GetAllEntries().Num() == Width * Height &&
+                   OnClient->Inventory->GetAllEntries().Last().Instance.Get() != nullptr;
         },
-        [&](TW::Bench::FStopwatch& Watch) {
-            const size_t Cell = static_cast<size_t>((Round * 7919) % (Side * Side));
-            Watch.Start();
-            PlainCounts[Cell] += (Round % 2 == 0) ? -1 : 1;
-            PlainBytes.clear();
-            for (const int32 Count : PlainCounts)
-            {
-                uint32 V = static_cast<uint32>(Count);
-                do
-                {
-                    PlainBytes.push_back(static_cast<uint8>((V & 0x7f) | (V > 0x7f ? 0x80 : 0)));
-                    V >>= 7;
-                } while (V);
-            }
-            benchmark::DoNotOptimize(PlainBytes.data());
-            Watch.Stop();
-            ReferenceBytes += static_cast<double>(PlainBytes.size());
-            ++Round;
-        });
-    const double Iterations = static_cast<double>(State.iterations());
-    State.counters["engine_bytes"] = Iterations > 0 ? EngineBytes / Iterations : 0.0;
-    State.counters["ref_bytes"] = Iterations > 0 ? ReferenceBytes / Iterations : 0.0;
-    State.counters["items"] = Side * Side;
-    Holder->Destroy();
+        3000);
+    if (!bArrived)
+    {
+        const ABenchHolder* OnClient = Session.FindClientCopy(0, Holder);
+        int32 Resolved = 0;
+        const int32 Entries = OnClient ? OnClient->Inventory->GetAllEntries().Num() : -1;
+        if (OnClient)
+        {
+            for (const FRZ_InventoryEntry& Entry : OnClient->Inventory->GetAllEntries()) Resolved += Entry.Instance.Get() ? 1 : 0;
+        }
+        const std::string Message = "the inventory did not reach the client: " + std::to_string(Entries) + " cells, " + std::to_string(Resolved) + " with their instance";
+        State.SkipWithError(Message.c_str());
+        return;
+    }
+    Session.Tick(5);
+    UNetDriver* Driver = Session.ServerDriver();
+    auto ServerFrame = [&] {
+        const auto Begin = std::chrono::steady_clock::now();
+        Server->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
+        const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+        const int64 Bits = Driver->LastFlushBits;
+        Session.Network().Pump();
+        Session.Client(0)->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
+        Session.Network().Pump();
+        return std::make_pair(Seconds, Bits);
+    };
+    double EngineSeconds = 0.0, ReferenceSeconds = 0.0;
+    int64 EngineBits = 0, ReferenceBits = 0;
+    int64 Round = 0;
+    for (auto _ : State)
+    {
+        const int32 Cell = static_cast<int32>((Round * 7919) % (Width * Height));
+        const int32 Delta = (Round % 2 == 0) ? -1 : 1;
+        std::pair<double, int64> Engine, Reference;
+        auto RunEngine = [&] {
+            const auto Begin = std::chrono::steady_clock::now();
+            Inventory->AddToExistingStack(Cell, Delta);
+            const double Change = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+            Engine = ServerFrame();
+            Engine.first += Change;
+        };
+        auto RunReference = [&] {
+            Plain->Counts[Cell] += Delta;
+            Reference = ServerFrame();
+        };
+        if (Round % 2 == 0)
+        {
+            RunEngine();
+            RunReference();
+        }
+        else
+        {
+            RunReference();
+            RunEngine();
+        }
+        EngineSeconds += Engine.first;
+        ReferenceSeconds += Reference.first;
+        EngineBits += Engine.second;
+        ReferenceBits += Reference.second;
+        State.SetIterationTime(Engine.first);
+        ++Round;
+    }
+    const double Rounds = Round > 0 ? static_cast<double>(Round) : 1.0;
+    State.counters["stacks"] = Width * Height;
+    State.counters["items"] = Width * Height * 20;
+    State.counters["engine_bytes"] = static_cast<double>(EngineBits) / 8.0 / Rounds;
+    State.counters["ref_bytes"] = static_cast<double>(ReferenceBits) / 8.0 / Rounds;
+    State.counters["engine_us"] = EngineSeconds * 1e6 / Rounds;
+    State.counters["ref_us"] = ReferenceSeconds * 1e6 / Rounds;
+    State.counters["ratio"] = ReferenceSeconds > 0.0 ? EngineSeconds / ReferenceSeconds : 0.0;
 }
-BENCHMARK(BM_OneChangedStack)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneChangedStack)->Arg(50)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 int main(int argc, char** argv)
