@@ -32,29 +32,17 @@ public:
 }
 IMPLEMENT_CLASS(UInvTestPopulator);
 
-class FInventoryEquipmentTest : public ::testing::Test
+class FInventoryEquipmentTest : public FInventoryFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Loop.Init({}));
+        FInventoryFixture::SetUp();
+        if (HasFatalFailure()) return;
         Gnome = Loop.GetWorld()->SpawnActor<AInvTestGnome>();
         ASSERT_NE(Gnome, nullptr);
     }
-    void TearDown() override { Loop.Exit(); }
-    URZ_InventoryComponent* MakeInventory(FIntPoint Size)
-    {
-        AInvTestChest* Chest = Loop.GetWorld()->SpawnActor<AInvTestChest>();
-        EXPECT_TRUE(Chest->Inventory->SetInventorySize(Size));
-        return Chest->Inventory;
-    }
-    static void ExpectConsistent(const URZ_InventoryComponent* Inventory)
-    {
-        const FString Problem = DescribeInconsistency(*Inventory);
-        EXPECT_TRUE(Problem.IsEmpty()) << *Problem;
-    }
 
-    FEngineLoop Loop;
     AInvTestGnome* Gnome = nullptr;
 };
 

@@ -49,6 +49,7 @@ UInvTestSword::UInvTestSword()
     Fragments.Add(Stats);
 }
 
+#include "Engine/World.h"
 #include "Inventory/RZ_InventoryComponent.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 
@@ -155,4 +156,17 @@ AInvTestGnome::AInvTestGnome()
     Tools.Size = FIntPoint(1, 3);
     Tools.SlotTags.AddTag(InventoryTest::ToolTag());
     Equipment->EquipmentSlots = {Weapons, Tools};
+}
+
+URZ_InventoryComponent* FInventoryFixture::MakeInventory(FIntPoint Size)
+{
+    AInvTestChest* Chest = Loop.GetWorld()->SpawnActor<AInvTestChest>();
+    EXPECT_TRUE(Chest->Inventory->SetInventorySize(Size));
+    return Chest->Inventory;
+}
+
+void FInventoryFixture::ExpectConsistent(const URZ_InventoryComponent* Inventory)
+{
+    const FString Problem = InventoryTest::DescribeInconsistency(*Inventory);
+    EXPECT_TRUE(Problem.IsEmpty()) << *Problem;
 }

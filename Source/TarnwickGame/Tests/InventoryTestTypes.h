@@ -3,10 +3,13 @@
 // Item types and a holder actor shared by the inventory tests.
 
 #include "Components/SceneComponent.h"
+#include "Engine/EngineLoop.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Pawn.h"
 #include "GameplayTagContainer.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
+
+#include <gtest/gtest.h>
 
 namespace InventoryTest
 {
@@ -107,4 +110,17 @@ public:
     TObjectPtr<URZ_EquipmentComponent> Equipment;
     TObjectPtr<URZ_DragDropInstigator> Drag;
     TObjectPtr<URZ_ItemTransferor> Transferor;
+};
+
+// A running engine, with chests of any size made on demand.
+class FInventoryFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Loop.Init({})); }
+    void TearDown() override { Loop.Exit(); }
+    // A new chest's inventory of this size.
+    URZ_InventoryComponent* MakeInventory(FIntPoint Size);
+    static void ExpectConsistent(const URZ_InventoryComponent* Inventory);
+
+    FEngineLoop Loop;
 };

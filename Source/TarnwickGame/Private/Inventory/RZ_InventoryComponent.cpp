@@ -4,6 +4,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "Inventory/RZ_InventoryFunctionLibrary.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "Net/RepLayout.h"
@@ -78,8 +79,18 @@ void NotifyOwner(FRZ_InventoryList& List, const TArrayView<int32>& Indices)
 
 const URZ_InventoryItemDefinition* DefaultsOf(TSubclassOf<URZ_InventoryItemDefinition> Definition)
 {
-    const UClass* Class = Definition.Get();
-    return URZ_InventoryItemDefinition::IsValidDefinition(Class) ? Class->GetDefaultObject<URZ_InventoryItemDefinition>() : nullptr;
+    return URZ_InventoryItemDefinition::GetDefaults(Definition.Get());
+}
+
+// Drops the pairs whose count fell below one.
+void RemoveSettled(TMap<TSubclassOf<URZ_InventoryItemDefinition>, int32>& Items)
+{
+    TArray<TSubclassOf<URZ_InventoryItemDefinition>> Done;
+    for (const auto& Pair : Items)
+    {
+        if (Pair.Value < 1) Done.Add(Pair.Key);
+    }
+    for (const auto& Key : Done) Items.Remove(Key);
 }
 
 UClass* DefinitionOf(const FRZ_InventoryEntry& Entry)
@@ -412,12 +423,7 @@ void URZ_InventoryComponent::AddItemsToInventory(TMap<TSubclassOf<URZ_InventoryI
     {
         if (Pair.Value >= 1) Pair.Value -= AddUpTo(Pair.Key, nullptr, Pair.Value, nullptr);
     }
-    TArray<TSubclassOf<URZ_InventoryItemDefinition>> Done;
-    for (const auto& Pair : ItemsToAdd)
-    {
-        if (Pair.Value < 1) Done.Add(Pair.Key);
-    }
-    for (const auto& Key : Done) ItemsToAdd.Remove(Key);
+    RemoveSettled(ItemsToAdd);
     ItemsToAdd.Compact();
 }
 
@@ -477,12 +483,7 @@ void URZ_InventoryComponent::RemoveItemsFromInventory(TMap<TSubclassOf<URZ_Inven
         const int32* Left = Remaining.Find(Pair.Key);
         Pair.Value = Pair.Value >= 1 ? (Left ? *Left : 0) : Pair.Value;
     }
-    TArray<TSubclassOf<URZ_InventoryItemDefinition>> Done;
-    for (const auto& Pair : ItemsToRemove)
-    {
-        if (Pair.Value < 1) Done.Add(Pair.Key);
-    }
-    for (const auto& Key : Done) ItemsToRemove.Remove(Key);
+    RemoveSettled(ItemsToRemove);
 }
 
 int32 URZ_InventoryComponent::RemoveItemDefinition(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition, int32 ItemCountToRemove)
@@ -730,12 +731,7 @@ FIntPoint URZ_InventoryComponent::GetEntrySlotSize(const FRZ_InventoryEntry& Ite
 
 int32 URZ_InventoryComponent::GetMaxStackSize(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition) const
 {
-    if (bOverrideMaxStackSize) return MaxStackSizeOverride;
-    const URZ_InventoryItemDefinition* Defaults = DefaultsOf(ItemDefinition);
-    if (!Defaults) return 0;
-    if (Defaults->FindFragmentByClass<URZ_InventoryFragment_Stats>()) return 1;
-    const URZ_ItemFragment_InventoryData* Data = Defaults->FindFragmentByClass<URZ_ItemFragment_InventoryData>();
-    return Data ? Data->MaxStackSize : 1;
+    return bOverrideMaxStackSize ? MaxStackSizeOverride : URZ_InventoryFunctionLibrary::GetItemDefinitionMaxStackSize(ItemDefinition);
 }
 
 int32 URZ_InventoryComponent::GetEntryMaxStackSize(const FRZ_InventoryEntry& ItemEntry) const
@@ -866,21 +862,15 @@ void URZ_InventoryComponent::CloseForPlayer(APlayerController* Player)
 bool URZ_InventoryComponent::RequesterMayUse(std::initializer_list<const URZ_InventoryComponent*> Inventories) const
 {
     const APlayerController* Requester = GetRemoteRequester();
-    if (!Requester) return true;
-    for (const URZ_InventoryComponent* Inventory : Inventories)
-    {
-        if (Inventory && !Inventory->CanBeUsedBy(Requester)) return false;
-    }
-    return true;
+    return !Requester || std::all_of(Inventories.begin(), Inventories.end(), [&](const URZ_InventoryComponent* Inventory) {
+        return !Inventory || Inventory->CanBeUsedBy(Requester);
+    });
 }
 
 bool URZ_InventoryComponent::RequesterMayUseAll(const TArray<URZ_InventoryComponent*>& Inventories) const
 {
     const APlayerController* Requester = GetRemoteRequester();
-    if (!Requester) return true;
-    for (const URZ_InventoryComponent* Inventory : Inventories)
-    {
-        if (Inventory && !Inventory->CanBeUsedBy(Requester)) return false;
-    }
-    return true;
+    return !Requester || std::all_of(Inventories.begin(), Inventories.end(), [&](const URZ_InventoryComponent* Inventory) {
+        return !Inventory || Inventory->CanBeUsedBy(Requester);
+    });
 }

@@ -23,18 +23,9 @@ FInventoryItemParam::FInventoryItemParam(URZ_InventoryItemInstance* InInstance) 
     if (IsValid(InInstance)) Definition = InInstance->ItemDefinition;
 }
 
-namespace
-{
-const URZ_InventoryItemDefinition* Defaults(TSubclassOf<URZ_InventoryItemDefinition> Definition)
-{
-    const UClass* Class = Definition.Get();
-    return URZ_InventoryItemDefinition::IsValidDefinition(Class) ? Class->GetDefaultObject<URZ_InventoryItemDefinition>() : nullptr;
-}
-}
-
 int32 URZ_InventoryFunctionLibrary::GetItemDefinitionMaxStackSize(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition)
 {
-    const URZ_InventoryItemDefinition* Definition = Defaults(ItemDefinition);
+    const URZ_InventoryItemDefinition* Definition = URZ_InventoryItemDefinition::GetDefaults(ItemDefinition.Get());
     if (!Definition) return 0;
     if (Definition->FindFragmentByClass<URZ_InventoryFragment_Stats>()) return 1;
     const URZ_ItemFragment_InventoryData* Data = Definition->FindFragmentByClass<URZ_ItemFragment_InventoryData>();
@@ -43,7 +34,7 @@ int32 URZ_InventoryFunctionLibrary::GetItemDefinitionMaxStackSize(TSubclassOf<UR
 
 int32 URZ_InventoryFunctionLibrary::GetItemDefinitionWeight(TSubclassOf<URZ_InventoryItemDefinition> ItemDef)
 {
-    const URZ_InventoryItemDefinition* Definition = Defaults(ItemDef);
+    const URZ_InventoryItemDefinition* Definition = URZ_InventoryItemDefinition::GetDefaults(ItemDef.Get());
     const URZ_ItemFragment_InventoryData* Data = Definition ? Definition->FindFragmentByClass<URZ_ItemFragment_InventoryData>() : nullptr;
     return Data ? Data->ItemWeight : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "Inventory/RZ_InventoryComponent.h"
 #include "GameFramework/Actor.h"
+#include "Inventory/RZ_InventoryFunctionLibrary.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "UObject/ReflectedCall.h"
@@ -15,18 +16,15 @@ UClass* EntryDefinition(const FRZ_InventoryEntry& Entry)
     return IsValid(Entry.Instance.Get()) ? Entry.Instance->ItemDefinition.Get() : nullptr;
 }
 
-int32 WeightOf(const UClass* Definition)
+int32 WeightOf(UClass* Definition)
 {
-    if (!URZ_InventoryItemDefinition::IsValidDefinition(Definition)) return 0;
-    const URZ_ItemFragment_InventoryData* Data =
-        Definition->GetDefaultObject<URZ_InventoryItemDefinition>()->FindFragmentByClass<URZ_ItemFragment_InventoryData>();
-    return Data ? Data->ItemWeight : 0;
+    return URZ_InventoryFunctionLibrary::GetItemDefinitionWeight(Definition);
 }
 
 FPrimaryAssetId IdOf(const UClass* Definition)
 {
-    return URZ_InventoryItemDefinition::IsValidDefinition(Definition) ? Definition->GetDefaultObject<URZ_InventoryItemDefinition>()->GetPrimaryAssetId()
-                                                                      : FPrimaryAssetId();
+    const URZ_InventoryItemDefinition* Defaults = URZ_InventoryItemDefinition::GetDefaults(Definition);
+    return Defaults ? Defaults->GetPrimaryAssetId() : FPrimaryAssetId();
 }
 }
 
