@@ -84,8 +84,18 @@ TEST_F(FInventoryNetTest, TheOwnersClientSeesCellsAndInstancesWithTheirStats)
     // Stats changed on the server arrive too.
     Gnomes[0]->Inventory->GetAllEntries()[1].Instance->RemoveStatTagStack(DurabilityTag(), 3.0f);
     EXPECT_TRUE(Session->TickUntil([&] { return Sword->GetStatTagStackCount(DurabilityTag()) == 7.0f; }));
-    // Top-left indices stay on the server.
+    // Top-left indices stay on the server, so the client's copy cannot change a stack itself.
     EXPECT_EQ(Mine->Inventory->GetAllEntries()[0].TopLeftIndex, INDEX_NONE);
+    EXPECT_FALSE(Mine->Inventory->RemoveItemByIndex(0, 1));
+    // A change the server makes reaches the client's listeners with the cell it changed.
+    TArray<int32> Modified;
+    Mine->Inventory->OnIndicesModified.AddLambda([&](URZ_InventoryComponent*, const TArray<int32>& Indices) { Modified.Append(Indices); });
+    ASSERT_TRUE(Gnomes[0]->Inventory->RemoveItemByIndex(0, 2));
+    ASSERT_TRUE(Session->TickUntil([&] { return Mine->Inventory->GetAllEntries()[0].StackCount == 4; }));
+    EXPECT_TRUE(Modified.Contains(0));
+    // The dragged cell goes to its owner only.
+    EXPECT_EQ(Mine->Drag->GetAllEntries().Num(), 1);
+    EXPECT_EQ(Theirs->Drag->GetAllEntries().Num(), 0);
 }
 
 TEST_F(FInventoryNetTest, RequestsNamingInventoriesIndicesOrCountsTheClientMayNotUseChangeNothing)
