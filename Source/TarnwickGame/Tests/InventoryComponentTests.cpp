@@ -164,6 +164,10 @@ TEST_F(FInventoryTest, GridQueries)
     URZ_InventoryComponent* Inventory = MakeInventory({3, 3});
     ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 1));  // cell 0
     Inventory->AddEntryToIndex(5, Inventory->GetEntryByIndex(0));                 // a copy at cell 5
+    // The second stack gets an instance of its own, so both count.
+    EXPECT_NE(At(Inventory, 5), At(Inventory, 0));
+    EXPECT_EQ(Inventory->GetItemCount(), 2);
+    ExpectConsistent(Inventory);
     EXPECT_TRUE(Inventory->IsOutOfBounds(2, {2, 1}));
     EXPECT_FALSE(Inventory->IsOutOfBounds(4, {2, 2}));
     EXPECT_FALSE(Inventory->IsOutOfBounds(4, {0, 3}));

@@ -92,11 +92,15 @@ FString DescribeInconsistency(const URZ_InventoryComponent& Inventory)
         const int32 DY = Index / W - Top / W;
         if (DX < 0 || DY < 0 || DX >= Size.X || DY >= Size.Y) return FString::Printf(TEXT("cell %d lies outside its item's footprint"), Index);
     }
-    // Each item's footprint is whole: every cell of it holds the item.
+    // Each item's footprint is whole: every cell of it holds the item; no instance stands for two items.
     TArray<FRZ_PopulatedInventorySlot> Items;
     Inventory.GetItems(Items);
+    TSet<const UObject*> Listed;
     for (const FRZ_PopulatedInventorySlot& Item : Items)
     {
+        bool bTwice = false;
+        Listed.Add(Item.Entry.Instance.Get(), &bTwice);
+        if (bTwice) return FString::Printf(TEXT("%s stands for two items"), *Item.Entry.Instance->GetName());
         for (const int32 Index : Item.SlotIndices)
         {
             if (Entries[Index].Instance != Item.Entry.Instance) return FString::Printf(TEXT("cell %d misses its item"), Index);

@@ -303,6 +303,8 @@ void URZ_InventoryComponent::AddEntryToIndex(int32 Index, const FRZ_InventoryEnt
     if (!Entries.IsValidIndex(Index) || !IsValid(Entry.Instance.Get()) || Entry.StackCount < 1) return;
     URZ_InventoryItemInstance* Instance = GetOrCopyInstanceForList(Entry.Instance.Get());
     if (IsValid(Entries[Index].Instance.Get())) RemoveFromExistingStack(Index, Entries[Index].StackCount);
+    // One instance stands for one stack: an instance another stack here holds is copied.
+    if (IsHeldHere(Instance)) Instance = Instance->CopyFor(GetOwner());
     WriteItem(Instance, Entry.StackCount, GetSlotSize(Instance->ItemDefinition), Index);
 }
 
