@@ -118,6 +118,17 @@ TEST_F(FInventoryEquipmentTest, DroppingFiveOnEighteenOfTwentyMovesTwoAndLeavesT
     ExpectConsistent(Drag);
 }
 
+TEST_F(FInventoryEquipmentTest, WhatIsStillDraggedWhenThePlayerLeavesGoesBack)
+{
+    URZ_InventoryComponent* Bag = MakeInventory({2, 1});
+    ASSERT_TRUE(Bag->AddItemDefinition(UInvTestStone::StaticClass(), 9));
+    Gnome->Drag->ServerStartDragDrop(Bag, {0}, 4);
+    ASSERT_EQ(Bag->GetItemCount(), 5);
+    Gnome->Destroy();
+    EXPECT_EQ(Bag->GetItemCount(), 9);
+    ExpectConsistent(Bag);
+}
+
 TEST_F(FInventoryEquipmentTest, ADraggedItemKeepsItsStatsAndSwapsOnlyIntoFreeCells)
 {
     URZ_InventoryComponent* Bag = MakeInventory({3, 2});

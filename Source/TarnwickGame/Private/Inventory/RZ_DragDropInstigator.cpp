@@ -29,6 +29,13 @@ URZ_DragDropInstigator::URZ_DragDropInstigator()
     OnlyReplicateToOwner = true;
 }
 
+void URZ_DragDropInstigator::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+    const AActor* Owner = GetOwner();
+    if (Owner && Owner->HasAuthority() && DraggedEntry().IsOccupied()) ServerCancelDragDrop_Implementation();
+    Super::EndPlay(EndPlayReason);
+}
+
 void URZ_DragDropInstigator::ServerStartDragDrop(URZ_InventoryComponent* InLastInventory, const TArray<int32>& InLastSlotIndices, int32 InStackCount)
 {
     ProcessEventWithArgs(this, TEXT("ServerStartDragDrop"), InLastInventory, InLastSlotIndices, InStackCount);

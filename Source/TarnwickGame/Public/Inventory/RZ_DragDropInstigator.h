@@ -24,6 +24,9 @@ class URZ_DragDropInstigator : public URZ_InventoryComponent
 public:
     URZ_DragDropInstigator();
 
+    // What is still dragged when the instigator goes (its player leaves) goes back to its source.
+    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+
     void ServerStartDragDrop(URZ_InventoryComponent* InLastInventory, const TArray<int32>& InLastSlotIndices, int32 InStackCount);
     void ServerCancelDragDrop();
     void DropItemCount(URZ_InventoryComponent* TargetInventory, int32 TargetSlotIndex, int32 Count);
