@@ -8,18 +8,9 @@
 
 using namespace InventoryTest;
 
-class FInventoryTest : public ::testing::Test
+class FInventoryTest : public FInventoryFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(Loop.Init({})); }
-    void TearDown() override { Loop.Exit(); }
-
-    URZ_InventoryComponent* MakeInventory(FIntPoint Size)
-    {
-        AInvTestChest* Chest = Loop.GetWorld()->SpawnActor<AInvTestChest>();
-        EXPECT_TRUE(Chest->Inventory->SetInventorySize(Size));
-        return Chest->Inventory;
-    }
     static int32 Count(const URZ_InventoryComponent* Inventory, int32 Index) { return Inventory->GetAllEntries()[Index].StackCount; }
     static URZ_InventoryItemInstance* At(const URZ_InventoryComponent* Inventory, int32 Index)
     {
@@ -31,8 +22,6 @@ protected:
         for (const FRZ_InventoryEntry& Entry : Inventory->GetAllEntries()) Out.Add(Entry.IsOccupied() ? Entry.StackCount : 0);
         return Out;
     }
-
-    FEngineLoop Loop;
 };
 
 TEST_F(FInventoryTest, ATwoByTwoItemTakesFourCellsAndIsListedOnce)
@@ -54,7 +43,7 @@ TEST_F(FInventoryTest, ATwoByTwoItemTakesFourCellsAndIsListedOnce)
     ASSERT_EQ(Items.Num(), 1);
     EXPECT_EQ(Items[0].StartSlot, FIntPoint(0, 0));
     EXPECT_EQ(Items[0].SlotIndices, (TArray<int32>{0, 1, 5, 6}));
-    EXPECT_TRUE(DescribeInconsistency(*Inventory).IsEmpty()) << *DescribeInconsistency(*Inventory);
+    ExpectConsistent(Inventory);
 }
 
 TEST_F(FInventoryTest, AddsMergeOnlyWhenTheWholeShareFitsAndSpreadAboveTheMaximum)
@@ -82,7 +71,7 @@ TEST_F(FInventoryTest, AddsMergeOnlyWhenTheWholeShareFitsAndSpreadAboveTheMaximu
         int32 Total = 0;
         for (const int32 Add : Case.Adds) Total += Add;
         EXPECT_EQ(Inventory->GetItemCount(), Total);
-        EXPECT_TRUE(DescribeInconsistency(*Inventory).IsEmpty()) << *DescribeInconsistency(*Inventory);
+        ExpectConsistent(Inventory);
     }
 }
 
@@ -106,7 +95,7 @@ TEST_F(FInventoryTest, AnAddThatDoesNotFitChangesNothingAndTheUpToFormSaysWhatIt
     EXPECT_FALSE(Inventory->AddItemDefinition(nullptr, 1));
     EXPECT_FALSE(Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 0));
     EXPECT_EQ(Inventory->AddItemDefinitionUpTo(UInvTestStone::StaticClass(), -3), 0);
-    EXPECT_TRUE(DescribeInconsistency(*Inventory).IsEmpty()) << *DescribeInconsistency(*Inventory);
+    ExpectConsistent(Inventory);
 }
 
 TEST_F(FInventoryTest, StackSizesFootprintsAndOverrides)
@@ -147,7 +136,7 @@ TEST_F(FInventoryTest, RemovalsEmptyTheFootprintAndNeverAddItems)
     EXPECT_EQ(Inventory->RemoveItemDefinition(UInvTestStone::StaticClass(), 4), 4);
     EXPECT_EQ(Inventory->RemoveItemDefinition(UInvTestStone::StaticClass(), 40), 6);
     EXPECT_TRUE(Inventory->IsEmpty());
-    EXPECT_TRUE(DescribeInconsistency(*Inventory).IsEmpty()) << *DescribeInconsistency(*Inventory);
+    ExpectConsistent(Inventory);
 }
 
 TEST_F(FInventoryTest, ManyAtOnceLeaveWhatDidNotFitInTheMap)
@@ -175,6 +164,10 @@ TEST_F(FInventoryTest, GridQueries)
     URZ_InventoryComponent* Inventory = MakeInventory({3, 3});
     ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 1));  // cell 0
     Inventory->AddEntryToIndex(5, Inventory->GetEntryByIndex(0));                 // a copy at cell 5
+    // The second stack gets an instance of its own, so both count.
+    EXPECT_NE(At(Inventory, 5), At(Inventory, 0));
+    EXPECT_EQ(Inventory->GetItemCount(), 2);
+    ExpectConsistent(Inventory);
     EXPECT_TRUE(Inventory->IsOutOfBounds(2, {2, 1}));
     EXPECT_FALSE(Inventory->IsOutOfBounds(4, {2, 2}));
     EXPECT_FALSE(Inventory->IsOutOfBounds(4, {0, 3}));

@@ -12,18 +12,17 @@
 
 using namespace InventoryTest;
 
-class FInventoryItemTest : public ::testing::Test
+class FInventoryItemTest : public FInventoryFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Loop.Init({}));
+        FInventoryFixture::SetUp();
+        if (HasFatalFailure()) return;
         Holder = Loop.GetWorld()->SpawnActor<AInvTestHolder>();
         ASSERT_NE(Holder, nullptr);
     }
-    void TearDown() override { Loop.Exit(); }
 
-    FEngineLoop Loop;
     AInvTestHolder* Holder = nullptr;
 };
 

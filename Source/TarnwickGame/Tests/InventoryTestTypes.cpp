@@ -49,6 +49,7 @@ UInvTestSword::UInvTestSword()
     Fragments.Add(Stats);
 }
 
+#include "Engine/World.h"
 #include "Inventory/RZ_InventoryComponent.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 
@@ -91,11 +92,15 @@ FString DescribeInconsistency(const URZ_InventoryComponent& Inventory)
         const int32 DY = Index / W - Top / W;
         if (DX < 0 || DY < 0 || DX >= Size.X || DY >= Size.Y) return FString::Printf(TEXT("cell %d lies outside its item's footprint"), Index);
     }
-    // Each item's footprint is whole: every cell of it holds the item.
+    // Each item's footprint is whole: every cell of it holds the item; no instance stands for two items.
     TArray<FRZ_PopulatedInventorySlot> Items;
     Inventory.GetItems(Items);
+    TSet<const UObject*> Listed;
     for (const FRZ_PopulatedInventorySlot& Item : Items)
     {
+        bool bTwice = false;
+        Listed.Add(Item.Entry.Instance.Get(), &bTwice);
+        if (bTwice) return FString::Printf(TEXT("%s stands for two items"), *Item.Entry.Instance->GetName());
         for (const int32 Index : Item.SlotIndices)
         {
             if (Entries[Index].Instance != Item.Entry.Instance) return FString::Printf(TEXT("cell %d misses its item"), Index);
@@ -128,4 +133,44 @@ TMap<FString, int32> CountsByDefinition(std::initializer_list<const URZ_Inventor
     }
     return Counts;
 }
+}
+
+#include "Inventory/RZ_DragDropInstigator.h"
+#include "Inventory/RZ_EquipmentComponent.h"
+#include "Inventory/RZ_ItemTransferor.h"
+
+IMPLEMENT_CLASS(AInvTestGnome)
+    .Property("Inventory", &ThisClass::Inventory)
+    .Property("Equipment", &ThisClass::Equipment)
+    .Property("Drag", &ThisClass::Drag)
+    .Property("Transferor", &ThisClass::Transferor);
+
+AInvTestGnome::AInvTestGnome()
+{
+    bReplicates = true;
+    RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+    Inventory = CreateDefaultSubobject<URZ_InventoryComponent>(TEXT("Inventory"));
+    Equipment = CreateDefaultSubobject<URZ_EquipmentComponent>(TEXT("Equipment"));
+    Drag = CreateDefaultSubobject<URZ_DragDropInstigator>(TEXT("Drag"));
+    Transferor = CreateDefaultSubobject<URZ_ItemTransferor>(TEXT("Transferor"));
+    FRZ_EquipmentSlot Weapons;
+    Weapons.Size = FIntPoint(2, 2);
+    Weapons.SlotTags.AddTag(InventoryTest::WeaponTag());
+    FRZ_EquipmentSlot Tools;
+    Tools.Size = FIntPoint(1, 3);
+    Tools.SlotTags.AddTag(InventoryTest::ToolTag());
+    Equipment->EquipmentSlots = {Weapons, Tools};
+}
+
+URZ_InventoryComponent* FInventoryFixture::MakeInventory(FIntPoint Size)
+{
+    AInvTestChest* Chest = Loop.GetWorld()->SpawnActor<AInvTestChest>();
+    EXPECT_TRUE(Chest->Inventory->SetInventorySize(Size));
+    return Chest->Inventory;
+}
+
+void FInventoryFixture::ExpectConsistent(const URZ_InventoryComponent* Inventory)
+{
+    const FString Problem = InventoryTest::DescribeInconsistency(*Inventory);
+    EXPECT_TRUE(Problem.IsEmpty()) << *Problem;
 }

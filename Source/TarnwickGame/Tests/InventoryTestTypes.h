@@ -3,9 +3,13 @@
 // Item types and a holder actor shared by the inventory tests.
 
 #include "Components/SceneComponent.h"
+#include "Engine/EngineLoop.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/Pawn.h"
 #include "GameplayTagContainer.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
+
+#include <gtest/gtest.h>
 
 namespace InventoryTest
 {
@@ -89,3 +93,34 @@ FString DescribeInconsistency(const URZ_InventoryComponent& Inventory);
 // The counts per definition (by class name) across the inventories.
 TMap<FString, int32> CountsByDefinition(std::initializer_list<const URZ_InventoryComponent*> Inventories);
 }
+
+class URZ_EquipmentComponent;
+class URZ_DragDropInstigator;
+class URZ_ItemTransferor;
+
+// A pawn with an inventory, equipment (slots 2 x 2 for weapons, 1 x 3 for tools), a drag
+// instigator and an item transferor.
+class AInvTestGnome : public APawn
+{
+    DECLARE_CLASS(AInvTestGnome, APawn)
+
+public:
+    AInvTestGnome();
+    TObjectPtr<URZ_InventoryComponent> Inventory;
+    TObjectPtr<URZ_EquipmentComponent> Equipment;
+    TObjectPtr<URZ_DragDropInstigator> Drag;
+    TObjectPtr<URZ_ItemTransferor> Transferor;
+};
+
+// A running engine, with chests of any size made on demand.
+class FInventoryFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Loop.Init({})); }
+    void TearDown() override { Loop.Exit(); }
+    // A new chest's inventory of this size.
+    URZ_InventoryComponent* MakeInventory(FIntPoint Size);
+    static void ExpectConsistent(const URZ_InventoryComponent* Inventory);
+
+    FEngineLoop Loop;
+};

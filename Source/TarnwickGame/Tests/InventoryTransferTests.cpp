@@ -10,23 +10,9 @@ using namespace InventoryTest;
 
 // Sorting, resizing, loading and the server transfers: nothing is lost, nothing is made, and the
 // instances (with their stats) travel with their items.
-class FInventoryMoveTest : public ::testing::Test
+class FInventoryMoveTest : public FInventoryFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(Loop.Init({})); }
-    void TearDown() override { Loop.Exit(); }
-
-    URZ_InventoryComponent* MakeInventory(FIntPoint Size)
-    {
-        AInvTestChest* Chest = Loop.GetWorld()->SpawnActor<AInvTestChest>();
-        EXPECT_TRUE(Chest->Inventory->SetInventorySize(Size));
-        return Chest->Inventory;
-    }
-    static void ExpectConsistent(const URZ_InventoryComponent* Inventory)
-    {
-        const FString Problem = DescribeInconsistency(*Inventory);
-        EXPECT_TRUE(Problem.IsEmpty()) << *Problem;
-    }
     static URZ_InventoryItemInstance* FindSword(const URZ_InventoryComponent* Inventory)
     {
         for (URZ_InventoryItemInstance* Instance : Inventory->GetAllItems())
@@ -35,8 +21,6 @@ protected:
         }
         return nullptr;
     }
-
-    FEngineLoop Loop;
 };
 
 TEST_F(FInventoryMoveTest, SortingKeepsEveryItemAndItsInstanceAndMergesWholeStacks)

@@ -4,6 +4,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "Inventory/RZ_InventoryFunctionLibrary.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "Net/RepLayout.h"
@@ -31,7 +32,9 @@ IMPLEMENT_STRUCT(FRZ_PopulatedInventorySlot)
     .Property("SlotIndices", &ThisStruct::SlotIndices, CPF_BlueprintReadOnly);
 
 IMPLEMENT_CLASS(URZ_InventoryComponent)
-    .Property("InventorySize", &ThisClass::InventorySize, CPF_Edit | CPF_BlueprintReadOnly)
+    // Saved and replicated with the cells: the cells mean nothing without the width they were laid out in.
+    .Property("InventorySize", &ThisClass::InventorySize, CPF_Edit | CPF_BlueprintReadOnly | CPF_SaveGame)
+        .Replicated()
     .Property("DefaultItems", &ThisClass::DefaultItems, CPF_Edit)
     .Property("bOverrideSlotSize", &ThisClass::bOverrideSlotSize, CPF_Edit)
     .Property("SlotSizeOverride", &ThisClass::SlotSizeOverride, CPF_Edit)
@@ -76,8 +79,18 @@ void NotifyOwner(FRZ_InventoryList& List, const TArrayView<int32>& Indices)
 
 const URZ_InventoryItemDefinition* DefaultsOf(TSubclassOf<URZ_InventoryItemDefinition> Definition)
 {
-    const UClass* Class = Definition.Get();
-    return URZ_InventoryItemDefinition::IsValidDefinition(Class) ? Class->GetDefaultObject<URZ_InventoryItemDefinition>() : nullptr;
+    return URZ_InventoryItemDefinition::GetDefaults(Definition.Get());
+}
+
+// Drops the pairs whose count fell below one.
+void RemoveSettled(TMap<TSubclassOf<URZ_InventoryItemDefinition>, int32>& Items)
+{
+    TArray<TSubclassOf<URZ_InventoryItemDefinition>> Done;
+    for (const auto& Pair : Items)
+    {
+        if (Pair.Value < 1) Done.Add(Pair.Key);
+    }
+    for (const auto& Key : Done) Items.Remove(Key);
 }
 
 UClass* DefinitionOf(const FRZ_InventoryEntry& Entry)
@@ -165,8 +178,8 @@ void URZ_InventoryComponent::VisitItems(TFunctionRef<bool(const FRZ_InventoryEnt
     const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
+        if (!CellAt(Index).IsOccupied()) continue;
         const FRZ_InventoryEntry& Entry = Entries[Index];
-        if (!Entry.IsOccupied()) continue;
         bool bAlready = false;
         Seen.Add(Entry.Instance.Get(), &bAlready);
         if (bAlready) continue;
@@ -183,6 +196,22 @@ void URZ_InventoryComponent::ClearCell(FRZ_InventoryEntry& Entry)
     Entry.Instance = nullptr;
     Entry.StackCount = -1;
     if (Entry.SlotTags.IsEmpty()) Entry.TopLeftIndex = INDEX_NONE;
+}
+
+const URZ_InventoryComponent::FCellCache& URZ_InventoryComponent::CellAt(int32 Index) const
+{
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    if (CellCache.Num() != Entries.Num()) CellCache.SetNum(Entries.Num());
+    const FRZ_InventoryEntry& Entry = Entries[Index];
+    FCellCache& Cache = CellCache[Index];
+    if (Cache.Instance != Entry.Instance.Get() || Cache.Count != Entry.StackCount)
+    {
+        Cache.Instance = Entry.Instance.Get();
+        Cache.Count = Entry.StackCount;
+        Cache.bValid = IsValid(Entry.Instance.Get());
+        Cache.Definition = Cache.bValid ? Entry.Instance->ItemDefinition.Get() : nullptr;
+    }
+    return Cache;
 }
 
 bool URZ_InventoryComponent::IsHeldHere(const URZ_InventoryItemInstance* Instance) const
@@ -207,6 +236,8 @@ void URZ_InventoryComponent::ReleaseIfUnused(URZ_InventoryItemInstance* Instance
 void URZ_InventoryComponent::WriteItem(URZ_InventoryItemInstance* Instance, int32 Count, FIntPoint Size, int32 TopLeft)
 {
     const bool bClear = !IsValid(Instance) || Count < 1;
+    // A stack change rewrites the instance its top-left cell holds already: it is registered.
+    const bool bNewHere = !bClear && !(InventoryList.Entries.IsValidIndex(TopLeft) && InventoryList.Entries[TopLeft].Instance.Get() == Instance);
     TArray<int32> Changed;
     TArray<URZ_InventoryItemInstance*> Replaced;
     TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
@@ -229,7 +260,7 @@ void URZ_InventoryComponent::WriteItem(URZ_InventoryItemInstance* Instance, int3
         Changed.Add(Index);
         return true;
     });
-    if (!bClear && !Changed.IsEmpty()) RegisterInstance(Instance);
+    if (bNewHere && !Changed.IsEmpty()) RegisterInstance(Instance);
     for (URZ_InventoryItemInstance* Held : Replaced) ReleaseIfUnused(Held);
     OnIndicesModified.Broadcast(this, Changed);
 }
@@ -272,6 +303,8 @@ void URZ_InventoryComponent::AddEntryToIndex(int32 Index, const FRZ_InventoryEnt
     if (!Entries.IsValidIndex(Index) || !IsValid(Entry.Instance.Get()) || Entry.StackCount < 1) return;
     URZ_InventoryItemInstance* Instance = GetOrCopyInstanceForList(Entry.Instance.Get());
     if (IsValid(Entries[Index].Instance.Get())) RemoveFromExistingStack(Index, Entries[Index].StackCount);
+    // One instance stands for one stack: an instance another stack here holds is copied.
+    if (IsHeldHere(Instance)) Instance = Instance->CopyFor(GetOwner());
     WriteItem(Instance, Entry.StackCount, GetSlotSize(Instance->ItemDefinition), Index);
 }
 
@@ -326,9 +359,9 @@ int32 URZ_InventoryComponent::FindStackWithRoom(TSubclassOf<URZ_InventoryItemDef
     const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
-        const FRZ_InventoryEntry& Entry = Entries[Index];
-        if (Entry.IsOccupied() && Entry.TopLeftIndex == Index && DefinitionOf(Entry) == Definition.Get() &&
-            Entry.StackCount < GetEntryMaxStackSize(Entry) && IsTypeEverAllowedAtInventoryIndex(Index, Definition))
+        const FCellCache& Cell = CellAt(Index);
+        if (Cell.IsOccupied() && Entries[Index].TopLeftIndex == Index && Cell.Definition == Definition.Get() &&
+            Cell.Count < GetMaxStackSize(Definition) && IsTypeEverAllowedAtInventoryIndex(Index, Definition))
         {
             return Index;
         }
@@ -392,12 +425,7 @@ void URZ_InventoryComponent::AddItemsToInventory(TMap<TSubclassOf<URZ_InventoryI
     {
         if (Pair.Value >= 1) Pair.Value -= AddUpTo(Pair.Key, nullptr, Pair.Value, nullptr);
     }
-    TArray<TSubclassOf<URZ_InventoryItemDefinition>> Done;
-    for (const auto& Pair : ItemsToAdd)
-    {
-        if (Pair.Value < 1) Done.Add(Pair.Key);
-    }
-    for (const auto& Key : Done) ItemsToAdd.Remove(Key);
+    RemoveSettled(ItemsToAdd);
     ItemsToAdd.Compact();
 }
 
@@ -457,12 +485,7 @@ void URZ_InventoryComponent::RemoveItemsFromInventory(TMap<TSubclassOf<URZ_Inven
         const int32* Left = Remaining.Find(Pair.Key);
         Pair.Value = Pair.Value >= 1 ? (Left ? *Left : 0) : Pair.Value;
     }
-    TArray<TSubclassOf<URZ_InventoryItemDefinition>> Done;
-    for (const auto& Pair : ItemsToRemove)
-    {
-        if (Pair.Value < 1) Done.Add(Pair.Key);
-    }
-    for (const auto& Key : Done) ItemsToRemove.Remove(Key);
+    RemoveSettled(ItemsToRemove);
 }
 
 int32 URZ_InventoryComponent::RemoveItemDefinition(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition, int32 ItemCountToRemove)
@@ -622,7 +645,7 @@ void URZ_InventoryComponent::GetItems(TArray<FRZ_PopulatedInventorySlot>& ItemsT
     Visited.SetNumZeroed(Entries.Num());
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
-        if (Visited[Index] || !Entries[Index].IsOccupied()) continue;
+        if (Visited[Index] || !CellAt(Index).IsOccupied()) continue;
         FRZ_PopulatedInventorySlot& Slot = ItemsToSlot.AddDefaulted_GetRef();
         Slot.Entry = Entries[Index].MakeCopy();
         Slot.StartSlot = W > 0 ? FIntPoint(Index % W, Index / W) : FIntPoint(0, 0);
@@ -650,6 +673,14 @@ bool URZ_InventoryComponent::IsSlotPositionOutOfBounds(FIntPoint P) const
 
 bool URZ_InventoryComponent::IsOutOfBounds(int32 StartIndex, FIntPoint Size) const
 {
+    // The walk's answer without walking: some position of a non-empty area lies outside.
+    if (Size.X <= 0 || Size.Y <= 0) return false;
+    if (InventorySize.X > 0)
+    {
+        const int32 X0 = StartIndex % InventorySize.X;
+        const int32 Y0 = StartIndex / InventorySize.X;
+        return X0 < 0 || Y0 < 0 || X0 + Size.X > InventorySize.X || Y0 + Size.Y > InventorySize.Y;
+    }
     bool bOut = false;
     VisitArea(StartIndex, Size, [&](FIntPoint, bool bInside) {
         bOut = !bInside;
@@ -661,8 +692,8 @@ bool URZ_InventoryComponent::IsOutOfBounds(int32 StartIndex, FIntPoint Size) con
 bool URZ_InventoryComponent::IsAreaEmpty(int32 StartIndex, FIntPoint Size) const
 {
     bool bEmpty = true;
-    VisitCells(StartIndex, Size, [&](int32, const FRZ_InventoryEntry& Entry) {
-        bEmpty = !Entry.IsOccupied();
+    VisitCells(StartIndex, Size, [&](int32 Index, const FRZ_InventoryEntry&) {
+        bEmpty = !CellAt(Index).IsOccupied();
         return bEmpty;
     });
     return bEmpty;
@@ -702,12 +733,7 @@ FIntPoint URZ_InventoryComponent::GetEntrySlotSize(const FRZ_InventoryEntry& Ite
 
 int32 URZ_InventoryComponent::GetMaxStackSize(TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition) const
 {
-    if (bOverrideMaxStackSize) return MaxStackSizeOverride;
-    const URZ_InventoryItemDefinition* Defaults = DefaultsOf(ItemDefinition);
-    if (!Defaults) return 0;
-    if (Defaults->FindFragmentByClass<URZ_InventoryFragment_Stats>()) return 1;
-    const URZ_ItemFragment_InventoryData* Data = Defaults->FindFragmentByClass<URZ_ItemFragment_InventoryData>();
-    return Data ? Data->MaxStackSize : 1;
+    return bOverrideMaxStackSize ? MaxStackSizeOverride : URZ_InventoryFunctionLibrary::GetItemDefinitionMaxStackSize(ItemDefinition);
 }
 
 int32 URZ_InventoryComponent::GetEntryMaxStackSize(const FRZ_InventoryEntry& ItemEntry) const
@@ -753,9 +779,11 @@ int32 URZ_InventoryComponent::FindStartIndexToMergeWith(TSubclassOf<URZ_Inventor
     const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
+        // Plain fields first: most cells are ruled out without their instance.
         const FRZ_InventoryEntry& Entry = Entries[Index];
-        if (Entry.IsOccupied() && DefinitionOf(Entry) == Item.Get() && Max >= ItemStackToAdd + Entry.StackCount &&
-            IsTypeEverAllowedAtInventoryIndex(Index, Item))
+        if (Entry.StackCount < 1 || Max < ItemStackToAdd + Entry.StackCount || !Entry.Instance.Get()) continue;
+        const FCellCache& Cell = CellAt(Index);
+        if (Cell.IsOccupied() && Cell.Definition == Item.Get() && IsTypeEverAllowedAtInventoryIndex(Index, Item))
         {
             return Index;
         }
@@ -782,7 +810,7 @@ int32 URZ_InventoryComponent::FindStartIndexForFreeSlot(TSubclassOf<URZ_Inventor
             for (int32 C = 0; C < Size.X && bFree; ++C)
             {
                 const int32 Cell = (X + C) + (Y + R) * W;
-                bFree = Cell < Entries.Num() && !IsValid(Entries[Cell].Instance.Get());
+                bFree = Cell < Entries.Num() && !CellAt(Cell).bValid;
             }
         }
         if (bFree) return Index;
@@ -794,8 +822,13 @@ int32 URZ_InventoryComponent::FindStartIndexForFreeSlot(TSubclassOf<URZ_Inventor
 
 APlayerController* URZ_InventoryComponent::GetRemoteRequester() const
 {
-    const AActor* Owner = GetOwner();
-    if (!Owner || GetNetMode() == NM_Client) return nullptr;
+    return GetRemoteRequesterOf(this);
+}
+
+APlayerController* URZ_InventoryComponent::GetRemoteRequesterOf(const UActorComponent* Component)
+{
+    const AActor* Owner = Component ? Component->GetOwner() : nullptr;
+    if (!Owner || Component->GetNetMode() == NM_Client) return nullptr;
     const UNetConnection* Connection = Owner->GetNetConnection();
     APlayerController* Player = Connection ? Cast<APlayerController>(Connection->OwningActor.Get()) : nullptr;
     return Player && !Player->IsLocalController() ? Player : nullptr;
@@ -831,21 +864,15 @@ void URZ_InventoryComponent::CloseForPlayer(APlayerController* Player)
 bool URZ_InventoryComponent::RequesterMayUse(std::initializer_list<const URZ_InventoryComponent*> Inventories) const
 {
     const APlayerController* Requester = GetRemoteRequester();
-    if (!Requester) return true;
-    for (const URZ_InventoryComponent* Inventory : Inventories)
-    {
-        if (Inventory && !Inventory->CanBeUsedBy(Requester)) return false;
-    }
-    return true;
+    return !Requester || std::all_of(Inventories.begin(), Inventories.end(), [&](const URZ_InventoryComponent* Inventory) {
+        return !Inventory || Inventory->CanBeUsedBy(Requester);
+    });
 }
 
 bool URZ_InventoryComponent::RequesterMayUseAll(const TArray<URZ_InventoryComponent*>& Inventories) const
 {
     const APlayerController* Requester = GetRemoteRequester();
-    if (!Requester) return true;
-    for (const URZ_InventoryComponent* Inventory : Inventories)
-    {
-        if (Inventory && !Inventory->CanBeUsedBy(Requester)) return false;
-    }
-    return true;
+    return !Requester || std::all_of(Inventories.begin(), Inventories.end(), [&](const URZ_InventoryComponent* Inventory) {
+        return !Inventory || Inventory->CanBeUsedBy(Requester);
+    });
 }

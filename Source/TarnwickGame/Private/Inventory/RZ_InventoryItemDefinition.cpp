@@ -42,6 +42,11 @@ bool URZ_InventoryItemDefinition::IsValidDefinition(const UClass* Definition)
     return Definition && Definition->IsChildOf(URZ_InventoryItemDefinition::StaticClass()) && !Definition->IsGarbage();
 }
 
+const URZ_InventoryItemDefinition* URZ_InventoryItemDefinition::GetDefaults(const UClass* Definition)
+{
+    return IsValidDefinition(Definition) ? Definition->GetDefaultObject<URZ_InventoryItemDefinition>() : nullptr;
+}
+
 URZ_InventoryItemFragment* URZ_InventoryItemDefinition::FindFragmentByClassMutable(TSubclassOf<URZ_InventoryItemFragment> FragmentClass) const
 {
     const UClass* Wanted = FragmentClass.Get();

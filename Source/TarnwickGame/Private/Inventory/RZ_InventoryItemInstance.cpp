@@ -54,8 +54,7 @@ void URZ_InventoryItemInstance::SetStats(const TMap<FGameplayTag, float>& InStat
 
 const URZ_InventoryItemDefinition* URZ_InventoryItemInstance::GetClassDefaults() const
 {
-    const UClass* Definition = ItemDefinition.Get();
-    return URZ_InventoryItemDefinition::IsValidDefinition(Definition) ? Definition->GetDefaultObject<URZ_InventoryItemDefinition>() : nullptr;
+    return URZ_InventoryItemDefinition::GetDefaults(ItemDefinition.Get());
 }
 
 const URZ_InventoryItemFragment* URZ_InventoryItemInstance::FindFragmentByClass(TSubclassOf<URZ_InventoryItemFragment> FragmentClass) const

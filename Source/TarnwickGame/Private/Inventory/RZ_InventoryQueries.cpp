@@ -1,6 +1,8 @@
 // Counting, capacity, weight, sorting and transfers of the inventory component.
 
 #include "Inventory/RZ_InventoryComponent.h"
+#include "GameFramework/Actor.h"
+#include "Inventory/RZ_InventoryFunctionLibrary.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "UObject/ReflectedCall.h"
@@ -14,18 +16,15 @@ UClass* EntryDefinition(const FRZ_InventoryEntry& Entry)
     return IsValid(Entry.Instance.Get()) ? Entry.Instance->ItemDefinition.Get() : nullptr;
 }
 
-int32 WeightOf(const UClass* Definition)
+int32 WeightOf(UClass* Definition)
 {
-    if (!URZ_InventoryItemDefinition::IsValidDefinition(Definition)) return 0;
-    const URZ_ItemFragment_InventoryData* Data =
-        Definition->GetDefaultObject<URZ_InventoryItemDefinition>()->FindFragmentByClass<URZ_ItemFragment_InventoryData>();
-    return Data ? Data->ItemWeight : 0;
+    return URZ_InventoryFunctionLibrary::GetItemDefinitionWeight(Definition);
 }
 
 FPrimaryAssetId IdOf(const UClass* Definition)
 {
-    return URZ_InventoryItemDefinition::IsValidDefinition(Definition) ? Definition->GetDefaultObject<URZ_InventoryItemDefinition>()->GetPrimaryAssetId()
-                                                                      : FPrimaryAssetId();
+    const URZ_InventoryItemDefinition* Defaults = URZ_InventoryItemDefinition::GetDefaults(Definition);
+    return Defaults ? Defaults->GetPrimaryAssetId() : FPrimaryAssetId();
 }
 }
 
@@ -273,6 +272,13 @@ void URZ_InventoryComponent::URZ_InventoryComponent_OnLoadedFromSave()
         if (Entry.IsOccupied()) RegisterInstance(Entry.Instance.Get());
     }
     for (URZ_InventoryItemInstance* Instance : Cleared) ReleaseIfUnused(Instance);
+    // Instances the cells held before the load and hold no more stop replicating through this list.
+    TArray<URZ_InventoryItemInstance*> Registered;
+    for (const FReplicatedSubObjectInfo& Info : GetReplicatedSubObjects())
+    {
+        if (URZ_InventoryItemInstance* Instance = Cast<URZ_InventoryItemInstance>(Info.SubObject.Get())) Registered.Add(Instance);
+    }
+    for (URZ_InventoryItemInstance* Instance : Registered) ReleaseIfUnused(Instance);
     if (Entries.IsEmpty()) return;
     TArray<int32> All;
     for (int32 Index = 0; Index < Entries.Num(); ++Index) All.Add(Index);

@@ -151,9 +151,27 @@ public:
     // How far (in world units) a player's pawn may be from a container opened for it.
     float ContainerUseRange = 500.0f;
 
-protected:
     // The top-left cell of the item covering Index (Index itself when it has none).
     int32 ResolveTopLeft(int32 Index) const;
+    // Moves up to Count of the item at TopLeft into Target (the instance when the whole stack goes, a
+    // copy with its stats otherwise); the source loses exactly what the target took, which is answered.
+    int32 MoveItemTo(int32 TopLeft, int32 Count, URZ_InventoryComponent& Target);
+    // The remote player whose connection sent the server call a component of its actor is running.
+    static APlayerController* GetRemoteRequesterOf(const UActorComponent* Component);
+
+protected:
+    // What a cell holds, as the scans read it: refreshed from the cell whenever the cell's instance
+    // or count differ from what was read last, so a scan touches no object of an unchanged cell.
+    struct FCellCache
+    {
+        const URZ_InventoryItemInstance* Instance = nullptr;
+        int32 Count = 0;
+        UClass* Definition = nullptr;
+        bool bValid = false;
+        bool IsOccupied() const { return bValid && Count >= 1; }
+    };
+    const FCellCache& CellAt(int32 Index) const;
+
     // Writes instance I with count k over footprint Size from top-left t (k < 1 or no instance: clears).
     void WriteItem(URZ_InventoryItemInstance* Instance, int32 Count, FIntPoint Size, int32 TopLeft);
     // An instance for this list: Instance when its outer is the owner, otherwise a copy with its stats.
@@ -167,6 +185,8 @@ protected:
     // No cell of this inventory holds the instance any more: it stops replicating through it.
     void ReleaseIfUnused(URZ_InventoryItemInstance* Instance);
     bool IsHeldHere(const URZ_InventoryItemInstance* Instance) const;
+    // Sets the number of cells (new cells are empty); items are not moved.
+    void ResizeCells(FIntPoint Size);
 
     // One add the adds made, undone when an all-or-nothing add does not fit.
     struct FAddStep
@@ -178,8 +198,6 @@ protected:
     void UndoAdds(const TArray<FAddStep>& Steps);
     // The first top-left cell of a stack of Definition below its maximum, or -1.
     int32 FindStackWithRoom(TSubclassOf<URZ_InventoryItemDefinition> Definition) const;
-    // Moves up to Count of the item at TopLeft into Target; the source loses exactly what the target took.
-    int32 MoveItemTo(int32 TopLeft, int32 Count, URZ_InventoryComponent& Target);
     // Every requested inventory may be used by the remote requester (when there is one).
     bool RequesterMayUse(std::initializer_list<const URZ_InventoryComponent*> Inventories) const;
     bool RequesterMayUseAll(const TArray<URZ_InventoryComponent*>& Inventories) const;
@@ -203,6 +221,6 @@ private:
     bool PlanPlacement(const TArray<FRZ_PopulatedInventorySlot>& Items, FIntPoint GridSize, bool bMerge, TArray<FPlacement>& Out) const;
     // Clears every cell, resizes to GridSize and writes the planned items.
     void ApplyPlacement(const TArray<FRZ_PopulatedInventorySlot>& Items, FIntPoint GridSize, const TArray<FPlacement>& Plan);
-    void ResizeCells(FIntPoint Size);
     TArray<TWeakObjectPtr<APlayerController>> OpenedFor;
+    mutable TArray<FCellCache> CellCache;
 };

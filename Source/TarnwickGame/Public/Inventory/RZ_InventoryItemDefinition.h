@@ -36,6 +36,8 @@ public:
 
     // A definition class that may be used: not null, an item definition and not garbage.
     static bool IsValidDefinition(const UClass* Definition);
+    // The default object of a valid definition class, else null.
+    static const URZ_InventoryItemDefinition* GetDefaults(const UClass* Definition);
 
     bool bIsEnabled = true;
     FText DisplayName;

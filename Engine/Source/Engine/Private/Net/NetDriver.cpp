@@ -93,13 +93,15 @@ bool ReadBlock(FBitReader& Reader, FBitReader& OutBlock)
 // registered on them, and the objects registered on the actor.
 void GatherSubObjects(AActor* Actor, TArray<TPair<UObject*, ELifetimeCondition>>& Out)
 {
-    auto AddObject = [&Out](UObject* Object, ELifetimeCondition Condition)
+    // A set keeps the gathering linear in the sub-objects (an inventory registers one per item).
+    TSet<const UObject*> Seen;
+    for (const auto& Existing : Out) Seen.Add(Existing.Key);
+    auto AddObject = [&Out, &Seen](UObject* Object, ELifetimeCondition Condition)
     {
         if (!IsValid(Object) || !Object->IsSupportedForNetworking()) return;
-        for (const auto& Existing : Out)
-        {
-            if (Existing.Key == Object) return;
-        }
+        bool bAlreadyIn = false;
+        Seen.Add(Object, &bAlreadyIn);
+        if (bAlreadyIn) return;
         Out.Add(TPair<UObject*, ELifetimeCondition>(Object, Condition));
     };
     for (UActorComponent* Component : Actor->GetComponents())
