@@ -80,11 +80,43 @@ void UMovementComponent::AddReferencedObjects(UObject* InThis, FReferenceCollect
     Super::AddReferencedObjects(InThis, Collector);
 }
 
+namespace
+{
+// The collision the moves of one frame of one world are made on: the snapshot the first move of
+// the frame took. Game thread only.
+struct FFrameCollision
+{
+    TWeakObjectPtr<UWorld> World;
+    double RealTimeSeconds = -1.0;
+    double TimeSeconds = -1.0;
+    TSharedPtr<const FWorldCollisionSnapshot> Snapshot;
+};
+
+TSharedPtr<const FWorldCollisionSnapshot> FrameCollisionOf(UWorld& World)
+{
+    static TArray<FFrameCollision> Frames;
+    Frames.RemoveAll([](const FFrameCollision& Entry) { return !Entry.World.IsValid(); });
+    FFrameCollision* Entry = Frames.FindByPredicate([&](const FFrameCollision& Candidate) { return Candidate.World.Get() == &World; });
+    if (!Entry)
+    {
+        Entry = &Frames.AddDefaulted_GetRef();
+        Entry->World = &World;
+    }
+    if (!Entry->Snapshot || Entry->RealTimeSeconds != World.GetRealTimeSeconds() || Entry->TimeSeconds != World.GetTimeSeconds())
+    {
+        Entry->Snapshot = World.GetCollisionSnapshot();
+        Entry->RealTimeSeconds = World.GetRealTimeSeconds();
+        Entry->TimeSeconds = World.GetTimeSeconds();
+    }
+    return Entry->Snapshot;
+}
+}
+
 UMovementComponent::FCollisionScope::FCollisionScope(const UMovementComponent& Component) : Owner(Component)
 {
     if (Owner.CollisionScopeDepth++ == 0)
     {
-        if (UWorld* World = Owner.GetWorld()) Owner.ScopedCollision = World->GetCollisionSnapshot();
+        if (UWorld* World = Owner.GetWorld()) Owner.ScopedCollision = FrameCollisionOf(*World);
         bOpened = true;
     }
 }
