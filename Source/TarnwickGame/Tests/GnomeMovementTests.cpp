@@ -6,6 +6,7 @@
 #include "Character/RZ_DarerOroriCharacterMovementComponent.h"
 #include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
+#include "Curves/CurveFloat.h"
 #include "EnhancedInputSubsystems.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -444,4 +445,48 @@ TEST_F(FGnomeMovementTest, ZiplineAndSlidingMayJumpAndSwimmingOnlyWhenNotFullyUn
     M->MovementMode = MOVE_Custom;
     M->CustomMovementMode = CMOVE_Sliding;
     EXPECT_TRUE(M->IsMovingOnGround());
+}
+
+TEST_F(FGnomeMovementTest, WalkingControlWeakensAtHighSpeedForFrictionAndBraking)
+{
+    AGnomeMoveTestCharacter* Gnome = Spawn(FVector(0.0, 0.0, 500.0));
+    UGnomeMoveTestMovement* M = Gnome->Movement();
+    M->GroundFriction = 8.0f;
+    M->Restart();
+    UCurveFloat* Curve = NewObject<UCurveFloat>(M);
+    Curve->AddKey(0.0f, 1.0f);
+    Curve->AddKey(1.0f, 0.5f);
+    M->MovementMode = MOVE_Walking;
+    // Without a curve: full control.
+    M->Velocity = FVector(700.0, 0.0, 0.0);
+    EXPECT_EQ(M->GetHighVelocityWalkingControl(), 1.0f);
+    M->HighVelocityNormalizedWalkingControl = Curve;
+    EXPECT_FLOAT_EQ(M->GetHighVelocityWalkingControl(), 0.5f);
+    EXPECT_FLOAT_EQ(M->GetGroundFrictionForControl(), 0.1f + (8.0f - 0.1f) * 0.5f);
+    EXPECT_FLOAT_EQ(M->GetMaxBrakingDeceleration(), 0.5f * M->BrakingDecelerationWalking);
+    // Only walking loses control.
+    M->MovementMode = MOVE_Falling;
+    EXPECT_EQ(M->GetHighVelocityWalkingControl(), 1.0f);
+    M->MovementMode = MOVE_Walking;
+    M->HighVelocityThreshold = 0.0f;
+    EXPECT_EQ(M->GetHighVelocityWalkingControl(), 1.0f);
+}
+
+TEST_F(FGnomeMovementTest, ASlidingCopyKeepsItsLastVelocityWithoutSnappingToTheFloor)
+{
+    Ground(0.0);
+    AGnomeMoveTestCharacter* Gnome = Spawn(FVector(0.0, 0.0, 300.0));
+    UGnomeMoveTestMovement* M = Gnome->Movement();
+    M->SetMovementMode(MOVE_Custom, CMOVE_Sliding);
+    Gnome->SetRole(ROLE_SimulatedProxy);
+    M->Velocity = FVector(300.0, 0.0, -50.0);
+    // Nothing arrived from the server yet: the copy does not move.
+    M->SimulateMovement(0.1f);
+    EXPECT_TRUE(Gnome->GetActorLocation().Equals(FVector(0.0, 0.0, 300.0), 1e-6));
+    Gnome->ReplicatedMovement.Location = Gnome->GetActorLocation();
+    Gnome->ReplicatedMovement.LinearVelocity = M->Velocity;
+    for (int32 Step = 0; Step < 4; ++Step) M->SimulateMovement(0.1f);
+    // Along the velocity only: no floor search pulls it down to the ground 2 m below.
+    EXPECT_TRUE(Gnome->GetActorLocation().Equals(FVector(120.0, 0.0, 280.0), 1e-3));
+    EXPECT_TRUE(M->IsSliding());
 }
