@@ -11,6 +11,7 @@
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetTestSession.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
@@ -489,4 +490,46 @@ TEST_F(FGnomeMovementTest, ASlidingCopyKeepsItsLastVelocityWithoutSnappingToTheF
     // Along the velocity only: no floor search pulls it down to the ground 2 m below.
     EXPECT_TRUE(Gnome->GetActorLocation().Equals(FVector(120.0, 0.0, 280.0), 1e-3));
     EXPECT_TRUE(M->IsSliding());
+}
+
+TEST(GnomeMovementNet, TheOwnersSprintWishReachesTheServerAndTheOtherClients)
+{
+    ACharacter::SetMovementComponentClass(AGnomeMoveTestCharacter::StaticClass(), UGnomeMoveTestMovement::StaticClass());
+    {
+        FNetTestSession Session({.NumClients = 2});
+        ASSERT_TRUE(Session.IsReady());
+        const auto Flat = [](UWorld& World) {
+            AActor* Owner = World.SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+            World.SetCollisionTerrain(Owner, MakeShared<FFlatField>(0.0));
+        };
+        Flat(*Session.Server());
+        for (int32 Index = 0; Index < Session.NumClients(); ++Index) Flat(*Session.Client(Index));
+        AGnomeMoveTestCharacter* Server =
+            Session.Server()->SpawnActor<AGnomeMoveTestCharacter>(AGnomeMoveTestCharacter::StaticClass(), FVector(0.0, 0.0, 90.0), FRotator::ZeroRotator);
+        Session.ServerControllerOf(0)->Possess(Server);
+        AGnomeMoveTestCharacter* Owner = nullptr;
+        AGnomeMoveTestCharacter* Other = nullptr;
+        ASSERT_TRUE(Session.TickUntil([&] {
+            Owner = Session.FindClientCopy(0, Server);
+            Other = Session.FindClientCopy(1, Server);
+            return Owner && Owner->GetLocalRole() == ROLE_AutonomousProxy && Other;
+        }));
+        Session.Tick(5);
+        Owner->Movement()->SetMaxSprintSpeedAndAcceleration(900.0f, 4000.0f);
+        Server->Movement()->SetMaxSprintSpeedAndAcceleration(900.0f, 4000.0f);
+        Owner->Movement()->SetWantToSprint(true);
+        ASSERT_TRUE(Session.TickUntil([&] { return Server->Movement()->WantsToSprint && Other->Movement()->WantsToSprint; }, 60));
+        // Sprinting on both ends, the owner's predicted moves need no correction.
+        for (int32 Frame = 0; Frame < 40; ++Frame)
+        {
+            // The character's own movement input, which its movement component consumes.
+            Owner->ACharacter::AddMovementInput(FVector(1.0, 0.0, 0.0));
+            Session.Tick();
+        }
+        Session.Tick(10);
+        EXPECT_GT(Server->GetActorLocation().X, 600.0);
+        EXPECT_EQ(Server->Movement()->NumCorrectionsSent, 0);
+        EXPECT_LT((Server->GetActorLocation() - Owner->GetActorLocation()).Size(), 3.0);
+    }
+    ACharacter::SetMovementComponentClass(AGnomeMoveTestCharacter::StaticClass(), nullptr);
 }

@@ -863,7 +863,8 @@ void URZ_DarerOroriCharacterMovementComponent::SimulateMovement(float DeltaTime)
         if (bNetworkMovementModeChanged)
         {
             bNetworkMovementModeChanged = false;
-            SetMovementMode(static_cast<EMovementMode>(Character->ReplicatedMovementMode), Character->ReplicatedCustomMode);
+            const uint8 Mode = Character->ReplicatedMovementMode;
+            SetMovementMode(Mode < MOVE_MAX ? static_cast<EMovementMode>(Mode) : MOVE_None, Character->ReplicatedCustomMode);
         }
         else if (bJustTeleported || bForceNextFloorCheck)
         {

@@ -77,18 +77,6 @@ double AxisDeltaRotation(double InAxisRotationRate, float DeltaTime)
 {
     return InAxisRotationRate >= 0.0 ? FMath::Min(InAxisRotationRate * DeltaTime, 360.0) : 360.0;
 }
-
-uint8 PackMovementMode(EMovementMode Mode, uint8 CustomMode)
-{
-    return static_cast<uint8>((static_cast<uint8>(Mode) & 0x0F) | (CustomMode << 4));
-}
-
-void UnpackMovementMode(uint8 Packed, EMovementMode& OutMode, uint8& OutCustomMode)
-{
-    const uint8 Mode = Packed & 0x0F;
-    OutMode = Mode < MOVE_MAX ? static_cast<EMovementMode>(Mode) : MOVE_None;
-    OutCustomMode = OutMode == MOVE_Custom ? static_cast<uint8>(Packed >> 4) : 0;
-}
 }
 
 UCharacterMovementComponent::UCharacterMovementComponent()
@@ -101,10 +89,10 @@ UCharacterMovementComponent::UCharacterMovementComponent()
 void UCharacterMovementComponent::OnRegister()
 {
     Super::OnRegister();
-    if (!UpdatedComponent)
-    {
-        if (AActor* Owner = GetOwner()) SetUpdatedComponent(Owner->GetRootComponent());
-    }
+    // The owner is known now (not yet while its constructor made this component).
+    AActor* Owner = GetOwner();
+    USceneComponent* Target = UpdatedComponent ? UpdatedComponent.Get() : (Owner ? Owner->GetRootComponent() : nullptr);
+    if (Target) SetUpdatedComponent(Target);
 }
 
 void UCharacterMovementComponent::SetUpdatedComponent(USceneComponent* NewUpdatedComponent)
@@ -1383,11 +1371,8 @@ void UCharacterMovementComponent::SimulateMovement(float DeltaTime)
         if (bNetworkMovementModeChanged)
         {
             bNetworkMovementModeChanged = false;
-            EMovementMode Mode;
-            uint8 Custom;
-            UnpackMovementMode(PackMovementMode(static_cast<EMovementMode>(CharacterOwner->ReplicatedMovementMode), CharacterOwner->ReplicatedCustomMode),
-                               Mode, Custom);
-            SetMovementMode(Mode, Custom);
+            const uint8 Mode = CharacterOwner->ReplicatedMovementMode;
+            SetMovementMode(Mode < MOVE_MAX ? static_cast<EMovementMode>(Mode) : MOVE_None, CharacterOwner->ReplicatedCustomMode);
         }
         else if (bJustTeleported || bForceNextFloorCheck)
         {

@@ -214,7 +214,6 @@ public:
     float MaxFlySpeed = 600.0f;
     float MaxCustomMovementSpeed = 600.0f;
     float MaxAcceleration = 2048.0f;
-    float MinAnalogWalkSpeed = 0.0f;
     float BrakingFrictionFactor = 2.0f;
     float BrakingFriction = 0.0f;
     float BrakingSubStepTime = 1.0f / 33.0f;
@@ -228,8 +227,6 @@ public:
     float AirControlBoostVelocityThreshold = 25.0f;
     float FallingLateralFriction = 0.0f;
     float Buoyancy = 1.0f;
-    float PerchRadiusThreshold = 0.0f;
-    float PerchAdditionalHeight = 40.0f;
     FRotator RotationRate = FRotator(0.0, 360.0, 0.0);
     bool bUseSeparateBrakingFriction = false;
     bool bOrientRotationToMovement = false;
@@ -271,14 +268,11 @@ protected:
     // A move of the owning client: performed, saved and sent.
     void ReplicateMoveToServer(float DeltaTime, const FVector& NewAcceleration);
     void ClientUpdatePositionAfterServerUpdate();
-    bool ShouldCatchAir(const FFindFloorResult& OldFloor, const FFindFloorResult& NewFloor) { return false; }
     virtual bool CheckLedgeDirection(const FVector& OldLocation, const FVector& SideStep, const FVector& GravDir) const;
     virtual FVector GetLedgeMove(const FVector& OldLocation, const FVector& Delta, const FVector& GravDir) const;
     bool CanWalkOffLedges() const;
     void MaintainHorizontalGroundVelocity();
     bool IsWithinEdgeTolerance(const FVector& CapsuleLocation, const FVector& TestImpactPoint, float CapsuleRadius) const;
-    float GetValidPerchRadius() const;
-    bool ShouldComputePerchResult(const FHitResult& InHit, bool bCheckRadius = true) const;
 
     TObjectPtr<ACharacter> CharacterOwner;
     EMovementMode GroundMovementMode = MOVE_Walking;
@@ -293,5 +287,4 @@ protected:
     TWeakObjectPtr<UPrimitiveComponent> LastBase;
     FVector LastBaseLocation = FVector::ZeroVector;
     FQuat LastBaseRotation = FQuat::Identity;
-    float AnalogInputModifier = 0.0f;
 };
