@@ -533,3 +533,31 @@ TEST(GnomeMovementNet, TheOwnersSprintWishReachesTheServerAndTheOtherClients)
     }
     ACharacter::SetMovementComponentClass(AGnomeMoveTestCharacter::StaticClass(), nullptr);
 }
+
+TEST_F(FGnomeMovementTest, SwimmingAtTheSurfaceFallsFreelyAndUnderWaterFloatsWithFriction)
+{
+    struct FCase
+    {
+        float Depth;
+        double ExpectedVZ;
+        double ExpectedVX;
+    };
+    const float Dt = 0.02f;
+    // Depth 0: no friction, full gravity (x 1.25). Depth 1: buoyancy 1 cancels gravity; the fluid
+    // friction 0.5 x 0.3 brakes the coasting swimmer (twice, by the braking friction factor 2) and
+    // slows it as a fluid.
+    const double Friction = 0.5 * 0.3;
+    const FCase Cases[] = {{0.0f, -980.0 * 1.25 * Dt, 200.0}, {1.0f, 0.0, 200.0 * (1.0 - 2.0 * Friction * Dt) * (1.0 - Friction * Dt)}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Depth);
+        AGnomeMoveTestCharacter* Gnome = Spawn(FVector(0.0, Case.Depth * 1000.0, 5000.0));
+        UGnomeMoveTestMovement* M = Gnome->Movement();
+        M->SetMovementMode(MOVE_Swimming);
+        M->SetSwimImmersionDepth(Case.Depth);
+        M->Velocity = FVector(200.0, 0.0, 0.0);
+        M->PhysSwimming(Dt, 0);
+        EXPECT_NEAR(M->Velocity.Z, Case.ExpectedVZ, 1e-3);
+        EXPECT_NEAR(M->Velocity.X, Case.ExpectedVX, 1e-3);
+    }
+}

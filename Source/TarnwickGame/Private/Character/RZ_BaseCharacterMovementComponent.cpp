@@ -29,12 +29,6 @@ URZ_BaseCharacterMovementComponent::URZ_BaseCharacterMovementComponent()
     SetIsReplicatedByDefault(true);
 }
 
-void URZ_BaseCharacterMovementComponent::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
-{
-    Collector.AddReferencedObject(static_cast<URZ_BaseCharacterMovementComponent*>(InThis)->HighVelocityNormalizedWalkingControl);
-    Super::AddReferencedObjects(InThis, Collector);
-}
-
 void URZ_BaseCharacterMovementComponent::Restart()
 {
     // The baselines are taken before scripts hear of the restart.

@@ -131,36 +131,6 @@ URZ_DarerOroriCharacterMovementComponent::URZ_DarerOroriCharacterMovementCompone
     GravityScale = DefaultGravityScale;
 }
 
-void URZ_DarerOroriCharacterMovementComponent::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
-{
-    URZ_DarerOroriCharacterMovementComponent* This = static_cast<URZ_DarerOroriCharacterMovementComponent*>(InThis);
-    Collector.AddReferencedObject(This->TarnwickAbilitySystemComponent);
-    Collector.AddReferencedObject(This->InputMappingContextCamera);
-    Collector.AddReferencedObject(This->InputMappingContextWalking);
-    Collector.AddReferencedObject(This->InputMappingContextClimbing);
-    Collector.AddReferencedObject(This->InputMappingContextFlight);
-    Collector.AddReferencedObject(This->InputMappingContextParachute);
-    Collector.AddReferencedObject(This->InputMappingContextSlide);
-    Collector.AddReferencedObject(This->InputMappingContextZipline);
-    Collector.AddReferencedObject(This->InputMappingContextExternal);
-    Super::AddReferencedObjects(InThis, Collector);
-}
-
-void UGnomeMovementComponentDataAsset::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
-{
-    UGnomeMovementComponentDataAsset* This = static_cast<UGnomeMovementComponentDataAsset*>(InThis);
-    Collector.AddReferencedObject(This->InputMappingContextCamera);
-    Collector.AddReferencedObject(This->InputMappingContextWalking);
-    Collector.AddReferencedObject(This->InputMappingContextClimbing);
-    Collector.AddReferencedObject(This->InputMappingContextFlight);
-    Collector.AddReferencedObject(This->InputMappingContextSlide);
-    Collector.AddReferencedObject(This->InputMappingContextZipline);
-    Collector.AddReferencedObject(This->InputMappingContextExternal);
-    Collector.AddReferencedObject(This->InputMappingContextParachute);
-    Collector.AddReferencedObject(This->HighVelocityNormalizedWalkingControl);
-    Super::AddReferencedObjects(InThis, Collector);
-}
-
 // ---- Configuration and input.
 
 void URZ_DarerOroriCharacterMovementComponent::InitializeFromDataAsset()
@@ -775,62 +745,12 @@ void URZ_DarerOroriCharacterMovementComponent::SetSwimImmersionDepth(float NewDe
     OnSwimImmersionUpdated.Broadcast(NewDepth);
 }
 
-void URZ_DarerOroriCharacterMovementComponent::PhysSwimming(float deltaTime, int32 Iterations)
+void URZ_DarerOroriCharacterMovementComponent::ApplyWaterFlow(float DeltaTime)
 {
-    if (deltaTime < MIN_TICK_TIME || !UpdatedComponent) return;
-    const float Depth = SwimImmersionDepth;
-    const float NetFluidFriction = 0.5f * SwimFluidFriction * Depth;
-    const float NetBuoyancy = Buoyancy * Depth;
-    if (Velocity.Z > 0.33 * MaxSwimSpeed && NetBuoyancy != 0.0f)
-    {
-        Velocity.Z = FMath::Max(0.33 * MaxSwimSpeed, Velocity.Z * Depth * Depth);
-    }
-    else if (Depth < 0.65f)
-    {
-        Velocity.Z = FMath::Min(0.1 * MaxSwimSpeed, Velocity.Z);
-    }
-    const FVector OldLocation = UpdatedComponent->GetComponentLocation();
-    RestorePreAdditiveRootMotionVelocity();
-    if (!HasAnimRootMotion() && !CurrentRootMotion.HasOverrideVelocity())
-    {
-        CalcVelocity(deltaTime, NetFluidFriction, true, GetMaxBrakingDeceleration());
-    }
-    Velocity.Z += GetGravityZ() * deltaTime * (1.0f - NetBuoyancy);
-    ApplyRootMotionToVelocity(deltaTime);
-
-    const FQuat Rotation = UpdatedComponent->GetComponentQuat();
-    if (!SwimStreamVelocity.IsZero())
-    {
-        FHitResult StreamHit;
-        SafeMoveUpdatedComponent(SwimStreamVelocity * static_cast<double>(deltaTime), Rotation, true, StreamHit);
-    }
-    const FVector Adjusted = Velocity * static_cast<double>(deltaTime);
-    FHitResult Hit;
-    SafeMoveUpdatedComponent(Adjusted, Rotation, true, Hit);
-    if (Hit.Time < 1.0f)
-    {
-        const FVector GravDir(0.0, 0.0, -1.0);
-        const FVector VelDir = Velocity.GetSafeNormal();
-        const double UpDown = GravDir | VelDir;
-        bool bSteppedUp = false;
-        if (FMath::Abs(Hit.ImpactNormal.Z) < 0.2 && UpDown < 0.5 && UpDown > -0.2 && CanStepUp(Hit))
-        {
-            const double SavedZ = Velocity.Z;
-            Velocity.Z = 1.0;
-            bSteppedUp = StepUp(GravDir, Adjusted * static_cast<double>(1.0f - Hit.Time), Hit);
-            Velocity.Z = SavedZ;
-        }
-        if (!bSteppedUp)
-        {
-            HandleImpact(Hit, deltaTime, Adjusted);
-            SlideAlongSurface(Adjusted, 1.0f - Hit.Time, Hit.Normal, Hit, true);
-        }
-    }
-    if (!HasAnimRootMotion() && !bJustTeleported && deltaTime > 0.0001f)
-    {
-        Velocity = (UpdatedComponent->GetComponentLocation() - OldLocation) / static_cast<double>(deltaTime);
-    }
-    if (!IsSwimming()) StartNewPhysics(0.0f, Iterations);
+    if (SwimStreamVelocity.IsZero() || !UpdatedComponent) return;
+    // Carried by the stream; what it meets does not matter further.
+    FHitResult StreamHit;
+    SafeMoveUpdatedComponent(SwimStreamVelocity * static_cast<double>(DeltaTime), UpdatedComponent->GetComponentQuat(), true, StreamHit);
 }
 
 // ---- Simulated copies.

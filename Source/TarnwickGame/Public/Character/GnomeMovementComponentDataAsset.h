@@ -36,6 +36,4 @@ public:
     float NormalLanding_RequiredTimeInAir = 0.25f;
     float HardLanding_RequiredTimeInAir = 1.3f;
     float CriticalLanding_RequiredTimeInAir = 1.7f;
-
-    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 };

@@ -83,8 +83,6 @@ public:
     float CriticalLanding_RequiredTimeInAir = 1.7f;
     TOptional<FVector> LastNonZeroAccelerationVector;
 
-    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
-
 protected:
     // The bookkeeping of a mode change (the gnome component repeats it in its own handler).
     void UpdateLandingStateOnModeChange(EMovementMode PreviousMovementMode);

@@ -47,7 +47,10 @@ public:
     void OnMovementModeChanged(EMovementMode PreviousMovementMode, uint8 PreviousCustomMode) override;
     bool CanAttemptJump() const override;
     bool CanCrouchInCurrentState() const override;
-    void PhysSwimming(float deltaTime, int32 Iterations) override;
+    // Swimming at the depth and in the stream set from outside (no water volume decides).
+    float ImmersionDepth() const override { return SwimImmersionDepth; }
+    float GetSwimmingFluidFriction(float Depth) const override { return 0.5f * SwimFluidFriction * Depth; }
+    void ApplyWaterFlow(float DeltaTime) override;
     void PhysCustom(float deltaTime, int32 Iterations) override;
     void SimulateMovement(float DeltaTime) override;
     bool IsClimbing() const override { return IsCustomMovementMode(CMOVE_Climbing); }
@@ -204,8 +207,6 @@ public:
     static constexpr float ParachuteWindChangeRate = 200.0f;
     static constexpr float ParachuteMaxWind = 100.0f;
     static constexpr float DefaultGravityScale = 1.25f;
-
-    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 protected:
     // The zipline's speed change of one sub-step (dt).

@@ -1248,13 +1248,18 @@ void UCharacterMovementComponent::SetPostLandedPhysics(const FHitResult& Hit)
 void UCharacterMovementComponent::PhysSwimming(float deltaTime, int32 Iterations)
 {
     if (deltaTime < MIN_TICK_TIME || !UpdatedComponent) return;
-    // No water volumes here: fully under water, with the water's usual friction.
-    const float Depth = 1.0f;
-    const float NetFluidFriction = 0.3f * Depth;
+    const float Depth = ImmersionDepth();
+    const float NetFluidFriction = GetSwimmingFluidFriction(Depth);
     const float NetBuoyancy = Buoyancy * Depth;
     if (Velocity.Z > 0.33 * MaxSwimSpeed && NetBuoyancy != 0.0f)
     {
+        // Rising toward the surface slows down.
         Velocity.Z = FMath::Max(0.33 * MaxSwimSpeed, Velocity.Z * Depth * Depth);
+    }
+    else if (Depth < 0.65f)
+    {
+        // Near the surface the character cannot push up much.
+        Velocity.Z = FMath::Min(0.1 * MaxSwimSpeed, Velocity.Z);
     }
     const FVector OldLocation = UpdatedComponent->GetComponentLocation();
     RestorePreAdditiveRootMotionVelocity();
@@ -1264,15 +1269,32 @@ void UCharacterMovementComponent::PhysSwimming(float deltaTime, int32 Iterations
     }
     Velocity.Z += GetGravityZ() * deltaTime * (1.0f - NetBuoyancy);
     ApplyRootMotionToVelocity(deltaTime);
+    ApplyWaterFlow(deltaTime);
+
+    const FQuat Rotation = UpdatedComponent->GetComponentQuat();
     const FVector Adjusted = Velocity * static_cast<double>(deltaTime);
     FHitResult Hit;
-    SafeMoveUpdatedComponent(Adjusted, UpdatedComponent->GetComponentQuat(), true, Hit);
+    SafeMoveUpdatedComponent(Adjusted, Rotation, true, Hit);
     if (Hit.Time < 1.0f)
     {
-        HandleImpact(Hit, deltaTime, Adjusted);
-        SlideAlongSurface(Adjusted, 1.0f - Hit.Time, Hit.Normal, Hit, true);
+        // A low wall: step out of the water onto it.
+        const FVector GravDir(0.0, 0.0, -1.0);
+        const double UpDown = GravDir | Velocity.GetSafeNormal();
+        bool bSteppedUp = false;
+        if (FMath::Abs(Hit.ImpactNormal.Z) < 0.2 && UpDown < 0.5 && UpDown > -0.2 && CanStepUp(Hit))
+        {
+            const double SavedZ = Velocity.Z;
+            Velocity.Z = 1.0;
+            bSteppedUp = StepUp(GravDir, Adjusted * static_cast<double>(1.0f - Hit.Time), Hit);
+            Velocity.Z = SavedZ;
+        }
+        if (!bSteppedUp)
+        {
+            HandleImpact(Hit, deltaTime, Adjusted);
+            SlideAlongSurface(Adjusted, 1.0f - Hit.Time, Hit.Normal, Hit, true);
+        }
     }
-    if (!HasAnimRootMotion() && !bJustTeleported && deltaTime > MIN_TICK_TIME)
+    if (!HasAnimRootMotion() && !bJustTeleported && deltaTime > 0.0001f)
     {
         Velocity = (UpdatedComponent->GetComponentLocation() - OldLocation) / static_cast<double>(deltaTime);
     }

@@ -32,7 +32,15 @@ public:
     virtual void PhysWalking(float deltaTime, int32 Iterations);
     virtual void PhysNavWalking(float deltaTime, int32 Iterations);
     virtual void PhysFalling(float deltaTime, int32 Iterations);
+    // Swimming: buoyancy and fluid friction by the immersion depth, a step up out of the water at a
+    // low wall, the velocity from what the move did.
     virtual void PhysSwimming(float deltaTime, int32 Iterations);
+    // How deep the character is in water, 0..1 (no water volumes here: fully under while swimming).
+    virtual float ImmersionDepth() const { return 1.0f; }
+    // The fluid friction at an immersion depth.
+    virtual float GetSwimmingFluidFriction(float Depth) const { return 0.3f * Depth; }
+    // Moves done by the water itself before the swim move of each step (a stream).
+    virtual void ApplyWaterFlow(float DeltaTime) {}
     virtual void PhysFlying(float deltaTime, int32 Iterations);
     // Custom modes: nothing moves here; the owner's K2_UpdateCustomMovement runs.
     virtual void PhysCustom(float deltaTime, int32 Iterations);

@@ -104,6 +104,9 @@ protected:
     TObjectPtr<UPrimitiveComponent> UpdatedPrimitive;
 
 private:
+    struct FMoveQuery;
+    bool MakeMoveQuery(FMoveQuery& Query, bool bTraceComplex) const;
+
     mutable TSharedPtr<const FWorldCollisionSnapshot> ScopedCollision;
     mutable int32 CollisionScopeDepth = 0;
 };
