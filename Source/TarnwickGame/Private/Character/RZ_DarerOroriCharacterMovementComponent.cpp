@@ -819,15 +819,7 @@ void URZ_DarerOroriCharacterMovementComponent::SimulateMovement(float DeltaTime)
         }
     }
     Acceleration = FVector::ZeroVector;
-    bHasRequestedVelocity = false;
-    OnMovementUpdated(DeltaTime, OldLocation, OldVelocity);
-    Character->OnCharacterMovementUpdated.Broadcast(DeltaTime, OldLocation, OldVelocity);
-    SaveBaseLocation();
-    UpdateComponentVelocity();
-    bJustTeleported = false;
-    LastUpdateLocation = UpdatedComponent->GetComponentLocation();
-    LastUpdateRotation = UpdatedComponent->GetComponentQuat();
-    LastUpdateVelocity = Velocity;
+    FinishMove(DeltaTime, OldLocation, OldVelocity);
 }
 
 // ---- Script wrappers.

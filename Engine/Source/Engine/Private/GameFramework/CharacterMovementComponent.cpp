@@ -199,15 +199,7 @@ void UCharacterMovementComponent::PerformMovement(float DeltaSeconds)
     RootMotionParams.Clear();
     AnimRootMotionVelocity = FVector::ZeroVector;
 
-    OnMovementUpdated(DeltaSeconds, OldLocation, OldVelocity);
-    CharacterOwner->OnCharacterMovementUpdated.Broadcast(DeltaSeconds, OldLocation, OldVelocity);
-    SaveBaseLocation();
-    UpdateComponentVelocity();
-    bHasRequestedVelocity = false;
-    bJustTeleported = false;
-    LastUpdateLocation = UpdatedComponent->GetComponentLocation();
-    LastUpdateRotation = UpdatedComponent->GetComponentQuat();
-    LastUpdateVelocity = Velocity;
+    FinishMove(DeltaSeconds, OldLocation, OldVelocity);
 }
 
 void UCharacterMovementComponent::StartNewPhysics(float deltaTime, int32 Iterations)
@@ -1441,14 +1433,22 @@ void UCharacterMovementComponent::SimulateMovement(float DeltaTime)
             Velocity = NewFallVelocity(Velocity, FVector(0.0, 0.0, GetGravityZ()), DeltaTime);
         }
     }
-    // The drawn place catches up with the capsule.
-    const float Alpha = NetworkSimulatedSmoothLocationTime > 0.0f ? FMath::Min(1.0f, DeltaTime / NetworkSimulatedSmoothLocationTime) : 1.0f;
-    SmoothOffset *= static_cast<double>(1.0f - Alpha);
+    FinishMove(DeltaTime, OldLocation, OldVelocity);
+}
 
+void UCharacterMovementComponent::FinishMove(float DeltaTime, const FVector& OldLocation, const FVector& OldVelocity)
+{
+    if (CharacterOwner && CharacterOwner->GetLocalRole() == ROLE_SimulatedProxy)
+    {
+        // The drawn place catches up with the capsule.
+        const float Alpha = NetworkSimulatedSmoothLocationTime > 0.0f ? FMath::Min(1.0f, DeltaTime / NetworkSimulatedSmoothLocationTime) : 1.0f;
+        SmoothOffset *= static_cast<double>(1.0f - Alpha);
+    }
     OnMovementUpdated(DeltaTime, OldLocation, OldVelocity);
-    CharacterOwner->OnCharacterMovementUpdated.Broadcast(DeltaTime, OldLocation, OldVelocity);
+    if (CharacterOwner) CharacterOwner->OnCharacterMovementUpdated.Broadcast(DeltaTime, OldLocation, OldVelocity);
     SaveBaseLocation();
     UpdateComponentVelocity();
+    bHasRequestedVelocity = false;
     bJustTeleported = false;
     LastUpdateLocation = UpdatedComponent->GetComponentLocation();
     LastUpdateRotation = UpdatedComponent->GetComponentQuat();

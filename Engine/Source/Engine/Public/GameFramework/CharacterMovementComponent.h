@@ -49,6 +49,9 @@ public:
     virtual void SimulateMovement(float DeltaTime);
     // Runs after each move (OldLocation, OldVelocity: before it).
     virtual void OnMovementUpdated(float DeltaSeconds, const FVector& OldLocation, const FVector& OldVelocity) {}
+    // The end of every move, performed or simulated: OnMovementUpdated and the owner's event, the
+    // base and the last update's state (a simulated copy's drawn offset decays).
+    void FinishMove(float DeltaTime, const FVector& OldLocation, const FVector& OldVelocity);
     // The length of the next simulation sub-step of RemainingTime.
     float GetSimulationTimeStep(float RemainingTime, int32 Iterations) const;
 
