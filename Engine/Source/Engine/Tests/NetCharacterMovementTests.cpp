@@ -4,11 +4,14 @@
 #include "CharacterMovementTestTypes.h"
 #include "Engine/NetTestSession.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "Engine/NetConnection.h"
 #include "GameFramework/PlayerController.h"
+#include "Net/NetPacketConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -196,4 +199,17 @@ TEST_F(FNetCharacterMovementTest, OtherClientsSeeASmoothedCopyThatEndsWhereTheSe
     EXPECT_LT((Character.Other->GetActorLocation() - Character.Server->GetActorLocation()).Size(), 5.0);
     EXPECT_LT((OtherMovement->GetSmoothedLocation() - Character.Server->GetActorLocation()).Size(), 5.0);
     EXPECT_EQ(OtherMovement->MovementMode, MOVE_Walking);
+}
+
+TEST_F(FNetCharacterMovementTest, AMoveWithNumbersThatAreNotFiniteCutsTheClientOffWithoutMoving)
+{
+    ASSERT_TRUE(Session.IsReady());
+    const FPossessedCharacter Character = SpawnPossessed();
+    ASSERT_NE(Character.Owner, nullptr);
+    const FVector Before = Character.Server->GetActorLocation();
+    Character.Owner->ServerMove(1.0f, FVector(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0), Before, 0, MOVE_Walking);
+    UNetConnection* ToClient = Session.ServerDriver()->ClientConnections[0];
+    ASSERT_TRUE(Session.TickUntil([&] { return ToClient->IsClosed(); }, 60));
+    EXPECT_EQ(ToClient->GetPacketConnection()->GetCloseReason(), ENetCloseReason::ProtocolViolation);
+    EXPECT_TRUE(Character.Server->GetActorLocation().Equals(Before, 0.01));
 }

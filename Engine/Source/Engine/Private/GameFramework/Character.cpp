@@ -5,6 +5,9 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <mutex>
+#include <unordered_map>
+
 const FName ACharacter::CapsuleComponentName(TEXT("CollisionCylinder"));
 const FName ACharacter::CharacterMovementComponentName(TEXT("CharMoveComp"));
 
@@ -31,6 +34,43 @@ IMPLEMENT_CLASS(ACharacter)
               {"TimeStamp", "NewLoc", "NewVel", "ServerMovementMode", "ServerCustomMode"})
     .Function("ClientAckGoodMove", &ThisClass::ClientAckGoodMove_Implementation, FUNC_Net | FUNC_NetClient, {"TimeStamp"});
 
+namespace
+{
+struct FMovementClassRegistry
+{
+    std::mutex Mutex;
+    std::unordered_map<const UClass*, UClass*> Classes;
+};
+
+FMovementClassRegistry& MovementClassRegistry()
+{
+    static FMovementClassRegistry Registry;
+    return Registry;
+}
+}
+
+void ACharacter::SetMovementComponentClass(const UClass* CharacterClass, UClass* MovementComponentClass)
+{
+    if (!CharacterClass) return;
+    if (MovementComponentClass && !MovementComponentClass->IsChildOf(UCharacterMovementComponent::StaticClass())) return;
+    FMovementClassRegistry& Registry = MovementClassRegistry();
+    std::lock_guard Lock(Registry.Mutex);
+    if (MovementComponentClass) Registry.Classes[CharacterClass] = MovementComponentClass;
+    else Registry.Classes.erase(CharacterClass);
+}
+
+UClass* ACharacter::GetMovementComponentClass(const UClass* CharacterClass)
+{
+    FMovementClassRegistry& Registry = MovementClassRegistry();
+    std::lock_guard Lock(Registry.Mutex);
+    for (const UClass* Class = CharacterClass; Class; Class = Class->GetSuperClass())
+    {
+        const auto Found = Registry.Classes.find(Class);
+        if (Found != Registry.Classes.end()) return Found->second;
+    }
+    return UCharacterMovementComponent::StaticClass();
+}
+
 ACharacter::ACharacter()
 {
     bReplicateMovement = true;
@@ -38,7 +78,8 @@ ACharacter::ACharacter()
     CapsuleComponent->SetCapsuleSize(34.0f, 88.0f);
     CapsuleComponent->SetCollisionObjectType(ECC_Pawn);
     RootComponent = CapsuleComponent.Get();
-    CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>(CharacterMovementComponentName);
+    CharacterMovement = Cast<UCharacterMovementComponent>(
+        CreateDefaultSubobject(CharacterMovementComponentName, UCharacterMovementComponent::StaticClass(), GetMovementComponentClass(GetClass())));
     CharacterMovement->SetUpdatedComponent(CapsuleComponent);
 }
 

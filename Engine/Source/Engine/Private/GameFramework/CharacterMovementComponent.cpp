@@ -77,18 +77,6 @@ double AxisDeltaRotation(double InAxisRotationRate, float DeltaTime)
 {
     return InAxisRotationRate >= 0.0 ? FMath::Min(InAxisRotationRate * DeltaTime, 360.0) : 360.0;
 }
-
-uint8 PackMovementMode(EMovementMode Mode, uint8 CustomMode)
-{
-    return static_cast<uint8>((static_cast<uint8>(Mode) & 0x0F) | (CustomMode << 4));
-}
-
-void UnpackMovementMode(uint8 Packed, EMovementMode& OutMode, uint8& OutCustomMode)
-{
-    const uint8 Mode = Packed & 0x0F;
-    OutMode = Mode < MOVE_MAX ? static_cast<EMovementMode>(Mode) : MOVE_None;
-    OutCustomMode = OutMode == MOVE_Custom ? static_cast<uint8>(Packed >> 4) : 0;
-}
 }
 
 UCharacterMovementComponent::UCharacterMovementComponent()
@@ -101,10 +89,10 @@ UCharacterMovementComponent::UCharacterMovementComponent()
 void UCharacterMovementComponent::OnRegister()
 {
     Super::OnRegister();
-    if (!UpdatedComponent)
-    {
-        if (AActor* Owner = GetOwner()) SetUpdatedComponent(Owner->GetRootComponent());
-    }
+    // The owner is known now (not yet while its constructor made this component).
+    AActor* Owner = GetOwner();
+    USceneComponent* Target = UpdatedComponent ? UpdatedComponent.Get() : (Owner ? Owner->GetRootComponent() : nullptr);
+    if (Target) SetUpdatedComponent(Target);
 }
 
 void UCharacterMovementComponent::SetUpdatedComponent(USceneComponent* NewUpdatedComponent)
@@ -211,15 +199,7 @@ void UCharacterMovementComponent::PerformMovement(float DeltaSeconds)
     RootMotionParams.Clear();
     AnimRootMotionVelocity = FVector::ZeroVector;
 
-    OnMovementUpdated(DeltaSeconds, OldLocation, OldVelocity);
-    CharacterOwner->OnCharacterMovementUpdated.Broadcast(DeltaSeconds, OldLocation, OldVelocity);
-    SaveBaseLocation();
-    UpdateComponentVelocity();
-    bHasRequestedVelocity = false;
-    bJustTeleported = false;
-    LastUpdateLocation = UpdatedComponent->GetComponentLocation();
-    LastUpdateRotation = UpdatedComponent->GetComponentQuat();
-    LastUpdateVelocity = Velocity;
+    FinishMove(DeltaSeconds, OldLocation, OldVelocity);
 }
 
 void UCharacterMovementComponent::StartNewPhysics(float deltaTime, int32 Iterations)
@@ -1260,13 +1240,18 @@ void UCharacterMovementComponent::SetPostLandedPhysics(const FHitResult& Hit)
 void UCharacterMovementComponent::PhysSwimming(float deltaTime, int32 Iterations)
 {
     if (deltaTime < MIN_TICK_TIME || !UpdatedComponent) return;
-    // No water volumes here: fully under water, with the water's usual friction.
-    const float Depth = 1.0f;
-    const float NetFluidFriction = 0.3f * Depth;
+    const float Depth = ImmersionDepth();
+    const float NetFluidFriction = GetSwimmingFluidFriction(Depth);
     const float NetBuoyancy = Buoyancy * Depth;
     if (Velocity.Z > 0.33 * MaxSwimSpeed && NetBuoyancy != 0.0f)
     {
+        // Rising toward the surface slows down.
         Velocity.Z = FMath::Max(0.33 * MaxSwimSpeed, Velocity.Z * Depth * Depth);
+    }
+    else if (Depth < 0.65f)
+    {
+        // Near the surface the character cannot push up much.
+        Velocity.Z = FMath::Min(0.1 * MaxSwimSpeed, Velocity.Z);
     }
     const FVector OldLocation = UpdatedComponent->GetComponentLocation();
     RestorePreAdditiveRootMotionVelocity();
@@ -1276,15 +1261,32 @@ void UCharacterMovementComponent::PhysSwimming(float deltaTime, int32 Iterations
     }
     Velocity.Z += GetGravityZ() * deltaTime * (1.0f - NetBuoyancy);
     ApplyRootMotionToVelocity(deltaTime);
+    ApplyWaterFlow(deltaTime);
+
+    const FQuat Rotation = UpdatedComponent->GetComponentQuat();
     const FVector Adjusted = Velocity * static_cast<double>(deltaTime);
     FHitResult Hit;
-    SafeMoveUpdatedComponent(Adjusted, UpdatedComponent->GetComponentQuat(), true, Hit);
+    SafeMoveUpdatedComponent(Adjusted, Rotation, true, Hit);
     if (Hit.Time < 1.0f)
     {
-        HandleImpact(Hit, deltaTime, Adjusted);
-        SlideAlongSurface(Adjusted, 1.0f - Hit.Time, Hit.Normal, Hit, true);
+        // A low wall: step out of the water onto it.
+        const FVector GravDir(0.0, 0.0, -1.0);
+        const double UpDown = GravDir | Velocity.GetSafeNormal();
+        bool bSteppedUp = false;
+        if (FMath::Abs(Hit.ImpactNormal.Z) < 0.2 && UpDown < 0.5 && UpDown > -0.2 && CanStepUp(Hit))
+        {
+            const double SavedZ = Velocity.Z;
+            Velocity.Z = 1.0;
+            bSteppedUp = StepUp(GravDir, Adjusted * static_cast<double>(1.0f - Hit.Time), Hit);
+            Velocity.Z = SavedZ;
+        }
+        if (!bSteppedUp)
+        {
+            HandleImpact(Hit, deltaTime, Adjusted);
+            SlideAlongSurface(Adjusted, 1.0f - Hit.Time, Hit.Normal, Hit, true);
+        }
     }
-    if (!HasAnimRootMotion() && !bJustTeleported && deltaTime > MIN_TICK_TIME)
+    if (!HasAnimRootMotion() && !bJustTeleported && deltaTime > 0.0001f)
     {
         Velocity = (UpdatedComponent->GetComponentLocation() - OldLocation) / static_cast<double>(deltaTime);
     }
@@ -1383,11 +1385,8 @@ void UCharacterMovementComponent::SimulateMovement(float DeltaTime)
         if (bNetworkMovementModeChanged)
         {
             bNetworkMovementModeChanged = false;
-            EMovementMode Mode;
-            uint8 Custom;
-            UnpackMovementMode(PackMovementMode(static_cast<EMovementMode>(CharacterOwner->ReplicatedMovementMode), CharacterOwner->ReplicatedCustomMode),
-                               Mode, Custom);
-            SetMovementMode(Mode, Custom);
+            const uint8 Mode = CharacterOwner->ReplicatedMovementMode;
+            SetMovementMode(Mode < MOVE_MAX ? static_cast<EMovementMode>(Mode) : MOVE_None, CharacterOwner->ReplicatedCustomMode);
         }
         else if (bJustTeleported || bForceNextFloorCheck)
         {
@@ -1434,14 +1433,22 @@ void UCharacterMovementComponent::SimulateMovement(float DeltaTime)
             Velocity = NewFallVelocity(Velocity, FVector(0.0, 0.0, GetGravityZ()), DeltaTime);
         }
     }
-    // The drawn place catches up with the capsule.
-    const float Alpha = NetworkSimulatedSmoothLocationTime > 0.0f ? FMath::Min(1.0f, DeltaTime / NetworkSimulatedSmoothLocationTime) : 1.0f;
-    SmoothOffset *= static_cast<double>(1.0f - Alpha);
+    FinishMove(DeltaTime, OldLocation, OldVelocity);
+}
 
+void UCharacterMovementComponent::FinishMove(float DeltaTime, const FVector& OldLocation, const FVector& OldVelocity)
+{
+    if (CharacterOwner && CharacterOwner->GetLocalRole() == ROLE_SimulatedProxy)
+    {
+        // The drawn place catches up with the capsule.
+        const float Alpha = NetworkSimulatedSmoothLocationTime > 0.0f ? FMath::Min(1.0f, DeltaTime / NetworkSimulatedSmoothLocationTime) : 1.0f;
+        SmoothOffset *= static_cast<double>(1.0f - Alpha);
+    }
     OnMovementUpdated(DeltaTime, OldLocation, OldVelocity);
-    CharacterOwner->OnCharacterMovementUpdated.Broadcast(DeltaTime, OldLocation, OldVelocity);
+    if (CharacterOwner) CharacterOwner->OnCharacterMovementUpdated.Broadcast(DeltaTime, OldLocation, OldVelocity);
     SaveBaseLocation();
     UpdateComponentVelocity();
+    bHasRequestedVelocity = false;
     bJustTeleported = false;
     LastUpdateLocation = UpdatedComponent->GetComponentLocation();
     LastUpdateRotation = UpdatedComponent->GetComponentQuat();

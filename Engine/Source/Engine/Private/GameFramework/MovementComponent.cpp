@@ -80,11 +80,43 @@ void UMovementComponent::AddReferencedObjects(UObject* InThis, FReferenceCollect
     Super::AddReferencedObjects(InThis, Collector);
 }
 
+namespace
+{
+// The collision the moves of one frame of one world are made on: the snapshot the first move of
+// the frame took. Game thread only.
+struct FFrameCollision
+{
+    TWeakObjectPtr<UWorld> World;
+    double RealTimeSeconds = -1.0;
+    double TimeSeconds = -1.0;
+    TSharedPtr<const FWorldCollisionSnapshot> Snapshot;
+};
+
+TSharedPtr<const FWorldCollisionSnapshot> FrameCollisionOf(UWorld& World)
+{
+    static TArray<FFrameCollision> Frames;
+    Frames.RemoveAll([](const FFrameCollision& Entry) { return !Entry.World.IsValid(); });
+    FFrameCollision* Entry = Frames.FindByPredicate([&](const FFrameCollision& Candidate) { return Candidate.World.Get() == &World; });
+    if (!Entry)
+    {
+        Entry = &Frames.AddDefaulted_GetRef();
+        Entry->World = &World;
+    }
+    if (!Entry->Snapshot || Entry->RealTimeSeconds != World.GetRealTimeSeconds() || Entry->TimeSeconds != World.GetTimeSeconds())
+    {
+        Entry->Snapshot = World.GetCollisionSnapshot();
+        Entry->RealTimeSeconds = World.GetRealTimeSeconds();
+        Entry->TimeSeconds = World.GetTimeSeconds();
+    }
+    return Entry->Snapshot;
+}
+}
+
 UMovementComponent::FCollisionScope::FCollisionScope(const UMovementComponent& Component) : Owner(Component)
 {
     if (Owner.CollisionScopeDepth++ == 0)
     {
-        if (UWorld* World = Owner.GetWorld()) Owner.ScopedCollision = World->GetCollisionSnapshot();
+        if (UWorld* World = Owner.GetWorld()) Owner.ScopedCollision = FrameCollisionOf(*World);
         bOpened = true;
     }
 }
@@ -100,31 +132,46 @@ const FWorldCollisionSnapshot* UMovementComponent::GetMoveCollision() const
     return nullptr;
 }
 
-bool UMovementComponent::SweepShape(const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionShape& Shape,
-                                    FHitResult& OutHit) const
+// What a query of the updated component needs: the collision to ask, its filter and its parameters.
+struct UMovementComponent::FMoveQuery
 {
-    OutHit = FHitResult(Start, End);
     TSharedPtr<const FWorldCollisionSnapshot> Fresh;
-    const FWorldCollisionSnapshot* Snapshot = GetMoveCollision();
-    if (!Snapshot)
+    const FWorldCollisionSnapshot* Snapshot = nullptr;
+    FCollisionQueryFilter Filter;
+    FCollisionQueryParams Params;
+};
+
+bool UMovementComponent::MakeMoveQuery(FMoveQuery& Query, bool bTraceComplex) const
+{
+    Query.Snapshot = GetMoveCollision();
+    if (!Query.Snapshot)
     {
         UWorld* World = GetWorld();
         if (!World) return false;
-        Fresh = World->GetCollisionSnapshot();
-        Snapshot = Fresh.get();
-        if (!Snapshot) return false;
+        Query.Fresh = World->GetCollisionSnapshot();
+        Query.Snapshot = Query.Fresh.get();
+        if (!Query.Snapshot) return false;
     }
     const ECollisionChannel Channel = UpdatedPrimitive ? UpdatedPrimitive->GetCollisionObjectType() : ECC_Pawn;
     const FCollisionResponseParams Responses =
         UpdatedPrimitive ? FCollisionResponseParams(UpdatedPrimitive->GetCollisionResponseToChannels()) : FCollisionResponseParams();
-    FCollisionQueryParams Params(FName(TEXT("MoveComponent")), UpdatedPrimitive && UpdatedPrimitive->bTraceComplexOnMove, GetOwner());
+    Query.Filter = FCollisionQueryFilter::ByChannel(Channel, Responses);
+    Query.Params = FCollisionQueryParams(FName(TEXT("MoveComponent")), bTraceComplex, GetOwner());
     for (const TWeakObjectPtr<AActor>& Ignored : MoveIgnoreActors)
     {
-        if (AActor* Actor = Ignored.Get()) Params.AddIgnoredActor(Actor);
+        if (AActor* Actor = Ignored.Get()) Query.Params.AddIgnoredActor(Actor);
     }
+    return true;
+}
+
+bool UMovementComponent::SweepShape(const FVector& Start, const FVector& End, const FQuat& Rotation, const FCollisionShape& Shape,
+                                    FHitResult& OutHit) const
+{
+    OutHit = FHitResult(Start, End);
+    FMoveQuery Query;
+    if (!MakeMoveQuery(Query, UpdatedPrimitive && UpdatedPrimitive->bTraceComplexOnMove)) return false;
     TArray<FHitResult> Hits;
-    const bool bHit = Snapshot->Trace(FCollisionQueryFilter::ByChannel(Channel, Responses), Shape, Rotation, Start, End, Params,
-                                      EPhysicsQueryMode::Single, &Hits);
+    const bool bHit = Query.Snapshot->Trace(Query.Filter, Shape, Rotation, Start, End, Query.Params, EPhysicsQueryMode::Single, &Hits);
     if (!Hits.IsEmpty())
     {
         OutHit = Hits[0];
@@ -135,26 +182,9 @@ bool UMovementComponent::SweepShape(const FVector& Start, const FVector& End, co
 
 bool UMovementComponent::OverlapBlocking(const FVector& Location, const FQuat& Rotation, const FCollisionShape& Shape) const
 {
-    TSharedPtr<const FWorldCollisionSnapshot> Fresh;
-    const FWorldCollisionSnapshot* Snapshot = GetMoveCollision();
-    if (!Snapshot)
-    {
-        UWorld* World = GetWorld();
-        if (!World) return false;
-        Fresh = World->GetCollisionSnapshot();
-        Snapshot = Fresh.get();
-        if (!Snapshot) return false;
-    }
-    const ECollisionChannel Channel = UpdatedPrimitive ? UpdatedPrimitive->GetCollisionObjectType() : ECC_Pawn;
-    const FCollisionResponseParams Responses =
-        UpdatedPrimitive ? FCollisionResponseParams(UpdatedPrimitive->GetCollisionResponseToChannels()) : FCollisionResponseParams();
-    FCollisionQueryParams Params(FName(TEXT("MoveComponent")), false, GetOwner());
-    for (const TWeakObjectPtr<AActor>& Ignored : MoveIgnoreActors)
-    {
-        if (AActor* Actor = Ignored.Get()) Params.AddIgnoredActor(Actor);
-    }
-    return Snapshot->Overlap(FCollisionQueryFilter::ByChannel(Channel, Responses), Shape, Rotation, Location, Params, EPhysicsQueryMode::Test,
-                             nullptr);
+    FMoveQuery Query;
+    if (!MakeMoveQuery(Query, false)) return false;
+    return Query.Snapshot->Overlap(Query.Filter, Shape, Rotation, Location, Query.Params, EPhysicsQueryMode::Test, nullptr);
 }
 
 bool UMovementComponent::MoveUpdatedComponent(const FVector& Delta, const FQuat& NewRotation, bool bSweep, FHitResult* OutHit,

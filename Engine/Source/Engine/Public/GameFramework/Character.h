@@ -32,6 +32,12 @@ public:
     static const FName CapsuleComponentName;
     static const FName CharacterMovementComponentName;
 
+    // Characters of CharacterClass and of its subclasses (unless one is given a class of its own)
+    // make their movement component of MovementComponentClass (null: the engine's own again).
+    // Takes effect for characters made afterwards. Any thread.
+    static void SetMovementComponentClass(const UClass* CharacterClass, UClass* MovementComponentClass);
+    static UClass* GetMovementComponentClass(const UClass* CharacterClass);
+
     UCapsuleComponent* GetCapsuleComponent() const { return CapsuleComponent; }
     UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement; }
 

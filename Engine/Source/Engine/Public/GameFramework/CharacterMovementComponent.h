@@ -32,7 +32,15 @@ public:
     virtual void PhysWalking(float deltaTime, int32 Iterations);
     virtual void PhysNavWalking(float deltaTime, int32 Iterations);
     virtual void PhysFalling(float deltaTime, int32 Iterations);
+    // Swimming: buoyancy and fluid friction by the immersion depth, a step up out of the water at a
+    // low wall, the velocity from what the move did.
     virtual void PhysSwimming(float deltaTime, int32 Iterations);
+    // How deep the character is in water, 0..1 (no water volumes here: fully under while swimming).
+    virtual float ImmersionDepth() const { return 1.0f; }
+    // The fluid friction at an immersion depth.
+    virtual float GetSwimmingFluidFriction(float Depth) const { return 0.3f * Depth; }
+    // Moves done by the water itself before the swim move of each step (a stream).
+    virtual void ApplyWaterFlow(float DeltaTime) {}
     virtual void PhysFlying(float deltaTime, int32 Iterations);
     // Custom modes: nothing moves here; the owner's K2_UpdateCustomMovement runs.
     virtual void PhysCustom(float deltaTime, int32 Iterations);
@@ -41,6 +49,9 @@ public:
     virtual void SimulateMovement(float DeltaTime);
     // Runs after each move (OldLocation, OldVelocity: before it).
     virtual void OnMovementUpdated(float DeltaSeconds, const FVector& OldLocation, const FVector& OldVelocity) {}
+    // The end of every move, performed or simulated: OnMovementUpdated and the owner's event, the
+    // base and the last update's state (a simulated copy's drawn offset decays).
+    void FinishMove(float DeltaTime, const FVector& OldLocation, const FVector& OldVelocity);
     // The length of the next simulation sub-step of RemainingTime.
     float GetSimulationTimeStep(float RemainingTime, int32 Iterations) const;
 
@@ -214,7 +225,6 @@ public:
     float MaxFlySpeed = 600.0f;
     float MaxCustomMovementSpeed = 600.0f;
     float MaxAcceleration = 2048.0f;
-    float MinAnalogWalkSpeed = 0.0f;
     float BrakingFrictionFactor = 2.0f;
     float BrakingFriction = 0.0f;
     float BrakingSubStepTime = 1.0f / 33.0f;
@@ -228,8 +238,6 @@ public:
     float AirControlBoostVelocityThreshold = 25.0f;
     float FallingLateralFriction = 0.0f;
     float Buoyancy = 1.0f;
-    float PerchRadiusThreshold = 0.0f;
-    float PerchAdditionalHeight = 40.0f;
     FRotator RotationRate = FRotator(0.0, 360.0, 0.0);
     bool bUseSeparateBrakingFriction = false;
     bool bOrientRotationToMovement = false;
@@ -271,14 +279,11 @@ protected:
     // A move of the owning client: performed, saved and sent.
     void ReplicateMoveToServer(float DeltaTime, const FVector& NewAcceleration);
     void ClientUpdatePositionAfterServerUpdate();
-    bool ShouldCatchAir(const FFindFloorResult& OldFloor, const FFindFloorResult& NewFloor) { return false; }
     virtual bool CheckLedgeDirection(const FVector& OldLocation, const FVector& SideStep, const FVector& GravDir) const;
     virtual FVector GetLedgeMove(const FVector& OldLocation, const FVector& Delta, const FVector& GravDir) const;
     bool CanWalkOffLedges() const;
     void MaintainHorizontalGroundVelocity();
     bool IsWithinEdgeTolerance(const FVector& CapsuleLocation, const FVector& TestImpactPoint, float CapsuleRadius) const;
-    float GetValidPerchRadius() const;
-    bool ShouldComputePerchResult(const FHitResult& InHit, bool bCheckRadius = true) const;
 
     TObjectPtr<ACharacter> CharacterOwner;
     EMovementMode GroundMovementMode = MOVE_Walking;
@@ -293,5 +298,4 @@ protected:
     TWeakObjectPtr<UPrimitiveComponent> LastBase;
     FVector LastBaseLocation = FVector::ZeroVector;
     FQuat LastBaseRotation = FQuat::Identity;
-    float AnalogInputModifier = 0.0f;
 };

@@ -66,8 +66,10 @@ public:
     // Hands the velocity to the updated component's owner (what GetVelocity reports).
     virtual void UpdateComponentVelocity() {}
 
-    // The collision the moves of one update are swept against (a snapshot taken once per update,
-    // see BeginCollisionScope), or the world's current one.
+    // The collision the moves of an update are swept against while a collision scope is open: one
+    // snapshot per frame of the world, shared by every mover (so movers see each other where they
+    // stood when the frame's first move began); null outside a scope (each sweep then takes the
+    // world's current collision).
     const FWorldCollisionSnapshot* GetMoveCollision() const;
     // Sweeps Shape from Start to End against the move collision with the updated component's
     // channel and responses, ignoring its owner and the owner's ignored actors.
@@ -102,6 +104,9 @@ protected:
     TObjectPtr<UPrimitiveComponent> UpdatedPrimitive;
 
 private:
+    struct FMoveQuery;
+    bool MakeMoveQuery(FMoveQuery& Query, bool bTraceComplex) const;
+
     mutable TSharedPtr<const FWorldCollisionSnapshot> ScopedCollision;
     mutable int32 CollisionScopeDepth = 0;
 };
