@@ -1,14 +1,19 @@
 #include "TarnwickGameModule.h"
 
+#include "Character/RZ_DarerOroriCharacterMovementComponent.h"
+#include "Character/TarnwickPlayerGnome.h"
 #include "Misc/App.h"
 #include "Modules/ModuleManager.h"
 
 void FTarnwickGameModule::StartupModule()
 {
+    // Gnomes move with the gnome movement component (climbing, ziplines, parachute, slide, flight).
+    ACharacter::SetMovementComponentClass(ATarnwickPlayerGnome::StaticClass(), URZ_DarerOroriCharacterMovementComponent::StaticClass());
 }
 
 void FTarnwickGameModule::ShutdownModule()
 {
+    ACharacter::SetMovementComponentClass(ATarnwickPlayerGnome::StaticClass(), nullptr);
 }
 
 namespace

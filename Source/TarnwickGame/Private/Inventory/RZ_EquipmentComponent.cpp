@@ -1,5 +1,6 @@
 #include "Inventory/RZ_EquipmentComponent.h"
 
+#include "GameFramework/Actor.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "UObject/ReflectionBuilder.h"
