@@ -7,6 +7,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetConnection.h"
 #include "Engine/World.h"
+#include "NetRelevancyGrid.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameStateBase.h"
@@ -1200,6 +1201,38 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     std::stable_sort(Considered.begin(), Considered.end(),
                      [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; });
 
+    // Which actors a connection with a pawn must look at: those relevant whatever the distance
+    // (checked one by one), and the distance-culled ones the grid finds near the pawn. The rest
+    // (hidden, or only for an owner they do not have) matter only as the pawn or through a channel.
+    if (!RelevancyGrid) RelevancyGrid = std::make_unique<FNetRelevancyGrid>();
+    TArray<int32> Unculled;
+    for (int32 Index = 0; Index < Considered.Num(); ++Index)
+    {
+        AActor* Actor = Considered[Index].Actor;
+        FActorInfo& Info = *Considered[Index].Info;
+        Info.ConsideredIndex = Index;
+        Info.ConsideredFrame = ReplicationFrame;
+        const double CullSquared = static_cast<double>(Actor->NetCullDistanceSquared);
+        // As IsActorRelevant decides: these may be relevant whatever the distance.
+        const bool bDecidedOtherwise = Actor->bAlwaysRelevant || Actor->GetNetConnection() ||
+                                       (Actor->bNetUseOwnerRelevancy && Actor->GetOwner() && Actor->GetOwner() != Actor);
+        // These are relevant to no one's pawn but as that pawn.
+        const bool bNeverNear = Actor->bOnlyRelevantToOwner || Actor->IsHidden();
+        const bool bByDistance = !bDecidedOtherwise && !bNeverNear;
+        const bool bInGrid = bByDistance && FNetRelevancyGrid::FitsGrid(CullSquared);
+        if (bInGrid)
+        {
+            RelevancyGrid->Update(GUIDCache->GetGUID(Actor).Value, Actor->GetActorLocation(), CullSquared);
+        }
+        else if (Info.bInGrid)
+        {
+            RelevancyGrid->Remove(GUIDCache->GetGUID(Actor).Value);
+        }
+        Info.bInGrid = bInGrid;
+        // A cull distance of zero or less reaches no one; NaN or one too large for the grid is checked.
+        if (bDecidedOtherwise || (bByDistance && !bInGrid && !(CullSquared <= 0.0))) Unculled.Add(Index);
+    }
+
     for (UNetConnection* Connection : ClientConnections)
     {
         if (!Connection || Connection->IsClosed() || Connection->GetLoginState() != ENetLoginState::Joined) continue;
@@ -1212,8 +1245,34 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             double Priority;
         };
         TArray<FCandidate> Candidates;
-        for (const FConsider& Entry : Considered)
+        // With a pawn the grid narrows what is looked at; the actors are then taken in the same
+        // order as without it, so the same is sent.
+        TArray<int32> Near;
+        const bool bNarrow = bUseRelevancyGrid && ViewPawn != nullptr;
+        if (bNarrow)
         {
+            ++VisitSerial;
+            auto Take = [&](FActorInfo* Info)
+            {
+                if (!Info || Info->ConsideredFrame != ReplicationFrame || Info->VisitMark == VisitSerial) return;
+                Info->VisitMark = VisitSerial;
+                Near.Add(Info->ConsideredIndex);
+            };
+            auto TakeGuid = [&](uint32 Guid)
+            {
+                const auto Found = ActorInfos.find(Guid);
+                if (Found != ActorInfos.end()) Take(&Found->second);
+            };
+            for (const int32 Index : Unculled) Take(Considered[Index].Info);
+            RelevancyGrid->Query(ViewPawn->GetActorLocation(), TakeGuid);
+            TakeGuid(GUIDCache->GetGUID(ViewPawn).Value);
+            for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
+            std::sort(Near.begin(), Near.end());
+        }
+        const int32 NumToLook = bNarrow ? Near.Num() : Considered.Num();
+        for (int32 Look = 0; Look < NumToLook; ++Look)
+        {
+            const FConsider& Entry = Considered[bNarrow ? Near[Look] : Look];
             AActor* Actor = Entry.Actor;
             if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
             FActorChannel* Channel = Connection->FindActorChannel(Actor);
@@ -1497,6 +1556,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     Channel.bLastNetOwner = Flags.bNetOwner != 0;
     if (!bAnything) return false;
     Connection->GetPacketConnection()->SendBunch(static_cast<uint32>(Channel.GetChannelIndex()), Writer, true);
+    if (OnActorBunchSent) OnActorBunchSent(*Connection, Channel.GetChannelIndex(), Writer);
     ++LastFlushBunches;
     LastFlushBits += Writer.GetNumBits();
     return true;
@@ -1527,6 +1587,7 @@ void UNetDriver::NotifyActorDestroyed(AActor* Actor)
             if (FActorChannel* Channel = Connection->FindActorChannel(Guid)) CloseChannel(Connection, *Channel, true);
         }
         ActorInfos.erase(Guid.Value);
+        if (RelevancyGrid) RelevancyGrid->Remove(Guid.Value);
         // A spawned actor's number is not needed once its copies are told to go.
         if (Guid.IsDynamic()) GUIDCache->RemoveGUID(Guid);
     }
