@@ -1144,6 +1144,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     {
         AActor* Actor;
         FActorInfo* Info;
+        uint32 Guid = 0;
     };
     // Taken first: PreReplication may spawn or destroy actors.
     TArray<AActor*> Candidates;
@@ -1184,19 +1185,25 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 Info.Tracker.SetCustomIsActiveOverride(Actor, static_cast<uint16>(MovementRepIndex), Actor->bReplicateMovement);
             }
             Actor->PreReplication(Info.Tracker);
-            const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
-            for (UActorComponent* Component : Components)
+            // A copy, as PreReplication may change the components; only taken when one replicates.
+            const bool bAnyReplicatedComponent = std::any_of(Actor->GetComponents().begin(), Actor->GetComponents().end(),
+                                                             [](UActorComponent* Component) { return Component && Component->GetIsReplicated(); });
+            if (bAnyReplicatedComponent)
             {
-                if (!IsValid(Component) || !Component->GetIsReplicated()) continue;
-                Component->PreReplication(ActorInfos[GUIDCache->GetOrAssignGUID(Component).Value].Tracker);
+                const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
+                for (UActorComponent* Component : Components)
+                {
+                    if (!IsValid(Component) || !Component->GetIsReplicated()) continue;
+                    Component->PreReplication(ActorInfos[GUIDCache->GetOrAssignGUID(Component).Value].Tracker);
+                }
             }
             const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
             Info.NextUpdateTime = Now + 1.0 / static_cast<double>(Frequency);
             Actor->bNetForceUpdatePending = false;
             StampActor(Actor, Info);
         }
-        Considered.Add({Actor, &Info});
-        if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info});
+        Considered.Add({Actor, &Info, Guid.Value});
+        if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info, Guid.Value});
     }
     std::stable_sort(Considered.begin(), Considered.end(),
                      [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; });
@@ -1222,11 +1229,11 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         const bool bInGrid = bByDistance && FNetRelevancyGrid::FitsGrid(CullSquared);
         if (bInGrid)
         {
-            RelevancyGrid->Update(GUIDCache->GetGUID(Actor).Value, Actor->GetActorLocation(), CullSquared);
+            RelevancyGrid->Update(Considered[Index].Guid, Actor->GetActorLocation(), CullSquared);
         }
         else if (Info.bInGrid)
         {
-            RelevancyGrid->Remove(GUIDCache->GetGUID(Actor).Value);
+            RelevancyGrid->Remove(Considered[Index].Guid);
         }
         Info.bInGrid = bInGrid;
         // A cull distance of zero or less reaches no one; NaN or one too large for the grid is checked.
@@ -1264,10 +1271,13 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 if (Found != ActorInfos.end()) Take(&Found->second);
             };
             for (const int32 Index : Unculled) Take(Considered[Index].Info);
+            // Those are in order already; what the grid and the channels add is sorted and merged in.
+            const int32 NumInOrder = Near.Num();
             RelevancyGrid->Query(ViewPawn->GetActorLocation(), TakeGuid);
             TakeGuid(GUIDCache->GetGUID(ViewPawn).Value);
             for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
-            std::sort(Near.begin(), Near.end());
+            std::sort(Near.begin() + NumInOrder, Near.end());
+            std::inplace_merge(Near.begin(), Near.begin() + NumInOrder, Near.end());
         }
         const int32 NumToLook = bNarrow ? Near.Num() : Considered.Num();
         for (int32 Look = 0; Look < NumToLook; ++Look)
@@ -1385,7 +1395,13 @@ void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
     Info.bStampValid = false;
     auto StampObject = [&](UObject* Object, FActorInfo& ObjectInfo, uint64& Hash) -> bool
     {
-        const TSharedPtr<const FRepLayout> Layout = FRepLayout::Get(Object->GetClass());
+        // Layouts are kept for good once built, so the object's is remembered.
+        if (ObjectInfo.LayoutClass != Object->GetClass())
+        {
+            ObjectInfo.LayoutClass = Object->GetClass();
+            ObjectInfo.Layout = FRepLayout::Get(Object->GetClass()).get();
+        }
+        const FRepLayout* Layout = ObjectInfo.Layout;
         if (!Layout || Layout->HasDeltaOrDynamicParents()) return false;
         ObjectInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
         Hash = Mix(Hash, reinterpret_cast<UPTRINT>(Object));

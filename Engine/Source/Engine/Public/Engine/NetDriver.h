@@ -134,6 +134,9 @@ private:
         uint64 ConsideredFrame = 0;
         uint64 VisitMark = 0;
         bool bInGrid = false;
+        // The layout of the object's class (layouts live as long as the program).
+        const UClass* LayoutClass = nullptr;
+        const FRepLayout* Layout = nullptr;
     };
     // Brings the shared comparisons of the actor and its sub-objects up to this frame and stamps them.
     void StampActor(AActor* Actor, FActorInfo& Info);
