@@ -213,3 +213,28 @@ TEST(NetReplicationCost, TheGridFindsEveryActorInRangeOfEachPawn)
     }
     Check("after moving");
 }
+
+TEST(NetReplicationCost, TheActorsPushBasedPropertiesReachClientsWhenTheirSettersChangeThem)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* First = Session.Server()->SpawnActor<ANetTestActor>();
+    ANetTestActor* Second = Session.Server()->SpawnActor<ANetTestActor>();
+    ANetTestActor* Subject = Session.Server()->SpawnActor<ANetTestActor>();
+    Subject->bAlwaysRelevant = First->bAlwaysRelevant = Second->bAlwaysRelevant = true;
+    ANetTestPawn* Pawn = Session.Server()->SpawnActor<ANetTestPawn>();
+    Pawn->bAlwaysRelevant = true;
+    ASSERT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(0, Subject) && Session.FindClientCopy(0, Second) && Session.FindClientCopy(0, Pawn); }));
+    Session.Tick(5);
+    ANetTestActor* Copy = Session.FindClientCopy(0, Subject);
+    ASSERT_NE(Copy, nullptr);
+
+    Subject->SetOwner(First);
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->GetOwner() == Session.FindClientCopy(0, First); }, 30));
+    Subject->SetOwner(Second);
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->GetOwner() == Session.FindClientCopy(0, Second); }, 30));
+    Subject->SetInstigator(Pawn);
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->GetInstigator() == Session.FindClientCopy(0, Pawn); }, 30));
+    Subject->SetOwner(nullptr);
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->GetOwner() == nullptr; }, 30));
+}
