@@ -2,6 +2,7 @@
 
 #include "ObjectSystemPrivate.h"
 
+#include "Async/TaskGraphInterfaces.h"
 #include "HAL/IConsoleManager.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
@@ -71,7 +72,9 @@ bool IsPushModelEnabled()
 
 void MarkPropertyDirty(const UObject* Object, int32 RepIndex)
 {
-    if (!Object || RepIndex < 0) return;
+    // Replication watches only objects of the game thread; an object written elsewhere (one being
+    // made by a worker) is not watched yet, and its first replication compares everything.
+    if (!Object || RepIndex < 0 || !IsInGameThread()) return;
     FStore& S = Store();
     const int32 Index = Object->GetInternalIndex();
     if (Index < 0 || static_cast<size_t>(Index) >= S.Entries.size()) return;

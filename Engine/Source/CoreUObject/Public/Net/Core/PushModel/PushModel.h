@@ -8,7 +8,8 @@
 // Properties that are not push-based are compared every time, as before. With
 // "net.IsPushModelEnabled" at 0 every property is compared and the marks are ignored; what is sent
 // is the same either way, as long as every write of a push-based property is marked.
-// Game thread only.
+// Game thread only: marks made on other threads are ignored (objects replication watches belong
+// to the game thread).
 
 #include "CoreTypes.h"
 
