@@ -8,6 +8,7 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "Net/UnrealNetwork.h"
+#include "Net/NetRelevancyGrid.h"
 #include "NetTestTypes.h"
 #include "Serialization/BitWriter.h"
 
@@ -237,4 +238,78 @@ TEST(NetReplicationCost, TheActorsPushBasedPropertiesReachClientsWhenTheirSetter
     ASSERT_TRUE(Session.TickUntil([&] { return Copy->GetInstigator() == Session.FindClientCopy(0, Pawn); }, 30));
     Subject->SetOwner(nullptr);
     ASSERT_TRUE(Session.TickUntil([&] { return Copy->GetOwner() == nullptr; }, 30));
+}
+
+TEST(NetRelevancyGrid, AQueryYieldsEveryEntryInRangeOnceWhereverItStands)
+{
+    FNetRelevancyGrid Grid;
+    std::mt19937 Random(9);
+    std::uniform_real_distribution<double> Unit(-1.0, 1.0);
+    struct FEntry
+    {
+        FVector Location;
+        double CullSquared = 0.0;
+        bool bPlaced = false;
+    };
+    // Cull distances across the cell sizes, with the edges of the smallest and largest; places near
+    // the origin, far out, and past the outermost cells.
+    const double Culls[] = {1.0, 1023.0, 1024.0, 1025.0, 3000.0, 70000.0, 1e6, 1.09e12};
+    const double Spreads[] = {3000.0, 2e5, 5e9, 4e12};
+    std::vector<FEntry> Entries(600);
+    auto Place = [&](uint32 Id)
+    {
+        FEntry& Entry = Entries[Id];
+        const double Spread = Spreads[Random() % std::size(Spreads)];
+        Entry.Location = FVector(Unit(Random), Unit(Random), Unit(Random)) * Spread;
+        const double Cull = Culls[Random() % std::size(Culls)];
+        Entry.CullSquared = Cull * Cull;
+        Entry.bPlaced = FNetRelevancyGrid::FitsGrid(Entry.CullSquared);
+        Grid.Update(Id, Entry.Location, Entry.CullSquared);
+    };
+    for (uint32 Id = 0; Id < Entries.size(); ++Id) Place(Id);
+    int32 InRangeFound = 0;
+    auto CheckAround = [&](const FVector& Point)
+    {
+        std::map<uint32, int32> Seen;
+        Grid.Query(Point, [&](uint32 Id) { ++Seen[Id]; });
+        for (const auto& [Id, Times] : Seen)
+        {
+            EXPECT_EQ(Times, 1) << "entry " << Id;
+            EXPECT_TRUE(Entries[Id].bPlaced) << "entry " << Id << " is not in the grid";
+        }
+        for (uint32 Id = 0; Id < Entries.size(); ++Id)
+        {
+            const FEntry& Entry = Entries[Id];
+            const bool bInRange = Entry.bPlaced && (Entry.Location - Point).SizeSquared() < Entry.CullSquared;
+            const bool bFound = Seen.count(Id) != 0;
+            // In range implies found.
+            EXPECT_TRUE(!bInRange || bFound) << "entry " << Id << " at " << *Entry.Location.ToString() << " is in range of " << *Point.ToString();
+            InRangeFound += bInRange && bFound ? 1 : 0;
+        }
+    };
+    for (int32 Round = 0; Round < 3; ++Round)
+    {
+        for (int32 Query = 0; Query < 40; ++Query)
+        {
+            // Next to an entry (so that many are in range), or anywhere.
+            const FEntry& Near = Entries[Random() % Entries.size()];
+            const FVector Point = Query % 2 == 0 ? Near.Location + FVector(Unit(Random), Unit(Random), Unit(Random)) * 900.0
+                                                 : FVector(Unit(Random), Unit(Random), Unit(Random)) * Spreads[Query % std::size(Spreads)];
+            CheckAround(Point);
+        }
+        // Move a third of the entries, remove a few, and change some cull distances.
+        for (uint32 Id = 0; Id < Entries.size(); Id += 3) Place(Id);
+        for (uint32 Id = 1; Id < Entries.size(); Id += 17)
+        {
+            Grid.Remove(Id);
+            Entries[Id].bPlaced = false;
+        }
+    }
+    EXPECT_GT(InRangeFound, 200);
+    int32 Placed = 0;
+    for (const FEntry& Entry : Entries) Placed += Entry.bPlaced ? 1 : 0;
+    EXPECT_EQ(Grid.Num(), Placed);
+    EXPECT_FALSE(FNetRelevancyGrid::FitsGrid(0.0));
+    EXPECT_FALSE(FNetRelevancyGrid::FitsGrid(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(FNetRelevancyGrid::FitsGrid(std::numeric_limits<double>::infinity()));
 }
