@@ -1275,7 +1275,11 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             const int32 NumInOrder = Near.Num();
             RelevancyGrid->Query(ViewPawn->GetActorLocation(), TakeGuid);
             TakeGuid(GUIDCache->GetGUID(ViewPawn).Value);
-            for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
+            // Channels can add only what is not taken yet.
+            if (Near.Num() < Considered.Num())
+            {
+                for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
+            }
             std::sort(Near.begin() + NumInOrder, Near.end());
             std::inplace_merge(Near.begin(), Near.begin() + NumInOrder, Near.end());
         }
