@@ -1,13 +1,22 @@
 // Server cost of replication: 250 to 10^4 actors with 10 replicated numbers each (5 int32, 5 float),
 // 1, 4 or 8 clients over the loopback network, with no property, 100 properties or 1% of them
-// changed before each frame. Measured: the server world's frame (receive, tick, replicate and
-// send), against the same world with no client; counters: the bytes of actor updates sent per
-// frame, the ratio, and the cost of an idle actor or of a changed property for each client.
+// changed before each frame, the properties compared every frame or push-based (marked by the
+// write). Measured: the server world's frame (receive, tick, replicate and send), against the same
+// world with no client; counters: the bytes of actor updates sent per frame, the ratio, and the
+// cost of an idle actor or of a changed property for each client.
+//
+// Relevancy: 10^4 actors spread over 400 x 400 m with a 50 m cull distance, clients with pawns
+// among them; each connection looks only at what the grid finds near its pawn, against the scan of
+// every actor for every connection (the same bytes), in turn in one run.
+#include "Components/SceneComponent.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Net/UnrealNetwork.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -32,13 +41,20 @@ public:
     int32 I0 = 0, I1 = 0, I2 = 0, I3 = 0, I4 = 0;
     float F0 = 0, F1 = 0, F2 = 0, F3 = 0, F4 = 0;
 
-    // Changes the property with this index (0 to 9).
+    // Changes the property with this index (0 to 9), marking it as a push-based write must.
     void Bump(int32 Index)
     {
         int32* Ints[] = {&I0, &I1, &I2, &I3, &I4};
         float* Floats[] = {&F0, &F1, &F2, &F3, &F4};
         if (Index < 5) ++*Ints[Index];
         else *Floats[Index - 5] += 0.5f;
+        static const FProperty* const Properties[] = {
+            StaticClass()->FindPropertyByName(FName(TEXT("I0"))), StaticClass()->FindPropertyByName(FName(TEXT("I1"))),
+            StaticClass()->FindPropertyByName(FName(TEXT("I2"))), StaticClass()->FindPropertyByName(FName(TEXT("I3"))),
+            StaticClass()->FindPropertyByName(FName(TEXT("I4"))), StaticClass()->FindPropertyByName(FName(TEXT("F0"))),
+            StaticClass()->FindPropertyByName(FName(TEXT("F1"))), StaticClass()->FindPropertyByName(FName(TEXT("F2"))),
+            StaticClass()->FindPropertyByName(FName(TEXT("F3"))), StaticClass()->FindPropertyByName(FName(TEXT("F4")))};
+        MARK_PROPERTY_DIRTY(this, Properties[Index]);
     }
 };
 IMPLEMENT_CLASS(ANetBenchActor)
@@ -53,6 +69,59 @@ IMPLEMENT_CLASS(ANetBenchActor)
     .Property("F3", &ThisClass::F3).Replicated()
     .Property("F4", &ThisClass::F4).Replicated();
 
+// The same properties, push-based.
+class ANetBenchPushActor : public ANetBenchActor
+{
+    DECLARE_CLASS(ANetBenchPushActor, ANetBenchActor)
+
+public:
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+        FDoRepLifetimeParams Params;
+        Params.bIsPushBased = true;
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetBenchActor, I0, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetBenchActor, I1, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetBenchActor, I2, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetBenchActor, I3, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetBenchActor, I4, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetBenchActor, F0, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetBenchActor, F1, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetBenchActor, F2, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetBenchActor, F3, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetBenchActor, F4, Params);
+    }
+};
+IMPLEMENT_CLASS(ANetBenchPushActor);
+
+// For the relevancy case: an actor with a place, seen within 50 m, and a pawn with a place.
+class ANetBenchPlacedActor : public ANetBenchActor
+{
+    DECLARE_CLASS(ANetBenchPlacedActor, ANetBenchActor)
+
+public:
+    ANetBenchPlacedActor()
+    {
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+        bAlwaysRelevant = false;
+        NetCullDistanceSquared = 5000.0f * 5000.0f;
+    }
+};
+IMPLEMENT_CLASS(ANetBenchPlacedActor);
+
+class ANetBenchPawn : public APawn
+{
+    DECLARE_CLASS(ANetBenchPawn, APawn)
+
+public:
+    ANetBenchPawn()
+    {
+        bReplicates = true;
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+    }
+};
+IMPLEMENT_CLASS(ANetBenchPawn);
+
 namespace
 {
 constexpr int32 PropertiesPerActor = 10;
@@ -62,7 +131,7 @@ struct FBenchWorld
     std::unique_ptr<FNetTestSession> Session;
     std::vector<ANetBenchActor*> Actors;
 
-    bool Start(int32 NumClients, int32 NumActors)
+    bool Start(int32 NumClients, int32 NumActors, UClass* ActorClass = ANetBenchActor::StaticClass())
     {
         FNetTestSession::FParams Params;
         Params.NumClients = NumClients;
@@ -70,8 +139,11 @@ struct FBenchWorld
         if (!Session->IsReady()) return false;
         // No budget: the bench measures the cost of replication, not the pacing of sends.
         Session->ServerDriver()->MaxClientRate = 0.0f;
-        for (int32 Index = 0; Index < NumActors; ++Index) Actors.push_back(Session->Server()->SpawnActor<ANetBenchActor>());
-        for (int32 ClientIndex = 0; ClientIndex < NumClients; ++ClientIndex)
+        for (int32 Index = 0; Index < NumActors; ++Index)
+        {
+            Actors.push_back(Session->Server()->SpawnActor<ANetBenchActor>(ActorClass));
+        }
+        for (int32 ClientIndex = 0; NumActors > 0 && ClientIndex < NumClients; ++ClientIndex)
         {
             if (!Session->TickUntil([&] { return Session->FindClientCopy(ClientIndex, Actors.back()) != nullptr; }, 2000)) return false;
         }
@@ -101,12 +173,12 @@ struct FReferenceWorld
     UWorld* World = nullptr;
     std::vector<ANetBenchActor*> Actors;
 
-    void Start(int32 NumActors)
+    void Start(int32 NumActors, UClass* ActorClass = ANetBenchActor::StaticClass())
     {
         World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("NetBenchReference")));
         World->InitializeActorsForPlay(FURL());
         World->BeginPlay();
-        for (int32 Index = 0; Index < NumActors; ++Index) Actors.push_back(World->SpawnActor<ANetBenchActor>());
+        for (int32 Index = 0; Index < NumActors; ++Index) Actors.push_back(World->SpawnActor<ANetBenchActor>(ActorClass));
     }
     ~FReferenceWorld()
     {
@@ -120,7 +192,7 @@ struct FReferenceWorld
     }
 };
 
-// Args: actors, clients, changed properties per frame (-1: 1% of all).
+// Args: actors, clients, changed properties per frame (-1: 1% of all), push-based (1) or compared (0).
 // The reference is the same actors and the same changes in a world that is not online, run
 // frame by frame in turn with the replicated one; "ratio" is replicated / reference, and the
 // per-actor and per-property figures are the difference, spread over actors x clients (idle) or
@@ -131,14 +203,15 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     const int32 NumClients = static_cast<int32>(State.range(1));
     const int32 TotalProperties = NumActors * PropertiesPerActor;
     const int32 Changed = State.range(2) < 0 ? TotalProperties / 100 : static_cast<int32>(State.range(2));
+    UClass* ActorClass = State.range(3) != 0 ? ANetBenchPushActor::StaticClass() : ANetBenchActor::StaticClass();
     FBenchWorld Replicated;
-    if (!Replicated.Start(NumClients, NumActors))
+    if (!Replicated.Start(NumClients, NumActors, ActorClass))
     {
         State.SkipWithError("the session did not start or the actors did not reach the clients");
         return;
     }
     FReferenceWorld Reference;
-    Reference.Start(NumActors);
+    Reference.Start(NumActors, ActorClass);
     const float Delta = Replicated.Session->GetDeltaSeconds();
     UNetDriver* Driver = Replicated.Session->ServerDriver();
     std::mt19937 Random(7);
@@ -189,9 +262,72 @@ void BM_ServerReplicationFrame(benchmark::State& State)
 }
 }
 
+// Args: clients. Each client's pawn stands among 10^4 actors spread over 400 x 400 m, each seen
+// within 50 m; 100 properties change before each frame. Frames with the grid and frames with the
+// scan alternate in one session (they send the same), and each kind is timed on its own.
+void BM_RelevancyGrid(benchmark::State& State)
+{
+    const int32 NumClients = static_cast<int32>(State.range(0));
+    constexpr int32 NumActors = 10000;
+    constexpr double Extent = 40000.0;
+    FBenchWorld Replicated;
+    if (!Replicated.Start(NumClients, 0))
+    {
+        State.SkipWithError("the session did not start");
+        return;
+    }
+    FNetTestSession& Session = *Replicated.Session;
+    std::mt19937 Random(3);
+    std::uniform_real_distribution<double> Coordinate(0.0, Extent);
+    for (int32 ClientIndex = 0; ClientIndex < NumClients; ++ClientIndex)
+    {
+        const FVector Location(Coordinate(Random), Coordinate(Random), 0.0);
+        ANetBenchPawn* Pawn = Session.Server()->SpawnActor<ANetBenchPawn>(ANetBenchPawn::StaticClass(), Location, FRotator::ZeroRotator);
+        Session.ServerControllerOf(ClientIndex)->Possess(Pawn);
+    }
+    for (int32 Index = 0; Index < NumActors; ++Index)
+    {
+        const FVector Location(Coordinate(Random), Coordinate(Random), 0.0);
+        Replicated.Actors.push_back(
+            Session.Server()->SpawnActor<ANetBenchPlacedActor>(ANetBenchPlacedActor::StaticClass(), Location, FRotator::ZeroRotator));
+    }
+    Session.Tick(30);
+    UNetDriver* Driver = Session.ServerDriver();
+    std::uniform_int_distribution<int32> Pick(0, NumActors * PropertiesPerActor - 1);
+    double GridSeconds = 0.0;
+    double ScanSeconds = 0.0;
+    int64 Bits = 0;
+    int64 Frames = 0;
+    for (auto _ : State)
+    {
+        const bool bGrid = Frames % 2 == 0;
+        for (int32 Change = 0; Change < 100; ++Change)
+        {
+            const int32 Property = Pick(Random);
+            Replicated.Actors[Property / PropertiesPerActor]->Bump(Property % PropertiesPerActor);
+        }
+        Driver->bUseRelevancyGrid = bGrid;
+        const double Seconds = Replicated.ServerFrame();
+        (bGrid ? GridSeconds : ScanSeconds) += Seconds;
+        State.SetIterationTime(Seconds);
+        Bits += Driver->LastFlushBits;
+        ++Frames;
+    }
+    const double Half = static_cast<double>(Frames) / 2.0;
+    State.counters["grid_ms"] = benchmark::Counter(GridSeconds / Half * 1e3);
+    State.counters["scan_ms"] = benchmark::Counter(ScanSeconds / Half * 1e3);
+    State.counters["ratio"] = benchmark::Counter(ScanSeconds > 0.0 ? GridSeconds / ScanSeconds : 0.0);
+    State.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(Bits) / 8.0 / static_cast<double>(Frames));
+    double Channels = 0.0;
+    for (UNetConnection* Connection : Driver->ClientConnections) Channels += Connection ? Connection->GetNumChannels() : 0;
+    State.counters["channels_per_client"] = benchmark::Counter(Channels / NumClients);
+}
+
+BENCHMARK(BM_RelevancyGrid)->Arg(1)->Arg(8)->ArgName("clients")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
 BENCHMARK(BM_ServerReplicationFrame)
-    ->ArgsProduct({{250, 1000, 4000, 10000}, {1, 4, 8}, {0, 100, -1}})
-    ->ArgNames({"actors", "clients", "changed"})
+    ->ArgsProduct({{250, 1000, 4000, 10000}, {1, 4, 8}, {0, 100, -1}, {0, 1}})
+    ->ArgNames({"actors", "clients", "changed", "push"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);

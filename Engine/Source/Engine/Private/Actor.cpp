@@ -11,6 +11,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "Net/NetLog.h"
+#include "Net/UnrealNetwork.h"
 #include "UObject/GCObject.h"
 #include "WorldLogs.h"
 
@@ -188,7 +189,7 @@ void AActor::PostSpawnInitialize(const FTransform& SpawnTransform, AActor* InOwn
     RemoteRole = bReplicates ? ROLE_SimulatedProxy : ROLE_None;
     if (bRemoteOwned) ExchangeNetRoles(true);
     SetOwner(InOwner);
-    Instigator = InInstigator;
+    SetInstigator(InInstigator);
 
     if (RootComponent)
     {
@@ -358,7 +359,25 @@ void AActor::SetOwner(AActor* NewOwner)
     }
     if (Owner) Owner->Children.RemoveSingle(this);
     Owner = NewOwner;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AActor, Owner, this);
     if (Owner) Owner->Children.AddUnique(this);
+}
+
+void AActor::SetInstigator(APawn* InInstigator)
+{
+    Instigator = InInstigator;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AActor, Instigator, this);
+}
+
+void AActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+    FDoRepLifetimeParams Params;
+    Params.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS_FAST(AActor, Owner, Params);
+    DOREPLIFETIME_WITH_PARAMS_FAST(AActor, Instigator, Params);
+    Params.Condition = COND_SimulatedOrPhysics;
+    DOREPLIFETIME_WITH_PARAMS_FAST(AActor, ReplicatedMovement, Params);
 }
 
 bool AActor::IsOwnedBy(const AActor* TestOwner) const
@@ -760,6 +779,8 @@ void AActor::GatherCurrentMovement()
     ReplicatedMovement.Location = GetActorLocation();
     ReplicatedMovement.Rotation = GetActorRotation();
     ReplicatedMovement.LinearVelocity = GetVelocity();
+    // Whether it moved is left to the comparison.
+    MARK_PROPERTY_DIRTY_FROM_NAME(AActor, ReplicatedMovement, this);
 }
 
 void AActor::OnRep_ReplicatedMovement()

@@ -9,6 +9,7 @@
 
 #include "UObject/Class.h"
 #include "UObject/CoreNetTypes.h"
+#include "Net/Core/PushModel/PushModel.h"
 #include "UObject/GCObject.h"
 #include "UObject/ScriptDelegates.h"
 #include "UObject/SoftObjectPtr.h"
@@ -57,6 +58,8 @@ public:
     // The replication condition (CPF_Net properties).
     ELifetimeCondition RepCondition = COND_None;
     ELifetimeRepNotifyCondition RepNotifyCondition = REPNOTIFY_OnChanged;
+    // A replicated property compared for sending only once marked dirty (see PushModel.h).
+    bool bRepPushBased = false;
     // The C++ type of the value (see TW::Reflection::TypeIdOf); null for types made at run time.
     const void* NativeTypeId = nullptr;
 
@@ -104,6 +107,12 @@ public:
     {
         CopyCompleteValue(ContainerPtrToValuePtr<void>(Dest), ContainerPtrToValuePtr<void>(Src));
     }
+    // Into an object: a push-based replicated property is marked dirty.
+    void CopyCompleteValue_InContainer(UObject* Dest, const void* Src) const
+    {
+        CopyCompleteValue_InContainer(static_cast<void*>(Dest), Src);
+        UE::Net::PushModel::MarkPropertyDirty(Dest, this);
+    }
     // One element each. A null B compares against the default (zero) value.
     virtual bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const = 0;
     bool Identical_InContainer(const void* A, const void* B, int32 ArrayIndex = 0, uint32 PortFlags = 0) const
@@ -125,10 +134,13 @@ public:
     // when the text holds no valid value (the value is then unchanged or partly read).
     const TCHAR* ImportText_Direct(const TCHAR* Buffer, void* PropertyPtr, UObject* OwnerObject, int32 PortFlags,
                                    FOutputDevice* ErrorText = nullptr) const;
+    // A push-based replicated property of the owner object (the container) is marked dirty.
     const TCHAR* ImportText_InContainer(const TCHAR* Buffer, void* Container, UObject* OwnerObject, int32 PortFlags,
                                         FOutputDevice* ErrorText = nullptr) const
     {
-        return ImportText_Direct(Buffer, ContainerPtrToValuePtr<void>(Container), OwnerObject, PortFlags, ErrorText);
+        const TCHAR* Rest = ImportText_Direct(Buffer, ContainerPtrToValuePtr<void>(Container), OwnerObject, PortFlags, ErrorText);
+        if (Container == static_cast<void*>(OwnerObject)) UE::Net::PushModel::MarkPropertyDirty(OwnerObject, this);
+        return Rest;
     }
 
     // "int32", "FString", "TArray<FName>" ...
@@ -161,6 +173,11 @@ protected:
     int32 Alignment = 1;
 };
 
+inline void UE::Net::PushModel::MarkPropertyDirty(const UObject* Object, const FProperty* Property)
+{
+    if (Property && Property->bRepPushBased) MarkPropertyDirty(Object, static_cast<int32>(Property->RepIndex));
+}
+
 // The value handling of a property whose value is the C++ type T.
 template <typename BaseType, typename T>
 class TProperty : public BaseType
@@ -188,6 +205,12 @@ public:
     void SetPropertyValue_InContainer(void* Container, const T& Value, int32 ArrayIndex = 0) const
     {
         *GetPropertyValuePtr_InContainer(Container, ArrayIndex) = Value;
+    }
+    // Into an object: a push-based replicated property is marked dirty.
+    void SetPropertyValue_InContainer(UObject* Container, const T& Value, int32 ArrayIndex = 0) const
+    {
+        *GetPropertyValuePtr_InContainer(static_cast<void*>(Container), ArrayIndex) = Value;
+        UE::Net::PushModel::MarkPropertyDirty(Container, this);
     }
 
 protected:
@@ -430,6 +453,12 @@ public:
     void SetPropertyValue_InContainer(void* Container, bool Value, int32 ArrayIndex = 0) const
     {
         SetPropertyValue(ContainerPtrToValuePtr<void>(Container, ArrayIndex), Value);
+    }
+    // Into an object: a push-based replicated property is marked dirty.
+    void SetPropertyValue_InContainer(UObject* Container, bool Value, int32 ArrayIndex = 0) const
+    {
+        SetPropertyValue(ContainerPtrToValuePtr<void>(static_cast<void*>(Container), ArrayIndex), Value);
+        UE::Net::PushModel::MarkPropertyDirty(Container, this);
     }
 
     bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;

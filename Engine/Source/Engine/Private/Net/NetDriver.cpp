@@ -7,6 +7,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetConnection.h"
 #include "Engine/World.h"
+#include "NetRelevancyGrid.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameStateBase.h"
@@ -1173,6 +1174,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     {
         AActor* Actor;
         FActorInfo* Info;
+        uint32 Guid = 0;
     };
     // Taken first: PreReplication may spawn or destroy actors.
     TArray<AActor*> Candidates;
@@ -1213,22 +1215,60 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 Info.Tracker.SetCustomIsActiveOverride(Actor, static_cast<uint16>(MovementRepIndex), Actor->bReplicateMovement);
             }
             Actor->PreReplication(Info.Tracker);
-            const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
-            for (UActorComponent* Component : Components)
+            // A copy, as PreReplication may change the components; only taken when one replicates.
+            const bool bAnyReplicatedComponent = std::any_of(Actor->GetComponents().begin(), Actor->GetComponents().end(),
+                                                             [](UActorComponent* Component) { return Component && Component->GetIsReplicated(); });
+            if (bAnyReplicatedComponent)
             {
-                if (!IsValid(Component) || !Component->GetIsReplicated()) continue;
-                Component->PreReplication(ActorInfos[GUIDCache->GetOrAssignGUID(Component).Value].Tracker);
+                const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
+                for (UActorComponent* Component : Components)
+                {
+                    if (!IsValid(Component) || !Component->GetIsReplicated()) continue;
+                    Component->PreReplication(ActorInfos[GUIDCache->GetOrAssignGUID(Component).Value].Tracker);
+                }
             }
             const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
             Info.NextUpdateTime = Now + 1.0 / static_cast<double>(Frequency);
             Actor->bNetForceUpdatePending = false;
             StampActor(Actor, Info);
         }
-        Considered.Add({Actor, &Info});
-        if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info});
+        Considered.Add({Actor, &Info, Guid.Value});
+        if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info, Guid.Value});
     }
     std::stable_sort(Considered.begin(), Considered.end(),
                      [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; });
+
+    // Which actors a connection with a pawn must look at: those relevant whatever the distance
+    // (checked one by one), and the distance-culled ones the grid finds near the pawn. The rest
+    // (hidden, or only for an owner they do not have) matter only as the pawn or through a channel.
+    if (!RelevancyGrid) RelevancyGrid = std::make_unique<FNetRelevancyGrid>();
+    TArray<int32> Unculled;
+    for (int32 Index = 0; Index < Considered.Num(); ++Index)
+    {
+        AActor* Actor = Considered[Index].Actor;
+        FActorInfo& Info = *Considered[Index].Info;
+        Info.ConsideredIndex = Index;
+        Info.ConsideredFrame = ReplicationFrame;
+        const double CullSquared = static_cast<double>(Actor->NetCullDistanceSquared);
+        // As IsActorRelevant decides: these may be relevant whatever the distance.
+        const bool bDecidedOtherwise = Actor->bAlwaysRelevant || Actor->GetNetConnection() ||
+                                       (Actor->bNetUseOwnerRelevancy && Actor->GetOwner() && Actor->GetOwner() != Actor);
+        // These are relevant to no one's pawn but as that pawn.
+        const bool bNeverNear = Actor->bOnlyRelevantToOwner || Actor->IsHidden();
+        const bool bByDistance = !bDecidedOtherwise && !bNeverNear;
+        const bool bInGrid = bByDistance && FNetRelevancyGrid::FitsGrid(CullSquared);
+        if (bInGrid)
+        {
+            RelevancyGrid->Update(Considered[Index].Guid, Actor->GetActorLocation(), CullSquared);
+        }
+        else if (Info.bInGrid)
+        {
+            RelevancyGrid->Remove(Considered[Index].Guid);
+        }
+        Info.bInGrid = bInGrid;
+        // A cull distance of zero or less reaches no one; NaN or one too large for the grid is checked.
+        if (bDecidedOtherwise || (bByDistance && !bInGrid && !(CullSquared <= 0.0))) Unculled.Add(Index);
+    }
 
     for (UNetConnection* Connection : ClientConnections)
     {
@@ -1242,8 +1282,41 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             double Priority;
         };
         TArray<FCandidate> Candidates;
-        for (const FConsider& Entry : Considered)
+        // With a pawn the grid narrows what is looked at; the actors are then taken in the same
+        // order as without it, so the same is sent.
+        TArray<int32> Near;
+        const bool bNarrow = bUseRelevancyGrid && ViewPawn != nullptr;
+        if (bNarrow)
         {
+            ++VisitSerial;
+            auto Take = [&](FActorInfo* Info)
+            {
+                if (!Info || Info->ConsideredFrame != ReplicationFrame || Info->VisitMark == VisitSerial) return;
+                Info->VisitMark = VisitSerial;
+                Near.Add(Info->ConsideredIndex);
+            };
+            auto TakeGuid = [&](uint32 Guid)
+            {
+                const auto Found = ActorInfos.find(Guid);
+                if (Found != ActorInfos.end()) Take(&Found->second);
+            };
+            for (const int32 Index : Unculled) Take(Considered[Index].Info);
+            // Those are in order already; what the grid and the channels add is sorted and merged in.
+            const int32 NumInOrder = Near.Num();
+            RelevancyGrid->Query(ViewPawn->GetActorLocation(), TakeGuid);
+            TakeGuid(GUIDCache->GetGUID(ViewPawn).Value);
+            // Channels can add only what is not taken yet.
+            if (Near.Num() < Considered.Num())
+            {
+                for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
+            }
+            std::sort(Near.begin() + NumInOrder, Near.end());
+            std::inplace_merge(Near.begin(), Near.begin() + NumInOrder, Near.end());
+        }
+        const int32 NumToLook = bNarrow ? Near.Num() : Considered.Num();
+        for (int32 Look = 0; Look < NumToLook; ++Look)
+        {
+            const FConsider& Entry = Considered[bNarrow ? Near[Look] : Look];
             AActor* Actor = Entry.Actor;
             if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
             FActorChannel* Channel = Connection->FindActorChannel(Actor);
@@ -1356,7 +1429,13 @@ void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
     Info.bStampValid = false;
     auto StampObject = [&](UObject* Object, FActorInfo& ObjectInfo, uint64& Hash) -> bool
     {
-        const TSharedPtr<const FRepLayout> Layout = FRepLayout::Get(Object->GetClass());
+        // Layouts are kept for good once built, so the object's is remembered.
+        if (ObjectInfo.LayoutClass != Object->GetClass())
+        {
+            ObjectInfo.LayoutClass = Object->GetClass();
+            ObjectInfo.Layout = FRepLayout::Get(Object->GetClass()).get();
+        }
+        const FRepLayout* Layout = ObjectInfo.Layout;
         if (!Layout || Layout->HasDeltaOrDynamicParents()) return false;
         ObjectInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
         Hash = Mix(Hash, reinterpret_cast<UPTRINT>(Object));
@@ -1560,6 +1639,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     }
     for (const auto& Pair : Wrote) Pair.Value->SetLastWrittenTag(Tag);
     const bool bQueued = Packets->SendBunch(ChannelIndex, Writer, bReliable, Tag);
+    if (OnActorBunchSent) OnActorBunchSent(*Connection, Channel.GetChannelIndex(), Writer);
     if (!bReliable)
     {
         ++UnreliableUpdatesSent;
@@ -1630,6 +1710,7 @@ void UNetDriver::NotifyActorDestroyed(AActor* Actor)
             if (FActorChannel* Channel = Connection->FindActorChannel(Guid)) CloseChannel(Connection, *Channel, true);
         }
         ActorInfos.erase(Guid.Value);
+        if (RelevancyGrid) RelevancyGrid->Remove(Guid.Value);
         // A spawned actor's number is not needed once its copies are told to go.
         if (Guid.IsDynamic()) GUIDCache->RemoveGUID(Guid);
     }

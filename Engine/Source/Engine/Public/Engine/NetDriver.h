@@ -16,6 +16,7 @@
 
 class AActor;
 class FActorChannel;
+class FNetRelevancyGrid;
 class FBitReader;
 class FBitWriter;
 class FNetSentUpdates;
@@ -116,6 +117,12 @@ public:
     // because the update with their latest value was lost.
     int64 UnreliableUpdatesSent = 0;
     int64 PropertiesResent = 0;
+    // Server: a connection with a pawn looks only at the actors a spatial grid finds near it (and
+    // those it has channels to, and those relevant whatever the distance); off, it looks at every
+    // actor. What is sent is the same either way.
+    bool bUseRelevancyGrid = true;
+    // Server, for tests and tools: called with every actor bunch as it is sent.
+    TFunction<void(const UNetConnection& Connection, int32 ChannelIndex, const FBitWriter& Bunch)> OnActorBunchSent;
 
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
     void BeginDestroy() override;
@@ -132,6 +139,15 @@ private:
         // chosen at run time).
         uint64 ChangeStamp = 0;
         bool bStampValid = false;
+        // Where the actor stands in this frame's list of actors to replicate (valid while
+        // ConsideredFrame is this frame), and the last connection pass that took it.
+        int32 ConsideredIndex = -1;
+        uint64 ConsideredFrame = 0;
+        uint64 VisitMark = 0;
+        bool bInGrid = false;
+        // The layout of the object's class (layouts live as long as the program).
+        const UClass* LayoutClass = nullptr;
+        const FRepLayout* Layout = nullptr;
     };
     // Brings the shared comparisons of the actor and its sub-objects up to this frame and stamps them.
     void StampActor(AActor* Actor, FActorInfo& Info);
@@ -181,6 +197,9 @@ private:
     std::unique_ptr<INetTransport> OwnedTransport;
     std::unique_ptr<FNetGUIDCache> GUIDCache;
     std::unordered_map<uint32, FActorInfo> ActorInfos;
+    // Server: the distance-culled actors by place (keyed by GUID).
+    std::unique_ptr<FNetRelevancyGrid> RelevancyGrid;
+    uint64 VisitSerial = 0;
     // Counts the server's replication frames: the trackers compare each object once a frame.
     uint64 ReplicationFrame = 1;
     // Moves when a client joins or leaves: dormant actors asleep before it are looked at again.

@@ -88,7 +88,7 @@ public:
     bool IsOwnedBy(const AActor* TestOwner) const;
     const TArray<TObjectPtr<AActor>>& GetChildren() const { return Children; }
     APawn* GetInstigator() const { return Instigator; }
-    void SetInstigator(APawn* InInstigator) { Instigator = InInstigator; }
+    void SetInstigator(APawn* InInstigator);
     TObjectPtr<APawn> Instigator;
 
     // ---- Components.
@@ -220,7 +220,8 @@ public:
     virtual AActor* GetNetOwner() const;
     virtual UNetConnection* GetNetConnection() const;
     UNetDriver* GetNetDriver() const;
-    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override {}
+    // Owner, Instigator and ReplicatedMovement are push-based: their setters mark them.
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
     int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
     bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
     // Called by the net driver before it replicates this actor (on the server), to switch

@@ -2,6 +2,7 @@
 
 #include "Net/NetLog.h"
 #include "Replication/PropertyValue.h"
+#include "Net/Core/PushModel/PushModel.h"
 
 #include <vector>
 
@@ -44,6 +45,13 @@ struct FRepChangedPropertyTracker::FShared
     // Per parent: the value last seen (null for delta structs) and the version of its last change.
     std::vector<std::unique_ptr<UE::Net::Private::FPropertyValue>> Shadows;
     std::vector<uint32> Versions;
+    // The object's dirty marks, when the layout has push-based properties.
+    UE::Net::PushModel::FHandle PushHandle;
+
+    FShared() = default;
+    FShared(const FShared&) = delete;
+    FShared& operator=(const FShared&) = delete;
+    ~FShared() { UE::Net::PushModel::RemoveObject(PushHandle); }
 };
 
 FRepChangedPropertyTracker::FRepChangedPropertyTracker() = default;
@@ -71,16 +79,31 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
             Shared->Shadows[Index] = std::make_unique<UE::Net::Private::FPropertyValue>(
                 Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Object));
         }
+        if (Layout.HasPushBasedParents()) Shared->PushHandle = UE::Net::PushModel::AddObject(Object, NumParents);
         return;
     }
     if (Shared->LastFrame == Frame) return;
     Shared->LastFrame = Frame;
+    // Push-based properties are looked at only when marked; a handle that no longer holds the
+    // object's marks (its slot was taken over) leaves everything to the comparison.
+    const uint64* Dirty = nullptr;
+    if (Shared->PushHandle.IsValid() && UE::Net::PushModel::IsPushModelEnabled())
+    {
+        if (Layout.AreAllParentsPushBased() && !UE::Net::PushModel::HasDirtyProperties(Shared->PushHandle))
+        {
+            int32 NumWords = 0;
+            if (UE::Net::PushModel::GetDirtyWords(Shared->PushHandle, NumWords)) return;
+        }
+        int32 NumWords = 0;
+        Dirty = UE::Net::PushModel::GetDirtyWords(Shared->PushHandle, NumWords);
+    }
     bool bBumped = false;
     for (int32 Index = 0; Index < NumParents; ++Index)
     {
         const FRepLayout::FRepParent& Parent = Layout.GetParent(Index);
         UE::Net::Private::FPropertyValue* Shadow = Shared->Shadows[Index].get();
         if (!Shadow) continue;
+        if (Dirty && Parent.bIsPushBased && ((Dirty[Index / 64] >> (Index % 64)) & 1u) == 0) continue;
         const void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Object);
         if (Parent.Property->IdenticalComplete(Value, Shadow->Get())) continue;
         if (!bBumped)
@@ -91,6 +114,7 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
         Parent.Property->CopyCompleteValue(Shadow->Get(), Value);
         Shared->Versions[Index] = Shared->Version;
     }
+    UE::Net::PushModel::ClearDirty(Shared->PushHandle);
 }
 
 uint32 FRepChangedPropertyTracker::GetChangeVersion() const
@@ -226,6 +250,32 @@ FRepLayout::FRepLayout(const UClass* InClass) : Owner(InClass)
                 }
             }
         }
+    }
+
+    // What the class lists for itself: conditions and push flags by RepIndex.
+    if (const UObject* Defaults = const_cast<UClass*>(InClass)->GetDefaultObject())
+    {
+        TArray<FLifetimeProperty> Lifetime;
+        Defaults->GetLifetimeReplicatedProps(Lifetime);
+        for (const FLifetimeProperty& Entry : Lifetime)
+        {
+            if (Entry.RepIndex >= Parents.Num())
+            {
+                UE_LOG(LogNet, Warning, "FRepLayout: %s lists replicated property %d, which it does not have",
+                       *InClass->GetName(), static_cast<int32>(Entry.RepIndex));
+                continue;
+            }
+            FRepParent& Parent = Parents[Entry.RepIndex];
+            Parent.Condition = Entry.Condition;
+            Parent.RepNotifyCondition = Entry.RepNotifyCondition;
+            Parent.bIsPushBased = Entry.bIsPushBased && !Parent.bIsDeltaStruct;
+            // Shared by every class with the property: once push-based anywhere, its writes mark.
+            if (Parent.bIsPushBased) Parent.Property->bRepPushBased = true;
+        }
+    }
+    for (const FRepParent& Parent : Parents)
+    {
+        NumPushBased += Parent.bIsPushBased ? 1 : 0;
     }
 }
 

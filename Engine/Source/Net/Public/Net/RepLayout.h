@@ -69,6 +69,8 @@ public:
     // a connection's replicator then compares only the properties whose version moved since it
     // last looked, so an object that did not change costs each connection next to nothing. Until
     // this is first called the replicators compare every property, as without a tracker.
+    // Push-based properties (while the push model is on) are compared only when marked dirty, so an
+    // object all of whose properties are push-based and unmarked costs one look-up.
     void UpdateSharedChanges(const UObject* Object, const FRepLayout& Layout, uint64 Frame);
     bool HasSharedChanges() const { return Shared != nullptr; }
     // Moves whenever a shared comparison finds a change (0 before the first).
@@ -125,7 +127,9 @@ private:
 };
 
 // The replicated properties of a class, parents' first, each in declaration order. Handle N (from
-// 1) is the property whose RepIndex is N - 1.
+// 1) is the property whose RepIndex is N - 1. The class default object's GetLifetimeReplicatedProps
+// may then set a property's condition, notify condition and push flag (DOREPLIFETIME_WITH_PARAMS_FAST,
+// Net/UnrealNetwork.h); what it does not list keeps what the reflection declared.
 class FRepLayout
 {
 public:
@@ -141,6 +145,8 @@ public:
         bool bNotifyTakesOldValue = false;
         // A struct with its own delta form (a fast array list).
         bool bIsDeltaStruct = false;
+        // Compared for sending only once marked dirty (while the push model is on).
+        bool bIsPushBased = false;
     };
 
     // The layout of a class, built on first use and kept (game thread).
@@ -156,6 +162,9 @@ public:
     // Whether a change can hide from the shared comparison: a delta struct (it keeps its own state
     // per connection) or a property whose condition is chosen at run time.
     bool HasDeltaOrDynamicParents() const { return bHasDeltaOrDynamicParents; }
+    // Whether some or all of the properties are push-based.
+    bool HasPushBasedParents() const { return NumPushBased > 0; }
+    bool AreAllParentsPushBased() const { return NumPushBased > 0 && NumPushBased == Parents.Num(); }
 
     explicit FRepLayout(const UClass* InClass);
 
@@ -163,6 +172,7 @@ private:
     const UClass* Owner = nullptr;
     TArray<FRepParent> Parents;
     bool bHasDeltaOrDynamicParents = false;
+    int32 NumPushBased = 0;
 };
 
 // Inside PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) of the object:

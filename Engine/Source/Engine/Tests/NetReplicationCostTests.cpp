@@ -1,0 +1,315 @@
+// What keeps replication cheap must not change what is sent: push-based properties and the
+// relevancy grid against every property compared and every actor looked at.
+#include "Engine/ActorChannel.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "Engine/NetTestSession.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/IConsoleManager.h"
+#include "Net/UnrealNetwork.h"
+#include "Net/NetRelevancyGrid.h"
+#include "NetTestTypes.h"
+#include "Serialization/BitWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+#include <vector>
+
+// Push-based throughout: its setters mark what they write.
+class ANetPushTestActor : public AActor
+{
+    DECLARE_CLASS(ANetPushTestActor, AActor)
+
+public:
+    ANetPushTestActor()
+    {
+        bReplicates = true;
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+    }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+        FDoRepLifetimeParams Params;
+        Params.bIsPushBased = true;
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetPushTestActor, Score, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetPushTestActor, Title, Params);
+    }
+    void SetScore(int32 Value)
+    {
+        Score = Value;
+        MARK_PROPERTY_DIRTY_FROM_NAME(ANetPushTestActor, Score, this);
+    }
+    void SetTitle(const FString& Value)
+    {
+        Title = Value;
+        MARK_PROPERTY_DIRTY_FROM_NAME(ANetPushTestActor, Title, this);
+    }
+    int32 Score = 0;
+    FString Title;
+};
+IMPLEMENT_CLASS(ANetPushTestActor)
+    .Property("Score", &ThisClass::Score).Replicated()
+    .Property("Title", &ThisClass::Title).Replicated();
+
+namespace
+{
+IConsoleVariable* PushModelVariable()
+{
+    return IConsoleManager::Get().FindConsoleVariable(TEXT("net.IsPushModelEnabled"));
+}
+
+ANetTestPawn* GivePawn(FNetTestSession& Session, int32 ClientIndex, const FVector& Location)
+{
+    ANetTestPawn* Pawn = Session.Server()->SpawnActor<ANetTestPawn>(ANetTestPawn::StaticClass(), Location, FRotator::ZeroRotator);
+    Session.ServerControllerOf(ClientIndex)->Possess(Pawn);
+    Session.TickUntil([&] { return Session.FindClientCopy(ClientIndex, Pawn) != nullptr; });
+    return Pawn;
+}
+
+// The cull distances the actors take in turn: near, far, none, reaching everywhere, and not a number.
+const float CullDistances[] = {800.0f * 800.0f, 3000.0f * 3000.0f, 0.0f, 1e30f, std::numeric_limits<float>::quiet_NaN(),
+                               1500.0f * 1500.0f};
+
+// Every actor bunch each connection was sent after the start, in order: channel and bytes.
+using FSent = std::vector<std::vector<std::pair<int32, std::vector<uint8>>>>;
+
+// Two clients with pawns among actors that move, change and come and go.
+FSent RunScenario(bool bPushModel, bool bGrid)
+{
+    PushModelVariable()->Set(bPushModel ? TEXT("1") : TEXT("0"));
+    FSent Sent(2);
+    {
+        FNetTestSession Session({.NumClients = 2});
+        EXPECT_TRUE(Session.IsReady());
+        if (!Session.IsReady()) return Sent;
+        UNetDriver* Driver = Session.ServerDriver();
+        Driver->bUseRelevancyGrid = bGrid;
+        Driver->MaxClientRate = 0.0f;
+        Driver->RelevantTimeout = 0.2f;
+        ANetTestPawn* Pawns[] = {GivePawn(Session, 0, FVector(0, 0, 0)), GivePawn(Session, 1, FVector(4000, 0, 0))};
+        Driver->OnActorBunchSent = [&](const UNetConnection& Connection, int32 ChannelIndex, const FBitWriter& Bunch)
+        {
+            for (int32 Index = 0; Index < 2; ++Index)
+            {
+                if (Session.ServerControllerOf(Index)->GetNetConnection() != &Connection) continue;
+                Sent[Index].emplace_back(ChannelIndex, std::vector<uint8>(Bunch.GetData(), Bunch.GetData() + (Bunch.GetNumBits() + 7) / 8));
+            }
+        };
+        std::mt19937 Random(11);
+        std::uniform_real_distribution<double> Coordinate(-2000.0, 6000.0);
+        std::vector<ANetPushTestActor*> Actors;
+        for (int32 Index = 0; Index < 90; ++Index)
+        {
+            FActorSpawnParameters Params;
+            Params.Name = FName(*FString::Printf(TEXT("PushActor%d"), Index));
+            ANetPushTestActor* Actor = Session.Server()->SpawnActor<ANetPushTestActor>(
+                ANetPushTestActor::StaticClass(), FVector(Coordinate(Random), Coordinate(Random) * 0.1, 0.0), FRotator::ZeroRotator, Params);
+            Actor->NetCullDistanceSquared = CullDistances[Index % std::size(CullDistances)];
+            if (Index % 13 == 0) Actor->SetActorHiddenInGame(true);
+            Actors.push_back(Actor);
+        }
+        for (int32 Frame = 0; Frame < 60; ++Frame)
+        {
+            for (int32 Change = 0; Change < 6; ++Change)
+            {
+                ANetPushTestActor* Actor = Actors[Random() % Actors.size()];
+                switch (Random() % 3)
+                {
+                case 0: Actor->SetScore(Actor->Score + 1); break;
+                case 1: Actor->SetTitle(FString::Printf(TEXT("T%u"), static_cast<uint32>(Random() % 5))); break;
+                default: Actor->SetActorLocation(FVector(Coordinate(Random), Coordinate(Random) * 0.1, 0.0)); break;
+                }
+            }
+            if (Frame % 10 == 5) Pawns[Frame % 20 == 5 ? 0 : 1]->SetActorLocation(FVector(Coordinate(Random), 0, 0));
+            Session.Tick();
+        }
+        Driver->OnActorBunchSent = nullptr;
+    }
+    PushModelVariable()->Set(TEXT("1"));
+    return Sent;
+}
+}
+
+TEST(NetReplicationCost, PushModelAndRelevancyGridSendTheSameBytesToEachConnection)
+{
+    const FSent Plain = RunScenario(false, false);
+    ASSERT_EQ(Plain.size(), 2u);
+    EXPECT_GT(Plain[0].size(), 100u);
+    EXPECT_GT(Plain[1].size(), 100u);
+    struct FCase
+    {
+        bool bPush;
+        bool bGrid;
+    };
+    for (const FCase& Case : {FCase{true, false}, FCase{false, true}, FCase{true, true}})
+    {
+        const FSent Other = RunScenario(Case.bPush, Case.bGrid);
+        for (size_t Connection = 0; Connection < 2; ++Connection)
+        {
+            ASSERT_EQ(Other[Connection].size(), Plain[Connection].size()) << "push " << Case.bPush << ", grid " << Case.bGrid << ", connection " << Connection;
+            for (size_t Index = 0; Index < Plain[Connection].size(); ++Index)
+            {
+                ASSERT_EQ(Other[Connection][Index], Plain[Connection][Index])
+                    << "push " << Case.bPush << ", grid " << Case.bGrid << ", connection " << Connection << ", bunch " << Index;
+            }
+        }
+    }
+}
+
+TEST(NetReplicationCost, TheGridFindsEveryActorInRangeOfEachPawn)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    UNetDriver* Driver = Session.ServerDriver();
+    Driver->MaxClientRate = 0.0f;
+    Driver->RelevantTimeout = 0.0f;
+    ANetTestPawn* Pawns[] = {GivePawn(Session, 0, FVector(0, 0, 0)), GivePawn(Session, 1, FVector(-250000, 0, 0))};
+    std::mt19937 Random(5);
+    // Spread over several cells of every size the cull distances give, and across the origin.
+    std::uniform_real_distribution<double> Coordinate(-300000.0, 300000.0);
+    std::vector<ANetTestActor*> Actors;
+    const float Culls[] = {500.0f * 500.0f, 1024.0f * 1024.0f, 5000.0f * 5000.0f, 70000.0f * 70000.0f, 0.0f, 1e30f,
+                           std::numeric_limits<float>::infinity()};
+    for (int32 Index = 0; Index < 400; ++Index)
+    {
+        // Half of them near one pawn or the other, so that many are in range.
+        const FVector Around = Index % 2 == 0 ? Pawns[Index % 4 == 0 ? 0 : 1]->GetActorLocation() : FVector::ZeroVector;
+        const double Scale = Index % 2 == 0 ? 0.02 : 1.0;
+        ANetTestActor* Actor = Session.Server()->SpawnActor<ANetTestActor>(
+            ANetTestActor::StaticClass(), Around + FVector(Coordinate(Random), Coordinate(Random), Coordinate(Random)) * Scale, FRotator::ZeroRotator);
+        Actor->NetCullDistanceSquared = Culls[Index % std::size(Culls)];
+        Actors.push_back(Actor);
+    }
+    auto Check = [&](const char* When)
+    {
+        Session.Tick(3);
+        for (int32 Client = 0; Client < 2; ++Client)
+        {
+            const FVector Pawn = Pawns[Client]->GetActorLocation();
+            int32 InRange = 0;
+            for (ANetTestActor* Actor : Actors)
+            {
+                const bool bExpected = (Actor->GetActorLocation() - Pawn).SizeSquared() < static_cast<double>(Actor->NetCullDistanceSquared);
+                InRange += bExpected ? 1 : 0;
+                EXPECT_EQ(Session.FindClientCopy(Client, Actor) != nullptr, bExpected)
+                    << When << ": client " << Client << ", actor at " << *Actor->GetActorLocation().ToString() << ", cull "
+                    << Actor->NetCullDistanceSquared;
+            }
+            EXPECT_GT(InRange, 60) << When << ": client " << Client;
+            EXPECT_LT(InRange, 390) << When << ": client " << Client;
+        }
+    };
+    Check("at the start");
+    // Pawns and actors move across cells.
+    Pawns[0]->SetActorLocation(FVector(1500, -700, 30));
+    Pawns[1]->SetActorLocation(FVector(-249000, 64000, -2000));
+    for (size_t Index = 0; Index < Actors.size(); Index += 3)
+    {
+        Actors[Index]->SetActorLocation(Actors[Index]->GetActorLocation() + FVector(Coordinate(Random), Coordinate(Random), 0) * 0.01);
+    }
+    Check("after moving");
+}
+
+TEST(NetReplicationCost, TheActorsPushBasedPropertiesReachClientsWhenTheirSettersChangeThem)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* First = Session.Server()->SpawnActor<ANetTestActor>();
+    ANetTestActor* Second = Session.Server()->SpawnActor<ANetTestActor>();
+    ANetTestActor* Subject = Session.Server()->SpawnActor<ANetTestActor>();
+    Subject->bAlwaysRelevant = First->bAlwaysRelevant = Second->bAlwaysRelevant = true;
+    ANetTestPawn* Pawn = Session.Server()->SpawnActor<ANetTestPawn>();
+    Pawn->bAlwaysRelevant = true;
+    ASSERT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(0, Subject) && Session.FindClientCopy(0, Second) && Session.FindClientCopy(0, Pawn); }));
+    Session.Tick(5);
+    ANetTestActor* Copy = Session.FindClientCopy(0, Subject);
+    ASSERT_NE(Copy, nullptr);
+
+    Subject->SetOwner(First);
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->GetOwner() == Session.FindClientCopy(0, First); }, 30));
+    Subject->SetOwner(Second);
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->GetOwner() == Session.FindClientCopy(0, Second); }, 30));
+    Subject->SetInstigator(Pawn);
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->GetInstigator() == Session.FindClientCopy(0, Pawn); }, 30));
+    Subject->SetOwner(nullptr);
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->GetOwner() == nullptr; }, 30));
+}
+
+TEST(NetRelevancyGrid, AQueryYieldsEveryEntryInRangeOnceWhereverItStands)
+{
+    FNetRelevancyGrid Grid;
+    std::mt19937 Random(9);
+    std::uniform_real_distribution<double> Unit(-1.0, 1.0);
+    struct FEntry
+    {
+        FVector Location;
+        double CullSquared = 0.0;
+        bool bPlaced = false;
+    };
+    // Cull distances across the cell sizes, with the edges of the smallest and largest; places near
+    // the origin, far out, and past the outermost cells.
+    const double Culls[] = {1.0, 1023.0, 1024.0, 1025.0, 3000.0, 70000.0, 1e6, 1.09e12};
+    const double Spreads[] = {3000.0, 2e5, 5e9, 4e12};
+    std::vector<FEntry> Entries(600);
+    auto Place = [&](uint32 Id)
+    {
+        FEntry& Entry = Entries[Id];
+        const double Spread = Spreads[Random() % std::size(Spreads)];
+        Entry.Location = FVector(Unit(Random), Unit(Random), Unit(Random)) * Spread;
+        const double Cull = Culls[Random() % std::size(Culls)];
+        Entry.CullSquared = Cull * Cull;
+        Entry.bPlaced = FNetRelevancyGrid::FitsGrid(Entry.CullSquared);
+        Grid.Update(Id, Entry.Location, Entry.CullSquared);
+    };
+    for (uint32 Id = 0; Id < Entries.size(); ++Id) Place(Id);
+    int32 InRangeFound = 0;
+    auto CheckAround = [&](const FVector& Point)
+    {
+        std::map<uint32, int32> Seen;
+        Grid.Query(Point, [&](uint32 Id) { ++Seen[Id]; });
+        for (const auto& [Id, Times] : Seen)
+        {
+            EXPECT_EQ(Times, 1) << "entry " << Id;
+            EXPECT_TRUE(Entries[Id].bPlaced) << "entry " << Id << " is not in the grid";
+        }
+        for (uint32 Id = 0; Id < Entries.size(); ++Id)
+        {
+            const FEntry& Entry = Entries[Id];
+            const bool bInRange = Entry.bPlaced && (Entry.Location - Point).SizeSquared() < Entry.CullSquared;
+            const bool bFound = Seen.count(Id) != 0;
+            // In range implies found.
+            EXPECT_TRUE(!bInRange || bFound) << "entry " << Id << " at " << *Entry.Location.ToString() << " is in range of " << *Point.ToString();
+            InRangeFound += bInRange && bFound ? 1 : 0;
+        }
+    };
+    for (int32 Round = 0; Round < 3; ++Round)
+    {
+        for (int32 Query = 0; Query < 40; ++Query)
+        {
+            // Next to an entry (so that many are in range), or anywhere.
+            const FEntry& Near = Entries[Random() % Entries.size()];
+            const FVector Point = Query % 2 == 0 ? Near.Location + FVector(Unit(Random), Unit(Random), Unit(Random)) * 900.0
+                                                 : FVector(Unit(Random), Unit(Random), Unit(Random)) * Spreads[Query % std::size(Spreads)];
+            CheckAround(Point);
+        }
+        // Move a third of the entries, remove a few, and change some cull distances.
+        for (uint32 Id = 0; Id < Entries.size(); Id += 3) Place(Id);
+        for (uint32 Id = 1; Id < Entries.size(); Id += 17)
+        {
+            Grid.Remove(Id);
+            Entries[Id].bPlaced = false;
+        }
+    }
+    EXPECT_GT(InRangeFound, 200);
+    int32 Placed = 0;
+    for (const FEntry& Entry : Entries) Placed += Entry.bPlaced ? 1 : 0;
+    EXPECT_EQ(Grid.Num(), Placed);
+    EXPECT_FALSE(FNetRelevancyGrid::FitsGrid(0.0));
+    EXPECT_FALSE(FNetRelevancyGrid::FitsGrid(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(FNetRelevancyGrid::FitsGrid(std::numeric_limits<double>::infinity()));
+}
