@@ -593,7 +593,44 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
     return Result;
 }
 
-std::string FReflectionBindings::Declare(const FFunctionBinding& Binding, const std::string& Name, bool bSkipFirst) const
+const FFunctionBinding* FReflectionBindings::FindNativeEventBinding(const UFunction* Function) const
+{
+    const auto It = NativeEventBindings.find(Function);
+    return It == NativeEventBindings.end() ? nullptr : It->second.get();
+}
+
+void FReflectionBindings::RegisterNativeEventCalls(const UClass* Class, const std::string& Name)
+{
+    std::vector<FName> Seen;
+    for (UFunction* Function : TFieldRange<UFunction>(Class))
+    {
+        if (!Function->HasAnyFunctionFlags(FUNC_BlueprintEvent) || Function->HasAnyFunctionFlags(FUNC_Static | FUNC_Net)) continue;
+        if (std::find(Seen.begin(), Seen.end(), Function->GetFName()) != Seen.end()) continue;
+        Seen.push_back(Function->GetFName());
+        const std::string FunctionName = Function->GetName().ToStdString();
+        if (!IsScriptIdentifier(FunctionName)) continue;
+        FFunctionBinding* Binding = nullptr;
+        if (const auto It = NativeEventBindings.find(Function); It != NativeEventBindings.end())
+        {
+            Binding = It->second.get();
+        }
+        else
+        {
+            const FFunctionBinding* Dispatching = MakeBinding(Function);
+            if (!Dispatching) continue;
+            auto Copy = std::make_unique<FFunctionBinding>(*Dispatching);
+            Copy->bDispatch = false;
+            for (FParamBinding& Param : Copy->Params) PendingArrays.push_back(&Param.Type);
+            if (Copy->bHasReturn) PendingArrays.push_back(&Copy->Return.Type);
+            Binding = Copy.get();
+            NativeEventBindings.emplace(Function, std::move(Copy));
+        }
+        Engine->RegisterObjectMethod(Name.c_str(), Declare(*Binding, "__Native_" + FunctionName, false).c_str(), asFUNCTION(CallReflected),
+                                     asCALL_GENERIC, Binding);
+    }
+}
+
+std::string FReflectionBindings::Declare(const FFunctionBinding& Binding, const std::string& Name, bool bSkipFirst, bool bWithNames) const
 {
     std::string Decl;
     if (!Binding.bHasReturn) Decl = "void";
@@ -609,6 +646,7 @@ std::string FReflectionBindings::Declare(const FFunctionBinding& Binding, const 
         if (Param.bOut) Decl += Param.Type.Decl + "&out";
         else if (Param.Type.IsPassedInSlot()) Decl += Param.Type.Decl;
         else Decl += "const " + Param.Type.Decl + "&in";
+        if (bWithNames) Decl += " " + Param.Type.Property->GetName().ToStdString();
     }
     Decl += ")";
     if (Binding.Function->HasAnyFunctionFlags(FUNC_Const) && !Binding.bStatic) Decl += " const";
@@ -792,6 +830,7 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
     for (const auto& [Struct, Name] : Structs) RegisterStructMembers(Struct, Name);
     for (const auto& [Class, Name] : Classes) RegisterClassMembers(Class, Name);
     for (const auto& [Class, Name] : Classes) RegisterStatics(Class);
+    for (const auto& [Class, Name] : Classes) RegisterNativeEventCalls(Class, Name);
     for (FValueType* Type : PendingArrays) ResolveScriptTypes(Engine, *Type);
     PendingArrays.clear();
     return true;

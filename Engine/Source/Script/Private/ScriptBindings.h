@@ -133,19 +133,25 @@ public:
     const FFunctionBinding* FindBinding(const UFunction* Function) const;
     // Builds a binding for a function (its parameters described); null when some type has no script form.
     FFunctionBinding* MakeBinding(UFunction* Function);
-    // The script declaration of a binding ("int Add(int A, int B)"), named as given.
-    std::string Declare(const FFunctionBinding& Binding, const std::string& Name, bool bSkipFirst) const;
+    // The script declaration of a binding ("int Add(int, int)"), named as given; with the
+    // parameters' names when asked ("int Add(int A, int B)").
+    std::string Declare(const FFunctionBinding& Binding, const std::string& Name, bool bSkipFirst, bool bWithNames = false) const;
+    // The binding that runs an event's own body, never a script override (the hidden method
+    // "__Native_<Event>" of every class that has the event).
+    const FFunctionBinding* FindNativeEventBinding(const UFunction* Function) const;
 
 private:
     void RegisterClassMembers(const UClass* Class, const std::string& Name);
     void RegisterStructMembers(const UScriptStruct* Struct, const std::string& Name);
     void RegisterStatics(const UClass* Class);
     void RegisterAccessors(const std::string& TypeName, const FProperty* Property, bool bOnHandle);
+    void RegisterNativeEventCalls(const UClass* Class, const std::string& Name);
 
     AngelScript::asIScriptEngine* Engine = nullptr;
     std::unordered_map<const UClass*, std::string> ClassNames;
     std::unordered_map<std::string, UClass*> ClassesByName;
     std::unordered_map<const UFunction*, std::unique_ptr<FFunctionBinding>> Bindings;
+    std::unordered_map<const UFunction*, std::unique_ptr<FFunctionBinding>> NativeEventBindings;
     std::vector<std::shared_ptr<void>> Owned;
     std::vector<FValueType*> PendingArrays;
 };
