@@ -1,0 +1,17 @@
+#include "PersistentReferenceTestTypes.h"
+
+#include "RZ_ReferenceSubsystem.h"
+
+void UReferenceTestListener::HandleChanged()
+{
+    ++Heard;
+    if (!Churn) return;
+    const FRZ_PersistentReference Reference{Identity};
+    const FRZ_ReferenceBinding Current = Churn->BeginBinding(Target, Reference);
+    Churn->Withdraw(Current);
+    Churn->Publish(Churn->BeginBinding(Target, Reference));
+}
+
+IMPLEMENT_CLASS(UReferenceTestComponent);
+IMPLEMENT_CLASS(UReferenceTestOtherComponent);
+IMPLEMENT_CLASS(UReferenceTestListener).Function("HandleChanged", &UReferenceTestListener::HandleChanged);
