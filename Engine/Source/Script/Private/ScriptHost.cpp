@@ -27,6 +27,12 @@ constexpr std::uintmax_t MaxScriptFileBytes = 4u << 20;
 // How many statements run between two looks at the clock.
 constexpr uint32 LinesPerTimeCheck = 256;
 
+std::vector<const FScriptBindRecord*>& BindRecords()
+{
+    static std::vector<const FScriptBindRecord*> Records;
+    return Records;
+}
+
 std::unique_ptr<FScriptHost>& GlobalHost()
 {
     static std::unique_ptr<FScriptHost> Host;
@@ -246,6 +252,41 @@ struct FScriptHost::FImpl
     }
 };
 
+FScriptBindRecord::FScriptBindRecord(int32 InOrder, FBindFunction InFunction) : Order(InOrder), Function(InFunction)
+{
+    BindRecords().push_back(this);
+}
+
+TArray<const FScriptBindRecord*> FScriptHost::GetBindRecords()
+{
+    std::vector<const FScriptBindRecord*> Sorted = BindRecords();
+    std::stable_sort(Sorted.begin(), Sorted.end(), [](const FScriptBindRecord* A, const FScriptBindRecord* B) { return A->Order < B->Order; });
+    TArray<const FScriptBindRecord*> Result;
+    for (const FScriptBindRecord* Record : Sorted) Result.Add(Record);
+    return Result;
+}
+
+UObject* FScriptHost::ObjectOfHandle(const void* Handle)
+{
+    return Handle ? static_cast<const TW::Script::FObjectHandle*>(Handle)->Get() : nullptr;
+}
+
+void* FScriptHost::HandleOfObject(const UObject* Object)
+{
+    return TW::Script::HandleFor(Object);
+}
+
+FScriptHost* FScriptHost::FromEngine(const asIScriptEngine* InEngine)
+{
+    return InEngine ? static_cast<FScriptHost*>(InEngine->GetUserData()) : nullptr;
+}
+
+UClass* FScriptHost::FindReflectedClass(const FString& ScriptTypeName) const
+{
+    if (UClass* Native = Impl->Bindings.FindClassByScriptName(ScriptTypeName.ToStdString())) return Native;
+    return FindScriptClass(ScriptTypeName);
+}
+
 FScriptHost& FScriptHost::Get()
 {
     std::unique_ptr<FScriptHost>& Host = GlobalHost();
@@ -261,6 +302,7 @@ void FScriptHost::Shutdown()
 FScriptHost::FScriptHost() : Impl(std::make_unique<FImpl>())
 {
     Engine = asCreateScriptEngine();
+    Engine->SetUserData(this);
     Engine->SetMessageCallback(asFUNCTION(FImpl::OnMessage), Impl.get(), asCALL_CDECL);
     Engine->SetEngineProperty(asEP_DISALLOW_GLOBAL_VARS, false);
     Impl->bRegistering = true;
@@ -280,6 +322,10 @@ FScriptHost::FScriptHost() : Impl(std::make_unique<FImpl>())
                                    }),
                                    asCALL_GENERIC);
     Impl->Classes.Initialize(*this, Impl->Bindings);
+    for (const FScriptBindRecord* Record : GetBindRecords())
+    {
+        if (Record->Function) Record->Function(*this);
+    }
     Impl->bRegistering = false;
 }
 

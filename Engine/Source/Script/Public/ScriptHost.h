@@ -33,6 +33,19 @@ class asIScriptObject;
 
 DECLARE_LOG_CATEGORY_EXTERN(LogAngelscript, Log, All);
 
+class FScriptHost;
+
+// A module's own script bindings, made while the program loads: every host runs the bind
+// functions after the reflection's bindings, by ascending bind order (then in load order).
+//   static FScriptBindRecord GMyBindings(100, [](FScriptHost& Host) { Host.GetEngine()->Register...; });
+struct FScriptBindRecord
+{
+    using FBindFunction = void (*)(FScriptHost& Host);
+    FScriptBindRecord(int32 InOrder, FBindFunction InFunction);
+    int32 Order = 0;
+    FBindFunction Function = nullptr;
+};
+
 class FScriptHost
 {
 public:
@@ -67,6 +80,18 @@ public:
 
     bool HasModule(const FString& ModuleName) const;
     void DiscardModule(const FString& ModuleName);
+
+    // The reflected class of a script type name ("AActor", or a script class), or null.
+    UClass* FindReflectedClass(const FString& ScriptTypeName) const;
+    // What a script handle of a reflected class points at, for bind functions: the object behind a
+    // handle (null when null or gone), and the handle of an object (not counted: hand it to the
+    // engine, which counts it).
+    static UObject* ObjectOfHandle(const void* Handle);
+    static void* HandleOfObject(const UObject* Object);
+    // The host that owns a script engine.
+    static FScriptHost* FromEngine(const AngelScript::asIScriptEngine* Engine);
+    // The bind records registered so far, in the order hosts run them.
+    static TArray<const FScriptBindRecord*> GetBindRecords();
 
     // The reflected class made for a script class ("UScriptCrate"), or null.
     UClass* FindScriptClass(const FString& ScriptClassName) const;

@@ -15,3 +15,7 @@ void UReferenceTestListener::HandleChanged()
 IMPLEMENT_CLASS(UReferenceTestComponent);
 IMPLEMENT_CLASS(UReferenceTestOtherComponent);
 IMPLEMENT_CLASS(UReferenceTestListener).Function("HandleChanged", &UReferenceTestListener::HandleChanged);
+IMPLEMENT_CLASS(UReferenceTestLibrary)
+    .Function("GetTarget", &UReferenceTestLibrary::GetTarget, FUNC_BlueprintCallable)
+    .Function("GetContext", &UReferenceTestLibrary::GetContext, FUNC_BlueprintCallable)
+    .Function("GetUnbound", &UReferenceTestLibrary::GetUnbound, FUNC_BlueprintCallable);

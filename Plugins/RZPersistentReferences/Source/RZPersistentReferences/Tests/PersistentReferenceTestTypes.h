@@ -32,3 +32,17 @@ public:
     UObject* Target = nullptr;
     FGuid Identity;
 };
+
+// What the script tests hand to scripts.
+class UReferenceTestLibrary : public UObject
+{
+    DECLARE_CLASS(UReferenceTestLibrary, UObject)
+
+public:
+    static AActor* GetTarget() { return Target; }
+    static AActor* GetContext() { return Context; }
+    static AActor* GetUnbound() { return Unbound; }
+    static inline AActor* Target = nullptr;
+    static inline AActor* Context = nullptr;
+    static inline AActor* Unbound = nullptr;
+};
