@@ -126,12 +126,14 @@ void CallReflected(asIScriptGeneric* Gen)
         static_cast<const FObjectPropertyBase*>(Binding.Params[0].Type.Property)->SetObjectPropertyValue(Buffer + Binding.Params[0].Offset, Self);
         First = 1;
     }
+    // The arguments lie one after the other on the script stack, at offsets known in advance.
+    uint8* Stack = NumParams > First ? static_cast<uint8*>(Gen->GetAddressOfArg(0)) : nullptr;
     for (size_t Index = First; Index < NumParams; ++Index)
     {
         const FParamBinding& Param = Binding.Params[Index];
         if (Param.bOut) continue;
-        const asUINT Arg = static_cast<asUINT>(Index - First);
-        const void* Source = Param.Type.IsPassedInSlot() ? Gen->GetAddressOfArg(Arg) : Gen->GetArgAddress(Arg);
+        uint8* Slot = Stack + Param.StackOffset;
+        const void* Source = Param.Type.IsPassedInSlot() ? Slot : *reinterpret_cast<void**>(Slot);
         ScriptToNative(Param.Type, Source, Buffer + Param.Offset);
     }
 
@@ -148,7 +150,7 @@ void CallReflected(asIScriptGeneric* Gen)
     for (size_t Index = First; Index < NumParams; ++Index)
     {
         const FParamBinding& Param = Binding.Params[Index];
-        if (Param.bOut) NativeToScript(Param.Type, Buffer + Param.Offset, Gen->GetArgAddress(static_cast<asUINT>(Index - First)));
+        if (Param.bOut) NativeToScript(Param.Type, Buffer + Param.Offset, *reinterpret_cast<void**>(Stack + Param.StackOffset));
     }
     if (Binding.bHasReturn)
     {
@@ -230,16 +232,6 @@ void SetProperty(asIScriptGeneric* Gen)
 
 // ---------------------------------------------------------------------------------------------
 // Handles.
-
-void HandleAddRef(asIScriptGeneric* Gen)
-{
-    static_cast<FObjectHandle*>(Gen->GetObject())->AddRef();
-}
-
-void HandleRelease(asIScriptGeneric* Gen)
-{
-    static_cast<FObjectHandle*>(Gen->GetObject())->Release();
-}
 
 // A handle of a parent class: the same record.
 void HandleUpcast(asIScriptGeneric* Gen)
@@ -497,8 +489,19 @@ void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
         for (int32 Index = 0; Index < Num; ++Index) ScriptToNative(*Type.Inner, Array->At(static_cast<asUINT>(Index)), Helper.GetRawPtr(Index));
         break;
     }
+    case EValueKind::Bool:
+    case EValueKind::Int8:
+    case EValueKind::UInt8: *static_cast<uint8*>(Native) = *static_cast<const uint8*>(Script); break;
+    case EValueKind::Int16:
+    case EValueKind::UInt16: std::memcpy(Native, Script, 2); break;
+    case EValueKind::Int32:
+    case EValueKind::UInt32:
+    case EValueKind::Float: std::memcpy(Native, Script, 4); break;
+    case EValueKind::Int64:
+    case EValueKind::UInt64:
+    case EValueKind::Double: std::memcpy(Native, Script, 8); break;
     default:
-        // Numbers, native bools, strings, names and structs have one layout on both sides.
+        // Strings, names and structs have one layout on both sides.
         Type.Property->CopySingleValue(Native, Script);
         break;
     }
@@ -526,6 +529,17 @@ void NativeToScript(const FValueType& Type, const void* Native, void* Script)
         for (int32 Index = 0; Index < Num; ++Index) NativeToScript(*Type.Inner, Helper.GetRawPtr(Index), Array->At(static_cast<asUINT>(Index)));
         break;
     }
+    case EValueKind::Bool:
+    case EValueKind::Int8:
+    case EValueKind::UInt8: *static_cast<uint8*>(Script) = *static_cast<const uint8*>(Native); break;
+    case EValueKind::Int16:
+    case EValueKind::UInt16: std::memcpy(Script, Native, 2); break;
+    case EValueKind::Int32:
+    case EValueKind::UInt32:
+    case EValueKind::Float: std::memcpy(Script, Native, 4); break;
+    case EValueKind::Int64:
+    case EValueKind::UInt64:
+    case EValueKind::Double: std::memcpy(Script, Native, 8); break;
     default:
         Type.Property->CopySingleValue(Script, Native);
         break;
@@ -586,6 +600,18 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
         }
     }
     if (Binding->bStatic && Owner) Binding->DefaultObject = Owner->GetDefaultObject();
+    // A mixin's first parameter is the object the method is called on, not an argument.
+    const bool bFirstIsSelf = Owner && Owner->FindMetaData(FName(TEXT("ScriptMixin"))) && Binding->bStatic;
+    int32 StackOffset = 0;
+    for (size_t Index = bFirstIsSelf ? 1 : 0; Index < Binding->Params.size(); ++Index)
+    {
+        FParamBinding& Param = Binding->Params[Index];
+        Param.StackOffset = StackOffset;
+        const bool bInSlot = Param.Type.IsPassedInSlot() && !Param.bOut;
+        const int32 Size = bInSlot && Param.Type.Kind != EValueKind::Object ? (Param.Type.Kind == EValueKind::Enum ? 4 : Param.Type.Property->ElementSize)
+                                                                           : static_cast<int32>(sizeof(void*));
+        StackOffset += Size > 4 ? 8 : 4;
+    }
     for (FParamBinding& Param : Binding->Params) PendingArrays.push_back(&Param.Type);
     if (Binding->bHasReturn) PendingArrays.push_back(&Binding->Return.Type);
     FFunctionBinding* Result = Binding.get();
@@ -709,8 +735,9 @@ void FReflectionBindings::RegisterClassMembers(const UClass* Class, const std::s
 {
     const char* Type = Name.c_str();
     void* Aux = const_cast<UClass*>(Class);
-    Engine->RegisterObjectBehaviour(Type, asBEHAVE_ADDREF, "void f()", asFUNCTION(HandleAddRef), asCALL_GENERIC);
-    Engine->RegisterObjectBehaviour(Type, asBEHAVE_RELEASE, "void f()", asFUNCTION(HandleRelease), asCALL_GENERIC);
+    // Native calls: the engine counts handles around every method call.
+    Engine->RegisterObjectBehaviour(Type, asBEHAVE_ADDREF, "void f()", asMETHOD(FObjectHandle, AddRef), asCALL_THISCALL);
+    Engine->RegisterObjectBehaviour(Type, asBEHAVE_RELEASE, "void f()", asMETHOD(FObjectHandle, Release), asCALL_THISCALL);
     for (const UClass* Parent = Class->GetSuperClass(); Parent; Parent = Parent->GetSuperClass())
     {
         if (const std::string* ParentName = FindClassName(Parent))

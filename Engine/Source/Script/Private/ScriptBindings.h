@@ -99,6 +99,8 @@ struct FParamBinding
 {
     FValueType Type;
     int32 Offset = 0;
+    // Where the script argument lies on the script stack, in bytes from the first argument.
+    int32 StackOffset = 0;
     bool bOut = false;
 };
 struct FFunctionBinding
