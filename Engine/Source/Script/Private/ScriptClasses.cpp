@@ -61,6 +61,8 @@ struct FScriptProperty
     std::string ClassName;
     std::string Name;
     const FPropertyKind* Kind = nullptr;
+    // A struct-valued property (a kind a module resolves), laid out as its script value.
+    UScriptStruct* Struct = nullptr;
     EPropertyFlags Flags = CPF_None;
     std::string DefaultText;
     UClass* Owner = nullptr;
@@ -275,6 +277,25 @@ void SetScriptProperty(asIScriptGeneric* Gen)
     Property->Property->CopySingleValue(Property->Property->ContainerPtrToValuePtr<void>(Object), Source);
 }
 
+// A struct-valued property: the script value has the struct's layout.
+void GetStructProperty(asIScriptGeneric* Gen)
+{
+    auto* Impl = static_cast<FScriptClasses::FImpl*>(Gen->GetAuxiliary());
+    UObject* Object = nullptr;
+    FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
+    if (!Property || !Property->Struct) return;
+    Property->Struct->CopyScriptStruct(Gen->GetArgAddress(2), Property->Property->ContainerPtrToValuePtr<void>(Object));
+}
+
+void SetStructProperty(asIScriptGeneric* Gen)
+{
+    auto* Impl = static_cast<FScriptClasses::FImpl*>(Gen->GetAuxiliary());
+    UObject* Object = nullptr;
+    FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
+    if (!Property || !Property->Struct) return;
+    Property->Struct->CopyScriptStruct(Property->Property->ContainerPtrToValuePtr<void>(Object), Gen->GetArgAddress(2));
+}
+
 void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
 {
     UFunction* Function = Stack.Node;
@@ -373,6 +394,15 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
 }
 }
 
+namespace
+{
+void RegisterStructPropertyAccessors(asIScriptEngine* Engine, FScriptClasses::FImpl* Impl)
+{
+    Engine->RegisterGlobalFunction("void __ScriptStructPropertyGet(const UObject@, int, ?&out)", asFUNCTION(GetStructProperty), asCALL_GENERIC, Impl);
+    Engine->RegisterGlobalFunction("void __ScriptStructPropertySet(const UObject@, int, const ?&in)", asFUNCTION(SetStructProperty), asCALL_GENERIC, Impl);
+}
+}
+
 void FScriptClasses::Initialize(FScriptHost& InHost, FReflectionBindings& InBindings)
 {
     static int32 NextSerial = 0;
@@ -391,6 +421,7 @@ void FScriptClasses::Initialize(FScriptHost& InHost, FReflectionBindings& InBind
             ("void __ScriptPropertySet_" + Type + "(const UObject@, int, " + (bByRef ? "const " + Type + "&in" : Type) + ")").c_str(),
             asFUNCTION(SetScriptProperty), asCALL_GENERIC, Impl.get());
     }
+    RegisterStructPropertyAccessors(Engine, Impl.get());
 }
 
 void FScriptClasses::Shutdown()
@@ -448,7 +479,8 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
             const std::string Type = Decl[2].str();
             const std::string PropertyName = Decl[3].str();
             const FPropertyKind* Kind = FindPropertyKind(Type);
-            if (!Kind)
+            UScriptStruct* Struct = Kind ? nullptr : Impl->Host->ResolvePropertyStruct(FString(Type));
+            if (!Kind && !Struct)
             {
                 int32 Line = 1 + static_cast<int32>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Open + Decl.position(0)), '\n'));
                 UE_LOG(LogAngelscript, Error, TEXT("%s(%d): error: a reflected property of a script class is bool, int, int64, float, double, FString or FName, not '%s'"),
@@ -459,6 +491,7 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
             Property->ClassName = Name;
             Property->Name = PropertyName;
             Property->Kind = Kind;
+            Property->Struct = Struct;
             Property->Flags = CPF_BlueprintVisible;
             Property->DefaultText = Decl[4].matched ? Decl[4].str() : std::string();
             std::string Flags = Decl[1].str();
@@ -483,8 +516,16 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
             const std::string IdText = std::to_string(Id);
             Rewritten.append(Body, BodyCursor, static_cast<size_t>(Decl.position(0)) - BodyCursor);
             // One line, so that the lines after it keep their numbers.
-            Rewritten += Type + " " + PropertyName + " { get const { return __ScriptProperty_" + Type + "(Self, " + IdText + "); } set { __ScriptPropertySet_" +
-                         Type + "(Self, " + IdText + ", value); } }";
+            if (Kind)
+            {
+                Rewritten += Type + " " + PropertyName + " { get const { return __ScriptProperty_" + Type + "(Self, " + IdText + "); } set { __ScriptPropertySet_" +
+                             Type + "(Self, " + IdText + ", value); } }";
+            }
+            else
+            {
+                Rewritten += Type + " " + PropertyName + " { get const { " + Type + " Value; __ScriptStructPropertyGet(Self, " + IdText +
+                             ", Value); return Value; } set { __ScriptStructPropertySet(Self, " + IdText + ", value); } }";
+            }
             std::string Original = Decl[0].str();
             Rewritten += std::string(static_cast<size_t>(std::count(Original.begin(), Original.end(), '\n')), '\n');
             BodyCursor = static_cast<size_t>(Decl.position(0) + Decl.length(0));
@@ -571,7 +612,7 @@ bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* M
             {
                 const FScriptProperty& Old = *Impl->Properties[static_cast<size_t>(Info.PropertyIds[Index])];
                 FScriptProperty& New = *Impl->Properties[static_cast<size_t>(Ids[Index])];
-                bSameLayout = Old.Name == New.Name && Old.Kind == New.Kind && Old.Flags == New.Flags;
+                bSameLayout = Old.Name == New.Name && Old.Kind == New.Kind && Old.Struct == New.Struct && Old.Flags == New.Flags;
                 New.Owner = Old.Owner;
                 New.Property = Old.Property;
             }
@@ -594,12 +635,16 @@ bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* M
             for (const int32 Id : Ids)
             {
                 FScriptProperty& Property = *Impl->Properties[static_cast<size_t>(Id)];
-                Offset = ::TW::Reflection::AlignUp(Offset, Property.Kind->Alignment);
-                Property.Property = Property.Kind->Create(Class, FName(*FString(Property.Name)), Offset, Property.Flags);
+                const int32 Size = Property.Kind ? Property.Kind->Size : Property.Struct->GetStructureSize();
+                const int32 PropertyAlignment = Property.Kind ? Property.Kind->Alignment : std::max(Property.Struct->GetMinAlignment(), 1);
+                Offset = ::TW::Reflection::AlignUp(Offset, PropertyAlignment);
+                const FName PropertyName(*FString(Property.Name));
+                Property.Property = Property.Kind ? Property.Kind->Create(Class, PropertyName, Offset, Property.Flags)
+                                                  : new FStructProperty(Class, PropertyName, Offset, Property.Flags, Property.Struct);
                 Property.Owner = Class;
                 Class->AddCppProperty(Property.Property);
-                Offset += Property.Kind->Size;
-                Alignment = std::max(Alignment, Property.Kind->Alignment);
+                Offset += Size;
+                Alignment = std::max(Alignment, PropertyAlignment);
             }
             Class->SetPropertiesSize(Offset);
             Class->SetMinAlignment(Alignment);

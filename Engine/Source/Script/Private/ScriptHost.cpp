@@ -266,6 +266,29 @@ TArray<const FScriptBindRecord*> FScriptHost::GetBindRecords()
     return Result;
 }
 
+namespace
+{
+std::vector<FScriptHost::FPropertyStructResolver>& PropertyStructResolvers()
+{
+    static std::vector<FScriptHost::FPropertyStructResolver> Resolvers;
+    return Resolvers;
+}
+}
+
+void FScriptHost::AddPropertyStructResolver(FPropertyStructResolver Resolver)
+{
+    if (Resolver) PropertyStructResolvers().push_back(Resolver);
+}
+
+UScriptStruct* FScriptHost::ResolvePropertyStruct(const FString& ScriptType)
+{
+    for (const FPropertyStructResolver Resolver : PropertyStructResolvers())
+    {
+        if (UScriptStruct* Struct = Resolver(*this, ScriptType)) return Struct;
+    }
+    return nullptr;
+}
+
 UObject* FScriptHost::ObjectOfHandle(const void* Handle)
 {
     return Handle ? static_cast<const TW::Script::FObjectHandle*>(Handle)->Get() : nullptr;

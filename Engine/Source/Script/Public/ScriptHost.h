@@ -22,6 +22,7 @@
 class UClass;
 class UObject;
 class UFunction;
+class UScriptStruct;
 
 namespace AngelScript
 {
@@ -90,6 +91,12 @@ public:
     static void* HandleOfObject(const UObject* Object);
     // The host that owns a script engine.
     static FScriptHost* FromEngine(const AngelScript::asIScriptEngine* Engine);
+    // Further kinds of reflected properties of script classes ("UPROPERTY(SaveGame) TPersistentRef<AActor>
+    // Home;"): a resolver gives the struct a script type is reflected as (laid out as the script
+    // value), or null when the type is not its own. Registered while the program loads.
+    using FPropertyStructResolver = UScriptStruct* (*)(FScriptHost& Host, const FString& ScriptType);
+    static void AddPropertyStructResolver(FPropertyStructResolver Resolver);
+    UScriptStruct* ResolvePropertyStruct(const FString& ScriptType);
     // The bind records registered so far, in the order hosts run them.
     static TArray<const FScriptBindRecord*> GetBindRecords();
 

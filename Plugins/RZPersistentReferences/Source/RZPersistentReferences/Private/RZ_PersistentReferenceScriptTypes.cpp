@@ -4,6 +4,7 @@
 
 #include "RZ_PersistentReferenceTypes.h"
 #include "RZ_ReferenceObservation.h"
+#include "RZ_ReferenceSchema.h"
 #include "RZ_ReferenceSubsystem.h"
 #include "ScriptHost.h"
 
@@ -12,6 +13,7 @@
 
 #include <angelscript.h>
 
+#include <cctype>
 #include <new>
 #include <string>
 
@@ -218,4 +220,33 @@ FScriptBindRecord GPersistentReferenceBindings(100, [](FScriptHost& Host) {
     RegisterType(Engine, "TPersistentRef<class T>", "TPersistentRef<T>", false);
     RegisterType(Engine, "TActorWithComponentRef<class A, class C>", "TActorWithComponentRef<A,C>", true);
 });
+}
+
+namespace
+{
+// "TPersistentRef<AActor>" and "TActorWithComponentRef<AActor, UFoo>" properties of script classes
+// are reflected as struct properties of their schema.
+UScriptStruct* ResolveReferenceProperty(FScriptHost& Host, const FString& ScriptType)
+{
+    std::string Text;
+    for (const char C : ScriptType.ToStdString())
+        if (!std::isspace(static_cast<unsigned char>(C))) Text += C;
+    const bool bObjectRef = Text.rfind("TPersistentRef<", 0) == 0;
+    const bool bActorRef = Text.rfind("TActorWithComponentRef<", 0) == 0;
+    if ((!bObjectRef && !bActorRef) || Text.back() != '>') return nullptr;
+    const size_t Open = Text.find('<');
+    const std::string Inner = Text.substr(Open + 1, Text.size() - Open - 2);
+    const size_t Comma = Inner.find(',');
+    if (bObjectRef != (Comma == std::string::npos)) return nullptr;
+    UClass* Object = Host.FindReflectedClass(FString(Inner.substr(0, Comma)));
+    UClass* Component = bActorRef ? Host.FindReflectedClass(FString(Inner.substr(Comma + 1))) : nullptr;
+    if (!Object || (bActorRef && !Component)) return nullptr;
+    if (bActorRef && (!Object->IsChildOf(AActor::StaticClass()) || !Component->IsChildOf(UActorComponent::StaticClass()))) return nullptr;
+    return URZ_ReferenceSchema::FindOrCreate(Object, Component);
+}
+
+const bool GReferencePropertyResolver = [] {
+    FScriptHost::AddPropertyStructResolver(&ResolveReferenceProperty);
+    return true;
+}();
 }

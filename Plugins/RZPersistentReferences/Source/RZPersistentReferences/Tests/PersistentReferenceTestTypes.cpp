@@ -1,6 +1,7 @@
 #include "PersistentReferenceTestTypes.h"
 
 #include "RZ_ReferenceSubsystem.h"
+#include "UObject/ReflectedCall.h"
 
 void UReferenceTestListener::HandleChanged()
 {
@@ -14,7 +15,14 @@ void UReferenceTestListener::HandleChanged()
 
 IMPLEMENT_CLASS(UReferenceTestComponent);
 IMPLEMENT_CLASS(UReferenceTestOtherComponent);
-IMPLEMENT_CLASS(UReferenceTestListener).Function("HandleChanged", &UReferenceTestListener::HandleChanged);
+void UReferenceTestListener::Touch()
+{
+    ProcessEventWithArgs(this, TEXT("Touch"));
+}
+
+IMPLEMENT_CLASS(UReferenceTestListener)
+    .Function("HandleChanged", &UReferenceTestListener::HandleChanged)
+    .Event("Touch", &UReferenceTestListener::Touch_Implementation);
 IMPLEMENT_CLASS(UReferenceTestLibrary)
     .Function("GetTarget", &UReferenceTestLibrary::GetTarget, FUNC_BlueprintCallable)
     .Function("GetContext", &UReferenceTestLibrary::GetContext, FUNC_BlueprintCallable)

@@ -24,6 +24,9 @@ class UReferenceTestListener : public UObject
 
 public:
     void HandleChanged();
+    // An event scripts may override; its native default does nothing.
+    void Touch();
+    void Touch_Implementation() {}
 
     int32 Heard = 0;
     // When set, every notification binds and publishes Target again under a new generation
