@@ -68,16 +68,19 @@ const std::string* FindEnumName(const UEnum* Enum)
     return It == TypeNames().Enums.end() ? nullptr : &It->second;
 }
 
-// Constructs a default script value of the type in uninitialised memory (a returned value).
-void ConstructScriptValue(const FValueType& Type, void* Memory)
+// A struct value on the heap at the struct's alignment.
+void* NewStructValue(const UScriptStruct* Struct)
 {
-    switch (Type.Kind)
-    {
-    case EValueKind::String: new (Memory) FString(); break;
-    case EValueKind::Name: new (Memory) FName(); break;
-    case EValueKind::Struct: static_cast<const FStructProperty*>(Type.Property)->Struct->InitializeStruct(Memory); break;
-    default: std::memset(Memory, 0, 8); break;
-    }
+    const size_t Align = static_cast<size_t>(std::max(Struct->GetMinAlignment(), 8));
+    void* Memory = ::operator new(static_cast<size_t>(std::max(Struct->GetStructureSize(), 1)), std::align_val_t(Align));
+    Struct->InitializeStruct(Memory);
+    return Memory;
+}
+void DeleteStructValue(const UScriptStruct* Struct, void* Memory)
+{
+    if (!Memory) return;
+    Struct->DestroyStruct(Memory);
+    ::operator delete(Memory, std::align_val_t(static_cast<size_t>(std::max(Struct->GetMinAlignment(), 8))));
 }
 
 // The records of the objects scripts hold, by the object's index and serial number.
@@ -90,12 +93,52 @@ std::unordered_map<uint64, FObjectHandle*>& HandleTable()
 // ---------------------------------------------------------------------------------------------
 // Calls.
 
+}
+
+void ConstructScriptValue(const FValueType& Type, void* Memory)
+{
+    switch (Type.Kind)
+    {
+    case EValueKind::String: SetBox(Memory, new FString()); break;
+    case EValueKind::Name: new (Memory) FName(); break;
+    case EValueKind::Struct:
+    {
+        const UScriptStruct* Struct = static_cast<const FStructProperty*>(Type.Property)->Struct;
+        if (Type.bBoxed) SetBox(Memory, NewStructValue(Struct));
+        else Struct->InitializeStruct(Memory);
+        break;
+    }
+    default: std::memset(Memory, 0, 8); break;
+    }
+}
+
+namespace
+{
 void CallReflected(asIScriptGeneric* Gen)
 {
     const FFunctionBinding& Binding = *static_cast<const FFunctionBinding*>(Gen->GetAuxiliary());
     UFunction* Function = Binding.Function;
     UObject* Target = Binding.DefaultObject;
     UObject* Self = nullptr;
+    const size_t NumParams = Binding.Params.size();
+    const size_t First = Binding.bMixin ? 1 : 0;
+    // The arguments lie one after the other on the script stack, at offsets known in advance.
+    uint8* Stack = NumParams > First ? static_cast<uint8*>(Gen->GetAddressOfArg(0)) : nullptr;
+    // The function owns the handles it is given.
+    struct FReleaseHandles
+    {
+        const FFunctionBinding& Binding;
+        uint8* Stack;
+        size_t First;
+        ~FReleaseHandles()
+        {
+            for (size_t Index = First; Index < Binding.Params.size(); ++Index)
+            {
+                const FParamBinding& Param = Binding.Params[Index];
+                if (Param.Type.Kind == EValueKind::Object && !Param.bOut) ReleaseHandleArg(Unbox(Stack + Param.StackOffset));
+            }
+        }
+    } ReleaseHandles{Binding, Stack, First};
     if (!Binding.bStatic || Binding.bMixin)
     {
         Self = static_cast<FObjectHandle*>(Gen->GetObject())->Get();
@@ -119,21 +162,16 @@ void CallReflected(asIScriptGeneric* Gen)
     if (Binding.bTrivialParms) std::memset(Buffer, 0, static_cast<size_t>(Size));
     else Function->InitializeParms(Buffer);
 
-    const size_t NumParams = Binding.Params.size();
-    size_t First = 0;
     if (Binding.bMixin)
     {
         static_cast<const FObjectPropertyBase*>(Binding.Params[0].Type.Property)->SetObjectPropertyValue(Buffer + Binding.Params[0].Offset, Self);
-        First = 1;
     }
-    // The arguments lie one after the other on the script stack, at offsets known in advance.
-    uint8* Stack = NumParams > First ? static_cast<uint8*>(Gen->GetAddressOfArg(0)) : nullptr;
     for (size_t Index = First; Index < NumParams; ++Index)
     {
         const FParamBinding& Param = Binding.Params[Index];
         if (Param.bOut) continue;
         uint8* Slot = Stack + Param.StackOffset;
-        const void* Source = Param.Type.IsPassedInSlot() ? Slot : *reinterpret_cast<void**>(Slot);
+        const void* Source = Param.Type.IsPassedInSlot() ? Slot : Unbox(Slot);
         ScriptToNative(Param.Type, Source, Buffer + Param.Offset);
     }
 
@@ -150,7 +188,7 @@ void CallReflected(asIScriptGeneric* Gen)
     for (size_t Index = First; Index < NumParams; ++Index)
     {
         const FParamBinding& Param = Binding.Params[Index];
-        if (Param.bOut) NativeToScript(Param.Type, Buffer + Param.Offset, *reinterpret_cast<void**>(Stack + Param.StackOffset));
+        if (Param.bOut) NativeToScript(Param.Type, Buffer + Param.Offset, Unbox(Stack + Param.StackOffset));
     }
     if (Binding.bHasReturn)
     {
@@ -183,15 +221,16 @@ void CallReflected(asIScriptGeneric* Gen)
 struct FAccessor
 {
     FValueType Type;
-    // The accessor's object is a handle (classes) or the value itself (structs).
+    // The accessor's object is a handle (classes) or the value itself (structs), maybe boxed.
     bool bOnHandle = true;
+    bool bBoxedContainer = false;
     std::string Title;
 };
 
 void* AccessorContainer(asIScriptGeneric* Gen, const FAccessor& Accessor)
 {
     void* Object = Gen->GetObject();
-    if (!Accessor.bOnHandle) return Object;
+    if (!Accessor.bOnHandle) return Accessor.bBoxedContainer ? Unbox(Object) : Object;
     UObject* Resolved = static_cast<FObjectHandle*>(Object)->Get();
     if (!Resolved) RaiseScriptException("Null handle: " + Accessor.Title + " read or written on an object that does not exist");
     return Resolved;
@@ -225,9 +264,14 @@ void SetProperty(asIScriptGeneric* Gen)
 {
     const FAccessor& Accessor = *static_cast<const FAccessor*>(Gen->GetAuxiliary());
     void* Container = AccessorContainer(Gen, Accessor);
-    if (!Container) return;
+    if (!Container)
+    {
+        if (Accessor.Type.Kind == EValueKind::Object) ReleaseHandleArg(Unbox(Gen->GetAddressOfArg(0)));
+        return;
+    }
     const void* Source = Accessor.Type.IsPassedInSlot() ? Gen->GetAddressOfArg(0) : Gen->GetArgAddress(0);
     ScriptToNative(Accessor.Type, Source, Accessor.Type.Property->ContainerPtrToValuePtr<void>(Container));
+    if (Accessor.Type.Kind == EValueKind::Object) ReleaseHandleArg(Unbox(Source));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,35 +300,49 @@ void HandleIsValid(asIScriptGeneric* Gen)
 void HandleGetName(asIScriptGeneric* Gen)
 {
     const UObject* Object = static_cast<const FObjectHandle*>(Gen->GetObject())->Get();
-    new (Gen->GetAddressOfReturnLocation()) FString(Object ? Object->GetName() : FString(TEXT("None")));
+    SetBox(Gen->GetAddressOfReturnLocation(), new FString(Object ? Object->GetName() : FString(TEXT("None"))));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Struct values.
 
+// The script form of a struct type: the struct, and whether it is boxed.
+struct FStructInfo
+{
+    const UScriptStruct* Struct = nullptr;
+    bool bBoxed = false;
+    void* Data(void* Script) const { return bBoxed ? Unbox(Script) : Script; }
+};
+
 void StructConstruct(asIScriptGeneric* Gen)
 {
-    static_cast<const UScriptStruct*>(Gen->GetAuxiliary())->InitializeStruct(Gen->GetObject());
+    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
+    if (Info.bBoxed) SetBox(Gen->GetObject(), NewStructValue(Info.Struct));
+    else Info.Struct->InitializeStruct(Gen->GetObject());
 }
 void StructCopyConstruct(asIScriptGeneric* Gen)
 {
-    const UScriptStruct* Struct = static_cast<const UScriptStruct*>(Gen->GetAuxiliary());
-    Struct->InitializeStruct(Gen->GetObject());
-    Struct->CopyScriptStruct(Gen->GetObject(), Gen->GetArgAddress(0));
+    StructConstruct(Gen);
+    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
+    Info.Struct->CopyScriptStruct(Info.Data(Gen->GetObject()), Info.Data(Gen->GetArgAddress(0)));
 }
 void StructDestruct(asIScriptGeneric* Gen)
 {
-    static_cast<const UScriptStruct*>(Gen->GetAuxiliary())->DestroyStruct(Gen->GetObject());
+    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
+    if (Info.bBoxed) DeleteStructValue(Info.Struct, Unbox(Gen->GetObject()));
+    else Info.Struct->DestroyStruct(Gen->GetObject());
 }
 void StructAssign(asIScriptGeneric* Gen)
 {
-    static_cast<const UScriptStruct*>(Gen->GetAuxiliary())->CopyScriptStruct(Gen->GetObject(), Gen->GetArgAddress(0));
+    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
+    Info.Struct->CopyScriptStruct(Info.Data(Gen->GetObject()), Info.Data(Gen->GetArgAddress(0)));
     Gen->SetReturnAddress(Gen->GetObject());
 }
 void StructEquals(asIScriptGeneric* Gen)
 {
+    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
     *static_cast<bool*>(Gen->GetAddressOfReturnLocation()) =
-        static_cast<const UScriptStruct*>(Gen->GetAuxiliary())->CompareScriptStruct(Gen->GetObject(), Gen->GetArgAddress(0));
+        Info.Struct->CompareScriptStruct(Info.Data(Gen->GetObject()), Info.Data(Gen->GetArgAddress(0)));
 }
 
 bool IsScriptVisibleProperty(const FProperty* Property)
@@ -311,6 +369,11 @@ const UClass* MixinTarget(const UClass* Library)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+bool IsBoxedStruct(const UScriptStruct* Struct)
+{
+    return Struct && Struct->GetMinAlignment() > MaxUnboxedAlignment;
+}
 
 void FObjectHandle::Release()
 {
@@ -417,7 +480,11 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
     if (Property->IsA<FUInt64Property>()) return Set(EValueKind::UInt64, "uint64");
     if (Property->IsA<FFloatProperty>()) return Set(EValueKind::Float, "float");
     if (Property->IsA<FDoubleProperty>()) return Set(EValueKind::Double, "double");
-    if (Property->IsA<FStrProperty>()) return Set(EValueKind::String, "FString");
+    if (Property->IsA<FStrProperty>())
+    {
+        Out.bBoxed = alignof(FString) > MaxUnboxedAlignment;
+        return Set(EValueKind::String, "FString");
+    }
     if (Property->IsA<FNameProperty>()) return Set(EValueKind::Name, "FName");
     if (const FClassProperty* ClassProp = CastField<FClassProperty>(Property))
     {
@@ -443,6 +510,7 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
         if (!Name) return false;
         Out.Kind = EValueKind::Struct;
         Out.Decl = *Name;
+        Out.bBoxed = IsBoxedStruct(Struct->Struct);
         return true;
     }
     if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
@@ -476,7 +544,8 @@ void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
         break;
     case EValueKind::Object:
     {
-        const FObjectHandle* Handle = *static_cast<FObjectHandle* const*>(Script);
+        // Script slots are 4-byte aligned: the handle is read as bytes.
+        const FObjectHandle* Handle = static_cast<const FObjectHandle*>(Unbox(Script));
         static_cast<const FObjectPropertyBase*>(Type.Property)->SetObjectPropertyValue(Native, Handle ? Handle->Get() : nullptr);
         break;
     }
@@ -501,8 +570,8 @@ void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
     case EValueKind::UInt64:
     case EValueKind::Double: std::memcpy(Native, Script, 8); break;
     default:
-        // Strings, names and structs have one layout on both sides.
-        Type.Property->CopySingleValue(Native, Script);
+        // Strings, names and structs: the value itself, boxed or not.
+        Type.Property->CopySingleValue(Native, Type.bBoxed ? Unbox(Script) : Script);
         break;
     }
 }
@@ -518,8 +587,12 @@ void NativeToScript(const FValueType& Type, const void* Native, void* Script)
         *static_cast<int32*>(Script) = static_cast<int32>(ReadInteger(Native, Type.EnumSize));
         break;
     case EValueKind::Object:
-        StoreHandle(*static_cast<FObjectHandle**>(Script), HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native)));
+    {
+        FObjectHandle* Slot = static_cast<FObjectHandle*>(Unbox(Script));
+        StoreHandle(Slot, HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native)));
+        SetBox(Script, Slot);
         break;
+    }
     case EValueKind::Array:
     {
         CScriptArray* Array = static_cast<CScriptArray*>(Script);
@@ -541,7 +614,7 @@ void NativeToScript(const FValueType& Type, const void* Native, void* Script)
     case EValueKind::UInt64:
     case EValueKind::Double: std::memcpy(Script, Native, 8); break;
     default:
-        Type.Property->CopySingleValue(Script, Native);
+        Type.Property->CopySingleValue(Type.bBoxed ? Unbox(Script) : Script, Native);
         break;
     }
 }
@@ -684,6 +757,11 @@ void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const F
     auto Accessor = std::make_unique<FAccessor>();
     if (!DescribeProperty(Property, Accessor->Type)) return;
     Accessor->bOnHandle = bOnHandle;
+    if (!bOnHandle)
+    {
+        const UScriptStruct* Owner = Property->GetOwner<UScriptStruct>();
+        Accessor->bBoxedContainer = IsBoxedStruct(Owner);
+    }
     Accessor->Title = TypeName + "." + Property->GetName().ToStdString();
     const std::string Name = Property->GetName().ToStdString();
     if (!IsScriptIdentifier(Name)) return;
@@ -703,7 +781,11 @@ void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const F
 
 void FReflectionBindings::RegisterStructMembers(const UScriptStruct* Struct, const std::string& Name)
 {
-    void* Aux = const_cast<UScriptStruct*>(Struct);
+    auto Info = std::make_shared<FStructInfo>();
+    Info->Struct = Struct;
+    Info->bBoxed = IsBoxedStruct(Struct);
+    Owned.push_back(Info);
+    void* Aux = Info.get();
     const char* Type = Name.c_str();
     Engine->RegisterObjectBehaviour(Type, asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(StructConstruct), asCALL_GENERIC, Aux);
     Engine->RegisterObjectBehaviour(Type, asBEHAVE_CONSTRUCT, ("void f(const " + Name + "&in)").c_str(), asFUNCTION(StructCopyConstruct),
@@ -717,9 +799,9 @@ void FReflectionBindings::RegisterStructMembers(const UScriptStruct* Struct, con
         const std::string Member = Property->GetName().ToStdString();
         FValueType Value;
         if (!IsScriptIdentifier(Member) || Property->ArrayDim != 1 || !DescribeProperty(Property, Value)) continue;
-        const bool bSameLayout = Value.Kind == EValueKind::Bool || (Value.IsPrimitive() && Value.Kind != EValueKind::BitBool &&
+        const bool bSameLayout = !Info->bBoxed && !Value.bBoxed && (Value.Kind == EValueKind::Bool || (Value.IsPrimitive() && Value.Kind != EValueKind::BitBool &&
                                                                      (Value.Kind != EValueKind::Enum || Value.EnumSize == 4)) ||
-                                 Value.Kind == EValueKind::String || Value.Kind == EValueKind::Name || Value.Kind == EValueKind::Struct;
+                                 Value.Kind == EValueKind::String || Value.Kind == EValueKind::Name || Value.Kind == EValueKind::Struct);
         if (bSameLayout)
         {
             Engine->RegisterObjectProperty(Type, (Value.Decl + " " + Member).c_str(), Property->GetOffset_ForInternal());
@@ -835,8 +917,8 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
     for (UScriptStruct* Struct : TObjectRange<UScriptStruct>())
     {
         const std::string Name = ScriptNameOf(Struct);
-        const int32 Size = Struct->GetStructureSize();
-        if (Name.empty() || Size <= 0 || Engine->GetTypeInfoByName(Name.c_str())) continue;
+        const int32 Size = IsBoxedStruct(Struct) ? static_cast<int32>(sizeof(void*)) : Struct->GetStructureSize();
+        if (Name.empty() || Struct->GetStructureSize() <= 0 || Engine->GetTypeInfoByName(Name.c_str())) continue;
         if (Engine->RegisterObjectType(Name.c_str(), Size, asOBJ_VALUE | asOBJ_APP_CLASS_CDAK) < 0) continue;
         Names.Structs[Struct] = Name;
         Structs.emplace_back(Struct, Name);

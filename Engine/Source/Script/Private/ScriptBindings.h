@@ -6,6 +6,7 @@
 #include "CoreMinimal.h"
 #include "UObject/WeakObjectPtr.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,8 +38,30 @@ struct FObjectHandle
 };
 // The record of an object (null for null); its count is not raised.
 FObjectHandle* HandleFor(const UObject* Object);
+// Lets go of a handle a registered function received: the function owns its handle arguments.
+inline void ReleaseHandleArg(void* Handle)
+{
+    if (Handle) static_cast<FObjectHandle*>(Handle)->Release();
+}
 // Stores a handle into a script handle slot, counting references.
 void StoreHandle(FObjectHandle*& Slot, FObjectHandle* Handle);
+
+// The script stack keeps 4-byte alignment, so a value whose C++ type needs more (FString, structs
+// with 8-byte members) is held by scripts boxed: the script value is a pointer (stored as 4-byte
+// words) to the value on the heap.
+constexpr int32 MaxUnboxedAlignment = 4;
+inline void* Unbox(const void* Script)
+{
+    void* Value;
+    std::memcpy(&Value, Script, sizeof(Value));
+    return Value;
+}
+inline void SetBox(void* Script, void* Value)
+{
+    std::memcpy(Script, &Value, sizeof(Value));
+}
+// Whether scripts hold values of the struct boxed.
+bool IsBoxedStruct(const UScriptStruct* Struct);
 
 enum class EValueKind : uint8
 {
@@ -74,6 +97,8 @@ struct FValueType
     // The script type of an array (resolved once the types exist).
     AngelScript::asITypeInfo* ArrayType = nullptr;
     int32 EnumSize = 4;
+    // Held boxed by scripts (see Unbox).
+    bool bBoxed = false;
 
     bool IsPrimitive() const { return Kind <= EValueKind::Enum; }
     // Passed by value and read from the argument's own slot (numbers, enums, handles).
@@ -88,6 +113,8 @@ void ResolveScriptTypes(AngelScript::asIScriptEngine* Engine, FValueType& Type);
 // is the CScriptArray itself.
 void ScriptToNative(const FValueType& Type, const void* Script, void* Native);
 void NativeToScript(const FValueType& Type, const void* Native, void* Script);
+// Constructs a default script value of the type in uninitialised script memory.
+void ConstructScriptValue(const FValueType& Type, void* Memory);
 
 // The name scripts know a reflected type by (empty when it has none).
 std::string ScriptNameOf(const UStruct* Type);

@@ -171,6 +171,8 @@ struct FCallTemps
     FObjectHandle* Handles[MaxParams] = {};
     int32 Ints[MaxParams] = {};
     CScriptArray* Arrays[MaxParams] = {};
+    // Boxes of boxed values, pointing at the values in the parameter buffer.
+    alignas(4) uint8 Boxes[MaxParams][sizeof(void*)] = {};
     ~FCallTemps()
     {
         for (FObjectHandle* Handle : Handles)
@@ -200,6 +202,21 @@ struct FScriptClasses::FImpl
         return (static_cast<uint64>(static_cast<uint32>(Weak.GetObjectIndex())) << 32) | static_cast<uint32>(Weak.GetObjectSerialNumber());
     }
 
+    // Lets a script object go, with the reference it holds to its instance.
+    static void ReleaseScriptObject(asIScriptObject* ScriptObject)
+    {
+        for (asUINT Index = 0; Index < ScriptObject->GetPropertyCount(); ++Index)
+        {
+            if (std::strcmp(ScriptObject->GetPropertyName(Index), "Self") != 0) continue;
+            void* Address = ScriptObject->GetAddressOfProperty(Index);
+            FObjectHandle* Slot = static_cast<FObjectHandle*>(Unbox(Address));
+            StoreHandle(Slot, nullptr);
+            SetBox(Address, Slot);
+            break;
+        }
+        ScriptObject->Release();
+    }
+
     void ReleaseObjects(const FScriptClassInfo* OnlyOf)
     {
         for (auto It = Objects.begin(); It != Objects.end();)
@@ -209,7 +226,7 @@ struct FScriptClasses::FImpl
             const bool bMatch = OnlyOf && Object && Object->GetClass() == OnlyOf->Class;
             if (!OnlyOf || bDead || bMatch)
             {
-                It->second.second->Release();
+                ReleaseScriptObject(It->second.second);
                 It = Objects.erase(It);
             }
             else
@@ -228,16 +245,18 @@ struct FScriptClasses::FImpl
                 ++It;
                 continue;
             }
-            It->second.second->Release();
+            ReleaseScriptObject(It->second.second);
             It = Objects.erase(It);
         }
     }
 
+    // The property and object of an accessor call; lets go of the handle argument.
     FScriptProperty* PropertyOf(asIScriptGeneric* Gen, UObject*& OutObject)
     {
         const int32 Id = static_cast<int32>(Gen->GetArgDWord(1));
-        const FObjectHandle* Handle = static_cast<const FObjectHandle*>(Gen->GetArgObject(0));
+        FObjectHandle* Handle = static_cast<FObjectHandle*>(Gen->GetArgObject(0));
         OutObject = Handle ? Handle->Get() : nullptr;
+        ReleaseHandleArg(Handle);
         if (Id < 0 || Id >= static_cast<int32>(Properties.size())) return nullptr;
         FScriptProperty* Property = Properties[static_cast<size_t>(Id)].get();
         if (!OutObject || !Property->Property || !OutObject->IsA(Property->Owner))
@@ -261,9 +280,14 @@ void GetScriptProperty(asIScriptGeneric* Gen)
     {
         return;
     }
-    if (Property->Property->IsA<FStrProperty>()) new (Location) FString();
-    else if (Property->Property->IsA<FNameProperty>()) new (Location) FName();
-    Property->Property->CopySingleValue(Location, Property->Property->ContainerPtrToValuePtr<void>(Object));
+    const void* Value = Property->Property->ContainerPtrToValuePtr<void>(Object);
+    if (Property->Property->IsA<FStrProperty>())
+    {
+        SetBox(Location, new FString(*static_cast<const FString*>(Value)));
+        return;
+    }
+    if (Property->Property->IsA<FNameProperty>()) new (Location) FName();
+    Property->Property->CopySingleValue(Location, Value);
 }
 
 void SetScriptProperty(asIScriptGeneric* Gen)
@@ -272,8 +296,9 @@ void SetScriptProperty(asIScriptGeneric* Gen)
     UObject* Object = nullptr;
     FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
     if (!Property) return;
-    const bool bByRef = Property->Property->IsA<FStrProperty>() || Property->Property->IsA<FNameProperty>();
-    const void* Source = bByRef ? Gen->GetArgAddress(2) : Gen->GetAddressOfArg(2);
+    const bool bString = Property->Property->IsA<FStrProperty>();
+    const bool bByRef = bString || Property->Property->IsA<FNameProperty>();
+    const void* Source = bString ? Unbox(Gen->GetArgAddress(2)) : bByRef ? Gen->GetArgAddress(2) : Gen->GetAddressOfArg(2);
     Property->Property->CopySingleValue(Property->Property->ContainerPtrToValuePtr<void>(Object), Source);
 }
 
@@ -354,9 +379,14 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
         {
             std::memcpy(Call->GetAddressOfArg(Arg), Native, static_cast<size_t>(Type.Property->ElementSize));
         }
+        else if (Type.bBoxed)
+        {
+            SetBox(Temps.Boxes[Index], Native);
+            Call->SetArgAddress(Arg, Temps.Boxes[Index]);
+        }
         else
         {
-            // Strings, names, structs and out numbers have one layout on both sides.
+            // Names, small structs and out numbers have one layout on both sides.
             Call->SetArgAddress(Arg, Native);
         }
     }
@@ -774,7 +804,10 @@ asIScriptObject* FScriptClasses::FindOrCreateScriptObject(UObject* Object)
     {
         if (std::strcmp(ScriptObject->GetPropertyName(Index), "Self") == 0)
         {
-            StoreHandle(*static_cast<FObjectHandle**>(ScriptObject->GetAddressOfProperty(Index)), HandleFor(Object));
+            void* Address = ScriptObject->GetAddressOfProperty(Index);
+            FObjectHandle* Slot = static_cast<FObjectHandle*>(Unbox(Address));
+            StoreHandle(Slot, HandleFor(Object));
+            SetBox(Address, Slot);
             break;
         }
     }

@@ -39,6 +39,17 @@ std::unique_ptr<FScriptHost>& GlobalHost()
     return Host;
 }
 
+// Values the script stack cannot align are held boxed (see TW::Script::Unbox).
+template <typename T>
+constexpr bool IsBoxed = alignof(T) > TW::Script::MaxUnboxedAlignment;
+
+template <typename T>
+T& ValueAt(void* Script)
+{
+    if constexpr (IsBoxed<T>) return *static_cast<T*>(TW::Script::Unbox(Script));
+    else return *static_cast<T*>(Script);
+}
+
 // Script string literals are FStrings, made once per literal.
 class FStringFactory final : public asIStringFactory
 {
@@ -47,14 +58,18 @@ public:
     {
         auto [It, bNew] = Constants.try_emplace(std::string(Data, Length), 0);
         ++It->second.Count;
-        if (bNew) It->second.Value = FString(std::string(Data, Length));
-        return &It->second.Value;
+        if (bNew)
+        {
+            It->second.Value = FString(std::string(Data, Length));
+            TW::Script::SetBox(It->second.Box, &It->second.Value);
+        }
+        return ScriptValueOf(It->second);
     }
     int ReleaseStringConstant(const void* Str) override
     {
         for (auto It = Constants.begin(); It != Constants.end(); ++It)
         {
-            if (&It->second.Value == Str)
+            if (ScriptValueOf(It->second) == Str)
             {
                 if (--It->second.Count == 0) Constants.erase(It);
                 return asSUCCESS;
@@ -64,7 +79,7 @@ public:
     }
     int GetRawStringData(const void* Str, char* Data, asUINT* Length) const override
     {
-        const std::string& Text = static_cast<const FString*>(Str)->ToStdString();
+        const std::string& Text = ValueAt<FString>(const_cast<void*>(Str)).ToStdString();
         if (Length) *Length = static_cast<asUINT>(Text.size());
         if (Data) std::memcpy(Data, Text.data(), Text.size());
         return asSUCCESS;
@@ -75,36 +90,52 @@ private:
     {
         explicit FEntry(int) {}
         FString Value;
+        alignas(4) uint8 Box[sizeof(void*)] = {};
         int32 Count = 0;
     };
+    static const void* ScriptValueOf(const FEntry& Entry)
+    {
+        if constexpr (IsBoxed<FString>) return Entry.Box;
+        else return &Entry.Value;
+    }
     std::map<std::string, FEntry> Constants;
 };
 
 template <typename T>
 T& This(asIScriptGeneric* Gen)
 {
-    return *static_cast<T*>(Gen->GetObject());
+    return ValueAt<T>(Gen->GetObject());
 }
 template <typename T>
 const T& ArgRef(asIScriptGeneric* Gen, asUINT Index)
 {
-    return *static_cast<const T*>(Gen->GetArgAddress(Index));
+    return ValueAt<T>(Gen->GetArgAddress(Index));
 }
 template <typename T>
 void ReturnValue(asIScriptGeneric* Gen, T Value)
 {
-    new (Gen->GetAddressOfReturnLocation()) T(std::move(Value));
+    if constexpr (IsBoxed<T>) TW::Script::SetBox(Gen->GetAddressOfReturnLocation(), new T(std::move(Value)));
+    else new (Gen->GetAddressOfReturnLocation()) T(std::move(Value));
 }
 
 template <typename T>
 void RegisterPlainValueType(asIScriptEngine* Engine, const char* Name)
 {
-    Engine->RegisterObjectType(Name, sizeof(T), asOBJ_VALUE | asOBJ_APP_CLASS_CDAK);
-    Engine->RegisterObjectBehaviour(Name, asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(+[](asIScriptGeneric* G) { new (G->GetObject()) T(); }),
+    Engine->RegisterObjectType(Name, IsBoxed<T> ? static_cast<int>(sizeof(void*)) : static_cast<int>(sizeof(T)), asOBJ_VALUE | asOBJ_APP_CLASS_CDAK);
+    Engine->RegisterObjectBehaviour(Name, asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(+[](asIScriptGeneric* G) {
+                                        if constexpr (IsBoxed<T>) TW::Script::SetBox(G->GetObject(), new T());
+                                        else new (G->GetObject()) T();
+                                    }),
                                     asCALL_GENERIC);
-    Engine->RegisterObjectBehaviour(Name, asBEHAVE_CONSTRUCT, (std::string("void f(const ") + Name + "&in)").c_str(),
-                                    asFUNCTION(+[](asIScriptGeneric* G) { new (G->GetObject()) T(ArgRef<T>(G, 0)); }), asCALL_GENERIC);
-    Engine->RegisterObjectBehaviour(Name, asBEHAVE_DESTRUCT, "void f()", asFUNCTION(+[](asIScriptGeneric* G) { This<T>(G).~T(); }),
+    Engine->RegisterObjectBehaviour(Name, asBEHAVE_CONSTRUCT, (std::string("void f(const ") + Name + "&in)").c_str(), asFUNCTION(+[](asIScriptGeneric* G) {
+                                        if constexpr (IsBoxed<T>) TW::Script::SetBox(G->GetObject(), new T(ArgRef<T>(G, 0)));
+                                        else new (G->GetObject()) T(ArgRef<T>(G, 0));
+                                    }),
+                                    asCALL_GENERIC);
+    Engine->RegisterObjectBehaviour(Name, asBEHAVE_DESTRUCT, "void f()", asFUNCTION(+[](asIScriptGeneric* G) {
+                                        if constexpr (IsBoxed<T>) delete &This<T>(G);
+                                        else This<T>(G).~T();
+                                    }),
                                     asCALL_GENERIC);
     Engine->RegisterObjectMethod(Name, (std::string(Name) + "& opAssign(const " + Name + "&in)").c_str(), asFUNCTION(+[](asIScriptGeneric* G) {
                                      This<T>(G) = ArgRef<T>(G, 0);
@@ -299,6 +330,11 @@ void* FScriptHost::HandleOfObject(const UObject* Object)
     return TW::Script::HandleFor(Object);
 }
 
+void FScriptHost::ReleaseHandle(void* Handle)
+{
+    TW::Script::ReleaseHandleArg(Handle);
+}
+
 FScriptHost* FScriptHost::FromEngine(const asIScriptEngine* InEngine)
 {
     return InEngine ? static_cast<FScriptHost*>(InEngine->GetUserData()) : nullptr;
@@ -340,8 +376,9 @@ FScriptHost::FScriptHost() : Impl(std::make_unique<FImpl>())
         UE_LOG(LogAngelscript, Error, TEXT("FScriptHost: the reflected types could not be registered"));
     }
     Engine->RegisterGlobalFunction("bool IsValid(const UObject@)", asFUNCTION(+[](asIScriptGeneric* G) {
-                                       const auto* Handle = static_cast<const TW::Script::FObjectHandle*>(G->GetArgObject(0));
+                                       auto* Handle = static_cast<TW::Script::FObjectHandle*>(G->GetArgObject(0));
                                        ReturnValue<bool>(G, Handle && Handle->Get());
+                                       TW::Script::ReleaseHandleArg(Handle);
                                    }),
                                    asCALL_GENERIC);
     Impl->Classes.Initialize(*this, Impl->Bindings);
@@ -357,7 +394,14 @@ FScriptHost::~FScriptHost()
     Impl->Classes.Shutdown();
     for (asIScriptContext* Context : Impl->Contexts) Context->Release();
     Impl->Contexts.clear();
-    if (Engine) Engine->ShutDownAndRelease();
+    if (Engine)
+    {
+        // Modules and script objects go while their types still can release what they hold.
+        while (Engine->GetModuleCount() > 0) Engine->GetModuleByIndex(0)->Discard();
+        Engine->GarbageCollect(asGC_FULL_CYCLE);
+        Engine->ShutDownAndRelease();
+    }
+
     Engine = nullptr;
 }
 

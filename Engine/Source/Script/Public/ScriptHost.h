@@ -89,6 +89,8 @@ public:
     // engine, which counts it).
     static UObject* ObjectOfHandle(const void* Handle);
     static void* HandleOfObject(const UObject* Object);
+    // A registered function owns the handles it receives as arguments and lets go of each.
+    static void ReleaseHandle(void* Handle);
     // The host that owns a script engine.
     static FScriptHost* FromEngine(const AngelScript::asIScriptEngine* Engine);
     // Further kinds of reflected properties of script classes ("UPROPERTY(SaveGame) TPersistentRef<AActor>

@@ -100,6 +100,7 @@ void ConstructFromObject(asIScriptGeneric* Gen)
 {
     FRZ_PersistentReference* Reference = new (Gen->GetObject()) FRZ_PersistentReference();
     const UObject* Object = FScriptHost::ObjectOfHandle(Gen->GetArgObject(1));
+    FScriptHost::ReleaseHandle(Gen->GetArgObject(1));
     if (const URZ_ReferenceSubsystem* Subsystem = URZ_ReferenceSubsystem::Get(Object)) Reference->Id = Subsystem->FindIdentityByObject(Object);
 }
 
@@ -138,6 +139,7 @@ FRZ_ReferenceResolution ResolveFor(asIScriptGeneric* Gen)
 {
     const FRZ_PersistentReference& Reference = Self(Gen);
     const UObject* Context = FScriptHost::ObjectOfHandle(Gen->GetArgObject(0));
+    FScriptHost::ReleaseHandle(Gen->GetArgObject(0));
     const URZ_ReferenceSubsystem* Subsystem = URZ_ReferenceSubsystem::Get(Context);
     if (!Subsystem)
     {
@@ -169,6 +171,7 @@ void ResolveComponent(asIScriptGeneric* Gen)
 void Observe(asIScriptGeneric* Gen)
 {
     UObject* Consumer = FScriptHost::ObjectOfHandle(Gen->GetArgObject(0));
+    FScriptHost::ReleaseHandle(Gen->GetArgObject(0));
     URZ_ReferenceSubsystem* Subsystem = URZ_ReferenceSubsystem::Get(Consumer);
     URZ_ReferenceObservation* Observation = nullptr;
     if (Subsystem)
