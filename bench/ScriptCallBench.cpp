@@ -115,6 +115,16 @@ struct FScriptLoop
     }
 };
 
+// The same calls as a C++ virtual call, through a pointer the optimiser cannot see through.
+void RunVirtualCalls(TW::Bench::FStopwatch& Watch)
+{
+    Watch.Start();
+    int32 Sum = 0;
+    for (int32 I = 0; I < CallsPerRound; ++I) Sum += GOpaqueTarget->Add(I, 1);
+    benchmark::DoNotOptimize(Sum);
+    Watch.Stop();
+}
+
 FScriptLoop& ScriptLoop()
 {
     static FScriptLoop Loop;
@@ -135,13 +145,7 @@ void BM_ScriptCallVsVirtualCall(benchmark::State& State)
             Watch.Stop();
             Allocations += GAllocations.load() - Before;
         },
-        [&](TW::Bench::FStopwatch& Watch) {
-            Watch.Start();
-            int32 Sum = 0;
-            for (int32 I = 0; I < CallsPerRound; ++I) Sum += GOpaqueTarget->Add(I, 1);
-            benchmark::DoNotOptimize(Sum);
-            Watch.Stop();
-        });
+        &RunVirtualCalls);
     State.counters["allocs_per_call"] =
         benchmark::Counter(static_cast<double>(Allocations) / (static_cast<double>(State.iterations()) * CallsPerRound));
 }
@@ -180,13 +184,7 @@ void BM_ScriptLoopWithoutTheCall(benchmark::State& State)
             benchmark::DoNotOptimize(Loop.Run("int Empty(int)", CallsPerRound));
             Watch.Stop();
         },
-        [&](TW::Bench::FStopwatch& Watch) {
-            Watch.Start();
-            int32 Sum = 0;
-            for (int32 I = 0; I < CallsPerRound; ++I) Sum += GOpaqueTarget->Add(I, 1);
-            benchmark::DoNotOptimize(Sum);
-            Watch.Stop();
-        });
+        &RunVirtualCalls);
 }
 BENCHMARK(BM_ScriptLoopWithoutTheCall)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 

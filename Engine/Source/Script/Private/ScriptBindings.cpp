@@ -532,6 +532,35 @@ void ResolveScriptTypes(asIScriptEngine* Engine, FValueType& Type)
     Type.ArrayType = Engine->GetTypeInfoByDecl(Type.Decl.c_str());
 }
 
+namespace
+{
+// Numbers, native bools, strings, names and structs have one layout on both sides (a boxed value
+// is reached through its box, Script).
+void CopySameLayout(const FValueType& Type, void* Dest, const void* Src, const void* Script)
+{
+    switch (Type.Kind)
+    {
+    case EValueKind::Bool:
+    case EValueKind::Int8:
+    case EValueKind::UInt8: std::memcpy(Dest, Src, 1); break;
+    case EValueKind::Int16:
+    case EValueKind::UInt16: std::memcpy(Dest, Src, 2); break;
+    case EValueKind::Int32:
+    case EValueKind::UInt32:
+    case EValueKind::Float: std::memcpy(Dest, Src, 4); break;
+    case EValueKind::Int64:
+    case EValueKind::UInt64:
+    case EValueKind::Double: std::memcpy(Dest, Src, 8); break;
+    default:
+    {
+        void* Boxed = Type.bBoxed ? Unbox(Script) : nullptr;
+        Type.Property->CopySingleValue(Boxed && Dest == Script ? Boxed : Dest, Boxed && Src == Script ? Boxed : Src);
+        break;
+    }
+    }
+}
+}
+
 void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
 {
     switch (Type.Kind)
@@ -558,20 +587,8 @@ void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
         for (int32 Index = 0; Index < Num; ++Index) ScriptToNative(*Type.Inner, Array->At(static_cast<asUINT>(Index)), Helper.GetRawPtr(Index));
         break;
     }
-    case EValueKind::Bool:
-    case EValueKind::Int8:
-    case EValueKind::UInt8: *static_cast<uint8*>(Native) = *static_cast<const uint8*>(Script); break;
-    case EValueKind::Int16:
-    case EValueKind::UInt16: std::memcpy(Native, Script, 2); break;
-    case EValueKind::Int32:
-    case EValueKind::UInt32:
-    case EValueKind::Float: std::memcpy(Native, Script, 4); break;
-    case EValueKind::Int64:
-    case EValueKind::UInt64:
-    case EValueKind::Double: std::memcpy(Native, Script, 8); break;
     default:
-        // Strings, names and structs: the value itself, boxed or not.
-        Type.Property->CopySingleValue(Native, Type.bBoxed ? Unbox(Script) : Script);
+        CopySameLayout(Type, Native, Script, Script);
         break;
     }
 }
@@ -602,19 +619,8 @@ void NativeToScript(const FValueType& Type, const void* Native, void* Script)
         for (int32 Index = 0; Index < Num; ++Index) NativeToScript(*Type.Inner, Helper.GetRawPtr(Index), Array->At(static_cast<asUINT>(Index)));
         break;
     }
-    case EValueKind::Bool:
-    case EValueKind::Int8:
-    case EValueKind::UInt8: *static_cast<uint8*>(Script) = *static_cast<const uint8*>(Native); break;
-    case EValueKind::Int16:
-    case EValueKind::UInt16: std::memcpy(Script, Native, 2); break;
-    case EValueKind::Int32:
-    case EValueKind::UInt32:
-    case EValueKind::Float: std::memcpy(Script, Native, 4); break;
-    case EValueKind::Int64:
-    case EValueKind::UInt64:
-    case EValueKind::Double: std::memcpy(Script, Native, 8); break;
     default:
-        Type.Property->CopySingleValue(Type.bBoxed ? Unbox(Script) : Script, Native);
+        CopySameLayout(Type, Script, Native, Script);
         break;
     }
 }

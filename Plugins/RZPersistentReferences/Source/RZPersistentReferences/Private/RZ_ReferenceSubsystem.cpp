@@ -136,24 +136,24 @@ bool URZ_ReferenceSubsystem::Publish(const FRZ_ReferenceBinding& Binding)
     return true;
 }
 
-bool URZ_ReferenceSubsystem::Withdraw(const FRZ_ReferenceBinding& Binding)
+bool URZ_ReferenceSubsystem::EndBinding(const FRZ_ReferenceBinding& Binding, ERZ_ReferenceStatus NewStatus)
 {
     FEntry* Entry = FindCurrentEntry(Binding);
     if (!Entry || Entry->Status == ERZ_ReferenceStatus::Removed) return false;
-    Entry->Status = ERZ_ReferenceStatus::Unavailable;
+    Entry->Status = NewStatus;
     Entry->Object.Reset();
     RefreshObservations();
     return true;
 }
 
+bool URZ_ReferenceSubsystem::Withdraw(const FRZ_ReferenceBinding& Binding)
+{
+    return EndBinding(Binding, ERZ_ReferenceStatus::Unavailable);
+}
+
 bool URZ_ReferenceSubsystem::RemovePermanently(const FRZ_ReferenceBinding& Binding)
 {
-    FEntry* Entry = FindCurrentEntry(Binding);
-    if (!Entry || Entry->Status == ERZ_ReferenceStatus::Removed) return false;
-    Entry->Status = ERZ_ReferenceStatus::Removed;
-    Entry->Object.Reset();
-    RefreshObservations();
-    return true;
+    return EndBinding(Binding, ERZ_ReferenceStatus::Removed);
 }
 
 FRZ_ReferenceResolution URZ_ReferenceSubsystem::Resolve(const FGuid& Identity, UClass* ExpectedType, UClass* ComponentType) const

@@ -57,6 +57,8 @@ private:
     };
 
     FRZ_ReferenceBinding Bind(UObject* Object, const FGuid& Identity, bool bSaved);
+    // Withdraw and RemovePermanently: a current, not removed entry takes the status and lets its object go.
+    bool EndBinding(const FRZ_ReferenceBinding& Binding, ERZ_ReferenceStatus NewStatus);
     FEntry* FindCurrentEntry(const FRZ_ReferenceBinding& Binding);
     const FEntry* FindCurrentEntry(const FRZ_ReferenceBinding& Binding) const;
     void RefreshObservations();
