@@ -194,7 +194,7 @@ void CallReflected(asIScriptGeneric* Gen)
     {
         const FValueType& Type = Binding.Return.Type;
         const void* Value = Buffer + Binding.Return.Offset;
-        if (Type.Kind == EValueKind::Array)
+        if (Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set)
         {
             CScriptArray* Array = CScriptArray::Create(Type.ArrayType);
             NativeToScript(Type, Value, Array);
@@ -242,7 +242,7 @@ void GetProperty(asIScriptGeneric* Gen)
     void* Container = AccessorContainer(Gen, Accessor);
     if (!Container) return;
     const void* Value = Accessor.Type.Property->ContainerPtrToValuePtr<void>(Container);
-    if (Accessor.Type.Kind == EValueKind::Array)
+    if (Accessor.Type.Kind == EValueKind::Array || Accessor.Type.Kind == EValueKind::Set)
     {
         CScriptArray* Array = CScriptArray::Create(Accessor.Type.ArrayType);
         NativeToScript(Accessor.Type, Value, Array);
@@ -513,6 +513,15 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
         Out.bBoxed = IsBoxedStruct(Struct->Struct);
         return true;
     }
+    if (const FSetProperty* Set = CastField<FSetProperty>(Property))
+    {
+        auto Inner = std::make_shared<FValueType>();
+        if (!DescribeProperty(Set->ElementProp, *Inner) || Inner->Kind == EValueKind::BitBool) return false;
+        Out.Kind = EValueKind::Set;
+        Out.Decl = "array<" + Inner->Decl + ">";
+        Out.Inner = std::move(Inner);
+        return true;
+    }
     if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
     {
         auto Inner = std::make_shared<FValueType>();
@@ -527,7 +536,7 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
 
 void ResolveScriptTypes(asIScriptEngine* Engine, FValueType& Type)
 {
-    if (Type.Kind != EValueKind::Array) return;
+    if (Type.Kind != EValueKind::Array && Type.Kind != EValueKind::Set) return;
     ResolveScriptTypes(Engine, *Type.Inner);
     Type.ArrayType = Engine->GetTypeInfoByDecl(Type.Decl.c_str());
 }
@@ -587,6 +596,30 @@ void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
         for (int32 Index = 0; Index < Num; ++Index) ScriptToNative(*Type.Inner, Array->At(static_cast<asUINT>(Index)), Helper.GetRawPtr(Index));
         break;
     }
+    case EValueKind::Set:
+    {
+        // Each element is made as a native value, then added (equal elements once).
+        const CScriptArray* Array = static_cast<const CScriptArray*>(Script);
+        FScriptSetHelper Helper(static_cast<const FSetProperty*>(Type.Property), Native);
+        Helper.EmptyElements(static_cast<int32>(Array->GetSize()));
+        const FProperty* Element = Type.Inner->Property;
+        alignas(16) uint8 Inline[64];
+        std::unique_ptr<uint8[]> Heap;
+        uint8* Value = Inline;
+        if (Element->GetSize() > static_cast<int32>(sizeof(Inline)) || Element->GetMinAlignment() > 16)
+        {
+            Heap.reset(new uint8[static_cast<size_t>(Element->GetSize()) + 16]);
+            Value = reinterpret_cast<uint8*>((reinterpret_cast<uintptr_t>(Heap.get()) + 15) & ~uintptr_t(15));
+        }
+        for (asUINT Index = 0; Index < Array->GetSize(); ++Index)
+        {
+            Element->InitializeValue(Value);
+            ScriptToNative(*Type.Inner, Array->At(Index), Value);
+            Helper.AddElement(Value);
+            Element->DestroyValue(Value);
+        }
+        break;
+    }
     default:
         CopySameLayout(Type, Native, Script, Script);
         break;
@@ -617,6 +650,19 @@ void NativeToScript(const FValueType& Type, const void* Native, void* Script)
         const int32 Num = Helper.Num();
         Array->Resize(static_cast<asUINT>(Num));
         for (int32 Index = 0; Index < Num; ++Index) NativeToScript(*Type.Inner, Helper.GetRawPtr(Index), Array->At(static_cast<asUINT>(Index)));
+        break;
+    }
+    case EValueKind::Set:
+    {
+        CScriptArray* Array = static_cast<CScriptArray*>(Script);
+        const FScriptSetHelper Helper(static_cast<const FSetProperty*>(Type.Property), Native);
+        Array->Resize(0);
+        for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
+        {
+            if (!Helper.IsValidIndex(Index)) continue;
+            Array->Resize(Array->GetSize() + 1);
+            NativeToScript(*Type.Inner, Helper.GetElementPtr(Index), Array->At(Array->GetSize() - 1));
+        }
         break;
     }
     default:
@@ -664,6 +710,7 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
         Entry.Offset = Param->GetOffset_ForUFunction();
         Entry.bOut = Param->HasAnyPropertyFlags(CPF_OutParm) && !Param->HasAnyPropertyFlags(CPF_ConstParm | CPF_ReturnParm);
         if (!Param->HasZeroConstructor() || Entry.Type.Kind == EValueKind::String || Entry.Type.Kind == EValueKind::Array ||
+            Entry.Type.Kind == EValueKind::Set ||
             Entry.Type.Kind == EValueKind::Struct || Entry.Type.Kind == EValueKind::Name)
         {
             Binding->bTrivialParms = false;
@@ -739,7 +786,7 @@ std::string FReflectionBindings::Declare(const FFunctionBinding& Binding, const 
 {
     std::string Decl;
     if (!Binding.bHasReturn) Decl = "void";
-    else if (Binding.Return.Type.Kind == EValueKind::Array) Decl = Binding.Return.Type.Decl + "@";
+    else if (Binding.Return.Type.Kind == EValueKind::Array || Binding.Return.Type.Kind == EValueKind::Set) Decl = Binding.Return.Type.Decl + "@";
     else Decl = Binding.Return.Type.Decl;
     Decl += " " + Name + "(";
     bool bFirst = true;
@@ -772,7 +819,7 @@ void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const F
     const std::string Name = Property->GetName().ToStdString();
     if (!IsScriptIdentifier(Name)) return;
     const FValueType& Type = Accessor->Type;
-    const std::string Returned = Type.Kind == EValueKind::Array ? Type.Decl + "@" : Type.Decl;
+    const std::string Returned = Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set ? Type.Decl + "@" : Type.Decl;
     Engine->RegisterObjectMethod(TypeName.c_str(), (Returned + " get_" + Name + "() const property").c_str(), asFUNCTION(GetProperty),
                                  asCALL_GENERIC, Accessor.get());
     if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))

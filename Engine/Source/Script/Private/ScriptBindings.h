@@ -83,6 +83,8 @@ enum class EValueKind : uint8
     Object,
     Struct,
     Array,
+    // A TSet, seen by scripts as an array of its elements.
+    Set,
 };
 
 // How one reflected value looks to scripts.
@@ -92,7 +94,7 @@ struct FValueType
     // The script type ("int", "FString", "AActor", "array<FName>").
     std::string Decl;
     const FProperty* Property = nullptr;
-    // The element of an array.
+    // The element of an array or a set.
     std::shared_ptr<FValueType> Inner;
     // The script type of an array (resolved once the types exist).
     AngelScript::asITypeInfo* ArrayType = nullptr;

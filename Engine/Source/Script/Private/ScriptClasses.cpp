@@ -363,7 +363,7 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
                 Call->SetArgObject(Arg, HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native)));
             }
         }
-        else if (Type.Kind == EValueKind::Array)
+        else if (Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set)
         {
             Temps.Arrays[Index] = CScriptArray::Create(Type.ArrayType);
             if (!Param.bOut) NativeToScript(Type, Native, Temps.Arrays[Index]);
@@ -398,7 +398,7 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
             if (!Param.bOut) continue;
             uint8* Native = Locals + Param.Offset;
             if (Param.Type.Kind == EValueKind::Object) ScriptToNative(Param.Type, &Temps.Handles[Index], Native);
-            else if (Param.Type.Kind == EValueKind::Array) ScriptToNative(Param.Type, Temps.Arrays[Index], Native);
+            else if (Param.Type.Kind == EValueKind::Array || Param.Type.Kind == EValueKind::Set) ScriptToNative(Param.Type, Temps.Arrays[Index], Native);
             else if (Param.Type.Kind == EValueKind::Enum || Param.Type.Kind == EValueKind::BitBool) ScriptToNative(Param.Type, &Temps.Ints[Index], Native);
         }
         if (Binding.bHasReturn)
@@ -583,7 +583,7 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
                 continue;
             }
             Seen.push_back(Property->GetFName());
-            const std::string Returned = Type.Kind == EValueKind::Array ? Type.Decl + "@" : Type.Decl;
+            const std::string Returned = Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set ? Type.Decl + "@" : Type.Decl;
             Shell += "    " + Returned + " " + PropertyName + " { get const { return Self." + PropertyName + "; }";
             if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))
             {

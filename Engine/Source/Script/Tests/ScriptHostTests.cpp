@@ -64,6 +64,7 @@ TEST_F(ScriptHostTest, ScriptsCallReflectedFunctionsAndUseProperties)
 {
     Counter->Count = 3;
     Counter->Values = {1, 2, 3};
+    Counter->TagSet.Add(FName(TEXT("a")));
     const bool bRan = Run(R"(
         void main()
         {
@@ -76,6 +77,12 @@ TEST_F(ScriptHostTest, ScriptsCallReflectedFunctionsAndUseProperties)
             array<int> Values = C.Values;
             Values.insertLast(C.SumValues(C.Values));   // 1 2 3 6
             C.Values = Values;
+            array<FName> Tags = C.TagSet;                // a set is an array of its elements
+            Tags.insertLast(FName("b"));
+            Tags.insertLast(FName("a"));
+            C.TagSet = Tags;                             // equal elements once
+            array<int> Distinct = C.Unique(Values);
+            Distinct.insertLast(Distinct.length());
             array<FString>@ Labels = C.MakeLabels(2);
             int Half; int Rest;
             C.Split(7, Half, Rest);
@@ -89,6 +96,7 @@ TEST_F(ScriptHostTest, ScriptsCallReflectedFunctionsAndUseProperties)
             UScriptTestLibrary@ Wrong = cast<UScriptTestLibrary>(Base);
             if (Labels[1] != "L1" || !Back.IsValid() || Back !is C || Wrong !is null || C.GetOther().Count != 11) C.Count = -1;
             C.Count += C.CountPlus(100) - 100;           // a mixin method: 11 + 11
+            C.Count += Distinct[Distinct.length() - 1] - 4; // four distinct values: 22
         }
     )");
     ASSERT_TRUE(bRan);
@@ -102,6 +110,9 @@ TEST_F(ScriptHostTest, ScriptsCallReflectedFunctionsAndUseProperties)
     ASSERT_EQ(Counter->Point.Tags.Num(), 1);
     EXPECT_EQ(Counter->Point.Tags[0], FName(TEXT("Offset")));
     EXPECT_EQ(Counter->Other, Counter);
+    EXPECT_EQ(Counter->TagSet.Num(), 2);
+    EXPECT_TRUE(Counter->TagSet.Contains(FName(TEXT("a"))));
+    EXPECT_TRUE(Counter->TagSet.Contains(FName(TEXT("b"))));
 }
 
 // What scripts do not see: properties without the script-visible flag, functions not marked

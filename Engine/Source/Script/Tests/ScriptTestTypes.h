@@ -38,6 +38,7 @@ public:
     FString Label;
     TObjectPtr<UScriptTestCounter> Other;
     TArray<int32> Values;
+    TSet<FName> TagSet;
     FScriptTestPoint Point;
     int32 Hidden = 7;
 
@@ -49,6 +50,12 @@ public:
     FScriptTestPoint Offset(const FScriptTestPoint& In, int32 By) const;
     EScriptTestMood NextMood(EScriptTestMood In) const { return static_cast<EScriptTestMood>((static_cast<int32>(In) + 1) % 3); }
     UScriptTestCounter* GetOther() const { return Other; }
+    TSet<int32> Unique(const TArray<int32>& In) const
+    {
+        TSet<int32> Out;
+        for (const int32 Value : In) Out.Add(Value);
+        return Out;
+    }
 
     // An event scripts may override; the native default doubles the base.
     int32 ReceiveScore(int32 Base);
