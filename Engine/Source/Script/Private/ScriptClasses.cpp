@@ -473,6 +473,7 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
 {
     static const std::regex ClassPattern(R"(\bclass\s+([A-Za-z_]\w*)\s*:\s*([A-Za-z_]\w*))");
     static const std::regex PropertyPattern(R"(UPROPERTY\s*\(([^)]*)\)\s*([A-Za-z_][\w:]*(?:<[^;{}]*>)?@?)\s+([A-Za-z_]\w*)\s*(?:=\s*([^;]*))?;)");
+    Out.Section = Section;
     std::vector<UClass*> Parents;
     std::string Result;
     size_t Cursor = 0;
@@ -482,7 +483,7 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
         UClass* Parent = Impl->Bindings->FindClassByScriptName(Match[2].str());
         if (!Parent || static_cast<size_t>(Match.position(0)) < Cursor) continue;
         const std::string Name = Match[1].str();
-        Out.Classes.push_back({Name, Parent});
+        Out.Classes.push_back({Name, Parent, {}, 1 + static_cast<int32>(std::count(Text.begin(), Text.begin() + Match.position(0), '\n'))});
         if (std::find(Parents.begin(), Parents.end(), Parent) == Parents.end()) Parents.push_back(Parent);
         // The native parent becomes its script shell.
         Result.append(Text, Cursor, static_cast<size_t>(Match.position(2)) - Cursor);
@@ -501,6 +502,20 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
         }
         Result.append(Text, Cursor, Open - Cursor);
         std::string Body = Text.substr(Open, Close - Open);
+        // Defaults of reflected properties leave the script text (their lines stay, empty).
+        static const std::regex DefaultPattern(R"(\bdefault\s+([A-Za-z_]\w*)\s*=\s*([^;]*);)");
+        std::string WithoutDefaults;
+        size_t DefaultCursor = 0;
+        for (std::sregex_iterator D(Body.begin(), Body.end(), DefaultPattern), DEnd; D != DEnd; ++D)
+        {
+            Out.Classes.back().Defaults.emplace_back((*D)[1].str(), (*D)[2].str());
+            WithoutDefaults.append(Body, DefaultCursor, static_cast<size_t>(D->position(0)) - DefaultCursor);
+            const std::string Original = (*D)[0].str();
+            WithoutDefaults += std::string(static_cast<size_t>(std::count(Original.begin(), Original.end(), '\n')), '\n');
+            DefaultCursor = static_cast<size_t>(D->position(0) + D->length(0));
+        }
+        WithoutDefaults.append(Body, DefaultCursor, std::string::npos);
+        Body = std::move(WithoutDefaults);
         std::string Rewritten;
         size_t BodyCursor = 0;
         for (std::sregex_iterator P(Body.begin(), Body.end(), PropertyPattern), PEnd; P != PEnd; ++P)
@@ -655,6 +670,31 @@ bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* M
         }
         else
         {
+            // Defaults name properties of the native parent; each is checked before the class is made.
+            std::vector<std::pair<const FProperty*, std::string>> Defaults;
+            for (const auto& [PropertyName, ValueText] : Entry.Defaults)
+            {
+                std::string Value = ValueText;
+                while (!Value.empty() && std::isspace(static_cast<unsigned char>(Value.back()))) Value.pop_back();
+                if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
+                const FProperty* Property = Entry.Parent->FindPropertyByName(FName(*FString(PropertyName)));
+                bool bValid = false;
+                if (Property)
+                {
+                    std::vector<uint8> Scratch(static_cast<size_t>(Property->GetSize()) + 16);
+                    void* Trial = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(Scratch.data()) + 15) & ~uintptr_t(15));
+                    Property->InitializeValue(Trial);
+                    bValid = Property->ImportText_Direct(Value.c_str(), Trial, nullptr, 0) != nullptr;
+                    Property->DestroyValue(Trial);
+                }
+                if (!bValid)
+                {
+                    UE_LOG(LogAngelscript, Error, TEXT("%s(%d): error: default %s = %s: %s"), *Declarations.Section, Entry.Line, PropertyName.c_str(),
+                           Value.c_str(), Property ? "no value of the property's type" : "no reflected property of that name");
+                    return false;
+                }
+                Defaults.emplace_back(Property, Value);
+            }
             UPackage* Package = CreatePackage(*FString(PackageNameFor(Impl->Serial, ModuleName)));
             UClass* Class = NewObject<UClass>(Package, FName(*FString(StripClassPrefix(Entry.Name))), RF_Public | RF_Standalone);
             Class->SetSuperStruct(Entry.Parent);
@@ -679,7 +719,7 @@ bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* M
             Class->SetPropertiesSize(Offset);
             Class->SetMinAlignment(Alignment);
             Class->AddToRoot();
-            UObject* Defaults = Class->GetDefaultObject();
+            UObject* DefaultObject = Class->GetDefaultObject();
             for (const int32 Id : Ids)
             {
                 FScriptProperty& Property = *Impl->Properties[static_cast<size_t>(Id)];
@@ -687,12 +727,13 @@ bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* M
                 while (!Default.empty() && std::isspace(static_cast<unsigned char>(Default.back()))) Default.pop_back();
                 if (Default.size() >= 2 && Default.front() == '"' && Default.back() == '"') Default = Default.substr(1, Default.size() - 2);
                 if (Default.empty()) continue;
-                if (!Property.Property->ImportText_Direct(Default.c_str(), Property.Property->ContainerPtrToValuePtr<void>(Defaults), Defaults, 0))
+                if (!Property.Property->ImportText_Direct(Default.c_str(), Property.Property->ContainerPtrToValuePtr<void>(DefaultObject), DefaultObject, 0))
                 {
                     UE_LOG(LogAngelscript, Warning, TEXT("%s: the default '%s' of %s.%s is no value of its type"), *ModuleName, Default.c_str(),
                            Entry.Name.c_str(), Property.Name.c_str());
                 }
             }
+            for (const auto& [Property, Value] : Defaults) Property->ImportText_Direct(Value.c_str(), Property->ContainerPtrToValuePtr<void>(DefaultObject), DefaultObject, 0);
             Info.Class = Class;
             Info.Parent = Entry.Parent;
             Info.PropertyIds = Ids;

@@ -24,8 +24,13 @@ struct FScriptClassDeclarations
     {
         std::string Name;
         UClass* Parent = nullptr;
+        // "default bReplicates = true;": values of reflected properties for the class's defaults.
+        std::vector<std::pair<std::string, std::string>> Defaults;
+        int32 Line = 0;
     };
     std::vector<FEntry> Classes;
+    // The file the declarations come from, for messages.
+    FString Section;
 };
 
 class FScriptClasses

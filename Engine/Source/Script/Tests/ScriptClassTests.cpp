@@ -17,6 +17,7 @@ namespace
 const char* const CrateScript = R"(
 class UScriptCrate : UScriptTestCounter
 {
+    default Limit = 12;
     UPROPERTY(SaveGame) int Bonus = 5;
     UPROPERTY(SaveGame, Replicated) FString Note = "fresh";
     UPROPERTY() float Scale;
@@ -77,7 +78,7 @@ TEST_F(ScriptClassTest, AScriptClassIsAReflectedClassOfItsNativeParent)
     ASSERT_NE(Crate, nullptr);
     EXPECT_EQ(*Class->FindPropertyByName(TEXT("Bonus"))->ContainerPtrToValuePtr<int32>(Crate), 5);
     EXPECT_EQ(*Class->FindPropertyByName(TEXT("Note"))->ContainerPtrToValuePtr<FString>(Crate), FString(TEXT("fresh")));
-    EXPECT_EQ(Crate->Limit, 10);
+    EXPECT_EQ(Crate->Limit, 12);
 }
 
 TEST_F(ScriptClassTest, EventsRunTheScriptOverrideOrTheNativeDefault)
@@ -92,8 +93,8 @@ TEST_F(ScriptClassTest, EventsRunTheScriptOverrideOrTheNativeDefault)
     UScriptTestCounter* Plain = NewObject<UScriptTestCounter>(GetTransientPackage());
     *Class->FindPropertyByName(TEXT("Bonus"))->ContainerPtrToValuePtr<int32>(Crate) = 7;
 
-    // From C++: the override for the script class (10 + 7 + 10 + 1), the native body otherwise.
-    EXPECT_EQ(Crate->ReceiveScore(10), 28);
+    // From C++: the override for the script class (10 + 7 + 12 + 1), the native body otherwise.
+    EXPECT_EQ(Crate->ReceiveScore(10), 30);
     EXPECT_EQ(Crate->Count, 1);
     EXPECT_EQ(*Class->FindPropertyByName(TEXT("Note"))->ContainerPtrToValuePtr<FString>(Crate), FString(TEXT("scored 10")));
     EXPECT_EQ(Plain->ReceiveScore(10), 20);
@@ -102,12 +103,12 @@ TEST_F(ScriptClassTest, EventsRunTheScriptOverrideOrTheNativeDefault)
     // From a script, through a handle of the native class.
     UScriptTestLibrary::Counter = Crate;
     ASSERT_TRUE(Host.CallFunction(TEXT("Crates"), TEXT("void ScoreThroughHandle()")));
-    EXPECT_EQ(Crate->Label, FString(TEXT("got 118")));
+    EXPECT_EQ(Crate->Label, FString(TEXT("got 120")));
     EXPECT_EQ(Crate->Count, 2);
 
     // Each instance has its own script part.
     UScriptTestCounter* Second = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
-    EXPECT_EQ(Second->ReceiveScore(0), 16);
+    EXPECT_EQ(Second->ReceiveScore(0), 18);
     EXPECT_EQ(Second->Count, 1);
     EXPECT_EQ(Crate->Count, 2);
 
@@ -127,6 +128,8 @@ TEST_F(ScriptClassTest, BadScriptClassDeclarationsAreReportedWithFileAndLine)
         {"class UBad : UScriptTestCounter\n{\n    UPROPERTY() array<int> Values;\n}\n", "Bad.as(3): error: a reflected property"},
         {"class UBad : UScriptTestCounter\n{\n    UPROPERTY(Sometimes) int X;\n}\n", "Bad.as(3): error: unknown property flag 'Sometimes'"},
         {"class UBad : UScriptTestCounter\n{\n    int ReceiveScore(FString Base) override { return 0; }\n}\n", "marked as override but does not replace"},
+        {"class UBad : UScriptTestCounter\n{\n    default NoSuch = 1;\n}\n", "Bad.as(1): error: default NoSuch = 1: no reflected property"},
+        {"class UBad : UScriptTestCounter\n{\n    default Count = many;\n}\n", "Bad.as(1): error: default Count = many: no value of the property's type"},
     };
     for (const FCase& Case : Cases)
     {
