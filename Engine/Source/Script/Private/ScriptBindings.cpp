@@ -513,20 +513,14 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
         Out.bBoxed = IsBoxedStruct(Struct->Struct);
         return true;
     }
-    if (const FSetProperty* Set = CastField<FSetProperty>(Property))
+    // Arrays and sets: an array<T> of the element's script type.
+    const FSetProperty* Set = CastField<FSetProperty>(Property);
+    const FArrayProperty* Array = CastField<FArrayProperty>(Property);
+    if (Set || Array)
     {
         auto Inner = std::make_shared<FValueType>();
-        if (!DescribeProperty(Set->ElementProp, *Inner) || Inner->Kind == EValueKind::BitBool) return false;
-        Out.Kind = EValueKind::Set;
-        Out.Decl = "array<" + Inner->Decl + ">";
-        Out.Inner = std::move(Inner);
-        return true;
-    }
-    if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
-    {
-        auto Inner = std::make_shared<FValueType>();
-        if (!DescribeProperty(Array->Inner, *Inner) || Inner->Kind == EValueKind::BitBool) return false;
-        Out.Kind = EValueKind::Array;
+        if (!DescribeProperty(Set ? Set->ElementProp : Array->Inner, *Inner) || Inner->Kind == EValueKind::BitBool) return false;
+        Out.Kind = Set ? EValueKind::Set : EValueKind::Array;
         Out.Decl = "array<" + Inner->Decl + ">";
         Out.Inner = std::move(Inner);
         return true;
