@@ -514,13 +514,13 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
         return true;
     }
     // Arrays and sets: an array<T> of the element's script type.
-    const FSetProperty* Set = CastField<FSetProperty>(Property);
-    const FArrayProperty* Array = CastField<FArrayProperty>(Property);
-    if (Set || Array)
+    const FSetProperty* SetProperty = CastField<FSetProperty>(Property);
+    const FArrayProperty* ArrayProperty = CastField<FArrayProperty>(Property);
+    if (SetProperty || ArrayProperty)
     {
         auto Inner = std::make_shared<FValueType>();
-        if (!DescribeProperty(Set ? Set->ElementProp : Array->Inner, *Inner) || Inner->Kind == EValueKind::BitBool) return false;
-        Out.Kind = Set ? EValueKind::Set : EValueKind::Array;
+        if (!DescribeProperty(SetProperty ? SetProperty->ElementProp : ArrayProperty->Inner, *Inner) || Inner->Kind == EValueKind::BitBool) return false;
+        Out.Kind = SetProperty ? EValueKind::Set : EValueKind::Array;
         Out.Decl = "array<" + Inner->Decl + ">";
         Out.Inner = std::move(Inner);
         return true;
