@@ -680,6 +680,12 @@ UClass* FReflectionBindings::FindClassByScriptName(const std::string& Name) cons
     return It == ClassesByName.end() ? nullptr : It->second;
 }
 
+UScriptStruct* FReflectionBindings::FindStructByScriptName(const std::string& Name) const
+{
+    const auto It = StructsByName.find(Name);
+    return It == StructsByName.end() ? nullptr : It->second;
+}
+
 const FFunctionBinding* FReflectionBindings::FindBinding(const UFunction* Function) const
 {
     const auto It = Bindings.find(Function);
@@ -968,6 +974,7 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
         if (Name.empty() || Struct->GetStructureSize() <= 0 || Engine->GetTypeInfoByName(Name.c_str())) continue;
         if (Engine->RegisterObjectType(Name.c_str(), Size, asOBJ_VALUE | asOBJ_APP_CLASS_CDAK) < 0) continue;
         Names.Structs[Struct] = Name;
+        StructsByName[Name] = Struct;
         Structs.emplace_back(Struct, Name);
     }
     std::vector<std::pair<const UClass*, std::string>> Classes;

@@ -161,6 +161,7 @@ public:
     // The registered script name of a class, and the class of a script name.
     const std::string* FindClassName(const UClass* Class) const;
     UClass* FindClassByScriptName(const std::string& Name) const;
+    UScriptStruct* FindStructByScriptName(const std::string& Name) const;
     const FFunctionBinding* FindBinding(const UFunction* Function) const;
     // Builds a binding for a function (its parameters described); null when some type has no script form.
     FFunctionBinding* MakeBinding(UFunction* Function);
@@ -181,6 +182,7 @@ private:
     AngelScript::asIScriptEngine* Engine = nullptr;
     std::unordered_map<const UClass*, std::string> ClassNames;
     std::unordered_map<std::string, UClass*> ClassesByName;
+    std::unordered_map<std::string, UScriptStruct*> StructsByName;
     std::unordered_map<const UFunction*, std::unique_ptr<FFunctionBinding>> Bindings;
     std::unordered_map<const UFunction*, std::unique_ptr<FFunctionBinding>> NativeEventBindings;
     std::vector<std::shared_ptr<void>> Owned;

@@ -340,6 +340,11 @@ FScriptHost* FScriptHost::FromEngine(const asIScriptEngine* InEngine)
     return InEngine ? static_cast<FScriptHost*>(InEngine->GetUserData()) : nullptr;
 }
 
+UScriptStruct* FScriptHost::FindReflectedStruct(const FString& ScriptTypeName) const
+{
+    return Impl->Bindings.FindStructByScriptName(ScriptTypeName.ToStdString());
+}
+
 UClass* FScriptHost::FindReflectedClass(const FString& ScriptTypeName) const
 {
     if (UClass* Native = Impl->Bindings.FindClassByScriptName(ScriptTypeName.ToStdString())) return Native;

@@ -82,6 +82,8 @@ public:
     bool HasModule(const FString& ModuleName) const;
     void DiscardModule(const FString& ModuleName);
 
+    // The reflected struct of a script value type name ("FGuid"), or null.
+    UScriptStruct* FindReflectedStruct(const FString& ScriptTypeName) const;
     // The reflected class of a script type name ("AActor", or a script class), or null.
     UClass* FindReflectedClass(const FString& ScriptTypeName) const;
     // What a script handle of a reflected class points at, for bind functions: the object behind a
