@@ -45,6 +45,7 @@
 #include "World/RZ_WorldLifecycleSubsystem.h"
 #include "RZ_WorldSeedSubsystem.h"
 #include "RZ_WorldSeedSubsystemActor.h"
+#include "ScriptHost.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogCategoryRegistry.h"
 #include "Misc/App.h"
@@ -792,6 +793,8 @@ int CreateWorld(const FOptions& Options)
         }
         PrintLocations(Loop, Loop.GetWorld());
         FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
+        // The content scripts load once the world exists.
+        FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
         const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
         const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
         std::printf("In-game time: %s\n", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
@@ -943,6 +946,7 @@ int main(int Argc, char** Argv)
     else if (ExitCode == 0 && Options.bCreateWorld) ExitCode = CreateWorld(Options);
     std::fflush(stdout);
 
+    FScriptHost::Shutdown();
     FModuleManager::Get().UnloadAllModules();
     return ExitCode;
 }

@@ -28,4 +28,5 @@ int32 URZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed()
 }
 
 IMPLEMENT_CLASS(URZ_WorldSeedSubsystem);
-IMPLEMENT_CLASS(URZ_WorldSeedBlueprintFunctionLibrary);
+IMPLEMENT_CLASS(URZ_WorldSeedBlueprintFunctionLibrary)
+    .Function("GetWorldSeed", &URZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed, FUNC_BlueprintCallable | FUNC_BlueprintPure);

@@ -1,0 +1,1001 @@
+#include "ScriptBindings.h"
+
+#include "ScriptHost.h"
+#include "UObject/Class.h"
+#include "UObject/UnrealType.h"
+#include "UObject/UObjectIterator.h"
+
+#include <angelscript/scriptarray.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+using namespace AngelScript;
+
+namespace TW::Script
+{
+namespace
+{
+int32 NativeEnumSize(const FProperty* Property)
+{
+    if (const FEnumProperty* EnumProp = CastField<FEnumProperty>(Property)) return EnumProp->GetUnderlyingProperty()->ElementSize;
+    return Property->ElementSize;
+}
+
+int64 ReadInteger(const void* Data, int32 Size)
+{
+    switch (Size)
+    {
+    case 1: return *static_cast<const uint8*>(Data);
+    case 2: return *static_cast<const uint16*>(Data);
+    case 8: return *static_cast<const int64*>(Data);
+    default: return *static_cast<const int32*>(Data);
+    }
+}
+
+void WriteInteger(void* Data, int32 Size, int64 Value)
+{
+    switch (Size)
+    {
+    case 1: *static_cast<uint8*>(Data) = static_cast<uint8>(Value); break;
+    case 2: *static_cast<uint16*>(Data) = static_cast<uint16>(Value); break;
+    case 8: *static_cast<int64*>(Data) = Value; break;
+    default: *static_cast<int32*>(Data) = static_cast<int32>(Value); break;
+    }
+}
+
+// The registered names of the types, for describing properties.
+struct FTypeNames
+{
+    std::unordered_map<const UStruct*, std::string> Structs;
+    std::unordered_map<const UEnum*, std::string> Enums;
+};
+FTypeNames& TypeNames()
+{
+    static FTypeNames Names;
+    return Names;
+}
+
+const std::string* FindTypeName(const UStruct* Type)
+{
+    const auto It = TypeNames().Structs.find(Type);
+    return It == TypeNames().Structs.end() ? nullptr : &It->second;
+}
+const std::string* FindEnumName(const UEnum* Enum)
+{
+    const auto It = TypeNames().Enums.find(Enum);
+    return It == TypeNames().Enums.end() ? nullptr : &It->second;
+}
+
+// A struct value on the heap at the struct's alignment.
+void* NewStructValue(const UScriptStruct* Struct)
+{
+    const size_t Align = static_cast<size_t>(std::max(Struct->GetMinAlignment(), 8));
+    void* Memory = ::operator new(static_cast<size_t>(std::max(Struct->GetStructureSize(), 1)), std::align_val_t(Align));
+    Struct->InitializeStruct(Memory);
+    return Memory;
+}
+void DeleteStructValue(const UScriptStruct* Struct, void* Memory)
+{
+    if (!Memory) return;
+    Struct->DestroyStruct(Memory);
+    ::operator delete(Memory, std::align_val_t(static_cast<size_t>(std::max(Struct->GetMinAlignment(), 8))));
+}
+
+// The records of the objects scripts hold, by the object's index and serial number.
+std::unordered_map<uint64, FObjectHandle*>& HandleTable()
+{
+    static std::unordered_map<uint64, FObjectHandle*> Table;
+    return Table;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls.
+
+}
+
+void ConstructScriptValue(const FValueType& Type, void* Memory)
+{
+    switch (Type.Kind)
+    {
+    case EValueKind::String: SetBox(Memory, new FString()); break;
+    case EValueKind::Name: new (Memory) FName(); break;
+    case EValueKind::Struct:
+    {
+        const UScriptStruct* Struct = static_cast<const FStructProperty*>(Type.Property)->Struct;
+        if (Type.bBoxed) SetBox(Memory, NewStructValue(Struct));
+        else Struct->InitializeStruct(Memory);
+        break;
+    }
+    default: std::memset(Memory, 0, 8); break;
+    }
+}
+
+namespace
+{
+void CallReflected(asIScriptGeneric* Gen)
+{
+    const FFunctionBinding& Binding = *static_cast<const FFunctionBinding*>(Gen->GetAuxiliary());
+    UFunction* Function = Binding.Function;
+    UObject* Target = Binding.DefaultObject;
+    UObject* Self = nullptr;
+    const size_t NumParams = Binding.Params.size();
+    const size_t First = Binding.bMixin ? 1 : 0;
+    // The arguments lie one after the other on the script stack, at offsets known in advance.
+    uint8* Stack = NumParams > First ? static_cast<uint8*>(Gen->GetAddressOfArg(0)) : nullptr;
+    // The function owns the handles it is given.
+    struct FReleaseHandles
+    {
+        const FFunctionBinding& Binding;
+        uint8* Stack;
+        size_t First;
+        ~FReleaseHandles()
+        {
+            for (size_t Index = First; Index < Binding.Params.size(); ++Index)
+            {
+                const FParamBinding& Param = Binding.Params[Index];
+                if (Param.Type.Kind == EValueKind::Object && !Param.bOut) ReleaseHandleArg(Unbox(Stack + Param.StackOffset));
+            }
+        }
+    } ReleaseHandles{Binding, Stack, First};
+    if (!Binding.bStatic || Binding.bMixin)
+    {
+        Self = static_cast<FObjectHandle*>(Gen->GetObject())->Get();
+        if (!Self)
+        {
+            RaiseScriptException("Null handle: " + Binding.Title + " called on an object that does not exist");
+            return;
+        }
+        if (!Binding.bStatic) Target = Self;
+    }
+
+    const int32 Size = Function->ParmsSize;
+    alignas(16) uint8 Inline[256];
+    std::unique_ptr<uint8[]> Heap;
+    uint8* Buffer = Inline;
+    if (Size > static_cast<int32>(sizeof(Inline)))
+    {
+        Heap.reset(new uint8[static_cast<size_t>(Size) + 16]);
+        Buffer = reinterpret_cast<uint8*>((reinterpret_cast<uintptr_t>(Heap.get()) + 15) & ~uintptr_t(15));
+    }
+    if (Binding.bTrivialParms) std::memset(Buffer, 0, static_cast<size_t>(Size));
+    else Function->InitializeParms(Buffer);
+
+    if (Binding.bMixin)
+    {
+        static_cast<const FObjectPropertyBase*>(Binding.Params[0].Type.Property)->SetObjectPropertyValue(Buffer + Binding.Params[0].Offset, Self);
+    }
+    for (size_t Index = First; Index < NumParams; ++Index)
+    {
+        const FParamBinding& Param = Binding.Params[Index];
+        if (Param.bOut) continue;
+        uint8* Slot = Stack + Param.StackOffset;
+        const void* Source = Param.Type.IsPassedInSlot() ? Slot : Unbox(Slot);
+        ScriptToNative(Param.Type, Source, Buffer + Param.Offset);
+    }
+
+    if (Binding.bDispatch)
+    {
+        Target->ProcessEvent(Function, Buffer);
+    }
+    else
+    {
+        FFrame Stack(Target, Function, Buffer);
+        Function->Invoke(Target, Stack, Function->ReturnValueOffset != 0xFFFF ? Buffer + Function->ReturnValueOffset : nullptr);
+    }
+
+    for (size_t Index = First; Index < NumParams; ++Index)
+    {
+        const FParamBinding& Param = Binding.Params[Index];
+        if (Param.bOut) NativeToScript(Param.Type, Buffer + Param.Offset, Unbox(Stack + Param.StackOffset));
+    }
+    if (Binding.bHasReturn)
+    {
+        const FValueType& Type = Binding.Return.Type;
+        const void* Value = Buffer + Binding.Return.Offset;
+        if (Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set)
+        {
+            CScriptArray* Array = CScriptArray::Create(Type.ArrayType);
+            NativeToScript(Type, Value, Array);
+            Gen->SetReturnObject(Array);
+            Array->Release();
+        }
+        else if (Type.Kind == EValueKind::Object)
+        {
+            Gen->SetReturnObject(HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Value)));
+        }
+        else
+        {
+            void* Location = Gen->GetAddressOfReturnLocation();
+            if (!Type.IsPrimitive()) ConstructScriptValue(Type, Location);
+            NativeToScript(Type, Value, Location);
+        }
+    }
+    if (!Binding.bTrivialParms) Function->DestroyParms(Buffer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties.
+
+struct FAccessor
+{
+    FValueType Type;
+    // The accessor's object is a handle (classes) or the value itself (structs), maybe boxed.
+    bool bOnHandle = true;
+    bool bBoxedContainer = false;
+    std::string Title;
+};
+
+void* AccessorContainer(asIScriptGeneric* Gen, const FAccessor& Accessor)
+{
+    void* Object = Gen->GetObject();
+    if (!Accessor.bOnHandle) return Accessor.bBoxedContainer ? Unbox(Object) : Object;
+    UObject* Resolved = static_cast<FObjectHandle*>(Object)->Get();
+    if (!Resolved) RaiseScriptException("Null handle: " + Accessor.Title + " read or written on an object that does not exist");
+    return Resolved;
+}
+
+void GetProperty(asIScriptGeneric* Gen)
+{
+    const FAccessor& Accessor = *static_cast<const FAccessor*>(Gen->GetAuxiliary());
+    void* Container = AccessorContainer(Gen, Accessor);
+    if (!Container) return;
+    const void* Value = Accessor.Type.Property->ContainerPtrToValuePtr<void>(Container);
+    if (Accessor.Type.Kind == EValueKind::Array || Accessor.Type.Kind == EValueKind::Set)
+    {
+        CScriptArray* Array = CScriptArray::Create(Accessor.Type.ArrayType);
+        NativeToScript(Accessor.Type, Value, Array);
+        Gen->SetReturnObject(Array);
+        Array->Release();
+        return;
+    }
+    if (Accessor.Type.Kind == EValueKind::Object)
+    {
+        Gen->SetReturnObject(HandleFor(static_cast<const FObjectPropertyBase*>(Accessor.Type.Property)->GetObjectPropertyValue(Value)));
+        return;
+    }
+    void* Location = Gen->GetAddressOfReturnLocation();
+    if (!Accessor.Type.IsPrimitive()) ConstructScriptValue(Accessor.Type, Location);
+    NativeToScript(Accessor.Type, Value, Location);
+}
+
+void SetProperty(asIScriptGeneric* Gen)
+{
+    const FAccessor& Accessor = *static_cast<const FAccessor*>(Gen->GetAuxiliary());
+    void* Container = AccessorContainer(Gen, Accessor);
+    if (!Container)
+    {
+        if (Accessor.Type.Kind == EValueKind::Object) ReleaseHandleArg(Unbox(Gen->GetAddressOfArg(0)));
+        return;
+    }
+    const void* Source = Accessor.Type.IsPassedInSlot() ? Gen->GetAddressOfArg(0) : Gen->GetArgAddress(0);
+    ScriptToNative(Accessor.Type, Source, Accessor.Type.Property->ContainerPtrToValuePtr<void>(Container));
+    if (Accessor.Type.Kind == EValueKind::Object) ReleaseHandleArg(Unbox(Source));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handles.
+
+// A handle of a parent class: the same record.
+void HandleUpcast(asIScriptGeneric* Gen)
+{
+    Gen->SetReturnObject(Gen->GetObject());
+}
+
+// A handle of a child class: the same record when the object is of that class, else null.
+void HandleDowncast(asIScriptGeneric* Gen)
+{
+    const UClass* Class = static_cast<const UClass*>(Gen->GetAuxiliary());
+    FObjectHandle* Handle = static_cast<FObjectHandle*>(Gen->GetObject());
+    const UObject* Object = Handle->Get();
+    Gen->SetReturnObject(Object && Object->IsA(Class) ? Handle : nullptr);
+}
+
+void HandleIsValid(asIScriptGeneric* Gen)
+{
+    *static_cast<bool*>(Gen->GetAddressOfReturnLocation()) = static_cast<const FObjectHandle*>(Gen->GetObject())->Get() != nullptr;
+}
+
+void HandleGetName(asIScriptGeneric* Gen)
+{
+    const UObject* Object = static_cast<const FObjectHandle*>(Gen->GetObject())->Get();
+    SetBox(Gen->GetAddressOfReturnLocation(), new FString(Object ? Object->GetName() : FString(TEXT("None"))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Struct values.
+
+// The script form of a struct type: the struct, and whether it is boxed.
+struct FStructInfo
+{
+    const UScriptStruct* Struct = nullptr;
+    bool bBoxed = false;
+    void* Data(void* Script) const { return bBoxed ? Unbox(Script) : Script; }
+};
+
+void StructConstruct(asIScriptGeneric* Gen)
+{
+    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
+    if (Info.bBoxed) SetBox(Gen->GetObject(), NewStructValue(Info.Struct));
+    else Info.Struct->InitializeStruct(Gen->GetObject());
+}
+void StructCopyConstruct(asIScriptGeneric* Gen)
+{
+    StructConstruct(Gen);
+    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
+    Info.Struct->CopyScriptStruct(Info.Data(Gen->GetObject()), Info.Data(Gen->GetArgAddress(0)));
+}
+void StructDestruct(asIScriptGeneric* Gen)
+{
+    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
+    if (Info.bBoxed) DeleteStructValue(Info.Struct, Unbox(Gen->GetObject()));
+    else Info.Struct->DestroyStruct(Gen->GetObject());
+}
+void StructAssign(asIScriptGeneric* Gen)
+{
+    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
+    Info.Struct->CopyScriptStruct(Info.Data(Gen->GetObject()), Info.Data(Gen->GetArgAddress(0)));
+    Gen->SetReturnAddress(Gen->GetObject());
+}
+void StructEquals(asIScriptGeneric* Gen)
+{
+    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
+    *static_cast<bool*>(Gen->GetAddressOfReturnLocation()) =
+        Info.Struct->CompareScriptStruct(Info.Data(Gen->GetObject()), Info.Data(Gen->GetArgAddress(0)));
+}
+
+bool IsScriptVisibleProperty(const FProperty* Property)
+{
+    return Property->HasAnyPropertyFlags(CPF_BlueprintVisible) && !Property->HasAnyPropertyFlags(CPF_Parm);
+}
+
+bool IsScriptCallable(const UFunction* Function)
+{
+    return Function->HasAnyFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintPure) &&
+           !Function->HasAnyFunctionFlags(FUNC_Delegate | FUNC_MulticastDelegate);
+}
+
+const UClass* MixinTarget(const UClass* Library)
+{
+    const FString* Target = Library->FindMetaData(FName(TEXT("ScriptMixin")));
+    if (!Target) return nullptr;
+    for (UClass* Class : TObjectRange<UClass>())
+    {
+        if (Class->GetStructCPPName() == *Target || Class->GetName() == *Target) return Class;
+    }
+    return nullptr;
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool IsBoxedStruct(const UScriptStruct* Struct)
+{
+    return Struct && Struct->GetMinAlignment() > MaxUnboxedAlignment;
+}
+
+void FObjectHandle::Release()
+{
+    if (--RefCount > 0) return;
+    HandleTable().erase(Key);
+    delete this;
+}
+
+FObjectHandle* HandleFor(const UObject* Object)
+{
+    if (!Object) return nullptr;
+    FWeakObjectPtr Weak(Object);
+    const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Weak.GetObjectIndex())) << 32) | static_cast<uint32>(Weak.GetObjectSerialNumber());
+    FObjectHandle*& Slot = HandleTable()[Key];
+    if (!Slot)
+    {
+        Slot = new FObjectHandle();
+        Slot->Weak = Weak;
+        Slot->Key = Key;
+    }
+    return Slot;
+}
+
+void StoreHandle(FObjectHandle*& Slot, FObjectHandle* Handle)
+{
+    if (Handle) Handle->AddRef();
+    if (Slot) Slot->Release();
+    Slot = Handle;
+}
+
+void RaiseScriptException(const std::string& Message)
+{
+    if (asIScriptContext* Context = asGetActiveContext())
+    {
+        Context->SetException(Message.c_str());
+    }
+    else
+    {
+        UE_LOG(LogAngelscript, Error, TEXT("%s"), Message.c_str());
+    }
+}
+
+bool IsScriptIdentifier(const std::string& Name)
+{
+    if (Name.empty() || std::isdigit(static_cast<unsigned char>(Name[0]))) return false;
+    return std::all_of(Name.begin(), Name.end(), [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; });
+}
+
+std::string ScriptNameOf(const UStruct* Type)
+{
+    if (!Type) return {};
+    const std::string Name = Type->GetStructCPPName().ToStdString();
+    return IsScriptIdentifier(Name) ? Name : std::string();
+}
+
+std::string ScriptNameOf(const UEnum* Enum)
+{
+    if (!Enum) return {};
+    std::string Name = Enum->GetName().ToStdString();
+    const size_t Colon = Name.rfind(':');
+    if (Colon != std::string::npos) Name = Name.substr(Colon + 1);
+    return IsScriptIdentifier(Name) ? Name : std::string();
+}
+
+bool DescribeProperty(const FProperty* Property, FValueType& Out)
+{
+    Out = FValueType();
+    Out.Property = Property;
+    auto Set = [&](EValueKind Kind, const char* Decl) {
+        Out.Kind = Kind;
+        Out.Decl = Decl;
+        return true;
+    };
+    if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+        return Set(Bool->IsNativeBool() ? EValueKind::Bool : EValueKind::BitBool, "bool");
+    if (const FByteProperty* Byte = CastField<FByteProperty>(Property))
+    {
+        if (Byte->Enum)
+        {
+            const std::string* Name = FindEnumName(Byte->Enum);
+            if (!Name) return false;
+            Out.Kind = EValueKind::Enum;
+            Out.Decl = *Name;
+            Out.EnumSize = 1;
+            return true;
+        }
+        return Set(EValueKind::UInt8, "uint8");
+    }
+    if (const FEnumProperty* Enum = CastField<FEnumProperty>(Property))
+    {
+        const std::string* Name = FindEnumName(Enum->GetEnum());
+        if (!Name) return false;
+        Out.Kind = EValueKind::Enum;
+        Out.Decl = *Name;
+        Out.EnumSize = NativeEnumSize(Property);
+        return true;
+    }
+    if (Property->IsA<FInt8Property>()) return Set(EValueKind::Int8, "int8");
+    if (Property->IsA<FInt16Property>()) return Set(EValueKind::Int16, "int16");
+    if (Property->IsA<FIntProperty>()) return Set(EValueKind::Int32, "int");
+    if (Property->IsA<FInt64Property>()) return Set(EValueKind::Int64, "int64");
+    if (Property->IsA<FUInt16Property>()) return Set(EValueKind::UInt16, "uint16");
+    if (Property->IsA<FUInt32Property>()) return Set(EValueKind::UInt32, "uint");
+    if (Property->IsA<FUInt64Property>()) return Set(EValueKind::UInt64, "uint64");
+    if (Property->IsA<FFloatProperty>()) return Set(EValueKind::Float, "float");
+    if (Property->IsA<FDoubleProperty>()) return Set(EValueKind::Double, "double");
+    if (Property->IsA<FStrProperty>())
+    {
+        Out.bBoxed = alignof(FString) > MaxUnboxedAlignment;
+        return Set(EValueKind::String, "FString");
+    }
+    if (Property->IsA<FNameProperty>()) return Set(EValueKind::Name, "FName");
+    if (const FClassProperty* ClassProp = CastField<FClassProperty>(Property))
+    {
+        (void)ClassProp;
+        const std::string* Name = FindTypeName(UClass::StaticClass());
+        if (!Name) return false;
+        Out.Kind = EValueKind::Object;
+        Out.Decl = *Name + "@";
+        return true;
+    }
+    if (const FObjectPropertyBase* Object = CastField<FObjectPropertyBase>(Property))
+    {
+        if (Property->IsA<FSoftObjectProperty>()) return false;
+        const std::string* Name = FindTypeName(Object->PropertyClass);
+        if (!Name) return false;
+        Out.Kind = EValueKind::Object;
+        Out.Decl = *Name + "@";
+        return true;
+    }
+    if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
+    {
+        const std::string* Name = FindTypeName(Struct->Struct);
+        if (!Name) return false;
+        Out.Kind = EValueKind::Struct;
+        Out.Decl = *Name;
+        Out.bBoxed = IsBoxedStruct(Struct->Struct);
+        return true;
+    }
+    // Arrays and sets: an array<T> of the element's script type.
+    const FSetProperty* SetProperty = CastField<FSetProperty>(Property);
+    const FArrayProperty* ArrayProperty = CastField<FArrayProperty>(Property);
+    if (SetProperty || ArrayProperty)
+    {
+        auto Inner = std::make_shared<FValueType>();
+        if (!DescribeProperty(SetProperty ? SetProperty->ElementProp : ArrayProperty->Inner, *Inner) || Inner->Kind == EValueKind::BitBool) return false;
+        Out.Kind = SetProperty ? EValueKind::Set : EValueKind::Array;
+        Out.Decl = "array<" + Inner->Decl + ">";
+        Out.Inner = std::move(Inner);
+        return true;
+    }
+    return false;
+}
+
+void ResolveScriptTypes(asIScriptEngine* Engine, FValueType& Type)
+{
+    if (Type.Kind != EValueKind::Array && Type.Kind != EValueKind::Set) return;
+    ResolveScriptTypes(Engine, *Type.Inner);
+    Type.ArrayType = Engine->GetTypeInfoByDecl(Type.Decl.c_str());
+}
+
+namespace
+{
+// Numbers, native bools, strings, names and structs have one layout on both sides (a boxed value
+// is reached through its box, Script).
+void CopySameLayout(const FValueType& Type, void* Dest, const void* Src, const void* Script)
+{
+    switch (Type.Kind)
+    {
+    case EValueKind::Bool:
+    case EValueKind::Int8:
+    case EValueKind::UInt8: std::memcpy(Dest, Src, 1); break;
+    case EValueKind::Int16:
+    case EValueKind::UInt16: std::memcpy(Dest, Src, 2); break;
+    case EValueKind::Int32:
+    case EValueKind::UInt32:
+    case EValueKind::Float: std::memcpy(Dest, Src, 4); break;
+    case EValueKind::Int64:
+    case EValueKind::UInt64:
+    case EValueKind::Double: std::memcpy(Dest, Src, 8); break;
+    default:
+    {
+        void* Boxed = Type.bBoxed ? Unbox(Script) : nullptr;
+        Type.Property->CopySingleValue(Boxed && Dest == Script ? Boxed : Dest, Boxed && Src == Script ? Boxed : Src);
+        break;
+    }
+    }
+}
+}
+
+void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
+{
+    switch (Type.Kind)
+    {
+    case EValueKind::BitBool:
+        static_cast<const FBoolProperty*>(Type.Property)->SetPropertyValue(Native, *static_cast<const bool*>(Script));
+        break;
+    case EValueKind::Enum:
+        WriteInteger(Native, Type.EnumSize, *static_cast<const int32*>(Script));
+        break;
+    case EValueKind::Object:
+    {
+        // Script slots are 4-byte aligned: the handle is read as bytes.
+        const FObjectHandle* Handle = static_cast<const FObjectHandle*>(Unbox(Script));
+        static_cast<const FObjectPropertyBase*>(Type.Property)->SetObjectPropertyValue(Native, Handle ? Handle->Get() : nullptr);
+        break;
+    }
+    case EValueKind::Array:
+    {
+        const CScriptArray* Array = static_cast<const CScriptArray*>(Script);
+        FScriptArrayHelper Helper(static_cast<const FArrayProperty*>(Type.Property), Native);
+        const int32 Num = static_cast<int32>(Array->GetSize());
+        Helper.Resize(Num);
+        for (int32 Index = 0; Index < Num; ++Index) ScriptToNative(*Type.Inner, Array->At(static_cast<asUINT>(Index)), Helper.GetRawPtr(Index));
+        break;
+    }
+    case EValueKind::Set:
+    {
+        // Each element is made as a native value, then added (equal elements once).
+        const CScriptArray* Array = static_cast<const CScriptArray*>(Script);
+        FScriptSetHelper Helper(static_cast<const FSetProperty*>(Type.Property), Native);
+        Helper.EmptyElements(static_cast<int32>(Array->GetSize()));
+        const FProperty* Element = Type.Inner->Property;
+        alignas(16) uint8 Inline[64];
+        std::unique_ptr<uint8[]> Heap;
+        uint8* Value = Inline;
+        if (Element->GetSize() > static_cast<int32>(sizeof(Inline)) || Element->GetMinAlignment() > 16)
+        {
+            Heap.reset(new uint8[static_cast<size_t>(Element->GetSize()) + 16]);
+            Value = reinterpret_cast<uint8*>((reinterpret_cast<uintptr_t>(Heap.get()) + 15) & ~uintptr_t(15));
+        }
+        for (asUINT Index = 0; Index < Array->GetSize(); ++Index)
+        {
+            Element->InitializeValue(Value);
+            ScriptToNative(*Type.Inner, Array->At(Index), Value);
+            Helper.AddElement(Value);
+            Element->DestroyValue(Value);
+        }
+        break;
+    }
+    default:
+        CopySameLayout(Type, Native, Script, Script);
+        break;
+    }
+}
+
+void NativeToScript(const FValueType& Type, const void* Native, void* Script)
+{
+    switch (Type.Kind)
+    {
+    case EValueKind::BitBool:
+        *static_cast<bool*>(Script) = static_cast<const FBoolProperty*>(Type.Property)->GetPropertyValue(Native);
+        break;
+    case EValueKind::Enum:
+        *static_cast<int32*>(Script) = static_cast<int32>(ReadInteger(Native, Type.EnumSize));
+        break;
+    case EValueKind::Object:
+    {
+        FObjectHandle* Slot = static_cast<FObjectHandle*>(Unbox(Script));
+        StoreHandle(Slot, HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native)));
+        SetBox(Script, Slot);
+        break;
+    }
+    case EValueKind::Array:
+    {
+        CScriptArray* Array = static_cast<CScriptArray*>(Script);
+        const FScriptArrayHelper Helper(static_cast<const FArrayProperty*>(Type.Property), Native);
+        const int32 Num = Helper.Num();
+        Array->Resize(static_cast<asUINT>(Num));
+        for (int32 Index = 0; Index < Num; ++Index) NativeToScript(*Type.Inner, Helper.GetRawPtr(Index), Array->At(static_cast<asUINT>(Index)));
+        break;
+    }
+    case EValueKind::Set:
+    {
+        CScriptArray* Array = static_cast<CScriptArray*>(Script);
+        const FScriptSetHelper Helper(static_cast<const FSetProperty*>(Type.Property), Native);
+        Array->Resize(0);
+        for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
+        {
+            if (!Helper.IsValidIndex(Index)) continue;
+            Array->Resize(Array->GetSize() + 1);
+            NativeToScript(*Type.Inner, Helper.GetElementPtr(Index), Array->At(Array->GetSize() - 1));
+        }
+        break;
+    }
+    default:
+        CopySameLayout(Type, Script, Native, Script);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration.
+
+const std::string* FReflectionBindings::FindClassName(const UClass* Class) const
+{
+    const auto It = ClassNames.find(Class);
+    return It == ClassNames.end() ? nullptr : &It->second;
+}
+
+UClass* FReflectionBindings::FindClassByScriptName(const std::string& Name) const
+{
+    const auto It = ClassesByName.find(Name);
+    return It == ClassesByName.end() ? nullptr : It->second;
+}
+
+UScriptStruct* FReflectionBindings::FindStructByScriptName(const std::string& Name) const
+{
+    const auto It = StructsByName.find(Name);
+    return It == StructsByName.end() ? nullptr : It->second;
+}
+
+const FFunctionBinding* FReflectionBindings::FindBinding(const UFunction* Function) const
+{
+    const auto It = Bindings.find(Function);
+    return It == Bindings.end() ? nullptr : It->second.get();
+}
+
+FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
+{
+    if (const auto It = Bindings.find(Function); It != Bindings.end()) return It->second.get();
+    auto Binding = std::make_unique<FFunctionBinding>();
+    Binding->Function = Function;
+    Binding->bStatic = Function->HasAnyFunctionFlags(FUNC_Static);
+    Binding->bDispatch = Function->HasAnyFunctionFlags(FUNC_BlueprintEvent | FUNC_Net);
+    Binding->bTrivialParms = true;
+    UClass* Owner = Function->GetOwnerClass();
+    Binding->Title = (Owner ? ScriptNameOf(Owner) : std::string()) + "." + Function->GetName().ToStdString();
+    for (FProperty* Param : TFieldRange<FProperty>(Function))
+    {
+        if (!Param->HasAnyPropertyFlags(CPF_Parm)) continue;
+        FParamBinding Entry;
+        if (!DescribeProperty(Param, Entry.Type)) return nullptr;
+        Entry.Offset = Param->GetOffset_ForUFunction();
+        Entry.bOut = Param->HasAnyPropertyFlags(CPF_OutParm) && !Param->HasAnyPropertyFlags(CPF_ConstParm | CPF_ReturnParm);
+        if (!Param->HasZeroConstructor() || Entry.Type.Kind == EValueKind::String || Entry.Type.Kind == EValueKind::Array ||
+            Entry.Type.Kind == EValueKind::Set ||
+            Entry.Type.Kind == EValueKind::Struct || Entry.Type.Kind == EValueKind::Name)
+        {
+            Binding->bTrivialParms = false;
+        }
+        if (Param->HasAnyPropertyFlags(CPF_ReturnParm))
+        {
+            Binding->bHasReturn = true;
+            Binding->Return = std::move(Entry);
+        }
+        else
+        {
+            Binding->Params.push_back(std::move(Entry));
+        }
+    }
+    if (Binding->bStatic && Owner) Binding->DefaultObject = Owner->GetDefaultObject();
+    // A mixin's first parameter is the object the method is called on, not an argument.
+    const bool bFirstIsSelf = Owner && Owner->FindMetaData(FName(TEXT("ScriptMixin"))) && Binding->bStatic;
+    int32 StackOffset = 0;
+    for (size_t Index = bFirstIsSelf ? 1 : 0; Index < Binding->Params.size(); ++Index)
+    {
+        FParamBinding& Param = Binding->Params[Index];
+        Param.StackOffset = StackOffset;
+        const bool bInSlot = Param.Type.IsPassedInSlot() && !Param.bOut;
+        const int32 Size = bInSlot && Param.Type.Kind != EValueKind::Object ? (Param.Type.Kind == EValueKind::Enum ? 4 : Param.Type.Property->ElementSize)
+                                                                           : static_cast<int32>(sizeof(void*));
+        StackOffset += Size > 4 ? 8 : 4;
+    }
+    for (FParamBinding& Param : Binding->Params) PendingArrays.push_back(&Param.Type);
+    if (Binding->bHasReturn) PendingArrays.push_back(&Binding->Return.Type);
+    FFunctionBinding* Result = Binding.get();
+    Bindings.emplace(Function, std::move(Binding));
+    return Result;
+}
+
+const FFunctionBinding* FReflectionBindings::FindNativeEventBinding(const UFunction* Function) const
+{
+    const auto It = NativeEventBindings.find(Function);
+    return It == NativeEventBindings.end() ? nullptr : It->second.get();
+}
+
+void FReflectionBindings::RegisterNativeEventCalls(const UClass* Class, const std::string& Name)
+{
+    std::vector<FName> Seen;
+    for (UFunction* Function : TFieldRange<UFunction>(Class))
+    {
+        if (!Function->HasAnyFunctionFlags(FUNC_BlueprintEvent) || Function->HasAnyFunctionFlags(FUNC_Static | FUNC_Net)) continue;
+        if (std::find(Seen.begin(), Seen.end(), Function->GetFName()) != Seen.end()) continue;
+        Seen.push_back(Function->GetFName());
+        const std::string FunctionName = Function->GetName().ToStdString();
+        if (!IsScriptIdentifier(FunctionName)) continue;
+        FFunctionBinding* Binding = nullptr;
+        if (const auto It = NativeEventBindings.find(Function); It != NativeEventBindings.end())
+        {
+            Binding = It->second.get();
+        }
+        else
+        {
+            const FFunctionBinding* Dispatching = MakeBinding(Function);
+            if (!Dispatching) continue;
+            auto Copy = std::make_unique<FFunctionBinding>(*Dispatching);
+            Copy->bDispatch = false;
+            for (FParamBinding& Param : Copy->Params) PendingArrays.push_back(&Param.Type);
+            if (Copy->bHasReturn) PendingArrays.push_back(&Copy->Return.Type);
+            Binding = Copy.get();
+            NativeEventBindings.emplace(Function, std::move(Copy));
+        }
+        Engine->RegisterObjectMethod(Name.c_str(), Declare(*Binding, "__Native_" + FunctionName, false).c_str(), asFUNCTION(CallReflected),
+                                     asCALL_GENERIC, Binding);
+    }
+}
+
+std::string FReflectionBindings::Declare(const FFunctionBinding& Binding, const std::string& Name, bool bSkipFirst, bool bWithNames) const
+{
+    std::string Decl;
+    if (!Binding.bHasReturn) Decl = "void";
+    else if (Binding.Return.Type.Kind == EValueKind::Array || Binding.Return.Type.Kind == EValueKind::Set) Decl = Binding.Return.Type.Decl + "@";
+    else Decl = Binding.Return.Type.Decl;
+    Decl += " " + Name + "(";
+    bool bFirst = true;
+    for (size_t Index = bSkipFirst ? 1 : 0; Index < Binding.Params.size(); ++Index)
+    {
+        const FParamBinding& Param = Binding.Params[Index];
+        if (!bFirst) Decl += ", ";
+        bFirst = false;
+        if (Param.bOut) Decl += Param.Type.Decl + "&out";
+        else if (Param.Type.IsPassedInSlot()) Decl += Param.Type.Decl;
+        else Decl += "const " + Param.Type.Decl + "&in";
+        if (bWithNames) Decl += " " + Param.Type.Property->GetName().ToStdString();
+    }
+    Decl += ")";
+    if (Binding.Function->HasAnyFunctionFlags(FUNC_Const) && !Binding.bStatic) Decl += " const";
+    return Decl;
+}
+
+void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const FProperty* Property, bool bOnHandle)
+{
+    auto Accessor = std::make_unique<FAccessor>();
+    if (!DescribeProperty(Property, Accessor->Type)) return;
+    Accessor->bOnHandle = bOnHandle;
+    if (!bOnHandle)
+    {
+        const UScriptStruct* Owner = Property->GetOwner<UScriptStruct>();
+        Accessor->bBoxedContainer = IsBoxedStruct(Owner);
+    }
+    Accessor->Title = TypeName + "." + Property->GetName().ToStdString();
+    const std::string Name = Property->GetName().ToStdString();
+    if (!IsScriptIdentifier(Name)) return;
+    const FValueType& Type = Accessor->Type;
+    const std::string Returned = Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set ? Type.Decl + "@" : Type.Decl;
+    Engine->RegisterObjectMethod(TypeName.c_str(), (Returned + " get_" + Name + "() const property").c_str(), asFUNCTION(GetProperty),
+                                 asCALL_GENERIC, Accessor.get());
+    if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))
+    {
+        const std::string Param = Type.IsPassedInSlot() ? Type.Decl : "const " + Type.Decl + "&in";
+        Engine->RegisterObjectMethod(TypeName.c_str(), ("void set_" + Name + "(" + Param + ") property").c_str(), asFUNCTION(SetProperty),
+                                     asCALL_GENERIC, Accessor.get());
+    }
+    PendingArrays.push_back(&Accessor->Type);
+    Owned.push_back(std::shared_ptr<FAccessor>(std::move(Accessor)));
+}
+
+void FReflectionBindings::RegisterStructMembers(const UScriptStruct* Struct, const std::string& Name)
+{
+    auto Info = std::make_shared<FStructInfo>();
+    Info->Struct = Struct;
+    Info->bBoxed = IsBoxedStruct(Struct);
+    Owned.push_back(Info);
+    void* Aux = Info.get();
+    const char* Type = Name.c_str();
+    Engine->RegisterObjectBehaviour(Type, asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(StructConstruct), asCALL_GENERIC, Aux);
+    Engine->RegisterObjectBehaviour(Type, asBEHAVE_CONSTRUCT, ("void f(const " + Name + "&in)").c_str(), asFUNCTION(StructCopyConstruct),
+                                    asCALL_GENERIC, Aux);
+    Engine->RegisterObjectBehaviour(Type, asBEHAVE_DESTRUCT, "void f()", asFUNCTION(StructDestruct), asCALL_GENERIC, Aux);
+    Engine->RegisterObjectMethod(Type, (Name + "& opAssign(const " + Name + "&in)").c_str(), asFUNCTION(StructAssign), asCALL_GENERIC, Aux);
+    Engine->RegisterObjectMethod(Type, ("bool opEquals(const " + Name + "&in) const").c_str(), asFUNCTION(StructEquals), asCALL_GENERIC, Aux);
+    // A struct is plain data: all its members are visible.
+    for (FProperty* Property : TFieldRange<FProperty>(Struct))
+    {
+        const std::string Member = Property->GetName().ToStdString();
+        FValueType Value;
+        if (!IsScriptIdentifier(Member) || Property->ArrayDim != 1 || !DescribeProperty(Property, Value)) continue;
+        const bool bSameLayout = !Info->bBoxed && !Value.bBoxed && (Value.Kind == EValueKind::Bool || (Value.IsPrimitive() && Value.Kind != EValueKind::BitBool &&
+                                                                     (Value.Kind != EValueKind::Enum || Value.EnumSize == 4)) ||
+                                 Value.Kind == EValueKind::String || Value.Kind == EValueKind::Name || Value.Kind == EValueKind::Struct);
+        if (bSameLayout)
+        {
+            Engine->RegisterObjectProperty(Type, (Value.Decl + " " + Member).c_str(), Property->GetOffset_ForInternal());
+        }
+        else
+        {
+            RegisterAccessors(Name, Property, false);
+        }
+    }
+}
+
+void FReflectionBindings::RegisterClassMembers(const UClass* Class, const std::string& Name)
+{
+    const char* Type = Name.c_str();
+    void* Aux = const_cast<UClass*>(Class);
+    // Native calls: the engine counts handles around every method call.
+    Engine->RegisterObjectBehaviour(Type, asBEHAVE_ADDREF, "void f()", asMETHOD(FObjectHandle, AddRef), asCALL_THISCALL);
+    Engine->RegisterObjectBehaviour(Type, asBEHAVE_RELEASE, "void f()", asMETHOD(FObjectHandle, Release), asCALL_THISCALL);
+    for (const UClass* Parent = Class->GetSuperClass(); Parent; Parent = Parent->GetSuperClass())
+    {
+        if (const std::string* ParentName = FindClassName(Parent))
+        {
+            Engine->RegisterObjectMethod(Type, (*ParentName + "@ opImplCast()").c_str(), asFUNCTION(HandleUpcast), asCALL_GENERIC);
+            Engine->RegisterObjectMethod(ParentName->c_str(), (Name + "@ opCast()").c_str(), asFUNCTION(HandleDowncast), asCALL_GENERIC, Aux);
+        }
+    }
+    Engine->RegisterObjectMethod(Type, "bool IsValid() const", asFUNCTION(HandleIsValid), asCALL_GENERIC);
+    if (!Class->FindFunctionByName(FName(TEXT("GetName"))))
+    {
+        Engine->RegisterObjectMethod(Type, "FString GetName() const", asFUNCTION(HandleGetName), asCALL_GENERIC);
+    }
+
+    // Members of the class and its parents; a name met again below is hidden by the one above.
+    std::vector<FName> Seen;
+    auto FirstTime = [&](FName Member) {
+        if (std::find(Seen.begin(), Seen.end(), Member) != Seen.end()) return false;
+        Seen.push_back(Member);
+        return true;
+    };
+    for (FProperty* Property : TFieldRange<FProperty>(Class))
+    {
+        if (IsScriptVisibleProperty(Property) && Property->ArrayDim == 1 && FirstTime(Property->GetFName()))
+        {
+            RegisterAccessors(Name, Property, true);
+        }
+    }
+    for (UFunction* Function : TFieldRange<UFunction>(Class))
+    {
+        if (!IsScriptCallable(Function) || Function->HasAnyFunctionFlags(FUNC_Static) || !FirstTime(Function->GetFName())) continue;
+        const std::string FunctionName = Function->GetName().ToStdString();
+        if (!IsScriptIdentifier(FunctionName)) continue;
+        if (FFunctionBinding* Binding = MakeBinding(Function))
+        {
+            Engine->RegisterObjectMethod(Type, Declare(*Binding, FunctionName, false).c_str(), asFUNCTION(CallReflected), asCALL_GENERIC, Binding);
+        }
+    }
+}
+
+void FReflectionBindings::RegisterStatics(const UClass* Class)
+{
+    const UClass* Mixin = MixinTarget(Class);
+    const std::string Namespace = Class->GetName().ToStdString();
+    if (!Mixin && !IsScriptIdentifier(Namespace)) return;
+    for (UFunction* Function : TFieldRange<UFunction>(Class, EFieldIterationFlags::None))
+    {
+        if (!IsScriptCallable(Function) || !Function->HasAnyFunctionFlags(FUNC_Static)) continue;
+        const std::string FunctionName = Function->GetName().ToStdString();
+        if (!IsScriptIdentifier(FunctionName)) continue;
+        FFunctionBinding* Binding = MakeBinding(Function);
+        if (!Binding) continue;
+        if (Mixin)
+        {
+            // A method of the first parameter's class and of every class below it.
+            if (Binding->Params.empty() || Binding->Params[0].Type.Kind != EValueKind::Object) continue;
+            const UClass* Target = static_cast<const FObjectPropertyBase*>(Binding->Params[0].Type.Property)->PropertyClass;
+            Binding->bMixin = true;
+            const std::string Decl = Declare(*Binding, FunctionName, true);
+            for (const auto& [Registered, TypeName] : ClassNames)
+            {
+                if (Registered->IsChildOf(Target))
+                {
+                    Engine->RegisterObjectMethod(TypeName.c_str(), Decl.c_str(), asFUNCTION(CallReflected), asCALL_GENERIC, Binding);
+                }
+            }
+            continue;
+        }
+        Engine->SetDefaultNamespace(Namespace.c_str());
+        Engine->RegisterGlobalFunction(Declare(*Binding, FunctionName, false).c_str(), asFUNCTION(CallReflected), asCALL_GENERIC, Binding);
+        Engine->SetDefaultNamespace("");
+    }
+}
+
+bool FReflectionBindings::Register(asIScriptEngine* InEngine)
+{
+    Engine = InEngine;
+    FTypeNames& Names = TypeNames();
+
+    for (UEnum* Enum : TObjectRange<UEnum>())
+    {
+        const std::string Name = ScriptNameOf(Enum);
+        if (Name.empty() || Engine->GetTypeInfoByName(Name.c_str())) continue;
+        if (Engine->RegisterEnum(Name.c_str()) < 0) continue;
+        Names.Enums[Enum] = Name;
+        for (int32 Index = 0; Index < Enum->NumEnums(); ++Index)
+        {
+            std::string Value = Enum->GetNameByIndex(Index).ToString().ToStdString();
+            const size_t Colon = Value.rfind(':');
+            if (Colon != std::string::npos) Value = Value.substr(Colon + 1);
+            if (IsScriptIdentifier(Value)) Engine->RegisterEnumValue(Name.c_str(), Value.c_str(), static_cast<int>(Enum->GetValueByIndex(Index)));
+        }
+    }
+    std::vector<std::pair<const UScriptStruct*, std::string>> Structs;
+    for (UScriptStruct* Struct : TObjectRange<UScriptStruct>())
+    {
+        const std::string Name = ScriptNameOf(Struct);
+        const int32 Size = IsBoxedStruct(Struct) ? static_cast<int32>(sizeof(void*)) : Struct->GetStructureSize();
+        if (Name.empty() || Struct->GetStructureSize() <= 0 || Engine->GetTypeInfoByName(Name.c_str())) continue;
+        if (Engine->RegisterObjectType(Name.c_str(), Size, asOBJ_VALUE | asOBJ_APP_CLASS_CDAK) < 0) continue;
+        Names.Structs[Struct] = Name;
+        StructsByName[Name] = Struct;
+        Structs.emplace_back(Struct, Name);
+    }
+    std::vector<std::pair<const UClass*, std::string>> Classes;
+    for (UClass* Class : TObjectRange<UClass>())
+    {
+        const std::string Name = ScriptNameOf(Class);
+        if (Name.empty() || !Class->IsNative() || Engine->GetTypeInfoByName(Name.c_str())) continue;
+        if (Engine->RegisterObjectType(Name.c_str(), 0, asOBJ_REF) < 0) continue;
+        Names.Structs[Class] = Name;
+        ClassNames[Class] = Name;
+        ClassesByName[Name] = Class;
+        Classes.emplace_back(Class, Name);
+    }
+    if (!FindClassName(UObject::StaticClass())) return false;
+
+    for (const auto& [Struct, Name] : Structs) RegisterStructMembers(Struct, Name);
+    for (const auto& [Class, Name] : Classes) RegisterClassMembers(Class, Name);
+    for (const auto& [Class, Name] : Classes) RegisterStatics(Class);
+    for (const auto& [Class, Name] : Classes) RegisterNativeEventCalls(Class, Name);
+    for (FValueType* Type : PendingArrays) ResolveScriptTypes(Engine, *Type);
+    PendingArrays.clear();
+    return true;
+}
+}

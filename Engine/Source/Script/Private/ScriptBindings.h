@@ -1,0 +1,194 @@
+#pragma once
+
+// Generates the script interface from the reflection (see ScriptHost.h), and converts values
+// between their script form and their reflected form.
+
+#include "CoreMinimal.h"
+#include "UObject/WeakObjectPtr.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <angelscript.h>
+
+class FProperty;
+class UClass;
+class UEnum;
+class UFunction;
+class UScriptStruct;
+class UStruct;
+
+namespace TW::Script
+{
+// What a script handle of a reflected object points at: one shared, counted record per object,
+// holding a weak reference, so a handle reads as invalid once its object is destroyed or
+// collected and never dangles.
+struct FObjectHandle
+{
+    FWeakObjectPtr Weak;
+    uint64 Key = 0;
+    int32 RefCount = 0;
+
+    UObject* Get() const { return Weak.Get(); }
+    void AddRef() { ++RefCount; }
+    void Release();
+};
+// The record of an object (null for null); its count is not raised.
+FObjectHandle* HandleFor(const UObject* Object);
+// Lets go of a handle a registered function received: the function owns its handle arguments.
+inline void ReleaseHandleArg(void* Handle)
+{
+    if (Handle) static_cast<FObjectHandle*>(Handle)->Release();
+}
+// Stores a handle into a script handle slot, counting references.
+void StoreHandle(FObjectHandle*& Slot, FObjectHandle* Handle);
+
+// The script stack keeps 4-byte alignment, so a value whose C++ type needs more (FString, structs
+// with 8-byte members) is held by scripts boxed: the script value is a pointer (stored as 4-byte
+// words) to the value on the heap.
+constexpr int32 MaxUnboxedAlignment = 4;
+inline void* Unbox(const void* Script)
+{
+    void* Value;
+    std::memcpy(&Value, Script, sizeof(Value));
+    return Value;
+}
+inline void SetBox(void* Script, void* Value)
+{
+    std::memcpy(Script, &Value, sizeof(Value));
+}
+// Whether scripts hold values of the struct boxed.
+bool IsBoxedStruct(const UScriptStruct* Struct);
+
+enum class EValueKind : uint8
+{
+    Bool,
+    BitBool,
+    Int8,
+    Int16,
+    Int32,
+    Int64,
+    UInt8,
+    UInt16,
+    UInt32,
+    UInt64,
+    Float,
+    Double,
+    Enum,
+    String,
+    Name,
+    Object,
+    Struct,
+    Array,
+    // A TSet, seen by scripts as an array of its elements.
+    Set,
+};
+
+// How one reflected value looks to scripts.
+struct FValueType
+{
+    EValueKind Kind = EValueKind::Int32;
+    // The script type ("int", "FString", "AActor", "array<FName>").
+    std::string Decl;
+    const FProperty* Property = nullptr;
+    // The element of an array or a set.
+    std::shared_ptr<FValueType> Inner;
+    // The script type of an array (resolved once the types exist).
+    AngelScript::asITypeInfo* ArrayType = nullptr;
+    int32 EnumSize = 4;
+    // Held boxed by scripts (see Unbox).
+    bool bBoxed = false;
+
+    bool IsPrimitive() const { return Kind <= EValueKind::Enum; }
+    // Passed by value and read from the argument's own slot (numbers, enums, handles).
+    bool IsPassedInSlot() const { return IsPrimitive() || Kind == EValueKind::Object; }
+};
+
+// Describes a property; false when scripts cannot hold its kind of value.
+bool DescribeProperty(const FProperty* Property, FValueType& Out);
+// Resolves the script types of arrays (after every type is registered).
+void ResolveScriptTypes(AngelScript::asIScriptEngine* Engine, FValueType& Type);
+// The script value at Script into the reflected value at Native, and back. An array's script form
+// is the CScriptArray itself.
+void ScriptToNative(const FValueType& Type, const void* Script, void* Native);
+void NativeToScript(const FValueType& Type, const void* Native, void* Script);
+// Constructs a default script value of the type in uninitialised script memory.
+void ConstructScriptValue(const FValueType& Type, void* Memory);
+
+// The name scripts know a reflected type by (empty when it has none).
+std::string ScriptNameOf(const UStruct* Type);
+std::string ScriptNameOf(const UEnum* Enum);
+bool IsScriptIdentifier(const std::string& Name);
+
+// A reflected function as scripts call it.
+struct FParamBinding
+{
+    FValueType Type;
+    int32 Offset = 0;
+    // Where the script argument lies on the script stack, in bytes from the first argument.
+    int32 StackOffset = 0;
+    bool bOut = false;
+};
+struct FFunctionBinding
+{
+    UFunction* Function = nullptr;
+    // The object static functions run on (their class's default object).
+    UObject* DefaultObject = nullptr;
+    std::vector<FParamBinding> Params;
+    bool bHasReturn = false;
+    FParamBinding Return;
+    bool bStatic = false;
+    // A static function called as a method of its first parameter.
+    bool bMixin = false;
+    // Run through the object's most derived body (events that scripts may override, remote calls).
+    bool bDispatch = false;
+    // The parameter buffer needs no construction beyond zeroes and no destruction.
+    bool bTrivialParms = false;
+    // Text for a null-handle error ("AActor.GetName").
+    std::string Title;
+};
+
+// The generated interface of one engine.
+class FReflectionBindings
+{
+public:
+    // Registers every reflected type and its members. Returns false when the engine refused a type.
+    bool Register(AngelScript::asIScriptEngine* Engine);
+
+    // The registered script name of a class, and the class of a script name.
+    const std::string* FindClassName(const UClass* Class) const;
+    UClass* FindClassByScriptName(const std::string& Name) const;
+    UScriptStruct* FindStructByScriptName(const std::string& Name) const;
+    const FFunctionBinding* FindBinding(const UFunction* Function) const;
+    // Builds a binding for a function (its parameters described); null when some type has no script form.
+    FFunctionBinding* MakeBinding(UFunction* Function);
+    // The script declaration of a binding ("int Add(int, int)"), named as given; with the
+    // parameters' names when asked ("int Add(int A, int B)").
+    std::string Declare(const FFunctionBinding& Binding, const std::string& Name, bool bSkipFirst, bool bWithNames = false) const;
+    // The binding that runs an event's own body, never a script override (the hidden method
+    // "__Native_<Event>" of every class that has the event).
+    const FFunctionBinding* FindNativeEventBinding(const UFunction* Function) const;
+
+private:
+    void RegisterClassMembers(const UClass* Class, const std::string& Name);
+    void RegisterStructMembers(const UScriptStruct* Struct, const std::string& Name);
+    void RegisterStatics(const UClass* Class);
+    void RegisterAccessors(const std::string& TypeName, const FProperty* Property, bool bOnHandle);
+    void RegisterNativeEventCalls(const UClass* Class, const std::string& Name);
+
+    AngelScript::asIScriptEngine* Engine = nullptr;
+    std::unordered_map<const UClass*, std::string> ClassNames;
+    std::unordered_map<std::string, UClass*> ClassesByName;
+    std::unordered_map<std::string, UScriptStruct*> StructsByName;
+    std::unordered_map<const UFunction*, std::unique_ptr<FFunctionBinding>> Bindings;
+    std::unordered_map<const UFunction*, std::unique_ptr<FFunctionBinding>> NativeEventBindings;
+    std::vector<std::shared_ptr<void>> Owned;
+    std::vector<FValueType*> PendingArrays;
+};
+
+// Reports a script error at the running script's line (an exception of the active context).
+void RaiseScriptException(const std::string& Message);
+}

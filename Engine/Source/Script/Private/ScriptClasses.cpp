@@ -1,0 +1,858 @@
+#include "ScriptClasses.h"
+
+#include "ScriptBindings.h"
+#include "ScriptHost.h"
+#include "UObject/Class.h"
+#include "UObject/Package.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/UnrealType.h"
+
+#include <angelscript/scriptarray.h>
+
+#include <algorithm>
+#include <cstring>
+#include <regex>
+#include <unordered_map>
+
+using namespace AngelScript;
+
+namespace TW::Script
+{
+namespace
+{
+// The kinds of values a script class may declare as reflected properties.
+struct FPropertyKind
+{
+    const char* ScriptType;
+    FProperty* (*Create)(UClass* Owner, FName Name, int32 Offset, EPropertyFlags Flags);
+    int32 Size;
+    int32 Alignment;
+};
+
+template <typename T>
+FProperty* CreateProperty(UClass* Owner, FName Name, int32 Offset, EPropertyFlags Flags)
+{
+    return ::TW::Reflection::CreatePropertyFor<T>(Owner, Name, Offset, Flags);
+}
+
+constexpr FPropertyKind PropertyKinds[] = {
+    {"bool", &CreateProperty<bool>, sizeof(bool), alignof(bool)},
+    {"int", &CreateProperty<int32>, sizeof(int32), alignof(int32)},
+    {"int64", &CreateProperty<int64>, sizeof(int64), alignof(int64)},
+    {"float", &CreateProperty<float>, sizeof(float), alignof(float)},
+    {"double", &CreateProperty<double>, sizeof(double), alignof(double)},
+    {"FString", &CreateProperty<FString>, sizeof(FString), alignof(FString)},
+    {"FName", &CreateProperty<FName>, sizeof(FName), alignof(FName)},
+};
+
+const FPropertyKind* FindPropertyKind(const std::string& ScriptType)
+{
+    for (const FPropertyKind& Kind : PropertyKinds)
+    {
+        if (ScriptType == Kind.ScriptType) return &Kind;
+    }
+    return nullptr;
+}
+
+// A reflected property declared in a script class ("UPROPERTY(SaveGame) int Count = 3;").
+struct FScriptProperty
+{
+    std::string ClassName;
+    std::string Name;
+    const FPropertyKind* Kind = nullptr;
+    // A struct-valued property (a kind a module resolves), laid out as its script value.
+    UScriptStruct* Struct = nullptr;
+    EPropertyFlags Flags = CPF_None;
+    std::string DefaultText;
+    UClass* Owner = nullptr;
+    FProperty* Property = nullptr;
+};
+
+struct FScriptClassInfo
+{
+    std::string Name;
+    FString Module;
+    UClass* Class = nullptr;
+    UClass* Parent = nullptr;
+    asITypeInfo* Type = nullptr;
+    std::vector<int32> PropertyIds;
+    // The events the script class's methods override, by name.
+    std::unordered_map<FName, asIScriptFunction*> Overrides;
+};
+
+// The native body of an event override on a script class: finds the instance's script object and
+// runs the script method; without one, the parent's native body runs.
+struct FOverrideRecord
+{
+    FScriptClasses::FImpl* Owner = nullptr;
+    FScriptClassInfo* Info = nullptr;
+    const FFunctionBinding* Binding = nullptr;
+};
+std::unordered_map<const UFunction*, FOverrideRecord>& OverrideRecords()
+{
+    static std::unordered_map<const UFunction*, FOverrideRecord> Records;
+    return Records;
+}
+
+void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL);
+
+std::string StripClassPrefix(const std::string& Name)
+{
+    if (Name.size() > 1 && (Name[0] == 'U' || Name[0] == 'A') && std::isupper(static_cast<unsigned char>(Name[1]))) return Name.substr(1);
+    return Name;
+}
+
+std::string PackageNameFor(int32 HostSerial, const FString& Module)
+{
+    std::string Clean;
+    for (const char C : Module.ToStdString()) Clean += std::isalnum(static_cast<unsigned char>(C)) || C == '/' ? C : '_';
+    const std::string Root = HostSerial <= 1 ? "/Script/Angelscript" : "/Script/Angelscript" + std::to_string(HostSerial);
+    return Root + "/" + Clean;
+}
+
+// A copy of a parameter property for an override, of the same kind and type.
+FProperty* CloneParameter(const FProperty* Source, UFunction* Owner)
+{
+    const FName Name = Source->GetFName();
+    const int32 Offset = Source->GetOffset_ForUFunction();
+    const EPropertyFlags Flags = Source->GetPropertyFlags();
+    FProperty* Result = nullptr;
+    if (const FBoolProperty* Bool = CastField<FBoolProperty>(Source))
+    {
+        if (!Bool->IsNativeBool()) return nullptr;
+        Result = ::TW::Reflection::CreatePropertyFor<bool>(Owner, Name, Offset, Flags);
+    }
+    else if (const FByteProperty* Byte = CastField<FByteProperty>(Source)) Result = new FByteProperty(Owner, Name, Offset, Flags, Byte->Enum);
+    else if (const FEnumProperty* Enum = CastField<FEnumProperty>(Source))
+    {
+        (void)Enum;
+        return nullptr;
+    }
+    else if (Source->IsA<FInt8Property>()) Result = ::TW::Reflection::CreatePropertyFor<int8>(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FInt16Property>()) Result = ::TW::Reflection::CreatePropertyFor<int16>(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FIntProperty>()) Result = ::TW::Reflection::CreatePropertyFor<int32>(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FInt64Property>()) Result = ::TW::Reflection::CreatePropertyFor<int64>(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FUInt16Property>()) Result = ::TW::Reflection::CreatePropertyFor<uint16>(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FUInt32Property>()) Result = ::TW::Reflection::CreatePropertyFor<uint32>(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FUInt64Property>()) Result = ::TW::Reflection::CreatePropertyFor<uint64>(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FFloatProperty>()) Result = ::TW::Reflection::CreatePropertyFor<float>(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FDoubleProperty>()) Result = ::TW::Reflection::CreatePropertyFor<double>(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FStrProperty>()) Result = new FStrProperty(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FNameProperty>()) Result = new FNameProperty(Owner, Name, Offset, Flags);
+    else if (const FClassProperty* ClassProp = CastField<FClassProperty>(Source))
+        Result = new FClassProperty(Owner, Name, Offset, Flags, ClassProp->MetaClass);
+    else if (Source->GetClass() == FObjectProperty::StaticClass())
+        Result = new FObjectProperty(Owner, Name, Offset, Flags, static_cast<const FObjectProperty*>(Source)->PropertyClass);
+    else if (const FStructProperty* Struct = CastField<FStructProperty>(Source)) Result = new FStructProperty(Owner, Name, Offset, Flags, Struct->Struct);
+    if (Result) Result->NativeTypeId = Source->NativeTypeId;
+    return Result;
+}
+
+// Runs the parent's body of an event with the same parameters.
+void CallParentBody(UObject* Context, UFunction* Function, uint8* Locals)
+{
+    UClass* Owner = Function->GetOuterUClass();
+    UClass* Parent = Owner ? Owner->GetSuperClass() : nullptr;
+    UFunction* Body = Parent ? Parent->FindFunctionByName(Function->GetFName()) : nullptr;
+    while (Body && !Body->GetNativeFunc() && Body->GetOuterUClass() && Body->GetOuterUClass()->GetSuperClass())
+    {
+        Body = Body->GetOuterUClass()->GetSuperClass()->FindFunctionByName(Function->GetFName());
+    }
+    if (!Body) return;
+    FFrame Stack(Context, Body, Locals);
+    Body->Invoke(Context, Stack, Body->ReturnValueOffset != 0xFFFF ? Locals + Body->ReturnValueOffset : nullptr);
+}
+
+// The script values a call needs besides the parameter buffer (out handles, enums, arrays).
+struct FCallTemps
+{
+    static constexpr int32 MaxParams = 16;
+    FObjectHandle* Handles[MaxParams] = {};
+    int32 Ints[MaxParams] = {};
+    CScriptArray* Arrays[MaxParams] = {};
+    // Boxes of boxed values, pointing at the values in the parameter buffer.
+    alignas(4) uint8 Boxes[MaxParams][sizeof(void*)] = {};
+    ~FCallTemps()
+    {
+        for (FObjectHandle* Handle : Handles)
+            if (Handle) Handle->Release();
+        for (CScriptArray* Array : Arrays)
+            if (Array) Array->Release();
+    }
+};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct FScriptClasses::FImpl
+{
+    FScriptHost* Host = nullptr;
+    FReflectionBindings* Bindings = nullptr;
+    int32 Serial = 0;
+    std::vector<std::unique_ptr<FScriptProperty>> Properties;
+    std::unordered_map<std::string, std::unique_ptr<FScriptClassInfo>> Classes;
+    std::unordered_map<const UClass*, FScriptClassInfo*> ByClass;
+    // Script objects of script class instances, by the instance's weak key.
+    std::unordered_map<uint64, std::pair<FWeakObjectPtr, asIScriptObject*>> Objects;
+
+    static uint64 KeyOf(const UObject* Object)
+    {
+        const FWeakObjectPtr Weak(Object);
+        return (static_cast<uint64>(static_cast<uint32>(Weak.GetObjectIndex())) << 32) | static_cast<uint32>(Weak.GetObjectSerialNumber());
+    }
+
+    // Lets a script object go, with the reference it holds to its instance.
+    static void ReleaseScriptObject(asIScriptObject* ScriptObject)
+    {
+        for (asUINT Index = 0; Index < ScriptObject->GetPropertyCount(); ++Index)
+        {
+            if (std::strcmp(ScriptObject->GetPropertyName(Index), "Self") != 0) continue;
+            void* Address = ScriptObject->GetAddressOfProperty(Index);
+            FObjectHandle* Slot = static_cast<FObjectHandle*>(Unbox(Address));
+            StoreHandle(Slot, nullptr);
+            SetBox(Address, Slot);
+            break;
+        }
+        ScriptObject->Release();
+    }
+
+    void ReleaseObjects(const FScriptClassInfo* OnlyOf)
+    {
+        for (auto It = Objects.begin(); It != Objects.end();)
+        {
+            UObject* Object = It->second.first.Get(true);
+            const bool bDead = !Object;
+            const bool bMatch = OnlyOf && Object && Object->GetClass() == OnlyOf->Class;
+            if (!OnlyOf || bDead || bMatch)
+            {
+                ReleaseScriptObject(It->second.second);
+                It = Objects.erase(It);
+            }
+            else
+            {
+                ++It;
+            }
+        }
+    }
+
+    void ReleaseDead()
+    {
+        for (auto It = Objects.begin(); It != Objects.end();)
+        {
+            if (It->second.first.Get(true))
+            {
+                ++It;
+                continue;
+            }
+            ReleaseScriptObject(It->second.second);
+            It = Objects.erase(It);
+        }
+    }
+
+    // The property and object of an accessor call; lets go of the handle argument.
+    FScriptProperty* PropertyOf(asIScriptGeneric* Gen, UObject*& OutObject)
+    {
+        const int32 Id = static_cast<int32>(Gen->GetArgDWord(1));
+        FObjectHandle* Handle = static_cast<FObjectHandle*>(Gen->GetArgObject(0));
+        OutObject = Handle ? Handle->Get() : nullptr;
+        ReleaseHandleArg(Handle);
+        if (Id < 0 || Id >= static_cast<int32>(Properties.size())) return nullptr;
+        FScriptProperty* Property = Properties[static_cast<size_t>(Id)].get();
+        if (!OutObject || !Property->Property || !OutObject->IsA(Property->Owner))
+        {
+            RaiseScriptException("Null handle: the property " + Property->ClassName + "." + Property->Name + " of an object that does not exist");
+            return nullptr;
+        }
+        return Property;
+    }
+};
+
+namespace
+{
+void GetScriptProperty(asIScriptGeneric* Gen)
+{
+    auto* Impl = static_cast<FScriptClasses::FImpl*>(Gen->GetAuxiliary());
+    UObject* Object = nullptr;
+    FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
+    void* Location = Gen->GetAddressOfReturnLocation();
+    if (!Property)
+    {
+        return;
+    }
+    const void* Value = Property->Property->ContainerPtrToValuePtr<void>(Object);
+    if (Property->Property->IsA<FStrProperty>())
+    {
+        SetBox(Location, new FString(*static_cast<const FString*>(Value)));
+        return;
+    }
+    if (Property->Property->IsA<FNameProperty>()) new (Location) FName();
+    Property->Property->CopySingleValue(Location, Value);
+}
+
+void SetScriptProperty(asIScriptGeneric* Gen)
+{
+    auto* Impl = static_cast<FScriptClasses::FImpl*>(Gen->GetAuxiliary());
+    UObject* Object = nullptr;
+    FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
+    if (!Property) return;
+    const bool bString = Property->Property->IsA<FStrProperty>();
+    const bool bByRef = bString || Property->Property->IsA<FNameProperty>();
+    const void* Source = bString ? Unbox(Gen->GetArgAddress(2)) : bByRef ? Gen->GetArgAddress(2) : Gen->GetAddressOfArg(2);
+    Property->Property->CopySingleValue(Property->Property->ContainerPtrToValuePtr<void>(Object), Source);
+}
+
+// A struct-valued property: the script value has the struct's layout.
+void GetStructProperty(asIScriptGeneric* Gen)
+{
+    auto* Impl = static_cast<FScriptClasses::FImpl*>(Gen->GetAuxiliary());
+    UObject* Object = nullptr;
+    FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
+    if (!Property || !Property->Struct) return;
+    Property->Struct->CopyScriptStruct(Gen->GetArgAddress(2), Property->Property->ContainerPtrToValuePtr<void>(Object));
+}
+
+void SetStructProperty(asIScriptGeneric* Gen)
+{
+    auto* Impl = static_cast<FScriptClasses::FImpl*>(Gen->GetAuxiliary());
+    UObject* Object = nullptr;
+    FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
+    if (!Property || !Property->Struct) return;
+    Property->Struct->CopyScriptStruct(Property->Property->ContainerPtrToValuePtr<void>(Object), Gen->GetArgAddress(2));
+}
+
+void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
+{
+    UFunction* Function = Stack.Node;
+    const auto Found = OverrideRecords().find(Function);
+    FScriptClassInfo* Info = Found != OverrideRecords().end() ? Found->second.Info : nullptr;
+    const auto Method = Info ? Info->Overrides.find(Function->GetFName()) : decltype(Info->Overrides.end()){};
+    if (!Info || Method == Info->Overrides.end() || !Method->second)
+    {
+        CallParentBody(Context, Function, Stack.Locals);
+        return;
+    }
+    FScriptClasses::FImpl& Impl = *Found->second.Owner;
+    const FFunctionBinding& Binding = *Found->second.Binding;
+    asIScriptObject* ScriptObject = Impl.Host->FindOrCreateScriptObject(Context);
+    if (!ScriptObject || Binding.Params.size() > static_cast<size_t>(FCallTemps::MaxParams))
+    {
+        CallParentBody(Context, Function, Stack.Locals);
+        return;
+    }
+
+    uint8* Locals = Stack.Locals;
+    FCallTemps Temps;
+    asIScriptContext* Call = Impl.Host->AcquireContext();
+    Call->Prepare(Method->second);
+    Call->SetObject(ScriptObject);
+    for (size_t Index = 0; Index < Binding.Params.size(); ++Index)
+    {
+        const FParamBinding& Param = Binding.Params[Index];
+        const asUINT Arg = static_cast<asUINT>(Index);
+        uint8* Native = Locals + Param.Offset;
+        const FValueType& Type = Param.Type;
+        if (Type.Kind == EValueKind::Object)
+        {
+            if (Param.bOut)
+            {
+                Call->SetArgAddress(Arg, &Temps.Handles[Index]);
+            }
+            else
+            {
+                Call->SetArgObject(Arg, HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native)));
+            }
+        }
+        else if (Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set)
+        {
+            Temps.Arrays[Index] = CScriptArray::Create(Type.ArrayType);
+            if (!Param.bOut) NativeToScript(Type, Native, Temps.Arrays[Index]);
+            Call->SetArgAddress(Arg, Temps.Arrays[Index]);
+        }
+        else if (Type.Kind == EValueKind::Enum || Type.Kind == EValueKind::BitBool)
+        {
+            NativeToScript(Type, Native, &Temps.Ints[Index]);
+            if (Param.bOut) Call->SetArgAddress(Arg, &Temps.Ints[Index]);
+            else std::memcpy(Call->GetAddressOfArg(Arg), &Temps.Ints[Index], Type.Kind == EValueKind::Enum ? 4 : 1);
+        }
+        else if (Type.IsPrimitive() && !Param.bOut)
+        {
+            std::memcpy(Call->GetAddressOfArg(Arg), Native, static_cast<size_t>(Type.Property->ElementSize));
+        }
+        else if (Type.bBoxed)
+        {
+            SetBox(Temps.Boxes[Index], Native);
+            Call->SetArgAddress(Arg, Temps.Boxes[Index]);
+        }
+        else
+        {
+            // Names, small structs and out numbers have one layout on both sides.
+            Call->SetArgAddress(Arg, Native);
+        }
+    }
+    if (Impl.Host->Execute(Call))
+    {
+        for (size_t Index = 0; Index < Binding.Params.size(); ++Index)
+        {
+            const FParamBinding& Param = Binding.Params[Index];
+            if (!Param.bOut) continue;
+            uint8* Native = Locals + Param.Offset;
+            if (Param.Type.Kind == EValueKind::Object) ScriptToNative(Param.Type, &Temps.Handles[Index], Native);
+            else if (Param.Type.Kind == EValueKind::Array || Param.Type.Kind == EValueKind::Set) ScriptToNative(Param.Type, Temps.Arrays[Index], Native);
+            else if (Param.Type.Kind == EValueKind::Enum || Param.Type.Kind == EValueKind::BitBool) ScriptToNative(Param.Type, &Temps.Ints[Index], Native);
+        }
+        if (Binding.bHasReturn)
+        {
+            const FValueType& Type = Binding.Return.Type;
+            uint8* Native = Locals + Binding.Return.Offset;
+            if (Type.Kind == EValueKind::Object)
+            {
+                FObjectHandle* Handle = static_cast<FObjectHandle*>(Call->GetReturnObject());
+                ScriptToNative(Type, &Handle, Native);
+            }
+            else if (Type.IsPrimitive())
+            {
+                ScriptToNative(Type, Call->GetAddressOfReturnValue(), Native);
+            }
+            else if (const void* Returned = Call->GetReturnObject())
+            {
+                ScriptToNative(Type, Returned, Native);
+            }
+        }
+    }
+    Impl.Host->ReleaseContext(Call);
+}
+}
+
+namespace
+{
+void RegisterStructPropertyAccessors(asIScriptEngine* Engine, FScriptClasses::FImpl* Impl)
+{
+    Engine->RegisterGlobalFunction("void __ScriptStructPropertyGet(const UObject@, int, ?&out)", asFUNCTION(GetStructProperty), asCALL_GENERIC, Impl);
+    Engine->RegisterGlobalFunction("void __ScriptStructPropertySet(const UObject@, int, const ?&in)", asFUNCTION(SetStructProperty), asCALL_GENERIC, Impl);
+}
+}
+
+void FScriptClasses::Initialize(FScriptHost& InHost, FReflectionBindings& InBindings)
+{
+    static int32 NextSerial = 0;
+    Impl = std::make_shared<FImpl>();
+    Impl->Host = &InHost;
+    Impl->Bindings = &InBindings;
+    Impl->Serial = ++NextSerial;
+    asIScriptEngine* Engine = InHost.GetEngine();
+    for (const FPropertyKind& Kind : PropertyKinds)
+    {
+        const std::string Type = Kind.ScriptType;
+        const bool bByRef = Type == "FString" || Type == "FName";
+        Engine->RegisterGlobalFunction((Type + " __ScriptProperty_" + Type + "(const UObject@, int)").c_str(), asFUNCTION(GetScriptProperty),
+                                       asCALL_GENERIC, Impl.get());
+        Engine->RegisterGlobalFunction(
+            ("void __ScriptPropertySet_" + Type + "(const UObject@, int, " + (bByRef ? "const " + Type + "&in" : Type) + ")").c_str(),
+            asFUNCTION(SetScriptProperty), asCALL_GENERIC, Impl.get());
+    }
+    RegisterStructPropertyAccessors(Engine, Impl.get());
+}
+
+void FScriptClasses::Shutdown()
+{
+    if (!Impl) return;
+    Impl->ReleaseObjects(nullptr);
+    // The classes outlive the host (objects of them may still exist); their events fall back to
+    // the native bodies.
+    for (auto It = OverrideRecords().begin(); It != OverrideRecords().end();)
+    {
+        if (It->second.Owner == Impl.get()) It = OverrideRecords().erase(It);
+        else ++It;
+    }
+    Impl->Classes.clear();
+    Impl->ByClass.clear();
+}
+
+bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScriptClassDeclarations& Out)
+{
+    static const std::regex ClassPattern(R"(\bclass\s+([A-Za-z_]\w*)\s*:\s*([A-Za-z_]\w*))");
+    static const std::regex PropertyPattern(R"(UPROPERTY\s*\(([^)]*)\)\s*([A-Za-z_][\w:]*(?:<[^;{}]*>)?@?)\s+([A-Za-z_]\w*)\s*(?:=\s*([^;]*))?;)");
+    Out.Section = Section;
+    std::vector<UClass*> Parents;
+    std::string Result;
+    size_t Cursor = 0;
+    for (std::sregex_iterator It(Text.begin(), Text.end(), ClassPattern), End; It != End; ++It)
+    {
+        const std::smatch& Match = *It;
+        UClass* Parent = Impl->Bindings->FindClassByScriptName(Match[2].str());
+        if (!Parent || static_cast<size_t>(Match.position(0)) < Cursor) continue;
+        const std::string Name = Match[1].str();
+        Out.Classes.push_back({Name, Parent, {}, 1 + static_cast<int32>(std::count(Text.begin(), Text.begin() + Match.position(0), '\n'))});
+        if (std::find(Parents.begin(), Parents.end(), Parent) == Parents.end()) Parents.push_back(Parent);
+        // The native parent becomes its script shell.
+        Result.append(Text, Cursor, static_cast<size_t>(Match.position(2)) - Cursor);
+        Result += "__NativeBase_" + Match[2].str();
+        Cursor = static_cast<size_t>(Match.position(2) + Match.length(2));
+
+        // The class body: reflected properties become accessors of the object's own storage.
+        const size_t Open = Text.find('{', Cursor);
+        if (Open == std::string::npos) continue;
+        int32 Depth = 0;
+        size_t Close = Open;
+        for (; Close < Text.size(); ++Close)
+        {
+            if (Text[Close] == '{') ++Depth;
+            else if (Text[Close] == '}' && --Depth == 0) break;
+        }
+        Result.append(Text, Cursor, Open - Cursor);
+        std::string Body = Text.substr(Open, Close - Open);
+        // Defaults of reflected properties leave the script text (their lines stay, empty).
+        static const std::regex DefaultPattern(R"(\bdefault\s+([A-Za-z_]\w*)\s*=\s*([^;]*);)");
+        std::string WithoutDefaults;
+        size_t DefaultCursor = 0;
+        for (std::sregex_iterator D(Body.begin(), Body.end(), DefaultPattern), DEnd; D != DEnd; ++D)
+        {
+            Out.Classes.back().Defaults.emplace_back((*D)[1].str(), (*D)[2].str());
+            WithoutDefaults.append(Body, DefaultCursor, static_cast<size_t>(D->position(0)) - DefaultCursor);
+            const std::string Original = (*D)[0].str();
+            WithoutDefaults += std::string(static_cast<size_t>(std::count(Original.begin(), Original.end(), '\n')), '\n');
+            DefaultCursor = static_cast<size_t>(D->position(0) + D->length(0));
+        }
+        WithoutDefaults.append(Body, DefaultCursor, std::string::npos);
+        Body = std::move(WithoutDefaults);
+        std::string Rewritten;
+        size_t BodyCursor = 0;
+        for (std::sregex_iterator P(Body.begin(), Body.end(), PropertyPattern), PEnd; P != PEnd; ++P)
+        {
+            const std::smatch& Decl = *P;
+            const std::string Type = Decl[2].str();
+            const std::string PropertyName = Decl[3].str();
+            const FPropertyKind* Kind = FindPropertyKind(Type);
+            UScriptStruct* Struct = Kind ? nullptr : Impl->Host->ResolvePropertyStruct(FString(Type));
+            if (!Kind && !Struct)
+            {
+                int32 Line = 1 + static_cast<int32>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Open + Decl.position(0)), '\n'));
+                UE_LOG(LogAngelscript, Error, TEXT("%s(%d): error: a reflected property of a script class is bool, int, int64, float, double, FString or FName, not '%s'"),
+                       *Section, Line, Type.c_str());
+                return false;
+            }
+            auto Property = std::make_unique<FScriptProperty>();
+            Property->ClassName = Name;
+            Property->Name = PropertyName;
+            Property->Kind = Kind;
+            Property->Struct = Struct;
+            Property->Flags = CPF_BlueprintVisible;
+            Property->DefaultText = Decl[4].matched ? Decl[4].str() : std::string();
+            std::string Flags = Decl[1].str();
+            static const std::regex Word(R"([A-Za-z_]\w*)");
+            for (std::sregex_iterator W(Flags.begin(), Flags.end(), Word), WEnd; W != WEnd; ++W)
+            {
+                const std::string Flag = W->str();
+                if (Flag == "SaveGame") Property->Flags |= CPF_SaveGame;
+                else if (Flag == "Replicated") Property->Flags |= CPF_Net;
+                else if (Flag == "Transient") Property->Flags |= CPF_Transient;
+                else if (Flag == "EditAnywhere") Property->Flags |= CPF_Edit;
+                else
+                {
+                    int32 Line = 1 + static_cast<int32>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Open + Decl.position(0)), '\n'));
+                    UE_LOG(LogAngelscript, Error, TEXT("%s(%d): error: unknown property flag '%s' (SaveGame, Replicated, Transient, EditAnywhere)"),
+                           *Section, Line, Flag.c_str());
+                    return false;
+                }
+            }
+            const int32 Id = static_cast<int32>(Impl->Properties.size());
+            Impl->Properties.push_back(std::move(Property));
+            const std::string IdText = std::to_string(Id);
+            Rewritten.append(Body, BodyCursor, static_cast<size_t>(Decl.position(0)) - BodyCursor);
+            // One line, so that the lines after it keep their numbers.
+            if (Kind)
+            {
+                Rewritten += Type + " " + PropertyName + " { get const { return __ScriptProperty_" + Type + "(Self, " + IdText + "); } set { __ScriptPropertySet_" +
+                             Type + "(Self, " + IdText + ", value); } }";
+            }
+            else
+            {
+                Rewritten += Type + " " + PropertyName + " { get const { " + Type + " Value; __ScriptStructPropertyGet(Self, " + IdText +
+                             ", Value); return Value; } set { __ScriptStructPropertySet(Self, " + IdText + ", value); } }";
+            }
+            std::string Original = Decl[0].str();
+            Rewritten += std::string(static_cast<size_t>(std::count(Original.begin(), Original.end(), '\n')), '\n');
+            BodyCursor = static_cast<size_t>(Decl.position(0) + Decl.length(0));
+        }
+        Rewritten.append(Body, BodyCursor, std::string::npos);
+        Result += Rewritten;
+        Cursor = Close;
+    }
+    Result.append(Text, Cursor, std::string::npos);
+
+    // The shells: a script class per native parent that forwards to the object.
+    for (UClass* Parent : Parents)
+    {
+        const std::string ParentName = *Impl->Bindings->FindClassName(Parent);
+        std::string Shell = "\nclass __NativeBase_" + ParentName + "\n{\n    " + ParentName + "@ Self;\n";
+        std::vector<FName> Seen;
+        for (FProperty* Property : TFieldRange<FProperty>(Parent))
+        {
+            FValueType Type;
+            const std::string PropertyName = Property->GetName().ToStdString();
+            if (!Property->HasAnyPropertyFlags(CPF_BlueprintVisible) || Property->HasAnyPropertyFlags(CPF_Parm) || Property->ArrayDim != 1 ||
+                !IsScriptIdentifier(PropertyName) || !DescribeProperty(Property, Type) ||
+                std::find(Seen.begin(), Seen.end(), Property->GetFName()) != Seen.end())
+            {
+                continue;
+            }
+            Seen.push_back(Property->GetFName());
+            const std::string Returned = Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set ? Type.Decl + "@" : Type.Decl;
+            Shell += "    " + Returned + " " + PropertyName + " { get const { return Self." + PropertyName + "; }";
+            if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))
+            {
+                Shell += std::string(" set { ") + (Type.Kind == EValueKind::Object ? "@" : "") + "Self." + PropertyName + " = value; }";
+            }
+            Shell += " }\n";
+        }
+        for (UFunction* Function : TFieldRange<UFunction>(Parent))
+        {
+            if (Function->HasAnyFunctionFlags(FUNC_Static) || std::find(Seen.begin(), Seen.end(), Function->GetFName()) != Seen.end()) continue;
+            const bool bEvent = Function->HasAnyFunctionFlags(FUNC_BlueprintEvent) && !Function->HasAnyFunctionFlags(FUNC_Net);
+            const FFunctionBinding* Binding = bEvent ? Impl->Bindings->FindNativeEventBinding(Function)
+                                              : Function->HasAnyFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintPure)
+                                                  ? Impl->Bindings->FindBinding(Function)
+                                                  : nullptr;
+            if (!Binding) continue;
+            Seen.push_back(Function->GetFName());
+            const std::string FunctionName = Function->GetName().ToStdString();
+            std::string Args;
+            for (const FParamBinding& Param : Binding->Params) Args += (Args.empty() ? "" : ", ") + Param.Type.Property->GetName().ToStdString();
+            Shell += "    " + Impl->Bindings->Declare(*Binding, FunctionName, false, true) + " { " + (Binding->bHasReturn ? "return " : "") + "Self." +
+                     (bEvent ? "__Native_" : "") + FunctionName + "(" + Args + "); }\n";
+        }
+        Shell += "}\n";
+        Result += Shell;
+    }
+    Text = std::move(Result);
+    return true;
+}
+
+bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* Module, const FScriptClassDeclarations& Declarations)
+{
+    for (const FScriptClassDeclarations::FEntry& Entry : Declarations.Classes)
+    {
+        asITypeInfo* Type = Module->GetTypeInfoByName(Entry.Name.c_str());
+        if (!Type) continue;
+        std::unique_ptr<FScriptClassInfo>& Slot = Impl->Classes[Entry.Name];
+        if (Slot && Slot->Module != ModuleName && Slot->Type)
+        {
+            UE_LOG(LogAngelscript, Error, TEXT("%s: the script class %s is declared by the module %s already"), *ModuleName, Entry.Name.c_str(), *Slot->Module);
+            return false;
+        }
+        if (!Slot) Slot = std::make_unique<FScriptClassInfo>();
+        FScriptClassInfo& Info = *Slot;
+        std::vector<int32> Ids;
+        for (int32 Id = 0; Id < static_cast<int32>(Impl->Properties.size()); ++Id)
+        {
+            const FScriptProperty& Property = *Impl->Properties[static_cast<size_t>(Id)];
+            if (Property.ClassName == Entry.Name && !Property.Property && !Property.Owner) Ids.push_back(Id);
+        }
+        if (Info.Class)
+        {
+            // A module loaded again keeps its class (instances may exist); its layout cannot change.
+            bool bSameLayout = Info.Parent == Entry.Parent && Ids.size() == Info.PropertyIds.size();
+            for (size_t Index = 0; bSameLayout && Index < Ids.size(); ++Index)
+            {
+                const FScriptProperty& Old = *Impl->Properties[static_cast<size_t>(Info.PropertyIds[Index])];
+                FScriptProperty& New = *Impl->Properties[static_cast<size_t>(Ids[Index])];
+                bSameLayout = Old.Name == New.Name && Old.Kind == New.Kind && Old.Struct == New.Struct && Old.Flags == New.Flags;
+                New.Owner = Old.Owner;
+                New.Property = Old.Property;
+            }
+            if (!bSameLayout)
+            {
+                UE_LOG(LogAngelscript, Error, TEXT("%s: the script class %s changed its parent or its properties; restart to load it"), *ModuleName,
+                       Entry.Name.c_str());
+                return false;
+            }
+        }
+        else
+        {
+            // Defaults name properties of the native parent; each is checked before the class is made.
+            std::vector<std::pair<const FProperty*, std::string>> Defaults;
+            for (const auto& [PropertyName, ValueText] : Entry.Defaults)
+            {
+                std::string Value = ValueText;
+                while (!Value.empty() && std::isspace(static_cast<unsigned char>(Value.back()))) Value.pop_back();
+                if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"') Value = Value.substr(1, Value.size() - 2);
+                const FProperty* Property = Entry.Parent->FindPropertyByName(FName(*FString(PropertyName)));
+                bool bValid = false;
+                if (Property)
+                {
+                    std::vector<uint8> Scratch(static_cast<size_t>(Property->GetSize()) + 16);
+                    void* Trial = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(Scratch.data()) + 15) & ~uintptr_t(15));
+                    Property->InitializeValue(Trial);
+                    bValid = Property->ImportText_Direct(Value.c_str(), Trial, nullptr, 0) != nullptr;
+                    Property->DestroyValue(Trial);
+                }
+                if (!bValid)
+                {
+                    UE_LOG(LogAngelscript, Error, TEXT("%s(%d): error: default %s = %s: %s"), *Declarations.Section, Entry.Line, PropertyName.c_str(),
+                           Value.c_str(), Property ? "no value of the property's type" : "no reflected property of that name");
+                    return false;
+                }
+                Defaults.emplace_back(Property, Value);
+            }
+            UPackage* Package = CreatePackage(*FString(PackageNameFor(Impl->Serial, ModuleName)));
+            UClass* Class = NewObject<UClass>(Package, FName(*FString(StripClassPrefix(Entry.Name))), RF_Public | RF_Standalone);
+            Class->SetSuperStruct(Entry.Parent);
+            Class->ClassFlags |= Entry.Parent->ClassFlags & CLASS_Inherit;
+            Class->ClassCastFlags |= Entry.Parent->ClassCastFlags;
+            int32 Offset = Entry.Parent->GetPropertiesSize();
+            int32 Alignment = Entry.Parent->GetMinAlignment();
+            for (const int32 Id : Ids)
+            {
+                FScriptProperty& Property = *Impl->Properties[static_cast<size_t>(Id)];
+                const int32 Size = Property.Kind ? Property.Kind->Size : Property.Struct->GetStructureSize();
+                const int32 PropertyAlignment = Property.Kind ? Property.Kind->Alignment : std::max(Property.Struct->GetMinAlignment(), 1);
+                Offset = ::TW::Reflection::AlignUp(Offset, PropertyAlignment);
+                const FName PropertyName(*FString(Property.Name));
+                Property.Property = Property.Kind ? Property.Kind->Create(Class, PropertyName, Offset, Property.Flags)
+                                                  : new FStructProperty(Class, PropertyName, Offset, Property.Flags, Property.Struct);
+                Property.Owner = Class;
+                Class->AddCppProperty(Property.Property);
+                Offset += Size;
+                Alignment = std::max(Alignment, PropertyAlignment);
+            }
+            Class->SetPropertiesSize(Offset);
+            Class->SetMinAlignment(Alignment);
+            Class->AddToRoot();
+            UObject* DefaultObject = Class->GetDefaultObject();
+            for (const int32 Id : Ids)
+            {
+                FScriptProperty& Property = *Impl->Properties[static_cast<size_t>(Id)];
+                std::string Default = Property.DefaultText;
+                while (!Default.empty() && std::isspace(static_cast<unsigned char>(Default.back()))) Default.pop_back();
+                if (Default.size() >= 2 && Default.front() == '"' && Default.back() == '"') Default = Default.substr(1, Default.size() - 2);
+                if (Default.empty()) continue;
+                if (!Property.Property->ImportText_Direct(Default.c_str(), Property.Property->ContainerPtrToValuePtr<void>(DefaultObject), DefaultObject, 0))
+                {
+                    UE_LOG(LogAngelscript, Warning, TEXT("%s: the default '%s' of %s.%s is no value of its type"), *ModuleName, Default.c_str(),
+                           Entry.Name.c_str(), Property.Name.c_str());
+                }
+            }
+            for (const auto& [Property, Value] : Defaults) Property->ImportText_Direct(Value.c_str(), Property->ContainerPtrToValuePtr<void>(DefaultObject), DefaultObject, 0);
+            Info.Class = Class;
+            Info.Parent = Entry.Parent;
+            Info.PropertyIds = Ids;
+            Info.Name = Entry.Name;
+            Impl->ByClass[Class] = &Info;
+        }
+        Info.Module = ModuleName;
+        Info.Type = Type;
+        Info.PropertyIds = Ids;
+
+        // Methods that override an event of the parent get a body on the class that runs them.
+        Info.Overrides.clear();
+        for (asUINT Index = 0; Index < Type->GetMethodCount(); ++Index)
+        {
+            asIScriptFunction* Method = Type->GetMethodByIndex(Index, false);
+            if (!Method || Method->GetObjectType() != Type) continue;
+            UFunction* Event = Entry.Parent->FindFunctionByName(FName(Method->GetName()));
+            if (!Event || !Event->HasAnyFunctionFlags(FUNC_BlueprintEvent)) continue;
+            const FFunctionBinding* Binding = Impl->Bindings->FindNativeEventBinding(Event);
+            if (!Binding) continue;
+            // Only the method the shell declares for the event, with its parameters.
+            asITypeInfo* Shell = Type->GetBaseType();
+            if (!Shell || !Shell->GetMethodByDecl(Method->GetDeclaration(false, false, false))) continue;
+            UFunction* Override = Info.Class->FindFunctionByName(Event->GetFName(), EIncludeSuperFlag::ExcludeSuper);
+            if (!Override)
+            {
+                Override = NewObject<UFunction>(Info.Class, Event->GetFName(), RF_Public);
+                bool bCloned = true;
+                for (FProperty* Param : TFieldRange<FProperty>(Event))
+                {
+                    FProperty* Copy = CloneParameter(Param, Override);
+                    if (!Copy)
+                    {
+                        bCloned = false;
+                        break;
+                    }
+                    Override->AddCppProperty(Copy);
+                }
+                if (!bCloned)
+                {
+                    UE_LOG(LogAngelscript, Warning, TEXT("%s: %s.%s cannot override the native event (a parameter kind scripts cannot take)"),
+                           *ModuleName, Entry.Name.c_str(), Method->GetName());
+                    continue;
+                }
+                Override->ParmsSize = Event->ParmsSize;
+                Override->SetPropertiesSize(Event->GetPropertiesSize());
+                Override->SetMinAlignment(Event->GetMinAlignment());
+                Override->FunctionFlags = (Event->FunctionFlags & ~FUNC_Native) | FUNC_Event | FUNC_BlueprintEvent;
+                Override->FinishParameters();
+                Override->SetNativeFunc(&ScriptEventThunk);
+                Info.Class->AddChildField(Override);
+                Info.Class->AddFunctionToFunctionMap(Override, Override->GetFName());
+            }
+            OverrideRecords()[Override] = FOverrideRecord{Impl.get(), &Info, Binding};
+            Info.Overrides[Event->GetFName()] = Method;
+        }
+    }
+    return true;
+}
+
+void FScriptClasses::ForgetModule(const FString& ModuleName)
+{
+    for (auto& [Name, Info] : Impl->Classes)
+    {
+        if (Info->Module != ModuleName) continue;
+        Impl->ReleaseObjects(Info.get());
+        Info->Overrides.clear();
+        Info->Type = nullptr;
+    }
+}
+
+UClass* FScriptClasses::FindClass(const std::string& Name) const
+{
+    const auto It = Impl->Classes.find(Name);
+    return It == Impl->Classes.end() ? nullptr : It->second->Class;
+}
+
+bool FScriptClasses::DoesOverride(const UClass* Class, FName EventName) const
+{
+    for (const UClass* Current = Class; Current; Current = Current->GetSuperClass())
+    {
+        const auto It = Impl->ByClass.find(Current);
+        if (It == Impl->ByClass.end()) continue;
+        const auto Method = It->second->Overrides.find(EventName);
+        if (Method != It->second->Overrides.end() && Method->second) return true;
+    }
+    return false;
+}
+
+asIScriptObject* FScriptClasses::FindOrCreateScriptObject(UObject* Object)
+{
+    if (!Object) return nullptr;
+    const uint64 Key = FImpl::KeyOf(Object);
+    if (const auto It = Impl->Objects.find(Key); It != Impl->Objects.end()) return It->second.second;
+    const UClass* Class = Object->GetClass();
+    FScriptClassInfo* Info = nullptr;
+    for (; Class && !Info; Class = Class->GetSuperClass())
+    {
+        const auto It = Impl->ByClass.find(Class);
+        if (It != Impl->ByClass.end()) Info = It->second;
+    }
+    if (!Info || !Info->Type) return nullptr;
+    // Script objects of instances that are gone are let go now and then.
+    if (Impl->Objects.size() >= 256 && (Impl->Objects.size() & 255) == 0) Impl->ReleaseDead();
+    // The constructor runs before the object is attached: it must not reach the native part.
+    asIScriptObject* ScriptObject = static_cast<asIScriptObject*>(Impl->Host->GetEngine()->CreateScriptObject(Info->Type));
+    if (!ScriptObject) return nullptr;
+    for (asUINT Index = 0; Index < ScriptObject->GetPropertyCount(); ++Index)
+    {
+        if (std::strcmp(ScriptObject->GetPropertyName(Index), "Self") == 0)
+        {
+            void* Address = ScriptObject->GetAddressOfProperty(Index);
+            FObjectHandle* Slot = static_cast<FObjectHandle*>(Unbox(Address));
+            StoreHandle(Slot, HandleFor(Object));
+            SetBox(Address, Slot);
+            break;
+        }
+    }
+    Impl->Objects.emplace(Key, std::make_pair(FWeakObjectPtr(Object), ScriptObject));
+    return ScriptObject;
+}
+}

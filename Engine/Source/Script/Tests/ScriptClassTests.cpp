@@ -1,0 +1,141 @@
+// Script classes deriving from native classes: overrides of native events, reflected properties
+// declared in script, spawning, and the question whether a class overrides an event.
+
+#include "ScriptHost.h"
+#include "ScriptTestTypes.h"
+
+#include "Logging/LogCapture.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/UnrealType.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const CrateScript = R"(
+class UScriptCrate : UScriptTestCounter
+{
+    default Limit = 12;
+    UPROPERTY(SaveGame) int Bonus = 5;
+    UPROPERTY(SaveGame, Replicated) FString Note = "fresh";
+    UPROPERTY() float Scale;
+
+    int ReceiveScore(int Base) override
+    {
+        Count += 1;                      // a native property of the parent
+        Note = "scored " + Base;
+        return Base + Bonus + Limit + Add(0, 1);
+    }
+}
+
+void ScoreThroughHandle()
+{
+    UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+    C.Label = "got " + C.ReceiveScore(100);
+}
+)";
+
+class ScriptClassTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Host.LoadModuleSource(TEXT("Crates"), TEXT("Crates.as"), CrateScript)); }
+    void TearDown() override
+    {
+        UScriptTestLibrary::Counter = nullptr;
+        CollectGarbage();
+    }
+
+    FScriptHost Host;
+};
+}
+
+TEST_F(ScriptClassTest, AScriptClassIsAReflectedClassOfItsNativeParent)
+{
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptCrate"));
+    ASSERT_NE(Class, nullptr);
+    EXPECT_TRUE(Class->IsChildOf(UScriptTestCounter::StaticClass()));
+    EXPECT_FALSE(Class->IsNative());
+    EXPECT_EQ(Class->GetName(), FString(TEXT("ScriptCrate")));
+    EXPECT_EQ(Class->GetStructCPPName(), FString(TEXT("UScriptCrate")));
+
+    struct FCase
+    {
+        const TCHAR* Name;
+        EPropertyFlags Flags;
+    } Cases[] = {{TEXT("Bonus"), CPF_SaveGame}, {TEXT("Note"), CPF_SaveGame | CPF_Net}, {TEXT("Scale"), CPF_None}};
+    for (const FCase& Case : Cases)
+    {
+        const FProperty* Property = Class->FindPropertyByName(FName(Case.Name));
+        ASSERT_NE(Property, nullptr) << Case.Name;
+        EXPECT_EQ(Property->GetOwnerStruct(), Class) << Case.Name;
+        EXPECT_EQ(Property->GetPropertyFlags() & (CPF_SaveGame | CPF_Net), Case.Flags) << Case.Name;
+    }
+
+    // Spawned like any class: the defaults come from the script's initialisers.
+    UScriptTestCounter* Crate = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    ASSERT_NE(Crate, nullptr);
+    EXPECT_EQ(*Class->FindPropertyByName(TEXT("Bonus"))->ContainerPtrToValuePtr<int32>(Crate), 5);
+    EXPECT_EQ(*Class->FindPropertyByName(TEXT("Note"))->ContainerPtrToValuePtr<FString>(Crate), FString(TEXT("fresh")));
+    EXPECT_EQ(Crate->Limit, 12);
+}
+
+TEST_F(ScriptClassTest, EventsRunTheScriptOverrideOrTheNativeDefault)
+{
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptCrate"));
+    ASSERT_NE(Class, nullptr);
+    EXPECT_TRUE(Host.DoesScriptOverride(Class, TEXT("ReceiveScore")));
+    EXPECT_FALSE(Host.DoesScriptOverride(Class, TEXT("ReceiveTitle")));
+    EXPECT_FALSE(Host.DoesScriptOverride(UScriptTestCounter::StaticClass(), TEXT("ReceiveScore")));
+
+    UScriptTestCounter* Crate = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    UScriptTestCounter* Plain = NewObject<UScriptTestCounter>(GetTransientPackage());
+    *Class->FindPropertyByName(TEXT("Bonus"))->ContainerPtrToValuePtr<int32>(Crate) = 7;
+
+    // From C++: the override for the script class (10 + 7 + 12 + 1), the native body otherwise.
+    EXPECT_EQ(Crate->ReceiveScore(10), 30);
+    EXPECT_EQ(Crate->Count, 1);
+    EXPECT_EQ(*Class->FindPropertyByName(TEXT("Note"))->ContainerPtrToValuePtr<FString>(Crate), FString(TEXT("scored 10")));
+    EXPECT_EQ(Plain->ReceiveScore(10), 20);
+    EXPECT_EQ(Crate->ReceiveTitle(), FString(TEXT("native title")));
+
+    // From a script, through a handle of the native class.
+    UScriptTestLibrary::Counter = Crate;
+    ASSERT_TRUE(Host.CallFunction(TEXT("Crates"), TEXT("void ScoreThroughHandle()")));
+    EXPECT_EQ(Crate->Label, FString(TEXT("got 120")));
+    EXPECT_EQ(Crate->Count, 2);
+
+    // Each instance has its own script part.
+    UScriptTestCounter* Second = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    EXPECT_EQ(Second->ReceiveScore(0), 18);
+    EXPECT_EQ(Second->Count, 1);
+    EXPECT_EQ(Crate->Count, 2);
+
+    // Without its module the class keeps its instances, and its events run the native body.
+    Host.DiscardModule(TEXT("Crates"));
+    EXPECT_FALSE(Host.DoesScriptOverride(Class, TEXT("ReceiveScore")));
+    EXPECT_EQ(Crate->ReceiveScore(10), 20);
+}
+
+TEST_F(ScriptClassTest, BadScriptClassDeclarationsAreReportedWithFileAndLine)
+{
+    struct FCase
+    {
+        const char* Source;
+        const char* Expected;
+    } Cases[] = {
+        {"class UBad : UScriptTestCounter\n{\n    UPROPERTY() array<int> Values;\n}\n", "Bad.as(3): error: a reflected property"},
+        {"class UBad : UScriptTestCounter\n{\n    UPROPERTY(Sometimes) int X;\n}\n", "Bad.as(3): error: unknown property flag 'Sometimes'"},
+        {"class UBad : UScriptTestCounter\n{\n    int ReceiveScore(FString Base) override { return 0; }\n}\n", "marked as override but does not replace"},
+        {"class UBad : UScriptTestCounter\n{\n    default NoSuch = 1;\n}\n", "Bad.as(1): error: default NoSuch = 1: no reflected property"},
+        {"class UBad : UScriptTestCounter\n{\n    default Count = many;\n}\n", "Bad.as(1): error: default Count = many: no value of the property's type"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Host.LoadModuleSource(TEXT("Bad"), TEXT("Bad.as"), Case.Source)) << Case.Source;
+        EXPECT_TRUE(Capture.Contains(Case.Expected, ELogVerbosity::Error)) << Case.Source;
+        EXPECT_EQ(Host.FindScriptClass(TEXT("UBad")), nullptr);
+    }
+}

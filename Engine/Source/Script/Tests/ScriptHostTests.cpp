@@ -1,0 +1,250 @@
+// The script host: reflected calls and properties, errors that name file and line, modules
+// loaded from a folder, handles that read as invalid once their object is gone.
+
+#include "ScriptHost.h"
+#include "ScriptTestTypes.h"
+
+#include "Logging/LogCapture.h"
+#include "Misc/FileHelper.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+class ScriptHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Counter = NewObject<UScriptTestCounter>(GetTransientPackage(), TEXT("TestCounter"));
+        Counter->AddToRoot();
+        UScriptTestLibrary::Counter = Counter;
+        Host.SetTimeLimitSeconds(0.05);
+    }
+    void TearDown() override
+    {
+        UScriptTestLibrary::Counter = nullptr;
+        Counter->RemoveFromRoot();
+        CollectGarbage();
+    }
+
+    // Compiles Source as the module "Test" and runs its main.
+    bool Run(const char* Source, const char* Section = "Test.as")
+    {
+        if (!Host.LoadModuleSource(TEXT("Test"), Section, Source)) return false;
+        return Host.CallFunction(TEXT("Test"), TEXT("void main()"));
+    }
+
+    FScriptHost Host;
+    UScriptTestCounter* Counter = nullptr;
+};
+
+std::filesystem::path MakeScratchFolder(const char* Name)
+{
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("tw_script_" + std::to_string(::getpid())) / Name;
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+    return Folder;
+}
+
+void WriteFile(const std::filesystem::path& Path, const char* Text)
+{
+    std::filesystem::create_directories(Path.parent_path());
+    std::ofstream(Path) << Text;
+}
+}
+
+TEST_F(ScriptHostTest, ScriptsCallReflectedFunctionsAndUseProperties)
+{
+    Counter->Count = 3;
+    Counter->Values = {1, 2, 3};
+    Counter->TagSet.Add(FName(TEXT("a")));
+    const bool bRan = Run(R"(
+        void main()
+        {
+            UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+            C.Count = C.Count + C.Add(2, 5);           // 3 + 7
+            C.Bump();                                   // 11
+            C.Label = ScriptTestLibrary::Greet("gnome") + " #" + ScriptTestLibrary::Twice(21);
+            C.bFlag = C.Limit == 10;
+            C.Mood = C.NextMood(EScriptTestMood::Angry);
+            array<int> Values = C.Values;
+            Values.insertLast(C.SumValues(C.Values));   // 1 2 3 6
+            C.Values = Values;
+            array<FName> Tags = C.TagSet;                // a set is an array of its elements
+            Tags.insertLast(FName("b"));
+            Tags.insertLast(FName("a"));
+            C.TagSet = Tags;                             // equal elements once
+            array<int> Distinct = C.Unique(Values);
+            Distinct.insertLast(Distinct.length());
+            array<FString>@ Labels = C.MakeLabels(2);
+            int Half; int Rest;
+            C.Split(7, Half, Rest);
+            FScriptTestPoint P;
+            P.X = Half; P.Y = Rest;
+            FScriptTestPoint Moved = C.Offset(P, 10);
+            C.Point = Moved;
+            @C.Other = C;
+            UObject@ Base = C;                                   // a handle converts to its parents
+            UScriptTestCounter@ Back = cast<UScriptTestCounter>(Base);  // and back, checked
+            UScriptTestLibrary@ Wrong = cast<UScriptTestLibrary>(Base);
+            if (Labels[1] != "L1" || !Back.IsValid() || Back !is C || Wrong !is null || C.GetOther().Count != 11) C.Count = -1;
+            C.Count += C.CountPlus(100) - 100;           // a mixin method: 11 + 11
+            C.Count += Distinct[Distinct.length() - 1] - 4; // four distinct values: 22
+        }
+    )");
+    ASSERT_TRUE(bRan);
+    EXPECT_EQ(Counter->Count, 22);
+    EXPECT_EQ(Counter->Label, FString(TEXT("Hello, gnome #42")));
+    EXPECT_TRUE(Counter->bFlag);
+    EXPECT_EQ(Counter->Mood, EScriptTestMood::Sleepy);
+    EXPECT_EQ(Counter->Values, (TArray<int32>{1, 2, 3, 6}));
+    EXPECT_EQ(Counter->Point.X, 13);
+    EXPECT_EQ(Counter->Point.Y, 14);
+    ASSERT_EQ(Counter->Point.Tags.Num(), 1);
+    EXPECT_EQ(Counter->Point.Tags[0], FName(TEXT("Offset")));
+    EXPECT_EQ(Counter->Other, Counter);
+    EXPECT_EQ(Counter->TagSet.Num(), 2);
+    EXPECT_TRUE(Counter->TagSet.Contains(FName(TEXT("a"))));
+    EXPECT_TRUE(Counter->TagSet.Contains(FName(TEXT("b"))));
+}
+
+// What scripts do not see: properties without the script-visible flag, functions not marked
+// callable, and writes to read-only properties are compile errors that name the line.
+TEST_F(ScriptHostTest, ScriptsSeeOnlyWhatTheReflectionExposes)
+{
+    struct FCase
+    {
+        const char* Body;
+        const char* Expected;
+    } Cases[] = {
+        {"void main() { ScriptTestLibrary::GetCounter().Hidden = 1; }", "Hidden"},
+        {"void main() { ScriptTestLibrary::GetCounter().VirtualAdd(1, 2); }", "VirtualAdd"},
+        {"void main() { ScriptTestLibrary::GetCounter().Limit = 1; }", "no set accessor"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Run(Case.Body, "Visible.as")) << Case.Body;
+        EXPECT_TRUE(Capture.Contains(TEXT("Visible.as(1,"), ELogVerbosity::Error)) << Case.Body;
+        EXPECT_TRUE(Capture.Contains(Case.Expected, ELogVerbosity::Error)) << Case.Body;
+        EXPECT_FALSE(Host.HasModule(TEXT("Test")));
+    }
+    EXPECT_EQ(Counter->Limit, 10);
+    EXPECT_EQ(Counter->Hidden, 7);
+}
+
+// Failures while running are logged with the file and line and end the call; the host goes on.
+TEST_F(ScriptHostTest, RunTimeErrorsAreReportedWithFileAndLine)
+{
+    struct FCase
+    {
+        const char* Source;
+        const char* Expected;
+    } Cases[] = {
+        {"void main()\n{\n    UScriptTestCounter@ Nobody;\n    Nobody.Bump();\n}\n", "Failing.as(4): exception in void main(): Null pointer access"},
+        {"void main()\n{\n    int Zero = 0;\n    int X = 1 / Zero;\n}\n", "Failing.as(4): exception in void main(): Divide by zero"},
+        {"void main()\n{\n    array<int> A;\n    A[3] = 1;\n}\n", "Failing.as(4): exception in void main(): Index out of bounds"},
+        {"void main()\n{\n    int N = 0;\n    while (true) { N++; }\n}\n", "ran longer than the time limit"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Run(Case.Source, "Failing.as")) << Case.Source;
+        EXPECT_TRUE(Capture.Contains(Case.Expected, ELogVerbosity::Error)) << Case.Source;
+    }
+    // Still usable.
+    EXPECT_TRUE(Run("void main() { ScriptTestLibrary::GetCounter().Bump(); }"));
+    EXPECT_EQ(Counter->Count, 1);
+}
+
+TEST_F(ScriptHostTest, HandlesReadAsInvalidOnceTheirObjectIsGone)
+{
+    UScriptTestCounter* Doomed = NewObject<UScriptTestCounter>(GetTransientPackage(), TEXT("Doomed"));
+    Counter->Other = Doomed;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Keep"), TEXT("Keep.as"), R"(
+        UScriptTestCounter@ Kept;
+        void Take() { @Kept = ScriptTestLibrary::GetCounter().Other; }
+        void Check() { ScriptTestLibrary::GetCounter().bFlag = Kept.IsValid() || IsValid(Kept); }
+        void Touch() { Kept.Bump(); }
+    )"));
+    ASSERT_TRUE(Host.CallFunction(TEXT("Keep"), TEXT("void Take()")));
+    ASSERT_TRUE(Host.CallFunction(TEXT("Keep"), TEXT("void Check()")));
+    EXPECT_TRUE(Counter->bFlag);
+
+    // The script's handle does not keep the object: the collector takes it and clears Other.
+    Doomed->MarkAsGarbage();
+    CollectGarbage();
+    EXPECT_EQ(Counter->Other, nullptr);
+    ASSERT_TRUE(Host.CallFunction(TEXT("Keep"), TEXT("void Check()")));
+    EXPECT_FALSE(Counter->bFlag);
+    FLogCapture Capture;
+    EXPECT_FALSE(Host.CallFunction(TEXT("Keep"), TEXT("void Touch()")));
+    EXPECT_TRUE(Capture.Contains(TEXT("Keep.as(5): exception in void Touch(): Null handle"), ELogVerbosity::Error));
+}
+
+// A folder loads module by module: one that does not compile is reported and left out, the
+// others load and run their OnLoad; a reload takes the files as they are now.
+TEST_F(ScriptHostTest, FolderModulesLoadIndependently)
+{
+    const std::filesystem::path Folder = MakeScratchFolder("Folder");
+    WriteFile(Folder / "Good.as", "void OnLoad() { ScriptTestLibrary::GetCounter().Count += 1; }\n");
+    WriteFile(Folder / "Sub" / "Also.as", "void OnLoad() { ScriptTestLibrary::GetCounter().Count += 10; }\n");
+    WriteFile(Folder / "Broken.as", "void OnLoad()\n{\n    int X = ;\n}\n");
+    WriteFile(Folder / "NotAScript.txt", "void OnLoad() { ScriptTestLibrary::GetCounter().Count += 100; }\n");
+
+    FLogCapture Capture;
+    EXPECT_EQ(Host.LoadFolder(FString(Folder.string())), 2);
+    EXPECT_EQ(Counter->Count, 11);
+    EXPECT_TRUE(Capture.Contains(FString((Folder / "Broken.as").string()) + TEXT("(3,"), ELogVerbosity::Error));
+    EXPECT_TRUE(Host.HasModule(TEXT("Good")));
+    EXPECT_TRUE(Host.HasModule(TEXT("Sub/Also")));
+    EXPECT_FALSE(Host.HasModule(TEXT("Broken")));
+
+    WriteFile(Folder / "Broken.as", "void OnLoad() { ScriptTestLibrary::GetCounter().Count += 1000; }\n");
+    EXPECT_EQ(Host.ReloadFolder(), 3);
+    EXPECT_EQ(Counter->Count, 1022);
+    std::filesystem::remove_all(Folder);
+}
+
+TEST_F(ScriptHostTest, RunFileRunsMainAndRefusesWhatIsNoScript)
+{
+    const std::filesystem::path Folder = MakeScratchFolder("Run");
+    WriteFile(Folder / "Tool.as", "void main() { ScriptTestLibrary::GetCounter().Count = 5; }\n");
+    WriteFile(Folder / "NoMain.as", "void Other() {}\n");
+    WriteFile(Folder / "Tool.txt", "void main() {}\n");
+    EXPECT_TRUE(Host.RunFile(FString((Folder / "Tool.as").string())));
+    EXPECT_EQ(Counter->Count, 5);
+    EXPECT_FALSE(Host.HasModule(FString(TEXT("Run:")) + FString((Folder / "Tool.as").string())));
+
+    const std::string Refused[] = {"", (Folder / "Missing.as").string(), (Folder / "Tool.txt").string(), (Folder / "NoMain.as").string(),
+                                   Folder.string(), (Folder / "Bad|Name.as").string()};
+    for (const std::string& Path : Refused)
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Host.RunFile(FString(Path))) << Path;
+        EXPECT_GE(Capture.Count(ELogVerbosity::Error), 1) << Path;
+    }
+    std::filesystem::remove_all(Folder);
+}
+
+// Scripts get no file or process access of their own.
+TEST_F(ScriptHostTest, ScriptsHaveNoFileOrProcessAccess)
+{
+    const char* Sources[] = {
+        "void main() { file f; }",
+        "void main() { filesystem fs; }",
+        "void main() { system(\"ls\"); }",
+    };
+    for (const char* Source : Sources)
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Run(Source)) << Source;
+    }
+}

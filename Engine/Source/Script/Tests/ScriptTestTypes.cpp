@@ -1,0 +1,79 @@
+#include "ScriptTestTypes.h"
+
+#include "UObject/ReflectedCall.h"
+
+int32 UScriptTestCounter::SumValues(const TArray<int32>& In) const
+{
+    int32 Sum = 0;
+    for (const int32 Value : In) Sum += Value;
+    return Sum;
+}
+
+TArray<FString> UScriptTestCounter::MakeLabels(int32 Num) const
+{
+    TArray<FString> Labels;
+    for (int32 Index = 0; Index < Num; ++Index) Labels.Add(FString::Printf("L%d", Index));
+    return Labels;
+}
+
+void UScriptTestCounter::Split(int32 In, int32& Half, int32& Rest) const
+{
+    Half = In / 2;
+    Rest = In - Half;
+}
+
+FScriptTestPoint UScriptTestCounter::Offset(const FScriptTestPoint& In, int32 By) const
+{
+    FScriptTestPoint Out = In;
+    Out.X += By;
+    Out.Y += By;
+    Out.Tags.Add(FName(TEXT("Offset")));
+    return Out;
+}
+
+int32 UScriptTestCounter::ReceiveScore(int32 Base)
+{
+    return ProcessEventWithArgs<int32>(this, TEXT("ReceiveScore"), Base);
+}
+
+FString UScriptTestCounter::ReceiveTitle()
+{
+    return ProcessEventWithArgs<FString>(this, TEXT("ReceiveTitle"));
+}
+
+IMPLEMENT_ENUM(EScriptTestMood).Value("Calm", EScriptTestMood::Calm).Value("Angry", EScriptTestMood::Angry).Value("Sleepy", EScriptTestMood::Sleepy);
+
+IMPLEMENT_STRUCT(FScriptTestPoint).Property("X", &ThisStruct::X).Property("Y", &ThisStruct::Y).Property("Tags", &ThisStruct::Tags);
+
+IMPLEMENT_CLASS(UScriptTestCounter)
+    .Property("Count", &ThisClass::Count, CPF_BlueprintVisible | CPF_SaveGame)
+    .Property("Limit", &ThisClass::Limit, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("bFlag", &ThisClass::bFlag, CPF_BlueprintVisible)
+    .Property("Mood", &ThisClass::Mood, CPF_BlueprintVisible)
+    .Property("Label", &ThisClass::Label, CPF_BlueprintVisible | CPF_SaveGame)
+    .Property("Other", &ThisClass::Other, CPF_BlueprintVisible)
+    .Property("Values", &ThisClass::Values, CPF_BlueprintVisible)
+    .Property("TagSet", &ThisClass::TagSet, CPF_BlueprintVisible)
+    .Property("Point", &ThisClass::Point, CPF_BlueprintVisible)
+    .Property("Hidden", &ThisClass::Hidden, CPF_None)
+    .Function("Add", &ThisClass::Add, FUNC_BlueprintCallable, {"A", "B"})
+    .Function("Bump", &ThisClass::Bump, FUNC_BlueprintCallable)
+    .Function("SumValues", &ThisClass::SumValues, FUNC_BlueprintCallable, {"In"})
+    .Function("MakeLabels", &ThisClass::MakeLabels, FUNC_BlueprintCallable, {"Num"})
+    .Function("Split", &ThisClass::Split, FUNC_BlueprintCallable, {"In", "Half", "Rest"})
+    .Function("Offset", &ThisClass::Offset, FUNC_BlueprintCallable, {"In", "By"})
+    .Function("NextMood", &ThisClass::NextMood, FUNC_BlueprintCallable, {"In"})
+    .Function("GetOther", &ThisClass::GetOther, FUNC_BlueprintCallable)
+    .Function("Unique", &ThisClass::Unique, FUNC_BlueprintCallable, {"In"})
+    .Function("VirtualAdd", &ThisClass::VirtualAdd, FUNC_None, {"A", "B"})
+    .Event("ReceiveScore", &ThisClass::ReceiveScore_Implementation, FUNC_BlueprintCallable, {"Base"})
+    .Event("ReceiveTitle", &ThisClass::ReceiveTitle_Implementation, FUNC_BlueprintCallable);
+
+IMPLEMENT_CLASS(UScriptTestLibrary)
+    .Function("Twice", &UScriptTestLibrary::Twice, FUNC_BlueprintCallable, {"Value"})
+    .Function("Greet", &UScriptTestLibrary::Greet, FUNC_BlueprintCallable, {"Who"})
+    .Function("GetCounter", &UScriptTestLibrary::GetCounter, FUNC_BlueprintCallable);
+
+IMPLEMENT_CLASS(UScriptTestMixins)
+    .Meta("ScriptMixin", "UScriptTestCounter")
+    .Function("CountPlus", &UScriptTestMixins::CountPlus, FUNC_BlueprintCallable, {"Counter", "Extra"});

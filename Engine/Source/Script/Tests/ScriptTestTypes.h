@@ -1,0 +1,91 @@
+#pragma once
+
+// Reflected types that the script tests call.
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "UObject/ObjectMacros.h"
+#include "UObject/ReflectionBuilder.h"
+
+enum class EScriptTestMood : uint8
+{
+    Calm,
+    Angry,
+    Sleepy,
+};
+DECLARE_ENUM(EScriptTestMood)
+
+struct FScriptTestPoint
+{
+    DECLARE_STRUCT(FScriptTestPoint)
+
+    int32 X = 0;
+    int32 Y = 0;
+    TArray<FName> Tags;
+};
+
+class UScriptTestCounter : public UObject
+{
+    DECLARE_CLASS(UScriptTestCounter, UObject)
+
+public:
+    UScriptTestCounter() = default;
+
+    int32 Count = 0;
+    int32 Limit = 10;
+    bool bFlag = false;
+    EScriptTestMood Mood = EScriptTestMood::Calm;
+    FString Label;
+    TObjectPtr<UScriptTestCounter> Other;
+    TArray<int32> Values;
+    TSet<FName> TagSet;
+    FScriptTestPoint Point;
+    int32 Hidden = 7;
+
+    int32 Add(int32 A, int32 B) const { return A + B; }
+    void Bump() { ++Count; }
+    int32 SumValues(const TArray<int32>& In) const;
+    TArray<FString> MakeLabels(int32 Num) const;
+    void Split(int32 In, int32& Half, int32& Rest) const;
+    FScriptTestPoint Offset(const FScriptTestPoint& In, int32 By) const;
+    EScriptTestMood NextMood(EScriptTestMood In) const { return static_cast<EScriptTestMood>((static_cast<int32>(In) + 1) % 3); }
+    UScriptTestCounter* GetOther() const { return Other; }
+    TSet<int32> Unique(const TArray<int32>& In) const
+    {
+        TSet<int32> Out;
+        for (const int32 Value : In) Out.Add(Value);
+        return Out;
+    }
+
+    // An event scripts may override; the native default doubles the base.
+    int32 ReceiveScore(int32 Base);
+    int32 ReceiveScore_Implementation(int32 Base) { return Base * 2; }
+    // An event without an override in the tests' script class.
+    FString ReceiveTitle();
+    FString ReceiveTitle_Implementation() { return TEXT("native title"); }
+
+    // For the call bench: the same sum as a virtual call.
+    virtual int32 VirtualAdd(int32 A, int32 B) const { return A + B; }
+};
+
+// A static function library.
+class UScriptTestLibrary : public UObject
+{
+    DECLARE_CLASS(UScriptTestLibrary, UObject)
+
+public:
+    static int32 Twice(int32 Value) { return Value * 2; }
+    static FString Greet(const FString& Who) { return FString(TEXT("Hello, ")) + Who; }
+    // The counter the tests hand to scripts.
+    static UScriptTestCounter* GetCounter() { return Counter; }
+    static inline UScriptTestCounter* Counter = nullptr;
+};
+
+// A mixin library: its functions are methods of their first parameter's class.
+class UScriptTestMixins : public UObject
+{
+    DECLARE_CLASS(UScriptTestMixins, UObject)
+
+public:
+    static int32 CountPlus(UScriptTestCounter* Counter, int32 Extra) { return Counter ? Counter->Count + Extra : -1; }
+};

@@ -1,0 +1,154 @@
+// The scripts' persistent-reference types and their reflected schemas.
+
+#include "PersistentReferenceTestTypes.h"
+#include "RZ_PersistentReferenceTypes.h"
+#include "RZ_ReferenceSchema.h"
+#include "RZ_ReferenceSubsystem.h"
+#include "ScriptHost.h"
+
+#include "Engine/EngineLoop.h"
+#include "Engine/World.h"
+#include "Logging/LogCapture.h"
+#include "UObject/UnrealType.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PersistentReferenceScriptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Loop.Init({}));
+        UWorld* World = Loop.GetWorld();
+        Subsystem = World->GetSubsystem<URZ_ReferenceSubsystem>();
+        UReferenceTestLibrary::Target = World->SpawnActor(AActor::StaticClass());
+        UReferenceTestLibrary::Context = World->SpawnActor(AActor::StaticClass());
+        UReferenceTestLibrary::Unbound = World->SpawnActor(AActor::StaticClass());
+        Component = NewObject<UReferenceTestComponent>(UReferenceTestLibrary::Target);
+        Component->RegisterComponent();
+        ASSERT_TRUE(Subsystem->Publish(Subsystem->BeginBinding(UReferenceTestLibrary::Target, FRZ_PersistentReference{FGuid(1, 2, 3, 4)})));
+    }
+    void TearDown() override
+    {
+        UReferenceTestLibrary::Target = UReferenceTestLibrary::Context = UReferenceTestLibrary::Unbound = nullptr;
+        Loop.Exit();
+    }
+
+    FEngineLoop Loop;
+    FScriptHost Host;
+    URZ_ReferenceSubsystem* Subsystem = nullptr;
+    UReferenceTestComponent* Component = nullptr;
+};
+}
+
+// Every expectation of the script logs an error when it fails.
+TEST_F(PersistentReferenceScriptTest, ScriptsHoldResolveAndObserveReferences)
+{
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Refs"), TEXT("Refs.as"), R"(
+        void Expect(bool Condition, const FString& in What) { if (!Condition) Error("failed: " + What); }
+
+        void main()
+        {
+            AActor@ Target = ReferenceTestLibrary::GetTarget();
+            AActor@ Context = ReferenceTestLibrary::GetContext();
+            TPersistentRef<AActor> FromObject(Target);
+            TPersistentRef<AActor> Copy(FromObject);
+            TPersistentRef<AActor> FromGuid(FromObject.GetIdentity());
+            TPersistentRef<AActor> Assigned;
+            Assigned = FromGuid;
+            Expect(!FromObject.IsEmpty(), "bound object gives its identity");
+            Expect(FromObject == Copy && FromGuid == FromObject && Assigned == FromObject, "equal however made");
+            Expect(FromObject.GetTypeHash() == FromGuid.GetTypeHash(), "equal hashes");
+            Expect(FromObject.Resolve(Context) is Target, "resolves to the target");
+            Expect(FromObject.Inspect(Context) == ERZ_ReferenceStatus::Available, "available");
+
+            TPersistentRef<UReferenceTestListener> OtherType(FromObject.GetIdentity());
+            Expect(OtherType.Inspect(Context) == ERZ_ReferenceStatus::TypeMismatch, "another class mismatches");
+            Expect(OtherType.Resolve(Context) is null, "and resolves to null");
+
+            TPersistentRef<AActor> Empty;
+            Expect(Empty.IsEmpty() && Empty.Inspect(null) == ERZ_ReferenceStatus::Empty, "empty without a world");
+            Expect(FromObject.Inspect(null) == ERZ_ReferenceStatus::Unavailable, "unavailable without a world");
+            TPersistentRef<AActor> Unbound(ReferenceTestLibrary::GetUnbound());
+            Expect(Unbound.IsEmpty(), "an unbound object gives the empty reference");
+
+            TActorWithComponentRef<AActor, UReferenceTestComponent> WithComponent(FromObject.GetIdentity());
+            Expect(WithComponent.ResolveActor(Context) is Target, "the actor");
+            Expect(WithComponent.ResolveComponent(Context) !is null, "its one component");
+            TActorWithComponentRef<AActor, UReferenceTestOtherComponent> Missing(FromObject.GetIdentity());
+            Expect(Missing.Inspect(Context) == ERZ_ReferenceStatus::MissingComponent, "no such component");
+
+            URZ_ReferenceObservation@ Watch = FromObject.Observe(Context);
+            Expect(Watch !is null && Watch.GetStatus() == ERZ_ReferenceStatus::Available, "observed");
+            FromObject.Reset();
+            Expect(FromObject.IsEmpty(), "reset");
+        }
+    )"));
+    FLogCapture Capture;
+    EXPECT_TRUE(Host.CallFunction(TEXT("Refs"), TEXT("void main()")));
+    EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0);
+    EXPECT_FALSE(Capture.Contains(TEXT("failed:")));
+}
+
+TEST_F(PersistentReferenceScriptTest, InstancesOfTheWrongClassesAreRefusedWithTheirMessage)
+{
+    struct FCase
+    {
+        const char* Declaration;
+        const char* Expected;
+    } Cases[] = {
+        // A primitive or a value has no handle: the script engine refuses it before asking the type.
+        {"TPersistentRef<int> R;", "invalid template type 'TPersistentRef<int>'"},
+        {"TPersistentRef<FGuid> R;", "invalid template type 'TPersistentRef<FGuid>'"},
+        {"TActorWithComponentRef<UReferenceTestComponent, AActor> R;", "Actor/component reference requires an actor class and a component class"},
+        {"TActorWithComponentRef<AActor, AActor> R;", "Actor/component reference requires an actor class and a component class"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Host.LoadModuleSource(TEXT("Bad"), TEXT("Bad.as"), FString(Case.Declaration))) << Case.Declaration;
+        EXPECT_TRUE(Capture.Contains(Case.Expected, ELogVerbosity::Error)) << Case.Declaration;
+        EXPECT_TRUE(Capture.Contains(TEXT("Bad.as(1,"), ELogVerbosity::Error)) << Case.Declaration;
+    }
+    // Actor and component classes are objects too.
+    EXPECT_TRUE(Host.LoadModuleSource(TEXT("Good"), TEXT("Good.as"), TEXT("TPersistentRef<AActor> A; TPersistentRef<UReferenceTestComponent> C;")));
+}
+
+TEST(ReferenceSchema, Md5MatchesKnownDigests)
+{
+    struct FCase
+    {
+        const char* Text;
+        const char* Digest;
+    } Cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890", "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(RZ_Md5Hex(reinterpret_cast<const uint8*>(Case.Text), std::strlen(Case.Text)), FString(Case.Digest)) << Case.Text;
+    }
+}
+
+TEST(ReferenceSchema, OneSchemaPerTypeWithAStableName)
+{
+    const FString Text = AActor::StaticClass()->GetPathName() + TEXT("|") + UReferenceTestComponent::StaticClass()->GetPathName();
+    const FString Expected = FString(TEXT("Reference_")) + RZ_Md5Hex(reinterpret_cast<const uint8*>(*Text), static_cast<size_t>(Text.ToStdString().size()));
+    EXPECT_EQ(URZ_ReferenceSchema::MakeSchemaName(AActor::StaticClass(), UReferenceTestComponent::StaticClass()), Expected);
+    EXPECT_NE(URZ_ReferenceSchema::MakeSchemaName(AActor::StaticClass(), nullptr), Expected);
+
+    URZ_ReferenceSchema* Schema = URZ_ReferenceSchema::FindOrCreate(AActor::StaticClass(), UReferenceTestComponent::StaticClass());
+    ASSERT_NE(Schema, nullptr);
+    EXPECT_EQ(Schema, URZ_ReferenceSchema::FindOrCreate(AActor::StaticClass(), UReferenceTestComponent::StaticClass()));
+    EXPECT_EQ(Schema->GetPathName(), FString(TEXT("/Script/RZPersistentReferencesAS.")) + Expected);
+    EXPECT_EQ(Schema->ObjectType, AActor::StaticClass());
+    EXPECT_EQ(Schema->ComponentType, UReferenceTestComponent::StaticClass());
+    EXPECT_EQ(Schema->GetStructureSize(), static_cast<int32>(sizeof(FRZ_PersistentReference)));
+    const FProperty* Id = Schema->FindPropertyByName(TEXT("Id"));
+    ASSERT_NE(Id, nullptr);
+    EXPECT_TRUE(Id->HasAnyPropertyFlags(CPF_SaveGame));
+    EXPECT_EQ(URZ_ReferenceSchema::FindOrCreate(nullptr, nullptr), nullptr);
+}

@@ -1,0 +1,24 @@
+// The quest runtime's own script binding: GetScriptClass(Struct) gives scripts the reflected struct
+// of a struct value (quest graphs name payload types by it).
+
+#include "ScriptHost.h"
+#include "UObject/Class.h"
+
+#include <angelscript.h>
+
+using namespace AngelScript;
+
+namespace
+{
+void GetScriptClass(asIScriptGeneric* Gen)
+{
+    const FScriptHost* Host = FScriptHost::FromEngine(Gen->GetEngine());
+    const asITypeInfo* Type = Gen->GetEngine()->GetTypeInfoById(Gen->GetArgTypeId(0));
+    UScriptStruct* Struct = Host && Type ? Host->FindReflectedStruct(FString(Type->GetName())) : nullptr;
+    Gen->SetReturnObject(FScriptHost::HandleOfObject(Struct));
+}
+
+FScriptBindRecord GQuestScriptBindings(100, [](FScriptHost& Host) {
+    Host.GetEngine()->RegisterGlobalFunction("UScriptStruct@ GetScriptClass(const ?&in Struct)", asFUNCTION(GetScriptClass), asCALL_GENERIC);
+});
+}
