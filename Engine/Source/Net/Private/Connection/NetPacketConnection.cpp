@@ -686,22 +686,21 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
     }
 
     // What did not go out stays queued, in its order.
+    std::vector<bool> Emitted(Queue.size(), false);
+    for (const FItem& Item : Items)
+    {
+        if (Item.QueueIndex != INDEX_NONE && Item.bEmitted)
+        {
+            Emitted[static_cast<size_t>(Item.QueueIndex)] = true;
+        }
+    }
     for (size_t QueueIndex = 0; QueueIndex < Queue.size(); ++QueueIndex)
     {
         if (Taken[QueueIndex])
         {
             continue;
         }
-        bool bEmitted = false;
-        for (const FItem& Item : Items)
-        {
-            if (Item.QueueIndex == static_cast<int32>(QueueIndex))
-            {
-                bEmitted = Item.bEmitted;
-                break;
-            }
-        }
-        if (bEmitted)
+        if (Emitted[QueueIndex])
         {
             if (!Queue[QueueIndex]->bReliable)
             {
