@@ -416,3 +416,36 @@ TEST(NetReplication, RandomBunchesNeverBreakEitherEnd)
     }
     EXPECT_GT(Capture.Num(), 0);
 }
+
+// The world tells the driver of actors it destroys; an actor can also go without that (marked as
+// garbage in its level, then perhaps collected). Its channels close all the same, on the next frame.
+TEST(NetReplication, ActorsThatGoWithoutBeingDestroyedCloseTheirChannels)
+{
+    struct FCase
+    {
+        const TCHAR* Name;
+        bool bCollect;
+    };
+    for (const FCase& Case : {FCase{TEXT("marked as garbage"), false}, FCase{TEXT("marked and collected"), true}})
+    {
+        SCOPED_TRACE(Case.Name);
+        FNetTestSession Session;
+        ASSERT_TRUE(Session.IsReady());
+        ANetTestActor* Kept = SpawnOnServer(Session, FVector(10, 0, 0));
+        ANetTestActor* Actor = SpawnOnServer(Session, FVector(20, 0, 0));
+        ASSERT_NE(WaitForCopy(Session, 0, Kept), nullptr);
+        ANetTestActor* Copy = WaitForCopy(Session, 0, Actor);
+        ASSERT_NE(Copy, nullptr);
+        // Frames with nothing gone first: the driver has settled into passing channels by.
+        Session.Tick(5);
+        UNetConnection* Connection = Session.ServerDriver()->ClientConnections[0];
+        const int32 ChannelsBefore = Connection->GetNumChannels();
+
+        TWeakObjectPtr<ANetTestActor> WeakCopy(Copy);
+        Actor->MarkAsGarbage();
+        if (Case.bCollect) CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+        ASSERT_TRUE(Session.TickUntil([&] { return !WeakCopy.IsValid() || WeakCopy->IsActorBeingDestroyed(); }, 60));
+        EXPECT_EQ(Connection->GetNumChannels(), ChannelsBefore - 1);
+        EXPECT_NE(Session.FindClientCopy(0, Kept), nullptr);
+    }
+}

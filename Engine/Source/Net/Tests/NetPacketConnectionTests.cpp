@@ -522,3 +522,67 @@ TEST(NetPacketConnection, SequenceNumbersWrapAround)
     EXPECT_TRUE(Pair.Client->IsConnected());
     EXPECT_TRUE(Pair.Server->IsConnected());
 }
+
+// A channel whose reliable bunches were all acknowledged has nothing to resend; once it sends
+// again, its new bunches are resent when lost like any other, whichever channels go quiet
+// meanwhile, and however far apart their numbers are.
+TEST(NetPacketConnection, ChannelsThatWentQuietResendWhenTheySendAgain)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::vector<uint32> SendAgain;
+    };
+    const std::vector<uint32> Channels = {5, 3, 30000, 0};
+    const FCase Cases[] = {
+        {"one channel", {3}},
+        {"the highest and a low one", {30000, 3}},
+        {"all of them", {5, 3, 30000, 0}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FConnectionPair Pair;
+        Pair.ClientSettings.ResendTimeout = 0.2f;
+        Pair.Connect();
+        for (const uint32 Channel : Channels)
+        {
+            ASSERT_TRUE(Pair.Client->SendBunch(Channel, MakePayload(Channel, 0, 40), true));
+        }
+        ASSERT_TRUE(Pair.StepUntil([&] { return Pair.Client->GetNumUnackedReliable() == 0; }, 200));
+        for (const uint32 Channel : Channels)
+        {
+            EXPECT_FALSE(Pair.Client->HasUnackedReliable(Channel)) << "channel " << Channel;
+        }
+        Pair.ServerReceived.clear();
+
+        // Everything the client sends now is lost until its bunches have gone again.
+        Pair.Network.SetFilter([](const FLoopbackDatagramInfo&) { return ELoopbackFate::Drop; });
+        for (const uint32 Channel : Case.SendAgain)
+        {
+            ASSERT_TRUE(Pair.Client->SendBunch(Channel, MakePayload(Channel, 1, 40), true));
+        }
+        Pair.Steps(15, 0.02f);
+        for (const uint32 Channel : Channels)
+        {
+            const bool bSentAgain = std::find(Case.SendAgain.begin(), Case.SendAgain.end(), Channel) != Case.SendAgain.end();
+            EXPECT_EQ(Pair.Client->HasUnackedReliable(Channel), bSentAgain) << "channel " << Channel;
+        }
+        const int64 ResendsWhileLost = Pair.Client->GetStats().ReliableResends;
+        EXPECT_GE(ResendsWhileLost, static_cast<int64>(Case.SendAgain.size()));
+
+        Pair.Network.SetFilter(nullptr);
+        ASSERT_TRUE(Pair.StepUntil([&] { return Pair.Client->GetNumUnackedReliable() == 0; }, 200));
+        ASSERT_EQ(Pair.ServerReceived.size(), Case.SendAgain.size());
+        std::vector<uint32> Arrived;
+        for (const FNetBunch& Bunch : Pair.ServerReceived)
+        {
+            EXPECT_EQ(Bunch.Data, MakePayload(Bunch.ChannelIndex, 1, 40));
+            Arrived.push_back(Bunch.ChannelIndex);
+        }
+        std::vector<uint32> Expected = Case.SendAgain;
+        std::sort(Arrived.begin(), Arrived.end());
+        std::sort(Expected.begin(), Expected.end());
+        EXPECT_EQ(Arrived, Expected);
+    }
+}

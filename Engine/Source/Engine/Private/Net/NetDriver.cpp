@@ -20,6 +20,7 @@
 #include "Serialization/BitWriter.h"
 #include "UObject/Class.h"
 #include "UObject/GCObject.h"
+#include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -1157,17 +1158,44 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     const double Now = World->GetTimeSeconds();
     for (UNetConnection* Connection : ClientConnections) SettleSentUpdates(Connection);
 
-    // Channels of actors that are gone close first.
-    for (UNetConnection* Connection : ClientConnections)
+    // Taken first: PreReplication may spawn or destroy actors.
+    TArray<AActor*> Candidates;
+    for (ULevel* Level : World->GetLevels())
     {
-        if (!Connection) continue;
-        TArray<FActorChannel*> Gone;
-        for (const auto& Pair : Connection->GetChannels())
+        if (!Level) continue;
+        for (AActor* Actor : Level->Actors)
         {
-            AActor* Actor = Pair.second->GetActor();
-            if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) Gone.Add(Pair.second.get());
+            Candidates.Add(Actor);
+            // Marked as garbage without being destroyed through the world.
+            if (Actor && (!IsValid(Actor) || Actor->IsActorBeingDestroyed())) bSweepChannels = true;
         }
-        for (FActorChannel* Channel : Gone) CloseChannel(Connection, *Channel, true);
+    }
+
+    // Channels of actors that are gone close first. A destroyed actor's channels closed when the
+    // world told the driver; the rest can only have gone with a level or through the garbage
+    // collector, so channels are looked over only after one of those.
+    const int32 Collections = GetNumGarbageCollections();
+    const bool bLevelsChanged =
+        SweptLevels.size() != static_cast<size_t>(World->GetLevels().Num()) ||
+        !std::equal(SweptLevels.begin(), SweptLevels.end(), World->GetLevels().begin(),
+                    [](const void* Seen, const TObjectPtr<ULevel>& Level) { return Seen == static_cast<const void*>(Level.Get()); });
+    if (bSweepChannels || bLevelsChanged || Collections != SweptCollections)
+    {
+        for (UNetConnection* Connection : ClientConnections)
+        {
+            if (!Connection) continue;
+            TArray<FActorChannel*> Gone;
+            for (const auto& Pair : Connection->GetChannels())
+            {
+                AActor* Actor = Pair.second->GetActor();
+                if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) Gone.Add(Pair.second.get());
+            }
+            for (FActorChannel* Channel : Gone) CloseChannel(Connection, *Channel, true);
+        }
+        bSweepChannels = false;
+        SweptCollections = Collections;
+        SweptLevels.clear();
+        for (ULevel* Level : World->GetLevels()) SweptLevels.push_back(Level);
     }
 
     struct FConsider
@@ -1176,13 +1204,6 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         FActorInfo* Info;
         uint32 Guid = 0;
     };
-    // Taken first: PreReplication may spawn or destroy actors.
-    TArray<AActor*> Candidates;
-    for (ULevel* Level : World->GetLevels())
-    {
-        if (!Level) continue;
-        for (AActor* Actor : Level->Actors) Candidates.Add(Actor);
-    }
     TArray<FConsider> Considered;
     TArray<FConsider> Sleepers;
     for (AActor* Actor : Candidates)
@@ -1701,7 +1722,12 @@ void UNetDriver::NotifyActorDestroyed(AActor* Actor)
 {
     if (!Actor || !GUIDCache) return;
     const FNetworkGUID Guid = GUIDCache->GetGUID(Actor);
-    if (!Guid.IsValid()) return;
+    if (!Guid.IsValid())
+    {
+        // Not found by its number: the next frame looks over every channel.
+        if (bIsServer) bSweepChannels = true;
+        return;
+    }
     if (bIsServer)
     {
         for (UNetConnection* Connection : ClientConnections)

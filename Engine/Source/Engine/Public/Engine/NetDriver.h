@@ -204,6 +204,11 @@ private:
     uint64 ReplicationFrame = 1;
     // Moves when a client joins or leaves: dormant actors asleep before it are looked at again.
     uint64 ConnectionEpoch = 1;
+    // Server: the channels of actors that went away without the driver being told (garbage, a level
+    // gone, a collection) are looked for only when one of those may have happened.
+    bool bSweepChannels = true;
+    int32 SweptCollections = -1;
+    std::vector<const void*> SweptLevels;
     FURL ConnectURL;
     FString WelcomeMap;
     FString WelcomeGameMode;

@@ -304,12 +304,21 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
         return false;
     }
 
+    if (ChannelIndex >= OutChannels.size())
+    {
+        OutChannels.resize(static_cast<size_t>(ChannelIndex) + 1);
+    }
     std::unique_ptr<FOutChannel>& ChannelSlot = OutChannels[ChannelIndex];
     if (!ChannelSlot)
     {
         ChannelSlot = std::make_unique<FOutChannel>();
     }
     FOutChannel& Channel = *ChannelSlot;
+    if (bReliable && Channel.Pieces.empty())
+    {
+        ActiveOutChannels.insert(std::lower_bound(ActiveOutChannels.begin(), ActiveOutChannels.end(), ChannelIndex),
+                                 ChannelIndex);
+    }
 
     const int64 NumParts = NumBits <= MaxPartBits ? 1 : (NumBits + MaxPartBits - 1) / MaxPartBits;
     const bool bPartial = NumParts > 1;
@@ -364,8 +373,13 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
 bool FNetPacketConnection::HasUnackedReliable(uint32 ChannelIndex) const
 {
     // Acknowledged parts leave from the front, so what is left starts with one that is not.
-    const auto It = OutChannels.find(ChannelIndex);
-    return It != OutChannels.end() && !It->second->Pieces.empty();
+    const FOutChannel* Channel = FindOutChannel(ChannelIndex);
+    return Channel && !Channel->Pieces.empty();
+}
+
+FNetPacketConnection::FOutChannel* FNetPacketConnection::FindOutChannel(uint32 ChannelIndex) const
+{
+    return ChannelIndex < OutChannels.size() ? OutChannels[ChannelIndex].get() : nullptr;
 }
 
 bool FNetPacketConnection::PopBunchNotice(FNetBunchNotice& OutNotice)
@@ -404,12 +418,12 @@ void FNetPacketConnection::SettleNotices(const FSentPacket& Record, bool bDelive
 
 FNetPacketConnection::FOutPiece* FNetPacketConnection::FindPiece(uint32 ChannelIndex, uint16 Sequence, int32* OutIndex)
 {
-    const auto It = OutChannels.find(ChannelIndex);
-    if (It == OutChannels.end() || It->second->Pieces.empty())
+    FOutChannel* Channel = FindOutChannel(ChannelIndex);
+    if (!Channel || Channel->Pieces.empty())
     {
         return nullptr;
     }
-    std::deque<FOutPiece>& Pieces = It->second->Pieces;
+    std::deque<FOutPiece>& Pieces = Channel->Pieces;
     const uint16 Index = static_cast<uint16>(Sequence - Pieces.front().Sequence);
     if (Index >= Pieces.size() || Pieces[Index].Sequence != Sequence)
     {
@@ -485,10 +499,10 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
     };
 
     // Reliable parts due again come first, channel by channel.
-    for (auto& [ChannelIndex, Channel] : OutChannels)
+    for (const uint32 ChannelIndex : ActiveOutChannels)
     {
         int32 Index = 0;
-        for (FOutPiece& Piece : Channel->Pieces)
+        for (FOutPiece& Piece : OutChannels[ChannelIndex]->Pieces)
         {
             if (Index++ >= Settings.ReliableWindow)
             {
@@ -672,22 +686,21 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
     }
 
     // What did not go out stays queued, in its order.
+    std::vector<bool> Emitted(Queue.size(), false);
+    for (const FItem& Item : Items)
+    {
+        if (Item.QueueIndex != INDEX_NONE && Item.bEmitted)
+        {
+            Emitted[static_cast<size_t>(Item.QueueIndex)] = true;
+        }
+    }
     for (size_t QueueIndex = 0; QueueIndex < Queue.size(); ++QueueIndex)
     {
         if (Taken[QueueIndex])
         {
             continue;
         }
-        bool bEmitted = false;
-        for (const FItem& Item : Items)
-        {
-            if (Item.QueueIndex == static_cast<int32>(QueueIndex))
-            {
-                bEmitted = Item.bEmitted;
-                break;
-            }
-        }
-        if (bEmitted)
+        if (Emitted[QueueIndex])
         {
             if (!Queue[QueueIndex]->bReliable)
             {
@@ -790,6 +803,7 @@ void FNetPacketConnection::CloseWith(ENetCloseReason Reason)
     // Nothing more goes out or comes in; what was delivered stays for the owner to take.
     PendingSends.clear();
     OutChannels.clear();
+    ActiveOutChannels.clear();
     SentPackets.clear();
     NoticePartsLeft.clear();
     Notices.clear();
@@ -1378,9 +1392,16 @@ void FNetPacketConnection::ProcessAck(uint16 AckSequence, uint32 AckBits)
         }
     }
     SentPackets = std::move(Waiting);
+    bool bAnyEmptied = false;
     for (const uint32 ChannelIndex : Touched)
     {
-        PopAckedPieces(*OutChannels[ChannelIndex]);
+        FOutChannel& Channel = *OutChannels[ChannelIndex];
+        PopAckedPieces(Channel);
+        bAnyEmptied |= Channel.Pieces.empty();
+    }
+    if (bAnyEmptied)
+    {
+        std::erase_if(ActiveOutChannels, [this](uint32 ChannelIndex) { return OutChannels[ChannelIndex]->Pieces.empty(); });
     }
 }
 

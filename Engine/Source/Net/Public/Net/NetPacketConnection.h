@@ -185,6 +185,7 @@ private:
     // Sending.
     void SendPass(bool bClosePacket);
     void PopAckedPieces(FOutChannel& Channel);
+    FOutChannel* FindOutChannel(uint32 ChannelIndex) const;
     FOutPiece* FindPiece(uint32 ChannelIndex, uint16 Sequence, int32* OutIndex = nullptr);
     bool SendDatagram(const FBitWriter& Writer);
     bool SendDatagram(const uint8* Data, int32 NumBytes);
@@ -227,7 +228,11 @@ private:
     uint16 NextSendSequence = 0;
     bool bHaveSentData = false;
     std::deque<std::unique_ptr<FSentPacket>> SentPackets;
-    std::map<uint32, std::unique_ptr<FOutChannel>> OutChannels;
+    // By channel index, up to the highest channel sent on.
+    std::vector<std::unique_ptr<FOutChannel>> OutChannels;
+    // The channels with reliable parts not yet acknowledged, in index order: the only ones a send
+    // pass looks at for resends, so idle channels cost nothing.
+    std::vector<uint32> ActiveOutChannels;
     std::deque<std::unique_ptr<FPendingSend>> PendingSends;
     int64 QueuedSendBytes = 0;
     int32 NumUnackedReliable = 0;
