@@ -3,7 +3,29 @@
 #include "Engine/AssetManager.h"
 #include "GameplayTagsManager.h"
 #include "System/TarnwickGameplayTags.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Customization/RZ_CharacterCustomizationComponent.h"
+#include "Materials/MaterialInterface.h"
 #include "UObject/Package.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(ACustTestGnome)
+    .Property("Mesh", &ThisClass::Mesh)
+    .Property("Customization", &ThisClass::Customization);
+
+ACustTestGnome::ACustTestGnome()
+{
+    bReplicates = true;
+    Mesh = CreateDefaultSubobject<USkeletalMeshComponent>(TEXT("CharacterMesh0"));
+    RootComponent = Mesh.Get();
+    Customization = CreateDefaultSubobject<URZ_CharacterCustomizationComponent>(TEXT("Customization"));
+}
+
+void ACustTestGnome::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    Customization->SetMainCustomizationMesh(Mesh);
+}
 
 namespace CustomizationTest
 {
@@ -80,18 +102,37 @@ URZ_CharacterCustomizationPreset* FContent::MakePreset()
     return Preset;
 }
 
+USkeletalMesh* FContent::MakeMesh(const char* Name, int32 NumMaterials)
+{
+    USkeletalMesh* Mesh = NewObject<USkeletalMesh>(GetTransientPackage(), FName(Name));
+    Keep(Mesh);
+    for (int32 Index = 0; Index < NumMaterials; ++Index)
+    {
+        UMaterialInterface* Material = NewObject<UMaterialInterface>(GetTransientPackage());
+        Keep(Material);
+        Mesh->Materials.Add(Material);
+    }
+    return Mesh;
+}
+
 void FContent::MakeGnomeSet()
 {
     namespace Tags = TarnwickGameplayTags;
-    Make<URZ_CharacterMeshCustomizationAsset>("BodyA", {Tags::Customization_Slot_Body});
-    Make<URZ_CharacterMeshCustomizationAsset>("BodyB", {Tags::Customization_Slot_Body});
-    Make<URZ_CharacterMeshCustomizationAsset>("HeadA", {Tags::Customization_Slot_Head});
-    Make<URZ_HairStyleCustomizationAsset>("HairMale", {Tags::Customization_Slot_Hair}, Tags::Customization_Gender_Male);
-    Make<URZ_HairStyleCustomizationAsset>("HairFemale", {Tags::Customization_Slot_Hair}, Tags::Customization_Gender_Female);
-    Make<URZ_ClothingPieceCustomizationAsset>("HatTall", {Tags::Customization_Slot_Hat})->BlockedSlots.AddTag(Tags::Customization_Slot_Hair);
-    Make<URZ_ParameterCustomizationAsset>("SkinPale", {Tags::Customization_Slot_Body, Tags::Customization_Slot_Head});
-    Make<URZ_ParameterCustomizationAsset>("SkinDark", {Tags::Customization_Slot_Body, Tags::Customization_Slot_Head});
-    Make<URZ_ParameterCustomizationAsset>("SkinGlow", {Tags::Customization_Slot_Skin});
+    Make<URZ_CharacterMeshCustomizationAsset>("BodyA", {Tags::Customization_Slot_Body})->SkeletalMesh = MakeMesh("SK_BodyA", 2);
+    Make<URZ_CharacterMeshCustomizationAsset>("BodyB", {Tags::Customization_Slot_Body})->SkeletalMesh = MakeMesh("SK_BodyB", 1);
+    Make<URZ_CharacterMeshCustomizationAsset>("HeadA", {Tags::Customization_Slot_Head})->SkeletalMesh = MakeMesh("SK_HeadA", 1);
+    Make<URZ_HairStyleCustomizationAsset>("HairMale", {Tags::Customization_Slot_Hair}, Tags::Customization_Gender_Male)->SkeletalMesh =
+        MakeMesh("SK_HairMale", 1);
+    Make<URZ_HairStyleCustomizationAsset>("HairFemale", {Tags::Customization_Slot_Hair}, Tags::Customization_Gender_Female)->SkeletalMesh =
+        MakeMesh("SK_HairFemale", 1);
+    URZ_ClothingPieceCustomizationAsset* Hat = Make<URZ_ClothingPieceCustomizationAsset>("HatTall", {Tags::Customization_Slot_Hat});
+    Hat->BlockedSlots.AddTag(Tags::Customization_Slot_Hair);
+    Hat->SkeletalMesh = MakeMesh("SK_HatTall", 1);
+    Make<URZ_ParameterCustomizationAsset>("SkinPale", {Tags::Customization_Slot_Body, Tags::Customization_Slot_Head})
+        ->ScalarParameters.Add(FName("Tone"), 0.2f);
+    Make<URZ_ParameterCustomizationAsset>("SkinDark", {Tags::Customization_Slot_Body, Tags::Customization_Slot_Head})
+        ->ScalarParameters.Add(FName("Tone"), 0.8f);
+    Make<URZ_ParameterCustomizationAsset>("SkinGlow", {Tags::Customization_Slot_Skin})->ScalarParameters.Add(FName("Tone"), 5.0f);
     Make<URZ_DeformCustomizationAsset>("DeformRound", {Tags::Customization_Slot_Body, Tags::Customization_Slot_Head});
     GnomeCollection = MakeCollection("GnomeCollection", GnomeType());
 }

@@ -4,8 +4,26 @@
 #include "Customization/RZ_CharacterCustomizationPreset.h"
 #include "Customization/RZ_CustomizationAssets.h"
 #include "GameplayTagContainer.h"
+#include "GameFramework/Pawn.h"
+
+class URZ_CharacterCustomizationComponent;
+class USkeletalMesh;
+class USkeletalMeshComponent;
 
 #include <initializer_list>
+
+// A pawn whose root is its main mesh, with a customization component driving it.
+class ACustTestGnome : public APawn
+{
+    DECLARE_CLASS(ACustTestGnome, APawn)
+
+public:
+    ACustTestGnome();
+    // Hands the instance's own mesh to the customization (the constructor's value is the template's).
+    void PostInitializeComponents() override;
+    TObjectPtr<USkeletalMeshComponent> Mesh;
+    TObjectPtr<URZ_CharacterCustomizationComponent> Customization;
+};
 
 namespace CustomizationTest
 {
@@ -35,6 +53,8 @@ public:
     // A collection of the type, gathered at once.
     URZ_CharacterCustomizationCollection* MakeCollection(const char* Name, FGameplayTag Type);
     URZ_CharacterCustomizationPreset* MakePreset();
+    // A skeletal mesh with the given number of materials.
+    USkeletalMesh* MakeMesh(const char* Name, int32 NumMaterials);
 
     // Every asset a gnome test needs: bodies "BodyA"/"BodyB", heads, a male and a female hair, a
     // hat blocking hair, parameter sets, skin sets and a deform; and the gnome collection.
