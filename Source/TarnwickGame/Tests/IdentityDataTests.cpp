@@ -1,4 +1,6 @@
+#include "Components/SkeletalMeshComponent.h"
 #include "CustomizationTestTypes.h"
+#include "Customization/RZ_CharacterCustomizationComponent.h"
 #include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityCollection.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityLibraryState.h"
@@ -303,4 +305,27 @@ TEST_F(FIdentityLibraryTest, RestoredIdentitiesOwnedElsewhereAreNotAdopted)
     EXPECT_FALSE(Library->AreRuntimesAdopted());
     EXPECT_TRUE(Log.Contains(TEXT("Failed to adopt a loaded Tovelk identity runtime for replication."), ELogVerbosity::Error));
     EXPECT_EQ(Restored, 2);
+}
+
+TEST_F(FIdentityLibraryTest, AnIdentitysLookIsWornByItsAvatar)
+{
+    CustomizationTest::FContent Content;
+    Content.MakeGnomeSet();
+    ACustTestGnome* Avatar = Session->Server()->SpawnActor<ACustTestGnome>(ACustTestGnome::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    ASSERT_NE(Avatar, nullptr);
+    TArray<AActor*> Seen;
+    Identity->OnAvatarChanged.AddLambda([&](URZ_TovelkIdentityRuntimeData*, AActor* From, AActor* To) { Seen.Append({From, To}); });
+    Identity->SetCurrentAvatar(Avatar);
+    ASSERT_TRUE(Identity->TrySetCustomization(Look("BodyB")));
+    EXPECT_EQ(Avatar->Customization->CopyBaseCustomizationDescriptor(), Look("BodyB"));
+    EXPECT_EQ(Avatar->Customization->CopyFinalCustomizationDescriptor(), Look("BodyB"));
+    Session->Tick(4);
+    ASSERT_NE(Avatar->Mesh->GetSkeletalMeshAsset(), nullptr);
+    EXPECT_EQ(Avatar->Mesh->GetSkeletalMeshAsset()->GetFName(), FName("SK_BodyB"));
+
+    Identity->ClearCurrentAvatar(nullptr);
+    EXPECT_EQ(Identity->GetCurrentAvatar(), Avatar) << "only the current avatar is cleared";
+    Identity->ClearCurrentAvatar(Avatar);
+    EXPECT_EQ(Identity->GetCurrentAvatar(), nullptr);
+    EXPECT_EQ(Seen, (TArray<AActor*>{nullptr, Avatar, Avatar, nullptr}));
 }
