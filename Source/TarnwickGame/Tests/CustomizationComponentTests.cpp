@@ -172,7 +172,6 @@ TEST_F(FCustomizationTest, AClientsAllowedChoiceReachesTheOtherClient)
 {
     Server()->SetBaseCustomizationDescriptorFromPreset(Male, true);
     ASSERT_TRUE(Session->TickUntil([&] { return Seen->Customization->HasAnyCustomization(); }));
-    Mine->Customization->Server_RequestPreset(Male);
     Mine->Customization->Server_RequestSlotChoice(Slot(Tags::Customization_Slot_Hair, "HairMale"));
     ASSERT_TRUE(Session->TickUntil([&] {
         const FRZ_CustomizationSlotDescriptor* Hair = Seen->Customization->FinalCustomizationDescriptor.FindSlot(Tags::Customization_Slot_Hair);
@@ -185,6 +184,20 @@ TEST_F(FCustomizationTest, AClientsAllowedChoiceReachesTheOtherClient)
     EXPECT_EQ(Hair->EntryComponent->GetSkeletalMeshAsset()->GetFName(), FName("SK_HairMale"));
     Mine->Customization->Server_RequestSkinOverride(FName("SkinGlow"));
     EXPECT_TRUE(Session->TickUntil([&] { return Seen->Customization->SkinOverrideName == FName("SkinGlow"); }));
+
+    // Another known preset replaces the look and the choices made so far, and sets the gender.
+    URZ_CharacterCustomizationPreset* Female = Content->MakeContentPreset("FemalePreset");
+    Female->CharacterGender = Tags::Customization_Gender_Female;
+    Female->CharacterMesh = FName("BodyB");
+    Female->Hair = FName("HairFemale");
+    Mine->Customization->Server_RequestPreset(Female);
+    ASSERT_TRUE(Session->TickUntil([&] {
+        const FRZ_CustomizationSlotDescriptor* Body = Seen->Customization->FinalCustomizationDescriptor.FindSlot(Tags::Customization_Slot_Body);
+        return Body && Body->SlotMesh == FName("BodyB");
+    }));
+    EXPECT_EQ(Server()->CustomizationGender, Tags::Customization_Gender_Female);
+    EXPECT_TRUE(Server()->SlotOverrides.IsEmpty());
+    EXPECT_EQ(Server()->FinalCustomizationDescriptor.FindSlot(Tags::Customization_Slot_Hair)->SlotMesh, FName("HairFemale"));
 }
 
 TEST_F(FCustomizationTest, ClientChoicesTheServerDoesNotOfferChangeNothing)
@@ -192,7 +205,7 @@ TEST_F(FCustomizationTest, ClientChoicesTheServerDoesNotOfferChangeNothing)
     Server()->SetBaseCustomizationDescriptorFromPreset(Male, true);
     Server()->CustomizationGender = Tags::Customization_Gender_Male;
     Settle();
-    URZ_CharacterCustomizationPreset* Foreign = Content->MakePreset();
+    URZ_CharacterCustomizationPreset* Foreign = Content->MakeContentPreset("ForeignPreset");
     Foreign->CharacterType = OtherType();
     URZ_CharacterCustomizationComponent* Client = Mine->Customization;
     const struct

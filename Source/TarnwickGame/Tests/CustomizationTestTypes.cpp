@@ -102,6 +102,19 @@ URZ_CharacterCustomizationPreset* FContent::MakePreset()
     return Preset;
 }
 
+URZ_CharacterCustomizationPreset* FContent::MakeContentPreset(const char* Name)
+{
+    static int32 Serial = 0;
+    UPackage* Package = CreatePackage(*FString::Printf(TEXT("/Game/CustTest/Presets%d/%s"), ++Serial, Name));
+    // As the content loader leaves them: loaded, so that peers resolve them by path.
+    Package->SetFlags(RF_WasLoaded);
+    URZ_CharacterCustomizationPreset* Preset = NewObject<URZ_CharacterCustomizationPreset>(Package, FName(Name), RF_Public | RF_WasLoaded);
+    Keep(Package);
+    Keep(Preset);
+    Preset->CharacterType = GnomeType();
+    return Preset;
+}
+
 USkeletalMesh* FContent::MakeMesh(const char* Name, int32 NumMaterials)
 {
     USkeletalMesh* Mesh = NewObject<USkeletalMesh>(GetTransientPackage(), FName(Name));

@@ -53,6 +53,8 @@ public:
     // A collection of the type, gathered at once.
     URZ_CharacterCustomizationCollection* MakeCollection(const char* Name, FGameplayTag Type);
     URZ_CharacterCustomizationPreset* MakePreset();
+    // A preset saved as content (its own package below /Game/CustTest/), so peers can name it.
+    URZ_CharacterCustomizationPreset* MakeContentPreset(const char* Name);
     // A skeletal mesh with the given number of materials.
     USkeletalMesh* MakeMesh(const char* Name, int32 NumMaterials);
 
