@@ -1,5 +1,6 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "CustomizationTestTypes.h"
+#include "Customization/RZ_BaseAnimInstance.h"
 #include "Customization/RZ_CharacterCustomizationComponent.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/StreamableManager.h"
@@ -245,4 +246,41 @@ TEST_F(FCustomizationTest, ClientChoicesTheServerDoesNotOfferChangeNothing)
     // The same channel carries a choice the server does offer.
     Client->Server_RequestSlotChoice(Slot(Tags::Customization_Slot_Hat, "HatTall"));
     EXPECT_TRUE(Session->TickUntil([&] { return Server()->FinalCustomizationDescriptor.FindSlot(Tags::Customization_Slot_Hat) != nullptr; }));
+}
+
+TEST_F(FCustomizationTest, MorphTargetsFollowDeformThenMeshesAndTheScaleSetsTheAnimationSpeed)
+{
+    URZ_DeformCustomizationAsset* Deform = Content->GnomeCollection->GetCustomizationDeformAsset(FName("DeformRound")).Get();
+    ASSERT_NE(Deform, nullptr);
+    Deform->MorphTargets.Add({FName("Nose"), 0.5f, 0.5f});
+    Deform->MorphTargets.Add({FName("Chin"), 0.25f, 0.25f});
+    URZ_CharacterMeshCustomizationAsset* Body =
+        Cast<URZ_CharacterMeshCustomizationAsset>(Content->GnomeCollection->GetCustomizationMeshAsset(FName("BodyA"), Tags::Customization_Slot_Body).Get());
+    ASSERT_NE(Body, nullptr);
+    Body->MorphTargetsToApply.Add(FName("Nose"), 0.9f);
+    Body->MorphTargetsToApply.Add(FName("Chin"), 0.0f);
+    Body->MorphTargetsToApply.Add(FName("Ears"), 0.3f);
+    Gnomes[0]->Mesh->SetAnimInstanceClass(URZ_BaseAnimInstance::StaticClass());
+    Male->CharacterMeshDeform = FName("DeformRound");
+    Male->CharacterScale = 0.5f;
+    Server()->SetBaseCustomizationDescriptorFromPreset(Male, true);
+    Settle();
+    EXPECT_EQ(Server()->FinalCustomizationDescriptor.DeformData.MorphTargets,
+              (TArray<FRZ_MorphTarget>{{FName("Nose"), 0.5f}, {FName("Chin"), 0.25f}}))
+        << "drawn once from the deform";
+    EXPECT_EQ(Server()->GetAppliedMorphTargets(), (TArray<FRZ_MorphTarget>{{FName("Nose"), 0.9f}, {FName("Ears"), 0.3f}}))
+        << "the body's values come later and win; a zero weight removes the target";
+    const URZ_BaseAnimInstance* Anim = Cast<URZ_BaseAnimInstance>(Gnomes[0]->Mesh->GetAnimInstance());
+    ASSERT_NE(Anim, nullptr);
+    EXPECT_FLOAT_EQ(Anim->ScaleSpeedMultiplier, 2.0f);
+    EXPECT_TRUE(Session->TickUntil([&] { return Seen->Customization->FinalCustomizationDescriptor.DeformData.MorphTargets.Num() == 2; }))
+        << "the drawn values replicate";
+
+    // Scale 0 leaves the mesh's scale as it is.
+    Gnomes[0]->Mesh->SetRelativeScale3D(FVector(3.0));
+    FRZ_CharacterCustomizationDescriptor Unscaled = Server()->CopyBaseCustomizationDescriptor();
+    Unscaled.CharacterScale = 0.0f;
+    Server()->SetBaseCustomizationDescriptor(Unscaled, true);
+    Settle();
+    EXPECT_EQ(Gnomes[0]->Mesh->GetRelativeScale3D(), FVector(3.0));
 }
