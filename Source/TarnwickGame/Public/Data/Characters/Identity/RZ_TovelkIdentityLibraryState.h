@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
+
+class URZ_ObjectReplicationManager;
+class URZ_TovelkIdentityRuntimeData;
+
+struct FRZ_IdentityLibraryReadiness
+{
+    DECLARE_STRUCT(FRZ_IdentityLibraryReadiness)
+
+    int32 ExpectedIdentityCount = 0;
+    bool bReady = false;
+};
+
+DECLARE_MULTICAST_DELEGATE(FRZ_OnIdentityLibraryRestoredFromSave);
+
+// The world's runtime identities: owned here on the server, replicated to every client as
+// sub-objects of the replication manager, saved with the world.
+class ARZ_TovelkIdentityLibraryState : public AActor
+{
+    DECLARE_CLASS(ARZ_TovelkIdentityLibraryState, AActor)
+
+public:
+    ARZ_TovelkIdentityLibraryState();
+
+    // The valid entries of RuntimeIdentities.
+    void GetAllRuntimeIdentities(TArray<URZ_TovelkIdentityRuntimeData*>& OutRuntimeIdentities) const;
+    // Authority only: a new identity of Class (a runtime data class), registered for replication.
+    URZ_TovelkIdentityRuntimeData* CreateRuntimeIdentity(UClass* Class);
+    // Authority only: removes and destroys the identity; false when it was not here.
+    bool RemoveRuntimeIdentity(URZ_TovelkIdentityRuntimeData* RuntimeIdentity);
+    // After the actor was restored from a save: registers the restored identities for replication.
+    void OnLoadedFromSave();
+    // Marks the library ready with its current count (used by the identity subsystem).
+    void SetReady();
+
+    void OnRep_RuntimeIdentities() {}
+    void OnRep_IdentityLibraryReady() {}
+
+    bool AreRuntimesAdopted() const { return bRuntimesAdopted; }
+    bool IsLibraryLoaded() const { return bLibraryLoaded; }
+    const FRZ_IdentityLibraryReadiness& GetReadiness() const { return ReplicatedReadiness; }
+
+    TObjectPtr<URZ_ObjectReplicationManager> ObjectReplicationManager;
+    TArray<TObjectPtr<URZ_TovelkIdentityRuntimeData>> RuntimeIdentities;
+    FRZ_IdentityLibraryReadiness ReplicatedReadiness;
+    FRZ_OnIdentityLibraryRestoredFromSave OnIdentityLibraryRestoredFromSave;
+
+private:
+    bool bRuntimesAdopted = true;
+    bool bLibraryLoaded = false;
+};

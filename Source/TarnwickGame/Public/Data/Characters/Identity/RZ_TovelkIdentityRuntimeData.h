@@ -1,0 +1,85 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Customization/RZ_CustomizationTypes.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityTypes.h"
+#include "Internationalization/Text.h"
+#include "RZ_ReplicatedObject.h"
+#include "UObject/WeakObjectPtr.h"
+
+class AActor;
+class ACharacter;
+class ARZ_TovelkIdentityLibraryState;
+class URZ_BaseTovelkIdentityData;
+class URZ_TovelkIdentityRuntimeData;
+
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FRZ_OnIdentityAvatarChanged, URZ_TovelkIdentityRuntimeData*, AActor*, AActor*);
+DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnIdentityBedChanged, URZ_TovelkIdentityRuntimeData*);
+DECLARE_MULTICAST_DELEGATE(FRZ_OnIdentityDisplayNameChanged);
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FRZ_OnIdentityWorldPlacementChanged, URZ_TovelkIdentityRuntimeData*, ERZ_TovelkWorldPlacement,
+                                       ERZ_TovelkWorldPlacement);
+
+// One identity at run time: made on the server, owned by the world's identity library state,
+// replicated to every client as a sub-object and saved with the world. Every writer acts only
+// where the owning library state has authority.
+class URZ_TovelkIdentityRuntimeData : public URZ_ReplicatedObject
+{
+    DECLARE_CLASS(URZ_TovelkIdentityRuntimeData, URZ_ReplicatedObject)
+
+public:
+    URZ_TovelkIdentityRuntimeData();
+
+    const FRZ_TovelkIdentityDescription& GetIdentityDescription() const { return IdentityDescription; }
+    bool IsPlayerIdentity() const { return IdentityDescription.IdentityType == ERZ_TovelkIdentityType::Player; }
+    ERZ_TovelkWorldPlacement GetWorldPlacementState() const;
+
+    bool TrySetDisplayName(const FText& DisplayName);
+    // False for a descriptor without type or slots; otherwise stores it and applies it to the
+    // current avatar.
+    bool TrySetCustomization(const FRZ_CharacterCustomizationDescriptor& Customization);
+    // False for None or an event already recorded.
+    bool TryRecordPersonalEvent(FName Event);
+    const TArray<FName>& GetPersonalFlags() const { return PersonalFlags; }
+    // Stores where the current avatar stands (its root's world transform and the level's name),
+    // only with authority over that avatar and for a finite transform on a named level.
+    void CaptureWorldLocation(AActor* Character);
+    TOptional<FRZ_IdentityWorldLocation> GetSavedWorldLocation() const { return SavedWorldLocation.Value; }
+
+    URZ_BaseTovelkIdentityData* GetBaseTovelkIdentityData() const { return BaseTovelkIdentityData.Get(); }
+    AActor* GetCurrentAvatar() const { return CurrentAvatar.Get(); }
+    void ClearCurrentAvatar(AActor* Avatar);
+
+    // Set by the identity subsystem when it creates or restores the identity (server only).
+    void SetIdentityDescription(const FRZ_TovelkIdentityDescription& Description) { IdentityDescription = Description; }
+    void SetBaseTovelkIdentityData(URZ_BaseTovelkIdentityData* Data) { BaseTovelkIdentityData = Data; }
+    void SetCurrentAvatar(AActor* Avatar);
+
+    void OnRep_IdentityDescription();
+    void OnRep_WorldPlacementState(const FRZ_TovelkWorldPlacementState& PreviousPlacementState);
+    void OnRep_DisplayName();
+    void OnRep_Customization();
+
+    FRZ_TovelkIdentityDescription IdentityDescription;
+    FRZ_TovelkWorldPlacementState WorldPlacementState;
+    FText TovelkDisplayName;
+    ECharacterGender TovelkGender = ECharacterGender::Male;
+    FRZ_CharacterCustomizationDescriptor TovelkCustomization;
+    FRZ_OnIdentityAvatarChanged OnAvatarChanged;
+    FRZ_OnIdentityBedChanged OnCurrentBedChanged;
+    FRZ_OnIdentityDisplayNameChanged OnDisplayNameChanged;
+    FRZ_OnIdentityWorldPlacementChanged OnWorldPlacementStateChanged;
+    FRZ_IdentitySavedLocation SavedWorldLocation;
+    TArray<FName> PersonalFlags;
+    TWeakObjectPtr<URZ_BaseTovelkIdentityData> BaseTovelkIdentityData;
+    TWeakObjectPtr<AActor> CurrentAvatar;
+
+protected:
+    bool TrySetCampsiteSystemPlacementState() { return TrySetPlacement(ERZ_TovelkInitialWorldPlacement::CampsiteSystem); }
+    bool TrySetNoAvatarPlacementState() { return TrySetPlacement(ERZ_TovelkInitialWorldPlacement::NoAvatar); }
+
+private:
+    friend class ARZ_TovelkIdentityLibraryState;
+    ARZ_TovelkIdentityLibraryState* GetLibraryState() const;
+    bool MayWrite() const;
+    bool TrySetPlacement(ERZ_TovelkInitialWorldPlacement Target);
+};
