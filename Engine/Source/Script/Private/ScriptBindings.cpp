@@ -832,7 +832,7 @@ void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const F
     Owned.push_back(std::shared_ptr<FAccessor>(std::move(Accessor)));
 }
 
-void FReflectionBindings::RegisterStructMembers(const UScriptStruct* Struct, const std::string& Name)
+void FReflectionBindings::RegisterStructBehaviours(const UScriptStruct* Struct, const std::string& Name)
 {
     auto Info = std::make_shared<FStructInfo>();
     Info->Struct = Struct;
@@ -846,13 +846,19 @@ void FReflectionBindings::RegisterStructMembers(const UScriptStruct* Struct, con
     Engine->RegisterObjectBehaviour(Type, asBEHAVE_DESTRUCT, "void f()", asFUNCTION(StructDestruct), asCALL_GENERIC, Aux);
     Engine->RegisterObjectMethod(Type, (Name + "& opAssign(const " + Name + "&in)").c_str(), asFUNCTION(StructAssign), asCALL_GENERIC, Aux);
     Engine->RegisterObjectMethod(Type, ("bool opEquals(const " + Name + "&in) const").c_str(), asFUNCTION(StructEquals), asCALL_GENERIC, Aux);
+}
+
+void FReflectionBindings::RegisterStructMembers(const UScriptStruct* Struct, const std::string& Name)
+{
+    const char* Type = Name.c_str();
+    const bool bBoxedStruct = IsBoxedStruct(Struct);
     // A struct is plain data: all its members are visible.
     for (FProperty* Property : TFieldRange<FProperty>(Struct))
     {
         const std::string Member = Property->GetName().ToStdString();
         FValueType Value;
         if (!IsScriptIdentifier(Member) || Property->ArrayDim != 1 || !DescribeProperty(Property, Value)) continue;
-        const bool bSameLayout = !Info->bBoxed && !Value.bBoxed && (Value.Kind == EValueKind::Bool || (Value.IsPrimitive() && Value.Kind != EValueKind::BitBool &&
+        const bool bSameLayout = !bBoxedStruct && !Value.bBoxed && (Value.Kind == EValueKind::Bool || (Value.IsPrimitive() && Value.Kind != EValueKind::BitBool &&
                                                                      (Value.Kind != EValueKind::Enum || Value.EnumSize == 4)) ||
                                  Value.Kind == EValueKind::String || Value.Kind == EValueKind::Name || Value.Kind == EValueKind::Struct);
         if (bSameLayout)
@@ -990,6 +996,9 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
     }
     if (!FindClassName(UObject::StaticClass())) return false;
 
+    // Every struct can be made before any member names it: an array of a struct needs the struct's
+    // constructors, whatever order the structs were found in.
+    for (const auto& [Struct, Name] : Structs) RegisterStructBehaviours(Struct, Name);
     for (const auto& [Struct, Name] : Structs) RegisterStructMembers(Struct, Name);
     for (const auto& [Class, Name] : Classes) RegisterClassMembers(Class, Name);
     for (const auto& [Class, Name] : Classes) RegisterStatics(Class);

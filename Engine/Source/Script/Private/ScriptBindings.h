@@ -174,6 +174,7 @@ public:
 
 private:
     void RegisterClassMembers(const UClass* Class, const std::string& Name);
+    void RegisterStructBehaviours(const UScriptStruct* Struct, const std::string& Name);
     void RegisterStructMembers(const UScriptStruct* Struct, const std::string& Name);
     void RegisterStatics(const UClass* Class);
     void RegisterAccessors(const std::string& TypeName, const FProperty* Property, bool bOnHandle);
