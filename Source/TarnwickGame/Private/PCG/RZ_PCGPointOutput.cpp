@@ -14,4 +14,11 @@ UPCGPointData* Add(FPCGContext& Context, FName Pin, TArray<FPCGPoint> Points)
     Context.OutputData.Add(Output, Pin);
     return Output;
 }
+
+FPCGPinProperties RequiredSingleConnectionPin(EPCGDataType Type, FName Label)
+{
+    FPCGPinProperties Pin(Label, Type, false);
+    Pin.SetRequiredPin();
+    return Pin;
+}
 }

@@ -2,6 +2,7 @@
 
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
+#include "PCG/RZ_PCGPointOutput.h"
 #include "PCG/ResourceSpawnerPrimaryDataAsset.h"
 #include "PCGData.h"
 #include "UObject/ReflectionBuilder.h"
@@ -10,9 +11,9 @@
 
 namespace
 {
-const FName OriginPointsPin(TEXT("OriginPoints"));
+const FName ResourceOriginPointsPin(TEXT("OriginPoints"));
 const FName ResourceDataPin(TEXT("ResourceData"));
-const FName OutputPointsPin(TEXT("OutputPoints"));
+const FName ResourceOutputPointsPin(TEXT("OutputPoints"));
 const FName ResourceAttribute(TEXT("Resource"));
 const FName WeightAttribute(TEXT("Weight"));
 const FName MeshAttribute(TEXT("Mesh"));
@@ -48,7 +49,7 @@ protected:
     bool ExecuteInternal(FPCGContext* Context) const override
     {
         TArray<FPCGPoint> Candidates;
-        for (const FPCGTaggedData& Item : Context->InputData.GetInputsByPin(OriginPointsPin))
+        for (const FPCGTaggedData& Item : Context->InputData.GetInputsByPin(ResourceOriginPointsPin))
         {
             if (const UPCGPointData* Points = Cast<UPCGPointData>(Item.Data))
             {
@@ -119,19 +120,14 @@ protected:
                 Swap(Points[Position].MetadataEntry, Points[Other].MetadataEntry);
             }
             Output->SetPoints(MoveTemp(Points));
-            Context->OutputData.Add(Output, OutputPointsPin);
+            Context->OutputData.Add(Output, ResourceOutputPointsPin);
         }
         return true;
     }
 };
 
-FPCGPinProperties RequiredSingleConnectionPin(FName Label, EPCGDataType Type)
-{
-    FPCGPinProperties Pin(Label, Type, false);
-    Pin.SetRequiredPin();
-    return Pin;
 }
-}
+
 
 namespace RZSpawnResources
 {
@@ -158,12 +154,12 @@ TArray<int32> AllocateCounts(const TArray<float>& Weights, int32 Candidates)
 
 TArray<FPCGPinProperties> URZ_PCGSpawnResources::InputPinProperties() const
 {
-    return {RequiredSingleConnectionPin(OriginPointsPin, EPCGDataType::Point), RequiredSingleConnectionPin(ResourceDataPin, EPCGDataType::Param)};
+    return {RZPCGPointOutput::RequiredSingleConnectionPin(EPCGDataType::Point, ResourceOriginPointsPin), RZPCGPointOutput::RequiredSingleConnectionPin(EPCGDataType::Param, ResourceDataPin)};
 }
 
 TArray<FPCGPinProperties> URZ_PCGSpawnResources::OutputPinProperties() const
 {
-    return {FPCGPinProperties(OutputPointsPin, EPCGDataType::Point)};
+    return {FPCGPinProperties(ResourceOutputPointsPin, EPCGDataType::Point)};
 }
 
 FPCGElementPtr URZ_PCGSpawnResources::CreateElement() const

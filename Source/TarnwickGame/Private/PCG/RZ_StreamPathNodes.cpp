@@ -13,12 +13,6 @@ const FName StartPointPin(TEXT("StartPoint"));
 const FName StreamPointsPin(TEXT("StreamPoints"));
 const FName ResultingPointsPin(TEXT("ResultingPoints"));
 
-FPCGPinProperties RequiredSinglePointPin(FName Label)
-{
-    FPCGPinProperties Pin(Label, EPCGDataType::Point, false);
-    Pin.SetRequiredPin();
-    return Pin;
-}
 
 // The first point data on the pin, or null.
 const UPCGPointData* FirstPointInput(const FPCGContext& Context, FName Pin)
@@ -83,6 +77,7 @@ protected:
     }
 };
 }
+
 
 namespace RZStreamPath
 {
@@ -204,7 +199,7 @@ TArray<FPCGPoint> StepPath(const TArray<FPCGPoint>& Points, const URZ_StreamPath
 
 TArray<FPCGPinProperties> URZ_StreamPathfinding::InputPinProperties() const
 {
-    return {RequiredSinglePointPin(PathfindingPointsPin), RequiredSinglePointPin(StartPointPin)};
+    return {RZPCGPointOutput::RequiredSingleConnectionPin(EPCGDataType::Point, PathfindingPointsPin), RZPCGPointOutput::RequiredSingleConnectionPin(EPCGDataType::Point, StartPointPin)};
 }
 
 TArray<FPCGPinProperties> URZ_StreamPathfinding::OutputPinProperties() const
@@ -219,7 +214,7 @@ FPCGElementPtr URZ_StreamPathfinding::CreateElement() const
 
 TArray<FPCGPinProperties> URZ_StreamPathStepping::InputPinProperties() const
 {
-    return {RequiredSinglePointPin(StreamPointsPin)};
+    return {RZPCGPointOutput::RequiredSingleConnectionPin(EPCGDataType::Point, StreamPointsPin)};
 }
 
 TArray<FPCGPinProperties> URZ_StreamPathStepping::OutputPinProperties() const
