@@ -3,15 +3,18 @@
 // Resource spawner: four resources (weights 1, 2, 3, 4) with four meshes each over N origin points:
 // one execution allocates, draws a mesh per point, writes the "Mesh" attribute and shuffles the rows.
 // Stream stepping: an N-point downhill polyline terraced with the default settings.
+// Tree spawner: N / 10 trunks with a pattern of 10 resource points each (N output points).
 //
-// The reference, run in the same iterations in alternating order: the same placement as a plain loop
-// over std::vector (counts, mesh draws with the same random stream, a vector of mesh indices as the
-// attribute, the same shuffle; the same stepping over a vector of points). "same" is 1 when both
+// The reference, run in the same iterations in alternating order: the same work as a plain loop over
+// std::vector (resources: counts, point copies, mesh draws with the same random stream into a vector
+// of mesh paths, the same shuffle; stepping: the same terracing over a vector of locations; trees: the
+// pattern copied around each trunk into a vector of points). "same" is 1 when both
 // produce the same points; "ratio" is node / reference, "points_per_s" the node's rate.
 #include "BenchReference.h"
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
 #include "PCG/RZ_PCGSpawnResources.h"
+#include "PCG/RZ_PCGTreeSpawner.h"
 #include "PCG/RZ_StreamPathNodes.h"
 #include "PCG/ResourceSpawnerPrimaryDataAsset.h"
 #include "PCGContext.h"
@@ -35,7 +38,8 @@ struct FResourceScene
     UPCGPointData* Origins = nullptr;
     UPCGParamData* Resources = nullptr;
     std::vector<UObject*> Kept;
-    std::vector<FVector> Locations;
+    std::vector<FPCGPoint> Candidates;
+    std::vector<std::vector<FSoftObjectPath>> Meshes;
 
     template <typename T>
     T* Keep(T* Object)
@@ -56,7 +60,7 @@ struct FResourceScene
         {
             FPCGPoint& Point = Points.AddDefaulted_GetRef();
             Point.Transform.SetLocation(FVector(100.0 * (Index % 1000), 100.0 * (Index / 1000), 0.0));
-            Locations.push_back(Point.Transform.GetLocation());
+            Candidates.push_back(Point);
         }
         Origins = Keep(NewObject<UPCGPointData>(GetTransientPackage()));
         Origins->SetPoints(MoveTemp(Points));
@@ -74,6 +78,7 @@ struct FResourceScene
             {
                 Asset->HarvestableMeshes.Add(FSoftObjectPath(FString::Printf(TEXT("/Game/Meshes/%s_%d.%s_%d"), *Name, Mesh, *Name, Mesh)));
             }
+            Meshes.push_back(std::vector<FSoftObjectPath>(Asset->HarvestableMeshes.begin(), Asset->HarvestableMeshes.end()));
             const int64 Key = Metadata->AddEntry();
             Resource->SetValue(Key, FSoftObjectPath(Asset));
             Weight->SetValue(Key, Index + 1.0);
@@ -90,19 +95,18 @@ struct FResourceScene
 // The plain placement: what the node computes, over vectors.
 struct FPlainPlacement
 {
-    std::vector<FVector> Locations;
-    std::vector<int32> Mesh;
-    std::vector<int64> Row;
+    std::vector<FPCGPoint> Points;
+    std::vector<FSoftObjectPath> Mesh;
 };
 
-void PlainResourcePlacement(const std::vector<FVector>& Candidates, int32 Seed, FPlainPlacement& Out)
+void PlainResourcePlacement(const std::vector<FPCGPoint>& Candidates, const std::vector<std::vector<FSoftObjectPath>>& Meshes, int32 Seed,
+                            FPlainPlacement& Out)
 {
     const int32 Num = static_cast<int32>(Candidates.size());
     float Sum = 0.0f;
     for (int32 Index = 0; Index < NumResources; ++Index) Sum += Index + 1.0f;
-    Out.Locations.clear();
+    Out.Points.clear();
     Out.Mesh.clear();
-    Out.Row.clear();
     const FRandomStream MeshStream(Seed);
     int32 Total = 0;
     for (int32 Index = 0; Index < NumResources; ++Index)
@@ -111,15 +115,18 @@ void PlainResourcePlacement(const std::vector<FVector>& Candidates, int32 Seed, 
         if (Total + Count >= Num) Count = Num - Total;
         for (int32 Placed = 0; Placed < Count; ++Placed)
         {
-            Out.Mesh.push_back(Index * NumMeshes + MeshStream.RandHelper(NumMeshes));
-            Out.Row.push_back(static_cast<int64>(Out.Locations.size()));
-            Out.Locations.push_back(Candidates[Total + Placed]);
+            Out.Mesh.push_back(Meshes[Index][MeshStream.RandHelper(NumMeshes)]);
+            FPCGPoint& Point = Out.Points.emplace_back(Candidates[Total + Placed]);
+            Point.MetadataEntry = static_cast<int64>(Out.Points.size()) - 1;
         }
         Total += Count;
     }
     const FRandomStream ShuffleStream(Seed);
-    const int32 Placed = static_cast<int32>(Out.Row.size());
-    for (int32 Position = 0; Position < Placed; ++Position) std::swap(Out.Row[Position], Out.Row[ShuffleStream.RandHelper(Placed)]);
+    const int32 Placed = static_cast<int32>(Out.Points.size());
+    for (int32 Position = 0; Position < Placed; ++Position)
+    {
+        std::swap(Out.Points[Position].MetadataEntry, Out.Points[ShuffleStream.RandHelper(Placed)].MetadataEntry);
+    }
 }
 
 void BM_ResourceSpawner(benchmark::State& State)
@@ -142,17 +149,20 @@ void BM_ResourceSpawner(benchmark::State& State)
         },
         [&]
         {
-            PlainResourcePlacement(Scene.Locations, Scene.Settings->Seed, Plain);
-            benchmark::DoNotOptimize(Plain.Row.data());
+            PlainResourcePlacement(Scene.Candidates, Scene.Meshes, Scene.Settings->Seed, Plain);
+            benchmark::DoNotOptimize(Plain.Points.data());
         },
         [&]
         {
             // Compared, then dropped before the next pair (untimed).
             const UPCGPointData* Output = Cast<UPCGPointData>(Context->OutputData.TaggedData[0].Data);
-            bool bSame = Output && Output->GetNumPoints() == static_cast<int32>(Plain.Row.size());
+            const auto* Mesh = Output ? Output->ConstMetadata()->GetConstTypedAttribute<FSoftObjectPath>(FName(TEXT("Mesh"))) : nullptr;
+            bool bSame = Mesh && Output->GetNumPoints() == static_cast<int32>(Plain.Points.size());
             for (int32 Index = 0; bSame && Index < Output->GetNumPoints(); ++Index)
             {
-                bSame = Output->GetPoints()[Index].MetadataEntry == Plain.Row[Index];
+                const FPCGPoint& Point = Output->GetPoints()[Index];
+                bSame = Point.MetadataEntry == Plain.Points[Index].MetadataEntry &&
+                        Mesh->GetValueFromItemKey(Point.MetadataEntry) == Plain.Mesh[Plain.Points[Index].MetadataEntry];
             }
             State.counters["same"] = bSame ? 1.0 : 0.0;
             Context.reset();
@@ -244,9 +254,84 @@ void BM_StreamStepping(benchmark::State& State)
     State.counters["points_per_s"] = benchmark::Counter(static_cast<double>(NumPoints) * State.iterations(), benchmark::Counter::kIsRate);
     Settings->RemoveFromRoot();
 }
+
+void BM_TreeSpawner(benchmark::State& State)
+{
+    const int32 NumPoints = static_cast<int32>(State.range(0));
+    constexpr int32 PatternSize = 10;
+    const int32 NumTrunks = NumPoints / PatternSize;
+    std::vector<UObject*> Kept;
+    auto Keep = [&](auto* Object)
+    {
+        Object->AddToRoot();
+        Kept.push_back(Object);
+        return Object;
+    };
+    URZ_PCGTreeSpawner* Settings = Keep(NewObject<URZ_PCGTreeSpawner>(GetTransientPackage()));
+    UPCGPointData* Trunks = Keep(NewObject<UPCGPointData>(GetTransientPackage()));
+    UPCGPointData* Pattern = Keep(NewObject<UPCGPointData>(GetTransientPackage()));
+    std::vector<FVector> TrunkLocations;
+    std::vector<FPCGPoint> PatternPoints;
+    for (int32 Index = 0; Index < NumTrunks; ++Index)
+    {
+        const FVector Location(500.0 * (Index % 1000), 500.0 * (Index / 1000), 0.0);
+        Trunks->GetMutablePoints().AddDefaulted_GetRef().Transform.SetLocation(Location);
+        TrunkLocations.push_back(Location);
+    }
+    for (int32 Index = 0; Index < PatternSize; ++Index)
+    {
+        FPCGPoint& Point = Pattern->GetMutablePoints().AddDefaulted_GetRef();
+        Point.Transform.SetLocation(FVector(30.0 * Index, 0.0, 200.0 + Index));
+        PatternPoints.push_back(Point);
+    }
+    const FPCGElementPtr Element = Settings->GetElement();
+    TUniquePtr<FPCGContext> Context;
+    std::vector<FPCGPoint> Plain;
+    TW::Bench::RunAgainstReference(
+        State,
+        [&]
+        {
+            Context = Element->CreateContext();
+            Context->Settings = Settings;
+            Context->InputData.Add(Trunks, FName(TEXT("TrunkPoints")));
+            Context->InputData.Add(Pattern, FName(TEXT("ResourcePoints")));
+            Element->Execute(Context.get());
+            benchmark::DoNotOptimize(Context->OutputData.TaggedData.Num());
+        },
+        [&]
+        {
+            Plain.clear();
+            Plain.reserve(TrunkLocations.size() * PatternPoints.size());
+            for (const FVector& Trunk : TrunkLocations)
+            {
+                for (const FPCGPoint& Resource : PatternPoints)
+                {
+                    FPCGPoint& Point = Plain.emplace_back(Resource);
+                    Point.Transform.SetLocation(Resource.Transform.GetLocation() + Trunk);
+                }
+            }
+            benchmark::DoNotOptimize(Plain.data());
+        },
+        [&]
+        {
+            const UPCGPointData* Output = Cast<UPCGPointData>(Context->OutputData.TaggedData[0].Data);
+            bool bSame = Output && Output->GetNumPoints() == static_cast<int32>(Plain.size());
+            for (int32 Index = 0; bSame && Index < Output->GetNumPoints(); ++Index)
+            {
+                bSame = Output->GetPoints()[Index].Transform.GetLocation() == Plain[Index].Transform.GetLocation();
+            }
+            State.counters["same"] = bSame ? 1.0 : 0.0;
+            Context.reset();
+            CollectGarbage();
+        });
+    State.counters["points_per_s"] = benchmark::Counter(static_cast<double>(NumPoints) * State.iterations(), benchmark::Counter::kIsRate);
+    for (UObject* Object : Kept) Object->RemoveFromRoot();
+    CollectGarbage();
+}
 }
 
 BENCHMARK(BM_ResourceSpawner)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_StreamStepping)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_TreeSpawner)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 BENCHMARK_MAIN();
