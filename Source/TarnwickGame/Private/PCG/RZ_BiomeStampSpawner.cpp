@@ -42,17 +42,6 @@ bool IsValidOriginTransform(const FTransform& Transform)
     return FMath::Abs(1.0 - SizeSquared) <= 0.01;
 }
 
-bool ReadNumber(const UPCGMetadata& Metadata, FName Column, int64 Row, double& Out)
-{
-    if (Row < 0 || Row >= Metadata.GetNumEntries()) return false;
-    if (const auto* A = Metadata.GetConstTypedAttribute<float>(Column)) return Out = A->GetValueFromItemKey(Row), true;
-    if (const auto* A = Metadata.GetConstTypedAttribute<double>(Column)) return Out = A->GetValueFromItemKey(Row), true;
-    if (const auto* A = Metadata.GetConstTypedAttribute<int32>(Column)) return Out = A->GetValueFromItemKey(Row), true;
-    if (const auto* A = Metadata.GetConstTypedAttribute<int64>(Column)) return Out = static_cast<double>(A->GetValueFromItemKey(Row)), true;
-    if (const auto* A = Metadata.GetConstTypedAttribute<bool>(Column)) return Out = A->GetValueFromItemKey(Row) ? 1.0 : 0.0, true;
-    return false;
-}
-
 void ReportReadFailure(const FPCGContext* Context, FName Column, int64 Row)
 {
     Report(Context, ELogVerbosity::Error,
@@ -63,12 +52,13 @@ void ReportReadFailure(const FPCGContext* Context, FName Column, int64 Row)
 template <typename T>
 bool ReadNumberAs(const FPCGContext* Context, const UPCGMetadata& Metadata, FName Column, int64 Row, T& Out)
 {
-    double Value = 0.0;
-    if (!ReadNumber(Metadata, Column, Row, Value))
+    const TOptional<double> Read = Row >= 0 && Row < Metadata.GetNumEntries() ? RZPCGAttributes::ReadNumber(Metadata, Column, Row) : TOptional<double>();
+    if (!Read)
     {
         ReportReadFailure(Context, Column, Row);
         return false;
     }
+    const double Value = *Read;
     if constexpr (std::is_same_v<T, int32>)
     {
         if (!std::isfinite(Value) || Value < -2147483648.0 || Value > 2147483647.0)
@@ -229,9 +219,11 @@ bool ReadMicrobiomeDataAttribute(const FPCGContext* Context, const UPCGMetadata&
 {
     if (Row >= 0 && Row < Metadata.GetNumEntries())
     {
-        if (const auto* A = Metadata.GetConstTypedAttribute<FString>(Column)) return Out = A->GetValueFromItemKey(Row), true;
-        if (const auto* A = Metadata.GetConstTypedAttribute<FSoftObjectPath>(Column)) return Out = A->GetValueFromItemKey(Row).ToString(), true;
-        if (const auto* A = Metadata.GetConstTypedAttribute<FName>(Column)) return Out = A->GetValueFromItemKey(Row).ToString(), true;
+        if (TOptional<FString> Read = RZPCGAttributes::ReadString(Metadata, Column, Row))
+        {
+            Out = MoveTemp(*Read);
+            return true;
+        }
     }
     ReportReadFailure(Context, Column, Row);
     return false;

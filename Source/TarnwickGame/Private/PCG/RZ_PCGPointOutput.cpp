@@ -22,3 +22,24 @@ FPCGPinProperties RequiredSingleConnectionPin(EPCGDataType Type, FName Label)
     return Pin;
 }
 }
+
+namespace RZPCGAttributes
+{
+TOptional<double> ReadNumber(const UPCGMetadata& Metadata, FName Name, int64 Entry)
+{
+    if (const auto* Attribute = Metadata.GetConstTypedAttribute<double>(Name)) return Attribute->GetValueFromItemKey(Entry);
+    if (const auto* Attribute = Metadata.GetConstTypedAttribute<float>(Name)) return Attribute->GetValueFromItemKey(Entry);
+    if (const auto* Attribute = Metadata.GetConstTypedAttribute<int32>(Name)) return Attribute->GetValueFromItemKey(Entry);
+    if (const auto* Attribute = Metadata.GetConstTypedAttribute<int64>(Name)) return static_cast<double>(Attribute->GetValueFromItemKey(Entry));
+    if (const auto* Attribute = Metadata.GetConstTypedAttribute<bool>(Name)) return Attribute->GetValueFromItemKey(Entry) ? 1.0 : 0.0;
+    return {};
+}
+
+TOptional<FString> ReadString(const UPCGMetadata& Metadata, FName Name, int64 Entry)
+{
+    if (const auto* Attribute = Metadata.GetConstTypedAttribute<FString>(Name)) return Attribute->GetValueFromItemKey(Entry);
+    if (const auto* Attribute = Metadata.GetConstTypedAttribute<FSoftObjectPath>(Name)) return Attribute->GetValueFromItemKey(Entry).ToString();
+    if (const auto* Attribute = Metadata.GetConstTypedAttribute<FName>(Name)) return Attribute->GetValueFromItemKey(Entry).ToString();
+    return {};
+}
+}

@@ -18,25 +18,6 @@ const FName ResourceAttribute(TEXT("Resource"));
 const FName WeightAttribute(TEXT("Weight"));
 const FName MeshAttribute(TEXT("Mesh"));
 
-// An attribute's value at an entry as a number, when it holds one.
-TOptional<double> ReadNumber(const UPCGMetadata& Metadata, FName Name, int64 Entry)
-{
-    if (const auto* Attribute = Metadata.GetConstTypedAttribute<double>(Name)) return Attribute->GetValueFromItemKey(Entry);
-    if (const auto* Attribute = Metadata.GetConstTypedAttribute<float>(Name)) return Attribute->GetValueFromItemKey(Entry);
-    if (const auto* Attribute = Metadata.GetConstTypedAttribute<int32>(Name)) return Attribute->GetValueFromItemKey(Entry);
-    if (const auto* Attribute = Metadata.GetConstTypedAttribute<int64>(Name)) return static_cast<double>(Attribute->GetValueFromItemKey(Entry));
-    return {};
-}
-
-// An attribute's value at an entry as text (paths and names as their text), when it holds one.
-TOptional<FString> ReadString(const UPCGMetadata& Metadata, FName Name, int64 Entry)
-{
-    if (const auto* Attribute = Metadata.GetConstTypedAttribute<FString>(Name)) return Attribute->GetValueFromItemKey(Entry);
-    if (const auto* Attribute = Metadata.GetConstTypedAttribute<FSoftObjectPath>(Name)) return Attribute->GetValueFromItemKey(Entry).ToString();
-    if (const auto* Attribute = Metadata.GetConstTypedAttribute<FName>(Name)) return Attribute->GetValueFromItemKey(Entry).ToString();
-    return {};
-}
-
 struct FResourceEntry
 {
     FString Path;
@@ -75,8 +56,8 @@ protected:
             TArray<float> Weights;
             for (int64 Entry = 0; Entry < Metadata->GetNumEntries(); ++Entry)
             {
-                TOptional<FString> Path = ReadString(*Metadata, ResourceAttribute, Entry);
-                const TOptional<double> Weight = ReadNumber(*Metadata, WeightAttribute, Entry);
+                TOptional<FString> Path = RZPCGAttributes::ReadString(*Metadata, ResourceAttribute, Entry);
+                const TOptional<double> Weight = RZPCGAttributes::ReadNumber(*Metadata, WeightAttribute, Entry);
                 if (!Path || !Weight) continue;
                 Entries.Add(FResourceEntry{MoveTemp(*Path), static_cast<float>(*Weight)});
                 Weights.Add(static_cast<float>(*Weight));

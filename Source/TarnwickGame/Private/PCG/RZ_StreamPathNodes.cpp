@@ -142,8 +142,11 @@ TArray<FPCGPoint> SampleBiomePointsAlongPath(const FPCGPoint& Start, const TArra
 
 TArray<FPCGPoint> StepPath(const TArray<FPCGPoint>& Points, const URZ_StreamPathStepping& Settings, int32 Seed)
 {
-    TArray<FPCGPoint> Path = Points;
-    const int32 Num = Path.Num();
+    // Room for a step every few points, so that inserting them rarely moves the array.
+    const int32 Num = Points.Num();
+    TArray<FPCGPoint> Path;
+    Path.Reserve(Num + Num / 8 + 8);
+    Path.Append(Points);
     if (Num == 0) return Path;
 
     struct FStep
@@ -183,17 +186,18 @@ TArray<FPCGPoint> StepPath(const TArray<FPCGPoint>& Points, const URZ_StreamPath
         Path[Index].Transform.SetLocation(Location);
     }
     if (Steps.IsEmpty()) return Path;
-    // Each step point goes in before the point now at its index; the steps were recorded from the
-    // highest index down, so one pass from the start takes them from the back of the list.
-    TArray<FPCGPoint> Result;
-    Result.Reserve(Num + Steps.Num());
-    int32 Next = Steps.Num();
-    for (int32 Index = 0; Index < Num; ++Index)
+    // Each step point goes in before the point now at its index. Filled from the back: the steps were
+    // recorded from the highest index down, so they come in order from the front of their list.
+    Path.SetNum(Num + Steps.Num());
+    int32 Write = Path.Num();
+    int32 Next = 0;
+    // Once every step is placed, the points before them are already where they belong.
+    for (int32 Read = Num - 1; Read >= 0 && Next < Steps.Num(); --Read)
     {
-        while (Next > 0 && Steps[Next - 1].Index == Index) Result.Add(MoveTemp(Steps[--Next].Point));
-        Result.Add(MoveTemp(Path[Index]));
+        Path[--Write] = MoveTemp(Path[Read]);
+        while (Next < Steps.Num() && Steps[Next].Index == Read) Path[--Write] = MoveTemp(Steps[Next++].Point);
     }
-    return Result;
+    return Path;
 }
 }
 

@@ -4,7 +4,10 @@
 #include "PCGContext.h"
 #include "PCGPoint.h"
 
+class UPCGMetadata;
 class UPCGPointData;
+
+// Helpers the game's generation nodes share.
 
 namespace RZPCGPointOutput
 {
@@ -13,4 +16,12 @@ namespace RZPCGPointOutput
 UPCGPointData* Add(FPCGContext& Context, FName Pin, TArray<FPCGPoint> Points);
 // A required input pin taking one connection.
 FPCGPinProperties RequiredSingleConnectionPin(EPCGDataType Type, FName Label);
+}
+
+namespace RZPCGAttributes
+{
+// An attribute's value at an entry as a number (floats, doubles, integers, booleans), when it holds one.
+TOptional<double> ReadNumber(const UPCGMetadata& Metadata, FName Name, int64 Entry);
+// An attribute's value at an entry as text (strings, paths, names), when it holds one.
+TOptional<FString> ReadString(const UPCGMetadata& Metadata, FName Name, int64 Entry);
 }
