@@ -8,6 +8,7 @@
 #include "UObject/Object.h"
 #include "UObject/SoftObjectPath.h"
 
+#include <type_traits>
 #include <vector>
 
 // The value types an attribute can hold.
@@ -87,8 +88,11 @@ public:
     const T& GetDefaultValue() const { return DefaultValue; }
     void SetDefaultValue(const T& Value) { DefaultValue = Value; }
 
+    // Booleans are read by value (their store packs them).
+    using FValueRef = std::conditional_t<std::is_same_v<T, bool>, bool, const T&>;
+
     // A key of -1 (no row) reads the default.
-    const T& GetValueFromItemKey(int64 EntryKey) const
+    FValueRef GetValueFromItemKey(int64 EntryKey) const
     {
         return HasValue(EntryKey) ? Values[static_cast<size_t>(EntryKey)] : DefaultValue;
     }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "PCGContext.h"
+#include "PCGPoint.h"
+
+class UPCGMetadata;
+class UPCGPointData;
+
+// Helpers the game's generation nodes share.
+
+namespace RZPCGPointOutput
+{
+// A new point data holding Points with fresh metadata: one entry per point, each point's
+// MetadataEntry its index. Added to the context's outputs on Pin and returned.
+UPCGPointData* Add(FPCGContext& Context, FName Pin, TArray<FPCGPoint> Points);
+// A required input pin taking one connection.
+FPCGPinProperties RequiredSingleConnectionPin(EPCGDataType Type, FName Label);
+}
+
+namespace RZPCGAttributes
+{
+// An attribute's value at an entry as a number (floats, doubles, integers, booleans), when it holds one.
+TOptional<double> ReadNumber(const UPCGMetadata& Metadata, FName Name, int64 Entry);
+// An attribute's value at an entry as text (strings, paths, names), when it holds one.
+TOptional<FString> ReadString(const UPCGMetadata& Metadata, FName Name, int64 Entry);
+}
