@@ -296,7 +296,7 @@ TEST_F(NavigationSubsystem, DeinitializeStopsRunningAndQueuedWorkersAndKeepsCoun
         NumStarted += Worker->bStarted ? 1 : 0;
     }
     EXPECT_TRUE(Workers[0]->bSawStop);
-    EXPECT_LT(NumStarted, 6);
+    EXPECT_LE(NumStarted, 3); // the pool's threads; the others were taken back unstarted
     EXPECT_EQ(FPurroNavWorker::GetWorkingCount(EPurroWorkerKind::SurfaceAnalyzer), 0);
     EXPECT_EQ(AliveAboveBase(EPurroWorkerKind::SurfaceAnalyzer), 6);
     Workers.Empty();

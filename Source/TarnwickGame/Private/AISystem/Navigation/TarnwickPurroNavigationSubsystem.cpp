@@ -165,25 +165,28 @@ void UTarnwickPurroNavigationSubsystem::HandleCompleted(EPurroWorkerKind Kind)
 void UTarnwickPurroNavigationSubsystem::ForceStopWorkers()
 {
     TArray<FWorkerRef> Stopping;
+    // Work no thread has started is taken back first, so that stopping a running worker cannot let
+    // its thread pick up the next one; then the running ones are asked to stop.
     for (EPurroWorkerKind Kind : {EPurroWorkerKind::SurfaceAnalyzer, EPurroWorkerKind::WorldGridTask})
     {
         FQueuedThreadPool* Pool = GetPool(Kind);
         for (FRecordedWorker& Entry : Recorded(Kind))
         {
-            if (!Entry.Worker)
-            {
-                continue;
-            }
-            // Work no thread has started is taken back at once; running work is asked to stop.
-            if (Pool && Entry.Worker->IsRunning() && Pool->RetractQueuedWork(Entry.Worker.get()))
+            if (Entry.Worker && Pool && Entry.Worker->IsRunning() && Pool->RetractQueuedWork(Entry.Worker.get()))
             {
                 Entry.Worker->Abandon();
             }
-            else
+        }
+    }
+    for (EPurroWorkerKind Kind : {EPurroWorkerKind::SurfaceAnalyzer, EPurroWorkerKind::WorldGridTask})
+    {
+        for (FRecordedWorker& Entry : Recorded(Kind))
+        {
+            if (Entry.Worker)
             {
                 Entry.Worker->RequestStop();
+                Stopping.Add(MoveTemp(Entry.Worker));
             }
-            Stopping.Add(MoveTemp(Entry.Worker));
         }
         Recorded(Kind).Empty();
     }
