@@ -1,6 +1,10 @@
 #include "AISystem/Navigation/TarnwickPurroNavigationSubsystem.h"
 
 #include "AISystem/Navigation/NavGenerationData.h"
+#include "AISystem/Navigation/PurroSurfaceAnalyzerWorker.h"
+#include "AISystem/Navigation/PurroTrace.h"
+#include "AISystem/Navigation/TarnwickNavGrid.h"
+#include "Engine/WorldCollisionSnapshot.h"
 #include "Async/Async.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/PlatformProcess.h"
@@ -84,6 +88,17 @@ bool UTarnwickPurroNavigationSubsystem::QueueWorker(const FWorkerRef& Worker, UO
     Recorded(Worker->GetKind()).Add(FRecordedWorker{Worker, TWeakObjectPtr<UObject>(Owner)});
     Pool->AddQueuedWork(Worker.get(), Priority);
     return true;
+}
+
+bool UTarnwickPurroNavigationSubsystem::QueueSurfaceAnalyzerTask(UTarnwickNavGrid* Grid, const FNavGenerationData& Data)
+{
+    if (!SurfaceAnalyzeWorkerPool || !bEnablePurroNav)
+    {
+        return false;
+    }
+    TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
+    Worker->Analyze(Grid, Data, PurroTrace::CaptureNavigationCollision());
+    return QueueWorker(Worker, Grid, EQueuedWorkPriority::Lowest);
 }
 
 void UTarnwickPurroNavigationSubsystem::Tick()

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "HAL/CriticalSection.h"
 #include "Misc/IQueuedWork.h"
+#include "Templates/SharedPointer.h"
 
 #include <atomic>
 
@@ -21,7 +22,7 @@ enum class EPurroWorkerKind : uint8
 //
 // Alive and working counts are kept per kind for the debug page: alive from construction to
 // destruction, working while the thread work runs. They are never reset, so they never go negative.
-class FPurroNavWorker : public IQueuedWork
+class FPurroNavWorker : public IQueuedWork, public TSharedFromThis<FPurroNavWorker>
 {
 public:
     explicit FPurroNavWorker(EPurroWorkerKind InKind);

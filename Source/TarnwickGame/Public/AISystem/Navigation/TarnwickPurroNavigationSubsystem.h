@@ -9,6 +9,8 @@
 #include <atomic>
 
 class FQueuedThreadPool;
+struct FNavGenerationData;
+class UTarnwickNavGrid;
 
 // Process-wide switches of the navigation debug page (game thread only).
 namespace PurroNavigationDebug
@@ -43,6 +45,10 @@ public:
     // Queues a worker of its kind's pool for the owner (the grid or controller it works for), with the
     // pool priority. False, with nothing queued, without that pool or while navigation is disabled.
     bool QueueWorker(const FWorkerRef& Worker, UObject* Owner, EQueuedWorkPriority Priority);
+
+    // Queues the analysis of the grid's tile at the lowest priority, bound to a snapshot of the navigation
+    // world's collision taken now. False when not queued (no pool, navigation disabled).
+    bool QueueSurfaceAnalyzerTask(UTarnwickNavGrid* Grid, const FNavGenerationData& Data);
 
     bool IsNavigationEnabled() const { return bEnablePurroNav; }
     bool HasPool(EPurroWorkerKind Kind) const;
