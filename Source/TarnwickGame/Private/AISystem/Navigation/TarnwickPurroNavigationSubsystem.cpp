@@ -40,7 +40,14 @@ UTarnwickPurroNavigationSubsystem::UTarnwickPurroNavigationSubsystem()
 {
 }
 
-UTarnwickPurroNavigationSubsystem::~UTarnwickPurroNavigationSubsystem() = default;
+UTarnwickPurroNavigationSubsystem::~UTarnwickPurroNavigationSubsystem()
+{
+    // A subsystem destroyed without Deinitialize: the pools must let go of the workers before the
+    // records that own them go.
+    ForceStopWorkers();
+    SurfaceAnalyzeWorkerPool.reset();
+    WorldGridTaskWorkerPool.reset();
+}
 
 void UTarnwickPurroNavigationSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
