@@ -1,0 +1,82 @@
+#include "AISystem/Navigation/NavGenerationData.h"
+
+#include "Templates/Casts.h"
+#include "UObject/Class.h"
+#include "UObject/ReflectionBuilder.h"
+
+namespace
+{
+constexpr float CapsuleTolerance = 0.05f;
+
+float WithTolerance(float Size, bool bWithTolerance)
+{
+    return bWithTolerance && Size != 0.0f ? Size + CapsuleTolerance : Size;
+}
+}
+
+void FNavTraceProfileSet::SetCollisionProfile(FName CollisionProfile)
+{
+    for (FTraceProfile* Profile : {&OctreeOverlapProfile, &NeighborTraceProfile, &SurfaceTraceProfile,
+                                   &CharacterCapsuleOverlapProfile, &GridConnectionProfile})
+    {
+        Profile->CollisionProfile = CollisionProfile;
+    }
+}
+
+float FNavGenerationData::GetCapsuleHalfHeight(bool bWithTolerance) const
+{
+    return WithTolerance(CharacterCapsuleHalfHeight, bWithTolerance);
+}
+
+float FNavGenerationData::GetCapsuleRadius(bool bWithTolerance) const
+{
+    return WithTolerance(CharacterCapsuleRadius, bWithTolerance);
+}
+
+FNavTraceProfileSet FNavGenerationData::MakeWorkerTraceProfiles() const
+{
+    FNavTraceProfileSet Copy = TraceProfiles ? TraceProfiles->Profiles : FNavTraceProfileSet{};
+    Copy.SetCollisionProfile(CollisionProfile);
+    return Copy;
+}
+
+UTarnwickNavigationDeveloperSettings::UTarnwickNavigationDeveloperSettings()
+{
+    SectionName = FName(TEXT("Purro Navigation"));
+}
+
+const UTarnwickNavigationDeveloperSettings* UTarnwickNavigationDeveloperSettings::Get()
+{
+    return Cast<UTarnwickNavigationDeveloperSettings>(StaticClass()->GetDefaultObject(true));
+}
+
+IMPLEMENT_CLASS(UNavGenerationDataTraceProfiles);
+IMPLEMENT_CLASS(UNavGenerationDataAsset);
+
+IMPLEMENT_STRUCT(FNavCostConfig)
+    .Property("DefaultSurfaceCost", &FNavCostConfig::DefaultSurfaceCost, CPF_Config | CPF_Edit)
+    .Property("BorderTileCost", &FNavCostConfig::BorderTileCost, CPF_Config | CPF_Edit)
+    .Property("ClimbableTileCost", &FNavCostConfig::ClimbableTileCost, CPF_Config | CPF_Edit)
+    .Property("TileDirectionsConsideredAsOpenArea", &FNavCostConfig::TileDirectionsConsideredAsOpenArea, CPF_Config | CPF_Edit)
+    .Property("DirectionCosts", &FNavCostConfig::DirectionCosts, CPF_Config | CPF_Edit)
+    .Property("MinVerticalFactor", &FNavCostConfig::MinVerticalFactor, CPF_Config | CPF_Edit)
+    .Property("MinZDistanceToAcknowledge", &FNavCostConfig::MinZDistanceToAcknowledge, CPF_Config | CPF_Edit);
+
+IMPLEMENT_CLASS(UTarnwickNavigationDeveloperSettings)
+    .Config("TarnwickNavigation")
+    .DefaultConfig()
+    .Property("NavCostConfig", &ThisClass::NavCostConfig, CPF_Config | CPF_Edit)
+    .Property("SurfaceAnalyzeWorkerStartPoolCount", &ThisClass::SurfaceAnalyzeWorkerStartPoolCount, CPF_Config | CPF_Edit)
+    .Property("WorldGridTaskWorkerStartPoolCount", &ThisClass::WorldGridTaskWorkerStartPoolCount, CPF_Config | CPF_Edit)
+    .Property("NavigationInvokerGenerationRadius", &ThisClass::NavigationInvokerGenerationRadius, CPF_Config | CPF_Edit)
+    .Property("NavigationInvokerRemovalRadius", &ThisClass::NavigationInvokerRemovalRadius, CPF_Config | CPF_Edit)
+    .Property("VoxelLandscapeNavigationInvokerRadius", &ThisClass::VoxelLandscapeNavigationInvokerRadius, CPF_Config | CPF_Edit)
+    .Property("VoxelLandscapeCollisionInvokerRadius", &ThisClass::VoxelLandscapeCollisionInvokerRadius, CPF_Config | CPF_Edit)
+    .Property("PathDirectionDegreeSensitivity", &ThisClass::PathDirectionDegreeSensitivity, CPF_Config | CPF_Edit)
+    .Property("MarkCountUntilTileRemoval", &ThisClass::MarkCountUntilTileRemoval, CPF_Config | CPF_Edit)
+    .Property("StuckTeleportTimeThreshold", &ThisClass::StuckTeleportTimeThreshold, CPF_Config | CPF_Edit)
+    .Property("MaxAStarLoops", &ThisClass::MaxAStarLoops, CPF_Config | CPF_Edit)
+    .Property("PopulateClosedSet", &ThisClass::PopulateClosedSet, CPF_Config | CPF_Edit)
+    .Property("Use2DHeuristics", &ThisClass::Use2DHeuristics, CPF_Config | CPF_Edit)
+    .Property("PreallocateEstimations", &ThisClass::PreallocateEstimations, CPF_Config | CPF_Edit)
+    .Property("EnablePurroNav", &ThisClass::EnablePurroNav, CPF_Config | CPF_Edit);

@@ -1,0 +1,178 @@
+#include "AISystem/Navigation/TarnwickNavGrid.h"
+
+#include "AISystem/Navigation/PurroSurfaceAnalyzerWorker.h"
+#include "AISystem/Navigation/TarnwickPurroNavigationSubsystem.h"
+#include "Engine/World.h"
+#include "Engine/WorldCollisionSnapshot.h"
+#include "Misc/ScopeLock.h"
+#include "UObject/Class.h"
+#include "UObject/ReflectionBuilder.h"
+
+void UTarnwickNavGrid::Initialize(UObject* Controller, const FIntVector& GridCentre, const FNavGenerationData& Data, const FString& InLabel)
+{
+    WeakController = Controller;
+    GridLocation = FVector(GridCentre.X, GridCentre.Y, GridCentre.Z);
+    NavGenerationData = Data;
+    Label = InLabel;
+}
+
+UWorld* UTarnwickNavGrid::GetWorld() const
+{
+    return GetTypedOuter<UWorld>();
+}
+
+FTarnwickTile UTarnwickNavGrid::GetGridTile() const
+{
+    return UTileFunctionLibrary::GetGridTileByWorld(GridLocation, NavGenerationData.GridSize, NavGenerationData.TileSize);
+}
+
+void UTarnwickNavGrid::NotifyCompleted()
+{
+    GenerationCompleted.ExecuteIfBound(this);
+}
+
+void UTarnwickNavGrid::GenerateGrid(const FNavGenerationData& Data)
+{
+    // The trace profiles are not written here: each worker takes its own copy with this data's
+    // collision profile (FNavGenerationData::MakeWorkerTraceProfiles).
+    NavGenerationData = Data;
+    if (bIsGenerating)
+    {
+        NotifyCompleted();
+        return;
+    }
+    bIsGenerating = true;
+    UWorld* World = GetWorld();
+    UTarnwickPurroNavigationSubsystem* Subsystem = World ? World->GetSubsystem<UTarnwickPurroNavigationSubsystem>() : nullptr;
+    const bool bQueued = IsValid(Subsystem) && Subsystem->QueueSurfaceAnalyzerTask(this, NavGenerationData);
+    if (!bQueued)
+    {
+        // Nothing runs for this request: the grid is not generating, so a later request can queue.
+        bIsGenerating = false;
+        NotifyCompleted();
+    }
+}
+
+void UTarnwickNavGrid::OnGenerateGridComplete(const TSharedPtr<PurroSurfaceAnalyzerWorker>& Worker)
+{
+    if (!Worker)
+    {
+        return;
+    }
+    FSurfaceAnalysisResults& Results = Worker->Results;
+    SharedPathTiles = Results.SharedPathTiles;
+    SharedBorderTiles = Results.SharedBorderTiles;
+    {
+        FScopeLock Lock(&Worker->GetResultLock());
+        SharedAirTiles = Results.SharedAirTiles;
+    }
+    {
+        FScopeLock Lock(&GridLock);
+        for (const TSharedPtr<PurroGridTilePart>& Part : TileParts)
+        {
+            if (Part)
+            {
+                Part->MarkReplaced();
+            }
+        }
+        TileParts = MoveTemp(Results.TileParts);
+        Results.TileParts.Reset();
+    }
+    OutsideGridConnections = MoveTemp(Results.OutsideGridConnections);
+    {
+        FScopeLock Lock(&Worker->GetResultLock());
+        FreeOctreeTiles = MoveTemp(Results.FreeOctreeTiles);
+    }
+    bIsGenerating = false;
+    bIsGenerated = true;
+    NotifyCompleted();
+}
+
+void UTarnwickNavGrid::ResetConnectionsToGridTile(const UTarnwickNavGrid* OtherGrid, TArray<TSharedPtr<PurroGridTilePart>>& OutTileParts) const
+{
+    if (!IsValid(OtherGrid))
+    {
+        return;
+    }
+    const TArray<TSharedPtr<PurroGridTilePart>> Parts = CopyTileParts();
+    const FTarnwickTile OtherTile = OtherGrid->GetGridTile();
+    for (const TSharedPtr<PurroGridTilePart>& Part : Parts)
+    {
+        if (!Part)
+        {
+            continue;
+        }
+        TArray<TSharedPtr<PurroGridTilePart>> Linked;
+        for (const auto& Pair : Part->CopyWorkerNeighborGridTileParts())
+        {
+            TSharedPtr<PurroGridTilePart> Neighbor = Pair.Value.Part.lock();
+            if (Neighbor && Neighbor->GridTile == OtherTile)
+            {
+                Linked.Add(MoveTemp(Neighbor));
+            }
+        }
+        for (const auto& Pair : Part->CopyWorkerNeighborAirGridTileParts())
+        {
+            TSharedPtr<PurroGridTilePart> Neighbor = Pair.Value.Part.lock();
+            if (Neighbor && Neighbor->GridTile == OtherTile)
+            {
+                Linked.Add(MoveTemp(Neighbor));
+            }
+        }
+        for (const TSharedPtr<PurroGridTilePart>& Neighbor : Linked)
+        {
+            Part->RemoveNeighborGridTilePart(*Neighbor);
+        }
+        OutTileParts.Add(Part);
+    }
+}
+
+void UTarnwickNavGrid::ReleaseTileParts()
+{
+    GenerationCompleted.Unbind();
+    FScopeLock Lock(&GridLock);
+    TileParts.Empty();
+}
+
+bool UTarnwickNavGrid::HasPathTiles() const
+{
+    const TSharedPtr<const FPathTileMap> Tiles = SharedPathTiles;
+    return Tiles && !Tiles->IsEmpty();
+}
+
+TArray<TSharedPtr<PurroGridTilePart>> UTarnwickNavGrid::CopyTileParts() const
+{
+    FScopeLock Lock(&GridLock);
+    return TileParts;
+}
+
+IMPLEMENT_CLASS(UTarnwickNavGrid);
+
+void PurroSurfaceAnalyzerWorker::Analyze(UTarnwickNavGrid* Grid, const FNavGenerationData& Data,
+                                         TSharedPtr<const FWorldCollisionSnapshot> InCollision)
+{
+    if (!IsValid(Grid))
+    {
+        return;
+    }
+    WeakGrid = Grid;
+    GenerationData = Data;
+    // The worker's own profiles: the shared asset is never written while grids are analysed.
+    TraceProfiles = Data.MakeWorkerTraceProfiles();
+    Collision = MoveTemp(InCollision);
+    GridTile = Grid->GetGridTile();
+}
+
+void PurroSurfaceAnalyzerWorker::HandOver(UObject& Owner)
+{
+    if (UTarnwickNavGrid* Grid = Cast<UTarnwickNavGrid>(&Owner))
+    {
+        Grid->OnGenerateGridComplete(std::static_pointer_cast<PurroSurfaceAnalyzerWorker>(shared_from_this()));
+    }
+}
+
+void PurroSurfaceAnalyzerWorker::DoWork()
+{
+    // The sampling, classification, connection and island passes of the grid tile run here, on the
+    // worker's copies only. Until they exist the grid tile is handed back without tiles.
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/DataAsset.h"
+#include "Engine/DeveloperSettings.h"
+#include "Math/IntVector.h"
+#include "UObject/ObjectPtr.h"
+#include "AISystem/Navigation/PurroTraceTypes.h"
+
+// The five trace profiles of the surface analysis and the connection building, with their tolerances.
+// A worker works on its own copy (FNavGenerationData::MakeWorkerTraceProfiles), never on the asset.
+struct FNavTraceProfileSet
+{
+    FTraceProfile OctreeOverlapProfile;
+    FTraceProfile NeighborTraceProfile;
+    float MergeImpactPointsTolerance = 10.0f;
+    float MergeNormalsTolerance = 0.8f;
+    FTraceProfile SurfaceTraceProfile;
+    int32 CapsuleTries = 5;
+    FTraceProfile CharacterCapsuleOverlapProfile;
+    float DistanceToTargetThreshold = 2.0f;
+    FTraceProfile GridConnectionProfile;
+
+    // Writes the collision profile into all five profiles, in declaration order.
+    void SetCollisionProfile(FName CollisionProfile);
+};
+
+// The shared content asset of the trace profiles. It is read by many grids at once and is never written
+// while navigation runs.
+class UNavGenerationDataTraceProfiles : public UDataAsset
+{
+    DECLARE_CLASS(UNavGenerationDataTraceProfiles, UDataAsset)
+
+public:
+    UNavGenerationDataTraceProfiles() = default;
+
+    FNavTraceProfileSet Profiles;
+};
+
+// Lattice and body parameters of one kind of character; copied by value into every controller, grid
+// and worker.
+struct FNavGenerationData
+{
+    int32 GridSize = 16;
+    int32 TileSize = 100;
+    // Per axis, how many grid tiles on each side of a character's grid tile are kept.
+    FIntVector CharacterGridCoverage = FIntVector(1, 1, 1);
+    float MaxWalkableSlopeAngle = 35.0f;
+    float MaxHangingAngle = 91.0f;
+    float MaxStepHeight = 35.0f;
+    bool TraceMoveSimulationAsync = false;
+    int32 TileIterationsPerGameFrame = 10;
+    FName CollisionProfile = FName(TEXT("Nav_SmallCharacter"));
+    // The shared asset; read only. Workers take MakeWorkerTraceProfiles instead.
+    TObjectPtr<UNavGenerationDataTraceProfiles> TraceProfiles;
+
+    // The capsule sizes; with the tolerance, 0.05 is added to a size that is not 0.
+    float GetCapsuleHalfHeight(bool bWithTolerance) const;
+    float GetCapsuleRadius(bool bWithTolerance) const;
+    void SetCapsule(float HalfHeight, float Radius)
+    {
+        CharacterCapsuleHalfHeight = HalfHeight;
+        CharacterCapsuleRadius = Radius;
+    }
+
+    // A grid tile's edge in world units.
+    int32 GetGridTileEdge() const { return GridSize * TileSize; }
+
+    // The trace profiles a worker runs with: a copy of the asset's profiles carrying this data's
+    // collision profile; the asset itself stays untouched. Without an asset, the profiles' defaults
+    // with the collision profile.
+    FNavTraceProfileSet MakeWorkerTraceProfiles() const;
+
+protected:
+    float CharacterCapsuleHalfHeight = 50.0f;
+    float CharacterCapsuleRadius = 25.0f;
+};
+
+// The generation data of one kind of character and its planner's search parameters. One world grid
+// controller exists per asset.
+class UNavGenerationDataAsset : public UDataAsset
+{
+    DECLARE_CLASS(UNavGenerationDataAsset, UDataAsset)
+
+public:
+    UNavGenerationDataAsset() = default;
+
+    const FNavGenerationData& GetNavGenerationData() const { return NavGenerationData; }
+    FNavGenerationData& EditNavGenerationData() { return NavGenerationData; }
+
+    float DefaultAcceptableRadius = 5.0f;
+    int32 GridTileSearches = 2;
+    float GridTilePartPathfindingGreediness = 0.0f;
+    float TilePathfindingGreediness = 0.0f;
+    bool UseFunnelSmoothing = true;
+    bool UseHierarchicalSearch = false;
+    int32 HierarchicalRefinementPasses = 1;
+    float LOSCheckRadius = 50.0f;
+    // The engine's visibility channel.
+    uint8 LOSCollisionChannel = 3;
+
+protected:
+    FNavGenerationData NavGenerationData;
+};
+
+// Tile costs and search heuristic values.
+struct FNavCostConfig
+{
+    DECLARE_STRUCT(FNavCostConfig)
+
+    float DefaultSurfaceCost = 2.0f;
+    float BorderTileCost = 5.0f;
+    float ClimbableTileCost = 10.0f;
+    int32 TileDirectionsConsideredAsOpenArea = 7;
+    TMap<int32, float> DirectionCosts;
+    float MinVerticalFactor = 0.3f;
+    float MinZDistanceToAcknowledge = 50.0f;
+};
+
+// Project-wide grid navigation settings, configuration file "TarnwickNavigation", shown as "Purro Navigation".
+class UTarnwickNavigationDeveloperSettings : public UDeveloperSettings
+{
+    DECLARE_CLASS(UTarnwickNavigationDeveloperSettings, UDeveloperSettings)
+
+public:
+    UTarnwickNavigationDeveloperSettings();
+
+    // The default object; null when it is not of this class.
+    static const UTarnwickNavigationDeveloperSettings* Get();
+
+    FNavCostConfig NavCostConfig;
+    int32 SurfaceAnalyzeWorkerStartPoolCount = 3;
+    int32 WorldGridTaskWorkerStartPoolCount = 1;
+    float NavigationInvokerGenerationRadius = 3000.0f;
+    float NavigationInvokerRemovalRadius = 7000.0f;
+    float VoxelLandscapeNavigationInvokerRadius = 8500.0f;
+    float VoxelLandscapeCollisionInvokerRadius = 10000.0f;
+    float PathDirectionDegreeSensitivity = -1.0f;
+    int32 MarkCountUntilTileRemoval = 5;
+    double StuckTeleportTimeThreshold = 5.0;
+    int32 MaxAStarLoops = 36;
+    bool PopulateClosedSet = false;
+    bool Use2DHeuristics = false;
+    bool PreallocateEstimations = false;
+    bool EnablePurroNav = true;
+};

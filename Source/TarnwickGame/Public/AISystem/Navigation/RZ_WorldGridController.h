@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Containers/SortedMap.h"
+#include "UObject/Object.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+#include "AISystem/Navigation/NavGenerationData.h"
+#include "AISystem/Navigation/TarnwickTile.h"
+
+class ACharacter;
+class UTarnwickNavGrid;
+
+// The navigation world of one generation data asset: the grid partitions around the registered
+// characters, the order in which they are analysed (lowest priority number first, at most as many at
+// once as the analyzer pool has threads) and the partitions waiting to be connected into the world.
+class URZ_WorldGridController : public UObject
+{
+    DECLARE_CLASS(URZ_WorldGridController, UObject)
+
+public:
+    URZ_WorldGridController() = default;
+
+    void Initialize(const FNavGenerationData& Data);
+    void Tick();
+
+    void RegisterCharacter(ACharacter* Character);
+    bool UnregisterCharacter(ACharacter* Character);
+
+    UTarnwickNavGrid* GetOrCreateNavGridByTile(const FTarnwickTile& GridTile, int32 Priority);
+    UTarnwickNavGrid* GetOrCreateNavGridByWorld(const FVector& Location, int32 Priority);
+    UTarnwickNavGrid* GetNavGridByWorld(const FVector& Location) const;
+    void TryAnalyzeGrid_Internal(const FTarnwickTile& GridTile, int32 Priority);
+    void OnGridGenerationCompleted(UTarnwickNavGrid* Grid);
+    void ClearGrids();
+
+    const FNavGenerationData& GetNavGenerationData() const { return NavGenerationData; }
+    const TMap<FTarnwickTile, TObjectPtr<UTarnwickNavGrid>>& GetGrids() const { return Grids; }
+    const TMap<FTarnwickTile, int32>& GetQueuedTilesPriority() const { return QueuedTilesPriority; }
+    // The partitions being analysed, in the order their analyses started.
+    TArray<UTarnwickNavGrid*> GetActiveGrids() const;
+    int32 GetAnalysisLimit() const { return AnalysisLimit; }
+    int32 GetNumGridTasksQueued() const { return GridTaskQueue.Num(); }
+
+    // The world of the outer chain.
+    UWorld* GetWorld() const override;
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
+private:
+    UTarnwickNavGrid* CreateGridPartition(const FVector& Location, int32 Priority);
+    void AnalyzeNextGrid();
+    bool StartNextAnalysis();
+    void RemoveFromQueue(const FTarnwickTile& GridTile);
+    bool IsNavigationEnabled() const;
+    FVector GetGridCentre(const FTarnwickTile& GridTile) const;
+
+    FNavGenerationData NavGenerationData;
+    TMap<TObjectPtr<ACharacter>, FTarnwickTile> RegisteredCharacters;
+    TMap<FTarnwickTile, TObjectPtr<UTarnwickNavGrid>> Grids;
+    TMap<FTarnwickTile, int32> QueuedTilesPriority;
+    TSortedMap<int32, TArray<FTarnwickTile>> PriorityBuckets;
+    TArray<TWeakObjectPtr<UTarnwickNavGrid>> ActiveGrids;
+    // Analysed partitions waiting for the task that connects them into the world.
+    TArray<TWeakObjectPtr<UTarnwickNavGrid>> GridTaskQueue;
+    int32 AnalysisLimit = 3;
+    // Immediate completions re-enter the analysis step; they are run as a loop instead.
+    bool bAnalyzing = false;
+    bool bAnalyzeAgain = false;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Delegates/DelegateCombinations.h"
+#include "HAL/CriticalSection.h"
+#include "Math/IntVector.h"
+#include "UObject/Object.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+#include "AISystem/Navigation/NavGenerationData.h"
+#include "AISystem/Navigation/PurroGridTilePart.h"
+
+class PurroSurfaceAnalyzerWorker;
+class UTarnwickNavGrid;
+
+DECLARE_DELEGATE_OneParam(FNavGridGenerationCompleted, UTarnwickNavGrid*);
+
+// One partition of the navigation world: the navigation data of one grid tile for one generation data
+// asset. It hands its analysis to a surface analyzer worker and takes the results over on the game
+// thread. Readers on other threads hold its tile parts and tile maps through shared references, so a
+// merge only swaps references.
+class UTarnwickNavGrid : public UObject
+{
+    DECLARE_CLASS(UTarnwickNavGrid, UObject)
+
+public:
+    UTarnwickNavGrid() = default;
+
+    FNavGridGenerationCompleted GenerationCompleted;
+
+    void Initialize(UObject* Controller, const FIntVector& GridCentre, const FNavGenerationData& Data, const FString& InLabel);
+    // Requests a (re)generation; the outcome arrives through GenerationCompleted.
+    void GenerateGrid(const FNavGenerationData& Data);
+    // Game thread: takes the finished worker's results over.
+    void OnGenerateGridComplete(const TSharedPtr<PurroSurfaceAnalyzerWorker>& Worker);
+    // Any thread: drops every worker-side link of this grid's parts into OtherGrid; appends every part.
+    void ResetConnectionsToGridTile(const UTarnwickNavGrid* OtherGrid, TArray<TSharedPtr<PurroGridTilePart>>& OutTileParts) const;
+    void ReleaseTileParts();
+    bool HasPathTiles() const;
+    TArray<TSharedPtr<PurroGridTilePart>> CopyTileParts() const;
+    FTarnwickTile GetGridTile() const;
+
+    // The world of the outer chain.
+    UWorld* GetWorld() const override;
+
+    bool IsGenerating() const { return bIsGenerating; }
+    bool IsGenerated() const { return bIsGenerated; }
+    const FVector& GetGridLocation() const { return GridLocation; }
+    const FNavGenerationData& GetNavGenerationData() const { return NavGenerationData; }
+    const FString& GetLabel() const { return Label; }
+    TSharedPtr<const FPathTileMap> GetSharedPathTiles() const { return SharedPathTiles; }
+    TSharedPtr<const FBorderTileMap> GetSharedBorderTiles() const { return SharedBorderTiles; }
+    TSharedPtr<const FAirTileMap> GetSharedAirTiles() const { return SharedAirTiles; }
+    const TMap<FTarnwickTile, TArray<int32>>& GetOutsideGridConnections() const { return OutsideGridConnections; }
+    const TArray<FTarnwickOctreeTile>& GetFreeOctreeTiles() const { return FreeOctreeTiles; }
+
+private:
+    void NotifyCompleted();
+
+    mutable FCriticalSection GridLock{4000};
+    TWeakObjectPtr<UObject> WeakController;
+    FVector GridLocation;
+    FNavGenerationData NavGenerationData;
+    FString Label;
+    TSharedPtr<const FPathTileMap> SharedPathTiles;
+    TSharedPtr<const FAirTileMap> SharedAirTiles;
+    TSharedPtr<const FBorderTileMap> SharedBorderTiles;
+    TMap<FTarnwickTile, TArray<int32>> OutsideGridConnections;
+    TArray<TSharedPtr<PurroGridTilePart>> TileParts;
+    TArray<FTarnwickOctreeTile> FreeOctreeTiles;
+    bool bIsGenerating = false;
+    bool bIsGenerated = false;
+};
