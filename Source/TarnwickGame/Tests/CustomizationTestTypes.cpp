@@ -29,14 +29,14 @@ void ACustTestGnome::PostInitializeComponents()
 
 namespace CustomizationTest
 {
-FGameplayTag Tag(const char* Name)
+FGameplayTag CustomizationTag(const char* Name)
 {
     UGameplayTagsManager::Get().AddNativeGameplayTag(FName(Name));
     return FGameplayTag::RequestGameplayTag(FName(Name));
 }
 
-FGameplayTag GnomeType() { return Tag("CustTest.Type.Gnome"); }
-FGameplayTag OtherType() { return Tag("CustTest.Type.Other"); }
+FGameplayTag GnomeType() { return CustomizationTag("CustTest.Type.Gnome"); }
+FGameplayTag OtherType() { return CustomizationTag("CustTest.Type.Other"); }
 
 FContent::FContent()
 {

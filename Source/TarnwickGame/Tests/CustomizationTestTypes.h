@@ -27,7 +27,7 @@ public:
 
 namespace CustomizationTest
 {
-FGameplayTag Tag(const char* Name);
+FGameplayTag CustomizationTag(const char* Name);
 // The test character type "CustTest.Type.Gnome" and another type.
 FGameplayTag GnomeType();
 FGameplayTag OtherType();
