@@ -2,6 +2,7 @@
 
 #include "ScriptBindings.h"
 #include "ScriptClasses.h"
+#include "ScriptMap.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/FileHelper.h"
@@ -371,6 +372,7 @@ FScriptHost::FScriptHost() : Impl(std::make_unique<FImpl>())
     Engine->SetEngineProperty(asEP_DISALLOW_GLOBAL_VARS, false);
     Impl->bRegistering = true;
     RegisterScriptArray(Engine, true);
+    TW::Script::RegisterScriptMap(Engine);
     RegisterScriptMath(Engine);
     RegisterStrings(Engine, &Impl->Strings);
     Engine->RegisterGlobalFunction("void Log(const FString&in)", asFUNCTION(LogFromScript), asCALL_GENERIC, reinterpret_cast<void*>(uintptr_t(0)));

@@ -9,7 +9,8 @@
 //   - static callable functions in a namespace named after their class without its prefix
 //     ("RZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed()"), except those of a class whose
 //     "ScriptMixin" metadata is set: these are methods of their first parameter's class;
-//   - TArray parameters and properties as array<T>.
+//   - TArray parameters and properties as array<T> (a TSet too), TMap ones as map<K, V>: a map
+//     template of the host ("Private/ScriptMap.h") that adds, finds, removes and iterates pairs.
 // A script class deriving from a native class ("class UScriptCrate : UTestBase") becomes a class of
 // the reflection deriving from that class; its methods override the native class's events.
 //
