@@ -317,9 +317,7 @@ struct FStructInfo
 
 void StructConstruct(asIScriptGeneric* Gen)
 {
-    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
-    if (Info.bBoxed) SetBox(Gen->GetObject(), NewStructValue(Info.Struct));
-    else Info.Struct->InitializeStruct(Gen->GetObject());
+    ConstructStructScriptValue(static_cast<const FStructInfo*>(Gen->GetAuxiliary())->Struct, Gen->GetObject());
 }
 void StructCopyConstruct(asIScriptGeneric* Gen)
 {
@@ -374,6 +372,18 @@ const UClass* MixinTarget(const UClass* Library)
 bool IsBoxedStruct(const UScriptStruct* Struct)
 {
     return Struct && Struct->GetMinAlignment() > MaxUnboxedAlignment;
+}
+
+void* ConstructStructScriptValue(const UScriptStruct* Struct, void* Memory)
+{
+    if (!IsBoxedStruct(Struct))
+    {
+        Struct->InitializeStruct(Memory);
+        return Memory;
+    }
+    void* Value = NewStructValue(Struct);
+    SetBox(Memory, Value);
+    return Value;
 }
 
 void FObjectHandle::Release()

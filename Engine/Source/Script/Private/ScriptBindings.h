@@ -62,6 +62,9 @@ inline void SetBox(void* Script, void* Value)
 }
 // Whether scripts hold values of the struct boxed.
 bool IsBoxedStruct(const UScriptStruct* Struct);
+// Constructs a default value of the struct in a script value's memory (boxed when scripts hold it
+// so); returns the native value.
+void* ConstructStructScriptValue(const UScriptStruct* Struct, void* Memory);
 
 enum class EValueKind : uint8
 {

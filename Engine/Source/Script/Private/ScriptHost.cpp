@@ -331,6 +331,16 @@ void* FScriptHost::HandleOfObject(const UObject* Object)
     return TW::Script::HandleFor(Object);
 }
 
+void* FScriptHost::ConstructStructValue(const UScriptStruct* Struct, void* ScriptValue)
+{
+    return TW::Script::ConstructStructScriptValue(Struct, ScriptValue);
+}
+
+void* FScriptHost::StructValueOf(const UScriptStruct* Struct, void* ScriptValue)
+{
+    return TW::Script::IsBoxedStruct(Struct) ? TW::Script::Unbox(ScriptValue) : ScriptValue;
+}
+
 void FScriptHost::ReleaseHandle(void* Handle)
 {
     TW::Script::ReleaseHandleArg(Handle);

@@ -236,17 +236,6 @@ void ElementAt(asIScriptGeneric* Gen)
     Gen->SetReturnAddress(Elements->At(Index));
 }
 
-// A copy of the keys or the values (Aux: 0 keys, 1 values).
-void CopyElements(asIScriptGeneric* Gen)
-{
-    const FScriptMapObject& Map = This(Gen);
-    const CScriptArray* Elements = Gen->GetAuxiliary() ? Map.GetValueArray() : Map.GetKeyArray();
-    CScriptArray* Copy = CScriptArray::Create(Elements->GetArrayObjectType());
-    *Copy = *Elements;
-    Gen->SetReturnObject(Copy);
-    Copy->Release();
-}
-
 void AddRef(asIScriptGeneric* Gen)
 {
     This(Gen).AddRef();
@@ -414,7 +403,5 @@ void RegisterScriptMap(asIScriptEngine* Engine)
     Engine->RegisterObjectMethod(Type, "V& GetValue(uint Index)", asFUNCTION(ElementAt), asCALL_GENERIC, reinterpret_cast<void*>(uintptr_t(1)));
     Engine->RegisterObjectMethod(Type, "const V& GetValue(uint Index) const", asFUNCTION(ElementAt), asCALL_GENERIC,
                                  reinterpret_cast<void*>(uintptr_t(1)));
-    Engine->RegisterObjectMethod(Type, "array<K>@ GetKeys() const", asFUNCTION(CopyElements), asCALL_GENERIC, nullptr);
-    Engine->RegisterObjectMethod(Type, "array<V>@ GetValues() const", asFUNCTION(CopyElements), asCALL_GENERIC, reinterpret_cast<void*>(uintptr_t(1)));
 }
 }

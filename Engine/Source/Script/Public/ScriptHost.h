@@ -94,6 +94,11 @@ public:
     static void* HandleOfObject(const UObject* Object);
     // A registered function owns the handles it receives as arguments and lets go of each.
     static void ReleaseHandle(void* Handle);
+    // A reflected struct's script value, for bind functions (scripts may hold the value boxed): a
+    // constructor's memory made into a default value, and the native value of a script value (the
+    // object of a method); both return the native value.
+    static void* ConstructStructValue(const UScriptStruct* Struct, void* ScriptValue);
+    static void* StructValueOf(const UScriptStruct* Struct, void* ScriptValue);
     // The host that owns a script engine.
     static FScriptHost* FromEngine(const AngelScript::asIScriptEngine* Engine);
     // Further kinds of reflected properties of script classes ("UPROPERTY(SaveGame) TPersistentRef<AActor>

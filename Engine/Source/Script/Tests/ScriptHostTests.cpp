@@ -153,7 +153,7 @@ TEST_F(ScriptHostTest, ScriptsUseMapPropertiesAndPassMapsToFunctions)
             Points[7].X = 3;
             C.Points = Points;
             C.bFlag = bFoundA && A == 1 && !bFoundZ && Missing == 0 && !bRemovedNothing && bRemovedB && Total == 41 &&
-                      S.Num() == 2 && !S.Contains(FName("b")) && S.GetKeys().length() == 2 && S.GetValues()[1] == 30 &&
+                      S.Num() == 2 && !S.Contains(FName("b")) && S.GetValue(1) == 30 &&
                       Labels.Num() == 3 && Doubled.Num() == 2 && !S.IsEmpty();
         }
     )");
