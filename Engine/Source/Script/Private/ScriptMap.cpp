@@ -51,6 +51,18 @@ void FindComparisons(asITypeInfo* KeyType, asIScriptFunction*& Equals, asIScript
     }
 }
 
+// Script slots keep 4-byte alignment: pointers in them are read and written as bytes.
+void* ReadPointer(const void* Slot)
+{
+    void* Pointer;
+    std::memcpy(&Pointer, Slot, sizeof(Pointer));
+    return Pointer;
+}
+void WritePointer(void* Slot, void* Pointer)
+{
+    std::memcpy(Slot, &Pointer, sizeof(Pointer));
+}
+
 FMapTypeCache* CacheOf(asITypeInfo* MapType)
 {
     if (auto* Cache = static_cast<FMapTypeCache*>(MapType->GetUserData(MapCacheId))) return Cache;
@@ -98,11 +110,11 @@ void AssignElement(asIScriptEngine* Engine, int TypeId, void* Dest, const void* 
 {
     if (TypeId & asTYPEID_OBJHANDLE)
     {
-        void* Old = *static_cast<void**>(Dest);
-        void* New = *static_cast<void* const*>(Src);
+        void* Old = ReadPointer(Dest);
+        void* New = ReadPointer(Src);
         asITypeInfo* Type = Engine->GetTypeInfoById(TypeId);
         if (New) Engine->AddRefScriptObject(New, Type);
-        *static_cast<void**>(Dest) = New;
+        WritePointer(Dest, New);
         if (Old) Engine->ReleaseScriptObject(Old, Type);
     }
     else if (TypeId & asTYPEID_MASK_OBJECT)
@@ -145,7 +157,7 @@ bool TemplateCallback(asITypeInfo* MapType, bool& bDontGarbageCollect)
 
 void Factory(asIScriptGeneric* Gen)
 {
-    asITypeInfo* MapType = *static_cast<asITypeInfo**>(Gen->GetAddressOfArg(0));
+    asITypeInfo* MapType = static_cast<asITypeInfo*>(ReadPointer(Gen->GetAddressOfArg(0)));
     FScriptMapObject* Map = FScriptMapObject::Create(MapType);
     Gen->SetReturnObject(Map);
     if (Map) Map->Release();
@@ -293,10 +305,10 @@ int FScriptMapObject::FindIndex(const void* Key) const
     if (KeyId & asTYPEID_OBJHANDLE)
     {
         // Handles compare by what they point at.
-        const void* Wanted = *static_cast<void* const*>(Key);
+        const void* Wanted = ReadPointer(Key);
         for (asUINT Index = 0; Index < Count; ++Index)
         {
-            if (*static_cast<void* const*>(Keys->At(Index)) == Wanted) return static_cast<int>(Index);
+            if (ReadPointer(Keys->At(Index)) == Wanted) return static_cast<int>(Index);
         }
         return -1;
     }
@@ -382,7 +394,7 @@ void RegisterScriptMap(asIScriptEngine* Engine)
     const char* Type = "map<K,V>";
     Engine->RegisterObjectBehaviour(Type, asBEHAVE_TEMPLATE_CALLBACK, "bool f(int&in, bool&out)", asFUNCTION(+[](asIScriptGeneric* Gen) {
         bool bDontCollect = true;
-        Gen->SetReturnByte(TemplateCallback(*static_cast<asITypeInfo**>(Gen->GetAddressOfArg(0)), bDontCollect));
+        Gen->SetReturnByte(TemplateCallback(static_cast<asITypeInfo*>(ReadPointer(Gen->GetAddressOfArg(0))), bDontCollect));
         *static_cast<bool*>(Gen->GetArgAddress(1)) = bDontCollect;
     }), asCALL_GENERIC);
     Engine->RegisterObjectBehaviour(Type, asBEHAVE_FACTORY, "map<K,V>@ f(int&in)", asFUNCTION(Factory), asCALL_GENERIC);

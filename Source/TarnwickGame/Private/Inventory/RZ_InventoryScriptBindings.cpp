@@ -9,12 +9,20 @@
 
 #include <angelscript.h>
 
-#include <new>
+#include <cstring>
 
 using namespace AngelScript;
 
 namespace
 {
+// Script slots keep 4-byte alignment: a handle in one is read as bytes.
+void* ReadHandle(const void* Slot)
+{
+    void* Handle;
+    std::memcpy(&Handle, Slot, sizeof(Handle));
+    return Handle;
+}
+
 FInventoryItemParam& ParamOf(void* ScriptValue)
 {
     return *static_cast<FInventoryItemParam*>(FScriptHost::StructValueOf(FInventoryItemParam::StaticStruct(), ScriptValue));
@@ -23,7 +31,7 @@ FInventoryItemParam& ParamOf(void* ScriptValue)
 // The instance, and its definition (none for a null or dying instance).
 void ConstructFromInstance(asIScriptGeneric* Gen)
 {
-    void* Handle = *static_cast<void**>(Gen->GetAddressOfArg(0));
+    void* Handle = ReadHandle(Gen->GetAddressOfArg(0));
     auto* Instance = Cast<URZ_InventoryItemInstance>(FScriptHost::ObjectOfHandle(Handle));
     FScriptHost::ReleaseHandle(Handle);
     void* Value = FScriptHost::ConstructStructValue(FInventoryItemParam::StaticStruct(), Gen->GetObject());
@@ -33,7 +41,7 @@ void ConstructFromInstance(asIScriptGeneric* Gen)
 // The definition class, no instance.
 void ConstructFromDefinition(asIScriptGeneric* Gen)
 {
-    void* Handle = *static_cast<void**>(Gen->GetArgAddress(0));
+    void* Handle = ReadHandle(Gen->GetArgAddress(0));
     UClass* Definition = Cast<UClass>(FScriptHost::ObjectOfHandle(Handle));
     void* Value = FScriptHost::ConstructStructValue(FInventoryItemParam::StaticStruct(), Gen->GetObject());
     *static_cast<FInventoryItemParam*>(Value) = FInventoryItemParam(TSubclassOf<URZ_InventoryItemDefinition>(Definition));
