@@ -1,6 +1,7 @@
 #include "ScriptBindings.h"
 
 #include "ScriptHost.h"
+#include "ScriptMap.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
 #include "UObject/UObjectIterator.h"
@@ -194,12 +195,12 @@ void CallReflected(asIScriptGeneric* Gen)
     {
         const FValueType& Type = Binding.Return.Type;
         const void* Value = Buffer + Binding.Return.Offset;
-        if (Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set)
+        if (Type.IsContainer())
         {
-            CScriptArray* Array = CScriptArray::Create(Type.ArrayType);
-            NativeToScript(Type, Value, Array);
-            Gen->SetReturnObject(Array);
-            Array->Release();
+            void* Container = CreateScriptContainer(Type);
+            NativeToScript(Type, Value, Container);
+            Gen->SetReturnObject(Container);
+            ReleaseScriptContainer(Type, Container);
         }
         else if (Type.Kind == EValueKind::Object)
         {
@@ -242,12 +243,12 @@ void GetProperty(asIScriptGeneric* Gen)
     void* Container = AccessorContainer(Gen, Accessor);
     if (!Container) return;
     const void* Value = Accessor.Type.Property->ContainerPtrToValuePtr<void>(Container);
-    if (Accessor.Type.Kind == EValueKind::Array || Accessor.Type.Kind == EValueKind::Set)
+    if (Accessor.Type.IsContainer())
     {
-        CScriptArray* Array = CScriptArray::Create(Accessor.Type.ArrayType);
-        NativeToScript(Accessor.Type, Value, Array);
-        Gen->SetReturnObject(Array);
-        Array->Release();
+        void* Container = CreateScriptContainer(Accessor.Type);
+        NativeToScript(Accessor.Type, Value, Container);
+        Gen->SetReturnObject(Container);
+        ReleaseScriptContainer(Accessor.Type, Container);
         return;
     }
     if (Accessor.Type.Kind == EValueKind::Object)
@@ -316,9 +317,7 @@ struct FStructInfo
 
 void StructConstruct(asIScriptGeneric* Gen)
 {
-    const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
-    if (Info.bBoxed) SetBox(Gen->GetObject(), NewStructValue(Info.Struct));
-    else Info.Struct->InitializeStruct(Gen->GetObject());
+    ConstructStructScriptValue(static_cast<const FStructInfo*>(Gen->GetAuxiliary())->Struct, Gen->GetObject());
 }
 void StructCopyConstruct(asIScriptGeneric* Gen)
 {
@@ -373,6 +372,18 @@ const UClass* MixinTarget(const UClass* Library)
 bool IsBoxedStruct(const UScriptStruct* Struct)
 {
     return Struct && Struct->GetMinAlignment() > MaxUnboxedAlignment;
+}
+
+void* ConstructStructScriptValue(const UScriptStruct* Struct, void* Memory)
+{
+    if (!IsBoxedStruct(Struct))
+    {
+        Struct->InitializeStruct(Memory);
+        return Memory;
+    }
+    void* Value = NewStructValue(Struct);
+    SetBox(Memory, Value);
+    return Value;
 }
 
 void FObjectHandle::Release()
@@ -525,18 +536,66 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
         Out.Inner = std::move(Inner);
         return true;
     }
+    // Maps: a map<K, V> of the key's and the value's script types.
+    if (const FMapProperty* MapProperty = CastField<FMapProperty>(Property))
+    {
+        auto Key = std::make_shared<FValueType>();
+        auto Value = std::make_shared<FValueType>();
+        if (!DescribeProperty(MapProperty->KeyProp, *Key) || !DescribeProperty(MapProperty->ValueProp, *Value) ||
+            Key->Kind == EValueKind::BitBool || Value->Kind == EValueKind::BitBool)
+        {
+            return false;
+        }
+        Out.Kind = EValueKind::Map;
+        Out.Decl = "map<" + Key->Decl + ", " + Value->Decl + ">";
+        Out.Inner = std::move(Key);
+        Out.MapValue = std::move(Value);
+        return true;
+    }
     return false;
+}
+
+void* CreateScriptContainer(const FValueType& Type)
+{
+    if (Type.Kind == EValueKind::Map) return FScriptMapObject::Create(Type.ArrayType);
+    return CScriptArray::Create(Type.ArrayType);
+}
+
+void ReleaseScriptContainer(const FValueType& Type, void* Container)
+{
+    if (Container) Type.ArrayType->GetEngine()->ReleaseScriptObject(Container, Type.ArrayType);
 }
 
 void ResolveScriptTypes(asIScriptEngine* Engine, FValueType& Type)
 {
-    if (Type.Kind != EValueKind::Array && Type.Kind != EValueKind::Set) return;
+    if (!Type.IsContainer()) return;
     ResolveScriptTypes(Engine, *Type.Inner);
+    if (Type.MapValue) ResolveScriptTypes(Engine, *Type.MapValue);
     Type.ArrayType = Engine->GetTypeInfoByDecl(Type.Decl.c_str());
 }
 
 namespace
 {
+// A native value of a property made for one conversion: inline when small, on the heap otherwise.
+struct FNativeTemp
+{
+    explicit FNativeTemp(const FProperty* InProperty) : Property(InProperty)
+    {
+        if (Property->GetSize() > static_cast<int32>(sizeof(Inline)) || Property->GetMinAlignment() > 16)
+        {
+            Heap.reset(new uint8[static_cast<size_t>(Property->GetSize()) + 16]);
+            Value = reinterpret_cast<uint8*>((reinterpret_cast<uintptr_t>(Heap.get()) + 15) & ~uintptr_t(15));
+        }
+    }
+    void Initialize() { Property->InitializeValue(Value); }
+    void Destroy() { Property->DestroyValue(Value); }
+
+    const FProperty* Property;
+    alignas(16) uint8 Inline[64];
+    std::unique_ptr<uint8[]> Heap;
+    uint8* Value = Inline;
+};
+
 // Numbers, native bools, strings, names and structs have one layout on both sides (a boxed value
 // is reached through its box, Script).
 void CopySameLayout(const FValueType& Type, void* Dest, const void* Src, const void* Script)
@@ -596,21 +655,33 @@ void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
         const CScriptArray* Array = static_cast<const CScriptArray*>(Script);
         FScriptSetHelper Helper(static_cast<const FSetProperty*>(Type.Property), Native);
         Helper.EmptyElements(static_cast<int32>(Array->GetSize()));
-        const FProperty* Element = Type.Inner->Property;
-        alignas(16) uint8 Inline[64];
-        std::unique_ptr<uint8[]> Heap;
-        uint8* Value = Inline;
-        if (Element->GetSize() > static_cast<int32>(sizeof(Inline)) || Element->GetMinAlignment() > 16)
-        {
-            Heap.reset(new uint8[static_cast<size_t>(Element->GetSize()) + 16]);
-            Value = reinterpret_cast<uint8*>((reinterpret_cast<uintptr_t>(Heap.get()) + 15) & ~uintptr_t(15));
-        }
+        FNativeTemp Element(Type.Inner->Property);
         for (asUINT Index = 0; Index < Array->GetSize(); ++Index)
         {
-            Element->InitializeValue(Value);
-            ScriptToNative(*Type.Inner, Array->At(Index), Value);
-            Helper.AddElement(Value);
-            Element->DestroyValue(Value);
+            Element.Initialize();
+            ScriptToNative(*Type.Inner, Array->At(Index), Element.Value);
+            Helper.AddElement(Element.Value);
+            Element.Destroy();
+        }
+        break;
+    }
+    case EValueKind::Map:
+    {
+        // Each pair is made as native values, then added (a later equal key replaces the value).
+        const FScriptMapObject* Map = static_cast<const FScriptMapObject*>(Script);
+        FScriptMapHelper Helper(static_cast<const FMapProperty*>(Type.Property), Native);
+        Helper.EmptyValues(static_cast<int32>(Map->Num()));
+        FNativeTemp Key(Type.Inner->Property);
+        FNativeTemp Value(Type.MapValue->Property);
+        for (asUINT Index = 0; Index < Map->Num(); ++Index)
+        {
+            Key.Initialize();
+            Value.Initialize();
+            ScriptToNative(*Type.Inner, Map->GetKeyArray()->At(Index), Key.Value);
+            ScriptToNative(*Type.MapValue, Map->GetValueArray()->At(Index), Value.Value);
+            Helper.AddPair(Key.Value, Value.Value);
+            Key.Destroy();
+            Value.Destroy();
         }
         break;
     }
@@ -656,6 +727,24 @@ void NativeToScript(const FValueType& Type, const void* Native, void* Script)
             if (!Helper.IsValidIndex(Index)) continue;
             Array->Resize(Array->GetSize() + 1);
             NativeToScript(*Type.Inner, Helper.GetElementPtr(Index), Array->At(Array->GetSize() - 1));
+        }
+        break;
+    }
+    case EValueKind::Map:
+    {
+        FScriptMapObject* Map = static_cast<FScriptMapObject*>(Script);
+        const FScriptMapHelper Helper(static_cast<const FMapProperty*>(Type.Property), Native);
+        CScriptArray* Keys = Map->GetKeyArray();
+        CScriptArray* Values = Map->GetValueArray();
+        Map->Empty();
+        for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
+        {
+            if (!Helper.IsValidIndex(Index)) continue;
+            const asUINT Last = Keys->GetSize();
+            Keys->Resize(Last + 1);
+            Values->Resize(Last + 1);
+            NativeToScript(*Type.Inner, Helper.GetKeyPtr(Index), Keys->At(Last));
+            NativeToScript(*Type.MapValue, Helper.GetValuePtr(Index), Values->At(Last));
         }
         break;
     }
@@ -709,8 +798,7 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
         if (!DescribeProperty(Param, Entry.Type)) return nullptr;
         Entry.Offset = Param->GetOffset_ForUFunction();
         Entry.bOut = Param->HasAnyPropertyFlags(CPF_OutParm) && !Param->HasAnyPropertyFlags(CPF_ConstParm | CPF_ReturnParm);
-        if (!Param->HasZeroConstructor() || Entry.Type.Kind == EValueKind::String || Entry.Type.Kind == EValueKind::Array ||
-            Entry.Type.Kind == EValueKind::Set ||
+        if (!Param->HasZeroConstructor() || Entry.Type.Kind == EValueKind::String || Entry.Type.IsContainer() ||
             Entry.Type.Kind == EValueKind::Struct || Entry.Type.Kind == EValueKind::Name)
         {
             Binding->bTrivialParms = false;
@@ -786,7 +874,7 @@ std::string FReflectionBindings::Declare(const FFunctionBinding& Binding, const 
 {
     std::string Decl;
     if (!Binding.bHasReturn) Decl = "void";
-    else if (Binding.Return.Type.Kind == EValueKind::Array || Binding.Return.Type.Kind == EValueKind::Set) Decl = Binding.Return.Type.Decl + "@";
+    else if (Binding.Return.Type.IsContainer()) Decl = Binding.Return.Type.Decl + "@";
     else Decl = Binding.Return.Type.Decl;
     Decl += " " + Name + "(";
     bool bFirst = true;
@@ -819,7 +907,7 @@ void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const F
     const std::string Name = Property->GetName().ToStdString();
     if (!IsScriptIdentifier(Name)) return;
     const FValueType& Type = Accessor->Type;
-    const std::string Returned = Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set ? Type.Decl + "@" : Type.Decl;
+    const std::string Returned = Type.IsContainer() ? Type.Decl + "@" : Type.Decl;
     Engine->RegisterObjectMethod(TypeName.c_str(), (Returned + " get_" + Name + "() const property").c_str(), asFUNCTION(GetProperty),
                                  asCALL_GENERIC, Accessor.get());
     if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))

@@ -62,6 +62,9 @@ inline void SetBox(void* Script, void* Value)
 }
 // Whether scripts hold values of the struct boxed.
 bool IsBoxedStruct(const UScriptStruct* Struct);
+// Constructs a default value of the struct in a script value's memory (boxed when scripts hold it
+// so); returns the native value.
+void* ConstructStructScriptValue(const UScriptStruct* Struct, void* Memory);
 
 enum class EValueKind : uint8
 {
@@ -85,6 +88,8 @@ enum class EValueKind : uint8
     Array,
     // A TSet, seen by scripts as an array of its elements.
     Set,
+    // A TMap, seen by scripts as a map<K, V> (ScriptMap.h).
+    Map,
 };
 
 // How one reflected value looks to scripts.
@@ -94,27 +99,34 @@ struct FValueType
     // The script type ("int", "FString", "AActor", "array<FName>").
     std::string Decl;
     const FProperty* Property = nullptr;
-    // The element of an array or a set.
+    // The element of an array or a set; the key of a map.
     std::shared_ptr<FValueType> Inner;
-    // The script type of an array (resolved once the types exist).
+    // The value of a map.
+    std::shared_ptr<FValueType> MapValue;
+    // The script type of an array, a set or a map (resolved once the types exist).
     AngelScript::asITypeInfo* ArrayType = nullptr;
     int32 EnumSize = 4;
     // Held boxed by scripts (see Unbox).
     bool bBoxed = false;
 
     bool IsPrimitive() const { return Kind <= EValueKind::Enum; }
+    // Held by scripts as a counted object of ArrayType (array<T> or map<K, V>).
+    bool IsContainer() const { return Kind == EValueKind::Array || Kind == EValueKind::Set || Kind == EValueKind::Map; }
     // Passed by value and read from the argument's own slot (numbers, enums, handles).
     bool IsPassedInSlot() const { return IsPrimitive() || Kind == EValueKind::Object; }
 };
 
 // Describes a property; false when scripts cannot hold its kind of value.
 bool DescribeProperty(const FProperty* Property, FValueType& Out);
-// Resolves the script types of arrays (after every type is registered).
+// Resolves the script types of containers (after every type is registered).
 void ResolveScriptTypes(AngelScript::asIScriptEngine* Engine, FValueType& Type);
-// The script value at Script into the reflected value at Native, and back. An array's script form
-// is the CScriptArray itself.
+// The script value at Script into the reflected value at Native, and back. A container's script form
+// is the container object itself (CScriptArray, FScriptMapObject).
 void ScriptToNative(const FValueType& Type, const void* Script, void* Native);
 void NativeToScript(const FValueType& Type, const void* Native, void* Script);
+// A new empty script container of a container type (counted once), and its release.
+void* CreateScriptContainer(const FValueType& Type);
+void ReleaseScriptContainer(const FValueType& Type, void* Container);
 // Constructs a default script value of the type in uninitialised script memory.
 void ConstructScriptValue(const FValueType& Type, void* Memory);
 

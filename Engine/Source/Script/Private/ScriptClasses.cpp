@@ -170,15 +170,17 @@ struct FCallTemps
     static constexpr int32 MaxParams = 16;
     FObjectHandle* Handles[MaxParams] = {};
     int32 Ints[MaxParams] = {};
-    CScriptArray* Arrays[MaxParams] = {};
+    // Containers (arrays, maps) and their script types.
+    void* Containers[MaxParams] = {};
+    const FValueType* ContainerTypes[MaxParams] = {};
     // Boxes of boxed values, pointing at the values in the parameter buffer.
     alignas(4) uint8 Boxes[MaxParams][sizeof(void*)] = {};
     ~FCallTemps()
     {
         for (FObjectHandle* Handle : Handles)
             if (Handle) Handle->Release();
-        for (CScriptArray* Array : Arrays)
-            if (Array) Array->Release();
+        for (int32 Index = 0; Index < MaxParams; ++Index)
+            if (Containers[Index]) ReleaseScriptContainer(*ContainerTypes[Index], Containers[Index]);
     }
 };
 }
@@ -363,11 +365,12 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
                 Call->SetArgObject(Arg, HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native)));
             }
         }
-        else if (Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set)
+        else if (Type.IsContainer())
         {
-            Temps.Arrays[Index] = CScriptArray::Create(Type.ArrayType);
-            if (!Param.bOut) NativeToScript(Type, Native, Temps.Arrays[Index]);
-            Call->SetArgAddress(Arg, Temps.Arrays[Index]);
+            Temps.Containers[Index] = CreateScriptContainer(Type);
+            Temps.ContainerTypes[Index] = &Type;
+            if (!Param.bOut) NativeToScript(Type, Native, Temps.Containers[Index]);
+            Call->SetArgAddress(Arg, Temps.Containers[Index]);
         }
         else if (Type.Kind == EValueKind::Enum || Type.Kind == EValueKind::BitBool)
         {
@@ -398,7 +401,7 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
             if (!Param.bOut) continue;
             uint8* Native = Locals + Param.Offset;
             if (Param.Type.Kind == EValueKind::Object) ScriptToNative(Param.Type, &Temps.Handles[Index], Native);
-            else if (Param.Type.Kind == EValueKind::Array || Param.Type.Kind == EValueKind::Set) ScriptToNative(Param.Type, Temps.Arrays[Index], Native);
+            else if (Param.Type.IsContainer()) ScriptToNative(Param.Type, Temps.Containers[Index], Native);
             else if (Param.Type.Kind == EValueKind::Enum || Param.Type.Kind == EValueKind::BitBool) ScriptToNative(Param.Type, &Temps.Ints[Index], Native);
         }
         if (Binding.bHasReturn)
@@ -598,7 +601,7 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
                 continue;
             }
             Seen.push_back(Property->GetFName());
-            const std::string Returned = Type.Kind == EValueKind::Array || Type.Kind == EValueKind::Set ? Type.Decl + "@" : Type.Decl;
+            const std::string Returned = Type.IsContainer() ? Type.Decl + "@" : Type.Decl;
             Shell += "    " + Returned + " " + PropertyName + " { get const { return Self." + PropertyName + "; }";
             if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))
             {

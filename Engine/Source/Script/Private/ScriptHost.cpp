@@ -2,6 +2,7 @@
 
 #include "ScriptBindings.h"
 #include "ScriptClasses.h"
+#include "ScriptMap.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/FileHelper.h"
@@ -330,6 +331,16 @@ void* FScriptHost::HandleOfObject(const UObject* Object)
     return TW::Script::HandleFor(Object);
 }
 
+void* FScriptHost::ConstructStructValue(const UScriptStruct* Struct, void* ScriptValue)
+{
+    return TW::Script::ConstructStructScriptValue(Struct, ScriptValue);
+}
+
+void* FScriptHost::StructValueOf(const UScriptStruct* Struct, void* ScriptValue)
+{
+    return TW::Script::IsBoxedStruct(Struct) ? TW::Script::Unbox(ScriptValue) : ScriptValue;
+}
+
 void FScriptHost::ReleaseHandle(void* Handle)
 {
     TW::Script::ReleaseHandleArg(Handle);
@@ -371,6 +382,7 @@ FScriptHost::FScriptHost() : Impl(std::make_unique<FImpl>())
     Engine->SetEngineProperty(asEP_DISALLOW_GLOBAL_VARS, false);
     Impl->bRegistering = true;
     RegisterScriptArray(Engine, true);
+    TW::Script::RegisterScriptMap(Engine);
     RegisterScriptMath(Engine);
     RegisterStrings(Engine, &Impl->Strings);
     Engine->RegisterGlobalFunction("void Log(const FString&in)", asFUNCTION(LogFromScript), asCALL_GENERIC, reinterpret_cast<void*>(uintptr_t(0)));

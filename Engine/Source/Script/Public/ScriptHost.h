@@ -9,7 +9,8 @@
 //   - static callable functions in a namespace named after their class without its prefix
 //     ("RZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed()"), except those of a class whose
 //     "ScriptMixin" metadata is set: these are methods of their first parameter's class;
-//   - TArray parameters and properties as array<T>.
+//   - TArray parameters and properties as array<T> (a TSet too), TMap ones as map<K, V>: a map
+//     template of the host ("Private/ScriptMap.h") that adds, finds, removes and iterates pairs.
 // A script class deriving from a native class ("class UScriptCrate : UTestBase") becomes a class of
 // the reflection deriving from that class; its methods override the native class's events.
 //
@@ -93,6 +94,11 @@ public:
     static void* HandleOfObject(const UObject* Object);
     // A registered function owns the handles it receives as arguments and lets go of each.
     static void ReleaseHandle(void* Handle);
+    // A reflected struct's script value, for bind functions (scripts may hold the value boxed): a
+    // constructor's memory made into a default value, and the native value of a script value (the
+    // object of a method); both return the native value.
+    static void* ConstructStructValue(const UScriptStruct* Struct, void* ScriptValue);
+    static void* StructValueOf(const UScriptStruct* Struct, void* ScriptValue);
     // The host that owns a script engine.
     static FScriptHost* FromEngine(const AngelScript::asIScriptEngine* Engine);
     // Further kinds of reflected properties of script classes ("UPROPERTY(SaveGame) TPersistentRef<AActor>

@@ -115,6 +115,111 @@ TEST_F(ScriptHostTest, ScriptsCallReflectedFunctionsAndUseProperties)
     EXPECT_TRUE(Counter->TagSet.Contains(FName(TEXT("b"))));
 }
 
+// A TMap property is a map<K, V>: scripts read it, change it, look keys up, remove, iterate, write
+// it back and hand maps to reflected functions (by value, as out parameters, as results).
+TEST_F(ScriptHostTest, ScriptsUseMapPropertiesAndPassMapsToFunctions)
+{
+    Counter->Scores.Add(FName(TEXT("a")), 1);
+    Counter->Scores.Add(FName(TEXT("b")), 2);
+    Counter->Points.Add(7, FScriptTestPoint{});
+    const bool bRan = Run(R"(
+        void main()
+        {
+            UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+            map<FName, int> S = C.Scores;
+            int A = 0;
+            bool bFoundA = S.Find(FName("a"), A);
+            int Missing = 5;
+            bool bFoundZ = S.Find(FName("z"), Missing);  // an out value: the default when missing
+            S[FName("c")] = 30;                  // a new key is added
+            S[FName("a")] += 10;                 // 11
+            S.Add(FName("b"), 20);               // an existing key keeps its place, takes the value
+            bool bRemovedNothing = S.Remove(FName("zz"));
+            bool bRemovedB = S.Remove(FName("b"));
+            int Total = 0;
+            FString Order;
+            for (uint I = 0; I < S.Num(); ++I)
+            {
+                Total += S.GetValue(I);
+                Order += S.GetKey(I).ToString();
+            }
+            C.Scores = S;
+            C.Count = C.SumScores(S);            // 41
+            map<int, FString>@ Labels = C.LabelMap(3);
+            map<FName, int> Doubled;
+            C.DoubleScores(S, Doubled);
+            C.Label = Labels[2] + ":" + Doubled[FName("c")] + ":" + Order;
+            map<int, FScriptTestPoint> Points = C.Points;
+            Points[7].X = 3;
+            C.Points = Points;
+            C.bFlag = bFoundA && A == 1 && !bFoundZ && Missing == 0 && !bRemovedNothing && bRemovedB && Total == 41 &&
+                      S.Num() == 2 && !S.Contains(FName("b")) && S.GetValue(1) == 30 &&
+                      Labels.Num() == 3 && Doubled.Num() == 2 && !S.IsEmpty();
+        }
+    )");
+    ASSERT_TRUE(bRan);
+    EXPECT_TRUE(Counter->bFlag);
+    EXPECT_EQ(Counter->Count, 41);
+    EXPECT_EQ(Counter->Label, FString(TEXT("L2:60:ac")));
+    ASSERT_EQ(Counter->Scores.Num(), 2);
+    EXPECT_EQ(Counter->Scores.FindRef(FName(TEXT("a"))), 11);
+    EXPECT_EQ(Counter->Scores.FindRef(FName(TEXT("c"))), 30);
+    EXPECT_FALSE(Counter->Scores.Contains(FName(TEXT("b"))));
+    ASSERT_TRUE(Counter->Points.Contains(7));
+    EXPECT_EQ(Counter->Points[7].X, 3);
+}
+
+// Keys compare by value (numbers, enums, strings, structs, script classes with opEquals) or by
+// identity (handles); a copy of a map is its own.
+TEST_F(ScriptHostTest, MapKeysOfEveryKind)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* Source;
+    } Cases[] = {
+        {"handle", "UScriptTestCounter@ C = ScriptTestLibrary::GetCounter(); map<UScriptTestCounter@, int> M; M[C] = 4; UObject@ B = C;"
+                   "M.Add(cast<UScriptTestCounter>(B), 5); return M.Num() == 1 && M[C] == 5 && M.Contains(C) && !M.Contains(null);"},
+        {"string", "map<FString, int> M; M[\"x\"] = 1; M[\"x\"] += 1; M[\"y\"] = 0; return M[\"x\"] == 2 && M.Num() == 2;"},
+        {"enum", "map<EScriptTestMood, FScriptTestPoint> M; M[EScriptTestMood::Angry].X = 3;"
+                 "return M[EScriptTestMood::Angry].X == 3 && !M.Contains(EScriptTestMood::Calm);"},
+        {"struct", "map<FScriptTestPoint, int> M; FScriptTestPoint P; P.X = 1; M[P] = 1; FScriptTestPoint Q; Q.X = 1;"
+                   "FScriptTestPoint R; R.X = 2; return M.Contains(Q) && M[Q] == 1 && !M.Contains(R);"},
+        {"script class", "map<Key, int> M; Key A; A.V = 3; M[A] = 8; Key B; B.V = 3; return M.Contains(B) && M[B] == 8 && M.Num() == 1;"},
+        {"copy", "map<int, int> A; A[1] = 1; map<int, int> B = A; B[1] = 2; B[2] = 3; A = A; return A[1] == 1 && A.Num() == 1 && B.Num() == 2;"},
+        {"empty", "map<int, FString> M; M[1] = \"a\"; M.Empty(); return M.IsEmpty() && !M.Contains(1);"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const std::string Source = std::string("class Key { int V; bool opEquals(const Key&in O) const { return V == O.V; } }\n"
+                                               "bool Check() { ") + Case.Source + " }\n"
+                                   "void main() { ScriptTestLibrary::GetCounter().bFlag = Check(); }\n";
+        Counter->bFlag = false;
+        EXPECT_TRUE(Run(Source.c_str())) << Case.Name;
+        EXPECT_TRUE(Counter->bFlag) << Case.Name;
+    }
+}
+
+// Misuse of a map is a reported error, never a crash.
+TEST_F(ScriptHostTest, MapMisuseIsReported)
+{
+    struct FCase
+    {
+        const char* Source;
+        const char* Expected;
+    } Cases[] = {
+        {"int Read(const map<int, int>&in M) { return M[3]; }\nvoid main() { map<int, int> M; Read(M); }", "Key not found in the map"},
+        {"void main() { map<int, int> M; M[1] = 1; M.GetKey(1); }", "Index out of the map's range"},
+        {"class NoCompare { int V; }\nvoid main() { map<NoCompare, int> M; }", "The key type of a map needs opEquals or opCmp"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Run(Case.Source, "Map.as")) << Case.Source;
+        EXPECT_TRUE(Capture.Contains(Case.Expected, ELogVerbosity::Error)) << Case.Source;
+    }
+}
+
 // What scripts do not see: properties without the script-visible flag, functions not marked
 // callable, and writes to read-only properties are compile errors that name the line.
 TEST_F(ScriptHostTest, ScriptsSeeOnlyWhatTheReflectionExposes)

@@ -31,6 +31,26 @@ FScriptTestPoint UScriptTestCounter::Offset(const FScriptTestPoint& In, int32 By
     return Out;
 }
 
+int32 UScriptTestCounter::SumScores(const TMap<FName, int32>& In) const
+{
+    int32 Sum = 0;
+    for (const auto& Pair : In) Sum += Pair.Value;
+    return Sum;
+}
+
+TMap<int32, FString> UScriptTestCounter::LabelMap(int32 Num) const
+{
+    TMap<int32, FString> Labels;
+    for (int32 Index = 0; Index < Num; ++Index) Labels.Add(Index, FString::Printf("L%d", Index));
+    return Labels;
+}
+
+void UScriptTestCounter::DoubleScores(const TMap<FName, int32>& In, TMap<FName, int32>& Out) const
+{
+    Out.Empty();
+    for (const auto& Pair : In) Out.Add(Pair.Key, Pair.Value * 2);
+}
+
 int32 UScriptTestCounter::ReceiveScore(int32 Base)
 {
     return ProcessEventWithArgs<int32>(this, TEXT("ReceiveScore"), Base);
@@ -55,6 +75,8 @@ IMPLEMENT_CLASS(UScriptTestCounter)
     .Property("Values", &ThisClass::Values, CPF_BlueprintVisible)
     .Property("TagSet", &ThisClass::TagSet, CPF_BlueprintVisible)
     .Property("Point", &ThisClass::Point, CPF_BlueprintVisible)
+    .Property("Scores", &ThisClass::Scores, CPF_BlueprintVisible)
+    .Property("Points", &ThisClass::Points, CPF_BlueprintVisible)
     .Property("Hidden", &ThisClass::Hidden, CPF_None)
     .Function("Add", &ThisClass::Add, FUNC_BlueprintCallable, {"A", "B"})
     .Function("Bump", &ThisClass::Bump, FUNC_BlueprintCallable)
@@ -65,6 +87,9 @@ IMPLEMENT_CLASS(UScriptTestCounter)
     .Function("NextMood", &ThisClass::NextMood, FUNC_BlueprintCallable, {"In"})
     .Function("GetOther", &ThisClass::GetOther, FUNC_BlueprintCallable)
     .Function("Unique", &ThisClass::Unique, FUNC_BlueprintCallable, {"In"})
+    .Function("SumScores", &ThisClass::SumScores, FUNC_BlueprintCallable, {"In"})
+    .Function("LabelMap", &ThisClass::LabelMap, FUNC_BlueprintCallable, {"Num"})
+    .Function("DoubleScores", &ThisClass::DoubleScores, FUNC_BlueprintCallable, {"In", "Out"})
     .Function("VirtualAdd", &ThisClass::VirtualAdd, FUNC_None, {"A", "B"})
     .Event("ReceiveScore", &ThisClass::ReceiveScore_Implementation, FUNC_BlueprintCallable, {"Base"})
     .Event("ReceiveTitle", &ThisClass::ReceiveTitle_Implementation, FUNC_BlueprintCallable);

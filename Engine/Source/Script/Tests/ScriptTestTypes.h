@@ -40,6 +40,8 @@ public:
     TArray<int32> Values;
     TSet<FName> TagSet;
     FScriptTestPoint Point;
+    TMap<FName, int32> Scores;
+    TMap<int32, FScriptTestPoint> Points;
     int32 Hidden = 7;
 
     int32 Add(int32 A, int32 B) const { return A + B; }
@@ -56,6 +58,12 @@ public:
         for (const int32 Value : In) Out.Add(Value);
         return Out;
     }
+
+    // The sum of a map's values, and a map of the labels of 0..Num-1.
+    int32 SumScores(const TMap<FName, int32>& In) const;
+    TMap<int32, FString> LabelMap(int32 Num) const;
+    // Writes the doubled scores into an out map.
+    void DoubleScores(const TMap<FName, int32>& In, TMap<FName, int32>& Out) const;
 
     // An event scripts may override; the native default doubles the base.
     int32 ReceiveScore(int32 Base);
