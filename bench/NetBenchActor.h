@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GameFramework/Actor.h"
+#include "Net/UnrealNetwork.h"
 #include "UObject/ReflectionBuilder.h"
 
 class ANetBenchActor : public AActor
@@ -22,13 +23,21 @@ public:
     int32 I0 = 0, I1 = 0, I2 = 0, I3 = 0, I4 = 0;
     float F0 = 0, F1 = 0, F2 = 0, F3 = 0, F4 = 0;
 
-    // Changes the property with this index (0 to 9).
+    // Changes the property with this index (0 to 9), marking it as a push-based write must (the mark
+    // is only a hint for classes that compare their properties).
     void Bump(int32 Index)
     {
         int32* Ints[] = {&I0, &I1, &I2, &I3, &I4};
         float* Floats[] = {&F0, &F1, &F2, &F3, &F4};
         if (Index < 5) ++*Ints[Index];
         else *Floats[Index - 5] += 0.5f;
+        static const FProperty* const Properties[] = {
+            StaticClass()->FindPropertyByName(FName(TEXT("I0"))), StaticClass()->FindPropertyByName(FName(TEXT("I1"))),
+            StaticClass()->FindPropertyByName(FName(TEXT("I2"))), StaticClass()->FindPropertyByName(FName(TEXT("I3"))),
+            StaticClass()->FindPropertyByName(FName(TEXT("I4"))), StaticClass()->FindPropertyByName(FName(TEXT("F0"))),
+            StaticClass()->FindPropertyByName(FName(TEXT("F1"))), StaticClass()->FindPropertyByName(FName(TEXT("F2"))),
+            StaticClass()->FindPropertyByName(FName(TEXT("F3"))), StaticClass()->FindPropertyByName(FName(TEXT("F4")))};
+        MARK_PROPERTY_DIRTY(this, Properties[Index]);
     }
     bool SameAs(const ANetBenchActor& Other) const
     {

@@ -16,6 +16,7 @@
 #include "GameFramework/Actor.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "NetBenchActor.h"
 #include "Net/UnrealNetwork.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -25,49 +26,6 @@
 #include <memory>
 #include <random>
 #include <vector>
-
-class ANetBenchActor : public AActor
-{
-    DECLARE_CLASS(ANetBenchActor, AActor)
-
-public:
-    ANetBenchActor()
-    {
-        bReplicates = true;
-        bAlwaysRelevant = true;
-        NetUpdateFrequency = 1000.0f;
-        PrimaryActorTick.bCanEverTick = false;
-    }
-    int32 I0 = 0, I1 = 0, I2 = 0, I3 = 0, I4 = 0;
-    float F0 = 0, F1 = 0, F2 = 0, F3 = 0, F4 = 0;
-
-    // Changes the property with this index (0 to 9), marking it as a push-based write must.
-    void Bump(int32 Index)
-    {
-        int32* Ints[] = {&I0, &I1, &I2, &I3, &I4};
-        float* Floats[] = {&F0, &F1, &F2, &F3, &F4};
-        if (Index < 5) ++*Ints[Index];
-        else *Floats[Index - 5] += 0.5f;
-        static const FProperty* const Properties[] = {
-            StaticClass()->FindPropertyByName(FName(TEXT("I0"))), StaticClass()->FindPropertyByName(FName(TEXT("I1"))),
-            StaticClass()->FindPropertyByName(FName(TEXT("I2"))), StaticClass()->FindPropertyByName(FName(TEXT("I3"))),
-            StaticClass()->FindPropertyByName(FName(TEXT("I4"))), StaticClass()->FindPropertyByName(FName(TEXT("F0"))),
-            StaticClass()->FindPropertyByName(FName(TEXT("F1"))), StaticClass()->FindPropertyByName(FName(TEXT("F2"))),
-            StaticClass()->FindPropertyByName(FName(TEXT("F3"))), StaticClass()->FindPropertyByName(FName(TEXT("F4")))};
-        MARK_PROPERTY_DIRTY(this, Properties[Index]);
-    }
-};
-IMPLEMENT_CLASS(ANetBenchActor)
-    .Property("I0", &ThisClass::I0).Replicated()
-    .Property("I1", &ThisClass::I1).Replicated()
-    .Property("I2", &ThisClass::I2).Replicated()
-    .Property("I3", &ThisClass::I3).Replicated()
-    .Property("I4", &ThisClass::I4).Replicated()
-    .Property("F0", &ThisClass::F0).Replicated()
-    .Property("F1", &ThisClass::F1).Replicated()
-    .Property("F2", &ThisClass::F2).Replicated()
-    .Property("F3", &ThisClass::F3).Replicated()
-    .Property("F4", &ThisClass::F4).Replicated();
 
 // The same properties, push-based.
 class ANetBenchPushActor : public ANetBenchActor
@@ -124,7 +82,7 @@ IMPLEMENT_CLASS(ANetBenchPawn);
 
 namespace
 {
-constexpr int32 PropertiesPerActor = 10;
+constexpr int32 PropertiesPerActor = ANetBenchActor::NumProperties;
 
 struct FBenchWorld
 {

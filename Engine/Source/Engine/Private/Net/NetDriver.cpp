@@ -199,6 +199,31 @@ FString DescribeConnection(UNetConnection* Connection)
 }
 }
 
+struct UNetDriver::FReplicationScratch
+{
+    struct FConsider
+    {
+        AActor* Actor;
+        FActorInfo* Info;
+        uint32 Guid = 0;
+    };
+    struct FCandidate
+    {
+        AActor* Actor;
+        FActorChannel* Channel;
+        double Priority;
+    };
+    TArray<AActor*> Actors;
+    TArray<FConsider> Considered;
+    TArray<FConsider> Sleepers;
+    TArray<int32> Unculled;
+    TArray<int32> Culled;
+    TArray<int32> Near;
+    TArray<FCandidate> Candidates;
+    TArray<FActorChannel*> Gone;
+    TArray<TPair<UObject*, ELifetimeCondition>> SubObjects;
+};
+
 UNetDriver::UNetDriver() = default;
 
 UNetDriver::~UNetDriver() = default;
@@ -1158,23 +1183,37 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     const double Now = World->GetTimeSeconds();
     for (UNetConnection* Connection : ClientConnections) SettleSentUpdates(Connection);
 
+    if (!Scratch) Scratch = std::make_unique<FReplicationScratch>();
+    using FConsider = FReplicationScratch::FConsider;
+    using FCandidate = FReplicationScratch::FCandidate;
+    const int32 Collections = GetNumGarbageCollections();
+    // Objects gone in a collection may have left their index (and serial) to others.
+    if (Collections != SweptCollections) SweptGoneActors.clear();
+
     // Taken first: PreReplication may spawn or destroy actors.
-    TArray<AActor*> Candidates;
+    TArray<AActor*>& Candidates = Scratch->Actors;
+    Candidates.Reset();
     for (ULevel* Level : World->GetLevels())
     {
         if (!Level) continue;
         for (AActor* Actor : Level->Actors)
         {
             Candidates.Add(Actor);
-            // Marked as garbage without being destroyed through the world.
-            if (Actor && (!IsValid(Actor) || Actor->IsActorBeingDestroyed())) bSweepChannels = true;
+            // Marked as garbage without being destroyed through the world: its channels are looked
+            // for once (it stays in its level until the next collection).
+            if (Actor && (!IsValid(Actor) || Actor->IsActorBeingDestroyed()))
+            {
+                const FWeakObjectPtr Gone(Actor);
+                const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Gone.GetObjectIndex())) << 32) |
+                                   static_cast<uint32>(Gone.GetObjectSerialNumber());
+                if (SweptGoneActors.insert(Key).second) bSweepChannels = true;
+            }
         }
     }
 
     // Channels of actors that are gone close first. A destroyed actor's channels closed when the
     // world told the driver; the rest can only have gone with a level or through the garbage
     // collector, so channels are looked over only after one of those.
-    const int32 Collections = GetNumGarbageCollections();
     const bool bLevelsChanged =
         SweptLevels.size() != static_cast<size_t>(World->GetLevels().Num()) ||
         !std::equal(SweptLevels.begin(), SweptLevels.end(), World->GetLevels().begin(),
@@ -1184,7 +1223,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         for (UNetConnection* Connection : ClientConnections)
         {
             if (!Connection) continue;
-            TArray<FActorChannel*> Gone;
+            TArray<FActorChannel*>& Gone = Scratch->Gone;
+            Gone.Reset();
             for (const auto& Pair : Connection->GetChannels())
             {
                 AActor* Actor = Pair.second->GetActor();
@@ -1198,14 +1238,10 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         for (ULevel* Level : World->GetLevels()) SweptLevels.push_back(Level);
     }
 
-    struct FConsider
-    {
-        AActor* Actor;
-        FActorInfo* Info;
-        uint32 Guid = 0;
-    };
-    TArray<FConsider> Considered;
-    TArray<FConsider> Sleepers;
+    TArray<FConsider>& Considered = Scratch->Considered;
+    TArray<FConsider>& Sleepers = Scratch->Sleepers;
+    Considered.Reset();
+    Sleepers.Reset();
     for (AActor* Actor : Candidates)
     {
         // A dormant actor every client has is passed by until something wakes it.
@@ -1256,14 +1292,18 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         Considered.Add({Actor, &Info, Guid.Value});
         if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info, Guid.Value});
     }
-    std::stable_sort(Considered.begin(), Considered.end(),
-                     [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; });
+    // Most frames find the list in order already (the sort would only take a buffer).
+    const auto ByPriority = [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; };
+    if (!std::is_sorted(Considered.begin(), Considered.end(), ByPriority)) std::stable_sort(Considered.begin(), Considered.end(), ByPriority);
 
     // Which actors a connection with a pawn must look at: those relevant whatever the distance
     // (checked one by one), and the distance-culled ones the grid finds near the pawn. The rest
     // (hidden, or only for an owner they do not have) matter only as the pawn or through a channel.
     if (!RelevancyGrid) RelevancyGrid = std::make_unique<FNetRelevancyGrid>();
-    TArray<int32> Unculled;
+    TArray<int32>& Unculled = Scratch->Unculled;
+    TArray<int32>& Culled = Scratch->Culled;
+    Unculled.Reset();
+    Culled.Reset();
     for (int32 Index = 0; Index < Considered.Num(); ++Index)
     {
         AActor* Actor = Considered[Index].Actor;
@@ -1289,6 +1329,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         Info.bInGrid = bInGrid;
         // A cull distance of zero or less reaches no one; NaN or one too large for the grid is checked.
         if (bDecidedOtherwise || (bByDistance && !bInGrid && !(CullSquared <= 0.0))) Unculled.Add(Index);
+        else Culled.Add(Index);
     }
 
     for (UNetConnection* Connection : ClientConnections)
@@ -1296,16 +1337,12 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         if (!Connection || Connection->IsClosed() || Connection->GetLoginState() != ENetLoginState::Joined) continue;
         const APlayerController* PC = Cast<APlayerController>(Connection->OwningActor.Get());
         const APawn* ViewPawn = PC ? PC->GetPawn() : nullptr;
-        struct FCandidate
-        {
-            AActor* Actor;
-            FActorChannel* Channel;
-            double Priority;
-        };
-        TArray<FCandidate> Candidates;
+        TArray<FCandidate>& Candidates = Scratch->Candidates;
+        Candidates.Reset();
         // With a pawn the grid narrows what is looked at; the actors are then taken in the same
         // order as without it, so the same is sent.
-        TArray<int32> Near;
+        TArray<int32>& Near = Scratch->Near;
+        Near.Reset();
         const bool bNarrow = bUseRelevancyGrid && ViewPawn != nullptr;
         if (bNarrow)
         {
@@ -1326,10 +1363,22 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             const int32 NumInOrder = Near.Num();
             RelevancyGrid->Query(ViewPawn->GetActorLocation(), TakeGuid);
             TakeGuid(GUIDCache->GetGUID(ViewPawn).Value);
-            // Channels can add only what is not taken yet.
+            // Channels can add only what is not taken yet, and only actors the grid may leave out:
+            // whichever of the channels and those actors is fewer is looked over.
             if (Near.Num() < Considered.Num())
             {
-                for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
+                if (Connection->GetNumChannels() <= Culled.Num())
+                {
+                    for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
+                }
+                else
+                {
+                    for (const int32 Index : Culled)
+                    {
+                        const FConsider& Entry = Considered[Index];
+                        if (Entry.Info->VisitMark != VisitSerial && Connection->FindActorChannel(FNetworkGUID(Entry.Guid))) Take(Entry.Info);
+                    }
+                }
             }
             std::sort(Near.begin() + NumInOrder, Near.end());
             std::inplace_merge(Near.begin(), Near.begin() + NumInOrder, Near.end());
@@ -1340,7 +1389,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             const FConsider& Entry = Considered[bNarrow ? Near[Look] : Look];
             AActor* Actor = Entry.Actor;
             if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
-            FActorChannel* Channel = Connection->FindActorChannel(Actor);
+            // Found by the number the actor has this frame (it keeps it while it is valid).
+            FActorChannel* Channel = Connection->FindActorChannel(FNetworkGUID(Entry.Guid));
             if (!IsActorRelevant(Actor, Connection))
             {
                 if (Channel && Now - Channel->LastRelevantTime >= static_cast<double>(RelevantTimeout))
@@ -1377,8 +1427,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             Candidates.Add({Actor, Channel, static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness});
         }
-        std::stable_sort(Candidates.begin(), Candidates.end(),
-                         [](const FCandidate& A, const FCandidate& B) { return A.Priority > B.Priority; });
+        const auto ByWeight = [](const FCandidate& A, const FCandidate& B) { return A.Priority > B.Priority; };
+        if (!std::is_sorted(Candidates.begin(), Candidates.end(), ByWeight)) std::stable_sort(Candidates.begin(), Candidates.end(), ByWeight);
 
         // This frame's share of the client's rate; a connection still holding unsent state gets none.
         const FNetPacketConnection* Packets = Connection->GetPacketConnection();
@@ -1423,7 +1473,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         for (UNetConnection* Connection : ClientConnections)
         {
             if (!Connection || Connection->IsClosed()) continue;
-            const FActorChannel* Channel = Connection->GetLoginState() == ENetLoginState::Joined ? Connection->FindActorChannel(Actor) : nullptr;
+            const FActorChannel* Channel =
+                Connection->GetLoginState() == ENetLoginState::Joined ? Connection->FindActorChannel(FNetworkGUID(Entry.Guid)) : nullptr;
             if (!Channel || !Channel->bSentInitial || Channel->bUpdatePending ||
                 Channel->LastDormancyFlushCount != Actor->GetNetDormancyFlushCount())
             {
@@ -1466,7 +1517,8 @@ void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
     };
     uint64 Hash = 0;
     if (!StampObject(Actor, Info, Hash)) return;
-    TArray<TPair<UObject*, ELifetimeCondition>> SubObjects;
+    TArray<TPair<UObject*, ELifetimeCondition>>& SubObjects = Scratch->SubObjects;
+    SubObjects.Reset();
     GatherSubObjects(Actor, SubObjects);
     for (const auto& Pair : SubObjects)
     {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class AActor;
@@ -209,6 +210,12 @@ private:
     bool bSweepChannels = true;
     int32 SweptCollections = -1;
     std::vector<const void*> SweptLevels;
+    // The gone actors (object index and serial) a sweep has already dealt with: one that lingers in
+    // its level until the next collection asks for no more sweeps.
+    std::unordered_set<uint64> SweptGoneActors;
+    // Server: the lists a replication frame builds, kept between frames so their memory is reused.
+    struct FReplicationScratch;
+    std::unique_ptr<FReplicationScratch> Scratch;
     FURL ConnectURL;
     FString WelcomeMap;
     FString WelcomeGameMode;
