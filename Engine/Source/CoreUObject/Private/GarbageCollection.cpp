@@ -7,6 +7,7 @@
 #include "HAL/PlatformTime.h"
 #include "UObject/Object.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -401,6 +402,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
             Item->SetFlags(EInternalObjectFlags::Unreachable);
             Doomed.push_back(Object);
         }
+        // Types go last: an object's memory is released through its class (alignment, the class's
+        // own properties), so a class made at run time must outlive the instances dying with it.
+        std::stable_partition(Doomed.begin(), Doomed.end(), [](const UObject* Object) { return !Object->IsA(UStruct::StaticClass()); });
         // Every doomed object is told before any is finished, so each may still reach the others.
         for (UObject* Object : Doomed)
         {

@@ -15,10 +15,10 @@ void ScriptReceiveHit(UObject* Context, FFrame& Stack, RESULT_DECL)
     GScriptHits += Amount;
 }
 
-UClass* MakeScriptClass()
+UClass* MakeScriptClass(const TCHAR* Name = TEXT("ScriptCrate"))
 {
     UPackage* Package = CreatePackage(TEXT("/Game/Scripts/Crate"));
-    UClass* Class = NewObject<UClass>(Package, TEXT("ScriptCrate"), RF_Public | RF_Standalone);
+    UClass* Class = NewObject<UClass>(Package, Name, RF_Public | RF_Standalone);
     Class->SetSuperStruct(UTestBase::StaticClass());
     int32 Offset = TW::Reflection::AlignUp(UTestBase::StaticClass()->GetPropertiesSize(), static_cast<int32>(alignof(FString)));
     FProperty* Note = TW::Reflection::CreatePropertyFor<FString>(Class, TEXT("Note"), Offset, CPF_SaveGame);
@@ -78,4 +78,27 @@ TEST(RuntimeTypes, ScriptClassesAddPropertiesAndOverrideEvents)
     const TWeakObjectPtr<UTestBase> Weak(Obj);
     CollectGarbage();
     EXPECT_FALSE(Weak.IsValid());
+}
+
+// A class made at run time, its default object and an instance become garbage in the same collection:
+// every instance is released through its class, so the class must be released after them (under the
+// address sanitizer, releasing it first is a use after free).
+TEST(RuntimeTypes, AClassDyingWithItsInstancesIsReleasedAfterThem)
+{
+    UClass* Class = MakeScriptClass(TEXT("ShortLivedScriptCrate"));
+    ASSERT_NE(Class, nullptr);
+    ASSERT_NE(Class->GetDefaultObject(), nullptr);
+    UTestBase* Obj = NewObject<UTestBase>(GetTransientPackage(), Class);
+    ASSERT_NE(Obj, nullptr);
+    Class->FindPropertyByName(TEXT("Values"))->ContainerPtrToValuePtr<TArray<int32>>(Obj)->Add(5);
+    const TWeakObjectPtr<UClass> WeakClass(Class);
+    const TWeakObjectPtr<UTestBase> WeakObj(Obj);
+
+    Class->ClearFlags(RF_Standalone);
+    Class->MarkAsGarbage();
+    Class->GetDefaultObject()->MarkAsGarbage();
+    Obj->MarkAsGarbage();
+    CollectGarbage();
+    EXPECT_FALSE(WeakObj.IsValid());
+    EXPECT_FALSE(WeakClass.IsValid());
 }
