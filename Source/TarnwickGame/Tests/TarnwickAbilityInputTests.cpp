@@ -61,7 +61,7 @@ TEST_F(FTwAbilityInputTest, ATapBetweenTwoPassesActivatesAndReleases)
     EXPECT_FALSE(Component->GetPressedInputTags().HasTagExact(TwAbilityTest::InputJump()));
     EXPECT_TRUE(Component->GetInputPressedSpecHandles().IsEmpty());
     EXPECT_TRUE(Component->GetInputReleasedSpecHandles().IsEmpty());
-    // Another spec's input does not reach it.
+    // Another grant's input does not reach it.
     Press(Fire);
     Pass();
     EXPECT_EQ(Ability->Activations, 1);
@@ -117,7 +117,7 @@ TEST_F(FTwAbilityInputTest, ConfigsBindOnceAndDirectBindingsFollowTheirAbility)
     EXPECT_EQ(Binder->NumBindings(), Bound);
     EXPECT_EQ(Component->FindInputActionFromTag(TwAbilityTest::InputFire()), Fire);
 
-    // A spec without an input tag, bound to an action directly.
+    // A grant without an input tag, bound to an action directly.
     const FGameplayAbilitySpecHandle Handle = Component->GiveAbility(SpecOf(UTwTestAbility::StaticClass()));
     URZ_AbilityInputAction* Extra = NewObject<URZ_AbilityInputAction>(World);
     Extra->InputTag = TwAbilityTest::Other();
@@ -133,7 +133,7 @@ TEST_F(FTwAbilityInputTest, ConfigsBindOnceAndDirectBindingsFollowTheirAbility)
     EXPECT_EQ(Binder->NumBindings(), Bound);
     EXPECT_FALSE(InstanceOf(Handle)->IsInputBound(Extra));
 
-    // Removing the spec removes what it bound.
+    // Removing the grant removes what it bound.
     Component->AddToInput(Handle, Extra);
     Component->ClearAbility(Handle);
     EXPECT_EQ(Binder->NumBindings(), Bound);

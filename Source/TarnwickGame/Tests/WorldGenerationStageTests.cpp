@@ -160,7 +160,7 @@ TEST_F(FWorldGenerationStages, BeginMovesAControllerWithoutPawnToTheStartPOI)
                                                *Controller->GetName())));
 }
 
-TEST_F(FWorldGenerationStages, BeginMovesASpectatorPawnAndTheViewTargetButLeavesAPlayedPawnAlone)
+TEST_F(FWorldGenerationStages, BeginMovesTheViewingPawnAndTheViewTargetButLeavesAPlayedPawnAlone)
 {
     if (!World->GetFirstPlayerController())
     {

@@ -17,7 +17,7 @@ UGameplayAbility* AbilityToRunFor(const FGameplayAbilitySpec& Spec)
     return Spec.Ability.Get();
 }
 
-// The abilities an active spec runs on: its instances, or its definition when it has none.
+// The abilities an active grant runs on: its instances, or its definition when it has none.
 TArray<UGameplayAbility*> RunningAbilitiesOf(const FGameplayAbilitySpec& Spec)
 {
     TArray<UGameplayAbility*> Instances = Spec.GetAbilityInstances();
@@ -612,7 +612,7 @@ void UAbilitySystemComponent::RebuildReplicatedAbilities()
 
 void UAbilitySystemComponent::OnRep_ActivateAbilities()
 {
-    // Specs the server no longer grants go.
+    // Abilities the server no longer grants go.
     TArray<FGameplayAbilitySpecHandle> Gone;
     for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
     {

@@ -4,7 +4,7 @@
 #include "AttributeSet.h"
 #include "Components/ActorComponent.h"
 #include "CoreMinimal.h"
-#include "GameplayAbilitySpec.h"
+#include "GameplayAbilityTypes.h"
 #include "GameplayAbilityTargetTypes.h"
 #include "GameplayEffectTypes.h"
 #include "GameplayTagCountContainer.h"
@@ -67,7 +67,7 @@ struct FActiveGameplayEffectRepItem
 // sub-objects of its owner or of itself: those are gathered when it is registered and again when it
 // is initialized, so the sets of an actor whose spawn is still deferred are known as well.
 //
-// Replication: granted specs and the full list of active effects go to the owning client; other
+// Replication: granted abilities and the full list of active effects go to the owning client; other
 // clients get the tags of the effects (the minimal form); attribute sets travel as sub-objects of the
 // owner. The owning client activates predicted abilities at once under a prediction key and asks the
 // server, which confirms or rejects; a rejection ends the activation there and removes what was
@@ -131,11 +131,11 @@ public:
     FOnGameplayAttributeValueChange& GetGameplayAttributeValueChangeDelegate(const FGameplayAttribute& Attribute);
 
     // ---- Abilities.
-    // Grants a spec (authority only); its handle, or none.
+    // Grants an ability (authority only); its handle, or none.
     FGameplayAbilitySpecHandle GiveAbility(const FGameplayAbilitySpec& Spec);
-    // Grants and activates once, then removes the spec when the activation ends.
+    // Grants and activates once, then removes the grant when the activation ends.
     FGameplayAbilitySpecHandle GiveAbilityAndActivateOnce(FGameplayAbilitySpec& Spec, const FGameplayEventData* EventData = nullptr);
-    // Removes a spec (authority only), ending its activations.
+    // Removes a grant (authority only), ending its activations.
     void ClearAbility(const FGameplayAbilitySpecHandle& Handle);
     void ClearAllAbilities();
     FGameplayAbilitySpec* FindAbilitySpecFromHandle(FGameplayAbilitySpecHandle Handle);
@@ -143,17 +143,17 @@ public:
     FGameplayAbilitySpec* FindAbilitySpecFromClass(TSubclassOf<UGameplayAbility> AbilityClass);
     TArray<FGameplayAbilitySpec>& GetActivatableAbilities() { return ActivatableAbilities; }
     const TArray<FGameplayAbilitySpec>& GetActivatableAbilities() const { return ActivatableAbilities; }
-    // Activates a spec on this machine as its policy allows: the authority activates it, the owning
+    // Activates a grant on this machine as its policy allows: the authority activates it, the owning
     // client predicts it and asks the server (when bAllowRemoteActivation). True when it started.
     bool TryActivateAbility(FGameplayAbilitySpecHandle AbilityToActivate, bool bAllowRemoteActivation = true);
-    // Every spec whose ability tags match; true when any started.
+    // Every grant whose ability tags match; true when any started.
     bool TryActivateAbilitiesByTag(const FGameplayTagContainer& Tags, bool bAllowRemoteActivation = true);
     void CancelAbilityHandle(const FGameplayAbilitySpecHandle& Handle);
     // Cancels the active abilities with any of WithTags (all when empty) and none of WithoutTags.
     void CancelAbilities(const FGameplayTagContainer* WithTags = nullptr, const FGameplayTagContainer* WithoutTags = nullptr,
                          UGameplayAbility* Ignore = nullptr);
     void CancelAllAbilities(UGameplayAbility* Ignore = nullptr) { CancelAbilities(nullptr, nullptr, Ignore); }
-    // Marks the spec pressed and tells the active ability (each instance).
+    // Marks the grant pressed and tells the active ability (each instance).
     virtual void AbilitySpecInputPressed(FGameplayAbilitySpec& Spec);
     virtual void AbilitySpecInputReleased(FGameplayAbilitySpec& Spec);
     // Called by an ability when an activation ended.
@@ -161,7 +161,7 @@ public:
     // Raised when an activation ends.
     FGenericAbilityDelegate AbilityEndedCallbacks;
 
-    // ---- Replicated events of an activation (input): kept per (spec, prediction key).
+    // ---- Replicated events of an activation (input): kept per (grant, prediction key).
     // Records the event and fires its delegate; a client sends it to the server as well when asked.
     void InvokeReplicatedEvent(EAbilityGenericReplicatedEvent::Type EventType, FGameplayAbilitySpecHandle AbilityHandle,
                                FPredictionKey AbilityOriginalPredictionKey, bool bSendToServer = false);
@@ -175,12 +175,12 @@ public:
 
     // ---- Target data.
     FAbilityTargetDataSetDelegate& AbilityTargetDataSetDelegate(FGameplayAbilitySpecHandle AbilityHandle, FPredictionKey AbilityOriginalPredictionKey);
-    // The data set for (spec, key); null when there is none.
+    // The data set for (grant, key); null when there is none.
     const FGameplayAbilityTargetDataHandle* GetReplicatedTargetData(FGameplayAbilitySpecHandle AbilityHandle, FPredictionKey Key) const;
-    // Whether the data for (spec, key) came from a client (it is the client's claim, not the server's finding).
+    // Whether the data for (grant, key) came from a client (it is the client's claim, not the server's finding).
     bool IsReplicatedTargetDataFromClient(FGameplayAbilitySpecHandle AbilityHandle, FPredictionKey Key) const;
     void ConsumeClientReplicatedTargetData(FGameplayAbilitySpecHandle AbilityHandle, FPredictionKey AbilityOriginalPredictionKey);
-    // Records data for (spec, key) on this machine and fires its delegate.
+    // Records data for (grant, key) on this machine and fires its delegate.
     void SetReplicatedTargetData(FGameplayAbilitySpecHandle AbilityHandle, FPredictionKey Key, const FGameplayAbilityTargetDataHandle& Data,
                                  FGameplayTag ApplicationTag, bool bFromClient);
     // A client sends its target data to the server; on the server (or standalone) it is recorded at once.
@@ -188,7 +188,7 @@ public:
                                            const FGameplayAbilityTargetDataHandle& ReplicatedTargetDataHandle, FGameplayTag ApplicationTag,
                                            FPredictionKey CurrentPredictionKey);
     // The server's check of target data a client sent; refused data is not recorded. By default the
-    // data must be well formed and name a spec of this component.
+    // data must be well formed and name a grant of this component.
     virtual bool ValidateClientTargetData(FGameplayAbilitySpecHandle AbilityHandle, const FGameplayAbilityTargetDataHandle& Data) const;
 
     // ---- Prediction.
@@ -222,7 +222,7 @@ public:
     // ---- Effects.
     FGameplayEffectContextHandle MakeEffectContext() const;
     FGameplayEffectSpecHandle MakeOutgoingSpec(TSubclassOf<UGameplayEffect> GameplayEffectClass, float Level, FGameplayEffectContextHandle Context) const;
-    // Applies a spec to this component. The authority applies; a client applies only under a valid
+    // Applies a prepared effect to this component. The authority applies; a client applies only under a valid
     // prediction key (what it applies so stays until the key is resolved). Instant effects change
     // base values; the others become active effects. The handle of the active effect (none for an
     // instant one or a refused application).
@@ -285,7 +285,7 @@ protected:
     // Hooks for subclasses.
     virtual void OnGiveAbility(FGameplayAbilitySpec& Spec);
     virtual void OnRemoveAbility(FGameplayAbilitySpec& Spec);
-    // After an active effect was removed (its definition and spec are still valid).
+    // After an active effect was removed (its definition and application are still valid).
     virtual void OnActiveGameplayEffectRemoved(const FActiveGameplayEffect& Effect) {}
 
     // Runs the checks and the activation on this machine with the given activation info.
@@ -294,7 +294,7 @@ protected:
 
     // The sets this component works with. Entries of sets that were collected read null.
     TArray<TObjectPtr<UAttributeSet>> SpawnedAttributes;
-    // Granted specs, in the order they were granted.
+    // Granted abilities, in the order they were granted.
     TArray<FGameplayAbilitySpec> ActivatableAbilities;
     FActiveGameplayEffectsContainer ActiveGameplayEffects;
     FGameplayTagCountContainer GameplayTagCountContainer;
@@ -365,6 +365,6 @@ private:
     // The minimal tags last applied from the server (other clients' copies).
     FGameplayTagContainer AppliedMinimalTags;
     int32 ActiveEffectsVersion = 0;
-    // Set while the server's list of granted specs is applied on a client.
+    // Set while the server's list of granted abilities is applied on a client.
     bool bReplicatedStateDirty = false;
 };

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
-#include "GameplayAbilitySpec.h"
+#include "GameplayAbilityTypes.h"
 #include "GameplayEffect.h"
 #include "GameplayTagContainer.h"
 #include "Templates/SubclassOf.h"
@@ -15,7 +15,7 @@ enum class EGameplayAbilityInstancingPolicy : uint8
 {
     // Runs on its definition; keeps no state of its own.
     NonInstanced = 0,
-    // One instance per granted spec, made when it is granted.
+    // One instance per grant, made when it is granted.
     InstancedPerActor = 1,
     // A new instance for each activation.
     InstancedPerExecution = 2,
@@ -62,7 +62,7 @@ struct FAbilityTriggerData
 DECLARE_MULTICAST_DELEGATE_OneParam(FGameplayAbilityEnded, class UGameplayAbility*);
 
 // An action an actor can take: checks (tags, costs), activation, commit (costs paid), input while
-// active, and its end. Abilities are granted as specs of their class default object; instanced
+// active, and its end. Abilities are granted through their class default object; instanced
 // abilities run on their instances.
 class UGameplayAbility : public UObject
 {

@@ -76,7 +76,7 @@ struct FAttributeBasedFloat
     FGameplayTagContainer TargetTagFilter;
 };
 
-// A magnitude the applier sets on the spec, by name or by tag.
+// A magnitude the applier sets on the application, by name or by tag.
 struct FSetByCallerFloat
 {
     DECLARE_STRUCT(FSetByCallerFloat)
@@ -113,7 +113,7 @@ struct FGameplayEffectModifierMagnitude
     {
     }
 
-    // The magnitude for a spec; false when it cannot be computed (a set-by-caller value the spec lacks).
+    // The magnitude for an application; false when it cannot be computed (a set-by-caller value the application lacks).
     bool AttemptCalculateMagnitude(const FGameplayEffectSpec& Spec, float& OutMagnitude, bool bWarnIfSetByCallerFail = true,
                                    float DefaultSetbyCaller = 0.0f) const;
     // The constant magnitude at a level, for scalable floats; false for the other kinds.
@@ -231,7 +231,7 @@ public:
 };
 
 // An effect definition: how long it lasts, what it modifies, how it stacks and the components that
-// add the rest. Definitions are class default objects (or assets) shared by every spec made of them.
+// add the rest. Definitions are class default objects (or assets) shared by every application made of them.
 class UGameplayEffect : public UObject
 {
     DECLARE_CLASS(UGameplayEffect, UObject)
@@ -276,7 +276,7 @@ public:
     TArray<TObjectPtr<UGameplayEffectComponent>> GEComponents;
 };
 
-// What one application modified: an attribute and the magnitude summed over the spec's modifiers.
+// What one application modified: an attribute and the magnitude summed over the application's modifiers.
 struct FGameplayEffectModifiedAttribute
 {
     FGameplayAttribute Attribute;
@@ -307,7 +307,7 @@ struct FGameplayEffectSpec
     void CalculateModifierMagnitudes();
     float GetModifierMagnitude(int32 ModifierIndex, bool bFactorInStackCount = true) const;
     const FGameplayEffectModifiedAttribute* GetModifiedAttribute(const FGameplayAttribute& Attribute) const;
-    // The definition's granted tags and the spec's own.
+    // The definition's granted tags and the application's own.
     void GetAllGrantedTags(FGameplayTagContainer& Container) const;
     FString ToSimpleString() const;
 
@@ -322,11 +322,11 @@ struct FGameplayEffectSpec
     TArray<FGameplayEffectModifiedAttribute> ModifiedAttributes;
     TArray<TPair<FGameplayTag, float>> SetByCallerTagMagnitudes;
     TArray<TPair<FName, float>> SetByCallerNameMagnitudes;
-    // The component the spec is applied to (captures of the target read it).
+    // The component the application goes to (captures of the target read it).
     TWeakObjectPtr<UAbilitySystemComponent> Target;
 };
 
-// A shared spec, as made for an application.
+// A shared, prepared application of an effect.
 struct FGameplayEffectSpecHandle
 {
     FGameplayEffectSpecHandle() = default;

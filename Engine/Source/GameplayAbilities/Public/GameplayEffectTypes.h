@@ -98,7 +98,7 @@ struct FGameplayEffectContext
     UObject* GetSourceObject() const { return SourceObject.Get(); }
 };
 
-// Shared context of effect specs; empty when made without a component.
+// Shared context of effect applications; empty when made without a component.
 struct FGameplayEffectContextHandle
 {
     FGameplayEffectContextHandle() = default;

@@ -81,7 +81,7 @@ public:
     TObjectPtr<UGameplayEffect> EffectOnActivate;
 };
 
-// A second ability class (so that specs of two classes can be told apart).
+// A second ability class (so that grants of two classes can be told apart).
 class UAbilityTestOtherAbility : public UAbilityTestAbility
 {
     DECLARE_CLASS(UAbilityTestOtherAbility, UAbilityTestAbility)

@@ -99,7 +99,7 @@ TEST_F(FAbilityActivationTest, CostsAreCheckedThenPaidOnCommit)
     Definition->bEndOnActivate = false;
 }
 
-TEST_F(FAbilityActivationTest, GrantingOnceRemovesTheSpecWhenItEnds)
+TEST_F(FAbilityActivationTest, GrantingOnceRemovesTheGrantWhenItEnds)
 {
     FGameplayAbilitySpec Spec(GetMutableDefault<UAbilityTestAbility>());
     const FGameplayAbilitySpecHandle Handle = Component->GiveAbilityAndActivateOnce(Spec);
@@ -128,7 +128,7 @@ TEST_F(FAbilityActivationTest, CancelWithTagsAndInputReachActiveAbilities)
     EXPECT_FALSE(InstanceOf(FirstHandle)->IsActive());
     EXPECT_EQ(InstanceOf(FirstHandle)->Cancels, 1);
     EXPECT_TRUE(InstanceOf(SecondHandle)->IsActive());
-    // Clearing an active spec ends it.
+    // Clearing an active grant ends it.
     Component->ClearAbility(SecondHandle);
     EXPECT_EQ(Component->FindAbilitySpecFromHandle(SecondHandle), nullptr);
     First->AbilityTags.Reset();

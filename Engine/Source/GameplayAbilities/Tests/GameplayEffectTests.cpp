@@ -133,7 +133,7 @@ TEST_F(FAbilityWorldTest, GrantedTagsAreCountedWithTheirParentsAndAnnounced)
     EXPECT_EQ(AnyChange, (TArray<int32>{1, 2, 1, 0}));
 }
 
-TEST_F(FAbilityWorldTest, SetByCallerMagnitudesComeFromTheSpec)
+TEST_F(FAbilityWorldTest, SetByCallerMagnitudesComeFromTheApplication)
 {
     UAbilitySystemComponent* Component = SpawnHolder(TEXT("Holder"))->AbilitySystem;
     UGameplayEffect* Effect = MakeEffect(EGameplayEffectDurationType::Infinite);

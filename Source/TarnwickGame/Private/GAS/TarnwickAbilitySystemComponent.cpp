@@ -259,7 +259,7 @@ void UTarnwickAbilitySystemComponent::AddToInput(FGameplayAbilitySpecHandle InHa
         UE_LOG(LogTarnwickAbilitySystem, Verbose, TEXT("Input %s was already bound on: %s"), *InputTag.ToString(), *Ability->GetName());
         return;
     }
-    // An action without an input tag is not bound: its handlers would carry no tag to match specs by.
+    // An action without an input tag is not bound: its handlers would carry no tag to match grants by.
     if (InputTag.IsValid())
     {
         TWeakObjectPtr<UTarnwickAbilitySystemComponent> WeakThis(this);

@@ -3,7 +3,7 @@
 #include "AttributeSet.h"
 #include "CoreMinimal.h"
 #include "Engine/DataAsset.h"
-#include "GameplayAbilitySpec.h"
+#include "GameplayAbilityTypes.h"
 #include "GameplayEffectTypes.h"
 #include "Templates/SubclassOf.h"
 

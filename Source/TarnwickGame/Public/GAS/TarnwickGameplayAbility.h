@@ -75,10 +75,10 @@ public:
     const FText& GetDisplayName() const { return DisplayName; }
     bool GetIsActive() const { return IsActive(); }
     float GetTickInterval() const { return TickInterval; }
-    // The input action found through the spec's tags, the recorded bindings or the triggers.
+    // The input action found through the grant's tags, the recorded bindings or the triggers.
     const URZ_AbilityInputAction* FindInputAction() const;
     bool IsInputBound(const URZ_AbilityInputAction* InInputAction) const;
-    // The inventory item the spec was granted from; null (with a warning) when its source is none.
+    // The inventory item the ability was granted from; null (with a warning) when its source is none.
     URZ_InventoryItemInstance* TryGetAssociatedItem() const;
     float GetStatTagStackCount(FGameplayTag Tag) const;
     void AddStatTagStack(FGameplayTag Tag, float StackCount);

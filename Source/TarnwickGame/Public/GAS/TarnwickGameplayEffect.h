@@ -16,7 +16,7 @@ public:
     // Appends the component to the definition's list, without checks.
     void AddGEComponent(UGameplayEffectComponent* GameplayEffectComponent) { GEComponents.Add(GameplayEffectComponent); }
     const TArray<TSubclassOf<UObject>>& GetExecutions() const { return Executions; }
-    // The display name a subclass gives a spec; false when it gives none.
+    // The display name a subclass gives an application; false when it gives none.
     bool TryGetSpecDisplayName(const FGameplayEffectSpec& Spec, FText& OutText) const { return OnTryGetSpecDisplayName_Implementation(Spec, OutText); }
     virtual bool OnTryGetSpecDisplayName_Implementation(const FGameplayEffectSpec& Spec, FText& OutText) const { return false; }
 };
