@@ -4,6 +4,7 @@
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "Character/RZ_ActorComponent.h"
 #include "Character/RZ_CharacterActorComponentInterface.h"
+#include "Character/RZ_CharacterSubsystem.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "EnhancedInputComponent.h"
@@ -121,6 +122,7 @@ void ARZ_CharacterBase::PostInitializeComponents()
 void ARZ_CharacterBase::BeginPlay()
 {
     Super::BeginPlay();
+    if (URZ_CharacterSubsystem* Characters = URZ_CharacterSubsystem::Get(this)) Characters->BroadcastCharacterSpawn(this);
     OnSpawned();
 }
 
@@ -131,6 +133,7 @@ void ARZ_CharacterBase::EndPlay(const EEndPlayReason::Type EndPlayReason)
     if (EndPlayReason != EEndPlayReason::EndPlayInEditor)
     {
         OnDespawned();
+        if (URZ_CharacterSubsystem* Characters = URZ_CharacterSubsystem::Get(this)) Characters->BroadcastCharacterDespawn(this);
     }
 }
 
