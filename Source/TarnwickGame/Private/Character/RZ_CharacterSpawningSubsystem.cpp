@@ -92,23 +92,19 @@ TFunction<void(const FRZ_CharacterCustomizationDescriptor&, TArray<FSoftObjectPa
 int32 URZ_CharacterSpawningSubsystem::FindPendingIndex(int32 SpawnHandleId) const
 {
     if (SpawnHandleId == -1) return INDEX_NONE;
-    for (int32 Index = 0; Index < PendingSpawnHandles.Num(); ++Index)
-    {
-        if (PendingSpawnHandles[Index].HandleId.Id == SpawnHandleId) return Index;
-    }
-    return INDEX_NONE;
+    return PendingIds.Find(SpawnHandleId);
 }
 
 const FPendingCharacterSpawnHandle* URZ_CharacterSpawningSubsystem::FindPending(int32 SpawnHandleId) const
 {
     const int32 Index = FindPendingIndex(SpawnHandleId);
-    return Index != INDEX_NONE ? &PendingSpawnHandles[Index] : nullptr;
+    return Index != INDEX_NONE ? PendingSpawnHandles[Index].get() : nullptr;
 }
 
 FPendingCharacterSpawnHandle* URZ_CharacterSpawningSubsystem::FindPendingMutable(int32 SpawnHandleId)
 {
     const int32 Index = FindPendingIndex(SpawnHandleId);
-    return Index != INDEX_NONE ? &PendingSpawnHandles[Index] : nullptr;
+    return Index != INDEX_NONE ? PendingSpawnHandles[Index].get() : nullptr;
 }
 
 FRZ_CharacterSpawnHandle URZ_CharacterSpawningSubsystem::RequestCharacterSpawn(const FCharacterSpawnRequest& InSpawnRequest)
@@ -117,9 +113,11 @@ FRZ_CharacterSpawnHandle URZ_CharacterSpawningSubsystem::RequestCharacterSpawn(c
     if (InSpawnRequest.ExplicitCharacter.IsSet() == InSpawnRequest.CharacterTag.IsValid()) return InvalidSpawnHandle();
 
     const int32 Id = ++HandleCounter;
-    FPendingCharacterSpawnHandle& Entry = PendingSpawnHandles.Emplace_GetRef();
-    Entry.HandleId.Id = Id;
-    Entry.SpawnRequest = InSpawnRequest;
+    TSharedPtr<FPendingCharacterSpawnHandle> Entry = std::make_shared<FPendingCharacterSpawnHandle>();
+    Entry->HandleId.Id = Id;
+    Entry->SpawnRequest = InSpawnRequest;
+    PendingSpawnHandles.Add(std::move(Entry));
+    PendingIds.Add(Id);
 
     if (!LoadCharacterPrimaryDataAsset(Id))
     {
@@ -332,6 +330,14 @@ void URZ_CharacterSpawningSubsystem::OnCharacterAssetsLoaded(int32 SpawnHandleId
     EnqueueSpawn(SpawnHandleId);
 }
 
+TSharedPtr<FPendingCharacterSpawnHandle> URZ_CharacterSpawningSubsystem::TakePending(int32 Index)
+{
+    TSharedPtr<FPendingCharacterSpawnHandle> Entry = std::move(PendingSpawnHandles[Index]);
+    PendingSpawnHandles.RemoveAt(Index);
+    PendingIds.RemoveAt(Index);
+    return Entry;
+}
+
 void URZ_CharacterSpawningSubsystem::EnqueueSpawn(int32 SpawnHandleId)
 {
     SpawnQueue.AddUnique(SpawnHandleId);
@@ -342,12 +348,11 @@ bool URZ_CharacterSpawningSubsystem::CancelCharacterSpawnRequest(int32 SpawnHand
     const int32 Index = FindPendingIndex(SpawnHandleId);
     if (Index == INDEX_NONE) return false;
 
-    FPendingCharacterSpawnHandle Entry = std::move(PendingSpawnHandles[Index]);
-    PendingSpawnHandles.RemoveAt(Index);
+    const TSharedPtr<FPendingCharacterSpawnHandle> Entry = TakePending(Index);
     SpawnQueue.Remove(SpawnHandleId);
-    if (Entry.DataAssetLoadHandle) Entry.DataAssetLoadHandle->CancelHandle();
-    if (Entry.AssetsLoadHandle) Entry.AssetsLoadHandle->CancelHandle();
-    Entry.SpawnRequest.OnSpawnFailed.ExecuteIfBound(SpawnHandleId);
+    if (Entry->DataAssetLoadHandle) Entry->DataAssetLoadHandle->CancelHandle();
+    if (Entry->AssetsLoadHandle) Entry->AssetsLoadHandle->CancelHandle();
+    Entry->SpawnRequest.OnSpawnFailed.ExecuteIfBound(SpawnHandleId);
     return true;
 }
 
@@ -358,8 +363,7 @@ void URZ_CharacterSpawningSubsystem::FlushCharacterSpawning(const UObject* World
 
 void URZ_CharacterSpawningSubsystem::FlushPendingSpawns()
 {
-    TArray<int32> Ids;
-    for (const FPendingCharacterSpawnHandle& Entry : PendingSpawnHandles) Ids.Add(Entry.HandleId.Id);
+    const TArray<int32> Ids = PendingIds;
 
     UAssetManager* Manager = UAssetManager::GetIfInitialized();
     for (const int32 Id : Ids)
@@ -405,9 +409,8 @@ void URZ_CharacterSpawningSubsystem::ProcessPendingSpawns(bool bForce)
         SpawnQueue.RemoveAt(0);
         const int32 Index = FindPendingIndex(Id);
         if (Index == INDEX_NONE) continue;
-        FPendingCharacterSpawnHandle Entry = std::move(PendingSpawnHandles[Index]);
-        PendingSpawnHandles.RemoveAt(Index);
-        if (!SpawnCharacter(Entry)) Entry.SpawnRequest.OnSpawnFailed.ExecuteIfBound(Id);
+        const TSharedPtr<FPendingCharacterSpawnHandle> Entry = TakePending(Index);
+        if (!SpawnCharacter(*Entry)) Entry->SpawnRequest.OnSpawnFailed.ExecuteIfBound(Id);
     } while (!SpawnQueue.IsEmpty() && (bForce || Now() - Start < SpawnBudgetSeconds));
 }
 
@@ -415,7 +418,7 @@ void URZ_CharacterSpawningSubsystem::Deinitialize()
 {
     while (!PendingSpawnHandles.IsEmpty())
     {
-        CancelCharacterSpawnRequest(PendingSpawnHandles[0].HandleId.Id);
+        CancelCharacterSpawnRequest(PendingIds[0]);
     }
     SpawnQueue.Reset();
     Super::Deinitialize();
@@ -531,8 +534,9 @@ TOptional<FTransform> URZ_CharacterSpawningSubsystem::FindFreeSmartObjectSlotTra
 void URZ_CharacterSpawningSubsystem::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
 {
     URZ_CharacterSpawningSubsystem* This = static_cast<URZ_CharacterSpawningSubsystem*>(InThis);
-    for (FPendingCharacterSpawnHandle& Entry : This->PendingSpawnHandles)
+    for (const TSharedPtr<FPendingCharacterSpawnHandle>& Pending : This->PendingSpawnHandles)
     {
+        FPendingCharacterSpawnHandle& Entry = *Pending;
         Collector.AddReferencedObjects(Entry.LoadedCharacterAssets, This);
         Collector.AddReferencedObject(Entry.CharacterDataAsset, This);
         Collector.AddReferencedObject(Entry.ResolvedCharacterClass, This);

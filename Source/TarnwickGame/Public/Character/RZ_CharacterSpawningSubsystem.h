@@ -83,10 +83,13 @@ private:
     void LoadCharacterAssets(int32 SpawnHandleId);
     void PrepareAssetsToLoad(FPendingCharacterSpawnHandle& Entry) const;
     void EnqueueSpawn(int32 SpawnHandleId);
+    TSharedPtr<FPendingCharacterSpawnHandle> TakePending(int32 Index);
     bool SpawnCharacter(const FPendingCharacterSpawnHandle& Entry);
     double Now() const;
 
-    TArray<FPendingCharacterSpawnHandle> PendingSpawnHandles;
+    // Request order; the ids stand beside the entries so the search reads one plain array.
+    TArray<TSharedPtr<FPendingCharacterSpawnHandle>> PendingSpawnHandles;
+    TArray<int32> PendingIds;
     TArray<int32> SpawnQueue;
     int32 HandleCounter = 0;
     TFunction<double()> Clock;
