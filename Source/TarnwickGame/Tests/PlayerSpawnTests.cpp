@@ -12,7 +12,9 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerStart.h"
 #include "GameFramework/PlayerState.h"
+#include "Game/TarnwickGameMode.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 #include "World/RZ_WorldFunctionLibrary.h"
@@ -250,4 +252,54 @@ TEST(WorldFunctionLibrary, TheMainLevelIsNamedSoInAnyCase)
     EXPECT_FALSE(URZ_WorldFunctionLibrary::IsInMainLevel(Other));
     Main->DestroyWorld(false);
     Other->DestroyWorld(false);
+}
+
+// The game's rules, spawning players through their spawn component, with a placeholder pawn.
+class APlayerSpawnTestTarnwickGameMode : public ATarnwickGameMode
+{
+    DECLARE_CLASS(APlayerSpawnTestTarnwickGameMode, ATarnwickGameMode)
+
+public:
+    APlayerSpawnTestTarnwickGameMode()
+    {
+        DefaultPawnClass = APlayerSpawnTestPlaceholder::StaticClass();
+        SpawnPlayersWithSpawnComponent = true;
+    }
+};
+IMPLEMENT_CLASS(APlayerSpawnTestTarnwickGameMode);
+
+TEST(TarnwickGameModePlayerSpawn, AStartingPlayerGetsItsGnomeFromItsSpawnComponent)
+{
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams Params;
+    Params.Map = TEXT("PlayerSpawnGameModeMap");
+    Params.GameModeClass = APlayerSpawnTestTarnwickGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(Params));
+    UWorld* World = Loop.GetWorld();
+    World->SetNetMode(NM_ListenServer);
+
+    UCharacterPrimaryDataAsset* GnomeData = NewObject<UCharacterPrimaryDataAsset>(GetTransientPackage());
+    GnomeData->AddToRoot();
+    GnomeData->CharacterTag = URZ_PlayerSpawnComponent::GetPlayerCharacterTag();
+    GnomeData->Character = TSoftClassPtr<ACharacter>(ACharacterTestGnome::StaticClass());
+    const FPrimaryAssetId GnomeId(FPrimaryAssetType(TEXT("Character.Gnome")), FName(TEXT("Player")));
+    const FSoftObjectPath PreviousPath = UAssetManager::Get().GetPrimaryAssetPath(GnomeId);
+    UAssetManager::Get().AddPrimaryAsset(GnomeId, FSoftObjectPath(GnomeData->GetPathName()));
+
+    World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(50.0, 60.0, 0.0), FRotator::ZeroRotator);
+    FString Error;
+    ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(Player, nullptr) << *Error;
+    for (int32 Frame = 0; Frame < 3 && !Cast<ACharacterTestGnome>(Player->PlayerController->GetPawn()); ++Frame) Loop.Tick(1.0f / 30.0f);
+
+    APlayerController* Controller = Player->PlayerController;
+    EXPECT_NE(Controller->FindComponentByClass<URZ_PlayerSpawnComponent>(), nullptr);
+    ACharacterTestGnome* Gnome = Cast<ACharacterTestGnome>(Controller->GetPawn());
+    ASSERT_NE(Gnome, nullptr);
+    EXPECT_NEAR(Gnome->GetActorLocation().X, 50.0, 1e-3);
+    EXPECT_NEAR(Gnome->GetActorLocation().Y, 60.0, 1e-3);
+
+    Loop.Exit();
+    if (UAssetManager::IsInitialized() && !PreviousPath.IsNull()) UAssetManager::Get().AddPrimaryAsset(GnomeId, PreviousPath);
+    GnomeData->RemoveFromRoot();
 }

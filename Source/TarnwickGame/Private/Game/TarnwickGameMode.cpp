@@ -1,15 +1,18 @@
 #include "Game/TarnwickGameMode.h"
 
+#include "Character/RZ_PlayerSpawnComponent.h"
 #include "EngineUtils.h"
 #include "Engine/World.h"
 #include "Game/TarnwickFrameworkComponents.h"
 #include "Game/TarnwickWorldSettings.h"
+#include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerStart.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(ARZ_GameSession);
 IMPLEMENT_CLASS(ATarnwickGameMode)
-    .Property("AutoSaveComponent", &ThisClass::AutoSaveComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+    .Property("AutoSaveComponent", &ThisClass::AutoSaveComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("SpawnPlayersWithSpawnComponent", &ThisClass::SpawnPlayersWithSpawnComponent, CPF_Edit);
 IMPLEMENT_CLASS(ATarnwickWorldSettings)
     .Property("ForceWaitNavigationGeneration", &ThisClass::ForceWaitNavigationGeneration, CPF_Edit)
     .Property("WaitWithGenerationTime", &ThisClass::WaitWithGenerationTime, CPF_Edit);
@@ -34,4 +37,19 @@ bool ATarnwickGameMode::ReadyToStartMatch()
         if (IsValid(*It)) return true;
     }
     return false;
+}
+
+void ATarnwickGameMode::FinishRestartPlayer(AController* NewPlayer, const FRotator& StartRotation)
+{
+    Super::FinishRestartPlayer(NewPlayer, StartRotation);
+    APlayerController* Controller = Cast<APlayerController>(NewPlayer);
+    if (!SpawnPlayersWithSpawnComponent || !IsValid(Controller)) return;
+    URZ_PlayerSpawnComponent* PlayerSpawn = Controller->FindComponentByClass<URZ_PlayerSpawnComponent>();
+    if (!PlayerSpawn)
+    {
+        PlayerSpawn = NewObject<URZ_PlayerSpawnComponent>(Controller, FName(TEXT("PlayerSpawnComponent")));
+        Controller->AddOwnedComponent(PlayerSpawn);
+        PlayerSpawn->RegisterComponent();
+    }
+    PlayerSpawn->SpawnPlayerCharacter();
 }
