@@ -286,8 +286,9 @@ TEST_F(FSpawningFixture, CancellingTwiceFailsTheRequestOnce)
     const int32 Queued = Spawning->RequestCharacterSpawn(ExplicitRequest()).Id;
     EXPECT_TRUE(Spawning->CancelCharacterSpawnRequest(Id));
     EXPECT_FALSE(Spawning->CancelCharacterSpawnRequest(Id));
-    EXPECT_TRUE(Spawning->CancelCharacterSpawnRequest(Queued));
-    EXPECT_FALSE(Spawning->CancelCharacterSpawnRequest(Queued));
+    EXPECT_TRUE(URZ_CharacterSpawningSubsystem_CancelCharacterSpawnRequest(Queued, World));
+    EXPECT_FALSE(URZ_CharacterSpawningSubsystem_CancelCharacterSpawnRequest(Queued, World));
+    EXPECT_FALSE(URZ_CharacterSpawningSubsystem_CancelCharacterSpawnRequest(Id, nullptr)) << "no world, no subsystem";
     EXPECT_FALSE(Spawning->CancelCharacterSpawnRequest(-1));
     EXPECT_EQ(Failed, (std::vector<int32>{Id, Queued}));
     EXPECT_EQ(Spawning->GetNumQueued(), 0);

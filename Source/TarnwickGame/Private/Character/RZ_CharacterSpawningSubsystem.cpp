@@ -356,6 +356,12 @@ bool URZ_CharacterSpawningSubsystem::CancelCharacterSpawnRequest(int32 SpawnHand
     return true;
 }
 
+bool URZ_CharacterSpawningSubsystem_CancelCharacterSpawnRequest(int32 SpawnHandleId, const UObject* WorldContextObject)
+{
+    URZ_CharacterSpawningSubsystem* Subsystem = URZ_CharacterSpawningSubsystem::Get(WorldContextObject);
+    return Subsystem && Subsystem->CancelCharacterSpawnRequest(SpawnHandleId);
+}
+
 void URZ_CharacterSpawningSubsystem::FlushCharacterSpawning(const UObject* WorldContextObject)
 {
     if (URZ_CharacterSpawningSubsystem* Subsystem = Get(WorldContextObject)) Subsystem->FlushPendingSpawns();

@@ -94,3 +94,6 @@ private:
     int32 HandleCounter = 0;
     TFunction<double()> Clock;
 };
+
+// The script form of the cancel: false when the context's world has no spawning subsystem.
+bool URZ_CharacterSpawningSubsystem_CancelCharacterSpawnRequest(int32 SpawnHandleId, const UObject* WorldContextObject);
