@@ -42,6 +42,29 @@ IMPLEMENT_CLASS(APlayerSpawnTestGameMode);
 
 namespace
 {
+// Makes the player gnome's primary asset a data asset naming the test gnome, for as long as it lives.
+struct FTestPlayerGnomeData
+{
+    UCharacterPrimaryDataAsset* Data = nullptr;
+    FPrimaryAssetId Id = FPrimaryAssetId(FPrimaryAssetType(TEXT("Character.Gnome")), FName(TEXT("Player")));
+    FSoftObjectPath PreviousPath;
+
+    FTestPlayerGnomeData()
+    {
+        Data = NewObject<UCharacterPrimaryDataAsset>(GetTransientPackage());
+        Data->AddToRoot();
+        Data->CharacterTag = URZ_PlayerSpawnComponent::GetPlayerCharacterTag();
+        Data->Character = TSoftClassPtr<ACharacter>(ACharacterTestGnome::StaticClass());
+        PreviousPath = UAssetManager::Get().GetPrimaryAssetPath(Id);
+        UAssetManager::Get().AddPrimaryAsset(Id, FSoftObjectPath(Data->GetPathName()));
+    }
+    ~FTestPlayerGnomeData()
+    {
+        if (UAssetManager::IsInitialized() && !PreviousPath.IsNull()) UAssetManager::Get().AddPrimaryAsset(Id, PreviousPath);
+        Data->RemoveFromRoot();
+    }
+};
+
 // A listen server whose own player stands in a placeholder pawn at (-300, 40, 0); the player gnome's
 // data asset names the test gnome. The identity links are the test's own and are cleared after.
 struct FPlayerSpawnFixture : ::testing::Test
@@ -50,9 +73,7 @@ struct FPlayerSpawnFixture : ::testing::Test
     UWorld* World = nullptr;
     APlayerController* Controller = nullptr;
     URZ_PlayerSpawnComponent* SpawnComponent = nullptr;
-    UCharacterPrimaryDataAsset* GnomeData = nullptr;
-    FPrimaryAssetId GnomeId;
-    FSoftObjectPath PreviousGnomePath;
+    TOptional<FTestPlayerGnomeData> GnomeData;
     int32 Attaches = 0;
 
     virtual const TCHAR* MapName() const { return TEXT("PlayerSpawnTestMap"); }
@@ -77,13 +98,7 @@ struct FPlayerSpawnFixture : ::testing::Test
         Controller->AddOwnedComponent(SpawnComponent);
         SpawnComponent->RegisterComponent();
 
-        GnomeData = NewObject<UCharacterPrimaryDataAsset>(GetTransientPackage());
-        GnomeData->AddToRoot();
-        GnomeData->CharacterTag = URZ_PlayerSpawnComponent::GetPlayerCharacterTag();
-        GnomeData->Character = TSoftClassPtr<ACharacter>(ACharacterTestGnome::StaticClass());
-        GnomeId = FPrimaryAssetId(FPrimaryAssetType(TEXT("Character.Gnome")), FName(TEXT("Player")));
-        PreviousGnomePath = UAssetManager::Get().GetPrimaryAssetPath(GnomeId);
-        ASSERT_TRUE(UAssetManager::Get().AddPrimaryAsset(GnomeId, FSoftObjectPath(GnomeData->GetPathName())));
+        GnomeData.Emplace();
 
         FRZ_PlayerSpawnIdentityLinks::TryAttachCurrentPawn() = [this](APlayerController& InController) {
             EXPECT_EQ(&InController, Controller);
@@ -98,8 +113,7 @@ struct FPlayerSpawnFixture : ::testing::Test
         FRZ_PlayerSpawnIdentityLinks::HasPendingCustomization() = nullptr;
         FRZ_PlayerSpawnIdentityLinks::TryAttachCurrentPawn() = nullptr;
         Loop.Exit();
-        if (UAssetManager::IsInitialized() && !PreviousGnomePath.IsNull()) UAssetManager::Get().AddPrimaryAsset(GnomeId, PreviousGnomePath);
-        if (GnomeData) GnomeData->RemoveFromRoot();
+        GnomeData.Reset();
     }
     void Frame() { Loop.Tick(1.0f / 30.0f); }
     int32 CountGnomes() const
@@ -190,7 +204,7 @@ TEST_F(FPlayerSpawnFixture, AnUnsavableTransformIsIgnored)
 TEST_F(FPlayerSpawnFixture, ASecondCallWhileTheGnomeLoadsMakesNoSecondRequest)
 {
     // A data asset that is not in memory loads on a later frame (and here is missing).
-    UAssetManager::Get().AddPrimaryAsset(GnomeId, FSoftObjectPath(TEXT("/Game/SpawnTest/DA_Missing.DA_Missing")));
+    UAssetManager::Get().AddPrimaryAsset(GnomeData->Id, FSoftObjectPath(TEXT("/Game/SpawnTest/DA_Missing.DA_Missing")));
     URZ_CharacterSpawningSubsystem* Spawning = World->GetSubsystem<URZ_CharacterSpawningSubsystem>();
     SpawnComponent->SpawnPlayerCharacter();
     EXPECT_TRUE(SpawnComponent->IsSpawnInProgress());
@@ -278,13 +292,7 @@ TEST(TarnwickGameModePlayerSpawn, AStartingPlayerGetsItsGnomeFromItsSpawnCompone
     UWorld* World = Loop.GetWorld();
     World->SetNetMode(NM_ListenServer);
 
-    UCharacterPrimaryDataAsset* GnomeData = NewObject<UCharacterPrimaryDataAsset>(GetTransientPackage());
-    GnomeData->AddToRoot();
-    GnomeData->CharacterTag = URZ_PlayerSpawnComponent::GetPlayerCharacterTag();
-    GnomeData->Character = TSoftClassPtr<ACharacter>(ACharacterTestGnome::StaticClass());
-    const FPrimaryAssetId GnomeId(FPrimaryAssetType(TEXT("Character.Gnome")), FName(TEXT("Player")));
-    const FSoftObjectPath PreviousPath = UAssetManager::Get().GetPrimaryAssetPath(GnomeId);
-    UAssetManager::Get().AddPrimaryAsset(GnomeId, FSoftObjectPath(GnomeData->GetPathName()));
+    const FTestPlayerGnomeData GnomeData;
 
     World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(50.0, 60.0, 0.0), FRotator::ZeroRotator);
     FString Error;
@@ -300,6 +308,4 @@ TEST(TarnwickGameModePlayerSpawn, AStartingPlayerGetsItsGnomeFromItsSpawnCompone
     EXPECT_NEAR(Gnome->GetActorLocation().Y, 60.0, 1e-3);
 
     Loop.Exit();
-    if (UAssetManager::IsInitialized() && !PreviousPath.IsNull()) UAssetManager::Get().AddPrimaryAsset(GnomeId, PreviousPath);
-    GnomeData->RemoveFromRoot();
 }
