@@ -1,6 +1,7 @@
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "Character/RZ_CharacterSpawningSubsystem.h"
 #include "Character/RZ_CharacterSubsystem.h"
+#include "AISystem/Navigation/NavGenerationData.h"
 #include "Character/SmartObjectComponent.h"
 #include "CharacterTestTypes.h"
 #include "Components/BoxComponent.h"
@@ -14,6 +15,7 @@
 #include "Logging/LogCapture.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
+#include "VoxelStampComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,22 @@ public:
 };
 IMPLEMENT_CLASS(ASpawnTestBench)
     .Property("SmartObject", &ThisClass::SmartObject);
+
+// A character carrying a voxel collision invoker, which the registry sets up on the authority.
+class ASpawnTestInvokerCharacter : public ARZ_CharacterBase
+{
+    DECLARE_CLASS(ASpawnTestInvokerCharacter, ARZ_CharacterBase)
+
+public:
+    ASpawnTestInvokerCharacter()
+    {
+        Invoker = CreateDefaultSubobject<UVoxelCollisionInvokerComponent>(TEXT("VoxelInvokerComponent"));
+        Invoker->SetupAttachment(GetRootComponent());
+    }
+    TObjectPtr<UVoxelCollisionInvokerComponent> Invoker;
+};
+IMPLEMENT_CLASS(ASpawnTestInvokerCharacter)
+    .Property("Invoker", &ThisClass::Invoker);
 
 // Hears the character registry's events; asks at each despawn whether the character was still registered.
 class USpawnTestRegistryListener : public UObject
@@ -490,4 +508,16 @@ TEST_F(FSpawningFixture, DespawningAnUnknownCharacterLogsAndChangesNothing)
     EXPECT_EQ(Listener->DespawnEvents.size(), 1u);
     Registry->BroadcastCharacterDespawn(nullptr);
     EXPECT_EQ(Listener->DespawnEvents.size(), 1u);
+}
+
+TEST_F(FSpawningFixture, TheRegistrySetsTheVoxelCollisionInvokerOnTheAuthority)
+{
+    const UTarnwickNavigationDeveloperSettings* Settings = UTarnwickNavigationDeveloperSettings::Get();
+    ASSERT_NE(Settings, nullptr);
+    const float Default = GetDefault<ASpawnTestInvokerCharacter>()->Invoker->Radius;
+    ASSERT_NE(Default, Settings->VoxelLandscapeCollisionInvokerRadius) << "the test needs a radius to change";
+    ASpawnTestInvokerCharacter* Character = World->SpawnActor<ASpawnTestInvokerCharacter>();
+    ASSERT_NE(Character, nullptr);
+    ASSERT_TRUE(Character->HasAuthority());
+    EXPECT_EQ(Character->Invoker->Radius, Settings->VoxelLandscapeCollisionInvokerRadius);
 }
