@@ -7,6 +7,7 @@
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetTestSession.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/Character.h"
@@ -308,4 +309,43 @@ TEST(TarnwickGameModePlayerSpawn, AStartingPlayerGetsItsGnomeFromItsSpawnCompone
     EXPECT_NEAR(Gnome->GetActorLocation().Y, 60.0, 1e-3);
 
     Loop.Exit();
+}
+
+// A player controller that carries a player spawn component, as the game's controller does.
+class APlayerSpawnTestController : public APlayerController
+{
+    DECLARE_CLASS(APlayerSpawnTestController, APlayerController)
+
+public:
+    APlayerSpawnTestController() { PlayerSpawn = CreateDefaultSubobject<URZ_PlayerSpawnComponent>(TEXT("PlayerSpawn")); }
+    TObjectPtr<URZ_PlayerSpawnComponent> PlayerSpawn;
+};
+IMPLEMENT_CLASS(APlayerSpawnTestController)
+    .Property("PlayerSpawn", &ThisClass::PlayerSpawn);
+
+class APlayerSpawnTestNetGameMode : public APlayerSpawnTestGameMode
+{
+    DECLARE_CLASS(APlayerSpawnTestNetGameMode, APlayerSpawnTestGameMode)
+
+public:
+    APlayerSpawnTestNetGameMode() { PlayerControllerClass = APlayerSpawnTestController::StaticClass(); }
+};
+IMPLEMENT_CLASS(APlayerSpawnTestNetGameMode);
+
+TEST(PlayerSpawnNet, AClientAsksTheServerToSpawnItsGnome)
+{
+    FNetTestSession Session({.NumClients = 1, .GameModeClass = APlayerSpawnTestNetGameMode::StaticClass()});
+    ASSERT_TRUE(Session.IsReady());
+    const FTestPlayerGnomeData GnomeData;
+    APlayerSpawnTestController* OnClient = Cast<APlayerSpawnTestController>(Session.ClientController(0));
+    APlayerController* OnServer = Session.ServerControllerOf(0);
+    ASSERT_NE(OnClient, nullptr);
+    ASSERT_NE(OnServer, nullptr);
+    ASSERT_FALSE(OnClient->HasAuthority());
+
+    OnClient->PlayerSpawn->SpawnPlayerCharacter();
+    EXPECT_EQ(Cast<ACharacterTestGnome>(OnClient->GetPawn()), nullptr) << "the client spawns nothing itself";
+    ASSERT_TRUE(Session.TickUntil([&] { return Cast<ACharacterTestGnome>(OnServer->GetPawn()) != nullptr; }, 60));
+    EXPECT_TRUE(Session.TickUntil([&] { return Cast<ACharacterTestGnome>(OnClient->GetPawn()) != nullptr; }, 60))
+        << "the client's controller gets the server's gnome";
 }
