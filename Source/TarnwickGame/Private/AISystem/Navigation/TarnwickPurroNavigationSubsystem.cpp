@@ -248,6 +248,12 @@ void UTarnwickPurroNavigationSubsystem::HandleCompleted(EPurroWorkerKind Kind)
         FRecordedWorker Entry = MoveTemp(Workers[Index]);
         if (Entry.Worker && Entry.Worker->IsRunning())
         {
+            // The worker never reads its owner: it learns here that the owner is gone, and stops at
+            // its next step.
+            if (!Entry.Owner.IsValid())
+            {
+                Entry.Worker->RequestStop();
+            }
             Workers[Kept++] = MoveTemp(Entry);
             continue;
         }
