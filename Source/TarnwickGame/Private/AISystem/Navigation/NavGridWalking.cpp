@@ -217,8 +217,12 @@ bool TryStepTo(const FNavAnalysisContext& Context, const FVector& From, const FV
         return false;
     }
     const FTraceShapeArgs Shape = PurroTrace::MakeAgentShape(Profile, Radius, HalfHeight);
-    const FVector Start = NavGridMath::UpBy(From, 2.0);
-    const FVector End = NavGridMath::UpBy(To, 2.0);
+    // The capsule stands with its bottom 2 units above each point (its centre a half height higher):
+    // a capsule centred on the point would start inside the ground, and the sweep's contact with the
+    // ground at its start would hide any wall between the points. The ground probes below reach the
+    // half height and a step further down for that reason.
+    const FVector Start = NavGridMath::UpBy(From, HalfHeight + 2.0);
+    const FVector End = NavGridMath::UpBy(To, HalfHeight + 2.0);
     TArray<FHitResult> Hits;
     PurroTrace::DoSweepTrace(Context.Collision, Hits, Start, End, Profile, Shape);
     if (Hits.IsEmpty())
