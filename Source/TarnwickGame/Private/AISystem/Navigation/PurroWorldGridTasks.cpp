@@ -1,3 +1,9 @@
+#include "AISystem/Navigation/PurroWorldGridTaskWorker.h"
+
+#include "AISystem/Navigation/PurroNavGridSurface.h"
+#include "AISystem/Navigation/RZ_WorldGridController.h"
+#include "AISystem/Navigation/TarnwickNavGrid.h"
+#include "Misc/ScopeLock.h"
 #include "AISystem/Navigation/PurroNavigationLocks.h"
 
 namespace PurroNavigation
@@ -11,4 +17,416 @@ FCriticalSection& GetWorldGridTaskLock()
 {
     return GWorldGridTaskLock;
 }
+}
+
+void FWorldGridData::Reset()
+{
+    IslandIdByTilePart.Empty();
+    TilePartsByIsland.Empty();
+    TilePartsByGridTile.Empty();
+    SharedIslandIdByTilePart.reset();
+    SharedTilePartsByIsland.reset();
+    SharedTilePartsByGridTile.reset();
+    FreeIslandIds.Reset();
+    NextIslandId = 0;
+}
+
+bool PurroWorldGridTaskWorker::Initialize(URZ_WorldGridController* Controller, UTarnwickNavGrid* Grid, const TSharedPtr<FWorldGridData>& Data)
+{
+    if (!Data || !IsValid(Controller) || !IsValid(Grid))
+    {
+        return false;
+    }
+    WeakController = Controller;
+    // The neighbours' parts are taken here, on the game thread: the task itself never reads a partition.
+    const FTarnwickTile Tile = Grid->GetGridTile();
+    TArray<FTarnwickTile> Around;
+    TarnwickTileNeighbors::GetAllNeighbors(Tile, Around);
+    TArray<TArray<TSharedPtr<PurroGridTilePart>>> Neighbors;
+    Neighbors.Reserve(Around.Num());
+    for (const FTarnwickTile& N : Around)
+    {
+        UTarnwickNavGrid* Other = Controller->GetNavGridByGridTile(N);
+        if (IsValid(Other) && Other != Grid)
+        {
+            Neighbors.Add(Other->CopyTileParts());
+        }
+    }
+    InitializeParts(Tile, Grid->CopyTileParts(), MoveTemp(Neighbors), Data);
+    return true;
+}
+
+void PurroWorldGridTaskWorker::InitializeParts(const FTarnwickTile& InGridTile, TArray<TSharedPtr<PurroGridTilePart>> Parts,
+                                               TArray<TArray<TSharedPtr<PurroGridTilePart>>> InNeighborParts,
+                                               const TSharedPtr<FWorldGridData>& Data)
+{
+    if (!Data)
+    {
+        return;
+    }
+    GridTile = InGridTile;
+    GridParts = MoveTemp(Parts);
+    NeighborParts = MoveTemp(InNeighborParts);
+    WorldGridData = Data;
+    bBound = true;
+}
+
+void PurroWorldGridTaskWorker::HandOver(UObject& Owner)
+{
+    if (URZ_WorldGridController* Controller = Cast<URZ_WorldGridController>(&Owner))
+    {
+        Controller->WorldGridTaskWorkerIsFinished(std::static_pointer_cast<PurroWorldGridTaskWorker>(shared_from_this()));
+    }
+}
+
+void PurroWorldGridTaskWorker::DoWork()
+{
+    if (!bBound)
+    {
+        return;
+    }
+    TaskQueue.Reset();
+    for (int32 Step = 0; Step <= static_cast<int32>(EWorldGridTask::Done); ++Step)
+    {
+        TaskQueue.Add(static_cast<EWorldGridTask>(Step));
+    }
+    CurrentTask = TaskQueue[0];
+    TaskQueue.RemoveAt(0);
+    while (ShouldRun() && CurrentTask != EWorldGridTask::Done)
+    {
+        ExecuteCurrentTask();
+    }
+}
+
+namespace
+{
+void AddModified(TArray<TSharedPtr<PurroGridTilePart>>& Modified, const TSharedPtr<PurroGridTilePart>& Part)
+{
+    for (const TSharedPtr<PurroGridTilePart>& M : Modified)
+    {
+        if (M.get() == Part.get())
+        {
+            return;
+        }
+    }
+    Modified.Add(Part);
+}
+}
+
+void PurroWorldGridTaskWorker::ExecuteCurrentTask()
+{
+    FWorldGridData& Data = *WorldGridData;
+    switch (CurrentTask)
+    {
+    case EWorldGridTask::GetNeighbors:
+        // Taken on the game thread when the task was bound.
+        break;
+    case EWorldGridTask::ResetNeighborConnections:
+        for (const TArray<TSharedPtr<PurroGridTilePart>>& Parts : NeighborParts)
+        {
+            for (const TSharedPtr<PurroGridTilePart>& Q : Parts)
+            {
+                if (!Q)
+                {
+                    continue;
+                }
+                TArray<TSharedPtr<PurroGridTilePart>> Linked;
+                for (const auto& Pair : Q->CopyWorkerNeighborGridTileParts())
+                {
+                    if (TSharedPtr<PurroGridTilePart> P = Pair.Value.Part.lock(); P && P->GridTile == GridTile)
+                    {
+                        Linked.Add(MoveTemp(P));
+                    }
+                }
+                for (const auto& Pair : Q->CopyWorkerNeighborAirGridTileParts())
+                {
+                    if (TSharedPtr<PurroGridTilePart> P = Pair.Value.Part.lock(); P && P->GridTile == GridTile)
+                    {
+                        Linked.Add(MoveTemp(P));
+                    }
+                }
+                for (const TSharedPtr<PurroGridTilePart>& P : Linked)
+                {
+                    Q->RemoveNeighborGridTilePart(*P);
+                }
+                ModifiedTileParts.Add(Q);
+            }
+        }
+        break;
+    case EWorldGridTask::RemoveOldGridTileParts:
+    {
+        FScopeLock Lock(&WorkerLock);
+        RemoveOldGridTileParts(Data, GridTile);
+        break;
+    }
+    case EWorldGridTask::CopyGridTileParts:
+        TileParts = GridParts;
+        Data.TilePartsByGridTile.Add(GridTile, TileParts);
+        break;
+    case EWorldGridTask::EstablishConnections:
+        for (const TSharedPtr<PurroGridTilePart>& P : TileParts)
+        {
+            for (const TArray<TSharedPtr<PurroGridTilePart>>& Candidates : NeighborParts)
+            {
+                TryConnect(ModifiedTileParts, Candidates, P);
+                ShouldConnectAir(ModifiedTileParts, Candidates, P);
+            }
+        }
+        break;
+    case EWorldGridTask::UpdateNeighboringConnections:
+        for (const TArray<TSharedPtr<PurroGridTilePart>>& Parts : NeighborParts)
+        {
+            for (const TSharedPtr<PurroGridTilePart>& Q : Parts)
+            {
+                TryConnect(ModifiedTileParts, TileParts, Q);
+                ShouldConnectAir(ModifiedTileParts, TileParts, Q);
+            }
+        }
+        break;
+    case EWorldGridTask::FloodFillAndFlowFields:
+        for (const TSharedPtr<PurroGridTilePart>& P : TileParts)
+        {
+            FloodFillConnections(Data, P);
+        }
+        break;
+    case EWorldGridTask::MakeShareablePointers:
+        MakeShareablePointers(Data);
+        break;
+    default: break;
+    }
+    CurrentTask = EWorldGridTask::Done;
+    if (!TaskQueue.IsEmpty())
+    {
+        CurrentTask = TaskQueue[0];
+        TaskQueue.RemoveAt(0);
+    }
+}
+
+bool PurroWorldGridTaskWorker::ShouldConnectGround(TArray<FTarnwickTile>& OutTiles, const PurroGridTilePart* Part,
+                                                   const PurroGridTilePart* Candidate)
+{
+    if (!Part || !Candidate)
+    {
+        return false;
+    }
+    const TArray<FTarnwickTile>* Border = Part->BorderTilesByNeighborGridTile.Find(Candidate->GridTile);
+    if (!Border)
+    {
+        return false;
+    }
+    const TSharedPtr<const FPathTileMap> CandidateTiles = Candidate->GetPathTiles();
+    for (const FTarnwickTile& T : *Border)
+    {
+        if (CandidateTiles->Contains(T))
+        {
+            OutTiles = *Border;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PurroWorldGridTaskWorker::TryConnect(TArray<TSharedPtr<PurroGridTilePart>>& ModifiedParts,
+                                          const TArray<TSharedPtr<PurroGridTilePart>>& Candidates, const TSharedPtr<PurroGridTilePart>& Part)
+{
+    if (!Part || Part->IsReplaced())
+    {
+        return;
+    }
+    for (const TSharedPtr<PurroGridTilePart>& C : Candidates)
+    {
+        if (!C || C->IsReplaced())
+        {
+            continue;
+        }
+        TArray<FTarnwickTile> Tiles;
+        if (!ShouldConnectGround(Tiles, Part.get(), C.get()))
+        {
+            continue;
+        }
+        const TSharedPtr<const FPathTileMap> CandidateTiles = C->GetPathTiles();
+        for (const FTarnwickTile& T : Tiles)
+        {
+            if (CandidateTiles->Contains(T))
+            {
+                Part->AddWorkerNeighborTiles(C, {T});
+                AddModified(ModifiedParts, Part);
+            }
+        }
+    }
+}
+
+void PurroWorldGridTaskWorker::ShouldConnectAir(TArray<TSharedPtr<PurroGridTilePart>>& ModifiedParts,
+                                                const TArray<TSharedPtr<PurroGridTilePart>>& Candidates,
+                                                const TSharedPtr<PurroGridTilePart>& Part)
+{
+    if (!Part || Part->IsReplaced())
+    {
+        return;
+    }
+    for (const TSharedPtr<PurroGridTilePart>& C : Candidates)
+    {
+        if (!C || C->IsReplaced())
+        {
+            continue;
+        }
+        const TArray<FTarnwickOctreeTile> Theirs = C->GetBorderAirTilesToward(Part->GridTile);
+        const TArray<FTarnwickOctreeTile> Ours = Part->GetBorderAirTilesToward(C->GridTile);
+        for (const FTarnwickOctreeTile& A : Ours)
+        {
+            TArray<FTarnwickOctreeTile> Touching;
+            for (const FTarnwickOctreeTile& S : Theirs)
+            {
+                if (NavGrid::AreCubesOverlapping(A.GetCentre(), static_cast<float>(A.GetEdge()), S.GetCentre(), static_cast<float>(S.GetEdge())))
+                {
+                    Touching.Add(S);
+                }
+            }
+            Part->AddWorkerNeighborAirTiles(C, {A});
+            {
+                FScopeLock Lock(&Part->GetLock());
+                Part->BorderAirTiles.FindOrAdd(A).ConnectedOuterBorderTiles.Append(Touching);
+            }
+            AddModified(ModifiedParts, Part);
+        }
+    }
+}
+
+namespace
+{
+// Adds parts to an island's set: the set is shared with the published snapshots, so a change makes a
+// new one.
+void AddToIsland(FWorldGridData& Data, int32 IslandId, const TArray<TPair<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>>>& Parts)
+{
+    TSharedPtr<const FWorldIslandParts>& Slot = Data.TilePartsByIsland.FindOrAdd(IslandId);
+    TSharedPtr<FWorldIslandParts> Next = Slot ? std::make_shared<FWorldIslandParts>(*Slot) : std::make_shared<FWorldIslandParts>();
+    for (const auto& Pair : Parts)
+    {
+        Next->Add(Pair.Key, Pair.Value);
+    }
+    Slot = Next;
+}
+
+int32 TakeIslandId(FWorldGridData& Data)
+{
+    if (!Data.FreeIslandIds.IsEmpty())
+    {
+        return Data.FreeIslandIds.Pop();
+    }
+    return Data.NextIslandId++;
+}
+}
+
+void PurroWorldGridTaskWorker::FloodFillConnections(FWorldGridData& Data, const TSharedPtr<PurroGridTilePart>& Part)
+{
+    if (!Part)
+    {
+        return;
+    }
+    // Only ground links join islands.
+    TArray<int32> Neighbors;
+    for (const auto& Pair : Part->CopyWorkerNeighborGridTileParts())
+    {
+        if (const FWorldIslandMember* Member = Data.IslandIdByTilePart.Find(Pair.Key))
+        {
+            Neighbors.AddUnique(Member->IslandId);
+        }
+    }
+    const TPair<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>> Self(Part.get(), Part);
+    if (Neighbors.IsEmpty())
+    {
+        const int32 Id = TakeIslandId(Data);
+        Data.IslandIdByTilePart.Add(Part.get(), FWorldIslandMember{Part, Id});
+        AddToIsland(Data, Id, {Self});
+        Part->WorldIslandId = Id;
+        return;
+    }
+    int32 Keep = Neighbors[0];
+    for (const int32 Id : Neighbors)
+    {
+        Keep = FMath::Min(Keep, Id);
+    }
+    TArray<TSharedPtr<const FWorldIslandParts>> Moved;
+    for (const int32 Id : Neighbors)
+    {
+        if (Id == Keep)
+        {
+            continue;
+        }
+        if (const TSharedPtr<const FWorldIslandParts>* Set = Data.TilePartsByIsland.Find(Id))
+        {
+            Moved.Add(*Set);
+        }
+        Data.TilePartsByIsland.Remove(Id);
+        Data.FreeIslandIds.AddUnique(Id);
+    }
+    for (const TSharedPtr<const FWorldIslandParts>& Set : Moved)
+    {
+        if (!Set)
+        {
+            continue;
+        }
+        TArray<TPair<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>>> Members;
+        for (const auto& Pair : *Set)
+        {
+            Data.IslandIdByTilePart.Add(Pair.Key, FWorldIslandMember{Pair.Value, Keep});
+            if (TSharedPtr<PurroGridTilePart> Alive = Pair.Value.lock())
+            {
+                Alive->WorldIslandId = Keep;
+            }
+            Members.Emplace(Pair.Key, Pair.Value);
+        }
+        AddToIsland(Data, Keep, Members);
+    }
+    AddToIsland(Data, Keep, {Self});
+    Data.IslandIdByTilePart.Add(Part.get(), FWorldIslandMember{Part, Keep});
+    Part->WorldIslandId = Keep;
+}
+
+void PurroWorldGridTaskWorker::RemoveOldGridTileParts(FWorldGridData& Data, const FTarnwickTile& Tile)
+{
+    const TArray<TSharedPtr<PurroGridTilePart>>* Old = Data.TilePartsByGridTile.Find(Tile);
+    if (!Old)
+    {
+        return;
+    }
+    const TArray<TSharedPtr<PurroGridTilePart>> Parts = *Old;
+    for (const TSharedPtr<PurroGridTilePart>& P : Parts)
+    {
+        if (!P)
+        {
+            continue;
+        }
+        const FWorldIslandMember* Member = Data.IslandIdByTilePart.Find(P.get());
+        if (!Member)
+        {
+            continue;
+        }
+        const int32 Id = Member->IslandId;
+        Data.IslandIdByTilePart.Remove(P.get());
+        if (TSharedPtr<const FWorldIslandParts>* Slot = Data.TilePartsByIsland.FindMutable(Id); Slot && *Slot)
+        {
+            TSharedPtr<FWorldIslandParts> Next = std::make_shared<FWorldIslandParts>(**Slot);
+            Next->Remove(P.get());
+            *Slot = Next;
+        }
+    }
+}
+
+void PurroWorldGridTaskWorker::MakeShareablePointers(FWorldGridData& Data)
+{
+    Data.SharedIslandIdByTilePart = Data.IslandIdByTilePart.Publish();
+    Data.SharedTilePartsByIsland = Data.TilePartsByIsland.Publish();
+    Data.SharedTilePartsByGridTile = Data.TilePartsByGridTile.Publish();
+}
+
+void PurroWorldGridTaskWorker::NotifyMerge()
+{
+    for (const TSharedPtr<PurroGridTilePart>& Part : ModifiedTileParts)
+    {
+        if (Part)
+        {
+            Part->MergeWorkerThreadIntoMainThread();
+        }
+    }
 }

@@ -4,6 +4,8 @@
 
 #include "AISystem/Navigation/NavGenerationData.h"
 #include "AISystem/Navigation/PurroSurfaceAnalyzerWorker.h"
+#include "AISystem/Navigation/PurroWorldGridTaskWorker.h"
+#include "AISystem/Navigation/RZ_WorldGridController.h"
 #include "AISystem/Navigation/PurroTrace.h"
 #include "AISystem/Navigation/TarnwickNavGrid.h"
 #include "Engine/WorldCollisionSnapshot.h"
@@ -191,6 +193,21 @@ bool UTarnwickPurroNavigationSubsystem::QueueSurfaceAnalyzerTask(UTarnwickNavGri
     TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
     Worker->Analyze(Grid, Data, PurroTrace::CaptureNavigationCollision());
     return QueueWorker(Worker, Grid, EQueuedWorkPriority::Lowest);
+}
+
+bool UTarnwickPurroNavigationSubsystem::QueueWorldGridTask(URZ_WorldGridController* Controller, UTarnwickNavGrid* Grid,
+                                                           const TSharedPtr<FWorldGridData>& Data)
+{
+    if (!WorldGridTaskWorkerPool || !bEnablePurroNav)
+    {
+        return false;
+    }
+    TSharedPtr<PurroWorldGridTaskWorker> Worker = std::make_shared<PurroWorldGridTaskWorker>();
+    if (!Worker->Initialize(Controller, Grid, Data))
+    {
+        return false;
+    }
+    return QueueWorker(Worker, Controller, EQueuedWorkPriority::Normal);
 }
 
 void UTarnwickPurroNavigationSubsystem::Tick()
