@@ -29,9 +29,8 @@ TSharedPtr<PurroGridTilePart> MakeTaskPart(const FTarnwickTile& GridTile, std::i
 void PlaceInIsland(FWorldGridData& Data, const TSharedPtr<PurroGridTilePart>& Part, int32 Island)
 {
     Data.IslandIdByTilePart.Add(Part.get(), FWorldIslandMember{Part, Island});
-    FWorldIslandParts Set;
-    Set.Add(Part.get(), Part);
-    Data.TilePartsByIsland.Add(Island, std::make_shared<const FWorldIslandParts>(MoveTemp(Set)));
+    Data.IslandParts.FindOrAdd(Island).Add(Part.get(), Part);
+    Data.ChangedIslands.Add(Island);
     Part->WorldIslandId = Island;
 }
 
@@ -57,9 +56,12 @@ TEST(NavigationWorldGridTask, APartLinkedToIslandsSevenThreeAndFiveJoinsThree)
         EXPECT_EQ(Data.IslandIdByTilePart.Find(P.get())->IslandId, 3);
     }
     EXPECT_EQ(Data.FreeIslandIds, (TArray<int32>{7, 5}));
-    EXPECT_FALSE(Data.TilePartsByIsland.Contains(7));
-    EXPECT_FALSE(Data.TilePartsByIsland.Contains(5));
-    EXPECT_EQ((*Data.TilePartsByIsland.Find(3))->Num(), 4);
+    EXPECT_FALSE(Data.IslandParts.Contains(7));
+    EXPECT_FALSE(Data.IslandParts.Contains(5));
+    EXPECT_EQ(Data.IslandParts.FindChecked(3).Num(), 4);
+    PurroWorldGridTaskWorker::MakeShareablePointers(Data);
+    EXPECT_EQ(Data.SharedTilePartsByIsland->Num(), 1);
+    EXPECT_EQ((*Data.SharedTilePartsByIsland->Find(3))->Num(), 4);
 
     // Fresh ids come from the freed ones, last freed first, before new ones; air links join nothing.
     const TSharedPtr<PurroGridTilePart> Lonely = MakeTaskPart({5, 5, 5}, {{80, 80, 80}});
@@ -159,6 +161,7 @@ TEST(NavigationWorldGridTask, TasksLinkNeighboursBothWaysAndPublishImmutableSnap
 TEST(NavigationChunkedMap, SnapshotsShareUntouchedChunksAndNeverChange)
 {
     TNavChunkedMap<int32, int32, 8> Map;
+    // 100 entries of about 8 a chunk: the chunk count grows on the way.
     for (int32 I = 0; I < 100; ++I)
     {
         Map.Add(I, I * 10);

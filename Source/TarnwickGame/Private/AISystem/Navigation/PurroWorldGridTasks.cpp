@@ -22,6 +22,8 @@ FCriticalSection& GetWorldGridTaskLock()
 void FWorldGridData::Reset()
 {
     IslandIdByTilePart.Empty();
+    IslandParts.Empty();
+    ChangedIslands.Empty();
     TilePartsByIsland.Empty();
     TilePartsByGridTile.Empty();
     SharedIslandIdByTilePart.reset();
@@ -294,17 +296,10 @@ void PurroWorldGridTaskWorker::ShouldConnectAir(TArray<TSharedPtr<PurroGridTileP
 
 namespace
 {
-// Adds parts to an island's set: the set is shared with the published snapshots, so a change makes a
-// new one.
-void AddToIsland(FWorldGridData& Data, int32 IslandId, const TArray<TPair<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>>>& Parts)
+void AddToIsland(FWorldGridData& Data, int32 IslandId, const PurroGridTilePart* Key, const TWeakPtr<PurroGridTilePart>& Part)
 {
-    TSharedPtr<const FWorldIslandParts>& Slot = Data.TilePartsByIsland.FindOrAdd(IslandId);
-    TSharedPtr<FWorldIslandParts> Next = Slot ? std::make_shared<FWorldIslandParts>(*Slot) : std::make_shared<FWorldIslandParts>();
-    for (const auto& Pair : Parts)
-    {
-        Next->Add(Pair.Key, Pair.Value);
-    }
-    Slot = Next;
+    Data.IslandParts.FindOrAdd(IslandId).Add(Key, Part);
+    Data.ChangedIslands.Add(IslandId);
 }
 
 int32 TakeIslandId(FWorldGridData& Data)
@@ -332,12 +327,11 @@ void PurroWorldGridTaskWorker::FloodFillConnections(FWorldGridData& Data, const 
             Neighbors.AddUnique(Member->IslandId);
         }
     }
-    const TPair<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>> Self(Part.get(), Part);
     if (Neighbors.IsEmpty())
     {
         const int32 Id = TakeIslandId(Data);
         Data.IslandIdByTilePart.Add(Part.get(), FWorldIslandMember{Part, Id});
-        AddToIsland(Data, Id, {Self});
+        AddToIsland(Data, Id, Part.get(), Part);
         Part->WorldIslandId = Id;
         return;
     }
@@ -346,39 +340,34 @@ void PurroWorldGridTaskWorker::FloodFillConnections(FWorldGridData& Data, const 
     {
         Keep = FMath::Min(Keep, Id);
     }
-    TArray<TSharedPtr<const FWorldIslandParts>> Moved;
+    TArray<FWorldIslandParts> Moved;
     for (const int32 Id : Neighbors)
     {
         if (Id == Keep)
         {
             continue;
         }
-        if (const TSharedPtr<const FWorldIslandParts>* Set = Data.TilePartsByIsland.Find(Id))
+        if (FWorldIslandParts* Set = Data.IslandParts.Find(Id))
         {
-            Moved.Add(*Set);
+            Moved.Add(MoveTemp(*Set));
         }
+        Data.IslandParts.Remove(Id);
         Data.TilePartsByIsland.Remove(Id);
+        Data.ChangedIslands.Remove(Id);
         Data.FreeIslandIds.AddUnique(Id);
     }
-    for (const TSharedPtr<const FWorldIslandParts>& Set : Moved)
+    for (const FWorldIslandParts& Set : Moved)
     {
-        if (!Set)
-        {
-            continue;
-        }
-        TArray<TPair<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>>> Members;
-        for (const auto& Pair : *Set)
-        {
-            Data.IslandIdByTilePart.Add(Pair.Key, FWorldIslandMember{Pair.Value, Keep});
-            if (TSharedPtr<PurroGridTilePart> Alive = Pair.Value.lock())
+        Set.ForEach([&Data, Keep](const PurroGridTilePart* Key, const TWeakPtr<PurroGridTilePart>& Weak) {
+            Data.IslandIdByTilePart.Add(Key, FWorldIslandMember{Weak, Keep});
+            if (TSharedPtr<PurroGridTilePart> Alive = Weak.lock())
             {
                 Alive->WorldIslandId = Keep;
             }
-            Members.Emplace(Pair.Key, Pair.Value);
-        }
-        AddToIsland(Data, Keep, Members);
+            AddToIsland(Data, Keep, Key, Weak);
+        });
     }
-    AddToIsland(Data, Keep, {Self});
+    AddToIsland(Data, Keep, Part.get(), Part);
     Data.IslandIdByTilePart.Add(Part.get(), FWorldIslandMember{Part, Keep});
     Part->WorldIslandId = Keep;
 }
@@ -404,11 +393,10 @@ void PurroWorldGridTaskWorker::RemoveOldGridTileParts(FWorldGridData& Data, cons
         }
         const int32 Id = Member->IslandId;
         Data.IslandIdByTilePart.Remove(P.get());
-        if (TSharedPtr<const FWorldIslandParts>* Slot = Data.TilePartsByIsland.FindMutable(Id); Slot && *Slot)
+        if (FWorldIslandParts* Set = Data.IslandParts.Find(Id))
         {
-            TSharedPtr<FWorldIslandParts> Next = std::make_shared<FWorldIslandParts>(**Slot);
-            Next->Remove(P.get());
-            *Slot = Next;
+            Set->Remove(P.get());
+            Data.ChangedIslands.Add(Id);
         }
     }
 }
@@ -416,6 +404,14 @@ void PurroWorldGridTaskWorker::RemoveOldGridTileParts(FWorldGridData& Data, cons
 void PurroWorldGridTaskWorker::MakeShareablePointers(FWorldGridData& Data)
 {
     Data.SharedIslandIdByTilePart = Data.IslandIdByTilePart.Publish();
+    for (const int32 Id : Data.ChangedIslands)
+    {
+        if (FWorldIslandParts* Set = Data.IslandParts.Find(Id))
+        {
+            Data.TilePartsByIsland.Add(Id, Set->Publish());
+        }
+    }
+    Data.ChangedIslands.Empty();
     Data.SharedTilePartsByIsland = Data.TilePartsByIsland.Publish();
     Data.SharedTilePartsByGridTile = Data.TilePartsByGridTile.Publish();
 }

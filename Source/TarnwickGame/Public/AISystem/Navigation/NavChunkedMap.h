@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <functional>
 
-// A map split by key hash into a fixed number of chunks, written by one thread, whose immutable
-// snapshots share every chunk the writer has not touched since the last snapshot. Publishing costs
-// the number of chunks plus the size of the touched ones, not the size of the whole map, so a map
-// that grows by a few entries per publication is published in linear total time.
-template <typename KeyType, typename ValueType, int32 NumChunks = 256>
+// A map split by key hash into chunks, written by one thread, whose immutable snapshots share every
+// chunk the writer has not touched since the last snapshot. The chunk count doubles as the map grows
+// (about ChunkTarget entries a chunk), so publishing costs the chunk count plus the touched chunks,
+// a small fraction of the map, instead of a copy of the whole map.
+template <typename KeyType, typename ValueType, int32 ChunkTarget = 64>
 class TNavChunkedMap
 {
 public:
@@ -23,7 +23,7 @@ public:
     public:
         const ValueType* Find(const KeyType& Key) const
         {
-            const TSharedPtr<const FChunk>& Chunk = Chunks[ChunkOf(Key)];
+            const TSharedPtr<const FChunk>& Chunk = Chunks[ChunkOf(Key, Chunks.Num())];
             return Chunk ? Chunk->Find(Key) : nullptr;
         }
         int32 Num() const { return Count; }
@@ -48,14 +48,11 @@ public:
         int32 Count = 0;
     };
 
-    TNavChunkedMap() : Chunks(), Dirty()
+    TNavChunkedMap()
     {
-        Chunks.SetNum(NumChunks);
-        Dirty.SetNum(NumChunks);
-        for (uint8& D : Dirty)
-        {
-            D = 1;
-        }
+        Chunks.SetNum(1);
+        Dirty.SetNum(1);
+        Dirty[0] = 1;
     }
 
     const ValueType* Find(const KeyType& Key) const { return Chunks[ChunkOf(Key)].Find(Key); }
@@ -73,9 +70,16 @@ public:
     }
     ValueType& FindOrAdd(const KeyType& Key)
     {
+        if (!Contains(Key) && Count + 1 > ChunkTarget * Chunks.Num())
+        {
+            Grow();
+        }
         const int32 C = ChunkOf(Key);
         Dirty[C] = 1;
-        return Chunks[C].FindOrAdd(Key);
+        const int32 Before = Chunks[C].Num();
+        ValueType& Value = Chunks[C].FindOrAdd(Key);
+        Count += Chunks[C].Num() - Before;
+        return Value;
     }
     void Add(const KeyType& Key, ValueType Value) { FindOrAdd(Key) = MoveTemp(Value); }
     bool Remove(const KeyType& Key)
@@ -83,24 +87,18 @@ public:
         const int32 C = ChunkOf(Key);
         const bool bRemoved = Chunks[C].Remove(Key) > 0;
         Dirty[C] = (Dirty[C] != 0 || bRemoved) ? 1 : 0;
+        Count -= bRemoved ? 1 : 0;
         return bRemoved;
     }
-    int32 Num() const
-    {
-        int32 Count = 0;
-        for (const FChunk& Chunk : Chunks)
-        {
-            Count += Chunk.Num();
-        }
-        return Count;
-    }
+    int32 Num() const { return Count; }
     void Empty()
     {
-        for (int32 C = 0; C < NumChunks; ++C)
-        {
-            Chunks[C].Empty();
-            Dirty[C] = 1;
-        }
+        Chunks.Reset();
+        Chunks.SetNum(1);
+        Dirty.Reset();
+        Dirty.SetNum(1);
+        Dirty[0] = 1;
+        Count = 0;
         Last.reset();
     }
 
@@ -108,10 +106,12 @@ public:
     TSharedPtr<const FSnapshot> Publish()
     {
         TSharedPtr<FSnapshot> Next = std::make_shared<FSnapshot>();
+        const int32 NumChunks = Chunks.Num();
         Next->Chunks.SetNum(NumChunks);
+        const bool bSameLayout = Last && Last->Chunks.Num() == NumChunks;
         for (int32 C = 0; C < NumChunks; ++C)
         {
-            if (Dirty[C] || !Last)
+            if (Dirty[C] || !bSameLayout)
             {
                 Next->Chunks[C] = Chunks[C].IsEmpty() ? nullptr : std::make_shared<const FChunk>(Chunks[C]);
                 Dirty[C] = 0;
@@ -139,15 +139,38 @@ public:
     }
 
 private:
-    static int32 ChunkOf(const KeyType& Key)
+    static int32 ChunkOf(const KeyType& Key, int32 NumChunks)
     {
         uint64 H = static_cast<uint64>(GetTypeHash(Key));
         H ^= H >> 17;
         H *= 0x9E3779B97F4A7C15ull;
         return static_cast<int32>((H >> 32) % static_cast<uint64>(NumChunks));
     }
+    int32 ChunkOf(const KeyType& Key) const { return ChunkOf(Key, Chunks.Num()); }
+
+    // Doubles the chunk count; every chunk is new, so the next snapshot copies them all once.
+    void Grow()
+    {
+        TArray<FChunk> Old = MoveTemp(Chunks);
+        Chunks.Reset();
+        Chunks.SetNum(Old.Num() * 2);
+        Dirty.Reset();
+        Dirty.SetNum(Chunks.Num());
+        for (uint8& D : Dirty)
+        {
+            D = 1;
+        }
+        for (FChunk& Chunk : Old)
+        {
+            for (auto& Pair : Chunk)
+            {
+                Chunks[ChunkOf(Pair.Key)].Add(Pair.Key, MoveTemp(Pair.Value));
+            }
+        }
+    }
 
     TArray<FChunk> Chunks;
     TArray<uint8> Dirty;
+    int32 Count = 0;
     TSharedPtr<const FSnapshot> Last;
 };

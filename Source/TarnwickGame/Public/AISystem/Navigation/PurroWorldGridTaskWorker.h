@@ -16,12 +16,12 @@ struct FWorldIslandMember
     int32 IslandId = -1;
 };
 
-// The parts of one world island by address, in the order they joined. Shared between snapshots;
-// a change makes a new set.
-using FWorldIslandParts = TMap<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>>;
+// The parts of one world island by address.
+using FWorldIslandParts = TNavChunkedMap<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>>;
 
 using FIslandIdByTilePartMap = TNavChunkedMap<const PurroGridTilePart*, FWorldIslandMember>;
-using FTilePartsByIslandMap = TNavChunkedMap<int32, TSharedPtr<const FWorldIslandParts>>;
+// Published: each island's parts as a snapshot of its set.
+using FTilePartsByIslandMap = TNavChunkedMap<int32, TSharedPtr<const FWorldIslandParts::FSnapshot>>;
 using FTilePartsByGridTileMap = TNavChunkedMap<FTarnwickTile, TArray<TSharedPtr<PurroGridTilePart>>>;
 
 // The world-level connectivity of one world grid controller: world islands (tile parts joined by
@@ -30,6 +30,9 @@ using FTilePartsByGridTileMap = TNavChunkedMap<FTarnwickTile, TArray<TSharedPtr<
 struct FWorldGridData
 {
     FIslandIdByTilePartMap IslandIdByTilePart;
+    // The live parts of each island; the islands changed since the last publication are republished.
+    TMap<int32, FWorldIslandParts> IslandParts;
+    TSet<int32> ChangedIslands;
     FTilePartsByIslandMap TilePartsByIsland;
     FTilePartsByGridTileMap TilePartsByGridTile;
     TSharedPtr<const FIslandIdByTilePartMap::FSnapshot> SharedIslandIdByTilePart;
