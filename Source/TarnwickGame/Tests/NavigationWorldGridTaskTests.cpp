@@ -184,3 +184,82 @@ TEST(NavigationChunkedMap, SnapshotsShareUntouchedChunksAndNeverChange)
     EXPECT_EQ(Sum, 49500 - 50 - 1 - 60 + 2000);
 }
 }
+
+namespace
+{
+// A part whose air is a column of unit air tiles at heights 1 to Height above the ground tile
+// (0, 0, 0), each linked to the one below and above; the lowest one stands on the ground.
+TSharedPtr<PurroGridTilePart> MakeAirColumn(int32 Height, bool bGroundTouchesPathTiles)
+{
+    TSharedPtr<PurroGridTilePart> Part = MakeTaskPart({0, 0, 0}, {{0, 0, 0}});
+    const auto Air = [](int32 Z) { return FTarnwickOctreeTile{FTarnwickTile(0, 0, Z), 100, 1}; };
+    for (int32 Z = 1; Z <= Height; ++Z)
+    {
+        FTarnwickAirTileData& D = Part->AirTiles.Add(Air(Z));
+        D.OctreeTile = Air(Z);
+        for (const int32 N : {Z - 1, Z + 1})
+        {
+            if (N >= 1 && N <= Height)
+            {
+                D.Connections.FindOrAdd(Air(N)).Add(FTarnwickAirConnection{});
+            }
+        }
+    }
+    FTarnwickAirTileData Ground = Part->AirTiles.FindChecked(Air(1));
+    if (bGroundTouchesPathTiles)
+    {
+        Ground.TouchingPathTiles.Add(FTarnwickTile(0, 0, 0));
+    }
+    Part->GroundAirTiles.Add(Air(1), Ground);
+    return Part;
+}
+
+TEST(NavigationFlowFields, AColumnFlowsDownAtCostsZeroOneAndAHalfThree)
+{
+    const TSharedPtr<PurroGridTilePart> Part = MakeAirColumn(3, true);
+    ComputeFlowFieldForIsland({Part}, 16);
+    const float Expected[] = {0.0f, 1.5f, 3.0f};
+    for (int32 Z = 1; Z <= 3; ++Z)
+    {
+        const FTarnwickAirTileData& D = Part->AirTiles.FindChecked(FTarnwickOctreeTile{FTarnwickTile(0, 0, Z), 100, 1});
+        EXPECT_FLOAT_EQ(D.FlowCost, Expected[Z - 1]) << Z;
+        EXPECT_EQ(D.FlowGroundTile.IsSet(), Z == 1);
+        EXPECT_EQ(D.FlowNextTile.Tile, FTarnwickTile(0, 0, Z == 1 ? 1 : Z - 1));
+        EXPECT_NEAR(D.FlowDirection.Z, -1.0, 1e-9);
+    }
+    EXPECT_EQ(Part->AirTiles.FindChecked(FTarnwickOctreeTile{FTarnwickTile(0, 0, 1), 100, 1}).FlowGroundTile, FTarnwickTile(0, 0, 0));
+}
+
+TEST(NavigationFlowFields, AGroundAirTileTouchingNoPathTileSeedsNothing)
+{
+    // Without a ground under it the seed would lead to the tile (0, 0, 0) at cost 0; instead the part
+    // has no seed and every air tile points at the air below it at cost 1.
+    const TSharedPtr<PurroGridTilePart> Part = MakeAirColumn(3, false);
+    ComputeFlowFieldForIsland({Part}, 16);
+    for (const auto& Entry : Part->AirTiles)
+    {
+        EXPECT_FLOAT_EQ(Entry.Value.FlowCost, 1.0f);
+        EXPECT_FALSE(Entry.Value.FlowGroundTile.IsSet());
+    }
+    EXPECT_EQ(Part->AirTiles.FindChecked(FTarnwickOctreeTile{FTarnwickTile(0, 0, 3), 100, 1}).FlowNextTile.Tile, FTarnwickTile(0, 0, 2));
+}
+
+TEST(NavigationFlowFields, OctreeCandidatesHalveFromTheLargest)
+{
+    struct FCase
+    {
+        int32 MaxSize;
+        TArray<int32> Sizes;
+    };
+    const FCase Cases[] = {{16, {16, 8, 4, 2, 1, 1}}, {400, {100, 100, 100, 50, 25, 12}}};
+    for (const FCase& C : Cases)
+    {
+        TArray<int32> Sizes;
+        for (const FTarnwickOctreeTile& T : GetOctreeTileCandidates(FVector(150, 50, 50), C.MaxSize, 100))
+        {
+            Sizes.Add(T.Size);
+        }
+        EXPECT_EQ(Sizes, C.Sizes) << C.MaxSize;
+    }
+}
+}

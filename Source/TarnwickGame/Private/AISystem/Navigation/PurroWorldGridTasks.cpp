@@ -4,6 +4,8 @@
 #include "AISystem/Navigation/RZ_WorldGridController.h"
 #include "AISystem/Navigation/TarnwickNavGrid.h"
 #include "Misc/ScopeLock.h"
+
+#include <cmath>
 #include "AISystem/Navigation/PurroNavigationLocks.h"
 
 namespace PurroNavigation
@@ -55,6 +57,7 @@ bool PurroWorldGridTaskWorker::Initialize(URZ_WorldGridController* Controller, U
         }
     }
     InitializeParts(Tile, Grid->CopyTileParts(), MoveTemp(Neighbors), Data);
+    GridSize = Controller->GetNavGenerationData().GridSize;
     return true;
 }
 
@@ -190,6 +193,7 @@ void PurroWorldGridTaskWorker::ExecuteCurrentTask()
         {
             FloodFillConnections(Data, P);
         }
+        ComputeFlowFieldForIsland(TileParts, GridSize);
         break;
     case EWorldGridTask::MakeShareablePointers:
         MakeShareablePointers(Data);
@@ -423,6 +427,207 @@ void PurroWorldGridTaskWorker::NotifyMerge()
         if (Part)
         {
             Part->MergeWorkerThreadIntoMainThread();
+        }
+    }
+}
+
+namespace
+{
+FVector FlowSafeNormal(const FVector& V)
+{
+    const double Sq = V.SizeSquared();
+    if (Sq == 1.0)
+    {
+        return V;
+    }
+    if (Sq >= static_cast<double>(1e-8f))
+    {
+        return V * (1.0 / std::sqrt(Sq));
+    }
+    return FVector::ZeroVector;
+}
+
+bool InsideCube(const FVector& P, const FVector& Centre, float Half)
+{
+    return !(std::abs(P.X - Centre.X) > Half || std::abs(P.Y - Centre.Y) > Half || std::abs(P.Z - Centre.Z) > Half);
+}
+
+void SetAirTileFlow(PurroGridTilePart& Part, const FTarnwickOctreeTile& Air, const FVector& Direction, const FVector& Target,
+                    const TOptional<FTarnwickTile>& Ground, const FTarnwickOctreeTile& Next, float Cost)
+{
+    FScopeLock Lock(&Part.GetLock());
+    FTarnwickAirTileData* Data = Part.AirTiles.Find(Air);
+    if (!Data)
+    {
+        return;
+    }
+    Data->FlowDirection = Direction;
+    Data->FlowTargetLocation = Target;
+    Data->FlowGroundTile = Ground;
+    Data->FlowNextTile = Next;
+    Data->FlowCost = Cost;
+}
+}
+
+TArray<FTarnwickOctreeTile> GetOctreeTileCandidates(const FVector& Point, int32 MaxSize, int32 TileSize)
+{
+    TArray<FTarnwickOctreeTile> Out;
+    for (int32 I = 0; I <= 5; ++I)
+    {
+        const float S = static_cast<float>(MaxSize) * std::exp2f(static_cast<float>(-I));
+        if (!(S > 0.0f))
+        {
+            break;
+        }
+        const int32 Size = static_cast<int32>(FMath::Max(FMath::Min(S, 100.0f), 1.0f));
+        Out.Add(FTarnwickOctreeTile{UTileFunctionLibrary::GetGridTileByWorld(Point, Size, TileSize), TileSize, Size});
+    }
+    return Out;
+}
+
+FTarnwickOctreeTile FindClosestVerticalAirTile(const FTarnwickAirTileData& AirData, const FVector& Point, int32 MaxSize)
+{
+    const FTarnwickOctreeTile& Own = AirData.OctreeTile;
+    const int32 TS = Own.TileSize;
+    const FVector Centre = UTileFunctionLibrary::GetWorldByGridTile(Own.Tile, Own.Size, TS, true);
+    const float Half = static_cast<float>(Own.Size * TS) * 0.5f;
+    for (int32 Cell = Own.Size; Cell >= 1; Cell /= 2)
+    {
+        FVector Probe(Point.X, Point.Y, Point.Z - Cell * TS);
+        for (int32 Lower = 0; Lower < 4 && InsideCube(Probe, Centre, Half); ++Lower)
+        {
+            Probe.Z -= Cell * TS;
+        }
+        for (const FTarnwickOctreeTile& Candidate : GetOctreeTileCandidates(Probe, MaxSize, TS))
+        {
+            if (AirData.Connections.Contains(Candidate))
+            {
+                return Candidate;
+            }
+        }
+    }
+    FTarnwickOctreeTile Result{UTileFunctionLibrary::GetTileByWorld(Point, TS), TS, 1};
+    FVector Probe(Point.X, Point.Y, Point.Z - TS);
+    for (int32 Round = 0; Round < MaxSize; ++Round)
+    {
+        if (InsideCube(Probe, Centre, Half))
+        {
+            Probe.Z -= TS;
+            continue;
+        }
+        const FTarnwickTile T = UTileFunctionLibrary::GetTileByWorld(Probe, TS);
+        Result = AirData.TouchingPathTiles.Contains(T) ? FTarnwickOctreeTile{} : FTarnwickOctreeTile{T, TS, 1};
+        break;
+    }
+    return Result;
+}
+
+TOptional<FTarnwickTile> FindGroundTileBelow(const FTarnwickAirTileData& AirData, const FVector& Point)
+{
+    if (AirData.TouchingPathTiles.IsEmpty())
+    {
+        return {};
+    }
+    const FTarnwickOctreeTile& Own = AirData.OctreeTile;
+    const int32 E = Own.TileSize;
+    const float Half = static_cast<float>(Own.TileSize * Own.Size) * 0.5f;
+    const FVector Centre = Own.GetCentre();
+    FVector P(Point.X, Point.Y, Point.Z - E);
+    for (int32 I = 0; I < 4 && InsideCube(P, Centre, Half); ++I)
+    {
+        P.Z -= E;
+    }
+    const FTarnwickTile T = UTileFunctionLibrary::GetTileByWorld(P, E);
+    if (AirData.TouchingPathTiles.Contains(T))
+    {
+        return T;
+    }
+    return {};
+}
+
+void ComputeFlowFieldForIsland(const TArray<TSharedPtr<PurroGridTilePart>>& Parts, int32 GridSize)
+{
+    TArray<FTarnwickOctreeTile> Queue;
+    TSet<FTarnwickOctreeTile> Visited;
+    Queue.Reserve(350);
+    Visited.Reserve(350);
+    for (const TSharedPtr<PurroGridTilePart>& Part : Parts)
+    {
+        if (!Part)
+        {
+            continue;
+        }
+        Queue.Reset();
+        Visited.Reset();
+        // Seeds: the air tiles standing on the part's ground. One that touches no path tile has no
+        // ground to lead to and seeds nothing (it would lead to the tile (0, 0, 0)).
+        for (const auto& Entry : Part->GroundAirTiles)
+        {
+            const TOptional<FTarnwickTile> Ground = FindGroundTileBelow(Entry.Value, Entry.Key.GetCentre());
+            if (!Ground)
+            {
+                continue;
+            }
+            Queue.Add(Entry.Key);
+            const FVector Target = UTileFunctionLibrary::GetWorldByTile(*Ground, Entry.Key.TileSize, true);
+            SetAirTileFlow(*Part, Entry.Key, FlowSafeNormal(Target - Entry.Key.GetCentre()), Target, Ground, Entry.Key, 0.0f);
+            Visited.Add(Entry.Key);
+        }
+        if (Queue.IsEmpty())
+        {
+            TArray<FTarnwickOctreeTile> Keys;
+            for (const auto& Entry : Part->AirTiles)
+            {
+                Keys.Add(Entry.Key);
+            }
+            for (const FTarnwickOctreeTile& T : Keys)
+            {
+                const FTarnwickAirTileData Copy = Part->AirTiles.FindChecked(T);
+                const FTarnwickOctreeTile F = FindClosestVerticalAirTile(Copy, T.GetCentre(), GridSize);
+                SetAirTileFlow(*Part, T, FlowSafeNormal(T.GetCentre() - F.GetCentre()), F.GetCentre(), {}, F, 1.0f);
+            }
+            continue;
+        }
+        // First in, first out: a tile is queued once; a later, cheaper offer updates it without
+        // queueing it again.
+        for (int32 Head = 0; Head < Queue.Num(); ++Head)
+        {
+            const FTarnwickOctreeTile T = Queue[Head];
+            const FTarnwickAirTileData* TData = Part->AirTiles.Find(T);
+            if (!TData)
+            {
+                continue;
+            }
+            const float CostT = TData->FlowCost;
+            const FVector CT = T.GetCentre();
+            TArray<FTarnwickOctreeTile> Connected;
+            for (const auto& Link : TData->Connections)
+            {
+                Connected.Add(Link.Key);
+            }
+            for (const FTarnwickOctreeTile& N : Connected)
+            {
+                const FTarnwickAirTileData* NData = Part->AirTiles.Find(N);
+                if (!NData)
+                {
+                    continue;
+                }
+                const FVector CN = N.GetCentre();
+                const FVector D = CN - CT;
+                const float Dist = static_cast<float>(D.Size());
+                const float V = static_cast<float>(-FlowSafeNormal(D).Z);
+                const float Step = V < -0.9f ? 0.5f : V < 0.0f ? 4.0f : V == 0.0f ? 8.0f : 16.0f;
+                const float NewCost = Step + Dist / static_cast<float>(T.TileSize) + CostT;
+                if (NewCost < NData->FlowCost)
+                {
+                    SetAirTileFlow(*Part, N, FlowSafeNormal(CT - CN), CT, {}, T, NewCost);
+                    if (!Visited.Contains(N))
+                    {
+                        Queue.Add(N);
+                        Visited.Add(N);
+                    }
+                }
+            }
         }
     }
 }

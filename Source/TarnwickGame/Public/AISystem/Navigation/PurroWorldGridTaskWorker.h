@@ -45,6 +45,18 @@ struct FWorldGridData
     void Reset();
 };
 
+// ---- Air-to-ground flow fields of the air tiles of tile parts.
+// For each part: a first-in first-out relaxation outward from the air tiles that touch its ground;
+// a descent along the flow is cheap, a climb dear. A part without a usable ground seed gets every air
+// tile pointed at the air tile below it, at cost 1.
+void ComputeFlowFieldForIsland(const TArray<TSharedPtr<PurroGridTilePart>>& Parts, int32 GridSize);
+// The path tile just below the air tile's bottom face, under Point; unset without touching path tiles.
+TOptional<FTarnwickTile> FindGroundTileBelow(const FTarnwickAirTileData& AirData, const FVector& Point);
+// The air tile below Point among those the air tile is connected to.
+FTarnwickOctreeTile FindClosestVerticalAirTile(const FTarnwickAirTileData& AirData, const FVector& Point, int32 MaxSize);
+// Up to six octree tiles holding Point, largest first (sizes MaxSize halved each time, within 1 to 100).
+TArray<FTarnwickOctreeTile> GetOctreeTileCandidates(const FVector& Point, int32 MaxSize, int32 TileSize);
+
 // The steps of a world grid task, in order.
 enum class EWorldGridTask : int32
 {
@@ -108,5 +120,7 @@ private:
     TArray<TSharedPtr<PurroGridTilePart>> ModifiedTileParts;
     TArray<EWorldGridTask> TaskQueue;
     EWorldGridTask CurrentTask = EWorldGridTask::Done;
+    // The controller's grid size, for the flow fields.
+    int32 GridSize = 16;
     bool bBound = false;
 };
