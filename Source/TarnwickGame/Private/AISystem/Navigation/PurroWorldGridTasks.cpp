@@ -4,6 +4,7 @@
 #include "AISystem/Navigation/RZ_WorldGridController.h"
 #include "AISystem/Navigation/TarnwickNavGrid.h"
 #include "Misc/ScopeLock.h"
+#include "NavGridMath.h"
 
 #include <cmath>
 #include "AISystem/Navigation/PurroNavigationLocks.h"
@@ -433,20 +434,6 @@ void PurroWorldGridTaskWorker::NotifyMerge()
 
 namespace
 {
-FVector FlowSafeNormal(const FVector& V)
-{
-    const double Sq = V.SizeSquared();
-    if (Sq == 1.0)
-    {
-        return V;
-    }
-    if (Sq >= static_cast<double>(1e-8f))
-    {
-        return V * (1.0 / std::sqrt(Sq));
-    }
-    return FVector::ZeroVector;
-}
-
 bool InsideCube(const FVector& P, const FVector& Centre, float Half)
 {
     return !(std::abs(P.X - Centre.X) > Half || std::abs(P.Y - Centre.Y) > Half || std::abs(P.Z - Centre.Z) > Half);
@@ -570,7 +557,7 @@ void ComputeFlowFieldForIsland(const TArray<TSharedPtr<PurroGridTilePart>>& Part
             }
             Queue.Add(Entry.Key);
             const FVector Target = UTileFunctionLibrary::GetWorldByTile(*Ground, Entry.Key.TileSize, true);
-            SetAirTileFlow(*Part, Entry.Key, FlowSafeNormal(Target - Entry.Key.GetCentre()), Target, Ground, Entry.Key, 0.0f);
+            SetAirTileFlow(*Part, Entry.Key, NavGridMath::SafeUnit(Target - Entry.Key.GetCentre()), Target, Ground, Entry.Key, 0.0f);
             Visited.Add(Entry.Key);
         }
         if (Queue.IsEmpty())
@@ -584,7 +571,7 @@ void ComputeFlowFieldForIsland(const TArray<TSharedPtr<PurroGridTilePart>>& Part
             {
                 const FTarnwickAirTileData Copy = Part->AirTiles.FindChecked(T);
                 const FTarnwickOctreeTile F = FindClosestVerticalAirTile(Copy, T.GetCentre(), GridSize);
-                SetAirTileFlow(*Part, T, FlowSafeNormal(T.GetCentre() - F.GetCentre()), F.GetCentre(), {}, F, 1.0f);
+                SetAirTileFlow(*Part, T, NavGridMath::SafeUnit(T.GetCentre() - F.GetCentre()), F.GetCentre(), {}, F, 1.0f);
             }
             continue;
         }
@@ -615,12 +602,12 @@ void ComputeFlowFieldForIsland(const TArray<TSharedPtr<PurroGridTilePart>>& Part
                 const FVector CN = N.GetCentre();
                 const FVector D = CN - CT;
                 const float Dist = static_cast<float>(D.Size());
-                const float V = static_cast<float>(-FlowSafeNormal(D).Z);
+                const float V = static_cast<float>(-NavGridMath::SafeUnit(D).Z);
                 const float Step = V < -0.9f ? 0.5f : V < 0.0f ? 4.0f : V == 0.0f ? 8.0f : 16.0f;
                 const float NewCost = Step + Dist / static_cast<float>(T.TileSize) + CostT;
                 if (NewCost < NData->FlowCost)
                 {
-                    SetAirTileFlow(*Part, N, FlowSafeNormal(CT - CN), CT, {}, T, NewCost);
+                    SetAirTileFlow(*Part, N, NavGridMath::SafeUnit(CT - CN), CT, {}, T, NewCost);
                     if (!Visited.Contains(N))
                     {
                         Queue.Add(N);
