@@ -167,7 +167,7 @@ void ConnectPathTilesToAirTiles(FPathTileMap& PathTiles, FAirTileMap& AirTiles, 
 void FloodFillNavigableIslands(FPathTileMap& PathTiles, FBorderTileMap& BorderTiles, TMap<int32, TArray<FTarnwickTile>>& IslandBorderTiles,
                                TMap<int32, FPathTileMap>& IslandPathTiles)
 {
-    // Islands are the connected pieces of the links taken both ways: a one-way link (a step down that
+    // Islands are the tiles joined by links taken both ways: a one-way link (a step down that
     // cannot be walked back) joins its two tiles whatever order the map holds them in.
     TMap<FTarnwickTile, TArray<FTarnwickTile>> Reverse;
     Reverse.Reserve(PathTiles.Num());
