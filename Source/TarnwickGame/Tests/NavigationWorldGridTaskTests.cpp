@@ -182,6 +182,34 @@ TEST(NavigationChunkedMap, SnapshotsShareUntouchedChunksAndNeverChange)
     int64 Sum = 0;
     Second->ForEach([&Sum](int32, int32 V) { Sum += V; });
     EXPECT_EQ(Sum, 49500 - 50 - 1 - 60 + 2000);
+
+    // Many pages of chunks: an untouched page is shared, a touched one is new, and both snapshots read
+    // their own values.
+    TNavChunkedMap<int32, int32, 1> Wide;
+    for (int32 I = 0; I < 3000; ++I)
+    {
+        Wide.Add(I, I);
+    }
+    const auto Before = Wide.Publish();
+    Wide.Add(1234, -7);
+    Wide.Remove(2999);
+    const auto After = Wide.Publish();
+    EXPECT_EQ(Before->Num(), 3000);
+    EXPECT_EQ(After->Num(), 2999);
+    for (int32 I = 0; I < 3000; ++I)
+    {
+        ASSERT_NE(Before->Find(I), nullptr);
+        EXPECT_EQ(*Before->Find(I), I);
+        if (I == 2999)
+        {
+            EXPECT_EQ(After->Find(I), nullptr);
+        }
+        else
+        {
+            ASSERT_NE(After->Find(I), nullptr);
+            EXPECT_EQ(*After->Find(I), I == 1234 ? -7 : I);
+        }
+    }
 }
 }
 

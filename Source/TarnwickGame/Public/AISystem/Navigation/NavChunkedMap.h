@@ -5,17 +5,18 @@
 #include "Templates/SharedPointer.h"
 
 #include <cstdint>
-#include <functional>
 
 // A map split by key hash into chunks, written by one thread, whose immutable snapshots share every
-// chunk the writer has not touched since the last snapshot. The chunk count doubles as the map grows
-// (about ChunkTarget entries a chunk), so publishing costs the chunk count plus the touched chunks,
-// a small fraction of the map, instead of a copy of the whole map.
+// chunk the writer has not touched since the last snapshot. Chunks are grouped in pages of 64, and
+// untouched pages are shared too. The chunk count doubles as the map grows (about ChunkTarget
+// entries a chunk), so publishing costs the pages plus the touched chunks and their pages, a small
+// fraction of the map, instead of a copy of the whole map.
 template <typename KeyType, typename ValueType, int32 ChunkTarget = 64>
 class TNavChunkedMap
 {
 public:
     using FChunk = TMap<KeyType, ValueType>;
+    static constexpr int32 ChunksPerPage = 64;
 
     // An immutable snapshot; readers on any thread hold it as long as they read it.
     class FSnapshot
@@ -23,20 +24,24 @@ public:
     public:
         const ValueType* Find(const KeyType& Key) const
         {
-            const TSharedPtr<const FChunk>& Chunk = Chunks[ChunkOf(Key, Chunks.Num())];
+            const int32 C = ChunkOf(Key, NumChunks);
+            const TSharedPtr<const FChunk>& Chunk = (*Pages[C / ChunksPerPage])[C % ChunksPerPage];
             return Chunk ? Chunk->Find(Key) : nullptr;
         }
         int32 Num() const { return Count; }
         template <typename FnType>
         void ForEach(FnType&& Fn) const
         {
-            for (const TSharedPtr<const FChunk>& Chunk : Chunks)
+            for (const TSharedPtr<const FPage>& Page : Pages)
             {
-                if (Chunk)
+                for (const TSharedPtr<const FChunk>& Chunk : *Page)
                 {
-                    for (const auto& Pair : *Chunk)
+                    if (Chunk)
                     {
-                        Fn(Pair.Key, Pair.Value);
+                        for (const auto& Pair : *Chunk)
+                        {
+                            Fn(Pair.Key, Pair.Value);
+                        }
                     }
                 }
             }
@@ -44,16 +49,13 @@ public:
 
     private:
         friend class TNavChunkedMap;
-        TArray<TSharedPtr<const FChunk>> Chunks;
+        using FPage = TArray<TSharedPtr<const FChunk>>;
+        TArray<TSharedPtr<const FPage>> Pages;
+        int32 NumChunks = 1;
         int32 Count = 0;
     };
 
-    TNavChunkedMap()
-    {
-        Chunks.SetNum(1);
-        Dirty.SetNum(1);
-        Dirty[0] = 1;
-    }
+    TNavChunkedMap() { Reshape(1); }
 
     const ValueType* Find(const KeyType& Key) const { return Chunks[ChunkOf(Key)].Find(Key); }
     bool Contains(const KeyType& Key) const { return Find(Key) != nullptr; }
@@ -64,7 +66,7 @@ public:
         ValueType* Found = Chunks[C].Find(Key);
         if (Found)
         {
-            Dirty[C] = 1;
+            MarkDirty(C);
         }
         return Found;
     }
@@ -75,7 +77,7 @@ public:
             Grow();
         }
         const int32 C = ChunkOf(Key);
-        Dirty[C] = 1;
+        MarkDirty(C);
         const int32 Before = Chunks[C].Num();
         ValueType& Value = Chunks[C].FindOrAdd(Key);
         Count += Chunks[C].Num() - Before;
@@ -86,20 +88,18 @@ public:
     {
         const int32 C = ChunkOf(Key);
         const bool bRemoved = Chunks[C].Remove(Key) > 0;
-        Dirty[C] = (Dirty[C] != 0 || bRemoved) ? 1 : 0;
-        Count -= bRemoved ? 1 : 0;
+        if (bRemoved)
+        {
+            MarkDirty(C);
+            --Count;
+        }
         return bRemoved;
     }
     int32 Num() const { return Count; }
     void Empty()
     {
-        Chunks.Reset();
-        Chunks.SetNum(1);
-        Dirty.Reset();
-        Dirty.SetNum(1);
-        Dirty[0] = 1;
         Count = 0;
-        Last.reset();
+        Reshape(1);
     }
 
     // A snapshot of the map now: touched chunks are copied, the others shared with the last snapshot.
@@ -107,20 +107,36 @@ public:
     {
         TSharedPtr<FSnapshot> Next = std::make_shared<FSnapshot>();
         const int32 NumChunks = Chunks.Num();
-        Next->Chunks.SetNum(NumChunks);
-        const bool bSameLayout = Last && Last->Chunks.Num() == NumChunks;
-        for (int32 C = 0; C < NumChunks; ++C)
+        const int32 NumPages = (NumChunks + ChunksPerPage - 1) / ChunksPerPage;
+        const bool bSameLayout = Last && Last->NumChunks == NumChunks;
+        Next->NumChunks = NumChunks;
+        Next->Count = Count;
+        Next->Pages.SetNum(NumPages);
+        for (int32 P = 0; P < NumPages; ++P)
         {
-            if (Dirty[C] || !bSameLayout)
+            if (bSameLayout && !DirtyPages[P])
             {
-                Next->Chunks[C] = Chunks[C].IsEmpty() ? nullptr : std::make_shared<const FChunk>(Chunks[C]);
-                Dirty[C] = 0;
+                Next->Pages[P] = Last->Pages[P];
+                continue;
             }
-            else
+            TSharedPtr<typename FSnapshot::FPage> Page = std::make_shared<typename FSnapshot::FPage>();
+            const int32 First = P * ChunksPerPage;
+            const int32 End = FMath::Min(First + ChunksPerPage, NumChunks);
+            Page->SetNum(End - First);
+            for (int32 C = First; C < End; ++C)
             {
-                Next->Chunks[C] = Last->Chunks[C];
+                if (Dirty[C] || !bSameLayout)
+                {
+                    (*Page)[C - First] = Chunks[C].IsEmpty() ? nullptr : std::make_shared<const FChunk>(Chunks[C]);
+                    Dirty[C] = 0;
+                }
+                else
+                {
+                    (*Page)[C - First] = (*Last->Pages[P])[C - First];
+                }
             }
-            Next->Count += Chunks[C].Num();
+            DirtyPages[P] = 0;
+            Next->Pages[P] = Page;
         }
         Last = Next;
         return Next;
@@ -148,18 +164,37 @@ private:
     }
     int32 ChunkOf(const KeyType& Key) const { return ChunkOf(Key, Chunks.Num()); }
 
-    // Doubles the chunk count; every chunk is new, so the next snapshot copies them all once.
-    void Grow()
+    void MarkDirty(int32 C)
     {
-        TArray<FChunk> Old = MoveTemp(Chunks);
+        Dirty[C] = 1;
+        DirtyPages[C / ChunksPerPage] = 1;
+    }
+
+    // Empty chunks of the new count, all to be published anew.
+    void Reshape(int32 NumChunks)
+    {
         Chunks.Reset();
-        Chunks.SetNum(Old.Num() * 2);
+        Chunks.SetNum(NumChunks);
         Dirty.Reset();
-        Dirty.SetNum(Chunks.Num());
+        Dirty.SetNum(NumChunks);
+        DirtyPages.Reset();
+        DirtyPages.SetNum((NumChunks + ChunksPerPage - 1) / ChunksPerPage);
         for (uint8& D : Dirty)
         {
             D = 1;
         }
+        for (uint8& D : DirtyPages)
+        {
+            D = 1;
+        }
+        Last.reset();
+    }
+
+    // Doubles the chunk count; the next snapshot copies every chunk once.
+    void Grow()
+    {
+        TArray<FChunk> Old = MoveTemp(Chunks);
+        Reshape(Old.Num() * 2);
         for (FChunk& Chunk : Old)
         {
             for (auto& Pair : Chunk)
@@ -171,6 +206,7 @@ private:
 
     TArray<FChunk> Chunks;
     TArray<uint8> Dirty;
+    TArray<uint8> DirtyPages;
     int32 Count = 0;
     TSharedPtr<const FSnapshot> Last;
 };
