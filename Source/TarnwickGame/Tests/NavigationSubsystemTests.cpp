@@ -308,3 +308,35 @@ TEST_F(NavigationSubsystem, DeinitializeStopsRunningAndQueuedWorkersAndKeepsCoun
     CollectGarbage();
 }
 }
+
+namespace
+{
+// A worker never reads its owner: the subsystem tells a running worker that its owner is gone by
+// asking it to stop, and it is released without a hand-back.
+TEST_F(NavigationSubsystem, ARunningWorkerWhoseOwnerIsGoneIsAskedToStop)
+{
+    UTarnwickPurroNavigationSubsystem* Subsystem = MakeSubsystem();
+    ASSERT_NE(Subsystem, nullptr);
+    UObject* Owner = NewObject<UObject>();
+    UObject* Other = NewObject<UObject>();
+    Owner->AddToRoot();
+    Other->AddToRoot();
+    TSharedPtr<FGatedWorker> Orphaned = std::make_shared<FGatedWorker>(EPurroWorkerKind::SurfaceAnalyzer);
+    TSharedPtr<FGatedWorker> Kept = std::make_shared<FGatedWorker>(EPurroWorkerKind::SurfaceAnalyzer);
+    ASSERT_TRUE(Subsystem->QueueWorker(Orphaned, Owner, EQueuedWorkPriority::Lowest));
+    ASSERT_TRUE(Subsystem->QueueWorker(Kept, Other, EQueuedWorkPriority::Lowest));
+    ASSERT_TRUE(TickUntil(*Subsystem, [&] { return Orphaned->bStarted.load() && Kept->bStarted.load(); }));
+
+    Owner->RemoveFromRoot();
+    Owner->MarkAsGarbage();
+    ASSERT_TRUE(TickUntil(*Subsystem, [&] { return !Orphaned->IsRunning(); }));
+    EXPECT_TRUE(Orphaned->bSawStop.load());
+    EXPECT_EQ(Orphaned->NumHandOvers, 0);
+    EXPECT_TRUE(Kept->IsRunning());
+    EXPECT_FALSE(Kept->bSawStop.load());
+
+    Kept->bGateOpen = true;
+    ASSERT_TRUE(TickUntil(*Subsystem, [&] { return Kept->NumHandOvers == 1; }));
+    Other->RemoveFromRoot();
+}
+}

@@ -75,7 +75,12 @@ TEST_F(NavigationWorldGridController, ACharacterGetsItsTwentySevenPartitionsAnal
     {
         Order.Add(Grid->GetGridTile());
     }
-    for (int32 Frame = 0; Frame < 400000 && Controller->GetNumGridTasksQueued() < 27; ++Frame)
+    const auto AllConnected = [this] {
+        const auto Snapshots = Controller->GetSnapshots();
+        return Snapshots.TilePartsByGridTile && Snapshots.TilePartsByGridTile->Num() == 27 && !Controller->IsWorldGridTaskRunning() &&
+               Controller->GetNumGridTasksQueued() == 0;
+    };
+    for (int32 Frame = 0; Frame < 400000 && !AllConnected(); ++Frame)
     {
         Subsystem->Tick();
         FTaskGraphInterface::Get().ProcessGameThreadTasks();
@@ -91,7 +96,12 @@ TEST_F(NavigationWorldGridController, ACharacterGetsItsTwentySevenPartitionsAnal
         FPlatformProcess::YieldThread();
     }
     ASSERT_EQ(Order.Num(), 27);
-    EXPECT_EQ(Controller->GetNumGridTasksQueued(), 27);
+    // Each analysed partition went through its world grid task, one at a time: every grid tile's parts
+    // are published, each air-only part a world island of its own.
+    ASSERT_TRUE(AllConnected());
+    const URZ_WorldGridController::FWorldGridSnapshots Snapshots = Controller->GetSnapshots();
+    EXPECT_EQ(Snapshots.IslandIdByTilePart->Num(), 27);
+    EXPECT_EQ(Snapshots.TilePartsByIsland->Num(), 27);
     for (int32 Index = 0; Index < 27; ++Index)
     {
         EXPECT_EQ(Order[Index].X == 1, Index >= 18) << Index;

@@ -1,5 +1,7 @@
 #include "AISystem/Navigation/NavGenerationData.h"
 
+#include "TarnwickGameLog.h"
+
 #include "Templates/Casts.h"
 #include "UObject/Class.h"
 #include "UObject/ReflectionBuilder.h"
@@ -51,12 +53,28 @@ const UTarnwickNavigationDeveloperSettings* UTarnwickNavigationDeveloperSettings
 }
 
 IMPLEMENT_CLASS(UNavGenerationDataTraceProfiles);
+bool FNavGenerationData::IsValidForAnalysis() const
+{
+    return GridSize >= 1 && GridSize <= 64 && (GridSize & (GridSize - 1)) == 0 && TileSize > 0;
+}
+
+void UNavGenerationDataAsset::PostLoad()
+{
+    Super::PostLoad();
+    if (!NavGenerationData.IsValidForAnalysis())
+    {
+        UE_LOG(LogTarnwick, Error, TEXT("%s: GridSize %d (TileSize %d) cannot be analysed: GridSize must be a power of two from 1 to 64"),
+               *GetName(), NavGenerationData.GridSize, NavGenerationData.TileSize);
+    }
+}
+
 IMPLEMENT_CLASS(UNavGenerationDataAsset);
 
 IMPLEMENT_STRUCT(FNavCostConfig)
     .Property("DefaultSurfaceCost", &FNavCostConfig::DefaultSurfaceCost, CPF_Config | CPF_Edit)
     .Property("BorderTileCost", &FNavCostConfig::BorderTileCost, CPF_Config | CPF_Edit)
     .Property("ClimbableTileCost", &FNavCostConfig::ClimbableTileCost, CPF_Config | CPF_Edit)
+    .Property("SurfaceBaseCosts", &FNavCostConfig::SurfaceBaseCosts, CPF_Config | CPF_Edit)
     .Property("TileDirectionsConsideredAsOpenArea", &FNavCostConfig::TileDirectionsConsideredAsOpenArea, CPF_Config | CPF_Edit)
     .Property("DirectionCosts", &FNavCostConfig::DirectionCosts, CPF_Config | CPF_Edit)
     .Property("MinVerticalFactor", &FNavCostConfig::MinVerticalFactor, CPF_Config | CPF_Edit)

@@ -68,7 +68,7 @@ void AddLinkTiles(MapType& Map, const TSharedPtr<PurroGridTilePart>& Neighbor, c
     }
     for (const TileType& Tile : Tiles)
     {
-        Link.Tiles.Add(Tile);
+        Link.Tiles.AddUnique(Tile);
     }
 }
 }

@@ -5,6 +5,7 @@
 #include "Character/RZ_CharacterFunctionLibrary.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
+#include "Misc/ScopeLock.h"
 #include "UObject/Class.h"
 #include "UObject/GCObject.h"
 #include "UObject/ReflectionBuilder.h"
@@ -20,6 +21,8 @@ void URZ_WorldGridController::Initialize(const FNavGenerationData& Data)
     const UTarnwickNavigationDeveloperSettings* Settings = UTarnwickNavigationDeveloperSettings::Get();
     AnalysisLimit = FMath::Max(1, Settings ? Settings->SurfaceAnalyzeWorkerStartPoolCount : 3);
     ActiveGrids.Reserve(AnalysisLimit);
+    WorldGridData = std::make_shared<FWorldGridData>();
+    WorldGridData->Reset();
 }
 
 UWorld* URZ_WorldGridController::GetWorld() const
@@ -42,6 +45,10 @@ FVector URZ_WorldGridController::GetGridCentre(const FTarnwickTile& GridTile) co
 
 void URZ_WorldGridController::Tick()
 {
+    if (!bWorldGridTaskRunning)
+    {
+        FireNextWorldGridTask();
+    }
     const int32 GridSize = NavGenerationData.GridSize;
     const int32 TileSize = NavGenerationData.TileSize;
     const FIntVector Coverage = NavGenerationData.CharacterGridCoverage;
@@ -244,8 +251,58 @@ void URZ_WorldGridController::OnGridGenerationCompleted(UTarnwickNavGrid* Grid)
         {
             GridTaskQueue.Add(Grid);
         }
+        if (!bWorldGridTaskRunning)
+        {
+            FireNextWorldGridTask();
+        }
     }
     AnalyzeNextGrid();
+}
+
+void URZ_WorldGridController::FireNextWorldGridTask()
+{
+    if (GridTaskQueue.IsEmpty() || bWorldGridTaskRunning || !IsNavigationEnabled())
+    {
+        return;
+    }
+    UWorld* World = GetWorld();
+    UTarnwickPurroNavigationSubsystem* Subsystem = World ? World->GetSubsystem<UTarnwickPurroNavigationSubsystem>() : nullptr;
+    const TWeakObjectPtr<UTarnwickNavGrid> Next = GridTaskQueue[0];
+    GridTaskQueue.RemoveAt(0);
+    UTarnwickNavGrid* Grid = Next.Get();
+    if (!IsValid(Grid) || !IsValid(Subsystem))
+    {
+        return;
+    }
+    bWorldGridTaskRunning = Subsystem->QueueWorldGridTask(this, Grid, WorldGridData);
+}
+
+void URZ_WorldGridController::WorldGridTaskWorkerIsFinished(const TSharedPtr<PurroWorldGridTaskWorker>& Worker)
+{
+    {
+        FScopeLock Lock(&SnapshotLock);
+        Snapshots.IslandIdByTilePart = WorldGridData->SharedIslandIdByTilePart;
+        Snapshots.TilePartsByIsland = WorldGridData->SharedTilePartsByIsland;
+        Snapshots.TilePartsByGridTile = WorldGridData->SharedTilePartsByGridTile;
+    }
+    if (Worker)
+    {
+        Worker->NotifyMerge();
+    }
+    bWorldGridTaskRunning = false;
+    AnalyzeNextGrid();
+    FireNextWorldGridTask();
+}
+
+URZ_WorldGridController::FWorldGridSnapshots URZ_WorldGridController::GetSnapshots() const
+{
+    FScopeLock Lock(&SnapshotLock);
+    return Snapshots;
+}
+
+UTarnwickNavGrid* URZ_WorldGridController::GetNavGridByGridTile(const FTarnwickTile& GridTile) const
+{
+    return GetNavGridByWorld(GetGridCentre(GridTile));
 }
 
 TArray<UTarnwickNavGrid*> URZ_WorldGridController::GetActiveGrids() const

@@ -147,32 +147,3 @@ TArray<TSharedPtr<PurroGridTilePart>> UTarnwickNavGrid::CopyTileParts() const
 }
 
 IMPLEMENT_CLASS(UTarnwickNavGrid);
-
-void PurroSurfaceAnalyzerWorker::Analyze(UTarnwickNavGrid* Grid, const FNavGenerationData& Data,
-                                         TSharedPtr<const FWorldCollisionSnapshot> InCollision)
-{
-    if (!IsValid(Grid))
-    {
-        return;
-    }
-    WeakGrid = Grid;
-    GenerationData = Data;
-    // The worker's own profiles: the shared asset is never written while grids are analysed.
-    TraceProfiles = Data.MakeWorkerTraceProfiles();
-    Collision = MoveTemp(InCollision);
-    GridTile = Grid->GetGridTile();
-}
-
-void PurroSurfaceAnalyzerWorker::HandOver(UObject& Owner)
-{
-    if (UTarnwickNavGrid* Grid = Cast<UTarnwickNavGrid>(&Owner))
-    {
-        Grid->OnGenerateGridComplete(std::static_pointer_cast<PurroSurfaceAnalyzerWorker>(shared_from_this()));
-    }
-}
-
-void PurroSurfaceAnalyzerWorker::DoWork()
-{
-    // The sampling, classification, connection and island passes of the grid tile run here, on the
-    // worker's copies only. Until they exist the grid tile is handed back without tiles.
-}

@@ -4,6 +4,8 @@
 
 #include "AISystem/Navigation/NavGenerationData.h"
 #include "AISystem/Navigation/PurroSurfaceAnalyzerWorker.h"
+#include "AISystem/Navigation/PurroWorldGridTaskWorker.h"
+#include "AISystem/Navigation/RZ_WorldGridController.h"
 #include "AISystem/Navigation/PurroTrace.h"
 #include "AISystem/Navigation/TarnwickNavGrid.h"
 #include "Engine/WorldCollisionSnapshot.h"
@@ -193,6 +195,21 @@ bool UTarnwickPurroNavigationSubsystem::QueueSurfaceAnalyzerTask(UTarnwickNavGri
     return QueueWorker(Worker, Grid, EQueuedWorkPriority::Lowest);
 }
 
+bool UTarnwickPurroNavigationSubsystem::QueueWorldGridTask(URZ_WorldGridController* Controller, UTarnwickNavGrid* Grid,
+                                                           const TSharedPtr<FWorldGridData>& Data)
+{
+    if (!WorldGridTaskWorkerPool || !bEnablePurroNav)
+    {
+        return false;
+    }
+    TSharedPtr<PurroWorldGridTaskWorker> Worker = std::make_shared<PurroWorldGridTaskWorker>();
+    if (!Worker->Initialize(Controller, Grid, Data))
+    {
+        return false;
+    }
+    return QueueWorker(Worker, Controller, EQueuedWorkPriority::Normal);
+}
+
 void UTarnwickPurroNavigationSubsystem::Tick()
 {
     if (!WorkersToDestroy.IsEmpty() && !bIsDestroyingWorkers)
@@ -248,6 +265,12 @@ void UTarnwickPurroNavigationSubsystem::HandleCompleted(EPurroWorkerKind Kind)
         FRecordedWorker Entry = MoveTemp(Workers[Index]);
         if (Entry.Worker && Entry.Worker->IsRunning())
         {
+            // The worker never reads its owner: it learns here that the owner is gone, and stops at
+            // its next step.
+            if (!Entry.Owner.IsValid())
+            {
+                Entry.Worker->RequestStop();
+            }
             Workers[Kept++] = MoveTemp(Entry);
             continue;
         }

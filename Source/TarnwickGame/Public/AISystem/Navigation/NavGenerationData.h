@@ -63,6 +63,9 @@ struct FNavGenerationData
         CharacterCapsuleRadius = Radius;
     }
 
+    // Whether grids of this data can be analysed: GridSize a power of two from 1 to 64, TileSize positive.
+    bool IsValidForAnalysis() const;
+
     // A grid tile's edge in world units.
     int32 GetGridTileEdge() const { return GridSize * TileSize; }
 
@@ -84,6 +87,10 @@ class UNavGenerationDataAsset : public UDataAsset
 
 public:
     UNavGenerationDataAsset() = default;
+
+    // Reports a GridSize that the analysis cannot tile (not a power of two from 1 to 64); grids of
+    // such data are never analysed.
+    void PostLoad() override;
 
     const FNavGenerationData& GetNavGenerationData() const { return NavGenerationData; }
     FNavGenerationData& EditNavGenerationData() { return NavGenerationData; }
@@ -111,6 +118,9 @@ struct FNavCostConfig
     float DefaultSurfaceCost = 2.0f;
     float BorderTileCost = 5.0f;
     float ClimbableTileCost = 10.0f;
+    // Base cost of a tile by its dominant surface type (the ETileSurfaceType value); DefaultSurfaceCost
+    // for a type without an entry.
+    TMap<int32, float> SurfaceBaseCosts;
     int32 TileDirectionsConsideredAsOpenArea = 7;
     TMap<int32, float> DirectionCosts;
     float MinVerticalFactor = 0.3f;

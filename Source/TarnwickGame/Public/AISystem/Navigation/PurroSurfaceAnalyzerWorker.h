@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "AISystem/Navigation/NavGenerationData.h"
 #include "AISystem/Navigation/PurroGridTilePart.h"
+#include "AISystem/Navigation/PurroNavGridSurface.h"
 #include "AISystem/Navigation/PurroNavWorker.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
@@ -23,6 +24,57 @@ struct FSurfaceAnalysisResults
     TArray<FTarnwickOctreeTile> FreeOctreeTiles;
 };
 
+// The steps of one analysis, run in this order.
+enum class ESurfaceAnalyzeTask : int32
+{
+    AnalyzeOverlappingOctreeGrid = 0,
+    AnalyzeNeighboringTiles = 1,
+    TraceToSurfaces = 2,
+    FindAndConnectNeighbors = 3,
+    FloodFillNavigableIslands = 4,
+    Done = 5,
+};
+
+enum class ESurfaceAnalyzeStepResult : uint8
+{
+    NextTask = 0,
+    Finished = 1,
+    Repeat = 2,
+    Abort = 3,
+};
+
+// The working maps of one analysis, owned by the worker's thread while it runs.
+struct FSurfaceAnalysisState
+{
+    FPathTileMap PathTiles;
+    FAirTileMap AirTiles;
+    FBorderTileMap BorderTiles;
+    TArray<FTarnwickOctreeTile> FreeOctreeTiles;
+    FOctreeLevels OctreeLevels;
+    FTileDataMap FirstPassTiles;
+    FTileDataMap SecondPassTiles;
+    FTileDataMap GridTraceTiles;
+    TSet<FTarnwickTile> OverlappingFromTiles;
+    TArray<FTarnwickTile> NoImpactTiles;
+    TArray<FTarnwickTile> OppositeNormalTiles;
+    FTileDataMap StandingGridTiles;
+    FTileDataMap GridSurfaceTiles;
+    FTileDataMap CombinedGridTiles;
+    FTileDataMap OverlapNeighborTiles;
+    FTileDataMap NeighborTraceTiles;
+    FTileDataMap FilteredNeighborTiles;
+    FTileDataMap CombinedNeighborTiles;
+    FTileDataMap StandingNeighborTiles;
+    FTileDataMap NeighborSurfaceTiles;
+    TOptional<FTarnwickTile> GridTileCursor;
+    TOptional<FTarnwickTile> NeighborTileCursor;
+    TMap<int32, TArray<FTarnwickTile>> IslandBorderTiles;
+    TMap<int32, FPathTileMap> IslandPathTiles;
+    TMap<int32, TArray<FTarnwickTile>> IslandOutsideTiles;
+    TMap<FTarnwickTile, TArray<int32>> OutsideGridConnections;
+    TArray<PurroGridTilePart> BuiltTileParts;
+};
+
 // Analyses one grid tile on the surface analyzer pool. It works on copies taken on the game thread when
 // it is bound: the generation data, its own trace profiles and a collision snapshot; it keeps only a
 // weak reference to its grid and never touches it from its thread.
@@ -33,6 +85,9 @@ public:
 
     // Game thread: binds the worker to the grid (nothing when the grid is gone).
     void Analyze(UTarnwickNavGrid* Grid, const FNavGenerationData& Data, TSharedPtr<const FWorldCollisionSnapshot> Collision);
+    // Game thread: binds the worker to a grid tile's location without a partition (nothing is handed
+    // over); the analysis runs the same. Refuses (false) a GridSize the octree cannot tile.
+    bool AnalyzeLocation(const FVector& GridLocation, const FNavGenerationData& Data, TSharedPtr<const FWorldCollisionSnapshot> Collision);
 
     void HandOver(UObject& Owner) override;
 
@@ -44,13 +99,45 @@ public:
     FSurfaceAnalysisResults Results;
     FCriticalSection& GetResultLock() { return WorkerLock; }
 
+    // Read once the worker has stopped running.
+    const FSurfaceAnalysisState& GetState() const { return State; }
+    ESurfaceAnalyzeTask GetCurrentTask() const { return CurrentTask; }
+    int32 GetNumQueuedTasks() const { return TaskQueue.Num(); }
+    // Test access to the task machine: replaces the queue (the first value becomes the current task).
+    void SetTasksForTest(const TArray<ESurfaceAnalyzeTask>& Tasks);
+    int32 GetTaskCallCount() const { return TaskCalls; }
+
 protected:
     // The analysis passes of the grid tile.
     void DoWork() override;
 
 private:
+    void BeginAnalyze();
+    void ExecuteCurrentTask();
+    void TakeNextTask();
+    ESurfaceAnalyzeStepResult AnalyzeOverlappingOctreeGrid();
+    ESurfaceAnalyzeStepResult AnalyzeNeighboringTiles();
+    ESurfaceAnalyzeStepResult TraceToSurfaces();
+    ESurfaceAnalyzeStepResult FindAndConnectNeighbors();
+    ESurfaceAnalyzeStepResult FloodFillNavigableIslands();
+    ESurfaceAnalyzeStepResult CreateGridTileParts();
+    ESurfaceAnalyzeStepResult ConvertToShareableObjects();
+    // The grid counts as gone once the worker was asked to stop (the subsystem asks when the grid
+    // dies); the worker never reads the grid object itself.
+    bool IsGridGone() const { return !ShouldRun(); }
+    FNavAnalysisContext MakeContext() const;
+
     TWeakObjectPtr<UTarnwickNavGrid> WeakGrid;
     FNavGenerationData GenerationData;
+    FNavCostConfig CostConfig;
+    FVector GridLocation = FVector::ZeroVector;
+    bool bHasTraceProfiles = false;
+    bool bBound = false;
+    FSurfaceAnalysisState State;
+    ESurfaceAnalyzeTask CurrentTask = ESurfaceAnalyzeTask::Done;
+    TArray<ESurfaceAnalyzeTask> TaskQueue;
+    bool bTasksPreset = false;
+    int32 TaskCalls = 0;
     FNavTraceProfileSet TraceProfiles;
     TSharedPtr<const FWorldCollisionSnapshot> Collision;
     FTarnwickTile GridTile;

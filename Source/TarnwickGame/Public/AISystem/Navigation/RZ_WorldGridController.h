@@ -5,7 +5,9 @@
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 #include "AISystem/Navigation/NavGenerationData.h"
+#include "AISystem/Navigation/PurroWorldGridTaskWorker.h"
 #include "AISystem/Navigation/TarnwickTile.h"
+#include "HAL/CriticalSection.h"
 
 class ACharacter;
 class UTarnwickNavGrid;
@@ -32,6 +34,23 @@ public:
     void TryAnalyzeGrid_Internal(const FTarnwickTile& GridTile, int32 Priority);
     void OnGridGenerationCompleted(UTarnwickNavGrid* Grid);
     void ClearGrids();
+
+    // Queues the oldest analysed partition's world grid task, one at a time, while navigation is enabled.
+    void FireNextWorldGridTask();
+    // Game thread: the finished task's snapshots become the published ones, its links the game-thread
+    // links; then the next analysis and the next task start.
+    void WorldGridTaskWorkerIsFinished(const TSharedPtr<PurroWorldGridTaskWorker>& Worker);
+    UTarnwickNavGrid* GetNavGridByGridTile(const FTarnwickTile& GridTile) const;
+
+    // The published snapshots, copied under the controller's lock (any thread).
+    struct FWorldGridSnapshots
+    {
+        TSharedPtr<const FIslandIdByTilePartMap::FSnapshot> IslandIdByTilePart;
+        TSharedPtr<const FTilePartsByIslandMap::FSnapshot> TilePartsByIsland;
+        TSharedPtr<const FTilePartsByGridTileMap::FSnapshot> TilePartsByGridTile;
+    };
+    FWorldGridSnapshots GetSnapshots() const;
+    bool IsWorldGridTaskRunning() const { return bWorldGridTaskRunning; }
 
     const FNavGenerationData& GetNavGenerationData() const { return NavGenerationData; }
     const TMap<FTarnwickTile, TObjectPtr<UTarnwickNavGrid>>& GetGrids() const { return Grids; }
@@ -65,4 +84,9 @@ private:
     // Immediate completions re-enter the analysis step; they are run as a loop instead.
     bool bAnalyzing = false;
     bool bAnalyzeAgain = false;
+    bool bWorldGridTaskRunning = false;
+    // Written only by the one running world grid task.
+    TSharedPtr<FWorldGridData> WorldGridData;
+    mutable FCriticalSection SnapshotLock{4000};
+    FWorldGridSnapshots Snapshots;
 };

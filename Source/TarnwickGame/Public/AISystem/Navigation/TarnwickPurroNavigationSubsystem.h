@@ -11,6 +11,8 @@
 class FQueuedThreadPool;
 struct FNavGenerationData;
 class UTarnwickNavGrid;
+class URZ_WorldGridController;
+struct FWorldGridData;
 
 // Process-wide switches of the navigation debug page (game thread only).
 namespace PurroNavigationDebug
@@ -49,6 +51,9 @@ public:
     // Queues the analysis of the grid's tile at the lowest priority, bound to a snapshot of the navigation
     // world's collision taken now. False when not queued (no pool, navigation disabled).
     bool QueueSurfaceAnalyzerTask(UTarnwickNavGrid* Grid, const FNavGenerationData& Data);
+    // Queues the world grid task that connects the analysed grid into the controller's world, handed
+    // back to the controller. False when not queued (no pool, navigation disabled, nothing to bind).
+    bool QueueWorldGridTask(URZ_WorldGridController* Controller, UTarnwickNavGrid* Grid, const TSharedPtr<FWorldGridData>& Data);
 
     bool IsNavigationEnabled() const { return bEnablePurroNav; }
     bool HasPool(EPurroWorkerKind Kind) const;

@@ -1,0 +1,159 @@
+// World grid tasks over a row of N grid tiles, one tile part each, every part linked to the part
+// before it (one world island of N parts, the worst case for the island maps). The engine runs the
+// world grid task of each grid tile in turn, publishing chunked snapshots; the reference does the same
+// steps but publishes as a plain copy of every world map per task. Both must end with the same island
+// ids. The reference runs at 10^3 and 10^4 parts only: at 5 * 10^4 its copies would take minutes.
+#include "AISystem/Navigation/PurroWorldGridTaskWorker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+// The parts of a row of grid tiles along X, each with border tiles toward both neighbours.
+TArray<TSharedPtr<PurroGridTilePart>> MakeRow(int32 N)
+{
+    TArray<TSharedPtr<PurroGridTilePart>> Parts;
+    Parts.Reserve(N);
+    for (int32 X = 0; X < N; ++X)
+    {
+        const FTarnwickTile Grid(X, 0, 0);
+        PurroGridTilePart Built(Grid, 100, 0);
+        FPathTileMap Tiles;
+        for (const int32 TX : {X * 16 - 1, X * 16, X * 16 + 15, X * 16 + 16})
+        {
+            FTarnwickPathTileData D;
+            D.Tile = FTarnwickTile(TX, 0, 0);
+            D.TileSize = 100;
+            Tiles.Add(D.Tile, D);
+        }
+        Built.SetPathTiles(MoveTemp(Tiles));
+        Built.BorderTilesByNeighborGridTile.Add(FTarnwickTile(X - 1, 0, 0), TArray<FTarnwickTile>{FTarnwickTile(X * 16 - 1, 0, 0)});
+        Built.BorderTilesByNeighborGridTile.Add(FTarnwickTile(X + 1, 0, 0), TArray<FTarnwickTile>{FTarnwickTile(X * 16 + 16, 0, 0)});
+        Parts.Add(PurroGridTilePart::Publish(Built));
+    }
+    return Parts;
+}
+
+// The straightforward publication: a plain copy of every world map.
+struct FPlainSnapshots
+{
+    TMap<const PurroGridTilePart*, int32> IslandIdByTilePart;
+    TMap<int32, TMap<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>>> TilePartsByIsland;
+    TMap<FTarnwickTile, TArray<TSharedPtr<PurroGridTilePart>>> TilePartsByGridTile;
+};
+
+TSharedPtr<const FPlainSnapshots> CopyEverything(const FWorldGridData& Data)
+{
+    TSharedPtr<FPlainSnapshots> Out = std::make_shared<FPlainSnapshots>();
+    Data.IslandIdByTilePart.ForEach([&Out](const PurroGridTilePart* Key, const FWorldIslandMember& M) { Out->IslandIdByTilePart.Add(Key, M.IslandId); });
+    for (const auto& Island : Data.IslandParts)
+    {
+        auto& Set = Out->TilePartsByIsland.FindOrAdd(Island.Key);
+        Island.Value.ForEach([&Set](const PurroGridTilePart* Key, const TWeakPtr<PurroGridTilePart>& W) { Set.Add(Key, W); });
+    }
+    Data.TilePartsByGridTile.ForEach(
+        [&Out](const FTarnwickTile& Key, const TArray<TSharedPtr<PurroGridTilePart>>& Parts) { Out->TilePartsByGridTile.Add(Key, Parts); });
+    return Out;
+}
+
+// Both forms run the task's linking and island steps; they differ in how they publish.
+void RunTaskSteps(FWorldGridData& Data, const TArray<TSharedPtr<PurroGridTilePart>>& Parts, int32 X)
+{
+    TArray<TSharedPtr<PurroGridTilePart>> Modified;
+    const TArray<TSharedPtr<PurroGridTilePart>> Own{Parts[X]};
+    TArray<TSharedPtr<PurroGridTilePart>> Neighbor;
+    if (X > 0)
+    {
+        Neighbor.Add(Parts[X - 1]);
+    }
+    PurroWorldGridTaskWorker::RemoveOldGridTileParts(Data, Parts[X]->GridTile);
+    Data.TilePartsByGridTile.Add(Parts[X]->GridTile, Own);
+    PurroWorldGridTaskWorker::TryConnect(Modified, Neighbor, Parts[X]);
+    for (const TSharedPtr<PurroGridTilePart>& Q : Neighbor)
+    {
+        PurroWorldGridTaskWorker::TryConnect(Modified, Own, Q);
+    }
+    PurroWorldGridTaskWorker::FloodFillConnections(Data, Parts[X]);
+}
+
+double Seconds(std::chrono::steady_clock::time_point Since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
+}
+
+void BM_WorldGridTasks(benchmark::State& State)
+{
+    const int32 N = static_cast<int32>(State.range(0));
+    const bool bWithReference = N <= 10000;
+    double EngineSeconds = 0.0;
+    double ReferenceSeconds = 0.0;
+    int64 Iterations = 0;
+    for (auto _ : State)
+    {
+        TArray<int32> EngineIslands;
+        TArray<int32> ReferenceIslands;
+        auto RunEngine = [&] {
+            const TArray<TSharedPtr<PurroGridTilePart>> Parts = MakeRow(N);
+            FWorldGridData Data;
+            const auto Start = std::chrono::steady_clock::now();
+            for (int32 X = 0; X < N; ++X)
+            {
+                RunTaskSteps(Data, Parts, X);
+                PurroWorldGridTaskWorker::MakeShareablePointers(Data);
+            }
+            EngineSeconds += Seconds(Start);
+            for (const TSharedPtr<PurroGridTilePart>& P : Parts)
+            {
+                EngineIslands.Add(Data.SharedIslandIdByTilePart->Find(P.get())->IslandId);
+            }
+        };
+        auto RunReference = [&] {
+            const TArray<TSharedPtr<PurroGridTilePart>> Parts = MakeRow(N);
+            FWorldGridData Data;
+            TSharedPtr<const FPlainSnapshots> Published;
+            const auto Start = std::chrono::steady_clock::now();
+            for (int32 X = 0; X < N; ++X)
+            {
+                RunTaskSteps(Data, Parts, X);
+                Published = CopyEverything(Data);
+            }
+            ReferenceSeconds += Seconds(Start);
+            for (const TSharedPtr<PurroGridTilePart>& P : Parts)
+            {
+                ReferenceIslands.Add(Published->IslandIdByTilePart.FindChecked(P.get()));
+            }
+        };
+        if (Iterations++ % 2 == 0 || !bWithReference)
+        {
+            RunEngine();
+            if (bWithReference)
+            {
+                RunReference();
+            }
+        }
+        else
+        {
+            RunReference();
+            RunEngine();
+        }
+        if (bWithReference && EngineIslands != ReferenceIslands)
+        {
+            State.SkipWithError("the chunked and the copied snapshots disagree");
+            break;
+        }
+    }
+    State.counters["Parts"] = N;
+    State.counters["EngineUsPerTask"] = EngineSeconds * 1e6 / static_cast<double>(Iterations * N);
+    if (bWithReference)
+    {
+        State.counters["CopyUsPerTask"] = ReferenceSeconds * 1e6 / static_cast<double>(Iterations * N);
+        State.counters["CopyOverEngine"] = EngineSeconds > 0.0 ? ReferenceSeconds / EngineSeconds : 0.0;
+    }
+}
+}
+
+BENCHMARK(BM_WorldGridTasks)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+BENCHMARK_MAIN();
