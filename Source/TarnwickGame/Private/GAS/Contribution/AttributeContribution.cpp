@@ -165,14 +165,7 @@ void UAttributeContributionSource::Tick(float DeltaTime)
 
 FAttributeContribution UAttributeContributionSource::MakeOwn(double Amount, double DecayRate, double Seconds) const
 {
-    FAttributeContribution Contribution;
-    Contribution.Source = const_cast<UAttributeContributionSource*>(this);
-    Contribution.Id = ContributionId;
-    Contribution.Amount = Amount;
-    Contribution.AmountDecayPerSecond = DecayRate;
-    Contribution.SecondsRemaining = Seconds;
-    Contribution.SecondsDurationInitial = Seconds;
-    return Contribution;
+    return UAttributeContributionLibrary::Make(const_cast<UAttributeContributionSource*>(this), ContributionId, Amount, DecayRate, Seconds);
 }
 
 void UAttributeContributionSource::ApplyContribution(double Amount, double DecayRate) const

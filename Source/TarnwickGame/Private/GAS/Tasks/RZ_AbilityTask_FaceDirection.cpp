@@ -14,19 +14,6 @@ IMPLEMENT_CLASS(URZ_AbilityTask_FaceDirection);
 
 namespace
 {
-ACharacter* FaceAvatarCharacter(const UGameplayAbility* Ability)
-{
-    const FGameplayAbilityActorInfo* Info = Ability ? Ability->GetCurrentActorInfo() : nullptr;
-    if (!Info)
-    {
-        if (const UAbilitySystemComponent* Component = Ability ? Ability->GetAbilitySystemComponentFromActorInfo() : nullptr)
-        {
-            Info = Component->AbilityActorInfo();
-        }
-    }
-    return Info ? Cast<ACharacter>(Info->AvatarActor.Get()) : nullptr;
-}
-
 FGameplayTagContainer MovementBlockTags()
 {
     const UTarnwickTags* Tags = UTarnwickTags::Get();
@@ -46,7 +33,7 @@ URZ_AbilityTask_FaceDirection* URZ_AbilityTask_FaceDirection::FaceDirectionTask(
                                                                                 const FGameplayEventData& NewEventData, float NewTargetYaw)
 {
     if (!IsValid(OwningAbility)) return nullptr;
-    ACharacter* Character = FaceAvatarCharacter(OwningAbility);
+    ACharacter* Character = GetAvatarCharacter(OwningAbility);
     if (!IsValid(Character) || Character->IsActorBeingDestroyed()) return nullptr;
     URZ_AbilityTask_FaceDirection* Task = NewTickingTask<URZ_AbilityTask_FaceDirection>(OwningAbility, TaskInstanceName);
     Task->CharacterOwner = Character;
@@ -72,7 +59,7 @@ void URZ_AbilityTask_FaceDirection::TickTask(float DeltaTime)
     Super::TickTask(DeltaTime);
     const UGameplayAbility* Owner = GetAbility();
     if (!IsValid(Owner)) return;
-    CharacterOwner = FaceAvatarCharacter(Owner);
+    CharacterOwner = GetAvatarCharacter(Owner);
     ACharacter* Character = CharacterOwner.Get();
     if (!IsValid(Character)) return;
     const FRotator Current = Character->GetActorRotation();
@@ -96,12 +83,7 @@ void URZ_AbilityTask_FaceDirection::Finish()
 
 void URZ_AbilityTask_FaceDirection::StopCharacter() const
 {
-    const ACharacter* Character = CharacterOwner.Get();
-    if (!IsValid(Character)) return;
-    UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
-    if (!IsValid(Movement)) return;
-    Movement->StopActiveMovement();
-    Movement->Velocity = FVector::ZeroVector;
+    StopCharacterMovement(CharacterOwner.Get());
 }
 
 void URZ_AbilityTask_FaceDirection::OnDestroy(bool bInOwnerFinished)

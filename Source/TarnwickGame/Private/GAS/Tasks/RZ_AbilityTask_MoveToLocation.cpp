@@ -72,15 +72,7 @@ const FName MoveReasonOwnerLost(TEXT("OwnerLostDuringFinishRotation"));
 
 ACharacter* LiveAvatarCharacter(const UGameplayAbility* Ability)
 {
-    const FGameplayAbilityActorInfo* Info = Ability ? Ability->GetCurrentActorInfo() : nullptr;
-    if (!Info)
-    {
-        if (const UAbilitySystemComponent* Component = Ability ? Ability->GetAbilitySystemComponentFromActorInfo() : nullptr)
-        {
-            Info = Component->AbilityActorInfo();
-        }
-    }
-    ACharacter* Character = Info ? Cast<ACharacter>(Info->AvatarActor.Get()) : nullptr;
+    ACharacter* Character = URZ_TickingAbilityTask::GetAvatarCharacter(Ability);
     return IsValid(Character) && !Character->IsActorBeingDestroyed() ? Character : nullptr;
 }
 
@@ -357,12 +349,7 @@ void URZ_AbilityTask_MoveToLocation::AddDebugMessage(const TCHAR* KeyName, FStri
 
 void URZ_AbilityTask_MoveToLocation::StopCharacter() const
 {
-    const ACharacter* Character = CharacterOwner.Get();
-    if (!IsValid(Character)) return;
-    UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
-    if (!IsValid(Movement)) return;
-    Movement->StopActiveMovement();
-    Movement->Velocity = FVector::ZeroVector;
+    StopCharacterMovement(CharacterOwner.Get());
 }
 
 void URZ_AbilityTask_MoveToLocation::Fail(FName Reason)

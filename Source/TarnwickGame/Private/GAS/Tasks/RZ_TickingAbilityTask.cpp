@@ -2,6 +2,8 @@
 
 #include "AbilitySystemComponent.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameplayAbility.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -49,4 +51,26 @@ void URZ_TickingAbilityTask::OnDestroy(bool bInOwnerFinished)
     // no longer ticks.
     if (IsRooted()) RemoveFromRoot();
     Super::OnDestroy(bInOwnerFinished);
+}
+
+ACharacter* URZ_TickingAbilityTask::GetAvatarCharacter(const UGameplayAbility* Ability)
+{
+    const FGameplayAbilityActorInfo* Info = Ability ? Ability->GetCurrentActorInfo() : nullptr;
+    if (!Info)
+    {
+        if (const UAbilitySystemComponent* Component = Ability ? Ability->GetAbilitySystemComponentFromActorInfo() : nullptr)
+        {
+            Info = Component->AbilityActorInfo();
+        }
+    }
+    return Info ? Cast<ACharacter>(Info->AvatarActor.Get()) : nullptr;
+}
+
+void URZ_TickingAbilityTask::StopCharacterMovement(const ACharacter* Character)
+{
+    if (!IsValid(Character)) return;
+    UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+    if (!IsValid(Movement)) return;
+    Movement->StopActiveMovement();
+    Movement->Velocity = FVector::ZeroVector;
 }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class ACharacter;
+
 // The base of the game's ability tasks that tick. A task is kept alive from its creation until it
 // is destroyed (its ability holds it only weakly), and while it runs it receives TickTask once per
 // frame of its avatar's world.
@@ -32,6 +34,11 @@ public:
 
     // The world the task's ability acts in (its avatar's, else its owner's); null without one.
     UWorld* GetTaskWorld() const;
+
+    // The avatar of the ability's actor info when it is a character (null otherwise).
+    static ACharacter* GetAvatarCharacter(const UGameplayAbility* Ability);
+    // Stops the character's active movement and zeroes its velocity (when it has a movement component).
+    static void StopCharacterMovement(const ACharacter* Character);
 
 protected:
     void OnDestroy(bool bInOwnerFinished) override;
