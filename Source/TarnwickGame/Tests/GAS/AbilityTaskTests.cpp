@@ -1,6 +1,8 @@
 #include "EngineUtils.h"
 #include "GAS/AbilityTaskTestTypes.h"
 #include "GAS/Tasks/RZ_AbilityTask_FaceDirection.h"
+#include "GAS/Tasks/RZ_AbilityTask_GnomeMusicInstrument.h"
+#include "GAS/Tasks/RZ_InstrumentAudioComponent.h"
 #include "GAS/Tasks/RZ_AbilityTask_MoveToLocation.h"
 #include "GAS/Tasks/RZ_SplineActorProxy.h"
 #include "GameFramework/Controller.h"
@@ -370,5 +372,76 @@ TEST_F(FMoveToLocationTest, RunningTasksTickWithTheWorld)
     // The task stays alive while its ability holds it only weakly.
     CollectGarbage();
     EXPECT_TRUE(IsValid(Task));
+    Task->EndTask();
+}
+
+class FGnomeMusicInstrumentTest : public FTwAvatarAbilityTest
+{
+};
+
+TEST_F(FGnomeMusicInstrumentTest, NotesDriveTheSoundAndFadeToSilence)
+{
+    URZ_AbilityTask_GnomeMusicInstrument* Task = URZ_AbilityTask_GnomeMusicInstrument::GnomeMusicInstrumentTask(Ability, FName(TEXT("Lute")));
+    ASSERT_NE(Task, nullptr);
+    Task->ReadyForActivation();
+    UObject* Lute = NewObject<UObject>(World);
+    Task->SetInstrument(Lute);
+    URZ_InstrumentAudioComponent* Sound = Task->AudioComponent;
+    ASSERT_NE(Sound, nullptr);
+    EXPECT_EQ(Sound->Sound, Lute);
+    EXPECT_EQ(Sound->AttachedTo.Get(), Character->GetRootComponent());
+    EXPECT_TRUE(Sound->IsPlaying());
+
+    Task->PlayNote(440.0f);
+    EXPECT_EQ(Sound->GetFloatParameter(FName(TEXT("Frequency"))).Get(0.0f), 440.0f);
+    EXPECT_EQ(Sound->GetFloatParameter(FName(TEXT("Volume"))).Get(0.0f), 1.0f);
+    Task->UpdateNoteFrequency(220.0f);
+    EXPECT_EQ(Sound->GetFloatParameter(FName(TEXT("Frequency"))).Get(0.0f), 220.0f);
+
+    // A fade lowers the volume on every tick and ends at exactly 0.
+    Task->BeginFadeOut();
+    Task->TickTask(0.5f);
+    EXPECT_FLOAT_EQ(Task->Volume, 0.75f);
+    EXPECT_FLOAT_EQ(Sound->GetFloatParameter(FName(TEXT("Volume"))).Get(0.0f), 0.75f);
+    int32 Ticks = 0;
+    while (Task->IsFading() && Ticks < 10000)
+    {
+        Task->TickTask(0.5f);
+        ++Ticks;
+    }
+    EXPECT_FALSE(Task->IsFading());
+    EXPECT_EQ(Task->Volume, 0.0f);
+    EXPECT_EQ(Sound->GetFloatParameter(FName(TEXT("Volume"))).Get(-1.0f), 0.0f);
+    Task->PlayNote(330.0f);
+    EXPECT_FALSE(Task->IsFading()) << "a new note stops the fade";
+
+    Task->EndTask();
+    EXPECT_FALSE(Sound->IsPlaying()) << "stopped with the task";
+}
+
+TEST_F(FGnomeMusicInstrumentTest, AReplicatedVolumeFadesOnlyBetweenSilenceAndFull)
+{
+    URZ_AbilityTask_GnomeMusicInstrument* Task = URZ_AbilityTask_GnomeMusicInstrument::GnomeMusicInstrumentTask(Ability, NAME_None);
+    ASSERT_NE(Task, nullptr);
+    Task->MSSGnomeInstrument = NewObject<UObject>(World);
+    Task->OnRep_MSSGnomeInstrument();
+    ASSERT_NE(Task->AudioComponent, nullptr);
+    struct FCase
+    {
+        float Volume;
+        bool bFading;
+    };
+    const FCase Cases[] = {{1.0f, false}, {0.0f, false}, {0.5f, true}, {1.0f, false}};
+    for (const FCase& Case : Cases)
+    {
+        Task->Volume = Case.Volume;
+        Task->OnRep_Volume();
+        EXPECT_EQ(Task->IsFading(), Case.bFading) << Case.Volume;
+        EXPECT_EQ(Task->AudioComponent->GetFloatParameter(FName(TEXT("Volume"))).Get(-1.0f), Case.Volume);
+    }
+    Task->Frequency = 123.0f;
+    Task->OnRep_Frequency();
+    EXPECT_EQ(Task->AudioComponent->GetFloatParameter(FName(TEXT("Frequency"))).Get(0.0f), 123.0f);
+    EXPECT_EQ(URZ_AbilityTask_GnomeMusicInstrument::GnomeMusicInstrumentTask(nullptr, NAME_None), nullptr);
     Task->EndTask();
 }
