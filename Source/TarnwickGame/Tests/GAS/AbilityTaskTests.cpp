@@ -369,10 +369,15 @@ TEST_F(FMoveToLocationTest, RunningTasksTickWithTheWorld)
     for (int32 Frame = 0; Frame < 5; ++Frame) World->Tick(LEVELTICK_All, 0.1f);
     ASSERT_EQ(Failures.Num(), 1);
     EXPECT_EQ(Failures[0], FName(TEXT("Timeout")));
-    // The task stays alive while its ability holds it only weakly.
+    // The task stays alive while its ability holds it only weakly, and goes when the ability ends.
     CollectGarbage();
-    EXPECT_TRUE(IsValid(Task));
-    Task->EndTask();
+    ASSERT_TRUE(IsValid(Task));
+    EXPECT_TRUE(Task->IsRooted());
+    ARZ_SplineActorProxy* Proxy = Task->SplineActor;
+    Ability->K2_EndAbility();
+    EXPECT_TRUE(Task->IsFinished());
+    EXPECT_FALSE(Task->IsRooted());
+    EXPECT_TRUE(!IsValid(Proxy) || Proxy->IsActorBeingDestroyed()) << "the path proxy goes with the task";
 }
 
 class FGnomeMusicInstrumentTest : public FTwAvatarAbilityTest
