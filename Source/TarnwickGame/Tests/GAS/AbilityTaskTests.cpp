@@ -5,7 +5,9 @@
 #include "GAS/Tasks/RZ_InstrumentAudioComponent.h"
 #include "GAS/Tasks/RZ_AbilityTask_MoveToLocation.h"
 #include "GAS/Tasks/RZ_SplineActorProxy.h"
+#include "Engine/NetTestSession.h"
 #include "GameFramework/Controller.h"
+#include "GameFramework/PlayerController.h"
 #include "Settings/TarnwickTags.h"
 
 #include <functional>
@@ -449,4 +451,34 @@ TEST_F(FGnomeMusicInstrumentTest, AReplicatedVolumeFadesOnlyBetweenSilenceAndFul
     EXPECT_EQ(Task->AudioComponent->GetFloatParameter(FName(TEXT("Frequency"))).Get(0.0f), 123.0f);
     EXPECT_EQ(URZ_AbilityTask_GnomeMusicInstrument::GnomeMusicInstrumentTask(nullptr, NAME_None), nullptr);
     Task->EndTask();
+}
+
+TEST(SplineActorProxyNet, TheClientGetsThePathItsOwnerAndItsGoal)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    APlayerController* ServerController = Session.ServerControllerOf(0);
+    ASSERT_NE(ServerController, nullptr);
+    FActorSpawnParameters Parameters;
+    Parameters.Owner = ServerController;
+    ARZ_SplineActorProxy* OnServer = Session.Server()->SpawnActor<ARZ_SplineActorProxy>(ARZ_SplineActorProxy::StaticClass(), FVector(300.0, 40.0, 0.0),
+                                                                                      FRotator(0.0, 135.0, 0.0), Parameters);
+    ASSERT_NE(OnServer, nullptr);
+    OnServer->Server_SetPathPoints({FVector(0.0, 0.0, 0.0), FVector(150.0, 0.0, 0.0), FVector(300.0, 40.0, 0.0)});
+
+    ARZ_SplineActorProxy* OnClient = nullptr;
+    ASSERT_TRUE(Session.TickUntil([&] {
+        OnClient = Session.FindClientCopy(0, OnServer);
+        return OnClient && OnClient->SplineComponent && OnClient->SplineComponent->GetNumberOfSplinePoints() == 3;
+    }));
+    EXPECT_EQ(OnClient->GetOwner(), Session.ClientController(0)) << "a client finds its proxy by its own controller";
+    EXPECT_EQ(OnClient->PathVersion, 1);
+    EXPECT_TRUE(OnClient->SplineComponent->GetWorldLocationAtSplinePoint(1).Equals(FVector(150.0, 0.0, 0.0), 1e-3));
+    EXPECT_TRUE(OnClient->GetActorLocation().Equals(FVector(300.0, 40.0, 0.0), 1e-2)) << "the goal a client takes from it";
+    EXPECT_NEAR(OnClient->GetActorRotation().Yaw, 135.0, 0.1);
+
+    // A new path replaces the old one everywhere.
+    OnServer->Server_SetPathPoints({FVector(0.0, 0.0, 0.0), FVector(10.0, 10.0, 0.0)});
+    ASSERT_TRUE(Session.TickUntil([&] { return OnClient->SplineComponent->GetNumberOfSplinePoints() == 2; }));
+    EXPECT_EQ(OnClient->PathVersion, 2);
 }
