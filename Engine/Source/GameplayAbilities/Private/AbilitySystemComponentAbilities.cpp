@@ -70,6 +70,7 @@ FGameplayAbilitySpecHandle UAbilitySystemComponent::GiveAbility(const FGameplayA
     const FGameplayAbilitySpecHandle Handle = Spec.Handle;
     OnGiveAbility(Spec);
     RebuildReplicatedAbilities();
+    BroadcastAbilityGiven(Handle);
     return Handle;
 }
 
@@ -85,6 +86,16 @@ FGameplayAbilitySpecHandle UAbilitySystemComponent::GiveAbilityAndActivateOnce(F
         return FGameplayAbilitySpecHandle();
     }
     return Handle;
+}
+
+void UAbilitySystemComponent::BroadcastAbilityGiven(FGameplayAbilitySpecHandle Handle)
+{
+    if (!OnAbilityGiven.IsBound()) return;
+    // A copy: a listener may grant again, which moves the list's entries.
+    const FGameplayAbilitySpec* Given = FindAbilitySpecFromHandle(Handle);
+    if (!Given) return;
+    const FGameplayAbilitySpec Copy = *Given;
+    OnAbilityGiven.Broadcast(Copy);
 }
 
 void UAbilitySystemComponent::OnGiveAbility(FGameplayAbilitySpec& Spec)
@@ -214,7 +225,12 @@ bool UAbilitySystemComponent::InternalTryActivateAbility(FGameplayAbilitySpecHan
 
     UGameplayAbility* CheckOn = AbilityToRunFor(*Spec);
     FGameplayTagContainer FailureTags;
-    if (!CheckOn || !CheckOn->CanActivateAbility(Handle, &ActorInfo, nullptr, nullptr, &FailureTags)) return Refuse();
+    if (!CheckOn) return Refuse();
+    if (!CheckOn->CanActivateAbility(Handle, &ActorInfo, nullptr, nullptr, &FailureTags))
+    {
+        AbilityFailedCallbacks.Broadcast(CheckOn, FailureTags);
+        return Refuse();
+    }
 
     UGameplayAbility* Instance = CheckOn;
     if (Instancing == EGameplayAbilityInstancingPolicy::InstancedPerExecution)
@@ -237,6 +253,7 @@ bool UAbilitySystemComponent::InternalTryActivateAbility(FGameplayAbilitySpecHan
 
     const FPredictionKey PreviousWindow = ScopedPredictionKey;
     ScopedPredictionKey = InPredictionKey;
+    AbilityActivatedCallbacks.Broadcast(Instance);
     Instance->ActivateAbility(Handle, &ActorInfo, ActivationInfo, TriggerEventData);
     ScopedPredictionKey = PreviousWindow;
     return true;
@@ -648,6 +665,7 @@ void UAbilitySystemComponent::OnRep_ActivateAbilities()
             CreateNewInstanceOfAbility(Spec, Spec.Ability.Get());
         }
         OnGiveAbility(Spec);
+        BroadcastAbilityGiven(Handle);
     }
 }
 

@@ -17,6 +17,8 @@ class UGameplayEffect;
 DECLARE_MULTICAST_DELEGATE_TwoParams(FAbilityTargetDataSetDelegate, const FGameplayAbilityTargetDataHandle&, FGameplayTag);
 DECLARE_MULTICAST_DELEGATE(FSimpleMulticastDelegate);
 DECLARE_MULTICAST_DELEGATE_OneParam(FGenericAbilityDelegate, UGameplayAbility*);
+DECLARE_MULTICAST_DELEGATE_OneParam(FAbilityGivenDelegate, const FGameplayAbilitySpec&);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FAbilityFailedDelegate, const UGameplayAbility*, const FGameplayTagContainer&);
 
 // Input and other events of one activation that an ability may wait for.
 namespace EAbilityGenericReplicatedEvent
@@ -160,6 +162,12 @@ public:
     virtual void NotifyAbilityEnded(FGameplayAbilitySpecHandle Handle, UGameplayAbility* Ability, bool bWasCancelled);
     // Raised when an activation ends.
     FGenericAbilityDelegate AbilityEndedCallbacks;
+    // Raised when an activation starts, before the ability's ActivateAbility runs.
+    FGenericAbilityDelegate AbilityActivatedCallbacks;
+    // Raised when an activation is refused by the ability's checks, with the tags that refused it.
+    FAbilityFailedDelegate AbilityFailedCallbacks;
+    // Raised with a copy of each grant once it is made (on a client, when the server's grant arrives).
+    FAbilityGivenDelegate OnAbilityGiven;
 
     // ---- Replicated events of an activation (input): kept per (grant, prediction key).
     // Records the event and fires its delegate; a client sends it to the server as well when asked.
@@ -284,6 +292,8 @@ protected:
 
     // Hooks for subclasses.
     virtual void OnGiveAbility(FGameplayAbilitySpec& Spec);
+    // Raises OnAbilityGiven with a copy of the grant.
+    void BroadcastAbilityGiven(FGameplayAbilitySpecHandle Handle);
     virtual void OnRemoveAbility(FGameplayAbilitySpec& Spec);
     // After an active effect was removed (its definition and application are still valid).
     virtual void OnActiveGameplayEffectRemoved(const FActiveGameplayEffect& Effect) {}

@@ -1,0 +1,233 @@
+#include "GAS/Library/TarnwickGASFunctionLibrary.h"
+
+#include "AbilitySystemComponent.h"
+#include "ActiveGameplayEffect.h"
+#include "GAS/TarnwickAbilitySystemComponent.h"
+#include "GameFramework/Actor.h"
+#include "GameplayTagAssetInterface.h"
+#include "GameplayTagsManager.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include "TarnwickGameLog.h"
+
+IMPLEMENT_CLASS(UTarnwickGASFunctionLibrary);
+IMPLEMENT_STRUCT(FRZ_GameplayTags_LeafCache);
+IMPLEMENT_CLASS(URZ_GameplayTags_LeafCacheLibrary);
+
+namespace
+{
+const TCHAR* const GASLibraryName = TEXT("UTarnwickGASFunctionLibrary");
+
+bool IsLiveComponent(const UAbilitySystemComponent* Component)
+{
+    return IsValid(Component);
+}
+
+// The owned tags of an object, asked once.
+FGameplayTagContainer OwnedTagsOf(const UObject* Object)
+{
+    FGameplayTagContainer Tags;
+    if (const IGameplayTagAssetInterface* Tagged = IsValid(Object) ? Cast<IGameplayTagAssetInterface>(const_cast<UObject*>(Object)) : nullptr)
+    {
+        Tagged->GetOwnedGameplayTags(Tags);
+    }
+    return Tags;
+}
+
+const FActiveGameplayEffect* ActiveEffectOf(FActiveGameplayEffectHandle Handle, const UAbilitySystemComponent** OutComponent = nullptr)
+{
+    if (!Handle.IsValid()) return nullptr;
+    const UAbilitySystemComponent* Component = Handle.GetOwningAbilitySystemComponent();
+    if (!IsLiveComponent(Component)) return nullptr;
+    if (OutComponent) *OutComponent = Component;
+    return Component->GetActiveGameplayEffect(Handle);
+}
+}
+
+bool UTarnwickGASFunctionLibrary::DoesGameplayEffectModifyAttribute(const UGameplayEffect* GameplayEffect, const FGameplayAttribute& Attribute)
+{
+    if (!IsValid(GameplayEffect))
+    {
+        UE_LOG(LogTarnwickGASLibrary, Error, TEXT("%s Passed a null GameplayEffect"),
+               *FString::Printf(TEXT("%s::DoesGameplayEffectModifyAttribute"), GASLibraryName));
+        return false;
+    }
+    return GameplayEffect->Modifiers.ContainsByPredicate([&Attribute](const FGameplayModifierInfo& Info) { return Info.Attribute == Attribute; });
+}
+
+bool UTarnwickGASFunctionLibrary::HasDuration(const UGameplayEffect* GameplayEffect)
+{
+    return IsValid(GameplayEffect) && GameplayEffect->DurationPolicy == EGameplayEffectDurationType::HasDuration;
+}
+
+bool UTarnwickGASFunctionLibrary::FindGameplayEffectSpecFromGEHandle(FActiveGameplayEffectHandle ActiveGameplayEffectHandle, FGameplayEffectSpec& Spec,
+                                                                    bool bIncludeInhibited)
+{
+    const FActiveGameplayEffect* Effect = ActiveEffectOf(ActiveGameplayEffectHandle);
+    if (!Effect) return false;
+    if (Effect->bIsInhibited && !bIncludeInhibited) return false;
+    Spec = Effect->Spec;
+    return true;
+}
+
+TOptional<float> UTarnwickGASFunctionLibrary::GetActiveGameplayEffectLevel(FActiveGameplayEffectHandle ActiveHandle)
+{
+    const FActiveGameplayEffect* Effect = ActiveEffectOf(ActiveHandle);
+    if (!Effect) return TOptional<float>();
+    return Effect->Spec.GetLevel();
+}
+
+TArray<FActiveGameplayEffectHandle> UTarnwickGASFunctionLibrary::GetActiveGEHandlesWithEqualClassAndLevel(const UAbilitySystemComponent* AbilitySystemComponent,
+                                                                                                        FActiveGameplayEffectHandle ActiveGEHandleToCompare)
+{
+    TArray<FActiveGameplayEffectHandle> Result;
+    const FString Function = FString::Printf(TEXT("%s::GetActiveGEHandlesWithEqualClassAndLevel"), GASLibraryName);
+    if (!IsLiveComponent(AbilitySystemComponent))
+    {
+        UE_LOG(LogTarnwickGASLibrary, Error, TEXT("%s Passed a null AbilitySystemComponent"), *Function);
+        return Result;
+    }
+    const FActiveGameplayEffect* Compared = AbilitySystemComponent->GetActiveGameplayEffect(ActiveGEHandleToCompare);
+    if (!Compared) return Result;
+    const UGameplayEffect* Definition = Compared->Spec.GetDef();
+    if (!Definition)
+    {
+        UE_LOG(LogTarnwickGASLibrary, Error, TEXT("%s The def of the spec of the GE to compare was null"), *Function);
+        return Result;
+    }
+    const float Level = Compared->Spec.GetLevel();
+    for (const FActiveGameplayEffect& Effect : AbilitySystemComponent->GetActiveGameplayEffects().Effects)
+    {
+        if (Effect.IsPendingRemove || Effect.Handle == ActiveGEHandleToCompare) continue;
+        if (Effect.Spec.GetDef() == Definition && Effect.Spec.GetLevel() == Level) Result.Add(Effect.Handle);
+    }
+    return Result;
+}
+
+void UTarnwickGASFunctionLibrary::GetAllActiveGameplayEffectSpecs(const UAbilitySystemComponent* AbilitySystemComponent, TArray<FGameplayEffectSpec>& OutSpecCopies)
+{
+    if (!IsLiveComponent(AbilitySystemComponent))
+    {
+        UE_LOG(LogTarnwickGASLibrary, Error, TEXT("%s Passed a null AbilitySystemComponent"),
+               *FString::Printf(TEXT("%s::GetAllActiveGameplayEffectSpecs"), GASLibraryName));
+        return;
+    }
+    OutSpecCopies.Reset();
+    for (const FActiveGameplayEffect& Effect : AbilitySystemComponent->GetActiveGameplayEffects().Effects)
+    {
+        if (!Effect.IsPendingRemove) OutSpecCopies.Add(Effect.Spec);
+    }
+}
+
+TOptional<FGameplayEffectSpec> UTarnwickGASFunctionLibrary::GetGameplayEffectSpecFromActiveEffectSpecHandle(
+    const UAbilitySystemComponent* AbilitySystemComponent, FActiveGameplayEffectHandle ActiveGameplayEffectHandle)
+{
+    if (!IsLiveComponent(AbilitySystemComponent))
+    {
+        UE_LOG(LogTarnwickGASLibrary, Error,
+               TEXT("GetGameplayEffectSpecHandleFromActiveEffectSpecHandle() called with an invalid Ability System Component"));
+        return TOptional<FGameplayEffectSpec>();
+    }
+    const FActiveGameplayEffect* Effect = AbilitySystemComponent->GetActiveGameplayEffect(ActiveGameplayEffectHandle);
+    if (!Effect) return TOptional<FGameplayEffectSpec>();
+    return Effect->Spec;
+}
+
+void UTarnwickGASFunctionLibrary::ResetAttributesBaseToDefaultValue(UTarnwickAbilitySystemComponent* AbilitySystemComponent)
+{
+    if (!IsLiveComponent(AbilitySystemComponent)) return;
+    // A copy: the resets may make aggregators, not sets, but nothing here should depend on that.
+    const TArray<TObjectPtr<UAttributeSet>> Sets = AbilitySystemComponent->GetSpawnedAttributes();
+    for (const UAttributeSet* Set : Sets)
+    {
+        if (!IsValid(Set)) continue;
+        UClass* SetClass = Set->GetClass();
+        const UAttributeSet* Defaults = Cast<UAttributeSet>(SetClass->GetDefaultObject(true));
+        if (!Defaults) continue;
+        TArray<FGameplayAttribute> Attributes;
+        UAttributeSet::GetAttributesFromSetClass(SetClass, Attributes);
+        for (const FGameplayAttribute& Attribute : Attributes)
+        {
+            if (!FGameplayAttribute::IsGameplayAttributeDataProperty(Attribute.GetUProperty())) continue;
+            const FGameplayAttributeData* Default = Attribute.GetGameplayAttributeData(Defaults);
+            if (!Default) continue;
+            AbilitySystemComponent->ApplyModToAttribute(Attribute, EGameplayModOp::Override, Default->GetBaseValue());
+        }
+    }
+}
+
+FGameplayTagContainer UTarnwickGASFunctionLibrary::GetOwnedGameplayTags(const UObject* Object)
+{
+    return OwnedTagsOf(Object);
+}
+
+bool UTarnwickGASFunctionLibrary::HasMatchingGameplayTag(const UObject* Object, FGameplayTag TagToCheck)
+{
+    return TagToCheck.IsValid() && OwnedTagsOf(Object).HasTag(TagToCheck);
+}
+
+bool UTarnwickGASFunctionLibrary::HasExactMatchingGameplayTag(const UObject* Object, FGameplayTag TagToCheck)
+{
+    return TagToCheck.IsValid() && OwnedTagsOf(Object).HasTagExact(TagToCheck);
+}
+
+bool UTarnwickGASFunctionLibrary::HasAnyMatchingGameplayTags(const UObject* Object, const FGameplayTagContainer& TagContainer)
+{
+    return OwnedTagsOf(Object).HasAny(TagContainer);
+}
+
+bool UTarnwickGASFunctionLibrary::HasAllMatchingGameplayTags(const UObject* Object, const FGameplayTagContainer& TagContainer)
+{
+    return OwnedTagsOf(Object).HasAll(TagContainer);
+}
+
+bool UTarnwickGASFunctionLibrary::HasAnyExactMatchingGameplayTags(const UObject* Object, const FGameplayTagContainer& TagContainer)
+{
+    return OwnedTagsOf(Object).HasAnyExact(TagContainer);
+}
+
+bool UTarnwickGASFunctionLibrary::IsBlockedByTag(const AActor* Actor, FGameplayTag Tag)
+{
+    if (!IsValid(Actor)) return false;
+    const UAbilitySystemComponent* Component = Cast<UAbilitySystemComponent>(Actor->FindComponentByClass(UAbilitySystemComponent::StaticClass()));
+    if (!IsLiveComponent(Component))
+    {
+        const IGameplayTagAssetInterface* Tagged = Cast<IGameplayTagAssetInterface>(const_cast<AActor*>(Actor));
+        return Tagged && Tagged->HasMatchingGameplayTag(Tag);
+    }
+    if (!Tag.IsValid()) return false;
+    if (Component->AreAbilityTagsBlocked(FGameplayTagContainer(Tag))) return true;
+    return Component->GetBlockedAbilityTags().HasTag(Tag);
+}
+
+void UTarnwickGASFunctionLibrary::RequestAllGameplayTags(FGameplayTagContainer& TagContainer, bool OnlyIncludeDictionaryTags)
+{
+    UGameplayTagsManager::Get().RequestAllGameplayTags(TagContainer, OnlyIncludeDictionaryTags);
+}
+
+void URZ_GameplayTags_LeafCacheLibrary::GetAllLeafTagsFrom(FRZ_GameplayTags_LeafCache& Cache, FGameplayTag Root, const FGameplayTagContainer& From,
+                                                           FGameplayTagContainer& OutLeaves)
+{
+    FRZ_GameplayTags_LeafCache::FEntry* Entry =
+        Cache.Entries.FindByPredicate([&Root](const FRZ_GameplayTags_LeafCache::FEntry& Candidate) { return Candidate.Root == Root; });
+    // Keyed on the tags themselves: a container of the same size with other tags is a new question.
+    const bool bSameTags = Entry && Entry->From.Num() == From.Num() && Entry->From.HasAllExact(From);
+    if (bSameTags)
+    {
+        OutLeaves = Entry->Leaves;
+        return;
+    }
+    FGameplayTagContainer Leaves;
+    for (const FGameplayTag& Tag : From)
+    {
+        if (Tag.MatchesTag(Root)) Leaves.AddTag(Tag);
+    }
+    if (!Entry)
+    {
+        Entry = &Cache.Entries.AddDefaulted_GetRef();
+        Entry->Root = Root;
+    }
+    Entry->From = From;
+    Entry->Leaves = Leaves;
+    OutLeaves = MoveTemp(Leaves);
+}
