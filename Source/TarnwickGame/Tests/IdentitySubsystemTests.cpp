@@ -1,0 +1,346 @@
+#include "IdentityTestTypes.h"
+
+#include "Data/Characters/Identity/RZ_TovelkAvatarRepresentation.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityCollection.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityComponent.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityLibraryState.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
+#include "Engine/NetTestSession.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+namespace
+{
+FRZ_TovelkIdentityDescription IdentityOf(ERZ_TovelkIdentityType Type, const char* Name) { return {Type, FName(Name)}; }
+
+URZ_TovelkIdentityCollection* MakeIdentityTestCollection()
+{
+    URZ_TovelkIdentityCollection* Collection = NewObject<URZ_TovelkIdentityCollection>();
+    Collection->GnomeIdentityList.Add(FName("Fern"), UIdentityTestFernData::StaticClass());
+    Collection->GnomeIdentityList.Add(FName("Moss"), UIdentityTestMossData::StaticClass());
+    Collection->AuthoredTovelkIdentityList.Add(FName("Grub"), UIdentityTestGrubData::StaticClass());
+    return Collection;
+}
+}
+
+// A server with one client, both using the test identity collection; the server's library is
+// finalized, the gnome Fern and the client's player identity exist.
+class FIdentitySubsystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FNetTestSession::FParams Params;
+        Params.NumClients = 1;
+        Session = std::make_unique<FNetTestSession>(Params);
+        ASSERT_TRUE(Session->IsReady());
+        Collection = MakeIdentityTestCollection();
+        Collection->AddToRoot();
+        Identities = URZ_TovelkIdentitySubsystem::Get(Session->Server());
+        ClientIdentities = URZ_TovelkIdentitySubsystem::Get(Session->Client(0));
+        ASSERT_NE(Identities, nullptr);
+        ASSERT_NE(ClientIdentities, nullptr);
+        Identities->SetIdentityCollection(Collection);
+        ClientIdentities->SetIdentityCollection(Collection);
+        Identities->OnIdentityLibraryReady.AddLambda([this] { ++ReadyEvents; });
+        ASSERT_TRUE(Identities->FinalizeIdentityLibrary());
+        Fern = Identities->GetOrCreate(IdentityOf(ERZ_TovelkIdentityType::Gnome, "Fern"));
+        ASSERT_NE(Fern, nullptr);
+        Controller = Session->ServerControllerOf(0);
+        ASSERT_NE(Controller, nullptr);
+        Player = Identities->GetOrCreatePlayer(Controller->GetPlayerState<APlayerState>(), URZ_TovelkIdentityRuntimeData::StaticClass());
+        ASSERT_NE(Player, nullptr);
+        Provider = Session->Server()->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        ASSERT_NE(Provider, nullptr);
+    }
+    void TearDown() override
+    {
+        Session.reset();
+        Collection->RemoveFromRoot();
+    }
+
+    static FRZ_IdentitySpawnOfferDescription OfferAt(double X, const char* Slot, float Activation = 1000.0f, float Release = 2000.0f)
+    {
+        FRZ_IdentitySpawnOfferDescription Description;
+        Description.SlotName = FName(Slot);
+        Description.SpawnTransform = FTransform(FVector(X, 0.0, 0.0));
+        Description.ActivationRadius = Activation;
+        Description.ReleaseRadius = Release;
+        return Description;
+    }
+    // The player stands at X (simulated, so no avatars spawn), and the offers are reevaluated.
+    bool PlayerAt(double X) { return Identities->SetSimulatedPlayerPresence({{Player, FVector(X, 0.0, 0.0), NAME_None, true}}); }
+    UIdentityTestBed* MakeBed(URZ_TovelkIdentityRuntimeData* Owner)
+    {
+        AActor* Holder = Session->Server()->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        UIdentityTestBed* Bed = NewObject<UIdentityTestBed>(Holder);
+        Bed->RegisterComponent();
+        EXPECT_TRUE(Bed->PublishBed());
+        Bed->BedOwner = Owner;
+        return Bed;
+    }
+
+    std::unique_ptr<FNetTestSession> Session;
+    URZ_TovelkIdentityCollection* Collection = nullptr;
+    URZ_TovelkIdentitySubsystem* Identities = nullptr;
+    URZ_TovelkIdentitySubsystem* ClientIdentities = nullptr;
+    URZ_TovelkIdentityRuntimeData* Fern = nullptr;
+    URZ_TovelkIdentityRuntimeData* Player = nullptr;
+    APlayerController* Controller = nullptr;
+    AActor* Provider = nullptr;
+    int32 ReadyEvents = 0;
+};
+
+TEST_F(FIdentitySubsystemTest, TheLibraryIsFinalizedOnceAndClientsFollowTheReplicatedIdentities)
+{
+    EXPECT_TRUE(Identities->IsReady());
+    EXPECT_TRUE(Identities->FinalizeIdentityLibrary());
+    EXPECT_EQ(ReadyEvents, 1);
+    ASSERT_NE(Identities->GetLibraryState(), nullptr);
+    EXPECT_TRUE(Identities->GetLibraryState()->GetReadiness().bReady);
+
+    EXPECT_EQ(Identities->GetOrCreate(IdentityOf(ERZ_TovelkIdentityType::Gnome, "Fern")), Fern) << "cached";
+    EXPECT_EQ(Identities->GetOrCreate(IdentityOf(ERZ_TovelkIdentityType::RandomizedTovelk, "Fern")), nullptr);
+    EXPECT_EQ(Identities->GetOrCreate(IdentityOf(ERZ_TovelkIdentityType::Player, "Fern")), nullptr);
+    EXPECT_EQ(Identities->GetOrCreate(IdentityOf(ERZ_TovelkIdentityType::Gnome, "Nobody")), nullptr);
+    URZ_TovelkIdentityRuntimeData* Grub = Identities->GetOrCreate(IdentityOf(ERZ_TovelkIdentityType::AuthoredTovelk, "Grub"));
+    ASSERT_NE(Grub, nullptr);
+    EXPECT_EQ(Grub->GetBaseTovelkIdentityData(), UIdentityTestGrubData::StaticClass()->GetDefaultObject());
+    EXPECT_EQ(Identities->FindPlayerIdentity(Controller->GetPlayerState<APlayerState>()), Player);
+    EXPECT_TRUE(Player->TovelkDisplayName.EqualTo(FText::FromString(Controller->GetPlayerState<APlayerState>()->GetPlayerName())));
+    EXPECT_EQ(Identities->GetIdentityCountByType(ERZ_TovelkIdentityType::Gnome), 2);
+    EXPECT_EQ(Identities->GetIdentityCountByType(ERZ_TovelkIdentityType::Player), 0);
+    EXPECT_EQ(Identities->GetLibraryState()->RuntimeIdentities.Num(), 3);
+
+    EXPECT_FALSE(ClientIdentities->FinalizeIdentityLibrary()) << "only the server finalizes";
+    ASSERT_TRUE(Session->TickUntil([&] {
+        return ClientIdentities->IsReady() && ClientIdentities->FindTovelkIdentity(IdentityOf(ERZ_TovelkIdentityType::AuthoredTovelk, "Grub"));
+    }));
+    const URZ_TovelkIdentityRuntimeData* ClientFern = ClientIdentities->FindTovelkIdentity(Fern->GetIdentityDescription());
+    ASSERT_NE(ClientFern, nullptr);
+    EXPECT_NE(ClientFern, Fern);
+    EXPECT_EQ(ClientFern->GetBaseTovelkIdentityData(), UIdentityTestFernData::StaticClass()->GetDefaultObject());
+    EXPECT_EQ(ClientIdentities->GetOrCreate(IdentityOf(ERZ_TovelkIdentityType::Gnome, "Moss")), nullptr) << "clients create nothing";
+}
+
+TEST(IdentityLibrary, AnIdentityItsDataDoesNotAcceptKeepsTheLibraryFromBecomingReady)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    URZ_TovelkIdentityCollection* Collection = MakeIdentityTestCollection();
+    Collection->AddToRoot();
+    URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(Session.Server());
+    ASSERT_NE(Identities, nullptr);
+    Identities->SetIdentityCollection(Collection);
+    ARZ_TovelkIdentityLibraryState* State =
+        Session.Server()->SpawnActor<ARZ_TovelkIdentityLibraryState>(ARZ_TovelkIdentityLibraryState::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    ASSERT_NE(State, nullptr);
+    URZ_TovelkIdentityRuntimeData* Stranger = State->CreateRuntimeIdentity(URZ_TovelkIdentityRuntimeData::StaticClass());
+    ASSERT_NE(Stranger, nullptr);
+    Stranger->SetIdentityDescription(IdentityOf(ERZ_TovelkIdentityType::Gnome, "Nobody"));
+    EXPECT_FALSE(Identities->FinalizeIdentityLibrary()) << "not loaded yet";
+    State->OnLoadedFromSave();
+    EXPECT_EQ(Identities->GetLibraryState(), State);
+    EXPECT_FALSE(Identities->FinalizeIdentityLibrary()) << "no data for the identity";
+    EXPECT_EQ(Identities->GetLibraryPhase(), ERZ_TovelkIdentityLibraryPhase::Loading);
+    Stranger->SetIdentityDescription(IdentityOf(ERZ_TovelkIdentityType::Gnome, "Moss"));
+    EXPECT_TRUE(Identities->FinalizeIdentityLibrary());
+    EXPECT_EQ(Identities->FindTovelkIdentity(IdentityOf(ERZ_TovelkIdentityType::Gnome, "Moss")), Stranger);
+    EXPECT_EQ(Stranger->GetBaseTovelkIdentityData(), UIdentityTestMossData::StaticClass()->GetDefaultObject());
+    Collection->RemoveFromRoot();
+}
+
+TEST_F(FIdentitySubsystemTest, AnOfferActivatesWithinItsActivationRadiusAndStaysSelectedWithinItsReleaseRadius)
+{
+    URZ_IdentitySpawnOffer* Offer = Identities->RegisterSpawnOffer(Fern, Provider, OfferAt(0.0, "Camp", 10.0f, 20.0f), nullptr);
+    ASSERT_NE(Offer, nullptr);
+    const struct
+    {
+        double Distance;
+        bool bActivated;
+    } Steps[] = {{15.0, false}, {5.0, true}, {15.0, true}, {20.0, true}, {25.0, false}, {15.0, false}, {10.0, true}};
+    for (const auto& Step : Steps)
+    {
+        SCOPED_TRACE(Step.Distance);
+        ASSERT_TRUE(PlayerAt(Step.Distance));
+        EXPECT_EQ(Offer->GetSelection().bActivated, Step.bActivated);
+        EXPECT_EQ(Offer->GetSelection().bSelected, Step.bActivated);
+        EXPECT_EQ(Identities->GetSelectedOffer(Fern), Step.bActivated ? Offer : nullptr);
+        ASSERT_TRUE(Offer->GetSelection().NearestPlayerDistance.IsSet());
+        EXPECT_FLOAT_EQ(Offer->GetSelection().NearestPlayerDistance.GetValue(), static_cast<float>(Step.Distance));
+    }
+    EXPECT_TRUE(Identities->SetSimulatedPlayerPresence({}));
+    EXPECT_FALSE(Offer->GetSelection().NearestPlayerDistance.IsSet()) << "nobody near";
+    EXPECT_FALSE(Offer->GetSelection().bActivated);
+}
+
+TEST_F(FIdentitySubsystemTest, ABedOfferKeepsItsSelectionUntilAnotherIsNearerByMoreThanItsBuffer)
+{
+    FRZ_IdentitySpawnOfferDescription Near = OfferAt(100.0, "Near");
+    Near.SwitchingBuffer = 10.0f;
+    URZ_IdentitySpawnOffer* First = Identities->RegisterSpawnOffer(Fern, Provider, Near, MakeBed(Fern));
+    URZ_IdentitySpawnOffer* Second = Identities->RegisterSpawnOffer(Fern, Provider, OfferAt(300.0, "Far"), MakeBed(Fern));
+    ASSERT_NE(First, nullptr);
+    ASSERT_NE(Second, nullptr);
+    ASSERT_TRUE(First->HasBed());
+    ASSERT_TRUE(PlayerAt(0.0));
+    ASSERT_EQ(Identities->GetSelectedOffer(Fern), First);
+    const int32 FirstRevision = First->GetSelection().SelectionRevision;
+
+    ASSERT_TRUE(Identities->UpdateSpawnOffer(Second, Provider, OfferAt(95.0, "Far")));
+    Identities->ReevaluateSpawnOffers();
+    EXPECT_EQ(Identities->GetSelectedOffer(Fern), First) << "95 + 10 is not nearer than 100";
+    EXPECT_EQ(First->GetSelection().SelectionRevision, FirstRevision);
+
+    ASSERT_TRUE(Identities->UpdateSpawnOffer(Second, Provider, OfferAt(85.0, "Far")));
+    Identities->ReevaluateSpawnOffers();
+    EXPECT_EQ(Identities->GetSelectedOffer(Fern), Second);
+    EXPECT_FALSE(First->GetSelection().bSelected);
+    EXPECT_GT(Second->GetSelection().SelectionRevision, FirstRevision);
+
+    // A confirmed selection makes its bed the identity's; an older revision confirms nothing.
+    EXPECT_FALSE(Identities->ConfirmSelectedPresence(Second, FirstRevision));
+    EXPECT_TRUE(Fern->GetCurrentBedReference().IsEmpty());
+    EXPECT_TRUE(Identities->ConfirmSelectedPresence(Second, Second->GetSelection().SelectionRevision));
+    EXPECT_EQ(Fern->GetCurrentBedReference(), Second->BedReference);
+    EXPECT_EQ(Fern->GetCurrentBedSpawnPoint(), Second->GetBedSpawnPoint());
+
+    // A bed that is not the identity's withdraws its offer.
+    URZ_IdentitySpawnOffer* Foreign = Identities->RegisterSpawnOffer(Fern, Provider, OfferAt(1.0, "Foreign"), MakeBed(nullptr));
+    ASSERT_NE(Foreign, nullptr);
+    Identities->ReevaluateSpawnOffers();
+    EXPECT_FALSE(Identities->GetSpawnOffers().Contains(Foreign));
+    EXPECT_EQ(Identities->GetSelectedOffer(Fern), Second);
+}
+
+TEST_F(FIdentitySubsystemTest, AnOfferOfWeightZeroIsNeverPicked)
+{
+    ASSERT_TRUE(PlayerAt(0.0));
+    for (int32 Round = 0; Round < 64; ++Round)
+    {
+        FRZ_IdentitySpawnOfferDescription Zero = OfferAt(1.0, "Zero");
+        Zero.SelectionWeight = 0.0f;
+        URZ_IdentitySpawnOffer* ZeroOffer = Identities->RegisterSpawnOffer(Fern, Provider, Zero, nullptr);
+        URZ_IdentitySpawnOffer* OneOffer = Identities->RegisterSpawnOffer(Fern, Provider, OfferAt(1.0, "One"), nullptr);
+        ASSERT_NE(ZeroOffer, nullptr);
+        ASSERT_NE(OneOffer, nullptr);
+        Identities->ReevaluateSpawnOffers();
+        ASSERT_EQ(Identities->GetSelectedOffer(Fern), OneOffer) << "round " << Round;
+        Identities->WithdrawSpawnOffer(OneOffer);
+        Identities->ReevaluateSpawnOffers();
+        ASSERT_EQ(Identities->GetSelectedOffer(Fern), nullptr) << "the zero-weight offer alone is not picked either";
+        Identities->WithdrawSpawnOffer(ZeroOffer);
+    }
+    EXPECT_TRUE(Identities->GetSpawnOffers().IsEmpty());
+}
+
+TEST_F(FIdentitySubsystemTest, OffersAndPresencesAreCheckedBeforeAnythingChanges)
+{
+    const float Inf = std::numeric_limits<float>::infinity();
+    FRZ_IdentitySpawnOfferDescription Bad[5] = {OfferAt(0, "A", 10, 5), OfferAt(0, "B", -1, 5), OfferAt(0, "C"), OfferAt(0, "D"), OfferAt(0, "E")};
+    Bad[2].SelectionWeight = -1.0f;
+    Bad[3].SwitchingBuffer = Inf;
+    Bad[4].SpawnTransform.SetRotation(FQuat(0.0, 0.0, 0.0, 2.0));
+    for (const FRZ_IdentitySpawnOfferDescription& Description : Bad)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(*Description.SlotName.ToString()));
+        EXPECT_FALSE(URZ_TovelkIdentitySubsystem::IsValidSpawnOfferDescription(Description));
+        EXPECT_EQ(Identities->RegisterSpawnOffer(Fern, Provider, Description, nullptr), nullptr);
+    }
+    EXPECT_EQ(Identities->RegisterSpawnOffer(Player, Provider, OfferAt(0, "P"), nullptr), nullptr) << "players place themselves";
+    URZ_IdentitySpawnOffer* Offer = Identities->RegisterSpawnOffer(Fern, Provider, OfferAt(0, "Camp"), nullptr);
+    ASSERT_NE(Offer, nullptr);
+    EXPECT_EQ(Identities->RegisterSpawnOffer(Fern, Provider, OfferAt(7, "Camp"), nullptr), Offer) << "same identity, provider and slot";
+    EXPECT_EQ(Offer->GetDescription().SpawnTransform.GetLocation().X, 7.0);
+    EXPECT_FALSE(Identities->UpdateSpawnOffer(Offer, Session->Server()->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator),
+                                              OfferAt(8, "Camp")))
+        << "only its provider updates an offer";
+
+    // Simulated presences: at most 64 distinct player identities with finite locations.
+    TArray<FRZ_IdentityPlayerPresence> Many;
+    for (int32 Index = 0; Index < 65; ++Index)
+    {
+        APlayerState* State = Session->Server()->SpawnActor<APlayerState>(APlayerState::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        State->SetUniqueId(FString::Printf(TEXT("sim%d"), Index));
+        URZ_TovelkIdentityRuntimeData* Someone = Identities->GetOrCreatePlayer(State, URZ_TovelkIdentityRuntimeData::StaticClass());
+        ASSERT_NE(Someone, nullptr);
+        Many.Add({Someone, FVector(1000.0 + Index, 0.0, 0.0), NAME_None, true});
+    }
+    EXPECT_FALSE(Identities->SetSimulatedPlayerPresence(Many));
+    EXPECT_FALSE(Identities->UsesSimulatedPresence());
+    Many.Pop();
+    EXPECT_TRUE(Identities->SetSimulatedPlayerPresence(Many));
+    const TArray<FRZ_IdentityPlayerPresence> Accepted = Identities->GetPlayerPresenceInputs();
+    ASSERT_EQ(Accepted.Num(), 64);
+    const TArray<FRZ_IdentityPlayerPresence> Refused[] = {
+        {{Player, FVector::ZeroVector, NAME_None, true}, {Player, FVector::OneVector, NAME_None, true}},
+        {{Fern, FVector::ZeroVector, NAME_None, true}},
+        {{Player, FVector(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0), NAME_None, true}},
+        {{nullptr, FVector::ZeroVector, NAME_None, true}},
+    };
+    for (const TArray<FRZ_IdentityPlayerPresence>& Inputs : Refused)
+    {
+        EXPECT_FALSE(Identities->SetSimulatedPlayerPresence(Inputs));
+        EXPECT_EQ(Identities->GetPlayerPresenceInputs().Num(), 64) << "nothing changed";
+    }
+}
+
+TEST_F(FIdentitySubsystemTest, ASelectedOfferNearAPlayerSpawnsTheAvatarOnceInFiveSeconds)
+{
+    AIdentityTestAvatar* Pawn = Session->Server()->SpawnActor<AIdentityTestAvatar>(AIdentityTestAvatar::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    ASSERT_NE(Pawn, nullptr);
+    Controller->Possess(Pawn);
+    URZ_TovelkAvatarRepresentation* PlayerRepresentation = Player->TryBeginExistingAvatarRepresentation(Controller, ERZ_TovelkWorldPlacement::Player, Pawn);
+    ASSERT_NE(PlayerRepresentation, nullptr);
+    ASSERT_EQ(Player->GetCurrentAvatar(), Pawn);
+
+    // Nothing stands on ground here, so the player's pawn falls: the radii reach far.
+    constexpr float Far = 1.0e8f;
+    int32 Told = 0;
+    URZ_IdentitySpawnOffer* Offer = Identities->CreateSpawnOffer(Fern, Provider, OfferAt(50.0, "Camp", Far, Far), nullptr,
+                                                                 [&](URZ_TovelkAvatarRepresentation*, AActor*) { ++Told; });
+    ASSERT_NE(Offer, nullptr);
+    Identities->ReevaluateSpawnOffers();
+    AIdentityTestAvatar* Avatar = Cast<AIdentityTestAvatar>(Fern->GetCurrentAvatar());
+    ASSERT_NE(Avatar, nullptr);
+    EXPECT_NE(Avatar, Pawn);
+    EXPECT_EQ(Told, 1);
+    ASSERT_NE(Fern->GetAvatarRepresentation(), nullptr);
+    EXPECT_TRUE(Fern->GetAvatarRepresentation()->IsActive());
+    EXPECT_TRUE(Avatar->Identity->IsIdentityAttached());
+    EXPECT_EQ(Avatar->Identity->GetIdentityDescription(), Fern->GetIdentityDescription());
+    ASSERT_TRUE(Fern->GetSavedWorldLocation().IsSet());
+    EXPECT_EQ(Fern->GetSavedWorldLocation()->Transform.GetLocation().X, 50.0);
+
+    // The client attaches the replicated identity to its copy of the avatar.
+    ASSERT_TRUE(Session->TickUntil([&] {
+        const AIdentityTestAvatar* Copy = Session->FindClientCopy(0, Avatar);
+        return Copy && Copy->Identity->IsIdentityAttached();
+    }));
+
+    // Released, the avatar is not spawned again within five seconds.
+    Fern->GetAvatarRepresentation()->Release(true);
+    EXPECT_TRUE(!IsValid(Avatar) || Avatar->IsActorBeingDestroyed());
+    Identities->ReevaluateSpawnOffers();
+    EXPECT_EQ(Fern->GetCurrentAvatar(), nullptr);
+    EXPECT_TRUE(Session->TickUntil([&] { return Fern->GetCurrentAvatar() != nullptr; }, static_cast<int32>(6.5f / Session->GetDeltaSeconds())))
+        << "the timer spawns it again later";
+    EXPECT_GE(Session->Server()->GetTimeSeconds(), 5.0);
+    EXPECT_EQ(Told, 2);
+
+    // Moving the selected offer renumbers the selection and takes back the avatar spawned there.
+    AActor* Second = Fern->GetCurrentAvatar();
+    const int32 Revision = Offer->GetSelection().SelectionRevision;
+    ASSERT_TRUE(Identities->UpdateSpawnOffer(Offer, Provider, OfferAt(60.0, "Camp", Far, Far)));
+    Identities->ReevaluateSpawnOffers();
+    EXPECT_GT(Offer->GetSelection().SelectionRevision, Revision);
+    EXPECT_TRUE(!IsValid(Second) || Second->IsActorBeingDestroyed());
+    EXPECT_FALSE(Identities->ConfirmSelectedPresence(Offer, Revision));
+}
