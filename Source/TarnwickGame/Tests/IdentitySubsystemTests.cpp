@@ -8,6 +8,7 @@
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 
@@ -343,4 +344,184 @@ TEST_F(FIdentitySubsystemTest, ASelectedOfferNearAPlayerSpawnsTheAvatarOnceInFiv
     EXPECT_GT(Offer->GetSelection().SelectionRevision, Revision);
     EXPECT_TRUE(!IsValid(Second) || Second->IsActorBeingDestroyed());
     EXPECT_FALSE(Identities->ConfirmSelectedPresence(Offer, Revision));
+}
+
+// --- Avatar representations and the identity component --------------------------------------
+
+namespace
+{
+int32 CountLiveIdentityAvatars(UWorld* World)
+{
+    int32 Count = 0;
+    for (TActorIterator<AIdentityTestAvatar> It(World); It; ++It)
+    {
+        if (IsValid(*It) && !It->IsActorBeingDestroyed()) ++Count;
+    }
+    return Count;
+}
+}
+
+TEST_F(FIdentitySubsystemTest, ARepresentationIsOnePerIdentityAndReleasingItCancelsItsSpawn)
+{
+    auto Spawner = std::make_shared<FIdentityTestRecordingSpawner>();
+    Identities->SetAvatarSpawner(Spawner);
+    const FTransform Spot(FRotator(0.0, 90.0, 0.0), FVector(10.0, 20.0, 30.0));
+    URZ_TovelkAvatarRepresentation* First = Fern->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, Spot);
+    ASSERT_NE(First, nullptr);
+    EXPECT_TRUE(First->IsPending());
+    EXPECT_EQ(Fern->GetAvatarRepresentation(), First);
+    ASSERT_EQ(Spawner->Requests.Num(), 1);
+    EXPECT_EQ(First->GetSpawnHandle(), 1);
+    EXPECT_EQ(Spawner->Requests[0].CharacterClass, AIdentityTestAvatar::StaticClass());
+    EXPECT_TRUE(Spawner->Requests[0].SpawnTransform.GetLocation().Equals(Spot.GetLocation()));
+    EXPECT_TRUE(Spawner->Requests[0].SpawnTransform.GetRotation().Equals(Spot.GetRotation()));
+
+    EXPECT_EQ(Fern->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, Spot), nullptr) << "one is live";
+    EXPECT_EQ(Spawner->Requests.Num(), 1);
+
+    int32 Released = 0;
+    First->OnReleased.AddLambda([&](URZ_TovelkAvatarRepresentation*) { ++Released; });
+    First->Release(false);
+    EXPECT_EQ(Spawner->Cancelled, (TArray<int32>{1}));
+    EXPECT_EQ(Fern->GetAvatarRepresentation(), nullptr);
+    Spawner->Requests[0].OnSpawnFailed();
+    First->Release(true);
+    EXPECT_EQ(Released, 1) << "a late failure and a second release do nothing";
+    EXPECT_TRUE(First->IsReleased());
+
+    EXPECT_EQ(Fern->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::NoAvatar, Spot), nullptr);
+    EXPECT_EQ(Fern->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::Player, Spot), nullptr) << "creatures are not players";
+    URZ_TovelkAvatarRepresentation* Second = Fern->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, Spot);
+    ASSERT_NE(Second, nullptr) << "the identity is free again";
+    Spawner->Requests.Last().OnSpawnFailed();
+    EXPECT_TRUE(Second->IsReleased());
+    EXPECT_EQ(Fern->GetAvatarRepresentation(), nullptr);
+
+    Spawner->bRefuse = true;
+    EXPECT_EQ(Fern->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, Spot), nullptr);
+    EXPECT_EQ(Fern->GetAvatarRepresentation(), nullptr) << "a refused spawn releases its representation";
+}
+
+TEST_F(FIdentitySubsystemTest, ASpawnedCharacterThatCannotTakeTheIdentityIsDestroyed)
+{
+    AIdentityTestAvatar* Holder = Session->Server()->SpawnActor<AIdentityTestAvatar>(AIdentityTestAvatar::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    ASSERT_NE(Holder, nullptr);
+    Fern->SetCurrentAvatar(Holder);
+    const int32 Before = CountLiveIdentityAvatars(Session->Server());
+    EXPECT_EQ(Fern->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, FTransform()), nullptr);
+    EXPECT_EQ(CountLiveIdentityAvatars(Session->Server()), Before) << "the spawned character went again";
+    EXPECT_EQ(Fern->GetCurrentAvatar(), Holder);
+    EXPECT_EQ(Fern->GetAvatarRepresentation(), nullptr);
+
+    // Without a representation, a character that requires an identity does not live on the server.
+    AIdentityTestStrictAvatar* Strict =
+        Session->Server()->SpawnActor<AIdentityTestStrictAvatar>(AIdentityTestStrictAvatar::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    EXPECT_TRUE(!IsValid(Strict) || Strict->IsActorBeingDestroyed());
+}
+
+TEST_F(FIdentitySubsystemTest, ReleasingDestroysTheAvatarOnlyWhenAsked)
+{
+    URZ_TovelkIdentityRuntimeData* Moss = Identities->GetOrCreate(IdentityOf(ERZ_TovelkIdentityType::Gnome, "Moss"));
+    ASSERT_NE(Moss, nullptr);
+    const int32 InitializedBefore = UIdentityTestFernData::StaticClass()->GetDefaultObject<UIdentityTestFernData>()->InitializedAvatars;
+    URZ_TovelkAvatarRepresentation* Kept = Fern->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, FTransform());
+    URZ_TovelkAvatarRepresentation* Destroyed = Moss->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, FTransform());
+    ASSERT_NE(Kept, nullptr);
+    ASSERT_NE(Destroyed, nullptr);
+    ASSERT_TRUE(Kept->IsActive());
+    AIdentityTestAvatar* FernAvatar = Cast<AIdentityTestAvatar>(Kept->GetAvatar());
+    AActor* MossAvatar = Destroyed->GetAvatar();
+    ASSERT_NE(FernAvatar, nullptr);
+    ASSERT_NE(MossAvatar, nullptr);
+    EXPECT_EQ(Fern->GetCurrentAvatar(), FernAvatar);
+    EXPECT_EQ(FernAvatar->Identity->GetIdentityRuntimeData(), Fern);
+    EXPECT_EQ(Cast<UIdentityTestFernData>(Fern->GetBaseTovelkIdentityData())->InitializedAvatars, InitializedBefore + 1)
+        << "initialized once, at its begin play, which a direct spawn runs after attaching";
+
+    TArray<AActor*> Changes;
+    Fern->OnAvatarChanged.AddLambda([&](URZ_TovelkIdentityRuntimeData*, AActor* From, AActor* To) { Changes.Append({From, To}); });
+    Kept->Release(false);
+    EXPECT_TRUE(IsValid(FernAvatar) && !FernAvatar->IsActorBeingDestroyed());
+    EXPECT_EQ(Fern->GetCurrentAvatar(), nullptr);
+    EXPECT_EQ(FernAvatar->Identity->GetIdentityRuntimeData(), nullptr) << "no longer the identity's avatar";
+    EXPECT_EQ(Changes, (TArray<AActor*>{FernAvatar, nullptr}));
+
+    Destroyed->Release(true);
+    EXPECT_TRUE(!IsValid(MossAvatar) || MossAvatar->IsActorBeingDestroyed());
+    EXPECT_EQ(Moss->GetCurrentAvatar(), nullptr);
+
+    // A creature's placement change takes its avatar away.
+    URZ_TovelkAvatarRepresentation* Again = Moss->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, FTransform());
+    ASSERT_NE(Again, nullptr);
+    AActor* Third = Again->GetAvatar();
+    Moss->WorldPlacementState.Placement = ERZ_TovelkInitialWorldPlacement::NoAvatar;
+    EXPECT_EQ(Moss->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, FTransform()), nullptr);
+    EXPECT_TRUE(IsValid(Third));
+}
+
+TEST_F(FIdentitySubsystemTest, APlayersPawnIsAdoptedOnceByItsOwnController)
+{
+    AIdentityTestAvatar* Pawn = Session->Server()->SpawnActor<AIdentityTestAvatar>(AIdentityTestAvatar::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    AIdentityTestAvatar* Other = Session->Server()->SpawnActor<AIdentityTestAvatar>(AIdentityTestAvatar::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    ASSERT_NE(Pawn, nullptr);
+    EXPECT_EQ(Player->TryBeginExistingAvatarRepresentation(Controller, ERZ_TovelkWorldPlacement::Player, Pawn), nullptr) << "not possessed yet";
+    Controller->Possess(Pawn);
+    EXPECT_EQ(Fern->TryBeginExistingAvatarRepresentation(Controller, ERZ_TovelkWorldPlacement::Player, Pawn), nullptr) << "creatures spawn";
+    EXPECT_EQ(Player->TryBeginExistingAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::Player, Pawn), nullptr) << "a controller provides";
+    URZ_TovelkAvatarRepresentation* Representation = Player->TryBeginExistingAvatarRepresentation(Controller, ERZ_TovelkWorldPlacement::Player, Pawn);
+    ASSERT_NE(Representation, nullptr);
+    EXPECT_TRUE(Representation->IsActive());
+    EXPECT_EQ(Player->TryBeginExistingAvatarRepresentation(Controller, ERZ_TovelkWorldPlacement::Player, Pawn), Representation);
+    EXPECT_EQ(Player->GetCurrentAvatar(), Pawn);
+    EXPECT_TRUE(Pawn->Identity->IsIdentityAttached());
+    EXPECT_EQ(Pawn->Identity->GetIdentityDescription(), Player->GetIdentityDescription());
+
+    Controller->Possess(Other);
+    EXPECT_EQ(Player->TryBeginExistingAvatarRepresentation(Controller, ERZ_TovelkWorldPlacement::Player, Other), nullptr)
+        << "the live representation stays as it is";
+    EXPECT_EQ(Player->GetAvatarRepresentation(), Representation);
+    Pawn->Destroy();
+    EXPECT_TRUE(Representation->IsReleased()) << "the pawn's end released it";
+    URZ_TovelkAvatarRepresentation* Next = Player->TryBeginExistingAvatarRepresentation(Controller, ERZ_TovelkWorldPlacement::Player, Other);
+    ASSERT_NE(Next, nullptr);
+    EXPECT_EQ(Player->GetCurrentAvatar(), Other);
+}
+
+TEST_F(FIdentitySubsystemTest, AClientsCopyThatRequiresAnIdentityStaysHiddenUntilItsIdentityIsAttached)
+{
+    ClientIdentities->SetIdentityCollection(nullptr);
+    URZ_TovelkAvatarRepresentation* Representation = Fern->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, FTransform());
+    ASSERT_NE(Representation, nullptr);
+    // The gnome's avatar class is swapped for one that must carry its identity.
+    Representation->Release(true);
+    UIdentityTestMossData* MossData = UIdentityTestMossData::StaticClass()->GetDefaultObject<UIdentityTestMossData>();
+    ASSERT_NE(MossData, nullptr);
+    URZ_TovelkIdentityRuntimeData* Moss = Identities->GetOrCreate(IdentityOf(ERZ_TovelkIdentityType::Gnome, "Moss"));
+    ASSERT_NE(Moss, nullptr);
+    MossData->bStrictAvatar = true;
+    URZ_TovelkAvatarRepresentation* Strict = Moss->TryBeginAvatarRepresentation(Provider, ERZ_TovelkWorldPlacement::CampsiteSystem, FTransform());
+    MossData->bStrictAvatar = false;
+    ASSERT_NE(Strict, nullptr);
+    AIdentityTestStrictAvatar* Avatar = Cast<AIdentityTestStrictAvatar>(Strict->GetAvatar());
+    ASSERT_NE(Avatar, nullptr);
+    EXPECT_FALSE(Avatar->IsHidden());
+
+    AIdentityTestStrictAvatar* Copy = nullptr;
+    ASSERT_TRUE(Session->TickUntil([&] {
+        Copy = Session->FindClientCopy(0, Avatar);
+        return Copy && Copy->Identity->IdentityRuntime;
+    }));
+    Session->Tick(3);
+    EXPECT_FALSE(ClientIdentities->IsReady()) << "the client has no identity data";
+    EXPECT_TRUE(Copy->IsHidden());
+    EXPECT_TRUE(Copy->Identity->IsWaitingForIdentity());
+    EXPECT_FALSE(Copy->Identity->IsIdentityAttached());
+
+    ClientIdentities->SetIdentityCollection(Collection);
+    ClientIdentities->RegisterLibraryState(Session->FindClientCopy(0, Identities->GetLibraryState()));
+    ASSERT_TRUE(ClientIdentities->IsReady());
+    EXPECT_TRUE(Copy->Identity->IsIdentityAttached());
+    EXPECT_FALSE(Copy->IsHidden()) << "its former state is back";
+    EXPECT_FALSE(Copy->Identity->IsWaitingForIdentity());
+    EXPECT_EQ(Copy->Identity->GetIdentityDescription(), Moss->GetIdentityDescription());
 }

@@ -52,7 +52,10 @@ UIdentityTestFernData::UIdentityTestFernData()
     IdentityType = ERZ_TovelkIdentityType::Gnome;
 }
 
-UClass* UIdentityTestFernData::GetAvatarClass() const { return AIdentityTestAvatar::StaticClass(); }
+UClass* UIdentityTestFernData::GetAvatarClass() const
+{
+    return bStrictAvatar ? AIdentityTestStrictAvatar::StaticClass() : AIdentityTestAvatar::StaticClass();
+}
 
 UIdentityTestMossData::UIdentityTestMossData() { IdentityName = FName("Moss"); }
 

@@ -43,6 +43,8 @@ public:
     UClass* GetAvatarClass() const override;
     void InitializeAvatar(ARZ_CharacterBase* Avatar) override { ++InitializedAvatars; }
     int32 InitializedAvatars = 0;
+    // The avatar is AIdentityTestStrictAvatar while set.
+    bool bStrictAvatar = false;
 };
 
 class UIdentityTestMossData : public UIdentityTestFernData
