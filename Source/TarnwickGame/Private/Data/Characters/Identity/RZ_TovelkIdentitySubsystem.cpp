@@ -536,14 +536,22 @@ void URZ_TovelkIdentitySubsystem::ReevaluateSpawnOffers()
     if (IsClient() || !IsReady()) return;
     if (!bUsesSimulatedPresence) PlayerPresenceInputs = CollectPhysicalPresence();
     UpdateSpawnOfferActivation();
+    // The registered offers of each identity, in registration order, gathered in one pass.
+    TMap<URZ_TovelkIdentityRuntimeData*, TArray<URZ_IdentitySpawnOffer*>> OffersByIdentity;
+    for (const TObjectPtr<URZ_IdentitySpawnOffer>& Entry : SpawnOffers)
+    {
+        if (IsValid(Entry.Get())) OffersByIdentity.FindOrAdd(Entry->Identity.Get()).Add(Entry.Get());
+    }
     TArray<URZ_TovelkIdentityRuntimeData*> Identities;
     for (const auto& Pair : CachedIdentities)
     {
         if (IsValid(Pair.Value.Get()) && !Pair.Value->IsPlayerIdentity()) Identities.Add(Pair.Value.Get());
     }
+    static const TArray<URZ_IdentitySpawnOffer*> NoOffers;
     for (URZ_TovelkIdentityRuntimeData* Identity : Identities)
     {
-        URZ_IdentitySpawnOffer* Offer = SelectSpawnOffer(Identity);
+        const TArray<URZ_IdentitySpawnOffer*>* Offers = OffersByIdentity.Find(Identity);
+        URZ_IdentitySpawnOffer* Offer = SelectSpawnOffer(Identity, Offers ? *Offers : NoOffers);
         SetSelectedOffer(Identity, Offer);
         TrySpawnAvatarForOffer(Identity, Offer);
     }
@@ -551,11 +559,11 @@ void URZ_TovelkIdentitySubsystem::ReevaluateSpawnOffers()
 
 bool URZ_TovelkIdentitySubsystem::IsSpawnOfferCandidate(const URZ_TovelkIdentityRuntimeData* Identity, const URZ_IdentitySpawnOffer* Offer) const
 {
-    return IsValid(Offer) && Offer->Identity.Get() == Identity && SpawnOffers.Contains(Offer) && IsSpawnOfferUsable(Offer) &&
-           Offer->Description.bEligible && Offer->Selection.bActivated;
+    return IsValid(Offer) && Offer->Identity.Get() == Identity && IsSpawnOfferUsable(Offer) && Offer->Description.bEligible && Offer->Selection.bActivated;
 }
 
-URZ_IdentitySpawnOffer* URZ_TovelkIdentitySubsystem::SelectSpawnOffer(URZ_TovelkIdentityRuntimeData* Identity) const
+URZ_IdentitySpawnOffer* URZ_TovelkIdentitySubsystem::SelectSpawnOffer(URZ_TovelkIdentityRuntimeData* Identity,
+                                                                      const TArray<URZ_IdentitySpawnOffer*>& IdentityOffers) const
 {
     if (!IsValid(Identity) || Identity->IsPlayerIdentity() || Identity->GetWorldPlacementState() != ERZ_TovelkWorldPlacement::CampsiteSystem)
     {
@@ -564,9 +572,8 @@ URZ_IdentitySpawnOffer* URZ_TovelkIdentitySubsystem::SelectSpawnOffer(URZ_Tovelk
     URZ_IdentitySpawnOffer* BestBed = nullptr;
     URZ_IdentitySpawnOffer* WeightedPick = nullptr;
     float WeightSum = 0.0f;
-    for (const TObjectPtr<URZ_IdentitySpawnOffer>& Entry : SpawnOffers)
+    for (URZ_IdentitySpawnOffer* Offer : IdentityOffers)
     {
-        URZ_IdentitySpawnOffer* Offer = Entry.Get();
         if (!IsSpawnOfferCandidate(Identity, Offer)) continue;
         if (Offer->HasBed())
         {
@@ -578,7 +585,7 @@ URZ_IdentitySpawnOffer* URZ_TovelkIdentitySubsystem::SelectSpawnOffer(URZ_Tovelk
         if (Weight > 0.0f && Weight > FMath::FRand() * WeightSum) WeightedPick = Offer;
     }
     URZ_IdentitySpawnOffer* Current = GetSelectedOffer(Identity);
-    if (!IsSpawnOfferCandidate(Identity, Current)) Current = nullptr;
+    if (!IsSpawnOfferCandidate(Identity, Current) || !IdentityOffers.Contains(Current)) Current = nullptr;
     if (Current && Current->HasBed())
     {
         if (!BestBed || Current->Selection.NearestPlayerDistance.GetValue() <=

@@ -201,7 +201,8 @@ private:
     TArray<FRZ_IdentityPlayerPresence> CollectPhysicalPresence() const;
     void UpdateSpawnOfferActivation();
     bool IsSpawnOfferCandidate(const URZ_TovelkIdentityRuntimeData* Identity, const URZ_IdentitySpawnOffer* Offer) const;
-    URZ_IdentitySpawnOffer* SelectSpawnOffer(URZ_TovelkIdentityRuntimeData* Identity) const;
+    // IdentityOffers: the identity's registered offers in registration order.
+    URZ_IdentitySpawnOffer* SelectSpawnOffer(URZ_TovelkIdentityRuntimeData* Identity, const TArray<URZ_IdentitySpawnOffer*>& IdentityOffers) const;
     void SetSelectedOffer(URZ_TovelkIdentityRuntimeData* Identity, URZ_IdentitySpawnOffer* Offer);
     void TrySpawnAvatarForOffer(URZ_TovelkIdentityRuntimeData* Identity, URZ_IdentitySpawnOffer* Offer);
     void OnOfferAvatarSpawned(URZ_TovelkAvatarRepresentation* Representation, AActor* Avatar, TWeakObjectPtr<URZ_IdentitySpawnOffer> WeakOffer,
