@@ -217,7 +217,11 @@ IMPLEMENT_CLASS(URZ_CharacterDeveloperSettings)
     .Property("GnomeNames", &ThisClass::GnomeNames, CPF_Config | CPF_Edit)
     .Property("TovelkNames", &ThisClass::TovelkNames, CPF_Config | CPF_Edit);
 
-URZ_CharacterDeveloperSettings::URZ_CharacterDeveloperSettings() { SectionName = FName(TEXT("Tarnwick Character Settings")); }
+URZ_CharacterDeveloperSettings::URZ_CharacterDeveloperSettings()
+{
+    SectionName = FName(TEXT("Tarnwick Character Settings"));
+    TovelkIdentityDataCollection = TSoftObjectPtr<URZ_TovelkIdentityCollection>(FSoftObjectPath(TEXT("/Game/Characters/Identities/IC_Identities.IC_Identities")));
+}
 
 const URZ_CharacterDeveloperSettings* URZ_CharacterDeveloperSettings::Get()
 {
