@@ -28,6 +28,7 @@ const FExpectedNativeTag ExpectedRecords[] = {
     {"ActorBudgetSource.Biome", "", Game, "Budgets for actor spawning based on biome distribution."},
     {"ActorBudgetSource.Location", "", Game, "Actor budget source that uses locations as a basis for calculating budget."},
     {"BehaviorTree.Internal.GameplayAsyncReady", "", Game, ""},
+    {"Character.Gnome", "", Game, ""},
     {"Customization.Gender.Any", "", Game, ""},
     {"Customization.Gender.Female", "", Game, ""},
     {"Customization.Gender.Male", "", Game, ""},
@@ -95,7 +96,7 @@ TEST_F(NativeGameplayTagsTest, GameAndPluginsDefineExactlyTheseRecords)
     {
         Expected.insert(Key(Row.Tag, Row.Plugin, Row.Module, Row.Comment));
     }
-    ASSERT_EQ(Expected.size(), 44u);
+    ASSERT_EQ(Expected.size(), 45u);
 
     const std::set<std::string> Owners{Game, "RZCallbackSystem", "VorbyQuestEditorRuntime"};
     std::multiset<std::string> Actual;
@@ -132,7 +133,7 @@ TEST_F(NativeGameplayTagsTest, EveryTagIsInTheDictionaryWithItsCommentAndParents
             EXPECT_TRUE(Manager().IsDictionaryTag(Parent.GetTagName())) << *Parent.ToString();
         }
     }
-    EXPECT_EQ(Distinct.size(), 43u);
+    EXPECT_EQ(Distinct.size(), 44u);
 }
 
 TEST_F(NativeGameplayTagsTest, ModalLayerIsOneTagFromTwoRecords)

@@ -8,7 +8,9 @@
 #include "Character/TarnwickWalkComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "Customization/RZ_CharacterCustomizationComponent.h"
+#include "Customization/RZ_CharacterCustomizationCollection.h"
 #include "Customization/RZ_CharacterCustomizationPreset.h"
+#include "Customization/RZ_CharacterCustomizationSubsystem.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityComponent.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
@@ -69,10 +71,15 @@ void ATarnwickPlayerGnome::PostInitializeComponents()
     if (!Customization) return;
     Customization->SetMainCustomizationMesh(Mesh);
     if (!HasAuthority()) return;
-    if (URZ_CharacterCustomizationPreset* Preset = LoadObject<URZ_CharacterCustomizationPreset>(nullptr, DefaultCustomizationPreset))
-    {
-        Customization->SetBaseCustomizationDescriptorFromPreset(Preset, true);
-    }
+    URZ_CharacterCustomizationPreset* Preset = LoadObject<URZ_CharacterCustomizationPreset>(nullptr, DefaultCustomizationPreset);
+    if (!Preset) return;
+    // The look's collection must be in memory before the component dresses the gnome (character
+    // spawning asks for the look's paths first once it spawns gnomes).
+    if (URZ_CharacterCustomizationSubsystem* Looks = URZ_CharacterCustomizationSubsystem::Get())
+        Looks->GetCustomizationCollection(Preset->CharacterType);
+    else
+        URZ_CharacterCustomizationCollection::LoadMatchingCollections(Preset->CharacterType);
+    Customization->SetBaseCustomizationDescriptorFromPreset(Preset, true);
 }
 
 void ATarnwickPlayerGnome::PossessedBy(AController* NewController)

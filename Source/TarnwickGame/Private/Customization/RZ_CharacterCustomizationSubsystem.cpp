@@ -53,6 +53,10 @@ URZ_CharacterCustomizationCollection* URZ_CharacterCustomizationSubsystem::FindC
 URZ_CharacterCustomizationCollection* URZ_CharacterCustomizationSubsystem::GetCustomizationCollection(const FGameplayTag& InCharacterType)
 {
     if (!InCharacterType.IsValid()) return nullptr;
+    // Collections that went away (content unloaded with its package) count as never loaded.
+    CustomizationCollections.RemoveAll([](const TObjectPtr<URZ_CharacterCustomizationCollection>& Collection) {
+        return !IsLiveCustomizationCollection(Collection.Get());
+    });
     if (CustomizationCollections.IsEmpty()) LoadCustomizationCollections();
     return FindCollection(InCharacterType);
 }
