@@ -114,6 +114,9 @@ TEST_F(FCustomizationContentTest, ThePlayersGnomeWearsItsPresetAndCarriesThePlay
     EXPECT_TRUE(Identity->IsPlayerIdentity());
     EXPECT_EQ(Identity, Identities->FindPlayerIdentity(Controller->GetPlayerState<APlayerState>()));
     EXPECT_EQ(Identity->TovelkCustomization, Look) << "the identity keeps the gnome's look";
+    EXPECT_EQ(ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Session.Server()),
+              TEXT("look GnomeBody, identity ") + Identity->GetIdentityDescription().IdentityName.ToString());
+    EXPECT_TRUE(Identity->GetIdentityDescription().IdentityName.ToString().StartsWith(TEXT("player:NULL:")));
     Session.Tick(6);
     ASSERT_NE(Gnome->Mesh->GetSkeletalMeshAsset(), nullptr);
     EXPECT_EQ(Gnome->Mesh->GetSkeletalMeshAsset()->GetFName(), FName("SK_GnomeBody"));

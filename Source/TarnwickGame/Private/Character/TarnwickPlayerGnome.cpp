@@ -17,6 +17,8 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
+#include "System/TarnwickGameplayTags.h"
 #include "TimerManager.h"
 #include "NativeGameplayTags.h"
 #include "UObject/ReflectionBuilder.h"
@@ -107,4 +109,21 @@ void ATarnwickPlayerGnome::AttachPlayerIdentity()
     {
         PlayerIdentity->TrySetCustomization(Customization->CopyBaseCustomizationDescriptor());
     }
+}
+
+FString ATarnwickPlayerGnome::DescribeFirstPlayerGnome(const UWorld* World)
+{
+    if (!World) return TEXT("no gnome");
+    for (TActorIterator<ATarnwickPlayerGnome> It(World); It; ++It)
+    {
+        const ATarnwickPlayerGnome* Gnome = *It;
+        if (!IsValid(Gnome) || !Gnome->GetController()) continue;
+        const FRZ_CharacterCustomizationDescriptor Look =
+            Gnome->Customization ? Gnome->Customization->CopyFinalCustomizationDescriptor() : FRZ_CharacterCustomizationDescriptor();
+        const FRZ_CustomizationSlotDescriptor* Body = Look.FindSlot(TarnwickGameplayTags::Customization_Slot_Body);
+        const URZ_TovelkIdentityRuntimeData* PlayerIdentity = Gnome->Identity ? Gnome->Identity->GetIdentityRuntimeData() : nullptr;
+        return FString::Printf(TEXT("look %s, identity %s"), Body ? *Body->SlotMesh.ToString() : TEXT("none"),
+                               PlayerIdentity ? *PlayerIdentity->GetIdentityDescription().IdentityName.ToString() : TEXT("none"));
+    }
+    return TEXT("no gnome");
 }

@@ -27,6 +27,10 @@ public:
     // The server gives the possessing player's identity this gnome as its avatar.
     void PossessedBy(AController* NewController) override;
 
+    // "look <body mesh>, identity <identity name>" of the world's first player gnome ("none" for
+    // what it lacks; "no gnome" without one).
+    static FString DescribeFirstPlayerGnome(const UWorld* World);
+
     static const TCHAR* DefaultDataAsset;
     // The look the gnome starts with (until the data asset carries its base presets).
     static const TCHAR* DefaultCustomizationPreset;
