@@ -5,7 +5,6 @@
 #include "Customization/RZ_CharacterCustomizationComponent.h"
 #include "Data/Characters/Identity/RZ_IdentityBed.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
-#include "RZ_ReferenceSubsystem.h"
 #include "Engine/World.h"
 #include "RZ_ObjectReplicationManager.h"
 #include "RZ_SaveUtilities.h"
@@ -138,12 +137,10 @@ void URZ_TovelkIdentityRuntimeData::AddReferencedObjects(UObject* InThis, FRefer
 
 UActorComponent* URZ_TovelkIdentityRuntimeData::GetCurrentBedSpawnPoint() const
 {
-    const URZ_ReferenceSubsystem* References = URZ_ReferenceSubsystem::Get(this);
-    if (!References || CurrentBedReference.IsEmpty()) return nullptr;
-    const FRZ_ReferenceResolution Resolution = References->Resolve(CurrentBedReference.Id, UActorComponent::StaticClass(), nullptr);
-    UActorComponent* Bed = Cast<UActorComponent>(Resolution.Object);
-    if (!IsValid(Bed) || !dynamic_cast<IRZ_IdentityBed*>(Bed)) return nullptr;
-    if (MayWrite() && (!CurrentBedGeneration.IsSet() || CurrentBedGeneration.GetValue() != Resolution.Generation)) return nullptr;
+    int64 Generation = 0;
+    UActorComponent* Bed = RZ_IdentityBeds::ResolveBed(this, CurrentBedReference, &Generation);
+    // Clients do not know the generation the server recorded.
+    if (Bed && MayWrite() && (!CurrentBedGeneration.IsSet() || CurrentBedGeneration.GetValue() != Generation)) return nullptr;
     return Bed;
 }
 

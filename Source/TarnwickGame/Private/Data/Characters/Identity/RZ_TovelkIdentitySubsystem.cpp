@@ -71,8 +71,17 @@ bool IdentityOfferTransformsMatch(const FTransform& A, const FTransform& B)
 
 bool IdentityOfferFinite(float Value) { return FMath::IsFinite(Value); }
 
-// Resolves a bed reference to its component; the generation comes back through OutGeneration.
-UActorComponent* ResolveIdentityBed(const UObject* Context, const FRZ_PersistentReference& Reference, int64* OutGeneration)
+// An active presence on the offer's level (any level for an offer without one).
+bool PresenceCountsForOffer(const FRZ_IdentityPlayerPresence& Presence, const URZ_IdentitySpawnOffer& Offer)
+{
+    return Presence.bActive && (Offer.Description.Map.IsNone() || Presence.Map == Offer.Description.Map);
+}
+
+}
+
+// --- Beds ----------------------------------------------------------------------------------
+
+UActorComponent* RZ_IdentityBeds::ResolveBed(const UObject* Context, const FRZ_PersistentReference& Reference, int64* OutGeneration)
 {
     const URZ_ReferenceSubsystem* References = URZ_ReferenceSubsystem::Get(Context);
     if (!References || Reference.IsEmpty()) return nullptr;
@@ -81,7 +90,6 @@ UActorComponent* ResolveIdentityBed(const UObject* Context, const FRZ_Persistent
     if (!IsValid(Component) || !dynamic_cast<IRZ_IdentityBed*>(Component)) return nullptr;
     if (OutGeneration) *OutGeneration = Resolution.Generation;
     return Component;
-}
 }
 
 // --- Offers --------------------------------------------------------------------------------
@@ -92,7 +100,7 @@ UActorComponent* URZ_IdentitySpawnOffer::GetBedSpawnPoint() const
 {
     if (!BedGeneration.IsSet()) return nullptr;
     int64 Generation = 0;
-    UActorComponent* Bed = ResolveIdentityBed(this, BedReference, &Generation);
+    UActorComponent* Bed = RZ_IdentityBeds::ResolveBed(this, BedReference, &Generation);
     return Bed && Generation == BedGeneration.GetValue() ? Bed : nullptr;
 }
 
@@ -441,7 +449,7 @@ URZ_IdentitySpawnOffer* URZ_TovelkIdentitySubsystem::CreateSpawnOffer(URZ_Tovelk
     {
         Offer->BedReference = Bed->GetBedReference();
         int64 Generation = 0;
-        if (ResolveIdentityBed(this, Offer->BedReference, &Generation) != BedSpawnPoint) return nullptr;
+        if (RZ_IdentityBeds::ResolveBed(this, Offer->BedReference, &Generation) != BedSpawnPoint) return nullptr;
         Offer->BedGeneration = Generation;
     }
     SpawnOffers.Add(Offer);
@@ -522,7 +530,7 @@ void URZ_TovelkIdentitySubsystem::UpdateSpawnOfferActivation()
         const FVector Spot = Offer->Description.SpawnTransform.GetLocation();
         for (const FRZ_IdentityPlayerPresence& Presence : PlayerPresenceInputs)
         {
-            if (!Presence.bActive || (!Offer->Description.Map.IsNone() && Presence.Map != Offer->Description.Map)) continue;
+            if (!PresenceCountsForOffer(Presence, *Offer)) continue;
             const float Distance = static_cast<float>(FVector::Dist(Presence.Location, Spot));
             if (!Selection.NearestPlayerDistance.IsSet() || Distance < Selection.NearestPlayerDistance.GetValue()) Selection.NearestPlayerDistance = Distance;
         }
@@ -660,7 +668,7 @@ bool URZ_TovelkIdentitySubsystem::HasPresenceWithin(const URZ_IdentitySpawnOffer
     const FVector Spot = Offer->Description.SpawnTransform.GetLocation();
     for (const FRZ_IdentityPlayerPresence& Presence : PlayerPresenceInputs)
     {
-        if (!Presence.bActive || (!Offer->Description.Map.IsNone() && Presence.Map != Offer->Description.Map)) continue;
+        if (!PresenceCountsForOffer(Presence, *Offer)) continue;
         if (FVector::Dist(Presence.Location, Spot) <= Radius) return true;
     }
     return false;

@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "RZ_PersistentReferenceTypes.h"
 
+class UActorComponent;
+class UObject;
 class URZ_TovelkIdentityRuntimeData;
 
 // What identities ask of a bed: a spawn point an identity sleeps at, published under a persistent
@@ -22,3 +24,10 @@ public:
     // True when the bed has charges left, is available and is free or owned by the identity.
     virtual bool CanBeUsedByIdentity(const URZ_TovelkIdentityRuntimeData* Identity) const = 0;
 };
+
+namespace RZ_IdentityBeds
+{
+// The bed the reference resolves to in the context's world (an actor component that is an
+// IRZ_IdentityBed), with the resolved generation in OutGeneration; null when it does not resolve.
+UActorComponent* ResolveBed(const UObject* Context, const FRZ_PersistentReference& Reference, int64* OutGeneration = nullptr);
+}
