@@ -344,6 +344,44 @@ TEST_F(FIdentitySubsystemTest, ASelectedOfferNearAPlayerSpawnsTheAvatarOnceInFiv
     EXPECT_GT(Offer->GetSelection().SelectionRevision, Revision);
     EXPECT_TRUE(!IsValid(Second) || Second->IsActorBeingDestroyed());
     EXPECT_FALSE(Identities->ConfirmSelectedPresence(Offer, Revision));
+
+    // Withdrawn, a selected offer takes its avatar with it.
+    ASSERT_TRUE(Session->TickUntil([&] { return Fern->GetCurrentAvatar() != nullptr; }, static_cast<int32>(6.5f / Session->GetDeltaSeconds())));
+    AActor* Third = Fern->GetCurrentAvatar();
+    Identities->WithdrawSpawnOffer(Offer);
+    EXPECT_TRUE(!IsValid(Third) || Third->IsActorBeingDestroyed());
+    EXPECT_EQ(Identities->GetSelectedOffer(Fern), nullptr);
+    EXPECT_FALSE(Offer->GetSelection().bSelected);
+    EXPECT_TRUE(Identities->GetSpawnOffers().IsEmpty());
+}
+
+TEST_F(FIdentitySubsystemTest, SimulatedPresenceStopsSpawnsUntilThePlayersCountAgain)
+{
+    AIdentityTestAvatar* Pawn = Session->Server()->SpawnActor<AIdentityTestAvatar>(AIdentityTestAvatar::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    Controller->Possess(Pawn);
+    ASSERT_NE(Player->TryBeginExistingAvatarRepresentation(Controller, ERZ_TovelkWorldPlacement::Player, Pawn), nullptr);
+    URZ_IdentitySpawnOffer* Offer = Identities->RegisterSpawnOffer(Fern, Provider, OfferAt(50.0, "Camp", 1.0e8f, 1.0e8f), nullptr);
+    ASSERT_NE(Offer, nullptr);
+    Identities->ReevaluateSpawnOffers();
+    AActor* Avatar = Fern->GetCurrentAvatar();
+    ASSERT_NE(Avatar, nullptr);
+    const int32 Revision = Offer->GetSelection().SelectionRevision;
+
+    ASSERT_TRUE(Identities->SetSimulatedPlayerPresence({{Player, FVector(10.0, 0.0, 0.0), NAME_None, true}}));
+    EXPECT_TRUE(!IsValid(Avatar) || Avatar->IsActorBeingDestroyed()) << "simulation takes the spawned avatars back";
+    EXPECT_EQ(Identities->GetSelectedOffer(Fern), Offer);
+    EXPECT_GT(Offer->GetSelection().SelectionRevision, Revision);
+    Offer->NextSpawnAttemptTime.Reset();
+    Identities->ReevaluateSpawnOffers();
+    EXPECT_EQ(Fern->GetCurrentAvatar(), nullptr) << "no spawns while simulating";
+
+    const int32 SimulatedRevision = Offer->GetSelection().SelectionRevision;
+    Identities->ResumePhysicalPresenceInputs();
+    EXPECT_FALSE(Identities->UsesSimulatedPresence());
+    EXPECT_GT(Offer->GetSelection().SelectionRevision, SimulatedRevision);
+    ASSERT_EQ(Identities->GetPlayerPresenceInputs().Num(), 1);
+    EXPECT_EQ(Identities->GetPlayerPresenceInputs()[0].Identity, Player);
+    EXPECT_NE(Fern->GetCurrentAvatar(), nullptr) << "the players' own presence spawns again";
 }
 
 // --- Avatar representations and the identity component --------------------------------------
