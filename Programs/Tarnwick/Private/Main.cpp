@@ -799,6 +799,7 @@ int CreateWorld(const FOptions& Options)
         const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
         std::printf("In-game time: %s\n", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
         PrintPlayers(Loop.GetWorld());
+        PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
     }
     std::fflush(stdout);
     GLog->RemoveOutputDevice(&Catcher);

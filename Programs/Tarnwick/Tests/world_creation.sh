@@ -47,6 +47,8 @@ creates)
     [ -n "$(fingerprint "$SAVED/out")" ] || fail "no fingerprint"
     # The player's gnome stands on the generated ground.
     grep -q "^Players: 1, pawns on ground: 1$" "$SAVED/out" || fail "the player's gnome is not standing on the ground"
+    # It wears its preset; a local player has no net id yet, so no identity.
+    grep -q "^Player gnome: look GnomeBody, identity none$" "$SAVED/out" || fail "the player's gnome is not dressed from its preset"
     [ -f "$SAVED/a/SaveGames/Meadow/World_Metadata.json" ] || [ -n "$(find "$SAVED/a" -name World_Metadata.json)" ] ||
         fail "no metadata file"
     # The same name again is refused; continuing picks the world up with its seed.
@@ -129,7 +131,7 @@ defaults)
     [ "$SEEDS" -ge 2 ] || fail "three runs drew one seed"
     # Quiet: the summary lines and nothing else.
     "$PROGRAM" -quiet -saved "$SAVED/a" >"$SAVED/quiet" 2>&1 || { cat "$SAVED/quiet"; fail "quiet run"; }
-    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |In-game time: |Players: )" "$SAVED/quiet" &&
+    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |In-game time: |Players: |Player gnome: )" "$SAVED/quiet" &&
         fail "-quiet printed more than the summary"
     [ "$(wc -l <"$SAVED/quiet")" -ge 6 ] || { cat "$SAVED/quiet"; fail "-quiet left out the summary"; }
     echo "PASSED"

@@ -225,8 +225,14 @@ TEST(CustomizationPreset, OptionListsOfferRandomOnlyWithTwoOrMoreNames)
     Content.Make<URZ_HairStyleCustomizationAsset>("OtherHair", {Tags::Customization_Slot_Hair}, FGameplayTag(), {OtherType()});
     Content.MakeCollection("Others", OtherType());
     EXPECT_EQ(Preset->GetHairNames(), Names({nullptr, "HairMale", "HairFemale", "Random"}));
+    // Without a type every collection answers, the game's own content among them.
     Preset->CharacterType = FGameplayTag();
-    EXPECT_EQ(Preset->GetHairNames(), Names({nullptr, "HairMale", "HairFemale", "OtherHair", "Random"}));
+    const TArray<FName> All = Preset->GetHairNames();
+    ASSERT_GE(All.Num(), 5);
+    EXPECT_EQ(All[0], FName(NAME_None));
+    EXPECT_EQ(All.Last(), RZ_CustomizationNames::RandomName());
+    for (const char* Name : {"HairMale", "HairFemale", "OtherHair"}) EXPECT_TRUE(All.Contains(FName(Name))) << Name;
+    EXPECT_EQ(All.FilterByPredicate([](FName Name) { return Name == RZ_CustomizationNames::RandomName(); }).Num(), 1);
 }
 
 TEST(CustomizationDeform, ValuesAreDrawnInTheirRangesOnceAndRedrawnWhenCleared)

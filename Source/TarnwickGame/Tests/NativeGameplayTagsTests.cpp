@@ -28,6 +28,7 @@ const FExpectedNativeTag ExpectedRecords[] = {
     {"ActorBudgetSource.Biome", "", Game, "Budgets for actor spawning based on biome distribution."},
     {"ActorBudgetSource.Location", "", Game, "Actor budget source that uses locations as a basis for calculating budget."},
     {"BehaviorTree.Internal.GameplayAsyncReady", "", Game, ""},
+    {"Character.Gnome", "", Game, ""},
     {"Character.Gnome.Player", "", Game, ""},
     {"Customization.Gender.Any", "", Game, ""},
     {"Customization.Gender.Female", "", Game, ""},
@@ -96,7 +97,7 @@ TEST_F(NativeGameplayTagsTest, GameAndPluginsDefineExactlyTheseRecords)
     {
         Expected.insert(Key(Row.Tag, Row.Plugin, Row.Module, Row.Comment));
     }
-    ASSERT_EQ(Expected.size(), 45u);
+    ASSERT_EQ(Expected.size(), 46u);
 
     const std::set<std::string> Owners{Game, "RZCallbackSystem", "VorbyQuestEditorRuntime"};
     std::multiset<std::string> Actual;
@@ -133,7 +134,7 @@ TEST_F(NativeGameplayTagsTest, EveryTagIsInTheDictionaryWithItsCommentAndParents
             EXPECT_TRUE(Manager().IsDictionaryTag(Parent.GetTagName())) << *Parent.ToString();
         }
     }
-    EXPECT_EQ(Distinct.size(), 44u);
+    EXPECT_EQ(Distinct.size(), 45u);
 }
 
 TEST_F(NativeGameplayTagsTest, ModalLayerIsOneTagFromTwoRecords)

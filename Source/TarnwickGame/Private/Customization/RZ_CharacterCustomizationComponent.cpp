@@ -4,6 +4,7 @@
 #include "Customization/RZ_BaseAnimInstance.h"
 #include "Customization/RZ_CharacterCustomizationCollection.h"
 #include "Customization/RZ_CharacterCustomizationPreset.h"
+#include "Customization/RZ_CharacterCustomizationSubsystem.h"
 #include "Customization/RZ_CustomizationAssets.h"
 #include "Engine/AssetManager.h"
 #include "Engine/EngineTypes.h"
@@ -326,21 +327,12 @@ void URZ_CharacterCustomizationComponent::ApplyCustomization()
         CustomizationLoadHandle->CancelHandle();
         CustomizationLoadHandle.reset();
     }
-    // Every asset of the descriptor, each once.
+    // Every asset of the descriptor, each once, through the customization subsystem (which keeps
+    // the collections loaded); without an engine, from the collection found in memory.
     TArray<FSoftObjectPath> Paths;
-    const auto AddPath = [&Paths](const FSoftObjectPath& Path)
-    {
-        if (!Path.IsNull() && !Paths.Contains(Path)) Paths.Add(Path);
-    };
-    const URZ_CharacterCustomizationCollection& Collection = *CustomizationCollection;
-    for (const FRZ_CustomizationSlotDescriptor& Slot : FinalCustomizationDescriptor.CustomizationSlots)
-    {
-        AddPath(Collection.GetCustomizationMeshAsset(Slot.SlotMesh, Slot.SlotTag).ToSoftObjectPath());
-        AddPath(Collection.GetCustomizationParameterAsset(Slot.SlotParameters, Slot.SlotTag).ToSoftObjectPath());
-    }
-    AddPath(Collection.GetCustomizationDeformAsset(FinalCustomizationDescriptor.DeformName).ToSoftObjectPath());
-    AddPath(Collection.GetCustomizationParameterAsset(FinalCustomizationDescriptor.SkinOverrideParameters, Tags::Customization_Slot_Skin)
-                .ToSoftObjectPath());
+    if (URZ_CharacterCustomizationSubsystem* Customization = URZ_CharacterCustomizationSubsystem::Get())
+        Customization->GatherCustomizationAssetPaths(FinalCustomizationDescriptor, Paths);
+    if (Paths.IsEmpty()) URZ_CharacterCustomizationSubsystem::AddDescriptorAssetPaths(*CustomizationCollection, FinalCustomizationDescriptor, Paths);
     if (Paths.Num() == 0 || !UAssetManager::IsInitialized())
     {
         OnCustomizationAssetsLoaded();

@@ -1,4 +1,5 @@
 #include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
+#include "Data/Characters/Identity/RZ_CharacterDeveloperSettings.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityCollection.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 
@@ -205,4 +206,24 @@ FName URZ_TovelkIdentityCollection::GetRandomGnomeIdentity() const
         if (Index++ == Pick) return Pair.Key;
     }
     return NAME_None;
+}
+
+// --- Settings ------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(URZ_CharacterDeveloperSettings)
+    .Config("Game")
+    .DefaultConfig()
+    .Property("TovelkIdentityDataCollection", &ThisClass::TovelkIdentityDataCollection, CPF_Config | CPF_Edit)
+    .Property("GnomeNames", &ThisClass::GnomeNames, CPF_Config | CPF_Edit)
+    .Property("TovelkNames", &ThisClass::TovelkNames, CPF_Config | CPF_Edit);
+
+URZ_CharacterDeveloperSettings::URZ_CharacterDeveloperSettings()
+{
+    SectionName = FName(TEXT("Tarnwick Character Settings"));
+    TovelkIdentityDataCollection = TSoftObjectPtr<URZ_TovelkIdentityCollection>(FSoftObjectPath(TEXT("/Game/Characters/Identities/IC_Identities.IC_Identities")));
+}
+
+const URZ_CharacterDeveloperSettings* URZ_CharacterDeveloperSettings::Get()
+{
+    return Cast<URZ_CharacterDeveloperSettings>(StaticClass()->GetDefaultObject(true));
 }

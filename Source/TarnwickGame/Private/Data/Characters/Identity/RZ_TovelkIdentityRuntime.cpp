@@ -3,6 +3,8 @@
 
 #include "Components/SceneComponent.h"
 #include "Customization/RZ_CharacterCustomizationComponent.h"
+#include "Data/Characters/Identity/RZ_IdentityBed.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "Engine/World.h"
 #include "RZ_ObjectReplicationManager.h"
 #include "RZ_SaveUtilities.h"
@@ -22,6 +24,8 @@ IMPLEMENT_CLASS(URZ_TovelkIdentityRuntimeData)
         .Replicated(COND_None, &ThisClass::OnRep_Customization, TEXT("OnRep_Customization"))
     .Property("SavedWorldLocation", &ThisClass::SavedWorldLocation, CPF_SaveGame)
         .Replicated()
+    .Property("CurrentBedReference", &ThisClass::CurrentBedReference, CPF_None)
+        .Replicated(COND_None, &ThisClass::OnRep_CurrentBed, TEXT("OnRep_CurrentBed"))
     .Property("PersonalFlags", &ThisClass::PersonalFlags, CPF_SaveGame | CPF_BlueprintReadOnly)
         .Replicated();
 
@@ -66,7 +70,7 @@ bool URZ_TovelkIdentityRuntimeData::TrySetPlacement(ERZ_TovelkInitialWorldPlacem
     if (!MayWrite() || IsPlayerIdentity()) return false;
     if (WorldPlacementState.Placement == Target) return true;
     const ERZ_TovelkWorldPlacement Previous = GetWorldPlacementState();
-    // The avatar representation (and the avatar it placed) is released here once representations exist.
+    if (URZ_TovelkAvatarRepresentation* Representation = ActiveAvatarRepresentation.Get()) Representation->Release(true);
     WorldPlacementState.Placement = Target;
     OnWorldPlacementStateChanged.Broadcast(this, Previous, GetWorldPlacementState());
     return true;
@@ -124,9 +128,45 @@ void URZ_TovelkIdentityRuntimeData::ClearCurrentAvatar(AActor* Avatar)
     OnAvatarChanged.Broadcast(this, Avatar, nullptr);
 }
 
+void URZ_TovelkIdentityRuntimeData::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    URZ_TovelkIdentityRuntimeData* This = static_cast<URZ_TovelkIdentityRuntimeData*>(InThis);
+    Collector.AddReferencedObject(This->ActiveAvatarRepresentation, This);
+    Super::AddReferencedObjects(InThis, Collector);
+}
+
+UActorComponent* URZ_TovelkIdentityRuntimeData::GetCurrentBedSpawnPoint() const
+{
+    int64 Generation = 0;
+    UActorComponent* Bed = RZ_IdentityBeds::ResolveBed(this, CurrentBedReference, &Generation);
+    // Clients do not know the generation the server recorded.
+    if (Bed && MayWrite() && (!CurrentBedGeneration.IsSet() || CurrentBedGeneration.GetValue() != Generation)) return nullptr;
+    return Bed;
+}
+
+void URZ_TovelkIdentityRuntimeData::SetCurrentBed(const FRZ_PersistentReference& Reference, int64 Generation)
+{
+    if (CurrentBedReference == Reference && CurrentBedGeneration.IsSet() && CurrentBedGeneration.GetValue() == Generation) return;
+    CurrentBedReference = Reference;
+    CurrentBedGeneration = Generation;
+    OnCurrentBedChanged.Broadcast(this);
+}
+
+void URZ_TovelkIdentityRuntimeData::ClearCurrentBed()
+{
+    if (CurrentBedReference.IsEmpty() && !CurrentBedGeneration.IsSet()) return;
+    CurrentBedReference = FRZ_PersistentReference();
+    CurrentBedGeneration.Reset();
+    OnCurrentBedChanged.Broadcast(this);
+}
+
 void URZ_TovelkIdentityRuntimeData::OnRep_IdentityDescription()
 {
-    // The library state registers again with the identity subsystem here once it exists.
+    ARZ_TovelkIdentityLibraryState* Library = GetLibraryState();
+    if (URZ_TovelkIdentitySubsystem* Identities = IsValid(Library) ? URZ_TovelkIdentitySubsystem::Get(Library) : nullptr)
+    {
+        Identities->RegisterLibraryState(Library);
+    }
 }
 
 void URZ_TovelkIdentityRuntimeData::OnRep_WorldPlacementState(const FRZ_TovelkWorldPlacementState& PreviousPlacementState)
@@ -156,6 +196,22 @@ ARZ_TovelkIdentityLibraryState::ARZ_TovelkIdentityLibraryState()
     bAlwaysRelevant = true;
     PrimaryActorTick.bCanEverTick = false;
     ObjectReplicationManager = CreateDefaultSubobject<URZ_ObjectReplicationManager>(TEXT("ObjectReplicationManager"));
+}
+
+void ARZ_TovelkIdentityLibraryState::BeginPlay()
+{
+    Super::BeginPlay();
+    if (URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(this)) Identities->RegisterLibraryState(this);
+}
+
+void ARZ_TovelkIdentityLibraryState::OnRep_RuntimeIdentities()
+{
+    if (URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(this)) Identities->RegisterLibraryState(this);
+}
+
+void ARZ_TovelkIdentityLibraryState::OnRep_IdentityLibraryReady()
+{
+    if (URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(this)) Identities->RegisterLibraryState(this);
 }
 
 void ARZ_TovelkIdentityLibraryState::GetAllRuntimeIdentities(TArray<URZ_TovelkIdentityRuntimeData*>& OutRuntimeIdentities) const
@@ -218,5 +274,6 @@ void ARZ_TovelkIdentityLibraryState::OnLoadedFromSave()
         }
     }
     bLibraryLoaded = true;
+    if (URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(this)) Identities->RegisterLibraryState(this);
     OnIdentityLibraryRestoredFromSave.Broadcast();
 }

@@ -33,11 +33,15 @@ public:
     bool RemoveRuntimeIdentity(URZ_TovelkIdentityRuntimeData* RuntimeIdentity);
     // After the actor was restored from a save: registers the restored identities for replication.
     void OnLoadedFromSave();
+    // A freshly spawned state without identities counts as loaded (the identity subsystem).
+    void MarkLoaded() { bLibraryLoaded = true; }
     // Marks the library ready with its current count (used by the identity subsystem).
     void SetReady();
 
-    void OnRep_RuntimeIdentities() {}
-    void OnRep_IdentityLibraryReady() {}
+    void BeginPlay() override;
+    // Both register the state again with the identity subsystem, which re-checks client readiness.
+    void OnRep_RuntimeIdentities();
+    void OnRep_IdentityLibraryReady();
 
     bool AreRuntimesAdopted() const { return bRuntimesAdopted; }
     bool IsLibraryLoaded() const { return bLibraryLoaded; }

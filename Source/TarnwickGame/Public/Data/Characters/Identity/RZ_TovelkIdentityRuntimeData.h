@@ -3,13 +3,16 @@
 #include "CoreMinimal.h"
 #include "Customization/RZ_CustomizationTypes.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityTypes.h"
+#include "Data/Characters/Identity/RZ_TovelkAvatarRepresentation.h"
 #include "Internationalization/Text.h"
+#include "RZ_PersistentReferenceTypes.h"
 #include "RZ_ReplicatedObject.h"
 #include "UObject/WeakObjectPtr.h"
 
 class AActor;
 class ACharacter;
 class ARZ_TovelkIdentityLibraryState;
+class UActorComponent;
 class URZ_BaseTovelkIdentityData;
 class URZ_TovelkIdentityRuntimeData;
 
@@ -18,6 +21,8 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnIdentityBedChanged, URZ_TovelkIdentity
 DECLARE_MULTICAST_DELEGATE(FRZ_OnIdentityDisplayNameChanged);
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FRZ_OnIdentityWorldPlacementChanged, URZ_TovelkIdentityRuntimeData*, ERZ_TovelkWorldPlacement,
                                        ERZ_TovelkWorldPlacement);
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FRZ_OnIdentityRepresentationChanged, URZ_TovelkIdentityRuntimeData*, URZ_TovelkAvatarRepresentation*,
+                                       URZ_TovelkAvatarRepresentation*);
 
 // One identity at run time: made on the server, owned by the world's identity library state,
 // replicated to every client as a sub-object and saved with the world. Every writer acts only
@@ -49,6 +54,32 @@ public:
     AActor* GetCurrentAvatar() const { return CurrentAvatar.Get(); }
     void ClearCurrentAvatar(AActor* Avatar);
 
+    // The bed the identity sleeps at (an actor component that is an IRZ_IdentityBed) while its
+    // reference resolves; on the server also with the generation recorded when it was set.
+    UActorComponent* GetCurrentBedSpawnPoint() const;
+    const FRZ_PersistentReference& GetCurrentBedReference() const { return CurrentBedReference; }
+    const TOptional<int64>& GetCurrentBedGeneration() const { return CurrentBedGeneration; }
+    // Sets both and broadcasts OnCurrentBedChanged when either changed (the identity subsystem).
+    void SetCurrentBed(const FRZ_PersistentReference& Reference, int64 Generation);
+    void ClearCurrentBed();
+
+    // Avatars (server): a representation that spawns the avatar at SpawnTransform, or one that
+    // adopts the player's current pawn. None when refused.
+    URZ_TovelkAvatarRepresentation* TryBeginAvatarRepresentation(UObject* Provider, ERZ_TovelkWorldPlacement ExpectedPlacement,
+                                                                 const FTransform& SpawnTransform);
+    URZ_TovelkAvatarRepresentation* TryBeginExistingAvatarRepresentation(UObject* Provider, ERZ_TovelkWorldPlacement ExpectedPlacement,
+                                                                         AActor* Avatar);
+    URZ_TovelkAvatarRepresentation* CreateAvatarRepresentation(UObject* Provider, ERZ_TovelkWorldPlacement ExpectedPlacement,
+                                                               FRZ_AvatarProviderCallback ProviderCallback);
+    URZ_TovelkAvatarRepresentation* GetAvatarRepresentation() const { return ActiveAvatarRepresentation; }
+    // Clients: the replicated avatar becomes the current one.
+    bool AdoptAvatar(AActor* Character);
+    // Releases Representation (without destroying) when it is the active one and Character the current avatar.
+    void ReleaseIfCurrentAvatar(URZ_TovelkAvatarRepresentation* Representation, AActor* Character);
+    // The placement an avatar provider must expect: Player for a player identity (the provider must
+    // then be a player controller), else the stored one.
+    bool MatchesExpectedPlacement(const UObject* Provider, ERZ_TovelkWorldPlacement ExpectedPlacement) const;
+
     // Set by the identity subsystem when it creates or restores the identity (server only).
     void SetIdentityDescription(const FRZ_TovelkIdentityDescription& Description) { IdentityDescription = Description; }
     void SetBaseTovelkIdentityData(URZ_BaseTovelkIdentityData* Data) { BaseTovelkIdentityData = Data; }
@@ -58,6 +89,7 @@ public:
     void OnRep_WorldPlacementState(const FRZ_TovelkWorldPlacementState& PreviousPlacementState);
     void OnRep_DisplayName();
     void OnRep_Customization();
+    void OnRep_CurrentBed() { OnCurrentBedChanged.Broadcast(this); }
 
     FRZ_TovelkIdentityDescription IdentityDescription;
     FRZ_TovelkWorldPlacementState WorldPlacementState;
@@ -68,10 +100,15 @@ public:
     FRZ_OnIdentityBedChanged OnCurrentBedChanged;
     FRZ_OnIdentityDisplayNameChanged OnDisplayNameChanged;
     FRZ_OnIdentityWorldPlacementChanged OnWorldPlacementStateChanged;
+    FRZ_OnIdentityRepresentationChanged OnAvatarRepresentationChanged;
     FRZ_IdentitySavedLocation SavedWorldLocation;
+    FRZ_PersistentReference CurrentBedReference;
     TArray<FName> PersonalFlags;
     TWeakObjectPtr<URZ_BaseTovelkIdentityData> BaseTovelkIdentityData;
     TWeakObjectPtr<AActor> CurrentAvatar;
+    TObjectPtr<URZ_TovelkAvatarRepresentation> ActiveAvatarRepresentation;
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 protected:
     bool TrySetCampsiteSystemPlacementState() { return TrySetPlacement(ERZ_TovelkInitialWorldPlacement::CampsiteSystem); }
@@ -79,6 +116,11 @@ protected:
 
 private:
     friend class ARZ_TovelkIdentityLibraryState;
+    friend class URZ_TovelkAvatarRepresentation;
+    // The current avatar becomes Avatar, wears the identity's look and OnAvatarChanged is broadcast
+    // when it changed.
+    void TakeAvatar(AActor* Avatar);
+    TOptional<int64> CurrentBedGeneration;
     ARZ_TovelkIdentityLibraryState* GetLibraryState() const;
     bool MayWrite() const;
     bool TrySetPlacement(ERZ_TovelkInitialWorldPlacement Target);
