@@ -1,6 +1,7 @@
 #include "Data/Characters/Identity/RZ_TovelkIdentityLibraryState.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 
+#include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
 #include "Components/SceneComponent.h"
 #include "Customization/RZ_CharacterCustomizationComponent.h"
 #include "Data/Characters/Identity/RZ_IdentityBed.h"
