@@ -15,8 +15,9 @@ public:
     ARZ_GameSession() = default;
 };
 
-// The game's rules on the server. Cheats are allowed in every net mode, and the match waits until
-// the map has a player start.
+// The game's rules on the server. Cheats are the host's: allowed in a standalone game and for the
+// listen server's own player, and for joining players only when the host turns on
+// bAllowCheatsForClients (the "Game" configuration). The match waits until the map has a player start.
 class ATarnwickGameMode : public AGameMode
 {
     DECLARE_CLASS(ATarnwickGameMode, AGameMode)
@@ -28,4 +29,6 @@ public:
     bool ReadyToStartMatch() override;
 
     TObjectPtr<URZ_AutoSaveComponent> AutoSaveComponent;
+    // Lets joining players run cheats on this host.
+    bool bAllowCheatsForClients = false;
 };
