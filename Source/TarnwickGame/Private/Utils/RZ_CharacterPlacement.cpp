@@ -80,7 +80,9 @@ FString NameOrNone(const UObject* Object)
     return Object ? Object->GetName() : FString(TEXT("None"));
 }
 
-bool IsFloorWalkable(const APawn* Pawn, const FHitResult& Hit)
+}
+
+bool RZ_CharacterPlacement::IsWalkableFloor(const APawn* Pawn, const FHitResult& Hit)
 {
     const ACharacter* Character = Cast<ACharacter>(Pawn);
     if (const UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr)
@@ -88,7 +90,6 @@ bool IsFloorWalkable(const APawn* Pawn, const FHitResult& Hit)
         return Movement->IsWalkable(Hit);
     }
     return Hit.ImpactNormal.Z >= RZ_CharacterPlacement::MinWalkableNormalZ;
-}
 }
 
 bool FRZ_FloorSearchExtent::IsValid() const
@@ -158,7 +159,7 @@ TOptional<FVector> RZ_CharacterPlacement::FindFloorPlacement(const APawn* Pawn, 
                 bHit = Query.World->LineTraceSingleByChannel(Hit, Start, End, Query.Channel, Params, Query.Responses);
             }
             if (!bHit) continue;
-            if (Hit.bStartPenetrating || !IsFloorWalkable(Pawn, Hit))
+            if (Hit.bStartPenetrating || !IsWalkableFloor(Pawn, Hit))
             {
                 UE_LOG(LogRZCharacterPlacement, Warning, TEXT("Floor rejected: %s.%s at %s normal=%s penetrating=%d complex=%d."),
                        *NameOrNone(Hit.GetActor()), *NameOrNone(Hit.GetComponent()), *PlacementVectorText(Hit.ImpactPoint),

@@ -5,6 +5,7 @@
 
 class APawn;
 class UObject;
+struct FHitResult;
 
 // How far a floor search looks, in centimetres: from Above over the point down to Below under it,
 // on rings out to Radius (0 searches the point alone).
@@ -30,6 +31,9 @@ inline constexpr double FloorClearance = 5.0;
 // The largest absolute coordinate a placement accepts.
 inline constexpr double MaxCoordinate = 1e9;
 
+// Whether a floor hit is one the pawn may stand on: its character movement's judgement, else a
+// normal Z of at least MinWalkableNormalZ.
+bool IsWalkableFloor(const APawn* Pawn, const FHitResult& Hit);
 // The location when the pawn's capsule there overlaps nothing that blocks it.
 TOptional<FVector> TestCapsuleAtLocation(const APawn* Pawn, const FVector& Location, TOptional<FName> CollisionProfile = {});
 // A standing location on a walkable floor near Location: the point first, then rings at half the
