@@ -156,7 +156,7 @@ void UTarnwickCheatManager::TeleportTo(const FString& PlayerName)
     for (APlayerController* Other : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
     {
         const APlayerState* State = Other ? Other->PlayerState.Get() : nullptr;
-        if (!State || !State->GetPlayerName().Equals(PlayerName)) continue;
+        if (!State || !State->GetPlayerName().Equals(PlayerName, ESearchCase::IgnoreCase)) continue;
         const APawn* Target = Other->GetPawn();
         if (!Target) return Fail(TEXT("The target player has no pawn."));
         if (!OwnPawn->TeleportTo(Target->GetActorLocation(), OwnPawn->GetActorRotation(), false, true))
