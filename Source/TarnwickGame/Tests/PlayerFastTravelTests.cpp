@@ -8,6 +8,8 @@
 #include "Logging/LogCapture.h"
 #include "Player/RZ_PlayerFastTravelComponent.h"
 #include "Player/TarnwickPlayerController.h"
+#include "RZ_TasksCollection.h"
+#include "TaskSystem/RZ_WaitForAllPCGTasks_Task.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,42 @@ public:
     TObjectPtr<UBoxComponent> Box;
 };
 IMPLEMENT_CLASS(ATwTravelGround).Property("Box", &ThisClass::Box);
+
+namespace
+{
+TArray<FString> GTravelTasksRun;
+}
+
+// A task that notes its name when it runs and is done at once.
+class URZ_TwTravelNoteTask : public URZ_Task
+{
+    DECLARE_CLASS(URZ_TwTravelNoteTask, URZ_Task)
+
+public:
+    URZ_TwTravelNoteTask() = default;
+    void OnStartTask() override
+    {
+        GTravelTasksRun.Add(Note);
+        FinishTask();
+    }
+    FString Note;
+};
+IMPLEMENT_CLASS(URZ_TwTravelNoteTask).Property("Note", &ThisClass::Note);
+
+// A wait for procedural generation that notes it ran instead of waiting.
+class URZ_TwTravelPCGWaitTask : public URZ_WaitForAllPCGTasks_Task
+{
+    DECLARE_CLASS(URZ_TwTravelPCGWaitTask, URZ_WaitForAllPCGTasks_Task)
+
+public:
+    URZ_TwTravelPCGWaitTask() = default;
+    void OnStartTask() override
+    {
+        GTravelTasksRun.Add(TEXT("wait"));
+        FinishTask();
+    }
+};
+IMPLEMENT_CLASS(URZ_TwTravelPCGWaitTask);
 
 namespace
 {
@@ -163,6 +201,35 @@ TEST_F(FTwHostTravelTest, AServerWithoutAPawnFinishesTheRequestAndReportsTheFail
     EXPECT_EQ(Pawn->GetActorLocation(), FVector(200.0, 0.0, 300.0));
     EXPECT_EQ(Finishes.Num(), 2);
     EXPECT_TRUE(Travel->DidLastFastTravelSucceed());
+}
+
+TEST_F(FTwHostTravelTest, WithoutThePCGWaitOnlyTheWaitTasksAreLeftOut)
+{
+    URZ_TasksCollection* Collection = NewObject<URZ_TasksCollection>(World, FName(TEXT("TwTravelTasks")));
+    URZ_TwTravelNoteTask* Before = NewObject<URZ_TwTravelNoteTask>(Collection);
+    Before->Note = TEXT("before");
+    URZ_TwTravelNoteTask* After = NewObject<URZ_TwTravelNoteTask>(Collection);
+    After->Note = TEXT("after");
+    Collection->Tasks = {Before, NewObject<URZ_TwTravelPCGWaitTask>(Collection), After};
+    Travel->FastTravelTasksCollection = Collection;
+    struct FCase
+    {
+        bool bWaitForPCG;
+        TArray<FString> Expected;
+    };
+    const FCase Cases[] = {{true, {TEXT("before"), TEXT("wait"), TEXT("after")}}, {false, {TEXT("before"), TEXT("after")}}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.bWaitForPCG);
+        GTravelTasksRun.Reset();
+        FRZ_TravelOptions Options = TravelOptions(false);
+        Options.bWaitForPCG = Case.bWaitForPCG;
+        const int32 FinishesBefore = Finishes.Num();
+        Travel->TriggerFastTravel(FVector(10.0, 0.0, 500.0), Options);
+        Frames(10);
+        EXPECT_EQ(GTravelTasksRun, Case.Expected);
+        EXPECT_EQ(Finishes.Num(), FinishesBefore + 1);
+    }
 }
 
 namespace

@@ -114,7 +114,17 @@ void UTarnwickCheatManager::Fail(const FString& Message)
 
 void UTarnwickCheatManager::LoadGame(const FString& SlotName)
 {
-    if (ForwardToServer(FString::Printf(TEXT("LoadGame %s"), *SlotName))) return;
+    RunSlotCheat(SlotName, false);
+}
+
+void UTarnwickCheatManager::SaveGame(const FString& SlotName)
+{
+    RunSlotCheat(SlotName, true);
+}
+
+void UTarnwickCheatManager::RunSlotCheat(const FString& SlotName, bool bSave)
+{
+    if (ForwardToServer(FString::Printf(TEXT("%s %s"), bSave ? TEXT("SaveGame") : TEXT("LoadGame"), *SlotName))) return;
     // The name becomes a folder and a file below the save directory: one safe component only.
     if (!RZ_SaveUtilities::IsSafePathComponent(SlotName)) return Fail(FString::Printf(TEXT("Invalid save slot name: \"%s\"."), *SlotName));
     UWorld* World = GetWorld();
@@ -125,24 +135,15 @@ void UTarnwickCheatManager::LoadGame(const FString& SlotName)
     URZ_SaveLoadObject* Save = NewGameSaveLoadObject(Saves, World, Info, URZ_GameSaveLoadObject::StaticClass(), nullptr);
     if (!Save) return Fail(TEXT("Could not create the save object."));
     Save->LevelToSerialize = World->PersistentLevel.Get();
-    // Loading is synchronous: whatever is saved after this call sees the loaded world.
-    Save->Load();
-    Succeed(FString());
-}
-
-void UTarnwickCheatManager::SaveGame(const FString& SlotName)
-{
-    if (ForwardToServer(FString::Printf(TEXT("SaveGame %s"), *SlotName))) return;
-    if (!RZ_SaveUtilities::IsSafePathComponent(SlotName)) return Fail(FString::Printf(TEXT("Invalid save slot name: \"%s\"."), *SlotName));
-    UWorld* World = GetWorld();
-    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
-    if (!World || !Saves) return Fail(TEXT("Save system is unavailable."));
-    FRZ_SaveFileInfo Info;
-    Info.Name = SlotName;
-    URZ_SaveLoadObject* Save = NewGameSaveLoadObject(Saves, World, Info, URZ_GameSaveLoadObject::StaticClass(), nullptr);
-    if (!Save) return Fail(TEXT("Could not create the save object."));
-    Save->LevelToSerialize = World->PersistentLevel.Get();
-    Save->Save();
+    if (bSave)
+    {
+        Save->Save();
+    }
+    else
+    {
+        // Loading is synchronous: whatever is saved after this call sees the loaded world.
+        Save->Load();
+    }
     Succeed(FString());
 }
 

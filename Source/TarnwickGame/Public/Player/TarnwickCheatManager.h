@@ -46,6 +46,8 @@ private:
     URZ_PlayerCheatComponent* GetCheatComponent() const;
     // On a controller without authority the command goes to the server; true when it went.
     bool ForwardToServer(const FString& Command);
+    // The load (bSave false) or save cheat of one slot.
+    void RunSlotCheat(const FString& SlotName, bool bSave);
     void Succeed(const FString& Output);
     void Fail(const FString& Message);
 
