@@ -142,6 +142,7 @@ struct FClientCheatCase
     const char* What;
     UClass* (*GameMode)();
     bool bAllowed;
+    bool bUseENet;
 };
 
 class FTwClientCheatTest : public ::testing::TestWithParam<FClientCheatCase>
@@ -151,6 +152,7 @@ protected:
     {
         FNetTestSession::FParams Params;
         Params.GameModeClass = GetParam().GameMode();
+        Params.bUseENet = GetParam().bUseENet;
         Session = std::make_unique<FNetTestSession>(Params);
         ASSERT_TRUE(Session->IsReady());
         ServerController = Cast<ATarnwickPlayerController>(Session->ServerControllerOf(0));
@@ -194,6 +196,8 @@ TEST_P(FTwClientCheatTest, AClientsCheatsRunOnTheServerOnlyWhenTheHostAllowsThem
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, FTwClientCheatTest,
-                         ::testing::Values(FClientCheatCase{"HostKeepsCheats", &ATarnwickGameMode::StaticClass, false},
-                                           FClientCheatCase{"HostAllowsClients", &ATwClientCheatsGameMode::StaticClass, true}),
+                         ::testing::Values(FClientCheatCase{"HostKeepsCheats", &ATarnwickGameMode::StaticClass, false, false},
+                                           FClientCheatCase{"HostAllowsClients", &ATwClientCheatsGameMode::StaticClass, true, false},
+                                           FClientCheatCase{"HostKeepsCheatsOverUdp", &ATarnwickGameMode::StaticClass, false, true},
+                                           FClientCheatCase{"HostAllowsClientsOverUdp", &ATwClientCheatsGameMode::StaticClass, true, true}),
                          [](const ::testing::TestParamInfo<FClientCheatCase>& Info) { return std::string(Info.param.What); });

@@ -1,11 +1,15 @@
 #include "Dialogue/RZ_DialogueScene.h"
+#include "Engine/NetTestSession.h"
 #include "Engine/World.h"
+#include "Game/TarnwickGameMode.h"
 #include "GameFramework/Pawn.h"
 #include "Logging/LogCapture.h"
 #include "Player/RZ_PlayerDialogueComponent.h"
 #include "Player/TarnwickPlayerController.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -171,4 +175,59 @@ TEST_F(FTwDialogueTest, AWidgetClassThatIsNoDialogueWidgetShowsNothing)
     FLogCapture Capture;
     OtherDialogue->Client_EnterDialogueScene_Implementation(nullptr, true);
     EXPECT_TRUE(Capture.Contains(TEXT("Invalid dialogue scene in: URZ_PlayerDialogueComponent::Client_EnterDialogueScene_Implementation")));
+}
+
+TEST(TwDialogueNet, AClientsChoicesReachTheSceneOnlyWhenItsCurrentLineOffersThem)
+{
+    URZ_DialogueSettings::GetDefaultSettings()->DialogueWidgetClass = URZ_DialogueWidget::StaticClass();
+    FNetTestSession::FParams Params;
+    Params.GameModeClass = ATarnwickGameMode::StaticClass();
+    auto Session = std::make_unique<FNetTestSession>(Params);
+    ASSERT_TRUE(Session->IsReady());
+    ATarnwickPlayerController* ServerController = Cast<ATarnwickPlayerController>(Session->ServerControllerOf(0));
+    ATarnwickPlayerController* ClientController = Cast<ATarnwickPlayerController>(Session->ClientController(0));
+    ASSERT_NE(ServerController, nullptr);
+    ASSERT_NE(ClientController, nullptr);
+    APawn* Pawn = Session->Server()->SpawnActor<APawn>();
+    ServerController->Possess(Pawn);
+    ARZ_DialogueScene* Scene = Session->Server()->SpawnActor<ARZ_DialogueScene>();
+    for (const int32 Choices : {2, 1})
+    {
+        FRZ_DialogueLine Line;
+        Line.Text = FText::FromString(FString::Printf(TEXT("line %d"), Scene->Lines.Num()));
+        Line.NumChoices = Choices;
+        Scene->Lines.Add(Line);
+    }
+    Scene->StartDialogue();
+    ARZ_DialogueScene* ClientScene = nullptr;
+    ASSERT_TRUE(Session->TickUntil([&] { return (ClientScene = Session->FindClientCopy(0, Scene)) != nullptr && ClientScene->Lines.Num() == 2; }));
+
+    URZ_PlayerDialogueComponent* ClientDialogue = ClientController->GetDialogueComponent();
+    ServerController->GetDialogueComponent()->EnterDialogueScene(Scene, true);
+    EXPECT_EQ(ServerController->GetPawn(), nullptr);
+    // The client blends to the scene, then its first choice starts the first line.
+    ASSERT_TRUE(Session->TickUntil([&] { return Scene->Choices.Num() == 1; }, 120))
+        << "client scene " << (ClientDialogue->DialogueScene != nullptr) << " owning " << (ClientDialogue->OwningController != nullptr)
+        << " participant " << ClientDialogue->IsParticipant() << " widget " << ClientDialogue->IsWidgetEnabled();
+    ASSERT_TRUE(Session->TickUntil([&] { return ClientDialogue->DialogueWidget && ClientDialogue->DialogueWidget->LineUpdates > 1; }));
+    EXPECT_EQ(ClientController->GetViewTarget(), ClientScene);
+    EXPECT_EQ(ClientDialogue->DialogueWidget->LastLine.Text.ToString(), TEXT("line 0"));
+
+    // A choice the line does not offer, sent as a client could send any number.
+    {
+        FLogCapture Capture;
+        ClientDialogue->Server_AdvanceDialogue(7);
+        Session->TickUntil([&] { return Capture.Contains(TEXT("refused")); }, 30);
+        EXPECT_TRUE(Capture.Contains(TEXT("Dialogue choice 7 refused")));
+        EXPECT_EQ(Scene->Choices, TArray<int32>{0});
+    }
+    ClientDialogue->AdvanceDialogue(1);
+    ASSERT_TRUE(Session->TickUntil([&] { return Scene->Choices.Num() == 2; }));
+    EXPECT_EQ(Scene->Choices, (TArray<int32>{0, 1}));
+    ASSERT_TRUE(Session->TickUntil([&] { return ClientDialogue->DialogueWidget->LastLine.Text.ToString() == TEXT("line 1"); }));
+    // The last choice ends it on both sides.
+    ClientDialogue->AdvanceDialogue(0);
+    ASSERT_TRUE(Session->TickUntil([&] { return ServerController->GetPawn() == Pawn && !ClientDialogue->IsWidgetEnabled(); }));
+    Session.reset();
+    URZ_DialogueSettings::GetDefaultSettings()->DialogueWidgetClass.Reset();
 }

@@ -34,6 +34,12 @@ URZ_PlayerDialogueComponent::URZ_PlayerDialogueComponent()
 void URZ_PlayerDialogueComponent::BeginPlay()
 {
     Super::BeginPlay();
+    // A client may get its controller's component through replication after the controller's own
+    // begin play handed the controller to the one it made.
+    if (!OwningController)
+    {
+        if (ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(GetOwner())) SetOwningController(Controller);
+    }
     const URZ_DialogueSettings* Settings = URZ_DialogueSettings::GetDefaultSettings();
     if (!Settings || Settings->DialogueWidgetClass.IsNull()) return;
     if (Settings->DialogueWidgetClass.Get() || !UAssetManager::IsInitialized())
