@@ -68,7 +68,7 @@ TEST_F(FTwHostCheatTest, TheHostsGodTogglesAllFeaturesAndTellsThePlayer)
     {
         FLogCapture Capture;
         Controller->ConsoleCommand(TEXT("God"));
-        EXPECT_TRUE(Cheats->AreAllGodFeaturesEnabled());
+        EXPECT_EQ(Cheats->GetEnabledGodFeatures(), AllFeatures);
         EXPECT_TRUE(Capture.Contains(TEXT("All God features ON for your player.")));
     }
     {

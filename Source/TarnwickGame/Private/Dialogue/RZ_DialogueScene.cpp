@@ -1,5 +1,6 @@
 #include "Dialogue/RZ_DialogueScene.h"
 
+#include "GameFramework/Pawn.h"
 #include "Player/RZ_PlayerDialogueComponent.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"

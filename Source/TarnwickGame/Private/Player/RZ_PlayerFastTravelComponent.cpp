@@ -47,7 +47,7 @@ float FastTravelHalfHeight(const APawn* Pawn)
     return 0.0f;
 }
 
-bool IsNear(const FVector& A, const FVector& B)
+bool IsNearTravelPoint(const FVector& A, const FVector& B)
 {
     return FVector::Dist(A, B) <= URZ_PlayerFastTravelComponent::DestinationTolerance;
 }
@@ -117,7 +117,7 @@ bool URZ_PlayerFastTravelComponent::AcceptDestination(const FVector& Location)
 {
     for (int32 Index = 0; Index < IssuedDestinations.Num(); ++Index)
     {
-        if (!IsNear(IssuedDestinations[Index], Location)) continue;
+        if (!IsNearTravelPoint(IssuedDestinations[Index], Location)) continue;
         IssuedDestinations.RemoveAt(Index);
         return true;
     }
@@ -129,12 +129,12 @@ bool URZ_PlayerFastTravelComponent::AcceptDestination(const FVector& Location)
     }
     for (const FVector& Point : KnownTravelPoints)
     {
-        if (IsNear(Point, Location)) return true;
+        if (IsNearTravelPoint(Point, Location)) return true;
     }
     const URZ_PlayerStartSubsystem* Starts = GetWorld() ? GetWorld()->GetSubsystem<URZ_PlayerStartSubsystem>() : nullptr;
     for (const APlayerStart* Start : Starts ? Starts->GetPlayerStarts() : TArray<APlayerStart*>())
     {
-        if (Start && IsNear(Start->GetActorLocation(), Location)) return true;
+        if (Start && IsNearTravelPoint(Start->GetActorLocation(), Location)) return true;
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "Player/TarnwickCheatManager.h"
 
+#include "Engine/Level.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"

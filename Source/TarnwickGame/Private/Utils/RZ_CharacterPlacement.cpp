@@ -75,7 +75,7 @@ FString PlacementVectorText(const FVector& V)
     return FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), V.X, V.Y, V.Z);
 }
 
-FString NameOrNone(const UObject* Object)
+FString PlacementNameOrNone(const UObject* Object)
 {
     return Object ? Object->GetName() : FString(TEXT("None"));
 }
@@ -118,7 +118,7 @@ TOptional<FVector> RZ_CharacterPlacement::TestCapsuleAtLocation(const APawn* Paw
     {
         if (!Overlap.bBlockingHit) continue;
         UE_LOG(LogRZCharacterPlacement, Warning, TEXT("Capsule blocked: pawn=%s at %s by %s.%s (complex=%d radius=%.1f half-height=%.1f)."),
-               *Pawn->GetName(), *PlacementVectorText(Location), *NameOrNone(Overlap.GetActor()), *NameOrNone(Overlap.GetComponent()),
+               *Pawn->GetName(), *PlacementVectorText(Location), *PlacementNameOrNone(Overlap.GetActor()), *PlacementNameOrNone(Overlap.GetComponent()),
                Query.Params.bTraceComplex ? 1 : 0, Radius, HalfHeight);
         return {};
     }
@@ -162,7 +162,7 @@ TOptional<FVector> RZ_CharacterPlacement::FindFloorPlacement(const APawn* Pawn, 
             if (Hit.bStartPenetrating || !IsWalkableFloor(Pawn, Hit))
             {
                 UE_LOG(LogRZCharacterPlacement, Warning, TEXT("Floor rejected: %s.%s at %s normal=%s penetrating=%d complex=%d."),
-                       *NameOrNone(Hit.GetActor()), *NameOrNone(Hit.GetComponent()), *PlacementVectorText(Hit.ImpactPoint),
+                       *PlacementNameOrNone(Hit.GetActor()), *PlacementNameOrNone(Hit.GetComponent()), *PlacementVectorText(Hit.ImpactPoint),
                        *PlacementVectorText(Hit.ImpactNormal), Hit.bStartPenetrating ? 1 : 0, Params.bTraceComplex ? 1 : 0);
                 continue;
             }
