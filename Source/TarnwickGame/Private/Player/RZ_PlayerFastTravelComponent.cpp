@@ -64,6 +64,8 @@ void URZ_PlayerFastTravelComponent::TriggerFastTravel(const FVector& InFastTrave
     // Sent by the server to a remote player: that destination is the server's own.
     if (IsValid(PlayerController.Get()) && PlayerController->HasAuthority() && !PlayerController->IsLocalController())
     {
+        // A client that never travels must not make the list grow: the oldest goes first.
+        if (IssuedDestinations.Num() >= MaxIssuedDestinations) IssuedDestinations.RemoveAt(0);
         IssuedDestinations.Add(InFastTravelLocation);
     }
     ProcessEventWithArgs(this, TEXT("TriggerFastTravel"), InFastTravelLocation, Options);

@@ -38,6 +38,8 @@ class URZ_PlayerFastTravelComponent : public UActorComponent
 public:
     // How close a requested location must be to an issued or known one, in centimetres.
     static constexpr double DestinationTolerance = 1.0;
+    // How many issued destinations the server keeps for a player at most.
+    static constexpr int32 MaxIssuedDestinations = 16;
 
     URZ_PlayerFastTravelComponent();
 
