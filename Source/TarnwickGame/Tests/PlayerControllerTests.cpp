@@ -32,8 +32,8 @@ protected:
     }
     UTwTestAbility* InstanceOf(FGameplayAbilitySpecHandle Handle)
     {
-        const FGameplayAbilitySpec* Spec = Component->FindAbilitySpecFromHandle(Handle);
-        return Spec ? Cast<UTwTestAbility>(Spec->GetPrimaryInstance()) : nullptr;
+        const FGameplayAbilitySpec* Grant = Component->FindAbilitySpecFromHandle(Handle);
+        return Grant ? Cast<UTwTestAbility>(Grant->GetPrimaryInstance()) : nullptr;
     }
 
     ATarnwickPlayerController* Controller = nullptr;
@@ -76,18 +76,18 @@ TEST_F(FTwPlayerControllerTest, PressAndReleaseInOneFrameCancelAWhileHeldAbility
     Controller->Possess(Pawn);
     Binder->Fire(Jump, ETarnwickInputTriggerEvent::Triggered);
     Controller->PostProcessInput(0.1f, false);
-    const FGameplayAbilitySpec* Spec = Component->FindAbilitySpecFromHandle(Handle);
-    ASSERT_NE(Spec, nullptr);
-    ASSERT_TRUE(Spec->IsActive());
+    const FGameplayAbilitySpec* Grant = Component->FindAbilitySpecFromHandle(Handle);
+    ASSERT_NE(Grant, nullptr);
+    ASSERT_TRUE(Grant->IsActive());
     // Release, press and release again before the next pass.
     Binder->Fire(Jump, ETarnwickInputTriggerEvent::Completed);
     Binder->Fire(Jump, ETarnwickInputTriggerEvent::Triggered);
     Binder->Fire(Jump, ETarnwickInputTriggerEvent::Completed);
     Controller->PostProcessInput(0.1f, false);
-    Spec = Component->FindAbilitySpecFromHandle(Handle);
-    ASSERT_NE(Spec, nullptr);
-    EXPECT_FALSE(Spec->InputPressed);
-    EXPECT_FALSE(Spec->IsActive());
+    Grant = Component->FindAbilitySpecFromHandle(Handle);
+    ASSERT_NE(Grant, nullptr);
+    EXPECT_FALSE(Grant->InputPressed);
+    EXPECT_FALSE(Grant->IsActive());
     EXPECT_TRUE(Component->GetInputHeldSpecHandles().IsEmpty());
 }
 
