@@ -2,9 +2,54 @@
 
 #include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
+#include "Engine/NetTestSession.h"
 #include "Engine/World.h"
+#include "Game/TarnwickGameMode.h"
 #include "Player/TarnwickPlayerController.h"
 #include "Player/TarnwickPlayerState.h"
+
+// A player controller that counts the player initialisations it ran, and where.
+class ATwInitCountingController : public ATarnwickPlayerController
+{
+    DECLARE_CLASS(ATwInitCountingController, ATarnwickPlayerController)
+
+public:
+    ATwInitCountingController() = default;
+    void K2_GenericPlayerInitialization_Implementation() override
+    {
+        ++Initializations;
+        bInitializedLocally = IsLocalController();
+    }
+    int32 Initializations = 0;
+    bool bInitializedLocally = false;
+};
+IMPLEMENT_CLASS(ATwInitCountingController);
+
+class ATwInitCountingGameMode : public ATarnwickGameMode
+{
+    DECLARE_CLASS(ATwInitCountingGameMode, ATarnwickGameMode)
+
+public:
+    ATwInitCountingGameMode() { PlayerControllerClass = ATwInitCountingController::StaticClass(); }
+};
+IMPLEMENT_CLASS(ATwInitCountingGameMode);
+
+TEST(TwPlayerControllerNet, AJoiningPlayerIsInitialisedOnItsOwnMachineOnly)
+{
+    FNetTestSession::FParams Params;
+    Params.GameModeClass = ATwInitCountingGameMode::StaticClass();
+    FNetTestSession Session(Params);
+    ASSERT_TRUE(Session.IsReady());
+    ATwInitCountingController* OnServer = Cast<ATwInitCountingController>(Session.ServerControllerOf(0));
+    ATwInitCountingController* OnClient = Cast<ATwInitCountingController>(Session.ClientController(0));
+    ASSERT_NE(OnServer, nullptr);
+    ASSERT_NE(OnClient, nullptr);
+    Session.TickUntil([&] { return OnClient->Initializations > 0; }, 60);
+    Session.Tick(10);
+    EXPECT_EQ(OnClient->Initializations, 1);
+    EXPECT_TRUE(OnClient->bInitializedLocally);
+    EXPECT_EQ(OnServer->Initializations, 0);
+}
 
 namespace
 {

@@ -44,3 +44,12 @@ bool ATarnwickGameMode::ReadyToStartMatch()
     }
     return false;
 }
+
+void ATarnwickGameMode::GenericPlayerInitialization(AController* C)
+{
+    Super::GenericPlayerInitialization(C);
+    if (ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(C); IsValid(Controller))
+    {
+        Controller->ClientGenericPlayerInitialization();
+    }
+}

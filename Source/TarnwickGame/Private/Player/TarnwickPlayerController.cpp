@@ -1,5 +1,6 @@
 #include "Player/TarnwickPlayerController.h"
 
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GAS/TarnwickAbilitySystemComponent.h"
 #include "GameFramework/Pawn.h"
@@ -51,6 +52,7 @@ void ATarnwickPlayerController::BeginPlay()
 void ATarnwickPlayerController::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
+    if (bClientInitializationPending) ClientGenericPlayerInitialization();
     NotePawnChange();
     PostProcessInput(DeltaSeconds, false);
 }
@@ -128,6 +130,15 @@ void ATarnwickPlayerController::PawnLeavingGame()
 
 void ATarnwickPlayerController::ClientGenericPlayerInitialization()
 {
+    // A joining player's connection carries calls only once the join is complete: until then the
+    // call waits (sent from Tick).
+    const UNetConnection* Connection = HasAuthority() && !IsLocalController() ? GetNetConnection() : nullptr;
+    if (Connection && Connection->GetLoginState() != ENetLoginState::Joined)
+    {
+        bClientInitializationPending = true;
+        return;
+    }
+    bClientInitializationPending = false;
     ProcessEventWithArgs(this, TEXT("ClientGenericPlayerInitialization"));
 }
 

@@ -27,6 +27,8 @@ public:
 
     bool AllowCheats(APlayerController* P) override;
     bool ReadyToStartMatch() override;
+    // Then tells the game's player controller to set up its player on the owning machine.
+    void GenericPlayerInitialization(AController* C) override;
 
     TObjectPtr<URZ_AutoSaveComponent> AutoSaveComponent;
     // Lets joining players run cheats on this host.

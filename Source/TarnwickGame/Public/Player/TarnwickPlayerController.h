@@ -91,4 +91,5 @@ private:
 
     TWeakObjectPtr<UTarnwickAbilitySystemComponent> CachedAbilitySystem;
     TWeakObjectPtr<APawn> LastSeenPawn;
+    bool bClientInitializationPending = false;
 };
