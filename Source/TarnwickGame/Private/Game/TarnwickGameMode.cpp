@@ -7,12 +7,16 @@
 #include "Game/TarnwickWorldSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerStart.h"
+#include "Player/TarnwickPlayerController.h"
+#include "Player/TarnwickPlayerState.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(ARZ_GameSession);
 IMPLEMENT_CLASS(ATarnwickGameMode)
     .Property("AutoSaveComponent", &ThisClass::AutoSaveComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
-    .Property("SpawnPlayersWithSpawnComponent", &ThisClass::SpawnPlayersWithSpawnComponent, CPF_Edit);
+    .Property("SpawnPlayersWithSpawnComponent", &ThisClass::SpawnPlayersWithSpawnComponent, CPF_Edit)
+    .Property("bAllowCheatsForClients", &ThisClass::bAllowCheatsForClients, CPF_Config | CPF_Edit)
+    .Config("Game");
 IMPLEMENT_CLASS(ATarnwickWorldSettings)
     .Property("ForceWaitNavigationGeneration", &ThisClass::ForceWaitNavigationGeneration, CPF_Edit)
     .Property("WaitWithGenerationTime", &ThisClass::WaitWithGenerationTime, CPF_Edit);
@@ -20,12 +24,16 @@ IMPLEMENT_CLASS(ATarnwickWorldSettings)
 ATarnwickGameMode::ATarnwickGameMode()
 {
     GameSessionClass = ARZ_GameSession::StaticClass();
+    PlayerControllerClass = ATarnwickPlayerController::StaticClass();
+    PlayerStateClass = ATarnwickPlayerState::StaticClass();
     AutoSaveComponent = CreateDefaultSubobject<URZ_AutoSaveComponent>(TEXT("AutoSaveComponent"));
 }
 
 bool ATarnwickGameMode::AllowCheats(APlayerController* P)
 {
-    return true;
+    if (GetNetMode() == NM_Standalone) return true;
+    if (P && P->IsLocalController()) return true;
+    return P && bAllowCheatsForClients;
 }
 
 bool ATarnwickGameMode::ReadyToStartMatch()
@@ -52,4 +60,13 @@ void ATarnwickGameMode::FinishRestartPlayer(AController* NewPlayer, const FRotat
         PlayerSpawn->RegisterComponent();
     }
     PlayerSpawn->SpawnPlayerCharacter();
+}
+
+void ATarnwickGameMode::GenericPlayerInitialization(AController* C)
+{
+    Super::GenericPlayerInitialization(C);
+    if (ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(C); IsValid(Controller))
+    {
+        Controller->ClientGenericPlayerInitialization();
+    }
 }

@@ -15,10 +15,12 @@ public:
     ARZ_GameSession() = default;
 };
 
-// The game's rules on the server. Cheats are allowed in every net mode, and the match waits until
-// the map has a player start. With SpawnPlayersWithSpawnComponent, a restarted player's gnome comes
-// from the controller's player spawn component (added when the controller has none): the default
-// pawn only gives the place, unless it already is the player's gnome.
+// The game's rules on the server. Cheats are the host's: allowed in a standalone game and for the
+// listen server's own player, and for joining players only when the host turns on
+// bAllowCheatsForClients (the "Game" configuration). The match waits until the map has a player start.
+// With SpawnPlayersWithSpawnComponent, a restarted player's gnome comes from the controller's player
+// spawn component (added when the controller has none): the default pawn only gives the place, unless
+// it already is the player's gnome.
 class ATarnwickGameMode : public AGameMode
 {
     DECLARE_CLASS(ATarnwickGameMode, AGameMode)
@@ -29,8 +31,12 @@ public:
     bool AllowCheats(APlayerController* P) override;
     bool ReadyToStartMatch() override;
     void FinishRestartPlayer(AController* NewPlayer, const FRotator& StartRotation) override;
+    // Then tells the game's player controller to set up its player on the owning machine.
+    void GenericPlayerInitialization(AController* C) override;
 
     bool SpawnPlayersWithSpawnComponent = false;
 
     TObjectPtr<URZ_AutoSaveComponent> AutoSaveComponent;
+    // Lets joining players run cheats on this host.
+    bool bAllowCheatsForClients = false;
 };

@@ -1,0 +1,196 @@
+#include "Player/TarnwickPlayerController.h"
+
+#include "Engine/NetConnection.h"
+#include "Engine/World.h"
+#include "GAS/TarnwickAbilitySystemComponent.h"
+#include "GameFramework/Pawn.h"
+#include "Misc/OutputDevice.h"
+#include "Player/RZ_PlayerCheatComponent.h"
+#include "Player/RZ_PlayerDialogueComponent.h"
+#include "Player/TarnwickCheatManager.h"
+#include "Player/TarnwickPlayerState.h"
+#include "RZ_LocationGenSource.h"
+#include "RZ_PlayerSaveComponent.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSubsystem.h"
+#include "TarnwickGameLog.h"
+#include "UObject/ReflectedCall.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(ATarnwickPlayerController)
+    .Property("LocationGenSource", &ThisClass::LocationGenSource, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("DialogueComponent", &ThisClass::DialogueComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+        .Replicated(COND_None)
+    .Property("CheatComponent", &ThisClass::CheatComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Event("ClientGenericPlayerInitialization", &ThisClass::ClientGenericPlayerInitialization_Implementation,
+           FUNC_Net | FUNC_NetClient | FUNC_NetReliable)
+    .Event("K2_GenericPlayerInitialization", &ThisClass::K2_GenericPlayerInitialization_Implementation, FUNC_BlueprintEvent)
+    .Event("ClientReceiveWelcomeMessage", &ThisClass::ClientReceiveWelcomeMessage_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable,
+           {"PlayerName"})
+    .Event("ReceiveHandleWelcomeMessage", &ThisClass::ReceiveHandleWelcomeMessage_Implementation, FUNC_BlueprintEvent, {"PlayerName"})
+    .Event("ServerCheat", &ThisClass::ServerCheat_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Msg"})
+    .Function("Cheat", &ThisClass::Cheat, FUNC_Exec, {"Msg"})
+    .Function("GetTarnwickAbilitySystemComponent", &ThisClass::GetTarnwickAbilitySystemComponent, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("ToggleShowMouseCursor", &ThisClass::ToggleShowMouseCursor, FUNC_BlueprintCallable, {"NewShow"});
+
+ATarnwickPlayerController::ATarnwickPlayerController()
+{
+    PrimaryActorTick.bCanEverTick = true;
+    PrimaryActorTick.TickGroup = TG_PrePhysics;
+    CheatClass = UTarnwickCheatManager::StaticClass();
+    LocationGenSource = CreateDefaultSubobject<URZ_LocationGenSource>(TEXT("LocationGenSource"));
+    DialogueComponent = CreateDefaultSubobject<URZ_PlayerDialogueComponent>(TEXT("DialogueComponent"));
+    CheatComponent = CreateDefaultSubobject<URZ_PlayerCheatComponent>(TEXT("CheatComponent"));
+}
+
+void ATarnwickPlayerController::BeginPlay()
+{
+    Super::BeginPlay();
+    if (DialogueComponent) DialogueComponent->SetOwningController(this);
+}
+
+void ATarnwickPlayerController::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    if (bClientInitializationPending) ClientGenericPlayerInitialization();
+    NotePawnChange();
+    PostProcessInput(DeltaSeconds, false);
+}
+
+void ATarnwickPlayerController::SetPlayer(UPlayer* InPlayer)
+{
+    Super::SetPlayer(InPlayer);
+    // Who the player is (the host's own player or a connection) is known only now.
+    AddCheats();
+}
+
+void ATarnwickPlayerController::SetPawn(APawn* InPawn)
+{
+    Super::SetPawn(InPawn);
+    NotePawnChange();
+}
+
+void ATarnwickPlayerController::OnPossess(APawn* InPawn)
+{
+    Super::OnPossess(InPawn);
+    RefreshCachedAbilitySystem();
+}
+
+void ATarnwickPlayerController::EnableCheats()
+{
+    // A client's cheat manager is only a front; the server decides what its cheats may do.
+    AddCheats(!HasAuthority());
+}
+
+void ATarnwickPlayerController::NotePawnChange()
+{
+    APawn* Current = GetPawn();
+    APawn* Previous = LastSeenPawn.Get();
+    if (Current == Previous) return;
+    LastSeenPawn = Current;
+    RefreshCachedAbilitySystem();
+    OnPossessedPawnChanged.Broadcast(Previous, Current);
+}
+
+void ATarnwickPlayerController::RefreshCachedAbilitySystem()
+{
+    CachedAbilitySystem = GetTarnwickAbilitySystemComponent();
+}
+
+UTarnwickAbilitySystemComponent* ATarnwickPlayerController::GetTarnwickAbilitySystemComponent() const
+{
+    const APawn* ControlledPawn = GetPawn();
+    if (!IsValid(ControlledPawn)) return nullptr;
+    return Cast<UTarnwickAbilitySystemComponent>(ControlledPawn->FindComponentByClass(UAbilitySystemComponent::StaticClass()));
+}
+
+void ATarnwickPlayerController::PostProcessInput(float DeltaTime, bool bGamePaused)
+{
+    if (UTarnwickAbilitySystemComponent* AbilitySystem = CachedAbilitySystem.Get())
+    {
+        AbilitySystem->ProcessAbilityInput(DeltaTime, bGamePaused);
+    }
+}
+
+void ATarnwickPlayerController::PawnLeavingGame()
+{
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    URZ_SaveLoadObject* WorldSave = Saves ? Saves->GetOutermostSaveObject() : nullptr;
+    if (IsValid(WorldSave))
+    {
+        if (ATarnwickPlayerState* State = GetPlayerState<ATarnwickPlayerState>())
+        {
+            if (State->PlayerSaveComponent) State->PlayerSaveComponent->SaveServerPlayerData(WorldSave);
+        }
+        // The world save itself is written once the creature identities can record where the players
+        // stand; until the identity subsystem exists the player's own data is all that is saved here.
+    }
+    Super::PawnLeavingGame();
+}
+
+void ATarnwickPlayerController::ClientGenericPlayerInitialization()
+{
+    // A joining player's connection carries calls only once the join is complete: until then the
+    // call waits (sent from Tick).
+    const UNetConnection* Connection = HasAuthority() && !IsLocalController() ? GetNetConnection() : nullptr;
+    if (Connection && Connection->GetLoginState() != ENetLoginState::Joined)
+    {
+        bClientInitializationPending = true;
+        return;
+    }
+    bClientInitializationPending = false;
+    ProcessEventWithArgs(this, TEXT("ClientGenericPlayerInitialization"));
+}
+
+void ATarnwickPlayerController::ClientGenericPlayerInitialization_Implementation()
+{
+    if (!IsLocalController()) return;
+    ProcessEventWithArgs(this, TEXT("K2_GenericPlayerInitialization"));
+}
+
+void ATarnwickPlayerController::ClientReceiveWelcomeMessage(const FString& PlayerName)
+{
+    ProcessEventWithArgs(this, TEXT("ClientReceiveWelcomeMessage"), PlayerName);
+}
+
+void ATarnwickPlayerController::ClientReceiveWelcomeMessage_Implementation(const FString& PlayerName)
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveHandleWelcomeMessage"), PlayerName);
+}
+
+void ATarnwickPlayerController::ToggleShowMouseCursor(bool NewShow)
+{
+    bShowMouseCursor = NewShow;
+    InputMode = NewShow ? ETarnwickInputMode::GameAndUI : ETarnwickInputMode::GameOnly;
+}
+
+void ATarnwickPlayerController::Cheat(const FString& Msg)
+{
+    ServerCheat(Msg);
+}
+
+void ATarnwickPlayerController::ServerCheat(const FString& Msg)
+{
+    ProcessEventWithArgs(this, TEXT("ServerCheat"), Msg);
+}
+
+void ATarnwickPlayerController::ServerCheat_Implementation(const FString& Msg)
+{
+    if (!HasAuthority()) return;
+    const FString Command = Msg.TrimStartAndEnd();
+    if (!CheatManager)
+    {
+        UE_LOG(LogTarnwickCheatManager, Warning, TEXT("Cheat refused for %s: cheats are not allowed for this player (%s)."), *GetName(),
+               *Command);
+        ClientMessage(TEXT("Cheats are not allowed for this player."));
+        return;
+    }
+    FStringOutputDevice Output;
+    if (!CheatManager->ProcessConsoleExec(*Command, Output, this))
+    {
+        ClientMessage(FString::Printf(TEXT("Unknown cheat: %s"), *Command));
+        return;
+    }
+    const FString Result = Output;
+    if (!Result.IsEmpty()) ClientMessage(Result);
+}

@@ -1,0 +1,86 @@
+#include "Player/TarnwickPlayerState.h"
+
+#include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
+#include "GameFramework/PlayerController.h"
+#include "RZ_PlayerSaveComponent.h"
+#include "UI/RZ_UIVisibilityComponent.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(ATarnwickPlayerState)
+    .Property("UIVisibilityComponent", &ThisClass::UIVisibilityComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("PlayerSaveComponent", &ThisClass::PlayerSaveComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("CharacterIdentity", &ThisClass::CharacterIdentity, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+        .Replicated(COND_None, &ThisClass::OnRep_CharacterIdentity)
+    .Function("OnIdentityDisplayNameChanged", &ThisClass::OnIdentityDisplayNameChanged, FUNC_BlueprintCallable);
+IMPLEMENT_CLASS(UTarnwickPlayerJoinFlowComponent);
+
+ATarnwickPlayerState::ATarnwickPlayerState()
+{
+    UIVisibilityComponent = CreateDefaultSubobject<URZ_UIVisibilityComponent>(TEXT("UIVisibilityComponent"));
+    PlayerSaveComponent = CreateDefaultSubobject<URZ_PlayerSaveComponent>(TEXT("PlayerSaveComponent"));
+}
+
+void ATarnwickPlayerState::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+    UnbindIdentityName(BoundIdentity.Get());
+    Super::EndPlay(EndPlayReason);
+}
+
+void ATarnwickPlayerState::SetOwner(AActor* NewOwner)
+{
+    Super::SetOwner(NewOwner);
+    if (APlayerController* Controller = Cast<APlayerController>(NewOwner); IsValid(Controller) && PlayerSaveComponent)
+    {
+        PlayerSaveComponent->InitializeFrom(Controller);
+    }
+}
+
+void ATarnwickPlayerState::SetPlayerName(const FString& S)
+{
+    Super::SetPlayerName(S);
+    OnPlayerNameUpdated.Broadcast(GetPlayerNameCustom());
+}
+
+FString ATarnwickPlayerState::GetPlayerNameCustom() const
+{
+    if (IsValid(CharacterIdentity.Get())) return CharacterIdentity->TovelkDisplayName.ToString();
+    return GetPlayerName();
+}
+
+void ATarnwickPlayerState::SetCharacterIdentity(URZ_TovelkIdentityRuntimeData* NewIdentity)
+{
+    if (!HasAuthority() || CharacterIdentity.Get() == NewIdentity) return;
+    URZ_TovelkIdentityRuntimeData* Previous = CharacterIdentity;
+    CharacterIdentity = NewIdentity;
+    OnRep_CharacterIdentity(Previous);
+}
+
+void ATarnwickPlayerState::OnRep_CharacterIdentity(URZ_TovelkIdentityRuntimeData* PreviousIdentity)
+{
+    UnbindIdentityName(PreviousIdentity);
+    // A binding made for an identity that is neither the previous nor the current one goes too.
+    if (BoundIdentity.Get() != CharacterIdentity.Get()) UnbindIdentityName(BoundIdentity.Get());
+    BindIdentityName(CharacterIdentity);
+    OnPlayerNameUpdated.Broadcast(GetPlayerNameCustom());
+}
+
+void ATarnwickPlayerState::OnIdentityDisplayNameChanged()
+{
+    OnPlayerNameUpdated.Broadcast(GetPlayerNameCustom());
+}
+
+void ATarnwickPlayerState::BindIdentityName(URZ_TovelkIdentityRuntimeData* Identity)
+{
+    if (!IsValid(Identity) || BoundIdentity.Get() == Identity) return;
+    IdentityNameHandle = Identity->OnDisplayNameChanged.AddUObject(this, &ThisClass::OnIdentityDisplayNameChanged);
+    BoundIdentity = Identity;
+}
+
+void ATarnwickPlayerState::UnbindIdentityName(URZ_TovelkIdentityRuntimeData* Identity)
+{
+    if (!Identity || BoundIdentity.Get() != Identity) return;
+    Identity->OnDisplayNameChanged.Remove(IdentityNameHandle);
+    IdentityNameHandle.Reset();
+    BoundIdentity = nullptr;
+}
