@@ -19,6 +19,9 @@
 #               0 is drawn and kept, the command line takes digits only
 #   options     options that do not apply to the chosen run are refused
 #   commands    a refused console value and a collection file name that is no plain name fail the run
+#   profiler    with the generation profiler on, the run writes its CSV files and fingerprint dumps under
+#               the saved-data folder, the same seed giving byte-identical dumps; a CSV directory outside
+#               that folder is refused
 set -u
 PROGRAM="$1"
 CASE="$2"
@@ -37,6 +40,15 @@ placement() {
 fail() {
     echo "FAILED: $*"
     exit 1
+}
+
+# A default run with the generation profiler and its fingerprints on; extra options follow.
+profiled() {
+    seed="$1"
+    saved="$2"
+    shift 2
+    "$PROGRAM" -seed "$seed" -world Meadow -saved "$saved" -exec "tw.PCGProfiler.Enabled 1" -exec "tw.PCGProfiler.Fingerprint 1" \
+        -exec "tw.PCGProfiler.FingerprintDump WorldGeneration" "$@" >"$saved.out" 2>&1 || { cat "$saved.out"; fail "exit status $?"; }
 }
 
 case "$CASE" in
@@ -202,6 +214,28 @@ options)
         [ $STATUS -eq 2 ] || { cat "$SAVED/out"; fail "'$ARGS' gave exit status $STATUS"; }
         grep -q "^tarnwick: .*\(go with\|goes with\|leave out\)" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear message for '$ARGS'"; }
     done
+    echo "PASSED"
+    ;;
+profiler)
+    profiled 1234 "$SAVED/a"
+    profiled 1234 "$SAVED/b"
+    for run in a b; do
+        rows=$(ls "$SAVED/$run"/Profiling/PCG/PCGGeneration_*_Rows.csv 2>/dev/null | head -n 1)
+        [ -n "$rows" ] || { cat "$SAVED/$run.out"; fail "no rows file in run $run"; }
+        head -n 1 "$rows" | grep -q '^Graph,Owner,Level,GridSize,GridCoord,' || fail "the rows file has no header"
+        grep -q '^"WorldGeneration",' "$rows" || fail "the world's generation is not recorded"
+        ls "$SAVED/$run"/Profiling/PCG/PCGGeneration_*_Summary.csv >/dev/null 2>&1 || fail "no summary file in run $run"
+        ls "$SAVED/$run"/Profiling/PCG/Fingerprints/*.txt >/dev/null 2>&1 || fail "no fingerprint dump in run $run"
+        cat "$SAVED/$run"/Profiling/PCG/Fingerprints/*.txt >"$SAVED/$run.dumps"
+    done
+    cat "$SAVED/a.dumps"
+    grep -q '^# graph WorldGeneration ' "$SAVED/a.dumps" || fail "the dump has no header"
+    cmp "$SAVED/a.dumps" "$SAVED/b.dumps" || fail "the same seed gave other fingerprint dumps"
+    # The files go only below the saved-data folder.
+    profiled 1234 "$SAVED/c" -exec "tw.PCGProfiler.CsvDirectory $SAVED/elsewhere"
+    grep -q "is not inside the saved-data folder" "$SAVED/c.out" || { cat "$SAVED/c.out"; fail "an outside directory was not refused"; }
+    grep -q "Could not write the PCG generation CSV files to $SAVED/elsewhere" "$SAVED/c.out" || fail "the refusal is not reported"
+    [ ! -e "$SAVED/elsewhere" ] || fail "files were written outside the saved-data folder"
     echo "PASSED"
     ;;
 commands)

@@ -24,6 +24,8 @@ bool UPCGComponent::Generate(bool bForce)
     if (IsGenerating())
     {
         if (!bForce) return false;
+        // Listeners of the cancellation see an idle component.
+        CurrentGenerationTask = InvalidPCGTaskId;
         Subsystem->CancelGeneration(this);
     }
     // What the last generation made goes before the next one makes it again.
@@ -64,8 +66,8 @@ void UPCGComponent::ReleaseManagedResources()
 void UPCGComponent::CancelGeneration()
 {
     if (!IsGenerating()) return;
-    if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld())) Subsystem->CancelGeneration(this);
     CurrentGenerationTask = InvalidPCGTaskId;
+    if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld())) Subsystem->CancelGeneration(this);
 }
 
 void UPCGComponent::Cleanup(bool bRemoveComponents)
@@ -121,12 +123,12 @@ void UPCGComponent::OnRegister()
 
 void UPCGComponent::OnUnregister()
 {
+    CurrentGenerationTask = InvalidPCGTaskId;
     if (UPCGSubsystem* Subsystem = UPCGSubsystem::GetInstance(GetWorld()))
     {
         Subsystem->CancelGeneration(this);
         if (!bIsComponentLocal) Subsystem->UnregisterComponent(this);
     }
-    CurrentGenerationTask = InvalidPCGTaskId;
     Super::OnUnregister();
 }
 

@@ -1,5 +1,7 @@
 #include "PCGManagedResource.h"
 
+#include "Components/InstancedStaticMeshComponent.h"
+
 #include "Components/ActorComponent.h"
 #include "GameFramework/Actor.h"
 #include "UObject/ReflectionBuilder.h"
@@ -37,4 +39,10 @@ bool UPCGManagedComponentList::Release(bool bHardRelease, TSet<TSoftObjectPtr<AA
 IMPLEMENT_CLASS(UPCGManagedResource);
 IMPLEMENT_CLASS(UPCGManagedActors).Property("GeneratedActorsArray", &ThisClass::GeneratedActorsArray, CPF_None);
 IMPLEMENT_CLASS(UPCGManagedComponent).Property("GeneratedComponent", &ThisClass::GeneratedComponent, CPF_None);
+IMPLEMENT_CLASS(UPCGManagedISMComponent);
 IMPLEMENT_CLASS(UPCGManagedComponentList).Property("GeneratedComponents", &ThisClass::GeneratedComponents, CPF_None);
+
+UInstancedStaticMeshComponent* UPCGManagedISMComponent::GetComponent() const
+{
+    return Cast<UInstancedStaticMeshComponent>(GeneratedComponent.Get());
+}

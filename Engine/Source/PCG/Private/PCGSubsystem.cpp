@@ -129,12 +129,19 @@ FPCGTaskId UPCGSubsystem::ScheduleGeneration(UPCGComponent* Component)
     Task->Order = Task->Graph->GetExecutionOrder();
     Task->NodeOutputs.SetNum(Task->Graph->GetNodes().Num());
     Tasks.Add(Task);
+    Component->OnPCGGraphStartGeneratingExternal.Broadcast(Component);
     return Task->Id;
 }
 
 void UPCGSubsystem::CancelGeneration(UPCGComponent* Component)
 {
-    Tasks.RemoveAll([Component](const TSharedPtr<FTask>& Task) { return !Task->Component.IsValid() || Task->Component.Get() == Component; });
+    int32 Cancelled = 0;
+    Tasks.RemoveAll([Component, &Cancelled](const TSharedPtr<FTask>& Task) {
+        const bool bOfComponent = Component && Task->Component.Get() == Component;
+        Cancelled += bOfComponent ? 1 : 0;
+        return !Task->Component.IsValid() || bOfComponent;
+    });
+    if (Cancelled > 0) Component->OnPCGGraphCancelledExternal.Broadcast(Component);
 }
 
 void UPCGSubsystem::RegisterComponent(UPCGComponent* Component)

@@ -14,6 +14,8 @@ class UPCGManagedResource;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphGenerated, UPCGComponent* /*Component*/);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphCleaned, UPCGComponent* /*Component*/);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphStartGenerating, UPCGComponent* /*Component*/);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphCancelled, UPCGComponent* /*Component*/);
 
 // Runs a graph for its owner. On-load components generate when play begins, on-demand components
 // when asked, runtime components in cells that the world's scheduler creates around generation
@@ -69,6 +71,9 @@ public:
     bool bGenerated = false;
     bool bIsComponentLocal = false;
 
+    // A generation was queued (it runs over the next frames); it ends with Generated or Cancelled.
+    FOnPCGGraphStartGenerating OnPCGGraphStartGeneratingExternal;
+    FOnPCGGraphCancelled OnPCGGraphCancelledExternal;
     FOnPCGGraphGenerated OnPCGGraphGeneratedExternal;
     FOnPCGGraphCleaned OnPCGGraphCleanedExternal;
 

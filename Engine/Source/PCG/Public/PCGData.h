@@ -29,9 +29,17 @@ protected:
     virtual void CopyContentTo(UPCGData& Target) const;
 };
 
+struct FPCGContext;
+class UPCGPointData;
+
 class UPCGSpatialData : public UPCGData
 {
     DECLARE_CLASS(UPCGSpatialData, UPCGData)
+
+public:
+    // The data as points, limited to InBounds unless the box is invalid (then the whole data). Point
+    // data answers itself; null when the data cannot be sampled.
+    virtual const UPCGPointData* ToPointData(FPCGContext* Context, const FBox& InBounds = FBox()) const { return nullptr; }
 };
 
 // A set of points; each point's MetadataEntry names its row in the data's metadata. The points live in
@@ -47,6 +55,7 @@ public:
     UPCGPointData();
 
     EPCGDataType GetDataType() const override { return EPCGDataType::Point; }
+    const UPCGPointData* ToPointData(FPCGContext* Context, const FBox& InBounds = FBox()) const override { return this; }
 
     const TArray<FPCGPoint>& GetPoints() const { return *Points; }
     // The points to change: copied first when they are shared. The reference lasts until the

@@ -6,6 +6,7 @@
 
 class AActor;
 class UActorComponent;
+class UInstancedStaticMeshComponent;
 
 // Something a generation made in the world (actors, components, registrations) that the component
 // must undo when it is cleaned up or generates again. Resources are owned by their component.
@@ -50,4 +51,14 @@ public:
     TArray<TSoftObjectPtr<UActorComponent>> GeneratedComponents;
 
     bool Release(bool bHardRelease, TSet<TSoftObjectPtr<AActor>>& OutActorsToDelete) override;
+};
+
+// An instanced mesh component a generation added to an actor, with the instances it placed.
+class UPCGManagedISMComponent : public UPCGManagedComponent
+{
+    DECLARE_CLASS(UPCGManagedISMComponent, UPCGManagedComponent)
+
+public:
+    // The generated component when it is an instanced mesh component; null otherwise.
+    UInstancedStaticMeshComponent* GetComponent() const;
 };

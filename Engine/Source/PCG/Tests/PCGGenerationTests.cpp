@@ -338,3 +338,25 @@ TEST_F(FPCGWorldFixture, GeneratedPointsDoNotHoldOnToTheRoomOfLargerKeptArrays)
     EXPECT_LE(Points->GetPoints().Max(), 2 * Points->GetNumPoints() + 64);
     PCGPointBuffers::Trim();
 }
+
+TEST_F(FPCGWorldFixture, EveryStartedGenerationEndsGeneratedOrCancelled)
+{
+    UPCGComponent* Component = SpawnVolume(LoadGraph(FiveNodeGraphJson()), EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    TArray<FString> Events;
+    Component->OnPCGGraphStartGeneratingExternal.AddLambda([&](UPCGComponent* C) { Events.Add(C->IsGenerating() ? TEXT("start?") : TEXT("start")); });
+    Component->OnPCGGraphCancelledExternal.AddLambda([&](UPCGComponent*) { Events.Add(TEXT("cancelled")); });
+    Component->OnPCGGraphGeneratedExternal.AddLambda([&](UPCGComponent*) { Events.Add(TEXT("generated")); });
+    SetVariable(TEXT("pcg.FrameTime"), TEXT("0"));
+
+    ASSERT_TRUE(Component->Generate());
+    Frame();
+    ASSERT_TRUE(Component->Generate(true));
+    FramesUntilGenerated(Component);
+    ASSERT_TRUE(Component->Generate());
+    Component->CancelGeneration();
+    // Nothing runs: no second cancellation, and a clean-up of an idle component cancels nothing.
+    Component->CancelGeneration();
+    Component->Cleanup();
+    const TArray<FString> Expected = {TEXT("start"), TEXT("cancelled"), TEXT("start"), TEXT("generated"), TEXT("start"), TEXT("cancelled")};
+    EXPECT_EQ(FString::Join(Events, TEXT(",")), FString::Join(Expected, TEXT(",")));
+}

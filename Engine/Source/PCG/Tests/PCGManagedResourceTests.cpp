@@ -1,3 +1,4 @@
+#include "Components/InstancedStaticMeshComponent.h"
 #include "PCGManagedResource.h"
 #include "PCGTestFixture.h"
 #include "UObject/ReflectionBuilder.h"
@@ -78,4 +79,31 @@ TEST_F(FPCGWorldFixture, ManagedResourcesAreReleasedWhenTheComponentGeneratesAga
     Component->Cleanup();
     EXPECT_TRUE(Component->GetManagedResources().IsEmpty());
     EXPECT_EQ(Sticky->Releases, 2);
+}
+
+TEST_F(FPCGWorldFixture, AManagedInstancedMeshResourceAnswersItsComponentInWorldSpace)
+{
+    AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FActorSpawnParameters{});
+    UInstancedStaticMeshComponent* Instances = NewObject<UInstancedStaticMeshComponent>(Owner);
+    Owner->SetRootComponent(Instances);
+    Instances->RegisterComponent();
+    Owner->SetActorLocation(FVector(100.0, 0.0, 0.0));
+    Instances->AddInstance(FTransform(FVector(0.0, 10.0, 0.0)));
+    Instances->AddInstance(FTransform(FVector(300.0, 0.0, 5.0)), true);
+
+    UPCGManagedISMComponent* Resource = NewObject<UPCGManagedISMComponent>(Owner);
+    EXPECT_EQ(Resource->GetComponent(), nullptr);
+    Resource->GeneratedComponent = Instances;
+    ASSERT_EQ(Resource->GetComponent(), Instances);
+
+    FTransform Read;
+    ASSERT_TRUE(Instances->GetInstanceTransform(0, Read, true));
+    EXPECT_EQ(Read.GetLocation(), FVector(100.0, 10.0, 0.0));
+    ASSERT_TRUE(Instances->GetInstanceTransform(1, Read, false));
+    EXPECT_EQ(Read.GetLocation(), FVector(200.0, 0.0, 5.0));
+    EXPECT_FALSE(Instances->GetInstanceTransform(2, Read, true));
+
+    // Another kind of component is not an instanced mesh.
+    Resource->GeneratedComponent = NewObject<USceneComponent>(Owner);
+    EXPECT_EQ(Resource->GetComponent(), nullptr);
 }

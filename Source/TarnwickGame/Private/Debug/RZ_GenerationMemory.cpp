@@ -2,32 +2,10 @@
 
 #include "TarnwickGameLog.h"
 
-#include <cstdio>
-#include <cstring>
+#include "HAL/PlatformMemory.h"
 
 namespace
 {
-// The value in kB of "<Key>: <value> kB" in a /proc file, in bytes; 0 when absent.
-uint64 ReadProcKilobytes(const char* Path, const char* Key)
-{
-    FILE* File = std::fopen(Path, "r");
-    if (!File) return 0;
-    char Line[256];
-    uint64 Result = 0;
-    const size_t KeyLength = std::strlen(Key);
-    while (std::fgets(Line, sizeof(Line), File))
-    {
-        if (std::strncmp(Line, Key, KeyLength) == 0 && Line[KeyLength] == ':')
-        {
-            unsigned long long Kilobytes = 0;
-            if (std::sscanf(Line + KeyLength + 1, "%llu", &Kilobytes) == 1) Result = static_cast<uint64>(Kilobytes) * 1024ull;
-            break;
-        }
-    }
-    std::fclose(File);
-    return Result;
-}
-
 uint32 ToMegabytes(uint64 Bytes)
 {
     return static_cast<uint32>(Bytes >> 20);
@@ -36,10 +14,11 @@ uint32 ToMegabytes(uint64 Bytes)
 
 FRZ_MemorySnapshot FRZ_MemorySnapshot::Capture()
 {
+    const FPlatformMemoryStats Stats = FPlatformMemory::GetStats();
     FRZ_MemorySnapshot Snapshot;
-    Snapshot.UsedPhysical = ReadProcKilobytes("/proc/self/status", "VmRSS");
-    Snapshot.PeakUsedPhysical = ReadProcKilobytes("/proc/self/status", "VmHWM");
-    Snapshot.AvailablePhysical = ReadProcKilobytes("/proc/meminfo", "MemAvailable");
+    Snapshot.UsedPhysical = Stats.UsedPhysical;
+    Snapshot.PeakUsedPhysical = Stats.PeakUsedPhysical;
+    Snapshot.AvailablePhysical = Stats.AvailablePhysical;
     return Snapshot;
 }
 

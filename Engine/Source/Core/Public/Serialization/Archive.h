@@ -3,6 +3,11 @@
 #include "CoreTypes.h"
 #include "Serialization/CustomVersion.h"
 
+#include <type_traits>
+
+class FName;
+class FString;
+
 // The base of archives: a direction (loading or saving), an error state, and the custom versions
 // of the data. Saving code declares the custom versions its format depends on with
 // UsingCustomVersion, which records the registered version; loading code reads back the version
@@ -39,9 +44,29 @@ public:
     // Moves raw bytes: out of the data when loading, into it when saving.
     virtual void Serialize(void* Data, int64 Num) {}
 
+    // A name travels as its text in the string form; archives that fold names (checksums) override it.
+    virtual FArchive& operator<<(FName& Value);
+
 private:
     FCustomVersionContainer CustomVersions;
     bool bIsLoading = false;
     bool bIsSaving = false;
     bool bError = false;
 };
+
+// Plain values travel as their little-endian bytes.
+template <typename T>
+    requires((std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>)
+inline FArchive& operator<<(FArchive& Ar, T& Value)
+{
+    Ar.Serialize(&Value, sizeof(T));
+    return Ar;
+}
+
+// A bool travels as a uint32 that is 0 or 1.
+FArchive& operator<<(FArchive& Ar, bool& Value);
+
+// The string form: an int32 count of characters with the terminator (0 for the empty string), then the
+// characters with the terminator, one byte each when none is above 127; otherwise UTF-16 units and the
+// count negated.
+FArchive& operator<<(FArchive& Ar, FString& Value);
