@@ -29,7 +29,8 @@ IMPLEMENT_STRUCT(FActiveGameplayEffectRepItem)
     .Property("StartServerWorldTime", &ThisStruct::StartServerWorldTime)
     .Property("PredictionKey", &ThisStruct::PredictionKey)
     .Property("ModifierMagnitudes", &ThisStruct::ModifierMagnitudes)
-    .Property("DynamicGrantedTags", &ThisStruct::DynamicGrantedTags);
+    .Property("DynamicGrantedTags", &ThisStruct::DynamicGrantedTags)
+    .Property("bIsInhibited", &ThisStruct::bIsInhibited);
 
 IMPLEMENT_CLASS(UAbilitySystemComponent)
     .Property("SpawnedAttributes", &ThisClass::SpawnedAttributes, CPF_Transient)
@@ -81,6 +82,7 @@ UAbilitySystemComponent::UAbilitySystemComponent()
     bWantsInitializeComponent = true;
     PrimaryComponentTick.bCanEverTick = true;
     SetIsReplicatedByDefault(true);
+    GameplayTagCountContainer.OnAnyTagChangeDelegate.AddLambda([this](const FGameplayTag Tag, int32 NewCount) { OnOwnedTagCountChanged(Tag, NewCount); });
 }
 
 void UAbilitySystemComponent::OnRegister()
@@ -468,6 +470,7 @@ void UAbilitySystemComponent::ExecuteEffectOnBase(const FGameplayEffectSpec& Spe
 
 void UAbilitySystemComponent::ApplyEffectPresence(FActiveGameplayEffect& Effect, int32 Sign)
 {
+    if (Effect.bIsInhibited) return;
     FGameplayTagContainer Granted;
     Effect.Spec.GetAllGrantedTags(Granted);
     GameplayTagCountContainer.UpdateTagCount(Granted, Sign);
@@ -517,6 +520,7 @@ FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToSe
 {
     const UGameplayEffect* Def = InSpec.GetDef();
     if (!Def) return FActiveGameplayEffectHandle();
+    const FTagChangeScope TagScope(*this);
     // Clients change state only under a prediction key; the server replicates the rest.
     const bool bAuthority = IsOwnerActorAuthoritative();
     if (!bAuthority && !PredictionKey.IsValidKey()) return FActiveGameplayEffectHandle();
@@ -577,10 +581,15 @@ FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToSe
     Added.StartWorldTime = Now;
     if (bHoldPredictedInstant) Added.Spec.Duration = -1.0f;
     Added.NextPeriodTime = Now + Added.GetPeriod();
+    // An effect whose ongoing requirements do not hold starts inhibited.
+    if (const UTargetTagRequirementsGameplayEffectComponent* Requirements = Def->FindComponent<UTargetTagRequirementsGameplayEffectComponent>())
+    {
+        Added.bIsInhibited = !bHoldPredictedInstant && !Requirements->OngoingTagRequirements.RequirementsMet(GetOwnedGameplayTags());
+    }
     const FActiveGameplayEffectHandle Handle = Added.Handle;
     ApplyEffectPresence(Added, 1);
     FActiveGameplayEffect* Effect = ActiveGameplayEffects.Find(Handle);
-    if (Effect->GetPeriod() > 0.0f && Def->bExecutePeriodicEffectOnApplication) ExecuteEffectOnBase(Effect->Spec);
+    if (Effect->GetPeriod() > 0.0f && Def->bExecutePeriodicEffectOnApplication && !Effect->bIsInhibited) ExecuteEffectOnBase(Effect->Spec);
     ++ActiveEffectsVersion;
     RebuildReplicatedEffects();
 
@@ -611,6 +620,12 @@ void UAbilitySystemComponent::RemoveActiveEffectAt(int32 Index)
 
 bool UAbilitySystemComponent::RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove)
 {
+    return InternalRemoveActiveGameplayEffect(Handle, StacksToRemove);
+}
+
+bool UAbilitySystemComponent::InternalRemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove)
+{
+    const FTagChangeScope TagScope(*this);
     for (int32 Index = 0; Index < ActiveGameplayEffects.Effects.Num(); ++Index)
     {
         FActiveGameplayEffect& Effect = ActiveGameplayEffects.Effects[Index];
@@ -688,6 +703,7 @@ void UAbilitySystemComponent::SetActiveEffectDuration(FActiveGameplayEffectHandl
 
 void UAbilitySystemComponent::TickActiveEffects(double WorldTime)
 {
+    const FTagChangeScope TagScope(*this);
     ExpiredScratch.Reset();
     DirtyAggregatorsScratch.Reset();
     bDeferAggregatorUpdates = true;
@@ -704,7 +720,8 @@ void UAbilitySystemComponent::TickActiveEffects(double WorldTime)
             FActiveGameplayEffect& Effect = ActiveGameplayEffects.Effects[Index];
             while (Timing.NextPeriodTime <= WorldTime && (Timing.EndTime < 0.0 || Timing.NextPeriodTime <= Timing.EndTime))
             {
-                if (bAuthority) ExecuteEffectOnBase(Effect.Spec);
+                // An inhibited effect keeps its rhythm but does not execute.
+                if (bAuthority && !Timing.bInhibited) ExecuteEffectOnBase(Effect.Spec);
                 Timing.NextPeriodTime += Timing.Period;
             }
             Effect.NextPeriodTime = Timing.NextPeriodTime;
@@ -719,5 +736,94 @@ void UAbilitySystemComponent::TickActiveEffects(double WorldTime)
     {
         if (ActiveGameplayEffects.Aggregators.IsValidIndex(AggregatorIndex)) UpdateAggregatorValue(AggregatorIndex);
     }
-    for (const FActiveGameplayEffectHandle& Handle : ExpiredScratch) RemoveActiveGameplayEffect(Handle);
+    for (const FActiveGameplayEffectHandle& Handle : ExpiredScratch) InternalRemoveActiveGameplayEffect(Handle, -1);
+}
+
+bool UAbilitySystemComponent::IsActiveGameplayEffectInhibited(FActiveGameplayEffectHandle Handle) const
+{
+    const FActiveGameplayEffect* Effect = ActiveGameplayEffects.Find(Handle);
+    return Effect && Effect->bIsInhibited;
+}
+
+void UAbilitySystemComponent::SetEffectInhibited(FActiveGameplayEffectHandle Handle, bool bInhibited)
+{
+    const FTagChangeScope TagScope(*this);
+    FActiveGameplayEffect* Effect = ActiveGameplayEffects.Find(Handle);
+    if (!Effect || Effect->bIsInhibited == bInhibited) return;
+    if (bInhibited)
+    {
+        ApplyEffectPresence(*Effect, -1);
+        Effect = ActiveGameplayEffects.Find(Handle);
+        Effect->bIsInhibited = true;
+    }
+    else
+    {
+        Effect->bIsInhibited = false;
+        ApplyEffectPresence(*Effect, 1);
+    }
+    ++ActiveEffectsVersion;
+    RebuildReplicatedEffects();
+}
+
+UAbilitySystemComponent::FTagChangeScope::FTagChangeScope(UAbilitySystemComponent& InComponent) : Component(InComponent)
+{
+    ++Component.TagChangeScopeDepth;
+}
+
+UAbilitySystemComponent::FTagChangeScope::~FTagChangeScope()
+{
+    if (--Component.TagChangeScopeDepth == 0 && !Component.PendingTagChanges.IsEmpty()) Component.ProcessPendingTagChanges();
+}
+
+void UAbilitySystemComponent::OnOwnedTagCountChanged(FGameplayTag Tag, int32 NewCount)
+{
+    PendingTagChanges.Add(TPair<FGameplayTag, bool>(Tag, NewCount > 0));
+    if (TagChangeScopeDepth == 0) ProcessPendingTagChanges();
+}
+
+void UAbilitySystemComponent::ProcessPendingTagChanges()
+{
+    if (bProcessingTagChanges) return;
+    bProcessingTagChanges = true;
+    // Answers can change tags again (an inhibited effect takes its tags away); a few rounds settle
+    // any sane set of requirements, and definitions that chase each other stop there.
+    constexpr int32 MaxRounds = 8;
+    int32 Round = 0;
+    for (; Round < MaxRounds && !PendingTagChanges.IsEmpty(); ++Round)
+    {
+        Swap(ProcessingTagChanges, PendingTagChanges);
+        PendingTagChanges.Reset();
+        EvaluateEffectTagRequirements();
+        ProcessingTagChanges.Reset();
+    }
+    if (!PendingTagChanges.IsEmpty())
+    {
+        UE_LOG(LogAbilitySystemComponent, Warning, TEXT("%s: the tag requirements of its effects did not settle after %d rounds."), *GetPathName(), MaxRounds);
+        PendingTagChanges.Reset();
+    }
+    bProcessingTagChanges = false;
+}
+
+void UAbilitySystemComponent::EvaluateEffectTagRequirements()
+{
+    TArray<FActiveGameplayEffectHandle> ToRemove;
+    for (int32 Index = 0; Index < ActiveGameplayEffects.Effects.Num(); ++Index)
+    {
+        const FActiveGameplayEffect& Effect = ActiveGameplayEffects.Effects[Index];
+        // Copies of the server's effects follow the server's decision.
+        if (Effect.IsPendingRemove || Effect.ServerHandle != INDEX_NONE || !Effect.Spec.GetDef()) continue;
+        if (!IsOwnerActorAuthoritative() && !Effect.bIsPredicted) continue;
+        const UTargetTagRequirementsGameplayEffectComponent* Requirements =
+            Effect.Spec.GetDef()->FindComponent<UTargetTagRequirementsGameplayEffectComponent>();
+        if (!Requirements) continue;
+        const FGameplayTagContainer& Owned = GetOwnedGameplayTags();
+        if (!Requirements->RemovalTagRequirements.IsEmpty() && Requirements->RemovalTagRequirements.RequirementsMet(Owned))
+        {
+            ToRemove.Add(Effect.Handle);
+            continue;
+        }
+        const bool bInhibit = !Requirements->OngoingTagRequirements.RequirementsMet(Owned);
+        if (bInhibit != Effect.bIsInhibited) SetEffectInhibited(Effect.Handle, bInhibit);
+    }
+    for (const FActiveGameplayEffectHandle& Handle : ToRemove) InternalRemoveActiveGameplayEffect(Handle, -1);
 }

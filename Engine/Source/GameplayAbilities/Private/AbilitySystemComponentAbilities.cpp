@@ -583,7 +583,7 @@ void UAbilitySystemComponent::RemovePredictedEffects(FPredictionKey Key, bool bI
         if (bInstantOnly && Effect.Spec.GetDef()->DurationPolicy != EGameplayEffectDurationType::Instant) continue;
         ToRemove.Add(Effect.Handle);
     }
-    for (const FActiveGameplayEffectHandle& Handle : ToRemove) RemoveActiveGameplayEffect(Handle);
+    for (const FActiveGameplayEffectHandle& Handle : ToRemove) InternalRemoveActiveGameplayEffect(Handle, -1);
 }
 
 // ---- Replicated state.
@@ -660,7 +660,7 @@ void UAbilitySystemComponent::RebuildReplicatedEffects()
     {
         const UGameplayEffect* Def = Effect.Spec.GetDef();
         if (!Def || Effect.IsPendingRemove) continue;
-        Effect.Spec.GetAllGrantedTags(Minimal);
+        if (!Effect.bIsInhibited) Effect.Spec.GetAllGrantedTags(Minimal);
         // Definitions travel as their class: effects made at run time stay on the server.
         if (!Def->HasAnyFlags(RF_ClassDefaultObject)) continue;
         FActiveGameplayEffectRepItem& Item = ReplicatedActiveEffects.AddDefaulted_GetRef();
@@ -673,6 +673,7 @@ void UAbilitySystemComponent::RebuildReplicatedEffects()
         Item.PredictionKey = Effect.PredictionKey.Current;
         Item.ModifierMagnitudes = Effect.Spec.ModifierMagnitudes;
         Item.DynamicGrantedTags = Effect.Spec.DynamicGrantedTags;
+        Item.bIsInhibited = Effect.bIsInhibited;
     }
     MinimalReplicationTags = Minimal;
 }
@@ -694,6 +695,7 @@ void UAbilitySystemComponent::AddReplicatedEffect(const FActiveGameplayEffectRep
     Added.PredictionKey = FPredictionKey::FromInt(Item.PredictionKey);
     Added.StartWorldTime = GetWorldTime();
     Added.NextPeriodTime = Added.StartWorldTime + Added.GetPeriod();
+    Added.bIsInhibited = Item.bIsInhibited;
     const FActiveGameplayEffectHandle Handle = Added.Handle;
     ApplyEffectPresence(Added, 1);
     ++ActiveEffectsVersion;
@@ -705,6 +707,7 @@ void UAbilitySystemComponent::AddReplicatedEffect(const FActiveGameplayEffectRep
 
 void UAbilitySystemComponent::OnRep_ActiveGameplayEffects()
 {
+    const FTagChangeScope TagScope(*this);
     // Local copies of effects the server no longer has, or whose stacks changed, go.
     TArray<FActiveGameplayEffectHandle> Gone;
     for (const FActiveGameplayEffect& Effect : ActiveGameplayEffects.Effects)
@@ -714,12 +717,16 @@ void UAbilitySystemComponent::OnRep_ActiveGameplayEffects()
             [&Effect](const FActiveGameplayEffectRepItem& Entry) { return Entry.Handle == Effect.ServerHandle; });
         if (!Item || Item->StackCount != Effect.Spec.StackCount) Gone.Add(Effect.Handle);
     }
-    for (const FActiveGameplayEffectHandle& Handle : Gone) RemoveActiveGameplayEffect(Handle);
+    for (const FActiveGameplayEffectHandle& Handle : Gone) InternalRemoveActiveGameplayEffect(Handle, -1);
     for (const FActiveGameplayEffectRepItem& Item : ReplicatedActiveEffects)
     {
-        const bool bKnown = ActiveGameplayEffects.Effects.ContainsByPredicate(
+        const FActiveGameplayEffect* Known = ActiveGameplayEffects.Effects.FindByPredicate(
             [&Item](const FActiveGameplayEffect& Effect) { return Effect.ServerHandle == Item.Handle; });
-        if (bKnown) continue;
+        if (Known)
+        {
+            if (Known->bIsInhibited != Item.bIsInhibited) SetEffectInhibited(Known->Handle, Item.bIsInhibited);
+            continue;
+        }
         // The server's effect replaces what this client predicted under the same key.
         RemovePredictedEffects(FPredictionKey::FromInt(Item.PredictionKey));
         AddReplicatedEffect(Item);

@@ -135,8 +135,9 @@ void UBlockAbilityTagsGameplayEffectComponent::SetAndApplyBlockedAbilityTagChang
 
 bool UTargetTagRequirementsGameplayEffectComponent::CanGameplayEffectApply(const UAbilitySystemComponent& Target, const FGameplayEffectSpec&) const
 {
-    FGameplayTagContainer Owned;
-    Target.GetOwnedGameplayTags(Owned);
+    const FGameplayTagContainer& Owned = Target.GetOwnedGameplayTags();
+    // An effect that its removal requirements would take away at once is not applied.
+    if (!RemovalTagRequirements.IsEmpty() && RemovalTagRequirements.RequirementsMet(Owned)) return false;
     return ApplicationTagRequirements.RequirementsMet(Owned);
 }
 

@@ -57,6 +57,8 @@ struct FActiveGameplayEffectRepItem
     int32 PredictionKey = 0;
     TArray<float> ModifierMagnitudes;
     FGameplayTagContainer DynamicGrantedTags;
+    // The server's effect is inhibited (its ongoing tag requirements do not hold there).
+    bool bIsInhibited = false;
 };
 
 // The component through which an actor takes part in the ability system: attribute sets and their
@@ -233,6 +235,9 @@ public:
                                                           FPredictionKey PredictionKey = FPredictionKey());
     // Removes StacksToRemove stacks (-1: the effect); true when something was removed.
     virtual bool RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove = -1);
+    // Whether the active effect is inhibited: its ongoing tag requirements do not hold, so it grants
+    // nothing and modifies nothing until they hold again.
+    bool IsActiveGameplayEffectInhibited(FActiveGameplayEffectHandle Handle) const;
     // Removes the active effects of a definition (stacks as above); how many were removed.
     int32 RemoveActiveGameplayEffectBySourceEffect(TSubclassOf<UGameplayEffect> GameplayEffect, int32 StacksToRemove = -1);
     const FActiveGameplayEffect* GetActiveGameplayEffect(FActiveGameplayEffectHandle Handle) const;
@@ -279,6 +284,11 @@ public:
     void OnRep_MinimalReplicationTags();
 
 protected:
+    // Removes an active effect on this machine whatever the owner's role: the engine's own removals
+    // (expiry, a rejected prediction, the server's list, tag requirements) go through here, not
+    // through the overridable RemoveActiveGameplayEffect.
+    bool InternalRemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove);
+
     // The first spawned set that is of AttributeClass; null when there is none.
     UAttributeSet* GetAttributeSubobject(const UClass* AttributeClass) const;
 
@@ -337,8 +347,25 @@ private:
     FTargetDataRecord& FindOrAddTargetDataRecord(FGameplayAbilitySpecHandle Handle, FPredictionKey Key);
     const FTargetDataRecord* FindTargetDataRecord(FGameplayAbilitySpecHandle Handle, FPredictionKey Key) const;
     UGameplayAbility* CreateNewInstanceOfAbility(FGameplayAbilitySpec& Spec, const UGameplayAbility* Ability);
-    // Applies an active effect's tags, blocks and modifiers (Sign 1) or takes them back (Sign -1).
+    // Applies an active effect's tags, blocks and modifiers (Sign 1) or takes them back (Sign -1);
+    // an inhibited effect has none of them.
     void ApplyEffectPresence(FActiveGameplayEffect& Effect, int32 Sign);
+    void SetEffectInhibited(FActiveGameplayEffectHandle Handle, bool bInhibited);
+
+    // Owned tags changes are answered (tag requirements of effects) once the operation that made
+    // them is complete: inside a scope they wait, and the outermost scope's end handles them.
+    struct FTagChangeScope
+    {
+        explicit FTagChangeScope(UAbilitySystemComponent& InComponent);
+        ~FTagChangeScope();
+        FTagChangeScope(const FTagChangeScope&) = delete;
+        FTagChangeScope& operator=(const FTagChangeScope&) = delete;
+        UAbilitySystemComponent& Component;
+    };
+    void OnOwnedTagCountChanged(FGameplayTag Tag, int32 NewCount);
+    void ProcessPendingTagChanges();
+    // Inhibits, restores or removes the effects whose ongoing or removal requirements changed.
+    void EvaluateEffectTagRequirements();
     void ExecuteEffectOnBase(const FGameplayEffectSpec& Spec);
     void RemoveActiveEffectAt(int32 Index);
     // Recomputes one aggregator's value into its attribute set and tells the listeners.
@@ -367,4 +394,9 @@ private:
     int32 ActiveEffectsVersion = 0;
     // Set while the server's list of granted abilities is applied on a client.
     bool bReplicatedStateDirty = false;
+    // Owned tags that appeared (true) or went (false) and are not answered yet.
+    TArray<TPair<FGameplayTag, bool>> PendingTagChanges;
+    TArray<TPair<FGameplayTag, bool>> ProcessingTagChanges;
+    int32 TagChangeScopeDepth = 0;
+    bool bProcessingTagChanges = false;
 };

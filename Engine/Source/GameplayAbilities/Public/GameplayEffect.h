@@ -191,8 +191,11 @@ public:
     FInheritedTagContainer InheritableBlockedAbilityTagsContainer;
 };
 
-// Tags the target must (or must not) have: to be applied, to stay uninhibited, to be removed.
-// The application requirement is checked; the ongoing and removal ones are kept for their users.
+// Tags the target must (or must not) have: to be applied (an effect whose removal requirements
+// already hold is not applied either), to stay uninhibited (an inhibited effect grants no tags,
+// blocks nothing, modifies nothing and skips its periods until the requirements hold again), and
+// to be removed (as soon as the removal requirements hold). The owner's component re-checks them
+// whenever its owned tags change.
 class UTargetTagRequirementsGameplayEffectComponent : public UGameplayEffectComponent
 {
     DECLARE_CLASS(UTargetTagRequirementsGameplayEffectComponent, UGameplayEffectComponent)
