@@ -455,16 +455,34 @@ FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToTa
     return Target ? Target->ApplyGameplayEffectSpecToSelf(GameplayEffect, PredictionKey) : FActiveGameplayEffectHandle();
 }
 
+void UAbilitySystemComponent::ExecuteModOnBase(const FGameplayAttribute& Attribute, EGameplayModOp::Type ModifierOp, float Magnitude)
+{
+    const FAggregator* Aggregator = ActiveGameplayEffects.FindAggregator(Attribute);
+    if (!(Aggregator && Aggregator->OwnerSet) && !HasAttributeSetForAttribute(Attribute)) return;
+    const float Base = Aggregator && Aggregator->OwnerSet ? Aggregator->BaseValue : GetNumericAttributeBase(Attribute);
+    SetNumericAttributeBase(Attribute, ExecModOnBaseValue(Base, ModifierOp, Magnitude));
+}
+
 void UAbilitySystemComponent::ExecuteEffectOnBase(const FGameplayEffectSpec& Spec)
 {
     const UGameplayEffect* Def = Spec.GetDef();
     for (int32 Index = 0; Index < Def->Modifiers.Num(); ++Index)
     {
         const FGameplayModifierInfo& Modifier = Def->Modifiers[Index];
-        const FAggregator* Aggregator = ActiveGameplayEffects.FindAggregator(Modifier.Attribute);
-        if (!(Aggregator && Aggregator->OwnerSet) && !HasAttributeSetForAttribute(Modifier.Attribute)) continue;
-        const float Base = Aggregator && Aggregator->OwnerSet ? Aggregator->BaseValue : GetNumericAttributeBase(Modifier.Attribute);
-        SetNumericAttributeBase(Modifier.Attribute, ExecModOnBaseValue(Base, Modifier.ModifierOp.GetValue(), Spec.GetModifierMagnitude(Index)));
+        ExecuteModOnBase(Modifier.Attribute, Modifier.ModifierOp.GetValue(), Spec.GetModifierMagnitude(Index));
+    }
+    // Executions are the server's: clients receive the values they make.
+    if (Def->Executions.IsEmpty() || !IsOwnerActorAuthoritative()) return;
+    const FGameplayEffectCustomExecutionParameters Parameters(Spec, this);
+    for (const FGameplayEffectExecutionDefinition& Execution : Def->Executions)
+    {
+        if (!Execution.CalculationClass.Get()) continue;
+        FGameplayEffectCustomExecutionOutput Output;
+        GetDefault<UGameplayEffectExecutionCalculation>(Execution.CalculationClass.Get())->Execute(Parameters, Output);
+        for (const FGameplayModifierEvaluatedData& Modifier : Output.GetOutputModifiers())
+        {
+            ExecuteModOnBase(Modifier.Attribute, Modifier.ModifierOp.GetValue(), Modifier.Magnitude);
+        }
     }
 }
 

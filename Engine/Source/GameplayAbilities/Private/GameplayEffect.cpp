@@ -60,6 +60,16 @@ IMPLEMENT_STRUCT(FGameplayModifierInfo)
     .Property("ModifierOp", &ThisStruct::ModifierOp, CPF_Edit)
     .Property("ModifierMagnitude", &ThisStruct::ModifierMagnitude, CPF_Edit);
 
+IMPLEMENT_CLASS(UGameplayModMagnitudeCalculation);
+IMPLEMENT_CLASS(UGameplayEffectExecutionCalculation);
+IMPLEMENT_STRUCT(FGameplayEffectExecutionDefinition).Property("CalculationClass", &ThisStruct::CalculationClass, CPF_Edit);
+
+IMPLEMENT_STRUCT(FGameplayEffectCue)
+    .Property("MagnitudeAttribute", &ThisStruct::MagnitudeAttribute, CPF_Edit)
+    .Property("MinLevel", &ThisStruct::MinLevel, CPF_Edit)
+    .Property("MaxLevel", &ThisStruct::MaxLevel, CPF_Edit)
+    .Property("GameplayCueTags", &ThisStruct::GameplayCueTags, CPF_Edit);
+
 IMPLEMENT_STRUCT(FConditionalGameplayEffect)
     .Property("EffectClass", &ThisStruct::EffectClass, CPF_Edit)
     .Property("RequiredSourceTags", &ThisStruct::RequiredSourceTags, CPF_Edit);
@@ -90,6 +100,7 @@ IMPLEMENT_CLASS(UGameplayEffect)
     .Property("Executions", &ThisClass::Executions, CPF_Edit)
     .Property("StackingType", &ThisClass::StackingType, CPF_Edit)
     .Property("StackLimitCount", &ThisClass::StackLimitCount, CPF_Edit)
+    .Property("GameplayCues", &ThisClass::GameplayCues, CPF_Edit)
     .Property("GEComponents", &ThisClass::GEComponents, CPF_Edit | CPF_InstancedReference);
 
 namespace
@@ -100,14 +111,44 @@ const FGameplayTagContainer GEmptyEffectTags;
 // (the context's instigator component) or on the target.
 float CalculateAttributeBasedMagnitude(const FAttributeBasedFloat& Based, const FGameplayEffectSpec& Spec)
 {
-    const UAbilitySystemComponent* Component = Based.BackingAttribute.AttributeSource == EGameplayEffectAttributeCaptureSource::Source
-                                                   ? Spec.GetContext().GetInstigatorAbilitySystemComponent()
-                                                   : Spec.Target.Get();
-    const float Captured = Component ? Component->GetNumericAttribute(Based.BackingAttribute.AttributeToCapture) : 0.0f;
+    float Captured = 0.0f;
+    Based.BackingAttribute.AttemptCapture(Spec, Captured);
     const float Level = Spec.GetLevel();
     return Based.Coefficient.GetValueAtLevel(Level) * (Captured + Based.PreMultiplyAdditiveValue.GetValueAtLevel(Level)) +
            Based.PostMultiplyAdditiveValue.GetValueAtLevel(Level);
 }
+}
+
+bool FGameplayEffectAttributeCaptureDefinition::AttemptCapture(const FGameplayEffectSpec& Spec, float& OutValue) const
+{
+    const UAbilitySystemComponent* Component =
+        AttributeSource == EGameplayEffectAttributeCaptureSource::Source ? Spec.GetContext().GetInstigatorAbilitySystemComponent() : Spec.Target.Get();
+    OutValue = 0.0f;
+    if (!Component || !Component->HasAttributeSetForAttribute(AttributeToCapture)) return false;
+    OutValue = Component->GetNumericAttribute(AttributeToCapture);
+    return true;
+}
+
+bool UGameplayModMagnitudeCalculation::GetCapturedAttributeMagnitude(const FGameplayEffectAttributeCaptureDefinition& Definition,
+                                                                     const FGameplayEffectSpec& Spec, float& OutMagnitude) const
+{
+    return Definition.AttemptCapture(Spec, OutMagnitude);
+}
+
+float UGameplayModMagnitudeCalculation::GetSetByCallerMagnitudeByTag(const FGameplayEffectSpec& Spec, const FGameplayTag& Tag) const
+{
+    return Spec.GetSetByCallerMagnitude(Tag, true, 0.0f);
+}
+
+UAbilitySystemComponent* FGameplayEffectCustomExecutionParameters::GetSourceAbilitySystemComponent() const
+{
+    return Spec.GetContext().GetInstigatorAbilitySystemComponent();
+}
+
+bool FGameplayEffectCustomExecutionParameters::AttemptCalculateCapturedAttributeMagnitude(const FGameplayEffectAttributeCaptureDefinition& Definition,
+                                                                                        float& OutMagnitude) const
+{
+    return Definition.AttemptCapture(Spec, OutMagnitude);
 }
 
 UGameplayEffect* UGameplayEffectComponent::GetOwner() const
@@ -193,9 +234,14 @@ bool FGameplayEffectModifierMagnitude::AttemptCalculateMagnitude(const FGameplay
         OutMagnitude = CalculateAttributeBasedMagnitude(AttributeBasedMagnitude, Spec);
         return true;
     case EGameplayEffectMagnitudeCalculation::CustomCalculationClass:
-        OutMagnitude = CustomMagnitude.Coefficient.GetValueAtLevel(Level) * CustomMagnitude.PreMultiplyAdditiveValue.GetValueAtLevel(Level) +
+    {
+        const UGameplayModMagnitudeCalculation* Calculation =
+            CustomMagnitude.CalculationClassMagnitude.Get() ? GetDefault<UGameplayModMagnitudeCalculation>(CustomMagnitude.CalculationClassMagnitude.Get()) : nullptr;
+        const float Base = Calculation ? Calculation->CalculateBaseMagnitude(Spec) : 0.0f;
+        OutMagnitude = CustomMagnitude.Coefficient.GetValueAtLevel(Level) * (Base + CustomMagnitude.PreMultiplyAdditiveValue.GetValueAtLevel(Level)) +
                        CustomMagnitude.PostMultiplyAdditiveValue.GetValueAtLevel(Level);
         return true;
+    }
     case EGameplayEffectMagnitudeCalculation::SetByCaller:
         if (SetByCallerMagnitude.DataTag.IsValid())
         {

@@ -366,7 +366,9 @@ private:
     void ProcessPendingTagChanges();
     // Inhibits, restores or removes the effects whose ongoing or removal requirements changed.
     void EvaluateEffectTagRequirements();
+    // Runs an effect's modifiers and executions on base values.
     void ExecuteEffectOnBase(const FGameplayEffectSpec& Spec);
+    void ExecuteModOnBase(const FGameplayAttribute& Attribute, EGameplayModOp::Type ModifierOp, float Magnitude);
     void RemoveActiveEffectAt(int32 Index);
     // Recomputes one aggregator's value into its attribute set and tells the listeners.
     void UpdateAggregatorValue(int32 AggregatorIndex);

@@ -2,7 +2,10 @@
 
 #include "AttributeSet.h"
 #include "CoreMinimal.h"
+#include "GameplayEffectAttributeCaptureDefinition.h"
+#include "GameplayEffectExecutionCalculation.h"
 #include "GameplayEffectTypes.h"
+#include "GameplayModMagnitudeCalculation.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
@@ -34,13 +37,6 @@ enum class EGameplayEffectMagnitudeCalculation : uint8
 };
 DECLARE_ENUM(EGameplayEffectMagnitudeCalculation)
 
-// Whose attribute a capture reads.
-enum class EGameplayEffectAttributeCaptureSource : uint8
-{
-    Source,
-    Target,
-};
-DECLARE_ENUM(EGameplayEffectAttributeCaptureSource)
 
 // Whether more applications of one definition stack into one active effect.
 enum class EGameplayEffectStackingType : uint8
@@ -53,15 +49,6 @@ enum class EGameplayEffectStackingType : uint8
 };
 DECLARE_ENUM(EGameplayEffectStackingType)
 
-// An attribute read for a magnitude: whose, and whether read once at application.
-struct FGameplayEffectAttributeCaptureDefinition
-{
-    DECLARE_STRUCT(FGameplayEffectAttributeCaptureDefinition)
-
-    FGameplayAttribute AttributeToCapture;
-    EGameplayEffectAttributeCaptureSource AttributeSource = EGameplayEffectAttributeCaptureSource::Source;
-    bool bSnapshot = false;
-};
 
 // Coefficient * (Attribute + PreMultiplyAdditiveValue) + PostMultiplyAdditiveValue.
 struct FAttributeBasedFloat
@@ -85,13 +72,13 @@ struct FSetByCallerFloat
     FGameplayTag DataTag;
 };
 
-// A custom calculation: a class and a coefficient (the calculation classes are not part of this
-// engine; such a magnitude is its coefficient plus the additive values).
+// A custom calculation: Coefficient * (the class's base magnitude + PreMultiplyAdditiveValue) +
+// PostMultiplyAdditiveValue (a base magnitude of 0 without a class).
 struct FCustomCalculationBasedFloat
 {
     DECLARE_STRUCT(FCustomCalculationBasedFloat)
 
-    TSubclassOf<UObject> CalculationClassMagnitude;
+    TSubclassOf<UGameplayModMagnitudeCalculation> CalculationClassMagnitude;
     FScalableFloat Coefficient = 1.0f;
     FScalableFloat PreMultiplyAdditiveValue = 0.0f;
     FScalableFloat PostMultiplyAdditiveValue = 0.0f;
@@ -134,6 +121,18 @@ struct FGameplayModifierInfo
     FGameplayAttribute Attribute;
     TEnumAsByte<EGameplayModOp::Type> ModifierOp = EGameplayModOp::Additive;
     FGameplayEffectModifierMagnitude ModifierMagnitude;
+};
+
+// A cue of an effect definition: tags that the game's cue handlers answer, with the attribute and
+// level range that scale it. Kept as data (cues are played by the game's presentation).
+struct FGameplayEffectCue
+{
+    DECLARE_STRUCT(FGameplayEffectCue)
+
+    FGameplayAttribute MagnitudeAttribute;
+    float MinLevel = 0.0f;
+    float MaxLevel = 0.0f;
+    FGameplayTagContainer GameplayCueTags;
 };
 
 // A part of an effect definition that adds behaviour: granted tags, requirements and the like.
@@ -272,10 +271,11 @@ public:
     FScalableFloat Period = 0.0f;
     bool bExecutePeriodicEffectOnApplication = true;
     TArray<FGameplayModifierInfo> Modifiers;
-    // Executions are not part of this engine; the list only tells whether a definition has any.
-    TArray<TSubclassOf<UObject>> Executions;
+    // Run (after the modifiers) each time the effect executes, on the authority.
+    TArray<FGameplayEffectExecutionDefinition> Executions;
     EGameplayEffectStackingType StackingType = EGameplayEffectStackingType::None;
     int32 StackLimitCount = 0;
+    TArray<FGameplayEffectCue> GameplayCues;
     TArray<TObjectPtr<UGameplayEffectComponent>> GEComponents;
 };
 

@@ -203,6 +203,43 @@ void URZ_GameplayEffectLibrary::AddRemovalMustNotHaveTag(UGameplayEffect* Gamepl
         RequirementsOf(GameplayEffect).RemovalTagRequirements.IgnoreTags.AddTag(MustNotHaveTag);
 }
 
+void URZ_GameplayEffectLibrary::TargetTagsRequirements(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& ApplicationTagReq_MustHave,
+                                                       const FGameplayTagContainer& ApplicationTagReq_MustNotHave,
+                                                       const FGameplayTagContainer& OngoingTagReq_MustHave, const FGameplayTagContainer& OngoingTagReq_MustNotHave,
+                                                       const FGameplayTagContainer& RemovalTagReq_MustHave, const FGameplayTagContainer& RemovalTagReq_MustNotHave)
+{
+    if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::TargetTagsRequirements"))) return;
+    UTargetTagRequirementsGameplayEffectComponent& Component = RequirementsOf(GameplayEffect);
+    Component.ApplicationTagRequirements.RequireTags = ApplicationTagReq_MustHave;
+    Component.ApplicationTagRequirements.IgnoreTags = ApplicationTagReq_MustNotHave;
+    Component.OngoingTagRequirements.RequireTags = OngoingTagReq_MustHave;
+    Component.OngoingTagRequirements.IgnoreTags = OngoingTagReq_MustNotHave;
+    Component.RemovalTagRequirements.RequireTags = RemovalTagReq_MustHave;
+    Component.RemovalTagRequirements.IgnoreTags = RemovalTagReq_MustNotHave;
+}
+
+void URZ_GameplayEffectLibrary::GrantedTagsCallbackComponent(UGameplayEffect* GameplayEffect)
+{
+    if (CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::GrantedTagsCallbackComponent")))
+        GameplayEffect->FindOrAddComponent<UTargetTagsGameplayEffectComponent>(FName(TEXT("GrantedTags")));
+}
+
+void URZ_GameplayEffectLibrary::AdditionalEffectsGameplayEffectComponent(UGameplayEffect* GameplayEffect, bool bOnApplicationCopyDataFromOriginalSpec,
+                                                                         const TArray<FConditionalGameplayEffect>& OnApplicationGameplayEffects,
+                                                                         const TArray<TSubclassOf<UGameplayEffect>>& OnCompleteAlways,
+                                                                         const TArray<TSubclassOf<UGameplayEffect>>& OnCompleteNormal,
+                                                                         const TArray<TSubclassOf<UGameplayEffect>>& OnCompletePrematurely)
+{
+    if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AdditionalEffectsGameplayEffectComponent"))) return;
+    UAdditionalEffectsGameplayEffectComponent& Component =
+        GameplayEffect->FindOrAddComponent<UAdditionalEffectsGameplayEffectComponent>(FName(TEXT("AdditionalEffects")));
+    Component.bOnApplicationCopyDataFromOriginalSpec = bOnApplicationCopyDataFromOriginalSpec;
+    Component.OnApplicationGameplayEffects = OnApplicationGameplayEffects;
+    Component.OnCompleteAlways = OnCompleteAlways;
+    Component.OnCompleteNormal = OnCompleteNormal;
+    Component.OnCompletePrematurely = OnCompletePrematurely;
+}
+
 void URZ_GameplayEffectLibrary::AddBlockAbilitiesWithTag(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& AbilitiesTagToBlock)
 {
     if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddBlockAbilitiesWithTag"))) return;
@@ -256,9 +293,68 @@ FGameplayEffectModifierMagnitude URZ_GameplayEffectLibrary::ModifierMagnitudeSca
     return FGameplayEffectModifierMagnitude(Value);
 }
 
+FAttributeBasedFloat URZ_GameplayEffectLibrary::AttributeBasedFloat(FGameplayAttribute Attribute, EGameplayEffectAttributeCaptureSource AttributeSource,
+                                                                   bool bSnapshot, const FGameplayTagContainer& SourceTagFilter,
+                                                                   const FGameplayTagContainer& TargetTagFilter, float Coefficient,
+                                                                   float PreMultiplyAdditiveValue, float PostMultiplyAdditiveValue)
+{
+    FAttributeBasedFloat Value;
+    Value.BackingAttribute = FGameplayEffectAttributeCaptureDefinition(Attribute, AttributeSource, bSnapshot);
+    Value.SourceTagFilter = SourceTagFilter;
+    Value.TargetTagFilter = TargetTagFilter;
+    Value.Coefficient = Coefficient;
+    Value.PreMultiplyAdditiveValue = PreMultiplyAdditiveValue;
+    Value.PostMultiplyAdditiveValue = PostMultiplyAdditiveValue;
+    return Value;
+}
+
+FAttributeBasedFloat URZ_GameplayEffectLibrary::AttributeBasedFloat_Source(FGameplayAttribute Attribute, bool bSnapshot, float Coefficient)
+{
+    return AttributeBasedFloat(Attribute, EGameplayEffectAttributeCaptureSource::Source, bSnapshot, {}, {}, Coefficient, 0.0f, 0.0f);
+}
+
+FAttributeBasedFloat URZ_GameplayEffectLibrary::AttributeBasedFloat_Target(FGameplayAttribute Attribute, bool bSnapshot, float Coefficient)
+{
+    return AttributeBasedFloat(Attribute, EGameplayEffectAttributeCaptureSource::Target, bSnapshot, {}, {}, Coefficient, 0.0f, 0.0f);
+}
+
+FGameplayModifierInfo URZ_GameplayEffectLibrary::ModifyMagnitudeCustomCalculation(FGameplayAttribute Attribute, EGameplayModOp::Type ModifierOp,
+                                                                                  TSubclassOf<UGameplayModMagnitudeCalculation> InCalculationClass,
+                                                                                  float Coefficient)
+{
+    FCustomCalculationBasedFloat Custom;
+    Custom.CalculationClassMagnitude = InCalculationClass;
+    Custom.Coefficient = Coefficient;
+    return AttributeModifierInfo(Attribute, ModifierOp, ModifierMagnitudeCustomCalculationBasedFloat(Custom));
+}
+
+FGameplayEffectModifierMagnitude URZ_GameplayEffectLibrary::ModifierMagnitudeAttributeBasedFloat(const FAttributeBasedFloat& Value)
+{
+    return FGameplayEffectModifierMagnitude(Value);
+}
+
+FGameplayEffectModifierMagnitude URZ_GameplayEffectLibrary::ModifierMagnitudeCustomCalculationBasedFloat(const FCustomCalculationBasedFloat& Value)
+{
+    FGameplayEffectModifierMagnitude Magnitude;
+    Magnitude.MagnitudeCalculationType = EGameplayEffectMagnitudeCalculation::CustomCalculationClass;
+    Magnitude.CustomMagnitude = Value;
+    return Magnitude;
+}
+
 FGameplayEffectModifierMagnitude URZ_GameplayEffectLibrary::ModifierMagnitudeSetByCallerFloat(const FSetByCallerFloat& Value)
 {
     return FGameplayEffectModifierMagnitude(Value);
+}
+
+FGameplayEffectCue URZ_GameplayEffectLibrary::GameplayEffectCue(FGameplayAttribute MagnitudeAttribute, float MinLevel, float MaxLevel,
+                                                               const FGameplayTagContainer& GameplayCueTags)
+{
+    FGameplayEffectCue Cue;
+    Cue.MagnitudeAttribute = MagnitudeAttribute;
+    Cue.MinLevel = MinLevel;
+    Cue.MaxLevel = MaxLevel;
+    Cue.GameplayCueTags = GameplayCueTags;
+    return Cue;
 }
 
 FSetByCallerFloat URZ_GameplayEffectLibrary::SetByCallerFloat(FGameplayTag Tag)
