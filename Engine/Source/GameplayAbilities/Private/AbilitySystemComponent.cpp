@@ -803,8 +803,9 @@ void UAbilitySystemComponent::ProcessPendingTagChanges()
 {
     if (bProcessingTagChanges) return;
     bProcessingTagChanges = true;
-    // Answers can change tags again (an inhibited effect takes its tags away); a few rounds settle
-    // any sane set of requirements, and definitions that chase each other stop there.
+    // Answers can change tags again (an inhibited effect takes its tags away, a triggered ability
+    // adds its own); a few rounds settle any sane set of definitions, and definitions that chase
+    // each other stop there.
     constexpr int32 MaxRounds = 8;
     int32 Round = 0;
     for (; Round < MaxRounds && !PendingTagChanges.IsEmpty(); ++Round)
@@ -812,11 +813,12 @@ void UAbilitySystemComponent::ProcessPendingTagChanges()
         Swap(ProcessingTagChanges, PendingTagChanges);
         PendingTagChanges.Reset();
         EvaluateEffectTagRequirements();
+        for (const TPair<FGameplayTag, bool>& Change : ProcessingTagChanges) HandleOwnedTagTriggers(Change.Key, Change.Value);
         ProcessingTagChanges.Reset();
     }
     if (!PendingTagChanges.IsEmpty())
     {
-        UE_LOG(LogAbilitySystemComponent, Warning, TEXT("%s: the tag requirements of its effects did not settle after %d rounds."), *GetPathName(), MaxRounds);
+        UE_LOG(LogAbilitySystemComponent, Warning, TEXT("%s: the answers to its owned tags (effect requirements, ability triggers) did not settle after %d rounds."), *GetPathName(), MaxRounds);
         PendingTagChanges.Reset();
     }
     bProcessingTagChanges = false;

@@ -153,6 +153,11 @@ FGameplayAbilitySpec* UAbilitySystemComponent::FindAbilitySpecFromClass(TSubclas
 
 bool UAbilitySystemComponent::TryActivateAbility(FGameplayAbilitySpecHandle Handle, bool bAllowRemoteActivation)
 {
+    return TryActivateAbilityWithEvent(Handle, bAllowRemoteActivation, nullptr);
+}
+
+bool UAbilitySystemComponent::TryActivateAbilityWithEvent(FGameplayAbilitySpecHandle Handle, bool bAllowRemoteActivation, const FGameplayEventData* EventData)
+{
     FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle);
     if (!Spec || !Spec->Ability)
     {
@@ -180,11 +185,62 @@ bool UAbilitySystemComponent::TryActivateAbility(FGameplayAbilitySpecHandle Hand
     {
         const FPredictionKey Key = FPredictionKey::CreateNewPredictionKey();
         const bool bPressed = Spec->InputPressed;
-        if (!InternalTryActivateAbility(Handle, Key)) return false;
+        if (!InternalTryActivateAbility(Handle, Key, EventData)) return false;
         if (bAllowRemoteActivation) ProcessEventWithArgs(this, TEXT("ServerTryActivateAbility"), Handle.Handle, bPressed, Key.Current);
         return true;
     }
-    return InternalTryActivateAbility(Handle, FPredictionKey());
+    return InternalTryActivateAbility(Handle, FPredictionKey(), EventData);
+}
+
+int32 UAbilitySystemComponent::HandleGameplayEvent(FGameplayTag EventTag, const FGameplayEventData* Payload)
+{
+    if (!EventTag.IsValid()) return 0;
+    FGameplayEventData EventData = Payload ? *Payload : FGameplayEventData();
+    EventData.EventTag = EventTag;
+    TArray<FGameplayAbilitySpecHandle> Matching;
+    for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
+    {
+        if (!Spec.Ability || Spec.PendingRemove) continue;
+        for (const FAbilityTriggerData& Trigger : Spec.Ability->AbilityTriggers)
+        {
+            // A trigger answers its tag's events and those of the tags below it.
+            if (Trigger.TriggerSource == EGameplayAbilityTriggerSource::GameplayEvent && Trigger.TriggerTag.IsValid() &&
+                EventTag.MatchesTag(Trigger.TriggerTag))
+            {
+                Matching.AddUnique(Spec.Handle);
+            }
+        }
+    }
+    int32 Activated = 0;
+    for (const FGameplayAbilitySpecHandle& Handle : Matching) Activated += TryActivateAbilityWithEvent(Handle, true, &EventData) ? 1 : 0;
+    return Activated;
+}
+
+void UAbilitySystemComponent::HandleOwnedTagTriggers(const FGameplayTag& Tag, bool bPresent)
+{
+    TArray<FGameplayAbilitySpecHandle> ToActivate;
+    TArray<FGameplayAbilitySpecHandle> ToCancel;
+    for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
+    {
+        if (!Spec.Ability || Spec.PendingRemove) continue;
+        for (const FAbilityTriggerData& Trigger : Spec.Ability->AbilityTriggers)
+        {
+            if (Trigger.TriggerTag != Tag) continue;
+            if (bPresent && (Trigger.TriggerSource == EGameplayAbilityTriggerSource::OwnedTagAdded ||
+                             Trigger.TriggerSource == EGameplayAbilityTriggerSource::OwnedTagPresent))
+            {
+                ToActivate.AddUnique(Spec.Handle);
+            }
+            if (!bPresent && Trigger.TriggerSource == EGameplayAbilityTriggerSource::OwnedTagPresent) ToCancel.AddUnique(Spec.Handle);
+        }
+    }
+    for (const FGameplayAbilitySpecHandle& Handle : ToCancel) CancelAbilityHandle(Handle);
+    FGameplayEventData EventData;
+    EventData.EventTag = Tag;
+    EventData.Instigator = ActorInfo.OwnerActor;
+    EventData.Target = ActorInfo.AvatarActor;
+    // Each machine answers its own tags: a client does not ask the server, which sees the tags too.
+    for (const FGameplayAbilitySpecHandle& Handle : ToActivate) TryActivateAbilityWithEvent(Handle, false, &EventData);
 }
 
 bool UAbilitySystemComponent::TryActivateAbilitiesByTag(const FGameplayTagContainer& Tags, bool bAllowRemoteActivation)

@@ -148,6 +148,9 @@ public:
     // Activates a grant on this machine as its policy allows: the authority activates it, the owning
     // client predicts it and asks the server (when bAllowRemoteActivation). True when it started.
     bool TryActivateAbility(FGameplayAbilitySpecHandle AbilityToActivate, bool bAllowRemoteActivation = true);
+    // Activates, as TryActivateAbility does, every grant with a gameplay-event trigger whose tag is
+    // EventTag or a parent of it, with the event's data; how many started.
+    int32 HandleGameplayEvent(FGameplayTag EventTag, const FGameplayEventData* Payload);
     // Every grant whose ability tags match; true when any started.
     bool TryActivateAbilitiesByTag(const FGameplayTagContainer& Tags, bool bAllowRemoteActivation = true);
     void CancelAbilityHandle(const FGameplayAbilitySpecHandle& Handle);
@@ -366,6 +369,10 @@ private:
     void ProcessPendingTagChanges();
     // Inhibits, restores or removes the effects whose ongoing or removal requirements changed.
     void EvaluateEffectTagRequirements();
+    // Activates the grants triggered by an owned tag that appeared (owned-tag-added and -present
+    // triggers) and cancels those whose owned-tag-present trigger tag went.
+    void HandleOwnedTagTriggers(const FGameplayTag& Tag, bool bPresent);
+    bool TryActivateAbilityWithEvent(FGameplayAbilitySpecHandle Handle, bool bAllowRemoteActivation, const FGameplayEventData* EventData);
     // Runs an effect's modifiers and executions on base values.
     void ExecuteEffectOnBase(const FGameplayEffectSpec& Spec);
     void ExecuteModOnBase(const FGameplayAttribute& Attribute, EGameplayModOp::Type ModifierOp, float Magnitude);

@@ -467,7 +467,53 @@ void UTarnwickAbilitySystemComponent::UnregisterGameplayTagEventCallback(FGamepl
     RemoveTagEventRegistrations(InObject, InFunctionName);
 }
 
+// ---- Triggers.
+
+bool UTarnwickAbilitySystemComponent::GetAbilitiesThatRespondsToTrigger(FGameplayTag TriggerTag, EGameplayAbilityTriggerSource TriggerSource,
+                                                                        TArray<UTarnwickGameplayAbility*>& OutAbilities) const
+{
+    OutAbilities.Reset();
+    for (const FGameplayAbilitySpec& Spec : GetActivatableAbilities())
+    {
+        if (!Spec.Ability || Spec.Ability->GetInstancingPolicy() == EGameplayAbilityInstancingPolicy::NonInstanced) continue;
+        ForEachTarnwickInstance(Spec, [&](UTarnwickGameplayAbility& Ability) {
+            if (Ability.HasAbilityTrigger(TriggerTag, TriggerSource)) OutAbilities.Add(&Ability);
+        });
+    }
+    return !OutAbilities.IsEmpty();
+}
+
+UTarnwickGameplayAbility* UTarnwickAbilitySystemComponent::GetAbilityInstanceThatRespondsToTrigger(FGameplayTag TriggerTag,
+                                                                                                  EGameplayAbilityTriggerSource TriggerSource) const
+{
+    TArray<UTarnwickGameplayAbility*> Abilities;
+    return GetAbilitiesThatRespondsToTrigger(TriggerTag, TriggerSource, Abilities) ? Abilities.Last() : nullptr;
+}
+
+bool UTarnwickAbilitySystemComponent::HasAbilityThatRespondsToTrigger(FGameplayTag TriggerTag, EGameplayAbilityTriggerSource TriggerSource) const
+{
+    if (AreAbilityTagsBlocked(FGameplayTagContainer(TriggerTag)) || BlockedAbilityTags.GetExplicitTagCount(TriggerTag) > 0) return false;
+    for (const FGameplayAbilitySpec& Spec : GetActivatableAbilities())
+    {
+        const UTarnwickGameplayAbility* Ability = TarnwickAbilityOf(Spec);
+        if (IsValid(Ability) && Ability->HasAbilityTrigger(TriggerTag, TriggerSource)) return true;
+    }
+    return false;
+}
+
 // ---- Attribute and effect services.
+
+bool UTarnwickAbilitySystemComponent::TryGetGameplayAttributeValue(const FGameplayAttribute& Attribute, float& OutValue) const
+{
+    OutValue = GetNumericAttribute(Attribute);
+    return HasAttributeSetForAttribute(Attribute);
+}
+
+TOptional<float> UTarnwickAbilitySystemComponent::GetActiveGameplayEffectLevel(FActiveGameplayEffectHandle Handle) const
+{
+    const FActiveGameplayEffect* Effect = GetActiveGameplayEffect(Handle);
+    return Effect ? TOptional<float>(Effect->Spec.GetLevel()) : TOptional<float>();
+}
 
 bool UTarnwickAbilitySystemComponent::RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove)
 {
