@@ -37,9 +37,11 @@ IMPLEMENT_CLASS(UAbilitySystemComponent)
     .Property("ReplicatedAbilities", &ThisClass::ReplicatedAbilities, CPF_Transient)
         .Replicated(COND_OwnerOnly, &ThisClass::OnRep_ActivateAbilities)
     .Property("ReplicatedActiveEffects", &ThisClass::ReplicatedActiveEffects, CPF_Transient)
-        .Replicated(COND_OwnerOnly, &ThisClass::OnRep_ActiveGameplayEffects)
+        .Replicated(COND_Dynamic, &ThisClass::OnRep_ActiveGameplayEffects)
     .Property("MinimalReplicationTags", &ThisClass::MinimalReplicationTags, CPF_Transient)
-        .Replicated(COND_SkipOwner, &ThisClass::OnRep_MinimalReplicationTags)
+        .Replicated(COND_Dynamic, &ThisClass::OnRep_MinimalReplicationTags)
+    .Property("ReplicationModeValue", &ThisClass::ReplicationModeValue, CPF_Transient)
+        .Replicated()
     .Event("ServerTryActivateAbility", &ThisClass::ServerTryActivateAbility_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable,
            {"AbilityHandle", "InputPressed", "PredictionKey"})
     .Event("ClientActivateAbilitySucceed", &ThisClass::ClientActivateAbilitySucceed_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable,

@@ -6,6 +6,7 @@
 #include "GameFramework/Actor.h"
 #include "GameplayAbility.h"
 #include "GameplayEffect.h"
+#include "Net/RepLayout.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -583,8 +584,9 @@ void UAbilitySystemComponent::ClientActivateAbilitySucceed_Implementation(int32 
             Instance->CurrentActivationInfo.ActivationMode = EGameplayAbilityActivationMode::Confirmed;
         }
     }
-    // Predicted base changes are the server's now: its values arrive with the attributes.
-    RemovePredictedEffects(Key, true);
+    // Predicted base changes are the server's now: its values arrive with the attributes. Without
+    // effects from the server (minimal replication) its tags replace the predicted effects too.
+    RemovePredictedEffects(Key, GetReplicationMode() != EGameplayEffectReplicationMode::Minimal);
 }
 
 void UAbilitySystemComponent::ClientActivateAbilityFailed_Implementation(int32 AbilityHandle, int32 PredictionKey)
@@ -647,6 +649,19 @@ void UAbilitySystemComponent::RemovePredictedEffects(FPredictionKey Key, bool bI
 void UAbilitySystemComponent::PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker)
 {
     Super::PreReplication(ChangedPropertyTracker);
+    const EGameplayEffectReplicationMode Mode = GetReplicationMode();
+    const ELifetimeCondition EffectsCondition =
+        Mode == EGameplayEffectReplicationMode::Full ? COND_None : (Mode == EGameplayEffectReplicationMode::Mixed ? COND_OwnerOnly : COND_Never);
+    // With the full list a client derives the tags itself.
+    const ELifetimeCondition TagsCondition =
+        Mode == EGameplayEffectReplicationMode::Full ? COND_Never : (Mode == EGameplayEffectReplicationMode::Mixed ? COND_SkipOwner : COND_None);
+    DOREPDYNAMICCONDITION_INITCONDITION_FAST(UAbilitySystemComponent, ReplicatedActiveEffects, EffectsCondition);
+    DOREPDYNAMICCONDITION_INITCONDITION_FAST(UAbilitySystemComponent, MinimalReplicationTags, TagsCondition);
+}
+
+void UAbilitySystemComponent::SetReplicationMode(EGameplayEffectReplicationMode NewReplicationMode)
+{
+    ReplicationModeValue = uint8(NewReplicationMode);
 }
 
 void UAbilitySystemComponent::RebuildReplicatedAbilities()

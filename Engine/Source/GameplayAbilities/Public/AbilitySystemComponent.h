@@ -262,15 +262,18 @@ public:
     FOnGameplayEffectAppliedDelegate OnGameplayEffectAppliedDelegateToSelf;
     FOnActiveGameplayEffectRemoved& OnAnyGameplayEffectRemovedDelegate() { return OnAnyGameplayEffectRemoved; }
 
-    // Whether replicated state goes only to the owner in full (mixed) or to everybody in full.
+    // How active effects travel: Full sends the full list to every client; Mixed sends it to the
+    // owner and only the effects' granted tags to the others; Minimal sends no effect to anyone, only
+    // the granted tags, to every client. Attribute values travel in every mode. The mode is the
+    // server's and travels with the component.
     enum class EGameplayEffectReplicationMode : uint8
     {
         Minimal,
         Mixed,
         Full,
     };
-    void SetReplicationMode(EGameplayEffectReplicationMode NewReplicationMode) { ReplicationMode = NewReplicationMode; }
-    EGameplayEffectReplicationMode GetReplicationMode() const { return ReplicationMode; }
+    void SetReplicationMode(EGameplayEffectReplicationMode NewReplicationMode);
+    EGameplayEffectReplicationMode GetReplicationMode() const { return EGameplayEffectReplicationMode(ReplicationModeValue); }
 
     // ---- Remote calls (reflected; the ones below are their bodies).
     void ServerTryActivateAbility_Implementation(int32 AbilityHandle, bool InputPressed, int32 PredictionKey);
@@ -318,6 +321,7 @@ protected:
     TArray<FGameplayAbilitySpecRepItem> ReplicatedAbilities;
     TArray<FActiveGameplayEffectRepItem> ReplicatedActiveEffects;
     FGameplayTagContainer MinimalReplicationTags;
+    uint8 ReplicationModeValue = uint8(EGameplayEffectReplicationMode::Mixed);
 
 private:
     struct FReplicatedEventRecord
@@ -387,7 +391,6 @@ private:
     void AddReplicatedEffect(const FActiveGameplayEffectRepItem& Item);
     bool IsPredictingClient() const;
 
-    EGameplayEffectReplicationMode ReplicationMode = EGameplayEffectReplicationMode::Mixed;
     TArray<FReplicatedEventRecord> ReplicatedEvents;
     TArray<FTargetDataRecord> TargetDataRecords;
     TArray<FAttributeDelegates> AttributeDelegates;

@@ -1,0 +1,92 @@
+#include "TarnwickAbilityTestTypes.h"
+
+#include "Engine/NetTestSession.h"
+#include "GameFramework/PlayerController.h"
+#include "UObject/ReflectionBuilder.h"
+
+// A replicated actor with the game's ability system component and vitals.
+class ATwTestNetAbilityActor : public AActor
+{
+    DECLARE_CLASS(ATwTestNetAbilityActor, AActor)
+
+public:
+    ATwTestNetAbilityActor()
+    {
+        bReplicates = true;
+        AbilitySystem = CreateDefaultSubobject<UTarnwickAbilitySystemComponent>(TEXT("AbilitySystemComponent"));
+        Vitals = CreateDefaultSubobject<UTwTestVitalsSet>(TEXT("Vitals"));
+    }
+    TObjectPtr<UTarnwickAbilitySystemComponent> AbilitySystem;
+    TObjectPtr<UTwTestVitalsSet> Vitals;
+};
+IMPLEMENT_CLASS(ATwTestNetAbilityActor)
+    .Property("AbilitySystem", &ThisClass::AbilitySystem)
+    .Property("Vitals", &ThisClass::Vitals);
+
+namespace
+{
+using EMode = UAbilitySystemComponent::EGameplayEffectReplicationMode;
+
+struct FReplicationModeCase
+{
+    const char* Name;
+    EMode Mode;
+    int32 OwnerEffects;
+    int32 OtherEffects;
+};
+}
+
+// The owner is client 0; client 1 only sees the actor. In every mode both see the effect's tag and
+// lose it with the effect; the mode decides who receives the effect itself.
+TEST(TwEffectReplicationMode, TheModeDecidesWhoReceivesTheEffects)
+{
+    const FReplicationModeCase Cases[] = {
+        {"full", EMode::Full, 1, 1},
+        {"mixed", EMode::Mixed, 1, 0},
+        {"minimal", EMode::Minimal, 0, 0},
+    };
+    for (const FReplicationModeCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FNetTestSession Session({.NumClients = 2});
+        ASSERT_TRUE(Session.IsReady());
+        FActorSpawnParameters Params;
+        Params.Owner = Session.ServerControllerOf(0);
+        ATwTestNetAbilityActor* Server =
+            Session.Server()->SpawnActor<ATwTestNetAbilityActor>(ATwTestNetAbilityActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+        ASSERT_NE(Server, nullptr);
+        UTarnwickAbilitySystemComponent* OnServer = Server->AbilitySystem;
+        EXPECT_EQ(OnServer->GetReplicationMode(), EMode::Mixed);
+        OnServer->SetGEReplicationMode(Case.Mode);
+        const FActiveGameplayEffectHandle Handle =
+            OnServer->ApplyGameplayEffectToSelf(GetDefault<UGameplayEffect>(UTwTestTagEffect::StaticClass()), 1.f, OnServer->MakeEffectContext());
+        ASSERT_TRUE(Handle.IsValid());
+
+        ATwTestNetAbilityActor* Owner = nullptr;
+        ATwTestNetAbilityActor* Other = nullptr;
+        ASSERT_TRUE(Session.TickUntil([&] {
+            Owner = Session.FindClientCopy(0, Server);
+            Other = Session.FindClientCopy(1, Server);
+            return Owner && Other && Owner->AbilitySystem->HasMatchingGameplayTag(TwAbilityTest::Watched()) &&
+                   Other->AbilitySystem->HasMatchingGameplayTag(TwAbilityTest::Watched()) &&
+                   Owner->AbilitySystem->GetActiveGameplayEffects().Num() == Case.OwnerEffects &&
+                   Other->AbilitySystem->GetActiveGameplayEffects().Num() == Case.OtherEffects;
+        }));
+        // A few more frames change nothing: the lists that must not arrive do not.
+        for (int32 Frame = 0; Frame < 10; ++Frame) Session.Tick();
+        EXPECT_EQ(Owner->AbilitySystem->GetActiveGameplayEffects().Num(), Case.OwnerEffects);
+        EXPECT_EQ(Other->AbilitySystem->GetActiveGameplayEffects().Num(), Case.OtherEffects);
+        EXPECT_EQ(Owner->AbilitySystem->GetTagCount(TwAbilityTest::Watched()), 1);
+        EXPECT_EQ(Other->AbilitySystem->GetTagCount(TwAbilityTest::Watched()), 1);
+        EXPECT_EQ(Owner->AbilitySystem->GetReplicationMode(), Case.Mode);
+
+        // The server removes it: every copy and every tag goes, also on clients where the game's
+        // component refuses removals asked for by the game.
+        ASSERT_TRUE(OnServer->RemoveActiveGameplayEffect(Handle));
+        EXPECT_TRUE(Session.TickUntil([&] {
+            return Owner->AbilitySystem->GetActiveGameplayEffects().Num() == 0 && Other->AbilitySystem->GetActiveGameplayEffects().Num() == 0 &&
+                   !Owner->AbilitySystem->HasMatchingGameplayTag(TwAbilityTest::Watched()) &&
+                   !Other->AbilitySystem->HasMatchingGameplayTag(TwAbilityTest::Watched());
+        }));
+    }
+}
