@@ -75,6 +75,7 @@ IMPLEMENT_STRUCT(FConditionalGameplayEffect)
     .Property("RequiredSourceTags", &ThisStruct::RequiredSourceTags, CPF_Edit);
 
 IMPLEMENT_CLASS(UGameplayEffectComponent);
+IMPLEMENT_CLASS(UGameplayEffectUIData);
 IMPLEMENT_CLASS(UTargetTagsGameplayEffectComponent)
     .Property("InheritableGrantedTagsContainer", &ThisClass::InheritableGrantedTagsContainer, CPF_Edit);
 IMPLEMENT_CLASS(UAssetTagsGameplayEffectComponent).Property("InheritableAssetTags", &ThisClass::InheritableAssetTags, CPF_Edit);

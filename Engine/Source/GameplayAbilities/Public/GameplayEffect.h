@@ -151,6 +151,16 @@ public:
     UGameplayEffect* GetOwner() const;
 };
 
+// Data for the interface that presents the effect (a component, found like the others); the game's
+// subclasses add what they show.
+class UGameplayEffectUIData : public UGameplayEffectComponent
+{
+    DECLARE_CLASS(UGameplayEffectUIData, UGameplayEffectComponent)
+
+public:
+    UGameplayEffectUIData() = default;
+};
+
 // Tags the target owns while the effect is active.
 class UTargetTagsGameplayEffectComponent : public UGameplayEffectComponent
 {
