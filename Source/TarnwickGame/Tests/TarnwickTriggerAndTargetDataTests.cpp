@@ -141,3 +141,21 @@ TEST(TwTargetDataTypes, NumbersThatAreNotFiniteMakeTargetDataIllFormed)
         EXPECT_FALSE(Handle.IsWellFormed());
     }
 }
+
+TEST_F(FTwAbilityTest, AttributeAndEffectLevelQueriesTellWhatTheComponentHolds)
+{
+    ATwTestAbilityPawn* Pawn = SpawnPawn();
+    UTarnwickAbilitySystemComponent* Component = Pawn->AbilitySystem;
+    const FGameplayAttribute Health = Attr(UTwTestVitalsSet::StaticClass(), TEXT("Health"));
+    float Value = -1.f;
+    // Without a set holding the attribute there is no value to tell.
+    EXPECT_FALSE(Component->TryGetGameplayAttributeValue(Health, Value));
+    EXPECT_FLOAT_EQ(Value, 0.f);
+    Component->AddSpawnedAttribute(NewObject<UTwTestVitalsSet>(Pawn));
+    const FActiveGameplayEffectHandle Handle = Component->ApplyGameplayEffectToSelf(MakeEffect(Health, 5.f), 3.f, Component->MakeEffectContext());
+    EXPECT_TRUE(Component->TryGetGameplayAttributeValue(Health, Value));
+    EXPECT_FLOAT_EQ(Value, 105.f);
+    EXPECT_FLOAT_EQ(Component->GetActiveGameplayEffectLevel(Handle).Get(0.f), 3.f);
+    ASSERT_TRUE(Component->RemoveActiveGameplayEffect(Handle));
+    EXPECT_FALSE(Component->GetActiveGameplayEffectLevel(Handle).IsSet());
+}
