@@ -1,6 +1,7 @@
 #include "TarnwickAbilityTestTypes.h"
 
 #include "Engine/NetTestSession.h"
+#include "GAS/TarnwickTargetDataTypes.h"
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -89,4 +90,44 @@ TEST(TwEffectReplicationMode, TheModeDecidesWhoReceivesTheEffects)
                    !Other->AbilitySystem->HasMatchingGameplayTag(TwAbilityTest::Watched());
         }));
     }
+}
+
+// A client's target data names the server's objects: an interactable actor sent by the owning
+// client arrives as the server's own actor.
+TEST(TwTargetDataOverTheNetwork, AnInteractableTargetArrivesAsTheServersActor)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    FActorSpawnParameters Params;
+    Params.Owner = Session.ServerControllerOf(0);
+    ATwTestNetAbilityActor* Server =
+        Session.Server()->SpawnActor<ATwTestNetAbilityActor>(ATwTestNetAbilityActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+    ATwTestNetAbilityActor* ServerTarget =
+        Session.Server()->SpawnActor<ATwTestNetAbilityActor>(ATwTestNetAbilityActor::StaticClass(), FVector(100, 0, 0), FRotator::ZeroRotator);
+    ASSERT_TRUE(Server && ServerTarget);
+    const FGameplayAbilitySpecHandle Handle = Server->AbilitySystem->GiveAbility(FGameplayAbilitySpec(GetMutableDefault<UTwTestAbility>()));
+    ATwTestNetAbilityActor* Client = nullptr;
+    ATwTestNetAbilityActor* ClientTarget = nullptr;
+    ASSERT_TRUE(Session.TickUntil([&] {
+        Client = Session.FindClientCopy(0, Server);
+        ClientTarget = Session.FindClientCopy(0, ServerTarget);
+        return Client && ClientTarget && Client->GetOwner() && Client->AbilitySystem->FindAbilitySpecFromHandle(Handle);
+    }));
+
+    const FPredictionKey Key = FPredictionKey::CreateNewPredictionKey();
+    FGameplayAbilityTargetDataHandle Sent;
+    auto Interactable = MakeShared<FGameplayAbilityTargetData_InteractableData>();
+    Interactable->Data.InteractableActor = ClientTarget;
+    Interactable->Data.InteractableComponentTargetData.Location = FVector(7, 8, 9);
+    Sent.Add(Interactable);
+    Client->AbilitySystem->CallServerSetReplicatedTargetData(Handle, Key, Sent, TwAbilityTest::Watched(), Key);
+
+    const FGameplayAbilityTargetDataHandle* Received = nullptr;
+    ASSERT_TRUE(Session.TickUntil([&] { return (Received = Server->AbilitySystem->GetReplicatedTargetData(Handle, Key)) != nullptr; }, 120));
+    ASSERT_EQ(Received->Num(), 1);
+    ASSERT_EQ(Received->Get(0)->GetTypeName(), FGameplayAbilityTargetData_InteractableData::StaticTypeName());
+    const auto* Arrived = static_cast<const FGameplayAbilityTargetData_InteractableData*>(Received->Get(0));
+    EXPECT_EQ(Arrived->Data.InteractableActor.Get(), ServerTarget);
+    EXPECT_EQ(Arrived->Data.InteractableComponentTargetData.Location, FVector(7, 8, 9));
+    EXPECT_TRUE(Server->AbilitySystem->IsReplicatedTargetDataFromClient(Handle, Key));
 }
