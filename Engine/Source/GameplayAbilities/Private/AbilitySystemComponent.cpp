@@ -623,7 +623,7 @@ FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToSe
     return Handle;
 }
 
-void UAbilitySystemComponent::RemoveActiveEffectAt(int32 Index)
+void UAbilitySystemComponent::RemoveActiveEffectAt(int32 Index, bool bPrematureRemoval)
 {
     FActiveGameplayEffect& Effect = ActiveGameplayEffects.Effects[Index];
     Effect.IsPendingRemove = true;
@@ -636,6 +636,13 @@ void UAbilitySystemComponent::RemoveActiveEffectAt(int32 Index)
     RebuildReplicatedEffects();
     OnActiveGameplayEffectRemoved(Removed);
     OnAnyGameplayEffectRemoved.Broadcast(Removed);
+    if (const UGameplayEffect* Def = Removed.Spec.GetDef())
+    {
+        for (const TObjectPtr<UGameplayEffectComponent>& Component : Def->GEComponents)
+        {
+            if (Component) Component->OnActiveGameplayEffectRemoved(*this, Removed, bPrematureRemoval);
+        }
+    }
 }
 
 bool UAbilitySystemComponent::RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove)
@@ -643,7 +650,7 @@ bool UAbilitySystemComponent::RemoveActiveGameplayEffect(FActiveGameplayEffectHa
     return InternalRemoveActiveGameplayEffect(Handle, StacksToRemove);
 }
 
-bool UAbilitySystemComponent::InternalRemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove)
+bool UAbilitySystemComponent::InternalRemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove, bool bPrematureRemoval)
 {
     const FTagChangeScope TagScope(*this);
     for (int32 Index = 0; Index < ActiveGameplayEffects.Effects.Num(); ++Index)
@@ -661,7 +668,7 @@ bool UAbilitySystemComponent::InternalRemoveActiveGameplayEffect(FActiveGameplay
             RebuildReplicatedEffects();
             return true;
         }
-        RemoveActiveEffectAt(Index);
+        RemoveActiveEffectAt(Index, bPrematureRemoval);
         return true;
     }
     return false;
@@ -756,7 +763,7 @@ void UAbilitySystemComponent::TickActiveEffects(double WorldTime)
     {
         if (ActiveGameplayEffects.Aggregators.IsValidIndex(AggregatorIndex)) UpdateAggregatorValue(AggregatorIndex);
     }
-    for (const FActiveGameplayEffectHandle& Handle : ExpiredScratch) InternalRemoveActiveGameplayEffect(Handle, -1);
+    for (const FActiveGameplayEffectHandle& Handle : ExpiredScratch) InternalRemoveActiveGameplayEffect(Handle, -1, false);
 }
 
 bool UAbilitySystemComponent::IsActiveGameplayEffectInhibited(FActiveGameplayEffectHandle Handle) const

@@ -152,6 +152,57 @@ bool FGameplayEffectCustomExecutionParameters::AttemptCalculateCapturedAttribute
     return Definition.AttemptCapture(Spec, OutMagnitude);
 }
 
+namespace
+{
+// How deep additional effects are applying additional effects now.
+int32 GAdditionalEffectsDepth = 0;
+constexpr int32 MaxAdditionalEffectsDepth = 16;
+
+void ApplyAdditionalEffect(UAbilitySystemComponent& Target, TSubclassOf<UGameplayEffect> EffectClass, const FGameplayEffectSpec& Original, bool bCopyData,
+                           const FPredictionKey& Key)
+{
+    if (!EffectClass.Get()) return;
+    if (GAdditionalEffectsDepth >= MaxAdditionalEffectsDepth)
+    {
+        UE_LOG(LogAbilitySystemComponent, Warning, TEXT("Additional effects of %s nest deeper than %d: %s is not applied."), *Original.ToSimpleString(),
+               MaxAdditionalEffectsDepth, *EffectClass.Get()->GetName());
+        return;
+    }
+    FGameplayEffectSpec Spec(GetDefault<UGameplayEffect>(EffectClass.Get()), Original.GetContext(), Original.GetLevel());
+    if (bCopyData)
+    {
+        Spec.SetByCallerTagMagnitudes = Original.SetByCallerTagMagnitudes;
+        Spec.SetByCallerNameMagnitudes = Original.SetByCallerNameMagnitudes;
+    }
+    ++GAdditionalEffectsDepth;
+    Target.ApplyGameplayEffectSpecToSelf(Spec, Key);
+    --GAdditionalEffectsDepth;
+}
+}
+
+void UAdditionalEffectsGameplayEffectComponent::OnGameplayEffectApplied(UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec,
+                                                                        const FPredictionKey& Key) const
+{
+    if (!Target.IsOwnerActorAuthoritative()) return;
+    const UAbilitySystemComponent* Source = Spec.GetContext().GetInstigatorAbilitySystemComponent();
+    for (const FConditionalGameplayEffect& Conditional : OnApplicationGameplayEffects)
+    {
+        if (!Conditional.RequiredSourceTags.IsEmpty() && !(Source && Source->HasAllMatchingGameplayTags(Conditional.RequiredSourceTags))) continue;
+        ApplyAdditionalEffect(Target, Conditional.EffectClass, Spec, bOnApplicationCopyDataFromOriginalSpec, Key);
+    }
+}
+
+void UAdditionalEffectsGameplayEffectComponent::OnActiveGameplayEffectRemoved(UAbilitySystemComponent& Target, const FActiveGameplayEffect& Effect,
+                                                                              bool bPrematureRemoval) const
+{
+    if (!Target.IsOwnerActorAuthoritative()) return;
+    const TArray<TSubclassOf<UGameplayEffect>>& WhenEnded = bPrematureRemoval ? OnCompletePrematurely : OnCompleteNormal;
+    for (const TArray<TSubclassOf<UGameplayEffect>>* List : {&OnCompleteAlways, &WhenEnded})
+    {
+        for (const TSubclassOf<UGameplayEffect>& EffectClass : *List) ApplyAdditionalEffect(Target, EffectClass, Effect.Spec, false, FPredictionKey());
+    }
+}
+
 UGameplayEffect* UGameplayEffectComponent::GetOwner() const
 {
     return Cast<UGameplayEffect>(GetOuter());

@@ -293,7 +293,8 @@ protected:
     // Removes an active effect on this machine whatever the owner's role: the engine's own removals
     // (expiry, a rejected prediction, the server's list, tag requirements) go through here, not
     // through the overridable RemoveActiveGameplayEffect.
-    bool InternalRemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove);
+    // bPrematureRemoval: the effect goes before its duration ran out (the expiry passes false).
+    bool InternalRemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove, bool bPrematureRemoval = true);
 
     // The first spawned set that is of AttributeClass; null when there is none.
     UAttributeSet* GetAttributeSubobject(const UClass* AttributeClass) const;
@@ -380,7 +381,7 @@ private:
     // Runs an effect's modifiers and executions on base values.
     void ExecuteEffectOnBase(const FGameplayEffectSpec& Spec);
     void ExecuteModOnBase(const FGameplayAttribute& Attribute, EGameplayModOp::Type ModifierOp, float Magnitude);
-    void RemoveActiveEffectAt(int32 Index);
+    void RemoveActiveEffectAt(int32 Index, bool bPrematureRemoval);
     // Recomputes one aggregator's value into its attribute set and tells the listeners.
     void UpdateAggregatorValue(int32 AggregatorIndex);
     void RebuildReplicatedAbilities();

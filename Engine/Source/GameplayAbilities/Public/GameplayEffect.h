@@ -147,6 +147,9 @@ public:
     virtual bool CanGameplayEffectApply(const UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec) const { return true; }
     // After a successful application (instant ones included).
     virtual void OnGameplayEffectApplied(UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec, const FPredictionKey& Key) const {}
+    // After an active effect of the definition was removed: expired (bPrematureRemoval false) or
+    // taken away before its end.
+    virtual void OnActiveGameplayEffectRemoved(UAbilitySystemComponent& Target, const FActiveGameplayEffect& Effect, bool bPrematureRemoval) const {}
 
     UGameplayEffect* GetOwner() const;
 };
@@ -227,13 +230,18 @@ struct FConditionalGameplayEffect
     FGameplayTagContainer RequiredSourceTags;
 };
 
-// Effects applied with this one or when it ends.
+// Effects applied, on the authority, to the same target with this one (those whose required source
+// tags the instigator has) or when it ends: always, when it ran out, or when it went early. They
+// take the application's level and context, and its set-by-caller values when asked. Chains of
+// additional effects stop at a depth of 16.
 class UAdditionalEffectsGameplayEffectComponent : public UGameplayEffectComponent
 {
     DECLARE_CLASS(UAdditionalEffectsGameplayEffectComponent, UGameplayEffectComponent)
 
 public:
     UAdditionalEffectsGameplayEffectComponent() = default;
+    void OnGameplayEffectApplied(UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec, const FPredictionKey& Key) const override;
+    void OnActiveGameplayEffectRemoved(UAbilitySystemComponent& Target, const FActiveGameplayEffect& Effect, bool bPrematureRemoval) const override;
 
     bool bOnApplicationCopyDataFromOriginalSpec = false;
     TArray<FConditionalGameplayEffect> OnApplicationGameplayEffects;
