@@ -15,7 +15,34 @@ IMPLEMENT_CLASS(UTarnwickAttributeSet);
 IMPLEMENT_CLASS(URZ_BestPerEffectDefModifierAttributeSet);
 IMPLEMENT_CLASS(URZ_OnlyBestModifierAttributeSet);
 IMPLEMENT_CLASS(URZ_TimedAttributeEffectContract);
-IMPLEMENT_CLASS(URZ_GameplayEffectLibrary);
+IMPLEMENT_CLASS(URZ_GameplayEffectLibrary)
+    .Function("AddApplicationMustHaveTag", &URZ_GameplayEffectLibrary::AddApplicationMustHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustHaveTag"})
+    .Function("AddApplicationMustNotHaveTag", &URZ_GameplayEffectLibrary::AddApplicationMustNotHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustNotHaveTag"})
+    .Function("AddOngoingMustHaveTag", &URZ_GameplayEffectLibrary::AddOngoingMustHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustHaveTag"})
+    .Function("AddOngoingMustNotHaveTag", &URZ_GameplayEffectLibrary::AddOngoingMustNotHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustNotHaveTag"})
+    .Function("AddRemovalMustHaveTag", &URZ_GameplayEffectLibrary::AddRemovalMustHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustHaveTag"})
+    .Function("AddRemovalMustNotHaveTag", &URZ_GameplayEffectLibrary::AddRemovalMustNotHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustNotHaveTag"})
+    .Function("TargetTagsRequirements", &URZ_GameplayEffectLibrary::TargetTagsRequirements, FUNC_BlueprintCallable, {"GameplayEffect", "ApplicationTagReq_MustHave", "ApplicationTagReq_MustNotHave", "OngoingTagReq_MustHave", "OngoingTagReq_MustNotHave", "RemovalTagReq_MustHave", "RemovalTagReq_MustNotHave"})
+    .Function("AddBlockAbilitiesWithTag", &URZ_GameplayEffectLibrary::AddBlockAbilitiesWithTag, FUNC_BlueprintCallable, {"GameplayEffect", "AbilitiesTagToBlock"})
+    .Function("AddGrantedTargetTags", &URZ_GameplayEffectLibrary::AddGrantedTargetTags, FUNC_BlueprintCallable, {"GameplayEffect", "AppendToAdded", "AppendToRemoved"})
+    .Function("SetGrantedTargetTags", &URZ_GameplayEffectLibrary::SetGrantedTargetTags, FUNC_BlueprintCallable, {"GameplayEffect", "Added", "Removed"})
+    .Function("AddTagsThisEffectHas", &URZ_GameplayEffectLibrary::AddTagsThisEffectHas, FUNC_BlueprintCallable, {"GameplayEffect", "AppendToAdded", "AppendToRemoved"})
+    .Function("SetTagsThisEffectHas", &URZ_GameplayEffectLibrary::SetTagsThisEffectHas, FUNC_BlueprintCallable, {"GameplayEffect", "Added", "Removed"})
+    .Function("GrantedTagsCallbackComponent", &URZ_GameplayEffectLibrary::GrantedTagsCallbackComponent, FUNC_BlueprintCallable, {"GameplayEffect"})
+    .Function("AdditionalEffectsGameplayEffectComponent", &URZ_GameplayEffectLibrary::AdditionalEffectsGameplayEffectComponent, FUNC_BlueprintCallable, {"GameplayEffect", "bOnApplicationCopyDataFromOriginalSpec", "OnApplicationGameplayEffects", "OnCompleteAlways", "OnCompleteNormal", "OnCompletePrematurely"})
+    .Function("AttributeBasedFloat", &URZ_GameplayEffectLibrary::AttributeBasedFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute", "AttributeSource", "bSnapshot", "SourceTagFilter", "TargetTagFilter", "Coefficient", "PreMultiplyAdditiveValue", "PostMultiplyAdditiveValue"})
+    .Function("AttributeBasedFloat_Source", &URZ_GameplayEffectLibrary::AttributeBasedFloat_Source, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute", "bSnapshot", "Coefficient"})
+    .Function("AttributeBasedFloat_Target", &URZ_GameplayEffectLibrary::AttributeBasedFloat_Target, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute", "bSnapshot", "Coefficient"})
+    .Function("ModifyMagnitudeCustomCalculation", &URZ_GameplayEffectLibrary::ModifyMagnitudeCustomCalculation, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute", "ModifierOp", "InCalculationClass", "Coefficient"})
+    .Function("AttributeModifierInfo", &URZ_GameplayEffectLibrary::AttributeModifierInfo, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute", "Operation", "Modifier"})
+    .Function("ModifierMagnitudeScalableFloat", &URZ_GameplayEffectLibrary::ModifierMagnitudeScalableFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Value"})
+    .Function("ModifierMagnitudeAttributeBasedFloat", &URZ_GameplayEffectLibrary::ModifierMagnitudeAttributeBasedFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Value"})
+    .Function("ModifierMagnitudeCustomCalculationBasedFloat", &URZ_GameplayEffectLibrary::ModifierMagnitudeCustomCalculationBasedFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Value"})
+    .Function("ModifierMagnitudeSetByCallerFloat", &URZ_GameplayEffectLibrary::ModifierMagnitudeSetByCallerFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Value"})
+    .Function("ScalableFloatValue", &URZ_GameplayEffectLibrary::ScalableFloatValue, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"value"})
+    .Function("SetByCallerFloat", &URZ_GameplayEffectLibrary::SetByCallerFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"tag"})
+    .Function("GameplayEffectCue", &URZ_GameplayEffectLibrary::GameplayEffectCue, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"MagnitudeAttribute", "MinLevel", "MaxLevel", "GameplayCueTags"})
+    .Function("IsValidGameplayEffectHandle", &URZ_GameplayEffectLibrary::IsValidGameplayEffectHandle, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Handle"});
 
 IMPLEMENT_ENUM(ERZ_TimedAttributeEffectIssue)
     .Value("None", ERZ_TimedAttributeEffectIssue::None)
