@@ -14,8 +14,13 @@ public:
     static FGameplayTagContainer GetWatched() { return FGameplayTagContainer(TwAbilityTest::Watched()); }
     static FGameplayAttribute GetStamina() { return FGameplayAttribute(UTwTestVitalsSet::StaticClass()->FindPropertyByName(FName(TEXT("Stamina")))); }
     static void Take(const FGameplayEffectModifierMagnitude& Magnitude) { Taken.Add(Magnitude); }
+    static UTarnwickAbilitySystemComponent* GetComponent() { return Component; }
+    static FGameplayTag GetWatchedTag() { return TwAbilityTest::Watched(); }
+    static void Answer(bool bAnswer) { Answers.Add(bAnswer); }
 
     static inline UGameplayEffect* Effect = nullptr;
+    static inline UTarnwickAbilitySystemComponent* Component = nullptr;
+    static inline TArray<bool> Answers;
     static inline TArray<FGameplayEffectModifierMagnitude> Taken;
 };
 
@@ -23,7 +28,10 @@ IMPLEMENT_CLASS(UTwEffectScriptTestLibrary)
     .Function("GetEffect", &UTwEffectScriptTestLibrary::GetEffect, FUNC_BlueprintCallable)
     .Function("GetWatched", &UTwEffectScriptTestLibrary::GetWatched, FUNC_BlueprintCallable)
     .Function("GetStamina", &UTwEffectScriptTestLibrary::GetStamina, FUNC_BlueprintCallable)
-    .Function("Take", &UTwEffectScriptTestLibrary::Take, FUNC_BlueprintCallable, {"Magnitude"});
+    .Function("Take", &UTwEffectScriptTestLibrary::Take, FUNC_BlueprintCallable, {"Magnitude"})
+    .Function("GetComponent", &UTwEffectScriptTestLibrary::GetComponent, FUNC_BlueprintCallable)
+    .Function("GetWatchedTag", &UTwEffectScriptTestLibrary::GetWatchedTag, FUNC_BlueprintCallable)
+    .Function("Answer", &UTwEffectScriptTestLibrary::Answer, FUNC_BlueprintCallable, {"bAnswer"});
 
 TEST_F(FTwAbilityTest, ScriptsBuildEffectsThroughTheLibrary)
 {
@@ -56,4 +64,46 @@ TEST_F(FTwAbilityTest, ScriptsBuildEffectsThroughTheLibrary)
     EXPECT_EQ(UTwEffectScriptTestLibrary::Taken[0].AttributeBasedMagnitude.BackingAttribute.AttributeToCapture.GetName(), TEXT("Stamina"));
     EXPECT_FLOAT_EQ(UTwEffectScriptTestLibrary::Taken[1].ScalableFloatMagnitude.GetValueAtLevel(1.f), 5.f);
     UTwEffectScriptTestLibrary::Effect = nullptr;
+}
+
+// Runs on its definition, with an owned-tag trigger on Watched.
+class UTwScriptTriggeredAbility : public UTarnwickGameplayAbility
+{
+    DECLARE_CLASS(UTwScriptTriggeredAbility, UTarnwickGameplayAbility)
+
+public:
+    UTwScriptTriggeredAbility()
+    {
+        InstancingPolicy = EGameplayAbilityInstancingPolicy::NonInstanced;
+        AbilityTriggers.Add(FAbilityTriggerData{TwAbilityTest::Watched(), EGameplayAbilityTriggerSource::GameplayEvent});
+    }
+};
+IMPLEMENT_CLASS(UTwScriptTriggeredAbility);
+
+TEST_F(FTwAbilityTest, ScriptsQueryAndChangeTheComponent)
+{
+    ATwTestAbilityPawn* Pawn = SpawnPawn();
+    Pawn->AbilitySystem->AddSpawnedAttribute(NewObject<UTwTestVitalsSet>(Pawn));
+    Pawn->AbilitySystem->GiveAbility(SpecOf(UTwScriptTriggeredAbility::StaticClass()));
+    UTwEffectScriptTestLibrary::Component = Pawn->AbilitySystem;
+    UTwEffectScriptTestLibrary::Answers.Empty();
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Component"), TEXT("Component.as"), R"(
+        void main()
+        {
+            UTarnwickAbilitySystemComponent@ Component = TwEffectScriptTestLibrary::GetComponent();
+            FGameplayTag Watched = TwEffectScriptTestLibrary::GetWatchedTag();
+            TwEffectScriptTestLibrary::Answer(Component.HasAbilityThatRespondsToTrigger(Watched, EGameplayAbilityTriggerSource::GameplayEvent));
+            Component.BlockTag(Watched);
+            TwEffectScriptTestLibrary::Answer(Component.HasAbilityThatRespondsToTrigger(Watched, EGameplayAbilityTriggerSource::GameplayEvent));
+            Component.UnblockTag(Watched);
+            Component.SetAttributeBase(TwEffectScriptTestLibrary::GetStamina(), 42.0);
+            TwEffectScriptTestLibrary::Answer(Component.GetGameplayAttributeCurrentValue(TwEffectScriptTestLibrary::GetStamina()) == 42.0);
+        }
+    )"));
+    ASSERT_TRUE(Host.CallFunction(TEXT("Component"), TEXT("void main()")));
+    const TArray<bool> Expected = {true, false, true};
+    EXPECT_EQ(UTwEffectScriptTestLibrary::Answers, Expected);
+    EXPECT_TRUE(Pawn->AbilitySystem->GetBlockedAbilityTags().IsEmpty());
+    UTwEffectScriptTestLibrary::Component = nullptr;
 }

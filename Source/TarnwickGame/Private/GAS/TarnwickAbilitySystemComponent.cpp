@@ -18,7 +18,28 @@ IMPLEMENT_CLASS(UTarnwickAbilitySystemComponent)
     .Property("AbilitySystemComponentDataAsset", &ThisClass::AbilitySystemComponentDataAsset)
     .Property("InputComponent", &ThisClass::InputComponent, CPF_Transient)
     .Property("EnableTickableAbilities", &ThisClass::EnableTickableAbilities, CPF_Edit)
-    .Event("ReceiveSetupInput", &ThisClass::ReceiveSetupInput_Implementation, FUNC_None, {"EnhancedInputComponent"});
+    .Event("ReceiveSetupInput", &ThisClass::ReceiveSetupInput_Implementation, FUNC_None, {"EnhancedInputComponent"})
+    .Function("ReactivateOnSpawnAbilities", &ThisClass::ReactivateOnSpawnAbilities, FUNC_BlueprintCallable)
+    .Function("BlockTag", &ThisClass::BlockTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("BlockTags", &ThisClass::BlockTags, FUNC_BlueprintCallable, {"Tags"})
+    .Function("UnblockTag", &ThisClass::UnblockTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("UnblockTags", &ThisClass::UnblockTags, FUNC_BlueprintCallable, {"Tags"})
+    .Function("RegisterGameplayTagEventCallback", &ThisClass::RegisterGameplayTagEventCallback, FUNC_BlueprintCallable,
+              {"InTag", "InEventType", "InObject", "InFunctionName"})
+    .Function("UnregisterGameplayTagEventCallback", &ThisClass::UnregisterGameplayTagEventCallback, FUNC_BlueprintCallable,
+              {"InTag", "InEventType", "InObject", "InFunctionName"})
+    .Function("GetAbilityInstanceThatRespondsToTrigger", &ThisClass::GetAbilityInstanceThatRespondsToTrigger, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"TriggerTag", "TriggerSource"})
+    .Function("HasAbilityThatRespondsToTrigger", &ThisClass::HasAbilityThatRespondsToTrigger, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"TriggerTag", "TriggerSource"})
+    .Function("GetGameplayAttributeBaseValue", &ThisClass::GetGameplayAttributeBaseValue, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute"})
+    .Function("GetGameplayAttributeCurrentValue", &ThisClass::GetGameplayAttributeCurrentValue, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute"})
+    .Function("IsActiveGameplayEffect", &ThisClass::IsActiveGameplayEffect, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Handle"})
+    .Function("SetAttributeBase", &ThisClass::SetAttributeBase, FUNC_BlueprintCallable, {"Attribute", "Value"})
+    .Function("ApplyModMagnitudeToAttribute", &ThisClass::ApplyModMagnitudeToAttribute, FUNC_BlueprintCallable,
+              {"Attribute", "ModifierOp", "ModifierMagnitude"})
+    .Function("RegisterEffectAttributeSets", &ThisClass::RegisterEffectAttributeSets, FUNC_BlueprintCallable, {"Effect"})
+    .Function("SetTimedEffectRemainingDuration", &ThisClass::SetTimedEffectRemainingDuration, FUNC_BlueprintCallable, {"Handle", "RemainingSeconds"});
 
 namespace
 {
