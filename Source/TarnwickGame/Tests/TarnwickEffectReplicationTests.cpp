@@ -131,3 +131,67 @@ TEST(TwTargetDataOverTheNetwork, AnInteractableTargetArrivesAsTheServersActor)
     EXPECT_EQ(Arrived->Data.InteractableComponentTargetData.Location, FVector(7, 8, 9));
     EXPECT_TRUE(Server->AbilitySystem->IsReplicatedTargetDataFromClient(Handle, Key));
 }
+
+// Grants Watched and Health +10 while its target has Other.
+class UTwTestOngoingEffect : public UTarnwickGameplayEffect
+{
+    DECLARE_CLASS(UTwTestOngoingEffect, UTarnwickGameplayEffect)
+
+public:
+    UTwTestOngoingEffect()
+    {
+        DurationPolicy = EGameplayEffectDurationType::Infinite;
+        FGameplayModifierInfo Info;
+        Info.Attribute = FGameplayAttribute(UTwTestVitalsSet::StaticClass()->FindPropertyByName(FName(TEXT("Health"))));
+        Info.ModifierMagnitude = FScalableFloat(10.f);
+        Modifiers.Add(Info);
+        FInheritedTagContainer Granted;
+        Granted.AddTag(TwAbilityTest::Watched());
+        FindOrAddComponent<UTargetTagsGameplayEffectComponent>(FName(TEXT("Tags"))).SetAndApplyTargetTagChanges(Granted);
+        FindOrAddComponent<UTargetTagRequirementsGameplayEffectComponent>(FName(TEXT("TargetTagsRequirements")))
+            .OngoingTagRequirements.RequireTags.AddTag(TwAbilityTest::Other());
+    }
+};
+IMPLEMENT_CLASS(UTwTestOngoingEffect);
+
+// The server decides inhibition: its owner's copy follows, and the other client sees the tags of
+// uninhibited effects only.
+TEST(TwEffectReplicationMode, ClientsFollowTheServersInhibition)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    FActorSpawnParameters Params;
+    Params.Owner = Session.ServerControllerOf(0);
+    ATwTestNetAbilityActor* Server =
+        Session.Server()->SpawnActor<ATwTestNetAbilityActor>(ATwTestNetAbilityActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+    ASSERT_NE(Server, nullptr);
+    UTarnwickAbilitySystemComponent* OnServer = Server->AbilitySystem;
+    const FActiveGameplayEffectHandle Handle =
+        OnServer->ApplyGameplayEffectToSelf(GetDefault<UGameplayEffect>(UTwTestOngoingEffect::StaticClass()), 1.f, OnServer->MakeEffectContext());
+    ASSERT_TRUE(OnServer->IsActiveGameplayEffectInhibited(Handle));
+
+    ATwTestNetAbilityActor* Owner = nullptr;
+    ATwTestNetAbilityActor* Other = nullptr;
+    ASSERT_TRUE(Session.TickUntil([&] {
+        Owner = Session.FindClientCopy(0, Server);
+        Other = Session.FindClientCopy(1, Server);
+        return Owner && Other && Owner->AbilitySystem->GetActiveGameplayEffects().Num() == 1;
+    }));
+    const FGameplayAttribute Health(UTwTestVitalsSet::StaticClass()->FindPropertyByName(FName(TEXT("Health"))));
+    EXPECT_TRUE(Owner->AbilitySystem->GetActiveGameplayEffects().Effects[0].bIsInhibited);
+    EXPECT_FALSE(Owner->AbilitySystem->HasMatchingGameplayTag(TwAbilityTest::Watched()));
+
+    // The requirement holds on the server (a tag only the server has): everyone follows.
+    OnServer->AddLooseGameplayTag(TwAbilityTest::Other());
+    EXPECT_FLOAT_EQ(OnServer->GetNumericAttribute(Health), 110.f);
+    EXPECT_TRUE(Session.TickUntil([&] {
+        return !Owner->AbilitySystem->GetActiveGameplayEffects().Effects[0].bIsInhibited &&
+               Owner->AbilitySystem->HasMatchingGameplayTag(TwAbilityTest::Watched()) && Other->AbilitySystem->HasMatchingGameplayTag(TwAbilityTest::Watched());
+    }));
+    OnServer->RemoveLooseGameplayTag(TwAbilityTest::Other());
+    EXPECT_TRUE(Session.TickUntil([&] {
+        return Owner->AbilitySystem->GetActiveGameplayEffects().Effects[0].bIsInhibited &&
+               !Owner->AbilitySystem->HasMatchingGameplayTag(TwAbilityTest::Watched()) && !Other->AbilitySystem->HasMatchingGameplayTag(TwAbilityTest::Watched());
+    }));
+    EXPECT_EQ(Owner->AbilitySystem->GetActiveGameplayEffects().Num(), 1);
+}
