@@ -35,6 +35,14 @@ struct FReplicationModeCase
     int32 OwnerEffects;
     int32 OtherEffects;
 };
+
+// An actor of the server whose owner is the first client's controller.
+ATwTestNetAbilityActor* SpawnOwnedByFirstClient(FNetTestSession& Session)
+{
+    FActorSpawnParameters Params;
+    Params.Owner = Session.ServerControllerOf(0);
+    return Session.Server()->SpawnActor<ATwTestNetAbilityActor>(ATwTestNetAbilityActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+}
 }
 
 // The owner is client 0; client 1 only sees the actor. In every mode both see the effect's tag and
@@ -51,10 +59,7 @@ TEST(TwEffectReplicationMode, TheModeDecidesWhoReceivesTheEffects)
         SCOPED_TRACE(Case.Name);
         FNetTestSession Session({.NumClients = 2});
         ASSERT_TRUE(Session.IsReady());
-        FActorSpawnParameters Params;
-        Params.Owner = Session.ServerControllerOf(0);
-        ATwTestNetAbilityActor* Server =
-            Session.Server()->SpawnActor<ATwTestNetAbilityActor>(ATwTestNetAbilityActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+        ATwTestNetAbilityActor* Server = SpawnOwnedByFirstClient(Session);
         ASSERT_NE(Server, nullptr);
         UTarnwickAbilitySystemComponent* OnServer = Server->AbilitySystem;
         EXPECT_EQ(OnServer->GetReplicationMode(), EMode::Mixed);
@@ -98,10 +103,7 @@ TEST(TwTargetDataOverTheNetwork, AnInteractableTargetArrivesAsTheServersActor)
 {
     FNetTestSession Session;
     ASSERT_TRUE(Session.IsReady());
-    FActorSpawnParameters Params;
-    Params.Owner = Session.ServerControllerOf(0);
-    ATwTestNetAbilityActor* Server =
-        Session.Server()->SpawnActor<ATwTestNetAbilityActor>(ATwTestNetAbilityActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+    ATwTestNetAbilityActor* Server = SpawnOwnedByFirstClient(Session);
     ATwTestNetAbilityActor* ServerTarget =
         Session.Server()->SpawnActor<ATwTestNetAbilityActor>(ATwTestNetAbilityActor::StaticClass(), FVector(100, 0, 0), FRotator::ZeroRotator);
     ASSERT_TRUE(Server && ServerTarget);
@@ -160,10 +162,7 @@ TEST(TwEffectReplicationMode, ClientsFollowTheServersInhibition)
 {
     FNetTestSession Session({.NumClients = 2});
     ASSERT_TRUE(Session.IsReady());
-    FActorSpawnParameters Params;
-    Params.Owner = Session.ServerControllerOf(0);
-    ATwTestNetAbilityActor* Server =
-        Session.Server()->SpawnActor<ATwTestNetAbilityActor>(ATwTestNetAbilityActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+    ATwTestNetAbilityActor* Server = SpawnOwnedByFirstClient(Session);
     ASSERT_NE(Server, nullptr);
     UTarnwickAbilitySystemComponent* OnServer = Server->AbilitySystem;
     const FActiveGameplayEffectHandle Handle =
