@@ -1,5 +1,6 @@
 // Scripts build effect definitions through the effect library.
 
+#include "GameFramework/PlayerController.h"
 #include "ScriptHost.h"
 #include "TarnwickAbilityTestTypes.h"
 #include "UObject/ReflectionBuilder.h"
@@ -15,11 +16,13 @@ public:
     static FGameplayAttribute GetStamina() { return FGameplayAttribute(UTwTestVitalsSet::StaticClass()->FindPropertyByName(FName(TEXT("Stamina")))); }
     static void Take(const FGameplayEffectModifierMagnitude& Magnitude) { Taken.Add(Magnitude); }
     static UTarnwickAbilitySystemComponent* GetComponent() { return Component; }
+    static UTarnwickGameplayAbility* GetAbility() { return Ability; }
     static FGameplayTag GetWatchedTag() { return TwAbilityTest::Watched(); }
     static void Answer(bool bAnswer) { Answers.Add(bAnswer); }
 
     static inline UGameplayEffect* Effect = nullptr;
     static inline UTarnwickAbilitySystemComponent* Component = nullptr;
+    static inline UTarnwickGameplayAbility* Ability = nullptr;
     static inline TArray<bool> Answers;
     static inline TArray<FGameplayEffectModifierMagnitude> Taken;
 };
@@ -30,6 +33,7 @@ IMPLEMENT_CLASS(UTwEffectScriptTestLibrary)
     .Function("GetStamina", &UTwEffectScriptTestLibrary::GetStamina, FUNC_BlueprintCallable)
     .Function("Take", &UTwEffectScriptTestLibrary::Take, FUNC_BlueprintCallable, {"Magnitude"})
     .Function("GetComponent", &UTwEffectScriptTestLibrary::GetComponent, FUNC_BlueprintCallable)
+    .Function("GetAbility", &UTwEffectScriptTestLibrary::GetAbility, FUNC_BlueprintCallable)
     .Function("GetWatchedTag", &UTwEffectScriptTestLibrary::GetWatchedTag, FUNC_BlueprintCallable)
     .Function("Answer", &UTwEffectScriptTestLibrary::Answer, FUNC_BlueprintCallable, {"bAnswer"});
 
@@ -87,6 +91,10 @@ TEST_F(FTwAbilityTest, ScriptsQueryAndChangeTheComponent)
     Pawn->AbilitySystem->GiveAbility(SpecOf(UTwScriptTriggeredAbility::StaticClass()));
     UTwEffectScriptTestLibrary::Component = Pawn->AbilitySystem;
     UTwEffectScriptTestLibrary::Answers.Empty();
+    const FGameplayAbilitySpecHandle Granted = Pawn->AbilitySystem->GiveAbility(SpecOf(UTwTestAbility::StaticClass()));
+    UTarnwickGameplayAbility* Ability = Cast<UTarnwickGameplayAbility>(Pawn->AbilitySystem->FindAbilitySpecFromHandle(Granted)->GetPrimaryInstance());
+    ASSERT_NE(Ability, nullptr);
+    UTwEffectScriptTestLibrary::Ability = Ability;
     FScriptHost Host;
     ASSERT_TRUE(Host.LoadModuleSource(TEXT("Component"), TEXT("Component.as"), R"(
         void main()
@@ -98,6 +106,9 @@ TEST_F(FTwAbilityTest, ScriptsQueryAndChangeTheComponent)
             TwEffectScriptTestLibrary::Answer(Component.HasAbilityThatRespondsToTrigger(Watched, EGameplayAbilityTriggerSource::GameplayEvent));
             Component.UnblockTag(Watched);
             Component.SetAttributeBase(TwEffectScriptTestLibrary::GetStamina(), 42.0);
+            UTarnwickGameplayAbility@ Ability = TwEffectScriptTestLibrary::GetAbility();
+            Ability.AddAbilityTrigger(Watched, EGameplayAbilityTriggerSource::OwnedTagPresent);
+            Ability.AddActivationBlockedTag(Watched);
             TwEffectScriptTestLibrary::Answer(Component.GetGameplayAttributeCurrentValue(TwEffectScriptTestLibrary::GetStamina()) == 42.0);
         }
     )"));
@@ -105,5 +116,40 @@ TEST_F(FTwAbilityTest, ScriptsQueryAndChangeTheComponent)
     const TArray<bool> Expected = {true, false, true};
     EXPECT_EQ(UTwEffectScriptTestLibrary::Answers, Expected);
     EXPECT_TRUE(Pawn->AbilitySystem->GetBlockedAbilityTags().IsEmpty());
+    EXPECT_TRUE(Ability->HasAbilityTrigger(TwAbilityTest::Watched(), EGameplayAbilityTriggerSource::OwnedTagPresent));
+    EXPECT_TRUE(Ability->ActivationBlockedTags.HasTagExact(TwAbilityTest::Watched()));
     UTwEffectScriptTestLibrary::Component = nullptr;
+    UTwEffectScriptTestLibrary::Ability = nullptr;
+}
+
+TEST_F(FTwAbilityTest, AControllerChangeRetriesOnlyASpawnAbilityOfALocallyControlledAvatar)
+{
+    struct FControllerCase
+    {
+        const char* Name;
+        UClass* AbilityClass;
+        bool bWithController;
+        bool bActivated;
+    };
+    const FControllerCase Cases[] = {
+        {"spawn ability, new controller", UTwTestOnSpawnAbility::StaticClass(), true, true},
+        {"spawn ability, controller gone", UTwTestOnSpawnAbility::StaticClass(), false, false},
+        {"input ability", UTwTestAbility::StaticClass(), true, false},
+    };
+    for (const FControllerCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ATwTestAbilityPawn* Pawn = SpawnPawn();
+        APlayerController* Controller = World->SpawnActor<APlayerController>(APlayerController::StaticClass());
+        ASSERT_NE(Controller, nullptr);
+        const FGameplayAbilitySpecHandle Handle = Pawn->AbilitySystem->GiveAbility(SpecOf(Case.AbilityClass));
+        UTwTestAbility* Instance = Cast<UTwTestAbility>(Pawn->AbilitySystem->FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance());
+        ASSERT_NE(Instance, nullptr);
+        // The instance knows its grant once it ran; it has ended since.
+        ASSERT_TRUE(Pawn->AbilitySystem->TryActivateAbility(Handle));
+        Pawn->AbilitySystem->CancelAbilityHandle(Handle);
+        const int32 Before = Instance->Activations;
+        Instance->OnControllerChanged_Response(Pawn, nullptr, Case.bWithController ? Controller : nullptr);
+        EXPECT_EQ(Instance->Activations - Before, Case.bActivated ? 1 : 0);
+    }
 }
