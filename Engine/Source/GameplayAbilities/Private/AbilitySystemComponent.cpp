@@ -29,16 +29,19 @@ IMPLEMENT_STRUCT(FActiveGameplayEffectRepItem)
     .Property("StartServerWorldTime", &ThisStruct::StartServerWorldTime)
     .Property("PredictionKey", &ThisStruct::PredictionKey)
     .Property("ModifierMagnitudes", &ThisStruct::ModifierMagnitudes)
-    .Property("DynamicGrantedTags", &ThisStruct::DynamicGrantedTags);
+    .Property("DynamicGrantedTags", &ThisStruct::DynamicGrantedTags)
+    .Property("bIsInhibited", &ThisStruct::bIsInhibited);
 
 IMPLEMENT_CLASS(UAbilitySystemComponent)
     .Property("SpawnedAttributes", &ThisClass::SpawnedAttributes, CPF_Transient)
     .Property("ReplicatedAbilities", &ThisClass::ReplicatedAbilities, CPF_Transient)
         .Replicated(COND_OwnerOnly, &ThisClass::OnRep_ActivateAbilities)
     .Property("ReplicatedActiveEffects", &ThisClass::ReplicatedActiveEffects, CPF_Transient)
-        .Replicated(COND_OwnerOnly, &ThisClass::OnRep_ActiveGameplayEffects)
+        .Replicated(COND_Dynamic, &ThisClass::OnRep_ActiveGameplayEffects)
     .Property("MinimalReplicationTags", &ThisClass::MinimalReplicationTags, CPF_Transient)
-        .Replicated(COND_SkipOwner, &ThisClass::OnRep_MinimalReplicationTags)
+        .Replicated(COND_Dynamic, &ThisClass::OnRep_MinimalReplicationTags)
+    .Property("ReplicationModeValue", &ThisClass::ReplicationModeValue, CPF_Transient)
+        .Replicated()
     .Event("ServerTryActivateAbility", &ThisClass::ServerTryActivateAbility_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable,
            {"AbilityHandle", "InputPressed", "PredictionKey"})
     .Event("ClientActivateAbilitySucceed", &ThisClass::ClientActivateAbilitySucceed_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable,
@@ -81,6 +84,7 @@ UAbilitySystemComponent::UAbilitySystemComponent()
     bWantsInitializeComponent = true;
     PrimaryComponentTick.bCanEverTick = true;
     SetIsReplicatedByDefault(true);
+    GameplayTagCountContainer.OnAnyTagChangeDelegate.AddLambda([this](const FGameplayTag Tag, int32 NewCount) { OnOwnedTagCountChanged(Tag, NewCount); });
 }
 
 void UAbilitySystemComponent::OnRegister()
@@ -453,21 +457,40 @@ FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToTa
     return Target ? Target->ApplyGameplayEffectSpecToSelf(GameplayEffect, PredictionKey) : FActiveGameplayEffectHandle();
 }
 
+void UAbilitySystemComponent::ExecuteModOnBase(const FGameplayAttribute& Attribute, EGameplayModOp::Type ModifierOp, float Magnitude)
+{
+    const FAggregator* Aggregator = ActiveGameplayEffects.FindAggregator(Attribute);
+    if (!(Aggregator && Aggregator->OwnerSet) && !HasAttributeSetForAttribute(Attribute)) return;
+    const float Base = Aggregator && Aggregator->OwnerSet ? Aggregator->BaseValue : GetNumericAttributeBase(Attribute);
+    SetNumericAttributeBase(Attribute, ExecModOnBaseValue(Base, ModifierOp, Magnitude));
+}
+
 void UAbilitySystemComponent::ExecuteEffectOnBase(const FGameplayEffectSpec& Spec)
 {
     const UGameplayEffect* Def = Spec.GetDef();
     for (int32 Index = 0; Index < Def->Modifiers.Num(); ++Index)
     {
         const FGameplayModifierInfo& Modifier = Def->Modifiers[Index];
-        const FAggregator* Aggregator = ActiveGameplayEffects.FindAggregator(Modifier.Attribute);
-        if (!(Aggregator && Aggregator->OwnerSet) && !HasAttributeSetForAttribute(Modifier.Attribute)) continue;
-        const float Base = Aggregator && Aggregator->OwnerSet ? Aggregator->BaseValue : GetNumericAttributeBase(Modifier.Attribute);
-        SetNumericAttributeBase(Modifier.Attribute, ExecModOnBaseValue(Base, Modifier.ModifierOp.GetValue(), Spec.GetModifierMagnitude(Index)));
+        ExecuteModOnBase(Modifier.Attribute, Modifier.ModifierOp.GetValue(), Spec.GetModifierMagnitude(Index));
+    }
+    // Executions are the server's: clients receive the values they make.
+    if (Def->Executions.IsEmpty() || !IsOwnerActorAuthoritative()) return;
+    const FGameplayEffectCustomExecutionParameters Parameters(Spec, this);
+    for (const FGameplayEffectExecutionDefinition& Execution : Def->Executions)
+    {
+        if (!Execution.CalculationClass.Get()) continue;
+        FGameplayEffectCustomExecutionOutput Output;
+        GetDefault<UGameplayEffectExecutionCalculation>(Execution.CalculationClass.Get())->Execute(Parameters, Output);
+        for (const FGameplayModifierEvaluatedData& Modifier : Output.GetOutputModifiers())
+        {
+            ExecuteModOnBase(Modifier.Attribute, Modifier.ModifierOp.GetValue(), Modifier.Magnitude);
+        }
     }
 }
 
 void UAbilitySystemComponent::ApplyEffectPresence(FActiveGameplayEffect& Effect, int32 Sign)
 {
+    if (Effect.bIsInhibited) return;
     FGameplayTagContainer Granted;
     Effect.Spec.GetAllGrantedTags(Granted);
     GameplayTagCountContainer.UpdateTagCount(Granted, Sign);
@@ -517,6 +540,7 @@ FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToSe
 {
     const UGameplayEffect* Def = InSpec.GetDef();
     if (!Def) return FActiveGameplayEffectHandle();
+    const FTagChangeScope TagScope(*this);
     // Clients change state only under a prediction key; the server replicates the rest.
     const bool bAuthority = IsOwnerActorAuthoritative();
     if (!bAuthority && !PredictionKey.IsValidKey()) return FActiveGameplayEffectHandle();
@@ -577,10 +601,15 @@ FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToSe
     Added.StartWorldTime = Now;
     if (bHoldPredictedInstant) Added.Spec.Duration = -1.0f;
     Added.NextPeriodTime = Now + Added.GetPeriod();
+    // An effect whose ongoing requirements do not hold starts inhibited.
+    if (const UTargetTagRequirementsGameplayEffectComponent* Requirements = Def->FindComponent<UTargetTagRequirementsGameplayEffectComponent>())
+    {
+        Added.bIsInhibited = !bHoldPredictedInstant && !Requirements->OngoingTagRequirements.RequirementsMet(GetOwnedGameplayTags());
+    }
     const FActiveGameplayEffectHandle Handle = Added.Handle;
     ApplyEffectPresence(Added, 1);
     FActiveGameplayEffect* Effect = ActiveGameplayEffects.Find(Handle);
-    if (Effect->GetPeriod() > 0.0f && Def->bExecutePeriodicEffectOnApplication) ExecuteEffectOnBase(Effect->Spec);
+    if (Effect->GetPeriod() > 0.0f && Def->bExecutePeriodicEffectOnApplication && !Effect->bIsInhibited) ExecuteEffectOnBase(Effect->Spec);
     ++ActiveEffectsVersion;
     RebuildReplicatedEffects();
 
@@ -594,7 +623,7 @@ FActiveGameplayEffectHandle UAbilitySystemComponent::ApplyGameplayEffectSpecToSe
     return Handle;
 }
 
-void UAbilitySystemComponent::RemoveActiveEffectAt(int32 Index)
+void UAbilitySystemComponent::RemoveActiveEffectAt(int32 Index, bool bPrematureRemoval)
 {
     FActiveGameplayEffect& Effect = ActiveGameplayEffects.Effects[Index];
     Effect.IsPendingRemove = true;
@@ -607,10 +636,23 @@ void UAbilitySystemComponent::RemoveActiveEffectAt(int32 Index)
     RebuildReplicatedEffects();
     OnActiveGameplayEffectRemoved(Removed);
     OnAnyGameplayEffectRemoved.Broadcast(Removed);
+    if (const UGameplayEffect* Def = Removed.Spec.GetDef())
+    {
+        for (const TObjectPtr<UGameplayEffectComponent>& Component : Def->GEComponents)
+        {
+            if (Component) Component->OnActiveGameplayEffectRemoved(*this, Removed, bPrematureRemoval);
+        }
+    }
 }
 
 bool UAbilitySystemComponent::RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove)
 {
+    return InternalRemoveActiveGameplayEffect(Handle, StacksToRemove);
+}
+
+bool UAbilitySystemComponent::InternalRemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove, bool bPrematureRemoval)
+{
+    const FTagChangeScope TagScope(*this);
     for (int32 Index = 0; Index < ActiveGameplayEffects.Effects.Num(); ++Index)
     {
         FActiveGameplayEffect& Effect = ActiveGameplayEffects.Effects[Index];
@@ -626,7 +668,7 @@ bool UAbilitySystemComponent::RemoveActiveGameplayEffect(FActiveGameplayEffectHa
             RebuildReplicatedEffects();
             return true;
         }
-        RemoveActiveEffectAt(Index);
+        RemoveActiveEffectAt(Index, bPrematureRemoval);
         return true;
     }
     return false;
@@ -688,6 +730,7 @@ void UAbilitySystemComponent::SetActiveEffectDuration(FActiveGameplayEffectHandl
 
 void UAbilitySystemComponent::TickActiveEffects(double WorldTime)
 {
+    const FTagChangeScope TagScope(*this);
     ExpiredScratch.Reset();
     DirtyAggregatorsScratch.Reset();
     bDeferAggregatorUpdates = true;
@@ -704,7 +747,8 @@ void UAbilitySystemComponent::TickActiveEffects(double WorldTime)
             FActiveGameplayEffect& Effect = ActiveGameplayEffects.Effects[Index];
             while (Timing.NextPeriodTime <= WorldTime && (Timing.EndTime < 0.0 || Timing.NextPeriodTime <= Timing.EndTime))
             {
-                if (bAuthority) ExecuteEffectOnBase(Effect.Spec);
+                // An inhibited effect keeps its rhythm but does not execute.
+                if (bAuthority && !Timing.bInhibited) ExecuteEffectOnBase(Effect.Spec);
                 Timing.NextPeriodTime += Timing.Period;
             }
             Effect.NextPeriodTime = Timing.NextPeriodTime;
@@ -719,5 +763,96 @@ void UAbilitySystemComponent::TickActiveEffects(double WorldTime)
     {
         if (ActiveGameplayEffects.Aggregators.IsValidIndex(AggregatorIndex)) UpdateAggregatorValue(AggregatorIndex);
     }
-    for (const FActiveGameplayEffectHandle& Handle : ExpiredScratch) RemoveActiveGameplayEffect(Handle);
+    for (const FActiveGameplayEffectHandle& Handle : ExpiredScratch) InternalRemoveActiveGameplayEffect(Handle, -1, false);
+}
+
+bool UAbilitySystemComponent::IsActiveGameplayEffectInhibited(FActiveGameplayEffectHandle Handle) const
+{
+    const FActiveGameplayEffect* Effect = ActiveGameplayEffects.Find(Handle);
+    return Effect && Effect->bIsInhibited;
+}
+
+void UAbilitySystemComponent::SetEffectInhibited(FActiveGameplayEffectHandle Handle, bool bInhibited)
+{
+    const FTagChangeScope TagScope(*this);
+    FActiveGameplayEffect* Effect = ActiveGameplayEffects.Find(Handle);
+    if (!Effect || Effect->bIsInhibited == bInhibited) return;
+    if (bInhibited)
+    {
+        ApplyEffectPresence(*Effect, -1);
+        Effect = ActiveGameplayEffects.Find(Handle);
+        Effect->bIsInhibited = true;
+    }
+    else
+    {
+        Effect->bIsInhibited = false;
+        ApplyEffectPresence(*Effect, 1);
+    }
+    ++ActiveEffectsVersion;
+    RebuildReplicatedEffects();
+}
+
+UAbilitySystemComponent::FTagChangeScope::FTagChangeScope(UAbilitySystemComponent& InComponent) : Component(InComponent)
+{
+    ++Component.TagChangeScopeDepth;
+}
+
+UAbilitySystemComponent::FTagChangeScope::~FTagChangeScope()
+{
+    if (--Component.TagChangeScopeDepth == 0 && !Component.PendingTagChanges.IsEmpty()) Component.ProcessPendingTagChanges();
+}
+
+void UAbilitySystemComponent::OnOwnedTagCountChanged(FGameplayTag Tag, int32 NewCount)
+{
+    PendingTagChanges.Add(TPair<FGameplayTag, bool>(Tag, NewCount > 0));
+    if (TagChangeScopeDepth == 0) ProcessPendingTagChanges();
+}
+
+void UAbilitySystemComponent::ProcessPendingTagChanges()
+{
+    if (bProcessingTagChanges) return;
+    bProcessingTagChanges = true;
+    // Answers can change tags again (an inhibited effect takes its tags away, a triggered ability
+    // adds its own); a few rounds settle any sane set of definitions, and definitions that chase
+    // each other stop there.
+    constexpr int32 MaxRounds = 8;
+    int32 Round = 0;
+    for (; Round < MaxRounds && !PendingTagChanges.IsEmpty(); ++Round)
+    {
+        Swap(ProcessingTagChanges, PendingTagChanges);
+        PendingTagChanges.Reset();
+        EvaluateEffectTagRequirements();
+        for (const TPair<FGameplayTag, bool>& Change : ProcessingTagChanges) HandleOwnedTagTriggers(Change.Key, Change.Value);
+        ProcessingTagChanges.Reset();
+    }
+    if (!PendingTagChanges.IsEmpty())
+    {
+        UE_LOG(LogAbilitySystemComponent, Warning, TEXT("%s: the answers to its owned tags (effect requirements, ability triggers) did not settle after %d rounds."), *GetPathName(), MaxRounds);
+        PendingTagChanges.Reset();
+    }
+    bProcessingTagChanges = false;
+}
+
+void UAbilitySystemComponent::EvaluateEffectTagRequirements()
+{
+    TArray<FActiveGameplayEffectHandle> ToRemove;
+    for (int32 Index = 0; Index < ActiveGameplayEffects.Effects.Num(); ++Index)
+    {
+        const FActiveGameplayEffect& Effect = ActiveGameplayEffects.Effects[Index];
+        // Copies of the server's effects follow the server's decision.
+        if (Effect.IsPendingRemove || Effect.ServerHandle != INDEX_NONE || !Effect.Spec.GetDef()) continue;
+        if (!IsOwnerActorAuthoritative() && !Effect.bIsPredicted) continue;
+        const UTargetTagRequirementsGameplayEffectComponent* Requirements =
+            Effect.Spec.GetDef()->FindComponent<UTargetTagRequirementsGameplayEffectComponent>();
+        if (!Requirements) continue;
+        const FGameplayTagContainer& Owned = GetOwnedGameplayTags();
+        if (!Requirements->RemovalTagRequirements.IsEmpty() && Requirements->RemovalTagRequirements.RequirementsMet(Owned))
+        {
+            ToRemove.Add(Effect.Handle);
+            continue;
+        }
+        const bool bInhibit = !Requirements->OngoingTagRequirements.RequirementsMet(Owned);
+        if (bInhibit != Effect.bIsInhibited) SetEffectInhibited(Effect.Handle, bInhibit);
+    }
+    for (const FActiveGameplayEffectHandle& Handle : ToRemove) InternalRemoveActiveGameplayEffect(Handle, -1);
 }

@@ -6,6 +6,7 @@
 #include "GameFramework/Actor.h"
 #include "GameplayAbility.h"
 #include "GameplayEffect.h"
+#include "Net/RepLayout.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -164,6 +165,11 @@ FGameplayAbilitySpec* UAbilitySystemComponent::FindAbilitySpecFromClass(TSubclas
 
 bool UAbilitySystemComponent::TryActivateAbility(FGameplayAbilitySpecHandle Handle, bool bAllowRemoteActivation)
 {
+    return TryActivateAbilityWithEvent(Handle, bAllowRemoteActivation, nullptr);
+}
+
+bool UAbilitySystemComponent::TryActivateAbilityWithEvent(FGameplayAbilitySpecHandle Handle, bool bAllowRemoteActivation, const FGameplayEventData* EventData)
+{
     FGameplayAbilitySpec* Spec = FindAbilitySpecFromHandle(Handle);
     if (!Spec || !Spec->Ability)
     {
@@ -191,11 +197,62 @@ bool UAbilitySystemComponent::TryActivateAbility(FGameplayAbilitySpecHandle Hand
     {
         const FPredictionKey Key = FPredictionKey::CreateNewPredictionKey();
         const bool bPressed = Spec->InputPressed;
-        if (!InternalTryActivateAbility(Handle, Key)) return false;
+        if (!InternalTryActivateAbility(Handle, Key, EventData)) return false;
         if (bAllowRemoteActivation) ProcessEventWithArgs(this, TEXT("ServerTryActivateAbility"), Handle.Handle, bPressed, Key.Current);
         return true;
     }
-    return InternalTryActivateAbility(Handle, FPredictionKey());
+    return InternalTryActivateAbility(Handle, FPredictionKey(), EventData);
+}
+
+int32 UAbilitySystemComponent::HandleGameplayEvent(FGameplayTag EventTag, const FGameplayEventData* Payload)
+{
+    if (!EventTag.IsValid()) return 0;
+    FGameplayEventData EventData = Payload ? *Payload : FGameplayEventData();
+    EventData.EventTag = EventTag;
+    TArray<FGameplayAbilitySpecHandle> Matching;
+    for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
+    {
+        if (!Spec.Ability || Spec.PendingRemove) continue;
+        for (const FAbilityTriggerData& Trigger : Spec.Ability->AbilityTriggers)
+        {
+            // A trigger answers its tag's events and those of the tags below it.
+            if (Trigger.TriggerSource == EGameplayAbilityTriggerSource::GameplayEvent && Trigger.TriggerTag.IsValid() &&
+                EventTag.MatchesTag(Trigger.TriggerTag))
+            {
+                Matching.AddUnique(Spec.Handle);
+            }
+        }
+    }
+    int32 Activated = 0;
+    for (const FGameplayAbilitySpecHandle& Handle : Matching) Activated += TryActivateAbilityWithEvent(Handle, true, &EventData) ? 1 : 0;
+    return Activated;
+}
+
+void UAbilitySystemComponent::HandleOwnedTagTriggers(const FGameplayTag& Tag, bool bPresent)
+{
+    TArray<FGameplayAbilitySpecHandle> ToActivate;
+    TArray<FGameplayAbilitySpecHandle> ToCancel;
+    for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
+    {
+        if (!Spec.Ability || Spec.PendingRemove) continue;
+        for (const FAbilityTriggerData& Trigger : Spec.Ability->AbilityTriggers)
+        {
+            if (Trigger.TriggerTag != Tag) continue;
+            if (bPresent && (Trigger.TriggerSource == EGameplayAbilityTriggerSource::OwnedTagAdded ||
+                             Trigger.TriggerSource == EGameplayAbilityTriggerSource::OwnedTagPresent))
+            {
+                ToActivate.AddUnique(Spec.Handle);
+            }
+            if (!bPresent && Trigger.TriggerSource == EGameplayAbilityTriggerSource::OwnedTagPresent) ToCancel.AddUnique(Spec.Handle);
+        }
+    }
+    for (const FGameplayAbilitySpecHandle& Handle : ToCancel) CancelAbilityHandle(Handle);
+    FGameplayEventData EventData;
+    EventData.EventTag = Tag;
+    EventData.Instigator = ActorInfo.OwnerActor;
+    EventData.Target = ActorInfo.AvatarActor;
+    // Each machine answers its own tags: a client does not ask the server, which sees the tags too.
+    for (const FGameplayAbilitySpecHandle& Handle : ToActivate) TryActivateAbilityWithEvent(Handle, false, &EventData);
 }
 
 bool UAbilitySystemComponent::TryActivateAbilitiesByTag(const FGameplayTagContainer& Tags, bool bAllowRemoteActivation)
@@ -544,8 +601,9 @@ void UAbilitySystemComponent::ClientActivateAbilitySucceed_Implementation(int32 
             Instance->CurrentActivationInfo.ActivationMode = EGameplayAbilityActivationMode::Confirmed;
         }
     }
-    // Predicted base changes are the server's now: its values arrive with the attributes.
-    RemovePredictedEffects(Key, true);
+    // Predicted base changes are the server's now: its values arrive with the attributes. Without
+    // effects from the server (minimal replication) its tags replace the predicted effects too.
+    RemovePredictedEffects(Key, GetReplicationMode() != EGameplayEffectReplicationMode::Minimal);
 }
 
 void UAbilitySystemComponent::ClientActivateAbilityFailed_Implementation(int32 AbilityHandle, int32 PredictionKey)
@@ -600,7 +658,7 @@ void UAbilitySystemComponent::RemovePredictedEffects(FPredictionKey Key, bool bI
         if (bInstantOnly && Effect.Spec.GetDef()->DurationPolicy != EGameplayEffectDurationType::Instant) continue;
         ToRemove.Add(Effect.Handle);
     }
-    for (const FActiveGameplayEffectHandle& Handle : ToRemove) RemoveActiveGameplayEffect(Handle);
+    for (const FActiveGameplayEffectHandle& Handle : ToRemove) InternalRemoveActiveGameplayEffect(Handle, -1);
 }
 
 // ---- Replicated state.
@@ -608,6 +666,19 @@ void UAbilitySystemComponent::RemovePredictedEffects(FPredictionKey Key, bool bI
 void UAbilitySystemComponent::PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker)
 {
     Super::PreReplication(ChangedPropertyTracker);
+    const EGameplayEffectReplicationMode Mode = GetReplicationMode();
+    const ELifetimeCondition EffectsCondition =
+        Mode == EGameplayEffectReplicationMode::Full ? COND_None : (Mode == EGameplayEffectReplicationMode::Mixed ? COND_OwnerOnly : COND_Never);
+    // With the full list a client derives the tags itself.
+    const ELifetimeCondition TagsCondition =
+        Mode == EGameplayEffectReplicationMode::Full ? COND_Never : (Mode == EGameplayEffectReplicationMode::Mixed ? COND_SkipOwner : COND_None);
+    DOREPDYNAMICCONDITION_INITCONDITION_FAST(UAbilitySystemComponent, ReplicatedActiveEffects, EffectsCondition);
+    DOREPDYNAMICCONDITION_INITCONDITION_FAST(UAbilitySystemComponent, MinimalReplicationTags, TagsCondition);
+}
+
+void UAbilitySystemComponent::SetReplicationMode(EGameplayEffectReplicationMode NewReplicationMode)
+{
+    ReplicationModeValue = uint8(NewReplicationMode);
 }
 
 void UAbilitySystemComponent::RebuildReplicatedAbilities()
@@ -678,7 +749,7 @@ void UAbilitySystemComponent::RebuildReplicatedEffects()
     {
         const UGameplayEffect* Def = Effect.Spec.GetDef();
         if (!Def || Effect.IsPendingRemove) continue;
-        Effect.Spec.GetAllGrantedTags(Minimal);
+        if (!Effect.bIsInhibited) Effect.Spec.GetAllGrantedTags(Minimal);
         // Definitions travel as their class: effects made at run time stay on the server.
         if (!Def->HasAnyFlags(RF_ClassDefaultObject)) continue;
         FActiveGameplayEffectRepItem& Item = ReplicatedActiveEffects.AddDefaulted_GetRef();
@@ -691,6 +762,7 @@ void UAbilitySystemComponent::RebuildReplicatedEffects()
         Item.PredictionKey = Effect.PredictionKey.Current;
         Item.ModifierMagnitudes = Effect.Spec.ModifierMagnitudes;
         Item.DynamicGrantedTags = Effect.Spec.DynamicGrantedTags;
+        Item.bIsInhibited = Effect.bIsInhibited;
     }
     MinimalReplicationTags = Minimal;
 }
@@ -712,6 +784,7 @@ void UAbilitySystemComponent::AddReplicatedEffect(const FActiveGameplayEffectRep
     Added.PredictionKey = FPredictionKey::FromInt(Item.PredictionKey);
     Added.StartWorldTime = GetWorldTime();
     Added.NextPeriodTime = Added.StartWorldTime + Added.GetPeriod();
+    Added.bIsInhibited = Item.bIsInhibited;
     const FActiveGameplayEffectHandle Handle = Added.Handle;
     ApplyEffectPresence(Added, 1);
     ++ActiveEffectsVersion;
@@ -723,6 +796,7 @@ void UAbilitySystemComponent::AddReplicatedEffect(const FActiveGameplayEffectRep
 
 void UAbilitySystemComponent::OnRep_ActiveGameplayEffects()
 {
+    const FTagChangeScope TagScope(*this);
     // Local copies of effects the server no longer has, or whose stacks changed, go.
     TArray<FActiveGameplayEffectHandle> Gone;
     for (const FActiveGameplayEffect& Effect : ActiveGameplayEffects.Effects)
@@ -732,12 +806,16 @@ void UAbilitySystemComponent::OnRep_ActiveGameplayEffects()
             [&Effect](const FActiveGameplayEffectRepItem& Entry) { return Entry.Handle == Effect.ServerHandle; });
         if (!Item || Item->StackCount != Effect.Spec.StackCount) Gone.Add(Effect.Handle);
     }
-    for (const FActiveGameplayEffectHandle& Handle : Gone) RemoveActiveGameplayEffect(Handle);
+    for (const FActiveGameplayEffectHandle& Handle : Gone) InternalRemoveActiveGameplayEffect(Handle, -1);
     for (const FActiveGameplayEffectRepItem& Item : ReplicatedActiveEffects)
     {
-        const bool bKnown = ActiveGameplayEffects.Effects.ContainsByPredicate(
+        const FActiveGameplayEffect* Known = ActiveGameplayEffects.Effects.FindByPredicate(
             [&Item](const FActiveGameplayEffect& Effect) { return Effect.ServerHandle == Item.Handle; });
-        if (bKnown) continue;
+        if (Known)
+        {
+            if (Known->bIsInhibited != Item.bIsInhibited) SetEffectInhibited(Known->Handle, Item.bIsInhibited);
+            continue;
+        }
         // The server's effect replaces what this client predicted under the same key.
         RemovePredictedEffects(FPredictionKey::FromInt(Item.PredictionKey));
         AddReplicatedEffect(Item);

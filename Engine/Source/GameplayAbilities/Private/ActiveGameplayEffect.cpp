@@ -153,7 +153,8 @@ void FActiveGameplayEffectsContainer::RefreshTimings(int32 Version)
     for (int32 Index = 0; Index < Effects.Num(); ++Index)
     {
         const FActiveGameplayEffect& Effect = Effects[Index];
-        Timings[Index] = FTiming{Effect.NextPeriodTime, Effect.GetEndTime(), Effect.GetPeriod(), Effect.IsPendingRemove, Effect.bIsPredicted};
+        Timings[Index] = FTiming{Effect.NextPeriodTime, Effect.GetEndTime(), Effect.GetPeriod(), Effect.IsPendingRemove, Effect.bIsPredicted,
+                                 Effect.bIsInhibited};
     }
     TimingsVersion = Version;
 }

@@ -19,30 +19,52 @@ TMap<FName, FGameplayAbilityTargetData::FFactory>& TargetDataFactories()
 const TGameplayAbilityTargetDataRegistrant<FGameplayAbilityTargetData_SingleTargetHit> GRegisterSingleTargetHit;
 const TGameplayAbilityTargetDataRegistrant<FGameplayAbilityTargetData_ActorArray> GRegisterActorArray;
 
-bool IsFiniteVector(const FVector& V)
-{
-    return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
 }
 
-void SerializeTargetVector(FBitArchive& Ar, FVector& V)
+void TargetDataSerialization::SerializeVector(FBitArchive& Ar, FVector& Value)
 {
-    Ar << V.X << V.Y << V.Z;
+    Ar << Value.X << Value.Y << Value.Z;
 }
 
-void SerializeActorReference(FBitArchive& Ar, UPackageMap* Map, TWeakObjectPtr<AActor>& Actor)
+void TargetDataSerialization::SerializeTransform(FBitArchive& Ar, FTransform& Value)
 {
-    UObject* Object = Actor.Get();
+    FQuat Rotation = Value.GetRotation();
+    FVector Translation = Value.GetTranslation();
+    FVector Scale = Value.GetScale3D();
+    Ar << Rotation.X << Rotation.Y << Rotation.Z << Rotation.W;
+    SerializeVector(Ar, Translation);
+    SerializeVector(Ar, Scale);
+    if (Ar.IsLoading())
+    {
+        Value.SetRotation(Rotation);
+        Value.SetTranslation(Translation);
+        Value.SetScale3D(Scale);
+    }
+}
+
+void TargetDataSerialization::SerializeObject(FBitArchive& Ar, UPackageMap* Map, UClass* Class, UObject*& Object)
+{
     if (Map)
     {
-        Map->SerializeObject(Ar, AActor::StaticClass(), Object);
+        Map->SerializeObject(Ar, Class, Object);
     }
     else if (!Ar.IsLoading())
     {
         // Without a map a reference travels as none.
         Object = nullptr;
     }
-    if (Ar.IsLoading()) Actor = Cast<AActor>(Object);
 }
+
+bool TargetDataSerialization::IsFinite(const FVector& Value)
+{
+    return std::isfinite(Value.X) && std::isfinite(Value.Y) && std::isfinite(Value.Z);
+}
+
+bool TargetDataSerialization::IsFinite(const FTransform& Value)
+{
+    const FQuat& Rotation = Value.GetRotation();
+    return std::isfinite(Rotation.X) && std::isfinite(Rotation.Y) && std::isfinite(Rotation.Z) && std::isfinite(Rotation.W) &&
+           IsFinite(Value.GetTranslation()) && IsFinite(Value.GetScale3D());
 }
 
 void FGameplayAbilityTargetData::RegisterType(FName TypeName, FFactory Factory)
@@ -66,22 +88,22 @@ TArray<TWeakObjectPtr<AActor>> FGameplayAbilityTargetData_SingleTargetHit::GetAc
 bool FGameplayAbilityTargetData_SingleTargetHit::NetSerialize(FBitArchive& Ar, UPackageMap* Map, bool& bOutSuccess)
 {
     Ar << HitResult.bBlockingHit << HitResult.bStartPenetrating << HitResult.Time << HitResult.Distance;
-    SerializeTargetVector(Ar, HitResult.Location);
-    SerializeTargetVector(Ar, HitResult.ImpactPoint);
-    SerializeTargetVector(Ar, HitResult.Normal);
-    SerializeTargetVector(Ar, HitResult.ImpactNormal);
-    SerializeTargetVector(Ar, HitResult.TraceStart);
-    SerializeTargetVector(Ar, HitResult.TraceEnd);
-    SerializeActorReference(Ar, Map, HitResult.HitObjectHandle);
+    TargetDataSerialization::SerializeVector(Ar, HitResult.Location);
+    TargetDataSerialization::SerializeVector(Ar, HitResult.ImpactPoint);
+    TargetDataSerialization::SerializeVector(Ar, HitResult.Normal);
+    TargetDataSerialization::SerializeVector(Ar, HitResult.ImpactNormal);
+    TargetDataSerialization::SerializeVector(Ar, HitResult.TraceStart);
+    TargetDataSerialization::SerializeVector(Ar, HitResult.TraceEnd);
+    TargetDataSerialization::SerializeObjectPointer<AActor>(Ar, Map, HitResult.HitObjectHandle);
     bOutSuccess = !Ar.IsError();
     return true;
 }
 
 bool FGameplayAbilityTargetData_SingleTargetHit::IsWellFormed() const
 {
-    return std::isfinite(HitResult.Time) && std::isfinite(HitResult.Distance) && IsFiniteVector(HitResult.Location) &&
-           IsFiniteVector(HitResult.ImpactPoint) && IsFiniteVector(HitResult.Normal) && IsFiniteVector(HitResult.ImpactNormal) &&
-           IsFiniteVector(HitResult.TraceStart) && IsFiniteVector(HitResult.TraceEnd);
+    return std::isfinite(HitResult.Time) && std::isfinite(HitResult.Distance) && TargetDataSerialization::IsFinite(HitResult.Location) &&
+           TargetDataSerialization::IsFinite(HitResult.ImpactPoint) && TargetDataSerialization::IsFinite(HitResult.Normal) && TargetDataSerialization::IsFinite(HitResult.ImpactNormal) &&
+           TargetDataSerialization::IsFinite(HitResult.TraceStart) && TargetDataSerialization::IsFinite(HitResult.TraceEnd);
 }
 
 bool FGameplayAbilityTargetData_ActorArray::NetSerialize(FBitArchive& Ar, UPackageMap* Map, bool& bOutSuccess)
@@ -95,7 +117,7 @@ bool FGameplayAbilityTargetData_ActorArray::NetSerialize(FBitArchive& Ar, UPacka
         return true;
     }
     if (Ar.IsLoading()) TargetActorArray.SetNum(int32(Count));
-    for (TWeakObjectPtr<AActor>& Actor : TargetActorArray) SerializeActorReference(Ar, Map, Actor);
+    for (TWeakObjectPtr<AActor>& Actor : TargetActorArray) TargetDataSerialization::SerializeObjectPointer<AActor>(Ar, Map, Actor);
     bOutSuccess = !Ar.IsError();
     return true;
 }

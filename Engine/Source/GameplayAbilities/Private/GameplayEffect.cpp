@@ -60,11 +60,22 @@ IMPLEMENT_STRUCT(FGameplayModifierInfo)
     .Property("ModifierOp", &ThisStruct::ModifierOp, CPF_Edit)
     .Property("ModifierMagnitude", &ThisStruct::ModifierMagnitude, CPF_Edit);
 
+IMPLEMENT_CLASS(UGameplayModMagnitudeCalculation);
+IMPLEMENT_CLASS(UGameplayEffectExecutionCalculation);
+IMPLEMENT_STRUCT(FGameplayEffectExecutionDefinition).Property("CalculationClass", &ThisStruct::CalculationClass, CPF_Edit);
+
+IMPLEMENT_STRUCT(FGameplayEffectCue)
+    .Property("MagnitudeAttribute", &ThisStruct::MagnitudeAttribute, CPF_Edit)
+    .Property("MinLevel", &ThisStruct::MinLevel, CPF_Edit)
+    .Property("MaxLevel", &ThisStruct::MaxLevel, CPF_Edit)
+    .Property("GameplayCueTags", &ThisStruct::GameplayCueTags, CPF_Edit);
+
 IMPLEMENT_STRUCT(FConditionalGameplayEffect)
     .Property("EffectClass", &ThisStruct::EffectClass, CPF_Edit)
     .Property("RequiredSourceTags", &ThisStruct::RequiredSourceTags, CPF_Edit);
 
 IMPLEMENT_CLASS(UGameplayEffectComponent);
+IMPLEMENT_CLASS(UGameplayEffectUIData);
 IMPLEMENT_CLASS(UTargetTagsGameplayEffectComponent)
     .Property("InheritableGrantedTagsContainer", &ThisClass::InheritableGrantedTagsContainer, CPF_Edit);
 IMPLEMENT_CLASS(UAssetTagsGameplayEffectComponent).Property("InheritableAssetTags", &ThisClass::InheritableAssetTags, CPF_Edit);
@@ -90,6 +101,7 @@ IMPLEMENT_CLASS(UGameplayEffect)
     .Property("Executions", &ThisClass::Executions, CPF_Edit)
     .Property("StackingType", &ThisClass::StackingType, CPF_Edit)
     .Property("StackLimitCount", &ThisClass::StackLimitCount, CPF_Edit)
+    .Property("GameplayCues", &ThisClass::GameplayCues, CPF_Edit)
     .Property("GEComponents", &ThisClass::GEComponents, CPF_Edit | CPF_InstancedReference);
 
 namespace
@@ -100,14 +112,95 @@ const FGameplayTagContainer GEmptyEffectTags;
 // (the context's instigator component) or on the target.
 float CalculateAttributeBasedMagnitude(const FAttributeBasedFloat& Based, const FGameplayEffectSpec& Spec)
 {
-    const UAbilitySystemComponent* Component = Based.BackingAttribute.AttributeSource == EGameplayEffectAttributeCaptureSource::Source
-                                                   ? Spec.GetContext().GetInstigatorAbilitySystemComponent()
-                                                   : Spec.Target.Get();
-    const float Captured = Component ? Component->GetNumericAttribute(Based.BackingAttribute.AttributeToCapture) : 0.0f;
+    float Captured = 0.0f;
+    Based.BackingAttribute.AttemptCapture(Spec, Captured);
     const float Level = Spec.GetLevel();
     return Based.Coefficient.GetValueAtLevel(Level) * (Captured + Based.PreMultiplyAdditiveValue.GetValueAtLevel(Level)) +
            Based.PostMultiplyAdditiveValue.GetValueAtLevel(Level);
 }
+}
+
+bool FGameplayEffectAttributeCaptureDefinition::AttemptCapture(const FGameplayEffectSpec& Spec, float& OutValue) const
+{
+    const UAbilitySystemComponent* Component =
+        AttributeSource == EGameplayEffectAttributeCaptureSource::Source ? Spec.GetContext().GetInstigatorAbilitySystemComponent() : Spec.Target.Get();
+    OutValue = 0.0f;
+    if (!Component || !Component->HasAttributeSetForAttribute(AttributeToCapture)) return false;
+    OutValue = Component->GetNumericAttribute(AttributeToCapture);
+    return true;
+}
+
+bool UGameplayModMagnitudeCalculation::GetCapturedAttributeMagnitude(const FGameplayEffectAttributeCaptureDefinition& Definition,
+                                                                     const FGameplayEffectSpec& Spec, float& OutMagnitude) const
+{
+    return Definition.AttemptCapture(Spec, OutMagnitude);
+}
+
+float UGameplayModMagnitudeCalculation::GetSetByCallerMagnitudeByTag(const FGameplayEffectSpec& Spec, const FGameplayTag& Tag) const
+{
+    return Spec.GetSetByCallerMagnitude(Tag, true, 0.0f);
+}
+
+UAbilitySystemComponent* FGameplayEffectCustomExecutionParameters::GetSourceAbilitySystemComponent() const
+{
+    return Spec.GetContext().GetInstigatorAbilitySystemComponent();
+}
+
+bool FGameplayEffectCustomExecutionParameters::AttemptCalculateCapturedAttributeMagnitude(const FGameplayEffectAttributeCaptureDefinition& Definition,
+                                                                                        float& OutMagnitude) const
+{
+    return Definition.AttemptCapture(Spec, OutMagnitude);
+}
+
+namespace
+{
+// How deep additional effects are applying additional effects now.
+int32 GAdditionalEffectsDepth = 0;
+constexpr int32 MaxAdditionalEffectsDepth = 16;
+
+void ApplyAdditionalEffect(UAbilitySystemComponent& Target, TSubclassOf<UGameplayEffect> EffectClass, const FGameplayEffectSpec& Original, bool bCopyData,
+                           const FPredictionKey& Key)
+{
+    if (!EffectClass.Get()) return;
+    if (GAdditionalEffectsDepth >= MaxAdditionalEffectsDepth)
+    {
+        UE_LOG(LogAbilitySystemComponent, Warning, TEXT("Additional effects of %s nest deeper than %d: %s is not applied."), *Original.ToSimpleString(),
+               MaxAdditionalEffectsDepth, *EffectClass.Get()->GetName());
+        return;
+    }
+    FGameplayEffectSpec Spec(GetDefault<UGameplayEffect>(EffectClass.Get()), Original.GetContext(), Original.GetLevel());
+    if (bCopyData)
+    {
+        Spec.SetByCallerTagMagnitudes = Original.SetByCallerTagMagnitudes;
+        Spec.SetByCallerNameMagnitudes = Original.SetByCallerNameMagnitudes;
+    }
+    ++GAdditionalEffectsDepth;
+    Target.ApplyGameplayEffectSpecToSelf(Spec, Key);
+    --GAdditionalEffectsDepth;
+}
+}
+
+void UAdditionalEffectsGameplayEffectComponent::OnGameplayEffectApplied(UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec,
+                                                                        const FPredictionKey& Key) const
+{
+    if (!Target.IsOwnerActorAuthoritative()) return;
+    const UAbilitySystemComponent* Source = Spec.GetContext().GetInstigatorAbilitySystemComponent();
+    for (const FConditionalGameplayEffect& Conditional : OnApplicationGameplayEffects)
+    {
+        if (!Conditional.RequiredSourceTags.IsEmpty() && !(Source && Source->HasAllMatchingGameplayTags(Conditional.RequiredSourceTags))) continue;
+        ApplyAdditionalEffect(Target, Conditional.EffectClass, Spec, bOnApplicationCopyDataFromOriginalSpec, Key);
+    }
+}
+
+void UAdditionalEffectsGameplayEffectComponent::OnActiveGameplayEffectRemoved(UAbilitySystemComponent& Target, const FActiveGameplayEffect& Effect,
+                                                                              bool bPrematureRemoval) const
+{
+    if (!Target.IsOwnerActorAuthoritative()) return;
+    const TArray<TSubclassOf<UGameplayEffect>>& WhenEnded = bPrematureRemoval ? OnCompletePrematurely : OnCompleteNormal;
+    for (const TArray<TSubclassOf<UGameplayEffect>>* List : {&OnCompleteAlways, &WhenEnded})
+    {
+        for (const TSubclassOf<UGameplayEffect>& EffectClass : *List) ApplyAdditionalEffect(Target, EffectClass, Effect.Spec, false, FPredictionKey());
+    }
 }
 
 UGameplayEffect* UGameplayEffectComponent::GetOwner() const
@@ -135,8 +228,9 @@ void UBlockAbilityTagsGameplayEffectComponent::SetAndApplyBlockedAbilityTagChang
 
 bool UTargetTagRequirementsGameplayEffectComponent::CanGameplayEffectApply(const UAbilitySystemComponent& Target, const FGameplayEffectSpec&) const
 {
-    FGameplayTagContainer Owned;
-    Target.GetOwnedGameplayTags(Owned);
+    const FGameplayTagContainer& Owned = Target.GetOwnedGameplayTags();
+    // An effect that its removal requirements would take away at once is not applied.
+    if (!RemovalTagRequirements.IsEmpty() && RemovalTagRequirements.RequirementsMet(Owned)) return false;
     return ApplicationTagRequirements.RequirementsMet(Owned);
 }
 
@@ -192,9 +286,14 @@ bool FGameplayEffectModifierMagnitude::AttemptCalculateMagnitude(const FGameplay
         OutMagnitude = CalculateAttributeBasedMagnitude(AttributeBasedMagnitude, Spec);
         return true;
     case EGameplayEffectMagnitudeCalculation::CustomCalculationClass:
-        OutMagnitude = CustomMagnitude.Coefficient.GetValueAtLevel(Level) * CustomMagnitude.PreMultiplyAdditiveValue.GetValueAtLevel(Level) +
+    {
+        const UGameplayModMagnitudeCalculation* Calculation =
+            CustomMagnitude.CalculationClassMagnitude.Get() ? GetDefault<UGameplayModMagnitudeCalculation>(CustomMagnitude.CalculationClassMagnitude.Get()) : nullptr;
+        const float Base = Calculation ? Calculation->CalculateBaseMagnitude(Spec) : 0.0f;
+        OutMagnitude = CustomMagnitude.Coefficient.GetValueAtLevel(Level) * (Base + CustomMagnitude.PreMultiplyAdditiveValue.GetValueAtLevel(Level)) +
                        CustomMagnitude.PostMultiplyAdditiveValue.GetValueAtLevel(Level);
         return true;
+    }
     case EGameplayEffectMagnitudeCalculation::SetByCaller:
         if (SetByCallerMagnitude.DataTag.IsValid())
         {

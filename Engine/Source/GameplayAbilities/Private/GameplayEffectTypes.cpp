@@ -14,7 +14,15 @@ IMPLEMENT_ENUM(EGameplayTagEventType::Type)
     .Value("NewOrRemoved", EGameplayTagEventType::NewOrRemoved)
     .Value("AnyCountChange", EGameplayTagEventType::AnyCountChange);
 
-IMPLEMENT_STRUCT(FScalableFloat).Property("Value", &ThisStruct::Value, CPF_Edit);
+IMPLEMENT_STRUCT(FScalableFloat).Property("Value", &ThisStruct::Value, CPF_Edit).Property("Curve", &ThisStruct::Curve, CPF_Edit);
+
+float FScalableFloat::GetValueAtLevel(float Level, const FString* ContextString) const
+{
+    if (Curve.IsNull()) return Value;
+    static const FString NoContext(TEXT("FScalableFloat::GetValueAtLevel"));
+    const FCurveTableRow* Row = Curve.GetCurve(ContextString ? *ContextString : NoContext);
+    return Row ? Value * Row->Eval(Level, 1.0f) : Value;
+}
 IMPLEMENT_STRUCT(FGameplayTagRequirements)
     .Property("RequireTags", &ThisStruct::RequireTags, CPF_Edit)
     .Property("IgnoreTags", &ThisStruct::IgnoreTags, CPF_Edit);

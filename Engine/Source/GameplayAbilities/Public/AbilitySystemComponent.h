@@ -59,6 +59,8 @@ struct FActiveGameplayEffectRepItem
     int32 PredictionKey = 0;
     TArray<float> ModifierMagnitudes;
     FGameplayTagContainer DynamicGrantedTags;
+    // The server's effect is inhibited (its ongoing tag requirements do not hold there).
+    bool bIsInhibited = false;
 };
 
 // The component through which an actor takes part in the ability system: attribute sets and their
@@ -148,6 +150,9 @@ public:
     // Activates a grant on this machine as its policy allows: the authority activates it, the owning
     // client predicts it and asks the server (when bAllowRemoteActivation). True when it started.
     bool TryActivateAbility(FGameplayAbilitySpecHandle AbilityToActivate, bool bAllowRemoteActivation = true);
+    // Activates, as TryActivateAbility does, every grant with a gameplay-event trigger whose tag is
+    // EventTag or a parent of it, with the event's data; how many started.
+    int32 HandleGameplayEvent(FGameplayTag EventTag, const FGameplayEventData* Payload);
     // Every grant whose ability tags match; true when any started.
     bool TryActivateAbilitiesByTag(const FGameplayTagContainer& Tags, bool bAllowRemoteActivation = true);
     void CancelAbilityHandle(const FGameplayAbilitySpecHandle& Handle);
@@ -241,6 +246,9 @@ public:
                                                           FPredictionKey PredictionKey = FPredictionKey());
     // Removes StacksToRemove stacks (-1: the effect); true when something was removed.
     virtual bool RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove = -1);
+    // Whether the active effect is inhibited: its ongoing tag requirements do not hold, so it grants
+    // nothing and modifies nothing until they hold again.
+    bool IsActiveGameplayEffectInhibited(FActiveGameplayEffectHandle Handle) const;
     // Removes the active effects of a definition (stacks as above); how many were removed.
     int32 RemoveActiveGameplayEffectBySourceEffect(TSubclassOf<UGameplayEffect> GameplayEffect, int32 StacksToRemove = -1);
     const FActiveGameplayEffect* GetActiveGameplayEffect(FActiveGameplayEffectHandle Handle) const;
@@ -262,15 +270,18 @@ public:
     FOnGameplayEffectAppliedDelegate OnGameplayEffectAppliedDelegateToSelf;
     FOnActiveGameplayEffectRemoved& OnAnyGameplayEffectRemovedDelegate() { return OnAnyGameplayEffectRemoved; }
 
-    // Whether replicated state goes only to the owner in full (mixed) or to everybody in full.
+    // How active effects travel: Full sends the full list to every client; Mixed sends it to the
+    // owner and only the effects' granted tags to the others; Minimal sends no effect to anyone, only
+    // the granted tags, to every client. Attribute values travel in every mode. The mode is the
+    // server's and travels with the component.
     enum class EGameplayEffectReplicationMode : uint8
     {
         Minimal,
         Mixed,
         Full,
     };
-    void SetReplicationMode(EGameplayEffectReplicationMode NewReplicationMode) { ReplicationMode = NewReplicationMode; }
-    EGameplayEffectReplicationMode GetReplicationMode() const { return ReplicationMode; }
+    void SetReplicationMode(EGameplayEffectReplicationMode NewReplicationMode);
+    EGameplayEffectReplicationMode GetReplicationMode() const { return EGameplayEffectReplicationMode(ReplicationModeValue); }
 
     // ---- Remote calls (reflected; the ones below are their bodies).
     void ServerTryActivateAbility_Implementation(int32 AbilityHandle, bool InputPressed, int32 PredictionKey);
@@ -287,6 +298,12 @@ public:
     void OnRep_MinimalReplicationTags();
 
 protected:
+    // Removes an active effect on this machine whatever the owner's role: the engine's own removals
+    // (expiry, a rejected prediction, the server's list, tag requirements) go through here, not
+    // through the overridable RemoveActiveGameplayEffect.
+    // bPrematureRemoval: the effect goes before its duration ran out (the expiry passes false).
+    bool InternalRemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove, bool bPrematureRemoval = true);
+
     // The first spawned set that is of AttributeClass; null when there is none.
     UAttributeSet* GetAttributeSubobject(const UClass* AttributeClass) const;
 
@@ -315,6 +332,7 @@ protected:
     TArray<FGameplayAbilitySpecRepItem> ReplicatedAbilities;
     TArray<FActiveGameplayEffectRepItem> ReplicatedActiveEffects;
     FGameplayTagContainer MinimalReplicationTags;
+    uint8 ReplicationModeValue = uint8(EGameplayEffectReplicationMode::Mixed);
 
 private:
     struct FReplicatedEventRecord
@@ -347,10 +365,33 @@ private:
     FTargetDataRecord& FindOrAddTargetDataRecord(FGameplayAbilitySpecHandle Handle, FPredictionKey Key);
     const FTargetDataRecord* FindTargetDataRecord(FGameplayAbilitySpecHandle Handle, FPredictionKey Key) const;
     UGameplayAbility* CreateNewInstanceOfAbility(FGameplayAbilitySpec& Spec, const UGameplayAbility* Ability);
-    // Applies an active effect's tags, blocks and modifiers (Sign 1) or takes them back (Sign -1).
+    // Applies an active effect's tags, blocks and modifiers (Sign 1) or takes them back (Sign -1);
+    // an inhibited effect has none of them.
     void ApplyEffectPresence(FActiveGameplayEffect& Effect, int32 Sign);
+    void SetEffectInhibited(FActiveGameplayEffectHandle Handle, bool bInhibited);
+
+    // Owned tags changes are answered (tag requirements of effects) once the operation that made
+    // them is complete: inside a scope they wait, and the outermost scope's end handles them.
+    struct FTagChangeScope
+    {
+        explicit FTagChangeScope(UAbilitySystemComponent& InComponent);
+        ~FTagChangeScope();
+        FTagChangeScope(const FTagChangeScope&) = delete;
+        FTagChangeScope& operator=(const FTagChangeScope&) = delete;
+        UAbilitySystemComponent& Component;
+    };
+    void OnOwnedTagCountChanged(FGameplayTag Tag, int32 NewCount);
+    void ProcessPendingTagChanges();
+    // Inhibits, restores or removes the effects whose ongoing or removal requirements changed.
+    void EvaluateEffectTagRequirements();
+    // Activates the grants triggered by an owned tag that appeared (owned-tag-added and -present
+    // triggers) and cancels those whose owned-tag-present trigger tag went.
+    void HandleOwnedTagTriggers(const FGameplayTag& Tag, bool bPresent);
+    bool TryActivateAbilityWithEvent(FGameplayAbilitySpecHandle Handle, bool bAllowRemoteActivation, const FGameplayEventData* EventData);
+    // Runs an effect's modifiers and executions on base values.
     void ExecuteEffectOnBase(const FGameplayEffectSpec& Spec);
-    void RemoveActiveEffectAt(int32 Index);
+    void ExecuteModOnBase(const FGameplayAttribute& Attribute, EGameplayModOp::Type ModifierOp, float Magnitude);
+    void RemoveActiveEffectAt(int32 Index, bool bPrematureRemoval);
     // Recomputes one aggregator's value into its attribute set and tells the listeners.
     void UpdateAggregatorValue(int32 AggregatorIndex);
     void RebuildReplicatedAbilities();
@@ -361,7 +402,6 @@ private:
     void AddReplicatedEffect(const FActiveGameplayEffectRepItem& Item);
     bool IsPredictingClient() const;
 
-    EGameplayEffectReplicationMode ReplicationMode = EGameplayEffectReplicationMode::Mixed;
     TArray<FReplicatedEventRecord> ReplicatedEvents;
     TArray<FTargetDataRecord> TargetDataRecords;
     TArray<FAttributeDelegates> AttributeDelegates;
@@ -377,4 +417,9 @@ private:
     int32 ActiveEffectsVersion = 0;
     // Set while the server's list of granted abilities is applied on a client.
     bool bReplicatedStateDirty = false;
+    // Owned tags that appeared (true) or went (false) and are not answered yet.
+    TArray<TPair<FGameplayTag, bool>> PendingTagChanges;
+    TArray<TPair<FGameplayTag, bool>> ProcessingTagChanges;
+    int32 TagChangeScopeDepth = 0;
+    bool bProcessingTagChanges = false;
 };

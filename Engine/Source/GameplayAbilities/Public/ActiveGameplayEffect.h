@@ -107,6 +107,7 @@ struct FActiveGameplayEffectsContainer
         float Period = 0.0f;
         bool bPendingRemove = false;
         bool bPredicted = false;
+        bool bInhibited = false;
     };
     TArray<FTiming> Timings;
     int32 TimingsVersion = -1;

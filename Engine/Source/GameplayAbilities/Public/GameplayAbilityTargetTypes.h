@@ -2,6 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "Engine/HitResult.h"
+#include "Math/Transform.h"
+#include "Serialization/BitArchive.h"
 #include "Math/Vector.h"
 #include "Templates/Function.h"
 #include "UObject/ReflectionBuilder.h"
@@ -32,6 +34,24 @@ struct FGameplayAbilityTargetData
     // A new datum of the registered kind; null for an unknown name.
     static TSharedPtr<FGameplayAbilityTargetData> MakeOfType(FName TypeName);
 };
+
+// Field helpers for the NetSerialize of target-data kinds: numbers in the archive's precision,
+// object references through the package map (none travels without a map).
+namespace TargetDataSerialization
+{
+void SerializeVector(FBitArchive& Ar, FVector& Value);
+void SerializeTransform(FBitArchive& Ar, FTransform& Value);
+void SerializeObject(FBitArchive& Ar, UPackageMap* Map, UClass* Class, UObject*& Object);
+template <typename T, typename PointerType>
+void SerializeObjectPointer(FBitArchive& Ar, UPackageMap* Map, PointerType& Pointer)
+{
+    UObject* Object = Pointer.Get();
+    SerializeObject(Ar, Map, T::StaticClass(), Object);
+    if (Ar.IsLoading()) Pointer = Cast<T>(Object);
+}
+bool IsFinite(const FVector& Value);
+bool IsFinite(const FTransform& Value);
+}
 
 // Registers T under its TypeName when the program starts.
 template <typename T>

@@ -2,7 +2,10 @@
 
 #include "AttributeSet.h"
 #include "CoreMinimal.h"
+#include "GameplayEffectAttributeCaptureDefinition.h"
+#include "GameplayEffectExecutionCalculation.h"
 #include "GameplayEffectTypes.h"
+#include "GameplayModMagnitudeCalculation.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
@@ -34,13 +37,6 @@ enum class EGameplayEffectMagnitudeCalculation : uint8
 };
 DECLARE_ENUM(EGameplayEffectMagnitudeCalculation)
 
-// Whose attribute a capture reads.
-enum class EGameplayEffectAttributeCaptureSource : uint8
-{
-    Source,
-    Target,
-};
-DECLARE_ENUM(EGameplayEffectAttributeCaptureSource)
 
 // Whether more applications of one definition stack into one active effect.
 enum class EGameplayEffectStackingType : uint8
@@ -53,15 +49,6 @@ enum class EGameplayEffectStackingType : uint8
 };
 DECLARE_ENUM(EGameplayEffectStackingType)
 
-// An attribute read for a magnitude: whose, and whether read once at application.
-struct FGameplayEffectAttributeCaptureDefinition
-{
-    DECLARE_STRUCT(FGameplayEffectAttributeCaptureDefinition)
-
-    FGameplayAttribute AttributeToCapture;
-    EGameplayEffectAttributeCaptureSource AttributeSource = EGameplayEffectAttributeCaptureSource::Source;
-    bool bSnapshot = false;
-};
 
 // Coefficient * (Attribute + PreMultiplyAdditiveValue) + PostMultiplyAdditiveValue.
 struct FAttributeBasedFloat
@@ -85,13 +72,13 @@ struct FSetByCallerFloat
     FGameplayTag DataTag;
 };
 
-// A custom calculation: a class and a coefficient (the calculation classes are not part of this
-// engine; such a magnitude is its coefficient plus the additive values).
+// A custom calculation: Coefficient * (the class's base magnitude + PreMultiplyAdditiveValue) +
+// PostMultiplyAdditiveValue (a base magnitude of 0 without a class).
 struct FCustomCalculationBasedFloat
 {
     DECLARE_STRUCT(FCustomCalculationBasedFloat)
 
-    TSubclassOf<UObject> CalculationClassMagnitude;
+    TSubclassOf<UGameplayModMagnitudeCalculation> CalculationClassMagnitude;
     FScalableFloat Coefficient = 1.0f;
     FScalableFloat PreMultiplyAdditiveValue = 0.0f;
     FScalableFloat PostMultiplyAdditiveValue = 0.0f;
@@ -136,6 +123,18 @@ struct FGameplayModifierInfo
     FGameplayEffectModifierMagnitude ModifierMagnitude;
 };
 
+// A cue of an effect definition: tags that the game's cue handlers answer, with the attribute and
+// level range that scale it. Kept as data (cues are played by the game's presentation).
+struct FGameplayEffectCue
+{
+    DECLARE_STRUCT(FGameplayEffectCue)
+
+    FGameplayAttribute MagnitudeAttribute;
+    float MinLevel = 0.0f;
+    float MaxLevel = 0.0f;
+    FGameplayTagContainer GameplayCueTags;
+};
+
 // A part of an effect definition that adds behaviour: granted tags, requirements and the like.
 class UGameplayEffectComponent : public UObject
 {
@@ -148,8 +147,21 @@ public:
     virtual bool CanGameplayEffectApply(const UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec) const { return true; }
     // After a successful application (instant ones included).
     virtual void OnGameplayEffectApplied(UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec, const FPredictionKey& Key) const {}
+    // After an active effect of the definition was removed: expired (bPrematureRemoval false) or
+    // taken away before its end.
+    virtual void OnActiveGameplayEffectRemoved(UAbilitySystemComponent& Target, const FActiveGameplayEffect& Effect, bool bPrematureRemoval) const {}
 
     UGameplayEffect* GetOwner() const;
+};
+
+// Data for the interface that presents the effect (a component, found like the others); the game's
+// subclasses add what they show.
+class UGameplayEffectUIData : public UGameplayEffectComponent
+{
+    DECLARE_CLASS(UGameplayEffectUIData, UGameplayEffectComponent)
+
+public:
+    UGameplayEffectUIData() = default;
 };
 
 // Tags the target owns while the effect is active.
@@ -191,8 +203,11 @@ public:
     FInheritedTagContainer InheritableBlockedAbilityTagsContainer;
 };
 
-// Tags the target must (or must not) have: to be applied, to stay uninhibited, to be removed.
-// The application requirement is checked; the ongoing and removal ones are kept for their users.
+// Tags the target must (or must not) have: to be applied (an effect whose removal requirements
+// already hold is not applied either), to stay uninhibited (an inhibited effect grants no tags,
+// blocks nothing, modifies nothing and skips its periods until the requirements hold again), and
+// to be removed (as soon as the removal requirements hold). The owner's component re-checks them
+// whenever its owned tags change.
 class UTargetTagRequirementsGameplayEffectComponent : public UGameplayEffectComponent
 {
     DECLARE_CLASS(UTargetTagRequirementsGameplayEffectComponent, UGameplayEffectComponent)
@@ -215,13 +230,18 @@ struct FConditionalGameplayEffect
     FGameplayTagContainer RequiredSourceTags;
 };
 
-// Effects applied with this one or when it ends.
+// Effects applied, on the authority, to the same target with this one (those whose required source
+// tags the instigator has) or when it ends: always, when it ran out, or when it went early. They
+// take the application's level and context, and its set-by-caller values when asked. Chains of
+// additional effects stop at a depth of 16.
 class UAdditionalEffectsGameplayEffectComponent : public UGameplayEffectComponent
 {
     DECLARE_CLASS(UAdditionalEffectsGameplayEffectComponent, UGameplayEffectComponent)
 
 public:
     UAdditionalEffectsGameplayEffectComponent() = default;
+    void OnGameplayEffectApplied(UAbilitySystemComponent& Target, const FGameplayEffectSpec& Spec, const FPredictionKey& Key) const override;
+    void OnActiveGameplayEffectRemoved(UAbilitySystemComponent& Target, const FActiveGameplayEffect& Effect, bool bPrematureRemoval) const override;
 
     bool bOnApplicationCopyDataFromOriginalSpec = false;
     TArray<FConditionalGameplayEffect> OnApplicationGameplayEffects;
@@ -269,10 +289,11 @@ public:
     FScalableFloat Period = 0.0f;
     bool bExecutePeriodicEffectOnApplication = true;
     TArray<FGameplayModifierInfo> Modifiers;
-    // Executions are not part of this engine; the list only tells whether a definition has any.
-    TArray<TSubclassOf<UObject>> Executions;
+    // Run (after the modifiers) each time the effect executes, on the authority.
+    TArray<FGameplayEffectExecutionDefinition> Executions;
     EGameplayEffectStackingType StackingType = EGameplayEffectStackingType::None;
     int32 StackLimitCount = 0;
+    TArray<FGameplayEffectCue> GameplayCues;
     TArray<TObjectPtr<UGameplayEffectComponent>> GEComponents;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "CurveTable.h"
 #include "GameplayTagContainer.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/WeakObjectPtr.h"
@@ -119,18 +120,22 @@ private:
     TSharedPtr<FGameplayEffectContext> Data;
 };
 
-// A value that may grow with a level. Curve tables are not part of this engine: the value is the
-// constant at every level.
+// A value that may grow with a level: the constant Value, times the row of a curve table at the
+// level when one is named. A named row the table lacks leaves the constant (with a warning).
 struct FScalableFloat
 {
     DECLARE_STRUCT(FScalableFloat)
 
     FScalableFloat() = default;
     FScalableFloat(float InValue) : Value(InValue) {}
+    FScalableFloat(float InValue, const FCurveTableRowHandle& InCurve) : Value(InValue), Curve(InCurve) {}
 
-    float GetValueAtLevel(float /*Level*/) const { return Value; }
+    float GetValueAtLevel(float Level, const FString* ContextString = nullptr) const;
+    // Whether the value is the same at every level.
+    bool IsStatic() const { return Curve.IsNull(); }
 
     float Value = 0.0f;
+    FCurveTableRowHandle Curve;
 };
 
 // Tags an owner must have (RequireTags, all of them) and must not have (IgnoreTags, none of them).

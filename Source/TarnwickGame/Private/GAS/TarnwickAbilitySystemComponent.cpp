@@ -18,7 +18,28 @@ IMPLEMENT_CLASS(UTarnwickAbilitySystemComponent)
     .Property("AbilitySystemComponentDataAsset", &ThisClass::AbilitySystemComponentDataAsset)
     .Property("InputComponent", &ThisClass::InputComponent, CPF_Transient)
     .Property("EnableTickableAbilities", &ThisClass::EnableTickableAbilities, CPF_Edit)
-    .Event("ReceiveSetupInput", &ThisClass::ReceiveSetupInput_Implementation, FUNC_None, {"EnhancedInputComponent"});
+    .Event("ReceiveSetupInput", &ThisClass::ReceiveSetupInput_Implementation, FUNC_None, {"EnhancedInputComponent"})
+    .Function("ReactivateOnSpawnAbilities", &ThisClass::ReactivateOnSpawnAbilities, FUNC_BlueprintCallable)
+    .Function("BlockTag", &ThisClass::BlockTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("BlockTags", &ThisClass::BlockTags, FUNC_BlueprintCallable, {"Tags"})
+    .Function("UnblockTag", &ThisClass::UnblockTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("UnblockTags", &ThisClass::UnblockTags, FUNC_BlueprintCallable, {"Tags"})
+    .Function("RegisterGameplayTagEventCallback", &ThisClass::RegisterGameplayTagEventCallback, FUNC_BlueprintCallable,
+              {"InTag", "InEventType", "InObject", "InFunctionName"})
+    .Function("UnregisterGameplayTagEventCallback", &ThisClass::UnregisterGameplayTagEventCallback, FUNC_BlueprintCallable,
+              {"InTag", "InEventType", "InObject", "InFunctionName"})
+    .Function("GetAbilityInstanceThatRespondsToTrigger", &ThisClass::GetAbilityInstanceThatRespondsToTrigger, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"TriggerTag", "TriggerSource"})
+    .Function("HasAbilityThatRespondsToTrigger", &ThisClass::HasAbilityThatRespondsToTrigger, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"TriggerTag", "TriggerSource"})
+    .Function("GetGameplayAttributeBaseValue", &ThisClass::GetGameplayAttributeBaseValue, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute"})
+    .Function("GetGameplayAttributeCurrentValue", &ThisClass::GetGameplayAttributeCurrentValue, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute"})
+    .Function("IsActiveGameplayEffect", &ThisClass::IsActiveGameplayEffect, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Handle"})
+    .Function("SetAttributeBase", &ThisClass::SetAttributeBase, FUNC_BlueprintCallable, {"Attribute", "Value"})
+    .Function("ApplyModMagnitudeToAttribute", &ThisClass::ApplyModMagnitudeToAttribute, FUNC_BlueprintCallable,
+              {"Attribute", "ModifierOp", "ModifierMagnitude"})
+    .Function("RegisterEffectAttributeSets", &ThisClass::RegisterEffectAttributeSets, FUNC_BlueprintCallable, {"Effect"})
+    .Function("SetTimedEffectRemainingDuration", &ThisClass::SetTimedEffectRemainingDuration, FUNC_BlueprintCallable, {"Handle", "RemainingSeconds"});
 
 namespace
 {
@@ -467,7 +488,53 @@ void UTarnwickAbilitySystemComponent::UnregisterGameplayTagEventCallback(FGamepl
     RemoveTagEventRegistrations(InObject, InFunctionName);
 }
 
+// ---- Triggers.
+
+bool UTarnwickAbilitySystemComponent::GetAbilitiesThatRespondsToTrigger(FGameplayTag TriggerTag, EGameplayAbilityTriggerSource TriggerSource,
+                                                                        TArray<UTarnwickGameplayAbility*>& OutAbilities) const
+{
+    OutAbilities.Reset();
+    for (const FGameplayAbilitySpec& Spec : GetActivatableAbilities())
+    {
+        if (!Spec.Ability || Spec.Ability->GetInstancingPolicy() == EGameplayAbilityInstancingPolicy::NonInstanced) continue;
+        ForEachTarnwickInstance(Spec, [&](UTarnwickGameplayAbility& Ability) {
+            if (Ability.HasAbilityTrigger(TriggerTag, TriggerSource)) OutAbilities.Add(&Ability);
+        });
+    }
+    return !OutAbilities.IsEmpty();
+}
+
+UTarnwickGameplayAbility* UTarnwickAbilitySystemComponent::GetAbilityInstanceThatRespondsToTrigger(FGameplayTag TriggerTag,
+                                                                                                  EGameplayAbilityTriggerSource TriggerSource) const
+{
+    TArray<UTarnwickGameplayAbility*> Abilities;
+    return GetAbilitiesThatRespondsToTrigger(TriggerTag, TriggerSource, Abilities) ? Abilities.Last() : nullptr;
+}
+
+bool UTarnwickAbilitySystemComponent::HasAbilityThatRespondsToTrigger(FGameplayTag TriggerTag, EGameplayAbilityTriggerSource TriggerSource) const
+{
+    if (AreAbilityTagsBlocked(FGameplayTagContainer(TriggerTag)) || BlockedAbilityTags.GetExplicitTagCount(TriggerTag) > 0) return false;
+    for (const FGameplayAbilitySpec& Spec : GetActivatableAbilities())
+    {
+        const UTarnwickGameplayAbility* Ability = TarnwickAbilityOf(Spec);
+        if (IsValid(Ability) && Ability->HasAbilityTrigger(TriggerTag, TriggerSource)) return true;
+    }
+    return false;
+}
+
 // ---- Attribute and effect services.
+
+bool UTarnwickAbilitySystemComponent::TryGetGameplayAttributeValue(const FGameplayAttribute& Attribute, float& OutValue) const
+{
+    OutValue = GetNumericAttribute(Attribute);
+    return HasAttributeSetForAttribute(Attribute);
+}
+
+TOptional<float> UTarnwickAbilitySystemComponent::GetActiveGameplayEffectLevel(FActiveGameplayEffectHandle Handle) const
+{
+    const FActiveGameplayEffect* Effect = GetActiveGameplayEffect(Handle);
+    return Effect ? TOptional<float>(Effect->Spec.GetLevel()) : TOptional<float>();
+}
 
 bool UTarnwickAbilitySystemComponent::RemoveActiveGameplayEffect(FActiveGameplayEffectHandle Handle, int32 StacksToRemove)
 {

@@ -3,6 +3,8 @@
 #include "AbilitySystemComponent.h"
 #include "GAS/TarnwickAbilitySystemComponent.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/Controller.h"
+#include "GameFramework/Pawn.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "System/TarnwickGameplayTags.h"
 #include "TarnwickGameLog.h"
@@ -27,7 +29,32 @@ IMPLEMENT_CLASS(UTarnwickGameplayAbility)
     .Event("OnInputReleasedByTags", &ThisClass::OnInputReleasedByTags_Implementation, FUNC_None, {"InInputTagContainer"})
     .Event("OnInputHeldByTags", &ThisClass::OnInputHeldByTags_Implementation, FUNC_None, {"InInputTagContainer"})
     .Event("ReceiveOnTargetDataReady", &ThisClass::ReceiveOnTargetDataReady_Implementation, FUNC_None, {"GameplayAbilityTargetDataHandle", "GameplayTag"})
-    .Event("ReceiveTickAbility", &ThisClass::ReceiveTickAbility_Implementation, FUNC_None, {"DeltaTime"});
+    .Event("ReceiveTickAbility", &ThisClass::ReceiveTickAbility_Implementation, FUNC_None, {"DeltaTime"})
+    .Function("AddAbilityTrigger", &ThisClass::AddAbilityTrigger, FUNC_BlueprintCallable, {"Tag", "SourceType"})
+    .Function("HasAbilityTrigger", &ThisClass::HasAbilityTrigger, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Tag", "SourceType"})
+    .Function("AddActivationBlockedTag", &ThisClass::AddActivationBlockedTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("AddActivationOwnedTag", &ThisClass::AddActivationOwnedTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("AddActivationRequiredTag", &ThisClass::AddActivationRequiredTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("AddCancelAbilitiesWithTag", &ThisClass::AddCancelAbilitiesWithTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("AddSourceBlockedTag", &ThisClass::AddSourceBlockedTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("AddSourceRequiredTag", &ThisClass::AddSourceRequiredTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("AddTargetBlockedTag", &ThisClass::AddTargetBlockedTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("AddTargetRequiredTag", &ThisClass::AddTargetRequiredTag, FUNC_BlueprintCallable, {"Tag"})
+    .Function("GetAbilityTagsContainer", &ThisClass::GetAbilityTagsContainer, FUNC_BlueprintCallable | FUNC_BlueprintPure, {})
+    .Function("GetCurrentPredictionKey", &ThisClass::GetCurrentPredictionKey, FUNC_BlueprintCallable | FUNC_BlueprintPure, {})
+    .Function("GetIsActive", &ThisClass::GetIsActive, FUNC_BlueprintCallable | FUNC_BlueprintPure, {})
+    .Function("GetTickInterval", &ThisClass::GetTickInterval, FUNC_BlueprintCallable | FUNC_BlueprintPure, {})
+    .Function("K2_GetInstancingPolicy", &ThisClass::K2_GetInstancingPolicy, FUNC_BlueprintCallable | FUNC_BlueprintPure, {})
+    .Function("K2_GetNetExecutionPolicy", &ThisClass::K2_GetNetExecutionPolicy, FUNC_BlueprintCallable | FUNC_BlueprintPure, {})
+    .Function("K2_GetReplicationPolicy", &ThisClass::K2_GetReplicationPolicy, FUNC_BlueprintCallable | FUNC_BlueprintPure, {})
+    .Function("TryGetAssociatedItem", &ThisClass::TryGetAssociatedItem, FUNC_BlueprintCallable, {})
+    .Function("GetStatTagStackCount", &ThisClass::GetStatTagStackCount, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Tag"})
+    .Function("AddStatTagStack", &ThisClass::AddStatTagStack, FUNC_BlueprintCallable, {"Tag", "StackCount"})
+    .Function("RemoveStatTagStack", &ThisClass::RemoveStatTagStack, FUNC_BlueprintCallable, {"Tag", "StackCount"})
+    .Function("BindToAbilityTargetDelegate", &ThisClass::BindToAbilityTargetDelegate, FUNC_BlueprintCallable, {})
+    .Function("SendTargetDataToServer", &ThisClass::SendTargetDataToServer, FUNC_BlueprintCallable, {"InData", "InEventTag"})
+    .Function("BindToEndAbility", &ThisClass::BindToEndAbility, FUNC_BlueprintCallable, {"Object", "FunctionName"})
+    .Function("OnControllerChanged_Response", &ThisClass::OnControllerChanged_Response, FUNC_BlueprintCallable, {"Pawn", "OldController", "NewController"});
 
 IMPLEMENT_CLASS(URZ_AbilityCost)
     .Abstract()
@@ -289,6 +316,17 @@ void UTarnwickGameplayAbility::AddAbilityTrigger(FGameplayTag Tag, EGameplayAbil
 bool UTarnwickGameplayAbility::HasAbilityTrigger(FGameplayTag Tag, EGameplayAbilityTriggerSource SourceType) const
 {
     return AbilityTriggers.ContainsByPredicate([&](const FAbilityTriggerData& Entry) { return Entry.TriggerTag == Tag && Entry.TriggerSource == SourceType; });
+}
+
+void UTarnwickGameplayAbility::OnControllerChanged_Response(APawn*, AController*, AController* NewController)
+{
+    const FGameplayAbilitySpec* Spec = GetCurrentAbilitySpec();
+    const FGameplayAbilityActorInfo* ActorInfo = GetCurrentActorInfo();
+    if (!IsValid(NewController) || !Spec || ActivationPolicy != ETarnwickAbilityActivationPolicy::OnSpawn || !ActorInfo || !ActorInfo->IsLocallyControlled())
+    {
+        return;
+    }
+    if (UAbilitySystemComponent* Component = GetAbilitySystemComponentFromActorInfo()) Component->TryActivateAbility(Spec->Handle, true);
 }
 
 TOptional<FGameplayAbilitySpec> UTarnwickGameplayAbility::GetAbilitySpec() const

@@ -15,7 +15,34 @@ IMPLEMENT_CLASS(UTarnwickAttributeSet);
 IMPLEMENT_CLASS(URZ_BestPerEffectDefModifierAttributeSet);
 IMPLEMENT_CLASS(URZ_OnlyBestModifierAttributeSet);
 IMPLEMENT_CLASS(URZ_TimedAttributeEffectContract);
-IMPLEMENT_CLASS(URZ_GameplayEffectLibrary);
+IMPLEMENT_CLASS(URZ_GameplayEffectLibrary)
+    .Function("AddApplicationMustHaveTag", &URZ_GameplayEffectLibrary::AddApplicationMustHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustHaveTag"})
+    .Function("AddApplicationMustNotHaveTag", &URZ_GameplayEffectLibrary::AddApplicationMustNotHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustNotHaveTag"})
+    .Function("AddOngoingMustHaveTag", &URZ_GameplayEffectLibrary::AddOngoingMustHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustHaveTag"})
+    .Function("AddOngoingMustNotHaveTag", &URZ_GameplayEffectLibrary::AddOngoingMustNotHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustNotHaveTag"})
+    .Function("AddRemovalMustHaveTag", &URZ_GameplayEffectLibrary::AddRemovalMustHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustHaveTag"})
+    .Function("AddRemovalMustNotHaveTag", &URZ_GameplayEffectLibrary::AddRemovalMustNotHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustNotHaveTag"})
+    .Function("TargetTagsRequirements", &URZ_GameplayEffectLibrary::TargetTagsRequirements, FUNC_BlueprintCallable, {"GameplayEffect", "ApplicationTagReq_MustHave", "ApplicationTagReq_MustNotHave", "OngoingTagReq_MustHave", "OngoingTagReq_MustNotHave", "RemovalTagReq_MustHave", "RemovalTagReq_MustNotHave"})
+    .Function("AddBlockAbilitiesWithTag", &URZ_GameplayEffectLibrary::AddBlockAbilitiesWithTag, FUNC_BlueprintCallable, {"GameplayEffect", "AbilitiesTagToBlock"})
+    .Function("AddGrantedTargetTags", &URZ_GameplayEffectLibrary::AddGrantedTargetTags, FUNC_BlueprintCallable, {"GameplayEffect", "AppendToAdded", "AppendToRemoved"})
+    .Function("SetGrantedTargetTags", &URZ_GameplayEffectLibrary::SetGrantedTargetTags, FUNC_BlueprintCallable, {"GameplayEffect", "Added", "Removed"})
+    .Function("AddTagsThisEffectHas", &URZ_GameplayEffectLibrary::AddTagsThisEffectHas, FUNC_BlueprintCallable, {"GameplayEffect", "AppendToAdded", "AppendToRemoved"})
+    .Function("SetTagsThisEffectHas", &URZ_GameplayEffectLibrary::SetTagsThisEffectHas, FUNC_BlueprintCallable, {"GameplayEffect", "Added", "Removed"})
+    .Function("GrantedTagsCallbackComponent", &URZ_GameplayEffectLibrary::GrantedTagsCallbackComponent, FUNC_BlueprintCallable, {"GameplayEffect"})
+    .Function("AdditionalEffectsGameplayEffectComponent", &URZ_GameplayEffectLibrary::AdditionalEffectsGameplayEffectComponent, FUNC_BlueprintCallable, {"GameplayEffect", "bOnApplicationCopyDataFromOriginalSpec", "OnApplicationGameplayEffects", "OnCompleteAlways", "OnCompleteNormal", "OnCompletePrematurely"})
+    .Function("AttributeBasedFloat", &URZ_GameplayEffectLibrary::AttributeBasedFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute", "AttributeSource", "bSnapshot", "SourceTagFilter", "TargetTagFilter", "Coefficient", "PreMultiplyAdditiveValue", "PostMultiplyAdditiveValue"})
+    .Function("AttributeBasedFloat_Source", &URZ_GameplayEffectLibrary::AttributeBasedFloat_Source, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute", "bSnapshot", "Coefficient"})
+    .Function("AttributeBasedFloat_Target", &URZ_GameplayEffectLibrary::AttributeBasedFloat_Target, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute", "bSnapshot", "Coefficient"})
+    .Function("ModifyMagnitudeCustomCalculation", &URZ_GameplayEffectLibrary::ModifyMagnitudeCustomCalculation, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute", "ModifierOp", "InCalculationClass", "Coefficient"})
+    .Function("AttributeModifierInfo", &URZ_GameplayEffectLibrary::AttributeModifierInfo, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute", "Operation", "Modifier"})
+    .Function("ModifierMagnitudeScalableFloat", &URZ_GameplayEffectLibrary::ModifierMagnitudeScalableFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Value"})
+    .Function("ModifierMagnitudeAttributeBasedFloat", &URZ_GameplayEffectLibrary::ModifierMagnitudeAttributeBasedFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Value"})
+    .Function("ModifierMagnitudeCustomCalculationBasedFloat", &URZ_GameplayEffectLibrary::ModifierMagnitudeCustomCalculationBasedFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Value"})
+    .Function("ModifierMagnitudeSetByCallerFloat", &URZ_GameplayEffectLibrary::ModifierMagnitudeSetByCallerFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Value"})
+    .Function("ScalableFloatValue", &URZ_GameplayEffectLibrary::ScalableFloatValue, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"value"})
+    .Function("SetByCallerFloat", &URZ_GameplayEffectLibrary::SetByCallerFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"tag"})
+    .Function("GameplayEffectCue", &URZ_GameplayEffectLibrary::GameplayEffectCue, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"MagnitudeAttribute", "MinLevel", "MaxLevel", "GameplayCueTags"})
+    .Function("IsValidGameplayEffectHandle", &URZ_GameplayEffectLibrary::IsValidGameplayEffectHandle, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Handle"});
 
 IMPLEMENT_ENUM(ERZ_TimedAttributeEffectIssue)
     .Value("None", ERZ_TimedAttributeEffectIssue::None)
@@ -203,6 +230,43 @@ void URZ_GameplayEffectLibrary::AddRemovalMustNotHaveTag(UGameplayEffect* Gamepl
         RequirementsOf(GameplayEffect).RemovalTagRequirements.IgnoreTags.AddTag(MustNotHaveTag);
 }
 
+void URZ_GameplayEffectLibrary::TargetTagsRequirements(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& ApplicationTagReq_MustHave,
+                                                       const FGameplayTagContainer& ApplicationTagReq_MustNotHave,
+                                                       const FGameplayTagContainer& OngoingTagReq_MustHave, const FGameplayTagContainer& OngoingTagReq_MustNotHave,
+                                                       const FGameplayTagContainer& RemovalTagReq_MustHave, const FGameplayTagContainer& RemovalTagReq_MustNotHave)
+{
+    if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::TargetTagsRequirements"))) return;
+    UTargetTagRequirementsGameplayEffectComponent& Component = RequirementsOf(GameplayEffect);
+    Component.ApplicationTagRequirements.RequireTags = ApplicationTagReq_MustHave;
+    Component.ApplicationTagRequirements.IgnoreTags = ApplicationTagReq_MustNotHave;
+    Component.OngoingTagRequirements.RequireTags = OngoingTagReq_MustHave;
+    Component.OngoingTagRequirements.IgnoreTags = OngoingTagReq_MustNotHave;
+    Component.RemovalTagRequirements.RequireTags = RemovalTagReq_MustHave;
+    Component.RemovalTagRequirements.IgnoreTags = RemovalTagReq_MustNotHave;
+}
+
+void URZ_GameplayEffectLibrary::GrantedTagsCallbackComponent(UGameplayEffect* GameplayEffect)
+{
+    if (CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::GrantedTagsCallbackComponent")))
+        GameplayEffect->FindOrAddComponent<UTargetTagsGameplayEffectComponent>(FName(TEXT("GrantedTags")));
+}
+
+void URZ_GameplayEffectLibrary::AdditionalEffectsGameplayEffectComponent(UGameplayEffect* GameplayEffect, bool bOnApplicationCopyDataFromOriginalSpec,
+                                                                         const TArray<FConditionalGameplayEffect>& OnApplicationGameplayEffects,
+                                                                         const TArray<TSubclassOf<UGameplayEffect>>& OnCompleteAlways,
+                                                                         const TArray<TSubclassOf<UGameplayEffect>>& OnCompleteNormal,
+                                                                         const TArray<TSubclassOf<UGameplayEffect>>& OnCompletePrematurely)
+{
+    if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AdditionalEffectsGameplayEffectComponent"))) return;
+    UAdditionalEffectsGameplayEffectComponent& Component =
+        GameplayEffect->FindOrAddComponent<UAdditionalEffectsGameplayEffectComponent>(FName(TEXT("AdditionalEffects")));
+    Component.bOnApplicationCopyDataFromOriginalSpec = bOnApplicationCopyDataFromOriginalSpec;
+    Component.OnApplicationGameplayEffects = OnApplicationGameplayEffects;
+    Component.OnCompleteAlways = OnCompleteAlways;
+    Component.OnCompleteNormal = OnCompleteNormal;
+    Component.OnCompletePrematurely = OnCompletePrematurely;
+}
+
 void URZ_GameplayEffectLibrary::AddBlockAbilitiesWithTag(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& AbilitiesTagToBlock)
 {
     if (!CheckEffect(GameplayEffect, TEXT("URZ_GameplayEffectLibrary::AddBlockAbilitiesWithTag"))) return;
@@ -256,9 +320,68 @@ FGameplayEffectModifierMagnitude URZ_GameplayEffectLibrary::ModifierMagnitudeSca
     return FGameplayEffectModifierMagnitude(Value);
 }
 
+FAttributeBasedFloat URZ_GameplayEffectLibrary::AttributeBasedFloat(FGameplayAttribute Attribute, EGameplayEffectAttributeCaptureSource AttributeSource,
+                                                                   bool bSnapshot, const FGameplayTagContainer& SourceTagFilter,
+                                                                   const FGameplayTagContainer& TargetTagFilter, float Coefficient,
+                                                                   float PreMultiplyAdditiveValue, float PostMultiplyAdditiveValue)
+{
+    FAttributeBasedFloat Value;
+    Value.BackingAttribute = FGameplayEffectAttributeCaptureDefinition(Attribute, AttributeSource, bSnapshot);
+    Value.SourceTagFilter = SourceTagFilter;
+    Value.TargetTagFilter = TargetTagFilter;
+    Value.Coefficient = Coefficient;
+    Value.PreMultiplyAdditiveValue = PreMultiplyAdditiveValue;
+    Value.PostMultiplyAdditiveValue = PostMultiplyAdditiveValue;
+    return Value;
+}
+
+FAttributeBasedFloat URZ_GameplayEffectLibrary::AttributeBasedFloat_Source(FGameplayAttribute Attribute, bool bSnapshot, float Coefficient)
+{
+    return AttributeBasedFloat(Attribute, EGameplayEffectAttributeCaptureSource::Source, bSnapshot, {}, {}, Coefficient, 0.0f, 0.0f);
+}
+
+FAttributeBasedFloat URZ_GameplayEffectLibrary::AttributeBasedFloat_Target(FGameplayAttribute Attribute, bool bSnapshot, float Coefficient)
+{
+    return AttributeBasedFloat(Attribute, EGameplayEffectAttributeCaptureSource::Target, bSnapshot, {}, {}, Coefficient, 0.0f, 0.0f);
+}
+
+FGameplayModifierInfo URZ_GameplayEffectLibrary::ModifyMagnitudeCustomCalculation(FGameplayAttribute Attribute, EGameplayModOp::Type ModifierOp,
+                                                                                  TSubclassOf<UGameplayModMagnitudeCalculation> InCalculationClass,
+                                                                                  float Coefficient)
+{
+    FCustomCalculationBasedFloat Custom;
+    Custom.CalculationClassMagnitude = InCalculationClass;
+    Custom.Coefficient = Coefficient;
+    return AttributeModifierInfo(Attribute, ModifierOp, ModifierMagnitudeCustomCalculationBasedFloat(Custom));
+}
+
+FGameplayEffectModifierMagnitude URZ_GameplayEffectLibrary::ModifierMagnitudeAttributeBasedFloat(const FAttributeBasedFloat& Value)
+{
+    return FGameplayEffectModifierMagnitude(Value);
+}
+
+FGameplayEffectModifierMagnitude URZ_GameplayEffectLibrary::ModifierMagnitudeCustomCalculationBasedFloat(const FCustomCalculationBasedFloat& Value)
+{
+    FGameplayEffectModifierMagnitude Magnitude;
+    Magnitude.MagnitudeCalculationType = EGameplayEffectMagnitudeCalculation::CustomCalculationClass;
+    Magnitude.CustomMagnitude = Value;
+    return Magnitude;
+}
+
 FGameplayEffectModifierMagnitude URZ_GameplayEffectLibrary::ModifierMagnitudeSetByCallerFloat(const FSetByCallerFloat& Value)
 {
     return FGameplayEffectModifierMagnitude(Value);
+}
+
+FGameplayEffectCue URZ_GameplayEffectLibrary::GameplayEffectCue(FGameplayAttribute MagnitudeAttribute, float MinLevel, float MaxLevel,
+                                                               const FGameplayTagContainer& GameplayCueTags)
+{
+    FGameplayEffectCue Cue;
+    Cue.MagnitudeAttribute = MagnitudeAttribute;
+    Cue.MinLevel = MinLevel;
+    Cue.MaxLevel = MaxLevel;
+    Cue.GameplayCueTags = GameplayCueTags;
+    return Cue;
 }
 
 FSetByCallerFloat URZ_GameplayEffectLibrary::SetByCallerFloat(FGameplayTag Tag)

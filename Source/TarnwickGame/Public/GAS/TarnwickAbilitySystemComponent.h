@@ -8,6 +8,7 @@
 
 class UGameplayEffect;
 class UTarnwickGameplayAbility;
+enum class EGameplayAbilityTriggerSource : uint8;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnTarnwickEffectEnded, const UGameplayEffect*);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnTarnwickAttributeModifiersChanged, const FGameplayAttribute&);
@@ -81,6 +82,16 @@ public:
     void UnregisterGameplayTagEventCallback(FGameplayTag InTag, EGameplayTagEventType::Type InEventType, UObject* InObject, FName InFunctionName);
     int32 GetGameplayTagEventRegistrationCount() const { return GameplayTagEventRegistrations.Num(); }
 
+    // ---- Triggers.
+    // The instances (of instanced abilities) that have a trigger with this tag and source; whether any.
+    bool GetAbilitiesThatRespondsToTrigger(FGameplayTag TriggerTag, EGameplayAbilityTriggerSource TriggerSource,
+                                           TArray<UTarnwickGameplayAbility*>& OutAbilities) const;
+    // The last of those instances; null when there is none.
+    UTarnwickGameplayAbility* GetAbilityInstanceThatRespondsToTrigger(FGameplayTag TriggerTag, EGameplayAbilityTriggerSource TriggerSource) const;
+    // Whether a granted ability (its primary instance, else its definition) has the trigger and the
+    // trigger tag is not blocked.
+    bool HasAbilityThatRespondsToTrigger(FGameplayTag TriggerTag, EGameplayAbilityTriggerSource TriggerSource) const;
+
     // ---- Attributes and effects.
     bool IsActiveGameplayEffect(FActiveGameplayEffectHandle Handle) const;
     void SetAttributeBase(const FGameplayAttribute& Attribute, float Value) { SetNumericAttributeBase(Attribute, Value); }
@@ -97,6 +108,10 @@ public:
     TArray<FRZ_AttributeContribution> GetQualifiedAdditiveAttributeContributions(const FGameplayAttribute& Attribute) const;
     float GetGameplayAttributeBaseValue(const FGameplayAttribute& Attribute) const { return GetNumericAttributeBase(Attribute); }
     float GetGameplayAttributeCurrentValue(const FGameplayAttribute& Attribute) const { return GetNumericAttribute(Attribute); }
+    // The current value, and whether a spawned set holds the attribute.
+    bool TryGetGameplayAttributeValue(const FGameplayAttribute& Attribute, float& OutValue) const;
+    // The level of the active effect; unset when the handle names none.
+    TOptional<float> GetActiveGameplayEffectLevel(FActiveGameplayEffectHandle Handle) const;
 
     // Raised by the best-per-effect attribute sets when an attribute's modifiers change.
     void NotifyAttributeModifiersChanged(const FGameplayAttribute& Attribute) { OnAttributeModifiersChanged.Broadcast(Attribute); }

@@ -8,6 +8,8 @@
 #include "GameplayEffectTypes.h"
 #include "Internationalization/Text.h"
 
+class AController;
+class APawn;
 class URZ_AbilityCost;
 class URZ_InventoryItemInstance;
 class UTarnwickAbilitySystemComponent;
@@ -75,6 +77,12 @@ public:
     const FText& GetDisplayName() const { return DisplayName; }
     bool GetIsActive() const { return IsActive(); }
     float GetTickInterval() const { return TickInterval; }
+    EGameplayAbilityInstancingPolicy K2_GetInstancingPolicy() const { return GetInstancingPolicy(); }
+    EGameplayAbilityNetExecutionPolicy K2_GetNetExecutionPolicy() const { return GetNetExecutionPolicy(); }
+    EGameplayAbilityReplicationPolicy K2_GetReplicationPolicy() const { return GetReplicationPolicy(); }
+    // Bound to a pawn's controller change: a spawn ability of a locally controlled avatar is tried
+    // again when the pawn gets a controller.
+    void OnControllerChanged_Response(APawn* Pawn, AController* OldController, AController* NewController);
     // The input action found through the grant's tags, the recorded bindings or the triggers.
     const URZ_AbilityInputAction* FindInputAction() const;
     bool IsInputBound(const URZ_AbilityInputAction* InInputAction) const;

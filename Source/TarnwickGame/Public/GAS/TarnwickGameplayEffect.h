@@ -15,7 +15,7 @@ public:
 
     // Appends the component to the definition's list, without checks.
     void AddGEComponent(UGameplayEffectComponent* GameplayEffectComponent) { GEComponents.Add(GameplayEffectComponent); }
-    const TArray<TSubclassOf<UObject>>& GetExecutions() const { return Executions; }
+    const TArray<FGameplayEffectExecutionDefinition>& GetExecutions() const { return Executions; }
     // The display name a subclass gives an application; false when it gives none.
     bool TryGetSpecDisplayName(const FGameplayEffectSpec& Spec, FText& OutText) const { return OnTryGetSpecDisplayName_Implementation(Spec, OutText); }
     virtual bool OnTryGetSpecDisplayName_Implementation(const FGameplayEffectSpec& Spec, FText& OutText) const { return false; }
@@ -95,15 +95,38 @@ public:
     static void AddOngoingMustNotHaveTag(UGameplayEffect* GameplayEffect, FGameplayTag MustNotHaveTag);
     static void AddRemovalMustHaveTag(UGameplayEffect* GameplayEffect, FGameplayTag MustHaveTag);
     static void AddRemovalMustNotHaveTag(UGameplayEffect* GameplayEffect, FGameplayTag MustNotHaveTag);
+    // Replaces the six containers of the target-tag-requirements component.
+    static void TargetTagsRequirements(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& ApplicationTagReq_MustHave,
+                                       const FGameplayTagContainer& ApplicationTagReq_MustNotHave, const FGameplayTagContainer& OngoingTagReq_MustHave,
+                                       const FGameplayTagContainer& OngoingTagReq_MustNotHave, const FGameplayTagContainer& RemovalTagReq_MustHave,
+                                       const FGameplayTagContainer& RemovalTagReq_MustNotHave);
     static void AddBlockAbilitiesWithTag(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& AbilitiesTagToBlock);
     static void AddGrantedTargetTags(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& AppendToAdded, const FGameplayTagContainer& AppendToRemoved);
     static void SetGrantedTargetTags(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& Added, const FGameplayTagContainer& Removed);
     static void AddTagsThisEffectHas(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& AppendToAdded, const FGameplayTagContainer& AppendToRemoved);
     static void SetTagsThisEffectHas(UGameplayEffect* GameplayEffect, const FGameplayTagContainer& Added, const FGameplayTagContainer& Removed);
+    // Ensures the effect has a target-tags component.
+    static void GrantedTagsCallbackComponent(UGameplayEffect* GameplayEffect);
+    static void AdditionalEffectsGameplayEffectComponent(UGameplayEffect* GameplayEffect, bool bOnApplicationCopyDataFromOriginalSpec,
+                                                         const TArray<FConditionalGameplayEffect>& OnApplicationGameplayEffects,
+                                                         const TArray<TSubclassOf<UGameplayEffect>>& OnCompleteAlways,
+                                                         const TArray<TSubclassOf<UGameplayEffect>>& OnCompleteNormal,
+                                                         const TArray<TSubclassOf<UGameplayEffect>>& OnCompletePrematurely);
+    static FAttributeBasedFloat AttributeBasedFloat(FGameplayAttribute Attribute, EGameplayEffectAttributeCaptureSource AttributeSource, bool bSnapshot,
+                                                    const FGameplayTagContainer& SourceTagFilter, const FGameplayTagContainer& TargetTagFilter,
+                                                    float Coefficient, float PreMultiplyAdditiveValue, float PostMultiplyAdditiveValue);
+    static FAttributeBasedFloat AttributeBasedFloat_Source(FGameplayAttribute Attribute, bool bSnapshot, float Coefficient);
+    static FAttributeBasedFloat AttributeBasedFloat_Target(FGameplayAttribute Attribute, bool bSnapshot, float Coefficient);
+    // A modifier whose magnitude is a custom calculation of that class with that coefficient.
+    static FGameplayModifierInfo ModifyMagnitudeCustomCalculation(FGameplayAttribute Attribute, EGameplayModOp::Type ModifierOp,
+                                                                  TSubclassOf<UGameplayModMagnitudeCalculation> InCalculationClass, float Coefficient);
     static FGameplayModifierInfo AttributeModifierInfo(FGameplayAttribute Attribute, EGameplayModOp::Type Operation, const FGameplayEffectModifierMagnitude& Modifier);
     static FGameplayEffectModifierMagnitude ModifierMagnitudeScalableFloat(const FScalableFloat& Value);
+    static FGameplayEffectModifierMagnitude ModifierMagnitudeAttributeBasedFloat(const FAttributeBasedFloat& Value);
+    static FGameplayEffectModifierMagnitude ModifierMagnitudeCustomCalculationBasedFloat(const FCustomCalculationBasedFloat& Value);
     static FGameplayEffectModifierMagnitude ModifierMagnitudeSetByCallerFloat(const FSetByCallerFloat& Value);
     static FScalableFloat ScalableFloatValue(float Value) { return FScalableFloat(Value); }
     static FSetByCallerFloat SetByCallerFloat(FGameplayTag Tag);
+    static FGameplayEffectCue GameplayEffectCue(FGameplayAttribute MagnitudeAttribute, float MinLevel, float MaxLevel, const FGameplayTagContainer& GameplayCueTags);
     static bool IsValidGameplayEffectHandle(FActiveGameplayEffectHandle Handle) { return Handle.Handle != INDEX_NONE; }
 };
