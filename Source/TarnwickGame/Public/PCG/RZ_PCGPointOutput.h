@@ -24,4 +24,8 @@ namespace RZPCGAttributes
 TOptional<double> ReadNumber(const UPCGMetadata& Metadata, FName Name, int64 Entry);
 // An attribute's value at an entry as text (strings, paths, names), when it holds one.
 TOptional<FString> ReadString(const UPCGMetadata& Metadata, FName Name, int64 Entry);
+// Copies the values Source holds at SourceKey into Target's attributes of the same name and type at
+// TargetKey. With bAddMissing, attributes Target lacks are first created with Source's defaults; a
+// TargetKey of -1 then only creates them.
+void CopyEntryValues(const UPCGMetadata& Source, int64 SourceKey, UPCGMetadata& Target, int64 TargetKey, bool bAddMissing = false);
 }

@@ -1,0 +1,280 @@
+#include "PCG/RZ_PCGAssemblyArraySpawner.h"
+
+#include "Math/RandomStream.h"
+#include "Metadata/PCGMetadata.h"
+#include "PCG/RZ_PCGPointOutput.h"
+#include "PCG/RZ_PCGSpawnResources.h"
+#include "PCGData.h"
+#include "PCGDataAsset.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/SoftObjectPath.h"
+
+#include <cmath>
+
+namespace
+{
+const FName AssemblyOriginPointsPin(TEXT("OriginPoints"));
+const FName AssemblyDataPin(TEXT("AssemblyData"));
+const FName AssemblyBaseMeshPointsPin(TEXT("BaseMeshPoints"));
+const FName AssemblyResultingPointsPin(TEXT("ResultingAssemblyPoints"));
+const FName AssemblyWildcardPointsPin(TEXT("WildcardPoints"));
+const FName AssemblyPathAttribute(TEXT("PCGDataAsset"));
+const FName AssemblyWeightAttribute(TEXT("Weight"));
+
+// One weighted entry of "AssemblyData".
+struct FAssemblyEntry
+{
+    FString Path;
+    float Weight = 0.0f;
+};
+
+// Instances of one assembly, with the ranges of the output arrays they fill.
+struct FAssemblyGroup
+{
+    const UPCGPointData* Points = nullptr;
+    const UPCGPointData* Wildcards = nullptr;
+    TSet<FString> Tags;
+    int64 Count = 0;
+    int64 FirstOrigin = 0;
+    int64 FirstResult = 0;
+    int64 FirstWildcard = 0;
+};
+
+TArray<FAssemblyEntry> ReadAssemblyEntries(const FPCGContext& Context)
+{
+    TArray<FAssemblyEntry> Entries;
+    for (const FPCGTaggedData& Item : Context.InputData.GetInputsByPin(AssemblyDataPin))
+    {
+        const UPCGMetadata* Metadata = Item.Data ? Item.Data->ConstMetadata() : nullptr;
+        if (!Metadata) continue;
+        for (int64 Entry = 0; Entry < Metadata->GetNumEntries(); ++Entry)
+        {
+            const TOptional<FString> Path = RZPCGAttributes::ReadString(*Metadata, AssemblyPathAttribute, Entry);
+            const TOptional<double> Weight = RZPCGAttributes::ReadNumber(*Metadata, AssemblyWeightAttribute, Entry);
+            Entries.Add(FAssemblyEntry{Path ? *Path : FString(), Weight ? static_cast<float>(*Weight) : 0.0f});
+        }
+    }
+    return Entries;
+}
+
+// The assembly an entry names, split into its points and its wildcard points; no points when the
+// path is not a loaded data asset whose first data set is point data.
+FAssemblyGroup ResolveAssembly(const FAssemblyEntry& Entry, int64 Count)
+{
+    FAssemblyGroup Group;
+    Group.Count = Count;
+    const UPCGDataAsset* Asset = Entry.Path.IsEmpty() ? nullptr : Cast<UPCGDataAsset>(FSoftObjectPath(Entry.Path).ResolveObject());
+    if (!Asset || Asset->Data.TaggedData.IsEmpty()) return Group;
+    Group.Points = Cast<UPCGPointData>(Asset->Data.TaggedData[0].Data);
+    if (!Group.Points) return Group;
+    Group.Tags = Asset->Data.TaggedData[0].Tags;
+    if (Asset->Data.TaggedData.Num() > 1) Group.Wildcards = Cast<UPCGPointData>(Asset->Data.TaggedData[1].Data);
+    return Group;
+}
+
+class FRZ_PCGAssemblyArraySpawnerElement : public IPCGElement
+{
+protected:
+    bool PrepareDataInternal(FPCGContext* Context) const override
+    {
+        // Loads every named assembly so that the execution finds them in memory.
+        for (const FAssemblyEntry& Entry : ReadAssemblyEntries(*Context))
+        {
+            if (!Entry.Path.IsEmpty()) FSoftObjectPath(Entry.Path).TryLoad();
+        }
+        return true;
+    }
+
+    bool ExecuteInternal(FPCGContext* Context) const override
+    {
+        if (Context->InputData.GetInputsByPin(AssemblyDataPin).IsEmpty())
+        {
+            PCGLog::LogMessage(Context, ELogVerbosity::Error, TEXT("An assembly property is empty."));
+            return true;
+        }
+
+        TArray<FPCGPoint> Pool;
+        for (const FPCGTaggedData& Item : Context->InputData.GetInputsByPin(AssemblyOriginPointsPin))
+        {
+            if (const UPCGPointData* Points = Cast<UPCGPointData>(Item.Data))
+            {
+                Pool.Append(Points->GetPoints());
+            }
+            else
+            {
+                PCGLog::LogMessage(Context, ELogVerbosity::Warning, TEXT("OriginPoints holds data that is not point data; it is skipped."));
+            }
+        }
+        const int32 NumOrigins = Pool.Num();
+
+        const TArray<FAssemblyEntry> Entries = ReadAssemblyEntries(*Context);
+        TArray<float> Weights;
+        for (const FAssemblyEntry& Entry : Entries) Weights.Add(Entry.Weight);
+        const TArray<int32> Counts = RZSpawnResources::AllocateCounts(Weights, NumOrigins);
+
+        TArray<FAssemblyGroup> Groups;
+        int64 Allocated = 0;
+        if (Counts.IsEmpty())
+        {
+            PCGLog::LogMessage(Context, ELogVerbosity::Warning,
+                               TEXT("AssemblyData has no assemblies whose weights sum to a finite value above 0; no assemblies are placed."));
+        }
+        else
+        {
+            for (int32 Index = 0; Index < Entries.Num(); ++Index)
+            {
+                Groups.Add(ResolveAssembly(Entries[Index], Counts[Index]));
+                Allocated += Counts[Index];
+            }
+            // Rounding leaves some origins over: each gets one more instance of a drawn entry.
+            const int32 Hash = NumOrigins > 0 ? FMath::FloorToInt(Pool[0].GetLocation().X) + FMath::FloorToInt(Pool[0].GetLocation().Y) : 0;
+            for (int64 Extra = 0; Extra < NumOrigins - Allocated; ++Extra)
+            {
+                const FRandomStream Stream(static_cast<int32>(static_cast<uint32>(Hash) + static_cast<uint32>(Extra)));
+                Groups.Add(ResolveAssembly(Entries[Stream.RandHelper(Entries.Num())], 1));
+            }
+        }
+
+        UPCGPointData* BaseMesh = Context->NewData<UPCGPointData>();
+        UPCGPointData* Resulting = Context->NewData<UPCGPointData>();
+        UPCGPointData* Wildcards = Context->NewData<UPCGPointData>();
+        // The attributes and tags of the first placed assembly (a first entry naming no assembly leaves
+        // the next one to give them).
+        const FAssemblyGroup* First = Groups.FindByPredicate([](const FAssemblyGroup& Group) { return Group.Points != nullptr; });
+        TSet<FString> ResultTags;
+        if (First)
+        {
+            Resulting->MutableMetadata()->CopyFrom(*First->Points->ConstMetadata());
+            ResultTags = First->Tags;
+        }
+
+        // Every group's ranges, so that placing a group never grows a shared array.
+        int64 NextOrigin = 0;
+        int64 NumResults = 0;
+        int64 NumWildcards = 0;
+        for (FAssemblyGroup& Group : Groups)
+        {
+            if (!Group.Points) continue;
+            Group.FirstOrigin = NextOrigin;
+            Group.FirstResult = NumResults;
+            Group.FirstWildcard = NumWildcards;
+            NextOrigin += Group.Count;
+            NumResults += Group.Count * Group.Points->GetNumPoints();
+            NumWildcards += Group.Count * (Group.Wildcards ? Group.Wildcards->GetNumPoints() : 0);
+        }
+
+        RZAssemblySpawner::ShufflePointTransforms(Pool);
+
+        TArray<FPCGPoint> ResultPoints;
+        TArray<FPCGPoint> WildcardPoints;
+        ResultPoints.SetNum(static_cast<int32>(NumResults));
+        WildcardPoints.SetNum(static_cast<int32>(NumWildcards));
+        UPCGMetadata* ResultMetadata = Resulting->MutableMetadata();
+        UPCGMetadata* WildcardMetadata = Wildcards->MutableMetadata();
+        for (const FAssemblyGroup& Group : Groups)
+        {
+            if (!Group.Points) continue;
+            const TArray<FPCGPoint>& Source = Group.Points->GetPoints();
+            const UPCGMetadata& SourceMetadata = *Group.Points->ConstMetadata();
+            static const TArray<FPCGPoint> NoPoints;
+            const TArray<FPCGPoint>& SourceWildcards = Group.Wildcards ? Group.Wildcards->GetPoints() : NoPoints;
+            int64 Result = Group.FirstResult;
+            int64 Wildcard = Group.FirstWildcard;
+            for (int64 Instance = 0; Instance < Group.Count; ++Instance)
+            {
+                const FPCGPoint& Origin = Pool[static_cast<int32>(Group.FirstOrigin + Instance)];
+                for (const FPCGPoint& Point : Source)
+                {
+                    FPCGPoint& Placed = ResultPoints[static_cast<int32>(Result++)];
+                    Placed = RZAssemblySpawner::StampPoint(Origin, Point);
+                    Placed.MetadataEntry = ResultMetadata->AddEntry();
+                    RZPCGAttributes::CopyEntryValues(SourceMetadata, Point.MetadataEntry, *ResultMetadata, Placed.MetadataEntry);
+                }
+                for (const FPCGPoint& Point : SourceWildcards)
+                {
+                    FPCGPoint& Placed = WildcardPoints[static_cast<int32>(Wildcard++)];
+                    Placed = RZAssemblySpawner::StampPoint(Origin, Point);
+                    Placed.MetadataEntry = WildcardMetadata->AddEntry();
+                }
+            }
+        }
+
+        // The first point of every instance is its base mesh.
+        BaseMesh->MutableMetadata()->CopyFrom(*ResultMetadata);
+        TArray<FPCGPoint> BasePoints;
+        TArray<FPCGPoint> RestPoints;
+        RestPoints.Reserve(ResultPoints.Num());
+        for (const FAssemblyGroup& Group : Groups)
+        {
+            if (!Group.Points) continue;
+            const int64 PerInstance = Group.Points->GetNumPoints();
+            for (int64 Index = 0; Index < Group.Count * PerInstance; ++Index)
+            {
+                const FPCGPoint& Point = ResultPoints[static_cast<int32>(Group.FirstResult + Index)];
+                (Index % PerInstance == 0 ? BasePoints : RestPoints).Add(Point);
+            }
+        }
+        BaseMesh->SetPoints(MoveTemp(BasePoints));
+        Resulting->SetPoints(MoveTemp(RestPoints));
+        Wildcards->SetPoints(MoveTemp(WildcardPoints));
+        Context->OutputData.Add(BaseMesh, AssemblyBaseMeshPointsPin, ResultTags);
+        Context->OutputData.Add(Resulting, AssemblyResultingPointsPin, ResultTags);
+        Context->OutputData.Add(Wildcards, AssemblyWildcardPointsPin);
+        return true;
+    }
+};
+}
+
+namespace RZAssemblySpawner
+{
+int32 SeedFromPosition(const FVector& Position)
+{
+    const uint32 X = static_cast<uint32>(static_cast<int32>(Position.X));
+    const uint32 Y = static_cast<uint32>(static_cast<int32>(Position.Y));
+    const uint32 Z = static_cast<uint32>(static_cast<int32>(Position.Z));
+    return static_cast<int32>((X * 196314165u + 907633515u) ^ (Y * 73148459u + 453816763u) ^ (Z * 34731343u + 453816743u));
+}
+
+FPCGPoint StampPoint(const FPCGPoint& Origin, const FPCGPoint& Point)
+{
+    FPCGPoint Placed = Point;
+    const FRotator Rotation = Origin.Transform.Rotator();
+    Placed.Transform.SetTranslation(Origin.Transform.GetTranslation() + Rotation.RotateVector(Point.Transform.GetTranslation()));
+    Placed.Transform.SetRotation(Origin.Transform.GetRotation() * Point.Transform.GetRotation());
+    const FVector PointScale = Point.Transform.GetScale3D().GetAbsMax() <= 1e-4 ? FVector(1.0, 1.0, 1.0) : Point.Transform.GetScale3D();
+    Placed.Transform.SetScale3D(Origin.Transform.GetScale3D() * PointScale);
+    Placed.Seed = SeedFromPosition(Placed.Transform.GetTranslation());
+    return Placed;
+}
+
+void ShufflePointTransforms(TArray<FPCGPoint>& Points)
+{
+    const int32 Num = Points.Num();
+    for (int32 Index = 0; Index < Num; ++Index)
+    {
+        const FVector Location = Points[Index].GetLocation();
+        const FRandomStream Stream(static_cast<int32>(Location.X + Location.Y));
+        const int32 Other = FMath::Min(static_cast<int32>(Stream.GetFraction() * static_cast<float>(Num)), Num - 1);
+        Swap(Points[Index].Transform, Points[Other].Transform);
+    }
+}
+}
+
+TArray<FPCGPinProperties> URz_PCGAssemblyArraySpawner::InputPinProperties() const
+{
+    return {RZPCGPointOutput::RequiredSingleConnectionPin(EPCGDataType::Point, AssemblyOriginPointsPin),
+            RZPCGPointOutput::RequiredSingleConnectionPin(EPCGDataType::Param, AssemblyDataPin)};
+}
+
+TArray<FPCGPinProperties> URz_PCGAssemblyArraySpawner::OutputPinProperties() const
+{
+    return {FPCGPinProperties(AssemblyBaseMeshPointsPin, EPCGDataType::Point), FPCGPinProperties(AssemblyResultingPointsPin, EPCGDataType::Point),
+            FPCGPinProperties(AssemblyWildcardPointsPin, EPCGDataType::Point)};
+}
+
+FPCGElementPtr URz_PCGAssemblyArraySpawner::CreateElement() const
+{
+    return MakeShared<FRZ_PCGAssemblyArraySpawnerElement>();
+}
+
+IMPLEMENT_CLASS(URz_PCGAssemblyArraySpawner);
