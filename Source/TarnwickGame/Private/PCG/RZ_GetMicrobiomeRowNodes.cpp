@@ -84,8 +84,8 @@ UPCGParamData* ExtractEntries(FPCGContext* Context, const UPCGMetadata& Source, 
 {
     UPCGParamData* Output = Context->NewData<UPCGParamData>();
     UPCGMetadata* Metadata = Output->MutableMetadata();
-    RZPCGAttributes::CopyEntryValues(Source, INDEX_NONE, *Metadata, INDEX_NONE, true);
-    for (const int64 Entry : Entries) RZPCGAttributes::CopyEntryValues(Source, Entry, *Metadata, Metadata->AddEntry());
+    const RZPCGAttributes::FEntryCopier Copier(Source, *Metadata, true);
+    for (const int64 Entry : Entries) Copier.Copy(Entry, Metadata->AddEntry());
     return Output;
 }
 

@@ -178,22 +178,24 @@ protected:
             const UPCGMetadata& SourceMetadata = *Group.Points->ConstMetadata();
             static const TArray<FPCGPoint> NoPoints;
             const TArray<FPCGPoint>& SourceWildcards = Group.Wildcards ? Group.Wildcards->GetPoints() : NoPoints;
+            const RZPCGAttributes::FEntryCopier Copier(SourceMetadata, *ResultMetadata);
             int64 Result = Group.FirstResult;
             int64 Wildcard = Group.FirstWildcard;
             for (int64 Instance = 0; Instance < Group.Count; ++Instance)
             {
                 const FPCGPoint& Origin = Pool[static_cast<int32>(Group.FirstOrigin + Instance)];
+                const FQuat Turn = RZAssemblySpawner::StampRotation(Origin);
                 for (const FPCGPoint& Point : Source)
                 {
                     FPCGPoint& Placed = ResultPoints[static_cast<int32>(Result++)];
-                    Placed = RZAssemblySpawner::StampPoint(Origin, Point);
+                    Placed = RZAssemblySpawner::StampPoint(Origin, Turn, Point);
                     Placed.MetadataEntry = ResultMetadata->AddEntry();
-                    RZPCGAttributes::CopyEntryValues(SourceMetadata, Point.MetadataEntry, *ResultMetadata, Placed.MetadataEntry);
+                    Copier.Copy(Point.MetadataEntry, Placed.MetadataEntry);
                 }
                 for (const FPCGPoint& Point : SourceWildcards)
                 {
                     FPCGPoint& Placed = WildcardPoints[static_cast<int32>(Wildcard++)];
-                    Placed = RZAssemblySpawner::StampPoint(Origin, Point);
+                    Placed = RZAssemblySpawner::StampPoint(Origin, Turn, Point);
                     Placed.MetadataEntry = WildcardMetadata->AddEntry();
                 }
             }
@@ -203,6 +205,7 @@ protected:
         BaseMesh->MutableMetadata()->CopyFrom(*ResultMetadata);
         TArray<FPCGPoint> BasePoints;
         TArray<FPCGPoint> RestPoints;
+        BasePoints.Reserve(static_cast<int32>(NextOrigin));
         RestPoints.Reserve(ResultPoints.Num());
         for (const FAssemblyGroup& Group : Groups)
         {
@@ -235,11 +238,20 @@ int32 SeedFromPosition(const FVector& Position)
     return static_cast<int32>((X * 196314165u + 907633515u) ^ (Y * 73148459u + 453816763u) ^ (Z * 34731343u + 453816743u));
 }
 
+FQuat StampRotation(const FPCGPoint& Origin)
+{
+    return Origin.Transform.Rotator().Quaternion();
+}
+
 FPCGPoint StampPoint(const FPCGPoint& Origin, const FPCGPoint& Point)
 {
+    return StampPoint(Origin, StampRotation(Origin), Point);
+}
+
+FPCGPoint StampPoint(const FPCGPoint& Origin, const FQuat& Turn, const FPCGPoint& Point)
+{
     FPCGPoint Placed = Point;
-    const FRotator Rotation = Origin.Transform.Rotator();
-    Placed.Transform.SetTranslation(Origin.Transform.GetTranslation() + Rotation.RotateVector(Point.Transform.GetTranslation()));
+    Placed.Transform.SetTranslation(Origin.Transform.GetTranslation() + Turn.RotateVector(Point.Transform.GetTranslation()));
     Placed.Transform.SetRotation(Origin.Transform.GetRotation() * Point.Transform.GetRotation());
     const FVector PointScale = Point.Transform.GetScale3D().GetAbsMax() <= 1e-4 ? FVector(1.0, 1.0, 1.0) : Point.Transform.GetScale3D();
     Placed.Transform.SetScale3D(Origin.Transform.GetScale3D() * PointScale);

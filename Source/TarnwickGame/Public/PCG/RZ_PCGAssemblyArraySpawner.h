@@ -27,6 +27,9 @@ int32 SeedFromPosition(const FVector& Position);
 // An assembly point stamped onto an origin: moved by the origin's rotation and location (not its
 // scale), turned after the origin, scaled by it (a point scale of about zero counts as one).
 FPCGPoint StampPoint(const FPCGPoint& Origin, const FPCGPoint& Point);
+// The same with the origin's turn (StampRotation) worked out once for all the points of an instance.
+FQuat StampRotation(const FPCGPoint& Origin);
+FPCGPoint StampPoint(const FPCGPoint& Origin, const FQuat& Turn, const FPCGPoint& Point);
 // Swaps the transforms (only) of each point with the one at a position drawn from its location.
 void ShufflePointTransforms(TArray<FPCGPoint>& Points);
 }

@@ -3,6 +3,9 @@
 #include "CoreMinimal.h"
 #include "PCGContext.h"
 #include "PCGPoint.h"
+#include "Templates/Function.h"
+
+#include <vector>
 
 class UPCGMetadata;
 class UPCGPointData;
@@ -28,4 +31,15 @@ TOptional<FString> ReadString(const UPCGMetadata& Metadata, FName Name, int64 En
 // TargetKey. With bAddMissing, attributes Target lacks are first created with Source's defaults; a
 // TargetKey of -1 then only creates them.
 void CopyEntryValues(const UPCGMetadata& Source, int64 SourceKey, UPCGMetadata& Target, int64 TargetKey, bool bAddMissing = false);
+
+// CopyEntryValues for many entries between the same two tables: the attributes are matched once.
+class FEntryCopier
+{
+public:
+    FEntryCopier(const UPCGMetadata& Source, UPCGMetadata& Target, bool bAddMissing = false);
+    void Copy(int64 SourceKey, int64 TargetKey) const;
+
+private:
+    std::vector<TFunction<void(int64, int64)>> Copies;
+};
 }
