@@ -16,6 +16,7 @@
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
 #include "PCG/RZ_PCGAssemblyArraySpawner.h"
+#include "PCG/RZ_PCGHelperFunctions.h"
 #include "PCG/RZ_PCGSpawnResources.h"
 #include "PCG/RZ_PCGTreeSpawner.h"
 #include "PCG/RZ_StreamPathNodes.h"
@@ -356,7 +357,7 @@ void PlainAssemblyPlacement(const std::vector<FPCGPoint>& Origins, const std::ve
     const int32 Hash = Num > 0 ? FMath::FloorToInt(Origins[0].GetLocation().X) + FMath::FloorToInt(Origins[0].GetLocation().Y) : 0;
     for (int32 Extra = 0; Extra < Num - Allocated; ++Extra) Groups.push_back(FRandomStream(Hash + Extra).RandHelper(NumAssemblies));
     TArray<FPCGPoint> Pool(Origins.data(), Num);
-    RZAssemblySpawner::ShufflePointTransforms(Pool);
+    URZ_PCGHelperFunctions::ShufflePointTransforms(Pool);
     Base.clear();
     Rest.clear();
     WildcardOut.clear();

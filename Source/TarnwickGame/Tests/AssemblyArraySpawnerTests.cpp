@@ -1,6 +1,7 @@
 #include "Logging/LogCapture.h"
 #include "Metadata/PCGMetadata.h"
 #include "PCG/RZ_PCGAssemblyArraySpawner.h"
+#include "PCG/RZ_PCGHelperFunctions.h"
 #include "PCGDataAsset.h"
 #include "PCGNodeTestFixture.h"
 #include "UObject/Package.h"
@@ -249,9 +250,9 @@ TEST(AssemblyShuffle, MovesOnlyTransformsAndIsStable)
         Point.Density = static_cast<float>(Index);
     }
     TArray<FPCGPoint> Shuffled = Points;
-    RZAssemblySpawner::ShufflePointTransforms(Shuffled);
+    URZ_PCGHelperFunctions::ShufflePointTransforms(Shuffled);
     TArray<FPCGPoint> Again = Points;
-    RZAssemblySpawner::ShufflePointTransforms(Again);
+    URZ_PCGHelperFunctions::ShufflePointTransforms(Again);
     std::vector<double> Before, After;
     int32 Moved = 0;
     for (int32 Index = 0; Index < Points.Num(); ++Index)

@@ -2,6 +2,7 @@
 
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
+#include "PCG/RZ_PCGHelperFunctions.h"
 #include "PCG/RZ_PCGPointOutput.h"
 #include "PCG/RZ_PCGSpawnResources.h"
 #include "PCGData.h"
@@ -163,7 +164,7 @@ protected:
             NumWildcards += Group.Count * (Group.Wildcards ? Group.Wildcards->GetNumPoints() : 0);
         }
 
-        RZAssemblySpawner::ShufflePointTransforms(Pool);
+        URZ_PCGHelperFunctions::ShufflePointTransforms(Pool);
 
         TArray<FPCGPoint> ResultPoints;
         TArray<FPCGPoint> WildcardPoints;
@@ -259,17 +260,6 @@ FPCGPoint StampPoint(const FPCGPoint& Origin, const FQuat& Turn, const FPCGPoint
     return Placed;
 }
 
-void ShufflePointTransforms(TArray<FPCGPoint>& Points)
-{
-    const int32 Num = Points.Num();
-    for (int32 Index = 0; Index < Num; ++Index)
-    {
-        const FVector Location = Points[Index].GetLocation();
-        const FRandomStream Stream(static_cast<int32>(Location.X + Location.Y));
-        const int32 Other = FMath::Min(static_cast<int32>(Stream.GetFraction() * static_cast<float>(Num)), Num - 1);
-        Swap(Points[Index].Transform, Points[Other].Transform);
-    }
-}
 }
 
 TArray<FPCGPinProperties> URz_PCGAssemblyArraySpawner::InputPinProperties() const

@@ -2,6 +2,7 @@
 
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
+#include "PCG/RZ_PCGHelperFunctions.h"
 #include "PCG/RZ_PCGPointOutput.h"
 #include "PCG/ResourceSpawnerPrimaryDataAsset.h"
 #include "PCGData.h"
@@ -93,13 +94,7 @@ protected:
             }
 
             // Interleave the resources: only which point refers to which mesh moves.
-            const FRandomStream ShuffleStream(Seed);
-            const int32 NumPoints = Points.Num();
-            for (int32 Position = 0; Position < NumPoints; ++Position)
-            {
-                const int32 Other = ShuffleStream.RandHelper(NumPoints);
-                Swap(Points[Position].MetadataEntry, Points[Other].MetadataEntry);
-            }
+            URZ_PCGHelperFunctions::ShufflePointMetadataEntriesWithSeed(Points, Seed);
             Output->SetPoints(MoveTemp(Points));
             Context->OutputData.Add(Output, ResourceOutputPointsPin);
         }

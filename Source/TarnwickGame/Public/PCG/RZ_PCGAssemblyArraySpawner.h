@@ -30,6 +30,4 @@ FPCGPoint StampPoint(const FPCGPoint& Origin, const FPCGPoint& Point);
 // The same with the origin's turn (StampRotation) worked out once for all the points of an instance.
 FQuat StampRotation(const FPCGPoint& Origin);
 FPCGPoint StampPoint(const FPCGPoint& Origin, const FQuat& Turn, const FPCGPoint& Point);
-// Swaps the transforms (only) of each point with the one at a position drawn from its location.
-void ShufflePointTransforms(TArray<FPCGPoint>& Points);
 }
