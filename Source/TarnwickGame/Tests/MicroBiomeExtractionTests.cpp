@@ -5,6 +5,8 @@
 #include "PCG/RZ_MicroBiomeExtractionNodes.h"
 #include "PCGNodeTestFixture.h"
 #include "UObject/Package.h"
+#include "UObject/Class.h"
+#include "UObject/UnrealType.h"
 #include "VoxelAssets.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +245,22 @@ TEST_F(FMicroBiomeExtractionTest, CollectionPropertiesComeFromTheFirstEntry)
         EXPECT_TRUE(Run(MakeSettings<URZ_ExtractIsWaterBiome>(), {{FName(TEXT("InputData")), Input}}, FName(TEXT("IsWaterBiome"))).IsEmpty());
         EXPECT_TRUE(Capture.Contains(Text, ELogVerbosity::Error)) << Text;
     }
+}
+
+TEST(MicroBiomeAssets, ReflectedFieldsInDeclarationOrder)
+{
+    auto FieldNames = [](const UStruct* Struct) {
+        std::vector<FString> Names;
+        for (TFieldIterator<FProperty> Field(Struct); Field; ++Field) Names.push_back(Field->GetName());
+        return Names;
+    };
+    // The entry's asset type extends the wildcard's, the child's filtering the entry's (the iterator
+    // gives a struct's own fields before the inherited ones).
+    EXPECT_EQ(FieldNames(FAssetType::StaticStruct()), (std::vector<FString>{TEXT("SizeCategory"), TEXT("AssetType"), TEXT("Resources"), TEXT("Assemblies"), TEXT("Meshes")}));
+    EXPECT_EQ(FieldNames(FChildFiltering::StaticStruct()),
+              (std::vector<FString>{TEXT("DistanceFadeNoise"), TEXT("MaxChildAmount"), TEXT("SlopeFilterMin"), TEXT("SlopeFilterMax"), TEXT("KnockoutMin"),
+                                    TEXT("KnockoutMax"), TEXT("SpatialNoiseMin"), TEXT("SpatialNoiseMax"), TEXT("SpatialNoiseScale")}));
+    EXPECT_EQ(FieldNames(FPCGMicroBiomeAssetCollectionData::StaticStruct()).size(), 14u);
 }
 
 TEST(MicroBiomeAssets, IdsAndBiomeTagChoices)

@@ -38,12 +38,7 @@ IMPLEMENT_STRUCT(FMicroBiomeData)
     .Property("Spread", &ThisStruct::Spread, MicroBiomeFieldFlags)
     .Property("StampValues", &ThisStruct::StampValues, MicroBiomeFieldFlags);
 
-IMPLEMENT_STRUCT(FAssetType)
-    .Property("AssetType", &ThisStruct::AssetType, MicroBiomeFieldFlags)
-    .Property("Resources", &ThisStruct::Resources, MicroBiomeFieldFlags)
-    .Property("Assemblies", &ThisStruct::Assemblies, MicroBiomeFieldFlags)
-    .Property("Meshes", &ThisStruct::Meshes, MicroBiomeFieldFlags)
-    .Property("SizeCategory", &ThisStruct::SizeCategory, MicroBiomeFieldFlags);
+IMPLEMENT_STRUCT(FAssetType).Super<FWildcardAssetType>().Property("SizeCategory", &ThisStruct::SizeCategory, MicroBiomeFieldFlags);
 
 IMPLEMENT_STRUCT(FWildcardAssetType)
     .Property("AssetType", &ThisStruct::AssetType, MicroBiomeFieldFlags)
@@ -84,13 +79,7 @@ IMPLEMENT_STRUCT(FFiltering)
     .Property("SpatialNoiseScale", &ThisStruct::SpatialNoiseScale, MicroBiomeFieldFlags);
 
 IMPLEMENT_STRUCT(FChildFiltering)
-    .Property("SlopeFilterMin", &ThisStruct::SlopeFilterMin, MicroBiomeFieldFlags)
-    .Property("SlopeFilterMax", &ThisStruct::SlopeFilterMax, MicroBiomeFieldFlags)
-    .Property("KnockoutMin", &ThisStruct::KnockoutMin, MicroBiomeFieldFlags)
-    .Property("KnockoutMax", &ThisStruct::KnockoutMax, MicroBiomeFieldFlags)
-    .Property("SpatialNoiseMin", &ThisStruct::SpatialNoiseMin, MicroBiomeFieldFlags)
-    .Property("SpatialNoiseMax", &ThisStruct::SpatialNoiseMax, MicroBiomeFieldFlags)
-    .Property("SpatialNoiseScale", &ThisStruct::SpatialNoiseScale, MicroBiomeFieldFlags)
+    .Super<FFiltering>()
     .Property("DistanceFadeNoise", &ThisStruct::DistanceFadeNoise, MicroBiomeFieldFlags)
     .Property("MaxChildAmount", &ThisStruct::MaxChildAmount, MicroBiomeFieldFlags);
 

@@ -46,8 +46,7 @@ private:
     int64 Key = INDEX_NONE;
 };
 
-template <typename AssetTypeT>
-void WriteCollectionPaths(FEntryColumns& Columns, const AssetTypeT& AssetType)
+void WriteCollectionPaths(FEntryColumns& Columns, const FWildcardAssetType& AssetType)
 {
     Columns.Path(TEXT("Resources"), PathOf(AssetType.Resources.Get()));
     Columns.Path(TEXT("Assemblies"), PathOf(AssetType.Assemblies.Get()));
@@ -61,8 +60,7 @@ void WriteRotation(FEntryColumns& Columns, const FRotation& Rotation, const FRot
     Columns.Column<FRotator>(TEXT("RandomRotationMax"), DefaultMax, Rotation.RandomRotationMax);
 }
 
-template <typename FilteringT>
-void WriteFiltering(FEntryColumns& Columns, const FilteringT& Filtering, float DefaultNoiseScale)
+void WriteFiltering(FEntryColumns& Columns, const FFiltering& Filtering, float DefaultNoiseScale)
 {
     Columns.Float(TEXT("SlopeFilterMin"), 0.0f, Filtering.SlopeFilterMin);
     Columns.Float(TEXT("SlopeFilterMax"), 1.0f, Filtering.SlopeFilterMax);

@@ -62,17 +62,7 @@ struct FMicroBiomeData
     FMicroBiomeHeightStampValues StampValues;
 };
 
-struct FAssetType
-{
-    DECLARE_STRUCT(FAssetType)
-
-    EAssetTypeEnum AssetType = EAssetTypeEnum::Resource;
-    TObjectPtr<UResourceCollectionPrimaryDataAsset> Resources;
-    TObjectPtr<UPCGAssemblyCollectionPrimaryDataAsset> Assemblies;
-    TObjectPtr<UPCGMicroBiomeMeshCollection> Meshes;
-    ESizeCategory SizeCategory = ESizeCategory::Medium;
-};
-
+// What a wildcard places: the kind of asset and the collection of each kind.
 struct FWildcardAssetType
 {
     DECLARE_STRUCT(FWildcardAssetType)
@@ -81,6 +71,14 @@ struct FWildcardAssetType
     TObjectPtr<UResourceCollectionPrimaryDataAsset> Resources;
     TObjectPtr<UPCGAssemblyCollectionPrimaryDataAsset> Assemblies;
     TObjectPtr<UPCGMicroBiomeMeshCollection> Meshes;
+};
+
+// What an entry or a child places, and how large it counts.
+struct FAssetType : FWildcardAssetType
+{
+    DECLARE_STRUCT(FAssetType)
+
+    ESizeCategory SizeCategory = ESizeCategory::Medium;
 };
 
 struct FPlacement
@@ -135,17 +133,10 @@ struct FFiltering
     float SpatialNoiseScale = 1.0f;
 };
 
-struct FChildFiltering
+struct FChildFiltering : FFiltering
 {
     DECLARE_STRUCT(FChildFiltering)
 
-    float SlopeFilterMin = 0.0f;
-    float SlopeFilterMax = 1.0f;
-    float KnockoutMin = 0.0f;
-    float KnockoutMax = 1.0f;
-    float SpatialNoiseMin = 0.0f;
-    float SpatialNoiseMax = 1.0f;
-    float SpatialNoiseScale = 1.0f;
     float DistanceFadeNoise = 0.0f;
     int32 MaxChildAmount = 0;
 };
