@@ -37,7 +37,8 @@ struct FAssemblyGroup
     TSet<FString> Tags;
     int64 Count = 0;
     int64 FirstOrigin = 0;
-    int64 FirstResult = 0;
+    int64 FirstBase = 0;
+    int64 FirstRest = 0;
     int64 FirstWildcard = 0;
 };
 
@@ -149,26 +150,34 @@ protected:
             ResultTags = First->Tags;
         }
 
-        // Every group's ranges, so that placing a group never grows a shared array.
+        // Every group's ranges, so that placing a group never grows a shared array. An instance's first
+        // point is its base mesh, the others the rest of the arrangement.
         int64 NextOrigin = 0;
-        int64 NumResults = 0;
+        int64 NumBases = 0;
+        int64 NumRest = 0;
         int64 NumWildcards = 0;
         for (FAssemblyGroup& Group : Groups)
         {
             if (!Group.Points) continue;
+            const int64 PerInstance = Group.Points->GetNumPoints();
             Group.FirstOrigin = NextOrigin;
-            Group.FirstResult = NumResults;
+            Group.FirstBase = NumBases;
+            Group.FirstRest = NumRest;
             Group.FirstWildcard = NumWildcards;
             NextOrigin += Group.Count;
-            NumResults += Group.Count * Group.Points->GetNumPoints();
+            NumBases += PerInstance > 0 ? Group.Count : 0;
+            NumRest += Group.Count * FMath::Max<int64>(PerInstance - 1, 0);
             NumWildcards += Group.Count * (Group.Wildcards ? Group.Wildcards->GetNumPoints() : 0);
         }
 
         URZ_PCGHelperFunctions::ShufflePointTransforms(Pool);
 
-        TArray<FPCGPoint> ResultPoints;
-        TArray<FPCGPoint> WildcardPoints;
-        ResultPoints.SetNum(static_cast<int32>(NumResults));
+        // The outputs' own arrays: kept ones, whose memory an earlier pass already touched.
+        TArray<FPCGPoint>& BasePoints = BaseMesh->GetMutablePoints();
+        TArray<FPCGPoint>& RestPoints = Resulting->GetMutablePoints();
+        TArray<FPCGPoint>& WildcardPoints = Wildcards->GetMutablePoints();
+        BasePoints.SetNum(static_cast<int32>(NumBases));
+        RestPoints.SetNum(static_cast<int32>(NumRest));
         WildcardPoints.SetNum(static_cast<int32>(NumWildcards));
         UPCGMetadata* ResultMetadata = Resulting->MutableMetadata();
         UPCGMetadata* WildcardMetadata = Wildcards->MutableMetadata();
@@ -180,15 +189,17 @@ protected:
             static const TArray<FPCGPoint> NoPoints;
             const TArray<FPCGPoint>& SourceWildcards = Group.Wildcards ? Group.Wildcards->GetPoints() : NoPoints;
             const RZPCGAttributes::FEntryCopier Copier(SourceMetadata, *ResultMetadata);
-            int64 Result = Group.FirstResult;
+            int64 Base = Group.FirstBase;
+            int64 Rest = Group.FirstRest;
             int64 Wildcard = Group.FirstWildcard;
             for (int64 Instance = 0; Instance < Group.Count; ++Instance)
             {
                 const FPCGPoint& Origin = Pool[static_cast<int32>(Group.FirstOrigin + Instance)];
                 const FQuat Turn = RZAssemblySpawner::StampRotation(Origin);
-                for (const FPCGPoint& Point : Source)
+                for (int32 Index = 0; Index < Source.Num(); ++Index)
                 {
-                    FPCGPoint& Placed = ResultPoints[static_cast<int32>(Result++)];
+                    const FPCGPoint& Point = Source[Index];
+                    FPCGPoint& Placed = Index == 0 ? BasePoints[static_cast<int32>(Base++)] : RestPoints[static_cast<int32>(Rest++)];
                     Placed = RZAssemblySpawner::StampPoint(Origin, Turn, Point);
                     Placed.MetadataEntry = ResultMetadata->AddEntry();
                     Copier.Copy(Point.MetadataEntry, Placed.MetadataEntry);
@@ -201,26 +212,8 @@ protected:
                 }
             }
         }
-
-        // The first point of every instance is its base mesh.
+        // The base meshes carry the resulting points' attributes.
         BaseMesh->MutableMetadata()->CopyFrom(*ResultMetadata);
-        TArray<FPCGPoint> BasePoints;
-        TArray<FPCGPoint> RestPoints;
-        BasePoints.Reserve(static_cast<int32>(NextOrigin));
-        RestPoints.Reserve(ResultPoints.Num());
-        for (const FAssemblyGroup& Group : Groups)
-        {
-            if (!Group.Points) continue;
-            const int64 PerInstance = Group.Points->GetNumPoints();
-            for (int64 Index = 0; Index < Group.Count * PerInstance; ++Index)
-            {
-                const FPCGPoint& Point = ResultPoints[static_cast<int32>(Group.FirstResult + Index)];
-                (Index % PerInstance == 0 ? BasePoints : RestPoints).Add(Point);
-            }
-        }
-        BaseMesh->SetPoints(MoveTemp(BasePoints));
-        Resulting->SetPoints(MoveTemp(RestPoints));
-        Wildcards->SetPoints(MoveTemp(WildcardPoints));
         Context->OutputData.Add(BaseMesh, AssemblyBaseMeshPointsPin, ResultTags);
         Context->OutputData.Add(Resulting, AssemblyResultingPointsPin, ResultTags);
         Context->OutputData.Add(Wildcards, AssemblyWildcardPointsPin);
