@@ -3,6 +3,7 @@
 #include "Internationalization/Text.h"
 #include "Metadata/PCGMetadata.h"
 #include "PCG/RZ_PCGPointOutput.h"
+#include "PCG/TarnwickPCGNames.h"
 #include "PCGData.h"
 #include "PCGGraph.h"
 #include "UObject/ReflectionBuilder.h"
@@ -325,14 +326,7 @@ FName URZ_GetMicrobiomeEntry::GetRowPinName() const
 
 const TArray<FName>& URZ_GetMicrobiomeEntry::GetAttributeNames() const
 {
-    static const TArray<FName> Names = MakeRowNames(
-        {TEXT("Enabled"),        TEXT("HasBounds"),       TEXT("AssetType"),         TEXT("Resources"),         TEXT("Assemblies"),
-         TEXT("Meshes"),         TEXT("SizeCategory"),    TEXT("MinDistanceFromSelf"), TEXT("CloseToCenterMin"), TEXT("CloseToCenterMax"),
-         TEXT("AlignToTerrain"), TEXT("RandomRotationMin"), TEXT("RandomRotationMax"), TEXT("SlopeFilterMin"),  TEXT("SlopeFilterMax"),
-         TEXT("HeightOffsetMin"), TEXT("HeightOffsetMax"), TEXT("KnockoutMin"),       TEXT("KnockoutMax"),       TEXT("SpatialNoiseMin"),
-         TEXT("SpatialNoiseMax"), TEXT("SpatialNoiseScale"), TEXT("UseMeshBounds"),   TEXT("OnWaterSurface"),    TEXT("CustomBoundsMin"),
-         TEXT("CustomBoundsMax"), TEXT("AffectedByOtherBounds"), TEXT("ParentIndex")});
-    return Names;
+    return TarnwickPCGNames::EntryAttributes;
 }
 
 TArray<FPCGPinProperties> URZ_GetMicrobiomeEntry::ExtraInputPins() const
@@ -357,14 +351,7 @@ FName URZ_GetMicrobiomeChild::GetRowPinName() const
 
 const TArray<FName>& URZ_GetMicrobiomeChild::GetAttributeNames() const
 {
-    static const TArray<FName> Names = MakeRowNames(
-        {TEXT("ChildAssetType"),  TEXT("Resources"),       TEXT("Assemblies"),        TEXT("Meshes"),            TEXT("SizeCategory"),
-         TEXT("AssetRatio"),      TEXT("AssetSpawnRadius"), TEXT("AlignToTerrain"),   TEXT("RandomRotationMin"), TEXT("RandomRotationMax"),
-         TEXT("SlopeFilterMin"),  TEXT("SlopeFilterMax"),  TEXT("HeightOffsetMin"),   TEXT("HeightOffsetMax"),   TEXT("KnockoutMin"),
-         TEXT("KnockoutMax"),     TEXT("SpatialNoiseMin"), TEXT("SpatialNoiseMax"),   TEXT("SpatialNoiseScale"), TEXT("HasBounds"),
-         TEXT("UseMeshBounds"),   TEXT("OnWaterSurface"),  TEXT("CustomBoundsSize"),  TEXT("DistanceFadeNoise"), TEXT("AffectedByOtherBounds"),
-         TEXT("ParentIndex"),     TEXT("MaxChildAmount"),  TEXT("StoredIndex")});
-    return Names;
+    return TarnwickPCGNames::ChildEntryAttributes;
 }
 
 TArray<FPCGPinProperties> URZ_GetMicrobiomeChild::ExtraInputPins() const
@@ -389,12 +376,7 @@ FName URZ_GetMicrobiomeWildcard::GetRowPinName() const
 
 const TArray<FName>& URZ_GetMicrobiomeWildcard::GetAttributeNames() const
 {
-    static const TArray<FName> Names = MakeRowNames(
-        {TEXT("WildcardAssetType"), TEXT("Resources"),      TEXT("Assemblies"),     TEXT("Meshes"),          TEXT("AlignToTerrain"),
-         TEXT("RandomRotationMin"), TEXT("RandomRotationMax"), TEXT("SlopeFilterMin"), TEXT("SlopeFilterMax"), TEXT("HeightOffsetMin"),
-         TEXT("HeightOffsetMax"),   TEXT("KnockoutMin"),    TEXT("KnockoutMax"),    TEXT("SpatialNoiseMin"), TEXT("SpatialNoiseMax"),
-         TEXT("SpatialNoiseScale"), TEXT("ParentIndex"),    TEXT("MaxWildcardAmount"), TEXT("ChildIndex")});
-    return Names;
+    return TarnwickPCGNames::WildcardAttributes;
 }
 
 TArray<FName> URZ_GetMicrobiomeWildcard::ExtraOutputPins() const
