@@ -4,6 +4,8 @@
 // one execution allocates, draws a mesh per point, writes the "Mesh" attribute and shuffles the rows.
 // Stream stepping: an N-point downhill polyline terraced with the default settings.
 // Tree spawner: N / 10 trunks with a pattern of 10 resource points each (N output points).
+// Assembly spawner: four assemblies (weights 1, 2, 3, 4) of 5 points and 2 wildcard points each over N
+// origin points: allocation, the transform shuffle, stamping with a metadata row per placed point.
 //
 // The reference, run in the same iterations in alternating order: the same work as a plain loop over
 // std::vector (resources: counts, point copies, mesh draws with the same random stream into a vector
@@ -13,12 +15,15 @@
 #include "BenchReference.h"
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
+#include "PCG/RZ_PCGAssemblyArraySpawner.h"
+#include "PCG/RZ_PCGHelperFunctions.h"
 #include "PCG/RZ_PCGSpawnResources.h"
 #include "PCG/RZ_PCGTreeSpawner.h"
 #include "PCG/RZ_StreamPathNodes.h"
 #include "PCG/ResourceSpawnerPrimaryDataAsset.h"
 #include "PCGContext.h"
 #include "PCGData.h"
+#include "PCGDataAsset.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 
@@ -328,10 +333,150 @@ void BM_TreeSpawner(benchmark::State& State)
     for (UObject* Object : Kept) Object->RemoveFromRoot();
     CollectGarbage();
 }
+
+constexpr int32 NumAssemblies = 4;
+constexpr int32 AssemblySize = 5;
+constexpr int32 AssemblyWildcards = 2;
+
+// The plain assembly placement: the same allocation, shuffle and stamping into vectors.
+void PlainAssemblyPlacement(const std::vector<FPCGPoint>& Origins, const std::vector<std::vector<FPCGPoint>>& Points,
+                            const std::vector<std::vector<FPCGPoint>>& Wildcards, std::vector<FPCGPoint>& Base, std::vector<FPCGPoint>& Rest,
+                            std::vector<FPCGPoint>& WildcardOut)
+{
+    const int32 Num = static_cast<int32>(Origins.size());
+    TArray<float> Weights;
+    for (int32 Index = 0; Index < NumAssemblies; ++Index) Weights.Add(Index + 1.0f);
+    const TArray<int32> Counts = RZSpawnResources::AllocateCounts(Weights, Num);
+    std::vector<int32> Groups;
+    int32 Allocated = 0;
+    for (int32 Index = 0; Index < NumAssemblies; ++Index)
+    {
+        Groups.insert(Groups.end(), Counts[Index], Index);
+        Allocated += Counts[Index];
+    }
+    const int32 Hash = Num > 0 ? FMath::FloorToInt(Origins[0].GetLocation().X) + FMath::FloorToInt(Origins[0].GetLocation().Y) : 0;
+    for (int32 Extra = 0; Extra < Num - Allocated; ++Extra) Groups.push_back(FRandomStream(Hash + Extra).RandHelper(NumAssemblies));
+    TArray<FPCGPoint> Pool(Origins.data(), Num);
+    URZ_PCGHelperFunctions::ShufflePointTransforms(Pool);
+    Base.clear();
+    Rest.clear();
+    WildcardOut.clear();
+    for (int32 Instance = 0; Instance < static_cast<int32>(Groups.size()); ++Instance)
+    {
+        const FPCGPoint& Origin = Pool[Instance];
+        const FQuat Turn = RZAssemblySpawner::StampRotation(Origin);
+        const std::vector<FPCGPoint>& Assembly = Points[Groups[Instance]];
+        for (size_t Index = 0; Index < Assembly.size(); ++Index)
+        {
+            (Index == 0 ? Base : Rest).push_back(RZAssemblySpawner::StampPoint(Origin, Turn, Assembly[Index]));
+        }
+        for (const FPCGPoint& Wildcard : Wildcards[Groups[Instance]]) WildcardOut.push_back(RZAssemblySpawner::StampPoint(Origin, Turn, Wildcard));
+    }
+}
+
+void BM_AssemblySpawner(benchmark::State& State)
+{
+    const int32 NumPoints = static_cast<int32>(State.range(0));
+    std::vector<UObject*> Kept;
+    auto Keep = [&Kept](auto* Object) {
+        Object->AddToRoot();
+        Kept.push_back(Object);
+        return Object;
+    };
+    URz_PCGAssemblyArraySpawner* Settings = Keep(NewObject<URz_PCGAssemblyArraySpawner>(GetTransientPackage()));
+    UPCGPointData* Origins = Keep(NewObject<UPCGPointData>(GetTransientPackage()));
+    std::vector<FPCGPoint> OriginPoints;
+    for (int32 Index = 0; Index < NumPoints; ++Index)
+    {
+        FPCGPoint& Point = Origins->GetMutablePoints().AddDefaulted_GetRef();
+        Point.Transform.SetLocation(FVector(300.0 * (Index % 1000), 300.0 * (Index / 1000), 0.0));
+        Point.Transform.SetRotation(FRotator(0.0, 7.0 * (Index % 50), 0.0).Quaternion());
+        OriginPoints.push_back(Point);
+    }
+    UPCGParamData* Entries = Keep(NewObject<UPCGParamData>(GetTransientPackage()));
+    UPCGMetadata* EntryMetadata = Entries->MutableMetadata();
+    auto* Path = EntryMetadata->CreateAttribute<FString>(FName(TEXT("PCGDataAsset")), FString());
+    auto* Weight = EntryMetadata->CreateAttribute<double>(FName(TEXT("Weight")), 0.0);
+    std::vector<std::vector<FPCGPoint>> AssemblyPoints;
+    std::vector<std::vector<FPCGPoint>> AssemblyWildcardPoints;
+    for (int32 Assembly = 0; Assembly < NumAssemblies; ++Assembly)
+    {
+        const FString Name = FString::Printf(TEXT("BenchAssembly%d"), Assembly);
+        UPCGDataAsset* Asset = Keep(NewObject<UPCGDataAsset>(CreatePackage(*(TEXT("/Game/Bench/") + Name)), FName(*Name)));
+        UPCGPointData* Arrangement = Keep(NewObject<UPCGPointData>(GetTransientPackage()));
+        UPCGPointData* Wildcards = Keep(NewObject<UPCGPointData>(GetTransientPackage()));
+        auto* Kind = Arrangement->MutableMetadata()->CreateAttribute<int32>(FName(TEXT("Kind")), 0);
+        AssemblyPoints.emplace_back();
+        AssemblyWildcardPoints.emplace_back();
+        for (int32 Index = 0; Index < AssemblySize; ++Index)
+        {
+            FPCGPoint& Point = Arrangement->GetMutablePoints().AddDefaulted_GetRef();
+            Point.Transform.SetLocation(FVector(40.0 * Index, 10.0 * Assembly, 0.0));
+            Kind->SetValue(Point.MetadataEntry = Arrangement->MutableMetadata()->AddEntry(), Assembly);
+            AssemblyPoints.back().push_back(Point);
+        }
+        for (int32 Index = 0; Index < AssemblyWildcards; ++Index)
+        {
+            FPCGPoint& Point = Wildcards->GetMutablePoints().AddDefaulted_GetRef();
+            Point.Transform.SetLocation(FVector(0.0, 60.0 * (Index + 1), 0.0));
+            AssemblyWildcardPoints.back().push_back(Point);
+        }
+        Asset->Data.Add(Arrangement, NAME_None);
+        Asset->Data.Add(Wildcards, NAME_None);
+        const int64 Key = EntryMetadata->AddEntry();
+        Path->SetValue(Key, FSoftObjectPath(Asset).ToString());
+        Weight->SetValue(Key, Assembly + 1.0);
+    }
+
+    const FPCGElementPtr Element = Settings->GetElement();
+    TUniquePtr<FPCGContext> Context;
+    std::vector<FPCGPoint> Base, Rest, WildcardOut;
+    TW::Bench::RunAgainstReference(
+        State,
+        [&]
+        {
+            Context = Element->CreateContext();
+            Context->Settings = Settings;
+            Context->InputData.Add(Origins, FName(TEXT("OriginPoints")));
+            Context->InputData.Add(Entries, FName(TEXT("AssemblyData")));
+            Element->Execute(Context.get());
+            benchmark::DoNotOptimize(Context->OutputData.TaggedData.Num());
+        },
+        [&]
+        {
+            PlainAssemblyPlacement(OriginPoints, AssemblyPoints, AssemblyWildcardPoints, Base, Rest, WildcardOut);
+            benchmark::DoNotOptimize(Base.data());
+        },
+        [&]
+        {
+            const auto Output = [&](const TCHAR* Pin) {
+                const TArray<FPCGTaggedData> Items = Context->OutputData.GetInputsByPin(FName(Pin));
+                return Items.Num() == 1 ? Cast<UPCGPointData>(Items[0].Data) : nullptr;
+            };
+            const auto Same = [](const UPCGPointData* Data, const std::vector<FPCGPoint>& Plain) {
+                bool bSame = Data && Data->GetNumPoints() == static_cast<int32>(Plain.size());
+                for (int32 Index = 0; bSame && Index < Data->GetNumPoints(); ++Index)
+                {
+                    bSame = Data->GetPoints()[Index].Transform.GetLocation() == Plain[Index].Transform.GetLocation();
+                }
+                return bSame;
+            };
+            State.counters["same"] = Same(Output(TEXT("BaseMeshPoints")), Base) && Same(Output(TEXT("ResultingAssemblyPoints")), Rest) &&
+                                             Same(Output(TEXT("WildcardPoints")), WildcardOut)
+                                         ? 1.0
+                                         : 0.0;
+            Context.reset();
+            CollectGarbage();
+        });
+    State.counters["points_per_s"] = benchmark::Counter(static_cast<double>(NumPoints) * State.iterations(), benchmark::Counter::kIsRate);
+    for (UObject* Object : Kept) Object->RemoveFromRoot();
+    CollectGarbage();
+}
 }
 
 BENCHMARK(BM_ResourceSpawner)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_StreamStepping)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_TreeSpawner)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_AssemblySpawner)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
+#include "PCG/RZ_PCGHelperFunctions.h"
 #include "PCG/RZ_PCGPointOutput.h"
 #include "PCG/ResourceSpawnerPrimaryDataAsset.h"
 #include "PCGData.h"
@@ -29,18 +30,27 @@ class FRZ_PCGSpawnResourcesElement : public IPCGElement
 protected:
     bool ExecuteInternal(FPCGContext* Context) const override
     {
-        TArray<FPCGPoint> Candidates;
+        // One origin set is read in place; several are joined.
+        TArray<const TArray<FPCGPoint>*> OriginSets;
         for (const FPCGTaggedData& Item : Context->InputData.GetInputsByPin(ResourceOriginPointsPin))
         {
             if (const UPCGPointData* Points = Cast<UPCGPointData>(Item.Data))
             {
-                Candidates.Append(Points->GetPoints());
+                OriginSets.Add(&Points->GetPoints());
             }
             else
             {
                 PCGLog::LogMessage(Context, ELogVerbosity::Warning, TEXT("OriginPoints holds data that is not point data; it is skipped."));
             }
         }
+
+        TArray<FPCGPoint> Joined;
+        if (OriginSets.Num() > 1)
+        {
+            for (const TArray<FPCGPoint>* Set : OriginSets) Joined.Append(*Set);
+        }
+        static const TArray<FPCGPoint> NoOrigins;
+        const TArray<FPCGPoint>& Candidates = OriginSets.Num() == 1 ? *OriginSets[0] : (OriginSets.IsEmpty() ? NoOrigins : Joined);
 
         const int32 Seed = Context->GetSeed();
         const FRandomStream MeshStream(Seed);
@@ -72,7 +82,9 @@ protected:
             UPCGPointData* Output = Context->NewData<UPCGPointData>();
             UPCGMetadata* OutputMetadata = Output->MutableMetadata();
             FPCGMetadataAttribute<FSoftObjectPath>* Mesh = OutputMetadata->CreateAttribute<FSoftObjectPath>(MeshAttribute, FSoftObjectPath(TEXT("NoPathSupplied")));
-            TArray<FPCGPoint> Points;
+            // The output's own array: a kept one, whose memory an earlier pass already touched.
+            TArray<FPCGPoint>& Points = Output->GetMutablePoints();
+            Points.Reset();
             int32 Next = 0;
             for (int32 Index = 0; Index < Counts.Num(); ++Index)
             {
@@ -93,14 +105,7 @@ protected:
             }
 
             // Interleave the resources: only which point refers to which mesh moves.
-            const FRandomStream ShuffleStream(Seed);
-            const int32 NumPoints = Points.Num();
-            for (int32 Position = 0; Position < NumPoints; ++Position)
-            {
-                const int32 Other = ShuffleStream.RandHelper(NumPoints);
-                Swap(Points[Position].MetadataEntry, Points[Other].MetadataEntry);
-            }
-            Output->SetPoints(MoveTemp(Points));
+            URZ_PCGHelperFunctions::ShufflePointMetadataEntriesWithSeed(Points, Seed);
             Context->OutputData.Add(Output, ResourceOutputPointsPin);
         }
         return true;

@@ -42,7 +42,9 @@ protected:
                 const TArray<FPCGPoint>& Pattern = ResourceData->GetPoints();
                 UPCGPointData* Output = Context->NewData<UPCGPointData>();
                 Output->MutableMetadata()->CopyFrom(*ResourceData->ConstMetadata());
-                TArray<FPCGPoint> Points;
+                // The output's own array: a kept one, whose memory an earlier pass already touched.
+                TArray<FPCGPoint>& Points = Output->GetMutablePoints();
+                Points.Reset();
                 Points.Reserve(TrunkPoints.Num() * Pattern.Num());
                 for (const FPCGPoint& Trunk : TrunkPoints)
                 {
@@ -53,7 +55,6 @@ protected:
                         Point.Transform.SetLocation(Resource.Transform.GetLocation() + Offset);
                     }
                 }
-                Output->SetPoints(MoveTemp(Points));
                 Context->OutputData.Add(Output, ResourcePointsPin);
             }
         }
