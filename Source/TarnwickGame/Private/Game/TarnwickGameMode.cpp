@@ -3,6 +3,7 @@
 #include "EngineUtils.h"
 #include "Engine/World.h"
 #include "Game/TarnwickFrameworkComponents.h"
+#include "Save/RZ_AutoSaveComponent.h"
 #include "Game/TarnwickWorldSettings.h"
 #include "GameFramework/PlayerStart.h"
 #include "UObject/ReflectionBuilder.h"

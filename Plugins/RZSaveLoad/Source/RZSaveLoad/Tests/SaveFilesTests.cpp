@@ -292,6 +292,22 @@ TEST_F(FSaveFilesTest, AnAutoSaveWithoutAConfiguredClassFailsAndWritesNothing)
     Settings->AutoSaveObjectClass = Configured;
 }
 
+TEST_F(FSaveFilesTest, AnAutoSaveWithTheBaseSaveClassFailsAndWritesNothing)
+{
+    // The base class writes no objects: its file would be an empty save reported as a success.
+    URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+    const TSoftClassPtr<URZ_SaveLoadObject> Configured = Settings->AutoSaveObjectClass;
+    Settings->AutoSaveObjectClass = URZ_SaveLoadObject::StaticClass();
+    FLogCapture Capture;
+    URZ_SaveBlueprintFunctionLibrary::RequestAutoSave(GetWorld(), Base);
+    FinishWrites();
+    Settings->AutoSaveObjectClass = Configured;
+    EXPECT_TRUE(Capture.Contains(TEXT("RequestAutoSave: The auto-save class 'RZ_SaveLoadObject' saves no objects; nothing was saved."),
+                                 ELogVerbosity::Error));
+    EXPECT_FALSE(Capture.Contains(TEXT("Auto-saved game"), ELogVerbosity::Log));
+    EXPECT_FALSE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Base));
+}
+
 TEST_F(FSaveFilesTest, CopyingNeverWritesThroughALinkInTheDestination)
 {
     namespace fs = std::filesystem;
