@@ -2,8 +2,11 @@
 
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
+#include "RZ_SubsystemActor.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "RZ_PlayerSaveComponent.h"
 #include "RZ_SaveSubsystem.h"
@@ -24,14 +27,17 @@ const UGameInstance* GameInstanceOfContext(UObject* WorldContextObject)
     return World ? World->GetGameInstance() : nullptr;
 }
 
-// The pawn of a player that the object is, or lies inside.
-const APawn* PlayerPawnHolding(const UObject* Object)
+// Whether the object is, or lies inside, one of a player's own actors: its pawn, its player state
+// or its controller. The player's file holds those.
+bool IsHeldByAPlayer(const UObject* Object)
 {
     for (const UObject* Current = Object; Current; Current = Current->GetOuter())
     {
-        if (const APawn* Pawn = Cast<APawn>(Current)) return Pawn->GetPlayerState() ? Pawn : nullptr;
+        if (const APawn* Pawn = Cast<APawn>(Current)) return Pawn->GetPlayerState() != nullptr;
+        if (Current->IsA<APlayerState>() || Current->IsA<APlayerController>()) return true;
+        if (Current->IsA<AActor>()) return false;
     }
-    return nullptr;
+    return false;
 }
 }
 
@@ -75,15 +81,36 @@ void URZ_GameSaveLoadObject::SaveData()
     }
 }
 
+void URZ_GameSaveLoadObject::AdoptSubsystemActors()
+{
+    UWorld* World = GetWorld();
+    URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
+    if (!World || !Subsystem) return;
+    for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries())
+    {
+        UClass* Class = RZ_SaveUtilities::LoadClass(Entry.Record);
+        if (!Class || !Class->IsChildOf(ARZ_SubsystemActor::StaticClass()) || Subsystem->GetObjectByGuid(Entry.Guid)) continue;
+        for (TActorIterator<ARZ_SubsystemActor> It(World); It; ++It)
+        {
+            if (It->GetClass() == Class && IsObjectInScope(*It))
+            {
+                Subsystem->UpdateObjectGuid(*It, Entry.Guid);
+                break;
+            }
+        }
+    }
+}
+
 void URZ_GameSaveLoadObject::LoadData()
 {
+    AdoptSubsystemActors();
     Super::LoadData();
     URZ_PlayerSaveComponent::LoadAllServerPlayers(this);
 }
 
 bool URZ_GameSaveLoadObject::IsObjectInScope(const UObject* Object) const
 {
-    return Super::IsObjectInScope(Object) && !PlayerPawnHolding(Object);
+    return Super::IsObjectInScope(Object) && !IsHeldByAPlayer(Object);
 }
 
 URZ_SaveLoadObject* NewGameSaveLoadObject(URZ_SaveSubsystem* SaveSubsystem, UObject* WorldContextObject,

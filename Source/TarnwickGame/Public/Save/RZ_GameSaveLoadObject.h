@@ -11,9 +11,9 @@ class URZ_SaveSubsystem;
 // writes, a save that is not the world's current save takes over that save's other files (the
 // players of earlier sessions), so that each save folder is complete.
 //
-// The players' characters are saved in the players' files only: a player's pawn and what it holds
-// are left out of the level's records, so that loading never spawns a second character beside the
-// one the player already has. The players' files are written before the world's file is, so that
+// The players are saved in the players' files only: a player's pawn, player state and controller,
+// with what they hold, are left out of the level's records, so that loading never spawns a second
+// character (or player state) beside the one the player already has. The players' files are written before the world's file is, so that
 // the newest world file never goes with older player files (a run killed between the two keeps
 // the previous save as the newest).
 class URZ_GameSaveLoadObject : public URZ_LevelSaveLoadObject
@@ -30,14 +30,20 @@ public:
     // Takes over the current save's files (unless this is it), writes the level and then every
     // connected player's file.
     void SaveData() override;
-    // Restores the level, then every connected player.
+    // Restores the level, then every connected player. The replicated actor of a world subsystem,
+    // which its subsystem makes anew in every run, takes the saved record of its class (it is not
+    // spawned a second time).
     void LoadData() override;
-    // The level's scope without the players' pawns and what they hold.
+    // The level's scope without the players' pawns, player states and controllers.
     bool IsObjectInScope(const UObject* Object) const override;
 
     // The folder of slot SlotName in the world WorldName: "WorldName/SlotName", the slot name alone
     // for an empty world name, no second slash after one that ends the world name.
     static FString JoinWorldFolder(const FString& WorldName, const FString& SlotName);
+
+private:
+    // Registers each live subsystem actor under the GUID of its class's saved record.
+    void AdoptSubsystemActors();
 };
 
 // A save-load object of SaveObjectClass inside the save subsystem, initialised for the save file's
