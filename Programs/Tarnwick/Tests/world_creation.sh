@@ -193,7 +193,7 @@ seeds)
     echo "PASSED"
     ;;
 options)
-    for ARGS in "-port 7000" "-time 3" "-seed 5 -time 3" "-host -frames 5" "-host -collection X" "-host -world A" \
+    for ARGS in "-port 7000" "-host -autosave 3" "-join 127.0.0.1 -autosave 3" "-host -frames 5" "-host -collection X" "-host -world A" \
                 "-join 127.0.0.1 -seed 5" "-join 127.0.0.1 -port 5" "-continue -seed 5" "-exec DumpCVars -port 3"; do
         # shellcheck disable=SC2086
         "$PROGRAM" $ARGS >"$SAVED/out" 2>&1; STATUS=$?
