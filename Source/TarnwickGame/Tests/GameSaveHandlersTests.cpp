@@ -2,6 +2,9 @@
 #include "Inventory/RZ_InventoryComponent.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "Save/RZ_InventoryComponentSaveLoadHandler.h"
+#include "Save/RZ_TovelkIdentityLibraryState_SaveLoadHandler.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityLibraryState.h"
+#include "Engine/World.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +65,22 @@ TEST_F(FInventorySaveHandlerTest, OtherObjectsAndInventoriesMarkedAsGarbageAreLe
     Handler->OnLoaded(Loaded.Inventory, MakeShared<FJsonObject>());
     EXPECT_FALSE(bAnnounced);
     EXPECT_NE(Loaded.Inventory->GetAllEntries()[0].Instance, nullptr);
+}
+
+TEST_F(FInventorySaveHandlerTest, ARestoredIdentityLibraryAdoptsItsIdentitiesAndOtherObjectsAreLeftAlone)
+{
+    ARZ_TovelkIdentityLibraryState* Library = Loop.GetWorld()->SpawnActor<ARZ_TovelkIdentityLibraryState>();
+    ASSERT_NE(Library, nullptr);
+    int32 Restored = 0;
+    Library->OnIdentityLibraryRestoredFromSave.AddLambda([&] { ++Restored; });
+    URZ_TovelkIdentityLibraryState_SaveLoadHandler* IdentityHandler = NewObject<URZ_TovelkIdentityLibraryState_SaveLoadHandler>();
+    IdentityHandler->OnLoaded(MakeInventory({1, 1}), MakeShared<FJsonObject>());
+    IdentityHandler->OnLoaded(nullptr, MakeShared<FJsonObject>());
+    EXPECT_EQ(Restored, 0);
+    IdentityHandler->OnLoaded(Library, MakeShared<FJsonObject>());
+    EXPECT_EQ(Restored, 1);
+    EXPECT_TRUE(Library->AreRuntimesAdopted());
+    Library->MarkAsGarbage();
+    IdentityHandler->OnLoaded(Library, MakeShared<FJsonObject>());
+    EXPECT_EQ(Restored, 1);
 }
