@@ -1,4 +1,4 @@
-// An automatic save of a world of N saved actors (10 saved properties each) through the auto-save
+// An automatic save of a world of N saved actors (10 saved properties each, SaveBenchActors.h) through the auto-save
 // component and the game's world save, as the game's timer makes it: the game thread's part (the
 // snapshot the save collects) and the whole save until its file is written, against the JSON
 // library's own dump of the same document (the save's document, serialised compactly and written as
@@ -21,6 +21,7 @@
 #include "Policies/CondensedJsonPrintPolicy.h"
 #include "RZ_SaveSettings.h"
 #include "RZ_SaveSubsystem.h"
+#include "SaveBenchActors.h"
 #include "Save/RZ_AutoSaveComponent.h"
 #include "Save/RZ_GameSaveLoadObject.h"
 #include "Serialization/JsonSerializer.h"
@@ -35,34 +36,6 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
-
-class AAutoSaveBenchActor : public AActor
-{
-    DECLARE_CLASS(AAutoSaveBenchActor, AActor)
-
-public:
-    int32 Health = 0;
-    float Hunger = 0.f;
-    double Age = 0.0;
-    int64 Seed = 0;
-    bool bAwake = false;
-    FString Title;
-    FName Home;
-    uint8 Mood = 0;
-    TArray<int32> Slots;
-    uint16 Level = 0;
-};
-IMPLEMENT_CLASS(AAutoSaveBenchActor)
-    .Property("Health", &ThisClass::Health, CPF_SaveGame)
-    .Property("Hunger", &ThisClass::Hunger, CPF_SaveGame)
-    .Property("Age", &ThisClass::Age, CPF_SaveGame)
-    .Property("Seed", &ThisClass::Seed, CPF_SaveGame)
-    .Property("bAwake", &ThisClass::bAwake, CPF_SaveGame)
-    .Property("Title", &ThisClass::Title, CPF_SaveGame)
-    .Property("Home", &ThisClass::Home, CPF_SaveGame)
-    .Property("Mood", &ThisClass::Mood, CPF_SaveGame)
-    .Property("Slots", &ThisClass::Slots, CPF_SaveGame)
-    .Property("Level", &ThisClass::Level, CPF_SaveGame);
 
 // The game mode's part: the actor that carries the auto-save component.
 class AAutoSaveBenchMode : public AActor
@@ -92,7 +65,7 @@ struct FAutoSaveBenchEngine
         Loop.Init({});
         URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
         FSaveLoadHandlerInfo Info;
-        Info.Class = AAutoSaveBenchActor::StaticClass();
+        Info.Class = ASaveLoadBenchActor::StaticClass();
         Settings->ClassesToSave.Add(Info);
         Settings->RebuildHandlerTable();
         Settings->AutoSaveObjectClass = URZ_GameSaveLoadObject::StaticClass();
@@ -130,32 +103,9 @@ void FillWorld(UWorld* World, int32 Count)
     int32 Have = 0;
     for (AActor* Actor : World->PersistentLevel->Actors)
     {
-        if (Actor && Actor->IsA<AAutoSaveBenchActor>()) ++Have;
+        if (Actor && Actor->IsA<ASaveLoadBenchActor>()) ++Have;
     }
-    for (int32 I = Have; I < Count; ++I)
-    {
-        AAutoSaveBenchActor* Actor = World->SpawnActor<AAutoSaveBenchActor>();
-        Actor->Health = I;
-        Actor->Hunger = static_cast<float>(I) * 0.5f;
-        Actor->Age = static_cast<double>(I) / 7.0;
-        Actor->Seed = static_cast<int64>(I) * 7919;
-        Actor->bAwake = (I & 1) != 0;
-        Actor->Title = FString::Printf(TEXT("Gnome %d"), I);
-        Actor->Home = FName(TEXT("Burrow"), I % 64);
-        Actor->Mood = static_cast<uint8>(I % 3);
-        Actor->Slots = {I, I + 1, I + 2};
-        Actor->Level = static_cast<uint16>(I % 100);
-    }
-}
-
-void SyncAutoSaveBenchPath(const std::string& Path, int Flags)
-{
-    const int Descriptor = ::open(Path.c_str(), Flags | O_CLOEXEC);
-    if (Descriptor >= 0)
-    {
-        ::fsync(Descriptor);
-        ::close(Descriptor);
-    }
+    if (Have < Count) SpawnBenchActors(World, Count - Have, Have);
 }
 
 // The JSON library's dump of a document, written as durably as a save is.
@@ -165,11 +115,7 @@ void DumpWithJsonLibrary(const TSharedPtr<FJsonObject>& Document, const FString&
     const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer =
         TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text);
     FJsonSerializer::Serialize(Document, Writer);
-    const FString Temporary = Path + TEXT(".tmp");
-    FFileHelper::SaveStringToFile(Text, *Temporary);
-    SyncAutoSaveBenchPath(std::string(*Temporary), O_WRONLY);
-    IFileManager::Get().Move(*Path, *Temporary, true);
-    SyncAutoSaveBenchPath(std::string(*FPaths::GetPath(Path)), O_RDONLY | O_DIRECTORY);
+    WriteDurably(Text, Path);
 }
 }
 
