@@ -1,6 +1,16 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "EngineUtils.h"
+#include "GAS/TarnwickAbilitySystemComponent.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "RZ_PlayerSaveComponent.h"
+#include "RZ_SaveLoadHandler_ASC.h"
+#include "RZ_ServerPlayerSaveLoadObject.h"
+#include "CharacterTestTypes.h"
+#include "TarnwickAbilityTestTypes.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "HAL/FileManager.h"
@@ -241,4 +251,74 @@ TEST_F(FAutoSaveTest, ASaveTakesOverTheCurrentSavesFilesAndTheCurrentSaveCopiesN
     // The current save's own file is not copied.
     EXPECT_FALSE(IFileManager::Get().FileExists(*FPaths::Combine(WorldFolder, TEXT("AutoSave_0"), TEXT("Current.json"))));
     EXPECT_TRUE(IFileManager::Get().FileExists(*SlotFile(TEXT("AutoSave_0"))));
+}
+
+TEST_F(FAutoSaveTest, APlayersCharacterAndItsAttributesGoIntoThePlayersFileAndComeBackOntoItsPawn)
+{
+    URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+    for (UClass* Class : {ACharacterTestGnome::StaticClass(), APlayerState::StaticClass(), APlayerController::StaticClass()})
+    {
+        FSaveLoadHandlerInfo Info;
+        Info.Class = Class;
+        Settings->ClassesToSave.Add(Info);
+    }
+    FSaveLoadHandlerInfo Abilities;
+    Abilities.Class = UAbilitySystemComponent::StaticClass();
+    Abilities.Handler = URZ_SaveLoadHandler_ASC::StaticClass();
+    Settings->ClassesToSave.Add(Abilities);
+    Settings->RebuildHandlerTable();
+
+    FString Error;
+    ULocalPlayer* Local = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(Local, nullptr) << *Error;
+    APlayerController* Controller = Local->PlayerController;
+    ASSERT_NE(Controller, nullptr);
+    APlayerState* State = Controller->PlayerState;
+    ASSERT_NE(State, nullptr);
+    State->SetUniqueId(TEXT("GameSavePlayer"));
+    URZ_PlayerSaveComponent* PlayerSave = NewObject<URZ_PlayerSaveComponent>(State, TEXT("PlayerSave"));
+    PlayerSave->RegisterComponent();
+    ACharacterTestGnome* Pawn = Loop.GetWorld()->SpawnActor<ACharacterTestGnome>(ACharacterTestGnome::StaticClass(), FVector(300.0, 400.0, 50.0),
+                                                                                 FRotator::ZeroRotator);
+    ASSERT_NE(Pawn, nullptr);
+    Controller->Possess(Pawn);
+    Pawn->GetTarnwickAbilitySystemComponent()->InitStats(UTwTestVitalsSet::StaticClass());
+    const FGameplayAttribute Health(UTwTestVitalsSet::StaticClass()->FindPropertyByName(FName(TEXT("Health"))));
+    Pawn->GetTarnwickAbilitySystemComponent()->SetNumericAttributeBase(Health, 42.0f);
+    Owner->Marker = 7;
+
+    FRZ_SaveFileInfo Info;
+    Info.Name = TEXT("WithPlayer");
+    URZ_SaveLoadObject* Save = NewGameSaveLoadObject(Subsystem, Loop.GetGameInstance(), Info, URZ_GameSaveLoadObject::StaticClass(), nullptr);
+    ASSERT_NE(Save, nullptr);
+    Save->Save();
+    FinishAutoSaveWrites();
+    ASSERT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
+    ASSERT_NE(PlayerSave->ServerPlayerData, nullptr);
+    const FString PlayerFile = PlayerSave->ServerPlayerData->GetSaveFilePath();
+    EXPECT_TRUE(PlayerFile.StartsWith(Save->GetSaveFolderPath())) << *PlayerFile;
+    FString WorldText;
+    FString PlayerText;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(WorldText, *Save->GetSaveFilePath()));
+    ASSERT_TRUE(FFileHelper::LoadFileToString(PlayerText, *PlayerFile));
+    // The player's own actors are in its file only; the world's objects in the world's.
+    EXPECT_TRUE(PlayerText.Contains(TEXT("CharacterTestGnome")));
+    EXPECT_FALSE(WorldText.Contains(TEXT("CharacterTestGnome")));
+    EXPECT_FALSE(WorldText.Contains(TEXT("/Script/Engine.PlayerState")));
+    EXPECT_TRUE(WorldText.Contains(TEXT("\"Marker\"")));
+
+    // Changed after the save; the load gives the saved state back to the same pawn.
+    Pawn->GetTarnwickAbilitySystemComponent()->SetNumericAttributeBase(Health, 5.0f);
+    Pawn->SetActorLocation(FVector(-900.0, 0.0, 50.0));
+    Owner->Marker = 0;
+    URZ_SaveLoadObject* Load = NewGameSaveLoadObject(Subsystem, Loop.GetGameInstance(), Info, URZ_GameSaveLoadObject::StaticClass(), nullptr);
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_FLOAT_EQ(Pawn->GetTarnwickAbilitySystemComponent()->GetNumericAttributeBase(Health), 42.0f);
+    EXPECT_TRUE(Pawn->GetActorLocation().Equals(FVector(300.0, 400.0, 50.0), 1e-3)) << *Pawn->GetActorLocation().ToString();
+    EXPECT_EQ(Owner->Marker, 7);
+    int32 Pawns = 0;
+    for (TActorIterator<ACharacterTestGnome> It(Loop.GetWorld()); It; ++It) ++Pawns;
+    EXPECT_EQ(Pawns, 1) << "no second character was spawned";
+    Controller->UnPossess();
 }

@@ -6,7 +6,6 @@
 #include "RZ_SubsystemActor.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/Pawn.h"
-#include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "RZ_PlayerSaveComponent.h"
 #include "RZ_SaveSubsystem.h"
@@ -25,19 +24,6 @@ const UGameInstance* GameInstanceOfContext(UObject* WorldContextObject)
     if (const UGameInstance* GameInstance = Cast<UGameInstance>(WorldContextObject)) return GameInstance;
     const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
     return World ? World->GetGameInstance() : nullptr;
-}
-
-// Whether the object is, or lies inside, one of a player's own actors: its pawn, its player state
-// or its controller. The player's file holds those.
-bool IsHeldByAPlayer(const UObject* Object)
-{
-    for (const UObject* Current = Object; Current; Current = Current->GetOuter())
-    {
-        if (const APawn* Pawn = Cast<APawn>(Current)) return Pawn->GetPlayerState() != nullptr;
-        if (Current->IsA<APlayerState>() || Current->IsA<APlayerController>()) return true;
-        if (Current->IsA<AActor>()) return false;
-    }
-    return false;
 }
 }
 
@@ -106,11 +92,6 @@ void URZ_GameSaveLoadObject::LoadData()
     AdoptSubsystemActors();
     Super::LoadData();
     URZ_PlayerSaveComponent::LoadAllServerPlayers(this);
-}
-
-bool URZ_GameSaveLoadObject::IsObjectInScope(const UObject* Object) const
-{
-    return Super::IsObjectInScope(Object) && !IsHeldByAPlayer(Object);
 }
 
 URZ_SaveLoadObject* NewGameSaveLoadObject(URZ_SaveSubsystem* SaveSubsystem, UObject* WorldContextObject,

@@ -11,10 +11,9 @@ class URZ_SaveSubsystem;
 // writes, a save that is not the world's current save takes over that save's other files (the
 // players of earlier sessions), so that each save folder is complete.
 //
-// The players are saved in the players' files only: a player's pawn, player state and controller,
-// with what they hold, are left out of the level's records, so that loading never spawns a second
-// character (or player state) beside the one the player already has. The players' files are written before the world's file is, so that
-// the newest world file never goes with older player files (a run killed between the two keeps
+// The players' characters, player states and controllers are saved in the players' files only (the
+// level writes none of their kinds). The players' files are written before the world's file is, so
+// that the newest world file never goes with older player files (a run killed between the two keeps
 // the previous save as the newest).
 class URZ_GameSaveLoadObject : public URZ_LevelSaveLoadObject
 {
@@ -34,8 +33,6 @@ public:
     // which its subsystem makes anew in every run, takes the saved record of its class (it is not
     // spawned a second time).
     void LoadData() override;
-    // The level's scope without the players' pawns, player states and controllers.
-    bool IsObjectInScope(const UObject* Object) const override;
 
     // The folder of slot SlotName in the world WorldName: "WorldName/SlotName", the slot name alone
     // for an empty world name, no second slash after one that ends the world name.
