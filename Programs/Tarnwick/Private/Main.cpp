@@ -40,6 +40,7 @@
 #include "RZ_TimeOfDaySubsystem.h"
 #include "RZ_TimeOfDaySubsystemActor.h"
 #include "VoxelWorld.h"
+#include "AbilitySystemComponent.h"
 #include "Character/TarnwickPlayerGnome.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/HitResult.h"
@@ -845,7 +846,8 @@ bool LoadLatestSave(UWorld* World, const FString& WorldName)
     return false;
 }
 
-// The players' characters: where each stands, and its attributes with their base values.
+// The players' characters: where each stands, whether it was given its start equipment, and its
+// attributes with their base values.
 void PrintPlayerCharacters(UWorld* World)
 {
     for (ACharacter* Character : PlayerCharacters(World))
@@ -855,6 +857,14 @@ void PrintPlayerCharacters(UWorld* World)
         if (const ARZ_CharacterBase* Base = Cast<ARZ_CharacterBase>(Character))
         {
             Line += FString::Printf(TEXT(", start equipment %s"), Base->HasInitializedStartEquipment ? TEXT("given") : TEXT("not given"));
+            TArray<FGameplayAttribute> Attributes;
+            if (const UAbilitySystemComponent* Abilities = Base->GetTarnwickAbilitySystemComponent()) Abilities->GetAllAttributes(Attributes);
+            Line += FString::Printf(TEXT(", attributes:%s"), Attributes.IsEmpty() ? TEXT(" none") : TEXT(""));
+            for (const FGameplayAttribute& Attribute : Attributes)
+            {
+                Line += FString::Printf(TEXT(" %s=%g"), *Attribute.GetName(),
+                                        static_cast<double>(Base->GetTarnwickAbilitySystemComponent()->GetNumericAttributeBase(Attribute)));
+            }
         }
         PrintLine("%s", *Line);
     }
@@ -870,7 +880,7 @@ void PrintWorldClock(UWorld* World)
         ++Clocks;
         Time = It->GameTimeOfDay.CurrentTime;
     }
-    PrintLine("World clock: %.6f of the day (%d clocks)", Time, Clocks);
+    PrintLine("World clock: %.6f of the day (clock actors: %d)", Time, Clocks);
 }
 
 std::atomic<bool> GStopRequested = false;

@@ -56,6 +56,7 @@ continue)
     grep -v '^Log' "$SAVED/second"
     grep -q '^Save loaded: AutoSave_0$' "$SAVED/second" || fail "the newest save was not loaded"
     [ "$(grep '^World clock: ' "$SAVED/second" | head -n 1)" = "$CLOCK" ] || fail "the clock did not come back ($CLOCK)"
+    echo "$CLOCK" | grep -q '(clock actors: 1)$' || fail "not one clock"
     grep -q '^Player character at X=1234.0 Y=-567.0 ' "$SAVED/second" || fail "the player's character did not come back"
     # The saved counter goes on with the rotation (the start's and the end's saves are written at
     # once, in either order).
