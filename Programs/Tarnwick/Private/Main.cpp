@@ -768,8 +768,8 @@ public:
     FWorldSaveWatch(const FWorldSaveWatch&) = delete;
     FWorldSaveWatch& operator=(const FWorldSaveWatch&) = delete;
 
-    // Ticks the engine until every save started has been written (at most a minute).
-    void WaitForWrites(FEngineLoop& Loop) const
+    // Runs the game thread's tasks until every save started has been written (at most a minute).
+    void WaitForWrites() const
     {
         const double Start = FPlatformTime::Seconds();
         while (Running > 0 && FPlatformTime::Seconds() - Start < 60.0)
@@ -778,7 +778,6 @@ public:
             if (Running > 0) FPlatformProcess::Sleep(0.001f);
         }
         if (Running > 0) std::fprintf(stderr, "tarnwick: %d saves were not written in time\n", Running);
-        (void)Loop;
     }
     bool HasFailed() const { return bFailed || Running > 0; }
 
@@ -928,7 +927,7 @@ bool SaveAndPlay(FEngineLoop& Loop, const FOptions& Options, const FString& Worl
     PrintWorldClock(World);
     AutoSave->TryRequestAutoSave();
     AutoSave->StopAutoSave();
-    Watch.WaitForWrites(Loop);
+    Watch.WaitForWrites();
     return bOk && !Watch.HasFailed();
 }
 
