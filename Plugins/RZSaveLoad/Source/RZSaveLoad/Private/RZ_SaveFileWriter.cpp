@@ -338,6 +338,18 @@ void RemoveStaleTemporaryFilesOnce()
 
 bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence)
 {
+    return WriteBytesAtomically(FFileHelper::EncodeString(Text, FFileHelper::EEncodingOptions::AutoDetect), Path, Sequence);
+}
+
+bool CopyAtomically(const FString& Source, const FString& Target)
+{
+    const uint64 Sequence = BeginWrite(Target);
+    TArray<uint8> Bytes;
+    return FFileHelper::LoadFileToArray(Bytes, *Source) && WriteBytesAtomically(Bytes, Target, Sequence);
+}
+
+bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint64 Sequence)
+{
     RemoveStaleTemporaryFilesOnce();
     const FString Folder = FPaths::GetPath(Path);
     if (!MakeFolderChainBelowRoot(Folder))
@@ -364,7 +376,6 @@ bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence)
         }
     } InUse{Temporary};
 
-    const TArray<uint8> Bytes = FFileHelper::EncodeString(Text, FFileHelper::EEncodingOptions::AutoDetect);
     // A new file of its own: never a link or a file someone placed under the temporary name.
     const int Descriptor = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (Descriptor < 0)

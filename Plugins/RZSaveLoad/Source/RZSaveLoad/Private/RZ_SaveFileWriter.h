@@ -27,6 +27,11 @@ uint64 BeginWrite(const FString& Path);
 // true). False when the file could not be written or renamed; the previous file then stays as it was.
 // Any thread.
 bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence);
+// WriteAtomically for bytes already encoded.
+bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint64 Sequence);
+// Copies the file Source to Target as a save is written: Target is replaced whole (its previous
+// bytes kept as its backup), or stays as it was. A save of Target started after the copy wins.
+bool CopyAtomically(const FString& Source, const FString& Target);
 // For tests: makes writes fail after their temporary file was written, before the rename, as a
 // process killed at that moment would.
 void SetFailBeforeRenameForTesting(bool bFail);
