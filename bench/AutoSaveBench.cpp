@@ -50,50 +50,18 @@ IMPLEMENT_CLASS(AAutoSaveBenchMode).Property("AutoSave", &ThisClass::AutoSave);
 
 namespace
 {
-// One engine for the whole run, its saved data in a temporary folder; main shuts it down.
-struct FAutoSaveBenchEngine
+// The run's engine, with the game mode's part that auto-saves through the game's world save.
+struct FAutoSaveBenchEngine : TSaveBenchEngine<FAutoSaveBenchEngine>
 {
-    std::filesystem::path Folder;
-    FEngineLoop Loop;
     AAutoSaveBenchMode* Mode = nullptr;
 
-    FAutoSaveBenchEngine()
+    FAutoSaveBenchEngine() : TSaveBenchEngine("tw_autosavebench_")
     {
-        Folder = std::filesystem::temp_directory_path() / ("tw_autosavebench_" + std::to_string(static_cast<long long>(::getpid())));
-        std::filesystem::create_directories(Folder);
-        FPaths::SetProjectSavedDir(FString(Folder.string().c_str()) + TEXT("/"));
-        Loop.Init({});
-        URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
-        FSaveLoadHandlerInfo Info;
-        Info.Class = ASaveLoadBenchActor::StaticClass();
-        Settings->ClassesToSave.Add(Info);
-        Settings->RebuildHandlerTable();
-        Settings->AutoSaveObjectClass = URZ_GameSaveLoadObject::StaticClass();
+        GetMutableDefault<URZ_SaveSettings>()->AutoSaveObjectClass = URZ_GameSaveLoadObject::StaticClass();
         Mode = Loop.GetWorld()->SpawnActor<AAutoSaveBenchMode>();
         // A long interval: the benchmark asks for each save itself, as the timer would.
         Mode->AutoSave->InitializeAutoSave(3600.0f, TEXT("AutoSave"), 3);
         FinishWrites();
-    }
-    ~FAutoSaveBenchEngine()
-    {
-        Loop.Exit();
-        std::error_code Ignored;
-        std::filesystem::remove_all(Folder, Ignored);
-    }
-    static std::unique_ptr<FAutoSaveBenchEngine>& Instance()
-    {
-        static std::unique_ptr<FAutoSaveBenchEngine> Engine;
-        return Engine;
-    }
-    static FAutoSaveBenchEngine& Get()
-    {
-        if (!Instance()) Instance() = std::make_unique<FAutoSaveBenchEngine>();
-        return *Instance();
-    }
-    static void FinishWrites()
-    {
-        GThreadPool->WaitForIdle();
-        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
     }
 };
 
@@ -123,7 +91,7 @@ static void BM_AutoSaveVsJsonLibraryDump(benchmark::State& State)
 {
     const int32 Count = static_cast<int32>(State.range(0));
     FAutoSaveBenchEngine& Engine = FAutoSaveBenchEngine::Get();
-    UWorld* World = Engine.Loop.GetWorld();
+    UWorld* World = Engine.World();
     FillWorld(World, Count);
 
     // The document an auto-save of this world writes, for the JSON library to dump.
@@ -145,7 +113,7 @@ static void BM_AutoSaveVsJsonLibraryDump(benchmark::State& State)
             const double Start = FPlatformTime::Seconds();
             Engine.Mode->AutoSave->TryRequestAutoSave();
             GameThread += FPlatformTime::Seconds() - Start;
-            FAutoSaveBenchEngine::FinishWrites();
+            FinishWrites();
             Watch.Stop();
             // The save objects of earlier saves go.
             CollectGarbage();
@@ -173,6 +141,6 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    FAutoSaveBenchEngine::Instance().reset();
+    FAutoSaveBenchEngine::Shutdown();
     return 0;
 }

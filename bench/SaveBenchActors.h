@@ -1,17 +1,24 @@
 // The saved actor of the save benchmarks (10 saved properties of the common kinds), how a world is
-// filled with them, and the durable write with which their JSON-library references write a file
+// filled with them, the engine a benchmark run shares (its saved data in a temporary folder, the
+// actor's class saved), and the durable write with which the JSON-library references write a file
 // as the save system does. Included by one source of each benchmark executable.
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "Engine/EngineLoop.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Misc/QueuedThreadPool.h"
+#include "RZ_SaveSettings.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <fcntl.h>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -45,6 +52,54 @@ IMPLEMENT_CLASS(ASaveLoadBenchActor)
 
 namespace
 {
+// One engine for the whole run of a benchmark executable (Engine derives from it and is made on
+// first use); main shuts it down.
+template <typename Engine>
+struct TSaveBenchEngine
+{
+    std::filesystem::path Folder;
+    FEngineLoop Loop;
+
+    // FolderPrefix: the temporary folder's name before the process id ("tw_saveloadbench_").
+    explicit TSaveBenchEngine(const char* FolderPrefix)
+    {
+        Folder = std::filesystem::temp_directory_path() / (FolderPrefix + std::to_string(static_cast<long long>(::getpid())));
+        std::filesystem::create_directories(Folder);
+        FPaths::SetProjectSavedDir(FString(Folder.string().c_str()) + TEXT("/"));
+        Loop.Init({});
+        URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+        FSaveLoadHandlerInfo Info;
+        Info.Class = ASaveLoadBenchActor::StaticClass();
+        Settings->ClassesToSave.Add(Info);
+        Settings->RebuildHandlerTable();
+    }
+    ~TSaveBenchEngine()
+    {
+        Loop.Exit();
+        std::error_code Ignored;
+        std::filesystem::remove_all(Folder, Ignored);
+    }
+    static std::unique_ptr<Engine>& Instance()
+    {
+        static std::unique_ptr<Engine> Running;
+        return Running;
+    }
+    static Engine& Get()
+    {
+        if (!Instance()) Instance() = std::make_unique<Engine>();
+        return *Instance();
+    }
+    static void Shutdown() { Instance().reset(); }
+    UWorld* World() { return Loop.GetWorld(); }
+};
+
+// Waits for the background writes and runs what they handed back to the game thread.
+void FinishWrites()
+{
+    GThreadPool->WaitForIdle();
+    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+}
+
 // Spawns Count bench actors, numbered from First.
 void SpawnBenchActors(UWorld* World, int32 Count, int32 First = 0)
 {

@@ -75,49 +75,11 @@ IMPLEMENT_CLASS(USaveLoadBenchWorldSave);
 
 namespace
 {
-// One engine for the whole run, with its saved data in a temporary folder; main shuts it down.
-struct FBenchEngine
+// The run's engine.
+struct FBenchEngine : TSaveBenchEngine<FBenchEngine>
 {
-    std::filesystem::path Folder;
-    FEngineLoop Loop;
-
-    FBenchEngine()
-    {
-        Folder = std::filesystem::temp_directory_path() / ("tw_saveloadbench_" + std::to_string(static_cast<long long>(::getpid())));
-        std::filesystem::create_directories(Folder);
-        FPaths::SetProjectSavedDir(FString(Folder.string().c_str()) + TEXT("/"));
-        Loop.Init({});
-        URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
-        FSaveLoadHandlerInfo Info;
-        Info.Class = ASaveLoadBenchActor::StaticClass();
-        Settings->ClassesToSave.Add(Info);
-        Settings->RebuildHandlerTable();
-    }
-    ~FBenchEngine()
-    {
-        Loop.Exit();
-        std::error_code Ignored;
-        std::filesystem::remove_all(Folder, Ignored);
-    }
-    static std::unique_ptr<FBenchEngine>& Instance()
-    {
-        static std::unique_ptr<FBenchEngine> Engine;
-        return Engine;
-    }
-    static FBenchEngine& Get()
-    {
-        if (!Instance()) Instance() = std::make_unique<FBenchEngine>();
-        return *Instance();
-    }
-    static void Shutdown() { Instance().reset(); }
-    UWorld* World() { return Loop.GetWorld(); }
+    FBenchEngine() : TSaveBenchEngine("tw_saveloadbench_") {}
 };
-
-void FinishWrites()
-{
-    GThreadPool->WaitForIdle();
-    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
-}
 
 void DestroyBenchActors(UWorld* World)
 {
