@@ -36,6 +36,7 @@
 #include "Misc/Paths.h"
 #include "Misc/QueuedThreadPool.h"
 #include "RZ_SaveLoadObject.h"
+#include "SaveBenchActors.h"
 #include "RZ_SaveSettings.h"
 #include "RZ_SaveSubsystem.h"
 #include "UObject/GarbageCollection.h"
@@ -51,34 +52,6 @@
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
-
-class ASaveLoadBenchActor : public AActor
-{
-    DECLARE_CLASS(ASaveLoadBenchActor, AActor)
-
-public:
-    int32 Health = 0;
-    float Hunger = 0.f;
-    double Age = 0.0;
-    int64 Seed = 0;
-    bool bAwake = false;
-    FString Title;
-    FName Home;
-    uint8 Mood = 0;
-    TArray<int32> Slots;
-    uint16 Level = 0;
-};
-IMPLEMENT_CLASS(ASaveLoadBenchActor)
-    .Property("Health", &ThisClass::Health, CPF_SaveGame)
-    .Property("Hunger", &ThisClass::Hunger, CPF_SaveGame)
-    .Property("Age", &ThisClass::Age, CPF_SaveGame)
-    .Property("Seed", &ThisClass::Seed, CPF_SaveGame)
-    .Property("bAwake", &ThisClass::bAwake, CPF_SaveGame)
-    .Property("Title", &ThisClass::Title, CPF_SaveGame)
-    .Property("Home", &ThisClass::Home, CPF_SaveGame)
-    .Property("Mood", &ThisClass::Mood, CPF_SaveGame)
-    .Property("Slots", &ThisClass::Slots, CPF_SaveGame)
-    .Property("Level", &ThisClass::Level, CPF_SaveGame);
 
 // Writes every bench actor of the level and restores every record.
 class USaveLoadBenchWorldSave : public URZ_SaveLoadObject
@@ -102,49 +75,11 @@ IMPLEMENT_CLASS(USaveLoadBenchWorldSave);
 
 namespace
 {
-// One engine for the whole run, with its saved data in a temporary folder; main shuts it down.
-struct FBenchEngine
+// The run's engine.
+struct FBenchEngine : TSaveBenchEngine<FBenchEngine>
 {
-    std::filesystem::path Folder;
-    FEngineLoop Loop;
-
-    FBenchEngine()
-    {
-        Folder = std::filesystem::temp_directory_path() / ("tw_saveloadbench_" + std::to_string(static_cast<long long>(::getpid())));
-        std::filesystem::create_directories(Folder);
-        FPaths::SetProjectSavedDir(FString(Folder.string().c_str()) + TEXT("/"));
-        Loop.Init({});
-        URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
-        FSaveLoadHandlerInfo Info;
-        Info.Class = ASaveLoadBenchActor::StaticClass();
-        Settings->ClassesToSave.Add(Info);
-        Settings->RebuildHandlerTable();
-    }
-    ~FBenchEngine()
-    {
-        Loop.Exit();
-        std::error_code Ignored;
-        std::filesystem::remove_all(Folder, Ignored);
-    }
-    static std::unique_ptr<FBenchEngine>& Instance()
-    {
-        static std::unique_ptr<FBenchEngine> Engine;
-        return Engine;
-    }
-    static FBenchEngine& Get()
-    {
-        if (!Instance()) Instance() = std::make_unique<FBenchEngine>();
-        return *Instance();
-    }
-    static void Shutdown() { Instance().reset(); }
-    UWorld* World() { return Loop.GetWorld(); }
+    FBenchEngine() : TSaveBenchEngine("tw_saveloadbench_") {}
 };
-
-void FinishWrites()
-{
-    GThreadPool->WaitForIdle();
-    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
-}
 
 void DestroyBenchActors(UWorld* World)
 {
@@ -156,24 +91,6 @@ void DestroyBenchActors(UWorld* World)
     // Newest first: each removal from the level is then at its end.
     for (int32 Index = Doomed.Num() - 1; Index >= 0; --Index) Doomed[Index]->Destroy();
     CollectGarbage();
-}
-
-void SpawnBenchActors(UWorld* World, int32 Count)
-{
-    for (int32 I = 0; I < Count; ++I)
-    {
-        ASaveLoadBenchActor* Actor = World->SpawnActor<ASaveLoadBenchActor>();
-        Actor->Health = I;
-        Actor->Hunger = static_cast<float>(I) * 0.5f;
-        Actor->Age = static_cast<double>(I) / 7.0;
-        Actor->Seed = static_cast<int64>(I) * 7919;
-        Actor->bAwake = (I & 1) != 0;
-        Actor->Title = FString::Printf(TEXT("Gnome %d"), I);
-        Actor->Home = FName(TEXT("Burrow"), I % 64);
-        Actor->Mood = static_cast<uint8>(I % 3);
-        Actor->Slots = {I, I + 1, I + 2};
-        Actor->Level = static_cast<uint16>(I % 100);
-    }
 }
 
 USaveLoadBenchWorldSave* MakeSave(UWorld* World, const FString& Slot)
@@ -280,16 +197,6 @@ BENCHMARK(BM_LoadWorldSpawning)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 
 namespace
 {
-void SyncPath(const std::string& Path, int Flags)
-{
-    const int Descriptor = ::open(Path.c_str(), Flags | O_CLOEXEC);
-    if (Descriptor >= 0)
-    {
-        ::fsync(Descriptor);
-        ::close(Descriptor);
-    }
-}
-
 // The JSON library by hand: one object per actor under its GUID, its values by name.
 void SaveWithJsonLibrary(UWorld* World, const FString& Path)
 {
@@ -318,12 +225,7 @@ void SaveWithJsonLibrary(UWorld* World, const FString& Path)
     const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer =
         TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text);
     FJsonSerializer::Serialize(Document, Writer);
-    // As durable as the save system's write: synced before the rename, the folder after it.
-    const FString Temporary = Path + TEXT(".tmp");
-    FFileHelper::SaveStringToFile(Text, *Temporary);
-    SyncPath(std::string(*Temporary), O_WRONLY);
-    IFileManager::Get().Move(*Path, *Temporary, true);
-    SyncPath(std::string(*FPaths::GetPath(Path)), O_RDONLY | O_DIRECTORY);
+    WriteDurably(Text, Path);
 }
 
 bool LoadWithJsonLibrary(const FString& Path)

@@ -1,11 +1,14 @@
 // The Tarnwick program. It starts the engine's services and loads every module that registered
 // itself while the program loaded. By default it then hosts a new world (or continues the most
-// recent one), creates it with the world-creation task collection of the content folder, prints the
-// terrain's fingerprint and the locations placed on it (with their checksum and how many streamed in
-// around the start) and shuts down. With -exec it runs console commands and reports what was
+// recent one, loading its latest save), creates it with the world-creation task collection of the
+// content folder, prints the terrain's fingerprint and the locations placed on it (with their
+// checksum and how many streamed in around the start), saves the world at once, on the auto-save
+// interval while it plays on and at its end, and shuts down. With -exec it runs console commands and reports what was
 // registered instead; -host and -join host a listen server or join one over UDP for a while.
 
 #include "CoreMinimal.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "GameFramework/PlayerState.h"
 #include "Engine/AssetManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
@@ -14,6 +17,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Net/NetLog.h"
+#include "Net/NetPlayerIdentity.h"
 #include "Engine/World.h"
 #include "GameplayTagsManager.h"
 #include "HAL/PlatformProcess.h"
@@ -23,6 +27,12 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Paths.h"
 #include "RZ_Location.h"
+#include "RZ_PlayerSaveComponent.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveSubsystem.h"
+#include "RZ_ServerPlayerSaveLoadObject.h"
+#include "Save/RZ_AutoSaveComponent.h"
+#include "Save/RZ_GameSaveLoadObject.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
 #include "RZ_TasksCollection.h"
@@ -30,6 +40,7 @@
 #include "RZ_TimeOfDaySubsystem.h"
 #include "RZ_TimeOfDaySubsystemActor.h"
 #include "VoxelWorld.h"
+#include "AbilitySystemComponent.h"
 #include "Character/TarnwickPlayerGnome.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/HitResult.h"
@@ -85,6 +96,14 @@ const char* const GUsage =
     "  -collection <id>  The task collection to run, a TasksCollection asset name\n"
     "                    (default: WorldCreation, Content/Tasks/WorldCreation.json).\n"
     "  -frames <N>       Frames of 1/30 s world creation may take (default 6000).\n"
+    "  -time <seconds>   How long the world plays on once created (default 0).\n"
+    "  -autosave <seconds>  The auto-save interval (default 150; 0 saves nothing).\n"
+    "\n"
+    "The world is saved as soon as it is made (or continued), every auto-save interval\n"
+    "while it plays on, and at the end of the run (also after an interrupt), in turn into\n"
+    "the slots AutoSave_0, AutoSave_1 and AutoSave_2 of the world's folder; each written\n"
+    "save prints \"World saved: <slot>\". -continue loads the newest save that loads\n"
+    "(\"Save loaded: <slot>\"), with the players' characters.\n"
     "\n"
     "Other runs:\n"
     "  -exec <command>   Run a console command after start-up (repeatable; quote a command\n"
@@ -135,6 +154,8 @@ struct FOptions
     bool bHasCollection = false;
     int MaxFrames = 6000;
     bool bHasFrames = false;
+    double AutoSaveSeconds = 150.0;
+    bool bHasAutoSave = false;
 };
 
 // A whole decimal number within [Min, Max], digits only (no sign, no blanks).
@@ -196,7 +217,7 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             Out.bCreateWorld = true;
         }
         else if (Arg == "-join" || Arg == "-port" || Arg == "-seed" || Arg == "-time" || Arg == "-world" || Arg == "-saved" ||
-                 Arg == "-collection" || Arg == "-frames")
+                 Arg == "-collection" || Arg == "-frames" || Arg == "-autosave")
         {
             if (Index + 1 >= Argc)
             {
@@ -219,6 +240,7 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             else if (Arg == "-saved") Out.SavedDir = Value, bOk = !Value.empty();
             else if (Arg == "-collection") Out.Collection = Value, bOk = !Value.empty(), Out.bHasCollection = true;
             else if (Arg == "-frames") bOk = ParseInt(Value, 1, 10000000L, Out.MaxFrames), Out.bHasFrames = true, Why = " (1 to 10000000 frames)";
+            else if (Arg == "-autosave") bOk = ParseSeconds(Value, Out.AutoSaveSeconds), Out.bHasAutoSave = true, Why = " (0 to 86400 seconds)";
             else bOk = ParseSeconds(Value, Out.Seconds), Out.bHasTime = true, Why = " (0 to 86400 seconds)";
             if (!bOk)
             {
@@ -250,6 +272,7 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
         if (!Out.WorldName.empty()) Misplaced.push_back("-world");
         if (Out.bHasCollection) Misplaced.push_back("-collection");
         if (Out.bHasFrames) Misplaced.push_back("-frames");
+        if (Out.bHasAutoSave) Misplaced.push_back("-autosave");
         if (!Out.JoinAddress.empty() && Out.bHasSeed) Misplaced.push_back("-seed");
         if (!Out.JoinAddress.empty() && Out.bHasPort) Misplaced.push_back("-port");
         if (!Misplaced.empty())
@@ -263,12 +286,14 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
         }
         return true;
     }
-    Out.bCreateWorld = Out.bCreateWorld || Out.bHasSeed || !Out.WorldName.empty() || !Out.SavedDir.empty() || Out.bHasCollection || Out.bHasFrames;
+    Out.bCreateWorld = Out.bCreateWorld || Out.bHasSeed || !Out.WorldName.empty() || !Out.SavedDir.empty() || Out.bHasCollection ||
+                       Out.bHasFrames || Out.bHasTime || Out.bHasAutoSave;
     // Nothing else asked for: the default run creates a world.
     if (Out.Commands.empty()) Out.bCreateWorld = true;
-    if (Out.bHasPort || Out.bHasTime)
+    if (!Out.bHasTime) Out.Seconds = 0.0;
+    if (Out.bHasPort)
     {
-        std::fprintf(stderr, "tarnwick: %s (see --help)\n", Out.bHasPort ? "-port goes with -host only" : "-time goes with -host or -join only");
+        std::fprintf(stderr, "tarnwick: -port goes with -host only (see --help)\n");
         return false;
     }
     if (Out.bContinue && Out.bHasSeed)
@@ -710,12 +735,200 @@ void PrintLocations(FEngineLoop& Loop, UWorld* World)
     PrintLine("Locations streamed in around the start: %d of %d (%d shown)", Active.Num(), Placed.Num(), Shown);
 }
 
+// The world's saves as the run makes them: each written world file is printed; a failed save is
+// an error of the run.
+class FWorldSaveWatch
+{
+public:
+    explicit FWorldSaveWatch(URZ_SaveSubsystem* InSubsystem) : Subsystem(InSubsystem)
+    {
+        if (!Subsystem) return;
+        Started = Subsystem->OnSaveStarted.AddLambda([this](const FString&) { ++Running; });
+        Finished = Subsystem->OnSaveFinished.AddLambda([this](const FString& Path, const FString& Error) {
+            --Running;
+            const FString Slot = FPaths::GetBaseFilename(Path);
+            if (!Error.IsEmpty())
+            {
+                std::fprintf(stderr, "tarnwick: the save '%s' failed: %s\n", *Slot, *Error);
+                bFailed = true;
+            }
+            else if (FPaths::GetCleanFilename(FPaths::GetPath(Path)) == Slot)
+            {
+                // A world's file (the players' files lie in their folder below it).
+                PrintLine("World saved: %s", *Slot);
+            }
+        });
+    }
+    ~FWorldSaveWatch()
+    {
+        if (!Subsystem) return;
+        Subsystem->OnSaveStarted.Remove(Started);
+        Subsystem->OnSaveFinished.Remove(Finished);
+    }
+    FWorldSaveWatch(const FWorldSaveWatch&) = delete;
+    FWorldSaveWatch& operator=(const FWorldSaveWatch&) = delete;
+
+    // Runs the game thread's tasks until every save started has been written (at most a minute).
+    void WaitForWrites() const
+    {
+        const double Start = FPlatformTime::Seconds();
+        while (Running > 0 && FPlatformTime::Seconds() - Start < 60.0)
+        {
+            FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+            if (Running > 0) FPlatformProcess::Sleep(0.001f);
+        }
+        if (Running > 0) std::fprintf(stderr, "tarnwick: %d saves were not written in time\n", Running);
+    }
+    bool HasFailed() const { return bFailed || Running > 0; }
+
+private:
+    URZ_SaveSubsystem* Subsystem = nullptr;
+    FDelegateHandle Started;
+    FDelegateHandle Finished;
+    int32 Running = 0;
+    bool bFailed = false;
+};
+
+// Every player gets the component that saves and loads its character with the world (the game's
+// player state will carry it). The host's own player, who joined through no connection, is known
+// by this installation's player identity, as it is when it joins another host.
+void GivePlayersSaveComponents(UWorld* World)
+{
+    const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+    if (!GameState) return;
+    for (APlayerState* PlayerState : GameState->PlayerArray)
+    {
+        if (!IsValid(PlayerState)) continue;
+        const APlayerController* Controller = PlayerState->GetPlayerController();
+        if (PlayerState->GetUniqueId().IsEmpty() && Controller && Controller->IsLocalController())
+        {
+            FString Error;
+            if (const std::shared_ptr<const FNetPlayerIdentity> Identity = FNetPlayerIdentity::LoadOrCreateInstallation(Error))
+            {
+                PlayerState->SetUniqueId(Identity->GetPlayerId());
+            }
+            else
+            {
+                std::fprintf(stderr, "tarnwick: no player identity, the player is not saved: %s\n", *Error);
+            }
+        }
+        if (PlayerState->FindComponentByClass<URZ_PlayerSaveComponent>()) continue;
+        URZ_PlayerSaveComponent* Component = NewObject<URZ_PlayerSaveComponent>(PlayerState, TEXT("PlayerSaveComponent"));
+        Component->RegisterComponent();
+    }
+}
+
+// Loads the newest save of the world that loads, the older ones in turn when it does not. False
+// when the world has saves and none of them loaded.
+bool LoadLatestSave(UWorld* World, const FString& WorldName)
+{
+    TArray<FRZ_SaveFileInfo> Slots;
+    URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(URZ_WorldLifecycleSubsystem::GetWorldFolder(WorldName), Slots, true);
+    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
+    if (Slots.IsEmpty())
+    {
+        PrintLine("Save loaded: none (the world has no saves)");
+        return true;
+    }
+    for (const FRZ_SaveFileInfo& Slot : Slots)
+    {
+        URZ_SaveLoadObject* Save = NewGameSaveLoadObject(Subsystem, World->GetGameInstance(), Slot, URZ_GameSaveLoadObject::StaticClass(), nullptr);
+        if (!Save) break;
+        Save->Load();
+        if (Save->DidLoadSucceed())
+        {
+            PrintLine("Save loaded: %s", *Slot.Name);
+            return true;
+        }
+        std::fprintf(stderr, "tarnwick: the save '%s' did not load: %s\n", *Slot.Name, *Save->GetOperationError());
+    }
+    return false;
+}
+
+// The players' characters: where each stands, whether it was given its start equipment, and its
+// attributes with their base values.
+void PrintPlayerCharacters(UWorld* World)
+{
+    for (ACharacter* Character : PlayerCharacters(World))
+    {
+        const FVector At = Character->GetActorLocation();
+        FString Line = FString::Printf(TEXT("Player character at X=%.1f Y=%.1f Z=%.1f"), At.X, At.Y, At.Z);
+        if (const ARZ_CharacterBase* Base = Cast<ARZ_CharacterBase>(Character))
+        {
+            Line += FString::Printf(TEXT(", start equipment %s"), Base->HasInitializedStartEquipment ? TEXT("given") : TEXT("not given"));
+            TArray<FGameplayAttribute> Attributes;
+            if (const UAbilitySystemComponent* Abilities = Base->GetTarnwickAbilitySystemComponent()) Abilities->GetAllAttributes(Attributes);
+            Line += FString::Printf(TEXT(", attributes:%s"), Attributes.IsEmpty() ? TEXT(" none") : TEXT(""));
+            for (const FGameplayAttribute& Attribute : Attributes)
+            {
+                Line += FString::Printf(TEXT(" %s=%g"), *Attribute.GetName(),
+                                        static_cast<double>(Base->GetTarnwickAbilitySystemComponent()->GetNumericAttributeBase(Attribute)));
+            }
+        }
+        PrintLine("%s", *Line);
+    }
+}
+
+// The world's clock: the time of day it stands at, as a fraction of the day.
+void PrintWorldClock(UWorld* World)
+{
+    int32 Clocks = 0;
+    double Time = -1.0;
+    for (TActorIterator<ARZ_TimeOfDaySubsystemActor> It(World); It; ++It)
+    {
+        ++Clocks;
+        Time = It->GameTimeOfDay.CurrentTime;
+    }
+    PrintLine("World clock: %.6f of the day (clock actors: %d)", Time, Clocks);
+}
+
 std::atomic<bool> GStopRequested = false;
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void RequestStop(int)
 {
     GStopRequested = true;
+}
+
+// Loads the latest save when continuing, then saves the world at once, on the interval while the
+// world plays on for the time asked (an interrupt ends it early) and at the end. False when a save
+// failed or a continued world's saves did not load.
+bool SaveAndPlay(FEngineLoop& Loop, const FOptions& Options, const FString& WorldName)
+{
+    UWorld* World = Loop.GetWorld();
+    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get());
+    GivePlayersSaveComponents(World);
+    bool bOk = true;
+    if (Options.bContinue)
+    {
+        bOk = LoadLatestSave(World, WorldName);
+        PrintPlayerCharacters(World);
+        PrintWorldClock(World);
+    }
+    const ATarnwickGameMode* Mode = World ? World->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
+    URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr;
+    if (!AutoSave)
+    {
+        std::fprintf(stderr, "tarnwick: the game mode has no auto-save component; the world is not saved\n");
+        return false;
+    }
+    AutoSave->InitializeAutoSave(static_cast<float>(Options.AutoSaveSeconds), TEXT("AutoSave"), 3);
+    const auto PreviousInt = std::signal(SIGINT, RequestStop);
+    const auto PreviousTerm = std::signal(SIGTERM, RequestStop);
+    const double Start = FPlatformTime::Seconds();
+    while (!GStopRequested && FPlatformTime::Seconds() - Start < Options.Seconds)
+    {
+        Loop.TickMeasured();
+        FPlatformProcess::Sleep(0.005f);
+    }
+    std::signal(SIGINT, PreviousInt);
+    std::signal(SIGTERM, PreviousTerm);
+    PrintPlayerCharacters(World);
+    PrintWorldClock(World);
+    AutoSave->TryRequestAutoSave();
+    AutoSave->StopAutoSave();
+    Watch.WaitForWrites();
+    return bOk && !Watch.HasFailed();
 }
 
 // Hosts a new world (or the most recent one) without a window, creates it with the configured task
@@ -800,6 +1013,7 @@ int CreateWorld(const FOptions& Options)
         std::printf("In-game time: %s\n", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
         PrintPlayers(Loop.GetWorld());
         PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
+        if (!SaveAndPlay(Loop, Options, Result.WorldInfo.Name)) ExitCode = 1;
     }
     std::fflush(stdout);
     GLog->RemoveOutputDevice(&Catcher);

@@ -143,7 +143,7 @@ defaults)
     [ "$SEEDS" -ge 2 ] || fail "three runs drew one seed"
     # Quiet: the summary lines and nothing else.
     "$PROGRAM" -quiet -saved "$SAVED/a" >"$SAVED/quiet" 2>&1 || { cat "$SAVED/quiet"; fail "quiet run"; }
-    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |In-game time: |Players: |Player gnome: )" "$SAVED/quiet" &&
+    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |In-game time: |Players: |Player gnome: |Player character at |World clock: |World saved: )" "$SAVED/quiet" &&
         fail "-quiet printed more than the summary"
     [ "$(wc -l <"$SAVED/quiet")" -ge 6 ] || { cat "$SAVED/quiet"; fail "-quiet left out the summary"; }
     echo "PASSED"
@@ -207,7 +207,7 @@ seeds)
     echo "PASSED"
     ;;
 options)
-    for ARGS in "-port 7000" "-time 3" "-seed 5 -time 3" "-host -frames 5" "-host -collection X" "-host -world A" \
+    for ARGS in "-port 7000" "-host -autosave 3" "-join 127.0.0.1 -autosave 3" "-host -frames 5" "-host -collection X" "-host -world A" \
                 "-join 127.0.0.1 -seed 5" "-join 127.0.0.1 -port 5" "-continue -seed 5" "-exec DumpCVars -port 3"; do
         # shellcheck disable=SC2086
         "$PROGRAM" $ARGS >"$SAVED/out" 2>&1; STATUS=$?

@@ -8,6 +8,7 @@
 #include "Game/RZ_MutatorSubsystem.h"
 #include "Game/RZ_MutatorSyncActor.h"
 #include "Game/TarnwickFrameworkComponents.h"
+#include "Save/RZ_AutoSaveComponent.h"
 #include "RZ_SaveSessionComponent.h"
 #include "Game/TarnwickGameMode.h"
 #include "Game/TarnwickGameState.h"

@@ -2,7 +2,6 @@
 
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(URZ_AutoSaveComponent);
 IMPLEMENT_CLASS(URZ_MapManager);
 IMPLEMENT_CLASS(URZ_GeneratedWorldMapManager)
     .Property("MapWorldSize", &ThisClass::MapWorldSize)

@@ -4,6 +4,7 @@
 #include "EngineUtils.h"
 #include "Engine/World.h"
 #include "Game/TarnwickFrameworkComponents.h"
+#include "Save/RZ_AutoSaveComponent.h"
 #include "Game/TarnwickWorldSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerStart.h"

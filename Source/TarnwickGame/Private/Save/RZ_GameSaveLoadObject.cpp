@@ -2,28 +2,96 @@
 
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
+#include "RZ_SubsystemActor.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerState.h"
+#include "RZ_PlayerSaveComponent.h"
 #include "RZ_SaveSubsystem.h"
+#include "RZ_SaveUtilities.h"
+#include "RZ_ServerPlayerSaveLoadObject.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
 IMPLEMENT_CLASS(URZ_GameSaveLoadObject);
 
+namespace
+{
+const UGameInstance* GameInstanceOfContext(UObject* WorldContextObject)
+{
+    if (const UGameInstance* GameInstance = Cast<UGameInstance>(WorldContextObject)) return GameInstance;
+    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+    return World ? World->GetGameInstance() : nullptr;
+}
+}
+
+FString URZ_GameSaveLoadObject::JoinWorldFolder(const FString& WorldName, const FString& SlotName)
+{
+    if (WorldName.IsEmpty()) return SlotName;
+    if (WorldName.EndsWith(TEXT("/")) || WorldName.EndsWith(TEXT("\\"))) return WorldName + SlotName;
+    return WorldName + TEXT("/") + SlotName;
+}
+
 void URZ_GameSaveLoadObject::Initialize(UObject* WorldContextObject, const FString& SlotName, URZ_SaveLoadObject* InParentSaveLoadObject,
                                         const FString& InFolderName)
 {
     Super::Initialize(WorldContextObject, SlotName, InParentSaveLoadObject, InFolderName);
-    UGameInstance* GameInstance = Cast<UGameInstance>(WorldContextObject);
-    if (!GameInstance)
+    const URZ_WorldLifecycleSubsystem* Lifecycle = URZ_WorldLifecycleSubsystem::Get(GameInstanceOfContext(WorldContextObject));
+    const FString WorldName = Lifecycle ? Lifecycle->GetWorldInfo().Name : FString();
+    SetFolderName(JoinWorldFolder(WorldName, SlotName));
+}
+
+void URZ_GameSaveLoadObject::SaveData()
+{
+    URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
+    URZ_SaveLoadObject* Current = Subsystem ? Subsystem->GetOutermostSaveObject() : nullptr;
+    if (Current && Current != this)
     {
-        UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-        GameInstance = World ? World->GetGameInstance() : nullptr;
+        RZ_SaveUtilities::CopySaveGame(Current, this, true);
     }
-    const URZ_WorldLifecycleSubsystem* Lifecycle = URZ_WorldLifecycleSubsystem::Get(GameInstance);
-    if (Lifecycle && URZ_WorldLifecycleSubsystem::IsValidWorldName(Lifecycle->GetWorldInfo().Name))
+    // The identity subsystem, which records the players' pawn locations in their identities here,
+    // comes with the identities.
+    Super::SaveData();
+    URZ_PlayerSaveComponent::SaveAllServerPlayers(this);
+    // The players' files are on disk before the world's file is written (see the class comment).
+    UWorld* World = GetWorld();
+    const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+    if (!GameState) return;
+    for (const APlayerState* PlayerState : GameState->PlayerArray)
     {
-        SetFolderName(Lifecycle->GetWorldInfo().Name);
+        const URZ_PlayerSaveComponent* Component = IsValid(PlayerState) ? PlayerState->FindComponentByClass<URZ_PlayerSaveComponent>() : nullptr;
+        const URZ_ServerPlayerSaveLoadObject* Data = Component ? Component->ServerPlayerData.Get() : nullptr;
+        if (IsValid(Data) && Data->GetParentSaveLoadObject() == this) WriteAfter(Data);
     }
+}
+
+void URZ_GameSaveLoadObject::AdoptSubsystemActors()
+{
+    UWorld* World = GetWorld();
+    URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
+    if (!World || !Subsystem) return;
+    for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries())
+    {
+        UClass* Class = RZ_SaveUtilities::LoadClass(Entry.Record);
+        if (!Class || !Class->IsChildOf(ARZ_SubsystemActor::StaticClass()) || Subsystem->GetObjectByGuid(Entry.Guid)) continue;
+        for (TActorIterator<ARZ_SubsystemActor> It(World); It; ++It)
+        {
+            if (It->GetClass() == Class && IsObjectInScope(*It))
+            {
+                Subsystem->UpdateObjectGuid(*It, Entry.Guid);
+                break;
+            }
+        }
+    }
+}
+
+void URZ_GameSaveLoadObject::LoadData()
+{
+    AdoptSubsystemActors();
+    Super::LoadData();
+    URZ_PlayerSaveComponent::LoadAllServerPlayers(this);
 }
 
 URZ_SaveLoadObject* NewGameSaveLoadObject(URZ_SaveSubsystem* SaveSubsystem, UObject* WorldContextObject,

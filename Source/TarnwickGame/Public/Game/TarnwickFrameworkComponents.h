@@ -6,15 +6,6 @@
 // The components the game mode and game state carry for systems that fill them in: each holds only
 // the state the game frame itself touches.
 
-// Drives automatic saves on the server (game mode).
-class URZ_AutoSaveComponent : public UActorComponent
-{
-    DECLARE_CLASS(URZ_AutoSaveComponent, UActorComponent)
-
-public:
-    URZ_AutoSaveComponent() = default;
-};
-
 // The world map's replicated markers (game state).
 class URZ_MapManager : public UActorComponent
 {

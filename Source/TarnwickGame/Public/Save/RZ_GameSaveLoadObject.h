@@ -1,22 +1,46 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "RZ_LevelSaveLoadObject.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
-#include "RZ_SaveLoadObject.h"
 
 class URZ_SaveSubsystem;
 
-// The save of a whole world. Its files live in the folder of the world being played.
-class URZ_GameSaveLoadObject : public URZ_SaveLoadObject
+// The save of a whole world: the persistent level as the level save writes it, then every connected
+// player's file below it. The save of slot S in the world W lives in the folder W/S; before it
+// writes, a save that is not the world's current save takes over that save's other files (the
+// players of earlier sessions), so that each save folder is complete.
+//
+// The players' characters, player states and controllers are saved in the players' files only (the
+// level writes none of their kinds). The players' files are written before the world's file is, so
+// that the newest world file never goes with older player files (a run killed between the two keeps
+// the previous save as the newest).
+class URZ_GameSaveLoadObject : public URZ_LevelSaveLoadObject
 {
-    DECLARE_CLASS(URZ_GameSaveLoadObject, URZ_SaveLoadObject)
+    DECLARE_CLASS(URZ_GameSaveLoadObject, URZ_LevelSaveLoadObject)
 
 public:
     URZ_GameSaveLoadObject() = default;
 
-    // As the base, then the folder becomes the current world's name when there is a current world.
+    // As the level save; then the folder becomes the current world's name joined with the slot name
+    // (the slot name alone without a world name).
     void Initialize(UObject* WorldContextObject, const FString& SlotName, URZ_SaveLoadObject* InParentSaveLoadObject,
                     const FString& InFolderName) override;
+    // Takes over the current save's files (unless this is it), writes the level and then every
+    // connected player's file.
+    void SaveData() override;
+    // Restores the level, then every connected player. The replicated actor of a world subsystem,
+    // which its subsystem makes anew in every run, takes the saved record of its class (it is not
+    // spawned a second time).
+    void LoadData() override;
+
+    // The folder of slot SlotName in the world WorldName: "WorldName/SlotName", the slot name alone
+    // for an empty world name, no second slash after one that ends the world name.
+    static FString JoinWorldFolder(const FString& WorldName, const FString& SlotName);
+
+private:
+    // Registers each live subsystem actor under the GUID of its class's saved record.
+    void AdoptSubsystemActors();
 };
 
 // A save-load object of SaveObjectClass inside the save subsystem, initialised for the save file's

@@ -140,8 +140,13 @@ void URZ_SaveBlueprintFunctionLibrary::RequestAutoSave(UObject* WorldContextObje
     UClass* Class = Settings ? Settings->GetAutoSaveObjectClass() : nullptr;
     if (!Class || Class->HasAnyClassFlags(CLASS_Abstract))
     {
-        // The base save-load object writes no objects: saving with it would report success for an empty file.
         UE_LOGFMT(LogRZ_SaveLoad, Error, "RequestAutoSave: No auto-save class is configured; nothing was saved.");
+        return;
+    }
+    if (Class == URZ_SaveLoadObject::StaticClass())
+    {
+        // The base save-load object writes no objects: saving with it would report success for an empty file.
+        UE_LOGFMT(LogRZ_SaveLoad, Error, "RequestAutoSave: The auto-save class '{0}' saves no objects; nothing was saved.", Class->GetName());
         return;
     }
     URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +134,29 @@ bool MakeFolderChainBelowRoot(const FString& Folder)
 }
 
 // Temporary files of one save file that no write of this process is using. Called under the lock.
+// The process whose write a temporary file is ("<name>.json.<pid>_<n>.tmp"), 0 for a name without
+// one (written before names carried it).
+long WriterOfTemporary(const std::string& Name)
+{
+    const size_t Suffix = Name.rfind(".tmp");
+    const size_t Dot = Suffix == std::string::npos || Suffix == 0 ? std::string::npos : Name.rfind('.', Suffix - 1);
+    const size_t Separator = Dot == std::string::npos ? std::string::npos : Name.find('_', Dot);
+    if (Separator == std::string::npos || Separator > Suffix) return 0;
+    long Pid = 0;
+    for (size_t Index = Dot + 1; Index < Separator && Pid < 100000000L; ++Index) Pid = Pid * 10 + (Name[Index] - '0');
+    return Pid;
+}
+
+// A temporary file no write is using: none of this process's, and not one of another process that
+// still runs (a run of the game saving into the same folder while this one starts).
+bool IsUnusedTemporary(const std::filesystem::path& Path)
+{
+    if (TemporariesInUse.count(Path.string())) return false;
+    const long Writer = WriterOfTemporary(Path.filename().string());
+    if (Writer <= 0 || Writer == static_cast<long>(::getpid())) return true;
+    return ::kill(static_cast<pid_t>(Writer), 0) != 0 && errno == ESRCH;
+}
+
 void RemoveStaleTemporaries(const std::string& Folder, const std::string& FileName)
 {
     std::error_code Error;
@@ -141,7 +165,7 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& FileNa
     {
         const std::string Name = It->path().filename().string();
         if (Name.size() > FileName.size() && Name.compare(0, FileName.size(), FileName) == 0 &&
-            IsTemporaryFileName(UTF8_TO_TCHAR(Name.c_str())) && !TemporariesInUse.count(It->path().string()))
+            IsTemporaryFileName(UTF8_TO_TCHAR(Name.c_str())) && IsUnusedTemporary(It->path()))
         {
             Stale.push_back(It->path());
         }
@@ -262,7 +286,8 @@ FString BackupPathOf(const FString& Path)
 
 bool IsTemporaryFileName(const FString& FileName)
 {
-    // "<name>.json.<digits>.tmp"
+    // "<name>.json.<digits>.tmp", or "<name>.json.<digits>_<digits>.tmp" (the writer's process and
+    // its write)
     const std::string& Name = FileName.ToStdString();
     const size_t Suffix = Name.rfind(".tmp");
     if (Suffix == std::string::npos || Suffix + 4 != Name.size())
@@ -274,9 +299,12 @@ bool IsTemporaryFileName(const FString& FileName)
     {
         return false;
     }
+    bool bSeparated = false;
     for (size_t Index = Dot + 1; Index < Suffix; ++Index)
     {
-        if (Name[Index] < '0' || Name[Index] > '9') return false;
+        const bool bSeparator = Name[Index] == '_' && !bSeparated && Index > Dot + 1 && Index + 1 < Suffix;
+        if (bSeparator) bSeparated = true;
+        else if (Name[Index] < '0' || Name[Index] > '9') return false;
     }
     return true;
 }
@@ -289,7 +317,7 @@ int32 RemoveStaleTemporaryFiles(const FString& Root)
     for (std::filesystem::recursive_directory_iterator It(Native(Root), Error), End; !Error && It != End; It.increment(Error))
     {
         if (It->is_regular_file(Error) && IsTemporaryFileName(UTF8_TO_TCHAR(It->path().filename().string().c_str())) &&
-            !TemporariesInUse.count(It->path().string()))
+            IsUnusedTemporary(It->path()))
         {
             Stale.push_back(It->path());
         }
@@ -310,6 +338,18 @@ void RemoveStaleTemporaryFilesOnce()
 
 bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence)
 {
+    return WriteBytesAtomically(FFileHelper::EncodeString(Text, FFileHelper::EEncodingOptions::AutoDetect), Path, Sequence);
+}
+
+bool CopyAtomically(const FString& Source, const FString& Target)
+{
+    const uint64 Sequence = BeginWrite(Target);
+    TArray<uint8> Bytes;
+    return FFileHelper::LoadFileToArray(Bytes, *Source) && WriteBytesAtomically(Bytes, Target, Sequence);
+}
+
+bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint64 Sequence)
+{
     RemoveStaleTemporaryFilesOnce();
     const FString Folder = FPaths::GetPath(Path);
     if (!MakeFolderChainBelowRoot(Folder))
@@ -317,7 +357,8 @@ bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence)
         return false;
     }
     const std::string Target = Native(Path);
-    const std::string Temporary = Target + "." + std::to_string(static_cast<unsigned long long>(Sequence)) + ".tmp";
+    const std::string Temporary = Target + "." + std::to_string(static_cast<long long>(::getpid())) + "_" +
+                                  std::to_string(static_cast<unsigned long long>(Sequence)) + ".tmp";
     const std::string FolderPath = Native(Folder);
     const std::string FileName = Native(FPaths::GetCleanFilename(Path));
     {
@@ -335,7 +376,6 @@ bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence)
         }
     } InUse{Temporary};
 
-    const TArray<uint8> Bytes = FFileHelper::EncodeString(Text, FFileHelper::EEncodingOptions::AutoDetect);
     // A new file of its own: never a link or a file someone placed under the temporary name.
     const int Descriptor = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (Descriptor < 0)

@@ -5,7 +5,7 @@
 // Reads and writes save files so that a reader never meets half a file and a damaged file can be
 // told from a good one.
 //
-// Writing: the text goes to a temporary file beside the target ("<file>.<n>.tmp"), which is synced
+// Writing: the text goes to a temporary file beside the target ("<file>.<pid>_<n>.tmp"), which is synced
 // to disk and renamed over the target only when complete; the folder is synced after the rename.
 // The file in place before is kept as the backup ("<file>.bak", a second name of the same bytes,
 // made before the rename). Folders below the save directory are created step by step and never
@@ -27,6 +27,11 @@ uint64 BeginWrite(const FString& Path);
 // true). False when the file could not be written or renamed; the previous file then stays as it was.
 // Any thread.
 bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence);
+// WriteAtomically for bytes already encoded.
+bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint64 Sequence);
+// Copies the file Source to Target as a save is written: Target is replaced whole (its previous
+// bytes kept as its backup), or stays as it was. A save of Target started after the copy wins.
+bool CopyAtomically(const FString& Source, const FString& Target);
 // For tests: makes writes fail after their temporary file was written, before the rename, as a
 // process killed at that moment would.
 void SetFailBeforeRenameForTesting(bool bFail);
@@ -65,7 +70,8 @@ bool IsLink(const FString& Path);
 FString BackupPathOf(const FString& Path);
 // Whether a file name is one of the writer's temporary files.
 bool IsTemporaryFileName(const FString& FileName);
-// Removes the temporary files below Root that no write of this process is using; answers how many.
+// Removes the temporary files below Root that no write is using (none of this process's, none of
+// another process that still runs); answers how many.
 int32 RemoveStaleTemporaryFiles(const FString& Root);
 // RemoveStaleTemporaryFiles for the save directory, once per process (later calls return at once).
 void RemoveStaleTemporaryFilesOnce();

@@ -149,7 +149,8 @@ bool CopySupportingSaveFiles(const FString& SourceFolder, const FString& Destina
             OutError = FString(TEXT("Could not create supporting save directory: ")) + TargetFolder;
             return false;
         }
-        if (RZ_SaveFileWriter::IsLink(Target) || FileManager.Copy(*Target, *File, bOverwrite) != COPY_OK)
+        // Replaced whole: a process stopped while copying leaves the file that was there.
+        if (RZ_SaveFileWriter::IsLink(Target) || !RZ_SaveFileWriter::CopyAtomically(File, Target))
         {
             OutError = FString(TEXT("Could not copy supporting save file: ")) + File + TEXT(" -> ") + Target;
             return false;

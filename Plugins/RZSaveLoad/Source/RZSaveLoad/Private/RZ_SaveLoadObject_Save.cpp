@@ -10,6 +10,23 @@
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
 
+#include <future>
+
+// Set once a write has ended, whatever its outcome; later writes may wait for it on their worker.
+struct FRZ_SaveWriteSignal
+{
+    std::promise<void> Promise;
+    std::shared_future<void> Ended = Promise.get_future().share();
+    bool bSet = false;
+
+    void Set()
+    {
+        if (bSet) return;
+        bSet = true;
+        Promise.set_value();
+    }
+};
+
 namespace
 {
 // What the background write owns: nothing of the save-load object itself.
@@ -26,6 +43,10 @@ struct FSaveWriteJob
     uint64 Sequence = 0;
     // The write ran (or was skipped for a failed collection): Result is the outcome.
     bool bWriteDone = false;
+    // Writes that end before this one writes (started earlier, so never waiting for this one), and
+    // this write's own signal.
+    TArray<TSharedPtr<FRZ_SaveWriteSignal>> Prerequisites;
+    TSharedPtr<FRZ_SaveWriteSignal> Ended;
 
     FSaveWriteJob() = default;
     FSaveWriteJob(FSaveWriteJob&&) = default;
@@ -34,6 +55,7 @@ struct FSaveWriteJob
     // never with a success that did not reach the disk.
     ~FSaveWriteJob()
     {
+        if (Ended) Ended->Set();
         if (Promise && !Promise->IsFulfilled())
         {
             Promise->SetValue(bWriteDone ? Result : FRZ_OperationResult::Failure(FString(TEXT("Save did not complete: ")) + FilePath));
@@ -71,6 +93,8 @@ void RunSaveWrite(FSaveWriteJob Job)
     Job.ReplacedDocument = nullptr;
     // Built even when the collection failed: the save-load object holds this document.
     const TSharedPtr<FJsonObject> Document = Job.Document ? Job.Document->Build() : nullptr;
+    for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites) Prerequisite->Ended.wait();
+    Job.Prerequisites.Empty();
     if (Job.Result.bSuccess)
     {
         FString Text;
@@ -84,6 +108,7 @@ void RunSaveWrite(FSaveWriteJob Job)
         }
     }
     Job.bWriteDone = true;
+    if (Job.Ended) Job.Ended->Set();
     // The document is the game thread's to drop.
     AsyncTask(ENamedThreads::GameThread, [Job = MoveTemp(Job)]() mutable { CompleteSaveWrite(Job); });
 }
@@ -144,7 +169,16 @@ void URZ_SaveLoadObject::StartSaveWrite()
     Job.Promise = MoveTemp(Promise);
     Job.Result = OperationResult;
     Job.Sequence = RZ_SaveFileWriter::BeginWrite(FilePath);
+    Job.Prerequisites = MoveTemp(WriteAfterSignals);
+    WriteAfterSignals.Empty();
+    LastWriteSignal = MakeShared<FRZ_SaveWriteSignal>();
+    Job.Ended = LastWriteSignal;
     AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Job = MoveTemp(Job)]() mutable { RunSaveWrite(MoveTemp(Job)); });
+}
+
+void URZ_SaveLoadObject::WriteAfter(const URZ_SaveLoadObject* Other)
+{
+    if (Other && Other != this && Other->LastWriteSignal && Other->IsSavePending()) WriteAfterSignals.Add(Other->LastWriteSignal);
 }
 
 bool URZ_SaveLoadObject::IsSavePending() const

@@ -12,6 +12,7 @@
 class AActor;
 class FRZ_PendingSaveDocument;
 class FRZ_SaveSnapshot;
+struct FRZ_SaveWriteSignal;
 class ULevel;
 class URZ_SaveLoadHandler;
 class URZ_SaveSettings;
@@ -137,6 +138,10 @@ public:
     // write; the readers below wait for it to be built when they need it earlier. The file is replaced
     // only by a complete new file; of two saves of one path the one started last stays.
     void Save();
+    // The next Save's file is written only once Other's running write has ended (at once when none
+    // runs): a save that starts other saves (its players' files) makes its own file the last one on
+    // disk, so that a process stopped between the writes never leaves a newer file beside older ones.
+    void WriteAfter(const URZ_SaveLoadObject* Other);
     // Loads: reads and checks the file (once per object), restores the header properties, then lets
     // the subclass restore its objects. Synchronous; the outcome is LoadResult.
     void Load();
@@ -330,6 +335,9 @@ private:
     mutable TSharedPtr<FRZ_PendingSaveDocument> PendingDocument;
     // Classes the settings gave no handler for, during the current save or load.
     TSet<const UClass*> ClassesWithoutHandler;
+    // The writes the next write waits for, and the signal of the last write started.
+    TArray<TSharedPtr<FRZ_SaveWriteSignal>> WriteAfterSignals;
+    TSharedPtr<FRZ_SaveWriteSignal> LastWriteSignal;
     // The document a save replaced; released by its background write, off the game thread.
     TSharedPtr<FJsonObject> ReplacedDocument;
     // Restores running inside one another; past the limit, records go to the work list.

@@ -5,6 +5,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/QueuedThreadPool.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveFileWriter.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveUtilities.h"
 #include "SaveTestSupport.h"
@@ -252,6 +253,30 @@ TEST_F(FSaveFilesTest, CopyingCarriesTheSupportingFilesButNotTheSourcesOwnFile)
     EXPECT_TRUE(Destination->GetOperationResult().bSuccess);
 }
 
+TEST_F(FSaveFilesTest, ACopyStoppedBeforeItEndsLeavesTheDestinationsFileWhole)
+{
+    // A process killed while a save takes over the current save's files must not leave half a
+    // player file where the destination's own was.
+    URZ_SaveLoadObject* Source = Make(TEXT("Running"), nullptr, Base / TEXT("Source"));
+    URZ_SaveLoadObject* Destination = Make(TEXT("World"), nullptr, Base / TEXT("Destination"));
+    WriteFile(Source->GetSaveFolderPath() / TEXT("ServerPlayerData/P1.json"), TEXT("{\"New\":1}"));
+    WriteFile(Destination->GetSaveFolderPath() / TEXT("ServerPlayerData/P1.json"), TEXT("{\"Previous\":1}"));
+    RZ_SaveFileWriter::SetFailBeforeRenameForTesting(true);
+    RZ_SaveUtilities::CopySaveGame(Source, Destination, true);
+    RZ_SaveFileWriter::SetFailBeforeRenameForTesting(false);
+    const FString Target = Destination->GetSaveFolderPath() / TEXT("ServerPlayerData/P1.json");
+    EXPECT_EQ(ReadText(Target), TEXT("{\"Previous\":1}"));
+    EXPECT_FALSE(Destination->GetOperationResult().bSuccess);
+    TArray<FString> Left;
+    IFileManager::Get().FindFiles(Left, *(FPaths::GetPath(Target) / TEXT("*.tmp")), true, false);
+    EXPECT_TRUE(Left.IsEmpty());
+
+    // Done to the end, the copy replaces the file and keeps the one it replaced as the backup.
+    RZ_SaveUtilities::CopySaveGame(Source, Make(TEXT("World"), nullptr, Base / TEXT("Destination")), true);
+    EXPECT_EQ(ReadText(Target), TEXT("{\"New\":1}"));
+    EXPECT_EQ(ReadText(Target + TEXT(".bak")), TEXT("{\"Previous\":1}"));
+}
+
 TEST_F(FSaveFilesTest, TheLatestSaveIsTheNewestAndAnEmptyFolderLeavesTheSlotAsItWas)
 {
     WriteFile(SaveDir() / Base / TEXT("Old/Old.json"));
@@ -290,6 +315,22 @@ TEST_F(FSaveFilesTest, AnAutoSaveWithoutAConfiguredClassFailsAndWritesNothing)
                                  ELogVerbosity::Log));
     EXPECT_TRUE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Base));
     Settings->AutoSaveObjectClass = Configured;
+}
+
+TEST_F(FSaveFilesTest, AnAutoSaveWithTheBaseSaveClassFailsAndWritesNothing)
+{
+    // The base class writes no objects: its file would be an empty save reported as a success.
+    URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+    const TSoftClassPtr<URZ_SaveLoadObject> Configured = Settings->AutoSaveObjectClass;
+    Settings->AutoSaveObjectClass = URZ_SaveLoadObject::StaticClass();
+    FLogCapture Capture;
+    URZ_SaveBlueprintFunctionLibrary::RequestAutoSave(GetWorld(), Base);
+    FinishWrites();
+    Settings->AutoSaveObjectClass = Configured;
+    EXPECT_TRUE(Capture.Contains(TEXT("RequestAutoSave: The auto-save class 'RZ_SaveLoadObject' saves no objects; nothing was saved."),
+                                 ELogVerbosity::Error));
+    EXPECT_FALSE(Capture.Contains(TEXT("Auto-saved game"), ELogVerbosity::Log));
+    EXPECT_FALSE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Base));
 }
 
 TEST_F(FSaveFilesTest, CopyingNeverWritesThroughALinkInTheDestination)

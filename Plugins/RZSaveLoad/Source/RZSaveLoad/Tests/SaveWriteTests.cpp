@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <limits>
 
 using namespace SaveTestSupport;
@@ -461,6 +463,36 @@ TEST_F(FSaveWriteTest, UnfinishedTemporaryFilesGoAtTheNextSaveAndAtStartUpAndAre
     EXPECT_EQ(RZ_SaveFileWriter::RemoveStaleTemporaryFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()), 1);
     EXPECT_FALSE(IFileManager::Get().FileExists(*Stale));
     EXPECT_TRUE(Probe->ExistsOnDisk());
+}
+
+TEST_F(FSaveWriteTest, TemporaryFilesOfAnotherRunningProcessAreKept)
+{
+    // Another run of the game may be writing into the same save directory while this one starts
+    // or saves: its temporary files stay; those of processes that are gone, go.
+    SaveGood(40);
+    USaveWriteTestSave* Probe = MakeSave(Slot);
+    const pid_t Gone = ::fork();
+    ASSERT_GE(Gone, 0);
+    if (Gone == 0) ::_exit(0);
+    ::waitpid(Gone, nullptr, 0);
+    struct FRow
+    {
+        FString Suffix;
+        bool bKept;
+    };
+    const FRow Rows[] = {
+        {FString::Printf(TEXT(".%d_5.tmp"), static_cast<int32>(::getppid())), true},
+        {FString::Printf(TEXT(".%d_6.tmp"), static_cast<int32>(Gone)), false},
+        {FString::Printf(TEXT(".%d_7.tmp"), static_cast<int32>(::getpid())), false},
+        {TEXT(".8.tmp"), false},
+    };
+    for (const FRow& Row : Rows) ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("x"), *(Probe->GetSaveFilePath() + Row.Suffix)));
+    EXPECT_EQ(RZ_SaveFileWriter::RemoveStaleTemporaryFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()), 3);
+    for (const FRow& Row : Rows) EXPECT_EQ(IFileManager::Get().FileExists(*(Probe->GetSaveFilePath() + Row.Suffix)), Row.bKept) << *Row.Suffix;
+    // A save of the same file keeps it too.
+    SaveGood(41);
+    EXPECT_TRUE(IFileManager::Get().FileExists(*(Probe->GetSaveFilePath() + Rows[0].Suffix)));
+    IFileManager::Get().Delete(*(Probe->GetSaveFilePath() + Rows[0].Suffix));
 }
 
 TEST_F(FSaveWriteTest, EveryFolderStepIsCheckedLikeAFileName)

@@ -1,0 +1,123 @@
+#!/bin/sh
+# Checks of the default run's saves, each in a saved-data folder of its own that is removed
+# afterwards. Usage: saves.sh <tarnwick> <case>
+#   continue  a run saves at once, on the interval and at its end, in turn into AutoSave_0, 1, 2, 0;
+#             -continue loads the newest save: the clock stands where it stood, the player's
+#             character where its saved record puts it, and the rotation goes on
+#   killed    runs killed with SIGKILL at random moments while they save every 0.2 s never lose
+#             the previous save: every run after a kill loads a save at most one interval older
+#             than the kill, every slot written stays whole and loads on its own
+set -u
+PROGRAM="$1"
+CASE="$2"
+SAVED=$(mktemp -d)
+trap 'rm -rf "$SAVED"' EXIT
+
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+# The world files of a world's folder, newest first, as "<time> <path>".
+world_files() {
+    for FILE in "$1"/*/*.json; do
+        [ -f "$FILE" ] || continue
+        SLOT=$(basename "$(dirname "$FILE")")
+        [ "$(basename "$FILE" .json)" = "$SLOT" ] && find "$FILE" -printf '%T@ %p\n'
+    done | sort -rn
+}
+
+# A file written whole ends with its checksum.
+is_whole() {
+    tail -c 40 "$1" | grep -q '"SaveChecksum":"[0-9A-F]\{8\}"}$'
+}
+
+case "$CASE" in
+continue)
+    "$PROGRAM" -seed 4242 -world Saves -time 2.5 -autosave 1 -saved "$SAVED/a" >"$SAVED/first" 2>&1 || { cat "$SAVED/first"; fail "first run"; }
+    cat "$SAVED/first" | grep -v '^Log'
+    SAVES=$(grep '^World saved: ' "$SAVED/first" | cut -d' ' -f3 | tr '\n' ' ')
+    [ "$SAVES" = "AutoSave_0 AutoSave_1 AutoSave_2 AutoSave_0 " ] || fail "the saves were '$SAVES'"
+    ! grep -q 'Error' "$SAVED/first" || fail "the first run logged errors"
+    CLOCK=$(grep '^World clock: ' "$SAVED/first" | tail -n 1)
+    WORLD="$SAVED/a/SaveGames/Saves"
+    [ "$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)" = "$WORLD/AutoSave_0/AutoSave_0.json" ] || fail "the end's save is not the newest"
+    # The player's character is in the player's file, not in the world's.
+    PLAYER=$(ls "$WORLD"/AutoSave_0/ServerPlayerData/*.json)
+    grep -q 'TarnwickPlayerGnome' "$PLAYER" || fail "the player's file holds no character"
+    ! grep -q 'TarnwickPlayerGnome' "$WORLD/AutoSave_0/AutoSave_0.json" || fail "the world's file holds the player's character"
+    # Moved in the save (a file without a checksum is read unchecked): the continued character
+    # stands where the save puts it.
+    sed -i -e 's#\("Path":"/Script/TarnwickGame.TarnwickPlayerGnome","Outer":"[0-9A-F]*","Transform":"\)[^,|]*,[^,|]*,#\11234.000000,-567.000000,#' \
+        -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$PLAYER"
+    grep -q '"Transform":"1234.000000,-567.000000,' "$PLAYER" || fail "the test could not move the saved character"
+
+    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/second" 2>&1 || { cat "$SAVED/second"; fail "continuing"; }
+    grep -v '^Log' "$SAVED/second"
+    grep -q '^Save loaded: AutoSave_0$' "$SAVED/second" || fail "the newest save was not loaded"
+    [ "$(grep '^World clock: ' "$SAVED/second" | head -n 1)" = "$CLOCK" ] || fail "the clock did not come back ($CLOCK)"
+    echo "$CLOCK" | grep -q '(clock actors: 1)$' || fail "not one clock"
+    grep -q '^Player character at X=1234.0 Y=-567.0 ' "$SAVED/second" || fail "the player's character did not come back"
+    # The saved counter goes on with the rotation (the start's and the end's saves are written at
+    # once, in either order).
+    AGAIN=$(grep '^World saved: ' "$SAVED/second" | cut -d' ' -f3 | sort | tr '\n' ' ')
+    [ "$AGAIN" = "AutoSave_1 AutoSave_2 " ] || fail "the continued run saved '$AGAIN'"
+    ! grep -q 'Error' "$SAVED/second" || fail "continuing logged errors"
+    echo "PASSED"
+    ;;
+killed)
+    "$PROGRAM" -seed 4343 -world Killed -saved "$SAVED/a" >"$SAVED/run0" 2>&1 || { cat "$SAVED/run0"; fail "first run"; }
+    WORLD="$SAVED/a/SaveGames/Killed"
+    RUN=1
+    while [ $RUN -le 6 ]; do
+        "$PROGRAM" -continue -time 60 -autosave 0.2 -saved "$SAVED/a" >"$SAVED/run$RUN" 2>&1 &
+        PID=$!
+        # Once the run has loaded and saved, it is killed at some moment of its saving.
+        WAITED=0
+        while ! grep -q '^World saved: ' "$SAVED/run$RUN" && [ $WAITED -lt 600 ]; do sleep 0.05; WAITED=$((WAITED + 1)); done
+        grep -q '^Save loaded: AutoSave_' "$SAVED/run$RUN" || { cat "$SAVED/run$RUN"; kill -9 $PID; fail "run $RUN loaded no save"; }
+        sleep "0.$(( (RUN * 37) % 9 + 1 ))$(( RUN % 10 ))"
+        kill -9 $PID
+        wait $PID 2>/dev/null
+        KILLED=$(date +%s.%N)
+        # A write the kill cut short leaves its temporary file (the next save removes it).
+        CUT=$(find "$WORLD" -name '*.tmp' | wc -l)
+        echo "kill $RUN: $CUT writes cut short"
+        NEWEST=$(world_files "$WORLD" | head -n 1)
+        # At most one interval (and the time a save takes) is lost.
+        AGE=$(echo "$KILLED $NEWEST" | awk '{ printf "%d", ($1 - $2) * 1000 }')
+        [ "$AGE" -le 2000 ] || fail "after kill $RUN the newest save is $AGE ms old"
+        # Every slot is whole, and the newest world file goes with a player file of its own save.
+        for FILE in $(world_files "$WORLD" | cut -d' ' -f2) "$WORLD"/*/ServerPlayerData/*.json; do
+            is_whole "$FILE" || fail "after kill $RUN $FILE is not whole"
+        done
+        # Its player file is not the one an earlier save of the same slot left (that one is older
+        # than the other slots' files; saves that overlap under load may finish in either order).
+        OLDEST=$(world_files "$WORLD" | sed -n 3p | cut -d' ' -f1)
+        PLAYERS=$(dirname "$(echo "$NEWEST" | cut -d' ' -f2)")/ServerPlayerData
+        PLAYER_TIME=$(find "$PLAYERS" -name '*.json' -printf '%T@\n' | head -n 1)
+        [ -n "$PLAYER_TIME" ] || fail "after kill $RUN the newest save has no player file"
+        awk -v P="$PLAYER_TIME" -v O="${OLDEST:-0}" -v N="$(echo "$NEWEST" | cut -d' ' -f1)" 'BEGIN { exit !(P > O && P <= N) }' ||
+            fail "after kill $RUN the newest save's player file is from an earlier save"
+        RUN=$((RUN + 1))
+    done
+    # The newest save loads; with it gone, the one before loads in its place.
+    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/last" 2>&1 || { cat "$SAVED/last"; fail "loading after the kills"; }
+    grep -q "^Save loaded: AutoSave_" "$SAVED/last" || { cat "$SAVED/last"; fail "nothing loaded after the kills"; }
+    grep -v '^Log' "$SAVED/last"
+    for SLOT in AutoSave_0 AutoSave_1 AutoSave_2; do
+        mkdir -p "$SAVED/one"
+        rm -rf "$SAVED/one/a"
+        cp -r "$SAVED/a" "$SAVED/one/a"
+        for OTHER in AutoSave_0 AutoSave_1 AutoSave_2; do
+            [ "$OTHER" = "$SLOT" ] || rm -rf "$SAVED/one/a/SaveGames/Killed/$OTHER"
+        done
+        "$PROGRAM" -continue -saved "$SAVED/one/a" >"$SAVED/one/out" 2>&1 || { cat "$SAVED/one/out"; fail "$SLOT alone does not load"; }
+        grep -q "^Save loaded: $SLOT$" "$SAVED/one/out" || { cat "$SAVED/one/out"; fail "$SLOT alone was not loaded"; }
+    done
+    echo "PASSED"
+    ;;
+*)
+    fail "unknown case $CASE"
+    ;;
+esac
