@@ -13,6 +13,7 @@
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "Engine/AssetManager.h"
 #include "Engine/NetTestSession.h"
+#include "GameFramework/PlayerState.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GameplayTagContainer.h"
