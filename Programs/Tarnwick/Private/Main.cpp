@@ -473,6 +473,21 @@ bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*(
     return bPrinted;
 }
 
+// The host's own player joins through no connection: it logs in as this installation's player
+// identity, as it does when it joins another host, so its identity and its saved data are its own.
+void SignInLocalUser()
+{
+    FString Error;
+    if (const std::shared_ptr<const FNetPlayerIdentity> Identity = FNetPlayerIdentity::LoadOrCreateInstallation(Error))
+    {
+        ULocalPlayer::SetDefaultUniqueNetId(Identity->GetPlayerId());
+    }
+    else
+    {
+        std::fprintf(stderr, "tarnwick: no player identity, the player is not saved: %s\n", *Error);
+    }
+}
+
 int Host(const FOptions& Options)
 {
     // The host's world is made as the default run makes one, then played on for the time asked.
@@ -491,6 +506,7 @@ int Host(const FOptions& Options)
         return 1;
     }
     FString Error;
+    SignInLocalUser();
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
     FTarnwickHeadlessHostOptions HostOptions;
     HostOptions.Seed = Options.bHasSeed ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
@@ -790,29 +806,14 @@ private:
 };
 
 // Every player gets the component that saves and loads its character with the world (the game's
-// player state will carry it). The host's own player, who joined through no connection, is known
-// by this installation's player identity, as it is when it joins another host.
+// player state will carry it).
 void GivePlayersSaveComponents(UWorld* World)
 {
     const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
     if (!GameState) return;
     for (APlayerState* PlayerState : GameState->PlayerArray)
     {
-        if (!IsValid(PlayerState)) continue;
-        const APlayerController* Controller = PlayerState->GetPlayerController();
-        if (PlayerState->GetUniqueId().IsEmpty() && Controller && Controller->IsLocalController())
-        {
-            FString Error;
-            if (const std::shared_ptr<const FNetPlayerIdentity> Identity = FNetPlayerIdentity::LoadOrCreateInstallation(Error))
-            {
-                PlayerState->SetUniqueId(Identity->GetPlayerId());
-            }
-            else
-            {
-                std::fprintf(stderr, "tarnwick: no player identity, the player is not saved: %s\n", *Error);
-            }
-        }
-        if (PlayerState->FindComponentByClass<URZ_PlayerSaveComponent>()) continue;
+        if (!IsValid(PlayerState) || PlayerState->FindComponentByClass<URZ_PlayerSaveComponent>()) continue;
         URZ_PlayerSaveComponent* Component = NewObject<URZ_PlayerSaveComponent>(PlayerState, TEXT("PlayerSaveComponent"));
         Component->RegisterComponent();
     }
@@ -952,6 +953,7 @@ int CreateWorld(const FOptions& Options)
         return 1;
     }
     FString Error;
+    SignInLocalUser();
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
 
     FProbeLineCatcher Catcher(TEXT("Voxel terrain probe 'stage End':"));

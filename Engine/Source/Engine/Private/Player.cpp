@@ -112,13 +112,32 @@ bool ULocalPlayer::SpawnPlayActor(const FString& URL, FString& OutError, UWorld*
     if (Question != INDEX_NONE) Options = URL.Mid(Question);
     const FString Name = GetNickname();
     if (!Name.IsEmpty() && !Options.Contains(TEXT("?Name="))) Options += TEXT("?Name=") + Name;
-    APlayerController* PC = GameMode->JoinPlayer(this, ROLE_SimulatedProxy, Options, FString(), OutError);
+    APlayerController* PC = GameMode->JoinPlayer(this, ROLE_SimulatedProxy, Options, GetPreferredUniqueNetId(), OutError);
     return PC != nullptr;
 }
 
 FString ULocalPlayer::GetNickname() const
 {
     return FString();
+}
+
+namespace
+{
+FString& DefaultUniqueNetId()
+{
+    static FString Id;
+    return Id;
+}
+}
+
+FString ULocalPlayer::GetPreferredUniqueNetId() const
+{
+    return PreferredUniqueNetId.IsEmpty() ? DefaultUniqueNetId() : PreferredUniqueNetId;
+}
+
+void ULocalPlayer::SetDefaultUniqueNetId(const FString& InId)
+{
+    DefaultUniqueNetId() = InId;
 }
 
 UGameInstance* ULocalPlayer::GetGameInstance() const

@@ -35,6 +35,12 @@ public:
     void SetControllerId(int32 NewControllerId) { ControllerId = NewControllerId; }
     // The name the player goes by.
     virtual FString GetNickname() const;
+    // The id the player logs in with: its own when one was set, else the one of the user signed in on
+    // this machine (SetDefaultUniqueNetId); empty when neither is known.
+    FString GetPreferredUniqueNetId() const;
+    void SetPreferredUniqueNetId(const FString& InId) { PreferredUniqueNetId = InId; }
+    // The user signed in on this machine, for every local player without an id of its own.
+    static void SetDefaultUniqueNetId(const FString& InId);
 
     UGameInstance* GetGameInstance() const;
     UWorld* GetWorld() const override;
@@ -55,6 +61,7 @@ public:
     void BeginDestroy() override;
 
 private:
+    FString PreferredUniqueNetId;
     int32 ControllerId = 0;
     FSubsystemCollection<ULocalPlayerSubsystem> SubsystemCollection;
 };
