@@ -15,6 +15,7 @@
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "GameplayTagContainer.h"
 #include "System/TarnwickGameplayTags.h"
 
