@@ -18,50 +18,30 @@ EPropertyBagResult SetGraphParameterWith(UPCGGraphInstance* Instance, FName Prop
 }
 }
 
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterBool(UPCGGraphInstance* Instance, FName PropertyName, bool bValue)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueBool(PropertyName, bValue); });
-}
+// A setter that is one typed call of the bag.
+#define RZ_DEFINE_GRAPH_PARAMETER_SETTER(Function, ValueType, ValueName, BagSetter)                                               \
+    EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::Function(UPCGGraphInstance* Instance, FName PropertyName, ValueType ValueName) \
+    {                                                                                                                              \
+        return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.BagSetter(PropertyName, ValueName); }); \
+    }
 
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterByte(UPCGGraphInstance* Instance, FName PropertyName, uint8 Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueByte(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterInt(UPCGGraphInstance* Instance, FName PropertyName, int32 Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueInt32(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterInt64(UPCGGraphInstance* Instance, FName PropertyName, int64 Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueInt64(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterFloat(UPCGGraphInstance* Instance, FName PropertyName, float Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueFloat(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterDouble(UPCGGraphInstance* Instance, FName PropertyName, double Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueDouble(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterName(UPCGGraphInstance* Instance, FName PropertyName, FName Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueName(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterString(UPCGGraphInstance* Instance, FName PropertyName, const FString& Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueString(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterObject(UPCGGraphInstance* Instance, FName PropertyName, UObject* Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueObject(PropertyName, Value); });
-}
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterBool, bool, bValue, SetValueBool)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterByte, uint8, Value, SetValueByte)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterInt, int32, Value, SetValueInt32)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterInt64, int64, Value, SetValueInt64)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterFloat, float, Value, SetValueFloat)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterDouble, double, Value, SetValueDouble)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterName, FName, Value, SetValueName)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterString, const FString&, Value, SetValueString)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterObject, UObject*, Value, SetValueObject)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterSoftPath, const FSoftObjectPath&, Value, SetValueSoftPath)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterVector, const FVector&, Value, SetValueStruct)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterVector2D, const FVector2D&, Value, SetValueStruct)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterVector4, const FVector4&, Value, SetValueStruct)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterQuat, const FQuat&, Value, SetValueStruct)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterRotator, const FRotator&, Value, SetValueStruct)
+RZ_DEFINE_GRAPH_PARAMETER_SETTER(SetGraphParameterTransform, const FTransform&, Value, SetValueStruct)
+#undef RZ_DEFINE_GRAPH_PARAMETER_SETTER
 
 EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterClass(UPCGGraphInstance* Instance, FName PropertyName, UClass* Value)
 {
@@ -78,41 +58,6 @@ EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterSoftClass(U
                                                                                const TSoftClassPtr<UObject>& Value)
 {
     return SetGraphParameterSoftPath(Instance, PropertyName, Value.ToSoftObjectPath());
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterSoftPath(UPCGGraphInstance* Instance, FName PropertyName, const FSoftObjectPath& Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueSoftPath(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterVector(UPCGGraphInstance* Instance, FName PropertyName, const FVector& Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueStruct(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterVector2D(UPCGGraphInstance* Instance, FName PropertyName, const FVector2D& Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueStruct(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterVector4(UPCGGraphInstance* Instance, FName PropertyName, const FVector4& Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueStruct(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterQuat(UPCGGraphInstance* Instance, FName PropertyName, const FQuat& Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueStruct(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterRotator(UPCGGraphInstance* Instance, FName PropertyName, const FRotator& Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueStruct(PropertyName, Value); });
-}
-
-EPropertyBagResult URZ_PCGBlueprintFunctionLibrary::SetGraphParameterTransform(UPCGGraphInstance* Instance, FName PropertyName, const FTransform& Value)
-{
-    return SetGraphParameterWith(Instance, PropertyName, [&](FInstancedPropertyBag& Bag) { return Bag.SetValueStruct(PropertyName, Value); });
 }
 
 #define RZ_GRAPH_PARAMETER_SETTER(Name, ValueName) \
