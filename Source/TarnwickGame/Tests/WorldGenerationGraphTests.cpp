@@ -8,6 +8,7 @@
 #include "PCGComponent.h"
 #include "PCGContext.h"
 #include "PCGData.h"
+#include "PCGGraph.h"
 #include "PCGPoint.h"
 #include "UObject/Package.h"
 #include "UObject/SoftObjectPath.h"
@@ -130,7 +131,12 @@ protected:
         Volume->BoxExtent = FVector(100000.0, 100000.0, 20000.0);
         Volume->FinishSpawning(FTransform());
         UPCGComponent* Component = Volume->GetPCGComponent();
-        EXPECT_NE(Component->GetGraph(), nullptr);
+        UPCGGraph* Graph = Component->GetGraph();
+        EXPECT_NE(Graph, nullptr);
+        if (!Graph) return {};
+        // The locations placer is the graph's output; every node runs, and here every branch's end is seen.
+        EXPECT_EQ(Graph->GetOutputNodeName(), FName(TEXT("PlaceLocations")));
+        Graph->SetOutputNode(FName());
         EXPECT_TRUE(Component->Generate());
         for (int32 Frame = 0; Frame < 600 && !Component->IsGenerated(); ++Frame) this->Frame();
         EXPECT_TRUE(Component->IsGenerated()) << "seed " << Seed;
