@@ -16,6 +16,7 @@
 #include "GameFramework/PlayerState.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "GameplayTagContainer.h"
 #include "System/TarnwickGameplayTags.h"
 
