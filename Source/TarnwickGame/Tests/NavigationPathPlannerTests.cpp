@@ -2,6 +2,7 @@
 #include "AISystem/Navigation/PathPlanTypes.h"
 #include "AISystem/Navigation/PurroGridTilePart.h"
 #include "AISystem/Navigation/PurroWorldGridTaskWorker.h"
+#include "NavigationPlanTestTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,73 +10,7 @@
 
 namespace
 {
-using NavGridPathPlanner::FPartRef;
-
-constexpr int32 PlanTileSize = 100;
-
-FVector PlanTileFloor(const FTarnwickTile& T)
-{
-    return FVector(T.X * PlanTileSize + 50.0, T.Y * PlanTileSize + 50.0, T.Z * PlanTileSize + 10.0);
-}
-
-// A published part whose path tiles are Tiles, each with one impact point near its floor and walk links
-// to the listed neighbours (distance one tile, cost 1).
-FPartRef MakePlanPart(const FTarnwickTile& GridTile, const TArray<FTarnwickTile>& Tiles, const FTarnwickTile& Average,
-                      const TArray<std::pair<FTarnwickTile, FTarnwickTile>>& Links = {})
-{
-    PurroGridTilePart Built(GridTile, PlanTileSize, 0);
-    FPathTileMap Map;
-    for (const FTarnwickTile& T : Tiles)
-    {
-        FTarnwickPathTileData D;
-        D.Tile = T;
-        D.TileSize = PlanTileSize;
-        D.ImpactPointLocations.Add(PlanTileFloor(T));
-        D.SurfaceTypes.Add(ETileSurfaceType::Walkable);
-        Map.Add(T, D);
-    }
-    for (const auto& [From, To] : Links)
-    {
-        FTarnwickWalkLink Link;
-        Link.From = PlanTileFloor(From);
-        Link.To = PlanTileFloor(To);
-        Link.Distance = static_cast<float>(FVector::Dist(Link.From, Link.To));
-        Link.Cost = 1.0f;
-        Map.FindChecked(From).WalkLinks.FindOrAdd(To).Add(Link);
-    }
-    Built.SetPathTiles(MoveTemp(Map));
-    Built.AverageTile = Average;
-    return PurroGridTilePart::Publish(Built);
-}
-
-// Links two parts both ways on the game thread.
-void LinkParts(const FPartRef& A, const FPartRef& B)
-{
-    A->AddWorkerNeighborTiles(B, {});
-    B->AddWorkerNeighborTiles(A, {});
-    A->MergeWorkerThreadIntoMainThread();
-    B->MergeWorkerThreadIntoMainThread();
-}
-
-// A world of published parts: each placed in its island and under its grid tile.
-struct FPlanWorld
-{
-    FWorldGridData Data;
-    FNavGenerationData Nav;
-
-    void Place(const FPartRef& Part, int32 Island)
-    {
-        Data.IslandIdByTilePart.Add(Part.get(), FWorldIslandMember{Part, Island});
-        Data.IslandParts.FindOrAdd(Island).Add(Part.get(), Part);
-        Data.ChangedIslands.Add(Island);
-        Data.TilePartsByGridTile.FindOrAdd(Part->GridTile).Add(Part);
-    }
-    NavGridPathPlanner::FSnapshots Publish()
-    {
-        PurroWorldGridTaskWorker::MakeShareablePointers(Data);
-        return {Data.SharedIslandIdByTilePart, Data.SharedTilePartsByIsland, Data.SharedTilePartsByGridTile};
-    }
-};
+using namespace NavPlanTest;
 
 FTarnwickMoveRequest GoalAt(const FVector& Goal)
 {
@@ -283,24 +218,6 @@ TEST(NavigationPartPathSearch, ATileWithoutAPartInItsGridTileUsesANeighbouringPa
     EXPECT_EQ(Found->Key, Part);
     EXPECT_EQ(Found->Value, FTarnwickTile(15, 0, 0));
     EXPECT_FALSE(NavGridPathPlanner::FindClosestGridTilePartAndTile({40, 0, 0}, Snapshots, World.Nav).IsSet());
-}
-
-// A corridor part: tiles (0..Count-1, 0, 0) linked both ways to their neighbours.
-FPartRef MakeCorridor(int32 Count, const TArray<FTarnwickTile>& Extra = {})
-{
-    TArray<FTarnwickTile> Tiles;
-    TArray<std::pair<FTarnwickTile, FTarnwickTile>> Links;
-    for (int32 I = 0; I < Count; ++I)
-    {
-        Tiles.Add({I, 0, 0});
-        if (I > 0)
-        {
-            Links.Add({{I - 1, 0, 0}, {I, 0, 0}});
-            Links.Add({{I, 0, 0}, {I - 1, 0, 0}});
-        }
-    }
-    Tiles.Append(Extra);
-    return MakePlanPart({0, 0, 0}, Tiles, {0, 0, 0}, Links);
 }
 
 TSharedPtr<FPathPlan> PlanOver(const FPartRef& Part, const FTarnwickTile& Target)
