@@ -419,4 +419,24 @@ TEST(NavigationTilePathSearch, TheCheaperOfTwoLinksDecidesTheSteeringPoint)
     ASSERT_EQ(Result.TilePath.Num(), 2);
     EXPECT_EQ(Result.TilePath.Points[1].Location, Cheap.To);
 }
+
+TEST(NavigationTilePathSearch, ABorderTileIsExpandedInThePartWhereItIsInside)
+{
+    // Tile 1 is a border tile of the first part, without links there, and an inner tile of the second,
+    // which leads on to tile 2.
+    const FPartRef First = MakePlanPart({0, 0, 0}, {{0, 0, 0}, {1, 0, 0}}, {0, 0, 0}, {{{0, 0, 0}, {1, 0, 0}}});
+    const FPartRef Second = MakePlanPart({0, 0, 0}, {{1, 0, 0}, {2, 0, 0}}, {2, 0, 0}, {{{1, 0, 0}, {2, 0, 0}}});
+    {
+        FPathTileMap Tiles = *First->GetPathTiles();
+        Tiles.FindChecked({1, 0, 0}).IsBorderTile = true;
+        First->SetPathTiles(MoveTemp(Tiles));
+    }
+    const TSharedPtr<FPathPlan> Plan = std::make_shared<FPathPlan>();
+    Plan->GridTilePartPath.GridTileParts = {First, Second};
+    Plan->GridTilePartPath.TargetTile = FTarnwickTile(2, 0, 0);
+    EXPECT_EQ(NavGridPathPlanner::FindPathForPlan(Plan, NoFunnel(), {0, 0, 0}, First, PlanTileSize, true, {}, NothingInTheWay),
+              EPathPlanRequestResult::Success_PathFound);
+    EXPECT_TRUE(Plan->TilePath.bIsCompletePath);
+    EXPECT_EQ(Plan->TilePath.GetTileOrder(), (TArray<FTarnwickTile>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+}
 }
