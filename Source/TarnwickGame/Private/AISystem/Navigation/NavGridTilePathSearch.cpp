@@ -135,18 +135,20 @@ void FunnelTrace(FRZ_TilePathResult& Result, const FFunnelSweep& Sweep)
     {
         Points.Add(P.Location);
     }
-    bool bRemoved = true;
-    while (Points.Num() >= 3 && bRemoved)
+    // A pass stops at the first clear sweep and removes the middle point. Sweeps before I - 1 joined
+    // points the removal did not touch and hit before, so the next pass starts at I - 1: the outcome of
+    // restarting from the first point, without repeating its sweeps.
+    int32 I = 0;
+    while (I + 2 < Points.Num())
     {
-        bRemoved = false;
-        for (int32 I = 0; I + 2 < Points.Num(); ++I)
+        if (!Sweep || !Sweep(Points[I], Points[I + 2]))
         {
-            if (!Sweep || !Sweep(Points[I], Points[I + 2]))
-            {
-                Points.RemoveAt(I + 1);
-                bRemoved = true;
-                break;
-            }
+            Points.RemoveAt(I + 1);
+            I = FMath::Max(0, I - 1);
+        }
+        else
+        {
+            ++I;
         }
     }
     Result.TilePath.Points.Reset();
