@@ -1,5 +1,5 @@
 // Grid navigation path queries against Recast/Detour on the same generated terrain: a heightfield of
-// 96 x 96 tiles with random walls. This project's side builds one tile part per connected piece of a
+// 96 x 96 tiles with random walls. This project's side builds one tile part per connected region of a
 // grid tile, with walk links between neighbouring open cells, and plans with the part search, the tile
 // search and the funnel (its sweep is a line-of-sight walk over the cells); Detour builds a navmesh of
 // the open cells' triangles and answers findPath plus findStraightPath. Both answer the same random
