@@ -5,6 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libenet-dev libsodium-dev angelscript-dev clang libclang-rt-14-dev
+  librecast-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

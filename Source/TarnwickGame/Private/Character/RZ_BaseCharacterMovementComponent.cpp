@@ -3,6 +3,7 @@
 #include "Components/SceneComponent.h"
 #include "Curves/CurveFloat.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_ENUM(ELandingMode)

@@ -279,12 +279,8 @@ void URZ_WorldGridController::FireNextWorldGridTask()
 
 void URZ_WorldGridController::WorldGridTaskWorkerIsFinished(const TSharedPtr<PurroWorldGridTaskWorker>& Worker)
 {
-    {
-        FScopeLock Lock(&SnapshotLock);
-        Snapshots.IslandIdByTilePart = WorldGridData->SharedIslandIdByTilePart;
-        Snapshots.TilePartsByIsland = WorldGridData->SharedTilePartsByIsland;
-        Snapshots.TilePartsByGridTile = WorldGridData->SharedTilePartsByGridTile;
-    }
+    PublishSnapshots(FWorldGridSnapshots{WorldGridData->SharedIslandIdByTilePart, WorldGridData->SharedTilePartsByIsland,
+                                         WorldGridData->SharedTilePartsByGridTile});
     if (Worker)
     {
         Worker->NotifyMerge();
@@ -298,6 +294,12 @@ URZ_WorldGridController::FWorldGridSnapshots URZ_WorldGridController::GetSnapsho
 {
     FScopeLock Lock(&SnapshotLock);
     return Snapshots;
+}
+
+void URZ_WorldGridController::PublishSnapshots(const FWorldGridSnapshots& InSnapshots)
+{
+    FScopeLock Lock(&SnapshotLock);
+    Snapshots = InSnapshots;
 }
 
 UTarnwickNavGrid* URZ_WorldGridController::GetNavGridByGridTile(const FTarnwickTile& GridTile) const

@@ -10,7 +10,10 @@
 #include "HAL/CriticalSection.h"
 
 class ACharacter;
+class FPathPlan;
 class UTarnwickNavGrid;
+enum class EPathPlanRequestResult : uint8;
+struct FTarnwickMoveRequest;
 
 // The navigation world of one generation data asset: the grid partitions around the registered
 // characters, the order in which they are analysed (lowest priority number first, at most as many at
@@ -50,6 +53,27 @@ public:
         TSharedPtr<const FTilePartsByGridTileMap::FSnapshot> TilePartsByGridTile;
     };
     FWorldGridSnapshots GetSnapshots() const;
+    // Game thread: replaces the published snapshots (the finished task does so, and so do tests).
+    void PublishSnapshots(const FWorldGridSnapshots& InSnapshots);
+
+    // Path queries on the published snapshots (game thread). The part-level query fills the plan's chain;
+    // the tile-level queries plan tiles inside it, from a given part and tile or from the part and tile
+    // closest to a location (starting afresh).
+    EPathPlanRequestResult TryFindGridTilePartPath(const TWeakPtr<FPathPlan>& Plan, const FTarnwickMoveRequest& Settings,
+                                                   const FVector& StartLocation) const;
+    EPathPlanRequestResult TryFindTilePath(const TWeakPtr<FPathPlan>& Plan, const FTarnwickMoveRequest& Settings,
+                                           const TSharedPtr<PurroGridTilePart>& StartPart, const FTarnwickTile& StartTile) const;
+    // Closest navigable places (game thread). A partition is usable when it is live, generated and has
+    // path tiles.
+    bool IsGridTileUnusable(const FTarnwickTile& GridTile) const;
+    TOptional<FTarnwickTile> FindNearestUsableGridTile(const FVector& Location) const;
+    TOptional<FTarnwickTile> FindClosestNavigableTile(const FVector& Location) const;
+    TSharedPtr<PurroGridTilePart> FindGridTilePartForTile(const FTarnwickTile& Tile) const;
+    // The walkable impact point nearest to Location on the closest navigable tile.
+    TOptional<FVector> FindClosestWalkableLocation(const FVector& Location) const;
+
+    EPathPlanRequestResult TryFindTilePathToClosestTile(const TWeakPtr<FPathPlan>& Plan, const FTarnwickMoveRequest& Settings,
+                                                        const FVector& StartLocation) const;
     bool IsWorldGridTaskRunning() const { return bWorldGridTaskRunning; }
 
     const FNavGenerationData& GetNavGenerationData() const { return NavGenerationData; }

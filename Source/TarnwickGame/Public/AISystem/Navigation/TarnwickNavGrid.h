@@ -36,6 +36,11 @@ public:
     void ResetConnectionsToGridTile(const UTarnwickNavGrid* OtherGrid, TArray<TSharedPtr<PurroGridTilePart>>& OutTileParts) const;
     void ReleaseTileParts();
     bool HasPathTiles() const;
+    // A path tile of this partition with at least one walk link.
+    bool IsConnectedPathTile(const FTarnwickTile& Tile) const;
+    // The location's own tile when connected, else the nearest connected path tile (within twice the
+    // grid size first), else the path tile nearest in tile coordinates; unset without path tiles.
+    TOptional<FTarnwickTile> FindClosestConnectedTile(const FVector& Location) const;
     TArray<TSharedPtr<PurroGridTilePart>> CopyTileParts() const;
     FTarnwickTile GetGridTile() const;
 
