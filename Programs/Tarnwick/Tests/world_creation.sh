@@ -59,8 +59,9 @@ creates)
     [ -n "$(fingerprint "$SAVED/out")" ] || fail "no fingerprint"
     # The player's gnome stands on the generated ground.
     grep -q "^Players: 1, pawns on ground: 1$" "$SAVED/out" || fail "the player's gnome is not standing on the ground"
-    # It wears its preset; a local player has no net id yet, so no identity.
-    grep -q "^Player gnome: look GnomeBody, identity none$" "$SAVED/out" || fail "the player's gnome is not dressed from its preset"
+    # It wears its preset and carries the identity of this installation's player.
+    grep -q "^Player gnome: look GnomeBody, identity player:NULL:[0-9a-f]\{64\}$" "$SAVED/out" ||
+        fail "the player's gnome is not dressed from its preset or carries no player identity"
     [ -f "$SAVED/a/SaveGames/Meadow/World_Metadata.json" ] || [ -n "$(find "$SAVED/a" -name World_Metadata.json)" ] ||
         fail "no metadata file"
     # The same name again is refused; continuing picks the world up with its seed.
