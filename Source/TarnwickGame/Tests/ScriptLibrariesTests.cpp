@@ -1,0 +1,377 @@
+// The stateless libraries scripts call: their answers, and their neutral answers for missing input.
+
+#include "Components/BoxComponent.h"
+#include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/HitResult.h"
+#include "Engine/World.h"
+#include "FunctionLibraries/FO_OverlapResultFunctionLibrary.h"
+#include "FunctionLibraries/RZ_InteractionFunctionLibrary.h"
+#include "FunctionLibraries/RZ_MathFunctionLibrary.h"
+#include "FunctionLibraries/RZ_PhysTraceFunctionLibrary.h"
+#include "FunctionLibraries/RZ_WorldFunctionLibrary.h"
+#include "FunctionLibraries/TarnwickActorFunctionLibrary.h"
+#include "FunctionLibraries/TarnwickPawnFunctionLibrary.h"
+#include "FunctionLibraries/TarnwickPlayerFunctionLibrary.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerState.h"
+#include "Player/TarnwickPlayerController.h"
+#include "ScriptMixins/RZ_ActorComponentScriptMixinLibrary.h"
+#include "ScriptMixins/RZ_ActorScriptMixinLibrary.h"
+#include "ScriptMixins/RZ_PawnScriptMixinLibrary.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+// A mesh with a fixed box of half size 10 around its location (the engine's meshes have no bounds).
+class USLibTestMesh : public USkeletalMeshComponent
+{
+    DECLARE_CLASS(USLibTestMesh, USkeletalMeshComponent)
+
+public:
+    USLibTestMesh() = default;
+    FBox CalcBounds(const FTransform& LocalToWorld) const override { return FBox::BuildAABB(LocalToWorld.GetLocation(), FVector(10.0)); }
+};
+IMPLEMENT_CLASS(USLibTestMesh);
+
+// A blocking box of half size 50 at its actor's location.
+class ASLibTestCrate : public AActor
+{
+    DECLARE_CLASS(ASLibTestCrate, AActor)
+
+public:
+    ASLibTestCrate()
+    {
+        Box = CreateDefaultSubobject<UBoxComponent>(TEXT("Box"));
+        Box->SetBoxExtent(FVector(50.0));
+        RootComponent = Box.Get();
+    }
+    TObjectPtr<UBoxComponent> Box;
+};
+IMPLEMENT_CLASS(ASLibTestCrate)
+    .Property("Box", &ThisClass::Box, CPF_None);
+
+namespace
+{
+bool SLibNear(const FVector& A, const FVector& B)
+{
+    return (A - B).Size() < 1e-6;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Math
+
+TEST(MathFunctionLibrary, RoundsUpToPowersOfTwoAndRefusesWhatDoesNotFit)
+{
+    const struct
+    {
+        uint32 Arg;
+        int32 Expected;
+    } Rows[] = {
+        {0, 1},           {1, 1},       {2, 2}, {3, 4}, {1024, 1024}, {1025, 2048}, {(1u << 30) - 1, 1 << 30}, {1u << 30, 1 << 30},
+        // Above 2^30 the power does not fit the result.
+        {(1u << 30) + 1, 0}, {0xFFFFFFFFu, 0},
+    };
+    for (const auto& Row : Rows)
+    {
+        EXPECT_EQ(URZ_MathFunctionLibrary::RoundUpToPowerOfTwo(Row.Arg), Row.Expected) << Row.Arg;
+    }
+}
+
+TEST(MathFunctionLibrary, LimitsAndTheSmallestOfThree)
+{
+    EXPECT_EQ(URZ_MathFunctionLibrary::MinInt(), -2147483647);
+    EXPECT_EQ(URZ_MathFunctionLibrary::MaxInt(), 2147483647);
+    EXPECT_EQ(URZ_MathFunctionLibrary::MinFloat(), -3.4028235e38f);
+    EXPECT_EQ(URZ_MathFunctionLibrary::MaxFloat(), 3.4028235e38f);
+    const struct
+    {
+        float A, B, C, Expected;
+    } Rows[] = {{1, 2, 3, 1}, {3, 1, 2, 1}, {2, 3, 1, 1}, {-1, -1, 5, -1}, {0, -0.5f, 0.5f, -0.5f}};
+    for (const auto& Row : Rows)
+    {
+        EXPECT_EQ(URZ_MathFunctionLibrary::Min3(Row.A, Row.B, Row.C), Row.Expected) << Row.A << " " << Row.B << " " << Row.C;
+    }
+}
+
+TEST(MathFunctionLibrary, SafeUnitKeepsUnitsScalesOthersAndZeroesTinyVectors)
+{
+    const struct
+    {
+        FVector In, Expected;
+    } Rows[] = {
+        {FVector(0.0, 0.0, 1.0), FVector(0.0, 0.0, 1.0)},
+        {FVector(3.0, 4.0, 0.0), FVector(0.6, 0.8, 0.0)},
+        {FVector(0.0, 0.0, 1e-4), FVector(0.0, 0.0, 1.0)},
+        // Squared length below 1e-8.
+        {FVector(0.0, 0.0, 9e-5), FVector(0.0, 0.0, 0.0)},
+        {FVector(0.0, 0.0, 0.0), FVector(0.0, 0.0, 0.0)},
+    };
+    for (const auto& Row : Rows)
+    {
+        EXPECT_TRUE(SLibNear(URZ_MathFunctionLibrary::SafeUnit(Row.In), Row.Expected)) << Row.In.ToString();
+    }
+}
+
+TEST(MathFunctionLibrary, CameraBasisIsTheRotationsAxes)
+{
+    const struct
+    {
+        FRotator Rotation;
+        FVector Forward, Right, Up;
+    } Rows[] = {
+        {FRotator(0.0, 0.0, 0.0), FVector(1, 0, 0), FVector(0, 1, 0), FVector(0, 0, 1)},
+        {FRotator(0.0, 90.0, 0.0), FVector(0, 1, 0), FVector(-1, 0, 0), FVector(0, 0, 1)},
+        {FRotator(90.0, 0.0, 0.0), FVector(0, 0, 1), FVector(0, 1, 0), FVector(-1, 0, 0)},
+    };
+    for (const auto& Row : Rows)
+    {
+        FVector Forward, Right, Up;
+        URZ_MathFunctionLibrary::BuildCameraBasis(Row.Rotation, Forward, Right, Up);
+        EXPECT_TRUE(SLibNear(Forward, Row.Forward)) << Row.Rotation.ToString() << " " << Forward.ToString();
+        EXPECT_TRUE(SLibNear(Right, Row.Right)) << Row.Rotation.ToString() << " " << Right.ToString();
+        EXPECT_TRUE(SLibNear(Up, Row.Up)) << Row.Rotation.ToString() << " " << Up.ToString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interaction and overlaps
+
+TEST(InteractionFunctionLibrary, NormalizeLeavesTheDistinctNonNegativeValuesAscending)
+{
+    const struct
+    {
+        TArray<int32> In, Expected;
+    } Rows[] = {
+        {{3, -1, 3, 0}, {0, 3}}, {{-5}, {}}, {{7}, {7}}, {{}, {}}, {{-1, -2, -3}, {}},
+        {{5, 4, -1, 4, 5, 1, -7, 0}, {0, 1, 4, 5}}, {{-1, 9}, {9}}, {{2, 2, 2}, {2}},
+    };
+    for (const auto& Row : Rows)
+    {
+        TArray<int32> Values = Row.In;
+        URZ_InteractionFunctionLibrary::NormalizeArray(Values);
+        EXPECT_EQ(Values, Row.Expected) << "of " << Row.In.Num() << " entries";
+    }
+}
+
+TEST(OverlapResultFunctionLibrary, AnyBlockingOverlapCounts)
+{
+    FOverlapResult Touch;
+    FOverlapResult Block;
+    Block.bBlockingHit = true;
+    const struct
+    {
+        TArray<FOverlapResult> Overlaps;
+        bool bExpected;
+    } Rows[] = {{{}, false}, {{Touch}, false}, {{Touch, Touch}, false}, {{Block}, true}, {{Touch, Block}, true}};
+    for (const auto& Row : Rows)
+    {
+        EXPECT_EQ(UFO_OverlapResultFunctionLibrary::HasBlocks(Row.Overlaps), Row.bExpected) << Row.Overlaps.Num();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Worlds: traces, world queries, actors
+
+class ScriptLibraryWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("SLibMap")));
+        World->InitWorld();
+        Crate = World->SpawnActor<ASLibTestCrate>(ASLibTestCrate::StaticClass(), FTransform(FVector(0, 0, 0)));
+        ASSERT_NE(Crate, nullptr);
+    }
+    void TearDown() override
+    {
+        if (World) World->DestroyWorld(false);
+        CollectGarbage();
+    }
+
+    UWorld* World = nullptr;
+    ASLibTestCrate* Crate = nullptr;
+};
+
+TEST_F(ScriptLibraryWorld, TracersWithoutAWorldAreTheDefaultAndTraceNothing)
+{
+    const FRZ_PhysTracer Tracers[] = {
+        URZ_PhysTraceFunctionLibrary::CreateTracerForCollisionChannel(nullptr, ECC_Pawn),
+        URZ_PhysTraceFunctionLibrary::CreateTraceForCollisionProfile(nullptr, FName(TEXT("BlockAll"))),
+        URZ_PhysTraceFunctionLibrary::CreateTracerForPrimitive(nullptr),
+    };
+    for (const FRZ_PhysTracer& Tracer : Tracers)
+    {
+        EXPECT_EQ(Tracer.World.Get(), nullptr);
+        EXPECT_TRUE(Tracer.Shape.IsLine());
+        EXPECT_EQ(Tracer.Channel, ECC_WorldStatic);
+        EXPECT_TRUE(Tracer.Rotation.Equals(FQuat::Identity));
+        EXPECT_FALSE(URZ_PhysTraceFunctionLibrary::Trace(Tracer, FVector(-200, 0, 0), FVector(200, 0, 0)).bBlockingHit);
+    }
+}
+
+TEST_F(ScriptLibraryWorld, LinesAndSweepsHitWhatIsInTheWayButNotTheTracersOwnPrimitive)
+{
+    const FRZ_PhysTracer Line = URZ_PhysTraceFunctionLibrary::CreateTracerForCollisionChannel(Crate, ECC_Visibility);
+    ASSERT_EQ(Line.World.Get(), World);
+    const FHitResult Hit = URZ_PhysTraceFunctionLibrary::Trace(Line, FVector(-200, 0, 0), FVector(200, 0, 0));
+    EXPECT_TRUE(Hit.bBlockingHit);
+    EXPECT_NEAR(Hit.ImpactPoint.X, -50.0, 1e-3);
+    EXPECT_FALSE(URZ_PhysTraceFunctionLibrary::Trace(Line, FVector(-200, 0, 200), FVector(200, 0, 200)).bBlockingHit);
+
+    // A sphere of radius 60 passing 100 above the crate's centre touches its top.
+    FRZ_PhysTracer Sphere = Line;
+    Sphere.Shape = FCollisionShape::MakeSphere(60.0f);
+    EXPECT_TRUE(URZ_PhysTraceFunctionLibrary::TraceDelta(Sphere, FVector(-200, 0, 100), FVector(400, 0, 0)).bBlockingHit);
+    Sphere.Shape = FCollisionShape::MakeSphere(40.0f);
+    EXPECT_FALSE(URZ_PhysTraceFunctionLibrary::TraceDelta(Sphere, FVector(-200, 0, 100), FVector(400, 0, 0)).bBlockingHit);
+
+    // The crate's own tracer sweeps its box and ignores the crate; another crate is still hit.
+    const FRZ_PhysTracer Own = URZ_PhysTraceFunctionLibrary::CreateTracerForPrimitive(Crate->Box);
+    EXPECT_EQ(Own.World.Get(), World);
+    EXPECT_TRUE(Own.Shape.IsBox());
+    EXPECT_FALSE(Own.QueryParams.bTraceComplex);
+    EXPECT_FALSE(URZ_PhysTraceFunctionLibrary::Trace(Own, FVector(0, 0, 0), FVector(0, 0, 10)).bBlockingHit);
+    World->SpawnActor<ASLibTestCrate>(ASLibTestCrate::StaticClass(), FTransform(FVector(0, 300, 0)));
+    EXPECT_TRUE(URZ_PhysTraceFunctionLibrary::Trace(Own, FVector(0, 0, 0), FVector(0, 300, 0)).bBlockingHit);
+}
+
+TEST_F(ScriptLibraryWorld, ATracerWhoseWorldIsGoneTracesNothing)
+{
+    const FRZ_PhysTracer Line = URZ_PhysTraceFunctionLibrary::CreateTracerForCollisionChannel(Crate, ECC_Visibility);
+    ASSERT_TRUE(URZ_PhysTraceFunctionLibrary::Trace(Line, FVector(-200, 0, 0), FVector(200, 0, 0)).bBlockingHit);
+    World->DestroyWorld(false);
+    World = nullptr;
+    CollectGarbage();
+    const FHitResult Hit = URZ_PhysTraceFunctionLibrary::Trace(Line, FVector(-200, 0, 0), FVector(200, 0, 0));
+    EXPECT_FALSE(Hit.bBlockingHit);
+    EXPECT_EQ(Hit.GetActor(), nullptr);
+}
+
+TEST(PhysTraceFunctionLibrary, TheRotationFacesTheDirectionWithUpAsCloseAsItGoes)
+{
+    const struct
+    {
+        FVector Facing, Up, ExpectedX, ExpectedZ;
+    } Rows[] = {
+        {FVector(0, 1, 0), FVector(0, 0, 1), FVector(0, 1, 0), FVector(0, 0, 1)},
+        {FVector(0, 0, -2), FVector(1, 0, 0), FVector(0, 0, -1), FVector(1, 0, 0)},
+        {FVector(-1, 0, 0), FVector(0, 0, 1), FVector(-1, 0, 0), FVector(0, 0, 1)},
+        // An up that leans towards the facing direction is straightened.
+        {FVector(1, 0, 0), FVector(1, 0, 1), FVector(1, 0, 0), FVector(0, 0, 1)},
+    };
+    for (const auto& Row : Rows)
+    {
+        FRZ_PhysTracer Tracer;
+        URZ_PhysTraceFunctionLibrary::SetRotationFromFacingDirection(Tracer, Row.Facing, Row.Up);
+        EXPECT_TRUE(SLibNear(Tracer.Rotation.GetAxisX(), Row.ExpectedX)) << Row.Facing.ToString() << " " << Tracer.Rotation.GetAxisX().ToString();
+        EXPECT_TRUE(SLibNear(Tracer.Rotation.GetAxisZ(), Row.ExpectedZ)) << Row.Facing.ToString() << " " << Tracer.Rotation.GetAxisZ().ToString();
+    }
+    // Directions that give no frame keep the rotation.
+    for (const auto& [Facing, Up] : {std::pair{FVector(0, 0, 0), FVector(0, 0, 1)}, {FVector(0, 0, 1), FVector(0, 0, 3)}, {FVector(1, 0, 0), FVector(0, 0, 0)}})
+    {
+        FRZ_PhysTracer Tracer;
+        Tracer.Rotation = FQuat(FVector(0, 0, 1), 0.5);
+        URZ_PhysTraceFunctionLibrary::SetRotationFromFacingDirection(Tracer, Facing, Up);
+        EXPECT_TRUE(Tracer.Rotation.Equals(FQuat(FVector(0, 0, 1), 0.5))) << Facing.ToString();
+    }
+}
+
+TEST_F(ScriptLibraryWorld, WorldQueriesAnswerForValidWorldsOnly)
+{
+    EXPECT_EQ(URZ_WorldFunctionLibrary::GetGravityZ(Crate), -980.0f);
+    EXPECT_EQ(URZ_WorldFunctionLibrary::GetGravityZ(nullptr), 0.0f);
+    FVector Spot(0, 0, 500);
+    EXPECT_FALSE(URZ_WorldFunctionLibrary::FindTeleportSpot(Crate, Spot, FRotator(0, 0, 0), nullptr));
+    EXPECT_EQ(Spot, FVector(0, 0, 500));
+    EXPECT_TRUE(URZ_WorldFunctionLibrary::FindTeleportSpot(Crate, Spot, FRotator(0, 0, 0), World));
+    EXPECT_FALSE(URZ_WorldFunctionLibrary::IsInMainLevel(nullptr));
+    EXPECT_FALSE(URZ_WorldFunctionLibrary::IsInMainLevel(World));
+}
+
+TEST(WorldFunctionLibrary, TheMainLevelIsNamedSoInAnyLetterCase)
+{
+    const struct
+    {
+        const TCHAR* Name;
+        bool bMain;
+    } Rows[] = {{TEXT("Game_MainLevel_01"), true}, {TEXT("mainlevel"), true}, {TEXT("MAINLEVELX"), true}, {TEXT("MainLvl"), false}, {TEXT("Main_Level"), false}};
+    for (const auto& Row : Rows)
+    {
+        UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(Row.Name));
+        EXPECT_EQ(URZ_WorldFunctionLibrary::IsInMainLevel(World), Row.bMain) << Row.Name;
+        World->DestroyWorld(false);
+    }
+    CollectGarbage();
+}
+
+TEST_F(ScriptLibraryWorld, DelayedDestroyHidesStopsCollisionAndDestroysWhenTheSpanEnds)
+{
+    ASLibTestCrate* Kept = World->SpawnActor<ASLibTestCrate>(ASLibTestCrate::StaticClass(), FTransform(FVector(0, 500, 0)));
+    ASSERT_NE(Kept, nullptr);
+    UTarnwickActorFunctionLibrary::DelayedDestroyActor(Kept, 0.0f);
+    EXPECT_FALSE(UTarnwickActorFunctionLibrary::IsBeingDelayedDestroyed(Kept));
+    EXPECT_TRUE(Kept->IsHidden());
+    EXPECT_FALSE(Kept->Box->IsCollisionEnabled());
+
+    UTarnwickActorFunctionLibrary::DelayedDestroyActor(Crate, 5.0f);
+    EXPECT_TRUE(UTarnwickActorFunctionLibrary::IsBeingDelayedDestroyed(Crate));
+    EXPECT_TRUE(Crate->IsHidden());
+    const FRZ_PhysTracer Line = URZ_PhysTraceFunctionLibrary::CreateTracerForCollisionChannel(Kept, ECC_Visibility);
+    EXPECT_FALSE(URZ_PhysTraceFunctionLibrary::Trace(Line, FVector(-200, 0, 0), FVector(200, 0, 0)).bBlockingHit);
+
+    const TWeakObjectPtr<ASLibTestCrate> Watched(Crate);
+    for (int32 Frame = 0; Frame < 60; ++Frame) World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_FALSE(Watched.IsValid());
+    EXPECT_TRUE(IsValid(Kept));
+    EXPECT_FALSE(UTarnwickActorFunctionLibrary::IsBeingDelayedDestroyed(nullptr));
+    UTarnwickActorFunctionLibrary::DelayedDestroyActor(nullptr, 1.0f);
+}
+
+TEST_F(ScriptLibraryWorld, BoundingBoxesOfCapsulesAndVisibleMeshes)
+{
+    AActor* Gnome = World->SpawnActor<AActor>(AActor::StaticClass(), FTransform(FVector(100, 0, 0)));
+    ASSERT_NE(Gnome, nullptr);
+    EXPECT_FALSE(UTarnwickActorFunctionLibrary::GetCapsuleBoundingBox(Gnome).IsValid);
+    EXPECT_FALSE(UTarnwickActorFunctionLibrary::GetVisibleBoundingBox(Gnome).IsValid);
+
+    UCapsuleComponent* Capsule = NewObject<UCapsuleComponent>(Gnome);
+    Capsule->SetCapsuleSize(20.0f, 50.0f);
+    Gnome->SetRootComponent(Capsule);
+    Capsule->RegisterComponent();
+    Capsule->SetWorldLocation(FVector(100, 0, 0));
+    const FBox CapsuleBox = UTarnwickActorFunctionLibrary::GetCapsuleBoundingBox(Gnome);
+    ASSERT_TRUE(CapsuleBox.IsValid);
+    EXPECT_TRUE(SLibNear(CapsuleBox.Min, FVector(80, -20, -50)));
+    EXPECT_TRUE(SLibNear(CapsuleBox.Max, FVector(120, 20, 50)));
+
+    // Meshes count when visible and with a mesh; the capsule is no mesh.
+    const auto AddMesh = [&](const FVector& At, bool bVisible, bool bWithAsset)
+    {
+        USLibTestMesh* Mesh = NewObject<USLibTestMesh>(Gnome);
+        if (bWithAsset) Mesh->SetSkeletalMesh(NewObject<USkeletalMesh>(Gnome));
+        Mesh->SetupAttachment(Capsule);
+        Mesh->RegisterComponent();
+        Mesh->SetWorldLocation(At);
+        Mesh->SetVisibility(bVisible);
+        return Mesh;
+    };
+    AddMesh(FVector(0, 0, 0), false, true);
+    EXPECT_FALSE(UTarnwickActorFunctionLibrary::GetVisibleBoundingBox(Gnome).IsValid);
+    AddMesh(FVector(500, 0, 0), true, false);
+    EXPECT_FALSE(UTarnwickActorFunctionLibrary::GetVisibleBoundingBox(Gnome).IsValid);
+    AddMesh(FVector(100, 0, 0), true, true);
+    AddMesh(FVector(100, 50, 30), true, true);
+    const FBox Visible = UTarnwickActorFunctionLibrary::GetVisibleBoundingBox(Gnome);
+    ASSERT_TRUE(Visible.IsValid);
+    EXPECT_TRUE(SLibNear(Visible.Min, FVector(90, -10, -10))) << Visible.Min.ToString();
+    EXPECT_TRUE(SLibNear(Visible.Max, FVector(110, 60, 40))) << Visible.Max.ToString();
+    EXPECT_TRUE(SLibNear(URZ_ActorScriptMixinLibrary::GetVisibleBoundingBox(Gnome).Max, Visible.Max));
+    EXPECT_TRUE(SLibNear(URZ_ActorScriptMixinLibrary::GetCapsuleBoundingBox(Gnome).Max, CapsuleBox.Max));
+}
+}
