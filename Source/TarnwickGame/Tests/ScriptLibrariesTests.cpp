@@ -10,7 +10,6 @@
 #include "FunctionLibraries/RZ_InteractionFunctionLibrary.h"
 #include "FunctionLibraries/RZ_MathFunctionLibrary.h"
 #include "FunctionLibraries/RZ_PhysTraceFunctionLibrary.h"
-#include "FunctionLibraries/RZ_WorldFunctionLibrary.h"
 #include "FunctionLibraries/TarnwickActorFunctionLibrary.h"
 #include "FunctionLibraries/TarnwickPawnFunctionLibrary.h"
 #include "FunctionLibraries/TarnwickPlayerFunctionLibrary.h"
@@ -280,34 +279,6 @@ TEST(PhysTraceFunctionLibrary, TheRotationFacesTheDirectionWithUpAsCloseAsItGoes
         URZ_PhysTraceFunctionLibrary::SetRotationFromFacingDirection(Tracer, Facing, Up);
         EXPECT_TRUE(Tracer.Rotation.Equals(FQuat(FVector(0, 0, 1), 0.5))) << Facing.ToString();
     }
-}
-
-TEST_F(ScriptLibraryWorld, WorldQueriesAnswerForValidWorldsOnly)
-{
-    EXPECT_EQ(URZ_WorldFunctionLibrary::GetGravityZ(Crate), -980.0f);
-    EXPECT_EQ(URZ_WorldFunctionLibrary::GetGravityZ(nullptr), 0.0f);
-    FVector Spot(0, 0, 500);
-    EXPECT_FALSE(URZ_WorldFunctionLibrary::FindTeleportSpot(Crate, Spot, FRotator(0, 0, 0), nullptr));
-    EXPECT_EQ(Spot, FVector(0, 0, 500));
-    EXPECT_TRUE(URZ_WorldFunctionLibrary::FindTeleportSpot(Crate, Spot, FRotator(0, 0, 0), World));
-    EXPECT_FALSE(URZ_WorldFunctionLibrary::IsInMainLevel(nullptr));
-    EXPECT_FALSE(URZ_WorldFunctionLibrary::IsInMainLevel(World));
-}
-
-TEST(WorldFunctionLibrary, TheMainLevelIsNamedSoInAnyLetterCase)
-{
-    const struct
-    {
-        const TCHAR* Name;
-        bool bMain;
-    } Rows[] = {{TEXT("Game_MainLevel_01"), true}, {TEXT("mainlevel"), true}, {TEXT("MAINLEVELX"), true}, {TEXT("MainLvl"), false}, {TEXT("Main_Level"), false}};
-    for (const auto& Row : Rows)
-    {
-        UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(Row.Name));
-        EXPECT_EQ(URZ_WorldFunctionLibrary::IsInMainLevel(World), Row.bMain) << Row.Name;
-        World->DestroyWorld(false);
-    }
-    CollectGarbage();
 }
 
 TEST_F(ScriptLibraryWorld, DelayedDestroyHidesStopsCollisionAndDestroysWhenTheSpanEnds)

@@ -2,6 +2,7 @@
 
 #include "Character/RZ_CharacterFunctionLibrary.h"
 #include "Components/ActorComponent.h"
+#include "GameFramework/Controller.h"
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/Pawn.h"
