@@ -113,7 +113,7 @@ TEST(MathFunctionLibrary, SafeUnitKeepsUnitsScalesOthersAndZeroesTinyVectors)
     };
     for (const auto& Row : Rows)
     {
-        EXPECT_TRUE(SLibNear(URZ_MathFunctionLibrary::SafeUnit(Row.In), Row.Expected)) << Row.In.ToString();
+        EXPECT_TRUE(SLibNear(URZ_MathFunctionLibrary::SafeUnit(Row.In), Row.Expected)) << *Row.In.ToString();
     }
 }
 
@@ -132,9 +132,9 @@ TEST(MathFunctionLibrary, CameraBasisIsTheRotationsAxes)
     {
         FVector Forward, Right, Up;
         URZ_MathFunctionLibrary::BuildCameraBasis(Row.Rotation, Forward, Right, Up);
-        EXPECT_TRUE(SLibNear(Forward, Row.Forward)) << Row.Rotation.ToString() << " " << Forward.ToString();
-        EXPECT_TRUE(SLibNear(Right, Row.Right)) << Row.Rotation.ToString() << " " << Right.ToString();
-        EXPECT_TRUE(SLibNear(Up, Row.Up)) << Row.Rotation.ToString() << " " << Up.ToString();
+        EXPECT_TRUE(SLibNear(Forward, Row.Forward)) << *Row.Rotation.ToString() << " " << *Forward.ToString();
+        EXPECT_TRUE(SLibNear(Right, Row.Right)) << *Row.Rotation.ToString() << " " << *Right.ToString();
+        EXPECT_TRUE(SLibNear(Up, Row.Up)) << *Row.Rotation.ToString() << " " << *Up.ToString();
     }
 }
 
@@ -268,8 +268,8 @@ TEST(PhysTraceFunctionLibrary, TheRotationFacesTheDirectionWithUpAsCloseAsItGoes
     {
         FRZ_PhysTracer Tracer;
         URZ_PhysTraceFunctionLibrary::SetRotationFromFacingDirection(Tracer, Row.Facing, Row.Up);
-        EXPECT_TRUE(SLibNear(Tracer.Rotation.GetAxisX(), Row.ExpectedX)) << Row.Facing.ToString() << " " << Tracer.Rotation.GetAxisX().ToString();
-        EXPECT_TRUE(SLibNear(Tracer.Rotation.GetAxisZ(), Row.ExpectedZ)) << Row.Facing.ToString() << " " << Tracer.Rotation.GetAxisZ().ToString();
+        EXPECT_TRUE(SLibNear(Tracer.Rotation.GetAxisX(), Row.ExpectedX)) << *Row.Facing.ToString() << " " << *Tracer.Rotation.GetAxisX().ToString();
+        EXPECT_TRUE(SLibNear(Tracer.Rotation.GetAxisZ(), Row.ExpectedZ)) << *Row.Facing.ToString() << " " << *Tracer.Rotation.GetAxisZ().ToString();
     }
     // Directions that give no frame keep the rotation.
     for (const auto& [Facing, Up] : {std::pair{FVector(0, 0, 0), FVector(0, 0, 1)}, {FVector(0, 0, 1), FVector(0, 0, 3)}, {FVector(1, 0, 0), FVector(0, 0, 0)}})
@@ -277,7 +277,7 @@ TEST(PhysTraceFunctionLibrary, TheRotationFacesTheDirectionWithUpAsCloseAsItGoes
         FRZ_PhysTracer Tracer;
         Tracer.Rotation = FQuat(FVector(0, 0, 1), 0.5);
         URZ_PhysTraceFunctionLibrary::SetRotationFromFacingDirection(Tracer, Facing, Up);
-        EXPECT_TRUE(Tracer.Rotation.Equals(FQuat(FVector(0, 0, 1), 0.5))) << Facing.ToString();
+        EXPECT_TRUE(Tracer.Rotation.Equals(FQuat(FVector(0, 0, 1), 0.5))) << *Facing.ToString();
     }
 }
 
@@ -340,8 +340,8 @@ TEST_F(ScriptLibraryWorld, BoundingBoxesOfCapsulesAndVisibleMeshes)
     AddMesh(FVector(100, 50, 30), true, true);
     const FBox Visible = UTarnwickActorFunctionLibrary::GetVisibleBoundingBox(Gnome);
     ASSERT_TRUE(Visible.IsValid);
-    EXPECT_TRUE(SLibNear(Visible.Min, FVector(90, -10, -10))) << Visible.Min.ToString();
-    EXPECT_TRUE(SLibNear(Visible.Max, FVector(110, 60, 40))) << Visible.Max.ToString();
+    EXPECT_TRUE(SLibNear(Visible.Min, FVector(90, -10, -10))) << *Visible.Min.ToString();
+    EXPECT_TRUE(SLibNear(Visible.Max, FVector(110, 60, 40))) << *Visible.Max.ToString();
     EXPECT_TRUE(SLibNear(URZ_ActorScriptMixinLibrary::GetVisibleBoundingBox(Gnome).Max, Visible.Max));
     EXPECT_TRUE(SLibNear(URZ_ActorScriptMixinLibrary::GetCapsuleBoundingBox(Gnome).Max, CapsuleBox.Max));
 }

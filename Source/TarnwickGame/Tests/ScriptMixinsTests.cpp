@@ -68,7 +68,12 @@ class ASMixTestGameMode : public AGameModeBase
     DECLARE_CLASS(ASMixTestGameMode, AGameModeBase)
 
 public:
-    ASMixTestGameMode() { PlayerControllerClass = ATarnwickPlayerController::StaticClass(); }
+    ASMixTestGameMode()
+    {
+        PlayerControllerClass = ATarnwickPlayerController::StaticClass();
+        // Players start without a pawn: the tests give them theirs.
+        DefaultPawnClass = nullptr;
+    }
 };
 IMPLEMENT_CLASS(ASMixTestGameMode);
 
@@ -244,7 +249,9 @@ TEST_F(ScriptMixinsInGame, ScriptsCallTheMixinsAsMethodsOfTheirFirstArgument)
             SMixTestLibrary::TakeFlag(Component.GetController() !is null);
             SMixTestLibrary::TakeFlag(Component.IsLocalPlayerController());
             APawn@ Pawn = SMixTestLibrary::GetPawn();
-            SMixTestLibrary::TakeFlag(Pawn.TryTeleportTo(FVector(0, 0, 500), FRotator(), false, true));
+            FVector Destination;
+            Destination.Z = 500;
+            SMixTestLibrary::TakeFlag(Pawn.TryTeleportTo(Destination, FRotator(), false, true));
             SMixTestLibrary::TakeVector(Pawn.GetCharacterHeadOffset());
             SMixTestLibrary::TakeFlag(Pawn.IsLocalPlayerController());
         }
