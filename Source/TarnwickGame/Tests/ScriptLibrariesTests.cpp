@@ -10,6 +10,7 @@
 #include "FunctionLibraries/RZ_InteractionFunctionLibrary.h"
 #include "FunctionLibraries/RZ_MathFunctionLibrary.h"
 #include "FunctionLibraries/RZ_PhysTraceFunctionLibrary.h"
+#include "FunctionLibraries/RZ_VoxelFunctionLibrary.h"
 #include "FunctionLibraries/TarnwickActorFunctionLibrary.h"
 #include "FunctionLibraries/TarnwickPawnFunctionLibrary.h"
 #include "FunctionLibraries/TarnwickPlayerFunctionLibrary.h"
@@ -17,6 +18,8 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
 #include "Player/TarnwickPlayerController.h"
+#include "RZ_VoxelWorldSettings.h"
+#include "RZ_WorldSeedSubsystemActor.h"
 #include "ScriptMixins/RZ_ActorComponentScriptMixinLibrary.h"
 #include "ScriptMixins/RZ_ActorScriptMixinLibrary.h"
 #include "ScriptMixins/RZ_PawnScriptMixinLibrary.h"
@@ -136,6 +139,26 @@ TEST(MathFunctionLibrary, CameraBasisIsTheRotationsAxes)
         EXPECT_TRUE(SLibNear(Right, Row.Right)) << *Row.Rotation.ToString() << " " << *Right.ToString();
         EXPECT_TRUE(SLibNear(Up, Row.Up)) << *Row.Rotation.ToString() << " " << *Up.ToString();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Voxel graph values
+
+TEST(VoxelFunctionLibrary, GraphsReadTheCurrentSeedAndTheSettingsWaterLevel)
+{
+    const int32 SavedSeed = ARZ_WorldSeedSubsystemActor::CurrentWorldSeed;
+    URZ_VoxelWorldSettings* Settings = GetMutableDefault<URZ_VoxelWorldSettings>();
+    const float SavedLevel = Settings->WaterLevel;
+    EXPECT_EQ(URZ_VoxelFunctionLibrary::GetWaterLevel(), SavedLevel);
+    for (const auto& [Seed, Level] : {std::pair{17, -150.0f}, {32767, 0.0f}, {1, 2500.5f}})
+    {
+        ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = Seed;
+        Settings->WaterLevel = Level;
+        EXPECT_EQ(URZ_VoxelFunctionLibrary::GetSeed(), Seed);
+        EXPECT_EQ(URZ_VoxelFunctionLibrary::GetWaterLevel(), Level);
+    }
+    ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = SavedSeed;
+    Settings->WaterLevel = SavedLevel;
 }
 
 // ---------------------------------------------------------------------------------------------
