@@ -11,6 +11,7 @@
 #include "FunctionLibraries/RZ_MathFunctionLibrary.h"
 #include "FunctionLibraries/RZ_PhysTraceFunctionLibrary.h"
 #include "FunctionLibraries/RZ_VoxelFunctionLibrary.h"
+#include "FunctionLibraries/RZ_VoxelQueryFunctionLibrary.h"
 #include "FunctionLibraries/TarnwickActorFunctionLibrary.h"
 #include "FunctionLibraries/TarnwickPawnFunctionLibrary.h"
 #include "FunctionLibraries/TarnwickPlayerFunctionLibrary.h"
@@ -24,6 +25,9 @@
 #include "ScriptMixins/RZ_ActorScriptMixinLibrary.h"
 #include "ScriptMixins/RZ_PawnScriptMixinLibrary.h"
 #include "UObject/GarbageCollection.h"
+#include "UObject/Package.h"
+#include "VoxelAssets.h"
+#include "VoxelTerrain.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +163,49 @@ TEST(VoxelFunctionLibrary, GraphsReadTheCurrentSeedAndTheSettingsWaterLevel)
     }
     ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = SavedSeed;
     Settings->WaterLevel = SavedLevel;
+}
+
+TEST(VoxelQueryFunctionLibrary, TheLargestPositiveMetadataWinsAndMissingValuesReadAsZero)
+{
+    UVoxelMetadata* Forest = NewObject<UVoxelMetadata>(GetTransientPackage(), FName(TEXT("SLibForest")));
+    UVoxelMetadata* Desert = NewObject<UVoxelMetadata>(GetTransientPackage(), FName(TEXT("SLibDesert")));
+    UVoxelMetadata* Unqueried = NewObject<UVoxelMetadata>(GetTransientPackage(), FName(TEXT("SLibSwamp")));
+    const float Unset = -99.0f;
+    // Per point: the forest and desert values (Unset leaves the value out) and the expected winner.
+    const struct
+    {
+        float ForestValue, DesertValue;
+        const UVoxelMetadata* Winner;
+    } Rows[] = {
+        {0.2f, 0.7f, Desert}, {0.7f, 0.2f, Forest}, {0.5f, 0.5f, Forest}, {0.0f, 0.0f, nullptr},
+        {-1.0f, -0.5f, nullptr}, {Unset, 0.3f, Desert}, {Unset, Unset, nullptr},
+    };
+    FVoxelQueryResults Results(UE_ARRAY_COUNT(Rows), {Forest, Desert});
+    for (int32 Index = 0; Index < Results.Num(); ++Index)
+    {
+        const float Values[2] = {Rows[Index].ForestValue, Rows[Index].DesertValue};
+        for (int32 Slot = 0; Slot < 2; ++Slot)
+        {
+            FVoxelMetadataValue Value;
+            Value.Float = Values[Slot];
+            Results.SetMetadataValue(Index, Slot, Values[Slot] == Unset ? nullptr : &Value);
+        }
+    }
+    for (int32 Index = 0; Index < Results.Num(); ++Index)
+    {
+        EXPECT_EQ(URZ_VoxelQueryFunctionLibrary::GetMetadataFromQueryResult(Results, Index), Rows[Index].Winner) << Index;
+        const float ExpectedForest = Rows[Index].ForestValue == Unset ? 0.0f : Rows[Index].ForestValue;
+        EXPECT_EQ(URZ_VoxelQueryFunctionLibrary::GetFloatFromQueryResult(Results, Index, Forest), ExpectedForest) << Index;
+        EXPECT_EQ(URZ_VoxelQueryFunctionLibrary::GetFloatFromQueryResult(Results, Index, Unqueried), 0.0f) << Index;
+    }
+    // Outside the results and without metadata.
+    for (const int32 Index : {-1, Results.Num()})
+    {
+        EXPECT_EQ(URZ_VoxelQueryFunctionLibrary::GetMetadataFromQueryResult(Results, Index), nullptr) << Index;
+        EXPECT_EQ(URZ_VoxelQueryFunctionLibrary::GetFloatFromQueryResult(Results, Index, Forest), 0.0f) << Index;
+    }
+    EXPECT_EQ(URZ_VoxelQueryFunctionLibrary::GetFloatFromQueryResult(Results, 0, nullptr), 0.0f);
+    EXPECT_EQ(URZ_VoxelQueryFunctionLibrary::GetMetadataFromQueryResult(FVoxelQueryResults(), 0), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
