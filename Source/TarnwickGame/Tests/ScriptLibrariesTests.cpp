@@ -27,6 +27,9 @@
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 #include "VoxelAssets.h"
+#include "PCGVolume.h"
+#include "VoxelStamp.h"
+#include "VoxelStampComponent.h"
 #include "VoxelTerrain.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -349,6 +352,51 @@ TEST(PhysTraceFunctionLibrary, TheRotationFacesTheDirectionWithUpAsCloseAsItGoes
         URZ_PhysTraceFunctionLibrary::SetRotationFromFacingDirection(Tracer, Facing, Up);
         EXPECT_TRUE(Tracer.Rotation.Equals(FQuat(FVector(0, 0, 1), 0.5))) << *Facing.ToString();
     }
+}
+
+TEST_F(ScriptLibraryWorld, BiomeLocationsComeFromTheSteppingVolumesStamps)
+{
+    EXPECT_TRUE(URZ_VoxelQueryFunctionLibrary::GetBiomeLocations(Crate, TEXT("Forest")).IsEmpty());
+    // An untagged volume comes first and is passed over.
+    APCGVolume* Untagged = World->SpawnActor<APCGVolume>();
+    APCGVolume* Stepping = World->SpawnActor<APCGVolume>();
+    ASSERT_TRUE(Untagged && Stepping);
+    Stepping->Tags.Add(FName(TEXT("StepTerrain")));
+    const auto AddStamps = [&](APCGVolume* Volume, double Offset) {
+        UVoxelInstancedStampComponent* Stamps = NewObject<UVoxelInstancedStampComponent>(Volume);
+        Stamps->RegisterComponent();
+        const auto Stamp = [&](double X, std::initializer_list<const TCHAR*> Biomes) {
+            TSharedPtr<FVoxelHeightGraphStamp> Made = MakeShared<FVoxelHeightGraphStamp>();
+            Made->Transform = FTransform(FVector(X + Offset, 0, 0));
+            int32 Parameter = 0;
+            for (const TCHAR* Biome : Biomes)
+            {
+                UObject* Value = NewObject<UVoxelMetadata>(GetTransientPackage(), FName(*FString::Printf(TEXT("%s_%d"), Biome, static_cast<int32>(Offset))));
+                Made->ParameterOverrides.Add(FName(*FString::Printf(TEXT("P%d"), Parameter++)), FVoxelPinValue::MakeObject(Value));
+            }
+            Made->ParameterOverrides.Add(FName(TEXT("Strength")), FVoxelPinValue::MakeFloat(2.0f));
+            Stamps->AddStamp(Made);
+        };
+        Stamp(1, {TEXT("SLibBiome_Forest_A")});
+        Stamp(2, {TEXT("SLibBiome_Desert")});
+        // Two overrides name the biome: the stamp is listed twice.
+        Stamp(3, {TEXT("SLibBiome_FOREST_B"), TEXT("SLibBiome_forest_C")});
+        Stamp(4, {});
+    };
+    AddStamps(Untagged, 1000.0);
+    AddStamps(Stepping, 0.0);
+    ASSERT_NE(Stepping->FindComponentByClass<UVoxelInstancedStampComponent>(), nullptr);
+    ASSERT_EQ(Stepping->FindComponentByClass<UVoxelInstancedStampComponent>()->GetNumStamps(), 4);
+
+    const TArray<FVector> Forest = URZ_VoxelQueryFunctionLibrary::GetBiomeLocations(Crate, TEXT("forest"));
+    ASSERT_EQ(Forest.Num(), 3);
+    EXPECT_EQ(Forest[0], FVector(1, 0, 0));
+    EXPECT_EQ(Forest[1], FVector(3, 0, 0));
+    EXPECT_EQ(Forest[2], FVector(3, 0, 0));
+    EXPECT_EQ(URZ_VoxelQueryFunctionLibrary::GetBiomeLocations(Crate, TEXT("Desert")).Num(), 1);
+    EXPECT_TRUE(URZ_VoxelQueryFunctionLibrary::GetBiomeLocations(Crate, TEXT("")).IsEmpty());
+    EXPECT_TRUE(URZ_VoxelQueryFunctionLibrary::GetBiomeLocations(Crate, TEXT("Tundra")).IsEmpty());
+    EXPECT_TRUE(URZ_VoxelQueryFunctionLibrary::GetBiomeLocations(nullptr, TEXT("Forest")).IsEmpty());
 }
 
 TEST_F(ScriptLibraryWorld, DelayedDestroyHidesStopsCollisionAndDestroysWhenTheSpanEnds)

@@ -1,6 +1,12 @@
 #include "FunctionLibraries/RZ_VoxelQueryFunctionLibrary.h"
 
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "FunctionLibraries/ScriptLibraryWorld.h"
+#include "PCGVolume.h"
 #include "UObject/ReflectionBuilder.h"
+#include "VoxelStamp.h"
+#include "VoxelStampComponent.h"
 #include "VoxelAssets.h"
 #include "VoxelTerrain.h"
 
@@ -27,5 +33,38 @@ const UVoxelMetadata* URZ_VoxelQueryFunctionLibrary::GetMetadataFromQueryResult(
     return Best;
 }
 
-// Query results are not a script type: the library is called from native code.
-IMPLEMENT_CLASS(URZ_VoxelQueryFunctionLibrary);
+TArray<FVector> URZ_VoxelQueryFunctionLibrary::GetBiomeLocations(const UObject* Pawn, const FString& BiomeName)
+{
+    TArray<FVector> Locations;
+    UWorld* World = ScriptLibraryWorldOf(Pawn);
+    if (!World || BiomeName.IsEmpty()) return Locations;
+    const APCGVolume* Volume = nullptr;
+    for (TActorIterator<APCGVolume> It(World); It; ++It)
+    {
+        if (It->ActorHasTag(FName(TEXT("StepTerrain"))))
+        {
+            Volume = *It;
+            break;
+        }
+    }
+    if (!IsValid(Volume)) return Locations;
+    const UVoxelInstancedStampComponent* Stamps = Volume->FindComponentByClass<UVoxelInstancedStampComponent>();
+    if (!IsValid(Stamps)) return Locations;
+    for (int32 Index = 0; Index < Stamps->GetNumStamps(); ++Index)
+    {
+        // Only graph-driven stamps carry parameter overrides.
+        const TSharedPtr<FVoxelStamp> Stamp = Stamps->GetStamp(Index);
+        if (!Stamp || FCString::Strcmp(Stamp->GetTypeName(), TEXT("FVoxelHeightGraphStamp")) != 0) continue;
+        const FVoxelHeightGraphStamp& GraphStamp = static_cast<const FVoxelHeightGraphStamp&>(*Stamp);
+        for (const auto& Override : GraphStamp.ParameterOverrides)
+        {
+            const UObject* Value = Override.Value.Object;
+            if (Value && Value->GetName().Contains(BiomeName, ESearchCase::IgnoreCase)) Locations.Add(GraphStamp.Transform.GetLocation());
+        }
+    }
+    return Locations;
+}
+
+// Query results are not a script type: the query readers are called from native code.
+IMPLEMENT_CLASS(URZ_VoxelQueryFunctionLibrary)
+    .Function("GetBiomeLocations", &URZ_VoxelQueryFunctionLibrary::GetBiomeLocations, FUNC_BlueprintCallable, {"Pawn", "BiomeName"});

@@ -4,6 +4,7 @@
 #include "UObject/Object.h"
 
 class FVoxelQueryResults;
+class UObject;
 class UVoxelMetadata;
 
 // Reads the metadata values of one point of a voxel query. An index outside the results, or metadata
@@ -19,4 +20,8 @@ public:
     // The metadata whose float is the largest and above 0 at the point (the first in query order among
     // equals); null when none is above 0.
     static const UVoxelMetadata* GetMetadataFromQueryResult(const FVoxelQueryResults& QueryResults, int32 Index);
+    // The locations of the biome stamps of the world's terrain-stepping volume (the first PCG volume
+    // tagged "StepTerrain") whose overridden parameter objects are named with BiomeName (any letter
+    // case): one entry per matching override. Empty for an empty name or without such a volume.
+    static TArray<FVector> GetBiomeLocations(const UObject* Pawn, const FString& BiomeName);
 };
