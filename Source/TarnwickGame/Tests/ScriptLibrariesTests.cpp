@@ -23,6 +23,7 @@
 #include "RZ_WorldSeedSubsystemActor.h"
 #include "ScriptMixins/RZ_ActorComponentScriptMixinLibrary.h"
 #include "ScriptMixins/RZ_ActorScriptMixinLibrary.h"
+#include "ScriptLibraryTestTypes.h"
 #include "ScriptMixins/RZ_PawnScriptMixinLibrary.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
@@ -37,15 +38,6 @@
 
 #include <limits>
 
-// A mesh with a fixed box of half size 10 around its location (the engine's meshes have no bounds).
-class USLibTestMesh : public USkeletalMeshComponent
-{
-    DECLARE_CLASS(USLibTestMesh, USkeletalMeshComponent)
-
-public:
-    USLibTestMesh() = default;
-    FBox CalcBounds(const FTransform& LocalToWorld) const override { return FBox::BuildAABB(LocalToWorld.GetLocation(), FVector(10.0)); }
-};
 IMPLEMENT_CLASS(USLibTestMesh);
 
 // A blocking box of half size 50 at its actor's location.

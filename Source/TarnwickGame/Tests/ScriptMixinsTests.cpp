@@ -16,6 +16,7 @@
 #include "GameFramework/PlayerState.h"
 #include "Player/TarnwickPlayerController.h"
 #include "ScriptHost.h"
+#include "ScriptLibraryTestTypes.h"
 #include "ScriptMixins/RZ_ActorComponentScriptMixinLibrary.h"
 #include "ScriptMixins/RZ_ActorScriptMixinLibrary.h"
 #include "ScriptMixins/RZ_PawnScriptMixinLibrary.h"
@@ -51,17 +52,6 @@ IMPLEMENT_CLASS(USMixTestLibrary)
     .Function("TakeBox", &USMixTestLibrary::TakeBox, FUNC_BlueprintCallable, {"Box"})
     .Function("TakeFlag", &USMixTestLibrary::TakeFlag, FUNC_BlueprintCallable, {"bFlag"})
     .Function("TakeVector", &USMixTestLibrary::TakeVector, FUNC_BlueprintCallable, {"Vector"});
-
-// A mesh with a box of half size 5 around its location.
-class USMixTestMesh : public USkeletalMeshComponent
-{
-    DECLARE_CLASS(USMixTestMesh, USkeletalMeshComponent)
-
-public:
-    USMixTestMesh() = default;
-    FBox CalcBounds(const FTransform& LocalToWorld) const override { return FBox::BuildAABB(LocalToWorld.GetLocation(), FVector(5.0)); }
-};
-IMPLEMENT_CLASS(USMixTestMesh);
 
 class ASMixTestGameMode : public AGameModeBase
 {
@@ -176,7 +166,7 @@ TEST_F(ScriptMixinsInGame, MissingInputsGetNeutralAnswers)
     AActor* Dying = World->SpawnActor<AActor>();
     ASSERT_NE(Dying, nullptr);
     Dying->MarkAsGarbage();
-    UActorComponent* Loose = NewObject<USMixTestMesh>(GetTransientPackage());
+    UActorComponent* Loose = NewObject<USLibTestMesh>(GetTransientPackage());
     // Player and pawn library.
     for (const UObject* Context : {static_cast<const UObject*>(nullptr), static_cast<const UObject*>(Dying), static_cast<const UObject*>(Loose)})
     {
@@ -226,7 +216,7 @@ TEST_F(ScriptMixinsInGame, ScriptsCallTheMixinsAsMethodsOfTheirFirstArgument)
     APawn* Pawn = World->SpawnActor<APawn>(APawn::StaticClass(), FTransform(FVector(0, 0, 0)));
     ASSERT_NE(Pawn, nullptr);
     Local->Possess(Pawn);
-    USMixTestMesh* Mesh = NewObject<USMixTestMesh>(Pawn);
+    USLibTestMesh* Mesh = NewObject<USLibTestMesh>(Pawn);
     Mesh->SetSkeletalMesh(NewObject<USkeletalMesh>(Pawn));
     Pawn->SetRootComponent(Mesh);
     Mesh->RegisterComponent();
@@ -260,8 +250,8 @@ TEST_F(ScriptMixinsInGame, ScriptsCallTheMixinsAsMethodsOfTheirFirstArgument)
 
     ASSERT_EQ(USMixTestLibrary::Boxes.Num(), 2);
     EXPECT_TRUE(USMixTestLibrary::Boxes[0].IsValid);
-    EXPECT_EQ(USMixTestLibrary::Boxes[0].Min, FVector(5, 15, 25));
-    EXPECT_EQ(USMixTestLibrary::Boxes[0].Max, FVector(15, 25, 35));
+    EXPECT_EQ(USMixTestLibrary::Boxes[0].Min, FVector(0, 10, 20));
+    EXPECT_EQ(USMixTestLibrary::Boxes[0].Max, FVector(20, 30, 40));
     EXPECT_FALSE(USMixTestLibrary::Boxes[1].IsValid);
     // The plain pawn is no character: not locally controlled in the character's sense.
     const TArray<bool> Expected = {true, true, true, true, false, true, false};
