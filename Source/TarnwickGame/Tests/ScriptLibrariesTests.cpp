@@ -32,6 +32,7 @@
 #include "VoxelStamp.h"
 #include "VoxelStampComponent.h"
 #include "VoxelTerrain.h"
+#include "World/RZ_WorldFunctionLibrary.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +390,18 @@ TEST_F(ScriptLibraryWorld, BiomeLocationsComeFromTheSteppingVolumesStamps)
     EXPECT_TRUE(URZ_VoxelQueryFunctionLibrary::GetBiomeLocations(Crate, TEXT("")).IsEmpty());
     EXPECT_TRUE(URZ_VoxelQueryFunctionLibrary::GetBiomeLocations(Crate, TEXT("Tundra")).IsEmpty());
     EXPECT_TRUE(URZ_VoxelQueryFunctionLibrary::GetBiomeLocations(nullptr, TEXT("Forest")).IsEmpty());
+}
+
+TEST_F(ScriptLibraryWorld, TeleportSpotsAndGravityNeedAWorld)
+{
+    EXPECT_EQ(URZ_WorldFunctionLibrary::GetGravityZ(Crate), -980.0f);
+    EXPECT_EQ(URZ_WorldFunctionLibrary::GetGravityZ(nullptr), 0.0f);
+    FVector Spot(0, 0, 500);
+    EXPECT_FALSE(URZ_WorldFunctionLibrary::FindTeleportSpot(Crate, Spot, FRotator(0, 0, 0), nullptr));
+    EXPECT_EQ(Spot, FVector(0, 0, 500));
+    // Free space high above the crate is a spot as it stands.
+    EXPECT_TRUE(URZ_WorldFunctionLibrary::FindTeleportSpot(Crate, Spot, FRotator(0, 0, 0), World));
+    EXPECT_EQ(Spot, FVector(0, 0, 500));
 }
 
 TEST_F(ScriptLibraryWorld, DelayedDestroyHidesStopsCollisionAndDestroysWhenTheSpanEnds)
