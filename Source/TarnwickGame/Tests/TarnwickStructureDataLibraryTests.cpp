@@ -1,4 +1,4 @@
-// Picking snap sockets and meshes of a building piece by their tags.
+// Picking snap sockets and meshes of a structure by their tags.
 
 #include "FunctionLibraries/TarnwickStructureDataFunctionLibrary.h"
 #include "GameplayTagsManager.h"
@@ -105,7 +105,7 @@ TEST_F(StructureDataLibrary, SocketsArePickedByRequiredAndExcludedTags)
     EXPECT_EQ(Positions[2], FVector(2, 0, 0));
 }
 
-TEST_F(StructureDataLibrary, ThePiecesSnapSocketsMatchByTagOrExactly)
+TEST_F(StructureDataLibrary, TheStructuresSnapSocketsMatchByTagOrExactly)
 {
     FTarnwickStructureData Data;
     Data.SnapSockets = Sockets;

@@ -5,7 +5,7 @@
 #include "Math/Transform.h"
 #include "UObject/SoftObjectPath.h"
 
-// A point where another building piece may snap on, in the piece's own space.
+// A point where another structure may snap on, in the structure's own space.
 struct FTarnwickSnapSocket
 {
     FTransform LocalTransform;
@@ -14,7 +14,7 @@ struct FTarnwickSnapSocket
     FGameplayTagContainer Tags;
 };
 
-// One mesh of a building piece. The mesh is named by its path until the engine has static meshes.
+// One mesh of a structure. The mesh is named by its path until the engine has static meshes.
 struct FTarnwickMesh
 {
     FSoftObjectPath MeshAsset;
@@ -24,7 +24,7 @@ struct FTarnwickMesh
     FGameplayTagContainer Tags;
 };
 
-// What a building piece is made of and where others attach to it.
+// What a structure is made of and where others attach to it.
 struct FTarnwickStructureData
 {
     FName Name;
