@@ -200,12 +200,26 @@ TEST_F(ScriptMixinsInGame, MissingInputsGetNeutralAnswers)
         EXPECT_FALSE(URZ_ActorComponentScriptMixinLibrary::IsLocalPlayerController(Component));
         EXPECT_EQ(URZ_ActorComponentScriptMixinLibrary::GetComponentDataAssetByType(Component, nullptr), nullptr);
     }
+    // Responses: the primitive's own; every channel blocking for anything else.
+    USLibTestMesh* Primitive = NewObject<USLibTestMesh>(GetTransientPackage());
+    Primitive->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
+    EXPECT_EQ(URZ_ActorComponentScriptMixinLibrary::GetCollisionResponseToChannels(Primitive).GetResponse(ECC_Pawn), ECR_Ignore);
+    EXPECT_EQ(URZ_ActorComponentScriptMixinLibrary::GetCollisionResponseToChannels(Primitive).GetResponse(ECC_Camera), ECR_Block);
+    UActorComponent* Plain = NewObject<UActorComponent>(GetTransientPackage());
+    for (const UActorComponent* Component : {static_cast<const UActorComponent*>(nullptr), static_cast<const UActorComponent*>(Plain)})
+    {
+        const FCollisionResponseContainer Responses = URZ_ActorComponentScriptMixinLibrary::GetCollisionResponseToChannels(Component);
+        for (const ECollisionChannel Channel : {ECC_WorldStatic, ECC_Pawn, ECC_Visibility, ECC_GameTraceChannel1})
+        {
+            EXPECT_EQ(Responses.GetResponse(Channel), ECR_Block) << static_cast<int32>(Channel);
+        }
+    }
     // Pawn mixin: no pawn, and a pawn that is not one of the game's characters.
-    APawn* Plain = World->SpawnActor<APawn>();
+    APawn* PlainPawn = World->SpawnActor<APawn>();
     EXPECT_EQ(URZ_PawnScriptMixinLibrary::GetCharacterHeadOffset(nullptr), FVector(0, 0, 0));
-    EXPECT_EQ(URZ_PawnScriptMixinLibrary::GetCharacterHeadOffset(Plain), FVector(0, 0, 0));
+    EXPECT_EQ(URZ_PawnScriptMixinLibrary::GetCharacterHeadOffset(PlainPawn), FVector(0, 0, 0));
     EXPECT_FALSE(URZ_PawnScriptMixinLibrary::IsLocalPlayerController(nullptr));
-    EXPECT_FALSE(URZ_PawnScriptMixinLibrary::IsLocalPlayerController(Plain));
+    EXPECT_FALSE(URZ_PawnScriptMixinLibrary::IsLocalPlayerController(PlainPawn));
     EXPECT_FALSE(URZ_PawnScriptMixinLibrary::TryTeleportTo(nullptr, FVector(0, 0, 100), FRotator(0, 0, 0), false, true));
 }
 

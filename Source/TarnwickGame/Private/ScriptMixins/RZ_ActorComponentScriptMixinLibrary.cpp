@@ -2,6 +2,7 @@
 
 #include "Character/RZ_CharacterFunctionLibrary.h"
 #include "Components/ActorComponent.h"
+#include "Components/PrimitiveComponent.h"
 #include "GameFramework/Controller.h"
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "GameFramework/Character.h"
@@ -49,6 +50,12 @@ UCharacterComponentDataAsset* URZ_ActorComponentScriptMixinLibrary::GetComponent
                                                                                                  TSubclassOf<UCharacterComponentDataAsset> InType)
 {
     return URZ_CharacterFunctionLibrary::GetComponentDataAssetByType(MixinOwnerCharacter(Self), InType);
+}
+
+FCollisionResponseContainer URZ_ActorComponentScriptMixinLibrary::GetCollisionResponseToChannels(const UActorComponent* Self)
+{
+    const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Self);
+    return IsValid(Primitive) ? Primitive->GetCollisionResponseToChannels() : FCollisionResponseContainer();
 }
 
 IMPLEMENT_CLASS(URZ_ActorComponentScriptMixinLibrary)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/CollisionQueryParams.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
 
@@ -25,4 +26,7 @@ public:
     static bool IsLocalPlayerController(const UActorComponent* Self);
     // The owning character's component data asset of InType.
     static UCharacterComponentDataAsset* GetComponentDataAssetByType(const UActorComponent* Self, TSubclassOf<UCharacterComponentDataAsset> InType);
+    // The primitive's responses to each channel; the engine's default responses for anything else.
+    // Response containers are no script type yet: called from native code.
+    static FCollisionResponseContainer GetCollisionResponseToChannels(const UActorComponent* Self);
 };
