@@ -322,7 +322,11 @@ TEST_F(FTwAbilityServicesTest, BestPerDefinitionAndOnlyBestDecideTheContribution
     ASSERT_NE(Aggregator, nullptr);
     FAggregatorEvaluateParameters IgnoreEight;
     IgnoreEight.IgnoreHandles.Add(SpeedEight);
-    EXPECT_FLOAT_EQ(Aggregator->Evaluate(IgnoreEight), 0.f);
+    // With the best one ignored, the next best counts.
+    EXPECT_FLOAT_EQ(Aggregator->Evaluate(IgnoreEight), 5.f);
+    FAggregatorEvaluateParameters IgnoreEightAndFive = IgnoreEight;
+    IgnoreEightAndFive.IgnoreHandles.Add(SpeedFive);
+    EXPECT_FLOAT_EQ(Aggregator->Evaluate(IgnoreEightAndFive), 3.f);
     EXPECT_NE(SpeedFive, SpeedEight);
 }
 

@@ -13,6 +13,7 @@
 #include "Customization/RZ_CharacterCustomizationSubsystem.h"
 #include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityComponent.h"
+#include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "GameFramework/PlayerController.h"

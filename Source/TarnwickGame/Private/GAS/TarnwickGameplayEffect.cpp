@@ -106,16 +106,19 @@ void QualifyOnlyBest(const FAggregatorEvaluateParameters& Parameters, const FAgg
 {
     const FAggregatorMod* BestMod = nullptr;
     float Best = SmallestPositiveNormal;
+    // The best is chosen among the modifiers that count at all: one the aggregator disqualified (an
+    // ignored effect, an unconfirmed prediction) neither counts nor hides the next best.
     for (const FAggregatorMod& Mod : Aggregator->Mods)
     {
+        const bool bCounts = Mod.bQualified && !Parameters.IgnoreHandles.Contains(Mod.ActiveHandle);
         Mod.bQualified = false;
-        if (Mod.EvaluatedMagnitude > Best)
+        if (bCounts && Mod.EvaluatedMagnitude > Best)
         {
             Best = Mod.EvaluatedMagnitude;
             BestMod = &Mod;
         }
     }
-    if (BestMod && !Parameters.IgnoreHandles.Contains(BestMod->ActiveHandle)) BestMod->bQualified = true;
+    if (BestMod) BestMod->bQualified = true;
 }
 
 const FAggregatorEvaluateMetaData& BestPerEffectDefinitionMetaData()

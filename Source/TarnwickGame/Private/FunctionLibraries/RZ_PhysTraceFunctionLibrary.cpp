@@ -1,0 +1,119 @@
+#include "FunctionLibraries/RZ_PhysTraceFunctionLibrary.h"
+
+#include "Components/PrimitiveComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "Engine/World.h"
+#include "FunctionLibraries/ScriptLibraryWorld.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <cmath>
+
+namespace
+{
+// The rotation whose X, Y and Z axes are the given orthonormal vectors.
+FQuat TracerQuatFromAxes(const FVector& X, const FVector& Y, const FVector& Z)
+{
+    const double Trace = X.X + Y.Y + Z.Z;
+    FQuat Q;
+    if (Trace > 0.0)
+    {
+        const double S = 0.5 / std::sqrt(Trace + 1.0);
+        Q = FQuat((Y.Z - Z.Y) * S, (Z.X - X.Z) * S, (X.Y - Y.X) * S, 0.25 / S);
+    }
+    else if (X.X > Y.Y && X.X > Z.Z)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + X.X - Y.Y - Z.Z);
+        Q = FQuat(0.25 * S, (Y.X + X.Y) / S, (Z.X + X.Z) / S, (Y.Z - Z.Y) / S);
+    }
+    else if (Y.Y > Z.Z)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + Y.Y - X.X - Z.Z);
+        Q = FQuat((Y.X + X.Y) / S, 0.25 * S, (Z.Y + Y.Z) / S, (Z.X - X.Z) / S);
+    }
+    else
+    {
+        const double S = 2.0 * std::sqrt(1.0 + Z.Z - X.X - Y.Y);
+        Q = FQuat((Z.X + X.Z) / S, (Z.Y + Y.Z) / S, 0.25 * S, (X.Y - Y.X) / S);
+    }
+    const double Length = std::sqrt(Q.X * Q.X + Q.Y * Q.Y + Q.Z * Q.Z + Q.W * Q.W);
+    return Length > 0.0 ? Q / Length : FQuat::Identity;
+}
+}
+
+FRZ_PhysTracer URZ_PhysTraceFunctionLibrary::CreateTraceForCollisionProfile(const UObject* WorldContextObject, FName CollisionProfile)
+{
+    FRZ_PhysTracer Tracer;
+    UWorld* World = ScriptLibraryWorldOf(WorldContextObject);
+    if (!IsValid(World)) return Tracer;
+    Tracer.World = World;
+    ECollisionChannel Channel = Tracer.Channel;
+    FCollisionResponseParams Responses;
+    if (UCollisionProfile::GetChannelAndResponseParams(CollisionProfile, Channel, Responses))
+    {
+        Tracer.Channel = Channel;
+        Tracer.ResponseParams = Responses;
+    }
+    return Tracer;
+}
+
+FRZ_PhysTracer URZ_PhysTraceFunctionLibrary::CreateTracerForCollisionChannel(const UObject* WorldContextObject, ECollisionChannel CollisionChannel)
+{
+    FRZ_PhysTracer Tracer;
+    UWorld* World = ScriptLibraryWorldOf(WorldContextObject);
+    if (!IsValid(World)) return Tracer;
+    Tracer.World = World;
+    Tracer.Channel = CollisionChannel;
+    return Tracer;
+}
+
+FRZ_PhysTracer URZ_PhysTraceFunctionLibrary::CreateTracerForPrimitive(const UPrimitiveComponent* PrimitiveComponent)
+{
+    FRZ_PhysTracer Tracer;
+    if (!IsValid(PrimitiveComponent)) return Tracer;
+    UWorld* World = PrimitiveComponent->GetWorld();
+    Tracer.World = World;
+    if (!IsValid(World)) return Tracer;
+    // What the component's own sweeps use: its responses, itself ignored while queries see it.
+    Tracer.Channel = PrimitiveComponent->GetCollisionObjectType();
+    Tracer.ResponseParams = FCollisionResponseParams(PrimitiveComponent->GetCollisionResponseToChannels());
+    if (PrimitiveComponent->IsQueryCollisionEnabled()) Tracer.QueryParams.AddIgnoredComponent(PrimitiveComponent);
+    Tracer.QueryParams.bTraceComplex = false;
+    Tracer.Rotation = PrimitiveComponent->GetComponentQuat();
+    Tracer.Shape = PrimitiveComponent->GetCollisionShape();
+    return Tracer;
+}
+
+void URZ_PhysTraceFunctionLibrary::SetRotationFromFacingDirection(FRZ_PhysTracer& Tracer, const FVector& FacingDirection, const FVector& UpDirection)
+{
+    const FVector X = FacingDirection.GetSafeNormal();
+    const FVector Up = UpDirection.GetSafeNormal();
+    if (X.IsZero() || Up.IsZero()) return;
+    const FVector Y = (Up ^ X).GetSafeNormal();
+    if (Y.IsZero()) return;
+    const FVector Z = X ^ Y;
+    Tracer.Rotation = TracerQuatFromAxes(X, Y, Z);
+}
+
+FHitResult URZ_PhysTraceFunctionLibrary::Trace(const FRZ_PhysTracer& Tracer, const FVector& From, const FVector& To)
+{
+    FHitResult Hit;
+    const UWorld* World = Tracer.World.Get();
+    if (!IsValid(World)) return Hit;
+    if (Tracer.Shape.IsLine())
+    {
+        World->LineTraceSingleByChannel(Hit, From, To, Tracer.Channel, Tracer.QueryParams, Tracer.ResponseParams);
+    }
+    else
+    {
+        World->SweepSingleByChannel(Hit, From, To, Tracer.Rotation, Tracer.Channel, Tracer.Shape, Tracer.QueryParams, Tracer.ResponseParams);
+    }
+    return Hit;
+}
+
+FHitResult URZ_PhysTraceFunctionLibrary::TraceDelta(const FRZ_PhysTracer& Tracer, const FVector& From, const FVector& Delta)
+{
+    return Trace(Tracer, From, From + Delta);
+}
+
+// The tracer, hit results and channels are not script types yet: the library is called from native code.
+IMPLEMENT_CLASS(URZ_PhysTraceFunctionLibrary);
