@@ -1,3 +1,4 @@
+#include "Components/SceneComponent.h"
 #include "Logging/LogCapture.h"
 #include "MeshSockets/RZ_MeshSocketTrackerComponent.h"
 #include "MeshSockets/RZ_StaticMeshSocketComponent.h"

@@ -1,3 +1,4 @@
+#include "Components/SceneComponent.h"
 #include "Components/RZ_CinematicSequenceComponent.h"
 #include "Components/RZ_CustomizationScreenComponent.h"
 #include "Components/RZ_WorldBoundsComponent.h"
