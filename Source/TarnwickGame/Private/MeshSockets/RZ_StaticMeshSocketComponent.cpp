@@ -25,29 +25,23 @@ namespace
 {
 // The project's two socket profiles: a set socket blocks like placed world geometry, an empty one
 // collides with nothing. Added to the profile table the first time a socket needs them.
+void AddSocketProfileIfMissing(const TCHAR* Name, ECollisionEnabled::Type Enabled, ECollisionResponse Response)
+{
+    UCollisionProfile* Profiles = UCollisionProfile::Get();
+    FCollisionResponseTemplate Profile;
+    if (Profiles->GetProfileTemplate(FName(Name), Profile)) return;
+    Profile.Name = FName(Name);
+    Profile.CollisionEnabled = Enabled;
+    Profile.ObjectType = ECC_WorldStatic;
+    Profile.ResponseToChannels = FCollisionResponseContainer(Response);
+    Profiles->AddProfile(Profile);
+}
+
 void EnsureMeshSocketProfiles()
 {
     static const bool bAdded = [] {
-        UCollisionProfile* Profiles = UCollisionProfile::Get();
-        FCollisionResponseTemplate Probe;
-        if (!Profiles->GetProfileTemplate(FName(TEXT("StaticWorldAsset")), Probe))
-        {
-            FCollisionResponseTemplate Set;
-            Set.Name = FName(TEXT("StaticWorldAsset"));
-            Set.CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
-            Set.ObjectType = ECC_WorldStatic;
-            Set.ResponseToChannels = FCollisionResponseContainer(ECR_Block);
-            Profiles->AddProfile(Set);
-        }
-        if (!Profiles->GetProfileTemplate(FName(TEXT("MeshSocket")), Probe))
-        {
-            FCollisionResponseTemplate Empty;
-            Empty.Name = FName(TEXT("MeshSocket"));
-            Empty.CollisionEnabled = ECollisionEnabled::NoCollision;
-            Empty.ObjectType = ECC_WorldStatic;
-            Empty.ResponseToChannels = FCollisionResponseContainer(ECR_Ignore);
-            Profiles->AddProfile(Empty);
-        }
+        AddSocketProfileIfMissing(TEXT("StaticWorldAsset"), ECollisionEnabled::QueryAndPhysics, ECR_Block);
+        AddSocketProfileIfMissing(TEXT("MeshSocket"), ECollisionEnabled::NoCollision, ECR_Ignore);
         return true;
     }();
     (void)bAdded;
