@@ -1,8 +1,10 @@
 #include "Components/SceneComponent.h"
+#include "Engine/NetTestSession.h"
 #include "Logging/LogCapture.h"
 #include "MeshSockets/RZ_MeshSocketTrackerComponent.h"
 #include "MeshSockets/RZ_StaticMeshSocketComponent.h"
 #include "UObject/Package.h"
+#include "UObject/ReflectionBuilder.h"
 #include "WorldGenerationTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +147,65 @@ TEST_F(FMeshSockets, ClientsLeaveTheListToTheServer)
     Tracker->AddMeshSocketState(TEXT("SocketA"), SetState(TEXT("Chair")));
     Tracker->UpdateMeshSocketState(TEXT("SocketA"), SetState(TEXT("Chair")));
     EXPECT_TRUE(Tracker->GetMeshSocketStates().IsEmpty());
+}
+
+// A replicated actor carrying sockets.
+class AMeshSocketTestActor : public AActor
+{
+    DECLARE_CLASS(AMeshSocketTestActor, AActor)
+
+public:
+    AMeshSocketTestActor()
+    {
+        bReplicates = true;
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+    }
+};
+IMPLEMENT_CLASS(AMeshSocketTestActor);
+
+// A client applies the server's states to its own socket components: what was there before it
+// registered them, and every later change.
+TEST(MeshSocketTrackingNet, ClientsApplyReplicatedStatesToTheirSockets)
+{
+    const int32 Hook = AddAssetLoaderHook([](UClass*, const FString& Path) -> UObject* {
+        if (!Path.StartsWith(TEXT("/Game/SocketNetTest/"))) return nullptr;
+        return NewObject<UStaticMesh>(CreatePackage(*Path.Left(Path.Find(TEXT(".")))), FName(*Path.Mid(Path.Find(TEXT(".")) + 1)), RF_Public);
+    });
+    auto Mesh = [](const TCHAR* Name) {
+        return TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(FString::Printf(TEXT("/Game/SocketNetTest/%s.%s"), Name, Name)));
+    };
+    {
+        FNetTestSession::FParams Params;
+        Params.NumClients = 1;
+        FNetTestSession Session(Params);
+        ASSERT_TRUE(Session.IsReady());
+        AActor* Owner = Session.Server()->SpawnActor<AMeshSocketTestActor>(AMeshSocketTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        URZ_MeshSocketTrackerComponent* Tracker = NewObject<URZ_MeshSocketTrackerComponent>(Owner, TEXT("Tracker"));
+        Tracker->RegisterComponent();
+        FMeshSocketState Chair;
+        Chair.MeshAsset = Mesh(TEXT("Chair"));
+        Chair.bHasSocketSet = true;
+        Tracker->AddMeshSocketState(TEXT("SocketA"), Chair);
+
+        URZ_MeshSocketTrackerComponent* ClientTracker = nullptr;
+        ASSERT_TRUE(Session.TickUntil([&] {
+            ClientTracker = Session.FindClientCopy(0, Tracker);
+            return ClientTracker && ClientTracker->GetMeshSocketStates().Num() == 1;
+        })) << "copy " << (ClientTracker != nullptr) << " actor " << (Session.FindClientCopy(0, Owner) != nullptr);
+        EXPECT_TRUE(ClientTracker->HasReceivedInitialStates());
+        AActor* ClientOwner = ClientTracker->GetOwner();
+        URZ_StaticMeshSocketComponent* Socket = NewObject<URZ_StaticMeshSocketComponent>(ClientOwner, TEXT("SocketA"));
+        Socket->RegisterComponent();
+        ClientTracker->RegisterSocket(Socket);
+        ClientTracker->ApplyAllMeshSocketStates();
+        ASSERT_TRUE(Session.TickUntil([&] { return Socket->GetStaticMesh() != nullptr; }));
+        EXPECT_TRUE(Socket->IsSocketSet());
+        EXPECT_EQ(Socket->GetStaticMesh()->GetName(), TEXT("Chair"));
+
+        // A later change reaches the socket through replication alone.
+        Tracker->ResetMeshSocketState(TEXT("SocketA"), Mesh(TEXT("Stump")));
+        EXPECT_TRUE(Session.TickUntil([&] { return !Socket->IsSocketSet() && Socket->GetStaticMesh() && Socket->GetStaticMesh()->GetName() == TEXT("Stump"); }));
+        EXPECT_TRUE(Socket->bHiddenInGame);
+    }
+    RemoveAssetLoaderHook(Hook);
 }

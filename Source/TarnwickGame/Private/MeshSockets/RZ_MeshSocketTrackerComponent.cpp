@@ -51,6 +51,8 @@ void URZ_MeshSocketTrackerComponent::BeginPlay()
     Super::BeginPlay();
     MeshSocketStates.OnInitialReplication.AddUObject(this, &URZ_MeshSocketTrackerComponent::OnInitialReplication);
     MeshSocketStates.OnItemsChanged.AddUObject(this, &URZ_MeshSocketTrackerComponent::OnItemsReplicated);
+    // A client's first states can arrive before play begins; they count as the initial states now.
+    if (MeshSocketStates.HasReceivedOnce()) OnInitialReplication();
 }
 
 bool URZ_MeshSocketTrackerComponent::HasAuthority() const

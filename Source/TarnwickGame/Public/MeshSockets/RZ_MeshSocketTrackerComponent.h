@@ -37,6 +37,8 @@ struct FMeshSocketStateArray : public FFastArraySerializer
     {
         return FFastArraySerializer::FastArrayDeltaSerialize<FMeshSocketStateEntry, FMeshSocketStateArray>(Items, Parms, *this);
     }
+    // Whether a receive has happened (it may come before the tracker begins play).
+    bool HasReceivedOnce() const { return bReceivedOnce; }
 
 private:
     void Notify(const TArrayView<int32>& Indices);
