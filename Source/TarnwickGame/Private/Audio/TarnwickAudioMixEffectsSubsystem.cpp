@@ -97,23 +97,23 @@ void UTarnwickAudioMixEffectsSubsystem::Deinitialize()
 
 void UTarnwickAudioMixEffectsSubsystem::OnLoadingScreenStatusChanged(bool bShowingLoadingScreen)
 {
-    SwitchSpecialMix(bShowingLoadingScreen, EMode::LoadingScreen, LoadingScreenMix);
+    SwitchOverlayMix(bShowingLoadingScreen, EMode::LoadingScreen, LoadingScreenMix);
 }
 
 void UTarnwickAudioMixEffectsSubsystem::SetVideoIsPlaying(bool bIsPlayingVideo)
 {
-    SwitchSpecialMix(bIsPlayingVideo, EMode::Video, VideoMix);
+    SwitchOverlayMix(bIsPlayingVideo, EMode::Video, VideoMix);
 }
 
-void UTarnwickAudioMixEffectsSubsystem::SwitchSpecialMix(bool bShow, EMode SpecialMode, UObject* Mix)
+void UTarnwickAudioMixEffectsSubsystem::SwitchOverlayMix(bool bShow, EMode OverlayMode, UObject* Mix)
 {
-    if (bShow == (Mode == SpecialMode)) return;
+    if (bShow == (Mode == OverlayMode)) return;
     if (!Mix || !GetWorld()) return;
     if (bShow)
     {
         DeactivateAllMixes();
         ActivateMix(Mix);
-        Mode = SpecialMode;
+        Mode = OverlayMode;
         return;
     }
     ApplyVolumeFromSettings(GetWorld());

@@ -7,10 +7,10 @@ namespace TarnwickAbilityTriggers
 {
 namespace
 {
-bool IsTriggeredBy(const FGameplayAbilitySpec& Spec, FGameplayTag Tag, bool bEventsOnly)
+bool IsTriggeredBy(const FGameplayAbilitySpec& Grant, FGameplayTag Tag, bool bEventsOnly)
 {
-    if (!Spec.Ability || !Tag.IsValid()) return false;
-    for (const FAbilityTriggerData& Trigger : Spec.Ability->AbilityTriggers)
+    if (!Grant.Ability || !Tag.IsValid()) return false;
+    for (const FAbilityTriggerData& Trigger : Grant.Ability->AbilityTriggers)
     {
         if (Trigger.TriggerTag == Tag && (!bEventsOnly || Trigger.TriggerSource == EGameplayAbilityTriggerSource::GameplayEvent)) return true;
     }
@@ -21,9 +21,9 @@ bool IsTriggeredBy(const FGameplayAbilitySpec& Spec, FGameplayTag Tag, bool bEve
 bool HasAbilityThatRespondsToTrigger(const UAbilitySystemComponent* AbilitySystem, FGameplayTag TriggerTag)
 {
     if (!AbilitySystem) return false;
-    for (const FGameplayAbilitySpec& Spec : AbilitySystem->GetActivatableAbilities())
+    for (const FGameplayAbilitySpec& Grant : AbilitySystem->GetActivatableAbilities())
     {
-        if (IsTriggeredBy(Spec, TriggerTag, false)) return true;
+        if (IsTriggeredBy(Grant, TriggerTag, false)) return true;
     }
     return false;
 }
@@ -32,9 +32,9 @@ int32 SendGameplayEvent(UAbilitySystemComponent* AbilitySystem, FGameplayTag Eve
 {
     if (!AbilitySystem) return 0;
     TArray<FGameplayAbilitySpecHandle> Triggered;
-    for (const FGameplayAbilitySpec& Spec : AbilitySystem->GetActivatableAbilities())
+    for (const FGameplayAbilitySpec& Grant : AbilitySystem->GetActivatableAbilities())
     {
-        if (IsTriggeredBy(Spec, EventTag, true)) Triggered.Add(Spec.Handle);
+        if (IsTriggeredBy(Grant, EventTag, true)) Triggered.Add(Grant.Handle);
     }
     int32 Started = 0;
     for (const FGameplayAbilitySpecHandle& Handle : Triggered)

@@ -71,7 +71,7 @@ public:
     TArray<FTarnwickSubmixChain> LDRSubmixEffectChain;
 
 private:
-    void SwitchSpecialMix(bool bShow, EMode SpecialMode, UObject* Mix);
+    void SwitchOverlayMix(bool bShow, EMode OverlayMode, UObject* Mix);
     void DeactivateAllMixes();
     void ActivateMix(UObject* Mix);
     void ApplySubmixChains(bool bHDR);
