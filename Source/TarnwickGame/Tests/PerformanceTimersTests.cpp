@@ -1,0 +1,125 @@
+#include "Logging/LogCapture.h"
+#include "Performance/TarnwickPerformanceDebugMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Timers on a hand-driven clock (seconds).
+class FPerformanceTimers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UTarnwickPerformanceDebugMenu::ClearAllTimers();
+        UTarnwickPerformanceDebugMenu::Clock = [this] { return Now; };
+    }
+    void TearDown() override
+    {
+        UTarnwickPerformanceDebugMenu::Clock = nullptr;
+        UTarnwickPerformanceDebugMenu::AddOnScreenDebugMessage = nullptr;
+        UTarnwickPerformanceDebugMenu::ClearAllTimers();
+    }
+    // Starts and stops a timer that runs for Milliseconds.
+    double Time(const TCHAR* Name, const TCHAR* Category, double Milliseconds)
+    {
+        UTarnwickPerformanceDebugMenu::TryStartTimer(Name, Category);
+        Now += Milliseconds / 1000.0;
+        return UTarnwickPerformanceDebugMenu::TryStopTimer(Name, Category);
+    }
+
+    double Now = 100.0;
+};
+}
+
+TEST_F(FPerformanceTimers, StopReturnsTheDurationAndUnknownTimersGiveZero)
+{
+    EXPECT_EQ(UTarnwickPerformanceDebugMenu::TryStopTimer(TEXT("Never"), TEXT("Nav")), 0.0);
+    EXPECT_NEAR(Time(TEXT("Build"), TEXT("Nav"), 4.5), 4.5, 1e-6);
+    EXPECT_EQ(UTarnwickPerformanceDebugMenu::TryStopTimer(TEXT("Build"), TEXT("Other")), 0.0);
+    // The empty category is "No Category".
+    EXPECT_NEAR(Time(TEXT("Plain"), TEXT(""), 2.0), 2.0, 1e-6);
+    EXPECT_NEAR(UTarnwickPerformanceDebugMenu::TryStopTimer(TEXT("Plain"), TEXT("No Category")), 2.0, 1e-6);
+}
+
+TEST_F(FPerformanceTimers, TheAverageCountsTheLastThirtyResultsAndEachResultIsShownOnce)
+{
+    Time(TEXT("Tile"), TEXT("Nav"), 1000.0); // dropped once 30 newer results exist
+    for (int32 I = 0; I < 30; ++I) Time(TEXT("Tile"), TEXT("Nav"), 2.0);
+    TOptional<FString> Average = UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("Tile"), TEXT("Nav"), true);
+    ASSERT_TRUE(Average.IsSet());
+    EXPECT_EQ(*Average, TEXT("2.00"));
+    EXPECT_FALSE(UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("Tile"), TEXT("Nav"), false).IsSet());
+    Time(TEXT("Tile"), TEXT("Nav"), 3.25);
+    EXPECT_EQ(*UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("Tile"), TEXT("Nav"), false), TEXT("3.25"));
+    // Running timers show nothing.
+    UTarnwickPerformanceDebugMenu::TryStartTimer(TEXT("Tile"), TEXT("Nav"));
+    EXPECT_FALSE(UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("Tile"), TEXT("Nav"), false).IsSet());
+}
+
+TEST_F(FPerformanceTimers, ReportsGiveEveryTimerItsOwnScreenLineAcrossCategories)
+{
+    std::map<int32, FString> Screen;
+    UTarnwickPerformanceDebugMenu::AddOnScreenDebugMessage = [&](int32 Key, float, FColor, const FString& Text) { Screen[Key] = Text; };
+    // The first timers of two categories: their lines must not replace each other.
+    Time(TEXT("Analyse"), TEXT("Nav"), 1.5);
+    Time(TEXT("Spawn"), TEXT("Population"), 2.5);
+    Time(TEXT("Quiet"), TEXT("Population"), 9.0); // not reported
+    UTarnwickPerformanceDebugMenu::SetTimerReported(TEXT("Analyse"), true);
+    UTarnwickPerformanceDebugMenu::SetTimerReported(TEXT("Spawn"), true);
+    FLogCapture Capture;
+    UTarnwickPerformanceDebugMenu::ReportTimers(true, true, false);
+    EXPECT_EQ(Screen.size(), 2u);
+    EXPECT_EQ(Screen[5001], TEXT("Analyse 1.50 ms"));
+    EXPECT_EQ(Screen[5002], TEXT("Spawn 2.50 ms"));
+    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogPerformance")), ELogVerbosity::Display, TEXT("Spawn 2.50 ms")));
+    EXPECT_FALSE(Capture.Contains(TEXT("Quiet")));
+    // Nothing new: nothing reported again.
+    Screen.clear();
+    UTarnwickPerformanceDebugMenu::ReportTimers(true, true, false);
+    EXPECT_TRUE(Screen.empty());
+}
+
+TEST_F(FPerformanceTimers, TheFirstCategoryOfANameKeepsItsReportFlag)
+{
+    Time(TEXT("Shared"), TEXT("A"), 1.0);
+    Time(TEXT("Shared"), TEXT("B"), 2.0);
+    UTarnwickPerformanceDebugMenu::SetTimerReported(TEXT("Shared"), true);
+    FLogCapture Capture;
+    UTarnwickPerformanceDebugMenu::ReportTimers(false, true, false);
+    EXPECT_TRUE(Capture.Contains(TEXT("Shared 1.00 ms")));
+    EXPECT_FALSE(Capture.Contains(TEXT("Shared 2.00 ms")));
+}
+
+TEST(PerformanceTimersThreads, TimersOfManyThreadsAllCount)
+{
+    UTarnwickPerformanceDebugMenu::ClearAllTimers();
+    std::atomic<int64> Ticks{0};
+    UTarnwickPerformanceDebugMenu::Clock = [&Ticks] { return double(Ticks.fetch_add(1)) * 0.001; };
+    std::vector<std::thread> Threads;
+    for (int32 T = 0; T < 4; ++T)
+    {
+        Threads.emplace_back([T] {
+            const FName Name(*FString::Printf(TEXT("Worker%d"), T));
+            for (int32 I = 0; I < 200; ++I)
+            {
+                UTarnwickPerformanceDebugMenu::TryStartTimer(Name, TEXT("Workers"));
+                UTarnwickPerformanceDebugMenu::TryStopTimer(Name, TEXT("Workers"));
+            }
+        });
+    }
+    for (std::thread& Thread : Threads) Thread.join();
+    for (int32 T = 0; T < 4; ++T)
+    {
+        // Each worker's timer exists with a fresh result of its own.
+        EXPECT_TRUE(UTarnwickPerformanceDebugMenu::GetTimerText(FName(*FString::Printf(TEXT("Worker%d"), T)), TEXT("Workers")).IsSet()) << T;
+    }
+    UTarnwickPerformanceDebugMenu::Clock = nullptr;
+    UTarnwickPerformanceDebugMenu::ClearAllTimers();
+    EXPECT_EQ(UTarnwickPerformanceDebugMenu::TryStopTimer(TEXT("Worker0"), TEXT("Workers")), 0.0);
+}
