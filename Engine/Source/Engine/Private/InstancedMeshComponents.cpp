@@ -5,7 +5,7 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UStaticMesh);
-IMPLEMENT_CLASS(UInstancedStaticMeshComponent).Property("StaticMesh", &ThisClass::StaticMesh, CPF_Edit);
+IMPLEMENT_CLASS(UInstancedStaticMeshComponent);
 IMPLEMENT_CLASS(USplineComponent);
 
 int32 UInstancedStaticMeshComponent::AddInstance(const FTransform& InstanceTransform, bool bWorldSpace)

@@ -1,7 +1,6 @@
 #include "Components/StaticMeshComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(UStaticMesh);
 IMPLEMENT_CLASS(UStaticMeshComponent)
     .Property("StaticMesh", &ThisClass::StaticMesh, CPF_Edit)
     .Function("SetStaticMesh", &ThisClass::SetStaticMesh, FUNC_BlueprintCallable, {"NewMesh"});

@@ -1,12 +1,8 @@
 #pragma once
 
 #include "Components/PrimitiveComponent.h"
-
-// A static mesh asset, by name; nothing of its geometry is kept.
-class UStaticMesh : public UObject
-{
-    DECLARE_CLASS(UStaticMesh, UObject)
-};
+#include "Engine/StaticMesh.h"
+#include "UObject/ObjectPtr.h"
 
 // A component showing one static mesh. Nothing is drawn: the mesh set is kept for whoever checks it.
 class UStaticMeshComponent : public UPrimitiveComponent

@@ -3,7 +3,7 @@
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 
-// A mesh asset. Nothing draws here: a mesh is known by its path, which components that place it name.
+// A static mesh asset, known by its path (which components that place it name); nothing of its geometry is kept.
 class UStaticMesh : public UObject
 {
     DECLARE_CLASS(UStaticMesh, UObject)
