@@ -2,6 +2,7 @@
 
 #include "Character/RZ_CharacterBase.h"
 #include "Character/RZ_CharacterSpawningSubsystem.h"
+#include "Components/SceneComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"

@@ -8,6 +8,7 @@
 #include "Engine/NetTestSession.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/PlayerController.h"
+#include "GameplayTagsManager.h"
 #include "Settings/TarnwickTags.h"
 
 #include <functional>
