@@ -14,6 +14,7 @@
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
 #include "TarnwickGameLog.h"
+#include "UI/TarnwickHUD.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -145,6 +146,7 @@ void ATarnwickPlayerController::ClientGenericPlayerInitialization()
 void ATarnwickPlayerController::ClientGenericPlayerInitialization_Implementation()
 {
     if (!IsLocalController()) return;
+    if (ATarnwickHUD* GameHUD = Cast<ATarnwickHUD>(GetHUD())) GameHUD->ReinitializeForPlayer();
     ProcessEventWithArgs(this, TEXT("K2_GenericPlayerInitialization"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Customization/RZ_CustomizationTypes.h"
+#include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityTypes.h"
 #include "Data/Characters/Identity/RZ_TovelkAvatarRepresentation.h"
 #include "Internationalization/Text.h"
