@@ -106,7 +106,7 @@ void ATarnwickPlayerGnome::AttachPlayerIdentity()
     {
         Identities->FinalizeIdentityLibrary();
     }
-    URZ_PlayerIdentityComponent::FindOrAddTo(*Player)->RequestAttachmentRefresh();
+    URZ_PlayerIdentityComponent::FindOrAddTo(*Player)->RefreshAttachment();
 }
 
 FString ATarnwickPlayerGnome::DescribeFirstPlayerGnome(const UWorld* World)
