@@ -1,0 +1,173 @@
+#include "Async/TaskGraphInterfaces.h"
+#include "Character/RZ_PlayerSpawnComponent.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "Game/TarnwickFrameworkComponents.h"
+#include "Game/TarnwickGameMode.h"
+#include "Game/TarnwickGameState.h"
+#include "GameFlow/RZ_GameFlowTasks.h"
+#include "GameFramework/PlayerController.h"
+#include "UObject/ReflectionBuilder.h"
+#include "Misc/Paths.h"
+#include "Misc/QueuedThreadPool.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSessionComponent.h"
+#include "RZ_SaveSubsystem.h"
+#include "Save/RZ_GameSaveLoadObject.h"
+#include "World/RZ_WorldLifecycleSubsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+class ATwGameFlowTasksGameMode : public ATarnwickGameMode
+{
+    DECLARE_CLASS(ATwGameFlowTasksGameMode, ATarnwickGameMode)
+
+public:
+    ATwGameFlowTasksGameMode() { GameStateClass = ATarnwickGameState::StaticClass(); }
+};
+IMPLEMENT_CLASS(ATwGameFlowTasksGameMode);
+
+namespace
+{
+// A standalone game whose saves go to a fresh folder; the game's mode, state and one local player.
+struct FGameFlowTasksTest : ::testing::Test
+{
+    FEngineLoop Loop;
+    UWorld* World = nullptr;
+    std::string SavedFolder;
+    FString PreviousSaved;
+    URZ_SaveLoadObject* PreviousOutermost = nullptr;
+    int32 Finished = 0;
+
+    void SetUp() override
+    {
+        char Template[] = "/tmp/tarnwick-gameflow-XXXXXX";
+        const char* Made = mkdtemp(Template);
+        ASSERT_NE(Made, nullptr);
+        SavedFolder = Made;
+        PreviousSaved = FPaths::ProjectSavedDir();
+        FPaths::SetProjectSavedDir(FString(SavedFolder.c_str()) + TEXT("/"));
+        FEngineLoop::FInitParams Params;
+        Params.GameModeClass = ATwGameFlowTasksGameMode::StaticClass();
+        ASSERT_TRUE(Loop.Init(Params));
+        World = Loop.GetWorld();
+        PreviousOutermost = URZ_SaveSubsystem::Get()->GetOutermostSaveObject();
+    }
+    void TearDown() override
+    {
+        URZ_LoadGame_Task::StartAutoSaveLink() = nullptr;
+        if (URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get()) Saves->SetOutermostSaveObject(PreviousOutermost);
+        Loop.Exit();
+        FPaths::SetProjectSavedDir(PreviousSaved);
+        std::error_code Error;
+        std::filesystem::remove_all(SavedFolder, Error);
+    }
+    template <typename T>
+    T* Start()
+    {
+        T* Task = NewObject<T>(World);
+        Task->OnTaskFinishedDelegate.BindLambda([this](URZ_Task*) { ++Finished; });
+        Task->OnStartTask();
+        return Task;
+    }
+    static void SettleSaves()
+    {
+        GThreadPool->WaitForIdle();
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    }
+};
+}
+
+TEST_F(FGameFlowTasksTest, TheLoadGameTaskLoadsTheWorldSaveThenStagesAFreshSaveAndStartsAutosave)
+{
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    FRZ_WorldInfo Info;
+    Info.Name = TEXT("Mossbank");
+    Info.Seed = 77;
+    URZ_WorldLifecycleSubsystem::Get(Loop.GetGameInstance())->SetWorldInfo(Info);
+    URZ_GameSaveLoadObject* WorldSave = NewObject<URZ_GameSaveLoadObject>(Saves);
+    WorldSave->Initialize(World, TEXT("World"), nullptr, TEXT("Mossbank"));
+    WorldSave->Save();
+    SettleSaves();
+    ASSERT_TRUE(WorldSave->ExistsOnDisk());
+    Saves->SetOutermostSaveObject(WorldSave);
+
+    bool bLoadedWhenStagingStarted = false;
+    FString StagingPath;
+    const FDelegateHandle Started = Saves->OnSaveStarted.AddLambda([&](const FString& Path) {
+        StagingPath = Path;
+        bLoadedWhenStagingStarted = WorldSave->HasLoadCompleted();
+    });
+    float Interval = 0.0f;
+    FString FileName;
+    int32 Kept = 0;
+    URZ_LoadGame_Task::StartAutoSaveLink() = [&](URZ_AutoSaveComponent& AutoSave, float InInterval, const FString& InName, int32 InKept) {
+        EXPECT_EQ(&AutoSave, World->GetAuthGameMode<ATarnwickGameMode>()->AutoSaveComponent.Get());
+        Interval = InInterval;
+        FileName = InName;
+        Kept = InKept;
+    };
+
+    Start<URZ_LoadGame_Task>();
+    Saves->OnSaveStarted.Remove(Started);
+    EXPECT_EQ(Finished, 1);
+    EXPECT_TRUE(WorldSave->DidLoadSucceed()) << "the world's save was loaded";
+    EXPECT_TRUE(bLoadedWhenStagingStarted) << "the staging save starts only after the load completed";
+    URZ_SaveLoadObject* Staging = Saves->GetOutermostSaveObject();
+    ASSERT_NE(Staging, nullptr);
+    EXPECT_NE(Staging, WorldSave);
+    EXPECT_TRUE(Staging->IsA<URZ_GameSaveLoadObject>());
+    EXPECT_TRUE(StagingPath.Contains(TEXT("Staging"))) << *StagingPath;
+    EXPECT_TRUE(StagingPath.Contains(TEXT("StagingSave"))) << *StagingPath;
+    SettleSaves();
+    EXPECT_TRUE(Staging->ExistsOnDisk());
+    EXPECT_FLOAT_EQ(Interval, 150.0f);
+    EXPECT_EQ(FileName, TEXT("AutoSave"));
+    EXPECT_EQ(Kept, 3);
+    const ATarnwickGameState* GameState = World->GetGameState<ATarnwickGameState>();
+    ASSERT_NE(GameState, nullptr);
+    ASSERT_NE(GameState->SaveSessionComponent, nullptr);
+    EXPECT_EQ(GameState->SaveSessionComponent->GetSessionID(), TEXT("Mossbank"));
+}
+
+TEST_F(FGameFlowTasksTest, OnAClientTheLoadGameTaskOnlyFinishes)
+{
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    URZ_SaveLoadObject* Before = Saves->GetOutermostSaveObject();
+    bool bStarted = false;
+    URZ_LoadGame_Task::StartAutoSaveLink() = [&](URZ_AutoSaveComponent&, float, const FString&, int32) { bStarted = true; };
+    World->SetNetMode(NM_Client);
+    Start<URZ_LoadGame_Task>();
+    World->SetNetMode(NM_Standalone);
+    EXPECT_EQ(Finished, 1);
+    EXPECT_EQ(Saves->GetOutermostSaveObject(), Before) << "no staging save on a client";
+    EXPECT_FALSE(bStarted);
+}
+
+TEST_F(FGameFlowTasksTest, TheSpawnPlayerTaskAsksTheLocalPlayersSpawnComponent)
+{
+    FString Error;
+    ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(Player, nullptr) << *Error;
+    APlayerController* Controller = Player->PlayerController;
+    ASSERT_NE(Controller, nullptr);
+    // Without a spawn component the task only finishes.
+    Start<URZ_SpawnPlayerCharacter_Task>();
+    EXPECT_EQ(Finished, 1);
+
+    URZ_PlayerSpawnComponent* Spawn = NewObject<URZ_PlayerSpawnComponent>(Controller, FName("PlayerSpawn"));
+    Controller->AddOwnedComponent(Spawn);
+    Spawn->RegisterComponent();
+    // A component asked before the player state exists waits for it.
+    Controller->PlayerState = nullptr;
+    EXPECT_FALSE(Spawn->IsSpawnInProgress());
+    Start<URZ_SpawnPlayerCharacter_Task>();
+    EXPECT_TRUE(Spawn->IsSpawnInProgress()) << "the component was asked";
+    EXPECT_EQ(Finished, 2);
+}
