@@ -10,7 +10,9 @@
 #include "GameFlow/RZ_GameFlowTasks.h"
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
+#include "Logging/LogCapture.h"
 #include "Misc/Paths.h"
+#include "TaskSystem/TarnwickWorldGenerationConsoleVariables.h"
 #include "Misc/QueuedThreadPool.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSessionComponent.h"
@@ -170,4 +172,25 @@ TEST_F(FGameFlowTasksTest, TheSpawnPlayerTaskAsksTheLocalPlayersSpawnComponent)
     Start<URZ_SpawnPlayerCharacter_Task>();
     EXPECT_TRUE(Spawn->IsSpawnInProgress()) << "the component was asked";
     EXPECT_EQ(Finished, 2);
+}
+
+TEST_F(FGameFlowTasksTest, TheLocationWaitFinishesOnTheFirstPollWithNothingPendingOrAtOnceWhenSkipped)
+{
+    FLogCapture Log;
+    TarnwickWorldGenCVars::WaitForLocationsMode.AsVariable()->Set(1, ECVF_SetByCode);
+    Start<URZ_WaitForLocations_Task>();
+    // Back to the default as if never set.
+    IConsoleVariable* Mode = TarnwickWorldGenCVars::WaitForLocationsMode.AsVariable();
+    Mode->SetFlags(Mode->GetFlags() & ~ECVF_SetByMask);
+    Mode->Set(0, ECVF_SetByConstructor);
+    Mode->SetFlags(Mode->GetFlags() & ~ECVF_SetByMask);
+    EXPECT_EQ(Finished, 1) << "skipped at once";
+    EXPECT_TRUE(Log.Contains(TEXT("Wait For Locations skipped (tw.Tasks.WaitForLocations.Mode=1); 0 generation levels still loading.")));
+
+    Start<URZ_WaitForLocations_Task>();
+    EXPECT_EQ(Finished, 1) << "the wait polls from the next frame on";
+    EXPECT_TRUE(Log.Contains(TEXT("Wait For Locations: waiting for 0 generation levels.")));
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(Finished, 2);
+    EXPECT_TRUE(Log.Contains(TEXT("Wait For Locations: every generation level shown after")));
 }

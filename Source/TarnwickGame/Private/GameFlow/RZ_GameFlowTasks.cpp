@@ -12,7 +12,12 @@
 #include "RZ_SaveSubsystem.h"
 #include "Save/RZ_GameSaveLoadObject.h"
 #include "TarnwickGameLog.h"
+#include "Debug/RZ_GenerationMemory.h"
+#include "RZ_LocationsWorldSubsystem.h"
+#include "TaskSystem/TarnwickWorldGenerationConsoleVariables.h"
+#include "TimerManager.h"
 #include "UObject/ReflectionBuilder.h"
+#include "Voxel/RZ_VoxelTerrainProbe.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
 IMPLEMENT_CLASS(URZ_LoadGame_Task)
@@ -20,6 +25,8 @@ IMPLEMENT_CLASS(URZ_LoadGame_Task)
     .Property("AutoSaveFileName", &ThisClass::AutoSaveFileName, CPF_Edit)
     .Property("MaxAutoSaves", &ThisClass::MaxAutoSaves, CPF_Edit);
 IMPLEMENT_CLASS(URZ_SpawnPlayerCharacter_Task);
+IMPLEMENT_CLASS(URZ_WaitForLocations_Task)
+    .Property("PinLegacyLocations", &ThisClass::PinLegacyLocations, CPF_Edit);
 
 TFunction<void(URZ_AutoSaveComponent&, float, const FString&, int32)>& URZ_LoadGame_Task::StartAutoSaveLink()
 {
@@ -82,5 +89,77 @@ void URZ_SpawnPlayerCharacter_Task::OnStartTask()
             Spawn->SpawnPlayerCharacter();
         }
     }
+    FinishTask();
+}
+
+URZ_WaitForLocations_Task::URZ_WaitForLocations_Task()
+{
+    OptionalTaskName = FName(TEXT("Wait For Locations"));
+}
+
+void URZ_WaitForLocations_Task::OnStartTask()
+{
+    UWorld* World = GetWorld();
+    URZ_LocationsWorldSubsystem* Locations = World ? URZ_LocationsWorldSubsystem::Get(World) : nullptr;
+    if (!Locations)
+    {
+        UE_LOG(LogTarnwick, Warning, TEXT("Wait For Locations: no locations subsystem, nothing to wait for."));
+        FinishTask();
+        return;
+    }
+    if (TarnwickWorldGenCVars::WaitForLocationsMode.GetValueOnGameThread() == 1)
+    {
+        UE_LOG(LogTarnwick, Log, TEXT("Wait For Locations skipped (tw.Tasks.WaitForLocations.Mode=1); %d generation levels still loading."),
+               Locations->GetPendingGenerationLoadCount());
+        FinishTask();
+        return;
+    }
+    if (PinLegacyLocations)
+    {
+        UE_LOG(LogTarnwick, Display, TEXT("Wait For Locations: pinned %d legacy locations until the End stage."), Locations->PinLegacyLocations());
+    }
+    UE_LOG(LogTarnwick, Display, TEXT("Wait For Locations: waiting for %d generation levels."), Locations->GetPendingGenerationLoadCount());
+    int32 Records = 0;
+    const uint32 Crc = Locations->ComputePlacementCrc(Records);
+    UE_LOG(LogTarnwick, Display, TEXT("Wait For Locations: %d records placed, placement CRC %08X."), Records, Crc);
+    RZ_GenerationMemory::LogMemoryLine(TEXT("Wait For Locations start"));
+    WaitStartTime = LastLogTime = World->GetTimeSeconds();
+    ScheduleNextPoll();
+}
+
+void URZ_WaitForLocations_Task::ScheduleNextPoll()
+{
+    if (UWorld* World = GetWorld()) World->GetTimerManager().SetTimerForNextTick(this, &ThisClass::Poll);
+}
+
+void URZ_WaitForLocations_Task::Poll()
+{
+    UWorld* World = GetWorld();
+    URZ_LocationsWorldSubsystem* Locations = World ? URZ_LocationsWorldSubsystem::Get(World) : nullptr;
+    const int32 Pending = Locations ? Locations->GetPendingGenerationLoadCount() : 0;
+    const double Now = World ? World->GetTimeSeconds() : WaitStartTime;
+    const double Waited = Now - WaitStartTime;
+    if (Pending > 0)
+    {
+        const float Timeout = TarnwickWorldGenCVars::WaitForLocationsTimeoutSeconds.GetValueOnGameThread();
+        if (Timeout > 0.0f && Waited >= Timeout)
+        {
+            UE_LOG(LogTarnwick, Error, TEXT("Wait For Locations: %d generation levels still not shown after %.1f s; world generation continues without them."),
+                   Pending, Waited);
+            FinishTask();
+            return;
+        }
+        const float Interval = TarnwickWorldGenCVars::WaitForLocationsLogIntervalSeconds.GetValueOnGameThread();
+        if (Interval > 0.0f && Now - LastLogTime >= Interval)
+        {
+            LastLogTime = Now;
+            UE_LOG(LogTarnwick, Log, TEXT("Wait For Locations: %d generation levels still loading (%.1f s)."), Pending, Waited);
+        }
+        ScheduleNextPoll();
+        return;
+    }
+    UE_LOG(LogTarnwick, Display, TEXT("Wait For Locations: every generation level shown after %.1f s."), Waited);
+    RZ_GenerationMemory::LogMemoryLine(TEXT("Wait For Locations end"));
+    if (World) URZ_VoxelTerrainProbe::Run(World, TEXT("after Wait For Locations"));
     FinishTask();
 }

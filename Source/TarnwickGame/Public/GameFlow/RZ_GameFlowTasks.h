@@ -39,3 +39,26 @@ public:
 
     void OnStartTask() override;
 };
+
+// Waits until every placed location's generation level is shown, polling once per frame
+// ("tw.Tasks.WaitForLocations.Mode" 1 skips the wait). A wait longer than
+// "tw.Tasks.WaitForLocations.TimeoutSeconds" (0: no limit) logs an error and lets world creation go
+// on without the missing levels. Legacy locations stay pinned until the End stage lets them go.
+class URZ_WaitForLocations_Task : public URZ_Task
+{
+    DECLARE_CLASS(URZ_WaitForLocations_Task, URZ_Task)
+
+public:
+    URZ_WaitForLocations_Task();
+
+    void OnStartTask() override;
+
+    bool PinLegacyLocations = true;
+    // World seconds when the wait began and when it last logged.
+    double WaitStartTime = 0.0;
+    double LastLogTime = 0.0;
+
+private:
+    void Poll();
+    void ScheduleNextPoll();
+};
