@@ -2,6 +2,7 @@
 #include "Character/RZ_PlayerSpawnComponent.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
+#include "Engine/LevelStreamingDynamic.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "Game/TarnwickFrameworkComponents.h"
@@ -193,4 +194,17 @@ TEST_F(FGameFlowTasksTest, TheLocationWaitFinishesOnTheFirstPollWithNothingPendi
     Loop.Tick(1.0f / 30.0f);
     EXPECT_EQ(Finished, 2);
     EXPECT_TRUE(Log.Contains(TEXT("Wait For Locations: every generation level shown after")));
+}
+
+TEST_F(FGameFlowTasksTest, TheLevelStreamingWaitReturnsWithTheRequestedLevelShown)
+{
+    bool bOk = false;
+    ULevelStreamingDynamic* Level = ULevelStreamingDynamic::LoadLevelInstance(World, TEXT("/Game/Locations/Campsite/Campsite_Gen"), FVector::ZeroVector,
+                                                                              FRotator::ZeroRotator, bOk);
+    ASSERT_TRUE(bOk);
+    ASSERT_NE(Level, nullptr);
+    ASSERT_FALSE(Level->IsLevelVisible());
+    Start<URZ_WaitForLevelStreaming_Task>();
+    EXPECT_EQ(Finished, 1) << "within its start";
+    EXPECT_TRUE(Level->IsLevelVisible()) << "the game thread was held until the level was shown";
 }

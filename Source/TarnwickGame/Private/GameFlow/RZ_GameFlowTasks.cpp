@@ -13,6 +13,7 @@
 #include "Save/RZ_GameSaveLoadObject.h"
 #include "TarnwickGameLog.h"
 #include "Debug/RZ_GenerationMemory.h"
+#include "Engine/LevelStreaming.h"
 #include "RZ_LocationsWorldSubsystem.h"
 #include "TaskSystem/TarnwickWorldGenerationConsoleVariables.h"
 #include "TimerManager.h"
@@ -25,6 +26,7 @@ IMPLEMENT_CLASS(URZ_LoadGame_Task)
     .Property("AutoSaveFileName", &ThisClass::AutoSaveFileName, CPF_Edit)
     .Property("MaxAutoSaves", &ThisClass::MaxAutoSaves, CPF_Edit);
 IMPLEMENT_CLASS(URZ_SpawnPlayerCharacter_Task);
+IMPLEMENT_CLASS(URZ_WaitForLevelStreaming_Task);
 IMPLEMENT_CLASS(URZ_WaitForLocations_Task)
     .Property("PinLegacyLocations", &ThisClass::PinLegacyLocations, CPF_Edit);
 
@@ -161,5 +163,46 @@ void URZ_WaitForLocations_Task::Poll()
     UE_LOG(LogTarnwick, Display, TEXT("Wait For Locations: every generation level shown after %.1f s."), Waited);
     RZ_GenerationMemory::LogMemoryLine(TEXT("Wait For Locations end"));
     if (World) URZ_VoxelTerrainProbe::Run(World, TEXT("after Wait For Locations"));
+    FinishTask();
+}
+
+namespace
+{
+// Whether the level is where it was asked to be.
+bool IsStreamingLevelSettled(const ULevelStreaming* Level)
+{
+    if (!IsValid(Level)) return true;
+    const bool bWantLoaded = Level->ShouldBeLoaded() && !Level->GetIsRequestingUnloadAndRemoval();
+    const bool bWantVisible = bWantLoaded && Level->GetShouldBeVisibleFlag();
+    return Level->IsLevelLoaded() == bWantLoaded && Level->IsLevelVisible() == bWantVisible;
+}
+
+int32 CountUnsettledStreamingLevels(const UWorld& World)
+{
+    int32 Count = 0;
+    for (const ULevelStreaming* Level : World.GetStreamingLevels())
+    {
+        if (!IsStreamingLevelSettled(Level)) ++Count;
+    }
+    return Count;
+}
+}
+
+void URZ_WaitForLevelStreaming_Task::OnStartTask()
+{
+    if (UWorld* World = GetWorld())
+    {
+        int32 Passes = 0;
+        while (CountUnsettledStreamingLevels(*World) > 0 && Passes < MaxStreamingPasses)
+        {
+            World->UpdateLevelStreaming();
+            ++Passes;
+        }
+        if (const int32 Unsettled = CountUnsettledStreamingLevels(*World); Unsettled > 0)
+        {
+            UE_LOG(LogTarnwick, Warning, TEXT("URZ_WaitForLevelStreaming_Task: %d streaming levels did not reach their state after %d updates."),
+                   Unsettled, Passes);
+        }
+    }
     FinishTask();
 }

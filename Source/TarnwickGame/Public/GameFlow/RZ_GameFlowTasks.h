@@ -62,3 +62,18 @@ private:
     void Poll();
     void ScheduleNextPoll();
 };
+
+// Holds the game thread until every streaming level of the world has reached the state it asks
+// for (loaded, shown, or gone), then finishes. A level that cannot get there does not hold it for
+// more than MaxStreamingPasses updates.
+class URZ_WaitForLevelStreaming_Task : public URZ_Task
+{
+    DECLARE_CLASS(URZ_WaitForLevelStreaming_Task, URZ_Task)
+
+public:
+    static constexpr int32 MaxStreamingPasses = 32;
+
+    URZ_WaitForLevelStreaming_Task() = default;
+
+    void OnStartTask() override;
+};
