@@ -1,5 +1,8 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Character/RZ_PlayerSpawnComponent.h"
+#include "CharacterTestTypes.h"
+#include "Player/RZ_CustomizationScreenComponent.h"
+#include "Player/TarnwickPlayerController.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LevelStreamingDynamic.h"
@@ -207,4 +210,38 @@ TEST_F(FGameFlowTasksTest, TheLevelStreamingWaitReturnsWithTheRequestedLevelShow
     Start<URZ_WaitForLevelStreaming_Task>();
     EXPECT_EQ(Finished, 1) << "within its start";
     EXPECT_TRUE(Level->IsLevelVisible()) << "the game thread was held until the level was shown";
+}
+
+TEST_F(FGameFlowTasksTest, ANewPlayersCustomizationOpensOnceTheControllerHoldsACharacter)
+{
+    FString Error;
+    ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(Player, nullptr) << *Error;
+    ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(Player->PlayerController);
+    ASSERT_NE(Controller, nullptr);
+    ASSERT_NE(Controller->CustomizationScreenComponent, nullptr);
+    if (APawn* Start = Controller->GetPawn())
+    {
+        Controller->UnPossess();
+        Start->Destroy();
+    }
+
+    Start<URZ_StartCustomization_Task>();
+    EXPECT_EQ(Finished, 0) << "waits for a character";
+    APawn* Plain = World->SpawnActor<APawn>();
+    Controller->Possess(Plain);
+    EXPECT_EQ(Finished, 0) << "a plain pawn is no character";
+    EXPECT_FALSE(Controller->CustomizationScreenComponent->IsScreenOpen());
+
+    ACharacterTestGnome* Gnome = World->SpawnActor<ACharacterTestGnome>();
+    ASSERT_NE(Gnome, nullptr);
+    Controller->Possess(Gnome);
+    EXPECT_EQ(Finished, 1);
+    EXPECT_TRUE(Gnome->IsHidden()) << "the gnome is hidden behind the screen";
+    EXPECT_TRUE(Controller->CustomizationScreenComponent->IsScreenOpen());
+
+    Controller->CustomizationScreenComponent->CloseCustomizationScreen();
+    Controller->Possess(World->SpawnActor<ACharacterTestGnome>());
+    EXPECT_EQ(Finished, 1) << "the task let go of the controller";
+    EXPECT_FALSE(Controller->CustomizationScreenComponent->IsScreenOpen());
 }

@@ -12,7 +12,11 @@
 #include "RZ_SaveSubsystem.h"
 #include "Save/RZ_GameSaveLoadObject.h"
 #include "TarnwickGameLog.h"
+#include "Character/RZ_CharacterBase.h"
 #include "Debug/RZ_GenerationMemory.h"
+#include "FunctionLibraries/RZ_SaveFunctionLibrary.h"
+#include "Player/RZ_CustomizationScreenComponent.h"
+#include "Player/TarnwickPlayerController.h"
 #include "Engine/LevelStreaming.h"
 #include "RZ_LocationsWorldSubsystem.h"
 #include "TaskSystem/TarnwickWorldGenerationConsoleVariables.h"
@@ -27,6 +31,7 @@ IMPLEMENT_CLASS(URZ_LoadGame_Task)
     .Property("MaxAutoSaves", &ThisClass::MaxAutoSaves, CPF_Edit);
 IMPLEMENT_CLASS(URZ_SpawnPlayerCharacter_Task);
 IMPLEMENT_CLASS(URZ_WaitForLevelStreaming_Task);
+IMPLEMENT_CLASS(URZ_StartCustomization_Task);
 IMPLEMENT_CLASS(URZ_WaitForLocations_Task)
     .Property("PinLegacyLocations", &ThisClass::PinLegacyLocations, CPF_Edit);
 
@@ -203,6 +208,40 @@ void URZ_WaitForLevelStreaming_Task::OnStartTask()
             UE_LOG(LogTarnwick, Warning, TEXT("URZ_WaitForLevelStreaming_Task: %d streaming levels did not reach their state after %d updates."),
                    Unsettled, Passes);
         }
+    }
+    FinishTask();
+}
+
+void URZ_StartCustomization_Task::OnStartTask()
+{
+    const UWorld* World = GetWorld();
+    const UGameInstance* GameInstance = World && World->GetNetMode() != NM_DedicatedServer ? World->GetGameInstance() : nullptr;
+    ATarnwickPlayerController* Controller = GameInstance ? Cast<ATarnwickPlayerController>(GameInstance->GetFirstLocalPlayerController(World)) : nullptr;
+    if (!IsValid(Controller) || URZ_SaveFunctionLibrary::IsLocalPlayerInitialized(Controller))
+    {
+        FinishTask();
+        return;
+    }
+    BoundController = Controller;
+    PawnChangedHandle = Controller->OnPossessedPawnChanged.AddUObject(this, &ThisClass::OnPossessedPawnChanged);
+    OnPossessedPawnChanged(nullptr, Controller->GetPawn());
+}
+
+void URZ_StartCustomization_Task::OnPossessedPawnChanged(APawn* OldPawn, APawn* NewPawn)
+{
+    ARZ_CharacterBase* Character = Cast<ARZ_CharacterBase>(NewPawn);
+    if (!IsValid(Character)) return;
+    Character->Server_SetCharacterHiddenInGame(true);
+    if (ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(Character->GetController()); IsValid(Controller))
+    {
+        if (ATarnwickPlayerController* Bound = Cast<ATarnwickPlayerController>(BoundController.Get())) Bound->OnPossessedPawnChanged.Remove(PawnChangedHandle);
+        PawnChangedHandle.Reset();
+        BoundController.Reset();
+        if (URZ_CustomizationScreenComponent* Screen = Controller->FindComponentByClass<URZ_CustomizationScreenComponent>())
+        {
+            Screen->OpenCustomizationScreenForPlayer();
+        }
+        URZ_SaveFunctionLibrary::MarkLocalPlayerInitialized(Controller);
     }
     FinishTask();
 }

@@ -4,6 +4,8 @@
 #include "RZ_Task.h"
 #include "Templates/Function.h"
 
+class APawn;
+class APlayerController;
 class URZ_AutoSaveComponent;
 
 // Loads the world's save and starts a fresh staging save (server game worlds only): the save
@@ -76,4 +78,22 @@ public:
     URZ_WaitForLevelStreaming_Task() = default;
 
     void OnStartTask() override;
+};
+
+// Opens the customization screen for a new local player (not initialized yet) once the controller
+// possesses a character: the character is hidden, the screen opened and the player marked
+// initialized. A returning player, or no local player, finishes at once.
+class URZ_StartCustomization_Task : public URZ_Task
+{
+    DECLARE_CLASS(URZ_StartCustomization_Task, URZ_Task)
+
+public:
+    URZ_StartCustomization_Task() = default;
+
+    void OnStartTask() override;
+    void OnPossessedPawnChanged(APawn* OldPawn, APawn* NewPawn);
+
+private:
+    TWeakObjectPtr<APlayerController> BoundController;
+    FDelegateHandle PawnChangedHandle;
 };
