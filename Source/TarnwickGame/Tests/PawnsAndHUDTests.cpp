@@ -9,7 +9,7 @@
 #include "GameFramework/PlayerState.h"
 #include "Player/RZ_LoadingPawn.h"
 #include "Player/TarnwickPlayerController.h"
-#include "Player/TarnwickSpectatorPawn.h"
+#include "Player/TarnwickViewerPawn.h"
 #include "UI/TarnwickGameUIManagerSubsystem.h"
 #include "UI/TarnwickHUD.h"
 #include "UObject/ReflectionBuilder.h"
@@ -153,11 +153,11 @@ TEST_F(FPawnsTestGame, TheHUDInitializesOncePerPawnWithALayoutAndResetsBeforeARe
     EXPECT_EQ(HUD->Events, (std::vector<std::string>{"Initialize", "Reset", "Initialize"}));
 }
 
-TEST(TwSpectatorPawn, ReportsTheTagsContentGivesIt)
+TEST(TwViewerPawn, ReportsTheTagsContentGivesIt)
 {
     FEngineLoop Loop;
     ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
-    ATarnwickSpectatorPawn* Viewer = Loop.GetWorld()->SpawnActor<ATarnwickSpectatorPawn>();
+    ATarnwickViewerPawn* Viewer = Loop.GetWorld()->SpawnActor<ATarnwickViewerPawn>();
     ASSERT_NE(Viewer, nullptr);
     const FGameplayTag Tag = URZ_PlayerSpawnComponent::GetPlayerCharacterTag();
     Viewer->OwnedTags.AddTag(Tag);

@@ -1,19 +1,19 @@
-#include "Player/TarnwickSpectatorPawn.h"
+#include "Player/TarnwickViewerPawn.h"
 
 #include "RZ_LocationGenSource.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(ATarnwickSpectatorPawn)
+IMPLEMENT_CLASS(ATarnwickViewerPawn)
     .Implements<UGameplayTagAssetInterface, IGameplayTagAssetInterface>()
     .Property("LocationGenSource", &ThisClass::LocationGenSource, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("OwnedTags", &ThisClass::OwnedTags, CPF_Edit);
 
-ATarnwickSpectatorPawn::ATarnwickSpectatorPawn()
+ATarnwickViewerPawn::ATarnwickViewerPawn()
 {
     LocationGenSource = CreateDefaultSubobject<URZ_LocationGenSource>(TEXT("LocationGenSource"));
 }
 
-void ATarnwickSpectatorPawn::GetOwnedGameplayTags(FGameplayTagContainer& TagContainer) const
+void ATarnwickViewerPawn::GetOwnedGameplayTags(FGameplayTagContainer& TagContainer) const
 {
     TagContainer.AppendTags(OwnedTags);
 }

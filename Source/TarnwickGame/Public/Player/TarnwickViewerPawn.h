@@ -8,12 +8,12 @@
 class URZ_LocationGenSource;
 
 // The viewer's pawn: locations generate around it, and it reports the tags content gives it.
-class ATarnwickSpectatorPawn : public ADefaultPawn, public IGameplayTagAssetInterface
+class ATarnwickViewerPawn : public ADefaultPawn, public IGameplayTagAssetInterface
 {
-    DECLARE_CLASS(ATarnwickSpectatorPawn, ADefaultPawn)
+    DECLARE_CLASS(ATarnwickViewerPawn, ADefaultPawn)
 
 public:
-    ATarnwickSpectatorPawn();
+    ATarnwickViewerPawn();
 
     void GetOwnedGameplayTags(FGameplayTagContainer& TagContainer) const override;
 
