@@ -4,16 +4,20 @@
 #include "Character/TarnwickPlayerGnome.h"
 #include "Misc/App.h"
 #include "Modules/ModuleManager.h"
+#include "Player/RZ_PlayerIdentityComponent.h"
 
 void FTarnwickGameModule::StartupModule()
 {
     // Gnomes move with the gnome movement component (climbing, ziplines, parachute, slide, flight).
     ACharacter::SetMovementComponentClass(ATarnwickPlayerGnome::StaticClass(), URZ_DarerOroriCharacterMovementComponent::StaticClass());
+    // Player spawning reaches the identities through the controller's identity component.
+    URZ_PlayerIdentityComponent::BindPlayerSpawnLinks();
 }
 
 void FTarnwickGameModule::ShutdownModule()
 {
     ACharacter::SetMovementComponentClass(ATarnwickPlayerGnome::StaticClass(), nullptr);
+    URZ_PlayerIdentityComponent::UnbindPlayerSpawnLinks();
 }
 
 namespace

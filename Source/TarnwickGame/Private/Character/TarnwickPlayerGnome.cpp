@@ -17,6 +17,7 @@
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "GameFramework/PlayerController.h"
+#include "Player/RZ_PlayerIdentityComponent.h"
 #include "GameFramework/PlayerState.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -98,19 +99,15 @@ void ATarnwickPlayerGnome::PossessedBy(AController* NewController)
 
 void ATarnwickPlayerGnome::AttachPlayerIdentity()
 {
-    // Stands in for the player controller's identity component until it exists; the library is
-    // finalized here until the world's creation does it.
+    // The controller's identity component binds the identity (it is added here while content does
+    // not place it); the library is finalized here until the world's creation does it.
     APlayerController* Player = Cast<APlayerController>(GetController());
-    URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(this);
-    if (!Player || Player->GetPawn() != this || !HasAuthority() || !Identities) return;
-    if (!Identities->IsReady() && !Identities->FinalizeIdentityLibrary()) return;
-    URZ_TovelkIdentityRuntimeData* PlayerIdentity =
-        Identities->GetOrCreatePlayer(Player->GetPlayerState<APlayerState>(), URZ_TovelkIdentityRuntimeData::StaticClass());
-    if (!PlayerIdentity || !PlayerIdentity->TryBeginExistingAvatarRepresentation(Player, ERZ_TovelkWorldPlacement::Player, this)) return;
-    if (!PlayerIdentity->TovelkCustomization.HasAnyCustomization() && Customization)
+    if (!Player || Player->GetPawn() != this || !HasAuthority()) return;
+    if (URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(this); Identities && !Identities->IsReady())
     {
-        PlayerIdentity->TrySetCustomization(Customization->CopyBaseCustomizationDescriptor());
+        Identities->FinalizeIdentityLibrary();
     }
+    URZ_PlayerIdentityComponent::FindOrAddTo(*Player)->RefreshAttachment();
 }
 
 FString ATarnwickPlayerGnome::DescribeFirstPlayerGnome(const UWorld* World)

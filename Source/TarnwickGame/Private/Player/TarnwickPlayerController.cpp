@@ -5,6 +5,7 @@
 #include "GAS/TarnwickAbilitySystemComponent.h"
 #include "GameFramework/Pawn.h"
 #include "Misc/OutputDevice.h"
+#include "Player/RZ_CustomizationScreenComponent.h"
 #include "Player/RZ_PlayerCheatComponent.h"
 #include "Player/RZ_PlayerDialogueComponent.h"
 #include "Player/TarnwickCheatManager.h"
@@ -14,6 +15,7 @@
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
 #include "TarnwickGameLog.h"
+#include "UI/TarnwickHUD.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -22,6 +24,7 @@ IMPLEMENT_CLASS(ATarnwickPlayerController)
     .Property("DialogueComponent", &ThisClass::DialogueComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
         .Replicated(COND_None)
     .Property("CheatComponent", &ThisClass::CheatComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("CustomizationScreenComponent", &ThisClass::CustomizationScreenComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Event("ClientGenericPlayerInitialization", &ThisClass::ClientGenericPlayerInitialization_Implementation,
            FUNC_Net | FUNC_NetClient | FUNC_NetReliable)
     .Event("K2_GenericPlayerInitialization", &ThisClass::K2_GenericPlayerInitialization_Implementation, FUNC_BlueprintEvent)
@@ -41,6 +44,7 @@ ATarnwickPlayerController::ATarnwickPlayerController()
     LocationGenSource = CreateDefaultSubobject<URZ_LocationGenSource>(TEXT("LocationGenSource"));
     DialogueComponent = CreateDefaultSubobject<URZ_PlayerDialogueComponent>(TEXT("DialogueComponent"));
     CheatComponent = CreateDefaultSubobject<URZ_PlayerCheatComponent>(TEXT("CheatComponent"));
+    CustomizationScreenComponent = CreateDefaultSubobject<URZ_CustomizationScreenComponent>(TEXT("CustomizationScreenComponent"));
 }
 
 void ATarnwickPlayerController::BeginPlay()
@@ -145,6 +149,7 @@ void ATarnwickPlayerController::ClientGenericPlayerInitialization()
 void ATarnwickPlayerController::ClientGenericPlayerInitialization_Implementation()
 {
     if (!IsLocalController()) return;
+    if (ATarnwickHUD* GameHUD = Cast<ATarnwickHUD>(GetHUD())) GameHUD->ReinitializeForPlayer();
     ProcessEventWithArgs(this, TEXT("K2_GenericPlayerInitialization"));
 }
 

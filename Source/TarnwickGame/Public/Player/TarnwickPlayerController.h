@@ -7,6 +7,7 @@
 
 class APawn;
 class UTarnwickAbilitySystemComponent;
+class URZ_CustomizationScreenComponent;
 class URZ_LocationGenSource;
 class URZ_PlayerCheatComponent;
 class URZ_PlayerDialogueComponent;
@@ -72,6 +73,7 @@ public:
     TObjectPtr<URZ_LocationGenSource> LocationGenSource;
     TObjectPtr<URZ_PlayerDialogueComponent> DialogueComponent;
     TObjectPtr<URZ_PlayerCheatComponent> CheatComponent;
+    TObjectPtr<URZ_CustomizationScreenComponent> CustomizationScreenComponent;
 
     // Raised whenever the possessed pawn changes (on every machine that has this controller).
     FTarnwickOnPossessedPawnChanged OnPossessedPawnChanged;

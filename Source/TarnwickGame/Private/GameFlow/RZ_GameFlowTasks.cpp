@@ -1,0 +1,247 @@
+#include "GameFlow/RZ_GameFlowTasks.h"
+
+#include "Character/RZ_PlayerSpawnComponent.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "Game/TarnwickFrameworkComponents.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/PlayerController.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSessionComponent.h"
+#include "RZ_SaveSubsystem.h"
+#include "Save/RZ_GameSaveLoadObject.h"
+#include "TarnwickGameLog.h"
+#include "Character/RZ_CharacterBase.h"
+#include "Debug/RZ_GenerationMemory.h"
+#include "FunctionLibraries/RZ_SaveFunctionLibrary.h"
+#include "Player/RZ_CustomizationScreenComponent.h"
+#include "Player/TarnwickPlayerController.h"
+#include "Engine/LevelStreaming.h"
+#include "RZ_LocationsWorldSubsystem.h"
+#include "TaskSystem/TarnwickWorldGenerationConsoleVariables.h"
+#include "TimerManager.h"
+#include "UObject/ReflectionBuilder.h"
+#include "Voxel/RZ_VoxelTerrainProbe.h"
+#include "World/RZ_WorldLifecycleSubsystem.h"
+
+IMPLEMENT_CLASS(URZ_LoadGame_Task)
+    .Property("AutoSaveInterval", &ThisClass::AutoSaveInterval, CPF_Edit)
+    .Property("AutoSaveFileName", &ThisClass::AutoSaveFileName, CPF_Edit)
+    .Property("MaxAutoSaves", &ThisClass::MaxAutoSaves, CPF_Edit);
+IMPLEMENT_CLASS(URZ_SpawnPlayerCharacter_Task);
+IMPLEMENT_CLASS(URZ_WaitForLevelStreaming_Task);
+IMPLEMENT_CLASS(URZ_StartCustomization_Task);
+IMPLEMENT_CLASS(URZ_WaitForLocations_Task)
+    .Property("PinLegacyLocations", &ThisClass::PinLegacyLocations, CPF_Edit);
+
+TFunction<void(URZ_AutoSaveComponent&, float, const FString&, int32)>& URZ_LoadGame_Task::StartAutoSaveLink()
+{
+    static TFunction<void(URZ_AutoSaveComponent&, float, const FString&, int32)> Link;
+    return Link;
+}
+
+void URZ_LoadGame_Task::OnStartTask()
+{
+    UWorld* World = GetWorld();
+    if (!HasServerWorld() || !World->IsGameWorld())
+    {
+        FinishTask();
+        return;
+    }
+
+    UGameInstance* GameInstance = World->GetGameInstance();
+    const URZ_WorldLifecycleSubsystem* Lifecycle = GameInstance ? URZ_WorldLifecycleSubsystem::Get(GameInstance) : nullptr;
+    const AGameStateBase* GameState = World->GetGameState();
+    URZ_SaveSessionComponent* Session = GameState ? GameState->FindComponentByClass<URZ_SaveSessionComponent>() : nullptr;
+    if (Session && Lifecycle) Session->SetSessionID(Lifecycle->GetWorldInfo().Name);
+
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    if (Saves)
+    {
+        // The load runs to its end before the staging save is written, so the staging save holds
+        // what was loaded.
+        if (URZ_SaveLoadObject* Outermost = Saves->GetOutermostSaveObject(); IsValid(Outermost) && Outermost->ExistsOnDisk())
+        {
+            Outermost->Load();
+            if (!Outermost->HasLoadCompleted())
+            {
+                UE_LOG(LogTarnwick, Warning, TEXT("URZ_LoadGame_Task: the world save did not finish loading; staging from the world as it is."));
+            }
+        }
+        URZ_GameSaveLoadObject* Staging = NewObject<URZ_GameSaveLoadObject>(Saves);
+        Staging->Initialize(this, TEXT("StagingSave"), nullptr, TEXT("Staging"));
+        Staging->DeleteSaveFileFromDisk();
+        Staging->Save();
+        Saves->SetOutermostSaveObject(Staging);
+    }
+
+    const AGameModeBase* GameMode = World->GetAuthGameMode();
+    if (URZ_AutoSaveComponent* AutoSave = GameMode ? GameMode->FindComponentByClass<URZ_AutoSaveComponent>() : nullptr)
+    {
+        if (const auto& Start = StartAutoSaveLink()) Start(*AutoSave, AutoSaveInterval, AutoSaveFileName, MaxAutoSaves);
+    }
+    FinishTask();
+}
+
+void URZ_SpawnPlayerCharacter_Task::OnStartTask()
+{
+    const UWorld* World = GetWorld();
+    if (World && World->GetNetMode() != NM_DedicatedServer)
+    {
+        const UGameInstance* GameInstance = World->GetGameInstance();
+        APlayerController* Controller = GameInstance ? GameInstance->GetFirstLocalPlayerController(World) : nullptr;
+        if (URZ_PlayerSpawnComponent* Spawn = Controller ? Controller->FindComponentByClass<URZ_PlayerSpawnComponent>() : nullptr)
+        {
+            Spawn->SpawnPlayerCharacter();
+        }
+    }
+    FinishTask();
+}
+
+URZ_WaitForLocations_Task::URZ_WaitForLocations_Task()
+{
+    OptionalTaskName = FName(TEXT("Wait For Locations"));
+}
+
+void URZ_WaitForLocations_Task::OnStartTask()
+{
+    UWorld* World = GetWorld();
+    URZ_LocationsWorldSubsystem* Locations = World ? URZ_LocationsWorldSubsystem::Get(World) : nullptr;
+    if (!Locations)
+    {
+        UE_LOG(LogTarnwick, Warning, TEXT("Wait For Locations: no locations subsystem, nothing to wait for."));
+        FinishTask();
+        return;
+    }
+    if (TarnwickWorldGenCVars::WaitForLocationsMode.GetValueOnGameThread() == 1)
+    {
+        UE_LOG(LogTarnwick, Log, TEXT("Wait For Locations skipped (tw.Tasks.WaitForLocations.Mode=1); %d generation levels still loading."),
+               Locations->GetPendingGenerationLoadCount());
+        FinishTask();
+        return;
+    }
+    if (PinLegacyLocations)
+    {
+        UE_LOG(LogTarnwick, Display, TEXT("Wait For Locations: pinned %d legacy locations until the End stage."), Locations->PinLegacyLocations());
+    }
+    UE_LOG(LogTarnwick, Display, TEXT("Wait For Locations: waiting for %d generation levels."), Locations->GetPendingGenerationLoadCount());
+    int32 Records = 0;
+    const uint32 Crc = Locations->ComputePlacementCrc(Records);
+    UE_LOG(LogTarnwick, Display, TEXT("Wait For Locations: %d records placed, placement CRC %08X."), Records, Crc);
+    RZ_GenerationMemory::LogMemoryLine(TEXT("Wait For Locations start"));
+    WaitStartTime = LastLogTime = World->GetTimeSeconds();
+    ScheduleNextPoll();
+}
+
+void URZ_WaitForLocations_Task::ScheduleNextPoll()
+{
+    if (UWorld* World = GetWorld()) World->GetTimerManager().SetTimerForNextTick(this, &ThisClass::Poll);
+}
+
+void URZ_WaitForLocations_Task::Poll()
+{
+    UWorld* World = GetWorld();
+    URZ_LocationsWorldSubsystem* Locations = World ? URZ_LocationsWorldSubsystem::Get(World) : nullptr;
+    const int32 Pending = Locations ? Locations->GetPendingGenerationLoadCount() : 0;
+    const double Now = World ? World->GetTimeSeconds() : WaitStartTime;
+    const double Waited = Now - WaitStartTime;
+    if (Pending > 0)
+    {
+        const float Timeout = TarnwickWorldGenCVars::WaitForLocationsTimeoutSeconds.GetValueOnGameThread();
+        if (Timeout > 0.0f && Waited >= Timeout)
+        {
+            UE_LOG(LogTarnwick, Error, TEXT("Wait For Locations: %d generation levels still not shown after %.1f s; world generation continues without them."),
+                   Pending, Waited);
+            FinishTask();
+            return;
+        }
+        const float Interval = TarnwickWorldGenCVars::WaitForLocationsLogIntervalSeconds.GetValueOnGameThread();
+        if (Interval > 0.0f && Now - LastLogTime >= Interval)
+        {
+            LastLogTime = Now;
+            UE_LOG(LogTarnwick, Log, TEXT("Wait For Locations: %d generation levels still loading (%.1f s)."), Pending, Waited);
+        }
+        ScheduleNextPoll();
+        return;
+    }
+    UE_LOG(LogTarnwick, Display, TEXT("Wait For Locations: every generation level shown after %.1f s."), Waited);
+    RZ_GenerationMemory::LogMemoryLine(TEXT("Wait For Locations end"));
+    if (World) URZ_VoxelTerrainProbe::Run(World, TEXT("after Wait For Locations"));
+    FinishTask();
+}
+
+namespace
+{
+// Whether the level is where it was asked to be.
+bool IsStreamingLevelSettled(const ULevelStreaming* Level)
+{
+    if (!IsValid(Level)) return true;
+    const bool bWantLoaded = Level->ShouldBeLoaded() && !Level->GetIsRequestingUnloadAndRemoval();
+    const bool bWantVisible = bWantLoaded && Level->GetShouldBeVisibleFlag();
+    return Level->IsLevelLoaded() == bWantLoaded && Level->IsLevelVisible() == bWantVisible;
+}
+
+int32 CountUnsettledStreamingLevels(const UWorld& World)
+{
+    int32 Count = 0;
+    for (const ULevelStreaming* Level : World.GetStreamingLevels())
+    {
+        if (!IsStreamingLevelSettled(Level)) ++Count;
+    }
+    return Count;
+}
+}
+
+void URZ_WaitForLevelStreaming_Task::OnStartTask()
+{
+    if (UWorld* World = GetWorld())
+    {
+        int32 Passes = 0;
+        while (CountUnsettledStreamingLevels(*World) > 0 && Passes < MaxStreamingPasses)
+        {
+            World->UpdateLevelStreaming();
+            ++Passes;
+        }
+        if (const int32 Unsettled = CountUnsettledStreamingLevels(*World); Unsettled > 0)
+        {
+            UE_LOG(LogTarnwick, Warning, TEXT("URZ_WaitForLevelStreaming_Task: %d streaming levels did not reach their state after %d updates."),
+                   Unsettled, Passes);
+        }
+    }
+    FinishTask();
+}
+
+void URZ_StartCustomization_Task::OnStartTask()
+{
+    const UWorld* World = GetWorld();
+    const UGameInstance* GameInstance = World && World->GetNetMode() != NM_DedicatedServer ? World->GetGameInstance() : nullptr;
+    ATarnwickPlayerController* Controller = GameInstance ? Cast<ATarnwickPlayerController>(GameInstance->GetFirstLocalPlayerController(World)) : nullptr;
+    if (!IsValid(Controller) || URZ_SaveFunctionLibrary::IsLocalPlayerInitialized(Controller))
+    {
+        FinishTask();
+        return;
+    }
+    BoundController = Controller;
+    PawnChangedHandle = Controller->OnPossessedPawnChanged.AddUObject(this, &ThisClass::OnPossessedPawnChanged);
+    OnPossessedPawnChanged(nullptr, Controller->GetPawn());
+}
+
+void URZ_StartCustomization_Task::OnPossessedPawnChanged(APawn* OldPawn, APawn* NewPawn)
+{
+    ARZ_CharacterBase* Character = Cast<ARZ_CharacterBase>(NewPawn);
+    if (!IsValid(Character)) return;
+    Character->Server_SetCharacterHiddenInGame(true);
+    if (ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(Character->GetController()); IsValid(Controller))
+    {
+        if (ATarnwickPlayerController* Bound = Cast<ATarnwickPlayerController>(BoundController.Get())) Bound->OnPossessedPawnChanged.Remove(PawnChangedHandle);
+        PawnChangedHandle.Reset();
+        BoundController.Reset();
+        if (URZ_CustomizationScreenComponent* Screen = Controller->FindComponentByClass<URZ_CustomizationScreenComponent>())
+        {
+            Screen->OpenCustomizationScreenForPlayer();
+        }
+        URZ_SaveFunctionLibrary::MarkLocalPlayerInitialized(Controller);
+    }
+    FinishTask();
+}

@@ -1,0 +1,247 @@
+#include "Async/TaskGraphInterfaces.h"
+#include "Character/RZ_PlayerSpawnComponent.h"
+#include "CharacterTestTypes.h"
+#include "Player/RZ_CustomizationScreenComponent.h"
+#include "Player/TarnwickPlayerController.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LevelStreamingDynamic.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "Game/TarnwickFrameworkComponents.h"
+#include "Game/TarnwickGameMode.h"
+#include "Game/TarnwickGameState.h"
+#include "GameFlow/RZ_GameFlowTasks.h"
+#include "GameFramework/PlayerController.h"
+#include "UObject/ReflectionBuilder.h"
+#include "Logging/LogCapture.h"
+#include "Misc/Paths.h"
+#include "TaskSystem/TarnwickWorldGenerationConsoleVariables.h"
+#include "Misc/QueuedThreadPool.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSessionComponent.h"
+#include "RZ_SaveSubsystem.h"
+#include "Save/RZ_GameSaveLoadObject.h"
+#include "World/RZ_WorldLifecycleSubsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+class ATwGameFlowTasksGameMode : public ATarnwickGameMode
+{
+    DECLARE_CLASS(ATwGameFlowTasksGameMode, ATarnwickGameMode)
+
+public:
+    ATwGameFlowTasksGameMode() { GameStateClass = ATarnwickGameState::StaticClass(); }
+};
+IMPLEMENT_CLASS(ATwGameFlowTasksGameMode);
+
+namespace
+{
+// A standalone game whose saves go to a fresh folder; the game's mode, state and one local player.
+struct FGameFlowTasksTest : ::testing::Test
+{
+    FEngineLoop Loop;
+    UWorld* World = nullptr;
+    std::string SavedFolder;
+    FString PreviousSaved;
+    URZ_SaveLoadObject* PreviousOutermost = nullptr;
+    int32 Finished = 0;
+
+    void SetUp() override
+    {
+        char Template[] = "/tmp/tarnwick-gameflow-XXXXXX";
+        const char* Made = mkdtemp(Template);
+        ASSERT_NE(Made, nullptr);
+        SavedFolder = Made;
+        PreviousSaved = FPaths::ProjectSavedDir();
+        FPaths::SetProjectSavedDir(FString(SavedFolder.c_str()) + TEXT("/"));
+        FEngineLoop::FInitParams Params;
+        Params.GameModeClass = ATwGameFlowTasksGameMode::StaticClass();
+        ASSERT_TRUE(Loop.Init(Params));
+        World = Loop.GetWorld();
+        PreviousOutermost = URZ_SaveSubsystem::Get()->GetOutermostSaveObject();
+    }
+    void TearDown() override
+    {
+        URZ_LoadGame_Task::StartAutoSaveLink() = nullptr;
+        if (URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get()) Saves->SetOutermostSaveObject(PreviousOutermost);
+        Loop.Exit();
+        FPaths::SetProjectSavedDir(PreviousSaved);
+        std::error_code Error;
+        std::filesystem::remove_all(SavedFolder, Error);
+    }
+    template <typename T>
+    T* Start()
+    {
+        T* Task = NewObject<T>(World);
+        Task->OnTaskFinishedDelegate.BindLambda([this](URZ_Task*) { ++Finished; });
+        Task->OnStartTask();
+        return Task;
+    }
+    static void SettleSaves()
+    {
+        GThreadPool->WaitForIdle();
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    }
+};
+}
+
+TEST_F(FGameFlowTasksTest, TheLoadGameTaskLoadsTheWorldSaveThenStagesAFreshSaveAndStartsAutosave)
+{
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    FRZ_WorldInfo Info;
+    Info.Name = TEXT("Mossbank");
+    Info.Seed = 77;
+    URZ_WorldLifecycleSubsystem::Get(Loop.GetGameInstance())->SetWorldInfo(Info);
+    URZ_GameSaveLoadObject* WorldSave = NewObject<URZ_GameSaveLoadObject>(Saves);
+    WorldSave->Initialize(World, TEXT("World"), nullptr, TEXT("Mossbank"));
+    WorldSave->Save();
+    SettleSaves();
+    ASSERT_TRUE(WorldSave->ExistsOnDisk());
+    Saves->SetOutermostSaveObject(WorldSave);
+
+    bool bLoadedWhenStagingStarted = false;
+    FString StagingPath;
+    const FDelegateHandle Started = Saves->OnSaveStarted.AddLambda([&](const FString& Path) {
+        StagingPath = Path;
+        bLoadedWhenStagingStarted = WorldSave->HasLoadCompleted();
+    });
+    float Interval = 0.0f;
+    FString FileName;
+    int32 Kept = 0;
+    URZ_LoadGame_Task::StartAutoSaveLink() = [&](URZ_AutoSaveComponent& AutoSave, float InInterval, const FString& InName, int32 InKept) {
+        EXPECT_EQ(&AutoSave, World->GetAuthGameMode<ATarnwickGameMode>()->AutoSaveComponent.Get());
+        Interval = InInterval;
+        FileName = InName;
+        Kept = InKept;
+    };
+
+    Start<URZ_LoadGame_Task>();
+    Saves->OnSaveStarted.Remove(Started);
+    EXPECT_EQ(Finished, 1);
+    EXPECT_TRUE(WorldSave->DidLoadSucceed()) << "the world's save was loaded";
+    EXPECT_TRUE(bLoadedWhenStagingStarted) << "the staging save starts only after the load completed";
+    URZ_SaveLoadObject* Staging = Saves->GetOutermostSaveObject();
+    ASSERT_NE(Staging, nullptr);
+    EXPECT_NE(Staging, WorldSave);
+    EXPECT_TRUE(Staging->IsA<URZ_GameSaveLoadObject>());
+    EXPECT_TRUE(StagingPath.Contains(TEXT("Staging"))) << *StagingPath;
+    EXPECT_TRUE(StagingPath.Contains(TEXT("StagingSave"))) << *StagingPath;
+    SettleSaves();
+    EXPECT_TRUE(Staging->ExistsOnDisk());
+    EXPECT_FLOAT_EQ(Interval, 150.0f);
+    EXPECT_EQ(FileName, TEXT("AutoSave"));
+    EXPECT_EQ(Kept, 3);
+    const ATarnwickGameState* GameState = World->GetGameState<ATarnwickGameState>();
+    ASSERT_NE(GameState, nullptr);
+    ASSERT_NE(GameState->SaveSessionComponent, nullptr);
+    EXPECT_EQ(GameState->SaveSessionComponent->GetSessionID(), TEXT("Mossbank"));
+}
+
+TEST_F(FGameFlowTasksTest, OnAClientTheLoadGameTaskOnlyFinishes)
+{
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    URZ_SaveLoadObject* Before = Saves->GetOutermostSaveObject();
+    bool bStarted = false;
+    URZ_LoadGame_Task::StartAutoSaveLink() = [&](URZ_AutoSaveComponent&, float, const FString&, int32) { bStarted = true; };
+    World->SetNetMode(NM_Client);
+    Start<URZ_LoadGame_Task>();
+    World->SetNetMode(NM_Standalone);
+    EXPECT_EQ(Finished, 1);
+    EXPECT_EQ(Saves->GetOutermostSaveObject(), Before) << "no staging save on a client";
+    EXPECT_FALSE(bStarted);
+}
+
+TEST_F(FGameFlowTasksTest, TheSpawnPlayerTaskAsksTheLocalPlayersSpawnComponent)
+{
+    FString Error;
+    ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(Player, nullptr) << *Error;
+    APlayerController* Controller = Player->PlayerController;
+    ASSERT_NE(Controller, nullptr);
+    // Without a spawn component the task only finishes.
+    Start<URZ_SpawnPlayerCharacter_Task>();
+    EXPECT_EQ(Finished, 1);
+
+    URZ_PlayerSpawnComponent* Spawn = NewObject<URZ_PlayerSpawnComponent>(Controller, FName("PlayerSpawn"));
+    Controller->AddOwnedComponent(Spawn);
+    Spawn->RegisterComponent();
+    // A component asked before the player state exists waits for it.
+    Controller->PlayerState = nullptr;
+    EXPECT_FALSE(Spawn->IsSpawnInProgress());
+    Start<URZ_SpawnPlayerCharacter_Task>();
+    EXPECT_TRUE(Spawn->IsSpawnInProgress()) << "the component was asked";
+    EXPECT_EQ(Finished, 2);
+}
+
+TEST_F(FGameFlowTasksTest, TheLocationWaitFinishesOnTheFirstPollWithNothingPendingOrAtOnceWhenSkipped)
+{
+    FLogCapture Log;
+    TarnwickWorldGenCVars::WaitForLocationsMode.AsVariable()->Set(1, ECVF_SetByCode);
+    Start<URZ_WaitForLocations_Task>();
+    // Back to the default as if never set.
+    IConsoleVariable* Mode = TarnwickWorldGenCVars::WaitForLocationsMode.AsVariable();
+    Mode->SetFlags(Mode->GetFlags() & ~ECVF_SetByMask);
+    Mode->Set(0, ECVF_SetByConstructor);
+    Mode->SetFlags(Mode->GetFlags() & ~ECVF_SetByMask);
+    EXPECT_EQ(Finished, 1) << "skipped at once";
+    EXPECT_TRUE(Log.Contains(TEXT("Wait For Locations skipped (tw.Tasks.WaitForLocations.Mode=1); 0 generation levels still loading.")));
+
+    Start<URZ_WaitForLocations_Task>();
+    EXPECT_EQ(Finished, 1) << "the wait polls from the next frame on";
+    EXPECT_TRUE(Log.Contains(TEXT("Wait For Locations: waiting for 0 generation levels.")));
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(Finished, 2);
+    EXPECT_TRUE(Log.Contains(TEXT("Wait For Locations: every generation level shown after")));
+}
+
+TEST_F(FGameFlowTasksTest, TheLevelStreamingWaitReturnsWithTheRequestedLevelShown)
+{
+    bool bOk = false;
+    ULevelStreamingDynamic* Level = ULevelStreamingDynamic::LoadLevelInstance(World, TEXT("/Game/Locations/Campsite/Campsite_Gen"), FVector::ZeroVector,
+                                                                              FRotator::ZeroRotator, bOk);
+    ASSERT_TRUE(bOk);
+    ASSERT_NE(Level, nullptr);
+    ASSERT_FALSE(Level->IsLevelVisible());
+    Start<URZ_WaitForLevelStreaming_Task>();
+    EXPECT_EQ(Finished, 1) << "within its start";
+    EXPECT_TRUE(Level->IsLevelVisible()) << "the game thread was held until the level was shown";
+}
+
+TEST_F(FGameFlowTasksTest, ANewPlayersCustomizationOpensOnceTheControllerHoldsACharacter)
+{
+    FString Error;
+    ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(Player, nullptr) << *Error;
+    ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(Player->PlayerController);
+    ASSERT_NE(Controller, nullptr);
+    ASSERT_NE(Controller->CustomizationScreenComponent, nullptr);
+    if (APawn* Start = Controller->GetPawn())
+    {
+        Controller->UnPossess();
+        Start->Destroy();
+    }
+
+    Start<URZ_StartCustomization_Task>();
+    EXPECT_EQ(Finished, 0) << "waits for a character";
+    APawn* Plain = World->SpawnActor<APawn>();
+    Controller->Possess(Plain);
+    EXPECT_EQ(Finished, 0) << "a plain pawn is no character";
+    EXPECT_FALSE(Controller->CustomizationScreenComponent->IsScreenOpen());
+
+    ACharacterTestGnome* Gnome = World->SpawnActor<ACharacterTestGnome>();
+    ASSERT_NE(Gnome, nullptr);
+    Controller->Possess(Gnome);
+    EXPECT_EQ(Finished, 1);
+    EXPECT_TRUE(Gnome->IsHidden()) << "the gnome is hidden behind the screen";
+    EXPECT_TRUE(Controller->CustomizationScreenComponent->IsScreenOpen());
+
+    Controller->CustomizationScreenComponent->CloseCustomizationScreen();
+    Controller->Possess(World->SpawnActor<ACharacterTestGnome>());
+    EXPECT_EQ(Finished, 1) << "the task let go of the controller";
+    EXPECT_FALSE(Controller->CustomizationScreenComponent->IsScreenOpen());
+}
