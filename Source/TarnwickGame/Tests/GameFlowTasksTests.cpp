@@ -1,7 +1,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "Character/RZ_PlayerSpawnComponent.h"
 #include "CharacterTestTypes.h"
-#include "Player/RZ_CustomizationScreenComponent.h"
+#include "Components/RZ_CustomizationScreenComponent.h"
 #include "Player/TarnwickPlayerController.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -220,6 +220,10 @@ TEST_F(FGameFlowTasksTest, ANewPlayersCustomizationOpensOnceTheControllerHoldsAC
     ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(Player->PlayerController);
     ASSERT_NE(Controller, nullptr);
     ASSERT_NE(Controller->CustomizationScreenComponent, nullptr);
+    Controller->CustomizationScreenComponent->CustomizationWidgetClass =
+        TSoftClassPtr<UObject>(FSoftObjectPath(TEXT("/Game/UI/W_Customization.W_Customization_C")));
+    Controller->CustomizationScreenComponent->LayerTag = FGameplayTag::RequestGameplayTag(TEXT("UI.Layer.Modal"), false);
+    ASSERT_TRUE(Controller->CustomizationScreenComponent->LayerTag.IsValid());
     if (APawn* Start = Controller->GetPawn())
     {
         Controller->UnPossess();

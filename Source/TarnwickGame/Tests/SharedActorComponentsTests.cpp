@@ -214,6 +214,7 @@ TEST_F(FSharedComponents, CustomizationScreenWarnsWithoutClassOrLayerAndPushesOt
     FLogCapture Capture;
     Screen->OpenCustomizationScreenForPlayer();
     EXPECT_EQ(Pushes, 0);
+    EXPECT_FALSE(Screen->IsScreenOpen());
     EXPECT_TRUE(Capture.Contains(FName(TEXT("LogTarnwick")), ELogVerbosity::Warning,
                                  TEXT("OpenCustomizationScreenForPlayer: CustomizationWidgetClass or LayerTag is not valid. WidgetClass: , LayerTag: ")));
     Screen->CustomizationWidgetClass = TSoftClassPtr<UObject>(FSoftObjectPath(TEXT("/Game/UI/W_Customization.W_Customization_C")));
@@ -222,4 +223,5 @@ TEST_F(FSharedComponents, CustomizationScreenWarnsWithoutClassOrLayerAndPushesOt
     Screen->OpenCustomizationScreenForPlayer();
     URZ_CustomizationScreenComponent::PushContentToLayerForPlayer = nullptr;
     EXPECT_EQ(Pushes, 1);
+    EXPECT_TRUE(Screen->IsScreenOpen());
 }

@@ -19,5 +19,6 @@ void URZ_CustomizationScreenComponent::OpenCustomizationScreenForPlayer()
                *CustomizationWidgetClass.ToString(), *LayerTag.ToString());
         return;
     }
+    bScreenOpen = true;
     if (PushContentToLayerForPlayer) PushContentToLayerForPlayer(Cast<APlayerController>(GetOwner()), CustomizationWidgetClass, LayerTag);
 }

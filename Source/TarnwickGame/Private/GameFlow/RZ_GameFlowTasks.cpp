@@ -15,7 +15,7 @@
 #include "Character/RZ_CharacterBase.h"
 #include "Debug/RZ_GenerationMemory.h"
 #include "FunctionLibraries/RZ_SaveFunctionLibrary.h"
-#include "Player/RZ_CustomizationScreenComponent.h"
+#include "Components/RZ_CustomizationScreenComponent.h"
 #include "Player/TarnwickPlayerController.h"
 #include "Engine/LevelStreaming.h"
 #include "RZ_LocationsWorldSubsystem.h"

@@ -5,7 +5,7 @@
 #include "GAS/TarnwickAbilitySystemComponent.h"
 #include "GameFramework/Pawn.h"
 #include "Misc/OutputDevice.h"
-#include "Player/RZ_CustomizationScreenComponent.h"
+#include "Components/RZ_CustomizationScreenComponent.h"
 #include "Player/RZ_PlayerCheatComponent.h"
 #include "Player/RZ_PlayerDialogueComponent.h"
 #include "Player/TarnwickCheatManager.h"

@@ -17,8 +17,11 @@ public:
     URZ_CustomizationScreenComponent() = default;
 
     // Pushes CustomizationWidgetClass onto the LayerTag layer of the owning controller's game
-    // layout, input suspended until the push completes; warns when either is not set.
+    // layout, input suspended until the push completes; warns when either is not set. A pushed screen
+    // counts as open (IsScreenOpen) until the user interface closes it.
     void OpenCustomizationScreenForPlayer();
+    void CloseCustomizationScreen() { bScreenOpen = false; }
+    bool IsScreenOpen() const { return bScreenOpen; }
 
     // The screen widget class (an activatable widget class) and the UI layer to push it on.
     TSoftClassPtr<UObject> CustomizationWidgetClass;
@@ -28,4 +31,7 @@ public:
     // The game has no UI layer yet; until it binds this, nothing is pushed.
     using FPushContentToLayer = TFunction<void(APlayerController* Player, const TSoftClassPtr<UObject>& WidgetClass, FGameplayTag Layer)>;
     static FPushContentToLayer PushContentToLayerForPlayer;
+
+private:
+    bool bScreenOpen = false;
 };
