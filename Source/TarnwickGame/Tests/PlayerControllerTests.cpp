@@ -75,11 +75,7 @@ protected:
         Binder = NewObject<UTwTestInputBinder>(World);
         Component->SetupInput(Binder);
     }
-    UTwTestAbility* InstanceOf(FGameplayAbilitySpecHandle Handle)
-    {
-        const FGameplayAbilitySpec* Grant = Component->FindAbilitySpecFromHandle(Handle);
-        return Grant ? Cast<UTwTestAbility>(Grant->GetPrimaryInstance()) : nullptr;
-    }
+    UTwTestAbility* InstanceOf(FGameplayAbilitySpecHandle Handle) const { return TwAbilityTest::InstanceOf(Component, Handle); }
 
     ATarnwickPlayerController* Controller = nullptr;
     ATwTestAbilityPawn* Pawn = nullptr;

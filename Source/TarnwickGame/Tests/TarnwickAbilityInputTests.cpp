@@ -27,11 +27,7 @@ protected:
         Binder = NewObject<UTwTestInputBinder>(World);
         Component->SetupInput(Binder);
     }
-    UTwTestAbility* InstanceOf(FGameplayAbilitySpecHandle Handle)
-    {
-        const FGameplayAbilitySpec* Spec = Component->FindAbilitySpecFromHandle(Handle);
-        return Spec ? Cast<UTwTestAbility>(Spec->GetPrimaryInstance()) : nullptr;
-    }
+    UTwTestAbility* InstanceOf(FGameplayAbilitySpecHandle Handle) const { return TwAbilityTest::InstanceOf(Component, Handle); }
     void Press(const URZ_AbilityInputAction* Action) { Binder->Fire(Action, ETarnwickInputTriggerEvent::Triggered); }
     void Release(const URZ_AbilityInputAction* Action) { Binder->Fire(Action, ETarnwickInputTriggerEvent::Completed); }
     void Pass() { Component->ProcessAbilityInput(1.0f / 30.0f, false); }

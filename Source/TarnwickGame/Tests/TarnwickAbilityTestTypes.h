@@ -186,3 +186,13 @@ protected:
 
     UWorld* World = nullptr;
 };
+
+namespace TwAbilityTest
+{
+// The primary instance of a grant of a test ability; null when the handle names none.
+inline UTwTestAbility* InstanceOf(const UAbilitySystemComponent* Component, FGameplayAbilitySpecHandle Handle)
+{
+    const FGameplayAbilitySpec* Grant = Component ? Component->FindAbilitySpecFromHandle(Handle) : nullptr;
+    return Grant ? Cast<UTwTestAbility>(Grant->GetPrimaryInstance()) : nullptr;
+}
+}
