@@ -42,6 +42,7 @@
 #include "VoxelWorld.h"
 #include "AbilitySystemComponent.h"
 #include "Character/TarnwickPlayerGnome.h"
+#include "Player/TarnwickLocalPlayer.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/HitResult.h"
 #include "EngineUtils.h"
@@ -507,7 +508,7 @@ int Host(const FOptions& Options)
     }
     FString Error;
     SignInLocalUser();
-    ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
     FTarnwickHeadlessHostOptions HostOptions;
     HostOptions.Seed = Options.bHasSeed ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
     HostOptions.MapId = FPrimaryAssetId(FPrimaryAssetType(TEXT("Map")), FName(TEXT("TarnwickWorld")));
@@ -593,7 +594,7 @@ int Join(const FOptions& Options)
     }
     UGameInstance* GameInstance = Loop.GetGameInstance();
     FString Error;
-    ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false);
+    ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false, UTarnwickLocalPlayer::StaticClass());
     FURL URL;
     URL.Host = HostName;
     URL.Port = Port;
@@ -954,7 +955,7 @@ int CreateWorld(const FOptions& Options)
     }
     FString Error;
     SignInLocalUser();
-    ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
 
     FProbeLineCatcher Catcher(TEXT("Voxel terrain probe 'stage End':"));
     GLog->AddOutputDevice(&Catcher);

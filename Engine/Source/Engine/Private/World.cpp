@@ -39,6 +39,7 @@ IMPLEMENT_ENUM(EWorldType::Type)
 
 FWorldDelegates::FOnLevelChanged FWorldDelegates::LevelAddedToWorld;
 FWorldDelegates::FOnLevelChanged FWorldDelegates::PreLevelRemovedFromWorld;
+FWorldDelegates::FWorldPostActorTickEvent FWorldDelegates::OnWorldPostActorTick;
 
 IMPLEMENT_CLASS(UWorld)
     .Property("PersistentLevel", &ThisClass::PersistentLevel, CPF_Transient)
@@ -507,6 +508,7 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
     // What arrived from the network is applied before anything ticks; what changed is sent after.
     if (NetDriver) NetDriver->TickDispatch(DeltaSeconds);
     RunTickGroups(TickType, DeltaSeconds);
+    FWorldDelegates::OnWorldPostActorTick.Broadcast(this, TickType, DeltaSeconds);
     if (!bPaused) TimerManager->Tick(DeltaSeconds);
     UpdateLevelStreaming();
     TickLifeSpans();

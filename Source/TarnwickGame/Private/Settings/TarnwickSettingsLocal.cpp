@@ -42,6 +42,17 @@ IMPLEMENT_CLASS(UTarnwickSettingsLocal)
     .Function("RunAutoBenchmark", &ThisClass::RunAutoBenchmark, FUNC_BlueprintCallable, {"SaveImmediately"})
     .Config("GameUserSettings");
 
+UTarnwickSettingsLocal* UTarnwickSettingsLocal::Get()
+{
+    static UTarnwickSettingsLocal* Settings = nullptr;
+    if (!Settings)
+    {
+        Settings = NewObject<UTarnwickSettingsLocal>();
+        Settings->AddToRoot();
+    }
+    return Settings;
+}
+
 IMPLEMENT_CLASS(UTarnwickPlatformSpecificRenderingSettings)
     .Property("bSupportsAutomaticVideoQualityBenchmark", &ThisClass::bSupportsAutomaticVideoQualityBenchmark, CPF_Config)
     .Config("Game");

@@ -41,6 +41,9 @@ class UTarnwickSettingsLocal : public UObject
 public:
     UTarnwickSettingsLocal() = default;
 
+    // The machine's settings object, made on first use (the engine keeps no user settings of its own).
+    static UTarnwickSettingsLocal* Get();
+
     // Caps every scalability group at MaxLevel (a negative cap counts as 0) and keeps global
     // illumination between 1 and MaxLevel. Resolution quality is left alone.
     void LimitQualityLevels(int32 MaxLevel);

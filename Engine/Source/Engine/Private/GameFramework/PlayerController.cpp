@@ -64,6 +64,7 @@ void APlayerController::SetPlayer(UPlayer* InPlayer)
         {
             Subsystem->PlayerControllerChanged(this);
         }
+        LocalPlayer->ReceivedPlayerController(this);
     }
 }
 

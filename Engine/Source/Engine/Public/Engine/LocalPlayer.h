@@ -57,6 +57,8 @@ public:
         return SubsystemCollection.GetSubsystemArray<TSubsystemClass>();
     }
     void SwitchController(APlayerController* PC) override;
+    // Called whenever a player controller takes this player (after the controller has recorded it).
+    virtual void ReceivedPlayerController(APlayerController* NewController) {}
 
     void BeginDestroy() override;
 

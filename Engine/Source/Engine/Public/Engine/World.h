@@ -413,4 +413,9 @@ public:
     static FOnLevelChanged LevelAddedToWorld;
     // A visible streamed level is about to leave a world (hidden or unloaded); its actors are still there.
     static FOnLevelChanged PreLevelRemovedFromWorld;
+    DECLARE_MULTICAST_DELEGATE_ThreeParams(FWorldPostActorTickEvent, UWorld* /*World*/, ELevelTick /*TickType*/,
+                                           float /*DeltaSeconds*/);
+    // Every actor and component of a world has ticked this frame (the cameras included); timers
+    // and world subsystems come after.
+    static FWorldPostActorTickEvent OnWorldPostActorTick;
 };

@@ -8,6 +8,11 @@
 #include "AISystem/Navigation/RZ_WorldGridController.h"
 #include "AISystem/Navigation/PurroTrace.h"
 #include "AISystem/Navigation/TarnwickNavGrid.h"
+#include "AI/NavigationSystem.h"
+#include "Engine/World.h"
+#include "Game/TarnwickWorldSettings.h"
+#include "PCGSubsystem.h"
+#include "TimerManager.h"
 #include "Engine/WorldCollisionSnapshot.h"
 #include "Async/Async.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -140,6 +145,10 @@ void UTarnwickPurroNavigationSubsystem::Initialize(FSubsystemCollectionBase& Col
 {
     Super::Initialize(Collection);
     const UWorld* World = GetWorld();
+    if (World && World->IsGameWorld())
+    {
+        NavigationInitDoneHandle = UNavigationSystemBase::OnNavigationInitDone().AddUObject(this, &ThisClass::OnNavigationInitDone);
+    }
     if (!World || World->IsNetMode(NM_Client))
     {
         return;
@@ -339,8 +348,51 @@ void UTarnwickPurroNavigationSubsystem::ForceStopWorkers()
     Stopping.Empty();
 }
 
+void UTarnwickPurroNavigationSubsystem::OnNavigationInitDone()
+{
+    UWorld* World = GetWorld();
+    if (!IsValid(World)) return;
+    UNavigationSystemBase::OnNavigationInitDone().Remove(NavigationInitDoneHandle);
+    NavigationInitDoneHandle.Reset();
+
+    const ATarnwickWorldSettings* Settings = Cast<ATarnwickWorldSettings>(World->GetWorldSettings(false, false));
+    if (!IsValid(Settings) || !Settings->ForceWaitNavigationGeneration) return;
+    if (!UPCGSubsystem::GetInstance(World)) return;
+    UNavigationSystemV1* NavigationSystem = UNavigationSystemV1::GetCurrent(World);
+    if (!IsValid(NavigationSystem)) return;
+
+    NavigationSystem->bInitialBuildingLocked = true;
+    NavigationSystem->AddNavigationBuildLock(GenerationWaitBuildLock);
+    if (Settings->WaitWithGenerationTime <= 0.0f)
+    {
+        // The timer manager sets no timer for such a rate: the lock would stay for ever.
+        ReleaseNavigationBuildLock();
+        return;
+    }
+    World->GetTimerManager().SetTimer(NavigationBuildLockTimer, this, &ThisClass::ReleaseNavigationBuildLock,
+                                      Settings->WaitWithGenerationTime, false, -1.0f);
+}
+
+void UTarnwickPurroNavigationSubsystem::ReleaseNavigationBuildLock()
+{
+    NavigationBuildLockTimer.Invalidate();
+    if (UNavigationSystemV1* NavigationSystem = UNavigationSystemV1::GetCurrent(GetWorld()))
+    {
+        NavigationSystem->RemoveNavigationBuildLock(GenerationWaitBuildLock, true);
+    }
+}
+
 void UTarnwickPurroNavigationSubsystem::Deinitialize()
 {
+    if (NavigationInitDoneHandle.IsValid())
+    {
+        UNavigationSystemBase::OnNavigationInitDone().Remove(NavigationInitDoneHandle);
+        NavigationInitDoneHandle.Reset();
+    }
+    if (UWorld* World = GetWorld(); World && NavigationBuildLockTimer.IsValid())
+    {
+        World->GetTimerManager().ClearTimer(NavigationBuildLockTimer);
+    }
     ForceStopWorkers();
     SurfaceAnalyzeWorkerPool.reset();
     WorldGridTaskWorkerPool.reset();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/IDelegateInstance.h"
+#include "Engine/TimerHandle.h"
 #include "Misc/IQueuedWork.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "UObject/WeakObjectPtrTemplates.h"
@@ -67,7 +69,19 @@ public:
     // down (the pools still join what runs).
     static constexpr double ForceStopWaitSeconds = 10.0;
 
+    // Bound, in game worlds, to the engine's navigation-initialisation-done event; runs at most once.
+    // When the world settings ask to wait for generation (and generation runs), the navigation build
+    // is held for WaitWithGenerationTime seconds; a wait of zero or less releases it at once.
+    void OnNavigationInitDone();
+    // Removes the generation wait's build lock; navigation rebuilds once no lock is left.
+    void ReleaseNavigationBuildLock();
+    // The build-lock flag of the generation wait.
+    static constexpr uint8 GenerationWaitBuildLock = 8;
+
 private:
+    FDelegateHandle NavigationInitDoneHandle;
+    FTimerHandle NavigationBuildLockTimer;
+
     struct FRecordedWorker
     {
         FWorkerRef Worker;
