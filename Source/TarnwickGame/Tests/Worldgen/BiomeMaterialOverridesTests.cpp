@@ -4,6 +4,7 @@
 #include "Metadata/PCGMetadata.h"
 #include "PCG/PCGMicroBiomeAssets.h"
 #include "PCG/RZ_PCGApplyBiomeMaterialOverrides.h"
+#include "PCGNodeSteps.h"
 #include "PCGNodeTestFixture.h"
 #include "UObject/Package.h"
 
@@ -82,14 +83,10 @@ protected:
 
     TArray<FPCGTaggedData> Apply(const TArray<const UPCGData*>& PointInputs, const TArray<const UPCGData*>& BiomeInputs)
     {
-        Context = Settings->GetElement()->CreateContext();
-        Context->Settings = Settings;
-        for (const UPCGData* Input : PointInputs) Context->InputData.Add(Input, FName(TEXT("Points")));
-        for (const UPCGData* Input : BiomeInputs) Context->InputData.Add(Input, FName(TEXT("Biome")));
-        int32 Steps = 1;
-        while (!Settings->GetElement()->Execute(Context.get()) && Steps < 10) ++Steps;
-        EXPECT_LT(Steps, 10) << "the element never finished";
-        for (const FPCGTaggedData& Output : Context->OutputData.TaggedData) EXPECT_EQ(Output.Pin, FName(TEXT("Out")));
+        TArray<TPair<FName, const UPCGData*>> Labelled;
+        for (const UPCGData* Input : PointInputs) Labelled.Add({FName(TEXT("Points")), Input});
+        for (const UPCGData* Input : BiomeInputs) Labelled.Add({FName(TEXT("Biome")), Input});
+        PCGStepUntilFinished(*Settings, Context, Labelled, FName(TEXT("Out")));
         return Context->OutputData.TaggedData;
     }
 

@@ -3,6 +3,7 @@
 #include "Metadata/PCGMetadata.h"
 #include "PCG/RZ_CollisionFilter.h"
 #include "PCGAsyncLoadingContext.h"
+#include "PCGNodeSteps.h"
 #include "PCGNodeTestFixture.h"
 #include "PhysicsEngine/BodySetup.h"
 #include "UObject/Package.h"
@@ -52,14 +53,10 @@ protected:
     // Steps the element until it finishes (the engine steps an unfinished element again), answering the outputs.
     TArray<FPCGTaggedData> Filter(const TArray<const UPCGData*>& Inputs, int32* OutSteps = nullptr)
     {
-        Context = Settings->GetElement()->CreateContext();
-        Context->Settings = Settings;
-        for (const UPCGData* Input : Inputs) Context->InputData.Add(Input, FName(TEXT("In")));
-        int32 Steps = 1;
-        while (!Settings->GetElement()->Execute(Context.get()) && Steps < 10) ++Steps;
-        EXPECT_LT(Steps, 10) << "the element never finished";
+        TArray<TPair<FName, const UPCGData*>> Labelled;
+        for (const UPCGData* Input : Inputs) Labelled.Add({FName(TEXT("In")), Input});
+        const int32 Steps = PCGStepUntilFinished(*Settings, Context, Labelled, FName(TEXT("Out")));
         if (OutSteps) *OutSteps = Steps;
-        for (const FPCGTaggedData& Output : Context->OutputData.TaggedData) EXPECT_EQ(Output.Pin, FName(TEXT("Out")));
         return Context->OutputData.TaggedData;
     }
 
