@@ -4,7 +4,6 @@
 
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(UStaticMesh);
 IMPLEMENT_CLASS(UInstancedStaticMeshComponent);
 IMPLEMENT_CLASS(USplineComponent);
 

@@ -2,6 +2,7 @@
 
 #include "Components/BoxComponent.h"
 #include "Engine/CollisionProfile.h"
+#include "PhysicsEngine/BodySetup.h"
 #include "Logging/LogMacros.h"
 #include "WorldLogs.h"
 #include "UObject/ReflectionBuilder.h"
@@ -10,7 +11,9 @@ IMPLEMENT_ENUM(ECollisionEnabled::Type)
     .Value("NoCollision", ECollisionEnabled::NoCollision)
     .Value("QueryOnly", ECollisionEnabled::QueryOnly)
     .Value("PhysicsOnly", ECollisionEnabled::PhysicsOnly)
-    .Value("QueryAndPhysics", ECollisionEnabled::QueryAndPhysics);
+    .Value("QueryAndPhysics", ECollisionEnabled::QueryAndPhysics)
+    .Value("ProbeOnly", ECollisionEnabled::ProbeOnly)
+    .Value("QueryAndProbe", ECollisionEnabled::QueryAndProbe);
 
 IMPLEMENT_CLASS(UPrimitiveComponent)
     .CastFlags(CASTCLASS_UPrimitiveComponent)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Components/PrimitiveComponent.h"
+#include "CoreMinimal.h"
+#include "Physics/CollisionChannel.h"
+#include "UObject/Object.h"
+
+// The probe modes of a body: contacts are reported, nothing is stopped. Bodies here are never
+// simulated or queried through these modes; they are kept so that content can name them.
+namespace ECollisionEnabled
+{
+inline constexpr Type ProbeOnly = static_cast<Type>(4);
+inline constexpr Type QueryAndProbe = static_cast<Type>(5);
+}
+
+DECLARE_ENUM(ECollisionChannel)
+DECLARE_ENUM(ECollisionResponse)
+
+// One channel's response as content writes it.
+struct FResponseChannel
+{
+    DECLARE_STRUCT(FResponseChannel)
+
+    int32 Channel = 0;
+    ECollisionResponse Response = ECR_Block;
+};
+
+// How a body collides: whether it takes part at all, and its response to each channel (DefaultResponse
+// for every channel that ResponseToChannels does not name; the last entry for a channel holds).
+struct FBodyInstance
+{
+    DECLARE_STRUCT(FBodyInstance)
+
+    ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
+    ECollisionResponse DefaultResponse = ECR_Block;
+    TArray<FResponseChannel> ResponseToChannels;
+
+    ECollisionEnabled::Type GetCollisionEnabled() const { return CollisionEnabled; }
+    // Ignore for a channel outside the 32.
+    ECollisionResponse GetResponseToChannel(ECollisionChannel Channel) const;
+    void SetResponseToChannel(ECollisionChannel Channel, ECollisionResponse Response);
+    void SetResponseToAllChannels(ECollisionResponse Response);
+};
+
+// The collision of a mesh asset: its default body. A content file names it from the mesh's
+// "BodySetup" property by path.
+class UBodySetup : public UObject
+{
+    DECLARE_CLASS(UBodySetup, UObject)
+
+public:
+    FBodyInstance DefaultInstance;
+};
