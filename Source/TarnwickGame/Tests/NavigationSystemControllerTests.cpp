@@ -16,6 +16,7 @@
 #include "GameFramework/WorldSettings.h"
 #include "HAL/PlatformProcess.h"
 #include "Performance/TarnwickPerformanceDebugMenu.h"
+#include "UObject/Class.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -316,5 +317,19 @@ TEST_F(NavigationSystemController, CharactersReachWhatSnapsOntoTheGridNearby)
     EXPECT_FALSE(UTarnwickNavigationFunctionLibrary::IsCharacterReachable(Other, Character));
     Other->SetActorLocation(Other->GetActorLocation() + FVector(0, 0, 100.2));
     EXPECT_FALSE(UTarnwickNavigationFunctionLibrary::IsCharacterReachable(Character, Other));
+}
+}
+
+namespace
+{
+TEST(NavigationFunctionLibraryScripts, TheReachabilityOfCharactersIsCallableFromScripts)
+{
+    for (const TCHAR* Name : {TEXT("IsCharacterReachable"), TEXT("IsLocationReachable")})
+    {
+        const UFunction* Function = UTarnwickNavigationFunctionLibrary::StaticClass()->FindFunctionByName(FName(Name));
+        ASSERT_NE(Function, nullptr) << *FString(Name);
+        EXPECT_TRUE(Function->FunctionFlags & FUNC_Static) << *FString(Name);
+        EXPECT_TRUE(Function->FunctionFlags & FUNC_BlueprintCallable) << *FString(Name);
+    }
 }
 }

@@ -10,6 +10,11 @@
 #include "Game/TarnwickGameMode.h"
 #include "GameFramework/Character.h"
 #include "PurroNavTimers.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UTarnwickNavigationFunctionLibrary)
+    .Function("IsCharacterReachable", &ThisClass::IsCharacterReachable, FUNC_BlueprintCallable | FUNC_Static, {"FromCharacter", "ToCharacter"})
+    .Function("IsLocationReachable", &ThisClass::IsLocationReachable, FUNC_BlueprintCallable | FUNC_Static, {"FromCharacter", "InEndLocation"});
 
 const TCHAR* const UTarnwickNavigationFunctionLibrary::GridTilePathTimerName = TEXT("TryFindGridTilePath");
 const TCHAR* const UTarnwickNavigationFunctionLibrary::TilePathTimerName = TEXT("TryFindTilePath");

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "AISystem/Navigation/PathPlanTypes.h"
+#include "UObject/Object.h"
 
 class AActor;
 class ACharacter;
@@ -16,9 +17,12 @@ class UTarnwickPurroNavigation;
 // data asset and the asset registered for a character, registers characters, runs the two-level path
 // query (parts, then tiles inside the chain) and answers reachability. Everything is reached afresh on
 // every call through the navigation component of the world's authority game mode, so on clients every
-// lookup fails (3, false, none). Game thread only.
-class UTarnwickNavigationFunctionLibrary
+// lookup fails (3, false, none). Game thread only. Scripts may call the two reachability functions of
+// characters.
+class UTarnwickNavigationFunctionLibrary : public UObject
 {
+    DECLARE_CLASS(UTarnwickNavigationFunctionLibrary, UObject)
+
 public:
     // The navigation component of the world's authority game mode when that is the game's game mode;
     // none otherwise (always on clients).
