@@ -40,8 +40,9 @@ public:
     static FPathPlan TryFindPath(const UObject* WorldContext, const FVector& Start, const FVector& Goal, const UNavGenerationDataAsset* Asset,
                                  const URZ_WorldGridController* Controller = nullptr, EPathPlanRequestResult* OutGridResult = nullptr);
 
-    // The part-level, respectively closest-tile, query of the asset's controller; 3 when the world
-    // context, the component, its system controller or the controller is missing.
+    // The part-level query (TryFindGridTilePath) or the closest-tile query (TryFindTilePath) of the
+    // asset's controller; 3 when the world context, the component, its system controller or the
+    // controller is missing.
     static EPathPlanRequestResult TryFindGridTilePath(const UObject* WorldContext, const TWeakPtr<FPathPlan>& Plan,
                                                       const UNavGenerationDataAsset* Asset, const FTarnwickMoveRequest& Settings,
                                                       const FVector& StartLocation);
