@@ -12,6 +12,8 @@
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include "Performance/TarnwickPerformanceDebugMenu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -644,12 +646,31 @@ TEST_F(NavigationAnalysis, FlatFloorGridGetsConnectedPathTilesAndOnePart)
     EXPECT_FALSE(Worker->Results.FreeOctreeTiles.IsEmpty());
     // The connection pass took slices of ten tiles.
     EXPECT_GT(Worker->GetTaskCallCount(), 4 + 256 / 10);
+    // The named steps were timed on the worker, in the order they ran (connecting neighbours goes to
+    // the process-wide timers of its passes).
+    const TArray<TPair<FName, double>>& Timings = Worker->Results.StepTimings;
+    ASSERT_GE(Timings.Num(), 4);
+    EXPECT_EQ(Timings[0].Key, FName(TEXT("AnalyzeOverlappingOctreeGrid")));
+    EXPECT_EQ(Timings.Last().Key, FName(TEXT("FloodFillPerformance")));
+    TSet<FName> Names;
+    for (const TPair<FName, double>& Step : Timings)
+    {
+        Names.Add(Step.Key);
+        EXPECT_GE(Step.Value, 0.0);
+    }
+    EXPECT_EQ(Names.Num(), 4);
+    for (const TCHAR* Name : {TEXT("Everything"), TEXT("FindAndConnectNeighbors"), TEXT("FindAndConnectBorderTiles")})
+    {
+        EXPECT_TRUE(UTarnwickPerformanceDebugMenu::GetTimerText(FName(Name), NAME_None).IsSet()) << Name;
+    }
 }
 
 TEST_F(NavigationAnalysis, GridWithoutSolidEndsInTaskZeroWithOneAirPart)
 {
     Capture();
     const TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = RunAnalysis(FVector(800, 800, 800), Data, Collision);
+    ASSERT_EQ(Worker->Results.StepTimings.Num(), 1);
+    EXPECT_EQ(Worker->Results.StepTimings[0].Key, FName(TEXT("AnalyzeOverlappingOctreeGrid")));
     EXPECT_EQ(Worker->GetTaskCallCount(), 1);
     EXPECT_EQ(Worker->GetCurrentTask(), ESurfaceAnalyzeTask::Done);
     EXPECT_EQ(Worker->GetNumQueuedTasks(), 0);

@@ -1,5 +1,7 @@
 #include "AISystem/Navigation/NavGenerationData.h"
 
+#include "AISystem/Navigation/TarnwickEditorNavSystem.h"
+
 #include "TarnwickGameLog.h"
 
 #include "Templates/Casts.h"
@@ -69,6 +71,29 @@ void UNavGenerationDataAsset::PostLoad()
 }
 
 IMPLEMENT_CLASS(UNavGenerationDataAsset);
+
+void UNavGenerationDataAsset::RegisterEditorNavSystem(ATarnwickEditorNavSystem* Tester)
+{
+    const TWeakObjectPtr<ATarnwickEditorNavSystem> Entry(Tester);
+    if (!EditorNavSystems.Contains(Entry))
+    {
+        EditorNavSystems.Add(Entry);
+    }
+    EditorNavSystems.RemoveAll([](const TWeakObjectPtr<ATarnwickEditorNavSystem>& Weak) { return !Weak.IsValid(); });
+}
+
+void UNavGenerationDataAsset::ResetGrid()
+{
+    // A reset may not change the list; walk a copy.
+    const TArray<TWeakObjectPtr<ATarnwickEditorNavSystem>> Testers = EditorNavSystems;
+    for (const TWeakObjectPtr<ATarnwickEditorNavSystem>& Weak : Testers)
+    {
+        if (ATarnwickEditorNavSystem* Tester = Weak.Get())
+        {
+            Tester->ResetGridFromAsset();
+        }
+    }
+}
 
 IMPLEMENT_STRUCT(FNavCostConfig)
     .Property("DefaultSurfaceCost", &FNavCostConfig::DefaultSurfaceCost, CPF_Config | CPF_Edit)

@@ -1,5 +1,7 @@
 #include "AISystem/Navigation/NavGridPathPlanner.h"
 
+#include "PurroNavTimers.h"
+
 #include "AISystem/Navigation/PurroGridTilePart.h"
 #include "AISystem/Navigation/PurroTrace.h"
 #include "Engine/HitResult.h"
@@ -273,6 +275,7 @@ void FindGridPath(FRZ_GridTilePathResult& Result, int32 IslandPartCount, int32 T
     else
     {
         Open.Add(StartPart.get());
+        const FPurroNavTimerScope Timer(TEXT("FindShortestGridTilePartPath"));
         FindShortestGridTilePartPath(Result, TileSize, GoalTile, Nodes, Open, Closed, ReachedPart, Reached, Greediness);
     }
     Result.StartTile = StartTile;

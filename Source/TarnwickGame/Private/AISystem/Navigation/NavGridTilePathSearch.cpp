@@ -1,5 +1,7 @@
 #include "AISystem/Navigation/NavGridPathPlanner.h"
 
+#include "PurroNavTimers.h"
+
 #include "AISystem/Navigation/GridTilePartTypes.h"
 #include "AISystem/Navigation/PurroGridTilePart.h"
 #include "AISystem/Navigation/PurroTrace.h"
@@ -219,6 +221,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
         if (!Data || Data->IsBorderTile)
         {
             const bool bCurrentLacks = Data == nullptr;
+            const FPurroNavTimerScope Timer(TEXT("ReEvaluatePathTileMapPointer"));
             for (const FPartRef& Part : Chain.GridTileParts)
             {
                 if (!Part)
@@ -301,11 +304,15 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     Result.TilePath.Points.Reset();
     Result.TilePath.TileSize = TileSize;
     Result.TilePath.TargetTile = TargetTile;
-    RetraceTilePath(Result, Nodes, StartKey, End, Config.PathDirectionDegreeSensitivity);
-    Result.IsCompletePath = End.Key.Tile == TargetTile;
-    Result.TilePath.bIsCompletePath = Result.IsCompletePath;
+    {
+        const FPurroNavTimerScope Timer(TEXT("FindPath::Path Reconstruction"));
+        RetraceTilePath(Result, Nodes, StartKey, End, Config.PathDirectionDegreeSensitivity);
+        Result.IsCompletePath = End.Key.Tile == TargetTile;
+        Result.TilePath.bIsCompletePath = Result.IsCompletePath;
+    }
     if (Settings.UseFunnelSmoothing)
     {
+        const FPurroNavTimerScope Timer(TEXT("FindPath:: Optional Post-Processing"));
         FunnelTrace(Result, Sweep);
     }
 }
@@ -336,7 +343,10 @@ EPathPlanRequestResult FindPathForPlan(const TSharedPtr<FPathPlan>& Plan, const 
         return EPathPlanRequestResult::Failed_InvalidGridTilePart;
     }
     FRZ_TilePathResult Result;
-    FindPath(Plan->GridTilePartPath, Result, StartTile, Plan->GridTilePartPath.TargetTile, StartPart, TileSize, Settings, Config, Sweep);
+    {
+        const FPurroNavTimerScope Timer(TEXT("FindPath"));
+        FindPath(Plan->GridTilePartPath, Result, StartTile, Plan->GridTilePartPath.TargetTile, StartPart, TileSize, Settings, Config, Sweep);
+    }
     Plan->TilePath.SetFromResult(Result);
     Plan->bTilePathPending = false;
     return Plan->TilePath.IsEmpty() ? EPathPlanRequestResult::Failed_NoValidPath : EPathPlanRequestResult::Success_PathFound;

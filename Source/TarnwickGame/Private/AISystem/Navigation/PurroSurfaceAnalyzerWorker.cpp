@@ -1,9 +1,12 @@
 #include "AISystem/Navigation/PurroSurfaceAnalyzerWorker.h"
 
+#include "PurroNavTimers.h"
+
 #include "AISystem/Navigation/GridTilePartBuilding.h"
 #include "AISystem/Navigation/TarnwickNavGrid.h"
 #include "Engine/WorldCollisionSnapshot.h"
 #include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
 #include "Misc/ScopeLock.h"
 
 void PurroSurfaceAnalyzerWorker::Analyze(UTarnwickNavGrid* Grid, const FNavGenerationData& Data,
@@ -67,6 +70,7 @@ void PurroSurfaceAnalyzerWorker::DoWork()
     {
         return;
     }
+    const FPurroNavTimerScope Everything(TEXT("Everything"));
     BeginAnalyze();
     while (ShouldRun() && CurrentTask != ESurfaceAnalyzeTask::Done)
     {
@@ -91,6 +95,19 @@ void PurroSurfaceAnalyzerWorker::BeginAnalyze()
     TakeNextTask();
 }
 
+const TCHAR* PurroSurfaceAnalyzerWorker::GetStepTimerName(ESurfaceAnalyzeTask Task)
+{
+    switch (Task)
+    {
+    case ESurfaceAnalyzeTask::AnalyzeOverlappingOctreeGrid: return TEXT("AnalyzeOverlappingOctreeGrid");
+    case ESurfaceAnalyzeTask::AnalyzeNeighboringTiles: return TEXT("AnalyzeNeighboringTilesConnectivity Second Pass");
+    case ESurfaceAnalyzeTask::TraceToSurfaces: return TEXT("TraceToSurfaceFromNeighboringTiles");
+    case ESurfaceAnalyzeTask::FloodFillNavigableIslands: return TEXT("FloodFillPerformance");
+    // Connecting neighbours is timed by the process-wide timers of its passes.
+    default: return nullptr;
+    }
+}
+
 void PurroSurfaceAnalyzerWorker::TakeNextTask()
 {
     if (TaskQueue.IsEmpty())
@@ -105,6 +122,8 @@ void PurroSurfaceAnalyzerWorker::TakeNextTask()
 void PurroSurfaceAnalyzerWorker::ExecuteCurrentTask()
 {
     ++TaskCalls;
+    const ESurfaceAnalyzeTask Task = CurrentTask;
+    const double StepStart = FPlatformTime::Seconds();
     ESurfaceAnalyzeStepResult Result = ESurfaceAnalyzeStepResult::Abort;
     switch (CurrentTask)
     {
@@ -114,6 +133,10 @@ void PurroSurfaceAnalyzerWorker::ExecuteCurrentTask()
     case ESurfaceAnalyzeTask::FindAndConnectNeighbors: Result = FindAndConnectNeighbors(); break;
     case ESurfaceAnalyzeTask::FloodFillNavigableIslands: Result = FloodFillNavigableIslands(); break;
     default: Result = ESurfaceAnalyzeStepResult::Abort; break;
+    }
+    if (const TCHAR* StepName = GetStepTimerName(Task))
+    {
+        Results.StepTimings.Add({FName(StepName), (FPlatformTime::Seconds() - StepStart) * 1000.0});
     }
     switch (Result)
     {
@@ -240,12 +263,18 @@ ESurfaceAnalyzeStepResult PurroSurfaceAnalyzerWorker::FindAndConnectNeighbors()
     }
     const FNavAnalysisContext Context = MakeContext();
     const int32 Budget = GenerationData.TileIterationsPerGameFrame;
-    PurroNavGrid::FindAndConnectNeighbors(Context, State.PathTiles, State.GridSurfaceTiles, State.GridTileCursor, Budget, false);
+    {
+        const FPurroNavTimerScope Timer(TEXT("FindAndConnectNeighbors"));
+        PurroNavGrid::FindAndConnectNeighbors(Context, State.PathTiles, State.GridSurfaceTiles, State.GridTileCursor, Budget, false);
+    }
     if (State.GridTileCursor)
     {
         return ESurfaceAnalyzeStepResult::Repeat;
     }
-    PurroNavGrid::FindAndConnectNeighbors(Context, State.PathTiles, State.NeighborSurfaceTiles, State.NeighborTileCursor, Budget, true);
+    {
+        const FPurroNavTimerScope Timer(TEXT("FindAndConnectNeighbors"));
+        PurroNavGrid::FindAndConnectNeighbors(Context, State.PathTiles, State.NeighborSurfaceTiles, State.NeighborTileCursor, Budget, true);
+    }
     if (State.NeighborTileCursor)
     {
         return ESurfaceAnalyzeStepResult::Repeat;
@@ -258,8 +287,11 @@ ESurfaceAnalyzeStepResult PurroSurfaceAnalyzerWorker::FindAndConnectNeighbors()
     {
         PathKeys.Add(Entry.Key);
     }
-    FindAndConnectBorderTiles(Context, State.PathTiles, State.BorderTiles, State.NeighborSurfaceTiles, State.GridSurfaceTiles, PathKeys,
-                              GridTile);
+    {
+        const FPurroNavTimerScope Timer(TEXT("FindAndConnectBorderTiles"));
+        FindAndConnectBorderTiles(Context, State.PathTiles, State.BorderTiles, State.NeighborSurfaceTiles, State.GridSurfaceTiles, PathKeys,
+                                  GridTile);
+    }
     ComputePathTileCosts(State.PathTiles, CostConfig);
     ConnectPathTilesToAirTiles(State.PathTiles, State.AirTiles, GenerationData.TileSize);
     return ESurfaceAnalyzeStepResult::NextTask;
@@ -323,6 +355,8 @@ ESurfaceAnalyzeStepResult PurroSurfaceAnalyzerWorker::ConvertToShareableObjects(
     Out.OutsideGridConnections = State.OutsideGridConnections;
     Out.FreeOctreeTiles = State.FreeOctreeTiles;
     FScopeLock Lock(&WorkerLock);
+    // The steps timed so far stay with the results.
+    Out.StepTimings = MoveTemp(Results.StepTimings);
     Results = MoveTemp(Out);
     return ESurfaceAnalyzeStepResult::NextTask;
 }

@@ -1,5 +1,7 @@
 #include "AISystem/Navigation/PurroWorldGridTaskWorker.h"
 
+#include "PurroNavTimers.h"
+
 #include "AISystem/Navigation/PurroNavGridSurface.h"
 #include "AISystem/Navigation/RZ_WorldGridController.h"
 #include "AISystem/Navigation/TarnwickNavGrid.h"
@@ -534,6 +536,7 @@ TOptional<FTarnwickTile> FindGroundTileBelow(const FTarnwickAirTileData& AirData
 
 void ComputeFlowFieldForIsland(const TArray<TSharedPtr<PurroGridTilePart>>& Parts, int32 GridSize)
 {
+    const FPurroNavTimerScope Timer(TEXT("ComputeFlowFieldForIsland"));
     TArray<FTarnwickOctreeTile> Queue;
     TSet<FTarnwickOctreeTile> Visited;
     Queue.Reserve(350);

@@ -337,3 +337,21 @@ void URZ_WorldGridController::ClearGrids()
 }
 
 IMPLEMENT_CLASS(URZ_WorldGridController);
+
+void URZ_WorldGridController::AddTimerName(FName TimerName)
+{
+    FScopeLock Lock(&SnapshotLock);
+    TimerNames.Add(TimerName);
+}
+
+bool URZ_WorldGridController::HasTimerName(FName TimerName) const
+{
+    FScopeLock Lock(&SnapshotLock);
+    return TimerNames.Contains(TimerName);
+}
+
+TArray<FName> URZ_WorldGridController::GetTimerNames() const
+{
+    FScopeLock Lock(&SnapshotLock);
+    return TimerNames.Array();
+}

@@ -1,9 +1,11 @@
 #include "AISystem/Navigation/TarnwickNavGrid.h"
 
 #include "AISystem/Navigation/PurroSurfaceAnalyzerWorker.h"
+#include "AISystem/Navigation/RZ_WorldGridController.h"
 #include "AISystem/Navigation/TarnwickPurroNavigationSubsystem.h"
 #include "Engine/World.h"
 #include "Engine/WorldCollisionSnapshot.h"
+#include "HAL/PlatformTime.h"
 #include "Misc/ScopeLock.h"
 #include "UObject/Class.h"
 #include "UObject/ReflectionBuilder.h"
@@ -31,6 +33,55 @@ void UTarnwickNavGrid::NotifyCompleted()
     GenerationCompleted.ExecuteIfBound(this);
 }
 
+const TCHAR* const UTarnwickNavGrid::TotalTimeTimerName = TEXT("Total Time");
+const TCHAR* const UTarnwickNavGrid::CopyAllValuesTimerName = TEXT("CopyAllValues");
+
+void UTarnwickNavGrid::StartStepTimer(FName TimerName)
+{
+    if (!IsValid(this))
+    {
+        return;
+    }
+    FScopeLock Lock(&GridLock);
+    if (URZ_WorldGridController* Controller = Cast<URZ_WorldGridController>(WeakController.Get()))
+    {
+        Controller->AddTimerName(TimerName);
+    }
+    FNavGridStepTimer& Timer = StepTimers.FindOrAdd(TimerName);
+    Timer.bRunning = true;
+    Timer.bFinished = false;
+    Timer.StartSeconds = FPlatformTime::Seconds();
+}
+
+void UTarnwickNavGrid::StopStepTimer(FName TimerName)
+{
+    if (!IsValid(this))
+    {
+        return;
+    }
+    FScopeLock Lock(&GridLock);
+    const URZ_WorldGridController* Controller = Cast<URZ_WorldGridController>(WeakController.Get());
+    if (Controller && !Controller->HasTimerName(TimerName))
+    {
+        return;
+    }
+    FNavGridStepTimer* Timer = StepTimers.Find(TimerName);
+    if (!Timer)
+    {
+        return;
+    }
+    Timer->bRunning = false;
+    Timer->Record((FPlatformTime::Seconds() - Timer->StartSeconds) * 1000.0);
+    Timer->bFinished = true;
+}
+
+TOptional<FNavGridStepTimer> UTarnwickNavGrid::GetStepTimer(FName TimerName) const
+{
+    FScopeLock Lock(&GridLock);
+    const FNavGridStepTimer* Timer = StepTimers.Find(TimerName);
+    return Timer ? TOptional<FNavGridStepTimer>(*Timer) : TOptional<FNavGridStepTimer>();
+}
+
 void UTarnwickNavGrid::GenerateGrid(const FNavGenerationData& Data)
 {
     // The trace profiles are not written here: each worker takes its own copy with this data's
@@ -42,6 +93,7 @@ void UTarnwickNavGrid::GenerateGrid(const FNavGenerationData& Data)
         return;
     }
     bIsGenerating = true;
+    StartStepTimer(FName(TotalTimeTimerName));
     UWorld* World = GetWorld();
     UTarnwickPurroNavigationSubsystem* Subsystem = World ? World->GetSubsystem<UTarnwickPurroNavigationSubsystem>() : nullptr;
     const bool bQueued = IsValid(Subsystem) && Subsystem->QueueSurfaceAnalyzerTask(this, NavGenerationData);
@@ -59,6 +111,8 @@ void UTarnwickNavGrid::OnGenerateGridComplete(const TSharedPtr<PurroSurfaceAnaly
     {
         return;
     }
+    const FName CopyAllValues(CopyAllValuesTimerName);
+    StartStepTimer(CopyAllValues);
     FSurfaceAnalysisResults& Results = Worker->Results;
     SharedPathTiles = Results.SharedPathTiles;
     SharedBorderTiles = Results.SharedBorderTiles;
@@ -83,8 +137,23 @@ void UTarnwickNavGrid::OnGenerateGridComplete(const TSharedPtr<PurroSurfaceAnaly
         FScopeLock Lock(&Worker->GetResultLock());
         FreeOctreeTiles = MoveTemp(Results.FreeOctreeTiles);
     }
+    // The worker timed its steps; record them as this grid's step timers.
+    for (const TPair<FName, double>& Step : Results.StepTimings)
+    {
+        if (URZ_WorldGridController* Controller = Cast<URZ_WorldGridController>(WeakController.Get()))
+        {
+            Controller->AddTimerName(Step.Key);
+        }
+        FScopeLock Lock(&GridLock);
+        FNavGridStepTimer& Timer = StepTimers.FindOrAdd(Step.Key);
+        Timer.Record(Step.Value);
+        Timer.bRunning = false;
+        Timer.bFinished = true;
+    }
+    StopStepTimer(CopyAllValues);
     bIsGenerating = false;
     bIsGenerated = true;
+    StopStepTimer(FName(TotalTimeTimerName));
     NotifyCompleted();
 }
 

@@ -1,7 +1,56 @@
 #include "AISystem/Navigation/TarnwickNavigationFunctionLibrary.h"
 
 #include "AISystem/Navigation/NavGenerationData.h"
+#include "AISystem/Navigation/PurroGridTilePart.h"
 #include "AISystem/Navigation/RZ_WorldGridController.h"
+#include "AISystem/Navigation/TarnwickNavGridSystemController.h"
+#include "AISystem/Navigation/TarnwickPurroNavigation.h"
+#include "Character/RZ_CharacterFunctionLibrary.h"
+#include "Engine/World.h"
+#include "Game/TarnwickGameMode.h"
+#include "GameFramework/Character.h"
+#include "PurroNavTimers.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UTarnwickNavigationFunctionLibrary)
+    .Function("IsCharacterReachable", &ThisClass::IsCharacterReachable, FUNC_BlueprintCallable | FUNC_Static, {"FromCharacter", "ToCharacter"})
+    .Function("IsLocationReachable", &ThisClass::IsLocationReachable, FUNC_BlueprintCallable | FUNC_Static, {"FromCharacter", "InEndLocation"});
+
+const TCHAR* const UTarnwickNavigationFunctionLibrary::GridTilePathTimerName = TEXT("TryFindGridTilePath");
+const TCHAR* const UTarnwickNavigationFunctionLibrary::TilePathTimerName = TEXT("TryFindTilePath");
+
+namespace
+{
+URZ_WorldGridController* NavLibraryControllerFor(const UObject* WorldContext, const UNavGenerationDataAsset* Asset)
+{
+    UTarnwickNavGridSystemController* System = UTarnwickNavigationFunctionLibrary::GetNavGridSystemController(WorldContext);
+    URZ_WorldGridController* Controller = System ? System->GetOrCreateWorldGridController(Asset) : nullptr;
+    return IsValid(Controller) ? Controller : nullptr;
+}
+}
+
+UTarnwickPurroNavigation* UTarnwickNavigationFunctionLibrary::GetPurroNavigation(const UObject* WorldContext)
+{
+    UWorld* World = IsValid(WorldContext) ? WorldContext->GetWorld() : nullptr;
+    if (!World)
+    {
+        return nullptr;
+    }
+    ATarnwickGameMode* GameMode = World->GetAuthGameMode<ATarnwickGameMode>();
+    if (!IsValid(GameMode))
+    {
+        return nullptr;
+    }
+    UTarnwickPurroNavigation* Navigation = GameMode->FindComponentByClass<UTarnwickPurroNavigation>();
+    return IsValid(Navigation) ? Navigation : nullptr;
+}
+
+UTarnwickNavGridSystemController* UTarnwickNavigationFunctionLibrary::GetNavGridSystemController(const UObject* WorldContext)
+{
+    const UTarnwickPurroNavigation* Navigation = GetPurroNavigation(WorldContext);
+    UTarnwickNavGridSystemController* System = Navigation ? Navigation->GetNavGridSystemController() : nullptr;
+    return IsValid(System) ? System : nullptr;
+}
 
 FTarnwickMoveRequest UTarnwickNavigationFunctionLibrary::MakeMoveRequest(const UNavGenerationDataAsset* Asset, const FVector& Goal)
 {
@@ -32,12 +81,20 @@ FPathPlan UTarnwickNavigationFunctionLibrary::TryFindPath(const UObject* WorldCo
 {
     const TSharedPtr<FPathPlan> Plan = std::make_shared<FPathPlan>();
     EPathPlanRequestResult GridResult = EPathPlanRequestResult::Failed_Invalid;
-    if (IsValid(Controller))
+    if (!IsValid(Controller))
+    {
+        Controller = NavLibraryControllerFor(WorldContext, Asset);
+    }
+    if (Controller)
     {
         const FTarnwickMoveRequest Settings = MakeMoveRequest(Asset, Goal);
-        GridResult = Controller->TryFindGridTilePartPath(Plan, Settings, Start);
+        {
+            const FPurroNavTimerScope Timer(GridTilePathTimerName);
+            GridResult = Controller->TryFindGridTilePartPath(Plan, Settings, Start);
+        }
         if (GridResult == EPathPlanRequestResult::Success_PathFound)
         {
+            const FPurroNavTimerScope Timer(TilePathTimerName);
             Controller->TryFindTilePathToClosestTile(Plan, Settings, Start);
         }
     }
@@ -46,6 +103,35 @@ FPathPlan UTarnwickNavigationFunctionLibrary::TryFindPath(const UObject* WorldCo
         *OutGridResult = GridResult;
     }
     return *Plan;
+}
+
+EPathPlanRequestResult UTarnwickNavigationFunctionLibrary::TryFindGridTilePath(const UObject* WorldContext, const TWeakPtr<FPathPlan>& Plan,
+                                                                               const UNavGenerationDataAsset* Asset, const FTarnwickMoveRequest& Settings,
+                                                                               const FVector& StartLocation)
+{
+    const URZ_WorldGridController* Controller = NavLibraryControllerFor(WorldContext, Asset);
+    return Controller ? Controller->TryFindGridTilePartPath(Plan, Settings, StartLocation) : EPathPlanRequestResult::Failed_Invalid;
+}
+
+EPathPlanRequestResult UTarnwickNavigationFunctionLibrary::TryFindTilePath(const UObject* WorldContext, const TWeakPtr<FPathPlan>& Plan,
+                                                                           const UNavGenerationDataAsset* Asset, const FTarnwickMoveRequest& Settings,
+                                                                           const FVector& StartLocation)
+{
+    const URZ_WorldGridController* Controller = NavLibraryControllerFor(WorldContext, Asset);
+    return Controller ? Controller->TryFindTilePathToClosestTile(Plan, Settings, StartLocation) : EPathPlanRequestResult::Failed_Invalid;
+}
+
+EPathPlanRequestResult UTarnwickNavigationFunctionLibrary::TryFindTilePathForActor(const TWeakPtr<FPathPlan>& Plan, const AActor* Actor,
+                                                                                   const FTarnwickMoveRequest& Settings,
+                                                                                   const TSharedPtr<PurroGridTilePart>& StartPart,
+                                                                                   const FTarnwickTile& StartTile)
+{
+    if (!StartPart || !IsValid(Actor))
+    {
+        return EPathPlanRequestResult::Failed_Invalid;
+    }
+    const URZ_WorldGridController* Controller = NavLibraryControllerFor(Actor, GetNavGridAgent(Actor));
+    return Controller ? Controller->TryFindTilePath(Plan, Settings, StartPart, StartTile) : EPathPlanRequestResult::Failed_Invalid;
 }
 
 bool UTarnwickNavigationFunctionLibrary::IsLocationReachableFrom(const UObject* WorldContext, const FVector& Start, const FVector& Goal,
@@ -66,4 +152,57 @@ bool UTarnwickNavigationFunctionLibrary::IsLocationReachableFrom(const UObject* 
     const FNavGenerationData& Data = Asset->GetNavGenerationData();
     const FVector Target = UTileFunctionLibrary::GetWorldByTile(Plan.GridTilePartPath.TargetTile, Data.TileSize, true);
     return 2.0f * Data.GetCapsuleHalfHeight(true) >= static_cast<float>(FVector::Dist(Goal, Target));
+}
+
+bool UTarnwickNavigationFunctionLibrary::IsLocationReachable(const ACharacter* FromCharacter, const FVector& InEndLocation)
+{
+    if (!IsValid(FromCharacter))
+    {
+        return false;
+    }
+    const FVector Start = URZ_CharacterFunctionLibrary::GetFeetTransform(FromCharacter).GetLocation();
+    UTarnwickNavGridSystemController* System = GetNavGridSystemController(FromCharacter);
+    const UNavGenerationDataAsset* Asset = System ? System->FindCharacterNavGenerationData(FromCharacter) : nullptr;
+    if (!IsValid(Asset))
+    {
+        return false;
+    }
+    return IsLocationReachableFrom(FromCharacter, Start, InEndLocation, Asset, System->GetOrCreateWorldGridController(Asset));
+}
+
+bool UTarnwickNavigationFunctionLibrary::IsCharacterReachable(const ACharacter* FromCharacter, const ACharacter* ToCharacter)
+{
+    if (!IsValid(ToCharacter))
+    {
+        return false;
+    }
+    return IsLocationReachable(FromCharacter, URZ_CharacterFunctionLibrary::GetFeetTransform(ToCharacter).GetLocation());
+}
+
+URZ_WorldGridController* UTarnwickNavigationFunctionLibrary::GetGridForAgent(const UNavGenerationDataAsset* Asset, const UObject* WorldContext)
+{
+    return NavLibraryControllerFor(WorldContext, Asset);
+}
+
+UNavGenerationDataAsset* UTarnwickNavigationFunctionLibrary::GetNavGridAgent(const AActor* Actor)
+{
+    UTarnwickNavGridSystemController* System = GetNavGridSystemController(Actor);
+    UNavGenerationDataAsset* Asset = System ? System->FindCharacterNavGenerationData(Cast<ACharacter>(Actor)) : nullptr;
+    return IsValid(Asset) ? Asset : nullptr;
+}
+
+void UTarnwickNavigationFunctionLibrary::RegisterNavGridAgent(ACharacter* Character, UNavGenerationDataAsset* Asset, const UObject* WorldContext)
+{
+    if (UTarnwickNavGridSystemController* System = GetNavGridSystemController(WorldContext))
+    {
+        System->RegisterCharacterNavGenerationData(Character, Asset);
+    }
+}
+
+void UTarnwickNavigationFunctionLibrary::UnregisterNavGridAgent(const ACharacter* Character, const UObject* WorldContext)
+{
+    if (UTarnwickNavGridSystemController* System = GetNavGridSystemController(WorldContext))
+    {
+        System->UnregisterCharacter(Character);
+    }
 }

@@ -5,6 +5,7 @@
 #include "Engine/DeveloperSettings.h"
 #include "Math/IntVector.h"
 #include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 #include "AISystem/Navigation/PurroTraceTypes.h"
 
 // The five trace profiles of the surface analysis and the connection building, with their tolerances.
@@ -81,6 +82,8 @@ protected:
 
 // The generation data of one kind of character and its planner's search parameters. One world grid
 // controller exists per asset.
+class ATarnwickEditorNavSystem;
+
 class UNavGenerationDataAsset : public UDataAsset
 {
     DECLARE_CLASS(UNavGenerationDataAsset, UDataAsset)
@@ -95,6 +98,13 @@ public:
     const FNavGenerationData& GetNavGenerationData() const { return NavGenerationData; }
     FNavGenerationData& EditNavGenerationData() { return NavGenerationData; }
 
+    // Keeps the navigation testers that use this asset (each ticking tester registers itself; testers
+    // that no longer exist are dropped, the order of the rest kept).
+    void RegisterEditorNavSystem(ATarnwickEditorNavSystem* Tester);
+    // Resets the grids of every live tester that uses this asset, in the order they registered.
+    void ResetGrid();
+    int32 GetNumEditorNavSystems() const { return EditorNavSystems.Num(); }
+
     float DefaultAcceptableRadius = 5.0f;
     int32 GridTileSearches = 2;
     float GridTilePartPathfindingGreediness = 0.0f;
@@ -108,6 +118,9 @@ public:
 
 protected:
     FNavGenerationData NavGenerationData;
+
+private:
+    TArray<TWeakObjectPtr<ATarnwickEditorNavSystem>> EditorNavSystems;
 };
 
 // Tile costs and search heuristic values.

@@ -22,6 +22,9 @@ struct FSurfaceAnalysisResults
     // Per neighbouring grid tile, the islands of this grid tile that reach it.
     TMap<FTarnwickTile, TArray<int32>> OutsideGridConnections;
     TArray<FTarnwickOctreeTile> FreeOctreeTiles;
+    // (step timer name, milliseconds) of every timed step, in the order the steps ran; measured on the
+    // worker and handed to the grid's step timers with the results.
+    TArray<TPair<FName, double>> StepTimings;
 };
 
 // The steps of one analysis, run in this order.
@@ -106,6 +109,8 @@ public:
     // Test access to the task machine: replaces the queue (the first value becomes the current task).
     void SetTasksForTest(const TArray<ESurfaceAnalyzeTask>& Tasks);
     int32 GetTaskCallCount() const { return TaskCalls; }
+    // The grid step timer a task is timed with; none for tasks timed otherwise.
+    static const TCHAR* GetStepTimerName(ESurfaceAnalyzeTask Task);
 
 protected:
     // The analysis passes of the grid tile.

@@ -76,6 +76,11 @@ public:
                                                         const FVector& StartLocation) const;
     bool IsWorldGridTaskRunning() const { return bWorldGridTaskRunning; }
 
+    // Every step timer name its partitions used (any thread, under the controller's lock).
+    void AddTimerName(FName TimerName);
+    bool HasTimerName(FName TimerName) const;
+    TArray<FName> GetTimerNames() const;
+
     const FNavGenerationData& GetNavGenerationData() const { return NavGenerationData; }
     const TMap<FTarnwickTile, TObjectPtr<UTarnwickNavGrid>>& GetGrids() const { return Grids; }
     const TMap<FTarnwickTile, int32>& GetQueuedTilesPriority() const { return QueuedTilesPriority; }
@@ -112,5 +117,6 @@ private:
     // Written only by the one running world grid task.
     TSharedPtr<FWorldGridData> WorldGridData;
     mutable FCriticalSection SnapshotLock{4000};
+    TSet<FName> TimerNames;
     FWorldGridSnapshots Snapshots;
 };

@@ -4,6 +4,7 @@
 #include "Delegates/DelegateCombinations.h"
 #include "HAL/CriticalSection.h"
 #include "Math/IntVector.h"
+#include "Misc/Optional.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 #include "AISystem/Navigation/NavGenerationData.h"
@@ -18,6 +19,24 @@ DECLARE_DELEGATE_OneParam(FNavGridGenerationCompleted, UTarnwickNavGrid*);
 // asset. It hands its analysis to a surface analyzer worker and takes the results over on the game
 // thread. Readers on other threads hold its tile parts and tile maps through shared references, so a
 // merge only swaps references.
+// One named step timer of a grid: the last 30 durations in milliseconds (oldest first; a new timer
+// starts with 30 zeros), whether it runs and whether it has a fresh result.
+struct FNavGridStepTimer
+{
+    static constexpr int32 MaxDurations = 30;
+    TArray<double> Durations;
+    double StartSeconds = 0.0;
+    bool bRunning = false;
+    bool bFinished = false;
+
+    FNavGridStepTimer() { Durations.Init(0.0, MaxDurations); }
+    void Record(double Milliseconds)
+    {
+        Durations.RemoveAt(0);
+        Durations.Add(Milliseconds);
+    }
+};
+
 class UTarnwickNavGrid : public UObject
 {
     DECLARE_CLASS(UTarnwickNavGrid, UObject)
@@ -58,6 +77,15 @@ public:
     const TMap<FTarnwickTile, TArray<int32>>& GetOutsideGridConnections() const { return OutsideGridConnections; }
     const TArray<FTarnwickOctreeTile>& GetFreeOctreeTiles() const { return FreeOctreeTiles; }
 
+    // Named step timers (any thread, under the grid lock). Starting one registers its name with the
+    // world grid controller; a stop records only names the controller knows (or when it is gone).
+    // The analysis steps are timed on the worker and recorded when the grid takes the results.
+    void StartStepTimer(FName TimerName);
+    void StopStepTimer(FName TimerName);
+    TOptional<FNavGridStepTimer> GetStepTimer(FName TimerName) const;
+    static const TCHAR* const TotalTimeTimerName;
+    static const TCHAR* const CopyAllValuesTimerName;
+
 private:
     void NotifyCompleted();
 
@@ -74,4 +102,5 @@ private:
     TArray<FTarnwickOctreeTile> FreeOctreeTiles;
     bool bIsGenerating = false;
     bool bIsGenerated = false;
+    TMap<FName, FNavGridStepTimer> StepTimers;
 };

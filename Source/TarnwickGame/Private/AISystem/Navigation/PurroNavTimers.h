@@ -1,0 +1,18 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Performance/TarnwickPerformanceDebugMenu.h"
+
+// Times its scope with the named process-wide performance timer of the empty category (any thread:
+// the timers are under one lock).
+class FPurroNavTimerScope
+{
+public:
+    explicit FPurroNavTimerScope(const TCHAR* Name) : TimerName(Name) { UTarnwickPerformanceDebugMenu::TryStartTimer(TimerName, NAME_None); }
+    ~FPurroNavTimerScope() { UTarnwickPerformanceDebugMenu::TryStopTimer(TimerName, NAME_None); }
+    FPurroNavTimerScope(const FPurroNavTimerScope&) = delete;
+    FPurroNavTimerScope& operator=(const FPurroNavTimerScope&) = delete;
+
+private:
+    FName TimerName;
+};
