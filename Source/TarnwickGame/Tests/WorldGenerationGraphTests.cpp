@@ -109,13 +109,13 @@ namespace
 // One generated point: where it is and what it carries.
 using FPlacedPoint = std::tuple<double, double, double, std::string>;
 // The graph's outputs by kind ("Stamps", "Resources", "Trees", "River", "Locations"), point by point.
-using FPlacement = std::map<std::string, std::vector<FPlacedPoint>>;
+using FGraphPlacement = std::map<std::string, std::vector<FPlacedPoint>>;
 
 class FWorldGenerationGraphTest : public FWorldGenerationFixture
 {
 protected:
     // Generates the content's world graph on a world of the seed, with the map's biomes and volume.
-    FPlacement Generate(int32 Seed)
+    FGraphPlacement Generate(int32 Seed)
     {
         AVoxelWorld* VoxelWorld = World->SpawnActorDeferred<AVoxelWorld>(AVoxelWorld::StaticClass(), FTransform());
         VoxelWorld->Seed = Seed;
@@ -141,7 +141,7 @@ protected:
         for (int32 Frame = 0; Frame < 600 && !Component->IsGenerated(); ++Frame) this->Frame();
         EXPECT_TRUE(Component->IsGenerated()) << "seed " << Seed;
 
-        FPlacement Placement;
+        FGraphPlacement Placement;
         for (const FPCGTaggedData& Item : Component->GetGeneratedGraphOutput().TaggedData)
         {
             const UPCGPointData* Points = Cast<UPCGPointData>(Item.Data);
@@ -181,9 +181,9 @@ protected:
 
 TEST_F(FWorldGenerationGraphTest, OneSeedPlacesTheSameStampsResourcesTreesAndRiverAndAnotherSeedOthers)
 {
-    const FPlacement First = Generate(1234);
-    const FPlacement Again = Generate(1234);
-    const FPlacement Other = Generate(98765);
+    const FGraphPlacement First = Generate(1234);
+    const FGraphPlacement Again = Generate(1234);
+    const FGraphPlacement Other = Generate(98765);
 
     // The content's microbiomes: 3 forest, 2 meadow and 2 highland stamps, each naming its biome.
     ASSERT_EQ(First.count("Stamps"), 1u);
