@@ -510,8 +510,7 @@ struct FGodFeatureWatch
 bool RunPlayerCommands(APlayerController& Controller, const FOptions& Options)
 {
     bool bOk = true;
-    // A joining player runs its commands once it has joined.
-    for (const std::string& Command : Options.JoinAddress.empty() ? Options.Commands : std::vector<std::string>())
+    for (const std::string& Command : Options.Commands)
     {
         if (!Options.bQuiet) PrintLine("> %s", Command.c_str());
         const FString Result = Controller.ConsoleCommand(FString(Command.c_str()), false);

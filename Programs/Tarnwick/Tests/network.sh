@@ -9,6 +9,8 @@
 #   join        a client joining a host prints the seed the host chose; both gnomes stand on the
 #               ground ("Players: 2, pawns on ground: 2" on both sides), each side sees the other's
 #   refused     a client that a full host refuses says why ("Server full.") and exits 1
+#   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat,
+#               and turns the player's god features on where the host's Game.ini allows it
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -112,6 +114,33 @@ refused)
     cat "$OUT/client"
     [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
     grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: Server full.$" "$OUT/client" || fail "no clear message"
+    echo "PASSED"
+    ;;
+cheats)
+    # The same client cheat against a host that forbids it (the default) and one that allows it.
+    for ALLOWED in False True; do
+        rm -rf "$OUT/host-saved"
+        mkdir -p "$OUT/host-saved/Config"
+        printf '[/Script/TarnwickGame.TarnwickGameMode]\nbAllowCheatsForClients=%s\n' "$ALLOWED" >"$OUT/host-saved/Config/Game.ini"
+        "$PROGRAM" -host -port 0 -seed 11 -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+        HOST_PID=$!
+        wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+        PORT=$(host_port "$OUT/host")
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -exec "Cheat God" -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+        STATUS=$?
+        cat "$OUT/client"
+        [ "$STATUS" -eq 0 ] || fail "exit status $STATUS (allowed: $ALLOWED)"
+        if [ "$ALLOWED" = True ]; then
+            wait_for "^God features on for a joined player$" 50 "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the allowed cheat did not run"; }
+            ! grep -q "Cheat refused for " "$OUT/host" || fail "an allowed cheat was refused"
+        else
+            wait_for "Cheat refused for .*: cheats are not allowed for this player (God)." 50 "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the cheat was not refused"; }
+            ! grep -q "^God features on" "$OUT/host" || fail "a refused cheat turned god features on"
+        fi
+        kill "$HOST_PID"
+        wait "$HOST_PID" 2>/dev/null
+        HOST_PID=""
+    done
     echo "PASSED"
     ;;
 streaming)
