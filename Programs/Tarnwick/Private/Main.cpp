@@ -1,15 +1,16 @@
 // The Tarnwick program. It starts the engine's services and loads every module that registered
 // itself while the program loaded. By default it then hosts a new world (or continues the most
-// recent one, loading its latest save), creates it with the world-creation task collection of the
-// content folder, prints the terrain's fingerprint and the locations placed on it (with their
-// checksum and how many streamed in around the start), saves the world at once, on the auto-save
-// interval while it plays on and at its end, and shuts down. With -exec it runs console commands and reports what was
+// recent one), creates it with the world-creation task collection of the content folder, whose
+// game flow loads the latest save, starts auto-saving and spawns the player's gnome, prints the
+// terrain's fingerprint and the locations placed on it (with their checksum and how many streamed
+// in around the start), plays on for the time asked, saves the world at its end and shuts down. With -exec it runs console commands and reports what was
 // registered instead; -host and -join host a listen server or join one over UDP for a while.
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "GameFramework/PlayerState.h"
 #include "Engine/AssetManager.h"
+#include "LoadingScreenManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -102,11 +103,14 @@ const char* const GUsage =
     "  -time <seconds>   How long the world plays on once created (default 0).\n"
     "  -autosave <seconds>  The auto-save interval (default 150; 0 saves nothing).\n"
     "\n"
-    "The world is saved as soon as it is made (or continued), every auto-save interval\n"
-    "while it plays on, and at the end of the run (also after an interrupt), in turn into\n"
-    "the slots AutoSave_0, AutoSave_1 and AutoSave_2 of the world's folder; each written\n"
-    "save prints \"World saved: <slot>\". -continue loads the newest save that loads\n"
-    "(\"Save loaded: <slot>\"), with the players' characters.\n"
+    "World creation ends with the game flow, whose steps print \"Game flow: <step> started\"\n"
+    "and \"... finished\" (also with -host and -join): it loads a continued world's newest\n"
+    "save (\"Save loaded: <slot>\", with the players' characters), writes a staging copy\n"
+    "(slot StagingSave), starts auto-saving and spawns the player's gnome; the loading\n"
+    "screen (\"Loading screen shown\" / \"cleared\") stays up until it is done. The world\n"
+    "is saved at once, every auto-save interval and at the end of the run (also after an\n"
+    "interrupt), in turn into the slots AutoSave_0, AutoSave_1 and AutoSave_2 of the world's\n"
+    "folder; each written save prints \"World saved: <slot>\".\n"
     "\n"
     "Other runs:\n"
     "  -exec <command>   Run a console command after start-up (repeatable; quote a command\n"
@@ -360,10 +364,13 @@ constexpr int32 LocationStreamingFrames = 300;
 // World creation runs in steps of this many seconds of game time.
 constexpr float WorldCreationStep = 1.0f / 30.0f;
 
-// Players get the player's gnome.
+// Players get the player's gnome, which their controller's player spawn component spawns (the
+// game flow asks it for the local player).
 void UsePlayerGnomes()
 {
-    GetMutableDefault<ATarnwickGameMode>()->DefaultPawnClass = ATarnwickPlayerGnome::StaticClass();
+    ATarnwickGameMode* Mode = GetMutableDefault<ATarnwickGameMode>();
+    Mode->DefaultPawnClass = ATarnwickPlayerGnome::StaticClass();
+    Mode->SpawnPlayersWithSpawnComponent = true;
 }
 
 // The players' characters in the world (on a client, the copies of the others' too).
@@ -485,6 +492,37 @@ private:
     }
 };
 
+// Prints when the loading screen comes up and when it clears (the game flow holds it while world
+// creation runs); remembers whether it is up.
+class FLoadingScreenWatch
+{
+public:
+    explicit FLoadingScreenWatch(UGameInstance* GameInstance)
+    {
+        Manager = GameInstance ? GameInstance->GetSubsystem<ULoadingScreenManager>() : nullptr;
+        if (!Manager) return;
+        Handle = Manager->OnLoadingScreenVisibilityChangedDelegate().AddLambda([](bool bShown) {
+            PrintLine("Loading screen %s", bShown ? "shown" : "cleared");
+        });
+    }
+    ~FLoadingScreenWatch()
+    {
+        if (ULoadingScreenManager* Still = Manager.Get()) Still->OnLoadingScreenVisibilityChangedDelegate().Remove(Handle);
+    }
+    FLoadingScreenWatch(const FLoadingScreenWatch&) = delete;
+    FLoadingScreenWatch& operator=(const FLoadingScreenWatch&) = delete;
+
+    bool IsShown() const
+    {
+        const ULoadingScreenManager* Still = Manager.Get();
+        return Still && Still->GetLoadingScreenDisplayStatus();
+    }
+
+private:
+    TWeakObjectPtr<ULoadingScreenManager> Manager;
+    FDelegateHandle Handle;
+};
+
 // Tells when a player's god features (the God cheat) turn on or off on this server.
 struct FGodFeatureWatch
 {
@@ -595,6 +633,7 @@ int Host(const FOptions& Options)
     SignInLocalUser();
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
     const FGameFlowStepPrinter GameFlowSteps;
+    const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance());
     FTarnwickHeadlessHostOptions HostOptions;
     HostOptions.Seed = Options.bHasSeed ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
     HostOptions.MapId = FPrimaryAssetId(FPrimaryAssetType(TEXT("Map")), FName(TEXT("TarnwickWorld")));
@@ -684,6 +723,7 @@ int Join(const FOptions& Options)
     FString Error;
     ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false);
     const FGameFlowStepPrinter GameFlowSteps;
+    const FLoadingScreenWatch LoadingScreen(GameInstance);
     FURL URL;
     URL.Host = HostName;
     URL.Port = Port;

@@ -6,7 +6,8 @@
 #   no-answer   joining a port where nothing listens: "no answer from <address>" after the
 #               connection time-out, exit 1
 #   streaming   a host's lines reach a file while it runs, not only when it exits
-#   join        a client joining a host prints the seed the host chose; both gnomes stand on the
+#   join        a client joining a host prints the seed the host chose; each goes through its game
+#               flow (loading screen shown, gnome spawned, screen cleared); both gnomes stand on the
 #               ground ("Players: 2, pawns on ground: 2" on both sides), each side sees the other's
 #   refused     a client that a full host refuses says why ("Server full.") and exits 1
 #   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat,
@@ -94,6 +95,13 @@ join)
     [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
     grep -q "^Joining 127.0.0.1:$PORT" "$OUT/client" || fail "the client did not say where it joined"
     grep -q "^World seed: 4321$" "$OUT/client" || fail "the client did not get the host's seed"
+    # Each side goes through its own game flow: the loading screen comes up, the player's gnome is
+    # asked for, and the screen clears once the flow is done.
+    for SIDE in client host; do
+        STEPS=$(grep -E "^(Loading screen |Game flow: RZ_SpawnPlayerCharacter_Task )" "$OUT/$SIDE" | tr '\n' '|')
+        [ "$STEPS" = "Loading screen shown|Game flow: RZ_SpawnPlayerCharacter_Task started|Game flow: RZ_SpawnPlayerCharacter_Task finished|Loading screen cleared|" ] ||
+            { cat "$OUT/$SIDE"; fail "the $SIDE's game flow went '$STEPS'"; }
+    done
     # Each player's gnome stands on the generated ground, and each side sees where the other's is.
     grep -q "^Players: 2, pawns on ground: 2$" "$OUT/client" || fail "the client did not see both gnomes on the ground"
     grep -q "^Players: 2, pawns on ground: 2$" "$OUT/host" || { cat "$OUT/host"; fail "the host did not see both gnomes on the ground"; }
