@@ -455,6 +455,110 @@ void PrintPlayers(UWorld* World)
     PrintLine("%s", *PlayersLine(World));
 }
 
+// The world's clock: the time of day it stands at, as a fraction of the day.
+void PrintWorldClock(UWorld* World)
+{
+    int32 Clocks = 0;
+    double Time = -1.0;
+    for (TActorIterator<ARZ_TimeOfDaySubsystemActor> It(World); It; ++It)
+    {
+        ++Clocks;
+        Time = It->GameTimeOfDay.CurrentTime;
+    }
+    PrintLine("World clock: %.6f of the day (clock actors: %d)", Time, Clocks);
+}
+
+// The world's saves as the run makes them: each written world file is printed; a failed save is
+// an error of the run.
+class FWorldSaveWatch
+{
+public:
+    // With bInReportLoad, the save the game flow loads is printed as soon as it has loaded
+    // ("Save loaded: <slot>" and the world's clock as the save put it).
+    FWorldSaveWatch(URZ_SaveSubsystem* InSubsystem, bool bInReportLoad) : Subsystem(InSubsystem), bReportLoad(bInReportLoad)
+    {
+        if (!Subsystem) return;
+        Started = Subsystem->OnSaveStarted.AddLambda([this](const FString& Path) {
+            ++Running;
+            // The game flow's load-game step writes its staging save right after loading the
+            // world's save, while that save is still the outermost one.
+            if (!bStaged && FPaths::GetBaseFilename(Path) == TEXT("StagingSave"))
+            {
+                bStaged = true;
+                if (const URZ_SaveLoadObject* Loaded = Subsystem->GetOutermostSaveObject())
+                {
+                    GameFlowLoad = {Loaded->GetSaveFileName(), Loaded->DidLoadSucceed(), Loaded->GetOperationError()};
+                    if (bReportLoad && GameFlowLoad->bSucceeded)
+                    {
+                        PrintLine("Save loaded: %s", *GameFlowLoad->Slot);
+                        PrintWorldClock(Loaded->GetWorld());
+                    }
+                }
+                else if (bReportLoad)
+                {
+                    PrintLine("Save loaded: none (the world has no saves)");
+                }
+            }
+        });
+        Finished = Subsystem->OnSaveFinished.AddLambda([this](const FString& Path, const FString& Error) {
+            --Running;
+            const FString Slot = FPaths::GetBaseFilename(Path);
+            if (!Error.IsEmpty())
+            {
+                std::fprintf(stderr, "tarnwick: the save '%s' failed: %s\n", *Slot, *Error);
+                bFailed = true;
+            }
+            else if (FPaths::GetCleanFilename(FPaths::GetPath(Path)) == Slot && Slot != TEXT("StagingSave"))
+            {
+                // A world's file (the players' files lie in their folder below it), other than the
+                // game flow's staging copy of what it loaded.
+                PrintLine("World saved: %s", *Slot);
+            }
+        });
+    }
+    ~FWorldSaveWatch()
+    {
+        if (!Subsystem) return;
+        Subsystem->OnSaveStarted.Remove(Started);
+        Subsystem->OnSaveFinished.Remove(Finished);
+    }
+    FWorldSaveWatch(const FWorldSaveWatch&) = delete;
+    FWorldSaveWatch& operator=(const FWorldSaveWatch&) = delete;
+
+    // Runs the game thread's tasks until every save started has been written (at most a minute).
+    void WaitForWrites() const
+    {
+        const double Start = FPlatformTime::Seconds();
+        while (Running > 0 && FPlatformTime::Seconds() - Start < 60.0)
+        {
+            FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+            if (Running > 0) FPlatformProcess::Sleep(0.001f);
+        }
+        if (Running > 0) std::fprintf(stderr, "tarnwick: %d saves were not written in time\n", Running);
+    }
+    bool HasFailed() const { return bFailed || Running > 0; }
+    // How the save the game flow's load-game step loaded went.
+    struct FLoad
+    {
+        FString Slot;
+        bool bSucceeded = false;
+        FString Error;
+    };
+    // Whether the game flow's load-game step ran, and the save it loaded (none for a new world).
+    bool HasStaged() const { return bStaged; }
+    const std::optional<FLoad>& GetGameFlowLoad() const { return GameFlowLoad; }
+
+private:
+    URZ_SaveSubsystem* Subsystem = nullptr;
+    bool bReportLoad = false;
+    bool bStaged = false;
+    std::optional<FLoad> GameFlowLoad;
+    FDelegateHandle Started;
+    FDelegateHandle Finished;
+    int32 Running = 0;
+    bool bFailed = false;
+};
+
 // Prints the game-flow steps of world creation (loading the save, spawning the player, the waits,
 // videos and customization) as the task runner starts and finishes them.
 class FGameFlowStepPrinter : public FOutputDevice
@@ -634,6 +738,9 @@ int Host(const FOptions& Options)
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
     const FGameFlowStepPrinter GameFlowSteps;
     const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance());
+    // The game flow saves the host's world from its creation on; the host saves it once more at
+    // its end.
+    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), false);
     FTarnwickHeadlessHostOptions HostOptions;
     HostOptions.Seed = Options.bHasSeed ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
     HostOptions.MapId = FPrimaryAssetId(FPrimaryAssetType(TEXT("Map")), FName(TEXT("TarnwickWorld")));
@@ -672,10 +779,17 @@ int Host(const FOptions& Options)
         End);
     PrintOtherPlayers(Loop.GetWorld());
     PrintPlayers(Loop.GetWorld());
+    const ATarnwickGameMode* Mode = Loop.GetWorld() ? Loop.GetWorld()->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
+    if (URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr)
+    {
+        AutoSave->TryRequestAutoSave();
+        AutoSave->StopAutoSave();
+    }
+    Watch.WaitForWrites();
     Loop.Exit();
     UAssetManager::UninstallAssetManager();
     AVoxelWorld::GraphSeedSource = nullptr;
-    return bSeedKnown ? 0 : 1;
+    return bSeedKnown && !Watch.HasFailed() ? 0 : 1;
 }
 
 int Join(const FOptions& Options)
@@ -891,110 +1005,6 @@ void PrintLocations(FEngineLoop& Loop, UWorld* World)
     const int32 Shown = static_cast<int32>(std::count_if(Active.begin(), Active.end(), [](const URZ_Location* Location) { return Location && Location->IsLoaded(); }));
     PrintLine("Locations streamed in around the start: %d of %d (%d shown)", Active.Num(), Placed.Num(), Shown);
 }
-
-// The world's clock: the time of day it stands at, as a fraction of the day.
-void PrintWorldClock(UWorld* World)
-{
-    int32 Clocks = 0;
-    double Time = -1.0;
-    for (TActorIterator<ARZ_TimeOfDaySubsystemActor> It(World); It; ++It)
-    {
-        ++Clocks;
-        Time = It->GameTimeOfDay.CurrentTime;
-    }
-    PrintLine("World clock: %.6f of the day (clock actors: %d)", Time, Clocks);
-}
-
-// The world's saves as the run makes them: each written world file is printed; a failed save is
-// an error of the run.
-class FWorldSaveWatch
-{
-public:
-    // With bInReportLoad, the save the game flow loads is printed as soon as it has loaded
-    // ("Save loaded: <slot>" and the world's clock as the save put it).
-    FWorldSaveWatch(URZ_SaveSubsystem* InSubsystem, bool bInReportLoad) : Subsystem(InSubsystem), bReportLoad(bInReportLoad)
-    {
-        if (!Subsystem) return;
-        Started = Subsystem->OnSaveStarted.AddLambda([this](const FString& Path) {
-            ++Running;
-            // The game flow's load-game step writes its staging save right after loading the
-            // world's save, while that save is still the outermost one.
-            if (!bStaged && FPaths::GetBaseFilename(Path) == TEXT("StagingSave"))
-            {
-                bStaged = true;
-                if (const URZ_SaveLoadObject* Loaded = Subsystem->GetOutermostSaveObject())
-                {
-                    GameFlowLoad = {Loaded->GetSaveFileName(), Loaded->DidLoadSucceed(), Loaded->GetOperationError()};
-                    if (bReportLoad && GameFlowLoad->bSucceeded)
-                    {
-                        PrintLine("Save loaded: %s", *GameFlowLoad->Slot);
-                        PrintWorldClock(Loaded->GetWorld());
-                    }
-                }
-                else if (bReportLoad)
-                {
-                    PrintLine("Save loaded: none (the world has no saves)");
-                }
-            }
-        });
-        Finished = Subsystem->OnSaveFinished.AddLambda([this](const FString& Path, const FString& Error) {
-            --Running;
-            const FString Slot = FPaths::GetBaseFilename(Path);
-            if (!Error.IsEmpty())
-            {
-                std::fprintf(stderr, "tarnwick: the save '%s' failed: %s\n", *Slot, *Error);
-                bFailed = true;
-            }
-            else if (FPaths::GetCleanFilename(FPaths::GetPath(Path)) == Slot && Slot != TEXT("StagingSave"))
-            {
-                // A world's file (the players' files lie in their folder below it), other than the
-                // game flow's staging copy of what it loaded.
-                PrintLine("World saved: %s", *Slot);
-            }
-        });
-    }
-    ~FWorldSaveWatch()
-    {
-        if (!Subsystem) return;
-        Subsystem->OnSaveStarted.Remove(Started);
-        Subsystem->OnSaveFinished.Remove(Finished);
-    }
-    FWorldSaveWatch(const FWorldSaveWatch&) = delete;
-    FWorldSaveWatch& operator=(const FWorldSaveWatch&) = delete;
-
-    // Runs the game thread's tasks until every save started has been written (at most a minute).
-    void WaitForWrites() const
-    {
-        const double Start = FPlatformTime::Seconds();
-        while (Running > 0 && FPlatformTime::Seconds() - Start < 60.0)
-        {
-            FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
-            if (Running > 0) FPlatformProcess::Sleep(0.001f);
-        }
-        if (Running > 0) std::fprintf(stderr, "tarnwick: %d saves were not written in time\n", Running);
-    }
-    bool HasFailed() const { return bFailed || Running > 0; }
-    // How the save the game flow's load-game step loaded went.
-    struct FLoad
-    {
-        FString Slot;
-        bool bSucceeded = false;
-        FString Error;
-    };
-    // Whether the game flow's load-game step ran, and the save it loaded (none for a new world).
-    bool HasStaged() const { return bStaged; }
-    const std::optional<FLoad>& GetGameFlowLoad() const { return GameFlowLoad; }
-
-private:
-    URZ_SaveSubsystem* Subsystem = nullptr;
-    bool bReportLoad = false;
-    bool bStaged = false;
-    std::optional<FLoad> GameFlowLoad;
-    FDelegateHandle Started;
-    FDelegateHandle Finished;
-    int32 Running = 0;
-    bool bFailed = false;
-};
 
 // Every player gets the component that saves and loads its character with the world (the game's
 // player state will carry it).

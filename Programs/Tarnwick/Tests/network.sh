@@ -10,6 +10,7 @@
 #               flow (loading screen shown, gnome spawned, screen cleared); both gnomes stand on the
 #               ground ("Players: 2, pawns on ground: 2" on both sides), each side sees the other's
 #   refused     a client that a full host refuses says why ("Server full.") and exits 1
+#   host-saves  a host's game flow saves the world at once, and the host saves it at its end
 #   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat,
 #               and turns the player's god features on where the host's Game.ini allows it
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
@@ -122,6 +123,16 @@ refused)
     cat "$OUT/client"
     [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
     grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: Server full.$" "$OUT/client" || fail "no clear message"
+    echo "PASSED"
+    ;;
+host-saves)
+    # A host's game flow saves its world at once; the host saves it again when its time is up.
+    "$PROGRAM" -quiet -host -port 0 -seed 12 -time 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 || { cat "$OUT/host"; fail "the host failed"; }
+    cat "$OUT/host"
+    SAVES=$(grep '^World saved: ' "$OUT/host" | cut -d' ' -f3 | tr '\n' ' ')
+    [ "$SAVES" = "AutoSave_0 AutoSave_1 " ] || fail "the host saved '$SAVES'"
+    [ "$(grep -c '^Game flow: RZ_LoadGame_Task started$' "$OUT/host")" -eq 1 ] || fail "the game flow did not run once"
+    ls "$OUT"/host-saved/SaveGames/*/AutoSave_1/AutoSave_1.json >/dev/null || fail "the end's save is not on disk"
     echo "PASSED"
     ;;
 cheats)
