@@ -140,6 +140,30 @@ TEST_F(FGameFlowTasksTest, TheLoadGameTaskLoadsTheWorldSaveThenStagesAFreshSaveA
     EXPECT_EQ(GameState->SaveSessionComponent->GetSessionID(), TEXT("Mossbank"));
 }
 
+TEST_F(FGameFlowTasksTest, ASaveMadeBeforeTravelLoadsIntoTheGameWorld)
+{
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    URZ_GameSaveLoadObject* Written = NewObject<URZ_GameSaveLoadObject>(Saves);
+    Written->Initialize(World, TEXT("AutoSave_0"), nullptr, FString());
+    Written->Save();
+    SettleSaves();
+    ASSERT_TRUE(Written->ExistsOnDisk());
+
+    // Hosting from a save makes the save's object in the world it leaves (here a world that is
+    // then torn down), before the game map exists.
+    UWorld* Left = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("LeftBehind")));
+    ASSERT_NE(Left, nullptr);
+    URZ_GameSaveLoadObject* FromSave = NewObject<URZ_GameSaveLoadObject>(Saves);
+    FromSave->Initialize(Left, TEXT("AutoSave_0"), nullptr, FString());
+    Left->DestroyWorld(false);
+    Saves->SetOutermostSaveObject(FromSave);
+
+    Start<URZ_LoadGame_Task>();
+    EXPECT_EQ(Finished, 1);
+    EXPECT_TRUE(FromSave->DidLoadSucceed()) << *FromSave->GetOperationError();
+    SettleSaves();
+}
+
 TEST_F(FGameFlowTasksTest, OnAClientTheLoadGameTaskOnlyFinishes)
 {
     URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
