@@ -1,15 +1,16 @@
 // The Tarnwick program. It starts the engine's services and loads every module that registered
 // itself while the program loaded. By default it then hosts a new world (or continues the most
-// recent one, loading its latest save), creates it with the world-creation task collection of the
-// content folder, prints the terrain's fingerprint and the locations placed on it (with their
-// checksum and how many streamed in around the start), saves the world at once, on the auto-save
-// interval while it plays on and at its end, and shuts down. With -exec it runs console commands and reports what was
+// recent one), creates it with the world-creation task collection of the content folder, whose
+// game flow loads the latest save, starts auto-saving and spawns the player's gnome, prints the
+// terrain's fingerprint and the locations placed on it (with their checksum and how many streamed
+// in around the start), plays on for the time asked, saves the world at its end and shuts down. With -exec it runs console commands and reports what was
 // registered instead; -host and -join host a listen server or join one over UDP for a while.
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "GameFramework/PlayerState.h"
 #include "Engine/AssetManager.h"
+#include "LoadingScreenManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -47,6 +48,9 @@
 #include "Engine/HitResult.h"
 #include "EngineUtils.h"
 #include "Game/TarnwickGameMode.h"
+#include "Player/RZ_PlayerCheatComponent.h"
+#include "Player/TarnwickPlayerController.h"
+#include "GameFlow/RZ_GameFlowTasks.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerController.h"
 #include "Physics/CollisionShape.h"
@@ -100,11 +104,14 @@ const char* const GUsage =
     "  -time <seconds>   How long the world plays on once created (default 0).\n"
     "  -autosave <seconds>  The auto-save interval (default 150; 0 saves nothing).\n"
     "\n"
-    "The world is saved as soon as it is made (or continued), every auto-save interval\n"
-    "while it plays on, and at the end of the run (also after an interrupt), in turn into\n"
-    "the slots AutoSave_0, AutoSave_1 and AutoSave_2 of the world's folder; each written\n"
-    "save prints \"World saved: <slot>\". -continue loads the newest save that loads\n"
-    "(\"Save loaded: <slot>\"), with the players' characters.\n"
+    "World creation ends with the game flow, whose steps print \"Game flow: <step> started\"\n"
+    "and \"... finished\" (also with -host and -join): it loads a continued world's newest\n"
+    "save (\"Save loaded: <slot>\", with the players' characters), writes a staging copy\n"
+    "(slot StagingSave), starts auto-saving and spawns the player's gnome; the loading\n"
+    "screen (\"Loading screen shown\" / \"cleared\") stays up until it is done. The world\n"
+    "is saved at once, every auto-save interval and at the end of the run (also after an\n"
+    "interrupt), in turn into the slots AutoSave_0, AutoSave_1 and AutoSave_2 of the world's\n"
+    "folder; each written save prints \"World saved: <slot>\".\n"
     "\n"
     "Other runs:\n"
     "  -exec <command>   Run a console command after start-up (repeatable; quote a command\n"
@@ -116,7 +123,11 @@ const char* const GUsage =
     "                    new world created as the default run creates one.\n"
     "    -port <N>       The port to listen on (default 7777; 0 picks a free one).\n"
     "    -seed <N>       The world seed (default: drawn from 1 to 32767).\n"
-    "  -join <address>   Join a host: 127.0.0.1 or 127.0.0.1:7777.\n"
+    "  -join <address>   Join a host: 127.0.0.1 or 127.0.0.1:7777. Commands of -exec run\n"
+    "                    through the joined player once its gnome is there (-exec \"Cheat God\"\n"
+    "                    asks the host for a cheat; a host lets joined players cheat only with\n"
+    "                    bAllowCheatsForClients=True in [/Script/TarnwickGame.TarnwickGameMode]\n"
+    "                    of its Config/Game.ini, and prints \"God features on|off for ...\").\n"
     "  -time <seconds>   How long to host or stay joined (default 10).\n"
     "  -h, --help        Show this help.\n"
     "\n"
@@ -354,10 +365,13 @@ constexpr int32 LocationStreamingFrames = 300;
 // World creation runs in steps of this many seconds of game time.
 constexpr float WorldCreationStep = 1.0f / 30.0f;
 
-// Players get the player's gnome.
+// Players get the player's gnome, which their controller's player spawn component spawns (the
+// game flow asks it for the local player).
 void UsePlayerGnomes()
 {
-    GetMutableDefault<ATarnwickGameMode>()->DefaultPawnClass = ATarnwickPlayerGnome::StaticClass();
+    ATarnwickGameMode* Mode = GetMutableDefault<ATarnwickGameMode>();
+    Mode->DefaultPawnClass = ATarnwickPlayerGnome::StaticClass();
+    Mode->SpawnPlayersWithSpawnComponent = true;
 }
 
 // The players' characters in the world (on a client, the copies of the others' too).
@@ -442,6 +456,220 @@ void PrintPlayers(UWorld* World)
     PrintLine("%s", *PlayersLine(World));
 }
 
+// The world's clock: the time of day it stands at, as a fraction of the day.
+void PrintWorldClock(UWorld* World)
+{
+    int32 Clocks = 0;
+    double Time = -1.0;
+    for (TActorIterator<ARZ_TimeOfDaySubsystemActor> It(World); It; ++It)
+    {
+        ++Clocks;
+        Time = It->GameTimeOfDay.CurrentTime;
+    }
+    PrintLine("World clock: %.6f of the day (clock actors: %d)", Time, Clocks);
+}
+
+// The world's saves as the run makes them: each written world file is printed; a failed save is
+// an error of the run.
+class FWorldSaveWatch
+{
+public:
+    // With bInReportLoad, the save the game flow loads is printed as soon as it has loaded
+    // ("Save loaded: <slot>" and the world's clock as the save put it).
+    FWorldSaveWatch(URZ_SaveSubsystem* InSubsystem, bool bInReportLoad) : Subsystem(InSubsystem), bReportLoad(bInReportLoad)
+    {
+        if (!Subsystem) return;
+        Started = Subsystem->OnSaveStarted.AddLambda([this](const FString& Path) {
+            ++Running;
+            // The game flow's load-game step writes its staging save right after loading the
+            // world's save, while that save is still the outermost one.
+            if (!bStaged && FPaths::GetBaseFilename(Path) == TEXT("StagingSave"))
+            {
+                bStaged = true;
+                if (const URZ_SaveLoadObject* Loaded = Subsystem->GetOutermostSaveObject())
+                {
+                    GameFlowLoad = {Loaded->GetSaveFileName(), Loaded->DidLoadSucceed(), Loaded->GetOperationError()};
+                    if (bReportLoad && GameFlowLoad->bSucceeded)
+                    {
+                        PrintLine("Save loaded: %s", *GameFlowLoad->Slot);
+                        PrintWorldClock(Loaded->GetWorld());
+                    }
+                }
+                else if (bReportLoad)
+                {
+                    PrintLine("Save loaded: none (the world has no saves)");
+                }
+            }
+        });
+        Finished = Subsystem->OnSaveFinished.AddLambda([this](const FString& Path, const FString& Error) {
+            --Running;
+            const FString Slot = FPaths::GetBaseFilename(Path);
+            if (!Error.IsEmpty())
+            {
+                std::fprintf(stderr, "tarnwick: the save '%s' failed: %s\n", *Slot, *Error);
+                bFailed = true;
+            }
+            else if (FPaths::GetCleanFilename(FPaths::GetPath(Path)) == Slot && Slot != TEXT("StagingSave"))
+            {
+                // A world's file (the players' files lie in their folder below it), other than the
+                // game flow's staging copy of what it loaded.
+                PrintLine("World saved: %s", *Slot);
+            }
+        });
+    }
+    ~FWorldSaveWatch()
+    {
+        if (!Subsystem) return;
+        Subsystem->OnSaveStarted.Remove(Started);
+        Subsystem->OnSaveFinished.Remove(Finished);
+    }
+    FWorldSaveWatch(const FWorldSaveWatch&) = delete;
+    FWorldSaveWatch& operator=(const FWorldSaveWatch&) = delete;
+
+    // Runs the game thread's tasks until every save started has been written (at most a minute).
+    void WaitForWrites() const
+    {
+        const double Start = FPlatformTime::Seconds();
+        while (Running > 0 && FPlatformTime::Seconds() - Start < 60.0)
+        {
+            FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+            if (Running > 0) FPlatformProcess::Sleep(0.001f);
+        }
+        if (Running > 0) std::fprintf(stderr, "tarnwick: %d saves were not written in time\n", Running);
+    }
+    bool HasFailed() const { return bFailed || Running > 0; }
+    // How the save the game flow's load-game step loaded went.
+    struct FLoad
+    {
+        FString Slot;
+        bool bSucceeded = false;
+        FString Error;
+    };
+    // Whether the game flow's load-game step ran, and the save it loaded (none for a new world).
+    bool HasStaged() const { return bStaged; }
+    const std::optional<FLoad>& GetGameFlowLoad() const { return GameFlowLoad; }
+
+private:
+    URZ_SaveSubsystem* Subsystem = nullptr;
+    bool bReportLoad = false;
+    bool bStaged = false;
+    std::optional<FLoad> GameFlowLoad;
+    FDelegateHandle Started;
+    FDelegateHandle Finished;
+    int32 Running = 0;
+    bool bFailed = false;
+};
+
+// Prints the game-flow steps of world creation (loading the save, spawning the player, the waits,
+// videos and customization) as the task runner starts and finishes them.
+class FGameFlowStepPrinter : public FOutputDevice
+{
+public:
+    FGameFlowStepPrinter() { GLog->AddOutputDevice(this); }
+    ~FGameFlowStepPrinter() override { GLog->RemoveOutputDevice(this); }
+    FGameFlowStepPrinter(const FGameFlowStepPrinter&) = delete;
+    FGameFlowStepPrinter& operator=(const FGameFlowStepPrinter&) = delete;
+
+    void Serialize(const TCHAR* Text, ELogVerbosity::Type, const FName& Category) override
+    {
+        if (Category != FName(TEXT("LogRZTasks"))) return;
+        const FString Line(Text);
+        const TCHAR* Kind = Line.StartsWith(TEXT("Starting Task: ")) ? TEXT("started") : Line.StartsWith(TEXT("Finishing Task: ")) ? TEXT("finished") : nullptr;
+        if (!Kind) return;
+        FString Name = Line.Mid(Line.Find(TEXT(": ")) + 2);
+        if (const int32 Duration = Name.Find(TEXT(" (Duration")); Duration != INDEX_NONE) Name = Name.Left(Duration);
+        if (!IsGameFlowStep(Name)) return;
+        PrintLine("Game flow: %s %s", *Name, Kind);
+    }
+
+private:
+    static bool IsGameFlowStep(const FString& Name)
+    {
+        static const TCHAR* const Steps[] = {TEXT("LoadGame_Task"), TEXT("SpawnPlayerCharacter_Task"), TEXT("Start AI Spawning Task"),
+                                             TEXT("ActivateFogOfWar_Task"), TEXT("Generate World Map"), TEXT("Wait For Locations"),
+                                             TEXT("WaitForLevelStreaming_Task"), TEXT("PlayFullScreenVideo_Task"), TEXT("PlayIntroVideo_Task"),
+                                             TEXT("StartCustomization_Task")};
+        for (const TCHAR* Step : Steps)
+        {
+            if (Name.Contains(Step)) return true;
+        }
+        return false;
+    }
+};
+
+// Prints when the loading screen comes up and when it clears (the game flow holds it while world
+// creation runs); remembers whether it is up.
+class FLoadingScreenWatch
+{
+public:
+    explicit FLoadingScreenWatch(UGameInstance* GameInstance)
+    {
+        Manager = GameInstance ? GameInstance->GetSubsystem<ULoadingScreenManager>() : nullptr;
+        if (!Manager) return;
+        Handle = Manager->OnLoadingScreenVisibilityChangedDelegate().AddLambda([](bool bShown) {
+            PrintLine("Loading screen %s", bShown ? "shown" : "cleared");
+        });
+    }
+    ~FLoadingScreenWatch()
+    {
+        if (ULoadingScreenManager* Still = Manager.Get()) Still->OnLoadingScreenVisibilityChangedDelegate().Remove(Handle);
+    }
+    FLoadingScreenWatch(const FLoadingScreenWatch&) = delete;
+    FLoadingScreenWatch& operator=(const FLoadingScreenWatch&) = delete;
+
+    bool IsShown() const
+    {
+        const ULoadingScreenManager* Still = Manager.Get();
+        return Still && Still->GetLoadingScreenDisplayStatus();
+    }
+
+private:
+    TWeakObjectPtr<ULoadingScreenManager> Manager;
+    FDelegateHandle Handle;
+};
+
+// Tells when a player's god features (the God cheat) turn on or off on this server.
+struct FGodFeatureWatch
+{
+    void PrintChanges(UWorld* World)
+    {
+        if (!World) return;
+        for (TActorIterator<ATarnwickPlayerController> It(World); It; ++It)
+        {
+            const URZ_PlayerCheatComponent* Cheats = IsValid(*It) ? It->GetCheatComponent() : nullptr;
+            if (!Cheats) continue;
+            const bool bOn = Cheats->AreAllGodFeaturesEnabled();
+            bool& bWasOn = Known.FindOrAdd(TWeakObjectPtr<ATarnwickPlayerController>(*It), false);
+            if (bOn == bWasOn) continue;
+            bWasOn = bOn;
+            PrintLine("God features %s for %s", bOn ? "on" : "off", It->IsLocalController() ? "the host's player" : "a joined player");
+        }
+    }
+    TMap<TWeakObjectPtr<ATarnwickPlayerController>, bool> Known;
+};
+
+// Runs the commands of -exec through a joined player's controller (a cheat goes to the host).
+// False when one is not recognised.
+bool RunPlayerCommands(APlayerController& Controller, const FOptions& Options)
+{
+    bool bOk = true;
+    for (const std::string& Command : Options.Commands)
+    {
+        if (!Options.bQuiet) PrintLine("> %s", Command.c_str());
+        const FString Result = Controller.ConsoleCommand(FString(Command.c_str()), false);
+        if (Result.StartsWith(TEXT("Command not recognized")))
+        {
+            std::fprintf(stderr, "tarnwick: unknown command '%s'\n", Command.c_str());
+            bOk = false;
+        }
+        else if (!Result.IsEmpty())
+        {
+            PrintLine("%s", *Result);
+        }
+    }
+    return bOk;
+}
+
 // How a networked run went: still running, or why it stopped early.
 enum class ENetworkedEnd
 {
@@ -509,6 +737,11 @@ int Host(const FOptions& Options)
     FString Error;
     SignInLocalUser();
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
+    const FGameFlowStepPrinter GameFlowSteps;
+    const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance());
+    // The game flow saves the host's world from its creation on; the host saves it once more at
+    // its end.
+    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), false);
     FTarnwickHeadlessHostOptions HostOptions;
     HostOptions.Seed = Options.bHasSeed ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
     HostOptions.MapId = FPrimaryAssetId(FPrimaryAssetType(TEXT("Map")), FName(TEXT("TarnwickWorld")));
@@ -525,14 +758,16 @@ int Host(const FOptions& Options)
         return 1;
     }
     PrintLine("Hosting on UDP port %d", int(Transport.GetLocalPort()));
-    // Players coming, landing and going are told as they happen.
+    // Players coming, landing and going are told as they happen, as are the cheats they were let run.
     FPlayerGrounding Grounding;
     FString LastPlayers;
+    FGodFeatureWatch GodFeatures;
     ENetworkedEnd End = ENetworkedEnd::TimeUp;
     const bool bSeedKnown = RunNetworked(
         Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); },
         [&] {
             Grounding.StandNewPlayersOnGround(Loop.GetWorld());
+            GodFeatures.PrintChanges(Loop.GetWorld());
             const FString Players = PlayersLine(Loop.GetWorld());
             if (Players != LastPlayers)
             {
@@ -545,10 +780,17 @@ int Host(const FOptions& Options)
         End);
     PrintOtherPlayers(Loop.GetWorld());
     PrintPlayers(Loop.GetWorld());
+    const ATarnwickGameMode* Mode = Loop.GetWorld() ? Loop.GetWorld()->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
+    if (URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr)
+    {
+        AutoSave->TryRequestAutoSave();
+        AutoSave->StopAutoSave();
+    }
+    Watch.WaitForWrites();
     Loop.Exit();
     UAssetManager::UninstallAssetManager();
     AVoxelWorld::GraphSeedSource = nullptr;
-    return bSeedKnown ? 0 : 1;
+    return bSeedKnown && !Watch.HasFailed() ? 0 : 1;
 }
 
 int Join(const FOptions& Options)
@@ -595,6 +837,8 @@ int Join(const FOptions& Options)
     UGameInstance* GameInstance = Loop.GetGameInstance();
     FString Error;
     ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false, UTarnwickLocalPlayer::StaticClass());
+    const FGameFlowStepPrinter GameFlowSteps;
+    const FLoadingScreenWatch LoadingScreen(GameInstance);
     FURL URL;
     URL.Host = HostName;
     URL.Port = Port;
@@ -620,12 +864,22 @@ int Join(const FOptions& Options)
     // Why the host refused the player, when it did ("Server full.").
     FString Refusal;
     FPlayerGrounding Grounding;
+    bool bCommandsRun = Options.Commands.empty();
+    bool bCommandsOk = true;
     auto StopReason = [&]() -> ENetworkedEnd
     {
         if (UWorld* World = ClientWorld())
         {
             bJoined = true;
             Grounding.StandNewPlayersOnGround(World);
+            // The host takes the player's calls once its join is complete, which the possessed
+            // gnome shows.
+            APlayerController* Controller = bCommandsRun ? nullptr : GameInstance->GetFirstLocalPlayerController(World);
+            if (Controller && Controller->GetPawn())
+            {
+                bCommandsRun = true;
+                bCommandsOk = RunPlayerCommands(*Controller, Options);
+            }
             const UNetDriver* Driver = World->GetNetDriver();
             if (Driver && Driver->ServerConnection && !Driver->ServerConnection->FailureMessage.IsEmpty())
             {
@@ -665,7 +919,8 @@ int Join(const FOptions& Options)
         return 1;
     }
     if (!bSeedKnown) std::fprintf(stderr, "tarnwick: the world seed did not arrive from %s\n", Options.JoinAddress.c_str());
-    return bSeedKnown ? 0 : 1;
+    if (!bCommandsRun) std::fprintf(stderr, "tarnwick: the player's gnome never came; the commands did not run\n");
+    return bSeedKnown && bCommandsRun && bCommandsOk ? 0 : 1;
 }
 
 // Keeps the last terrain probe line of a label, from whichever thread logs it.
@@ -752,60 +1007,6 @@ void PrintLocations(FEngineLoop& Loop, UWorld* World)
     PrintLine("Locations streamed in around the start: %d of %d (%d shown)", Active.Num(), Placed.Num(), Shown);
 }
 
-// The world's saves as the run makes them: each written world file is printed; a failed save is
-// an error of the run.
-class FWorldSaveWatch
-{
-public:
-    explicit FWorldSaveWatch(URZ_SaveSubsystem* InSubsystem) : Subsystem(InSubsystem)
-    {
-        if (!Subsystem) return;
-        Started = Subsystem->OnSaveStarted.AddLambda([this](const FString&) { ++Running; });
-        Finished = Subsystem->OnSaveFinished.AddLambda([this](const FString& Path, const FString& Error) {
-            --Running;
-            const FString Slot = FPaths::GetBaseFilename(Path);
-            if (!Error.IsEmpty())
-            {
-                std::fprintf(stderr, "tarnwick: the save '%s' failed: %s\n", *Slot, *Error);
-                bFailed = true;
-            }
-            else if (FPaths::GetCleanFilename(FPaths::GetPath(Path)) == Slot)
-            {
-                // A world's file (the players' files lie in their folder below it).
-                PrintLine("World saved: %s", *Slot);
-            }
-        });
-    }
-    ~FWorldSaveWatch()
-    {
-        if (!Subsystem) return;
-        Subsystem->OnSaveStarted.Remove(Started);
-        Subsystem->OnSaveFinished.Remove(Finished);
-    }
-    FWorldSaveWatch(const FWorldSaveWatch&) = delete;
-    FWorldSaveWatch& operator=(const FWorldSaveWatch&) = delete;
-
-    // Runs the game thread's tasks until every save started has been written (at most a minute).
-    void WaitForWrites() const
-    {
-        const double Start = FPlatformTime::Seconds();
-        while (Running > 0 && FPlatformTime::Seconds() - Start < 60.0)
-        {
-            FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
-            if (Running > 0) FPlatformProcess::Sleep(0.001f);
-        }
-        if (Running > 0) std::fprintf(stderr, "tarnwick: %d saves were not written in time\n", Running);
-    }
-    bool HasFailed() const { return bFailed || Running > 0; }
-
-private:
-    URZ_SaveSubsystem* Subsystem = nullptr;
-    FDelegateHandle Started;
-    FDelegateHandle Finished;
-    int32 Running = 0;
-    bool bFailed = false;
-};
-
 // Every player gets the component that saves and loads its character with the world (the game's
 // player state will carry it).
 void GivePlayersSaveComponents(UWorld* World)
@@ -820,31 +1021,22 @@ void GivePlayersSaveComponents(UWorld* World)
     }
 }
 
-// Loads the newest save of the world that loads, the older ones in turn when it does not. False
-// when the world has saves and none of them loaded.
-bool LoadLatestSave(UWorld* World, const FString& WorldName)
+// Reports the save the game flow loaded for a continued world. False when the world had a save
+// and it did not load.
+bool ReportGameFlowLoad(const FWorldSaveWatch& Watch)
 {
-    TArray<FRZ_SaveFileInfo> Slots;
-    URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(URZ_WorldLifecycleSubsystem::GetWorldFolder(WorldName), Slots, true);
-    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
-    if (Slots.IsEmpty())
+    if (!Watch.HasStaged())
     {
-        PrintLine("Save loaded: none (the world has no saves)");
-        return true;
+        std::fprintf(stderr, "tarnwick: the game flow did not load the world's save\n");
+        return false;
     }
-    for (const FRZ_SaveFileInfo& Slot : Slots)
+    const std::optional<FWorldSaveWatch::FLoad>& Load = Watch.GetGameFlowLoad();
+    if (Load && !Load->bSucceeded)
     {
-        URZ_SaveLoadObject* Save = NewGameSaveLoadObject(Subsystem, World->GetGameInstance(), Slot, URZ_GameSaveLoadObject::StaticClass(), nullptr);
-        if (!Save) break;
-        Save->Load();
-        if (Save->DidLoadSucceed())
-        {
-            PrintLine("Save loaded: %s", *Slot.Name);
-            return true;
-        }
-        std::fprintf(stderr, "tarnwick: the save '%s' did not load: %s\n", *Slot.Name, *Save->GetOperationError());
+        std::fprintf(stderr, "tarnwick: the save '%s' did not load: %s\n", *Load->Slot, *Load->Error);
+        return false;
     }
-    return false;
+    return true;
 }
 
 // The players' characters: where each stands, whether it was given its start equipment, and its
@@ -871,19 +1063,6 @@ void PrintPlayerCharacters(UWorld* World)
     }
 }
 
-// The world's clock: the time of day it stands at, as a fraction of the day.
-void PrintWorldClock(UWorld* World)
-{
-    int32 Clocks = 0;
-    double Time = -1.0;
-    for (TActorIterator<ARZ_TimeOfDaySubsystemActor> It(World); It; ++It)
-    {
-        ++Clocks;
-        Time = It->GameTimeOfDay.CurrentTime;
-    }
-    PrintLine("World clock: %.6f of the day (clock actors: %d)", Time, Clocks);
-}
-
 std::atomic<bool> GStopRequested = false;
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
@@ -892,29 +1071,26 @@ void RequestStop(int)
     GStopRequested = true;
 }
 
-// Loads the latest save when continuing, then saves the world at once, on the interval while the
-// world plays on for the time asked (an interrupt ends it early) and at the end. False when a save
-// failed or a continued world's saves did not load.
-bool SaveAndPlay(FEngineLoop& Loop, const FOptions& Options, const FString& WorldName)
+// The game flow loaded a continued world's save and started saving (at once and on the interval);
+// reports the load, plays on for the time asked (an interrupt ends it early) and saves at the end.
+// False when a save failed, a continued world's save did not load or saving never started.
+bool SaveAndPlay(FEngineLoop& Loop, const FOptions& Options, const FWorldSaveWatch& Watch)
 {
     UWorld* World = Loop.GetWorld();
-    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get());
     GivePlayersSaveComponents(World);
     bool bOk = true;
     if (Options.bContinue)
     {
-        bOk = LoadLatestSave(World, WorldName);
+        bOk = ReportGameFlowLoad(Watch);
         PrintPlayerCharacters(World);
-        PrintWorldClock(World);
     }
     const ATarnwickGameMode* Mode = World ? World->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
     URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr;
-    if (!AutoSave)
+    if (!AutoSave || (Options.AutoSaveSeconds > 0.0 && !AutoSave->CanAutoSave()))
     {
-        std::fprintf(stderr, "tarnwick: the game mode has no auto-save component; the world is not saved\n");
+        std::fprintf(stderr, "tarnwick: the game flow did not start saving; the world is not saved\n");
         return false;
     }
-    AutoSave->InitializeAutoSave(static_cast<float>(Options.AutoSaveSeconds), TEXT("AutoSave"), 3);
     const auto PreviousInt = std::signal(SIGINT, RequestStop);
     const auto PreviousTerm = std::signal(SIGTERM, RequestStop);
     const double Start = FPlatformTime::Seconds();
@@ -943,6 +1119,8 @@ int CreateWorld(const FOptions& Options)
     SetConsoleVariable(TEXT("tw.Voxel.TerrainProbe.Enabled"), TEXT("1"));
     BindVoxelSeedToTheWorldSeed();
     UsePlayerGnomes();
+    // The game flow's load-game step starts saving on the interval asked.
+    GetMutableDefault<URZ_LoadGame_Task>()->AutoSaveInterval = static_cast<float>(Options.AutoSaveSeconds);
 
     // The game's asset manager, installed before the engine would install the plain one.
     UAssetManager::InstallAssetManager(UTarnwickAssetManager::StaticClass());
@@ -959,6 +1137,9 @@ int CreateWorld(const FOptions& Options)
 
     FProbeLineCatcher Catcher(TEXT("Voxel terrain probe 'stage End':"));
     GLog->AddOutputDevice(&Catcher);
+    // The game flow saves from world creation on.
+    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), Options.bContinue);
+    const FGameFlowStepPrinter GameFlowSteps;
 
     // Nobody can join a run that ends as soon as its world is made, so the session listens on a
     // network inside this process.
@@ -1016,7 +1197,7 @@ int CreateWorld(const FOptions& Options)
         std::printf("In-game time: %s\n", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
         PrintPlayers(Loop.GetWorld());
         PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
-        if (!SaveAndPlay(Loop, Options, Result.WorldInfo.Name)) ExitCode = 1;
+        if (!SaveAndPlay(Loop, Options, Watch)) ExitCode = 1;
     }
     std::fflush(stdout);
     GLog->RemoveOutputDevice(&Catcher);
@@ -1138,7 +1319,8 @@ int main(int Argc, char** Argv)
 
     int ExitCode = 0;
     FStdOutDevice Output;
-    for (const std::string& Command : Options.Commands)
+    // A joining player runs its commands once it has joined.
+    for (const std::string& Command : Options.JoinAddress.empty() ? Options.Commands : std::vector<std::string>())
     {
         if (!Options.bQuiet)
         {

@@ -6,9 +6,13 @@
 #   no-answer   joining a port where nothing listens: "no answer from <address>" after the
 #               connection time-out, exit 1
 #   streaming   a host's lines reach a file while it runs, not only when it exits
-#   join        a client joining a host prints the seed the host chose; both gnomes stand on the
+#   join        a client joining a host prints the seed the host chose; each goes through its game
+#               flow (loading screen shown, gnome spawned, screen cleared); both gnomes stand on the
 #               ground ("Players: 2, pawns on ground: 2" on both sides), each side sees the other's
 #   refused     a client that a full host refuses says why ("Server full.") and exits 1
+#   host-saves  a host's game flow saves the world at once, and the host saves it at its end
+#   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat,
+#               and turns the player's god features on where the host's Game.ini allows it
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -92,6 +96,13 @@ join)
     [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
     grep -q "^Joining 127.0.0.1:$PORT" "$OUT/client" || fail "the client did not say where it joined"
     grep -q "^World seed: 4321$" "$OUT/client" || fail "the client did not get the host's seed"
+    # Each side goes through its own game flow: the loading screen comes up, the player's gnome is
+    # asked for, and the screen clears once the flow is done.
+    for SIDE in client host; do
+        STEPS=$(grep -E "^(Loading screen |Game flow: RZ_SpawnPlayerCharacter_Task )" "$OUT/$SIDE" | tr '\n' '|')
+        [ "$STEPS" = "Loading screen shown|Game flow: RZ_SpawnPlayerCharacter_Task started|Game flow: RZ_SpawnPlayerCharacter_Task finished|Loading screen cleared|" ] ||
+            { cat "$OUT/$SIDE"; fail "the $SIDE's game flow went '$STEPS'"; }
+    done
     # Each player's gnome stands on the generated ground, and each side sees where the other's is.
     grep -q "^Players: 2, pawns on ground: 2$" "$OUT/client" || fail "the client did not see both gnomes on the ground"
     grep -q "^Players: 2, pawns on ground: 2$" "$OUT/host" || { cat "$OUT/host"; fail "the host did not see both gnomes on the ground"; }
@@ -112,6 +123,43 @@ refused)
     cat "$OUT/client"
     [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
     grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: Server full.$" "$OUT/client" || fail "no clear message"
+    echo "PASSED"
+    ;;
+host-saves)
+    # A host's game flow saves its world at once; the host saves it again when its time is up.
+    "$PROGRAM" -quiet -host -port 0 -seed 12 -time 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 || { cat "$OUT/host"; fail "the host failed"; }
+    cat "$OUT/host"
+    SAVES=$(grep '^World saved: ' "$OUT/host" | cut -d' ' -f3 | tr '\n' ' ')
+    [ "$SAVES" = "AutoSave_0 AutoSave_1 " ] || fail "the host saved '$SAVES'"
+    [ "$(grep -c '^Game flow: RZ_LoadGame_Task started$' "$OUT/host")" -eq 1 ] || fail "the game flow did not run once"
+    ls "$OUT"/host-saved/SaveGames/*/AutoSave_1/AutoSave_1.json >/dev/null || fail "the end's save is not on disk"
+    echo "PASSED"
+    ;;
+cheats)
+    # The same client cheat against a host that forbids it (the default) and one that allows it.
+    for ALLOWED in False True; do
+        rm -rf "$OUT/host-saved"
+        mkdir -p "$OUT/host-saved/Config"
+        printf '[/Script/TarnwickGame.TarnwickGameMode]\nbAllowCheatsForClients=%s\n' "$ALLOWED" >"$OUT/host-saved/Config/Game.ini"
+        "$PROGRAM" -host -port 0 -seed 11 -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+        HOST_PID=$!
+        wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+        PORT=$(host_port "$OUT/host")
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -exec "Cheat God" -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+        STATUS=$?
+        cat "$OUT/client"
+        [ "$STATUS" -eq 0 ] || fail "exit status $STATUS (allowed: $ALLOWED)"
+        if [ "$ALLOWED" = True ]; then
+            wait_for "^God features on for a joined player$" 50 "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the allowed cheat did not run"; }
+            ! grep -q "Cheat refused for " "$OUT/host" || fail "an allowed cheat was refused"
+        else
+            wait_for "Cheat refused for .*: cheats are not allowed for this player (God)." 50 "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the cheat was not refused"; }
+            ! grep -q "^God features on" "$OUT/host" || fail "a refused cheat turned god features on"
+        fi
+        kill "$HOST_PID"
+        wait "$HOST_PID" 2>/dev/null
+        HOST_PID=""
+    done
     echo "PASSED"
     ;;
 streaming)

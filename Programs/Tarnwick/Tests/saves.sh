@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks of the default run's saves, each in a saved-data folder of its own that is removed
 # afterwards. Usage: saves.sh <tarnwick> <case>
-#   continue  a run saves at once, on the interval and at its end, in turn into AutoSave_0, 1, 2, 0;
+#   continue  a run's game flow saves at once and on the interval, the run at its end, in turn into
+#             AutoSave_0, 1, 2, 0, ...;
 #             -continue loads the newest save: the clock stands where it stood, the player's
 #             character where its saved record puts it, and the rotation goes on
 #   killed    runs killed with SIGKILL at random moments while they save every 0.2 s never lose
@@ -36,16 +37,21 @@ case "$CASE" in
 continue)
     "$PROGRAM" -seed 4242 -world Saves -time 2.5 -autosave 1 -saved "$SAVED/a" >"$SAVED/first" 2>&1 || { cat "$SAVED/first"; fail "first run"; }
     cat "$SAVED/first" | grep -v '^Log'
+    # The game flow starts saving while the world is made (at once, then on the interval, which
+    # counts the frames after creation too), so the rotation is longer than the -time alone.
     SAVES=$(grep '^World saved: ' "$SAVED/first" | cut -d' ' -f3 | tr '\n' ' ')
-    [ "$SAVES" = "AutoSave_0 AutoSave_1 AutoSave_2 AutoSave_0 " ] || fail "the saves were '$SAVES'"
+    echo "$SAVES" | awk '{ if (NF < 4) exit 1; for (I = 1; I <= NF; ++I) if ($I != "AutoSave_" ((I - 1) % 3)) exit 1 }' ||
+        fail "the saves were '$SAVES'"
+    [ "$(grep -c '^Game flow: RZ_LoadGame_Task started$' "$SAVED/first")" -eq 1 ] || fail "the game flow did not load the game once"
     ! grep -q 'Error' "$SAVED/first" || fail "the first run logged errors"
     CLOCK=$(grep '^World clock: ' "$SAVED/first" | tail -n 1)
     WORLD="$SAVED/a/SaveGames/Saves"
-    [ "$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)" = "$WORLD/AutoSave_0/AutoSave_0.json" ] || fail "the end's save is not the newest"
+    END=$(echo "$SAVES" | awk '{ print $NF }')
+    [ "$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)" = "$WORLD/$END/$END.json" ] || fail "the end's save is not the newest"
     # The player's character is in the player's file, not in the world's.
-    PLAYER=$(ls "$WORLD"/AutoSave_0/ServerPlayerData/*.json)
+    PLAYER=$(ls "$WORLD"/$END/ServerPlayerData/*.json)
     grep -q 'TarnwickPlayerGnome' "$PLAYER" || fail "the player's file holds no character"
-    ! grep -q 'TarnwickPlayerGnome' "$WORLD/AutoSave_0/AutoSave_0.json" || fail "the world's file holds the player's character"
+    ! grep -q 'TarnwickPlayerGnome' "$WORLD/$END/$END.json" || fail "the world's file holds the player's character"
     # Moved in the save (a file without a checksum is read unchecked): the continued character
     # stands where the save puts it.
     sed -i -e 's#\("Path":"/Script/TarnwickGame.TarnwickPlayerGnome","Outer":"[0-9A-F]*","Transform":"\)[^,|]*,[^,|]*,#\11234.000000,-567.000000,#' \
@@ -54,14 +60,16 @@ continue)
 
     "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/second" 2>&1 || { cat "$SAVED/second"; fail "continuing"; }
     grep -v '^Log' "$SAVED/second"
-    grep -q '^Save loaded: AutoSave_0$' "$SAVED/second" || fail "the newest save was not loaded"
+    grep -q "^Save loaded: $END\$" "$SAVED/second" || fail "the newest save was not loaded"
     [ "$(grep '^World clock: ' "$SAVED/second" | head -n 1)" = "$CLOCK" ] || fail "the clock did not come back ($CLOCK)"
     echo "$CLOCK" | grep -q '(clock actors: 1)$' || fail "not one clock"
     grep -q '^Player character at X=1234.0 Y=-567.0 ' "$SAVED/second" || fail "the player's character did not come back"
     # The saved counter goes on with the rotation (the start's and the end's saves are written at
     # once, in either order).
+    N=${END#AutoSave_}
+    WANT=$(printf 'AutoSave_%d\nAutoSave_%d\n' $(((N + 1) % 3)) $(((N + 2) % 3)) | sort | tr '\n' ' ')
     AGAIN=$(grep '^World saved: ' "$SAVED/second" | cut -d' ' -f3 | sort | tr '\n' ' ')
-    [ "$AGAIN" = "AutoSave_1 AutoSave_2 " ] || fail "the continued run saved '$AGAIN'"
+    [ "$AGAIN" = "$WANT" ] || fail "the continued run saved '$AGAIN', not '$WANT'"
     ! grep -q 'Error' "$SAVED/second" || fail "continuing logged errors"
     echo "PASSED"
     ;;

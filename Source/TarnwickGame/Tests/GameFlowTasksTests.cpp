@@ -21,6 +21,7 @@
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSessionComponent.h"
 #include "RZ_SaveSubsystem.h"
+#include "Save/RZ_AutoSaveComponent.h"
 #include "Save/RZ_GameSaveLoadObject.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
@@ -67,7 +68,6 @@ struct FGameFlowTasksTest : ::testing::Test
     }
     void TearDown() override
     {
-        URZ_LoadGame_Task::StartAutoSaveLink() = nullptr;
         if (URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get()) Saves->SetOutermostSaveObject(PreviousOutermost);
         Loop.Exit();
         FPaths::SetProjectSavedDir(PreviousSaved);
@@ -105,20 +105,15 @@ TEST_F(FGameFlowTasksTest, TheLoadGameTaskLoadsTheWorldSaveThenStagesAFreshSaveA
     Saves->SetOutermostSaveObject(WorldSave);
 
     bool bLoadedWhenStagingStarted = false;
-    FString StagingPath;
+    // Every save the task starts, in order: the staging save, then the autosave's first save.
+    TArray<FString> StartedPaths;
     const FDelegateHandle Started = Saves->OnSaveStarted.AddLambda([&](const FString& Path) {
-        StagingPath = Path;
-        bLoadedWhenStagingStarted = WorldSave->HasLoadCompleted();
+        if (StartedPaths.IsEmpty()) bLoadedWhenStagingStarted = WorldSave->HasLoadCompleted();
+        StartedPaths.Add(Path);
     });
-    float Interval = 0.0f;
-    FString FileName;
-    int32 Kept = 0;
-    URZ_LoadGame_Task::StartAutoSaveLink() = [&](URZ_AutoSaveComponent& AutoSave, float InInterval, const FString& InName, int32 InKept) {
-        EXPECT_EQ(&AutoSave, World->GetAuthGameMode<ATarnwickGameMode>()->AutoSaveComponent.Get());
-        Interval = InInterval;
-        FileName = InName;
-        Kept = InKept;
-    };
+    URZ_AutoSaveComponent* AutoSave = World->GetAuthGameMode<ATarnwickGameMode>()->AutoSaveComponent.Get();
+    ASSERT_NE(AutoSave, nullptr);
+    ASSERT_FALSE(AutoSave->IsAutoSaveTimerActive());
 
     Start<URZ_LoadGame_Task>();
     Saves->OnSaveStarted.Remove(Started);
@@ -129,31 +124,60 @@ TEST_F(FGameFlowTasksTest, TheLoadGameTaskLoadsTheWorldSaveThenStagesAFreshSaveA
     ASSERT_NE(Staging, nullptr);
     EXPECT_NE(Staging, WorldSave);
     EXPECT_TRUE(Staging->IsA<URZ_GameSaveLoadObject>());
-    EXPECT_TRUE(StagingPath.Contains(TEXT("Staging"))) << *StagingPath;
-    EXPECT_TRUE(StagingPath.Contains(TEXT("StagingSave"))) << *StagingPath;
+    ASSERT_EQ(StartedPaths.Num(), 2) << "the staging save and one autosave, nothing more";
+    EXPECT_TRUE(StartedPaths[0].Contains(TEXT("Staging"))) << *StartedPaths[0];
+    EXPECT_TRUE(StartedPaths[0].Contains(TEXT("StagingSave"))) << *StartedPaths[0];
+    EXPECT_TRUE(StartedPaths[1].Contains(TEXT("AutoSave_0"))) << *StartedPaths[1];
     SettleSaves();
     EXPECT_TRUE(Staging->ExistsOnDisk());
-    EXPECT_FLOAT_EQ(Interval, 150.0f);
-    EXPECT_EQ(FileName, TEXT("AutoSave"));
-    EXPECT_EQ(Kept, 3);
+    // The game mode's autosave runs on the task's interval, rotating through three names.
+    EXPECT_TRUE(AutoSave->IsAutoSaveTimerActive());
+    EXPECT_FLOAT_EQ(AutoSave->GetAutoSaveInterval(), 150.0f);
+    EXPECT_EQ(AutoSave->GetNextAutoSaveName(), TEXT("AutoSave_1"));
     const ATarnwickGameState* GameState = World->GetGameState<ATarnwickGameState>();
     ASSERT_NE(GameState, nullptr);
     ASSERT_NE(GameState->SaveSessionComponent, nullptr);
     EXPECT_EQ(GameState->SaveSessionComponent->GetSessionID(), TEXT("Mossbank"));
 }
 
+TEST_F(FGameFlowTasksTest, ASaveMadeBeforeTravelLoadsIntoTheGameWorld)
+{
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    URZ_GameSaveLoadObject* Written = NewObject<URZ_GameSaveLoadObject>(Saves);
+    Written->Initialize(World, TEXT("AutoSave_0"), nullptr, FString());
+    Written->Save();
+    SettleSaves();
+    ASSERT_TRUE(Written->ExistsOnDisk());
+
+    // Hosting from a save makes the save's object in the world it leaves (here a world that is
+    // then torn down), before the game map exists.
+    UWorld* Left = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("LeftBehind")));
+    ASSERT_NE(Left, nullptr);
+    URZ_GameSaveLoadObject* FromSave = NewObject<URZ_GameSaveLoadObject>(Saves);
+    FromSave->Initialize(Left, TEXT("AutoSave_0"), nullptr, FString());
+    Left->DestroyWorld(false);
+    Saves->SetOutermostSaveObject(FromSave);
+
+    Start<URZ_LoadGame_Task>();
+    EXPECT_EQ(Finished, 1);
+    EXPECT_TRUE(FromSave->DidLoadSucceed()) << *FromSave->GetOperationError();
+    SettleSaves();
+}
+
 TEST_F(FGameFlowTasksTest, OnAClientTheLoadGameTaskOnlyFinishes)
 {
     URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
     URZ_SaveLoadObject* Before = Saves->GetOutermostSaveObject();
-    bool bStarted = false;
-    URZ_LoadGame_Task::StartAutoSaveLink() = [&](URZ_AutoSaveComponent&, float, const FString&, int32) { bStarted = true; };
+    int32 SavesStarted = 0;
+    const FDelegateHandle Started = Saves->OnSaveStarted.AddLambda([&](const FString&) { ++SavesStarted; });
     World->SetNetMode(NM_Client);
     Start<URZ_LoadGame_Task>();
     World->SetNetMode(NM_Standalone);
     EXPECT_EQ(Finished, 1);
+    Saves->OnSaveStarted.Remove(Started);
     EXPECT_EQ(Saves->GetOutermostSaveObject(), Before) << "no staging save on a client";
-    EXPECT_FALSE(bStarted);
+    EXPECT_EQ(SavesStarted, 0);
+    EXPECT_FALSE(World->GetAuthGameMode<ATarnwickGameMode>()->AutoSaveComponent->IsAutoSaveTimerActive());
 }
 
 TEST_F(FGameFlowTasksTest, TheSpawnPlayerTaskAsksTheLocalPlayersSpawnComponent)

@@ -8,6 +8,7 @@
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerController.h"
 #include "RZ_SaveLoadObject.h"
+#include "Save/RZ_AutoSaveComponent.h"
 #include "RZ_SaveSessionComponent.h"
 #include "RZ_SaveSubsystem.h"
 #include "Save/RZ_GameSaveLoadObject.h"
@@ -35,12 +36,6 @@ IMPLEMENT_CLASS(URZ_StartCustomization_Task);
 IMPLEMENT_CLASS(URZ_WaitForLocations_Task)
     .Property("PinLegacyLocations", &ThisClass::PinLegacyLocations, CPF_Edit);
 
-TFunction<void(URZ_AutoSaveComponent&, float, const FString&, int32)>& URZ_LoadGame_Task::StartAutoSaveLink()
-{
-    static TFunction<void(URZ_AutoSaveComponent&, float, const FString&, int32)> Link;
-    return Link;
-}
-
 void URZ_LoadGame_Task::OnStartTask()
 {
     UWorld* World = GetWorld();
@@ -63,6 +58,10 @@ void URZ_LoadGame_Task::OnStartTask()
         // what was loaded.
         if (URZ_SaveLoadObject* Outermost = Saves->GetOutermostSaveObject(); IsValid(Outermost) && Outermost->ExistsOnDisk())
         {
+            // Hosting from a save makes its object before travelling to the game map, so it still
+            // points at the level of the world it came from (gone by now): the top save is pointed
+            // at this world's persistent level before it loads.
+            Outermost->Initialize(this, Outermost->GetSaveFileName(), nullptr, Outermost->GetFolderName());
             Outermost->Load();
             if (!Outermost->HasLoadCompleted())
             {
@@ -79,7 +78,7 @@ void URZ_LoadGame_Task::OnStartTask()
     const AGameModeBase* GameMode = World->GetAuthGameMode();
     if (URZ_AutoSaveComponent* AutoSave = GameMode ? GameMode->FindComponentByClass<URZ_AutoSaveComponent>() : nullptr)
     {
-        if (const auto& Start = StartAutoSaveLink()) Start(*AutoSave, AutoSaveInterval, AutoSaveFileName, MaxAutoSaves);
+        AutoSave->InitializeAutoSave(AutoSaveInterval, AutoSaveFileName, MaxAutoSaves);
     }
     FinishTask();
 }

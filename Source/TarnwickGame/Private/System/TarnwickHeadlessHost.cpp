@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_VoxelWorldSettings.h"
 #include "RZ_WorldSeedSubsystem.h"
@@ -103,7 +104,15 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
             if (!Named) return FailAndDiscard(FString::Printf(TEXT("there is no saved world named '%s' to continue"), *Options.WorldName));
             SaveData = *Named;
         }
-        if (SaveData.SaveFiles.IsEmpty())
+        // The world's newest save slot (a folder holding its own file) is the one the game flow
+        // loads; the staging save is only the copy the last run made of what it loaded.
+        TArray<FRZ_SaveFileInfo> Slots;
+        const FString WorldFolder = URZ_WorldLifecycleSubsystem::GetWorldFolder(SaveData.WorldInfo.Name);
+        URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(WorldFolder, Slots, true);
+        Slots.RemoveAll([&WorldFolder](const FRZ_SaveFileInfo& Slot) {
+            return Slot.Name == TEXT("StagingSave") || !FPaths::FileExists(FPaths::Combine(WorldFolder, Slot.Name, Slot.Name + TEXT(".json")));
+        });
+        if (Slots.IsEmpty())
         {
             // Nothing new about it: the world goes straight into play.
             Lifecycle->SetWorldInfo(SaveData.WorldInfo);
@@ -111,12 +120,7 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
         }
         else
         {
-            FRZ_SaveFileInfo Newest = SaveData.SaveFiles[0];
-            for (const FRZ_SaveFileInfo& File : SaveData.SaveFiles)
-            {
-                if (File.LastModified > Newest.LastModified) Newest = File;
-            }
-            GameInstance->HostGameFromSave(nullptr, Newest, SaveData.WorldInfo);
+            GameInstance->HostGameFromSave(nullptr, Slots[0], SaveData.WorldInfo);
         }
     }
     else

@@ -2,11 +2,9 @@
 
 #include "CoreMinimal.h"
 #include "RZ_Task.h"
-#include "Templates/Function.h"
 
 class APawn;
 class APlayerController;
-class URZ_AutoSaveComponent;
 
 // Loads the world's save and starts a fresh staging save (server game worlds only): the save
 // session takes the world's name, the current outermost save is loaded when its file exists, and
@@ -20,10 +18,6 @@ public:
     URZ_LoadGame_Task() = default;
 
     void OnStartTask() override;
-
-    // How the game mode's autosave component starts saving (interval in seconds, file name, the
-    // number of saves kept). The autosave component binds it; unbound, nothing starts.
-    static TFunction<void(URZ_AutoSaveComponent&, float, const FString&, int32)>& StartAutoSaveLink();
 
     float AutoSaveInterval = 150.0f;
     FString AutoSaveFileName = TEXT("AutoSave");
