@@ -13,7 +13,7 @@
 
 namespace
 {
-FGameplayTag LibTag(const char* Name)
+FGameplayTag FunctionLibraryTag(const char* Name)
 {
     UGameplayTagsManager::Get().AddNativeGameplayTag(FName(Name));
     return FGameplayTag::RequestGameplayTag(FName(Name));
@@ -22,8 +22,8 @@ FGameplayTag LibTag(const char* Name)
 
 TEST(PrimaryAssetFunctionLibrary, TagsGiveTheTypeOfTheirAncestorAndTheRestAsName)
 {
-    const FGameplayTag Player = LibTag("LibCharacter.Gnome.Player");
-    const FGameplayTag Axe = LibTag("LibItem.Axe");
+    const FGameplayTag Player = FunctionLibraryTag("LibCharacter.Gnome.Player");
+    const FGameplayTag Axe = FunctionLibraryTag("LibItem.Axe");
     const FGameplayTag Root = FGameplayTag::RequestGameplayTag(FName("LibItem"));
     ASSERT_TRUE(Root.IsValid());
     const struct
@@ -61,12 +61,12 @@ TEST(PrimaryAssetFunctionLibrary, TagsGiveTheTypeOfTheirAncestorAndTheRestAsName
 
 TEST(PrimaryAssetFunctionLibrary, ClassNameFindsTheFirstLeafBelowTheCategoryByItsLastElement)
 {
-    const FGameplayTag Category = LibTag("LibSpawn");
-    const FGameplayTag Mushroom = LibTag("LibSpawn.Forest.Mushroom");
-    LibTag("LibSpawn.Swamp.Mushroom");
-    LibTag("LibSpawn.Forest.Fern");
-    const FGameplayTag Lonely = LibTag("LibLonely");
-    const FGameplayTag Elsewhere = LibTag("LibOther.Mushroom");
+    const FGameplayTag Category = FunctionLibraryTag("LibSpawn");
+    const FGameplayTag Mushroom = FunctionLibraryTag("LibSpawn.Forest.Mushroom");
+    FunctionLibraryTag("LibSpawn.Swamp.Mushroom");
+    FunctionLibraryTag("LibSpawn.Forest.Fern");
+    const FGameplayTag Lonely = FunctionLibraryTag("LibLonely");
+    const FGameplayTag Elsewhere = FunctionLibraryTag("LibOther.Mushroom");
     (void)Elsewhere;
 
     // Tree order: Forest before Swamp; the key compares without regard to case.
