@@ -36,17 +36,24 @@ FGameplayTagContainer OwnedTagsOf(const UObject* Object)
     return Tags;
 }
 
-// The Data of the first entry of type T, in order; false (OutData untouched) when none is.
-template <typename T, typename DataType>
-bool FirstTargetDataOfType(const FGameplayAbilityTargetDataHandle& Handle, DataType& OutData)
+// The first non-empty entry of type T, in order; null when none is.
+template <typename T>
+const T* FirstTargetDataOfType(const FGameplayAbilityTargetDataHandle& Handle)
 {
     for (const TSharedPtr<FGameplayAbilityTargetData>& Entry : Handle.Data)
     {
-        if (!Entry || Entry->GetTypeName() != T::StaticTypeName()) continue;
-        OutData = static_cast<const T&>(*Entry).Data;
-        return true;
+        if (Entry && Entry->GetTypeName() == T::StaticTypeName()) return static_cast<const T*>(Entry.get());
     }
-    return false;
+    return nullptr;
+}
+
+// Copies the Data of that entry; false (OutData untouched) when there is none.
+template <typename T, typename DataType>
+bool CopyFirstTargetDataOfType(const FGameplayAbilityTargetDataHandle& Handle, DataType& OutData)
+{
+    const T* Found = FirstTargetDataOfType<T>(Handle);
+    if (Found) OutData = Found->Data;
+    return Found != nullptr;
 }
 
 template <typename T, typename DataType>
@@ -289,52 +296,48 @@ void UTarnwickGASFunctionLibrary::AddTargetDataHandle(FGameplayEventData& EventD
 
 bool UTarnwickGASFunctionLibrary::TryGetClimbTargetByHandle(const FGameplayAbilityTargetDataHandle& TargetDataHandle, FRZ_ClimbData& OutData)
 {
-    return FirstTargetDataOfType<FGameplayAbilityTargetData_ClimbData>(TargetDataHandle, OutData);
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_ClimbData>(TargetDataHandle, OutData);
 }
 
 bool UTarnwickGASFunctionLibrary::TryGetInteractableDataByHandle(const FGameplayAbilityTargetDataHandle& TargetDataHandle,
                                                                  FRZ_InteractableTargetData& OutInteractableTarget)
 {
-    return FirstTargetDataOfType<FGameplayAbilityTargetData_InteractableData>(TargetDataHandle, OutInteractableTarget);
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_InteractableData>(TargetDataHandle, OutInteractableTarget);
 }
 
 bool UTarnwickGASFunctionLibrary::TryGetRangedFireTargetByHandle(const FGameplayAbilityTargetDataHandle& TargetDataHandle,
                                                                  FRZ_RangedFireTargetData& OutLocationInfo)
 {
-    return FirstTargetDataOfType<FGameplayAbilityTargetData_RangedFireTarget>(TargetDataHandle, OutLocationInfo);
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_RangedFireTarget>(TargetDataHandle, OutLocationInfo);
 }
 
 bool UTarnwickGASFunctionLibrary::TryGetTargetingClimbData(const FGameplayEventData& EventData, FRZ_ClimbData& OutClimbData)
 {
-    return FirstTargetDataOfType<FGameplayAbilityTargetData_ClimbData>(EventData.TargetData, OutClimbData);
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_ClimbData>(EventData.TargetData, OutClimbData);
 }
 
 bool UTarnwickGASFunctionLibrary::TryGetTargetingInteractableData(const FGameplayEventData& EventData, FRZ_InteractableTargetData& OutInteractableTarget)
 {
-    return FirstTargetDataOfType<FGameplayAbilityTargetData_InteractableData>(EventData.TargetData, OutInteractableTarget);
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_InteractableData>(EventData.TargetData, OutInteractableTarget);
 }
 
 bool UTarnwickGASFunctionLibrary::TryGetTargetingInventoryItemTarget(const FGameplayEventData& EventData, FRZ_InventoryItemTargetData& OutInventoryItemTarget)
 {
-    return FirstTargetDataOfType<FGameplayAbilityTargetData_InventoryItemTarget>(EventData.TargetData, OutInventoryItemTarget);
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_InventoryItemTarget>(EventData.TargetData, OutInventoryItemTarget);
 }
 
 bool UTarnwickGASFunctionLibrary::TryGetTargetingRangedFireTarget(const FGameplayEventData& EventData, FRZ_RangedFireTargetData& OutRangedFireTarget)
 {
-    return FirstTargetDataOfType<FGameplayAbilityTargetData_RangedFireTarget>(EventData.TargetData, OutRangedFireTarget);
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_RangedFireTarget>(EventData.TargetData, OutRangedFireTarget);
 }
 
 bool UTarnwickGASFunctionLibrary::TryGetTargetingLocationInfo(const FGameplayEventData& EventData, FGameplayAbilityTargetData_LocationInfo& OutLocationInfo)
 {
-    for (const TSharedPtr<FGameplayAbilityTargetData>& Entry : EventData.TargetData.Data)
-    {
-        if (!Entry || Entry->GetTypeName() != FGameplayAbilityTargetData_LocationInfo::StaticTypeName()) continue;
-        const auto& Found = static_cast<const FGameplayAbilityTargetData_LocationInfo&>(*Entry);
-        OutLocationInfo.SourceLocation = Found.SourceLocation;
-        OutLocationInfo.TargetLocation = Found.TargetLocation;
-        return true;
-    }
-    return false;
+    const FGameplayAbilityTargetData_LocationInfo* Found = FirstTargetDataOfType<FGameplayAbilityTargetData_LocationInfo>(EventData.TargetData);
+    if (!Found) return false;
+    OutLocationInfo.SourceLocation = Found->SourceLocation;
+    OutLocationInfo.TargetLocation = Found->TargetLocation;
+    return true;
 }
 
 float UTarnwickGASFunctionLibrary::GetMontageSectionLength(const UAnimMontage* Montage, FName MontageSectionName)
