@@ -1,10 +1,11 @@
 #include "Components/InstancedStaticMeshComponent.h"
+#include "PhysicsEngine/BodySetup.h"
 #include "Components/SplineComponent.h"
 #include "Engine/StaticMesh.h"
 
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(UStaticMesh);
+IMPLEMENT_CLASS(UStaticMesh).Property("BodySetup", &ThisClass::BodySetup);
 IMPLEMENT_CLASS(UInstancedStaticMeshComponent);
 IMPLEMENT_CLASS(USplineComponent);
 

@@ -2,6 +2,9 @@
 #include "Animation/AnimMontage.h"
 #include "Components/SceneComponent.h"
 #include "Engine/AssetUserData.h"
+#include "Engine/StaticMesh.h"
+#include "FunctionLibraries/RZ_StaticMeshFunctionLibrary.h"
+#include "PhysicsEngine/BodySetup.h"
 #include "GAS/Library/TarnwickTagAssetUserData.h"
 #include "GameplayTagAssetInterface.h"
 #include "Logging/LogCapture.h"
@@ -445,4 +448,36 @@ TEST_F(FGASFunctionLibraryTest, RootComponentTagDataDecidesBlockingAlone)
     EXPECT_EQ(UTarnwickAssetUserDataBlueprintFunctionLibrary::FindTagAssetUserData(nullptr), nullptr);
     EXPECT_EQ(UTarnwickAssetUserDataBlueprintFunctionLibrary::FindTagAssetUserData(World->SpawnActor<AActor>()), nullptr);
     EXPECT_EQ(UTarnwickAssetUserDataBlueprintFunctionLibrary::FindTagAssetUserData(TagData), nullptr);
+}
+
+TEST_F(FGASFunctionLibraryTest, StaticMeshCustomCollisionProfile)
+{
+    UStaticMesh* WithCustom = NewObject<UStaticMesh>(World);
+    WithCustom->BodySetup = NewObject<UBodySetup>(WithCustom);
+    UStaticMesh* WithProfile = NewObject<UStaticMesh>(World);
+    WithProfile->BodySetup = NewObject<UBodySetup>(WithProfile);
+    WithProfile->BodySetup->DefaultInstance.SetCollisionProfileName(FName(TEXT("BlockAll")));
+    UStaticMesh* WithoutBody = NewObject<UStaticMesh>(World);
+    struct FCase
+    {
+        const char* Name;
+        const UStaticMesh* Mesh;
+        bool bWant;
+        bool bWarns;
+    };
+    const FCase Cases[] = {
+        {"custom profile", WithCustom, true, false},
+        {"named profile", WithProfile, false, false},
+        {"no body setup", WithoutBody, false, true},
+        {"null mesh", nullptr, false, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(URZ_StaticMeshFunctionLibrary::IsUsingCustomCollisionProfile(Case.Mesh), Case.bWant) << Case.Name;
+        EXPECT_EQ(Capture.Contains(FName(TEXT("LogStaticMeshFunctionLibrary")), ELogVerbosity::Warning,
+                                   TEXT("Invalid Static Mesh or Body Setup in URZ_StaticMeshFunctionLibrary::GetBodyInstance")),
+                  Case.bWarns)
+            << Case.Name;
+    }
 }

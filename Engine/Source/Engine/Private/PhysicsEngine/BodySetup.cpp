@@ -1,0 +1,7 @@
+#include "PhysicsEngine/BodySetup.h"
+
+#include "Engine/CollisionProfile.h"
+
+IMPLEMENT_CLASS(UBodySetup);
+
+FBodyInstance::FBodyInstance() : CollisionProfileName(UCollisionProfile::CustomCollisionProfileName) {}
