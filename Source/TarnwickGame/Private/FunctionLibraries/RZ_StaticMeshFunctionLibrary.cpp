@@ -2,11 +2,10 @@
 
 #include "Engine/CollisionProfile.h"
 #include "Engine/StaticMesh.h"
-#include "Logging/LogMacros.h"
 #include "PhysicsEngine/BodySetup.h"
 #include "UObject/ReflectionBuilder.h"
 
-DEFINE_LOG_CATEGORY_STATIC(LogStaticMeshFunctionLibrary, Log, All);
+#include "TarnwickGameLog.h"
 
 IMPLEMENT_CLASS(URZ_StaticMeshFunctionLibrary);
 
