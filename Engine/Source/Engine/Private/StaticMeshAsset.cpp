@@ -1,6 +1,7 @@
 #include "Engine/StaticMesh.h"
 
 #include "Materials/MaterialInterface.h"
+#include "Engine/CollisionProfile.h"
 #include "PhysicsEngine/BodySetup.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -51,7 +52,10 @@ IMPLEMENT_STRUCT(FResponseChannel)
 IMPLEMENT_STRUCT(FBodyInstance)
     .Property("CollisionEnabled", &FBodyInstance::CollisionEnabled)
     .Property("DefaultResponse", &FBodyInstance::DefaultResponse)
-    .Property("ResponseToChannels", &FBodyInstance::ResponseToChannels);
+    .Property("ResponseToChannels", &FBodyInstance::ResponseToChannels)
+    .Property("CollisionProfileName", &FBodyInstance::CollisionProfileName);
+
+FBodyInstance::FBodyInstance() : CollisionProfileName(UCollisionProfile::CustomCollisionProfileName) {}
 
 IMPLEMENT_CLASS(UBodySetup)
     .Property("DefaultInstance", &ThisClass::DefaultInstance, CPF_Edit);

@@ -18,6 +18,22 @@ TMap<FName, FGameplayAbilityTargetData::FFactory>& TargetDataFactories()
 
 const TGameplayAbilityTargetDataRegistrant<FGameplayAbilityTargetData_SingleTargetHit> GRegisterSingleTargetHit;
 const TGameplayAbilityTargetDataRegistrant<FGameplayAbilityTargetData_ActorArray> GRegisterActorArray;
+const TGameplayAbilityTargetDataRegistrant<FGameplayAbilityTargetData_LocationInfo> GRegisterLocationInfo;
+
+void SerializeLocationInfo(FBitArchive& Ar, UPackageMap* Map, FGameplayAbilityTargetingLocationInfo& Info)
+{
+    uint8 Type = static_cast<uint8>(Info.LocationType);
+    Ar << Type;
+    if (Ar.IsLoading())
+    {
+        // An unknown kind from a peer reads as a literal transform.
+        Info.LocationType = Type == static_cast<uint8>(EGameplayAbilityTargetingLocationType::ActorTransform)
+                                ? EGameplayAbilityTargetingLocationType::ActorTransform
+                                : EGameplayAbilityTargetingLocationType::LiteralTransform;
+    }
+    TargetDataSerialization::SerializeTransform(Ar, Info.LiteralTransform);
+    TargetDataSerialization::SerializeObjectPointer<AActor>(Ar, Map, Info.SourceActor);
+}
 
 }
 
@@ -184,4 +200,24 @@ bool FGameplayAbilityTargetDataHandle::NetSerialize(FBitArchive& Ar, UPackageMap
         }
     }
     return true;
+}
+
+FTransform FGameplayAbilityTargetingLocationInfo::GetTargetingTransform() const
+{
+    if (LocationType == EGameplayAbilityTargetingLocationType::LiteralTransform) return LiteralTransform;
+    const AActor* Actor = SourceActor.Get();
+    return Actor ? Actor->GetActorTransform() : FTransform::Identity;
+}
+
+bool FGameplayAbilityTargetData_LocationInfo::NetSerialize(FBitArchive& Ar, UPackageMap* Map, bool& bOutSuccess)
+{
+    SerializeLocationInfo(Ar, Map, SourceLocation);
+    SerializeLocationInfo(Ar, Map, TargetLocation);
+    bOutSuccess = !Ar.IsError();
+    return true;
+}
+
+bool FGameplayAbilityTargetData_LocationInfo::IsWellFormed() const
+{
+    return TargetDataSerialization::IsFinite(SourceLocation.LiteralTransform) && TargetDataSerialization::IsFinite(TargetLocation.LiteralTransform);
 }

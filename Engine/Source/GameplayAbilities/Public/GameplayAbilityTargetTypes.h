@@ -91,6 +91,35 @@ struct FGameplayAbilityTargetData_ActorArray : public FGameplayAbilityTargetData
     TArray<TWeakObjectPtr<AActor>> TargetActorArray;
 };
 
+// Where a targeting starts or ends: a literal transform, or an actor's transform at the time it is read.
+enum class EGameplayAbilityTargetingLocationType : uint8
+{
+    LiteralTransform,
+    ActorTransform,
+};
+
+struct FGameplayAbilityTargetingLocationInfo
+{
+    // The literal transform, or the source actor's (identity while that actor is gone).
+    FTransform GetTargetingTransform() const;
+
+    EGameplayAbilityTargetingLocationType LocationType = EGameplayAbilityTargetingLocationType::LiteralTransform;
+    FTransform LiteralTransform = FTransform::Identity;
+    TWeakObjectPtr<AActor> SourceActor;
+};
+
+// A start and an end location.
+struct FGameplayAbilityTargetData_LocationInfo : public FGameplayAbilityTargetData
+{
+    static FName StaticTypeName() { return FName(TEXT("GameplayAbilityTargetData_LocationInfo")); }
+    FName GetTypeName() const override { return StaticTypeName(); }
+    bool NetSerialize(FBitArchive& Ar, UPackageMap* Map, bool& bOutSuccess) override;
+    bool IsWellFormed() const override;
+
+    FGameplayAbilityTargetingLocationInfo SourceLocation;
+    FGameplayAbilityTargetingLocationInfo TargetLocation;
+};
+
 // The data of one targeting: a list of data of any kinds, shared between copies. Travels as its count
 // (at most MaxNetData) and each datum's kind name and fields.
 struct FGameplayAbilityTargetDataHandle

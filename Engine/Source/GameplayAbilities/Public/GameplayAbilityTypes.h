@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GameplayAbilityTargetTypes.h"
 #include "GameplayEffectTypes.h"
 #include "GameplayTagContainer.h"
 #include "UObject/ObjectPtr.h"
@@ -69,6 +70,8 @@ struct FGameplayEventData
     TWeakObjectPtr<AActor> Instigator;
     TWeakObjectPtr<AActor> Target;
     float EventMagnitude = 0.0f;
+    // What the event targets; copies share the data.
+    FGameplayAbilityTargetDataHandle TargetData;
 };
 
 // A granted ability: the definition (the class default object), its level, input id, source object,

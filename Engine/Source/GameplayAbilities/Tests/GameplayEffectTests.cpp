@@ -268,3 +268,27 @@ TEST(GameplayAbilityTargetData, HandlesTravelByKindAndRefuseWhatTheyCannotRead)
     EXPECT_FALSE(Bad.IsWellFormed());
     EXPECT_TRUE(Handle.IsWellFormed());
 }
+
+TEST(GameplayAbilityTargetData, LocationInfoTravelsWithItsKindAndTransforms)
+{
+    auto Location = MakeShared<FGameplayAbilityTargetData_LocationInfo>();
+    Location->SourceLocation.LiteralTransform.SetTranslation(FVector(1, 2, 3));
+    Location->TargetLocation.LocationType = EGameplayAbilityTargetingLocationType::ActorTransform;
+    Location->TargetLocation.LiteralTransform.SetTranslation(FVector(4, 5, 6));
+    FGameplayAbilityTargetDataHandle Handle;
+    Handle.Add(Location);
+    bool bSuccess = false;
+    const FGameplayAbilityTargetDataHandle Read = RoundTrip(Handle, bSuccess);
+    ASSERT_TRUE(bSuccess);
+    ASSERT_EQ(Read.Num(), 1);
+    ASSERT_EQ(Read.Get(0)->GetTypeName(), FGameplayAbilityTargetData_LocationInfo::StaticTypeName());
+    const auto& Got = static_cast<const FGameplayAbilityTargetData_LocationInfo&>(*Read.Get(0));
+    EXPECT_EQ(Got.SourceLocation.LocationType, EGameplayAbilityTargetingLocationType::LiteralTransform);
+    EXPECT_EQ(Got.SourceLocation.GetTargetingTransform().GetTranslation(), FVector(1, 2, 3));
+    EXPECT_EQ(Got.TargetLocation.LocationType, EGameplayAbilityTargetingLocationType::ActorTransform);
+    EXPECT_EQ(Got.TargetLocation.LiteralTransform.GetTranslation(), FVector(4, 5, 6));
+    EXPECT_EQ(Got.TargetLocation.GetTargetingTransform().GetTranslation(), FVector::ZeroVector) << "an actor location without its actor";
+
+    Location->TargetLocation.LiteralTransform.SetTranslation(FVector(std::numeric_limits<double>::infinity(), 0, 0));
+    EXPECT_FALSE(Handle.IsWellFormed());
+}

@@ -28,12 +28,15 @@ IMPLEMENT_CLASS(UTarnwickAbilitySystemComponent)
               {"InTag", "InEventType", "InObject", "InFunctionName"})
     .Function("UnregisterGameplayTagEventCallback", &ThisClass::UnregisterGameplayTagEventCallback, FUNC_BlueprintCallable,
               {"InTag", "InEventType", "InObject", "InFunctionName"})
+    .Function("GetAbilitiesThatRespondsToTrigger", &ThisClass::GetAbilitiesThatRespondsToTrigger, FUNC_BlueprintCallable,
+              {"TriggerTag", "TriggerSource", "OutAbilities"})
     .Function("GetAbilityInstanceThatRespondsToTrigger", &ThisClass::GetAbilityInstanceThatRespondsToTrigger, FUNC_BlueprintCallable | FUNC_BlueprintPure,
               {"TriggerTag", "TriggerSource"})
     .Function("HasAbilityThatRespondsToTrigger", &ThisClass::HasAbilityThatRespondsToTrigger, FUNC_BlueprintCallable | FUNC_BlueprintPure,
               {"TriggerTag", "TriggerSource"})
     .Function("GetGameplayAttributeBaseValue", &ThisClass::GetGameplayAttributeBaseValue, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute"})
     .Function("GetGameplayAttributeCurrentValue", &ThisClass::GetGameplayAttributeCurrentValue, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute"})
+    .Function("TryGetGameplayAttributeValue", &ThisClass::TryGetGameplayAttributeValue, FUNC_BlueprintCallable, {"Attribute", "OutValue"})
     .Function("IsActiveGameplayEffect", &ThisClass::IsActiveGameplayEffect, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Handle"})
     .Function("SetAttributeBase", &ThisClass::SetAttributeBase, FUNC_BlueprintCallable, {"Attribute", "Value"})
     .Function("ApplyModMagnitudeToAttribute", &ThisClass::ApplyModMagnitudeToAttribute, FUNC_BlueprintCallable,

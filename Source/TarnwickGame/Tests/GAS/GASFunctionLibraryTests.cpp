@@ -1,4 +1,11 @@
 #include "GAS/Library/TarnwickGASFunctionLibrary.h"
+#include "Animation/AnimMontage.h"
+#include "Components/SceneComponent.h"
+#include "Engine/AssetUserData.h"
+#include "Engine/StaticMesh.h"
+#include "FunctionLibraries/RZ_StaticMeshFunctionLibrary.h"
+#include "PhysicsEngine/BodySetup.h"
+#include "GAS/Library/TarnwickTagAssetUserData.h"
 #include "GameplayTagAssetInterface.h"
 #include "Logging/LogCapture.h"
 #include "NativeGameplayTags.h"
@@ -32,6 +39,33 @@ public:
     FGameplayTagContainer OwnedTags;
 };
 
+// A root component carrying asset user data, as meshes and components do.
+class UTwUserDataComponent : public USceneComponent, public IInterface_AssetUserData
+{
+    DECLARE_CLASS(UTwUserDataComponent, USceneComponent)
+
+public:
+    UTwUserDataComponent() = default;
+    void AddAssetUserData(UAssetUserData* InUserData) override
+    {
+        if (!InUserData) return;
+        UserData.RemoveAll([InUserData](const TObjectPtr<UAssetUserData>& Held) { return Held->GetClass() == InUserData->GetClass(); });
+        UserData.Add(InUserData);
+    }
+    UAssetUserData* GetAssetUserDataOfClass(UClass* InUserDataClass) const override
+    {
+        for (const TObjectPtr<UAssetUserData>& Held : UserData)
+        {
+            if (Held && Held->GetClass()->IsChildOf(InUserDataClass)) return Held.Get();
+        }
+        return nullptr;
+    }
+    TArray<TObjectPtr<UAssetUserData>> UserData;
+};
+
+IMPLEMENT_CLASS(UTwUserDataComponent)
+    .Property("UserData", &ThisClass::UserData)
+    .Implements<UInterface_AssetUserData, IInterface_AssetUserData>();
 IMPLEMENT_CLASS(UTwTaggedObject).Implements<UGameplayTagAssetInterface, IGameplayTagAssetInterface>();
 IMPLEMENT_CLASS(ATwTaggedActor).Implements<UGameplayTagAssetInterface, IGameplayTagAssetInterface>();
 
@@ -239,4 +273,211 @@ TEST_F(FGASFunctionLibraryTest, ResetReturnsEveryAttributeToItsClassDefault)
     UTarnwickGASFunctionLibrary::ResetAttributesBaseToDefaultValue(Component);
     EXPECT_EQ(Component->GetNumericAttributeBase(Health()), 100.0f);
     EXPECT_EQ(Component->GetNumericAttributeBase(Stamina()), 10.0f);
+}
+
+TEST_F(FGASFunctionLibraryTest, TargetDataReadsBackTheFirstDatumOfItsType)
+{
+    using Lib = UTarnwickGASFunctionLibrary;
+    FRZ_ClimbData Climb;
+    Climb.ClimbPosition = FVector(1, 2, 3);
+    Climb.ClimbNormal = FVector(0, 0, 1);
+    Climb.ClimbDifficulty = 0.75f;
+    FRZ_ClimbData SecondClimb = Climb;
+    SecondClimb.ClimbDifficulty = 2.0f;
+    FRZ_InteractableTargetData Interactable;
+    Interactable.InteractableActor = World->SpawnActor<AActor>();
+    Interactable.InteractableComponentTargetData.Location = FVector(4, 5, 6);
+    FRZ_RangedFireTargetData Ranged;
+    Ranged.TargetedAim.SetTranslation(FVector(7, 8, 9));
+    Ranged.ProjectileLaunchSpeed = 1200.0f;
+    Ranged.ZeroDropTime = 0.5f;
+    Ranged.ChargeAmount = 0.25f;
+    FRZ_InventoryItemTargetData Item;
+    Item.TargetedStackCount = 3;
+
+    // Interactable, climb, climb, ranged, item: each reader takes the first of its own type.
+    FGameplayAbilityTargetDataHandle Handle = Lib::AbilityTargetDataFromInteractableTarget(Interactable);
+    ASSERT_EQ(Handle.Num(), 1);
+    Handle.Data.Append(Lib::AbilityTargetDataFromClimbTarget(Climb).Data);
+    Handle.Data.Append(Lib::AbilityTargetDataFromClimbTarget(SecondClimb).Data);
+    Handle.Data.Add(nullptr);  // empty entries are skipped
+    Handle.Data.Append(Lib::AbilityTargetDataFromRangedFireTarget(Ranged).Data);
+    Handle.Data.Append(Lib::AbilityTargetDataFromInventoryItemTarget(Item).Data);
+
+    FRZ_ClimbData OutClimb;
+    ASSERT_TRUE(Lib::TryGetClimbTargetByHandle(Handle, OutClimb));
+    EXPECT_EQ(OutClimb.ClimbPosition, Climb.ClimbPosition);
+    EXPECT_EQ(OutClimb.ClimbNormal, Climb.ClimbNormal);
+    EXPECT_FLOAT_EQ(OutClimb.ClimbDifficulty, 0.75f) << "the first climb target, not the second";
+    FRZ_InteractableTargetData OutInteractable;
+    ASSERT_TRUE(Lib::TryGetInteractableDataByHandle(Handle, OutInteractable));
+    EXPECT_EQ(OutInteractable.InteractableActor, Interactable.InteractableActor);
+    EXPECT_EQ(OutInteractable.InteractableComponentTargetData.Location, FVector(4, 5, 6));
+    FRZ_RangedFireTargetData OutRanged;
+    ASSERT_TRUE(Lib::TryGetRangedFireTargetByHandle(Handle, OutRanged));
+    EXPECT_EQ(OutRanged.TargetedAim.GetTranslation(), FVector(7, 8, 9));
+    EXPECT_FLOAT_EQ(OutRanged.ProjectileLaunchSpeed, 1200.0f);
+    EXPECT_FLOAT_EQ(OutRanged.ZeroDropTime, 0.5f);
+    EXPECT_FLOAT_EQ(OutRanged.ChargeAmount, 0.25f);
+
+    // The same through an event, whose data is shared with the handle rather than copied.
+    FGameplayEventData Event;
+    Lib::AddTargetDataHandle(Event, Handle);
+    Lib::AddTargetDataHandle(Event, FGameplayAbilityTargetDataHandle());
+    ASSERT_EQ(Event.TargetData.Num(), Handle.Num() - 1) << "every datum but the empty entry";
+    EXPECT_EQ(Event.TargetData.Data[1], Handle.Data[1]) << "shared, not copied";
+    FRZ_ClimbData EventClimb;
+    ASSERT_TRUE(Lib::TryGetTargetingClimbData(Event, EventClimb));
+    EXPECT_FLOAT_EQ(EventClimb.ClimbDifficulty, 0.75f);
+    FRZ_InteractableTargetData EventInteractable;
+    ASSERT_TRUE(Lib::TryGetTargetingInteractableData(Event, EventInteractable));
+    EXPECT_EQ(EventInteractable.InteractableActor, Interactable.InteractableActor);
+    FRZ_InventoryItemTargetData EventItem;
+    ASSERT_TRUE(Lib::TryGetTargetingInventoryItemTarget(Event, EventItem));
+    EXPECT_EQ(EventItem.TargetedStackCount, 3);
+    FRZ_RangedFireTargetData EventRanged;
+    ASSERT_TRUE(Lib::TryGetTargetingRangedFireTarget(Event, EventRanged));
+    EXPECT_FLOAT_EQ(EventRanged.ProjectileLaunchSpeed, 1200.0f);
+
+    // A location datum appended later is found among the others.
+    auto Location = MakeShared<FGameplayAbilityTargetData_LocationInfo>();
+    Location->SourceLocation.LiteralTransform.SetTranslation(FVector(1, 0, 0));
+    Location->TargetLocation.LiteralTransform.SetTranslation(FVector(0, 0, 5));
+    Event.TargetData.Add(Location);
+    FGameplayAbilityTargetData_LocationInfo OutLocation;
+    ASSERT_TRUE(Lib::TryGetTargetingLocationInfo(Event, OutLocation));
+    EXPECT_EQ(OutLocation.SourceLocation.GetTargetingTransform().GetTranslation(), FVector(1, 0, 0));
+    EXPECT_EQ(OutLocation.TargetLocation.GetTargetingTransform().GetTranslation(), FVector(0, 0, 5));
+}
+
+TEST_F(FGASFunctionLibraryTest, TargetDataReadersLeaveTheOutputAloneWithoutAMatch)
+{
+    using Lib = UTarnwickGASFunctionLibrary;
+    FRZ_ClimbData Climb;
+    Climb.ClimbDifficulty = 9.0f;
+    FRZ_RangedFireTargetData Ranged;
+    Ranged.ChargeAmount = 9.0f;
+    FRZ_InteractableTargetData Interactable;
+    Interactable.InteractableComponentTargetData.Location = FVector(9, 9, 9);
+    FRZ_InventoryItemTargetData Item;
+    Item.TargetedStackCount = 9;
+    FGameplayAbilityTargetData_LocationInfo Location;
+    Location.TargetLocation.LiteralTransform.SetTranslation(FVector(9, 9, 9));
+
+    FRZ_ClimbData OtherClimb;
+    OtherClimb.ClimbDifficulty = 1.0f;
+    const FGameplayAbilityTargetDataHandle OnlyClimb = Lib::AbilityTargetDataFromClimbTarget(OtherClimb);
+    FGameplayEventData ClimbEvent;
+    Lib::AddTargetDataHandle(ClimbEvent, OnlyClimb);
+    const FGameplayEventData NoData;
+    struct FCase
+    {
+        const char* Call;
+        bool bFound;
+    };
+    const FCase Cases[] = {
+        {"TryGetClimbTargetByHandle (empty)", Lib::TryGetClimbTargetByHandle(FGameplayAbilityTargetDataHandle(), Climb)},
+        {"TryGetInteractableDataByHandle", Lib::TryGetInteractableDataByHandle(OnlyClimb, Interactable)},
+        {"TryGetRangedFireTargetByHandle", Lib::TryGetRangedFireTargetByHandle(OnlyClimb, Ranged)},
+        {"TryGetTargetingClimbData (no data)", Lib::TryGetTargetingClimbData(NoData, Climb)},
+        {"TryGetTargetingInteractableData", Lib::TryGetTargetingInteractableData(ClimbEvent, Interactable)},
+        {"TryGetTargetingInventoryItemTarget", Lib::TryGetTargetingInventoryItemTarget(ClimbEvent, Item)},
+        {"TryGetTargetingRangedFireTarget", Lib::TryGetTargetingRangedFireTarget(ClimbEvent, Ranged)},
+        {"TryGetTargetingLocationInfo", Lib::TryGetTargetingLocationInfo(ClimbEvent, Location)},
+    };
+    for (const FCase& Case : Cases) EXPECT_FALSE(Case.bFound) << Case.Call;
+    EXPECT_FLOAT_EQ(Climb.ClimbDifficulty, 9.0f);
+    EXPECT_FLOAT_EQ(Ranged.ChargeAmount, 9.0f);
+    EXPECT_EQ(Interactable.InteractableComponentTargetData.Location, FVector(9, 9, 9));
+    EXPECT_EQ(Item.TargetedStackCount, 9);
+    EXPECT_EQ(Location.TargetLocation.LiteralTransform.GetTranslation(), FVector(9, 9, 9));
+}
+
+TEST_F(FGASFunctionLibraryTest, MontageSectionLengthsRunToTheNextSection)
+{
+    UAnimMontage* Montage = NewObject<UAnimMontage>(World);
+    Montage->SequenceLength = 3.0f;
+    Montage->CompositeSections = {{FName(TEXT("Start")), 0.0f}, {FName(TEXT("Loop")), 0.5f}, {FName(TEXT("End")), 2.25f}};
+    struct FCase
+    {
+        const UAnimMontage* Montage;
+        const TCHAR* Section;
+        float Want;
+    };
+    const FCase Cases[] = {
+        {Montage, TEXT("Start"), 0.5f},
+        {Montage, TEXT("Loop"), 1.75f},
+        {Montage, TEXT("End"), 0.75f},  // the last one runs to the montage's end
+        {Montage, TEXT("Missing"), -1.0f},
+        {nullptr, TEXT("Start"), -1.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_FLOAT_EQ(UTarnwickGASFunctionLibrary::GetMontageSectionLength(Case.Montage, FName(Case.Section)), Case.Want) << TCHAR_TO_UTF8(Case.Section);
+    }
+}
+
+TEST_F(FGASFunctionLibraryTest, RootComponentTagDataDecidesBlockingAlone)
+{
+    using Lib = UTarnwickGASFunctionLibrary;
+    const FGameplayTag Door = LibTag("LibTest.Data.Door");
+    const FGameplayTag DoorLock = LibTag("LibTest.Data.Door.Lock");
+    const FGameplayTag Jump = LibTag("LibTest.Data.Jump");
+    ATwTestAbilityPawn* Pawn = SpawnPawn();
+    Pawn->AbilitySystem->BlockAbilitiesWithTags(FGameplayTagContainer(Jump));
+    ASSERT_TRUE(Lib::IsBlockedByTag(Pawn, Jump)) << "blocked by the component before tag data exists";
+
+    UTwUserDataComponent* Root = NewObject<UTwUserDataComponent>(Pawn, TEXT("TaggedRoot"));
+    ASSERT_TRUE(Pawn->SetRootComponent(Root));
+    Root->RegisterComponent();
+    EXPECT_EQ(UTarnwickAssetUserDataBlueprintFunctionLibrary::FindTagAssetUserData(Pawn), nullptr) << "a carrier without tag data";
+    EXPECT_TRUE(Lib::IsBlockedByTag(Pawn, Jump));
+
+    UTarnwickTagAssetUserData* TagData = NewObject<UTarnwickTagAssetUserData>(Root);
+    TagData->BlockingTags.AddTag(DoorLock);
+    Root->AddAssetUserData(NewObject<UAssetUserData>(Root));
+    Root->AddAssetUserData(TagData);
+    EXPECT_EQ(UTarnwickAssetUserDataBlueprintFunctionLibrary::FindTagAssetUserData(Pawn), TagData) << "an actor's data is its root component's";
+    EXPECT_EQ(UTarnwickAssetUserDataBlueprintFunctionLibrary::FindTagAssetUserData(Root), TagData);
+    EXPECT_TRUE(Lib::IsBlockedByTag(Pawn, DoorLock));
+    EXPECT_TRUE(Lib::IsBlockedByTag(Pawn, Door)) << "a parent of a blocking tag";
+    EXPECT_FALSE(Lib::IsBlockedByTag(Pawn, Jump)) << "the tag data ignores the component's blocked tags";
+    EXPECT_FALSE(Lib::IsBlockedByTag(Pawn, FGameplayTag()));
+
+    // Null, an actor without a root component, an object without asset user data.
+    EXPECT_EQ(UTarnwickAssetUserDataBlueprintFunctionLibrary::FindTagAssetUserData(nullptr), nullptr);
+    EXPECT_EQ(UTarnwickAssetUserDataBlueprintFunctionLibrary::FindTagAssetUserData(World->SpawnActor<AActor>()), nullptr);
+    EXPECT_EQ(UTarnwickAssetUserDataBlueprintFunctionLibrary::FindTagAssetUserData(TagData), nullptr);
+}
+
+TEST_F(FGASFunctionLibraryTest, StaticMeshCustomCollisionProfile)
+{
+    UStaticMesh* WithCustom = NewObject<UStaticMesh>(World);
+    WithCustom->BodySetup = NewObject<UBodySetup>(WithCustom);
+    UStaticMesh* WithProfile = NewObject<UStaticMesh>(World);
+    WithProfile->BodySetup = NewObject<UBodySetup>(WithProfile);
+    WithProfile->BodySetup->DefaultInstance.SetCollisionProfileName(FName(TEXT("BlockAll")));
+    UStaticMesh* WithoutBody = NewObject<UStaticMesh>(World);
+    struct FCase
+    {
+        const char* Name;
+        const UStaticMesh* Mesh;
+        bool bWant;
+        bool bWarns;
+    };
+    const FCase Cases[] = {
+        {"custom profile", WithCustom, true, false},
+        {"named profile", WithProfile, false, false},
+        {"no body setup", WithoutBody, false, true},
+        {"null mesh", nullptr, false, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(URZ_StaticMeshFunctionLibrary::IsUsingCustomCollisionProfile(Case.Mesh), Case.bWant) << Case.Name;
+        EXPECT_EQ(Capture.Contains(FName(TEXT("LogStaticMeshFunctionLibrary")), ELogVerbosity::Warning,
+                                   TEXT("Invalid Static Mesh or Body Setup in URZ_StaticMeshFunctionLibrary::GetBodyInstance")),
+                  Case.bWarns)
+            << Case.Name;
+    }
 }

@@ -31,11 +31,17 @@ struct FBodyInstance
 {
     DECLARE_STRUCT(FBodyInstance)
 
+    // The custom profile until one is chosen, as for a primitive component.
+    FBodyInstance();
+
     ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
     ECollisionResponse DefaultResponse = ECR_Block;
     TArray<FResponseChannel> ResponseToChannels;
+    FName CollisionProfileName;
 
     ECollisionEnabled::Type GetCollisionEnabled() const { return CollisionEnabled; }
+    FName GetCollisionProfileName() const { return CollisionProfileName; }
+    void SetCollisionProfileName(FName InCollisionProfileName) { CollisionProfileName = InCollisionProfileName; }
     // Ignore for a channel outside the 32.
     ECollisionResponse GetResponseToChannel(ECollisionChannel Channel) const;
     void SetResponseToChannel(ECollisionChannel Channel, ECollisionResponse Response);

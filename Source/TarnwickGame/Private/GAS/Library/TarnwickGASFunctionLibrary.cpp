@@ -2,6 +2,8 @@
 
 #include "AbilitySystemComponent.h"
 #include "ActiveGameplayEffect.h"
+#include "Animation/AnimMontage.h"
+#include "GAS/Library/TarnwickTagAssetUserData.h"
 #include "GAS/TarnwickAbilitySystemComponent.h"
 #include "GameFramework/Actor.h"
 #include "GameplayTagAssetInterface.h"
@@ -32,6 +34,36 @@ FGameplayTagContainer OwnedTagsOf(const UObject* Object)
         Tagged->GetOwnedGameplayTags(Tags);
     }
     return Tags;
+}
+
+// The first non-empty entry of type T, in order; null when none is.
+template <typename T>
+const T* FirstTargetDataOfType(const FGameplayAbilityTargetDataHandle& Handle)
+{
+    for (const TSharedPtr<FGameplayAbilityTargetData>& Entry : Handle.Data)
+    {
+        if (Entry && Entry->GetTypeName() == T::StaticTypeName()) return static_cast<const T*>(Entry.get());
+    }
+    return nullptr;
+}
+
+// Copies the Data of that entry; false (OutData untouched) when there is none.
+template <typename T, typename DataType>
+bool CopyFirstTargetDataOfType(const FGameplayAbilityTargetDataHandle& Handle, DataType& OutData)
+{
+    const T* Found = FirstTargetDataOfType<T>(Handle);
+    if (Found) OutData = Found->Data;
+    return Found != nullptr;
+}
+
+template <typename T, typename DataType>
+FGameplayAbilityTargetDataHandle HandleHoldingTargetData(const DataType& Data)
+{
+    TSharedPtr<T> Entry = MakeShared<T>();
+    Entry->Data = Data;
+    FGameplayAbilityTargetDataHandle Handle;
+    Handle.Add(std::move(Entry));
+    return Handle;
 }
 
 const FActiveGameplayEffect* ActiveEffectOf(FActiveGameplayEffectHandle Handle, const UAbilitySystemComponent** OutComponent = nullptr)
@@ -189,6 +221,11 @@ bool UTarnwickGASFunctionLibrary::HasAnyExactMatchingGameplayTags(const UObject*
 bool UTarnwickGASFunctionLibrary::IsBlockedByTag(const AActor* Actor, FGameplayTag Tag)
 {
     if (!IsValid(Actor)) return false;
+    // Tag data on the actor's root component answers alone.
+    if (const UTarnwickTagAssetUserData* TagData = UTarnwickAssetUserDataBlueprintFunctionLibrary::FindTagAssetUserData(Actor))
+    {
+        return Tag.IsValid() && TagData->BlockingTags.HasTag(Tag);
+    }
     const UAbilitySystemComponent* Component = Cast<UAbilitySystemComponent>(Actor->FindComponentByClass(UAbilitySystemComponent::StaticClass()));
     if (!IsLiveComponent(Component))
     {
@@ -230,4 +267,82 @@ void URZ_GameplayTags_LeafCacheLibrary::GetAllLeafTagsFrom(FRZ_GameplayTags_Leaf
     Entry->From = From;
     Entry->Leaves = Leaves;
     OutLeaves = MoveTemp(Leaves);
+}
+
+FGameplayAbilityTargetDataHandle UTarnwickGASFunctionLibrary::AbilityTargetDataFromClimbTarget(const FRZ_ClimbData& Data)
+{
+    return HandleHoldingTargetData<FGameplayAbilityTargetData_ClimbData>(Data);
+}
+
+FGameplayAbilityTargetDataHandle UTarnwickGASFunctionLibrary::AbilityTargetDataFromInteractableTarget(const FRZ_InteractableTargetData& Data)
+{
+    return HandleHoldingTargetData<FGameplayAbilityTargetData_InteractableData>(Data);
+}
+
+FGameplayAbilityTargetDataHandle UTarnwickGASFunctionLibrary::AbilityTargetDataFromInventoryItemTarget(const FRZ_InventoryItemTargetData& Data)
+{
+    return HandleHoldingTargetData<FGameplayAbilityTargetData_InventoryItemTarget>(Data);
+}
+
+FGameplayAbilityTargetDataHandle UTarnwickGASFunctionLibrary::AbilityTargetDataFromRangedFireTarget(const FRZ_RangedFireTargetData& Data)
+{
+    return HandleHoldingTargetData<FGameplayAbilityTargetData_RangedFireTarget>(Data);
+}
+
+void UTarnwickGASFunctionLibrary::AddTargetDataHandle(FGameplayEventData& EventData, const FGameplayAbilityTargetDataHandle& TargetDataHandle)
+{
+    for (const TSharedPtr<FGameplayAbilityTargetData>& Entry : TargetDataHandle.Data) EventData.TargetData.Add(Entry);
+}
+
+bool UTarnwickGASFunctionLibrary::TryGetClimbTargetByHandle(const FGameplayAbilityTargetDataHandle& TargetDataHandle, FRZ_ClimbData& OutData)
+{
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_ClimbData>(TargetDataHandle, OutData);
+}
+
+bool UTarnwickGASFunctionLibrary::TryGetInteractableDataByHandle(const FGameplayAbilityTargetDataHandle& TargetDataHandle,
+                                                                 FRZ_InteractableTargetData& OutInteractableTarget)
+{
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_InteractableData>(TargetDataHandle, OutInteractableTarget);
+}
+
+bool UTarnwickGASFunctionLibrary::TryGetRangedFireTargetByHandle(const FGameplayAbilityTargetDataHandle& TargetDataHandle,
+                                                                 FRZ_RangedFireTargetData& OutLocationInfo)
+{
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_RangedFireTarget>(TargetDataHandle, OutLocationInfo);
+}
+
+bool UTarnwickGASFunctionLibrary::TryGetTargetingClimbData(const FGameplayEventData& EventData, FRZ_ClimbData& OutClimbData)
+{
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_ClimbData>(EventData.TargetData, OutClimbData);
+}
+
+bool UTarnwickGASFunctionLibrary::TryGetTargetingInteractableData(const FGameplayEventData& EventData, FRZ_InteractableTargetData& OutInteractableTarget)
+{
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_InteractableData>(EventData.TargetData, OutInteractableTarget);
+}
+
+bool UTarnwickGASFunctionLibrary::TryGetTargetingInventoryItemTarget(const FGameplayEventData& EventData, FRZ_InventoryItemTargetData& OutInventoryItemTarget)
+{
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_InventoryItemTarget>(EventData.TargetData, OutInventoryItemTarget);
+}
+
+bool UTarnwickGASFunctionLibrary::TryGetTargetingRangedFireTarget(const FGameplayEventData& EventData, FRZ_RangedFireTargetData& OutRangedFireTarget)
+{
+    return CopyFirstTargetDataOfType<FGameplayAbilityTargetData_RangedFireTarget>(EventData.TargetData, OutRangedFireTarget);
+}
+
+bool UTarnwickGASFunctionLibrary::TryGetTargetingLocationInfo(const FGameplayEventData& EventData, FGameplayAbilityTargetData_LocationInfo& OutLocationInfo)
+{
+    const FGameplayAbilityTargetData_LocationInfo* Found = FirstTargetDataOfType<FGameplayAbilityTargetData_LocationInfo>(EventData.TargetData);
+    if (!Found) return false;
+    OutLocationInfo.SourceLocation = Found->SourceLocation;
+    OutLocationInfo.TargetLocation = Found->TargetLocation;
+    return true;
+}
+
+float UTarnwickGASFunctionLibrary::GetMontageSectionLength(const UAnimMontage* Montage, FName MontageSectionName)
+{
+    if (!IsValid(Montage)) return -1.0f;
+    const int32 Index = Montage->GetSectionIndex(MontageSectionName);
+    return Index == INDEX_NONE ? -1.0f : Montage->GetSectionLength(Index);
 }

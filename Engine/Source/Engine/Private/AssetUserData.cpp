@@ -1,0 +1,4 @@
+#include "Engine/AssetUserData.h"
+
+IMPLEMENT_CLASS(UAssetUserData);
+IMPLEMENT_CLASS(UInterface_AssetUserData);
