@@ -54,7 +54,7 @@ void GuardedWaiterBroadcast(UAbilityAsync& Waiter, bool& bBroadcasting, bool bTr
     if (bBroadcasting)
     {
         UE_LOG(LogAbilitySystemComponent, Error,
-               TEXT("%s recursion detected. Action: %s. Applied Spec: %s. This could cause an infinite loop! Ignoring"), WaiterKind,
+               TEXT("%s recursion detected. Action: %s. Applied grant: %s. This could cause an infinite loop! Ignoring"), WaiterKind,
                *Waiter.GetName(), *AppliedText);
         return;
     }

@@ -124,7 +124,7 @@ TArray<FActiveGameplayEffectHandle> UTarnwickGASFunctionLibrary::GetActiveGEHand
     const UGameplayEffect* Definition = Compared->Spec.GetDef();
     if (!Definition)
     {
-        UE_LOG(LogTarnwickGASLibrary, Error, TEXT("%s The def of the spec of the GE to compare was null"), *Function);
+        UE_LOG(LogTarnwickGASLibrary, Error, TEXT("%s The effect to compare has no definition"), *Function);
         return Result;
     }
     const float Level = Compared->Spec.GetLevel();
