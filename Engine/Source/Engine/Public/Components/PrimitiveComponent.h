@@ -13,6 +13,10 @@ enum Type : uint8
     QueryOnly,
     PhysicsOnly,
     QueryAndPhysics,
+    // The probe modes: contacts are reported, nothing is stopped. Bodies here are never simulated or
+    // queried through them; they are kept so that content can name them.
+    ProbeOnly,
+    QueryAndProbe,
 };
 }
 DECLARE_ENUM(ECollisionEnabled::Type)

@@ -5,14 +5,6 @@
 #include "Physics/CollisionChannel.h"
 #include "UObject/Object.h"
 
-// The probe modes of a body: contacts are reported, nothing is stopped. Bodies here are never
-// simulated or queried through these modes; they are kept so that content can name them.
-namespace ECollisionEnabled
-{
-inline constexpr Type ProbeOnly = static_cast<Type>(4);
-inline constexpr Type QueryAndProbe = static_cast<Type>(5);
-}
-
 DECLARE_ENUM(ECollisionChannel)
 DECLARE_ENUM(ECollisionResponse)
 
