@@ -3,8 +3,7 @@
 # build/tsan and runs the threading tests only: the thread pool, locks, runnables, futures, the
 # game-thread queue, the single-producer queue, names made on many threads, log devices, and the
 # collector with workers making and rooting objects. Exits non-zero on a failure or a data race.
-# Then builds the navigation tile-part threading test (pool threads reading tile parts while the game
-# thread removes tiles; Core only, about 15 s to build) against that Core and runs it.
+# Then builds the game module's tests there and runs the grid navigation's threading tests.
 # JOBS sets the build's parallelism (4 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,20 +15,12 @@ cmake --build build/tsan -j"${JOBS:-4}" --target CoreTests CoreUObjectTests Test
 RUN=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then RUN=(setarch "$(uname -m)" -R); fi
 TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" "${RUN[@]}" \
-  ctest --test-dir build/tsan -j"${JOBS:-4}" --output-on-failure --no-tests=error -R 'Thread|Async|TQueue'
+  ctest --test-dir build/tsan -j"${JOBS:-4}" --output-on-failure --no-tests=error -L engine -R 'Thread|Async|TQueue'
 
-# The navigation tile parts need only Core: build their threading test here rather than the whole game
-# module under the sanitizer.
-CXX="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/tsan/CMakeCache.txt)"
-NAV=Source/TarnwickGame
-LAUNCH=()
-if command -v ccache >/dev/null; then LAUNCH=(ccache); fi
-mkdir -p build/tsan/Navigation
-"${LAUNCH[@]}" "${CXX:-c++}" -std=c++20 -g -O1 -fsanitize=thread -fno-omit-frame-pointer \
-  -I"$NAV/Public" -IEngine/Source/Core/Public \
-  "$NAV/Private/AISystem/Navigation/TarnwickTile.cpp" "$NAV/Private/AISystem/Navigation/PurroGridTilePart.cpp" \
-  "$NAV/Tests/NavigationTilePartTests.cpp" \
-  build/tsan/Engine/Source/TestSupport/libTestSupport.a build/tsan/Engine/Source/Core/libCore.a -lgtest -lpthread \
-  -o build/tsan/Navigation/NavigationTilePartTests
+# The grid navigation's threading tests run in the game module's test executable: analysis workers
+# building grid tiles on pool threads from one collision snapshot while the game thread reads and
+# removes tiles, and pool threads reading tile parts while the game thread removes and replaces them.
+cmake --build build/tsan -j"${JOBS:-4}" --target TarnwickGameTests
 TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" "${RUN[@]}" \
-  build/tsan/Navigation/NavigationTilePartTests --gtest_filter='NavigationTilePart*'
+  build/tsan/Source/TarnwickGame/TarnwickGameTests \
+  --gtest_filter='NavigationTilePart*:NavigationAnalysis.WorkersBuildGridsWhileTheGameThreadReadsAndRemovesTiles'

@@ -62,6 +62,7 @@
 #include "RZ_WorldSeedSubsystem.h"
 #include "RZ_WorldSeedSubsystemActor.h"
 #include "ScriptHost.h"
+#include "PathToLocation.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogCategoryRegistry.h"
 #include "Misc/App.h"
@@ -1189,6 +1190,9 @@ int CreateWorld(const FOptions& Options)
             ExitCode = 1;
         }
         PrintLocations(Loop, Loop.GetWorld());
+        const FPathToLocation Path = FindPathToNearestLocation(Loop.GetWorld(), WorldCreationStep);
+        PrintLine("%s", *Path.Line);
+        if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
         FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
         // The content scripts load once the world exists.
         FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());

@@ -6,7 +6,8 @@
 #               continuing it gives the same terrain and locations
 #   same-seed   two runs of one seed print the same fingerprint, another seed a different one
 #   locations   the locations placed per type and their placement CRC are printed, the same for
-#               the same seed; some stream in around the start
+#               the same seed; some stream in around the start; the path from the start to the nearest
+#               location is found, the same for the same seed
 #   no-collection  a missing task collection is an error with a non-zero exit
 #   refusals    nothing to continue, and world names that are no plain folder name, are errors
 #   defaults    runs without -seed and -world draw their own seeds and get names of their own, even
@@ -103,6 +104,10 @@ locations)
         fail "no location streamed in around the start"
     [ "$(placement "$SAVED/first")" = "$(placement "$SAVED/second")" ] || fail "the same seed placed the locations differently"
     [ -n "$(placement "$SAVED/other")" ] || fail "another seed printed no placement"
+    # The grid navigation finds the path from the start to the nearest location, the same for one seed.
+    grep -E '^Path (to|query)' "$SAVED/first"
+    grep -qE '^Path to [A-Za-z0-9_]+: [1-9][0-9]* tiles, [0-9]+\.[0-9] m$' "$SAVED/first" || fail "no path from the start to the nearest location"
+    [ "$(grep '^Path to ' "$SAVED/first")" = "$(grep '^Path to ' "$SAVED/second")" ] || fail "the same seed gave another path"
     echo "PASSED"
     ;;
 no-collection)
@@ -144,7 +149,7 @@ defaults)
     [ "$SEEDS" -ge 2 ] || fail "three runs drew one seed"
     # Quiet: the summary lines and nothing else.
     "$PROGRAM" -quiet -saved "$SAVED/a" >"$SAVED/quiet" 2>&1 || { cat "$SAVED/quiet"; fail "quiet run"; }
-    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |In-game time: |Players: |Player gnome: |Player character at |World clock: |World saved: |Game flow: )" "$SAVED/quiet" &&
+    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |Path to |Path query: |In-game time: |Players: |Player gnome: |Player character at |World clock: |World saved: |Game flow: )" "$SAVED/quiet" &&
         fail "-quiet printed more than the summary"
     [ "$(wc -l <"$SAVED/quiet")" -ge 6 ] || { cat "$SAVED/quiet"; fail "-quiet left out the summary"; }
     echo "PASSED"

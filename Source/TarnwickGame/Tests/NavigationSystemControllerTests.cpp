@@ -31,7 +31,7 @@ using namespace NavPlanTest;
 enum class ENavTestWorld
 {
     WithComponent,    // the game's game mode carrying the navigation component
-    WithoutComponent, // the game's game mode alone
+    WithoutComponent, // the game's game mode with its component destroyed
     OtherGameMode,    // an engine game mode carrying the component
     Client,           // a client: no authority game mode
 };
@@ -65,7 +65,20 @@ protected:
             World->GetWorldSettings()->DefaultGameMode =
                 Kind == ENavTestWorld::OtherGameMode ? AGameMode::StaticClass() : ATarnwickGameMode::StaticClass();
             ASSERT_TRUE(World->SetGameMode(FURL(TEXT("NavSystemMap"))));
-            if (Kind != ENavTestWorld::WithoutComponent)
+            if (ATarnwickGameMode* Mode = World->GetAuthGameMode<ATarnwickGameMode>())
+            {
+                // The game's game mode carries its own component; "without" takes it away before play.
+                ASSERT_NE(Mode->PurroNavigation, nullptr);
+                if (Kind == ENavTestWorld::WithoutComponent)
+                {
+                    Mode->PurroNavigation->DestroyComponent();
+                }
+                else
+                {
+                    Navigation = Mode->PurroNavigation;
+                }
+            }
+            else
             {
                 Navigation = NewObject<UTarnwickPurroNavigation>(World->GetAuthGameMode(), TEXT("PurroNavigation"));
                 Navigation->RegisterComponent();

@@ -53,8 +53,8 @@ protected:
         {
             World->GetWorldSettings()->DefaultGameMode = ATarnwickGameMode::StaticClass();
             ASSERT_TRUE(World->SetGameMode(FURL(TEXT("NavTesterMap"))));
-            Navigation = NewObject<UTarnwickPurroNavigation>(World->GetAuthGameMode(), TEXT("PurroNavigation"));
-            Navigation->RegisterComponent();
+            Navigation = World->GetAuthGameMode<ATarnwickGameMode>()->PurroNavigation;
+            ASSERT_NE(Navigation, nullptr);
             World->InitializeActorsForPlay(FURL(TEXT("NavTesterMap")));
             World->BeginPlay();
         }

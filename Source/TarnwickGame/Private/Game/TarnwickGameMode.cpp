@@ -1,5 +1,6 @@
 #include "Game/TarnwickGameMode.h"
 
+#include "AISystem/Navigation/TarnwickPurroNavigation.h"
 #include "Character/RZ_PlayerSpawnComponent.h"
 #include "EngineUtils.h"
 #include "Engine/World.h"
@@ -15,6 +16,7 @@
 IMPLEMENT_CLASS(ARZ_GameSession);
 IMPLEMENT_CLASS(ATarnwickGameMode)
     .Property("AutoSaveComponent", &ThisClass::AutoSaveComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("PurroNavigation", &ThisClass::PurroNavigation, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("SpawnPlayersWithSpawnComponent", &ThisClass::SpawnPlayersWithSpawnComponent, CPF_Edit)
     .Property("bAllowCheatsForClients", &ThisClass::bAllowCheatsForClients, CPF_Config | CPF_Edit)
     .Config("Game");
@@ -28,6 +30,7 @@ ATarnwickGameMode::ATarnwickGameMode()
     PlayerControllerClass = ATarnwickPlayerController::StaticClass();
     PlayerStateClass = ATarnwickPlayerState::StaticClass();
     AutoSaveComponent = CreateDefaultSubobject<URZ_AutoSaveComponent>(TEXT("AutoSaveComponent"));
+    PurroNavigation = CreateDefaultSubobject<UTarnwickPurroNavigation>(TEXT("PurroNavigation"));
 }
 
 bool ATarnwickGameMode::AllowCheats(APlayerController* P)

@@ -6,6 +6,7 @@
 
 // The game's game session; it adds nothing to the engine's.
 class URZ_AutoSaveComponent;
+class UTarnwickPurroNavigation;
 
 class ARZ_GameSession : public AGameSession
 {
@@ -20,7 +21,8 @@ public:
 // bAllowCheatsForClients (the "Game" configuration). The match waits until the map has a player start.
 // With SpawnPlayersWithSpawnComponent, a restarted player's gnome comes from the controller's player
 // spawn component (added when the controller has none): the default pawn only gives the place, unless
-// it already is the player's gnome.
+// it already is the player's gnome. The game mode carries the grid navigation (the engine has no game
+// features to attach it): its component ticks the navigation's controllers and hands finished work back.
 class ATarnwickGameMode : public AGameMode
 {
     DECLARE_CLASS(ATarnwickGameMode, AGameMode)
@@ -37,6 +39,7 @@ public:
     bool SpawnPlayersWithSpawnComponent = false;
 
     TObjectPtr<URZ_AutoSaveComponent> AutoSaveComponent;
+    TObjectPtr<UTarnwickPurroNavigation> PurroNavigation;
     // Lets joining players run cheats on this host.
     bool bAllowCheatsForClients = false;
 };

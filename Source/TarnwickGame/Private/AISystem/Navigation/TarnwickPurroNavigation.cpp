@@ -17,6 +17,11 @@ UTarnwickPurroNavigation::UTarnwickPurroNavigation()
     PrimaryComponentTick.bCanEverTick = true;
 }
 
+UTarnwickPurroNavigationSubsystem* UTarnwickPurroNavigation::GetNavigationSubsystem() const
+{
+    return NavigationSubsystem.Get();
+}
+
 void UTarnwickPurroNavigation::BeginPlay()
 {
     Super::BeginPlay();

@@ -35,7 +35,7 @@ public:
     static void OnDebugOptionChanged(const FNavigationDebugOption& Option);
 
     UTarnwickNavGridSystemController* GetNavGridSystemController() const { return NavGridSystemController.Get(); }
-    UTarnwickPurroNavigationSubsystem* GetNavigationSubsystem() const { return NavigationSubsystem.Get(); }
+    UTarnwickPurroNavigationSubsystem* GetNavigationSubsystem() const;
 
     // The name of the performance timer around the system controller's tick (empty category).
     static const TCHAR* const TickTimerName;

@@ -1,0 +1,202 @@
+#include "PathToLocation.h"
+
+#include "AISystem/Navigation/NavGenerationData.h"
+#include "AISystem/Navigation/PathPlanTypes.h"
+#include "AISystem/Navigation/RZ_WorldGridController.h"
+#include "AISystem/Navigation/TarnwickNavGrid.h"
+#include "AISystem/Navigation/TarnwickNavGridSystemController.h"
+#include "AISystem/Navigation/TarnwickNavigationFunctionLibrary.h"
+#include "AISystem/Navigation/TarnwickPurroNavigation.h"
+#include "AISystem/Navigation/TarnwickTile.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "Engine/HitResult.h"
+#include "Engine/World.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "RZ_Location.h"
+#include "RZ_LocationsWorldSubsystem.h"
+#include "RZ_PlayerStartSubsystem.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The analysis of one grid tile takes a good part of a second on one thread: give the whole box this
+// long before answering without a path.
+constexpr double MaxGridSeconds = 300.0;
+
+// The ground below a point: the first static object a line from far above to far below it meets
+// (characters standing there are no ground).
+TOptional<FVector> GroundBelow(UWorld* World, const FVector& At)
+{
+    constexpr double Reach = 100000.0;
+    FHitResult Hit;
+    if (!World->LineTraceSingleByObjectType(Hit, FVector(At.X, At.Y, At.Z + Reach), FVector(At.X, At.Y, At.Z - Reach),
+                                            FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllStaticObjects)) ||
+        !Hit.IsValidBlockingHit())
+    {
+        return {};
+    }
+    return Hit.Location;
+}
+
+URZ_Location* NearestLocation(UWorld* World, const FVector& Start)
+{
+    URZ_LocationsWorldSubsystem* Locations = URZ_LocationsWorldSubsystem::Get(World);
+    if (!Locations)
+    {
+        return nullptr;
+    }
+    TArray<URZ_Location*> Placed;
+    Locations->GetAllLocations(Placed);
+    URZ_Location* Best = nullptr;
+    double BestDistance = 0.0;
+    for (URZ_Location* Location : Placed)
+    {
+        if (!Location)
+        {
+            continue;
+        }
+        const double Distance = FVector::DistSquared2D(Location->GetWorldPosition(), Start);
+        // Ties go to the smaller name, so the answer does not depend on the registry's order.
+        if (!Best || Distance < BestDistance || (Distance == BestDistance && Location->GetName() < Best->GetName()))
+        {
+            Best = Location;
+            BestDistance = Distance;
+        }
+    }
+    return Best;
+}
+
+// The program's walking character for the grid navigation: the default generation data, tracing
+// against everything that blocks (the terrain and what stands on it).
+UNavGenerationDataAsset* MakeGnomeNavigation()
+{
+    UNavGenerationDataAsset* Asset = NewObject<UNavGenerationDataAsset>(GetTransientPackage(), TEXT("ProgramPathNavigation"));
+    FNavGenerationData& Data = Asset->EditNavGenerationData();
+    Data.CollisionProfile = FName(TEXT("BlockAll"));
+    UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(Asset, TEXT("TraceProfiles"));
+    Profiles->Profiles.OctreeOverlapProfile.ShapeType = ETraceShape::Box;
+    Profiles->Profiles.NeighborTraceProfile.ShapeType = ETraceShape::Sphere;
+    Profiles->Profiles.SurfaceTraceProfile.ShapeType = ETraceShape::Sphere;
+    Profiles->Profiles.CharacterCapsuleOverlapProfile.ShapeType = ETraceShape::Capsule;
+    Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
+    Data.TraceProfiles = Profiles;
+    return Asset;
+}
+
+double PathLength(const FRZ_TilePath& Path)
+{
+    double Length = 0.0;
+    for (int32 I = 1; I < Path.Points.Num(); ++I)
+    {
+        Length += FVector::Dist(Path.Points[I - 1].Location, Path.Points[I].Location);
+    }
+    return Length;
+}
+}
+
+FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
+{
+    FPathToLocation Out;
+    FVector StartPoint;
+    FString StartSource;
+    if (!World || !URZ_PlayerStartSubsystem::FindWorldStartLocation(World, StartPoint, StartSource))
+    {
+        Out.Line = TEXT("Path to a location: none (the world has no player start)");
+        return Out;
+    }
+    const URZ_Location* Location = NearestLocation(World, StartPoint);
+    if (!Location)
+    {
+        Out.Line = TEXT("Path to a location: none (no location is placed)");
+        return Out;
+    }
+    const FString Name = Location->GetName();
+    UTarnwickNavGridSystemController* System = UTarnwickNavigationFunctionLibrary::GetNavGridSystemController(World);
+    const TOptional<FVector> Start = GroundBelow(World, StartPoint);
+    const TOptional<FVector> Goal = GroundBelow(World, Location->GetWorldPosition());
+    if (!System || !Start || !Goal)
+    {
+        Out.Line = FString::Printf(TEXT("Path to %s: none (%s)"), *Name, System ? TEXT("no ground under the start or the location") : TEXT("no grid navigation"));
+        return Out;
+    }
+
+    UNavGenerationDataAsset* Asset = MakeGnomeNavigation();
+    URZ_WorldGridController* Controller = System->GetOrCreateWorldGridController(Asset);
+    const FNavGenerationData& Data = Asset->GetNavGenerationData();
+    const FTarnwickTile A = UTileFunctionLibrary::GetGridTileByWorld(*Start, Data.GridSize, Data.TileSize);
+    const FTarnwickTile B = UTileFunctionLibrary::GetGridTileByWorld(*Goal, Data.GridSize, Data.TileSize);
+    const double Started = FPlatformTime::Seconds();
+    TArray<UTarnwickNavGrid*> Grids;
+    // The columns of grid tiles between the two, and one around; in each, only the grid tiles that its
+    // ground (sampled at the corners and the centre) crosses, with room above it for a character.
+    const double Edge = Data.GetGridTileEdge();
+    constexpr double Below = 100.0;
+    constexpr double Headroom = 300.0;
+    for (int32 X = std::min(A.X, B.X) - 1; X <= std::max(A.X, B.X) + 1; ++X)
+    {
+        for (int32 Y = std::min(A.Y, B.Y) - 1; Y <= std::max(A.Y, B.Y) + 1; ++Y)
+        {
+            TOptional<int32> Low;
+            TOptional<int32> High;
+            for (const FVector2D& At : {FVector2D(0.5, 0.5), FVector2D(0.0, 0.0), FVector2D(1.0, 0.0), FVector2D(0.0, 1.0), FVector2D(1.0, 1.0)})
+            {
+                const FVector Sample((X + At.X) * Edge, (Y + At.Y) * Edge, (*Start).Z);
+                if (const TOptional<FVector> Ground = GroundBelow(World, Sample))
+                {
+                    const int32 L = UTileFunctionLibrary::GetGridTileByWorld(*Ground - FVector(0.0, 0.0, Below), Data.GridSize, Data.TileSize).Z;
+                    const int32 H = UTileFunctionLibrary::GetGridTileByWorld(*Ground + FVector(0.0, 0.0, Headroom), Data.GridSize, Data.TileSize).Z;
+                    Low = Low ? std::min(*Low, L) : L;
+                    High = High ? std::max(*High, H) : H;
+                }
+            }
+            for (int32 Z = Low ? *Low : 0; High && Z <= *High; ++Z)
+            {
+                if (UTarnwickNavGrid* Grid = Controller->GetOrCreateNavGridByTile(FTarnwickTile(X, Y, Z), 0))
+                {
+                    Grids.Add(Grid);
+                }
+            }
+        }
+    }
+    const auto Settled = [&] {
+        return std::all_of(Grids.begin(), Grids.end(), [](const UTarnwickNavGrid* Grid) { return Grid->IsGenerated(); }) &&
+               !Controller->IsWorldGridTaskRunning() && Controller->GetNumGridTasksQueued() == 0;
+    };
+    // Only the navigation runs meanwhile: the world's clock, timers and autosave wait.
+    UTarnwickPurroNavigation* Navigation = UTarnwickNavigationFunctionLibrary::GetPurroNavigation(World);
+    while (!Settled() && FPlatformTime::Seconds() - Started < MaxGridSeconds)
+    {
+        Navigation->TickComponent(StepSeconds, LEVELTICK_All, nullptr);
+        FTaskGraphInterface::Get().ProcessGameThreadTasks();
+        FPlatformProcess::Sleep(0.001f);
+    }
+    const double Built = FPlatformTime::Seconds();
+    if (!Settled())
+    {
+        Out.Line = FString::Printf(TEXT("Path to %s: none (its grid tiles were not built in %.0f s)"), *Name, MaxGridSeconds);
+        return Out;
+    }
+
+    // The location's origin may lie under or on its buildings: walk to the nearest ground the grids hold.
+    const TOptional<FVector> From = Controller->FindClosestWalkableLocation(*Start);
+    const TOptional<FVector> To = Controller->FindClosestWalkableLocation(*Goal);
+    EPathPlanRequestResult GridResult = EPathPlanRequestResult::Failed_Invalid;
+    const FPathPlan Plan = UTarnwickNavigationFunctionLibrary::TryFindPath(World, From ? *From : *Start, To ? *To : *Goal, Asset, Controller, &GridResult);
+    const double Queried = FPlatformTime::Seconds();
+    Out.Timing = FString::Printf(TEXT("Path query: %.2f ms, after %d grid tiles built in %.2f s"), (Queried - Built) * 1000.0, Grids.Num(),
+                                 Built - Started);
+    if (!Plan.IsValid())
+    {
+        Out.Line = FString::Printf(TEXT("Path to %s: none (the search answered %d)"), *Name, static_cast<int32>(GridResult));
+        return Out;
+    }
+    Out.bFound = true;
+    Out.Line = FString::Printf(TEXT("Path to %s: %d tiles, %.1f m%s"), *Name, Plan.TilePath.GetTileOrder().Num(), PathLength(Plan.TilePath) / 100.0,
+                               Plan.TilePath.bIsCompletePath ? TEXT("") : TEXT(" (partial)"));
+    return Out;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CoreMinimal.h"
+
+class UWorld;
+
+// The grid navigation's answer between the world's player start and the placed location nearest to it.
+struct FPathToLocation
+{
+    // "Path to <Location>: <n> tiles, <m> m", or why there is no path.
+    FString Line;
+    // How the answer came about: the grid tiles analysed and the time they and the query took.
+    FString Timing;
+    bool bFound = false;
+};
+
+// Analyses the grid tiles of the box that holds the start and that location (and one grid tile around
+// it, where its ground lies), ticking only the game mode's navigation (steps of StepSeconds) until they
+// are built and connected, then asks the navigation library for the path between the walkable points
+// nearest to the two.
+FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds);
