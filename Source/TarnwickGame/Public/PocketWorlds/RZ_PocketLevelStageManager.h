@@ -8,7 +8,7 @@
 #include "PocketWorlds/PocketCapture.h"
 #include "Templates/SubclassOf.h"
 
-// The stage camera: a camera whose aspect ratio the capture follows.
+// The stage camera: a camera whose width-to-height ratio follows the render targets.
 class URZ_PocketCameraComponent : public UCameraComponent
 {
     DECLARE_CLASS(URZ_PocketCameraComponent, UCameraComponent)

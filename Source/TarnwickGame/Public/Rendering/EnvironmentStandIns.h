@@ -1,6 +1,6 @@
 #pragma once
 
-// The scene pieces an environment is lit and framed with. Nothing is drawn here: the components
+// The scene components an environment is lit and framed with. Nothing is drawn here: the components
 // keep their visibility (through the scene component) and a few values the game sets.
 
 #include "CoreMinimal.h"
