@@ -10,6 +10,10 @@
 #include "RZ_SaveLoadHandler_ASC.h"
 #include "RZ_ServerPlayerSaveLoadObject.h"
 #include "CharacterTestTypes.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityCollection.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
+#include "IdentityTestTypes.h"
 #include "TarnwickAbilityTestTypes.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
@@ -321,4 +325,40 @@ TEST_F(FAutoSaveTest, APlayersCharacterAndItsAttributesGoIntoThePlayersFileAndCo
     for (TActorIterator<ACharacterTestGnome> It(Loop.GetWorld()); It; ++It) ++Pawns;
     EXPECT_EQ(Pawns, 1) << "no second character was spawned";
     Controller->UnPossess();
+}
+
+TEST_F(FAutoSaveTest, ASaveLetsThePlayersIdentitiesRecordWhereTheirPawnsStand)
+{
+    URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(Loop.GetWorld());
+    ASSERT_NE(Identities, nullptr);
+    URZ_TovelkIdentityCollection* Collection = NewObject<URZ_TovelkIdentityCollection>();
+    Collection->AddToRoot();
+    Identities->SetIdentityCollection(Collection);
+    ASSERT_TRUE(Identities->FinalizeIdentityLibrary());
+
+    FString Error;
+    ULocalPlayer* Local = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(Local, nullptr) << *Error;
+    APlayerController* Controller = Local->PlayerController;
+    ASSERT_NE(Controller, nullptr);
+    Controller->PlayerState->SetUniqueId(TEXT("LocatedPlayer"));
+    AIdentityTestAvatar* Pawn =
+        Loop.GetWorld()->SpawnActor<AIdentityTestAvatar>(AIdentityTestAvatar::StaticClass(), FVector(300.0, 400.0, 50.0), FRotator::ZeroRotator);
+    ASSERT_NE(Pawn, nullptr);
+    Controller->Possess(Pawn);
+    URZ_TovelkIdentityRuntimeData* Player = Identities->GetOrCreatePlayer(Controller->PlayerState, URZ_TovelkIdentityRuntimeData::StaticClass());
+    ASSERT_NE(Player, nullptr);
+    ASSERT_NE(Player->TryBeginExistingAvatarRepresentation(Controller, ERZ_TovelkWorldPlacement::Player, Pawn), nullptr);
+    EXPECT_FALSE(Player->GetSavedWorldLocation().IsSet());
+
+    FRZ_SaveFileInfo Info;
+    Info.Name = TEXT("Located");
+    URZ_SaveLoadObject* Save = NewGameSaveLoadObject(Subsystem, Loop.GetGameInstance(), Info, URZ_GameSaveLoadObject::StaticClass(), nullptr);
+    ASSERT_NE(Save, nullptr);
+    Save->Save();
+    FinishAutoSaveWrites();
+    const TOptional<FRZ_IdentityWorldLocation> Location = Player->GetSavedWorldLocation();
+    ASSERT_TRUE(Location.IsSet());
+    EXPECT_TRUE(Location->Transform.GetLocation().Equals(Pawn->GetActorLocation()));
+    Collection->RemoveFromRoot();
 }

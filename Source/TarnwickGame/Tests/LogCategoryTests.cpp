@@ -65,6 +65,7 @@ const FLogCategoryRow GPluginCategories[] = {
     {"LogRZCallbackSubsystem", Log},
     {"LogRZDialogueInstance", Log},
     {"LogRZDialogueSubsystem", Log},
+    {"LogCommonTextButtonBase", Log},
     {"LogRZFogOfWar", Log},
     {"LogRZGridQuery", Log},
     {"LogImpostorCollision", Log},

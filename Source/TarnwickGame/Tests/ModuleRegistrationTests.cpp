@@ -29,7 +29,7 @@ const FModuleRow GModules[] = {
     {"RZDialogue", Default},          {"RZFogOfWar", Default},        {"RZGridQuery", Default},
     {"RZImpostorCollision", Default}, {"RZInteraction", Default},     {"RZWorldMap", Default},
     {"RZLocations", Default},         {"RZSpatialStreaming", Default}, {"RZTasks", Default},
-    {"VorbyQuestEditorRuntime", Default}, {"VoronoiDiagram", Own},
+    {"VorbyQuestEditorRuntime", Default}, {"VoronoiDiagram", Own}, {"RZWidgetLibrary", Default},
     {"TarnwickGame", EModuleKind::PrimaryGame},
 };
 }

@@ -1,5 +1,6 @@
 #include "Save/RZ_GameSaveLoadObject.h"
 
+#include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -51,8 +52,11 @@ void URZ_GameSaveLoadObject::SaveData()
     {
         RZ_SaveUtilities::CopySaveGame(Current, this, true);
     }
-    // The identity subsystem, which records the players' pawn locations in their identities here,
-    // comes with the identities.
+    // The players' identities record where their pawns stand before anything is written.
+    if (UWorld* World = GetWorld())
+    {
+        if (URZ_TovelkIdentitySubsystem* Identities = World->GetSubsystem<URZ_TovelkIdentitySubsystem>()) Identities->CapturePlayerWorldLocations();
+    }
     Super::SaveData();
     URZ_PlayerSaveComponent::SaveAllServerPlayers(this);
     // The players' files are on disk before the world's file is written (see the class comment).
