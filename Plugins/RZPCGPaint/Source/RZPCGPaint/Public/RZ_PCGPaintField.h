@@ -2,11 +2,15 @@
 
 #include "GameFramework/Actor.h"
 #include "Math/Transform.h"
+#include "TimerManager.h"
 #include "UObject/SoftObjectPtr.h"
 
 class UBoxComponent;
 class UPCGComponent;
 class UPCGGraph;
+class UPCGSettings;
+class UVoxelLayer;
+class UVoxelLayerStack;
 class UStaticMesh;
 class USceneComponent;
 
@@ -59,6 +63,17 @@ public:
     // A placement's surface normal in the world: the field's rotation applied to LocalNormal.
     FVector PlacementWorldNormal(const FRZ_PCGPaintPlacement& Placement) const;
 
+    void BeginPlay() override;
+    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+
+    // Starts putting the saved placements back into the world with a generation graph built for the
+    // purpose: voxel-terrain placements projected onto the terrain that exists, static-mesh ones as
+    // saved. True when started (or when there was nothing to restore); false, with a Status, when
+    // refused.
+    bool ReprojectAtRuntime();
+    // The end of the runtime generation, from the component's graph-generated event.
+    void OnRuntimeGenerated(UPCGComponent* GeneratedComponent);
+
     TObjectPtr<UPCGComponent> PCGComponent;
     // Painting settings: used by the painting tool, only stored at run time.
     ERZ_PCGPaintSurfaces PaintSurfaces = ERZ_PCGPaintSurfaces::VoxelOnly;
@@ -81,6 +96,13 @@ public:
     // The largest move of a reprojected placement, world units.
     float MaxReprojectionDistance = 100.0f;
     float RuntimeTimeoutSeconds = 120.0f;
+    // The terrain the voxel placements are projected onto.
+    TSoftObjectPtr<UVoxelLayerStack> RuntimeLayerStack = TSoftObjectPtr<UVoxelLayerStack>(FSoftObjectPath(TEXT("/Game/Voxel/VLS_DefaultStack.VLS_DefaultStack")));
+    TSoftObjectPtr<UVoxelLayer> RuntimeLayer = TSoftObjectPtr<UVoxelLayer>(FSoftObjectPath(TEXT("/Game/Voxel/Layers/VVL_Caves.VVL_Caves")));
+    // The spawner the runtime graph ends in (instanced, not copied); it must select meshes by the
+    // attribute "Mesh".
+    TSoftObjectPtr<UPCGSettings> SpawnerTemplate =
+        TSoftObjectPtr<UPCGSettings>(FSoftObjectPath(TEXT("/Game/PCG/NodeTemplates/Spawner_Resources.Spawner_Resources")));
     bool bHasSavedPlacements = false;
     TArray<FRZ_PCGPaintPlacement> SavedPlacements;
     FString Status = TEXT("Choose a collection type and collection, then click Paint.");
@@ -91,4 +113,18 @@ public:
     // Written by the projection filter at the end of its execution.
     int32 VoxelReprojectedCount = 0;
     int32 StaticMeshRetainedCount = 0;
+
+private:
+    void TickReprojection();
+    void FailReprojection(const FString& Message);
+    // The engine's immediate cleanup of what the component generated.
+    void CleanupGenerated();
+    // Seconds of the world's clock.
+    double NowSeconds() const;
+
+    FTimerHandle ReprojectionTimer;
+    FDelegateHandle GeneratedHandle;
+    double ReprojectionStartSeconds = 0.0;
+    bool bRuntimeGenerationStarted = false;
+    bool bNeedsVoxelTerrain = false;
 };
