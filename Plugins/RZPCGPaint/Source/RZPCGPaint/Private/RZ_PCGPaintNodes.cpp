@@ -18,6 +18,12 @@ const FName PaintPlacementIndexAttribute(TEXT("PaintPlacementIndex"));
 // The longest a node works in one call before it lets the frame go on.
 constexpr double PaintSliceSeconds = 0.004;
 
+// The one output of every painted-point node.
+TArray<FPCGPinProperties> PaintPointsOutput()
+{
+    return {FPCGPinProperties(PaintOutPin, EPCGDataType::Point)};
+}
+
 // The paint field that owns the generating component, or null.
 ARZ_PCGPaintField* PaintFieldOf(const FPCGContext& Context)
 {
@@ -223,7 +229,7 @@ TArray<FPCGPinProperties> URZ_PCGPaintSampler::InputPinProperties() const
 
 TArray<FPCGPinProperties> URZ_PCGPaintSampler::OutputPinProperties() const
 {
-    return {FPCGPinProperties(PaintOutPin, EPCGDataType::Point)};
+    return PaintPointsOutput();
 }
 
 FPCGElementPtr URZ_PCGPaintSampler::CreateElement() const
@@ -238,7 +244,7 @@ TArray<FPCGPinProperties> URZ_PCGPaintSavedPoints::InputPinProperties() const
 
 TArray<FPCGPinProperties> URZ_PCGPaintSavedPoints::OutputPinProperties() const
 {
-    return {FPCGPinProperties(PaintOutPin, EPCGDataType::Point)};
+    return PaintPointsOutput();
 }
 
 FPCGElementPtr URZ_PCGPaintSavedPoints::CreateElement() const
@@ -255,7 +261,7 @@ TArray<FPCGPinProperties> URZ_PCGPaintProjectionFilter::InputPinProperties() con
 
 TArray<FPCGPinProperties> URZ_PCGPaintProjectionFilter::OutputPinProperties() const
 {
-    return {FPCGPinProperties(PaintOutPin, EPCGDataType::Point)};
+    return PaintPointsOutput();
 }
 
 FPCGElementPtr URZ_PCGPaintProjectionFilter::CreateElement() const
