@@ -5,6 +5,7 @@
 #include "TimerManager.h"
 #include "UObject/SoftObjectPtr.h"
 
+class AVoxelWorld;
 class UBoxComponent;
 class UPCGComponent;
 class UPCGGraph;
@@ -77,6 +78,7 @@ public:
     TObjectPtr<UPCGComponent> PCGComponent;
     // Painting settings: used by the painting tool, only stored at run time.
     ERZ_PCGPaintSurfaces PaintSurfaces = ERZ_PCGPaintSurfaces::VoxelOnly;
+    TSoftObjectPtr<AVoxelWorld> VoxelWorld;
     float BrushRadius = 300.0f;
     float BrushFalloff = 0.25f;
     float BrushDepth = 100.0f;
@@ -108,6 +110,7 @@ public:
     FString Status = TEXT("Choose a collection type and collection, then click Paint.");
     TObjectPtr<UBoxComponent> FieldBounds;
     TObjectPtr<UPCGGraph> PaintGraph;
+    TSoftObjectPtr<UPCGSettings> GraphSpawnerTemplate;
     TObjectPtr<UPCGGraph> RuntimeGraph;
 
     // Written by the projection filter at the end of its execution.
