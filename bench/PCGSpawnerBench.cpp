@@ -11,7 +11,9 @@
 // std::vector (resources: counts, point copies, mesh draws with the same random stream into a vector
 // of mesh paths, the same shuffle; stepping: the same terracing over a vector of locations; trees: the
 // pattern copied around each trunk into a vector of points). "same" is 1 when both
-// produce the same points; "ratio" is node / reference, "points_per_s" the node's rate.
+// produce the same points; "ratio" is node / reference, "points_per_s" the node's rate. Stepping also
+// gives "copy_points_per_s", the rate of a bare copy of its input into a fresh array: the floor that
+// memory sets at each size.
 #include "BenchReference.h"
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -238,6 +241,8 @@ void BM_StreamStepping(benchmark::State& State)
     }
     std::vector<FVector> Plain;
     TArray<FPCGPoint> Stepped;
+    double CopySeconds = 0.0;
+    int64 Copies = 0;
     TW::Bench::RunAgainstReference(
         State,
         [&]
@@ -255,8 +260,19 @@ void BM_StreamStepping(benchmark::State& State)
             bool bSame = Stepped.Num() == static_cast<int32>(Plain.size());
             for (int32 Index = 0; bSame && Index < Stepped.Num(); ++Index) bSame = Stepped[Index].Transform.GetLocation() == Plain[Index];
             State.counters["same"] = bSame ? 1.0 : 0.0;
+            // The floor at this size: one plain copy of the input points into a fresh array, which
+            // the node cannot avoid (its output is a new array of the same points).
+            const auto Start = std::chrono::steady_clock::now();
+            TArray<FPCGPoint> Copy = Points;
+            benchmark::DoNotOptimize(Copy.GetData());
+            CopySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+            ++Copies;
         });
-    State.counters["points_per_s"] = benchmark::Counter(static_cast<double>(NumPoints) * State.iterations(), benchmark::Counter::kIsRate);
+    State.counters["copy_points_per_s"] = CopySeconds > 0.0 ? static_cast<double>(NumPoints) * Copies / CopySeconds : 0.0;
+    // The node's own rate: from its time alone, not the reference's or the check's.
+    const double EngineSeconds = State.counters["engine_us"].value * 1e-6;
+    State.counters["points_per_s"] = EngineSeconds > 0.0 ? static_cast<double>(NumPoints) / EngineSeconds : 0.0;
+    State.counters["ref_points_per_s"] = State.counters["ref_us"].value > 0.0 ? static_cast<double>(NumPoints) / (State.counters["ref_us"].value * 1e-6) : 0.0;
     Settings->RemoveFromRoot();
 }
 

@@ -163,3 +163,29 @@ TEST_F(FStreamNodeTest, SteppingRejectsAStepHeightMinAtOrBelowZero)
     EXPECT_NEAR((*Result)[1].Transform.GetLocation().Z, 1000000.0, 0.02);
 }
 }
+
+TEST_F(FStreamNodeTest, StepPointsCopyTheirDownstreamNeighbourAndOtherFieldsStay)
+{
+    URZ_StreamPathStepping* Settings = MakeSettings<URZ_StreamPathStepping>();
+    TArray<FPCGPoint> Points = PCGTestPointsAt({FVector(0, 0, 2600), FVector(100, 0, 2500), FVector(200, 0, 1400), FVector(300, 0, 1300), FVector(400, 0, 200),
+                                                FVector(500, 0, 100), FVector(600, 0, 0)});
+    for (int32 Index = 0; Index < Points.Num(); ++Index)
+    {
+        Points[Index].Seed = 100 + Index;
+        Points[Index].Density = 0.1f * static_cast<float>(Index + 1);
+        Points[Index].Transform.SetRotation(FRotator(0.0, 10.0 * Index, 0.0).Quaternion());
+    }
+    const TArray<FPCGPoint> Stepped = RZStreamPath::StepPath(Points, *Settings, 42);
+    ASSERT_EQ(Stepped.Num(), 9);
+    // Output order: points 0, 1, step, 2, 3, step, 4, 5, 6; each step copies the point after it.
+    const int32 Source[] = {0, 1, 2, 2, 3, 4, 4, 5, 6};
+    for (int32 Index = 0; Index < Stepped.Num(); ++Index)
+    {
+        const FPCGPoint& From = Points[Source[Index]];
+        EXPECT_EQ(Stepped[Index].Seed, From.Seed) << Index;
+        EXPECT_EQ(Stepped[Index].Density, From.Density) << Index;
+        EXPECT_TRUE(Stepped[Index].Transform.GetRotation().Equals(From.Transform.GetRotation(), 1e-12)) << Index;
+    }
+    EXPECT_NE(Stepped[2].Transform.GetLocation(), Stepped[3].Transform.GetLocation());
+    EXPECT_NE(Stepped[5].Transform.GetLocation(), Stepped[6].Transform.GetLocation());
+}

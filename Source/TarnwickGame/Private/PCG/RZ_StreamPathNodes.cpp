@@ -142,60 +142,63 @@ TArray<FPCGPoint> SampleBiomePointsAlongPath(const FPCGPoint& Start, const TArra
 
 TArray<FPCGPoint> StepPath(const TArray<FPCGPoint>& Points, const URZ_StreamPathStepping& Settings, int32 Seed)
 {
-    // Room for a step every few points, so that inserting them rarely moves the array.
     const int32 Num = Points.Num();
-    TArray<FPCGPoint> Path;
-    Path.Reserve(Num + Num / 8 + 8);
-    Path.Append(Points);
-    if (Num == 0) return Path;
+    if (Num == 0) return {};
+
+    // The walk only moves locations: it runs over a compact array of them, and the points are copied
+    // once, straight into their final places, when the steps are known.
+    TArray<FVector> Locations;
+    Locations.SetNumUninitialized(Num);
+    for (int32 Index = 0; Index < Num; ++Index) Locations[Index] = Points[Index].Transform.GetLocation();
 
     struct FStep
     {
+        // The step goes in before the point of this index, and copies that point.
         int32 Index;
-        FPCGPoint Point;
+        FVector Location;
     };
     TArray<FStep> Steps;
     double Threshold = Settings.StepHeightMin;
-    double Height = static_cast<float>(Path[Num - 1].Transform.GetLocation().Z);
+    double Height = static_cast<float>(Locations[Num - 1].Z);
     const int32 MinHeight = TruncToClampedInt(Settings.StepHeightMin);
     const int32 MaxHeight = TruncToClampedInt(Settings.StepHeightMax);
     for (int32 Index = Num - 1; Index >= 1; --Index)
     {
-        FVector Location = Path[Index].Transform.GetLocation();
+        FVector& Location = Locations[Index];
         // The last point has no downstream neighbour to step from.
         if (Index < Num - 1 && FMath::Abs(Location.Z - Height) > Threshold)
         {
-            const FPCGPoint& Downstream = Path[Index + 1];
-            const FVector A = Downstream.Transform.GetLocation();
-            const FVector B = Path[Index - 1].Transform.GetLocation();
+            const FVector A = Locations[Index + 1];
+            const FVector B = Locations[Index - 1];
             const FVector Q(A.X + Settings.StepPointsPositionFactor * (Location.X - A.X), A.Y + Settings.StepPointsPositionFactor * (Location.Y - A.Y), A.Z);
             const FVector K = ClosestPointOnLine(A, B, Q);
-            FPCGPoint StepPoint = Downstream;
-            StepPoint.Transform.SetLocation(FVector(Q.X + Settings.StraightenStepSections * (K.X - Q.X), Q.Y + Settings.StraightenStepSections * (K.Y - Q.Y),
-                                                    static_cast<float>(A.Z + Settings.StepPointsHeightFactor * (B.Z - A.Z))));
+            Steps.Add(FStep{Index + 1, FVector(Q.X + Settings.StraightenStepSections * (K.X - Q.X), Q.Y + Settings.StraightenStepSections * (K.Y - Q.Y),
+                                               static_cast<float>(A.Z + Settings.StepPointsHeightFactor * (B.Z - A.Z)))});
             const FVector KPoint = ClosestPointOnLine(A, B, Location);
             Location.X += Settings.StraightenStepSections * (KPoint.X - Location.X);
             Location.Y += Settings.StraightenStepSections * (KPoint.Y - Location.Y);
-            Steps.Add(FStep{Index + 1, MoveTemp(StepPoint)});
             Height = static_cast<float>(Location.Z);
             const FRandomStream Stream(static_cast<int32>(static_cast<uint32>(Seed) + static_cast<uint32>(Index)));
             const int64 Span = static_cast<int64>(MaxHeight) - MinHeight + 1;
             Threshold = MinHeight + (Span > 0 ? static_cast<int64>(Stream.RandHelper(static_cast<int32>(FMath::Min<int64>(Span, int64(2147483647))))) : 0);
         }
         Location.Z = static_cast<float>(Location.Z + Settings.SnapToStepHeight * (Height - Location.Z));
-        Path[Index].Transform.SetLocation(Location);
     }
-    if (Steps.IsEmpty()) return Path;
-    // Each step point goes in before the point now at its index. Filled from the back: the steps were
-    // recorded from the highest index down, so they come in order from the front of their list.
-    Path.SetNum(Num + Steps.Num());
-    int32 Write = Path.Num();
-    int32 Next = 0;
-    // Once every step is placed, the points before them are already where they belong.
-    for (int32 Read = Num - 1; Read >= 0 && Next < Steps.Num(); --Read)
+
+    // The steps were recorded from the highest index down: taken from the back of their list they
+    // come in the order of the path.
+    TArray<FPCGPoint> Path;
+    Path.Reserve(Num + Steps.Num());
+    int32 NextStep = Steps.Num() - 1;
+    for (int32 Index = 0; Index < Num; ++Index)
     {
-        Path[--Write] = MoveTemp(Path[Read]);
-        while (Next < Steps.Num() && Steps[Next].Index == Read) Path[--Write] = MoveTemp(Steps[Next++].Point);
+        if (NextStep >= 0 && Steps[NextStep].Index == Index)
+        {
+            FPCGPoint& StepPoint = Path.Add_GetRef(Points[Index]);
+            StepPoint.Transform.SetLocation(Steps[NextStep--].Location);
+        }
+        FPCGPoint& Point = Path.Add_GetRef(Points[Index]);
+        Point.Transform.SetLocation(Locations[Index]);
     }
     return Path;
 }

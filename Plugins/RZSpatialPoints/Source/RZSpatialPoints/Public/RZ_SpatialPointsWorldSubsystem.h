@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Containers/Array.h"
+#include "Containers/Map.h"
+#include "GameplayTagContainer.h"
+#include "Math/Box.h"
+#include "GameFramework/Actor.h"
+#include "Subsystems/WorldSubsystem.h"
+
+// A tagged box in the world: a place where something may be put.
+struct FRZ_SpatialPoint
+{
+    DECLARE_STRUCT(FRZ_SpatialPoint)
+
+    FBox Bounds = FBox(ForceInit);
+    FGameplayTagContainer Tags;
+};
+
+// Names one added spatial point; ids are never reused during a program run.
+struct FRZ_SpatialPointHandle
+{
+    DECLARE_STRUCT(FRZ_SpatialPointHandle)
+
+    int32 Id = -1;
+};
+
+// The world's tagged spatial points, by id, indexed in a one-level grid of the horizontal plane so
+// that area queries visit only the cells around the area. Points are local to the machine's world
+// (nothing replicates). Game thread only.
+class URZ_SpatialPointsWorldSubsystem : public UWorldSubsystem
+{
+    DECLARE_CLASS(URZ_SpatialPointsWorldSubsystem, UWorldSubsystem)
+
+public:
+    URZ_SpatialPointsWorldSubsystem() = default;
+
+    // The subsystem of the object's world; null for a null object or one without a world.
+    static URZ_SpatialPointsWorldSubsystem* Get(const UObject* WorldContextObject);
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    // In valid game worlds that are not being torn down.
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+
+    // Stores the point under the next id of the process-wide counter and returns its handle.
+    FRZ_SpatialPointHandle AddSpatialPoint(const FBox& Bounds, const FGameplayTagContainer& Tags);
+    // Unknown handles are ignored.
+    void RemoveSpatialPoint(const FRZ_SpatialPointHandle& NodeHandle);
+
+    // Copies of the points whose boxes overlap QueryBounds in X and Y (touching counts; Z is not
+    // compared), in the grid's order. The array is emptied first.
+    void QuerySpatialPoints(const FBox& QueryBounds, TArray<FRZ_SpatialPoint>& OutHandles) const;
+    // As QuerySpatialPoints, keeping the points whose tags hold every required tag (a point tag
+    // below a required one matches it).
+    void QuerySpatialPointWithTags(const FBox& QueryBounds, const FGameplayTagContainer& RequiredTags, TArray<FRZ_SpatialPoint>& OutPoints) const;
+    // Copies of the points whose boxes lie within Radius of Location, measured in 3D.
+    void QuerySpatialPointsInRadius(const FVector& Location, float Radius, TArray<FRZ_SpatialPoint>& OutPoints) const;
+
+    int32 Num() const { return SpatialPoints.Num(); }
+
+    float GridCellSize = 500.0f;
+
+private:
+    struct FGridCell
+    {
+        int32 X = 0;
+        int32 Y = 0;
+        bool bSpill = false;
+    };
+    struct FCellKey
+    {
+        int32 X = 0;
+        int32 Y = 0;
+        friend bool operator==(const FCellKey& A, const FCellKey& B) { return A.X == B.X && A.Y == B.Y; }
+        friend uint32 GetTypeHash(const FCellKey& Key) { return HashCombine(GetTypeHash(Key.X), GetTypeHash(Key.Y)); }
+    };
+
+    FGridCell PlaceInGrid(const FBox& Bounds) const;
+    // Every id filed in a cell a point overlapping Bounds in X and Y can be filed in, then the spill list.
+    void GatherCandidates(const FBox& Bounds, TArray<int32>& OutIds) const;
+
+    TMap<int32, FRZ_SpatialPoint> SpatialPoints;
+    // The grid: ids by cell of one level, and the points wider than a cell, which every query scans.
+    TMap<FCellKey, TArray<int32>> GridCells;
+    TArray<int32> SpillList;
+    double InverseCellSize = 1.0 / 500.0;
+};
+
+// A spatial point placed in a level: registers its box's world bounds with PointTags when play
+// begins. The point stays until the world ends, even if the actor moves or goes.
+class ARZ_SpatialPointActor : public AActor
+{
+    DECLARE_CLASS(ARZ_SpatialPointActor, AActor)
+
+public:
+    ARZ_SpatialPointActor();
+
+    void BeginPlay() override;
+
+    FGameplayTagContainer PointTags;
+    TObjectPtr<class UBoxComponent> BoxComponent;
+};
