@@ -791,10 +791,12 @@ int Host(const FOptions& Options)
         AutoSave->StopAutoSave();
     }
     Watch.WaitForWrites();
+    // The world's saves; what the players' components write as the world ends is theirs.
+    const bool bSaved = !Watch.HasFailed();
     Loop.Exit();
     UAssetManager::UninstallAssetManager();
     AVoxelWorld::GraphSeedSource = nullptr;
-    return bSeedKnown && !Watch.HasFailed() ? 0 : 1;
+    return bSeedKnown && bSaved ? 0 : 1;
 }
 
 int Join(const FOptions& Options)
