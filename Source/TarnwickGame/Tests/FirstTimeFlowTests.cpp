@@ -1,17 +1,10 @@
-#include "Async/TaskGraphInterfaces.h"
 #include "CharacterTestTypes.h"
 #include "Components/RZ_CustomizationScreenComponent.h"
-#include "Engine/EngineLoop.h"
-#include "Engine/GameInstance.h"
-#include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "FunctionLibraries/RZ_SaveFunctionLibrary.h"
-#include "Game/TarnwickGameMode.h"
-#include "Game/TarnwickGameState.h"
 #include "GameFlow/RZ_GameFlowTasks.h"
 #include "GameFlow/RZ_VideoTasks.h"
-#include "Misc/Paths.h"
-#include "Misc/QueuedThreadPool.h"
+#include "GameFlowTestFixture.h"
 #include "Player/TarnwickPlayerController.h"
 #include "RZ_SaveSubsystem.h"
 #include "Save/RZ_GameLocalPlayerSaveLoadObject.h"
@@ -19,83 +12,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-class ATwFirstTimeFlowGameMode : public ATarnwickGameMode
-{
-    DECLARE_CLASS(ATwFirstTimeFlowGameMode, ATarnwickGameMode)
-
-public:
-    ATwFirstTimeFlowGameMode() { GameStateClass = ATarnwickGameState::StaticClass(); }
-};
-IMPLEMENT_CLASS(ATwFirstTimeFlowGameMode);
-
 namespace
 {
-// A standalone game of the world "Mossbank" whose saves go to a fresh folder, with one local player
-// whose controller holds no pawn.
-struct FFirstTimeFlowTest : ::testing::Test
+// A game of the world "Mossbank" with one local player whose controller holds no pawn.
+struct FFirstTimeFlowTest : FGameFlowTestFixture
 {
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
     ATarnwickPlayerController* Controller = nullptr;
-    std::string SavedFolder;
-    FString PreviousSaved;
-    URZ_SaveLoadObject* PreviousOutermost = nullptr;
-    int32 Finished = 0;
 
     void SetUp() override
     {
-        char Template[] = "/tmp/tarnwick-firsttime-XXXXXX";
-        const char* Made = mkdtemp(Template);
-        ASSERT_NE(Made, nullptr);
-        SavedFolder = Made;
-        PreviousSaved = FPaths::ProjectSavedDir();
-        FPaths::SetProjectSavedDir(FString(SavedFolder.c_str()) + TEXT("/"));
-        FEngineLoop::FInitParams Params;
-        Params.GameModeClass = ATwFirstTimeFlowGameMode::StaticClass();
-        ASSERT_TRUE(Loop.Init(Params));
-        World = Loop.GetWorld();
-        PreviousOutermost = URZ_SaveSubsystem::Get()->GetOutermostSaveObject();
+        FGameFlowTestFixture::SetUp();
         FRZ_WorldInfo Info;
         Info.Name = TEXT("Mossbank");
         URZ_WorldLifecycleSubsystem::Get(Loop.GetGameInstance())->SetWorldInfo(Info);
-
-        FString Error;
-        ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(Player, nullptr) << *Error;
-        Controller = Cast<ATarnwickPlayerController>(Player->PlayerController);
+        Controller = AddLocalPlayerWithoutPawn();
         ASSERT_NE(Controller, nullptr);
-        if (APawn* Start = Controller->GetPawn())
-        {
-            Controller->UnPossess();
-            Start->Destroy();
-        }
     }
     void TearDown() override
     {
-        if (URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get()) Saves->SetOutermostSaveObject(PreviousOutermost);
         SettleSaves();
-        Loop.Exit();
-        FPaths::SetProjectSavedDir(PreviousSaved);
-        std::error_code Error;
-        std::filesystem::remove_all(SavedFolder, Error);
-    }
-    template <typename T>
-    T* Start(TFunctionRef<void(T&)> Configure = [](T&) {})
-    {
-        T* Task = NewObject<T>(World);
-        Configure(*Task);
-        Task->OnTaskFinishedDelegate.BindLambda([this](URZ_Task*) { ++Finished; });
-        Task->OnStartTask();
-        return Task;
-    }
-    static void SettleSaves()
-    {
-        GThreadPool->WaitForIdle();
-        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+        FGameFlowTestFixture::TearDown();
     }
     // The customization screen as content sets it up.
     void ConfigureCustomizationScreen() const

@@ -1,10 +1,9 @@
 #include "Engine/AssetManager.h"
-#include "Engine/EngineLoop.h"
 #include "Engine/World.h"
 #include "Game/TarnwickFrameworkComponents.h"
-#include "Game/TarnwickGameMode.h"
 #include "Game/TarnwickGameState.h"
 #include "GameFlow/RZ_WorldServiceTasks.h"
+#include "GameFlowTestFixture.h"
 #include "Logging/LogCapture.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "RZ_ActorTypeSettings.h"
@@ -13,15 +12,6 @@
 #include "UObject/Package.h"
 
 #include <gtest/gtest.h>
-
-class ATwWorldServiceTasksGameMode : public ATarnwickGameMode
-{
-    DECLARE_CLASS(ATwWorldServiceTasksGameMode, ATarnwickGameMode)
-
-public:
-    ATwWorldServiceTasksGameMode() { GameStateClass = ATarnwickGameState::StaticClass(); }
-};
-IMPLEMENT_CLASS(ATwWorldServiceTasksGameMode);
 
 // A layer whose one texture, named by the test, is ready at once.
 class URZTestInstantMapLayer : public URZ_GeneratedWorldMapLayer
@@ -65,31 +55,8 @@ IMPLEMENT_CLASS(URZTestDeferredMapLayer);
 
 namespace
 {
-struct FWorldServiceTasksTest : ::testing::Test
+struct FWorldServiceTasksTest : FGameFlowTestFixture
 {
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
-    int32 Finished = 0;
-
-    void SetUp() override
-    {
-        FEngineLoop::FInitParams Params;
-        Params.GameModeClass = ATwWorldServiceTasksGameMode::StaticClass();
-        ASSERT_TRUE(Loop.Init(Params));
-        World = Loop.GetWorld();
-        ASSERT_NE(World->GetGameState<ATarnwickGameState>(), nullptr);
-    }
-    void TearDown() override { Loop.Exit(); }
-
-    template <typename T>
-    T* Start()
-    {
-        T* Task = NewObject<T>(World);
-        Task->OnTaskFinishedDelegate.BindLambda([this](URZ_Task*) { ++Finished; });
-        Task->OnStartTask();
-        return Task;
-    }
-
     URZ_GeneratedWorldMapManager* Map() const { return World->GetGameState<ATarnwickGameState>()->MapManager; }
 
     // Gives the map manager a material instance, as a map material on the class defaults would.
