@@ -48,6 +48,7 @@
 #include "Engine/HitResult.h"
 #include "EngineUtils.h"
 #include "Game/TarnwickGameMode.h"
+#include "Game/TarnwickGameState.h"
 #include "Player/RZ_PlayerCheatComponent.h"
 #include "Player/TarnwickPlayerController.h"
 #include "GameFlow/RZ_GameFlowTasks.h"
@@ -367,10 +368,11 @@ constexpr int32 LocationStreamingFrames = 300;
 constexpr float WorldCreationStep = 1.0f / 30.0f;
 
 // Players get the player's gnome, which their controller's player spawn component spawns (the
-// game flow asks it for the local player).
+// game flow asks it for the local player). The game's state carries the save session and the map.
 void UsePlayerGnomes()
 {
     ATarnwickGameMode* Mode = GetMutableDefault<ATarnwickGameMode>();
+    Mode->GameStateClass = ATarnwickGameState::StaticClass();
     Mode->DefaultPawnClass = ATarnwickPlayerGnome::StaticClass();
     Mode->SpawnPlayersWithSpawnComponent = true;
 }
@@ -510,10 +512,12 @@ public:
                 std::fprintf(stderr, "tarnwick: the save '%s' failed: %s\n", *Slot, *Error);
                 bFailed = true;
             }
-            else if (FPaths::GetCleanFilename(FPaths::GetPath(Path)) == Slot && Slot != TEXT("StagingSave"))
+            else if (FPaths::GetCleanFilename(FPaths::GetPath(Path)) == Slot && Slot != TEXT("StagingSave") &&
+                     !Path.Contains(TEXT("/LocalPlayerData/")))
             {
-                // A world's file (the players' files lie in their folder below it), other than the
-                // game flow's staging copy of what it loaded.
+                // A world's file (the players' files lie in their folder below it, a local player's
+                // own file in the local-player folder), other than the game flow's staging copy of
+                // what it loaded.
                 PrintLine("World saved: %s", *Slot);
             }
         });
@@ -788,10 +792,12 @@ int Host(const FOptions& Options)
         AutoSave->StopAutoSave();
     }
     Watch.WaitForWrites();
+    // The world's saves; what the players' components write as the world ends is theirs.
+    const bool bSaved = !Watch.HasFailed();
     Loop.Exit();
     UAssetManager::UninstallAssetManager();
     AVoxelWorld::GraphSeedSource = nullptr;
-    return bSeedKnown && !Watch.HasFailed() ? 0 : 1;
+    return bSeedKnown && bSaved ? 0 : 1;
 }
 
 int Join(const FOptions& Options)

@@ -12,6 +12,7 @@
 #include "Game/TarnwickGameMode.h"
 #include "Game/TarnwickGameState.h"
 #include "GameFlow/RZ_GameFlowTasks.h"
+#include "GameFlowTestFixture.h"
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
 #include "Logging/LogCapture.h"
@@ -31,64 +32,7 @@
 #include <filesystem>
 #include <string>
 
-class ATwGameFlowTasksGameMode : public ATarnwickGameMode
-{
-    DECLARE_CLASS(ATwGameFlowTasksGameMode, ATarnwickGameMode)
-
-public:
-    ATwGameFlowTasksGameMode() { GameStateClass = ATarnwickGameState::StaticClass(); }
-};
-IMPLEMENT_CLASS(ATwGameFlowTasksGameMode);
-
-namespace
-{
-// A standalone game whose saves go to a fresh folder; the game's mode, state and one local player.
-struct FGameFlowTasksTest : ::testing::Test
-{
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
-    std::string SavedFolder;
-    FString PreviousSaved;
-    URZ_SaveLoadObject* PreviousOutermost = nullptr;
-    int32 Finished = 0;
-
-    void SetUp() override
-    {
-        char Template[] = "/tmp/tarnwick-gameflow-XXXXXX";
-        const char* Made = mkdtemp(Template);
-        ASSERT_NE(Made, nullptr);
-        SavedFolder = Made;
-        PreviousSaved = FPaths::ProjectSavedDir();
-        FPaths::SetProjectSavedDir(FString(SavedFolder.c_str()) + TEXT("/"));
-        FEngineLoop::FInitParams Params;
-        Params.GameModeClass = ATwGameFlowTasksGameMode::StaticClass();
-        ASSERT_TRUE(Loop.Init(Params));
-        World = Loop.GetWorld();
-        PreviousOutermost = URZ_SaveSubsystem::Get()->GetOutermostSaveObject();
-    }
-    void TearDown() override
-    {
-        if (URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get()) Saves->SetOutermostSaveObject(PreviousOutermost);
-        Loop.Exit();
-        FPaths::SetProjectSavedDir(PreviousSaved);
-        std::error_code Error;
-        std::filesystem::remove_all(SavedFolder, Error);
-    }
-    template <typename T>
-    T* Start()
-    {
-        T* Task = NewObject<T>(World);
-        Task->OnTaskFinishedDelegate.BindLambda([this](URZ_Task*) { ++Finished; });
-        Task->OnStartTask();
-        return Task;
-    }
-    static void SettleSaves()
-    {
-        GThreadPool->WaitForIdle();
-        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
-    }
-};
-}
+using FGameFlowTasksTest = FGameFlowTestFixture;
 
 TEST_F(FGameFlowTasksTest, TheLoadGameTaskLoadsTheWorldSaveThenStagesAFreshSaveAndStartsAutosave)
 {

@@ -236,10 +236,11 @@ void URZ_StartCustomization_Task::OnPossessedPawnChanged(APawn* OldPawn, APawn* 
         if (ATarnwickPlayerController* Bound = Cast<ATarnwickPlayerController>(BoundController.Get())) Bound->OnPossessedPawnChanged.Remove(PawnChangedHandle);
         PawnChangedHandle.Reset();
         BoundController.Reset();
-        if (URZ_CustomizationScreenComponent* Screen = Controller->FindComponentByClass<URZ_CustomizationScreenComponent>())
-        {
-            Screen->OpenCustomizationScreenForPlayer();
-        }
+        URZ_CustomizationScreenComponent* Screen = Controller->FindComponentByClass<URZ_CustomizationScreenComponent>();
+        if (Screen) Screen->OpenCustomizationScreenForPlayer();
+        // The screen shows the character again when the player is done; a screen that did not open
+        // never will, so the character is not left hidden.
+        if (!Screen || !Screen->IsScreenOpen()) Character->Server_SetCharacterHiddenInGame(false);
         URZ_SaveFunctionLibrary::MarkLocalPlayerInitialized(Controller);
     }
     FinishTask();

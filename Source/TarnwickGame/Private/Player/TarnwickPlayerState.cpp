@@ -4,6 +4,7 @@
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 #include "GameFramework/PlayerController.h"
 #include "RZ_PlayerSaveComponent.h"
+#include "Save/RZ_GameLocalPlayerSaveLoadObject.h"
 #include "UI/RZ_UIVisibilityComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -19,6 +20,8 @@ ATarnwickPlayerState::ATarnwickPlayerState()
 {
     UIVisibilityComponent = CreateDefaultSubobject<URZ_UIVisibilityComponent>(TEXT("UIVisibilityComponent"));
     PlayerSaveComponent = CreateDefaultSubobject<URZ_PlayerSaveComponent>(TEXT("PlayerSaveComponent"));
+    // The local file remembers whether the player has been through the first-time flow.
+    PlayerSaveComponent->LocalPlayerSaveLoadObjectClass = URZ_GameLocalPlayerSaveLoadObject::StaticClass();
 }
 
 void ATarnwickPlayerState::EndPlay(const EEndPlayReason::Type EndPlayReason)

@@ -76,7 +76,8 @@ public:
 
 // Opens the customization screen for a new local player (not initialized yet) once the controller
 // possesses a character: the character is hidden, the screen opened and the player marked
-// initialized. A returning player, or no local player, finishes at once.
+// initialized (a screen that does not open leaves the character shown). A returning player, or no
+// local player, finishes at once.
 class URZ_StartCustomization_Task : public URZ_Task
 {
     DECLARE_CLASS(URZ_StartCustomization_Task, URZ_Task)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Components/PrimitiveComponent.h"
+
+// A component that shows a user-interface widget in the world. Nothing is drawn here: the component
+// keeps the render and collision settings a widget in the world is given, so that code setting them
+// can be checked.
+//
+// The rotation flag is recorded only: the component's world transform still composes its relative
+// rotation with the parent's.
+class UWidgetComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(UWidgetComponent, UPrimitiveComponent)
+
+public:
+    UWidgetComponent() = default;
+
+    // Whether the rotation is taken in world space instead of relative to the parent.
+    void SetUsingAbsoluteRotation(bool bInAbsoluteRotation) { bAbsoluteRotation = bInAbsoluteRotation; }
+    bool IsUsingAbsoluteRotation() const { return bAbsoluteRotation; }
+    void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
+    void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents) { bGenerateOverlapEvents = bInGenerateOverlapEvents; }
+    bool GetGenerateOverlapEvents() const { return bGenerateOverlapEvents; }
+
+    bool bAbsoluteRotation = false;
+    bool CastShadow = true;
+    bool bGenerateOverlapEvents = true;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/TimerHandle.h"
+#include "Subsystems/WorldSubsystem.h"
+#include "UObject/ObjectPtr.h"
+
+class URZ_ProximitySpawnManager;
+
+// Keeps the part of the world around the players populated: one spawn manager per enabled actor
+// type, each updated on a fixed interval. Exists only where spawning has authority: game worlds that
+// are no network client.
+class URZ_ProximitySpawningSubsystem : public UWorldSubsystem
+{
+    DECLARE_CLASS(URZ_ProximitySpawningSubsystem, UWorldSubsystem)
+
+public:
+    URZ_ProximitySpawningSubsystem() = default;
+
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+
+    // Called once per world when world creation starts AI spawning: makes the managers unless the
+    // save brought them back, starts the looping update timer on the interval that
+    // "RZ.ProximitySpawning.UpdateIntervalSeconds" holds now (the first timed update one interval
+    // later; none at 0 or below), and updates every manager at once. Starting again restarts the
+    // timer instead of adding a second one.
+    void StartSpawning();
+
+    const TArray<TObjectPtr<URZ_ProximitySpawnManager>>& GetProximitySpawnManagers() const { return ProximitySpawnManagers; }
+
+    // One manager per enabled actor type, in the asset manager's order; saved with the world.
+    TArray<TObjectPtr<URZ_ProximitySpawnManager>> ProximitySpawnManagers;
+
+private:
+    // A manager for every loaded, enabled actor type, when there are none yet.
+    void CreateManagers();
+    // Updates every manager in list order.
+    void UpdateManagers();
+
+    FTimerHandle UpdateTimerHandle;
+};
