@@ -6,7 +6,9 @@
 #include "Logging/LogCapture.h"
 #include "Metadata/PCGMetadata.h"
 #include "Misc/Crc.h"
+#include "Engine/LevelStreamingDynamic.h"
 #include "PCG/TarnwickContentPCGVolume.h"
+#include "PCG/TarnwickPCGSpawnLevelInstance.h"
 #include "PCG/TarnwickPCGSettingsDataNodes.h"
 #include "PCGComponent.h"
 #include "PCGContext.h"
@@ -14,6 +16,7 @@
 #include "PCGGraph.h"
 #include "PCGManagedResource.h"
 #include "PCGPoint.h"
+#include "RZ_SpatialLoadingSubsystem.h"
 #include "UObject/Package.h"
 #include "UObject/SoftObjectPath.h"
 #include "VoxelAssets.h"
@@ -21,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -124,6 +129,9 @@ struct FGeneration
     std::map<std::string, int32> Instances;
     // Over every instanced component in order: its mesh path and each instance's world transform.
     uint32 InstanceCrc = 0;
+    // The level instances placed, by name, each with whether the loading service holds it on the
+    // level instances' grid.
+    std::map<std::string, bool> LevelInstances;
 };
 
 class FWorldGenerationGraphTest : public FWorldGenerationFixture
@@ -193,6 +201,23 @@ protected:
                 const FQuat Rotation = Transform.GetRotation();
                 const double Values[7] = {At.X, At.Y, At.Z, Rotation.X, Rotation.Y, Rotation.Z, Rotation.W};
                 Generation.InstanceCrc = FCrc::MemCrc32(Values, sizeof(Values), Generation.InstanceCrc);
+            }
+        }
+        const URZ_SpatialLoadingSubsystem* Loading = World->GetSubsystem<URZ_SpatialLoadingSubsystem>();
+        const FRZ_StreamingGrid* LevelGrid = Loading ? Loading->FindGrid(FName(TEXT("PCGLevelInstances"))) : nullptr;
+        for (UPCGManagedResource* Resource : Component->GetManagedResources())
+        {
+            const URZ_PCGManagedLevelInstances* Levels = Cast<URZ_PCGManagedLevelInstances>(Resource);
+            if (!Levels) continue;
+            for (const auto& [Name, Streaming] : Levels->Levels)
+            {
+                const FRZ_StreamingHandle* Handle = Levels->Handles.Find(Name);
+                bool bOnGrid = false;
+                if (Handle && LevelGrid)
+                {
+                    for (const auto& [Key, Cell] : LevelGrid->Cells) bOnGrid = bOnGrid || Cell.Handles.Contains(Handle->Handle);
+                }
+                Generation.LevelInstances[Name.ToString().ToStdString()] = bOnGrid;
             }
         }
         Volume->Destroy();
@@ -288,4 +313,33 @@ TEST_F(FWorldGenerationGraphTest, ResourcesAndTreesBecomeMeshInstancesTheSameFor
     EXPECT_EQ(First.Instances, Again.Instances);
     EXPECT_EQ(First.InstanceCrc, Again.InstanceCrc) << "the same seed places the same instances";
     EXPECT_NE(First.InstanceCrc, Other.InstanceCrc) << "another seed places others";
+}
+
+TEST_F(FWorldGenerationGraphTest, TheRiversSpringIsALevelInstanceStreamedOnItsGrid)
+{
+    const FGeneration First = Generate(1234);
+    const FGeneration Again = Generate(1234);
+    const FGeneration Other = Generate(98765);
+
+    // One spring, at the river's first point, registered with the loading service on its grid.
+    ASSERT_EQ(First.LevelInstances.size(), 1u);
+    const auto& [Name, bOnGrid] = *First.LevelInstances.begin();
+    EXPECT_TRUE(bOnGrid) << Name;
+    ASSERT_EQ(First.Points.count("River"), 1u);
+    ASSERT_FALSE(First.Points.at("River").empty());
+    // Named after the spring's truncated location, which lies on the river (the path's search
+    // distance from one of its points).
+    int32 X = 0;
+    int32 Y = 0;
+    int32 Z = 0;
+    ASSERT_EQ(std::sscanf(Name.c_str(), "LI_RiverSpring_%d_%d_%d", &X, &Y, &Z), 3) << Name;
+    double Nearest = std::numeric_limits<double>::max();
+    for (const FPlacedPoint& Point : First.Points.at("River"))
+    {
+        Nearest = FMath::Min(Nearest, FVector2D(std::get<0>(Point) - X, std::get<1>(Point) - Y).Size());
+    }
+    EXPECT_LE(Nearest, 3000.0) << Name;
+
+    EXPECT_EQ(First.LevelInstances, Again.LevelInstances);
+    EXPECT_NE(First.LevelInstances, Other.LevelInstances);
 }
