@@ -2,6 +2,7 @@
 
 #include "Components/ActorComponent.h"
 #include "CoreMinimal.h"
+#include "Game/RZ_PCGPartitionSaveVersion.h"
 
 // The components the game mode and game state carry for systems that fill them in: each holds only
 // the state the game frame itself touches.
@@ -47,7 +48,8 @@ public:
     }
 };
 
-// Save versions of the procedural-generation partitions (game state).
+// Save versions of the procedural-generation partitions (game state): per cell, the version it was
+// first generated under, in the order the cells were first generated. Saved with the world.
 class URZ_PCGSaveComponent : public UActorComponent
 {
     DECLARE_CLASS(URZ_PCGSaveComponent, UActorComponent)
@@ -55,7 +57,12 @@ class URZ_PCGSaveComponent : public UActorComponent
 public:
     URZ_PCGSaveComponent();
 
-    TArray<int32> PartitionSaveVersions;
+    // The record of the cell; null when it has none.
+    const FRZ_PCGPartitionSaveVersion* FindPartitionSaveVersion(const FIntVector& Coordinates) const;
+    // Appends the cell's record; false (nothing added) when the cell has one already.
+    bool AddPartitionSaveVersion(const FIntVector& Coordinates, const FRZ_SaveVersionInfo& SaveVersion);
+
+    TArray<FRZ_PCGPartitionSaveVersion> PartitionSaveVersions;
 };
 
 // The registry of spawn points (game state).
