@@ -1,7 +1,14 @@
+#include "Engine/URL.h"
+#include "Engine/World.h"
+#include "Game/TarnwickFrameworkComponents.h"
+#include "Game/TarnwickGameState.h"
 #include "Logging/LogCapture.h"
 #include "Metadata/PCGMetadata.h"
 #include "PCG/RZ_PCGAssetReferenceNodes.h"
+#include "PCGComponent.h"
 #include "PCGNodeTestFixture.h"
+#include "PCGPartitionActor.h"
+#include "RZ_SaveSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -94,5 +101,125 @@ TEST_F(FAssetNameNodeTest, SnapshotNodeNeedsAPartitionCell)
     FLogCapture Capture;
     EXPECT_TRUE(Run(MakeSettings<URZ_GetSnapshotAssets>(), {{FName(TEXT("In")), Data}}, FName(TEXT("Out"))).IsEmpty());
     EXPECT_TRUE(Capture.Contains(TEXT("Failed to get Partition Actor from Source Component in FRZ_GetSnapshotAssetsElement::ExecuteInternal"), ELogVerbosity::Warning));
+}
+
+// A world whose game state keeps the cells' save versions, and partition cells generating in it.
+class FSnapshotCellVersionTest : public FPCGNodeTest
+{
+protected:
+    void SetUp() override
+    {
+        SaveSettings = GetMutableDefault<URZ_SaveSettings>();
+        SavedVersions = SaveSettings->SaveVersions;
+        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("SnapshotVersionMap")));
+        ASSERT_NE(World, nullptr);
+        World->InitWorld();
+        World->InitializeActorsForPlay(FURL());
+        World->BeginPlay();
+        GameState = World->SpawnActor<ATarnwickGameState>();
+        ASSERT_NE(GameState, nullptr);
+        World->SetGameState(GameState);
+        ASSERT_NE(GameState->PCGSaveComponent, nullptr);
+        // The only snapshot copy there is: Rock01 under version 1234.
+        Keep(NewObject<UPCGParamData>(CreatePackage(TEXT("/Game/Versioning/Rock01/Rock01_CL-1234")), FName(TEXT("Rock01_CL-1234"))));
+    }
+
+    void TearDown() override
+    {
+        SaveSettings->SaveVersions = SavedVersions;
+        World->DestroyWorld(false);
+        FPCGNodeTest::TearDown();
+    }
+
+    void SetCurrentVersion(int32 Version)
+    {
+        FRZ_SaveVersionInfo Info;
+        Info.Version = Version;
+        SaveSettings->SaveVersions = {Info};
+    }
+
+    // The Rock01 reference after the node ran for the cell.
+    FString RunForCell(const FIntVector& Cell)
+    {
+        APCGPartitionActor* Partition = World->SpawnActor<APCGPartitionActor>();
+        Partition->GridCoord = Cell;
+        UPCGComponent* Component = NewObject<UPCGComponent>(Partition);
+        UPCGParamData* Data = Keep(NewObject<UPCGParamData>(GetTransientPackage()));
+        Data->MutableMetadata()->CreateAttribute<FSoftObjectPath>(FName(TEXT("Mesh")), FSoftObjectPath())->SetValue(
+            Data->MutableMetadata()->AddEntry(), FSoftObjectPath(TEXT("/Game/Props/Rock01.Rock01")));
+        URZ_GetSnapshotAssets* Settings = MakeSettings<URZ_GetSnapshotAssets>();
+        Context = Settings->GetElement()->CreateContext();
+        Context->Settings = Settings;
+        Context->SourceComponent = Component;
+        Context->InputData.Add(Data, FName(TEXT("In")));
+        EXPECT_TRUE(Settings->GetElement()->Execute(Context.get()));
+        const TArray<FPCGTaggedData> Outputs = Context->OutputData.GetInputsByPin(FName(TEXT("Out")));
+        Partition->Destroy();
+        if (Outputs.Num() != 1) return TEXT("<no single output>");
+        return Outputs[0].Data->ConstMetadata()->GetConstTypedAttribute<FSoftObjectPath>(FName(TEXT("Mesh")))->GetValueFromItemKey(0).ToString();
+    }
+
+    TArray<TTuple<int32, int32, int32, int32>> Records() const
+    {
+        TArray<TTuple<int32, int32, int32, int32>> Out;
+        for (const FRZ_PCGPartitionSaveVersion& Record : GameState->PCGSaveComponent->PartitionSaveVersions)
+        {
+            Out.Add(MakeTuple(Record.GridX, Record.GridY, Record.GridZ, Record.SaveVersion.Version));
+        }
+        return Out;
+    }
+
+    URZ_SaveSettings* SaveSettings = nullptr;
+    TArray<FRZ_SaveVersionInfo> SavedVersions;
+    UWorld* World = nullptr;
+    ATarnwickGameState* GameState = nullptr;
+};
+
+const TCHAR* const VersionedRock = TEXT("/Game/Versioning/Rock01/Rock01_CL-1234.Rock01_CL-1234");
+const TCHAR* const PlainRock = TEXT("/Game/Props/Rock01.Rock01");
+
+TEST_F(FSnapshotCellVersionTest, ACellKeepsTheVersionItWasFirstGeneratedUnder)
+{
+    SetCurrentVersion(1234);
+    EXPECT_EQ(RunForCell(FIntVector(1, 2, 0)), VersionedRock);
+    EXPECT_EQ(Records(), (TArray<TTuple<int32, int32, int32, int32>>{MakeTuple(1, 2, 0, 1234)}));
+
+    // After an update the same cell still generates with the assets of its version; a new cell takes
+    // the new version (which has no copy of Rock01) and is appended after the first.
+    SetCurrentVersion(1300);
+    EXPECT_EQ(RunForCell(FIntVector(1, 2, 0)), VersionedRock);
+    EXPECT_EQ(RunForCell(FIntVector(-1, 2, 0)), PlainRock);
+    EXPECT_EQ(RunForCell(FIntVector(1, 2, 0)), VersionedRock);
+    EXPECT_EQ(Records(), (TArray<TTuple<int32, int32, int32, int32>>{MakeTuple(1, 2, 0, 1234), MakeTuple(-1, 2, 0, 1300)}));
+}
+
+TEST_F(FSnapshotCellVersionTest, AClientUsesTheCurrentVersionWithoutRecordingIt)
+{
+    GameState->SetRole(ROLE_SimulatedProxy);
+    SetCurrentVersion(1234);
+    EXPECT_EQ(RunForCell(FIntVector(3, 3, 0)), VersionedRock);
+    EXPECT_TRUE(Records().IsEmpty());
+
+    // What the server recorded (replicated to the client) is used there too.
+    GameState->PCGSaveComponent->AddPartitionSaveVersion(FIntVector(4, 4, 0), FRZ_SaveVersionInfo{1234});
+    SetCurrentVersion(1300);
+    EXPECT_EQ(RunForCell(FIntVector(4, 4, 0)), VersionedRock);
+    EXPECT_EQ(RunForCell(FIntVector(3, 3, 0)), PlainRock);
+    EXPECT_EQ(Records().Num(), 1);
+}
+
+TEST(PCGSaveComponent, RecordsAreAppendedOnceAndFoundByTheirCell)
+{
+    URZ_PCGSaveComponent* Save = NewObject<URZ_PCGSaveComponent>(GetTransientPackage());
+    EXPECT_EQ(Save->FindPartitionSaveVersion(FIntVector(0, 0, 0)), nullptr);
+    EXPECT_TRUE(Save->AddPartitionSaveVersion(FIntVector(0, 0, 0), FRZ_SaveVersionInfo{5}));
+    EXPECT_TRUE(Save->AddPartitionSaveVersion(FIntVector(0, 0, 1), FRZ_SaveVersionInfo{6}));
+    EXPECT_FALSE(Save->AddPartitionSaveVersion(FIntVector(0, 0, 0), FRZ_SaveVersionInfo{7})) << "a cell keeps its first version";
+    ASSERT_EQ(Save->PartitionSaveVersions.Num(), 2);
+    const FRZ_PCGPartitionSaveVersion* Found = Save->FindPartitionSaveVersion(FIntVector(0, 0, 1));
+    ASSERT_NE(Found, nullptr);
+    EXPECT_EQ(Found->SaveVersion.Version, 6);
+    EXPECT_EQ(Save->FindPartitionSaveVersion(FIntVector(0, 0, 0))->SaveVersion.Version, 5);
+    EXPECT_EQ(Save->FindPartitionSaveVersion(FIntVector(1, 0, 0)), nullptr);
 }
 }

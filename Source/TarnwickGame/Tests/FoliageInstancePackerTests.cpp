@@ -1,12 +1,74 @@
+#include "Engine/StaticMesh.h"
 #include "PCG/PCGInstanceDataPackerFixedNumCustomData.h"
+#include "PCGContext.h"
+#include "PCGData.h"
 #include "UObject/Package.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+// A packer whose meshes named "Fern" carry foliage values.
+class UFoliagePackerWithValues : public UPCGInstanceDataPackerFixedNumCustomData
+{
+    DECLARE_CLASS(UFoliagePackerWithValues, UPCGInstanceDataPackerFixedNumCustomData)
+
+public:
+    FRZ_FoliageInstanceValues Fern;
+
+protected:
+    const FRZ_FoliageInstanceValues* FindFoliageValues(const UStaticMesh& Mesh) const override
+    {
+        return Mesh.GetName() == TEXT("Fern") ? &Fern : nullptr;
+    }
+};
+IMPLEMENT_CLASS(UFoliagePackerWithValues);
+
 namespace
 {
+TEST(FoliageInstancePacker, TheSpawnerHookPacksLoadedFoliageMeshesOfPointData)
+{
+    UFoliagePackerWithValues* Packer = NewObject<UFoliagePackerWithValues>(GetTransientPackage());
+    Packer->NumCustomData = 12;
+    Packer->Fern.Senescence = 0.5f;
+    UStaticMesh* Fern = NewObject<UStaticMesh>(CreatePackage(TEXT("/Game/Tests/PackerMeshes/Fern")), FName(TEXT("Fern")));
+    UStaticMesh* Rock = NewObject<UStaticMesh>(CreatePackage(TEXT("/Game/Tests/PackerMeshes/Rock")), FName(TEXT("Rock")));
+    UPCGPointData* Points = NewObject<UPCGPointData>(GetTransientPackage());
+    UPCGSpatialData* Spatial = NewObject<UPCGSpatialData>(GetTransientPackage());
+
+    struct FCase
+    {
+        const char* What;
+        TSoftObjectPtr<UStaticMesh> Mesh;
+        const UPCGSpatialData* Data;
+        int32 FloatsPerInstance;
+    };
+    const FCase Cases[] = {
+        {"a loaded foliage mesh of point data", TSoftObjectPtr<UStaticMesh>(Fern), Points, 12},
+        {"a mesh without foliage values", TSoftObjectPtr<UStaticMesh>(Rock), Points, 0},
+        {"a mesh that is not loaded", TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(TEXT("/Game/Tests/PackerMeshes/Gone.Gone"))), Points, 0},
+        {"spatial data that is no point data", TSoftObjectPtr<UStaticMesh>(Fern), Spatial, 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FPCGMeshInstanceList List;
+        List.Mesh = Case.Mesh;
+        List.Instances.SetNum(3);
+        List.PointIndices = {0, 1, 2};
+        FPCGPackedCustomData Packed;
+        FPCGContext Context;
+        Packer->PackInstances(Context, Case.Data, List, Packed);
+        EXPECT_EQ(Packed.NumCustomDataFloats, Case.FloatsPerInstance) << Case.What;
+        ASSERT_EQ(Packed.CustomData.Num(), 3 * Case.FloatsPerInstance) << Case.What;
+        if (Case.FloatsPerInstance == 0) continue;
+        for (int32 Instance = 0; Instance < 3; ++Instance)
+        {
+            EXPECT_EQ(Packed.CustomData[Instance * 12 + 9], 0.5f) << Case.What;
+            EXPECT_EQ(Packed.CustomData[Instance * 12 + 11], 0.0f) << Case.What;
+        }
+    }
+}
+
 TEST(FoliageInstancePacker, FloatsRoundTripPerInstance)
 {
     UPCGInstanceDataPackerFixedNumCustomData* Packer = NewObject<UPCGInstanceDataPackerFixedNumCustomData>(GetTransientPackage());

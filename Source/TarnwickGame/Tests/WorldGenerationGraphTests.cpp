@@ -1,15 +1,22 @@
 // The world's generation graph of the content folder, and the nodes that write its constant inputs.
 
+#include "Components/InstancedStaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "Logging/LogCapture.h"
 #include "Metadata/PCGMetadata.h"
+#include "Misc/Crc.h"
+#include "Engine/LevelStreamingDynamic.h"
 #include "PCG/TarnwickContentPCGVolume.h"
+#include "PCG/TarnwickPCGSpawnLevelInstance.h"
 #include "PCG/TarnwickPCGSettingsDataNodes.h"
 #include "PCGComponent.h"
 #include "PCGContext.h"
 #include "PCGData.h"
 #include "PCGGraph.h"
+#include "PCGManagedResource.h"
 #include "PCGPoint.h"
+#include "RZ_SpatialLoadingSubsystem.h"
 #include "UObject/Package.h"
 #include "UObject/SoftObjectPath.h"
 #include "VoxelAssets.h"
@@ -17,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -108,14 +117,28 @@ namespace
 {
 // One generated point: where it is and what it carries.
 using FPlacedPoint = std::tuple<double, double, double, std::string>;
-// The graph's outputs by kind ("Stamps", "Resources", "Trees", "River", "Locations"), point by point.
+// The graph's outputs by kind ("Stamps", "Resources", "Trunks", "Trees" (the branches around the
+// trunks), "River", "Locations"), point by point.
 using FGraphPlacement = std::map<std::string, std::vector<FPlacedPoint>>;
+
+// What one generation placed: its points, and the mesh instances made of them.
+struct FGeneration
+{
+    FGraphPlacement Points;
+    // Instances per mesh path.
+    std::map<std::string, int32> Instances;
+    // Over every instanced component in order: its mesh path and each instance's world transform.
+    uint32 InstanceCrc = 0;
+    // The level instances placed, by name, each with whether the loading service holds it on the
+    // level instances' grid.
+    std::map<std::string, bool> LevelInstances;
+};
 
 class FWorldGenerationGraphTest : public FWorldGenerationFixture
 {
 protected:
     // Generates the content's world graph on a world of the seed, with the map's biomes and volume.
-    FGraphPlacement Generate(int32 Seed)
+    FGeneration Generate(int32 Seed)
     {
         AVoxelWorld* VoxelWorld = World->SpawnActorDeferred<AVoxelWorld>(AVoxelWorld::StaticClass(), FTransform());
         VoxelWorld->Seed = Seed;
@@ -141,7 +164,7 @@ protected:
         for (int32 Frame = 0; Frame < 600 && !Component->IsGenerated(); ++Frame) this->Frame();
         EXPECT_TRUE(Component->IsGenerated()) << "seed " << Seed;
 
-        FGraphPlacement Placement;
+        FGeneration Generation;
         for (const FPCGTaggedData& Item : Component->GetGeneratedGraphOutput().TaggedData)
         {
             const UPCGPointData* Points = Cast<UPCGPointData>(Item.Data);
@@ -149,13 +172,12 @@ protected:
             const UPCGMetadata* Metadata = Points->ConstMetadata();
             const auto* Mesh = Metadata->GetConstTypedAttribute<FSoftObjectPath>(FName(TEXT("Mesh")));
             const auto* Stamp = Metadata->GetConstTypedAttribute<FSoftObjectPath>(FName(TEXT("MicrobiomeMetadata")));
-            std::string Kind = Item.Pin.ToString().ToStdString();
+            std::string Kind;
             if (Stamp) Kind = "Stamps";
-            else if (Mesh && Item.Pin == FName(TEXT("ResourcePoints"))) Kind = "Trees";
-            else if (Mesh) Kind = "Resources";
+            else if (Mesh) Kind = KindOfMesh(Points->GetNumPoints() > 0 ? Mesh->GetValueFromItemKey(Points->GetPoints()[0].MetadataEntry) : FSoftObjectPath());
             else if (Item.Pin == PCGPinConstants::DefaultOutputLabel()) Kind = "River";
             else Kind = "Locations";
-            std::vector<FPlacedPoint>& Out = Placement[Kind];
+            std::vector<FPlacedPoint>& Out = Generation.Points[Kind];
             for (const FPCGPoint& Point : Points->GetPoints())
             {
                 const FVector At = Point.Transform.GetLocation();
@@ -164,10 +186,59 @@ protected:
                 Out.emplace_back(At.X, At.Y, At.Z, Carried.ToString().ToStdString());
             }
         }
+        for (UPCGManagedResource* Resource : Component->GetManagedResources())
+        {
+            const UPCGManagedISMComponent* Managed = Cast<UPCGManagedISMComponent>(Resource);
+            const UInstancedStaticMeshComponent* Instances = Managed ? Managed->GetComponent() : nullptr;
+            if (!Instances) continue;
+            const FString MeshPath = Instances->GetStaticMesh() ? Instances->GetStaticMesh()->GetPathName() : FString();
+            Generation.Instances[MeshPath.ToStdString()] += Instances->GetInstanceCount();
+            Generation.InstanceCrc = FCrc::StrCrc32(*MeshPath, Generation.InstanceCrc);
+            FTransform Transform;
+            for (int32 Index = 0; Instances->GetInstanceTransform(Index, Transform, true); ++Index)
+            {
+                const FVector At = Transform.GetLocation();
+                const FQuat Rotation = Transform.GetRotation();
+                const double Values[7] = {At.X, At.Y, At.Z, Rotation.X, Rotation.Y, Rotation.Z, Rotation.W};
+                Generation.InstanceCrc = FCrc::MemCrc32(Values, sizeof(Values), Generation.InstanceCrc);
+            }
+        }
+        const URZ_SpatialLoadingSubsystem* Loading = World->GetSubsystem<URZ_SpatialLoadingSubsystem>();
+        const FRZ_StreamingGrid* LevelGrid = Loading ? Loading->FindGrid(FName(TEXT("PCGLevelInstances"))) : nullptr;
+        for (UPCGManagedResource* Resource : Component->GetManagedResources())
+        {
+            const URZ_PCGManagedLevelInstances* Levels = Cast<URZ_PCGManagedLevelInstances>(Resource);
+            if (!Levels) continue;
+            for (const auto& [Name, Streaming] : Levels->Levels)
+            {
+                const FRZ_StreamingHandle* Handle = Levels->Handles.Find(Name);
+                bool bOnGrid = false;
+                if (Handle && LevelGrid)
+                {
+                    for (const auto& [Key, Cell] : LevelGrid->Cells) bOnGrid = bOnGrid || Cell.Handles.Contains(Handle->Handle);
+                }
+                Generation.LevelInstances[Name.ToString().ToStdString()] = bOnGrid;
+            }
+        }
         Volume->Destroy();
         VoxelWorld->Destroy();
         Frame();
-        return Placement;
+        return Generation;
+    }
+
+    static std::string KindOfMesh(const FSoftObjectPath& Mesh)
+    {
+        const FString Name = Mesh.GetAssetName();
+        if (Name == TEXT("SM_FallenBranch")) return "Trees";
+        if (Name == TEXT("SM_Oak") || Name == TEXT("SM_Pine")) return "Trunks";
+        return "Resources";
+    }
+
+    static int32 Total(const std::map<std::string, int32>& Instances)
+    {
+        int32 Sum = 0;
+        for (const auto& [Mesh, Count] : Instances) Sum += Count;
+        return Sum;
     }
 
     static std::set<std::string> CarriedBy(const std::vector<FPlacedPoint>& Points)
@@ -181,9 +252,12 @@ protected:
 
 TEST_F(FWorldGenerationGraphTest, OneSeedPlacesTheSameStampsResourcesTreesAndRiverAndAnotherSeedOthers)
 {
-    const FGraphPlacement First = Generate(1234);
-    const FGraphPlacement Again = Generate(1234);
-    const FGraphPlacement Other = Generate(98765);
+    const FGeneration FirstGeneration = Generate(1234);
+    const FGeneration AgainGeneration = Generate(1234);
+    const FGeneration OtherGeneration = Generate(98765);
+    const FGraphPlacement& First = FirstGeneration.Points;
+    const FGraphPlacement& Again = AgainGeneration.Points;
+    const FGraphPlacement& Other = OtherGeneration.Points;
 
     // The content's microbiomes: 3 forest, 2 meadow and 2 highland stamps, each naming its biome.
     ASSERT_EQ(First.count("Stamps"), 1u);
@@ -212,4 +286,60 @@ TEST_F(FWorldGenerationGraphTest, OneSeedPlacesTheSameStampsResourcesTreesAndRiv
         ASSERT_EQ(Other.count(Kind), 1u) << Kind;
         EXPECT_NE(First.at(Kind), Other.at(Kind)) << Kind << " do not change with the seed";
     }
+}
+
+TEST_F(FWorldGenerationGraphTest, ResourcesAndTreesBecomeMeshInstancesTheSameForOneSeed)
+{
+    const FGeneration First = Generate(1234);
+    const FGeneration Again = Generate(1234);
+    const FGeneration Other = Generate(98765);
+
+    // One instance at every resource, trunk and branch point, of the mesh the point names.
+    ASSERT_EQ(First.Points.count("Resources"), 1u);
+    ASSERT_EQ(First.Points.count("Trunks"), 1u);
+    ASSERT_EQ(First.Points.count("Trees"), 1u);
+    std::map<std::string, int32> Expected;
+    for (const char* Kind : {"Resources", "Trunks", "Trees"})
+    {
+        for (const FPlacedPoint& Point : First.Points.at(Kind)) ++Expected[std::get<3>(Point)];
+    }
+    EXPECT_EQ(First.Instances, Expected);
+    EXPECT_EQ(First.Instances.size(), 5u) << "boulder, berry bush, oak, pine and fallen branch";
+    EXPECT_GT(Total(First.Instances), 100);
+    EXPECT_EQ(First.Instances.at("/Game/PCG/Meshes/SM_FallenBranch.SM_FallenBranch"),
+              3 * (First.Instances.at("/Game/PCG/Meshes/SM_Oak.SM_Oak") + First.Instances.at("/Game/PCG/Meshes/SM_Pine.SM_Pine")))
+        << "three branches around every trunk";
+
+    EXPECT_EQ(First.Instances, Again.Instances);
+    EXPECT_EQ(First.InstanceCrc, Again.InstanceCrc) << "the same seed places the same instances";
+    EXPECT_NE(First.InstanceCrc, Other.InstanceCrc) << "another seed places others";
+}
+
+TEST_F(FWorldGenerationGraphTest, TheRiversSpringIsALevelInstanceStreamedOnItsGrid)
+{
+    const FGeneration First = Generate(1234);
+    const FGeneration Again = Generate(1234);
+    const FGeneration Other = Generate(98765);
+
+    // One spring, at the river's first point, registered with the loading service on its grid.
+    ASSERT_EQ(First.LevelInstances.size(), 1u);
+    const auto& [Name, bOnGrid] = *First.LevelInstances.begin();
+    EXPECT_TRUE(bOnGrid) << Name;
+    ASSERT_EQ(First.Points.count("River"), 1u);
+    ASSERT_FALSE(First.Points.at("River").empty());
+    // Named after the spring's truncated location, which lies on the river (the path's search
+    // distance from one of its points).
+    int32 X = 0;
+    int32 Y = 0;
+    int32 Z = 0;
+    ASSERT_EQ(std::sscanf(Name.c_str(), "LI_RiverSpring_%d_%d_%d", &X, &Y, &Z), 3) << Name;
+    double Nearest = std::numeric_limits<double>::max();
+    for (const FPlacedPoint& Point : First.Points.at("River"))
+    {
+        Nearest = FMath::Min(Nearest, FVector2D(std::get<0>(Point) - X, std::get<1>(Point) - Y).Size());
+    }
+    EXPECT_LE(Nearest, 3000.0) << Name;
+
+    EXPECT_EQ(First.LevelInstances, Again.LevelInstances);
+    EXPECT_NE(First.LevelInstances, Other.LevelInstances);
 }

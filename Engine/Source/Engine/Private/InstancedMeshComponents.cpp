@@ -10,13 +10,36 @@ IMPLEMENT_CLASS(USplineComponent);
 int32 UInstancedStaticMeshComponent::AddInstance(const FTransform& InstanceTransform, bool bWorldSpace)
 {
     const FTransform Relative = bWorldSpace ? InstanceTransform.GetRelativeTransform(GetComponentTransform()) : InstanceTransform;
+    PerInstanceSMCustomData.AddZeroed(NumCustomDataFloats);
     return Instances.Add(Relative);
+}
+
+void UInstancedStaticMeshComponent::SetNumCustomDataFloats(int32 InNumCustomDataFloats)
+{
+    NumCustomDataFloats = InNumCustomDataFloats > 0 ? InNumCustomDataFloats : 0;
+    PerInstanceSMCustomData.Reset();
+    PerInstanceSMCustomData.SetNumZeroed(Instances.Num() * NumCustomDataFloats);
+}
+
+bool UInstancedStaticMeshComponent::SetCustomData(int32 InstanceIndex, TArrayView<const float> CustomData)
+{
+    if (!Instances.IsValidIndex(InstanceIndex) || CustomData.Num() > NumCustomDataFloats) return false;
+    float* Target = PerInstanceSMCustomData.GetData() + static_cast<SIZE_T>(InstanceIndex) * NumCustomDataFloats;
+    for (int32 Index = 0; Index < CustomData.Num(); ++Index) Target[Index] = CustomData[Index];
+    return true;
+}
+
+TArrayView<const float> UInstancedStaticMeshComponent::GetCustomData(int32 InstanceIndex) const
+{
+    if (!Instances.IsValidIndex(InstanceIndex) || NumCustomDataFloats == 0) return {};
+    return TArrayView<const float>(PerInstanceSMCustomData.GetData() + static_cast<SIZE_T>(InstanceIndex) * NumCustomDataFloats, NumCustomDataFloats);
 }
 
 bool UInstancedStaticMeshComponent::RemoveInstance(int32 InstanceIndex)
 {
     if (!Instances.IsValidIndex(InstanceIndex)) return false;
     Instances.RemoveAt(InstanceIndex);
+    if (NumCustomDataFloats > 0) PerInstanceSMCustomData.RemoveAt(InstanceIndex * NumCustomDataFloats, NumCustomDataFloats);
     return true;
 }
 

@@ -109,6 +109,8 @@ void UPCGComponent::BeginPlay()
 void UPCGComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
     CancelGeneration();
+    // What a destroyed component made goes with it (actors, components, loading registrations).
+    if (EndPlayReason == EEndPlayReason::Destroyed) ReleaseManagedResources();
     Super::EndPlay(EndPlayReason);
 }
 

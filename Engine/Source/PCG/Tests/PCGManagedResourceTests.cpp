@@ -81,6 +81,24 @@ TEST_F(FPCGWorldFixture, ManagedResourcesAreReleasedWhenTheComponentGeneratesAga
     EXPECT_EQ(Sticky->Releases, 2);
 }
 
+TEST_F(FPCGWorldFixture, DestroyingTheComponentsActorReleasesWhatItMade)
+{
+    UPCGGraph* Graph = LoadGraph(TEXT(R"({"Nodes": [{"Name": "Spawn", "Class": "UPCGTestSpawnActorSettings"}]})"));
+    APCGVolume* Volume = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateOnDemand);
+    UPCGComponent* Component = Volume->GetPCGComponent();
+    ASSERT_TRUE(Component->Generate());
+    FramesUntilGenerated(Component);
+    ASSERT_EQ(Component->GetManagedResources().Num(), 1);
+    const UPCGManagedActors* Actors = Cast<UPCGManagedActors>(Component->GetManagedResources()[0].Get());
+    ASSERT_TRUE(Actors && Actors->GeneratedActorsArray.Num() == 1);
+    AActor* Spawned = Actors->GeneratedActorsArray[0].Get();
+    ASSERT_NE(Spawned, nullptr);
+
+    Volume->Destroy();
+    EXPECT_TRUE(Spawned->IsActorBeingDestroyed());
+    EXPECT_TRUE(Component->GetManagedResources().IsEmpty());
+}
+
 TEST_F(FPCGWorldFixture, AManagedInstancedMeshResourceAnswersItsComponentInWorldSpace)
 {
     AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FActorSpawnParameters{});

@@ -13,8 +13,13 @@ IMPLEMENT_CLASS(URZ_GeneratedWorldMapLayer)
     .Property("MapTexture", &ThisClass::MapTexture)
     .Property("GeneratedTextures", &ThisClass::GeneratedTextures);
 IMPLEMENT_CLASS(URZ_LoreComponent);
+IMPLEMENT_STRUCT(FRZ_PCGPartitionSaveVersion)
+    .Property("GridX", &FRZ_PCGPartitionSaveVersion::GridX, CPF_SaveGame)
+    .Property("GridY", &FRZ_PCGPartitionSaveVersion::GridY, CPF_SaveGame)
+    .Property("GridZ", &FRZ_PCGPartitionSaveVersion::GridZ, CPF_SaveGame)
+    .Property("SaveVersion", &FRZ_PCGPartitionSaveVersion::SaveVersion, CPF_SaveGame);
 IMPLEMENT_CLASS(URZ_PCGSaveComponent)
-    .Property("PartitionSaveVersions", &ThisClass::PartitionSaveVersions)
+    .Property("PartitionSaveVersions", &ThisClass::PartitionSaveVersions, CPF_SaveGame)
         .Replicated();
 IMPLEMENT_CLASS(URZ_SpawnPointRegistryComponent);
 
@@ -72,4 +77,24 @@ UTexture* URZ_GeneratedWorldMapManager::GetLayerTexture(FName TextureName) const
 URZ_PCGSaveComponent::URZ_PCGSaveComponent()
 {
     SetIsReplicatedByDefault(true);
+}
+
+const FRZ_PCGPartitionSaveVersion* URZ_PCGSaveComponent::FindPartitionSaveVersion(const FIntVector& Coordinates) const
+{
+    for (const FRZ_PCGPartitionSaveVersion& Record : PartitionSaveVersions)
+    {
+        if (Record.IsOfCell(Coordinates)) return &Record;
+    }
+    return nullptr;
+}
+
+bool URZ_PCGSaveComponent::AddPartitionSaveVersion(const FIntVector& Coordinates, const FRZ_SaveVersionInfo& SaveVersion)
+{
+    if (FindPartitionSaveVersion(Coordinates)) return false;
+    FRZ_PCGPartitionSaveVersion& Record = PartitionSaveVersions.AddDefaulted_GetRef();
+    Record.GridX = Coordinates.X;
+    Record.GridY = Coordinates.Y;
+    Record.GridZ = Coordinates.Z;
+    Record.SaveVersion = SaveVersion;
+    return true;
 }

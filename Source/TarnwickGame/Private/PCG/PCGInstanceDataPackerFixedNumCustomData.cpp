@@ -1,6 +1,8 @@
 #include "PCG/PCGInstanceDataPackerFixedNumCustomData.h"
 
+#include "Engine/StaticMesh.h"
 #include "Misc/Crc.h"
+#include "PCGData.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <bit>
@@ -32,6 +34,16 @@ void UPCGInstanceDataPackerFixedNumCustomData::PackFoliage(const FRZ_FoliageInst
         for (int32 Index = 0; Index < 10; ++Index) Floats[Index] = Values[Index];
         for (int32 Index = 10; Index < N; ++Index) Floats[Index] = 0.0f;
     }
+}
+
+void UPCGInstanceDataPackerFixedNumCustomData::PackInstances(FPCGContext& Context, const UPCGSpatialData* InSpatialData,
+                                                             const FPCGMeshInstanceList& InstanceList, FPCGPackedCustomData& OutPackedCustomData) const
+{
+    if (NumCustomData < OutPackedCustomData.NumCustomDataFloats) return;
+    const UStaticMesh* Mesh = InstanceList.Mesh.Get();
+    const FRZ_FoliageInstanceValues* Foliage = IsValid(Mesh) && IsValid(Cast<UPCGPointData>(InSpatialData)) ? FindFoliageValues(*Mesh) : nullptr;
+    if (!Foliage) return;
+    PackFoliage(Foliage, Mesh->GetName(), InstanceList.Instances.Num(), OutPackedCustomData.NumCustomDataFloats, OutPackedCustomData.CustomData);
 }
 
 IMPLEMENT_CLASS(UPCGInstanceDataPackerFixedNumCustomData).Property("NumCustomData", &ThisClass::NumCustomData, CPF_Edit);

@@ -1,5 +1,8 @@
 #include "PCG/RZ_PCGAssetReferenceNodes.h"
 
+#include "Engine/World.h"
+#include "Game/TarnwickFrameworkComponents.h"
+#include "GameFramework/GameStateBase.h"
 #include "Metadata/PCGMetadata.h"
 #include "PCG/RZ_PCGPointOutput.h"
 #include "PCGComponent.h"
@@ -26,6 +29,24 @@ bool SnapshotAssetExists(const FString& Path)
 
 class FRZ_GetSnapshotAssetsElement : public IPCGElement
 {
+    // The version the cell was first generated under; a cell generated for the first time takes the
+    // current one, which the server records for it (clients never add records).
+    static int32 CellSaveVersion(const APCGPartitionActor& Partition)
+    {
+        const UWorld* World = Partition.GetWorld();
+        const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+        URZ_PCGSaveComponent* Save = GameState ? GameState->FindComponentByClass<URZ_PCGSaveComponent>() : nullptr;
+        const FIntVector Coordinates = Partition.GetGridCoord();
+        if (Save)
+        {
+            if (const FRZ_PCGPartitionSaveVersion* Recorded = Save->FindPartitionSaveVersion(Coordinates)) return Recorded->SaveVersion.Version;
+        }
+        const FRZ_SaveVersionInfo Current = URZ_SaveSettings::Get()->GetCurrentSaveVersion();
+        const AActor* Owner = Save ? Save->GetOwner() : nullptr;
+        if (Owner && Owner->HasAuthority()) Save->AddPartitionSaveVersion(Coordinates, Current);
+        return Current.Version;
+    }
+
 protected:
     bool ExecuteInternal(FPCGContext* Context) const override
     {
@@ -37,8 +58,7 @@ protected:
             UE_LOG(LogTarnwick, Warning, TEXT("Failed to get Partition Actor from Source Component in FRZ_GetSnapshotAssetsElement::ExecuteInternal"));
             return true;
         }
-        // Every cell uses the current save version until the save component keeps one per cell.
-        const int32 Version = URZ_SaveSettings::Get()->GetCurrentSaveVersion().Version;
+        const int32 Version = CellSaveVersion(*Partition);
 
         TArray<FPCGTaggedData> Items;
         if (const UPCGSettings* Settings = Context->Settings)

@@ -2,6 +2,7 @@
 
 #include "Components/ActorComponent.h"
 #include "CoreMinimal.h"
+#include "Game/RZ_PCGPartitionSaveVersion.h"
 #include "RZ_MapManager.h"
 #include "Templates/SubclassOf.h"
 
@@ -80,7 +81,8 @@ public:
     }
 };
 
-// Save versions of the procedural-generation partitions (game state).
+// Save versions of the procedural-generation partitions (game state): per cell, the version it was
+// first generated under, in the order the cells were first generated. Saved with the world.
 class URZ_PCGSaveComponent : public UActorComponent
 {
     DECLARE_CLASS(URZ_PCGSaveComponent, UActorComponent)
@@ -88,7 +90,12 @@ class URZ_PCGSaveComponent : public UActorComponent
 public:
     URZ_PCGSaveComponent();
 
-    TArray<int32> PartitionSaveVersions;
+    // The record of the cell; null when it has none.
+    const FRZ_PCGPartitionSaveVersion* FindPartitionSaveVersion(const FIntVector& Coordinates) const;
+    // Appends the cell's record; false (nothing added) when the cell has one already.
+    bool AddPartitionSaveVersion(const FIntVector& Coordinates, const FRZ_SaveVersionInfo& SaveVersion);
+
+    TArray<FRZ_PCGPartitionSaveVersion> PartitionSaveVersions;
 };
 
 // The registry of spawn points (game state).

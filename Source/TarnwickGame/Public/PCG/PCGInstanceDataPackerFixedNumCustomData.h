@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Math/Color.h"
+#include "Elements/PCGStaticMeshSpawner.h"
 #include "UObject/Object.h"
 
 // The foliage values of a mesh that its instances carry as custom data.
@@ -14,13 +15,19 @@ struct FRZ_FoliageInstanceValues
 };
 
 // Packs NumCustomData floats per foliage instance: stem tint (4), stem ground tint (4), ground tint
-// height, senescence (or, when it is zero, a fraction fixed per mesh), then zeros.
-class UPCGInstanceDataPackerFixedNumCustomData : public UObject
+// height, senescence (or, when it is zero, a fraction fixed per mesh), then zeros. Chosen as the
+// packer of a static mesh spawner.
+class UPCGInstanceDataPackerFixedNumCustomData : public UPCGInstanceDataPackerBase
 {
-    DECLARE_CLASS(UPCGInstanceDataPackerFixedNumCustomData, UObject)
+    DECLARE_CLASS(UPCGInstanceDataPackerFixedNumCustomData, UPCGInstanceDataPackerBase)
 
 public:
     int32 NumCustomData = 0;
+
+    // Packs the list's instances when its mesh is loaded (it is not loaded here), the data is point
+    // data and the mesh carries foliage values; otherwise leaves the packed data as it is.
+    void PackInstances(FPCGContext& Context, const UPCGSpatialData* InSpatialData, const FPCGMeshInstanceList& InstanceList,
+                       FPCGPackedCustomData& OutPackedCustomData) const override;
 
     // Fills the packed data of NumInstances instances of the mesh named MeshName (Foliage null for a
     // mesh without foliage values, which gets zeros). Data already holding more floats per instance
@@ -30,4 +37,9 @@ public:
 
     // The fraction in [0, 1) a mesh of that name uses for a senescence of zero: the same in every run.
     static float MeshSenescenceFraction(const FString& MeshName);
+
+protected:
+    // The foliage values the mesh carries; null for a mesh without them. Meshes carry no asset user
+    // data in this engine yet, so no mesh has them here.
+    virtual const FRZ_FoliageInstanceValues* FindFoliageValues(const UStaticMesh& Mesh) const { return nullptr; }
 };

@@ -18,8 +18,8 @@ IMPLEMENT_STRUCT(FSaveLoadHandlerInfo)
     .Property("Handler", &FSaveLoadHandlerInfo::Handler, CPF_Edit);
 
 IMPLEMENT_STRUCT(FRZ_SaveVersionInfo)
-    .Property("Version", &FRZ_SaveVersionInfo::Version, CPF_Edit | CPF_BlueprintVisible)
-    .Property("Flags", &FRZ_SaveVersionInfo::Flags, CPF_Edit | CPF_BlueprintVisible);
+    .Property("Version", &FRZ_SaveVersionInfo::Version, CPF_Edit | CPF_BlueprintVisible | CPF_SaveGame)
+    .Property("Flags", &FRZ_SaveVersionInfo::Flags, CPF_Edit | CPF_BlueprintVisible | CPF_SaveGame);
 
 IMPLEMENT_CLASS(URZ_SaveSettings)
     .Config("Game")

@@ -67,6 +67,8 @@ protected:
     {
         Config = GetMutableDefault<URZ_SpatialStreamingSettings>();
         SavedGrids = Config->GridSettings;
+        // Each test works on the grids it adds, not on those the project configures.
+        Config->GridSettings.Reset();
         SavedStart = Config->StartStreamingOnBeginPlay;
         SavedRate = Config->UpdateRate;
         SavedDistance = Config->UpdateDistance;
