@@ -8,6 +8,8 @@
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include "GameWorldTestFixture.h"
+
 #include <gtest/gtest.h>
 
 class UTwMoveAlongTask : public UAITask
@@ -25,24 +27,16 @@ IMPLEMENT_CLASS(UTwAbstractAITask).Abstract();
 
 namespace
 {
-class FAITaskLibrary : public ::testing::Test
+class FAITaskLibrary : public FGameWorldTest
 {
 protected:
     void SetUp() override
     {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("AITaskLibraryMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
+        FGameWorldTest::SetUp();
         Controller = World->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
         ASSERT_NE(Controller, nullptr);
     }
-    void TearDown() override
-    {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        CollectGarbage();
-    }
 
-    UWorld* World = nullptr;
     AAIController* Controller = nullptr;
 };
 

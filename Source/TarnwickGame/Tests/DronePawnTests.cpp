@@ -4,18 +4,18 @@
 #include "Engine/World.h"
 #include "UObject/GarbageCollection.h"
 
+#include "GameWorldTestFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-class FDronePawn : public ::testing::Test
+class FDronePawn : public FGameWorldTest
 {
 protected:
     void SetUp() override
     {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("DronePawnMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
+        FGameWorldTest::SetUp();
         Drone = World->SpawnActor<ARZ_DronePawn>(ARZ_DronePawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
         ASSERT_NE(Drone, nullptr);
         ASSERT_NE(Drone->SkeletalMeshComponent, nullptr);
@@ -23,13 +23,7 @@ protected:
         Light->SetupAttachment(Drone->SkeletalMeshComponent);
         Light->RegisterComponent();
     }
-    void TearDown() override
-    {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        CollectGarbage();
-    }
 
-    UWorld* World = nullptr;
     ARZ_DronePawn* Drone = nullptr;
     USceneComponent* Light = nullptr;
 };

@@ -5,26 +5,14 @@
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 
+#include "GameWorldTestFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-class FLandscapeLibrary : public ::testing::Test
+class FLandscapeLibrary : public FGameWorldTest
 {
-protected:
-    void SetUp() override
-    {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("LandscapeLibraryMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
-    }
-    void TearDown() override
-    {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        CollectGarbage();
-    }
-
-    UWorld* World = nullptr;
 };
 
 TEST_F(FLandscapeLibrary, WithoutAWorldOrALandscapeNothingIsGenerated)

@@ -4,26 +4,14 @@
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 
+#include "GameWorldTestFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-class FNavigationComponent : public ::testing::Test
+class FNavigationComponent : public FGameWorldTest
 {
-protected:
-    void SetUp() override
-    {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("NavigationComponentMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
-    }
-    void TearDown() override
-    {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        CollectGarbage();
-    }
-
-    UWorld* World = nullptr;
 };
 
 TEST_F(FNavigationComponent, RecentTilesKeepTheFifteenNewestFirstAndClearTheBlockedTile)

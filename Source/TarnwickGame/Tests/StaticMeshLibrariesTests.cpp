@@ -16,6 +16,8 @@
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 
+#include "GameWorldTestFixture.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -48,22 +50,8 @@ float DataAt(const FCustomPrimitiveData& Data, int32 Index)
     return Data.Data.IsValidIndex(Index) ? Data.Data[Index] : -12345.0f;
 }
 
-class FStaticMeshLibrary : public ::testing::Test
+class FStaticMeshLibrary : public FGameWorldTest
 {
-protected:
-    void TearDown() override
-    {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        CollectGarbage();
-    }
-    UWorld* GameWorld()
-    {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("StaticMeshLibraryMap")));
-        World->InitWorld();
-        return World;
-    }
-
-    UWorld* World = nullptr;
 };
 
 TEST_F(FStaticMeshLibrary, MissingInputsAnswerNeutralValuesAndWarn)
@@ -228,7 +216,6 @@ TEST_F(FStaticMeshLibrary, SettingsLandInDefaultDataOutsideGameWorldsAndStaticSe
 
 TEST_F(FStaticMeshLibrary, InAGameWorldSettingsLandInRunTimeDataAndTheProfileFollowsTheFlag)
 {
-    UWorld* Game = GameWorld();
     UStaticMesh* Mesh = MakeMesh(TEXT("SM_Stone"));
     Mesh->BodySetup->DefaultInstance.SetCollisionProfileName(UCollisionProfile::OverlapAll_ProfileName);
     Mesh->bGenerateMeshDistanceField = true;
@@ -238,7 +225,7 @@ TEST_F(FStaticMeshLibrary, InAGameWorldSettingsLandInRunTimeDataAndTheProfileFol
     Settings->UseWorldPositionSettingsOnCPD = false;
     Settings->WorldPositionOffsetDisableDistance = 700.0f;
 
-    AActor* Owner = Game->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
     UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Owner);
     Component->bAffectDistanceFieldLighting = false;
     URZ_StaticMeshFunctionLibrary::ApplyStaticMeshActorSettings(Mesh, Component, false);
@@ -367,8 +354,7 @@ class FHitStaticMesh : public FStaticMeshLibrary
 
 TEST_F(FHitStaticMesh, TheHitComponentsMeshIsPreferredThenTheActorsFirstStaticMesh)
 {
-    UWorld* Game = GameWorld();
-    AActor* Actor = Game->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    AActor* Actor = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
     USkeletalMeshComponent* Skeletal = NewObject<USkeletalMeshComponent>(Actor, TEXT("Skeletal"));
     Actor->SetRootComponent(Skeletal);
     Skeletal->RegisterComponent();
