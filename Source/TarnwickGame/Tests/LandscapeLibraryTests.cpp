@@ -91,6 +91,16 @@ TEST_F(FLandscapeLibrary, SubsectionsRepeatTheirSharedEdgeAndMidHeightLiesAtZero
     ASSERT_EQ(Plain.Num(), 9);
     EXPECT_EQ(Plain[4], HeightMap[3 * Side + 2]) << "the plain block has no repeat";
 
+    // A component lying partly beyond the map (a layout the landscape's square does not cover) reads
+    // the nearest edge samples instead of past the end.
+    ULandscapeComponent* Outside = Proxy->AddLandscapeComponent(6, 7);
+    Outside->ComponentSizeQuads = 2;
+    UTarnwickBlueprintLandscapeLibrary::ApplyHeightMapToComponent(*Outside, HeightMap, Side, 2, 1);
+    const TArray<uint16>& Edge = Outside->CollisionComponent->GetRuntimeHeights();
+    ASSERT_EQ(Edge.Num(), 9);
+    EXPECT_EQ(Edge[0], HeightMap[7 * Side + 6]);
+    EXPECT_EQ(Edge[8], HeightMap[7 * Side + 7]);
+
     TArray<uint16> Flat;
     Flat.Init(32768, Side * Side);
     UTarnwickBlueprintLandscapeLibrary::ApplyHeightMapToComponent(*Component, Flat, Side, 2, 1);
