@@ -20,6 +20,9 @@ IMPLEMENT_CLASS(URZ_StaticMeshFunctionLibrary)
               {"StaticMesh", "StaticMeshComponent", "ApplyCollisionProfile"})
     .Function("GetAllowInteractionFocus", &ThisClass::GetAllowInteractionFocus, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"StaticMesh"})
     .Function("GetAssetPhysicalMaterial", &ThisClass::GetAssetPhysicalMaterial, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Mesh"})
+    .Function("GetBodyInstance", &ThisClass::GetBodyInstance, FUNC_BlueprintCallable, {"StaticMesh", "OutBodyInstance"})
+    .Function("CopyBodyInstanceToComponent", &ThisClass::CopyBodyInstanceToComponent, FUNC_BlueprintCallable,
+              {"TargetMeshComponent", "SourceBodyInstance"})
     .Function("GetCollisionProfileName", &ThisClass::GetCollisionProfileName, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"StaticMesh"})
     .Function("GetGenerateMeshDistanceField", &ThisClass::GetGenerateMeshDistanceField, FUNC_BlueprintCallable | FUNC_BlueprintPure,
               {"StaticMesh"})
