@@ -65,7 +65,7 @@ private:
     TArray<TWeakObjectPtr<ALandscapeProxy>> Proxies;
 };
 
-// A piece of a landscape placed in a level, holding some of its components.
+// An actor placed in a level that holds some of a landscape's components.
 class ALandscapeProxy : public AActor
 {
     DECLARE_CLASS(ALandscapeProxy, AActor)
