@@ -31,9 +31,29 @@ TEST_F(FWorldServiceOperations, SpawnBlockingVolumesListThemselvesAtBeginPlayAnd
     EXPECT_EQ(Registry->SpawnBlockingVolumes[0].Get(), Second);
 
     Registry->UnregisterSpawnBlockingVolume(nullptr);
-    Second->Destroy();
-    Registry->UnregisterSpawnBlockingVolume(Second);
-    EXPECT_EQ(Registry->SpawnBlockingVolumes.Num(), 1) << "a volume marked as garbage is ignored";
+    EXPECT_EQ(Registry->SpawnBlockingVolumes.Num(), 1) << "a null volume is ignored";
+}
+
+TEST_F(FWorldServiceOperations, ADestroyedSpawnBlockingVolumeLeavesTheRegistryWithAllItsEntriesKeepingTheOthersInOrder)
+{
+    URZ_SpawnBlockingVolumeWorldSubsystem* Registry = World->GetSubsystem<URZ_SpawnBlockingVolumeWorldSubsystem>();
+    ASSERT_NE(Registry, nullptr);
+    TArray<ARZ_SpawnBlockingVolume*> Volumes;
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Volumes.Add(World->SpawnActor<ARZ_SpawnBlockingVolume>(ARZ_SpawnBlockingVolume::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator));
+    }
+    Registry->RegisterSpawnBlockingVolume(Volumes[1]);
+    ASSERT_EQ(Registry->SpawnBlockingVolumes.Num(), 4);
+
+    Volumes[1]->Destroy();
+    ASSERT_EQ(Registry->SpawnBlockingVolumes.Num(), 2);
+    EXPECT_EQ(Registry->SpawnBlockingVolumes[0].Get(), Volumes[0]);
+    EXPECT_EQ(Registry->SpawnBlockingVolumes[1].Get(), Volumes[2]);
+
+    // Once gone, asking to unregister it again changes nothing.
+    Registry->UnregisterSpawnBlockingVolume(Volumes[1]);
+    EXPECT_EQ(Registry->SpawnBlockingVolumes.Num(), 2);
 }
 
 TEST_F(FWorldServiceOperations, SampleRequestsDeliverOneResultPerPointOnTheGameThreadOrNothing)

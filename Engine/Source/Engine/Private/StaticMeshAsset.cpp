@@ -1,6 +1,7 @@
 #include "Engine/StaticMesh.h"
 
 #include "Materials/MaterialInterface.h"
+#include "PhysicalMaterials/PhysicalMaterial.h"
 #include "Engine/CollisionProfile.h"
 #include "PhysicsEngine/BodySetup.h"
 #include "UObject/ReflectionBuilder.h"
@@ -58,7 +59,18 @@ IMPLEMENT_STRUCT(FBodyInstance)
 FBodyInstance::FBodyInstance() : CollisionProfileName(UCollisionProfile::CustomCollisionProfileName) {}
 
 IMPLEMENT_CLASS(UBodySetup)
-    .Property("DefaultInstance", &ThisClass::DefaultInstance, CPF_Edit);
+    .Property("DefaultInstance", &ThisClass::DefaultInstance, CPF_Edit)
+    .Property("PhysMaterial", &ThisClass::PhysMaterial, CPF_Edit);
+
+IMPLEMENT_CLASS(UPhysicalMaterial)
+    .Property("Friction", &ThisClass::Friction, CPF_Edit)
+    .Property("Restitution", &ThisClass::Restitution, CPF_Edit);
+
+void FKConvexElem::UpdateElemBox()
+{
+    ElemBox = FBox();
+    for (const FVector& Vertex : VertexData) ElemBox += Vertex;
+}
 
 IMPLEMENT_STRUCT(FStaticMaterial)
     .Property("MaterialInterface", &FStaticMaterial::MaterialInterface)
@@ -66,7 +78,27 @@ IMPLEMENT_STRUCT(FStaticMaterial)
 
 IMPLEMENT_CLASS(UStaticMesh)
     .Property("BodySetup", &ThisClass::BodySetup, CPF_Edit)
-    .Property("StaticMaterials", &ThisClass::StaticMaterials, CPF_Edit);
+    .Property("StaticMaterials", &ThisClass::StaticMaterials, CPF_Edit)
+    .Property("AssetUserData", &ThisClass::AssetUserData, CPF_Edit)
+    .Property("bGenerateMeshDistanceField", &ThisClass::bGenerateMeshDistanceField, CPF_Edit)
+    .Implements<UInterface_AssetUserData, IInterface_AssetUserData>();
+
+void UStaticMesh::AddAssetUserData(UAssetUserData* InUserData)
+{
+    if (!InUserData) return;
+    AssetUserData.RemoveAll([InUserData](const TObjectPtr<UAssetUserData>& Held) { return Held && Held->GetClass() == InUserData->GetClass(); });
+    AssetUserData.Add(InUserData);
+}
+
+UAssetUserData* UStaticMesh::GetAssetUserDataOfClass(UClass* InUserDataClass) const
+{
+    if (!InUserDataClass) return nullptr;
+    for (const TObjectPtr<UAssetUserData>& Held : AssetUserData)
+    {
+        if (Held && Held->GetClass()->IsChildOf(InUserDataClass)) return Held.Get();
+    }
+    return nullptr;
+}
 
 UMaterialInterface* UStaticMesh::GetMaterial(int32 MaterialIndex) const
 {

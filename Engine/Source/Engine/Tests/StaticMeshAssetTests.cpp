@@ -1,4 +1,6 @@
+#include "Components/StaticMeshComponent.h"
 #include "Dom/JsonObject.h"
+#include "Engine/AssetUserData.h"
 #include "Engine/StaticMesh.h"
 #include "JsonObjectConverter.h"
 #include "Materials/MaterialInterface.h"
@@ -7,8 +9,31 @@
 #include "Serialization/JsonSerializer.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
+#include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
+
+class UMeshTestUserData : public UAssetUserData
+{
+    DECLARE_CLASS(UMeshTestUserData, UAssetUserData)
+
+public:
+    int32 Marker = 0;
+};
+
+class UMeshTestUserDataChild : public UMeshTestUserData
+{
+    DECLARE_CLASS(UMeshTestUserDataChild, UMeshTestUserData)
+};
+
+class UMeshTestOtherUserData : public UAssetUserData
+{
+    DECLARE_CLASS(UMeshTestOtherUserData, UAssetUserData)
+};
+
+IMPLEMENT_CLASS(UMeshTestUserData);
+IMPLEMENT_CLASS(UMeshTestUserDataChild);
+IMPLEMENT_CLASS(UMeshTestOtherUserData);
 
 namespace
 {
@@ -83,5 +108,60 @@ TEST(StaticMeshAsset, BodySetupAndMaterialSlotsLoadFromContentProperties)
     Material->RemoveFromRoot();
     Body->RemoveFromRoot();
     CollectGarbage();
+}
+
+TEST(StaticMeshAsset, CarriesAssetUserDataOnePerClassFoundThroughItsInterface)
+{
+    UStaticMesh* Mesh = NewObject<UStaticMesh>(GetTransientPackage());
+    UMeshTestUserData* First = NewObject<UMeshTestUserData>(Mesh);
+    UMeshTestUserData* Second = NewObject<UMeshTestUserData>(Mesh);
+    UMeshTestOtherUserData* Other = NewObject<UMeshTestOtherUserData>(Mesh);
+    Mesh->AddAssetUserData(First);
+    Mesh->AddAssetUserData(Other);
+    Mesh->AddAssetUserData(Second);
+    Mesh->AddAssetUserData(nullptr);
+
+    ASSERT_EQ(Mesh->AssetUserData.Num(), 2) << "a datum of the same class replaces the older one";
+    IInterface_AssetUserData* Carrier = Cast<IInterface_AssetUserData>(static_cast<UObject*>(Mesh));
+    ASSERT_NE(Carrier, nullptr);
+    EXPECT_EQ(Carrier->GetAssetUserDataOfClass(UMeshTestUserData::StaticClass()), Second);
+    EXPECT_EQ(Mesh->GetAssetUserData<UMeshTestOtherUserData>(), Other);
+    EXPECT_EQ(Mesh->GetAssetUserData<UMeshTestUserDataChild>(), nullptr);
+    EXPECT_EQ(Carrier->GetAssetUserDataOfClass(nullptr), nullptr);
+
+    // A subclass answers a query for its parent class.
+    UStaticMesh* ChildMesh = NewObject<UStaticMesh>(GetTransientPackage());
+    UMeshTestUserDataChild* Child = NewObject<UMeshTestUserDataChild>(ChildMesh);
+    ChildMesh->AddAssetUserData(Child);
+    EXPECT_EQ(ChildMesh->GetAssetUserData<UMeshTestUserData>(), Child);
+}
+
+TEST(StaticMeshComponentPrimitiveData, RunTimeAndDefaultDataGrowWithZerosAndIgnoreNegativeIndices)
+{
+    UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(GetTransientPackage());
+    Component->SetCustomPrimitiveDataFloat(2, 5.0f);
+    Component->SetCustomPrimitiveDataVector4(4, FVector4(1.0, 2.0, 3.0, 4.0));
+    Component->SetCustomPrimitiveDataFloat(0, 7.0f);
+    Component->SetCustomPrimitiveDataFloat(-1, 9.0f);
+    Component->SetCustomPrimitiveDataVector4(-2, FVector4(9.0, 9.0, 9.0, 9.0));
+    const TArray<float> Expected = {7.0f, 0.0f, 5.0f, 0.0f, 1.0f, 2.0f, 3.0f, 4.0f};
+    EXPECT_EQ(Component->GetCustomPrimitiveData().Data, Expected);
+    EXPECT_EQ(Component->GetDefaultCustomPrimitiveData().Data.Num(), 0) << "the run-time setters leave the default data alone";
+
+    Component->SetDefaultCustomPrimitiveDataVector4(1, FVector4(1.0, 1.0, 1.0, 1.0));
+    Component->SetDefaultCustomPrimitiveDataFloat(1, 8.0f);
+    const TArray<float> ExpectedDefault = {0.0f, 8.0f, 1.0f, 1.0f, 1.0f};
+    EXPECT_EQ(Component->GetDefaultCustomPrimitiveData().Data, ExpectedDefault);
+    EXPECT_EQ(Component->GetCustomPrimitiveData().Data, Expected);
+}
+
+TEST(BodySetupGeometry, ConvexElementBoxSpansItsPoints)
+{
+    FKConvexElem Convex;
+    Convex.UpdateElemBox();
+    EXPECT_FALSE(Convex.ElemBox.IsValid);
+    Convex.VertexData = {FVector(1.0, -2.0, 0.0), FVector(-1.0, 3.0, 0.5)};
+    Convex.UpdateElemBox();
+    EXPECT_EQ(Convex.ElemBox.GetSize(), FVector(2.0, 5.0, 0.5));
 }
 }

@@ -15,6 +15,18 @@ void ARZ_SpawnBlockingVolume::BeginPlay()
     }
 }
 
+void ARZ_SpawnBlockingVolume::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+    Super::EndPlay(EndPlayReason);
+    // Compared by address: the volume may already be on its way out, and it must not stay listed.
+    UWorld* World = GetWorld();
+    if (!World) return;
+    if (URZ_SpawnBlockingVolumeWorldSubsystem* Registry = World->GetSubsystem<URZ_SpawnBlockingVolumeWorldSubsystem>())
+    {
+        Registry->SpawnBlockingVolumes.RemoveAll([this](const TWeakObjectPtr<ARZ_SpawnBlockingVolume>& Entry) { return Entry.Get(true) == this; });
+    }
+}
+
 void URZ_SpawnBlockingVolumeWorldSubsystem::RegisterSpawnBlockingVolume(ARZ_SpawnBlockingVolume* Volume)
 {
     if (IsValid(Volume)) SpawnBlockingVolumes.Add(Volume);

@@ -1,5 +1,8 @@
 #include "FunctionLibraries/TarnwickAIFunctionLibrary.h"
 
+#include "AI/AITask.h"
+#include "AI/PathFollowingComponent.h"
+#include "AIController.h"
 #include "Engine/CollisionQueryParams.h"
 #include "Engine/HitResult.h"
 #include "Engine/World.h"
@@ -7,9 +10,36 @@
 #include "GameplayTagAssetInterface.h"
 #include "Math/UnrealMathUtility.h"
 #include "Physics/CollisionShape.h"
+#include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include "TarnwickGameLog.h"
+
 #include <cstdlib>
+
+UAITask* UTarnwickAIFunctionLibrary::CreateAITask(UClass* TaskType, AAIController* InController, FName NewInstanceName)
+{
+    if (!IsValid(InController)) return nullptr;
+    UClass* Class = TaskType ? TaskType : UAITask::StaticClass();
+    if (!Class->IsChildOf(UAITask::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract))
+    {
+        UE_LOG(LogTarnwick, Warning, TEXT("CreateAITask: %s is not an AI task class that can be made"), *Class->GetName());
+        return nullptr;
+    }
+    UAITask* Task = NewObject<UAITask>(GetTransientPackage(), Class);
+    Task->SetInstanceName(NewInstanceName);
+    Task->InitAITask(*InController, *InController, EAITaskPriority::High);
+    return Task;
+}
+
+bool UTarnwickAIFunctionLibrary::GetAIPathEndPoint(const AAIController* InController, FVector& OutEndPoint)
+{
+    const UPathFollowingComponent* PathFollowing = IsValid(InController) ? InController->GetPathFollowingComponent() : nullptr;
+    if (!IsValid(PathFollowing) || !PathFollowing->HasValidPath()) return false;
+    const TArray<FNavPathPoint>& Points = PathFollowing->GetPath()->GetPathPoints();
+    OutEndPoint = Points.Num() > 0 ? Points.Last().Location : FAISystem::InvalidLocation;
+    return true;
+}
 
 TArray<AActor*> UTarnwickAIFunctionLibrary::FindActorsWithinRangeByTag(const AActor* InSearchee, const FVector& InOriginLocation, float InRadius,
                                                                        const FGameplayTagContainer& InTagContainer)
@@ -61,6 +91,8 @@ bool UTarnwickAIFunctionLibrary::IsConsideredOpenArea(int32 NumberOfDirections)
 }
 
 IMPLEMENT_CLASS(UTarnwickAIFunctionLibrary)
+    .Function("CreateAITask", &UTarnwickAIFunctionLibrary::CreateAITask, FUNC_BlueprintCallable, {"TaskType", "InController", "NewInstanceName"})
+    .Function("GetAIPathEndPoint", &UTarnwickAIFunctionLibrary::GetAIPathEndPoint, FUNC_BlueprintCallable, {"InController", "OutEndPoint"})
     .Function("FindActorsWithinRangeByTag", &UTarnwickAIFunctionLibrary::FindActorsWithinRangeByTag, FUNC_BlueprintCallable,
               {"InSearchee", "InOriginLocation", "InRadius", "InTagContainer"})
     .Function("GetClosestValueFromMap", &UTarnwickAIFunctionLibrary::GetClosestValueFromMap, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Map", "Target"})

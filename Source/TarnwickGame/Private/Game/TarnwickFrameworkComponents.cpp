@@ -2,6 +2,7 @@
 
 #include "Materials/MaterialInstanceDynamic.h"
 #include "TarnwickGameLog.h"
+#include "Dialogue/RZ_LoreDataAsset.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_GeneratedWorldMapManager)
@@ -12,12 +13,18 @@ IMPLEMENT_CLASS(URZ_GeneratedWorldMapManager)
 IMPLEMENT_CLASS(URZ_GeneratedWorldMapLayer)
     .Property("MapTexture", &ThisClass::MapTexture)
     .Property("GeneratedTextures", &ThisClass::GeneratedTextures);
-IMPLEMENT_CLASS(URZ_LoreComponent);
 IMPLEMENT_STRUCT(FRZ_PCGPartitionSaveVersion)
     .Property("GridX", &FRZ_PCGPartitionSaveVersion::GridX, CPF_SaveGame)
     .Property("GridY", &FRZ_PCGPartitionSaveVersion::GridY, CPF_SaveGame)
     .Property("GridZ", &FRZ_PCGPartitionSaveVersion::GridZ, CPF_SaveGame)
     .Property("SaveVersion", &FRZ_PCGPartitionSaveVersion::SaveVersion, CPF_SaveGame);
+IMPLEMENT_CLASS(URZ_LoreDataAsset).Property("SubCategory", &ThisClass::SubCategory, CPF_Edit | CPF_BlueprintVisible);
+IMPLEMENT_CLASS(URZ_LoreComponent)
+    .Property("LoadedLorePrimaryAssets", &ThisClass::LoadedLorePrimaryAssets)
+    .Property("UnlockedLoreAssets", &ThisClass::UnlockedLoreAssets)
+    .Function("GetUnlockedLoreEntries", &ThisClass::GetUnlockedLoreEntries, FUNC_BlueprintCallable | FUNC_Const, {"Type"})
+    .Function("HasSubCategoryAnyUnlockedLoreAssets", &ThisClass::HasSubCategoryAnyUnlockedLoreAssets,
+              FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, {"CategoryType", "SubCategoryTag"});
 IMPLEMENT_CLASS(URZ_PCGSaveComponent)
     .Property("PartitionSaveVersions", &ThisClass::PartitionSaveVersions, CPF_SaveGame)
         .Replicated();
@@ -97,4 +104,26 @@ bool URZ_PCGSaveComponent::AddPartitionSaveVersion(const FIntVector& Coordinates
     Record.GridZ = Coordinates.Z;
     Record.SaveVersion = SaveVersion;
     return true;
+}
+
+TArray<URZ_LoreDataAsset*> URZ_LoreComponent::GetUnlockedLoreEntries(FPrimaryAssetType Type) const
+{
+    TArray<URZ_LoreDataAsset*> Unlocked;
+    for (URZ_LoreDataAsset* Lore : LoadedLorePrimaryAssets)
+    {
+        if (!IsValid(Lore)) continue;
+        const FPrimaryAssetId Id = Lore->GetPrimaryAssetId();
+        if (Id.PrimaryAssetType == Type && UnlockedLoreAssets.Contains(Id)) Unlocked.Add(Lore);
+    }
+    return Unlocked;
+}
+
+bool URZ_LoreComponent::HasSubCategoryAnyUnlockedLoreAssets(FPrimaryAssetType CategoryType, FGameplayTag SubCategoryTag) const
+{
+    if (!SubCategoryTag.IsValid()) return false;
+    for (const URZ_LoreDataAsset* Lore : GetUnlockedLoreEntries(CategoryType))
+    {
+        if (Lore->SubCategory == SubCategoryTag) return true;
+    }
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "Engine/AssetManager.h"
 #include "Engine/CollisionProfile.h"
 #include "Engine/StreamableManager.h"
+#include "FunctionLibraries/RZ_StaticMeshFunctionLibrary.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -48,28 +49,17 @@ void EnsureMeshSocketProfiles()
 }
 }
 
-namespace RZ_StaticMeshSettings
-{
-void ApplyStaticMeshActorSettings(UStaticMesh* StaticMesh, UStaticMeshComponent* Component, bool bApplyCollisionProfile)
-{
-    if (!IsValid(StaticMesh) || !IsValid(Component))
-    {
-        UE_LOG(LogStaticMeshFunctionLibrary, Warning,
-               TEXT("Invalid Static Mesh or Static Mesh Component in URZ_StaticMeshFunctionLibrary::ApplyStaticMeshActorSettings"));
-    }
-}
-}
 
 void URZ_StaticMeshComponent::BeginPlay()
 {
     Super::BeginPlay();
-    if (UStaticMesh* Mesh = GetStaticMesh()) RZ_StaticMeshSettings::ApplyStaticMeshActorSettings(Mesh, this, true);
+    if (UStaticMesh* Mesh = GetStaticMesh()) URZ_StaticMeshFunctionLibrary::ApplyStaticMeshActorSettings(Mesh, this, true);
 }
 
 bool URZ_StaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
 {
     const bool bChanged = Super::SetStaticMesh(NewMesh);
-    RZ_StaticMeshSettings::ApplyStaticMeshActorSettings(GetStaticMesh(), this, true);
+    URZ_StaticMeshFunctionLibrary::ApplyStaticMeshActorSettings(GetStaticMesh(), this, true);
     return bChanged;
 }
 
@@ -109,7 +99,7 @@ void URZ_StaticMeshSocketComponent::SetMesh(const TSoftObjectPtr<UStaticMesh>& M
     {
         LoadHandle.reset();
         UStaticMeshComponent::SetStaticMesh(Loaded);
-        RZ_StaticMeshSettings::ApplyStaticMeshActorSettings(Loaded, this, false);
+        URZ_StaticMeshFunctionLibrary::ApplyStaticMeshActorSettings(Loaded, this, false);
         return;
     }
     const FSoftObjectPath Path = MeshAsset.ToSoftObjectPath();
@@ -124,6 +114,6 @@ void URZ_StaticMeshSocketComponent::OnMeshLoaded(FSoftObjectPath LoadedPath)
     UStaticMesh* Mesh = Cast<UStaticMesh>(LoadedPath.ResolveObject());
     if (!Mesh) return;
     UStaticMeshComponent::SetStaticMesh(Mesh);
-    RZ_StaticMeshSettings::ApplyStaticMeshActorSettings(Mesh, this, false);
+    URZ_StaticMeshFunctionLibrary::ApplyStaticMeshActorSettings(Mesh, this, false);
     OnCollisionChanged.Broadcast();
 }

@@ -18,6 +18,18 @@ UPrimaryGameLayout* UPrimaryGameLayout::GetPrimaryGameLayoutForPrimaryPlayer(con
     return UIManager ? UIManager->GetRootLayout(GameInstance->GetFirstGamePlayer()) : nullptr;
 }
 
+UPrimaryGameLayout* UPrimaryGameLayout::GetPrimaryGameLayout(const ULocalPlayer* LocalPlayer)
+{
+    UGameInstance* GameInstance = IsValid(LocalPlayer) ? LocalPlayer->GetGameInstance() : nullptr;
+    const UTarnwickGameUIManagerSubsystem* UIManager = GameInstance ? GameInstance->GetSubsystem<UTarnwickGameUIManagerSubsystem>() : nullptr;
+    return UIManager ? UIManager->GetRootLayout(LocalPlayer) : nullptr;
+}
+
+UPrimaryGameLayout* UPrimaryGameLayout::GetPrimaryGameLayout(const APlayerController* PlayerController)
+{
+    return IsValid(PlayerController) ? GetPrimaryGameLayout(PlayerController->GetLocalPlayer()) : nullptr;
+}
+
 void UTarnwickGameUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);

@@ -4,7 +4,7 @@
 #include "GameFramework/Actor.h"
 
 // A volume in which population spawning places nothing. It lists itself with its world's
-// spawn-blocking registry when it begins play.
+// spawn-blocking registry when it begins play and leaves it (every entry) when it ends play.
 class ARZ_SpawnBlockingVolume : public AActor
 {
     DECLARE_CLASS(ARZ_SpawnBlockingVolume, AActor)
@@ -14,4 +14,5 @@ public:
 
 protected:
     void BeginPlay() override;
+    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 };

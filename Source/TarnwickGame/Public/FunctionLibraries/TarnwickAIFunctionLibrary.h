@@ -5,6 +5,8 @@
 #include "UObject/Object.h"
 
 class AActor;
+class AAIController;
+class UAITask;
 
 // Small queries for AI scripts about an agent's surroundings. Stateless; missing inputs give empty
 // results, 0 or false.
@@ -14,6 +16,15 @@ class UTarnwickAIFunctionLibrary : public UObject
 
 public:
     UTarnwickAIFunctionLibrary() = default;
+
+    // A new AI task of TaskType (the base AI task when none is named) in the transient package, named
+    // NewInstanceName and initialised as a high-priority task of InController, which owns it. Null
+    // without a valid controller, or when TaskType is not an AI task class that can be made.
+    static UAITask* CreateAITask(UClass* TaskType, AAIController* InController, FName NewInstanceName);
+    // Whether the controller follows a path: OutEndPoint is then its last point (the invalid location
+    // for a path without points). False, OutEndPoint untouched, without a controller, a path-following
+    // component or a current path.
+    static bool GetAIPathEndPoint(const AAIController* InController, FVector& OutEndPoint);
 
     // The actors overlapping a sphere of InRadius at InOriginLocation (any object type, complex collision,
     // InSearchee ignored) that carry any of the tags of InTagContainer (parents match), each once, in the

@@ -5,6 +5,11 @@
 #include "Game/RZ_PCGPartitionSaveVersion.h"
 #include "RZ_MapManager.h"
 #include "Templates/SubclassOf.h"
+#include "Engine/DataAsset.h"
+#include "GameplayTagContainer.h"
+#include "UObject/ObjectPtr.h"
+
+class URZ_LoreDataAsset;
 
 // The components the game mode and game state carry for systems that fill them in: each holds only
 // the state the game frame itself touches.
@@ -69,6 +74,16 @@ class URZ_LoreComponent : public UActorComponent
 
 public:
     URZ_LoreComponent() = default;
+
+    // The unlocked entries of a category: those of LoadedLorePrimaryAssets whose primary asset type is
+    // Type and whose id is in UnlockedLoreAssets, in the loaded order.
+    TArray<URZ_LoreDataAsset*> GetUnlockedLoreEntries(FPrimaryAssetType Type) const;
+    // Whether an unlocked entry of the category has exactly SubCategoryTag (a parent or child tag does
+    // not count); false for the empty tag.
+    bool HasSubCategoryAnyUnlockedLoreAssets(FPrimaryAssetType CategoryType, FGameplayTag SubCategoryTag) const;
+
+    TArray<TObjectPtr<URZ_LoreDataAsset>> LoadedLorePrimaryAssets;
+    TArray<FPrimaryAssetId> UnlockedLoreAssets;
 
     // Callbacks registered by lore asset, and by registration.
     TMap<FName, TArray<int32>> CallbacksByLoreAsset;

@@ -58,11 +58,3 @@ private:
     TSharedPtr<FStreamableHandle> LoadHandle;
 };
 
-// Applies a static mesh's actor settings to a component. The settings live in the mesh's asset user
-// data, which the engine stand-in does not have yet; until then only the collision profile (the
-// mesh's body setup, also not modelled: none) is the library's to apply, so this checks its inputs
-// and applies nothing else.
-namespace RZ_StaticMeshSettings
-{
-void ApplyStaticMeshActorSettings(UStaticMesh* StaticMesh, UStaticMeshComponent* Component, bool bApplyCollisionProfile);
-}

@@ -5,6 +5,7 @@
 #include "Tickable.h"
 #include "UObject/Object.h"
 
+class APlayerController;
 class ULocalPlayer;
 
 // A local player's root layout of the user interface. There is no widget layer: the layout is a
@@ -18,6 +19,9 @@ public:
 
     // The root layout of the game instance's first local player, or null.
     static UPrimaryGameLayout* GetPrimaryGameLayoutForPrimaryPlayer(const UObject* WorldContextObject);
+    // The root layout of the local player (of the player controller's local player); null without one.
+    static UPrimaryGameLayout* GetPrimaryGameLayout(const ULocalPlayer* LocalPlayer);
+    static UPrimaryGameLayout* GetPrimaryGameLayout(const APlayerController* PlayerController);
 
     bool IsShown() const { return bShown; }
     void SetShown(bool bInShown) { bShown = bInShown; }

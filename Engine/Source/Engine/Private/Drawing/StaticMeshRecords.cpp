@@ -1,6 +1,8 @@
 #include "Components/StaticMeshComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <initializer_list>
+
 IMPLEMENT_CLASS(UStaticMeshComponent)
     .Property("StaticMesh", &ThisClass::StaticMesh, CPF_Edit)
     .Function("SetStaticMesh", &ThisClass::SetStaticMesh, FUNC_BlueprintCallable, {"NewMesh"});
@@ -10,4 +12,38 @@ bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
     if (NewMesh == StaticMesh) return false;
     StaticMesh = NewMesh;
     return true;
+}
+
+namespace
+{
+void SetPrimitiveDataValues(FCustomPrimitiveData& Target, int32 DataIndex, std::initializer_list<float> Values)
+{
+    if (DataIndex < 0) return;
+    const int32 End = DataIndex + static_cast<int32>(Values.size());
+    if (Target.Data.Num() < End) Target.Data.SetNumZeroed(End);
+    int32 Index = DataIndex;
+    for (const float Value : Values) Target.Data[Index++] = Value;
+}
+}
+
+void UStaticMeshComponent::SetCustomPrimitiveDataFloat(int32 DataIndex, float Value)
+{
+    SetPrimitiveDataValues(CustomPrimitiveData, DataIndex, {Value});
+}
+
+void UStaticMeshComponent::SetCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value)
+{
+    SetPrimitiveDataValues(CustomPrimitiveData, DataIndex,
+                           {static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W)});
+}
+
+void UStaticMeshComponent::SetDefaultCustomPrimitiveDataFloat(int32 DataIndex, float Value)
+{
+    SetPrimitiveDataValues(CustomPrimitiveDataInternal, DataIndex, {Value});
+}
+
+void UStaticMeshComponent::SetDefaultCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value)
+{
+    SetPrimitiveDataValues(CustomPrimitiveDataInternal, DataIndex,
+                           {static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W)});
 }

@@ -20,6 +20,15 @@ public:
         PerInstanceSMCustomData.Reset();
     }
     int32 GetInstanceCount() const { return Instances.Num(); }
+    // Instances fade out from the start distance and are gone at the end; 0 culls nothing.
+    void SetCullDistances(int32 StartCullDistance, int32 EndCullDistance)
+    {
+        InstanceStartCullDistance = StartCullDistance;
+        InstanceEndCullDistance = EndCullDistance;
+    }
+
+    int32 InstanceStartCullDistance = 0;
+    int32 InstanceEndCullDistance = 0;
     // False (and OutTransform untouched) for an index that names no instance.
     bool GetInstanceTransform(int32 InstanceIndex, FTransform& OutTransform, bool bWorldSpace = false) const;
 

@@ -2,9 +2,18 @@
 
 #include "Components/PrimitiveComponent.h"
 #include "Engine/StaticMesh.h"
+#include "Math/Vector4.h"
 #include "UObject/ObjectPtr.h"
 
-// A component showing one static mesh. Nothing is drawn: the mesh set is kept for whoever checks it.
+// The per-primitive floats a component hands its materials, by index. Setting an index past the
+// end grows the list with zeros.
+struct FCustomPrimitiveData
+{
+    TArray<float> Data;
+};
+
+// A component showing one static mesh. Nothing is drawn: the mesh set and the rendering settings are
+// kept for whoever checks them.
 class UStaticMeshComponent : public UPrimitiveComponent
 {
     DECLARE_CLASS(UStaticMeshComponent, UPrimitiveComponent)
@@ -16,5 +25,30 @@ public:
     virtual bool SetStaticMesh(UStaticMesh* NewMesh);
     UStaticMesh* GetStaticMesh() const { return StaticMesh; }
 
+    // The run-time custom primitive data (what a playing game changes) and the default data (what
+    // the component is saved with). A negative index changes nothing; a vector takes four indices.
+    void SetCustomPrimitiveDataFloat(int32 DataIndex, float Value);
+    void SetCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value);
+    void SetDefaultCustomPrimitiveDataFloat(int32 DataIndex, float Value);
+    void SetDefaultCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value);
+    const FCustomPrimitiveData& GetCustomPrimitiveData() const { return CustomPrimitiveData; }
+    const FCustomPrimitiveData& GetDefaultCustomPrimitiveData() const { return CustomPrimitiveDataInternal; }
+
+    void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
+    void SetEvaluateWorldPositionOffset(bool bNewValue) { bEvaluateWorldPositionOffset = bNewValue; }
+    void SetCullDistance(float NewCullDistance) { LDMaxDrawDistance = NewCullDistance; }
+
     TObjectPtr<UStaticMesh> StaticMesh;
+    bool CastShadow = true;
+    // The largest distance at which it is drawn; 0 draws it at any distance.
+    float LDMaxDrawDistance = 0.0f;
+    bool bSortTriangles = false;
+    // Beyond this distance the materials' world position offset stops; 0 never stops it.
+    int32 WorldPositionOffsetDisableDistance = 0;
+    bool bEvaluateWorldPositionOffset = true;
+    bool bAffectDistanceFieldLighting = true;
+
+private:
+    FCustomPrimitiveData CustomPrimitiveData;
+    FCustomPrimitiveData CustomPrimitiveDataInternal;
 };

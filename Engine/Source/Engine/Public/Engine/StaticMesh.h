@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/AssetUserData.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 
@@ -17,12 +18,22 @@ struct FStaticMaterial
 };
 
 // A static mesh asset, known by its path (which components that place it name). Of its geometry
-// nothing is kept; its collision (a body setup, none when unset) and its material slots are.
-class UStaticMesh : public UObject
+// nothing is kept; its collision (a body setup, none when unset), its material slots, its
+// distance-field flag and the asset user data a game attaches to it are.
+class UStaticMesh : public UObject, public IInterface_AssetUserData
 {
     DECLARE_CLASS(UStaticMesh, UObject)
 
 public:
+    // Adds the data, replacing one of the same class; null is ignored.
+    void AddAssetUserData(UAssetUserData* InUserData) override;
+    UAssetUserData* GetAssetUserDataOfClass(UClass* InUserDataClass) const override;
+    template <typename T>
+    T* GetAssetUserData() const
+    {
+        return Cast<T>(GetAssetUserDataOfClass(T::StaticClass()));
+    }
+
     UBodySetup* GetBodySetup() const { return BodySetup; }
     const TArray<FStaticMaterial>& GetStaticMaterials() const { return StaticMaterials; }
     // The slot's material; null for a slot the mesh does not have.
@@ -30,4 +41,6 @@ public:
 
     TObjectPtr<UBodySetup> BodySetup;
     TArray<FStaticMaterial> StaticMaterials;
+    TArray<TObjectPtr<UAssetUserData>> AssetUserData;
+    bool bGenerateMeshDistanceField = false;
 };

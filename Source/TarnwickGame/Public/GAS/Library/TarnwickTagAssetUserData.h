@@ -4,6 +4,9 @@
 #include "Engine/AssetUserData.h"
 #include "GameplayTagContainer.h"
 
+class UStaticMesh;
+struct FHitResult;
+
 // Tags attached to an asset or a component: the tags it stands for and those it blocks.
 class UTarnwickTagAssetUserData : public UAssetUserData
 {
@@ -26,4 +29,12 @@ public:
     // The tag data of an object carrying asset user data; an actor's is looked up on its root
     // component. Null for a null object, an actor without a root component, or no tag data.
     static UTarnwickTagAssetUserData* FindTagAssetUserData(const UObject* Object);
+    // The tag data of the static mesh a hit struck (see FindHitStaticMesh); null without one.
+    static UTarnwickTagAssetUserData* GetHitTagUserData(const FHitResult& Hit);
+    // FindTagAssetUserData of the object.
+    static UTarnwickTagAssetUserData* GetTagAssetUserData(const UObject* Object);
 };
+
+// The static mesh a hit struck: that of the hit component when it is a static mesh component, else
+// that of the hit actor's first static mesh component; null when there is none or it shows no mesh.
+UStaticMesh* FindHitStaticMesh(const FHitResult& Hit);

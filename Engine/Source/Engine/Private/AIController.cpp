@@ -1,0 +1,47 @@
+#include "AIController.h"
+
+#include "AI/AITask.h"
+#include "AI/PathFollowingComponent.h"
+#include "GameFramework/Actor.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UGameplayTaskOwnerInterface);
+IMPLEMENT_CLASS(UGameplayTask);
+IMPLEMENT_CLASS(UAITask);
+IMPLEMENT_CLASS(UPathFollowingComponent);
+IMPLEMENT_CLASS(AAIController)
+    .Property("PathFollowingComponent", &ThisClass::PathFollowingComponent)
+    .Implements<UGameplayTaskOwnerInterface, IGameplayTaskOwnerInterface>();
+
+IGameplayTaskOwnerInterface* UGameplayTask::GetTaskOwner() const
+{
+    return Cast<IGameplayTaskOwnerInterface>(TaskOwner.Get());
+}
+
+AActor* UGameplayTask::GetOwnerActor() const
+{
+    const IGameplayTaskOwnerInterface* Owner = GetTaskOwner();
+    return Owner ? Owner->GetGameplayTaskOwner(this) : nullptr;
+}
+
+void UGameplayTask::InitTask(IGameplayTaskOwnerInterface& InTaskOwner, uint8 InPriority)
+{
+    TaskOwner = InTaskOwner._getUObject();
+    Priority = InPriority;
+}
+
+void UAITask::InitAITask(AAIController& AIOwner, IGameplayTaskOwnerInterface& InTaskOwner, uint8 InPriority)
+{
+    OwnerController = &AIOwner;
+    InitTask(InTaskOwner, InPriority);
+}
+
+AAIController::AAIController()
+{
+    PathFollowingComponent = CreateDefaultSubobject<UPathFollowingComponent>(TEXT("PathFollowingComponent"));
+}
+
+AActor* AAIController::GetGameplayTaskOwner(const UGameplayTask* /*Task*/) const
+{
+    return const_cast<AAIController*>(this);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/DeveloperSettings.h"
+#include "Subsystems/GameInstanceSubsystem.h"
+#include "Templates/SharedPointer.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/SoftObjectPtr.h"
+
+struct FStreamableHandle;
+class UTarnwickPathFollower;
+class UTarnwickPurroNavigation;
+
+// Project settings of the game's AI ("Game" configuration file): the classes the grid navigation
+// starts with.
+class UTarnwickAISystem : public UDeveloperSettings
+{
+    DECLARE_CLASS(UTarnwickAISystem, UDeveloperSettings)
+
+public:
+    UTarnwickAISystem() = default;
+
+    TSoftClassPtr<UTarnwickPurroNavigation> PurroNavigation;
+    TSoftClassPtr<UTarnwickPathFollower> DefaultPathFollower;
+};
+
+// The game instance's store of the AI classes the settings name, loaded in the background when the
+// game instance starts. Navigation components whose data names no path follower use PathFollowerClass.
+class UTarnwickAISubsystem : public UGameInstanceSubsystem
+{
+    DECLARE_CLASS(UTarnwickAISubsystem, UGameInstanceSubsystem)
+
+public:
+    UTarnwickAISubsystem() = default;
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+
+    // Takes the settings' DefaultPathFollower, now loaded, when it is a path follower class; none
+    // otherwise.
+    void OnDefaultPathFollowerLoaded();
+
+    TSubclassOf<UTarnwickPurroNavigation> PurroNavigationClass;
+    TSubclassOf<UTarnwickPathFollower> PathFollowerClass;
+
+private:
+    TArray<TSharedPtr<FStreamableHandle>> LoadHandles;
+};

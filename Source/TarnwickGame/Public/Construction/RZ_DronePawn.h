@@ -1,0 +1,28 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Pawn.h"
+#include "UObject/ObjectPtr.h"
+
+class UInputAction;
+class USkeletalMeshComponent;
+
+// The building drone a player flies while constructing. So far: showing or hiding its mesh, which
+// the authority decides and every other machine follows through MeshHiddenInGame.
+class ARZ_DronePawn : public APawn
+{
+    DECLARE_CLASS(ARZ_DronePawn, APawn)
+
+public:
+    ARZ_DronePawn();
+
+    // On the authority only: flips MeshHiddenInGame and hides or shows the mesh (children too).
+    void ToggleShowMesh();
+    void OnRep_bMeshHiddenInGame();
+
+    bool MeshHiddenInGame = false;
+    TObjectPtr<USkeletalMeshComponent> SkeletalMeshComponent;
+    TObjectPtr<UInputAction> ToggleShowMeshAction;
+    // The binding of ToggleShowMeshAction, once player input binds it (0: none).
+    uint32 ToggleShowMeshHandle = 0;
+};

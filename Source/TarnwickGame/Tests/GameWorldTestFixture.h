@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Engine/World.h"
+#include "UObject/GarbageCollection.h"
+
+#include <gtest/gtest.h>
+
+// A bare game world (initialised, not playing) made for each test and destroyed after it.
+class FGameWorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("GameWorldTestMap")));
+        ASSERT_NE(World, nullptr);
+        World->InitWorld();
+    }
+    void TearDown() override
+    {
+        if (World && IsValid(World)) World->DestroyWorld(false);
+        CollectGarbage();
+    }
+
+    UWorld* World = nullptr;
+};
