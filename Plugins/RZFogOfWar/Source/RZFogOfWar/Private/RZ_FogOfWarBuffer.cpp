@@ -95,12 +95,21 @@ bool FRZ_FogOfWarBuffer::Reset(int32 InResolution)
     return true;
 }
 
-bool FRZ_FogOfWarBuffer::SetCell(int32 X, int32 Y, bool bRevealed)
+bool FRZ_FogOfWarBuffer::LocateCell(int32 X, int32 Y, int32& OutChunk, int32& OutBit) const
 {
     if (X < 0 || Y < 0 || X >= Resolution || Y >= Resolution) return false;
     constexpr int32 Side = FRZ_FogOfWarChunk::CellsPerSide;
-    FRZ_FogOfWarChunk& Chunk = Chunks[(Y / Side) * GetChunksPerSide() + (X / Side)];
-    const int32 Bit = (Y % Side) * Side + (X % Side);
+    OutChunk = (Y / Side) * GetChunksPerSide() + (X / Side);
+    OutBit = (Y % Side) * Side + (X % Side);
+    return true;
+}
+
+bool FRZ_FogOfWarBuffer::SetCell(int32 X, int32 Y, bool bRevealed)
+{
+    int32 ChunkIndex = 0;
+    int32 Bit = 0;
+    if (!LocateCell(X, Y, ChunkIndex, Bit)) return false;
+    FRZ_FogOfWarChunk& Chunk = Chunks[ChunkIndex];
     uint8& Byte = Chunk.Bits[Bit / 8];
     const uint8 Mask = static_cast<uint8>(1u << (Bit % 8));
     const uint8 NewByte = bRevealed ? static_cast<uint8>(Byte | Mask) : static_cast<uint8>(Byte & ~Mask);
@@ -113,11 +122,19 @@ bool FRZ_FogOfWarBuffer::SetCell(int32 X, int32 Y, bool bRevealed)
 
 bool FRZ_FogOfWarBuffer::IsCellRevealed(int32 X, int32 Y) const
 {
-    if (X < 0 || Y < 0 || X >= Resolution || Y >= Resolution) return false;
-    constexpr int32 Side = FRZ_FogOfWarChunk::CellsPerSide;
-    const FRZ_FogOfWarChunk& Chunk = Chunks[(Y / Side) * GetChunksPerSide() + (X / Side)];
-    const int32 Bit = (Y % Side) * Side + (X % Side);
-    return (Chunk.Bits[Bit / 8] >> (Bit % 8)) & 1u;
+    int32 ChunkIndex = 0;
+    int32 Bit = 0;
+    return LocateCell(X, Y, ChunkIndex, Bit) && Chunks[ChunkIndex].IsBitSet(Bit);
+}
+
+bool FRZ_FogOfWarBuffer::HasSameCells(const FRZ_FogOfWarBuffer& Other) const
+{
+    if (Resolution != Other.Resolution || Chunks.Num() != Other.Chunks.Num()) return false;
+    for (int32 Index = 0; Index < Chunks.Num(); ++Index)
+    {
+        if (std::memcmp(Chunks[Index].Bits, Other.Chunks[Index].Bits, FRZ_FogOfWarChunk::NumBytes) != 0) return false;
+    }
+    return true;
 }
 
 bool FRZ_FogOfWarBuffer::NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms)

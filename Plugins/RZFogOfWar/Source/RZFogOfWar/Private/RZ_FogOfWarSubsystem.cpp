@@ -343,8 +343,7 @@ bool URZ_FogOfWarSubsystem::SyncTextureCache(const ARZ_FogOfWarSubsystemActor& A
             uint8* Row = TextureCache.Pixels.GetData() + int64(Y) * R;
             for (int32 X = FirstX; X < EndX; ++X)
             {
-                const int32 Bit = (Y - FirstY) * Side + (X - FirstX);
-                Row[X] = ((Chunk.Bits[Bit / 8] >> (Bit % 8)) & 1u) ? 255 : 0;
+                Row[X] = Chunk.IsBitSet((Y - FirstY) * Side + (X - FirstX)) ? 255 : 0;
             }
         }
         TextureCache.ChunkRevisions[Index] = Chunk.Revision;

@@ -18,6 +18,8 @@ struct FRZ_FogOfWarChunk
     int32 Revision = 0;
 
     bool IsAll(uint8 Byte) const;
+    // Bit is (y mod 32) * 32 + (x mod 32).
+    bool IsBitSet(int32 Bit) const { return (Bits[Bit / 8] >> (Bit % 8)) & 1u; }
 };
 
 // What one connection has of the grid: the state a delta write compares with.
@@ -63,11 +65,15 @@ struct FRZ_FogOfWarBuffer
     bool SetCell(int32 X, int32 Y, bool bRevealed);
     // Whether a cell inside the grid is revealed (false outside it).
     bool IsCellRevealed(int32 X, int32 Y) const;
+    // The same resolution and the same bits in every block (revisions and identity aside).
+    bool HasSameCells(const FRZ_FogOfWarBuffer& Other) const;
 
     // Replication: at most MaxChunksPerUpdate changed blocks per update and connection.
     bool NetDeltaSerialize(FNetDeltaSerializeInfo& DeltaParms);
 
 private:
+    // The block and bit of a cell inside the grid; false outside it.
+    bool LocateCell(int32 X, int32 Y, int32& OutChunk, int32& OutBit) const;
     bool WriteDelta(FNetDeltaSerializeInfo& DeltaParms);
     bool ReadDelta(FNetDeltaSerializeInfo& DeltaParms);
 };

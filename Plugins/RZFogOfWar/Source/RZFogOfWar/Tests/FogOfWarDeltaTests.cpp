@@ -46,15 +46,6 @@ bool ReceiveFog(FRZ_FogOfWarBuffer& Client, const FFogSend& Send) { return Recei
 
 const FRZ_FogOfWarDeltaState& AsFogState(const TSharedPtr<INetDeltaBaseState>& State) { return static_cast<const FRZ_FogOfWarDeltaState&>(*State); }
 
-bool SameCells(const FRZ_FogOfWarBuffer& A, const FRZ_FogOfWarBuffer& B)
-{
-    if (A.Resolution != B.Resolution || A.Chunks.Num() != B.Chunks.Num()) return false;
-    for (int32 Index = 0; Index < A.Chunks.Num(); ++Index)
-    {
-        if (std::memcmp(A.Chunks[Index].Bits, B.Chunks[Index].Bits, FRZ_FogOfWarChunk::NumBytes) != 0) return false;
-    }
-    return true;
-}
 
 // Reveals one cell in each of the first Count blocks (a mixed block each).
 void TouchBlocks(FRZ_FogOfWarBuffer& Buffer, int32 Count)
@@ -112,7 +103,7 @@ TEST(FogOfWarDelta, AClientReceivesTheGridAndNothingIsSentUntilItChanges)
     ASSERT_TRUE(ReceiveFog(Client, First));
     EXPECT_EQ(Client.BufferId, Server.BufferId);
     EXPECT_EQ(Client.Resolution, 100);
-    EXPECT_TRUE(SameCells(Client, Server));
+    EXPECT_TRUE(Client.HasSameCells(Server));
     EXPECT_EQ(AsFogState(First.State).Revision, Server.Revision);
 
     const FFogSend Idle = SendFog(Server, First.State);
@@ -156,7 +147,7 @@ TEST(FogOfWarDelta, AHundredChangedBlocksTravelAs32Then32Then32Then4)
         ASSERT_TRUE(ReceiveFog(Client, Send));
         State = Send.State;
     }
-    EXPECT_TRUE(SameCells(Client, Server));
+    EXPECT_TRUE(Client.HasSameCells(Server));
     EXPECT_FALSE(SendFog(Server, State).bWrote);
 }
 
@@ -194,7 +185,7 @@ TEST(FogOfWarDelta, ALateJoinerOfAnUntouchedGridGetsItsSizeAndNoBlocks)
     ASSERT_TRUE(ReceiveFog(Client, Send));
     EXPECT_EQ(Client.Resolution, 2048);
     EXPECT_EQ(Client.Chunks.Num(), 64 * 64);
-    EXPECT_TRUE(SameCells(Client, Server));
+    EXPECT_TRUE(Client.HasSameCells(Server));
 }
 
 TEST(FogOfWarDelta, ANewGridGoesOutFromScratch)
@@ -212,7 +203,7 @@ TEST(FogOfWarDelta, ANewGridGoesOutFromScratch)
     ASSERT_TRUE(ReceiveFog(Client, Second));
     EXPECT_EQ(Client.BufferId, Server.BufferId);
     EXPECT_EQ(Client.Chunks.Num(), 9);
-    EXPECT_TRUE(SameCells(Client, Server));
+    EXPECT_TRUE(Client.HasSameCells(Server));
     EXPECT_EQ(AsFogState(Second.State).ChunkRevisions.Num(), 9);
 }
 
@@ -257,7 +248,7 @@ TEST(FogOfWarDelta, ABadUpdateFailsTheReaderAndLeavesTheGridAsItWas)
         EXPECT_TRUE(bFailed) << Row.What;
         EXPECT_EQ(Client.BufferId, Before.BufferId) << Row.What;
         EXPECT_EQ(Client.Revision, Before.Revision) << Row.What;
-        EXPECT_TRUE(SameCells(Client, Before)) << Row.What;
+        EXPECT_TRUE(Client.HasSameCells(Before)) << Row.What;
     }
     // The same shapes, well formed, are taken.
     int64 Bits = 0;

@@ -16,15 +16,6 @@ URZ_FogOfWarSubsystem* FogOf(UWorld* World)
     return UWorld::GetSubsystem<URZ_FogOfWarSubsystem>(World);
 }
 
-bool SameFogCells(const FRZ_FogOfWarBuffer& A, const FRZ_FogOfWarBuffer& B)
-{
-    if (A.Resolution != B.Resolution || A.Chunks.Num() != B.Chunks.Num()) return false;
-    for (int32 Index = 0; Index < A.Chunks.Num(); ++Index)
-    {
-        if (std::memcmp(A.Chunks[Index].Bits, B.Chunks[Index].Bits, FRZ_FogOfWarChunk::NumBytes) != 0) return false;
-    }
-    return true;
-}
 }
 
 TEST(RZFogOfWarNet, ClientsReceiveTheGridAndShowItInTheirMask)
@@ -47,7 +38,7 @@ TEST(RZFogOfWarNet, ClientsReceiveTheGridAndShowItInTheirMask)
     ServerFog->ModifyFogOfWar({0, 64 * 64 - 1, 40 * 64 + 7}, 255);
 
     ARZ_FogOfWarSubsystemActor* ClientActor = ClientFog->GetFogOfWarActor();
-    ASSERT_TRUE(Session.TickUntil([&] { return SameFogCells(ClientActor->Buffer, ServerActor->Buffer); }, 120));
+    ASSERT_TRUE(Session.TickUntil([&] { return ClientActor->Buffer.HasSameCells(ServerActor->Buffer); }, 120));
     EXPECT_EQ(ClientActor->MapSize, 6400);
     EXPECT_TRUE(ClientFog->IsWorldPositionRevealed(FVector(-3200.0, -3200.0, 0.0)));
     UTexture2D* Mask = ClientFog->GetFogOfWarTexture();
@@ -78,7 +69,7 @@ TEST(RZFogOfWarNet, ABacklogReachesALateJoinerOverSeveralUpdates)
     URZ_FogOfWarSubsystem* ClientFog = FogOf(Session.Client(Client));
     ARZ_FogOfWarSubsystemActor* ServerActor = ServerFog->GetFogOfWarActor();
     ASSERT_TRUE(Session.TickUntil(
-        [&] { return ClientFog->GetFogOfWarActor() && SameFogCells(ClientFog->GetFogOfWarActor()->Buffer, ServerActor->Buffer); }, 300));
+        [&] { return ClientFog->GetFogOfWarActor() && ClientFog->GetFogOfWarActor()->Buffer.HasSameCells(ServerActor->Buffer); }, 300));
     EXPECT_EQ(ClientFog->GetFogOfWarActor()->Buffer.BufferId, ServerActor->Buffer.BufferId);
     // The client made its mask from the replicated size alone.
     ASSERT_NE(ClientFog->GetFogOfWarTexture(), nullptr);
