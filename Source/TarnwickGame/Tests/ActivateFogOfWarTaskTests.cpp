@@ -1,3 +1,4 @@
+#include "Engine/AssetManager.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
@@ -190,6 +191,8 @@ TEST(ActivateFogOfWarTaskEarly, StartedBeforeTheGameStateItWaitsForItAndInitiali
     ASSERT_NE(State, nullptr);
     State->MapManager->MapWorldSize = 6400.0f;
     State->MapManager->Resolution = 32.0f;
+    World->SetGameStateActor(nullptr);
+    EXPECT_EQ(Run.Finished, 0);
     World->SetGameState(State);
     EXPECT_EQ(Run.Finished, 1);
     // A client makes its mask at the size it was asked for until the server's grid arrives.
@@ -216,4 +219,16 @@ TEST(ActivateFogOfWarTaskEarly, AWorldWithoutTheFogFinishesAtOnce)
     EXPECT_FALSE(World->GameStateSetEvent.IsBound());
     World->DestroyWorld(false);
     CollectGarbage();
+}
+
+TEST(ActivateFogOfWarTaskContent, TheContentTaskIsTheFogTaskWithItsRadius)
+{
+    const bool bInstalled = !UAssetManager::IsInitialized();
+    UAssetManager::InstallAssetManager();
+    const URZ_ActivateFogOfWar_Task* Task =
+        LoadObject<URZ_ActivateFogOfWar_Task>(nullptr, TEXT("/Game/Tasks/WorldCreation/ActivateFogOfWar.ActivateFogOfWar"));
+    ASSERT_NE(Task, nullptr);
+    EXPECT_EQ(Task->ExploreRadius, 15000);
+    EXPECT_TRUE(Task->IsInUse);
+    if (bInstalled) UAssetManager::UninstallAssetManager();
 }

@@ -71,6 +71,8 @@ void URZ_ActivateFogOfWar_Task::OnStartTask()
 
 void URZ_ActivateFogOfWar_Task::OnGameStateSet(AGameStateBase* GameState)
 {
+    // A game state cleared is none yet: keep waiting.
+    if (!IsValid(GameState)) return;
     // Once: a later change of game state must not initialize again.
     if (UWorld* World = GetWorld()) World->GameStateSetEvent.Remove(GameStateSetHandle);
     GameStateSetHandle.Reset();
