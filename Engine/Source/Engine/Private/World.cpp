@@ -396,11 +396,13 @@ AGameStateBase* UWorld::GetGameState() const
 void UWorld::SetGameState(AGameStateBase* NewGameState)
 {
     GameState = NewGameState;
+    GameStateSetEvent.Broadcast(NewGameState);
 }
 
 void UWorld::SetGameStateActor(AActor* NewGameState)
 {
     GameState = NewGameState;
+    GameStateSetEvent.Broadcast(GetGameState());
 }
 
 bool UWorld::SetGameMode(const FURL& InURL)

@@ -313,8 +313,11 @@ public:
     {
         return Cast<T>(GetGameStateObject());
     }
+    // Sets the game state and tells GameStateSetEvent (also when it is set to the same one again).
     void SetGameState(AGameStateBase* NewGameState);
     void SetGameStateActor(AActor* NewGameState);
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnGameStateSetEvent, AGameStateBase* /*GameState*/);
+    FOnGameStateSetEvent GameStateSetEvent;
     UObject* GetAuthGameModeObject() const;
     UObject* GetGameStateObject() const;
     // Spawns the authority game mode (servers and standalone games only): the class from the world
