@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace NavGridPathPlanner
@@ -18,7 +19,7 @@ namespace
 {
 struct FTileHeapEntry
 {
-    FTileNodeKey Key;
+    int32 Node = 0;
     float F = 0.0f;
 };
 
@@ -27,6 +28,183 @@ bool TileHeapAbove(const FTileHeapEntry& A, const FTileHeapEntry& B)
 {
     return A.F > B.F;
 }
+
+// The working storage of tile searches, kept per thread and reused: nodes in a plain array, an open
+// addressing index from (tile, part slot) to node, the heap, and the part slots with the path tiles
+// each part had when the search began. Index cells carry the stamp of the search that wrote them, so
+// a new search starts with an empty index without clearing it.
+class FTileSearchScratch
+{
+public:
+    std::vector<FTileSearchNode> Nodes;
+    std::vector<FTileHeapEntry> Heap;
+    std::vector<const PurroGridTilePart*> SlotParts;
+    std::vector<TSharedPtr<const FPathTileMap>> SlotTiles;
+    // The slots of the chain's parts in chain order (a part listed twice keeps its first slot).
+    std::vector<int32> ChainSlots;
+    bool bInUse = false;
+
+    void Begin(int32 ExpectedNodes)
+    {
+        Nodes.clear();
+        Heap.clear();
+        SlotParts.clear();
+        SlotTiles.clear();
+        ChainSlots.clear();
+        if (ExpectedNodes > 0)
+        {
+            Nodes.reserve(static_cast<size_t>(ExpectedNodes));
+            Heap.reserve(static_cast<size_t>(ExpectedNodes));
+            Grow(static_cast<size_t>(ExpectedNodes) * 2);
+        }
+        if (Cells.empty())
+        {
+            Grow(1024);
+        }
+        if (++Stamp == 0)
+        {
+            std::fill(Cells.begin(), Cells.end(), FCell{});
+            Stamp = 1;
+        }
+    }
+
+    // Drops the parts' snapshots once the search is done.
+    void End()
+    {
+        SlotTiles.clear();
+        SlotParts.clear();
+    }
+
+    int32 SlotOf(const PurroGridTilePart* Part)
+    {
+        for (size_t I = 0; I < SlotParts.size(); ++I)
+        {
+            if (SlotParts[I] == Part)
+            {
+                return static_cast<int32>(I);
+            }
+        }
+        SlotParts.push_back(Part);
+        SlotTiles.push_back(Part->GetPathTiles());
+        return static_cast<int32>(SlotParts.size() - 1);
+    }
+
+    // The node of (Tile, Slot), or -1.
+    int32 Find(const FTarnwickTile& Tile, int32 Slot) const
+    {
+        for (size_t I = HashOf(Tile, Slot) & Mask;; I = (I + 1) & Mask)
+        {
+            const FCell& Cell = Cells[I];
+            if (Cell.Stamp != Stamp)
+            {
+                return -1;
+            }
+            const FTileSearchNode& Node = Nodes[static_cast<size_t>(Cell.Node)];
+            if (Node.Tile == Tile && Node.Part == Slot)
+            {
+                return Cell.Node;
+            }
+        }
+    }
+
+    // Appends a node for a pair that has none yet.
+    int32 Add(const FTileSearchNode& Node)
+    {
+        if ((Nodes.size() + 1) * 2 > Cells.size())
+        {
+            Grow(Cells.size() * 2);
+        }
+        const int32 Index = static_cast<int32>(Nodes.size());
+        Nodes.push_back(Node);
+        Insert(Index);
+        return Index;
+    }
+
+private:
+    struct FCell
+    {
+        int32 Node = 0;
+        uint32 Stamp = 0;
+    };
+    std::vector<FCell> Cells;
+    size_t Mask = 0;
+    uint32 Stamp = 0;
+
+    static size_t HashOf(const FTarnwickTile& Tile, int32 Slot)
+    {
+        uint64 H = static_cast<uint32>(Tile.X) * 0x9E3779B97F4A7C15ull;
+        H ^= (static_cast<uint64>(static_cast<uint32>(Tile.Y)) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        H ^= (static_cast<uint64>(static_cast<uint32>(Tile.Z)) + static_cast<uint64>(Slot) * 0x165667B19E3779F9ull) * 0xD6E8FEB86659FD93ull;
+        return static_cast<size_t>(H ^ (H >> 29));
+    }
+
+    void Insert(int32 Index)
+    {
+        const FTileSearchNode& Node = Nodes[static_cast<size_t>(Index)];
+        size_t I = HashOf(Node.Tile, Node.Part) & Mask;
+        while (Cells[I].Stamp == Stamp)
+        {
+            I = (I + 1) & Mask;
+        }
+        Cells[I] = FCell{Index, Stamp};
+    }
+
+    void Grow(size_t AtLeast)
+    {
+        size_t Size = Cells.empty() ? 1024 : Cells.size();
+        while (Size < AtLeast)
+        {
+            Size *= 2;
+        }
+        if (Size == Cells.size())
+        {
+            return;
+        }
+        Cells.assign(Size, FCell{});
+        Mask = Size - 1;
+        if (Stamp == 0)
+        {
+            Stamp = 1;
+        }
+        for (size_t I = 0; I < Nodes.size(); ++I)
+        {
+            Insert(static_cast<int32>(I));
+        }
+    }
+};
+
+// The calling thread's scratch, or a fresh one when a search runs inside another on the same thread
+// (a sweep that plans).
+class FTileSearchScratchLease
+{
+public:
+    FTileSearchScratchLease()
+    {
+        static thread_local FTileSearchScratch Shared;
+        if (Shared.bInUse)
+        {
+            Own = std::make_unique<FTileSearchScratch>();
+            Scratch = Own.get();
+        }
+        else
+        {
+            Scratch = &Shared;
+        }
+        Scratch->bInUse = true;
+    }
+    ~FTileSearchScratchLease()
+    {
+        Scratch->End();
+        Scratch->bInUse = false;
+    }
+    FTileSearchScratchLease(const FTileSearchScratchLease&) = delete;
+    FTileSearchScratchLease& operator=(const FTileSearchScratchLease&) = delete;
+    FTileSearchScratch& operator*() const { return *Scratch; }
+
+private:
+    std::unique_ptr<FTileSearchScratch> Own;
+    FTileSearchScratch* Scratch = nullptr;
+};
 
 FVector TileSearchCentre(const FTarnwickTile& Tile, int32 TileSize)
 {
@@ -95,55 +273,53 @@ int32 CalculateHeuristic(const FVector& Point, const FVector& Target, double Hei
     return static_cast<int32>(std::floor(Estimate + 0.5));
 }
 
-void RetraceTilePath(FRZ_TilePathResult& Result, const FTileNodeMap& Nodes, const FTileNodeKey& StartKey, const FTileNode& End,
+void RetraceTilePath(FRZ_TilePathResult& Result, TArrayView<const FTileSearchNode> Nodes, int32 StartIndex, int32 EndIndex,
                      float PathDirectionDegreeSensitivity)
 {
     const float Threshold = std::cos(PathDirectionDegreeSensitivity * 0.017453292f);
     const bool bKeepAll = PathDirectionDegreeSensitivity <= 0.0f;
-    TArray<FTilePathPoint> Reversed;
+    TArray<FTilePathPoint>& Points = Result.TilePath.Points;
+    Points.Reset();
+    const auto IsNode = [&Nodes](int32 Index) { return Index >= 0 && Index < Nodes.Num(); };
     FVector LastKeptDirection = FVector::ZeroVector;
-    const FTileNode* Node = &End;
+    int32 Index = IsNode(EndIndex) ? EndIndex : -1;
     bool bFirst = true;
-    // Each node is visited once: parents always point at nodes closed earlier.
-    for (int32 Steps = 0; Node && !(Node->Key == StartKey) && Steps <= Nodes.Num(); ++Steps)
+    // Each node is visited once: parents always point at nodes closed earlier. Points are gathered end
+    // first and turned round at the end.
+    for (int32 Steps = 0; Index >= 0 && Index != StartIndex && Steps <= Nodes.Num(); ++Steps)
     {
-        const FTileNode* Parent = Node->Parent.IsSet() ? Nodes.Find(*Node->Parent) : nullptr;
-        const FVector Direction = Parent ? RetraceDirection(Node->Location, Parent->Location) : FVector::ZeroVector;
+        const FTileSearchNode& Node = Nodes[Index];
+        const int32 ParentIndex = IsNode(Node.Parent) ? Node.Parent : -1;
+        const FVector Direction = ParentIndex >= 0 ? RetraceDirection(Node.Location, Nodes[ParentIndex].Location) : FVector::ZeroVector;
         const float Dot = static_cast<float>(Direction | LastKeptDirection);
         if (bFirst || bKeepAll || Dot < Threshold)
         {
-            Reversed.Add(FTilePathPoint{Node->Key.Tile, Node->Location});
+            Points.Add(FTilePathPoint{Node.Tile, Node.Location});
             LastKeptDirection = Direction;
         }
         bFirst = false;
-        Node = Parent;
+        Index = ParentIndex;
     }
-    if (const FTileNode* Start = Nodes.Find(StartKey))
+    if (IsNode(StartIndex))
     {
-        Reversed.Add(FTilePathPoint{Start->Key.Tile, Start->Location});
+        Points.Add(FTilePathPoint{Nodes[StartIndex].Tile, Nodes[StartIndex].Location});
     }
-    TArray<FTilePathPoint>& Points = Result.TilePath.Points;
-    Points.Reset();
-    for (int32 I = Reversed.Num() - 1; I >= 0; --I)
+    for (int32 L = 0, R = Points.Num() - 1; L < R; ++L, --R)
     {
-        Points.Add(Reversed[I]);
+        Swap(Points[L], Points[R]);
     }
 }
 
 void FunnelTrace(FRZ_TilePathResult& Result, const FFunnelSweep& Sweep)
 {
-    TArray<FVector> Points;
-    for (const FTilePathPoint& P : Result.TilePath.Points)
-    {
-        Points.Add(P.Location);
-    }
+    TArray<FTilePathPoint>& Points = Result.TilePath.Points;
     // A pass stops at the first clear sweep and removes the middle point. Sweeps before I - 1 joined
     // points the removal did not touch and hit before, so the next pass starts at I - 1: the outcome of
     // restarting from the first point, without repeating its sweeps.
     int32 I = 0;
     while (I + 2 < Points.Num())
     {
-        if (!Sweep || !Sweep(Points[I], Points[I + 2]))
+        if (!Sweep || !Sweep(Points[I].Location, Points[I + 2].Location))
         {
             Points.RemoveAt(I + 1);
             I = FMath::Max(0, I - 1);
@@ -153,10 +329,9 @@ void FunnelTrace(FRZ_TilePathResult& Result, const FFunnelSweep& Sweep)
             ++I;
         }
     }
-    Result.TilePath.Points.Reset();
-    for (const FVector& P : Points)
+    for (FTilePathPoint& P : Points)
     {
-        Result.TilePath.Append(UTileFunctionLibrary::GetTileByWorld(P, Result.TilePath.TileSize), P);
+        P.Tile = UTileFunctionLibrary::GetTileByWorld(P.Location, Result.TilePath.TileSize);
     }
 }
 
@@ -173,67 +348,64 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     const FVector TargetCentre = TileSearchCentre(TargetTile, TileSize);
     const double HeightSpan = std::abs(TargetCentre.Z - StartCentre.Z);
 
-    FTileNodeMap Nodes;
-    TSet<FTileNodeKey> Closed;
-    std::vector<FTileHeapEntry> Heap;
+    const FTileSearchScratchLease Lease;
+    FTileSearchScratch& S = *Lease;
+    int32 Expected = 0;
     if (Config.bPreallocateEstimations)
     {
-        int32 Total = 0;
         for (const FPartRef& Part : Chain.GridTileParts)
         {
-            Total += Part ? Part->GetPathTiles()->Num() : 0;
+            Expected += Part ? Part->GetPathTiles()->Num() : 0;
         }
-        Nodes.Reserve(Total);
-        Closed.Reserve(Total);
-        Heap.reserve(static_cast<size_t>(Total));
+    }
+    S.Begin(Expected);
+    for (const FPartRef& Part : Chain.GridTileParts)
+    {
+        if (Part)
+        {
+            S.ChainSlots.push_back(S.SlotOf(Part.get()));
+        }
     }
 
-    FPartRef CurrentPart = StartPart;
-    TSharedPtr<const FPathTileMap> CurrentTiles = CurrentPart->GetPathTiles();
+    int32 CurrentSlot = S.SlotOf(StartPart.get());
+    const FPathTileMap* CurrentTiles = S.SlotTiles[static_cast<size_t>(CurrentSlot)].get();
     FVector StartLocation = StartCentre;
     if (const FTarnwickPathTileData* Data = CurrentTiles->Find(StartTile); Data && !Data->ImpactPointLocations.IsEmpty())
     {
         StartLocation = Data->ImpactPointLocations[0];
     }
-    const FTileNodeKey StartKey{StartTile, StartPart.get()};
-    {
-        FTileNode Start;
-        Start.Key = StartKey;
-        Start.Part = StartPart;
-        Start.G = 0.0f;
-        Start.H = static_cast<float>(CalculateHeuristic(StartLocation, TargetCentre, HeightSpan, Config));
-        Start.Location = StartLocation;
-        Heap.push_back(FTileHeapEntry{StartKey, Start.H});
-        Nodes.Add(StartKey, MoveTemp(Start));
-    }
-    float BestEstimate = Nodes.FindChecked(StartKey).H;
-    TOptional<FTileNodeKey> EndKey;
+    FTileSearchNode Start;
+    Start.Tile = StartTile;
+    Start.Part = CurrentSlot;
+    Start.G = 0.0f;
+    Start.H = static_cast<float>(CalculateHeuristic(StartLocation, TargetCentre, HeightSpan, Config));
+    Start.Location = StartLocation;
+    const int32 StartIndex = S.Add(Start);
+    S.Heap.push_back(FTileHeapEntry{StartIndex, Start.H});
+    float BestEstimate = Start.H;
+    int32 EndIndex = -1;
     const float Greediness = Settings.TilePathfindingGreediness;
 
-    while (!Heap.empty())
+    while (!S.Heap.empty())
     {
-        std::pop_heap(Heap.begin(), Heap.end(), TileHeapAbove);
-        const FTileHeapEntry Entry = Heap.back();
-        Heap.pop_back();
-        const FTarnwickTile Tile = Entry.Key.Tile;
+        std::pop_heap(S.Heap.begin(), S.Heap.end(), TileHeapAbove);
+        const int32 PoppedIndex = S.Heap.back().Node;
+        S.Heap.pop_back();
+        const FTarnwickTile Tile = S.Nodes[static_cast<size_t>(PoppedIndex)].Tile;
 
         const FTarnwickPathTileData* Data = CurrentTiles->Find(Tile);
         if (!Data || Data->IsBorderTile)
         {
             const bool bCurrentLacks = Data == nullptr;
             const FPurroNavTimerScope Timer(TEXT("ReEvaluatePathTileMapPointer"));
-            for (const FPartRef& Part : Chain.GridTileParts)
+            for (const int32 Slot : S.ChainSlots)
             {
-                if (!Part)
-                {
-                    continue;
-                }
-                TSharedPtr<const FPathTileMap> Tiles = Part->GetPathTiles();
+                const FPathTileMap* Tiles = S.SlotTiles[static_cast<size_t>(Slot)].get();
                 const FTarnwickPathTileData* Candidate = Tiles->Find(Tile);
                 if (Candidate && (!Candidate->IsBorderTile || bCurrentLacks))
                 {
-                    CurrentPart = Part;
-                    CurrentTiles = MoveTemp(Tiles);
+                    CurrentSlot = Slot;
+                    CurrentTiles = Tiles;
                     Data = Candidate;
                     break;
                 }
@@ -243,71 +415,73 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
         {
             continue;
         }
-        if (Closed.Contains(Entry.Key))
+        FTileSearchNode& Popped = S.Nodes[static_cast<size_t>(PoppedIndex)];
+        if (Popped.bClosed)
         {
             continue;
         }
-        Closed.Add(Entry.Key);
-        const FTileNode Popped = Nodes.FindChecked(Entry.Key);
+        Popped.bClosed = true;
         if (Tile == TargetTile)
         {
-            EndKey = Entry.Key;
+            EndIndex = PoppedIndex;
             break;
         }
         if (Popped.H < BestEstimate && !(Tile == StartTile))
         {
             BestEstimate = Popped.H;
-            EndKey = Entry.Key;
+            EndIndex = PoppedIndex;
         }
+        const float PoppedG = Popped.G;
         for (const auto& [NeighborTile, Links] : Data->WalkLinks)
         {
-            const FTileNodeKey NeighborKey{NeighborTile, CurrentPart.get()};
-            if (Closed.Contains(NeighborKey))
+            int32 NeighborIndex = S.Find(NeighborTile, CurrentSlot);
+            if (NeighborIndex >= 0 && S.Nodes[static_cast<size_t>(NeighborIndex)].bClosed)
             {
                 continue;
             }
             const float H = static_cast<float>(CalculateHeuristic(TileSearchCentre(NeighborTile, TileSize), TargetCentre, HeightSpan, Config));
-            FTileNode* Neighbor = Nodes.Find(NeighborKey);
-            if (!Neighbor)
+            if (NeighborIndex < 0)
             {
-                FTileNode Fresh;
-                Fresh.Key = NeighborKey;
-                Fresh.Part = CurrentPart;
+                FTileSearchNode Fresh;
+                Fresh.Tile = NeighborTile;
+                Fresh.Part = CurrentSlot;
                 Fresh.H = H;
-                Neighbor = &Nodes.Add(NeighborKey, MoveTemp(Fresh));
+                NeighborIndex = S.Add(Fresh);
             }
+            FTileSearchNode& Neighbor = S.Nodes[static_cast<size_t>(NeighborIndex)];
             for (const FTarnwickWalkLink& Link : Links)
             {
-                const float Step = Popped.G + Link.Cost + Link.Distance / static_cast<float>(TileSize);
-                const float G = Step * (1.0f - Greediness) + Popped.G * Greediness;
-                if (G < Neighbor->G)
+                const float Step = PoppedG + Link.Cost + Link.Distance / static_cast<float>(TileSize);
+                const float G = Step * (1.0f - Greediness) + PoppedG * Greediness;
+                if (G < Neighbor.G)
                 {
-                    Neighbor->G = G;
-                    Neighbor->H = H;
-                    Neighbor->Parent = Entry.Key;
-                    Neighbor->Location = Link.To;
-                    Heap.push_back(FTileHeapEntry{NeighborKey, G + H});
-                    std::push_heap(Heap.begin(), Heap.end(), TileHeapAbove);
+                    Neighbor.G = G;
+                    Neighbor.H = H;
+                    Neighbor.Parent = PoppedIndex;
+                    Neighbor.Location = Link.To;
+                    S.Heap.push_back(FTileHeapEntry{NeighborIndex, G + H});
+                    std::push_heap(S.Heap.begin(), S.Heap.end(), TileHeapAbove);
                 }
             }
         }
     }
 
-    if (!EndKey.IsSet())
+    if (EndIndex < 0)
     {
         return;
     }
-    const FTileNode& End = Nodes.FindChecked(*EndKey);
+    const FTileSearchNode& End = S.Nodes[static_cast<size_t>(EndIndex)];
     Result.StartTile = StartTile;
-    Result.ReachedTile = End.Key.Tile;
+    Result.ReachedTile = End.Tile;
     Result.TargetTile = TargetTile;
     Result.TilePath.Points.Reset();
     Result.TilePath.TileSize = TileSize;
     Result.TilePath.TargetTile = TargetTile;
     {
         const FPurroNavTimerScope Timer(TEXT("FindPath::Path Reconstruction"));
-        RetraceTilePath(Result, Nodes, StartKey, End, Config.PathDirectionDegreeSensitivity);
-        Result.IsCompletePath = End.Key.Tile == TargetTile;
+        RetraceTilePath(Result, TArrayView<const FTileSearchNode>(S.Nodes.data(), static_cast<int32>(S.Nodes.size())), StartIndex, EndIndex,
+                        Config.PathDirectionDegreeSensitivity);
+        Result.IsCompletePath = End.Tile == TargetTile;
         Result.TilePath.bIsCompletePath = Result.IsCompletePath;
     }
     if (Settings.UseFunnelSmoothing)
