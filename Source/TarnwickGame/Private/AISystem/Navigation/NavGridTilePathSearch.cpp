@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace NavGridPathPlanner
@@ -29,6 +30,144 @@ bool TileHeapAbove(const FTileHeapEntry& A, const FTileHeapEntry& B)
     return A.F > B.F;
 }
 
+size_t TileSearchHash(const FTarnwickTile& Tile, uint64 Salt)
+{
+    uint64 H = static_cast<uint32>(Tile.X) * 0x9E3779B97F4A7C15ull;
+    H ^= (static_cast<uint64>(static_cast<uint32>(Tile.Y)) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    H ^= (static_cast<uint64>(static_cast<uint32>(Tile.Z)) + Salt * 0x165667B19E3779F9ull) * 0xD6E8FEB86659FD93ull;
+    return static_cast<size_t>(H ^ (H >> 29));
+}
+
+// What the tile search reads of one path-tile snapshot, in plain arrays: per tile its border flag and
+// its walk-link neighbours (in the map's order), per neighbour its links (in list order). The costs
+// the search reads on every expansion sit apart from the points it only needs for the path it keeps.
+// Snapshots never change, so one copy serves every search over the same snapshot.
+class FTileSearchGraph
+{
+public:
+    struct FNeighbor
+    {
+        FTarnwickTile Tile;
+        // The neighbour's links are [LinkBegin, the next neighbour's LinkBegin).
+        int32 LinkBegin = 0;
+    };
+    struct FLinkCost
+    {
+        float Cost = 0.0f;
+        float Distance = 0.0f;
+    };
+
+    explicit FTileSearchGraph(const FPathTileMap& Map)
+    {
+        const size_t Count = static_cast<size_t>(Map.Num());
+        Tiles.reserve(Count);
+        Border.reserve(Count);
+        NeighborBegin.reserve(Count + 1);
+        for (const auto& [Tile, Data] : Map)
+        {
+            Tiles.push_back(Tile);
+            Border.push_back(Data.IsBorderTile ? 1 : 0);
+            NeighborBegin.push_back(static_cast<int32>(Neighbors.size()));
+            for (const auto& [NeighborTile, Links] : Data.WalkLinks)
+            {
+                Neighbors.push_back(FNeighbor{NeighborTile, static_cast<int32>(LinkCosts.size())});
+                for (const FTarnwickWalkLink& Link : Links)
+                {
+                    LinkCosts.push_back(FLinkCost{Link.Cost, Link.Distance});
+                    LinkPoints.push_back(Link.To);
+                }
+            }
+        }
+        NeighborBegin.push_back(static_cast<int32>(Neighbors.size()));
+        Neighbors.push_back(FNeighbor{FTarnwickTile(), static_cast<int32>(LinkCosts.size())});
+        size_t Size = 16;
+        while (Size < Count * 2)
+        {
+            Size *= 2;
+        }
+        Index.assign(Size, -1);
+        Mask = Size - 1;
+        for (size_t I = 0; I < Count; ++I)
+        {
+            size_t Cell = TileSearchHash(Tiles[I], 0) & Mask;
+            while (Index[Cell] >= 0)
+            {
+                Cell = (Cell + 1) & Mask;
+            }
+            Index[Cell] = static_cast<int32>(I);
+        }
+    }
+
+    // The tile's index, or -1 when the snapshot does not have it.
+    int32 Find(const FTarnwickTile& Tile) const
+    {
+        for (size_t Cell = TileSearchHash(Tile, 0) & Mask;; Cell = (Cell + 1) & Mask)
+        {
+            const int32 I = Index[Cell];
+            if (I < 0 || Tiles[static_cast<size_t>(I)] == Tile)
+            {
+                return I;
+            }
+        }
+    }
+    bool IsBorder(int32 I) const { return Border[static_cast<size_t>(I)] != 0; }
+    // The tile's neighbours are [NeighborsBegin(I), NeighborsEnd(I)); the one after the last of them
+    // still tells where the last one's links end.
+    const FNeighbor* NeighborsBegin(int32 I) const { return Neighbors.data() + NeighborBegin[static_cast<size_t>(I)]; }
+    const FNeighbor* NeighborsEnd(int32 I) const { return Neighbors.data() + NeighborBegin[static_cast<size_t>(I) + 1]; }
+    const FLinkCost* Costs() const { return LinkCosts.data(); }
+    const FVector& LinkPoint(int32 Link) const { return LinkPoints[static_cast<size_t>(Link)]; }
+
+private:
+    std::vector<FTarnwickTile> Tiles;
+    std::vector<uint8> Border;
+    std::vector<int32> NeighborBegin;
+    std::vector<FNeighbor> Neighbors;
+    std::vector<FLinkCost> LinkCosts;
+    std::vector<FVector> LinkPoints;
+    std::vector<int32> Index;
+    size_t Mask = 0;
+};
+
+// The graphs of the snapshots this thread searched, keyed by the snapshot. An entry lives while its
+// snapshot does: the weak reference tells a snapshot that is gone (and one whose address was reused)
+// apart, and gone entries are dropped whenever the cache has doubled since the last sweep.
+class FTileSearchGraphCache
+{
+public:
+    TSharedPtr<const FTileSearchGraph> Get(const TSharedPtr<const FPathTileMap>& Snapshot)
+    {
+        if (const auto It = Entries.find(Snapshot.get()); It != Entries.end() && !It->second.Snapshot.expired())
+        {
+            return It->second.Graph;
+        }
+        if (Entries.size() >= SweepAt)
+        {
+            std::erase_if(Entries, [](const auto& Pair) { return Pair.second.Snapshot.expired(); });
+            SweepAt = std::max<size_t>(64, Entries.size() * 2);
+        }
+        FEntry& Entry = Entries[Snapshot.get()];
+        Entry.Snapshot = Snapshot;
+        Entry.Graph = std::make_shared<const FTileSearchGraph>(*Snapshot);
+        return Entry.Graph;
+    }
+
+private:
+    struct FEntry
+    {
+        TWeakPtr<const FPathTileMap> Snapshot;
+        TSharedPtr<const FTileSearchGraph> Graph;
+    };
+    std::unordered_map<const FPathTileMap*, FEntry> Entries;
+    size_t SweepAt = 64;
+};
+
+FTileSearchGraphCache& ThreadGraphCache()
+{
+    static thread_local FTileSearchGraphCache Cache;
+    return Cache;
+}
+
 // The working storage of tile searches, kept per thread and reused: nodes in a plain array, an open
 // addressing index from (tile, part slot) to node, the heap, and the part slots with the path tiles
 // each part had when the search began. Index cells carry the stamp of the search that wrote them, so
@@ -37,9 +176,12 @@ class FTileSearchScratch
 {
 public:
     std::vector<FTileSearchNode> Nodes;
+    // Per node, the link (in its part's graph) that last improved it; -1 for none.
+    std::vector<int32> NodeLinks;
     std::vector<FTileHeapEntry> Heap;
     std::vector<const PurroGridTilePart*> SlotParts;
     std::vector<TSharedPtr<const FPathTileMap>> SlotTiles;
+    std::vector<TSharedPtr<const FTileSearchGraph>> SlotGraphs;
     // The slots of the chain's parts in chain order (a part listed twice keeps its first slot).
     std::vector<int32> ChainSlots;
     bool bInUse = false;
@@ -47,13 +189,16 @@ public:
     void Begin(int32 ExpectedNodes)
     {
         Nodes.clear();
+        NodeLinks.clear();
         Heap.clear();
         SlotParts.clear();
         SlotTiles.clear();
+        SlotGraphs.clear();
         ChainSlots.clear();
         if (ExpectedNodes > 0)
         {
             Nodes.reserve(static_cast<size_t>(ExpectedNodes));
+            NodeLinks.reserve(static_cast<size_t>(ExpectedNodes));
             Heap.reserve(static_cast<size_t>(ExpectedNodes));
             Grow(static_cast<size_t>(ExpectedNodes) * 2);
         }
@@ -72,6 +217,7 @@ public:
     void End()
     {
         SlotTiles.clear();
+        SlotGraphs.clear();
         SlotParts.clear();
     }
 
@@ -86,6 +232,7 @@ public:
         }
         SlotParts.push_back(Part);
         SlotTiles.push_back(Part->GetPathTiles());
+        SlotGraphs.push_back(ThreadGraphCache().Get(SlotTiles.back()));
         return static_cast<int32>(SlotParts.size() - 1);
     }
 
@@ -116,6 +263,7 @@ public:
         }
         const int32 Index = static_cast<int32>(Nodes.size());
         Nodes.push_back(Node);
+        NodeLinks.push_back(-1);
         Insert(Index);
         return Index;
     }
@@ -130,13 +278,7 @@ private:
     size_t Mask = 0;
     uint32 Stamp = 0;
 
-    static size_t HashOf(const FTarnwickTile& Tile, int32 Slot)
-    {
-        uint64 H = static_cast<uint32>(Tile.X) * 0x9E3779B97F4A7C15ull;
-        H ^= (static_cast<uint64>(static_cast<uint32>(Tile.Y)) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-        H ^= (static_cast<uint64>(static_cast<uint32>(Tile.Z)) + static_cast<uint64>(Slot) * 0x165667B19E3779F9ull) * 0xD6E8FEB86659FD93ull;
-        return static_cast<size_t>(H ^ (H >> 29));
-    }
+    static size_t HashOf(const FTarnwickTile& Tile, int32 Slot) { return TileSearchHash(Tile, static_cast<uint64>(Slot) + 1); }
 
     void Insert(int32 Index)
     {
@@ -368,9 +510,10 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     }
 
     int32 CurrentSlot = S.SlotOf(StartPart.get());
-    const FPathTileMap* CurrentTiles = S.SlotTiles[static_cast<size_t>(CurrentSlot)].get();
+    const FTileSearchGraph* CurrentGraph = S.SlotGraphs[static_cast<size_t>(CurrentSlot)].get();
     FVector StartLocation = StartCentre;
-    if (const FTarnwickPathTileData* Data = CurrentTiles->Find(StartTile); Data && !Data->ImpactPointLocations.IsEmpty())
+    if (const FTarnwickPathTileData* Data = S.SlotTiles[static_cast<size_t>(CurrentSlot)]->Find(StartTile);
+        Data && !Data->ImpactPointLocations.IsEmpty())
     {
         StartLocation = Data->ImpactPointLocations[0];
     }
@@ -385,6 +528,8 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     float BestEstimate = Start.H;
     int32 EndIndex = -1;
     const float Greediness = Settings.TilePathfindingGreediness;
+    const float TileSizeF = static_cast<float>(TileSize);
+    static const FName ReEvaluateTimer(TEXT("ReEvaluatePathTileMapPointer"));
 
     while (!S.Heap.empty())
     {
@@ -393,25 +538,25 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
         S.Heap.pop_back();
         const FTarnwickTile Tile = S.Nodes[static_cast<size_t>(PoppedIndex)].Tile;
 
-        const FTarnwickPathTileData* Data = CurrentTiles->Find(Tile);
-        if (!Data || Data->IsBorderTile)
+        int32 Local = CurrentGraph->Find(Tile);
+        if (Local < 0 || CurrentGraph->IsBorder(Local))
         {
-            const bool bCurrentLacks = Data == nullptr;
-            const FPurroNavTimerScope Timer(TEXT("ReEvaluatePathTileMapPointer"));
+            const bool bCurrentLacks = Local < 0;
+            const FPurroNavTimerScope Timer(ReEvaluateTimer);
             for (const int32 Slot : S.ChainSlots)
             {
-                const FPathTileMap* Tiles = S.SlotTiles[static_cast<size_t>(Slot)].get();
-                const FTarnwickPathTileData* Candidate = Tiles->Find(Tile);
-                if (Candidate && (!Candidate->IsBorderTile || bCurrentLacks))
+                const FTileSearchGraph* Graph = S.SlotGraphs[static_cast<size_t>(Slot)].get();
+                const int32 Candidate = Graph->Find(Tile);
+                if (Candidate >= 0 && (!Graph->IsBorder(Candidate) || bCurrentLacks))
                 {
                     CurrentSlot = Slot;
-                    CurrentTiles = Tiles;
-                    Data = Candidate;
+                    CurrentGraph = Graph;
+                    Local = Candidate;
                     break;
                 }
             }
         }
-        if (!Data)
+        if (Local < 0)
         {
             continue;
         }
@@ -432,34 +577,35 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
             EndIndex = PoppedIndex;
         }
         const float PoppedG = Popped.G;
-        for (const auto& [NeighborTile, Links] : Data->WalkLinks)
+        const FTileSearchGraph::FLinkCost* Costs = CurrentGraph->Costs();
+        for (const FTileSearchGraph::FNeighbor* N = CurrentGraph->NeighborsBegin(Local), *NEnd = CurrentGraph->NeighborsEnd(Local); N != NEnd; ++N)
         {
-            int32 NeighborIndex = S.Find(NeighborTile, CurrentSlot);
+            int32 NeighborIndex = S.Find(N->Tile, CurrentSlot);
             if (NeighborIndex >= 0 && S.Nodes[static_cast<size_t>(NeighborIndex)].bClosed)
             {
                 continue;
             }
-            const float H = static_cast<float>(CalculateHeuristic(TileSearchCentre(NeighborTile, TileSize), TargetCentre, HeightSpan, Config));
+            // The estimate depends on the tile alone: made once, when the node is made.
             if (NeighborIndex < 0)
             {
                 FTileSearchNode Fresh;
-                Fresh.Tile = NeighborTile;
+                Fresh.Tile = N->Tile;
                 Fresh.Part = CurrentSlot;
-                Fresh.H = H;
+                Fresh.H = static_cast<float>(CalculateHeuristic(TileSearchCentre(N->Tile, TileSize), TargetCentre, HeightSpan, Config));
                 NeighborIndex = S.Add(Fresh);
             }
             FTileSearchNode& Neighbor = S.Nodes[static_cast<size_t>(NeighborIndex)];
-            for (const FTarnwickWalkLink& Link : Links)
+            const int32 LinkEnd = (N + 1)->LinkBegin;
+            for (int32 L = N->LinkBegin; L < LinkEnd; ++L)
             {
-                const float Step = PoppedG + Link.Cost + Link.Distance / static_cast<float>(TileSize);
+                const float Step = PoppedG + Costs[L].Cost + Costs[L].Distance / TileSizeF;
                 const float G = Step * (1.0f - Greediness) + PoppedG * Greediness;
                 if (G < Neighbor.G)
                 {
                     Neighbor.G = G;
-                    Neighbor.H = H;
                     Neighbor.Parent = PoppedIndex;
-                    Neighbor.Location = Link.To;
-                    S.Heap.push_back(FTileHeapEntry{NeighborIndex, G + H});
+                    S.NodeLinks[static_cast<size_t>(NeighborIndex)] = L;
+                    S.Heap.push_back(FTileHeapEntry{NeighborIndex, G + Neighbor.H});
                     std::push_heap(S.Heap.begin(), S.Heap.end(), TileHeapAbove);
                 }
             }
@@ -469,6 +615,15 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     if (EndIndex < 0)
     {
         return;
+    }
+    // Only the nodes on the way back need their points.
+    for (int32 I = EndIndex, Steps = 0; I >= 0 && Steps <= static_cast<int32>(S.Nodes.size()); I = S.Nodes[static_cast<size_t>(I)].Parent, ++Steps)
+    {
+        FTileSearchNode& Node = S.Nodes[static_cast<size_t>(I)];
+        if (const int32 Link = S.NodeLinks[static_cast<size_t>(I)]; Link >= 0)
+        {
+            Node.Location = S.SlotGraphs[static_cast<size_t>(Node.Part)]->LinkPoint(Link);
+        }
     }
     const FTileSearchNode& End = S.Nodes[static_cast<size_t>(EndIndex)];
     Result.StartTile = StartTile;
