@@ -49,6 +49,15 @@ TSet<FTarnwickTile> CollectNearbyGridTiles(const FVector& Location, int32 GridSi
 TOptional<TPair<FPartRef, FTarnwickTile>> SelectClosestGridTilePartAndTile(const FTarnwickTile& Tile, const TArray<FPartRef>& Candidates,
                                                                            int32 TileSize)
 {
+    // The first part holding the tile wins whatever the parts before it would offer, so offers are
+    // gathered only when no part holds it.
+    for (const FPartRef& Part : Candidates)
+    {
+        if (Part && Part->GetPathTiles()->Contains(Tile))
+        {
+            return TPair<FPartRef, FTarnwickTile>(Part, Tile);
+        }
+    }
     TArray<FTarnwickTile> Offered;
     TArray<FPartRef> OfferedBy;
     for (const FPartRef& Part : Candidates)
@@ -56,10 +65,6 @@ TOptional<TPair<FPartRef, FTarnwickTile>> SelectClosestGridTilePartAndTile(const
         if (!Part)
         {
             continue;
-        }
-        if (Part->GetPathTiles()->Contains(Tile))
-        {
-            return TPair<FPartRef, FTarnwickTile>(Part, Tile);
         }
         if (const TOptional<FTarnwickTile> Closest = Part->GetClosestValidTileToTile(Tile); Closest.IsSet())
         {
@@ -275,7 +280,8 @@ void FindGridPath(FRZ_GridTilePathResult& Result, int32 IslandPartCount, int32 T
     else
     {
         Open.Add(StartPart.get());
-        const FPurroNavTimerScope Timer(TEXT("FindShortestGridTilePartPath"));
+        static const FName SearchTimer(TEXT("FindShortestGridTilePartPath"));
+        const FPurroNavTimerScope Timer(SearchTimer);
         FindShortestGridTilePartPath(Result, TileSize, GoalTile, Nodes, Open, Closed, ReachedPart, Reached, Greediness);
     }
     Result.StartTile = StartTile;

@@ -25,17 +25,21 @@ struct FTileHeapEntry
 };
 
 // Orders the heap so that the smallest F is on top.
-bool TileHeapAbove(const FTileHeapEntry& A, const FTileHeapEntry& B)
+struct FTileHeapAbove
 {
-    return A.F > B.F;
-}
+    bool operator()(const FTileHeapEntry& A, const FTileHeapEntry& B) const { return A.F > B.F; }
+};
 
 size_t TileSearchHash(const FTarnwickTile& Tile, uint64 Salt)
 {
-    uint64 H = static_cast<uint32>(Tile.X) * 0x9E3779B97F4A7C15ull;
-    H ^= (static_cast<uint64>(static_cast<uint32>(Tile.Y)) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    H ^= (static_cast<uint64>(static_cast<uint32>(Tile.Z)) + Salt * 0x165667B19E3779F9ull) * 0xD6E8FEB86659FD93ull;
-    return static_cast<size_t>(H ^ (H >> 29));
+    uint64 H = (static_cast<uint64>(static_cast<uint32>(Tile.X)) << 32 | static_cast<uint32>(Tile.Y)) ^
+               ((static_cast<uint64>(static_cast<uint32>(Tile.Z)) << 32 | static_cast<uint32>(Salt)) * 0x9E3779B97F4A7C15ull);
+    H ^= H >> 33;
+    H *= 0xFF51AFD7ED558CCDull;
+    H ^= H >> 33;
+    H *= 0xC4CEB9FE1A85EC53ull;
+    H ^= H >> 33;
+    return static_cast<size_t>(H);
 }
 
 // What the tile search reads of one path-tile snapshot, in plain arrays: per tile its border flag and
@@ -348,6 +352,24 @@ private:
     FTileSearchScratch* Scratch = nullptr;
 };
 
+inline int32 TileSearchHeuristic(const FVector& Point, const FVector& Target, double HeightSpan, const FTileSearchConfig& Config)
+{
+    double Estimate = 0.0;
+    if (HeightSpan >= Config.MinZDistanceToAcknowledge)
+    {
+        const double V = std::abs(Point.Z - Target.Z);
+        const double D = FVector::Dist2D(Point, Target);
+        const double Ratio = std::clamp(V / (HeightSpan + 1.0), 0.0, 1.0);
+        const double Factor = 1.0 + (Config.MinVerticalFactor - 1.0) * Ratio;
+        Estimate = D + V * Factor;
+    }
+    else
+    {
+        Estimate = Config.bUse2DHeuristics ? FVector::Dist2D(Point, Target) : FVector::Dist(Point, Target);
+    }
+    return static_cast<int32>(std::floor(Estimate + 0.5));
+}
+
 FVector TileSearchCentre(const FTarnwickTile& Tile, int32 TileSize)
 {
     return UTileFunctionLibrary::GetWorldByTile(Tile, TileSize, true);
@@ -399,20 +421,7 @@ FFunnelSweep MakeNavigationWorldSweep(float Radius, uint8 Channel)
 
 int32 CalculateHeuristic(const FVector& Point, const FVector& Target, double HeightSpan, const FTileSearchConfig& Config)
 {
-    double Estimate = 0.0;
-    if (HeightSpan >= Config.MinZDistanceToAcknowledge)
-    {
-        const double V = std::abs(Point.Z - Target.Z);
-        const double D = FVector::Dist2D(Point, Target);
-        const double Ratio = std::clamp(V / (HeightSpan + 1.0), 0.0, 1.0);
-        const double Factor = 1.0 + (Config.MinVerticalFactor - 1.0) * Ratio;
-        Estimate = D + V * Factor;
-    }
-    else
-    {
-        Estimate = Config.bUse2DHeuristics ? FVector::Dist2D(Point, Target) : FVector::Dist(Point, Target);
-    }
-    return static_cast<int32>(std::floor(Estimate + 0.5));
+    return TileSearchHeuristic(Point, Target, HeightSpan, Config);
 }
 
 void RetraceTilePath(FRZ_TilePathResult& Result, TArrayView<const FTileSearchNode> Nodes, int32 StartIndex, int32 EndIndex,
@@ -533,7 +542,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
 
     while (!S.Heap.empty())
     {
-        std::pop_heap(S.Heap.begin(), S.Heap.end(), TileHeapAbove);
+        std::pop_heap(S.Heap.begin(), S.Heap.end(), FTileHeapAbove{});
         const int32 PoppedIndex = S.Heap.back().Node;
         S.Heap.pop_back();
         const FTarnwickTile Tile = S.Nodes[static_cast<size_t>(PoppedIndex)].Tile;
@@ -591,7 +600,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
                 FTileSearchNode Fresh;
                 Fresh.Tile = N->Tile;
                 Fresh.Part = CurrentSlot;
-                Fresh.H = static_cast<float>(CalculateHeuristic(TileSearchCentre(N->Tile, TileSize), TargetCentre, HeightSpan, Config));
+                Fresh.H = static_cast<float>(TileSearchHeuristic(TileSearchCentre(N->Tile, TileSize), TargetCentre, HeightSpan, Config));
                 NeighborIndex = S.Add(Fresh);
             }
             FTileSearchNode& Neighbor = S.Nodes[static_cast<size_t>(NeighborIndex)];
@@ -606,7 +615,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
                     Neighbor.Parent = PoppedIndex;
                     S.NodeLinks[static_cast<size_t>(NeighborIndex)] = L;
                     S.Heap.push_back(FTileHeapEntry{NeighborIndex, G + Neighbor.H});
-                    std::push_heap(S.Heap.begin(), S.Heap.end(), TileHeapAbove);
+                    std::push_heap(S.Heap.begin(), S.Heap.end(), FTileHeapAbove{});
                 }
             }
         }
@@ -633,7 +642,8 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     Result.TilePath.TileSize = TileSize;
     Result.TilePath.TargetTile = TargetTile;
     {
-        const FPurroNavTimerScope Timer(TEXT("FindPath::Path Reconstruction"));
+        static const FName ReconstructionTimer(TEXT("FindPath::Path Reconstruction"));
+        const FPurroNavTimerScope Timer(ReconstructionTimer);
         RetraceTilePath(Result, TArrayView<const FTileSearchNode>(S.Nodes.data(), static_cast<int32>(S.Nodes.size())), StartIndex, EndIndex,
                         Config.PathDirectionDegreeSensitivity);
         Result.IsCompletePath = End.Tile == TargetTile;
@@ -641,7 +651,8 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     }
     if (Settings.UseFunnelSmoothing)
     {
-        const FPurroNavTimerScope Timer(TEXT("FindPath:: Optional Post-Processing"));
+        static const FName PostProcessingTimer(TEXT("FindPath:: Optional Post-Processing"));
+        const FPurroNavTimerScope Timer(PostProcessingTimer);
         FunnelTrace(Result, Sweep);
     }
 }
@@ -673,7 +684,8 @@ EPathPlanRequestResult FindPathForPlan(const TSharedPtr<FPathPlan>& Plan, const 
     }
     FRZ_TilePathResult Result;
     {
-        const FPurroNavTimerScope Timer(TEXT("FindPath"));
+        static const FName FindPathTimer(TEXT("FindPath"));
+        const FPurroNavTimerScope Timer(FindPathTimer);
         FindPath(Plan->GridTilePartPath, Result, StartTile, Plan->GridTilePartPath.TargetTile, StartPart, TileSize, Settings, Config, Sweep);
     }
     Plan->TilePath.SetFromResult(Result);
