@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -42,48 +43,60 @@ size_t TileSearchHash(const FTarnwickTile& Tile, uint64 Salt)
     return static_cast<size_t>(H);
 }
 
-// What the tile search reads of one path-tile snapshot, in plain arrays: per tile its border flag and
-// its walk-link neighbours (in the map's order), per neighbour its links (in list order). The costs
-// the search reads on every expansion sit apart from the points it only needs for the path it keeps.
-// Snapshots never change, so one copy serves every search over the same snapshot.
+// What the tile search reads of one path-tile snapshot, packed into one stream of words so that an
+// expansion reads one short run of memory: per tile a record of its tile, the index of its first
+// link, its neighbour count and border flag, then per walk-link neighbour (in the map's order) the
+// neighbour and its link count, followed by the cost and distance of each of its links (in list
+// order). A neighbour is stored as its offset from the tile in one word when every offset of the tile
+// fits in a byte and no neighbour has more than 255 links, else in full. The points the links reach
+// are kept apart: only the path the search keeps needs them. Snapshots never change, so one copy
+// serves every search over the same snapshot.
 class FTileSearchGraph
 {
 public:
-    struct FNeighbor
-    {
-        FTarnwickTile Tile;
-        // The neighbour's links are [LinkBegin, the next neighbour's LinkBegin).
-        int32 LinkBegin = 0;
-    };
-    struct FLinkCost
-    {
-        float Cost = 0.0f;
-        float Distance = 0.0f;
-    };
-
     explicit FTileSearchGraph(const FPathTileMap& Map)
     {
         const size_t Count = static_cast<size_t>(Map.Num());
-        Tiles.reserve(Count);
-        Border.reserve(Count);
-        NeighborBegin.reserve(Count + 1);
+        std::vector<uint32> Offsets;
+        Offsets.reserve(Count);
         for (const auto& [Tile, Data] : Map)
         {
-            Tiles.push_back(Tile);
-            Border.push_back(Data.IsBorderTile ? 1 : 0);
-            NeighborBegin.push_back(static_cast<int32>(Neighbors.size()));
+            bool bNarrow = Data.WalkLinks.Num() <= 0xFFFF;
             for (const auto& [NeighborTile, Links] : Data.WalkLinks)
             {
-                Neighbors.push_back(FNeighbor{NeighborTile, static_cast<int32>(LinkCosts.size())});
+                bNarrow = bNarrow && FitsByte(NeighborTile.X - Tile.X) && FitsByte(NeighborTile.Y - Tile.Y) && FitsByte(NeighborTile.Z - Tile.Z) &&
+                          Links.Num() <= 0xFF;
+            }
+            Offsets.push_back(static_cast<uint32>(Stream.size()));
+            Stream.push_back(static_cast<uint32>(Tile.X));
+            Stream.push_back(static_cast<uint32>(Tile.Y));
+            Stream.push_back(static_cast<uint32>(Tile.Z));
+            Stream.push_back(static_cast<uint32>(LinkPoints.size()));
+            Stream.push_back(static_cast<uint32>(Data.WalkLinks.Num()) | (Data.IsBorderTile ? BorderFlag : 0u) | (bNarrow ? 0u : WideFlag));
+            for (const auto& [NeighborTile, Links] : Data.WalkLinks)
+            {
+                if (bNarrow)
+                {
+                    Stream.push_back(static_cast<uint32>(static_cast<uint8>(NeighborTile.X - Tile.X)) |
+                                     static_cast<uint32>(static_cast<uint8>(NeighborTile.Y - Tile.Y)) << 8 |
+                                     static_cast<uint32>(static_cast<uint8>(NeighborTile.Z - Tile.Z)) << 16 |
+                                     static_cast<uint32>(Links.Num()) << 24);
+                }
+                else
+                {
+                    Stream.push_back(static_cast<uint32>(NeighborTile.X));
+                    Stream.push_back(static_cast<uint32>(NeighborTile.Y));
+                    Stream.push_back(static_cast<uint32>(NeighborTile.Z));
+                    Stream.push_back(static_cast<uint32>(Links.Num()));
+                }
                 for (const FTarnwickWalkLink& Link : Links)
                 {
-                    LinkCosts.push_back(FLinkCost{Link.Cost, Link.Distance});
+                    Stream.push_back(std::bit_cast<uint32>(Link.Cost));
+                    Stream.push_back(std::bit_cast<uint32>(Link.Distance));
                     LinkPoints.push_back(Link.To);
                 }
             }
         }
-        NeighborBegin.push_back(static_cast<int32>(Neighbors.size()));
-        Neighbors.push_back(FNeighbor{FTarnwickTile(), static_cast<int32>(LinkCosts.size())});
         size_t Size = 16;
         while (Size < Count * 2)
         {
@@ -91,43 +104,82 @@ public:
         }
         Index.assign(Size, -1);
         Mask = Size - 1;
-        for (size_t I = 0; I < Count; ++I)
+        for (const uint32 Offset : Offsets)
         {
-            size_t Cell = TileSearchHash(Tiles[I], 0) & Mask;
+            size_t Cell = TileSearchHash(TileAt(static_cast<int32>(Offset)), 0) & Mask;
             while (Index[Cell] >= 0)
             {
                 Cell = (Cell + 1) & Mask;
             }
-            Index[Cell] = static_cast<int32>(I);
+            Index[Cell] = static_cast<int32>(Offset);
         }
     }
 
-    // The tile's index, or -1 when the snapshot does not have it.
+    // The tile's record, or -1 when the snapshot does not have it.
     int32 Find(const FTarnwickTile& Tile) const
     {
         for (size_t Cell = TileSearchHash(Tile, 0) & Mask;; Cell = (Cell + 1) & Mask)
         {
-            const int32 I = Index[Cell];
-            if (I < 0 || Tiles[static_cast<size_t>(I)] == Tile)
+            const int32 Record = Index[Cell];
+            if (Record < 0 || TileAt(Record) == Tile)
             {
-                return I;
+                return Record;
             }
         }
     }
-    bool IsBorder(int32 I) const { return Border[static_cast<size_t>(I)] != 0; }
-    // The tile's neighbours are [NeighborsBegin(I), NeighborsEnd(I)); the one after the last of them
-    // still tells where the last one's links end.
-    const FNeighbor* NeighborsBegin(int32 I) const { return Neighbors.data() + NeighborBegin[static_cast<size_t>(I)]; }
-    const FNeighbor* NeighborsEnd(int32 I) const { return Neighbors.data() + NeighborBegin[static_cast<size_t>(I) + 1]; }
-    const FLinkCost* Costs() const { return LinkCosts.data(); }
+    bool IsBorder(int32 Record) const { return (Stream[static_cast<size_t>(Record) + 4] & BorderFlag) != 0; }
+
+    // Calls Visit(neighbour tile, first link index, link count, the links' cost and distance words)
+    // for each neighbour of the record, in order.
+    template <typename VisitT>
+    void ForEachNeighbor(int32 Record, VisitT&& Visit) const
+    {
+        const uint32* W = Stream.data() + Record;
+        const FTarnwickTile Tile(static_cast<int32>(W[0]), static_cast<int32>(W[1]), static_cast<int32>(W[2]));
+        int32 Link = static_cast<int32>(W[3]);
+        const uint32 Header = W[4];
+        const uint32 Neighbors = Header & 0xFFFFu;
+        const bool bWide = (Header & WideFlag) != 0;
+        W += 5;
+        for (uint32 N = 0; N < Neighbors; ++N)
+        {
+            FTarnwickTile Neighbor;
+            int32 Links = 0;
+            if (bWide)
+            {
+                Neighbor = FTarnwickTile(static_cast<int32>(W[0]), static_cast<int32>(W[1]), static_cast<int32>(W[2]));
+                Links = static_cast<int32>(W[3]);
+                W += 4;
+            }
+            else
+            {
+                const uint32 Packed = W[0];
+                Neighbor = FTarnwickTile(Tile.X + static_cast<int8>(Packed & 0xFFu), Tile.Y + static_cast<int8>((Packed >> 8) & 0xFFu),
+                                         Tile.Z + static_cast<int8>((Packed >> 16) & 0xFFu));
+                Links = static_cast<int32>(Packed >> 24);
+                W += 1;
+            }
+            Visit(Neighbor, Link, Links, W);
+            Link += Links;
+            W += 2 * Links;
+        }
+    }
+    static float LinkCost(const uint32* Words, int32 I) { return std::bit_cast<float>(Words[2 * I]); }
+    static float LinkDistance(const uint32* Words, int32 I) { return std::bit_cast<float>(Words[2 * I + 1]); }
     const FVector& LinkPoint(int32 Link) const { return LinkPoints[static_cast<size_t>(Link)]; }
 
 private:
-    std::vector<FTarnwickTile> Tiles;
-    std::vector<uint8> Border;
-    std::vector<int32> NeighborBegin;
-    std::vector<FNeighbor> Neighbors;
-    std::vector<FLinkCost> LinkCosts;
+    static constexpr uint32 BorderFlag = 1u << 16;
+    static constexpr uint32 WideFlag = 1u << 17;
+
+    static bool FitsByte(int32 V) { return V >= -128 && V <= 127; }
+    FTarnwickTile TileAt(int32 Record) const
+    {
+        const uint32* W = Stream.data() + Record;
+        return FTarnwickTile(static_cast<int32>(W[0]), static_cast<int32>(W[1]), static_cast<int32>(W[2]));
+    }
+
+    std::vector<uint32> Stream;
     std::vector<FVector> LinkPoints;
     std::vector<int32> Index;
     size_t Mask = 0;
@@ -586,39 +638,36 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
             EndIndex = PoppedIndex;
         }
         const float PoppedG = Popped.G;
-        const FTileSearchGraph::FLinkCost* Costs = CurrentGraph->Costs();
-        for (const FTileSearchGraph::FNeighbor* N = CurrentGraph->NeighborsBegin(Local), *NEnd = CurrentGraph->NeighborsEnd(Local); N != NEnd; ++N)
-        {
-            int32 NeighborIndex = S.Find(N->Tile, CurrentSlot);
+        CurrentGraph->ForEachNeighbor(Local, [&](const FTarnwickTile& NeighborTile, int32 FirstLink, int32 LinkCount, const uint32* Words) {
+            int32 NeighborIndex = S.Find(NeighborTile, CurrentSlot);
             if (NeighborIndex >= 0 && S.Nodes[static_cast<size_t>(NeighborIndex)].bClosed)
             {
-                continue;
+                return;
             }
             // The estimate depends on the tile alone: made once, when the node is made.
             if (NeighborIndex < 0)
             {
                 FTileSearchNode Fresh;
-                Fresh.Tile = N->Tile;
+                Fresh.Tile = NeighborTile;
                 Fresh.Part = CurrentSlot;
-                Fresh.H = static_cast<float>(TileSearchHeuristic(TileSearchCentre(N->Tile, TileSize), TargetCentre, HeightSpan, Config));
+                Fresh.H = static_cast<float>(TileSearchHeuristic(TileSearchCentre(NeighborTile, TileSize), TargetCentre, HeightSpan, Config));
                 NeighborIndex = S.Add(Fresh);
             }
             FTileSearchNode& Neighbor = S.Nodes[static_cast<size_t>(NeighborIndex)];
-            const int32 LinkEnd = (N + 1)->LinkBegin;
-            for (int32 L = N->LinkBegin; L < LinkEnd; ++L)
+            for (int32 L = 0; L < LinkCount; ++L)
             {
-                const float Step = PoppedG + Costs[L].Cost + Costs[L].Distance / TileSizeF;
+                const float Step = PoppedG + FTileSearchGraph::LinkCost(Words, L) + FTileSearchGraph::LinkDistance(Words, L) / TileSizeF;
                 const float G = Step * (1.0f - Greediness) + PoppedG * Greediness;
                 if (G < Neighbor.G)
                 {
                     Neighbor.G = G;
                     Neighbor.Parent = PoppedIndex;
-                    S.NodeLinks[static_cast<size_t>(NeighborIndex)] = L;
+                    S.NodeLinks[static_cast<size_t>(NeighborIndex)] = FirstLink + L;
                     S.Heap.push_back(FTileHeapEntry{NeighborIndex, G + Neighbor.H});
                     std::push_heap(S.Heap.begin(), S.Heap.end(), FTileHeapAbove{});
                 }
             }
-        }
+        });
     }
 
     if (EndIndex < 0)
