@@ -46,9 +46,10 @@ size_t TileSearchHash(const FTarnwickTile& Tile, uint64 Salt)
 // What the tile search reads of one path-tile snapshot, packed into one stream of words so that an
 // expansion reads one short run of memory: per tile a record of its tile, the index of its first
 // link, its neighbour count and border flag, then per walk-link neighbour (in the map's order) the
-// neighbour and its link count, followed by the cost and distance of each of its links (in list
-// order). A neighbour is stored as its offset from the tile in one word when every offset of the tile
-// fits in a byte and no neighbour has more than 255 links, else in full. The points the links reach
+// neighbour, its link count and its own record in this snapshot (-1 when the snapshot does not have
+// it), followed by the cost and distance of each of its links (in list order). A neighbour is stored
+// as its offset from the tile in one word when every offset of the tile fits in a byte and no
+// neighbour has more than 255 links, else in full. The points the links reach
 // are kept apart: only the path the search keeps needs them. Snapshots never change, so one copy
 // serves every search over the same snapshot.
 class FTileSearchGraph
@@ -59,6 +60,8 @@ public:
         const size_t Count = static_cast<size_t>(Map.Num());
         std::vector<uint32> Offsets;
         Offsets.reserve(Count);
+        // Where each neighbour's record word goes, filled in once every record is placed.
+        std::vector<std::pair<size_t, FTarnwickTile>> RecordWords;
         for (const auto& [Tile, Data] : Map)
         {
             bool bNarrow = Data.WalkLinks.Num() <= 0xFFFF;
@@ -89,6 +92,8 @@ public:
                     Stream.push_back(static_cast<uint32>(NeighborTile.Z));
                     Stream.push_back(static_cast<uint32>(Links.Num()));
                 }
+                RecordWords.emplace_back(Stream.size(), NeighborTile);
+                Stream.push_back(0);
                 for (const FTarnwickWalkLink& Link : Links)
                 {
                     Stream.push_back(std::bit_cast<uint32>(Link.Cost));
@@ -113,6 +118,10 @@ public:
             }
             Index[Cell] = static_cast<int32>(Offset);
         }
+        for (const auto& [Word, Tile] : RecordWords)
+        {
+            Stream[Word] = static_cast<uint32>(Find(Tile));
+        }
     }
 
     // The tile's record, or -1 when the snapshot does not have it.
@@ -127,10 +136,12 @@ public:
             }
         }
     }
+    // Asks for the record's words ahead of their use.
+    void Prefetch(int32 Record) const { __builtin_prefetch(Stream.data() + Record); }
     bool IsBorder(int32 Record) const { return (Stream[static_cast<size_t>(Record) + 4] & BorderFlag) != 0; }
 
-    // Calls Visit(neighbour tile, first link index, link count, the links' cost and distance words)
-    // for each neighbour of the record, in order.
+    // Calls Visit(neighbour tile, the neighbour's record, first link index, link count, the links'
+    // cost and distance words) for each neighbour of the record, in order.
     template <typename VisitT>
     void ForEachNeighbor(int32 Record, VisitT&& Visit) const
     {
@@ -159,7 +170,9 @@ public:
                 Links = static_cast<int32>(Packed >> 24);
                 W += 1;
             }
-            Visit(Neighbor, Link, Links, W);
+            const int32 NeighborRecord = static_cast<int32>(W[0]);
+            ++W;
+            Visit(Neighbor, NeighborRecord, Link, Links, W);
             Link += Links;
             W += 2 * Links;
         }
@@ -234,6 +247,8 @@ public:
     std::vector<FTileSearchNode> Nodes;
     // Per node, the link (in its part's graph) that last improved it; -1 for none.
     std::vector<int32> NodeLinks;
+    // Per node, its tile's record in its part's graph; -1 when that part does not have the tile.
+    std::vector<int32> NodeRecords;
     std::vector<FTileHeapEntry> Heap;
     std::vector<const PurroGridTilePart*> SlotParts;
     std::vector<TSharedPtr<const FPathTileMap>> SlotTiles;
@@ -246,6 +261,7 @@ public:
     {
         Nodes.clear();
         NodeLinks.clear();
+        NodeRecords.clear();
         Heap.clear();
         SlotParts.clear();
         SlotTiles.clear();
@@ -255,6 +271,7 @@ public:
         {
             Nodes.reserve(static_cast<size_t>(ExpectedNodes));
             NodeLinks.reserve(static_cast<size_t>(ExpectedNodes));
+            NodeRecords.reserve(static_cast<size_t>(ExpectedNodes));
             Heap.reserve(static_cast<size_t>(ExpectedNodes));
             Grow(static_cast<size_t>(ExpectedNodes) * 2);
         }
@@ -310,8 +327,8 @@ public:
         }
     }
 
-    // Appends a node for a pair that has none yet.
-    int32 Add(const FTileSearchNode& Node)
+    // Appends a node for a pair that has none yet; Record is its tile's record in its part's graph.
+    int32 Add(const FTileSearchNode& Node, int32 Record)
     {
         if ((Nodes.size() + 1) * 2 > Cells.size())
         {
@@ -320,6 +337,7 @@ public:
         const int32 Index = static_cast<int32>(Nodes.size());
         Nodes.push_back(Node);
         NodeLinks.push_back(-1);
+        NodeRecords.push_back(Record);
         Insert(Index);
         return Index;
     }
@@ -584,7 +602,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     Start.G = 0.0f;
     Start.H = static_cast<float>(CalculateHeuristic(StartLocation, TargetCentre, HeightSpan, Config));
     Start.Location = StartLocation;
-    const int32 StartIndex = S.Add(Start);
+    const int32 StartIndex = S.Add(Start, CurrentGraph->Find(StartTile));
     S.Heap.push_back(FTileHeapEntry{StartIndex, Start.H});
     float BestEstimate = Start.H;
     int32 EndIndex = -1;
@@ -599,7 +617,9 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
         S.Heap.pop_back();
         const FTarnwickTile Tile = S.Nodes[static_cast<size_t>(PoppedIndex)].Tile;
 
-        int32 Local = CurrentGraph->Find(Tile);
+        // The tile in the current part: known already when the node was made in that part.
+        int32 Local = S.Nodes[static_cast<size_t>(PoppedIndex)].Part == CurrentSlot ? S.NodeRecords[static_cast<size_t>(PoppedIndex)]
+                                                                                     : CurrentGraph->Find(Tile);
         if (Local < 0 || CurrentGraph->IsBorder(Local))
         {
             const bool bCurrentLacks = Local < 0;
@@ -638,7 +658,8 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
             EndIndex = PoppedIndex;
         }
         const float PoppedG = Popped.G;
-        CurrentGraph->ForEachNeighbor(Local, [&](const FTarnwickTile& NeighborTile, int32 FirstLink, int32 LinkCount, const uint32* Words) {
+        CurrentGraph->ForEachNeighbor(Local, [&](const FTarnwickTile& NeighborTile, int32 NeighborRecord, int32 FirstLink, int32 LinkCount,
+                                                     const uint32* Words) {
             int32 NeighborIndex = S.Find(NeighborTile, CurrentSlot);
             if (NeighborIndex >= 0 && S.Nodes[static_cast<size_t>(NeighborIndex)].bClosed)
             {
@@ -651,7 +672,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
                 Fresh.Tile = NeighborTile;
                 Fresh.Part = CurrentSlot;
                 Fresh.H = static_cast<float>(TileSearchHeuristic(TileSearchCentre(NeighborTile, TileSize), TargetCentre, HeightSpan, Config));
-                NeighborIndex = S.Add(Fresh);
+                NeighborIndex = S.Add(Fresh, NeighborRecord);
             }
             FTileSearchNode& Neighbor = S.Nodes[static_cast<size_t>(NeighborIndex)];
             for (int32 L = 0; L < LinkCount; ++L)
@@ -663,6 +684,10 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
                     Neighbor.G = G;
                     Neighbor.Parent = PoppedIndex;
                     S.NodeLinks[static_cast<size_t>(NeighborIndex)] = FirstLink + L;
+                    if (NeighborRecord >= 0)
+                    {
+                        CurrentGraph->Prefetch(NeighborRecord);
+                    }
                     S.Heap.push_back(FTileHeapEntry{NeighborIndex, G + Neighbor.H});
                     std::push_heap(S.Heap.begin(), S.Heap.end(), FTileHeapAbove{});
                 }
