@@ -94,13 +94,15 @@ TOptional<TPair<FPartRef, FTarnwickTile>> FindClosestGridTilePartAndTile(const F
     }
     const int32 TileSize = Data.TileSize;
     const float HalfHeight = Data.GetCapsuleHalfHeight(true);
-    const FNavTraceProfileSet Profiles = Data.MakeWorkerTraceProfiles();
+    // The trace profiles are made only when a trace runs: most lookups find their part without one.
+    TOptional<FNavTraceProfileSet> Profiles;
     TSharedPtr<const FWorldCollisionSnapshot> Collision;
     FTarnwickTile Tile = InTile;
     if (Data.TraceProfiles)
     {
         Collision = PurroTrace::CaptureNavigationCollision();
-        const FTraceProfile& Profile = Profiles.SurfaceTraceProfile;
+        Profiles = Data.MakeWorkerTraceProfiles();
+        const FTraceProfile& Profile = Profiles->SurfaceTraceProfile;
         const FVector Centre = PartSearchTileCentre(Tile, TileSize);
         TArray<FHitResult> Hits;
         const FTraceShapeArgs Shape{Profile.ShapeType, static_cast<float>(TileSize), static_cast<float>(TileSize)};
@@ -132,9 +134,13 @@ TOptional<TPair<FPartRef, FTarnwickTile>> FindClosestGridTilePartAndTile(const F
     {
         Collision = PurroTrace::CaptureNavigationCollision();
     }
+    if (!Profiles.IsSet())
+    {
+        Profiles = Data.MakeWorkerTraceProfiles();
+    }
     TArray<FHitResult> Hits;
     const FVector Reach(0.0, 0.0, 1.5 * HalfHeight);
-    if (PurroTrace::DoLineTrace(Collision.get(), Hits, Centre + Reach, Centre - Reach, Profiles.SurfaceTraceProfile) && !Hits.IsEmpty())
+    if (PurroTrace::DoLineTrace(Collision.get(), Hits, Centre + Reach, Centre - Reach, Profiles->SurfaceTraceProfile) && !Hits.IsEmpty())
     {
         const FVector Impact = Hits[0].ImpactPoint;
         if (const TArray<FPartRef>* Parts =
