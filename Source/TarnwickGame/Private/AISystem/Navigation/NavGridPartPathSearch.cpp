@@ -159,15 +159,17 @@ bool FindShortestGridTilePartPath(FRZ_GridTilePathResult& Result, int32 TileSize
     while (!Open.IsEmpty())
     {
         int32 BestIndex = 0;
+        const FGridPartNode* Best = &Nodes.FindChecked(Open[0]);
+        float BF = Best->G + Best->H;
         for (int32 I = 1; I < Open.Num(); ++I)
         {
             const FGridPartNode& Candidate = Nodes.FindChecked(Open[I]);
-            const FGridPartNode& Best = Nodes.FindChecked(Open[BestIndex]);
             const float CF = Candidate.G + Candidate.H;
-            const float BF = Best.G + Best.H;
-            if (CF < BF || (CF == BF && Candidate.H < Best.H))
+            if (CF < BF || (CF == BF && Candidate.H < Best->H))
             {
                 BestIndex = I;
+                Best = &Candidate;
+                BF = CF;
             }
         }
         const PurroGridTilePart* CurrentKey = Open[BestIndex];
