@@ -114,6 +114,9 @@ void FunnelTrace(FRZ_TilePathResult& Result, const FFunnelSweep& Sweep);
 
 // A* over the walk links of the chain's path tiles from StartTile to TargetTile; an unreached target
 // ends at the expanded tile with the best estimate (partial), or nowhere when none beat the start.
+// The search reads each part's path tiles as they were when it began, through a compact copy of the
+// walk links made once per snapshot and thread; its nodes and heap are the calling thread's storage,
+// reused from search to search.
 void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, const FTarnwickTile& StartTile, const FTarnwickTile& TargetTile,
               const FPartRef& StartPart, int32 TileSize, const FTarnwickMoveRequest& Settings, const FTileSearchConfig& Config,
               const FFunnelSweep& Sweep);
