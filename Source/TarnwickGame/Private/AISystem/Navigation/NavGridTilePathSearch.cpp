@@ -71,6 +71,8 @@ public:
                           Links.Num() <= 0xFF;
             }
             Offsets.push_back(static_cast<uint32>(Stream.size()));
+            Lower = FTarnwickTile(std::min(Lower.X, Tile.X), std::min(Lower.Y, Tile.Y), std::min(Lower.Z, Tile.Z));
+            Upper = FTarnwickTile(std::max(Upper.X, Tile.X), std::max(Upper.Y, Tile.Y), std::max(Upper.Z, Tile.Z));
             Stream.push_back(static_cast<uint32>(Tile.X));
             Stream.push_back(static_cast<uint32>(Tile.Y));
             Stream.push_back(static_cast<uint32>(Tile.Z));
@@ -124,9 +126,14 @@ public:
         }
     }
 
-    // The tile's record, or -1 when the snapshot does not have it.
+    // The tile's record, or -1 when the snapshot does not have it. A tile outside the box of the
+    // snapshot's tiles is known to be missing without looking.
     int32 Find(const FTarnwickTile& Tile) const
     {
+        if (Tile.X < Lower.X || Tile.Y < Lower.Y || Tile.Z < Lower.Z || Tile.X > Upper.X || Tile.Y > Upper.Y || Tile.Z > Upper.Z)
+        {
+            return -1;
+        }
         for (size_t Cell = TileSearchHash(Tile, 0) & Mask;; Cell = (Cell + 1) & Mask)
         {
             const int32 Record = Index[Cell];
@@ -192,6 +199,9 @@ private:
         return FTarnwickTile(static_cast<int32>(W[0]), static_cast<int32>(W[1]), static_cast<int32>(W[2]));
     }
 
+    // The box of the snapshot's tiles; empty (Lower above Upper) without tiles.
+    FTarnwickTile Lower{INT32_MAX, INT32_MAX, INT32_MAX};
+    FTarnwickTile Upper{INT32_MIN, INT32_MIN, INT32_MIN};
     std::vector<uint32> Stream;
     std::vector<FVector> LinkPoints;
     std::vector<int32> Index;
