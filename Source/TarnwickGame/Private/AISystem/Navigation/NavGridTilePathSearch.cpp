@@ -64,7 +64,7 @@ public:
         std::vector<std::pair<size_t, FTarnwickTile>> RecordWords;
         for (const auto& [Tile, Data] : Map)
         {
-            bool bNarrow = Data.WalkLinks.Num() <= 0xFFFF;
+            bool bNarrow = true;
             for (const auto& [NeighborTile, Links] : Data.WalkLinks)
             {
                 bNarrow = bNarrow && FitsByte(NeighborTile.X - Tile.X) && FitsByte(NeighborTile.Y - Tile.Y) && FitsByte(NeighborTile.Z - Tile.Z) &&
@@ -156,7 +156,7 @@ public:
         const FTarnwickTile Tile(static_cast<int32>(W[0]), static_cast<int32>(W[1]), static_cast<int32>(W[2]));
         int32 Link = static_cast<int32>(W[3]);
         const uint32 Header = W[4];
-        const uint32 Neighbors = Header & 0xFFFFu;
+        const uint32 Neighbors = Header & CountMask;
         const bool bWide = (Header & WideFlag) != 0;
         W += 5;
         for (uint32 N = 0; N < Neighbors; ++N)
@@ -189,8 +189,10 @@ public:
     const FVector& LinkPoint(int32 Link) const { return LinkPoints[static_cast<size_t>(Link)]; }
 
 private:
-    static constexpr uint32 BorderFlag = 1u << 16;
-    static constexpr uint32 WideFlag = 1u << 17;
+    // The header word: the neighbour count below the two flags.
+    static constexpr uint32 BorderFlag = 1u << 31;
+    static constexpr uint32 WideFlag = 1u << 30;
+    static constexpr uint32 CountMask = WideFlag - 1;
 
     static bool FitsByte(int32 V) { return V >= -128 && V <= 127; }
     FTarnwickTile TileAt(int32 Record) const
