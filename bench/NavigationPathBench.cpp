@@ -4,7 +4,8 @@
 // search and the funnel (its sweep is a line-of-sight walk over the cells); Detour builds a navmesh of
 // the open cells' triangles and answers findPath plus findStraightPath. Both answer the same random
 // start/goal pairs; the counters give time per query, the share of pairs found and the path length
-// ratio (grid / Detour, over the pairs both found).
+// ratio (grid / Detour, over the pairs both found). A second run blocks every funnel sweep, to show
+// the planner's own share of the time apart from the collision queries.
 #include "BenchPair.h"
 
 #include "AISystem/Navigation/NavGridPathPlanner.h"
@@ -442,7 +443,15 @@ double DetourQuery(const FDetourWorld& W, const FVector& A, const FVector& B)
     return L;
 }
 
-void BM_NavigationPathQueryVsDetour(benchmark::State& State)
+// Sweeps as the game's collision would answer them (the cell walk), or every sweep blocked: the funnel
+// then keeps every point, so the time left is the planner's own, without the collision queries.
+enum class ESweeps
+{
+    CellWalk,
+    AllBlocked,
+};
+
+void RunPathQueries(benchmark::State& State, ESweeps Sweeps)
 {
     const FTerrain Terrain = MakeTerrain();
     const auto GridWorld = BuildGridWorld(Terrain);
@@ -453,7 +462,8 @@ void BM_NavigationPathQueryVsDetour(benchmark::State& State)
         return;
     }
     const FPairs P = MakePairs(Terrain);
-    const NavGridPathPlanner::FFunnelSweep Sweep = MakeCellSweep(Terrain);
+    const NavGridPathPlanner::FFunnelSweep Sweep =
+        Sweeps == ESweeps::CellWalk ? MakeCellSweep(Terrain) : [](const FVector&, const FVector&) { return true; };
     std::vector<double> GridLengths(Pairs);
     std::vector<double> DetourLengths(Pairs);
     TW::Bench::RunPaired(
@@ -495,7 +505,20 @@ void BM_NavigationPathQueryVsDetour(benchmark::State& State)
     State.counters["both_found"] = static_cast<double>(Both) / Pairs;
     State.counters["length_ratio"] = DetourSum > 0.0 ? GridSum / DetourSum : 0.0;
 }
+
+void BM_NavigationPathQueryVsDetour(benchmark::State& State)
+{
+    RunPathQueries(State, ESweeps::CellWalk);
+}
 BENCHMARK(BM_NavigationPathQueryVsDetour)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same queries with the funnel's sweeps all blocked: the planner's share of the query time (its
+// paths are unsmoothed, so the length ratio is not the one of the game's paths).
+void BM_NavigationPathQueryWithoutSweepsVsDetour(benchmark::State& State)
+{
+    RunPathQueries(State, ESweeps::AllBlocked);
+}
+BENCHMARK(BM_NavigationPathQueryWithoutSweepsVsDetour)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_NavigationBuildVsDetour(benchmark::State& State)
 {

@@ -440,3 +440,62 @@ TEST(NavigationTilePathSearch, ABorderTileIsExpandedInThePartWhereItIsInside)
     EXPECT_EQ(Plan->TilePath.GetTileOrder(), (TArray<FTarnwickTile>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
 }
 }
+
+namespace
+{
+using namespace NavPlanTest;
+
+FRZ_TilePathResult SearchOver(const FPartRef& Part, const FTarnwickTile& Start, const FTarnwickTile& Target)
+{
+    FRZ_GridTilePartPath Chain;
+    Chain.GridTileParts.Add(Part);
+    Chain.TargetTile = Target;
+    NavGridPathPlanner::FTileSearchConfig Config;
+    Config.PathDirectionDegreeSensitivity = 0.0f;
+    FRZ_TilePathResult Result;
+    FTarnwickMoveRequest Request;
+    Request.SetUseFunnelSmoothing(false);
+    NavGridPathPlanner::FindPath(Chain, Result, Start, Target, Part, PlanTileSize, Request, Config,
+                                 [](const FVector&, const FVector&) { return true; });
+    return Result;
+}
+
+TEST(NavigationTilePathSearch, SearchesSeeThePathTilesAPartHasNow)
+{
+    // A tile taken out of a searched part cuts the corridor for the next search, even while the
+    // snapshot the first search read is still held.
+    const FPartRef Part = MakeCorridor(5);
+    const FRZ_TilePathResult Before = SearchOver(Part, {0, 0, 0}, {4, 0, 0});
+    EXPECT_TRUE(Before.IsCompletePath);
+    EXPECT_EQ(Before.TilePath.Num(), 5);
+    const TSharedPtr<const FPathTileMap> Held = Part->GetPathTiles();
+    Part->RemoveTileFromSet({2, 0, 0});
+    const FRZ_TilePathResult After = SearchOver(Part, {0, 0, 0}, {4, 0, 0});
+    EXPECT_FALSE(After.IsCompletePath);
+    EXPECT_EQ(After.TilePath.GetTileOrder(), (TArray<FTarnwickTile>{{0, 0, 0}, {1, 0, 0}}));
+
+    // Parts made one after another (a freed snapshot's memory may hold the next one) are each
+    // searched as they are.
+    for (const int32 Length : {6, 3, 8, 2})
+    {
+        const FRZ_TilePathResult Result = SearchOver(MakeCorridor(Length), {0, 0, 0}, {Length - 1, 0, 0});
+        EXPECT_TRUE(Result.IsCompletePath) << Length;
+        EXPECT_EQ(Result.TilePath.Num(), Length);
+    }
+}
+
+TEST(NavigationTilePathSearch, LinksReachNeighboursAtAnyOffset)
+{
+    // Near and far neighbours, ahead and behind, on every axis.
+    for (const FTarnwickTile& To : {FTarnwickTile(1, -1, 0), FTarnwickTile(200, 0, 0), FTarnwickTile(-130, 3, 5), FTarnwickTile(0, 0, -128),
+                                    FTarnwickTile(127, -129, 1)})
+    {
+        const FPartRef Part = MakePlanPart({0, 0, 0}, {{0, 0, 0}, To}, {0, 0, 0}, {{{0, 0, 0}, To}});
+        const FRZ_TilePathResult Result = SearchOver(Part, {0, 0, 0}, To);
+        EXPECT_TRUE(Result.IsCompletePath) << To.X << "," << To.Y << "," << To.Z;
+        EXPECT_EQ(Result.TilePath.GetTileOrder(), (TArray<FTarnwickTile>{{0, 0, 0}, To}));
+        ASSERT_EQ(Result.TilePath.Num(), 2);
+        EXPECT_EQ(Result.TilePath.Points[1].Location, PlanTileFloor(To));
+    }
+}
+}

@@ -49,6 +49,15 @@ TSet<FTarnwickTile> CollectNearbyGridTiles(const FVector& Location, int32 GridSi
 TOptional<TPair<FPartRef, FTarnwickTile>> SelectClosestGridTilePartAndTile(const FTarnwickTile& Tile, const TArray<FPartRef>& Candidates,
                                                                            int32 TileSize)
 {
+    // The first part holding the tile wins whatever the parts before it would offer, so offers are
+    // gathered only when no part holds it.
+    for (const FPartRef& Part : Candidates)
+    {
+        if (Part && Part->GetPathTiles()->Contains(Tile))
+        {
+            return TPair<FPartRef, FTarnwickTile>(Part, Tile);
+        }
+    }
     TArray<FTarnwickTile> Offered;
     TArray<FPartRef> OfferedBy;
     for (const FPartRef& Part : Candidates)
@@ -56,10 +65,6 @@ TOptional<TPair<FPartRef, FTarnwickTile>> SelectClosestGridTilePartAndTile(const
         if (!Part)
         {
             continue;
-        }
-        if (Part->GetPathTiles()->Contains(Tile))
-        {
-            return TPair<FPartRef, FTarnwickTile>(Part, Tile);
         }
         if (const TOptional<FTarnwickTile> Closest = Part->GetClosestValidTileToTile(Tile); Closest.IsSet())
         {
@@ -89,13 +94,15 @@ TOptional<TPair<FPartRef, FTarnwickTile>> FindClosestGridTilePartAndTile(const F
     }
     const int32 TileSize = Data.TileSize;
     const float HalfHeight = Data.GetCapsuleHalfHeight(true);
-    const FNavTraceProfileSet Profiles = Data.MakeWorkerTraceProfiles();
+    // The trace profiles are made only when a trace runs: most lookups find their part without one.
+    TOptional<FNavTraceProfileSet> Profiles;
     TSharedPtr<const FWorldCollisionSnapshot> Collision;
     FTarnwickTile Tile = InTile;
     if (Data.TraceProfiles)
     {
         Collision = PurroTrace::CaptureNavigationCollision();
-        const FTraceProfile& Profile = Profiles.SurfaceTraceProfile;
+        Profiles = Data.MakeWorkerTraceProfiles();
+        const FTraceProfile& Profile = Profiles->SurfaceTraceProfile;
         const FVector Centre = PartSearchTileCentre(Tile, TileSize);
         TArray<FHitResult> Hits;
         const FTraceShapeArgs Shape{Profile.ShapeType, static_cast<float>(TileSize), static_cast<float>(TileSize)};
@@ -127,9 +134,13 @@ TOptional<TPair<FPartRef, FTarnwickTile>> FindClosestGridTilePartAndTile(const F
     {
         Collision = PurroTrace::CaptureNavigationCollision();
     }
+    if (!Profiles.IsSet())
+    {
+        Profiles = Data.MakeWorkerTraceProfiles();
+    }
     TArray<FHitResult> Hits;
     const FVector Reach(0.0, 0.0, 1.5 * HalfHeight);
-    if (PurroTrace::DoLineTrace(Collision.get(), Hits, Centre + Reach, Centre - Reach, Profiles.SurfaceTraceProfile) && !Hits.IsEmpty())
+    if (PurroTrace::DoLineTrace(Collision.get(), Hits, Centre + Reach, Centre - Reach, Profiles->SurfaceTraceProfile) && !Hits.IsEmpty())
     {
         const FVector Impact = Hits[0].ImpactPoint;
         if (const TArray<FPartRef>* Parts =
@@ -148,15 +159,17 @@ bool FindShortestGridTilePartPath(FRZ_GridTilePathResult& Result, int32 TileSize
     while (!Open.IsEmpty())
     {
         int32 BestIndex = 0;
+        const FGridPartNode* Best = &Nodes.FindChecked(Open[0]);
+        float BF = Best->G + Best->H;
         for (int32 I = 1; I < Open.Num(); ++I)
         {
             const FGridPartNode& Candidate = Nodes.FindChecked(Open[I]);
-            const FGridPartNode& Best = Nodes.FindChecked(Open[BestIndex]);
             const float CF = Candidate.G + Candidate.H;
-            const float BF = Best.G + Best.H;
-            if (CF < BF || (CF == BF && Candidate.H < Best.H))
+            if (CF < BF || (CF == BF && Candidate.H < Best->H))
             {
                 BestIndex = I;
+                Best = &Candidate;
+                BF = CF;
             }
         }
         const PurroGridTilePart* CurrentKey = Open[BestIndex];
@@ -275,7 +288,8 @@ void FindGridPath(FRZ_GridTilePathResult& Result, int32 IslandPartCount, int32 T
     else
     {
         Open.Add(StartPart.get());
-        const FPurroNavTimerScope Timer(TEXT("FindShortestGridTilePartPath"));
+        static const FName SearchTimer(TEXT("FindShortestGridTilePartPath"));
+        const FPurroNavTimerScope Timer(SearchTimer);
         FindShortestGridTilePartPath(Result, TileSize, GoalTile, Nodes, Open, Closed, ReachedPart, Reached, Greediness);
     }
     Result.StartTile = StartTile;

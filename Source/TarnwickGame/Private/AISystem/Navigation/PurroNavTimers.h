@@ -8,7 +8,9 @@
 class FPurroNavTimerScope
 {
 public:
-    explicit FPurroNavTimerScope(const TCHAR* Name) : TimerName(Name) { UTarnwickPerformanceDebugMenu::TryStartTimer(TimerName, NAME_None); }
+    explicit FPurroNavTimerScope(const TCHAR* Name) : FPurroNavTimerScope(FName(Name)) {}
+    // For scopes entered often: the name is made once by the caller.
+    explicit FPurroNavTimerScope(FName Name) : TimerName(Name) { UTarnwickPerformanceDebugMenu::TryStartTimer(TimerName, NAME_None); }
     ~FPurroNavTimerScope() { UTarnwickPerformanceDebugMenu::TryStopTimer(TimerName, NAME_None); }
     FPurroNavTimerScope(const FPurroNavTimerScope&) = delete;
     FPurroNavTimerScope& operator=(const FPurroNavTimerScope&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Containers/ArrayView.h"
 #include "Containers/Map.h"
 #include "Containers/Set.h"
 #include "Misc/Optional.h"
@@ -87,31 +88,25 @@ FFunnelSweep MakeNavigationWorldSweep(float Radius, uint8 Channel);
 
 int32 CalculateHeuristic(const FVector& Point, const FVector& Target, double HeightSpan, const FTileSearchConfig& Config);
 
-// A node of the tile search, keyed by (tile, part).
-struct FTileNodeKey
+// A node of the tile search. A node stands for a (tile, part) pair: Part is the index of the part in
+// the search's part slots (the chain's parts in chain order, then the start part when it is not one of
+// them). Parent is the index of the parent node in the search's node array, -1 for the start node and
+// nodes not yet reached; G is the largest float until first reached.
+struct FTileSearchNode
 {
     FTarnwickTile Tile;
-    const PurroGridTilePart* Part = nullptr;
-    bool operator==(const FTileNodeKey&) const = default;
-    friend uint32 GetTypeHash(const FTileNodeKey& K)
-    {
-        return HashCombine(GetTypeHash(K.Tile), static_cast<uint32>(reinterpret_cast<uintptr_t>(K.Part) >> 4));
-    }
-};
-struct FTileNode
-{
-    FTileNodeKey Key;
-    FPartRef Part;
+    int32 Part = 0;
+    int32 Parent = -1;
     float G = FLT_MAX;
     float H = 0.0f;
-    TOptional<FTileNodeKey> Parent;
+    bool bClosed = false;
     FVector Location = FVector::ZeroVector;
 };
-using FTileNodeMap = TMap<FTileNodeKey, FTileNode>;
 
-// Walks from End back to Start, keeping the end, the start and the nodes where the direction turns by
-// more than the sensitivity; a tile may be kept twice, each entry with its own point.
-void RetraceTilePath(FRZ_TilePathResult& Result, const FTileNodeMap& Nodes, const FTileNodeKey& StartKey, const FTileNode& End,
+// Walks from the node at EndIndex back to the one at StartIndex, keeping the end, the start and the
+// nodes where the direction turns by more than the sensitivity; a tile may be kept twice, each entry
+// with its own point.
+void RetraceTilePath(FRZ_TilePathResult& Result, TArrayView<const FTileSearchNode> Nodes, int32 StartIndex, int32 EndIndex,
                      float PathDirectionDegreeSensitivity);
 // Drops every middle point whose neighbours see each other (repeating until every sweep of a pass hits)
 // and rebuilds the path's tiles from the remaining points.
@@ -119,6 +114,9 @@ void FunnelTrace(FRZ_TilePathResult& Result, const FFunnelSweep& Sweep);
 
 // A* over the walk links of the chain's path tiles from StartTile to TargetTile; an unreached target
 // ends at the expanded tile with the best estimate (partial), or nowhere when none beat the start.
+// The search reads each part's path tiles as they were when it began, through a compact copy of the
+// walk links made once per snapshot and thread; its nodes and heap are the calling thread's storage,
+// reused from search to search.
 void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, const FTarnwickTile& StartTile, const FTarnwickTile& TargetTile,
               const FPartRef& StartPart, int32 TileSize, const FTarnwickMoveRequest& Settings, const FTileSearchConfig& Config,
               const FFunnelSweep& Sweep);
