@@ -324,3 +324,50 @@ TEST(EngineFunctionLibrary, ClassAndAssetTypeLookupsAnswerNoneForNothing)
     Plain->MarkAsGarbage();
     EXPECT_FALSE(UTarnwickEngineBlueprintFunctionLibrary::GetPrimaryAssetType(Plain).IsValid());
 }
+
+#include "ScriptHost.h"
+
+// Records what a script hands back.
+class UTwDebugLibraryScriptSink : public UObject
+{
+    DECLARE_CLASS(UTwDebugLibraryScriptSink, UObject)
+
+public:
+    UTwDebugLibraryScriptSink() = default;
+    static void Take(const FString& Seen) { Taken.Add(Seen); }
+    static inline TArray<FString> Taken;
+};
+IMPLEMENT_CLASS(UTwDebugLibraryScriptSink).Function("Take", &UTwDebugLibraryScriptSink::Take, FUNC_BlueprintCallable, {"Seen"});
+
+TEST_F(FDebugLibraryGame, ScriptsCallTheDebugPerformanceAndEngineLibraries)
+{
+    UTwDebugLibraryScriptSink::Taken.Reset();
+    UTarnwickPerformanceDebugMenu::ClearAllTimers();
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("DebugLibraries"), TEXT("DebugLibraries.as"), R"(
+        void main()
+        {
+            TarnwickPerformanceFunctionLibrary::StartTimer(FName("Plan"), FName("Script"));
+            double Ms = TarnwickPerformanceFunctionLibrary::StopTimer(FName("Plan"), FName("Script"));
+            TwDebugLibraryScriptSink::Take(Ms >= 0 ? "timed" : "untimed");
+            TarnwickDebugFunctionLibrary::PrintKey("from a script", FName("ScriptKey"), 5.0, FColor());
+            TwDebugLibraryScriptSink::Take(TarnwickEngineBlueprintFunctionLibrary::ToString(ETarnwickBuildConfiguration::Shipping));
+            TwDebugLibraryScriptSink::Take(TarnwickDebugMenuFunctionLibrary::SanitizeFloatToText(2.5, 2).ToString());
+            FTitleWithParagraph Section = TarnwickDebugMenuFunctionLibrary::GetTitleWithParagraph(FText("Title"));
+            TwDebugLibraryScriptSink::Take(Section.Title.ToString());
+            FDebugData Data;
+            Data.Headline = FText("Page");
+            TarnwickDebugMenuFunctionLibrary::AddButtonAsVoid(Data, FText("Skip"));
+            FDebugButtonData Button = TarnwickDebugMenuFunctionLibrary::AddButtonAsToggle(Data, FText("Fog"), false);
+            TarnwickDebugMenuFunctionLibrary::AddTitleWithParagraph(Data, Section);
+            TwDebugLibraryScriptSink::Take(Button.bValue ? "on" : "off");
+            TwDebugLibraryScriptSink::Take("" + Button.Id + " of " + Data.DebugButtons.length());
+            TwDebugLibraryScriptSink::Take(Data.Headline.ToString() + " " + Data.TitlesWithParagraphs.length());
+        }
+    )"));
+    ASSERT_TRUE(Host.CallFunction(TEXT("DebugLibraries"), TEXT("void main()")));
+    EXPECT_EQ(UTwDebugLibraryScriptSink::Taken,
+              (TArray<FString>{TEXT("timed"), TEXT("Shipping"), TEXT("2.50"), TEXT("Title"), TEXT("off"), TEXT("1 of 2"), TEXT("Page 1")}));
+    EXPECT_EQ(Screen(), TArray<FString>{TEXT("from a script")});
+    UTarnwickPerformanceDebugMenu::ClearAllTimers();
+}

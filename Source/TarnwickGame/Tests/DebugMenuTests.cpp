@@ -362,3 +362,45 @@ TEST_F(FDebugMenuGame, ThePointerButtonsClearTheirOwnPointerOnly)
         }
     }
 }
+
+#include "ScriptHost.h"
+
+TEST_F(FDebugMenuGame, AScriptedLevelComponentFillsItsPageAndHearsItsButtons)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Level"), TEXT("Level.as"), R"(
+        class UScriptLevelPage : UTarnwickLevelComponent
+        {
+            UPROPERTY() FString LastPressed;
+
+            void ReceiveGetDebugData(FDebugData&out DebugData) override
+            {
+                DebugData.Headline = FText("Scripted");
+                TarnwickDebugMenuFunctionLibrary::AddButtonAsVoid(DebugData, FText("Skip"));
+                TarnwickDebugMenuFunctionLibrary::AddButtonAsToggle(DebugData, FText("Fog"), false);
+            }
+            void ReceiveOnDebugMenuButtonPressed(const FDebugButtonData&in Button) override
+            {
+                LastPressed = "" + Button.Id + (Button.bValue ? " on" : " off");
+            }
+        }
+    )"));
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptLevelPage"));
+    ASSERT_NE(Class, nullptr);
+    AActor* Holder = World->SpawnActor<AActor>(AActor::StaticClass());
+    UTarnwickLevelComponent* Level = NewObject<UTarnwickLevelComponent>(Holder, Class, TEXT("Level"));
+    Level->RegisterComponent();
+    ASSERT_EQ(Menu->CopyPathEntries().Num(), 1);
+
+    const FDebugData Data = Menu->CopyPathEntries()[0]->GetDebugData();
+    EXPECT_EQ(Data.Headline.ToString(), TEXT("Scripted"));
+    ASSERT_EQ(Data.DebugButtons.Num(), 2);
+    EXPECT_TRUE(Data.DebugButtons[1].bIsToggleButton);
+    FDebugButtonData Pressed = Data.DebugButtons[1];
+    Pressed.bValue = true;
+    Level->OnDebugMenuButtonPressed(Pressed);
+    const FStrProperty* Last = CastField<FStrProperty>(Class->FindPropertyByName(TEXT("LastPressed")));
+    ASSERT_NE(Last, nullptr);
+    EXPECT_EQ(*Last->ContainerPtrToValuePtr<FString>(Level), TEXT("1 on"));
+    Holder->Destroy();
+}

@@ -7,11 +7,17 @@
 
 IMPLEMENT_CLASS(UTarnwickDebugMenuFunctionLibrary)
     .Function("AddButtonAsVoid", &ThisClass::AddButtonAsVoid, FUNC_BlueprintCallable, {"InDebugData", "ButtonName"})
+        .Meta(TEXT("ScriptInOut"), TEXT("InDebugData"))
     .Function("AddButtonAsGameplayTag", &ThisClass::AddButtonAsGameplayTag, FUNC_BlueprintCallable, {"InDebugData", "InText", "InTagCategory"})
+        .Meta(TEXT("ScriptInOut"), TEXT("InDebugData"))
     .Function("AddButtonAsFloat", &ThisClass::AddButtonAsFloat, FUNC_BlueprintCallable, {"InDebugData", "InText"})
+        .Meta(TEXT("ScriptInOut"), TEXT("InDebugData"))
     .Function("AddButtonAsInt", &ThisClass::AddButtonAsInt, FUNC_BlueprintCallable, {"InDebugData", "InText"})
+        .Meta(TEXT("ScriptInOut"), TEXT("InDebugData"))
     .Function("AddButtonAsToggle", &ThisClass::AddButtonAsToggle, FUNC_BlueprintCallable, {"InDebugData", "InText", "StartValue"})
+        .Meta(TEXT("ScriptInOut"), TEXT("InDebugData"))
     .Function("AddTitleWithParagraph", &ThisClass::AddTitleWithParagraph, FUNC_BlueprintCallable, {"InDebugData", "InTitleWithParagraph"})
+        .Meta(TEXT("ScriptInOut"), TEXT("InDebugData"))
     .Function("GetTitleWithParagraph", &ThisClass::GetTitleWithParagraph, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"InOptionalTitleText"})
     .Function("SanitizeFloatToText", &ThisClass::SanitizeFloatToText, FUNC_BlueprintCallable | FUNC_BlueprintPure,
               {"InFloat", "InMinFractionalUnits"})
