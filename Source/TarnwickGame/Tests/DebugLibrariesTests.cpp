@@ -10,6 +10,7 @@
 #include "GameFramework/Actor.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
+#include "LocalPlayerGameFixture.h"
 #include "Logging/LogCapture.h"
 #include "Performance/TarnwickPerformanceDebugMenu.h"
 #include "UObject/ReflectionBuilder.h"
@@ -101,25 +102,15 @@ TEST(DebugMenuFunctionLibrary, SectionsAreCopiedAndNumbersTextedWithinTheirDigit
 
 namespace
 {
-struct FDebugLibraryGame : ::testing::Test
+struct FDebugLibraryGame : FLocalPlayerGameFixture
 {
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
-    APlayerController* Controller = nullptr;
-
     void SetUp() override
     {
-        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
-        World = Loop.GetWorld();
-        FString Error;
-        ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(Player, nullptr) << *Error;
-        Controller = Player->PlayerController;
-        ASSERT_NE(Controller, nullptr);
+        FLocalPlayerGameFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(Controller->GetHUD(), nullptr);
         GEngine->ClearOnScreenDebugMessages();
     }
-    void TearDown() override { Loop.Exit(); }
 
     TArray<FString> Screen() const
     {

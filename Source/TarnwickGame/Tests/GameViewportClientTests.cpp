@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
+#include "LocalPlayerGameFixture.h"
 #include "RZ_TasksSubsystem.h"
 #include "TaskSystem/RZ_WorldRenderingTasks.h"
 #include "Viewport/TarnwickGameViewportClient.h"
@@ -17,22 +18,14 @@
 
 namespace
 {
-struct FGameViewportClientGame : ::testing::Test
+struct FGameViewportClientGame : FLocalPlayerGameFixture
 {
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
     UTarnwickGameViewportClient* Client = nullptr;
-    APlayerController* Local = nullptr;
 
     void SetUp() override
     {
-        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
-        World = Loop.GetWorld();
-        FString Error;
-        ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(Player, nullptr) << *Error;
-        Local = Player->PlayerController;
-        ASSERT_NE(Local, nullptr);
+        FLocalPlayerGameFixture::SetUp();
+        if (HasFatalFailure()) return;
         Client = NewObject<UTarnwickGameViewportClient>(Loop.GetGameInstance());
         Client->Init(Loop.GetGameInstance());
         UTarnwickGameViewportClient::BindWorldRenderingFlag();
@@ -41,7 +34,7 @@ struct FGameViewportClientGame : ::testing::Test
     {
         UTarnwickGameViewportClient::UpdateSignificance = nullptr;
         UTarnwickGameViewportClient::UnbindWorldRenderingFlag();
-        Loop.Exit();
+        FLocalPlayerGameFixture::TearDown();
     }
     void RunTask(URZ_Task* Task)
     {
@@ -103,7 +96,7 @@ TEST_F(FGameViewportClientGame, WithoutAWorldOrALocalPlayerThereIsNoSignificance
 
 TEST_F(FGameViewportClientGame, LosingFocusReleasesTheKeysThePlayersHold)
 {
-    UEnhancedPlayerInput* Input = Local->GetLocalPlayer()->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>()->GetPlayerInput();
+    UEnhancedPlayerInput* Input = Controller->GetLocalPlayer()->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>()->GetPlayerInput();
     ASSERT_NE(Input, nullptr);
     Input->InputKey(EKeys::W, true);
     Input->InputKey(EKeys::A, true);
