@@ -145,7 +145,14 @@ TEST_F(FDebugLibraryGame, TextInTheWorldReachesEveryPlayersHudExceptOnADedicated
 {
     AActor* Holder = World->SpawnActor<AActor>(AActor::StaticClass());
     const FVector At(10.0, 20.0, 30.0);
-    UTarnwickDebugFunctionLibrary::DrawTextInWorld(nullptr, At, TEXT("none"), FColor::Green, 3.0f, 1.0f);
+    AActor* Gone = World->SpawnActor<AActor>(AActor::StaticClass());
+    Gone->Destroy();
+    AActor* Worldless = NewObject<AActor>();
+    for (AActor* NoHolder : {static_cast<AActor*>(nullptr), Gone, Worldless})
+    {
+        UTarnwickDebugFunctionLibrary::DrawTextInWorld(NoHolder, At, TEXT("none"), FColor::Green, 3.0f, 1.0f);
+    }
+    EXPECT_TRUE(Controller->GetHUD()->DebugTextList.IsEmpty());
     UTarnwickDebugFunctionLibrary::DrawTextInWorld(Holder, At, TEXT("here"), FColor::Green, 3.0f, 2.0f);
     const TArray<FDebugTextInfo>& Texts = Controller->GetHUD()->DebugTextList;
     ASSERT_EQ(Texts.Num(), 1);
