@@ -5,6 +5,7 @@
 #include "Misc/App.h"
 #include "Modules/ModuleManager.h"
 #include "Player/RZ_PlayerIdentityComponent.h"
+#include "Viewport/TarnwickGameViewportClient.h"
 
 void FTarnwickGameModule::StartupModule()
 {
@@ -12,12 +13,15 @@ void FTarnwickGameModule::StartupModule()
     ACharacter::SetMovementComponentClass(ATarnwickPlayerGnome::StaticClass(), URZ_DarerOroriCharacterMovementComponent::StaticClass());
     // Player spawning reaches the identities through the controller's identity component.
     URZ_PlayerIdentityComponent::BindPlayerSpawnLinks();
+    // The world-rendering tasks switch the game instance's viewport client.
+    UTarnwickGameViewportClient::BindWorldRenderingFlag();
 }
 
 void FTarnwickGameModule::ShutdownModule()
 {
     ACharacter::SetMovementComponentClass(ATarnwickPlayerGnome::StaticClass(), nullptr);
     URZ_PlayerIdentityComponent::UnbindPlayerSpawnLinks();
+    UTarnwickGameViewportClient::UnbindWorldRenderingFlag();
 }
 
 namespace

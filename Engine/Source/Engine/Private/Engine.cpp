@@ -106,8 +106,37 @@ void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
         UWorld* World = Context->World();
         if (World && !World->bIsTearingDown) World->Tick(LEVELTICK_All, DeltaSeconds);
     }
+    TickOnScreenDebugMessages(DeltaSeconds);
     TimeSinceLastGC += DeltaSeconds;
     ConditionalCollectGarbage();
+}
+
+void UEngine::AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop,
+                                      const FVector2D& TextScale)
+{
+    FScreenMessageString Message;
+    Message.Key = Key;
+    Message.ScreenMessage = DebugMessage;
+    Message.DisplayColor = DisplayColor;
+    Message.TimeToDisplay = TimeToDisplay;
+    Message.TextScale = TextScale;
+    if (Key != uint64(-1))
+    {
+        for (FScreenMessageString& Existing : ScreenMessages)
+        {
+            if (Existing.Key != Key) continue;
+            Existing = Message;
+            return;
+        }
+    }
+    if (bNewerOnTop) ScreenMessages.Insert(Message, 0);
+    else ScreenMessages.Add(Message);
+}
+
+void UEngine::TickOnScreenDebugMessages(float DeltaSeconds)
+{
+    for (FScreenMessageString& Message : ScreenMessages) Message.CurrentTimeDisplayed += DeltaSeconds;
+    ScreenMessages.RemoveAll([](const FScreenMessageString& Message) { return Message.CurrentTimeDisplayed >= Message.TimeToDisplay; });
 }
 
 void UEngine::ConditionalCollectGarbage()

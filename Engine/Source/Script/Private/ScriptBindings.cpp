@@ -102,6 +102,10 @@ void ConstructScriptValue(const FValueType& Type, void* Memory)
     {
     case EValueKind::String: SetBox(Memory, new FString()); break;
     case EValueKind::Name: new (Memory) FName(); break;
+    case EValueKind::Text:
+        if (Type.bBoxed) SetBox(Memory, new FText());
+        else new (Memory) FText();
+        break;
     case EValueKind::Struct:
     {
         const UScriptStruct* Struct = static_cast<const FStructProperty*>(Type.Property)->Struct;
@@ -170,6 +174,11 @@ void CallReflected(asIScriptGeneric* Gen)
     for (size_t Index = First; Index < NumParams; ++Index)
     {
         const FParamBinding& Param = Binding.Params[Index];
+        if (Param.bInOut)
+        {
+            ScriptToNative(Param.Type, Unbox(Stack + Param.StackOffset), Buffer + Param.Offset);
+            continue;
+        }
         if (Param.bOut) continue;
         uint8* Slot = Stack + Param.StackOffset;
         const void* Source = Param.Type.IsPassedInSlot() ? Slot : Unbox(Slot);
@@ -349,6 +358,19 @@ bool IsScriptVisibleProperty(const FProperty* Property)
     return Property->HasAnyPropertyFlags(CPF_BlueprintVisible) && !Property->HasAnyPropertyFlags(CPF_Parm);
 }
 
+bool IsInOutParameter(const UFunction* Function, FName ParamName)
+{
+    const FString* Names = Function->FindMetaData(FName(TEXT("ScriptInOut")));
+    if (!Names) return false;
+    TArray<FString> Listed;
+    Names->ParseIntoArray(Listed, TEXT(","), true);
+    for (const FString& Name : Listed)
+    {
+        if (FName(*Name.TrimStartAndEnd()) == ParamName) return true;
+    }
+    return false;
+}
+
 bool IsScriptCallable(const UFunction* Function)
 {
     return Function->HasAnyFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintPure) &&
@@ -497,6 +519,11 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
         return Set(EValueKind::String, "FString");
     }
     if (Property->IsA<FNameProperty>()) return Set(EValueKind::Name, "FName");
+    if (Property->IsA<FTextProperty>())
+    {
+        Out.bBoxed = alignof(FText) > MaxUnboxedAlignment;
+        return Set(EValueKind::Text, "FText");
+    }
     if (const FClassProperty* ClassProp = CastField<FClassProperty>(Property))
     {
         (void)ClassProp;
@@ -798,8 +825,9 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
         if (!DescribeProperty(Param, Entry.Type)) return nullptr;
         Entry.Offset = Param->GetOffset_ForUFunction();
         Entry.bOut = Param->HasAnyPropertyFlags(CPF_OutParm) && !Param->HasAnyPropertyFlags(CPF_ConstParm | CPF_ReturnParm);
+        Entry.bInOut = Entry.bOut && IsInOutParameter(Function, Param->GetFName());
         if (!Param->HasZeroConstructor() || Entry.Type.Kind == EValueKind::String || Entry.Type.IsContainer() ||
-            Entry.Type.Kind == EValueKind::Struct || Entry.Type.Kind == EValueKind::Name)
+            Entry.Type.Kind == EValueKind::Struct || Entry.Type.Kind == EValueKind::Name || Entry.Type.Kind == EValueKind::Text)
         {
             Binding->bTrivialParms = false;
         }
@@ -883,7 +911,8 @@ std::string FReflectionBindings::Declare(const FFunctionBinding& Binding, const 
         const FParamBinding& Param = Binding.Params[Index];
         if (!bFirst) Decl += ", ";
         bFirst = false;
-        if (Param.bOut) Decl += Param.Type.Decl + "&out";
+        if (Param.bInOut) Decl += Param.Type.Decl + "&inout";
+        else if (Param.bOut) Decl += Param.Type.Decl + "&out";
         else if (Param.Type.IsPassedInSlot()) Decl += Param.Type.Decl;
         else Decl += "const " + Param.Type.Decl + "&in";
         if (bWithNames) Decl += " " + Param.Type.Property->GetName().ToStdString();
@@ -948,7 +977,8 @@ void FReflectionBindings::RegisterStructMembers(const UScriptStruct* Struct, con
         if (!IsScriptIdentifier(Member) || Property->ArrayDim != 1 || !DescribeProperty(Property, Value)) continue;
         const bool bSameLayout = !bBoxedStruct && !Value.bBoxed && (Value.Kind == EValueKind::Bool || (Value.IsPrimitive() && Value.Kind != EValueKind::BitBool &&
                                                                      (Value.Kind != EValueKind::Enum || Value.EnumSize == 4)) ||
-                                 Value.Kind == EValueKind::String || Value.Kind == EValueKind::Name || Value.Kind == EValueKind::Struct);
+                                 Value.Kind == EValueKind::String || Value.Kind == EValueKind::Name || Value.Kind == EValueKind::Text ||
+                                 Value.Kind == EValueKind::Struct);
         if (bSameLayout)
         {
             Engine->RegisterObjectProperty(Type, (Value.Decl + " " + Member).c_str(), Property->GetOffset_ForInternal());

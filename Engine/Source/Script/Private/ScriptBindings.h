@@ -83,6 +83,8 @@ enum class EValueKind : uint8
     Enum,
     String,
     Name,
+    // An FText, made from and read as a string by scripts.
+    Text,
     Object,
     Struct,
     Array,
@@ -143,6 +145,9 @@ struct FParamBinding
     // Where the script argument lies on the script stack, in bytes from the first argument.
     int32 StackOffset = 0;
     bool bOut = false;
+    // An out parameter that also takes the caller's value ("&inout"): named by the function's
+    // "ScriptInOut" metadata (parameter names separated by commas).
+    bool bInOut = false;
 };
 struct FFunctionBinding
 {

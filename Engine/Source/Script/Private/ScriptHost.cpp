@@ -4,6 +4,7 @@
 #include "ScriptClasses.h"
 #include "ScriptMap.h"
 #include "HAL/IConsoleManager.h"
+#include "Internationalization/Text.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
@@ -13,6 +14,7 @@
 #include <angelscript/scriptmath.h>
 
 #include <algorithm>
+#include <concepts>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -143,10 +145,13 @@ void RegisterPlainValueType(asIScriptEngine* Engine, const char* Name)
                                      G->SetReturnAddress(G->GetObject());
                                  }),
                                  asCALL_GENERIC);
-    Engine->RegisterObjectMethod(Name, (std::string("bool opEquals(const ") + Name + "&in) const").c_str(), asFUNCTION(+[](asIScriptGeneric* G) {
-                                     ReturnValue<bool>(G, This<T>(G) == ArgRef<T>(G, 0));
-                                 }),
-                                 asCALL_GENERIC);
+    if constexpr (std::equality_comparable<T>)
+    {
+        Engine->RegisterObjectMethod(Name, (std::string("bool opEquals(const ") + Name + "&in) const").c_str(), asFUNCTION(+[](asIScriptGeneric* G) {
+                                         ReturnValue<bool>(G, This<T>(G) == ArgRef<T>(G, 0));
+                                     }),
+                                     asCALL_GENERIC);
+    }
 }
 
 void RegisterStrings(asIScriptEngine* Engine, asIStringFactory* Factory)
@@ -188,6 +193,20 @@ void RegisterStrings(asIScriptEngine* Engine, asIStringFactory* Factory)
     Engine->RegisterObjectMethod("FString", "bool IsEmpty() const",
                                  asFUNCTION(+[](asIScriptGeneric* G) { ReturnValue<bool>(G, This<FString>(G).IsEmpty()); }), asCALL_GENERIC);
 
+    // Texts: made from strings and read back as strings; equal when they show the same.
+    RegisterPlainValueType<FText>(Engine, "FText");
+    Engine->RegisterObjectBehaviour("FText", asBEHAVE_CONSTRUCT, "void f(const FString&in)", asFUNCTION(+[](asIScriptGeneric* G) {
+                                        if constexpr (IsBoxed<FText>) TW::Script::SetBox(G->GetObject(), new FText(FText::FromString(ArgRef<FString>(G, 0))));
+                                        else new (G->GetObject()) FText(FText::FromString(ArgRef<FString>(G, 0)));
+                                    }),
+                                    asCALL_GENERIC);
+    Engine->RegisterObjectMethod("FText", "FString ToString() const",
+                                 asFUNCTION(+[](asIScriptGeneric* G) { ReturnValue<FString>(G, This<FText>(G).ToString()); }), asCALL_GENERIC);
+    Engine->RegisterObjectMethod("FText", "bool IsEmpty() const",
+                                 asFUNCTION(+[](asIScriptGeneric* G) { ReturnValue<bool>(G, This<FText>(G).IsEmpty()); }), asCALL_GENERIC);
+    Engine->RegisterObjectMethod("FText", "bool opEquals(const FText&in) const",
+                                 asFUNCTION(+[](asIScriptGeneric* G) { ReturnValue<bool>(G, This<FText>(G).EqualTo(ArgRef<FText>(G, 0))); }),
+                                 asCALL_GENERIC);
     RegisterPlainValueType<FName>(Engine, "FName");
     Engine->RegisterObjectBehaviour("FName", asBEHAVE_CONSTRUCT, "void f(const FString&in)",
                                     asFUNCTION(+[](asIScriptGeneric* G) { new (G->GetObject()) FName(*ArgRef<FString>(G, 0)); }), asCALL_GENERIC);
@@ -380,6 +399,9 @@ FScriptHost::FScriptHost() : Impl(std::make_unique<FImpl>())
     Engine->SetUserData(this);
     Engine->SetMessageCallback(asFUNCTION(FImpl::OnMessage), Impl.get(), asCALL_CDECL);
     Engine->SetEngineProperty(asEP_DISALLOW_GLOBAL_VARS, false);
+    // Lets reflected functions take value types "&inout" (parameters their "ScriptInOut"
+    // metadata names): the function works on the caller's own variable.
+    Engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, true);
     Impl->bRegistering = true;
     RegisterScriptArray(Engine, true);
     TW::Script::RegisterScriptMap(Engine);

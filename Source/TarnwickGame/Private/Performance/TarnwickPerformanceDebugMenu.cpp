@@ -1,5 +1,7 @@
 #include "Performance/TarnwickPerformanceDebugMenu.h"
 
+#include "FunctionLibraries/TarnwickDebugMenuFunctionLibrary.h"
+#include "Engine/Engine.h"
 #include "HAL/CriticalSection.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/Optional.h"
@@ -11,6 +13,7 @@
 #include <vector>
 
 IMPLEMENT_CLASS(UTarnwickPerformanceDebugMenu)
+    .Implements<UTarnwickDebugMenu, ITarnwickDebugMenu>()
     .Function("TryStartTimer", &ThisClass::TryStartTimer, FUNC_BlueprintCallable | FUNC_Static, {"TimerName", "InCategory"})
     .Function("TryStopTimer", &ThisClass::TryStopTimer, FUNC_BlueprintCallable | FUNC_Static, {"TimerName", "InCategory"});
 
@@ -108,12 +111,31 @@ void UTarnwickPerformanceDebugMenu::BeginPlay()
 {
     Super::BeginPlay();
     ClearAllTimers();
+    UTarnwickDebugMenuFunctionLibrary::AddDebugContext(this, this);
 }
 
 void UTarnwickPerformanceDebugMenu::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
+    UTarnwickDebugMenuFunctionLibrary::RemoveDebugContext(this, this);
     Super::EndPlay(EndPlayReason);
     ClearAllTimers();
+}
+
+FDebugData UTarnwickPerformanceDebugMenu::GetDebugData()
+{
+    FDebugData Data;
+    Data.Headline = FText::FromString(TEXT("Performance"));
+    FScopeLock Lock(&TarnwickPerformance::GetTimersLock());
+    for (const FPerfCategory& Category : PerfTimers().Categories)
+    {
+        for (const FPerfTimer& Timer : Category.Timers) Data.AddToggleButton(FText::FromName(Timer.Name), Timer.bReport);
+    }
+    return Data;
+}
+
+void UTarnwickPerformanceDebugMenu::OnDebugMenuButtonPressed(const FDebugButtonData& Button)
+{
+    SetTimerReported(FName(*Button.ButtonText.ToString()), Button.bValue);
 }
 
 void UTarnwickPerformanceDebugMenu::TryStartTimer(FName TimerName, FName InCategory)
@@ -185,7 +207,9 @@ void UTarnwickPerformanceDebugMenu::ReportTimers(bool bPrintOnScreen, bool bPrin
     for (const auto& [Key, Line] : Lines)
     {
         if (bPrintToLog) UE_LOG(LogPerformance, Display, TEXT("%s"), *Line);
-        if (bPrintOnScreen && AddOnScreenDebugMessage) AddOnScreenDebugMessage(Key, 10.0f, FColor::Yellow, Line);
+        if (!bPrintOnScreen) continue;
+        if (AddOnScreenDebugMessage) AddOnScreenDebugMessage(Key, 10.0f, FColor::Yellow, Line);
+        else if (GEngine) GEngine->AddOnScreenDebugMessage(uint64(Key), 10.0f, FColor::Yellow, Line, true, FVector2D(1.0, 1.0));
     }
 }
 

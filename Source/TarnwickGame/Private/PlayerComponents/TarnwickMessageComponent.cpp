@@ -1,6 +1,7 @@
 #include "PlayerComponents/TarnwickMessageComponent.h"
 
 #include "Engine/World.h"
+#include "FunctionLibraries/TarnwickDebugFunctionLibrary.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "TarnwickGameLog.h"
@@ -80,5 +81,5 @@ void UTarnwickMessageComponent::Server_SendMessageToAllClients_Implementation(co
 
 void UTarnwickMessageComponent::Client_ReceiveMessage_Implementation(const FString& Message)
 {
-    UE_LOG(LogTarnwick, Log, TEXT("%s%s"), TEXT("[TarnwickMessageComponent] "), *Message);
+    UTarnwickDebugFunctionLibrary::PrintMessage(Message, TEXT("TarnwickMessageComponent"));
 }

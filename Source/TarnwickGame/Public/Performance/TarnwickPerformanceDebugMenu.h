@@ -2,13 +2,16 @@
 
 #include "Components/ActorComponent.h"
 #include "CoreMinimal.h"
+#include "Debug/TarnwickDebugMenu.h"
 #include "Math/Color.h"
 #include "Misc/Optional.h"
 #include "Templates/Function.h"
 
 // Owns the process-wide named performance timers (usable from any thread: every access is under one
 // lock) and reports them. Timers are grouped by category; the empty category is "No Category".
-class UTarnwickPerformanceDebugMenu : public UActorComponent
+// While it plays, the component is the debug menu's "Performance" page: one toggle per timer that
+// marks it for the reports.
+class UTarnwickPerformanceDebugMenu : public UActorComponent, public ITarnwickDebugMenu
 {
     DECLARE_CLASS(UTarnwickPerformanceDebugMenu, UActorComponent)
 
@@ -17,6 +20,11 @@ public:
 
     void BeginPlay() override;
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+
+    // Building the page leaves the timers' fresh results to the next report.
+    FDebugData GetDebugData() override;
+    // Sets the report flag of the timer named by the button's text to the button's toggle value.
+    void OnDebugMenuButtonPressed(const FDebugButtonData& Button) override;
 
     static void TryStartTimer(FName TimerName, FName InCategory);
     // The timer's last duration in milliseconds; 0 when the category or the timer does not exist.
@@ -30,8 +38,8 @@ public:
     // Turns a timer's report flag on or off (through the category recorded for its name).
     static void SetTimerReported(FName TimerName, bool bReported);
 
-    // The engine's on-screen debug messages (key, seconds shown, colour, text). The engine stand-in
-    // has none, as in release builds; until one binds this, reports reach the log only.
+    // Where reported lines go on screen (key, seconds shown, colour, text): the engine's on-screen
+    // debug messages unless this is bound.
     using FScreenMessage = TFunction<void(int32 Key, float Duration, FColor Color, const FString& Text)>;
     static FScreenMessage AddOnScreenDebugMessage;
     // The clock durations are measured with (seconds); the platform's high-resolution clock unless

@@ -1,13 +1,7 @@
 #pragma once
 
-#include "Components/ActorComponent.h"
 #include "CoreMinimal.h"
-
-// Marks components meant for player controllers.
-class UTarnwickPlayerControllerActorComponent : public UActorComponent
-{
-    DECLARE_CLASS(UTarnwickPlayerControllerActorComponent, UActorComponent)
-};
+#include "PlayerComponents/TarnwickPlayerControllerActorComponent.h"
 
 // Broadcasts a text message from one player to every player's log. The server names the sender,
 // cuts the text to MaxMessageLength characters (control characters become spaces) and takes at most

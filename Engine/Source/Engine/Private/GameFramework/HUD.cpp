@@ -51,3 +51,30 @@ bool AHUD::ShouldDisplayDebug(FName DebugType) const
 {
     return bShowDebugInfo && DebugDisplay.Contains(DebugType);
 }
+
+void AHUD::AddDebugText(const FString& DebugText, AActor* SrcActor, float Duration, FVector Offset, FVector DesiredOffset, FColor TextColor,
+                        bool bSkipOverwriteCheck, bool bAbsoluteLocation, bool bKeepAttachedToActor, float FontScale, bool bDrawShadow)
+{
+    FDebugTextInfo Info;
+    Info.SrcActor = SrcActor;
+    Info.SrcActorOffset = Offset;
+    Info.SrcActorDesiredOffset = DesiredOffset;
+    Info.DebugText = DebugText;
+    Info.TimeRemaining = Duration;
+    Info.Duration = Duration;
+    Info.TextColor = TextColor;
+    Info.bAbsoluteLocation = bAbsoluteLocation;
+    Info.bKeepAttachedToActor = bKeepAttachedToActor;
+    Info.bDrawShadow = bDrawShadow;
+    Info.FontScale = FontScale;
+    if (!bSkipOverwriteCheck)
+    {
+        for (FDebugTextInfo& Existing : DebugTextList)
+        {
+            if (Existing.SrcActor.Get() != SrcActor) continue;
+            Existing = Info;
+            return;
+        }
+    }
+    DebugTextList.Add(Info);
+}

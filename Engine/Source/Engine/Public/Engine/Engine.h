@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "Engine/URL.h"
 #include "Engine/World.h"
+#include "Math/Color.h"
+#include "Math/Vector2D.h"
 #include "UObject/ObjectPtr.h"
 
 #include <memory>
@@ -44,6 +46,18 @@ struct FWorldContext
 private:
     friend class UEngine;
     TObjectPtr<UWorld> ThisCurrentWorld;
+};
+
+// One debug message on screen (nothing draws it; the list is what would be shown).
+struct FScreenMessageString
+{
+    // INDEX_NONE for a message that never replaces another.
+    uint64 Key = uint64(-1);
+    FString ScreenMessage;
+    FColor DisplayColor = FColor::White;
+    float TimeToDisplay = 0.0f;
+    float CurrentTimeDisplayed = 0.0f;
+    FVector2D TextScale = FVector2D(1.0, 1.0);
 };
 
 // The engine: world contexts, engine subsystems, travel between maps, the garbage collection pacing.
@@ -120,12 +134,24 @@ public:
     double GetTimeSinceLastGarbageCollection() const { return TimeSinceLastGC; }
     bool IsInitialized() const { return bInitialized; }
 
+    // On-screen debug messages. A message with a key other than -1 replaces the one of that key in
+    // place; others are added, on top of the list when bNewerOnTop, else at its end. Each one stays
+    // for TimeToDisplay seconds of engine ticks.
+    void AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop = true,
+                                 const FVector2D& TextScale = FVector2D(1.0, 1.0));
+    void ClearOnScreenDebugMessages() { ScreenMessages.Reset(); }
+    // The messages shown, top first.
+    const TArray<FScreenMessageString>& GetOnScreenDebugMessages() const { return ScreenMessages; }
+
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 private:
     TArray<TUniquePtr<FWorldContext>> WorldList;
     int32 NextWorldContextHandle = 0;
     TUniquePtr<FSubsystemCollection<UEngineSubsystem>> SubsystemCollection;
+    void TickOnScreenDebugMessages(float DeltaSeconds);
+
+    TArray<FScreenMessageString> ScreenMessages;
     double TimeSinceLastGC = 0.0;
     bool bForceCollect = false;
     bool bInitialized = false;

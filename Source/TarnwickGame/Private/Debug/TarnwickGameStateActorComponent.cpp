@@ -1,0 +1,5 @@
+#include "Debug/TarnwickGameStateActorComponent.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UTarnwickGameStateActorComponent);
