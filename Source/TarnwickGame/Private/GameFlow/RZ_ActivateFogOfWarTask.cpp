@@ -6,7 +6,6 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "RZ_FogOfWarSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
-#include "UObject/UnrealType.h"
 
 #include <cmath>
 #include <limits>
@@ -43,8 +42,7 @@ URZ_ActivateFogOfWar_Task::FMapInputs URZ_ActivateFogOfWar_Task::ReadMapInputs(c
     FMapInputs Inputs;
     Inputs.MapWorldSize = Manager.MapWorldSize;
     Inputs.Resolution = Manager.Resolution;
-    const FObjectPropertyBase* Material = CastField<FObjectPropertyBase>(Manager.GetClass()->FindPropertyByName(TEXT("MapMaterialInstance")));
-    Inputs.MapMaterialInstance = Material ? Cast<UMaterialInstanceDynamic>(Material->GetObjectPropertyValue_InContainer(&Manager)) : nullptr;
+    Inputs.MapMaterialInstance = Manager.MapMaterialInstance;
     return Inputs;
 }
 
