@@ -2,6 +2,7 @@
 
 #include "Debug/TarnwickDebugMenuSubsystem.h"
 #include "Engine/GameInstance.h"
+#include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
 
