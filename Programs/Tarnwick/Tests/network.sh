@@ -141,6 +141,8 @@ cheats)
         rm -rf "$OUT/host-saved"
         mkdir -p "$OUT/host-saved/Config"
         printf '[/Script/TarnwickGame.TarnwickGameMode]\nbAllowCheatsForClients=%s\n' "$ALLOWED" >"$OUT/host-saved/Config/Game.ini"
+        # The last round's host output must not be taken for this host's port.
+        rm -f "$OUT/host"
         "$PROGRAM" -host -port 0 -seed 11 -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
         HOST_PID=$!
         wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
