@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/PrimitiveComponent.h"
+#include "Templates/SubclassOf.h"
 
 // A component that shows a user-interface widget in the world. Nothing is drawn here: the component
 // keeps the render and collision settings a widget in the world is given, so that code setting them
@@ -21,8 +22,13 @@ public:
     void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
     void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents) { bGenerateOverlapEvents = bInGenerateOverlapEvents; }
     bool GetGenerateOverlapEvents() const { return bGenerateOverlapEvents; }
+    // The class of the user widget the component shows. The widget layer lives above the engine, so
+    // the class is kept as any object class; no widget is made from it here.
+    void SetWidgetClass(TSubclassOf<UObject> InWidgetClass) { WidgetClass = InWidgetClass; }
+    TSubclassOf<UObject> GetWidgetClass() const { return WidgetClass; }
 
     bool bAbsoluteRotation = false;
     bool CastShadow = true;
     bool bGenerateOverlapEvents = true;
+    TSubclassOf<UObject> WidgetClass;
 };

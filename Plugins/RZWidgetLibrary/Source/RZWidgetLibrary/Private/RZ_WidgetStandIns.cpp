@@ -1,5 +1,6 @@
 #include "RZ_WidgetStandIns.h"
 
+#include "Engine/LocalPlayer.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -25,6 +26,16 @@ IMPLEMENT_CLASS(UCommonButtonStyle)
     .Property("SelectedTextStyle", &ThisClass::SelectedTextStyle, CPF_Edit)
     .Property("SelectedHoveredTextStyle", &ThisClass::SelectedHoveredTextStyle, CPF_Edit);
 IMPLEMENT_CLASS(UCommonButtonBase);
+
+ULocalPlayer* UUserWidget::GetOwningLocalPlayer() const
+{
+    return OwningLocalPlayer.Get();
+}
+
+void UUserWidget::SetOwningLocalPlayer(ULocalPlayer* InLocalPlayer)
+{
+    OwningLocalPlayer = InLocalPlayer;
+}
 
 void UImage::SetBrushFromMaterial(UMaterialInterface* Material)
 {

@@ -9,6 +9,9 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+class ULocalPlayer;
 
 enum class ESlateVisibility : uint8
 {
@@ -64,6 +67,17 @@ public:
     virtual void NativePreConstruct() {}
     virtual void NativeConstruct() {}
     virtual void NativeTick(float InDeltaTime) {}
+
+    // The local player the widget was made for; null for a widget of no player.
+    ULocalPlayer* GetOwningLocalPlayer() const;
+    void SetOwningLocalPlayer(ULocalPlayer* InLocalPlayer);
+    // Whether the widget is being shown in a widget editor rather than in the game.
+    bool IsDesignTime() const { return bDesignTime; }
+    void SetDesignTime(bool bInDesignTime) { bDesignTime = bInDesignTime; }
+
+private:
+    TWeakObjectPtr<ULocalPlayer> OwningLocalPlayer;
+    bool bDesignTime = false;
 };
 
 class UCommonUserWidget : public UUserWidget
@@ -125,7 +139,13 @@ class UCommonButtonBase : public UCommonUserWidget
     DECLARE_CLASS(UCommonButtonBase, UCommonUserWidget)
 
 public:
+    DECLARE_MULTICAST_DELEGATE(FCommonButtonClicked);
+
     UCommonButtonBase() = default;
+
+    // The player clicked the button: OnClicked is broadcast.
+    void HandleButtonClicked() { OnClicked().Broadcast(); }
+    FCommonButtonClicked& OnClicked() { return OnClickedEvent; }
 
     void SetStyle(TSubclassOf<UCommonButtonStyle> InStyle) { Style = InStyle; }
     // The style's class default, or null.
@@ -149,6 +169,7 @@ protected:
     virtual void NativeOnUnhovered() {}
 
     TSubclassOf<UCommonButtonStyle> Style;
+    FCommonButtonClicked OnClickedEvent;
     bool bSelected = false;
     bool bHovered = false;
 };

@@ -1,0 +1,229 @@
+#include "Components/SceneComponent.h"
+#include "Engine/GameInstance.h"
+#include "LocalPlayerGameFixture.h"
+#include "RZ_CommonUIStandIns.h"
+#include "TimerManager.h"
+#include "UI/RZ_GameSettingRegistry.h"
+#include "UI/RZ_GameSettingScreen.h"
+#include "UI/RZ_UIComponentBase.h"
+#include "UI/TarnwickConfirmationScreen.h"
+#include "UI/TarnwickUIActionRouter.h"
+#include "UI/TarnwickUIMessaging.h"
+#include "UObject/Package.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+#include "World/RZ_StartPointActor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+class UTwUIScreensTestDialog : public UCommonGameDialog
+{
+    DECLARE_CLASS(UTwUIScreensTestDialog, UCommonGameDialog)
+
+public:
+    UTwUIScreensTestDialog() = default;
+};
+IMPLEMENT_CLASS(UTwUIScreensTestDialog);
+
+// Records the pre-construct script event of the UI components.
+class UTwUIScreensTestComponent : public URZ_UIComponentBase
+{
+    DECLARE_CLASS(UTwUIScreensTestComponent, URZ_UIComponentBase)
+
+public:
+    UTwUIScreensTestComponent() = default;
+    void BP_OnPreConstruct_Implementation(bool bIsDesignTime) override { Flags.push_back(bIsDesignTime); }
+    std::vector<bool> Flags;
+};
+IMPLEMENT_CLASS(UTwUIScreensTestComponent);
+
+class UTwUIScreensTestVisibilityComponent : public URZ_WidgetVisibilityComponent
+{
+    DECLARE_CLASS(UTwUIScreensTestVisibilityComponent, URZ_WidgetVisibilityComponent)
+
+public:
+    UTwUIScreensTestVisibilityComponent() = default;
+    void BP_OnPreConstruct_Implementation(bool bIsDesignTime) override { Flags.push_back(bIsDesignTime); }
+    std::vector<bool> Flags;
+};
+IMPLEMENT_CLASS(UTwUIScreensTestVisibilityComponent);
+
+// ---- Messaging: the dialog classes a local player's messaging resolves when it starts.
+
+struct FTwUIMessagingCase
+{
+    const char* Name;
+    TSoftClassPtr<UCommonGameDialog> Configured;
+    UClass* Expected;
+};
+
+TEST(TarnwickUIMessaging, KeepsOnlyDialogClassesThatResolveToGameDialogs)
+{
+    const FTwUIMessagingCase Cases[] = {
+        {"a dialog class in memory", UTwUIScreensTestDialog::StaticClass(), UTwUIScreensTestDialog::StaticClass()},
+        {"nothing configured", nullptr, nullptr},
+        {"a screen that is no dialog", UCommonActivatableWidget::StaticClass(), nullptr},
+        {"a path that loads nothing", FSoftObjectPath(TEXT("/Game/UI/NoSuchDialog.NoSuchDialog_C")), nullptr},
+    };
+    for (const FTwUIMessagingCase& Case : Cases)
+    {
+        UTarnwickUIMessaging* Defaults = GetMutableDefault<UTarnwickUIMessaging>();
+        Defaults->ConfirmationDialogClass = Case.Configured;
+        Defaults->ErrorDialogClass = Case.Configured;
+        FEngineLoop Loop;
+        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
+        FString Error;
+        ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+        ASSERT_NE(Player, nullptr) << *Error;
+        UTarnwickUIMessaging* Messaging = UTarnwickUIMessaging::Get(Player);
+        ASSERT_NE(Messaging, nullptr) << Case.Name;
+        EXPECT_EQ(Messaging->ConfirmationDialogClassPtr.Get(), Case.Expected) << Case.Name;
+        EXPECT_EQ(Messaging->ErrorDialogClassPtr.Get(), Case.Expected) << Case.Name;
+        Loop.Exit();
+        Defaults->ConfirmationDialogClass.Reset();
+        Defaults->ErrorDialogClass.Reset();
+    }
+    EXPECT_EQ(UTarnwickUIMessaging::Get(nullptr), nullptr);
+}
+
+// ---- Confirmation screen: closing with an answer.
+
+struct FTwConfirmationScreen
+{
+    UTarnwickConfirmationScreen* Screen = nullptr;
+    UCommonButtonBase* Button = nullptr;
+    int32 Clicks = 0;
+    TArray<ECommonMessagingResult> Answers;
+
+    explicit FTwConfirmationScreen(bool bWithCallback)
+    {
+        Screen = NewObject<UTarnwickConfirmationScreen>(GetTransientPackage());
+        Screen->ButtonsEntryBox = NewObject<UDynamicEntryBox>(Screen);
+        Screen->ButtonsEntryBox->EntryWidgetClass = UCommonButtonBase::StaticClass();
+        Button = Screen->ButtonsEntryBox->CreateEntry<UCommonButtonBase>();
+        Button->OnClicked().AddLambda([this] { ++Clicks; });
+        FCommonMessagingResultDelegate Callback;
+        if (bWithCallback) Callback.BindLambda([this](ECommonMessagingResult Result) { Answers.Add(Result); });
+        Screen->SetupDialog(NewObject<UCommonGameDialogDescriptor>(Screen), Callback);
+        Screen->ActivateWidget();
+    }
+};
+
+TEST(TarnwickConfirmationScreen, ClosingLetsTheButtonsGoAndAnswersTheCaller)
+{
+    FTwConfirmationScreen Dialog(true);
+    Dialog.Screen->CloseWithResult(ECommonMessagingResult::Declined, true);
+
+    EXPECT_FALSE(Dialog.Screen->IsActivated());
+    EXPECT_EQ(Dialog.Screen->ButtonsEntryBox->GetNumEntries(), 0);
+    EXPECT_EQ(Dialog.Screen->ButtonsEntryBox->GetNumPooledEntries(), 0) << "the buttons are let go, not kept";
+    Dialog.Button->HandleButtonClicked();
+    EXPECT_EQ(Dialog.Clicks, 0) << "the click binding is cleared";
+    EXPECT_EQ(Dialog.Answers, (TArray<ECommonMessagingResult>{ECommonMessagingResult::Declined}));
+}
+
+TEST(TarnwickConfirmationScreen, AnAnswerThatKeepsTheDialogUpOnlyRunsTheCallback)
+{
+    FTwConfirmationScreen Dialog(true);
+    Dialog.Screen->CloseWithResult(ECommonMessagingResult::Confirmed, false);
+
+    EXPECT_TRUE(Dialog.Screen->IsActivated());
+    EXPECT_EQ(Dialog.Screen->ButtonsEntryBox->GetNumEntries(), 1);
+    Dialog.Button->HandleButtonClicked();
+    EXPECT_EQ(Dialog.Clicks, 1);
+    EXPECT_EQ(Dialog.Answers, (TArray<ECommonMessagingResult>{ECommonMessagingResult::Confirmed}));
+}
+
+TEST(TarnwickConfirmationScreen, ClosesWithoutACallbackOrAButtonBox)
+{
+    FTwConfirmationScreen Dialog(false);
+    Dialog.Screen->ButtonsEntryBox = nullptr;
+    Dialog.Screen->CloseWithResult(ECommonMessagingResult::Cancelled, true);
+    EXPECT_FALSE(Dialog.Screen->IsActivated());
+    EXPECT_TRUE(Dialog.Answers.IsEmpty());
+}
+
+// ---- Settings screen: its registry.
+
+using FTwGameSettingScreenTest = FLocalPlayerGameFixture;
+
+TEST_F(FTwGameSettingScreenTest, ARegistryBelongsToTheScreensPlayerWhenItHasOne)
+{
+    ULocalPlayer* Player = Controller->GetLocalPlayer();
+    ASSERT_NE(Player, nullptr);
+    URZ_GameSettingScreen* Screen = NewObject<URZ_GameSettingScreen>(GetTransientPackage());
+    Screen->SetOwningLocalPlayer(Player);
+    URZ_GameSettingRegistry* Owned = Screen->CreateRegistry();
+    ASSERT_NE(Owned, nullptr);
+    EXPECT_EQ(Owned->GetOuter(), Player);
+    EXPECT_TRUE(Owned->IsInitialized());
+    EXPECT_EQ(Owned->GetOwningLocalPlayer(), Player);
+
+    URZ_GameSettingScreen* Unowned = NewObject<URZ_GameSettingScreen>(GetTransientPackage());
+    URZ_GameSettingRegistry* Orphan = Unowned->CreateRegistry();
+    ASSERT_NE(Orphan, nullptr);
+    EXPECT_NE(Orphan, Owned);
+    EXPECT_EQ(Orphan->GetOuter(), GetTransientPackage());
+    EXPECT_FALSE(Orphan->IsInitialized());
+    EXPECT_EQ(Orphan->GetOwningLocalPlayer(), nullptr);
+}
+
+// ---- UI components: the pre-construct script event.
+
+TEST(RZ_UIComponentBase, PreConstructRaisesTheScriptEventWithTheFlag)
+{
+    UWidget* Owner = NewObject<UWidget>(GetTransientPackage());
+    UTwUIScreensTestComponent* Base = NewObject<UTwUIScreensTestComponent>(Owner);
+    UTwUIScreensTestVisibilityComponent* Visibility = NewObject<UTwUIScreensTestVisibilityComponent>(Owner);
+    for (const bool bDesignTime : {true, false})
+    {
+        Base->PreConstruct(bDesignTime);
+        Visibility->PreConstruct(bDesignTime);
+    }
+    EXPECT_EQ(Base->Flags, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Visibility->Flags, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Base->GetOwner(), Owner);
+    EXPECT_EQ(Visibility->Visibility, ESlateVisibility::SelfHitTestInvisible);
+}
+
+// ---- Action router: a pending restore ends with the router.
+
+using FTwUIActionRouterTest = FLocalPlayerGameFixture;
+
+TEST_F(FTwUIActionRouterTest, DeinitializingCancelsAPendingRestore)
+{
+    ULocalPlayer* Player = Controller->GetLocalPlayer();
+    ASSERT_NE(Player, nullptr);
+    UTarnwickUIActionRouter* Router = Player->GetSubsystem<UTarnwickUIActionRouter>();
+    ASSERT_NE(Router, nullptr);
+    int32 RecoveryTicks = 0;
+    Router->bRestorePending = true;
+    Router->RestoreWorld = World;
+    World->GetTimerManager().SetTimer(Router->RestoreTickHandle, [&RecoveryTicks] { ++RecoveryTicks; }, 0.01f, true);
+    const FTimerHandle Tick = Router->RestoreTickHandle;
+
+    Router->Deinitialize();
+
+    EXPECT_FALSE(Router->IsRestorePending());
+    EXPECT_FALSE(Router->RestoreTickHandle.IsValid());
+    EXPECT_FALSE(World->GetTimerManager().IsTimerActive(Tick));
+    EXPECT_EQ(Router->RestoreWorld.Get(), nullptr);
+    for (int32 Frame = 0; Frame < 3; ++Frame) Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(RecoveryTicks, 0);
+}
+
+// ---- Start point: a transform only.
+
+using FTwStartPointTest = FLocalPlayerGameFixture;
+
+TEST_F(FTwStartPointTest, ItsRootIsTheNamedSceneComponent)
+{
+    ARZ_StartPointActor* Start = World->SpawnActor<ARZ_StartPointActor>(ARZ_StartPointActor::StaticClass(), FVector(100.0, 20.0, 5.0), FRotator::ZeroRotator);
+    ASSERT_NE(Start, nullptr);
+    ASSERT_NE(Start->SceneRootComponent, nullptr);
+    EXPECT_EQ(Start->GetRootComponent(), Start->SceneRootComponent);
+    EXPECT_EQ(Start->SceneRootComponent->GetFName(), FName(TEXT("SceneRootComponent")));
+    EXPECT_EQ(Start->GetActorLocation(), FVector(100.0, 20.0, 5.0));
+}
