@@ -48,7 +48,8 @@ void UTarnwickPurroNavigation::TickComponent(float DeltaTime, ELevelTick TickTyp
     Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
     if (UTarnwickNavGridSystemController* Controller = NavGridSystemController.Get(); IsValid(Controller))
     {
-        const FPurroNavTimerScope Timer(TickTimerName);
+        static UTarnwickPerformanceDebugMenu::FTimerRef TickTimer{FName(TickTimerName)};
+        const FPurroNavTimerScope Timer(TickTimer);
         Controller->Tick();
     }
     if (UTarnwickPurroNavigationSubsystem* Subsystem = NavigationSubsystem.Get())
