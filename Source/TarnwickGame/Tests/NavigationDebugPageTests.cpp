@@ -1,11 +1,11 @@
 #include "AISystem/Navigation/NavGenerationData.h"
-#include "AISystem/Navigation/PurroNavWorker.h"
 #include "AISystem/Navigation/RZ_WorldGridController.h"
 #include "AISystem/Navigation/TarnwickNavGridSystemController.h"
 #include "AISystem/Navigation/TarnwickPurroNavigation.h"
 #include "AISystem/Navigation/TarnwickPurroNavigationSubsystem.h"
 #include "Debug/TarnwickDebugMenuSubsystem.h"
 
+#include "Containers/StringConv.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -122,14 +123,23 @@ TEST_F(NavigationDebugPage, ThePageListsTheSwitchesTheWorkersAndOneSectionPerCon
 
     ASSERT_EQ(Page.TitlesWithParagraphs.Num(), 3);
     EXPECT_TRUE(Page.TitlesWithParagraphs[0].Title.ToString().IsEmpty());
-    const std::vector<FString> Workers = {
-        TEXT("ENABLE DRAW DEBUG Not Enabled"),
-        FString::Printf(TEXT("SurfaceAnalyzerWorker Alive: %d"), FPurroNavWorker::GetAliveCount(EPurroWorkerKind::SurfaceAnalyzer)),
-        FString::Printf(TEXT("SurfaceAnalyzerWorker Working: %d"), FPurroNavWorker::GetWorkingCount(EPurroWorkerKind::SurfaceAnalyzer)),
-        FString::Printf(TEXT("WorldGridTaskWorker Alive: %d"), FPurroNavWorker::GetAliveCount(EPurroWorkerKind::WorldGridTask)),
-        FString::Printf(TEXT("WorldGridTaskWorker Working: %d"), FPurroNavWorker::GetWorkingCount(EPurroWorkerKind::WorldGridTask)),
-    };
-    EXPECT_EQ(Texts(Page.TitlesWithParagraphs[0].Paragraphs), Workers);
+    // The counts move while the queued analyses run, so each line is checked for its label and a
+    // decimal count.
+    const TCHAR* const WorkerLabels[] = {TEXT("SurfaceAnalyzerWorker Alive: "), TEXT("SurfaceAnalyzerWorker Working: "),
+                                         TEXT("WorldGridTaskWorker Alive: "), TEXT("WorldGridTaskWorker Working: ")};
+    const std::vector<FString> Lines = Texts(Page.TitlesWithParagraphs[0].Paragraphs);
+    ASSERT_EQ(Lines.size(), 5u);
+    EXPECT_EQ(Lines[0], TEXT("ENABLE DRAW DEBUG Not Enabled"));
+    for (int32 I = 0; I < 4; ++I)
+    {
+        const FString Label(WorkerLabels[I]);
+        const std::string Line = TCHAR_TO_UTF8(*Lines[I + 1]);
+        const std::string Prefix = TCHAR_TO_UTF8(*Label);
+        ASSERT_EQ(Line.rfind(Prefix, 0), 0u) << Line;
+        const std::string Count = Line.substr(Prefix.size());
+        EXPECT_FALSE(Count.empty()) << Line;
+        EXPECT_EQ(Count.find_first_not_of("0123456789"), std::string::npos) << Line;
+    }
     // The controllers in the order they were made, titled by their collision profile.
     EXPECT_EQ(Page.TitlesWithParagraphs[1].Title.ToString(), TEXT("Nav_SmallCharacter"));
     EXPECT_EQ(Texts(Page.TitlesWithParagraphs[1].Paragraphs),
