@@ -5,7 +5,8 @@
 // the open cells' triangles and answers findPath plus findStraightPath. Both answer the same random
 // start/goal pairs; the counters give time per query, the share of pairs found and the path length
 // ratio (grid / Detour, over the pairs both found). A second run blocks every funnel sweep, to show
-// the planner's own share of the time apart from the collision queries.
+// the planner's own share of the time apart from the collision queries. Both count the funnel's sweeps
+// per query and the clear ones (each clear sweep removes one point).
 #include "BenchPair.h"
 
 #include "AISystem/Navigation/NavGridPathPlanner.h"
@@ -222,10 +223,18 @@ std::unique_ptr<FGridWorld> BuildGridWorld(const FTerrain& T)
     return World;
 }
 
-// Line of sight over the cells: blocked when the segment crosses a closed cell.
-NavGridPathPlanner::FFunnelSweep MakeCellSweep(const FTerrain& T)
+// How many sweeps the funnel asked for and how many of them were clear.
+struct FSweepCounts
 {
-    return [&T](const FVector& A, const FVector& B) {
+    int64 Sweeps = 0;
+    int64 Clear = 0;
+};
+
+// Line of sight over the cells: blocked when the segment crosses a closed cell.
+NavGridPathPlanner::FFunnelSweep MakeCellSweep(const FTerrain& T, FSweepCounts& Counts)
+{
+    return [&T, &Counts](const FVector& A, const FVector& B) {
+        ++Counts.Sweeps;
         const double Length = FVector::Dist2D(A, B);
         const int32 Steps = static_cast<int32>(Length / 25.0) + 1;
         for (int32 I = 0; I <= Steps; ++I)
@@ -236,6 +245,7 @@ NavGridPathPlanner::FFunnelSweep MakeCellSweep(const FTerrain& T)
                 return true;
             }
         }
+        ++Counts.Clear;
         return false;
     };
 }
@@ -462,8 +472,12 @@ void RunPathQueries(benchmark::State& State, ESweeps Sweeps)
         return;
     }
     const FPairs P = MakePairs(Terrain);
+    FSweepCounts Counts;
     const NavGridPathPlanner::FFunnelSweep Sweep =
-        Sweeps == ESweeps::CellWalk ? MakeCellSweep(Terrain) : [](const FVector&, const FVector&) { return true; };
+        Sweeps == ESweeps::CellWalk ? MakeCellSweep(Terrain, Counts) : [&Counts](const FVector&, const FVector&) {
+            ++Counts.Sweeps;
+            return true;
+        };
     std::vector<double> GridLengths(Pairs);
     std::vector<double> DetourLengths(Pairs);
     TW::Bench::RunPaired(
@@ -504,6 +518,10 @@ void RunPathQueries(benchmark::State& State, ESweeps Sweeps)
     State.counters["detour_found"] = static_cast<double>(DetourFound) / Pairs;
     State.counters["both_found"] = static_cast<double>(Both) / Pairs;
     State.counters["length_ratio"] = DetourSum > 0.0 ? GridSum / DetourSum : 0.0;
+    // Funnel sweeps per query (over every run of the grid side), and the clear ones among them.
+    const double Queries = static_cast<double>(Pairs) * static_cast<double>(State.iterations());
+    State.counters["sweeps_per_query"] = static_cast<double>(Counts.Sweeps) / Queries;
+    State.counters["clear_sweeps_per_query"] = static_cast<double>(Counts.Clear) / Queries;
 }
 
 void BM_NavigationPathQueryVsDetour(benchmark::State& State)

@@ -81,6 +81,10 @@ TEST(NavigationTilePart, ClosestValidTile)
         EXPECT_EQ(Found.GetValue(), C.Expected) << C.Location.X;
     }
     EXPECT_FALSE(MakePart({})->GetClosestValidTile(FVector(0, 0, 0)).IsSet());
+    // A tile within 3 tiles on every axis wins over a nearer one outside that box.
+    const TOptional<FTarnwickTile> Boxed = MakePart({MakePathTile({0, 0, 4}), MakePathTile({3, 3, 3})})->GetClosestValidTile(FVector(50, 50, 50));
+    ASSERT_TRUE(Boxed.IsSet());
+    EXPECT_EQ(Boxed.GetValue(), FTarnwickTile(3, 3, 3));
 
     // Far candidates: squared distances past 2^31 must not wrap around and win.
     const TOptional<FTarnwickTile> Far = FindClosestTileInList(FVector(0, 0, 0), 3, 100, {FTarnwickTile(500, 0, 0), FTarnwickTile(-300, 0, 0)},

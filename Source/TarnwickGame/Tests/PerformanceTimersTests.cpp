@@ -1,5 +1,6 @@
 #include "Logging/LogCapture.h"
 #include "Performance/TarnwickPerformanceDebugMenu.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,61 @@ TEST_F(FPerformanceTimers, TheFirstCategoryOfANameKeepsItsReportFlag)
     UTarnwickPerformanceDebugMenu::ReportTimers(false, true, false);
     EXPECT_TRUE(Capture.Contains(TEXT("Shared 1.00 ms")));
     EXPECT_FALSE(Capture.Contains(TEXT("Shared 2.00 ms")));
+}
+
+TEST_F(FPerformanceTimers, ACallSitesReferenceIsTheNamedTimerAndFollowsAClearing)
+{
+    UTarnwickPerformanceDebugMenu::FTimerRef Ref(TEXT("Query"), TEXT("Nav"));
+    // Stopping before any start finds no timer (and makes none).
+    EXPECT_EQ(UTarnwickPerformanceDebugMenu::StopTimer(Ref), 0.0);
+    UTarnwickPerformanceDebugMenu* Menu = NewObject<UTarnwickPerformanceDebugMenu>();
+    EXPECT_EQ(Menu->GetDebugData().DebugButtons.Num(), 0);
+
+    UTarnwickPerformanceDebugMenu::StartTimer(Ref);
+    Now += 0.004;
+    EXPECT_NEAR(UTarnwickPerformanceDebugMenu::StopTimer(Ref), 4.0, 1e-6);
+    EXPECT_EQ(*UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("Query"), TEXT("Nav")), TEXT("4.00"));
+    // The reference and the name reach one timer: started by one, stopped by the other.
+    UTarnwickPerformanceDebugMenu::StartTimer(Ref);
+    Now += 0.0015;
+    EXPECT_NEAR(UTarnwickPerformanceDebugMenu::TryStopTimer(TEXT("Query"), TEXT("Nav")), 1.5, 1e-6);
+    EXPECT_EQ(*UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("Query"), TEXT("Nav"), true), TEXT("2.75"));
+
+    // After a clearing the reference no longer reaches the old timer; its next start makes a new one.
+    UTarnwickPerformanceDebugMenu::ClearAllTimers();
+    EXPECT_EQ(UTarnwickPerformanceDebugMenu::StopTimer(Ref), 0.0);
+    UTarnwickPerformanceDebugMenu::StartTimer(Ref);
+    Now += 0.002;
+    EXPECT_NEAR(UTarnwickPerformanceDebugMenu::StopTimer(Ref), 2.0, 1e-6);
+    EXPECT_EQ(*UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("Query"), TEXT("Nav"), true), TEXT("2.00"));
+    const FDebugData Page = Menu->GetDebugData();
+    ASSERT_EQ(Page.DebugButtons.Num(), 1);
+    EXPECT_EQ(Page.DebugButtons[0].ButtonText.ToString(), TEXT("Query"));
+}
+
+TEST(PerformanceTimersThreads, OneReferenceSharedByManyThreadsMakesOneTimer)
+{
+    UTarnwickPerformanceDebugMenu::ClearAllTimers();
+    std::atomic<int64> Ticks{0};
+    UTarnwickPerformanceDebugMenu::Clock = [&Ticks] { return double(Ticks.fetch_add(1)) * 0.001; };
+    static UTarnwickPerformanceDebugMenu::FTimerRef Shared(TEXT("SharedWork"), TEXT("Workers"));
+    std::vector<std::thread> Threads;
+    for (int32 T = 0; T < 4; ++T)
+    {
+        Threads.emplace_back([] {
+            for (int32 I = 0; I < 500; ++I)
+            {
+                UTarnwickPerformanceDebugMenu::StartTimer(Shared);
+                UTarnwickPerformanceDebugMenu::StopTimer(Shared);
+            }
+        });
+    }
+    for (std::thread& Thread : Threads) Thread.join();
+    EXPECT_TRUE(UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("SharedWork"), TEXT("Workers"), true).IsSet());
+    const FDebugData Page = NewObject<UTarnwickPerformanceDebugMenu>()->GetDebugData();
+    EXPECT_EQ(Page.DebugButtons.Num(), 1);
+    UTarnwickPerformanceDebugMenu::Clock = nullptr;
+    UTarnwickPerformanceDebugMenu::ClearAllTimers();
 }
 
 TEST(PerformanceTimersThreads, TimersOfManyThreadsAllCount)

@@ -7,8 +7,10 @@
 #include "Misc/Optional.h"
 #include "Templates/Function.h"
 
-// Owns the process-wide named performance timers (usable from any thread: every access is under one
-// lock) and reports them. Timers are grouped by category; the empty category is "No Category".
+#include <atomic>
+
+// Owns the process-wide named performance timers (usable from any thread: the list of timers is under
+// one lock; a timer reached through an FTimerRef is started and stopped without it) and reports them. Timers are grouped by category; the empty category is "No Category".
 // While it plays, the component is the debug menu's "Performance" page: one toggle per timer that
 // marks it for the reports.
 class UTarnwickPerformanceDebugMenu : public UActorComponent, public ITarnwickDebugMenu
@@ -26,7 +28,27 @@ public:
     // Sets the report flag of the timer named by the button's text to the button's toggle value.
     void OnDebugMenuButtonPressed(const FDebugButtonData& Button) override;
 
+    // A timer of one call site, found (or made) under the lock on its first start after the timers
+    // were cleared; its starts and stops then take no lock and make no name. Safe to share between
+    // threads (a static of the call site).
+    class FTimerRef
+    {
+    public:
+        explicit FTimerRef(FName InTimerName, FName InCategory = NAME_None) : TimerName(InTimerName), Category(InCategory) {}
+        FTimerRef(const FTimerRef&) = delete;
+        FTimerRef& operator=(const FTimerRef&) = delete;
+
+    private:
+        friend class UTarnwickPerformanceDebugMenu;
+        FName TimerName;
+        FName Category;
+        std::atomic<void*> Timer{nullptr};
+    };
+
     static void TryStartTimer(FName TimerName, FName InCategory);
+    static void StartTimer(FTimerRef& Ref);
+    // As TryStopTimer.
+    static double StopTimer(FTimerRef& Ref);
     // The timer's last duration in milliseconds; 0 when the category or the timer does not exist.
     static double TryStopTimer(FName TimerName, FName InCategory);
     // The timer's text (its last value with two decimals), or none; producing it uses the result up.

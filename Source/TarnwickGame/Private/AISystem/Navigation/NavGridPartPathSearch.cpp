@@ -288,7 +288,7 @@ void FindGridPath(FRZ_GridTilePathResult& Result, int32 IslandPartCount, int32 T
     else
     {
         Open.Add(StartPart.get());
-        static const FName SearchTimer(TEXT("FindShortestGridTilePartPath"));
+        static UTarnwickPerformanceDebugMenu::FTimerRef SearchTimer(TEXT("FindShortestGridTilePartPath"));
         const FPurroNavTimerScope Timer(SearchTimer);
         FindShortestGridTilePartPath(Result, TileSize, GoalTile, Nodes, Open, Closed, ReachedPart, Reached, Greediness);
     }

@@ -489,13 +489,14 @@ FTileSearchConfig FTileSearchConfig::FromDeveloperSettings()
 
 FFunnelSweep MakeNavigationWorldSweep(float Radius, uint8 Channel)
 {
-    return [Radius, Channel](const FVector& A, const FVector& B) {
+    // The query's parameters (and their tag's name) are made once per sweep function, not per sweep.
+    const FCollisionQueryParams Params(FName(TEXT("FunnelTrace")), true);
+    return [Radius, Channel, Params](const FVector& A, const FVector& B) {
         const UWorld* World = PurroTrace::GetNavigationWorld();
         if (!World)
         {
             return false;
         }
-        const FCollisionQueryParams Params(FName(TEXT("FunnelTrace")), true);
         return World->SweepTestByChannel(A, B, FQuat::Identity, static_cast<ECollisionChannel>(Channel), FCollisionShape::MakeSphere(Radius),
                                          Params);
     };
@@ -620,7 +621,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     int32 EndIndex = -1;
     const float Greediness = Settings.TilePathfindingGreediness;
     const float TileSizeF = static_cast<float>(TileSize);
-    static const FName ReEvaluateTimer(TEXT("ReEvaluatePathTileMapPointer"));
+    static UTarnwickPerformanceDebugMenu::FTimerRef ReEvaluateTimer(TEXT("ReEvaluatePathTileMapPointer"));
 
     while (!S.Heap.empty())
     {
@@ -728,7 +729,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     Result.TilePath.TileSize = TileSize;
     Result.TilePath.TargetTile = TargetTile;
     {
-        static const FName ReconstructionTimer(TEXT("FindPath::Path Reconstruction"));
+        static UTarnwickPerformanceDebugMenu::FTimerRef ReconstructionTimer(TEXT("FindPath::Path Reconstruction"));
         const FPurroNavTimerScope Timer(ReconstructionTimer);
         RetraceTilePath(Result, TArrayView<const FTileSearchNode>(S.Nodes.data(), static_cast<int32>(S.Nodes.size())), StartIndex, EndIndex,
                         Config.PathDirectionDegreeSensitivity);
@@ -737,7 +738,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     }
     if (Settings.UseFunnelSmoothing)
     {
-        static const FName PostProcessingTimer(TEXT("FindPath:: Optional Post-Processing"));
+        static UTarnwickPerformanceDebugMenu::FTimerRef PostProcessingTimer(TEXT("FindPath:: Optional Post-Processing"));
         const FPurroNavTimerScope Timer(PostProcessingTimer);
         FunnelTrace(Result, Sweep);
     }
@@ -770,7 +771,7 @@ EPathPlanRequestResult FindPathForPlan(const TSharedPtr<FPathPlan>& Plan, const 
     }
     FRZ_TilePathResult Result;
     {
-        static const FName FindPathTimer(TEXT("FindPath"));
+        static UTarnwickPerformanceDebugMenu::FTimerRef FindPathTimer(TEXT("FindPath"));
         const FPurroNavTimerScope Timer(FindPathTimer);
         FindPath(Plan->GridTilePartPath, Result, StartTile, Plan->GridTilePartPath.TargetTile, StartPart, TileSize, Settings, Config, Sweep);
     }

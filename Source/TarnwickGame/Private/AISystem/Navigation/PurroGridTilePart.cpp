@@ -147,14 +147,39 @@ TOptional<FTarnwickTile> PurroGridTilePart::GetClosestValidTile(const FVector& L
     {
         return Tile;
     }
-    TArray<FTarnwickTile> Candidates;
-    Candidates.Reserve(Tiles->Num());
+    // One walk over the part's tiles in map order, with no candidate list: the nearest tile within 3
+    // tiles of the location's tile on every axis, else the nearest of all; the earliest of equally near
+    // tiles wins (as FindClosestTileInList picks).
+    constexpr int32 NearRadius = 3;
+    const int64 PX = static_cast<int64>(Location.X);
+    const int64 PY = static_cast<int64>(Location.Y);
+    const int64 PZ = static_cast<int64>(Location.Z);
+    const FTarnwickTile* BestNear = nullptr;
+    const FTarnwickTile* BestAny = nullptr;
+    int64 BestNearDistance = 0;
+    int64 BestAnyDistance = 0;
     for (const auto& Pair : *Tiles)
     {
-        Candidates.Add(Pair.Key);
+        const FTarnwickTile& C = Pair.Key;
+        const FVector Centre = UTileFunctionLibrary::GetWorldByTile(C, TileSize, true);
+        const int64 DX = static_cast<int64>(Centre.X) - PX;
+        const int64 DY = static_cast<int64>(Centre.Y) - PY;
+        const int64 DZ = static_cast<int64>(Centre.Z) - PZ;
+        const int64 Distance = DX * DX + DY * DY + DZ * DZ;
+        if (!BestAny || Distance < BestAnyDistance)
+        {
+            BestAny = &C;
+            BestAnyDistance = Distance;
+        }
+        const bool bNear = std::abs(C.X - Tile.X) <= NearRadius && std::abs(C.Y - Tile.Y) <= NearRadius && std::abs(C.Z - Tile.Z) <= NearRadius;
+        if (bNear && (!BestNear || Distance < BestNearDistance))
+        {
+            BestNear = &C;
+            BestNearDistance = Distance;
+        }
     }
-    return FindClosestTileInList(Location, 3, TileSize, Candidates,
-                                 [&Tiles](const FTarnwickTile& C) { return !Tiles->Contains(C); }, 1, false);
+    const FTarnwickTile* Best = BestNear ? BestNear : BestAny;
+    return Best ? TOptional<FTarnwickTile>(*Best) : TOptional<FTarnwickTile>();
 }
 
 TOptional<FTarnwickTile> PurroGridTilePart::GetClosestValidTileToTile(const FTarnwickTile& Tile) const

@@ -3,6 +3,7 @@
 #include "AISystem/Navigation/NavGenerationData.h"
 #include "AISystem/Navigation/PurroTrace.h"
 #include "AISystem/Navigation/RZ_WorldGridController.h"
+#include "Debug/TarnwickDebugData.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
 #include "UObject/GarbageCollection.h"
@@ -108,4 +109,19 @@ void UTarnwickNavGridSystemController::DestroyWorldGridControllers()
         }
     }
     WorldGridControllers.Empty();
+}
+
+void UTarnwickNavGridSystemController::AddDebugSections(FDebugData& Page) const
+{
+    for (const auto& [Asset, Controller] : WorldGridControllers)
+    {
+        const URZ_WorldGridController* Grid = Controller.Get();
+        if (!IsValid(Grid))
+        {
+            continue;
+        }
+        FTitleWithParagraph& Section = Page.AddTitle(FText::FromName(Grid->GetNavGenerationData().CollisionProfile));
+        Section.Paragraphs.Add(FText::FromString(FString::Printf(TEXT("Active Grids: %d"), Grid->GetGrids().Num())));
+        Section.Paragraphs.Add(FText::FromString(FString::Printf(TEXT("Queued Grids: %d"), Grid->GetQueuedTilesPriority().Num())));
+    }
 }

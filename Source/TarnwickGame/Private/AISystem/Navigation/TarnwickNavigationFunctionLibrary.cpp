@@ -89,12 +89,14 @@ FPathPlan UTarnwickNavigationFunctionLibrary::TryFindPath(const UObject* WorldCo
     {
         const FTarnwickMoveRequest Settings = MakeMoveRequest(Asset, Goal);
         {
-            const FPurroNavTimerScope Timer(GridTilePathTimerName);
+            static UTarnwickPerformanceDebugMenu::FTimerRef GridTilePathTimer{FName(GridTilePathTimerName)};
+            const FPurroNavTimerScope Timer(GridTilePathTimer);
             GridResult = Controller->TryFindGridTilePartPath(Plan, Settings, Start);
         }
         if (GridResult == EPathPlanRequestResult::Success_PathFound)
         {
-            const FPurroNavTimerScope Timer(TilePathTimerName);
+            static UTarnwickPerformanceDebugMenu::FTimerRef TilePathTimer{FName(TilePathTimerName)};
+            const FPurroNavTimerScope Timer(TilePathTimer);
             Controller->TryFindTilePathToClosestTile(Plan, Settings, Start);
         }
     }

@@ -1,13 +1,16 @@
 #include "AISystem/Navigation/TarnwickPurroNavigation.h"
 
+#include "AISystem/Navigation/PurroNavWorker.h"
 #include "AISystem/Navigation/TarnwickNavGridSystemController.h"
 #include "AISystem/Navigation/TarnwickPurroNavigationSubsystem.h"
 #include "Engine/World.h"
+#include "FunctionLibraries/TarnwickDebugMenuFunctionLibrary.h"
 #include "PurroNavTimers.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
 IMPLEMENT_CLASS(UTarnwickPurroNavigation)
+    .Implements<UTarnwickDebugMenu, ITarnwickDebugMenu>()
     .Property("NavGridSystemController", &ThisClass::NavGridSystemController, CPF_Transient);
 
 const TCHAR* const UTarnwickPurroNavigation::TickTimerName = TEXT("UTarnwickPurroNavigation::Tick");
@@ -29,6 +32,7 @@ void UTarnwickPurroNavigation::BeginPlay()
     NavGridSystemController->Initialize();
     UWorld* World = GetWorld();
     NavigationSubsystem = World ? World->GetSubsystem<UTarnwickPurroNavigationSubsystem>() : nullptr;
+    UTarnwickDebugMenuFunctionLibrary::AddDebugContext(this, this);
 }
 
 void UTarnwickPurroNavigation::EndPlay(const EEndPlayReason::Type EndPlayReason)
@@ -41,6 +45,7 @@ void UTarnwickPurroNavigation::EndPlay(const EEndPlayReason::Type EndPlayReason)
     }
     Super::EndPlay(EndPlayReason);
     NavigationSubsystem = nullptr;
+    UTarnwickDebugMenuFunctionLibrary::RemoveDebugContext(this, this);
 }
 
 void UTarnwickPurroNavigation::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
@@ -48,7 +53,8 @@ void UTarnwickPurroNavigation::TickComponent(float DeltaTime, ELevelTick TickTyp
     Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
     if (UTarnwickNavGridSystemController* Controller = NavGridSystemController.Get(); IsValid(Controller))
     {
-        const FPurroNavTimerScope Timer(TickTimerName);
+        static UTarnwickPerformanceDebugMenu::FTimerRef TickTimer{FName(TickTimerName)};
+        const FPurroNavTimerScope Timer(TickTimer);
         Controller->Tick();
     }
     if (UTarnwickPurroNavigationSubsystem* Subsystem = NavigationSubsystem.Get())
@@ -78,4 +84,53 @@ void UTarnwickPurroNavigation::OnDebugOptionChanged(const FNavigationDebugOption
         PurroNavigationDebug::bGenerate = Option.bValue;
     }
     // "Teleport" does nothing.
+}
+
+namespace
+{
+// Appends a paragraph to the page's last section, making an untitled one when there is none.
+void NavDebugAddParagraph(FDebugData& Page, const FString& Text)
+{
+    if (Page.TitlesWithParagraphs.IsEmpty())
+    {
+        Page.AddTitle(FText::GetEmpty());
+    }
+    Page.TitlesWithParagraphs.Last().Paragraphs.Add(FText::FromString(Text));
+}
+}
+
+FDebugData UTarnwickPurroNavigation::GetDebugData()
+{
+    FDebugData Page;
+    Page.Headline = FText::FromString(TEXT("Purro Navigation"));
+    NavDebugAddParagraph(Page, TEXT("ENABLE DRAW DEBUG Not Enabled"));
+    Page.AddToggleButton(FText::FromString(TEXT("Draw Navigation State")), PurroNavigationDebug::bDrawNavigationState);
+    Page.AddVoidButton(FText::FromString(TEXT("Force All Movement As Blocked")));
+    Page.AddToggleButton(FText::FromString(TEXT("Allowed To Move")), PurroNavigationDebug::bAllowedToMove);
+    Page.AddVoidButton(FText::FromString(TEXT("Teleport")));
+    Page.AddToggleButton(FText::FromString(TEXT("Generate")), PurroNavigationDebug::bGenerate);
+    const struct
+    {
+        const TCHAR* Label;
+        int32 Count;
+    } Counts[] = {
+        {TEXT("SurfaceAnalyzerWorker Alive: "), FPurroNavWorker::GetAliveCount(EPurroWorkerKind::SurfaceAnalyzer)},
+        {TEXT("SurfaceAnalyzerWorker Working: "), FPurroNavWorker::GetWorkingCount(EPurroWorkerKind::SurfaceAnalyzer)},
+        {TEXT("WorldGridTaskWorker Alive: "), FPurroNavWorker::GetAliveCount(EPurroWorkerKind::WorldGridTask)},
+        {TEXT("WorldGridTaskWorker Working: "), FPurroNavWorker::GetWorkingCount(EPurroWorkerKind::WorldGridTask)},
+    };
+    for (const auto& [Label, Count] : Counts)
+    {
+        NavDebugAddParagraph(Page, FString::Printf(TEXT("%s%d"), Label, Count));
+    }
+    if (UTarnwickNavGridSystemController* Controller = NavGridSystemController.Get(); IsValid(Controller))
+    {
+        Controller->AddDebugSections(Page);
+    }
+    return Page;
+}
+
+void UTarnwickPurroNavigation::OnDebugMenuButtonPressed(const FDebugButtonData& Button)
+{
+    OnDebugOptionChanged(FNavigationDebugOption{Button.Id, Button.ButtonText.ToString(), Button.bValue});
 }

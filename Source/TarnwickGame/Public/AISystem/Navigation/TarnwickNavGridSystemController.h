@@ -4,6 +4,7 @@
 #include "UObject/Object.h"
 
 class ACharacter;
+struct FDebugData;
 class UNavGenerationDataAsset;
 class URZ_WorldGridController;
 class UWorld;
@@ -37,6 +38,9 @@ public:
 
     // Destroys the grids of every live controller, marks the controllers as garbage and forgets them.
     void DestroyWorldGridControllers();
+    // One titled section per world grid controller, in map order: its collision profile, then its
+    // partition count ("Active Grids: ") and queued count ("Queued Grids: ").
+    void AddDebugSections(FDebugData& Page) const;
 
     const TMap<TObjectPtr<UNavGenerationDataAsset>, TObjectPtr<URZ_WorldGridController>>& GetWorldGridControllers() const
     {

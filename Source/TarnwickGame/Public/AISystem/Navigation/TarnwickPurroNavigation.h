@@ -2,6 +2,7 @@
 
 #include "Components/ActorComponent.h"
 #include "CoreMinimal.h"
+#include "Debug/TarnwickDebugMenu.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class UTarnwickNavGridSystemController;
@@ -18,8 +19,9 @@ struct FNavigationDebugOption
 
 // The game mode's grid-navigation component: creates the system controller at begin play and, every
 // frame, ticks it and then the world's navigation subsystem (which hands finished work back). A world
-// whose game mode lacks this component merges no navigation work.
-class UTarnwickPurroNavigation : public UActorComponent
+// whose game mode lacks this component merges no navigation work. While it plays it is the debug
+// menu's "Purro Navigation" page.
+class UTarnwickPurroNavigation : public UActorComponent, public ITarnwickDebugMenu
 {
     DECLARE_CLASS(UTarnwickPurroNavigation, UActorComponent)
 
@@ -33,6 +35,12 @@ public:
     // Sets the navigation debug switches by the option's name ("Draw Navigation State", "Allowed To
     // Move", "Force All Movement As Blocked", "Teleport", "Generate"); other names change nothing.
     static void OnDebugOptionChanged(const FNavigationDebugOption& Option);
+
+    // The page: the headline, the debug switches as buttons 0 to 4, the workers' counts and one section
+    // per world grid controller.
+    FDebugData GetDebugData() override;
+    // A button of the page: handled by its name (OnDebugOptionChanged).
+    void OnDebugMenuButtonPressed(const FDebugButtonData& Button) override;
 
     UTarnwickNavGridSystemController* GetNavGridSystemController() const { return NavGridSystemController.Get(); }
     UTarnwickPurroNavigationSubsystem* GetNavigationSubsystem() const;
