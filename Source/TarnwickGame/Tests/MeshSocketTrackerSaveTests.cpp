@@ -6,21 +6,19 @@
 #include "GameplayTagContainer.h"
 #include "MeshSockets/RZ_MeshSocketTrackerComponent.h"
 #include "MeshSockets/RZ_StaticMeshSocketComponent.h"
-#include "Misc/Paths.h"
+#include "MeshSocketTestSupport.h"
 #include "Misc/QueuedThreadPool.h"
 #include "RZ_SaveSettings.h"
 #include "RZ_SaveSubsystem.h"
 #include "Save/RZ_GameSaveLoadObject.h"
 #include "Save/RZ_MeshSocketTrackerSaveLoadHandler.h"
+#include "TempSavedFolder.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace
 {
@@ -53,38 +51,27 @@ IMPLEMENT_CLASS(ASocketSaveTestStructure)
     .Property("Hook", &ThisClass::Hook)
     .Property("Tracker", &ThisClass::Tracker);
 
+using namespace MeshSocketTest;
+
 namespace
 {
 // A standalone game whose saves go to a fresh folder, with the structure and its tracker among
-// the saved classes and the structure's sockets tracked. Meshes under /Game/SocketSave/ are made
-// when first asked for.
+// the saved classes and the structure's sockets tracked.
 struct FMeshSocketSaveTest : ::testing::Test
 {
+    FTempSavedFolder Saved{"tarnwick-socketsave"};
     FEngineLoop Loop;
     UWorld* World = nullptr;
     ASocketSaveTestStructure* Structure = nullptr;
     URZ_GameSaveLoadObject* Save = nullptr;
     TSet<FSaveLoadHandlerInfo> SavedClasses;
     int32 LoaderHook = INDEX_NONE;
-    std::string SavedFolder;
-    FString PreviousSaved;
 
     void SetUp() override
     {
-        char Template[] = "/tmp/tarnwick-socketsave-XXXXXX";
-        const char* Made = mkdtemp(Template);
-        ASSERT_NE(Made, nullptr);
-        SavedFolder = Made;
-        PreviousSaved = FPaths::ProjectSavedDir();
-        FPaths::SetProjectSavedDir(FString(SavedFolder.c_str()) + TEXT("/"));
         ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
         World = Loop.GetWorld();
-        LoaderHook = AddAssetLoaderHook([](UClass*, const FString& Path) -> UObject* {
-            if (!Path.StartsWith(TEXT("/Game/SocketSave/"))) return nullptr;
-            const FString Package = Path.Left(Path.Find(TEXT(".")));
-            const FString Name = Path.Mid(Path.Find(TEXT(".")) + 1);
-            return NewObject<UStaticMesh>(CreatePackage(*Package), FName(*Name), RF_Public);
-        });
+        LoaderHook = MeshSocketTest::AddMeshLoaderHook();
 
         URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
         SavedClasses = Settings->ClassesToSave;
@@ -109,25 +96,6 @@ struct FMeshSocketSaveTest : ::testing::Test
         Settings->RebuildHandlerTable();
         RemoveAssetLoaderHook(LoaderHook);
         Loop.Exit();
-        FPaths::SetProjectSavedDir(PreviousSaved);
-        std::error_code Error;
-        std::filesystem::remove_all(SavedFolder, Error);
-    }
-    static TSoftObjectPtr<UStaticMesh> Mesh(const TCHAR* Name)
-    {
-        return TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(FString::Printf(TEXT("/Game/SocketSave/%s.%s"), Name, Name)));
-    }
-    static FMeshSocketState SetState(const TCHAR* MeshName)
-    {
-        FMeshSocketState State;
-        State.MeshAsset = Mesh(MeshName);
-        State.TypeTags.AddTag(FGameplayTag::RequestGameplayTag(TEXT("UI.Layer.Modal")));
-        State.bHasSocketSet = true;
-        return State;
-    }
-    static FString MeshName(const URZ_StaticMeshSocketComponent* Socket)
-    {
-        return Socket->GetStaticMesh() ? Socket->GetStaticMesh()->GetName() : FString(TEXT("none"));
     }
     static void Settle()
     {

@@ -44,13 +44,6 @@ protected:
         UQuestMixTestLibrary::Counts.Empty();
         FWorldGenerationFixture::TearDown();
     }
-    template <typename T>
-    T* Keep(T* Object)
-    {
-        Object->AddToRoot();
-        Rooted.Add(Object);
-        return Object;
-    }
     // A quest whose start node runs Count actions.
     URZ_QuestAsset* QuestWithActions(int32 Count)
     {
