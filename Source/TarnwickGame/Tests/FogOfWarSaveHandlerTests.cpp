@@ -11,12 +11,10 @@
 #include "RZ_SaveSubsystem.h"
 #include "Save/RZ_FogOfWarSubsystem_SaveLoadHandler.h"
 #include "Save/RZ_GameSaveLoadObject.h"
+#include "TempSavedFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace
 {
@@ -24,22 +22,15 @@ namespace
 // units), cells 3 and 70 revealed, and a handler inside a world save.
 struct FFogSaveHandlerTest : ::testing::Test
 {
+    FTempSavedFolder Saved{"tarnwick-fogsave"};
     FEngineLoop Loop;
     UWorld* World = nullptr;
     URZ_FogOfWarSubsystem* Fog = nullptr;
     URZ_GameSaveLoadObject* Save = nullptr;
     URZ_FogOfWarSubsystem_SaveLoadHandler* Handler = nullptr;
-    std::string SavedFolder;
-    FString PreviousSaved;
 
     void SetUp() override
     {
-        char Template[] = "/tmp/tarnwick-fogsave-XXXXXX";
-        const char* Made = mkdtemp(Template);
-        ASSERT_NE(Made, nullptr);
-        SavedFolder = Made;
-        PreviousSaved = FPaths::ProjectSavedDir();
-        FPaths::SetProjectSavedDir(FString(SavedFolder.c_str()) + TEXT("/"));
         ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
         World = Loop.GetWorld();
         Fog = UWorld::GetSubsystem<URZ_FogOfWarSubsystem>(World);
@@ -53,9 +44,6 @@ struct FFogSaveHandlerTest : ::testing::Test
     void TearDown() override
     {
         Loop.Exit();
-        FPaths::SetProjectSavedDir(PreviousSaved);
-        std::error_code Error;
-        std::filesystem::remove_all(SavedFolder, Error);
     }
     TArray<int32> Revealed() const
     {

@@ -3,6 +3,7 @@
 #include "Logging/LogCapture.h"
 #include "MeshSockets/RZ_MeshSocketTrackerComponent.h"
 #include "MeshSockets/RZ_StaticMeshSocketComponent.h"
+#include "MeshSocketTestSupport.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "WorldGenerationTestFixture.h"
@@ -19,12 +20,7 @@ protected:
     void SetUp() override
     {
         FWorldGenerationFixture::SetUp();
-        Hook = AddAssetLoaderHook([](UClass*, const FString& Path) -> UObject* {
-            if (!Path.StartsWith(TEXT("/Game/SocketTest/"))) return nullptr;
-            const FString Package = Path.Left(Path.Find(TEXT(".")));
-            const FString Name = Path.Mid(Path.Find(TEXT(".")) + 1);
-            return NewObject<UStaticMesh>(CreatePackage(*Package), FName(*Name), RF_Public);
-        });
+        Hook = MeshSocketTest::AddMeshLoaderHook();
         Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
         Root = NewObject<USceneComponent>(Owner, TEXT("Root"));
         Owner->SetRootComponent(Root);
@@ -44,22 +40,9 @@ protected:
         FWorldGenerationFixture::TearDown();
     }
 
-    static TSoftObjectPtr<UStaticMesh> Mesh(const TCHAR* Name)
-    {
-        return TSoftObjectPtr<UStaticMesh>(FSoftObjectPath(FString::Printf(TEXT("/Game/SocketTest/%s.%s"), Name, Name)));
-    }
-    static FMeshSocketState SetState(const TCHAR* MeshName)
-    {
-        FMeshSocketState State;
-        State.MeshAsset = Mesh(MeshName);
-        State.TypeTags.AddTag(FGameplayTag::RequestGameplayTag(TEXT("UI.Layer.Modal")));
-        State.bHasSocketSet = true;
-        return State;
-    }
-    static FString MeshName(const URZ_StaticMeshSocketComponent* Socket)
-    {
-        return Socket->GetStaticMesh() ? Socket->GetStaticMesh()->GetName() : FString(TEXT("none"));
-    }
+    static TSoftObjectPtr<UStaticMesh> Mesh(const TCHAR* Name) { return MeshSocketTest::Mesh(Name); }
+    static FMeshSocketState SetState(const TCHAR* MeshName) { return MeshSocketTest::SetState(MeshName); }
+    static FString MeshName(const URZ_StaticMeshSocketComponent* Socket) { return MeshSocketTest::MeshName(Socket); }
 
     int32 Hook = INDEX_NONE;
     AActor* Owner = nullptr;

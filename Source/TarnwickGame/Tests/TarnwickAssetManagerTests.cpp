@@ -6,6 +6,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Revel/RZ_RevelSubsystem.h"
 #include "Settings/RZ_RevelDeveloperSettings.h"
 #include "System/TarnwickAssetManager.h"
 #include "System/TarnwickAssetManagerServices.h"
@@ -258,12 +259,12 @@ TEST_F(FTarnwickAssetManagerTest, NativePreloadsRunFirstThenScriptJobsFromTheLas
 
 TEST_F(FTarnwickAssetManagerTest, PreloadsOfClassesNotBuiltYetAreReportedAsPendingNotAsErrors)
 {
-    // Preloaded classes that do not exist yet (the Revel actor; an effect base standing for one):
+    // Preloaded classes that do not exist yet (an effect base and a Revel actor standing for them):
     // nothing is missing from the configuration, and a run that works logs no error.
     UTarnwickAssetManager::GameplayEffectClassPath = TEXT("/Script/GameplayAbilities.EffectClassNotBuilt");
-    UTarnwickAssetManager::RevelActorClassPath = SavedRevelClassPath;
+    UTarnwickAssetManager::RevelActorClassPath = TEXT("/Script/TarnwickGame.RevelActorClassNotBuilt");
     ASSERT_EQ(FindObject<UClass>(nullptr, *UTarnwickAssetManager::GameplayEffectClassPath), nullptr);
-    ASSERT_EQ(FindObject<UClass>(nullptr, *SavedRevelClassPath), nullptr);
+    ASSERT_EQ(FindObject<UClass>(nullptr, *UTarnwickAssetManager::RevelActorClassPath), nullptr);
     UTarnwickAssetManager* Manager = NewObject<UTarnwickAssetManager>();
     FLogCapture Capture;
     Manager->StartInitialLoading();
@@ -277,14 +278,17 @@ TEST_F(FTarnwickAssetManagerTest, PreloadsOfClassesNotBuiltYetAreReportedAsPendi
     }
     EXPECT_TRUE(Manager->GetStartupJobNames().IsEmpty());
 
-    // The shipped configuration (Config/DefaultGame.ini) names the native grid actor class, which
-    // the preload finds.
+    // The shipped configuration (Config/DefaultGame.ini) names the native grid and Revel actor
+    // classes, which the preloads find.
     UTarnwickAssetManager* Configured = NewObject<UTarnwickAssetManager>();
     GetMutableDefault<URZ_StructureGridSettings>()->GridActorClass = FSoftObjectPath(ARZ_StructureGridActor::StaticClass()->GetPathName());
+    UTarnwickAssetManager::RevelActorClassPath = SavedRevelClassPath;
+    GetMutableDefault<URZ_RevelDeveloperSettings>()->RevelActor = TSoftClassPtr<AActor>(FSoftObjectPath(SavedRevelClassPath));
     Capture.Clear();
     Configured->StartInitialLoading();
     EXPECT_FALSE(Capture.Contains(StructureGridUnset));
     EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0);
+    EXPECT_EQ(Configured->GetRevelSubsystemActor(), ARZ_RevelSubsystemActor::StaticClass());
 }
 
 TEST_F(FTarnwickAssetManagerTest, JobsAreNamedByNameOrTagAndFinishedFromTheLast)

@@ -179,6 +179,13 @@ void URZ_MeshSocketTrackerComponent::ApplyAllMeshSocketStates()
     for (const FMeshSocketStateEntry& Entry : MeshSocketStates.Items) ApplyEntry(Entry);
 }
 
+void URZ_MeshSocketTrackerComponent::TakeUpRestoredStates()
+{
+    for (FMeshSocketStateEntry& Entry : MeshSocketStates.Items) CommitEntry(Entry);
+    // An empty list still replaces what clients hold.
+    MeshSocketStates.MarkArrayDirty();
+}
+
 void URZ_MeshSocketTrackerComponent::OnInitialReplication()
 {
     bInitialStatesReceived = true;

@@ -11,8 +11,11 @@ IMPLEMENT_CLASS(URZ_CommonGraphAsset);
 IMPLEMENT_CLASS(URZ_QuestStartCondition)
     .Event("IsConditionMet", &ThisClass::IsConditionMet_Implementation, FUNC_BlueprintCallable, {"World"});
 
+IMPLEMENT_CLASS(URZ_QuestAction);
+
 IMPLEMENT_CLASS(URZ_QuestStartNode)
-    .Property("StartConditions", &ThisClass::StartConditions, CPF_Edit | CPF_InstancedReference);
+    .Property("StartConditions", &ThisClass::StartConditions, CPF_Edit | CPF_InstancedReference)
+    .Property("StartActions", &ThisClass::StartActions, CPF_Edit | CPF_InstancedReference);
 
 IMPLEMENT_CLASS(URZ_QuestAsset)
     .Property("QuestTag", &ThisClass::QuestTag, CPF_Edit)

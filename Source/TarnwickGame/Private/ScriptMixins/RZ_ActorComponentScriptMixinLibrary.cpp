@@ -3,6 +3,7 @@
 #include "Character/RZ_CharacterFunctionLibrary.h"
 #include "Components/ActorComponent.h"
 #include "Components/PrimitiveComponent.h"
+#include "Environment/RZ_InteractableFoliageStaticMeshComponent.h"
 #include "GameFramework/Controller.h"
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "GameFramework/Character.h"
@@ -58,6 +59,12 @@ FCollisionResponseContainer URZ_ActorComponentScriptMixinLibrary::GetCollisionRe
     return IsValid(Primitive) ? Primitive->GetCollisionResponseToChannels() : FCollisionResponseContainer();
 }
 
+void URZ_ActorComponentScriptMixinLibrary::InitInstanceBody(UActorComponent* Self, int32 Index)
+{
+    URZ_InteractableFoliageStaticMeshComponent* Foliage = Cast<URZ_InteractableFoliageStaticMeshComponent>(Self);
+    if (IsValid(Foliage)) Foliage->InitInstanceBody(Index);
+}
+
 IMPLEMENT_CLASS(URZ_ActorComponentScriptMixinLibrary)
     .Meta("ScriptMixin", "UActorComponent")
     .Function("IsRegistered", &URZ_ActorComponentScriptMixinLibrary::IsRegistered, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Self"})
@@ -66,4 +73,5 @@ IMPLEMENT_CLASS(URZ_ActorComponentScriptMixinLibrary)
     .Function("IsLocalPlayerController", &URZ_ActorComponentScriptMixinLibrary::IsLocalPlayerController, FUNC_BlueprintCallable | FUNC_BlueprintPure,
               {"Self"})
     .Function("GetComponentDataAssetByType", &URZ_ActorComponentScriptMixinLibrary::GetComponentDataAssetByType,
-              FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Self", "InType"});
+              FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Self", "InType"})
+    .Function("InitInstanceBody", &URZ_ActorComponentScriptMixinLibrary::InitInstanceBody, FUNC_BlueprintCallable, {"Self", "Index"});

@@ -70,6 +70,9 @@ public:
     void UpdateMeshSocketState(FName SocketName, const FMeshSocketState& NewState);
     void ResetMeshSocketState(FName SocketName, const TSoftObjectPtr<UStaticMesh>& DefaultMesh);
     void ApplyAllMeshSocketStates();
+    // After a load replaced MeshSocketStates: marks every entry for replication, applies it to its
+    // socket and announces it.
+    void TakeUpRestoredStates();
 
     bool HasReceivedInitialStates() const { return bInitialStatesReceived; }
 

@@ -42,7 +42,18 @@ public:
     virtual bool IsConditionMet_Implementation(UWorld* World) { return true; }
 };
 
-// The start node of a quest graph: the conditions under which the quest may be started.
+// A step that a quest node runs, instanced inside the quest asset. What it does is the script
+// class's; the native base does nothing.
+class URZ_QuestAction : public UObject
+{
+    DECLARE_CLASS(URZ_QuestAction, UObject)
+
+public:
+    URZ_QuestAction() = default;
+};
+
+// The start node of a quest graph: the conditions under which the quest may be started and the
+// actions it runs when it starts.
 class URZ_QuestStartNode : public UObject
 {
     DECLARE_CLASS(URZ_QuestStartNode, UObject)
@@ -51,6 +62,7 @@ public:
     URZ_QuestStartNode() = default;
 
     TArray<TObjectPtr<URZ_QuestStartCondition>> StartConditions;
+    TArray<TObjectPtr<URZ_QuestAction>> StartActions;
 };
 
 // A quest graph asset: its identity, its group and its start node.

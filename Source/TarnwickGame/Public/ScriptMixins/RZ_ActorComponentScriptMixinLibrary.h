@@ -29,4 +29,6 @@ public:
     // The primitive's responses to each channel; the engine's default responses for anything else.
     // Response containers are no script type yet: called from native code.
     static FCollisionResponseContainer GetCollisionResponseToChannels(const UActorComponent* Self);
+    // On interactable foliage: creates the body of instance Index when it has none.
+    static void InitInstanceBody(UActorComponent* Self, int32 Index);
 };

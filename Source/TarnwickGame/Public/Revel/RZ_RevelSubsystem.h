@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "RZ_SubsystemActor.h"
+#include "RZ_SubsystemBackedByRepActor.h"
+#include "Templates/SharedPointer.h"
+#include "Templates/SubclassOf.h"
+
+struct FStreamableHandle;
+
+// The replicated companion actor of the Revel, the band of gnomes that travels with the players.
+class ARZ_RevelSubsystemActor : public ARZ_SubsystemActor
+{
+    DECLARE_CLASS(ARZ_RevelSubsystemActor, ARZ_SubsystemActor)
+
+public:
+    ARZ_RevelSubsystemActor() = default;
+};
+
+// The world's Revel. Its actor class comes from the Revel settings: taken at once when the class
+// is in memory (the asset manager preloads it at start-up), otherwise loaded, and the actor is
+// spawned when the load ends.
+class URZ_RevelSubsystem : public URZ_SubsystemBackedByRepActor
+{
+    DECLARE_CLASS(URZ_RevelSubsystem, URZ_SubsystemBackedByRepActor)
+
+public:
+    URZ_RevelSubsystem() = default;
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    UClass* GetSubsystemActorClass() const override { return RevelActor.Get(); }
+
+    // Makes RevelActor the configured class when it is not a Revel actor class yet: at once when the
+    // class is in memory, else through a load whose end OnRevelActorLoaded handles.
+    void LoadRevelActorClass();
+    // The end of the class load: stores what was loaded (a warning when nothing usable was) and
+    // spawns the actor when there is none yet.
+    void OnRevelActorLoaded();
+
+    TSubclassOf<ARZ_RevelSubsystemActor> RevelActor;
+    TSharedPtr<FStreamableHandle> RevelActorLoadHandle;
+};
