@@ -212,3 +212,8 @@ UWorld* URZ_ConsoleCheat::GetWorld() const
     const UObject* Outer = GetOuter();
     return Outer ? Outer->GetWorld() : nullptr;
 }
+
+APlayerController* URZ_ConsoleStateContext::GetPlayerController() const
+{
+    return Player.Get();
+}

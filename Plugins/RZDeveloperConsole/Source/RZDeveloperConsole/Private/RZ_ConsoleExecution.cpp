@@ -89,6 +89,11 @@ void URZ_ConsoleExecution::Complete()
     Handler = nullptr;
 }
 
+APlayerController* URZ_ConsoleExecution::GetPlayerController() const
+{
+    return Player.Get();
+}
+
 UWorld* URZ_ConsoleExecution::GetWorld() const
 {
     const APlayerController* Controller = Player.Get();

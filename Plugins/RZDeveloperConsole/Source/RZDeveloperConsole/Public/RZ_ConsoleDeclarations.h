@@ -130,7 +130,7 @@ public:
     void Boolean(bool bValue);
     void Unavailable(const FString& Detail);
 
-    APlayerController* GetPlayerController() const { return Player.Get(); }
+    APlayerController* GetPlayerController() const;
     UWorld* GetWorld() const override;
 
     TWeakObjectPtr<APlayerController> Player;

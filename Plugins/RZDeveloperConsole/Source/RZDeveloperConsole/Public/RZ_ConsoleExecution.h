@@ -47,7 +47,7 @@ public:
     bool IsFinished() const { return bFinished; }
     bool HasFailed() const { return State && State->bFailed; }
 
-    APlayerController* GetPlayerController() const { return Player.Get(); }
+    APlayerController* GetPlayerController() const;
     UWorld* GetWorld() const override;
     static void AddReferencedObjects(UObject* This, FReferenceCollector& Collector);
 
