@@ -6,6 +6,7 @@
 #include "GameFramework/PlayerController.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleRegistry.h"
+#include "UObject/GCObject.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
@@ -204,6 +205,14 @@ TArray<FString> URZ_ConsoleCommandBuilder::GetPublicNames() const
     if (bCommandNameIsPublic && !bAliased) Names.Add(CommandName);
     Names.Append(Aliases);
     return Names;
+}
+
+void URZ_ConsoleCommandBuilder::AddReferencedObjects(UObject* This, FReferenceCollector& Collector)
+{
+    URZ_ConsoleCommandBuilder* Command = static_cast<URZ_ConsoleCommandBuilder*>(This);
+    for (TObjectPtr<URZ_ConsoleStateBuilder>& State : Command->States) Collector.AddReferencedObject(State);
+    for (TObjectPtr<URZ_ConsoleArgumentBuilder>& Argument : Command->Arguments) Collector.AddReferencedObject(Argument);
+    Super::AddReferencedObjects(This, Collector);
 }
 
 UWorld* URZ_ConsoleCheat::GetWorld() const

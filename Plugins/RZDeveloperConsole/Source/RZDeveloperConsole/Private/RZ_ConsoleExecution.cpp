@@ -9,6 +9,7 @@
 #include "Misc/OutputDevice.h"
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleTransport.h"
+#include "UObject/GCObject.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"

@@ -7,6 +7,7 @@
 #include "HAL/IConsoleManager.h"
 #include "Misc/OutputDevice.h"
 #include "RZ_ConsoleExecution.h"
+#include "UObject/GCObject.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -97,6 +98,15 @@ void URZ_ConsoleRegistry::BeginDestroy()
     UnregisterEngineCommands();
     if (GConsoleRegistry == this) GConsoleRegistry = nullptr;
     Super::BeginDestroy();
+}
+
+void URZ_ConsoleRegistry::AddReferencedObjects(UObject* This, FReferenceCollector& Collector)
+{
+    URZ_ConsoleRegistry* Registry = static_cast<URZ_ConsoleRegistry*>(This);
+    for (TObjectPtr<URZ_ConsoleCommandBuilder>& Command : Registry->Commands) Collector.AddReferencedObject(Command);
+    for (TObjectPtr<URZ_ConsoleValueProvider>& Provider : Registry->Providers) Collector.AddReferencedObject(Provider);
+    for (TObjectPtr<URZ_ConsoleExecution>& Execution : Registry->ActiveExecutions) Collector.AddReferencedObject(Execution);
+    Super::AddReferencedObjects(This, Collector);
 }
 
 void URZ_ConsoleRegistry::AddError(const FString& Text)

@@ -199,6 +199,7 @@ public:
     // Every name the command is typed by: the command name (unless it only stands for an exec
     // function of the same name), then the aliases.
     TArray<FString> GetPublicNames() const;
+    static void AddReferencedObjects(UObject* This, FReferenceCollector& Collector);
 
     TArray<TObjectPtr<URZ_ConsoleStateBuilder>> States;
     UClass* DefinitionClass = nullptr;

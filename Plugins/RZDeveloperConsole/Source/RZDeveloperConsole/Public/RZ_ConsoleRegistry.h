@@ -34,6 +34,7 @@ public:
     URZ_ConsoleValueProvider* FindProvider(const UClass* ProviderClass) const;
 
     void BeginDestroy() override;
+    static void AddReferencedObjects(UObject* This, FReferenceCollector& Collector);
 
     TArray<TObjectPtr<URZ_ConsoleCommandBuilder>> Commands;
     TArray<TObjectPtr<URZ_ConsoleValueProvider>> Providers;
