@@ -34,6 +34,21 @@ public:
 };
 IMPLEMENT_CLASS(ATwConsoleClientCheatsGameMode);
 
+// A cheat with a boolean argument, run where it is typed.
+class UTwConsoleFlagCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwConsoleFlagCheat, URZ_ConsoleCheat)
+
+public:
+    UTwConsoleFlagCheat() = default;
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.Flag"))->Help(TEXT("Says the flag."))->Arg(TEXT("bOn"), URZ_ConsoleArgs::Bool())->Local()->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, bool bOn) { Context->Write(bOn ? TEXT("Flag on") : TEXT("Flag off")); }
+};
+IMPLEMENT_CLASS(UTwConsoleFlagCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "bOn"});
+
 namespace
 {
 // What a console run delivered.
@@ -163,6 +178,23 @@ TEST_F(FTwHostConsoleTest, LinesAreCheckedBeforeTheyRunAndHandlersReportTheirFai
     const FTwConsoleOutcome Self = Run(*Own);
     EXPECT_EQ(Self.LastState(), TEXT("Dispatched")) << *Self.All();
     EXPECT_TRUE(Self.Says(TEXT("Teleporting to"))) << *Self.All();
+}
+
+TEST_F(FTwHostConsoleTest, ABooleanArgumentTakesTrueFalseOneOrZeroOnly)
+{
+    const FTwRefusedLine Cases[] = {
+        {TEXT("tw.Test.Flag true"), TEXT("Dispatched"), TEXT("Flag on")},
+        {TEXT("tw.Test.Flag FALSE"), TEXT("Dispatched"), TEXT("Flag off")},
+        {TEXT("tw.Test.Flag 1"), TEXT("Dispatched"), TEXT("Flag on")},
+        {TEXT("tw.Test.Flag maybe"), TEXT("Validation failed"), TEXT("bOn: \"maybe\" is not true or false.")},
+    };
+    for (const FTwRefusedLine& Case : Cases)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Case.Line));
+        const FTwConsoleOutcome Outcome = Run(Case.Line);
+        EXPECT_EQ(Outcome.LastState(), Case.State) << *Outcome.All();
+        EXPECT_TRUE(Outcome.Says(Case.Says)) << *Outcome.All();
+    }
 }
 
 TEST_F(FTwHostConsoleTest, GodTogglesAllFeaturesAndItsStateFollows)

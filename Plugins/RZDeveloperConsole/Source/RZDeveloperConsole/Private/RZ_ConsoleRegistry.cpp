@@ -41,10 +41,19 @@ TArray<UClass*> GatherDeclaringClasses()
     return Classes;
 }
 
-// Runs a line typed in the engine console (or given with -exec) for the world's first player.
+// Runs a line typed in the engine console (or given with -exec) for the world's local player.
 void RunFromEngineConsole(const FString& Name, const TArray<FString>& Args, UWorld* World, FOutputDevice& Output)
 {
-    APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+    // The world's own player: on a host the local one, not a joined client's controller.
+    APlayerController* Player = nullptr;
+    for (APlayerController* Candidate : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        if (Candidate && Candidate->IsLocalController())
+        {
+            Player = Candidate;
+            break;
+        }
+    }
     if (!Player)
     {
         Output.Logf(TEXT("No player to run %s for."), *Name);

@@ -18,7 +18,7 @@ public:
     URZ_ConsoleRegistry() = default;
 
     // The registry, built on first use; each public name of a valid declaration is then also an
-    // engine console command that runs the line for the world's first player.
+    // engine console command that runs the line for the world's local player.
     static URZ_ConsoleRegistry* Get();
     // Drops the registry (and its engine console commands); the next Get builds a new one.
     static void Reset();
