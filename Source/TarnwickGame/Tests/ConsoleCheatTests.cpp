@@ -1,3 +1,4 @@
+#include "CheatTestFixture.h"
 #include "Cheats/RZ_ConsoleCheats.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/LocalPlayer.h"
@@ -23,16 +24,6 @@
 
 #include <memory>
 #include <string>
-
-// The game mode of a host that lets joining players cheat.
-class ATwConsoleClientCheatsGameMode : public ATarnwickGameMode
-{
-    DECLARE_CLASS(ATwConsoleClientCheatsGameMode, ATarnwickGameMode)
-
-public:
-    ATwConsoleClientCheatsGameMode() { bAllowCheatsForClients = true; }
-};
-IMPLEMENT_CLASS(ATwConsoleClientCheatsGameMode);
 
 // A cheat with a boolean argument, run where it is typed.
 class UTwConsoleFlagCheat : public URZ_ConsoleCheat
@@ -115,23 +106,14 @@ TEST(TwGameConsoleCheats, TheGameDeclaresItsCheatsWithoutErrorsUnderTheirNamesAn
 namespace
 {
 // A listen server whose own player plays.
-struct FTwHostConsoleTest : ::testing::Test
+struct FTwHostConsoleTest : FTwListenHostCheatTest
 {
     void SetUp() override
     {
-        FEngineLoop::FInitParams Params;
-        Params.GameModeClass = ATarnwickGameMode::StaticClass();
-        ASSERT_TRUE(Loop.Init(Params));
-        World = Loop.GetWorld();
-        World->SetNetMode(NM_ListenServer);
-        FString Error;
-        ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(Player, nullptr) << *Error;
-        Controller = Cast<ATarnwickPlayerController>(Player->PlayerController.Get());
-        ASSERT_NE(Controller, nullptr);
+        FTwListenHostCheatTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(Cast<UTarnwickCheatManager>(Controller->CheatManager), nullptr);
     }
-    void TearDown() override { Loop.Exit(); }
 
     FTwConsoleOutcome Run(const TCHAR* Line)
     {
@@ -139,10 +121,6 @@ struct FTwHostConsoleTest : ::testing::Test
         RZ_Console::Execute(Controller, Line, Outcome.Sink());
         return Outcome;
     }
-
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
-    ATarnwickPlayerController* Controller = nullptr;
 };
 
 struct FTwRefusedLine
@@ -368,6 +346,6 @@ TEST_P(FTwClientConsoleTest, TheServerChecksWhatAClientSendsAgain)
 INSTANTIATE_TEST_SUITE_P(Hosts, FTwClientConsoleTest,
                          ::testing::Values(FTwClientConsoleCase{"HostKeepsCheats", &ATarnwickGameMode::StaticClass, false, TEXT("Unavailable"),
                                                                 TEXT("Server execution is unavailable or the command is too long.")},
-                                           FTwClientConsoleCase{"HostAllowsClients", &ATwConsoleClientCheatsGameMode::StaticClass, true, TEXT("Failed"),
+                                           FTwClientConsoleCase{"HostAllowsClients", &ATwClientCheatsGameMode::StaticClass, true, TEXT("Failed"),
                                                                 TEXT("No controlled pawn to teleport.")}),
                          [](const ::testing::TestParamInfo<FTwClientConsoleCase>& Info) { return std::string(Info.param.What); });
