@@ -1,3 +1,4 @@
+#include "CheatTestFixture.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetTestSession.h"
@@ -16,14 +17,6 @@
 
 #include <memory>
 
-// The game mode of a host that lets joining players cheat.
-class ATwClientCheatsGameMode : public ATarnwickGameMode
-{
-    DECLARE_CLASS(ATwClientCheatsGameMode, ATarnwickGameMode)
-
-public:
-    ATwClientCheatsGameMode() { bAllowCheatsForClients = true; }
-};
 IMPLEMENT_CLASS(ATwClientCheatsGameMode);
 
 namespace
@@ -32,28 +25,16 @@ const TArray<ERZ_GodFeature> AllFeatures = {ERZ_GodFeature::Invulnerability, ERZ
                                             ERZ_GodFeature::InfiniteStamina, ERZ_GodFeature::AllRecipes, ERZ_GodFeature::IgnoreNegativeBuffs};
 
 // A listen server whose own player plays.
-struct FTwHostCheatTest : ::testing::Test
+struct FTwHostCheatTest : FTwListenHostCheatTest
 {
     void SetUp() override
     {
-        FEngineLoop::FInitParams Params;
-        Params.GameModeClass = ATarnwickGameMode::StaticClass();
-        ASSERT_TRUE(Loop.Init(Params));
-        World = Loop.GetWorld();
-        World->SetNetMode(NM_ListenServer);
-        FString Error;
-        ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(Player, nullptr) << *Error;
-        Controller = Cast<ATarnwickPlayerController>(Player->PlayerController.Get());
-        ASSERT_NE(Controller, nullptr);
+        FTwListenHostCheatTest::SetUp();
+        if (HasFatalFailure()) return;
         Cheats = Controller->GetCheatComponent();
         ASSERT_NE(Cheats, nullptr);
     }
-    void TearDown() override { Loop.Exit(); }
 
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
-    ATarnwickPlayerController* Controller = nullptr;
     URZ_PlayerCheatComponent* Cheats = nullptr;
 };
 }

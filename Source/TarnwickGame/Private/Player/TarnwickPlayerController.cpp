@@ -10,6 +10,8 @@
 #include "Player/RZ_PlayerDialogueComponent.h"
 #include "Player/TarnwickCheatManager.h"
 #include "Player/TarnwickPlayerState.h"
+#include "RZ_ConsoleTransport.h"
+#include "RZ_FogOfWarGenSource.h"
 #include "RZ_LocationGenSource.h"
 #include "RZ_PlayerSaveComponent.h"
 #include "RZ_SaveLoadObject.h"
@@ -45,6 +47,9 @@ ATarnwickPlayerController::ATarnwickPlayerController()
     DialogueComponent = CreateDefaultSubobject<URZ_PlayerDialogueComponent>(TEXT("DialogueComponent"));
     CheatComponent = CreateDefaultSubobject<URZ_PlayerCheatComponent>(TEXT("CheatComponent"));
     CustomizationScreenComponent = CreateDefaultSubobject<URZ_CustomizationScreenComponent>(TEXT("CustomizationScreenComponent"));
+    // The developer console's channel to the server; found by its class, not held.
+    CreateDefaultSubobject<URZ_ConsoleTransport>(TEXT("DeveloperConsole"));
+    FogOfWarGenSource = CreateDefaultSubobject<URZ_FogOfWarGenSource>(TEXT("FogOfWarGenSource"));
 }
 
 void ATarnwickPlayerController::BeginPlay()
@@ -93,7 +98,16 @@ void ATarnwickPlayerController::NotePawnChange()
     if (Current == Previous) return;
     LastSeenPawn = Current;
     RefreshCachedAbilitySystem();
+    FollowPawnWithFogOfWar(Current);
     OnPossessedPawnChanged.Broadcast(Previous, Current);
+}
+
+void ATarnwickPlayerController::FollowPawnWithFogOfWar(APawn* Pawn)
+{
+    // The fog reveals around the player's pawn; the gen source works on the server only.
+    if (!FogOfWarGenSource || !HasAuthority()) return;
+    FogOfWarGenSource->Invalidate();
+    if (IsValid(Pawn)) FogOfWarGenSource->InitializeFrom(Pawn);
 }
 
 void ATarnwickPlayerController::RefreshCachedAbilitySystem()

@@ -8,6 +8,7 @@
 class APawn;
 class UTarnwickAbilitySystemComponent;
 class URZ_CustomizationScreenComponent;
+class URZ_FogOfWarGenSource;
 class URZ_LocationGenSource;
 class URZ_PlayerCheatComponent;
 class URZ_PlayerDialogueComponent;
@@ -74,6 +75,8 @@ public:
     TObjectPtr<URZ_PlayerDialogueComponent> DialogueComponent;
     TObjectPtr<URZ_PlayerCheatComponent> CheatComponent;
     TObjectPtr<URZ_CustomizationScreenComponent> CustomizationScreenComponent;
+    // Reveals the fog of war around the possessed pawn (on the server).
+    TObjectPtr<URZ_FogOfWarGenSource> FogOfWarGenSource;
 
     // Raised whenever the possessed pawn changes (on every machine that has this controller).
     FTarnwickOnPossessedPawnChanged OnPossessedPawnChanged;
@@ -90,6 +93,7 @@ private:
     void RefreshCachedAbilitySystem();
     // Notices a new pawn (possession on the server, replication on clients).
     void NotePawnChange();
+    void FollowPawnWithFogOfWar(APawn* Pawn);
 
     TWeakObjectPtr<UTarnwickAbilitySystemComponent> CachedAbilitySystem;
     TWeakObjectPtr<APawn> LastSeenPawn;

@@ -1,6 +1,7 @@
 #include "RZDeveloperConsoleModule.h"
 
 #include "Modules/ModuleManager.h"
+#include "RZ_ConsoleRegistry.h"
 
 void FRZDeveloperConsoleModule::StartupModule()
 {
@@ -8,6 +9,7 @@ void FRZDeveloperConsoleModule::StartupModule()
 
 void FRZDeveloperConsoleModule::ShutdownModule()
 {
+    URZ_ConsoleRegistry::Reset();
 }
 
 IMPLEMENT_MODULE(FRZDeveloperConsoleModule, RZDeveloperConsole)

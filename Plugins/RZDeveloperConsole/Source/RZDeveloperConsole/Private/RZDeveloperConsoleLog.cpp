@@ -1,0 +1,3 @@
+#include "RZDeveloperConsoleLog.h"
+
+DEFINE_LOG_CATEGORY(LogRZDeveloperConsole);

@@ -1,0 +1,228 @@
+#include "RZ_ConsoleDeclarations.h"
+
+#include "RZDeveloperConsoleLog.h"
+
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "RZ_ConsoleExecution.h"
+#include "RZ_ConsoleRegistry.h"
+#include "UObject/GCObject.h"
+#include "UObject/Package.h"
+#include "UObject/ReflectedCall.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_ConsoleValueProvider);
+IMPLEMENT_CLASS(URZ_ConsoleArgumentBuilder);
+IMPLEMENT_CLASS(URZ_ConsoleStringArgumentBuilder);
+IMPLEMENT_CLASS(URZ_ConsoleBoolArgumentBuilder);
+IMPLEMENT_CLASS(URZ_ConsoleArgs);
+IMPLEMENT_CLASS(URZ_ConsoleStateContext);
+IMPLEMENT_CLASS(URZ_ConsoleStateBuilder);
+IMPLEMENT_CLASS(URZ_ConsoleState);
+IMPLEMENT_CLASS(URZ_ConsoleCommandBuilder);
+IMPLEMENT_CLASS(URZ_ConsoleCheat);
+IMPLEMENT_CLASS(URZ_ConsoleDefinitions);
+
+TArray<FString> URZ_ConsoleValueProvider::Complete(const FRZ_ConsoleValueContext& Query) const
+{
+    return {};
+}
+
+FRZ_ConsoleValueResult URZ_ConsoleValueProvider::ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const
+{
+    FRZ_ConsoleValueResult Result;
+    Result.Value = Value;
+    return Result;
+}
+
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgs::String()
+{
+    return NewObject<URZ_ConsoleStringArgumentBuilder>(GetTransientPackage());
+}
+
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgs::Bool()
+{
+    return NewObject<URZ_ConsoleBoolArgumentBuilder>(GetTransientPackage());
+}
+
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgs::Custom(TSubclassOf<URZ_ConsoleValueProvider> Provider)
+{
+    URZ_ConsoleArgumentBuilder* Builder = String();
+    Builder->Kind = ERZ_ConsoleArgumentKind::Custom;
+    Builder->ValueProvider = Provider;
+    return Builder;
+}
+
+void URZ_ConsoleStateContext::Boolean(bool bValue)
+{
+    bRead = true;
+    bAvailable = true;
+    Value = bValue ? TEXT("true") : TEXT("false");
+    Detail.Empty();
+}
+
+void URZ_ConsoleStateContext::Unavailable(const FString& InDetail)
+{
+    bRead = true;
+    bAvailable = false;
+    Value.Empty();
+    Detail = InDetail;
+}
+
+UWorld* URZ_ConsoleStateContext::GetWorld() const
+{
+    const APlayerController* Controller = Player.Get();
+    return Controller ? Controller->GetWorld() : nullptr;
+}
+
+URZ_ConsoleStateBuilder* URZ_ConsoleStateBuilder::Label(const FString& Value)
+{
+    LabelText = Value;
+    return this;
+}
+
+URZ_ConsoleStateBuilder* URZ_ConsoleStateBuilder::ReadByName(FName Function)
+{
+    Reader = Function;
+    return this;
+}
+
+URZ_ConsoleStateBuilder* URZ_ConsoleStateBuilder::Category(ERZ_ConsoleStateCategory Value)
+{
+    StateCategory = Value;
+    return this;
+}
+
+URZ_ConsoleStateContext* URZ_ConsoleStateBuilder::Read(APlayerController* Player) const
+{
+    URZ_ConsoleStateContext* Context = NewObject<URZ_ConsoleStateContext>(GetTransientPackage());
+    Context->Player = Player;
+    UObject* ReaderObject = ReaderClass ? ReaderClass->GetDefaultObject() : nullptr;
+    if (!ReaderObject || !ProcessEventWithArgs(ReaderObject, Reader, Context).WasCalled())
+    {
+        Context->Unavailable(FString::Printf(TEXT("State %s has no reader."), *Id.ToString()));
+    }
+    return Context;
+}
+
+URZ_ConsoleStateBuilder* URZ_ConsoleState::Boolean(FName Id)
+{
+    URZ_ConsoleStateBuilder* Builder = NewObject<URZ_ConsoleStateBuilder>(GetTransientPackage());
+    Builder->Id = Id;
+    Builder->Baseline = TEXT("false");
+    return Builder;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Name(const FString& Value)
+{
+    CommandName = Value;
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Alias(const FString& Value, ERZ_ConsoleRoute Routing)
+{
+    const bool bDuplicate = Aliases.ContainsByPredicate([&](const FString& Existing) { return Existing.Equals(Value, ESearchCase::IgnoreCase); });
+    if (bDuplicate)
+    {
+        bInvalid = true;
+        UE_LOG(LogRZDeveloperConsole, Error, TEXT("Console definition %s: duplicate alias %s"), *CommandName, *Value);
+        return this;
+    }
+    Aliases.Add(Value);
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Help(const FString& Value)
+{
+    HelpText = Value;
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Arg(FName Argument, URZ_ConsoleArgumentBuilder* Specification)
+{
+    if (Argument.IsNone() || !Specification || ArgumentNames.Contains(Argument))
+    {
+        bInvalid = true;
+        UE_LOG(LogRZDeveloperConsole, Error, TEXT("Console definition %s: missing or duplicate argument %s"), *CommandName, *Argument.ToString());
+        return this;
+    }
+    // A copy: changing the template afterwards does not change this declaration.
+    URZ_ConsoleArgumentBuilder* Copy = NewObject<URZ_ConsoleArgumentBuilder>(this, Specification->GetClass());
+    Copy->Kind = Specification->Kind;
+    Copy->ValueProvider = Specification->ValueProvider;
+    ArgumentNames.Add(Argument);
+    Arguments.Add(Copy);
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::ArgProvider(FName Argument, TSubclassOf<URZ_ConsoleValueProvider> Provider)
+{
+    return Arg(Argument, URZ_ConsoleArgs::Custom(Provider));
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Local()
+{
+    Route = ERZ_ConsoleRoute::Local;
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::OnServer()
+{
+    Route = ERZ_ConsoleRoute::Server;
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::ExecuteByName(FName Function)
+{
+    HandlerFunction = Function;
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::State(URZ_ConsoleStateBuilder* Specification)
+{
+    if (!Specification)
+    {
+        bInvalid = true;
+        return this;
+    }
+    URZ_ConsoleStateBuilder* Copy = NewObject<URZ_ConsoleStateBuilder>(this);
+    Copy->Id = Specification->Id;
+    Copy->LabelText = Specification->LabelText;
+    Copy->Reader = Specification->Reader;
+    Copy->StateCategory = Specification->StateCategory;
+    Copy->Baseline = Specification->Baseline;
+    const URZ_ConsoleRegistry* Registry = Cast<URZ_ConsoleRegistry>(GetOuter());
+    Copy->ReaderClass = Registry ? Registry->DefiningClass : nullptr;
+    States.Add(Copy);
+    return this;
+}
+
+TArray<FString> URZ_ConsoleCommandBuilder::GetPublicNames() const
+{
+    TArray<FString> Names;
+    const bool bCommandNameIsPublic = HandlerClass || !CommandName.Equals(TargetName, ESearchCase::IgnoreCase);
+    const bool bAliased = Aliases.ContainsByPredicate([&](const FString& Alias) { return Alias.Equals(CommandName, ESearchCase::IgnoreCase); });
+    if (bCommandNameIsPublic && !bAliased) Names.Add(CommandName);
+    Names.Append(Aliases);
+    return Names;
+}
+
+void URZ_ConsoleCommandBuilder::AddReferencedObjects(UObject* This, FReferenceCollector& Collector)
+{
+    URZ_ConsoleCommandBuilder* Command = static_cast<URZ_ConsoleCommandBuilder*>(This);
+    for (TObjectPtr<URZ_ConsoleStateBuilder>& State : Command->States) Collector.AddReferencedObject(State);
+    for (TObjectPtr<URZ_ConsoleArgumentBuilder>& Argument : Command->Arguments) Collector.AddReferencedObject(Argument);
+    Super::AddReferencedObjects(This, Collector);
+}
+
+UWorld* URZ_ConsoleCheat::GetWorld() const
+{
+    if (HasAnyFlags(RF_ClassDefaultObject)) return nullptr;
+    const UObject* Outer = GetOuter();
+    return Outer ? Outer->GetWorld() : nullptr;
+}
+
+APlayerController* URZ_ConsoleStateContext::GetPlayerController() const
+{
+    return Player.Get();
+}

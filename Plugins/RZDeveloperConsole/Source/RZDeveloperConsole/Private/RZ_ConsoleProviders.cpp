@@ -1,0 +1,69 @@
+#include "RZ_ConsoleProviders.h"
+
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveUtilities.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_ConsoleSaveProvider);
+IMPLEMENT_CLASS(URZ_ConsolePlayerProvider);
+
+URZ_ConsoleSaveProvider::URZ_ConsoleSaveProvider()
+{
+    TypeId = TEXT("SaveSlot");
+}
+
+TArray<FString> URZ_ConsoleSaveProvider::Complete(const FRZ_ConsoleValueContext& Query) const
+{
+    TArray<FRZ_SaveFileInfo> Files;
+    RZ_SaveUtilities::GetSaveFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), Files, true);
+    TArray<FString> Names;
+    for (const FRZ_SaveFileInfo& File : Files) Names.AddUnique(File.Name);
+    return Names;
+}
+
+FRZ_ConsoleValueResult URZ_ConsoleSaveProvider::ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const
+{
+    FRZ_ConsoleValueResult Result;
+    Result.Value = Value;
+    // The name becomes a folder and a file below the save directory: one safe component only.
+    if (!RZ_SaveUtilities::IsSafePathComponent(Value))
+    {
+        Result.bValid = false;
+        Result.Error = FString::Printf(TEXT("Invalid save slot name: \"%s\"."), *Value);
+    }
+    return Result;
+}
+
+URZ_ConsolePlayerProvider::URZ_ConsolePlayerProvider()
+{
+    TypeId = TEXT("Player");
+}
+
+TArray<FString> URZ_ConsolePlayerProvider::Complete(const FRZ_ConsoleValueContext& Query) const
+{
+    TArray<FString> Names;
+    const APlayerController* Asking = Query.Player.Get();
+    const UWorld* World = Asking ? Asking->GetWorld() : nullptr;
+    if (!World) return Names;
+    for (const APlayerController* Controller : World->GetPlayerControllers())
+    {
+        const APlayerState* State = Controller ? Controller->PlayerState.Get() : nullptr;
+        if (State && !State->GetPlayerName().IsEmpty()) Names.AddUnique(State->GetPlayerName());
+    }
+    return Names;
+}
+
+FRZ_ConsoleValueResult URZ_ConsolePlayerProvider::ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const
+{
+    FRZ_ConsoleValueResult Result;
+    Result.Value = Value.TrimStartAndEnd();
+    if (Result.Value.IsEmpty())
+    {
+        Result.bValid = false;
+        Result.Error = TEXT("A player name is required.");
+    }
+    return Result;
+}

@@ -1,0 +1,304 @@
+#include "RZ_ConsoleRegistry.h"
+
+#include "RZDeveloperConsoleLog.h"
+
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/IConsoleManager.h"
+#include "Misc/OutputDevice.h"
+#include "RZ_ConsoleExecution.h"
+#include "UObject/GCObject.h"
+#include "UObject/Package.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_ConsoleRegistry);
+
+namespace
+{
+URZ_ConsoleRegistry* GConsoleRegistry = nullptr;
+
+bool IsDeclaringBase(const UClass* Class)
+{
+    return Class == URZ_ConsoleCheat::StaticClass() || Class == URZ_ConsoleDefinitions::StaticClass() ||
+           Class == URZ_ConsoleValueProvider::StaticClass();
+}
+
+// Every concrete class that declares commands or offers values, by path name (ignoring case).
+TArray<UClass*> GatherDeclaringClasses()
+{
+    TArray<UClass*> Classes;
+    for (UClass* Base : {URZ_ConsoleValueProvider::StaticClass(), URZ_ConsoleCheat::StaticClass(), URZ_ConsoleDefinitions::StaticClass()})
+    {
+        TArray<UClass*> Derived;
+        GetDerivedClasses(Base, Derived, true);
+        for (UClass* Class : Derived)
+        {
+            if (!Class || Class->HasAnyClassFlags(CLASS_Abstract | CLASS_Deprecated) || !IsValid(Class)) continue;
+            Classes.AddUnique(Class);
+        }
+    }
+    Classes.Sort([](const UClass& A, const UClass& B) { return A.GetPathName().Compare(B.GetPathName(), ESearchCase::IgnoreCase) < 0; });
+    return Classes;
+}
+
+// Runs a line typed in the engine console (or given with -exec) for the world's local player.
+void RunFromEngineConsole(const FString& Name, const TArray<FString>& Args, UWorld* World, FOutputDevice& Output)
+{
+    // The world's own player: on a host the local one, not a joined client's controller.
+    APlayerController* Player = nullptr;
+    for (APlayerController* Candidate : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        if (Candidate && Candidate->IsLocalController())
+        {
+            Player = Candidate;
+            break;
+        }
+    }
+    if (!Player)
+    {
+        Output.Logf(TEXT("No player to run %s for."), *Name);
+        return;
+    }
+    FString Line = Name;
+    for (const FString& Arg : Args)
+    {
+        const bool bQuote = Arg.Contains(TEXT(" ")) || Arg.IsEmpty();
+        Line += bQuote ? FString::Printf(TEXT(" \"%s\""), *Arg.Replace(TEXT("\""), TEXT("\\\""))) : TEXT(" ") + Arg;
+    }
+    RZ_Console::Execute(Player, Line, [&Output, Name](const TArray<FString>& Lines, const FString& State) {
+        for (const FString& Text : Lines) Output.Log(Text);
+        if (State == TEXT("Failed") || State == TEXT("Validation failed") || State == TEXT("Unavailable"))
+        {
+            Output.Logf(TEXT("%s: %s"), *Name, *State);
+        }
+    });
+}
+}
+
+URZ_ConsoleRegistry* URZ_ConsoleRegistry::Get()
+{
+    if (GConsoleRegistry) return GConsoleRegistry;
+    URZ_ConsoleRegistry* Registry = NewObject<URZ_ConsoleRegistry>(GetTransientPackage());
+    Registry->AddToRoot();
+    GConsoleRegistry = Registry;
+    Registry->Build(GatherDeclaringClasses());
+    Registry->RegisterEngineCommands();
+    return GConsoleRegistry;
+}
+
+void URZ_ConsoleRegistry::Reset()
+{
+    if (!GConsoleRegistry) return;
+    URZ_ConsoleRegistry* Registry = GConsoleRegistry;
+    GConsoleRegistry = nullptr;
+    Registry->UnregisterEngineCommands();
+    Registry->RemoveFromRoot();
+}
+
+URZ_ConsoleRegistry* URZ_ConsoleRegistry::BuildFrom(const TArray<UClass*>& Classes)
+{
+    URZ_ConsoleRegistry* Registry = NewObject<URZ_ConsoleRegistry>(GetTransientPackage());
+    Registry->Build(Classes);
+    return Registry;
+}
+
+void URZ_ConsoleRegistry::BeginDestroy()
+{
+    UnregisterEngineCommands();
+    if (GConsoleRegistry == this) GConsoleRegistry = nullptr;
+    Super::BeginDestroy();
+}
+
+void URZ_ConsoleRegistry::AddReferencedObjects(UObject* This, FReferenceCollector& Collector)
+{
+    URZ_ConsoleRegistry* Registry = static_cast<URZ_ConsoleRegistry*>(This);
+    for (TObjectPtr<URZ_ConsoleCommandBuilder>& Command : Registry->Commands) Collector.AddReferencedObject(Command);
+    for (TObjectPtr<URZ_ConsoleValueProvider>& Provider : Registry->Providers) Collector.AddReferencedObject(Provider);
+    for (TObjectPtr<URZ_ConsoleExecution>& Execution : Registry->ActiveExecutions) Collector.AddReferencedObject(Execution);
+    Super::AddReferencedObjects(This, Collector);
+}
+
+void URZ_ConsoleRegistry::AddError(const FString& Text)
+{
+    if (Errors.ContainsByPredicate([&](const FString& Existing) { return Existing.Equals(Text, ESearchCase::IgnoreCase); })) return;
+    Errors.Add(Text);
+    UE_LOG(LogRZDeveloperConsole, Error, TEXT("Console declaration: %s"), *Text);
+}
+
+void URZ_ConsoleRegistry::DeclarationError(URZ_ConsoleCommandBuilder* Command, const FString& Message)
+{
+    Command->bInvalid = true;
+    const UClass* Definition = Command->DefinitionClass;
+    AddError(FString::Printf(TEXT("%s [%s]: %s"), *Command->CommandName, Definition ? *Definition->GetPathName() : TEXT("None"), *Message));
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::ExecByName(UClass* Class, FName Function)
+{
+    for (URZ_ConsoleCommandBuilder* Command : Commands)
+    {
+        if (Command && Command->ExecClass == Class && Command->ExecFunction == Function) return Command;
+    }
+    URZ_ConsoleCommandBuilder* Command = NewObject<URZ_ConsoleCommandBuilder>(this);
+    Command->ExecClass = Class;
+    Command->ExecFunction = Function;
+    Command->DefinitionClass = DefiningClass;
+    Command->CommandName = Function.ToString();
+    Command->TargetName = Command->CommandName;
+    Command->bInvalid = !Class || Function.IsNone();
+    Commands.Add(Command);
+    return Command;
+}
+
+void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
+{
+    // Providers: one instance per class with a type id; a type id is taken once.
+    for (UClass* Class : Classes)
+    {
+        if (!Class || IsDeclaringBase(Class) || !Class->IsChildOf(URZ_ConsoleValueProvider::StaticClass())) continue;
+        URZ_ConsoleValueProvider* Provider = NewObject<URZ_ConsoleValueProvider>(this, Class);
+        if (Provider->TypeId.IsNone()) continue;
+        const bool bTaken = Providers.ContainsByPredicate([&](const URZ_ConsoleValueProvider* Other) { return Other->TypeId == Provider->TypeId; });
+        if (bTaken)
+        {
+            AddError(FString::Printf(TEXT("Value type %s is registered more than once (%s)"), *Provider->TypeId.ToString(), *Class->GetPathName()));
+            continue;
+        }
+        Providers.Add(Provider);
+    }
+    // Declarations.
+    for (UClass* Class : Classes)
+    {
+        if (!Class || IsDeclaringBase(Class)) continue;
+        DefiningClass = Class;
+        if (Class->IsChildOf(URZ_ConsoleCheat::StaticClass()))
+        {
+            URZ_ConsoleCommandBuilder* Command = NewObject<URZ_ConsoleCommandBuilder>(this);
+            Command->DefinitionClass = Class;
+            Command->HandlerClass = Class;
+            Commands.Add(Command);
+            CastChecked<URZ_ConsoleCheat>(Class->GetDefaultObject())->Define(Command);
+        }
+        else if (Class->IsChildOf(URZ_ConsoleDefinitions::StaticClass()))
+        {
+            CastChecked<URZ_ConsoleDefinitions>(Class->GetDefaultObject())->Define(this);
+        }
+        DefiningClass = nullptr;
+    }
+    for (int32 Index = 0; Index < Commands.Num(); ++Index) ValidateCommand(Index);
+    // Names: each public name belongs to one command.
+    for (int32 Index = 0; Index < Commands.Num(); ++Index)
+    {
+        URZ_ConsoleCommandBuilder* Command = Commands[Index];
+        if (Command->bInvalid) continue;
+        if (Command->TargetName.IsEmpty()) Command->TargetName = Command->CommandName;
+        for (const FString& Name : Command->GetPublicNames())
+        {
+            const FString Key = Name.ToLower();
+            const bool bValidName = !Name.IsEmpty() && !Name.Contains(TEXT(" ")) && !Name.Contains(TEXT("\""));
+            if (!bValidName || PublicNames.Contains(Key))
+            {
+                DeclarationError(Command, TEXT("Invalid or conflicting public name: ") + Name);
+                continue;
+            }
+            PublicNames.Add(Key, Index);
+        }
+    }
+    // Any error disables every declaration until the next build.
+    if (!Errors.IsEmpty())
+    {
+        for (URZ_ConsoleCommandBuilder* Command : Commands) Command->bInvalid = true;
+        PublicNames.Empty();
+    }
+}
+
+void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
+{
+    URZ_ConsoleCommandBuilder* Command = Commands[Index];
+    const bool bWasInvalid = Command->bInvalid;
+    for (URZ_ConsoleStateBuilder* State : Command->States)
+    {
+        if (!State->ReaderClass) DeclarationError(Command, TEXT("State requires a declaring definition class"));
+        else if (State->Id.IsNone() || !State->ReaderClass->FindFunctionByName(State->Reader))
+        {
+            DeclarationError(Command, FString::Printf(TEXT("State %s, reader %s: requires an ID and a reader function"), *State->Id.ToString(),
+                                                      *State->Reader.ToString()));
+        }
+    }
+    if (Command->CommandName.IsEmpty()) DeclarationError(Command, TEXT("Missing command name"));
+    if (Command->HandlerClass)
+    {
+        if (Command->Route != ERZ_ConsoleRoute::Local && Command->Route != ERZ_ConsoleRoute::Server)
+        {
+            DeclarationError(Command, TEXT("Managed handlers must explicitly select Local or OnServer"));
+        }
+        if (!Command->HandlerClass->FindFunctionByName(Command->HandlerFunction))
+        {
+            DeclarationError(Command, TEXT("Missing reflected function: ") + Command->HandlerFunction.ToString());
+        }
+        // Handlers take the execution and at most one declared argument.
+        if (Command->Arguments.Num() > 1) DeclarationError(Command, TEXT("Handlers take at most one argument"));
+    }
+    else if (Command->ExecClass && !Command->ExecClass->FindFunctionByName(Command->ExecFunction))
+    {
+        DeclarationError(Command, TEXT("Missing reflected function: ") + Command->ExecFunction.ToString());
+    }
+    for (const URZ_ConsoleArgumentBuilder* Argument : Command->Arguments)
+    {
+        if (Argument->Kind != ERZ_ConsoleArgumentKind::Custom) continue;
+        if (!FindProvider(Argument->ValueProvider.Get())) DeclarationError(Command, TEXT("Missing or invalid value/example provider"));
+    }
+    if (Command->bInvalid || bWasInvalid) DeclarationError(Command, TEXT("Definition rejected"));
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::FindCommand(const FString& Name) const
+{
+    if (const int32* Index = PublicNames.Find(Name.ToLower())) return Commands[*Index];
+    // An exec function's declaration is typed by the function's own name.
+    for (URZ_ConsoleCommandBuilder* Command : Commands)
+    {
+        if (Command && !Command->bInvalid && Command->ExecClass && Command->CommandName.Equals(Name, ESearchCase::IgnoreCase)) return Command;
+    }
+    return nullptr;
+}
+
+URZ_ConsoleValueProvider* URZ_ConsoleRegistry::FindProvider(const UClass* ProviderClass) const
+{
+    for (URZ_ConsoleValueProvider* Provider : Providers)
+    {
+        if (Provider && ProviderClass && Provider->GetClass() == ProviderClass) return Provider;
+    }
+    return nullptr;
+}
+
+void URZ_ConsoleRegistry::RegisterEngineCommands()
+{
+    IConsoleManager& Console = IConsoleManager::Get();
+    for (const TPair<FString, int32>& Entry : PublicNames)
+    {
+        const URZ_ConsoleCommandBuilder* Command = Commands[Entry.Value];
+        const FString Name = [&] {
+            for (const FString& Public : Command->GetPublicNames())
+            {
+                if (Public.ToLower() == Entry.Key) return Public;
+            }
+            return Entry.Key;
+        }();
+        if (Console.IsNameRegistered(*Name))
+        {
+            AddError(TEXT("Invalid or conflicting public name: ") + Name);
+            continue;
+        }
+        IConsoleObject* Object = Console.RegisterConsoleCommand(
+            *Name, *Command->HelpText,
+            FConsoleCommandWithWorldArgsAndOutputDeviceDelegate::CreateLambda(
+                [Name](const TArray<FString>& Args, UWorld* World, FOutputDevice& Output) { RunFromEngineConsole(Name, Args, World, Output); }),
+            ECVF_Cheat);
+        if (Object) RegisteredConsoleObjects.Add(Object);
+    }
+}
+
+void URZ_ConsoleRegistry::UnregisterEngineCommands()
+{
+    for (IConsoleObject* Object : RegisteredConsoleObjects) IConsoleManager::Get().UnregisterConsoleObject(Object, false);
+    RegisteredConsoleObjects.Empty();
+}

@@ -1,0 +1,83 @@
+#include "RZ_ConsoleTransport.h"
+
+#include "RZDeveloperConsoleLog.h"
+
+#include "GameFramework/Actor.h"
+#include "GameFramework/PlayerController.h"
+#include "Misc/Guid.h"
+#include "UObject/ReflectedCall.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_ConsoleTransport)
+    .Event("ServerRun", &ThisClass::ServerRun_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Id", "Command"})
+    .Event("ClientOutput", &ThisClass::ClientOutput_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {"Id", "Output", "State"});
+
+URZ_ConsoleTransport::URZ_ConsoleTransport()
+{
+    SetIsReplicatedByDefault(true);
+}
+
+URZ_ConsoleTransport* URZ_ConsoleTransport::ForPlayer(const APlayerController* Player)
+{
+    return IsValid(Player) ? Player->FindComponentByClass<URZ_ConsoleTransport>() : nullptr;
+}
+
+APlayerController* URZ_ConsoleTransport::GetOwningController() const
+{
+    return Cast<APlayerController>(GetOwner());
+}
+
+void URZ_ConsoleTransport::SendToServer(const FString& Line, FRZ_ConsoleSink Sink)
+{
+    const FString Id = FGuid::NewGuid().ToString();
+    if (Sink) PendingSinks.Add(Id, MoveTemp(Sink));
+    ServerRun(Id, Line);
+}
+
+void URZ_ConsoleTransport::ServerRun(const FString& Id, const FString& Command)
+{
+    ProcessEventWithArgs(this, TEXT("ServerRun"), Id, Command);
+}
+
+void URZ_ConsoleTransport::ServerRun_Implementation(const FString& Id, const FString& Command)
+{
+    APlayerController* Owner = GetOwningController();
+    if (!Owner || !Owner->HasAuthority() || Id.Len() > MaxIdLength) return;
+    // The server gives a cheat manager only to players who may cheat: the host, and clients only
+    // when the host allows client cheats.
+    if (!Owner->CheatManager || Command.Len() > MaxCommandLength)
+    {
+        UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: server execution is unavailable or the command is too long."),
+               *Owner->GetName());
+        ClientOutput(Id, TEXT("Server execution is unavailable or the command is too long."), TEXT("Unavailable"));
+        return;
+    }
+    TWeakObjectPtr<URZ_ConsoleTransport> WeakThis(this);
+    RZ_Console::RunCaptured(Owner, Command, [WeakThis, Id](const TArray<FString>& Lines, const FString& State) {
+        if (URZ_ConsoleTransport* Transport = WeakThis.Get()) Transport->ClientOutput(Id, FString::Join(Lines, TEXT("\n")), State);
+    });
+}
+
+void URZ_ConsoleTransport::ClientOutput(const FString& Id, const FString& Output, const FString& State)
+{
+    APlayerController* Owner = GetOwningController();
+    // On the machine of a local player (the host) the answer needs no network.
+    if (Owner && Owner->IsLocalController())
+    {
+        ClientOutput_Implementation(Id, Output, State);
+        return;
+    }
+    ProcessEventWithArgs(this, TEXT("ClientOutput"), Id, Output, State);
+}
+
+void URZ_ConsoleTransport::ClientOutput_Implementation(const FString& Id, const FString& Output, const FString& State)
+{
+    TArray<FString> Lines;
+    if (!Output.IsEmpty()) Output.ParseIntoArray(Lines, TEXT("\n"), false);
+    for (const FString& Line : Lines) UE_LOG(LogRZDeveloperConsole, Display, TEXT("Console [%s]: %s"), *State, *Line);
+    FRZ_ConsoleSink* Sink = PendingSinks.Find(Id);
+    if (!Sink) return;
+    (*Sink)(Lines, State);
+    // An empty state word marks a batch; any other word ends the run unless more output follows.
+    if (!State.IsEmpty() && State != TEXT("Pending output")) PendingSinks.Remove(Id);
+}

@@ -1,0 +1,248 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/Object.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+class APlayerController;
+class URZ_ConsoleCommandBuilder;
+class URZ_ConsoleExecution;
+class URZ_ConsoleRegistry;
+
+// Where a declared command runs.
+enum class ERZ_ConsoleRoute : uint8
+{
+    // The console decides (an exec function runs where the engine would run it: here).
+    Inferred = 0,
+    // On the machine where the line was submitted.
+    Local = 1,
+    // On the server, for the submitting player; the output comes back to that player.
+    Server = 2,
+    // The console does not route; the target handles the line itself.
+    HandlerManaged = 3,
+};
+
+// How an argument is parsed and completed.
+enum class ERZ_ConsoleArgumentKind : uint8
+{
+    Inferred = 0,
+    String = 1,
+    Integer = 2,
+    Number = 3,
+    Boolean = 4,
+    // Values come from a value provider, which also accepts or refuses a typed value.
+    Custom = 5,
+};
+
+// Groups of the console's state summary.
+enum class ERZ_ConsoleStateCategory : uint8
+{
+    Gameplay = 0,
+    DebugTools = 1,
+};
+
+// What a value provider is asked about.
+struct FRZ_ConsoleValueContext
+{
+    TWeakObjectPtr<APlayerController> Player;
+    // The text typed so far for the argument.
+    FString Input;
+};
+
+// A provider's answer to whether a typed value is acceptable.
+struct FRZ_ConsoleValueResult
+{
+    bool bValid = true;
+    // The canonical value to use.
+    FString Value;
+    // The sentence shown when the value is refused.
+    FString Error;
+};
+
+// Offers the values of one kind of argument and checks typed values. One instance per class lives
+// in the registry; a class without a TypeId is never asked.
+class URZ_ConsoleValueProvider : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleValueProvider, UObject)
+
+public:
+    URZ_ConsoleValueProvider() = default;
+
+    // The values offered for the context's player, in display order.
+    virtual TArray<FString> Complete(const FRZ_ConsoleValueContext& Query) const;
+    // Accepts any value unless a subclass says otherwise.
+    virtual FRZ_ConsoleValueResult ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const;
+
+    FName TypeId;
+};
+
+// The declaration of one argument. Builders made by URZ_ConsoleArgs are templates: a command keeps
+// its own copy.
+class URZ_ConsoleArgumentBuilder : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleArgumentBuilder, UObject)
+
+public:
+    URZ_ConsoleArgumentBuilder() = default;
+
+    ERZ_ConsoleArgumentKind Kind = ERZ_ConsoleArgumentKind::String;
+    TSubclassOf<URZ_ConsoleValueProvider> ValueProvider;
+};
+
+class URZ_ConsoleStringArgumentBuilder : public URZ_ConsoleArgumentBuilder
+{
+    DECLARE_CLASS(URZ_ConsoleStringArgumentBuilder, URZ_ConsoleArgumentBuilder)
+
+public:
+    URZ_ConsoleStringArgumentBuilder() { Kind = ERZ_ConsoleArgumentKind::String; }
+};
+
+class URZ_ConsoleBoolArgumentBuilder : public URZ_ConsoleArgumentBuilder
+{
+    DECLARE_CLASS(URZ_ConsoleBoolArgumentBuilder, URZ_ConsoleArgumentBuilder)
+
+public:
+    URZ_ConsoleBoolArgumentBuilder() { Kind = ERZ_ConsoleArgumentKind::Boolean; }
+};
+
+// Factories of argument builders.
+class URZ_ConsoleArgs : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleArgs, UObject)
+
+public:
+    URZ_ConsoleArgs() = default;
+
+    static URZ_ConsoleArgumentBuilder* String();
+    static URZ_ConsoleArgumentBuilder* Bool();
+    static URZ_ConsoleArgumentBuilder* Custom(TSubclassOf<URZ_ConsoleValueProvider> Provider);
+};
+
+// What a state reader reports.
+class URZ_ConsoleStateContext : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleStateContext, UObject)
+
+public:
+    URZ_ConsoleStateContext() = default;
+
+    void Boolean(bool bValue);
+    void Unavailable(const FString& Detail);
+
+    APlayerController* GetPlayerController() const;
+    UWorld* GetWorld() const override;
+
+    TWeakObjectPtr<APlayerController> Player;
+    bool bAvailable = false;
+    bool bRead = false;
+    // "true" / "false" for a boolean state.
+    FString Value;
+    FString Detail;
+};
+
+// The declaration of one state of the state summary.
+class URZ_ConsoleStateBuilder : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleStateBuilder, UObject)
+
+public:
+    URZ_ConsoleStateBuilder() = default;
+
+    URZ_ConsoleStateBuilder* Label(const FString& Value);
+    // The reader: a const function of the declaring class taking the state context.
+    URZ_ConsoleStateBuilder* ReadByName(FName Function);
+    URZ_ConsoleStateBuilder* Category(ERZ_ConsoleStateCategory Value);
+
+    // Runs the reader for a player; the context tells what it read.
+    URZ_ConsoleStateContext* Read(APlayerController* Player) const;
+
+    FName Id;
+    FString LabelText;
+    FName Reader;
+    ERZ_ConsoleStateCategory StateCategory = ERZ_ConsoleStateCategory::Gameplay;
+    // The value the state has when nothing changed it.
+    FString Baseline;
+    // The class whose Define declared the state; its default object reads it.
+    UClass* ReaderClass = nullptr;
+};
+
+class URZ_ConsoleState : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleState, UObject)
+
+public:
+    URZ_ConsoleState() = default;
+
+    // A boolean state whose default is "false".
+    static URZ_ConsoleStateBuilder* Boolean(FName Id);
+};
+
+// The declaration of one command. Every call returns the builder, so calls chain.
+class URZ_ConsoleCommandBuilder : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleCommandBuilder, UObject)
+
+public:
+    URZ_ConsoleCommandBuilder() = default;
+
+    URZ_ConsoleCommandBuilder* Name(const FString& Value);
+    URZ_ConsoleCommandBuilder* Alias(const FString& Value, ERZ_ConsoleRoute Routing = ERZ_ConsoleRoute::Inferred);
+    URZ_ConsoleCommandBuilder* Help(const FString& Value);
+    URZ_ConsoleCommandBuilder* Arg(FName Argument, URZ_ConsoleArgumentBuilder* Specification);
+    URZ_ConsoleCommandBuilder* ArgProvider(FName Argument, TSubclassOf<URZ_ConsoleValueProvider> Provider);
+    URZ_ConsoleCommandBuilder* Local();
+    URZ_ConsoleCommandBuilder* OnServer();
+    URZ_ConsoleCommandBuilder* ExecuteByName(FName Function);
+    URZ_ConsoleCommandBuilder* State(URZ_ConsoleStateBuilder* Specification);
+
+    // Every name the command is typed by: the command name (unless it only stands for an exec
+    // function of the same name), then the aliases.
+    TArray<FString> GetPublicNames() const;
+    static void AddReferencedObjects(UObject* This, FReferenceCollector& Collector);
+
+    TArray<TObjectPtr<URZ_ConsoleStateBuilder>> States;
+    UClass* DefinitionClass = nullptr;
+    FString CommandName;
+    FString TargetName;
+    TArray<FString> Aliases;
+    FString HelpText;
+    // Set for a declaration of an exec function (URZ_ConsoleRegistry::ExecByName).
+    UClass* ExecClass = nullptr;
+    FName ExecFunction;
+    // Set for a managed cheat (a URZ_ConsoleCheat class).
+    UClass* HandlerClass = nullptr;
+    FName HandlerFunction;
+    ERZ_ConsoleRoute Route = ERZ_ConsoleRoute::Inferred;
+    TArray<FName> ArgumentNames;
+    TArray<TObjectPtr<URZ_ConsoleArgumentBuilder>> Arguments;
+    bool bInvalid = false;
+    bool bHidden = false;
+};
+
+// The base of a class that declares one command and implements it (a managed cheat). The handler
+// is the reflected function that Define names with ExecuteByName; its first parameter is the
+// execution, the others are the declared arguments in order.
+class URZ_ConsoleCheat : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleCheat, UObject)
+
+public:
+    URZ_ConsoleCheat() = default;
+
+    // The builder already names this class as the handler class.
+    virtual void Define(URZ_ConsoleCommandBuilder* Command) const {}
+    // Outside the registry (a handler inside an execution) the world of the execution.
+    UWorld* GetWorld() const override;
+};
+
+// The base of a class that declares several commands and states through the registry.
+class URZ_ConsoleDefinitions : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleDefinitions, UObject)
+
+public:
+    URZ_ConsoleDefinitions() = default;
+
+    virtual void Define(URZ_ConsoleRegistry* Registry) const {}
+};

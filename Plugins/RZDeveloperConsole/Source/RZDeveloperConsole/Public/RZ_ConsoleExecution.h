@@ -1,0 +1,121 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Templates/Function.h"
+#include "Templates/SharedPointer.h"
+#include "UObject/Object.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+class APlayerController;
+class URZ_ConsoleCommandBuilder;
+
+// Receives a run's output lines and, at the end of each delivery, its state word ("Dispatched",
+// "Pending output", "Failed", "Validation failed", "Unavailable").
+using FRZ_ConsoleSink = TFunction<void(const TArray<FString>& Lines, const FString& State)>;
+
+// One run of a command line, shared by the runner, the execution object and deferral holds.
+struct FRZ_ConsoleExecutionState
+{
+    FRZ_ConsoleSink Sink;
+    TArray<FString> Buffered;
+    int32 PendingCount = 0;
+    bool bDispatched = false;
+    bool bFailed = false;
+
+    void Append(const FString& Line) { Buffered.Add(Line); }
+    // Hands the buffered lines and the state word to the sink (once the run is dispatched).
+    void Flush();
+    FString GetStateWord() const;
+};
+
+// The context a handler runs in: where its output goes, its player and world, and whether it has
+// finished.
+class URZ_ConsoleExecution : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleExecution, UObject)
+
+public:
+    URZ_ConsoleExecution() = default;
+
+    // Appends an output line (also logged); ignored once finished.
+    void Write(const FString& Text);
+    // Marks the run failed with the message (logged as an error) and completes it.
+    void Fail(const FString& Message);
+    // Keeps the run open after the handler returns, until Complete.
+    void Defer();
+    void Complete();
+    bool IsFinished() const { return bFinished; }
+    bool HasFailed() const { return State && State->bFailed; }
+
+    APlayerController* GetPlayerController() const;
+    UWorld* GetWorld() const override;
+    static void AddReferencedObjects(UObject* This, FReferenceCollector& Collector);
+
+    TWeakObjectPtr<APlayerController> Player;
+    TObjectPtr<UObject> Handler;
+    TSharedPtr<FRZ_ConsoleExecutionState> State;
+    bool bDeferred = false;
+    bool bFinished = false;
+};
+
+// A shared hold on a run that keeps it open; releasing (or destroying) the hold lets it complete.
+class FRZ_ConsoleDeferredHold
+{
+public:
+    FRZ_ConsoleDeferredHold() = default;
+    explicit FRZ_ConsoleDeferredHold(TSharedPtr<FRZ_ConsoleExecutionState> InState) : State(MoveTemp(InState)) {}
+    FRZ_ConsoleDeferredHold(FRZ_ConsoleDeferredHold&& Other) noexcept : State(MoveTemp(Other.State)) { Other.State.reset(); }
+    FRZ_ConsoleDeferredHold& operator=(FRZ_ConsoleDeferredHold&& Other) noexcept;
+    FRZ_ConsoleDeferredHold(const FRZ_ConsoleDeferredHold&) = delete;
+    FRZ_ConsoleDeferredHold& operator=(const FRZ_ConsoleDeferredHold&) = delete;
+    ~FRZ_ConsoleDeferredHold() { Release(); }
+
+    bool IsEmpty() const { return !State; }
+    const TSharedPtr<FRZ_ConsoleExecutionState>& GetState() const { return State; }
+    void Release();
+
+private:
+    TSharedPtr<FRZ_ConsoleExecutionState> State;
+};
+
+// Makes a held run the current one on this thread for the scope (its output joins that run).
+class FRZ_ConsoleExecutionScope
+{
+public:
+    explicit FRZ_ConsoleExecutionScope(const FRZ_ConsoleDeferredHold& Hold);
+    explicit FRZ_ConsoleExecutionScope(TSharedPtr<FRZ_ConsoleExecutionState> State);
+    ~FRZ_ConsoleExecutionScope();
+    FRZ_ConsoleExecutionScope(const FRZ_ConsoleExecutionScope&) = delete;
+    FRZ_ConsoleExecutionScope& operator=(const FRZ_ConsoleExecutionScope&) = delete;
+
+private:
+    TSharedPtr<FRZ_ConsoleExecutionState> Previous;
+};
+
+namespace RZ_Console
+{
+// The run current on this thread, or null.
+TSharedPtr<FRZ_ConsoleExecutionState> GetCurrentExecution();
+// Holds the current run open; an empty hold when no run is current.
+FRZ_ConsoleDeferredHold DeferCurrentExecution();
+void CompleteDeferral(FRZ_ConsoleDeferredHold& Hold);
+
+// Splits a line into words: spaces separate, double quotes group, a backslash escapes inside quotes.
+TArray<FString> Tokenize(const FString& Line);
+
+// Checks a line against the registry for a player: a declared name with the declared number of
+// arguments, each accepted by its kind or its value provider. Empty when the line is acceptable,
+// else the sentence saying why not. OutCommand is the declaration (null for an undeclared name).
+FString Resolve(APlayerController* Player, const FString& Line, URZ_ConsoleCommandBuilder*& OutCommand);
+
+// Runs a resolved line here for the player; false when no declaration handles it.
+bool DispatchResolved(APlayerController* Player, const FString& Line);
+
+// Runs a line here for the player with its output going to the sink.
+void RunCaptured(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink);
+
+// Runs a line typed by a player: checked, then run here (local commands, and every command on a
+// machine with authority over the player) or sent to the server through the player's transport.
+// The sink receives the output and state words of the run (for a server route, as they come back).
+void Execute(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink = nullptr);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "RZ_ConsoleDeclarations.h"
+#include "UObject/Object.h"
+
+class IConsoleObject;
+
+// The one store of everything declared for the developer console: the command declarations, the
+// value providers, the deferred executions still running and the declaration errors. Built from
+// every loaded URZ_ConsoleCheat, URZ_ConsoleDefinitions and URZ_ConsoleValueProvider class; any
+// declaration error disables every declared command.
+class URZ_ConsoleRegistry : public UObject
+{
+    DECLARE_CLASS(URZ_ConsoleRegistry, UObject)
+
+public:
+    URZ_ConsoleRegistry() = default;
+
+    // The registry, built on first use; each public name of a valid declaration is then also an
+    // engine console command that runs the line for the world's local player.
+    static URZ_ConsoleRegistry* Get();
+    // Drops the registry (and its engine console commands); the next Get builds a new one.
+    static void Reset();
+    // A registry built from the given classes only, not the process-wide one (no engine commands).
+    static URZ_ConsoleRegistry* BuildFrom(const TArray<UClass*>& Classes);
+
+    // The declaration of the exec function Function of Class, created on first use.
+    URZ_ConsoleCommandBuilder* ExecByName(UClass* Class, FName Function);
+
+    // The valid declaration typed by Name (ignoring case), or null.
+    URZ_ConsoleCommandBuilder* FindCommand(const FString& Name) const;
+    // The registered provider of that class, or null.
+    URZ_ConsoleValueProvider* FindProvider(const UClass* ProviderClass) const;
+
+    void BeginDestroy() override;
+    static void AddReferencedObjects(UObject* This, FReferenceCollector& Collector);
+
+    TArray<TObjectPtr<URZ_ConsoleCommandBuilder>> Commands;
+    TArray<TObjectPtr<URZ_ConsoleValueProvider>> Providers;
+    // Deferred executions, kept alive until they complete.
+    TArray<TObjectPtr<URZ_ConsoleExecution>> ActiveExecutions;
+    TArray<FString> Errors;
+
+private:
+    void Build(const TArray<UClass*>& Classes);
+    void ValidateCommand(int32 Index);
+    void AddError(const FString& Text);
+    void DeclarationError(URZ_ConsoleCommandBuilder* Command, const FString& Message);
+    void RegisterEngineCommands();
+    void UnregisterEngineCommands();
+
+    UClass* DefiningClass = nullptr;
+    // Lower-case public name -> index in Commands.
+    TMap<FString, int32> PublicNames;
+    TArray<IConsoleObject*> RegisteredConsoleObjects;
+
+    friend class URZ_ConsoleCommandBuilder;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Components/ActorComponent.h"
+#include "CoreMinimal.h"
+#include "RZ_ConsoleExecution.h"
+
+class APlayerController;
+
+// The developer console's channel between a client and the server, on every player controller
+// (the default subobject "DeveloperConsole"). Everything the server receives is checked again
+// there: a command runs on the server only for a player the server gave a cheat manager (the host,
+// and clients only when the host allows client cheats), and only within the size limits.
+class URZ_ConsoleTransport : public UActorComponent
+{
+    DECLARE_CLASS(URZ_ConsoleTransport, UActorComponent)
+
+public:
+    static constexpr int32 MaxIdLength = 64;
+    static constexpr int32 MaxCommandLength = 4096;
+
+    URZ_ConsoleTransport();
+
+    // The transport of a player controller, or null.
+    static URZ_ConsoleTransport* ForPlayer(const APlayerController* Player);
+
+    // Sends a line to the server; Sink receives the output that comes back for it.
+    void SendToServer(const FString& Line, FRZ_ConsoleSink Sink);
+
+    // Reliable to the server: runs the command there for the owner (when allowed).
+    void ServerRun(const FString& Id, const FString& Command);
+    void ServerRun_Implementation(const FString& Id, const FString& Command);
+    // Reliable to the owning client: output lines (one per line break) and, last, the state word.
+    void ClientOutput(const FString& Id, const FString& Output, const FString& State);
+    void ClientOutput_Implementation(const FString& Id, const FString& Output, const FString& State);
+
+private:
+    APlayerController* GetOwningController() const;
+
+    // Sinks of the lines sent and not yet finished, by id.
+    TMap<FString, FRZ_ConsoleSink> PendingSinks;
+};

@@ -1,0 +1,161 @@
+#include "Cheats/RZ_ConsoleCheats.h"
+
+#include "GameFramework/CheatManager.h"
+#include "GameFramework/PlayerController.h"
+#include "Player/RZ_PlayerCheatComponent.h"
+#include "Player/TarnwickCheatManager.h"
+#include "RZ_ConsoleExecution.h"
+#include "RZ_ConsoleProviders.h"
+#include "RZ_ConsoleRegistry.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_StartTimeCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
+IMPLEMENT_CLASS(URZ_DisplayAllCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
+IMPLEMENT_CLASS(URZ_LoadGameCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "SlotName"});
+IMPLEMENT_CLASS(URZ_SaveGameCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "SlotName"});
+IMPLEMENT_CLASS(URZ_TeleportToCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "PlayerName"});
+IMPLEMENT_CLASS(URZ_GodCheat).Function("ReadGod", &ThisClass::ReadGod, FUNC_None, {"Context"});
+
+namespace
+{
+// The player's game cheat manager, or null after failing the execution.
+UTarnwickCheatManager* RequireCheatManager(URZ_ConsoleExecution* Context)
+{
+    const APlayerController* Player = Context ? Context->GetPlayerController() : nullptr;
+    UTarnwickCheatManager* Manager = Player ? Cast<UTarnwickCheatManager>(Player->CheatManager) : nullptr;
+    if (!Manager && Context) Context->Fail(TEXT("No cheat manager for this player."));
+    return Manager;
+}
+
+// Moves what the cheat manager reported for its last cheat into the execution.
+void ReportCheatResult(URZ_ConsoleExecution* Context, const UTarnwickCheatManager& Manager)
+{
+    if (Manager.DidLastCheatFail()) return Context->Fail(Manager.GetLastCheatResult());
+    if (!Manager.GetLastCheatResult().IsEmpty()) Context->Write(Manager.GetLastCheatResult());
+}
+}
+
+void URZ_StartTimeCheat::Define(URZ_ConsoleCommandBuilder* Command) const
+{
+    Command->Name(TEXT("tw.Debug.StartTime"))->Alias(TEXT("DebugStartTime"))->Help(TEXT("Start the day/night clock."))->OnServer()->ExecuteByName(
+        TEXT("Run"));
+}
+
+void URZ_StartTimeCheat::Run(URZ_ConsoleExecution* Context)
+{
+    if (UTarnwickCheatManager* Manager = RequireCheatManager(Context)) Manager->DebugStartTime();
+}
+
+void URZ_DisplayAllCheat::Define(URZ_ConsoleCommandBuilder* Command) const
+{
+    Command->Name(TEXT("tw.Debug.ListCheats"))
+        ->Alias(TEXT("DisplayAllCheats"))
+        ->Help(TEXT("List registered cheats and available native Exec commands."))
+        ->Local()
+        ->ExecuteByName(TEXT("Run"));
+}
+
+void URZ_DisplayAllCheat::Run(URZ_ConsoleExecution* Context)
+{
+    TArray<FString> Written;
+    const auto WriteOnce = [&](const FString& Name, const FString& Line) {
+        if (Written.ContainsByPredicate([&](const FString& Seen) { return Seen.Equals(Name, ESearchCase::IgnoreCase); })) return;
+        Written.Add(Name);
+        Context->Write(Line);
+    };
+    for (const URZ_ConsoleCommandBuilder* Command : URZ_ConsoleRegistry::Get()->Commands)
+    {
+        if (!Command || Command->bHidden || Command->bInvalid) continue;
+        WriteOnce(Command->CommandName, FString::Printf(TEXT("%s: %s"), *Command->CommandName, *Command->HelpText));
+    }
+    const APlayerController* Player = Context->GetPlayerController();
+    const UTarnwickCheatManager* Manager = Player ? Cast<UTarnwickCheatManager>(Player->CheatManager) : nullptr;
+    if (!Manager) return;
+    TArray<const UClass*> Classes = {Manager->GetClass()};
+    for (const UCheatManagerExtension* Extension : Manager->CheatManagerExtensions)
+    {
+        if (Extension) Classes.Add(Extension->GetClass());
+    }
+    for (const UClass* Class : Classes)
+    {
+        for (TFieldIterator<UFunction> It(Class); It; ++It)
+        {
+            if (It->HasAnyFunctionFlags(FUNC_Exec)) WriteOnce(It->GetName(), It->GetName());
+        }
+    }
+}
+
+void URZ_LoadGameCheat::Define(URZ_ConsoleCommandBuilder* Command) const
+{
+    Command->Name(TEXT("tw.Game.Load"))
+        ->Alias(TEXT("LoadGame"))
+        ->Help(TEXT("Load the named save slot."))
+        ->ArgProvider(TEXT("SlotName"), URZ_ConsoleSaveProvider::StaticClass())
+        ->OnServer()
+        ->ExecuteByName(TEXT("Run"));
+}
+
+void URZ_LoadGameCheat::Run(URZ_ConsoleExecution* Context, const FString& SlotName)
+{
+    UTarnwickCheatManager* Manager = RequireCheatManager(Context);
+    if (!Manager) return;
+    Manager->LoadGame(SlotName);
+    ReportCheatResult(Context, *Manager);
+}
+
+void URZ_SaveGameCheat::Define(URZ_ConsoleCommandBuilder* Command) const
+{
+    Command->Name(TEXT("tw.Game.Save"))
+        ->Alias(TEXT("SaveGame"))
+        ->Help(TEXT("Save the current level to the named slot."))
+        ->ArgProvider(TEXT("SlotName"), URZ_ConsoleSaveProvider::StaticClass())
+        ->OnServer()
+        ->ExecuteByName(TEXT("Run"));
+}
+
+void URZ_SaveGameCheat::Run(URZ_ConsoleExecution* Context, const FString& SlotName)
+{
+    UTarnwickCheatManager* Manager = RequireCheatManager(Context);
+    if (!Manager) return;
+    Manager->SaveGame(SlotName);
+    ReportCheatResult(Context, *Manager);
+}
+
+void URZ_TeleportToCheat::Define(URZ_ConsoleCommandBuilder* Command) const
+{
+    Command->Name(TEXT("tw.Teleport.TeleportTo"))
+        ->Alias(TEXT("TeleportTo"))
+        ->Help(TEXT("Teleport to the named player."))
+        ->ArgProvider(TEXT("PlayerName"), URZ_ConsolePlayerProvider::StaticClass())
+        ->OnServer()
+        ->ExecuteByName(TEXT("Run"));
+}
+
+void URZ_TeleportToCheat::Run(URZ_ConsoleExecution* Context, const FString& PlayerName)
+{
+    UTarnwickCheatManager* Manager = RequireCheatManager(Context);
+    if (!Manager) return;
+    Manager->TeleportTo(PlayerName);
+    ReportCheatResult(Context, *Manager);
+}
+
+void URZ_GodCheat::Define(URZ_ConsoleRegistry* Registry) const
+{
+    Registry->ExecByName(UTarnwickCheatManager::StaticClass(), TEXT("God"))
+        ->Help(TEXT("Toggle all God features for your player: any off enables all; all on disables all."))
+        ->OnServer()
+        ->State(URZ_ConsoleState::Boolean(TEXT("God"))->Label(TEXT("All God features"))->ReadByName(TEXT("ReadGod")));
+}
+
+void URZ_GodCheat::ReadGod(URZ_ConsoleStateContext* Context) const
+{
+    if (!Context) return;
+    APlayerController* Player = Context->GetPlayerController();
+    if (!Player || !Cast<UTarnwickCheatManager>(Player->CheatManager))
+    {
+        Context->Unavailable(TEXT("No cheat manager for this player."));
+        return;
+    }
+    const URZ_PlayerCheatComponent* Component = URZ_PlayerCheatComponent::ForPlayer(Player);
+    Context->Boolean(Component && Component->AreAllGodFeaturesEnabled());
+}

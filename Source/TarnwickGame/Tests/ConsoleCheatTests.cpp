@@ -1,0 +1,351 @@
+#include "CheatTestFixture.h"
+#include "Cheats/RZ_ConsoleCheats.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/NetTestSession.h"
+#include "Engine/World.h"
+#include "Game/TarnwickGameMode.h"
+#include "GameFramework/DefaultPawn.h"
+#include "GameFramework/PlayerState.h"
+#include "HAL/IConsoleManager.h"
+#include "Logging/LogCapture.h"
+#include "Misc/OutputDevice.h"
+#include "Player/RZ_PlayerCheatComponent.h"
+#include "Player/TarnwickCheatManager.h"
+#include "Player/TarnwickPlayerController.h"
+#include "RZ_ConsoleExecution.h"
+#include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleTransport.h"
+#include "RZ_FogOfWarGenSource.h"
+#include "RZ_FogOfWarSubsystem.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// A cheat with a boolean argument, run where it is typed.
+class UTwConsoleFlagCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwConsoleFlagCheat, URZ_ConsoleCheat)
+
+public:
+    UTwConsoleFlagCheat() = default;
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.Flag"))->Help(TEXT("Says the flag."))->Arg(TEXT("bOn"), URZ_ConsoleArgs::Bool())->Local()->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, bool bOn) { Context->Write(bOn ? TEXT("Flag on") : TEXT("Flag off")); }
+};
+IMPLEMENT_CLASS(UTwConsoleFlagCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "bOn"});
+
+namespace
+{
+// What a console run delivered.
+struct FTwConsoleOutcome
+{
+    TArray<FString> Lines;
+    TArray<FString> StateWords;
+
+    FRZ_ConsoleSink Sink()
+    {
+        return [this](const TArray<FString>& InLines, const FString& Word) {
+            Lines.Append(InLines);
+            if (!Word.IsEmpty()) StateWords.Add(Word);
+        };
+    }
+    FString LastState() const { return StateWords.IsEmpty() ? FString() : StateWords.Last(); }
+    bool Says(const TCHAR* Text) const
+    {
+        return Lines.ContainsByPredicate([&](const FString& Line) { return Line.Contains(Text); });
+    }
+    FString All() const { return FString::Join(Lines, TEXT(" | ")) + TEXT(" / ") + FString::Join(StateWords, TEXT(",")); }
+};
+
+struct FTwDeclaredCheat
+{
+    const TCHAR* Name;
+    const TCHAR* Alias;
+    ERZ_ConsoleRoute Route;
+    int32 Arguments;
+};
+}
+
+TEST(TwGameConsoleCheats, TheGameDeclaresItsCheatsWithoutErrorsUnderTheirNamesAndAliases)
+{
+    URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get();
+    ASSERT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+    const FTwDeclaredCheat Cheats[] = {
+        {TEXT("tw.Debug.StartTime"), TEXT("DebugStartTime"), ERZ_ConsoleRoute::Server, 0},
+        {TEXT("tw.Debug.ListCheats"), TEXT("DisplayAllCheats"), ERZ_ConsoleRoute::Local, 0},
+        {TEXT("tw.Game.Load"), TEXT("LoadGame"), ERZ_ConsoleRoute::Server, 1},
+        {TEXT("tw.Game.Save"), TEXT("SaveGame"), ERZ_ConsoleRoute::Server, 1},
+        {TEXT("tw.Teleport.TeleportTo"), TEXT("TeleportTo"), ERZ_ConsoleRoute::Server, 1},
+    };
+    for (const FTwDeclaredCheat& Cheat : Cheats)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Cheat.Name));
+        const URZ_ConsoleCommandBuilder* Command = Registry->FindCommand(Cheat.Name);
+        ASSERT_NE(Command, nullptr);
+        EXPECT_EQ(Registry->FindCommand(Cheat.Alias), Command);
+        EXPECT_EQ(Command->Route, Cheat.Route);
+        EXPECT_EQ(Command->Arguments.Num(), Cheat.Arguments);
+        EXPECT_FALSE(Command->HelpText.IsEmpty());
+        // The engine console knows the name too (for -exec).
+        EXPECT_TRUE(IConsoleManager::Get().IsNameRegistered(Cheat.Name));
+    }
+    const URZ_ConsoleCommandBuilder* God = Registry->FindCommand(TEXT("god"));
+    ASSERT_NE(God, nullptr);
+    EXPECT_EQ(God->ExecClass, UTarnwickCheatManager::StaticClass());
+    EXPECT_EQ(God->Route, ERZ_ConsoleRoute::Server);
+    ASSERT_EQ(God->States.Num(), 1);
+    EXPECT_EQ(God->States[0]->LabelText, TEXT("All God features"));
+}
+
+namespace
+{
+// A listen server whose own player plays.
+struct FTwHostConsoleTest : FTwListenHostCheatTest
+{
+    void SetUp() override
+    {
+        FTwListenHostCheatTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NE(Cast<UTarnwickCheatManager>(Controller->CheatManager), nullptr);
+    }
+
+    FTwConsoleOutcome Run(const TCHAR* Line)
+    {
+        FTwConsoleOutcome Outcome;
+        RZ_Console::Execute(Controller, Line, Outcome.Sink());
+        return Outcome;
+    }
+};
+
+struct FTwRefusedLine
+{
+    const TCHAR* Line;
+    const TCHAR* State;
+    const TCHAR* Says;
+};
+}
+
+TEST_F(FTwHostConsoleTest, LinesAreCheckedBeforeTheyRunAndHandlersReportTheirFailures)
+{
+    const FTwRefusedLine Cases[] = {
+        {TEXT("tw.Game.Save ../Elsewhere"), TEXT("Validation failed"), TEXT("SlotName: Invalid save slot name")},
+        {TEXT("LoadGame a/b"), TEXT("Validation failed"), TEXT("Invalid save slot name")},
+        {TEXT("tw.Game.Save"), TEXT("Validation failed"), TEXT("takes 1 argument(s), 0 given")},
+        {TEXT("tw.Game.Save One Two"), TEXT("Validation failed"), TEXT("takes 1 argument(s), 2 given")},
+        {TEXT("tw.No.Such.Command"), TEXT("Validation failed"), TEXT("Unknown console command tw.No.Such.Command.")},
+        {TEXT("tw.Teleport.TeleportTo Nobody"), TEXT("Failed"), TEXT("No controlled pawn to teleport.")},
+    };
+    for (const FTwRefusedLine& Case : Cases)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Case.Line));
+        const FTwConsoleOutcome Outcome = Run(Case.Line);
+        EXPECT_EQ(Outcome.LastState(), Case.State) << *Outcome.All();
+        EXPECT_TRUE(Outcome.Says(Case.Says)) << *Outcome.All();
+    }
+    APawn* Pawn = World->SpawnActor<ADefaultPawn>(ADefaultPawn::StaticClass(), FVector(100.0, 0.0, 0.0), FRotator::ZeroRotator);
+    Controller->Possess(Pawn);
+    const FTwConsoleOutcome Nobody = Run(TEXT("TeleportTo Nobody"));
+    EXPECT_TRUE(Nobody.Says(TEXT("No player named Nobody."))) << *Nobody.All();
+    const FString Own = FString::Printf(TEXT("TeleportTo \"%s\""), *Controller->PlayerState->GetPlayerName());
+    const FTwConsoleOutcome Self = Run(*Own);
+    EXPECT_EQ(Self.LastState(), TEXT("Dispatched")) << *Self.All();
+    EXPECT_TRUE(Self.Says(TEXT("Teleporting to"))) << *Self.All();
+}
+
+TEST_F(FTwHostConsoleTest, ABooleanArgumentTakesTrueFalseOneOrZeroOnly)
+{
+    const FTwRefusedLine Cases[] = {
+        {TEXT("tw.Test.Flag true"), TEXT("Dispatched"), TEXT("Flag on")},
+        {TEXT("tw.Test.Flag FALSE"), TEXT("Dispatched"), TEXT("Flag off")},
+        {TEXT("tw.Test.Flag 1"), TEXT("Dispatched"), TEXT("Flag on")},
+        {TEXT("tw.Test.Flag maybe"), TEXT("Validation failed"), TEXT("bOn: \"maybe\" is not true or false.")},
+    };
+    for (const FTwRefusedLine& Case : Cases)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Case.Line));
+        const FTwConsoleOutcome Outcome = Run(Case.Line);
+        EXPECT_EQ(Outcome.LastState(), Case.State) << *Outcome.All();
+        EXPECT_TRUE(Outcome.Says(Case.Says)) << *Outcome.All();
+    }
+}
+
+TEST_F(FTwHostConsoleTest, GodTogglesAllFeaturesAndItsStateFollows)
+{
+    URZ_PlayerCheatComponent* Cheats = Controller->GetCheatComponent();
+    ASSERT_NE(Cheats, nullptr);
+    const URZ_ConsoleStateBuilder* State = URZ_ConsoleRegistry::Get()->FindCommand(TEXT("God"))->States[0];
+    EXPECT_EQ(State->Read(Controller)->Value, TEXT("false"));
+
+    EXPECT_EQ(Run(TEXT("God")).LastState(), TEXT("Dispatched"));
+    EXPECT_TRUE(Cheats->AreAllGodFeaturesEnabled());
+    const URZ_ConsoleStateContext* On = State->Read(Controller);
+    EXPECT_TRUE(On->bAvailable);
+    EXPECT_EQ(On->Value, TEXT("true"));
+
+    Run(TEXT("God"));
+    EXPECT_TRUE(Cheats->GetEnabledGodFeatures().IsEmpty());
+    EXPECT_EQ(State->Read(Controller)->Value, TEXT("false"));
+}
+
+TEST_F(FTwHostConsoleTest, GodStateIsUnavailableWithoutACheatManager)
+{
+    const URZ_ConsoleStateBuilder* State = URZ_ConsoleRegistry::Get()->FindCommand(TEXT("God"))->States[0];
+    APlayerController* Plain = World->SpawnActor<APlayerController>();
+    const URZ_ConsoleStateContext* Read = State->Read(Plain);
+    EXPECT_FALSE(Read->bAvailable);
+    EXPECT_EQ(Read->Detail, TEXT("No cheat manager for this player."));
+}
+
+TEST_F(FTwHostConsoleTest, ListCheatsWritesEveryCommandWithItsHelpThenTheExecFunctionsOnce)
+{
+    const FTwConsoleOutcome Outcome = Run(TEXT("DisplayAllCheats"));
+    EXPECT_EQ(Outcome.LastState(), TEXT("Dispatched"));
+    EXPECT_TRUE(Outcome.Lines.Contains(TEXT("tw.Game.Save: Save the current level to the named slot.")));
+    EXPECT_TRUE(Outcome.Lines.Contains(TEXT("God: Toggle all God features for your player: any off enables all; all on disables all.")));
+    EXPECT_TRUE(Outcome.Lines.Contains(TEXT("DebugStartTime")));
+    // "God" is both a declared command and an exec function: written once.
+    const int32 GodLines = Outcome.Lines.FilterByPredicate([](const FString& Line) { return Line.StartsWith(TEXT("God")); }).Num();
+    EXPECT_EQ(GodLines, 1) << *Outcome.All();
+}
+
+TEST_F(FTwHostConsoleTest, TheEngineConsoleRunsADeclaredCommandForTheWorldsPlayer)
+{
+    URZ_ConsoleRegistry::Get();
+    FStringOutputDevice Output;
+    EXPECT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("tw.Teleport.TeleportTo Nobody"), Output, World));
+    const FString Text = Output;
+    EXPECT_TRUE(Text.Contains(TEXT("No controlled pawn to teleport."))) << *Text;
+    FStringOutputDevice Refused;
+    EXPECT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("tw.Game.Save ../../etc"), Refused, World));
+    const FString RefusedText = Refused;
+    EXPECT_TRUE(RefusedText.Contains(TEXT("Invalid save slot name"))) << *RefusedText;
+}
+
+TEST_F(FTwHostConsoleTest, TheFogOfWarRevealsAroundThePlayersPawn)
+{
+    URZ_FogOfWarSubsystem* Fog = UWorld::GetSubsystem<URZ_FogOfWarSubsystem>(World);
+    ASSERT_NE(Fog, nullptr);
+    Fog->InitializeFogOfWar(6400, 64, 400);
+    ASSERT_NE(Controller->FogOfWarGenSource, nullptr);
+    const FVector Place(1000.0, 1200.0, 0.0);
+    EXPECT_FALSE(Fog->IsWorldPositionRevealed(Place));
+    APawn* Pawn = World->SpawnActor<ADefaultPawn>(ADefaultPawn::StaticClass(), Place, FRotator::ZeroRotator);
+    Controller->Possess(Pawn);
+    EXPECT_EQ(Controller->FogOfWarGenSource->GetPosition(), FVector2D(1000.0, 1200.0));
+    for (int32 Frame = 0; Frame < 40; ++Frame) Loop.Tick(1.0f / 30.0f);
+    EXPECT_TRUE(Fog->IsWorldPositionRevealed(Place));
+    EXPECT_FALSE(Fog->IsWorldPositionRevealed(FVector(-3000.0, -3000.0, 0.0)));
+
+    // A new pawn takes the fog with it.
+    APawn* Other = World->SpawnActor<ADefaultPawn>(ADefaultPawn::StaticClass(), FVector(-2000.0, -2000.0, 0.0), FRotator::ZeroRotator);
+    Controller->UnPossess();
+    Controller->Possess(Other);
+    EXPECT_EQ(Controller->FogOfWarGenSource->GetPosition(), FVector2D(-2000.0, -2000.0));
+    for (int32 Frame = 0; Frame < 40; ++Frame) Loop.Tick(1.0f / 30.0f);
+    EXPECT_TRUE(Fog->IsWorldPositionRevealed(FVector(-2000.0, -2000.0, 0.0)));
+}
+
+namespace
+{
+struct FTwClientConsoleCase
+{
+    const char* What;
+    UClass* (*GameMode)();
+    bool bAllowed;
+    // What the client hears back for a teleport to nobody.
+    const TCHAR* TeleportState;
+    const TCHAR* TeleportSays;
+};
+
+class FTwClientConsoleTest : public ::testing::TestWithParam<FTwClientConsoleCase>
+{
+protected:
+    void SetUp() override
+    {
+        FNetTestSession::FParams Params;
+        Params.GameModeClass = GetParam().GameMode();
+        Session = std::make_unique<FNetTestSession>(Params);
+        ASSERT_TRUE(Session->IsReady());
+        ServerController = Cast<ATarnwickPlayerController>(Session->ServerControllerOf(0));
+        ClientController = Cast<ATarnwickPlayerController>(Session->ClientController(0));
+        ASSERT_NE(ServerController, nullptr);
+        ASSERT_NE(ClientController, nullptr);
+        ASSERT_EQ(ServerController->CheatManager != nullptr, GetParam().bAllowed);
+        Transport = URZ_ConsoleTransport::ForPlayer(ClientController);
+        ASSERT_NE(Transport, nullptr);
+    }
+    void TearDown() override { Session.reset(); }
+
+    FTwConsoleOutcome RunOnClient(const TCHAR* Line)
+    {
+        FTwConsoleOutcome Outcome;
+        RZ_Console::Execute(ClientController, Line, Outcome.Sink());
+        Session->TickUntil([&] { return !Outcome.StateWords.IsEmpty(); }, 120);
+        return Outcome;
+    }
+
+    std::unique_ptr<FNetTestSession> Session;
+    ATarnwickPlayerController* ServerController = nullptr;
+    ATarnwickPlayerController* ClientController = nullptr;
+    URZ_ConsoleTransport* Transport = nullptr;
+};
+}
+
+TEST_P(FTwClientConsoleTest, AClientsServerCommandRunsOnlyWhenTheHostAllowsClientCheats)
+{
+    const bool bAllowed = GetParam().bAllowed;
+    const FTwConsoleOutcome Teleport = RunOnClient(TEXT("tw.Teleport.TeleportTo Nobody"));
+    EXPECT_EQ(Teleport.LastState(), GetParam().TeleportState) << *Teleport.All();
+    EXPECT_TRUE(Teleport.Says(GetParam().TeleportSays)) << *Teleport.All();
+
+    URZ_PlayerCheatComponent* ServerCheats = ServerController->GetCheatComponent();
+    ASSERT_NE(ServerCheats, nullptr);
+    const FTwConsoleOutcome God = RunOnClient(TEXT("God"));
+    EXPECT_EQ(God.LastState(), bAllowed ? TEXT("Dispatched") : TEXT("Unavailable")) << *God.All();
+    EXPECT_EQ(ServerCheats->AreAllGodFeaturesEnabled(), bAllowed);
+}
+
+TEST_P(FTwClientConsoleTest, TheServerChecksWhatAClientSendsAgain)
+{
+    const bool bAllowed = GetParam().bAllowed;
+    // A client that skips its own checks: the server resolves the line again.
+    {
+        FLogCapture Capture;
+        Transport->ServerRun(TEXT("0123456789abcdef0123456789abcdef"), TEXT("tw.Game.Save ../Outside"));
+        Session->TickUntil([&] { return Capture.Contains(TEXT("Console [")); }, 120);
+        EXPECT_EQ(Capture.Contains(TEXT("Console [Validation failed]: SlotName: Invalid save slot name")), bAllowed);
+        EXPECT_EQ(Capture.Contains(TEXT("Console [Unavailable]: Server execution is unavailable")), !bAllowed);
+    }
+    // An over-long command, and an over-long id, are refused. (The network already drops a call
+    // this large; the server's own check is what arrives here in its place.)
+    {
+        FLogCapture Capture;
+        URZ_ConsoleTransport* ServerTransport = URZ_ConsoleTransport::ForPlayer(ServerController);
+        ASSERT_NE(ServerTransport, nullptr);
+        ServerTransport->ServerRun_Implementation(TEXT("fedcba9876543210fedcba9876543210"),
+                                                  TEXT("God ") + FString::ChrN(URZ_ConsoleTransport::MaxCommandLength, TEXT('x')));
+        Session->TickUntil([&] { return Capture.Contains(TEXT("Console [")); }, 120);
+        EXPECT_TRUE(Capture.Contains(TEXT("Console [Unavailable]: Server execution is unavailable or the command is too long.")));
+        EXPECT_FALSE(ServerController->GetCheatComponent()->AreAllGodFeaturesEnabled());
+    }
+    {
+        FLogCapture Capture;
+        Transport->ServerRun(FString::ChrN(URZ_ConsoleTransport::MaxIdLength + 6, TEXT('a')), TEXT("God"));
+        Session->Tick(30);
+        EXPECT_FALSE(Capture.Contains(TEXT("Console [")));
+        EXPECT_FALSE(ServerController->GetCheatComponent()->AreAllGodFeaturesEnabled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, FTwClientConsoleTest,
+                         ::testing::Values(FTwClientConsoleCase{"HostKeepsCheats", &ATarnwickGameMode::StaticClass, false, TEXT("Unavailable"),
+                                                                TEXT("Server execution is unavailable or the command is too long.")},
+                                           FTwClientConsoleCase{"HostAllowsClients", &ATwClientCheatsGameMode::StaticClass, true, TEXT("Failed"),
+                                                                TEXT("No controlled pawn to teleport.")}),
+                         [](const ::testing::TestParamInfo<FTwClientConsoleCase>& Info) { return std::string(Info.param.What); });
