@@ -10,6 +10,7 @@
 #include "PCG/RZ_ManagedSpawnPointComponent.h"
 #include "PCG/RZ_PCGSpawnPointCollector.h"
 #include "PCGComponent.h"
+#include "PCGContext.h"
 #include "PCGData.h"
 #include "PCGVolume.h"
 #include "RZ_SpatialPointsWorldSubsystem.h"
