@@ -10,7 +10,9 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/SoftObjectPath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -137,19 +139,6 @@ protected:
             }
         }
 
-        UPCGPointData* BaseMesh = Context->NewData<UPCGPointData>();
-        UPCGPointData* Resulting = Context->NewData<UPCGPointData>();
-        UPCGPointData* Wildcards = Context->NewData<UPCGPointData>();
-        // The attributes and tags of the first placed assembly (a first entry naming no assembly leaves
-        // the next one to give them).
-        const FAssemblyGroup* First = Groups.FindByPredicate([](const FAssemblyGroup& Group) { return Group.Points != nullptr; });
-        TSet<FString> ResultTags;
-        if (First)
-        {
-            Resulting->MutableMetadata()->CopyFrom(*First->Points->ConstMetadata());
-            ResultTags = First->Tags;
-        }
-
         // Every group's ranges, so that placing a group never grows a shared array. An instance's first
         // point is its base mesh, the others the rest of the arrangement.
         int64 NextOrigin = 0;
@@ -171,6 +160,30 @@ protected:
         }
 
         URZ_PCGHelperFunctions::ShufflePointTransforms(Pool);
+
+        // A new point data takes the largest kept point array there is: the outputs are made largest
+        // first, so that each takes a kept array it fits in rather than growing into fresh memory
+        // (which, at millions of points, costs more than the stamping itself).
+        UPCGPointData* BaseMesh = nullptr;
+        UPCGPointData* Resulting = nullptr;
+        UPCGPointData* Wildcards = nullptr;
+        struct FOutputNeed
+        {
+            UPCGPointData** Data;
+            int64 Points;
+        };
+        FOutputNeed Needs[] = {{&Resulting, NumRest}, {&Wildcards, NumWildcards}, {&BaseMesh, NumBases}};
+        std::stable_sort(std::begin(Needs), std::end(Needs), [](const FOutputNeed& A, const FOutputNeed& B) { return A.Points > B.Points; });
+        for (const FOutputNeed& Need : Needs) *Need.Data = Context->NewData<UPCGPointData>();
+        // The attributes and tags of the first placed assembly (a first entry naming no assembly leaves
+        // the next one to give them).
+        const FAssemblyGroup* First = Groups.FindByPredicate([](const FAssemblyGroup& Group) { return Group.Points != nullptr; });
+        TSet<FString> ResultTags;
+        if (First)
+        {
+            Resulting->MutableMetadata()->CopyFrom(*First->Points->ConstMetadata());
+            ResultTags = First->Tags;
+        }
 
         // The outputs' own arrays: kept ones, whose memory an earlier pass already touched.
         TArray<FPCGPoint>& BasePoints = BaseMesh->GetMutablePoints();
