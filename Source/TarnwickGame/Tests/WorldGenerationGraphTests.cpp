@@ -17,6 +17,7 @@
 #include "PCGManagedResource.h"
 #include "PCGPoint.h"
 #include "RZ_SpatialLoadingSubsystem.h"
+#include "RZ_SpatialPointsWorldSubsystem.h"
 #include "UObject/Package.h"
 #include "UObject/SoftObjectPath.h"
 #include "VoxelAssets.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -132,6 +134,11 @@ struct FGeneration
     // The level instances placed, by name, each with whether the loading service holds it on the
     // level instances' grid.
     std::map<std::string, bool> LevelInstances;
+    // The spawn areas registered with the world's spatial points: each box's corners and its tags.
+    std::vector<std::tuple<double, double, double, double, double, double, std::string>> SpawnAreas;
+    // The world's spatial points before the generation, and once it was cleaned up.
+    int32 SpatialPointsBefore = -1;
+    int32 SpatialPointsAfterCleanup = -1;
 };
 
 class FWorldGenerationGraphTest : public FWorldGenerationFixture
@@ -160,11 +167,25 @@ protected:
         // The locations placer is the graph's output; every node runs, and here every branch's end is seen.
         EXPECT_EQ(Graph->GetOutputNodeName(), FName(TEXT("PlaceLocations")));
         Graph->SetOutputNode(FName());
+        URZ_SpatialPointsWorldSubsystem* SpatialPoints = URZ_SpatialPointsWorldSubsystem::Get(World);
+        EXPECT_NE(SpatialPoints, nullptr);
+        if (!SpatialPoints) return {};
+        const int32 SpatialPointsBefore = SpatialPoints->Num();
         EXPECT_TRUE(Component->Generate());
         for (int32 Frame = 0; Frame < 600 && !Component->IsGenerated(); ++Frame) this->Frame();
         EXPECT_TRUE(Component->IsGenerated()) << "seed " << Seed;
 
         FGeneration Generation;
+        Generation.SpatialPointsBefore = SpatialPointsBefore;
+        TArray<FRZ_SpatialPoint> Areas;
+        SpatialPoints->QuerySpatialPoints(FBox(FVector(-1e7), FVector(1e7)), Areas);
+        for (const FRZ_SpatialPoint& Area : Areas)
+        {
+            const FVector Min = Area.Bounds.Min;
+            const FVector Max = Area.Bounds.Max;
+            Generation.SpawnAreas.emplace_back(Min.X, Min.Y, Min.Z, Max.X, Max.Y, Max.Z, Area.Tags.ToStringSimple().ToStdString());
+        }
+        std::sort(Generation.SpawnAreas.begin(), Generation.SpawnAreas.end());
         for (const FPCGTaggedData& Item : Component->GetGeneratedGraphOutput().TaggedData)
         {
             const UPCGPointData* Points = Cast<UPCGPointData>(Item.Data);
@@ -220,6 +241,8 @@ protected:
                 Generation.LevelInstances[Name.ToString().ToStdString()] = bOnGrid;
             }
         }
+        Component->Cleanup();
+        Generation.SpatialPointsAfterCleanup = SpatialPoints->Num();
         Volume->Destroy();
         VoxelWorld->Destroy();
         Frame();
@@ -342,4 +365,32 @@ TEST_F(FWorldGenerationGraphTest, TheRiversSpringIsALevelInstanceStreamedOnItsGr
 
     EXPECT_EQ(First.LevelInstances, Again.LevelInstances);
     EXPECT_NE(First.LevelInstances, Other.LevelInstances);
+}
+
+TEST_F(FWorldGenerationGraphTest, SampledSurfacePointsBecomeSpawnAreasTheSameForOneSeedAndGoWithTheCleanup)
+{
+    const FGeneration First = Generate(1234);
+    const FGeneration Again = Generate(1234);
+    const FGeneration Other = Generate(98765);
+
+    // Every sampled surface point has a biome value of 0 or more, so each gives one spawn area: the
+    // point's 200-wide bounds centred on it, on the terrain.
+    ASSERT_EQ(First.SpatialPointsBefore, 0);
+    ASSERT_GT(First.SpawnAreas.size(), 100u);
+    std::set<double> Heights;
+    for (const auto& [MinX, MinY, MinZ, MaxX, MaxY, MaxZ, Tags] : First.SpawnAreas)
+    {
+        EXPECT_DOUBLE_EQ(MaxX - MinX, 200.0);
+        EXPECT_DOUBLE_EQ(MaxY - MinY, 200.0);
+        EXPECT_DOUBLE_EQ(MaxZ - MinZ, 200.0);
+        Heights.insert((MinZ + MaxZ) * 0.5);
+    }
+    EXPECT_GT(Heights.size(), 10u) << "the areas follow the terrain's heights";
+
+    EXPECT_EQ(First.SpawnAreas, Again.SpawnAreas) << "the same seed registers the same areas";
+    EXPECT_NE(First.SpawnAreas, Other.SpawnAreas) << "another seed's terrain gives other areas";
+    for (const FGeneration* Generation : {&First, &Again, &Other})
+    {
+        EXPECT_EQ(Generation->SpatialPointsAfterCleanup, Generation->SpatialPointsBefore) << "cleaning up the generation removes its spawn areas";
+    }
 }

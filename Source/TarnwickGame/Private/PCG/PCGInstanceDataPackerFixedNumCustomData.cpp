@@ -1,6 +1,8 @@
 #include "PCG/PCGInstanceDataPackerFixedNumCustomData.h"
 
 #include "Engine/StaticMesh.h"
+#include "FunctionLibraries/RZ_StaticMeshActorSettings.h"
+#include "FunctionLibraries/RZ_StaticMeshFunctionLibrary.h"
 #include "Misc/Crc.h"
 #include "PCGData.h"
 #include "UObject/ReflectionBuilder.h"
@@ -14,6 +16,18 @@ float UPCGInstanceDataPackerFixedNumCustomData::MeshSenescenceFraction(const FSt
     uint32 Seed = FCrc::StrCrc32(*MeshName.ToLower());
     Seed = Seed * 196314165u + 907633515u;
     return std::bit_cast<float>(0x3F800000u | (Seed >> 9)) - 1.0f;
+}
+
+TOptional<FRZ_FoliageInstanceValues> UPCGInstanceDataPackerFixedNumCustomData::FindFoliageValues(const UStaticMesh& Mesh)
+{
+    const URZ_FoliageStaticMeshActorSettings* Settings = Mesh.GetAssetUserData<URZ_FoliageStaticMeshActorSettings>();
+    if (!IsValid(Settings)) return {};
+    FRZ_FoliageInstanceValues Values;
+    Values.StemTint = Settings->StemTint;
+    Values.StemGroundTint = Settings->StemGroundTint;
+    Values.StremGroundTintHeight = Settings->StremGroundTintHeight;
+    Values.Senescence = Settings->Senescence;
+    return Values;
 }
 
 void UPCGInstanceDataPackerFixedNumCustomData::PackFoliage(const FRZ_FoliageInstanceValues* Foliage, const FString& MeshName, int32 NumInstances,
@@ -41,9 +55,10 @@ void UPCGInstanceDataPackerFixedNumCustomData::PackInstances(FPCGContext& Contex
 {
     if (NumCustomData < OutPackedCustomData.NumCustomDataFloats) return;
     const UStaticMesh* Mesh = InstanceList.Mesh.Get();
-    const FRZ_FoliageInstanceValues* Foliage = IsValid(Mesh) && IsValid(Cast<UPCGPointData>(InSpatialData)) ? FindFoliageValues(*Mesh) : nullptr;
-    if (!Foliage) return;
-    PackFoliage(Foliage, Mesh->GetName(), InstanceList.Instances.Num(), OutPackedCustomData.NumCustomDataFloats, OutPackedCustomData.CustomData);
+    if (!IsValid(Cast<UPCGPointData>(InSpatialData)) || !URZ_StaticMeshFunctionLibrary::HasStaticMeshActorSettings(Mesh)) return;
+    const TOptional<FRZ_FoliageInstanceValues> Foliage = FindFoliageValues(*Mesh);
+    PackFoliage(Foliage.IsSet() ? &Foliage.GetValue() : nullptr, Mesh->GetName(), InstanceList.Instances.Num(), OutPackedCustomData.NumCustomDataFloats,
+                OutPackedCustomData.CustomData);
 }
 
 IMPLEMENT_CLASS(UPCGInstanceDataPackerFixedNumCustomData).Property("NumCustomData", &ThisClass::NumCustomData, CPF_Edit);

@@ -10,7 +10,9 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/SoftObjectPath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -95,19 +97,24 @@ protected:
             return true;
         }
 
-        TArray<FPCGPoint> Pool;
+        // The origins in input order; they are gathered into one pool once the outputs have their arrays.
+        TArray<const UPCGPointData*> OriginInputs;
+        int64 NumOriginPoints = 0;
+        const FPCGPoint* FirstOrigin = nullptr;
         for (const FPCGTaggedData& Item : Context->InputData.GetInputsByPin(AssemblyOriginPointsPin))
         {
             if (const UPCGPointData* Points = Cast<UPCGPointData>(Item.Data))
             {
-                Pool.Append(Points->GetPoints());
+                OriginInputs.Add(Points);
+                NumOriginPoints += Points->GetNumPoints();
+                if (!FirstOrigin && Points->GetNumPoints() > 0) FirstOrigin = &Points->GetPoints()[0];
             }
             else
             {
                 PCGLog::LogMessage(Context, ELogVerbosity::Warning, TEXT("OriginPoints holds data that is not point data; it is skipped."));
             }
         }
-        const int32 NumOrigins = Pool.Num();
+        const int32 NumOrigins = static_cast<int32>(NumOriginPoints);
 
         const TArray<FAssemblyEntry> Entries = ReadAssemblyEntries(*Context);
         TArray<float> Weights;
@@ -129,25 +136,12 @@ protected:
                 Allocated += Counts[Index];
             }
             // Rounding leaves some origins over: each gets one more instance of a drawn entry.
-            const int32 Hash = NumOrigins > 0 ? FMath::FloorToInt(Pool[0].GetLocation().X) + FMath::FloorToInt(Pool[0].GetLocation().Y) : 0;
+            const int32 Hash = FirstOrigin ? FMath::FloorToInt(FirstOrigin->GetLocation().X) + FMath::FloorToInt(FirstOrigin->GetLocation().Y) : 0;
             for (int64 Extra = 0; Extra < NumOrigins - Allocated; ++Extra)
             {
                 const FRandomStream Stream(static_cast<int32>(static_cast<uint32>(Hash) + static_cast<uint32>(Extra)));
                 Groups.Add(ResolveAssembly(Entries[Stream.RandHelper(Entries.Num())], 1));
             }
-        }
-
-        UPCGPointData* BaseMesh = Context->NewData<UPCGPointData>();
-        UPCGPointData* Resulting = Context->NewData<UPCGPointData>();
-        UPCGPointData* Wildcards = Context->NewData<UPCGPointData>();
-        // The attributes and tags of the first placed assembly (a first entry naming no assembly leaves
-        // the next one to give them).
-        const FAssemblyGroup* First = Groups.FindByPredicate([](const FAssemblyGroup& Group) { return Group.Points != nullptr; });
-        TSet<FString> ResultTags;
-        if (First)
-        {
-            Resulting->MutableMetadata()->CopyFrom(*First->Points->ConstMetadata());
-            ResultTags = First->Tags;
         }
 
         // Every group's ranges, so that placing a group never grows a shared array. An instance's first
@@ -170,7 +164,35 @@ protected:
             NumWildcards += Group.Count * (Group.Wildcards ? Group.Wildcards->GetNumPoints() : 0);
         }
 
+        // A new point data takes the largest kept point array there is: the outputs are made largest
+        // first, so that each takes a kept array it fits in rather than growing into fresh memory
+        // (which, at millions of points, costs more than the stamping itself); the origin pool takes
+        // what is left.
+        UPCGPointData* BaseMesh = nullptr;
+        UPCGPointData* Resulting = nullptr;
+        UPCGPointData* Wildcards = nullptr;
+        struct FOutputNeed
+        {
+            UPCGPointData** Data;
+            int64 Points;
+        };
+        FOutputNeed Needs[] = {{&Resulting, NumRest}, {&Wildcards, NumWildcards}, {&BaseMesh, NumBases}};
+        std::stable_sort(std::begin(Needs), std::end(Needs), [](const FOutputNeed& A, const FOutputNeed& B) { return A.Points > B.Points; });
+        for (const FOutputNeed& Need : Needs) *Need.Data = Context->NewData<UPCGPointData>();
+        const TSharedPtr<TArray<FPCGPoint>> PoolArray = PCGPointBuffers::Acquire();
+        TArray<FPCGPoint>& Pool = *PoolArray;
+        Pool.Reserve(NumOrigins);
+        for (const UPCGPointData* Points : OriginInputs) Pool.Append(Points->GetPoints());
         URZ_PCGHelperFunctions::ShufflePointTransforms(Pool);
+        // The attributes and tags of the first placed assembly (a first entry naming no assembly leaves
+        // the next one to give them).
+        const FAssemblyGroup* First = Groups.FindByPredicate([](const FAssemblyGroup& Group) { return Group.Points != nullptr; });
+        TSet<FString> ResultTags;
+        if (First)
+        {
+            Resulting->MutableMetadata()->CopyFrom(*First->Points->ConstMetadata());
+            ResultTags = First->Tags;
+        }
 
         // The outputs' own arrays: kept ones, whose memory an earlier pass already touched.
         TArray<FPCGPoint>& BasePoints = BaseMesh->GetMutablePoints();

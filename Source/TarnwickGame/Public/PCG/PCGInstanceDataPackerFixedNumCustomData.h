@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Math/Color.h"
+#include "Misc/Optional.h"
 #include "Elements/PCGStaticMeshSpawner.h"
 #include "UObject/Object.h"
 
@@ -25,7 +26,8 @@ public:
     int32 NumCustomData = 0;
 
     // Packs the list's instances when its mesh is loaded (it is not loaded here), the data is point
-    // data and the mesh carries foliage values; otherwise leaves the packed data as it is.
+    // data and the mesh carries actor settings (a mesh whose settings are not foliage settings gets
+    // zeros); otherwise leaves the packed data as it is.
     void PackInstances(FPCGContext& Context, const UPCGSpatialData* InSpatialData, const FPCGMeshInstanceList& InstanceList,
                        FPCGPackedCustomData& OutPackedCustomData) const override;
 
@@ -38,8 +40,7 @@ public:
     // The fraction in [0, 1) a mesh of that name uses for a senescence of zero: the same in every run.
     static float MeshSenescenceFraction(const FString& MeshName);
 
-protected:
-    // The foliage values the mesh carries; null for a mesh without them. Meshes carry no asset user
-    // data in this engine yet, so no mesh has them here.
-    virtual const FRZ_FoliageInstanceValues* FindFoliageValues(const UStaticMesh& Mesh) const { return nullptr; }
+    // The values of the foliage actor settings among the mesh's asset user data; unset for a mesh
+    // without them.
+    static TOptional<FRZ_FoliageInstanceValues> FindFoliageValues(const UStaticMesh& Mesh);
 };

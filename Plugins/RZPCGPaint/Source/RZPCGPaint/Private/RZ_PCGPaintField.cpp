@@ -3,6 +3,7 @@
 #include "Components/BoxComponent.h"
 #include "Components/SceneComponent.h"
 #include "Elements/PCGBasicElements.h"
+#include "Elements/PCGStaticMeshSpawner.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -27,6 +28,16 @@ const FName PaintWaitNode(TEXT("WaitForVoxelWorld"));
 const FName PaintProjectNode(TEXT("VoxelProjection"));
 const FName PaintFilterNode(TEXT("ProjectionFilter"));
 const FName PaintSpawnerNode(TEXT("Spawner"));
+const FName FieldSpawnerMeshAttribute(TEXT("Mesh"));
+
+// Whether the spawner places each point's mesh from its "Mesh" attribute: a select-by-attribute
+// selector naming it, or no selector and the attribute named in the settings themselves.
+bool SelectsMeshesByMeshAttribute(const UPCGStaticMeshSpawnerSettings& Spawner)
+{
+    if (!Spawner.MeshSelectorParameters) return Spawner.MeshAttribute == FieldSpawnerMeshAttribute;
+    const UPCGMeshSelectorByAttribute* ByAttribute = Cast<UPCGMeshSelectorByAttribute>(Spawner.MeshSelectorParameters.Get());
+    return ByAttribute && ByAttribute->AttributeName == FieldSpawnerMeshAttribute;
+}
 }
 
 ARZ_PCGPaintField::ARZ_PCGPaintField()
@@ -112,9 +123,9 @@ bool ARZ_PCGPaintField::ReprojectAtRuntime()
     bNeedsVoxelTerrain = SavedPlacements.ContainsByPredicate([](const FRZ_PCGPaintPlacement& Placement) { return !Placement.bStaticMeshSurface; });
     UVoxelLayerStack* Stack = bNeedsVoxelTerrain ? RuntimeLayerStack.LoadSynchronous() : nullptr;
     UVoxelLayer* Layer = bNeedsVoxelTerrain ? RuntimeLayer.LoadSynchronous() : nullptr;
-    UPCGSettings* Spawner = SpawnerTemplate.LoadSynchronous();
+    UPCGStaticMeshSpawnerSettings* Spawner = SpawnerTemplate.LoadSynchronous();
     const bool bTerrainUsable = !bNeedsVoxelTerrain || (Stack && Layer && Stack->Layers.Contains(Layer));
-    if (!bTerrainUsable || !Spawner)
+    if (!bTerrainUsable || !Spawner || !SelectsMeshesByMeshAttribute(*Spawner))
     {
         FailReprojection(TEXT("Check the Mesh-attribute spawner and, for voxel placements, the runtime stack/layer."));
         return false;

@@ -9,7 +9,7 @@ class AVoxelWorld;
 class UBoxComponent;
 class UPCGComponent;
 class UPCGGraph;
-class UPCGSettings;
+class UPCGStaticMeshSpawnerSettings;
 class UVoxelLayer;
 class UVoxelLayerStack;
 class UStaticMesh;
@@ -103,14 +103,14 @@ public:
     TSoftObjectPtr<UVoxelLayer> RuntimeLayer = TSoftObjectPtr<UVoxelLayer>(FSoftObjectPath(TEXT("/Game/Voxel/Layers/VVL_Caves.VVL_Caves")));
     // The spawner the runtime graph ends in (instanced, not copied); it must select meshes by the
     // attribute "Mesh".
-    TSoftObjectPtr<UPCGSettings> SpawnerTemplate =
-        TSoftObjectPtr<UPCGSettings>(FSoftObjectPath(TEXT("/Game/PCG/NodeTemplates/Spawner_Resources.Spawner_Resources")));
+    TSoftObjectPtr<UPCGStaticMeshSpawnerSettings> SpawnerTemplate = TSoftObjectPtr<UPCGStaticMeshSpawnerSettings>(
+        FSoftObjectPath(TEXT("/Game/PCG/NodeTemplates/Spawner_Resources.Spawner_Resources")));
     bool bHasSavedPlacements = false;
     TArray<FRZ_PCGPaintPlacement> SavedPlacements;
     FString Status = TEXT("Choose a collection type and collection, then click Paint.");
     TObjectPtr<UBoxComponent> FieldBounds;
     TObjectPtr<UPCGGraph> PaintGraph;
-    TSoftObjectPtr<UPCGSettings> GraphSpawnerTemplate;
+    TSoftObjectPtr<UPCGStaticMeshSpawnerSettings> GraphSpawnerTemplate;
     TObjectPtr<UPCGGraph> RuntimeGraph;
 
     // Written by the projection filter at the end of its execution.

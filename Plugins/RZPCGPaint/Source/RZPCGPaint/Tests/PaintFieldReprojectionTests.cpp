@@ -1,5 +1,6 @@
 #include "Components/BoxComponent.h"
 #include "Elements/PCGBasicElements.h"
+#include "Elements/PCGStaticMeshSpawner.h"
 #include "Engine/World.h"
 #include "Logging/LogCapture.h"
 #include "PCGComponent.h"
@@ -25,7 +26,8 @@ FRZ_PCGPaintPlacement PlacementAt(const FVector& Location, bool bStaticMesh)
 }
 
 // A playing world with a paint field (scale 2) that reprojects on spawn but waits to be asked, with
-// three saved static-mesh placements and a spawner template and terrain assets that load.
+// three saved static-mesh placements, a spawner template selecting meshes by "Mesh", and terrain
+// assets that load.
 class FPaintFieldReprojectionTest : public ::testing::Test
 {
 protected:
@@ -35,7 +37,10 @@ protected:
         World->InitWorld();
         World->InitializeActorsForPlay(FURL());
         World->BeginPlay();
-        Spawner = Keep(NewObject<UPCGDensityFilterSettings>(CreatePackage(TEXT("/Game/PaintFieldTest/Spawner")), FName(TEXT("Spawner"))));
+        Spawner = Keep(NewObject<UPCGStaticMeshSpawnerSettings>(CreatePackage(TEXT("/Game/PaintFieldTest/Spawner")), FName(TEXT("Spawner"))));
+        UPCGMeshSelectorByAttribute* Selector = NewObject<UPCGMeshSelectorByAttribute>(Spawner);
+        Selector->AttributeName = FName(TEXT("Mesh"));
+        Spawner->MeshSelectorParameters = Selector;
         Stack = Keep(NewObject<UVoxelLayerStack>(CreatePackage(TEXT("/Game/PaintFieldTest/Stack")), FName(TEXT("Stack"))));
         Layer = Keep(NewObject<UVoxelLayer>(CreatePackage(TEXT("/Game/PaintFieldTest/Layer")), FName(TEXT("Layer"))));
         Stack->Layers.Add(Layer);
@@ -66,6 +71,24 @@ protected:
         return Object;
     }
 
+    // A static mesh spawner choosing meshes by the attribute: through a select-by-attribute selector,
+    // or by the attribute the settings name.
+    UPCGStaticMeshSpawnerSettings* SpawnerBy(const TCHAR* Attribute, bool bSelector)
+    {
+        UPCGStaticMeshSpawnerSettings* Settings = Keep(NewObject<UPCGStaticMeshSpawnerSettings>(GetTransientPackage()));
+        if (bSelector)
+        {
+            UPCGMeshSelectorByAttribute* Selector = NewObject<UPCGMeshSelectorByAttribute>(Settings);
+            Selector->AttributeName = FName(Attribute);
+            Settings->MeshSelectorParameters = Selector;
+        }
+        else
+        {
+            Settings->MeshAttribute = FName(Attribute);
+        }
+        return Settings;
+    }
+
     void Tick(int32 Frames)
     {
         for (int32 Frame = 0; Frame < Frames; ++Frame) World->Tick(LEVELTICK_All, 1.0f / 30.0f);
@@ -73,7 +96,7 @@ protected:
 
     UWorld* World = nullptr;
     ARZ_PCGPaintField* Field = nullptr;
-    UPCGSettings* Spawner = nullptr;
+    UPCGStaticMeshSpawnerSettings* Spawner = nullptr;
     UVoxelLayerStack* Stack = nullptr;
     UVoxelLayer* Layer = nullptr;
     TArray<UObject*> Kept;
@@ -104,6 +127,23 @@ TEST_F(FPaintFieldReprojectionTest, RefusesWhatItCannotReproject)
         {"a short timeout", [](ARZ_PCGPaintField& F) { F.RuntimeTimeoutSeconds = 0.5f; }, Limits},
         {"a distance that is not finite", [](ARZ_PCGPaintField& F) { F.MaxReprojectionDistance = std::numeric_limits<float>::infinity(); }, Limits},
         {"no spawner", [](ARZ_PCGPaintField& F) { F.SpawnerTemplate = nullptr; }, Assets},
+        {"a template that is no mesh spawner",
+         [this](ARZ_PCGPaintField& F) {
+             F.SpawnerTemplate = TSoftObjectPtr<UPCGStaticMeshSpawnerSettings>(
+                 FSoftObjectPath(Keep(NewObject<UPCGDensityFilterSettings>(CreatePackage(TEXT("/Game/PaintFieldTest/Filter")), FName(TEXT("Filter"))))));
+         },
+         Assets},
+        {"a spawner selecting by another attribute",
+         [this](ARZ_PCGPaintField& F) { F.SpawnerTemplate = SpawnerBy(TEXT("Resource"), true); }, Assets},
+        {"a spawner with another selector",
+         [this](ARZ_PCGPaintField& F) {
+             UPCGStaticMeshSpawnerSettings* Other = SpawnerBy(TEXT("Mesh"), false);
+             Other->MeshSelectorParameters = NewObject<UPCGMeshSelectorBase>(Other);
+             F.SpawnerTemplate = Other;
+         },
+         Assets},
+        {"a spawner without a selector naming another attribute",
+         [this](ARZ_PCGPaintField& F) { F.SpawnerTemplate = SpawnerBy(TEXT("Resource"), false); }, Assets},
         {"voxel placements without a layer", [](ARZ_PCGPaintField& F) { F.SavedPlacements[0].bStaticMeshSurface = false; F.RuntimeLayer = nullptr; }, Assets},
         {"voxel placements with a layer not in the stack",
          [this](ARZ_PCGPaintField& F) { F.SavedPlacements[0].bStaticMeshSurface = false; F.RuntimeLayer = Keep(NewObject<UVoxelLayer>(GetTransientPackage())); }, Assets},
@@ -157,6 +197,15 @@ TEST_F(FPaintFieldReprojectionTest, StaticPlacementsAreRestoredWithoutVoxelNodes
     EXPECT_EQ(Field->StaticMeshRetainedCount, 3);
     // Done: it may run again.
     EXPECT_TRUE(Field->ReprojectAtRuntime());
+}
+
+TEST_F(FPaintFieldReprojectionTest, ASpawnerNamingTheMeshAttributeInItsSettingsIsAccepted)
+{
+    Field->SpawnerTemplate = SpawnerBy(TEXT("Mesh"), false);
+    ASSERT_TRUE(Field->ReprojectAtRuntime());
+    EXPECT_EQ(Field->Status, TEXT("Restoring static-mesh placements..."));
+    ASSERT_NE(Field->RuntimeGraph, nullptr);
+    EXPECT_EQ(Field->RuntimeGraph->GetNodes().Num(), 3);
 }
 
 TEST_F(FPaintFieldReprojectionTest, VoxelPlacementsWithoutTheirVoxelWorldTimeOut)
