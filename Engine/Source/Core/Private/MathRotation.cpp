@@ -2,6 +2,8 @@
 #include "Math/Rotator.h"
 #include "Misc/Crc.h"
 
+#include <cmath>
+
 namespace
 {
 // +0 for -0, so that text forms never show "-0.000000" for an exact zero.
@@ -172,6 +174,34 @@ double FQuat::AngularDistance(const FQuat& Q) const
 void FQuat::EnforceShortestArcWith(const FQuat& Other)
 {
     if ((*this | Other) < 0.0) *this = -*this;
+}
+
+FQuat FQuat::MakeFromAxes(const FVector& X, const FVector& Y, const FVector& Z)
+{
+    const double Trace = X.X + Y.Y + Z.Z;
+    FQuat Q;
+    if (Trace > 0.0)
+    {
+        const double S = 0.5 / std::sqrt(Trace + 1.0);
+        Q = FQuat((Y.Z - Z.Y) * S, (Z.X - X.Z) * S, (X.Y - Y.X) * S, 0.25 / S);
+    }
+    else if (X.X > Y.Y && X.X > Z.Z)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + X.X - Y.Y - Z.Z);
+        Q = FQuat(0.25 * S, (Y.X + X.Y) / S, (Z.X + X.Z) / S, (Y.Z - Z.Y) / S);
+    }
+    else if (Y.Y > Z.Z)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + Y.Y - X.X - Z.Z);
+        Q = FQuat((Y.X + X.Y) / S, 0.25 * S, (Z.Y + Y.Z) / S, (Z.X - X.Z) / S);
+    }
+    else
+    {
+        const double S = 2.0 * std::sqrt(1.0 + Z.Z - X.X - Y.Y);
+        Q = FQuat((Z.X + X.Z) / S, (Z.Y + Y.Z) / S, 0.25 * S, (X.Y - Y.X) / S);
+    }
+    const double Length = std::sqrt(Q.X * Q.X + Q.Y * Q.Y + Q.Z * Q.Z + Q.W * Q.W);
+    return Length > 0.0 && std::isfinite(Length) ? Q / Length : FQuat::Identity;
 }
 
 FQuat FQuat::FindBetweenNormals(const FVector& A, const FVector& B)

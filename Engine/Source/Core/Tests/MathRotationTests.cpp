@@ -95,6 +95,27 @@ TEST(FRotator, TextForms)
     EXPECT_EQ(Keep, FRotator(1, 2, 3));
 }
 
+// Each branch of the construction (the trace positive, or X, Y or Z the largest diagonal entry) gives back the
+// rotation the axes came from.
+TEST(FQuat, MakeFromAxesGivesBackTheRotationOfTheAxes)
+{
+    const FQuat Cases[] = {
+        FQuat::Identity,
+        FQuat(FRotator(30, 45, 60)),
+        FQuat(FVector(1, 0, 0), UE_PI),
+        FQuat(FVector(0, 1, 0), UE_PI),
+        FQuat(FVector(0, 0, 1), UE_PI),
+        FQuat(FVector(1, 1, 0).GetSafeNormal(), 0.9 * UE_PI),
+    };
+    for (const FQuat& Q : Cases)
+    {
+        const FQuat Made = FQuat::MakeFromAxes(Q.RotateVector(FVector(1, 0, 0)), Q.RotateVector(FVector(0, 1, 0)),
+                                               Q.RotateVector(FVector(0, 0, 1)));
+        EXPECT_TRUE(Made.Equals(Q, 1e-9)) << Q.X << " " << Q.Y << " " << Q.Z << " " << Q.W;
+        EXPECT_NEAR(Made.Size(), 1.0, 1e-12);
+    }
+}
+
 TEST(FQuat, CompositionInverseAndInterpolation)
 {
     const FQuat A(FRotator(0, 90, 0));

@@ -8,38 +8,6 @@
 
 #include <cmath>
 
-namespace
-{
-// The rotation whose X, Y and Z axes are the given orthonormal vectors.
-FQuat TracerQuatFromAxes(const FVector& X, const FVector& Y, const FVector& Z)
-{
-    const double Trace = X.X + Y.Y + Z.Z;
-    FQuat Q;
-    if (Trace > 0.0)
-    {
-        const double S = 0.5 / std::sqrt(Trace + 1.0);
-        Q = FQuat((Y.Z - Z.Y) * S, (Z.X - X.Z) * S, (X.Y - Y.X) * S, 0.25 / S);
-    }
-    else if (X.X > Y.Y && X.X > Z.Z)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + X.X - Y.Y - Z.Z);
-        Q = FQuat(0.25 * S, (Y.X + X.Y) / S, (Z.X + X.Z) / S, (Y.Z - Z.Y) / S);
-    }
-    else if (Y.Y > Z.Z)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + Y.Y - X.X - Z.Z);
-        Q = FQuat((Y.X + X.Y) / S, 0.25 * S, (Z.Y + Y.Z) / S, (Z.X - X.Z) / S);
-    }
-    else
-    {
-        const double S = 2.0 * std::sqrt(1.0 + Z.Z - X.X - Y.Y);
-        Q = FQuat((Z.X + X.Z) / S, (Z.Y + Y.Z) / S, 0.25 * S, (X.Y - Y.X) / S);
-    }
-    const double Length = std::sqrt(Q.X * Q.X + Q.Y * Q.Y + Q.Z * Q.Z + Q.W * Q.W);
-    return Length > 0.0 ? Q / Length : FQuat::Identity;
-}
-}
-
 FRZ_PhysTracer URZ_PhysTraceFunctionLibrary::CreateTraceForCollisionProfile(const UObject* WorldContextObject, FName CollisionProfile)
 {
     FRZ_PhysTracer Tracer;
@@ -91,7 +59,7 @@ void URZ_PhysTraceFunctionLibrary::SetRotationFromFacingDirection(FRZ_PhysTracer
     const FVector Y = (Up ^ X).GetSafeNormal();
     if (Y.IsZero()) return;
     const FVector Z = X ^ Y;
-    Tracer.Rotation = TracerQuatFromAxes(X, Y, Z);
+    Tracer.Rotation = FQuat::MakeFromAxes(X, Y, Z);
 }
 
 FHitResult URZ_PhysTraceFunctionLibrary::Trace(const FRZ_PhysTracer& Tracer, const FVector& From, const FVector& To)

@@ -71,6 +71,8 @@ struct FQuat
     static FQuat FindBetween(const FVector& A, const FVector& B);
     static FQuat FindBetweenNormals(const FVector& NormalA, const FVector& NormalB);
     static FQuat FindBetweenVectors(const FVector& A, const FVector& B) { return FindBetween(A, B); }
+    // The rotation whose X, Y and Z axes are the given orthonormal vectors, normalized.
+    static FQuat MakeFromAxes(const FVector& X, const FVector& Y, const FVector& Z);
     // Spherical interpolation along the shorter arc; the result is normalized.
     static FQuat Slerp(const FQuat& Quat1, const FQuat& Quat2, double Alpha);
     static FQuat Slerp_NotNormalized(const FQuat& Quat1, const FQuat& Quat2, double Alpha);

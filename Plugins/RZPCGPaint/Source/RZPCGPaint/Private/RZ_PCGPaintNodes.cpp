@@ -194,31 +194,7 @@ FQuat RotationFromZAxis(const FVector& Direction)
     FVector X = Up ^ Z;
     X /= X.Size();
     const FVector Y = Z ^ X;
-    // The quaternion of the rotation whose columns are X, Y, Z.
-    const double Trace = X.X + Y.Y + Z.Z;
-    FQuat Q;
-    if (Trace > 0.0)
-    {
-        const double S = 0.5 / std::sqrt(Trace + 1.0);
-        Q = FQuat((Y.Z - Z.Y) * S, (Z.X - X.Z) * S, (X.Y - Y.X) * S, 0.25 / S);
-    }
-    else if (X.X > Y.Y && X.X > Z.Z)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + X.X - Y.Y - Z.Z);
-        Q = FQuat(0.25 * S, (Y.X + X.Y) / S, (Z.X + X.Z) / S, (Y.Z - Z.Y) / S);
-    }
-    else if (Y.Y > Z.Z)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + Y.Y - X.X - Z.Z);
-        Q = FQuat((Y.X + X.Y) / S, 0.25 * S, (Z.Y + Y.Z) / S, (Z.X - X.Z) / S);
-    }
-    else
-    {
-        const double S = 2.0 * std::sqrt(1.0 + Z.Z - X.X - Y.Y);
-        Q = FQuat((Z.X + X.Z) / S, (Z.Y + Y.Z) / S, 0.25 * S, (X.Y - Y.X) / S);
-    }
-    Q.Normalize();
-    return Q;
+    return FQuat::MakeFromAxes(X, Y, Z);
 }
 }
 
