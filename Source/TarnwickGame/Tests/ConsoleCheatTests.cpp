@@ -13,6 +13,8 @@
 #include "Player/RZ_PlayerCheatComponent.h"
 #include "Player/TarnwickCheatManager.h"
 #include "Player/TarnwickPlayerController.h"
+#include "RZCallbackTags.h"
+#include "RZ_CallbackSubsystem.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleTransport.h"
@@ -82,6 +84,8 @@ TEST(TwGameConsoleCheats, TheGameDeclaresItsCheatsWithoutErrorsUnderTheirNamesAn
         {TEXT("tw.Game.Load"), TEXT("LoadGame"), ERZ_ConsoleRoute::Server, 1},
         {TEXT("tw.Game.Save"), TEXT("SaveGame"), ERZ_ConsoleRoute::Server, 1},
         {TEXT("tw.Teleport.TeleportTo"), TEXT("TeleportTo"), ERZ_ConsoleRoute::Server, 1},
+        {TEXT("tw.Debug.Trigger"), TEXT("CheatDebugTrigger"), ERZ_ConsoleRoute::Local, 1},
+        {TEXT("tw.Debug.VisualLogger.ToggleRecording"), TEXT("ToggleVisLoggerRecording"), ERZ_ConsoleRoute::Server, 1},
     };
     for (const FTwDeclaredCheat& Cheat : Cheats)
     {
@@ -191,6 +195,35 @@ TEST_F(FTwHostConsoleTest, GodTogglesAllFeaturesAndItsStateFollows)
     Run(TEXT("God"));
     EXPECT_TRUE(Cheats->GetEnabledGodFeatures().IsEmpty());
     EXPECT_EQ(State->Read(Controller)->Value, TEXT("false"));
+}
+
+TEST_F(FTwHostConsoleTest, TheDebugTriggerEmitsTheDebugCallbackWithItsMessage)
+{
+    URZ_CallbackSubsystem* Callbacks = URZ_CallbackSubsystem::Get(World);
+    ASSERT_NE(Callbacks, nullptr);
+    TArray<FString> Messages;
+    const int32 Handle = Callbacks->AddListener(RZCallbackTags::RZ_Callback_DebugCallback, [&](const FGameplayTag&, const FInstancedStruct& Payload) {
+        const FRZ_CallbackSubsystemDebugPayloadType* Debug = Payload.GetPtr<FRZ_CallbackSubsystemDebugPayloadType>();
+        Messages.Add(Debug ? Debug->Message : FString(TEXT("<another payload>")));
+    });
+    const FTwConsoleOutcome Outcome = Run(TEXT("CheatDebugTrigger \"hello there\""));
+    Callbacks->RemoveListener(Handle);
+    EXPECT_EQ(Outcome.LastState(), TEXT("Dispatched")) << *Outcome.All();
+    EXPECT_EQ(Messages, TArray<FString>{TEXT("hello there")});
+}
+
+TEST_F(FTwHostConsoleTest, VisualLoggerRecordingIsNeverOnWithoutAVisualLogger)
+{
+    const URZ_ConsoleCommandBuilder* Command = URZ_ConsoleRegistry::Get()->FindCommand(TEXT("ToggleVisLoggerRecording"));
+    ASSERT_NE(Command, nullptr);
+    ASSERT_EQ(Command->States.Num(), 1);
+    const URZ_ConsoleStateBuilder* State = Command->States[0];
+    EXPECT_EQ(State->LabelText, TEXT("Visual Logger recording to file"));
+    EXPECT_EQ(State->StateCategory, ERZ_ConsoleStateCategory::DebugTools);
+    EXPECT_EQ(Run(TEXT("ToggleVisLoggerRecording true")).LastState(), TEXT("Dispatched"));
+    const URZ_ConsoleStateContext* Read = State->Read(Controller);
+    EXPECT_TRUE(Read->bAvailable);
+    EXPECT_EQ(Read->Value, TEXT("false"));
 }
 
 TEST_F(FTwHostConsoleTest, GodStateIsUnavailableWithoutACheatManager)

@@ -4,11 +4,17 @@
 #include "GameFramework/PlayerController.h"
 #include "Player/RZ_PlayerCheatComponent.h"
 #include "Player/TarnwickCheatManager.h"
+#include "RZCallbackTags.h"
+#include "RZ_CallbackSubsystem.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleProviders.h"
 #include "RZ_ConsoleRegistry.h"
 #include "UObject/ReflectionBuilder.h"
 
+IMPLEMENT_CLASS(URZ_DebugTriggerCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "TriggerMessage"});
+IMPLEMENT_CLASS(URZ_VisualLoggerCheat)
+    .Function("Run", &ThisClass::Run, FUNC_None, {"Context", "ShouldRecord"})
+    .Function("ReadRecording", &ThisClass::ReadRecording, FUNC_None, {"Context"});
 IMPLEMENT_CLASS(URZ_StartTimeCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
 IMPLEMENT_CLASS(URZ_DisplayAllCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
 IMPLEMENT_CLASS(URZ_LoadGameCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "SlotName"});
@@ -33,6 +39,48 @@ void ReportCheatResult(URZ_ConsoleExecution* Context, const UTarnwickCheatManage
     if (Manager.DidLastCheatFail()) return Context->Fail(Manager.GetLastCheatResult());
     if (!Manager.GetLastCheatResult().IsEmpty()) Context->Write(Manager.GetLastCheatResult());
 }
+}
+
+void URZ_DebugTriggerCheat::Define(URZ_ConsoleCommandBuilder* Command) const
+{
+    Command->Name(TEXT("tw.Debug.Trigger"))
+        ->Alias(TEXT("CheatDebugTrigger"))
+        ->Help(TEXT("Emit the debug callback with a message."))
+        ->Arg(TEXT("TriggerMessage"), URZ_ConsoleArgs::String())
+        ->Local()
+        ->ExecuteByName(TEXT("Run"));
+}
+
+void URZ_DebugTriggerCheat::Run(URZ_ConsoleExecution* Context, const FString& TriggerMessage)
+{
+    URZ_CallbackSubsystem* Callbacks = Context ? URZ_CallbackSubsystem::Get(Context->GetWorld()) : nullptr;
+    if (!Callbacks) return;
+    FRZ_CallbackSubsystemDebugPayloadType Payload;
+    Payload.Message = TriggerMessage;
+    Callbacks->EmitCallback(RZCallbackTags::RZ_Callback_DebugCallback, FInstancedStruct::Make(Payload));
+}
+
+void URZ_VisualLoggerCheat::Define(URZ_ConsoleCommandBuilder* Command) const
+{
+    Command->Name(TEXT("tw.Debug.VisualLogger.ToggleRecording"))
+        ->Alias(TEXT("ToggleVisLoggerRecording"))
+        ->Help(TEXT("Set Visual Logger recording to file."))
+        ->Arg(TEXT("ShouldRecord"), URZ_ConsoleArgs::Bool())
+        ->OnServer()
+        ->ExecuteByName(TEXT("Run"))
+        ->State(URZ_ConsoleState::Boolean(TEXT("VisualLoggerRecording"))
+                    ->Label(TEXT("Visual Logger recording to file"))
+                    ->Category(ERZ_ConsoleStateCategory::DebugTools)
+                    ->ReadByName(TEXT("ReadRecording")));
+}
+
+void URZ_VisualLoggerCheat::Run(URZ_ConsoleExecution*, bool)
+{
+}
+
+void URZ_VisualLoggerCheat::ReadRecording(URZ_ConsoleStateContext* Context) const
+{
+    if (Context) Context->Boolean(false);
 }
 
 void URZ_StartTimeCheat::Define(URZ_ConsoleCommandBuilder* Command) const

@@ -11,6 +11,30 @@ class URZ_ConsoleStateContext;
 // server-routed ones reach the server through the player's console transport, which runs them only
 // for a player the server gave a cheat manager.
 
+// "tw.Debug.Trigger": emits the debug callback with a message, where it is typed.
+class URZ_DebugTriggerCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(URZ_DebugTriggerCheat, URZ_ConsoleCheat)
+
+public:
+    URZ_DebugTriggerCheat() = default;
+    void Define(URZ_ConsoleCommandBuilder* Command) const override;
+    void Run(URZ_ConsoleExecution* Context, const FString& TriggerMessage);
+};
+
+// "tw.Debug.VisualLogger.ToggleRecording" and its state "VisualLoggerRecording". This build carries no
+// visual logger (as a release build), so the command does nothing and the state reads false.
+class URZ_VisualLoggerCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(URZ_VisualLoggerCheat, URZ_ConsoleCheat)
+
+public:
+    URZ_VisualLoggerCheat() = default;
+    void Define(URZ_ConsoleCommandBuilder* Command) const override;
+    void Run(URZ_ConsoleExecution* Context, bool ShouldRecord);
+    void ReadRecording(URZ_ConsoleStateContext* Context) const;
+};
+
 // "tw.Debug.StartTime": starts the day/night clock.
 class URZ_StartTimeCheat : public URZ_ConsoleCheat
 {

@@ -6,6 +6,7 @@
 #include "RZ_CallbackSystemConsoleVariables.h"
 
 IMPLEMENT_STRUCT(FRZ_CallbackSubsystemPayloadType).Property("PlayerContext", &ThisStruct::PlayerContext);
+IMPLEMENT_STRUCT(FRZ_CallbackSubsystemDebugPayloadType).Super<FRZ_CallbackSubsystemPayloadType>().Property("Message", &ThisStruct::Message);
 IMPLEMENT_CLASS(URZ_CallbackSubsystem);
 
 URZ_CallbackSubsystem* URZ_CallbackSubsystem::Get(const UObject* WorldContextObject)

@@ -22,6 +22,14 @@ struct FRZ_CallbackSubsystemPayloadType
     TObjectPtr<APlayerState> PlayerContext;
 };
 
+// The payload of "RZ.Callback.DebugCallback": a message of whoever emitted it (the debug-trigger cheat).
+struct FRZ_CallbackSubsystemDebugPayloadType : public FRZ_CallbackSubsystemPayloadType
+{
+    DECLARE_STRUCT(FRZ_CallbackSubsystemDebugPayloadType)
+
+    FString Message;
+};
+
 // Routes typed gameplay callbacks of a world: a system emits a payload under a category tag, and
 // the listeners of that category receive it. A category may have one payload type registered;
 // while "RZ.CallbackSystem.TypeCallbackPayloads" is on, payloads of another type are dropped.
