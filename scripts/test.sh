@@ -14,7 +14,7 @@ step "set-up: the Debian packages the build needs"
 bash scripts/setup.sh
 step "fuzz: the packet reader, the net driver, the save document reader and the save load, ${FUZZ_SECONDS:-45} s each"
 FUZZ_SECONDS="${FUZZ_SECONDS:-45}" FUZZ_SEED="${FUZZ_SEED:-1}" FUZZ_JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" bash scripts/fuzz.sh
-step "tsan: the threading tests of the core modules under the thread sanitizer"
+step "tsan: the threading tests of the core modules and the grid navigation under the thread sanitizer"
 JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" bash scripts/tsan.sh
 for PRESET in asan default; do
     step "configure: $PRESET"
