@@ -86,13 +86,13 @@ TEST_F(FPocketWorlds, TheStageCreatesItsCaptureAtTheSystemResolution)
     EXPECT_EQ(Stage->GetCurrentRenderTargetSize(), FIntPoint(1600, 900));
     EXPECT_EQ(Capture->GetRenderTargetWidth(), 1600);
     EXPECT_EQ(Capture->GetRenderTargetHeight(), 900);
-    EXPECT_FLOAT_EQ(Stage->CameraComponent->AspectRatio, 1600.0f / 900.0f);
+    EXPECT_FLOAT_EQ(Stage->CameraComponent->WidthToHeight, 1600.0f / 900.0f);
 
     // The camera's place on the stage.
     EXPECT_EQ(Stage->CameraComponent->GetAttachParent(), Stage->RootSceneComponent.Get());
     EXPECT_EQ(Stage->CameraComponent->GetRelativeLocation(), FVector(600.0, 0.0, 150.0));
     EXPECT_EQ(Stage->CameraComponent->GetRelativeRotation(), FRotator(-10.0, -180.0, 0.0));
-    EXPECT_FALSE(Stage->CameraComponent->bConstrainAspectRatio);
+    EXPECT_FALSE(Stage->CameraComponent->bConstrainWidthToHeight);
 }
 
 TEST_F(FPocketWorlds, RenderTargetsFollowTheViewportUntilASizeIsSet)
@@ -111,13 +111,13 @@ TEST_F(FPocketWorlds, RenderTargetsFollowTheViewportUntilASizeIsSet)
     EXPECT_EQ(Stage->GetCurrentRenderTargetSize(), FIntPoint(1000, 500));
     EXPECT_EQ(Diffuse->SizeX, 1000);
     EXPECT_EQ(Diffuse->SizeY, 500);
-    EXPECT_FLOAT_EQ(Stage->CameraComponent->AspectRatio, 2.0f);
+    EXPECT_FLOAT_EQ(Stage->CameraComponent->WidthToHeight, 2.0f);
 
     Stage->SetRenderTargetSize(FIntPoint(256, 256));
     Frame();
     EXPECT_EQ(Stage->GetCurrentRenderTargetSize(), FIntPoint(256, 256));
     EXPECT_EQ(Capture->GetOrCreateAlphaMaskRenderTarget()->SizeX, 256);
-    EXPECT_FLOAT_EQ(Stage->CameraComponent->AspectRatio, 1.0f);
+    EXPECT_FLOAT_EQ(Stage->CameraComponent->WidthToHeight, 1.0f);
     RZ_ViewportSize::SetViewportSize(FirstPlayer->GetLocalPlayer(), FIntPoint(1920, 1080));
     Frames(2);
     EXPECT_EQ(Stage->GetCurrentRenderTargetSize(), FIntPoint(256, 256));

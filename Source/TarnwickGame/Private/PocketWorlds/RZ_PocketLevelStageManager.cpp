@@ -6,8 +6,8 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_PocketCameraComponent)
-    .Property("bConstrainAspectRatio", &ThisClass::bConstrainAspectRatio, CPF_Edit)
-    .Property("AspectRatio", &ThisClass::AspectRatio, CPF_Edit);
+    .Property("bConstrainWidthToHeight", &ThisClass::bConstrainWidthToHeight, CPF_Edit)
+    .Property("WidthToHeight", &ThisClass::WidthToHeight, CPF_Edit);
 
 IMPLEMENT_CLASS(URZ_PocketCapture)
     .Property("PostProcessSettings", &ThisClass::PostProcessSettings, CPF_Edit);
@@ -41,8 +41,8 @@ ARZ_PocketLevelStageManager::ARZ_PocketLevelStageManager()
     CameraComponent->SetupAttachment(RootSceneComponent);
     CameraComponent->SetRelativeLocation(FVector(600.0, 0.0, 150.0));
     CameraComponent->SetRelativeRotation(FRotator(-10.0, -180.0, 0.0));
-    CameraComponent->bConstrainAspectRatio = false;
-    CameraComponent->AspectRatio = 1.7778f;
+    CameraComponent->bConstrainWidthToHeight = false;
+    CameraComponent->WidthToHeight = 1.7778f;
 }
 
 void ARZ_PocketLevelStageManager::ApplyRenderTargetSize(int32 Width, int32 Height)
@@ -50,7 +50,7 @@ void ARZ_PocketLevelStageManager::ApplyRenderTargetSize(int32 Width, int32 Heigh
     CurrentSizeX = Width;
     CurrentSizeY = Height;
     if (PocketCaptureInst) PocketCaptureInst->SetRenderTargetSize(Width, Height);
-    if (CameraComponent && Height != 0) CameraComponent->AspectRatio = static_cast<float>(Width) / static_cast<float>(Height);
+    if (CameraComponent && Height != 0) CameraComponent->WidthToHeight = static_cast<float>(Width) / static_cast<float>(Height);
 }
 
 void ARZ_PocketLevelStageManager::BeginPlay()

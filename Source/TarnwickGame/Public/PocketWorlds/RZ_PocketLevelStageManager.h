@@ -16,8 +16,8 @@ class URZ_PocketCameraComponent : public UCameraComponent
 public:
     URZ_PocketCameraComponent() = default;
 
-    bool bConstrainAspectRatio = false;
-    float AspectRatio = 1.7778f;
+    bool bConstrainWidthToHeight = false;
+    float WidthToHeight = 1.7778f;
 };
 
 // The game's capture renderer: the pocket capture with post-process values of its own, applied to

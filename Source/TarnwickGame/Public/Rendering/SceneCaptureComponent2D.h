@@ -62,7 +62,7 @@ public:
     FString ProfilingEventName;
     FPostProcessSettings PostProcessSettings;
     float FOVAngle = 90.0f;
-    float AspectRatio = 1.777778f;
+    float WidthToHeight = 1.777778f;
 
     // The record of the captures made.
     struct FCaptureRecord

@@ -138,18 +138,18 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Help(const FString& Value)
     return this;
 }
 
-URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Arg(FName Argument, URZ_ConsoleArgumentBuilder* Specification)
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Arg(FName Argument, URZ_ConsoleArgumentBuilder* Builder)
 {
-    if (Argument.IsNone() || !Specification || ArgumentNames.Contains(Argument))
+    if (Argument.IsNone() || !Builder || ArgumentNames.Contains(Argument))
     {
         bInvalid = true;
         UE_LOG(LogRZDeveloperConsole, Error, TEXT("Console definition %s: missing or duplicate argument %s"), *CommandName, *Argument.ToString());
         return this;
     }
     // A copy: changing the template afterwards does not change this declaration.
-    URZ_ConsoleArgumentBuilder* Copy = NewObject<URZ_ConsoleArgumentBuilder>(this, Specification->GetClass());
-    Copy->Kind = Specification->Kind;
-    Copy->ValueProvider = Specification->ValueProvider;
+    URZ_ConsoleArgumentBuilder* Copy = NewObject<URZ_ConsoleArgumentBuilder>(this, Builder->GetClass());
+    Copy->Kind = Builder->Kind;
+    Copy->ValueProvider = Builder->ValueProvider;
     ArgumentNames.Add(Argument);
     Arguments.Add(Copy);
     return this;
@@ -178,19 +178,19 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::ExecuteByName(FName Functi
     return this;
 }
 
-URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::State(URZ_ConsoleStateBuilder* Specification)
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::State(URZ_ConsoleStateBuilder* Builder)
 {
-    if (!Specification)
+    if (!Builder)
     {
         bInvalid = true;
         return this;
     }
     URZ_ConsoleStateBuilder* Copy = NewObject<URZ_ConsoleStateBuilder>(this);
-    Copy->Id = Specification->Id;
-    Copy->LabelText = Specification->LabelText;
-    Copy->Reader = Specification->Reader;
-    Copy->StateCategory = Specification->StateCategory;
-    Copy->Baseline = Specification->Baseline;
+    Copy->Id = Builder->Id;
+    Copy->LabelText = Builder->LabelText;
+    Copy->Reader = Builder->Reader;
+    Copy->StateCategory = Builder->StateCategory;
+    Copy->Baseline = Builder->Baseline;
     const URZ_ConsoleRegistry* Registry = Cast<URZ_ConsoleRegistry>(GetOuter());
     Copy->ReaderClass = Registry ? Registry->DefiningClass : nullptr;
     States.Add(Copy);

@@ -189,12 +189,12 @@ public:
     URZ_ConsoleCommandBuilder* Name(const FString& Value);
     URZ_ConsoleCommandBuilder* Alias(const FString& Value, ERZ_ConsoleRoute Routing = ERZ_ConsoleRoute::Inferred);
     URZ_ConsoleCommandBuilder* Help(const FString& Value);
-    URZ_ConsoleCommandBuilder* Arg(FName Argument, URZ_ConsoleArgumentBuilder* Specification);
+    URZ_ConsoleCommandBuilder* Arg(FName Argument, URZ_ConsoleArgumentBuilder* Builder);
     URZ_ConsoleCommandBuilder* ArgProvider(FName Argument, TSubclassOf<URZ_ConsoleValueProvider> Provider);
     URZ_ConsoleCommandBuilder* Local();
     URZ_ConsoleCommandBuilder* OnServer();
     URZ_ConsoleCommandBuilder* ExecuteByName(FName Function);
-    URZ_ConsoleCommandBuilder* State(URZ_ConsoleStateBuilder* Specification);
+    URZ_ConsoleCommandBuilder* State(URZ_ConsoleStateBuilder* Builder);
 
     // Every name the command is typed by: the command name (unless it only stands for an exec
     // function of the same name), then the aliases.
