@@ -195,7 +195,6 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
         Out.Line = FString::Printf(TEXT("Path to %s: none (the search answered %d)"), *Name, static_cast<int32>(GridResult));
         return Out;
     }
-    Out.bFound = true;
     Out.Line = FString::Printf(TEXT("Path to %s: %d tiles, %.1f m%s"), *Name, Plan.TilePath.GetTileOrder().Num(), PathLength(Plan.TilePath) / 100.0,
                                Plan.TilePath.bIsCompletePath ? TEXT("") : TEXT(" (partial)"));
     return Out;

@@ -11,7 +11,6 @@ struct FPathToLocation
     FString Line;
     // How the answer came about: the grid tiles analysed and the time they and the query took.
     FString Timing;
-    bool bFound = false;
 };
 
 // Analyses the grid tiles of the box that holds the start and that location (and one grid tile around

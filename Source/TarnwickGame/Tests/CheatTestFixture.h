@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Engine/EngineLoop.h"
-#include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "Game/TarnwickGameMode.h"
+#include "LocalPlayerGameFixture.h"
 #include "Player/TarnwickPlayerController.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,10 @@ struct FTwListenHostCheatTest : ::testing::Test
         ASSERT_TRUE(Loop.Init(Params));
         World = Loop.GetWorld();
         World->SetNetMode(NM_ListenServer);
-        FString Error;
-        ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(Player, nullptr) << *Error;
-        Controller = Cast<ATarnwickPlayerController>(Player->PlayerController.Get());
+        APlayerController* Player = nullptr;
+        AddFirstLocalPlayer(Loop, Player);
+        if (HasFatalFailure()) return;
+        Controller = Cast<ATarnwickPlayerController>(Player);
         ASSERT_NE(Controller, nullptr);
     }
     void TearDown() override { Loop.Exit(); }

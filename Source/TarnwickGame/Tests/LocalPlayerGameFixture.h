@@ -7,6 +7,17 @@
 
 #include <gtest/gtest.h>
 
+// Adds the first local player to the loop's game instance; Out is its controller (null on failure,
+// which the test is told of).
+inline void AddFirstLocalPlayer(FEngineLoop& Loop, APlayerController*& Out)
+{
+    FString Error;
+    ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(Player, nullptr) << *Error;
+    Out = Player->PlayerController;
+    ASSERT_NE(Out, nullptr);
+}
+
 // A running engine with an empty world and one local player with its controller.
 struct FLocalPlayerGameFixture : ::testing::Test
 {
@@ -18,11 +29,7 @@ struct FLocalPlayerGameFixture : ::testing::Test
     {
         ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
         World = Loop.GetWorld();
-        FString Error;
-        ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(Player, nullptr) << *Error;
-        Controller = Player->PlayerController;
-        ASSERT_NE(Controller, nullptr);
+        AddFirstLocalPlayer(Loop, Controller);
     }
     void TearDown() override { Loop.Exit(); }
 };
