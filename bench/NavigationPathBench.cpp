@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -40,6 +41,8 @@ struct FTerrain
     FVector Point(int32 X, int32 Y) const { return FVector(X * Tile + 50.0, Y * Tile + 50.0, Z(X, Y)); }
 };
 
+// Heights stay between 1 and 99, inside the one layer of tiles (Z 0) the parts are built on, so every
+// point lies in its own cell's tile.
 FTerrain MakeTerrain()
 {
     FTerrain T;
@@ -49,7 +52,7 @@ FTerrain MakeTerrain()
     {
         for (int32 X = 0; X < Side; ++X)
         {
-            T.Height[Y * Side + X] = static_cast<float>(std::round(30.0 * std::sin(X * 0.13) + 20.0 * std::cos(Y * 0.17)));
+            T.Height[Y * Side + X] = static_cast<float>(50.0 + std::round(29.0 * std::sin(X * 0.13) + 20.0 * std::cos(Y * 0.17)));
         }
     }
     std::mt19937 Rng(7);
@@ -230,17 +233,56 @@ struct FSweepCounts
     int64 Clear = 0;
 };
 
-// Line of sight over the cells: blocked when the segment crosses a closed cell.
+// Line of sight over the cells: blocked when the segment crosses a closed cell. The walk visits every
+// cell the segment passes through, in order; where it passes exactly through a cell corner, both cells
+// beside the corner must be open too, as for a diagonal step.
 NavGridPathPlanner::FFunnelSweep MakeCellSweep(const FTerrain& T, FSweepCounts& Counts)
 {
     return [&T, &Counts](const FVector& A, const FVector& B) {
         ++Counts.Sweeps;
-        const double Length = FVector::Dist2D(A, B);
-        const int32 Steps = static_cast<int32>(Length / 25.0) + 1;
-        for (int32 I = 0; I <= Steps; ++I)
+        int32 X = static_cast<int32>(std::floor(A.X / Tile));
+        int32 Y = static_cast<int32>(std::floor(A.Y / Tile));
+        const int32 EndX = static_cast<int32>(std::floor(B.X / Tile));
+        const int32 EndY = static_cast<int32>(std::floor(B.Y / Tile));
+        if (!T.IsOpen(X, Y))
         {
-            const FVector P = A + (B - A) * (static_cast<double>(I) / Steps);
-            if (!T.IsOpen(static_cast<int32>(std::floor(P.X / Tile)), static_cast<int32>(std::floor(P.Y / Tile))))
+            return true;
+        }
+        const double DX = B.X - A.X;
+        const double DY = B.Y - A.Y;
+        const int32 StepX = DX > 0.0 ? 1 : -1;
+        const int32 StepY = DY > 0.0 ? 1 : -1;
+        // The segment's parameter at its next vertical and horizontal cell edge, and between edges.
+        const double Inf = std::numeric_limits<double>::infinity();
+        double NextX = DX != 0.0 ? ((X + (StepX > 0 ? 1 : 0)) * static_cast<double>(Tile) - A.X) / DX : Inf;
+        double NextY = DY != 0.0 ? ((Y + (StepY > 0 ? 1 : 0)) * static_cast<double>(Tile) - A.Y) / DY : Inf;
+        const double DeltaX = DX != 0.0 ? Tile / std::abs(DX) : Inf;
+        const double DeltaY = DY != 0.0 ? Tile / std::abs(DY) : Inf;
+        // Each step moves one cell along X, Y or both, so the walk takes at most this many steps.
+        for (int32 Left = std::abs(EndX - X) + std::abs(EndY - Y); Left > 0 && (X != EndX || Y != EndY); --Left)
+        {
+            if (NextX < NextY)
+            {
+                X += StepX;
+                NextX += DeltaX;
+            }
+            else if (NextY < NextX)
+            {
+                Y += StepY;
+                NextY += DeltaY;
+            }
+            else
+            {
+                if (!T.IsOpen(X + StepX, Y) || !T.IsOpen(X, Y + StepY))
+                {
+                    return true;
+                }
+                X += StepX;
+                Y += StepY;
+                NextX += DeltaX;
+                NextY += DeltaY;
+            }
+            if (!T.IsOpen(X, Y))
             {
                 return true;
             }
