@@ -46,8 +46,8 @@ size_t TileSearchHash(const FTarnwickTile& Tile, uint64 Salt)
 // What the tile search reads of one path-tile snapshot, packed into one stream of words so that an
 // expansion reads one short run of memory: per tile a record of its tile, the index of its first
 // link, its neighbour count and border flag, then per walk-link neighbour (in the map's order) the
-// neighbour, its link count and its own record in this snapshot (-1 when the snapshot does not have
-// it), followed by the cost and distance of each of its links (in list order). A neighbour is stored
+// neighbour, its link count and the number of its own record in this snapshot (-1 when the snapshot
+// does not have it; records are numbered from 0 in the map's order), followed by the cost and distance of each of its links (in list order). A neighbour is stored
 // as its offset from the tile in one word when every offset of the tile fits in a byte and no
 // neighbour has more than 255 links, else in full. The points the links reach
 // are kept apart: only the path the search keeps needs them. Snapshots never change, so one copy
@@ -58,7 +58,6 @@ public:
     explicit FTileSearchGraph(const FPathTileMap& Map)
     {
         const size_t Count = static_cast<size_t>(Map.Num());
-        std::vector<uint32> Offsets;
         Offsets.reserve(Count);
         // Where each neighbour's record word goes, filled in once every record is placed.
         std::vector<std::pair<size_t, FTarnwickTile>> RecordWords;
@@ -111,14 +110,14 @@ public:
         }
         Index.assign(Size, -1);
         Mask = Size - 1;
-        for (const uint32 Offset : Offsets)
+        for (size_t Record = 0; Record < Offsets.size(); ++Record)
         {
-            size_t Cell = TileSearchHash(TileAt(static_cast<int32>(Offset)), 0) & Mask;
+            size_t Cell = TileSearchHash(TileAt(static_cast<int32>(Record)), 0) & Mask;
             while (Index[Cell] >= 0)
             {
                 Cell = (Cell + 1) & Mask;
             }
-            Index[Cell] = static_cast<int32>(Offset);
+            Index[Cell] = static_cast<int32>(Record);
         }
         for (const auto& [Word, Tile] : RecordWords)
         {
@@ -143,16 +142,18 @@ public:
             }
         }
     }
+    // The number of records; records are numbered from 0 in the map's order.
+    int32 Num() const { return static_cast<int32>(Offsets.size()); }
     // Asks for the record's words ahead of their use.
-    void Prefetch(int32 Record) const { __builtin_prefetch(Stream.data() + Record); }
-    bool IsBorder(int32 Record) const { return (Stream[static_cast<size_t>(Record) + 4] & BorderFlag) != 0; }
+    void Prefetch(int32 Record) const { __builtin_prefetch(Stream.data() + Offsets[static_cast<size_t>(Record)]); }
+    bool IsBorder(int32 Record) const { return (Stream[Offsets[static_cast<size_t>(Record)] + 4] & BorderFlag) != 0; }
 
     // Calls Visit(neighbour tile, the neighbour's record, first link index, link count, the links'
     // cost and distance words) for each neighbour of the record, in order.
     template <typename VisitT>
     void ForEachNeighbor(int32 Record, VisitT&& Visit) const
     {
-        const uint32* W = Stream.data() + Record;
+        const uint32* W = Stream.data() + Offsets[static_cast<size_t>(Record)];
         const FTarnwickTile Tile(static_cast<int32>(W[0]), static_cast<int32>(W[1]), static_cast<int32>(W[2]));
         int32 Link = static_cast<int32>(W[3]);
         const uint32 Header = W[4];
@@ -197,7 +198,7 @@ private:
     static bool FitsByte(int32 V) { return V >= -128 && V <= 127; }
     FTarnwickTile TileAt(int32 Record) const
     {
-        const uint32* W = Stream.data() + Record;
+        const uint32* W = Stream.data() + Offsets[static_cast<size_t>(Record)];
         return FTarnwickTile(static_cast<int32>(W[0]), static_cast<int32>(W[1]), static_cast<int32>(W[2]));
     }
 
@@ -205,6 +206,8 @@ private:
     FTarnwickTile Lower{INT32_MAX, INT32_MAX, INT32_MAX};
     FTarnwickTile Upper{INT32_MIN, INT32_MIN, INT32_MIN};
     std::vector<uint32> Stream;
+    // Where each record starts in the stream.
+    std::vector<uint32> Offsets;
     std::vector<FVector> LinkPoints;
     std::vector<int32> Index;
     size_t Mask = 0;
@@ -249,10 +252,12 @@ FTileSearchGraphCache& ThreadGraphCache()
     return Cache;
 }
 
-// The working storage of tile searches, kept per thread and reused: nodes in a plain array, an open
-// addressing index from (tile, part slot) to node, the heap, and the part slots with the path tiles
-// each part had when the search began. Index cells carry the stamp of the search that wrote them, so
-// a new search starts with an empty index without clearing it.
+// The working storage of tile searches, kept per thread and reused: nodes in a plain array, the heap,
+// and the part slots with the path tiles each part had when the search began. A node whose tile its
+// part's graph has is found by the tile's record in that graph (one array per slot); the others, tiles
+// a walk link leads to outside the part, through an open addressing index from (tile, part slot) to
+// node. Index cells carry the stamp of the search that wrote them, so a new search starts with an
+// empty index without clearing it.
 class FTileSearchScratch
 {
 public:
@@ -265,6 +270,9 @@ public:
     std::vector<const PurroGridTilePart*> SlotParts;
     std::vector<TSharedPtr<const FPathTileMap>> SlotTiles;
     std::vector<TSharedPtr<const FTileSearchGraph>> SlotGraphs;
+    // Per slot, the node of each record of its graph (-1 for none yet); only the first SlotParts.size()
+    // are in use, the rest keep their storage for later searches.
+    std::vector<std::vector<int32>> SlotNodes;
     // The slots of the chain's parts in chain order (a part listed twice keeps its first slot).
     std::vector<int32> ChainSlots;
     bool bInUse = false;
@@ -279,6 +287,7 @@ public:
         SlotTiles.clear();
         SlotGraphs.clear();
         ChainSlots.clear();
+        Hashed = 0;
         if (ExpectedNodes > 0)
         {
             Nodes.reserve(static_cast<size_t>(ExpectedNodes));
@@ -318,12 +327,22 @@ public:
         SlotParts.push_back(Part);
         SlotTiles.push_back(Part->GetPathTiles());
         SlotGraphs.push_back(ThreadGraphCache().Get(SlotTiles.back()));
+        if (SlotNodes.size() < SlotParts.size())
+        {
+            SlotNodes.emplace_back();
+        }
+        SlotNodes[SlotParts.size() - 1].assign(static_cast<size_t>(SlotGraphs.back()->Num()), -1);
         return static_cast<int32>(SlotParts.size() - 1);
     }
 
-    // The node of (Tile, Slot), or -1.
-    int32 Find(const FTarnwickTile& Tile, int32 Slot) const
+    // The node of (Tile, Slot), or -1; Record is the tile's record in the slot's graph (-1 when the
+    // graph does not have the tile).
+    int32 Find(const FTarnwickTile& Tile, int32 Slot, int32 Record) const
     {
+        if (Record >= 0)
+        {
+            return SlotNodes[static_cast<size_t>(Slot)][static_cast<size_t>(Record)];
+        }
         for (size_t I = HashOf(Tile, Slot) & Mask;; I = (I + 1) & Mask)
         {
             const FCell& Cell = Cells[I];
@@ -342,14 +361,20 @@ public:
     // Appends a node for a pair that has none yet; Record is its tile's record in its part's graph.
     int32 Add(const FTileSearchNode& Node, int32 Record)
     {
-        if ((Nodes.size() + 1) * 2 > Cells.size())
-        {
-            Grow(Cells.size() * 2);
-        }
         const int32 Index = static_cast<int32>(Nodes.size());
         Nodes.push_back(Node);
         NodeLinks.push_back(-1);
         NodeRecords.push_back(Record);
+        if (Record >= 0)
+        {
+            SlotNodes[static_cast<size_t>(Node.Part)][static_cast<size_t>(Record)] = Index;
+            return Index;
+        }
+        if ((Hashed + 1) * 2 > Cells.size())
+        {
+            Grow(Cells.size() * 2);
+        }
+        ++Hashed;
         Insert(Index);
         return Index;
     }
@@ -363,6 +388,8 @@ private:
     std::vector<FCell> Cells;
     size_t Mask = 0;
     uint32 Stamp = 0;
+    // How many nodes of this search went into the index.
+    size_t Hashed = 0;
 
     static size_t HashOf(const FTarnwickTile& Tile, int32 Slot) { return TileSearchHash(Tile, static_cast<uint64>(Slot) + 1); }
 
@@ -396,7 +423,10 @@ private:
         }
         for (size_t I = 0; I < Nodes.size(); ++I)
         {
-            Insert(static_cast<int32>(I));
+            if (NodeRecords[I] < 0)
+            {
+                Insert(static_cast<int32>(I));
+            }
         }
     }
 };
@@ -673,7 +703,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
         const float PoppedG = Popped.G;
         CurrentGraph->ForEachNeighbor(Local, [&](const FTarnwickTile& NeighborTile, int32 NeighborRecord, int32 FirstLink, int32 LinkCount,
                                                      const uint32* Words) {
-            int32 NeighborIndex = S.Find(NeighborTile, CurrentSlot);
+            int32 NeighborIndex = S.Find(NeighborTile, CurrentSlot, NeighborRecord);
             if (NeighborIndex >= 0 && S.Nodes[static_cast<size_t>(NeighborIndex)].bClosed)
             {
                 return;
