@@ -156,24 +156,32 @@ bool FindShortestGridTilePartPath(FRZ_GridTilePathResult& Result, int32 TileSize
                                   TArray<const PurroGridTilePart*>& Open, TSet<const PurroGridTilePart*>& Closed, FPartRef& InOutGoalPart,
                                   TOptional<FTarnwickTile>& OutReachedTile, float Greediness)
 {
+    // The sums and estimates of the open parts, index for index beside Open, so that choosing the next
+    // part reads two plain arrays instead of looking every open part up.
+    TArray<float> OpenF;
+    TArray<float> OpenH;
+    OpenF.Reserve(Open.Max());
+    OpenH.Reserve(Open.Max());
+    for (const PurroGridTilePart* Key : Open)
+    {
+        const FGridPartNode& Node = Nodes.FindChecked(Key);
+        OpenF.Add(Node.G + Node.H);
+        OpenH.Add(Node.H);
+    }
     while (!Open.IsEmpty())
     {
         int32 BestIndex = 0;
-        const FGridPartNode* Best = &Nodes.FindChecked(Open[0]);
-        float BF = Best->G + Best->H;
         for (int32 I = 1; I < Open.Num(); ++I)
         {
-            const FGridPartNode& Candidate = Nodes.FindChecked(Open[I]);
-            const float CF = Candidate.G + Candidate.H;
-            if (CF < BF || (CF == BF && Candidate.H < Best->H))
+            if (OpenF[I] < OpenF[BestIndex] || (OpenF[I] == OpenF[BestIndex] && OpenH[I] < OpenH[BestIndex]))
             {
                 BestIndex = I;
-                Best = &Candidate;
-                BF = CF;
             }
         }
         const PurroGridTilePart* CurrentKey = Open[BestIndex];
         Open.RemoveAt(BestIndex);
+        OpenF.RemoveAt(BestIndex);
+        OpenH.RemoveAt(BestIndex);
         Closed.Add(CurrentKey);
         // Copied: adding neighbour nodes may move the map's storage.
         const FGridPartNode Current = Nodes.FindChecked(CurrentKey);
@@ -210,9 +218,17 @@ bool FindShortestGridTilePartPath(FRZ_GridTilePathResult& Result, int32 TileSize
                 Node->G = Cost;
                 Node->H = H;
                 Node->Parent = CurrentKey;
-                if (!Open.Contains(Neighbor.get()))
+                const int32 OpenIndex = Open.Find(Neighbor.get());
+                if (OpenIndex == INDEX_NONE)
                 {
                     Open.Add(Neighbor.get());
+                    OpenF.Add(Cost + H);
+                    OpenH.Add(H);
+                }
+                else
+                {
+                    OpenF[OpenIndex] = Cost + H;
+                    OpenH[OpenIndex] = H;
                 }
             }
         }

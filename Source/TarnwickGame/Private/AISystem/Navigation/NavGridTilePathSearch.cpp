@@ -482,9 +482,13 @@ inline int32 TileSearchHeuristic(const FVector& Point, const FVector& Target, do
     return static_cast<int32>(std::floor(Estimate + 0.5));
 }
 
-FVector TileSearchCentre(const FTarnwickTile& Tile, int32 TileSize)
+// The tile's centre, as UTileFunctionLibrary::GetWorldByTile gives it (single-precision sums), kept
+// here so that the search's inner loop inlines it.
+inline FVector TileSearchCentre(const FTarnwickTile& Tile, int32 TileSize)
 {
-    return UTileFunctionLibrary::GetWorldByTile(Tile, TileSize, true);
+    const float Half = static_cast<float>(TileSize) * 0.5f;
+    return FVector(static_cast<double>(static_cast<float>(TileSize * Tile.X) + Half), static_cast<double>(static_cast<float>(TileSize * Tile.Y) + Half),
+                   static_cast<double>(static_cast<float>(TileSize * Tile.Z) + Half));
 }
 
 FVector RetraceDirection(const FVector& From, const FVector& To)
