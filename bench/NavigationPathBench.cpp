@@ -6,7 +6,8 @@
 // start/goal pairs; the counters give time per query, the share of pairs found and the path length
 // ratio (grid / Detour, over the pairs both found). A second run blocks every funnel sweep, to show
 // the planner's own share of the time apart from the collision queries. Both count the funnel's sweeps
-// per query and the clear ones (each clear sweep removes one point).
+// per query and the clear ones (each clear sweep removes one point), and how much each side searched:
+// the path tiles of the grid's part chain against the nodes Detour's findPath visited.
 #include "BenchPair.h"
 
 #include "AISystem/Navigation/NavGridPathPlanner.h"
@@ -16,6 +17,7 @@
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/DetourNode.h>
 #include <recastnavigation/Recast.h>
 
 #include <algorithm>
@@ -440,8 +442,16 @@ FPairs MakePairs(const FTerrain& T)
     return P;
 }
 
+// How much each side searched: the path tiles of the grid's part chains (all the tile search may
+// visit) and the nodes Detour's findPath visited, summed over the queries.
+struct FSearchSizes
+{
+    int64 ChainTiles = 0;
+    int64 DetourNodes = 0;
+};
+
 // One grid query: the length of the complete path, or a negative value when none was found.
-double GridQuery(const FGridWorld& W, const NavGridPathPlanner::FFunnelSweep& Sweep, const FVector& A, const FVector& B)
+double GridQuery(const FGridWorld& W, const NavGridPathPlanner::FFunnelSweep& Sweep, const FVector& A, const FVector& B, FSearchSizes& Sizes)
 {
     const TSharedPtr<FPathPlan> Plan = std::make_shared<FPathPlan>();
     FTarnwickMoveRequest Request;
@@ -456,10 +466,14 @@ double GridQuery(const FGridWorld& W, const NavGridPathPlanner::FFunnelSweep& Sw
         return -1.0;
     }
     NavGridPathPlanner::TryFindTilePathToClosestTile(Plan, Request, A, W.Snapshots, W.Nav, NavGridPathPlanner::FTileSearchConfig{}, Sweep);
+    for (const TSharedPtr<PurroGridTilePart>& Part : Plan->GridTilePartPath.GridTileParts)
+    {
+        Sizes.ChainTiles += Part->GetPathTiles()->Num();
+    }
     return Plan->IsValid() && Plan->TilePath.bIsCompletePath ? PathLength(Plan->TilePath.Points) : -1.0;
 }
 
-double DetourQuery(const FDetourWorld& W, const FVector& A, const FVector& B)
+double DetourQuery(const FDetourWorld& W, const FVector& A, const FVector& B, FSearchSizes& Sizes)
 {
     dtQueryFilter Filter;
     const float Extents[3] = {50.0f, 200.0f, 50.0f};
@@ -478,6 +492,7 @@ double DetourQuery(const FDetourWorld& W, const FVector& A, const FVector& B)
     dtPolyRef Path[1024];
     int Count = 0;
     const dtStatus Status = W.Query->findPath(StartRef, EndRef, SN, EN, &Filter, Path, &Count, 1024);
+    Sizes.DetourNodes += W.Query->getNodePool()->getNodeCount();
     if (dtStatusFailed(Status) || Count == 0 || Path[Count - 1] != EndRef)
     {
         return -1.0;
@@ -515,6 +530,7 @@ void RunPathQueries(benchmark::State& State, ESweeps Sweeps)
     }
     const FPairs P = MakePairs(Terrain);
     FSweepCounts Counts;
+    FSearchSizes Sizes;
     const NavGridPathPlanner::FFunnelSweep Sweep =
         Sweeps == ESweeps::CellWalk ? MakeCellSweep(Terrain, Counts) : [&Counts](const FVector&, const FVector&) {
             ++Counts.Sweeps;
@@ -528,7 +544,7 @@ void RunPathQueries(benchmark::State& State, ESweeps Sweeps)
             Watch.Start();
             for (int32 I = 0; I < Pairs; ++I)
             {
-                GridLengths[I] = GridQuery(*GridWorld, Sweep, P.Points[I].first, P.Points[I].second);
+                GridLengths[I] = GridQuery(*GridWorld, Sweep, P.Points[I].first, P.Points[I].second, Sizes);
             }
             Watch.Stop();
         },
@@ -536,7 +552,7 @@ void RunPathQueries(benchmark::State& State, ESweeps Sweeps)
             Watch.Start();
             for (int32 I = 0; I < Pairs; ++I)
             {
-                DetourLengths[I] = DetourQuery(*DetourWorld, P.Points[I].first, P.Points[I].second);
+                DetourLengths[I] = DetourQuery(*DetourWorld, P.Points[I].first, P.Points[I].second, Sizes);
             }
             Watch.Stop();
         });
@@ -562,6 +578,8 @@ void RunPathQueries(benchmark::State& State, ESweeps Sweeps)
     State.counters["length_ratio"] = DetourSum > 0.0 ? GridSum / DetourSum : 0.0;
     // Funnel sweeps per query (over every run of the grid side), and the clear ones among them.
     const double Queries = static_cast<double>(Pairs) * static_cast<double>(State.iterations());
+    State.counters["chain_tiles_per_query"] = static_cast<double>(Sizes.ChainTiles) / Queries;
+    State.counters["detour_nodes_per_query"] = static_cast<double>(Sizes.DetourNodes) / Queries;
     State.counters["sweeps_per_query"] = static_cast<double>(Counts.Sweeps) / Queries;
     State.counters["clear_sweeps_per_query"] = static_cast<double>(Counts.Clear) / Queries;
 }
