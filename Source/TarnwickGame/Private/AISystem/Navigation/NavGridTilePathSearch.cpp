@@ -25,11 +25,61 @@ struct FTileHeapEntry
     float F = 0.0f;
 };
 
-// Orders the heap so that the smallest F is on top.
-struct FTileHeapAbove
+// The open list: a two-child array heap with the smallest F on top. A pop walks the hole the top
+// leaves down to the bottom along the smaller children, then sifts the last entry up from there (fewer
+// comparisons than a plain sift-down), choosing each child without a branch: the search's sums make
+// that choice unpredictable. Equal sums leave in the order this walk gives them.
+inline void TileHeapSiftUp(FTileHeapEntry* Heap, size_t Hole, FTileHeapEntry Value)
 {
-    bool operator()(const FTileHeapEntry& A, const FTileHeapEntry& B) const { return A.F > B.F; }
-};
+    while (Hole > 0)
+    {
+        const size_t Parent = (Hole - 1) / 2;
+        if (!(Heap[Parent].F > Value.F))
+        {
+            break;
+        }
+        Heap[Hole] = Heap[Parent];
+        Hole = Parent;
+    }
+    Heap[Hole] = Value;
+}
+
+inline void TileHeapPush(std::vector<FTileHeapEntry>& Heap, const FTileHeapEntry& Entry)
+{
+    Heap.push_back(Entry);
+    TileHeapSiftUp(Heap.data(), Heap.size() - 1, Entry);
+}
+
+// Takes the entry with the smallest F off a heap that is not empty.
+inline FTileHeapEntry TileHeapPop(std::vector<FTileHeapEntry>& Heap)
+{
+    FTileHeapEntry* H = Heap.data();
+    const FTileHeapEntry Top = H[0];
+    // The entries that stay, and the last of them, which refills the hole.
+    const size_t Left = Heap.size() - 1;
+    const FTileHeapEntry Last = H[Left];
+    if (Left > 0)
+    {
+        size_t Hole = 0;
+        size_t Child = 0;
+        while (Child < (Left - 1) / 2)
+        {
+            Child = 2 * (Child + 1);
+            Child -= H[Child].F > H[Child - 1].F ? 1 : 0;
+            H[Hole] = H[Child];
+            Hole = Child;
+        }
+        if ((Left & 1) == 0 && Child == (Left - 2) / 2)
+        {
+            Child = 2 * (Child + 1);
+            H[Hole] = H[Child - 1];
+            Hole = Child - 1;
+        }
+        TileHeapSiftUp(H, Hole, Last);
+    }
+    Heap.pop_back();
+    return Top;
+}
 
 size_t TileSearchHash(const FTarnwickTile& Tile, uint64 Salt)
 {
@@ -659,9 +709,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
 
     while (!S.Heap.empty())
     {
-        std::pop_heap(S.Heap.begin(), S.Heap.end(), FTileHeapAbove{});
-        const int32 PoppedIndex = S.Heap.back().Node;
-        S.Heap.pop_back();
+        const int32 PoppedIndex = TileHeapPop(S.Heap).Node;
         const FTarnwickTile Tile = S.Nodes[static_cast<size_t>(PoppedIndex)].Tile;
 
         // The tile in the current part: known already when the node was made in that part.
@@ -735,8 +783,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
                     {
                         CurrentGraph->Prefetch(NeighborRecord);
                     }
-                    S.Heap.push_back(FTileHeapEntry{NeighborIndex, G + Neighbor.H});
-                    std::push_heap(S.Heap.begin(), S.Heap.end(), FTileHeapAbove{});
+                    TileHeapPush(S.Heap, FTileHeapEntry{NeighborIndex, G + Neighbor.H});
                 }
             }
         });
