@@ -104,8 +104,8 @@ TEST_F(NavigationStepTimers, APathQueryRunsItsProcessWideTimers)
     const FPathPlan Plan = UTarnwickNavigationFunctionLibrary::TryFindPath(nullptr, PlanTileFloor({0, 0, 0}), PlanTileFloor({4, 0, 0}), Asset, Controller);
     ASSERT_TRUE(Plan.IsValid());
     // (One part: no part-level search runs, so "FindShortestGridTilePartPath" is not started.)
-    for (const TCHAR* Name : {TEXT("TryFindGridTilePath"), TEXT("TryFindTilePath"), TEXT("FindPath"), TEXT("FindPath::Path Reconstruction"),
-                              TEXT("FindPath:: Optional Post-Processing")})
+    for (const TCHAR* Name : {TEXT("TryFindGridTilePath"), TEXT("TryFindTilePath"), TEXT("FindPath"), TEXT("FindPath::A* Search Loop"),
+                              TEXT("FindPath::Path Reconstruction"), TEXT("FindPath:: Optional Post-Processing")})
     {
         EXPECT_TRUE(UTarnwickPerformanceDebugMenu::GetTimerText(FName(Name), NAME_None).IsSet()) << Name;
     }

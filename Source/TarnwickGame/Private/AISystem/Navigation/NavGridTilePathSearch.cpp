@@ -311,11 +311,24 @@ FTileSearchGraphCache& ThreadGraphCache()
 class FTileSearchScratch
 {
 public:
-    std::vector<FTileSearchNode> Nodes;
-    // Per node, the link (in its part's graph) that last improved it; -1 for none.
-    std::vector<int32> NodeLinks;
-    // Per node, its tile's record in its part's graph; -1 when that part does not have the tile.
-    std::vector<int32> NodeRecords;
+    // A node while the search runs: its point is looked up only for the nodes the path keeps.
+    struct FNode
+    {
+        FTarnwickTile Tile;
+        // The node's part slot.
+        int32 Part = 0;
+        int32 Parent = -1;
+        float G = FLT_MAX;
+        float H = 0.0f;
+        // The link (in its part's graph) that last improved it; -1 for none.
+        int32 Link = -1;
+        // Its tile's record in its part's graph; -1 when that part does not have the tile.
+        int32 Record = -1;
+        bool bClosed = false;
+    };
+    std::vector<FNode> Nodes;
+    // The path's nodes from its end back to its start, as the retrace reads them.
+    std::vector<FTileSearchNode> PathNodes;
     std::vector<FTileHeapEntry> Heap;
     std::vector<const PurroGridTilePart*> SlotParts;
     std::vector<TSharedPtr<const FPathTileMap>> SlotTiles;
@@ -330,8 +343,7 @@ public:
     void Begin(int32 ExpectedNodes)
     {
         Nodes.clear();
-        NodeLinks.clear();
-        NodeRecords.clear();
+        PathNodes.clear();
         Heap.clear();
         SlotParts.clear();
         SlotTiles.clear();
@@ -341,8 +353,6 @@ public:
         if (ExpectedNodes > 0)
         {
             Nodes.reserve(static_cast<size_t>(ExpectedNodes));
-            NodeLinks.reserve(static_cast<size_t>(ExpectedNodes));
-            NodeRecords.reserve(static_cast<size_t>(ExpectedNodes));
             Heap.reserve(static_cast<size_t>(ExpectedNodes));
             Grow(static_cast<size_t>(ExpectedNodes) * 2);
         }
@@ -400,7 +410,7 @@ public:
             {
                 return -1;
             }
-            const FTileSearchNode& Node = Nodes[static_cast<size_t>(Cell.Node)];
+            const FNode& Node = Nodes[static_cast<size_t>(Cell.Node)];
             if (Node.Tile == Tile && Node.Part == Slot)
             {
                 return Cell.Node;
@@ -408,16 +418,14 @@ public:
         }
     }
 
-    // Appends a node for a pair that has none yet; Record is its tile's record in its part's graph.
-    int32 Add(const FTileSearchNode& Node, int32 Record)
+    // Appends a node for a pair that has none yet.
+    int32 Add(const FNode& Node)
     {
         const int32 Index = static_cast<int32>(Nodes.size());
         Nodes.push_back(Node);
-        NodeLinks.push_back(-1);
-        NodeRecords.push_back(Record);
-        if (Record >= 0)
+        if (Node.Record >= 0)
         {
-            SlotNodes[static_cast<size_t>(Node.Part)][static_cast<size_t>(Record)] = Index;
+            SlotNodes[static_cast<size_t>(Node.Part)][static_cast<size_t>(Node.Record)] = Index;
             return Index;
         }
         if ((Hashed + 1) * 2 > Cells.size())
@@ -445,7 +453,7 @@ private:
 
     void Insert(int32 Index)
     {
-        const FTileSearchNode& Node = Nodes[static_cast<size_t>(Index)];
+        const FNode& Node = Nodes[static_cast<size_t>(Index)];
         size_t I = HashOf(Node.Tile, Node.Part) & Mask;
         while (Cells[I].Stamp == Stamp)
         {
@@ -473,7 +481,7 @@ private:
         }
         for (size_t I = 0; I < Nodes.size(); ++I)
         {
-            if (NodeRecords[I] < 0)
+            if (Nodes[I].Record < 0)
             {
                 Insert(static_cast<int32>(I));
             }
@@ -693,116 +701,145 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     {
         StartLocation = Data->ImpactPointLocations[0];
     }
-    FTileSearchNode Start;
+    FTileSearchScratch::FNode Start;
     Start.Tile = StartTile;
     Start.Part = CurrentSlot;
     Start.G = 0.0f;
     Start.H = static_cast<float>(CalculateHeuristic(StartLocation, TargetCentre, HeightSpan, Config));
-    Start.Location = StartLocation;
-    const int32 StartIndex = S.Add(Start, CurrentGraph->Find(StartTile));
+    Start.Record = CurrentGraph->Find(StartTile);
+    const int32 StartIndex = S.Add(Start);
     S.Heap.push_back(FTileHeapEntry{StartIndex, Start.H});
     float BestEstimate = Start.H;
     int32 EndIndex = -1;
     const float Greediness = Settings.TilePathfindingGreediness;
     const float TileSizeF = static_cast<float>(TileSize);
     static UTarnwickPerformanceDebugMenu::FTimerRef ReEvaluateTimer(TEXT("ReEvaluatePathTileMapPointer"));
-
-    while (!S.Heap.empty())
+    static UTarnwickPerformanceDebugMenu::FTimerRef LoopTimer(TEXT("FindPath::A* Search Loop"));
     {
-        const int32 PoppedIndex = TileHeapPop(S.Heap).Node;
-        const FTarnwickTile Tile = S.Nodes[static_cast<size_t>(PoppedIndex)].Tile;
+        const FPurroNavTimerScope LoopScope(LoopTimer);
+        while (!S.Heap.empty())
+        {
+            const int32 PoppedIndex = TileHeapPop(S.Heap).Node;
+            const FTarnwickTile Tile = S.Nodes[static_cast<size_t>(PoppedIndex)].Tile;
 
-        // The tile in the current part: known already when the node was made in that part.
-        int32 Local = S.Nodes[static_cast<size_t>(PoppedIndex)].Part == CurrentSlot ? S.NodeRecords[static_cast<size_t>(PoppedIndex)]
-                                                                                     : CurrentGraph->Find(Tile);
-        if (Local < 0 || CurrentGraph->IsBorder(Local))
-        {
-            const bool bCurrentLacks = Local < 0;
-            const FPurroNavTimerScope Timer(ReEvaluateTimer);
-            for (const int32 Slot : S.ChainSlots)
+            // The tile in the current part: known already when the node was made in that part.
+            int32 Local = S.Nodes[static_cast<size_t>(PoppedIndex)].Part == CurrentSlot ? S.Nodes[static_cast<size_t>(PoppedIndex)].Record
+                                                                                         : CurrentGraph->Find(Tile);
+            if (Local < 0 || CurrentGraph->IsBorder(Local))
             {
-                const FTileSearchGraph* Graph = S.SlotGraphs[static_cast<size_t>(Slot)].get();
-                const int32 Candidate = Graph->Find(Tile);
-                if (Candidate >= 0 && (!Graph->IsBorder(Candidate) || bCurrentLacks))
+                const bool bCurrentLacks = Local < 0;
+                const FPurroNavTimerScope Timer(ReEvaluateTimer);
+                for (const int32 Slot : S.ChainSlots)
                 {
-                    CurrentSlot = Slot;
-                    CurrentGraph = Graph;
-                    Local = Candidate;
-                    break;
-                }
-            }
-        }
-        if (Local < 0)
-        {
-            continue;
-        }
-        FTileSearchNode& Popped = S.Nodes[static_cast<size_t>(PoppedIndex)];
-        if (Popped.bClosed)
-        {
-            continue;
-        }
-        Popped.bClosed = true;
-        if (Tile == TargetTile)
-        {
-            EndIndex = PoppedIndex;
-            break;
-        }
-        if (Popped.H < BestEstimate && !(Tile == StartTile))
-        {
-            BestEstimate = Popped.H;
-            EndIndex = PoppedIndex;
-        }
-        const float PoppedG = Popped.G;
-        CurrentGraph->ForEachNeighbor(Local, [&](const FTarnwickTile& NeighborTile, int32 NeighborRecord, int32 FirstLink, int32 LinkCount,
-                                                     const uint32* Words) {
-            int32 NeighborIndex = S.Find(NeighborTile, CurrentSlot, NeighborRecord);
-            if (NeighborIndex >= 0 && S.Nodes[static_cast<size_t>(NeighborIndex)].bClosed)
-            {
-                return;
-            }
-            // The estimate depends on the tile alone: made once, when the node is made.
-            if (NeighborIndex < 0)
-            {
-                FTileSearchNode Fresh;
-                Fresh.Tile = NeighborTile;
-                Fresh.Part = CurrentSlot;
-                Fresh.H = static_cast<float>(TileSearchHeuristic(TileSearchCentre(NeighborTile, TileSize), TargetCentre, HeightSpan, Config));
-                NeighborIndex = S.Add(Fresh, NeighborRecord);
-            }
-            FTileSearchNode& Neighbor = S.Nodes[static_cast<size_t>(NeighborIndex)];
-            for (int32 L = 0; L < LinkCount; ++L)
-            {
-                const float Step = PoppedG + FTileSearchGraph::LinkCost(Words, L) + FTileSearchGraph::LinkDistance(Words, L) / TileSizeF;
-                const float G = Step * (1.0f - Greediness) + PoppedG * Greediness;
-                if (G < Neighbor.G)
-                {
-                    Neighbor.G = G;
-                    Neighbor.Parent = PoppedIndex;
-                    S.NodeLinks[static_cast<size_t>(NeighborIndex)] = FirstLink + L;
-                    if (NeighborRecord >= 0)
+                    const FTileSearchGraph* Graph = S.SlotGraphs[static_cast<size_t>(Slot)].get();
+                    const int32 Candidate = Graph->Find(Tile);
+                    if (Candidate >= 0 && (!Graph->IsBorder(Candidate) || bCurrentLacks))
                     {
-                        CurrentGraph->Prefetch(NeighborRecord);
+                        CurrentSlot = Slot;
+                        CurrentGraph = Graph;
+                        Local = Candidate;
+                        break;
                     }
-                    TileHeapPush(S.Heap, FTileHeapEntry{NeighborIndex, G + Neighbor.H});
                 }
             }
-        });
+            if (Local < 0)
+            {
+                continue;
+            }
+            FTileSearchScratch::FNode& Popped = S.Nodes[static_cast<size_t>(PoppedIndex)];
+            if (Popped.bClosed)
+            {
+                continue;
+            }
+            Popped.bClosed = true;
+            if (Tile == TargetTile)
+            {
+                EndIndex = PoppedIndex;
+                break;
+            }
+            if (Popped.H < BestEstimate && !(Tile == StartTile))
+            {
+                BestEstimate = Popped.H;
+                EndIndex = PoppedIndex;
+            }
+            const float PoppedG = Popped.G;
+            CurrentGraph->ForEachNeighbor(Local, [&](const FTarnwickTile& NeighborTile, int32 NeighborRecord, int32 FirstLink, int32 LinkCount,
+                                                         const uint32* Words) {
+                int32 NeighborIndex = S.Find(NeighborTile, CurrentSlot, NeighborRecord);
+                if (NeighborIndex >= 0 && S.Nodes[static_cast<size_t>(NeighborIndex)].bClosed)
+                {
+                    return;
+                }
+                // The estimate depends on the tile alone: made once, when the node is made.
+                if (NeighborIndex < 0)
+                {
+                    FTileSearchScratch::FNode Fresh;
+                    Fresh.Tile = NeighborTile;
+                    Fresh.Part = CurrentSlot;
+                    Fresh.H = static_cast<float>(TileSearchHeuristic(TileSearchCentre(NeighborTile, TileSize), TargetCentre, HeightSpan, Config));
+                    Fresh.Record = NeighborRecord;
+                    NeighborIndex = S.Add(Fresh);
+                }
+                FTileSearchScratch::FNode& Neighbor = S.Nodes[static_cast<size_t>(NeighborIndex)];
+                for (int32 L = 0; L < LinkCount; ++L)
+                {
+                    const float Step = PoppedG + FTileSearchGraph::LinkCost(Words, L) + FTileSearchGraph::LinkDistance(Words, L) / TileSizeF;
+                    const float G = Step * (1.0f - Greediness) + PoppedG * Greediness;
+                    if (G < Neighbor.G)
+                    {
+                        Neighbor.G = G;
+                        Neighbor.Parent = PoppedIndex;
+                        Neighbor.Link = FirstLink + L;
+                        if (NeighborRecord >= 0)
+                        {
+                            CurrentGraph->Prefetch(NeighborRecord);
+                        }
+                        TileHeapPush(S.Heap, FTileHeapEntry{NeighborIndex, G + Neighbor.H});
+                    }
+                }
+            });
+        }
     }
 
     if (EndIndex < 0)
     {
         return;
     }
-    // Only the nodes on the way back need their points.
+    // The way back from the end, each node with its point (the start's own, else the point of the link
+    // that last improved it), each node's parent the next one.
+    bool bReachedStart = false;
     for (int32 I = EndIndex, Steps = 0; I >= 0 && Steps <= static_cast<int32>(S.Nodes.size()); I = S.Nodes[static_cast<size_t>(I)].Parent, ++Steps)
     {
-        FTileSearchNode& Node = S.Nodes[static_cast<size_t>(I)];
-        if (const int32 Link = S.NodeLinks[static_cast<size_t>(I)]; Link >= 0)
+        const FTileSearchScratch::FNode& Node = S.Nodes[static_cast<size_t>(I)];
+        FTileSearchNode& Kept = S.PathNodes.emplace_back();
+        Kept.Tile = Node.Tile;
+        Kept.Part = Node.Part;
+        Kept.G = Node.G;
+        Kept.H = Node.H;
+        Kept.bClosed = Node.bClosed;
+        Kept.Parent = Node.Parent >= 0 && I != StartIndex ? static_cast<int32>(S.PathNodes.size()) : -1;
+        Kept.Location = I == StartIndex ? StartLocation
+                        : Node.Link >= 0 ? S.SlotGraphs[static_cast<size_t>(Node.Part)]->LinkPoint(Node.Link)
+                                         : FVector::ZeroVector;
+        if (I == StartIndex)
         {
-            Node.Location = S.SlotGraphs[static_cast<size_t>(Node.Part)]->LinkPoint(Link);
+            bReachedStart = true;
+            break;
         }
     }
-    const FTileSearchNode& End = S.Nodes[static_cast<size_t>(EndIndex)];
+    // Parents always lead back to the start; should a walk stop short, the start still closes the path.
+    if (!bReachedStart)
+    {
+        FTileSearchNode& Kept = S.PathNodes.emplace_back();
+        Kept.Tile = StartTile;
+        Kept.Part = Start.Part;
+        Kept.G = 0.0f;
+        Kept.H = Start.H;
+        Kept.bClosed = true;
+        Kept.Location = StartLocation;
+    }
+    const int32 PathStart = static_cast<int32>(S.PathNodes.size()) - 1;
+    const FTileSearchScratch::FNode& End = S.Nodes[static_cast<size_t>(EndIndex)];
     Result.StartTile = StartTile;
     Result.ReachedTile = End.Tile;
     Result.TargetTile = TargetTile;
@@ -812,7 +849,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     {
         static UTarnwickPerformanceDebugMenu::FTimerRef ReconstructionTimer(TEXT("FindPath::Path Reconstruction"));
         const FPurroNavTimerScope Timer(ReconstructionTimer);
-        RetraceTilePath(Result, TArrayView<const FTileSearchNode>(S.Nodes.data(), static_cast<int32>(S.Nodes.size())), StartIndex, EndIndex,
+        RetraceTilePath(Result, TArrayView<const FTileSearchNode>(S.PathNodes.data(), static_cast<int32>(S.PathNodes.size())), PathStart, 0,
                         Config.PathDirectionDegreeSensitivity);
         Result.IsCompletePath = End.Tile == TargetTile;
         Result.TilePath.bIsCompletePath = Result.IsCompletePath;
