@@ -312,19 +312,12 @@ class FTileSearchScratch
 {
 public:
     // A node while the search runs: its point is looked up only for the nodes the path keeps.
-    struct FNode
+    struct FNode : FTileSearchNodeState
     {
-        FTarnwickTile Tile;
-        // The node's part slot.
-        int32 Part = 0;
-        int32 Parent = -1;
-        float G = FLT_MAX;
-        float H = 0.0f;
         // The link (in its part's graph) that last improved it; -1 for none.
         int32 Link = -1;
         // Its tile's record in its part's graph; -1 when that part does not have the tile.
         int32 Record = -1;
-        bool bClosed = false;
     };
     std::vector<FNode> Nodes;
     // The path's nodes from its end back to its start, as the retrace reads them.
@@ -812,11 +805,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     {
         const FTileSearchScratch::FNode& Node = S.Nodes[static_cast<size_t>(I)];
         FTileSearchNode& Kept = S.PathNodes.emplace_back();
-        Kept.Tile = Node.Tile;
-        Kept.Part = Node.Part;
-        Kept.G = Node.G;
-        Kept.H = Node.H;
-        Kept.bClosed = Node.bClosed;
+        static_cast<FTileSearchNodeState&>(Kept) = Node;
         Kept.Parent = Node.Parent >= 0 && I != StartIndex ? static_cast<int32>(S.PathNodes.size()) : -1;
         Kept.Location = I == StartIndex ? StartLocation
                         : Node.Link >= 0 ? S.SlotGraphs[static_cast<size_t>(Node.Part)]->LinkPoint(Node.Link)
@@ -831,11 +820,8 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
     if (!bReachedStart)
     {
         FTileSearchNode& Kept = S.PathNodes.emplace_back();
-        Kept.Tile = StartTile;
-        Kept.Part = Start.Part;
-        Kept.G = 0.0f;
-        Kept.H = Start.H;
-        Kept.bClosed = true;
+        static_cast<FTileSearchNodeState&>(Kept) = S.Nodes[static_cast<size_t>(StartIndex)];
+        Kept.Parent = -1;
         Kept.Location = StartLocation;
     }
     const int32 PathStart = static_cast<int32>(S.PathNodes.size()) - 1;

@@ -88,11 +88,11 @@ FFunnelSweep MakeNavigationWorldSweep(float Radius, uint8 Channel);
 
 int32 CalculateHeuristic(const FVector& Point, const FVector& Target, double HeightSpan, const FTileSearchConfig& Config);
 
-// A node of the tile search. A node stands for a (tile, part) pair: Part is the index of the part in
-// the search's part slots (the chain's parts in chain order, then the start part when it is not one of
-// them). Parent is the index of the parent node in the search's node array, -1 for the start node and
-// nodes not yet reached; G is the largest float until first reached.
-struct FTileSearchNode
+// The search state of a tile-search node. A node stands for a (tile, part) pair: Part is the index of
+// the part in the search's part slots (the chain's parts in chain order, then the start part when it
+// is not one of them). Parent is the index of the parent node in the search's node array, -1 for the
+// start node and nodes not yet reached; G is the largest float until first reached.
+struct FTileSearchNodeState
 {
     FTarnwickTile Tile;
     int32 Part = 0;
@@ -100,6 +100,11 @@ struct FTileSearchNode
     float G = FLT_MAX;
     float H = 0.0f;
     bool bClosed = false;
+};
+
+// A node of the tile search with the point the character steers to on its tile.
+struct FTileSearchNode : FTileSearchNodeState
+{
     FVector Location = FVector::ZeroVector;
 };
 
