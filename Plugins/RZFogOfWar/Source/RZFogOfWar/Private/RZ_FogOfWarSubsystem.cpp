@@ -277,12 +277,7 @@ void URZ_FogOfWarSubsystem::EnsureTexture(int32 Size)
     Texture->AddressY = TA_Clamp;
     FogOfWarTexture = Texture;
     TextureCache.Empty();
-    FByteBulkData& Mip = Texture->GetPlatformData()->Mips[0].BulkData;
-    if (void* Bytes = Mip.Lock(LOCK_READ_WRITE))
-    {
-        std::memset(Bytes, 0, static_cast<size_t>(Mip.GetBulkDataSize()));
-        Mip.Unlock();
-    }
+    // A transient texture starts with its pixels zeroed: all hidden.
     Texture->UpdateResource();
     RegisteredMaterials.RemoveAll([](const TWeakObjectPtr<UMaterialInstanceDynamic>& Entry) { return !Entry.IsValid(); });
     for (const TWeakObjectPtr<UMaterialInstanceDynamic>& Entry : RegisteredMaterials)
