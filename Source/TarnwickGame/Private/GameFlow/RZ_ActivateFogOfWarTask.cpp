@@ -79,14 +79,14 @@ void URZ_ActivateFogOfWar_Task::OnGameStateSet(AGameStateBase* GameState)
 
 void URZ_ActivateFogOfWar_Task::ActivateFogOfWar(AGameStateBase* GameState)
 {
-    const UWorld* World = GetWorld();
-    URZ_FogOfWarSubsystem* Fog = FindLiveFogOfWar(World);
+    URZ_FogOfWarSubsystem* Fog = FindLiveFogOfWar(GetWorld());
     const URZ_GeneratedWorldMapManager* Map = IsValid(GameState) ? GameState->FindComponentByClass<URZ_GeneratedWorldMapManager>() : nullptr;
     if (IsValid(Map) && Fog)
     {
         const FMapInputs Inputs = ReadMapInputs(*Map);
         Fog->InitializeFogOfWar(TruncateMapFigure(Inputs.MapWorldSize), TruncateMapFigure(double(Inputs.Resolution) * 2.0), ExploreRadius);
-        if (World->GetNetMode() != NM_DedicatedServer) Fog->ApplyFogOfWarToMaterial(Inputs.MapMaterialInstance);
+        // The subsystem shows no mask on a dedicated server.
+        Fog->ApplyFogOfWarToMaterial(Inputs.MapMaterialInstance);
     }
     FinishTask();
 }
