@@ -208,7 +208,7 @@ bool FRZ_FogOfWarBuffer::ReadDelta(FNetDeltaSerializeInfo& DeltaParms)
     if (Reader.IsError() || NewResolution > uint32(MaxResolution) || NumReceived > uint32(MaxChunksPerUpdate)) return Reject();
     if (!Id.IsValid() && NewResolution != 0) return Reject();
     if (Id == BufferId && static_cast<int32>(NewResolution) != Resolution) return Reject();
-    const int32 NumChunks = GetChunksPerSide(static_cast<int32>(NewResolution)) * GetChunksPerSide(static_cast<int32>(NewResolution));
+    const int32 NumChunks = GetNumChunks(static_cast<int32>(NewResolution));
     if (static_cast<int32>(NumReceived) > NumChunks) return Reject();
 
     // Decoded aside first: a rejected update leaves the grid as it was.

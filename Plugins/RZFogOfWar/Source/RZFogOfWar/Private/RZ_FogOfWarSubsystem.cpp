@@ -383,7 +383,7 @@ bool URZ_FogOfWarSubsystem::DeserializeFogOfWar(const FString& InText)
     const int32 SavedMapSize = ReadFogInt32(Bytes, 4);
     const int32 SavedResolution = ReadFogInt32(Bytes, 8);
     if (Version != GFogSaveVersion || SavedMapSize <= 0 || SavedResolution <= 0 || SavedResolution > FRZ_FogOfWarBuffer::MaxResolution) return false;
-    const int32 NumChunks = FRZ_FogOfWarBuffer::GetChunksPerSide(SavedResolution) * FRZ_FogOfWarBuffer::GetChunksPerSide(SavedResolution);
+    const int32 NumChunks = FRZ_FogOfWarBuffer::GetNumChunks(SavedResolution);
     if (int64(Bytes.Num()) - GFogSaveHeaderBytes != int64(NumChunks) * FRZ_FogOfWarChunk::NumBytes) return false;
 
     Buffer.Reset(SavedResolution);

@@ -54,7 +54,8 @@ struct FRZ_FogOfWarBuffer
 
     static int32 GetChunksPerSide(int32 InResolution) { return (InResolution + FRZ_FogOfWarChunk::CellsPerSide - 1) / FRZ_FogOfWarChunk::CellsPerSide; }
     int32 GetChunksPerSide() const { return GetChunksPerSide(Resolution); }
-    int32 GetNumChunks() const { return GetChunksPerSide() * GetChunksPerSide(); }
+    static int32 GetNumChunks(int32 InResolution) { return GetChunksPerSide(InResolution) * GetChunksPerSide(InResolution); }
+    int32 GetNumChunks() const { return GetNumChunks(Resolution); }
 
     // Adds one to Revision (wrapping); from -1 it starts a new generation: a new BufferId,
     // Revision 1 and every block counted as changed.
