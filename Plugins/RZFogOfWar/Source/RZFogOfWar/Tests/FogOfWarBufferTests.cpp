@@ -73,6 +73,7 @@ TEST(FogOfWarBuffer, AChangeBumpsTheRevisionAndStampsItsBlockButARepeatChangesNo
     ASSERT_TRUE(Buffer.Reset(64));
     EXPECT_EQ(Buffer.Revision, 1);
     EXPECT_TRUE(Buffer.BufferId.IsValid());
+    ASSERT_EQ(Buffer.Chunks.Num(), 4);
     for (const FRZ_FogOfWarChunk& Chunk : Buffer.Chunks) EXPECT_EQ(Chunk.Revision, 0);
 
     EXPECT_TRUE(Buffer.SetCell(40, 3, true));
@@ -100,6 +101,7 @@ TEST(FogOfWarBuffer, TheRevisionWrapsAndAtMinusOneStartsANewGenerationWithEveryB
     Buffer.BumpRevision();
     EXPECT_EQ(Buffer.Revision, 1);
     EXPECT_NE(Buffer.BufferId, Before);
+    ASSERT_EQ(Buffer.Chunks.Num(), 4);
     for (const FRZ_FogOfWarChunk& Chunk : Buffer.Chunks) EXPECT_EQ(Chunk.Revision, 1);
 }
 

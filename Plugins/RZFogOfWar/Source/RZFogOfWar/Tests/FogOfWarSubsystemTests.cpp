@@ -334,6 +334,7 @@ TEST_F(FFogOfWarTest, BitsBeyondTheGridInASaveAreKeptButNeverRead)
     EXPECT_EQ(Buffer().Chunks[1].Bits[0], 0x02);
     EXPECT_TRUE(RevealedCells().IsEmpty());
     const TArray<uint8>& Pixels = Fog->GetFogOfWarTexture()->GetResourceBytes();
+    ASSERT_EQ(Pixels.Num(), 33 * 33);
     for (const uint8 Pixel : Pixels) ASSERT_EQ(Pixel, 0);
 }
 
