@@ -5,18 +5,14 @@
 #include "Engine/EngineLoop.h"
 #include "Engine/World.h"
 #include "Game/TarnwickGameMode.h"
-#include "Misc/Paths.h"
 #include "Misc/QueuedThreadPool.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_Task.h"
+#include "TempSavedFolder.h"
 #include "Templates/Function.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 class ATarnwickPlayerController;
 
@@ -33,21 +29,14 @@ public:
 // game-flow task in its world and counts the tasks that finished.
 struct FGameFlowTestFixture : ::testing::Test
 {
+    FTempSavedFolder Saved{"tarnwick-gameflow"};
     FEngineLoop Loop;
     UWorld* World = nullptr;
-    std::string SavedFolder;
-    FString PreviousSaved;
     URZ_SaveLoadObject* PreviousOutermost = nullptr;
     int32 Finished = 0;
 
     void SetUp() override
     {
-        char Template[] = "/tmp/tarnwick-gameflow-XXXXXX";
-        const char* Made = mkdtemp(Template);
-        ASSERT_NE(Made, nullptr);
-        SavedFolder = Made;
-        PreviousSaved = FPaths::ProjectSavedDir();
-        FPaths::SetProjectSavedDir(FString(SavedFolder.c_str()) + TEXT("/"));
         FEngineLoop::FInitParams Params;
         Params.GameModeClass = ATwGameFlowTasksGameMode::StaticClass();
         ASSERT_TRUE(Loop.Init(Params));
@@ -58,9 +47,6 @@ struct FGameFlowTestFixture : ::testing::Test
     {
         if (URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get()) Saves->SetOutermostSaveObject(PreviousOutermost);
         Loop.Exit();
-        FPaths::SetProjectSavedDir(PreviousSaved);
-        std::error_code Error;
-        std::filesystem::remove_all(SavedFolder, Error);
     }
     template <typename T>
     T* Start(TFunctionRef<void(T&)> Configure = [](T&) {})
