@@ -296,24 +296,19 @@ struct FTwClientConsoleCase
     const TCHAR* TeleportSays;
 };
 
-class FTwClientConsoleTest : public ::testing::TestWithParam<FTwClientConsoleCase>
+class FTwClientConsoleTest : public TTwClientCheatTest<FTwClientConsoleCase>
 {
 protected:
     void SetUp() override
     {
         FNetTestSession::FParams Params;
         Params.GameModeClass = GetParam().GameMode();
-        Session = std::make_unique<FNetTestSession>(Params);
-        ASSERT_TRUE(Session->IsReady());
-        ServerController = Cast<ATarnwickPlayerController>(Session->ServerControllerOf(0));
-        ClientController = Cast<ATarnwickPlayerController>(Session->ClientController(0));
-        ASSERT_NE(ServerController, nullptr);
-        ASSERT_NE(ClientController, nullptr);
+        StartSession(Params);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(ServerController->CheatManager != nullptr, GetParam().bAllowed);
         Transport = URZ_ConsoleTransport::ForPlayer(ClientController);
         ASSERT_NE(Transport, nullptr);
     }
-    void TearDown() override { Session.reset(); }
 
     FTwConsoleOutcome RunOnClient(const TCHAR* Line)
     {
@@ -323,9 +318,6 @@ protected:
         return Outcome;
     }
 
-    std::unique_ptr<FNetTestSession> Session;
-    ATarnwickPlayerController* ServerController = nullptr;
-    ATarnwickPlayerController* ClientController = nullptr;
     URZ_ConsoleTransport* Transport = nullptr;
 };
 }
