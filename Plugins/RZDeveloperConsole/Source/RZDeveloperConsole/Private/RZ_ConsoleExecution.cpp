@@ -109,7 +109,8 @@ void URZ_ConsoleExecution::Complete()
     {
         State->Flush();
     }
-    if (URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get()) Registry->ActiveExecutions.Remove(this);
+    // Only a deferred run is held by the registry (and only then is there one to ask).
+    if (bDeferred) URZ_ConsoleRegistry::Get()->ActiveExecutions.Remove(this);
     Handler = nullptr;
 }
 
