@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Engine/EngineLoop.h"
+#include "Engine/NetTestSession.h"
 #include "Engine/World.h"
 #include "Game/TarnwickGameMode.h"
 #include "LocalPlayerGameFixture.h"
 #include "Player/TarnwickPlayerController.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // The game mode of a host that lets joining players cheat.
 class ATwClientCheatsGameMode : public ATarnwickGameMode
@@ -38,4 +41,25 @@ struct FTwListenHostCheatTest : ::testing::Test
     FEngineLoop Loop;
     UWorld* World = nullptr;
     ATarnwickPlayerController* Controller = nullptr;
+};
+
+// A host with one joined client, both playing game player controllers; TCase is the test's parameter.
+template <typename TCase>
+class TTwClientCheatTest : public ::testing::TestWithParam<TCase>
+{
+protected:
+    void StartSession(const FNetTestSession::FParams& Params)
+    {
+        Session = std::make_unique<FNetTestSession>(Params);
+        ASSERT_TRUE(Session->IsReady());
+        ServerController = Cast<ATarnwickPlayerController>(Session->ServerControllerOf(0));
+        ClientController = Cast<ATarnwickPlayerController>(Session->ClientController(0));
+        ASSERT_NE(ServerController, nullptr);
+        ASSERT_NE(ClientController, nullptr);
+    }
+    void TearDown() override { Session.reset(); }
+
+    std::unique_ptr<FNetTestSession> Session;
+    ATarnwickPlayerController* ServerController = nullptr;
+    ATarnwickPlayerController* ClientController = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "CheatTestFixture.h"
 #include "Cheats/RZ_ConsoleCheats.h"
+#include "Containers/ArrayView.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetTestSession.h"
@@ -109,6 +110,14 @@ TEST(TwGameConsoleCheats, TheGameDeclaresItsCheatsWithoutErrorsUnderTheirNamesAn
 
 namespace
 {
+// A line, the state word its run ends with and a text its output contains.
+struct FTwRefusedLine
+{
+    const TCHAR* Line;
+    const TCHAR* State;
+    const TCHAR* Says;
+};
+
 // A listen server whose own player plays.
 struct FTwHostConsoleTest : FTwListenHostCheatTest
 {
@@ -125,13 +134,18 @@ struct FTwHostConsoleTest : FTwListenHostCheatTest
         RZ_Console::Execute(Controller, Line, Outcome.Sink());
         return Outcome;
     }
-};
 
-struct FTwRefusedLine
-{
-    const TCHAR* Line;
-    const TCHAR* State;
-    const TCHAR* Says;
+    // Runs each line and expects its last state word and a line of output containing its text.
+    void ExpectOutcomes(TArrayView<const FTwRefusedLine> Cases)
+    {
+        for (const FTwRefusedLine& Case : Cases)
+        {
+            SCOPED_TRACE(TCHAR_TO_UTF8(Case.Line));
+            const FTwConsoleOutcome Outcome = Run(Case.Line);
+            EXPECT_EQ(Outcome.LastState(), Case.State) << *Outcome.All();
+            EXPECT_TRUE(Outcome.Says(Case.Says)) << *Outcome.All();
+        }
+    }
 };
 }
 
@@ -145,13 +159,7 @@ TEST_F(FTwHostConsoleTest, LinesAreCheckedBeforeTheyRunAndHandlersReportTheirFai
         {TEXT("tw.No.Such.Command"), TEXT("Validation failed"), TEXT("Unknown console command tw.No.Such.Command.")},
         {TEXT("tw.Teleport.TeleportTo Nobody"), TEXT("Failed"), TEXT("No controlled pawn to teleport.")},
     };
-    for (const FTwRefusedLine& Case : Cases)
-    {
-        SCOPED_TRACE(TCHAR_TO_UTF8(Case.Line));
-        const FTwConsoleOutcome Outcome = Run(Case.Line);
-        EXPECT_EQ(Outcome.LastState(), Case.State) << *Outcome.All();
-        EXPECT_TRUE(Outcome.Says(Case.Says)) << *Outcome.All();
-    }
+    ExpectOutcomes(Cases);
     APawn* Pawn = World->SpawnActor<ADefaultPawn>(ADefaultPawn::StaticClass(), FVector(100.0, 0.0, 0.0), FRotator::ZeroRotator);
     Controller->Possess(Pawn);
     const FTwConsoleOutcome Nobody = Run(TEXT("TeleportTo Nobody"));
@@ -170,13 +178,7 @@ TEST_F(FTwHostConsoleTest, ABooleanArgumentTakesTrueFalseOneOrZeroOnly)
         {TEXT("tw.Test.Flag 1"), TEXT("Dispatched"), TEXT("Flag on")},
         {TEXT("tw.Test.Flag maybe"), TEXT("Validation failed"), TEXT("bOn: \"maybe\" is not true or false.")},
     };
-    for (const FTwRefusedLine& Case : Cases)
-    {
-        SCOPED_TRACE(TCHAR_TO_UTF8(Case.Line));
-        const FTwConsoleOutcome Outcome = Run(Case.Line);
-        EXPECT_EQ(Outcome.LastState(), Case.State) << *Outcome.All();
-        EXPECT_TRUE(Outcome.Says(Case.Says)) << *Outcome.All();
-    }
+    ExpectOutcomes(Cases);
 }
 
 TEST_F(FTwHostConsoleTest, GodTogglesAllFeaturesAndItsStateFollows)
@@ -296,24 +298,19 @@ struct FTwClientConsoleCase
     const TCHAR* TeleportSays;
 };
 
-class FTwClientConsoleTest : public ::testing::TestWithParam<FTwClientConsoleCase>
+class FTwClientConsoleTest : public TTwClientCheatTest<FTwClientConsoleCase>
 {
 protected:
     void SetUp() override
     {
         FNetTestSession::FParams Params;
         Params.GameModeClass = GetParam().GameMode();
-        Session = std::make_unique<FNetTestSession>(Params);
-        ASSERT_TRUE(Session->IsReady());
-        ServerController = Cast<ATarnwickPlayerController>(Session->ServerControllerOf(0));
-        ClientController = Cast<ATarnwickPlayerController>(Session->ClientController(0));
-        ASSERT_NE(ServerController, nullptr);
-        ASSERT_NE(ClientController, nullptr);
+        StartSession(Params);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(ServerController->CheatManager != nullptr, GetParam().bAllowed);
         Transport = URZ_ConsoleTransport::ForPlayer(ClientController);
         ASSERT_NE(Transport, nullptr);
     }
-    void TearDown() override { Session.reset(); }
 
     FTwConsoleOutcome RunOnClient(const TCHAR* Line)
     {
@@ -323,9 +320,6 @@ protected:
         return Outcome;
     }
 
-    std::unique_ptr<FNetTestSession> Session;
-    ATarnwickPlayerController* ServerController = nullptr;
-    ATarnwickPlayerController* ClientController = nullptr;
     URZ_ConsoleTransport* Transport = nullptr;
 };
 }

@@ -126,7 +126,7 @@ struct FClientCheatCase
     bool bUseENet;
 };
 
-class FTwClientCheatTest : public ::testing::TestWithParam<FClientCheatCase>
+class FTwClientCheatTest : public TTwClientCheatTest<FClientCheatCase>
 {
 protected:
     void SetUp() override
@@ -134,20 +134,11 @@ protected:
         FNetTestSession::FParams Params;
         Params.GameModeClass = GetParam().GameMode();
         Params.bUseENet = GetParam().bUseENet;
-        Session = std::make_unique<FNetTestSession>(Params);
-        ASSERT_TRUE(Session->IsReady());
-        ServerController = Cast<ATarnwickPlayerController>(Session->ServerControllerOf(0));
-        ClientController = Cast<ATarnwickPlayerController>(Session->ClientController(0));
-        ASSERT_NE(ServerController, nullptr);
-        ASSERT_NE(ClientController, nullptr);
+        StartSession(Params);
+        if (HasFatalFailure()) return;
         // The client's own cheat manager is a front: it exists either way.
         ASSERT_TRUE(Session->TickUntil([&] { return ClientController->CheatManager != nullptr; }));
     }
-    void TearDown() override { Session.reset(); }
-
-    std::unique_ptr<FNetTestSession> Session;
-    ATarnwickPlayerController* ServerController = nullptr;
-    ATarnwickPlayerController* ClientController = nullptr;
 };
 }
 

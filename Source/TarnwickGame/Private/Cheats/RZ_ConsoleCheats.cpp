@@ -24,20 +24,28 @@ IMPLEMENT_CLASS(URZ_GodCheat).Function("ReadGod", &ThisClass::ReadGod, FUNC_None
 
 namespace
 {
+// The player's game cheat manager, or null.
+UTarnwickCheatManager* FindCheatManager(const APlayerController* Player)
+{
+    return Player ? Cast<UTarnwickCheatManager>(Player->CheatManager) : nullptr;
+}
+
 // The player's game cheat manager, or null after failing the execution.
 UTarnwickCheatManager* RequireCheatManager(URZ_ConsoleExecution* Context)
 {
-    const APlayerController* Player = Context ? Context->GetPlayerController() : nullptr;
-    UTarnwickCheatManager* Manager = Player ? Cast<UTarnwickCheatManager>(Player->CheatManager) : nullptr;
+    UTarnwickCheatManager* Manager = FindCheatManager(Context ? Context->GetPlayerController() : nullptr);
     if (!Manager && Context) Context->Fail(TEXT("No cheat manager for this player."));
     return Manager;
 }
 
-// Moves what the cheat manager reported for its last cheat into the execution.
-void ReportCheatResult(URZ_ConsoleExecution* Context, const UTarnwickCheatManager& Manager)
+// Runs the cheat manager's cheat with the argument and moves what it reported into the execution.
+void RunManagerCheat(URZ_ConsoleExecution* Context, void (UTarnwickCheatManager::*Cheat)(const FString&), const FString& Argument)
 {
-    if (Manager.DidLastCheatFail()) return Context->Fail(Manager.GetLastCheatResult());
-    if (!Manager.GetLastCheatResult().IsEmpty()) Context->Write(Manager.GetLastCheatResult());
+    UTarnwickCheatManager* Manager = RequireCheatManager(Context);
+    if (!Manager) return;
+    (Manager->*Cheat)(Argument);
+    if (Manager->DidLastCheatFail()) return Context->Fail(Manager->GetLastCheatResult());
+    if (!Manager->GetLastCheatResult().IsEmpty()) Context->Write(Manager->GetLastCheatResult());
 }
 }
 
@@ -116,8 +124,7 @@ void URZ_DisplayAllCheat::Run(URZ_ConsoleExecution* Context)
         if (!Command || Command->bHidden || Command->bInvalid) continue;
         WriteOnce(Command->CommandName, FString::Printf(TEXT("%s: %s"), *Command->CommandName, *Command->HelpText));
     }
-    const APlayerController* Player = Context->GetPlayerController();
-    const UTarnwickCheatManager* Manager = Player ? Cast<UTarnwickCheatManager>(Player->CheatManager) : nullptr;
+    const UTarnwickCheatManager* Manager = FindCheatManager(Context->GetPlayerController());
     if (!Manager) return;
     TArray<const UClass*> Classes = {Manager->GetClass()};
     for (const UCheatManagerExtension* Extension : Manager->CheatManagerExtensions)
@@ -145,10 +152,7 @@ void URZ_LoadGameCheat::Define(URZ_ConsoleCommandBuilder* Command) const
 
 void URZ_LoadGameCheat::Run(URZ_ConsoleExecution* Context, const FString& SlotName)
 {
-    UTarnwickCheatManager* Manager = RequireCheatManager(Context);
-    if (!Manager) return;
-    Manager->LoadGame(SlotName);
-    ReportCheatResult(Context, *Manager);
+    RunManagerCheat(Context, &UTarnwickCheatManager::LoadGame, SlotName);
 }
 
 void URZ_SaveGameCheat::Define(URZ_ConsoleCommandBuilder* Command) const
@@ -163,10 +167,7 @@ void URZ_SaveGameCheat::Define(URZ_ConsoleCommandBuilder* Command) const
 
 void URZ_SaveGameCheat::Run(URZ_ConsoleExecution* Context, const FString& SlotName)
 {
-    UTarnwickCheatManager* Manager = RequireCheatManager(Context);
-    if (!Manager) return;
-    Manager->SaveGame(SlotName);
-    ReportCheatResult(Context, *Manager);
+    RunManagerCheat(Context, &UTarnwickCheatManager::SaveGame, SlotName);
 }
 
 void URZ_TeleportToCheat::Define(URZ_ConsoleCommandBuilder* Command) const
@@ -181,10 +182,7 @@ void URZ_TeleportToCheat::Define(URZ_ConsoleCommandBuilder* Command) const
 
 void URZ_TeleportToCheat::Run(URZ_ConsoleExecution* Context, const FString& PlayerName)
 {
-    UTarnwickCheatManager* Manager = RequireCheatManager(Context);
-    if (!Manager) return;
-    Manager->TeleportTo(PlayerName);
-    ReportCheatResult(Context, *Manager);
+    RunManagerCheat(Context, &UTarnwickCheatManager::TeleportTo, PlayerName);
 }
 
 void URZ_GodCheat::Define(URZ_ConsoleRegistry* Registry) const
@@ -199,7 +197,7 @@ void URZ_GodCheat::ReadGod(URZ_ConsoleStateContext* Context) const
 {
     if (!Context) return;
     APlayerController* Player = Context->GetPlayerController();
-    if (!Player || !Cast<UTarnwickCheatManager>(Player->CheatManager))
+    if (!FindCheatManager(Player))
     {
         Context->Unavailable(TEXT("No cheat manager for this player."));
         return;

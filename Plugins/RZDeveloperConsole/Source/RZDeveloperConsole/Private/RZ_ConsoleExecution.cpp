@@ -27,6 +27,29 @@ bool ParseConsoleBool(const FString& Text, bool& bOut)
     if (Text.Equals(TEXT("false"), ESearchCase::IgnoreCase) || Text == TEXT("0")) return bOut = false, true;
     return false;
 }
+
+// Resolves a line; a refused one is logged and handed to the sink, and false is returned.
+bool ResolveOrRefuse(APlayerController* Player, const FString& Line, const FRZ_ConsoleSink& Sink, URZ_ConsoleCommandBuilder*& OutCommand)
+{
+    const FString Refusal = RZ_Console::Resolve(Player, Line, OutCommand);
+    if (Refusal.IsEmpty()) return true;
+    UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Refusal);
+    if (Sink) Sink({Refusal}, TEXT("Validation failed"));
+    return false;
+}
+
+// Runs an accepted line here for the player with its output going to the sink.
+void RunAccepted(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink)
+{
+    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeShared<FRZ_ConsoleExecutionState>();
+    State->Sink = MoveTemp(Sink);
+    {
+        FRZ_ConsoleExecutionScope Scope(State);
+        RZ_Console::DispatchResolved(Player, Line);
+    }
+    State->bDispatched = true;
+    State->Flush();
+}
 }
 
 void FRZ_ConsoleExecutionState::Flush()
@@ -86,7 +109,8 @@ void URZ_ConsoleExecution::Complete()
     {
         State->Flush();
     }
-    if (URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get()) Registry->ActiveExecutions.Remove(this);
+    // Only a deferred run is held by the registry (and only then is there one to ask).
+    if (bDeferred) URZ_ConsoleRegistry::Get()->ActiveExecutions.Remove(this);
     Handler = nullptr;
 }
 
@@ -300,35 +324,15 @@ bool DispatchResolved(APlayerController* Player, const FString& Line)
 void RunCaptured(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink)
 {
     if (!Player) return;
-    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeShared<FRZ_ConsoleExecutionState>();
-    State->Sink = MoveTemp(Sink);
     URZ_ConsoleCommandBuilder* Command = nullptr;
-    const FString Refusal = Resolve(Player, Line, Command);
-    if (!Refusal.IsEmpty())
-    {
-        UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Refusal);
-        if (State->Sink) State->Sink({Refusal}, TEXT("Validation failed"));
-        return;
-    }
-    {
-        FRZ_ConsoleExecutionScope Scope(State);
-        DispatchResolved(Player, Line);
-    }
-    State->bDispatched = true;
-    State->Flush();
+    if (ResolveOrRefuse(Player, Line, Sink, Command)) RunAccepted(Player, Line, MoveTemp(Sink));
 }
 
 void Execute(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink)
 {
     if (!Player) return;
     URZ_ConsoleCommandBuilder* Command = nullptr;
-    const FString Refusal = Resolve(Player, Line, Command);
-    if (!Refusal.IsEmpty())
-    {
-        UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Refusal);
-        if (Sink) Sink({Refusal}, TEXT("Validation failed"));
-        return;
-    }
+    if (!ResolveOrRefuse(Player, Line, Sink, Command)) return;
     // Server commands of a player this machine has no authority over go to the server.
     if (Command->Route == ERZ_ConsoleRoute::Server && !Player->HasAuthority())
     {
@@ -341,6 +345,7 @@ void Execute(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sin
         Transport->SendToServer(Line, MoveTemp(Sink));
         return;
     }
-    RunCaptured(Player, Line, MoveTemp(Sink));
+    // Already resolved: run it without checking it again.
+    RunAccepted(Player, Line, MoveTemp(Sink));
 }
 }

@@ -147,7 +147,7 @@ TEST(TwConsoleRegistry, ADuplicateAliasIsLoggedOnceWhenDeclared)
 {
     FLogCapture Capture;
     URZ_ConsoleRegistry::BuildFrom({UTwConsoleDuplicateAliasCheat::StaticClass()});
-    EXPECT_TRUE(Capture.Contains(TEXT("Console definition tw.Test.Twice: duplicate alias TWICE")));
+    EXPECT_EQ(Capture.Count(TEXT("Console definition tw.Test.Twice: duplicate alias TWICE")), 1);
 }
 
 TEST(TwConsoleRegistry, ExecByNameGivesOneDeclarationPerClassAndFunction)
