@@ -1,6 +1,7 @@
 #include "Landscape/Landscape.h"
 
 #include "Math/PerlinNoise.h"
+#include "Math/UnrealMathUtility.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <array>
@@ -61,7 +62,7 @@ ULandscapeComponent* ALandscapeProxy::AddLandscapeComponent(int32 SectionBaseX, 
 
 namespace
 {
-// Ken Perlin's reference permutation, repeated once so that lookups never wrap.
+// Ken Perlin's reference permutation; lookups wrap at 256.
 constexpr std::array<uint8, 256> PerlinPermutation = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142, 8,   99,  37,  240,
     21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203, 117, 35,  11,  32,  57,  177, 33,  88,
@@ -99,11 +100,6 @@ float PerlinGradient(int32 Hash, float X, float Y)
     default: return -Y;
     }
 }
-
-float PerlinLerp(float A, float B, float T)
-{
-    return A + (B - A) * T;
-}
 }
 
 float FPerlinNoise::Noise2D(const FVector2D& Location)
@@ -118,8 +114,8 @@ float FPerlinNoise::Noise2D(const FVector2D& Location)
     const float V = PerlinFade(Yf);
     const int32 A = PerlinHash(Xi) + Yi;
     const int32 B = PerlinHash(Xi + 1) + Yi;
-    const float Bottom = PerlinLerp(PerlinGradient(PerlinHash(A), Xf, Yf), PerlinGradient(PerlinHash(B), Xf - 1.0f, Yf), U);
-    const float Top = PerlinLerp(PerlinGradient(PerlinHash(A + 1), Xf, Yf - 1.0f), PerlinGradient(PerlinHash(B + 1), Xf - 1.0f, Yf - 1.0f), U);
+    const float Bottom = FMath::Lerp(PerlinGradient(PerlinHash(A), Xf, Yf), PerlinGradient(PerlinHash(B), Xf - 1.0f, Yf), U);
+    const float Top = FMath::Lerp(PerlinGradient(PerlinHash(A + 1), Xf, Yf - 1.0f), PerlinGradient(PerlinHash(B + 1), Xf - 1.0f, Yf - 1.0f), U);
     // The diagonal gradients reach sqrt(2) at most; scale into about [-1, 1].
-    return PerlinLerp(Bottom, Top, V) * 0.7071f;
+    return FMath::Lerp(Bottom, Top, V) * 0.7071f;
 }

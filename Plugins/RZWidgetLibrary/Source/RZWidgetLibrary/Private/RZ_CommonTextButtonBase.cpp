@@ -20,6 +20,22 @@ void URZ_CommonTextButtonBase::SetText(const FText& Text)
     if (TextContent) TextContent->SetText(Text);
 }
 
+namespace
+{
+// The text styles a button style must give, each with the name its absence is logged under.
+struct FRequiredTextStyle
+{
+    UCommonTextStyle* (UCommonButtonStyle::*Get)() const;
+    const TCHAR* What;
+};
+constexpr FRequiredTextStyle GRequiredTextStyles[] = {
+    {&UCommonButtonStyle::GetNormalTextStyle, TEXT("normal")},
+    {&UCommonButtonStyle::GetNormalHoveredTextStyle, TEXT("normal hovered")},
+    {&UCommonButtonStyle::GetSelectedTextStyle, TEXT("selected")},
+    {&UCommonButtonStyle::GetSelectedHoveredTextStyle, TEXT("selected hovered")},
+};
+}
+
 bool URZ_CommonTextButtonBase::CheckTextStyles() const
 {
     const FString Name = GetName();
@@ -29,24 +45,10 @@ bool URZ_CommonTextButtonBase::CheckTextStyles() const
         UE_LOG(LogCommonTextButtonBase, Error, TEXT("[%s] Does not have a button style set!"), *Name);
         return false;
     }
-    if (!ButtonStyle->GetNormalTextStyle())
+    for (const FRequiredTextStyle& Required : GRequiredTextStyles)
     {
-        UE_LOG(LogCommonTextButtonBase, Error, TEXT("[%s] Button Style does not have a normal text style set!"), *Name);
-        return false;
-    }
-    if (!ButtonStyle->GetNormalHoveredTextStyle())
-    {
-        UE_LOG(LogCommonTextButtonBase, Error, TEXT("[%s] Button Style does not have a normal hovered text style set!"), *Name);
-        return false;
-    }
-    if (!ButtonStyle->GetSelectedTextStyle())
-    {
-        UE_LOG(LogCommonTextButtonBase, Error, TEXT("[%s] Button Style does not have a selected text style set!"), *Name);
-        return false;
-    }
-    if (!ButtonStyle->GetSelectedHoveredTextStyle())
-    {
-        UE_LOG(LogCommonTextButtonBase, Error, TEXT("[%s] Button Style does not have a selected hovered text style set!"), *Name);
+        if ((ButtonStyle->*Required.Get)()) continue;
+        UE_LOG(LogCommonTextButtonBase, Error, TEXT("[%s] Button Style does not have a %s text style set!"), *Name, Required.What);
         return false;
     }
     return true;

@@ -52,22 +52,14 @@ UMaterialInstanceDynamic* UImage::GetDynamicMaterial()
     return Dynamic;
 }
 
-namespace
-{
-UCommonTextStyle* TextStyleDefault(const TSubclassOf<UCommonTextStyle>& StyleClass)
-{
-    return StyleClass.Get() ? Cast<UCommonTextStyle>(StyleClass.Get()->GetDefaultObject()) : nullptr;
-}
-}
-
-UCommonTextStyle* UCommonButtonStyle::GetNormalTextStyle() const { return TextStyleDefault(NormalTextStyle); }
-UCommonTextStyle* UCommonButtonStyle::GetNormalHoveredTextStyle() const { return TextStyleDefault(NormalHoveredTextStyle); }
-UCommonTextStyle* UCommonButtonStyle::GetSelectedTextStyle() const { return TextStyleDefault(SelectedTextStyle); }
-UCommonTextStyle* UCommonButtonStyle::GetSelectedHoveredTextStyle() const { return TextStyleDefault(SelectedHoveredTextStyle); }
+UCommonTextStyle* UCommonButtonStyle::GetNormalTextStyle() const { return NormalTextStyle.GetDefaultObject(); }
+UCommonTextStyle* UCommonButtonStyle::GetNormalHoveredTextStyle() const { return NormalHoveredTextStyle.GetDefaultObject(); }
+UCommonTextStyle* UCommonButtonStyle::GetSelectedTextStyle() const { return SelectedTextStyle.GetDefaultObject(); }
+UCommonTextStyle* UCommonButtonStyle::GetSelectedHoveredTextStyle() const { return SelectedHoveredTextStyle.GetDefaultObject(); }
 
 UCommonButtonStyle* UCommonButtonBase::GetStyle() const
 {
-    return Style.Get() ? Cast<UCommonButtonStyle>(Style.Get()->GetDefaultObject()) : nullptr;
+    return Style.GetDefaultObject();
 }
 
 void UCommonButtonBase::SetIsSelected(bool bInSelected)
