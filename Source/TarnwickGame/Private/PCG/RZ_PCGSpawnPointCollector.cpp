@@ -28,8 +28,7 @@ struct FSpawnAreaRecord
 // The point's local bounds moved so that their centre lies on the point; rotation and scale are ignored.
 FBox SpawnAreaBox(const FPCGPoint& Point)
 {
-    const FVector Offset = Point.Transform.GetLocation() - (Point.BoundsMin + Point.BoundsMax) * 0.5;
-    return FBox(Point.BoundsMin + Offset, Point.BoundsMax + Offset);
+    return Point.GetLocalBounds().MoveTo(Point.Transform.GetLocation());
 }
 
 // Microbiome collections by the name of the voxel metadata that marks them in the terrain.
