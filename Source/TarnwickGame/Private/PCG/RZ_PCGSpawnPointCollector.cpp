@@ -52,7 +52,6 @@ protected:
     {
         const URZ_PCGSpawnPointCollector* Settings = Context->GetInputSettings<URZ_PCGSpawnPointCollector>();
         if (!Settings) return true;
-        const TMap<FName, const UPCGMicroBiomeDataCollection*> Microbiomes = BuildMicrobiomeLookup();
 
         const TArray<FPCGTaggedData> Inputs = Context->InputData.GetInputsByPin(CollectorPointsPin);
         const UPCGPointData* Input = Inputs.IsEmpty() ? nullptr : Cast<UPCGPointData>(Inputs[0].Data);
@@ -61,11 +60,6 @@ protected:
             UE_LOG(LogTarnwick, Verbose, TEXT("Failed to get input point data for PCG Spawn Point Collector node"));
             return true;
         }
-        const UPCGMetadata* Metadata = Input->ConstMetadata();
-        const FPCGMetadataAttribute<float>* Rot =
-            Settings->DuvudeMetadataAsset && Metadata ? Metadata->GetConstTypedAttribute<float>(Settings->DuvudeMetadataAsset->GetFName()) : nullptr;
-        const auto HasRot = [Rot](const FPCGPoint& Point) { return Rot && Rot->GetValueFromItemKey(Point.MetadataEntry) > 0.0f; };
-
         URZ_EncounterSpawnPointComponent* Encounter = Settings->EncounterSpawner ? Settings->EncounterSpawnComponent.Get() : nullptr;
         if (IsValid(Encounter))
         {
@@ -75,6 +69,12 @@ protected:
             return true;
         }
 
+        const UPCGMetadata* Metadata = Input->ConstMetadata();
+        const FPCGMetadataAttribute<float>* Rot =
+            Settings->DuvudeMetadataAsset && Metadata ? Metadata->GetConstTypedAttribute<float>(Settings->DuvudeMetadataAsset->GetFName()) : nullptr;
+        const auto HasRot = [Rot](const FPCGPoint& Point) { return Rot && Rot->GetValueFromItemKey(Point.MetadataEntry) > 0.0f; };
+
+        const TMap<FName, const UPCGMicroBiomeDataCollection*> Microbiomes = BuildMicrobiomeLookup();
         // The attributes that name a microbiome, in the metadata's order.
         struct FMicrobiomeAttribute
         {
