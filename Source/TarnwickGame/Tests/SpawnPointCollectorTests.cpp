@@ -10,13 +10,12 @@
 #include "PCG/RZ_ManagedSpawnPointComponent.h"
 #include "PCG/RZ_PCGSpawnPointCollector.h"
 #include "PCGComponent.h"
-#include "PCGContext.h"
 #include "PCGData.h"
+#include "PCGNodeTestFixture.h"
 #include "PCGVolume.h"
 #include "RZ_SpatialPointsWorldSubsystem.h"
 #include "System/TarnwickGameplayTags.h"
 #include "TarnwickGameLog.h"
-#include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 #include "VoxelAssets.h"
 
@@ -34,7 +33,7 @@ constexpr float NoValue = std::numeric_limits<float>::quiet_NaN();
 // A playing world with an asset manager that knows two microbiomes ("CollectorMeadow" and
 // "CollectorMarsh", each tagged), a generation component to run the collector for, and a rot
 // metadata asset "CollectorRot".
-class FSpawnPointCollectorTest : public ::testing::Test
+class FSpawnPointCollectorTest : public FPCGNodeTest
 {
 protected:
     void SetUp() override
@@ -55,26 +54,16 @@ protected:
         AddMicrobiome(TEXT("CollectorMeadow"), TAG_CollectorTest_Meadow);
         AddMicrobiome(TEXT("CollectorMarsh"), TAG_CollectorTest_Marsh);
         Rot = Keep(NewObject<UVoxelFloatMetadata>(CreatePackage(TEXT("/Game/CollectorTest/CollectorRot")), FName(TEXT("CollectorRot"))));
-        Settings = Keep(NewObject<URZ_PCGSpawnPointCollector>(GetTransientPackage()));
+        Settings = MakeSettings<URZ_PCGSpawnPointCollector>();
         Settings->DuvudeMetadataAsset = Rot;
     }
 
     void TearDown() override
     {
         Context.reset();
-        for (UObject* Object : Kept) Object->RemoveFromRoot();
-        Kept.Reset();
         if (World) World->DestroyWorld(false);
         UAssetManager::UninstallAssetManager();
-        CollectGarbage();
-    }
-
-    template <typename T>
-    T* Keep(T* Object)
-    {
-        Object->AddToRoot();
-        Kept.Add(Object);
-        return Object;
+        FPCGNodeTest::TearDown();
     }
 
     UPCGMicroBiomeDataCollection* AddMicrobiome(const TCHAR* MetadataName, const FGameplayTag& Tag)
@@ -149,8 +138,6 @@ protected:
     URZ_SpatialPointsWorldSubsystem* SpatialPoints = nullptr;
     UVoxelFloatMetadata* Rot = nullptr;
     URZ_PCGSpawnPointCollector* Settings = nullptr;
-    TArray<UObject*> Kept;
-    TUniquePtr<FPCGContext> Context;
 };
 
 TEST_F(FSpawnPointCollectorTest, TagsEachPointWithItsDominantMicrobiome)

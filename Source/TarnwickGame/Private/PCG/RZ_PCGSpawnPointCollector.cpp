@@ -28,8 +28,7 @@ struct FSpawnAreaRecord
 // The point's local bounds moved so that their centre lies on the point; rotation and scale are ignored.
 FBox SpawnAreaBox(const FPCGPoint& Point)
 {
-    const FVector Offset = Point.Transform.GetLocation() - (Point.BoundsMin + Point.BoundsMax) * 0.5;
-    return FBox(Point.BoundsMin + Offset, Point.BoundsMax + Offset);
+    return Point.GetLocalBounds().MoveTo(Point.Transform.GetLocation());
 }
 
 // Microbiome collections by the name of the voxel metadata that marks them in the terrain.
@@ -53,7 +52,6 @@ protected:
     {
         const URZ_PCGSpawnPointCollector* Settings = Context->GetInputSettings<URZ_PCGSpawnPointCollector>();
         if (!Settings) return true;
-        const TMap<FName, const UPCGMicroBiomeDataCollection*> Microbiomes = BuildMicrobiomeLookup();
 
         const TArray<FPCGTaggedData> Inputs = Context->InputData.GetInputsByPin(CollectorPointsPin);
         const UPCGPointData* Input = Inputs.IsEmpty() ? nullptr : Cast<UPCGPointData>(Inputs[0].Data);
@@ -62,11 +60,6 @@ protected:
             UE_LOG(LogTarnwick, Verbose, TEXT("Failed to get input point data for PCG Spawn Point Collector node"));
             return true;
         }
-        const UPCGMetadata* Metadata = Input->ConstMetadata();
-        const FPCGMetadataAttribute<float>* Rot =
-            Settings->DuvudeMetadataAsset && Metadata ? Metadata->GetConstTypedAttribute<float>(Settings->DuvudeMetadataAsset->GetFName()) : nullptr;
-        const auto HasRot = [Rot](const FPCGPoint& Point) { return Rot && Rot->GetValueFromItemKey(Point.MetadataEntry) > 0.0f; };
-
         URZ_EncounterSpawnPointComponent* Encounter = Settings->EncounterSpawner ? Settings->EncounterSpawnComponent.Get() : nullptr;
         if (IsValid(Encounter))
         {
@@ -76,6 +69,12 @@ protected:
             return true;
         }
 
+        const UPCGMetadata* Metadata = Input->ConstMetadata();
+        const FPCGMetadataAttribute<float>* Rot =
+            Settings->DuvudeMetadataAsset && Metadata ? Metadata->GetConstTypedAttribute<float>(Settings->DuvudeMetadataAsset->GetFName()) : nullptr;
+        const auto HasRot = [Rot](const FPCGPoint& Point) { return Rot && Rot->GetValueFromItemKey(Point.MetadataEntry) > 0.0f; };
+
+        const TMap<FName, const UPCGMicroBiomeDataCollection*> Microbiomes = BuildMicrobiomeLookup();
         // The attributes that name a microbiome, in the metadata's order.
         struct FMicrobiomeAttribute
         {

@@ -171,8 +171,8 @@ bool ARZ_PCGPaintField::ReprojectAtRuntime()
     for (const FRZ_PCGPaintPlacement& Placement : SavedPlacements)
     {
         const FVector Location = Placement.LocalTransform.GetLocation();
-        Min = FVector(FMath::Min(Min.X, Location.X), FMath::Min(Min.Y, Location.Y), FMath::Min(Min.Z, Location.Z));
-        Max = FVector(FMath::Max(Max.X, Location.X), FMath::Max(Max.Y, Location.Y), FMath::Max(Max.Z, Location.Z));
+        Min = Min.ComponentMin(Location);
+        Max = Max.ComponentMax(Location);
     }
     const double Margin = MaxReprojectionDistance / GetActorScale3D().X + 1.0;
     FieldBounds->SetRelativeLocation((Min + Max) * 0.5);

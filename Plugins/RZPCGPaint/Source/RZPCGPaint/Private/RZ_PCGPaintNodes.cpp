@@ -37,11 +37,6 @@ bool PaintSliceSpent(const FPCGContext& Context, double CallStart)
     return Context.ShouldStop() || FPlatformTime::Seconds() - CallStart > PaintSliceSeconds;
 }
 
-bool IsFiniteTransform(const FTransform& Transform)
-{
-    return !Transform.GetLocation().ContainsNaN() && !Transform.GetRotation().ContainsNaN() && !Transform.GetScale3D().ContainsNaN();
-}
-
 // The engine keeps no separate cancel signal for a branch here: a cancelled node outputs nothing,
 // and what lies downstream gets no input.
 bool CancelPaintBranch(FPCGContext& Context)
@@ -146,18 +141,13 @@ protected:
         while (Context.NextInputIndex < Points.Num())
         {
             const FPCGPoint& Point = Points[Context.NextInputIndex++];
-            const int32 Index = Point.Density > 0.0f && IsFiniteTransform(Point.Transform) ? InputIndex->GetValueFromItemKey(Point.MetadataEntry) : INDEX_NONE;
+            const int32 Index = Point.Density > 0.0f && !Point.Transform.ContainsNaN() ? InputIndex->GetValueFromItemKey(Point.MetadataEntry) : INDEX_NONE;
             if (Placements.IsValidIndex(Index))
             {
                 const FTransform Saved = Field->ComposePlacement(Placements[Index]);
-                FVector Normal = Field->PlacementWorldNormal(Placements[Index]);
-                const double NormalSquared = Normal.SizeSquared();
-                if (NormalSquared < 1e-8)
-                    Normal = FVector::ZeroVector;
-                else if (NormalSquared != 1.0)
-                    Normal /= std::sqrt(NormalSquared);
+                const FVector Normal = Field->PlacementWorldNormal(Placements[Index]).GetSafeNormal(1e-8);
                 const FVector Location = Point.Transform.GetLocation();
-                const FVector Up = Point.Transform.GetRotation().RotateVector(FVector(0.0, 0.0, 1.0));
+                const FVector Up = Point.Transform.GetRotation().GetUpVector();
                 if (FVector::DistSquared(Saved.GetLocation(), Location) <= MaxDistanceSquared && Normal.Dot(Up) >= 0.5)
                 {
                     FPCGPoint& Kept = Output.GetMutablePoints().Add_GetRef(Point);
