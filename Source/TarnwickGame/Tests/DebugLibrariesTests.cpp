@@ -341,6 +341,9 @@ TEST_F(FDebugLibraryGame, ScriptsCallTheDebugPerformanceAndEngineLibraries)
 {
     UTwDebugLibraryScriptSink::Taken.Reset();
     UTarnwickPerformanceDebugMenu::ClearAllTimers();
+    // Every reading of the clock is a millisecond later, so the script's timer has a duration.
+    double Now = 0.0;
+    UTarnwickPerformanceDebugMenu::Clock = [&Now] { return Now += 0.001; };
     FScriptHost Host;
     ASSERT_TRUE(Host.LoadModuleSource(TEXT("DebugLibraries"), TEXT("DebugLibraries.as"), R"(
         void main()
@@ -367,5 +370,8 @@ TEST_F(FDebugLibraryGame, ScriptsCallTheDebugPerformanceAndEngineLibraries)
     EXPECT_EQ(UTwDebugLibraryScriptSink::Taken,
               (TArray<FString>{TEXT("timed"), TEXT("Shipping"), TEXT("2.50"), TEXT("Title"), TEXT("off"), TEXT("1 of 2"), TEXT("Page 1")}));
     EXPECT_EQ(Screen(), TArray<FString>{TEXT("from a script")});
+    // The script's start and stop reached one timer: it holds the millisecond between them.
+    EXPECT_EQ(UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("Plan"), TEXT("Script")), TOptional<FString>(FString(TEXT("1.00"))));
+    UTarnwickPerformanceDebugMenu::Clock = nullptr;
     UTarnwickPerformanceDebugMenu::ClearAllTimers();
 }

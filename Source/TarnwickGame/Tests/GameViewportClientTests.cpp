@@ -92,6 +92,12 @@ TEST_F(FGameViewportClientGame, WithoutAWorldOrALocalPlayerThereIsNoSignificance
     Orphan->Tick(0.1f);
     Orphan->LostFocus();
     EXPECT_EQ(Calls, 0);
+
+    // The game instance's world without any player controller: no update either, not even an empty one.
+    Controller->Destroy();
+    ASSERT_TRUE(World->GetPlayerControllers().IsEmpty());
+    Client->Tick(0.1f);
+    EXPECT_EQ(Calls, 0);
 }
 
 TEST_F(FGameViewportClientGame, LosingFocusReleasesTheKeysThePlayersHold)

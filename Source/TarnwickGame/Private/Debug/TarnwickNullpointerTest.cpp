@@ -1,8 +1,7 @@
 #include "Debug/TarnwickNullpointerTest.h"
 
-#include "Debug/TarnwickDebugMenuSubsystem.h"
 #include "Engine/Engine.h"
-#include "Engine/GameInstance.h"
+#include "FunctionLibraries/TarnwickDebugMenuFunctionLibrary.h"
 #include "GameFramework/Actor.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectIterator.h"
@@ -40,11 +39,7 @@ FText PointerLine(const TCHAR* Name, bool bHolds, const TCHAR* Yes, const TCHAR*
 void UTarnwickNullpointerTest::BeginPlay()
 {
     Super::BeginPlay();
-    const UWorld* World = GetWorld();
-    if (UTarnwickDebugMenuSubsystem* Subsystem = World ? UTarnwickDebugMenuSubsystem::Get(World->GetGameInstance()) : nullptr)
-    {
-        Subsystem->AddDebugMenuInterface(this);
-    }
+    UTarnwickDebugMenuFunctionLibrary::AddDebugContext(this, this);
     if (!IsValid(PointerWithUproperty_UCLASS)) NewPointer();
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/CollisionQueryParams.h"
 #include "Engine/HitResult.h"
 #include "Engine/World.h"
+#include "FunctionLibraries/ScriptLibraryWorld.h"
 #include "GameFramework/Actor.h"
 #include "GameplayTagAssetInterface.h"
 #include "Math/UnrealMathUtility.h"
@@ -45,9 +46,8 @@ TArray<AActor*> UTarnwickAIFunctionLibrary::FindActorsWithinRangeByTag(const AAc
                                                                        const FGameplayTagContainer& InTagContainer)
 {
     TArray<AActor*> Result;
-    if (!IsValid(InSearchee)) return Result;
-    const UWorld* World = InSearchee->GetWorld();
-    if (!IsValid(World)) return Result;
+    const UWorld* World = ScriptLibraryWorldOf(InSearchee);
+    if (!World) return Result;
 
     FCollisionQueryParams Params(FName(TEXT("FindBuildingWithinRange")), true, InSearchee);
     TArray<FOverlapResult> Overlaps;

@@ -2,6 +2,7 @@
 
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "FunctionLibraries/ScriptLibraryWorld.h"
 #include "Landscape/Landscape.h"
 #include "Logging/LogMacros.h"
 #include "Math/PerlinNoise.h"
@@ -103,7 +104,7 @@ void UTarnwickBlueprintLandscapeLibrary::ApplyHeightMapToComponent(ULandscapeCom
 
 bool UTarnwickBlueprintLandscapeLibrary::RegenerateLandscape(const UObject* WorldContextObject)
 {
-    const UWorld* World = IsValid(WorldContextObject) ? WorldContextObject->GetWorld() : nullptr;
+    const UWorld* World = ScriptLibraryWorldOf(WorldContextObject);
     if (!World) return false;
     TActorIterator<ALandscapeProxy> First(World);
     if (!First)

@@ -2,6 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "FunctionLibraries/ScriptLibraryWorld.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
@@ -16,9 +17,8 @@ IMPLEMENT_CLASS(UTarnwickDebugFunctionLibrary)
 void UTarnwickDebugFunctionLibrary::DrawTextInWorld(AActor* TextHolder, FVector InLocation, const FString& InTextToDisplay, FColor InColor,
                                                     float Duration, float FontScale)
 {
-    if (!IsValid(TextHolder)) return;
-    UWorld* World = TextHolder->GetWorld();
-    if (!IsValid(World) || World->IsNetMode(NM_DedicatedServer)) return;
+    UWorld* World = ScriptLibraryWorldOf(TextHolder);
+    if (!World || World->IsNetMode(NM_DedicatedServer)) return;
     for (APlayerController* Controller : World->GetPlayerControllers())
     {
         AHUD* HUD = IsValid(Controller) ? Controller->GetHUD() : nullptr;

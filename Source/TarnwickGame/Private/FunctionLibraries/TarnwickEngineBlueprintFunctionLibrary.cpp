@@ -51,11 +51,9 @@ bool UTarnwickEngineBlueprintFunctionLibrary::IsShippingOrTest()
 
 FString UTarnwickEngineBlueprintFunctionLibrary::ToString(ETarnwickBuildConfiguration BuildConfiguration)
 {
+    // The enum's short name already drops the "ETarnwickBuildConfiguration::" part.
     const UEnum* Enum = StaticEnum<ETarnwickBuildConfiguration>();
-    if (!Enum) return FString();
-    const FString Full = Enum->GetNameStringByValue(static_cast<int64>(BuildConfiguration));
-    int32 Colon = INDEX_NONE;
-    return Full.FindLastChar(TEXT(':'), Colon) ? Full.RightChop(Colon + 1) : Full;
+    return Enum ? Enum->GetNameStringByValue(static_cast<int64>(BuildConfiguration)) : FString();
 }
 
 FString UTarnwickEngineBlueprintFunctionLibrary::GetBuildDate()
