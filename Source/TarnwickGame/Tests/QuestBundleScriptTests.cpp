@@ -86,14 +86,6 @@ protected:
         FWorldGenerationFixture::TearDown();
     }
 
-    template <typename T>
-    T* Keep(T* Object)
-    {
-        Object->AddToRoot();
-        Rooted.Add(Object);
-        return Object;
-    }
-
     FScriptHost Host;
 };
 }

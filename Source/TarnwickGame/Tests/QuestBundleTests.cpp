@@ -67,14 +67,6 @@ protected:
         Finish = Keep(NewObject<URZ_Dialogue>(GetTransientPackage(), TEXT("FinishTalk")));
     }
 
-    template <typename T>
-    T* Keep(T* Object)
-    {
-        Object->AddToRoot();
-        Rooted.Add(Object);
-        return Object;
-    }
-
     static FGameplayTag Tag(const TCHAR* Name)
     {
         UGameplayTagsManager::Get().AddNativeGameplayTag(FName(Name));

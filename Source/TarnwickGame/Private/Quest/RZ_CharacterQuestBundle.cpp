@@ -73,12 +73,7 @@ URZ_Dialogue* URZ_CharacterQuestBundle::GetDialogueFromEntry(const FRZ_Character
 bool URZ_CharacterQuestBundle::AreConditionsMet(UObject* WorldContextObject) const
 {
     UWorld* World = QuestBundleWorldOf(WorldContextObject);
-    if (!World) return false;
-    for (const TObjectPtr<URZ_QuestStartCondition>& Condition : Conditions)
-    {
-        if (!IsValid(Condition.Get()) || !Condition->IsConditionMet(World)) return false;
-    }
-    return true;
+    return World && URZ_QuestStartCondition::AreAllMet(Conditions, World);
 }
 
 bool URZ_CharacterQuestBundle::AllQuestsOfTypeCompleted(UObject* WorldContextObject, FGameplayTag QuestType) const

@@ -41,6 +41,15 @@ bool URZ_QuestStartCondition::IsConditionMet(UWorld* World)
     return ProcessEventWithArgs<bool>(this, TEXT("IsConditionMet"), World);
 }
 
+bool URZ_QuestStartCondition::AreAllMet(const TArray<TObjectPtr<URZ_QuestStartCondition>>& Conditions, UWorld* World)
+{
+    for (const TObjectPtr<URZ_QuestStartCondition>& Condition : Conditions)
+    {
+        if (!IsValid(Condition.Get()) || !Condition->IsConditionMet(World)) return false;
+    }
+    return true;
+}
+
 ARZ_QuestReplicationActor::ARZ_QuestReplicationActor()
 {
     bReplicates = true;
@@ -93,10 +102,5 @@ bool URZ_QuestStateSubsystem::AreQuestStartConditionsMet(FGameplayTag QuestTag) 
 {
     const URZ_QuestAsset* Quest = FindQuest(QuestTag);
     if (!Quest) return false;
-    if (!IsValid(Quest->StartNode.Get())) return true;
-    for (const TObjectPtr<URZ_QuestStartCondition>& Condition : Quest->StartNode->StartConditions)
-    {
-        if (!IsValid(Condition.Get()) || !Condition->IsConditionMet(GetWorld())) return false;
-    }
-    return true;
+    return !IsValid(Quest->StartNode.Get()) || URZ_QuestStartCondition::AreAllMet(Quest->StartNode->StartConditions, GetWorld());
 }

@@ -9,18 +9,6 @@ IMPLEMENT_CLASS(UTarnwickUIMessaging)
     .Property("ConfirmationDialogClassPtr", &ThisClass::ConfirmationDialogClassPtr, CPF_Transient)
     .Property("ErrorDialogClassPtr", &ThisClass::ErrorDialogClassPtr, CPF_Transient);
 
-namespace
-{
-UClass* ResolveGameDialogClass(const TSoftClassPtr<UCommonGameDialog>& DialogClass)
-{
-    if (DialogClass.IsNull()) return nullptr;
-    // A class already in memory is taken as it is; the typed pointer answers null for any class that
-    // is no game dialog.
-    if (UClass* Loaded = DialogClass.Get()) return Loaded;
-    return DialogClass.LoadSynchronous();
-}
-}
-
 UTarnwickUIMessaging* UTarnwickUIMessaging::Get(const ULocalPlayer* LocalPlayer)
 {
     return LocalPlayer ? LocalPlayer->GetSubsystem<UTarnwickUIMessaging>() : nullptr;
@@ -29,6 +17,8 @@ UTarnwickUIMessaging* UTarnwickUIMessaging::Get(const ULocalPlayer* LocalPlayer)
 void UTarnwickUIMessaging::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
-    ConfirmationDialogClassPtr = ResolveGameDialogClass(ConfirmationDialogClass);
-    ErrorDialogClassPtr = ResolveGameDialogClass(ErrorDialogClass);
+    // A class in memory is taken as it is, else loaded; the typed pointer answers null for an empty
+    // reference and for any class that is no game dialog.
+    ConfirmationDialogClassPtr = ConfirmationDialogClass.LoadSynchronous();
+    ErrorDialogClassPtr = ErrorDialogClass.LoadSynchronous();
 }

@@ -40,6 +40,10 @@ public:
     // Asks the script override when there is one, else the native answer.
     bool IsConditionMet(UWorld* World);
     virtual bool IsConditionMet_Implementation(UWorld* World) { return true; }
+
+    // Every condition is a valid object that holds in World (none: true); asks in order and stops
+    // at the first that fails.
+    static bool AreAllMet(const TArray<TObjectPtr<URZ_QuestStartCondition>>& Conditions, UWorld* World);
 };
 
 // A step that a quest node runs, instanced inside the quest asset. What it does is the script
