@@ -3,7 +3,7 @@
 // plain loop on this thread and once spread over the analysis workers on a pool of 1, 3 or every
 // core's worth of threads, in alternating order; "Speedup" is the loop's time over the pool's, and
 // the path tile counts of both runs must agree.
-#include "AISystem/Navigation/PurroSurfaceAnalyzerWorker.h"
+#include "Navigation/PurroSurfaceAnalyzerWorker.h"
 
 #include "Components/BoxComponent.h"
 #include "Engine/World.h"

@@ -10,9 +10,9 @@
 // the path tiles of the grid's part chain against the nodes Detour's findPath visited.
 #include "BenchPair.h"
 
-#include "AISystem/Navigation/NavGridPathPlanner.h"
-#include "AISystem/Navigation/PurroGridTilePart.h"
-#include "AISystem/Navigation/PurroWorldGridTaskWorker.h"
+#include "Navigation/NavGridPathPlanner.h"
+#include "Navigation/PurroGridTilePart.h"
+#include "Navigation/PurroWorldGridTaskWorker.h"
 
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>

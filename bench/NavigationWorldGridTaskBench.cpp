@@ -3,7 +3,7 @@
 // world grid task of each grid tile in turn, publishing chunked snapshots; the reference does the same
 // steps but publishes as a plain copy of every world map per task. Both must end with the same island
 // ids. The reference runs at 10^3 and 10^4 parts only: at 5 * 10^4 its copies would take minutes.
-#include "AISystem/Navigation/PurroWorldGridTaskWorker.h"
+#include "Navigation/PurroWorldGridTaskWorker.h"
 
 #include <benchmark/benchmark.h>
 

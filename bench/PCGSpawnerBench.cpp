@@ -22,7 +22,7 @@
 #include "PCG/RZ_PCGSpawnResources.h"
 #include "PCG/RZ_PCGTreeSpawner.h"
 #include "PCG/RZ_StreamPathNodes.h"
-#include "PCG/ResourceSpawnerPrimaryDataAsset.h"
+#include "Biomes/ResourceSpawnerPrimaryDataAsset.h"
 #include "PCGContext.h"
 #include "PCGData.h"
 #include "PCGDataAsset.h"

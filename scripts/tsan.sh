@@ -20,7 +20,7 @@ TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" "${RUN[@
 # The grid navigation's threading tests run in the game module's test executable: analysis workers
 # building grid tiles on pool threads from one collision snapshot while the game thread reads and
 # removes tiles, and pool threads reading tile parts while the game thread removes and replaces them.
-cmake --build build/tsan -j"${JOBS:-4}" --target TarnwickGameTests
+cmake --build build/tsan -j"${JOBS:-4}" --target TarnwickNavigationTests
 TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" "${RUN[@]}" \
-  build/tsan/Source/TarnwickGame/TarnwickGameTests \
+  build/tsan/Source/TarnwickNavigation/TarnwickNavigationTests \
   --gtest_filter='NavigationTilePart*:NavigationAnalysis.WorkersBuildGridsWhileTheGameThreadReadsAndRemovesTiles'

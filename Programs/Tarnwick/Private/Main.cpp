@@ -42,7 +42,7 @@
 #include "RZ_TimeOfDaySubsystemActor.h"
 #include "VoxelWorld.h"
 #include "AbilitySystemComponent.h"
-#include "Character/TarnwickPlayerGnome.h"
+#include "Player/TarnwickPlayerGnome.h"
 #include "Player/TarnwickLocalPlayer.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/HitResult.h"

@@ -1,7 +1,7 @@
 #include "TarnwickGameModule.h"
 
 #include "Character/RZ_DarerOroriCharacterMovementComponent.h"
-#include "Character/TarnwickPlayerGnome.h"
+#include "Player/TarnwickPlayerGnome.h"
 #include "Misc/App.h"
 #include "Modules/ModuleManager.h"
 #include "Player/RZ_PlayerIdentityComponent.h"

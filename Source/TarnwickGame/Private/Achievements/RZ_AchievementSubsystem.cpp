@@ -1,6 +1,6 @@
 #include "Achievements/RZ_AchievementSubsystem.h"
 
-#include "Components/TarnwickFrameLog.h"
+#include "System/TarnwickFrameLog.h"
 #include "Engine/AssetManager.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"

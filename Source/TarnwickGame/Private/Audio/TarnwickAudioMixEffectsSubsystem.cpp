@@ -1,10 +1,10 @@
 #include "Audio/TarnwickAudioMixEffectsSubsystem.h"
 
-#include "Components/TarnwickFrameLog.h"
+#include "System/TarnwickFrameLog.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "LoadingScreenManager.h"
-#include "Settings/TarnwickAudioSettings.h"
+#include "DeveloperSettings/TarnwickAudioSettings.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 

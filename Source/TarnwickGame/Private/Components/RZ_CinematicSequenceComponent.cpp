@@ -1,6 +1,6 @@
 #include "Components/RZ_CinematicSequenceComponent.h"
 
-#include "Components/TarnwickFrameLog.h"
+#include "System/TarnwickFrameLog.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"

@@ -3,7 +3,7 @@
 #include "Components/TarnwickAbilityTriggers.h"
 #include "GAS/TarnwickAbilitySystemComponent.h"
 #include "GameFramework/Actor.h"
-#include "Settings/TarnwickTags.h"
+#include "DeveloperSettings/TarnwickTags.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UTarnwickInteractableComponent)

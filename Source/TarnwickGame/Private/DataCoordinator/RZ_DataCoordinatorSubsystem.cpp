@@ -1,7 +1,7 @@
 #include "DataCoordinator/RZ_DataCoordinatorSubsystem.h"
 
 #include "Components/SceneComponent.h"
-#include "Components/TarnwickFrameLog.h"
+#include "System/TarnwickFrameLog.h"
 #include "Engine/World.h"
 #include "UObject/ReflectionBuilder.h"
 

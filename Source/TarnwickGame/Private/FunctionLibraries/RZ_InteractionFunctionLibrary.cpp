@@ -3,7 +3,7 @@
 #include "Async/Async.h"
 #include "Async/Future.h"
 #include "Components/InstancedStaticMeshComponent.h"
-#include "Debug/TarnwickDebugConsoleVariables.h"
+#include "System/TarnwickDebugConsoleVariables.h"
 #include "HAL/CriticalSection.h"
 #include "Misc/QueuedThreadPool.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"

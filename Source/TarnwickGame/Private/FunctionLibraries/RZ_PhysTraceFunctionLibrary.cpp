@@ -3,7 +3,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "Engine/World.h"
-#include "FunctionLibraries/ScriptLibraryWorld.h"
+#include "System/ScriptLibraryWorld.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "Engine/World.h"
 #include "EngineUtils.h"
-#include "FunctionLibraries/ScriptLibraryWorld.h"
+#include "System/ScriptLibraryWorld.h"
 #include "PCGVolume.h"
 #include "UObject/ReflectionBuilder.h"
 #include "VoxelStamp.h"

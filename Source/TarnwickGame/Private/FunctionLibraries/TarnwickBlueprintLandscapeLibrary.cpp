@@ -2,7 +2,7 @@
 
 #include "Engine/World.h"
 #include "EngineUtils.h"
-#include "FunctionLibraries/ScriptLibraryWorld.h"
+#include "System/ScriptLibraryWorld.h"
 #include "Landscape/Landscape.h"
 #include "Logging/LogMacros.h"
 #include "Math/PerlinNoise.h"

@@ -2,7 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/World.h"
-#include "FunctionLibraries/ScriptLibraryWorld.h"
+#include "System/ScriptLibraryWorld.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"

@@ -10,7 +10,7 @@
 #include "GameFramework/PlayerState.h"
 #include "Math/UnrealMathUtility.h"
 #include "Player/TarnwickPlayerController.h"
-#include "FunctionLibraries/ScriptLibraryWorld.h"
+#include "System/ScriptLibraryWorld.h"
 #include "UObject/ReflectionBuilder.h"
 
 TArray<APlayerState*> UTarnwickPlayerFunctionLibrary::GetAllValidPlayerStates(const UObject* WorldContextObject)

@@ -2,7 +2,7 @@
 
 #include "Engine/LocalPlayer.h"
 #include "GameFramework/PlayerController.h"
-#include "UI/TarnwickGameUIManagerSubsystem.h"
+#include "HUD/TarnwickGameUIManagerSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UTarnwickUIFunctionLibrary)

@@ -1,12 +1,11 @@
 #include "Game/TarnwickGameMode.h"
 
-#include "AISystem/Navigation/TarnwickPurroNavigation.h"
+#include "Navigation/TarnwickPurroNavigation.h"
 #include "Character/RZ_PlayerSpawnComponent.h"
 #include "EngineUtils.h"
 #include "Engine/World.h"
-#include "Game/TarnwickFrameworkComponents.h"
 #include "Save/RZ_AutoSaveComponent.h"
-#include "Game/TarnwickWorldSettings.h"
+#include "World/TarnwickWorldSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerStart.h"
 #include "Player/TarnwickPlayerController.h"
@@ -20,10 +19,6 @@ IMPLEMENT_CLASS(ATarnwickGameMode)
     .Property("SpawnPlayersWithSpawnComponent", &ThisClass::SpawnPlayersWithSpawnComponent, CPF_Edit)
     .Property("bAllowCheatsForClients", &ThisClass::bAllowCheatsForClients, CPF_Config | CPF_Edit)
     .Config("Game");
-IMPLEMENT_CLASS(ATarnwickWorldSettings)
-    .Property("ForceWaitNavigationGeneration", &ThisClass::ForceWaitNavigationGeneration, CPF_Edit)
-    .Property("WaitWithGenerationTime", &ThisClass::WaitWithGenerationTime, CPF_Edit);
-
 ATarnwickGameMode::ATarnwickGameMode()
 {
     GameSessionClass = ARZ_GameSession::StaticClass();

@@ -1,7 +1,10 @@
 #include "Game/TarnwickGameState.h"
 
 #include "Engine/World.h"
-#include "Game/TarnwickFrameworkComponents.h"
+#include "ActorPopulation/RZ_SpawnPointRegistryComponent.h"
+#include "Compendium/RZ_LoreComponent.h"
+#include "Map/GeneratedMap/RZ_GeneratedWorldMapManager.h"
+#include "PCG/RZ_PCGSaveComponent.h"
 #include "RZ_GameStateSubsystem.h"
 #include "RZ_SaveSessionComponent.h"
 #include "TarnwickGameLog.h"

@@ -1,7 +1,7 @@
 #include "GameFlow/RZ_ActivateFogOfWarTask.h"
 
 #include "Engine/World.h"
-#include "Game/TarnwickFrameworkComponents.h"
+#include "Map/GeneratedMap/RZ_GeneratedWorldMapManager.h"
 #include "GameFramework/GameStateBase.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "RZ_FogOfWarSubsystem.h"

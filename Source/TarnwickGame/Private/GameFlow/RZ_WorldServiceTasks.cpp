@@ -1,7 +1,7 @@
 #include "GameFlow/RZ_WorldServiceTasks.h"
 
 #include "Engine/World.h"
-#include "Game/TarnwickFrameworkComponents.h"
+#include "Map/GeneratedMap/RZ_GeneratedWorldMapManager.h"
 #include "Game/TarnwickGameState.h"
 #include "RZ_ProximitySpawningSubsystem.h"
 #include "TarnwickGameLog.h"

@@ -4,7 +4,7 @@
 #include "Engine/World.h"
 #include "LoadingScreenManager.h"
 #include "TimerManager.h"
-#include "UI/TarnwickGameUIManagerSubsystem.h"
+#include "HUD/TarnwickGameUIManagerSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <vector>

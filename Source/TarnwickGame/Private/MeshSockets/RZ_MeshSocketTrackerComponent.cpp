@@ -1,6 +1,6 @@
 #include "MeshSockets/RZ_MeshSocketTrackerComponent.h"
 
-#include "Components/TarnwickFrameLog.h"
+#include "System/TarnwickFrameLog.h"
 #include "GameFramework/Actor.h"
 #include "UObject/ReflectionBuilder.h"
 

@@ -3,7 +3,7 @@
 #include "Engine/AssetManager.h"
 #include "Engine/CollisionProfile.h"
 #include "Engine/StreamableManager.h"
-#include "FunctionLibraries/RZ_StaticMeshFunctionLibrary.h"
+#include "Libraries/RZ_StaticMeshFunctionLibrary.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
 

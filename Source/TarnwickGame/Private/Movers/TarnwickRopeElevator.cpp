@@ -12,7 +12,7 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/PlayerController.h"
-#include "Settings/TarnwickTags.h"
+#include "DeveloperSettings/TarnwickTags.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
 

@@ -2,6 +2,7 @@
 
 #include "Character/RZ_CharacterBase.h"
 #include "Dialogue/RZ_DialogueScene.h"
+#include "Player/RZ_DialogueWidget.h"
 #include "Engine/AssetManager.h"
 #include "Engine/StreamableManager.h"
 #include "Engine/World.h"

@@ -6,7 +6,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerStart.h"
-#include "MeshBlend/MeshBlendActivatorSubsystem.h"
+#include "MeshBlendActivatorSubsystem.h"
 #include "RZ_PlayerStartSubsystem.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_TasksSubsystem.h"

@@ -17,7 +17,7 @@
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
 #include "TarnwickGameLog.h"
-#include "UI/TarnwickHUD.h"
+#include "HUD/TarnwickHUD.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 

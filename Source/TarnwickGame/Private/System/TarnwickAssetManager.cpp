@@ -1,13 +1,14 @@
 #include "System/TarnwickAssetManager.h"
 
-#include "FunctionLibraries/TarnwickPrimaryAssetFunctionLibrary.h"
+#include "Data/TarnwickPrimaryAssetFunctionLibrary.h"
 
 #include "Async/Async.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
-#include "Settings/RZ_RevelDeveloperSettings.h"
-#include "System/TarnwickAssetManagerServices.h"
+#include "DeveloperSettings/RZ_RevelDeveloperSettings.h"
+#include "Construction/RZ_StructureGridSettings.h"
+#include "GAS/TarnwickGameplayEffectsSettings.h"
 #include "System/TarnwickVoxelMetadataAssets.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"

@@ -6,7 +6,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "LoadingScreenManager.h"
-#include "MeshBlend/MeshBlendActivatorSubsystem.h"
+#include "MeshBlendActivatorSubsystem.h"
 #include "PCG/RZ_PCGGenerationBoostSubsystem.h"
 #include "RZ_SaveSubsystem.h"
 #include "Save/RZ_GameSaveLoadObject.h"

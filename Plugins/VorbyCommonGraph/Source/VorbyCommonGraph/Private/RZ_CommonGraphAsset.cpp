@@ -1,0 +1,5 @@
+#include "RZ_CommonGraphAsset.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_CommonGraphAsset);

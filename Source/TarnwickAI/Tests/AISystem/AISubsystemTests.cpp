@@ -1,0 +1,60 @@
+#include "Navigation/TarnwickNavigationComponent.h"
+#include "AISystem/TarnwickAISubsystem.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+class UTwHerdPathFollower : public UTarnwickPathFollower
+{
+    DECLARE_CLASS(UTwHerdPathFollower, UTarnwickPathFollower)
+};
+IMPLEMENT_CLASS(UTwHerdPathFollower);
+
+namespace
+{
+// Starts a game with the settings naming Follower as the default path follower.
+struct FAISubsystemGame : ::testing::Test
+{
+    FEngineLoop Loop;
+
+    void TearDown() override
+    {
+        Loop.Exit();
+        GetMutableDefault<UTarnwickAISystem>()->DefaultPathFollower.Reset();
+    }
+    UTarnwickAISubsystem* StartWith(const TSoftClassPtr<UTarnwickPathFollower>& Follower)
+    {
+        GetMutableDefault<UTarnwickAISystem>()->DefaultPathFollower = Follower;
+        EXPECT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
+        return Loop.GetGameInstance()->GetSubsystem<UTarnwickAISubsystem>();
+    }
+};
+
+TEST_F(FAISubsystemGame, TheDefaultPathFollowerIsStoredOnceItsLoadCompletes)
+{
+    UTarnwickAISubsystem* AI = StartWith(TSoftClassPtr<UTarnwickPathFollower>(UTwHerdPathFollower::StaticClass()));
+    ASSERT_NE(AI, nullptr);
+    EXPECT_EQ(AI->PathFollowerClass.Get(), nullptr) << "not before the load completes";
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(AI->PathFollowerClass.Get(), UTwHerdPathFollower::StaticClass());
+}
+
+TEST_F(FAISubsystemGame, AClassThatIsNoPathFollowerLeavesNone)
+{
+    UTarnwickAISubsystem* AI = StartWith(TSoftClassPtr<UTarnwickPathFollower>(UTarnwickNavigationComponent::StaticClass()));
+    ASSERT_NE(AI, nullptr);
+    AI->PathFollowerClass = UTwHerdPathFollower::StaticClass();
+    AI->OnDefaultPathFollowerLoaded();
+    EXPECT_EQ(AI->PathFollowerClass.Get(), nullptr);
+}
+
+TEST_F(FAISubsystemGame, NoDefaultPathFollowerLoadsNothing)
+{
+    UTarnwickAISubsystem* AI = StartWith(TSoftClassPtr<UTarnwickPathFollower>());
+    ASSERT_NE(AI, nullptr);
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(AI->PathFollowerClass.Get(), nullptr);
+}
+}

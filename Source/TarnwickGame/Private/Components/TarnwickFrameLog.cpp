@@ -1,8 +1,0 @@
-#include "Components/TarnwickFrameLog.h"
-
-namespace TarnwickFrameLog
-{
-DEFINE_LOG_CATEGORY(LogTemp);
-DEFINE_LOG_CATEGORY(LogRZAchievements);
-DEFINE_LOG_CATEGORY(LogRZDataCoordinatorSubsystem);
-}

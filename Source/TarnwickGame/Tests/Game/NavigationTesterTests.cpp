@@ -1,0 +1,311 @@
+#include "Navigation/NavGenerationData.h"
+#include "Navigation/PurroTrace.h"
+#include "Navigation/RZ_WorldGridController.h"
+#include "Navigation/TarnwickEditorNavSystem.h"
+#include "Navigation/TarnwickNavDebugActors.h"
+#include "Navigation/TarnwickNavGridSystemController.h"
+#include "Navigation/TarnwickPurroNavigation.h"
+#include "Navigation/TarnwickPurroNavigationSubsystem.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Components/SceneComponent.h"
+#include "Engine/World.h"
+#include "Game/TarnwickGameMode.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/WorldSettings.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Grid tiles are 16 tiles of 100 units: the centre of grid tile (X, 0, 0).
+FVector TesterGridCentre(int32 X)
+{
+    return FVector(X * 1600.0 + 800.0, 800.0, 800.0);
+}
+
+class NavigationTester : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        PurroNavigationDebug::bGenerate = true;
+        PurroNavigationDebug::bAllowedToMove = true;
+        PurroNavigationDebug::bDrawNavigationState = false;
+        if (World && IsValid(World))
+        {
+            World->DestroyWorld(false);
+        }
+        CollectGarbage();
+        FTaskGraphInterface::Get().ProcessGameThreadTasks();
+    }
+
+    // An editor world (nothing is analysed on workers) with one tester in grid tile (0, 0, 0); with
+    // bGameModeNavigation, a game world whose game mode carries the navigation component.
+    void StartWorld(bool bGameModeNavigation = false)
+    {
+        World = UWorld::CreateWorld(bGameModeNavigation ? EWorldType::Game : EWorldType::Editor, false, FName(TEXT("NavTesterMap")));
+        World->InitWorld();
+        if (bGameModeNavigation)
+        {
+            World->GetWorldSettings()->DefaultGameMode = ATarnwickGameMode::StaticClass();
+            ASSERT_TRUE(World->SetGameMode(FURL(TEXT("NavTesterMap"))));
+            Navigation = World->GetAuthGameMode<ATarnwickGameMode>()->PurroNavigation;
+            ASSERT_NE(Navigation, nullptr);
+            World->InitializeActorsForPlay(FURL(TEXT("NavTesterMap")));
+            World->BeginPlay();
+        }
+        Asset = NewObject<UNavGenerationDataAsset>(GetTransientPackage());
+        Tester = World->SpawnActor<ATarnwickEditorNavSystem>(ATarnwickEditorNavSystem::StaticClass(), FTransform(TesterGridCentre(0)));
+        ASSERT_NE(Tester, nullptr);
+        Tester->NavGenerationData = Asset;
+    }
+
+    void Tick(float DeltaTime, ELevelTick Type = LEVELTICK_ViewportsOnly)
+    {
+        FActorTickFunction Function;
+        Tester->TickActor(DeltaTime, Type, Function);
+    }
+
+    int32 NumGrids() const
+    {
+        URZ_WorldGridController* Controller = Tester->GetWorldGridController();
+        return Controller ? Controller->GetGrids().Num() : -1;
+    }
+
+    UWorld* World = nullptr;
+    UTarnwickPurroNavigation* Navigation = nullptr;
+    UNavGenerationDataAsset* Asset = nullptr;
+    ATarnwickEditorNavSystem* Tester = nullptr;
+};
+
+TEST_F(NavigationTester, RunOnceQueuesTheGridTileAndItsNeighboursWhenTheGridTileChanged)
+{
+    StartWorld();
+    for (int32 I = 0; I < 5; ++I)
+    {
+        Tick(1.0f);
+    }
+    EXPECT_EQ(NumGrids(), 0) << "not activated";
+    ASSERT_NE(Tester->GetOwnSystemController(), nullptr);
+    EXPECT_EQ(PurroTrace::GetNavigationWorld(), World);
+    EXPECT_EQ(Asset->GetNumEditorNavSystems(), 1);
+
+    // The remembered grid tile starts at (0, 0, 0): no neighbours there.
+    Tester->RunOnce();
+    EXPECT_EQ(NumGrids(), 1);
+    EXPECT_FALSE(Tester->Activated);
+
+    Tester->SetActorLocation(TesterGridCentre(5));
+    Tester->RunOnce();
+    EXPECT_EQ(NumGrids(), 1 + 1 + 26);
+    const TArray<FTarnwickTile> Expected = {{5, 0, 0}, {4, -1, -1}, {6, 1, 1}};
+    for (const FTarnwickTile& GridTile : Expected)
+    {
+        EXPECT_TRUE(Tester->GetWorldGridController()->GetGrids().Contains(GridTile)) << GridTile.X << "," << GridTile.Y << "," << GridTile.Z;
+    }
+    Tester->RunOnce();
+    EXPECT_EQ(NumGrids(), 28) << "same grid tile: no new neighbours";
+
+    // A reset discards the tester's own grids and forgets the remembered grid tile.
+    URZ_WorldGridController* Before = Tester->GetWorldGridController();
+    Tester->ResetGrid();
+    EXPECT_EQ(Tester->GetOwnSystemController(), nullptr);
+    EXPECT_FALSE(IsValid(Before));
+    Tester->RunOnce();
+    EXPECT_EQ(NumGrids(), 27);
+}
+
+TEST_F(NavigationTester, TheGridsUpdateOnlyWhileActivatedEveryIntervalInTheTicksAsked)
+{
+    StartWorld();
+    Tester->Activated = true;
+    Tester->SetActorLocation(TesterGridCentre(3));
+    // Interval 0.5, ticks of 0.2: the third tick updates.
+    Tick(0.2f);
+    Tick(0.2f);
+    EXPECT_EQ(NumGrids(), 0);
+    Tick(0.2f);
+    EXPECT_EQ(NumGrids(), 27);
+    EXPECT_EQ(Tester->CurrentGridTile, FTarnwickTile(3, 0, 0));
+    EXPECT_EQ(Tester->Tile, FTarnwickTile(48 + 8, 8, 8));
+    EXPECT_EQ(Tester->FocusWorldLocation, TesterGridCentre(3) + FVector(-25, 0, 0));
+    EXPECT_EQ(Tester->FocusLocationTile, FTarnwickTile(55, 8, 8));
+    Tester->OctreeSize = 4;
+    Tick(0.0f);
+    EXPECT_EQ(Tester->FocusLocationOctreeTile, FTarnwickTile(13, 2, 2));
+
+    Tester->ResetGrid();
+    Tick(0.2f);
+    Tick(0.2f);
+    EXPECT_EQ(NumGrids(), 0);
+    Tick(0.2f);
+    EXPECT_EQ(NumGrids(), 27);
+
+    // A game tick runs the tester only when asked to.
+    Tester->ResetGrid();
+    Tick(1.0f, LEVELTICK_All);
+    EXPECT_EQ(Tester->GetOwnSystemController(), nullptr);
+    Tester->ForceTickInGame = true;
+    Tick(1.0f, LEVELTICK_All);
+    EXPECT_EQ(NumGrids(), 27);
+
+    // Without generation data nothing happens.
+    Tester->ResetGrid();
+    Tester->NavGenerationData = nullptr;
+    Tick(1.0f);
+    Tester->RunOnce();
+    EXPECT_EQ(Tester->GetOwnSystemController(), nullptr);
+}
+
+TEST_F(NavigationTester, TheAssetResetsTheGridsOfItsLiveTesters)
+{
+    StartWorld();
+    ATarnwickEditorNavSystem* Second =
+        World->SpawnActor<ATarnwickEditorNavSystem>(ATarnwickEditorNavSystem::StaticClass(), FTransform(TesterGridCentre(2)));
+    Second->NavGenerationData = Asset;
+    FActorTickFunction Function;
+    Tick(0.0f);
+    Second->TickActor(0.0f, LEVELTICK_ViewportsOnly, Function);
+    Tick(0.0f);
+    EXPECT_EQ(Asset->GetNumEditorNavSystems(), 2);
+    Tester->RunOnce();
+    Second->RunOnce();
+    ASSERT_NE(Tester->GetOwnSystemController(), nullptr);
+    ASSERT_NE(Second->GetOwnSystemController(), nullptr);
+
+    Asset->ResetGrid();
+    EXPECT_EQ(Tester->GetOwnSystemController(), nullptr);
+    EXPECT_EQ(Second->GetOwnSystemController(), nullptr);
+
+    // A tester that is gone leaves the list at the next registration.
+    Second->Destroy();
+    CollectGarbage();
+    Tick(0.0f);
+    EXPECT_EQ(Asset->GetNumEditorNavSystems(), 1);
+    Asset->ResetGrid();
+}
+
+TEST_F(NavigationTester, WithTheGameModesComponentTheTesterUsesItsControllersAndDiscardsNothing)
+{
+    StartWorld(true);
+    UTarnwickNavGridSystemController* GameModeSystem = Navigation->GetNavGridSystemController();
+    ASSERT_NE(GameModeSystem, nullptr);
+    Tester->RunOnce();
+    EXPECT_EQ(Tester->GetOwnSystemController(), nullptr);
+    URZ_WorldGridController* Controller = GameModeSystem->FindWorldGridController(Asset);
+    ASSERT_NE(Controller, nullptr);
+    EXPECT_EQ(Tester->GetWorldGridController(), Controller);
+    EXPECT_EQ(Controller->GetGrids().Num(), 1);
+    Tester->ResetGrid();
+    EXPECT_TRUE(IsValid(Controller));
+    EXPECT_EQ(Controller->GetGrids().Num(), 1);
+    Tester->RunOnce();
+    EXPECT_EQ(Controller->GetGrids().Num(), 27) << "the reset made the next update queue the neighbours";
+}
+
+TEST_F(NavigationTester, TheRandomPointStaysInTheBoxAroundTheTester)
+{
+    StartWorld();
+    Tester->FindRandomValidPoint();
+    const FVector Stored = Tester->GetLastRandomPoint();
+    EXPECT_LE(FMath::Abs(Stored.X - TesterGridCentre(0).X), 1000.0);
+
+    AActor* Marker = World->SpawnActor<ACharacter>(ACharacter::StaticClass(), FTransform(FVector::ZeroVector));
+    Tester->RandomPointActor = Marker;
+    const FVector Centre = Tester->GetActorLocation();
+    double Spread = 0.0;
+    for (int32 I = 0; I < 64; ++I)
+    {
+        Tester->FindRandomValidPoint();
+        const FVector P = Marker->GetActorLocation();
+        EXPECT_EQ(P, Tester->GetLastRandomPoint());
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            EXPECT_LE(FMath::Abs(P[Axis] - Centre[Axis]), 1000.0 + 1e-3);
+            Spread = FMath::Max(Spread, FMath::Abs(P[Axis] - Centre[Axis]));
+        }
+    }
+    EXPECT_GT(Spread, 100.0) << "the points spread over the box";
+}
+
+TEST_F(NavigationTester, TheTraceTesterRunsTheFirstTestSet)
+{
+    StartWorld();
+    ATarnwickTraceTester* Trace = World->SpawnActor<ATarnwickTraceTester>(ATarnwickTraceTester::StaticClass(), FTransform(FVector(0, 0, 200)));
+    ASSERT_NE(Trace, nullptr);
+    EXPECT_EQ(Trace->GetRootComponent(), Trace->StartPosition.Get());
+    Trace->EndPosition->SetWorldLocation(FVector(0, 0, -200));
+    using ERan = ATarnwickTraceTester::ERanTest;
+    const struct
+    {
+        bool bOverlap, bLine, bSweep;
+        ERan Expected;
+    } Cases[] = {
+        {false, false, false, ERan::None},
+        {true, true, false, ERan::Overlap},
+        {false, true, true, ERan::Line},
+        {false, false, true, ERan::Sweep},
+    };
+    for (const auto& C : Cases)
+    {
+        Trace->DoOverlapTest = C.bOverlap;
+        Trace->DoLineTrace = C.bLine;
+        Trace->DoSweepTrace = C.bSweep;
+        Trace->Tick(0.1f);
+        EXPECT_EQ(Trace->GetLastTest(), C.Expected) << C.bOverlap << C.bLine << C.bSweep;
+    }
+    Trace->CollisionProfile = FName(TEXT("Nav_SmallCharacter"));
+    Trace->Tick(0.1f);
+    EXPECT_EQ(Trace->TraceProfile.CollisionProfile, FName(TEXT("Nav_SmallCharacter")));
+    EXPECT_EQ(PurroTrace::GetNavigationWorld(), World);
+    Trace->EndPosition = nullptr;
+    Trace->Tick(0.1f);
+    EXPECT_EQ(Trace->GetLastTest(), ERan::None);
+}
+
+TEST_F(NavigationTester, TheMovementTracerRemembersItsCharacter)
+{
+    StartWorld();
+    ACharacter* Character = World->SpawnActor<ACharacter>(ACharacter::StaticClass(), FTransform(FVector::ZeroVector));
+    URZ_AIMovementTracer* OnCharacter = NewObject<URZ_AIMovementTracer>(Character);
+    OnCharacter->BeginPlay();
+    EXPECT_EQ(OnCharacter->OwnerPawn.Get(), Character);
+    URZ_AIMovementTracer* OnTester = NewObject<URZ_AIMovementTracer>(Tester);
+    OnTester->BeginPlay();
+    EXPECT_FALSE(OnTester->OwnerPawn.IsValid());
+}
+
+TEST(NavigationDebugOptions, TheSwitchesAreSetByTheOptionsName)
+{
+    const struct
+    {
+        FNavigationDebugOption Option;
+        bool bDraw, bAllowed, bGenerate;
+    } Cases[] = {
+        // Positions as the page numbers them; a position never decides.
+        {{0, TEXT("Draw Navigation State"), true}, true, true, true},
+        {{1, TEXT("Force All Movement As Blocked"), false}, false, false, true},
+        {{2, TEXT("Allowed To Move"), false}, false, false, true},
+        {{3, TEXT("Teleport"), true}, false, true, true},
+        {{4, TEXT("Generate"), false}, false, true, false},
+        {{7, TEXT("Unknown"), true}, false, true, true},
+    };
+    for (const auto& C : Cases)
+    {
+        PurroNavigationDebug::bDrawNavigationState = false;
+        PurroNavigationDebug::bAllowedToMove = true;
+        PurroNavigationDebug::bGenerate = true;
+        UTarnwickPurroNavigation::OnDebugOptionChanged(C.Option);
+        EXPECT_EQ(PurroNavigationDebug::bDrawNavigationState, C.bDraw) << *C.Option.Name;
+        EXPECT_EQ(PurroNavigationDebug::bAllowedToMove, C.bAllowed) << *C.Option.Name;
+        EXPECT_EQ(PurroNavigationDebug::bGenerate, C.bGenerate) << *C.Option.Name;
+    }
+    PurroNavigationDebug::bAllowedToMove = true;
+    PurroNavigationDebug::bGenerate = true;
+    PurroNavigationDebug::bDrawNavigationState = false;
+}
+}

@@ -1,0 +1,5 @@
+#include "CheatTestFixture.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(ATwClientCheatsGameMode);

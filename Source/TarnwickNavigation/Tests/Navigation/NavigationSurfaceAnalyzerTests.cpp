@@ -1,0 +1,762 @@
+#include "Navigation/PurroNavGridSurface.h"
+#include "DeveloperSettings/TarnwickNavigationDeveloperSettings.h"
+#include "Navigation/PurroSurfaceAnalyzerWorker.h"
+#include "Navigation/PurroTrace.h"
+
+#include "Components/BoxComponent.h"
+#include "HAL/PlatformProcess.h"
+#include "Misc/QueuedThreadPool.h"
+#include "Engine/HitResult.h"
+#include "Engine/World.h"
+#include "Engine/WorldCollisionSnapshot.h"
+#include "GameFramework/Actor.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include "Performance/TarnwickPerformanceDebugMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+// A blocking box whose extent the test sets before the collision is captured.
+class ANavigationAnalyzerBlock : public AActor
+{
+    DECLARE_CLASS(ANavigationAnalyzerBlock, AActor)
+
+public:
+    ANavigationAnalyzerBlock()
+    {
+        Box = CreateDefaultSubobject<UBoxComponent>(TEXT("Box"));
+        Box->SetBoxExtent(FVector(50.0));
+        RootComponent = Box.Get();
+    }
+    TObjectPtr<UBoxComponent> Box;
+};
+IMPLEMENT_CLASS(ANavigationAnalyzerBlock)
+    .Property("Box", &ThisClass::Box, CPF_None);
+
+namespace
+{
+constexpr float Deg = 3.14159265358979323846f / 180.0f;
+
+class NavigationAnalysis : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("NavAnalysisMap")));
+        World->InitWorld();
+        Asset = NewObject<UNavGenerationDataTraceProfiles>();
+        FNavTraceProfileSet& P = Asset->Profiles;
+        P.OctreeOverlapProfile.ShapeType = ETraceShape::Box;
+        P.NeighborTraceProfile.ShapeType = ETraceShape::Sphere;
+        P.SurfaceTraceProfile.ShapeType = ETraceShape::Sphere;
+        P.CharacterCapsuleOverlapProfile.ShapeType = ETraceShape::Capsule;
+        P.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
+        Data.TraceProfiles = Asset;
+        Data.CollisionProfile = FName(TEXT("BlockAll"));
+        Profiles = Data.MakeWorkerTraceProfiles();
+    }
+
+    void TearDown() override
+    {
+        PurroTrace::SetNavigationWorld(nullptr);
+        World->DestroyWorld(false);
+        CollectGarbage();
+    }
+
+    void AddBlock(const FVector& Centre, const FVector& Extent)
+    {
+        ANavigationAnalyzerBlock* Block =
+            World->SpawnActor<ANavigationAnalyzerBlock>(ANavigationAnalyzerBlock::StaticClass(), FTransform(Centre));
+        Block->Box->SetBoxExtent(Extent);
+    }
+
+    // The collision as it stands now; the context reads it.
+    FNavAnalysisContext Capture()
+    {
+        PurroTrace::SetNavigationWorld(World);
+        Collision = PurroTrace::CaptureNavigationCollision();
+        return FNavAnalysisContext{Collision.get(), &Profiles, &Data};
+    }
+
+    // A floor whose top is at TopZ under the whole grid tile (0,0,0) and its neighbours.
+    void AddFloor(double TopZ) { AddBlock(FVector(800, 800, TopZ - 250), FVector(2500, 2500, 250)); }
+
+    UWorld* World = nullptr;
+    UNavGenerationDataTraceProfiles* Asset = nullptr;
+    FNavGenerationData Data;
+    FNavTraceProfileSet Profiles;
+    TSharedPtr<const FWorldCollisionSnapshot> Collision;
+};
+
+TEST_F(NavigationAnalysis, SolidCornerTileLeaves28FreeCubesLinkedBothWays)
+{
+    AddBlock(FVector(50, 50, 50), FVector(40));
+    const FNavAnalysisContext Context = Capture();
+    FOctreeLevels Levels;
+    BuildOctreeLevels(Levels, FTarnwickTile(0, 0, 0), Context);
+    ASSERT_EQ(Levels.Num(), 5);
+    for (int32 Depth = 0; Depth <= 3; ++Depth)
+    {
+        int32 Overlapping = 0;
+        for (const FTarnwickOctreeGrid& Node : Levels.FindChecked(Depth))
+        {
+            Overlapping += Node.bOverlaps ? 1 : 0;
+            EXPECT_EQ(Node.OctreeTile.Size, 8 >> Depth);
+        }
+        EXPECT_EQ(Overlapping, 1) << Depth;
+        EXPECT_EQ(Levels.FindChecked(Depth).Num(), 8) << Depth;
+    }
+
+    TArray<FTarnwickOctreeTile> Free;
+    IdentifyFlyingNavigableOctreeNodes(Free, Levels);
+    ASSERT_EQ(Free.Num(), 28);
+    TMap<int32, int32> BySize;
+    for (const FTarnwickOctreeTile& T : Free)
+    {
+        ++BySize.FindOrAdd(T.Size);
+    }
+    for (const int32 Size : {8, 4, 2, 1})
+    {
+        EXPECT_EQ(BySize.FindRef(Size), 7) << Size;
+    }
+
+    FAirTileMap Air;
+    ConnectAirTiles(Air, Free);
+    ASSERT_EQ(Air.Num(), 28);
+    int32 Links = 0;
+    for (const FTarnwickOctreeTile& A : Free)
+    {
+        for (const FTarnwickOctreeTile& B : Free)
+        {
+            const bool bTouch = !(A == B) && NavGrid::AreCubesOverlapping(A.GetCentre(), static_cast<float>(A.GetEdge()), B.GetCentre(),
+                                                                          static_cast<float>(B.GetEdge()));
+            EXPECT_EQ(Air.FindChecked(A).Connections.Contains(B), bTouch);
+            EXPECT_EQ(Air.FindChecked(B).Connections.Contains(A), bTouch);
+            Links += bTouch ? 1 : 0;
+        }
+    }
+    EXPECT_GT(Links, 28);
+}
+
+TEST_F(NavigationAnalysis, OctreeWithoutSolidOrProfilesIsOneFreeCube)
+{
+    for (const bool bWithProfiles : {true, false})
+    {
+        const FNavAnalysisContext Context{nullptr, bWithProfiles ? &Profiles : nullptr, &Data};
+        FOctreeLevels Levels;
+        BuildOctreeLevels(Levels, FTarnwickTile(2, 0, -1), Context);
+        EXPECT_EQ(Levels.Num(), 2);
+        TArray<FTarnwickOctreeTile> Free;
+        IdentifyFlyingNavigableOctreeNodes(Free, Levels);
+        ASSERT_EQ(Free.Num(), 1);
+        EXPECT_EQ(Free[0], (FTarnwickOctreeTile{FTarnwickTile(2, 0, -1), 100, 16}));
+    }
+}
+
+TEST_F(NavigationAnalysis, GridSizesTheOctreeCannotTileAreRefused)
+{
+    struct FCase
+    {
+        int32 GridSize;
+        int32 TileSize;
+        bool bAccepted;
+    };
+    const FCase Cases[] = {{16, 100, true}, {1, 100, true}, {64, 50, true}, {12, 100, false}, {128, 100, false},
+                           {0, 100, false}, {-16, 100, false}, {16, 0, false}};
+    for (const FCase& C : Cases)
+    {
+        FNavGenerationData Bad = Data;
+        Bad.GridSize = C.GridSize;
+        Bad.TileSize = C.TileSize;
+        EXPECT_EQ(Bad.IsValidForAnalysis(), C.bAccepted) << C.GridSize;
+        PurroSurfaceAnalyzerWorker Worker;
+        EXPECT_EQ(Worker.AnalyzeLocation(FVector(0), Bad, nullptr), C.bAccepted) << C.GridSize;
+    }
+}
+
+TEST(NavigationCubes, ContactCountsFacesEdgesAndCornersButNotGaps)
+{
+    struct FCase
+    {
+        FVector B;
+        float EdgeB;
+        bool bTouch;
+    };
+    // A is the cube of edge 200 around the origin.
+    const FCase Cases[] = {
+        {FVector(150, 150, 0), 100.0f, true},  // shares an edge
+        {FVector(150, 150, 150), 100.0f, true}, // shares a corner
+        {FVector(151, 0, 0), 100.0f, false},   // one unit apart
+        {FVector(0, 0, 0), 50.0f, true},       // inside
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(NavGrid::AreCubesOverlapping(FVector(0), 200.0f, C.B, C.EdgeB), C.bTouch) << C.B.X << " " << C.B.Z;
+        EXPECT_EQ(NavGrid::AreCubesOverlapping(C.B, C.EdgeB, FVector(0), 200.0f), C.bTouch);
+    }
+}
+
+TEST(NavigationClassification, SlopeClasses)
+{
+    const FNavGenerationData Data;
+    struct FCase
+    {
+        FVector Normal;
+        ETileSurfaceType Expected;
+    };
+    const FCase Cases[] = {
+        {FVector(0, 0, 1), ETileSurfaceType::Walkable},
+        {FVector(std::sin(30.0f * Deg), 0, std::cos(30.0f * Deg)), ETileSurfaceType::Walkable},
+        {FVector(std::sin(60.0f * Deg), 0, std::cos(60.0f * Deg)), ETileSurfaceType::Climbable},
+        {FVector(1, 0, 0), ETileSurfaceType::Climbable},
+        {FVector(0, 0, -1), ETileSurfaceType::Hangable},
+        // A ceiling normal a little longer than one: its cosine must not turn into a NaN walkable floor.
+        {FVector(0, 0, -1.0000002), ETileSurfaceType::Hangable},
+        {FVector(0, 0, 1.0000002), ETileSurfaceType::Walkable},
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(PurroNavGrid::ClassifySurface(C.Normal, Data), C.Expected) << C.Normal.X << " " << C.Normal.Z;
+    }
+
+    // An angle exactly at the hanging limit stays unclassified; classified records are left alone.
+    FNavGenerationData AtLimit;
+    AtLimit.MaxHangingAngle = 180.0f;
+    FTileDataMap Map;
+    FTarnwickTileData& D = Map.Add(FTarnwickTile(0, 0, 0));
+    const FTarnwickTile T(0, 0, 0);
+    AddImpactPoint(D, T, T, T, FVector(0), FVector(0, 0, -1), EImpactPointType::FoundImpactPoint, ETileSurfaceType::Unknown, FVector(0),
+                   EImpactPointComplexityType::NoData);
+    AddImpactPoint(D, T, T, T, FVector(0), FVector(0, 0, 1), EImpactPointType::FoundImpactPoint, ETileSurfaceType::Climbable, FVector(0),
+                   EImpactPointComplexityType::NoData);
+    PurroNavGrid::AnalyzeTileSurfaceTypes(Map, AtLimit);
+    EXPECT_EQ(D.SurfaceTypes[0], ETileSurfaceType::Unknown);
+    EXPECT_EQ(D.SurfaceTypes[1], ETileSurfaceType::Climbable);
+}
+
+TEST_F(NavigationAnalysis, SimilarImpactPointsMergeIntoTheirMean)
+{
+    const FNavAnalysisContext Context{nullptr, &Profiles, &Data};
+    const FTarnwickTile T(0, 0, 0);
+    const auto Records = [&T](std::initializer_list<std::pair<FVector, FVector>> Points) {
+        FTileDataMap In;
+        FTarnwickTileData& D = In.Add(T);
+        for (const auto& [Point, Normal] : Points)
+        {
+            AddImpactPoint(D, T, T, T, Point, Normal, EImpactPointType::FoundImpactPoint, ETileSurfaceType::Walkable, FVector(0),
+                           EImpactPointComplexityType::NoOverlap);
+        }
+        return In;
+    };
+    const FVector Up(0, 0, 1);
+    struct FCase
+    {
+        FTileDataMap In;
+        int32 ExpectedRecords;
+    };
+    FCase Cases[] = {
+        {Records({{FVector(0), Up}, {FVector(10, 0, 0), Up}}), 1},
+        {Records({{FVector(0), Up}, {FVector(10.01, 0, 0), Up}}), 2},
+        {Records({{FVector(0), Up}, {FVector(0), FVector(std::sin(60.0f * Deg), 0, std::cos(60.0f * Deg))}}), 2},
+    };
+    for (FCase& C : Cases)
+    {
+        FTileDataMap Out;
+        PurroNavGrid::CombineSimilarImpactPointResults(Context, Out, C.In);
+        ASSERT_TRUE(Out.Contains(T));
+        const FTarnwickTileData& M = Out.FindChecked(T);
+        EXPECT_EQ(M.ImpactPoints.Num(), C.ExpectedRecords);
+        EXPECT_EQ(M.SurfaceTypes[0], ETileSurfaceType::Unknown);
+        EXPECT_EQ(M.ImpactPointComplexityType[0], EImpactPointComplexityType::NoOverlap);
+    }
+    FTileDataMap Out;
+    PurroNavGrid::CombineSimilarImpactPointResults(Context, Out, Cases[0].In);
+    EXPECT_NEAR(Out.FindChecked(T).ImpactPoints[0].X, 5.0, 1e-9);
+
+    // Hundreds of records in one group: the mean stays the mean (an 8-bit count would wrap at 256).
+    FTileDataMap Many;
+    FTarnwickTileData& D = Many.Add(T);
+    for (int32 I = 0; I < 600; ++I)
+    {
+        AddImpactPoint(D, T, T, T, FVector(I % 2 == 0 ? 0.0 : 4.0, 0, 0), Up, EImpactPointType::FoundImpactPoint, ETileSurfaceType::Walkable,
+                       FVector(0), EImpactPointComplexityType::NoData);
+    }
+    FTileDataMap Merged;
+    PurroNavGrid::CombineSimilarImpactPointResults(Context, Merged, Many);
+    ASSERT_EQ(Merged.FindChecked(T).ImpactPoints.Num(), 1);
+    EXPECT_NEAR(Merged.FindChecked(T).ImpactPoints[0].X, 2.0, 1e-9);
+
+    // Records without impact make no entry; without trace profiles nothing is written.
+    FTileDataMap Empty;
+    AddImpactPoint(Empty.Add(T), T, T, T, FVector(0), FVector(0), EImpactPointType::NoImpactPoint, ETileSurfaceType::Unknown, FVector(0),
+                   EImpactPointComplexityType::NoData);
+    FTileDataMap None;
+    PurroNavGrid::CombineSimilarImpactPointResults(Context, None, Empty);
+    PurroNavGrid::CombineSimilarImpactPointResults(FNavAnalysisContext{nullptr, nullptr, &Data}, None, Cases[0].In);
+    EXPECT_TRUE(None.IsEmpty());
+}
+
+TEST_F(NavigationAnalysis, WalkSimulationTakesSixteenStepsOverOneTile)
+{
+    AddFloor(0.0);
+    const FNavAnalysisContext Context = Capture();
+    const float R = Data.GetCapsuleRadius(true);
+    const float H = Data.GetCapsuleHalfHeight(true);
+    ASSERT_FLOAT_EQ(R, 25.05f);
+    int32 Steps = 0;
+    EXPECT_TRUE(PurroNavGrid::TraceMoveSimulation(Context, FVector(0, 0, 0), FVector(100, 0, 0), Profiles.GridConnectionProfile, 2.0f, 35.0f,
+                                                  35.0f, R, H, -1, &Steps));
+    EXPECT_EQ(Steps, 16);
+    // Points within the threshold arrive before any trace; a step count below one never arrives.
+    EXPECT_TRUE(PurroNavGrid::TraceMoveSimulation(FNavAnalysisContext{nullptr, &Profiles, &Data}, FVector(0), FVector(1, 0, 0),
+                                                  Profiles.GridConnectionProfile, 2.0f, 35.0f, 35.0f, R, H, -1));
+    EXPECT_FALSE(PurroNavGrid::TraceMoveSimulation(Context, FVector(0), FVector(100, 0, 0), Profiles.GridConnectionProfile, 2.0f, 35.0f,
+                                                   35.0f, R, H, 0));
+
+    bool bAim = false;
+    const FVector Next = PurroNavGrid::GetNextSimulationStep(FVector(0, 0, 51.05), FVector(100, 0, 51.05), R, bAim);
+    EXPECT_NEAR(Next.X, 12.525, 1e-3);
+    bAim = true;
+    const FVector Last = PurroNavGrid::GetNextSimulationStep(FVector(95, 0, 0), FVector(100, 0, 2), R, bAim);
+    EXPECT_EQ(Last, FVector(100, 0, 2));
+    EXPECT_FALSE(bAim);
+}
+
+TEST_F(NavigationAnalysis, WalkingTestsOnFloorAndAgainstAWall)
+{
+    AddFloor(0.0);
+    AddBlock(FVector(150, 0, 100), FVector(10, 300, 100));
+    const FNavAnalysisContext Context = Capture();
+    const FTraceProfile& Profile = Profiles.GridConnectionProfile;
+    EXPECT_TRUE(PurroNavGrid::CanWalkTo(Context, FVector(0, 0, 0), FVector(100, 0, 0), Profile));
+    EXPECT_FALSE(PurroNavGrid::CanWalkTo(Context, FVector(100, 0, 0), FVector(200, 0, 0), Profile));
+    // A rise of exactly the step height is traced; a hundredth more fails without tracing.
+    EXPECT_FALSE(PurroNavGrid::TryStepTo(FNavAnalysisContext{nullptr, &Profiles, &Data}, FVector(0), FVector(50, 0, 35.01), Profile, 35.0f,
+                                         35.0f, 25.05f, 50.05f));
+}
+
+TEST_F(NavigationAnalysis, StandingCorrectionFailsWhenNothingIsBelow)
+{
+    const FNavAnalysisContext Empty = Capture();
+    const PurroNavGrid::FStandingCorrection None = PurroNavGrid::TryCorrectStandingImpactPoint(
+        Empty, FVector(50, 50, 20), Profiles.CharacterCapsuleOverlapProfile, 35.0f, 35.0f, 5, 25.05f, 50.05f);
+    EXPECT_FALSE(None.bResult);
+    EXPECT_FALSE(None.Location.IsSet());
+
+    // The standing passes: a walkable point with room above fits; under a low ceiling it overlaps and,
+    // with nothing to stand on within its tile, stays an overlapping record.
+    AddFloor(0.0);
+    AddBlock(FVector(250, 50, 80), FVector(50, 50, 20));
+    const FNavAnalysisContext Context = Capture();
+    FTileDataMap In;
+    const FTarnwickTile Open(0, 0, 0);
+    const FTarnwickTile Low(2, 0, 0);
+    AddImpactPoint(In.Add(Open), Open, Open, Open, FVector(50, 50, 0), FVector(0, 0, 1), EImpactPointType::FoundImpactPoint,
+                   ETileSurfaceType::Walkable, FVector(50, 50, 50), EImpactPointComplexityType::NoData);
+    AddImpactPoint(In.Add(Low), Low, Low, Low, FVector(250, 50, 0), FVector(0, 0, 1), EImpactPointType::FoundImpactPoint,
+                   ETileSurfaceType::Walkable, FVector(250, 50, 50), EImpactPointComplexityType::NoData);
+    FTileDataMap Standing;
+    PurroNavGrid::EvaluateStandingImpactPointsByOverlap(Context, Standing, In);
+    EXPECT_EQ(Standing.FindChecked(Open).ImpactPointComplexityType[0], EImpactPointComplexityType::NoOverlap);
+    EXPECT_EQ(Standing.FindChecked(Open).TracedFromPoints[0], FVector(50, 50, 0));
+    EXPECT_EQ(Standing.FindChecked(Low).ImpactPointTypes[0], EImpactPointType::IsOverlapping);
+    FTileDataMap Surface;
+    PurroNavGrid::EvaluateStandingImpactPointsByTraces(Context, Surface, Standing);
+    EXPECT_EQ(Surface.FindChecked(Open).ImpactPointTypes[0], EImpactPointType::FoundImpactPoint);
+    EXPECT_EQ(Surface.FindChecked(Low).ImpactPointTypes[0], EImpactPointType::IsOverlapping);
+    EXPECT_EQ(Surface.FindChecked(Low).ImpactPointComplexityType[0], EImpactPointComplexityType::Overlap);
+}
+
+FTarnwickTileData WalkableRecord(const FTarnwickTile& Tile, const FVector& Point)
+{
+    FTarnwickTileData D;
+    AddImpactPoint(D, Tile, Tile, Tile, Point, FVector(0, 0, 1), EImpactPointType::FoundImpactPoint, ETileSurfaceType::Walkable, Point,
+                   EImpactPointComplexityType::NoOverlap);
+    return D;
+}
+
+TEST_F(NavigationAnalysis, LinksAreSlicedByTheirPointsAndSkipCoincidentPoints)
+{
+    AddFloor(0.0);
+    const FNavAnalysisContext Context = Capture();
+    const FTarnwickTile A(0, 0, 0);
+    const FTarnwickTile B(1, 0, 0);
+    const FTraceProfile& Profile = Profiles.GridConnectionProfile;
+
+    FTarnwickPathTileData Path;
+    PurroNavGrid::TryWalkTo(Context, Path, B, WalkableRecord(B, FVector(150, 50, 0)), WalkableRecord(A, FVector(50, 50, 0)), Profile);
+    ASSERT_EQ(Path.WalkLinks.FindChecked(B).Num(), 1);
+    const FTarnwickWalkLink& Link = Path.WalkLinks.FindChecked(B)[0];
+    EXPECT_FLOAT_EQ(Link.Distance, 100.0f);
+    EXPECT_NEAR(Link.Direction.Size(), 1.0, 1e-6);
+    EXPECT_EQ(Link.Cost, 999.0f);
+    EXPECT_EQ(Link.ConnectionType, EPathConnectionType::Walkable);
+
+    // Two points at one spot make no link (and no division by a zero length).
+    FTarnwickPathTileData Same;
+    PurroNavGrid::TryWalkTo(Context, Same, B, WalkableRecord(B, FVector(100, 50, 0)), WalkableRecord(A, FVector(100, 50, 0)), Profile);
+    EXPECT_FALSE(Same.WalkLinks.Contains(B));
+
+    // Steps down onto a free, flat point are taken without tracing (no collision at all here), up to
+    // the step height.
+    const FNavAnalysisContext NoWorld{nullptr, &Profiles, &Data};
+    struct FCase
+    {
+        double Drop;
+        bool bLinked;
+    };
+    for (const FCase& C : {FCase{30.0, true}, FCase{35.0, true}, FCase{36.0, false}})
+    {
+        FTarnwickPathTileData Down;
+        PurroNavGrid::TryWalkTo(NoWorld, Down, B, WalkableRecord(B, FVector(150, 50, -C.Drop)), WalkableRecord(A, FVector(50, 50, 0)),
+                                Profile);
+        EXPECT_EQ(Down.WalkLinks.Contains(B), C.bLinked) << C.Drop;
+    }
+}
+
+TEST_F(NavigationAnalysis, ConnectionPassRunsInSlicesAndResumesAtItsCursor)
+{
+    const FNavAnalysisContext Context{nullptr, &Profiles, &Data};
+    FTileDataMap Tiles;
+    TArray<FTarnwickTile> Order;
+    for (int32 I = 0; I < 25; ++I)
+    {
+        Order.Add(FTarnwickTile(I * 3, 0, 0));
+        Tiles.Add(Order.Last(), FTarnwickTileData());
+    }
+    FPathTileMap PathTiles;
+    TOptional<FTarnwickTile> Cursor = Order[0];
+    EXPECT_FALSE(PurroNavGrid::FindAndConnectNeighbors(Context, PathTiles, Tiles, Cursor, 10, true));
+    EXPECT_EQ(Cursor, Order[9]);
+    EXPECT_EQ(PathTiles.Num(), 10);
+    EXPECT_FALSE(PurroNavGrid::FindAndConnectNeighbors(Context, PathTiles, Tiles, Cursor, 10, true));
+    EXPECT_EQ(Cursor, Order[18]);
+    EXPECT_TRUE(PurroNavGrid::FindAndConnectNeighbors(Context, PathTiles, Tiles, Cursor, 10, true));
+    EXPECT_FALSE(Cursor.IsSet());
+    ASSERT_EQ(PathTiles.Num(), 25);
+    for (const auto& Entry : PathTiles)
+    {
+        EXPECT_TRUE(Entry.Value.IsBorderTile);
+        EXPECT_EQ(Entry.Value.Tile, Entry.Key);
+        EXPECT_EQ(Entry.Value.IslandId, -1);
+    }
+    // An unset cursor does nothing; without trace profiles the pass reports finished.
+    EXPECT_FALSE(PurroNavGrid::FindAndConnectNeighbors(Context, PathTiles, Tiles, Cursor, 10, false));
+    TOptional<FTarnwickTile> Start = Order[0];
+    EXPECT_TRUE(PurroNavGrid::FindAndConnectNeighbors(FNavAnalysisContext{nullptr, nullptr, &Data}, PathTiles, Tiles, Start, 10, false));
+}
+
+FTarnwickPathTileData PathTile(const FTarnwickTile& Tile, std::initializer_list<FTarnwickTile> LinkedTo, bool bBorder = false,
+                               bool bClimbable = false)
+{
+    FTarnwickPathTileData P;
+    P.Tile = Tile;
+    P.TileSize = 100;
+    P.IsBorderTile = bBorder;
+    P.IsClimbable = bClimbable;
+    for (const FTarnwickTile& N : LinkedTo)
+    {
+        P.WalkLinks.FindOrAdd(N).Add(FTarnwickWalkLink{});
+    }
+    return P;
+}
+
+TEST(NavigationCosts, EveryPathTileGetsItsCost)
+{
+    const FNavCostConfig Config;
+    const FTarnwickTile A(0, 0, 0), B(1, 0, 0), DeadEnd(0, 1, 0), Outside(5, 5, 5), Border(-1, 0, 0);
+    FPathTileMap Tiles;
+    Tiles.Add(A, PathTile(A, {B, DeadEnd, Outside}));
+    Tiles.Add(B, PathTile(B, {A}));
+    Tiles.Add(DeadEnd, PathTile(DeadEnd, {}));
+    Tiles.Add(Border, PathTile(Border, {A}, true, true));
+    ComputePathTileCosts(Tiles, Config);
+    EXPECT_FLOAT_EQ(Tiles.FindChecked(A).CostToEnter, 32.0f);
+    EXPECT_FLOAT_EQ(Tiles.FindChecked(Border).CostToEnter, 47.0f);
+    // A dead end costs what any tile costs, so the search is not drawn into it.
+    EXPECT_FLOAT_EQ(Tiles.FindChecked(DeadEnd).CostToEnter, 32.0f);
+    EXPECT_FLOAT_EQ(Tiles.FindChecked(DeadEnd).NeighborCost, 32.0f);
+    EXPECT_FLOAT_EQ(Tiles.FindChecked(A).WalkLinks.FindChecked(DeadEnd)[0].Cost, 32.0f);
+    EXPECT_FLOAT_EQ(Tiles.FindChecked(A).WalkLinks.FindChecked(Outside)[0].Cost, 999.0f);
+
+    FNavCostConfig Tuned;
+    Tuned.SurfaceBaseCosts.Add(static_cast<int32>(ETileSurfaceType::Climbable), 7.0f);
+    Tuned.DirectionCosts.Add(1, 1.0f);
+    FTarnwickPathTileData Wall = PathTile(A, {B});
+    Wall.SurfaceTypes = {ETileSurfaceType::Climbable, ETileSurfaceType::Walkable, ETileSurfaceType::Walkable, ETileSurfaceType::Climbable};
+    EXPECT_FLOAT_EQ(GetPathTileCost(Wall, Tuned), 8.0f);
+}
+
+TEST(NavigationCosts, DominantSurfaceAndHorizontalDirections)
+{
+    FTarnwickPathTileData P;
+    EXPECT_EQ(GetDominantSurfaceType(P), ETileSurfaceType::Walkable);
+    P.SurfaceTypes = {ETileSurfaceType::Climbable, ETileSurfaceType::Walkable, ETileSurfaceType::Walkable, ETileSurfaceType::Climbable};
+    EXPECT_EQ(GetDominantSurfaceType(P), ETileSurfaceType::Climbable);
+
+    const FTarnwickTile T(4, 4, 4);
+    struct FCase
+    {
+        std::initializer_list<FTarnwickTile> Links;
+        int32 Expected;
+    };
+    const FCase Cases[] = {
+        {{T + FTarnwickTile(1, 0, 0), T + FTarnwickTile(1, 0, 1)}, 1},
+        {{T + FTarnwickTile(0, 0, 1), T + FTarnwickTile(0, 0, -1)}, 0},
+        {{T + FTarnwickTile(1, 1, 0), T + FTarnwickTile(1, 1, -1), T + FTarnwickTile(-1, 0, 0), T + FTarnwickTile(0, -1, 1)}, 3},
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(CountLinkedHorizontalDirections(PathTile(T, C.Links)), C.Expected);
+    }
+}
+
+TEST(NavigationIslands, FloodFillJoinsOneWayLinksWhateverTheOrder)
+{
+    const FTarnwickTile A(0, 0, 0), B(1, 0, 0), C(8, 8, 0), D(9, 8, 0);
+    for (const bool bTargetFirst : {false, true})
+    {
+        FPathTileMap Tiles;
+        if (bTargetFirst)
+        {
+            Tiles.Add(B, PathTile(B, {}));
+        }
+        Tiles.Add(A, PathTile(A, {B}));
+        if (!bTargetFirst)
+        {
+            Tiles.Add(B, PathTile(B, {}));
+        }
+        Tiles.Add(C, PathTile(C, {D}));
+        Tiles.Add(D, PathTile(D, {C}));
+        FBorderTileMap Border;
+        Border.Add(D);
+        TMap<int32, TArray<FTarnwickTile>> IslandBorder;
+        TMap<int32, FPathTileMap> IslandTiles;
+        FloodFillNavigableIslands(Tiles, Border, IslandBorder, IslandTiles);
+        EXPECT_EQ(Tiles.FindChecked(A).IslandId, Tiles.FindChecked(B).IslandId) << bTargetFirst;
+        EXPECT_EQ(Tiles.FindChecked(C).IslandId, Tiles.FindChecked(D).IslandId);
+        EXPECT_NE(Tiles.FindChecked(A).IslandId, Tiles.FindChecked(C).IslandId);
+        EXPECT_EQ(IslandTiles.Num(), 2);
+        EXPECT_EQ(IslandTiles.FindChecked(Tiles.FindChecked(A).IslandId).Num(), 2);
+        EXPECT_EQ(Border.FindChecked(D).IslandId, Tiles.FindChecked(D).IslandId);
+        EXPECT_EQ(IslandBorder.FindChecked(Tiles.FindChecked(D).IslandId), TArray<FTarnwickTile>{D});
+    }
+}
+
+TEST(NavigationIslands, OutsideConnectionsListEachIslandAndTileOnce)
+{
+    const FNavGenerationData Data;
+    // Tiles of the grid tile (0,0,0) at x = 15; its +X neighbour's tiles at x = 16 link into it.
+    const FTarnwickTile In1(15, 2, 0), In2(15, 3, 0), Out1(16, 2, 0), Out2(16, 3, 0), Lonely(16, 9, 0);
+    FPathTileMap Tiles;
+    Tiles.Add(In1, PathTile(In1, {In2, Out1}));
+    Tiles.Add(In2, PathTile(In2, {In1}));
+    Tiles.Add(Out1, PathTile(Out1, {In1, Out2}, true));
+    Tiles.Add(Out2, PathTile(Out2, {In2, Out1}, true));
+    Tiles.Add(Lonely, PathTile(Lonely, {}, true));
+    FBorderTileMap Border;
+    TMap<int32, TArray<FTarnwickTile>> IslandBorder;
+    TMap<int32, FPathTileMap> IslandTiles;
+    FloodFillNavigableIslands(Tiles, Border, IslandBorder, IslandTiles);
+    FTileDataMap Neighbors;
+    Neighbors.Add(Out1);
+    Neighbors.Add(Out2);
+    Neighbors.Add(Lonely);
+    TMap<FTarnwickTile, TArray<int32>> Outside;
+    TMap<int32, TArray<FTarnwickTile>> IslandOutside;
+    DetermineOutsideGridConnections(Outside, IslandOutside, Tiles, Neighbors, Data);
+    const int32 Island = Tiles.FindChecked(In1).IslandId;
+    ASSERT_EQ(Outside.Num(), 1);
+    EXPECT_EQ(Outside.FindChecked(FTarnwickTile(1, 0, 0)), TArray<int32>{Island});
+    ASSERT_EQ(IslandOutside.Num(), 1);
+    EXPECT_EQ(IslandOutside.FindChecked(Island), (TArray<FTarnwickTile>{Out1, Out2}));
+    EXPECT_NE(Tiles.FindChecked(Lonely).IslandId, Island);
+}
+}
+
+namespace
+{
+// Runs a whole analysis of the grid tile at Location on this thread.
+TSharedPtr<PurroSurfaceAnalyzerWorker> RunAnalysis(const FVector& Location, const FNavGenerationData& Data,
+                                                   TSharedPtr<const FWorldCollisionSnapshot> Collision,
+                                                   const TArray<ESurfaceAnalyzeTask>* Tasks = nullptr)
+{
+    TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
+    EXPECT_TRUE(Worker->AnalyzeLocation(Location, Data, MoveTemp(Collision)));
+    if (Tasks)
+    {
+        Worker->SetTasksForTest(*Tasks);
+    }
+    Worker->MarkQueued();
+    Worker->DoThreadedWork();
+    EXPECT_FALSE(Worker->IsRunning());
+    return Worker;
+}
+
+TEST_F(NavigationAnalysis, FlatFloorGridGetsConnectedPathTilesAndOnePart)
+{
+    AddFloor(520.0);
+    Capture();
+    const TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = RunAnalysis(FVector(800, 800, 800), Data, Collision);
+    const FSurfaceAnalysisState& State = Worker->GetState();
+    EXPECT_EQ(Worker->GetCurrentTask(), ESurfaceAnalyzeTask::Done);
+    // Every tile of the floor layer stands at the floor's top, linked in all eight horizontal
+    // directions (inside the grid or to the neighbours' border tiles), with the cost of a plain tile.
+    for (int32 X = 0; X < 16; ++X)
+    {
+        for (int32 Y = 0; Y < 16; ++Y)
+        {
+            const FTarnwickPathTileData* Tile = State.PathTiles.Find(FTarnwickTile(X, Y, 5));
+            ASSERT_NE(Tile, nullptr) << X << " " << Y;
+            EXPECT_FALSE(Tile->IsBorderTile);
+            ASSERT_EQ(Tile->ImpactPointLocations.Num(), 1);
+            EXPECT_NEAR(Tile->ImpactPointLocations[0].Z, 520.0, 0.5);
+            EXPECT_EQ(Tile->WalkLinks.Num(), 8) << X << " " << Y;
+            EXPECT_FLOAT_EQ(Tile->CostToEnter, 32.0f);
+            for (const auto& Link : Tile->WalkLinks)
+            {
+                for (const FTarnwickWalkLink& W : Link.Value)
+                {
+                    EXPECT_EQ(W.Cost, State.PathTiles.FindChecked(Link.Key).CostToEnter);
+                }
+            }
+        }
+    }
+    // Every path tile has its cost; the border tiles of the neighbours add the border cost.
+    for (const auto& Entry : State.PathTiles)
+    {
+        EXPECT_FLOAT_EQ(Entry.Value.CostToEnter, Entry.Value.IsBorderTile ? 37.0f : 32.0f);
+    }
+    // One island leaves through the eight horizontal neighbours: one part, published with the maps.
+    ASSERT_EQ(Worker->Results.TileParts.Num(), 1);
+    const int32 Island = Worker->Results.TileParts[0]->IslandId;
+    EXPECT_EQ(Island, State.PathTiles.FindChecked(FTarnwickTile(3, 3, 5)).IslandId);
+    ASSERT_EQ(Worker->Results.OutsideGridConnections.Num(), 8);
+    for (const auto& Entry : Worker->Results.OutsideGridConnections)
+    {
+        EXPECT_EQ(Entry.Key.Z, 0);
+        EXPECT_EQ(Entry.Value, TArray<int32>{Island});
+    }
+    EXPECT_EQ(Worker->Results.SharedPathTiles->Num(), State.PathTiles.Num());
+    EXPECT_FALSE(Worker->Results.SharedBorderTiles->IsEmpty());
+    EXPECT_EQ(Worker->Results.SharedAirTiles->Num(), State.AirTiles.Num());
+    EXPECT_FALSE(Worker->Results.FreeOctreeTiles.IsEmpty());
+    // The connection pass took slices of ten tiles.
+    EXPECT_GT(Worker->GetTaskCallCount(), 4 + 256 / 10);
+    // The named steps were timed on the worker, in the order they ran (connecting neighbours goes to
+    // the process-wide timers of its passes).
+    const TArray<TPair<FName, double>>& Timings = Worker->Results.StepTimings;
+    ASSERT_GE(Timings.Num(), 4);
+    EXPECT_EQ(Timings[0].Key, FName(TEXT("AnalyzeOverlappingOctreeGrid")));
+    EXPECT_EQ(Timings.Last().Key, FName(TEXT("FloodFillPerformance")));
+    TSet<FName> Names;
+    for (const TPair<FName, double>& Step : Timings)
+    {
+        Names.Add(Step.Key);
+        EXPECT_GE(Step.Value, 0.0);
+    }
+    EXPECT_EQ(Names.Num(), 4);
+    for (const TCHAR* Name : {TEXT("Everything"), TEXT("FindAndConnectNeighbors"), TEXT("FindAndConnectBorderTiles")})
+    {
+        EXPECT_TRUE(UTarnwickPerformanceDebugMenu::GetTimerText(FName(Name), NAME_None).IsSet()) << Name;
+    }
+}
+
+TEST_F(NavigationAnalysis, GridWithoutSolidEndsInTaskZeroWithOneAirPart)
+{
+    Capture();
+    const TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = RunAnalysis(FVector(800, 800, 800), Data, Collision);
+    ASSERT_EQ(Worker->Results.StepTimings.Num(), 1);
+    EXPECT_EQ(Worker->Results.StepTimings[0].Key, FName(TEXT("AnalyzeOverlappingOctreeGrid")));
+    EXPECT_EQ(Worker->GetTaskCallCount(), 1);
+    EXPECT_EQ(Worker->GetCurrentTask(), ESurfaceAnalyzeTask::Done);
+    EXPECT_EQ(Worker->GetNumQueuedTasks(), 0);
+    ASSERT_EQ(Worker->Results.FreeOctreeTiles.Num(), 1);
+    EXPECT_EQ(Worker->Results.FreeOctreeTiles[0].Size, 16);
+    EXPECT_TRUE(Worker->Results.SharedPathTiles->IsEmpty());
+}
+
+TEST_F(NavigationAnalysis, TasksOutsideTheAnalysisAbortIt)
+{
+    AddFloor(520.0);
+    Capture();
+    const TArray<ESurfaceAnalyzeTask> Tasks = {static_cast<ESurfaceAnalyzeTask>(9), ESurfaceAnalyzeTask::AnalyzeOverlappingOctreeGrid};
+    const TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = RunAnalysis(FVector(800, 800, 800), Data, Collision, &Tasks);
+    EXPECT_EQ(Worker->GetTaskCallCount(), 1);
+    EXPECT_EQ(Worker->GetCurrentTask(), ESurfaceAnalyzeTask::Done);
+    EXPECT_EQ(Worker->GetNumQueuedTasks(), 0);
+    EXPECT_TRUE(Worker->Results.TileParts.IsEmpty());
+    EXPECT_TRUE(Worker->Results.SharedAirTiles->IsEmpty());
+
+    // A worker asked to stop before it starts does no step at all.
+    TSharedPtr<PurroSurfaceAnalyzerWorker> Stopped = std::make_shared<PurroSurfaceAnalyzerWorker>();
+    ASSERT_TRUE(Stopped->AnalyzeLocation(FVector(800, 800, 800), Data, Collision));
+    Stopped->MarkQueued();
+    Stopped->RequestStop();
+    Stopped->DoThreadedWork();
+    EXPECT_FALSE(Stopped->IsRunning());
+    EXPECT_EQ(Stopped->GetTaskCallCount(), 0);
+}
+}
+
+namespace
+{
+// Analysis workers build grid tiles on pool threads from one collision snapshot while this thread
+// reads a published part of an earlier analysis and removes its tiles.
+TEST_F(NavigationAnalysis, WorkersBuildGridsWhileTheGameThreadReadsAndRemovesTiles)
+{
+    AddFloor(520.0);
+    Capture();
+    Data.GridSize = 8;
+    const TSharedPtr<PurroSurfaceAnalyzerWorker> First = RunAnalysis(FVector(400, 400, 400), Data, Collision);
+    ASSERT_EQ(First->Results.TileParts.Num(), 1);
+    const TSharedPtr<PurroGridTilePart> Part = First->Results.TileParts[0];
+    const TSharedPtr<const FPathTileMap> Held = Part->GetPathTiles();
+    ASSERT_FALSE(Held->IsEmpty());
+
+    TUniquePtr<FQueuedThreadPool> Pool = FQueuedThreadPool::Allocate();
+    ASSERT_TRUE(Pool->Create(3, 269312, TPri_BelowNormal, TEXT("NavAnalysisThreads")));
+    TArray<TSharedPtr<PurroSurfaceAnalyzerWorker>> Workers;
+    for (int32 G = 1; G <= 3; ++G)
+    {
+        TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
+        ASSERT_TRUE(Worker->AnalyzeLocation(FVector(400 + 800 * G, 400, 400), Data, Collision));
+        Worker->MarkQueued();
+        Pool->AddQueuedWork(Worker.get());
+        Workers.Add(MoveTemp(Worker));
+    }
+    TArray<FTarnwickTile> Tiles;
+    for (const auto& Entry : *Held)
+    {
+        Tiles.Add(Entry.Key);
+    }
+    int32 Removed = 0;
+    int64 Reads = 0;
+    const auto AnyRunning = [&Workers] {
+        return std::any_of(Workers.begin(), Workers.end(), [](const TSharedPtr<PurroSurfaceAnalyzerWorker>& W) { return W->IsRunning(); });
+    };
+    while (AnyRunning() || Removed < Tiles.Num())
+    {
+        if (Removed < Tiles.Num())
+        {
+            Part->RemoveTileFromSet(Tiles[Removed++]);
+        }
+        const TSharedPtr<const FPathTileMap> Now = Part->GetPathTiles();
+        Reads += Now->Num() + (Part->GetClosestValidTile(FVector(420, 420, 530)).IsSet() ? 1 : 0);
+        FPlatformProcess::YieldThread();
+    }
+    Pool->Destroy();
+    EXPECT_GT(Reads, 0);
+    EXPECT_TRUE(Part->GetPathTiles()->IsEmpty());
+    EXPECT_EQ(Held->Num(), Tiles.Num());
+    for (const TSharedPtr<PurroSurfaceAnalyzerWorker>& Worker : Workers)
+    {
+        EXPECT_EQ(Worker->Results.TileParts.Num(), 1);
+        EXPECT_EQ(Worker->Results.SharedPathTiles->Num(), First->Results.SharedPathTiles->Num());
+    }
+}
+}

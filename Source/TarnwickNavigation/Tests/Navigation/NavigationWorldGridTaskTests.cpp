@@ -1,0 +1,293 @@
+#include "Navigation/NavChunkedMap.h"
+#include "Navigation/PurroWorldGridTaskWorker.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A published part of GridTile holding Tiles as path tiles, with its border tiles toward neighbours.
+TSharedPtr<PurroGridTilePart> MakeTaskPart(const FTarnwickTile& GridTile, std::initializer_list<FTarnwickTile> Tiles,
+                                           std::initializer_list<std::pair<FTarnwickTile, TArray<FTarnwickTile>>> Borders = {})
+{
+    PurroGridTilePart Built(GridTile, 100, 0);
+    FPathTileMap Map;
+    for (const FTarnwickTile& T : Tiles)
+    {
+        FTarnwickPathTileData D;
+        D.Tile = T;
+        D.TileSize = 100;
+        Map.Add(T, D);
+    }
+    Built.SetPathTiles(MoveTemp(Map));
+    for (const auto& [Neighbor, List] : Borders)
+    {
+        Built.BorderTilesByNeighborGridTile.Add(Neighbor, List);
+    }
+    return PurroGridTilePart::Publish(Built);
+}
+
+void PlaceInIsland(FWorldGridData& Data, const TSharedPtr<PurroGridTilePart>& Part, int32 Island)
+{
+    Data.IslandIdByTilePart.Add(Part.get(), FWorldIslandMember{Part, Island});
+    Data.IslandParts.FindOrAdd(Island).Add(Part.get(), Part);
+    Data.ChangedIslands.Add(Island);
+    Part->WorldIslandId = Island;
+}
+
+TEST(NavigationWorldGridTask, APartLinkedToIslandsSevenThreeAndFiveJoinsThree)
+{
+    FWorldGridData Data;
+    Data.NextIslandId = 8;
+    const TSharedPtr<PurroGridTilePart> A7 = MakeTaskPart({1, 0, 0}, {{16, 0, 0}});
+    const TSharedPtr<PurroGridTilePart> A3 = MakeTaskPart({0, 1, 0}, {{0, 16, 0}});
+    const TSharedPtr<PurroGridTilePart> A5 = MakeTaskPart({0, 0, 1}, {{0, 0, 16}});
+    PlaceInIsland(Data, A7, 7);
+    PlaceInIsland(Data, A3, 3);
+    PlaceInIsland(Data, A5, 5);
+    const TSharedPtr<PurroGridTilePart> Part = MakeTaskPart({0, 0, 0}, {{0, 0, 0}});
+    Part->AddWorkerNeighborTiles(A7, {FTarnwickTile(16, 0, 0)});
+    Part->AddWorkerNeighborTiles(A3, {FTarnwickTile(0, 16, 0)});
+    Part->AddWorkerNeighborTiles(A5, {FTarnwickTile(0, 0, 16)});
+
+    PurroWorldGridTaskWorker::FloodFillConnections(Data, Part);
+    for (const TSharedPtr<PurroGridTilePart>& P : {Part, A7, A3, A5})
+    {
+        EXPECT_EQ(P->WorldIslandId, 3);
+        EXPECT_EQ(Data.IslandIdByTilePart.Find(P.get())->IslandId, 3);
+    }
+    EXPECT_EQ(Data.FreeIslandIds, (TArray<int32>{7, 5}));
+    EXPECT_FALSE(Data.IslandParts.Contains(7));
+    EXPECT_FALSE(Data.IslandParts.Contains(5));
+    EXPECT_EQ(Data.IslandParts.FindChecked(3).Num(), 4);
+    PurroWorldGridTaskWorker::MakeShareablePointers(Data);
+    EXPECT_EQ(Data.SharedTilePartsByIsland->Num(), 1);
+    EXPECT_EQ((*Data.SharedTilePartsByIsland->Find(3))->Num(), 4);
+
+    // Fresh ids come from the freed ones, last freed first, before new ones; air links join nothing.
+    const TSharedPtr<PurroGridTilePart> Lonely = MakeTaskPart({5, 5, 5}, {{80, 80, 80}});
+    Lonely->AddWorkerNeighborAirTiles(Part, {FTarnwickOctreeTile{}});
+    PurroWorldGridTaskWorker::FloodFillConnections(Data, Lonely);
+    EXPECT_EQ(Lonely->WorldIslandId, 5);
+    const TSharedPtr<PurroGridTilePart> Next = MakeTaskPart({6, 5, 5}, {{96, 80, 80}});
+    PurroWorldGridTaskWorker::FloodFillConnections(Data, Next);
+    EXPECT_EQ(Next->WorldIslandId, 7);
+    const TSharedPtr<PurroGridTilePart> Fresh = MakeTaskPart({7, 5, 5}, {{112, 80, 80}});
+    PurroWorldGridTaskWorker::FloodFillConnections(Data, Fresh);
+    EXPECT_EQ(Fresh->WorldIslandId, 8);
+}
+
+TEST(NavigationWorldGridTask, GroundLinksRecordOnlyTheCandidatesPathTilesOnce)
+{
+    const FTarnwickTile Own(0, 0, 0), Right(1, 0, 0);
+    const TSharedPtr<PurroGridTilePart> Part =
+        MakeTaskPart(Own, {{15, 0, 0}}, {{Right, TArray<FTarnwickTile>{{16, 0, 0}, {16, 1, 0}, {16, 2, 0}}}});
+    const TSharedPtr<PurroGridTilePart> Candidate = MakeTaskPart(Right, {{16, 1, 0}, {16, 2, 0}, {17, 0, 0}});
+    const TSharedPtr<PurroGridTilePart> Replaced = MakeTaskPart(Right, {{16, 0, 0}});
+    Replaced->MarkReplaced();
+    TArray<TSharedPtr<PurroGridTilePart>> Modified;
+    for (int32 Pass = 0; Pass < 2; ++Pass)
+    {
+        PurroWorldGridTaskWorker::TryConnect(Modified, {Replaced, Candidate}, Part);
+    }
+    const PurroGridTilePart::FNeighborMap Links = Part->CopyWorkerNeighborGridTileParts();
+    ASSERT_EQ(Links.Num(), 1);
+    EXPECT_EQ(Links.FindChecked(Candidate.get()).Tiles, (TArray<FTarnwickTile>{{16, 1, 0}, {16, 2, 0}}));
+    ASSERT_EQ(Modified.Num(), 1);
+    EXPECT_EQ(Modified[0], Part);
+
+    // No border list toward the candidate, or none of its tiles on the candidate: no link.
+    TArray<FTarnwickTile> Tiles;
+    EXPECT_FALSE(PurroWorldGridTaskWorker::ShouldConnectGround(Tiles, Candidate.get(), Part.get()));
+    const TSharedPtr<PurroGridTilePart> Far = MakeTaskPart(Right, {{20, 0, 0}});
+    EXPECT_FALSE(PurroWorldGridTaskWorker::ShouldConnectGround(Tiles, Part.get(), Far.get()));
+    EXPECT_TRUE(Tiles.IsEmpty());
+}
+
+// Runs the task of one grid tile on this thread.
+TSharedPtr<PurroWorldGridTaskWorker> RunTask(const FTarnwickTile& GridTile, const TArray<TSharedPtr<PurroGridTilePart>>& Parts,
+                                             const TArray<TArray<TSharedPtr<PurroGridTilePart>>>& Neighbors,
+                                             const TSharedPtr<FWorldGridData>& Data)
+{
+    TSharedPtr<PurroWorldGridTaskWorker> Worker = std::make_shared<PurroWorldGridTaskWorker>();
+    Worker->InitializeParts(GridTile, Parts, Neighbors, Data);
+    Worker->MarkQueued();
+    Worker->DoThreadedWork();
+    EXPECT_EQ(Worker->GetCurrentTask(), EWorldGridTask::Done);
+    return Worker;
+}
+
+TEST(NavigationWorldGridTask, TasksLinkNeighboursBothWaysAndPublishImmutableSnapshots)
+{
+    const FTarnwickTile GA(0, 0, 0), GB(1, 0, 0);
+    const TSharedPtr<FWorldGridData> Data = std::make_shared<FWorldGridData>();
+    const TSharedPtr<PurroGridTilePart> A = MakeTaskPart(GA, {{15, 0, 0}, {16, 0, 0}}, {{GB, TArray<FTarnwickTile>{{16, 0, 0}}}});
+    RunTask(GA, {A}, {}, Data);
+    const auto First = Data->SharedTilePartsByGridTile;
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(First->Num(), 1);
+    EXPECT_EQ(A->WorldIslandId, 0);
+
+    const TSharedPtr<PurroGridTilePart> B = MakeTaskPart(GB, {{15, 0, 0}, {16, 0, 0}}, {{GA, TArray<FTarnwickTile>{{15, 0, 0}}}});
+    const TSharedPtr<PurroWorldGridTaskWorker> Task = RunTask(GB, {B}, {{A}}, Data);
+    EXPECT_EQ(First->Num(), 1);
+    EXPECT_EQ(Data->SharedTilePartsByGridTile->Num(), 2);
+    EXPECT_EQ(B->WorldIslandId, 0);
+    EXPECT_EQ(Data->SharedIslandIdByTilePart->Find(B.get())->IslandId, 0);
+    // Links go both ways on the worker side; the game thread sees them after the merge.
+    EXPECT_TRUE(A->CopyWorkerNeighborGridTileParts().Contains(B.get()));
+    EXPECT_TRUE(B->CopyWorkerNeighborGridTileParts().Contains(A.get()));
+    EXPECT_TRUE(A->GetNeighborGridTileParts().IsEmpty());
+    Task->NotifyMerge();
+    EXPECT_TRUE(A->GetNeighborGridTileParts().Contains(B.get()));
+
+    // Analysing B again: the old part leaves the islands, A drops its link to it and links the new one.
+    B->MarkReplaced();
+    const TSharedPtr<PurroGridTilePart> B2 = MakeTaskPart(GB, {{15, 0, 0}, {16, 0, 0}}, {{GA, TArray<FTarnwickTile>{{15, 0, 0}}}});
+    RunTask(GB, {B2}, {{A}}, Data);
+    EXPECT_EQ(Data->SharedIslandIdByTilePart->Find(B.get()), nullptr);
+    EXPECT_NE(Data->SharedIslandIdByTilePart->Find(B2.get()), nullptr);
+    EXPECT_FALSE(A->CopyWorkerNeighborGridTileParts().Contains(B.get()));
+    EXPECT_TRUE(A->CopyWorkerNeighborGridTileParts().Contains(B2.get()));
+    EXPECT_EQ((*Data->SharedTilePartsByGridTile->Find(GB))[0], B2);
+
+    // A task bound without data does nothing.
+    PurroWorldGridTaskWorker Unbound;
+    Unbound.InitializeParts(GA, {A}, {}, nullptr);
+    Unbound.MarkQueued();
+    Unbound.DoThreadedWork();
+    EXPECT_EQ(Unbound.GetCurrentTask(), EWorldGridTask::Done);
+}
+
+TEST(NavigationChunkedMap, SnapshotsShareUntouchedChunksAndNeverChange)
+{
+    TNavChunkedMap<int32, int32, 8> Map;
+    // 100 entries of about 8 a chunk: the chunk count grows on the way.
+    for (int32 I = 0; I < 100; ++I)
+    {
+        Map.Add(I, I * 10);
+    }
+    const auto First = Map.Publish();
+    Map.Add(5, -1);
+    Map.Remove(6);
+    Map.Add(200, 2000);
+    const auto Second = Map.Publish();
+    EXPECT_EQ(First->Num(), 100);
+    EXPECT_EQ(*First->Find(5), 50);
+    EXPECT_EQ(*First->Find(6), 60);
+    EXPECT_EQ(First->Find(200), nullptr);
+    EXPECT_EQ(Second->Num(), 100);
+    EXPECT_EQ(*Second->Find(5), -1);
+    EXPECT_EQ(Second->Find(6), nullptr);
+    EXPECT_EQ(*Second->Find(200), 2000);
+    int64 Sum = 0;
+    Second->ForEach([&Sum](int32, int32 V) { Sum += V; });
+    EXPECT_EQ(Sum, 49500 - 50 - 1 - 60 + 2000);
+
+    // Many pages of chunks: an untouched page is shared, a touched one is new, and both snapshots read
+    // their own values.
+    TNavChunkedMap<int32, int32, 1> Wide;
+    for (int32 I = 0; I < 3000; ++I)
+    {
+        Wide.Add(I, I);
+    }
+    const auto Before = Wide.Publish();
+    Wide.Add(1234, -7);
+    Wide.Remove(2999);
+    const auto After = Wide.Publish();
+    EXPECT_EQ(Before->Num(), 3000);
+    EXPECT_EQ(After->Num(), 2999);
+    for (int32 I = 0; I < 3000; ++I)
+    {
+        ASSERT_NE(Before->Find(I), nullptr);
+        EXPECT_EQ(*Before->Find(I), I);
+        if (I == 2999)
+        {
+            EXPECT_EQ(After->Find(I), nullptr);
+        }
+        else
+        {
+            ASSERT_NE(After->Find(I), nullptr);
+            EXPECT_EQ(*After->Find(I), I == 1234 ? -7 : I);
+        }
+    }
+}
+}
+
+namespace
+{
+// A part whose air is a column of unit air tiles at heights 1 to Height above the ground tile
+// (0, 0, 0), each linked to the one below and above; the lowest one stands on the ground.
+TSharedPtr<PurroGridTilePart> MakeAirColumn(int32 Height, bool bGroundTouchesPathTiles)
+{
+    TSharedPtr<PurroGridTilePart> Part = MakeTaskPart({0, 0, 0}, {{0, 0, 0}});
+    const auto Air = [](int32 Z) { return FTarnwickOctreeTile{FTarnwickTile(0, 0, Z), 100, 1}; };
+    for (int32 Z = 1; Z <= Height; ++Z)
+    {
+        FTarnwickAirTileData& D = Part->AirTiles.Add(Air(Z));
+        D.OctreeTile = Air(Z);
+        for (const int32 N : {Z - 1, Z + 1})
+        {
+            if (N >= 1 && N <= Height)
+            {
+                D.Connections.FindOrAdd(Air(N)).Add(FTarnwickAirConnection{});
+            }
+        }
+    }
+    FTarnwickAirTileData Ground = Part->AirTiles.FindChecked(Air(1));
+    if (bGroundTouchesPathTiles)
+    {
+        Ground.TouchingPathTiles.Add(FTarnwickTile(0, 0, 0));
+    }
+    Part->GroundAirTiles.Add(Air(1), Ground);
+    return Part;
+}
+
+TEST(NavigationFlowFields, AColumnFlowsDownAtCostsZeroOneAndAHalfThree)
+{
+    const TSharedPtr<PurroGridTilePart> Part = MakeAirColumn(3, true);
+    ComputeFlowFieldForIsland({Part}, 16);
+    const float Expected[] = {0.0f, 1.5f, 3.0f};
+    for (int32 Z = 1; Z <= 3; ++Z)
+    {
+        const FTarnwickAirTileData& D = Part->AirTiles.FindChecked(FTarnwickOctreeTile{FTarnwickTile(0, 0, Z), 100, 1});
+        EXPECT_FLOAT_EQ(D.FlowCost, Expected[Z - 1]) << Z;
+        EXPECT_EQ(D.FlowGroundTile.IsSet(), Z == 1);
+        EXPECT_EQ(D.FlowNextTile.Tile, FTarnwickTile(0, 0, Z == 1 ? 1 : Z - 1));
+        EXPECT_NEAR(D.FlowDirection.Z, -1.0, 1e-9);
+    }
+    EXPECT_EQ(Part->AirTiles.FindChecked(FTarnwickOctreeTile{FTarnwickTile(0, 0, 1), 100, 1}).FlowGroundTile, FTarnwickTile(0, 0, 0));
+}
+
+TEST(NavigationFlowFields, AGroundAirTileTouchingNoPathTileSeedsNothing)
+{
+    // Without a ground under it the seed would lead to the tile (0, 0, 0) at cost 0; instead the part
+    // has no seed and every air tile points at the air below it at cost 1.
+    const TSharedPtr<PurroGridTilePart> Part = MakeAirColumn(3, false);
+    ComputeFlowFieldForIsland({Part}, 16);
+    for (const auto& Entry : Part->AirTiles)
+    {
+        EXPECT_FLOAT_EQ(Entry.Value.FlowCost, 1.0f);
+        EXPECT_FALSE(Entry.Value.FlowGroundTile.IsSet());
+    }
+    EXPECT_EQ(Part->AirTiles.FindChecked(FTarnwickOctreeTile{FTarnwickTile(0, 0, 3), 100, 1}).FlowNextTile.Tile, FTarnwickTile(0, 0, 2));
+}
+
+TEST(NavigationFlowFields, OctreeCandidatesHalveFromTheLargest)
+{
+    struct FCase
+    {
+        int32 MaxSize;
+        TArray<int32> Sizes;
+    };
+    const FCase Cases[] = {{16, {16, 8, 4, 2, 1, 1}}, {400, {100, 100, 100, 50, 25, 12}}};
+    for (const FCase& C : Cases)
+    {
+        TArray<int32> Sizes;
+        for (const FTarnwickOctreeTile& T : GetOctreeTileCandidates(FVector(150, 50, 50), C.MaxSize, 100))
+        {
+            Sizes.Add(T.Size);
+        }
+        EXPECT_EQ(Sizes, C.Sizes) << C.MaxSize;
+    }
+}
+}
