@@ -126,4 +126,15 @@ function(tw_module_test_executable MODULE TARGET LABELS PLUGIN TEST_DEPS)
   target_link_libraries(${TARGET} PRIVATE TestSupport GTest::gmock)
   tw_speed_up(${TARGET} TESTS MODULES ${MODULE} ${TEST_DEPS})
   gtest_discover_tests(${TARGET} PROPERTIES LABELS "${LABELS}" DISCOVERY_TIMEOUT 60)
+  tw_whole_shuffled_test(${TARGET} "${LABELS}")
+endfunction()
+
+# ctest runs each test in a process of its own; this runs the whole executable once more in one
+# process, in an order shuffled with a fixed seed, so a test that leans on another's state (a saved
+# file, a setting, a registered object) fails here instead of passing by luck of the order.
+set(TW_SHUFFLE_SEED 7 CACHE STRING "Seed of the shuffled whole-executable test runs")
+function(tw_whole_shuffled_test TARGET LABELS)
+  add_test(NAME ${TARGET}.WholeShuffled
+           COMMAND ${TARGET} --gtest_shuffle --gtest_random_seed=${TW_SHUFFLE_SEED} --gtest_brief=1)
+  set_tests_properties(${TARGET}.WholeShuffled PROPERTIES LABELS "${LABELS};whole" TIMEOUT 1200)
 endfunction()

@@ -5,7 +5,6 @@
 #include "Misc/App.h"
 #include "Modules/ModuleManager.h"
 #include "Player/RZ_PlayerIdentityComponent.h"
-#include "RZ_ConsoleRegistry.h"
 #include "Viewport/TarnwickGameViewportClient.h"
 
 void FTarnwickGameModule::StartupModule()
@@ -16,9 +15,6 @@ void FTarnwickGameModule::StartupModule()
     URZ_PlayerIdentityComponent::BindPlayerSpawnLinks();
     // The world-rendering tasks switch the game instance's viewport client.
     UTarnwickGameViewportClient::BindWorldRenderingFlag();
-    // The developer console's declared commands (the game's console cheats among them) become
-    // engine console commands, so -exec and the engine console reach them.
-    URZ_ConsoleRegistry::Get();
 }
 
 void FTarnwickGameModule::ShutdownModule()

@@ -10,7 +10,6 @@
 #include "Player/RZ_PlayerDialogueComponent.h"
 #include "Player/TarnwickCheatManager.h"
 #include "Player/TarnwickPlayerState.h"
-#include "RZ_ConsoleTransport.h"
 #include "RZ_FogOfWarGenSource.h"
 #include "RZ_LocationGenSource.h"
 #include "RZ_PlayerSaveComponent.h"
@@ -38,6 +37,12 @@ IMPLEMENT_CLASS(ATarnwickPlayerController)
     .Function("GetTarnwickAbilitySystemComponent", &ThisClass::GetTarnwickAbilitySystemComponent, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("ToggleShowMouseCursor", &ThisClass::ToggleShowMouseCursor, FUNC_BlueprintCallable, {"NewShow"});
 
+namespace
+{
+// The developer console's transport component class, when the console is part of the program.
+const TCHAR* const DeveloperConsoleTransportClassPath = TEXT("/Script/RZDeveloperConsole.RZ_ConsoleTransport");
+}
+
 ATarnwickPlayerController::ATarnwickPlayerController()
 {
     PrimaryActorTick.bCanEverTick = true;
@@ -47,8 +52,12 @@ ATarnwickPlayerController::ATarnwickPlayerController()
     DialogueComponent = CreateDefaultSubobject<URZ_PlayerDialogueComponent>(TEXT("DialogueComponent"));
     CheatComponent = CreateDefaultSubobject<URZ_PlayerCheatComponent>(TEXT("CheatComponent"));
     CustomizationScreenComponent = CreateDefaultSubobject<URZ_CustomizationScreenComponent>(TEXT("CustomizationScreenComponent"));
-    // The developer console's channel to the server; found by its class, not held.
-    CreateDefaultSubobject<URZ_ConsoleTransport>(TEXT("DeveloperConsole"));
+    // The developer console's channel to the server; found by its class, not held. The console is a
+    // developer tool the game does not build against: its transport is made when the console is linked.
+    if (UClass* ConsoleTransport = FindObject<UClass>(nullptr, DeveloperConsoleTransportClassPath))
+    {
+        CreateDefaultSubobject(TEXT("DeveloperConsole"), UActorComponent::StaticClass(), ConsoleTransport, true, false);
+    }
     FogOfWarGenSource = CreateDefaultSubobject<URZ_FogOfWarGenSource>(TEXT("FogOfWarGenSource"));
 }
 

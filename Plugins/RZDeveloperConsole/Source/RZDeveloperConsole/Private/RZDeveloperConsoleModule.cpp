@@ -5,6 +5,9 @@
 
 void FRZDeveloperConsoleModule::StartupModule()
 {
+    // The declared commands (every module's, declared while the program loads) become engine console
+    // commands now, so -exec and the engine console reach them.
+    URZ_ConsoleRegistry::Get();
 }
 
 void FRZDeveloperConsoleModule::ShutdownModule()
