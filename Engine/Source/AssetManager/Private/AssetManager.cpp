@@ -70,6 +70,14 @@ void UAssetManager::UninstallAssetManager()
     UAssetManager* Manager = GInstalledAssetManager;
     if (!Manager) return;
     GInstalledAssetManager = nullptr;
+    // The primary assets it keeps loaded are let go now, so the collection that follows (the engine's
+    // exit) takes them with the manager instead of leaving them in memory for the next one.
+    for (TPair<FPrimaryAssetId, TSharedPtr<FStreamableHandle>>& Kept : Manager->PrimaryAssetHandles)
+    {
+        if (Kept.Value) Kept.Value->ReleaseHandle();
+    }
+    Manager->PrimaryAssetHandles.Reset();
+    Manager->LoadsInProgress.Reset();
     Manager->RemoveFromRoot();
     Manager->MarkAsGarbage();
 }

@@ -77,6 +77,25 @@ TEST(AssetManagerInstall, TheEngineInstallsTheConfiguredClassAndLetsGoOfItAtExit
     }
 }
 
+TEST(AssetManagerInstall, PrimaryAssetsKeptLoadedGoWithTheEngine)
+{
+    FTempContent Content;
+    Content.WriteObject(TEXT("Items/Axe"), UAssetTestItem::StaticClass(), TEXT("\"Weight\": 5"));
+    const FPrimaryAssetId Axe(FPrimaryAssetType(TEXT("AssetTestItem")), FName(TEXT("Axe")));
+    TWeakObjectPtr<UObject> Loaded;
+    {
+        FEngineLoop Loop;
+        ASSERT_TRUE(Loop.Init({}));
+        UAssetManager::Get().LoadPrimaryAsset(Axe);
+        Loop.Tick(1.0f / 30.0f);
+        Loaded = UAssetManager::Get().GetPrimaryAssetObject(Axe);
+        ASSERT_TRUE(Loaded.IsValid());
+        Loop.Exit();
+    }
+    // Nothing of the session stays in memory for the next engine to find.
+    EXPECT_FALSE(Loaded.IsValid());
+}
+
 TEST(AssetManagerInstall, AManagerInstalledBeforeTheEngineStartsIsKept)
 {
     FTempContent Content;

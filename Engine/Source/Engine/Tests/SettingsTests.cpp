@@ -11,7 +11,6 @@
 
 #include <filesystem>
 
-// Read from the configuration only by the test that first asks for its default object.
 class USettingsTestSettings : public UDeveloperSettings
 {
     DECLARE_CLASS(USettingsTestSettings, UDeveloperSettings)
@@ -38,6 +37,14 @@ IMPLEMENT_CLASS(USettingsTestSettings)
     .Property("Maps", &ThisClass::Maps, CPF_Config)
     .Property("StartMap", &ThisClass::StartMap, CPF_Config)
     .Property("NotConfig", &ThisClass::NotConfig, CPF_Edit);
+
+// The same settings under a class of their own, whose default object only one test asks for: the
+// configuration is read when the default object is first made, so it must be made by that test.
+class USettingsTestReadOnceSettings : public USettingsTestSettings
+{
+    DECLARE_CLASS(USettingsTestReadOnceSettings, USettingsTestSettings)
+};
+IMPLEMENT_CLASS(USettingsTestReadOnceSettings);
 
 // Settings kept in a configuration file of their own name.
 class USettingsTestOwnFileSettings : public UDeveloperSettings
@@ -109,10 +116,10 @@ struct FTempConfig
 
 TEST(DeveloperSettings, DefaultObjectReadsConfigPropertiesFromTheClassSection)
 {
-    const FString Section = USettingsTestSettings::StaticClass()->GetPathName();
+    const FString Section = USettingsTestReadOnceSettings::StaticClass()->GetPathName();
     // "/Script/<Module>.<ClassName without its prefix>"
     EXPECT_TRUE(Section.StartsWith(TEXT("/Script/"))) << *Section;
-    EXPECT_TRUE(Section.EndsWith(TEXT(".SettingsTestSettings"))) << *Section;
+    EXPECT_TRUE(Section.EndsWith(TEXT(".SettingsTestReadOnceSettings"))) << *Section;
     FTempConfig Config(FString::Printf(TEXT("[%s]\n"
                                             "MaxThings=12\n"
                                             "Volume=0.25\n"
@@ -126,7 +133,7 @@ TEST(DeveloperSettings, DefaultObjectReadsConfigPropertiesFromTheClassSection)
                                             "MaxThings=1\n"),
                                        *Section));
 
-    const USettingsTestSettings* Settings = GetDefault<USettingsTestSettings>();
+    const USettingsTestReadOnceSettings* Settings = GetDefault<USettingsTestReadOnceSettings>();
     ASSERT_NE(Settings, nullptr);
     EXPECT_EQ(Settings->MaxThings, 12);
     EXPECT_FLOAT_EQ(Settings->Volume, 0.25f);
@@ -137,10 +144,10 @@ TEST(DeveloperSettings, DefaultObjectReadsConfigPropertiesFromTheClassSection)
     EXPECT_EQ(Settings->Maps[1], FName(TEXT("Cave")));
     EXPECT_EQ(Settings->StartMap, FPrimaryAssetId(FPrimaryAssetType(TEXT("Map")), FName(TEXT("Meadow"))));
     EXPECT_EQ(Settings->NotConfig, 7);
-    EXPECT_EQ(GetDefault<USettingsTestSettings>(), Settings);
+    EXPECT_EQ(GetDefault<USettingsTestReadOnceSettings>(), Settings);
 
     // New instances start from the default object's values.
-    EXPECT_EQ(NewObject<USettingsTestSettings>()->MaxThings, 12);
+    EXPECT_EQ(NewObject<USettingsTestReadOnceSettings>()->MaxThings, 12);
 }
 
 TEST(DeveloperSettings, LoadConfigRereadsAndSaveConfigWritesTheSection)

@@ -29,10 +29,28 @@ struct FTempGameIni
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root / "Config");
         std::filesystem::create_directories(Root / "Saved" / "Config");
+        UseConfigOfRoot();
+        MakeDefaultObjectsUnderNoConfig();
         EXPECT_TRUE(FFileHelper::SaveStringToFile(GameIniText, *FString((Root / "Config" / "DefaultGame.ini").string().c_str())));
+        UseConfigOfRoot();
+    }
+    void UseConfigOfRoot() const
+    {
         GConfig->Reset();
         GConfig->SetConfigDirectories(FString((Root / "Config").string().c_str()) + TEXT("/"),
                                       FString((Root / "Saved" / "Config").string().c_str()) + TEXT("/"));
+    }
+    // A class's default object reads the configuration once, when it is first made, and fresh
+    // objects start from it: made here, before any test's file exists, it holds the class's own
+    // defaults whichever test runs first.
+    static void MakeDefaultObjectsUnderNoConfig()
+    {
+        for (UClass* Class : {UTarnwickAudioSettings::StaticClass(), UTarnwickDeveloperSettings::StaticClass(),
+                              UTarnwickPlatformEmulationSettings::StaticClass(), URZ_RevelDeveloperSettings::StaticClass(),
+                              URZ_LocalizationDeveloperSettings::StaticClass(), UTarnwickTags::StaticClass()})
+        {
+            Class->GetDefaultObject();
+        }
     }
     ~FTempGameIni()
     {

@@ -50,13 +50,16 @@ protected:
 };
 }
 
-// Runs first in this program: nothing has set a seed yet.
+// The process-wide seed as the program found it when it started, before any test ran.
+const int32 SeedAtProgramStart = URZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed();
+
 TEST_F(FWorldSeedFixture, ProcessWideSeedStartsAtZeroAndOutlivesItsWorld)
 {
-    EXPECT_EQ(URZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed(), 0);
+    EXPECT_EQ(SeedAtProgramStart, 0);
+    const int32 Before = URZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed();
     MakeWorld();
     EXPECT_EQ(Seed->WorldSeed, -1);
-    EXPECT_EQ(URZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed(), 0);
+    EXPECT_EQ(URZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed(), Before);
     Seed->SetWorldSeed(4242);
     EXPECT_EQ(URZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed(), 4242);
     DestroyWorld();
