@@ -1,4 +1,5 @@
 #include "CommonSessionSubsystem.h"
+#include "ConfigDefaultObjects.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
@@ -28,6 +29,7 @@ protected:
         fs::remove_all(Root);
         fs::create_directories(Root / "Content" / "Maps");
         ASSERT_TRUE(FFileHelper::SaveStringToFile(FString(TEXT("{\"Actors\": []}")), (Root / "Content" / "Maps" / "InviteTestMap.json").string().c_str()));
+        MakeConfigDefaultObjects();
         PreviousProjectDir = FPaths::ProjectDir();
         FPaths::SetProjectDir(FString(Root.string().c_str()) + TEXT("/"));
         ASSERT_TRUE(Loop.Init({}));

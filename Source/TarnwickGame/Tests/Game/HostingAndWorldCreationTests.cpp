@@ -1,6 +1,7 @@
 #include "CommonMessagingSubsystem.h"
 #include "CommonSessionSubsystem.h"
 #include "Compendium/RZ_LoreComponent.h"
+#include "ConfigDefaultObjects.h"
 #include "Engine/AssetManager.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -84,6 +85,7 @@ protected:
         WriteMap("HostTestVoxelMap", TEXT("[{\"Class\": \"/Script/Voxel.VoxelWorld\", \"Name\": \"VoxelWorld_1\", "
                                           "\"Properties\": {\"bCreateRuntimeOnBeginPlay\": false}}]"));
         WriteMap("HostTestPlainMap", TEXT("[]"));
+        MakeConfigDefaultObjects();
         PreviousProjectDir = FPaths::ProjectDir();
         FPaths::SetProjectDir(FString(Root.string().c_str()) + TEXT("/"));
         PreviousCollectionId = GetDefault<URZ_VoxelWorldSettings>()->VoxelTaskCollectionId;

@@ -9,6 +9,7 @@
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSettings.h"
 #include "RZ_SaveSubsystem.h"
+#include "TempSavedFolder.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ protected:
         return Object;
     }
 
+    FTempSavedFolder SavedFolder{"tarnwick-pcgsave"};
     FEngineLoop Loop;
     URZ_SaveSettings* Settings = nullptr;
     TSet<FSaveLoadHandlerInfo> SavedClasses;

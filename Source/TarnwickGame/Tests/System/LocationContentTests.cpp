@@ -1,6 +1,7 @@
 // The pieces that put locations into the program's worlds: the biome sampling node, the content
 // generation volume, the biome asset records, the start's gen source, and the content itself.
 
+#include "ConfigDefaultObjects.h"
 #include "Dom/JsonObject.h"
 #include "Engine/AssetManager.h"
 #include "Engine/ContentAssetLoader.h"
@@ -263,6 +264,7 @@ protected:
                ("tw_voxel_metadata_assets_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root / "Content");
+        MakeConfigDefaultObjects();
         PreviousProjectDir = FPaths::ProjectDir();
         FPaths::SetProjectDir(FString(Root.string().c_str()) + TEXT("/"));
         UAssetManager::UninstallAssetManager();

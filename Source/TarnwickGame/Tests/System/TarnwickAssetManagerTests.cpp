@@ -1,3 +1,4 @@
+#include "ConfigDefaultObjects.h"
 #include "Engine/AssetManager.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -131,6 +132,7 @@ protected:
                ("tw_tarnwick_assets_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root / "Content");
+        MakeConfigDefaultObjects();
         PreviousProjectDir = FPaths::ProjectDir();
         FPaths::SetProjectDir(FString(Root.string().c_str()) + TEXT("/"));
 

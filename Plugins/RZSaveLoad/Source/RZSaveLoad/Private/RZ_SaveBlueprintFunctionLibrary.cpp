@@ -10,6 +10,8 @@
 #include "RZ_SaveUtilities.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <mutex>
+
 IMPLEMENT_STRUCT(FRZ_SaveFileInfo)
     .Property("Name", &FRZ_SaveFileInfo::Name, CPF_BlueprintVisible)
     .Property("Path", &FRZ_SaveFileInfo::Path, CPF_BlueprintVisible)
@@ -34,8 +36,18 @@ IMPLEMENT_CLASS(URZ_SaveBlueprintFunctionLibrary)
 
 FString URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()
 {
-    // Function-local statics are initialised once, thread-safely.
-    static const FString Directory = FPaths::Combine(FPaths::ProjectSavedDir(), FString(TEXT("SaveGames")));
+    // Cached, and made again only when the project's saved-data folder is set anew (a program sets it
+    // once at start; each test sets its own). Save writers call this from pool threads.
+    static std::mutex Lock;
+    static FString CachedForSavedDir;
+    static FString Directory;
+    const FString SavedDir = FPaths::ProjectSavedDir();
+    std::lock_guard Guard(Lock);
+    if (Directory.IsEmpty() || SavedDir != CachedForSavedDir)
+    {
+        CachedForSavedDir = SavedDir;
+        Directory = FPaths::Combine(SavedDir, FString(TEXT("SaveGames")));
+    }
     return Directory;
 }
 

@@ -3,6 +3,7 @@
 #include "HAL/FileManager.h"
 #include "Logging/LogCapture.h"
 #include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "Misc/QueuedThreadPool.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_SaveFileWriter.h"
@@ -54,6 +55,19 @@ void FinishWrites()
     GThreadPool->WaitForIdle();
     FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
 }
+}
+
+TEST(SaveFiles, TheSaveDirectoryIsUnderTheSavedDataFolderInUseAndStaysWhileItDoes)
+{
+    const FString Previous = FPaths::ProjectSavedDir();
+    FPaths::SetProjectSavedDir(TEXT("/tmp/tw-save-root-a/"));
+    const FString First = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory();
+    EXPECT_EQ(First, FString(TEXT("/tmp/tw-save-root-a/SaveGames")));
+    EXPECT_EQ(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), First);
+    // A folder set anew (the next test's) is followed: no save of one goes into the other's.
+    FPaths::SetProjectSavedDir(TEXT("/tmp/tw-save-root-b/"));
+    EXPECT_EQ(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), FString(TEXT("/tmp/tw-save-root-b/SaveGames")));
+    FPaths::SetProjectSavedDir(Previous);
 }
 
 TEST(SaveFiles, AgesReadInTheLargestWholeUnit)
