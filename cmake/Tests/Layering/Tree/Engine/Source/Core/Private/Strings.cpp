@@ -1,0 +1,4 @@
+#include "Core/Strings.h"
+#include "Local.h"
+#include "Shared.h"
+#include <vector>

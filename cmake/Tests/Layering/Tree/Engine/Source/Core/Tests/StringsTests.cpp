@@ -1,0 +1,2 @@
+#include "Core/Strings.h"
+#include <gtest/gtest.h>

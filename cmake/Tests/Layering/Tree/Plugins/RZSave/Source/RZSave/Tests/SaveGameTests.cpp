@@ -1,0 +1,2 @@
+#include "RZSave/SaveGame.h"
+#include "WorldFixture.h"

@@ -1,0 +1,1 @@
+#include "Wixlet/Wixlet.h"

@@ -1,0 +1,1 @@
+#include "DevTools/Cheats.h"

@@ -1,0 +1,2 @@
+#include "DevTools/Cheats.h"
+#include "GameFixture.h"

@@ -1,0 +1,2 @@
+#include "Game/GameMode.h"
+#include "Shared.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "Core/Strings.h"
+#include "RZSave/SaveGame.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "Game/GameMode.h"
+#include "WorldFixture.h"
