@@ -1,4 +1,4 @@
-#include "PathToLocation.h"
+#include "System/PathToLocation.h"
 
 #include "Navigation/NavGenerationData.h"
 #include "Navigation/PathPlanTypes.h"
@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace TarnwickSession
+{
 namespace
 {
 // The analysis of one grid tile takes a good part of a second on one thread: give the whole box this
@@ -71,7 +73,7 @@ URZ_Location* NearestLocation(UWorld* World, const FVector& Start)
     return Best;
 }
 
-// The program's walking character for the grid navigation: the default generation data, tracing
+// The walking character the session plans for for the grid navigation: the default generation data, tracing
 // against everything that blocks (the terrain and what stands on it).
 UNavGenerationDataAsset* MakeGnomeNavigation()
 {
@@ -198,4 +200,5 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
     Out.Line = FString::Printf(TEXT("Path to %s: %d tiles, %.1f m%s"), *Name, Plan.TilePath.GetTileOrder().Num(), PathLength(Plan.TilePath) / 100.0,
                                Plan.TilePath.bIsCompletePath ? TEXT("") : TEXT(" (partial)"));
     return Out;
+}
 }

@@ -4,6 +4,8 @@
 
 class UWorld;
 
+namespace TarnwickSession
+{
 // The grid navigation's answer between the world's player start and the placed location nearest to it.
 struct FPathToLocation
 {
@@ -18,3 +20,4 @@ struct FPathToLocation
 // are built and connected, then asks the navigation library for the path between the walkable points
 // nearest to the two.
 FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds);
+}

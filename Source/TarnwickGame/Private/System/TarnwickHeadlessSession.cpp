@@ -1,0 +1,641 @@
+#include "System/TarnwickHeadlessSession.h"
+
+#include "Engine/AssetManager.h"
+#include "Engine/Engine.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "Engine/World.h"
+#include "Game/TarnwickGameMode.h"
+#include "Game/TarnwickGameState.h"
+#include "GameFlow/RZ_GameFlowTasks.h"
+#include "GameFramework/PlayerController.h"
+#include "GameplayTagsManager.h"
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Modules/ModuleManager.h"
+#include "Net/ENetTransport.h"
+#include "Net/LoopbackTransport.h"
+#include "Net/NetLog.h"
+#include "Net/NetPlayerIdentity.h"
+#include "Player/TarnwickLocalPlayer.h"
+#include "Player/TarnwickPlayerGnome.h"
+#include "RZ_SaveSubsystem.h"
+#include "RZ_TasksCollection.h"
+#include "RZ_TimeOfDaySubsystem.h"
+#include "RZ_TimeOfDaySubsystemActor.h"
+#include "RZ_VoxelWorldSettings.h"
+#include "Save/RZ_AutoSaveComponent.h"
+#include "ScriptHost.h"
+#include "System/PathToLocation.h"
+#include "System/TarnwickAssetManager.h"
+#include "System/TarnwickGameInstance.h"
+#include "System/TarnwickHeadlessHost.h"
+#include "System/TarnwickSessionReports.h"
+#include "System/TarnwickSessionWatches.h"
+#include "Templates/UnrealTemplate.h"
+#include "VoxelWorld.h"
+#include "World/RZ_WorldCreationSubsystem.h"
+#include "World/RZ_WorldLifecycleSubsystem.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+
+namespace TarnwickSession
+{
+namespace
+{
+// World creation, and every run's frames of fixed length, take steps of this many seconds of game time.
+constexpr float WorldCreationStep = 1.0f / 30.0f;
+
+// How long, in real time, the last stage's terrain probe may take to report once world creation
+// has finished (its samples are queried on worker threads).
+constexpr double ProbeReportSeconds = 60.0;
+
+FPrimaryAssetId WorldMapId()
+{
+    return FPrimaryAssetId(FPrimaryAssetType(TEXT("Map")), FName(TEXT("TarnwickWorld")));
+}
+
+FPrimaryAssetId CollectionIdOf(const FString& Collection)
+{
+    return FPrimaryAssetId(URZ_TasksCollection::PrimaryAssetType, FName(*Collection));
+}
+
+std::atomic<bool> GStopRequested = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void RequestStop(int)
+{
+    GStopRequested = true;
+}
+
+// While it lives, SIGINT and SIGTERM ask the run to stop (GStopRequested); the handlers that were
+// there before come back after.
+class FScopedStopSignals
+{
+public:
+    FScopedStopSignals() : PreviousInt(std::signal(SIGINT, RequestStop)), PreviousTerm(std::signal(SIGTERM, RequestStop)) {}
+    ~FScopedStopSignals()
+    {
+        std::signal(SIGINT, PreviousInt);
+        std::signal(SIGTERM, PreviousTerm);
+    }
+    FScopedStopSignals(const FScopedStopSignals&) = delete;
+    FScopedStopSignals& operator=(const FScopedStopSignals&) = delete;
+
+private:
+    using FHandler = void (*)(int);
+    FHandler PreviousInt;
+    FHandler PreviousTerm;
+};
+
+// A console variable set as the command line sets one, for the run's length; then its value before.
+class FScopedConsoleVariable
+{
+public:
+    FScopedConsoleVariable(const TCHAR* Name, const TCHAR* Value) : Variable(IConsoleManager::Get().FindConsoleVariable(Name))
+    {
+        if (!Variable) return;
+        Previous = Variable->GetString();
+        Variable->Set(Value, ECVF_SetByCommandline);
+    }
+    ~FScopedConsoleVariable()
+    {
+        if (Variable) Variable->Set(*Previous, ECVF_SetByCommandline);
+    }
+    FScopedConsoleVariable(const FScopedConsoleVariable&) = delete;
+    FScopedConsoleVariable& operator=(const FScopedConsoleVariable&) = delete;
+
+private:
+    IConsoleVariable* Variable = nullptr;
+    FString Previous;
+};
+
+// Players get the player's gnome, which their controller's player spawn component spawns (the game
+// flow asks it for the local player); the game's state carries the save session and the map. For
+// the run's length: the game mode's defaults come back after it.
+class FPlayerGnomes
+{
+public:
+    FPlayerGnomes() = default;
+    FPlayerGnomes(const FPlayerGnomes&) = delete;
+    FPlayerGnomes& operator=(const FPlayerGnomes&) = delete;
+
+private:
+    ATarnwickGameMode* Mode = GetMutableDefault<ATarnwickGameMode>();
+    TGuardValue<TSubclassOf<AGameStateBase>> GameState{Mode->GameStateClass, ATarnwickGameState::StaticClass()};
+    TGuardValue<TSubclassOf<APawn>> Pawn{Mode->DefaultPawnClass, ATarnwickPlayerGnome::StaticClass()};
+    TGuardValue<bool> SpawnComponent{Mode->SpawnPlayersWithSpawnComponent, true};
+};
+
+// The engine of one run, with what the game needs around it: the task collection world creation
+// runs, the voxel terrain generated from the seed of the world it is in, and the game's asset
+// manager (installed before the engine would install the plain one). On every way out of the run
+// the engine exits first (its worlds end, background work reports back), then the rest goes back to
+// what it was.
+class FRunEngine
+{
+public:
+    explicit FRunEngine(const FString& Collection)
+        : CollectionSetting(GetMutableDefault<URZ_VoxelWorldSettings>()->VoxelTaskCollectionId, CollectionIdOf(Collection)),
+          SeedSource(AVoxelWorld::GraphSeedSource, [](const AVoxelWorld& VoxelWorld) {
+              const int32 Seed = WorldSeedOf(VoxelWorld.GetWorld());
+              return Seed == -1 ? VoxelWorld.Seed : Seed;
+          })
+    {
+        UAssetManager::InstallAssetManager(UTarnwickAssetManager::StaticClass());
+    }
+    ~FRunEngine()
+    {
+        Loop.Exit();
+        UAssetManager::UninstallAssetManager();
+        if (bSignedIn) ULocalPlayer::SetDefaultUniqueNetId(FString());
+    }
+    FRunEngine(const FRunEngine&) = delete;
+    FRunEngine& operator=(const FRunEngine&) = delete;
+
+    // Starts the engine with the game's game instance. False (with the error printed) when it could not.
+    bool Start(bool bTransportAvailable = true)
+    {
+        if (bTransportAvailable && Loop.Init({.GameInstanceClass = UTarnwickGameInstance::StaticClass()})) return true;
+        std::fprintf(stderr, "tarnwick: the engine could not start\n");
+        return false;
+    }
+
+    // The host's own player joins through no connection: it logs in as this installation's player
+    // identity, as it does when it joins another host, so its identity and its saved data are its
+    // own. It stays signed in until the engine has exited.
+    void SignInLocalUser()
+    {
+        FString Error;
+        if (const std::shared_ptr<const FNetPlayerIdentity> Identity = FNetPlayerIdentity::LoadOrCreateInstallation(Error))
+        {
+            ULocalPlayer::SetDefaultUniqueNetId(Identity->GetPlayerId());
+            bSignedIn = true;
+        }
+        else
+        {
+            std::fprintf(stderr, "tarnwick: no player identity, the player is not saved: %s\n", *Error);
+        }
+    }
+
+    FEngineLoop& GetLoop() { return Loop; }
+
+private:
+    TGuardValue<FPrimaryAssetId> CollectionSetting;
+    TGuardValue<TFunction<int32(const AVoxelWorld&)>> SeedSource;
+    FEngineLoop Loop;
+    bool bSignedIn = false;
+};
+
+// Reports the save the game flow loaded for a continued world. False when the world had a save and
+// it did not load.
+bool ReportGameFlowLoad(const FWorldSaveWatch& Watch)
+{
+    if (!Watch.HasStaged())
+    {
+        std::fprintf(stderr, "tarnwick: the game flow did not load the world's save\n");
+        return false;
+    }
+    const std::optional<FWorldSaveWatch::FLoad>& Load = Watch.GetGameFlowLoad();
+    if (Load && !Load->bSucceeded)
+    {
+        std::fprintf(stderr, "tarnwick: the save '%s' did not load: %s\n", *Load->Slot, *Load->Error);
+        return false;
+    }
+    return true;
+}
+
+// The game flow loaded a continued world's save and started saving (at once and on the interval);
+// reports the load, plays on for the time asked (an interrupt ends it early) and saves at the end.
+// False when a save failed, a continued world's save did not load or saving never started.
+bool SaveAndPlay(FEngineLoop& Loop, const FTarnwickSessionOptions& Options, const FWorldSaveWatch& Watch)
+{
+    UWorld* World = Loop.GetWorld();
+    GivePlayersSaveComponents(World);
+    bool bOk = true;
+    if (Options.bContinue)
+    {
+        bOk = ReportGameFlowLoad(Watch);
+        PrintPlayerCharacters(World);
+    }
+    const ATarnwickGameMode* Mode = World ? World->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
+    URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr;
+    if (!AutoSave || (Options.AutoSaveSeconds > 0.0 && !AutoSave->CanAutoSave()))
+    {
+        std::fprintf(stderr, "tarnwick: the game flow did not start saving; the world is not saved\n");
+        return false;
+    }
+    {
+        const FScopedStopSignals StopSignals;
+        const double Start = FPlatformTime::Seconds();
+        while (!GStopRequested && FPlatformTime::Seconds() - Start < Options.Seconds)
+        {
+            Loop.TickMeasured();
+            FPlatformProcess::Sleep(0.005f);
+        }
+    }
+    PrintPlayerCharacters(World);
+    PrintWorldClock(World);
+    AutoSave->TryRequestAutoSave();
+    AutoSave->StopAutoSave();
+    Watch.WaitForWrites();
+    return bOk && !Watch.HasFailed();
+}
+
+// Runs the commands of -exec through a joined player's controller (a cheat goes to the host).
+// False when one is not recognised.
+bool RunPlayerCommands(APlayerController& Controller, const FTarnwickSessionOptions& Options)
+{
+    bool bOk = true;
+    for (const FString& Command : Options.Commands)
+    {
+        if (!Options.bQuiet) PrintLine("> %s", *Command);
+        const FString Result = Controller.ConsoleCommand(Command, false);
+        if (Result.StartsWith(TEXT("Command not recognized")))
+        {
+            std::fprintf(stderr, "tarnwick: unknown command '%s'\n", *Command);
+            bOk = false;
+        }
+        else if (!Result.IsEmpty())
+        {
+            PrintLine("%s", *Result);
+        }
+    }
+    return bOk;
+}
+
+// How a networked run went: still running, or why it stopped early.
+enum class ENetworkedEnd
+{
+    TimeUp,
+    NoAnswer,
+    LostHost,
+};
+
+// Runs the engine for Seconds of real time, printing the seed once it is known. StopReason, asked
+// once a frame, ends the run early. Answers whether the seed was known and how the run ended.
+bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*()>& GetPlayWorld, const TFunctionRef<ENetworkedEnd()>& StopReason,
+                  ENetworkedEnd& OutEnd)
+{
+    const double Start = FPlatformTime::Seconds();
+    bool bPrinted = false;
+    OutEnd = ENetworkedEnd::TimeUp;
+    while (FPlatformTime::Seconds() - Start < Seconds)
+    {
+        Loop.TickMeasured();
+        const int32 Seed = WorldSeedOf(GetPlayWorld());
+        if (!bPrinted && Seed != -1)
+        {
+            PrintLine("World seed: %d", Seed);
+            bPrinted = true;
+        }
+        OutEnd = StopReason();
+        if (OutEnd != ENetworkedEnd::TimeUp) break;
+        FPlatformProcess::Sleep(0.005f);
+    }
+    return bPrinted;
+}
+
+// How a joined run ended, told once the client's world is gone.
+struct FJoinEnd
+{
+    // Set when the run ended before it joined (the engine did not start, the connection was not made).
+    std::optional<ETarnwickExitCode> EarlyExit;
+    ENetworkedEnd End = ENetworkedEnd::TimeUp;
+    bool bSeedKnown = false;
+    bool bCommandsRun = false;
+    bool bCommandsOk = true;
+    // Why the host refused the player, when it did ("Server full.").
+    FString Refusal;
+};
+
+// Joins the host, plays for the time asked, then leaves: the client's world and driver are gone
+// when it returns.
+FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
+{
+    FJoinEnd Out;
+    // The client's world builds the host's terrain from the host's seed, as the host did. The
+    // transport outlives the engine, whose drivers use it until they go.
+    FENetTransport Transport;
+    Transport.SetServiceTimeoutMs(5);
+    FRunEngine Engine(Options.Collection);
+    if (!Engine.Start())
+    {
+        Out.EarlyExit = ETarnwickExitCode::Failed;
+        return Out;
+    }
+    FEngineLoop& Loop = Engine.GetLoop();
+    // The collection is in memory before the host's seed arrives and starts the terrain.
+    if (UAssetManager::IsInitialized())
+    {
+        const FPrimaryAssetId CollectionId = CollectionIdOf(Options.Collection);
+        UAssetManager& Assets = UAssetManager::Get();
+        const TSharedPtr<FStreamableHandle> CollectionLoad = Assets.LoadPrimaryAsset(CollectionId);
+        for (int32 Frame = 0; Frame < 300 && !Assets.GetPrimaryAssetObject(CollectionId) && CollectionLoad && CollectionLoad->IsLoadingInProgress();
+             ++Frame)
+        {
+            Loop.Tick(WorldCreationStep);
+        }
+    }
+    UGameInstance* GameInstance = Loop.GetGameInstance();
+    FString Error;
+    ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false, UTarnwickLocalPlayer::StaticClass());
+    const FGameFlowStepPrinter GameFlowSteps;
+    const FLoadingScreenWatch LoadingScreen(GameInstance);
+    FURL URL;
+    URL.Host = Options.JoinHost;
+    URL.Port = Options.JoinPort;
+    URL.Map = TEXT("Untitled");
+    if (!Transport.IsAvailable() || !GEngine->ConnectToServer(*GameInstance->GetWorldContext(), URL, &Transport, Error))
+    {
+        std::fprintf(stderr, "tarnwick: cannot join %s: %s\n", *Options.JoinAddress, *Error);
+        Out.EarlyExit = ETarnwickExitCode::Failed;
+        return Out;
+    }
+    PrintLine("Joining %s:%d", *Options.JoinHost, Options.JoinPort);
+    const FWorldContext* Context = GameInstance->GetWorldContext();
+    auto ClientWorld = [&Loop]() -> UWorld* {
+        UWorld* World = Loop.GetWorld();
+        return World && World->GetNetMode() == NM_Client ? World : nullptr;
+    };
+    // The client joins through a pending driver until the host's map is loaded; a client world then
+    // plays on the host's connection. Either going away ends the run.
+    bool bJoined = false;
+    FPlayerGrounding Grounding;
+    Out.bCommandsRun = Options.Commands.IsEmpty();
+    auto StopReason = [&]() -> ENetworkedEnd {
+        if (UWorld* World = ClientWorld())
+        {
+            bJoined = true;
+            Grounding.StandNewPlayersOnGround(World);
+            // The host takes the player's calls once its join is complete, which the possessed gnome shows.
+            APlayerController* Controller = Out.bCommandsRun ? nullptr : GameInstance->GetFirstLocalPlayerController(World);
+            if (Controller && Controller->GetPawn())
+            {
+                Out.bCommandsRun = true;
+                Out.bCommandsOk = RunPlayerCommands(*Controller, Options);
+            }
+            const UNetDriver* Driver = World->GetNetDriver();
+            if (Driver && Driver->ServerConnection && !Driver->ServerConnection->FailureMessage.IsEmpty())
+            {
+                Out.Refusal = Driver->ServerConnection->FailureMessage;
+            }
+            const bool bConnected = Driver && Driver->ServerConnection && !Driver->ServerConnection->IsClosed() &&
+                                    Driver->ServerConnection->GetLoginState() != ENetLoginState::Closed;
+            return bConnected ? ENetworkedEnd::TimeUp : ENetworkedEnd::LostHost;
+        }
+        if (Context && Context->PendingNetDriver) return ENetworkedEnd::TimeUp;
+        return bJoined ? ENetworkedEnd::LostHost : ENetworkedEnd::NoAnswer;
+    };
+    Out.bSeedKnown = RunNetworked(Loop, Options.Seconds, ClientWorld, StopReason, Out.End);
+    if (Out.End == ENetworkedEnd::TimeUp && ClientWorld())
+    {
+        PrintOtherPlayers(ClientWorld());
+        PrintPlayers(ClientWorld());
+    }
+    return Out;
+}
+}
+}
+
+using namespace TarnwickSession;
+
+FTarnwickHeadlessSession::FTarnwickHeadlessSession(FTarnwickSessionOptions InOptions) : Options(MoveTemp(InOptions)) {}
+
+ETarnwickExitCode FTarnwickHeadlessSession::Run()
+{
+    // An interrupt belongs to the session it came in.
+    GStopRequested = false;
+    if (!Options.bQuiet && Options.Run == ETarnwickSessionRun::CommandsOnly) PrintSummary();
+    // A joining player runs its commands once it has joined.
+    ETarnwickExitCode ExitCode = Options.Run == ETarnwickSessionRun::Join ? ETarnwickExitCode::Success : RunCommands();
+    std::fflush(stdout);
+    if (ExitCode == ETarnwickExitCode::Success)
+    {
+        switch (Options.Run)
+        {
+        case ETarnwickSessionRun::CommandsOnly: break;
+        case ETarnwickSessionRun::CreateWorld: ExitCode = CreateWorld(); break;
+        case ETarnwickSessionRun::Host: ExitCode = Host(); break;
+        case ETarnwickSessionRun::Join: ExitCode = Join(); break;
+        }
+    }
+    std::fflush(stdout);
+    return ExitCode;
+}
+
+ETarnwickExitCode FTarnwickHeadlessSession::RunCommands() const
+{
+    ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
+    FCommandOutputDevice Output;
+    for (const FString& Command : Options.Commands)
+    {
+        if (!Options.bQuiet) PrintLine("> %s", *Command);
+        Output.bFailed = false;
+        const FErrorWatch Watch;
+        if (!IConsoleManager::Get().ProcessUserConsoleInput(*Command, Output, nullptr))
+        {
+            std::fprintf(stderr, "tarnwick: unknown command '%s'\n", *Command);
+            ExitCode = ETarnwickExitCode::Failed;
+        }
+        else if (Output.bFailed || Watch.bSawError)
+        {
+            std::fprintf(stderr, "tarnwick: the command '%s' failed\n", *Command);
+            ExitCode = ETarnwickExitCode::Failed;
+        }
+    }
+    return ExitCode;
+}
+
+// Hosts a new world (or the most recent one) without a window, creates it with the configured task
+// collection and prints the terrain fingerprint of its last generation stage, then what the world
+// holds; plays on for the time asked and saves.
+ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
+{
+    // Every generation stage fingerprints the terrain around the world's start.
+    const FScopedConsoleVariable TerrainProbe(TEXT("tw.Voxel.TerrainProbe.Enabled"), TEXT("1"));
+    const FPlayerGnomes Gnomes;
+    // The game flow's load-game step starts saving on the interval asked.
+    const TGuardValue<float> AutoSaveInterval(GetMutableDefault<URZ_LoadGame_Task>()->AutoSaveInterval, static_cast<float>(Options.AutoSaveSeconds));
+    // Nobody can join a run that ends as soon as its world is made, so the session listens on a
+    // network inside this process (which outlives the engine that uses it).
+    FLoopbackNetwork Network;
+    FLoopbackTransport Transport(Network);
+    FRunEngine Engine(Options.Collection);
+    if (!Engine.Start()) return ETarnwickExitCode::Failed;
+    FEngineLoop& Loop = Engine.GetLoop();
+    Engine.SignInLocalUser();
+    FString Error;
+    ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
+
+    const FProbeLineCatcher Catcher(TEXT("Voxel terrain probe 'stage End':"));
+    // The game flow saves from world creation on.
+    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), Options.bContinue);
+    const FGameFlowStepPrinter GameFlowSteps;
+
+    FTarnwickHeadlessHostOptions HostOptions;
+    HostOptions.WorldName = Options.WorldName;
+    HostOptions.Seed = Options.Seed;
+    HostOptions.bContinueMostRecentWorld = Options.bContinue;
+    HostOptions.MapId = WorldMapId();
+    HostOptions.Transport = &Transport;
+    HostOptions.Port = 0;
+    HostOptions.DeltaSeconds = WorldCreationStep;
+    HostOptions.MaxFrames = Options.MaxFrames;
+    // An interrupt stops the creation cleanly, so the half-made world is discarded.
+    HostOptions.StopRequested = &GStopRequested;
+    const FTarnwickHeadlessHostResult Result = [&] {
+        const FScopedStopSignals StopSignals;
+        return TarnwickHostWorldHeadless(Loop, HostOptions);
+    }();
+    if (!Result.bSuccess)
+    {
+        std::fprintf(stderr, "tarnwick: world creation failed: %s\n", *Result.Error);
+        return ETarnwickExitCode::Failed;
+    }
+
+    ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
+    const double WaitStart = FPlatformTime::Seconds();
+    while (!Catcher.Get() && FPlatformTime::Seconds() - WaitStart < ProbeReportSeconds)
+    {
+        Loop.Tick(WorldCreationStep);
+        FPlatformProcess::Sleep(0.001f);
+    }
+    PrintLine("World '%s' %s with seed %d in %d frames (%.1f s of game time)", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created",
+              Result.Seed, Result.Frames, Result.Frames * WorldCreationStep);
+    PrintLine("World metadata: %s", *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name));
+    if (const std::optional<FString> Line = Catcher.Get())
+    {
+        PrintLine("Terrain fingerprint: %s", *HeightCrcOf(*Line));
+    }
+    else
+    {
+        std::fprintf(stderr, "tarnwick: the terrain probe of the last generation stage did not report\n");
+        ExitCode = ETarnwickExitCode::Failed;
+    }
+    PrintLocations(Loop, Loop.GetWorld(), WorldCreationStep);
+    const FPathToLocation Path = FindPathToNearestLocation(Loop.GetWorld(), WorldCreationStep);
+    PrintLine("%s", *Path.Line);
+    if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
+    FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
+    // The content scripts load once the world exists.
+    FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
+    const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
+    const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
+    PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
+    PrintPlayers(Loop.GetWorld());
+    PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
+    if (!SaveAndPlay(Loop, Options, Watch)) ExitCode = ETarnwickExitCode::Failed;
+    std::fflush(stdout);
+    return ExitCode;
+}
+
+// Hosts a listen server on a new world, made as the default run makes one, and plays on for the
+// time asked; players coming, landing and going are told as they happen, as are the cheats they
+// were let run.
+ETarnwickExitCode FTarnwickHeadlessSession::Host() const
+{
+    const FPlayerGnomes Gnomes;
+    // The transport outlives the engine, whose drivers use it until they go.
+    FENetTransport Transport;
+    Transport.SetServiceTimeoutMs(5);
+    FRunEngine Engine(Options.Collection);
+    if (!Engine.Start(Transport.IsAvailable())) return ETarnwickExitCode::Failed;
+    FEngineLoop& Loop = Engine.GetLoop();
+    Engine.SignInLocalUser();
+    FString Error;
+    ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
+    const FGameFlowStepPrinter GameFlowSteps;
+    const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance());
+    // The game flow saves the host's world from its creation on; the host saves it once more at its end.
+    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), false);
+    FTarnwickHeadlessHostOptions HostOptions;
+    HostOptions.Seed = Options.Seed != 0 ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
+    HostOptions.MapId = WorldMapId();
+    HostOptions.Transport = &Transport;
+    HostOptions.Port = Options.Port;
+    HostOptions.DeltaSeconds = WorldCreationStep;
+    const FTarnwickHeadlessHostResult Result = TarnwickHostWorldHeadless(Loop, HostOptions);
+    if (!Result.bSuccess)
+    {
+        std::fprintf(stderr, "tarnwick: cannot host on UDP port %d: %s\n", Options.Port, *Result.Error);
+        return ETarnwickExitCode::Failed;
+    }
+    PrintLine("Hosting on UDP port %d", int32(Transport.GetLocalPort()));
+    FPlayerGrounding Grounding;
+    FString LastPlayers;
+    FGodFeatureWatch GodFeatures;
+    ENetworkedEnd End = ENetworkedEnd::TimeUp;
+    const bool bSeedKnown = RunNetworked(
+        Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); },
+        [&] {
+            Grounding.StandNewPlayersOnGround(Loop.GetWorld());
+            GodFeatures.PrintChanges(Loop.GetWorld());
+            const FString Players = PlayersLine(Loop.GetWorld());
+            if (Players != LastPlayers)
+            {
+                PrintOtherPlayers(Loop.GetWorld());
+                PrintLine("%s", *Players);
+                LastPlayers = Players;
+            }
+            return ENetworkedEnd::TimeUp;
+        },
+        End);
+    PrintOtherPlayers(Loop.GetWorld());
+    PrintPlayers(Loop.GetWorld());
+    const ATarnwickGameMode* Mode = Loop.GetWorld() ? Loop.GetWorld()->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
+    if (URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr)
+    {
+        AutoSave->TryRequestAutoSave();
+        AutoSave->StopAutoSave();
+    }
+    Watch.WaitForWrites();
+    // The world's saves; what the players' components write as the world ends is theirs.
+    const bool bSaved = !Watch.HasFailed();
+    return bSeedKnown && bSaved ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
+}
+
+ETarnwickExitCode FTarnwickHeadlessSession::Join() const
+{
+    const FJoinEnd Ended = PlayJoined(Options);
+    if (Ended.EarlyExit) return *Ended.EarlyExit;
+    if (Ended.End == ENetworkedEnd::NoAnswer)
+    {
+        std::fprintf(stderr, "tarnwick: no answer from %s\n", *Options.JoinAddress);
+        return ETarnwickExitCode::Failed;
+    }
+    if (Ended.End == ENetworkedEnd::LostHost && !Ended.Refusal.IsEmpty())
+    {
+        std::fprintf(stderr, "tarnwick: the host %s refused to let us join: %s\n", *Options.JoinAddress, *NetLogSafe(Ended.Refusal, 256));
+        return ETarnwickExitCode::Failed;
+    }
+    if (Ended.End == ENetworkedEnd::LostHost)
+    {
+        std::fprintf(stderr, "tarnwick: lost connection to the host %s\n", *Options.JoinAddress);
+        return ETarnwickExitCode::Failed;
+    }
+    if (!Ended.bSeedKnown) std::fprintf(stderr, "tarnwick: the world seed did not arrive from %s\n", *Options.JoinAddress);
+    if (!Ended.bCommandsRun) std::fprintf(stderr, "tarnwick: the player's gnome never came; the commands did not run\n");
+    return Ended.bSeedKnown && Ended.bCommandsRun && Ended.bCommandsOk ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
+}
+
+FTarnwickProgramServices::FTarnwickProgramServices()
+{
+    FConfigCacheIni::InitializeConfigSystem();
+    FModuleManager::Get().LoadAllModules();
+    UGameplayTagsManager::Get().ConstructGameplayTagTree();
+}
+
+FTarnwickProgramServices::~FTarnwickProgramServices()
+{
+    FScriptHost::Shutdown();
+    FModuleManager::Get().UnloadAllModules();
+}

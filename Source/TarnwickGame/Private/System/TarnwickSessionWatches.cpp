@@ -1,0 +1,209 @@
+#include "System/TarnwickSessionWatches.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "LoadingScreenManager.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/Paths.h"
+#include "Player/RZ_PlayerCheatComponent.h"
+#include "Player/TarnwickPlayerController.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSubsystem.h"
+#include "System/TarnwickSessionReports.h"
+
+#include <cstdio>
+
+namespace TarnwickSession
+{
+FWorldSaveWatch::FWorldSaveWatch(URZ_SaveSubsystem* InSubsystem, bool bInReportLoad) : Subsystem(InSubsystem), bReportLoad(bInReportLoad)
+{
+    if (!InSubsystem) return;
+    Started = InSubsystem->OnSaveStarted.AddLambda([this](const FString& Path) { OnSaveStarted(Path); });
+    Finished = InSubsystem->OnSaveFinished.AddLambda([this](const FString& Path, const FString& Error) { OnSaveFinished(Path, Error); });
+}
+
+FWorldSaveWatch::~FWorldSaveWatch()
+{
+    // The save subsystem goes with the engine: when the engine has exited there is nothing to unbind.
+    if (URZ_SaveSubsystem* Still = Subsystem.Get())
+    {
+        Still->OnSaveStarted.Remove(Started);
+        Still->OnSaveFinished.Remove(Finished);
+    }
+}
+
+void FWorldSaveWatch::OnSaveStarted(const FString& Path)
+{
+    ++Running;
+    // The game flow's load-game step writes its staging save right after loading the world's save,
+    // while that save is still the outermost one.
+    if (bStaged || FPaths::GetBaseFilename(Path) != TEXT("StagingSave")) return;
+    bStaged = true;
+    const URZ_SaveSubsystem* Still = Subsystem.Get();
+    if (const URZ_SaveLoadObject* Loaded = Still ? Still->GetOutermostSaveObject() : nullptr)
+    {
+        GameFlowLoad = FLoad{Loaded->GetSaveFileName(), Loaded->DidLoadSucceed(), Loaded->GetOperationError()};
+        if (bReportLoad && GameFlowLoad->bSucceeded)
+        {
+            PrintLine("Save loaded: %s", *GameFlowLoad->Slot);
+            PrintWorldClock(Loaded->GetWorld());
+        }
+    }
+    else if (bReportLoad)
+    {
+        PrintLine("Save loaded: none (the world has no saves)");
+    }
+}
+
+void FWorldSaveWatch::OnSaveFinished(const FString& Path, const FString& Error)
+{
+    --Running;
+    const FString Slot = FPaths::GetBaseFilename(Path);
+    if (!Error.IsEmpty())
+    {
+        std::fprintf(stderr, "tarnwick: the save '%s' failed: %s\n", *Slot, *Error);
+        bFailed = true;
+    }
+    else if (FPaths::GetCleanFilename(FPaths::GetPath(Path)) == Slot && Slot != TEXT("StagingSave") && !Path.Contains(TEXT("/LocalPlayerData/")))
+    {
+        // A world's file (the players' files lie in their folder below it, a local player's own file
+        // in the local-player folder), other than the game flow's staging copy of what it loaded.
+        PrintLine("World saved: %s", *Slot);
+    }
+}
+
+void FWorldSaveWatch::WaitForWrites() const
+{
+    const double Start = FPlatformTime::Seconds();
+    while (Running > 0 && FPlatformTime::Seconds() - Start < 60.0)
+    {
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+        if (Running > 0) FPlatformProcess::Sleep(0.001f);
+    }
+    if (Running > 0) std::fprintf(stderr, "tarnwick: %d saves were not written in time\n", Running);
+}
+
+FGameFlowStepPrinter::FGameFlowStepPrinter()
+{
+    GLog->AddOutputDevice(this);
+}
+
+FGameFlowStepPrinter::~FGameFlowStepPrinter()
+{
+    GLog->RemoveOutputDevice(this);
+}
+
+void FGameFlowStepPrinter::Serialize(const TCHAR* Text, ELogVerbosity::Type, const FName& Category)
+{
+    if (Category != FName(TEXT("LogRZTasks"))) return;
+    const FString Line(Text);
+    const TCHAR* Kind = Line.StartsWith(TEXT("Starting Task: ")) ? TEXT("started") : Line.StartsWith(TEXT("Finishing Task: ")) ? TEXT("finished") : nullptr;
+    if (!Kind) return;
+    FString Name = Line.Mid(Line.Find(TEXT(": ")) + 2);
+    if (const int32 Duration = Name.Find(TEXT(" (Duration")); Duration != INDEX_NONE) Name = Name.Left(Duration);
+    if (!IsGameFlowStep(Name)) return;
+    PrintLine("Game flow: %s %s", *Name, Kind);
+}
+
+bool FGameFlowStepPrinter::IsGameFlowStep(const FString& Name)
+{
+    static const TCHAR* const Steps[] = {TEXT("LoadGame_Task"),          TEXT("SpawnPlayerCharacter_Task"), TEXT("Start AI Spawning Task"),
+                                         TEXT("ActivateFogOfWar_Task"),  TEXT("Generate World Map"),        TEXT("Wait For Locations"),
+                                         TEXT("WaitForLevelStreaming_Task"), TEXT("PlayFullScreenVideo_Task"), TEXT("PlayIntroVideo_Task"),
+                                         TEXT("StartCustomization_Task")};
+    for (const TCHAR* Step : Steps)
+    {
+        if (Name.Contains(Step)) return true;
+    }
+    return false;
+}
+
+FLoadingScreenWatch::FLoadingScreenWatch(UGameInstance* GameInstance)
+{
+    ULoadingScreenManager* Found = GameInstance ? GameInstance->GetSubsystem<ULoadingScreenManager>() : nullptr;
+    if (!Found) return;
+    Manager = Found;
+    Handle = Found->OnLoadingScreenVisibilityChangedDelegate().AddLambda([](bool bShown) { PrintLine("Loading screen %s", bShown ? "shown" : "cleared"); });
+}
+
+FLoadingScreenWatch::~FLoadingScreenWatch()
+{
+    if (ULoadingScreenManager* Still = Manager.Get()) Still->OnLoadingScreenVisibilityChangedDelegate().Remove(Handle);
+}
+
+bool FLoadingScreenWatch::IsShown() const
+{
+    const ULoadingScreenManager* Still = Manager.Get();
+    return Still && Still->GetLoadingScreenDisplayStatus();
+}
+
+void FGodFeatureWatch::PrintChanges(UWorld* World)
+{
+    if (!World) return;
+    for (TActorIterator<ATarnwickPlayerController> It(World); It; ++It)
+    {
+        const URZ_PlayerCheatComponent* Cheats = IsValid(*It) ? It->GetCheatComponent() : nullptr;
+        if (!Cheats) continue;
+        const bool bOn = Cheats->AreAllGodFeaturesEnabled();
+        bool& bWasOn = Known.FindOrAdd(TWeakObjectPtr<ATarnwickPlayerController>(*It), false);
+        if (bOn == bWasOn) continue;
+        bWasOn = bOn;
+        PrintLine("God features %s for %s", bOn ? "on" : "off", It->IsLocalController() ? "the host's player" : "a joined player");
+    }
+}
+
+FProbeLineCatcher::FProbeLineCatcher(FString InPrefix) : Prefix(MoveTemp(InPrefix))
+{
+    GLog->AddOutputDevice(this);
+}
+
+FProbeLineCatcher::~FProbeLineCatcher()
+{
+    GLog->RemoveOutputDevice(this);
+}
+
+void FProbeLineCatcher::Serialize(const TCHAR* Text, ELogVerbosity::Type, const FName&)
+{
+    const FString Line(Text);
+    if (!Line.StartsWith(Prefix) || !Line.Contains(TEXT("height CRC "))) return;
+    std::lock_guard Lock(Mutex);
+    Caught = Line;
+}
+
+std::optional<FString> FProbeLineCatcher::Get() const
+{
+    std::lock_guard Lock(Mutex);
+    return Caught;
+}
+
+void FCommandOutputDevice::Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName&)
+{
+    const bool bError = (Verbosity & ELogVerbosity::VerbosityMask) <= ELogVerbosity::Error &&
+                        (Verbosity & ELogVerbosity::VerbosityMask) != ELogVerbosity::NoLogging;
+    std::FILE* Stream = bError ? stderr : stdout;
+    std::fputs(Text, Stream);
+    std::fputc('\n', Stream);
+    std::fflush(Stream);
+    bFailed = bFailed || bError;
+}
+
+FErrorWatch::FErrorWatch()
+{
+    GLog->AddOutputDevice(this);
+}
+
+FErrorWatch::~FErrorWatch()
+{
+    GLog->RemoveOutputDevice(this);
+}
+
+void FErrorWatch::Serialize(const TCHAR*, ELogVerbosity::Type Verbosity, const FName&)
+{
+    const uint8 Level = Verbosity & ELogVerbosity::VerbosityMask;
+    if (Level != ELogVerbosity::NoLogging && Level <= ELogVerbosity::Error) bSawError = true;
+}
+}

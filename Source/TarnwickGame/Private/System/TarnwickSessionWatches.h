@@ -1,0 +1,151 @@
+#pragma once
+
+// What a headless session listens to while it runs: the saves, the game-flow steps, the loading
+// screen, the god cheat and the log. Each watch attaches itself when it is made and lets go when it
+// goes; one bound to an engine object lets go only of an object still there, so a watch may outlive
+// the engine it watched.
+
+#include "CoreMinimal.h"
+#include "Misc/OutputDevice.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+class ATarnwickPlayerController;
+class UGameInstance;
+class ULoadingScreenManager;
+class URZ_SaveSubsystem;
+class UWorld;
+
+namespace TarnwickSession
+{
+// The world's saves as the run makes them: each written world file is printed; a failed save is
+// an error of the run.
+class FWorldSaveWatch
+{
+public:
+    // With bInReportLoad, the save the game flow loads is printed as soon as it has loaded
+    // ("Save loaded: <slot>" and the world's clock as the save put it).
+    FWorldSaveWatch(URZ_SaveSubsystem* InSubsystem, bool bInReportLoad);
+    ~FWorldSaveWatch();
+    FWorldSaveWatch(const FWorldSaveWatch&) = delete;
+    FWorldSaveWatch& operator=(const FWorldSaveWatch&) = delete;
+
+    // Runs the game thread's tasks until every save started has been written (at most a minute).
+    void WaitForWrites() const;
+    bool HasFailed() const { return bFailed || Running > 0; }
+
+    // How the save the game flow's load-game step loaded went.
+    struct FLoad
+    {
+        FString Slot;
+        bool bSucceeded = false;
+        FString Error;
+    };
+    // Whether the game flow's load-game step ran, and the save it loaded (none for a new world).
+    bool HasStaged() const { return bStaged; }
+    const std::optional<FLoad>& GetGameFlowLoad() const { return GameFlowLoad; }
+    // Whether it still listens to the save subsystem it was made with.
+    bool IsWatching() const { return Subsystem.IsValid() && Started.IsValid(); }
+
+private:
+    void OnSaveStarted(const FString& Path);
+    void OnSaveFinished(const FString& Path, const FString& Error);
+
+    TWeakObjectPtr<URZ_SaveSubsystem> Subsystem;
+    bool bReportLoad = false;
+    bool bStaged = false;
+    std::optional<FLoad> GameFlowLoad;
+    FDelegateHandle Started;
+    FDelegateHandle Finished;
+    int32 Running = 0;
+    bool bFailed = false;
+};
+
+// Prints the game-flow steps of world creation (loading the save, spawning the player, the waits,
+// videos and customization) as the task runner starts and finishes them.
+class FGameFlowStepPrinter : public FOutputDevice
+{
+public:
+    FGameFlowStepPrinter();
+    ~FGameFlowStepPrinter() override;
+    FGameFlowStepPrinter(const FGameFlowStepPrinter&) = delete;
+    FGameFlowStepPrinter& operator=(const FGameFlowStepPrinter&) = delete;
+
+    void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category) override;
+
+    // Whether a task of that name is a step of the game flow.
+    static bool IsGameFlowStep(const FString& Name);
+};
+
+// Prints when the loading screen comes up and when it clears (the game flow holds it while world
+// creation runs); remembers whether it is up.
+class FLoadingScreenWatch
+{
+public:
+    explicit FLoadingScreenWatch(UGameInstance* GameInstance);
+    ~FLoadingScreenWatch();
+    FLoadingScreenWatch(const FLoadingScreenWatch&) = delete;
+    FLoadingScreenWatch& operator=(const FLoadingScreenWatch&) = delete;
+
+    bool IsShown() const;
+
+private:
+    TWeakObjectPtr<ULoadingScreenManager> Manager;
+    FDelegateHandle Handle;
+};
+
+// Tells when a player's god features (the God cheat) turn on or off on this server.
+class FGodFeatureWatch
+{
+public:
+    void PrintChanges(UWorld* World);
+
+private:
+    TMap<TWeakObjectPtr<ATarnwickPlayerController>, bool> Known;
+};
+
+// Keeps the last terrain probe line of a label, from whichever thread logs it, while it is attached
+// to the log.
+class FProbeLineCatcher : public FOutputDevice
+{
+public:
+    explicit FProbeLineCatcher(FString InPrefix);
+    ~FProbeLineCatcher() override;
+    FProbeLineCatcher(const FProbeLineCatcher&) = delete;
+    FProbeLineCatcher& operator=(const FProbeLineCatcher&) = delete;
+
+    void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category) override;
+    bool CanBeUsedOnAnyThread() const override { return true; }
+    std::optional<FString> Get() const;
+
+private:
+    FString Prefix;
+    mutable std::mutex Mutex;
+    std::optional<FString> Caught;
+};
+
+// Console output goes to standard output, one line per message; what a command reports as an error
+// goes to standard error and fails it.
+class FCommandOutputDevice : public FOutputDevice
+{
+public:
+    void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category) override;
+    bool bFailed = false;
+};
+
+// Notes whether anything logged an error while it is attached (a command that fails logs one).
+class FErrorWatch : public FOutputDevice
+{
+public:
+    FErrorWatch();
+    ~FErrorWatch() override;
+    FErrorWatch(const FErrorWatch&) = delete;
+    FErrorWatch& operator=(const FErrorWatch&) = delete;
+
+    void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category) override;
+    bool CanBeUsedOnAnyThread() const override { return true; }
+    std::atomic<bool> bSawError = false;
+};
+}
