@@ -5,6 +5,8 @@
 #   lost-host   a client whose host is killed stops within seconds: "lost connection to the host", exit 1
 #   no-answer   joining a port where nothing listens: "no answer from <address>" after the
 #               connection time-out, exit 1
+#   no-seed     a client whose time is up before the host's seed came: "the world seed did not
+#               arrive from <address>", exit 1
 #   streaming   a host's lines reach a file while it runs, not only when it exits
 #   join        a client joining a host prints the seed the host chose; each goes through its game
 #               flow (loading screen shown, gnome spawned, screen cleared); both gnomes stand on the
@@ -76,6 +78,8 @@ lost-host)
 no-answer)
     # A port that was free a moment ago: a host took it and has ended.
     "$PROGRAM" -quiet -host -port 0 -seed 1 -time 0.1 -saved "$OUT/host-saved" >"$OUT/host" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq 0 ] || { cat "$OUT/host"; fail "the host gave exit status $STATUS"; }
     PORT=$(host_port "$OUT/host")
     [ -n "$PORT" ] || { cat "$OUT/host"; fail "no port"; }
     START=$(date +%s)
@@ -86,6 +90,17 @@ no-answer)
     [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
     grep -q "^tarnwick: no answer from 127.0.0.1:$PORT$" "$OUT/client" || fail "no clear message"
     [ "$TOOK" -le 20 ] || fail "it waited $TOOK s"
+    echo "PASSED"
+    ;;
+no-seed)
+    # A host that listens, and a client that gives itself no time to hear from it.
+    start_host 77
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 0 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    cat "$OUT/client"
+    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
+    grep -q "^tarnwick: the world seed did not arrive from 127.0.0.1:$PORT$" "$OUT/client" || fail "no clear message"
+    ! grep -q "^World seed: " "$OUT/client" || fail "a seed was printed"
     echo "PASSED"
     ;;
 join)
@@ -127,7 +142,9 @@ refused)
     ;;
 host-saves)
     # A host's game flow saves its world at once; the host saves it again when its time is up.
-    "$PROGRAM" -quiet -host -port 0 -seed 12 -time 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 || { cat "$OUT/host"; fail "the host failed"; }
+    "$PROGRAM" -quiet -host -port 0 -seed 12 -time 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq 0 ] || { cat "$OUT/host"; fail "the host gave exit status $STATUS"; }
     cat "$OUT/host"
     SAVES=$(grep '^World saved: ' "$OUT/host" | cut -d' ' -f3 | tr '\n' ' ')
     [ "$SAVES" = "AutoSave_0 AutoSave_1 " ] || fail "the host saved '$SAVES'"

@@ -19,6 +19,17 @@ fail() {
     exit 1
 }
 
+# Runs the program with the options after the first two, its output (standard output and error)
+# in the file $2; fails unless it exits with the status $1.
+expect_status() {
+    WANT="$1"
+    OUTPUT="$2"
+    shift 2
+    "$PROGRAM" "$@" >"$OUTPUT" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq "$WANT" ] || { cat "$OUTPUT"; fail "'$*' gave exit status $STATUS, not $WANT"; }
+}
+
 # The world files of a world's folder, newest first, as "<time> <path>".
 world_files() {
     for FILE in "$1"/*/*.json; do
@@ -35,7 +46,7 @@ is_whole() {
 
 case "$CASE" in
 continue)
-    "$PROGRAM" -seed 4242 -world Saves -time 2.5 -autosave 1 -saved "$SAVED/a" >"$SAVED/first" 2>&1 || { cat "$SAVED/first"; fail "first run"; }
+    expect_status 0 "$SAVED/first" -seed 4242 -world Saves -time 2.5 -autosave 1 -saved "$SAVED/a"
     cat "$SAVED/first" | grep -v '^Log'
     # The game flow starts saving while the world is made (at once, then on the interval, which
     # counts the frames after creation too), so the rotation is longer than the -time alone.
@@ -58,7 +69,7 @@ continue)
         -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$PLAYER"
     grep -q '"Transform":"1234.000000,-567.000000,' "$PLAYER" || fail "the test could not move the saved character"
 
-    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/second" 2>&1 || { cat "$SAVED/second"; fail "continuing"; }
+    expect_status 0 "$SAVED/second" -continue -saved "$SAVED/a"
     grep -v '^Log' "$SAVED/second"
     grep -q "^Save loaded: $END\$" "$SAVED/second" || fail "the newest save was not loaded"
     [ "$(grep '^World clock: ' "$SAVED/second" | head -n 1)" = "$CLOCK" ] || fail "the clock did not come back ($CLOCK)"
@@ -74,7 +85,7 @@ continue)
     echo "PASSED"
     ;;
 killed)
-    "$PROGRAM" -seed 4343 -world Killed -saved "$SAVED/a" >"$SAVED/run0" 2>&1 || { cat "$SAVED/run0"; fail "first run"; }
+    expect_status 0 "$SAVED/run0" -seed 4343 -world Killed -saved "$SAVED/a"
     WORLD="$SAVED/a/SaveGames/Killed"
     RUN=1
     while [ $RUN -le 6 ]; do
@@ -110,7 +121,7 @@ killed)
         RUN=$((RUN + 1))
     done
     # The newest save loads; with it gone, the one before loads in its place.
-    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/last" 2>&1 || { cat "$SAVED/last"; fail "loading after the kills"; }
+    expect_status 0 "$SAVED/last" -continue -saved "$SAVED/a"
     grep -q "^Save loaded: AutoSave_" "$SAVED/last" || { cat "$SAVED/last"; fail "nothing loaded after the kills"; }
     grep -v '^Log' "$SAVED/last"
     for SLOT in AutoSave_0 AutoSave_1 AutoSave_2; do
@@ -120,7 +131,7 @@ killed)
         for OTHER in AutoSave_0 AutoSave_1 AutoSave_2; do
             [ "$OTHER" = "$SLOT" ] || rm -rf "$SAVED/one/a/SaveGames/Killed/$OTHER"
         done
-        "$PROGRAM" -continue -saved "$SAVED/one/a" >"$SAVED/one/out" 2>&1 || { cat "$SAVED/one/out"; fail "$SLOT alone does not load"; }
+        expect_status 0 "$SAVED/one/out" -continue -saved "$SAVED/one/a"
         grep -q "^Save loaded: $SLOT$" "$SAVED/one/out" || { cat "$SAVED/one/out"; fail "$SLOT alone was not loaded"; }
     done
     echo "PASSED"

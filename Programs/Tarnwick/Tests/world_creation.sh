@@ -14,15 +14,19 @@
 #               in one second, and log no errors; -quiet prints the summary lines only
 #   race        several processes creating one world name at once: one creates it, the others fail
 #   unfinished  a failed creation leaves no world behind: the name can be used again, nothing to continue
+#   interrupted an interrupt while the world is made stops the creation: it fails and leaves no world
 #   folders     a world is its folder: a file naming another world, nested files and look-alike
 #               file names are skipped with a warning; -continue -world continues the named world
 #   seeds       one rule for every source of a seed: bad metadata seeds hide their world, a seed of
 #               0 is drawn and kept, the command line takes digits only
-#   options     options that do not apply to the chosen run are refused
+#   options     options that do not apply to the chosen run, unknown options, missing or bad values
+#               are refused
 #   commands    a refused console value and a collection file name that is no plain name fail the run
 #   profiler    with the generation profiler on, the run writes its CSV files and fingerprint dumps under
 #               the saved-data folder, the same seed giving byte-identical dumps; a CSV directory outside
 #               that folder is refused
+# Every run's exit status is checked: 0 on success, 1 when world creation or a command failed, 2
+# for a bad option.
 set -u
 PROGRAM="$1"
 CASE="$2"
@@ -43,18 +47,29 @@ fail() {
     exit 1
 }
 
+# Runs the program with the options after the first two, its output (standard output and error)
+# in the file $2; fails unless it exits with the status $1.
+expect_status() {
+    WANT="$1"
+    OUTPUT="$2"
+    shift 2
+    "$PROGRAM" "$@" >"$OUTPUT" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq "$WANT" ] || { cat "$OUTPUT"; fail "'$*' gave exit status $STATUS, not $WANT"; }
+}
+
 # A default run with the generation profiler and its fingerprints on; extra options follow.
 profiled() {
     seed="$1"
     saved="$2"
     shift 2
-    "$PROGRAM" -seed "$seed" -world Meadow -saved "$saved" -exec "tw.PCGProfiler.Enabled 1" -exec "tw.PCGProfiler.Fingerprint 1" \
-        -exec "tw.PCGProfiler.FingerprintDump WorldGeneration" "$@" >"$saved.out" 2>&1 || { cat "$saved.out"; fail "exit status $?"; }
+    expect_status 0 "$saved.out" -seed "$seed" -world Meadow -saved "$saved" -exec "tw.PCGProfiler.Enabled 1" -exec "tw.PCGProfiler.Fingerprint 1" \
+        -exec "tw.PCGProfiler.FingerprintDump WorldGeneration" "$@"
 }
 
 case "$CASE" in
 creates)
-    "$PROGRAM" -seed 1234 -world Meadow -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "exit status $?"; }
+    expect_status 0 "$SAVED/out" -seed 1234 -world Meadow -saved "$SAVED/a"
     cat "$SAVED/out"
     grep -q "^World 'Meadow' created with seed 1234 " "$SAVED/out" || fail "no creation line"
     [ -n "$(fingerprint "$SAVED/out")" ] || fail "no fingerprint"
@@ -66,18 +81,18 @@ creates)
     [ -f "$SAVED/a/SaveGames/Meadow/World_Metadata.json" ] || [ -n "$(find "$SAVED/a" -name World_Metadata.json)" ] ||
         fail "no metadata file"
     # The same name again is refused; continuing picks the world up with its seed.
-    "$PROGRAM" -seed 1234 -world meadow -saved "$SAVED/a" >"$SAVED/again" 2>&1 && fail "a clashing name was accepted"
-    grep -q "already exists" "$SAVED/again" || { cat "$SAVED/again"; fail "no clash error"; }
-    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/cont" 2>&1 || { cat "$SAVED/cont"; fail "continue failed"; }
+    expect_status 1 "$SAVED/again" -seed 1234 -world meadow -saved "$SAVED/a"
+    grep -q "^tarnwick: world creation failed: a world named 'meadow' already exists$" "$SAVED/again" || { cat "$SAVED/again"; fail "no clash error"; }
+    expect_status 0 "$SAVED/cont" -continue -saved "$SAVED/a"
     grep -q "^World 'Meadow' continued with seed 1234 " "$SAVED/cont" || { cat "$SAVED/cont"; fail "continue made another world"; }
     [ "$(fingerprint "$SAVED/cont")" = "$(fingerprint "$SAVED/out")" ] || fail "continuing gave another terrain"
     [ "$(placement "$SAVED/cont")" = "$(placement "$SAVED/out")" ] || fail "continuing placed the locations elsewhere"
     echo "PASSED"
     ;;
 same-seed)
-    "$PROGRAM" -seed 777 -saved "$SAVED/a" >"$SAVED/first" 2>&1 || { cat "$SAVED/first"; fail "first run"; }
-    "$PROGRAM" -seed 777 -saved "$SAVED/b" >"$SAVED/second" 2>&1 || { cat "$SAVED/second"; fail "second run"; }
-    "$PROGRAM" -seed 778 -saved "$SAVED/c" >"$SAVED/other" 2>&1 || { cat "$SAVED/other"; fail "other seed"; }
+    expect_status 0 "$SAVED/first" -seed 777 -saved "$SAVED/a"
+    expect_status 0 "$SAVED/second" -seed 777 -saved "$SAVED/b"
+    expect_status 0 "$SAVED/other" -seed 778 -saved "$SAVED/c"
     FIRST=$(fingerprint "$SAVED/first")
     SECOND=$(fingerprint "$SAVED/second")
     OTHER=$(fingerprint "$SAVED/other")
@@ -87,9 +102,9 @@ same-seed)
     echo "PASSED"
     ;;
 locations)
-    "$PROGRAM" -seed 777 -saved "$SAVED/a" >"$SAVED/first" 2>&1 || { cat "$SAVED/first"; fail "first run"; }
-    "$PROGRAM" -seed 777 -saved "$SAVED/b" >"$SAVED/second" 2>&1 || { cat "$SAVED/second"; fail "second run"; }
-    "$PROGRAM" -seed 778 -saved "$SAVED/c" >"$SAVED/other" 2>&1 || { cat "$SAVED/other"; fail "other seed"; }
+    expect_status 0 "$SAVED/first" -seed 777 -saved "$SAVED/a"
+    expect_status 0 "$SAVED/second" -seed 777 -saved "$SAVED/b"
+    expect_status 0 "$SAVED/other" -seed 778 -saved "$SAVED/c"
     placement "$SAVED/first"
     grep '^Locations streamed in around the start: ' "$SAVED/first"
     TYPES=$(grep '^Locations placed: ' "$SAVED/first" | cut -d' ' -f3)
@@ -111,7 +126,7 @@ locations)
     echo "PASSED"
     ;;
 no-collection)
-    "$PROGRAM" -seed 5 -collection NoSuchCollection -saved "$SAVED/a" >"$SAVED/out" 2>&1 && { cat "$SAVED/out"; fail "exit status 0"; }
+    expect_status 1 "$SAVED/out" -seed 5 -collection NoSuchCollection -saved "$SAVED/a"
     cat "$SAVED/out"
     grep -q "tarnwick: world creation failed: the task collection 'TasksCollection:NoSuchCollection' was not found in the content folder /.*/Content/" "$SAVED/out" ||
         fail "no clear error"
@@ -119,24 +134,29 @@ no-collection)
     echo "PASSED"
     ;;
 refusals)
-    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/out" 2>&1 && fail "continued without a world"
+    expect_status 1 "$SAVED/out" -continue -saved "$SAVED/a"
     grep -q "tarnwick: world creation failed: there is no saved world to continue" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error"; }
+    # A world named so is also refused when asked to continue it.
+    expect_status 1 "$SAVED/out" -continue -world Nowhere -saved "$SAVED/a"
+    grep -q "tarnwick: world creation failed: there is no saved world named 'Nowhere' to continue" "$SAVED/out" ||
+        { cat "$SAVED/out"; fail "no clear error for a missing named world"; }
     for NAME in .. a/b /tmp/escape; do
-        "$PROGRAM" -seed 5 -world "$NAME" -saved "$SAVED/a" >"$SAVED/out" 2>&1 && fail "the world name '$NAME' was accepted"
-        grep -q "cannot be used" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error for '$NAME'"; }
+        expect_status 1 "$SAVED/out" -seed 5 -world "$NAME" -saved "$SAVED/a"
+        grep -q "^tarnwick: world creation failed: the world name '$NAME' cannot be used" "$SAVED/out" ||
+            { cat "$SAVED/out"; fail "no clear error for '$NAME'"; }
     done
     [ -z "$(find "$SAVED" /tmp/escape -name World_Metadata.json 2>/dev/null)" ] || fail "a refused world was written"
-    "$PROGRAM" -seed 0 >"$SAVED/out" 2>&1
-    [ $? -eq 2 ] || fail "seed 0 was not refused as a bad option"
+    expect_status 2 "$SAVED/out" -seed 0
     echo "PASSED"
     ;;
 defaults)
     # Three runs at once: each its own seed source and name, no error logged.
     for RUN in 1 2 3; do
-        "$PROGRAM" -saved "$SAVED/a" >"$SAVED/out$RUN" 2>"$SAVED/err$RUN" &
+        ("$PROGRAM" -saved "$SAVED/a" >"$SAVED/out$RUN" 2>"$SAVED/err$RUN"; echo $? >"$SAVED/status$RUN") &
     done
     wait
     for RUN in 1 2 3; do
+        [ "$(cat "$SAVED/status$RUN")" = 0 ] || { cat "$SAVED/out$RUN" "$SAVED/err$RUN"; fail "run $RUN gave exit status $(cat "$SAVED/status$RUN")"; }
         grep -q "^World 'World_[0-9]\{8\}-[0-9]\{6\}\(_[0-9]*\)\?' created with seed [0-9]* " "$SAVED/out$RUN" ||
             { cat "$SAVED/out$RUN" "$SAVED/err$RUN"; fail "run $RUN created no world"; }
         ! grep -q "Error" "$SAVED/out$RUN" "$SAVED/err$RUN" || { grep "Error" "$SAVED/out$RUN" "$SAVED/err$RUN"; fail "run $RUN logged an error"; }
@@ -148,7 +168,7 @@ defaults)
     echo "seeds: $(sed -n "s/^World '[^']*' created with seed \([0-9]*\) .*/\1/p" "$SAVED"/out? | tr '\n' ' ')"
     [ "$SEEDS" -ge 2 ] || fail "three runs drew one seed"
     # Quiet: the summary lines and nothing else.
-    "$PROGRAM" -quiet -saved "$SAVED/a" >"$SAVED/quiet" 2>&1 || { cat "$SAVED/quiet"; fail "quiet run"; }
+    expect_status 0 "$SAVED/quiet" -quiet -saved "$SAVED/a"
     grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |Path to |Path query: |In-game time: |Players: |Player gnome: |Player character at |World clock: |World saved: |Game flow: )" "$SAVED/quiet" &&
         fail "-quiet printed more than the summary"
     [ "$(wc -l <"$SAVED/quiet")" -ge 6 ] || { cat "$SAVED/quiet"; fail "-quiet left out the summary"; }
@@ -156,29 +176,54 @@ defaults)
     ;;
 race)
     for RUN in 1 2 3 4; do
-        "$PROGRAM" -quiet -world Same -saved "$SAVED/a" >"$SAVED/out$RUN" 2>&1 &
+        ("$PROGRAM" -quiet -world Same -saved "$SAVED/a" >"$SAVED/out$RUN" 2>&1; echo $? >"$SAVED/status$RUN") &
     done
     wait
     CREATED=$(grep -l "^World 'Same' created with seed " "$SAVED"/out? | wc -l)
     REFUSED=$(grep -l "tarnwick: world creation failed: a world named 'Same' already exists" "$SAVED"/out? | wc -l)
     echo "created $CREATED, refused $REFUSED"
     [ "$CREATED" -eq 1 ] && [ "$REFUSED" -eq 3 ] || { cat "$SAVED"/out?; fail "not exactly one creator"; }
+    # The creator exits 0, each run refused 1.
+    for RUN in 1 2 3 4; do
+        WANT=1
+        grep -q "^World 'Same' created with seed " "$SAVED/out$RUN" && WANT=0
+        [ "$(cat "$SAVED/status$RUN")" = "$WANT" ] || { cat "$SAVED/out$RUN"; fail "run $RUN gave exit status $(cat "$SAVED/status$RUN"), not $WANT"; }
+    done
     SEED=$(sed -n "s/^World 'Same' created with seed \([0-9]*\) .*/\1/p" "$SAVED"/out?)
     grep -q "\"WorldSeed\": *$SEED\b" "$SAVED/a/SaveGames/Same/World_Metadata.json" || fail "the file is not the creator's"
     echo "PASSED"
     ;;
 unfinished)
-    "$PROGRAM" -quiet -world Half -frames 5 -saved "$SAVED/a" >"$SAVED/out" 2>&1 && fail "a creation in 5 frames succeeded"
-    grep -q "did not finish within 5 frames" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error"; }
+    expect_status 1 "$SAVED/out" -quiet -world Half -frames 5 -saved "$SAVED/a"
+    grep -q "^tarnwick: world creation failed: world creation did not finish within 5 frames$" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error"; }
     [ -z "$(find "$SAVED/a" -name World_Metadata.json)" ] || fail "the unfinished world was left behind"
-    "$PROGRAM" -quiet -continue -saved "$SAVED/a" >"$SAVED/out" 2>&1 && { cat "$SAVED/out"; fail "continued an unfinished world"; }
+    expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
     grep -q "there is no saved world to continue" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error for -continue"; }
-    "$PROGRAM" -quiet -world Half -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "the name could not be used again"; }
+    expect_status 0 "$SAVED/out" -quiet -world Half -saved "$SAVED/a"
+    echo "PASSED"
+    ;;
+interrupted)
+    # In the background the program starts with SIGINT ignored until it listens for it; it is sent
+    # SIGINT every 20 ms from its start until it reports, so one comes while the world is made.
+    "$PROGRAM" -quiet -world Stopped -saved "$SAVED/a" >"$SAVED/out" 2>&1 &
+    PID=$!
+    TRIES=0
+    while [ $TRIES -lt 3000 ] && ! grep -q "^tarnwick: world creation failed\|^World 'Stopped' created" "$SAVED/out"; do
+        kill -INT $PID 2>/dev/null
+        sleep 0.02
+        TRIES=$((TRIES + 1))
+    done
+    wait $PID
+    STATUS=$?
+    [ "$STATUS" -eq 1 ] || { cat "$SAVED/out"; fail "exit status $STATUS"; }
+    grep -q "^tarnwick: world creation failed: interrupted$" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error"; }
+    [ -z "$(find "$SAVED/a" -name World_Metadata.json)" ] || fail "the interrupted world was left behind"
+    expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
     echo "PASSED"
     ;;
 folders)
-    "$PROGRAM" -quiet -seed 41 -world Good -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "creating Good"; }
-    "$PROGRAM" -quiet -seed 42 -world Other -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "creating Other"; }
+    expect_status 0 "$SAVED/out" -quiet -seed 41 -world Good -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -quiet -seed 42 -world Other -saved "$SAVED/a"
     GOOD="$SAVED/a/SaveGames/Good/World_Metadata.json"
     cp "$GOOD" "$SAVED/good-before"
     # Newer than both, but none of them is a world (a seed of 0 would be drawn and stored).
@@ -186,11 +231,11 @@ folders)
     printf '{"WorldName":"Good","WorldSeed":0,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Bad/World_Metadata.json"
     printf '{"WorldName":"Deep","WorldSeed":667,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Other/Deep/World_Metadata.json"
     printf '{"WorldName":"Other","WorldSeed":668,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Other/Old_Metadata.json"
-    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "continue failed"; }
+    expect_status 0 "$SAVED/out" -continue -saved "$SAVED/a"
     grep -q "^World 'Other' continued with seed 42 " "$SAVED/out" || { cat "$SAVED/out"; fail "continue did not take the newest real world"; }
     grep -q "names the world 'Good', not its folder 'Bad'; skipped" "$SAVED/out" || fail "no warning for the misnamed file"
     cmp -s "$GOOD" "$SAVED/good-before" || fail "Good's metadata was rewritten"
-    "$PROGRAM" -quiet -continue -world Good -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "continue -world failed"; }
+    expect_status 0 "$SAVED/out" -quiet -continue -world Good -saved "$SAVED/a"
     grep -q "^World 'Good' continued with seed 41 " "$SAVED/out" || { cat "$SAVED/out"; fail "continue -world took another world"; }
     echo "PASSED"
     ;;
@@ -198,17 +243,15 @@ seeds)
     mkdir -p "$SAVED/a/SaveGames/Minus" "$SAVED/a/SaveGames/Zero"
     printf '{"WorldName":"Minus","WorldSeed":-1,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Minus/World_Metadata.json"
     printf '{"WorldName":"Zero","WorldSeed":0,"CreationTime":"2098.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Zero/World_Metadata.json"
-    "$PROGRAM" -continue -saved "$SAVED/a" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "continue failed"; }
+    expect_status 0 "$SAVED/out" -continue -saved "$SAVED/a"
     grep -q "Invalid world seed -1 in metadata file" "$SAVED/out" || { cat "$SAVED/out"; fail "the seed -1 was not refused clearly"; }
     SEED=$(sed -n "s/^World 'Zero' continued with seed \([0-9]*\) .*/\1/p" "$SAVED/out")
     [ -n "$SEED" ] && [ "$SEED" -ge 1 ] && [ "$SEED" -le 32767 ] || { cat "$SAVED/out"; fail "no seed drawn for the seed 0"; }
     grep -q "\"WorldSeed\": *$SEED\b" "$SAVED/a/SaveGames/Zero/World_Metadata.json" || fail "the drawn seed was not kept"
     for BAD in 0 -5 " 12" "+12" "12 " 2147483648 1e3; do
-        "$PROGRAM" -seed "$BAD" >"$SAVED/out" 2>&1; STATUS=$?
-        [ $STATUS -eq 2 ] || fail "-seed '$BAD' gave exit status $STATUS"
+        expect_status 2 "$SAVED/out" -seed "$BAD"
         grep -q "a world seed is a whole number from 1 to 2147483647" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear message for '$BAD'"; }
-        "$PROGRAM" -host -seed "$BAD" -time 0 >"$SAVED/out" 2>&1; STATUS=$?
-        [ $STATUS -eq 2 ] || fail "-host -seed '$BAD' gave exit status $STATUS"
+        expect_status 2 "$SAVED/out" -host -seed "$BAD" -time 0
     done
     echo "PASSED"
     ;;
@@ -216,10 +259,25 @@ options)
     for ARGS in "-port 7000" "-host -autosave 3" "-join 127.0.0.1 -autosave 3" "-host -frames 5" "-host -collection X" "-host -world A" \
                 "-join 127.0.0.1 -seed 5" "-join 127.0.0.1 -port 5" "-continue -seed 5" "-exec DumpCVars -port 3"; do
         # shellcheck disable=SC2086
-        "$PROGRAM" $ARGS >"$SAVED/out" 2>&1; STATUS=$?
-        [ $STATUS -eq 2 ] || { cat "$SAVED/out"; fail "'$ARGS' gave exit status $STATUS"; }
+        expect_status 2 "$SAVED/out" $ARGS
         grep -q "^tarnwick: .*\(go with\|goes with\|leave out\)" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear message for '$ARGS'"; }
     done
+    # Each bad option with the message it gives.
+    while IFS='|' read -r ARGS MESSAGE; do
+        # shellcheck disable=SC2086
+        expect_status 2 "$SAVED/out" $ARGS
+        grep -qF "tarnwick: $MESSAGE" "$SAVED/out" || { cat "$SAVED/out"; fail "no message '$MESSAGE' for '$ARGS'"; }
+    done <<EOF
+-nosuch|unknown option '-nosuch' (see --help)
+-world|-world needs a value
+-exec|-exec needs a command
+-frames 0|bad value '0' for -frames (1 to 10000000 frames)
+-time -1|bad value '-1' for -time (0 to 86400 seconds)
+-host -join 127.0.0.1|-host and -join exclude each other
+-join 127.0.0.1:0|bad address '127.0.0.1:0'
+-join :7777|bad address ':7777'
+-join 127.0.0.1:port|bad address '127.0.0.1:port'
+EOF
     echo "PASSED"
     ;;
 profiler)
@@ -245,10 +303,11 @@ profiler)
     echo "PASSED"
     ;;
 commands)
-    "$PROGRAM" -quiet -exec "voxel.HoldNewStates banana" >"$SAVED/out" 2>&1 && { cat "$SAVED/out"; fail "a refused value exited 0"; }
+    expect_status 1 "$SAVED/out" -quiet -exec "voxel.HoldNewStates banana"
     grep -q "'banana' is not a valid value for voxel.HoldNewStates" "$SAVED/out" || { cat "$SAVED/out"; fail "no message"; }
-    "$PROGRAM" -quiet -exec "voxel.HoldNewStates 1" >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "an accepted value failed"; }
-    "$PROGRAM" -quiet -exec "TW.ObjListToCollection ../../../../../tw_escape_$$" >"$SAVED/out" 2>&1 && { cat "$SAVED/out"; fail "an escaping file name exited 0"; }
+    grep -q "^tarnwick: the command 'voxel.HoldNewStates banana' failed$" "$SAVED/out" || { cat "$SAVED/out"; fail "the failed command is not named"; }
+    expect_status 0 "$SAVED/out" -quiet -exec "voxel.HoldNewStates 1"
+    expect_status 1 "$SAVED/out" -quiet -exec "TW.ObjListToCollection ../../../../../tw_escape_$$"
     grep -q "cannot be a file name" "$SAVED/out" || { cat "$SAVED/out"; fail "no message for the file name"; }
     echo "PASSED"
     ;;
