@@ -1,4 +1,5 @@
-#include "RZ_CommonUIStandIns.h"
+#include "CommonActivatableWidget.h"
+#include "CommonButtonBase.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -23,14 +24,49 @@ protected:
 };
 IMPLEMENT_CLASS(UCommonUITestScreen);
 
-class UCommonUITestEntry : public UCommonButtonBase
+// Counts its selection and hover hooks.
+class UCommonUITestButton : public UCommonButtonBase
 {
-    DECLARE_CLASS(UCommonUITestEntry, UCommonButtonBase)
+    DECLARE_CLASS(UCommonUITestButton, UCommonButtonBase)
 
 public:
-    UCommonUITestEntry() = default;
+    UCommonUITestButton() = default;
+    std::vector<std::string> Hooks;
+
+protected:
+    void NativeOnSelected(bool) override { Hooks.push_back("Selected"); }
+    void NativeOnDeselected(bool) override { Hooks.push_back("Deselected"); }
+    void NativeOnHovered() override { Hooks.push_back("Hovered"); }
+    void NativeOnUnhovered() override { Hooks.push_back("Unhovered"); }
 };
-IMPLEMENT_CLASS(UCommonUITestEntry);
+IMPLEMENT_CLASS(UCommonUITestButton);
+
+#define COMMON_UI_TEST_TEXT_STYLE(Name)                  \
+    class Name : public UCommonTextStyle                 \
+    {                                                    \
+        DECLARE_CLASS(Name, UCommonTextStyle)            \
+    };                                                   \
+    IMPLEMENT_CLASS(Name);
+COMMON_UI_TEST_TEXT_STYLE(UCommonUITestNormalText)
+COMMON_UI_TEST_TEXT_STYLE(UCommonUITestNormalHoveredText)
+COMMON_UI_TEST_TEXT_STYLE(UCommonUITestSelectedText)
+COMMON_UI_TEST_TEXT_STYLE(UCommonUITestSelectedHoveredText)
+#undef COMMON_UI_TEST_TEXT_STYLE
+
+class UCommonUITestButtonStyle : public UCommonButtonStyle
+{
+    DECLARE_CLASS(UCommonUITestButtonStyle, UCommonButtonStyle)
+
+public:
+    UCommonUITestButtonStyle()
+    {
+        NormalTextStyle = UCommonUITestNormalText::StaticClass();
+        NormalHoveredTextStyle = UCommonUITestNormalHoveredText::StaticClass();
+        SelectedTextStyle = UCommonUITestSelectedText::StaticClass();
+        SelectedHoveredTextStyle = UCommonUITestSelectedHoveredText::StaticClass();
+    }
+};
+IMPLEMENT_CLASS(UCommonUITestButtonStyle);
 
 TEST(CommonActivatableWidget, HooksRunOnlyWhenTheStateChanges)
 {
@@ -45,41 +81,41 @@ TEST(CommonActivatableWidget, HooksRunOnlyWhenTheStateChanges)
     EXPECT_EQ(Screen->Hooks, (std::vector<std::string>{"Activated", "Deactivated"}));
 }
 
-TEST(DynamicEntryBox, MakesEntriesOfAUserWidgetClassOnly)
+TEST(CommonButtonBase, StateHooksRunOnlyOnChangesAndTheTextStyleFollowsTheState)
 {
-    UDynamicEntryBox* Box = NewObject<UDynamicEntryBox>(GetTransientPackage());
-    EXPECT_EQ(Box->CreateEntry(), nullptr) << "no entry class";
-    Box->EntryWidgetClass = UWidget::StaticClass();
-    EXPECT_EQ(Box->CreateEntry(), nullptr) << "a widget that is no user widget";
-    EXPECT_EQ(Box->GetNumEntries(), 0);
+    UCommonUITestButton* Button = NewObject<UCommonUITestButton>(GetTransientPackage());
+    EXPECT_EQ(Button->GetStyle(), nullptr);
+    EXPECT_EQ(Button->GetCurrentTextStyleClass().Get(), nullptr) << "no style, no text style";
 
-    Box->EntryWidgetClass = UCommonUITestEntry::StaticClass();
-    UUserWidget* First = Box->CreateEntry();
-    UCommonUITestScreen* Second = Box->CreateEntry<UCommonUITestScreen>(UCommonUITestScreen::StaticClass());
-    ASSERT_NE(First, nullptr);
-    ASSERT_NE(Second, nullptr);
-    EXPECT_EQ(First->GetClass(), UCommonUITestEntry::StaticClass());
-    EXPECT_EQ(First->GetOuter(), Box);
-    EXPECT_EQ(Box->GetAllEntries(), (TArray<TObjectPtr<UUserWidget>>{First, Second}));
-}
+    Button->SetStyle(UCommonUITestButtonStyle::StaticClass());
+    EXPECT_EQ(Button->GetStyle(), GetDefault<UCommonUITestButtonStyle>());
+    struct FCase
+    {
+        bool bSelected;
+        bool bHovered;
+        UClass* Expected;
+    };
+    const FCase Cases[] = {
+        {false, false, UCommonUITestNormalText::StaticClass()},
+        {false, true, UCommonUITestNormalHoveredText::StaticClass()},
+        {true, true, UCommonUITestSelectedHoveredText::StaticClass()},
+        {true, false, UCommonUITestSelectedText::StaticClass()},
+        {false, false, UCommonUITestNormalText::StaticClass()},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Button->SetIsSelected(Case.bSelected);
+        Button->SetHovered(Case.bHovered);
+        EXPECT_EQ(Button->GetSelected(), Case.bSelected);
+        EXPECT_EQ(Button->IsHovered(), Case.bHovered);
+        EXPECT_EQ(Button->GetCurrentTextStyleClass().Get(), Case.Expected) << Case.bSelected << Case.bHovered;
+    }
+    Button->SetIsSelected(false);
+    Button->SetHovered(false);
+    EXPECT_EQ(Button->Hooks, (std::vector<std::string>{"Hovered", "Selected", "Unhovered", "Deselected"}));
 
-TEST(DynamicEntryBox, ResetRunsOnEntriesOfTheClassAndKeepsThemOnlyWhenNotDeleting)
-{
-    UDynamicEntryBox* Box = NewObject<UDynamicEntryBox>(GetTransientPackage());
-    Box->EntryWidgetClass = UCommonUITestEntry::StaticClass();
-    UCommonUITestEntry* Button = Box->CreateEntry<UCommonUITestEntry>();
-    Box->CreateEntry(UCommonUITestScreen::StaticClass());
-    ASSERT_NE(Button, nullptr);
-
-    int32 ResetButtons = 0;
-    Box->Reset<UCommonButtonBase>([&](UCommonButtonBase&) { ++ResetButtons; });
-    EXPECT_EQ(ResetButtons, 1);
-    EXPECT_EQ(Box->GetNumEntries(), 0);
-    EXPECT_EQ(Box->GetNumPooledEntries(), 2);
-    EXPECT_EQ(Box->CreateEntry(), Button) << "a kept entry of the class is used again";
-
-    Box->Reset(true);
-    EXPECT_EQ(Box->GetNumEntries(), 0);
-    EXPECT_EQ(Box->GetNumPooledEntries(), 1) << "the screen kept before; the button is let go";
-    EXPECT_NE(Box->CreateEntry(), Button);
+    int32 Clicks = 0;
+    Button->OnClicked().AddLambda([&Clicks] { ++Clicks; });
+    Button->HandleButtonClicked();
+    EXPECT_EQ(Clicks, 1);
 }

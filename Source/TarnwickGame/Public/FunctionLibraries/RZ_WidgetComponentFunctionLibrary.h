@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Blueprint/UserWidget.h"
 #include "CoreMinimal.h"
-#include "RZ_WidgetStandIns.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
 

@@ -1,5 +1,6 @@
 #include "UI/TarnwickConfirmationScreen.h"
 
+#include "CommonButtonBase.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UTarnwickConfirmationScreen)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "CommonUserWidget.h"
+#include "Components/Image.h"
 #include "CoreMinimal.h"
 #include "GameplayTagContainer.h"
-#include "RZ_WidgetStandIns.h"
 
 class UPocketCapture;
 class UPocketLevelInstance;

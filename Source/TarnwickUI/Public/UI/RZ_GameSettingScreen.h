@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CommonActivatableWidget.h"
 #include "CoreMinimal.h"
-#include "RZ_CommonUIStandIns.h"
 
 class URZ_GameSettingRegistry;
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Components/SlateWrapperTypes.h"
 #include "CoreMinimal.h"
-#include "RZ_CommonUIStandIns.h"
+#include "Extensions/UIComponent.h"
 
 // The game's base of components riding on a widget: its hooks raise script events.
 class URZ_UIComponentBase : public UUIComponent

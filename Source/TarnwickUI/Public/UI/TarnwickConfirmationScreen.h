@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CommonBorder.h"
+#include "CommonGameDialog.h"
+#include "Components/DynamicEntryBox.h"
 #include "CoreMinimal.h"
-#include "RZ_CommonUIStandIns.h"
 
 // The game's confirmation dialog: one button per answer in ButtonsEntryBox, a zone whose click may
 // close it, and the caller's callback kept from set-up to close.

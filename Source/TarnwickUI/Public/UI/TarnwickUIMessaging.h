@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CommonGameDialog.h"
 #include "CoreMinimal.h"
-#include "RZ_CommonUIStandIns.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/SoftObjectPtr.h"

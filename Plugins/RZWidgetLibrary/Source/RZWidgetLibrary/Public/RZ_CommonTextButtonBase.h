@@ -1,7 +1,8 @@
 #pragma once
 
+#include "CommonButtonBase.h"
+#include "CommonTextBlock.h"
 #include "CoreMinimal.h"
-#include "RZ_WidgetStandIns.h"
 
 // The base of the game's text buttons: one text block whose text style follows the button's state
 // (normal, hovered, selected, selected and hovered) as the button style defines it.

@@ -1,0 +1,5 @@
+#include "CommonBorder.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UCommonBorder);

@@ -1,0 +1,5 @@
+#include "CommonUserWidget.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UCommonUserWidget);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CommonUserWidget.h"
+#include "CoreMinimal.h"
+
+// A screen that is active while it is on top of its stack or layer. As in the rest of the widget
+// layer nothing is drawn; the owner runs the hooks.
+class UCommonActivatableWidget : public UCommonUserWidget
+{
+    DECLARE_CLASS(UCommonActivatableWidget, UCommonUserWidget)
+
+public:
+    UCommonActivatableWidget() = default;
+
+    // Each runs its hook only when the state changes.
+    void ActivateWidget();
+    void DeactivateWidget();
+    bool IsActivated() const { return bIsActive; }
+
+protected:
+    virtual void NativeOnActivated() {}
+    virtual void NativeOnDeactivated() {}
+
+private:
+    bool bIsActive = false;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CommonTextBlock.h"
+#include "CommonUserWidget.h"
+#include "CoreMinimal.h"
+#include "Delegates/DelegateCombinations.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/Object.h"
+
+// A button style: among others the text styles of the button's states.
+class UCommonButtonStyle : public UObject
+{
+    DECLARE_CLASS(UCommonButtonStyle, UObject)
+
+public:
+    UCommonButtonStyle() = default;
+
+    TSubclassOf<UCommonTextStyle> NormalTextStyle;
+    TSubclassOf<UCommonTextStyle> NormalHoveredTextStyle;
+    TSubclassOf<UCommonTextStyle> SelectedTextStyle;
+    TSubclassOf<UCommonTextStyle> SelectedHoveredTextStyle;
+
+    UCommonTextStyle* GetNormalTextStyle() const;
+    UCommonTextStyle* GetNormalHoveredTextStyle() const;
+    UCommonTextStyle* GetSelectedTextStyle() const;
+    UCommonTextStyle* GetSelectedHoveredTextStyle() const;
+};
+
+// A button that may be selected and hovered; its style class says how each state looks.
+class UCommonButtonBase : public UCommonUserWidget
+{
+    DECLARE_CLASS(UCommonButtonBase, UCommonUserWidget)
+
+public:
+    DECLARE_MULTICAST_DELEGATE(FCommonButtonClicked);
+
+    UCommonButtonBase() = default;
+
+    // The player clicked the button: OnClicked is broadcast.
+    void HandleButtonClicked() { OnClicked().Broadcast(); }
+    FCommonButtonClicked& OnClicked() { return OnClickedEvent; }
+
+    void SetStyle(TSubclassOf<UCommonButtonStyle> InStyle) { Style = InStyle; }
+    // The style's class default, or null.
+    UCommonButtonStyle* GetStyle() const;
+    bool GetSelected() const { return bSelected; }
+    bool IsHovered() const { return bHovered; }
+
+    // Selecting or deselecting runs the matching hook when the state changes.
+    void SetIsSelected(bool bInSelected);
+    // The pointer enters or leaves the button.
+    void SetHovered(bool bInHovered);
+
+    // The text style class of the current state: selected or not, hovered or not. Null without a
+    // style.
+    TSubclassOf<UCommonTextStyle> GetCurrentTextStyleClass() const;
+
+protected:
+    virtual void NativeOnSelected(bool bBroadcast) {}
+    virtual void NativeOnDeselected(bool bBroadcast) {}
+    virtual void NativeOnHovered() {}
+    virtual void NativeOnUnhovered() {}
+
+    TSubclassOf<UCommonButtonStyle> Style;
+    FCommonButtonClicked OnClickedEvent;
+    bool bSelected = false;
+    bool bHovered = false;
+};

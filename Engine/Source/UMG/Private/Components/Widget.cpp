@@ -1,0 +1,15 @@
+#include "Components/Widget.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_ENUM(ESlateVisibility)
+    .Value("Visible", ESlateVisibility::Visible)
+    .Value("Collapsed", ESlateVisibility::Collapsed)
+    .Value("Hidden", ESlateVisibility::Hidden)
+    .Value("HitTestInvisible", ESlateVisibility::HitTestInvisible)
+    .Value("SelfHitTestInvisible", ESlateVisibility::SelfHitTestInvisible);
+
+IMPLEMENT_CLASS(UWidget)
+    .Property("Visibility", &ThisClass::Visibility, CPF_Edit)
+    .Function("SetVisibility", &ThisClass::SetVisibility, FUNC_BlueprintCallable, {"InVisibility"})
+    .Function("GetVisibility", &ThisClass::GetVisibility, FUNC_BlueprintCallable | FUNC_BlueprintPure);

@@ -1,0 +1,5 @@
+#include "Extensions/UIComponent.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UUIComponent);

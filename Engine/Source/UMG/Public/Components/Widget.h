@@ -1,0 +1,22 @@
+#pragma once
+
+// The base of the widget layer. There is no window and no drawing: widgets keep their state
+// (visibility, texts, styles, brushes) and run the hooks of their lifecycle when the owner calls
+// them, so that the game's widget code runs as it would.
+
+#include "Components/SlateWrapperTypes.h"
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+
+class UWidget : public UObject
+{
+    DECLARE_CLASS(UWidget, UObject)
+
+public:
+    UWidget() = default;
+
+    void SetVisibility(ESlateVisibility InVisibility) { Visibility = InVisibility; }
+    ESlateVisibility GetVisibility() const { return Visibility; }
+
+    ESlateVisibility Visibility = ESlateVisibility::Visible;
+};
