@@ -7,28 +7,7 @@
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(UPrimaryGameLayout);
 IMPLEMENT_CLASS(UTarnwickGameUIManagerSubsystem);
-
-UPrimaryGameLayout* UPrimaryGameLayout::GetPrimaryGameLayoutForPrimaryPlayer(const UObject* WorldContextObject)
-{
-    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UTarnwickGameUIManagerSubsystem* UIManager = GameInstance ? GameInstance->GetSubsystem<UTarnwickGameUIManagerSubsystem>() : nullptr;
-    return UIManager ? UIManager->GetRootLayout(GameInstance->GetFirstGamePlayer()) : nullptr;
-}
-
-UPrimaryGameLayout* UPrimaryGameLayout::GetPrimaryGameLayout(const ULocalPlayer* LocalPlayer)
-{
-    UGameInstance* GameInstance = IsValid(LocalPlayer) ? LocalPlayer->GetGameInstance() : nullptr;
-    const UTarnwickGameUIManagerSubsystem* UIManager = GameInstance ? GameInstance->GetSubsystem<UTarnwickGameUIManagerSubsystem>() : nullptr;
-    return UIManager ? UIManager->GetRootLayout(LocalPlayer) : nullptr;
-}
-
-UPrimaryGameLayout* UPrimaryGameLayout::GetPrimaryGameLayout(const APlayerController* PlayerController)
-{
-    return IsValid(PlayerController) ? GetPrimaryGameLayout(PlayerController->GetLocalPlayer()) : nullptr;
-}
 
 void UTarnwickGameUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
@@ -39,7 +18,6 @@ void UTarnwickGameUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Colle
 void UTarnwickGameUIManagerSubsystem::Deinitialize()
 {
     bInitialized = false;
-    RootLayouts.Reset();
     Super::Deinitialize();
 }
 
@@ -59,22 +37,6 @@ void UTarnwickGameUIManagerSubsystem::Tick(float DeltaTime)
     SyncRootLayoutVisibility();
 }
 
-void UTarnwickGameUIManagerSubsystem::SetRootLayout(const ULocalPlayer* LocalPlayer, UPrimaryGameLayout* Layout)
-{
-    if (!LocalPlayer) return;
-    if (Layout)
-        RootLayouts.Add(TWeakObjectPtr<const ULocalPlayer>(LocalPlayer), Layout);
-    else
-        RootLayouts.Remove(TWeakObjectPtr<const ULocalPlayer>(LocalPlayer));
-}
-
-UPrimaryGameLayout* UTarnwickGameUIManagerSubsystem::GetRootLayout(const ULocalPlayer* LocalPlayer) const
-{
-    if (!LocalPlayer) return nullptr;
-    const TObjectPtr<UPrimaryGameLayout>* Found = RootLayouts.Find(TWeakObjectPtr<const ULocalPlayer>(LocalPlayer));
-    return Found ? Found->Get() : nullptr;
-}
-
 void UTarnwickGameUIManagerSubsystem::SyncRootLayoutVisibility()
 {
     const UGameInstance* GameInstance = GetGameInstance();
@@ -90,11 +52,4 @@ void UTarnwickGameUIManagerSubsystem::SyncRootLayoutVisibility()
         const bool bWantShown = !HUD || HUD->bShowHUD;
         if (Layout->IsShown() != bWantShown) Layout->SetShown(bWantShown);
     }
-}
-
-void UTarnwickGameUIManagerSubsystem::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
-{
-    UTarnwickGameUIManagerSubsystem* This = static_cast<UTarnwickGameUIManagerSubsystem*>(InThis);
-    for (auto& Entry : This->RootLayouts) Collector.AddReferencedObject(Entry.Value, This);
-    Super::AddReferencedObjects(InThis, Collector);
 }
