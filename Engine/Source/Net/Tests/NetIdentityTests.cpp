@@ -1,5 +1,7 @@
+#include "Misc/App.h"
 #include "NetTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +56,19 @@ std::shared_ptr<const FNetPlayerIdentity> Load(const FScratchFolder& Folder)
     EXPECT_TRUE(Identity) << *Error;
     return Identity;
 }
+
+// Names the project for the scope, then gives the earlier name back.
+class FScopedProjectName
+{
+public:
+    explicit FScopedProjectName(const TCHAR* Name) : Previous(FApp::GetProjectName()) { FApp::SetProjectName(Name); }
+    ~FScopedProjectName() { FApp::SetProjectName(*Previous); }
+    FScopedProjectName(const FScopedProjectName&) = delete;
+    FScopedProjectName& operator=(const FScopedProjectName&) = delete;
+
+private:
+    FString Previous;
+};
 
 // The player id the server end of a fresh connection pair knows the client by.
 FString JoinAndGetServersPlayerId(std::shared_ptr<const FNetPlayerIdentity> Identity)
@@ -201,6 +216,13 @@ TEST(NetPlayerIdentityProof, AProofThatDoesNotVerifyIsRefusedWithItsReason)
              NetCrypto::RandomBytes(Elsewhere.Challenge.data(), 32);
              return Elsewhere.Proof(Victim.get());
          }},
+        // The victim's proof of this handshake, signed by a build of another game.
+        {"a proof made for another game",
+         [&](FRawPeer& Raw)
+         {
+             const FScopedProjectName OtherGame(TEXT("OtherGame"));
+             return Raw.Proof(Victim.get());
+         }},
     };
     for (const FCase& Case : Cases)
     {
@@ -221,6 +243,37 @@ TEST(NetPlayerIdentityProof, AProofThatDoesNotVerifyIsRefusedWithItsReason)
         EXPECT_EQ(Replies[0].Type, EPacketType::Refuse);
         EXPECT_EQ(Replies[0].Handshake.RefuseReason, static_cast<uint8>(NetPacket::ERefuseReason::IdentityNotProven));
     }
+}
+
+// Peers of one game must keep computing the bytes they always did: the transcript opens with the
+// project name, " join proof" and a zero byte, and the rest does not depend on the name.
+TEST(NetPlayerIdentityProof, TheTranscriptOpensWithTheProjectsJoinProofLabel)
+{
+    NetCrypto::FKey ClientKx{};
+    NetCrypto::FKey ServerKx{};
+    NetCrypto::FKey IdentityKey{};
+    NetCrypto::FChallenge Challenge{};
+    ClientKx.fill(1);
+    ServerKx.fill(2);
+    IdentityKey.fill(3);
+    Challenge.fill(4);
+    auto TranscriptFor = [&](const TCHAR* ProjectName)
+    {
+        const FScopedProjectName Named(ProjectName);
+        return NetCrypto::MakeTranscript(7, 0x1122334455667788ull, 0x99AABBCCDDEEFF00ull, ClientKx, ServerKx, Challenge, IdentityKey);
+    };
+    const TArray<uint8> Game = TranscriptFor(TEXT("Tarnwick"));
+    const TArray<uint8> Other = TranscriptFor(TEXT("OtherGame"));
+    const std::string GameLabel("Tarnwick join proof", sizeof("Tarnwick join proof"));
+    const std::string OtherLabel("OtherGame join proof", sizeof("OtherGame join proof"));
+    const int32 Rest = 4 + 8 + 8 + 3 * NetCrypto::KeyBytes + NetCrypto::ChallengeBytes;
+    ASSERT_EQ(Game.Num(), static_cast<int32>(GameLabel.size()) + Rest);
+    ASSERT_EQ(Other.Num(), static_cast<int32>(OtherLabel.size()) + Rest);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Game.GetData()), GameLabel.size()), GameLabel);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Other.GetData()), OtherLabel.size()), OtherLabel);
+    EXPECT_TRUE(std::equal(Game.GetData() + GameLabel.size(), Game.GetData() + Game.Num(), Other.GetData() + OtherLabel.size()));
+    // The version follows the label, little-endian.
+    EXPECT_EQ(Game[static_cast<int32>(GameLabel.size())], 7);
 }
 
 TEST_F(ProofTest, TheTrueProofAdmitsThePlayerAndDataBeforeItIsRefused)

@@ -1,6 +1,7 @@
 #include "Connection/NetSessionCrypto.h"
 
 #include "HAL/AssertionMacros.h"
+#include "Misc/App.h"
 
 #include <sodium.h>
 
@@ -17,7 +18,8 @@ static_assert(crypto_aead_chacha20poly1305_ietf_NPUBBYTES == 12);
 namespace
 {
 constexpr int32 HeaderBytes = 1 + 8;
-constexpr char TranscriptLabel[] = "Tarnwick join proof";
+// Follows the project name in the transcript, so that a proof made for one game is no good to another.
+constexpr char TranscriptLabelSuffix[] = " join proof";
 
 void PutLE(uint8* Out, uint64 Value, int32 NumBytes)
 {
@@ -78,7 +80,10 @@ TArray<uint8> MakeTranscript(uint32 Version, uint64 ClientNonce, uint64 ServerNo
             Out.Add(Bytes[Index]);
         }
     };
-    Append(reinterpret_cast<const uint8*>(TranscriptLabel), static_cast<int32>(sizeof(TranscriptLabel)));
+    // The label: the project name and the suffix, with the terminating zero.
+    const TCHAR* ProjectName = FApp::GetProjectName();
+    Append(reinterpret_cast<const uint8*>(ProjectName), static_cast<int32>(std::strlen(ProjectName)));
+    Append(reinterpret_cast<const uint8*>(TranscriptLabelSuffix), static_cast<int32>(sizeof(TranscriptLabelSuffix)));
     uint8 Numbers[4 + 8 + 8];
     PutLE(Numbers, Version, 4);
     PutLE(Numbers + 4, ClientNonce, 8);

@@ -35,9 +35,10 @@ struct FKxKeyPair
     FKxKeyPair& operator=(const FKxKeyPair&) = delete;
 };
 
-// What the client signs to prove its identity: the protocol version, both nonces, both exchange
-// keys, the server's challenge and the identity key itself, so that a proof is good for this one
-// handshake only.
+// What the client signs to prove its identity: a label naming the project (FApp::GetProjectName()
+// followed by " join proof" and a zero byte), the protocol version, both nonces, both exchange keys,
+// the server's challenge and the identity key itself, so that a proof is good for this one handshake
+// of this one game only.
 TArray<uint8> MakeTranscript(uint32 Version, uint64 ClientNonce, uint64 ServerNonce, const FKey& ClientKx,
                              const FKey& ServerKx, const FChallenge& Challenge, const FKey& IdentityKey);
 
