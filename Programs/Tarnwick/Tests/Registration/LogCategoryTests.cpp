@@ -66,6 +66,8 @@ const FLogCategoryRow GPluginCategories[] = {
     {"LogRZDialogueInstance", Log},
     {"LogRZDialogueSubsystem", Log},
     {"LogCommonTextButtonBase", Log},
+    {"LogRZAchievements", Log},
+    {"LogRZDataCoordinatorSubsystem", Log},
     {"LogRZFogOfWar", Log},
     {"LogRZGridQuery", Log},
     {"LogImpostorCollision", Log},

@@ -1,16 +1,14 @@
 #include "Achievements/RZ_AchievementSubsystem.h"
 
-#include "System/TarnwickFrameLog.h"
 #include "Engine/AssetManager.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Logging/StructuredLog.h"
+#include "RZAchievementsLog.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/WeakObjectPtr.h"
-
-using TarnwickFrameLog::LogRZAchievements;
 
 IMPLEMENT_CLASS(URZ_AchievementDefinition)
     .Property("AchievementTag", &ThisClass::AchievementTag, CPF_Edit)

@@ -1,11 +1,12 @@
 #include "Achievements/RZ_AchievementSubsystem.h"
 #include "Engine/AssetManager.h"
+#include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
+#include "Engine/World.h"
 #include "GameFramework/PlayerState.h"
 #include "GameplayTagsManager.h"
 #include "Logging/LogCapture.h"
 #include "UObject/Package.h"
-#include "WorldGenerationTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +48,16 @@ public:
     std::vector<std::pair<FString, TFunction<void(const FString&, bool)>>> Waiting;
 };
 
-class FAchievements : public FWorldGenerationFixture
+// A running game (engine loop, game instance, asset manager) with one achievement defined and one
+// player whose platform knows it at 10 percent.
+class FAchievements : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        FWorldGenerationFixture::SetUp();
+        ASSERT_TRUE(Loop.Init({}));
+        World = Loop.GetWorld();
+        ASSERT_NE(World, nullptr);
         ASSERT_TRUE(UAssetManager::IsInitialized());
         Achievements = World->GetGameInstance()->GetSubsystem<URZ_AchievementSubsystem>();
         ASSERT_NE(Achievements, nullptr);
@@ -62,6 +67,15 @@ protected:
         Player = World->SpawnActor<APlayerState>(APlayerState::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
         Player->SetUniqueId(TEXT("player-1"));
         Platform->Cached.Add(TEXT("CHOP_TREES"), 10.0);
+    }
+
+    void TearDown() override
+    {
+        for (UObject* Object : Rooted)
+        {
+            if (IsValid(Object)) Object->RemoveFromRoot();
+        }
+        Loop.Exit();
     }
 
     FGameplayTag Define(const TCHAR* Name, const TCHAR* TagName, const TCHAR* PlatformId)
@@ -77,6 +91,9 @@ protected:
         return Definition->AchievementTag;
     }
 
+    FEngineLoop Loop;
+    UWorld* World = nullptr;
+    TArray<UObject*> Rooted;
     URZ_AchievementSubsystem* Achievements = nullptr;
     TSharedPtr<FFakeAchievements> Platform;
     FGameplayTag Chop;
@@ -142,7 +159,9 @@ TEST_F(FAchievements, UnknownTagsAndInvalidPlayersChangeNothing)
     EXPECT_EQ(Achievements->GetAchievementStat(nullptr, Chop), 0.0f);
     Achievements->AddProgressToAchievement(Player, Chop, 1.0f);
     Platform->Complete(true);
-    const FGameplayTag Unknown = FGameplayTag::RequestGameplayTag(TEXT("UI.Layer.Modal"));
+    UGameplayTagsManager::Get().AddNativeGameplayTag(FName(TEXT("Test.Achievement.Undefined")));
+    const FGameplayTag Unknown = FGameplayTag::RequestGameplayTag(TEXT("Test.Achievement.Undefined"));
+    ASSERT_TRUE(Unknown.IsValid());
     Achievements->AddProgressToAchievement(Player, Unknown, 5.0f);
     EXPECT_TRUE(Capture.Contains(FString(TEXT("No achievement found for tag ")) + Unknown.ToString()));
     EXPECT_EQ(Platform->Writes.Num(), 1);

@@ -1,11 +1,9 @@
 #include "DataCoordinator/RZ_DataCoordinatorSubsystem.h"
 
 #include "Components/SceneComponent.h"
-#include "System/TarnwickFrameLog.h"
 #include "Engine/World.h"
+#include "RZDataCoordinatorLog.h"
 #include "UObject/ReflectionBuilder.h"
-
-using TarnwickFrameLog::LogRZDataCoordinatorSubsystem;
 
 IMPLEMENT_ENUM(ERZ_DataCoordinatorEventType)
     .Value("Added", ERZ_DataCoordinatorEventType::Added)

@@ -1,13 +1,34 @@
-#include "Components/RZ_CinematicSequenceComponent.h"
 #include "DataCoordinator/RZ_DataCoordinatorSubsystem.h"
+#include "Engine/EngineLoop.h"
 #include "Engine/NetTestSession.h"
+#include "Engine/World.h"
 #include "GameplayTagsManager.h"
 #include "Logging/LogCapture.h"
-#include "MeshSockets/RZ_StaticMeshSocketComponent.h"
 #include "UObject/ReflectionBuilder.h"
-#include "WorldGenerationTestFixture.h"
 
 #include <gtest/gtest.h>
+
+// A record type of the tests: a pose at a time.
+struct FDataCoordinatorTestPose
+{
+    DECLARE_STRUCT(FDataCoordinatorTestPose)
+
+    FTransform Transform;
+    float Timestamp = 0.0f;
+};
+IMPLEMENT_STRUCT(FDataCoordinatorTestPose)
+    .Property("Transform", &FDataCoordinatorTestPose::Transform)
+    .Property("Timestamp", &FDataCoordinatorTestPose::Timestamp);
+
+// A second record type, which a data type of poses refuses.
+struct FDataCoordinatorTestSocket
+{
+    DECLARE_STRUCT(FDataCoordinatorTestSocket)
+
+    bool bHasSocketSet = false;
+};
+IMPLEMENT_STRUCT(FDataCoordinatorTestSocket)
+    .Property("bHasSocketSet", &FDataCoordinatorTestSocket::bHasSocketSet);
 
 // Records what the data coordinator tells it.
 class UDataCoordinatorTestListener : public UObject
@@ -35,22 +56,25 @@ FGameplayTag CoordinatorTag(const TCHAR* Name)
 
 FInstancedStruct KeyAt(float Time)
 {
-    FSequenceKeyframe Key;
+    FDataCoordinatorTestPose Key;
     Key.Timestamp = Time;
     return FInstancedStruct::Make(Key);
 }
 
 float TimeOf(const FInstancedStruct& Data)
 {
-    return Data.GetPtr<FSequenceKeyframe>() ? Data.Get<FSequenceKeyframe>().Timestamp : -1.0f;
+    return Data.GetPtr<FDataCoordinatorTestPose>() ? Data.Get<FDataCoordinatorTestPose>().Timestamp : -1.0f;
 }
 
-class FDataCoordinator : public FWorldGenerationFixture
+// A running game whose world has the coordinator, and a listener that records its events.
+class FDataCoordinator : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        FWorldGenerationFixture::SetUp();
+        ASSERT_TRUE(Loop.Init({}));
+        World = Loop.GetWorld();
+        ASSERT_NE(World, nullptr);
         Coordinator = World->GetSubsystem<URZ_DataCoordinatorSubsystem>();
         ASSERT_NE(Coordinator, nullptr);
         Type = CoordinatorTag(TEXT("Test.Coordinator.Poses"));
@@ -61,6 +85,18 @@ protected:
         Callback.BindUFunction(Listener, FName(TEXT("OnEntityEvent")));
     }
 
+    void TearDown() override
+    {
+        for (UObject* Object : Rooted)
+        {
+            if (IsValid(Object)) Object->RemoveFromRoot();
+        }
+        Loop.Exit();
+    }
+
+    FEngineLoop Loop;
+    UWorld* World = nullptr;
+    TArray<UObject*> Rooted;
     URZ_DataCoordinatorSubsystem* Coordinator = nullptr;
     FGameplayTag Type;
     FGameplayTag Gnome;
@@ -93,9 +129,9 @@ TEST_F(FDataCoordinator, ASecondStructureTypeIsRefusedAndInvalidDataChangesNothi
 {
     Coordinator->SetEntityData(Type, Gnome, KeyAt(1.0f));
     FLogCapture Capture;
-    Coordinator->SetEntityData(Type, Gnome, FInstancedStruct::Make(FMeshSocketState()));
+    Coordinator->SetEntityData(Type, Gnome, FInstancedStruct::Make(FDataCoordinatorTestSocket()));
     EXPECT_TRUE(Capture.Contains(FName(TEXT("LogRZDataCoordinatorSubsystem")), ELogVerbosity::Error,
-                                 TEXT("Trying to set entity data, but the Data passed in is of the wrong type. We expect SequenceKeyframe, but got MeshSocketState")))
+                                 TEXT("Trying to set entity data, but the Data passed in is of the wrong type. We expect DataCoordinatorTestPose, but got DataCoordinatorTestSocket")))
         << (Capture.Num() > 0 ? "logged something else" : "nothing logged");
     Coordinator->SetEntityData(Type, Gnome, FInstancedStruct());
     EXPECT_TRUE(Capture.Contains(TEXT("Trying to set entity data, but the Data passed in is invalid.")));
