@@ -68,6 +68,7 @@ const FLogCategoryRow GPluginCategories[] = {
     {"LogCommonTextButtonBase", Log},
     {"LogRZAchievements", Log},
     {"LogRZDataCoordinatorSubsystem", Log},
+    {"LogRZAttributeContribution", Log},
     {"LogRZFogOfWar", Log},
     {"LogRZGridQuery", Log},
     {"LogImpostorCollision", Log},

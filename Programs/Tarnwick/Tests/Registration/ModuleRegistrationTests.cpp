@@ -31,6 +31,7 @@ const FModuleRow GModules[] = {
     {"RZLocations", Default},         {"RZSpatialStreaming", Default}, {"RZTasks", Default},
     {"VorbyQuestEditorRuntime", Default}, {"VoronoiDiagram", Own}, {"RZWidgetLibrary", Default},
     {"VorbyCommonGraph", Default},    {"RZAchievements", Default},    {"RZDataCoordinator", Default},
+    {"RZAttributeContribution", Default}, {"RZAggressionDebugger", Default},
     {"TarnwickCore", Default},        {"TarnwickWorld", Default},
     {"TarnwickCharacters", Default},  {"TarnwickAbilities", Default}, {"TarnwickNavigation", Default},
     {"TarnwickAI", Default},          {"TarnwickQuests", Default},    {"TarnwickMap", Default},

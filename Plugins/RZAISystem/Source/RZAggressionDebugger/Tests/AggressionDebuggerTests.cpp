@@ -1,11 +1,13 @@
+#include "AttributeContributionTestWorld.h"
 #include "Engine/World.h"
 #include "GAS/Aggression/AggressionDebugger.h"
 #include "GAS/Contribution/AttributeContributionAggregateComponent.h"
 #include "GAS/Contribution/AttributeContributionSource.h"
 #include "GameFramework/Actor.h"
 #include "Serialization/Archive.h"
-#include "TarnwickAbilityTestTypes.h"
 #include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -224,7 +226,7 @@ TEST(AggressionDebugger, TheDataPackTravelsAndRefusesBadCounts)
     }
 }
 
-class FAggressionCollectTest : public FTwAbilityTest
+class FAggressionCollectTest : public FAttributeContributionWorldTest
 {
 };
 

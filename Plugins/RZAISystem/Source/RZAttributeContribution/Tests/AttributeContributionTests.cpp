@@ -1,8 +1,11 @@
+#include "AttributeContributionTestWorld.h"
 #include "GAS/Contribution/AttributeContributionAggregateComponent.h"
 #include "GAS/Contribution/AttributeContributionSource.h"
+#include "GameFramework/Actor.h"
 #include "Logging/LogCapture.h"
-#include "TarnwickAbilityTestTypes.h"
 #include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
 
 // An actor with an aggregate.
 class ATwContributionActor : public AActor
@@ -48,12 +51,12 @@ IMPLEMENT_CLASS(ATwContributionActor).Property("Aggregate", &ThisClass::Aggregat
 IMPLEMENT_CLASS(UTwTickingSource);
 IMPLEMENT_CLASS(UTwRecordingResponder);
 
-class FAttributeContributionTest : public FTwAbilityTest
+class FAttributeContributionTest : public FAttributeContributionWorldTest
 {
 protected:
     void SetUp() override
     {
-        FTwAbilityTest::SetUp();
+        FAttributeContributionWorldTest::SetUp();
         Actor = World->SpawnActor<ATwContributionActor>();
         ASSERT_NE(Actor, nullptr);
         Aggregate = Actor->Aggregate;
