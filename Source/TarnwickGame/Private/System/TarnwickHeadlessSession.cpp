@@ -96,7 +96,8 @@ private:
     FHandler PreviousTerm;
 };
 
-// A console variable set as the command line sets one, for the run's length; then its value before.
+// A console variable set as the command line sets one, for the run's length; then its value before,
+// set by whom it was set before.
 class FScopedConsoleVariable
 {
 public:
@@ -104,11 +105,14 @@ public:
     {
         if (!Variable) return;
         Previous = Variable->GetString();
+        PreviousSetBy = Variable->GetSetBy();
         Variable->Set(Value, ECVF_SetByCommandline);
     }
     ~FScopedConsoleVariable()
     {
-        if (Variable) Variable->Set(*Previous, ECVF_SetByCommandline);
+        if (!Variable) return;
+        Variable->Set(*Previous, ECVF_SetByCommandline);
+        Variable->SetFlags((Variable->GetFlags() & ~ECVF_SetByMask) | PreviousSetBy);
     }
     FScopedConsoleVariable(const FScopedConsoleVariable&) = delete;
     FScopedConsoleVariable& operator=(const FScopedConsoleVariable&) = delete;
@@ -116,6 +120,7 @@ public:
 private:
     IConsoleVariable* Variable = nullptr;
     FString Previous;
+    EConsoleVariableFlags PreviousSetBy = ECVF_SetByConstructor;
 };
 
 // Players get the player's gnome, which their controller's player spawn component spawns (the game

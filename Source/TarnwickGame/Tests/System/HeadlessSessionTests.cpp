@@ -146,6 +146,10 @@ TEST_F(FHeadlessSessionTest, FailedWorldCreationsExitWithOneAndPutEverythingBack
     const bool bSpawnComponentBefore = Mode->SpawnPlayersWithSpawnComponent;
     const FPrimaryAssetId CollectionBefore = GetDefault<URZ_VoxelWorldSettings>()->VoxelTaskCollectionId;
     const float AutoSaveBefore = GetDefault<URZ_LoadGame_Task>()->AutoSaveInterval;
+    IConsoleVariable* Probe = IConsoleManager::Get().FindConsoleVariable(TEXT("tw.Voxel.TerrainProbe.Enabled"));
+    ASSERT_NE(Probe, nullptr);
+    const FString ProbeBefore = Probe->GetString();
+    const EConsoleVariableFlags ProbeSetByBefore = Probe->GetSetBy();
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.What);
@@ -167,6 +171,8 @@ TEST_F(FHeadlessSessionTest, FailedWorldCreationsExitWithOneAndPutEverythingBack
         EXPECT_EQ(GetDefault<URZ_LoadGame_Task>()->AutoSaveInterval, AutoSaveBefore);
         EXPECT_EQ(Mode->DefaultPawnClass, PawnBefore);
         EXPECT_EQ(Mode->SpawnPlayersWithSpawnComponent, bSpawnComponentBefore);
+        EXPECT_EQ(Probe->GetString(), ProbeBefore);
+        EXPECT_EQ(Probe->GetSetBy(), ProbeSetByBefore);
         EXPECT_EQ(WorldMetadataFiles(), 1);
     }
 }
