@@ -11,6 +11,7 @@
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSettings.h"
 #include "RZ_SaveSubsystem.h"
+#include "TempSavedFolder.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,7 @@ protected:
         return Load->DidLoadSucceed();
     }
 
+    FTempSavedFolder Saved{"tarnwick-inventory"};
     FEngineLoop Loop;
     TSet<FSaveLoadHandlerInfo> SavedClasses;
     TArray<AInvTestGnome*> Gnomes;

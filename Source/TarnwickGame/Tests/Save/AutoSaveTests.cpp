@@ -29,6 +29,7 @@
 #include "Save/RZ_GameSaveLoadObject.h"
 #include "System/TarnwickGameInstance.h"
 #include "TarnwickGameLog.h"
+#include "TempSavedFolder.h"
 #include "UObject/ReflectionBuilder.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
@@ -112,6 +113,7 @@ protected:
     FString SlotFile(const FString& Slot) const { return FPaths::Combine(WorldFolder, Slot, Slot + TEXT(".json")); }
 
     const FString WorldName = TEXT("AutoSaveTestWorld");
+    FTempSavedFolder Saved{"tarnwick-autosave"};
     FEngineLoop Loop;
     URZ_WorldLifecycleSubsystem* Lifecycle = nullptr;
     URZ_SaveSubsystem* Subsystem = nullptr;

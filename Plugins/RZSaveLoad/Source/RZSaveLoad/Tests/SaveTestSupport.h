@@ -19,28 +19,36 @@
 
 namespace SaveTestSupport
 {
-// The save-game directory is computed once per run, so every test of this executable shares one
-// temporary saved-data folder, set before anything asks for it.
-// The folder is removed when the executable ends.
+// Every test of this executable saves under a folder of its own: the first call in a test makes it,
+// empty, and points the project's saved-data folder at it; the previous test's folder goes then, and
+// the last one when the executable ends.
 inline const std::filesystem::path& TemporarySavedDir()
 {
     struct FFolder
     {
         std::filesystem::path Path;
-        FFolder()
-        {
-            Path = std::filesystem::temp_directory_path() / ("tw_saveb_" + std::to_string(static_cast<long long>(::getpid())));
-            std::filesystem::remove_all(Path);
-            std::filesystem::create_directories(Path);
-            FPaths::SetProjectSavedDir(FString(Path.string().c_str()) + TEXT("/"));
-        }
-        ~FFolder()
+        std::string Test;
+        int Count = 0;
+        void Remove()
         {
             std::error_code Ignored;
-            std::filesystem::remove_all(Path, Ignored);
+            if (!Path.empty()) std::filesystem::remove_all(Path, Ignored);
         }
+        ~FFolder() { Remove(); }
     };
-    static const FFolder Folder;
+    static FFolder Folder;
+    const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string Test = Info ? std::string(Info->test_suite_name()) + "." + Info->name() : std::string();
+    if (Folder.Path.empty() || Test != Folder.Test)
+    {
+        Folder.Remove();
+        Folder.Test = Test;
+        Folder.Path = std::filesystem::temp_directory_path() /
+                      ("tw_saveb_" + std::to_string(static_cast<long long>(::getpid())) + "_" + std::to_string(++Folder.Count));
+        std::filesystem::remove_all(Folder.Path);
+        std::filesystem::create_directories(Folder.Path);
+        FPaths::SetProjectSavedDir(FString(Folder.Path.string().c_str()) + TEXT("/"));
+    }
     return Folder.Path;
 }
 
