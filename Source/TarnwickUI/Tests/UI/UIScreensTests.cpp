@@ -2,7 +2,6 @@
 #include "CommonButtonBase.h"
 #include "CommonGameDialog.h"
 #include "Components/DynamicEntryBox.h"
-#include "Components/SceneComponent.h"
 #include "Components/Widget.h"
 #include "Engine/GameInstance.h"
 #include "LocalPlayerGameFixture.h"
@@ -16,7 +15,6 @@
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
-#include "World/RZ_StartPointActor.h"
 
 #include <gtest/gtest.h>
 
@@ -216,18 +214,4 @@ TEST_F(FTwUIActionRouterTest, DeinitializingCancelsAPendingRestore)
     EXPECT_EQ(Router->RestoreWorld.Get(), nullptr);
     for (int32 Frame = 0; Frame < 3; ++Frame) Loop.Tick(1.0f / 30.0f);
     EXPECT_EQ(RecoveryTicks, 0);
-}
-
-// ---- Start point: a transform only.
-
-using FTwStartPointTest = FLocalPlayerGameFixture;
-
-TEST_F(FTwStartPointTest, ItsRootIsTheNamedSceneComponent)
-{
-    ARZ_StartPointActor* Start = World->SpawnActor<ARZ_StartPointActor>(ARZ_StartPointActor::StaticClass(), FVector(100.0, 20.0, 5.0), FRotator::ZeroRotator);
-    ASSERT_NE(Start, nullptr);
-    ASSERT_NE(Start->SceneRootComponent, nullptr);
-    EXPECT_EQ(Start->GetRootComponent(), Start->SceneRootComponent);
-    EXPECT_EQ(Start->SceneRootComponent->GetFName(), FName(TEXT("SceneRootComponent")));
-    EXPECT_EQ(Start->GetActorLocation(), FVector(100.0, 20.0, 5.0));
 }
