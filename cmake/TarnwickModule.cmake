@@ -12,6 +12,11 @@ set(TW_ALL_MODULES "" CACHE INTERNAL "")
 
 include(${CMAKE_CURRENT_LIST_DIR}/TarnwickBuildSpeed.cmake)
 
+# ThreadTests builds every module's threading test executable (those labelled "threads").
+if(TW_BUILD_TESTS AND NOT TARGET ThreadTests)
+  add_custom_target(ThreadTests)
+endif()
+
 # The modules a module needs, itself included, dependencies first.
 function(tw_module_closure OUT)
   set(_result "")
@@ -106,6 +111,7 @@ function(tw_module NAME)
   endif()
   if(_thread_tests)
     tw_module_test_executable(${NAME} ${NAME}ThreadTests "${M_LABEL};threads" "${_plugin}" "${M_TEST_DEPS}" ${_thread_tests})
+    add_dependencies(ThreadTests ${NAME}ThreadTests)
   endif()
 endfunction()
 
@@ -125,7 +131,13 @@ function(tw_module_test_executable MODULE TARGET LABELS PLUGIN TEST_DEPS)
   endforeach()
   target_link_libraries(${TARGET} PRIVATE TestSupport GTest::gmock)
   tw_speed_up(${TARGET} TESTS MODULES ${MODULE} ${TEST_DEPS})
-  gtest_discover_tests(${TARGET} PROPERTIES LABELS "${LABELS}" DISCOVERY_TIMEOUT 60)
+  # The discovered tests get their labels from a script ctest reads after the list of tests: a list of
+  # labels given to the discovery itself would reach the tests as their first label only.
+  gtest_discover_tests(${TARGET} DISCOVERY_TIMEOUT 60)
+  set(_labels_script ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_labels.cmake)
+  file(WRITE ${_labels_script}
+       "if(${TARGET}_TESTS)\n  set_tests_properties(\${${TARGET}_TESTS} PROPERTIES LABELS \"${LABELS}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_script})
   tw_whole_shuffled_test(${TARGET} "${LABELS}")
 endfunction()
 

@@ -99,22 +99,3 @@ TEST(FGuid, HashIsCityHashOfTheBytes)
     EXPECT_NE(GetTypeHash(Sample), GetTypeHash(FGuid(0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543211)));
     EXPECT_EQ(GetTypeHash(FGuid()), static_cast<uint32>(CityHash64("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16)));
 }
-
-TEST(FGuid, NewGuidsAreValidAndDistinctAcrossThreads)
-{
-    std::vector<std::vector<FGuid>> PerThread(4);
-    std::vector<std::thread> Threads;
-    for (auto& Out : PerThread)
-        Threads.emplace_back([&Out] {
-            for (int I = 0; I < 1000; ++I) Out.push_back(FGuid::NewGuid());
-        });
-    for (std::thread& T : Threads) T.join();
-    std::set<FGuid> All;
-    for (const auto& Out : PerThread)
-        for (const FGuid& G : Out)
-        {
-            EXPECT_TRUE(G.IsValid());
-            All.insert(G);
-        }
-    EXPECT_EQ(All.size(), 4000u);
-}

@@ -243,35 +243,6 @@ TEST(OutputDeviceRedirector, StandardLinesNameCategoryAndLevel)
     }
 }
 
-TEST(OutputDeviceRedirector, DevicesComeAndGoAndCapturesTakeAnyThread)
-{
-    FStringOutputDevice Device;
-    GLog->AddOutputDevice(&Device);
-    GLog->AddOutputDevice(&Device);
-    EXPECT_TRUE(GLog->IsRedirectingTo(&Device));
-    UE_LOG(LogTestDefault, Log, TEXT("one"));
-    GLog->RemoveOutputDevice(&Device);
-    UE_LOG(LogTestDefault, Log, TEXT("two"));
-    EXPECT_EQ(Device.GetLines(), TArray<FString>({FString("one")})) << "added once, removed once";
-
-    FLogCapture Capture;
-    std::vector<std::thread> Threads;
-    for (int32 T = 0; T < 4; ++T)
-    {
-        Threads.emplace_back([T] {
-            for (int32 I = 0; I < 25; ++I)
-            {
-                UE_LOG(LogTestDefault, Log, TEXT("thread %d message %d"), T, I);
-            }
-        });
-    }
-    for (std::thread& Thread : Threads)
-    {
-        Thread.join();
-    }
-    EXPECT_EQ(Capture.Count(TEXT("thread ")), 100);
-}
-
 TEST(LogCategory, FatalMessagesEndTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,11 +1,9 @@
-// Collection: roots, reachability through every container, clearing references, weak pointers.
+// Collection: roots, reachability through every container, clearing references, weak pointers
+// (their use from other threads is in Threads/GarbageCollectionThreadTests.cpp).
 
 #include "ReflectionTestTypes.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -192,24 +190,6 @@ TEST(GarbageCollection, DestructionHooksRunAndIndicesAreReused)
     EXPECT_FALSE(New == Weak && New.IsValid());
 }
 
-TEST(GarbageCollection, WeakPointersResolveFromWorkerThreads)
-{
-    UTestBase* O = NewObject<UTestBase>();
-    FRooted Guard(O);
-    const TWeakObjectPtr<UTestBase> Weak(O);
-    std::atomic<int32> Resolved{0};
-    std::thread Worker(
-        [&]
-        {
-            for (int32 I = 0; I < 1000; ++I)
-            {
-                if (Weak.Get() == O) ++Resolved;
-            }
-        });
-    Worker.join();
-    EXPECT_EQ(Resolved.load(), 1000);
-}
-
 TEST(GarbageCollection, ObjectIteratorSkipsGarbage)
 {
     UTestDeprecated* A = NewObject<UTestDeprecated>();
@@ -251,37 +231,4 @@ TEST(GarbageCollection, ObjectsWithOuter)
     int32 Count = 0;
     ForEachObjectWithOuter(Outer, [&Count](UObject*) { ++Count; });
     EXPECT_EQ(Count, 2);
-}
-
-TEST(GarbageCollection, ObjectsMayBeCreatedOnWorkerThreads)
-{
-    UTestBase* Root = NewObject<UTestBase>();
-    FRooted Guard(Root);
-    constexpr int32 NumThreads = 4;
-    constexpr int32 PerThread = 500;
-    TArray<UTestBase*> Made[NumThreads];
-    std::thread Workers[NumThreads];
-    for (int32 T = 0; T < NumThreads; ++T)
-    {
-        Workers[T] = std::thread(
-            [&Made, T, Root]
-            {
-                for (int32 I = 0; I < PerThread; ++I) Made[T].Add(NewObject<UTestBase>(Root));
-            });
-    }
-    for (std::thread& W : Workers) W.join();
-    TSet<FName> Names;
-    for (const auto& List : Made)
-    {
-        for (UTestBase* O : List)
-        {
-            ASSERT_NE(O, nullptr);
-            EXPECT_EQ(O->GetOuter(), Root);
-            Names.Add(O->GetFName());
-            Root->Refs.Add(O);
-        }
-    }
-    EXPECT_EQ(Names.Num(), NumThreads * PerThread);
-    CollectGarbage();
-    for (UObject* O : Root->Refs) EXPECT_TRUE(IsValid(O));
 }

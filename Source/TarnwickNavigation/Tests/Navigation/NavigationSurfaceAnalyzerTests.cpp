@@ -1,96 +1,23 @@
+#include "NavigationAnalysisTestFixture.h"
+
 #include "Navigation/PurroNavGridSurface.h"
 #include "DeveloperSettings/TarnwickNavigationDeveloperSettings.h"
 #include "Navigation/PurroSurfaceAnalyzerWorker.h"
 #include "Navigation/PurroTrace.h"
 
-#include "Components/BoxComponent.h"
-#include "HAL/PlatformProcess.h"
-#include "Misc/QueuedThreadPool.h"
 #include "Engine/HitResult.h"
 #include "Engine/World.h"
 #include "Engine/WorldCollisionSnapshot.h"
-#include "GameFramework/Actor.h"
-#include "UObject/GarbageCollection.h"
-#include "UObject/ReflectionBuilder.h"
 
 #include "Performance/TarnwickPerformanceDebugMenu.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-
-// A blocking box whose extent the test sets before the collision is captured.
-class ANavigationAnalyzerBlock : public AActor
-{
-    DECLARE_CLASS(ANavigationAnalyzerBlock, AActor)
-
-public:
-    ANavigationAnalyzerBlock()
-    {
-        Box = CreateDefaultSubobject<UBoxComponent>(TEXT("Box"));
-        Box->SetBoxExtent(FVector(50.0));
-        RootComponent = Box.Get();
-    }
-    TObjectPtr<UBoxComponent> Box;
-};
-IMPLEMENT_CLASS(ANavigationAnalyzerBlock)
-    .Property("Box", &ThisClass::Box, CPF_None);
 
 namespace
 {
 constexpr float Deg = 3.14159265358979323846f / 180.0f;
-
-class NavigationAnalysis : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("NavAnalysisMap")));
-        World->InitWorld();
-        Asset = NewObject<UNavGenerationDataTraceProfiles>();
-        FNavTraceProfileSet& P = Asset->Profiles;
-        P.OctreeOverlapProfile.ShapeType = ETraceShape::Box;
-        P.NeighborTraceProfile.ShapeType = ETraceShape::Sphere;
-        P.SurfaceTraceProfile.ShapeType = ETraceShape::Sphere;
-        P.CharacterCapsuleOverlapProfile.ShapeType = ETraceShape::Capsule;
-        P.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
-        Data.TraceProfiles = Asset;
-        Data.CollisionProfile = FName(TEXT("BlockAll"));
-        Profiles = Data.MakeWorkerTraceProfiles();
-    }
-
-    void TearDown() override
-    {
-        PurroTrace::SetNavigationWorld(nullptr);
-        World->DestroyWorld(false);
-        CollectGarbage();
-    }
-
-    void AddBlock(const FVector& Centre, const FVector& Extent)
-    {
-        ANavigationAnalyzerBlock* Block =
-            World->SpawnActor<ANavigationAnalyzerBlock>(ANavigationAnalyzerBlock::StaticClass(), FTransform(Centre));
-        Block->Box->SetBoxExtent(Extent);
-    }
-
-    // The collision as it stands now; the context reads it.
-    FNavAnalysisContext Capture()
-    {
-        PurroTrace::SetNavigationWorld(World);
-        Collision = PurroTrace::CaptureNavigationCollision();
-        return FNavAnalysisContext{Collision.get(), &Profiles, &Data};
-    }
-
-    // A floor whose top is at TopZ under the whole grid tile (0,0,0) and its neighbours.
-    void AddFloor(double TopZ) { AddBlock(FVector(800, 800, TopZ - 250), FVector(2500, 2500, 250)); }
-
-    UWorld* World = nullptr;
-    UNavGenerationDataTraceProfiles* Asset = nullptr;
-    FNavGenerationData Data;
-    FNavTraceProfileSet Profiles;
-    TSharedPtr<const FWorldCollisionSnapshot> Collision;
-};
 
 TEST_F(NavigationAnalysis, SolidCornerTileLeaves28FreeCubesLinkedBothWays)
 {
@@ -580,23 +507,6 @@ TEST(NavigationIslands, OutsideConnectionsListEachIslandAndTileOnce)
 
 namespace
 {
-// Runs a whole analysis of the grid tile at Location on this thread.
-TSharedPtr<PurroSurfaceAnalyzerWorker> RunAnalysis(const FVector& Location, const FNavGenerationData& Data,
-                                                   TSharedPtr<const FWorldCollisionSnapshot> Collision,
-                                                   const TArray<ESurfaceAnalyzeTask>* Tasks = nullptr)
-{
-    TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
-    EXPECT_TRUE(Worker->AnalyzeLocation(Location, Data, MoveTemp(Collision)));
-    if (Tasks)
-    {
-        Worker->SetTasksForTest(*Tasks);
-    }
-    Worker->MarkQueued();
-    Worker->DoThreadedWork();
-    EXPECT_FALSE(Worker->IsRunning());
-    return Worker;
-}
-
 TEST_F(NavigationAnalysis, FlatFloorGridGetsConnectedPathTilesAndOnePart)
 {
     AddFloor(520.0);
@@ -700,63 +610,5 @@ TEST_F(NavigationAnalysis, TasksOutsideTheAnalysisAbortIt)
     Stopped->DoThreadedWork();
     EXPECT_FALSE(Stopped->IsRunning());
     EXPECT_EQ(Stopped->GetTaskCallCount(), 0);
-}
-}
-
-namespace
-{
-// Analysis workers build grid tiles on pool threads from one collision snapshot while this thread
-// reads a published part of an earlier analysis and removes its tiles.
-TEST_F(NavigationAnalysis, WorkersBuildGridsWhileTheGameThreadReadsAndRemovesTiles)
-{
-    AddFloor(520.0);
-    Capture();
-    Data.GridSize = 8;
-    const TSharedPtr<PurroSurfaceAnalyzerWorker> First = RunAnalysis(FVector(400, 400, 400), Data, Collision);
-    ASSERT_EQ(First->Results.TileParts.Num(), 1);
-    const TSharedPtr<PurroGridTilePart> Part = First->Results.TileParts[0];
-    const TSharedPtr<const FPathTileMap> Held = Part->GetPathTiles();
-    ASSERT_FALSE(Held->IsEmpty());
-
-    TUniquePtr<FQueuedThreadPool> Pool = FQueuedThreadPool::Allocate();
-    ASSERT_TRUE(Pool->Create(3, 269312, TPri_BelowNormal, TEXT("NavAnalysisThreads")));
-    TArray<TSharedPtr<PurroSurfaceAnalyzerWorker>> Workers;
-    for (int32 G = 1; G <= 3; ++G)
-    {
-        TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
-        ASSERT_TRUE(Worker->AnalyzeLocation(FVector(400 + 800 * G, 400, 400), Data, Collision));
-        Worker->MarkQueued();
-        Pool->AddQueuedWork(Worker.get());
-        Workers.Add(MoveTemp(Worker));
-    }
-    TArray<FTarnwickTile> Tiles;
-    for (const auto& Entry : *Held)
-    {
-        Tiles.Add(Entry.Key);
-    }
-    int32 Removed = 0;
-    int64 Reads = 0;
-    const auto AnyRunning = [&Workers] {
-        return std::any_of(Workers.begin(), Workers.end(), [](const TSharedPtr<PurroSurfaceAnalyzerWorker>& W) { return W->IsRunning(); });
-    };
-    while (AnyRunning() || Removed < Tiles.Num())
-    {
-        if (Removed < Tiles.Num())
-        {
-            Part->RemoveTileFromSet(Tiles[Removed++]);
-        }
-        const TSharedPtr<const FPathTileMap> Now = Part->GetPathTiles();
-        Reads += Now->Num() + (Part->GetClosestValidTile(FVector(420, 420, 530)).IsSet() ? 1 : 0);
-        FPlatformProcess::YieldThread();
-    }
-    Pool->Destroy();
-    EXPECT_GT(Reads, 0);
-    EXPECT_TRUE(Part->GetPathTiles()->IsEmpty());
-    EXPECT_EQ(Held->Num(), Tiles.Num());
-    for (const TSharedPtr<PurroSurfaceAnalyzerWorker>& Worker : Workers)
-    {
-        EXPECT_EQ(Worker->Results.TileParts.Num(), 1);
-        EXPECT_EQ(Worker->Results.SharedPathTiles->Num(), First->Results.SharedPathTiles->Num());
-    }
 }
 }

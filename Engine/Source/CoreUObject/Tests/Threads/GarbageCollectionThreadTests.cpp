@@ -1,5 +1,5 @@
-// Collection while other threads make and root objects: the collection lock and the Async flag.
-// These are the tests the thread-sanitizer run covers (scripts/tsan.sh).
+// Objects on other threads: weak pointers resolved and objects made off the game thread, and
+// collection while other threads make and root objects (the collection lock and the Async flag).
 
 #include "ReflectionTestTypes.h"
 
@@ -14,6 +14,14 @@
 
 namespace
 {
+// Keeps an object in the root set for the scope.
+struct FRooted
+{
+    explicit FRooted(UObject* In) : Object(In) { Object->AddToRoot(); }
+    ~FRooted() { Object->RemoveFromRoot(); }
+    UObject* Object;
+};
+
 // Spins (without sleeping) until Counter has moved by at least Steps from its value at the call.
 void WaitForProgress(const std::atomic<int32>& Counter, int32 Steps)
 {
@@ -32,6 +40,57 @@ bool IsAsync(const UObject* Object)
 {
     return Object->HasAnyInternalFlags(EInternalObjectFlags::Async);
 }
+}
+
+TEST(GarbageCollection, WeakPointersResolveFromWorkerThreads)
+{
+    UTestBase* O = NewObject<UTestBase>();
+    FRooted Guard(O);
+    const TWeakObjectPtr<UTestBase> Weak(O);
+    std::atomic<int32> Resolved{0};
+    std::thread Worker(
+        [&]
+        {
+            for (int32 I = 0; I < 1000; ++I)
+            {
+                if (Weak.Get() == O) ++Resolved;
+            }
+        });
+    Worker.join();
+    EXPECT_EQ(Resolved.load(), 1000);
+}
+
+TEST(GarbageCollection, ObjectsMayBeCreatedOnWorkerThreads)
+{
+    UTestBase* Root = NewObject<UTestBase>();
+    FRooted Guard(Root);
+    constexpr int32 NumThreads = 4;
+    constexpr int32 PerThread = 500;
+    TArray<UTestBase*> Made[NumThreads];
+    std::thread Workers[NumThreads];
+    for (int32 T = 0; T < NumThreads; ++T)
+    {
+        Workers[T] = std::thread(
+            [&Made, T, Root]
+            {
+                for (int32 I = 0; I < PerThread; ++I) Made[T].Add(NewObject<UTestBase>(Root));
+            });
+    }
+    for (std::thread& W : Workers) W.join();
+    TSet<FName> Names;
+    for (const auto& List : Made)
+    {
+        for (UTestBase* O : List)
+        {
+            ASSERT_NE(O, nullptr);
+            EXPECT_EQ(O->GetOuter(), Root);
+            Names.Add(O->GetFName());
+            Root->Refs.Add(O);
+        }
+    }
+    EXPECT_EQ(Names.Num(), NumThreads * PerThread);
+    CollectGarbage();
+    for (UObject* O : Root->Refs) EXPECT_TRUE(IsValid(O));
 }
 
 // A worker loops NewObject + AddToRoot while the game thread collects several times, with a live
