@@ -26,6 +26,22 @@ int NiceOf(EThreadPriority Priority)
 }
 
 constexpr uint32 MinimumStackSize = 64 * 1024;
+
+// Code built with the address or thread sanitizer keeps redzones around its locals and runs the
+// sanitizer's own bookkeeping (a stack trace for every allocation) on the thread's stack: it needs
+// several times the stack of the same code built plainly. Those builds reserve that much more, so a
+// size chosen for the plain build still fits what runs in it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr uint64 SanitizerStackFactor = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr uint64 SanitizerStackFactor = 4;
+#else
+constexpr uint64 SanitizerStackFactor = 1;
+#endif
+#else
+constexpr uint64 SanitizerStackFactor = 1;
+#endif
 }
 
 uint32 FRunnableThread::AdjustStackSize(uint32 RequestedStackSize)
@@ -56,7 +72,8 @@ TUniquePtr<FRunnableThread> FRunnableThread::Create(FRunnable* InRunnable, const
     pthread_attr_init(&Attributes);
     if (Thread->StackSize != 0)
     {
-        const int StackResult = pthread_attr_setstacksize(&Attributes, Thread->StackSize);
+        const size_t Reserved = static_cast<size_t>(Thread->StackSize * SanitizerStackFactor);
+        const int StackResult = pthread_attr_setstacksize(&Attributes, Reserved);
         if (StackResult != 0)
         {
             UE_LOG(LogThreadingLinux, Warning, TEXT("Thread '%s': stack size %u refused (error %d); using the default."),
