@@ -6,10 +6,10 @@
 # corpus kept in Engine/Source/Engine/Fuzz/corpus), the save document reader, then the whole save load (SaveLoadFuzz,
 # started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus). Exits non-zero
 # when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
-# Builds with FUZZ_JOBS parallel jobs (4 by default).
+# Builds with FUZZ_JOBS parallel jobs (4 by default). On a fresh machine, run scripts/setup.sh first
+# (scripts/test.sh does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 
 BUILD_DIR=build/fuzz
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
