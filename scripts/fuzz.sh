@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers) in
 # build/fuzz and runs each for FUZZ_SECONDS seconds (60 by default), from FUZZ_SEED (0, the default,
-# lets libFuzzer pick one): the packet reader (started from the corpus kept in
+# lets libFuzzer pick one), all four side by side: the packet reader (started from the corpus kept in
 # Engine/Source/Net/Fuzz/corpus, with the dictionary beside it), the net driver (started from the
-# corpus kept in Engine/Source/Engine/Fuzz/corpus), the save document reader, then the whole save load (SaveLoadFuzz,
+# corpus kept in Engine/Source/Engine/Fuzz/corpus), the save document reader and the whole save load (SaveLoadFuzz,
 # started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus). Exits non-zero
 # when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 # Builds with FUZZ_JOBS parallel jobs (4 by default). On a fresh machine, run scripts/setup.sh first
@@ -20,12 +20,43 @@ cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz Net
 ARTIFACTS="$BUILD_DIR/artifacts"
 mkdir -p "$ARTIFACTS"
 
+# The fuzzers run side by side, each on one core, its output in $LOGS/<fuzzer>.log; finish_fuzzers
+# waits for them all, shows each one's final statistics (its whole output when it failed) and fails
+# when any of them did.
+LOGS="$BUILD_DIR/logs"
+mkdir -p "$LOGS"
+PIDS=()
+NAMES=()
 run_fuzzer() {
   local fuzzer="$1"
   shift
+  local name
+  name=$(basename "$fuzzer")
   "$fuzzer" -max_total_time="${FUZZ_SECONDS:-60}" -seed="${FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$ARTIFACTS/" "$@"
+    -artifact_prefix="$ARTIFACTS/" "$@" >"$LOGS/$name.log" 2>&1 &
+  PIDS+=($!)
+  NAMES+=("$name")
 }
+finish_fuzzers() {
+  local failed=0 i
+  for i in "${!PIDS[@]}"; do
+    if wait "${PIDS[$i]}"; then
+      echo "== ${NAMES[$i]}: no crash or hang"
+      grep -E '^(Done |stat::)' "$LOGS/${NAMES[$i]}.log" || true
+    else
+      echo "== ${NAMES[$i]} FAILED (input in $ARTIFACTS/):"
+      cat "$LOGS/${NAMES[$i]}.log"
+      failed=1
+    fi
+  done
+  return "$failed"
+}
+
+# The save document reader's seed, written before any fuzzer starts.
+SAVE_FUZZER="$BUILD_DIR/Plugins/RZSaveLoad/Source/RZSaveLoad/SaveDocumentReaderFuzz"
+SAVE_CORPUS="$BUILD_DIR/corpus-save-document"
+mkdir -p "$SAVE_CORPUS"
+[ -e "$SAVE_CORPUS/seed-document" ] || TW_FUZZ_WRITE_SEED="$SAVE_CORPUS/seed-document" "$SAVE_FUZZER" -runs=0 "$SAVE_CORPUS" >/dev/null 2>&1
 
 # The packet reader: from the corpus kept in the repository (structured seeds for each target, written
 # by TW_FUZZ_WRITE_SEEDS=<folder> NetPacketReaderFuzz -runs=0, and what earlier runs reached) and its
@@ -42,10 +73,6 @@ mkdir -p "$DRIVER_CORPUS"
 run_fuzzer "$BUILD_DIR/Engine/Source/Engine/NetDriverFuzz" "$DRIVER_CORPUS" Engine/Source/Engine/Fuzz/corpus
 
 # The save document reader: seeded with a well-formed document that the target writes itself.
-SAVE_FUZZER="$BUILD_DIR/Plugins/RZSaveLoad/Source/RZSaveLoad/SaveDocumentReaderFuzz"
-SAVE_CORPUS="$BUILD_DIR/corpus-save-document"
-mkdir -p "$SAVE_CORPUS"
-[ -e "$SAVE_CORPUS/seed-document" ] || TW_FUZZ_WRITE_SEED="$SAVE_CORPUS/seed-document" "$SAVE_FUZZER" -runs=0 "$SAVE_CORPUS" >/dev/null 2>&1
 run_fuzzer "$SAVE_FUZZER" -max_len=1048576 "$SAVE_CORPUS"
 
 # The whole load, and a save followed by its load: inputs up to 1 MiB; new inputs go to the build's
@@ -54,3 +81,4 @@ LOAD_FUZZER="$BUILD_DIR/Plugins/RZSaveLoad/Source/RZSaveLoad/SaveLoadFuzz"
 LOAD_CORPUS="$BUILD_DIR/corpus-save-load"
 mkdir -p "$LOAD_CORPUS"
 run_fuzzer "$LOAD_FUZZER" -max_len=1048576 "$LOAD_CORPUS" Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus/SaveLoad
+finish_fuzzers
