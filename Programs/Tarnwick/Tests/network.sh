@@ -27,10 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
+. "$(dirname "$0")/common.sh"
 
 # The port a host printed in the file $1.
 host_port() {

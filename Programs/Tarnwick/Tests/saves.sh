@@ -14,21 +14,7 @@ CASE="$2"
 SAVED=$(mktemp -d)
 trap 'rm -rf "$SAVED"' EXIT
 
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-
-# Runs the program with the options after the first two, its output (standard output and error)
-# in the file $2; fails unless it exits with the status $1.
-expect_status() {
-    WANT="$1"
-    OUTPUT="$2"
-    shift 2
-    "$PROGRAM" "$@" >"$OUTPUT" 2>&1
-    STATUS=$?
-    [ "$STATUS" -eq "$WANT" ] || { cat "$OUTPUT"; fail "'$*' gave exit status $STATUS, not $WANT"; }
-}
+. "$(dirname "$0")/common.sh"
 
 # The world files of a world's folder, newest first, as "<time> <path>".
 world_files() {

@@ -5,6 +5,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameUIManagerSubsystem.h"
 #include "PrimaryGameLayout.h"
+#include "TwoPlayerLayoutGame.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -24,29 +25,7 @@ IMPLEMENT_CLASS(UPrimaryGameLayoutTestUIManager);
 
 namespace
 {
-// A game with two local players; only the second one has a root layout until a test gives the first one.
-struct FPrimaryGameLayoutGame : ::testing::Test
-{
-    FEngineLoop Loop;
-    ULocalPlayer* First = nullptr;
-    ULocalPlayer* Second = nullptr;
-    UPrimaryGameLayout* SecondLayout = nullptr;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
-        FString Error;
-        First = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(First, nullptr) << *Error;
-        Second = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 1, Error, true);
-        ASSERT_NE(Second, nullptr) << *Error;
-        ASSERT_NE(UIManager(), nullptr);
-        SecondLayout = NewObject<UPrimaryGameLayout>();
-        UIManager()->SetRootLayout(Second, SecondLayout);
-    }
-    void TearDown() override { Loop.Exit(); }
-    UGameUIManagerSubsystem* UIManager() { return Loop.GetGameInstance()->GetSubsystem<UGameUIManagerSubsystem>(); }
-};
+using FPrimaryGameLayoutGame = TTwoPlayerLayoutGame<UGameUIManagerSubsystem>;
 
 TEST_F(FPrimaryGameLayoutGame, OnlyTheGamesDerivedManagerIsMade)
 {

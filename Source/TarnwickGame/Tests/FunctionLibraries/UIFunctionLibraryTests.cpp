@@ -5,33 +5,13 @@
 #include "FunctionLibraries/TarnwickUIFunctionLibrary.h"
 #include "GameFramework/PlayerController.h"
 #include "HUD/TarnwickGameUIManagerSubsystem.h"
+#include "TwoPlayerLayoutGame.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A game with two local players; only the second one has a root layout until a test gives the first one.
-struct FUILibraryGame : ::testing::Test
-{
-    FEngineLoop Loop;
-    ULocalPlayer* First = nullptr;
-    ULocalPlayer* Second = nullptr;
-    UPrimaryGameLayout* SecondLayout = nullptr;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
-        FString Error;
-        First = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(First, nullptr) << *Error;
-        Second = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 1, Error, true);
-        ASSERT_NE(Second, nullptr) << *Error;
-        SecondLayout = NewObject<UPrimaryGameLayout>();
-        UIManager()->SetRootLayout(Second, SecondLayout);
-    }
-    void TearDown() override { Loop.Exit(); }
-    UTarnwickGameUIManagerSubsystem* UIManager() { return Loop.GetGameInstance()->GetSubsystem<UTarnwickGameUIManagerSubsystem>(); }
-};
+using FUILibraryGame = TTwoPlayerLayoutGame<UTarnwickGameUIManagerSubsystem>;
 
 TEST_F(FUILibraryGame, EachLookupFindsItsPlayersRootLayoutAndNullWithoutOne)
 {

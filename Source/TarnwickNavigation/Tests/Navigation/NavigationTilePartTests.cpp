@@ -1,21 +1,10 @@
 #include "Navigation/PurroGridTilePart.h"
+#include "NavigationTilePartTestData.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-FTarnwickPathTileData MakePathTile(const FTarnwickTile& Tile, std::initializer_list<FTarnwickTile> Links = {})
-{
-    FTarnwickPathTileData Data;
-    Data.Tile = Tile;
-    Data.TileSize = 100;
-    for (const FTarnwickTile& L : Links)
-    {
-        Data.WalkLinks.Add(L, TArray<FTarnwickWalkLink>{FTarnwickWalkLink{}});
-    }
-    return Data;
-}
-
 TSharedPtr<PurroGridTilePart> MakePart(std::initializer_list<FTarnwickPathTileData> Tiles, int32 IslandId = 0)
 {
     PurroGridTilePart Built(FTarnwickTile(0, 0, 0), 100, IslandId);

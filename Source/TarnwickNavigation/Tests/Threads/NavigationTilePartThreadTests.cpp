@@ -1,4 +1,5 @@
 #include "Navigation/PurroGridTilePart.h"
+#include "NavigationTilePartTestData.h"
 
 #include "HAL/PlatformProcess.h"
 #include "Misc/IQueuedWork.h"
@@ -10,18 +11,6 @@
 
 namespace
 {
-FTarnwickPathTileData MakePathTile(const FTarnwickTile& Tile, std::initializer_list<FTarnwickTile> Links = {})
-{
-    FTarnwickPathTileData Data;
-    Data.Tile = Tile;
-    Data.TileSize = 100;
-    for (const FTarnwickTile& L : Links)
-    {
-        Data.WalkLinks.Add(L, TArray<FTarnwickWalkLink>{FTarnwickWalkLink{}});
-    }
-    return Data;
-}
-
 // Pool threads read parts (snapshots, closest tiles, worker links, the replaced flag) while the game
 // thread removes tiles, relinks and replaces them.
 class FPartReader final : public IQueuedWork
