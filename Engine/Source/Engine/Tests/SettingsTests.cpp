@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 class USettingsTestSettings : public UDeveloperSettings
 {
@@ -93,7 +95,7 @@ struct FTempConfig
     explicit FTempConfig(const FString& GameIniText)
     {
         Root = std::filesystem::temp_directory_path() /
-               ("tw_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("tw_settings_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root / "Config");

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <string>
 
 // A node whose input takes a single connection.
 class UPCGTestSinglePinSettings : public UPCGSettings
@@ -102,7 +104,7 @@ TEST(PCGGraphJson, FaultyGraphsAreRefusedWithAReason)
 TEST(PCGGraphJson, ContentFilesAreReadFromInsideTheContentFolderOnly)
 {
     const FString OldProjectDir = FPaths::ProjectDir();
-    const std::string Root = (std::filesystem::temp_directory_path() / "tw_pcg_graph_test").string();
+    const std::string Root = (std::filesystem::temp_directory_path() / ("tw_pcg_graph_test_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(Root + "/Content/PCG/Tests");
     FPaths::SetProjectDir(FString(Root.c_str()) + TEXT("/"));
     const FString File = FPaths::Combine(FPaths::ProjectContentDir(), TEXT("PCG"), TEXT("Tests"), TEXT("GraphTest.json"));
