@@ -257,6 +257,23 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
     return true;
 }
 
+FString URZ_SaveLoadObject::FindLoadableFile(const FString& Path)
+{
+    const URZ_SaveLoadObject* Reader = GetDefault<URZ_SaveLoadObject>();
+    TSharedPtr<FJsonObject> Parsed;
+    const ESaveFileState State = Reader->ReadSaveDocument(Path, Parsed);
+    if (State == ESaveFileState::Usable)
+    {
+        return Path;
+    }
+    const FString Backup = RZ_SaveFileWriter::BackupPathOf(Path);
+    if (State == ESaveFileState::Damaged && IFileManager::Get().FileExists(*Backup) && Reader->ReadSaveDocument(Backup, Parsed) == ESaveFileState::Usable)
+    {
+        return Backup;
+    }
+    return FString();
+}
+
 URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument) const
 {
     OutDocument = nullptr;

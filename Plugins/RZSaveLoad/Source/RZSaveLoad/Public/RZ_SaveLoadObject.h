@@ -148,6 +148,9 @@ public:
     // Reads and checks the file without restoring objects. With a document already held (loaded or
     // saved before) the file is not read again.
     bool LoadSlotFromDisk();
+    // The file a load of the save file Path would read: Path itself when it is usable, else its
+    // backup when Path is damaged and the backup usable; empty when neither is (each reason logged).
+    static FString FindLoadableFile(const FString& Path);
 
     // Status.
     bool IsSavePending() const;
