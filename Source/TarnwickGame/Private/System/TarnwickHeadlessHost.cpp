@@ -187,7 +187,7 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
         const bool bDefaultName = Options.WorldName.IsEmpty();
         const FString BaseName = bDefaultName ? FString::Printf(TEXT("World_%s"), *FDateTime::Now().ToString(TEXT("%Y%m%d-%H%M%S"))) : Options.WorldName;
         FString Reason;
-        if (!URZ_WorldLifecycleSubsystem::IsValidWorldName(BaseName, &Reason))
+        if (!URZ_WorldLifecycleSubsystem::IsUsableNewWorldName(BaseName, &Reason))
         {
             return FailAndDiscard(FString::Printf(TEXT("the world name '%s' cannot be used: %s"), *BaseName, *Reason));
         }

@@ -217,6 +217,12 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
         return ValidateLoadedData();
     }
     const FString Path = GetSaveFilePath();
+    if (!RZ_SaveUtilities::IsSafePathComponent(SaveFileName))
+    {
+        // Such a name reads the file another name wrote.
+        ReportFailure(FString::Printf(TEXT("Save slot name is not usable as a file name: '%s'"), *SaveFileName.Left(64)));
+        return false;
+    }
     if (!CheckSavePath())
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
