@@ -6,7 +6,8 @@
 #             -continue loads the newest save: the clock stands where it stood, the player's
 #             character where its saved record puts it, and the rotation goes on
 #   damaged   -continue passes over a newest save that is damaged (flipped, both file and backup
-#             truncated) for the newest one that loads, by save time, and says so; with none that
+#             truncated) or of a newer save version for the newest one that loads, by save time,
+#             and says so; with none that
 #             loads it fails and leaves them as they are
 #   failed-load  a save that does not load stops the run before anything is saved, also when the
 #             run is killed
@@ -139,7 +140,7 @@ damaged)
     touch -d '2026-01-01 10:02:00' "$WORLD/AutoSave_1/AutoSave_1.json"
     touch -d '2026-01-01 10:01:00' "$WORLD/AutoSave_2/AutoSave_2.json"
     # Each case: a copy of the world, the newest slot damaged as the case says, the slot it must load.
-    for KIND in flipped truncated old-backup new-backup; do
+    for KIND in flipped truncated old-backup new-backup newer; do
         rm -rf "$SAVED/$KIND"
         cp -a "$SAVED/a" "$SAVED/$KIND"
         FILE="$SAVED/$KIND/SaveGames/Damaged/AutoSave_1/AutoSave_1.json"
@@ -157,12 +158,21 @@ damaged)
             [ "$KIND" = new-backup ] && { STAMP='2026-01-01 10:05:00'; LOADS=AutoSave_1; }
             touch -d "$STAMP" "$FILE.bak"
             ;;
+        newer)
+            # Whole (no checksum: read unchecked), but of a save version this game does not know.
+            sed -i -e 's/"SaveSystemVersion":[-0-9]*/"SaveSystemVersion":999/' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$FILE"
+            grep -q '"SaveSystemVersion":999' "$FILE" || fail "the test could not change the save version"
+            touch -d "2026-01-01 10:02:00" "$FILE"
+            ;;
         esac
-        [ "$KIND" = truncated ] || { printf '\040' | dd of="$FILE" bs=1 seek=3000 conv=notrunc 2>/dev/null; touch -d '2026-01-01 10:02:00' "$FILE"; }
+        [ "$KIND" = truncated ] || [ "$KIND" = newer ] || { printf '\040' | dd of="$FILE" bs=1 seek=3000 conv=notrunc 2>/dev/null; touch -d '2026-01-01 10:02:00' "$FILE"; }
         expect_status 0 "$SAVED/$KIND.out" -continue -saved "$SAVED/$KIND"
         grep -q "^Save loaded: $LOADS\$" "$SAVED/$KIND.out" || { grep -v '^Log' "$SAVED/$KIND.out"; fail "$KIND: $LOADS was not loaded"; }
         NOTE="skipping the damaged save AutoSave_1"
         [ "$KIND" = new-backup ] && NOTE="loading the backup of the damaged save AutoSave_1"
+        [ "$KIND" = newer ] && NOTE="skipping the save AutoSave_1 of a newer game"
+        [ "$KIND" = newer ] && { grep -q "AutoSave_1.json cannot be read: the save was written by a newer version of the game (save version 999; this game reads up to 1)" "$SAVED/$KIND.out" ||
+            fail "the newer save was not refused with its reason"; }
         grep -q "^World 'Damaged' continued with seed 4444 .*, $NOTE\$" "$SAVED/$KIND.out" ||
             { grep -v '^Log' "$SAVED/$KIND.out"; fail "$KIND: the result line does not say that the damaged save was skipped"; }
     done
@@ -170,7 +180,7 @@ damaged)
     for SLOT in AutoSave_0 AutoSave_1 AutoSave_2; do truncate -s 100 "$WORLD/$SLOT/$SLOT.json"; done
     BEFORE=$(find "$WORLD" -type f | sort | xargs md5sum)
     expect_status 1 "$SAVED/none.out" -continue -saved "$SAVED/a"
-    grep -q "^tarnwick: world creation failed: none of the saves of the world 'Damaged' can be read (AutoSave_[012], AutoSave_[012], AutoSave_[012]); nothing was saved over them\$" \
+    grep -q "^tarnwick: world creation failed: none of the saves of the world 'Damaged' can be read (the damaged save AutoSave_[012], the damaged save AutoSave_[012], the damaged save AutoSave_[012]); nothing was saved over them\$" \
         "$SAVED/none.out" || { cat "$SAVED/none.out"; fail "no clear error when no save can be read"; }
     [ "$BEFORE" = "$(find "$WORLD" -type f | sort | xargs md5sum)" ] || fail "the unreadable slots were changed"
     echo "PASSED"

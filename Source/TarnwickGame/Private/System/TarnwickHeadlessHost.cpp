@@ -49,6 +49,7 @@ bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& 
         FDateTime NewestAt;
         bool bLoadable = false;
         bool bFromBackup = false;
+        bool bNotForThisGame = false;
     };
     TArray<FCandidate> Candidates;
     IFileManager& Files = IFileManager::Get();
@@ -59,7 +60,7 @@ bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& 
         const FString Own = FPaths::Combine(WorldFolder, Slot.Name, Slot.Name + TEXT(".json"));
         if (Slot.Name == TEXT("StagingSave") || !FPaths::IsSamePath(Slot.Path, Own)) continue;
         FCandidate Candidate{Slot, FDateTime(), Files.GetTimeStamp(*Own)};
-        const FString Loadable = URZ_SaveLoadObject::FindLoadableFile(Own);
+        const FString Loadable = URZ_SaveLoadObject::FindLoadableFile(Own, &Candidate.bNotForThisGame);
         Candidate.bLoadable = !Loadable.IsEmpty();
         Candidate.bFromBackup = Candidate.bLoadable && !FPaths::IsSamePath(Loadable, Own);
         Candidate.SavedAt = Candidate.bLoadable ? Files.GetTimeStamp(*Loadable) : Candidate.NewestAt;
@@ -81,7 +82,11 @@ bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& 
     for (const FCandidate& Candidate : Candidates)
     {
         const bool bDamaged = !Candidate.bLoadable || Candidate.bFromBackup;
-        if (bDamaged && Candidate.Slot.Name != BestName && (BestName.IsEmpty() || Candidate.NewestAt >= BestAt)) OutSkipped.Add(Candidate.Slot.Name);
+        if (bDamaged && Candidate.Slot.Name != BestName && (BestName.IsEmpty() || Candidate.NewestAt >= BestAt)) 
+        {
+            OutSkipped.Add(Candidate.bNotForThisGame ? FString::Printf(TEXT("the save %s of a newer game"), *Candidate.Slot.Name)
+                                                     : FString::Printf(TEXT("the damaged save %s"), *Candidate.Slot.Name));
+        }
     }
     return !BestName.IsEmpty();
 }

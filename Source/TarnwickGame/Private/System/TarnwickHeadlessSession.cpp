@@ -539,8 +539,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
     FString Skipped;
     if (!Result.SkippedDamagedSaves.IsEmpty())
     {
-        Skipped = FString::Printf(TEXT(", skipping the damaged save%s %s"), Result.SkippedDamagedSaves.Num() == 1 ? "" : "s",
-                                  *FString::Join(Result.SkippedDamagedSaves, TEXT(", ")));
+        Skipped = TEXT(", skipping ") + FString::Join(Result.SkippedDamagedSaves, TEXT(", "));
     }
     if (Result.bContinuedFromBackup) Skipped += FString::Printf(TEXT(", loading the backup of the damaged save %s"), *Result.ContinuedSlot);
     PrintLine("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created",

@@ -43,7 +43,7 @@ struct FTarnwickHeadlessHostResult
     int32 Seed = -1;
     int32 Frames = 0;
     // A continued world: the slot it was continued from, and the newer saves passed over because
-    // they were damaged (a slot whose own file was damaged but whose backup loads is among them).
+    // they could not be read, each told as TarnwickChooseSaveToContinue tells it.
     FString ContinuedSlot;
     TArray<FString> SkippedDamagedSaves;
     // The continued slot's own file was damaged: its backup was loaded.
@@ -52,8 +52,9 @@ struct FTarnwickHeadlessHostResult
 
 // The save slot of a world folder a continued world loads: of every slot's own file, or its
 // backup when that file is damaged, the one saved last (by its save time, not the slot's order)
-// that can be read. Slots passed over because their newest file was damaged land in OutSkipped
-// (newest first). False when no slot has a file that can be read.
+// that can be read. Slots passed over because their newest file could not be read land in OutSkipped
+// (newest first) as "the damaged save <slot>" or "the save <slot> of a newer game". False when no
+// slot has a file that can be read.
 // bOutFromBackup tells that the chosen slot's own file is damaged and its backup is what loads.
 bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& OutSlot, TArray<FString>& OutSkipped, bool& bOutFromBackup);
 

@@ -263,11 +263,15 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
     return true;
 }
 
-FString URZ_SaveLoadObject::FindLoadableFile(const FString& Path)
+FString URZ_SaveLoadObject::FindLoadableFile(const FString& Path, bool* bOutNotForThisGame)
 {
     const URZ_SaveLoadObject* Reader = GetDefault<URZ_SaveLoadObject>();
     TSharedPtr<FJsonObject> Parsed;
     const ESaveFileState State = Reader->ReadSaveDocument(Path, Parsed);
+    if (bOutNotForThisGame)
+    {
+        *bOutNotForThisGame = State == ESaveFileState::Refused;
+    }
     if (State == ESaveFileState::Usable)
     {
         return Path;

@@ -150,7 +150,8 @@ public:
     bool LoadSlotFromDisk();
     // The file a load of the save file Path would read: Path itself when it is usable, else its
     // backup when Path is damaged and the backup usable; empty when neither is (each reason logged).
-    static FString FindLoadableFile(const FString& Path);
+    // bOutNotForThisGame tells that Path is whole but this game does not read it (a newer version).
+    static FString FindLoadableFile(const FString& Path, bool* bOutNotForThisGame = nullptr);
 
     // Status.
     bool IsSavePending() const;
