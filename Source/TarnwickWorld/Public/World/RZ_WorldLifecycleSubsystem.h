@@ -69,6 +69,13 @@ public:
     bool GetMostRecentSavedWorld(FRZ_WorldSaveData& OutSaveData) const;
     const TArray<FRZ_WorldInfo>& GetMetaDataFiles() const { return MetadataFiles; }
 
+    // Takes the world for this process, for as long as it lives or until it takes another: a lock
+    // on the world folder's "World_InUse.lock", which the system lets go when the process ends. False,
+    // with OutReason "world '<name>' is in use by another process", when another process holds it.
+    bool ClaimWorld(const FString& WorldName, FString* OutReason = nullptr);
+    void ReleaseWorldClaim();
+    static FString GetInUseMarkerPath(const FString& WorldName);
+
     const FRZ_WorldInfo& GetWorldInfo() const { return CurrentWorldInfo; }
     void SetWorldInfo(const FRZ_WorldInfo& NewSessionData) { CurrentWorldInfo = NewSessionData; }
     bool HasValidWorldInfo() const { return CurrentWorldInfo.IsValid(); }
@@ -112,6 +119,9 @@ private:
     // The marker of the world this process is creating (its descriptor holds the lock).
     int CreationMarkerFd = -1;
     FString CreationMarkerWorld;
+    // The lock of the world this process plays.
+    int InUseFd = -1;
+    FString InUseWorld;
 public:
     void Deinitialize() override;
     void BeginDestroy() override;
