@@ -211,7 +211,7 @@ TEST_F(FSaveWriteTest, AWriteThatFailsBeforeItsRenameLeavesThePreviousFileIntact
     RZ_SaveFileWriter::SetFailBeforeRenameForTesting(false);
 
     EXPECT_FALSE(Save->DidSaveSucceed());
-    EXPECT_EQ(Save->GetOperationError(), TEXT("Failed to save file: ") + Save->GetSaveFilePath());
+    EXPECT_EQ(Save->GetOperationError(), TEXT("Failed to save file: ") + Save->GetSaveFilePath() + TEXT(": it could not be put in place: ") + UTF8_TO_TCHAR(std::strerror(EIO)));
     EXPECT_EQ(ReadText(Save->GetSaveFilePath()), Before);
     // No temporary file stays behind.
     EXPECT_EQ(FolderEntries(Save->GetSaveFolderPath()), TArray<FString>{Slot + TEXT(".json")});
