@@ -6,6 +6,7 @@
 #include "GameFramework/Pawn.h"
 #include "Misc/OutputDevice.h"
 #include "Components/RZ_CustomizationScreenComponent.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "Player/RZ_PlayerCheatComponent.h"
 #include "Player/RZ_PlayerDialogueComponent.h"
 #include "Player/TarnwickCheatManager.h"
@@ -143,14 +144,19 @@ void ATarnwickPlayerController::PawnLeavingGame()
 {
     URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
     URZ_SaveLoadObject* WorldSave = Saves ? Saves->GetOutermostSaveObject() : nullptr;
-    if (IsValid(WorldSave))
+    // A world whose save did not load is not saved over (its saves stay as they were).
+    const bool bWorldSaveFailedToLoad = IsValid(WorldSave) && WorldSave->HasLoadCompleted() && !WorldSave->DidLoadSucceed();
+    if (IsValid(WorldSave) && !bWorldSaveFailedToLoad)
     {
+        UWorld* World = GetWorld();
+        URZ_TovelkIdentitySubsystem* Identities = World ? World->GetSubsystem<URZ_TovelkIdentitySubsystem>() : nullptr;
+        if (Identities) Identities->CapturePlayerWorldLocations();
         if (ATarnwickPlayerState* State = GetPlayerState<ATarnwickPlayerState>())
         {
             if (State->PlayerSaveComponent) State->PlayerSaveComponent->SaveServerPlayerData(WorldSave);
         }
-        // The world save itself is written once the creature identities can record where the players
-        // stand; until the identity subsystem exists the player's own data is all that is saved here.
+        // The world save is written once the creature identities can record where the players stand.
+        if (Identities && Identities->IsReady()) WorldSave->Save();
     }
     Super::PawnLeavingGame();
 }

@@ -41,6 +41,8 @@ public:
     void Tick(float DeltaSeconds) override;
     void SetPlayer(UPlayer* InPlayer) override;
     void SetPawn(APawn* InPawn) override;
+    // Saves the leaving player into the running world save (where the players stand, this player's
+    // server data, then the world save itself once the identities are ready), then leaves as the engine does.
     void PawnLeavingGame() override;
     void EnableCheats() override;
 
