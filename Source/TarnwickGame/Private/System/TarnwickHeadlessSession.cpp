@@ -397,12 +397,14 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     // plays on the host's connection. Either going away ends the run.
     bool bJoined = false;
     FPlayerGrounding Grounding;
+    FAbilityActivationWatch Abilities;
     Out.bCommandsRun = Options.Commands.IsEmpty();
     auto StopReason = [&]() -> ENetworkedEnd {
         if (UWorld* World = ClientWorld())
         {
             bJoined = true;
             Grounding.StandNewPlayersOnGround(World);
+            Abilities.PrintChanges(World);
             // The host takes the player's calls once its join is complete, which the possessed gnome shows.
             APlayerController* Controller = Out.bCommandsRun ? nullptr : GameInstance->GetFirstLocalPlayerController(World);
             if (Controller && Controller->GetPawn())
@@ -606,12 +608,14 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     FPlayerGrounding Grounding;
     FString LastPlayers;
     FGodFeatureWatch GodFeatures;
+    FAbilityActivationWatch Abilities;
     ENetworkedEnd End = ENetworkedEnd::TimeUp;
     const bool bSeedKnown = RunNetworked(
         Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); },
         [&] {
             Grounding.StandNewPlayersOnGround(Loop.GetWorld());
             GodFeatures.PrintChanges(Loop.GetWorld());
+            Abilities.PrintChanges(Loop.GetWorld());
             const FString Players = PlayersLine(Loop.GetWorld());
             if (Players != LastPlayers)
             {
