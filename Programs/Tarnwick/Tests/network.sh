@@ -154,10 +154,10 @@ rejoin)
     HOST_PID=$!
     wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
-    PLAYERS="$OUT/host-saved/SaveGames/Staging/ServerPlayerData"
-    ls "$PLAYERS"/*.json 2>/dev/null | sort >"$OUT/before"
-    STAGED="$OUT/host-saved/SaveGames/Staging/StagingSave.json"
     wait_for "^Players: 1, pawns on ground: 1$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the host's gnome did not land"; }
+    STAGED=$(ls "$OUT"/host-saved/SaveGames/*/Staging/StagingSave.json)
+    PLAYERS="$(dirname "$STAGED")/ServerPlayerData"
+    ls "$PLAYERS"/*.json 2>/dev/null | sort >"$OUT/before"
     STAGED_AT=$(find "$STAGED" -printf '%T@')
     # Waits until the host has printed the line of one player more often than the $1 times before.
     left() {

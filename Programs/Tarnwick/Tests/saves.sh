@@ -54,7 +54,7 @@ continue)
     END=$(echo "$SAVES" | awk '{ print $NF }')
     [ "$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)" = "$WORLD/$END/$END.json" ] || fail "the end's save is not the newest"
     # The staging copy lies in its own folder, not among the world's slots.
-    [ -f "$SAVED/a/SaveGames/Staging/StagingSave.json" ] || fail "no staging save in the folder Staging"
+    [ -f "$WORLD/Staging/StagingSave.json" ] || fail "no staging save in the world's folder Staging"
     [ ! -e "$WORLD/StagingSave" ] || fail "the staging save lies among the world's slots"
     # The player's character is in the player's file, not in the world's.
     PLAYER=$(ls "$WORLD"/$END/ServerPlayerData/*.json)
