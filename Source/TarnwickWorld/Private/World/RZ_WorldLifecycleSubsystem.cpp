@@ -223,7 +223,7 @@ bool URZ_WorldLifecycleSubsystem::IsUsableNewWorldName(const FString& WorldName,
     }
     // Folders of the save directory that hold what is no world's: a world of such a name would share
     // its folder, or its slots' files, with them.
-    static const TCHAR* const Reserved[] = {TEXT("LocalPlayerData"), TEXT("Staging"), TEXT("StagingSave")};
+    static const TCHAR* const Reserved[] = {TEXT("LocalPlayerData")};
     for (const TCHAR* Name : Reserved)
     {
         if (WorldName.Equals(Name, ESearchCase::IgnoreCase))
