@@ -22,6 +22,8 @@
 #               clients, from two addresses of this machine (-bind), are joined: every client
 #               joins and exits 0, the host sees all 16 gnomes on the ground, and its frames keep
 #               coming (at least half of its paced rate; the exact ratio is the bench's)
+#   address-limit  a ninth client from an address that holds eight players already is refused
+#               and says why ("Too many connections from this address."), exit 1
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -234,6 +236,23 @@ full-session)
     [ -n "$FRAMES" ] || fail "the host did not count its frames"
     # Paced at 100 frames a second for 6 s; a host stalled by its clients' traffic plays a few dozen.
     [ "$FRAMES" -ge 300 ] || fail "the host played $FRAMES frames in 6 s"
+    echo "PASSED"
+    ;;
+address-limit)
+    mkdir -p "$OUT/host-saved/Config"
+    printf '[/Script/TarnwickGame.RZ_GameSession]\nMaxPlayers=16\n' >"$OUT/host-saved/Config/Game.ini"
+    start_host 41
+    for INDEX in $(seq 1 8); do
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind 127.0.0.2 -time 6 -saved "$OUT/client-$INDEX" >"$OUT/client-$INDEX.log" 2>&1 &
+        PIDS="$PIDS $!"
+    done
+    wait_for "^Players: 9, pawns on ground: 9$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the eight clients did not join"; }
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind 127.0.0.2 -time 20 -saved "$OUT/client-9" >"$OUT/client-9.log" 2>&1
+    STATUS=$?
+    cat "$OUT/client-9.log"
+    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
+    grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: Too many connections from this address.$" "$OUT/client-9.log" ||
+        fail "no clear message"
     echo "PASSED"
     ;;
 streaming)

@@ -450,6 +450,12 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
             return bConnected ? ENetworkedEnd::TimeUp : ENetworkedEnd::LostHost;
         }
         if (Context && Context->PendingNetDriver) return ENetworkedEnd::TimeUp;
+        // Refused before the map came: the host said why.
+        if (!bJoined && Context && !Context->PendingNetFailure.IsEmpty())
+        {
+            Out.Refusal = Context->PendingNetFailure;
+            return ENetworkedEnd::LostHost;
+        }
         return bJoined ? ENetworkedEnd::LostHost : ENetworkedEnd::NoAnswer;
     };
     Out.bSeedKnown = RunNetworked(Loop, Options.Seconds, ClientWorld, StopReason, Out.End);
