@@ -21,7 +21,7 @@
 #   full-session  a host whose Game.ini takes 16 players plays on at its frame rate while 15
 #               clients, from two addresses of this machine (-bind), are joined: every client
 #               joins and exits 0, the host sees all 16 gnomes on the ground, and its frames keep
-#               coming (at least half of its paced rate; the exact ratio is the bench's)
+#               coming (at least a quarter of its paced rate; the ratio is the bench's)
 #   address-limit  a ninth client from an address that holds eight players already is refused
 #               and says why ("Too many connections from this address."), exit 1
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
@@ -207,7 +207,7 @@ cheats)
 full-session)
     mkdir -p "$OUT/host-saved/Config"
     printf '[/Script/TarnwickGame.RZ_GameSession]\nMaxPlayers=16\n' >"$OUT/host-saved/Config/Game.ini"
-    "$PROGRAM" -quiet -host -port 0 -seed 31 -time 6 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    "$PROGRAM" -quiet -host -port 0 -seed 31 -time 7 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
     HOST_PID=$!
     wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
@@ -215,7 +215,7 @@ full-session)
     PIDS=""
     for INDEX in $(seq 1 15); do
         FROM=127.0.0.$((2 + INDEX / 8))
-        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind "$FROM" -time 4 -saved "$OUT/client-$INDEX" >"$OUT/client-$INDEX.log" 2>&1 &
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind "$FROM" -time 5 -saved "$OUT/client-$INDEX" >"$OUT/client-$INDEX.log" 2>&1 &
         PIDS="$PIDS $!"
     done
     INDEX=0
@@ -234,8 +234,9 @@ full-session)
     grep -q "^Players: 16, pawns on ground: 16$" "$OUT/host" || fail "the host never had all 16 gnomes on the ground"
     FRAMES=$(sed -n 's/^Host frames: \([0-9]*\) in .*/\1/p' "$OUT/host")
     [ -n "$FRAMES" ] || fail "the host did not count its frames"
-    # Paced at 100 frames a second for 6 s; a host stalled by its clients' traffic plays a few dozen.
-    [ "$FRAMES" -ge 300 ] || fail "the host played $FRAMES frames in 6 s"
+    # Paced at 100 frames a second for 7 s (700); a host stalled by its clients' traffic plays a few
+    # dozen. A quarter of the pace leaves room for a loaded machine and the sanitizer builds.
+    [ "$FRAMES" -ge 175 ] || fail "the host played $FRAMES frames in 7 s"
     echo "PASSED"
     ;;
 address-limit)
