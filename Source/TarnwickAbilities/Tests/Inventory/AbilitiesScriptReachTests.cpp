@@ -6,13 +6,15 @@
 #include "GAS/TarnwickGameplayEffect.h"
 #include "Inventory/RZ_InventoryComponent.h"
 #include "InventoryTestTypes.h"
+#include "TarnwickAbilityTestTypes.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
 
-// Hands the inventory under test and an item type to scripts.
+// Hands what the tests use to scripts: an inventory and an item type, an ability system component
+// with a grant and an input action.
 class UAbilitiesReachTestLibrary : public UObject
 {
     DECLARE_CLASS(UAbilitiesReachTestLibrary, UObject)
@@ -20,11 +22,20 @@ class UAbilitiesReachTestLibrary : public UObject
 public:
     static URZ_InventoryComponent* GetInventory() { return Inventory; }
     static TSubclassOf<URZ_InventoryItemDefinition> GetStoneClass() { return UInvTestStone::StaticClass(); }
+    static UTarnwickAbilitySystemComponent* GetAbilities() { return AbilitySystem; }
+    static FGameplayAbilitySpecHandle GetGrant() { return Grant; }
+    static URZ_AbilityInputAction* GetAction() { return Action; }
     static inline URZ_InventoryComponent* Inventory = nullptr;
+    static inline UTarnwickAbilitySystemComponent* AbilitySystem = nullptr;
+    static inline FGameplayAbilitySpecHandle Grant;
+    static inline URZ_AbilityInputAction* Action = nullptr;
 };
 IMPLEMENT_CLASS(UAbilitiesReachTestLibrary)
     .Function("GetInventory", &UAbilitiesReachTestLibrary::GetInventory, FUNC_BlueprintCallable)
-    .Function("GetStoneClass", &UAbilitiesReachTestLibrary::GetStoneClass, FUNC_BlueprintCallable);
+    .Function("GetStoneClass", &UAbilitiesReachTestLibrary::GetStoneClass, FUNC_BlueprintCallable)
+    .Function("GetAbilities", &UAbilitiesReachTestLibrary::GetAbilities, FUNC_BlueprintCallable)
+    .Function("GetGrant", &UAbilitiesReachTestLibrary::GetGrant, FUNC_BlueprintCallable)
+    .Function("GetAction", &UAbilitiesReachTestLibrary::GetAction, FUNC_BlueprintCallable);
 
 namespace
 {
@@ -97,4 +108,54 @@ TEST_F(FInventoryFixture, AScriptFillsAnInventory)
     EXPECT_EQ(Stones, 4);
     ExpectConsistent(Chest);
     UAbilitiesReachTestLibrary::Inventory = nullptr;
+}
+
+namespace
+{
+class FAbilityInputScriptTest : public FTwAbilityTest
+{
+protected:
+    void TearDown() override
+    {
+        UAbilitiesReachTestLibrary::AbilitySystem = nullptr;
+        UAbilitiesReachTestLibrary::Action = nullptr;
+        UAbilitiesReachTestLibrary::Grant = FGameplayAbilitySpecHandle();
+        FTwAbilityTest::TearDown();
+    }
+};
+}
+
+// A script binds a granted ability to an input action and unbinds it again: the input activates the
+// ability only while the script's binding holds.
+TEST_F(FAbilityInputScriptTest, AScriptBindsAnAbilityToAnInput)
+{
+    ATwTestAbilityPawn* Pawn = SpawnPawn();
+    UTarnwickAbilitySystemComponent* Component = Pawn->AbilitySystem;
+    UTwTestInputBinder* Binder = NewObject<UTwTestInputBinder>(World);
+    Component->AbilitySystemComponentDataAsset = NewObject<UAbilitySystemComponentDataAsset>(World);
+    Component->SetupInput(Binder);
+    URZ_AbilityInputAction* Action = NewObject<URZ_AbilityInputAction>(World);
+    Action->InputTag = TwAbilityTest::Other();
+    const FGameplayAbilitySpecHandle Grant = Component->GiveAbility(SpecOf(UTwTestAbility::StaticClass()));
+    UAbilitiesReachTestLibrary::AbilitySystem = Component;
+    UAbilitiesReachTestLibrary::Grant = Grant;
+    UAbilitiesReachTestLibrary::Action = Action;
+
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Input"), TEXT("Input.as"), R"(
+        void Bind() { AbilitiesReachTestLibrary::GetAbilities().AddToInput(AbilitiesReachTestLibrary::GetGrant(), AbilitiesReachTestLibrary::GetAction()); }
+        void Unbind() { AbilitiesReachTestLibrary::GetAbilities().RemoveFromInput(AbilitiesReachTestLibrary::GetGrant(), AbilitiesReachTestLibrary::GetAction()); }
+    )"));
+    const int32 Before = Binder->NumBindings();
+    ASSERT_TRUE(Host.CallFunction(TEXT("Input"), TEXT("void Bind()")));
+    EXPECT_EQ(Binder->NumBindings(), Before + 2);
+    ASSERT_NE(TwAbilityTest::InstanceOf(Component, Grant), nullptr);
+    EXPECT_TRUE(TwAbilityTest::InstanceOf(Component, Grant)->IsInputBound(Action));
+    Binder->Fire(Action, ETarnwickInputTriggerEvent::Started);
+    Component->ProcessAbilityInput(1.0f / 30.0f, false);
+    EXPECT_EQ(TwAbilityTest::InstanceOf(Component, Grant)->Activations, 1);
+
+    ASSERT_TRUE(Host.CallFunction(TEXT("Input"), TEXT("void Unbind()")));
+    EXPECT_EQ(Binder->NumBindings(), Before);
+    EXPECT_FALSE(TwAbilityTest::InstanceOf(Component, Grant)->IsInputBound(Action));
 }
