@@ -24,6 +24,8 @@
 #include "Net/NetPlayerIdentity.h"
 #include "Player/TarnwickLocalPlayer.h"
 #include "Player/TarnwickPlayerGnome.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_TimeOfDaySubsystem.h"
@@ -200,12 +202,35 @@ private:
     bool bSignedIn = false;
 };
 
+// The save slots of the world other than Failed, newest first.
+TArray<FString> RemainingSlotsOf(const FString& WorldName, const FString& Failed)
+{
+    TArray<FRZ_SaveFileInfo> Slots;
+    URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(URZ_WorldLifecycleSubsystem::GetWorldFolder(WorldName), Slots, true);
+    TArray<FString> Names;
+    for (const FRZ_SaveFileInfo& Slot : Slots)
+    {
+        if (Slot.Name != Failed && Slot.Name != TEXT("StagingSave")) Names.AddUnique(Slot.Name);
+    }
+    return Names;
+}
+
 // Reports the save the game flow loaded for a continued world. False when the world had a save and
 // it did not load.
-bool ReportGameFlowLoad(const FWorldSaveWatch& Watch)
+bool ReportGameFlowLoad(const FWorldSaveWatch& Watch, const FString& WorldName)
 {
     if (!Watch.HasStaged())
     {
+        // The game flow saves nothing after a failed load: the world's saves stay as they were.
+        const URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+        const URZ_SaveLoadObject* Loaded = Saves ? Saves->GetOutermostSaveObject() : nullptr;
+        if (Loaded && Loaded->HasLoadCompleted() && !Loaded->DidLoadSucceed())
+        {
+            const TArray<FString> Remaining = RemainingSlotsOf(WorldName, Loaded->GetSaveFileName());
+            std::fprintf(stderr, "tarnwick: the save '%s' did not load: %s; nothing was saved, the saves that remain: %s\n", *Loaded->GetSaveFileName(),
+                         *Loaded->GetOperationError(), Remaining.IsEmpty() ? "none" : *FString::Join(Remaining, TEXT(", ")));
+            return false;
+        }
         std::fprintf(stderr, "tarnwick: the game flow did not load the world's save\n");
         return false;
     }
@@ -221,16 +246,13 @@ bool ReportGameFlowLoad(const FWorldSaveWatch& Watch)
 // The game flow loaded a continued world's save and started saving (at once and on the interval);
 // reports the load, plays on for the time asked (an interrupt ends it early) and saves at the end.
 // False when a save failed, a continued world's save did not load or saving never started.
-bool SaveAndPlay(FEngineLoop& Loop, const FTarnwickSessionOptions& Options, const FWorldSaveWatch& Watch)
+bool SaveAndPlay(FEngineLoop& Loop, const FTarnwickSessionOptions& Options, const FWorldSaveWatch& Watch, const FString& WorldName)
 {
     UWorld* World = Loop.GetWorld();
     GivePlayersSaveComponents(World);
-    bool bOk = true;
-    if (Options.bContinue)
-    {
-        bOk = ReportGameFlowLoad(Watch);
-        PrintPlayerCharacters(World);
-    }
+    // A save that did not load ends the run before anything is saved.
+    if (Options.bContinue && !ReportGameFlowLoad(Watch, WorldName)) return false;
+    if (Options.bContinue) PrintPlayerCharacters(World);
     const ATarnwickGameMode* Mode = World ? World->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
     URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr;
     if (!AutoSave || (Options.AutoSaveSeconds > 0.0 && !AutoSave->CanAutoSave()))
@@ -252,7 +274,7 @@ bool SaveAndPlay(FEngineLoop& Loop, const FTarnwickSessionOptions& Options, cons
     AutoSave->TryRequestAutoSave();
     AutoSave->StopAutoSave();
     Watch.WaitForWrites();
-    return bOk && !Watch.HasFailed();
+    return !Watch.HasFailed();
 }
 
 // Runs the commands of -exec through a joined player's controller (a cheat goes to the host).
@@ -516,8 +538,14 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
         Loop.Tick(WorldCreationStep);
         FPlatformProcess::Sleep(0.001f);
     }
-    PrintLine("World '%s' %s with seed %d in %d frames (%.1f s of game time)", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created",
-              Result.Seed, Result.Frames, Result.Frames * WorldCreationStep);
+    FString Skipped;
+    if (!Result.SkippedDamagedSaves.IsEmpty())
+    {
+        Skipped = TEXT(", skipping ") + FString::Join(Result.SkippedDamagedSaves, TEXT(", "));
+    }
+    if (Result.bContinuedFromBackup) Skipped += FString::Printf(TEXT(", loading the backup of the damaged save %s"), *Result.ContinuedSlot);
+    PrintLine("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created",
+              Result.Seed, Result.Frames, Result.Frames * WorldCreationStep, *Skipped);
     PrintLine("World metadata: %s", *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name));
     if (const std::optional<FString> Line = Catcher.Get())
     {
@@ -540,7 +568,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
     PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
     PrintPlayers(Loop.GetWorld());
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
-    if (!SaveAndPlay(Loop, Options, Watch)) ExitCode = ETarnwickExitCode::Failed;
+    if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     std::fflush(stdout);
     return ExitCode;
 }
