@@ -121,7 +121,7 @@ TEST_F(FTwPlayerFrameTest, ThePlayersDisplayedNameIsItsIdentitysAndAnOwnerRefres
 
     URZ_PlayerIdentityComponent* Attachment = URZ_PlayerIdentityComponent::FindOrAddTo(*Controller);
     ASSERT_NE(Attachment, nullptr);
-    if (!Attachment->HasBegunPlay()) Attachment->BeginPlay();
+    ASSERT_TRUE(Attachment->HasBegunPlay());
     World->Tick(LEVELTICK_All, 0.1f);
     ASSERT_FALSE(Attachment->IsRefreshScheduled());
     State->SetOwner(Controller);
