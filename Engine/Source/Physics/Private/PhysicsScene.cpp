@@ -103,10 +103,16 @@ void SamplePatch(const IPhysicsHeightField& Field, const FBox& Bounds, FTerrainP
     }
 }
 
-// Calls Visit(Column, FaceIndex) for each terrain triangle of the patch whose top reaches MinZ and
-// whose column's box Wanted accepts; stops when Visit returns false.
-template <typename FWanted, typename FVisit>
-void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
+// Whether a triangle may matter: the default takes every one.
+struct FAnyTriangle
+{
+    bool operator()(const FVector&, const FVector&, const FVector&) const { return true; }
+};
+
+// Calls Visit(Column, FaceIndex) for each terrain triangle of the patch whose top reaches MinZ, whose
+// column's box Wanted accepts and whose top Near accepts; stops when Visit returns false.
+template <typename FWanted, typename FVisit, typename FNear = FAnyTriangle>
+void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit, FNear&& Near = FNear())
 {
     const double BottomZ = FMath::Min(MinZ, Patch.MinHeight) - 100.0;
     for (int32 IY = 0; IY < Patch.CellsY; ++IY)
@@ -123,14 +129,63 @@ void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FV
             const FVector Low(P00.X, P00.Y, BottomZ);
             const double TopA = FMath::Max3(P00.Z, P10.Z, P11.Z);
             const double TopB = FMath::Max3(P00.Z, P11.Z, P01.Z);
-            if (TopA >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopA))) &&
+            if (TopA >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopA))) && Near(P00, P10, P11) &&
                 !Visit(FConvexCore::MakeColumn(P00, P10, P11, BottomZ), Face))
                 return;
-            if (TopB >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopB))) &&
+            if (TopB >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopB))) && Near(P00, P11, P01) &&
                 !Visit(FConvexCore::MakeColumn(P00, P11, P01, BottomZ), Face + 1))
                 return;
         }
     }
+}
+
+// The point of the triangle (A, B, C) nearest to P, in the plane (Z is ignored and left 0).
+FVector ClosestInTriangleXY(const FVector& P, const FVector& A, const FVector& B, const FVector& C)
+{
+    const FVector AB(B.X - A.X, B.Y - A.Y, 0.0);
+    const FVector AC(C.X - A.X, C.Y - A.Y, 0.0);
+    const FVector AP(P.X - A.X, P.Y - A.Y, 0.0);
+    const FVector A2(A.X, A.Y, 0.0);
+    const double D1 = AB | AP;
+    const double D2 = AC | AP;
+    if (D1 <= 0.0 && D2 <= 0.0) return A2;
+    const FVector BP(P.X - B.X, P.Y - B.Y, 0.0);
+    const double D3 = AB | BP;
+    const double D4 = AC | BP;
+    if (D3 >= 0.0 && D4 <= D3) return FVector(B.X, B.Y, 0.0);
+    const double VC = D1 * D4 - D3 * D2;
+    if (VC <= 0.0 && D1 >= 0.0 && D3 <= 0.0) return A2 + AB * (D1 / (D1 - D3));
+    const FVector CP(P.X - C.X, P.Y - C.Y, 0.0);
+    const double D5 = AB | CP;
+    const double D6 = AC | CP;
+    if (D6 >= 0.0 && D5 <= D6) return FVector(C.X, C.Y, 0.0);
+    const double VB = D5 * D2 - D1 * D6;
+    if (VB <= 0.0 && D2 >= 0.0 && D6 <= 0.0) return A2 + AC * (D2 / (D2 - D6));
+    const double VA = D3 * D6 - D5 * D4;
+    if (VA <= 0.0 && (D4 - D3) >= 0.0 && (D5 - D6) >= 0.0)
+    {
+        const FVector BC(C.X - B.X, C.Y - B.Y, 0.0);
+        return FVector(B.X, B.Y, 0.0) + BC * ((D4 - D3) / ((D4 - D3) + (D5 - D6)));
+    }
+    const double Denominator = 1.0 / (VA + VB + VC);
+    return A2 + AB * (VB * Denominator) + AC * (VC * Denominator);
+}
+
+// Whether the point P is surely within Reach of the column (a point of the column lies that near):
+// the column's point below or above P's nearest point of the top triangle, between the bottom and
+// the top. False says nothing.
+bool SurelyWithinReach(const FVector& P, const FConvexCore& Column, double Reach)
+{
+    if (Reach <= 0.0 || Column.NumVerts != 6) return false;
+    const FVector& Up = Column.Faces[0];
+    if (!(Up.Z > 1e-6)) return false;
+    const FVector& A = Column.Verts[0];
+    const FVector Flat = ClosestInTriangleXY(P, A, Column.Verts[1], Column.Verts[2]);
+    const double Top = A.Z - (Up.X * (Flat.X - A.X) + Up.Y * (Flat.Y - A.Y)) / Up.Z;
+    const double Bottom = Column.Verts[3].Z;
+    if (!(Top >= Bottom)) return false;
+    const FVector Q(Flat.X, Flat.Y, FMath::Clamp(P.Z, Bottom, Top));
+    return (P - Q).SizeSquared() < Reach * Reach;
 }
 
 // How far Core reaches below the column's top plane (the way out of the ground is up that plane's normal).
@@ -183,11 +238,45 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
     const FConvexCore Inner = Shrunk(Core, ConvexGeometry::ContactTolerance);
     const bool bVolume = HasVolume(Core);
     bool bInside = false;
+    // A column lies below the plane of its top triangle and inside the upright planes through the
+    // triangle's edges: a shape clear of one of those planes by more than its radius (and a margin
+    // over the distance's own error) is clear of the column, and is passed by without building it.
+    const double Clear = Inner.Radius + 0.01;
+    auto ClearOf = [&](const FVector& Normal, const FVector& OnPlane) { return ((Inner.Support(-Normal) - OnPlane) | Normal) > Clear; };
+    auto Near = [&](const FVector& A, const FVector& B, const FVector& C)
+    {
+        FVector Normal = (B - A) ^ (C - A);
+        const double Length = Normal.Size();
+        if (!(Length > 1e-12) || !(std::abs(Normal.Z) > 1e-6 * Length)) return true;
+        Normal /= Normal.Z < 0.0 ? -Length : Length;
+        if (ClearOf(Normal, A)) return false;
+        const FVector Corners[3] = {A, B, C};
+        for (int32 Index = 0; Index < 3; ++Index)
+        {
+            const FVector& From = Corners[Index];
+            const FVector& To = Corners[(Index + 1) % 3];
+            const FVector& Other = Corners[(Index + 2) % 3];
+            FVector Side(To.Y - From.Y, From.X - To.X, 0.0);
+            const double SideLength = Side.Size();
+            if (!(SideLength > 1e-12)) continue;
+            Side /= SideLength;
+            // Outward: away from the triangle's third corner.
+            if (((Other - From) | Side) > 0.0) Side = -Side;
+            if (ClearOf(Side, From)) return false;
+        }
+        return true;
+    };
     ForEachColumn(Patch, Bounds.Min.Z, [&](const FBox& ColumnBounds) { return BoxesTouch(ColumnBounds, Bounds); },
                   [&](const FConvexCore& Column, int32 Face)
                   {
-                      const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Column);
-                      if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return true;
+                      // A ball surely touching the column (by a margin over the distance's own
+                      // error) needs no distance computed.
+                      const bool bSurely = Inner.NumVerts == 1 && SurelyWithinReach(Inner.Verts[0], Column, Inner.Radius - 0.01);
+                      if (!bSurely)
+                      {
+                          const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Column);
+                          if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return true;
+                      }
                       const double Depth = DepthBelowTop(Core, Column);
                       if (!bVolume && Depth <= ConvexGeometry::ContactTolerance) return true;
                       if (!bInside || Depth > OutDepth)
@@ -198,7 +287,8 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
                           OutFace = Face;
                       }
                       return true;
-                  });
+                  },
+                  Near);
     if (bInside) OutDepth = FMath::Max(OutDepth, ConvexGeometry::ContactTolerance);
     return bInside;
 }
