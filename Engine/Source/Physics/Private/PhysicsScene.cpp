@@ -174,9 +174,11 @@ FVector ClosestInTriangleXY(const FVector& P, const FVector& A, const FVector& B
 // Whether the point P is surely within Reach of the column (a point of the column lies that near):
 // the column's point below or above P's nearest point of the top triangle, between the bottom and
 // the top. False says nothing.
-bool SurelyWithinReach(const FVector& P, const FConvexCore& Column, double Reach)
+// A point of the column near P (the column's point below or above P's nearest point of the top
+// triangle, between the bottom and the top); false when the column is not an upright prism.
+bool PointOfColumnNear(const FVector& P, const FConvexCore& Column, FVector& OutPoint)
 {
-    if (Reach <= 0.0 || Column.NumVerts != 6) return false;
+    if (Column.NumVerts != 6) return false;
     const FVector& Up = Column.Faces[0];
     if (!(Up.Z > 1e-6)) return false;
     const FVector& A = Column.Verts[0];
@@ -184,8 +186,37 @@ bool SurelyWithinReach(const FVector& P, const FConvexCore& Column, double Reach
     const double Top = A.Z - (Up.X * (Flat.X - A.X) + Up.Y * (Flat.Y - A.Y)) / Up.Z;
     const double Bottom = Column.Verts[3].Z;
     if (!(Top >= Bottom)) return false;
-    const FVector Q(Flat.X, Flat.Y, FMath::Clamp(P.Z, Bottom, Top));
-    return (P - Q).SizeSquared() < Reach * Reach;
+    OutPoint = FVector(Flat.X, Flat.Y, FMath::Clamp(P.Z, Bottom, Top));
+    return true;
+}
+
+// Whether the shape surely meets the column, by Margin more than the distance's own error: a ball
+// whose centre is within its radius of a point of the column, or a box (its rounding left out)
+// holding a point of it.
+// False says nothing.
+bool SurelyTouches(const FConvexCore& Shape, const FConvexCore& Column, double Margin)
+{
+    if (Shape.NumVerts == 1)
+    {
+        const double Reach = Shape.Radius - Margin;
+        FVector Point;
+        return Reach > 0.0 && PointOfColumnNear(Shape.Verts[0], Column, Point) && (Shape.Verts[0] - Point).SizeSquared() < Reach * Reach;
+    }
+    if (Shape.NumVerts == 8 && Shape.NumFaces == 3)
+    {
+        const FVector Centre = Shape.Centroid();
+        FVector Point;
+        if (!PointOfColumnNear(Centre, Column, Point)) return false;
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            const FVector& Normal = Shape.Faces[Axis];
+            double Half = 0.0;
+            for (int32 Index = 0; Index < 8; ++Index) Half = FMath::Max(Half, std::abs((Shape.Verts[Index] - Centre) | Normal));
+            if (!(std::abs((Point - Centre) | Normal) < Half - Margin)) return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 // How far Core reaches below the column's top plane (the way out of the ground is up that plane's normal).
@@ -255,6 +286,8 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
         {
             const FVector& From = Corners[Index];
             const FVector& To = Corners[(Index + 1) % 3];
+            // Upright sides along the lattice are the column's box, which the caller has tested.
+            if (From.X == To.X || From.Y == To.Y) continue;
             const FVector& Other = Corners[(Index + 2) % 3];
             FVector Side(To.Y - From.Y, From.X - To.X, 0.0);
             const double SideLength = Side.Size();
@@ -269,9 +302,8 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
     ForEachColumn(Patch, Bounds.Min.Z, [&](const FBox& ColumnBounds) { return BoxesTouch(ColumnBounds, Bounds); },
                   [&](const FConvexCore& Column, int32 Face)
                   {
-                      // A ball surely touching the column (by a margin over the distance's own
-                      // error) needs no distance computed.
-                      const bool bSurely = Inner.NumVerts == 1 && SurelyWithinReach(Inner.Verts[0], Column, Inner.Radius - 0.01);
+                      // A shape surely touching the column needs no distance computed.
+                      const bool bSurely = SurelyTouches(Inner, Column, 0.01);
                       if (!bSurely)
                       {
                           const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Column);
