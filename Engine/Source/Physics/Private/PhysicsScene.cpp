@@ -103,16 +103,10 @@ void SamplePatch(const IPhysicsHeightField& Field, const FBox& Bounds, FTerrainP
     }
 }
 
-// Whether a triangle may matter: the default takes every one.
-struct FAnyTriangle
-{
-    bool operator()(const FVector&, const FVector&, const FVector&) const { return true; }
-};
-
-// Calls Visit(Column, FaceIndex) for each terrain triangle of the patch whose top reaches MinZ, whose
-// column's box Wanted accepts and whose top Near accepts; stops when Visit returns false.
-template <typename FWanted, typename FVisit, typename FNear = FAnyTriangle>
-void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit, FNear&& Near = FNear())
+// Calls Visit(Column, FaceIndex) for each terrain triangle of the patch whose top reaches MinZ and
+// whose column's box Wanted accepts; stops when Visit returns false.
+template <typename FWanted, typename FVisit>
+void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
 {
     const double BottomZ = FMath::Min(MinZ, Patch.MinHeight) - 100.0;
     for (int32 IY = 0; IY < Patch.CellsY; ++IY)
@@ -129,10 +123,10 @@ void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FV
             const FVector Low(P00.X, P00.Y, BottomZ);
             const double TopA = FMath::Max3(P00.Z, P10.Z, P11.Z);
             const double TopB = FMath::Max3(P00.Z, P11.Z, P01.Z);
-            if (TopA >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopA))) && Near(P00, P10, P11) &&
+            if (TopA >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopA))) &&
                 !Visit(FConvexCore::MakeColumn(P00, P10, P11, BottomZ), Face))
                 return;
-            if (TopB >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopB))) && Near(P00, P11, P01) &&
+            if (TopB >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopB))) &&
                 !Visit(FConvexCore::MakeColumn(P00, P11, P01, BottomZ), Face + 1))
                 return;
         }
@@ -171,61 +165,90 @@ FVector ClosestInTriangleXY(const FVector& P, const FVector& A, const FVector& B
     return A2 + AB * (VB * Denominator) + AC * (VC * Denominator);
 }
 
-// Whether the point P is surely within Reach of the column (a point of the column lies that near):
-// the column's point below or above P's nearest point of the top triangle, between the bottom and
-// the top. False says nothing.
-// A point of the column near P (the column's point below or above P's nearest point of the top
-// triangle, between the bottom and the top); false when the column is not an upright prism.
-bool PointOfColumnNear(const FVector& P, const FConvexCore& Column, FVector& OutPoint)
+// The top of one terrain column: its triangle, the triangle's upward normal (as the column's top
+// face has it) and the column's bottom.
+struct FColumnTop
 {
-    if (Column.NumVerts != 6) return false;
-    const FVector& Up = Column.Faces[0];
-    if (!(Up.Z > 1e-6)) return false;
-    const FVector& A = Column.Verts[0];
-    const FVector Flat = ClosestInTriangleXY(P, A, Column.Verts[1], Column.Verts[2]);
-    const double Top = A.Z - (Up.X * (Flat.X - A.X) + Up.Y * (Flat.Y - A.Y)) / Up.Z;
-    const double Bottom = Column.Verts[3].Z;
-    if (!(Top >= Bottom)) return false;
-    OutPoint = FVector(Flat.X, Flat.Y, FMath::Clamp(P.Z, Bottom, Top));
+    FVector A;
+    FVector B;
+    FVector C;
+    FVector Up;
+    double BottomZ = 0.0;
+
+    FColumnTop(const FVector& InA, const FVector& InB, const FVector& InC, double InBottomZ) : A(InA), B(InB), C(InC), BottomZ(InBottomZ)
+    {
+        // Computed as FConvexCore::MakeColumn computes its top face.
+        Up = ((B - A) ^ (C - A)).GetSafeNormal();
+        if (Up.Z < 0.0) Up = -Up;
+    }
+    FConvexCore MakeColumn() const { return FConvexCore::MakeColumn(A, B, C, BottomZ); }
+};
+
+// A point of the column near P (the column's point below or above P's nearest point of the top
+// triangle, between the bottom and the top); false for a top that is upright or degenerate.
+bool PointOfColumnNear(const FVector& P, const FColumnTop& Top, FVector& OutPoint)
+{
+    if (!(Top.Up.Z > 1e-6)) return false;
+    const FVector Flat = ClosestInTriangleXY(P, Top.A, Top.B, Top.C);
+    const double TopZ = Top.A.Z - (Top.Up.X * (Flat.X - Top.A.X) + Top.Up.Y * (Flat.Y - Top.A.Y)) / Top.Up.Z;
+    if (!(TopZ >= Top.BottomZ)) return false;
+    OutPoint = FVector(Flat.X, Flat.Y, FMath::Clamp(P.Z, Top.BottomZ, TopZ));
     return true;
 }
 
-// Whether the shape surely meets the column, by Margin more than the distance's own error: a ball
-// whose centre is within its radius of a point of the column, or a box (its rounding left out)
-// holding a point of it.
-// False says nothing.
-bool SurelyTouches(const FConvexCore& Shape, const FConvexCore& Column, double Margin)
+// What the quick tests of a shape against columns need of it: a ball's centre and reach, or a box's
+// centre, axes and half extents (its rounding left out).
+struct FShapeProbe
 {
-    if (Shape.NumVerts == 1)
+    enum class EKind : uint8
     {
-        const double Reach = Shape.Radius - Margin;
-        FVector Point;
-        return Reach > 0.0 && PointOfColumnNear(Shape.Verts[0], Column, Point) && (Shape.Verts[0] - Point).SizeSquared() < Reach * Reach;
+        Other,
+        Ball,
+        Box,
+    };
+    EKind Kind = EKind::Other;
+    FVector Centre = FVector::ZeroVector;
+    double Reach = 0.0;
+    FVector Axes[3];
+    double Halves[3] = {0.0, 0.0, 0.0};
+
+    FShapeProbe(const FConvexCore& Shape, double Margin)
+    {
+        if (Shape.NumVerts == 1)
+        {
+            Kind = EKind::Ball;
+            Centre = Shape.Verts[0];
+            Reach = Shape.Radius - Margin;
+        }
+        else if (Shape.NumVerts == 8 && Shape.NumFaces == 3)
+        {
+            Kind = EKind::Box;
+            Centre = Shape.Centroid();
+            for (int32 Axis = 0; Axis < 3; ++Axis)
+            {
+                Axes[Axis] = Shape.Faces[Axis];
+                double Half = 0.0;
+                for (int32 Index = 0; Index < 8; ++Index) Half = FMath::Max(Half, std::abs((Shape.Verts[Index] - Centre) | Axes[Axis]));
+                Halves[Axis] = Half - Margin;
+            }
+        }
     }
-    if (Shape.NumVerts == 8 && Shape.NumFaces == 3)
+
+    // Whether the shape surely meets the column, by the margin more than the distance's own error:
+    // a ball whose centre is within its radius of a point of the column, or a box holding a point
+    // of it. False says nothing.
+    bool SurelyTouches(const FColumnTop& Top) const
     {
-        const FVector Centre = Shape.Centroid();
         FVector Point;
-        if (!PointOfColumnNear(Centre, Column, Point)) return false;
+        if (Kind == EKind::Ball) return Reach > 0.0 && PointOfColumnNear(Centre, Top, Point) && (Centre - Point).SizeSquared() < Reach * Reach;
+        if (Kind != EKind::Box || !PointOfColumnNear(Centre, Top, Point)) return false;
         for (int32 Axis = 0; Axis < 3; ++Axis)
         {
-            const FVector& Normal = Shape.Faces[Axis];
-            double Half = 0.0;
-            for (int32 Index = 0; Index < 8; ++Index) Half = FMath::Max(Half, std::abs((Shape.Verts[Index] - Centre) | Normal));
-            if (!(std::abs((Point - Centre) | Normal) < Half - Margin)) return false;
+            if (!(std::abs((Point - Centre) | Axes[Axis]) < Halves[Axis])) return false;
         }
         return true;
     }
-    return false;
-}
-
-// How far Core reaches below the column's top plane (the way out of the ground is up that plane's normal).
-double DepthBelowTop(const FConvexCore& Core, const FConvexCore& Column)
-{
-    const FVector& Up = Column.Faces[0];
-    const double Plane = Column.Verts[0] | Up;
-    return Plane - ((Core.Support(-Up) | Up) - Core.Radius);
-}
+};
 
 // The shape made smaller by the contact tolerance: what still meets the terrain overlaps it.
 FConvexCore Shrunk(const FConvexCore& Core, double By)
@@ -268,59 +291,74 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
     const FBox Bounds = Core.GetBounds().ExpandBy(ConvexGeometry::ContactTolerance);
     const FConvexCore Inner = Shrunk(Core, ConvexGeometry::ContactTolerance);
     const bool bVolume = HasVolume(Core);
+    // The quick tests keep a margin over the distance's own error.
+    const FShapeProbe Probe(Inner, 0.01);
+    const double Clear = Inner.Radius + 0.01;
     bool bInside = false;
     // A column lies below the plane of its top triangle and inside the upright planes through the
-    // triangle's edges: a shape clear of one of those planes by more than its radius (and a margin
-    // over the distance's own error) is clear of the column, and is passed by without building it.
-    const double Clear = Inner.Radius + 0.01;
+    // triangle's edges: a shape clear of one of those planes by more than its radius is clear of
+    // the column. (The sides along the lattice are the column's box, which the caller has tested.)
     auto ClearOf = [&](const FVector& Normal, const FVector& OnPlane) { return ((Inner.Support(-Normal) - OnPlane) | Normal) > Clear; };
-    auto Near = [&](const FVector& A, const FVector& B, const FVector& C)
+    auto ClearOfTop = [&](const FColumnTop& Top)
     {
-        FVector Normal = (B - A) ^ (C - A);
-        const double Length = Normal.Size();
-        if (!(Length > 1e-12) || !(std::abs(Normal.Z) > 1e-6 * Length)) return true;
-        Normal /= Normal.Z < 0.0 ? -Length : Length;
-        if (ClearOf(Normal, A)) return false;
-        const FVector Corners[3] = {A, B, C};
+        if (!(Top.Up.Z > 1e-6)) return false;
+        if (ClearOf(Top.Up, Top.A)) return true;
+        const FVector Corners[3] = {Top.A, Top.B, Top.C};
         for (int32 Index = 0; Index < 3; ++Index)
         {
             const FVector& From = Corners[Index];
             const FVector& To = Corners[(Index + 1) % 3];
-            // Upright sides along the lattice are the column's box, which the caller has tested.
             if (From.X == To.X || From.Y == To.Y) continue;
-            const FVector& Other = Corners[(Index + 2) % 3];
             FVector Side(To.Y - From.Y, From.X - To.X, 0.0);
             const double SideLength = Side.Size();
             if (!(SideLength > 1e-12)) continue;
             Side /= SideLength;
             // Outward: away from the triangle's third corner.
-            if (((Other - From) | Side) > 0.0) Side = -Side;
-            if (ClearOf(Side, From)) return false;
+            if (((Corners[(Index + 2) % 3] - From) | Side) > 0.0) Side = -Side;
+            if (ClearOf(Side, From)) return true;
         }
-        return true;
+        return false;
     };
-    ForEachColumn(Patch, Bounds.Min.Z, [&](const FBox& ColumnBounds) { return BoxesTouch(ColumnBounds, Bounds); },
-                  [&](const FConvexCore& Column, int32 Face)
-                  {
-                      // A shape surely touching the column needs no distance computed.
-                      const bool bSurely = SurelyTouches(Inner, Column, 0.01);
-                      if (!bSurely)
-                      {
-                          const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Column);
-                          if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return true;
-                      }
-                      const double Depth = DepthBelowTop(Core, Column);
-                      if (!bVolume && Depth <= ConvexGeometry::ContactTolerance) return true;
-                      if (!bInside || Depth > OutDepth)
-                      {
-                          bInside = true;
-                          OutDepth = Depth;
-                          OutNormal = Column.Faces[0];
-                          OutFace = Face;
-                      }
-                      return true;
-                  },
-                  Near);
+    auto Consider = [&](const FColumnTop& Top, int32 Face)
+    {
+        if (ClearOfTop(Top)) return;
+        // A shape surely touching the column needs no distance computed (nor the column built).
+        if (!Probe.SurelyTouches(Top))
+        {
+            const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Top.MakeColumn());
+            if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return;
+        }
+        // How far the shape reaches below the top plane (the way out of the ground is up its normal).
+        const double Depth = (Top.A | Top.Up) - ((Core.Support(-Top.Up) | Top.Up) - Core.Radius);
+        if (!bVolume && Depth <= ConvexGeometry::ContactTolerance) return;
+        if (!bInside || Depth > OutDepth)
+        {
+            bInside = true;
+            OutDepth = Depth;
+            OutNormal = Top.Up;
+            OutFace = Face;
+        }
+    };
+    const double MinZ = Bounds.Min.Z;
+    const double BottomZ = FMath::Min(MinZ, Patch.MinHeight) - 100.0;
+    for (int32 IY = 0; IY < Patch.CellsY; ++IY)
+    {
+        for (int32 IX = 0; IX < Patch.CellsX; ++IX)
+        {
+            const FVector P00 = Patch.Point(IX, IY);
+            const FVector P10 = Patch.Point(IX + 1, IY);
+            const FVector P01 = Patch.Point(IX, IY + 1);
+            const FVector P11 = Patch.Point(IX + 1, IY + 1);
+            // As ForEachColumn numbers and selects them.
+            const int64 CellKey = ((Patch.Y0 + IY) * 73856093LL) ^ ((Patch.X0 + IX) * 19349663LL);
+            const int32 Face = static_cast<int32>((static_cast<uint64>(CellKey) & 0x3FFFFFFFull) * 2);
+            const FVector Low(P00.X, P00.Y, BottomZ);
+            const double TopA = FMath::Max3(P00.Z, P10.Z, P11.Z);
+            const double TopB = FMath::Max3(P00.Z, P11.Z, P01.Z);
+            if (TopA >= MinZ && BoxesTouch(FBox(Low, FVector(P11.X, P11.Y, TopA)), Bounds)) Consider(FColumnTop(P00, P10, P11, BottomZ), Face);
+            if (TopB >= MinZ && BoxesTouch(FBox(Low, FVector(P11.X, P11.Y, TopB)), Bounds)) Consider(FColumnTop(P00, P11, P01, BottomZ), Face + 1);
+        }
+    }
     if (bInside) OutDepth = FMath::Max(OutDepth, ConvexGeometry::ContactTolerance);
     return bInside;
 }
