@@ -62,6 +62,10 @@ public:
     FString RequestOptions;
     // The reason the server gave when it refused the player (client side).
     FString FailureMessage;
+    // Server: the connection's clock (FNetPacketConnection::GetTime) when its hello was answered.
+    double WelcomedAt = 0.0;
+    // Server: set when the link came up past a limit; its hello is answered with this refusal.
+    FString AdmissionRefusal;
 
     // Channels.
     FActorChannel* GetChannel(int32 ChannelIndex) const;
