@@ -1,11 +1,14 @@
 #include "Player/TarnwickPlayerController.h"
 
+#include "Camera/CameraActor.h"
 #include "Engine/NetConnection.h"
 #include "Net/NetLog.h"
 #include "Net/NetPacketConnection.h"
 #include "Engine/World.h"
 #include "GAS/TarnwickAbilitySystemComponent.h"
+#include "GameFramework/DefaultPawn.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerStart.h"
 #include "Misc/OutputDevice.h"
 #include "Components/RZ_CustomizationScreenComponent.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
@@ -15,6 +18,7 @@
 #include "Player/TarnwickPlayerState.h"
 #include "RZ_FogOfWarGenSource.h"
 #include "RZ_LocationGenSource.h"
+#include "RZ_PlayerStartSubsystem.h"
 #include "RZ_PlayerSaveComponent.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
@@ -95,6 +99,25 @@ void ATarnwickPlayerController::OnPossess(APawn* InPawn)
 {
     Super::OnPossess(InPawn);
     RefreshCachedAbilitySystem();
+}
+
+void ATarnwickPlayerController::AutoManageActiveCameraTarget(AActor* SuggestedTarget)
+{
+    if (!bAutoManageActiveCameraTarget || GetNetMode() == NM_Client) return;
+    if (ACameraActor* Camera = GetAutoActivateCameraForPlayer()) SetViewTarget(Camera);
+}
+
+ASpectatorPawn* ATarnwickPlayerController::SpawnSpectatorPawn()
+{
+    ASpectatorPawn* Spectator = Super::SpawnSpectatorPawn();
+    if (!IsValid(Spectator)) return Spectator;
+    const UWorld* World = GetWorld();
+    const URZ_PlayerStartSubsystem* Starts = World ? World->GetSubsystem<URZ_PlayerStartSubsystem>() : nullptr;
+    if (const APlayerStart* Start = Starts ? Starts->GetRandomPlayerStart() : nullptr)
+    {
+        Spectator->SetActorLocationAndRotation(Start->GetActorLocation(), Start->GetActorRotation(), false);
+    }
+    return Spectator;
 }
 
 void ATarnwickPlayerController::EnableCheats()

@@ -84,9 +84,14 @@ public:
     FTarnwickOnPossessedPawnChanged OnPossessedPawnChanged;
 
     bool bShowMouseCursor = false;
-    // Whether the engine may pick the view target on possession; dialogue scenes turn it off.
-    bool bAutoManageActiveCameraTarget = true;
     ETarnwickInputMode InputMode = ETarnwickInputMode::GameOnly;
+
+    // The game's own camera logic keeps the view: with bAutoManageActiveCameraTarget (which dialogue
+    // scenes turn off) a placed camera auto-activating for this player becomes the view target, and
+    // only on the server; the suggested target (the new pawn) is never applied.
+    void AutoManageActiveCameraTarget(AActor* SuggestedTarget) override;
+    // The engine's spectator, then moved to a random player start of the world (where it was without one).
+    ASpectatorPawn* SpawnSpectatorPawn() override;
 
 protected:
     void OnPossess(APawn* InPawn) override;
