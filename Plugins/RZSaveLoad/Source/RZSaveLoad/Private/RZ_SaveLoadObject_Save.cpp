@@ -44,6 +44,8 @@ struct FSaveWriteJob
     // The document the save replaced, released here off the game thread.
     TSharedPtr<FJsonObject> ReplacedDocument;
     TWeakObjectPtr<URZ_SaveSubsystem> SaveSubsystem;
+    // Told on the game thread when the outcome has arrived, to start a save queued meanwhile.
+    TWeakObjectPtr<URZ_SaveLoadObject> Owner;
     TUniquePtr<TPromise<FRZ_OperationResult>> Promise;
     FRZ_OperationResult Result;
     uint64 Sequence = 0;
@@ -90,6 +92,10 @@ void CompleteSaveWrite(FSaveWriteJob& Job)
         {
             Subsystem->GetOnSaveFilesChanged().Broadcast();
         }
+    }
+    if (URZ_SaveLoadObject* Owner = Job.Owner.Get())
+    {
+        Owner->StartQueuedSave();
     }
 }
 
@@ -148,6 +154,21 @@ void RunSaveWrite(FSaveWriteJob Job)
 
 void URZ_SaveLoadObject::Save()
 {
+    if (bCollecting)
+    {
+        UE_LOG(LogRZ_SaveLoad, Error, TEXT("Save of %s was asked while it collects its objects; it is not started again."), *SaveFileName);
+        return;
+    }
+    // The running write owns the document it builds; the next save collects once it has ended.
+    if (IsWriteRunning())
+    {
+        if (!bSaveQueued)
+        {
+            UE_LOG(LogRZ_SaveLoad, Verbose, TEXT("Save of %s waits for its running write."), *SaveFileName);
+        }
+        bSaveQueued = true;
+        return;
+    }
     const double StartSeconds = FPlatformTime::Seconds();
     const int32 NumMembers = CollectSaveSnapshot();
     CheckSaveFileName();
@@ -199,6 +220,7 @@ void URZ_SaveLoadObject::StartSaveWrite()
     }
     Job.ReplacedDocument = MoveTemp(ReplacedDocument);
     Job.SaveSubsystem = Subsystem;
+    Job.Owner = this;
     Job.Promise = MoveTemp(Promise);
     Job.Result = OperationResult;
     Job.Sequence = RZ_SaveFileWriter::BeginWrite(FilePath);
@@ -214,9 +236,30 @@ void URZ_SaveLoadObject::WriteAfter(const URZ_SaveLoadObject* Other)
     if (Other && Other != this && Other->LastWriteSignal && Other->IsSavePending()) WriteAfterSignals.Add(Other->LastWriteSignal);
 }
 
-bool URZ_SaveLoadObject::IsSavePending() const
+void URZ_SaveLoadObject::StartQueuedSave()
+{
+    if (!bSaveQueued || IsWriteRunning())
+    {
+        return;
+    }
+    bSaveQueued = false;
+    const UWorld* World = WorldContext.IsValid() ? GetWorld() : nullptr;
+    if (!IsValid(World) || World->IsTearingDown())
+    {
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Save of %s asked while its previous write ran was not made: its world is gone."), *SaveFileName);
+        return;
+    }
+    Save();
+}
+
+bool URZ_SaveLoadObject::IsWriteRunning() const
 {
     return SaveResultFuture.IsValid() && !SaveResultFuture.IsReady();
+}
+
+bool URZ_SaveLoadObject::IsSavePending() const
+{
+    return bSaveQueued || IsWriteRunning();
 }
 
 bool URZ_SaveLoadObject::DidSaveSucceed() const

@@ -688,3 +688,70 @@ TEST_F(FSaveWriteTest, AFileAboveTheSizeLimitOrBeyondWhatTheReaderCanTakeIsRefus
             << Row.Label;
     }
 }
+
+TEST_F(FSaveWriteTest, ASaveAskedWhileItsWriteRunsWaitsForItAndThenWritesTheNewestState)
+{
+    // Enough barrels that the document is large; the first write's outcome arrives only when the game
+    // thread takes its tasks, so it is running while the later saves are asked.
+    TArray<ASaveWriteTestBarrel*> Barrels;
+    for (int32 Index = 0; Index < 3000; ++Index) Barrels.Add(GetWorld()->SpawnActor<ASaveWriteTestBarrel>());
+    USaveWriteTestSave* Save = MakeSave(Slot);
+    Save->ToSave.Append(TArray<UObject*>(Barrels));
+    TArray<FString> Started, Finished;
+    const FDelegateHandle StartHandle = Subsystem->OnSaveStarted.AddLambda([&](const FString& Path) { Started.Add(Path); });
+    const FDelegateHandle FinishHandle =
+        Subsystem->OnSaveFinished.AddLambda([&](const FString& Path, const FString& Error) { Finished.Add(Error); });
+    const auto SetFill = [&](int32 Fill) {
+        Barrel->Fill = Fill;
+        for (ASaveWriteTestBarrel* Each : Barrels) Each->Fill = Fill;
+    };
+
+    for (int32 Round = 1; Round <= 4; ++Round)
+    {
+        SetFill(Round);
+        Save->Save();
+        EXPECT_TRUE(Save->IsSavePending());
+        // The game thread reads the document of the save in progress, as callers do.
+        EXPECT_EQ(Save->GetSavedObjectEntries().Num(), Barrels.Num() + 1);
+    }
+    // One write at a time: the later asks wait as one save.
+    EXPECT_EQ(Started.Num(), 1);
+    SetFill(5);
+    for (int32 Pass = 0; Pass < 100 && Save->IsSavePending(); ++Pass) FinishWrites();
+    Subsystem->OnSaveStarted.Remove(StartHandle);
+    Subsystem->OnSaveFinished.Remove(FinishHandle);
+    EXPECT_FALSE(Save->IsSavePending());
+    EXPECT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
+    EXPECT_EQ(Started.Num(), 2);
+    EXPECT_EQ(Finished, TArray<FString>({TEXT(""), TEXT("")}));
+
+    // The queued save took the state of when it started.
+    SetFill(0);
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    Load->ToSave.Append(TArray<UObject*>(Barrels));
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_EQ(Barrel->Fill, 5);
+    for (const ASaveWriteTestBarrel* Each : Barrels) ASSERT_EQ(Each->Fill, 5);
+}
+
+TEST_F(FSaveWriteTest, TheEngineMayEndWhileASaveWritesAndAnotherWaits)
+{
+    TArray<ASaveWriteTestBarrel*> Barrels;
+    for (int32 Index = 0; Index < 3000; ++Index) Barrels.Add(GetWorld()->SpawnActor<ASaveWriteTestBarrel>());
+    USaveWriteTestSave* Save = MakeSave(Slot);
+    Save->ToSave.Append(TArray<UObject*>(Barrels));
+    const FString Path = Save->GetSaveFilePath();
+    for (ASaveWriteTestBarrel* Each : Barrels) Each->Fill = 1;
+    Save->Save();
+    for (ASaveWriteTestBarrel* Each : Barrels) Each->Fill = 2;
+    Save->Save();
+    // The engine ends with one write under way and one waiting.
+    Subsystem = nullptr;
+    Loop.Exit();
+    GThreadPool->WaitForIdle();
+    FString Text;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *Path));
+    EXPECT_EQ(RZ_SaveFileWriter::CheckChecksum(Text), RZ_SaveFileWriter::EChecksum::Valid);
+    EXPECT_TRUE(Text.Contains(TEXT("\"Data\":[2]"))) << *Text.Left(300);
+}
