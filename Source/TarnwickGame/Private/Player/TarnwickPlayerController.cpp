@@ -184,9 +184,9 @@ void ATarnwickPlayerController::PawnLeavingGame()
             if (State->PlayerSaveComponent) State->PlayerSaveComponent->SaveServerPlayerData(WorldSave);
         }
         // The world save is written once the creature identities can record where the players stand;
-        // players leaving together share one write (a save asked while the world's write runs waits
-        // for it, and several such asks make one save).
-        if (Identities && Identities->IsReady()) WorldSave->Save();
+        // players leaving together share one write (a save of one object is not started again while
+        // its write runs; what they recorded goes into the next save).
+        if (Identities && Identities->IsReady() && !WorldSave->IsSavePending()) WorldSave->Save();
     }
     Super::PawnLeavingGame();
 }

@@ -95,7 +95,7 @@ void CompleteSaveWrite(FSaveWriteJob& Job)
     }
     if (URZ_SaveLoadObject* Owner = Job.Owner.Get())
     {
-        Owner->StartQueuedSave();
+        Owner->OnSaveWriteEnded();
     }
 }
 
@@ -159,16 +159,6 @@ void URZ_SaveLoadObject::Save()
         UE_LOG(LogRZ_SaveLoad, Error, TEXT("Save of %s was asked while it collects its objects; it is not started again."), *SaveFileName);
         return;
     }
-    // The running write owns the document it builds; the next save collects once it has ended.
-    if (IsWriteRunning())
-    {
-        if (!bSaveQueued)
-        {
-            UE_LOG(LogRZ_SaveLoad, Verbose, TEXT("Save of %s waits for its running write."), *SaveFileName);
-        }
-        bSaveQueued = true;
-        return;
-    }
     const double StartSeconds = FPlatformTime::Seconds();
     const int32 NumMembers = CollectSaveSnapshot();
     CheckSaveFileName();
@@ -228,7 +218,18 @@ void URZ_SaveLoadObject::StartSaveWrite()
     WriteAfterSignals.Empty();
     LastWriteSignal = MakeShared<FRZ_SaveWriteSignal>();
     Job.Ended = LastWriteSignal;
-    AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Job = MoveTemp(Job)]() mutable { RunSaveWrite(MoveTemp(Job)); });
+    TW::TMoveOnlyFunction<void()> Write = [Job = MoveTemp(Job)]() mutable {
+        AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Job = MoveTemp(Job)]() mutable { RunSaveWrite(MoveTemp(Job)); });
+    };
+    // A write of this object runs: this one waits for its outcome, and never shares what it builds.
+    if (bWriteRunning)
+    {
+        UE_LOG(LogRZ_SaveLoad, Verbose, TEXT("Save of %s waits for its running write."), *FilePath);
+        WaitingWrites.Add(MoveTemp(Write));
+        return;
+    }
+    bWriteRunning = true;
+    Write();
 }
 
 void URZ_SaveLoadObject::WriteAfter(const URZ_SaveLoadObject* Other)
@@ -236,30 +237,22 @@ void URZ_SaveLoadObject::WriteAfter(const URZ_SaveLoadObject* Other)
     if (Other && Other != this && Other->LastWriteSignal && Other->IsSavePending()) WriteAfterSignals.Add(Other->LastWriteSignal);
 }
 
-void URZ_SaveLoadObject::StartQueuedSave()
+void URZ_SaveLoadObject::OnSaveWriteEnded()
 {
-    if (!bSaveQueued || IsWriteRunning())
+    bWriteRunning = false;
+    if (WaitingWrites.IsEmpty())
     {
         return;
     }
-    bSaveQueued = false;
-    const UWorld* World = WorldContext.IsValid() ? GetWorld() : nullptr;
-    if (!IsValid(World) || World->IsTearingDown())
-    {
-        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("Save of %s asked while its previous write ran was not made: its world is gone."), *SaveFileName);
-        return;
-    }
-    Save();
-}
-
-bool URZ_SaveLoadObject::IsWriteRunning() const
-{
-    return SaveResultFuture.IsValid() && !SaveResultFuture.IsReady();
+    TW::TMoveOnlyFunction<void()> Next = MoveTemp(WaitingWrites[0]);
+    WaitingWrites.RemoveAt(0);
+    bWriteRunning = true;
+    Next();
 }
 
 bool URZ_SaveLoadObject::IsSavePending() const
 {
-    return bSaveQueued || IsWriteRunning();
+    return SaveResultFuture.IsValid() && !SaveResultFuture.IsReady();
 }
 
 bool URZ_SaveLoadObject::DidSaveSucceed() const

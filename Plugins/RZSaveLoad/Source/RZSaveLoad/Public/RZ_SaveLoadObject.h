@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Async/MoveOnlyFunction.h"
 #include "Async/Future.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
@@ -137,13 +138,12 @@ public:
     // (SaveResultFuture, the subsystem's events). SerializedData is the document from the start of the
     // write; the readers below wait for it to be built when they need it earlier. The file is replaced
     // only by a complete new file; of two saves of one path the one started last stays.
-    // One write of an object runs at a time: a Save asked while its write runs is queued and collects
-    // when that write has ended (several asks meanwhile make one save); IsSavePending holds until the
-    // queued save's outcome has arrived. A Save asked while the object collects is refused (logged).
+    // One write of an object runs at a time: a Save asked while its write runs collects at once and
+    // its write waits for the running one (writes go in the order they were asked). A Save asked while
+    // the object collects is refused (logged).
     void Save();
-    // Starts the save queued while the previous write ran (game thread, when that write's outcome has
-    // arrived). A queued save is dropped, with a warning, when the object has no world or it ends.
-    void StartQueuedSave();
+    // The running write's outcome has arrived (game thread): the next waiting write starts.
+    void OnSaveWriteEnded();
     // The next Save's file is written only once Other's running write has ended (at once when none
     // runs): a save that starts other saves (its players' files) makes its own file the last one on
     // disk, so that a process stopped between the writes never leaves a newer file beside older ones.
@@ -353,10 +353,9 @@ private:
     // The writes the next write waits for, and the signal of the last write started.
     TArray<TSharedPtr<FRZ_SaveWriteSignal>> WriteAfterSignals;
     TSharedPtr<FRZ_SaveWriteSignal> LastWriteSignal;
-    // A Save was asked while the last write ran; it starts when that write has ended.
-    bool bSaveQueued = false;
-    // The last write started has not reported its outcome yet.
-    bool IsWriteRunning() const;
+    // A write of this object runs; the writes asked meanwhile wait here, in order.
+    bool bWriteRunning = false;
+    TArray<TW::TMoveOnlyFunction<void()>> WaitingWrites;
     // The document a save replaced; released by its background write, off the game thread.
     TSharedPtr<FJsonObject> ReplacedDocument;
     // Restores running inside one another; past the limit, records go to the work list.

@@ -689,16 +689,15 @@ TEST_F(FSaveWriteTest, AFileAboveTheSizeLimitOrBeyondWhatTheReaderCanTakeIsRefus
     }
 }
 
-TEST_F(FSaveWriteTest, ASaveAskedWhileItsWriteRunsWaitsForItAndThenWritesTheNewestState)
+TEST_F(FSaveWriteTest, SavesAskedWhileAWriteRunsCollectAtOnceAndWriteOneAfterTheOther)
 {
-    // Enough barrels that the document is large; the first write's outcome arrives only when the game
-    // thread takes its tasks, so it is running while the later saves are asked.
+    // A large document; each write's outcome arrives only when the game thread takes its tasks, so the
+    // first write is still running while the later saves are asked.
     TArray<ASaveWriteTestBarrel*> Barrels;
     for (int32 Index = 0; Index < 3000; ++Index) Barrels.Add(GetWorld()->SpawnActor<ASaveWriteTestBarrel>());
     USaveWriteTestSave* Save = MakeSave(Slot);
     Save->ToSave.Append(TArray<UObject*>(Barrels));
-    TArray<FString> Started, Finished;
-    const FDelegateHandle StartHandle = Subsystem->OnSaveStarted.AddLambda([&](const FString& Path) { Started.Add(Path); });
+    TArray<FString> Finished;
     const FDelegateHandle FinishHandle =
         Subsystem->OnSaveFinished.AddLambda([&](const FString& Path, const FString& Error) { Finished.Add(Error); });
     const auto SetFill = [&](int32 Fill) {
@@ -711,28 +710,30 @@ TEST_F(FSaveWriteTest, ASaveAskedWhileItsWriteRunsWaitsForItAndThenWritesTheNewe
         SetFill(Round);
         Save->Save();
         EXPECT_TRUE(Save->IsSavePending());
-        // The game thread reads the document of the save in progress, as callers do.
+        // The game thread reads the document of the save just asked, as callers do.
         EXPECT_EQ(Save->GetSavedObjectEntries().Num(), Barrels.Num() + 1);
     }
-    // One write at a time: the later asks wait as one save.
-    EXPECT_EQ(Started.Num(), 1);
+    // Only the first write ran: the others wait for its outcome on the game thread.
+    GThreadPool->WaitForIdle();
+    const FString AfterFirst = ReadText(Save->GetSaveFilePath());
+    EXPECT_TRUE(AfterFirst.Contains(TEXT("\"Data\":[1]"))) << *AfterFirst.Left(300);
+    EXPECT_FALSE(AfterFirst.Contains(TEXT("\"Data\":[4]")));
+
+    // Each asked save was collected when it was asked (a later change is in none of them), and each
+    // reports its outcome.
     SetFill(5);
     for (int32 Pass = 0; Pass < 100 && Save->IsSavePending(); ++Pass) FinishWrites();
-    Subsystem->OnSaveStarted.Remove(StartHandle);
     Subsystem->OnSaveFinished.Remove(FinishHandle);
     EXPECT_FALSE(Save->IsSavePending());
     EXPECT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
-    EXPECT_EQ(Started.Num(), 2);
-    EXPECT_EQ(Finished, TArray<FString>({TEXT(""), TEXT("")}));
-
-    // The queued save took the state of when it started.
+    EXPECT_EQ(Finished, TArray<FString>({TEXT(""), TEXT(""), TEXT(""), TEXT("")}));
     SetFill(0);
     USaveWriteTestSave* Load = MakeSave(Slot);
     Load->ToSave.Append(TArray<UObject*>(Barrels));
     Load->Load();
     ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
-    EXPECT_EQ(Barrel->Fill, 5);
-    for (const ASaveWriteTestBarrel* Each : Barrels) ASSERT_EQ(Each->Fill, 5);
+    EXPECT_EQ(Barrel->Fill, 4);
+    for (const ASaveWriteTestBarrel* Each : Barrels) ASSERT_EQ(Each->Fill, 4);
 }
 
 TEST_F(FSaveWriteTest, TheEngineMayEndWhileASaveWritesAndAnotherWaits)
