@@ -15,8 +15,9 @@
 // unreliable packets the client acknowledges by sequence; a packet found lost (a later one acknowledged
 // first, or none for 30 frames) has its numbers sent again with their latest values. Received datagrams
 // are dropped at random at both hosts. Frames are a millisecond apart, so ENet's resend timers run.
-// Counters "enet_*" as above, bytes as ENet counts them sent by the server host, and the driver's
-// bytes over ENet's for each way.
+// Counters "enet_*" as above, bytes as ENet counts them sent by the server host (resends: the packets
+// ENet sent again for the reliable way, the numbers sent again for the unreliable way), and the
+// driver's bytes over ENet's for each way.
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/NetTestSession.h"
@@ -497,6 +498,8 @@ void BM_NetLoss(benchmark::State& State)
     State.counters["rel_frames"] = benchmark::Counter(Reliable.Frames / N);
     State.counters["enet_unrel_KB"] = benchmark::Counter(ENetUnreliable.Bytes / N / 1024.0);
     State.counters["enet_rel_KB"] = benchmark::Counter(ENetReliable.Bytes / N / 1024.0);
+    State.counters["enet_unrel_resends"] = benchmark::Counter(ENetUnreliable.Resends / N);
+    State.counters["enet_rel_resends"] = benchmark::Counter(ENetReliable.Resends / N);
     State.counters["enet_unrel_frames"] = benchmark::Counter(ENetUnreliable.Frames / N);
     State.counters["enet_rel_frames"] = benchmark::Counter(ENetReliable.Frames / N);
     State.counters["unrel_vs_enet"] = benchmark::Counter(ENetUnreliable.Bytes > 0 ? Unreliable.Bytes / ENetUnreliable.Bytes : 0.0);
