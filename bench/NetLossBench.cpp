@@ -162,6 +162,8 @@ class FENetPair
 public:
     FENetPair(double InLoss, uint64 Seed) : Loss(InLoss), Random(static_cast<uint32>(Seed))
     {
+        bStarted = enet_initialize() == 0;
+        if (!bStarted) return;
         ENetAddress Address{};
         enet_address_set_host_ip(&Address, "127.0.0.1");
         for (uint16 Port = 7950; Port < 8050 && !Server; ++Port)
@@ -187,6 +189,7 @@ public:
     {
         if (Client) enet_host_destroy(Client);
         if (Server) enet_host_destroy(Server);
+        if (bStarted) enet_deinitialize();
         Current = nullptr;
     }
     FENetPair(const FENetPair&) = delete;
@@ -239,6 +242,7 @@ private:
 
     static inline FENetPair* Current = nullptr;
     double Loss = 0.0;
+    bool bStarted = false;
     bool bLosing = false;
     bool bConnected = false;
     std::mt19937_64 Random;
