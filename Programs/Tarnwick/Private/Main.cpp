@@ -57,9 +57,10 @@ const char* const GUsage =
     "  -quiet            Print only the results (the summary lines, the output of the\n"
     "                    commands) and errors, not the log.\n"
     "  -host             Host a listen server (no window) on a UDP port of this machine, on a\n"
-    "                    new world created as the default run creates one.\n"
+    "                    world created (or continued) as the default run does, saved as it\n"
+    "                    saves, the joined players' data with it.\n"
     "    -port <N>       The port to listen on (default 7777; 0 picks a free one).\n"
-    "    -seed <N>       The world seed (default: drawn from 1 to 32767).\n"
+    "    -seed, -world, -continue, -autosave, -saved  As for the default run.\n"
     "  -join <address>   Join a host: 127.0.0.1 or 127.0.0.1:7777. Commands of -exec run\n"
     "                    through the joined player once its gnome is there (-exec \"Cheat God\"\n"
     "                    asks the host for a cheat; a host lets joined players cheat only with\n"
@@ -235,12 +236,13 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
     std::vector<const char*> Misplaced;
     if (Out.bHost || !Out.JoinAddress.empty())
     {
-        if (Out.bContinue) Misplaced.push_back("-continue");
-        if (!Out.WorldName.empty()) Misplaced.push_back("-world");
+        const bool bJoin = !Out.JoinAddress.empty();
+        if (bJoin && Out.bContinue) Misplaced.push_back("-continue");
+        if (bJoin && !Out.WorldName.empty()) Misplaced.push_back("-world");
         if (Out.bHasCollection) Misplaced.push_back("-collection");
         if (Out.bHasFrames) Misplaced.push_back("-frames");
-        if (Out.bHasAutoSave) Misplaced.push_back("-autosave");
-        if (!Out.JoinAddress.empty() && Out.bHasSeed) Misplaced.push_back("-seed");
+        if (bJoin && Out.bHasAutoSave) Misplaced.push_back("-autosave");
+        if (bJoin && Out.bHasSeed) Misplaced.push_back("-seed");
         if (!Out.JoinAddress.empty() && Out.bHasPort) Misplaced.push_back("-port");
         if (!Misplaced.empty())
         {
@@ -249,6 +251,11 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             std::fprintf(stderr, "tarnwick: %s %s not go with %s (see --help)%s\n", List.c_str(), Misplaced.size() == 1 ? "does" : "do",
                          Out.bHost ? "-host" : "-join",
                          !Out.JoinAddress.empty() && Out.bHasPort ? "; the host's port goes into -join's address" : "");
+            return false;
+        }
+        if (Out.bHost && Out.bContinue && Out.bHasSeed)
+        {
+            std::fprintf(stderr, "tarnwick: -continue takes the world's own seed; leave out -seed\n");
             return false;
         }
         return Out.JoinAddress.empty() || ParseJoinAddress(Out);

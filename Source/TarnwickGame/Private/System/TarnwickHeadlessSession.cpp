@@ -177,18 +177,19 @@ public:
     // The host's own player joins through no connection: it logs in as this installation's player
     // identity, as it does when it joins another host, so its identity and its saved data are its
     // own. It stays signed in until the engine has exited.
-    void SignInLocalUser()
+    // False (with the error printed) when this installation has no identity to log in with.
+    bool SignInLocalUser()
     {
         FString Error;
-        if (const std::shared_ptr<const FNetPlayerIdentity> Identity = FNetPlayerIdentity::LoadOrCreateInstallation(Error))
+        const std::shared_ptr<const FNetPlayerIdentity> Identity = FNetPlayerIdentity::LoadOrCreateInstallation(Error);
+        if (!Identity)
         {
-            ULocalPlayer::SetDefaultUniqueNetId(Identity->GetPlayerId());
-            bSignedIn = true;
+            std::fprintf(stderr, "tarnwick: no player identity: %s\n", *Error);
+            return false;
         }
-        else
-        {
-            std::fprintf(stderr, "tarnwick: no player identity, the player is not saved: %s\n", *Error);
-        }
+        ULocalPlayer::SetDefaultUniqueNetId(Identity->GetPlayerId());
+        bSignedIn = true;
+        return true;
     }
 
     FEngineLoop& GetLoop() { return Loop; }
@@ -283,6 +284,10 @@ enum class ENetworkedEnd
     TimeUp,
     NoAnswer,
     LostHost,
+    // SIGINT or SIGTERM: the run ends as when its time is up.
+    Interrupted,
+    // The host told us it ended the session.
+    HostEnded,
 };
 
 // Runs the engine for Seconds of real time, printing the seed once it is known. StopReason, asked
@@ -290,11 +295,17 @@ enum class ENetworkedEnd
 bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*()>& GetPlayWorld, const TFunctionRef<ENetworkedEnd()>& StopReason,
                   ENetworkedEnd& OutEnd)
 {
+    const FScopedStopSignals StopSignals;
     const double Start = FPlatformTime::Seconds();
     bool bPrinted = false;
     OutEnd = ENetworkedEnd::TimeUp;
     while (FPlatformTime::Seconds() - Start < Seconds)
     {
+        if (GStopRequested)
+        {
+            OutEnd = ENetworkedEnd::Interrupted;
+            break;
+        }
         Loop.TickMeasured();
         const int32 Seed = WorldSeedOf(GetPlayWorld());
         if (!bPrinted && Seed != -1)
@@ -393,6 +404,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
             {
                 Out.Refusal = Driver->ServerConnection->FailureMessage;
             }
+            if (Driver && Driver->ServerConnection && Driver->ServerConnection->bSessionEndedByServer) return ENetworkedEnd::HostEnded;
             const bool bConnected = Driver && Driver->ServerConnection && !Driver->ServerConnection->IsClosed() &&
                                     Driver->ServerConnection->GetLoginState() != ENetLoginState::Closed;
             return bConnected ? ENetworkedEnd::TimeUp : ENetworkedEnd::LostHost;
@@ -401,7 +413,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
         return bJoined ? ENetworkedEnd::LostHost : ENetworkedEnd::NoAnswer;
     };
     Out.bSeedKnown = RunNetworked(Loop, Options.Seconds, ClientWorld, StopReason, Out.End);
-    if (Out.End == ENetworkedEnd::TimeUp && ClientWorld())
+    if ((Out.End == ENetworkedEnd::TimeUp || Out.End == ENetworkedEnd::Interrupted) && ClientWorld())
     {
         PrintOtherPlayers(ClientWorld());
         PrintPlayers(ClientWorld());
@@ -477,7 +489,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
     FRunEngine Engine(Options.Collection);
     if (!Engine.Start()) return ETarnwickExitCode::Failed;
     FEngineLoop& Loop = Engine.GetLoop();
-    Engine.SignInLocalUser();
+    if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
 
@@ -543,31 +555,39 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
     return ExitCode;
 }
 
-// Hosts a listen server on a new world, made as the default run makes one, and plays on for the
-// time asked; players coming, landing and going are told as they happen, as are the cheats they
-// were let run.
+// Hosts a listen server on a new world or a continued one, made as the default run makes one, and
+// plays on for the time asked (an interrupt ends it early); players coming, landing and going are
+// told as they happen, as are the cheats they were let run. The world is saved, the joined players'
+// data in it, from its creation on and once more at the end; the joined players are told the
+// session ended.
 ETarnwickExitCode FTarnwickHeadlessSession::Host() const
 {
+    const FScopedStopSignals StopSignals;
     const FPlayerGnomes Gnomes;
+    const TGuardValue<float> AutoSaveInterval(GetMutableDefault<URZ_LoadGame_Task>()->AutoSaveInterval, static_cast<float>(Options.AutoSaveSeconds));
     // The transport outlives the engine, whose drivers use it until they go.
     FENetTransport Transport;
     Transport.SetServiceTimeoutMs(5);
     FRunEngine Engine(Options.Collection);
     if (!Engine.Start(Transport.IsAvailable())) return ETarnwickExitCode::Failed;
     FEngineLoop& Loop = Engine.GetLoop();
-    Engine.SignInLocalUser();
+    if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
     const FGameFlowStepPrinter GameFlowSteps;
     const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance());
     // The game flow saves the host's world from its creation on; the host saves it once more at its end.
-    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), false);
+    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), Options.bContinue);
     FTarnwickHeadlessHostOptions HostOptions;
-    HostOptions.Seed = Options.Seed != 0 ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
+    HostOptions.WorldName = Options.WorldName;
+    HostOptions.bContinueMostRecentWorld = Options.bContinue;
+    HostOptions.Seed = Options.bContinue || Options.Seed != 0 ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
     HostOptions.MapId = WorldMapId();
     HostOptions.Transport = &Transport;
     HostOptions.Port = Options.Port;
     HostOptions.DeltaSeconds = WorldCreationStep;
+    HostOptions.MaxFrames = Options.MaxFrames;
+    HostOptions.StopRequested = &GStopRequested;
     const FTarnwickHeadlessHostResult Result = TarnwickHostWorldHeadless(Loop, HostOptions);
     if (!Result.bSuccess)
     {
@@ -575,6 +595,10 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         return ETarnwickExitCode::Failed;
     }
     PrintLine("Hosting on UDP port %d", int32(Transport.GetLocalPort()));
+    PrintLine("World '%s' %s with seed %d", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed);
+    UWorld* World = Loop.GetWorld();
+    bool bOk = !Options.bContinue || ReportGameFlowLoad(Watch);
+    if (Options.bContinue) PrintPlayerCharacters(World);
     FPlayerGrounding Grounding;
     FString LastPlayers;
     FGodFeatureWatch GodFeatures;
@@ -582,6 +606,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     const bool bSeedKnown = RunNetworked(
         Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); },
         [&] {
+            GivePlayersSaveComponents(Loop.GetWorld());
             Grounding.StandNewPlayersOnGround(Loop.GetWorld());
             GodFeatures.PrintChanges(Loop.GetWorld());
             const FString Players = PlayersLine(Loop.GetWorld());
@@ -604,14 +629,21 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     }
     Watch.WaitForWrites();
     // The world's saves; what the players' components write as the world ends is theirs.
-    const bool bSaved = !Watch.HasFailed();
-    return bSeedKnown && bSaved ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
+    bOk = bOk && !Watch.HasFailed();
+    return bSeedKnown && bOk ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
 }
 
 ETarnwickExitCode FTarnwickHeadlessSession::Join() const
 {
+    // An interrupt leaves the session as the end of the time does.
+    const FScopedStopSignals StopSignals;
     const FJoinEnd Ended = PlayJoined(Options);
     if (Ended.EarlyExit) return *Ended.EarlyExit;
+    if (Ended.End == ENetworkedEnd::HostEnded)
+    {
+        PrintLine("tarnwick: the host ended the session");
+        return Ended.bSeedKnown ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
+    }
     if (Ended.End == ENetworkedEnd::NoAnswer)
     {
         std::fprintf(stderr, "tarnwick: no answer from %s\n", *Options.JoinAddress);

@@ -62,6 +62,8 @@ public:
     FString RequestOptions;
     // The reason the server gave when it refused the player (client side).
     FString FailureMessage;
+    // The server said it ended the session before it closed (client side).
+    bool bSessionEndedByServer = false;
 
     // Channels.
     FActorChannel* GetChannel(int32 ChannelIndex) const;

@@ -52,7 +52,8 @@ public:
     // The driver owns this transport from now on (and uses it when the Init* functions get it).
     INetTransport& SetOwnedTransport(std::unique_ptr<INetTransport> InTransport);
     INetTransport* GetTransport() const { return Transport; }
-    // Closes every connection; the driver sends nothing more.
+    // Closes every connection (a server first tells its joined players that it ended the session);
+    // the driver sends nothing more.
     void Shutdown();
 
     // Receive: polls the transport, feeds the connections, handles their bunches.
