@@ -15,6 +15,12 @@
 #   host-saves  a host's game flow saves the world at once, and the host saves it at its end
 #   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat,
 #               and turns the player's god features on where the host's Game.ini allows it
+#   host-continues  a host names its world and saves on the interval asked; a joined player's record
+#               is in its saves, and a host continuing the world keeps it in the saves it writes
+#   signals     a host ends on SIGINT or SIGTERM with exit 0 and a last save, its client is told the
+#               host ended the session and exits 0; a client ends on either signal with exit 0
+#   same-identity  a client with the host's own player identity is refused as a second copy of it
+#   spread      two players start on free spots: neither gnome stands on the other
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -44,13 +50,37 @@ wait_for() {
     done
 }
 
-# Starts a quiet host with the seed $1 on a free port for 30 s (saved data in $OUT/host-saved); sets
-# HOST_PID and PORT once it listens.
+# Starts a quiet host with the seed $1 on a free port for 30 s (saved data in $OUT/host-saved, or
+# the options after the seed in its place); sets HOST_PID and PORT once it listens.
 start_host() {
-    "$PROGRAM" -quiet -host -port 0 -seed "$1" -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    SEED="$1"
+    shift
+    [ $# -gt 0 ] || set -- -saved "$OUT/host-saved"
+    rm -f "$OUT/host"
+    "$PROGRAM" -quiet -host -port 0 -seed "$SEED" -time 30 "$@" >"$OUT/host" 2>&1 &
     HOST_PID=$!
-    wait_for "Hosting on UDP port " 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
+}
+
+# Sends the signal $1 to the process $2 and waits for it; fails unless it exits with 0.
+stop_with() {
+    kill -"$1" "$2"
+    wait "$2"
+    STOPPED=$?
+    [ "$STOPPED" -eq 0 ] || fail "SIGINT/SIGTERM ($1) ended the process with exit status $STOPPED"
+}
+
+# The newest save slot of the world folder $1.
+newest_slot() {
+    for FILE in "$1"/AutoSave_*/AutoSave_*.json; do
+        [ -f "$FILE" ] && find "$FILE" -printf '%T@ %h\n'
+    done | sort -rn | head -n 1 | cut -d' ' -f2
+}
+
+# The players' records in the save slot folder $1.
+player_records() {
+    ls "$1"/ServerPlayerData/*.json 2>/dev/null | wc -l
 }
 
 case "$CASE" in
@@ -184,6 +214,94 @@ streaming)
     wait_for "World seed: 7" 100 "$OUT/host" || { cat "$OUT/host"; fail "nothing reached the file while the host ran"; }
     kill -0 "$HOST_PID" || fail "the host had already stopped"
     grep -q "^LogLoad: LoadMap: " "$OUT/host" || { cat "$OUT/host"; fail "the log did not reach the file while the host ran"; }
+    echo "PASSED"
+    ;;
+host-continues)
+    # The first session: a named world, saved every half second, with a player who joins and leaves.
+    start_host 555 -world Shared -autosave 0.5 -saved "$OUT/host-saved"
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 2 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq 0 ] || { cat "$OUT/client"; fail "the client gave exit status $STATUS"; }
+    stop_with TERM "$HOST_PID"
+    HOST_PID=""
+    cat "$OUT/host"
+    grep -q "^World 'Shared' created with seed 555$" "$OUT/host" || fail "the host did not create the named world"
+    SAVES=$(grep -c '^World saved: ' "$OUT/host")
+    [ "$SAVES" -ge 4 ] || fail "the host saved $SAVES times in its session with -autosave 0.5"
+    WORLD="$OUT/host-saved/SaveGames/Shared"
+    FIRST=$(newest_slot "$WORLD")
+    [ "$(player_records "$FIRST")" -eq 2 ] || { ls -R "$WORLD"; fail "the host's last save does not hold both players"; }
+    # The second session continues the world: the joined player's record stays in its saves.
+    "$PROGRAM" -quiet -host -port 0 -continue -time 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1
+    STATUS=$?
+    cat "$OUT/host"
+    [ "$STATUS" -eq 0 ] || fail "the continuing host gave exit status $STATUS"
+    grep -q "^World 'Shared' continued with seed 555$" "$OUT/host" || fail "the host did not continue the world"
+    grep -q "^Save loaded: $(basename "$FIRST")$" "$OUT/host" || fail "the host did not load its last save"
+    SECOND=$(newest_slot "$WORLD")
+    [ "$SECOND" != "$FIRST" ] || fail "the continuing host wrote no save"
+    [ "$(player_records "$SECOND")" -eq 2 ] || { ls -R "$WORLD"; fail "the joined player's record was lost"; }
+    echo "PASSED"
+    ;;
+signals)
+    # SIGINT to a host with a player joined, then SIGTERM to a host alone.
+    for SIGNAL in INT TERM; do
+        start_host 31 -saved "$OUT/host-saved-$SIGNAL"
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 -saved "$OUT/client-saved" >"$OUT/client" 2>&1 &
+        CLIENT_PID=$!
+        wait_for "^Players: 2, " 150 "$OUT/host" || { cat "$OUT/host" "$OUT/client"; fail "the client did not join"; }
+        BEFORE=$(grep -c '^World saved: ' "$OUT/host")
+        stop_with "$SIGNAL" "$HOST_PID"
+        HOST_PID=""
+        cat "$OUT/host"
+        AFTER=$(grep -c '^World saved: ' "$OUT/host")
+        [ "$AFTER" -gt "$BEFORE" ] || fail "the host did not save at its end (SIG$SIGNAL)"
+        wait "$CLIENT_PID"
+        STATUS=$?
+        cat "$OUT/client"
+        [ "$STATUS" -eq 0 ] || fail "the client of a host that ended gave exit status $STATUS"
+        grep -q "^tarnwick: the host ended the session$" "$OUT/client" || fail "the client was not told the host ended the session"
+    done
+    # A client stops on either signal, and its host sees it go.
+    for SIGNAL in INT TERM; do
+        start_host 32 -saved "$OUT/host-saved-client-$SIGNAL"
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 -saved "$OUT/client-saved" >"$OUT/client" 2>&1 &
+        CLIENT_PID=$!
+        wait_for "^Players: 2, " 150 "$OUT/host" || { cat "$OUT/host" "$OUT/client"; fail "the client did not join"; }
+        stop_with "$SIGNAL" "$CLIENT_PID"
+        cat "$OUT/client"
+        wait_for "^Players: 1, " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not see the client leave (SIG$SIGNAL)"; }
+        stop_with INT "$HOST_PID"
+        HOST_PID=""
+    done
+    echo "PASSED"
+    ;;
+same-identity)
+    # Host and client in one saved-data folder share one player identity.
+    start_host 41
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/host-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    cat "$OUT/client"
+    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
+    grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: This player is already in the game.$" "$OUT/client" ||
+        fail "the second copy of the host's player was not refused"
+    echo "PASSED"
+    ;;
+spread)
+    # The world's one player start is at X=1000 Y=2000; the host's gnome stands there first.
+    start_host 555
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    cat "$OUT/client"
+    [ "$STATUS" -eq 0 ] || fail "the client gave exit status $STATUS"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
+    cat "$OUT/host"
+    grep -q "^Players: 2, pawns on ground: 2$" "$OUT/host" || fail "the host did not see both gnomes on the ground"
+    SEEN=$(sed -n 's/^Other player at X=\(-*[0-9]*\) Y=\(-*[0-9]*\) .*/\1 \2/p' "$OUT/host" | tail -n 1)
+    [ -n "$SEEN" ] || fail "the host did not see the client's gnome"
+    echo "$SEEN" | awk '{ dx = $1 - 1000; dy = $2 - 2000; exit !(dx * dx + dy * dy >= 50 * 50) }' ||
+        fail "the client's gnome stands at $SEEN, on the host's"
     echo "PASSED"
     ;;
 *)
