@@ -21,6 +21,8 @@
 #               host ended the session and exits 0; a client ends on either signal with exit 0
 #   same-identity  a client with the host's own player identity is refused as a second copy of it
 #   spread      two players start on free spots: neither gnome stands on the other
+#   identity    first runs side by side in one fresh saved-data folder all take the one key left on
+#               disk; a run without a usable identity fails
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -302,6 +304,37 @@ spread)
     [ -n "$SEEN" ] || fail "the host did not see the client's gnome"
     echo "$SEEN" | awk '{ dx = $1 - 1000; dy = $2 - 2000; exit !(dx * dx + dy * dy >= 50 * 50) }' ||
         fail "the client's gnome stands at $SEEN, on the host's"
+    echo "PASSED"
+    ;;
+identity)
+    for ROUND in 1 2 3 4 5 6; do
+        SAVED="$OUT/shared-$ROUND"
+        PIDS=""
+        for RUN in 1 2 3 4; do
+            "$PROGRAM" -quiet -host -port 0 -seed 8 -time 0 -world "Race$RUN" -saved "$SAVED" >"$OUT/race-$RUN" 2>&1 &
+            PIDS="$PIDS $!"
+        done
+        RUN=0
+        for PID in $PIDS; do
+            RUN=$((RUN + 1))
+            wait "$PID"
+            STATUS=$?
+            [ "$STATUS" -eq 0 ] || { cat "$OUT/race-$RUN"; fail "run $RUN of round $ROUND gave exit status $STATUS"; }
+            ! grep -q "no player identity" "$OUT/race-$RUN" || { cat "$OUT/race-$RUN"; fail "run $RUN had no identity"; }
+        done
+        # Each world's save holds its host's record, named by the player id the run logged in with.
+        IDS=$(for F in "$SAVED"/SaveGames/Race*/StagingSave/ServerPlayerData/*.json; do basename "$F"; done | sort -u)
+        [ "$(ls "$SAVED"/SaveGames/Race*/StagingSave/ServerPlayerData/*.json | wc -l)" -eq 4 ] || fail "not every run saved its player"
+        [ "$(echo "$IDS" | wc -l)" -eq 1 ] || fail "the runs of round $ROUND logged in as different players: $IDS"
+        ! ls "$SAVED"/PlayerIdentity.key.* >/dev/null 2>&1 || fail "a temporary key file was left behind"
+    done
+    # A key that cannot be read: the run fails instead of playing without an identity.
+    mkdir -p "$OUT/broken/PlayerIdentity.key"
+    "$PROGRAM" -quiet -host -port 0 -seed 8 -time 0 -saved "$OUT/broken" >"$OUT/broken-run" 2>&1
+    STATUS=$?
+    cat "$OUT/broken-run"
+    [ "$STATUS" -eq 1 ] || fail "a run without an identity gave exit status $STATUS"
+    grep -q "^tarnwick: no player identity: " "$OUT/broken-run" || fail "no clear message"
     echo "PASSED"
     ;;
 *)

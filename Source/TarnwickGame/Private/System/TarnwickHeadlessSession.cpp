@@ -298,6 +298,16 @@ bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*(
     const FScopedStopSignals StopSignals;
     const double Start = FPlatformTime::Seconds();
     bool bPrinted = false;
+    auto PrintSeedOnce = [&] {
+        const int32 Seed = WorldSeedOf(GetPlayWorld());
+        if (!bPrinted && Seed != -1)
+        {
+            PrintLine("World seed: %d", Seed);
+            bPrinted = true;
+        }
+    };
+    // A host knows its seed before its first frame of play.
+    PrintSeedOnce();
     OutEnd = ENetworkedEnd::TimeUp;
     while (FPlatformTime::Seconds() - Start < Seconds)
     {
@@ -307,12 +317,7 @@ bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*(
             break;
         }
         Loop.TickMeasured();
-        const int32 Seed = WorldSeedOf(GetPlayWorld());
-        if (!bPrinted && Seed != -1)
-        {
-            PrintLine("World seed: %d", Seed);
-            bPrinted = true;
-        }
+        PrintSeedOnce();
         OutEnd = StopReason();
         if (OutEnd != ENetworkedEnd::TimeUp) break;
         FPlatformProcess::Sleep(0.005f);
