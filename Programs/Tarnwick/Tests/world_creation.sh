@@ -25,6 +25,11 @@
 #   profiler    with the generation profiler on, the run writes its CSV files and fingerprint dumps under
 #               the saved-data folder, the same seed giving byte-identical dumps; a CSV directory outside
 #               that folder is refused
+#   abandoned   a world whose creation died (its marker held by nobody) is removed by the next run,
+#               which says so once; a creation still running is left alone
+#   damaged-newest  continuing the most recent world when the newest metadata cannot be read says on
+#               the result line that a newer world was passed over
+# (These two host on a free port for no time: the world is made as the default run makes it.)
 # Every run's exit status is checked: 0 on success, 1 when world creation or a command failed, 2
 # for a bad option.
 set -u
@@ -205,6 +210,44 @@ interrupted)
     grep -q "^tarnwick: world creation failed: interrupted$" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error"; }
     [ -z "$(find "$SAVED/a" -name World_Metadata.json)" ] || fail "the interrupted world was left behind"
     expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
+    echo "PASSED"
+    ;;
+abandoned)
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 51 -world Good -saved "$SAVED/a"
+    WORLDS="$SAVED/a/SaveGames"
+    # Two creations that left their metadata and marker: one died, one runs on (its marker locked).
+    for NAME in Dead Running; do
+        mkdir -p "$WORLDS/$NAME"
+        sed "s/\"Good\"/\"$NAME\"/g" "$WORLDS/Good/World_Metadata.json" >"$WORLDS/$NAME/World_Metadata.json"
+        : >"$WORLDS/$NAME/World_Creating.lock"
+    done
+    # The holder takes the lock on its own descriptor and becomes the sleep, so killing it frees the lock.
+    sh -c 'exec 9<"$1"; flock 9; exec sleep 30' sh "$WORLDS/Running/World_Creating.lock" >/dev/null 2>&1 &
+    HOLDER=$!
+    sleep 0.2
+    expect_status 0 "$SAVED/out" -host -port 0 -time 0 -continue -world Good -saved "$SAVED/a"
+    [ "$(grep -c "Removed the world 'Dead', whose creation never finished" "$SAVED/out")" -eq 1 ] ||
+        { cat "$SAVED/out"; fail "the run did not say once that it removed the dead creation"; }
+    [ ! -e "$WORLDS/Dead" ] || { ls -la "$WORLDS/Dead"; fail "the dead creation was left behind"; }
+    [ -f "$WORLDS/Running/World_Metadata.json" ] && [ -f "$WORLDS/Running/World_Creating.lock" ] ||
+        fail "a creation still running was removed"
+    ! grep -q "Removed the world 'Running'" "$SAVED/out" || fail "a running creation was reported removed"
+    kill "$HOLDER"
+    wait "$HOLDER" 2>/dev/null
+    expect_status 0 "$SAVED/out" -host -port 0 -time 0 -continue -world Good -saved "$SAVED/a"
+    ! grep -q "Dead" "$SAVED/out" || { cat "$SAVED/out"; fail "a later run still spoke of the removed creation"; }
+    echo "PASSED"
+    ;;
+damaged-newest)
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 61 -world Older -saved "$SAVED/a"
+    sleep 0.05
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 62 -world Newer -saved "$SAVED/a"
+    NEWER="$SAVED/a/SaveGames/Newer/World_Metadata.json"
+    printf '{"CreationTime":' >"$NEWER"
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -continue -saved "$SAVED/a"
+    cat "$SAVED/out"
+    grep -q "^World 'Older' continued with seed 61; not the newest world: the newer metadata $NEWER could not be read$" "$SAVED/out" ||
+        fail "the result line did not say a newer world was passed over"
     echo "PASSED"
     ;;
 folders)

@@ -201,6 +201,19 @@ private:
     bool bSignedIn = false;
 };
 
+// What the result line says of newer worlds passed over: their metadata could not be read.
+FString PassedOverNote(const FTarnwickHeadlessHostResult& Result)
+{
+    if (Result.NewerUnreadableMetadata.IsEmpty()) return FString();
+    FString Files;
+    for (const FString& File : Result.NewerUnreadableMetadata)
+    {
+        if (!Files.IsEmpty()) Files += TEXT(", ");
+        Files += File;
+    }
+    return FString::Printf(TEXT("; not the newest world: the newer metadata %s could not be read"), *Files);
+}
+
 // Reports the save the game flow loaded for a continued world. False when the world had a save and
 // it did not load.
 bool ReportGameFlowLoad(const FWorldSaveWatch& Watch)
@@ -531,8 +544,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
         Loop.Tick(WorldCreationStep);
         FPlatformProcess::Sleep(0.001f);
     }
-    PrintLine("World '%s' %s with seed %d in %d frames (%.1f s of game time)", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created",
-              Result.Seed, Result.Frames, Result.Frames * WorldCreationStep);
+    PrintLine("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created",
+              Result.Seed, Result.Frames, Result.Frames * WorldCreationStep, *PassedOverNote(Result));
     PrintLine("World metadata: %s", *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name));
     if (const std::optional<FString> Line = Catcher.Get())
     {
@@ -600,7 +613,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         return ETarnwickExitCode::Failed;
     }
     PrintLine("Hosting on UDP port %d", int32(Transport.GetLocalPort()));
-    PrintLine("World '%s' %s with seed %d", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed);
+    PrintLine("World '%s' %s with seed %d%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed, *PassedOverNote(Result));
     UWorld* World = Loop.GetWorld();
     bool bOk = !Options.bContinue || ReportGameFlowLoad(Watch);
     if (Options.bContinue) PrintPlayerCharacters(World);

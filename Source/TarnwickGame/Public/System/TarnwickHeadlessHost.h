@@ -41,6 +41,9 @@ struct FTarnwickHeadlessHostResult
     bool bContinued = false;
     int32 Seed = -1;
     int32 Frames = 0;
+    // Continuing the most recent world: metadata files written after the continued world's that
+    // could not be read (a newer world passed over).
+    TArray<FString> NewerUnreadableMetadata;
 };
 
 // Hosts a world on the running engine loop (whose game instance must be a UTarnwickGameInstance)
