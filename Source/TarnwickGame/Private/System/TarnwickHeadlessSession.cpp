@@ -201,6 +201,15 @@ private:
     bool bSignedIn = false;
 };
 
+// Whether the command sets (or shows) a console variable rather than running a command.
+bool IsSettingCommand(const FString& Command)
+{
+    FString Name = Command.TrimStartAndEnd();
+    int32 Blank = INDEX_NONE;
+    if (Name.FindChar(' ', Blank)) Name.LeftInline(Blank);
+    return !Name.IsEmpty() && IConsoleManager::Get().FindConsoleVariable(*Name, false) != nullptr;
+}
+
 // What the result line says of newer worlds passed over: their metadata could not be read.
 FString PassedOverNote(const FTarnwickHeadlessHostResult& Result)
 {
@@ -450,8 +459,12 @@ ETarnwickExitCode FTarnwickHeadlessSession::Run()
     // An interrupt belongs to the session it came in.
     GStopRequested = false;
     if (!Options.bQuiet && Options.Run == ETarnwickSessionRun::CommandsOnly) PrintSummary();
-    // A joining player runs its commands once it has joined.
-    ETarnwickExitCode ExitCode = Options.Run == ETarnwickSessionRun::Join ? ETarnwickExitCode::Success : RunCommands();
+    // A joining player runs its commands once it has joined; a run with a world sets its variables
+    // first and runs its other commands once the world exists.
+    const bool bWithWorld = Options.Run == ETarnwickSessionRun::CreateWorld || Options.Run == ETarnwickSessionRun::Host;
+    ETarnwickExitCode ExitCode = Options.Run == ETarnwickSessionRun::Join ? ETarnwickExitCode::Success
+                                 : bWithWorld                              ? RunCommands(ECommands::Settings)
+                                                                           : RunCommands(ECommands::All);
     std::fflush(stdout);
     if (ExitCode == ETarnwickExitCode::Success)
     {
@@ -467,12 +480,13 @@ ETarnwickExitCode FTarnwickHeadlessSession::Run()
     return ExitCode;
 }
 
-ETarnwickExitCode FTarnwickHeadlessSession::RunCommands() const
+ETarnwickExitCode FTarnwickHeadlessSession::RunCommands(ECommands Which) const
 {
     ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
     FCommandOutputDevice Output;
     for (const FString& Command : Options.Commands)
     {
+        if (Which != ECommands::All && IsSettingCommand(Command) != (Which == ECommands::Settings)) continue;
         if (!Options.bQuiet) PrintLine("> %s", *Command);
         Output.bFailed = false;
         const FErrorWatch Watch;
@@ -561,8 +575,9 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
     PrintLine("%s", *Path.Line);
     if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
     FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
-    // The content scripts load once the world exists.
+    // The content scripts load once the world exists, and so do the commands run.
     FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
+    if (RunCommands(ECommands::WorldCommands) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
     const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
     const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
     PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
@@ -616,6 +631,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     PrintLine("World '%s' %s with seed %d%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed, *PassedOverNote(Result));
     UWorld* World = Loop.GetWorld();
     bool bOk = !Options.bContinue || ReportGameFlowLoad(Watch);
+    bOk = RunCommands(ECommands::WorldCommands) == ETarnwickExitCode::Success && bOk;
     if (Options.bContinue) PrintPlayerCharacters(World);
     FPlayerGrounding Grounding;
     FString LastPlayers;

@@ -75,7 +75,16 @@ public:
     ETarnwickExitCode Run();
 
 private:
-    ETarnwickExitCode RunCommands() const;
+    // Which of the commands of -exec a step of the run takes.
+    enum class ECommands : uint8
+    {
+        All,
+        // Those that set a console variable: a world is made with them.
+        Settings,
+        // The others: they run once the world exists.
+        WorldCommands,
+    };
+    ETarnwickExitCode RunCommands(ECommands Which) const;
     ETarnwickExitCode CreateWorld() const;
     ETarnwickExitCode Host() const;
     ETarnwickExitCode Join() const;
