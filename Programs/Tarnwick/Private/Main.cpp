@@ -8,6 +8,7 @@
 #include "CoreMinimal.h"
 #include "Engine/URL.h"
 #include "Misc/OutputDeviceRedirector.h"
+#include "HAL/PlatformProcess.h"
 #include "Misc/Paths.h"
 #include "System/TarnwickHeadlessSession.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
@@ -316,11 +317,21 @@ int main(int Argc, char** Argv)
     {
         return static_cast<int>(ETarnwickExitCode::BadOption);
     }
+    // The project is the folder holding Content/, beside the program or above it.
+    const FString ProgramDir = FPlatformProcess::BaseDir();
+    const FString ProjectDir = FPaths::FindProjectDirAbove(ProgramDir);
+    if (!ProjectDir.IsEmpty()) FPaths::SetProjectDir(ProjectDir);
     if (Options.bHelp)
     {
         std::fputs(GUsage, stdout);
-        std::printf("\nThis program's project folder: %s (saved data: %s)\n", *FPaths::ProjectDir(), *FPaths::ProjectSavedDir());
+        if (ProjectDir.IsEmpty()) std::printf("\nThis program has no project folder: no Content/ in %s or a folder above it\n", *ProgramDir);
+        else std::printf("\nThis program's project folder: %s (saved data: %s)\n", *FPaths::ProjectDir(), *FPaths::ProjectSavedDir());
         return static_cast<int>(ETarnwickExitCode::Success);
+    }
+    if (ProjectDir.IsEmpty())
+    {
+        std::fprintf(stderr, "tarnwick: no project folder: looked for Content/ in %s and every folder above it\n", *ProgramDir);
+        return static_cast<int>(ETarnwickExitCode::Failed);
     }
 
     // The saved-data folder holds the configuration, the worlds and the player identity of every run.

@@ -29,6 +29,8 @@
 #               which says so once; a creation still running is left alone
 #   damaged-newest  continuing the most recent world when the newest metadata cannot be read says on
 #               the result line that a newer world was passed over
+#   moved       a copy of the program out of the tree finds the project above its own folder, and
+#               without one says where it looked and fails
 # (These two host on a free port for no time: the world is made as the default run makes it.)
 # Every run's exit status is checked: 0 on success, 1 when world creation or a command failed, 2
 # for a bad option.
@@ -236,6 +238,22 @@ abandoned)
     wait "$HOLDER" 2>/dev/null
     expect_status 0 "$SAVED/out" -host -port 0 -time 0 -continue -world Good -saved "$SAVED/a"
     ! grep -q "Dead" "$SAVED/out" || { cat "$SAVED/out"; fail "a later run still spoke of the removed creation"; }
+    echo "PASSED"
+    ;;
+moved)
+    mkdir -p "$SAVED/away/bin" "$SAVED/project/Content" "$SAVED/project/bin/deeper"
+    cp "$PROGRAM" "$SAVED/away/bin/tarnwick"
+    cp "$PROGRAM" "$SAVED/project/bin/deeper/tarnwick"
+    (cd "$SAVED/away" && ./bin/tarnwick -quiet -exec DumpCVars) >"$SAVED/out" 2>&1
+    STATUS=$?
+    cat "$SAVED/out"
+    [ "$STATUS" -eq 1 ] || fail "a program without a project gave exit status $STATUS"
+    grep -q "^tarnwick: no project folder: looked for Content/ in $SAVED/away/bin/ and every folder above it$" "$SAVED/out" ||
+        fail "it did not say where it looked"
+    (cd / && "$SAVED/project/bin/deeper/tarnwick" --help) >"$SAVED/out" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq 0 ] || { cat "$SAVED/out"; fail "--help gave exit status $STATUS"; }
+    grep -q "^This program's project folder: $SAVED/project/ " "$SAVED/out" || { cat "$SAVED/out"; fail "the project above the program was not found"; }
     echo "PASSED"
     ;;
 damaged-newest)
