@@ -4,6 +4,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
+#include "HAL/FileManager.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerController.h"
 #include "RZ_SaveLoadObject.h"
@@ -69,7 +70,8 @@ void URZ_LoadGame_Task::OnStartTask()
         }
         URZ_GameSaveLoadObject* Staging = NewObject<URZ_GameSaveLoadObject>(Saves);
         Staging->Initialize(this, TEXT("StagingSave"), nullptr, TEXT("Staging"));
-        Staging->DeleteSaveFileFromDisk();
+        // A staging copy of an earlier run goes; a new world has none.
+        if (IFileManager::Get().DirectoryExists(*Staging->GetSaveFolderPath())) Staging->DeleteSaveFileFromDisk();
         Staging->Save();
         Saves->SetOutermostSaveObject(Staging);
     }

@@ -471,7 +471,14 @@ ETarnwickExitCode FTarnwickHeadlessSession::Run()
         switch (Options.Run)
         {
         case ETarnwickSessionRun::CommandsOnly: break;
-        case ETarnwickSessionRun::CreateWorld: ExitCode = CreateWorld(); break;
+        case ETarnwickSessionRun::CreateWorld:
+        {
+            TArray<FString> Summary;
+            ExitCode = CreateWorld(Summary);
+            // Printed once the engine has ended, so the results are the run's last lines.
+            for (const FString& Line : Summary) PrintSummaryLine("%s", *Line);
+            break;
+        }
         case ETarnwickSessionRun::Host: ExitCode = Host(); break;
         case ETarnwickSessionRun::Join: ExitCode = Join(); break;
         }
@@ -507,8 +514,10 @@ ETarnwickExitCode FTarnwickHeadlessSession::RunCommands(ECommands Which) const
 // Hosts a new world (or the most recent one) without a window, creates it with the configured task
 // collection and prints the terrain fingerprint of its last generation stage, then what the world
 // holds; plays on for the time asked and saves.
-ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
+ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSummary) const
 {
+    // A quiet run shows its summary and errors only.
+    const FScopedDetailLines Details(!Options.bQuiet);
     // Every generation stage fingerprints the terrain around the world's start.
     const FScopedConsoleVariable TerrainProbe(TEXT("tw.Voxel.TerrainProbe.Enabled"), TEXT("1"));
     const FPlayerGnomes Gnomes;
@@ -558,9 +567,10 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
         Loop.Tick(WorldCreationStep);
         FPlatformProcess::Sleep(0.001f);
     }
-    PrintLine("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created",
-              Result.Seed, Result.Frames, Result.Frames * WorldCreationStep, *PassedOverNote(Result));
-    PrintLine("World metadata: %s", *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name));
+    OutSummary.Add(FString::Printf(TEXT("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s"), *Result.WorldInfo.Name,
+                                   Result.bContinued ? "continued" : "created", Result.Seed, Result.Frames, Result.Frames * WorldCreationStep,
+                                   *PassedOverNote(Result)));
+    OutSummary.Add(FString::Printf(TEXT("World metadata: %s"), *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name)));
     if (const std::optional<FString> Line = Catcher.Get())
     {
         PrintLine("Terrain fingerprint: %s", *HeightCrcOf(*Line));
@@ -572,7 +582,6 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
     }
     PrintLocations(Loop, Loop.GetWorld(), WorldCreationStep);
     const FPathToLocation Path = FindPathToNearestLocation(Loop.GetWorld(), WorldCreationStep);
-    PrintLine("%s", *Path.Line);
     if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
     FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
     // The content scripts load once the world exists, and so do the commands run.
@@ -581,9 +590,17 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
     const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
     const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
     PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
-    PrintPlayers(Loop.GetWorld());
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
     if (!SaveAndPlay(Loop, Options, Watch)) ExitCode = ETarnwickExitCode::Failed;
+    FString Saves;
+    for (const FString& Slot : Watch.GetSavedSlots())
+    {
+        if (!Saves.IsEmpty()) Saves += TEXT(", ");
+        Saves += Slot;
+    }
+    OutSummary.Add(FString::Printf(TEXT("Saves: %s"), Saves.IsEmpty() ? "none" : *Saves));
+    OutSummary.Add(PlayersLine(Loop.GetWorld()));
+    OutSummary.Add(Path.Line);
     std::fflush(stdout);
     return ExitCode;
 }

@@ -85,7 +85,8 @@ private:
         WorldCommands,
     };
     ETarnwickExitCode RunCommands(ECommands Which) const;
-    ETarnwickExitCode CreateWorld() const;
+    // OutSummary: the lines that end the run (the world, its seed, the saves, the players, the path).
+    ETarnwickExitCode CreateWorld(TArray<FString>& OutSummary) const;
     ETarnwickExitCode Host() const;
     ETarnwickExitCode Join() const;
 
