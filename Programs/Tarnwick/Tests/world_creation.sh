@@ -11,7 +11,7 @@
 #   no-collection  a missing task collection is an error with a non-zero exit
 #   refusals    nothing to continue, and world names that are no plain folder name, are errors
 #   defaults    runs without -seed and -world draw their own seeds and get names of their own, even
-#               in one second, and log no errors; -quiet prints the summary lines only
+#               in one second, and log no errors; -quiet prints the summary alone
 #   race        several processes creating one world name at once: one creates it, the others fail
 #   unfinished  a failed creation leaves no world behind: the name can be used again, nothing to continue
 #   interrupted an interrupt while the world is made stops the creation: it fails and leaves no world
@@ -25,6 +25,8 @@
 #   profiler    with the generation profiler on, the run writes its CSV files and fingerprint dumps under
 #               the saved-data folder, the same seed giving byte-identical dumps; a CSV directory outside
 #               that folder is refused
+#   output      the run ends with its summary (world, seed, saves, players, path), tells the progress
+#               of its long step and warns of no expected absence; -quiet prints the summary alone
 #   abandoned   a world whose creation died (its marker held by nobody) is removed by the next run,
 #               which says so once; a creation still running is left alone
 #   damaged-newest  continuing the most recent world when the newest metadata cannot be read says on
@@ -50,6 +52,16 @@ placement() {
 }
 
 . "$(dirname "$0")/common.sh"
+
+# Whether the file $1 is the default run's summary, line by line, of a world $2 (created or continued).
+summary_shape() {
+    [ "$(wc -l <"$1")" -eq 5 ] || return 1
+    sed -n '1p' "$1" | grep -q "^World '.*' $2 with seed [0-9]* in [0-9]* frames " &&
+        sed -n '2p' "$1" | grep -q '^World metadata: .*/World_Metadata.json$' &&
+        sed -n '3p' "$1" | grep -q '^Saves: AutoSave_[0-9]' &&
+        sed -n '4p' "$1" | grep -q '^Players: 1, pawns on ground: 1$' &&
+        sed -n '5p' "$1" | grep -q '^Path to '
+}
 
 # A default run with the generation profiler and its fingerprints on; extra options follow.
 profiled() {
@@ -162,9 +174,21 @@ defaults)
     [ "$SEEDS" -ge 2 ] || fail "three runs drew one seed"
     # Quiet: the summary lines and nothing else.
     expect_status 0 "$SAVED/quiet" -quiet -saved "$SAVED/a"
-    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |Path to |Path query: |In-game time: |Players: |Player gnome: |Player character at |World clock: |World saved: |Game flow: )" "$SAVED/quiet" &&
-        fail "-quiet printed more than the summary"
-    [ "$(wc -l <"$SAVED/quiet")" -ge 6 ] || { cat "$SAVED/quiet"; fail "-quiet left out the summary"; }
+    summary_shape "$SAVED/quiet" created || { cat "$SAVED/quiet"; fail "-quiet printed other lines than the summary"; }
+    echo "PASSED"
+    ;;
+output)
+    expect_status 0 "$SAVED/out" -seed 1234 -world Tidy -saved "$SAVED/a"
+    tail -n 5 "$SAVED/out" >"$SAVED/last"
+    summary_shape "$SAVED/last" created || { cat "$SAVED/out"; fail "the run did not end with its summary"; }
+    grep -q "^World 'Tidy' created with seed 1234 " "$SAVED/last" || fail "the summary does not name the world and its seed"
+    grep -q "^Saves: AutoSave_0, AutoSave_1$" "$SAVED/last" || fail "the summary does not list the saves"
+    # The long step says what it does while it runs.
+    grep -qE "^Building navigation for the path: [0-9]+ of [0-9]+ tiles$" "$SAVED/out" || fail "no progress line for the navigation"
+    # A new world has no staging copy yet: nothing to warn about.
+    ! grep -E "Warning: (DeleteSave|CopySaveGame): " "$SAVED/out" || fail "warnings about a staging save a new world cannot have"
+    expect_status 0 "$SAVED/quiet" -quiet -continue -saved "$SAVED/a"
+    summary_shape "$SAVED/quiet" continued || { cat "$SAVED/quiet"; fail "-quiet printed other lines than the summary"; }
     echo "PASSED"
     ;;
 race)
@@ -303,8 +327,9 @@ seeds)
     echo "PASSED"
     ;;
 options)
-    for ARGS in "-port 7000" "-host -autosave 3" "-join 127.0.0.1 -autosave 3" "-host -frames 5" "-host -collection X" "-host -world A" \
-                "-join 127.0.0.1 -seed 5" "-join 127.0.0.1 -port 5" "-continue -seed 5" "-exec DumpCVars -port 3"; do
+    for ARGS in "-port 7000" "-join 127.0.0.1 -autosave 3" "-host -frames 5" "-host -collection X" "-join 127.0.0.1 -world A" \
+                "-join 127.0.0.1 -continue" "-join 127.0.0.1 -seed 5" "-join 127.0.0.1 -port 5" "-continue -seed 5" "-host -continue -seed 5" \
+                "-exec DumpCVars -port 3"; do
         # shellcheck disable=SC2086
         expect_status 2 "$SAVED/out" $ARGS
         grep -q "^tarnwick: .*\(go with\|goes with\|leave out\)" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear message for '$ARGS'"; }

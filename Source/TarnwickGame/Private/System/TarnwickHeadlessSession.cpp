@@ -210,6 +210,23 @@ bool IsSettingCommand(const FString& Command)
     return !Name.IsEmpty() && IConsoleManager::Get().FindConsoleVariable(*Name, false) != nullptr;
 }
 
+// Tells the joined players the session ends and plays on until they have left (a few seconds at
+// most), so the word reaches each of them.
+void LetPlayersLeave(FEngineLoop& Loop)
+{
+    constexpr double MaxSeconds = 3.0;
+    UWorld* World = Loop.GetWorld();
+    UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
+    if (!Driver) return;
+    Driver->SendSessionEnded();
+    const double Start = FPlatformTime::Seconds();
+    while (Driver->GetNumOpenClientConnections() > 0 && FPlatformTime::Seconds() - Start < MaxSeconds)
+    {
+        Loop.TickMeasured();
+        FPlatformProcess::Sleep(0.005f);
+    }
+}
+
 // What the result line says of newer worlds passed over: their metadata could not be read.
 FString PassedOverNote(const FTarnwickHeadlessHostResult& Result)
 {
@@ -678,6 +695,9 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         AutoSave->TryRequestAutoSave();
         AutoSave->StopAutoSave();
     }
+    Watch.WaitForWrites();
+    LetPlayersLeave(Loop);
+    // What the leaving players' data wrote.
     Watch.WaitForWrites();
     // The world's saves; what the players' components write as the world ends is theirs.
     bOk = bOk && !Watch.HasFailed();

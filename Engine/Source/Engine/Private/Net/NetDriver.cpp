@@ -308,18 +308,12 @@ UNetConnection* UNetDriver::FindConnection(FNetPeerId PeerId) const
 void UNetDriver::Shutdown()
 {
     if (bShutdown) return;
+    // A server tells its players it ended the session, so they do not take it for a lost link.
+    if (bIsServer) SendSessionEnded();
     bShutdown = true;
-    auto Release = [this](UNetConnection* Connection)
+    auto Release = [](UNetConnection* Connection)
     {
         if (!Connection) return;
-        // A server tells its players it ended the session, so they do not take it for a lost link.
-        if (bIsServer && !Connection->IsClosed() && Connection->GetLoginState() == ENetLoginState::Joined)
-        {
-            FBitWriter Writer;
-            uint8 Type = static_cast<uint8>(EControlMessage::SessionEnded);
-            Writer << Type;
-            Connection->SendControl(Writer);
-        }
         Connection->Close();
     };
     for (UNetConnection* Connection : ClientConnections) Release(Connection);
@@ -327,6 +321,33 @@ void UNetDriver::Shutdown()
     if (Transport) Transport->Flush();
     DisconnectLingeringLinks(0.0f, /*bAll*/ true);
     if (IsRooted()) RemoveFromRoot();
+}
+
+void UNetDriver::SendSessionEnded()
+{
+    if (!bIsServer || bShutdown) return;
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        if (!Connection || Connection->bToldSessionEnded || Connection->IsClosed() || Connection->GetLoginState() != ENetLoginState::Joined)
+        {
+            continue;
+        }
+        FBitWriter Writer;
+        uint8 Type = static_cast<uint8>(EControlMessage::SessionEnded);
+        Writer << Type;
+        Connection->SendControl(Writer);
+        Connection->bToldSessionEnded = true;
+    }
+}
+
+int32 UNetDriver::GetNumOpenClientConnections() const
+{
+    int32 Open = 0;
+    for (const UNetConnection* Connection : ClientConnections)
+    {
+        if (Connection && !Connection->IsClosed()) ++Open;
+    }
+    return Open;
 }
 
 void UNetDriver::BeginDestroy()

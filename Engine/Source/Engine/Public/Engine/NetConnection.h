@@ -64,6 +64,8 @@ public:
     FString FailureMessage;
     // The server said it ended the session before it closed (client side).
     bool bSessionEndedByServer = false;
+    // The server told this player the session ends (server side).
+    bool bToldSessionEnded = false;
 
     // Channels.
     FActorChannel* GetChannel(int32 ChannelIndex) const;
