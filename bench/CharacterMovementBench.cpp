@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -122,10 +123,14 @@ struct FBenchWorld
     }
 };
 
+// The world of the whole run; main shuts its engine down while the task queues and the object tables
+// it needs at exit are still there.
+std::unique_ptr<FBenchWorld> GBenchWorld;
+
 FBenchWorld& BenchWorld()
 {
-    static FBenchWorld Instance;
-    return Instance;
+    if (!GBenchWorld) GBenchWorld = std::make_unique<FBenchWorld>();
+    return *GBenchWorld;
 }
 
 void BM_CharactersWalkingOnTerrain(benchmark::State& State)
@@ -147,4 +152,12 @@ void BM_CharactersWalkingOnTerrain(benchmark::State& State)
 
 BENCHMARK(BM_CharactersWalkingOnTerrain)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GBenchWorld.reset();
+    return 0;
+}

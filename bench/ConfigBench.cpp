@@ -1,7 +1,8 @@
 // Loading ini text of many "+Key=Value" lines: FConfigFile against a plain parse of the same text
 // into the standard containers (the entries in order, a hash set of key-value pairs for the unique
 // adds), side by side in one benchmark, with the ratio printed. Two shapes: every line a new key,
-// and one array key with every line a new value.
+// and one array key with every line a new value. Then the same text followed by a "-Key=Value" line
+// for every value, against the plain parse that marks entries removed and drops them in one pass.
 #include "BenchPair.h"
 
 #include "Misc/ConfigCacheIni.h"
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -78,11 +80,88 @@ void RunLoad(benchmark::State& State, bool bOneArrayKey)
         });
 }
 
+FString MakeRemovalText(int64 Lines, bool bOneArrayKey)
+{
+    std::string Text = MakeText(Lines, bOneArrayKey).ToStdString();
+    for (int64 I = 0; I < Lines; ++I)
+    {
+        const std::string Number = std::to_string(I);
+        Text += bOneArrayKey ? "-Paths=/Game/Content/Item" + Number + "\n" : "-Key" + Number + "=Value" + Number + "\n";
+    }
+    return FString(std::move(Text));
+}
+
+// The plain parse with removals: entries in order, an index of each key-value pair's positions; a
+// removal marks its entries, and the survivors are copied out once at the end.
+size_t ParsePlainWithRemovals(std::string_view Text)
+{
+    std::vector<std::pair<std::string, std::string>> Entries;
+    std::vector<bool> Removed;
+    std::unordered_multimap<std::string, size_t> Positions;
+    size_t Start = 0;
+    while (Start < Text.size())
+    {
+        size_t End = Text.find('\n', Start);
+        if (End == std::string_view::npos) End = Text.size();
+        const std::string_view Line = Text.substr(Start, End - Start);
+        Start = End + 1;
+        if (Line.empty() || (Line[0] != '+' && Line[0] != '-')) continue;
+        const size_t Equals = Line.find('=');
+        if (Equals == std::string_view::npos) continue;
+        std::string Key(Line.substr(1, Equals - 1));
+        std::string Value(Line.substr(Equals + 1));
+        std::string Id = Key;
+        for (char& C : Id) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+        Id += '\0';
+        Id += Value;
+        if (Line[0] == '-')
+        {
+            const auto [First, Last] = Positions.equal_range(Id);
+            for (auto It = First; It != Last; ++It) Removed[It->second] = true;
+            Positions.erase(Id);
+            continue;
+        }
+        if (Positions.contains(Id)) continue;
+        Positions.emplace(std::move(Id), Entries.size());
+        Entries.emplace_back(std::move(Key), std::move(Value));
+        Removed.push_back(false);
+    }
+    std::vector<std::pair<std::string, std::string>> Kept;
+    for (size_t Index = 0; Index < Entries.size(); ++Index)
+    {
+        if (!Removed[Index]) Kept.push_back(std::move(Entries[Index]));
+    }
+    return Kept.size();
+}
+
+void RunRemovals(benchmark::State& State, bool bOneArrayKey)
+{
+    const FString Text = MakeRemovalText(State.range(0), bOneArrayKey);
+    RunPaired(
+        State, State.range(0),
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            FConfigFile File;
+            File.ProcessInputFileContents(Text);
+            benchmark::DoNotOptimize(File.FindSection("/Script/Bench.Settings")->Num());
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            benchmark::DoNotOptimize(ParsePlainWithRemovals(Text.View()));
+            Watch.Stop();
+        });
+}
+
 void BM_ConfigLoad_DistinctKeys(benchmark::State& State) { RunLoad(State, false); }
+void BM_ConfigRemovals_DistinctKeys(benchmark::State& State) { RunRemovals(State, false); }
+void BM_ConfigRemovals_OneArrayKey(benchmark::State& State) { RunRemovals(State, true); }
 void BM_ConfigLoad_OneArrayKey(benchmark::State& State) { RunLoad(State, true); }
 }
 
 BENCHMARK(BM_ConfigLoad_DistinctKeys)->Arg(5000)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfigLoad_OneArrayKey)->Arg(5000)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigRemovals_DistinctKeys)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigRemovals_OneArrayKey)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,9 +1,10 @@
 // Server cost of replication: 250 to 10^4 actors with 10 replicated numbers each (5 int32, 5 float),
-// 1, 4 or 8 clients over the loopback network, with no property, 100 properties or 1% of them
+// 1, 4, 8 or 16 clients over the loopback network, with no property, 100 properties or 1% of them
 // changed before each frame, the properties compared every frame or push-based (marked by the
 // write). Measured: the server world's frame (receive, tick, replicate and send), against the same
-// world with no client; counters: the bytes of actor updates sent per frame, the ratio, and the
-// cost of an idle actor or of a changed property for each client.
+// actors and changes in a world that listens too but has no client, frame by frame in turn;
+// counters: the bytes of actor updates sent per frame, the ratio, and the cost of an idle actor or
+// of a changed property for each client.
 //
 // Relevancy: 10^4 actors spread over 400 x 400 m with a 50 m cull distance, clients with pawns
 // among them; each connection looks only at what the grid finds near its pawn, against the scan of
@@ -17,6 +18,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "NetBenchActor.h"
+#include "Net/LoopbackTransport.h"
 #include "Net/UnrealNetwork.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -93,6 +95,8 @@ struct FBenchWorld
     {
         FNetTestSession::FParams Params;
         Params.NumClients = NumClients;
+        // The host's own player counts too: room for every client.
+        Params.Map = FString::Printf(TEXT("NetTestMap?MaxPlayers=%d"), NumClients + 8);
         Session = std::make_unique<FNetTestSession>(Params);
         if (!Session->IsReady()) return false;
         // No budget: the bench measures the cost of replication, not the pacing of sends.
@@ -125,22 +129,32 @@ struct FBenchWorld
     }
 };
 
-// The same actors in a world of the same engine that is not online: the work without replication.
+// The same actors in another world of the same engine that listens on its own loopback network
+// and has no client: the server's frame with nothing to send.
 struct FReferenceWorld
 {
     UWorld* World = nullptr;
     std::vector<ANetBenchActor*> Actors;
+    std::unique_ptr<FLoopbackNetwork> Network = std::make_unique<FLoopbackNetwork>();
+    std::unique_ptr<FLoopbackTransport> Transport = std::make_unique<FLoopbackTransport>(*Network);
 
-    void Start(int32 NumActors, UClass* ActorClass = ANetBenchActor::StaticClass())
+    bool Start(int32 NumActors, UClass* ActorClass = ANetBenchActor::StaticClass())
     {
         World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("NetBenchReference")));
-        World->InitializeActorsForPlay(FURL());
+        FURL URL;
+        URL.Port = 7901;
+        if (!World->Listen(URL, Transport.get())) return false;
+        World->InitializeActorsForPlay(URL);
         World->BeginPlay();
         for (int32 Index = 0; Index < NumActors; ++Index) Actors.push_back(World->SpawnActor<ANetBenchActor>(ActorClass));
+        return World->GetNetDriver() != nullptr;
     }
+    // The world (and its driver) goes before the transport it uses.
     ~FReferenceWorld()
     {
         if (World) World->DestroyWorld(false);
+        Transport.reset();
+        Network.reset();
     }
     double Frame(float Delta)
     {
@@ -151,7 +165,7 @@ struct FReferenceWorld
 };
 
 // Args: actors, clients, changed properties per frame (-1: 1% of all), push-based (1) or compared (0).
-// The reference is the same actors and the same changes in a world that is not online, run
+// The reference is the same actors and the same changes in a listening world with no client, run
 // frame by frame in turn with the replicated one; "ratio" is replicated / reference, and the
 // per-actor and per-property figures are the difference, spread over actors x clients (idle) or
 // changed properties x clients.
@@ -169,7 +183,11 @@ void BM_ServerReplicationFrame(benchmark::State& State)
         return;
     }
     FReferenceWorld Reference;
-    Reference.Start(NumActors, ActorClass);
+    if (!Reference.Start(NumActors, ActorClass))
+    {
+        State.SkipWithError("the reference world did not listen");
+        return;
+    }
     const float Delta = Replicated.Session->GetDeltaSeconds();
     UNetDriver* Driver = Replicated.Session->ServerDriver();
     std::mt19937 Random(7);
@@ -284,7 +302,7 @@ void BM_RelevancyGrid(benchmark::State& State)
 BENCHMARK(BM_RelevancyGrid)->Arg(1)->Arg(8)->ArgName("clients")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 BENCHMARK(BM_ServerReplicationFrame)
-    ->ArgsProduct({{250, 1000, 4000, 10000}, {1, 4, 8}, {0, 100, -1}, {0, 1}})
+    ->ArgsProduct({{250, 1000, 4000, 10000}, {1, 4, 8, 16}, {0, 100, -1}, {0, 1}})
     ->ArgNames({"actors", "clients", "changed", "push"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

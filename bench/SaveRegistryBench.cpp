@@ -34,12 +34,19 @@ IMPLEMENT_CLASS(URZBenchUnsaved);
 
 namespace
 {
-// One engine for the whole run, with URZBenchSaved listed.
+// One engine for the whole run, with URZBenchSaved listed; main shuts it down while the task queues
+// and the object tables it needs at exit are still there.
+FEngineLoop& BenchLoop()
+{
+    static FEngineLoop Instance;
+    return Instance;
+}
+
 URZ_SaveSubsystem* BenchSubsystem()
 {
     static FEngineLoop* Loop = []
     {
-        static FEngineLoop Instance;
+        FEngineLoop& Instance = BenchLoop();
         Instance.Init({});
         URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
         FSaveLoadHandlerInfo Info;
@@ -120,4 +127,12 @@ static void BM_FindOrAddAndResolveGuids(benchmark::State& State)
 }
 BENCHMARK(BM_FindOrAddAndResolveGuids)->Arg(10000);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (BenchLoop().IsRunning()) BenchLoop().Exit();
+    return 0;
+}

@@ -13,6 +13,9 @@
 #               ground ("Players: 2, pawns on ground: 2" on both sides), each side sees the other's
 #   refused     a client that a full host refuses says why ("Server full.") and exits 1
 #   host-saves  a host's game flow saves the world at once, and the host saves it at its end
+#   ability     a joined player presses the wave input (-exec "EnhancedInput.InjectAction ..."): its gnome's
+#               ability, granted from the gnome's data, is predicted on the client, confirmed by the
+#               host and runs there with authority
 #   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat,
 #               and turns the player's god features on where the host's Game.ini allows it
 #   host-continues  a host names its world and saves on the interval asked; a joined player's record
@@ -155,6 +158,21 @@ join)
     [ -n "$HOST_SEES" ] && [ -n "$CLIENT_SEES" ] || { cat "$OUT/host"; fail "a side did not see the other's gnome"; }
     echo "the host sees the client's gnome at $HOST_SEES, the client the host's at $CLIENT_SEES"
     [ -s "$OUT/client-saved/PlayerIdentity.key" ] || fail "the client kept no player identity in its saved-data folder"
+    # Nobody pressed anything: no ability ran.
+    ! grep -q "^Ability " "$OUT/client" "$OUT/host" || fail "an ability ran without its input"
+    echo "PASSED"
+    ;;
+ability)
+    start_host 31
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 4 -exec "EnhancedInput.InjectAction /Game/Characters/Input/IA_Wave.IA_Wave" \
+        -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    cat "$OUT/client"
+    [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+    LINES=$(grep "^Ability " "$OUT/client" | sed 's/ for [^ (]*/ for P/' | tr '\n' '|')
+    [ "$LINES" = "Ability GA_Wave activated for P (predicting)|Ability GA_Wave confirmed for P|" ] ||
+        fail "the client's wave went '$LINES'"
+    wait_for "^Ability GA_Wave activated for .* (authority)$" 50 "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the host did not run the wave"; }
     echo "PASSED"
     ;;
 refused)

@@ -5,6 +5,12 @@
 #             AutoSave_0, 1, 2, 0, ...;
 #             -continue loads the newest save: the clock stands where it stood, the player's
 #             character where its saved record puts it, and the rotation goes on
+#   damaged   -continue passes over a newest save that is damaged (flipped, both file and backup
+#             truncated) or of a newer save version for the newest one that loads, by save time,
+#             and says so; with none that
+#             loads it fails and leaves them as they are
+#   failed-load  a save that does not load stops the run before anything is saved, also when the
+#             run is killed
 #   killed    runs killed with SIGKILL at random moments while they save every 0.2 s never lose
 #             the previous save: every run after a kill loads a save at most one interval older
 #             than the kill, every slot written stays whole and loads on its own
@@ -45,6 +51,9 @@ continue)
     WORLD="$SAVED/a/SaveGames/Saves"
     END=$(echo "$SAVES" | awk '{ print $NF }')
     [ "$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)" = "$WORLD/$END/$END.json" ] || fail "the end's save is not the newest"
+    # The staging copy lies in its own folder, not among the world's slots.
+    [ -f "$SAVED/a/SaveGames/Staging/StagingSave.json" ] || fail "no staging save in the folder Staging"
+    [ ! -e "$WORLD/StagingSave" ] || fail "the staging save lies among the world's slots"
     # The player's character is in the player's file, not in the world's.
     PLAYER=$(ls "$WORLD"/$END/ServerPlayerData/*.json)
     grep -q 'TarnwickPlayerGnome' "$PLAYER" || fail "the player's file holds no character"
@@ -119,6 +128,86 @@ killed)
         done
         expect_status 0 "$SAVED/one/out" -continue -saved "$SAVED/one/a"
         grep -q "^Save loaded: $SLOT$" "$SAVED/one/out" || { cat "$SAVED/one/out"; fail "$SLOT alone was not loaded"; }
+    done
+    echo "PASSED"
+    ;;
+damaged)
+    # Three slots saved out of their slot order: AutoSave_1 newest, then AutoSave_2, then AutoSave_0.
+    expect_status 0 "$SAVED/run0" -seed 4444 -world Damaged -time 1.5 -autosave 0.5 -saved "$SAVED/a"
+    WORLD="$SAVED/a/SaveGames/Damaged"
+    rm -f "$WORLD"/*/*.json.bak
+    touch -d '2026-01-01 10:00:00' "$WORLD/AutoSave_0/AutoSave_0.json"
+    touch -d '2026-01-01 10:02:00' "$WORLD/AutoSave_1/AutoSave_1.json"
+    touch -d '2026-01-01 10:01:00' "$WORLD/AutoSave_2/AutoSave_2.json"
+    # Each case: a copy of the world, the newest slot damaged as the case says, the slot it must load.
+    for KIND in flipped truncated old-backup new-backup newer; do
+        rm -rf "$SAVED/$KIND"
+        cp -a "$SAVED/a" "$SAVED/$KIND"
+        FILE="$SAVED/$KIND/SaveGames/Damaged/AutoSave_1/AutoSave_1.json"
+        LOADS=AutoSave_2
+        case "$KIND" in
+        truncated)
+            head -c 5000 "$FILE" >"$FILE.bak"
+            touch -d '2026-01-01 10:03:00' "$FILE.bak"
+            truncate -s 6000 "$FILE"
+            LOADS=AutoSave_2
+            ;;
+        old-backup | new-backup)
+            cp -p "$FILE" "$FILE.bak"
+            STAMP='2026-01-01 09:59:00'; LOADS=AutoSave_2
+            [ "$KIND" = new-backup ] && { STAMP='2026-01-01 10:05:00'; LOADS=AutoSave_1; }
+            touch -d "$STAMP" "$FILE.bak"
+            ;;
+        newer)
+            # Whole (no checksum: read unchecked), but of a save version this game does not know.
+            sed -i -e 's/"SaveSystemVersion":[-0-9]*/"SaveSystemVersion":999/' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$FILE"
+            grep -q '"SaveSystemVersion":999' "$FILE" || fail "the test could not change the save version"
+            touch -d "2026-01-01 10:02:00" "$FILE"
+            ;;
+        esac
+        [ "$KIND" = truncated ] || [ "$KIND" = newer ] || { printf '\040' | dd of="$FILE" bs=1 seek=3000 conv=notrunc 2>/dev/null; touch -d '2026-01-01 10:02:00' "$FILE"; }
+        expect_status 0 "$SAVED/$KIND.out" -continue -saved "$SAVED/$KIND"
+        grep -q "^Save loaded: $LOADS\$" "$SAVED/$KIND.out" || { grep -v '^Log' "$SAVED/$KIND.out"; fail "$KIND: $LOADS was not loaded"; }
+        NOTE="skipping the damaged save AutoSave_1"
+        [ "$KIND" = new-backup ] && NOTE="loading the backup of the damaged save AutoSave_1"
+        [ "$KIND" = newer ] && NOTE="skipping the save AutoSave_1 of a newer game"
+        [ "$KIND" = newer ] && { grep -q "AutoSave_1.json cannot be read: the save was written by a newer version of the game (save version 999; this game reads up to 1)" "$SAVED/$KIND.out" ||
+            fail "the newer save was not refused with its reason"; }
+        grep -q "^World 'Damaged' continued with seed 4444 .*, $NOTE\$" "$SAVED/$KIND.out" ||
+            { grep -v '^Log' "$SAVED/$KIND.out"; fail "$KIND: the result line does not say that the damaged save was skipped"; }
+    done
+    # No slot loads: the run fails, and the slots stay as they were.
+    for SLOT in AutoSave_0 AutoSave_1 AutoSave_2; do truncate -s 100 "$WORLD/$SLOT/$SLOT.json"; done
+    BEFORE=$(find "$WORLD" -type f | sort | xargs md5sum)
+    expect_status 1 "$SAVED/none.out" -continue -saved "$SAVED/a"
+    grep -q "^tarnwick: world creation failed: none of the saves of the world 'Damaged' can be read (the damaged save AutoSave_[012], the damaged save AutoSave_[012], the damaged save AutoSave_[012]); nothing was saved over them\$" \
+        "$SAVED/none.out" || { cat "$SAVED/none.out"; fail "no clear error when no save can be read"; }
+    [ "$BEFORE" = "$(find "$WORLD" -type f | sort | xargs md5sum)" ] || fail "the unreadable slots were changed"
+    echo "PASSED"
+    ;;
+failed-load)
+    expect_status 0 "$SAVED/run0" -seed 4545 -world Refused -time 1.5 -autosave 0.5 -saved "$SAVED/a"
+    WORLD="$SAVED/a/SaveGames/Refused"
+    NEWEST=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
+    SLOT=$(basename "$NEWEST" .json)
+    # Whole (no checksum: read unchecked), but holding a record of no kind: the load refuses it.
+    sed -i -e 's/^{/{"0123456789ABCDEF0123456789ABCDEF":{"Path":"\/Script\/Engine.Actor","Type":3},/' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$NEWEST"
+    BEFORE=$(find "$WORLD" "$SAVED/a/SaveGames" -maxdepth 4 -type f -path '*AutoSave_*' | sort | xargs md5sum)
+    expect_status 1 "$SAVED/out" -continue -time 5 -saved "$SAVED/a"
+    grep -v '^Log' "$SAVED/out"
+    grep -q "^tarnwick: the save '$SLOT' did not load: Saved record has no known kind: 0123456789ABCDEF0123456789ABCDEF; nothing was saved, the saves that remain: AutoSave_[012], AutoSave_[012]\$" "$SAVED/out" ||
+        fail "no clear error naming the reason and the remaining saves"
+    ! grep -q '^World saved: ' "$SAVED/out" || fail "the failed run saved"
+    [ "$BEFORE" = "$(find "$WORLD" "$SAVED/a/SaveGames" -maxdepth 4 -type f -path '*AutoSave_*' | sort | xargs md5sum)" ] || fail "the failed run changed the slots"
+    # Killed at some moment of a failed run: the slots stay as they were.
+    for DELAY in 0.3 0.8 1.5 2.5; do
+        "$PROGRAM" -continue -time 60 -autosave 0.2 -saved "$SAVED/a" >"$SAVED/killed" 2>&1 &
+        PID=$!
+        sleep $DELAY
+        kill -9 $PID 2>/dev/null
+        wait $PID 2>/dev/null
+        [ "$BEFORE" = "$(find "$WORLD" "$SAVED/a/SaveGames" -maxdepth 4 -type f -path '*AutoSave_*' | sort | xargs md5sum)" ] ||
+            fail "a failed run killed after $DELAY s changed the slots"
     done
     echo "PASSED"
     ;;

@@ -10,6 +10,8 @@
 #               location is found, the same for the same seed
 #   no-collection  a missing task collection is an error with a non-zero exit
 #   refusals    nothing to continue, and world names that are no plain folder name, are errors
+#   names       world names the save directory keeps for itself or its path cannot hold fail with 1
+#               and write nothing; the longest allowed name saves; a linked world folder fails the run
 #   defaults    runs without -seed and -world draw their own seeds and get names of their own, even
 #               in one second, and log no errors; -quiet prints the summary alone
 #   race        several processes creating one world name at once: one creates it, the others fail
@@ -152,6 +154,29 @@ refusals)
     done
     [ -z "$(find "$SAVED" /tmp/escape -name World_Metadata.json 2>/dev/null)" ] || fail "a refused world was written"
     expect_status 2 "$SAVED/out" -seed 0
+    echo "PASSED"
+    ;;
+names)
+    # Names the save directory keeps for itself, or that its path cannot hold, fail at creation,
+    # with exit status 1 and nothing written.
+    LONG=$(printf 'n%.0s' $(seq 201))
+    LONGER=$(printf 'n%.0s' $(seq 256))
+    for NAME in LocalPlayerData staging AutoSave_1 "$LONG" "$LONGER"; do
+        expect_status 1 "$SAVED/out" -quiet -seed 5 -world "$NAME" -saved "$SAVED/a"
+        grep -q "^tarnwick: world creation failed: the world name '$NAME' cannot be used: " "$SAVED/out" ||
+            { cat "$SAVED/out"; fail "no clear error for '$(echo "$NAME" | cut -c1-20)'"; }
+    done
+    [ -z "$(find "$SAVED" -name World_Metadata.json)" ] || fail "a refused world was written"
+    # The longest name a world may have is saved like any other.
+    NAME=$(printf 'n%.0s' $(seq 200))
+    expect_status 0 "$SAVED/out" -quiet -seed 5 -world "$NAME" -saved "$SAVED/a"
+    [ -f "$SAVED/a/SaveGames/$NAME/AutoSave_0/AutoSave_0.json" ] || { cat "$SAVED/out"; fail "the world of the longest name was not saved"; }
+    # A world folder that is a link elsewhere is never written through, and the run says so with 1.
+    mkdir -p "$SAVED/elsewhere" "$SAVED/a/SaveGames"
+    ln -s "$SAVED/elsewhere" "$SAVED/a/SaveGames/Linked"
+    expect_status 1 "$SAVED/out" -quiet -seed 5 -world Linked -saved "$SAVED/a"
+    grep -q "^tarnwick: " "$SAVED/out" || { cat "$SAVED/out"; fail "no error for the linked folder"; }
+    [ -z "$(find "$SAVED/elsewhere" -name '*.json')" ] || fail "a save was written through the link"
     echo "PASSED"
     ;;
 defaults)

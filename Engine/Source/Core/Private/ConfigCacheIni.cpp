@@ -49,12 +49,54 @@ void FConfigSection::Reindex()
 {
     KeyPositions.clear();
     KeyValuePositions.clear();
-    for (int32 Position = 0; Position < Num(); ++Position) IndexEntry(Position);
+    for (int32 Position = 0; Position < static_cast<int32>(Entries.size()); ++Position) IndexEntry(Position);
+}
+
+int32 FConfigSection::MarkValueRemoved(const FName& Key, const FString& Value)
+{
+    int32 Count = 0;
+    const auto [First, Last] = KeyValuePositions.equal_range(HashKeyValue(Key, Value));
+    for (auto It = First; It != Last;)
+    {
+        const int32 Position = It->second;
+        const FEntry& Entry = Entries[static_cast<size_t>(Position)];
+        if (!(Entry.Key == Key) || !Entry.Value.Value.Equals(Value, ESearchCase::CaseSensitive))
+        {
+            ++It;
+            continue;
+        }
+        It = KeyValuePositions.erase(It);
+        if (Removed.empty()) Removed.assign(Entries.size(), 0);
+        Removed[static_cast<size_t>(Position)] = 1;
+        ++NumRemoved;
+        ++Count;
+        const auto Positions = KeyPositions.find(Key);
+        std::erase(Positions->second, Position);
+        if (Positions->second.empty()) KeyPositions.erase(Positions);
+    }
+    return Count;
+}
+
+void FConfigSection::CompactRemoved()
+{
+    if (NumRemoved == 0) return;
+    std::vector<FEntry> Kept;
+    Kept.reserve(Entries.size() - static_cast<size_t>(NumRemoved));
+    for (size_t Index = 0; Index < Entries.size(); ++Index)
+    {
+        if (!Removed[Index]) Kept.push_back(std::move(Entries[Index]));
+    }
+    Entries.swap(Kept);
+    Removed.clear();
+    NumRemoved = 0;
+    Reindex();
 }
 
 void FConfigSection::Empty()
 {
     Entries.clear();
+    Removed.clear();
+    NumRemoved = 0;
     KeyPositions.clear();
     KeyValuePositions.clear();
 }
@@ -101,7 +143,8 @@ TArray<FName> FConfigSection::GetKeys() const
 void FConfigSection::Add(const FName& Key, const FString& Value)
 {
     Entries.push_back(FEntry{Key, FConfigValue(Value)});
-    IndexEntry(Num() - 1);
+    if (!Removed.empty()) Removed.push_back(0);
+    IndexEntry(static_cast<int32>(Entries.size()) - 1);
 }
 
 void FConfigSection::AddUnique(const FName& Key, const FString& Value)
@@ -118,6 +161,7 @@ void FConfigSection::AddUnique(const FName& Key, const FString& Value)
 int32 FConfigSection::Remove(const FName& Key)
 {
     if (!KeyPositions.contains(Key)) return 0;
+    CompactRemoved();
     const size_t Before = Entries.size();
     std::erase_if(Entries, [&Key](const FEntry& Entry) { return Entry.Key == Key; });
     Reindex();
@@ -126,12 +170,9 @@ int32 FConfigSection::Remove(const FName& Key)
 
 int32 FConfigSection::RemoveValue(const FName& Key, const FString& Value)
 {
-    const auto [First, Last] = KeyValuePositions.equal_range(HashKeyValue(Key, Value));
-    if (First == Last) return 0;
-    const size_t Before = Entries.size();
-    std::erase_if(Entries, [&](const FEntry& Entry) { return Entry.Key == Key && Entry.Value.Value.Equals(Value, ESearchCase::CaseSensitive); });
-    if (Entries.size() != Before) Reindex();
-    return static_cast<int32>(Before - Entries.size());
+    const int32 Count = MarkValueRemoved(Key, Value);
+    CompactRemoved();
+    return Count;
 }
 
 void FConfigSection::Set(const FName& Key, const FString& Value)
@@ -160,7 +201,9 @@ void FConfigSection::Set(const FName& Key, const FString& Value)
         KeyValuePositions.emplace(HashKeyValue(First.Key, Value), FirstPosition);
         return;
     }
-    First.Value.Value = Value;
+    CompactRemoved();
+    FEntry& Kept = Entries[static_cast<size_t>(KeyPositions.at(Key).front())];
+    Kept.Value.Value = Value;
     bool bPlaced = false;
     std::erase_if(Entries, [&](const FEntry& Entry)
                   {
@@ -348,7 +391,7 @@ void FConfigFile::ProcessInputFileContents(const FString& Contents, const FStrin
         {
         case '+': Current->AddUnique(Key, ValueText); break;
         case '.': Current->Add(Key, ValueText); break;
-        case '-': Current->RemoveValue(Key, ValueText); break;
+        case '-': Current->MarkValueRemoved(Key, ValueText); break;
         default:
         {
             const auto Id = std::make_pair(CurrentName.ToLower().ToStdString(), FString(KeyText).ToLower().ToStdString());
@@ -358,6 +401,8 @@ void FConfigFile::ProcessInputFileContents(const FString& Contents, const FStrin
         }
         }
     }
+    // The removals of this text leave the sections at once, each section in one pass.
+    for (FNamedSection& Named : Sections) Named.Section.CompactRemoved();
 }
 
 bool FConfigFile::Combine(const FString& Filename)

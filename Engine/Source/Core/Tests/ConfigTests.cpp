@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <string>
 #include <vector>
@@ -408,4 +410,41 @@ TEST(ConfigSection, KeyIndexFollowsEveryEdit)
     EXPECT_EQ(Copy.Find(FName("D")), nullptr);
     Copy.Add(FName("D"), "back");
     EXPECT_EQ(Copy.Find(FName("D"))->GetValue(), "back");
+}
+
+// Removals within one text mixed with every other kind of line: what a removal took is gone for the
+// lines after it (a unique add puts it back at the end, a key removal and later lines see only what
+// is left), and many removals leave exactly the values not removed, in order.
+TEST(ConfigSection, RemovalsAmongOtherLinesOfOneText)
+{
+    FConfigFile File;
+    File.ProcessInputFileContents(FString("[S]\n"
+                                          "+A=1\n+A=2\n+A=3\n+B=x\n"
+                                          "-A=2\n"
+                                          "+A=2\n"      // back, at the end
+                                          "-A=1\n"
+                                          "-B=x\n+B=y\n"
+                                          "C=one\n.C=two\n-C=one\nC=three\n" // a second plain line adds
+                                          "+D=1\n-D=1\n!D\n+D=2\n"
+                                          "-Missing=1\n"));
+    const FConfigSection* Section = File.FindSection("S");
+    ASSERT_NE(Section, nullptr);
+    EXPECT_EQ(SectionLines(*Section), (std::vector<std::string>{"A=3", "A=2", "B=y", "C=two", "C=three", "D=2"}));
+    EXPECT_EQ(Section->GetValues(FName("A")), (TArray<FString>{"3", "2"}));
+    EXPECT_EQ(Section->Num(), 6);
+    EXPECT_EQ(Section->GetKeys(), (TArray<FName>{FName("A"), FName("B"), FName("C"), FName("D")}));
+
+    std::string Text = "[Many]\n";
+    for (int32 I = 0; I < 20000; ++I) Text += "+K" + std::to_string(I % 7) + "=V" + std::to_string(I) + "\n";
+    for (int32 I = 0; I < 20000; ++I)
+    {
+        if (I % 1000 != 0) Text += "-K" + std::to_string(I % 7) + "=V" + std::to_string(I) + "\n";
+    }
+    File.ProcessInputFileContents(FString(Text));
+    const FConfigSection* Many = File.FindSection("Many");
+    ASSERT_NE(Many, nullptr);
+    std::vector<std::string> Expected;
+    for (int32 I = 0; I < 20000; I += 1000) Expected.push_back("K" + std::to_string(I % 7) + "=V" + std::to_string(I));
+    EXPECT_EQ(SectionLines(*Many), Expected);
+    EXPECT_EQ(Many->GetValues(FName("K0")).Num(), static_cast<int32>(std::count_if(Expected.begin(), Expected.end(), [](const std::string& L) { return L.rfind("K0=", 0) == 0; })));
 }

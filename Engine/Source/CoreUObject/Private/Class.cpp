@@ -988,7 +988,8 @@ namespace
 bool IsValidMemberName(const FString& Name, bool bAllowNone = false)
 {
     if (Name.IsEmpty() || (!bAllowNone && Name.Equals(TEXT("None"), ESearchCase::IgnoreCase))) return false;
-    for (int32 I = 0; I < Name.Len(); ++I)
+    // Every byte: the characters refused are ASCII, and no byte of another character's UTF-8 is one.
+    for (int32 I = 0; I < Name.NumBytes(); ++I)
     {
         const TCHAR C = Name[I];
         if (C == ' ' || C == '\t' || C == '\r' || C == '\n' || C == '.' || C == ',' || C == '=' || C == '(' || C == ')' || C == '[' ||
@@ -1456,6 +1457,16 @@ void ReportCallWithoutObject(FName Name)
     UE_LOG(LogScript, Error, TEXT("ProcessEventWithArgs: no object to call %s on"), *Name.ToString());
 }
 
+bool IsFunctionOfObject(const UObject* Object, const UFunction* Function, const TCHAR* Caller)
+{
+    const UClass* Owner = Function ? Function->GetOwnerClass() : nullptr;
+    if (!Object || !Owner || Object->IsA(Owner)) return true;
+    if (Owner->HasAnyClassFlags(CLASS_Interface) && Object->GetClass()->ImplementsInterface(Owner)) return true;
+    UE_LOG(LogScript, Error, TEXT("%s: %s is a function of %s, not of %s's class %s; not called"), Caller, *Function->GetName(),
+           *Owner->GetName(), *Object->GetName(), *Object->GetClass()->GetName());
+    return false;
+}
+
 bool CheckDynamicBinding(const UObject* Object, FName FunctionName, const UFunction* Signature)
 {
     if (!Object) return false;
@@ -1508,6 +1519,8 @@ UFunction* UObject::FindFunctionChecked(FName InName) const
 void UObject::ProcessEvent(UFunction* Function, void* Parms)
 {
     if (!Function) return;
+    // A function runs on objects of its class: its parameters and its body know that layout.
+    if (!TW::Reflection::IsFunctionOfObject(this, Function, TEXT("ProcessEvent"))) return;
     if (Function->HasAnyFunctionFlags(FUNC_Net))
     {
         const int32 Callspace = GetFunctionCallspace(Function, nullptr);

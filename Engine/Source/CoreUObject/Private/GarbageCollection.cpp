@@ -5,6 +5,7 @@
 #include "Async/TaskGraphInterfaces.h"
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformTime.h"
+#include "UObject/Class.h"
 #include "UObject/Object.h"
 
 #include <algorithm>
@@ -203,6 +204,13 @@ void DrainMarkQueue(FMarkCollector& Collector, bool bHandOverAsync)
         UClass* Class = Object->GetClass();
         if (Class) Collector.Mark(Class);
         if (UObject* Outer = Object->GetOuter()) Collector.Mark(Outer);
+        // A type keeps its functions and its parent (both made at run time for script classes).
+        if (Object->IsA(UStruct::StaticClass()))
+        {
+            UStruct* Struct = static_cast<UStruct*>(Object);
+            for (UField* Field = Struct->Children; Field; Field = Field->Next) Collector.Mark(Field);
+            if (UStruct* Super = Struct->GetSuperStruct()) Collector.Mark(Super);
+        }
         if (!Class) continue;
         for (FProperty* Prop : Class->GetRefLink())
         {

@@ -460,6 +460,11 @@ UObjectBase::UObjectBase()
     SetInternalFlags(IsInGameThread() ? EInternalObjectFlags::PendingConstruction
                                       : EInternalObjectFlags::PendingConstruction | EInternalObjectFlags::Async);
     FObjectSystemPrivate::HashObject(this);
+    if (Init->HeldNameLock)
+    {
+        Init->HeldNameLock->unlock();
+        Init->HeldNameLock = nullptr;
+    }
 }
 
 UObjectBase::~UObjectBase()
@@ -614,13 +619,30 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
         return nullptr;
     }
 
+    if (Outer && Outer->HasAnyInternalFlags(EInternalObjectFlags::Unreachable))
+    {
+        UE_LOG(LogUObjectGlobals, Error, TEXT("Can't create object of class %s in %s: the outer was found unreachable and is being destroyed"),
+               *Class->GetName(), *Outer->GetName());
+        return nullptr;
+    }
+
+    // The default object first: it may have to be made, under its own lock, which is never taken
+    // while the tables' lock is held.
+    UObject* Archetype = Params.Template;
+    if (!Archetype && !bIsCDO && Class->GetPropertyLink().Num() > 0) Archetype = Class->GetDefaultObject();
+    if (bIsCDO) Archetype = nullptr;
+
+    // An explicit name is checked and taken under one hold of the tables' lock (released once the
+    // object is hashed): two threads cannot both find it free.
     FName Name = Params.Name;
+    std::unique_lock<std::recursive_mutex> NameLock;
     if (Name.IsNone())
     {
         Name = MakeUniqueObjectName(Outer, Class);
     }
     else
     {
+        NameLock = std::unique_lock(FObjectSystemPrivate::Tables().Mutex);
         UObjectBase* Existing = nullptr;
         if (IsNameTakenByLiveObject(Outer, Name, Existing))
         {
@@ -638,10 +660,6 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
         }
     }
 
-    UObject* Archetype = Params.Template;
-    if (!Archetype && !bIsCDO && Class->GetPropertyLink().Num() > 0) Archetype = Class->GetDefaultObject();
-    if (bIsCDO) Archetype = nullptr;
-
     EObjectFlags Flags = Params.SetFlags;
     if (Outer) Flags |= (Outer->GetFlags() & (RF_ArchetypeObject | RF_Transient));
 
@@ -653,9 +671,11 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
     const size_t FirstDeferred = GConstruction.Deferred.size();
     {
         FObjectInitializer Init(Object, Class, Outer, Name, Flags, Archetype, Params.bCopyTransientsFromClassDefaults);
+        if (NameLock.owns_lock()) Init.HeldNameLock = &NameLock;
         Class->ClassConstructor(Init);
         checkf(Init.bClaimed, "Class constructor of %s did not construct the object", "");
     }
+    if (NameLock.owns_lock()) NameLock.unlock();
     if (Params.InternalSetFlags != EInternalObjectFlags::None) Object->SetInternalFlags(Params.InternalSetFlags);
 
     // Property initialization. An object copies its archetype once its own constructor is done; the

@@ -188,9 +188,10 @@ const TCHAR* ParseSignedText(const TCHAR* Buffer, int64& Out)
     if (End == Buffer || errno == ERANGE) return nullptr;
     if (*End == '.' || *End == 'e' || *End == 'E')
     {
-        // "3.0" for an integer: the whole part.
+        // "3.0" for an integer: the whole part (a number no integer holds is none).
         char* FloatEnd = nullptr;
         const double D = std::strtod(Buffer, &FloatEnd);
+        if (!(D > -9.2e18 && D < 9.2e18)) return nullptr;
         Out = static_cast<int64>(D);
         return FloatEnd;
     }
@@ -215,6 +216,44 @@ const TCHAR* ParseUnsignedText(const TCHAR* Buffer, uint64& Out)
     if (End == Buffer || errno == ERANGE) return nullptr;
     Out = V;
     return End;
+}
+
+const TCHAR* ParseIntegerInRange(const FProperty* Property, const TCHAR* Buffer, int64 Min, uint64 Max, int64& OutSigned, uint64& OutUnsigned,
+                                 FOutputDevice* ErrorText)
+{
+    const TCHAR* Start = SkipWhitespace(Buffer);
+    if (!Start) return nullptr;
+    bool bInRange = false;
+    // Signed first (it takes "3.0" too); the upper half of uint64 only parses unsigned.
+    const TCHAR* End = ParseSignedText(Start, OutSigned);
+    if (End)
+    {
+        bInRange = OutSigned >= Min && (OutSigned < 0 || static_cast<uint64>(OutSigned) <= Max);
+        OutUnsigned = static_cast<uint64>(OutSigned);
+    }
+    else
+    {
+        End = *Start != '-' ? ParseUnsignedText(Start, OutUnsigned) : nullptr;
+        bInRange = End && OutUnsigned <= Max;
+        OutSigned = static_cast<int64>(OutUnsigned);
+        // A number with a fraction or an exponent that no 64-bit integer holds ("1e30", "-1e30").
+        char* FloatEnd = nullptr;
+        const double Float = std::strtod(Start, &FloatEnd);
+        if ((!End || *End == '.' || *End == 'e' || *End == 'E') && FloatEnd != Start && !std::isnan(Float))
+        {
+            End = FloatEnd;
+            bInRange = false;
+        }
+    }
+    if (!End) return nullptr;
+    if (bInRange) return End;
+    const FString Text(Start, static_cast<int32>(End - Start));
+    const FString Message = FString::Printf(TEXT("'%s' is out of the range of %s (%lld to %llu); the value is refused"), *Text,
+                                            Property ? *Property->GetName() : TEXT("the property"), static_cast<long long>(Min),
+                                            static_cast<unsigned long long>(Max));
+    UE_LOG(LogProperty, Warning, TEXT("%s"), *Message);
+    if (ErrorText) ErrorText->Logf(TEXT("%s"), *Message);
+    return nullptr;
 }
 
 const TCHAR* ParseFloatText(const TCHAR* Buffer, double& Out)
@@ -436,11 +475,18 @@ static const TCHAR* ImportEnumValue(UEnum* Enum, const TCHAR* Buffer, int64& Out
     return nullptr;
 }
 
-const TCHAR* FByteProperty::ImportText_Internal(const TCHAR* Buffer, void* Data, UObject*, int32, FOutputDevice*) const
+const TCHAR* FByteProperty::ImportText_Internal(const TCHAR* Buffer, void* Data, UObject*, int32, FOutputDevice* ErrorText) const
 {
     int64 Value = 0;
     const TCHAR* After = ImportEnumValue(Enum, Buffer, Value);
     if (!After) return nullptr;
+    if (Value < 0 || Value > 255)
+    {
+        const FString Message = FString::Printf(TEXT("%lld is out of the range of %s (0 to 255); the value is refused"), static_cast<long long>(Value), *GetName());
+        UE_LOG(LogProperty, Warning, TEXT("%s"), *Message);
+        if (ErrorText) ErrorText->Logf(TEXT("%s"), *Message);
+        return nullptr;
+    }
     *static_cast<uint8*>(Data) = static_cast<uint8>(Value);
     return After;
 }

@@ -3,6 +3,7 @@
 #include "ReflectionTestTypes.h"
 #include "Logging/LogCapture.h"
 #include "Misc/OutputDevice.h"
+#include "UObject/GarbageCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -464,4 +465,23 @@ TEST(Classes, CoreValueTypesAreReflected)
     FGuid Back;
     EXPECT_NE(Guid->ImportText(*Text, &Back, nullptr, PPF_None, nullptr, TEXT("Guid")), nullptr);
     EXPECT_EQ(Back, G);
+}
+
+// An outer the collector already found unreachable is being destroyed: nothing new goes into it.
+TEST(Objects, AnUnreachableOuterIsRefused)
+{
+    UTestOwner* Doomed = NewObject<UTestOwner>();
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, false);
+    ASSERT_TRUE(Doomed->HasAnyInternalFlags(EInternalObjectFlags::Unreachable));
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(NewObject<UTestBase>(Doomed), nullptr);
+        EXPECT_EQ(NewObject<UTestBase>(Doomed, TEXT("Named")), nullptr);
+        EXPECT_TRUE(Capture.Contains(TEXT("the outer was found unreachable"), ELogVerbosity::Error));
+    }
+    IncrementalPurgeGarbage(false);
+    EXPECT_FALSE(IsIncrementalPurgePending());
+    // A live outer still takes objects.
+    UTestOwner* Live = NewObject<UTestOwner>();
+    EXPECT_NE(NewObject<UTestBase>(Live), nullptr);
 }

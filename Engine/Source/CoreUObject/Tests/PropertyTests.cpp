@@ -392,3 +392,48 @@ TEST(Properties, IterationGoesOwnFirstThenParents)
     EXPECT_EQ(StructNames[1], FString(TEXT("BaseValue")));
     EXPECT_TRUE(FTestDerivedRecord::StaticStruct()->IsChildOf(FTestBaseRecord::StaticStruct()));
 }
+
+// An integer the property cannot hold is refused with a warning, never wrapped; the limits
+// themselves are taken.
+TEST(Properties, IntegersOutOfRangeAreRefused)
+{
+    UTestAllKinds* O = NewObject<UTestAllKinds>();
+    struct FCase
+    {
+        const TCHAR* Property;
+        const TCHAR* Text;
+        bool bAccepted;
+        const TCHAR* Exported;
+    } Cases[] = {
+        {TEXT("I8"), TEXT("300"), false, TEXT("0")},
+        {TEXT("I8"), TEXT("-129"), false, TEXT("0")},
+        {TEXT("I8"), TEXT("-128"), true, TEXT("-128")},
+        {TEXT("U8"), TEXT("256"), false, TEXT("0")},
+        {TEXT("U8"), TEXT("-1"), false, TEXT("0")},
+        {TEXT("U8"), TEXT("255"), true, TEXT("255")},
+        {TEXT("I16"), TEXT("40000"), false, TEXT("0")},
+        {TEXT("U16"), TEXT("65536"), false, TEXT("0")},
+        {TEXT("I32"), TEXT("2147483648"), false, TEXT("0")},
+        {TEXT("I32"), TEXT("-2147483648"), true, TEXT("-2147483648")},
+        {TEXT("U32"), TEXT("4294967296"), false, TEXT("0")},
+        {TEXT("U32"), TEXT("-1"), false, TEXT("0")},
+        {TEXT("I64"), TEXT("9223372036854775808"), false, TEXT("0")},
+        {TEXT("I64"), TEXT("1e30"), false, TEXT("0")},
+        {TEXT("U64"), TEXT("-1"), false, TEXT("0")},
+        {TEXT("U64"), TEXT("18446744073709551615"), true, TEXT("18446744073709551615")},
+        {TEXT("PlainByte"), TEXT("300"), false, TEXT("TP_First")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UTestAllKinds* Fresh = NewObject<UTestAllKinds>();
+        FProperty* Property = O->GetClass()->FindPropertyByName(FName(Case.Property));
+        ASSERT_NE(Property, nullptr) << Case.Property;
+        FLogCapture Capture;
+        const TCHAR* End = Property->ImportText_InContainer(Case.Text, Fresh, Fresh, PPF_None);
+        EXPECT_EQ(End != nullptr, Case.bAccepted) << Case.Property << " " << Case.Text;
+        EXPECT_EQ(Capture.Contains(TEXT("out of the range"), ELogVerbosity::Warning), !Case.bAccepted) << Case.Property << " " << Case.Text;
+        FString Exported;
+        Property->ExportText_InContainer(0, Exported, Fresh, nullptr, Fresh, PPF_None);
+        EXPECT_EQ(Exported, FString(Case.Exported)) << Case.Property << " " << Case.Text;
+    }
+}

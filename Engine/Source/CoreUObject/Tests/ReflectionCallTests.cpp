@@ -285,3 +285,27 @@ static_assert(TW::Reflection::IsReflectableValueType<TMap<FName, FTestInner>>())
 static_assert(!TW::Reflection::IsReflectableValueType<std::vector<int32>>());
 static_assert(!TW::Reflection::IsReflectableValueType<FLogCapture*>());
 static_assert(!TW::Reflection::IsReflectableValueType<TArray<std::vector<int32>>>());
+
+// A function runs only on objects of its class: one of another class is refused with a log line
+// and the call's failure, and nothing is written to the object.
+TEST(ReflectionCalls, AFunctionOfAnotherClassIsRefused)
+{
+    UTestCallTarget* T = NewObject<UTestCallTarget>();
+    UTestDerived* Other = NewObject<UTestDerived>();
+    UFunction* TakeFloat = T->FindFunction(TEXT("TakeFloat"));
+    ASSERT_NE(TakeFloat, nullptr);
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(TW::Reflection::CallFunctionWithArgs(Other, TakeFloat, 1.25).GetResult(), EReflectedCallResult::NoFunction);
+        EXPECT_TRUE(Capture.Contains(TEXT("CallFunctionWithArgs: TakeFloat is a function of TestCallTarget"), ELogVerbosity::Error));
+    }
+    {
+        FLogCapture Capture;
+        float Parms[4] = {2.5f, 0.f, 0.f, 0.f};
+        Other->ProcessEvent(TakeFloat, Parms);
+        EXPECT_TRUE(Capture.Contains(TEXT("ProcessEvent: TakeFloat is a function of TestCallTarget"), ELogVerbosity::Error));
+    }
+    // The object's own class still runs it.
+    EXPECT_TRUE(TW::Reflection::CallFunctionWithArgs(T, TakeFloat, 1.25).WasCalled());
+    EXPECT_EQ(T->LastFloat, 1.25f);
+}

@@ -88,6 +88,7 @@ TEST(Registration, ClassBuilderRefusesWhatATypeCannotHave)
         {TEXT("an empty name"), [](FClassBuilder& B) { B.Property("", &T::Spare); }, TEXT("is no valid name")},
         {TEXT("the name None"), [](FClassBuilder& B) { B.Property("None", &T::Spare); }, TEXT("'None' is no valid name")},
         {TEXT("a path character"), [](FClassBuilder& B) { B.Property("Spare.Part", &T::Spare); }, TEXT("'Spare.Part' is no valid name")},
+        {TEXT("a path character after wide characters"), [](FClassBuilder& B) { B.Property("\u00e9\u00e9.x", &T::Spare); }, TEXT(".x' is no valid name")},
         {TEXT("a function's name"), [](FClassBuilder& B) { B.Property("Heal", &T::Spare); }, TEXT("the property Heal has the name of a function")},
         {TEXT("a property's name for a function"), [](FClassBuilder& B) { B.Function("Armor", &T::Heal); }, TEXT("the function Armor has the name of a property")},
         {TEXT("a function twice"), [](FClassBuilder& B) { B.Function("Heal", &T::Heal); }, TEXT("the function Heal is registered twice")},
@@ -117,7 +118,7 @@ TEST(Registration, ClassBuilderRefusesWhatATypeCannotHave)
     EXPECT_EQ(CountOwnProperties(Class, TEXT("Health")), 1);
     EXPECT_EQ(Class->FindPropertyByName(TEXT("Health"))->GetOffset_ForInternal(), TW::Reflection::OffsetOfMember<T>(&T::Health));
     EXPECT_TRUE(Class->FindPropertyByName(TEXT("Health"))->HasAnyPropertyFlags(CPF_SaveGame));
-    for (const TCHAR* Refused : {TEXT("HitPoints"), TEXT("Heal"), TEXT("Spare.Part"), TEXT("bAgain")})
+    for (const TCHAR* Refused : {TEXT("HitPoints"), TEXT("Heal"), TEXT("Spare.Part"), TEXT("bAgain"), TEXT("\u00e9\u00e9.x")})
     {
         EXPECT_EQ(Class->FindPropertyByName(Refused), nullptr) << Refused;
     }

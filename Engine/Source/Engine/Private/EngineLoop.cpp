@@ -10,6 +10,11 @@
 #include "UObject/Package.h"
 #include "WorldLogs.h"
 
+FEngineLoop::FEngineLoop()
+{
+    FTaskGraphInterface::Get();
+}
+
 FEngineLoop::~FEngineLoop()
 {
     if (bRunning) Exit();

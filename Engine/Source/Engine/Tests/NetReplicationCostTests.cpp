@@ -313,3 +313,55 @@ TEST(NetRelevancyGrid, AQueryYieldsEveryEntryInRangeOnceWhereverItStands)
     EXPECT_FALSE(FNetRelevancyGrid::FitsGrid(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_FALSE(FNetRelevancyGrid::FitsGrid(std::numeric_limits<double>::infinity()));
 }
+
+// Clients without pawns look only at what changed: an actor that sat unchanged for a while still
+// follows its hiddenness, its owner and its dormancy at once, and its channel closes only after
+// the grace time.
+TEST(NetReplicationCost, ActorsLeftAloneStillFollowTheirRelevancyWhenItChanges)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    UNetDriver* Driver = Session.ServerDriver();
+    Driver->RelevantTimeout = 0.5f;
+    ANetPushTestActor* Shown = Session.Server()->SpawnActor<ANetPushTestActor>(ANetPushTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    FActorSpawnParameters OwnedParams;
+    OwnedParams.Owner = Session.ServerControllerOf(0);
+    ANetPushTestActor* OwnerOnly = Session.Server()->SpawnActor<ANetPushTestActor>(ANetPushTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, OwnedParams);
+    OwnerOnly->bOnlyRelevantToOwner = true;
+    Session.Tick(40);
+    ANetPushTestActor* Copy = Session.FindClientCopy(1, Shown);
+    ASSERT_NE(Copy, nullptr);
+    ASSERT_NE(Session.FindClientCopy(0, OwnerOnly), nullptr);
+    ASSERT_EQ(Session.FindClientCopy(1, OwnerOnly), nullptr);
+
+    // Hidden after a long time unchanged: the copy stays through the grace time, then goes.
+    TWeakObjectPtr<ANetPushTestActor> WeakCopy(Copy);
+    Shown->SetActorHiddenInGame(true);
+    Session.Tick(static_cast<int32>(Driver->RelevantTimeout / Session.GetDeltaSeconds() * 0.5f));
+    EXPECT_TRUE(WeakCopy.IsValid() && !WeakCopy->IsActorBeingDestroyed());
+    ASSERT_TRUE(Session.TickUntil([&] { return !WeakCopy.IsValid() || WeakCopy->IsActorBeingDestroyed(); }, 60));
+    // Shown again, with what changed meanwhile.
+    Shown->SetScore(41);
+    Session.Tick(5);
+    Shown->SetActorHiddenInGame(false);
+    ASSERT_TRUE(Session.TickUntil([&] { return (Copy = Session.FindClientCopy(1, Shown)) != nullptr; }, 10));
+    EXPECT_EQ(Copy->Score, 41);
+
+    // Made visible to everyone, then given to the other player alone: it reaches that one.
+    OwnerOnly->bOnlyRelevantToOwner = false;
+    ASSERT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(1, OwnerOnly) != nullptr; }, 10));
+    Driver->RelevantTimeout = 0.0f;
+    OwnerOnly->bOnlyRelevantToOwner = true;
+    ASSERT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(1, OwnerOnly) == nullptr; }, 10));
+    OwnerOnly->SetOwner(Session.ServerControllerOf(1));
+    ASSERT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(1, OwnerOnly) != nullptr; }, 10));
+
+    // Dormant and unchanged for a while, then flushed: the flush goes out.
+    Shown->SetNetDormancy(DORM_DormantAll);
+    Session.Tick(20);
+    Shown->SetScore(42);
+    Session.Tick(20);
+    EXPECT_EQ(Copy->Score, 41);
+    Shown->FlushNetDormancy();
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->Score == 42; }, 10));
+}

@@ -7,6 +7,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/IConsoleManager.h"
 #include "InputMappingContext.h"
 #include "UObject/GCObject.h"
 
@@ -128,6 +129,37 @@ void UEnhancedInputLocalPlayerSubsystem::InjectInputForAction(const UInputAction
     {
         PlayerInput->InjectInputForAction(Action, RawValue, Modifiers, Triggers);
     }
+}
+
+namespace
+{
+// "EnhancedInput.InjectAction <action path>": the action is pressed for the next input pass of the
+// world's first local player, as if a key mapped to it were pressed for one frame.
+void InjectActionCommand(const TArray<FString>& Args, UWorld* World)
+{
+    if (Args.Num() != 1)
+    {
+        UE_LOG(LogEnhancedInput, Error, TEXT("EnhancedInput.InjectAction takes the path of one input action"));
+        return;
+    }
+    const UInputAction* Action = LoadObject<UInputAction>(nullptr, *Args[0]);
+    if (!Action)
+    {
+        UE_LOG(LogEnhancedInput, Error, TEXT("EnhancedInput.InjectAction: no input action %s"), *Args[0]);
+        return;
+    }
+    UEnhancedInputLocalPlayerSubsystem* Input = World ? UEnhancedInputLocalPlayerSubsystem::FindForController(World->GetFirstPlayerController()) : nullptr;
+    if (!Input)
+    {
+        UE_LOG(LogEnhancedInput, Error, TEXT("EnhancedInput.InjectAction: no local player takes input here"));
+        return;
+    }
+    Input->InjectInputForAction(Action, FInputActionValue(true));
+}
+
+FAutoConsoleCommand GInjectActionCommand(TEXT("EnhancedInput.InjectAction"),
+                                         TEXT("EnhancedInput.InjectAction <action path>: presses an input action for one input pass of the first local player."),
+                                         FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&InjectActionCommand));
 }
 
 void UEnhancedInputLocalPlayerSubsystem::InputKey(const FKey& Key, const FVector& RawValue)

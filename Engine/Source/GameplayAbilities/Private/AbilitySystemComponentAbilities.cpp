@@ -32,6 +32,18 @@ bool UAbilitySystemComponent::IsPredictingClient() const
     return !IsOwnerActorAuthoritative() && ActorInfo.IsLocallyControlled();
 }
 
+void UAbilitySystemComponent::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    UAbilitySystemComponent* This = static_cast<UAbilitySystemComponent*>(InThis);
+    for (FGameplayAbilitySpec& Spec : This->ActivatableAbilities)
+    {
+        Collector.AddReferencedObject(Spec.Ability, This);
+        Collector.AddReferencedObjects(Spec.ReplicatedInstances, This);
+        Collector.AddReferencedObjects(Spec.NonReplicatedInstances, This);
+    }
+    Super::AddReferencedObjects(InThis, Collector);
+}
+
 UGameplayAbility* UAbilitySystemComponent::CreateNewInstanceOfAbility(FGameplayAbilitySpec& Spec, const UGameplayAbility* Ability)
 {
     UObject* Outer = GetOwner() ? static_cast<UObject*>(GetOwner()) : static_cast<UObject*>(this);

@@ -83,6 +83,9 @@ class UAbilitySystemComponent : public UActorComponent
 public:
     UAbilitySystemComponent();
 
+    // The granted specs keep their abilities, instances and source objects alive.
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
     void OnRegister() override;
     void InitializeComponent() override;
     void BeginPlay() override;

@@ -479,6 +479,44 @@ bool FJsonValueBoolean::TryGetBool(bool& OutBool) const
 
 // --- Array and object ---------------------------------------------------------------------------
 
+namespace
+{
+// Nested arrays and objects are destroyed from a list, not by recursion: the outermost destruction
+// on a thread takes what each nested one hands over.
+struct FDeferredRelease
+{
+    std::vector<std::shared_ptr<const void>> Pending;
+    bool bDraining = false;
+};
+thread_local FDeferredRelease GDeferredRelease;
+
+void ReleaseNested(std::shared_ptr<const void> Value)
+{
+    if (!Value) return;
+    FDeferredRelease& Release = GDeferredRelease;
+    Release.Pending.push_back(std::move(Value));
+    if (Release.bDraining) return;
+    Release.bDraining = true;
+    while (!Release.Pending.empty())
+    {
+        std::shared_ptr<const void> Last = std::move(Release.Pending.back());
+        Release.Pending.pop_back();
+        Last.reset();
+    }
+    Release.bDraining = false;
+}
+}
+
+FJsonValueArray::~FJsonValueArray()
+{
+    for (TSharedPtr<FJsonValue>& Element : Value) ReleaseNested(std::move(Element));
+}
+
+FJsonValueObject::~FJsonValueObject()
+{
+    ReleaseNested(std::move(Value));
+}
+
 bool FJsonValueArray::TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const
 {
     OutArray = &Value;

@@ -314,3 +314,54 @@ TEST(JsonWriter, NullValuesAndNullObjectsAreWrittenAsNull)
     EXPECT_FALSE(FJsonSerializer::Serialize(TSharedPtr<FJsonObject>(), FCompactWriterFactory::Create(&Text)));
     EXPECT_TRUE(Text.IsEmpty());
 }
+
+namespace
+{
+// Arrays and objects nested Depth deep, alternating, around a number.
+TSharedPtr<FJsonValue> NestedValue(int32 Depth)
+{
+    TSharedPtr<FJsonValue> Value = Number(1);
+    for (int32 Level = 0; Level < Depth; ++Level)
+    {
+        if (Level % 2 == 0)
+        {
+            Value = Array({Value});
+        }
+        else
+        {
+            auto Holder = std::make_shared<FJsonObject>();
+            Holder->SetField(TEXT("a"), Value);
+            Value = Object(Holder);
+        }
+    }
+    return Value;
+}
+}
+
+// The writer takes what the reader takes: as deep as the reader's limit is written and read back;
+// one level more is refused with an error, also for a value built in code far deeper than that.
+TEST(JsonWriter, NestingDeeperThanTheReaderTakesIsRefused)
+{
+    const std::string Deepest = WriteCompactValue(NestedValue(JsonMaxNestingDepth));
+    ASSERT_NE(Deepest, "<writer not closed>");
+    TSharedPtr<FJsonValue> Read;
+    EXPECT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString(Deepest)), Read));
+
+    for (const int32 Depth : {JsonMaxNestingDepth + 1, 60000})
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(WriteCompactValue(NestedValue(Depth)), "<writer not closed>") << Depth;
+        const std::vector<std::string> Messages = JsonMessages(Capture);
+        ASSERT_EQ(Messages.size(), 1u) << Depth;
+        EXPECT_NE(Messages[0].find("nesting deeper than the reader takes"), std::string::npos) << Depth;
+    }
+}
+
+// A value nested far deeper than any text is let go without running out of stack.
+TEST(JsonValues, DeeplyNestedValuesAreDestroyed)
+{
+    TSharedPtr<FJsonValue> Deep = NestedValue(300000);
+    TWeakPtr<FJsonValue> Inner = Deep;
+    Deep.reset();
+    EXPECT_TRUE(Inner.expired());
+}

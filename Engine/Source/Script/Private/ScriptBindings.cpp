@@ -119,6 +119,26 @@ void ConstructScriptValue(const FValueType& Type, void* Memory)
 
 namespace
 {
+uint64 GScriptRunSerial = 0;
+}
+
+void NoteScriptRun()
+{
+    ++GScriptRunSerial;
+}
+
+uint64 GetScriptRunSerial()
+{
+    return GScriptRunSerial;
+}
+
+bool HasInOutParameter(const FFunctionBinding& Binding)
+{
+    return std::any_of(Binding.Params.begin(), Binding.Params.end(), [](const FParamBinding& Param) { return Param.bInOut; });
+}
+
+namespace
+{
 void CallReflected(asIScriptGeneric* Gen)
 {
     const FFunctionBinding& Binding = *static_cast<const FFunctionBinding*>(Gen->GetAuxiliary());
@@ -185,6 +205,7 @@ void CallReflected(asIScriptGeneric* Gen)
         ScriptToNative(Param.Type, Source, Buffer + Param.Offset);
     }
 
+    const uint64 RunsBefore = GetScriptRunSerial();
     if (Binding.bDispatch)
     {
         Target->ProcessEvent(Function, Buffer);
@@ -195,11 +216,22 @@ void CallReflected(asIScriptGeneric* Gen)
         Function->Invoke(Target, Stack, Function->ReturnValueOffset != 0xFFFF ? Buffer + Function->ReturnValueOffset : nullptr);
     }
 
+    // An "&inout" argument is the caller's own value (maybe an element of a container): once scripts
+    // ran during the call, the container may have changed under it, and the value is not written.
+    const bool bScriptsRan = GetScriptRunSerial() != RunsBefore;
+    bool bInOutDropped = false;
     for (size_t Index = First; Index < NumParams; ++Index)
     {
         const FParamBinding& Param = Binding.Params[Index];
-        if (Param.bOut) NativeToScript(Param.Type, Buffer + Param.Offset, Unbox(Stack + Param.StackOffset));
+        if (!Param.bOut) continue;
+        if (Param.bInOut && bScriptsRan)
+        {
+            bInOutDropped = true;
+            continue;
+        }
+        NativeToScript(Param.Type, Buffer + Param.Offset, Unbox(Stack + Param.StackOffset));
     }
+    if (bInOutDropped) RaiseScriptException(Binding.Title + ": an in/out argument was not written back: scripts ran during the call");
     if (Binding.bHasReturn)
     {
         const FValueType& Type = Binding.Return.Type;

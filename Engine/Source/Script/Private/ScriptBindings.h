@@ -209,4 +209,12 @@ private:
 
 // Reports a script error at the running script's line (an exception of the active context).
 void RaiseScriptException(const std::string& Message);
+
+// Counts script runs (every execution of a context), so that a native call can tell whether scripts
+// ran while it did.
+void NoteScriptRun();
+uint64 GetScriptRunSerial();
+// Whether a binding takes a parameter "&inout" (a script function of the same declaration would not
+// compile).
+bool HasInOutParameter(const FFunctionBinding& Binding);
 }

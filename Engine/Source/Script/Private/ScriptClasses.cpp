@@ -617,7 +617,8 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
                                               : Function->HasAnyFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintPure)
                                                   ? Impl->Bindings->FindBinding(Function)
                                                   : nullptr;
-            if (!Binding) continue;
+            // Script methods take no "&inout" values: such a function is reached through Self.
+            if (!Binding || HasInOutParameter(*Binding)) continue;
             Seen.push_back(Function->GetFName());
             const std::string FunctionName = Function->GetName().ToStdString();
             std::string Args;

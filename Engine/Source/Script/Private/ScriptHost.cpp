@@ -3,6 +3,7 @@
 #include "ScriptBindings.h"
 #include "ScriptClasses.h"
 #include "ScriptMap.h"
+#include "ScriptMemory.h"
 #include "HAL/IConsoleManager.h"
 #include "Internationalization/Text.h"
 #include "HAL/PlatformTime.h"
@@ -27,8 +28,6 @@ namespace
 {
 // A script file larger than this is refused.
 constexpr std::uintmax_t MaxScriptFileBytes = 4u << 20;
-// How many statements run between two looks at the clock.
-constexpr uint32 LinesPerTimeCheck = 256;
 
 std::vector<const FScriptBindRecord*>& BindRecords()
 {
@@ -154,17 +153,27 @@ void RegisterPlainValueType(asIScriptEngine* Engine, const char* Name)
     }
 }
 
+// Strings live outside the script allocator: a concatenation the script's memory budget cannot take
+// is refused.
+bool FitsBudget(const FString& A, const FString& B)
+{
+    return TW::Script::CheckScriptValueSize(static_cast<std::size_t>(A.NumBytes()) + static_cast<std::size_t>(B.NumBytes()));
+}
+
 void RegisterStrings(asIScriptEngine* Engine, asIStringFactory* Factory)
 {
     RegisterPlainValueType<FString>(Engine, "FString");
     Engine->RegisterStringFactory("FString", Factory);
     Engine->RegisterObjectMethod("FString", "FString& opAddAssign(const FString&in)", asFUNCTION(+[](asIScriptGeneric* G) {
+                                     if (!FitsBudget(This<FString>(G), ArgRef<FString>(G, 0))) return;
                                      This<FString>(G) += ArgRef<FString>(G, 0);
                                      G->SetReturnAddress(G->GetObject());
                                  }),
                                  asCALL_GENERIC);
-    Engine->RegisterObjectMethod("FString", "FString opAdd(const FString&in) const",
-                                 asFUNCTION(+[](asIScriptGeneric* G) { ReturnValue<FString>(G, This<FString>(G) + ArgRef<FString>(G, 0)); }),
+    Engine->RegisterObjectMethod("FString", "FString opAdd(const FString&in) const", asFUNCTION(+[](asIScriptGeneric* G) {
+                                     if (!FitsBudget(This<FString>(G), ArgRef<FString>(G, 0))) return;
+                                     ReturnValue<FString>(G, This<FString>(G) + ArgRef<FString>(G, 0));
+                                 }),
                                  asCALL_GENERIC);
     Engine->RegisterObjectMethod("FString", "FString opAdd(int64) const", asFUNCTION(+[](asIScriptGeneric* G) {
                                      ReturnValue<FString>(G, This<FString>(G) + FString::Printf("%lld", static_cast<long long>(G->GetArgQWord(0))));
@@ -256,8 +265,8 @@ struct FScriptHost::FImpl
     std::vector<asIScriptContext*> Contexts;
     int32 Depth = 0;
     double Deadline = 0.0;
-    uint32 LinesSinceCheck = 0;
     bool bTimedOut = false;
+    std::shared_ptr<TW::Script::FMemoryBudget> Memory = std::make_shared<TW::Script::FMemoryBudget>();
     bool bRegistering = false;
     int32 CompileErrors = 0;
     FString Folder;
@@ -290,11 +299,10 @@ struct FScriptHost::FImpl
         }
     }
 
+    // Every statement looks at the clock: one statement may be slow (a large copy, a native call).
     static void OnLine(asIScriptContext* Context, void* Param)
     {
         FImpl& Self = *static_cast<FImpl*>(Param);
-        if (++Self.LinesSinceCheck < LinesPerTimeCheck) return;
-        Self.LinesSinceCheck = 0;
         if (FPlatformTime::Seconds() > Self.Deadline)
         {
             Self.bTimedOut = true;
@@ -395,12 +403,15 @@ void FScriptHost::Shutdown()
 
 FScriptHost::FScriptHost() : Impl(std::make_unique<FImpl>())
 {
+    TW::Script::InstallScriptAllocator();
     Engine = asCreateScriptEngine();
     Engine->SetUserData(this);
     Engine->SetMessageCallback(asFUNCTION(FImpl::OnMessage), Impl.get(), asCALL_CDECL);
     Engine->SetEngineProperty(asEP_DISALLOW_GLOBAL_VARS, false);
     // Lets reflected functions take value types "&inout" (parameters their "ScriptInOut"
-    // metadata names): the function works on the caller's own variable.
+    // metadata names): the call copies the caller's value in and the result back. Scripts' own
+    // functions may not (turned off again once the bindings are made): a reference into a container
+    // would dangle once the container changes.
     Engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, true);
     Impl->bRegistering = true;
     RegisterScriptArray(Engine, true);
@@ -425,6 +436,7 @@ FScriptHost::FScriptHost() : Impl(std::make_unique<FImpl>())
     {
         if (Record->Function) Record->Function(*this);
     }
+    Engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, false);
     Impl->bRegistering = false;
 }
 
@@ -450,13 +462,26 @@ bool FScriptHost::Execute(asIScriptContext* Context)
     if (bOutermost)
     {
         Impl->Deadline = FPlatformTime::Seconds() + TimeLimitSeconds;
-        Impl->LinesSinceCheck = 0;
         Impl->bTimedOut = false;
+        Impl->Memory->bExceeded = false;
     }
+    TW::Script::NoteScriptRun();
     Context->SetLineCallback(asFUNCTION(FImpl::OnLine), Impl.get(), asCALL_CDECL);
-    const int Result = Context->Execute();
-    if (Result == asEXECUTION_FINISHED) return true;
-    if (Result == asEXECUTION_EXCEPTION)
+    int Result = 0;
+    {
+        const TW::Script::FBudgetScope Budget(Impl->Memory);
+        Result = Context->Execute();
+    }
+    if (Result == asEXECUTION_FINISHED && !Impl->Memory->bExceeded) return true;
+    if (Impl->Memory->bExceeded)
+    {
+        if (bOutermost)
+        {
+            UE_LOG(LogAngelscript, Error, TEXT("%s: stopped: used more than the memory limit of %.3g MB"), *ScriptLocation(Context),
+                   static_cast<double>(Impl->Memory->Limit) / (1024.0 * 1024.0));
+        }
+    }
+    else if (Result == asEXECUTION_EXCEPTION)
     {
         const asIScriptFunction* Function = Context->GetExceptionFunction();
         const char* Section = Function ? Function->GetScriptSectionName() : nullptr;
@@ -479,7 +504,7 @@ bool FScriptHost::Execute(asIScriptContext* Context)
         UE_LOG(LogAngelscript, Error, TEXT("%s: the script could not run (%d)"), *ScriptLocation(Context), Result);
     }
     // A script cut inside a nested call stops its callers too.
-    if (!bOutermost && Impl->bTimedOut)
+    if (!bOutermost && (Impl->bTimedOut || Impl->Memory->bExceeded))
     {
         if (asIScriptContext* Outer = asGetActiveContext()) Outer->Abort();
     }
@@ -681,4 +706,19 @@ FAutoConsoleCommand GScriptReloadCommand(TEXT("Script.Reload"), TEXT("Script.Rel
                                          FConsoleCommandWithArgsAndOutputDeviceDelegate::CreateLambda([](const TArray<FString>&, FOutputDevice& Ar) {
                                              Ar.Logf(TEXT("Script.Reload: %d modules loaded"), FScriptHost::Get().ReloadFolder());
                                          }));
+}
+
+void FScriptHost::SetMemoryLimitBytes(std::size_t Bytes)
+{
+    Impl->Memory->Limit = Bytes;
+}
+
+std::size_t FScriptHost::GetMemoryLimitBytes() const
+{
+    return Impl->Memory->Limit;
+}
+
+std::size_t FScriptHost::GetMemoryUsedBytes() const
+{
+    return Impl->Memory->Used.load(std::memory_order_relaxed);
 }

@@ -14,11 +14,13 @@
 // A script class deriving from a native class ("class UScriptCrate : UTestBase") becomes a class of
 // the reflection deriving from that class; its methods override the native class's events.
 //
-// Errors (compilation, exceptions, null handles, a run cut by the time limit) are logged under
+// Errors (compilation, exceptions, null handles, a run cut by the time or memory limit) are logged under
 // LogAngelscript with the file, the line and the message; a module that fails to compile is
 // dropped and the others stay. Scripts get no file or process access of their own.
 
 #include "CoreMinimal.h"
+
+#include <cstddef>
 
 class UClass;
 class UObject;
@@ -118,6 +120,12 @@ public:
     // A running script that takes longer than this is cut with an error.
     void SetTimeLimitSeconds(double Seconds) { TimeLimitSeconds = Seconds; }
     double GetTimeLimitSeconds() const { return TimeLimitSeconds; }
+    // What the host's scripts may hold allocated at once (arrays, maps, script objects, the stacks;
+    // a string is refused when it would not fit); a run that asks for more is stopped with an error.
+    void SetMemoryLimitBytes(std::size_t Bytes);
+    std::size_t GetMemoryLimitBytes() const;
+    // The bytes the host's scripts hold allocated now.
+    std::size_t GetMemoryUsedBytes() const;
 
     AngelScript::asIScriptEngine* GetEngine() const { return Engine; }
 

@@ -139,3 +139,24 @@ TEST_F(ScriptClassTest, BadScriptClassDeclarationsAreReportedWithFileAndLine)
         EXPECT_EQ(Host.FindScriptClass(TEXT("UBad")), nullptr);
     }
 }
+
+// The collector keeps what a script class's events run on: the class keeps its functions, so an
+// event called after a collection still runs the script override.
+TEST_F(ScriptClassTest, OverridesOutliveCollections)
+{
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptCrate"));
+    ASSERT_NE(Class, nullptr);
+    UFunction* Override = Class->FindFunctionByName(TEXT("ReceiveScore"), EIncludeSuperFlag::ExcludeSuper);
+    ASSERT_NE(Override, nullptr);
+    const FWeakObjectPtr WeakOverride(Override);
+    UScriptTestCounter* Crate = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    Crate->AddToRoot();
+    EXPECT_EQ(Crate->ReceiveScore(10), 28);
+    CollectGarbage();
+    CollectGarbage();
+    EXPECT_TRUE(WeakOverride.IsValid());
+    EXPECT_EQ(Class->FindFunctionByName(TEXT("ReceiveScore"), EIncludeSuperFlag::ExcludeSuper), Override);
+    EXPECT_EQ(Crate->ReceiveScore(10), 28);
+    EXPECT_EQ(Crate->Count, 2);
+    Crate->RemoveFromRoot();
+}

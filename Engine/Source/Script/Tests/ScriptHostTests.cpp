@@ -353,3 +353,56 @@ TEST_F(ScriptHostTest, ScriptsHaveNoFileOrProcessAccess)
         EXPECT_FALSE(Run(Source)) << Source;
     }
 }
+
+// The time limit holds for a loop of slow statements: the clock is read at every statement, so the
+// run stops after the statement that crossed the limit, not hundreds of statements later.
+TEST_F(ScriptHostTest, TheTimeLimitStopsALoopOfSlowStatements)
+{
+    UScriptTestLibrary::Naps = 0;
+    FLogCapture Capture;
+    EXPECT_FALSE(Run("void main()\n{\n    while (true) ScriptTestLibrary::Nap(10);\n}\n", "Slow.as"));
+    EXPECT_TRUE(Capture.Contains(TEXT("ran longer than the time limit"), ELogVerbosity::Error));
+    // 50 ms of 10 ms naps: a handful, however slow the machine.
+    EXPECT_GE(UScriptTestLibrary::Naps, 1);
+    EXPECT_LE(UScriptTestLibrary::Naps, 20);
+}
+
+// A host's scripts hold at most its memory limit: a run that grows past it stops with a clear error
+// (many small allocations, one large one, a string doubled), what it held is given back, and the
+// host goes on.
+TEST_F(ScriptHostTest, TheMemoryLimitStopsAScriptThatGrowsWithoutEnd)
+{
+    Host.SetMemoryLimitBytes(std::size_t(16) << 20);
+    Host.SetTimeLimitSeconds(20.0);
+    const std::size_t UsedBefore = Host.GetMemoryUsedBytes();
+    struct FCase
+    {
+        const char* Name;
+        const char* Source;
+    } Cases[] = {
+        {"many arrays", "void main() { array<array<int>> All; while (true) { array<int> Part; Part.resize(4096); All.insertLast(Part); } }"},
+        {"one array", "void main() { array<int> All; All.resize(100000000); }"},
+        {"a string", "void main() { FString S = \"gnome\"; while (true) S += S; }"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Run(Case.Source, "Greedy.as")) << Case.Name;
+        EXPECT_TRUE(Capture.Contains(TEXT("used more than the memory limit of 16 MB"), ELogVerbosity::Error)) << Case.Name;
+        EXPECT_LE(Host.GetMemoryUsedBytes(), UsedBefore + (std::size_t(1) << 20)) << Case.Name;
+    }
+    EXPECT_TRUE(Run("void main() { array<int> Some; Some.resize(1000); ScriptTestLibrary::GetCounter().Count = Some.length(); }"));
+    EXPECT_EQ(Counter->Count, 1000);
+}
+
+// Scripts cannot hold a reference into a container across a change of the container: their own
+// functions take no "&inout" values; a reflected function's in/out argument is copied in and back.
+TEST_F(ScriptHostTest, InOutReferencesCannotOutliveTheirContainer)
+{
+    FLogCapture Capture;
+    EXPECT_FALSE(Run("void Shrink(array<int>& A, int& X) { A.resize(0); X = 5; }\n"
+                     "void main() { array<int> A = {1, 2, 3}; Shrink(A, A[1]); }\n",
+                     "Dangling.as"));
+    EXPECT_TRUE(Capture.Contains(TEXT("Dangling.as(1,"), ELogVerbosity::Error));
+    EXPECT_FALSE(Host.HasModule(TEXT("Test")));
+}

@@ -2,6 +2,15 @@
 
 #include "UObject/ReflectedCall.h"
 
+#include <chrono>
+#include <thread>
+
+void UScriptTestLibrary::Nap(int32 Milliseconds)
+{
+    ++Naps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+}
+
 int32 UScriptTestCounter::SumValues(const TArray<int32>& In) const
 {
     int32 Sum = 0;
@@ -97,7 +106,8 @@ IMPLEMENT_CLASS(UScriptTestCounter)
 IMPLEMENT_CLASS(UScriptTestLibrary)
     .Function("Twice", &UScriptTestLibrary::Twice, FUNC_BlueprintCallable, {"Value"})
     .Function("Greet", &UScriptTestLibrary::Greet, FUNC_BlueprintCallable, {"Who"})
-    .Function("GetCounter", &UScriptTestLibrary::GetCounter, FUNC_BlueprintCallable);
+    .Function("GetCounter", &UScriptTestLibrary::GetCounter, FUNC_BlueprintCallable)
+    .Function("Nap", &UScriptTestLibrary::Nap, FUNC_BlueprintCallable, {"Milliseconds"});
 
 IMPLEMENT_CLASS(UScriptTestMixins)
     .Meta("ScriptMixin", "UScriptTestCounter")

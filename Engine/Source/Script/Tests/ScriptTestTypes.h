@@ -87,6 +87,9 @@ public:
     // The counter the tests hand to scripts.
     static UScriptTestCounter* GetCounter() { return Counter; }
     static inline UScriptTestCounter* Counter = nullptr;
+    // A slow native statement: sleeps, and counts how often it ran.
+    static void Nap(int32 Milliseconds);
+    static inline int32 Naps = 0;
 };
 
 // A mixin library: its functions are methods of their first parameter's class.

@@ -84,3 +84,21 @@ TEST(ScriptInOut, NamedParametersTakeTheCallersValueAndOthersStartFresh)
     // An out-only parameter gets a fresh value: what the caller held does not reach the function.
     EXPECT_EQ(UScriptTextTestLibrary::Taken, (TArray<FString>{TEXT("2 kept"), TEXT("100 ")}));
 }
+
+// An in/out argument may be an element of an array: the call works on a copy and writes it back.
+TEST(ScriptInOut, AnArrayElementIsWrittenBack)
+{
+    UScriptTextTestLibrary::Taken.Reset();
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("InOutElement"), TEXT("InOutElement.as"), R"(
+        void main()
+        {
+            array<FScriptTextTestLine> Lines(2);
+            ScriptTextTestLibrary::Bump(Lines[1]);
+            ScriptTextTestLibrary::Bump(Lines[1]);
+            ScriptTextTestLibrary::Take("" + Lines[0].Number + " " + Lines[1].Number);
+        }
+    )"));
+    ASSERT_TRUE(Host.CallFunction(TEXT("InOutElement"), TEXT("void main()")));
+    EXPECT_EQ(UScriptTextTestLibrary::Taken, (TArray<FString>{TEXT("0 2")}));
+}

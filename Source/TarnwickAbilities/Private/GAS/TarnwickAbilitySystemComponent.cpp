@@ -1,6 +1,10 @@
 #include "GAS/TarnwickAbilitySystemComponent.h"
 
 #include "AbilitySystemLog.h"
+#include "Character/CharacterPrimaryDataAsset.h"
+#include "Character/RZ_CharacterBase.h"
+#include "Character/RZ_CharacterFunctionLibrary.h"
+#include "EnhancedInputComponent.h"
 #include "Engine/World.h"
 #include "GAS/TarnwickAbilitySet.h"
 #include "GAS/TarnwickGameplayAbility.h"
@@ -14,6 +18,8 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(UTarnwickAbilitySystemComponent)
+    .Implements<URZ_CharacterActorComponentInterface, IRZ_CharacterActorComponentInterface>()
+    .Implements<URZ_ActorComponentInterface, IRZ_ActorComponentInterface>()
     .Property("GrantAbilitiesOnBeginPlay", &ThisClass::GrantAbilitiesOnBeginPlay, CPF_Edit)
     .Property("AbilitySystemComponentDataAsset", &ThisClass::AbilitySystemComponentDataAsset)
     .Property("InputComponent", &ThisClass::InputComponent, CPF_Transient)
@@ -79,20 +85,27 @@ UTarnwickAbilitySystemComponent::UTarnwickAbilitySystemComponent()
     SetReplicationMode(EGameplayEffectReplicationMode::Mixed);
 }
 
-TFunction<UAbilitySystemComponentDataAsset*(const UTarnwickAbilitySystemComponent&)>& UTarnwickAbilitySystemComponent::DataAssetResolver()
-{
-    static TFunction<UAbilitySystemComponentDataAsset*(const UTarnwickAbilitySystemComponent&)> Resolver;
-    return Resolver;
-}
-
 UAbilitySystemComponentDataAsset* UTarnwickAbilitySystemComponent::ResolveDataAsset()
 {
     if (AbilitySystemComponentDataAsset) return AbilitySystemComponentDataAsset.Get();
-    if (DataAssetResolver())
-    {
-        AbilitySystemComponentDataAsset = DataAssetResolver()(*this);
-    }
+    AbilitySystemComponentDataAsset = URZ_CharacterFunctionLibrary::GetComponentDataAssetByType<UAbilitySystemComponentDataAsset>(GetOwner());
     return AbilitySystemComponentDataAsset.Get();
+}
+
+void UTarnwickAbilitySystemComponent::PreInitialize()
+{
+    ResolveDataAsset();
+    ARZ_CharacterBase* Character = Cast<ARZ_CharacterBase>(GetOwner());
+    if (!Character || ClientReadyHandle.IsValid()) return;
+    TWeakObjectPtr<UTarnwickAbilitySystemComponent> WeakThis(this);
+    ClientReadyHandle = Character->OnServerClientReady.AddLambda([WeakThis]() {
+        if (UTarnwickAbilitySystemComponent* This = WeakThis.Get()) This->OnOwnerClientReady();
+    });
+}
+
+void UTarnwickAbilitySystemComponent::OnOwnerClientReady()
+{
+    if (InitializeAbilitySystem()) ReactivateOnSpawnAbilities();
 }
 
 void UTarnwickAbilitySystemComponent::OnRegister()
@@ -180,6 +193,11 @@ void UTarnwickAbilitySystemComponent::TickComponent(float DeltaTime, ELevelTick 
 ITarnwickAbilityInputBinder* UTarnwickAbilitySystemComponent::GetBinder(UObject* Object) const
 {
     return IsValid(Object) ? dynamic_cast<ITarnwickAbilityInputBinder*>(Object) : nullptr;
+}
+
+void UTarnwickAbilitySystemComponent::SetupInput(UEnhancedInputComponent* EnhancedInputComponent)
+{
+    SetupInput(static_cast<UObject*>(EnhancedInputComponent));
 }
 
 void UTarnwickAbilitySystemComponent::SetupInput(UObject* InInputComponent)

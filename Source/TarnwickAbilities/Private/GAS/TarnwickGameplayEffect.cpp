@@ -106,19 +106,23 @@ void QualifyOnlyBest(const FAggregatorEvaluateParameters& Parameters, const FAgg
 {
     const FAggregatorMod* BestMod = nullptr;
     float Best = SmallestPositiveNormal;
-    // The best is chosen among the modifiers that count at all: one the aggregator disqualified (an
-    // ignored effect, an unconfirmed prediction) neither counts nor hides the next best.
+    // The best is chosen among the modifiers the evaluation takes (a prediction it leaves out neither
+    // counts nor hides the next best) and the ignored ones: an ignored best counts for nothing and
+    // the next best does not take its place, so that what an effect contributes (the value with it
+    // less the value without it) is its whole magnitude when it is the best and nothing otherwise,
+    // and the contributions of an attribute add up to its value.
     for (const FAggregatorMod& Mod : Aggregator->Mods)
     {
-        const bool bCounts = Mod.bQualified && !Parameters.IgnoreHandles.Contains(Mod.ActiveHandle);
+        const bool bIgnored = Parameters.IgnoreHandles.Contains(Mod.ActiveHandle);
+        const bool bCandidate = Mod.bQualified || bIgnored;
         Mod.bQualified = false;
-        if (bCounts && Mod.EvaluatedMagnitude > Best)
+        if (bCandidate && Mod.EvaluatedMagnitude > Best)
         {
             Best = Mod.EvaluatedMagnitude;
             BestMod = &Mod;
         }
     }
-    if (BestMod) BestMod->bQualified = true;
+    if (BestMod && !Parameters.IgnoreHandles.Contains(BestMod->ActiveHandle)) BestMod->bQualified = true;
 }
 
 const FAggregatorEvaluateMetaData& BestPerEffectDefinitionMetaData()

@@ -1,6 +1,7 @@
 #include "Inventory/RZ_InventoryComponent.h"
 
 #include "Engine/NetConnection.h"
+#include "GameFramework/Character.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
@@ -8,6 +9,7 @@
 #include "Inventory/RZ_InventoryItemDefinition.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "Net/RepLayout.h"
+#include "System/TarnwickGameplayTags.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -19,6 +21,8 @@ IMPLEMENT_STRUCT(FRZ_InventoryEntry)
     .Property("StackCount", &ThisStruct::StackCount, CPF_SaveGame | CPF_BlueprintVisible)
     .Property("SlotTags", &ThisStruct::SlotTags, CPF_SaveGame | CPF_BlueprintVisible)
     .Property("TopLeftIndex", &ThisStruct::TopLeftIndex, CPF_SaveGame | CPF_BlueprintVisible | CPF_RepSkip);
+
+IMPLEMENT_STRUCT(FTriggerPayload_Gather).Super<FRZ_CallbackSubsystemPayloadType>().Property("GatheredItem", &ThisStruct::GatheredItem);
 
 IMPLEMENT_STRUCT(FRZ_InventoryList).Super<FFastArraySerializer>().Property("Entries", &ThisStruct::Entries, CPF_SaveGame);
 
@@ -198,20 +202,15 @@ void URZ_InventoryComponent::ClearCell(FRZ_InventoryEntry& Entry)
     if (Entry.SlotTags.IsEmpty()) Entry.TopLeftIndex = INDEX_NONE;
 }
 
-const URZ_InventoryComponent::FCellCache& URZ_InventoryComponent::CellAt(int32 Index) const
+URZ_InventoryComponent::FCellView URZ_InventoryComponent::CellAt(int32 Index) const
 {
-    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
-    if (CellCache.Num() != Entries.Num()) CellCache.SetNum(Entries.Num());
-    const FRZ_InventoryEntry& Entry = Entries[Index];
-    FCellCache& Cache = CellCache[Index];
-    if (Cache.Instance != Entry.Instance.Get() || Cache.Count != Entry.StackCount)
-    {
-        Cache.Instance = Entry.Instance.Get();
-        Cache.Count = Entry.StackCount;
-        Cache.bValid = IsValid(Entry.Instance.Get());
-        Cache.Definition = Cache.bValid ? Entry.Instance->ItemDefinition.Get() : nullptr;
-    }
-    return Cache;
+    const FRZ_InventoryEntry& Entry = InventoryList.Entries[Index];
+    FCellView View;
+    View.Instance = Entry.Instance.Get();
+    View.Count = Entry.StackCount;
+    View.bValid = IsValid(View.Instance);
+    View.Definition = View.bValid ? View.Instance->ItemDefinition.Get() : nullptr;
+    return View;
 }
 
 bool URZ_InventoryComponent::IsHeldHere(const URZ_InventoryItemInstance* Instance) const
@@ -359,7 +358,7 @@ int32 URZ_InventoryComponent::FindStackWithRoom(TSubclassOf<URZ_InventoryItemDef
     const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
-        const FCellCache& Cell = CellAt(Index);
+        const FCellView Cell = CellAt(Index);
         if (Cell.IsOccupied() && Entries[Index].TopLeftIndex == Index && Cell.Definition == Definition.Get() &&
             Cell.Count < GetMaxStackSize(Definition) && IsTypeEverAllowedAtInventoryIndex(Index, Definition))
         {
@@ -383,7 +382,11 @@ bool URZ_InventoryComponent::AddItemDefinition(TSubclassOf<URZ_InventoryItemDefi
 {
     TArray<FAddStep> Steps;
     const int32 Added = AddUpTo(ItemDefinition, nullptr, StackCount, &Steps);
-    if (Added > 0 && Added == StackCount) return true;
+    if (Added > 0 && Added == StackCount)
+    {
+        NotifyGathered(ItemDefinition);
+        return true;
+    }
     UndoAdds(Steps);
     return false;
 }
@@ -398,10 +401,29 @@ bool URZ_InventoryComponent::AddItemInstance(URZ_InventoryItemInstance* ItemInst
 {
     if (!IsValid(ItemInstance)) return false;
     TArray<FAddStep> Steps;
-    const int32 Added = AddUpTo(ItemInstance->ItemDefinition, ItemInstance, StackCountToAdd, &Steps);
-    if (Added > 0 && Added == StackCountToAdd) return true;
+    const TSubclassOf<URZ_InventoryItemDefinition> Definition = ItemInstance->ItemDefinition;
+    const int32 Added = AddUpTo(Definition, ItemInstance, StackCountToAdd, &Steps);
+    if (Added > 0 && Added == StackCountToAdd)
+    {
+        NotifyGathered(Definition);
+        return true;
+    }
     UndoAdds(Steps);
     return false;
+}
+
+void URZ_InventoryComponent::NotifyGathered(TSubclassOf<URZ_InventoryItemDefinition> Definition) const
+{
+    const ACharacter* Character = Cast<ACharacter>(GetOwner());
+    if (!IsValid(Character)) return;
+    APlayerState* PlayerState = Character->GetPlayerState();
+    if (!IsValid(PlayerState)) return;
+    URZ_CallbackSubsystem* Callbacks = URZ_CallbackSubsystem::Get(Character);
+    if (!Callbacks) return;
+    FTriggerPayload_Gather Payload;
+    Payload.GatheredItem = URZ_InventoryItemDefinition::IsValidDefinition(Definition.Get()) ? Definition : nullptr;
+    Payload.PlayerContext = PlayerState;
+    Callbacks->EmitCallback(TarnwickGameplayTags::Triggers_Gather, FInstancedStruct::Make(Payload));
 }
 
 void URZ_InventoryComponent::AddItemsToInventory(TMap<TSubclassOf<URZ_InventoryItemDefinition>, int32>& ItemsToAdd)
@@ -782,7 +804,7 @@ int32 URZ_InventoryComponent::FindStartIndexToMergeWith(TSubclassOf<URZ_Inventor
         // Plain fields first: most cells are ruled out without their instance.
         const FRZ_InventoryEntry& Entry = Entries[Index];
         if (Entry.StackCount < 1 || Max < ItemStackToAdd + Entry.StackCount || !Entry.Instance.Get()) continue;
-        const FCellCache& Cell = CellAt(Index);
+        const FCellView Cell = CellAt(Index);
         if (Cell.IsOccupied() && Cell.Definition == Item.Get() && IsTypeEverAllowedAtInventoryIndex(Index, Item))
         {
             return Index;

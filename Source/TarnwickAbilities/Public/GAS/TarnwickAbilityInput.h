@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Character/CharacterPrimaryDataAsset.h"
 #include "Engine/DataAsset.h"
+#include "InputAction.h"
 #include "GameplayTagContainer.h"
 #include "Templates/Function.h"
 #include "UObject/ObjectPtr.h"
@@ -23,9 +25,9 @@ enum class ETarnwickAbilityActivationPolicy : uint8
 DECLARE_ENUM(ETarnwickAbilityActivationPolicy)
 
 // An input action that can drive abilities: it carries the input tag its bindings pass on.
-class URZ_AbilityInputAction : public UObject
+class URZ_AbilityInputAction : public UInputAction
 {
-    DECLARE_CLASS(URZ_AbilityInputAction, UObject)
+    DECLARE_CLASS(URZ_AbilityInputAction, UInputAction)
 
 public:
     URZ_AbilityInputAction() = default;
@@ -83,9 +85,9 @@ public:
 
 // The ability-system part of a character's data: the sets granted at initialisation, the input
 // configs and the tags blocked from the start.
-class UAbilitySystemComponentDataAsset : public UDataAsset
+class UAbilitySystemComponentDataAsset : public UCharacterComponentDataAsset
 {
-    DECLARE_CLASS(UAbilitySystemComponentDataAsset, UDataAsset)
+    DECLARE_CLASS(UAbilitySystemComponentDataAsset, UCharacterComponentDataAsset)
 
 public:
     UAbilitySystemComponentDataAsset() = default;

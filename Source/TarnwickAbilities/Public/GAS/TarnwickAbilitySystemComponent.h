@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AbilitySystemComponent.h"
+#include "Character/RZ_ActorComponent.h"
+#include "Character/RZ_CharacterActorComponentInterface.h"
 #include "CoreMinimal.h"
 #include "GAS/TarnwickAbilityInput.h"
 #include "Misc/Optional.h"
@@ -29,7 +31,13 @@ struct FRZ_AttributeContribution
 // and blocked tags from its data asset on the server, binds abilities to input by input tag and
 // drains the input queues once a frame, ticks abilities that ask for it, calls script functions on
 // tag events, and serves attribute contributions and effect utilities.
-class UTarnwickAbilitySystemComponent : public UAbilitySystemComponent
+//
+// A character drives it through its component hooks: PreInitialize resolves the data asset (from
+// the character's data) and follows the character's client-ready hand-shake, SetupInput binds the
+// input configs on the player's input component.
+class UTarnwickAbilitySystemComponent : public UAbilitySystemComponent,
+                                        public IRZ_CharacterActorComponentInterface,
+                                        public IRZ_ActorComponentInterface
 {
     DECLARE_CLASS(UTarnwickAbilitySystemComponent, UAbilitySystemComponent)
 
@@ -44,17 +52,20 @@ public:
     void AbilitySpecInputReleased(FGameplayAbilitySpec& Spec) override;
 
     // ---- Initialisation.
-    // Resolves the data asset (the property, else the owner's character data through the resolver).
+    // Resolves the data asset (the property, else the ability-system asset of the owner's character data).
     UAbilitySystemComponentDataAsset* ResolveDataAsset();
     // Grants the data asset's sets and blocks its default tags: once, on the authority. True when it ran.
     bool InitializeAbilitySystem();
     void ReactivateOnSpawnAbilities();
-    void PreInitialize() { ResolveDataAsset(); }
+    // IRZ_ActorComponentInterface.
+    void PreInitialize() override;
+    void PostInitialize() override {}
+    // IRZ_CharacterActorComponentInterface.
+    void Restart() override {}
+    void SetupInput(UEnhancedInputComponent* EnhancedInputComponent) override;
     // On the authority, makes the attribute sets of the data asset's ability sets that do not exist
     // yet, so that a save applied before the owner's begin play finds them.
     void CreateDataAssetAttributeSets();
-    // How a component without its own data asset finds its owner's (the character data binds it).
-    static TFunction<UAbilitySystemComponentDataAsset*(const UTarnwickAbilitySystemComponent&)>& DataAssetResolver();
 
     // ---- Input.
     void SetupInput(UObject* InInputComponent);
@@ -151,6 +162,8 @@ private:
     ITarnwickAbilityInputBinder* GetBinder(UObject* Object) const;
     bool SpecMatchesInputTag(const FGameplayAbilitySpec& Spec, const FGameplayTag& InputTag) const;
     void RemoveTagEventRegistrations(UObject* InObject, FName InFunctionName);
+    // The character's client is ready (on the server): initialises, then the on-spawn abilities.
+    void OnOwnerClientReady();
 
     TArray<FGameplayAbilitySpecHandle> InputPressedSpecHandles;
     TArray<FGameplayAbilitySpecHandle> InputReleasedSpecHandles;
@@ -162,4 +175,5 @@ private:
     FGameplayTagContainer HeldInputTags;
     FGameplayTagContainer PressedInputTags;
     bool bAbilitySystemInitialized = false;
+    FDelegateHandle ClientReadyHandle;
 };

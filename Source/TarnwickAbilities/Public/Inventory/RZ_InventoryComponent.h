@@ -6,9 +6,18 @@
 #include "Engine/DataAsset.h"
 #include "Inventory/RZ_InventoryTypes.h"
 #include "Misc/Optional.h"
+#include "RZ_CallbackSubsystem.h"
 #include "Templates/Function.h"
 
 class APlayerController;
+
+// The payload of "Triggers.Gather": the definition a player's character put into its inventory.
+struct FTriggerPayload_Gather : public FRZ_CallbackSubsystemPayloadType
+{
+    DECLARE_STRUCT(FTriggerPayload_Gather)
+
+    TSubclassOf<URZ_InventoryItemDefinition> GatheredItem;
+};
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_OnInventoryIndicesModified, URZ_InventoryComponent*, const TArray<int32>&);
 
@@ -160,9 +169,9 @@ public:
     static APlayerController* GetRemoteRequesterOf(const UActorComponent* Component);
 
 protected:
-    // What a cell holds, as the scans read it: refreshed from the cell whenever the cell's instance
-    // or count differ from what was read last, so a scan touches no object of an unchanged cell.
-    struct FCellCache
+    // What a cell holds, as the scans read it, taken from the cell itself each time: an instance
+    // freed and another made at its address, or an instance marked as garbage, is never read stale.
+    struct FCellView
     {
         const URZ_InventoryItemInstance* Instance = nullptr;
         int32 Count = 0;
@@ -170,7 +179,9 @@ protected:
         bool bValid = false;
         bool IsOccupied() const { return bValid && Count >= 1; }
     };
-    const FCellCache& CellAt(int32 Index) const;
+    FCellView CellAt(int32 Index) const;
+    // Tells the quests that the owning player character gathered items of a definition.
+    void NotifyGathered(TSubclassOf<URZ_InventoryItemDefinition> Definition) const;
 
     // Writes instance I with count k over footprint Size from top-left t (k < 1 or no instance: clears).
     void WriteItem(URZ_InventoryItemInstance* Instance, int32 Count, FIntPoint Size, int32 TopLeft);
@@ -222,5 +233,4 @@ private:
     // Clears every cell, resizes to GridSize and writes the planned items.
     void ApplyPlacement(const TArray<FRZ_PopulatedInventorySlot>& Items, FIntPoint GridSize, const TArray<FPlacement>& Plan);
     TArray<TWeakObjectPtr<APlayerController>> OpenedFor;
-    mutable TArray<FCellCache> CellCache;
 };

@@ -322,11 +322,18 @@ TEST_F(FTwAbilityServicesTest, BestPerDefinitionAndOnlyBestDecideTheContribution
     ASSERT_NE(Aggregator, nullptr);
     FAggregatorEvaluateParameters IgnoreEight;
     IgnoreEight.IgnoreHandles.Add(SpeedEight);
-    // With the best one ignored, the next best counts.
-    EXPECT_FLOAT_EQ(Aggregator->Evaluate(IgnoreEight), 5.f);
-    FAggregatorEvaluateParameters IgnoreEightAndFive = IgnoreEight;
-    IgnoreEightAndFive.IgnoreHandles.Add(SpeedFive);
-    EXPECT_FLOAT_EQ(Aggregator->Evaluate(IgnoreEightAndFive), 3.f);
+    // With the best one ignored, nothing counts; ignoring another leaves the best.
+    EXPECT_FLOAT_EQ(Aggregator->Evaluate(IgnoreEight), 0.f);
+    FAggregatorEvaluateParameters IgnoreFive;
+    IgnoreFive.IgnoreHandles.Add(SpeedFive);
+    EXPECT_FLOAT_EQ(Aggregator->Evaluate(IgnoreFive), 8.f);
+    // So the listing gives the best its whole magnitude, the others nothing, and sums to the value shown.
+    const TArray<FRZ_AttributeContribution> SpeedContributions = Component->GetAttributeGameplayEffectContributions(Speed);
+    ASSERT_EQ(SpeedContributions.Num(), 1);
+    EXPECT_EQ(SpeedContributions[0].ActiveGameplayEffectHandle.GetValue(), SpeedEight);
+    float Sum = 0.f;
+    for (const FRZ_AttributeContribution& Entry : SpeedContributions) Sum += Entry.Contribution;
+    EXPECT_FLOAT_EQ(Sum, Component->GetNumericAttribute(Speed));
     EXPECT_NE(SpeedFive, SpeedEight);
 }
 

@@ -3,6 +3,7 @@
 #include "InventoryTestTypes.h"
 #include "Inventory/RZ_InventoryComponent.h"
 #include "Inventory/RZ_InventoryItemInstance.h"
+#include "UObject/GarbageCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -251,4 +252,34 @@ TEST_F(FInventoryTest, CountsAndWeights)
     ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestStick::StaticClass(), 10));
     ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestStick::StaticClass(), 10));
     EXPECT_EQ(Inventory->GetTotalWeightIfItemAdded(UInvTestCrate::StaticClass(), 1), Inventory->GetTotalWeight());
+}
+
+// The scans read each cell as it is now: a stone freed by the collector and a stick made in its
+// place must not be taken for the stone, and an instance marked as garbage holds nothing.
+TEST_F(FInventoryTest, CellsAreReadAsTheyAreNowAfterACollectionOrAGarbageMark)
+{
+    URZ_InventoryComponent* Inventory = MakeInventory({2, 1});
+    ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 4));
+    ASSERT_EQ(Inventory->GetItemCount(), 4);
+    ASSERT_TRUE(Inventory->RemoveItemByIndex(0, 4));
+    CollectGarbage();
+    URZ_InventoryItemInstance* Stick = NewObject<URZ_InventoryItemInstance>(Inventory->GetOwner());
+    Stick->ItemDefinition = UInvTestStick::StaticClass();
+    FRZ_InventoryEntry Entry;
+    Entry.Instance = Stick;
+    Entry.StackCount = 4;
+    Inventory->AddEntryToIndex(0, Entry);
+    ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 4));
+    EXPECT_EQ(At(Inventory, 0), Stick);
+    EXPECT_EQ(Counts(Inventory), (TArray<int32>{4, 4}));
+    EXPECT_EQ(CountsByDefinition({Inventory}), (TMap<FString, int32>{{UInvTestStick::StaticClass()->GetName(), 4}, {UInvTestStone::StaticClass()->GetName(), 4}}));
+    ExpectConsistent(Inventory);
+
+    URZ_InventoryComponent* Other = MakeInventory({2, 1});
+    ASSERT_TRUE(Other->AddItemDefinition(UInvTestStone::StaticClass(), 3));
+    ASSERT_EQ(Other->GetItemCount(), 3);
+    ASSERT_EQ(Other->FindStartIndexForFreeSlot(UInvTestStone::StaticClass(), 1), 1);
+    At(Other, 0)->MarkAsGarbage();
+    EXPECT_EQ(Other->GetItemCount(), 0);
+    EXPECT_EQ(Other->FindStartIndexForFreeSlot(UInvTestStone::StaticClass(), 1), 0);
 }

@@ -12,6 +12,7 @@
 #include "RZ_SaveSettings.h"
 #include "RZ_SaveSubsystem.h"
 #include "TempSavedFolder.h"
+#include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ TEST_P(FInventoryPropertyTest, NothingIsEverDuplicatedOrLost)
     constexpr int32 Steps = 2000;
     for (int32 Step = 0; Step < Steps; ++Step)
     {
-        const int32 Op = Pick(0, 17);
+        const int32 Op = Pick(0, 18);
         FString What;
         if (Op <= 2)
         {
@@ -302,6 +303,27 @@ TEST_P(FInventoryPropertyTest, NothingIsEverDuplicatedOrLost)
             SavedLedger = Ledger;
             bSaved = true;
             ++Saves;
+        }
+        else if (Op == 18)
+        {
+            // What drag and drop does: a collection, then an instance placed straight into a free area.
+            CollectGarbage();
+            URZ_InventoryComponent* Inventory = Plain[Pick(0, Plain.Num() - 1)];
+            UClass* Definition = AnyDefinition();
+            const int32 Cell = AnyCell(Inventory);
+            const FIntPoint Size = Inventory->GetSlotSize(Definition);
+            const int32 Count = Pick(1, Inventory->GetMaxStackSize(Definition));
+            What = FString::Printf(TEXT("collect, place %d %s at %d of %s"), Count, *Definition->GetName(), Cell, *Inventory->GetName());
+            if (Inventory->GetAllEntries().IsValidIndex(Cell) && !Inventory->IsOutOfBounds(Cell, Size) && Inventory->IsAreaEmpty(Cell, Size))
+            {
+                URZ_InventoryItemInstance* Placed = NewObject<URZ_InventoryItemInstance>(Inventory->GetOwner());
+                Placed->ItemDefinition = Definition;
+                FRZ_InventoryEntry Entry;
+                Entry.Instance = Placed;
+                Entry.StackCount = Count;
+                Inventory->AddEntryToIndex(Cell, Entry);
+                Change(Ledger, Definition->GetName(), Count);
+            }
         }
         else if (bSaved)
         {

@@ -37,7 +37,19 @@ IMPLEMENT_CLASS(ARZ_CharacterBase)
     .Event("OnSpawned", &ThisClass::OnSpawned_Implementation, FUNC_BlueprintEvent)
     .Event("OnDespawned", &ThisClass::OnDespawned_Implementation, FUNC_BlueprintEvent);
 
-ARZ_CharacterBase::ARZ_CharacterBase() : ARZ_CharacterBase(UAbilitySystemComponent::StaticClass()) {}
+ARZ_CharacterBase::ARZ_CharacterBase() : ARZ_CharacterBase(FindAbilitySystemComponentClass()) {}
+
+UClass* ARZ_CharacterBase::FindAbilitySystemComponentClass()
+{
+    UClass* Class = FindObject<UClass>(nullptr, TEXT("/Script/TarnwickGame.TarnwickAbilitySystemComponent"));
+    return Class && Class->IsChildOf(UAbilitySystemComponent::StaticClass()) ? Class : UAbilitySystemComponent::StaticClass();
+}
+
+UClass* ARZ_CharacterBase::FindInputComponentClass()
+{
+    UClass* Class = FindObject<UClass>(nullptr, TEXT("/Script/TarnwickGame.TarnwickInputComponent"));
+    return Class && Class->IsChildOf(UEnhancedInputComponent::StaticClass()) ? Class : UEnhancedInputComponent::StaticClass();
+}
 
 ARZ_CharacterBase::ARZ_CharacterBase(UClass* AbilitySystemComponentClass)
 {
@@ -244,7 +256,7 @@ void ARZ_CharacterBase::SetupPlayerInputComponent(UEnhancedInputComponent* Input
 {
     if (!InputComponent)
     {
-        InputComponent = NewObject<UEnhancedInputComponent>(this, TEXT("PawnInputComponent"));
+        InputComponent = NewObject<UEnhancedInputComponent>(this, FindInputComponentClass(), TEXT("PawnInputComponent"));
         PlayerInputComponent = InputComponent;
     }
     if (UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::FindForController(GetController<APlayerController>()))
@@ -278,7 +290,7 @@ void ARZ_CharacterBase::Server_ClientReady()
 
 void ARZ_CharacterBase::Server_ClientReady_Implementation()
 {
-    // The ability system is initialized from here once it grants abilities after the client is ready.
+    if (HasAuthority()) OnServerClientReady.Broadcast();
 }
 
 void ARZ_CharacterBase::ClientRefreshMeshBlend()

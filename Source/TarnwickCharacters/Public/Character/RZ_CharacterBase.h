@@ -120,6 +120,9 @@ public:
     FRZ_CharacterPostLanded OnPostLanded;
     FRZ_CharacterDeadChanged OnDeadChanged;
     FRZ_CharacterPlayerStateChanged OnPlayerStateChange;
+    // Raised on the server when the owning client has restarted this character (Server_ClientReady):
+    // the ability system component initialises from it.
+    FRZ_CharacterEvent OnServerClientReady;
 
     TObjectPtr<UAbilitySystemComponent> AbilitySystemComponent;
     TObjectPtr<USkeletalMeshComponent> Mesh;
@@ -135,6 +138,11 @@ public:
     int32 MeshBlendRefreshRequests = 0;
 
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
+    // The game's ability system component and input component classes, by their names in the game's
+    // script package (the engine's classes when the game's are not part of the program).
+    static UClass* FindAbilitySystemComponentClass();
+    static UClass* FindInputComponentClass();
 
 protected:
     // A character class may choose the class of its ability system component.

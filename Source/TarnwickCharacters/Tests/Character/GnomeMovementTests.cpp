@@ -15,7 +15,9 @@
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
+#include "EnhancedPlayerInput.h"
 #include "InputMappingContext.h"
+#include "Logging/LogCapture.h"
 #include "Physics/PhysicsScene.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -399,10 +401,18 @@ TEST_F(FGnomeMovementTest, ModesAddTheirInputContextsAndSkipThoseNotConfigured)
     EXPECT_EQ(Priority, -1);
     M->StopParachuting();
     EXPECT_FALSE(Input->HasMappingContext(Asset->InputMappingContextParachute));
-    // No slide context configured: entering the slide adds nothing.
-    M->StartSlide();
+    // No slide context configured: entering the slide adds nothing and asks the input for nothing
+    // (the input would warn of a missing context); the walking context stays as it was.
+    const int32 ContextsBefore = Input->GetPlayerInput()->NumMappingContexts();
+    {
+        FLogCapture Capture;
+        M->StartSlide();
+        EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), 0);
+    }
     EXPECT_TRUE(M->bCrouchMaintainsBaseLocation);
-    EXPECT_FALSE(Input->HasMappingContext(nullptr));
+    EXPECT_EQ(Input->GetPlayerInput()->NumMappingContexts(), ContextsBefore);
+    EXPECT_TRUE(Input->HasMappingContext(Asset->InputMappingContextWalking, Priority));
+    EXPECT_EQ(Priority, -1);
     M->StartExternalMovement();
     EXPECT_FALSE(Input->HasMappingContext(Asset->InputMappingContextWalking));
     EXPECT_TRUE(Input->HasMappingContext(Asset->InputMappingContextExternal, Priority));

@@ -63,13 +63,19 @@ void URZ_LoadGame_Task::OnStartTask()
             // at this world's persistent level before it loads.
             Outermost->Initialize(this, Outermost->GetSaveFileName(), nullptr, Outermost->GetFolderName());
             Outermost->Load();
-            if (!Outermost->HasLoadCompleted())
+            if (!Outermost->DidLoadSucceed())
             {
-                UE_LOG(LogTarnwick, Warning, TEXT("URZ_LoadGame_Task: the world save did not finish loading; staging from the world as it is."));
+                // Saving now would put the world as it stands (fresh, mostly) over the saves that
+                // are still good: nothing is saved, and the world's saves stay as they are.
+                UE_LOG(LogTarnwick, Error, TEXT("URZ_LoadGame_Task: the world save '%s' did not load (%s); nothing is saved."),
+                       *Outermost->GetSaveFileName(), *Outermost->GetOperationError());
+                FinishTask();
+                return;
             }
         }
         URZ_GameSaveLoadObject* Staging = NewObject<URZ_GameSaveLoadObject>(Saves);
-        Staging->Initialize(this, TEXT("StagingSave"), nullptr, TEXT("Staging"));
+        Staging->Initialize(this, TEXT("StagingSave"), nullptr, FString());
+        Staging->SetFolderName(TEXT("Staging"));
         // A staging copy of an earlier run goes; a new world has none.
         if (IFileManager::Get().DirectoryExists(*Staging->GetSaveFolderPath())) Staging->DeleteSaveFileFromDisk();
         Staging->Save();

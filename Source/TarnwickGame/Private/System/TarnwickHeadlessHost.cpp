@@ -5,7 +5,9 @@
 #include "Engine/EngineLoop.h"
 #include "Engine/World.h"
 #include "Misc/DateTime.h"
+#include "HAL/FileManager.h"
 #include "Misc/Paths.h"
+#include "RZ_SaveLoadObject.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_VoxelWorldSettings.h"
@@ -49,6 +51,62 @@ TArray<FString> UnreadableNewerThan(const URZ_WorldLifecycleSubsystem& Lifecycle
     }
     return Newer;
 }
+}
+
+bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& OutSlot, TArray<FString>& OutSkipped, bool& bOutFromBackup)
+{
+    OutSkipped.Reset();
+    bOutFromBackup = false;
+    TArray<FRZ_SaveFileInfo> Slots;
+    URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(WorldFolder, Slots, false);
+    struct FCandidate
+    {
+        FRZ_SaveFileInfo Slot;
+        FDateTime SavedAt;
+        // The time of the slot's own file, which a damaged one has too.
+        FDateTime NewestAt;
+        bool bLoadable = false;
+        bool bFromBackup = false;
+        bool bNotForThisGame = false;
+    };
+    TArray<FCandidate> Candidates;
+    IFileManager& Files = IFileManager::Get();
+    for (const FRZ_SaveFileInfo& Slot : Slots)
+    {
+        // A slot is a folder holding its own file; the staging save is only the copy a run made of
+        // what it loaded.
+        const FString Own = FPaths::Combine(WorldFolder, Slot.Name, Slot.Name + TEXT(".json"));
+        if (Slot.Name == TEXT("StagingSave") || !FPaths::IsSamePath(Slot.Path, Own)) continue;
+        FCandidate Candidate{Slot, FDateTime(), Files.GetTimeStamp(*Own)};
+        const FString Loadable = URZ_SaveLoadObject::FindLoadableFile(Own, &Candidate.bNotForThisGame);
+        Candidate.bLoadable = !Loadable.IsEmpty();
+        Candidate.bFromBackup = Candidate.bLoadable && !FPaths::IsSamePath(Loadable, Own);
+        Candidate.SavedAt = Candidate.bLoadable ? Files.GetTimeStamp(*Loadable) : Candidate.NewestAt;
+        Candidates.Add(MoveTemp(Candidate));
+    }
+    const FCandidate* Best = nullptr;
+    for (const FCandidate& Candidate : Candidates)
+    {
+        if (Candidate.bLoadable && (!Best || Candidate.SavedAt > Best->SavedAt)) Best = &Candidate;
+    }
+    const FString BestName = Best ? Best->Slot.Name : FString();
+    const FDateTime BestAt = Best ? Best->SavedAt : FDateTime();
+    if (Best)
+    {
+        OutSlot = Best->Slot;
+        bOutFromBackup = Best->bFromBackup;
+    }
+    Candidates.Sort([](const FCandidate& A, const FCandidate& B) { return A.NewestAt > B.NewestAt; });
+    for (const FCandidate& Candidate : Candidates)
+    {
+        const bool bDamaged = !Candidate.bLoadable || Candidate.bFromBackup;
+        if (bDamaged && Candidate.Slot.Name != BestName && (BestName.IsEmpty() || Candidate.NewestAt >= BestAt)) 
+        {
+            OutSkipped.Add(Candidate.bNotForThisGame ? FString::Printf(TEXT("the save %s of a newer game"), *Candidate.Slot.Name)
+                                                     : FString::Printf(TEXT("the damaged save %s"), *Candidate.Slot.Name));
+        }
+    }
+    return !BestName.IsEmpty();
 }
 
 FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const FTarnwickHeadlessHostOptions& Options)
@@ -97,6 +155,9 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
 
     FString CreatedWorld;
     TArray<FString> NewerUnreadable;
+    FString ContinuedSlot;
+    TArray<FString> SkippedSaves;
+    bool bFromBackup = false;
     auto FailAndDiscard = [&](const FString& Error)
     {
         Sessions->OnCreateSessionCompleteEvent.Remove(SessionHandle);
@@ -124,23 +185,26 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
             if (!Named) return FailAndDiscard(FString::Printf(TEXT("there is no saved world named '%s' to continue"), *Options.WorldName));
             SaveData = *Named;
         }
-        // The world's newest save slot (a folder holding its own file) is the one the game flow
-        // loads; the staging save is only the copy the last run made of what it loaded.
-        TArray<FRZ_SaveFileInfo> Slots;
         const FString WorldFolder = URZ_WorldLifecycleSubsystem::GetWorldFolder(SaveData.WorldInfo.Name);
-        URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(WorldFolder, Slots, true);
-        Slots.RemoveAll([&WorldFolder](const FRZ_SaveFileInfo& Slot) {
-            return Slot.Name == TEXT("StagingSave") || !FPaths::FileExists(FPaths::Combine(WorldFolder, Slot.Name, Slot.Name + TEXT(".json")));
-        });
-        if (Slots.IsEmpty())
+        TArray<FRZ_SaveFileInfo> Slots;
+        URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(WorldFolder, Slots, false);
+        FRZ_SaveFileInfo Chosen;
+        if (TarnwickChooseSaveToContinue(WorldFolder, Chosen, SkippedSaves, bFromBackup))
         {
-            // Nothing new about it: the world goes straight into play.
+            ContinuedSlot = Chosen.Name;
+            GameInstance->HostGameFromSave(nullptr, Chosen, SaveData.WorldInfo);
+        }
+        else if (Slots.IsEmpty())
+        {
+            // Nothing saved yet: the world goes straight into play.
             Lifecycle->SetWorldInfo(SaveData.WorldInfo);
             GameInstance->HostGameNoLobby(nullptr, GameInstance->MainMap);
         }
         else
         {
-            GameInstance->HostGameFromSave(nullptr, Slots[0], SaveData.WorldInfo);
+            // Saves that cannot be read are never played over: a fresh world would replace them.
+            return FailAndDiscard(FString::Printf(TEXT("none of the saves of the world '%s' can be read (%s); nothing was saved over them"),
+                                                  *SaveData.WorldInfo.Name, *FString::Join(SkippedSaves, TEXT(", "))));
         }
     }
     else
@@ -148,7 +212,7 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
         const bool bDefaultName = Options.WorldName.IsEmpty();
         const FString BaseName = bDefaultName ? FString::Printf(TEXT("World_%s"), *FDateTime::Now().ToString(TEXT("%Y%m%d-%H%M%S"))) : Options.WorldName;
         FString Reason;
-        if (!URZ_WorldLifecycleSubsystem::IsValidWorldName(BaseName, &Reason))
+        if (!URZ_WorldLifecycleSubsystem::IsUsableNewWorldName(BaseName, &Reason))
         {
             return FailAndDiscard(FString::Printf(TEXT("the world name '%s' cannot be used: %s"), *BaseName, *Reason));
         }
@@ -204,5 +268,8 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
     Result.Seed = SeedActor ? SeedActor->WorldSeed : -1;
     Result.WorldInfo = Lifecycle->GetWorldInfo();
     Result.NewerUnreadableMetadata = MoveTemp(NewerUnreadable);
+    Result.ContinuedSlot = ContinuedSlot;
+    Result.SkippedDamagedSaves = SkippedSaves;
+    Result.bContinuedFromBackup = bFromBackup;
     return Result;
 }

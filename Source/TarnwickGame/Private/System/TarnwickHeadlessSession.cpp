@@ -24,6 +24,8 @@
 #include "Net/NetPlayerIdentity.h"
 #include "Player/TarnwickLocalPlayer.h"
 #include "Player/TarnwickPlayerGnome.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_TimeOfDaySubsystem.h"
@@ -240,12 +242,45 @@ FString PassedOverNote(const FTarnwickHeadlessHostResult& Result)
     return FString::Printf(TEXT("; not the newest world: the newer metadata %s could not be read"), *Files);
 }
 
+// The save slots of the world other than Failed, newest first.
+TArray<FString> RemainingSlotsOf(const FString& WorldName, const FString& Failed)
+{
+    TArray<FRZ_SaveFileInfo> Slots;
+    URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(URZ_WorldLifecycleSubsystem::GetWorldFolder(WorldName), Slots, true);
+    TArray<FString> Names;
+    for (const FRZ_SaveFileInfo& Slot : Slots)
+    {
+        if (Slot.Name != Failed && Slot.Name != TEXT("StagingSave")) Names.AddUnique(Slot.Name);
+    }
+    return Names;
+}
+
+// What the result line adds for a continued world: the saves and the newer worlds passed over, a
+// backup loaded in place of a damaged save.
+FString ResultLineNotes(const FTarnwickHeadlessHostResult& Result)
+{
+    FString Notes;
+    if (!Result.SkippedDamagedSaves.IsEmpty()) Notes = TEXT(", skipping ") + FString::Join(Result.SkippedDamagedSaves, TEXT(", "));
+    if (Result.bContinuedFromBackup) Notes += FString::Printf(TEXT(", loading the backup of the damaged save %s"), *Result.ContinuedSlot);
+    return Notes + PassedOverNote(Result);
+}
+
 // Reports the save the game flow loaded for a continued world. False when the world had a save and
 // it did not load.
-bool ReportGameFlowLoad(const FWorldSaveWatch& Watch)
+bool ReportGameFlowLoad(const FWorldSaveWatch& Watch, const FString& WorldName)
 {
     if (!Watch.HasStaged())
     {
+        // The game flow saves nothing after a failed load: the world's saves stay as they were.
+        const URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+        const URZ_SaveLoadObject* Loaded = Saves ? Saves->GetOutermostSaveObject() : nullptr;
+        if (Loaded && Loaded->HasLoadCompleted() && !Loaded->DidLoadSucceed())
+        {
+            const TArray<FString> Remaining = RemainingSlotsOf(WorldName, Loaded->GetSaveFileName());
+            std::fprintf(stderr, "tarnwick: the save '%s' did not load: %s; nothing was saved, the saves that remain: %s\n", *Loaded->GetSaveFileName(),
+                         *Loaded->GetOperationError(), Remaining.IsEmpty() ? "none" : *FString::Join(Remaining, TEXT(", ")));
+            return false;
+        }
         std::fprintf(stderr, "tarnwick: the game flow did not load the world's save\n");
         return false;
     }
@@ -261,16 +296,13 @@ bool ReportGameFlowLoad(const FWorldSaveWatch& Watch)
 // The game flow loaded a continued world's save and started saving (at once and on the interval);
 // reports the load, plays on for the time asked (an interrupt ends it early) and saves at the end.
 // False when a save failed, a continued world's save did not load or saving never started.
-bool SaveAndPlay(FEngineLoop& Loop, const FTarnwickSessionOptions& Options, const FWorldSaveWatch& Watch)
+bool SaveAndPlay(FEngineLoop& Loop, const FTarnwickSessionOptions& Options, const FWorldSaveWatch& Watch, const FString& WorldName)
 {
     UWorld* World = Loop.GetWorld();
     GivePlayersSaveComponents(World);
-    bool bOk = true;
-    if (Options.bContinue)
-    {
-        bOk = ReportGameFlowLoad(Watch);
-        PrintPlayerCharacters(World);
-    }
+    // A save that did not load ends the run before anything is saved.
+    if (Options.bContinue && !ReportGameFlowLoad(Watch, WorldName)) return false;
+    if (Options.bContinue) PrintPlayerCharacters(World);
     const ATarnwickGameMode* Mode = World ? World->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
     URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr;
     if (!AutoSave || (Options.AutoSaveSeconds > 0.0 && !AutoSave->CanAutoSave()))
@@ -292,7 +324,7 @@ bool SaveAndPlay(FEngineLoop& Loop, const FTarnwickSessionOptions& Options, cons
     AutoSave->TryRequestAutoSave();
     AutoSave->StopAutoSave();
     Watch.WaitForWrites();
-    return bOk && !Watch.HasFailed();
+    return !Watch.HasFailed();
 }
 
 // Runs the commands of -exec through a joined player's controller (a cheat goes to the host).
@@ -430,12 +462,14 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     // plays on the host's connection. Either going away ends the run.
     bool bJoined = false;
     FPlayerGrounding Grounding;
+    FAbilityActivationWatch Abilities;
     Out.bCommandsRun = Options.Commands.IsEmpty();
     auto StopReason = [&]() -> ENetworkedEnd {
         if (UWorld* World = ClientWorld())
         {
             bJoined = true;
             Grounding.StandNewPlayersOnGround(World);
+            Abilities.PrintChanges(World);
             // The host takes the player's calls once its join is complete, which the possessed gnome shows.
             APlayerController* Controller = Out.bCommandsRun ? nullptr : GameInstance->GetFirstLocalPlayerController(World);
             if (Controller && Controller->GetPawn())
@@ -586,7 +620,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     }
     OutSummary.Add(FString::Printf(TEXT("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s"), *Result.WorldInfo.Name,
                                    Result.bContinued ? "continued" : "created", Result.Seed, Result.Frames, Result.Frames * WorldCreationStep,
-                                   *PassedOverNote(Result)));
+                                   *ResultLineNotes(Result)));
     OutSummary.Add(FString::Printf(TEXT("World metadata: %s"), *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name)));
     if (const std::optional<FString> Line = Catcher.Get())
     {
@@ -608,7 +642,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
     PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
-    if (!SaveAndPlay(Loop, Options, Watch)) ExitCode = ETarnwickExitCode::Failed;
+    if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
     for (const FString& Slot : Watch.GetSavedSlots())
     {
@@ -662,14 +696,16 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         return ETarnwickExitCode::Failed;
     }
     PrintLine("Hosting on UDP port %d", int32(Transport.GetLocalPort()));
-    PrintLine("World '%s' %s with seed %d%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed, *PassedOverNote(Result));
+    PrintLine("World '%s' %s with seed %d%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed, *ResultLineNotes(Result));
     UWorld* World = Loop.GetWorld();
-    bool bOk = !Options.bContinue || ReportGameFlowLoad(Watch);
-    bOk = RunCommands(ECommands::WorldCommands) == ETarnwickExitCode::Success && bOk;
+    // A save that did not load ends the session before anything is saved.
+    if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;
+    bool bOk = RunCommands(ECommands::WorldCommands) == ETarnwickExitCode::Success;
     if (Options.bContinue) PrintPlayerCharacters(World);
     FPlayerGrounding Grounding;
     FString LastPlayers;
     FGodFeatureWatch GodFeatures;
+    FAbilityActivationWatch Abilities;
     ENetworkedEnd End = ENetworkedEnd::TimeUp;
     const bool bSeedKnown = RunNetworked(
         Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); },
@@ -677,6 +713,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
             GivePlayersSaveComponents(Loop.GetWorld());
             Grounding.StandNewPlayersOnGround(Loop.GetWorld());
             GodFeatures.PrintChanges(Loop.GetWorld());
+            Abilities.PrintChanges(Loop.GetWorld());
             const FString Players = PlayersLine(Loop.GetWorld());
             if (Players != LastPlayers)
             {

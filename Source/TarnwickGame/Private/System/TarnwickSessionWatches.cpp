@@ -1,7 +1,12 @@
 #include "System/TarnwickSessionWatches.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "AbilitySystemComponent.h"
 #include "Engine/GameInstance.h"
+#include "GAS/TarnwickAbilitySystemComponent.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerState.h"
+#include "GameplayAbility.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "HAL/PlatformProcess.h"
@@ -154,6 +159,67 @@ void FGodFeatureWatch::PrintChanges(UWorld* World)
         if (bOn == bWasOn) continue;
         bWasOn = bOn;
         PrintLine("God features %s for %s", bOn ? "on" : "off", It->IsLocalController() ? "the host's player" : "a joined player");
+    }
+}
+
+namespace
+{
+// A content ability's class name without the generated class's suffix.
+FString AbilityName(const UGameplayAbility& Ability)
+{
+    FString Name = Ability.GetClass()->GetName();
+    if (Name.EndsWith(TEXT("_C"))) Name.LeftChopInline(2);
+    return Name;
+}
+
+const char* ActivationModeText(EGameplayAbilityActivationMode Mode)
+{
+    switch (Mode)
+    {
+    case EGameplayAbilityActivationMode::Authority: return "authority";
+    case EGameplayAbilityActivationMode::NonAuthority: return "started by the host";
+    case EGameplayAbilityActivationMode::Predicting: return "predicting";
+    case EGameplayAbilityActivationMode::Confirmed: return "confirmed";
+    case EGameplayAbilityActivationMode::Rejected: return "rejected";
+    }
+    return "unknown";
+}
+}
+
+void FAbilityActivationWatch::PrintChanges(UWorld* World)
+{
+    if (!World) return;
+    TSet<TWeakObjectPtr<UObject>> Seen;
+    for (TActorIterator<APawn> It(World); It; ++It)
+    {
+        const APlayerState* Player = IsValid(*It) ? It->GetPlayerState() : nullptr;
+        const UTarnwickAbilitySystemComponent* Abilities = Player ? It->FindComponentByClass<UTarnwickAbilitySystemComponent>() : nullptr;
+        if (!Abilities) continue;
+        const FString PlayerName = Player->GetPlayerName();
+        for (const FGameplayAbilitySpec& Spec : Abilities->GetActivatableAbilities())
+        {
+            for (UGameplayAbility* Instance : Spec.GetAbilityInstances())
+            {
+                if (!IsValid(Instance) || !Instance->IsActive()) continue;
+                const TWeakObjectPtr<UObject> Key(Instance);
+                Seen.Add(Key);
+                const EGameplayAbilityActivationMode Mode = Instance->GetCurrentActivationInfo().ActivationMode;
+                const uint8* Known = Active.Find(Key);
+                if (!Known)
+                {
+                    PrintLine("Ability %s activated for %s (%s)", *AbilityName(*Instance), *PlayerName, ActivationModeText(Mode));
+                }
+                else if (*Known != static_cast<uint8>(Mode))
+                {
+                    PrintLine("Ability %s %s for %s", *AbilityName(*Instance), ActivationModeText(Mode), *PlayerName);
+                }
+                Active.Add(Key, static_cast<uint8>(Mode));
+            }
+        }
+    }
+    for (auto It = Active.CreateIterator(); It; ++It)
+    {
+        if (!Seen.Contains(It->Key)) It.RemoveCurrent();
     }
 }
 

@@ -109,6 +109,20 @@ private:
     TMap<TWeakObjectPtr<ATarnwickPlayerController>, bool> Known;
 };
 
+// Prints the abilities the players' characters activate, as this machine sees them: "Ability <name>
+// activated for <player> (authority)" where the ability runs with authority, "(predicting)" on the
+// client that predicts it, then "Ability <name> confirmed for <player>" once the host accepted it
+// (or "... rejected ..."). Asked once a frame.
+class FAbilityActivationWatch
+{
+public:
+    void PrintChanges(UWorld* World);
+
+private:
+    // The activation mode last seen of each active ability instance.
+    TMap<TWeakObjectPtr<UObject>, uint8> Active;
+};
+
 // Keeps the last terrain probe line of a label, from whichever thread logs it, while it is attached
 // to the log.
 class FProbeLineCatcher : public FOutputDevice

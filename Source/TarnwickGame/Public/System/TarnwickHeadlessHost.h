@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/DataAsset.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "World/RZ_WorldLifecycleTypes.h"
 
 #include <atomic>
@@ -44,7 +45,21 @@ struct FTarnwickHeadlessHostResult
     // Continuing the most recent world: metadata files written after the continued world's that
     // could not be read (a newer world passed over).
     TArray<FString> NewerUnreadableMetadata;
+    // A continued world: the slot it was continued from, and the newer saves passed over because
+    // they could not be read, each told as TarnwickChooseSaveToContinue tells it.
+    FString ContinuedSlot;
+    TArray<FString> SkippedDamagedSaves;
+    // The continued slot's own file was damaged: its backup was loaded.
+    bool bContinuedFromBackup = false;
 };
+
+// The save slot of a world folder a continued world loads: of every slot's own file, or its
+// backup when that file is damaged, the one saved last (by its save time, not the slot's order)
+// that can be read. Slots passed over because their newest file could not be read land in OutSkipped
+// (newest first) as "the damaged save <slot>" or "the save <slot> of a newer game". False when no
+// slot has a file that can be read.
+// bOutFromBackup tells that the chosen slot's own file is damaged and its backup is what loads.
+bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& OutSlot, TArray<FString>& OutSkipped, bool& bOutFromBackup);
 
 // Hosts a world on the running engine loop (whose game instance must be a UTarnwickGameInstance)
 // and ticks it until world creation has finished. Fails with a clear error when the task

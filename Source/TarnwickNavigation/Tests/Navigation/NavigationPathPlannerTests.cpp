@@ -330,6 +330,38 @@ TEST(NavigationTilePathSearch, ThinningKeepsTheEndsAndTheTurns)
     }
 }
 
+TEST(NavigationTilePathSearch, TheHeuristicWeighsHeightOnlyAcrossATallSearchAndRoundsHalvesUp)
+{
+    NavGridPathPlanner::FTileSearchConfig Config;
+    Config.MinVerticalFactor = 0.3f;
+    Config.MinZDistanceToAcknowledge = 50.0f;
+    NavGridPathPlanner::FTileSearchConfig Flat = Config;
+    Flat.bUse2DHeuristics = true;
+    struct FCase
+    {
+        const char* Name;
+        FVector Point;
+        FVector Target;
+        double HeightSpan;
+        const NavGridPathPlanner::FTileSearchConfig* Settings;
+        int32 Expected;
+    };
+    const FCase Cases[] = {
+        // 500 across, 100 up in a search 100 tall: 500 + 100 x (1 - 0.7 x 100 / 101) = 530.69.
+        {"tall search", FVector(0, 0, 0), FVector(300, 400, 100), 100.0, &Config, 531},
+        // A search under 50 tall measures straight: in three dimensions, or across only.
+        {"low search, 3D", FVector(0, 0, 0), FVector(300, 400, 20), 20.0, &Config, 500},
+        {"low search, 3D, farther up", FVector(0, 0, 0), FVector(300, 400, 120), 20.0, &Config, 514},
+        {"low search, 2D", FVector(0, 0, 0), FVector(300, 400, 120), 20.0, &Flat, 500},
+        {"a half goes up", FVector(0, 0, 0), FVector(2.5, 0, 0), 0.0, &Config, 3},
+        {"below a half goes down", FVector(0, 0, 0), FVector(2.4, 0, 0), 0.0, &Config, 2},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(NavGridPathPlanner::CalculateHeuristic(Case.Point, Case.Target, Case.HeightSpan, *Case.Settings), Case.Expected) << Case.Name;
+    }
+}
+
 TEST(NavigationTilePathSearch, TheFunnelDropsMiddlePointsWithAClearView)
 {
     const FVector A(50, 50, 10);
@@ -349,6 +381,8 @@ TEST(NavigationTilePathSearch, TheFunnelDropsMiddlePointsWithAClearView)
         {"blocked middle", {A, B, C}, EverythingInTheWay, {A, B, C}},
         {"two points", {A, C}, NothingInTheWay, {A, C}},
         {"blocked from the first point", {A, B, C, D}, BlockedFrom(A), {A, B, D}},
+        // After C goes, the pass steps back to A, whose view of D is clear: B goes too.
+        {"only A to C blocked", {A, B, C, D}, [A, C](const FVector& X, const FVector& Y) { return X == A && Y == C; }, {A, D}},
     };
     for (const FCase& Case : Cases)
     {

@@ -7,6 +7,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
+#include "RZ_SaveUtilities.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
@@ -195,6 +196,33 @@ bool URZ_WorldLifecycleSubsystem::IsValidWorldName(const FString& WorldName, FSt
     return FPaths::IsValidPathComponent(WorldName, OutReason);
 }
 
+bool URZ_WorldLifecycleSubsystem::IsUsableNewWorldName(const FString& WorldName, FString* OutReason)
+{
+    if (!IsValidWorldName(WorldName, OutReason)) return false;
+    if (WorldName.NumBytes() > RZ_SaveUtilities::MaxPathComponentLength)
+    {
+        if (OutReason) *OutReason = FString::Printf(TEXT("a world name has at most %d bytes"), RZ_SaveUtilities::MaxPathComponentLength);
+        return false;
+    }
+    // Folders of the save directory that hold what is no world's: a world of such a name would share
+    // its folder, or its slots' files, with them.
+    static const TCHAR* const Reserved[] = {TEXT("LocalPlayerData"), TEXT("Staging"), TEXT("StagingSave")};
+    for (const TCHAR* Name : Reserved)
+    {
+        if (WorldName.Equals(Name, ESearchCase::IgnoreCase))
+        {
+            if (OutReason) *OutReason = FString::Printf(TEXT("the save folder '%s' is kept for the game's own saves"), Name);
+            return false;
+        }
+    }
+    if (WorldName.StartsWith(TEXT("AutoSave_"), ESearchCase::IgnoreCase))
+    {
+        if (OutReason) *OutReason = TEXT("names beginning with 'AutoSave_' are kept for save slots");
+        return false;
+    }
+    return true;
+}
+
 bool URZ_WorldLifecycleSubsystem::IsValidWorldSeed(double Seed, FString* OutReason)
 {
     if (Seed >= 1.0 && Seed <= static_cast<double>(std::numeric_limits<int32>::max()) && Seed == std::trunc(Seed)) return true;
@@ -362,7 +390,7 @@ ERZ_CreateWorldResult URZ_WorldLifecycleSubsystem::TryCreateNewWorldMetadata(con
         return ERZ_CreateWorldResult::InvalidWorldInfo;
     }
     FString Reason;
-    if (!IsValidWorldName(NewWorldInfo.Name, &Reason))
+    if (!IsUsableNewWorldName(NewWorldInfo.Name, &Reason))
     {
         UE_LOGFMT(LogWorldLifecycle, Warning, "TryCreateNewWorldMetadata: World name '{0}' cannot be a folder name: {1}", NewWorldInfo.Name,
                   Reason);
@@ -385,6 +413,13 @@ ERZ_CreateWorldResult URZ_WorldLifecycleSubsystem::TryCreateNewWorldMetadata(con
     if (!bExisted)
     {
         std::error_code Error;
+        // A world folder is a folder of the save directory, never one reached through a link.
+        if (std::filesystem::is_symlink(ToPath(GetWorldFolder(NewWorldInfo.Name)), Error))
+        {
+            UE_LOGFMT(LogWorldLifecycle, Warning, "TryCreateNewWorldMetadata: The world folder {0} is a link; nothing is written through it",
+                      GetWorldFolder(NewWorldInfo.Name));
+            return ERZ_CreateWorldResult::WriteFailed;
+        }
         std::filesystem::create_directories(ToPath(GetWorldFolder(NewWorldInfo.Name)), Error);
         const std::string MarkerPath = GetCreationMarkerPath(NewWorldInfo.Name).ToStdString();
         MarkerFd = ::open(MarkerPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);

@@ -87,6 +87,11 @@ public:
     // Whether the name can be a world folder: one path component, not "." or "..", no separator or
     // character the file systems refuse. OutReason says why not.
     static bool IsValidWorldName(const FString& WorldName, FString* OutReason = nullptr);
+    // Whether a new world may take the name: a valid world name that the save path can hold (at most
+    // RZ_SaveUtilities::MaxPathComponentLength bytes) and that no folder of the save directory is kept
+    // for (the local players' saves, the staging save, the slots saved outside any world). Worlds
+    // made before keep the names they have.
+    static bool IsUsableNewWorldName(const FString& WorldName, FString* OutReason = nullptr);
     // Whether the number is a world seed: a whole number from 1 to 2147483647 (0 means "none yet",
     // -1 "unknown" elsewhere). OutReason says why not.
     static bool IsValidWorldSeed(double Seed, FString* OutReason = nullptr);

@@ -216,6 +216,41 @@ TEST_F(FWorldLifecycleFixture, NamesThatAreNotOneFolderAreRefused)
     EXPECT_TRUE(Capture.Contains(TEXT("TryCreateNewWorldMetadata: Session data is not valid. Cannot create world metadata.")));
 }
 
+TEST_F(FWorldLifecycleFixture, NewWorldsMayNotTakeTheSaveDirectorysOwnFoldersNorNamesTheSavePathCannotHold)
+{
+    URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
+    struct FCase
+    {
+        FString Name;
+        bool bUsable;
+    };
+    const FCase Cases[] = {
+        {TEXT("Meadow"), true},
+        {FString::ChrN(200, 'w'), true},
+        {TEXT("AutoSaved"), true},
+        {FString::ChrN(201, 'w'), false},
+        {FString::ChrN(255, 'w'), false},
+        {TEXT("LocalPlayerData"), false},
+        {TEXT("localplayerdata"), false},
+        {TEXT("Staging"), false},
+        {TEXT("StagingSave"), false},
+        {TEXT("AutoSave_1"), false},
+        {TEXT("autosave_20250314-093012"), false},
+    };
+    int32 Created = 0;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(*Case.Name.Left(40));
+        FString Reason;
+        EXPECT_EQ(URZ_WorldLifecycleSubsystem::IsUsableNewWorldName(Case.Name, &Reason), Case.bUsable);
+        EXPECT_EQ(Reason.IsEmpty(), Case.bUsable);
+        EXPECT_EQ(Lifecycle->CreateNewWorld(Case.Name, 7), Case.bUsable ? ERZ_CreateWorldResult::Created : ERZ_CreateWorldResult::InvalidName);
+        EXPECT_EQ(fs::exists(SaveDir / std::string(*Case.Name) / "World_Metadata.json"), Case.bUsable);
+        if (Case.bUsable) ++Created;
+    }
+    EXPECT_EQ(Lifecycle->GetMetaDataFiles().Num(), Created);
+}
+
 TEST_F(FWorldLifecycleFixture, BadMetadataFilesOnlyHideThemselves)
 {
     WriteMetadata("Good", "Good", 11, Base);

@@ -86,12 +86,22 @@ public:
     const FEntry* end() const { return Entries.data() + Entries.size(); }
 
 private:
+    friend class FConfigFile;
+
     // The hash of a key with one of its values (the value compared exactly).
     static uint64 HashKeyValue(const FName& Key, const FString& Value);
     void IndexEntry(int32 Position);
     void Reindex();
+    // Removal in two steps, for a file's many "-Key=Value" lines: the entries are unindexed at once
+    // (lookups no longer see them) and left out of Entries when the section is compacted. Until
+    // then only lookups and the changes that compact first may be used.
+    int32 MarkValueRemoved(const FName& Key, const FString& Value);
+    void CompactRemoved();
 
     std::vector<FEntry> Entries;
+    // Per entry, whether it was marked removed (empty when none is).
+    std::vector<uint8> Removed;
+    int32 NumRemoved = 0;
     // Positions of each key's entries, ascending.
     std::unordered_map<FName, std::vector<int32>> KeyPositions;
     // Positions of the entries by the hash of their key and value.

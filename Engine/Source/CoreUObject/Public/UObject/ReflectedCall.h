@@ -174,6 +174,8 @@ struct FCallPlan
 void BuildCallPlan(const UClass* Class, FName Name, UFunction* Function, const FCallValueType* ArgTypes, int32 NumArgs,
                    const FCallValueType* ReturnType, FCallPlan& Plan, FCallPlanArg* Args);
 void ReportCallWithoutObject(FName Name);
+// Whether Function may run on Object (the object is of the function's class); logs when not.
+bool IsFunctionOfObject(const UObject* Object, const UFunction* Function, const TCHAR* Caller);
 
 template <typename T>
 concept CNumberLike = std::is_arithmetic_v<T> || (std::is_enum_v<T> && std::is_convertible_v<T, int64>);
@@ -546,6 +548,7 @@ TReflectedCallResult<R> CallFunctionWithArgs(UObject* Object, UFunction* Functio
     FCache::Build(Object ? Object->GetClass() : nullptr, Function->GetFName(), Function, Entry);
     if (!Object) return EReflectedCallResult::NoObject;
     if (Entry.Plan.Result != EReflectedCallResult::Called) return Entry.Plan.Result;
+    if (!IsFunctionOfObject(Object, Function, TEXT("CallFunctionWithArgs"))) return EReflectedCallResult::NoFunction;
     return RunCallPlan<R>(Object, Entry.Plan, Entry.Args, std::forward<A>(Args)...);
 }
 }

@@ -6,6 +6,7 @@
 #include "UObject/Class.h"
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class UPackage;
@@ -59,6 +60,8 @@ private:
     // Default sub-objects made during this construction, initialized after it.
     mutable std::vector<UObject*> Subobjects;
     FObjectInitializer* Parent = nullptr;
+    // The lookup tables' lock, held from the check of an explicit name until the object is hashed.
+    std::unique_lock<std::recursive_mutex>* HeldNameLock = nullptr;
 };
 
 template <typename TReturnType>

@@ -263,6 +263,10 @@ FString FormatUnsignedText(uint64 Value);
 const TCHAR* ParseSignedText(const TCHAR* Buffer, int64& Out);
 const TCHAR* ParseUnsignedText(const TCHAR* Buffer, uint64& Out);
 const TCHAR* ParseFloatText(const TCHAR* Buffer, double& Out);
+// Parses an integer for a property whose values lie in [Min, Max]: null, with a warning that names
+// the property and the range, when the text is a number outside it.
+const TCHAR* ParseIntegerInRange(const FProperty* Property, const TCHAR* Buffer, int64 Min, uint64 Max, int64& OutSigned, uint64& OutUnsigned,
+                                 FOutputDevice* ErrorText);
 }
 
 template <typename T>
@@ -338,7 +342,20 @@ protected:
     const TCHAR* ImportText_Internal(const TCHAR* Buffer, void* Data, UObject* OwnerObject, int32 PortFlags,
                                      FOutputDevice* ErrorText) const override
     {
-        return ImportNumber(Buffer, static_cast<T*>(Data));
+        if constexpr (std::is_integral_v<T>)
+        {
+            // A number the type cannot hold is refused, never wrapped.
+            int64 Signed = 0;
+            uint64 Unsigned = 0;
+            const TCHAR* End = ::TW::Private::ParseIntegerInRange(this, Buffer, static_cast<int64>(std::numeric_limits<T>::min()),
+                                                                  static_cast<uint64>(std::numeric_limits<T>::max()), Signed, Unsigned, ErrorText);
+            if (End) *static_cast<T*>(Data) = std::is_signed_v<T> ? static_cast<T>(Signed) : static_cast<T>(Unsigned);
+            return End;
+        }
+        else
+        {
+            return ImportNumber(Buffer, static_cast<T*>(Data));
+        }
     }
 };
 

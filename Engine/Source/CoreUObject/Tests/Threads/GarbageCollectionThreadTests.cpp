@@ -93,6 +93,47 @@ TEST(GarbageCollection, ObjectsMayBeCreatedOnWorkerThreads)
     for (UObject* O : Root->Refs) EXPECT_TRUE(IsValid(O));
 }
 
+// Threads that ask for the same explicit names in one outer: each name is given once, to one of them;
+// the others are refused.
+TEST(GarbageCollection, AnExplicitNameIsGivenOnceAcrossThreads)
+{
+    UTestBase* Root = NewObject<UTestBase>();
+    FRooted Guard(Root);
+    constexpr int32 NumThreads = 3;
+    constexpr int32 NumNames = 3000;
+    TArray<UTestBase*> Made[NumThreads];
+    std::thread Workers[NumThreads];
+    {
+        FLogCapture Quiet;
+        for (int32 T = 0; T < NumThreads; ++T)
+        {
+            Workers[T] = std::thread(
+                [&Made, T, Root]
+                {
+                    for (int32 I = 0; I < NumNames; ++I)
+                    {
+                        if (UTestBase* O = NewObject<UTestBase>(Root, FName(*FString::Printf(TEXT("Shared_%d"), I)))) Made[T].Add(O);
+                    }
+                });
+        }
+        for (std::thread& W : Workers) W.join();
+    }
+    TSet<FName> Names;
+    int32 Total = 0;
+    for (const auto& List : Made)
+    {
+        for (UTestBase* O : List)
+        {
+            Names.Add(O->GetFName());
+            Root->Refs.Add(O);
+            ++Total;
+        }
+    }
+    EXPECT_EQ(Total, NumNames);
+    EXPECT_EQ(Names.Num(), NumNames);
+    CollectGarbage();
+}
+
 // A worker loops NewObject + AddToRoot while the game thread collects several times, with a live
 // graph to mark and garbage to sweep: no rooted object may be lost.
 TEST(GarbageCollectionThreads, RootedObjectsMadeByAWorkerDuringCollectionsSurvive)

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -202,6 +203,33 @@ FString DescribeConnection(UNetConnection* Connection)
 }
 }
 
+namespace
+{
+uint64 MixHash(uint64 Hash, uint64 Value)
+{
+    uint64 Z = Hash ^ (Value + 0x9E3779B97F4A7C15ull + (Hash << 6) + (Hash >> 2));
+    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+    return Z ^ (Z >> 31);
+}
+
+// What decides whether an actor is relevant to a connection, besides its place and the
+// connection's pawn (and, for one that follows its owner, the owner's relevancy).
+uint64 RelevancyInputsOf(const AActor* Actor)
+{
+    const uint64 Flags = (Actor->bAlwaysRelevant ? 1u : 0u) | (Actor->bOnlyRelevantToOwner ? 2u : 0u) |
+                         (Actor->bNetUseOwnerRelevancy ? 4u : 0u) | (Actor->IsHidden() ? 8u : 0u) |
+                         (static_cast<uint64>(Actor->GetRemoteRole()) << 8) | (static_cast<uint64>(Actor->NetDormancy) << 16);
+    uint32 CullBits = 0;
+    static_assert(sizeof(CullBits) == sizeof(Actor->NetCullDistanceSquared));
+    std::memcpy(&CullBits, &Actor->NetCullDistanceSquared, sizeof(CullBits));
+    uint64 Hash = MixHash(Flags, CullBits);
+    Hash = MixHash(Hash, reinterpret_cast<UPTRINT>(Actor->GetOwner()));
+    Hash = MixHash(Hash, reinterpret_cast<UPTRINT>(Actor->GetNetConnection()));
+    return MixHash(Hash, static_cast<uint32>(Actor->GetNetDormancyFlushCount()));
+}
+}
+
 struct UNetDriver::FReplicationScratch
 {
     struct FConsider
@@ -209,18 +237,36 @@ struct UNetDriver::FReplicationScratch
         AActor* Actor;
         FActorInfo* Info;
         uint32 Guid = 0;
+        // Something happened to the actor since the previous frame that every connection must see.
+        bool bTouched = false;
+        // Relevant whatever the distance (always, to its owner, as its owner is): a connection's
+        // pawn moving changes nothing for it.
+        bool bDecidedOtherwise = false;
     };
     struct FCandidate
     {
         AActor* Actor;
         FActorChannel* Channel;
         double Priority;
+        // Its entry in Looked.
+        int32 Looked = 0;
+    };
+    // An actor a connection looked at this frame: its channel after the look and whether it was relevant.
+    struct FLooked
+    {
+        int32 Index = 0;
+        FActorChannel* Channel = nullptr;
+        bool bRelevant = false;
     };
     TArray<AActor*> Actors;
     TArray<FConsider> Considered;
     TArray<FConsider> Sleepers;
     TArray<int32> Unculled;
     TArray<int32> Culled;
+    // Of Considered: the touched ones, and those culled by a distance too large for the grid.
+    TArray<int32> Touched;
+    TArray<int32> FarCulled;
+    TArray<FLooked> Looked;
     TArray<int32> Near;
     TArray<FCandidate> Candidates;
     TArray<FActorChannel*> Gone;
@@ -1120,6 +1166,7 @@ void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
            Packets ? LexToString(Packets->GetCloseReason()) : TEXT("no link"));
     Connection->SetLoginState(ENetLoginState::Closed);
     SentUpdates.erase(Connection);
+    Looks.erase(Connection);
     ++ConnectionEpoch;
     if (bIsServer)
     {
@@ -1229,10 +1276,23 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     ++ReplicationFrame;
     const double Now = World->GetTimeSeconds();
     for (UNetConnection* Connection : ClientConnections) SettleSentUpdates(Connection);
+    const double PreviousTime = LastReplicationTime;
+    LastReplicationTime = Now;
+    // With no one joined (and no channel left) there is no one to compare or send for: the actors
+    // are all looked at anew when someone joins.
+    const bool bAnyoneToSendTo =
+        std::any_of(ClientConnections.begin(), ClientConnections.end(),
+                    [](UNetConnection* Connection)
+                    {
+                        return Connection && !Connection->IsClosed() &&
+                               (Connection->GetLoginState() == ENetLoginState::Joined || Connection->GetNumChannels() > 0);
+                    });
+    if (!bAnyoneToSendTo) return;
 
     if (!Scratch) Scratch = std::make_unique<FReplicationScratch>();
     using FConsider = FReplicationScratch::FConsider;
     using FCandidate = FReplicationScratch::FCandidate;
+    using FLooked = FReplicationScratch::FLooked;
     const int32 Collections = GetNumGarbageCollections();
     // Objects gone in a collection may have left their index (and serial) to others.
     if (Collections != SweptCollections) SweptGoneActors.clear();
@@ -1308,6 +1368,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         }
         const FNetworkGUID Guid = GUIDCache->GetOrAssignGUID(Actor);
         FActorInfo& Info = ActorInfos[Guid.Value];
+        const uint64 PreviousStamp = Info.ChangeStamp;
+        const bool bPreviousStampValid = Info.bStampValid;
         Info.bDueThisFrame = Actor->bNetForceUpdatePending || Now + 1e-6 >= Info.NextUpdateTime;
         if (Info.bDueThisFrame)
         {
@@ -1336,7 +1398,13 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             Actor->bNetForceUpdatePending = false;
             StampActor(Actor, Info);
         }
-        Considered.Add({Actor, &Info, Guid.Value});
+        // New to the list (or back in it), changed, or with other relevancy inputs: every
+        // connection looks at it. One that follows its owner's relevancy is always looked at.
+        const uint64 Inputs = RelevancyInputsOf(Actor);
+        const bool bTouched = Info.ConsideredFrame + 1 != ReplicationFrame || Inputs != Info.RelevancyInputs || Actor->bNetUseOwnerRelevancy ||
+                              (Info.bDueThisFrame && (!Info.bStampValid || !bPreviousStampValid || Info.ChangeStamp != PreviousStamp));
+        Info.RelevancyInputs = Inputs;
+        Considered.Add({Actor, &Info, Guid.Value, bTouched});
         if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info, Guid.Value});
     }
     // Most frames find the list in order already (the sort would only take a buffer).
@@ -1349,8 +1417,12 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     if (!RelevancyGrid) RelevancyGrid = std::make_unique<FNetRelevancyGrid>();
     TArray<int32>& Unculled = Scratch->Unculled;
     TArray<int32>& Culled = Scratch->Culled;
+    TArray<int32>& Touched = Scratch->Touched;
+    TArray<int32>& FarCulled = Scratch->FarCulled;
     Unculled.Reset();
     Culled.Reset();
+    Touched.Reset();
+    FarCulled.Reset();
     for (int32 Index = 0; Index < Considered.Num(); ++Index)
     {
         AActor* Actor = Considered[Index].Actor;
@@ -1361,6 +1433,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         // As IsActorRelevant decides: these may be relevant whatever the distance.
         const bool bDecidedOtherwise = Actor->bAlwaysRelevant || Actor->GetNetConnection() ||
                                        (Actor->bNetUseOwnerRelevancy && Actor->GetOwner() && Actor->GetOwner() != Actor);
+        Considered[Index].bDecidedOtherwise = bDecidedOtherwise;
         // These are relevant to no one's pawn but as that pawn.
         const bool bNeverNear = Actor->bOnlyRelevantToOwner || Actor->IsHidden();
         const bool bByDistance = !bDecidedOtherwise && !bNeverNear;
@@ -1375,8 +1448,18 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         }
         Info.bInGrid = bInGrid;
         // A cull distance of zero or less reaches no one; NaN or one too large for the grid is checked.
-        if (bDecidedOtherwise || (bByDistance && !bInGrid && !(CullSquared <= 0.0))) Unculled.Add(Index);
+        const bool bFarCulled = bByDistance && !bInGrid && !(CullSquared <= 0.0);
+        if (bDecidedOtherwise || bFarCulled) Unculled.Add(Index);
         else Culled.Add(Index);
+        if (bFarCulled) FarCulled.Add(Index);
+        if (Considered[Index].bTouched) Touched.Add(Index);
+    }
+    TArray<FLooked>& Looked = Scratch->Looked;
+    for (auto It = Looks.begin(); It != Looks.end();)
+    {
+        const bool bKnown = std::any_of(ClientConnections.begin(), ClientConnections.end(),
+                                        [&](const UNetConnection* Connection) { return Connection == It->first; });
+        It = bKnown ? std::next(It) : Looks.erase(It);
     }
 
     for (UNetConnection* Connection : ClientConnections)
@@ -1386,66 +1469,46 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         const APawn* ViewPawn = PC ? PC->GetPawn() : nullptr;
         TArray<FCandidate>& Candidates = Scratch->Candidates;
         Candidates.Reset();
-        // With a pawn the grid narrows what is looked at; the actors are then taken in the same
-        // order as without it, so the same is sent.
-        TArray<int32>& Near = Scratch->Near;
-        Near.Reset();
+        Looked.Reset();
+        // With a pawn the grid narrows what is looked at, and so does knowing what changed since the
+        // previous frame. The actors are taken in the same order either way, so the same is sent.
         const bool bNarrow = bUseRelevancyGrid && ViewPawn != nullptr;
-        if (bNarrow)
+        FConnectionLook& Look = Looks[Connection];
+        const bool bWhole = bLevelsChanged || Look.LastFrame + 1 != ReplicationFrame ||
+                            Look.LastEpoch != ConnectionEpoch || Look.bLastHadPawn != (ViewPawn != nullptr) ||
+                            Look.LastPawn.Get() != ViewPawn || Look.bLastNarrow != bNarrow;
+        Look.LastFrame = ReplicationFrame;
+        Look.LastEpoch = ConnectionEpoch;
+        Look.LastPawn = FWeakObjectPtr(const_cast<APawn*>(ViewPawn));
+        Look.bLastHadPawn = ViewPawn != nullptr;
+        Look.bLastNarrow = bNarrow;
+        const bool bSome = GatherLooks(Connection, Look, ViewPawn, bNarrow, bWhole);
+        TArray<int32>& Near = Scratch->Near;
+        const int32 NumToLook = bSome ? Near.Num() : Considered.Num();
+        for (int32 LookIndex = 0; LookIndex < NumToLook; ++LookIndex)
         {
-            ++VisitSerial;
-            auto Take = [&](FActorInfo* Info)
-            {
-                if (!Info || Info->ConsideredFrame != ReplicationFrame || Info->VisitMark == VisitSerial) return;
-                Info->VisitMark = VisitSerial;
-                Near.Add(Info->ConsideredIndex);
-            };
-            auto TakeGuid = [&](uint32 Guid)
-            {
-                const auto Found = ActorInfos.find(Guid);
-                if (Found != ActorInfos.end()) Take(&Found->second);
-            };
-            for (const int32 Index : Unculled) Take(Considered[Index].Info);
-            // Those are in order already; what the grid and the channels add is sorted and merged in.
-            const int32 NumInOrder = Near.Num();
-            RelevancyGrid->Query(ViewPawn->GetActorLocation(), TakeGuid);
-            TakeGuid(GUIDCache->GetGUID(ViewPawn).Value);
-            // Channels can add only what is not taken yet, and only actors the grid may leave out:
-            // whichever of the channels and those actors is fewer is looked over.
-            if (Near.Num() < Considered.Num())
-            {
-                if (Connection->GetNumChannels() <= Culled.Num())
-                {
-                    for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
-                }
-                else
-                {
-                    for (const int32 Index : Culled)
-                    {
-                        const FConsider& Entry = Considered[Index];
-                        if (Entry.Info->VisitMark != VisitSerial && Connection->FindActorChannel(FNetworkGUID(Entry.Guid))) Take(Entry.Info);
-                    }
-                }
-            }
-            std::sort(Near.begin() + NumInOrder, Near.end());
-            std::inplace_merge(Near.begin(), Near.begin() + NumInOrder, Near.end());
-        }
-        const int32 NumToLook = bNarrow ? Near.Num() : Considered.Num();
-        for (int32 Look = 0; Look < NumToLook; ++Look)
-        {
-            const FConsider& Entry = Considered[bNarrow ? Near[Look] : Look];
+            const int32 Index = bSome ? Near[LookIndex] : LookIndex;
+            const FConsider& Entry = Considered[Index];
             AActor* Actor = Entry.Actor;
             if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
             // Found by the number the actor has this frame (it keeps it while it is valid).
             FActorChannel* Channel = Connection->FindActorChannel(FNetworkGUID(Entry.Guid));
+            const bool bLookedLastFrame = Channel && Channel->LastLookedFrame + 1 == ReplicationFrame;
+            if (Channel) Channel->LastLookedFrame = ReplicationFrame;
             if (!IsActorRelevant(Actor, Connection))
             {
+                // Not looked at since it was last seen relevant: it counts as relevant until the
+                // previous frame, so the channel never closes sooner than RelevantTimeout after.
+                if (Channel && !bLookedLastFrame) Channel->LastRelevantTime = std::max(Channel->LastRelevantTime, PreviousTime);
                 if (Channel && Now - Channel->LastRelevantTime >= static_cast<double>(RelevantTimeout))
                 {
                     CloseChannel(Connection, *Channel, false);
+                    Channel = nullptr;
                 }
+                Looked.Add({Index, Channel, false});
                 continue;
             }
+            Looked.Add({Index, Channel, true});
             if (Channel)
             {
                 Channel->LastRelevantTime = Now;
@@ -1472,7 +1535,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 const double Distance = (Actor->GetActorLocation() - ViewPawn->GetActorLocation()).Size();
                 Nearness = 1.0 / (1.0 + Distance / 2000.0);
             }
-            Candidates.Add({Actor, Channel, static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness});
+            Candidates.Add({Actor, Channel, static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness, Looked.Num() - 1});
         }
         const auto ByWeight = [](const FCandidate& A, const FCandidate& B) { return A.Priority > B.Priority; };
         if (!std::is_sorted(Candidates.begin(), Candidates.end(), ByWeight)) std::stable_sort(Candidates.begin(), Candidates.end(), ByWeight);
@@ -1497,6 +1560,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (!Channel)
             {
                 Channel = OpenChannel(Connection, Candidate.Actor);
+                if (Channel) Channel->LastLookedFrame = ReplicationFrame;
+                Looked[Candidate.Looked].Channel = Channel;
             }
             else
             {
@@ -1509,8 +1574,18 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             BytesLeft -= (LastFlushBits - BitsBefore + 7) / 8;
         }
-    }
 
+        // What must be looked at again next frame whatever happens: a relevant actor without a
+        // channel or with something unsent, and a channel whose actor is not relevant.
+        Look.Unsettled.clear();
+        for (const FLooked& Entry : Looked)
+        {
+            const FConsider& Considering = Considered[Entry.Index];
+            const bool bSettled = Entry.bRelevant ? Entry.Channel && IsChannelSettled(*Entry.Channel, Considering.Actor, *Considering.Info, Connection)
+                                                  : Entry.Channel == nullptr;
+            if (!bSettled) Look.Unsettled.push_back(Considering.Guid);
+        }
+    }
     // Dormant actors whose state every joined client has (nothing pending, flushes seen) go to sleep.
     for (const FConsider& Entry : Sleepers)
     {
@@ -1536,15 +1611,107 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     }
 }
 
+bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, const APawn* ViewPawn, bool bNarrow, bool bWhole)
+{
+    const TArray<FReplicationScratch::FConsider>& Considered = Scratch->Considered;
+    TArray<int32>& Near = Scratch->Near;
+    Near.Reset();
+    // A pawn without the grid: every actor's distance is checked.
+    if ((bWhole || ViewPawn) && !bNarrow) return false;
+    ++VisitSerial;
+    auto Take = [&](FActorInfo* Info)
+    {
+        if (!Info || Info->ConsideredFrame != ReplicationFrame || Info->VisitMark == VisitSerial) return;
+        Info->VisitMark = VisitSerial;
+        Near.Add(Info->ConsideredIndex);
+    };
+    auto TakeGuid = [&](uint32 Guid)
+    {
+        const auto Found = ActorInfos.find(Guid);
+        if (Found != ActorInfos.end()) Take(&Found->second);
+    };
+    int32 NumInOrder = 0;
+    if (bWhole)
+    {
+        // Which actors a connection with a pawn must look at: those relevant whatever the distance,
+        // the distance-culled ones the grid finds near the pawn, and those it has channels to.
+        const TArray<int32>& Unculled = Scratch->Unculled;
+        const TArray<int32>& Culled = Scratch->Culled;
+        for (const int32 Index : Unculled) Take(Considered[Index].Info);
+        // Those are in order already; what the grid and the channels add is sorted and merged in.
+        NumInOrder = Near.Num();
+        RelevancyGrid->Query(ViewPawn->GetActorLocation(), TakeGuid);
+        TakeGuid(GUIDCache->GetGUID(ViewPawn).Value);
+        // Channels can add only what is not taken yet, and only actors the grid may leave out:
+        // whichever of the channels and those actors is fewer is looked over.
+        if (Near.Num() < Considered.Num())
+        {
+            if (Connection->GetNumChannels() <= Culled.Num())
+            {
+                for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
+            }
+            else
+            {
+                for (const int32 Index : Culled)
+                {
+                    const FReplicationScratch::FConsider& Entry = Considered[Index];
+                    if (Entry.Info->VisitMark != VisitSerial && Connection->FindActorChannel(FNetworkGUID(Entry.Guid))) Take(Entry.Info);
+                }
+            }
+        }
+    }
+    else
+    {
+        // What changed, and what is unfinished with this connection. Without a pawn an actor's
+        // relevancy follows only what RelevancyInputsOf sums up, so nothing else can have changed.
+        for (const int32 Index : Scratch->Touched) Take(Considered[Index].Info);
+        NumInOrder = Near.Num();
+        for (const uint32 Guid : Look.Unsettled) TakeGuid(Guid);
+        // With a pawn, distance decides for the rest: what the grid finds near it, what it cannot
+        // hold, and the channels of actors that distance may cull.
+        if (bNarrow)
+        {
+            for (const int32 Index : Scratch->FarCulled) Take(Considered[Index].Info);
+            RelevancyGrid->Query(ViewPawn->GetActorLocation(), TakeGuid);
+            TakeGuid(GUIDCache->GetGUID(ViewPawn).Value);
+            const TArray<int32>& Culled = Scratch->Culled;
+            if (Connection->GetNumChannels() <= Culled.Num())
+            {
+                for (const auto& Pair : Connection->GetChannels())
+                {
+                    const auto Found = ActorInfos.find(Pair.second->GetActorGUID().Value);
+                    if (Found == ActorInfos.end() || Found->second.ConsideredFrame != ReplicationFrame) continue;
+                    if (!Considered[Found->second.ConsideredIndex].bDecidedOtherwise) Take(&Found->second);
+                }
+            }
+            else
+            {
+                for (const int32 Index : Culled)
+                {
+                    const FReplicationScratch::FConsider& Entry = Considered[Index];
+                    if (Entry.Info->VisitMark != VisitSerial && Connection->FindActorChannel(FNetworkGUID(Entry.Guid))) Take(Entry.Info);
+                }
+            }
+        }
+    }
+    std::sort(Near.begin() + NumInOrder, Near.end());
+    std::inplace_merge(Near.begin(), Near.begin() + NumInOrder, Near.end());
+    return true;
+}
+
+bool UNetDriver::IsChannelSettled(const FActorChannel& Channel, const AActor* Actor, const FActorInfo& Info,
+                                  const UNetConnection* Connection) const
+{
+    if (!Channel.bSentInitial || Channel.bUpdatePending) return false;
+    // A dormant actor sends nothing more until it is flushed (or woken, which touches it).
+    if (Actor->NetDormancy >= DORM_DormantAll) return Channel.LastDormancyFlushCount == Actor->GetNetDormancyFlushCount();
+    return Info.bStampValid && Channel.bLastStampValid && Channel.LastChangeStamp == Info.ChangeStamp &&
+           Channel.bLastNetOwner == (Actor->GetNetConnection() == Connection) && Channel.LastSentRole == RoleFor(Actor, Connection);
+}
+
 void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
 {
-    auto Mix = [](uint64 Hash, uint64 Value)
-    {
-        uint64 Z = Hash ^ (Value + 0x9E3779B97F4A7C15ull + (Hash << 6) + (Hash >> 2));
-        Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
-        return Z ^ (Z >> 31);
-    };
+    const auto Mix = MixHash;
     Info.bStampValid = false;
     auto StampObject = [&](UObject* Object, FActorInfo& ObjectInfo, uint64& Hash) -> bool
     {
@@ -1802,6 +1969,8 @@ void UNetDriver::SettleLost(UNetConnection* Connection, uint64 Tag)
                               // Looked at again on the next frame, whether due or not.
                               Channel->bUpdatePending = true;
                               Channel->bLastStampValid = false;
+                              const auto Look = Looks.find(Connection);
+                              if (Look != Looks.end()) Look->second.Unsettled.push_back(Channel->GetActorGUID().Value);
                           });
 }
 

@@ -63,6 +63,8 @@ public:
     bool bOpened = false;
     bool bSentInitial = false;
     double LastRelevantTime = 0.0;
+    // The server's replication frame in which the connection last looked at this channel's actor.
+    uint64 LastLookedFrame = 0;
     int32 LastDormancyFlushCount = 0;
     uint8 LastSentRole = 0;
     // When the actor was last sent on this channel (world time), and whether an update came due

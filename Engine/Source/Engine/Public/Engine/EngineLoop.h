@@ -27,7 +27,9 @@ public:
         UClass* GameModeClass = nullptr;
     };
 
-    FEngineLoop() = default;
+    // Takes the game-thread task queue first, so that a loop kept in a static is shut down (by its
+    // destructor) while that queue still exists.
+    FEngineLoop();
     ~FEngineLoop();
     FEngineLoop(const FEngineLoop&) = delete;
     FEngineLoop& operator=(const FEngineLoop&) = delete;

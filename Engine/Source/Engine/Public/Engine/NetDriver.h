@@ -8,6 +8,7 @@
 #include "Net/NetTransport.h"
 #include "Net/RepLayout.h"
 #include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtr.h"
 
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class AActor;
+class APawn;
 class FActorChannel;
 class FNetRelevancyGrid;
 class FBitReader;
@@ -152,6 +154,8 @@ private:
         uint64 ConsideredFrame = 0;
         uint64 VisitMark = 0;
         bool bInGrid = false;
+        // What the relevancy of the actor depends on besides its place (see RelevancyInputsOf).
+        uint64 RelevancyInputs = 0;
         // The layout of the object's class (layouts live as long as the program).
         const UClass* LayoutClass = nullptr;
         const FRepLayout* Layout = nullptr;
@@ -188,6 +192,30 @@ private:
     void UpdateUnmapped();
 
     void ServerReplicateActors(float DeltaSeconds);
+    // A joined connection looks each frame only at the actors that changed since the previous one
+    // (their state, or what their relevancy follows: owner, hiddenness, dormancy, cull distance),
+    // at those it has something unfinished with, and, when it has a pawn, at those whose distance
+    // decides; an actor nothing happened to costs it nothing. Its first frame, a new pawn, a
+    // changed level list or a client joining or leaving makes it look at everything once.
+    // Unsettled: the actors it must look at again next frame (an update pending or not sent yet,
+    // a channel whose actor it does not see).
+    struct FConnectionLook
+    {
+        std::vector<uint32> Unsettled;
+        FWeakObjectPtr LastPawn;
+        bool bLastHadPawn = false;
+        bool bLastNarrow = false;
+        uint64 LastFrame = 0;
+        uint64 LastEpoch = 0;
+    };
+    std::unordered_map<const UNetConnection*, FConnectionLook> Looks;
+    // Server: the world time of the previous replication frame.
+    double LastReplicationTime = 0.0;
+    // Builds the list of actors (indices of this frame's considered list, in order) the connection
+    // looks at this frame; false when it must look at all of them.
+    bool GatherLooks(UNetConnection* Connection, FConnectionLook& Look, const APawn* ViewPawn, bool bNarrow, bool bWhole);
+    // Whether the channel has everything of its actor this connection should have.
+    bool IsChannelSettled(const FActorChannel& Channel, const AActor* Actor, const FActorInfo& Info, const UNetConnection* Connection) const;
     // Takes the connection's notices of unreliable updates: what a lost one carried goes again.
     void SettleSentUpdates(UNetConnection* Connection);
     void SettleLost(UNetConnection* Connection, uint64 Tag);

@@ -206,6 +206,8 @@ class FJsonValueArray : public FJsonValue
 public:
     explicit FJsonValueArray(const TArray<TSharedPtr<FJsonValue>>& InValue) : Value(InValue) { Type = EJson::Array; }
     explicit FJsonValueArray(TArray<TSharedPtr<FJsonValue>>&& InValue) : Value(std::move(InValue)) { Type = EJson::Array; }
+    // Lets go of the elements one level at a time, however deep they nest.
+    ~FJsonValueArray() override;
 
     bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override;
     bool TryGetArray(TArray<TSharedPtr<FJsonValue>>*& OutArray) override;
@@ -220,6 +222,7 @@ class FJsonValueObject : public FJsonValue
 {
 public:
     explicit FJsonValueObject(TSharedPtr<FJsonObject> InValue) : Value(std::move(InValue)) { Type = EJson::Object; }
+    ~FJsonValueObject() override;
 
     bool TryGetObject(const TSharedPtr<FJsonObject>*& OutObject) const override;
     bool TryGetObject(TSharedPtr<FJsonObject>*& OutObject) override;

@@ -81,6 +81,9 @@ private:
             return;
         }
         Identifier ? Writer.WriteObjectStart(*Identifier) : Writer.WriteObjectStart();
+        // A refused start (a value nested deeper than the reader takes) ends the walk: it never
+        // goes deeper than that.
+        if (Writer.HasFailed()) return;
         for (const FJsonObjectMember& Member : Object->Values)
         {
             WriteValue(Writer, &Member.Key, Member.Value.get());
@@ -92,6 +95,7 @@ private:
     static void WriteArray(WriterType& Writer, const FString* Identifier, const TArray<TSharedPtr<FJsonValue>>& Array)
     {
         Identifier ? Writer.WriteArrayStart(*Identifier) : Writer.WriteArrayStart();
+        if (Writer.HasFailed()) return;
         for (const TSharedPtr<FJsonValue>& Element : Array)
         {
             WriteValue(Writer, nullptr, Element.get());

@@ -83,6 +83,8 @@ public:
 
     // True when exactly one complete value was written and no call was refused.
     bool Close() { return !bFailed && Stack.IsEmpty() && PreviousToken != EToken::None; }
+    // Whether a call was refused (the text is incomplete from there on).
+    bool HasFailed() const { return bFailed; }
 
 private:
     enum class EToken : uint8 { None, CurlyOpen, SquareOpen, Value };
@@ -159,6 +161,12 @@ private:
 
     void StartContainer(const FString* Identifier, EJson Kind)
     {
+        // What the reader would refuse is not written.
+        if (!bFailed && Stack.Num() >= JsonMaxNestingDepth)
+        {
+            Fail(TEXT("nesting deeper than the reader takes (JsonMaxNestingDepth arrays and objects)"));
+            return;
+        }
         if (!BeginValue(Identifier, Kind == EJson::Object))
         {
             return;

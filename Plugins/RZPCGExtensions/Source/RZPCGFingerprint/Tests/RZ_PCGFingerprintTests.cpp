@@ -130,11 +130,9 @@ TEST(RZ_PCGDataFingerprint, MetadataAttributesAreHashedPerPointAndEmptyDataHashe
     EXPECT_EQ(Fingerprint.Attributes[7].Name, FName(TEXT("Count")));
     // Canonical order: x = 1 (defaults) first, then x = 2.
     EXPECT_EQ(Fingerprint.Attributes[7].Crc, BytesCrc<int32>({-1, 40}));
-    FArchiveCrc32 Names;
-    FName None = NAME_None;
-    FName Rock(TEXT("Rock"));
-    Names << None << Rock;
-    EXPECT_EQ(Fingerprint.Attributes[8].Crc, Names.GetCrc());
+    // Names fold their text, each character as four little-endian bytes, into the running CRC-32:
+    // "None" then "Rock" (the value zlib's crc32 gives for those 32 bytes).
+    EXPECT_EQ(Fingerprint.Attributes[8].Crc, 0x8d9ab13e);
     const uint8 StringBytes[] = {0, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 0};
     EXPECT_EQ(Fingerprint.Attributes[9].Crc, FCrc::MemCrc32(StringBytes, sizeof(StringBytes)));
 

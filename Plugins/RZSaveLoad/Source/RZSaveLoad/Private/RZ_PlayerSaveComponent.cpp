@@ -278,7 +278,8 @@ void URZ_PlayerSaveComponent::SaveLocalPlayerData()
     }
     // A file whose load failed may still be recovered by hand: it is kept aside instead of being
     // replaced by what the player has now (defaults, mostly).
-    if (LocalPlayerData->HasLoadCompleted() && !LocalPlayerData->DidLoadSucceed() && LocalPlayerData->ExistsOnDisk())
+    if (LocalPlayerData->HasLoadCompleted() && !LocalPlayerData->DidLoadSucceed() && LocalFileSetAsideFor.Get() != LocalPlayerData &&
+        LocalPlayerData->ExistsOnDisk())
     {
         const FString Path = LocalPlayerData->GetSaveFilePath();
         FString Aside = Path + TEXT(".damaged");
@@ -288,6 +289,7 @@ void URZ_PlayerSaveComponent::SaveLocalPlayerData()
         }
         if (IFileManager::Get().Move(*Aside, *Path, false))
         {
+            LocalFileSetAsideFor = LocalPlayerData;
             UE_LOGFMT(LogRZ_SaveLoad, Warning, "The local save {0} could not be loaded; it is kept as {1} and a new one is written.", Path, Aside);
         }
         else

@@ -68,9 +68,10 @@ void URZ_SaveBlueprintFunctionLibrary::GetLatestModifiedSaveFile(const FString& 
 
 bool URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(const FString& SlotName)
 {
-    // The file a save of this slot name writes, by the same mapping of the name.
+    // The file a save of this slot name writes, by the same mapping of the name; a name no save may
+    // have (one with a separator, say) holds nothing.
     const FString Path = RZ_SaveUtilities::GetSlotSaveFilePath(SlotName);
-    return RZ_SaveUtilities::IsSafeSavePath(Path) && IFileManager::Get().FileExists(*Path);
+    return RZ_SaveUtilities::IsSafePathComponent(SlotName) && RZ_SaveUtilities::IsSafeSavePath(Path) && IFileManager::Get().FileExists(*Path);
 }
 
 FText URZ_SaveBlueprintFunctionLibrary::GetFormattedDateTime(const FRZ_SaveFileInfo& SaveFileInfo)

@@ -217,6 +217,12 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
         return ValidateLoadedData();
     }
     const FString Path = GetSaveFilePath();
+    if (!RZ_SaveUtilities::IsSafePathComponent(SaveFileName))
+    {
+        // Such a name reads the file another name wrote.
+        ReportFailure(FString::Printf(TEXT("Save slot name is not usable as a file name: '%s'"), *SaveFileName.Left(64)));
+        return false;
+    }
     if (!CheckSavePath())
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
@@ -255,6 +261,27 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
     }
     UE_LOGFMT(LogRZ_SaveLoad, Log, "Successfully loaded save file {0} with {1} objects", Path, SerializedData->Values.Num());
     return true;
+}
+
+FString URZ_SaveLoadObject::FindLoadableFile(const FString& Path, bool* bOutNotForThisGame)
+{
+    const URZ_SaveLoadObject* Reader = GetDefault<URZ_SaveLoadObject>();
+    TSharedPtr<FJsonObject> Parsed;
+    const ESaveFileState State = Reader->ReadSaveDocument(Path, Parsed);
+    if (bOutNotForThisGame)
+    {
+        *bOutNotForThisGame = State == ESaveFileState::Refused;
+    }
+    if (State == ESaveFileState::Usable)
+    {
+        return Path;
+    }
+    const FString Backup = RZ_SaveFileWriter::BackupPathOf(Path);
+    if (State == ESaveFileState::Damaged && IFileManager::Get().FileExists(*Backup) && Reader->ReadSaveDocument(Backup, Parsed) == ESaveFileState::Usable)
+    {
+        return Backup;
+    }
+    return FString();
 }
 
 URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument) const

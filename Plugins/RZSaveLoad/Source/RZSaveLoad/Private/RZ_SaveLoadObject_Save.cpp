@@ -126,8 +126,9 @@ void URZ_SaveLoadObject::Save()
 
 bool URZ_SaveLoadObject::CheckSaveFileName()
 {
-    // The name as it becomes the file's name (separators already replaced).
-    if (!RZ_SaveUtilities::IsSafePathComponent(FPaths::GetBaseFilename(GetSaveFilePath())))
+    // The slot name itself: one with a separator would share its file with another name ("a/b" and
+    // "a\\b" both become "a_b").
+    if (!RZ_SaveUtilities::IsSafePathComponent(SaveFileName))
     {
         ReportFailure(FString::Printf(TEXT("Save slot name is not usable as a file name: '%s'"), *SaveFileName.Left(64)));
         return false;

@@ -55,7 +55,7 @@ public:
 
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
     // Saves the local file; one whose load failed is first kept aside as "<file>.damaged" (with a
-    // warning), so that what could not be read is never overwritten.
+    // warning), once, so that what could not be read is never overwritten.
     void SaveLocalPlayerData();
 
     FDelegateHandle SubscriptionHandle;
@@ -76,6 +76,9 @@ private:
     void OnClientSessionIDReceived(const FString& SessionID);
     FString GetOwnerPlayerName() const;
 
+    // The local save object whose unreadable file was kept aside already: its later saves replace
+    // the file it wrote itself.
+    TWeakObjectPtr<const URZ_LocalPlayerSaveLoadObject> LocalFileSetAsideFor;
     FTimerHandle GameStateWaitHandle;
     FDelegateHandle SessionIDChangedHandle;
     TWeakObjectPtr<class URZ_SaveSessionComponent> BoundSession;

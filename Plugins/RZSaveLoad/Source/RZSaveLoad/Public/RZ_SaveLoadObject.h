@@ -148,6 +148,10 @@ public:
     // Reads and checks the file without restoring objects. With a document already held (loaded or
     // saved before) the file is not read again.
     bool LoadSlotFromDisk();
+    // The file a load of the save file Path would read: Path itself when it is usable, else its
+    // backup when Path is damaged and the backup usable; empty when neither is (each reason logged).
+    // bOutNotForThisGame tells that Path is whole but this game does not read it (a newer version).
+    static FString FindLoadableFile(const FString& Path, bool* bOutNotForThisGame = nullptr);
 
     // Status.
     bool IsSavePending() const;

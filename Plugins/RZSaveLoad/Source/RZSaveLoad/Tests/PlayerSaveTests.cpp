@@ -286,6 +286,24 @@ TEST_F(FLocalPlayerSaveTest, ALocalFileThatFailedToLoadIsKeptAsideBeforeTheNextS
     // The new file is a save of what the player has now.
     EXPECT_TRUE(Data->DidSaveSucceed()) << *Data->GetOperationError();
     EXPECT_TRUE(Data->ExistsOnDisk());
+
+    // Later saves replace the file written since: nothing more is set aside.
+    Settings()->Volume = 9;
+    Component()->SaveLocalPlayerData();
+    FinishWrites();
+    Component()->SaveLocalPlayerData();
+    FinishWrites();
+    EXPECT_FALSE(IFileManager::Get().FileExists(*(Path + TEXT(".damaged1"))));
+    FString Still;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Still, *(Path + TEXT(".damaged"))));
+    EXPECT_EQ(Still, Damaged);
+    ASSERT_TRUE(IFileManager::Get().FileExists(*Path));
+    Settings()->Volume = 0;
+    Component()->LocalPlayerData = nullptr;
+    Component()->InitializeFrom(Controller);
+    ASSERT_NE(Component()->LocalPlayerData, nullptr);
+    ASSERT_TRUE(Component()->LocalPlayerData->DidLoadSucceed()) << *Component()->LocalPlayerData->GetOperationError();
+    EXPECT_EQ(Settings()->Volume, 9);
 }
 
 TEST_F(FLocalPlayerSaveTest, ASavedSubsystemTheLocalPlayerLacksFailsTheLocalLoad)

@@ -281,17 +281,24 @@ TEST_F(FSaveWriteTest, OfTwoSavesOfOnePathTheOneStartedLastStays)
     EXPECT_EQ(Barrel->Fill, 2);
 }
 
-TEST_F(FSaveWriteTest, SlotNamesThatAreNoUsableFileNameFailTheSaveAndWriteNothing)
+TEST_F(FSaveWriteTest, SlotNamesThatAreNoUsableFileNameFailTheSaveAndTheLoadAndWriteNothing)
 {
     struct FRow
     {
         const char* Label;
         FString SlotName;
     };
+    // Names with a separator would share one file ("a/b" and "a\\b" both became "a_b").
     const FRow Rows[] = {
-        {"empty", TEXT("")},
-        {"very long", FString::ChrN(240, 'x')},
+        {"empty", TEXT("")},           {"very long", FString::ChrN(240, 'x')}, {"slash", TEXT("a/b")},   {"backslash", TEXT("a\\b")},
+        {"parent", TEXT("../escape")}, {"absolute", TEXT("/abs/olute")},       {"dot dot", TEXT("..")},
     };
+    // The control: the name both of those became is a name of its own, and it saves and loads.
+    Barrel->Fill = 4;
+    USaveWriteTestSave* Good = MakeSave(TEXT("a_b"), TEXT("BadSlots"));
+    Good->Save();
+    FinishWrites();
+    ASSERT_TRUE(Good->DidSaveSucceed()) << *Good->GetOperationError();
     for (const FRow& Row : Rows)
     {
         USaveWriteTestSave* Save = MakeSave(Row.SlotName, TEXT("BadSlots"));
@@ -299,22 +306,20 @@ TEST_F(FSaveWriteTest, SlotNamesThatAreNoUsableFileNameFailTheSaveAndWriteNothin
         FinishWrites();
         EXPECT_FALSE(Save->DidSaveSucceed()) << Row.Label;
         EXPECT_TRUE(Save->GetOperationError().StartsWith(TEXT("Save slot name is not usable as a file name"))) << Row.Label;
-        EXPECT_FALSE(IFileManager::Get().DirectoryExists(*Save->GetSaveFolderPath())) << Row.Label;
+        EXPECT_FALSE(IFileManager::Get().DirectoryExists(*Save->GetSaveFolderPath()) && Save->GetSaveFolderPath() != Good->GetSaveFolderPath())
+            << Row.Label;
+        Barrel->Fill = 0;
         USaveWriteTestSave* Load = MakeSave(Row.SlotName, TEXT("BadSlots"));
         Load->Load();
         EXPECT_FALSE(Load->DidLoadSucceed()) << Row.Label;
+        EXPECT_TRUE(Load->GetOperationError().StartsWith(TEXT("Save slot name is not usable as a file name"))) << Row.Label << " "
+                                                                                                             << *Load->GetOperationError();
+        EXPECT_EQ(Barrel->Fill, 0) << Row.Label;
     }
-    // Separators, "..", absolute paths stay inside the save directory (as one file name or folders below it).
-    for (const TCHAR* Name : {TEXT("../escape"), TEXT("a/b"), TEXT("/abs/olute"), TEXT("..")})
-    {
-        USaveWriteTestSave* Save = MakeSave(Name, TEXT("OddSlots"));
-        Save->Save();
-        FinishWrites();
-        EXPECT_TRUE(Save->DidSaveSucceed()) << Name;
-        EXPECT_TRUE(FPaths::IsUnderDirectory(Save->GetSaveFilePath(), URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory() / TEXT("OddSlots")))
-            << Name;
-        EXPECT_EQ(FPaths::GetPath(Save->GetSaveFilePath()), URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory() / TEXT("OddSlots")) << Name;
-    }
+    USaveWriteTestSave* Again = MakeSave(TEXT("a_b"), TEXT("BadSlots"));
+    Again->Load();
+    ASSERT_TRUE(Again->DidLoadSucceed()) << *Again->GetOperationError();
+    EXPECT_EQ(Barrel->Fill, 4);
 }
 
 // The file's text with one character changed at the first place Find occurs.
@@ -538,14 +543,18 @@ TEST_F(FSaveWriteTest, ALinkInsideTheSaveFolderIsNotWrittenThrough)
 
 TEST_F(FSaveWriteTest, OccupancyAnswersByTheSameMappingAsTheSave)
 {
-    const FString Name = TEXT("../../") + Slot;
-    USaveWriteTestSave* Save = MakeSave(Name);
+    USaveWriteTestSave* Save = MakeSave(Slot);
     Save->Save();
     FinishWrites();
     ASSERT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
-    EXPECT_TRUE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Name));
-    EXPECT_EQ(RZ_SaveUtilities::GetSlotSaveFilePath(Name), Save->GetSaveFilePath());
+    EXPECT_TRUE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Slot));
+    EXPECT_EQ(RZ_SaveUtilities::GetSlotSaveFilePath(Slot), Save->GetSaveFilePath());
     EXPECT_FALSE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Slot + TEXT("Other")));
+    // Names no save may have hold no slot, also where they would map onto a saved one's file.
+    for (const FString& Name : {TEXT("../../") + Slot, Slot + TEXT("/") + Slot, Slot + TEXT("\\") + Slot})
+    {
+        EXPECT_FALSE(URZ_SaveBlueprintFunctionLibrary::IsSlotOccupied(Name)) << *Name;
+    }
 }
 
 TEST_F(FSaveWriteTest, AUtf16FileCarriesAChecksumItsReaderAccepts)
