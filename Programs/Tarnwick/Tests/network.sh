@@ -341,8 +341,8 @@ identity)
             ! grep -q "no player identity" "$OUT/race-$RUN" || { cat "$OUT/race-$RUN"; fail "run $RUN had no identity"; }
         done
         # Each world's save holds its host's record, named by the player id the run logged in with.
-        IDS=$(for F in "$SAVED"/SaveGames/Race*/StagingSave/ServerPlayerData/*.json; do basename "$F"; done | sort -u)
-        [ "$(ls "$SAVED"/SaveGames/Race*/StagingSave/ServerPlayerData/*.json | wc -l)" -eq 4 ] || fail "not every run saved its player"
+        IDS=$(for F in "$SAVED"/SaveGames/Race*/AutoSave_1/ServerPlayerData/*.json; do basename "$F"; done | sort -u)
+        [ "$(ls "$SAVED"/SaveGames/Race*/AutoSave_1/ServerPlayerData/*.json | wc -l)" -eq 4 ] || fail "not every run saved its player"
         [ "$(echo "$IDS" | wc -l)" -eq 1 ] || fail "the runs of round $ROUND logged in as different players: $IDS"
         ! ls "$SAVED"/PlayerIdentity.key.* >/dev/null 2>&1 || fail "a temporary key file was left behind"
     done
