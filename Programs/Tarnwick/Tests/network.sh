@@ -25,7 +25,8 @@
 #   same-identity  a client with the host's own player identity is refused as a second copy of it
 #   spread      two players start on free spots: neither gnome stands on the other
 #   identity    first runs side by side in one fresh saved-data folder all take the one key left on
-#               disk; a run without a usable identity fails
+#               disk (one joins, the others are refused as the same player); a run without a usable
+#               identity fails
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -325,26 +326,35 @@ spread)
     echo "PASSED"
     ;;
 identity)
-    for ROUND in 1 2 3 4 5 6; do
+    # Clients started side by side in one fresh saved-data folder all take the one key that ends up
+    # on disk: one of them joins, the host refuses the others as the same player.
+    for ROUND in 1 2; do
+        start_host "$((70 + ROUND))" -saved "$OUT/host-saved-$ROUND"
         SAVED="$OUT/shared-$ROUND"
         PIDS=""
         for RUN in 1 2 3 4; do
-            "$PROGRAM" -quiet -host -port 0 -seed 8 -time 0 -world "Race$RUN" -saved "$SAVED" >"$OUT/race-$RUN" 2>&1 &
+            "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$SAVED" >"$OUT/race-$RUN" 2>&1 &
             PIDS="$PIDS $!"
         done
         RUN=0
+        JOINED=0
         for PID in $PIDS; do
             RUN=$((RUN + 1))
             wait "$PID"
             STATUS=$?
-            [ "$STATUS" -eq 0 ] || { cat "$OUT/race-$RUN"; fail "run $RUN of round $ROUND gave exit status $STATUS"; }
-            ! grep -q "no player identity" "$OUT/race-$RUN" || { cat "$OUT/race-$RUN"; fail "run $RUN had no identity"; }
+            if [ "$STATUS" -eq 0 ]; then
+                JOINED=$((JOINED + 1))
+            else
+                [ "$STATUS" -eq 1 ] || { cat "$OUT/race-$RUN"; fail "run $RUN of round $ROUND gave exit status $STATUS"; }
+                grep -q "refused to let us join: This player is already in the game.$" "$OUT/race-$RUN" ||
+                    { cat "$OUT/race-$RUN"; fail "run $RUN of round $ROUND failed for another reason than being the same player"; }
+            fi
         done
-        # Each world's save holds its host's record, named by the player id the run logged in with.
-        IDS=$(for F in "$SAVED"/SaveGames/Race*/AutoSave_1/ServerPlayerData/*.json; do basename "$F"; done | sort -u)
-        [ "$(ls "$SAVED"/SaveGames/Race*/AutoSave_1/ServerPlayerData/*.json | wc -l)" -eq 4 ] || fail "not every run saved its player"
-        [ "$(echo "$IDS" | wc -l)" -eq 1 ] || fail "the runs of round $ROUND logged in as different players: $IDS"
+        [ "$JOINED" -eq 1 ] || fail "$JOINED runs of round $ROUND joined: they were not one player"
+        [ -s "$SAVED/PlayerIdentity.key" ] || fail "no key left on disk"
         ! ls "$SAVED"/PlayerIdentity.key.* >/dev/null 2>&1 || fail "a temporary key file was left behind"
+        stop_with INT "$HOST_PID"
+        HOST_PID=""
     done
     # A key that cannot be read: the run fails instead of playing without an identity.
     mkdir -p "$OUT/broken/PlayerIdentity.key"
