@@ -42,6 +42,8 @@ const char* const GUsage =
     "  -time <seconds>   How long the world plays on once created (default 0).\n"
     "  -autosave <seconds>  The auto-save interval (default 150; 0 saves nothing).\n"
     "\n"
+    "The run ends with its summary: the world line (\"World 'X' created with seed N ...\"), its\n"
+    "metadata file, \"Saves: ...\", \"Players: ...\" and the path line.\n"
     "World creation ends with the game flow, whose steps print \"Game flow: <step> started\"\n"
     "and \"... finished\" (also with -host and -join): it loads a continued world's newest\n"
     "save (\"Save loaded: <slot>\", with the players' characters), writes a staging copy\n"
@@ -58,8 +60,10 @@ const char* const GUsage =
     "                    With a world (the default run, -host), a command runs once the\n"
     "                    world is created; one that sets a console variable runs before,\n"
     "                    so the world is made with it.\n"
-    "  -quiet            Print only the results (the summary lines, the output of the\n"
-    "                    commands) and errors, not the log.\n"
+    "  -quiet            Print only the results and errors, not the log: the default run's\n"
+    "                    summary (its last lines: the world, its seed, the saves, the\n"
+    "                    players, the path), the output of the commands, the result lines\n"
+    "                    of -host and -join.\n"
     "  -host             Host a listen server (no window) on a UDP port of this machine, on a\n"
     "                    world created (or continued) as the default run does, saved as it\n"
     "                    saves, the joined players' data with it.\n"
@@ -80,11 +84,15 @@ const char* const GUsage =
     "does not answer, refuses it or goes away stops with \"no answer from <address>\", \"the host\n"
     "<address> refused to let us join: <reason>\" or \"lost connection to the host\".\n"
     "\n"
+    "SIGINT and SIGTERM end a run's playing, hosting or joining time early; it saves and ends\n"
+    "as when its time is up. A client whose host ended prints \"the host ended the session\".\n"
+    "\n"
     "Exit status: 0 on success; 1 when world creation failed (a missing collection or setting,\n"
     "a world name in use, nothing to continue, no finish in time), a command was not recognised\n"
     "or failed (a value a console variable refused), the world seed never became known or the\n"
-    "connection to the host failed, was refused or was lost; 2 on a bad option or one that does\n"
-    "not go with the chosen run.\n";
+    "connection to the host failed, was refused or was lost, there is no player identity or no\n"
+    "Content/ folder beside the program or above it; 2 on a bad option or one that does not go\n"
+    "with the chosen run.\n";
 
 struct FOptions
 {
