@@ -74,6 +74,8 @@ const char* const GUsage =
     "                    asks the host for a cheat; a host lets joined players cheat only with\n"
     "                    bAllowCheatsForClients=True in [/Script/TarnwickGame.TarnwickGameMode]\n"
     "                    of its Config/Game.ini, and prints \"God features on|off for ...\").\n"
+    "    -bind <address> Join from this address of the machine (127.0.0.2, say), not the\n"
+    "                    one the system picks: a host takes a few links from one address only.\n"
     "  -time <seconds>   How long to host or stay joined (default 10).\n"
     "  -h, --help        Show this help.\n"
     "\n"
@@ -101,6 +103,7 @@ struct FOptions
     bool bHelp = false;
     bool bHost = false;
     std::string JoinAddress;
+    std::string BindAddress;
     // -join's address split into the host's name and port.
     std::string JoinHost;
     int JoinPort = FURL::DefaultPort;
@@ -196,7 +199,7 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             Out.bContinue = true;
             Out.bCreateWorld = true;
         }
-        else if (Arg == "-join" || Arg == "-port" || Arg == "-seed" || Arg == "-time" || Arg == "-world" || Arg == "-saved" ||
+        else if (Arg == "-join" || Arg == "-bind" || Arg == "-port" || Arg == "-seed" || Arg == "-time" || Arg == "-world" || Arg == "-saved" ||
                  Arg == "-collection" || Arg == "-frames" || Arg == "-autosave")
         {
             if (Index + 1 >= Argc)
@@ -208,6 +211,7 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             bool bOk = true;
             const char* Why = "";
             if (Arg == "-join") Out.JoinAddress = Value, bOk = !Value.empty();
+            else if (Arg == "-bind") Out.BindAddress = Value, bOk = !Value.empty();
             else if (Arg == "-port") bOk = ParseInt(Value, 0, 65535, Out.Port), Out.bHasPort = true, Why = " (a port is 0 to 65535)";
             else if (Arg == "-seed")
             {
@@ -256,6 +260,7 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
         if (bJoin && Out.bHasAutoSave) Misplaced.push_back("-autosave");
         if (bJoin && Out.bHasSeed) Misplaced.push_back("-seed");
         if (!Out.JoinAddress.empty() && Out.bHasPort) Misplaced.push_back("-port");
+        if (Out.bHost && !Out.BindAddress.empty()) Misplaced.push_back("-bind");
         if (!Misplaced.empty())
         {
             std::string List;
@@ -271,6 +276,11 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             return false;
         }
         return Out.JoinAddress.empty() || ParseJoinAddress(Out);
+    }
+    if (!Out.BindAddress.empty())
+    {
+        std::fprintf(stderr, "tarnwick: -bind goes with -join only (see --help)\n");
+        return false;
     }
     Out.bCreateWorld = Out.bCreateWorld || Out.bHasSeed || !Out.WorldName.empty() || !Out.SavedDir.empty() || Out.bHasCollection ||
                        Out.bHasFrames || Out.bHasTime || Out.bHasAutoSave;
@@ -312,6 +322,7 @@ FTarnwickSessionOptions ToSessionOptions(const FOptions& Options)
     Session.JoinAddress = FString(Options.JoinAddress.c_str());
     Session.JoinHost = FString(Options.JoinHost.c_str());
     Session.JoinPort = Options.JoinPort;
+    Session.JoinBindAddress = FString(Options.BindAddress.c_str());
     return Session;
 }
 }

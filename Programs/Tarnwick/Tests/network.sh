@@ -18,6 +18,12 @@
 #               host and runs there with authority
 #   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat,
 #               and turns the player's god features on where the host's Game.ini allows it
+#   full-session  a host whose Game.ini takes 16 players plays on at its frame rate while 15
+#               clients, from two addresses of this machine (-bind), are joined: every client
+#               joins and exits 0, the host sees all 16 gnomes on the ground, and its frames keep
+#               coming (at least a quarter of its paced rate; the ratio is the bench's)
+#   address-limit  a ninth client from an address that holds eight players already is refused
+#               and says why ("Too many connections from this address."), exit 1
 #   host-continues  a host names its world and saves on the interval asked; a joined player's record
 #               is in its saves, and a host continuing the world keeps it in the saves it writes
 #   signals     a host ends on SIGINT or SIGTERM with exit 0 and a last save, its client is told the
@@ -33,8 +39,10 @@ PROGRAM="$1"
 CASE="$2"
 OUT=$(mktemp -d)
 HOST_PID=""
+PIDS=""
 cleanup() {
     [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null
+    for PID in $PIDS; do kill "$PID" 2>/dev/null; done
     rm -rf "$OUT"
 }
 trap cleanup EXIT
@@ -227,6 +235,58 @@ cheats)
         wait "$HOST_PID" 2>/dev/null
         HOST_PID=""
     done
+    echo "PASSED"
+    ;;
+full-session)
+    mkdir -p "$OUT/host-saved/Config"
+    printf '[/Script/TarnwickGame.RZ_GameSession]\nMaxPlayers=16\n' >"$OUT/host-saved/Config/Game.ini"
+    "$PROGRAM" -quiet -host -port 0 -seed 31 -time 7 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    HOST_PID=$!
+    wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    PORT=$(host_port "$OUT/host")
+    # More clients than one address may bring (8): the rest come from a second loopback address.
+    PIDS=""
+    for INDEX in $(seq 1 15); do
+        FROM=127.0.0.$((2 + INDEX / 8))
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind "$FROM" -time 5 -saved "$OUT/client-$INDEX" >"$OUT/client-$INDEX.log" 2>&1 &
+        PIDS="$PIDS $!"
+    done
+    INDEX=0
+    for PID in $PIDS; do
+        INDEX=$((INDEX + 1))
+        wait "$PID"
+        STATUS=$?
+        [ "$STATUS" -eq 0 ] || { cat "$OUT/client-$INDEX.log"; fail "client $INDEX gave exit status $STATUS"; }
+    done
+    PIDS=""
+    wait "$HOST_PID"
+    STATUS=$?
+    HOST_PID=""
+    grep -v '^Other player at ' "$OUT/host"
+    [ "$STATUS" -eq 0 ] || fail "the host gave exit status $STATUS"
+    grep -q "^Players: 16, pawns on ground: 16$" "$OUT/host" || fail "the host never had all 16 gnomes on the ground"
+    FRAMES=$(sed -n 's/^Host frames: \([0-9]*\) in .*/\1/p' "$OUT/host")
+    [ -n "$FRAMES" ] || fail "the host did not count its frames"
+    # Paced at 100 frames a second for 7 s (700); a host stalled by its clients' traffic plays a few
+    # dozen. A quarter of the pace leaves room for a loaded machine and the sanitizer builds.
+    [ "$FRAMES" -ge 175 ] || fail "the host played $FRAMES frames in 7 s"
+    echo "PASSED"
+    ;;
+address-limit)
+    mkdir -p "$OUT/host-saved/Config"
+    printf '[/Script/TarnwickGame.RZ_GameSession]\nMaxPlayers=16\n' >"$OUT/host-saved/Config/Game.ini"
+    start_host 41
+    for INDEX in $(seq 1 8); do
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind 127.0.0.2 -time 6 -saved "$OUT/client-$INDEX" >"$OUT/client-$INDEX.log" 2>&1 &
+        PIDS="$PIDS $!"
+    done
+    wait_for "^Players: 9, pawns on ground: 9$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the eight clients did not join"; }
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind 127.0.0.2 -time 20 -saved "$OUT/client-9" >"$OUT/client-9.log" 2>&1
+    STATUS=$?
+    cat "$OUT/client-9.log"
+    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
+    grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: Too many connections from this address.$" "$OUT/client-9.log" ||
+        fail "no clear message"
     echo "PASSED"
     ;;
 streaming)

@@ -1,4 +1,5 @@
 #include "Engine/Engine.h"
+#include "Net/NetLog.h"
 
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
@@ -289,6 +290,7 @@ bool UEngine::ConnectToServer(FWorldContext& WorldContext, const FURL& URL, INet
         WorldContext.PendingNetDriver->Shutdown();
         WorldContext.PendingNetDriver = nullptr;
     }
+    WorldContext.PendingNetFailure.Empty();
     if (!Identity && !(Identity = FNetPlayerIdentity::LoadOrCreateInstallation(Error)))
     {
         Error = FString::Printf(TEXT("No player identity: %s"), *Error);
@@ -319,8 +321,9 @@ void UEngine::TickPendingNetDriver(FWorldContext& WorldContext, float DeltaSecon
     UNetConnection* Connection = Driver->ServerConnection;
     if (!Connection || Connection->IsClosed())
     {
+        if (Connection) WorldContext.PendingNetFailure = Connection->FailureMessage;
         UE_LOG(LogLoad, Warning, TEXT("Joining the server failed: %s"),
-               Connection && !Connection->FailureMessage.IsEmpty() ? *Connection->FailureMessage : TEXT("the connection closed"));
+               Connection && !Connection->FailureMessage.IsEmpty() ? *NetLogSafe(Connection->FailureMessage, 256) : TEXT("the connection closed"));
         Driver->Shutdown();
         WorldContext.PendingNetDriver = nullptr;
         return;

@@ -304,6 +304,28 @@ TEST_F(FLoginFixture, ServerFullRefusesTheLogin)
     EXPECT_FALSE(Error.IsEmpty());
 }
 
+// A login that asks to spectate takes a spectator's place: no pawn, not counted among the players,
+// refused once the spectators are full, and never a way past a full game.
+TEST_F(FLoginFixture, ASpectatorLoginSpectatesAndTakesNoPlayersPlace)
+{
+    Start(NM_ListenServer);
+    GameMode->GameSession->MaxPlayers = 1;
+    GameMode->GameSession->MaxSpectators = 1;
+    FString Error;
+    ASSERT_NE(JoinRemote(FString(), TEXT("a"), Error), nullptr) << *Error;
+    APlayerController* Spectator = JoinRemote(TEXT("?SpectatorOnly=1"), TEXT("b"), Error);
+    ASSERT_NE(Spectator, nullptr) << *Error;
+    EXPECT_EQ(Spectator->GetPawn(), nullptr);
+    ASSERT_NE(Spectator->PlayerState, nullptr);
+    EXPECT_TRUE(Spectator->PlayerState->IsOnlyASpectator());
+    EXPECT_EQ(GameMode->GetNumPlayers(), 1);
+    EXPECT_EQ(GameMode->GetNumSpectators(), 1);
+    EXPECT_EQ(JoinRemote(TEXT("?SpectatorOnly=1"), TEXT("c"), Error), nullptr);
+    EXPECT_EQ(Error, FString(TEXT("Server full.")));
+    EXPECT_EQ(JoinRemote(FString(), TEXT("d"), Error), nullptr);
+    EXPECT_EQ(Error, FString(TEXT("Server full.")));
+}
+
 TEST_F(FLoginFixture, ConsoleCommandRoutesToCheatManagerThenControllerThenPawn)
 {
     Start(NM_Standalone);

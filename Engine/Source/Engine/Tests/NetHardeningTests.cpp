@@ -128,10 +128,20 @@ TEST(NetHardening, OneAddressHoldsNoMoreLinksThanItsLimit)
         Session.Tick(1);
         while (Greedy.Poll(Event)) {}
     }
-    EXPECT_EQ(Session.ServerDriver()->ClientConnections.Num(), 1 + 3);
+    // The links past the limit come up only to be told why at their hello; one that never says it
+    // goes at its hello deadline.
+    int32 Admitted = 0;
+    for (UNetConnection* Connection : Session.ServerDriver()->ClientConnections) Admitted += Connection->AdmissionRefusal.IsEmpty() ? 1 : 0;
+    EXPECT_EQ(Admitted, 1 + 3);
+    for (int32 Frame = 0; Frame < 130; ++Frame)
+    {
+        Session.Tick(1);
+        while (Greedy.Poll(Event)) {}
+    }
     int32 Connected = 0;
     for (const FNetPeerId Peer : Peers) Connected += Greedy.IsPeerConnected(Peer) ? 1 : 0;
-    EXPECT_EQ(Connected, 3);
+    EXPECT_EQ(Connected, 0);
+    EXPECT_EQ(Session.ServerDriver()->ClientConnections.Num(), 1);
 }
 
 TEST(NetHardening, AFloodOfMalformedBunchesClosesTheConnectionAfterAFewWarnings)

@@ -90,6 +90,9 @@ public:
     void ServerUnreliable_Implementation(int32 Value) { ServerReceived.Add(Value); }
     void ServerPoint(AActor* Ref) { ProcessEventWithArgs(this, TEXT("ServerPoint"), Ref); }
     void ServerPoint_Implementation(AActor* Ref) { ReceivedRef = Ref; }
+    TArray<FName> ServerTags;
+    void ServerTag(FName Tag) { ProcessEventWithArgs(this, TEXT("ServerTag"), Tag); }
+    void ServerTag_Implementation(FName Tag) { ServerTags.Add(Tag); }
     void ClientNote(int32 Value) { ProcessEventWithArgs(this, TEXT("ClientNote"), Value); }
     void ClientNote_Implementation(int32 Value) { ClientReceived.Add(Value); }
     void MulticastPing() { ProcessEventWithArgs(this, TEXT("MulticastPing")); }

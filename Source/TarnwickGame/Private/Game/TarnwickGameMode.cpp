@@ -5,6 +5,7 @@
 #include "EngineUtils.h"
 #include "Engine/World.h"
 #include "Save/RZ_AutoSaveComponent.h"
+#include "System/TarnwickGameInstance.h"
 #include "World/TarnwickWorldSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerStart.h"
@@ -13,6 +14,12 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(ARZ_GameSession);
+
+ARZ_GameSession::ARZ_GameSession()
+{
+    MaxPlayers = UTarnwickGameInstance::HostedMaxPlayerCount;
+}
+
 IMPLEMENT_CLASS(ATarnwickGameMode)
     .Property("AutoSaveComponent", &ThisClass::AutoSaveComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("PurroNavigation", &ThisClass::PurroNavigation, CPF_BlueprintVisible | CPF_BlueprintReadOnly)

@@ -1,6 +1,8 @@
 #include "Player/TarnwickPlayerController.h"
 
 #include "Engine/NetConnection.h"
+#include "Net/NetLog.h"
+#include "Net/NetPacketConnection.h"
 #include "Engine/World.h"
 #include "GAS/TarnwickAbilitySystemComponent.h"
 #include "GameFramework/Pawn.h"
@@ -208,8 +210,16 @@ void ATarnwickPlayerController::ServerCheat_Implementation(const FString& Msg)
     const FString Command = Msg.TrimStartAndEnd();
     if (!CheatManager)
     {
-        UE_LOG(LogTarnwickCheatManager, Warning, TEXT("Cheat refused for %s: cheats are not allowed for this player (%s)."), *GetName(),
-               *Command);
+        // The text is the client's: it is logged in the safe form, and a client that keeps asking
+        // is told about as its connection's other warnings are.
+        int32 Suppressed = 0;
+        const UNetConnection* Connection = GetNetConnection();
+        FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
+        if (!Packets || Packets->ShouldWarn(Suppressed))
+        {
+            UE_LOG(LogTarnwickCheatManager, Warning, TEXT("Cheat refused for %s: cheats are not allowed for this player (%s).%s"), *GetName(),
+                   *NetLogSafe(Command), Suppressed > 0 ? *FString::Printf(TEXT(" (%d more refusals held back)"), Suppressed) : TEXT(""));
+        }
         ClientMessage(TEXT("Cheats are not allowed for this player."));
         return;
     }

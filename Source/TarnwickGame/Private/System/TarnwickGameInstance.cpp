@@ -65,7 +65,7 @@ UCommonSession_HostSessionRequest* UTarnwickGameInstance::GenericHostGame(APlaye
     Request->ModeNameForAdvertisement = TEXT("Sandbox");
     Request->OnlineMode = ECommonSessionOnlineMode::Online;
     Request->bUseLobbies = true;
-    Request->MaxPlayerCount = 8;
+    Request->MaxPlayerCount = HostedMaxPlayerCount;
     Request->ExtraArgs = ExtraArgs;
 
     Sessions->HostSession(HostingPlayer, Request);

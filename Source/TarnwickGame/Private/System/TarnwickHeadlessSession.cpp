@@ -44,6 +44,7 @@
 #include "World/RZ_WorldCreationSubsystem.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -361,10 +362,23 @@ enum class ENetworkedEnd
     HostEnded,
 };
 
+// A networked run's frames start NetworkedFramePeriod apart: the frame sleeps what is left of its
+// period once it is done (the transport never waits), so the frame rate stays the same whatever
+// the traffic, as long as a frame's work fits its period.
+constexpr double NetworkedFramePeriod = 0.01;
+
+// The frames a networked run played, and its longest.
+struct FFrameRecord
+{
+    int32 Frames = 0;
+    double Seconds = 0.0;
+    double LongestSeconds = 0.0;
+};
+
 // Runs the engine for Seconds of real time, printing the seed once it is known. StopReason, asked
 // once a frame, ends the run early. Answers whether the seed was known and how the run ended.
 bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*()>& GetPlayWorld, const TFunctionRef<ENetworkedEnd()>& StopReason,
-                  ENetworkedEnd& OutEnd)
+                  ENetworkedEnd& OutEnd, FFrameRecord* OutFrames = nullptr)
 {
     const FScopedStopSignals StopSignals;
     const double Start = FPlatformTime::Seconds();
@@ -380,7 +394,9 @@ bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*(
     // A host knows its seed before its first frame of play.
     PrintSeedOnce();
     OutEnd = ENetworkedEnd::TimeUp;
-    while (FPlatformTime::Seconds() - Start < Seconds)
+    FFrameRecord Record;
+    double FrameStart = Start;
+    while (FrameStart - Start < Seconds)
     {
         if (GStopRequested)
         {
@@ -390,9 +406,16 @@ bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*(
         Loop.TickMeasured();
         PrintSeedOnce();
         OutEnd = StopReason();
+        const double FrameEnd = FPlatformTime::Seconds();
+        ++Record.Frames;
+        Record.LongestSeconds = std::max(Record.LongestSeconds, FrameEnd - FrameStart);
         if (OutEnd != ENetworkedEnd::TimeUp) break;
-        FPlatformProcess::Sleep(0.005f);
+        const double Left = FrameStart + NetworkedFramePeriod - FrameEnd;
+        if (Left > 0.0) FPlatformProcess::Sleep(static_cast<float>(Left));
+        FrameStart = FPlatformTime::Seconds();
     }
+    Record.Seconds = FPlatformTime::Seconds() - Start;
+    if (OutFrames) *OutFrames = Record;
     return bPrinted;
 }
 
@@ -417,7 +440,12 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     // The client's world builds the host's terrain from the host's seed, as the host did. The
     // transport outlives the engine, whose drivers use it until they go.
     FENetTransport Transport;
-    Transport.SetServiceTimeoutMs(5);
+    if (!Options.JoinBindAddress.IsEmpty() && !Transport.BindLocalAddress(Options.JoinBindAddress))
+    {
+        std::fprintf(stderr, "tarnwick: cannot send from the address %s\n", *Options.JoinBindAddress);
+        Out.EarlyExit = ETarnwickExitCode::Failed;
+        return Out;
+    }
     FRunEngine Engine(Options.Collection);
     if (!Engine.Start())
     {
@@ -488,6 +516,12 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
             return bConnected ? ENetworkedEnd::TimeUp : ENetworkedEnd::LostHost;
         }
         if (Context && Context->PendingNetDriver) return ENetworkedEnd::TimeUp;
+        // Refused before the map came: the host said why.
+        if (!bJoined && Context && !Context->PendingNetFailure.IsEmpty())
+        {
+            Out.Refusal = Context->PendingNetFailure;
+            return ENetworkedEnd::LostHost;
+        }
         return bJoined ? ENetworkedEnd::LostHost : ENetworkedEnd::NoAnswer;
     };
     Out.bSeedKnown = RunNetworked(Loop, Options.Seconds, ClientWorld, StopReason, Out.End);
@@ -668,7 +702,6 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     const TGuardValue<float> AutoSaveInterval(GetMutableDefault<URZ_LoadGame_Task>()->AutoSaveInterval, static_cast<float>(Options.AutoSaveSeconds));
     // The transport outlives the engine, whose drivers use it until they go.
     FENetTransport Transport;
-    Transport.SetServiceTimeoutMs(5);
     FRunEngine Engine(Options.Collection);
     if (!Engine.Start(Transport.IsAvailable())) return ETarnwickExitCode::Failed;
     FEngineLoop& Loop = Engine.GetLoop();
@@ -707,6 +740,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     FGodFeatureWatch GodFeatures;
     FAbilityActivationWatch Abilities;
     ENetworkedEnd End = ENetworkedEnd::TimeUp;
+    FFrameRecord Frames;
     const bool bSeedKnown = RunNetworked(
         Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); },
         [&] {
@@ -723,7 +757,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
             }
             return ENetworkedEnd::TimeUp;
         },
-        End);
+        End, &Frames);
+    PrintLine("Host frames: %d in %.1f s, the longest %.1f ms", Frames.Frames, Frames.Seconds, Frames.LongestSeconds * 1000.0);
     PrintOtherPlayers(Loop.GetWorld());
     PrintPlayers(Loop.GetWorld());
     const ATarnwickGameMode* Mode = Loop.GetWorld() ? Loop.GetWorld()->GetAuthGameMode<ATarnwickGameMode>() : nullptr;

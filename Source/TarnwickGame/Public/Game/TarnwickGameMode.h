@@ -13,7 +13,9 @@ class ARZ_GameSession : public AGameSession
     DECLARE_CLASS(ARZ_GameSession, AGameSession)
 
 public:
-    ARZ_GameSession() = default;
+    // As many players as the hosting request asks for (the "Game" configuration's MaxPlayers of
+    // this class may change it).
+    ARZ_GameSession();
 };
 
 // The game's rules on the server. Cheats are the host's: allowed in a standalone game and for the

@@ -26,6 +26,10 @@ class UTarnwickGameInstance : public UCommonGameInstance
 public:
     UTarnwickGameInstance() = default;
 
+    // The players a hosted session is for, its host included: what the hosting request asks for
+    // and what the game session admits unless its MaxPlayers setting says otherwise.
+    static constexpr int32 HostedMaxPlayerCount = 8;
+
     void Init() override;
     void Shutdown() override;
     void OnWorldChanged(UWorld* OldWorld, UWorld* NewWorld) override;

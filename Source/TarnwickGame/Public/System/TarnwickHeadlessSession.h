@@ -58,6 +58,8 @@ struct FTarnwickSessionOptions
     FString JoinAddress;
     FString JoinHost;
     int32 JoinPort = 7777;
+    // Joining: the address of this machine the client's link goes out from (empty: the system's choice).
+    FString JoinBindAddress;
 };
 
 // A run of the game without a window: runs the commands asked for, then creates (or continues) a

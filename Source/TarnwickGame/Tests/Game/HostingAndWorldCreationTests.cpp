@@ -35,6 +35,9 @@
 #include "World/RZ_WorldCreationSubsystem.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
+#include "GameFramework/GameSession.h"
+#include "Game/TarnwickGameMode.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -203,6 +206,18 @@ TEST_F(FHostingFixture, HostingSendsTheTravelOptionsOfEachWay)
     GameInstance->HostGameNoLobby(nullptr, GPlainMap);
     TickFrames(2);
     EXPECT_EQ(FString(GameInstance->GetWorld()->URL.GetOption(TEXT("game="), TEXT(""))), TEXT("InGame"));
+}
+
+// The game's session admits the players the hosting request asks for, its host among them.
+TEST_F(FHostingFixture, TheHostedSessionAdmitsAsManyPlayersAsHostingAsksFor)
+{
+    UCommonSession_HostSessionRequest* Request = GameInstance->HostGameNoLobby(nullptr, GPlainMap);
+    ASSERT_NE(Request, nullptr);
+    TickFrames(2);
+    EXPECT_EQ(Request->MaxPlayerCount, 8);
+    // The game's session (the game mode's) as it comes, without a "Game" setting of its own.
+    EXPECT_EQ(GetDefault<ATarnwickGameMode>()->GameSessionClass.Get(), ARZ_GameSession::StaticClass());
+    EXPECT_EQ(NewObject<ARZ_GameSession>()->MaxPlayers, Request->MaxPlayerCount);
 }
 
 TEST_F(FHostingFixture, HostingFromASaveUsesTheMainMapAndTheSavedSeed)

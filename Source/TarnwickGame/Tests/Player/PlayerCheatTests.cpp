@@ -171,3 +171,39 @@ INSTANTIATE_TEST_SUITE_P(Hosts, FTwClientCheatTest,
                                            FClientCheatCase{"HostKeepsCheatsOverUdp", &ATarnwickGameMode::StaticClass, false, true},
                                            FClientCheatCase{"HostAllowsClientsOverUdp", &ATwClientCheatsGameMode::StaticClass, true, true}),
                          [](const ::testing::TestParamInfo<FClientCheatCase>& Info) { return std::string(Info.param.What); });
+
+namespace
+{
+class FTwRefusedCheatTest : public FTwClientCheatTest
+{
+};
+}
+
+// What a client asks a host that refuses its cheats is its own text: the host logs it in the safe
+// form (no line breaks or terminal codes of the client's, a long one cut short) and, for a client
+// that keeps asking, only now and then.
+TEST_P(FTwRefusedCheatTest, ARefusedCheatsTextIsLoggedInTheSafeFormAndThrottled)
+{
+    ASSERT_EQ(ServerController->CheatManager, nullptr);
+    FLogCapture Capture;
+    const FString Forged = FString(TEXT("God\nLogNet: Join succeeded\x1b[2J")) + FString::ChrN(900, TEXT('A'));
+    for (int32 Index = 0; Index < 200; ++Index) ClientController->ServerCheat(Forged);
+    Session->TickUntil([&] { return Capture.Contains(TEXT("Cheat refused for")); }, 60);
+    Session->Tick(30);
+    int32 Refusals = 0;
+    for (const FCapturedLogMessage& Message : Capture.GetMessages())
+    {
+        if (!Message.Message.Contains(TEXT("Cheat refused for"))) continue;
+        ++Refusals;
+        EXPECT_FALSE(Message.Message.Contains(TEXT("\n"))) << *Message.Message;
+        EXPECT_FALSE(Message.Message.Contains(TEXT("\x1b"))) << *Message.Message;
+        EXPECT_TRUE(Message.Message.Contains(TEXT("God\\x0ALogNet"))) << *Message.Message;
+        EXPECT_LT(Message.Message.Len(), 400) << *Message.Message;
+    }
+    EXPECT_GE(Refusals, 1);
+    EXPECT_LE(Refusals, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusingHosts, FTwRefusedCheatTest,
+                         ::testing::Values(FClientCheatCase{"HostKeepsCheats", &ATarnwickGameMode::StaticClass, false, false}),
+                         [](const ::testing::TestParamInfo<FClientCheatCase>& Info) { return std::string(Info.param.What); });

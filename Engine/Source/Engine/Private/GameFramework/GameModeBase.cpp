@@ -196,6 +196,9 @@ FString AGameModeBase::InitNewPlayer(APlayerController* NewPlayerController, con
     if (!NewPlayerController) return TEXT("No player controller");
     if (!NewPlayerController->PlayerState) return TEXT("The player controller has no player state");
     if (GameSession) GameSession->RegisterPlayer(NewPlayerController, UniqueId, UGameplayStatics::HasOption(Options, TEXT("bIsFromInvite")));
+    // A login that asked to spectate (and was approved as a spectator) stays one: it gets no pawn
+    // and counts among the spectators, not the players.
+    if (UGameplayStatics::ParseOption(Options, TEXT("SpectatorOnly")) == TEXT("1")) NewPlayerController->PlayerState->SetIsOnlyASpectator(true);
 
     if (AActor* StartSpot = FindPlayerStart(NewPlayerController, Portal))
     {

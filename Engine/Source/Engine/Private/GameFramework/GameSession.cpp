@@ -36,7 +36,8 @@ bool AGameSession::AtCapacity(bool bSpectator) const
     UWorld* World = GetWorld();
     AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
     if (!GameMode) return false;
-    if (bSpectator) return GameMode->GetNumSpectators() >= MaxSpectators && (MaxPlayers > 0 && GameMode->GetNumPlayers() >= MaxPlayers);
+    // A spectator takes a spectator's place, never a player's (the login makes it one).
+    if (bSpectator) return GameMode->GetNumSpectators() >= MaxSpectators;
     return MaxPlayers > 0 && GameMode->GetNumPlayers() >= MaxPlayers;
 }
 

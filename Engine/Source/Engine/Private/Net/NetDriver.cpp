@@ -432,16 +432,38 @@ void UNetDriver::AddReferencedObjects(UObject* InThis, FReferenceCollector& Coll
 void UNetDriver::TickDispatch(float DeltaSeconds)
 {
     if (bShutdown || !Transport) return;
+    // What arrives while this frame receives waits for the next one once the frame's share is
+    // taken: a peer that keeps sending never holds the frame.
+    const double ReceiveStart = FPlatformTime::Seconds();
+    int32 PacketsLeft = MaxReceivePacketsPerFrame > 0 ? MaxReceivePacketsPerFrame : std::numeric_limits<int32>::max();
+    int64 BytesLeft = MaxReceiveBytesPerFrame > 0 ? MaxReceiveBytesPerFrame : std::numeric_limits<int64>::max();
+    LastDispatchEvents = 0;
+    bLastDispatchHitBudget = false;
     FNetTransportEvent Event;
-    while (Transport->Poll(Event))
+    while (true)
     {
+        if (PacketsLeft <= 0 || BytesLeft <= 0 ||
+            (MaxReceiveSecondsPerFrame > 0.0f && FPlatformTime::Seconds() - ReceiveStart >= static_cast<double>(MaxReceiveSecondsPerFrame)))
+        {
+            bLastDispatchHitBudget = true;
+            break;
+        }
+        if (!Transport->Poll(Event)) break;
+        ++LastDispatchEvents;
+        --PacketsLeft;
+        BytesLeft -= Event.Data.Num();
         switch (Event.Type)
         {
         case ENetTransportEventType::Connected:
-            if (bIsServer && !FindConnection(Event.PeerId) && AdmitConnection(Event.PeerId))
+            if (bIsServer && !FindConnection(Event.PeerId))
             {
-                AddConnection(Event.PeerId, ENetConnectionRole::Server);
-                UE_LOG(LogNet, Log, TEXT("New connection from %s"), *Transport->GetPeerAddress(Event.PeerId));
+                FString Refusal;
+                if (AdmitConnection(Event.PeerId, Refusal))
+                {
+                    UNetConnection* Connection = AddConnection(Event.PeerId, ENetConnectionRole::Server);
+                    Connection->AdmissionRefusal = Refusal;
+                    UE_LOG(LogNet, Log, TEXT("New connection from %s"), *Transport->GetPeerAddress(Event.PeerId));
+                }
             }
             break;
         case ENetTransportEventType::Datagram:
@@ -495,19 +517,59 @@ void UNetDriver::ReceiveBunch(UNetConnection* Connection, const FNetBunch& Bunch
     }
 }
 
-bool UNetDriver::AdmitConnection(FNetPeerId PeerId)
+bool UNetDriver::AdmitConnection(FNetPeerId PeerId, FString& OutRefusal)
 {
-    if (MaxConnectionsPerAddress <= 0) return true;
-    const FString Host = HostOfAddress(Transport->GetPeerAddress(PeerId));
-    int32 Count = 0;
+    OutRefusal.Empty();
+    const FString Address = Transport->GetPeerAddress(PeerId);
+    const FString Host = HostOfAddress(Address);
+    int32 SameAddress = 0;
+    int32 Waiting = 0;
+    UNetConnection* OldestSilent = nullptr;
     for (UNetConnection* Connection : ClientConnections)
     {
-        if (Connection && !Connection->IsClosed() && HostOfAddress(Connection->GetRemoteAddress()) == Host) ++Count;
+        if (!Connection || Connection->IsClosed()) continue;
+        const bool bRefused = !Connection->AdmissionRefusal.IsEmpty();
+        if (!bRefused && HostOfAddress(Connection->GetRemoteAddress()) == Host) ++SameAddress;
+        const ENetLoginState State = Connection->GetLoginState();
+        if (State != ENetLoginState::Hello && State != ENetLoginState::Welcomed) continue;
+        ++Waiting;
+        const FNetPacketConnection* Packets = Connection->GetPacketConnection();
+        if (State == ENetLoginState::Hello && Packets &&
+            (!OldestSilent || Packets->GetTime() > OldestSilent->GetPacketConnection()->GetTime()))
+        {
+            OldestSilent = Connection;
+        }
     }
-    if (Count < MaxConnectionsPerAddress) return true;
-    UE_LOG(LogNet, Warning, TEXT("Refused a link from %s: that address holds %d links already"), *Transport->GetPeerAddress(PeerId), Count);
-    Transport->Disconnect(PeerId);
-    return false;
+    // Links refused here still come up, so that a client that says its hello hears why (a link
+    // that never does goes at its hello deadline).
+    if (MaxConnectionsPerAddress > 0 && SameAddress >= MaxConnectionsPerAddress)
+    {
+        UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: that address holds %d links already"), *Address, SameAddress);
+        OutRefusal = TEXT("Too many connections from this address.");
+    }
+    if (MaxWaitingConnections > 0 && Waiting >= MaxWaitingConnections)
+    {
+        if (!OldestSilent)
+        {
+            UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: %d links are on their way in"), *Address, Waiting);
+            if (OutRefusal.IsEmpty()) OutRefusal = TEXT("The server is busy with other players joining; try again.");
+            // The refused link waits too: make room for it among those that never spoke.
+            return true;
+        }
+        UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello yet, and a newer link needs its place"), *DescribeConnection(OldestSilent));
+        OldestSilent->Close();
+    }
+    return true;
+}
+
+void UNetDriver::SendFailure(UNetConnection* Connection, const FString& Error)
+{
+    FBitWriter Writer;
+    uint8 Reply = static_cast<uint8>(EControlMessage::Failure);
+    FString Text = Error;
+    Writer << Reply << Text;
+    Connection->SendControl(Writer);
+    Connection->Close();
 }
 
 bool UNetDriver::ShouldWarnAbout(UNetConnection* Connection, int32& OutSuppressed) const
@@ -563,8 +625,15 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
                 return;
             }
             if (Connection->GetLoginState() != ENetLoginState::Hello) return;
+            if (!Connection->AdmissionRefusal.IsEmpty())
+            {
+                UE_LOG(LogNet, Log, TEXT("Refused %s: %s"), *DescribeConnection(Connection), *Connection->AdmissionRefusal);
+                SendFailure(Connection, Connection->AdmissionRefusal);
+                return;
+            }
             Connection->RequestOptions = Options;
             Connection->SetLoginState(ENetLoginState::Welcomed);
+            if (const FNetPacketConnection* Packets = Connection->GetPacketConnection()) Connection->WelcomedAt = Packets->GetTime();
             FBitWriter Writer;
             uint8 Reply = static_cast<uint8>(EControlMessage::Welcome);
             FString MapName = World ? World->GetMapName() : FString();
@@ -578,7 +647,11 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
         {
             if (Connection->GetLoginState() != ENetLoginState::Welcomed)
             {
-                UE_LOG(LogNet, Warning, TEXT("Join from %s before its hello; ignored"), *DescribeConnection(Connection));
+                int32 Suppressed = 0;
+                if (ShouldWarnAbout(Connection, Suppressed))
+                {
+                    UE_LOG(LogNet, Warning, TEXT("Join from %s out of turn; ignored"), *DescribeConnection(Connection));
+                }
                 return;
             }
             AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
@@ -622,12 +695,8 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
             if (!PC)
             {
                 if (Error.IsEmpty()) Error = TEXT("Login failed");
-                UE_LOG(LogNet, Warning, TEXT("Join refused for %s: %s"), *DescribeConnection(Connection), *Error);
-                FBitWriter Writer;
-                uint8 Reply = static_cast<uint8>(EControlMessage::Failure);
-                Writer << Reply << Error;
-                Connection->SendControl(Writer);
-                Connection->Close();
+                UE_LOG(LogNet, Warning, TEXT("Join refused for %s: %s"), *DescribeConnection(Connection), *NetLogSafe(Error, 256));
+                SendFailure(Connection, Error);
                 return;
             }
             Connection->OwningActor = PC;
@@ -862,7 +931,8 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
                 {
                     FString PartName;
                     Reader << PartName;
-                    Object = Object ? StaticFindObjectFast(nullptr, Object, FName(*PartName)) : nullptr;
+                    const FName PartFName(PartName, FNAME_Find);
+                    Object = Object && !PartFName.IsNone() ? StaticFindObjectFast(nullptr, Object, PartFName) : nullptr;
                 }
                 if (Reader.IsError()) return false;
             }
@@ -1002,7 +1072,9 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
             return true;
         }
     }
-    UFunction* Function = Target->FindFunction(FName(*FunctionName));
+    // Looked up, never added: the name of a function nobody declared is not kept.
+    const FName FunctionFName(FunctionName, FNAME_Find);
+    UFunction* Function = FunctionFName.IsNone() ? nullptr : Target->FindFunction(FunctionFName);
     const EFunctionFlags Wanted = bIsServer ? FUNC_NetServer : (FUNC_NetClient | FUNC_NetMulticast);
     if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net) || !Function->HasAnyFunctionFlags(Wanted))
     {
@@ -1012,6 +1084,8 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
             UE_LOG(LogNet, Warning, TEXT("Call %s on %s is not a remote function this end accepts; dropped"), *NetLogSafe(FunctionName),
                    *Target->GetName());
         }
+        // A well-behaved peer calls only what the other end declared for it.
+        if (FNetPacketConnection* Packets = Connection->GetPacketConnection()) Packets->AddMisbehaviour(1, TEXT("calls no remote function takes"));
         return true;
     }
     if (bIsServer && Actor->GetNetConnection() != Connection)
@@ -1224,18 +1298,7 @@ void UNetDriver::TickFlush(float DeltaSeconds)
     LastFlushBunches = 0;
     LastFlushBits = 0;
     if (bIsServer) ServerReplicateActors(DeltaSeconds);
-    // A client that has not said its hello (the game's, after the link's handshake) in time is dropped.
-    for (UNetConnection* Connection : ClientConnections)
-    {
-        FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
-        if (!Packets || Packets->IsClosed() || Connection->GetLoginState() != ENetLoginState::Hello) continue;
-        if (Packets->GetTime() > static_cast<double>(Packets->GetSettings().HelloTimeoutSeconds))
-        {
-            UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello within %.1f seconds"), *DescribeConnection(Connection),
-                   static_cast<double>(Packets->GetSettings().HelloTimeoutSeconds));
-            Connection->Close();
-        }
-    }
+    DropLateConnections();
     auto Flush = [DeltaSeconds](UNetConnection* Connection)
     {
         if (FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr) Packets->Tick(DeltaSeconds);
@@ -1245,6 +1308,31 @@ void UNetDriver::TickFlush(float DeltaSeconds)
     Transport->Flush();
     RemoveClosedConnections();
     DisconnectLingeringLinks(DeltaSeconds, /*bAll*/ false);
+}
+
+void UNetDriver::DropLateConnections()
+{
+    // Every step of joining has its deadline: the game's hello (after the link's handshake), then
+    // the join once the map is known.
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
+        if (!Packets || Packets->IsClosed()) continue;
+        const FNetConnectionSettings& Settings = Packets->GetSettings();
+        if (Connection->GetLoginState() == ENetLoginState::Hello && Packets->GetTime() > static_cast<double>(Settings.HelloTimeoutSeconds))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello within %.1f seconds"), *DescribeConnection(Connection),
+                   static_cast<double>(Settings.HelloTimeoutSeconds));
+            Connection->Close();
+        }
+        else if (Connection->GetLoginState() == ENetLoginState::Welcomed &&
+                 Packets->GetTime() - Connection->WelcomedAt > static_cast<double>(Settings.JoinTimeoutSeconds))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropping %s: no join within %.1f seconds of its welcome"), *DescribeConnection(Connection),
+                   static_cast<double>(Settings.JoinTimeoutSeconds));
+            SendFailure(Connection, TEXT("The join did not come in time."));
+        }
+    }
 }
 
 uint8 UNetDriver::RoleFor(const AActor* Actor, const UNetConnection* Connection) const

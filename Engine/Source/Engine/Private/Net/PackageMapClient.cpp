@@ -1,5 +1,7 @@
 #include "Engine/PackageMapClient.h"
 
+#include <algorithm>
+
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
@@ -125,7 +127,11 @@ UObject* UPackageMapClient::ResolveObjectPath(UWorld* World, bool bInWorld, cons
     UObject* Current = World;
     for (const FString& Name : Names)
     {
-        Current = StaticFindObjectFast(nullptr, Current, FName(*Name));
+        // Looked up, never added: a name nothing has is no object's, and text from a peer does not
+        // stay in the name table.
+        const FName Part(Name, FNAME_Find);
+        if (Part.IsNone()) return nullptr;
+        Current = StaticFindObjectFast(nullptr, Current, Part);
         if (!Current) return nullptr;
     }
     return Current;
@@ -219,6 +225,27 @@ bool UPackageMapClient::SerializeObject(FBitArchive& Ar, UClass* InClass, UObjec
     if (!Obj)
     {
         TrackUnmappedGUID(Guid);
+        return false;
+    }
+    return true;
+}
+
+bool UPackageMapClient::SerializeName(FBitArchive& Ar, FName& Name)
+{
+    const bool bFromClient = Ar.IsLoading() && Connection && Connection->GetDriver() && Connection->GetDriver()->IsServer();
+    if (!bFromClient) return Super::SerializeName(Ar, Name);
+    // A client names only what the server knows: a name nobody made is refused (the bunch is
+    // malformed) rather than added, so a client cannot grow the server's name table.
+    const int32 Limit = Ar.GetMaxStringLength();
+    Ar.SetMaxStringLength(std::min(Limit, FBitArchive::MaxNameLength));
+    FString Text;
+    Ar << Text;
+    Ar.SetMaxStringLength(Limit);
+    if (Ar.IsError()) return false;
+    Name = Text.IsEmpty() ? FName(NAME_None) : FName(Text, FNAME_Find);
+    if (!Text.IsEmpty() && Name.IsNone())
+    {
+        Ar.SetError();
         return false;
     }
     return true;

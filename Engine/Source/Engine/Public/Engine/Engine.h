@@ -39,6 +39,8 @@ struct FWorldContext
     // A client's driver while it joins a server: it ticks with the engine until the server's
     // welcome names the map, which then loads as a client world that takes the driver over.
     TObjectPtr<UNetDriver> PendingNetDriver;
+    // Why the server refused the last join while it was pending (its reason; empty when it did not).
+    FString PendingNetFailure;
 
     UWorld* World() const { return ThisCurrentWorld; }
     void SetCurrentWorld(UWorld* World);

@@ -66,6 +66,10 @@ public:
     bool bSessionEndedByServer = false;
     // The server told this player the session ends (server side).
     bool bToldSessionEnded = false;
+    // Server: the connection's clock (FNetPacketConnection::GetTime) when its hello was answered.
+    double WelcomedAt = 0.0;
+    // Server: set when the link came up past a limit; its hello is answered with this refusal.
+    FString AdmissionRefusal;
 
     // Channels.
     FActorChannel* GetChannel(int32 ChannelIndex) const;

@@ -101,9 +101,23 @@ public:
     // Server: links one address may hold at once (the host part of the transport's address); one
     // more is refused as it comes up. 0: no limit.
     int32 MaxConnectionsPerAddress = 8;
+    // Server: links still on their way in (no hello yet, or welcomed and not joined) held at once.
+    // A link coming up when that many are waiting takes the place of the oldest that has not said
+    // its hello, so idle links cannot keep out players that progress; when every waiting link has
+    // said its hello, the new one is refused and told why. 0: no limit.
+    int32 MaxWaitingConnections = 16;
     // Server: bunches (remote calls) taken from one client each frame; the rest wait in the
     // connection, whose receive buffer then makes the client slow down.
     int32 ServerCallBudgetPerFrame = 64;
+    // What one frame takes from the transport (0: no limit of that kind): events (datagrams, links
+    // coming and going), datagram bytes and seconds of receiving. The rest stays queued in the
+    // transport for the next frame, so traffic never holds a frame however fast it comes.
+    int32 MaxReceivePacketsPerFrame = 1024;
+    int64 MaxReceiveBytesPerFrame = 1024 * 1024;
+    float MaxReceiveSecondsPerFrame = 0.004f;
+    // The last TickDispatch: events it took, and whether a budget above ended it.
+    int32 LastDispatchEvents = 0;
+    bool bLastDispatchHitBudget = false;
     // How long the link of a connection this end closed stays up, so the far end reads what was sent
     // last (seconds of the ticks given to TickFlush).
     float CloseLingerSeconds = 0.5f;
@@ -181,7 +195,11 @@ private:
     // FNetPacketConnection::ShouldWarn); OutSuppressed counts those held back.
     bool ShouldWarnAbout(UNetConnection* Connection, int32& OutSuppressed) const;
     bool ValidateServerCall(UNetConnection* Connection, UObject* Target, UFunction* Function, void* Parms);
-    bool AdmitConnection(FNetPeerId PeerId);
+    // Whether a link that came up may hold a connection; OutRefusal: the reason its hello is answered with instead.
+    bool AdmitConnection(FNetPeerId PeerId, FString& OutRefusal);
+    // Closes what missed its deadline: links without a hello, welcomed ones that never joined.
+    void DropLateConnections();
+    void SendFailure(UNetConnection* Connection, const FString& Error);
     void DisconnectLingeringLinks(float DeltaSeconds, bool bAll);
     struct FPendingDisconnect
     {

@@ -64,6 +64,8 @@ public:
     void Initialize(UNetConnection* InConnection, FNetGUIDCache* InCache);
 
     bool SerializeObject(FBitArchive& Ar, UClass* InClass, UObject*& Obj, FNetworkGUID* OutNetGUID = nullptr) override;
+    // Server, reading a client's: only names that exist already; an unknown one is an error.
+    bool SerializeName(FBitArchive& Ar, FName& Name) override;
 
     // The path a stable object travels with: the names below the world, or its full path.
     static void MakeObjectPath(const UObject* Object, const UWorld* World, bool& bOutInWorld, TArray<FString>& OutNames);

@@ -66,7 +66,7 @@ FENetTransport::~FENetTransport()
     }
 }
 
-bool FENetTransport::CreateHost(const FString& BindAddress, uint16 Port, bool bBind)
+bool FENetTransport::CreateHost(const FString& BindAddress, uint16 Port, bool bBind, bool bListen)
 {
     ENetAddress Address{};
     Address.host = ENET_HOST_ANY;
@@ -94,12 +94,18 @@ bool FENetTransport::CreateHost(const FString& BindAddress, uint16 Port, bool bB
     // datagram is at most MaxDatagramSize, and what waits to be polled stays small.
     Host->maximumPacketSize = static_cast<size_t>(MaxDatagramSize);
     Host->maximumWaitingData = static_cast<size_t>(MaxWaitingDataBytes);
-    if (bBind)
+    if (bBind && bListen)
     {
         ENetAddress Bound{};
         ListenPort = enet_socket_get_address(Host->socket, &Bound) == 0 ? Bound.port : Port;
     }
     return true;
+}
+
+bool FENetTransport::BindLocalAddress(const FString& Address)
+{
+    if (!bInitialized || Host || Address.IsEmpty()) return false;
+    return CreateHost(Address, 0, /*bBind*/ true, /*bListen*/ false);
 }
 
 bool FENetTransport::Listen(uint16 Port, const FString& BindAddress)
@@ -180,6 +186,7 @@ bool FENetTransport::Send(FNetPeerId PeerId, const uint8* Data, int32 NumBytes)
 
 void FENetTransport::Flush()
 {
+    bMayWait = true;
     if (Host)
     {
         enet_host_flush(Host);
@@ -190,8 +197,12 @@ bool FENetTransport::Poll(FNetTransportEvent& OutEvent)
 {
     if (Events.empty() && Host)
     {
+        // One wait between two flushes (a driver's frame): polling again finds what came meanwhile
+        // and never waits once more, so a steady stream of datagrams cannot hold the caller.
+        const enet_uint32 Wait = bMayWait ? ServiceTimeoutMs : 0;
+        bMayWait = false;
         ENetEvent Event{};
-        int Result = enet_host_service(Host, &Event, ServiceTimeoutMs);
+        int Result = enet_host_service(Host, &Event, Wait);
         while (Result > 0)
         {
             Translate(Event);

@@ -15,8 +15,10 @@ struct _ENetEvent;
 // the loopback. ENet still keeps its own link alive and reports a dead one as Disconnected.
 //
 // One transport is one ENet host: Listen() binds it to a port; Connect() on a transport that does
-// not listen uses an unbound host (and Listen() after that fails: make a second transport). Poll() waits at most GetServiceTimeoutMs() (0 by default: not
-// at all) when nothing is queued.
+// not listen uses an unbound host (and Listen() after that fails: make a second transport). Poll()
+// waits at most GetServiceTimeoutMs() (0 by default: not at all) when nothing is queued, and only
+// once between two calls of Flush(): a caller that polls until nothing is left and flushes once a
+// frame waits at most once a frame, however closely datagrams follow each other.
 class FENetTransport : public INetTransport
 {
 public:
@@ -36,6 +38,10 @@ public:
     bool IsAvailable() const { return bInitialized; }
 
     bool Listen(uint16 Port, const FString& BindAddress = FString()) override;
+    // Before the first Connect(): the links this transport starts go out from Address (of this
+    // machine, any free port) rather than from the address the system picks. False when there is
+    // a socket already or the address cannot be bound.
+    bool BindLocalAddress(const FString& Address);
     FNetPeerId Connect(const FString& Address, uint16 Port) override;
     bool Send(FNetPeerId PeerId, const uint8* Data, int32 NumBytes) override;
     void Flush() override;
@@ -54,7 +60,7 @@ public:
     void SetServiceTimeoutMs(uint32 TimeoutMs) { ServiceTimeoutMs = TimeoutMs < MaxServiceTimeoutMs ? TimeoutMs : MaxServiceTimeoutMs; }
 
 private:
-    bool CreateHost(const FString& BindAddress, uint16 Port, bool bBind);
+    bool CreateHost(const FString& BindAddress, uint16 Port, bool bBind, bool bListen = true);
     void Translate(const _ENetEvent& Event);
     _ENetPeer* FindPeer(FNetPeerId PeerId) const;
 
@@ -63,6 +69,7 @@ private:
     _ENetHost* Host = nullptr;
     uint16 ListenPort = 0;
     uint32 ServiceTimeoutMs = 0;
+    bool bMayWait = true;
     FNetPeerId NextPeerId = 1;
     std::map<FNetPeerId, _ENetPeer*> Peers;
     std::deque<FNetTransportEvent> Events;

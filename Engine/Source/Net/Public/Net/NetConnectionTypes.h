@@ -79,6 +79,9 @@ struct FNetConnectionSettings
     // Server end: a peer whose hello has not arrived this long after its link came up is dropped,
     // so idle links cannot hold the server's slots.
     float HelloTimeoutSeconds = 3.0f;
+    // Server end: a peer welcomed (its hello answered with the map) that has not asked to join this
+    // long after is dropped and told why, so links that stop half-way cannot hold slots either.
+    float JoinTimeoutSeconds = 20.0f;
     // How often the client repeats its hello until the welcome arrives.
     float HandshakeResendInterval = 0.25f;
     // Reliable bunch parts in flight per channel; the receiver accepts parts at most this far ahead.
