@@ -43,6 +43,8 @@ PIDS=""
 cleanup() {
     [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null
     for PID in $PIDS; do kill "$PID" 2>/dev/null; done
+    # What was stopped has ended before its folder goes.
+    wait 2>/dev/null
     rm -rf "$OUT"
 }
 trap cleanup EXIT
@@ -349,6 +351,7 @@ signals)
         "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 -saved "$OUT/client-saved" >"$OUT/client" 2>&1 &
         CLIENT_PID=$!
         wait_for "^Players: 2, " 150 "$OUT/host" || { cat "$OUT/host" "$OUT/client"; fail "the client did not join"; }
+        wait_for "^World seed: 32$" 150 "$OUT/client" || { cat "$OUT/client"; fail "the client did not get the seed"; }
         stop_with "$SIGNAL" "$CLIENT_PID"
         cat "$OUT/client"
         wait_for "^Players: 1, " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not see the client leave (SIG$SIGNAL)"; }

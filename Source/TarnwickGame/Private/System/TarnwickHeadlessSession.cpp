@@ -787,6 +787,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::Join() const
         PrintLine("tarnwick: the host ended the session");
         return Ended.bSeedKnown ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
     }
+    // Asked to stop: the player left, whether or not the join had finished.
+    if (Ended.End == ENetworkedEnd::Interrupted) return Ended.bCommandsOk ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
     if (Ended.End == ENetworkedEnd::NoAnswer)
     {
         std::fprintf(stderr, "tarnwick: no answer from %s\n", *Options.JoinAddress);
