@@ -482,29 +482,32 @@ bool FJsonValueBoolean::TryGetBool(bool& OutBool) const
 namespace
 {
 // Nested arrays and objects are destroyed from a list, not by recursion: the outermost destruction
-// on a thread takes what each nested one hands over. The list lives in that outermost call; the
-// thread only keeps a plain pointer to it, so a value let go while the thread's other locals are
-// destroyed (at its exit, or the program's) never finds a list that is gone.
-thread_local std::vector<std::shared_ptr<const void>>* GPendingRelease = nullptr;
+// on a thread takes what each nested one hands over.
+// Values destroyed while the thread ends (after the list itself, by other thread-local or static
+// objects) go at once.
+thread_local bool GDeferredReleaseGone = false;
+struct FDeferredRelease
+{
+    ~FDeferredRelease() { GDeferredReleaseGone = true; }
+    std::vector<std::shared_ptr<const void>> Pending;
+    bool bDraining = false;
+};
+thread_local FDeferredRelease GDeferredRelease;
 
 void ReleaseNested(std::shared_ptr<const void> Value)
 {
-    if (!Value) return;
-    if (GPendingRelease)
+    if (!Value || GDeferredReleaseGone) return;
+    FDeferredRelease& Release = GDeferredRelease;
+    Release.Pending.push_back(std::move(Value));
+    if (Release.bDraining) return;
+    Release.bDraining = true;
+    while (!Release.Pending.empty())
     {
-        GPendingRelease->push_back(std::move(Value));
-        return;
-    }
-    std::vector<std::shared_ptr<const void>> Pending;
-    Pending.push_back(std::move(Value));
-    GPendingRelease = &Pending;
-    while (!Pending.empty())
-    {
-        std::shared_ptr<const void> Last = std::move(Pending.back());
-        Pending.pop_back();
+        std::shared_ptr<const void> Last = std::move(Release.Pending.back());
+        Release.Pending.pop_back();
         Last.reset();
     }
-    GPendingRelease = nullptr;
+    Release.bDraining = false;
 }
 }
 
