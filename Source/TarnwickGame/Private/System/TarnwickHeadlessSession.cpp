@@ -655,8 +655,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     OutSummary.Add(FString::Printf(TEXT("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s"), *Result.WorldInfo.Name,
                                    Result.bContinued ? "continued" : "created", Result.Seed, Result.Frames, Result.Frames * WorldCreationStep,
                                    *ResultLineNotes(Result)));
-    // Said as soon as it is so, too: the world may play on for a long time before the summary.
-    PrintLine("%s", *OutSummary.Last());
+    // A world that plays on says so as soon as it is made, too: its summary comes only at the end.
+    if (Options.Seconds > 0.0) PrintLine("%s", *OutSummary.Last());
     OutSummary.Add(FString::Printf(TEXT("World metadata: %s"), *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name)));
     if (const std::optional<FString> Line = Catcher.Get())
     {
