@@ -214,8 +214,15 @@ rejoin)
     ALONE=$(grep -c '^Players: 1, pawns on ground: 1$' "$OUT/host")
     expect_status 0 "$OUT/client1" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
     left "$ALONE" || { cat "$OUT/host"; fail "the host did not see the player leave"; }
-    ls "$PLAYERS"/*.json 2>/dev/null | sort >"$OUT/after"
-    FILE=$(comm -13 "$OUT/before" "$OUT/after")
+    # The leaving player's file is written on a worker: it lands under its name once the write is done.
+    TRIES=0
+    while :; do
+        ls "$PLAYERS"/*.json 2>/dev/null | sort >"$OUT/after"
+        FILE=$(comm -13 "$OUT/before" "$OUT/after")
+        [ -z "$FILE" ] && [ $TRIES -lt 50 ] || break
+        sleep 0.1
+        TRIES=$((TRIES + 1))
+    done
     [ -n "$FILE" ] && [ -f "$FILE" ] || { ls -R "$OUT/host-saved/SaveGames"; fail "the leaving player was not saved into the running save"; }
     # The running save itself was written when the player left.
     TRIES=0
@@ -223,10 +230,14 @@ rejoin)
     [ "$(find "$STAGED" -printf '%T@')" != "$STAGED_AT" ] || fail "the running save was not written when the player left"
     # Coming back, the player gets the file the host saved when it left.
     ALONE=$(grep -c '^Players: 1, pawns on ground: 1$' "$OUT/host")
+    FILE_AT=$(find "$FILE" -printf '%T@')
     expect_status 0 "$OUT/client2" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
     grep -q "^LogRZ_SaveLoad: Successfully loaded save file $FILE with " "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the rejoining player's file was not loaded"; }
     left "$ALONE" || fail "the host did not see the player leave again"
     # Damaged while the player is away: it is told when it comes back, and the file is kept aside.
+    # (Once the host has written the file again for this leave: a write landing after the damage would mend it.)
+    TRIES=0
+    while [ "$(find "$FILE" -printf '%T@')" = "$FILE_AT" ] && [ $TRIES -lt 50 ]; do sleep 0.1; TRIES=$((TRIES + 1)); done
     sleep 0.5
     cp "$FILE" "$OUT/kept"
     head -c 200 "$OUT/kept" >"$FILE"
