@@ -7,6 +7,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/URL.h"
+#include "Misc/App.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "HAL/PlatformProcess.h"
 #include "Misc/Paths.h"
@@ -357,6 +358,8 @@ int main(int Argc, char** Argv)
     if (!Options.SavedDir.empty()) FPaths::SetProjectSavedDir(FString(Options.SavedDir.c_str()));
     // Quiet runs print their results and errors only; the log's other lines stay out of the way.
     if (Options.bQuiet) GLog->SetStandardStreamsVerbosity(ELogVerbosity::Error);
+    // Headless: no renderer and no UI, whatever the run plays.
+    FApp::SetCanEverRender(false);
     const FTarnwickProgramServices Services;
     return static_cast<int>(FTarnwickHeadlessSession(ToSessionOptions(Options)).Run());
 }

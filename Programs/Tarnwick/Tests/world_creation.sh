@@ -28,7 +28,7 @@
 #               the saved-data folder, the same seed giving byte-identical dumps; a CSV directory outside
 #               that folder is refused
 #   output      the run ends with its summary (world, seed, saves, players, path), tells the progress
-#               of its long step and warns of no expected absence; -quiet prints the summary alone
+#               of its long step and prints no warning; -quiet prints the summary alone
 #   abandoned   a world whose creation died (its marker held by nobody) is removed by the next run,
 #               which says so once; a creation still running is left alone
 #   damaged-newest  continuing the most recent world when the newest metadata cannot be read says on
@@ -212,6 +212,8 @@ output)
     grep -qE "^Building navigation for the path: [0-9]+ of [0-9]+ tiles$" "$SAVED/out" || fail "no progress line for the navigation"
     # A new world has no staging copy yet: nothing to warn about.
     ! grep -E "Warning: (DeleteSave|CopySaveGame): " "$SAVED/out" || fail "warnings about a staging save a new world cannot have"
+    # Nor about a map, its layers or a customization screen a headless run has no use for; no warning at all.
+    ! grep -E "(^|: )Warning: " "$SAVED/out" || fail "the default run printed warnings"
     expect_status 0 "$SAVED/quiet" -quiet -continue -saved "$SAVED/a"
     summary_shape "$SAVED/quiet" continued || { cat "$SAVED/quiet"; fail "-quiet printed other lines than the summary"; }
     echo "PASSED"
