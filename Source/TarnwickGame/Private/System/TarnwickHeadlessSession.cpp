@@ -438,6 +438,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
             if (Controller && Controller->GetPawn())
             {
                 Out.bCommandsRun = true;
+                PrintOwnPlayer(World);
                 Out.bCommandsOk = RunPlayerCommands(*Controller, Options);
             }
             const UNetDriver* Driver = World->GetNetDriver();
@@ -461,6 +462,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     Out.bSeedKnown = RunNetworked(Loop, Options.Seconds, ClientWorld, StopReason, Out.End);
     if (Out.End == ENetworkedEnd::TimeUp && ClientWorld())
     {
+        PrintOwnPlayer(ClientWorld());
         PrintOtherPlayers(ClientWorld());
         PrintPlayers(ClientWorld());
     }

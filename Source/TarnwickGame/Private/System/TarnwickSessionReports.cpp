@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerState.h"
 #include "GameplayTagsManager.h"
@@ -96,15 +97,52 @@ std::optional<FVector> GroundUnder(UWorld* World, const ACharacter* Character, d
     return Hit.Location;
 }
 
+namespace
+{
+// The first of a few spots around a character's start where no other player's character stands:
+// players who start at one player start stand side by side, not inside each other (the host moves
+// a joined player's gnome only by that player's moves, and one that starts inside another cannot
+// move at all).
+FVector FreeSpotNear(UWorld* World, const ACharacter* Character)
+{
+    const FVector At = Character->GetActorLocation();
+    const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
+    const double Spacing = 2.0 * (Capsule ? Capsule->GetScaledCapsuleRadius() : 50.0) + 20.0;
+    const TArray<ACharacter*> Others = PlayerCharacters(World);
+    constexpr int32 Rings = 3;
+    for (int32 Ring = 0; Ring <= Rings; ++Ring)
+    {
+        for (int32 X = -Ring; X <= Ring; ++X)
+        {
+            for (int32 Y = -Ring; Y <= Ring; ++Y)
+            {
+                if (FMath::Max(FMath::Abs(X), FMath::Abs(Y)) != Ring) continue;
+                const FVector Spot = At + FVector(X * Spacing, Y * Spacing, 0.0);
+                const bool bTaken = Others.ContainsByPredicate([&](const ACharacter* Other) {
+                    return Other != Character && FVector::Dist2D(Other->GetActorLocation(), Spot) < Spacing;
+                });
+                if (!bTaken) return Spot;
+            }
+        }
+    }
+    return At;
+}
+}
+
 void FPlayerGrounding::StandNewPlayersOnGround(UWorld* World)
 {
     for (ACharacter* Character : PlayerCharacters(World))
     {
         const bool bMovedHere = Character->GetLocalRole() == ROLE_Authority || Character->GetLocalRole() == ROLE_AutonomousProxy;
         if (!bMovedHere || Placed.Contains(Character)) continue;
+        // The host decides where a joined player stands; a client stands its own gnome where it
+        // starts, and the host's moves answer it with the host's place.
+        if (Character->GetLocalRole() == ROLE_Authority) Character->SetActorLocation(FreeSpotNear(World, Character));
         if (const std::optional<FVector> Ground = GroundUnder(World, Character, 100000.0))
         {
-            Character->SetActorLocation(*Ground);
+            // Where walking keeps a capsule: over the floor by its hover distance, not touching it.
+            const double Hover = 0.5 * (UCharacterMovementComponent::MIN_FLOOR_DIST + UCharacterMovementComponent::MAX_FLOOR_DIST);
+            Character->SetActorLocation(*Ground + FVector(0.0, 0.0, Hover));
             Placed.Add(Character);
         }
     }
@@ -147,6 +185,16 @@ void PrintOtherPlayers(UWorld* World)
         if (Character->IsLocallyControlled()) continue;
         const FVector At = Character->GetActorLocation();
         PrintLine("Other player at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
+    }
+}
+
+void PrintOwnPlayer(UWorld* World)
+{
+    for (ACharacter* Character : PlayerCharacters(World))
+    {
+        if (!Character->IsLocallyControlled()) continue;
+        const FVector At = Character->GetActorLocation();
+        PrintLine("Own gnome at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
     }
 }
 
