@@ -23,8 +23,8 @@
 #               joins and exits 0, the host sees all 16 gnomes on the ground, and its frames keep
 #               coming (at least a quarter of its paced rate; the ratio is the bench's)
 #   walk        a joined player holds its move input (-exec "EnhancedInput.HoldAction ..."): its
-#               gnome walks at least 5 m on the host, which sees it where the walker stands; a
-#               second client, joined meanwhile, sees both other gnomes
+#               gnome walks at least 5 m on the host, which sees it where the walker stands, and a
+#               second client, joined meanwhile, sees it there too
 #   address-limit  a ninth client from an address that holds eight players already is refused
 #               and says why ("Too many connections from this address."), exit 1
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
@@ -275,7 +275,11 @@ walk)
     [ "$WALKED" -ge 500 ] || fail "the walker went $WALKED cm, not 5 m"
     [ "$(distance "$HOST_SEES" "$END")" -le 50 ] || fail "the host sees the walker elsewhere"
     grep -q "^Players: 3, pawns on ground: 3$" "$OUT/watcher" || fail "the watcher did not see all three gnomes on the ground"
-    [ "$(grep -c '^Other player at ' "$OUT/watcher")" -eq 2 ] || fail "the watcher does not see both other gnomes"
+    SEEN=""
+    for AT in $(sed -n 's/^Other player at //p' "$OUT/watcher" | tr ' ' '_'); do
+        [ "$(distance "$(echo "$AT" | tr '_' ' ')" "$END")" -le 50 ] && SEEN=yes
+    done
+    [ -n "$SEEN" ] || fail "the watcher does not see the walker where it stands"
     echo "PASSED"
     ;;
 address-limit)
