@@ -13,6 +13,9 @@
 #               ground ("Players: 2, pawns on ground: 2" on both sides), each side sees the other's
 #   refused     a client that a full host refuses says why ("Server full.") and exits 1
 #   host-saves  a host's game flow saves the world at once, and the host saves it at its end
+#   rejoin      a player who leaves is saved into the host's running save, which it gets back when
+#               it rejoins; the host's last save carries it; a player file the host cannot load is
+#               kept aside and the player told
 #   ability     a joined player presses the wave input (-exec "EnhancedInput.InjectAction ..."): its gnome's
 #               ability, granted from the gnome's data, is predicted on the client, confirmed by the
 #               host and runs there with authority
@@ -152,6 +155,66 @@ ability)
     [ "$LINES" = "Ability GA_Wave activated for P (predicting)|Ability GA_Wave confirmed for P|" ] ||
         fail "the client's wave went '$LINES'"
     wait_for "^Ability GA_Wave activated for .* (authority)$" 50 "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the host did not run the wave"; }
+    echo "PASSED"
+    ;;
+rejoin)
+    # A player who leaves is saved into the host's running save, which it gets back when it rejoins,
+    # and the host's next save carries it. A player's file the host cannot load is kept aside, and
+    # the player is told.
+    "$PROGRAM" -host -port 0 -seed 14 -time 25 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    HOST_PID=$!
+    wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    PORT=$(host_port "$OUT/host")
+    wait_for "^Players: 1, pawns on ground: 1$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the host's gnome did not land"; }
+    STAGED=$(ls "$OUT"/host-saved/SaveGames/*/Staging/StagingSave.json)
+    PLAYERS="$(dirname "$STAGED")/ServerPlayerData"
+    ls "$PLAYERS"/*.json 2>/dev/null | sort >"$OUT/before"
+    STAGED_AT=$(find "$STAGED" -printf '%T@')
+    # Waits until the host has printed the line of one player more often than the $1 times before.
+    left() {
+        TRIES=0
+        while [ "$(grep -c '^Players: 1, pawns on ground: 1$' "$OUT/host")" -le "$1" ]; do
+            TRIES=$((TRIES + 1))
+            [ "$TRIES" -le 100 ] || return 1
+            sleep 0.1
+        done
+    }
+    ALONE=$(grep -c '^Players: 1, pawns on ground: 1$' "$OUT/host")
+    expect_status 0 "$OUT/client1" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
+    left "$ALONE" || { cat "$OUT/host"; fail "the host did not see the player leave"; }
+    ls "$PLAYERS"/*.json 2>/dev/null | sort >"$OUT/after"
+    FILE=$(comm -13 "$OUT/before" "$OUT/after")
+    [ -n "$FILE" ] && [ -f "$FILE" ] || { ls -R "$OUT/host-saved/SaveGames"; fail "the leaving player was not saved into the running save"; }
+    # The running save itself was written when the player left.
+    TRIES=0
+    while [ "$(find "$STAGED" -printf '%T@')" = "$STAGED_AT" ] && [ $TRIES -lt 50 ]; do sleep 0.1; TRIES=$((TRIES + 1)); done
+    [ "$(find "$STAGED" -printf '%T@')" != "$STAGED_AT" ] || fail "the running save was not written when the player left"
+    # Coming back, the player gets the file the host saved when it left.
+    ALONE=$(grep -c '^Players: 1, pawns on ground: 1$' "$OUT/host")
+    expect_status 0 "$OUT/client2" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
+    grep -q "^LogRZ_SaveLoad: Successfully loaded save file $FILE with " "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the rejoining player's file was not loaded"; }
+    left "$ALONE" || fail "the host did not see the player leave again"
+    # Damaged while the player is away: it is told when it comes back, and the file is kept aside.
+    sleep 0.5
+    cp "$FILE" "$OUT/kept"
+    head -c 200 "$OUT/kept" >"$FILE"
+    # (Its backup would serve in its place: that goes too.)
+    rm -f "$FILE.bak"
+    DAMAGED=$(cat "$FILE")
+    ALONE=$(grep -c '^Players: 1, pawns on ground: 1$' "$OUT/host")
+    expect_status 0 "$OUT/client3" -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
+    grep -q "The host could not load your saved character (" "$OUT/client3" || { grep "SaveLoad" "$OUT/host" | tail -8; fail "the player was not told"; }
+    left "$ALONE" || fail "the host did not see the player leave a third time"
+    [ -f "$FILE.damaged" ] && [ "$(cat "$FILE.damaged")" = "$DAMAGED" ] || { ls "$PLAYERS"; fail "the file the host could not load was not kept aside"; }
+    # The host's time runs out.
+    wait "$HOST_PID"
+    STATUS=$?
+    HOST_PID=""
+    [ "$STATUS" -eq 0 ] || { cat "$OUT/host"; fail "the host gave exit status $STATUS"; }
+    # The host's save at its end carries the player who left (the next run continues with it).
+    END=$(grep '^World saved: ' "$OUT/host" | tail -n 1 | cut -d' ' -f3)
+    SLOT_PLAYER=$(ls "$OUT"/host-saved/SaveGames/*/"$END"/ServerPlayerData/"$(basename "$FILE")")
+    [ -f "$SLOT_PLAYER" ] || fail "the host's last save does not carry the player who left"
     echo "PASSED"
     ;;
 refused)

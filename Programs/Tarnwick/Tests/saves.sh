@@ -11,6 +11,8 @@
 #             loads it fails and leaves them as they are
 #   failed-load  a save that does not load stops the run before anything is saved, also when the
 #             run is killed
+#   in-use    a world played by one process is refused to another, with a clear message, and free
+#             again once that process has ended (or was killed)
 #   killed    runs killed with SIGKILL at random moments while they save every 0.2 s never lose
 #             the previous save: every run after a kill loads a save at most one interval older
 #             than the kill, every slot written stays whole and loads on its own
@@ -52,7 +54,7 @@ continue)
     END=$(echo "$SAVES" | awk '{ print $NF }')
     [ "$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)" = "$WORLD/$END/$END.json" ] || fail "the end's save is not the newest"
     # The staging copy lies in its own folder, not among the world's slots.
-    [ -f "$SAVED/a/SaveGames/Staging/StagingSave.json" ] || fail "no staging save in the folder Staging"
+    [ -f "$WORLD/Staging/StagingSave.json" ] || fail "no staging save in the world's folder Staging"
     [ ! -e "$WORLD/StagingSave" ] || fail "the staging save lies among the world's slots"
     # The player's character is in the player's file, not in the world's.
     PLAYER=$(ls "$WORLD"/$END/ServerPlayerData/*.json)
@@ -77,6 +79,37 @@ continue)
     AGAIN=$(grep '^World saved: ' "$SAVED/second" | cut -d' ' -f3 | sort | tr '\n' ' ')
     [ "$AGAIN" = "$WANT" ] || fail "the continued run saved '$AGAIN', not '$WANT'"
     ! grep -q 'Error' "$SAVED/second" || fail "continuing logged errors"
+    echo "PASSED"
+    ;;
+in-use)
+    expect_status 0 "$SAVED/run0" -quiet -seed 4646 -world Busy -saved "$SAVED/a"
+    WORLD="$SAVED/a/SaveGames/Busy"
+    "$PROGRAM" -continue -time 30 -autosave 0.3 -saved "$SAVED/a" >"$SAVED/first" 2>&1 &
+    PID=$!
+    WAITED=0
+    while ! grep -q "^World 'Busy' continued" "$SAVED/first" && [ $WAITED -lt 600 ]; do sleep 0.05; WAITED=$((WAITED + 1)); done
+    grep -q "^World 'Busy' continued" "$SAVED/first" || { kill $PID; cat "$SAVED/first"; fail "the first run did not continue the world"; }
+    # While it plays, a second process may neither continue it nor create it again.
+    expect_status 1 "$SAVED/second" -quiet -continue -saved "$SAVED/a"
+    grep -q "^tarnwick: world creation failed: world 'Busy' is in use by another process$" "$SAVED/second" ||
+        { kill $PID; cat "$SAVED/second"; fail "the second process was not refused"; }
+    expect_status 1 "$SAVED/third" -quiet -continue -world Busy -saved "$SAVED/a"
+    grep -q "world 'Busy' is in use by another process" "$SAVED/third" || { kill $PID; cat "$SAVED/third"; fail "-world Busy was not refused"; }
+    ! grep -q '^World saved: ' "$SAVED/second" "$SAVED/third" || { kill $PID; fail "a refused process saved"; }
+    # Another world of the same folder is played meanwhile.
+    expect_status 0 "$SAVED/other" -quiet -seed 4747 -world Free -saved "$SAVED/a"
+    kill -INT $PID
+    wait $PID
+    STATUS=$?
+    [ "$STATUS" -eq 0 ] || { cat "$SAVED/first"; fail "the first run gave exit status $STATUS"; }
+    # Once it has ended, the world is free again; also after a process holding it was killed.
+    "$PROGRAM" -continue -world Busy -time 30 -saved "$SAVED/a" >"$SAVED/killed" 2>&1 &
+    PID=$!
+    WAITED=0
+    while ! grep -q "^World 'Busy' continued" "$SAVED/killed" && [ $WAITED -lt 600 ]; do sleep 0.05; WAITED=$((WAITED + 1)); done
+    kill -9 $PID
+    wait $PID 2>/dev/null
+    expect_status 0 "$SAVED/after" -quiet -continue -world Busy -saved "$SAVED/a"
     echo "PASSED"
     ;;
 killed)

@@ -142,7 +142,7 @@ names)
     # with exit status 1 and nothing written.
     LONG=$(printf 'n%.0s' $(seq 201))
     LONGER=$(printf 'n%.0s' $(seq 256))
-    for NAME in LocalPlayerData staging AutoSave_1 "$LONG" "$LONGER"; do
+    for NAME in LocalPlayerData localplayerdata AutoSave_1 "$LONG" "$LONGER"; do
         expect_status 1 "$SAVED/out" -quiet -seed 5 -world "$NAME" -saved "$SAVED/a"
         grep -q "^tarnwick: world creation failed: the world name '$NAME' cannot be used: " "$SAVED/out" ||
             { cat "$SAVED/out"; fail "no clear error for '$(echo "$NAME" | cut -c1-20)'"; }

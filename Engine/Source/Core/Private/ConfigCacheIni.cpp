@@ -65,14 +65,13 @@ int32 FConfigSection::MarkValueRemoved(const FName& Key, const FString& Value)
             ++It;
             continue;
         }
+        // The key's own list keeps the position until the section is compacted (lists of one key's
+        // many values would make each removal cost their length).
         It = KeyValuePositions.erase(It);
         if (Removed.empty()) Removed.assign(Entries.size(), 0);
         Removed[static_cast<size_t>(Position)] = 1;
         ++NumRemoved;
         ++Count;
-        const auto Positions = KeyPositions.find(Key);
-        std::erase(Positions->second, Position);
-        if (Positions->second.empty()) KeyPositions.erase(Positions);
     }
     return Count;
 }
@@ -160,8 +159,8 @@ void FConfigSection::AddUnique(const FName& Key, const FString& Value)
 
 int32 FConfigSection::Remove(const FName& Key)
 {
-    if (!KeyPositions.contains(Key)) return 0;
     CompactRemoved();
+    if (!KeyPositions.contains(Key)) return 0;
     const size_t Before = Entries.size();
     std::erase_if(Entries, [&Key](const FEntry& Entry) { return Entry.Key == Key; });
     Reindex();
@@ -178,14 +177,25 @@ int32 FConfigSection::RemoveValue(const FName& Key, const FString& Value)
 void FConfigSection::Set(const FName& Key, const FString& Value)
 {
     const auto Found = KeyPositions.find(Key);
-    if (Found == KeyPositions.end())
+    // The key's values not marked removed: the first of them, and whether there are more.
+    int32 FirstPosition = INDEX_NONE;
+    int32 NumLive = 0;
+    if (Found != KeyPositions.end())
+    {
+        for (const int32 Position : Found->second)
+        {
+            if (!Removed.empty() && Removed[static_cast<size_t>(Position)]) continue;
+            if (NumLive++ == 0) FirstPosition = Position;
+            if (NumLive > 1) break;
+        }
+    }
+    if (NumLive == 0)
     {
         Add(Key, Value);
         return;
     }
-    const int32 FirstPosition = Found->second.front();
     FEntry& First = Entries[static_cast<size_t>(FirstPosition)];
-    if (Found->second.size() == 1)
+    if (NumLive == 1)
     {
         // One value: replaced in its place, its key-value hash moved along.
         const auto [HashFirst, HashLast] = KeyValuePositions.equal_range(HashKeyValue(First.Key, First.Value.Value));

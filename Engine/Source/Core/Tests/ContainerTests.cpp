@@ -743,3 +743,47 @@ TEST(TSortedMap, CustomOrderIteratorsAndEquality)
     EXPECT_EQ(Map, (TSortedMap<int32, int32, FDefaultAllocator, TGreater<int32>>{{1, 10}, {5, 50}}));
     EXPECT_EQ(*Map.FindKey(10), 1);
 }
+
+// Adding to or removing from a map or a set inside a ranged for over it visits the new elements or
+// moves the storage under the loop; checked builds (debug, sanitizers) stop with a message instead,
+// as they do for arrays.
+TEST(TMapDeathTest, ChangingAMapOrSetInsideItsRangedForStops)
+{
+#if !TW_CHECK_SLOW
+    GTEST_SKIP() << "container checks are off in this build (NDEBUG without sanitizers)";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto AddToMap = [] {
+        TMap<int32, int32> Map = {{1, 1}, {2, 2}};
+        for (const auto& Pair : Map) Map.Add(Pair.Key + 10, Pair.Value);
+    };
+    const auto RemoveFromMap = [] {
+        TMap<int32, int32> Map = {{1, 1}, {2, 2}, {3, 3}};
+        for (const auto& Pair : Map)
+            if (Pair.Key == 1) Map.Remove(2);
+    };
+    const auto AddToSet = [] {
+        TSet<int32> Set = {1, 2, 3};
+        Set.Reserve(64); // no reallocation: the count alone gives it away
+        for (const int32 Value : Set) Set.Add(Value + 100);
+    };
+    const auto RemoveFromSparseArray = [] {
+        TSparseArray<int32> Array = {1, 2, 3};
+        for (const int32 Value : Array)
+            if (Value == 1) Array.RemoveAt(2);
+    };
+    EXPECT_DEATH(AddToMap(), "Container has changed during ranged-for iteration");
+    EXPECT_DEATH(RemoveFromMap(), "Container has changed during ranged-for iteration");
+    EXPECT_DEATH(AddToSet(), "Container has changed during ranged-for iteration");
+    EXPECT_DEATH(RemoveFromSparseArray(), "Container has changed during ranged-for iteration");
+    // Changing values in place is fine, and so is removing through the iterator or iterating a copy.
+    TMap<int32, int32> Map = {{1, 1}, {2, 2}};
+    for (auto& Pair : Map) Pair.Value *= 10;
+    for (auto It = Map.CreateIterator(); It; ++It)
+        if (It.Key() == 1) It.RemoveCurrent();
+    for (const auto& Pair : TMap<int32, int32>(Map)) Map.Add(Pair.Key + 1, Pair.Value);
+    EXPECT_EQ(Map.Num(), 2);
+    EXPECT_EQ(Map.FindRef(2), 20);
+    EXPECT_EQ(Map.FindRef(3), 20);
+#endif
+}

@@ -1521,7 +1521,9 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms)
     if (!Function) return;
     // A function runs on objects of its class: its parameters and its body know that layout.
     if (!TW::Reflection::IsFunctionOfObject(this, Function, TEXT("ProcessEvent"))) return;
-    if (Function->HasAnyFunctionFlags(FUNC_Net))
+    // Remote calls go where their callspace says; a function only the authority may run is absorbed
+    // elsewhere.
+    if (Function->HasAnyFunctionFlags(FUNC_Net | FUNC_BlueprintAuthorityOnly))
     {
         const int32 Callspace = GetFunctionCallspace(Function, nullptr);
         if (Callspace & FunctionCallspace::Remote) CallRemoteFunction(Function, Parms, nullptr, nullptr);

@@ -483,8 +483,12 @@ namespace
 {
 // Nested arrays and objects are destroyed from a list, not by recursion: the outermost destruction
 // on a thread takes what each nested one hands over.
+// Values destroyed while the thread ends (after the list itself, by other thread-local or static
+// objects) go at once.
+thread_local bool GDeferredReleaseGone = false;
 struct FDeferredRelease
 {
+    ~FDeferredRelease() { GDeferredReleaseGone = true; }
     std::vector<std::shared_ptr<const void>> Pending;
     bool bDraining = false;
 };
@@ -492,7 +496,7 @@ thread_local FDeferredRelease GDeferredRelease;
 
 void ReleaseNested(std::shared_ptr<const void> Value)
 {
-    if (!Value) return;
+    if (!Value || GDeferredReleaseGone) return;
     FDeferredRelease& Release = GDeferredRelease;
     Release.Pending.push_back(std::move(Value));
     if (Release.bDraining) return;

@@ -133,13 +133,122 @@ void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FV
     }
 }
 
-// How far Core reaches below the column's top plane (the way out of the ground is up that plane's normal).
-double DepthBelowTop(const FConvexCore& Core, const FConvexCore& Column)
+// The point of the triangle (A, B, C) nearest to P, in the plane (Z is ignored and left 0).
+FVector ClosestInTriangleXY(const FVector& P, const FVector& A, const FVector& B, const FVector& C)
 {
-    const FVector& Up = Column.Faces[0];
-    const double Plane = Column.Verts[0] | Up;
-    return Plane - ((Core.Support(-Up) | Up) - Core.Radius);
+    const FVector AB(B.X - A.X, B.Y - A.Y, 0.0);
+    const FVector AC(C.X - A.X, C.Y - A.Y, 0.0);
+    const FVector AP(P.X - A.X, P.Y - A.Y, 0.0);
+    const FVector A2(A.X, A.Y, 0.0);
+    const double D1 = AB | AP;
+    const double D2 = AC | AP;
+    if (D1 <= 0.0 && D2 <= 0.0) return A2;
+    const FVector BP(P.X - B.X, P.Y - B.Y, 0.0);
+    const double D3 = AB | BP;
+    const double D4 = AC | BP;
+    if (D3 >= 0.0 && D4 <= D3) return FVector(B.X, B.Y, 0.0);
+    const double VC = D1 * D4 - D3 * D2;
+    if (VC <= 0.0 && D1 >= 0.0 && D3 <= 0.0) return A2 + AB * (D1 / (D1 - D3));
+    const FVector CP(P.X - C.X, P.Y - C.Y, 0.0);
+    const double D5 = AB | CP;
+    const double D6 = AC | CP;
+    if (D6 >= 0.0 && D5 <= D6) return FVector(C.X, C.Y, 0.0);
+    const double VB = D5 * D2 - D1 * D6;
+    if (VB <= 0.0 && D2 >= 0.0 && D6 <= 0.0) return A2 + AC * (D2 / (D2 - D6));
+    const double VA = D3 * D6 - D5 * D4;
+    if (VA <= 0.0 && (D4 - D3) >= 0.0 && (D5 - D6) >= 0.0)
+    {
+        const FVector BC(C.X - B.X, C.Y - B.Y, 0.0);
+        return FVector(B.X, B.Y, 0.0) + BC * ((D4 - D3) / ((D4 - D3) + (D5 - D6)));
+    }
+    const double Denominator = 1.0 / (VA + VB + VC);
+    return A2 + AB * (VB * Denominator) + AC * (VC * Denominator);
 }
+
+// The top of one terrain column: its triangle, the triangle's upward normal (as the column's top
+// face has it) and the column's bottom.
+struct FColumnTop
+{
+    FVector A;
+    FVector B;
+    FVector C;
+    FVector Up;
+    double BottomZ = 0.0;
+
+    FColumnTop(const FVector& InA, const FVector& InB, const FVector& InC, double InBottomZ) : A(InA), B(InB), C(InC), BottomZ(InBottomZ)
+    {
+        // Computed as FConvexCore::MakeColumn computes its top face.
+        Up = ((B - A) ^ (C - A)).GetSafeNormal();
+        if (Up.Z < 0.0) Up = -Up;
+    }
+    FConvexCore MakeColumn() const { return FConvexCore::MakeColumn(A, B, C, BottomZ); }
+};
+
+// A point of the column near P (the column's point below or above P's nearest point of the top
+// triangle, between the bottom and the top); false for a top that is upright or degenerate.
+bool PointOfColumnNear(const FVector& P, const FColumnTop& Top, FVector& OutPoint)
+{
+    if (!(Top.Up.Z > 1e-6)) return false;
+    const FVector Flat = ClosestInTriangleXY(P, Top.A, Top.B, Top.C);
+    const double TopZ = Top.A.Z - (Top.Up.X * (Flat.X - Top.A.X) + Top.Up.Y * (Flat.Y - Top.A.Y)) / Top.Up.Z;
+    if (!(TopZ >= Top.BottomZ)) return false;
+    OutPoint = FVector(Flat.X, Flat.Y, FMath::Clamp(P.Z, Top.BottomZ, TopZ));
+    return true;
+}
+
+// What the quick tests of a shape against columns need of it: a ball's centre and reach, or a box's
+// centre, axes and half extents (its rounding left out).
+struct FShapeProbe
+{
+    enum class EKind : uint8
+    {
+        Other,
+        Ball,
+        Box,
+    };
+    EKind Kind = EKind::Other;
+    FVector Centre = FVector::ZeroVector;
+    double Reach = 0.0;
+    FVector Axes[3];
+    double Halves[3] = {0.0, 0.0, 0.0};
+
+    FShapeProbe(const FConvexCore& Shape, double Margin)
+    {
+        if (Shape.NumVerts == 1)
+        {
+            Kind = EKind::Ball;
+            Centre = Shape.Verts[0];
+            Reach = Shape.Radius - Margin;
+        }
+        else if (Shape.NumVerts == 8 && Shape.NumFaces == 3)
+        {
+            Kind = EKind::Box;
+            Centre = Shape.Centroid();
+            for (int32 Axis = 0; Axis < 3; ++Axis)
+            {
+                Axes[Axis] = Shape.Faces[Axis];
+                double Half = 0.0;
+                for (int32 Index = 0; Index < 8; ++Index) Half = FMath::Max(Half, std::abs((Shape.Verts[Index] - Centre) | Axes[Axis]));
+                Halves[Axis] = Half - Margin;
+            }
+        }
+    }
+
+    // Whether the shape surely meets the column, by the margin more than the distance's own error:
+    // a ball whose centre is within its radius of a point of the column, or a box holding a point
+    // of it. False says nothing.
+    bool SurelyTouches(const FColumnTop& Top) const
+    {
+        FVector Point;
+        if (Kind == EKind::Ball) return Reach > 0.0 && PointOfColumnNear(Centre, Top, Point) && (Centre - Point).SizeSquared() < Reach * Reach;
+        if (Kind != EKind::Box || !PointOfColumnNear(Centre, Top, Point)) return false;
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            if (!(std::abs((Point - Centre) | Axes[Axis]) < Halves[Axis])) return false;
+        }
+        return true;
+    }
+};
 
 // The shape made smaller by the contact tolerance: what still meets the terrain overlaps it.
 FConvexCore Shrunk(const FConvexCore& Core, double By)
@@ -182,23 +291,74 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
     const FBox Bounds = Core.GetBounds().ExpandBy(ConvexGeometry::ContactTolerance);
     const FConvexCore Inner = Shrunk(Core, ConvexGeometry::ContactTolerance);
     const bool bVolume = HasVolume(Core);
+    // The quick tests keep a margin over the distance's own error.
+    const FShapeProbe Probe(Inner, 0.01);
+    const double Clear = Inner.Radius + 0.01;
     bool bInside = false;
-    ForEachColumn(Patch, Bounds.Min.Z, [&](const FBox& ColumnBounds) { return BoxesTouch(ColumnBounds, Bounds); },
-                  [&](const FConvexCore& Column, int32 Face)
-                  {
-                      const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Column);
-                      if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return true;
-                      const double Depth = DepthBelowTop(Core, Column);
-                      if (!bVolume && Depth <= ConvexGeometry::ContactTolerance) return true;
-                      if (!bInside || Depth > OutDepth)
-                      {
-                          bInside = true;
-                          OutDepth = Depth;
-                          OutNormal = Column.Faces[0];
-                          OutFace = Face;
-                      }
-                      return true;
-                  });
+    // A column lies below the plane of its top triangle and inside the upright planes through the
+    // triangle's edges: a shape clear of one of those planes by more than its radius is clear of
+    // the column. (The sides along the lattice are the column's box, which the caller has tested.)
+    auto ClearOf = [&](const FVector& Normal, const FVector& OnPlane) { return ((Inner.Support(-Normal) - OnPlane) | Normal) > Clear; };
+    auto ClearOfTop = [&](const FColumnTop& Top)
+    {
+        if (!(Top.Up.Z > 1e-6)) return false;
+        if (ClearOf(Top.Up, Top.A)) return true;
+        const FVector Corners[3] = {Top.A, Top.B, Top.C};
+        for (int32 Index = 0; Index < 3; ++Index)
+        {
+            const FVector& From = Corners[Index];
+            const FVector& To = Corners[(Index + 1) % 3];
+            if (From.X == To.X || From.Y == To.Y) continue;
+            FVector Side(To.Y - From.Y, From.X - To.X, 0.0);
+            const double SideLength = Side.Size();
+            if (!(SideLength > 1e-12)) continue;
+            Side /= SideLength;
+            // Outward: away from the triangle's third corner.
+            if (((Corners[(Index + 2) % 3] - From) | Side) > 0.0) Side = -Side;
+            if (ClearOf(Side, From)) return true;
+        }
+        return false;
+    };
+    auto Consider = [&](const FColumnTop& Top, int32 Face)
+    {
+        if (ClearOfTop(Top)) return;
+        // A shape surely touching the column needs no distance computed (nor the column built).
+        if (!Probe.SurelyTouches(Top))
+        {
+            const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Top.MakeColumn());
+            if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return;
+        }
+        // How far the shape reaches below the top plane (the way out of the ground is up its normal).
+        const double Depth = (Top.A | Top.Up) - ((Core.Support(-Top.Up) | Top.Up) - Core.Radius);
+        if (!bVolume && Depth <= ConvexGeometry::ContactTolerance) return;
+        if (!bInside || Depth > OutDepth)
+        {
+            bInside = true;
+            OutDepth = Depth;
+            OutNormal = Top.Up;
+            OutFace = Face;
+        }
+    };
+    const double MinZ = Bounds.Min.Z;
+    const double BottomZ = FMath::Min(MinZ, Patch.MinHeight) - 100.0;
+    for (int32 IY = 0; IY < Patch.CellsY; ++IY)
+    {
+        for (int32 IX = 0; IX < Patch.CellsX; ++IX)
+        {
+            const FVector P00 = Patch.Point(IX, IY);
+            const FVector P10 = Patch.Point(IX + 1, IY);
+            const FVector P01 = Patch.Point(IX, IY + 1);
+            const FVector P11 = Patch.Point(IX + 1, IY + 1);
+            // As ForEachColumn numbers and selects them.
+            const int64 CellKey = ((Patch.Y0 + IY) * 73856093LL) ^ ((Patch.X0 + IX) * 19349663LL);
+            const int32 Face = static_cast<int32>((static_cast<uint64>(CellKey) & 0x3FFFFFFFull) * 2);
+            const FVector Low(P00.X, P00.Y, BottomZ);
+            const double TopA = FMath::Max3(P00.Z, P10.Z, P11.Z);
+            const double TopB = FMath::Max3(P00.Z, P11.Z, P01.Z);
+            if (TopA >= MinZ && BoxesTouch(FBox(Low, FVector(P11.X, P11.Y, TopA)), Bounds)) Consider(FColumnTop(P00, P10, P11, BottomZ), Face);
+            if (TopB >= MinZ && BoxesTouch(FBox(Low, FVector(P11.X, P11.Y, TopB)), Bounds)) Consider(FColumnTop(P00, P11, P01, BottomZ), Face + 1);
+        }
+    }
     if (bInside) OutDepth = FMath::Max(OutDepth, ConvexGeometry::ContactTolerance);
     return bInside;
 }

@@ -1,5 +1,9 @@
 #include "Physics/PhysicsScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -172,4 +176,166 @@ TEST(FPhysicsSceneTest, TerrainIsSolidBelowItsSurfaceAndFollowsItsSlope)
                               EPhysicsQueryMode::Test, Overlaps));
     EXPECT_FALSE(Scene.Overlap(FCollisionShape::MakeSphere(10.0f), FQuat::Identity, FVector(0.0, 0.0, 150.0), FPhysicsQueryFilter(),
                                EPhysicsQueryMode::Test, Overlaps));
+}
+
+namespace
+{
+// A plane tilted along both axes: its cells' triangles all lie in it, so the ground is the half-space
+// below it and how deep a shape is in it is known exactly.
+class FTiltedField : public IPhysicsHeightField
+{
+public:
+    FTiltedField(double InSlopeX, double InSlopeY) : SlopeX(InSlopeX), SlopeY(InSlopeY) {}
+    double GetHeight(double X, double Y) const override { return 7.0 + SlopeX * X + SlopeY * Y; }
+    // Signed distance of a point above the plane.
+    double Above(const FVector& P) const { return (P.Z - GetHeight(P.X, P.Y)) / std::sqrt(1.0 + SlopeX * SlopeX + SlopeY * SlopeY); }
+    double SlopeX;
+    double SlopeY;
+};
+}
+
+// Balls and boxes of several sizes around the ground, over every part of its cells (both triangles,
+// across the diagonals and the lattice lines): each overlaps the ground exactly when it reaches below
+// the plane by more than the contact tolerance, and a sweep from there starts penetrating just then.
+TEST(FPhysicsSceneTest, ShapesOverlapTiltedGroundExactlyWhenTheyReachBelowIt)
+{
+    const FTiltedField* Field = nullptr;
+    FPhysicsScene Scene;
+    {
+        TSharedPtr<const FTiltedField> Shared = MakeShared<FTiltedField>(0.3, -0.45);
+        Field = Shared.get();
+        Scene.AddTerrain(Shared, Filter(3));
+    }
+    uint32 Seed = 12345;
+    auto Next = [&Seed](double Low, double High)
+    {
+        Seed = Seed * 1664525u + 1013904223u;
+        return Low + (High - Low) * static_cast<double>(Seed >> 8) / static_cast<double>(1u << 24);
+    };
+    int32 Inside = 0;
+    int32 Outside = 0;
+    for (int32 Case = 0; Case < 3000; ++Case)
+    {
+        const bool bBall = Case % 2 == 0;
+        const double Size = Next(5.0, 60.0);
+        const FCollisionShape Shape = bBall ? FCollisionShape::MakeSphere(static_cast<float>(Size))
+                                            : FCollisionShape::MakeBox(FVector(Size, Size * 0.7, Size * 1.3));
+        const double X = Next(-400.0, 400.0);
+        const double Y = Next(-400.0, 400.0);
+        const FVector Centre(X, Y, Field->GetHeight(X, Y) + Next(-1.0, 2.5) * Size);
+        // How far the shape reaches below the plane.
+        double Reach = 0.0;
+        if (bBall)
+        {
+            Reach = Size - Field->Above(Centre);
+        }
+        else
+        {
+            const FVector Extent(Size, Size * 0.7, Size * 1.3);
+            double Lowest = std::numeric_limits<double>::max();
+            for (int32 Corner = 0; Corner < 8; ++Corner)
+            {
+                const FVector Offset(Corner & 1 ? Extent.X : -Extent.X, Corner & 2 ? Extent.Y : -Extent.Y, Corner & 4 ? Extent.Z : -Extent.Z);
+                Lowest = std::min(Lowest, Field->Above(Centre + Offset));
+            }
+            Reach = -Lowest;
+        }
+        // Too near the tolerance to say.
+        if (std::abs(Reach - ConvexGeometry::ContactTolerance) < 0.05) continue;
+        const bool bExpected = Reach > ConvexGeometry::ContactTolerance;
+        (bExpected ? Inside : Outside) += 1;
+        TArray<FPhysicsOverlap> Overlaps;
+        const bool bOverlaps = Scene.Overlap(Shape, FQuat::Identity, Centre, FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Overlaps);
+        ASSERT_EQ(bOverlaps, bExpected) << (bBall ? "ball " : "box ") << Size << " at " << *Centre.ToString() << ", reach " << Reach;
+        TArray<FPhysicsHit> Hits;
+        const bool bHit = Scene.Sweep(Shape, FQuat::Identity, Centre, Centre + FVector(0.0, 0.0, 200.0), FPhysicsQueryFilter(),
+                                      EPhysicsQueryMode::Single, Hits);
+        ASSERT_EQ(bHit && Hits[0].bStartPenetrating, bExpected) << (bBall ? "ball " : "box ") << Size << " at " << *Centre.ToString();
+    }
+    EXPECT_GT(Inside, 500);
+    EXPECT_GT(Outside, 500);
+}
+
+namespace
+{
+// Bumps and dips of about a cell, so that neighbouring cells' triangles lean every way.
+class FBumpyField : public IPhysicsHeightField
+{
+public:
+    double GetHeight(double X, double Y) const override { return 40.0 * std::sin(X * 0.021) * std::cos(Y * 0.017) + 0.1 * X; }
+};
+
+// How far the ground's columns are from the core, each column tested on its own with the distance
+// of the two cores (the plain way): the least distance over the cells under the core's bounds.
+double LeastDistanceToColumns(const IPhysicsHeightField& Field, const FConvexCore& Core)
+{
+    const double Cell = Field.GetCellSize();
+    const FBox Bounds = Core.GetBounds();
+    double Least = std::numeric_limits<double>::max();
+    for (int64 IY = static_cast<int64>(std::floor(Bounds.Min.Y / Cell)) - 1; IY <= static_cast<int64>(std::floor(Bounds.Max.Y / Cell)); ++IY)
+    {
+        for (int64 IX = static_cast<int64>(std::floor(Bounds.Min.X / Cell)) - 1; IX <= static_cast<int64>(std::floor(Bounds.Max.X / Cell)); ++IX)
+        {
+            auto Point = [&](int64 X, int64 Y)
+            { return FVector(static_cast<double>(X) * Cell, static_cast<double>(Y) * Cell, Field.GetHeight(static_cast<double>(X) * Cell, static_cast<double>(Y) * Cell)); };
+            const FVector P00 = Point(IX, IY);
+            const FVector P10 = Point(IX + 1, IY);
+            const FVector P01 = Point(IX, IY + 1);
+            const FVector P11 = Point(IX + 1, IY + 1);
+            const double Bottom = Bounds.Min.Z - 1000.0;
+            for (const FConvexCore& Column : {FConvexCore::MakeColumn(P00, P10, P11, Bottom), FConvexCore::MakeColumn(P00, P11, P01, Bottom)})
+            {
+                const FConvexDistance Gap = ConvexGeometry::Distance(Core, FVector::ZeroVector, Column);
+                Least = std::min(Least, Gap.bIntersecting ? 0.0 : Gap.Distance);
+            }
+        }
+    }
+    return Least;
+}
+}
+
+// Balls and boxes all over bumpy ground: each overlaps it, and a sweep from there starts
+// penetrating, exactly when one of the ground's columns reaches into the shape made smaller by the
+// contact tolerance, as the distance of each column to it says.
+TEST(FPhysicsSceneTest, ShapesOverlapBumpyGroundExactlyWhereAColumnReachesThem)
+{
+    FPhysicsScene Scene;
+    const TSharedPtr<const FBumpyField> Field = MakeShared<FBumpyField>();
+    Scene.AddTerrain(Field, Filter(3));
+    uint32 Seed = 777;
+    auto Next = [&Seed](double Low, double High)
+    {
+        Seed = Seed * 1664525u + 1013904223u;
+        return Low + (High - Low) * static_cast<double>(Seed >> 8) / static_cast<double>(1u << 24);
+    };
+    int32 Inside = 0;
+    int32 Outside = 0;
+    for (int32 Case = 0; Case < 2000; ++Case)
+    {
+        const bool bBall = Case % 2 == 0;
+        const double Size = Next(5.0, 60.0);
+        const double X = Next(-600.0, 600.0);
+        const double Y = Next(-600.0, 600.0);
+        const FVector Centre(X, Y, Field->GetHeight(X, Y) + Next(-0.5, 2.5) * Size);
+        const FVector Extent(Size, Size * 0.7, Size * 1.3);
+        const double Tolerance = ConvexGeometry::ContactTolerance;
+        // The shape made smaller by the tolerance, as the ground test takes it.
+        const FConvexCore Inner = bBall ? FConvexCore::MakePoint(Centre, Size - Tolerance)
+                                        : FConvexCore::MakeBox(Centre, FQuat::Identity, Extent - FVector(Tolerance));
+        const double Gap = LeastDistanceToColumns(*Field, Inner) - Inner.Radius;
+        // Too near to say.
+        if (std::abs(Gap) < 0.05) continue;
+        const bool bExpected = Gap < 0.0;
+        (bExpected ? Inside : Outside) += 1;
+        const FCollisionShape Shape = bBall ? FCollisionShape::MakeSphere(static_cast<float>(Size)) : FCollisionShape::MakeBox(Extent);
+        TArray<FPhysicsOverlap> Overlaps;
+        ASSERT_EQ(Scene.Overlap(Shape, FQuat::Identity, Centre, FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Overlaps), bExpected)
+            << (bBall ? "ball " : "box ") << Size << " at " << *Centre.ToString() << ", gap " << Gap;
+        TArray<FPhysicsHit> Hits;
+        const bool bHit = Scene.Sweep(Shape, FQuat::Identity, Centre, Centre + FVector(0.0, 0.0, 300.0), FPhysicsQueryFilter(),
+                                      EPhysicsQueryMode::Single, Hits);
+        ASSERT_EQ(bHit && Hits[0].bStartPenetrating, bExpected) << (bBall ? "ball " : "box ") << Size << " at " << *Centre.ToString();
+    }
+    EXPECT_GT(Inside, 300);
+    EXPECT_GT(Outside, 300);
 }

@@ -846,7 +846,7 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
     auto Binding = std::make_unique<FFunctionBinding>();
     Binding->Function = Function;
     Binding->bStatic = Function->HasAnyFunctionFlags(FUNC_Static);
-    Binding->bDispatch = Function->HasAnyFunctionFlags(FUNC_BlueprintEvent | FUNC_Net);
+    Binding->bDispatch = Function->HasAnyFunctionFlags(FUNC_BlueprintEvent | FUNC_Net | FUNC_BlueprintAuthorityOnly);
     Binding->bTrivialParms = true;
     UClass* Owner = Function->GetOwnerClass();
     Binding->Title = (Owner ? ScriptNameOf(Owner) : std::string()) + "." + Function->GetName().ToStdString();

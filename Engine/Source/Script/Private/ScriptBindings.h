@@ -160,7 +160,8 @@ struct FFunctionBinding
     bool bStatic = false;
     // A static function called as a method of its first parameter.
     bool bMixin = false;
-    // Run through the object's most derived body (events that scripts may override, remote calls).
+    // Run through the object's most derived body (events that scripts may override, remote calls,
+    // functions only the authority runs).
     bool bDispatch = false;
     // The parameter buffer needs no construction beyond zeroes and no destruction.
     bool bTrivialParms = false;

@@ -2,6 +2,7 @@
 // loaded from a folder, handles that read as invalid once their object is gone.
 
 #include "ScriptHost.h"
+#include "ScriptReach.h"
 #include "ScriptTestTypes.h"
 
 #include "Logging/LogCapture.h"
@@ -405,4 +406,27 @@ TEST_F(ScriptHostTest, InOutReferencesCannotOutliveTheirContainer)
                      "Dangling.as"));
     EXPECT_TRUE(Capture.Contains(TEXT("Dangling.as(1,"), ELogVerbosity::Error));
     EXPECT_FALSE(Host.HasModule(TEXT("Test")));
+}
+
+// A reach table compiles when every entry is reachable; an entry that is not fails it, and the
+// error names the entry's line.
+TEST_F(ScriptHostTest, AReachTableFailsOnTheEntryScriptsCannotReach)
+{
+    const FScriptReachEntry Reachable[] = {
+        {"UScriptTestCounter", "Self.Bump();"},
+        {"UScriptTestCounter", "int V = Self.Limit;"},
+        {"UScriptTestCounter", "Self.Count = 2;"},
+        {"FScriptTestPoint", "int X = Self.X;"},
+    };
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("Reach"), Reachable));
+    EXPECT_FALSE(Host.HasModule(TEXT("Reach")));
+
+    const FScriptReachEntry WithHidden[] = {
+        {"UScriptTestCounter", "Self.Bump();"},
+        {"UScriptTestCounter", "int V = Self.Hidden;"},
+    };
+    FLogCapture Capture;
+    EXPECT_FALSE(CompileScriptReach(Host, TEXT("Reach"), WithHidden));
+    EXPECT_TRUE(Capture.Contains(TEXT("Reach.as(2,"), ELogVerbosity::Error));
+    EXPECT_FALSE(Capture.Contains(TEXT("Reach.as(1,"), ELogVerbosity::Error));
 }

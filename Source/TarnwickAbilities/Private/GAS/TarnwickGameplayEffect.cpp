@@ -9,7 +9,9 @@
 
 #include <cfloat>
 
-IMPLEMENT_CLASS(UTarnwickGameplayEffect);
+IMPLEMENT_CLASS(UTarnwickGameplayEffect)
+    .Function("AddGEComponent", &ThisClass::AddGEComponent, FUNC_BlueprintCallable, {"GameplayEffectComponent"})
+    .Function("GetExecutions", &ThisClass::GetExecutions, FUNC_BlueprintCallable | FUNC_BlueprintPure);
 IMPLEMENT_CLASS(UTarnwickTargetTagsGameplayEffectComponent);
 IMPLEMENT_CLASS(UTarnwickAttributeSet);
 IMPLEMENT_CLASS(URZ_BestPerEffectDefModifierAttributeSet);

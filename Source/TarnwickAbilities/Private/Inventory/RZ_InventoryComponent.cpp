@@ -37,7 +37,7 @@ IMPLEMENT_STRUCT(FRZ_PopulatedInventorySlot)
 
 IMPLEMENT_CLASS(URZ_InventoryComponent)
     // Saved and replicated with the cells: the cells mean nothing without the width they were laid out in.
-    .Property("InventorySize", &ThisClass::InventorySize, CPF_Edit | CPF_BlueprintReadOnly | CPF_SaveGame)
+    .Property("InventorySize", &ThisClass::InventorySize, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_SaveGame)
         .Replicated()
     .Property("DefaultItems", &ThisClass::DefaultItems, CPF_Edit)
     .Property("bOverrideSlotSize", &ThisClass::bOverrideSlotSize, CPF_Edit)
@@ -57,7 +57,22 @@ IMPLEMENT_CLASS(URZ_InventoryComponent)
     .Event("Server_TransferItemByIndex", &ThisClass::Server_TransferItemByIndex_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable,
            {"Targets", "SourceSlotIndex"})
     .Event("Server_TryTransferItemToInventory", &ThisClass::Server_TryTransferItemToInventory_Implementation,
-           FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"FromInventory", "ToInventory", "ItemDefinition", "Count"});
+           FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"FromInventory", "ToInventory", "ItemDefinition", "Count"})
+    // What scripts call; the adds and the resize only where the component's owner has authority.
+    .Function("AddItemDefinition", &ThisClass::AddItemDefinition, FUNC_BlueprintCallable | FUNC_BlueprintAuthorityOnly, {"ItemDefinition", "StackCount"})
+    .Function("AddItemInstance", &ThisClass::AddItemInstance, FUNC_BlueprintCallable, {"ItemInstance", "StackCountToAdd"})
+    .Function("RemoveItemByIndex", &ThisClass::RemoveItemByIndex, FUNC_BlueprintCallable, {"Index", "StackCountToRemove"})
+    .Function("RemoveItemByInstance", &ThisClass::RemoveItemByInstance, FUNC_BlueprintCallable, {"Instance", "StackCountToRemove"})
+    .Function("RemoveItemDefinition", &ThisClass::RemoveItemDefinition, FUNC_BlueprintCallable, {"ItemDefinition", "ItemCountToRemove"})
+    .Function("RemoveAllItemsFromInventory", &ThisClass::RemoveAllItemsFromInventory, FUNC_BlueprintCallable)
+    .Function("SetInventorySize", &ThisClass::SetInventorySize, FUNC_BlueprintCallable | FUNC_BlueprintAuthorityOnly, {"Size"})
+    .Function("GetEntryByIndex", &ThisClass::GetEntryByIndex, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Index"})
+    .Function("GetIndex", &ThisClass::GetIndex, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Index"})
+    .Function("GetItems", &ThisClass::GetItems, FUNC_BlueprintCallable, {"ItemsToSlot"})
+    .Function("GetCellCount", &ThisClass::GetCellCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("IsSlotPositionOutOfBounds", &ThisClass::IsSlotPositionOutOfBounds, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"SlotPosition"})
+    .Function("IsOutOfBounds", &ThisClass::IsOutOfBounds, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"StartIndex", "Size"})
+    .Function("IsAreaEmpty", &ThisClass::IsAreaEmpty, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"StartIndex", "Size"});
 
 // --- Entries and the list ------------------------------------------------------------------
 

@@ -178,7 +178,6 @@ void URZ_PlayerSpawnComponent::OnPlayerCharacterReady(ACharacter* InCharacter, b
 {
     APlayerController* Controller = Cast<APlayerController>(GetOwner());
     if (!Controller || !IsValid(InCharacter)) return;
-    const FTransform SpawnTransform = InCharacter->GetActorTransform();
 
     // The saved data goes onto the character before it is finished.
     URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
@@ -190,7 +189,8 @@ void URZ_PlayerSpawnComponent::OnPlayerCharacterReady(ACharacter* InCharacter, b
             PlayerSave->LoadPlayerData(Outermost, InCharacter);
         }
     }
-    if (bSpawned) InCharacter->FinishSpawning(SpawnTransform);
+    // Finished where it stands now: where its save put it, else where it was spawned.
+    if (bSpawned) InCharacter->FinishSpawning(InCharacter->GetActorTransform());
     if (Controller->GetPawn() != InCharacter) Controller->Possess(InCharacter);
     if (const auto& Attach = FRZ_PlayerSpawnIdentityLinks::TryAttachCurrentPawn())
     {

@@ -74,7 +74,9 @@ void URZ_LoadGame_Task::OnStartTask()
         }
         URZ_GameSaveLoadObject* Staging = NewObject<URZ_GameSaveLoadObject>(Saves);
         Staging->Initialize(this, TEXT("StagingSave"), nullptr, FString());
-        Staging->SetFolderName(TEXT("Staging"));
+        // Its own folder "Staging", inside the world's folder as every save of the world is: not among
+        // the slots, and never another world's (processes playing other worlds share the save directory).
+        Staging->SetFolderName(URZ_GameSaveLoadObject::JoinWorldFolder(Lifecycle ? Lifecycle->GetWorldInfo().Name : FString(), TEXT("Staging")));
         Staging->DeleteSaveFileFromDisk();
         Staging->Save();
         Saves->SetOutermostSaveObject(Staging);

@@ -1,19 +1,24 @@
 #include "Player/TarnwickPlayerController.h"
 
+#include "Camera/CameraActor.h"
 #include "Engine/NetConnection.h"
 #include "Net/NetLog.h"
 #include "Net/NetPacketConnection.h"
 #include "Engine/World.h"
 #include "GAS/TarnwickAbilitySystemComponent.h"
+#include "GameFramework/DefaultPawn.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerStart.h"
 #include "Misc/OutputDevice.h"
 #include "Components/RZ_CustomizationScreenComponent.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "Player/RZ_PlayerCheatComponent.h"
 #include "Player/RZ_PlayerDialogueComponent.h"
 #include "Player/TarnwickCheatManager.h"
 #include "Player/TarnwickPlayerState.h"
 #include "RZ_FogOfWarGenSource.h"
 #include "RZ_LocationGenSource.h"
+#include "RZ_PlayerStartSubsystem.h"
 #include "RZ_PlayerSaveComponent.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
@@ -96,6 +101,25 @@ void ATarnwickPlayerController::OnPossess(APawn* InPawn)
     RefreshCachedAbilitySystem();
 }
 
+void ATarnwickPlayerController::AutoManageActiveCameraTarget(AActor* SuggestedTarget)
+{
+    if (!bAutoManageActiveCameraTarget || GetNetMode() == NM_Client) return;
+    if (ACameraActor* Camera = GetAutoActivateCameraForPlayer()) SetViewTarget(Camera);
+}
+
+ASpectatorPawn* ATarnwickPlayerController::SpawnSpectatorPawn()
+{
+    ASpectatorPawn* Spectator = Super::SpawnSpectatorPawn();
+    if (!IsValid(Spectator)) return Spectator;
+    const UWorld* World = GetWorld();
+    const URZ_PlayerStartSubsystem* Starts = World ? World->GetSubsystem<URZ_PlayerStartSubsystem>() : nullptr;
+    if (const APlayerStart* Start = Starts ? Starts->GetRandomPlayerStart() : nullptr)
+    {
+        Spectator->SetActorLocationAndRotation(Start->GetActorLocation(), Start->GetActorRotation(), false);
+    }
+    return Spectator;
+}
+
 void ATarnwickPlayerController::EnableCheats()
 {
     // A client's cheat manager is only a front; the server decides what its cheats may do.
@@ -145,14 +169,19 @@ void ATarnwickPlayerController::PawnLeavingGame()
 {
     URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
     URZ_SaveLoadObject* WorldSave = Saves ? Saves->GetOutermostSaveObject() : nullptr;
-    if (IsValid(WorldSave))
+    // A world whose save did not load is not saved over (its saves stay as they were).
+    const bool bWorldSaveFailedToLoad = IsValid(WorldSave) && WorldSave->HasLoadCompleted() && !WorldSave->DidLoadSucceed();
+    if (IsValid(WorldSave) && !bWorldSaveFailedToLoad)
     {
+        UWorld* World = GetWorld();
+        URZ_TovelkIdentitySubsystem* Identities = World ? World->GetSubsystem<URZ_TovelkIdentitySubsystem>() : nullptr;
+        if (Identities) Identities->CapturePlayerWorldLocations();
         if (ATarnwickPlayerState* State = GetPlayerState<ATarnwickPlayerState>())
         {
             if (State->PlayerSaveComponent) State->PlayerSaveComponent->SaveServerPlayerData(WorldSave);
         }
-        // The world save itself is written once the creature identities can record where the players
-        // stand; until the identity subsystem exists the player's own data is all that is saved here.
+        // The world save is written once the creature identities can record where the players stand.
+        if (Identities && Identities->IsReady()) WorldSave->Save();
     }
     Super::PawnLeavingGame();
 }

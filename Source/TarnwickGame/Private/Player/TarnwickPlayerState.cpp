@@ -2,7 +2,11 @@
 
 #include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
+#include "EngineUtils.h"
+#include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "Player/RZ_PlayerIdentityComponent.h"
+#include "Player/TarnwickPlayerController.h"
 #include "RZ_PlayerSaveComponent.h"
 #include "Save/RZ_GameLocalPlayerSaveLoadObject.h"
 #include "UI/RZ_UIVisibilityComponent.h"
@@ -22,6 +26,8 @@ ATarnwickPlayerState::ATarnwickPlayerState()
     PlayerSaveComponent = CreateDefaultSubobject<URZ_PlayerSaveComponent>(TEXT("PlayerSaveComponent"));
     // The local file remembers whether the player has been through the first-time flow.
     PlayerSaveComponent->LocalPlayerSaveLoadObjectClass = URZ_GameLocalPlayerSaveLoadObject::StaticClass();
+    // The displayed name is the identity's (GetPlayerNameCustom).
+    bUseCustomPlayerNames = true;
 }
 
 void ATarnwickPlayerState::EndPlay(const EEndPlayReason::Type EndPlayReason)
@@ -37,6 +43,35 @@ void ATarnwickPlayerState::SetOwner(AActor* NewOwner)
     {
         PlayerSaveComponent->InitializeFrom(Controller);
     }
+    RefreshOwnerIdentityAttachment();
+}
+
+void ATarnwickPlayerState::RefreshOwnerIdentityAttachment()
+{
+    const AController* Owning = GetOwningController();
+    if (URZ_PlayerIdentityComponent* Identity = Owning ? Owning->FindComponentByClass<URZ_PlayerIdentityComponent>() : nullptr)
+    {
+        Identity->RequestAttachmentRefresh();
+    }
+}
+
+void ATarnwickPlayerState::HandleWelcomeMessage()
+{
+    Super::HandleWelcomeMessage();
+    BroadcastWelcome();
+}
+
+void ATarnwickPlayerState::BroadcastWelcome()
+{
+    UWorld* World = GetWorld();
+    if (!World) return;
+    const ENetMode Mode = World->GetNetMode();
+    if ((Mode != NM_ListenServer && Mode != NM_Client) || !ShouldBroadCastWelcomeMessage(false)) return;
+    const FString Name = GetPlayerName();
+    for (TActorIterator<ATarnwickPlayerController> It(World); It; ++It)
+    {
+        if (IsValid(*It)) It->ClientReceiveWelcomeMessage(Name);
+    }
 }
 
 void ATarnwickPlayerState::SetPlayerName(const FString& S)
@@ -48,7 +83,7 @@ void ATarnwickPlayerState::SetPlayerName(const FString& S)
 FString ATarnwickPlayerState::GetPlayerNameCustom() const
 {
     if (IsValid(CharacterIdentity.Get())) return CharacterIdentity->TovelkDisplayName.ToString();
-    return GetPlayerName();
+    return Super::GetPlayerNameCustom();
 }
 
 void ATarnwickPlayerState::SetCharacterIdentity(URZ_TovelkIdentityRuntimeData* NewIdentity)

@@ -165,6 +165,9 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
             if (!Named) return FailAndDiscard(FString::Printf(TEXT("there is no saved world named '%s' to continue"), *Options.WorldName));
             SaveData = *Named;
         }
+        // One world is played by one process: its saves would interleave with another's.
+        FString InUse;
+        if (!Lifecycle->ClaimWorld(SaveData.WorldInfo.Name, &InUse)) return FailAndDiscard(InUse);
         const FString WorldFolder = URZ_WorldLifecycleSubsystem::GetWorldFolder(SaveData.WorldInfo.Name);
         TArray<FRZ_SaveFileInfo> Slots;
         URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(WorldFolder, Slots, false);
@@ -214,6 +217,8 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
             return FailAndDiscard(FString::Printf(TEXT("the metadata of the world '%s' could not be written"), *WorldName));
         }
         CreatedWorld = WorldName;
+        FString InUse;
+        if (!Lifecycle->ClaimWorld(WorldName, &InUse)) return FailAndDiscard(InUse);
         GameInstance->HostGameWithLobby(nullptr, GameInstance->MainMap);
     }
 

@@ -41,6 +41,8 @@ public:
     void Tick(float DeltaSeconds) override;
     void SetPlayer(UPlayer* InPlayer) override;
     void SetPawn(APawn* InPawn) override;
+    // Saves the leaving player into the running world save (where the players stand, this player's
+    // server data, then the world save itself once the identities are ready), then leaves as the engine does.
     void PawnLeavingGame() override;
     void EnableCheats() override;
 
@@ -82,9 +84,14 @@ public:
     FTarnwickOnPossessedPawnChanged OnPossessedPawnChanged;
 
     bool bShowMouseCursor = false;
-    // Whether the engine may pick the view target on possession; dialogue scenes turn it off.
-    bool bAutoManageActiveCameraTarget = true;
     ETarnwickInputMode InputMode = ETarnwickInputMode::GameOnly;
+
+    // The game's own camera logic keeps the view: with bAutoManageActiveCameraTarget (which dialogue
+    // scenes turn off) a placed camera auto-activating for this player becomes the view target, and
+    // only on the server; the suggested target (the new pawn) is never applied.
+    void AutoManageActiveCameraTarget(AActor* SuggestedTarget) override;
+    // The engine's spectator, then moved to a random player start of the world (where it was without one).
+    ASpectatorPawn* SpawnSpectatorPawn() override;
 
 protected:
     void OnPossess(APawn* InPawn) override;

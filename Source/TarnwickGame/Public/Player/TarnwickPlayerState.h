@@ -21,10 +21,14 @@ public:
     ATarnwickPlayerState();
 
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+    // The save component follows a valid new owner; the owning controller's identity attachment is refreshed.
     void SetOwner(AActor* NewOwner) override;
     void SetPlayerName(const FString& S) override;
-    // The identity's display name when there is an identity, else the stored name.
+    // The identity's display name when there is an identity, else the stored name (custom player
+    // names are on: GetPlayerName answers this).
     FString GetPlayerNameCustom() const override;
+    // Outside a standalone game, every game controller of the world is sent this player's welcome.
+    void HandleWelcomeMessage() override;
 
     // The identity changed (replication, or the server after changing it): moves the name binding
     // from the previous identity to the new one and announces the name.
@@ -39,6 +43,8 @@ public:
     TObjectPtr<URZ_TovelkIdentityRuntimeData> CharacterIdentity;
 
 private:
+    void RefreshOwnerIdentityAttachment();
+    void BroadcastWelcome();
     void BindIdentityName(URZ_TovelkIdentityRuntimeData* Identity);
     void UnbindIdentityName(URZ_TovelkIdentityRuntimeData* Identity);
 

@@ -16,8 +16,17 @@
 #include "GameFramework/PlayerStart.h"
 #include "GameFramework/PlayerState.h"
 #include "Game/TarnwickGameMode.h"
+#include "Async/TaskGraphInterfaces.h"
+#include "Misc/QueuedThreadPool.h"
+#include "RZ_PlayerSaveComponent.h"
+#include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSettings.h"
+#include "RZ_SaveSubsystem.h"
+#include "RZ_ServerPlayerSaveLoadObject.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
+
+#include <unistd.h>
 #include "World/RZ_WorldFunctionLibrary.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +156,72 @@ TEST_F(FPlayerSpawnFixture, ThePlayersGnomeSpawnsAtItsPawnIsPossessedAndGetsItsI
     EXPECT_EQ(Controller->GetPawn(), Gnome);
     EXPECT_EQ(CountGnomes(), 1);
     EXPECT_EQ(Attaches, 2);
+}
+
+TEST_F(FPlayerSpawnFixture, AGnomeSpawnedForAPlayerWithASaveIsFinishedWhereTheSaveStandsIt)
+{
+    // The player's character, state and controller are saved classes for the length of the test.
+    struct FSavedClasses
+    {
+        TSet<FSaveLoadHandlerInfo> Before = GetDefault<URZ_SaveSettings>()->ClassesToSave;
+        FSavedClasses()
+        {
+            URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+            for (UClass* Class : {ACharacterTestGnome::StaticClass(), APlayerState::StaticClass(), APlayerController::StaticClass()})
+            {
+                FSaveLoadHandlerInfo Info;
+                Info.Class = Class;
+                Settings->ClassesToSave.Add(Info);
+            }
+            Settings->RebuildHandlerTable();
+        }
+        ~FSavedClasses()
+        {
+            URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+            Settings->ClassesToSave = Before;
+            Settings->RebuildHandlerTable();
+            if (URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get()) Saves->SetOutermostSaveObject(nullptr);
+        }
+    } SavedClasses;
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    ASSERT_NE(Saves, nullptr);
+    APlayerState* State = Controller->PlayerState;
+    ASSERT_NE(State, nullptr);
+    State->SetUniqueId(FString::Printf(TEXT("SpawnSavedPlayer%d"), static_cast<int32>(::getpid())));
+    URZ_PlayerSaveComponent* PlayerSave = NewObject<URZ_PlayerSaveComponent>(State, TEXT("PlayerSave"));
+    PlayerSave->RegisterComponent();
+    URZ_SaveLoadObject* WorldSave = NewObject<URZ_SaveLoadObject>(Saves);
+    WorldSave->Initialize(World, FString::Printf(TEXT("SpawnSavedWorld%d"), static_cast<int32>(::getpid())), nullptr, FString());
+
+    // A first session: the gnome is spawned, walks off and is saved where it stands.
+    SpawnComponent->SpawnPlayerCharacter();
+    ACharacterTestGnome* First = Cast<ACharacterTestGnome>(Controller->GetPawn());
+    ASSERT_NE(First, nullptr);
+    First->SetActorLocation(FVector(900.0, -250.0, 60.0));
+    PlayerSave->SaveServerPlayerData(WorldSave);
+    GThreadPool->WaitForIdle();
+    FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    ASSERT_NE(PlayerSave->ServerPlayerData, nullptr);
+    ASSERT_TRUE(PlayerSave->ServerPlayerData->DidSaveSucceed()) << *PlayerSave->ServerPlayerData->GetOperationError();
+
+    // The next: the player starts in a placeholder again, and its new gnome comes from the save.
+    Controller->UnPossess();
+    First->Destroy();
+    APlayerSpawnTestPlaceholder* Placeholder = World->SpawnActor<APlayerSpawnTestPlaceholder>(APlayerSpawnTestPlaceholder::StaticClass(),
+                                                                                              FVector(-300.0, 40.0, 0.0), FRotator::ZeroRotator);
+    ASSERT_NE(Placeholder, nullptr);
+    Controller->Possess(Placeholder);
+    PlayerSave->ServerPlayerData = nullptr;
+    Saves->SetOutermostSaveObject(WorldSave);
+    SpawnComponent->SpawnPlayerCharacter();
+    ACharacterTestGnome* Gnome = Cast<ACharacterTestGnome>(Controller->GetPawn());
+    ASSERT_NE(Gnome, nullptr);
+    EXPECT_NE(Gnome, First);
+    ASSERT_NE(PlayerSave->ServerPlayerData, nullptr);
+    ASSERT_TRUE(PlayerSave->ServerPlayerData->DidLoadSucceed()) << *PlayerSave->ServerPlayerData->GetOperationError();
+    EXPECT_TRUE(Gnome->HasActorBegunPlay());
+    EXPECT_NEAR(Gnome->GetActorLocation().X, 900.0, 1e-3);
+    EXPECT_NEAR(Gnome->GetActorLocation().Y, -250.0, 1e-3);
 }
 
 TEST_F(FPlayerSpawnFixture, ASavedLocationCountsOnlyOnTheCurrentLevelWithoutAPendingLook)

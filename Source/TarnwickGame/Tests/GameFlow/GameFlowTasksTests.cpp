@@ -15,6 +15,7 @@
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
 #include "Logging/LogCapture.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "World/TarnwickWorldGenerationConsoleVariables.h"
 #include "Misc/QueuedThreadPool.h"
@@ -81,6 +82,42 @@ TEST_F(FGameFlowTasksTest, TheLoadGameTaskLoadsTheWorldSaveThenStagesAFreshSaveA
     ASSERT_NE(GameState, nullptr);
     ASSERT_NE(GameState->SaveSessionComponent, nullptr);
     EXPECT_EQ(GameState->SaveSessionComponent->GetSessionID(), TEXT("Mossbank"));
+}
+
+TEST_F(FGameFlowTasksTest, AWorldSaveThatDoesNotLoadIsNeitherStagedNorSavedOver)
+{
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    FRZ_WorldInfo Info;
+    Info.Name = TEXT("Bogmoor");
+    Info.Seed = 78;
+    URZ_WorldLifecycleSubsystem::Get(Loop.GetGameInstance())->SetWorldInfo(Info);
+    URZ_GameSaveLoadObject* WorldSave = NewObject<URZ_GameSaveLoadObject>(Saves);
+    WorldSave->Initialize(World, TEXT("AutoSave_0"), nullptr, FString());
+    const FString Damaged = TEXT("{\"half a world");
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(Damaged, *WorldSave->GetSaveFilePath()));
+    Saves->SetOutermostSaveObject(WorldSave);
+    TArray<FString> StartedPaths;
+    const FDelegateHandle Started = Saves->OnSaveStarted.AddLambda([&](const FString& Path) { StartedPaths.Add(Path); });
+    URZ_AutoSaveComponent* AutoSave = World->GetAuthGameMode<ATarnwickGameMode>()->AutoSaveComponent.Get();
+    ASSERT_NE(AutoSave, nullptr);
+
+    FLogCapture Capture;
+    Start<URZ_LoadGame_Task>();
+    Saves->OnSaveStarted.Remove(Started);
+    SettleSaves();
+    EXPECT_EQ(Finished, 1) << "the task still reports its end";
+    EXPECT_TRUE(WorldSave->HasLoadCompleted());
+    EXPECT_FALSE(WorldSave->DidLoadSucceed());
+    EXPECT_TRUE(StartedPaths.IsEmpty()) << "nothing is saved: " << *FString::Join(StartedPaths, TEXT(", "));
+    EXPECT_EQ(Saves->GetOutermostSaveObject(), WorldSave) << "no staging save takes its place";
+    EXPECT_FALSE(AutoSave->CanAutoSave());
+    EXPECT_FALSE(AutoSave->IsAutoSaveTimerActive());
+    EXPECT_TRUE(Capture.Contains(TEXT("URZ_LoadGame_Task: the world save 'AutoSave_0' did not load (Could not read save: ") + WorldSave->GetSaveFilePath() +
+                                     TEXT("); nothing is saved."),
+                                 ELogVerbosity::Error));
+    FString OnDisk;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(OnDisk, *WorldSave->GetSaveFilePath()));
+    EXPECT_EQ(OnDisk, Damaged);
 }
 
 TEST_F(FGameFlowTasksTest, ASaveMadeBeforeTravelLoadsIntoTheGameWorld)

@@ -246,9 +246,15 @@ TEST_F(FAutoSaveTest, ASaveTakesOverTheCurrentSavesFilesAndTheCurrentSaveCopiesN
     ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("{}"), *PlayerFile));
     Subsystem->SetOutermostSaveObject(Current);
 
+    // The current save writing itself copies nothing onto its own files: its player file keeps the
+    // time it was last written.
+    const FDateTime LongAgo(2001, 2, 3, 4, 5, 6);
+    ASSERT_TRUE(IFileManager::Get().SetTimeStamp(*PlayerFile, LongAgo));
+    ASSERT_EQ(IFileManager::Get().GetTimeStamp(*PlayerFile), LongAgo);
     Current->Save();
     FinishAutoSaveWrites();
     EXPECT_TRUE(Current->DidSaveSucceed()) << *Current->GetOperationError();
+    EXPECT_EQ(IFileManager::Get().GetTimeStamp(*PlayerFile), LongAgo) << "the current save copied its files onto themselves";
 
     Owner->AutoSave->InitializeAutoSave(10.0f, TEXT("AutoSave"), 3);
     FinishAutoSaveWrites();

@@ -454,6 +454,46 @@ TEST(NavigationTilePathSearch, TheCheaperOfTwoLinksDecidesTheSteeringPoint)
     EXPECT_EQ(Result.TilePath.Points[1].Location, Cheap.To);
 }
 
+TEST(NavigationTilePathSearch, TheSearchsGreedinessWeighsTheStepsCost)
+{
+    // Two links from tile 0 to tile 1, the dear one first. Without greediness the cheap one decides
+    // the steering point; with greediness 1 no step costs anything, so the first link keeps it.
+    PurroGridTilePart Built({0, 0, 0}, PlanTileSize, 0);
+    FPathTileMap Map;
+    for (const FTarnwickTile& T : {FTarnwickTile(0, 0, 0), FTarnwickTile(1, 0, 0)})
+    {
+        FTarnwickPathTileData D;
+        D.Tile = T;
+        D.ImpactPointLocations.Add(PlanTileFloor(T));
+        Map.Add(T, D);
+    }
+    FTarnwickWalkLink Dear;
+    Dear.To = FVector(140, 40, 10);
+    Dear.Distance = 100.0f;
+    Dear.Cost = 5.0f;
+    FTarnwickWalkLink Cheap = Dear;
+    Cheap.To = FVector(160, 60, 10);
+    Cheap.Cost = 1.0f;
+    Map.FindChecked({0, 0, 0}).WalkLinks.Add({1, 0, 0}, {Dear, Cheap});
+    Built.SetPathTiles(MoveTemp(Map));
+    const FPartRef Part = PurroGridTilePart::Publish(Built);
+    struct FCase
+    {
+        float Greediness;
+        FVector Kept;
+    };
+    for (const FCase& Case : {FCase{0.0f, Cheap.To}, FCase{0.5f, Cheap.To}, FCase{1.0f, Dear.To}})
+    {
+        FTarnwickMoveRequest Request = NoFunnel();
+        Request.SetTilePathfindingGreediness(Case.Greediness);
+        FRZ_TilePathResult Result;
+        NavGridPathPlanner::FindPath(PlanOver(Part, {1, 0, 0})->GridTilePartPath, Result, {0, 0, 0}, {1, 0, 0}, Part, PlanTileSize, Request, {},
+                                     NothingInTheWay);
+        ASSERT_EQ(Result.TilePath.Num(), 2) << Case.Greediness;
+        EXPECT_EQ(Result.TilePath.Points[1].Location, Case.Kept) << Case.Greediness;
+    }
+}
+
 TEST(NavigationTilePathSearch, ABorderTileIsExpandedInThePartWhereItIsInside)
 {
     // Tile 1 is a border tile of the first part, without links there, and an inner tile of the second,

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -140,6 +141,46 @@ void URZ_WorldLifecycleSubsystem::ReleaseCreationMarker(bool bRemove)
     CreationMarkerWorld.Empty();
 }
 
+FString URZ_WorldLifecycleSubsystem::GetInUseMarkerPath(const FString& WorldName)
+{
+    return FPaths::Combine(GetWorldFolder(WorldName), TEXT("World_InUse.lock"));
+}
+
+bool URZ_WorldLifecycleSubsystem::ClaimWorld(const FString& WorldName, FString* OutReason)
+{
+    if (InUseFd >= 0 && InUseWorld.Equals(WorldName, ESearchCase::IgnoreCase)) return true;
+    const auto Fail = [&](const FString& Reason)
+    {
+        if (OutReason) *OutReason = Reason;
+        UE_LOGFMT(LogWorldLifecycle, Warning, "ClaimWorld: {0}", Reason);
+        return false;
+    };
+    if (!IsValidWorldName(WorldName)) return Fail(FString::Printf(TEXT("the world name '%s' cannot be a folder name"), *WorldName));
+    const std::string Marker = GetInUseMarkerPath(WorldName).ToStdString();
+    const int Fd = ::open(Marker.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (Fd < 0) return Fail(FString::Printf(TEXT("the world '%s' cannot be taken: %s"), *WorldName, std::strerror(errno)));
+    if (::flock(Fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        const int Error = errno;
+        ::close(Fd);
+        return Fail(Error == EWOULDBLOCK ? FString::Printf(TEXT("world '%s' is in use by another process"), *WorldName)
+                                         : FString::Printf(TEXT("the world '%s' cannot be taken: %s"), *WorldName, std::strerror(Error)));
+    }
+    ReleaseWorldClaim();
+    InUseFd = Fd;
+    InUseWorld = WorldName;
+    return true;
+}
+
+void URZ_WorldLifecycleSubsystem::ReleaseWorldClaim()
+{
+    if (InUseFd < 0) return;
+    // The marker stays: removing it could let two processes lock two different files of one name.
+    ::close(InUseFd);
+    InUseFd = -1;
+    InUseWorld.Empty();
+}
+
 void URZ_WorldLifecycleSubsystem::MarkWorldCreationFinished(const FString& WorldName)
 {
     if (CreationMarkerFd < 0 || !CreationMarkerWorld.Equals(WorldName, ESearchCase::CaseSensitive)) return;
@@ -150,6 +191,7 @@ void URZ_WorldLifecycleSubsystem::MarkWorldCreationFinished(const FString& World
 void URZ_WorldLifecycleSubsystem::Deinitialize()
 {
     ReleaseCreationMarker(/*bRemove*/ false);
+    ReleaseWorldClaim();
     Super::Deinitialize();
 }
 
@@ -157,6 +199,7 @@ void URZ_WorldLifecycleSubsystem::BeginDestroy()
 {
     // A creation still unfinished keeps its marker: the next run knows the world is half-made.
     ReleaseCreationMarker(/*bRemove*/ false);
+    ReleaseWorldClaim();
     Super::BeginDestroy();
 }
 
@@ -180,7 +223,7 @@ bool URZ_WorldLifecycleSubsystem::IsUsableNewWorldName(const FString& WorldName,
     }
     // Folders of the save directory that hold what is no world's: a world of such a name would share
     // its folder, or its slots' files, with them.
-    static const TCHAR* const Reserved[] = {TEXT("LocalPlayerData"), TEXT("Staging"), TEXT("StagingSave")};
+    static const TCHAR* const Reserved[] = {TEXT("LocalPlayerData")};
     for (const TCHAR* Name : Reserved)
     {
         if (WorldName.Equals(Name, ESearchCase::IgnoreCase))
@@ -446,6 +489,12 @@ bool URZ_WorldLifecycleSubsystem::DiscardUnfinishedWorld(const FString& WorldNam
     std::error_code Error;
     const bool bRemoved = std::filesystem::remove(ToPath(Folder) / ToPath(RZ_WorldMetadataNames::MetadataFileName), Error) && !Error;
     if (CreationMarkerWorld.Equals(WorldName, ESearchCase::CaseSensitive)) ReleaseCreationMarker(/*bRemove*/ true);
+    if (InUseFd >= 0 && InUseWorld.Equals(WorldName, ESearchCase::CaseSensitive))
+    {
+        // Nobody plays a world that is not there: its marker goes with it.
+        ::unlink(GetInUseMarkerPath(WorldName).ToStdString().c_str());
+        ReleaseWorldClaim();
+    }
     // The folder goes only when the world left nothing else in it.
     std::filesystem::remove(ToPath(Folder), Error);
     MetadataFiles.RemoveAll([&WorldName](const FRZ_WorldInfo& Known) { return Known.Name.Equals(WorldName, ESearchCase::CaseSensitive); });

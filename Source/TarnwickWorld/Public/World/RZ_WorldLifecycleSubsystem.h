@@ -69,6 +69,13 @@ public:
     bool GetMostRecentSavedWorld(FRZ_WorldSaveData& OutSaveData) const;
     const TArray<FRZ_WorldInfo>& GetMetaDataFiles() const { return MetadataFiles; }
 
+    // Takes the world for this process, for as long as it lives or until it takes another: a lock
+    // on the world folder's "World_InUse.lock", which the system lets go when the process ends. False,
+    // with OutReason "world '<name>' is in use by another process", when another process holds it.
+    bool ClaimWorld(const FString& WorldName, FString* OutReason = nullptr);
+    void ReleaseWorldClaim();
+    static FString GetInUseMarkerPath(const FString& WorldName);
+
     const FRZ_WorldInfo& GetWorldInfo() const { return CurrentWorldInfo; }
     void SetWorldInfo(const FRZ_WorldInfo& NewSessionData) { CurrentWorldInfo = NewSessionData; }
     bool HasValidWorldInfo() const { return CurrentWorldInfo.IsValid(); }
@@ -87,8 +94,8 @@ public:
     static bool IsValidWorldName(const FString& WorldName, FString* OutReason = nullptr);
     // Whether a new world may take the name: a valid world name that the save path can hold (at most
     // RZ_SaveUtilities::MaxPathComponentLength bytes) and that no folder of the save directory is kept
-    // for (the local players' saves, the staging save, the slots saved outside any world). Worlds
-    // made before keep the names they have.
+    // for (the local players' saves, the slots saved outside any world: "AutoSave_..."). Worlds made
+    // before keep the names they have.
     static bool IsUsableNewWorldName(const FString& WorldName, FString* OutReason = nullptr);
     // Whether the number is a world seed: a whole number from 1 to 2147483647 (0 means "none yet",
     // -1 "unknown" elsewhere). OutReason says why not.
@@ -112,6 +119,9 @@ private:
     // The marker of the world this process is creating (its descriptor holds the lock).
     int CreationMarkerFd = -1;
     FString CreationMarkerWorld;
+    // The lock of the world this process plays.
+    int InUseFd = -1;
+    FString InUseWorld;
 public:
     void Deinitialize() override;
     void BeginDestroy() override;

@@ -232,8 +232,7 @@ TEST_F(FWorldLifecycleFixture, NewWorldsMayNotTakeTheSaveDirectorysOwnFoldersNor
         {FString::ChrN(255, 'w'), false},
         {TEXT("LocalPlayerData"), false},
         {TEXT("localplayerdata"), false},
-        {TEXT("Staging"), false},
-        {TEXT("StagingSave"), false},
+        {TEXT("Staging"), true},
         {TEXT("AutoSave_1"), false},
         {TEXT("autosave_20250314-093012"), false},
     };

@@ -275,10 +275,11 @@ public:
     TConstIterator CreateConstIterator() const { return TConstIterator(*this); }
     TKeyIterator CreateKeyIterator(KeyInitType Key) { return TKeyIterator(*this, Key); }
     TConstKeyIterator CreateConstKeyIterator(KeyInitType Key) const { return TConstKeyIterator(*this, Key); }
-    typename FPairSet::TIterator begin() { return Pairs.begin(); }
-    typename FPairSet::TIterator end() { return Pairs.end(); }
-    typename FPairSet::TConstIterator begin() const { return Pairs.begin(); }
-    typename FPairSet::TConstIterator end() const { return Pairs.end(); }
+    // Checked in checked builds as a set's ranged for is.
+    typename FPairSet::RangedForIteratorType begin() { return Pairs.begin(); }
+    typename FPairSet::RangedForIteratorType end() { return Pairs.end(); }
+    typename FPairSet::RangedForConstIteratorType begin() const { return Pairs.begin(); }
+    typename FPairSet::RangedForConstIteratorType end() const { return Pairs.end(); }
 
 protected:
     TMapBase() = default;

@@ -540,10 +540,23 @@ public:
     // Iteration over the live elements in storage order.
     TIterator CreateIterator() { return TIterator(*this); }
     TConstIterator CreateConstIterator() const { return TConstIterator(*this); }
+    // In checked builds (TW_CHECK_SLOW) a ranged for stops the program when the set is added to or
+    // removed from inside it (see TCheckedSparseIterator).
+#if TW_CHECK_SLOW
+    using RangedForIteratorType = TCheckedSparseIterator<TIterator, FElementArray>;
+    using RangedForConstIteratorType = TCheckedSparseIterator<TConstIterator, FElementArray>;
+    RangedForIteratorType begin() { return RangedForIteratorType(TIterator(*this, 0), Elements); }
+    RangedForIteratorType end() { return RangedForIteratorType(TIterator(*this, Elements.GetMaxIndex()), Elements); }
+    RangedForConstIteratorType begin() const { return RangedForConstIteratorType(TConstIterator(*this, 0), Elements); }
+    RangedForConstIteratorType end() const { return RangedForConstIteratorType(TConstIterator(*this, Elements.GetMaxIndex()), Elements); }
+#else
+    using RangedForIteratorType = TIterator;
+    using RangedForConstIteratorType = TConstIterator;
     TIterator begin() { return TIterator(*this, 0); }
     TIterator end() { return TIterator(*this, Elements.GetMaxIndex()); }
     TConstIterator begin() const { return TConstIterator(*this, 0); }
     TConstIterator end() const { return TConstIterator(*this, Elements.GetMaxIndex()); }
+#endif
 
     // Set equality: the same elements, whatever their slots.
     friend bool operator==(const TSet& A, const TSet& B)

@@ -14,6 +14,41 @@
 #include <utility>
 #include <vector>
 
+#if TW_CHECK_SLOW
+// The iterator a ranged for over a sparse array, a set or a map gets in checked builds: the container's
+// iterator, remembering the storage's state when the loop began; it stops the program when elements
+// were added or removed since (an add inside the loop may be visited by it, or move the storage).
+template <typename IteratorT, typename SparseArrayT>
+class TCheckedSparseIterator : public IteratorT
+{
+public:
+    TCheckedSparseIterator(const IteratorT& It, const SparseArrayT& InArray) : IteratorT(It), Array(&InArray), Initial(InArray.GetLayoutStamp()) {}
+
+    decltype(auto) operator*() const { CheckUnchanged(); return IteratorT::operator*(); }
+    decltype(auto) operator->() const { CheckUnchanged(); return IteratorT::operator->(); }
+    TCheckedSparseIterator& operator++()
+    {
+        IteratorT::operator++();
+        return *this;
+    }
+    friend bool operator==(const TCheckedSparseIterator& A, const TCheckedSparseIterator& B)
+    {
+        A.CheckUnchanged();
+        return static_cast<const IteratorT&>(A) == static_cast<const IteratorT&>(B);
+    }
+    friend bool operator!=(const TCheckedSparseIterator& A, const TCheckedSparseIterator& B) { return !(A == B); }
+
+private:
+    void CheckUnchanged() const
+    {
+        checkf(Array->GetLayoutStamp() == Initial, "Container has changed during ranged-for iteration (elements added or removed inside the loop)");
+    }
+
+    const SparseArrayT* Array;
+    typename SparseArrayT::FLayoutStamp Initial;
+};
+#endif
+
 // An array whose elements keep their index: removing an element leaves a free slot, and the next
 // addition reuses the most recently freed slot. GetMaxIndex() counts every slot, free ones included;
 // iteration visits the live elements in index order.
@@ -287,10 +322,34 @@ public:
     TConstIterator CreateConstIterator() const { return TConstIterator(*this); }
 
     // Range-for over the live elements.
+    // What changes when elements are added or removed (not when they are changed in place).
+    struct FLayoutStamp
+    {
+        const void* Slots;
+        int32 NumSlots;
+        int32 NumFreeIndices;
+        int32 FirstFreeIndex;
+        friend bool operator==(const FLayoutStamp&, const FLayoutStamp&) = default;
+    };
+    FLayoutStamp GetLayoutStamp() const { return FLayoutStamp{Slots, NumSlots, NumFreeIndices, FirstFreeIndex}; }
+
+    // In checked builds (TW_CHECK_SLOW) a ranged for stops the program when the array is added to or
+    // removed from inside it (see TCheckedSparseIterator).
+#if TW_CHECK_SLOW
+    using RangedForIteratorType = TCheckedSparseIterator<TIterator, TSparseArray>;
+    using RangedForConstIteratorType = TCheckedSparseIterator<TConstIterator, TSparseArray>;
+    RangedForIteratorType begin() { return RangedForIteratorType(TIterator(*this, 0), *this); }
+    RangedForIteratorType end() { return RangedForIteratorType(TIterator(*this, NumSlots), *this); }
+    RangedForConstIteratorType begin() const { return RangedForConstIteratorType(TConstIterator(*this, 0), *this); }
+    RangedForConstIteratorType end() const { return RangedForConstIteratorType(TConstIterator(*this, NumSlots), *this); }
+#else
+    using RangedForIteratorType = TIterator;
+    using RangedForConstIteratorType = TConstIterator;
     TIterator begin() { return TIterator(*this, 0); }
     TIterator end() { return TIterator(*this, NumSlots); }
     TConstIterator begin() const { return TConstIterator(*this, 0); }
     TConstIterator end() const { return TConstIterator(*this, NumSlots); }
+#endif
 
     // Equal when the same slots are live and hold equal elements.
     friend bool operator==(const TSparseArray& A, const TSparseArray& B)

@@ -92,9 +92,9 @@ private:
     static uint64 HashKeyValue(const FName& Key, const FString& Value);
     void IndexEntry(int32 Position);
     void Reindex();
-    // Removal in two steps, for a file's many "-Key=Value" lines: the entries are unindexed at once
-    // (lookups no longer see them) and left out of Entries when the section is compacted. Until
-    // then only lookups and the changes that compact first may be used.
+    // Removal in two steps, for a file's many "-Key=Value" lines: the entries leave the key-value
+    // index at once and Entries (and the key index) when the section is compacted. Until then only
+    // the changes a file's lines make (Add, AddUnique, Set, Remove) may be used.
     int32 MarkValueRemoved(const FName& Key, const FString& Value);
     void CompactRemoved();
 

@@ -246,6 +246,7 @@ void AGameModeBase::Logout(AController* Exiting)
 void AGameModeBase::HandleStartingNewPlayer(APlayerController* NewPlayer)
 {
     if (PlayerCanRestart(NewPlayer)) RestartPlayer(NewPlayer);
+    else if (NewPlayer && IsValid(NewPlayer) && MustSpectate(NewPlayer)) NewPlayer->BeginSpectatingState();
 }
 
 bool AGameModeBase::PlayerCanRestart(APlayerController* Player)

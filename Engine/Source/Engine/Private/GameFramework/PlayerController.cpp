@@ -1,6 +1,9 @@
 #include "GameFramework/PlayerController.h"
 
+#include "Camera/CameraActor.h"
 #include "Camera/PlayerCameraManager.h"
+#include "EngineUtils.h"
+#include "GameFramework/DefaultPawn.h"
 #include "Components/SceneComponent.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetConnection.h"
@@ -26,6 +29,8 @@ IMPLEMENT_CLASS(APlayerController)
     .Property("CheatClass", &ThisClass::CheatClass, CPF_None)
     .Property("PlayerCameraManager", &ThisClass::PlayerCameraManager, CPF_Transient)
     .Property("PlayerCameraManagerClass", &ThisClass::PlayerCameraManagerClass, CPF_None)
+    .Property("SpectatorClass", &ThisClass::SpectatorClass, CPF_None)
+    .Property("SpectatorPawn", &ThisClass::SpectatorPawn, CPF_Transient)
     .Function("EnableCheats", &ThisClass::EnableCheats, FUNC_Exec)
     .CastFlags(CASTCLASS_APlayerController)
     .Config("Game");
@@ -209,7 +214,58 @@ void APlayerController::PostInitializeComponents()
 void APlayerController::OnPossess(APawn* InPawn)
 {
     Super::OnPossess(InPawn);
-    if (InPawn && GetPawn() == InPawn) SetViewTarget(InPawn);
+    if (InPawn && GetPawn() == InPawn && bAutoManageActiveCameraTarget) AutoManageActiveCameraTarget(InPawn);
+}
+
+void APlayerController::AutoManageActiveCameraTarget(AActor* SuggestedTarget)
+{
+    if (!bAutoManageActiveCameraTarget) return;
+    if (ACameraActor* Camera = GetAutoActivateCameraForPlayer())
+    {
+        SetViewTarget(Camera);
+        return;
+    }
+    SetViewTarget(SuggestedTarget);
+}
+
+ACameraActor* APlayerController::GetAutoActivateCameraForPlayer() const
+{
+    UWorld* World = GetWorld();
+    if (!World) return nullptr;
+    int32 PlayerIndex = INDEX_NONE;
+    int32 Index = 0;
+    for (TActorIterator<APlayerController> It(World); It; ++It, ++Index)
+    {
+        if (*It == this)
+        {
+            PlayerIndex = Index;
+            break;
+        }
+    }
+    if (PlayerIndex == INDEX_NONE) return nullptr;
+    for (TActorIterator<ACameraActor> It(World); It; ++It)
+    {
+        if (IsValid(*It) && It->GetAutoActivatePlayerIndex() == PlayerIndex) return *It;
+    }
+    return nullptr;
+}
+
+void APlayerController::BeginSpectatingState()
+{
+    if (SpectatorPawn) return;
+    SpectatorPawn = SpawnSpectatorPawn();
+    if (SpectatorPawn) SetViewTarget(SpectatorPawn);
+}
+
+ASpectatorPawn* APlayerController::SpawnSpectatorPawn()
+{
+    UWorld* World = GetWorld();
+    if (!World) return nullptr;
+    FActorSpawnParameters Params;
+    Params.Owner = this;
+    Params.ObjectFlags = Params.ObjectFlags | RF_Transient;
+    UClass* Class = SpectatorClass ? SpectatorClass.Get() : ASpectatorPawn::StaticClass();
+    return World->SpawnActor<ASpectatorPawn>(Class, GetActorLocation(), GetActorRotation(), Params);
 }
 
 void APlayerController::OnUnPossess()

@@ -36,6 +36,20 @@ void APlayerState::SetPlayerName(const FString& S)
 {
     PlayerNamePrivate = S;
     ForceNetUpdate();
+    OnRep_PlayerName();
+}
+
+void APlayerState::OnRep_PlayerName()
+{
+    const UWorld* World = GetWorld();
+    if (!World || World->GetNetMode() == NM_Standalone || bHasBeenWelcomed || PlayerNamePrivate.IsEmpty()) return;
+    bHasBeenWelcomed = true;
+    HandleWelcomeMessage();
+}
+
+bool APlayerState::ShouldBroadCastWelcomeMessage(bool bExiting) const
+{
+    return !bIsInactive && GetNetMode() != NM_Standalone;
 }
 
 AController* APlayerState::GetOwningController() const

@@ -264,6 +264,15 @@ struct UNetDriver::FReplicationScratch
     TArray<int32> Touched;
     TArray<int32> FarCulled;
     TArray<FLooked> Looked;
+    // What one actor update is written with (ReplicateActor), emptied for each.
+    FBitWriter Bunch;
+    FBitWriter Properties;
+    FBitWriter Records;
+    FBitWriter SubProperties;
+    TArray<TPair<uint32, FObjectReplicator*>> Wrote;
+    TArray<TPair<UObject*, ELifetimeCondition>> UpdateSubObjects;
+    TArray<uint32> Seen;
+    TArray<uint32> Deleted;
     TArray<int32> Near;
     TArray<FCandidate> Candidates;
     TArray<FActorChannel*> Gone;
@@ -1853,8 +1862,10 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     if (!IsValid(Actor) || !Connection) return false;
     UPackageMap* Map = Connection->GetPackageMap();
     const bool bOpen = !Channel.bOpened;
+    if (!Scratch) Scratch = std::make_unique<FReplicationScratch>();
 
-    FBitWriter Writer;
+    FBitWriter& Writer = Scratch->Bunch;
+    Writer.Reset();
     WriteKind(Writer, bOpen ? EActorBunchKind::Open : EActorBunchKind::Update);
     if (bOpen)
     {
@@ -1882,13 +1893,15 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     bool bAnything = bOpen || bForce || Role != Channel.LastSentRole;
 
     // The replicators that wrote, with their objects' GUIDs: what an unreliable update carries.
-    TArray<TPair<uint32, FObjectReplicator*>> Wrote;
+    TArray<TPair<uint32, FObjectReplicator*>>& Wrote = Scratch->Wrote;
+    Wrote.Reset();
     bool bStructural = bOpen || bForce || Role != Channel.LastSentRole;
 
     FActorChannel::FObjectState& ActorState = Channel.FindOrAddObject(Actor, Channel.GetActorGUID(), true);
     if (const FRepLayout* Layout = ActorState.Replicator->GetRepLayout()) Info.Tracker.UpdateSharedChanges(Actor, *Layout, ReplicationFrame);
     {
-        FBitWriter Properties;
+        FBitWriter& Properties = Scratch->Properties;
+        Properties.Reset();
         const bool bWrote = ActorState.Replicator->ReplicateProperties(Properties, Flags, Map, &Info.Tracker);
         Writer.WriteBit(bWrote);
         if (bWrote) WriteBlock(Writer, Properties);
@@ -1896,11 +1909,14 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
         bAnything |= bWrote;
     }
 
-    TArray<TPair<UObject*, ELifetimeCondition>> SubObjects;
+    TArray<TPair<UObject*, ELifetimeCondition>>& SubObjects = Scratch->UpdateSubObjects;
+    SubObjects.Reset();
     GatherSubObjects(Actor, SubObjects);
-    FBitWriter Records;
+    FBitWriter& Records = Scratch->Records;
+    Records.Reset();
     uint32 NumRecords = 0;
-    TArray<uint32> Seen;
+    TArray<uint32>& Seen = Scratch->Seen;
+    Seen.Reset();
     Seen.Add(Channel.GetActorGUID().Value);
     for (const auto& Pair : SubObjects)
     {
@@ -1913,7 +1929,8 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
         FReplicationFlags SubFlags = Flags;
         SubFlags.bIsSubObject = 1;
         SubFlags.bNetInitial = State.bSentInitial ? 0 : 1;
-        FBitWriter Properties;
+        FBitWriter& Properties = Scratch->SubProperties;
+        Properties.Reset();
         FActorInfo& SubInfo = ActorInfos[Guid.Value];
         if (const FRepLayout* Layout = State.Replicator->GetRepLayout()) SubInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
         const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
@@ -1952,7 +1969,8 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     Writer.WriteIntPacked(NumRecords);
     Writer.WriteBitsFrom(Records.GetData(), Records.GetNumBits());
 
-    TArray<uint32> Deleted;
+    TArray<uint32>& Deleted = Scratch->Deleted;
+    Deleted.Reset();
     for (const auto& Pair : Channel.GetObjects())
     {
         if (!Seen.Contains(Pair.first)) Deleted.Add(Pair.first);

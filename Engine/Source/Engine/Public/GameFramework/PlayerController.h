@@ -58,6 +58,22 @@ public:
     // pawn makes it the view target; letting it go gives the view back to the controller.
     virtual void SetViewTarget(AActor* NewViewTarget);
     AActor* GetViewTarget() const;
+    // Run on possession with the new pawn as the suggested target, when bAutoManageActiveCameraTarget
+    // is set: a camera actor auto-activating for this player becomes the view target, otherwise the
+    // suggested target does.
+    virtual void AutoManageActiveCameraTarget(AActor* SuggestedTarget);
+    // The camera actor of the world that auto-activates for this player (its index among the world's
+    // player controllers), or null.
+    class ACameraActor* GetAutoActivateCameraForPlayer() const;
+    bool bAutoManageActiveCameraTarget = true;
+    // Spawns a spectator pawn at the controller's location (of SpectatorClass, else the engine's).
+    virtual class ASpectatorPawn* SpawnSpectatorPawn();
+    // A player that must spectate (the game mode starts it so): its spectator pawn is spawned and
+    // becomes the view target.
+    void BeginSpectatingState();
+    class ASpectatorPawn* GetSpectatorPawn() const { return SpectatorPawn; }
+    TSubclassOf<class ASpectatorPawn> SpectatorClass;
+    TObjectPtr<class ASpectatorPawn> SpectatorPawn;
     TObjectPtr<APlayerCameraManager> PlayerCameraManager;
     TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
 

@@ -18,7 +18,9 @@ public:
     int32 GetPlayerId() const { return PlayerId; }
     void SetPlayerId(int32 NewId) { PlayerId = NewId; }
     virtual void SetPlayerName(const FString& S);
-    FString GetPlayerName() const { return PlayerNamePrivate; }
+    // The displayed name: GetPlayerNameCustom's with bUseCustomPlayerNames, else the stored name.
+    FString GetPlayerName() const { return bUseCustomPlayerNames ? GetPlayerNameCustom() : PlayerNamePrivate; }
+    // The stored name, unless a class knows better.
     virtual FString GetPlayerNameCustom() const { return PlayerNamePrivate; }
     bool IsABot() const { return bIsABot; }
     void SetIsABot(bool bNew) { bIsABot = bNew; }
@@ -46,7 +48,14 @@ public:
     void PostInitializeComponents() override;
     void Destroyed() override;
 
-    void OnRep_PlayerName() {}
+    // The name arrived (on clients) or was set (on the server): the first time, outside a standalone
+    // game, the player is welcomed (HandleWelcomeMessage).
+    void OnRep_PlayerName();
+    // Hook of the first name of a player outside a standalone game; nothing by default.
+    virtual void HandleWelcomeMessage() {}
+    // Whether arrivals (and, with bExiting, departures) of this player are announced: an active
+    // player outside a standalone game.
+    bool ShouldBroadCastWelcomeMessage(bool bExiting = false) const;
 
     int32 PlayerId = 0;
     float Score = 0.0f;
@@ -55,6 +64,9 @@ public:
     uint8 bOnlySpectator = false;
     uint8 bIsInactive = false;
     FString UniqueId;
+    // GetPlayerName asks GetPlayerNameCustom.
+    bool bUseCustomPlayerNames = false;
+    bool bHasBeenWelcomed = false;
 
 private:
     FString PlayerNamePrivate;

@@ -5,6 +5,9 @@
 #include "GameFramework/PlayerStart.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace
 {
 FVector RootLocationOf(const AActor* Actor)
@@ -26,6 +29,15 @@ TArray<APlayerStart*> URZ_PlayerStartSubsystem::GetPlayerStarts() const
     Result.Reserve(PlayerStarts.Num());
     for (APlayerStart* Start : PlayerStarts) Result.Add(Start);
     return Result;
+}
+
+APlayerStart* URZ_PlayerStartSubsystem::GetRandomPlayerStart() const
+{
+    const int32 Count = PlayerStarts.Num();
+    if (Count == 0) return nullptr;
+    const float Unit = static_cast<float>(std::rand() & 32767) * (1.0f / 32767.0f);
+    const int32 Index = std::min(static_cast<int32>(Unit * static_cast<float>(Count)), Count - 1);
+    return PlayerStarts[Index];
 }
 
 FVector URZ_PlayerStartSubsystem::GetAverageSpawnLocation() const

@@ -18,6 +18,9 @@ public:
     void AddPlayerStart(APlayerStart* PlayerStart);
     bool HasAnyPlayerStarts() const { return PlayerStarts.Num() > 0; }
     TArray<APlayerStart*> GetPlayerStarts() const;
+    // A registered start drawn uniformly with the C runtime's generator (rand() & 32767 scaled to
+    // [0, 1] in single precision, times the count, truncated, at most the last); null without one.
+    APlayerStart* GetRandomPlayerStart() const;
     // The mean of the registered starts' root locations (the zero vector for a start without a root);
     // the "StartPOI" location when none is registered.
     FVector GetAverageSpawnLocation() const;

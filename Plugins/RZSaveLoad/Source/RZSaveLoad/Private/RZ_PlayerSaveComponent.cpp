@@ -30,10 +30,31 @@ IMPLEMENT_CLASS(URZ_PlayerSaveComponent)
     .Function("GetServerPlayerData", &ThisClass::GetServerPlayerData, FUNC_BlueprintCallable, {{TEXT("ParentSlot")}})
     .Function("SaveServerPlayerData", &ThisClass::SaveServerPlayerData, FUNC_BlueprintCallable, {{TEXT("ParentSlot")}})
     .Function("LoadPlayerData", &ThisClass::LoadPlayerData, FUNC_BlueprintCallable, {{TEXT("ParentSlot")}, {TEXT("Pawn")}})
-    .Event("ClientTriggerLocalSave", &ThisClass::ClientTriggerLocalSave_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {});
+    .Event("ClientTriggerLocalSave", &ThisClass::ClientTriggerLocalSave_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {})
+    .Event("ClientSavedCharacterNotLoaded", &ThisClass::ClientSavedCharacterNotLoaded_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable,
+           {"Reason"});
 
 namespace
 {
+// Moves a save file that could not be loaded to "<file>.damaged" (or the first free "<file>.damagedN"),
+// so that the save written in its place does not replace what may still be recovered. False when it
+// could not be moved; the file must then not be overwritten.
+bool KeepUnloadedFileAside(const FString& Path, const TCHAR* What)
+{
+    FString Aside = Path + TEXT(".damaged");
+    for (int32 Number = 1; IFileManager::Get().FileExists(*Aside); ++Number)
+    {
+        Aside = FString::Printf(TEXT("%s.damaged%d"), *Path, Number);
+    }
+    if (IFileManager::Get().Move(*Aside, *Path, false))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "The {0} {1} could not be loaded; it is kept as {2} and a new one is written.", What, Path, Aside);
+        return true;
+    }
+    UE_LOGFMT(LogRZ_SaveLoad, Error, "The {0} {1} could not be loaded nor kept aside; it is not overwritten.", What, Path);
+    return false;
+}
+
 URZ_SaveSessionComponent* FindSessionComponent(const AGameStateBase* GameState)
 {
     return IsValid(GameState) ? GameState->FindComponentByClass<URZ_SaveSessionComponent>() : nullptr;
@@ -193,6 +214,14 @@ void URZ_PlayerSaveComponent::SaveServerPlayerData(URZ_SaveLoadObject* ParentSlo
     }
     if (URZ_ServerPlayerSaveLoadObject* Data = GetServerPlayerData(ParentSlot))
     {
+        if (Data->HasLoadCompleted() && !Data->DidLoadSucceed() && ServerFileSetAsideFor.Get() != Data && Data->ExistsOnDisk())
+        {
+            if (!KeepUnloadedFileAside(Data->GetSaveFilePath(), TEXT("player save")))
+            {
+                return;
+            }
+            ServerFileSetAsideFor = Data;
+        }
         Data->InitializeFrom(PlayerState, Pawn);
         Data->Save();
         ClientTriggerLocalSave();
@@ -215,7 +244,21 @@ void URZ_PlayerSaveComponent::LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APa
     {
         Data->InitializeFrom(GetOwner<APlayerState>(), Pawn);
         Data->Load();
+        if (!Data->DidLoadSucceed())
+        {
+            ClientSavedCharacterNotLoaded(Data->GetOperationError());
+        }
     }
+}
+
+void URZ_PlayerSaveComponent::ClientSavedCharacterNotLoaded(const FString& Reason)
+{
+    ProcessEventWithArgs(this, TEXT("ClientSavedCharacterNotLoaded"), Reason);
+}
+
+void URZ_PlayerSaveComponent::ClientSavedCharacterNotLoaded_Implementation(const FString& Reason)
+{
+    UE_LOGFMT(LogRZ_SaveLoad, Warning, "The host could not load your saved character ({0}); it is kept aside and you play a new one.", Reason);
 }
 
 namespace
@@ -281,22 +324,11 @@ void URZ_PlayerSaveComponent::SaveLocalPlayerData()
     if (LocalPlayerData->HasLoadCompleted() && !LocalPlayerData->DidLoadSucceed() && LocalFileSetAsideFor.Get() != LocalPlayerData &&
         LocalPlayerData->ExistsOnDisk())
     {
-        const FString Path = LocalPlayerData->GetSaveFilePath();
-        FString Aside = Path + TEXT(".damaged");
-        for (int32 Number = 1; IFileManager::Get().FileExists(*Aside); ++Number)
+        if (!KeepUnloadedFileAside(LocalPlayerData->GetSaveFilePath(), TEXT("local save")))
         {
-            Aside = FString::Printf(TEXT("%s.damaged%d"), *Path, Number);
-        }
-        if (IFileManager::Get().Move(*Aside, *Path, false))
-        {
-            LocalFileSetAsideFor = LocalPlayerData;
-            UE_LOGFMT(LogRZ_SaveLoad, Warning, "The local save {0} could not be loaded; it is kept as {1} and a new one is written.", Path, Aside);
-        }
-        else
-        {
-            UE_LOGFMT(LogRZ_SaveLoad, Error, "The local save {0} could not be loaded nor kept aside; it is not overwritten.", Path);
             return;
         }
+        LocalFileSetAsideFor = LocalPlayerData;
     }
     LocalPlayerData->Save();
 }

@@ -31,12 +31,17 @@ namespace
 {
 std::atomic<uint64> NextSequence{1};
 std::atomic<bool> bFailBeforeRename{false};
+// Under CommitMutex: the path whose writes fail, and with which error.
+std::string FailingWritePath;
+int FailingWriteErrno = 0;
 
 // The number of the file in place per path, the temporary files being written now, and the lock
 // under which both change. Built before main so that they outlive the worker pool, whose last writes
 // can still run while the program exits.
 std::mutex CommitMutex;
 std::unordered_map<std::string, uint64> CommittedSequences;
+// Per path: whether the write in place kept a backup of the file before it.
+std::unordered_map<std::string, bool> CommittedWithBackup;
 std::set<std::string> TemporariesInUse;
 
 const char ChecksumPrefix[] = ",\"SaveChecksum\":\"";
@@ -336,9 +341,29 @@ void RemoveStaleTemporaryFilesOnce()
     std::call_once(Once, []() { RemoveStaleTemporaryFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()); });
 }
 
-bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence)
+bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence, FString* OutError)
 {
-    return WriteBytesAtomically(FFileHelper::EncodeString(Text, FFileHelper::EEncodingOptions::AutoDetect), Path, Sequence);
+    return WriteBytesAtomically(FFileHelper::EncodeString(Text, FFileHelper::EEncodingOptions::AutoDetect), Path, Sequence, OutError);
+}
+
+bool RevertWrite(const FString& Path, uint64 Sequence)
+{
+    const std::string Target = Native(Path);
+    std::lock_guard<std::mutex> Lock(CommitMutex);
+    const auto Committed = CommittedSequences.find(Target);
+    if (Committed == CommittedSequences.end() || Committed->second != Sequence)
+    {
+        return false;
+    }
+    const bool bHadBackup = CommittedWithBackup[Target];
+    const std::string Backup = Native(BackupPathOf(Path));
+    const bool bReverted = bHadBackup ? ::rename(Backup.c_str(), Target.c_str()) == 0 : ::unlink(Target.c_str()) == 0 || errno == ENOENT;
+    if (bReverted)
+    {
+        SyncFolder(Native(FPaths::GetPath(Path)));
+        UE_LOG(LogRZ_SaveLoad, Warning, TEXT("%s: the save it belonged to was not written whole; the file before it is back."), *Path);
+    }
+    return bReverted;
 }
 
 bool CopyAtomically(const FString& Source, const FString& Target)
@@ -348,13 +373,22 @@ bool CopyAtomically(const FString& Source, const FString& Target)
     return FFileHelper::LoadFileToArray(Bytes, *Source) && WriteBytesAtomically(Bytes, Target, Sequence);
 }
 
-bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint64 Sequence)
+bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint64 Sequence, FString* OutError)
 {
     RemoveStaleTemporaryFilesOnce();
+    // The cause of a failed step: the system's text for errno as the step left it.
+    const auto Fail = [OutError](const char* Step)
+    {
+        const int Error = errno;
+        if (OutError) *OutError = FString::Printf(TEXT("%s: %s"), Step, std::strerror(Error));
+        return false;
+    };
     const FString Folder = FPaths::GetPath(Path);
+    errno = 0;
     if (!MakeFolderChainBelowRoot(Folder))
     {
-        return false;
+        if (errno == 0) errno = ENOTDIR;
+        return Fail("its folder could not be made");
     }
     const std::string Target = Native(Path);
     const std::string Temporary = Target + "." + std::to_string(static_cast<long long>(::getpid())) + "_" +
@@ -380,19 +414,30 @@ bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint6
     const int Descriptor = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (Descriptor < 0)
     {
-        return false;
+        return Fail("it could not be created");
     }
-    const bool bWritten = WriteAll(Descriptor, Bytes.GetData(), static_cast<size_t>(Bytes.Num())) && ::fsync(Descriptor) == 0;
+    bool bWritten = WriteAll(Descriptor, Bytes.GetData(), static_cast<size_t>(Bytes.Num())) && ::fsync(Descriptor) == 0;
+    int WriteError = errno;
+    {
+        std::lock_guard<std::mutex> Lock(CommitMutex);
+        if (!FailingWritePath.empty() && FailingWritePath == Target)
+        {
+            bWritten = false;
+            WriteError = FailingWriteErrno;
+        }
+    }
     ::close(Descriptor);
     if (!bWritten)
     {
         ::unlink(Temporary.c_str());
-        return false;
+        errno = WriteError;
+        return Fail("it could not be written");
     }
     if (bFailBeforeRename.load())
     {
         ::unlink(Temporary.c_str());
-        return false;
+        errno = EIO;
+        return Fail("it could not be put in place");
     }
 
     std::lock_guard<std::mutex> Lock(CommitMutex);
@@ -407,6 +452,7 @@ bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint6
     // The file in place becomes the backup: a second name for its bytes, so the target itself never
     // goes missing.
     struct stat Status;
+    bool bBackedUp = false;
     if (::lstat(Target.c_str(), &Status) == 0 && S_ISREG(Status.st_mode))
     {
         const std::string Backup = Native(BackupPathOf(Path));
@@ -414,22 +460,32 @@ bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint6
         ::unlink(BackupTemporary.c_str());
         if (::link(Target.c_str(), BackupTemporary.c_str()) == 0)
         {
-            ::rename(BackupTemporary.c_str(), Backup.c_str());
+            bBackedUp = ::rename(BackupTemporary.c_str(), Backup.c_str()) == 0;
         }
     }
     // The rename replaces whatever has the target's name (a link included) and follows nothing.
     if (::rename(Temporary.c_str(), Target.c_str()) != 0)
     {
+        const int RenameError = errno;
         ::unlink(Temporary.c_str());
-        return false;
+        errno = RenameError;
+        return Fail("it could not be put in place");
     }
     SyncFolder(FolderPath);
     Committed = Sequence;
+    CommittedWithBackup[Target] = bBackedUp;
     return true;
 }
 
 void SetFailBeforeRenameForTesting(bool bFail)
 {
     bFailBeforeRename.store(bFail);
+}
+
+void SetFailWritesOfForTesting(const FString& Path, int Errno)
+{
+    std::lock_guard<std::mutex> Lock(CommitMutex);
+    FailingWritePath = Native(Path);
+    FailingWriteErrno = Errno;
 }
 }

@@ -26,15 +26,24 @@ uint64 BeginWrite(const FString& Path);
 // unless a later-started save of Path is in place already (then nothing changes and the answer is
 // true). False when the file could not be written or renamed; the previous file then stays as it was.
 // Any thread.
-bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence);
+// OutError, when given, gets the cause of a failure (the system's text for it).
+bool WriteAtomically(const FString& Text, const FString& Path, uint64 Sequence, FString* OutError = nullptr);
 // WriteAtomically for bytes already encoded.
-bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint64 Sequence);
+bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint64 Sequence, FString* OutError = nullptr);
+// Undoes the write of Sequence to Path while it is the file in place: the file before it comes back
+// (from the backup that write made), or the file goes when there was none. Used when another file of
+// the same save failed, so that a save's files land together or not at all. False when the file in
+// place is another write's or the previous file could not be put back.
+bool RevertWrite(const FString& Path, uint64 Sequence);
 // Copies the file Source to Target as a save is written: Target is replaced whole (its previous
 // bytes kept as its backup), or stays as it was. A save of Target started after the copy wins.
 bool CopyAtomically(const FString& Source, const FString& Target);
 // For tests: makes writes fail after their temporary file was written, before the rename, as a
 // process killed at that moment would.
 void SetFailBeforeRenameForTesting(bool bFail);
+// For tests: makes writes of Path fail as they write their bytes, with the error Errno (ENOSPC: a
+// full disk); an empty path ends it.
+void SetFailWritesOfForTesting(const FString& Path, int Errno);
 
 // The name of the checksum member.
 const FString& ChecksumMemberName();

@@ -157,7 +157,12 @@ void URZ_SaveLoadObject::Load()
     }
     ++LoadDepth;
 
-    if (LoadSlotFromDisk() && CheckRecordsBeforeLoad())
+    const bool bRead = LoadSlotFromDisk();
+    if (bRead)
+    {
+        SkipRecordsOfRemovedClasses();
+    }
+    if (bRead && CheckRecordsBeforeLoad())
     {
         LoadData();
         DrainDeferredRestores();
@@ -261,6 +266,83 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
     }
     UE_LOGFMT(LogRZ_SaveLoad, Log, "Successfully loaded save file {0} with {1} objects", Path, SerializedData->Values.Num());
     return true;
+}
+
+void URZ_SaveLoadObject::SkipRecordsOfRemovedClasses()
+{
+    if (!SerializedData)
+    {
+        return;
+    }
+    // Class path -> whether the game lacks it; record -> whether it is skipped.
+    TMap<FString, bool> RemovedPaths;
+    TMap<FGuid, bool> Skipped;
+    const auto IsOfRemovedClass = [&RemovedPaths](const TSharedPtr<FJsonObject>& Record)
+    {
+        FString Path;
+        if (!Record->TryGetStringField(RZ_SaveLoadFieldNames::Path, Path) || !Path.StartsWith(TEXT("/")))
+        {
+            return false;
+        }
+        if (const bool* Known = RemovedPaths.Find(Path))
+        {
+            return *Known;
+        }
+        const bool bRemoved = RZ_SaveUtilities::LoadClass(Record) == nullptr;
+        RemovedPaths.Add(Path, bRemoved);
+        if (bRemoved)
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "Saved records of the class {0} are skipped: the game has no such class any more.", Path);
+        }
+        return bRemoved;
+    };
+    // Outer chains are short; one that loops or runs long ends the walk (the checks judge it).
+    constexpr int32 MaxChain = 64;
+    int32 NumSkipped = 0;
+    for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries())
+    {
+        TArray<FGuid, TInlineAllocator<8>> Walked;
+        bool bSkip = false;
+        FGuid Current = Entry.Guid;
+        for (int32 Step = 0; Step < MaxChain && Current.IsValid() && !Walked.Contains(Current); ++Step)
+        {
+            if (const bool* Known = Skipped.Find(Current))
+            {
+                bSkip = *Known;
+                break;
+            }
+            const TSharedPtr<FJsonObject> Record = FindSavedRecord(Current);
+            if (!Record)
+            {
+                break;
+            }
+            Walked.Add(Current);
+            if (IsOfRemovedClass(Record))
+            {
+                bSkip = true;
+                break;
+            }
+            FString OuterText;
+            Record->TryGetStringField(RZ_SaveLoadFieldNames::Outer, OuterText);
+            Current = RZ_SaveUtilities::ParseSaveGuid(OuterText);
+        }
+        for (const FGuid& Guid : Walked)
+        {
+            Skipped.Add(Guid, bSkip);
+        }
+    }
+    for (const TPair<FGuid, bool>& Pair : Skipped)
+    {
+        if (Pair.Value)
+        {
+            SerializedData->RemoveField(RZ_SaveUtilities::GuidToSaveText(Pair.Key));
+            ++NumSkipped;
+        }
+    }
+    if (NumSkipped > 0)
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "{0}: {1} saved records of classes the game no longer has were skipped.", GetSaveFilePath(), NumSkipped);
+    }
 }
 
 FString URZ_SaveLoadObject::FindLoadableFile(const FString& Path, bool* bOutNotForThisGame)

@@ -18,6 +18,12 @@ struct FRZ_SaveWriteSignal
     std::promise<void> Promise;
     std::shared_future<void> Ended = Promise.get_future().share();
     bool bSet = false;
+    // Set by the write before it signals: its file, its number, whether it reached the disk, and why
+    // not. A write that waits for it reads them once it has ended.
+    FString Path;
+    uint64 Sequence = 0;
+    bool bWritten = false;
+    FString Error;
 
     void Set()
     {
@@ -93,21 +99,47 @@ void RunSaveWrite(FSaveWriteJob Job)
     Job.ReplacedDocument = nullptr;
     // Built even when the collection failed: the save-load object holds this document.
     const TSharedPtr<FJsonObject> Document = Job.Document ? Job.Document->Build() : nullptr;
-    for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites) Prerequisite->Ended.wait();
-    Job.Prerequisites.Empty();
+    // The files this one goes with (a world's players): one that failed fails this save, which then
+    // writes nothing.
+    for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites)
+    {
+        Prerequisite->Ended.wait();
+        if (Job.Result.bSuccess && !Prerequisite->bWritten)
+        {
+            Job.Result = FRZ_OperationResult::Failure(FString::Printf(TEXT("A file of this save was not written (%s): %s"), *Prerequisite->Path,
+                                                                      *Prerequisite->Error));
+        }
+    }
     if (Job.Result.bSuccess)
     {
         FString Text;
+        FString Cause;
         if (!URZ_SaveLoadObject::SerializeSaveDocument(Document, Text))
         {
             Job.Result = FRZ_OperationResult::Failure(TEXT("Failed to serialize save data to string"));
         }
-        else if (RZ_SaveFileWriter::AppendChecksum(Text), !RZ_SaveFileWriter::WriteAtomically(Text, Job.FilePath, Job.Sequence))
+        else if (RZ_SaveFileWriter::AppendChecksum(Text), !RZ_SaveFileWriter::WriteAtomically(Text, Job.FilePath, Job.Sequence, &Cause))
         {
-            Job.Result = FRZ_OperationResult::Failure(FString(TEXT("Failed to save file: ")) + Job.FilePath);
+            Job.Result = FRZ_OperationResult::Failure(FString(TEXT("Failed to save file: ")) + Job.FilePath + TEXT(": ") + Cause);
         }
     }
+    // A save's files land together or not at all: when this one did not, those written for it go back.
+    if (!Job.Result.bSuccess)
+    {
+        for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites)
+        {
+            if (Prerequisite->bWritten) RZ_SaveFileWriter::RevertWrite(Prerequisite->Path, Prerequisite->Sequence);
+        }
+    }
+    Job.Prerequisites.Empty();
     Job.bWriteDone = true;
+    if (Job.Ended)
+    {
+        Job.Ended->Path = Job.FilePath;
+        Job.Ended->Sequence = Job.Sequence;
+        Job.Ended->bWritten = Job.Result.bSuccess;
+        Job.Ended->Error = Job.Result.Error;
+    }
     if (Job.Ended) Job.Ended->Set();
     // The document is the game thread's to drop.
     AsyncTask(ENamedThreads::GameThread, [Job = MoveTemp(Job)]() mutable { CompleteSaveWrite(Job); });

@@ -33,9 +33,11 @@ public:
     // identity stay), null without a parent or a usable identity.
     URZ_ServerPlayerSaveLoadObject* GetServerPlayerData(URZ_SaveLoadObject* ParentSlot);
     // Host side: saves the player into ParentSlot's folder and asks the owning client to save its
-    // local data.
+    // local data. A file of the player that did not load is first kept aside as "<file>.damaged"
+    // (numbered when that is taken), once, so that the character it holds is not replaced.
     void SaveServerPlayerData(URZ_SaveLoadObject* ParentSlot);
-    // Host side: restores the player's saved objects onto its player state, controller and Pawn.
+    // Host side: restores the player's saved objects onto its player state, controller and Pawn. When
+    // the player's file does not load, the player is told (ClientSavedCharacterNotLoaded).
     void LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APawn* Pawn);
 
     // Every player of the save-load object's world with a pawn and this component.
@@ -63,6 +65,11 @@ public:
     TObjectPtr<URZ_LocalPlayerSaveLoadObject> LocalPlayerData;
     TObjectPtr<URZ_ServerPlayerSaveLoadObject> ServerPlayerData;
 
+    // Reliable call from the host to the owning client: the host could not load the player's saved
+    // character (the reason); it is kept aside and the player plays a new one. Logged as a warning.
+    void ClientSavedCharacterNotLoaded(const FString& Reason);
+    void ClientSavedCharacterNotLoaded_Implementation(const FString& Reason);
+
 protected:
     // Reliable call from the host to the owning client: save the local data.
     void ClientTriggerLocalSave();
@@ -79,6 +86,8 @@ private:
     // The local save object whose unreadable file was kept aside already: its later saves replace
     // the file it wrote itself.
     TWeakObjectPtr<const URZ_LocalPlayerSaveLoadObject> LocalFileSetAsideFor;
+    // The same for the player's file on the host.
+    TWeakObjectPtr<const URZ_ServerPlayerSaveLoadObject> ServerFileSetAsideFor;
     FTimerHandle GameStateWaitHandle;
     FDelegateHandle SessionIDChangedHandle;
     TWeakObjectPtr<class URZ_SaveSessionComponent> BoundSession;

@@ -262,6 +262,11 @@ public:
     bool IsLoading() const { return LoadDepth > 0; }
 
 private:
+    // Takes out of the document the records of classes the game no longer has (a "Path" that names a
+    // class path but loads no class), with the records inside them (their outer chain reaches one),
+    // warning once per class: the rest of the document restores. A record without a class path is
+    // damage and stays, to be refused by the checks.
+    void SkipRecordsOfRemovedClasses();
     // Restores one record (the body of StartLoadingObject, without finishing the work list).
     UObject* RestoreSavedRecord(const FRZ_SavedObjectEntry& Entry);
     // Deep inside other restores, a record's object is only made (with the objects it needs first,

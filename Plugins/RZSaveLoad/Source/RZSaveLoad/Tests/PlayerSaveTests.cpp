@@ -165,6 +165,42 @@ TEST_F(FPlayerSaveTest, AServerSaveRestoresThePlayerOntoItsNextPawn)
     EXPECT_EQ(NextPawn->Stamina, 9);
 }
 
+TEST_F(FPlayerSaveTest, AServerFileThatDoesNotLoadIsKeptAsideOnceAndThePlayerIsTold)
+{
+    URZ_ServerPlayerSaveLoadObject* Data = Component()->GetServerPlayerData(Parent);
+    ASSERT_NE(Data, nullptr);
+    const FString Path = Data->GetSaveFilePath();
+    const FString Damaged = TEXT("{\"half a charac");
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(Damaged, *Path));
+    FLogCapture Capture;
+    Component()->LoadPlayerData(Parent, Pawn);
+    ASSERT_TRUE(Data->HasLoadCompleted());
+    EXPECT_FALSE(Data->DidLoadSucceed());
+    EXPECT_TRUE(Capture.Contains(TEXT("The host could not load your saved character (Could not read save: ") + Path +
+                                     TEXT("); it is kept aside and you play a new one."),
+                                 ELogVerbosity::Warning));
+
+    // The player leaves (or the world is saved): what did not load is kept, the new file is a save.
+    State->Coins = 12;
+    Component()->SaveServerPlayerData(Parent);
+    FinishWrites();
+    FString Kept;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Kept, *(Path + TEXT(".damaged"))));
+    EXPECT_EQ(Kept, Damaged);
+    EXPECT_TRUE(Data->DidSaveSucceed()) << *Data->GetOperationError();
+    // Later saves replace the file written since, and set nothing more aside.
+    State->Coins = 13;
+    Component()->SaveServerPlayerData(Parent);
+    FinishWrites();
+    EXPECT_FALSE(IFileManager::Get().FileExists(*(Path + TEXT(".damaged1"))));
+    State->Coins = 0;
+    Component()->ServerPlayerData = nullptr;
+    Component()->LoadPlayerData(Parent, Pawn);
+    ASSERT_NE(Component()->ServerPlayerData, nullptr);
+    ASSERT_TRUE(Component()->ServerPlayerData->DidLoadSucceed()) << *Component()->ServerPlayerData->GetOperationError();
+    EXPECT_EQ(State->Coins, 13);
+}
+
 TEST_F(FPlayerSaveTest, PlayersWithoutPawnOrFileAreLeftAlone)
 {
     Controller->UnPossess();

@@ -321,7 +321,7 @@ TEST_F(FSaveLoadPathTest, ARegisteredObjectOfThisRunGetsItsRecordAppliedOncePerL
     EXPECT_EQ(GPartLoadedCalls, 4);
 }
 
-TEST_F(FSaveLoadPathTest, AMissingClassFailsTheLoadBeforeAnythingChanges)
+TEST_F(FSaveLoadPathTest, RecordsOfAClassTheGameNoLongerHasAreSkippedWithAWarningAndTheRestRestores)
 {
     BuildWorld();
     SaveWorld();
@@ -330,17 +330,56 @@ TEST_F(FSaveLoadPathTest, AMissingClassFailsTheLoadBeforeAnythingChanges)
     WriteDocument(Document);
     Spawned->Destroy();
     Placed->Count = 0;
+    Placed->Part->Wear = 0.0;
 
     FLogCapture Capture;
     USaveLoadPathWorldSave* Load = MakeSave();
     Load->Load();
-    EXPECT_TRUE(Load->HasLoadCompleted());
-    EXPECT_FALSE(Load->DidLoadSucceed());
-    EXPECT_EQ(Load->GetOperationError(), TEXT("Saved class is unavailable."));
-    // Nothing of the document was applied: the placed crate keeps its value, nothing was spawned.
-    EXPECT_EQ(Placed->Count, 0);
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_TRUE(Capture.Contains(TEXT("Saved records of the class /Script/Gone.SaveLoadPathRemoved are skipped: the game has no such class any more."),
+                                 ELogVerbosity::Warning));
+    // The placed crate is back; the removed class's crate and the part inside it are not.
+    EXPECT_EQ(Placed->Count, 7);
+    EXPECT_DOUBLE_EQ(Placed->Part->Wear, 0.25);
+    EXPECT_EQ(Placed->Friend, nullptr);
     EXPECT_EQ(NumCrates(), 1);
-    EXPECT_TRUE(Capture.Contains(TEXT("Load failed: ") + SavePath + TEXT(": Saved class is unavailable."), ELogVerbosity::Warning));
+    EXPECT_EQ(Subsystem->GetObjectByGuid(SpawnedPartGuid), nullptr);
+}
+
+TEST_F(FSaveLoadPathTest, ARecordWithoutAClassPathIsDamageAndFailsTheLoadBeforeAnythingChanges)
+{
+    struct FRow
+    {
+        const char* Label;
+        TFunction<void(FJsonObject&)> Damage;
+    };
+    const FRow Rows[] = {
+        {"no path", [](FJsonObject& Record) { Record.RemoveField(TEXT("Path")); }},
+        {"empty path", [](FJsonObject& Record) { Record.SetStringField(TEXT("Path"), TEXT("")); }},
+        {"no class path", [](FJsonObject& Record) { Record.SetStringField(TEXT("Path"), TEXT("garbage")); }},
+    };
+    BuildWorld();
+    SaveWorld();
+    const TSharedPtr<FJsonObject> Original = ReadDocument();
+    Spawned->Destroy();
+    for (const FRow& Row : Rows)
+    {
+        FString Text;
+        ASSERT_TRUE(URZ_SaveLoadObject::SerializeSaveDocument(Original, Text));
+        TSharedPtr<FJsonObject> Document;
+        ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Document));
+        Row.Damage(*Document->GetObjectField(RZ_SaveUtilities::GuidToSaveText(SpawnedGuid)));
+        WriteDocument(Document);
+        Placed->Count = 0;
+        USaveLoadPathWorldSave* Load = MakeSave();
+        Load->Load();
+        EXPECT_TRUE(Load->HasLoadCompleted()) << Row.Label;
+        EXPECT_FALSE(Load->DidLoadSucceed()) << Row.Label;
+        EXPECT_EQ(Load->GetOperationError(), TEXT("Saved class is unavailable.")) << Row.Label;
+        // Nothing of the document was applied: the placed crate keeps its value, nothing was spawned.
+        EXPECT_EQ(Placed->Count, 0) << Row.Label;
+        EXPECT_EQ(NumCrates(), 1) << Row.Label;
+    }
 }
 
 TEST_F(FSaveLoadPathTest, ARecordOfNoKnownKindFailsTheLoadBeforeAnythingChanges)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,7 +211,7 @@ TEST_F(FSaveWriteTest, AWriteThatFailsBeforeItsRenameLeavesThePreviousFileIntact
     RZ_SaveFileWriter::SetFailBeforeRenameForTesting(false);
 
     EXPECT_FALSE(Save->DidSaveSucceed());
-    EXPECT_EQ(Save->GetOperationError(), TEXT("Failed to save file: ") + Save->GetSaveFilePath());
+    EXPECT_EQ(Save->GetOperationError(), TEXT("Failed to save file: ") + Save->GetSaveFilePath() + TEXT(": it could not be put in place: ") + UTF8_TO_TCHAR(std::strerror(EIO)));
     EXPECT_EQ(ReadText(Save->GetSaveFilePath()), Before);
     // No temporary file stays behind.
     EXPECT_EQ(FolderEntries(Save->GetSaveFolderPath()), TArray<FString>{Slot + TEXT(".json")});
@@ -279,6 +281,77 @@ TEST_F(FSaveWriteTest, OfTwoSavesOfOnePathTheOneStartedLastStays)
     USaveWriteTestSave* Load = MakeSave(Slot);
     Load->Load();
     EXPECT_EQ(Barrel->Fill, 2);
+}
+
+TEST_F(FSaveWriteTest, ASavesFilesLandTogetherOrNotAtAllAndAFailureNamesItsCause)
+{
+    // A player's file inside the world's folder, written before the world's file, as a world save does.
+    const auto SaveBoth = [this](int32 Fill, USaveWriteTestSave*& OutWorld, USaveWriteTestSave*& OutPlayer) {
+        Barrel->Fill = Fill;
+        OutPlayer = MakeSave(Slot + TEXT("_Player"), Slot + TEXT("/Players"));
+        OutWorld = MakeSave(Slot);
+        OutPlayer->Save();
+        OutWorld->WriteAfter(OutPlayer);
+        OutWorld->Save();
+        FinishWrites();
+    };
+    const auto Read = [](const FString& Path) {
+        FString Text;
+        return FFileHelper::LoadFileToString(Text, *Path) ? Text : FString(TEXT("<none>"));
+    };
+    struct FEndFailures
+    {
+        ~FEndFailures() { RZ_SaveFileWriter::SetFailWritesOfForTesting(FString(), 0); }
+    } EndFailures;
+
+    // The first save of the slot, and its world file does not land: the player's file goes too.
+    USaveWriteTestSave* World = nullptr;
+    USaveWriteTestSave* Player = nullptr;
+    World = MakeSave(Slot);
+    RZ_SaveFileWriter::SetFailWritesOfForTesting(World->GetSaveFilePath(), ENOSPC);
+    SaveBoth(1, World, Player);
+    EXPECT_FALSE(World->DidSaveSucceed());
+    EXPECT_EQ(World->GetOperationError(), TEXT("Failed to save file: ") + World->GetSaveFilePath() + TEXT(": it could not be written: ") +
+                                              UTF8_TO_TCHAR(std::strerror(ENOSPC)));
+    EXPECT_FALSE(IFileManager::Get().FileExists(*World->GetSaveFilePath()));
+    EXPECT_FALSE(IFileManager::Get().FileExists(*Player->GetSaveFilePath()));
+
+    // A whole save: both files.
+    RZ_SaveFileWriter::SetFailWritesOfForTesting(FString(), 0);
+    SaveBoth(2, World, Player);
+    ASSERT_TRUE(World->DidSaveSucceed()) << *World->GetOperationError();
+    ASSERT_TRUE(Player->DidSaveSucceed()) << *Player->GetOperationError();
+    const FString WorldBefore = Read(World->GetSaveFilePath());
+    const FString PlayerBefore = Read(Player->GetSaveFilePath());
+
+    // The world file fails: the player's file of that save is taken back, the previous save stays whole.
+    RZ_SaveFileWriter::SetFailWritesOfForTesting(World->GetSaveFilePath(), ENOSPC);
+    SaveBoth(3, World, Player);
+    EXPECT_FALSE(World->DidSaveSucceed());
+    EXPECT_TRUE(World->GetOperationError().EndsWith(UTF8_TO_TCHAR(std::strerror(ENOSPC)))) << *World->GetOperationError();
+    EXPECT_EQ(Read(World->GetSaveFilePath()), WorldBefore);
+    EXPECT_EQ(Read(Player->GetSaveFilePath()), PlayerBefore);
+
+    // The player's file fails: the world file is not written either.
+    RZ_SaveFileWriter::SetFailWritesOfForTesting(Player->GetSaveFilePath(), ENOSPC);
+    SaveBoth(4, World, Player);
+    EXPECT_FALSE(Player->DidSaveSucceed());
+    EXPECT_TRUE(Player->GetOperationError().EndsWith(UTF8_TO_TCHAR(std::strerror(ENOSPC)))) << *Player->GetOperationError();
+    EXPECT_FALSE(World->DidSaveSucceed());
+    EXPECT_TRUE(World->GetOperationError().StartsWith(TEXT("A file of this save was not written (") + Player->GetSaveFilePath()))
+        << *World->GetOperationError();
+    EXPECT_EQ(Read(World->GetSaveFilePath()), WorldBefore);
+    EXPECT_EQ(Read(Player->GetSaveFilePath()), PlayerBefore);
+
+    // Both land again once writes succeed, and the world loads what was saved last.
+    RZ_SaveFileWriter::SetFailWritesOfForTesting(FString(), 0);
+    SaveBoth(5, World, Player);
+    ASSERT_TRUE(World->DidSaveSucceed()) << *World->GetOperationError();
+    Barrel->Fill = 0;
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_EQ(Barrel->Fill, 5);
 }
 
 TEST_F(FSaveWriteTest, SlotNamesThatAreNoUsableFileNameFailTheSaveAndTheLoadAndWriteNothing)

@@ -1,0 +1,31 @@
+#pragma once
+
+// What scripts reach of a module, checked by compiling: each entry of a table is a type and one
+// statement on an object of it ("Self"), and one script is made of them, a function per entry on
+// the entry's own line (line 1 is the first entry). A name that scripts cannot reach makes the
+// script fail to compile, with the entry's line in the logged error.
+//
+//   const FScriptReachEntry Entries[] = {
+//       {"URZ_InventoryComponent", "Self.SetInventorySize(4);"},
+//       {"URZ_InventoryComponent", "int Size = Self.InventorySize;"},
+//   };
+//   EXPECT_TRUE(CompileScriptReach(Host, TEXT("InventoryReach"), Entries));
+
+#include "CoreMinimal.h"
+
+#include <span>
+
+class FScriptHost;
+
+struct FScriptReachEntry
+{
+    // The script type of Self ("URZ_InventoryComponent"; a handle of a class, a value of a struct).
+    const char* Type = nullptr;
+    const char* Statement = nullptr;
+};
+
+// The script of a table, a function per entry, one line each.
+FString MakeScriptReachSource(std::span<const FScriptReachEntry> Entries);
+// Compiles the table's script as a module of that name (section "<Name>.as") and discards it; true
+// when every entry compiled.
+bool CompileScriptReach(FScriptHost& Host, const FString& ModuleName, std::span<const FScriptReachEntry> Entries);

@@ -1,0 +1,154 @@
+// What scripts reach of the gnome movement component: every operation, property and wish the
+// component gives scripts compiles from one generated script, and a script drives a gnome in a world.
+
+#include "Character/RZ_CharacterBase.h"
+#include "Character/RZ_DarerOroriCharacterMovementComponent.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+// Hands the gnome under test to scripts.
+class UGnomeScriptTestLibrary : public UObject
+{
+    DECLARE_CLASS(UGnomeScriptTestLibrary, UObject)
+
+public:
+    static URZ_DarerOroriCharacterMovementComponent* GetMovement() { return Movement; }
+    static inline URZ_DarerOroriCharacterMovementComponent* Movement = nullptr;
+};
+IMPLEMENT_CLASS(UGnomeScriptTestLibrary)
+    .Function("GetMovement", &UGnomeScriptTestLibrary::GetMovement, FUNC_BlueprintCallable);
+
+namespace
+{
+// One entry per name the component gives scripts.
+constexpr const char* Gnome = "URZ_DarerOroriCharacterMovementComponent";
+const FScriptReachEntry GnomeMovementReach[] = {
+    {Gnome, "Self.InitializeFromDataAsset();"},
+    {Gnome, "FModifyContextOptions O; Self.AddMappingContext(null, 1, O);"},
+    {Gnome, "Self.AddMappingContextNoOptions(null, 1);"},
+    {Gnome, "Self.RemoveMappingContext(null);"},
+    {Gnome, "Self.SetMaxWalkSpeedAndAcceleration(1.0f, 2.0f);"},
+    {Gnome, "Self.SetMaxSprintSpeedAndAcceleration(1.0f, 2.0f);"},
+    {Gnome, "Self.SetMaxClimbingSpeedAndAcceleration(1.0f, 2.0f);"},
+    {Gnome, "Self.SetMaxSlideSpeedAndAcceleration(1.0f, 2.0f);"},
+    {Gnome, "Self.SetMaxFlightSpeed(1.0f);"},
+    {Gnome, "Self.SetMaxFlightAcceleration(1.0f);"},
+    {Gnome, "float V = Self.GetMaxClimbingSpeed();"},
+    {Gnome, "float V = Self.GetMaxFlightSpeed();"},
+    {Gnome, "float V = Self.GetMaxFlightAcceleration();"},
+    {Gnome, "float V = Self.GetMaxWalkingSpeed(1.0f);"},
+    {Gnome, "bool V = Self.GetShouldSprint();"},
+    {Gnome, "Self.SetWantToSprint(true);"},
+    {Gnome, "Self.SetWantToWalk(true);"},
+    {Gnome, "Self.SetWantToClimb(true);"},
+    {Gnome, "Self.SetWantToFlyTrue();"},
+    {Gnome, "Self.SetWantToFlyFalse(true);"},
+    {Gnome, "Self.StartCrouch();"},
+    {Gnome, "Self.StopCrouch();"},
+    {Gnome, "Self.ServerSetCrouch(true);"},
+    {Gnome, "Self.ServerSetSprint(true);"},
+    {Gnome, "Self.ServerSetWalk(true);"},
+    {Gnome, "float V = Self.GetSwimImmersionDepth();"},
+    {Gnome, "Self.SetSwimImmersionDepth(1.0f);"},
+    {Gnome, "Self.SetSwimFluidFriction(1.0f);"},
+    {Gnome, "bool V = Self.IsSliding();"},
+    {Gnome, "bool V = Self.IsInFlight();"},
+    {Gnome, "bool V = Self.IsZiplining();"},
+    {Gnome, "bool V = Self.IsParachuting();"},
+    {Gnome, "bool V = Self.IsExternalMovement();"},
+    {Gnome, "Self.StartSlide();"},
+    {Gnome, "Self.EndSlide();"},
+    {Gnome, "Self.StartExternalMovement();"},
+    {Gnome, "Self.EndExternalMovement();"},
+    {Gnome, "Self.StartParachuting();"},
+    {Gnome, "Self.StopParachuting();"},
+    {Gnome, "FVector A; FVector B; Self.StartZiplining(A, B);"},
+    {Gnome, "Self.StopZiplining();"},
+    {Gnome, "FVector V = Self.GetCurrentLocationOnZipline();"},
+    {Gnome, "FVector V = Self.GetDirectionAlongZipline();"},
+    {Gnome, "FVector V = Self.GetDirectionToOtherEndOfZipline();"},
+    {Gnome, "bool V = Self.GetIsCloserToStartOfZiplineRope();"},
+    {Gnome, "float V = Self.GetZiplineSpeedAbsolute();"},
+    {Gnome, "float V = Self.GetZiplineSpeedNormalized();"},
+    {Gnome, "bool V = Self.GetIsZiplineBraking();"},
+    {Gnome, "bool V = Self.GetIsZiplineAccelerating();"},
+    {Gnome, "bool V = Self.GetIsZiplineClimbing();"},
+    {Gnome, "FVector V; Self.DoMoveAlongFloor(V, 0.1f);"},
+    {Gnome, "FVector D; FRotator R; Self.DoMoveComponent(null, D, R, true);"},
+    {Gnome, "FVector D; FVector L; Self.DoStartFalling(1, 0.1f, 0.1f, D, L);"},
+    {Gnome, "Self.DoAdjustFloorHeight();"},
+    {Gnome, "Self.DoApplyRootMotionToVelocity(0.1f);"},
+    {Gnome, "Self.DoRestorePreAdditiveRootMotionVelocity();"},
+    {Gnome, "bool V = Self.WantsToSprint || Self.WantsToClimb || Self.WantsToClimbDash || Self.WantsToFly || Self.WantsToSlowWalk;"},
+    {Gnome, "Self.WaterNormal = Self.SwimStreamVelocity; Self.SwimStreamVelocity = Self.WaterNormal;"},
+    {Gnome, "UAbilitySystemComponent@ A = Self.TarnwickAbilitySystemComponent;"},
+};
+
+class AGnomeScriptTestGameMode : public AGameModeBase
+{
+    DECLARE_CLASS(AGnomeScriptTestGameMode, AGameModeBase)
+};
+}
+IMPLEMENT_CLASS(AGnomeScriptTestGameMode);
+
+TEST(GnomeMovementScripts, EveryNameTheComponentGivesScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("GnomeMovementReach"), GnomeMovementReach));
+    // The wishes are read, not written: scripts go through the setters (which tell the server).
+    const FScriptReachEntry Refused[] = {{Gnome, "Self.WantsToSprint = true;"}};
+    EXPECT_FALSE(CompileScriptReach(Host, TEXT("GnomeMovementRefused"), Refused));
+}
+
+// A script drives a gnome: its speeds and wishes, and a custom mode entered and left.
+TEST(GnomeMovementScripts, AScriptSetsTheGnomesModeSpeedsAndWishes)
+{
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams Params;
+    Params.GameModeClass = AGnomeScriptTestGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(Params));
+    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), URZ_DarerOroriCharacterMovementComponent::StaticClass());
+    ARZ_CharacterBase* Character =
+        Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
+    ASSERT_NE(Character, nullptr);
+    auto* Movement = Cast<URZ_DarerOroriCharacterMovementComponent>(Character->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
+    UGnomeScriptTestLibrary::Movement = Movement;
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Glide"), TEXT("Glide.as"), R"(
+            bool bWasSliding = false;
+            void main()
+            {
+                URZ_DarerOroriCharacterMovementComponent@ M = GnomeScriptTestLibrary::GetMovement();
+                M.SetMaxFlightSpeed(1234.0f);
+                M.SetMaxClimbingSpeedAndAcceleration(77.0f, 88.0f);
+                M.SetWantToClimb(true);
+                M.SetWantToSprint(true);
+                FVector Up;
+                Up.Z = 1.0;
+                M.WaterNormal = Up;
+                M.StartSlide();
+                bWasSliding = M.IsSliding() && !M.IsInFlight();
+                M.StartExternalMovement();
+                if (!bWasSliding || !M.IsExternalMovement() || !M.WantsToClimb) M.SetMaxFlightSpeed(-1.0f);
+            }
+        )"));
+        EXPECT_TRUE(Host.CallFunction(TEXT("Glide"), TEXT("void main()")));
+    }
+    EXPECT_FLOAT_EQ(Movement->GetMaxFlightSpeed(), 1234.0f);
+    EXPECT_FLOAT_EQ(Movement->GetMaxClimbingSpeed(), 77.0f);
+    EXPECT_TRUE(Movement->WantsToClimb);
+    EXPECT_TRUE(Movement->WantsToSprint);
+    EXPECT_EQ(Movement->WaterNormal, FVector(0.0, 0.0, 1.0));
+    EXPECT_TRUE(Movement->IsExternalMovement());
+    UGnomeScriptTestLibrary::Movement = nullptr;
+    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr);
+    Loop.Exit();
+}
