@@ -53,14 +53,44 @@ void PrintList(const char* Title, const std::vector<std::string>& Names)
 }
 }
 
+namespace
+{
+// Game thread only, as every session is.
+bool GDetailLinesShown = true;
+
+void PrintFormatted(const char* Format, va_list Args)
+{
+    std::vprintf(Format, Args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+}
+
 void PrintLine(const char* Format, ...)
+{
+    if (!GDetailLinesShown) return;
+    va_list Args;
+    va_start(Args, Format);
+    PrintFormatted(Format, Args);
+    va_end(Args);
+}
+
+void PrintSummaryLine(const char* Format, ...)
 {
     va_list Args;
     va_start(Args, Format);
-    std::vprintf(Format, Args);
+    PrintFormatted(Format, Args);
     va_end(Args);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+}
+
+FScopedDetailLines::FScopedDetailLines(bool bShown) : bPrevious(GDetailLinesShown)
+{
+    GDetailLinesShown = bShown;
+}
+
+FScopedDetailLines::~FScopedDetailLines()
+{
+    GDetailLinesShown = bPrevious;
 }
 
 int32 WorldSeedOf(UWorld* World)
@@ -97,50 +127,16 @@ std::optional<FVector> GroundUnder(UWorld* World, const ACharacter* Character, d
     return Hit.Location;
 }
 
-namespace
-{
-// The first of a few spots around a character's start where no other player's character stands:
-// players who start at one player start stand side by side, not inside each other (the host moves
-// a joined player's gnome only by that player's moves, and one that starts inside another cannot
-// move at all).
-FVector FreeSpotNear(UWorld* World, const ACharacter* Character)
-{
-    const FVector At = Character->GetActorLocation();
-    const UCapsuleComponent* Capsule = Character->GetCapsuleComponent();
-    const double Spacing = 2.0 * (Capsule ? Capsule->GetScaledCapsuleRadius() : 50.0) + 20.0;
-    const TArray<ACharacter*> Others = PlayerCharacters(World);
-    constexpr int32 Rings = 3;
-    for (int32 Ring = 0; Ring <= Rings; ++Ring)
-    {
-        for (int32 X = -Ring; X <= Ring; ++X)
-        {
-            for (int32 Y = -Ring; Y <= Ring; ++Y)
-            {
-                if (FMath::Max(FMath::Abs(X), FMath::Abs(Y)) != Ring) continue;
-                const FVector Spot = At + FVector(X * Spacing, Y * Spacing, 0.0);
-                const bool bTaken = Others.ContainsByPredicate([&](const ACharacter* Other) {
-                    return Other != Character && FVector::Dist2D(Other->GetActorLocation(), Spot) < Spacing;
-                });
-                if (!bTaken) return Spot;
-            }
-        }
-    }
-    return At;
-}
-}
-
 void FPlayerGrounding::StandNewPlayersOnGround(UWorld* World)
 {
     for (ACharacter* Character : PlayerCharacters(World))
     {
         const bool bMovedHere = Character->GetLocalRole() == ROLE_Authority || Character->GetLocalRole() == ROLE_AutonomousProxy;
         if (!bMovedHere || Placed.Contains(Character)) continue;
-        // The host decides where a joined player stands; a client stands its own gnome where it
-        // starts, and the host's moves answer it with the host's place.
-        if (Character->GetLocalRole() == ROLE_Authority) Character->SetActorLocation(FreeSpotNear(World, Character));
         if (const std::optional<FVector> Ground = GroundUnder(World, Character, 100000.0))
         {
-            // Where walking keeps a capsule: over the floor by its hover distance, not touching it.
+            // Where walking keeps a capsule: over the floor by its hover distance, not touching it (a
+            // capsule that touches starts every move inside the floor).
             const double Hover = 0.5 * (UCharacterMovementComponent::MIN_FLOOR_DIST + UCharacterMovementComponent::MAX_FLOOR_DIST);
             Character->SetActorLocation(*Ground + FVector(0.0, 0.0, Hover));
             Placed.Add(Character);
