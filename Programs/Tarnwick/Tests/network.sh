@@ -25,6 +25,9 @@
 #               clients, from two addresses of this machine (-bind), are joined: every client
 #               joins and exits 0, the host sees all 16 gnomes on the ground, and its frames keep
 #               coming (at least a quarter of its paced rate; the ratio is the bench's)
+#   walk        a joined player holds its move input (-exec "EnhancedInput.HoldAction ..."): its
+#               gnome walks at least 5 m on the host, which sees it where the walker stands, and a
+#               second client, joined meanwhile, sees it there too
 #   address-limit  a ninth client from an address that holds eight players already is refused
 #               and says why ("Too many connections from this address."), exit 1
 #   host-continues  a host names its world and saves on the interval asked; a joined player's record
@@ -346,6 +349,46 @@ full-session)
     # Paced at 100 frames a second for 7 s (700); a host stalled by its clients' traffic plays a few
     # dozen. A quarter of the pace leaves room for a loaded machine and the sanitizer builds.
     [ "$FRAMES" -ge 175 ] || fail "the host played $FRAMES frames in 7 s"
+    echo "PASSED"
+    ;;
+walk)
+    start_host 52
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 12 -saved "$OUT/walker-saved" \
+        -exec "EnhancedInput.HoldAction /Game/Characters/Input/IA_Move.IA_Move 1.5 0 1" >"$OUT/walker" 2>&1 &
+    WALKER_PID=$!
+    PIDS="$WALKER_PID"
+    wait_for "^Players: 2, pawns on ground: 2$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the walker did not land on the host"; }
+    # Where the host stood the walker before it walked (the only other player then).
+    START=$(sed -n 's/^Other player at //p' "$OUT/host" | head -n 1)
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 5 -saved "$OUT/watcher-saved" >"$OUT/watcher" 2>&1
+    STATUS=$?
+    cat "$OUT/watcher"
+    [ "$STATUS" -eq 0 ] || fail "the watcher's exit status $STATUS"
+    wait "$WALKER_PID"
+    STATUS=$?
+    PIDS=""
+    cat "$OUT/walker"
+    [ "$STATUS" -eq 0 ] || fail "the walker's exit status $STATUS"
+    END=$(sed -n 's/^Own gnome at //p' "$OUT/walker" | tail -n 1)
+    # What the host printed when the watcher left: the walker, the only other player again.
+    HOST_SEES=$(awk '/^Players: 3/ { three = 1 } three && /^Other player at / { line = $0 } three && /^Players: 2/ { print line; exit }' "$OUT/host" |
+        sed 's/^Other player at //')
+    WATCHER_SEES=$(sed -n 's/^Other player at //p' "$OUT/watcher" | tr '\n' '|')
+    echo "the walker started at $START and ended at $END; the host sees it at $HOST_SEES; the watcher sees $WATCHER_SEES"
+    [ -n "$START" ] && [ -n "$END" ] && [ -n "$HOST_SEES" ] || { cat "$OUT/host"; fail "a place is missing"; }
+    # Distances in centimetres between two places printed as "X=.. Y=.. Z=..".
+    distance() {
+        echo "$1 $2" | sed 's/[XYZ]=//g' | awk '{ printf "%d\n", sqrt(($1-$4)^2 + ($2-$5)^2 + ($3-$6)^2) }'
+    }
+    WALKED=$(distance "$START" "$END")
+    [ "$WALKED" -ge 500 ] || fail "the walker went $WALKED cm, not 5 m"
+    [ "$(distance "$HOST_SEES" "$END")" -le 50 ] || fail "the host sees the walker elsewhere"
+    grep -q "^Players: 3, pawns on ground: 3$" "$OUT/watcher" || fail "the watcher did not see all three gnomes on the ground"
+    SEEN=""
+    for AT in $(sed -n 's/^Other player at //p' "$OUT/watcher" | tr ' ' '_'); do
+        [ "$(distance "$(echo "$AT" | tr '_' ' ')" "$END")" -le 50 ] && SEEN=yes
+    done
+    [ -n "$SEEN" ] || fail "the watcher does not see the walker where it stands"
     echo "PASSED"
     ;;
 address-limit)

@@ -503,6 +503,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
             if (Controller && Controller->GetPawn())
             {
                 Out.bCommandsRun = true;
+                PrintOwnPlayer(World);
                 Out.bCommandsOk = RunPlayerCommands(*Controller, Options);
             }
             const UNetDriver* Driver = World->GetNetDriver();
@@ -527,6 +528,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     Out.bSeedKnown = RunNetworked(Loop, Options.Seconds, ClientWorld, StopReason, Out.End);
     if ((Out.End == ENetworkedEnd::TimeUp || Out.End == ENetworkedEnd::Interrupted) && ClientWorld())
     {
+        PrintOwnPlayer(ClientWorld());
         PrintOtherPlayers(ClientWorld());
         PrintPlayers(ClientWorld());
     }

@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerState.h"
 #include "GameplayTagsManager.h"
@@ -134,7 +135,10 @@ void FPlayerGrounding::StandNewPlayersOnGround(UWorld* World)
         if (!bMovedHere || Placed.Contains(Character)) continue;
         if (const std::optional<FVector> Ground = GroundUnder(World, Character, 100000.0))
         {
-            Character->SetActorLocation(*Ground);
+            // Where walking keeps a capsule: over the floor by its hover distance, not touching it (a
+            // capsule that touches starts every move inside the floor).
+            const double Hover = 0.5 * (UCharacterMovementComponent::MIN_FLOOR_DIST + UCharacterMovementComponent::MAX_FLOOR_DIST);
+            Character->SetActorLocation(*Ground + FVector(0.0, 0.0, Hover));
             Placed.Add(Character);
         }
     }
@@ -177,6 +181,16 @@ void PrintOtherPlayers(UWorld* World)
         if (Character->IsLocallyControlled()) continue;
         const FVector At = Character->GetActorLocation();
         PrintLine("Other player at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
+    }
+}
+
+void PrintOwnPlayer(UWorld* World)
+{
+    for (ACharacter* Character : PlayerCharacters(World))
+    {
+        if (!Character->IsLocallyControlled()) continue;
+        const FVector At = Character->GetActorLocation();
+        PrintLine("Own gnome at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
     }
 }
 

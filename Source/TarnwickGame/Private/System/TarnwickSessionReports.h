@@ -64,6 +64,8 @@ FString PlayersLine(UWorld* World);
 void PrintPlayers(UWorld* World);
 // Where this machine sees the other players' characters.
 void PrintOtherPlayers(UWorld* World);
+// Where this machine's own player's character stands ("Own gnome at X=.. Y=.. Z=..").
+void PrintOwnPlayer(UWorld* World);
 // The players' characters: where each stands, whether it was given its start equipment, and its
 // attributes with their base values.
 void PrintPlayerCharacters(UWorld* World);

@@ -553,21 +553,56 @@ bool UNetDriver::AdmitConnection(FNetPeerId PeerId, FString& OutRefusal)
     // that never does goes at its hello deadline).
     if (MaxConnectionsPerAddress > 0 && SameAddress >= MaxConnectionsPerAddress)
     {
-        UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: that address holds %d links already"), *Address, SameAddress);
+        int32 Suppressed = 0;
+        if (ShouldWarnAboutAdmission(Suppressed))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: that address holds %d links already (%d more warnings about links held back)"),
+                   *NetLogSafe(Address, 64), SameAddress, Suppressed);
+        }
         OutRefusal = TEXT("Too many connections from this address.");
     }
     if (MaxWaitingConnections > 0 && Waiting >= MaxWaitingConnections)
     {
         if (!OldestSilent)
         {
-            UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: %d links are on their way in"), *Address, Waiting);
+            int32 Suppressed = 0;
+            if (ShouldWarnAboutAdmission(Suppressed))
+            {
+                UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: %d links are on their way in (%d more warnings about links held back)"),
+                       *NetLogSafe(Address, 64), Waiting, Suppressed);
+            }
             if (OutRefusal.IsEmpty()) OutRefusal = TEXT("The server is busy with other players joining; try again.");
             // The refused link waits too: make room for it among those that never spoke.
             return true;
         }
-        UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello yet, and a newer link needs its place"), *DescribeConnection(OldestSilent));
+        int32 Suppressed = 0;
+        if (ShouldWarnAboutAdmission(Suppressed))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello yet, and a newer link needs its place (%d more warnings about links held back)"),
+                   *DescribeConnection(OldestSilent), Suppressed);
+        }
         OldestSilent->Close();
     }
+    return true;
+}
+
+bool UNetDriver::ShouldWarnAboutAdmission(int32& OutSuppressed)
+{
+    OutSuppressed = 0;
+    const double Now = World ? World->GetTimeSeconds() : LastReplicationTime;
+    const double Burst = static_cast<double>(ConnectionSettings.WarningBurst);
+    if (AdmissionWarningTokens < 0.0) AdmissionWarningTokens = Burst;
+    AdmissionWarningTokens =
+        std::min(Burst, AdmissionWarningTokens + std::max(0.0, Now - LastAdmissionWarningTime) * static_cast<double>(ConnectionSettings.WarningsPerSecond));
+    LastAdmissionWarningTime = Now;
+    if (AdmissionWarningTokens < 1.0)
+    {
+        ++SuppressedAdmissionWarnings;
+        return false;
+    }
+    AdmissionWarningTokens -= 1.0;
+    OutSuppressed = SuppressedAdmissionWarnings;
+    SuppressedAdmissionWarnings = 0;
     return true;
 }
 
@@ -636,7 +671,11 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
             if (Connection->GetLoginState() != ENetLoginState::Hello) return;
             if (!Connection->AdmissionRefusal.IsEmpty())
             {
-                UE_LOG(LogNet, Log, TEXT("Refused %s: %s"), *DescribeConnection(Connection), *Connection->AdmissionRefusal);
+                if (int32 Suppressed = 0; ShouldWarnAboutAdmission(Suppressed))
+                {
+                    UE_LOG(LogNet, Log, TEXT("Refused %s: %s (%d more warnings about links held back)"), *DescribeConnection(Connection),
+                           *Connection->AdmissionRefusal, Suppressed);
+                }
                 SendFailure(Connection, Connection->AdmissionRefusal);
                 return;
             }
