@@ -20,11 +20,13 @@ private:
 };
 
 // Gives World a terrain of Height (owned by a plain actor spawned for it).
-inline void SetTestTerrain(UWorld& World, std::function<double(double, double)> Height)
+// Answers the actor that owns the terrain (the terrain goes with SetCollisionTerrain(Owner, nullptr)).
+inline AActor* SetTestTerrain(UWorld& World, std::function<double(double, double)> Height)
 {
     FActorSpawnParameters Params;
     AActor* Owner = World.SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
     World.SetCollisionTerrain(Owner, MakeShared<FTestHeightField>(MoveTemp(Height)));
+    return Owner;
 }
 
 class AMovementTestCharacter : public ACharacter

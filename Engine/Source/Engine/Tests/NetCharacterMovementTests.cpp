@@ -32,7 +32,10 @@ protected:
     {
         if (!Session.IsReady()) return;
         SetTestTerrain(*Session.Server(), [](double, double) { return 0.0; });
-        for (int32 Index = 0; Index < Session.NumClients(); ++Index) SetTestTerrain(*Session.Client(Index), [](double, double) { return 0.0; });
+        for (int32 Index = 0; Index < Session.NumClients(); ++Index)
+        {
+            ClientTerrains.Add(SetTestTerrain(*Session.Client(Index), [](double, double) { return 0.0; }));
+        }
     }
 
     FPossessedCharacter SpawnPossessed()
@@ -61,6 +64,7 @@ protected:
     }
 
     FNetTestSession Session;
+    TArray<AActor*> ClientTerrains;
 };
 }
 
@@ -212,4 +216,25 @@ TEST_F(FNetCharacterMovementTest, AMoveWithNumbersThatAreNotFiniteCutsTheClientO
     ASSERT_TRUE(Session.TickUntil([&] { return ToClient->IsClosed(); }, 60));
     EXPECT_EQ(ToClient->GetPacketConnection()->GetCloseReason(), ENetCloseReason::ProtocolViolation);
     EXPECT_TRUE(Character.Server->GetActorLocation().Equals(Before, 0.01));
+}
+
+TEST_F(FNetCharacterMovementTest, ACopyOfACharacterStandingOnTheServerStaysWhereItStandsWithNoFloorHere)
+{
+    ASSERT_TRUE(Session.IsReady());
+    const FPossessedCharacter Character = SpawnPossessed();
+    ASSERT_NE(Character.Other, nullptr);
+    ASSERT_EQ(Character.Other->GetLocalRole(), ROLE_SimulatedProxy);
+    WalkOwner(Character.Owner, FVector(1.0, 0.0, 0.0), 20);
+    Session.Tick(60);
+    const FVector Standing = Character.Server->GetActorLocation();
+    ASSERT_GT(Standing.X, 50.0);
+    ASSERT_EQ(Character.Server->GetCharacterMovement()->MovementMode, MOVE_Walking);
+    ASSERT_LT((Character.Other->GetActorLocation() - Standing).Size(), 5.0);
+    // The other client's ground goes away under the copy (its terrain not made yet, say): nothing
+    // more comes from the server, which has the character standing still.
+    Session.Client(1)->SetCollisionTerrain(ClientTerrains[1], nullptr);
+    Session.Tick(120);
+    EXPECT_LT((Character.Other->GetActorLocation() - Standing).Size(), 5.0);
+    EXPECT_EQ(Character.Other->GetCharacterMovement()->MovementMode, MOVE_Walking);
+    EXPECT_EQ(Character.Other->GetCharacterMovement()->Velocity, FVector::ZeroVector);
 }

@@ -340,3 +340,50 @@ TEST(NetHostTraffic, ALinkOverItsAddressLimitIsToldWhy)
     EXPECT_EQ(Refused[0], FString(TEXT("Too many connections from this address.")));
     EXPECT_TRUE(Clients.Links[0].Failures.IsEmpty());
 }
+
+TEST(NetHostTraffic, WarningsAboutRefusedLinksKeepToOneBudgetAndTellWhatTheyHeldBack)
+{
+    FNetTestSession Session({.NumClients = 0});
+    ASSERT_TRUE(Session.IsReady());
+    UNetDriver* Driver = Session.ServerDriver();
+    Driver->MaxConnectionsPerAddress = 1;
+    Driver->ConnectionSettings.WarningBurst = 5;
+    Driver->ConnectionSettings.WarningsPerSecond = 1.0f;
+    // Fewer than the waiting room holds, so that every link comes up.
+    constexpr int32 Links = 14;
+    FLogCapture Log;
+    FHandDrivenClients Clients(Session, Links);
+    const float Step = Session.GetDeltaSeconds();
+    ASSERT_TRUE(Session.TickUntil([&] { Clients.Pump(Step); return Clients.AllConnected(); }, 60));
+    for (int32 Index = 0; Index < Links; ++Index) Clients.SayHello(Index);
+    int32 Told = 0;
+    Session.TickUntil(
+        [&] {
+            Clients.Pump(Step);
+            Told = 0;
+            for (const FHandDrivenClients::FLink& Link : Clients.Links) Told += Link.Failures.Num();
+            return Told >= Links - 1;
+        },
+        120);
+    // Every refused link still hears why; the log holds a budget's worth of lines about them.
+    EXPECT_EQ(Told, Links - 1);
+    const double Seconds = Session.Server()->GetTimeSeconds();
+    const int32 Budget = Driver->ConnectionSettings.WarningBurst + static_cast<int32>(Seconds * Driver->ConnectionSettings.WarningsPerSecond) + 1;
+    const int32 Written = Log.Count(TEXT("Refusing a link from")) + Log.Count(TEXT("Refused "));
+    EXPECT_GE(Written, Driver->ConnectionSettings.WarningBurst);
+    EXPECT_LE(Written, Budget) << Seconds << " s";
+    // After a quiet while, the next link over the limit is warned about, with how many were held back.
+    Session.Tick(static_cast<int32>(2.0f / Step));
+    FHandDrivenClients::FLink& Late = Clients.Links.emplace_back();
+    Late.Peer = Clients.Transport.Connect(TEXT("127.0.0.1"), Session.GetPort());
+    Late.Connection = std::make_unique<FNetPacketConnection>(Clients.Transport, Late.Peer, ENetConnectionRole::Client);
+    FNetPacketConnection* LateConnection = Late.Connection.get();
+    ASSERT_TRUE(Session.TickUntil([&] { Clients.Pump(Step); return LateConnection->IsConnected(); }, 60));
+    bool bToldHeldBack = false;
+    for (const FCapturedLogMessage& Message : Log.GetMessages())
+    {
+        const bool bAboutLinks = Message.Message.Contains(TEXT("more warnings about links held back"));
+        if (bAboutLinks && !Message.Message.Contains(TEXT("(0 more warnings"))) bToldHeldBack = true;
+    }
+    EXPECT_TRUE(bToldHeldBack);
+}

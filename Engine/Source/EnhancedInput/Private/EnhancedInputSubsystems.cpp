@@ -9,7 +9,10 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "InputMappingContext.h"
+#include "Misc/LexicalConversion.h"
 #include "UObject/GCObject.h"
+
+#include <cmath>
 
 IMPLEMENT_STRUCT(FModifyContextOptions);
 
@@ -131,6 +134,32 @@ void UEnhancedInputLocalPlayerSubsystem::InjectInputForAction(const UInputAction
     }
 }
 
+void UEnhancedInputLocalPlayerSubsystem::HoldInputForAction(const UInputAction* Action, FInputActionValue RawValue, float Seconds)
+{
+    if (!Action)
+    {
+        return;
+    }
+    HeldInputs.RemoveAll([Action](const FHeldInput& Held) { return Held.Action.Get() == Action; });
+    if (Seconds > 0.0f)
+    {
+        HeldInputs.Add({TWeakObjectPtr<const UInputAction>(Action), RawValue, Seconds});
+    }
+}
+
+void UEnhancedInputLocalPlayerSubsystem::InjectHeldInputs(float DeltaTime)
+{
+    for (FHeldInput& Held : HeldInputs)
+    {
+        if (const UInputAction* Action = Held.Action.Get())
+        {
+            PlayerInput->InjectInputForAction(Action, Held.Value);
+        }
+        Held.SecondsLeft -= DeltaTime;
+    }
+    HeldInputs.RemoveAll([](const FHeldInput& Held) { return Held.SecondsLeft <= 0.0f || !Held.Action.IsValid(); });
+}
+
 namespace
 {
 // "EnhancedInput.InjectAction <action path>": the action is pressed for the next input pass of the
@@ -160,6 +189,42 @@ void InjectActionCommand(const TArray<FString>& Args, UWorld* World)
 FAutoConsoleCommand GInjectActionCommand(TEXT("EnhancedInput.InjectAction"),
                                          TEXT("EnhancedInput.InjectAction <action path>: presses an input action for one input pass of the first local player."),
                                          FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&InjectActionCommand));
+
+// "EnhancedInput.HoldAction <action path> <seconds> [<x> [<y> [<z>]]]": the action takes the value
+// (1 0 0 when none is given) in every input pass of the first local player for that many seconds,
+// as if a key or stick mapped to it were held.
+void HoldActionCommand(const TArray<FString>& Args, UWorld* World)
+{
+    double Seconds = 0.0;
+    double Axes[3] = {Args.Num() > 2 ? 0.0 : 1.0, 0.0, 0.0};
+    bool bValid = Args.Num() >= 2 && Args.Num() <= 5 && LexTryParseString(Seconds, *Args[1]) && std::isfinite(Seconds) && Seconds > 0.0;
+    for (int32 Axis = 0; bValid && Axis + 2 < Args.Num(); ++Axis)
+    {
+        bValid = LexTryParseString(Axes[Axis], *Args[Axis + 2]) && std::isfinite(Axes[Axis]);
+    }
+    if (!bValid)
+    {
+        UE_LOG(LogEnhancedInput, Error, TEXT("EnhancedInput.HoldAction takes the path of one input action, the seconds to hold it (above 0) and up to three axis values"));
+        return;
+    }
+    const UInputAction* Action = LoadObject<UInputAction>(nullptr, *Args[0]);
+    if (!Action)
+    {
+        UE_LOG(LogEnhancedInput, Error, TEXT("EnhancedInput.HoldAction: no input action %s"), *Args[0]);
+        return;
+    }
+    UEnhancedInputLocalPlayerSubsystem* Input = World ? UEnhancedInputLocalPlayerSubsystem::FindForController(World->GetFirstPlayerController()) : nullptr;
+    if (!Input)
+    {
+        UE_LOG(LogEnhancedInput, Error, TEXT("EnhancedInput.HoldAction: no local player takes input here"));
+        return;
+    }
+    Input->HoldInputForAction(Action, FInputActionValue(FVector(Axes[0], Axes[1], Axes[2])), static_cast<float>(Seconds));
+}
+
+FAutoConsoleCommand GHoldActionCommand(TEXT("EnhancedInput.HoldAction"),
+                                       TEXT("EnhancedInput.HoldAction <action path> <seconds> [<x> [<y> [<z>]]]: holds an input action at a value for that long for the first local player."),
+                                       FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&HoldActionCommand));
 }
 
 void UEnhancedInputLocalPlayerSubsystem::InputKey(const FKey& Key, const FVector& RawValue)
@@ -206,6 +271,7 @@ void UEnhancedInputLocalPlayerSubsystem::ProcessInput(float DeltaTime)
     {
         Stack.Add(InputStack[Index].Get());
     }
+    InjectHeldInputs(DeltaTime);
     PlayerInput->ProcessInputStack(Stack, DeltaTime);
 }
 

@@ -47,6 +47,11 @@ public:
     // Input for one action in the next pass only.
     void InjectInputForAction(const UInputAction* Action, FInputActionValue RawValue, const TArray<UInputModifier*>& Modifiers = {},
                               const TArray<UInputTrigger*>& Triggers = {});
+    // Input for one action in every pass that starts within the next Seconds of the passes' time,
+    // as if a key mapped to it were held that long (a hold given again for the action replaces it).
+    void HoldInputForAction(const UInputAction* Action, FInputActionValue RawValue, float Seconds);
+    // Actions held by HoldInputForAction that have passes left.
+    int32 NumHeldInputs() const { return HeldInputs.Num(); }
     // A key pressed (or moved) until it is given zero.
     void InputKey(const FKey& Key, const FVector& RawValue);
 
@@ -71,8 +76,17 @@ private:
         FString DiagnosticMessage() override { return TEXT("EnhancedInputPass"); }
     };
     void RegisterInputPass(ULevel* Level);
+    // Gives this pass the held inputs and counts their time down.
+    void InjectHeldInputs(float DeltaTime);
 
     TObjectPtr<UEnhancedPlayerInput> PlayerInput;
+    struct FHeldInput
+    {
+        TWeakObjectPtr<const UInputAction> Action;
+        FInputActionValue Value;
+        float SecondsLeft = 0.0f;
+    };
+    TArray<FHeldInput> HeldInputs;
     TArray<TWeakObjectPtr<UEnhancedInputComponent>> InputStack;
     FInputTickFunction InputTick;
 };

@@ -6,11 +6,13 @@
 #include "EnhancedInputSubsystems.h"
 #include "EnhancedPlayerInput.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/IConsoleManager.h"
 #include "InputAction.h"
 #include "InputMappingContext.h"
 #include "InputModifiers.h"
 #include "InputTriggers.h"
 #include "Logging/LogCapture.h"
+#include "Misc/OutputDevice.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -384,4 +386,53 @@ TEST_F(FEnhancedInputFixture, MemberBindingStopsWhenItsObjectIsGone)
     Move->RemoveFromRoot();
     Component->ClearActionEventBindings();
     EXPECT_FALSE(Component->HasBindings());
+}
+
+TEST_F(FEnhancedInputFixture, AHeldInputTriggersInEveryPassOfItsTimeThenCompletes)
+{
+    UInputAction* Move = MakeAction(EInputActionValueType::Axis2D, TEXT("IA_Move"));
+    FSeen Seen;
+    BindAll(Move, Seen);
+    // Three passes of 0.1 s fall within 0.25 s.
+    Input->HoldInputForAction(Move, FInputActionValue(FVector(0.0, 1.0, 0.0)), 0.25f);
+    for (int32 Pass = 0; Pass < 5; ++Pass) Frame();
+    const std::vector<ETriggerEvent> Expected = {ETriggerEvent::Started, ETriggerEvent::Triggered, ETriggerEvent::Triggered, ETriggerEvent::Triggered,
+                                                 ETriggerEvent::Completed};
+    EXPECT_EQ(Seen.Events, Expected);
+    ASSERT_EQ(Seen.Values.size(), Expected.size());
+    EXPECT_EQ(Seen.Values[1], FVector(0.0, 1.0, 0.0));
+    EXPECT_EQ(Input->NumHeldInputs(), 0);
+
+    // A hold given again replaces the one running; none at all (zero seconds) lets go.
+    Input->HoldInputForAction(Move, FInputActionValue(FVector(1.0, 0.0, 0.0)), 10.0f);
+    Input->HoldInputForAction(Move, FInputActionValue(FVector(1.0, 0.0, 0.0)), 0.0f);
+    EXPECT_EQ(Input->NumHeldInputs(), 0);
+}
+
+TEST_F(FEnhancedInputFixture, TheHoldCommandHoldsAnActionAndRefusesWhatItCannotHold)
+{
+    UInputAction* Move = MakeAction(EInputActionValueType::Axis2D, TEXT("IA_Move"));
+    const FString Command = FString(TEXT("EnhancedInput.HoldAction ")) + Move->GetPathName();
+    const FString Bad[] = {TEXT("EnhancedInput.HoldAction"), Command, Command + TEXT(" 0"), Command + TEXT(" -1"), Command + TEXT(" nan"),
+                           Command + TEXT(" 1 x"), Command + TEXT(" 1 0 1 0 9"), TEXT("EnhancedInput.HoldAction /Game/NoSuch.NoSuch 1")};
+    for (const FString& Text : Bad)
+    {
+        FLogCapture Log;
+        FStringOutputDevice Out;
+        IConsoleManager::Get().ProcessUserConsoleInput(*Text, Out, World);
+        EXPECT_EQ(Input->NumHeldInputs(), 0) << *Text;
+        EXPECT_TRUE(Log.Contains(TEXT("EnhancedInput.HoldAction"))) << *Text;
+    }
+    FSeen Seen;
+    BindAll(Move, Seen);
+    FStringOutputDevice Out;
+    IConsoleManager::Get().ProcessUserConsoleInput(*(Command + TEXT(" 0.15 0 1")), Out, World);
+    EXPECT_EQ(Input->NumHeldInputs(), 1);
+    Frame();
+    Frame();
+    Frame();
+    const std::vector<ETriggerEvent> Expected = {ETriggerEvent::Started, ETriggerEvent::Triggered, ETriggerEvent::Triggered, ETriggerEvent::Completed};
+    EXPECT_EQ(Seen.Events, Expected);
+    ASSERT_FALSE(Seen.Values.empty());
+    EXPECT_EQ(Seen.Values[0], FVector(0.0, 1.0, 0.0));
 }

@@ -96,6 +96,12 @@ void URZ_PlayerIdentityComponent::BeginPlay()
 void URZ_PlayerIdentityComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
     if (const APlayerController* Controller = Cast<APlayerController>(GetOwner())) RecordPawnLocation(Controller->GetPawn());
+    // The player leaves (its controller goes, the world stays): its identity stays saved on the
+    // server, no longer sent to the clients.
+    if (EndPlayReason == EEndPlayReason::Destroyed && GetOwner() && GetOwner()->HasAuthority() && IsValid(RuntimeIdentity.Get()))
+    {
+        if (URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(this)) Identities->PlayerIdentityLeft(RuntimeIdentity.Get());
+    }
     if (URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get(); Saves && SaveLoadHandle.IsValid()) Saves->OnObjectNotified.Remove(SaveLoadHandle);
     SaveLoadHandle.Reset();
     SetComponentTickEnabled(false);

@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerState.h"
 #include "GameplayTagsManager.h"
@@ -52,14 +53,44 @@ void PrintList(const char* Title, const std::vector<std::string>& Names)
 }
 }
 
+namespace
+{
+// Game thread only, as every session is.
+bool GDetailLinesShown = true;
+
+void PrintFormatted(const char* Format, va_list Args)
+{
+    std::vprintf(Format, Args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+}
+
 void PrintLine(const char* Format, ...)
+{
+    if (!GDetailLinesShown) return;
+    va_list Args;
+    va_start(Args, Format);
+    PrintFormatted(Format, Args);
+    va_end(Args);
+}
+
+void PrintSummaryLine(const char* Format, ...)
 {
     va_list Args;
     va_start(Args, Format);
-    std::vprintf(Format, Args);
+    PrintFormatted(Format, Args);
     va_end(Args);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+}
+
+FScopedDetailLines::FScopedDetailLines(bool bShown) : bPrevious(GDetailLinesShown)
+{
+    GDetailLinesShown = bShown;
+}
+
+FScopedDetailLines::~FScopedDetailLines()
+{
+    GDetailLinesShown = bPrevious;
 }
 
 int32 WorldSeedOf(UWorld* World)
@@ -104,7 +135,10 @@ void FPlayerGrounding::StandNewPlayersOnGround(UWorld* World)
         if (!bMovedHere || Placed.Contains(Character)) continue;
         if (const std::optional<FVector> Ground = GroundUnder(World, Character, 100000.0))
         {
-            Character->SetActorLocation(*Ground);
+            // Where walking keeps a capsule: over the floor by its hover distance, not touching it (a
+            // capsule that touches starts every move inside the floor).
+            const double Hover = 0.5 * (UCharacterMovementComponent::MIN_FLOOR_DIST + UCharacterMovementComponent::MAX_FLOOR_DIST);
+            Character->SetActorLocation(*Ground + FVector(0.0, 0.0, Hover));
             Placed.Add(Character);
         }
     }
@@ -147,6 +181,16 @@ void PrintOtherPlayers(UWorld* World)
         if (Character->IsLocallyControlled()) continue;
         const FVector At = Character->GetActorLocation();
         PrintLine("Other player at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
+    }
+}
+
+void PrintOwnPlayer(UWorld* World)
+{
+    for (ACharacter* Character : PlayerCharacters(World))
+    {
+        if (!Character->IsLocallyControlled()) continue;
+        const FVector At = Character->GetActorLocation();
+        PrintLine("Own gnome at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
     }
 }
 

@@ -37,6 +37,10 @@ public:
     // The server's way to change the identity.
     void SetCharacterIdentity(URZ_TovelkIdentityRuntimeData* NewIdentity);
 
+    // Inventories reach a player's visible UI tags through this player state's UI visibility component.
+    static void BindInventoryUIVisibility();
+    static void UnbindInventoryUIVisibility();
+
     FTarnwickOnPlayerNameUpdated OnPlayerNameUpdated;
     TObjectPtr<URZ_UIVisibilityComponent> UIVisibilityComponent;
     TObjectPtr<URZ_PlayerSaveComponent> PlayerSaveComponent;

@@ -1404,6 +1404,20 @@ void UCharacterMovementComponent::SimulateMovement(float DeltaTime)
     {
         Velocity = FVector::ZeroVector;
     }
+    // The server says the character stands on the ground: it stays where the server has it, even
+    // where this machine finds no floor under it (terrain still being made here). Predicting a
+    // fall there would take it away for good, as nothing more comes while it stands still.
+    const uint8 ServerMode = CharacterOwner->ReplicatedMovementMode;
+    if (bIsSimulatedProxy && RepMovement.LinearVelocity.IsZero() && (ServerMode == MOVE_Walking || ServerMode == MOVE_NavWalking))
+    {
+        const FVector OldLocation = UpdatedComponent->GetComponentLocation();
+        const FVector OldVelocity = Velocity;
+        if (MovementMode != ServerMode) SetMovementMode(static_cast<EMovementMode>(ServerMode));
+        Velocity = FVector::ZeroVector;
+        if (!OldLocation.Equals(RepMovement.Location)) UpdatedComponent->SetWorldLocation(RepMovement.Location);
+        FinishMove(DeltaTime, OldLocation, OldVelocity);
+        return;
+    }
     MaybeUpdateBasedMovement(DeltaTime);
     const FVector OldLocation = UpdatedComponent->GetComponentLocation();
     const FVector OldVelocity = Velocity;

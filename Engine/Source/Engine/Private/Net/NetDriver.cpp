@@ -13,6 +13,7 @@
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "Net/NetLog.h"
 #include "Net/NetSerialization.h"
 #include "Net/NetSentUpdates.h"
@@ -43,6 +44,8 @@ enum class EControlMessage : uint8
     Welcome,
     Join,
     Failure,
+    // The server is going away: the player's game is over, not lost.
+    SessionEnded,
     Max,
 };
 
@@ -360,6 +363,8 @@ UNetConnection* UNetDriver::FindConnection(FNetPeerId PeerId) const
 void UNetDriver::Shutdown()
 {
     if (bShutdown) return;
+    // A server tells its players it ended the session, so they do not take it for a lost link.
+    if (bIsServer) SendSessionEnded();
     bShutdown = true;
     auto Release = [](UNetConnection* Connection)
     {
@@ -371,6 +376,33 @@ void UNetDriver::Shutdown()
     if (Transport) Transport->Flush();
     DisconnectLingeringLinks(0.0f, /*bAll*/ true);
     if (IsRooted()) RemoveFromRoot();
+}
+
+void UNetDriver::SendSessionEnded()
+{
+    if (!bIsServer || bShutdown) return;
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        if (!Connection || Connection->bToldSessionEnded || Connection->IsClosed() || Connection->GetLoginState() != ENetLoginState::Joined)
+        {
+            continue;
+        }
+        FBitWriter Writer;
+        uint8 Type = static_cast<uint8>(EControlMessage::SessionEnded);
+        Writer << Type;
+        Connection->SendControl(Writer);
+        Connection->bToldSessionEnded = true;
+    }
+}
+
+int32 UNetDriver::GetNumOpenClientConnections() const
+{
+    int32 Open = 0;
+    for (const UNetConnection* Connection : ClientConnections)
+    {
+        if (Connection && !Connection->IsClosed()) ++Open;
+    }
+    return Open;
 }
 
 void UNetDriver::BeginDestroy()
@@ -521,21 +553,56 @@ bool UNetDriver::AdmitConnection(FNetPeerId PeerId, FString& OutRefusal)
     // that never does goes at its hello deadline).
     if (MaxConnectionsPerAddress > 0 && SameAddress >= MaxConnectionsPerAddress)
     {
-        UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: that address holds %d links already"), *Address, SameAddress);
+        int32 Suppressed = 0;
+        if (ShouldWarnAboutAdmission(Suppressed))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: that address holds %d links already (%d more warnings about links held back)"),
+                   *NetLogSafe(Address, 64), SameAddress, Suppressed);
+        }
         OutRefusal = TEXT("Too many connections from this address.");
     }
     if (MaxWaitingConnections > 0 && Waiting >= MaxWaitingConnections)
     {
         if (!OldestSilent)
         {
-            UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: %d links are on their way in"), *Address, Waiting);
+            int32 Suppressed = 0;
+            if (ShouldWarnAboutAdmission(Suppressed))
+            {
+                UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: %d links are on their way in (%d more warnings about links held back)"),
+                       *NetLogSafe(Address, 64), Waiting, Suppressed);
+            }
             if (OutRefusal.IsEmpty()) OutRefusal = TEXT("The server is busy with other players joining; try again.");
             // The refused link waits too: make room for it among those that never spoke.
             return true;
         }
-        UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello yet, and a newer link needs its place"), *DescribeConnection(OldestSilent));
+        int32 Suppressed = 0;
+        if (ShouldWarnAboutAdmission(Suppressed))
+        {
+            UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello yet, and a newer link needs its place (%d more warnings about links held back)"),
+                   *DescribeConnection(OldestSilent), Suppressed);
+        }
         OldestSilent->Close();
     }
+    return true;
+}
+
+bool UNetDriver::ShouldWarnAboutAdmission(int32& OutSuppressed)
+{
+    OutSuppressed = 0;
+    const double Now = World ? World->GetTimeSeconds() : LastReplicationTime;
+    const double Burst = static_cast<double>(ConnectionSettings.WarningBurst);
+    if (AdmissionWarningTokens < 0.0) AdmissionWarningTokens = Burst;
+    AdmissionWarningTokens =
+        std::min(Burst, AdmissionWarningTokens + std::max(0.0, Now - LastAdmissionWarningTime) * static_cast<double>(ConnectionSettings.WarningsPerSecond));
+    LastAdmissionWarningTime = Now;
+    if (AdmissionWarningTokens < 1.0)
+    {
+        ++SuppressedAdmissionWarnings;
+        return false;
+    }
+    AdmissionWarningTokens -= 1.0;
+    OutSuppressed = SuppressedAdmissionWarnings;
+    SuppressedAdmissionWarnings = 0;
     return true;
 }
 
@@ -604,7 +671,11 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
             if (Connection->GetLoginState() != ENetLoginState::Hello) return;
             if (!Connection->AdmissionRefusal.IsEmpty())
             {
-                UE_LOG(LogNet, Log, TEXT("Refused %s: %s"), *DescribeConnection(Connection), *Connection->AdmissionRefusal);
+                if (int32 Suppressed = 0; ShouldWarnAboutAdmission(Suppressed))
+                {
+                    UE_LOG(LogNet, Log, TEXT("Refused %s: %s (%d more warnings about links held back)"), *DescribeConnection(Connection),
+                           *Connection->AdmissionRefusal, Suppressed);
+                }
                 SendFailure(Connection, Connection->AdmissionRefusal);
                 return;
             }
@@ -649,6 +720,15 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
                     const FNetPacketConnection* OtherPackets = Other && Other != Connection ? Other->GetPacketConnection() : nullptr;
                     if (OtherPackets && !Other->IsClosed() && Other->GetLoginState() == ENetLoginState::Joined &&
                         OtherPackets->GetRemotePlayerId() == PlayerId)
+                    {
+                        Error = TEXT("This player is already in the game.");
+                    }
+                }
+                // The server's own players are in the game too, logged in with their own identity.
+                for (const APlayerController* Local : World->GetPlayerControllers())
+                {
+                    if (Local && Local->IsLocalController() && Local->PlayerState && !PlayerId.IsEmpty() &&
+                        Local->PlayerState->GetUniqueId() == PlayerId)
                     {
                         Error = TEXT("This player is already in the game.");
                     }
@@ -699,6 +779,12 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
         Reader << Error;
         Connection->FailureMessage = Error;
         UE_LOG(LogNet, Warning, TEXT("The server refused the connection: %s"), *NetLogSafe(Error, 256));
+        Connection->Close();
+    }
+    else if (Message == EControlMessage::SessionEnded)
+    {
+        Connection->bSessionEndedByServer = true;
+        UE_LOG(LogNet, Log, TEXT("The server ended the session"));
         Connection->Close();
     }
     else

@@ -54,8 +54,14 @@ public:
     // The driver owns this transport from now on (and uses it when the Init* functions get it).
     INetTransport& SetOwnedTransport(std::unique_ptr<INetTransport> InTransport);
     INetTransport* GetTransport() const { return Transport; }
-    // Closes every connection; the driver sends nothing more.
+    // Closes every connection (a server first tells its joined players that it ended the session,
+    // when it has not yet); the driver sends nothing more.
     void Shutdown();
+    // Server: tells every joined player, once, that the session ends (a player then leaves). Ticking
+    // on until the players have gone lets the word reach them behind what they were still sent.
+    void SendSessionEnded();
+    // Server: players whose connection is still open.
+    int32 GetNumOpenClientConnections() const;
 
     // Receive: polls the transport, feeds the connections, handles their bunches.
     void TickDispatch(float DeltaSeconds);
@@ -191,6 +197,10 @@ private:
     bool ValidateServerCall(UNetConnection* Connection, UObject* Target, UFunction* Function, void* Parms);
     // Whether a link that came up may hold a connection; OutRefusal: the reason its hello is answered with instead.
     bool AdmitConnection(FNetPeerId PeerId, FString& OutRefusal);
+    // Whether a warning about links on their way in (refused, dropped for room) may be written now:
+    // one budget for all of them, as ConnectionSettings gives each connection (links from many
+    // addresses write no more than one would); OutSuppressed counts those held back.
+    bool ShouldWarnAboutAdmission(int32& OutSuppressed);
     // Closes what missed its deadline: links without a hello, welcomed ones that never joined.
     void DropLateConnections();
     void SendFailure(UNetConnection* Connection, const FString& Error);
@@ -223,6 +233,9 @@ private:
     std::unordered_map<const UNetConnection*, FConnectionLook> Looks;
     // Server: the world time of the previous replication frame.
     double LastReplicationTime = 0.0;
+    double AdmissionWarningTokens = -1.0;
+    double LastAdmissionWarningTime = 0.0;
+    int32 SuppressedAdmissionWarnings = 0;
     // Builds the list of actors (indices of this frame's considered list, in order) the connection
     // looks at this frame; false when it must look at all of them.
     bool GatherLooks(UNetConnection* Connection, FConnectionLook& Look, const APawn* ViewPawn, bool bNarrow, bool bWhole);

@@ -37,6 +37,7 @@ IMPLEMENT_STRUCT(FRZ_IdentityLibraryReadiness)
 IMPLEMENT_CLASS(ARZ_TovelkIdentityLibraryState)
     .Property("ObjectReplicationManager", &ThisClass::ObjectReplicationManager, CPF_None)
     .Property("RuntimeIdentities", &ThisClass::RuntimeIdentities, CPF_SaveGame)
+    .Property("ReplicatedIdentities", &ThisClass::ReplicatedIdentities, CPF_None)
         .Replicated(COND_None, &ThisClass::OnRep_RuntimeIdentities, TEXT("OnRep_RuntimeIdentities"))
     .Property("ReplicatedReadiness", &ThisClass::ReplicatedReadiness, CPF_None)
         .Replicated(COND_None, &ThisClass::OnRep_IdentityLibraryReady, TEXT("OnRep_IdentityLibraryReady"));
@@ -207,6 +208,7 @@ void ARZ_TovelkIdentityLibraryState::BeginPlay()
 
 void ARZ_TovelkIdentityLibraryState::OnRep_RuntimeIdentities()
 {
+    RuntimeIdentities = ReplicatedIdentities;
     if (URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(this)) Identities->RegisterLibraryState(this);
 }
 
@@ -230,30 +232,49 @@ URZ_TovelkIdentityRuntimeData* ARZ_TovelkIdentityLibraryState::CreateRuntimeIden
     URZ_TovelkIdentityRuntimeData* Identity = NewObject<URZ_TovelkIdentityRuntimeData>(this, Class);
     if (!ObjectReplicationManager->RegisterReplicatedObject(Identity)) return nullptr;
     RuntimeIdentities.Add(Identity);
-    if (ReplicatedReadiness.bReady)
-    {
-        ReplicatedReadiness.ExpectedIdentityCount = RuntimeIdentities.Num();
-        ForceNetUpdate();
-    }
+    ReplicatedIdentities.Add(Identity);
+    UpdateExpectedCount();
     return Identity;
+}
+
+void ARZ_TovelkIdentityLibraryState::UpdateExpectedCount()
+{
+    if (ReplicatedReadiness.bReady) ReplicatedReadiness.ExpectedIdentityCount = ReplicatedIdentities.Num();
+    ForceNetUpdate();
+}
+
+bool ARZ_TovelkIdentityLibraryState::ReplicatePlayerIdentity(URZ_TovelkIdentityRuntimeData* RuntimeIdentity)
+{
+    if (!HasAuthority() || !IsValid(RuntimeIdentity) || !RuntimeIdentities.Contains(RuntimeIdentity) || !ObjectReplicationManager) return false;
+    if (ReplicatedIdentities.Contains(RuntimeIdentity)) return true;
+    if (!ObjectReplicationManager->RegisterReplicatedObject(RuntimeIdentity)) return false;
+    ReplicatedIdentities.Add(RuntimeIdentity);
+    UpdateExpectedCount();
+    return true;
+}
+
+bool ARZ_TovelkIdentityLibraryState::SetPlayerIdentityAside(URZ_TovelkIdentityRuntimeData* RuntimeIdentity)
+{
+    if (!HasAuthority() || !IsValid(RuntimeIdentity) || !RuntimeIdentity->IsPlayerIdentity() || !RuntimeIdentities.Contains(RuntimeIdentity)) return false;
+    if (ReplicatedIdentities.Remove(RuntimeIdentity) == 0) return true;
+    if (ObjectReplicationManager) ObjectReplicationManager->UnregisterReplicatedObject(RuntimeIdentity, false);
+    UpdateExpectedCount();
+    return true;
 }
 
 bool ARZ_TovelkIdentityLibraryState::RemoveRuntimeIdentity(URZ_TovelkIdentityRuntimeData* RuntimeIdentity)
 {
     if (!HasAuthority() || !RuntimeIdentity) return false;
     if (RuntimeIdentities.Remove(RuntimeIdentity) == 0) return false;
+    ReplicatedIdentities.Remove(RuntimeIdentity);
     const bool bRemoved = ObjectReplicationManager && ObjectReplicationManager->UnregisterReplicatedObject(RuntimeIdentity, true);
-    if (ReplicatedReadiness.bReady)
-    {
-        ReplicatedReadiness.ExpectedIdentityCount = RuntimeIdentities.Num();
-        ForceNetUpdate();
-    }
+    UpdateExpectedCount();
     return bRemoved;
 }
 
 void ARZ_TovelkIdentityLibraryState::SetReady()
 {
-    ReplicatedReadiness.ExpectedIdentityCount = RuntimeIdentities.Num();
+    ReplicatedReadiness.ExpectedIdentityCount = ReplicatedIdentities.Num();
     ReplicatedReadiness.bReady = true;
     ForceNetUpdate();
 }
@@ -263,16 +284,24 @@ void ARZ_TovelkIdentityLibraryState::OnLoadedFromSave()
     bRuntimesAdopted = true;
     if (HasAuthority())
     {
+        // Players' identities go to the clients when their players come.
+        ReplicatedIdentities.Reset();
         for (const TObjectPtr<URZ_TovelkIdentityRuntimeData>& Identity : RuntimeIdentities)
         {
-            const bool bAdopted = IsValid(Identity.Get()) && Identity->GetOuter() == this && ObjectReplicationManager &&
-                                  ObjectReplicationManager->RegisterReplicatedObject(Identity.Get());
+            const bool bOwned = IsValid(Identity.Get()) && Identity->GetOuter() == this && ObjectReplicationManager;
+            const bool bAside = bOwned && Identity->IsPlayerIdentity();
+            const bool bAdopted = bAside || (bOwned && ObjectReplicationManager->RegisterReplicatedObject(Identity.Get()));
             if (!bAdopted)
             {
                 UE_LOG(LogTarnwick, Error, TEXT("Failed to adopt a loaded Tovelk identity runtime for replication."));
                 bRuntimesAdopted = false;
             }
+            else if (!bAside)
+            {
+                ReplicatedIdentities.Add(Identity);
+            }
         }
+        UpdateExpectedCount();
     }
     bLibraryLoaded = true;
     if (URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(this)) Identities->RegisterLibraryState(this);

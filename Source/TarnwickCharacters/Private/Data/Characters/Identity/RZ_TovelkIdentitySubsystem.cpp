@@ -369,7 +369,12 @@ URZ_TovelkIdentityRuntimeData* URZ_TovelkIdentitySubsystem::GetOrCreatePlayer(AP
     }
     const FRZ_TovelkIdentityDescription Description = RZ_IdentityNames::GetPlayerIdentityDescription(PlayerState);
     if (!Description.IsValid()) return nullptr;
-    if (URZ_TovelkIdentityRuntimeData* Cached = FindTovelkIdentity(Description)) return Cached;
+    if (URZ_TovelkIdentityRuntimeData* Cached = FindTovelkIdentity(Description))
+    {
+        // A player who comes back: the clients get the identity again.
+        if (Cached->IsPlayerIdentity()) State->ReplicatePlayerIdentity(Cached);
+        return Cached;
+    }
     URZ_TovelkIdentityRuntimeData* Identity = State->CreateRuntimeIdentity(RuntimeClass);
     if (!Identity) return nullptr;
     Identity->SetIdentityDescription(Description);
@@ -377,6 +382,13 @@ URZ_TovelkIdentityRuntimeData* URZ_TovelkIdentitySubsystem::GetOrCreatePlayer(AP
     CachedIdentities.Add(Description, Identity);
     OnIdentityInitialized.Broadcast(Identity);
     return Identity;
+}
+
+void URZ_TovelkIdentitySubsystem::PlayerIdentityLeft(URZ_TovelkIdentityRuntimeData* RuntimeIdentity)
+{
+    ARZ_TovelkIdentityLibraryState* State = LibraryState.Get();
+    if (IsClient() || !IsValid(State) || !IsValid(RuntimeIdentity) || !RuntimeIdentity->IsPlayerIdentity()) return;
+    State->SetPlayerIdentityAside(RuntimeIdentity);
 }
 
 URZ_BaseTovelkIdentityData* URZ_TovelkIdentitySubsystem::GetIdentityObject(const FRZ_TovelkIdentityDescription& InDescription) const

@@ -148,6 +148,9 @@ public:
     URZ_TovelkIdentityRuntimeData* FindPlayerIdentity(const APlayerState* PlayerState) const;
     URZ_TovelkIdentityRuntimeData* GetOrCreate(const FRZ_TovelkIdentityDescription& InDescription);
     URZ_TovelkIdentityRuntimeData* GetOrCreatePlayer(APlayerState* PlayerState, UClass* RuntimeClass);
+    // On the server: the player of a player identity left; the identity stays saved, and goes to the
+    // clients again when GetOrCreatePlayer finds it for the returning player.
+    void PlayerIdentityLeft(URZ_TovelkIdentityRuntimeData* RuntimeIdentity);
     bool CachesIdentity(const URZ_TovelkIdentityRuntimeData* Identity) const;
 
     URZ_BaseTovelkIdentityData* GetIdentityObject(const FRZ_TovelkIdentityDescription& InDescription) const;

@@ -7,6 +7,7 @@
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "Engine/NetTestSession.h"
+#include "RZ_ObjectReplicationManager.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
@@ -562,4 +563,54 @@ TEST_F(FIdentitySubsystemTest, AClientsCopyThatRequiresAnIdentityStaysHiddenUnti
     EXPECT_FALSE(Copy->IsHidden()) << "its former state is back";
     EXPECT_FALSE(Copy->Identity->IsWaitingForIdentity());
     EXPECT_EQ(Copy->Identity->GetIdentityDescription(), Moss->GetIdentityDescription());
+}
+
+TEST_F(FIdentitySubsystemTest, PlayersWhoLeftStaySavedOnTheServerAndLeaveTheReplicatedSetAsItWas)
+{
+    ARZ_TovelkIdentityLibraryState* State = Identities->GetLibraryState();
+    ASSERT_NE(State, nullptr);
+    ASSERT_TRUE(Session->TickUntil([&] { return ClientIdentities->IsReady() && ClientIdentities->GetLibraryState(); }));
+    Session->Tick(5);
+    const int32 Replicated = State->GetReplicatedIdentities().Num();
+    const int32 SubObjects = State->ObjectReplicationManager->GetReplicatedSubObjects().Num();
+    const int32 Saved = State->RuntimeIdentities.Num();
+    ASSERT_EQ(ClientIdentities->GetLibraryState()->RuntimeIdentities.Num(), Replicated);
+
+    // Players with new keys come and go.
+    constexpr int32 Cycles = 40;
+    FRZ_TovelkIdentityDescription FirstVisitor;
+    for (int32 Cycle = 0; Cycle < Cycles; ++Cycle)
+    {
+        APlayerState* Visitor = Session->Server()->SpawnActor<APlayerState>(APlayerState::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        Visitor->SetUniqueId(FString::Printf(TEXT("visitor%d"), Cycle));
+        URZ_TovelkIdentityRuntimeData* Identity = Identities->GetOrCreatePlayer(Visitor, URZ_TovelkIdentityRuntimeData::StaticClass());
+        ASSERT_NE(Identity, nullptr);
+        if (Cycle == 0) FirstVisitor = Identity->GetIdentityDescription();
+        ASSERT_EQ(State->GetReplicatedIdentities().Num(), Replicated + 1);
+        Session->Tick(2);
+        Identities->PlayerIdentityLeft(Identity);
+        Visitor->Destroy();
+        Session->Tick(2);
+    }
+    Session->Tick(10);
+    EXPECT_EQ(State->RuntimeIdentities.Num(), Saved + Cycles) << "what they left is kept for the save";
+    EXPECT_EQ(State->GetReplicatedIdentities().Num(), Replicated);
+    EXPECT_EQ(State->ObjectReplicationManager->GetReplicatedSubObjects().Num(), SubObjects);
+    EXPECT_EQ(State->GetReadiness().ExpectedIdentityCount, Replicated);
+    EXPECT_EQ(ClientIdentities->GetLibraryState()->RuntimeIdentities.Num(), Replicated);
+    EXPECT_TRUE(ClientIdentities->IsReady());
+    EXPECT_EQ(ClientIdentities->FindTovelkIdentity(FirstVisitor), nullptr);
+    // Non-player identities and present players are not set aside.
+    Identities->PlayerIdentityLeft(Fern);
+    EXPECT_EQ(State->GetReplicatedIdentities().Num(), Replicated);
+
+    // A player who comes back finds its identity, and the clients get it again.
+    APlayerState* Returning = Session->Server()->SpawnActor<APlayerState>(APlayerState::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    Returning->SetUniqueId(TEXT("visitor0"));
+    URZ_TovelkIdentityRuntimeData* Back = Identities->GetOrCreatePlayer(Returning, URZ_TovelkIdentityRuntimeData::StaticClass());
+    ASSERT_NE(Back, nullptr);
+    EXPECT_EQ(Back->GetIdentityDescription(), FirstVisitor);
+    EXPECT_EQ(State->RuntimeIdentities.Num(), Saved + Cycles);
+    EXPECT_EQ(State->GetReplicatedIdentities().Num(), Replicated + 1);
+    EXPECT_TRUE(Session->TickUntil([&] { return ClientIdentities->FindTovelkIdentity(FirstVisitor) != nullptr; }));
 }
