@@ -233,3 +233,22 @@ TEST_F(ScriptDelegateTest, ADelegateThatIsNotScriptAssignableIsNotReachable)
     EXPECT_FALSE(Host->LoadModuleSource(TEXT("Hidden"), TEXT("Hidden.as"), HiddenScript));
     EXPECT_TRUE(Capture.Contains(TEXT("'OnHiddenSignal' is not a member of 'UScriptTestSignal'")));
 }
+
+TEST_F(ScriptDelegateTest, AModuleLoadedAgainAnswersWithItsNewMethod)
+{
+    ASSERT_TRUE(Host->CallFunction(TEXT("Listeners"), TEXT("void Listen()")));
+    const char* const Louder = R"(
+class UScriptListener : UScriptTestCounter
+{
+    void HandleSignal(int Amount, const FString&in Reason)
+    {
+        Count += Amount * 10;
+        Label = "again: " + Reason;
+    }
+}
+)";
+    ASSERT_TRUE(Host->LoadModuleSource(TEXT("Listeners"), TEXT("Listeners.as"), Louder));
+    Signal->OnSignal.Broadcast(2, TEXT("reloaded"));
+    EXPECT_EQ(Listener->Count, 20);
+    EXPECT_EQ(Listener->Label, FString(TEXT("again: reloaded")));
+}
