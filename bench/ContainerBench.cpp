@@ -1,5 +1,6 @@
-// TSet and TMap against the standard library's hash containers on the same work: add N distinct keys,
-// find each of them once, then remove each of them, with int keys and with FString keys. TArray against
+// TSet and TMap against the standard library's hash containers on the same work, alternated in one
+// benchmark each: add N distinct keys, find each of them once, then remove each of them, with int keys
+// and with FString keys. TArray against
 // std::vector on its hot paths (add, index, find, sort, remove by swapping in the last element), side by
 // side in one benchmark each, with the ratio printed.
 #include "BenchPair.h"
@@ -45,87 +46,100 @@ std::vector<KeyT> Reordered(const std::vector<KeyT>& Keys)
     return Result;
 }
 
+// One pass of each: add every key, find each once, remove each. Returns what was found, so both sides
+// can be checked to do the same work.
 template <typename KeyT>
-void RunTSet(benchmark::State& State, const std::vector<KeyT>& Keys)
+int64 PassTSet(const std::vector<KeyT>& Keys, const std::vector<KeyT>& RemoveOrder)
 {
-    const std::vector<KeyT> RemoveOrder = Reordered(Keys);
-    for (auto _ : State)
-    {
-        TSet<KeyT> Set;
-        for (const KeyT& Key : Keys) Set.Add(Key);
-        int64 Found = 0;
-        for (const KeyT& Key : RemoveOrder) Found += Set.Contains(Key);
-        for (const KeyT& Key : RemoveOrder) Found += Set.Remove(Key);
-        benchmark::DoNotOptimize(Found);
-    }
-    State.SetItemsProcessed(State.iterations() * static_cast<int64>(Keys.size()));
+    TSet<KeyT> Set;
+    for (const KeyT& Key : Keys) Set.Add(Key);
+    int64 Found = 0;
+    for (const KeyT& Key : RemoveOrder) Found += Set.Contains(Key);
+    for (const KeyT& Key : RemoveOrder) Found += Set.Remove(Key);
+    return Found;
 }
 
 template <typename KeyT>
-void RunStdSet(benchmark::State& State, const std::vector<KeyT>& Keys)
+int64 PassStdSet(const std::vector<KeyT>& Keys, const std::vector<KeyT>& RemoveOrder)
 {
-    const std::vector<KeyT> RemoveOrder = Reordered(Keys);
-    for (auto _ : State)
-    {
-        std::unordered_set<KeyT> Set;
-        for (const KeyT& Key : Keys) Set.insert(Key);
-        int64 Found = 0;
-        for (const KeyT& Key : RemoveOrder) Found += Set.count(Key);
-        for (const KeyT& Key : RemoveOrder) Found += static_cast<int64>(Set.erase(Key));
-        benchmark::DoNotOptimize(Found);
-    }
-    State.SetItemsProcessed(State.iterations() * static_cast<int64>(Keys.size()));
+    std::unordered_set<KeyT> Set;
+    for (const KeyT& Key : Keys) Set.insert(Key);
+    int64 Found = 0;
+    for (const KeyT& Key : RemoveOrder) Found += static_cast<int64>(Set.count(Key));
+    for (const KeyT& Key : RemoveOrder) Found += static_cast<int64>(Set.erase(Key));
+    return Found;
 }
 
 template <typename KeyT>
-void RunTMap(benchmark::State& State, const std::vector<KeyT>& Keys)
+int64 PassTMap(const std::vector<KeyT>& Keys, const std::vector<KeyT>& RemoveOrder)
 {
-    const std::vector<KeyT> RemoveOrder = Reordered(Keys);
-    for (auto _ : State)
+    TMap<KeyT, int32> Map;
+    int32 Value = 0;
+    for (const KeyT& Key : Keys) Map.Add(Key, Value++);
+    int64 Sum = 0;
+    for (const KeyT& Key : RemoveOrder)
     {
-        TMap<KeyT, int32> Map;
-        int32 Value = 0;
-        for (const KeyT& Key : Keys) Map.Add(Key, Value++);
-        int64 Sum = 0;
-        for (const KeyT& Key : RemoveOrder)
-        {
-            if (const int32* Found = Map.Find(Key)) Sum += *Found;
-        }
-        for (const KeyT& Key : RemoveOrder) Sum += Map.Remove(Key);
-        benchmark::DoNotOptimize(Sum);
+        if (const int32* Found = Map.Find(Key)) Sum += *Found;
     }
-    State.SetItemsProcessed(State.iterations() * static_cast<int64>(Keys.size()));
+    for (const KeyT& Key : RemoveOrder) Sum += Map.Remove(Key);
+    return Sum;
 }
 
 template <typename KeyT>
-void RunStdMap(benchmark::State& State, const std::vector<KeyT>& Keys)
+int64 PassStdMap(const std::vector<KeyT>& Keys, const std::vector<KeyT>& RemoveOrder)
 {
-    const std::vector<KeyT> RemoveOrder = Reordered(Keys);
-    for (auto _ : State)
+    std::unordered_map<KeyT, int32> Map;
+    int32 Value = 0;
+    for (const KeyT& Key : Keys) Map.insert_or_assign(Key, Value++);
+    int64 Sum = 0;
+    for (const KeyT& Key : RemoveOrder)
     {
-        std::unordered_map<KeyT, int32> Map;
-        int32 Value = 0;
-        for (const KeyT& Key : Keys) Map.insert_or_assign(Key, Value++);
-        int64 Sum = 0;
-        for (const KeyT& Key : RemoveOrder)
-        {
-            const auto It = Map.find(Key);
-            if (It != Map.end()) Sum += It->second;
-        }
-        for (const KeyT& Key : RemoveOrder) Sum += static_cast<int64>(Map.erase(Key));
-        benchmark::DoNotOptimize(Sum);
+        const auto It = Map.find(Key);
+        if (It != Map.end()) Sum += It->second;
     }
-    State.SetItemsProcessed(State.iterations() * static_cast<int64>(Keys.size()));
+    for (const KeyT& Key : RemoveOrder) Sum += static_cast<int64>(Map.erase(Key));
+    return Sum;
 }
 
-void BM_TSet_Int(benchmark::State& State) { RunTSet(State, MakeIntKeys(static_cast<int32>(State.range(0)))); }
-void BM_StdSet_Int(benchmark::State& State) { RunStdSet(State, MakeIntKeys(static_cast<int32>(State.range(0)))); }
-void BM_TMap_Int(benchmark::State& State) { RunTMap(State, MakeIntKeys(static_cast<int32>(State.range(0)))); }
-void BM_StdMap_Int(benchmark::State& State) { RunStdMap(State, MakeIntKeys(static_cast<int32>(State.range(0)))); }
-void BM_TSet_String(benchmark::State& State) { RunTSet(State, MakeStringKeys(static_cast<int32>(State.range(0)))); }
-void BM_StdSet_String(benchmark::State& State) { RunStdSet(State, MakeStringKeys(static_cast<int32>(State.range(0)))); }
-void BM_TMap_String(benchmark::State& State) { RunTMap(State, MakeStringKeys(static_cast<int32>(State.range(0)))); }
-void BM_StdMap_String(benchmark::State& State) { RunStdMap(State, MakeStringKeys(static_cast<int32>(State.range(0)))); }
+// The engine's pass and the standard library's alternated in one benchmark ("ratio" is engine / std;
+// "same" is 1 when both found the same).
+template <typename KeyT, typename EnginePassT, typename StdPassT>
+void RunHashPair(benchmark::State& State, const std::vector<KeyT>& Keys, EnginePassT EnginePass, StdPassT StdPass)
+{
+    const std::vector<KeyT> RemoveOrder = Reordered(Keys);
+    int64 EngineFound = 0;
+    int64 StdFound = 0;
+    TW::Bench::RunPaired(
+        State, static_cast<int64>(Keys.size()),
+        [&](TW::Bench::FStopwatch& Watch) {
+            Watch.Start();
+            EngineFound = EnginePass(Keys, RemoveOrder);
+            Watch.Stop();
+        },
+        [&](TW::Bench::FStopwatch& Watch) {
+            Watch.Start();
+            StdFound = StdPass(Keys, RemoveOrder);
+            Watch.Stop();
+        });
+    State.counters["same"] = EngineFound == StdFound ? 1 : 0;
+}
+
+void BM_TSetVsUnorderedSet_Int(benchmark::State& State)
+{
+    RunHashPair(State, MakeIntKeys(static_cast<int32>(State.range(0))), PassTSet<int32>, PassStdSet<int32>);
+}
+void BM_TMapVsUnorderedMap_Int(benchmark::State& State)
+{
+    RunHashPair(State, MakeIntKeys(static_cast<int32>(State.range(0))), PassTMap<int32>, PassStdMap<int32>);
+}
+void BM_TSetVsUnorderedSet_String(benchmark::State& State)
+{
+    RunHashPair(State, MakeStringKeys(static_cast<int32>(State.range(0))), PassTSet<FString>, PassStdSet<FString>);
+}
+void BM_TMapVsUnorderedMap_String(benchmark::State& State)
+{
+    RunHashPair(State, MakeStringKeys(static_cast<int32>(State.range(0))), PassTMap<FString>, PassStdMap<FString>);
+}
 
 // TArray against std::vector. Each pair runs both in alternating order; "ratio" is TArray / vector.
 using TW::Bench::FStopwatch;
@@ -286,13 +300,9 @@ BENCHMARK(BM_TArrayVsVector_Find)->Arg(1000)->Arg(100000)->UseManualTime()->Unit
 BENCHMARK(BM_TArrayVsVector_Sort)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TArrayVsVector_RemoveAtSwap)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_TSet_Int)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StdSet_Int)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TMap_Int)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StdMap_Int)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TSet_String)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StdSet_String)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TMap_String)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StdMap_String)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TSetVsUnorderedSet_Int)->RangeMultiplier(10)->Range(1000, 1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TMapVsUnorderedMap_Int)->RangeMultiplier(10)->Range(1000, 1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TSetVsUnorderedSet_String)->RangeMultiplier(10)->Range(1000, 1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TMapVsUnorderedMap_String)->RangeMultiplier(10)->Range(1000, 1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

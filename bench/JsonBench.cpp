@@ -73,43 +73,54 @@ FString WriteText(const TSharedPtr<FJsonObject>& Document)
     return Text;
 }
 
+// Building, writing and reading run beside the library doing the same, alternated in one run
+// ("ratio" is engine / library).
 void BM_Json_Build(benchmark::State& State)
 {
-    for (auto _ : State)
-    {
-        TSharedPtr<FJsonObject> Document = BuildDocument(static_cast<int32>(State.range(0)));
-        benchmark::DoNotOptimize(Document);
-    }
+    const int32 Count = static_cast<int32>(State.range(0));
+    TW::Bench::RunAgainstReference(
+        State, [&] { benchmark::DoNotOptimize(BuildDocument(Count)); },
+        [&] { benchmark::DoNotOptimize(BuildLibraryDocument(Count)); });
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
 void BM_Json_Write(benchmark::State& State)
 {
     const TSharedPtr<FJsonObject> Document = BuildDocument(static_cast<int32>(State.range(0)));
+    const nlohmann::json Library = nlohmann::json::parse(WriteText(Document).ToStdString());
     size_t Bytes = 0;
-    for (auto _ : State)
-    {
-        const FString Text = WriteText(Document);
-        Bytes = static_cast<size_t>(Text.NumBytes());
-        benchmark::DoNotOptimize(Text);
-    }
+    size_t LibraryBytes = 0;
+    TW::Bench::RunAgainstReference(
+        State,
+        [&] {
+            const FString Text = WriteText(Document);
+            Bytes = static_cast<size_t>(Text.NumBytes());
+            benchmark::DoNotOptimize(Text);
+        },
+        [&] {
+            const std::string Text = Library.dump();
+            LibraryBytes = Text.size();
+            benchmark::DoNotOptimize(Text);
+        });
     State.counters["bytes"] = static_cast<double>(Bytes);
+    State.counters["ref_bytes"] = static_cast<double>(LibraryBytes);
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
 void BM_Json_Parse(benchmark::State& State)
 {
     const FString Text = WriteText(BuildDocument(static_cast<int32>(State.range(0))));
-    for (auto _ : State)
-    {
-        TSharedPtr<FJsonObject> Document;
-        if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Document))
-        {
-            State.SkipWithError("the text did not read back");
-            break;
-        }
-        benchmark::DoNotOptimize(Document);
-    }
+    const std::string LibraryText = Text.ToStdString();
+    bool bRead = true;
+    TW::Bench::RunAgainstReference(
+        State,
+        [&] {
+            TSharedPtr<FJsonObject> Document;
+            bRead = FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Document) && bRead;
+            benchmark::DoNotOptimize(Document);
+        },
+        [&] { benchmark::DoNotOptimize(nlohmann::json::parse(LibraryText)); });
+    if (!bRead) State.SkipWithError("the text did not read back");
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
@@ -155,44 +166,10 @@ void BM_Json_Lookup(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
-void BM_Library_Build(benchmark::State& State)
-{
-    for (auto _ : State)
-    {
-        nlohmann::json Document = BuildLibraryDocument(static_cast<int32>(State.range(0)));
-        benchmark::DoNotOptimize(Document);
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
-void BM_Library_Dump(benchmark::State& State)
-{
-    const nlohmann::json Document = nlohmann::json::parse(WriteText(BuildDocument(static_cast<int32>(State.range(0)))).ToStdString());
-    for (auto _ : State)
-    {
-        std::string Text = Document.dump();
-        benchmark::DoNotOptimize(Text);
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
-}
-
-void BM_Library_Parse(benchmark::State& State)
-{
-    const std::string Text = WriteText(BuildDocument(static_cast<int32>(State.range(0)))).ToStdString();
-    for (auto _ : State)
-    {
-        nlohmann::json Document = nlohmann::json::parse(Text);
-        benchmark::DoNotOptimize(Document);
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
-}
-}
-
-BENCHMARK(BM_Json_Build)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Library_Build)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Json_Write)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Library_Dump)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Json_Parse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Library_Parse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json_Build)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Json_Write)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Json_Parse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Json_Lookup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cctype>
+#include <strings.h>
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
@@ -25,8 +27,35 @@ using TW::Bench::RunPaired;
 
 constexpr int32 NamesPerStep = 256;
 
+struct FTextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view Text) const { return std::hash<std::string_view>()(Text); }
+};
+
+// Hash and equality that ignore ASCII letter case, as a user keeping case-blind names would write them.
+struct FCaselessTextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view Text) const
+    {
+        size_t Hash = 14695981039346656037ull;
+        for (const char C : Text) Hash = (Hash ^ static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(C)))) * 1099511628211ull;
+        return Hash;
+    }
+};
+struct FCaselessTextEqual
+{
+    using is_transparent = void;
+    bool operator()(std::string_view A, std::string_view B) const
+    {
+        return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
+    }
+};
+
 // Text to index under a reader-writer lock, looked up by string_view without a copy.
-class FLockedNameMap
+template <typename HashT = FTextHash, typename EqualT = std::equal_to<>>
+class TLockedNameMap
 {
 public:
     uint32 FindOrAdd(std::string_view Text)
@@ -41,14 +70,10 @@ public:
     }
 
 private:
-    struct FHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view Text) const { return std::hash<std::string_view>()(Text); }
-    };
     std::shared_mutex Mutex;
-    std::unordered_map<std::string, uint32, FHash, std::equal_to<>> Map;
+    std::unordered_map<std::string, uint32, HashT, EqualT> Map;
 };
+using FLockedNameMap = TLockedNameMap<>;
 
 const std::vector<std::string>& KnownTexts()
 {
@@ -87,39 +112,57 @@ void BM_FindExistingName(benchmark::State& State)
 }
 BENCHMARK(BM_FindExistingName)->ThreadRange(1, 8)->UseManualTime();
 
-// The same names in another letter case: found through the case-insensitive comparison entry.
+// Finds each text of Texts (already in both) NamesPerStep at a time in the name table and in Reference.
+template <typename MapT>
+void RunFindPaired(benchmark::State& State, const std::vector<std::string>& Texts, MapT& Reference)
+{
+    size_t EngineNext = 0;
+    size_t ReferenceNext = 0;
+    const size_t Mask = Texts.size() - 1;
+    RunPaired(
+        State, NamesPerStep,
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            for (int32 K = 0; K < NamesPerStep; ++K)
+            {
+                FName Name(Texts[EngineNext++ & Mask].c_str());
+                benchmark::DoNotOptimize(Name);
+            }
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            for (int32 K = 0; K < NamesPerStep; ++K) benchmark::DoNotOptimize(Reference.FindOrAdd(Texts[ReferenceNext++ & Mask].c_str()));
+            Watch.Stop();
+        });
+}
+
+// The same names in another letter case: found through the case-insensitive comparison entry. The
+// reference is a map whose hash and equality ignore case, holding the names as first written.
 void BM_FindExistingNameOtherCase(benchmark::State& State)
 {
+    TLockedNameMap<FCaselessTextHash, FCaselessTextEqual> Reference;
+    for (const std::string& T : KnownTexts()) Reference.FindOrAdd(T);
     std::vector<std::string> Upper = KnownTexts();
     for (std::string& T : Upper)
         for (char& C : T) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
     for (const std::string& T : Upper) FName(T.c_str());
-    size_t I = 0;
-    for (auto _ : State)
-    {
-        FName Name(Upper[I & 4095].c_str());
-        benchmark::DoNotOptimize(Name);
-        ++I;
-    }
-    State.SetItemsProcessed(State.iterations());
+    RunFindPaired(State, Upper, Reference);
 }
-BENCHMARK(BM_FindExistingNameOtherCase);
+BENCHMARK(BM_FindExistingNameOtherCase)->UseManualTime();
 
+// Names ending in "_<number>": the table keeps one base text and the number apart; the reference keeps
+// each whole text.
 void BM_FindExistingNameWithNumber(benchmark::State& State)
 {
     std::vector<std::string> Numbered;
     for (int I = 0; I < 4096; ++I) Numbered.push_back("Bench.Numbered_" + std::to_string(I));
     for (const std::string& T : Numbered) FName(T.c_str());
-    size_t I = 0;
-    for (auto _ : State)
-    {
-        FName Name(Numbered[I & 4095].c_str());
-        benchmark::DoNotOptimize(Name);
-        ++I;
-    }
-    State.SetItemsProcessed(State.iterations());
+    FLockedNameMap Reference;
+    for (const std::string& T : Numbered) Reference.FindOrAdd(T);
+    RunFindPaired(State, Numbered, Reference);
 }
-BENCHMARK(BM_FindExistingNameWithNumber);
+BENCHMARK(BM_FindExistingNameWithNumber)->UseManualTime();
 
 std::atomic<uint64> NewNameCounter{0};
 
@@ -151,24 +194,60 @@ void BM_MakeNewName(benchmark::State& State)
 }
 BENCHMARK(BM_MakeNewName)->ThreadRange(1, 8)->UseManualTime();
 
+// A name's text, against copying the text out of a plain table of strings by index.
 void BM_NameToString(benchmark::State& State)
 {
     const FName Name("Bench.Existing.Name_17");
-    for (auto _ : State)
-    {
-        FString Text = Name.ToString();
-        benchmark::DoNotOptimize(Text);
-    }
+    const std::vector<std::string> Table{"None", "Bench.Existing.Name_17"};
+    volatile size_t Index = 1;
+    RunPaired(
+        State, NamesPerStep,
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            for (int32 K = 0; K < NamesPerStep; ++K)
+            {
+                FString Text = Name.ToString();
+                benchmark::DoNotOptimize(Text);
+            }
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            for (int32 K = 0; K < NamesPerStep; ++K)
+            {
+                std::string Text = Table[Index];
+                benchmark::DoNotOptimize(Text);
+            }
+            Watch.Stop();
+        });
 }
-BENCHMARK(BM_NameToString);
+BENCHMARK(BM_NameToString)->UseManualTime();
 
+// Lexical order ignoring case, against strcasecmp on the two texts kept as strings.
 void BM_NameCompareLexical(benchmark::State& State)
 {
     const FName A("Bench.Existing.Name100");
     const FName B("Bench.Existing.Name101");
-    for (auto _ : State) benchmark::DoNotOptimize(A.Compare(B));
+    const std::string TextA = "Bench.Existing.Name100";
+    const std::string TextB = "Bench.Existing.Name101";
+    RunPaired(
+        State, NamesPerStep,
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            for (int32 K = 0; K < NamesPerStep; ++K) benchmark::DoNotOptimize(A.Compare(B));
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            for (int32 K = 0; K < NamesPerStep; ++K)
+            {
+                benchmark::DoNotOptimize(TextA.data());
+                benchmark::DoNotOptimize(strcasecmp(TextA.c_str(), TextB.c_str()));
+            }
+            Watch.Stop();
+        });
 }
-BENCHMARK(BM_NameCompareLexical);
+BENCHMARK(BM_NameCompareLexical)->UseManualTime();
 }
 
 BENCHMARK_MAIN();

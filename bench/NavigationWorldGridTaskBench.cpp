@@ -2,12 +2,21 @@
 // before it (one world island of N parts, the worst case for the island maps). The engine runs the
 // world grid task of each grid tile in turn, publishing chunked snapshots; the reference does the same
 // steps but publishes as a plain copy of every world map per task. Both must end with the same island
-// ids. The reference runs at 10^3 and 10^4 parts only: at 5 * 10^4 its copies would take minutes.
+// ids. The copying reference runs at 10^3 and 10^4 parts only: at 5 * 10^4 its copies would take
+// minutes. At every size the tasks also run beside an incremental union-find over plain arrays (each
+// task adds its part, links it to the neighbour whose border tiles meet its own, and leaves every
+// part's island findable), which must end with the same islands ("UnionFindUsPerTask",
+// "EngineOverUnionFind").
 #include "Navigation/PurroWorldGridTaskWorker.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -78,6 +87,68 @@ void RunTaskSteps(FWorldGridData& Data, const TArray<TSharedPtr<PurroGridTilePar
     PurroWorldGridTaskWorker::FloodFillConnections(Data, Parts[X]);
 }
 
+// The same row as MakeRow in plain arrays: each part's path tile columns and its border tiles.
+struct FPlainRowPart
+{
+    std::array<int32, 4> Tiles;
+    int32 BorderBefore;
+    int32 BorderAfter;
+};
+
+std::vector<FPlainRowPart> MakePlainRow(int32 N)
+{
+    std::vector<FPlainRowPart> Row(static_cast<size_t>(N));
+    for (int32 X = 0; X < N; ++X) Row[X] = {{X * 16 - 1, X * 16, X * 16 + 15, X * 16 + 16}, X * 16 - 1, X * 16 + 16};
+    return Row;
+}
+
+bool HoldsTile(const FPlainRowPart& Part, int32 Tile)
+{
+    for (const int32 T : Part.Tiles)
+        if (T == Tile) return true;
+    return false;
+}
+
+// Union by size with path halving.
+class FPlainUnionFind
+{
+public:
+    explicit FPlainUnionFind(int32 N) : Parent(static_cast<size_t>(N)), Size(static_cast<size_t>(N), 1) {}
+    void Add(int32 Part) { Parent[Part] = Part; }
+    int32 Find(int32 Part)
+    {
+        while (Parent[Part] != Part)
+        {
+            Parent[Part] = Parent[Parent[Part]];
+            Part = Parent[Part];
+        }
+        return Part;
+    }
+    void Union(int32 A, int32 B)
+    {
+        A = Find(A);
+        B = Find(B);
+        if (A == B) return;
+        if (Size[A] < Size[B]) std::swap(A, B);
+        Parent[B] = A;
+        Size[A] += Size[B];
+    }
+
+private:
+    std::vector<int32> Parent;
+    std::vector<int32> Size;
+};
+
+// Island ids renumbered by first appearance, so two forms that number islands differently compare equal.
+std::vector<int32> Canonical(const std::vector<int32>& Ids)
+{
+    std::unordered_map<int32, int32> Renumbered;
+    std::vector<int32> Out;
+    Out.reserve(Ids.size());
+    for (const int32 Id : Ids) Out.push_back(Renumbered.try_emplace(Id, static_cast<int32>(Renumbered.size())).first->second);
+    return Out;
+}
+
 double Seconds(std::chrono::steady_clock::time_point Since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
@@ -89,11 +160,27 @@ void BM_WorldGridTasks(benchmark::State& State)
     const bool bWithReference = N <= 10000;
     double EngineSeconds = 0.0;
     double ReferenceSeconds = 0.0;
+    double UnionFindSeconds = 0.0;
     int64 Iterations = 0;
     for (auto _ : State)
     {
         TArray<int32> EngineIslands;
         TArray<int32> ReferenceIslands;
+        std::vector<int32> UnionFindIslands;
+        auto RunUnionFind = [&] {
+            const std::vector<FPlainRowPart> Row = MakePlainRow(N);
+            FPlainUnionFind Islands(N);
+            const auto Start = std::chrono::steady_clock::now();
+            for (int32 X = 0; X < N; ++X)
+            {
+                Islands.Add(X);
+                if (X > 0 && HoldsTile(Row[X - 1], Row[X].BorderBefore) && HoldsTile(Row[X], Row[X - 1].BorderAfter)) Islands.Union(X, X - 1);
+                benchmark::DoNotOptimize(Islands.Find(X));
+            }
+            UnionFindSeconds += Seconds(Start);
+            UnionFindIslands.reserve(static_cast<size_t>(N));
+            for (int32 X = 0; X < N; ++X) UnionFindIslands.push_back(Islands.Find(X));
+        };
         auto RunEngine = [&] {
             const TArray<TSharedPtr<PurroGridTilePart>> Parts = MakeRow(N);
             FWorldGridData Data;
@@ -125,9 +212,10 @@ void BM_WorldGridTasks(benchmark::State& State)
                 ReferenceIslands.Add(Published->IslandIdByTilePart.FindChecked(P.get()));
             }
         };
-        if (Iterations++ % 2 == 0 || !bWithReference)
+        if (Iterations++ % 2 == 0)
         {
             RunEngine();
+            RunUnionFind();
             if (bWithReference)
             {
                 RunReference();
@@ -135,8 +223,17 @@ void BM_WorldGridTasks(benchmark::State& State)
         }
         else
         {
-            RunReference();
+            if (bWithReference)
+            {
+                RunReference();
+            }
+            RunUnionFind();
             RunEngine();
+        }
+        if (Canonical(std::vector<int32>(EngineIslands.begin(), EngineIslands.end())) != Canonical(UnionFindIslands))
+        {
+            State.SkipWithError("the world grid tasks and the union-find disagree");
+            break;
         }
         if (bWithReference && EngineIslands != ReferenceIslands)
         {
@@ -146,6 +243,8 @@ void BM_WorldGridTasks(benchmark::State& State)
     }
     State.counters["Parts"] = N;
     State.counters["EngineUsPerTask"] = EngineSeconds * 1e6 / static_cast<double>(Iterations * N);
+    State.counters["UnionFindUsPerTask"] = UnionFindSeconds * 1e6 / static_cast<double>(Iterations * N);
+    State.counters["EngineOverUnionFind"] = UnionFindSeconds > 0.0 ? EngineSeconds / UnionFindSeconds : 0.0;
     if (bWithReference)
     {
         State.counters["CopyUsPerTask"] = ReferenceSeconds * 1e6 / static_cast<double>(Iterations * N);

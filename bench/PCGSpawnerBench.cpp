@@ -179,11 +179,14 @@ void BM_ResourceSpawner(benchmark::State& State)
     State.counters["points_per_s"] = benchmark::Counter(static_cast<double>(NumPoints) * State.iterations(), benchmark::Counter::kIsRate);
 }
 
-// The plain terracing of a downhill polyline, as the stepping node does it.
-void PlainStepping(const std::vector<FVector>& In, const URZ_StreamPathStepping& S, int32 Seed, std::vector<FVector>& Path)
+// The plain terracing of a downhill polyline, as the stepping node does it: the walk over a plain array
+// of the points' locations, then whole points written out (each keeps its own data, a step copies the
+// point after it), as the node writes them.
+void PlainStepping(const std::vector<FPCGPoint>& In, const URZ_StreamPathStepping& S, int32 Seed, std::vector<FPCGPoint>& Out)
 {
-    Path = In;
-    const int32 Num = static_cast<int32>(Path.size());
+    const int32 Num = static_cast<int32>(In.size());
+    std::vector<FVector> Path(In.size());
+    for (int32 Index = 0; Index < Num; ++Index) Path[Index] = In[Index].Transform.GetLocation();
     std::vector<std::pair<int32, FVector>> Steps;
     double Threshold = S.StepHeightMin;
     double Height = static_cast<float>(Path[Num - 1].Z);
@@ -214,15 +217,19 @@ void PlainStepping(const std::vector<FVector>& In, const URZ_StreamPathStepping&
         P.Z = static_cast<float>(P.Z + S.SnapToStepHeight * (Height - P.Z));
     }
     // Step points recorded from the highest index down: build the result in one pass from the end.
-    std::vector<FVector> Result;
-    Result.reserve(Path.size() + Steps.size());
+    Out.clear();
+    Out.reserve(Path.size() + Steps.size());
     size_t Next = Steps.size();
     for (int32 Index = 0; Index < Num; ++Index)
     {
-        while (Next > 0 && Steps[Next - 1].first == Index) Result.push_back(Steps[--Next].second);
-        Result.push_back(Path[Index]);
+        while (Next > 0 && Steps[Next - 1].first == Index)
+        {
+            Out.push_back(In[Index]);
+            Out.back().Transform.SetLocation(Steps[--Next].second);
+        }
+        Out.push_back(In[Index]);
+        Out.back().Transform.SetLocation(Path[Index]);
     }
-    Path = std::move(Result);
 }
 
 void BM_StreamStepping(benchmark::State& State)
@@ -231,15 +238,16 @@ void BM_StreamStepping(benchmark::State& State)
     URZ_StreamPathStepping* Settings = NewObject<URZ_StreamPathStepping>(GetTransientPackage());
     Settings->AddToRoot();
     TArray<FPCGPoint> Points;
-    std::vector<FVector> Locations;
     for (int32 Index = 0; Index < NumPoints; ++Index)
     {
         // Downhill with a wobble, so that steps happen every few dozen points.
         const FVector Location(100.0 * Index, 300.0 * std::sin(Index * 0.05), 50.0 * (NumPoints - Index) + 20.0 * std::sin(Index * 0.3));
-        Points.AddDefaulted_GetRef().Transform.SetLocation(Location);
-        Locations.push_back(Location);
+        FPCGPoint& Point = Points.AddDefaulted_GetRef();
+        Point.Transform.SetLocation(Location);
+        Point.Seed = Index;
     }
-    std::vector<FVector> Plain;
+    const std::vector<FPCGPoint> PlainPoints(Points.GetData(), Points.GetData() + Points.Num());
+    std::vector<FPCGPoint> Plain;
     TArray<FPCGPoint> Stepped;
     double CopySeconds = 0.0;
     int64 Copies = 0;
@@ -252,13 +260,14 @@ void BM_StreamStepping(benchmark::State& State)
         },
         [&]
         {
-            PlainStepping(Locations, *Settings, 42, Plain);
+            PlainStepping(PlainPoints, *Settings, 42, Plain);
             benchmark::DoNotOptimize(Plain.data());
         },
         [&]
         {
             bool bSame = Stepped.Num() == static_cast<int32>(Plain.size());
-            for (int32 Index = 0; bSame && Index < Stepped.Num(); ++Index) bSame = Stepped[Index].Transform.GetLocation() == Plain[Index];
+            for (int32 Index = 0; bSame && Index < Stepped.Num(); ++Index)
+                bSame = Stepped[Index].Transform.GetLocation() == Plain[Index].Transform.GetLocation() && Stepped[Index].Seed == Plain[Index].Seed;
             State.counters["same"] = bSame ? 1.0 : 0.0;
             // The floor at this size: one plain copy of the input points into a fresh array, which
             // the node cannot avoid (its output is a new array of the same points).

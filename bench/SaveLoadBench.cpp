@@ -20,6 +20,8 @@
 // JSON library), alternating which goes first. It runs only on its own
 // (--benchmark_filter=BM_LoadPeakMemory): memory that earlier benchmarks left to the process would
 // serve its loads.
+#include "BenchPair.h"
+
 #include "Async/TaskGraphInterfaces.h"
 #include "CoreMinimal.h"
 #include "Engine/EngineLoop.h"
@@ -173,27 +175,6 @@ static void BM_LoadWorldInPlace(benchmark::State& State)
 }
 BENCHMARK(BM_LoadWorldInPlace)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Restores the saved records into a world without them: every actor is spawned from its record.
-static void BM_LoadWorldSpawning(benchmark::State& State)
-{
-    const int32 Count = static_cast<int32>(State.range(0));
-    const FString Slot = PrepareWorld(Count);
-    FBenchEngine& Engine = FBenchEngine::Get();
-    for (auto _ : State)
-    {
-        State.PauseTiming();
-        DestroyBenchActors(Engine.World());
-        USaveLoadBenchWorldSave* Load = MakeSave(Engine.World(), Slot);
-        State.ResumeTiming();
-        Load->Load();
-        if (!Load->DidLoadSucceed()) State.SkipWithError("load failed");
-        State.PauseTiming();
-        Load->RemoveFromRoot();
-        State.ResumeTiming();
-    }
-    State.SetItemsProcessed(State.iterations() * Count);
-}
-BENCHMARK(BM_LoadWorldSpawning)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 namespace
 {
@@ -327,6 +308,95 @@ static void BM_SaveVsJsonLibrary(benchmark::State& State)
     Save->RemoveFromRoot();
 }
 BENCHMARK(BM_SaveVsJsonLibrary)->Apply(SideBySideSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+namespace
+{
+// The JSON library by hand into a world without the actors: each record spawns its actor, which takes
+// the saved GUID and then its values.
+bool LoadSpawningWithJsonLibrary(UWorld* World, const FString& Path)
+{
+    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
+    FString Text;
+    TSharedPtr<FJsonObject> Document;
+    if (!FFileHelper::LoadFileToString(Text, *Path) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Document) ||
+        !Document)
+    {
+        return false;
+    }
+    for (const auto& Member : Document->Values)
+    {
+        FGuid Guid;
+        const TSharedPtr<FJsonObject>* Record = nullptr;
+        if (!FGuid::Parse(Member.Key, Guid) || !Member.Value->TryGetObject(Record)) return false;
+        ASaveLoadBenchActor* Bench = World->SpawnActor<ASaveLoadBenchActor>();
+        if (!Bench) return false;
+        Subsystem->AddObjectToSave(Bench, Guid);
+        const FJsonObject& R = **Record;
+        double Number = 0.0;
+        R.TryGetNumberField(TEXT("Health"), Bench->Health);
+        R.TryGetNumberField(TEXT("Hunger"), Bench->Hunger);
+        R.TryGetNumberField(TEXT("Age"), Bench->Age);
+        R.TryGetNumberField(TEXT("Seed"), Bench->Seed);
+        R.TryGetBoolField(TEXT("bAwake"), Bench->bAwake);
+        R.TryGetStringField(TEXT("Title"), Bench->Title);
+        FString Home;
+        R.TryGetStringField(TEXT("Home"), Home);
+        Bench->Home = FName(*Home);
+        if (R.TryGetNumberField(TEXT("Mood"), Number)) Bench->Mood = static_cast<uint8>(Number);
+        const TArray<TSharedPtr<FJsonValue>>* Slots = nullptr;
+        if (R.TryGetArrayField(TEXT("Slots"), Slots))
+        {
+            Bench->Slots.Reset();
+            for (const TSharedPtr<FJsonValue>& Slot : *Slots) Bench->Slots.Add(static_cast<int32>(Slot->AsNumber()));
+        }
+        if (R.TryGetNumberField(TEXT("Level"), Number)) Bench->Level = static_cast<uint16>(Number);
+    }
+    return true;
+}
+
+int32 CountBenchActors(UWorld* World)
+{
+    int32 Count = 0;
+    for (AActor* Actor : World->PersistentLevel->Actors) Count += Actor && !Actor->IsGarbage() && Actor->IsA<ASaveLoadBenchActor>();
+    return Count;
+}
+}
+
+// Restores the saved records into a world without them, every actor spawned from its record, both
+// ways in alternating order: the save system's and the JSON library's by hand (spawn, take the GUID,
+// apply). The world is emptied between the two, untimed. "ratio" is save system / library.
+static void BM_LoadWorldSpawning(benchmark::State& State)
+{
+    const int32 Count = static_cast<int32>(State.range(0));
+    const FString Slot = PrepareWorld(Count);
+    FBenchEngine& Engine = FBenchEngine::Get();
+    USaveLoadBenchWorldSave* Probe = MakeSave(Engine.World(), Slot);
+    const FString LibraryPath = FPaths::GetPath(Probe->GetSaveFilePath()) / TEXT("Library.json");
+    Probe->RemoveFromRoot();
+    SaveWithJsonLibrary(Engine.World(), LibraryPath);
+    bool bOk = true;
+    TW::Bench::RunPaired(
+        State, Count,
+        [&](TW::Bench::FStopwatch& Watch) {
+            DestroyBenchActors(Engine.World());
+            USaveLoadBenchWorldSave* Load = MakeSave(Engine.World(), Slot);
+            Watch.Start();
+            Load->Load();
+            Watch.Stop();
+            bOk = bOk && Load->DidLoadSucceed() && CountBenchActors(Engine.World()) == Count;
+            Load->RemoveFromRoot();
+        },
+        [&](TW::Bench::FStopwatch& Watch) {
+            DestroyBenchActors(Engine.World());
+            Watch.Start();
+            const bool bLoaded = LoadSpawningWithJsonLibrary(Engine.World(), LibraryPath);
+            Watch.Stop();
+            bOk = bOk && bLoaded && CountBenchActors(Engine.World()) == Count;
+        });
+    if (!bOk) State.SkipWithError("a spawning load failed");
+    State.SetItemsProcessed(State.iterations() * Count);
+}
+BENCHMARK(BM_LoadWorldSpawning)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // A whole load into the actors of this run both ways: the save system's (read, check, parse,
 // validate, restore) and the JSON library's by hand (read, parse, apply).

@@ -1,7 +1,10 @@
 // The save subsystem's registry: object creation with the creation and deletion listeners
 // registered (a class the save settings list, one they do not), and the GUID look-ups the save and
 // load paths make per object. Creation should cost the same with and without a listed class
-// table beyond one hashed look-up per class of the hierarchy.
+// table beyond one hashed look-up per class of the hierarchy, so a listed class's creation runs side by
+// side with an unlisted one's ("ratio" is listed / unlisted). The GUID look-ups run beside the two
+// hash maps a user would keep instead (object to GUID, GUID to object).
+#include "BenchPair.h"
 #include "CoreMinimal.h"
 #include "Engine/EngineLoop.h"
 #include "RZ_SaveSettings.h"
@@ -12,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unordered_map>
 #include <vector>
 
 class URZBenchSaved : public UObject
@@ -58,8 +62,22 @@ URZ_SaveSubsystem* BenchSubsystem()
     return Loop->IsRunning() ? URZ_SaveSubsystem::Get() : nullptr;
 }
 
+using TW::Bench::FStopwatch;
+
+// Makes Count objects of T inside the watch, then throws them away untimed.
 template <typename T>
-void CreateAndCollect(benchmark::State& State)
+void CreateAndCollect(FStopwatch& Watch, int32 Count, std::vector<UObject*>& Made)
+{
+    Watch.Start();
+    for (int32 I = 0; I < Count; ++I) Made.push_back(NewObject<T>(GetTransientPackage()));
+    Watch.Stop();
+    for (UObject* Object : Made) Object->MarkAsGarbage();
+    Made.clear();
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+}
+}
+
+static void BM_CreateListedObjectsVsUnlisted(benchmark::State& State)
 {
     if (!BenchSubsystem())
     {
@@ -69,30 +87,11 @@ void CreateAndCollect(benchmark::State& State)
     const int32 Batch = static_cast<int32>(State.range(0));
     std::vector<UObject*> Made;
     Made.reserve(static_cast<size_t>(Batch));
-    for (auto _ : State)
-    {
-        for (int32 I = 0; I < Batch; ++I) Made.push_back(NewObject<T>(GetTransientPackage()));
-        State.PauseTiming();
-        for (UObject* Object : Made) Object->MarkAsGarbage();
-        Made.clear();
-        CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
-        State.ResumeTiming();
-    }
-    State.SetItemsProcessed(State.iterations() * Batch);
+    TW::Bench::RunPaired(
+        State, Batch, [&](FStopwatch& Watch) { CreateAndCollect<URZBenchSavedChild>(Watch, Batch, Made); },
+        [&](FStopwatch& Watch) { CreateAndCollect<URZBenchUnsaved>(Watch, Batch, Made); });
 }
-}
-
-static void BM_CreateUnlistedObjects(benchmark::State& State)
-{
-    CreateAndCollect<URZBenchUnsaved>(State);
-}
-BENCHMARK(BM_CreateUnlistedObjects)->Arg(1000);
-
-static void BM_CreateListedObjects(benchmark::State& State)
-{
-    CreateAndCollect<URZBenchSavedChild>(State);
-}
-BENCHMARK(BM_CreateListedObjects)->Arg(1000);
+BENCHMARK(BM_CreateListedObjectsVsUnlisted)->Arg(1000)->UseManualTime();
 
 static void BM_FindOrAddAndResolveGuids(benchmark::State& State)
 {
@@ -109,15 +108,34 @@ static void BM_FindOrAddAndResolveGuids(benchmark::State& State)
         Object->AddToRoot();
         Objects.push_back(Object);
     }
-    for (auto _ : State)
-    {
-        for (UObject* Object : Objects)
-        {
-            const FGuid Guid = Subsystem->FindOrAddGuidByObject(Object);
-            benchmark::DoNotOptimize(Subsystem->GetObjectByGuid(Guid));
-        }
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
+    std::unordered_map<const UObject*, FGuid> GuidByObject;
+    std::unordered_map<FGuid, UObject*> ObjectByGuid;
+    TW::Bench::RunPaired(
+        State, State.range(0),
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            for (UObject* Object : Objects)
+            {
+                const FGuid Guid = Subsystem->FindOrAddGuidByObject(Object);
+                benchmark::DoNotOptimize(Subsystem->GetObjectByGuid(Guid));
+            }
+            Watch.Stop();
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            for (UObject* Object : Objects)
+            {
+                auto [Found, bAdded] = GuidByObject.try_emplace(Object);
+                if (bAdded)
+                {
+                    Found->second = FGuid::NewGuid();
+                    ObjectByGuid.emplace(Found->second, Object);
+                }
+                const auto Back = ObjectByGuid.find(Found->second);
+                benchmark::DoNotOptimize(Back != ObjectByGuid.end() && !Back->second->IsGarbage() ? Back->second : nullptr);
+            }
+            Watch.Stop();
+        });
     for (UObject* Object : Objects)
     {
         Object->RemoveFromRoot();
@@ -125,7 +143,7 @@ static void BM_FindOrAddAndResolveGuids(benchmark::State& State)
     }
     CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
 }
-BENCHMARK(BM_FindOrAddAndResolveGuids)->Arg(10000);
+BENCHMARK(BM_FindOrAddAndResolveGuids)->Arg(10000)->UseManualTime();
 
 int main(int argc, char** argv)
 {

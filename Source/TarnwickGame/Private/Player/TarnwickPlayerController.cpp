@@ -174,14 +174,19 @@ void ATarnwickPlayerController::PawnLeavingGame()
     if (IsValid(WorldSave) && !bWorldSaveFailedToLoad)
     {
         UWorld* World = GetWorld();
-        URZ_TovelkIdentitySubsystem* Identities = World ? World->GetSubsystem<URZ_TovelkIdentitySubsystem>() : nullptr;
+        // While the world ends, its own last save has been made: the identities and the world save are
+        // not written again from objects that are going.
+        const bool bWorldEnding = !World || World->IsTearingDown();
+        URZ_TovelkIdentitySubsystem* Identities = bWorldEnding ? nullptr : World->GetSubsystem<URZ_TovelkIdentitySubsystem>();
         if (Identities) Identities->CapturePlayerWorldLocations();
         if (ATarnwickPlayerState* State = GetPlayerState<ATarnwickPlayerState>())
         {
             if (State->PlayerSaveComponent) State->PlayerSaveComponent->SaveServerPlayerData(WorldSave);
         }
-        // The world save is written once the creature identities can record where the players stand.
-        if (Identities && Identities->IsReady()) WorldSave->Save();
+        // The world save is written once the creature identities can record where the players stand;
+        // players leaving together share one write (a save of one object is not started again while
+        // its write runs; what they recorded goes into the next save).
+        if (Identities && Identities->IsReady() && !WorldSave->IsSavePending()) WorldSave->Save();
     }
     Super::PawnLeavingGame();
 }
