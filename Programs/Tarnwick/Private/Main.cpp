@@ -7,7 +7,9 @@
 
 #include "CoreMinimal.h"
 #include "Engine/URL.h"
+#include "Misc/App.h"
 #include "Misc/OutputDeviceRedirector.h"
+#include "HAL/PlatformProcess.h"
 #include "Misc/Paths.h"
 #include "System/TarnwickHeadlessSession.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
@@ -41,6 +43,8 @@ const char* const GUsage =
     "  -time <seconds>   How long the world plays on once created (default 0).\n"
     "  -autosave <seconds>  The auto-save interval (default 150; 0 saves nothing).\n"
     "\n"
+    "The run ends with its summary: the world line (\"World 'X' created with seed N ...\"), its\n"
+    "metadata file, \"Saves: ...\", \"Players: ...\" and the path line.\n"
     "World creation ends with the game flow, whose steps print \"Game flow: <step> started\"\n"
     "and \"... finished\" (also with -host and -join): it loads a continued world's newest\n"
     "save (\"Save loaded: <slot>\", with the players' characters), writes a staging copy\n"
@@ -54,12 +58,18 @@ const char* const GUsage =
     "  -exec <command>   Run a console command after start-up (repeatable; quote a command\n"
     "                    with arguments: -exec \"DumpCVars tw.\"). Also -exec=<command>.\n"
     "                    Without the world-creation options above, no world is created.\n"
-    "  -quiet            Print only the results (the summary lines, the output of the\n"
-    "                    commands) and errors, not the log.\n"
+    "                    With a world (the default run, -host), a command runs once the\n"
+    "                    world is created; one that sets a console variable runs before,\n"
+    "                    so the world is made with it.\n"
+    "  -quiet            Print only the results and errors, not the log: the default run's\n"
+    "                    summary (its last lines: the world, its seed, the saves, the\n"
+    "                    players, the path), the output of the commands, the result lines\n"
+    "                    of -host and -join.\n"
     "  -host             Host a listen server (no window) on a UDP port of this machine, on a\n"
-    "                    new world created as the default run creates one.\n"
+    "                    world created (or continued) as the default run does, saved as it\n"
+    "                    saves, the joined players' data with it.\n"
     "    -port <N>       The port to listen on (default 7777; 0 picks a free one).\n"
-    "    -seed <N>       The world seed (default: drawn from 1 to 32767).\n"
+    "    -seed, -world, -continue, -autosave, -saved  As for the default run.\n"
     "  -join <address>   Join a host: 127.0.0.1 or 127.0.0.1:7777. Commands of -exec run\n"
     "                    through the joined player once its gnome is there (-exec \"Cheat God\"\n"
     "                    asks the host for a cheat; a host lets joined players cheat only with\n"
@@ -77,11 +87,15 @@ const char* const GUsage =
     "does not answer, refuses it or goes away stops with \"no answer from <address>\", \"the host\n"
     "<address> refused to let us join: <reason>\" or \"lost connection to the host\".\n"
     "\n"
+    "SIGINT and SIGTERM end a run's playing, hosting or joining time early; it saves and ends\n"
+    "as when its time is up. A client whose host ended prints \"the host ended the session\".\n"
+    "\n"
     "Exit status: 0 on success; 1 when world creation failed (a missing collection or setting,\n"
     "a world name in use, nothing to continue, no finish in time), a command was not recognised\n"
     "or failed (a value a console variable refused), the world seed never became known or the\n"
-    "connection to the host failed, was refused or was lost; 2 on a bad option or one that does\n"
-    "not go with the chosen run.\n";
+    "connection to the host failed, was refused or was lost, there is no player identity or no\n"
+    "Content/ folder beside the program or above it; 2 on a bad option or one that does not go\n"
+    "with the chosen run.\n";
 
 struct FOptions
 {
@@ -239,12 +253,13 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
     std::vector<const char*> Misplaced;
     if (Out.bHost || !Out.JoinAddress.empty())
     {
-        if (Out.bContinue) Misplaced.push_back("-continue");
-        if (!Out.WorldName.empty()) Misplaced.push_back("-world");
+        const bool bJoin = !Out.JoinAddress.empty();
+        if (bJoin && Out.bContinue) Misplaced.push_back("-continue");
+        if (bJoin && !Out.WorldName.empty()) Misplaced.push_back("-world");
         if (Out.bHasCollection) Misplaced.push_back("-collection");
         if (Out.bHasFrames) Misplaced.push_back("-frames");
-        if (Out.bHasAutoSave) Misplaced.push_back("-autosave");
-        if (!Out.JoinAddress.empty() && Out.bHasSeed) Misplaced.push_back("-seed");
+        if (bJoin && Out.bHasAutoSave) Misplaced.push_back("-autosave");
+        if (bJoin && Out.bHasSeed) Misplaced.push_back("-seed");
         if (!Out.JoinAddress.empty() && Out.bHasPort) Misplaced.push_back("-port");
         if (Out.bHost && !Out.BindAddress.empty()) Misplaced.push_back("-bind");
         if (!Misplaced.empty())
@@ -254,6 +269,11 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             std::fprintf(stderr, "tarnwick: %s %s not go with %s (see --help)%s\n", List.c_str(), Misplaced.size() == 1 ? "does" : "do",
                          Out.bHost ? "-host" : "-join",
                          !Out.JoinAddress.empty() && Out.bHasPort ? "; the host's port goes into -join's address" : "");
+            return false;
+        }
+        if (Out.bHost && Out.bContinue && Out.bHasSeed)
+        {
+            std::fprintf(stderr, "tarnwick: -continue takes the world's own seed; leave out -seed\n");
             return false;
         }
         return Out.JoinAddress.empty() || ParseJoinAddress(Out);
@@ -317,17 +337,29 @@ int main(int Argc, char** Argv)
     {
         return static_cast<int>(ETarnwickExitCode::BadOption);
     }
+    // The project is the folder holding Content/, beside the program or above it.
+    const FString ProgramDir = FPlatformProcess::BaseDir();
+    const FString ProjectDir = FPaths::FindProjectDirAbove(ProgramDir);
+    if (!ProjectDir.IsEmpty()) FPaths::SetProjectDir(ProjectDir);
     if (Options.bHelp)
     {
         std::fputs(GUsage, stdout);
-        std::printf("\nThis program's project folder: %s (saved data: %s)\n", *FPaths::ProjectDir(), *FPaths::ProjectSavedDir());
+        if (ProjectDir.IsEmpty()) std::printf("\nThis program has no project folder: no Content/ in %s or a folder above it\n", *ProgramDir);
+        else std::printf("\nThis program's project folder: %s (saved data: %s)\n", *FPaths::ProjectDir(), *FPaths::ProjectSavedDir());
         return static_cast<int>(ETarnwickExitCode::Success);
+    }
+    if (ProjectDir.IsEmpty())
+    {
+        std::fprintf(stderr, "tarnwick: no project folder: looked for Content/ in %s and every folder above it\n", *ProgramDir);
+        return static_cast<int>(ETarnwickExitCode::Failed);
     }
 
     // The saved-data folder holds the configuration, the worlds and the player identity of every run.
     if (!Options.SavedDir.empty()) FPaths::SetProjectSavedDir(FString(Options.SavedDir.c_str()));
     // Quiet runs print their results and errors only; the log's other lines stay out of the way.
     if (Options.bQuiet) GLog->SetStandardStreamsVerbosity(ELogVerbosity::Error);
+    // Headless: no renderer and no UI, whatever the run plays.
+    FApp::SetCanEverRender(false);
     const FTarnwickProgramServices Services;
     return static_cast<int>(FTarnwickHeadlessSession(ToSessionOptions(Options)).Run());
 }

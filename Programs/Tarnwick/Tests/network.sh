@@ -27,6 +27,15 @@
 #               coming (at least a quarter of its paced rate; the ratio is the bench's)
 #   address-limit  a ninth client from an address that holds eight players already is refused
 #               and says why ("Too many connections from this address."), exit 1
+#   host-continues  a host names its world and saves on the interval asked; a joined player's record
+#               is in its saves, and a host continuing the world keeps it in the saves it writes
+#   signals     a host ends on SIGINT or SIGTERM with exit 0 and a last save, its client is told the
+#               host ended the session and exits 0; a client ends on either signal with exit 0
+#   same-identity  a client with the host's own player identity is refused as a second copy of it
+#   spread      two players start on free spots: neither gnome stands on the other
+#   identity    first runs side by side in one fresh saved-data folder all take the one key left on
+#               disk (one joins, the others are refused as the same player); a run without a usable
+#               identity fails
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -37,6 +46,8 @@ PIDS=""
 cleanup() {
     [ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null
     for PID in $PIDS; do kill "$PID" 2>/dev/null; done
+    # What was stopped has ended before its folder goes.
+    wait 2>/dev/null
     rm -rf "$OUT"
 }
 trap cleanup EXIT
@@ -58,13 +69,37 @@ wait_for() {
     done
 }
 
-# Starts a quiet host with the seed $1 on a free port for 30 s (saved data in $OUT/host-saved); sets
-# HOST_PID and PORT once it listens.
+# Starts a quiet host with the seed $1 on a free port for 30 s (saved data in $OUT/host-saved, or
+# the options after the seed in its place); sets HOST_PID and PORT once it listens.
 start_host() {
-    "$PROGRAM" -quiet -host -port 0 -seed "$1" -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    SEED="$1"
+    shift
+    [ $# -gt 0 ] || set -- -saved "$OUT/host-saved"
+    rm -f "$OUT/host"
+    "$PROGRAM" -quiet -host -port 0 -seed "$SEED" -time 30 "$@" >"$OUT/host" 2>&1 &
     HOST_PID=$!
-    wait_for "Hosting on UDP port " 50 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
+}
+
+# Sends the signal $1 to the process $2 and waits for it; fails unless it exits with 0.
+stop_with() {
+    kill -"$1" "$2"
+    wait "$2"
+    STOPPED=$?
+    [ "$STOPPED" -eq 0 ] || fail "SIGINT/SIGTERM ($1) ended the process with exit status $STOPPED"
+}
+
+# The newest save slot of the world folder $1.
+newest_slot() {
+    for FILE in "$1"/AutoSave_*/AutoSave_*.json; do
+        [ -f "$FILE" ] && find "$FILE" -printf '%T@ %h\n'
+    done | sort -rn | head -n 1 | cut -d' ' -f2
+}
+
+# The players' records in the save slot folder $1.
+player_records() {
+    ls "$1"/ServerPlayerData/*.json 2>/dev/null | wc -l
 }
 
 case "$CASE" in
@@ -179,8 +214,15 @@ rejoin)
     ALONE=$(grep -c '^Players: 1, pawns on ground: 1$' "$OUT/host")
     expect_status 0 "$OUT/client1" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
     left "$ALONE" || { cat "$OUT/host"; fail "the host did not see the player leave"; }
-    ls "$PLAYERS"/*.json 2>/dev/null | sort >"$OUT/after"
-    FILE=$(comm -13 "$OUT/before" "$OUT/after")
+    # The leaving player's file is written on a worker: it lands under its name once the write is done.
+    TRIES=0
+    while :; do
+        ls "$PLAYERS"/*.json 2>/dev/null | sort >"$OUT/after"
+        FILE=$(comm -13 "$OUT/before" "$OUT/after")
+        [ -z "$FILE" ] && [ $TRIES -lt 50 ] || break
+        sleep 0.1
+        TRIES=$((TRIES + 1))
+    done
     [ -n "$FILE" ] && [ -f "$FILE" ] || { ls -R "$OUT/host-saved/SaveGames"; fail "the leaving player was not saved into the running save"; }
     # The running save itself was written when the player left.
     TRIES=0
@@ -188,10 +230,14 @@ rejoin)
     [ "$(find "$STAGED" -printf '%T@')" != "$STAGED_AT" ] || fail "the running save was not written when the player left"
     # Coming back, the player gets the file the host saved when it left.
     ALONE=$(grep -c '^Players: 1, pawns on ground: 1$' "$OUT/host")
+    FILE_AT=$(find "$FILE" -printf '%T@')
     expect_status 0 "$OUT/client2" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
     grep -q "^LogRZ_SaveLoad: Successfully loaded save file $FILE with " "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the rejoining player's file was not loaded"; }
     left "$ALONE" || fail "the host did not see the player leave again"
     # Damaged while the player is away: it is told when it comes back, and the file is kept aside.
+    # (Once the host has written the file again for this leave: a write landing after the damage would mend it.)
+    TRIES=0
+    while [ "$(find "$FILE" -printf '%T@')" = "$FILE_AT" ] && [ $TRIES -lt 50 ]; do sleep 0.1; TRIES=$((TRIES + 1)); done
     sleep 0.5
     cp "$FILE" "$OUT/kept"
     head -c 200 "$OUT/kept" >"$FILE"
@@ -325,6 +371,135 @@ streaming)
     wait_for "World seed: 7" 100 "$OUT/host" || { cat "$OUT/host"; fail "nothing reached the file while the host ran"; }
     kill -0 "$HOST_PID" || fail "the host had already stopped"
     grep -q "^LogLoad: LoadMap: " "$OUT/host" || { cat "$OUT/host"; fail "the log did not reach the file while the host ran"; }
+    echo "PASSED"
+    ;;
+host-continues)
+    # The first session: a named world, saved every half second, with a player who joins and leaves.
+    start_host 555 -world Shared -autosave 0.5 -saved "$OUT/host-saved"
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 2 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq 0 ] || { cat "$OUT/client"; fail "the client gave exit status $STATUS"; }
+    stop_with TERM "$HOST_PID"
+    HOST_PID=""
+    cat "$OUT/host"
+    grep -q "^World 'Shared' created with seed 555$" "$OUT/host" || fail "the host did not create the named world"
+    SAVES=$(grep -c '^World saved: ' "$OUT/host")
+    [ "$SAVES" -ge 4 ] || fail "the host saved $SAVES times in its session with -autosave 0.5"
+    WORLD="$OUT/host-saved/SaveGames/Shared"
+    FIRST=$(newest_slot "$WORLD")
+    [ "$(player_records "$FIRST")" -eq 2 ] || { ls -R "$WORLD"; fail "the host's last save does not hold both players"; }
+    # The second session continues the world: the joined player's record stays in its saves.
+    "$PROGRAM" -quiet -host -port 0 -continue -time 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1
+    STATUS=$?
+    cat "$OUT/host"
+    [ "$STATUS" -eq 0 ] || fail "the continuing host gave exit status $STATUS"
+    grep -q "^World 'Shared' continued with seed 555$" "$OUT/host" || fail "the host did not continue the world"
+    grep -q "^Save loaded: $(basename "$FIRST")$" "$OUT/host" || fail "the host did not load its last save"
+    SECOND=$(newest_slot "$WORLD")
+    [ "$SECOND" != "$FIRST" ] || fail "the continuing host wrote no save"
+    [ "$(player_records "$SECOND")" -eq 2 ] || { ls -R "$WORLD"; fail "the joined player's record was lost"; }
+    echo "PASSED"
+    ;;
+signals)
+    # SIGINT to a host with a player joined, then SIGTERM to a host alone.
+    for SIGNAL in INT TERM; do
+        start_host 31 -saved "$OUT/host-saved-$SIGNAL"
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 -saved "$OUT/client-saved" >"$OUT/client" 2>&1 &
+        CLIENT_PID=$!
+        wait_for "^Players: 2, " 150 "$OUT/host" || { cat "$OUT/host" "$OUT/client"; fail "the client did not join"; }
+        BEFORE=$(grep -c '^World saved: ' "$OUT/host")
+        stop_with "$SIGNAL" "$HOST_PID"
+        HOST_PID=""
+        cat "$OUT/host"
+        AFTER=$(grep -c '^World saved: ' "$OUT/host")
+        [ "$AFTER" -gt "$BEFORE" ] || fail "the host did not save at its end (SIG$SIGNAL)"
+        wait "$CLIENT_PID"
+        STATUS=$?
+        cat "$OUT/client"
+        [ "$STATUS" -eq 0 ] || fail "the client of a host that ended gave exit status $STATUS"
+        grep -q "^tarnwick: the host ended the session$" "$OUT/client" || fail "the client was not told the host ended the session"
+    done
+    # A client stops on either signal, and its host sees it go.
+    for SIGNAL in INT TERM; do
+        start_host 32 -saved "$OUT/host-saved-client-$SIGNAL"
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 -saved "$OUT/client-saved" >"$OUT/client" 2>&1 &
+        CLIENT_PID=$!
+        wait_for "^Players: 2, " 150 "$OUT/host" || { cat "$OUT/host" "$OUT/client"; fail "the client did not join"; }
+        wait_for "^World seed: 32$" 150 "$OUT/client" || { cat "$OUT/client"; fail "the client did not get the seed"; }
+        stop_with "$SIGNAL" "$CLIENT_PID"
+        cat "$OUT/client"
+        wait_for "^Players: 1, " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not see the client leave (SIG$SIGNAL)"; }
+        stop_with INT "$HOST_PID"
+        HOST_PID=""
+    done
+    echo "PASSED"
+    ;;
+same-identity)
+    # Host and client in one saved-data folder share one player identity.
+    start_host 41
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/host-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    cat "$OUT/client"
+    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
+    grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: This player is already in the game.$" "$OUT/client" ||
+        fail "the second copy of the host's player was not refused"
+    echo "PASSED"
+    ;;
+spread)
+    # The world's one player start is at X=1000 Y=2000; the host's gnome stands there first.
+    start_host 555
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    cat "$OUT/client"
+    [ "$STATUS" -eq 0 ] || fail "the client gave exit status $STATUS"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
+    cat "$OUT/host"
+    grep -q "^Players: 2, pawns on ground: 2$" "$OUT/host" || fail "the host did not see both gnomes on the ground"
+    SEEN=$(sed -n 's/^Other player at X=\(-*[0-9]*\) Y=\(-*[0-9]*\) .*/\1 \2/p' "$OUT/host" | tail -n 1)
+    [ -n "$SEEN" ] || fail "the host did not see the client's gnome"
+    echo "$SEEN" | awk '{ dx = $1 - 1000; dy = $2 - 2000; exit !(dx * dx + dy * dy >= 50 * 50) }' ||
+        fail "the client's gnome stands at $SEEN, on the host's"
+    echo "PASSED"
+    ;;
+identity)
+    # Clients started side by side in one fresh saved-data folder all take the one key that ends up
+    # on disk: one of them joins, the host refuses the others as the same player.
+    for ROUND in 1 2; do
+        start_host "$((70 + ROUND))" -saved "$OUT/host-saved-$ROUND"
+        SAVED="$OUT/shared-$ROUND"
+        PIDS=""
+        for RUN in 1 2 3 4; do
+            "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$SAVED" >"$OUT/race-$RUN" 2>&1 &
+            PIDS="$PIDS $!"
+        done
+        RUN=0
+        JOINED=0
+        for PID in $PIDS; do
+            RUN=$((RUN + 1))
+            wait "$PID"
+            STATUS=$?
+            if [ "$STATUS" -eq 0 ]; then
+                JOINED=$((JOINED + 1))
+            else
+                [ "$STATUS" -eq 1 ] || { cat "$OUT/race-$RUN"; fail "run $RUN of round $ROUND gave exit status $STATUS"; }
+                grep -q "refused to let us join: This player is already in the game.$" "$OUT/race-$RUN" ||
+                    { cat "$OUT/race-$RUN"; fail "run $RUN of round $ROUND failed for another reason than being the same player"; }
+            fi
+        done
+        [ "$JOINED" -eq 1 ] || fail "$JOINED runs of round $ROUND joined: they were not one player"
+        [ -s "$SAVED/PlayerIdentity.key" ] || fail "no key left on disk"
+        ! ls "$SAVED"/PlayerIdentity.key.* >/dev/null 2>&1 || fail "a temporary key file was left behind"
+        stop_with INT "$HOST_PID"
+        HOST_PID=""
+    done
+    # A key that cannot be read: the run fails instead of playing without an identity.
+    mkdir -p "$OUT/broken/PlayerIdentity.key"
+    "$PROGRAM" -quiet -host -port 0 -seed 8 -time 0 -saved "$OUT/broken" >"$OUT/broken-run" 2>&1
+    STATUS=$?
+    cat "$OUT/broken-run"
+    [ "$STATUS" -eq 1 ] || fail "a run without an identity gave exit status $STATUS"
+    grep -q "^tarnwick: no player identity: " "$OUT/broken-run" || fail "no clear message"
     echo "PASSED"
     ;;
 *)

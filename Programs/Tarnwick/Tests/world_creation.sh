@@ -13,7 +13,7 @@
 #   names       world names the save directory keeps for itself or its path cannot hold fail with 1
 #               and write nothing; the longest allowed name saves; a linked world folder fails the run
 #   defaults    runs without -seed and -world draw their own seeds and get names of their own, even
-#               in one second, and log no errors; -quiet prints the summary lines only
+#               in one second, and log no errors; -quiet prints the summary alone
 #   race        several processes creating one world name at once: one creates it, the others fail
 #   unfinished  a failed creation leaves no world behind: the name can be used again, nothing to continue
 #   interrupted an interrupt while the world is made stops the creation: it fails and leaves no world
@@ -27,6 +27,15 @@
 #   profiler    with the generation profiler on, the run writes its CSV files and fingerprint dumps under
 #               the saved-data folder, the same seed giving byte-identical dumps; a CSV directory outside
 #               that folder is refused
+#   output      the run ends with its summary (world, seed, saves, players, path), tells the progress
+#               of its long step and prints no warning; -quiet prints the summary alone
+#   abandoned   a world whose creation died (its marker held by nobody) is removed by the next run,
+#               which says so once; a creation still running is left alone
+#   damaged-newest  continuing the most recent world when the newest metadata cannot be read says on
+#               the result line that a newer world was passed over
+#   moved       a copy of the program out of the tree finds the project above its own folder, and
+#               without one says where it looked and fails
+# (These two host on a free port for no time: the world is made as the default run makes it.)
 # Every run's exit status is checked: 0 on success, 1 when world creation or a command failed, 2
 # for a bad option.
 set -u
@@ -45,6 +54,16 @@ placement() {
 }
 
 . "$(dirname "$0")/common.sh"
+
+# Whether the file $1 is the default run's summary, line by line, of a world $2 (created or continued).
+summary_shape() {
+    [ "$(wc -l <"$1")" -eq 5 ] || return 1
+    sed -n '1p' "$1" | grep -q "^World '.*' $2 with seed [0-9]* in [0-9]* frames " &&
+        sed -n '2p' "$1" | grep -q '^World metadata: .*/World_Metadata.json$' &&
+        sed -n '3p' "$1" | grep -q '^Saves: AutoSave_[0-9]' &&
+        sed -n '4p' "$1" | grep -q '^Players: 1, pawns on ground: 1$' &&
+        sed -n '5p' "$1" | grep -q '^Path to '
+}
 
 # A default run with the generation profiler and its fingerprints on; extra options follow.
 profiled() {
@@ -180,9 +199,23 @@ defaults)
     [ "$SEEDS" -ge 2 ] || fail "three runs drew one seed"
     # Quiet: the summary lines and nothing else.
     expect_status 0 "$SAVED/quiet" -quiet -saved "$SAVED/a"
-    grep -vE "^(World '.*' created with seed |World metadata: |Terrain fingerprint: |Locations placed: |Location placement CRC: |Locations streamed in around the start: |Path to |Path query: |In-game time: |Players: |Player gnome: |Player character at |World clock: |World saved: |Game flow: )" "$SAVED/quiet" &&
-        fail "-quiet printed more than the summary"
-    [ "$(wc -l <"$SAVED/quiet")" -ge 6 ] || { cat "$SAVED/quiet"; fail "-quiet left out the summary"; }
+    summary_shape "$SAVED/quiet" created || { cat "$SAVED/quiet"; fail "-quiet printed other lines than the summary"; }
+    echo "PASSED"
+    ;;
+output)
+    expect_status 0 "$SAVED/out" -seed 1234 -world Tidy -saved "$SAVED/a"
+    tail -n 5 "$SAVED/out" >"$SAVED/last"
+    summary_shape "$SAVED/last" created || { cat "$SAVED/out"; fail "the run did not end with its summary"; }
+    grep -q "^World 'Tidy' created with seed 1234 " "$SAVED/last" || fail "the summary does not name the world and its seed"
+    grep -q "^Saves: AutoSave_0, AutoSave_1$" "$SAVED/last" || fail "the summary does not list the saves"
+    # The long step says what it does while it runs.
+    grep -qE "^Building navigation for the path: [0-9]+ of [0-9]+ tiles$" "$SAVED/out" || fail "no progress line for the navigation"
+    # A new world has no staging copy yet: nothing to warn about.
+    ! grep -E "Warning: (DeleteSave|CopySaveGame): " "$SAVED/out" || fail "warnings about a staging save a new world cannot have"
+    # Nor about a map, its layers or a customization screen a headless run has no use for; no warning at all.
+    ! grep -E "(^|: )Warning: " "$SAVED/out" || fail "the default run printed warnings"
+    expect_status 0 "$SAVED/quiet" -quiet -continue -saved "$SAVED/a"
+    summary_shape "$SAVED/quiet" continued || { cat "$SAVED/quiet"; fail "-quiet printed other lines than the summary"; }
     echo "PASSED"
     ;;
 race)
@@ -232,6 +265,60 @@ interrupted)
     expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
     echo "PASSED"
     ;;
+abandoned)
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 51 -world Good -saved "$SAVED/a"
+    WORLDS="$SAVED/a/SaveGames"
+    # Two creations that left their metadata and marker: one died, one runs on (its marker locked).
+    for NAME in Dead Running; do
+        mkdir -p "$WORLDS/$NAME"
+        sed "s/\"Good\"/\"$NAME\"/g" "$WORLDS/Good/World_Metadata.json" >"$WORLDS/$NAME/World_Metadata.json"
+        : >"$WORLDS/$NAME/World_Creating.lock"
+    done
+    # The holder takes the lock on its own descriptor and becomes the sleep, so killing it frees the lock.
+    sh -c 'exec 9<"$1"; flock 9; exec sleep 30' sh "$WORLDS/Running/World_Creating.lock" >/dev/null 2>&1 &
+    HOLDER=$!
+    sleep 0.2
+    expect_status 0 "$SAVED/out" -host -port 0 -time 0 -continue -world Good -saved "$SAVED/a"
+    [ "$(grep -c "Removed the world 'Dead', whose creation never finished" "$SAVED/out")" -eq 1 ] ||
+        { cat "$SAVED/out"; fail "the run did not say once that it removed the dead creation"; }
+    [ ! -e "$WORLDS/Dead" ] || { ls -la "$WORLDS/Dead"; fail "the dead creation was left behind"; }
+    [ -f "$WORLDS/Running/World_Metadata.json" ] && [ -f "$WORLDS/Running/World_Creating.lock" ] ||
+        fail "a creation still running was removed"
+    ! grep -q "Removed the world 'Running'" "$SAVED/out" || fail "a running creation was reported removed"
+    kill "$HOLDER"
+    wait "$HOLDER" 2>/dev/null
+    expect_status 0 "$SAVED/out" -host -port 0 -time 0 -continue -world Good -saved "$SAVED/a"
+    ! grep -q "Dead" "$SAVED/out" || { cat "$SAVED/out"; fail "a later run still spoke of the removed creation"; }
+    echo "PASSED"
+    ;;
+moved)
+    mkdir -p "$SAVED/away/bin" "$SAVED/project/Content" "$SAVED/project/bin/deeper"
+    cp "$PROGRAM" "$SAVED/away/bin/tarnwick"
+    cp "$PROGRAM" "$SAVED/project/bin/deeper/tarnwick"
+    (cd "$SAVED/away" && ./bin/tarnwick -quiet -exec DumpCVars) >"$SAVED/out" 2>&1
+    STATUS=$?
+    cat "$SAVED/out"
+    [ "$STATUS" -eq 1 ] || fail "a program without a project gave exit status $STATUS"
+    grep -q "^tarnwick: no project folder: looked for Content/ in $SAVED/away/bin/ and every folder above it$" "$SAVED/out" ||
+        fail "it did not say where it looked"
+    (cd / && "$SAVED/project/bin/deeper/tarnwick" --help) >"$SAVED/out" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq 0 ] || { cat "$SAVED/out"; fail "--help gave exit status $STATUS"; }
+    grep -q "^This program's project folder: $SAVED/project/ " "$SAVED/out" || { cat "$SAVED/out"; fail "the project above the program was not found"; }
+    echo "PASSED"
+    ;;
+damaged-newest)
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 61 -world Older -saved "$SAVED/a"
+    sleep 0.05
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 62 -world Newer -saved "$SAVED/a"
+    NEWER="$SAVED/a/SaveGames/Newer/World_Metadata.json"
+    printf '{"CreationTime":' >"$NEWER"
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -continue -saved "$SAVED/a"
+    cat "$SAVED/out"
+    grep -q "^World 'Older' continued with seed 61; not the newest world: the newer metadata $NEWER could not be read$" "$SAVED/out" ||
+        fail "the result line did not say a newer world was passed over"
+    echo "PASSED"
+    ;;
 folders)
     expect_status 0 "$SAVED/out" -quiet -seed 41 -world Good -saved "$SAVED/a"
     expect_status 0 "$SAVED/out" -quiet -seed 42 -world Other -saved "$SAVED/a"
@@ -267,8 +354,9 @@ seeds)
     echo "PASSED"
     ;;
 options)
-    for ARGS in "-port 7000" "-host -autosave 3" "-join 127.0.0.1 -autosave 3" "-host -frames 5" "-host -collection X" "-host -world A" \
-                "-join 127.0.0.1 -seed 5" "-join 127.0.0.1 -port 5" "-continue -seed 5" "-exec DumpCVars -port 3"; do
+    for ARGS in "-port 7000" "-join 127.0.0.1 -autosave 3" "-host -frames 5" "-host -collection X" "-join 127.0.0.1 -world A" \
+                "-join 127.0.0.1 -continue" "-join 127.0.0.1 -seed 5" "-join 127.0.0.1 -port 5" "-continue -seed 5" "-host -continue -seed 5" \
+                "-exec DumpCVars -port 3"; do
         # shellcheck disable=SC2086
         expect_status 2 "$SAVED/out" $ARGS
         grep -q "^tarnwick: .*\(go with\|goes with\|leave out\)" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear message for '$ARGS'"; }

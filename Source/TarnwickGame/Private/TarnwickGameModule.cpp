@@ -5,6 +5,7 @@
 #include "Misc/App.h"
 #include "Modules/ModuleManager.h"
 #include "Player/RZ_PlayerIdentityComponent.h"
+#include "Player/TarnwickPlayerState.h"
 #include "Viewport/TarnwickGameViewportClient.h"
 
 void FTarnwickGameModule::StartupModule()
@@ -15,6 +16,8 @@ void FTarnwickGameModule::StartupModule()
     URZ_PlayerIdentityComponent::BindPlayerSpawnLinks();
     // The world-rendering tasks switch the game instance's viewport client.
     UTarnwickGameViewportClient::BindWorldRenderingFlag();
+    // Gathering reveals the HUD's inventory and crafting shortcuts through the player's UI visibility.
+    ATarnwickPlayerState::BindInventoryUIVisibility();
 }
 
 void FTarnwickGameModule::ShutdownModule()
@@ -22,6 +25,7 @@ void FTarnwickGameModule::ShutdownModule()
     ACharacter::SetMovementComponentClass(ATarnwickPlayerGnome::StaticClass(), nullptr);
     URZ_PlayerIdentityComponent::UnbindPlayerSpawnLinks();
     UTarnwickGameViewportClient::UnbindWorldRenderingFlag();
+    ATarnwickPlayerState::UnbindInventoryUIVisibility();
 }
 
 namespace

@@ -7,6 +7,17 @@ namespace
 {
 // Constant-initialized, so static initializers of any module may read or set it.
 constinit TCHAR GInternalProjectName[FApp::MaxProjectNameLength] = TEXT("UnrealGame");
+constinit bool GCanEverRender = true;
+}
+
+bool FApp::CanEverRender()
+{
+    return GCanEverRender;
+}
+
+void FApp::SetCanEverRender(bool bInCanEverRender)
+{
+    GCanEverRender = bInCanEverRender;
 }
 
 const TCHAR* FApp::GetProjectName()

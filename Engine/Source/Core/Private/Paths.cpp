@@ -127,6 +127,11 @@ FString FPaths::ProjectDir()
     return S.ProjectDir;
 }
 
+FString FPaths::FindProjectDirAbove(const FString& Start)
+{
+    return FindProjectFrom(Start);
+}
+
 void FPaths::SetProjectDir(const FString& Dir)
 {
     const FString Value = MakeDirSetting(Dir);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace JsonTest;
@@ -355,6 +356,27 @@ TEST(JsonWriter, NestingDeeperThanTheReaderTakesIsRefused)
         ASSERT_EQ(Messages.size(), 1u) << Depth;
         EXPECT_NE(Messages[0].find("nesting deeper than the reader takes"), std::string::npos) << Depth;
     }
+}
+
+// A nested value a thread keeps until its end is let go when the thread's locals go, after the
+// ones its first release made (they are destroyed in the reverse order of their making).
+TEST(JsonValue, ANestedValueLetGoAtAThreadsEndIsReleasedWhole)
+{
+    struct FHolder
+    {
+        TSharedPtr<FJsonValue> Value;
+        ~FHolder() { Value.reset(); }
+    };
+    std::thread([] {
+        thread_local FHolder Kept;
+        Kept.Value = NestedValue(64);
+        // The first release on this thread, after the holder was made.
+        NestedValue(8).reset();
+    }).join();
+    // The thread's end let go of the kept value; this thread goes on releasing as before.
+    TSharedPtr<FJsonValue> Again = NestedValue(64);
+    Again.reset();
+    EXPECT_FALSE(Again);
 }
 
 // A value nested far deeper than any text is let go without running out of stack.

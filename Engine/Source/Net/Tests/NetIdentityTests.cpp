@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -108,6 +110,39 @@ TEST(NetPlayerIdentity, AnInstallationKeepsItsIdAcrossRunsInAFileOnlyTheUserRead
     EXPECT_EQ(Opened->GetPlayerId(), Id);
     EXPECT_EQ(Folder.Mode(), 0600u);
     EXPECT_TRUE(Capture.Contains(FName(TEXT("LogNet")), ELogVerbosity::Warning, TEXT("was readable by others")));
+}
+
+TEST(NetPlayerIdentity, FirstUsesAtOnceAllTakeTheOneKeyLeftOnDisk)
+{
+    constexpr int Rounds = 20;
+    constexpr int Racers = 8;
+    for (int Round = 0; Round < Rounds; ++Round)
+    {
+        FScratchFolder Folder;
+        std::vector<FString> Ids(Racers);
+        std::vector<FString> Errors(Racers);
+        {
+            std::vector<std::thread> Threads;
+            for (int Racer = 0; Racer < Racers; ++Racer)
+            {
+                Threads.emplace_back([&, Racer] {
+                    const std::shared_ptr<const FNetPlayerIdentity> Identity = FNetPlayerIdentity::LoadOrCreate(Folder.Get(), Errors[Racer]);
+                    if (Identity) Ids[Racer] = Identity->GetPlayerId();
+                });
+            }
+            for (std::thread& Thread : Threads) Thread.join();
+        }
+        const std::shared_ptr<const FNetPlayerIdentity> OnDisk = Load(Folder);
+        ASSERT_TRUE(OnDisk);
+        for (int Racer = 0; Racer < Racers; ++Racer)
+        {
+            EXPECT_EQ(Ids[Racer], OnDisk->GetPlayerId()) << "round " << Round << ", racer " << Racer << ": " << *Errors[Racer];
+        }
+        // Nothing but the key is left in the folder.
+        int Entries = 0;
+        for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator(std::string(*Folder.Get()))) ++Entries;
+        EXPECT_EQ(Entries, 1) << "round " << Round;
+    }
 }
 
 TEST(NetPlayerIdentity, ADamagedKeyFileIsReportedAndLeftAsItIs)

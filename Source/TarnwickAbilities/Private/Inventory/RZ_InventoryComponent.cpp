@@ -48,6 +48,7 @@ IMPLEMENT_CLASS(URZ_InventoryComponent)
         .Replicated(COND_Dynamic)
     .Property("OnlyReplicateToOwner", &ThisClass::OnlyReplicateToOwner, CPF_Edit)
     .Property("ContainerUseRange", &ThisClass::ContainerUseRange, CPF_Edit)
+    .Event("ClientTryAddInventoryShortcut", &ThisClass::ClientTryAddInventoryShortcut_Implementation, FUNC_Net | FUNC_NetClient)
     .Event("SortInventoryByItemSize", &ThisClass::SortInventoryByItemSize_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable,
            {"BiggestFirst"})
     .Event("Server_TransferAllItems", &ThisClass::Server_TransferAllItems_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable,
@@ -427,18 +428,72 @@ bool URZ_InventoryComponent::AddItemInstance(URZ_InventoryItemInstance* ItemInst
     return false;
 }
 
-void URZ_InventoryComponent::NotifyGathered(TSubclassOf<URZ_InventoryItemDefinition> Definition) const
+void URZ_InventoryComponent::NotifyGathered(TSubclassOf<URZ_InventoryItemDefinition> Definition)
 {
     const ACharacter* Character = Cast<ACharacter>(GetOwner());
     if (!IsValid(Character)) return;
     APlayerState* PlayerState = Character->GetPlayerState();
     if (!IsValid(PlayerState)) return;
-    URZ_CallbackSubsystem* Callbacks = URZ_CallbackSubsystem::Get(Character);
-    if (!Callbacks) return;
-    FTriggerPayload_Gather Payload;
-    Payload.GatheredItem = URZ_InventoryItemDefinition::IsValidDefinition(Definition.Get()) ? Definition : nullptr;
-    Payload.PlayerContext = PlayerState;
-    Callbacks->EmitCallback(TarnwickGameplayTags::Triggers_Gather, FInstancedStruct::Make(Payload));
+    if (URZ_CallbackSubsystem* Callbacks = URZ_CallbackSubsystem::Get(Character))
+    {
+        FTriggerPayload_Gather Payload;
+        Payload.GatheredItem = URZ_InventoryItemDefinition::IsValidDefinition(Definition.Get()) ? Definition : nullptr;
+        Payload.PlayerContext = PlayerState;
+        Callbacks->EmitCallback(TarnwickGameplayTags::Triggers_Gather, FInstancedStruct::Make(Payload));
+    }
+    RevealShortcuts(*Character, *PlayerState);
+}
+
+FRZ_InventoryUIVisibilityHooks& URZ_InventoryComponent::UIVisibilityHooks()
+{
+    static FRZ_InventoryUIVisibilityHooks Hooks;
+    return Hooks;
+}
+
+void URZ_InventoryComponent::RevealShortcuts(const ACharacter& Character, APlayerState& PlayerState)
+{
+    const FRZ_InventoryUIVisibilityHooks& Hooks = UIVisibilityHooks();
+    if (!Hooks.IsBound()) return;
+    UActorComponent* Visibility = Hooks.FindComponent(&PlayerState);
+    if (!IsValid(Visibility)) return;
+    if (Character.IsLocallyControlled())
+    {
+        ClientTryAddInventoryShortcut();
+        return;
+    }
+    const FGameplayTag Tags[] = {TarnwickGameplayTags::UI_HUD_Shortcut_Inventory, TarnwickGameplayTags::UI_HUD_WidgetSelector_Inventory,
+                                 TarnwickGameplayTags::UI_HUD_Shortcut_Crafting, TarnwickGameplayTags::UI_HUD_WidgetSelector_Crafting};
+    for (const FGameplayTag& Tag : Tags) Hooks.AddVisibleTag(Visibility, Tag);
+}
+
+UActorComponent* URZ_InventoryComponent::FindOwnersUIVisibility() const
+{
+    const FRZ_InventoryUIVisibilityHooks& Hooks = UIVisibilityHooks();
+    const ACharacter* Character = Cast<ACharacter>(GetOwner());
+    if (!Hooks.IsBound() || !IsValid(Character)) return nullptr;
+    APlayerState* PlayerState = Character->GetPlayerState();
+    if (!IsValid(PlayerState)) return nullptr;
+    UActorComponent* Visibility = Hooks.FindComponent(PlayerState);
+    return IsValid(Visibility) ? Visibility : nullptr;
+}
+
+void URZ_InventoryComponent::ClientTryAddInventoryShortcut()
+{
+    ProcessEventWithArgs(this, TEXT("ClientTryAddInventoryShortcut"));
+}
+
+void URZ_InventoryComponent::ClientTryAddInventoryShortcut_Implementation()
+{
+    UActorComponent* Visibility = FindOwnersUIVisibility();
+    if (!Visibility) return;
+    const FRZ_InventoryUIVisibilityHooks& Hooks = UIVisibilityHooks();
+    const auto RevealPair = [&](const FGameplayTag& Shortcut, const FGameplayTag& Selector) {
+        if (Hooks.HasVisibleTag(Visibility, Shortcut)) return;
+        Hooks.AddVisibleTag(Visibility, Shortcut);
+        Hooks.AddVisibleTag(Visibility, Selector);
+    };
+    RevealPair(TarnwickGameplayTags::UI_HUD_Shortcut_Inventory, TarnwickGameplayTags::UI_HUD_WidgetSelector_Inventory);
+    RevealPair(TarnwickGameplayTags::UI_HUD_Shortcut_Crafting, TarnwickGameplayTags::UI_HUD_WidgetSelector_Crafting);
 }
 
 void URZ_InventoryComponent::AddItemsToInventory(TMap<TSubclassOf<URZ_InventoryItemDefinition>, int32>& ItemsToAdd)

@@ -9,7 +9,21 @@
 #include "RZ_CallbackSubsystem.h"
 #include "Templates/Function.h"
 
+class ACharacter;
 class APlayerController;
+class APlayerState;
+
+// How an inventory reaches its player's visible UI tags. The UI visibility component lives in a
+// module above this one, so the game binds these; unbound, the inventory reveals nothing.
+struct FRZ_InventoryUIVisibilityHooks
+{
+    // The player state's UI visibility component, or null when it has none.
+    TFunction<UActorComponent*(APlayerState*)> FindComponent;
+    TFunction<bool(UActorComponent*, FGameplayTag)> HasVisibleTag;
+    TFunction<void(UActorComponent*, FGameplayTag)> AddVisibleTag;
+
+    bool IsBound() const { return FindComponent && HasVisibleTag && AddVisibleTag; }
+};
 
 // The payload of "Triggers.Gather": the definition a player's character put into its inventory.
 struct FTriggerPayload_Gather : public FRZ_CallbackSubsystemPayloadType
@@ -83,6 +97,11 @@ public:
     virtual void Server_TransferAllItems_Implementation(const TArray<URZ_InventoryComponent*>& Targets);
     virtual void Server_TryTransferItemToInventory_Implementation(URZ_InventoryComponent* FromInventory, URZ_InventoryComponent* ToInventory,
                                                                   TSubclassOf<URZ_InventoryItemDefinition> ItemDefinition, int32 Count);
+
+    // Reveals the HUD's inventory and crafting shortcuts on the owning client (unreliable).
+    void ClientTryAddInventoryShortcut();
+    virtual void ClientTryAddInventoryShortcut_Implementation();
+    static FRZ_InventoryUIVisibilityHooks& UIVisibilityHooks();
 
     // --- Access ---------------------------------------------------------------------------
 
@@ -180,8 +199,12 @@ protected:
         bool IsOccupied() const { return bValid && Count >= 1; }
     };
     FCellView CellAt(int32 Index) const;
-    // Tells the quests that the owning player character gathered items of a definition.
-    void NotifyGathered(TSubclassOf<URZ_InventoryItemDefinition> Definition) const;
+    // Tells the quests that the owning player character gathered items of a definition, and
+    // reveals the HUD's inventory and crafting shortcuts to that player.
+    void NotifyGathered(TSubclassOf<URZ_InventoryItemDefinition> Definition);
+    void RevealShortcuts(const ACharacter& Character, APlayerState& PlayerState);
+    // The UI visibility component of the owning character's player state, or null.
+    UActorComponent* FindOwnersUIVisibility() const;
 
     // Writes instance I with count k over footprint Size from top-left t (k < 1 or no instance: clears).
     void WriteItem(URZ_InventoryItemInstance* Instance, int32 Count, FIntPoint Size, int32 TopLeft);

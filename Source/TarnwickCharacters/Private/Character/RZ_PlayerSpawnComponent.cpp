@@ -3,7 +3,9 @@
 #include "Character/RZ_CharacterBase.h"
 #include "Character/RZ_CharacterSpawningSubsystem.h"
 #include "Components/SceneComponent.h"
+#include "Components/CapsuleComponent.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
@@ -13,6 +15,9 @@
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
 #include "TimerManager.h"
+#include "Utils/RZ_CharacterPlacement.h"
+
+#include <cmath>
 #include "UObject/ReflectionBuilder.h"
 #include "World/RZ_WorldFunctionLibrary.h"
 
@@ -174,6 +179,54 @@ void URZ_PlayerSpawnComponent::OnPlayerCharacterSpawned(FGameplayTag CharacterTa
     OnPlayerCharacterReady(InCharacter, true);
 }
 
+namespace
+{
+// Another player's character whose capsule would overlap Character's standing at At, seen from above.
+bool IsTakenByAnotherPlayer(const ACharacter& Character, const FVector& At)
+{
+    const UCapsuleComponent* Capsule = Character.GetCapsuleComponent();
+    const UWorld* World = Character.GetWorld();
+    if (!Capsule || !World) return false;
+    for (TActorIterator<ACharacter> It(World); It; ++It)
+    {
+        const ACharacter* Other = *It;
+        const UCapsuleComponent* OtherCapsule = Other != &Character && Other->IsPlayerControlled() ? Other->GetCapsuleComponent() : nullptr;
+        if (!OtherCapsule) continue;
+        const double Reach = Capsule->GetScaledCapsuleRadius() + OtherCapsule->GetScaledCapsuleRadius();
+        if (FVector::DistXY(At, Other->GetActorLocation()) < Reach) return true;
+    }
+    return false;
+}
+
+// Players that start on one spot spread out: a character that would stand in another player's is
+// moved to the first free standing place on rings around it (at three, then six capsule radii,
+// 8 and 16 points), the floor found as the capsule placement finds it.
+void MoveOffOtherPlayers(ACharacter& Character)
+{
+    const FVector From = Character.GetActorLocation();
+    if (!Character.HasAuthority() || !IsTakenByAnotherPlayer(Character, From)) return;
+    const double Radius = Character.GetCapsuleComponent()->GetScaledCapsuleRadius();
+    // The floor may lie far above or below the start spot.
+    constexpr double SearchHeight = 100000.0;
+    const FRZ_FloorSearchExtent Extent{SearchHeight, SearchHeight, 0.0};
+    for (int32 Ring = 1; Ring <= 2; ++Ring)
+    {
+        const int32 Points = 8 * Ring;
+        for (int32 Point = 0; Point < Points; ++Point)
+        {
+            const double Angle = Point * (2.0 * UE_PI / Points);
+            const FVector Candidate(From.X + 3.0 * Ring * Radius * std::cos(Angle), From.Y + 3.0 * Ring * Radius * std::sin(Angle), From.Z);
+            const TOptional<FVector> Free = RZ_CharacterPlacement::FindFloorPlacement(&Character, Candidate, Extent);
+            if (Free && !IsTakenByAnotherPlayer(Character, *Free))
+            {
+                Character.SetActorLocation(*Free);
+                return;
+            }
+        }
+    }
+}
+}
+
 void URZ_PlayerSpawnComponent::OnPlayerCharacterReady(ACharacter* InCharacter, bool bSpawned)
 {
     APlayerController* Controller = Cast<APlayerController>(GetOwner());
@@ -192,6 +245,7 @@ void URZ_PlayerSpawnComponent::OnPlayerCharacterReady(ACharacter* InCharacter, b
     // Finished where it stands now: where its save put it, else where it was spawned.
     if (bSpawned) InCharacter->FinishSpawning(InCharacter->GetActorTransform());
     if (Controller->GetPawn() != InCharacter) Controller->Possess(InCharacter);
+    MoveOffOtherPlayers(*InCharacter);
     if (const auto& Attach = FRZ_PlayerSpawnIdentityLinks::TryAttachCurrentPawn())
     {
         Attach(*Controller);

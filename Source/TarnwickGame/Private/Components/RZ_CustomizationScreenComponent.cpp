@@ -1,6 +1,7 @@
 #include "Components/RZ_CustomizationScreenComponent.h"
 
 #include "GameFramework/PlayerController.h"
+#include "Misc/App.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -15,8 +16,11 @@ void URZ_CustomizationScreenComponent::OpenCustomizationScreenForPlayer()
 {
     if (CustomizationWidgetClass.IsNull() || !LayerTag.IsValid())
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("OpenCustomizationScreenForPlayer: CustomizationWidgetClass or LayerTag is not valid. WidgetClass: %s, LayerTag: %s"),
-               *CustomizationWidgetClass.ToString(), *LayerTag.ToString());
+        const FString Message = FString::Printf(TEXT("OpenCustomizationScreenForPlayer: CustomizationWidgetClass or LayerTag is not valid. WidgetClass: %s, LayerTag: %s"),
+                                                *CustomizationWidgetClass.ToString(), *LayerTag.ToString());
+        // A process that never renders has no screens to push: no widget class is expected there.
+        if (FApp::CanEverRender()) UE_LOG(LogTarnwick, Warning, TEXT("%s"), *Message);
+        else UE_LOG(LogTarnwick, Log, TEXT("%s"), *Message);
         return;
     }
     bScreenOpen = true;

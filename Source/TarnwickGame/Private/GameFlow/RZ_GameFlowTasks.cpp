@@ -4,6 +4,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
+#include "HAL/FileManager.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerController.h"
 #include "RZ_SaveLoadObject.h"
@@ -77,7 +78,8 @@ void URZ_LoadGame_Task::OnStartTask()
         // Its own folder "Staging", inside the world's folder as every save of the world is: not among
         // the slots, and never another world's (processes playing other worlds share the save directory).
         Staging->SetFolderName(URZ_GameSaveLoadObject::JoinWorldFolder(Lifecycle ? Lifecycle->GetWorldInfo().Name : FString(), TEXT("Staging")));
-        Staging->DeleteSaveFileFromDisk();
+        // A staging copy of an earlier run goes; a new world has none.
+        if (IFileManager::Get().DirectoryExists(*Staging->GetSaveFolderPath())) Staging->DeleteSaveFileFromDisk();
         Staging->Save();
         Saves->SetOutermostSaveObject(Staging);
     }

@@ -10,6 +10,7 @@
 #include "RZ_PlayerSaveComponent.h"
 #include "Save/RZ_GameLocalPlayerSaveLoadObject.h"
 #include "UI/RZ_UIVisibilityComponent.h"
+#include "Inventory/RZ_InventoryComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(ATarnwickPlayerState)
@@ -122,4 +123,26 @@ void ATarnwickPlayerState::UnbindIdentityName(URZ_TovelkIdentityRuntimeData* Ide
     Identity->OnDisplayNameChanged.Remove(IdentityNameHandle);
     IdentityNameHandle.Reset();
     BoundIdentity = nullptr;
+}
+
+void ATarnwickPlayerState::BindInventoryUIVisibility()
+{
+    FRZ_InventoryUIVisibilityHooks& Hooks = URZ_InventoryComponent::UIVisibilityHooks();
+    Hooks.FindComponent = [](APlayerState* PlayerState) -> UActorComponent* {
+        const ATarnwickPlayerState* GamePlayerState = Cast<ATarnwickPlayerState>(PlayerState);
+        if (!IsValid(GamePlayerState) || !IsValid(GamePlayerState->UIVisibilityComponent.Get())) return nullptr;
+        return GamePlayerState->UIVisibilityComponent.Get();
+    };
+    Hooks.HasVisibleTag = [](UActorComponent* Component, FGameplayTag Tag) {
+        const URZ_UIVisibilityComponent* Visibility = Cast<URZ_UIVisibilityComponent>(Component);
+        return Visibility && Visibility->HasVisibleUIGameplayTag(Tag);
+    };
+    Hooks.AddVisibleTag = [](UActorComponent* Component, FGameplayTag Tag) {
+        if (URZ_UIVisibilityComponent* Visibility = Cast<URZ_UIVisibilityComponent>(Component)) Visibility->AddVisibleUIGameplayTag(Tag);
+    };
+}
+
+void ATarnwickPlayerState::UnbindInventoryUIVisibility()
+{
+    URZ_InventoryComponent::UIVisibilityHooks() = {};
 }

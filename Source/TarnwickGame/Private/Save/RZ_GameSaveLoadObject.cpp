@@ -8,6 +8,7 @@
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
+#include "HAL/FileManager.h"
 #include "RZ_PlayerSaveComponent.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
@@ -48,7 +49,9 @@ void URZ_GameSaveLoadObject::SaveData()
 {
     URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
     URZ_SaveLoadObject* Current = Subsystem ? Subsystem->GetOutermostSaveObject() : nullptr;
-    if (Current && Current != this)
+    // What the current save holds on disk comes along (the players' files that are not in play now);
+    // a current save not written yet has nothing to give.
+    if (Current && Current != this && IFileManager::Get().DirectoryExists(*Current->GetSaveFolderPath()))
     {
         RZ_SaveUtilities::CopySaveGame(Current, this, true);
     }

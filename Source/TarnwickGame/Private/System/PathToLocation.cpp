@@ -16,6 +16,7 @@
 #include "RZ_Location.h"
 #include "RZ_LocationsWorldSubsystem.h"
 #include "RZ_PlayerStartSubsystem.h"
+#include "System/TarnwickSessionReports.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -171,11 +172,20 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
     };
     // Only the navigation runs meanwhile: the world's clock, timers and autosave wait.
     UTarnwickPurroNavigation* Navigation = UTarnwickNavigationFunctionLibrary::GetPurroNavigation(World);
+    // A step this long says what it is doing, every couple of seconds.
+    constexpr double ProgressEverySeconds = 2.0;
+    double NextProgress = Started + ProgressEverySeconds;
     while (!Settled() && FPlatformTime::Seconds() - Started < MaxGridSeconds)
     {
         Navigation->TickComponent(StepSeconds, LEVELTICK_All, nullptr);
         FTaskGraphInterface::Get().ProcessGameThreadTasks();
         FPlatformProcess::Sleep(0.001f);
+        if (const double Now = FPlatformTime::Seconds(); Now >= NextProgress)
+        {
+            const int64 Done = std::count_if(Grids.begin(), Grids.end(), [](const UTarnwickNavGrid* Grid) { return Grid->IsGenerated(); });
+            PrintLine("Building navigation for the path: %lld of %d tiles", static_cast<long long>(Done), Grids.Num());
+            NextProgress = Now + ProgressEverySeconds;
+        }
     }
     const double Built = FPlatformTime::Seconds();
     if (!Settled())

@@ -18,6 +18,9 @@
 #include "World/RZ_WorldCreationSubsystem.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace
 {
 FTarnwickHeadlessHostResult Fail(const FString& Error)
@@ -32,6 +35,21 @@ FTarnwickHeadlessHostResult Fail(const FString& Error)
 FString DescribeId(const FPrimaryAssetId& Id)
 {
     return FString::Printf(TEXT("%s:%s"), *Id.PrimaryAssetType.ToString(), *Id.PrimaryAssetName.ToString());
+}
+
+// The unreadable metadata files written after the world's own metadata.
+TArray<FString> UnreadableNewerThan(const URZ_WorldLifecycleSubsystem& Lifecycle, const FString& WorldName)
+{
+    TArray<FString> Newer;
+    std::error_code Error;
+    const auto Own = std::filesystem::last_write_time(std::string(*URZ_WorldLifecycleSubsystem::GetMetadataFilePath(WorldName)), Error);
+    if (Error) return Newer;
+    for (const FString& File : Lifecycle.GetUnreadableMetadataFiles())
+    {
+        const auto Written = std::filesystem::last_write_time(std::string(*File), Error);
+        if (!Error && Written > Own) Newer.Add(File);
+    }
+    return Newer;
 }
 }
 
@@ -136,6 +154,7 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
     Sessions->SetListenPort(Options.Port);
 
     FString CreatedWorld;
+    TArray<FString> NewerUnreadable;
     FString ContinuedSlot;
     TArray<FString> SkippedSaves;
     bool bFromBackup = false;
@@ -155,6 +174,7 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
             // A world without save files yet is continued too: it regenerates from its seed.
             Lifecycle->GetMostRecentSavedWorld(SaveData);
             if (!SaveData.WorldInfo.IsValid()) return FailAndDiscard(TEXT("there is no saved world to continue"));
+            NewerUnreadable = UnreadableNewerThan(*Lifecycle, SaveData.WorldInfo.Name);
         }
         else
         {
@@ -252,6 +272,7 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
     Result.bContinued = Options.bContinueMostRecentWorld;
     Result.Seed = SeedActor ? SeedActor->WorldSeed : -1;
     Result.WorldInfo = Lifecycle->GetWorldInfo();
+    Result.NewerUnreadableMetadata = MoveTemp(NewerUnreadable);
     Result.ContinuedSlot = ContinuedSlot;
     Result.SkippedDamagedSaves = SkippedSaves;
     Result.bContinuedFromBackup = bFromBackup;

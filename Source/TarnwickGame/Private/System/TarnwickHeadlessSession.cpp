@@ -180,18 +180,19 @@ public:
     // The host's own player joins through no connection: it logs in as this installation's player
     // identity, as it does when it joins another host, so its identity and its saved data are its
     // own. It stays signed in until the engine has exited.
-    void SignInLocalUser()
+    // False (with the error printed) when this installation has no identity to log in with.
+    bool SignInLocalUser()
     {
         FString Error;
-        if (const std::shared_ptr<const FNetPlayerIdentity> Identity = FNetPlayerIdentity::LoadOrCreateInstallation(Error))
+        const std::shared_ptr<const FNetPlayerIdentity> Identity = FNetPlayerIdentity::LoadOrCreateInstallation(Error);
+        if (!Identity)
         {
-            ULocalPlayer::SetDefaultUniqueNetId(Identity->GetPlayerId());
-            bSignedIn = true;
+            std::fprintf(stderr, "tarnwick: no player identity: %s\n", *Error);
+            return false;
         }
-        else
-        {
-            std::fprintf(stderr, "tarnwick: no player identity, the player is not saved: %s\n", *Error);
-        }
+        ULocalPlayer::SetDefaultUniqueNetId(Identity->GetPlayerId());
+        bSignedIn = true;
+        return true;
     }
 
     FEngineLoop& GetLoop() { return Loop; }
@@ -202,6 +203,45 @@ private:
     FEngineLoop Loop;
     bool bSignedIn = false;
 };
+
+// Whether the command sets (or shows) a console variable rather than running a command.
+bool IsSettingCommand(const FString& Command)
+{
+    FString Name = Command.TrimStartAndEnd();
+    int32 Blank = INDEX_NONE;
+    if (Name.FindChar(' ', Blank)) Name.LeftInline(Blank);
+    return !Name.IsEmpty() && IConsoleManager::Get().FindConsoleVariable(*Name, false) != nullptr;
+}
+
+// Tells the joined players the session ends and plays on until they have left (a few seconds at
+// most), so the word reaches each of them.
+void LetPlayersLeave(FEngineLoop& Loop)
+{
+    constexpr double MaxSeconds = 3.0;
+    UWorld* World = Loop.GetWorld();
+    UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
+    if (!Driver) return;
+    Driver->SendSessionEnded();
+    const double Start = FPlatformTime::Seconds();
+    while (Driver->GetNumOpenClientConnections() > 0 && FPlatformTime::Seconds() - Start < MaxSeconds)
+    {
+        Loop.TickMeasured();
+        FPlatformProcess::Sleep(0.005f);
+    }
+}
+
+// What the result line says of newer worlds passed over: their metadata could not be read.
+FString PassedOverNote(const FTarnwickHeadlessHostResult& Result)
+{
+    if (Result.NewerUnreadableMetadata.IsEmpty()) return FString();
+    FString Files;
+    for (const FString& File : Result.NewerUnreadableMetadata)
+    {
+        if (!Files.IsEmpty()) Files += TEXT(", ");
+        Files += File;
+    }
+    return FString::Printf(TEXT("; not the newest world: the newer metadata %s could not be read"), *Files);
+}
 
 // The save slots of the world other than Failed, newest first.
 TArray<FString> RemainingSlotsOf(const FString& WorldName, const FString& Failed)
@@ -214,6 +254,16 @@ TArray<FString> RemainingSlotsOf(const FString& WorldName, const FString& Failed
         if (Slot.Name != Failed && Slot.Name != TEXT("StagingSave")) Names.AddUnique(Slot.Name);
     }
     return Names;
+}
+
+// What the result line adds for a continued world: the saves and the newer worlds passed over, a
+// backup loaded in place of a damaged save.
+FString ResultLineNotes(const FTarnwickHeadlessHostResult& Result)
+{
+    FString Notes;
+    if (!Result.SkippedDamagedSaves.IsEmpty()) Notes = TEXT(", skipping ") + FString::Join(Result.SkippedDamagedSaves, TEXT(", "));
+    if (Result.bContinuedFromBackup) Notes += FString::Printf(TEXT(", loading the backup of the damaged save %s"), *Result.ContinuedSlot);
+    return Notes + PassedOverNote(Result);
 }
 
 // Reports the save the game flow loaded for a continued world. False when the world had a save and
@@ -306,6 +356,10 @@ enum class ENetworkedEnd
     TimeUp,
     NoAnswer,
     LostHost,
+    // SIGINT or SIGTERM: the run ends as when its time is up.
+    Interrupted,
+    // The host told us it ended the session.
+    HostEnded,
 };
 
 // A networked run's frames start NetworkedFramePeriod apart: the frame sleeps what is left of its
@@ -326,20 +380,31 @@ struct FFrameRecord
 bool RunNetworked(FEngineLoop& Loop, double Seconds, const TFunctionRef<UWorld*()>& GetPlayWorld, const TFunctionRef<ENetworkedEnd()>& StopReason,
                   ENetworkedEnd& OutEnd, FFrameRecord* OutFrames = nullptr)
 {
+    const FScopedStopSignals StopSignals;
     const double Start = FPlatformTime::Seconds();
     bool bPrinted = false;
-    OutEnd = ENetworkedEnd::TimeUp;
-    FFrameRecord Record;
-    double FrameStart = Start;
-    while (FrameStart - Start < Seconds)
-    {
-        Loop.TickMeasured();
+    auto PrintSeedOnce = [&] {
         const int32 Seed = WorldSeedOf(GetPlayWorld());
         if (!bPrinted && Seed != -1)
         {
             PrintLine("World seed: %d", Seed);
             bPrinted = true;
         }
+    };
+    // A host knows its seed before its first frame of play.
+    PrintSeedOnce();
+    OutEnd = ENetworkedEnd::TimeUp;
+    FFrameRecord Record;
+    double FrameStart = Start;
+    while (FrameStart - Start < Seconds)
+    {
+        if (GStopRequested)
+        {
+            OutEnd = ENetworkedEnd::Interrupted;
+            break;
+        }
+        Loop.TickMeasured();
+        PrintSeedOnce();
         OutEnd = StopReason();
         const double FrameEnd = FPlatformTime::Seconds();
         ++Record.Frames;
@@ -445,6 +510,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
             {
                 Out.Refusal = Driver->ServerConnection->FailureMessage;
             }
+            if (Driver && Driver->ServerConnection && Driver->ServerConnection->bSessionEndedByServer) return ENetworkedEnd::HostEnded;
             const bool bConnected = Driver && Driver->ServerConnection && !Driver->ServerConnection->IsClosed() &&
                                     Driver->ServerConnection->GetLoginState() != ENetLoginState::Closed;
             return bConnected ? ENetworkedEnd::TimeUp : ENetworkedEnd::LostHost;
@@ -459,7 +525,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
         return bJoined ? ENetworkedEnd::LostHost : ENetworkedEnd::NoAnswer;
     };
     Out.bSeedKnown = RunNetworked(Loop, Options.Seconds, ClientWorld, StopReason, Out.End);
-    if (Out.End == ENetworkedEnd::TimeUp && ClientWorld())
+    if ((Out.End == ENetworkedEnd::TimeUp || Out.End == ENetworkedEnd::Interrupted) && ClientWorld())
     {
         PrintOtherPlayers(ClientWorld());
         PrintPlayers(ClientWorld());
@@ -478,15 +544,26 @@ ETarnwickExitCode FTarnwickHeadlessSession::Run()
     // An interrupt belongs to the session it came in.
     GStopRequested = false;
     if (!Options.bQuiet && Options.Run == ETarnwickSessionRun::CommandsOnly) PrintSummary();
-    // A joining player runs its commands once it has joined.
-    ETarnwickExitCode ExitCode = Options.Run == ETarnwickSessionRun::Join ? ETarnwickExitCode::Success : RunCommands();
+    // A joining player runs its commands once it has joined; a run with a world sets its variables
+    // first and runs its other commands once the world exists.
+    const bool bWithWorld = Options.Run == ETarnwickSessionRun::CreateWorld || Options.Run == ETarnwickSessionRun::Host;
+    ETarnwickExitCode ExitCode = Options.Run == ETarnwickSessionRun::Join ? ETarnwickExitCode::Success
+                                 : bWithWorld                              ? RunCommands(ECommands::Settings)
+                                                                           : RunCommands(ECommands::All);
     std::fflush(stdout);
     if (ExitCode == ETarnwickExitCode::Success)
     {
         switch (Options.Run)
         {
         case ETarnwickSessionRun::CommandsOnly: break;
-        case ETarnwickSessionRun::CreateWorld: ExitCode = CreateWorld(); break;
+        case ETarnwickSessionRun::CreateWorld:
+        {
+            TArray<FString> Summary;
+            ExitCode = CreateWorld(Summary);
+            // Printed once the engine has ended, so the results are the run's last lines.
+            for (const FString& Line : Summary) PrintSummaryLine("%s", *Line);
+            break;
+        }
         case ETarnwickSessionRun::Host: ExitCode = Host(); break;
         case ETarnwickSessionRun::Join: ExitCode = Join(); break;
         }
@@ -495,12 +572,13 @@ ETarnwickExitCode FTarnwickHeadlessSession::Run()
     return ExitCode;
 }
 
-ETarnwickExitCode FTarnwickHeadlessSession::RunCommands() const
+ETarnwickExitCode FTarnwickHeadlessSession::RunCommands(ECommands Which) const
 {
     ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
     FCommandOutputDevice Output;
     for (const FString& Command : Options.Commands)
     {
+        if (Which != ECommands::All && IsSettingCommand(Command) != (Which == ECommands::Settings)) continue;
         if (!Options.bQuiet) PrintLine("> %s", *Command);
         Output.bFailed = false;
         const FErrorWatch Watch;
@@ -521,8 +599,10 @@ ETarnwickExitCode FTarnwickHeadlessSession::RunCommands() const
 // Hosts a new world (or the most recent one) without a window, creates it with the configured task
 // collection and prints the terrain fingerprint of its last generation stage, then what the world
 // holds; plays on for the time asked and saves.
-ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
+ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSummary) const
 {
+    // A quiet run shows its summary and errors only.
+    const FScopedDetailLines Details(!Options.bQuiet);
     // Every generation stage fingerprints the terrain around the world's start.
     const FScopedConsoleVariable TerrainProbe(TEXT("tw.Voxel.TerrainProbe.Enabled"), TEXT("1"));
     const FPlayerGnomes Gnomes;
@@ -535,7 +615,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
     FRunEngine Engine(Options.Collection);
     if (!Engine.Start()) return ETarnwickExitCode::Failed;
     FEngineLoop& Loop = Engine.GetLoop();
-    Engine.SignInLocalUser();
+    if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
 
@@ -572,15 +652,12 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
         Loop.Tick(WorldCreationStep);
         FPlatformProcess::Sleep(0.001f);
     }
-    FString Skipped;
-    if (!Result.SkippedDamagedSaves.IsEmpty())
-    {
-        Skipped = TEXT(", skipping ") + FString::Join(Result.SkippedDamagedSaves, TEXT(", "));
-    }
-    if (Result.bContinuedFromBackup) Skipped += FString::Printf(TEXT(", loading the backup of the damaged save %s"), *Result.ContinuedSlot);
-    PrintLine("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created",
-              Result.Seed, Result.Frames, Result.Frames * WorldCreationStep, *Skipped);
-    PrintLine("World metadata: %s", *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name));
+    OutSummary.Add(FString::Printf(TEXT("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s"), *Result.WorldInfo.Name,
+                                   Result.bContinued ? "continued" : "created", Result.Seed, Result.Frames, Result.Frames * WorldCreationStep,
+                                   *ResultLineNotes(Result)));
+    // A world that plays on says so as soon as it is made, too: its summary comes only at the end.
+    if (Options.Seconds > 0.0) PrintLine("%s", *OutSummary.Last());
+    OutSummary.Add(FString::Printf(TEXT("World metadata: %s"), *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name)));
     if (const std::optional<FString> Line = Catcher.Get())
     {
         PrintLine("Terrain fingerprint: %s", *HeightCrcOf(*Line));
@@ -592,45 +669,61 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld() const
     }
     PrintLocations(Loop, Loop.GetWorld(), WorldCreationStep);
     const FPathToLocation Path = FindPathToNearestLocation(Loop.GetWorld(), WorldCreationStep);
-    PrintLine("%s", *Path.Line);
     if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
     FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
-    // The content scripts load once the world exists.
+    // The content scripts load once the world exists, and so do the commands run.
     FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
+    if (RunCommands(ECommands::WorldCommands) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
     const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
     const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
     PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
-    PrintPlayers(Loop.GetWorld());
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
+    FString Saves;
+    for (const FString& Slot : Watch.GetSavedSlots())
+    {
+        if (!Saves.IsEmpty()) Saves += TEXT(", ");
+        Saves += Slot;
+    }
+    OutSummary.Add(FString::Printf(TEXT("Saves: %s"), Saves.IsEmpty() ? "none" : *Saves));
+    OutSummary.Add(PlayersLine(Loop.GetWorld()));
+    OutSummary.Add(Path.Line);
     std::fflush(stdout);
     return ExitCode;
 }
 
-// Hosts a listen server on a new world, made as the default run makes one, and plays on for the
-// time asked; players coming, landing and going are told as they happen, as are the cheats they
-// were let run.
+// Hosts a listen server on a new world or a continued one, made as the default run makes one, and
+// plays on for the time asked (an interrupt ends it early); players coming, landing and going are
+// told as they happen, as are the cheats they were let run. The world is saved, the joined players'
+// data in it, from its creation on and once more at the end; the joined players are told the
+// session ended.
 ETarnwickExitCode FTarnwickHeadlessSession::Host() const
 {
+    const FScopedStopSignals StopSignals;
     const FPlayerGnomes Gnomes;
+    const TGuardValue<float> AutoSaveInterval(GetMutableDefault<URZ_LoadGame_Task>()->AutoSaveInterval, static_cast<float>(Options.AutoSaveSeconds));
     // The transport outlives the engine, whose drivers use it until they go.
     FENetTransport Transport;
     FRunEngine Engine(Options.Collection);
     if (!Engine.Start(Transport.IsAvailable())) return ETarnwickExitCode::Failed;
     FEngineLoop& Loop = Engine.GetLoop();
-    Engine.SignInLocalUser();
+    if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
     const FGameFlowStepPrinter GameFlowSteps;
     const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance());
     // The game flow saves the host's world from its creation on; the host saves it once more at its end.
-    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), false);
+    const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), Options.bContinue);
     FTarnwickHeadlessHostOptions HostOptions;
-    HostOptions.Seed = Options.Seed != 0 ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
+    HostOptions.WorldName = Options.WorldName;
+    HostOptions.bContinueMostRecentWorld = Options.bContinue;
+    HostOptions.Seed = Options.bContinue || Options.Seed != 0 ? Options.Seed : URZ_WorldCreationSubsystem::DrawRandomSeed();
     HostOptions.MapId = WorldMapId();
     HostOptions.Transport = &Transport;
     HostOptions.Port = Options.Port;
     HostOptions.DeltaSeconds = WorldCreationStep;
+    HostOptions.MaxFrames = Options.MaxFrames;
+    HostOptions.StopRequested = &GStopRequested;
     const FTarnwickHeadlessHostResult Result = TarnwickHostWorldHeadless(Loop, HostOptions);
     if (!Result.bSuccess)
     {
@@ -638,6 +731,12 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         return ETarnwickExitCode::Failed;
     }
     PrintLine("Hosting on UDP port %d", int32(Transport.GetLocalPort()));
+    PrintLine("World '%s' %s with seed %d%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed, *ResultLineNotes(Result));
+    UWorld* World = Loop.GetWorld();
+    // A save that did not load ends the session before anything is saved.
+    if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;
+    bool bOk = RunCommands(ECommands::WorldCommands) == ETarnwickExitCode::Success;
+    if (Options.bContinue) PrintPlayerCharacters(World);
     FPlayerGrounding Grounding;
     FString LastPlayers;
     FGodFeatureWatch GodFeatures;
@@ -647,6 +746,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     const bool bSeedKnown = RunNetworked(
         Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); },
         [&] {
+            GivePlayersSaveComponents(Loop.GetWorld());
             Grounding.StandNewPlayersOnGround(Loop.GetWorld());
             GodFeatures.PrintChanges(Loop.GetWorld());
             Abilities.PrintChanges(Loop.GetWorld());
@@ -670,15 +770,27 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         AutoSave->StopAutoSave();
     }
     Watch.WaitForWrites();
+    LetPlayersLeave(Loop);
+    // What the leaving players' data wrote.
+    Watch.WaitForWrites();
     // The world's saves; what the players' components write as the world ends is theirs.
-    const bool bSaved = !Watch.HasFailed();
-    return bSeedKnown && bSaved ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
+    bOk = bOk && !Watch.HasFailed();
+    return bSeedKnown && bOk ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
 }
 
 ETarnwickExitCode FTarnwickHeadlessSession::Join() const
 {
+    // An interrupt leaves the session as the end of the time does.
+    const FScopedStopSignals StopSignals;
     const FJoinEnd Ended = PlayJoined(Options);
     if (Ended.EarlyExit) return *Ended.EarlyExit;
+    if (Ended.End == ENetworkedEnd::HostEnded)
+    {
+        PrintLine("tarnwick: the host ended the session");
+        return Ended.bSeedKnown ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
+    }
+    // Asked to stop: the player left, whether or not the join had finished.
+    if (Ended.End == ENetworkedEnd::Interrupted) return Ended.bCommandsOk ? ETarnwickExitCode::Success : ETarnwickExitCode::Failed;
     if (Ended.End == ENetworkedEnd::NoAnswer)
     {
         std::fprintf(stderr, "tarnwick: no answer from %s\n", *Options.JoinAddress);

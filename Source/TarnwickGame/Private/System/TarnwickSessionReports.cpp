@@ -52,14 +52,44 @@ void PrintList(const char* Title, const std::vector<std::string>& Names)
 }
 }
 
+namespace
+{
+// Game thread only, as every session is.
+bool GDetailLinesShown = true;
+
+void PrintFormatted(const char* Format, va_list Args)
+{
+    std::vprintf(Format, Args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+}
+
 void PrintLine(const char* Format, ...)
+{
+    if (!GDetailLinesShown) return;
+    va_list Args;
+    va_start(Args, Format);
+    PrintFormatted(Format, Args);
+    va_end(Args);
+}
+
+void PrintSummaryLine(const char* Format, ...)
 {
     va_list Args;
     va_start(Args, Format);
-    std::vprintf(Format, Args);
+    PrintFormatted(Format, Args);
     va_end(Args);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+}
+
+FScopedDetailLines::FScopedDetailLines(bool bShown) : bPrevious(GDetailLinesShown)
+{
+    GDetailLinesShown = bShown;
+}
+
+FScopedDetailLines::~FScopedDetailLines()
+{
+    GDetailLinesShown = bPrevious;
 }
 
 int32 WorldSeedOf(UWorld* World)

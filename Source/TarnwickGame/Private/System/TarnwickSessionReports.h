@@ -14,8 +14,24 @@ class UWorld;
 
 namespace TarnwickSession
 {
-// Prints a result line at once, whatever the output is (a pipe or file included).
+// Prints a result line at once, whatever the output is (a pipe or file included), unless the
+// detail lines are kept out (FScopedDetailLines).
 void PrintLine(const char* Format, ...) __attribute__((format(printf, 1, 2)));
+// Prints a line of the run's summary at once: always printed.
+void PrintSummaryLine(const char* Format, ...) __attribute__((format(printf, 1, 2)));
+
+// While it lives with bShown false, PrintLine prints nothing (a quiet run shows its summary only).
+class FScopedDetailLines
+{
+public:
+    explicit FScopedDetailLines(bool bShown);
+    ~FScopedDetailLines();
+    FScopedDetailLines(const FScopedDetailLines&) = delete;
+    FScopedDetailLines& operator=(const FScopedDetailLines&) = delete;
+
+private:
+    bool bPrevious;
+};
 
 // The seed of the world, -1 while it is not known.
 int32 WorldSeedOf(UWorld* World);

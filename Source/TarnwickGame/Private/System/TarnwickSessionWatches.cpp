@@ -78,6 +78,7 @@ void FWorldSaveWatch::OnSaveFinished(const FString& Path, const FString& Error)
         // A world's file (the players' files lie in their folder below it, a local player's own file
         // in the local-player folder), other than the game flow's staging copy of what it loaded.
         PrintLine("World saved: %s", *Slot);
+        SavedSlots.Add(Slot);
     }
 }
 

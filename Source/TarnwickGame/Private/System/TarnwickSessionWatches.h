@@ -46,6 +46,8 @@ public:
     // Whether the game flow's load-game step ran, and the save it loaded (none for a new world).
     bool HasStaged() const { return bStaged; }
     const std::optional<FLoad>& GetGameFlowLoad() const { return GameFlowLoad; }
+    // The world's slots written, in the order they were.
+    const TArray<FString>& GetSavedSlots() const { return SavedSlots; }
     // Whether it still listens to the save subsystem it was made with.
     bool IsWatching() const { return Subsystem.IsValid() && Started.IsValid(); }
 
@@ -61,6 +63,7 @@ private:
     FDelegateHandle Finished;
     int32 Running = 0;
     bool bFailed = false;
+    TArray<FString> SavedSlots;
 };
 
 // Prints the game-flow steps of world creation (loading the save, spawning the player, the waits,

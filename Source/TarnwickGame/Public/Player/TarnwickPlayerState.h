@@ -38,6 +38,10 @@ public:
     // The server's way to change the identity.
     void SetCharacterIdentity(URZ_TovelkIdentityRuntimeData* NewIdentity);
 
+    // Inventories reach a player's visible UI tags through this player state's UI visibility component.
+    static void BindInventoryUIVisibility();
+    static void UnbindInventoryUIVisibility();
+
     // The displayed name may have changed; scripts bind to it.
     FTarnwickOnPlayerNameUpdated OnPlayerNameUpdated;
     TObjectPtr<URZ_UIVisibilityComponent> UIVisibilityComponent;

@@ -42,6 +42,9 @@ struct FTarnwickHeadlessHostResult
     bool bContinued = false;
     int32 Seed = -1;
     int32 Frames = 0;
+    // Continuing the most recent world: metadata files written after the continued world's that
+    // could not be read (a newer world passed over).
+    TArray<FString> NewerUnreadableMetadata;
     // A continued world: the slot it was continued from, and the newer saves passed over because
     // they could not be read, each told as TarnwickChooseSaveToContinue tells it.
     FString ContinuedSlot;

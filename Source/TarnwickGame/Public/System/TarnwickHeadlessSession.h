@@ -77,8 +77,18 @@ public:
     ETarnwickExitCode Run();
 
 private:
-    ETarnwickExitCode RunCommands() const;
-    ETarnwickExitCode CreateWorld() const;
+    // Which of the commands of -exec a step of the run takes.
+    enum class ECommands : uint8
+    {
+        All,
+        // Those that set a console variable: a world is made with them.
+        Settings,
+        // The others: they run once the world exists.
+        WorldCommands,
+    };
+    ETarnwickExitCode RunCommands(ECommands Which) const;
+    // OutSummary: the lines that end the run (the world, its seed, the saves, the players, the path).
+    ETarnwickExitCode CreateWorld(TArray<FString>& OutSummary) const;
     ETarnwickExitCode Host() const;
     ETarnwickExitCode Join() const;
 

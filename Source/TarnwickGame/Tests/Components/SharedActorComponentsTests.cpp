@@ -4,6 +4,7 @@
 #include "Components/RZ_WorldBoundsComponent.h"
 #include "Components/TarnwickSignificanceComponent.h"
 #include "Logging/LogCapture.h"
+#include "Misc/App.h"
 #include "RZ_WorldDeveloperSettings.h"
 #include "WorldGenerationTestFixture.h"
 
@@ -11,6 +12,15 @@
 
 namespace
 {
+// The process as a headless program runs it: it can never render, until the scope ends.
+struct FNeverRenderingScope
+{
+    FNeverRenderingScope() { FApp::SetCanEverRender(false); }
+    ~FNeverRenderingScope() { FApp::SetCanEverRender(true); }
+    FNeverRenderingScope(const FNeverRenderingScope&) = delete;
+    FNeverRenderingScope& operator=(const FNeverRenderingScope&) = delete;
+};
+
 class FSharedComponents : public FWorldGenerationFixture
 {
 protected:
@@ -203,6 +213,19 @@ TEST_F(FSharedComponents, SignificanceChangesRaiseTheirBandEventOnce)
     Significance->PostSignificance(Owner, 1.0f, 0.0f, false);
     EXPECT_EQ(Events, TEXT("HML"));
     EXPECT_EQ(Significance->GetSignificanceLevel(), ESignificanceLevel::LowSignificance);
+}
+
+TEST_F(FSharedComponents, AProcessThatNeverRendersExpectsNoCustomizationScreenAndSaysSoAtLogLevel)
+{
+    const FNeverRenderingScope Headless;
+    AActor* Owner = nullptr;
+    URZ_CustomizationScreenComponent* Screen = SpawnWith<URZ_CustomizationScreenComponent>(FVector::ZeroVector, Owner);
+    FLogCapture Capture;
+    Screen->OpenCustomizationScreenForPlayer();
+    EXPECT_FALSE(Screen->IsScreenOpen());
+    const TCHAR* Expected = TEXT("OpenCustomizationScreenForPlayer: CustomizationWidgetClass or LayerTag is not valid. WidgetClass: , LayerTag: ");
+    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogTarnwick")), ELogVerbosity::Log, Expected));
+    EXPECT_FALSE(Capture.Contains(FName(TEXT("LogTarnwick")), ELogVerbosity::Warning, Expected));
 }
 
 TEST_F(FSharedComponents, CustomizationScreenWarnsWithoutClassOrLayerAndPushesOtherwise)

@@ -6,12 +6,22 @@
 #include "GameFlowTestFixture.h"
 #include "Logging/LogCapture.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/App.h"
 #include "RZ_ActorTypeSettings.h"
 #include "RZ_ProximitySpawnManager.h"
 #include "RZ_ProximitySpawningSubsystem.h"
 #include "UObject/Package.h"
 
 #include <gtest/gtest.h>
+
+// The process as a headless program runs it: it can never render, until the scope ends.
+struct FNeverRenderingScope
+{
+    FNeverRenderingScope() { FApp::SetCanEverRender(false); }
+    ~FNeverRenderingScope() { FApp::SetCanEverRender(true); }
+    FNeverRenderingScope(const FNeverRenderingScope&) = delete;
+    FNeverRenderingScope& operator=(const FNeverRenderingScope&) = delete;
+};
 
 // A layer whose one texture, named by the test, is ready at once.
 class URZTestInstantMapLayer : public URZ_GeneratedWorldMapLayer
@@ -126,6 +136,18 @@ TEST_F(FWorldServiceTasksTest, GenerationIsRefusedWithoutLayerClassesOrWhenLayer
         EXPECT_TRUE(Capture.Contains(TEXT("GeneratedWorldMapManager has already generated layers!"), ELogVerbosity::Warning));
         EXPECT_EQ(Manager->LayerInstances.Num(), 1) << "nothing changes";
     }
+}
+
+TEST_F(FWorldServiceTasksTest, AProcessThatNeverRendersExpectsNoLayerClassesAndSaysSoAtLogLevel)
+{
+    const FNeverRenderingScope Headless;
+    URZ_GeneratedWorldMapManager* Manager = Map();
+    FLogCapture Capture;
+    Manager->GenerateMap();
+    EXPECT_TRUE(Capture.Contains(TEXT("GeneratedWorldMapManager has no LayerClasses assigned!"), ELogVerbosity::Log));
+    EXPECT_FALSE(Capture.Contains(TEXT("GeneratedWorldMapManager has no LayerClasses assigned!"), ELogVerbosity::Warning));
+    EXPECT_TRUE(Manager->LayerInstances.IsEmpty());
+    EXPECT_FALSE(Manager->IsGenerated());
 }
 
 TEST_F(FWorldServiceTasksTest, WithoutAMaterialInstanceTheLastLayerLeavesTheMapUngenerated)

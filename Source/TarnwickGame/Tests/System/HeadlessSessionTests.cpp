@@ -226,15 +226,16 @@ TEST_F(FSessionCommandTest, CommandsEndTheSessionAsTheyWent)
     }
 }
 
-TEST_F(FSessionCommandTest, AFailedCommandCreatesNoWorld)
+TEST_F(FSessionCommandTest, ARefusedSettingCreatesNoWorld)
 {
     FTarnwickSessionOptions Options = CreateWorldOptions();
-    Options.WorldName = TEXT("AfterCommands");
-    Options.Commands = {TEXT("tw.Test.SessionCommand"), TEXT("tw.Test.NoSuchCommand"), TEXT("tw.Test.SessionCommand")};
+    Options.WorldName = TEXT("AfterSettings");
+    Options.Commands = {TEXT("voxel.HoldNewStates 0"), TEXT("voxel.HoldNewStates banana"), TEXT("tw.Test.SessionCommand")};
     const FSessionRun Run = RunSession(Options);
     EXPECT_EQ(Run.ExitCode, ETarnwickExitCode::Failed);
-    // Every command ran, and then nothing more.
-    EXPECT_EQ(CountOf(Run.Out, "the command answers\n"), 2) << Run.Out;
+    EXPECT_TRUE(Contains(Run.Err, "tarnwick: the command 'voxel.HoldNewStates banana' failed")) << Run.Err;
+    // The settings ran, and then nothing more: no world, so no command that waits for one.
+    EXPECT_EQ(CountOf(Run.Out, "the command answers\n"), 0) << Run.Out;
     EXPECT_FALSE(Contains(Run.Err, "world creation failed")) << Run.Err;
     EXPECT_EQ(WorldMetadataFiles(), 0);
 }

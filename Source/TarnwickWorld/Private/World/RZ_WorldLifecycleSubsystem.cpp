@@ -26,6 +26,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -130,6 +131,31 @@ bool URZ_WorldLifecycleSubsystem::IsAbandonedCreation(const FString& WorldName, 
     ::close(Fd);
     bOutInProgress = bLocked;
     return !bLocked;
+}
+
+bool URZ_WorldLifecycleSubsystem::RemoveAbandonedCreation(const FString& WorldName)
+{
+    const FString Folder = ResolveDeletableWorldFolder(WorldName);
+    if (Folder.IsEmpty()) return false;
+    const std::string Marker = GetCreationMarkerPath(WorldName).ToStdString();
+    const int Fd = ::open(Marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (Fd < 0) return false;
+    // Under the lock no creation of the name can start or end. A marker no longer on disk is one a
+    // creation removed as it finished: that world is whole.
+    struct stat Held{};
+    struct stat OnDisk{};
+    const bool bAbandoned = ::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(Fd, &Held) == 0 && ::stat(Marker.c_str(), &OnDisk) == 0 &&
+                            Held.st_dev == OnDisk.st_dev && Held.st_ino == OnDisk.st_ino;
+    std::error_code Error;
+    if (bAbandoned)
+    {
+        std::filesystem::remove(ToPath(Folder) / ToPath(RZ_WorldMetadataNames::MetadataFileName), Error);
+        ::unlink(Marker.c_str());
+    }
+    ::close(Fd);
+    // The folder goes only when the creation left nothing else in it.
+    if (bAbandoned) std::filesystem::remove(ToPath(Folder), Error);
+    return bAbandoned;
 }
 
 void URZ_WorldLifecycleSubsystem::ReleaseCreationMarker(bool bRemove)
@@ -254,6 +280,7 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
     IFileManager::Get().FindFilesRecursive(Files, *SaveDirectory, *(FString(TEXT("*")) + RZ_WorldMetadataNames::MetadataFileSuffix), true,
                                            false);
     MetadataFiles.Empty();
+    UnreadableMetadataFiles.Empty();
     SortNewestWriteFirst(Files);
 
     FString SaveDirectoryNormalized = SaveDirectory;
@@ -273,6 +300,13 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
         const FString FolderNameOfFile = FPaths::GetCleanFilename(Folder);
         bool bInProgress = false;
         const bool bOwnCreation = CreationMarkerFd >= 0 && CreationMarkerWorld.Equals(FolderNameOfFile, ESearchCase::CaseSensitive);
+        // A creation that died half-way is no world: it goes, and the next listing does not see it.
+        if (!bOwnCreation && IsValidWorldName(FolderNameOfFile) && RemoveAbandonedCreation(FolderNameOfFile))
+        {
+            UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Removed the world '{0}', whose creation never finished",
+                      FolderNameOfFile);
+            continue;
+        }
         if (!bOwnCreation && IsValidWorldName(FolderNameOfFile) &&
             (IsAbandonedCreation(FolderNameOfFile, bInProgress) || bInProgress))
         {
@@ -284,12 +318,14 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
         if (!FFileHelper::LoadFileToString(Text, *File))
         {
             UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to load metadata file at path {0}", File);
+            UnreadableMetadataFiles.Add(File);
             continue;
         }
         TSharedPtr<FJsonObject> Root;
         if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root) || !Root)
         {
             UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to deserialize metadata file at path {0}", File);
+            UnreadableMetadataFiles.Add(File);
             continue;
         }
         FRZ_WorldInfo WorldInfo;
@@ -297,6 +333,7 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
         {
             UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to parse creation time for metadata file at path {0}",
                       File);
+            UnreadableMetadataFiles.Add(File);
             continue;
         }
         WorldInfo.Name = Root->GetStringField(RZ_WorldMetadataNames::WorldNameKey);
@@ -323,6 +360,7 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
         {
             UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Invalid world seed {0} in metadata file at path {1}: {2}",
                       FString::Printf(TEXT("%.17g"), Seed), File, Reason);
+            UnreadableMetadataFiles.Add(File);
             continue;
         }
         WorldInfo.Seed = SeedFromNumber(Seed);
@@ -402,21 +440,15 @@ ERZ_CreateWorldResult URZ_WorldLifecycleSubsystem::TryCreateNewWorldMetadata(con
         return ERZ_CreateWorldResult::InvalidName;
     }
     // A world whose creation died half-way is no world: its name is free again.
-    bool bInProgress = false;
-    if (IsAbandonedCreation(NewWorldInfo.Name, bInProgress))
+    if (RemoveAbandonedCreation(NewWorldInfo.Name))
     {
-        const FString Folder = ResolveDeletableWorldFolder(NewWorldInfo.Name);
-        if (!Folder.IsEmpty())
-        {
-            std::error_code Error;
-            std::filesystem::remove(ToPath(Folder) / ToPath(RZ_WorldMetadataNames::MetadataFileName), Error);
-            std::filesystem::remove(ToPath(GetCreationMarkerPath(NewWorldInfo.Name)), Error);
-            MetadataFiles.RemoveAll([&NewWorldInfo](const FRZ_WorldInfo& Known)
-                                    { return Known.Name.Equals(NewWorldInfo.Name, ESearchCase::CaseSensitive); });
-            UE_LOGFMT(LogWorldLifecycle, Warning, "TryCreateNewWorldMetadata: Discarded the world '{0}', whose creation never finished",
-                      NewWorldInfo.Name);
-        }
+        MetadataFiles.RemoveAll([&NewWorldInfo](const FRZ_WorldInfo& Known)
+                                { return Known.Name.Equals(NewWorldInfo.Name, ESearchCase::CaseSensitive); });
+        UE_LOGFMT(LogWorldLifecycle, Warning, "TryCreateNewWorldMetadata: Discarded the world '{0}', whose creation never finished",
+                  NewWorldInfo.Name);
     }
+    bool bInProgress = false;
+    IsAbandonedCreation(NewWorldInfo.Name, bInProgress);
     bool bExisted = bInProgress || DoesMetadataExistOnDisk(NewWorldInfo.Name);
     // The marker first, locked for as long as this creation runs; then the metadata.
     int MarkerFd = -1;

@@ -42,6 +42,8 @@ public:
 
     // Reads every "*_Metadata.json" below the save-game directory into the known metadata.
     void GetAllExistingMetadataFiles();
+    // The metadata files the last listing could not read (damaged, cut short, bad values), newest first.
+    const TArray<FString>& GetUnreadableMetadataFiles() const { return UnreadableMetadataFiles; }
 
     // A new world created now: writes its metadata file and makes it the current world.
     void CreateNewWorldInfo(const FString& WorldName, int32 Seed);
@@ -112,10 +114,15 @@ private:
     // Whether the world's folder holds a creation marker that no live process holds: a creation
     // that died half-way. bOutInProgress: another process is creating it now.
     static bool IsAbandonedCreation(const FString& WorldName, bool& bOutInProgress);
+    // Removes the metadata and the marker of a creation that died half-way (and the world's folder
+    // when nothing else is in it); true when it did. A creation still running, or one that finished
+    // meanwhile, is left alone.
+    static bool RemoveAbandonedCreation(const FString& WorldName);
     void ReleaseCreationMarker(bool bRemove);
 
     FRZ_WorldInfo CurrentWorldInfo;
     TArray<FRZ_WorldInfo> MetadataFiles;
+    TArray<FString> UnreadableMetadataFiles;
     // The marker of the world this process is creating (its descriptor holds the lock).
     int CreationMarkerFd = -1;
     FString CreationMarkerWorld;

@@ -353,7 +353,7 @@ TEST_F(FWorldLifecycleFixture, AnUnfinishedWorldIsDiscardedAndItsNameFreed)
     EXPECT_EQ(Lifecycle->GetMetaDataFiles().Num(), 0);
 }
 
-TEST_F(FWorldLifecycleFixture, AWorldWhoseCreationDiedIsNotListedAndItsNameIsFreeAgain)
+TEST_F(FWorldLifecycleFixture, AWorldWhoseCreationDiedIsRemovedByTheNextListingAndItsNameIsFreeAgain)
 {
     // A creation killed half-way leaves its metadata and its marker, which nobody holds any more.
     WriteMetadata("Dead", "Dead", 7, Base);
@@ -363,9 +363,15 @@ TEST_F(FWorldLifecycleFixture, AWorldWhoseCreationDiedIsNotListedAndItsNameIsFre
     URZ_WorldLifecycleSubsystem* Lifecycle = StartGameInstance();
     ASSERT_EQ(Lifecycle->GetMetaDataFiles().Num(), 1);
     EXPECT_EQ(Lifecycle->GetMetaDataFiles()[0].Name, FString(TEXT("Done")));
-    EXPECT_TRUE(Capture.Contains(TEXT("Skipped the world 'Dead': its creation never finished")));
+    EXPECT_TRUE(Capture.Contains(TEXT("Removed the world 'Dead', whose creation never finished")));
+    EXPECT_FALSE(fs::exists(SaveDir / "Dead" / "World_Metadata.json"));
+    EXPECT_FALSE(fs::exists(SaveDir / "Dead" / "World_Creating.lock"));
+    EXPECT_FALSE(fs::exists(SaveDir / "Dead"));
+    // Said once: the next listing finds nothing of it.
+    FLogCapture Again;
+    Lifecycle->GetAllExistingMetadataFiles();
+    EXPECT_FALSE(Again.Contains(TEXT("'Dead'")));
     EXPECT_EQ(Lifecycle->CreateNewWorld(TEXT("Dead"), 9), ERZ_CreateWorldResult::Created);
-    EXPECT_TRUE(Capture.Contains(TEXT("Discarded the world 'Dead', whose creation never finished")));
     EXPECT_EQ(Lifecycle->GetWorldInfo().Seed, 9);
 }
 

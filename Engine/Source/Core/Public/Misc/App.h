@@ -13,6 +13,11 @@ public:
     // Null or empty names are ignored.
     static void SetProjectName(const TCHAR* InProjectName);
 
+    // Whether this process can ever show anything: false in a headless program, which has no
+    // renderer and no UI, so materials, textures and widgets it is not given are no fault.
+    static bool CanEverRender();
+    static void SetCanEverRender(bool bInCanEverRender);
+
     // The capacity of the project-name buffer, terminator included.
     static constexpr int32 MaxProjectNameLength = 64;
 };

@@ -18,6 +18,9 @@ class FPaths
 public:
     static FString ProjectDir();
     static void SetProjectDir(const FString& Dir);
+    // The first of Start and the folders above it that holds a Content/ folder (with a trailing
+    // '/'); empty when none does.
+    static FString FindProjectDirAbove(const FString& Start);
     static FString ProjectContentDir();
     static FString ProjectConfigDir();
     static FString ProjectSavedDir();

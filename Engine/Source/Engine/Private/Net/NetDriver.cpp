@@ -13,6 +13,7 @@
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "Net/NetLog.h"
 #include "Net/NetSerialization.h"
 #include "Net/NetSentUpdates.h"
@@ -43,6 +44,8 @@ enum class EControlMessage : uint8
     Welcome,
     Join,
     Failure,
+    // The server is going away: the player's game is over, not lost.
+    SessionEnded,
     Max,
 };
 
@@ -360,6 +363,8 @@ UNetConnection* UNetDriver::FindConnection(FNetPeerId PeerId) const
 void UNetDriver::Shutdown()
 {
     if (bShutdown) return;
+    // A server tells its players it ended the session, so they do not take it for a lost link.
+    if (bIsServer) SendSessionEnded();
     bShutdown = true;
     auto Release = [](UNetConnection* Connection)
     {
@@ -371,6 +376,33 @@ void UNetDriver::Shutdown()
     if (Transport) Transport->Flush();
     DisconnectLingeringLinks(0.0f, /*bAll*/ true);
     if (IsRooted()) RemoveFromRoot();
+}
+
+void UNetDriver::SendSessionEnded()
+{
+    if (!bIsServer || bShutdown) return;
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        if (!Connection || Connection->bToldSessionEnded || Connection->IsClosed() || Connection->GetLoginState() != ENetLoginState::Joined)
+        {
+            continue;
+        }
+        FBitWriter Writer;
+        uint8 Type = static_cast<uint8>(EControlMessage::SessionEnded);
+        Writer << Type;
+        Connection->SendControl(Writer);
+        Connection->bToldSessionEnded = true;
+    }
+}
+
+int32 UNetDriver::GetNumOpenClientConnections() const
+{
+    int32 Open = 0;
+    for (const UNetConnection* Connection : ClientConnections)
+    {
+        if (Connection && !Connection->IsClosed()) ++Open;
+    }
+    return Open;
 }
 
 void UNetDriver::BeginDestroy()
@@ -653,6 +685,15 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
                         Error = TEXT("This player is already in the game.");
                     }
                 }
+                // The server's own players are in the game too, logged in with their own identity.
+                for (const APlayerController* Local : World->GetPlayerControllers())
+                {
+                    if (Local && Local->IsLocalController() && Local->PlayerState && !PlayerId.IsEmpty() &&
+                        Local->PlayerState->GetUniqueId() == PlayerId)
+                    {
+                        Error = TEXT("This player is already in the game.");
+                    }
+                }
                 if (PlayerId.IsEmpty()) Error = TEXT("The player's identity was not proven.");
                 if (Error.IsEmpty())
                 {
@@ -699,6 +740,12 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
         Reader << Error;
         Connection->FailureMessage = Error;
         UE_LOG(LogNet, Warning, TEXT("The server refused the connection: %s"), *NetLogSafe(Error, 256));
+        Connection->Close();
+    }
+    else if (Message == EControlMessage::SessionEnded)
+    {
+        Connection->bSessionEndedByServer = true;
+        UE_LOG(LogNet, Log, TEXT("The server ended the session"));
         Connection->Close();
     }
     else

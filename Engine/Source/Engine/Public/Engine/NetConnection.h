@@ -62,6 +62,10 @@ public:
     FString RequestOptions;
     // The reason the server gave when it refused the player (client side).
     FString FailureMessage;
+    // The server said it ended the session before it closed (client side).
+    bool bSessionEndedByServer = false;
+    // The server told this player the session ends (server side).
+    bool bToldSessionEnded = false;
     // Server: the connection's clock (FNetPacketConnection::GetTime) when its hello was answered.
     double WelcomedAt = 0.0;
     // Server: set when the link came up past a limit; its hello is answered with this refusal.

@@ -54,8 +54,14 @@ public:
     // The driver owns this transport from now on (and uses it when the Init* functions get it).
     INetTransport& SetOwnedTransport(std::unique_ptr<INetTransport> InTransport);
     INetTransport* GetTransport() const { return Transport; }
-    // Closes every connection; the driver sends nothing more.
+    // Closes every connection (a server first tells its joined players that it ended the session,
+    // when it has not yet); the driver sends nothing more.
     void Shutdown();
+    // Server: tells every joined player, once, that the session ends (a player then leaves). Ticking
+    // on until the players have gone lets the word reach them behind what they were still sent.
+    void SendSessionEnded();
+    // Server: players whose connection is still open.
+    int32 GetNumOpenClientConnections() const;
 
     // Receive: polls the transport, feeds the connections, handles their bunches.
     void TickDispatch(float DeltaSeconds);

@@ -113,8 +113,13 @@ std::shared_ptr<const FNetPlayerIdentity> FNetPlayerIdentity::LoadOrCreate(const
         Text.resize(Text.size() + SeedBytes * 2 + 1);
         sodium_bin2hex(Text.data() + sizeof(KeyFileHeader) - 1, SeedBytes * 2 + 1, Seed, SeedBytes);
         Text.back() = '\n';
-        const std::string TempPath = PathText + ".new";
-        const int Out = open(TempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // A temporary name of this attempt's own (O_EXCL: never one another process writes too).
+        uint8 Nonce[8];
+        NetCrypto::RandomBytes(Nonce, static_cast<int32>(sizeof(Nonce)));
+        char NonceText[sizeof(Nonce) * 2 + 1];
+        sodium_bin2hex(NonceText, sizeof(NonceText), Nonce, sizeof(Nonce));
+        const std::string TempPath = PathText + ".new." + std::to_string(getpid()) + "." + NonceText;
+        const int Out = open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         bool bWritten = Out >= 0 && fchmod(Out, 0600) == 0 && WriteAll(Out, Text.data(), Text.size()) && fsync(Out) == 0;
         const FString WriteError = ErrnoText();
         if (Out >= 0) close(Out);
@@ -128,7 +133,9 @@ std::shared_ptr<const FNetPlayerIdentity> FNetPlayerIdentity::LoadOrCreate(const
         }
         // link() fails when another process made the key meanwhile: then that one is used.
         const bool bPlaced = link(TempPath.c_str(), PathText.c_str()) == 0;
+        const int LinkErrno = errno;
         unlink(TempPath.c_str());
+        errno = LinkErrno;
         if (bPlaced)
         {
             std::shared_ptr<const FNetPlayerIdentity> Identity = FromSeed(Seed);

@@ -2,6 +2,7 @@
 
 #include "GameFramework/Actor.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/App.h"
 #include "RZWorldMapLog.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -40,8 +41,11 @@ void URZ_MapManager::BeginPlay()
         return;
     }
     const AActor* Owner = GetOwner();
-    UE_LOG(LogRZWorldMap, Warning, TEXT("URZ_MapManager on %s: MapMaterial is not set, no dynamic material instance created."),
-           Owner ? *Owner->GetName() : TEXT("None"));
+    const FString Message = FString::Printf(TEXT("URZ_MapManager on %s: MapMaterial is not set, no dynamic material instance created."),
+                                            Owner ? *Owner->GetName() : TEXT("None"));
+    // A process that never renders shows no map: the missing material is expected there.
+    if (FApp::CanEverRender()) UE_LOG(LogRZWorldMap, Warning, TEXT("%s"), *Message);
+    else UE_LOG(LogRZWorldMap, Log, TEXT("%s"), *Message);
 }
 
 void URZ_MapManager::SetMapGenerated()

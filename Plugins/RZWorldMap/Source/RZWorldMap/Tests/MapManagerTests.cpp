@@ -3,10 +3,20 @@
 #include "GameFramework/Actor.h"
 #include "Logging/LogCapture.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/App.h"
 #include "RZ_MapManager.h"
 #include "UObject/GarbageCollection.h"
 
 #include <gtest/gtest.h>
+
+// The process as a headless program runs it: it can never render, until the scope ends.
+struct FNeverRenderingScope
+{
+    FNeverRenderingScope() { FApp::SetCanEverRender(false); }
+    ~FNeverRenderingScope() { FApp::SetCanEverRender(true); }
+    FNeverRenderingScope(const FNeverRenderingScope&) = delete;
+    FNeverRenderingScope& operator=(const FNeverRenderingScope&) = delete;
+};
 
 // A manager whose generation ends when the test says so.
 class URZTestGeneratingMapManager : public URZ_MapManager
@@ -84,6 +94,17 @@ TEST_F(FMapManagerTest, WithoutAMapMaterialBeginPlayWarnsAndMakesNoInstance)
     EXPECT_EQ(Manager->GetMapMaterial(), nullptr);
     const FString Expected = FString::Printf(TEXT("URZ_MapManager on %s: MapMaterial is not set, no dynamic material instance created."), *Owner->GetName());
     EXPECT_TRUE(Capture.Contains(*Expected, ELogVerbosity::Warning));
+}
+
+TEST_F(FMapManagerTest, AProcessThatNeverRendersExpectsNoMapMaterialAndSaysSoAtLogLevel)
+{
+    const FNeverRenderingScope Headless;
+    FLogCapture Capture;
+    URZ_MapManager* Manager = AddManager([](URZ_MapManager&) {});
+    EXPECT_EQ(Manager->GetMapMaterial(), nullptr);
+    const FString Expected = FString::Printf(TEXT("URZ_MapManager on %s: MapMaterial is not set, no dynamic material instance created."), *Owner->GetName());
+    EXPECT_TRUE(Capture.Contains(*Expected, ELogVerbosity::Log));
+    EXPECT_FALSE(Capture.Contains(*Expected, ELogVerbosity::Warning));
 }
 
 TEST_F(FMapManagerTest, TheMapShowsASquareOfItsWorldSizeAroundTheOrigin)

@@ -1,6 +1,7 @@
 #include "Map/GeneratedMap/RZ_GeneratedWorldMapManager.h"
 
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/App.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -22,7 +23,9 @@ bool URZ_GeneratedWorldMapManager::GenerateMapInternal()
     }
     if (LayerClasses.IsEmpty())
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("GeneratedWorldMapManager has no LayerClasses assigned!"));
+        // The layers paint the map's textures; a process that never renders has no map to paint.
+        if (FApp::CanEverRender()) UE_LOG(LogTarnwick, Warning, TEXT("GeneratedWorldMapManager has no LayerClasses assigned!"));
+        else UE_LOG(LogTarnwick, Log, TEXT("GeneratedWorldMapManager has no LayerClasses assigned!"));
         return false;
     }
     for (const TSubclassOf<URZ_GeneratedWorldMapLayer>& LayerClass : LayerClasses)
