@@ -893,6 +893,79 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
     return Result;
 }
 
+void FDelegateRef::Release()
+{
+    if (--RefCount == 0) std::unique_ptr<FDelegateRef> Last(this);
+}
+
+FMulticastScriptDelegate* FDelegateRef::Resolve() const
+{
+    UObject* Object = Owner.Get();
+    if (!Object)
+    {
+        RaiseScriptException("Null handle: the delegate " + Title() + " of an object that does not exist");
+        return nullptr;
+    }
+    return Property->ContainerPtrToValuePtr<FMulticastScriptDelegate>(Object);
+}
+
+std::string FDelegateRef::Title() const
+{
+    const UClass* Class = Property->GetOwnerClass();
+    return (Class ? ScriptNameOf(Class) : std::string()) + "." + Property->GetName().ToStdString();
+}
+
+namespace
+{
+struct FDelegateAccessor
+{
+    const FMulticastDelegateProperty* Property = nullptr;
+    const FFunctionBinding* Signature = nullptr;
+};
+
+void GetDelegate(asIScriptGeneric* Gen)
+{
+    const auto& Accessor = *static_cast<const FDelegateAccessor*>(Gen->GetAuxiliary());
+    UObject* Self = static_cast<FObjectHandle*>(Gen->GetObject())->Get();
+    if (!Self)
+    {
+        RaiseScriptException("Null handle: the delegate " + ScriptNameOf(Accessor.Property->GetOwnerClass()) + "." +
+                             Accessor.Property->GetName().ToStdString() + " of an object that does not exist");
+        return;
+    }
+    auto Ref = std::make_unique<FDelegateRef>();
+    Ref->Owner = FWeakObjectPtr(Self);
+    Ref->Property = Accessor.Property;
+    Ref->Signature = Accessor.Signature;
+    // The return takes its own count; the one made with the value is let go here.
+    Gen->SetReturnObject(Ref.get());
+    Ref.release()->Release();
+}
+}
+
+void FReflectionBindings::RegisterDelegateType()
+{
+    Engine->RegisterObjectType("FMulticastDelegate", 0, asOBJ_REF);
+    Engine->RegisterObjectBehaviour("FMulticastDelegate", asBEHAVE_ADDREF, "void f()", asMETHOD(FDelegateRef, AddRef), asCALL_THISCALL);
+    Engine->RegisterObjectBehaviour("FMulticastDelegate", asBEHAVE_RELEASE, "void f()", asMETHOD(FDelegateRef, Release), asCALL_THISCALL);
+    Engine->RegisterObjectMethod("FMulticastDelegate", "bool IsBound() const", asFUNCTION(+[](asIScriptGeneric* Gen) {
+                                     const FMulticastScriptDelegate* Delegate = static_cast<FDelegateRef*>(Gen->GetObject())->Resolve();
+                                     Gen->SetReturnByte(Delegate && Delegate->IsBound() ? 1 : 0);
+                                 }),
+                                 asCALL_GENERIC);
+}
+
+void FReflectionBindings::RegisterDelegateAccessor(const std::string& TypeName, const FMulticastDelegateProperty* Property)
+{
+    UFunction* Signature = Property->SignatureFunction;
+    const FFunctionBinding* Binding = Signature ? MakeBinding(Signature) : nullptr;
+    if (!Binding) return;
+    auto Accessor = std::make_shared<FDelegateAccessor>(FDelegateAccessor{Property, Binding});
+    const std::string Decl = "FMulticastDelegate@ get_" + Property->GetName().ToStdString() + "() const property";
+    Engine->RegisterObjectMethod(TypeName.c_str(), Decl.c_str(), asFUNCTION(GetDelegate), asCALL_GENERIC, Accessor.get());
+    Owned.push_back(std::move(Accessor));
+}
+
 const FFunctionBinding* FReflectionBindings::FindNativeEventBinding(const UFunction* Function) const
 {
     const auto It = NativeEventBindings.find(Function);
@@ -1052,7 +1125,12 @@ void FReflectionBindings::RegisterClassMembers(const UClass* Class, const std::s
     };
     for (FProperty* Property : TFieldRange<FProperty>(Class))
     {
-        if (IsScriptVisibleProperty(Property) && Property->ArrayDim == 1 && FirstTime(Property->GetFName()))
+        const FMulticastDelegateProperty* Delegate = CastField<FMulticastDelegateProperty>(Property);
+        if (Delegate && Property->HasAnyPropertyFlags(CPF_BlueprintAssignable) && FirstTime(Property->GetFName()))
+        {
+            RegisterDelegateAccessor(Name, Delegate);
+        }
+        else if (IsScriptVisibleProperty(Property) && Property->ArrayDim == 1 && FirstTime(Property->GetFName()))
         {
             RegisterAccessors(Name, Property, true);
         }
@@ -1145,6 +1223,7 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
         Classes.emplace_back(Class, Name);
     }
     if (!FindClassName(UObject::StaticClass())) return false;
+    RegisterDelegateType();
 
     // Every struct can be made before any member names it: an array of a struct needs the struct's
     // constructors, whatever order the structs were found in.

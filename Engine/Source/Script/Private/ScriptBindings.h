@@ -4,6 +4,7 @@
 // between their script form and their reflected form.
 
 #include "CoreMinimal.h"
+#include "UObject/ScriptDelegates.h"
 #include "UObject/WeakObjectPtr.h"
 
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include <angelscript.h>
 
+class FMulticastDelegateProperty;
 class FProperty;
 class UClass;
 class UEnum;
@@ -197,6 +199,9 @@ private:
     void RegisterStatics(const UClass* Class);
     void RegisterAccessors(const std::string& TypeName, const FProperty* Property, bool bOnHandle);
     void RegisterNativeEventCalls(const UClass* Class, const std::string& Name);
+    // "FMulticastDelegate": what a script-assignable multicast delegate property reads as.
+    void RegisterDelegateType();
+    void RegisterDelegateAccessor(const std::string& TypeName, const FMulticastDelegateProperty* Property);
 
     AngelScript::asIScriptEngine* Engine = nullptr;
     std::unordered_map<const UClass*, std::string> ClassNames;
@@ -206,6 +211,24 @@ private:
     std::unordered_map<const UFunction*, std::unique_ptr<FFunctionBinding>> NativeEventBindings;
     std::vector<std::shared_ptr<void>> Owned;
     std::vector<FValueType*> PendingArrays;
+};
+
+// A multicast delegate property of an object as scripts hold it ("FMulticastDelegate@"), counted:
+// the object is held weakly, so a delegate a script keeps never reaches a freed object.
+struct FDelegateRef
+{
+    FWeakObjectPtr Owner;
+    const FMulticastDelegateProperty* Property = nullptr;
+    // The signature's parameters as scripts see them (what a bound method takes).
+    const FFunctionBinding* Signature = nullptr;
+    int32 RefCount = 1;
+
+    void AddRef() { ++RefCount; }
+    void Release();
+    // The delegate in its object, or null (a script exception raised) when the object is gone.
+    FMulticastScriptDelegate* Resolve() const;
+    // "UScriptTestSignal.OnSignal", for messages.
+    std::string Title() const;
 };
 
 // Reports a script error at the running script's line (an exception of the active context).

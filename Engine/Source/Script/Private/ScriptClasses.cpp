@@ -3,6 +3,7 @@
 #include "ScriptBindings.h"
 #include "ScriptHost.h"
 #include "UObject/Class.h"
+#include "UObject/DynamicDelegates.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -88,6 +89,8 @@ struct FOverrideRecord
     FScriptClasses::FImpl* Owner = nullptr;
     FScriptClassInfo* Info = nullptr;
     const FFunctionBinding* Binding = nullptr;
+    // A function made for a delegate to call (a method of the script class), not an event.
+    bool bHandler = false;
 };
 std::unordered_map<const UFunction*, FOverrideRecord>& OverrideRecords()
 {
@@ -250,6 +253,63 @@ struct FScriptClasses::FImpl
             ReleaseScriptObject(It->second.second);
             It = Objects.erase(It);
         }
+    }
+
+    FScriptClassInfo* InfoOf(const UClass* Class) const
+    {
+        for (; Class; Class = Class->GetSuperClass())
+        {
+            if (const auto It = ByClass.find(Class); It != ByClass.end()) return It->second;
+        }
+        return nullptr;
+    }
+
+    // A reflected function on a script class that runs a method of the script class with a
+    // delegate's parameters, so that the delegate can name it like a native function.
+    bool MakeHandler(FScriptClassInfo& Info, FName Name, asIScriptFunction* Method, const FDelegateRef& Ref)
+    {
+        const UFunction* Signature = Ref.Property->SignatureFunction;
+        UFunction* Handler = Info.Class->FindFunctionByName(Name, EIncludeSuperFlag::ExcludeSuper);
+        if (Handler)
+        {
+            const auto Record = OverrideRecords().find(Handler);
+            if (Record == OverrideRecords().end() || !Handler->IsSignatureCompatibleWith(Signature)) return false;
+            Record->second.Owner = this;
+            Info.Overrides[Name] = Method;
+            return true;
+        }
+        Handler = NewObject<UFunction>(Info.Class, Name, RF_Public);
+        for (FProperty* Param : TFieldRange<FProperty>(Signature))
+        {
+            FProperty* Copy = CloneParameter(Param, Handler);
+            if (!Copy) return false;
+            Handler->AddCppProperty(Copy);
+        }
+        Handler->ParmsSize = Signature->ParmsSize;
+        Handler->SetPropertiesSize(Signature->GetPropertiesSize());
+        Handler->SetMinAlignment(Signature->GetMinAlignment());
+        Handler->FunctionFlags = FUNC_Public | FUNC_Event;
+        Handler->FinishParameters();
+        Handler->SetNativeFunc(&ScriptEventThunk);
+        Info.Class->AddChildField(Handler);
+        Info.Class->AddFunctionToFunctionMap(Handler, Name);
+        OverrideRecords()[Handler] = FOverrideRecord{this, &Info, Ref.Signature, true};
+        Info.Overrides[Name] = Method;
+        return true;
+    }
+
+    // Whether the listener has a function of the name that the delegate can call: a method of its
+    // script class taking the delegate's parameters, or a reflected function of the same signature.
+    bool PrepareHandler(UObject* Listener, FName Name, const FDelegateRef& Ref)
+    {
+        FScriptClassInfo* Info = InfoOf(Listener->GetClass());
+        if (Info && Info->Type && Info->Class == Listener->GetClass())
+        {
+            const std::string Decl = Bindings->Declare(*Ref.Signature, Name.ToString().ToStdString(), false);
+            if (asIScriptFunction* Method = Info->Type->GetMethodByDecl(Decl.c_str())) return MakeHandler(*Info, Name, Method, Ref);
+        }
+        const UFunction* Function = Listener->FindFunction(Name);
+        return Function && Function->IsSignatureCompatibleWith(Ref.Property->SignatureFunction);
     }
 
     // The property and object of an accessor call; lets go of the handle argument.
@@ -429,6 +489,67 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
 
 namespace
 {
+// The listener and function name of a delegate method call; lets go of the handle argument.
+UObject* ListenerOf(asIScriptGeneric* Gen, FName& OutName)
+{
+    FObjectHandle* Handle = static_cast<FObjectHandle*>(Gen->GetArgObject(0));
+    UObject* Listener = Handle ? Handle->Get() : nullptr;
+    ReleaseHandleArg(Handle);
+    OutName = *static_cast<const FName*>(Gen->GetArgAddress(1));
+    return Listener;
+}
+
+void AddDelegateFunction(asIScriptGeneric* Gen)
+{
+    auto* Impl = static_cast<FScriptClasses::FImpl*>(Gen->GetAuxiliary());
+    const FDelegateRef& Ref = *static_cast<FDelegateRef*>(Gen->GetObject());
+    FName Name;
+    UObject* Listener = ListenerOf(Gen, Name);
+    FMulticastScriptDelegate* Delegate = Ref.Resolve();
+    if (!Delegate) return;
+    if (!Listener)
+    {
+        RaiseScriptException("Null handle: " + Ref.Title() + ".AddUFunction given an object that does not exist");
+        return;
+    }
+    if (!Impl->PrepareHandler(Listener, Name, Ref))
+    {
+        RaiseScriptException(Ref.Title() + ".AddUFunction: " + Listener->GetClass()->GetName().ToStdString() + " has no function " +
+                             Name.ToString().ToStdString() + " taking the delegate's parameters");
+        return;
+    }
+    FScriptDelegate Binding;
+    Binding.BindUFunction(Listener, Name);
+    Delegate->AddUnique(Binding);
+}
+
+void RemoveDelegateFunction(asIScriptGeneric* Gen)
+{
+    const FDelegateRef& Ref = *static_cast<FDelegateRef*>(Gen->GetObject());
+    FName Name;
+    UObject* Listener = ListenerOf(Gen, Name);
+    FMulticastScriptDelegate* Delegate = Ref.Resolve();
+    if (Delegate && Listener) Delegate->Remove(Listener, Name);
+}
+
+void ContainsDelegateFunction(asIScriptGeneric* Gen)
+{
+    const FDelegateRef& Ref = *static_cast<FDelegateRef*>(Gen->GetObject());
+    FName Name;
+    UObject* Listener = ListenerOf(Gen, Name);
+    const FMulticastScriptDelegate* Delegate = Ref.Resolve();
+    Gen->SetReturnByte(Delegate && Listener && Delegate->Contains(Listener, Name) ? 1 : 0);
+}
+
+void RegisterDelegateMethods(asIScriptEngine* Engine, FScriptClasses::FImpl* Impl)
+{
+    Engine->RegisterObjectMethod("FMulticastDelegate", "void AddUFunction(UObject@, const FName&in)", asFUNCTION(AddDelegateFunction),
+                                 asCALL_GENERIC, Impl);
+    Engine->RegisterObjectMethod("FMulticastDelegate", "void Remove(UObject@, const FName&in)", asFUNCTION(RemoveDelegateFunction), asCALL_GENERIC);
+    Engine->RegisterObjectMethod("FMulticastDelegate", "bool Contains(UObject@, const FName&in) const", asFUNCTION(ContainsDelegateFunction),
+                                 asCALL_GENERIC);
+}
+
 void RegisterStructPropertyAccessors(asIScriptEngine* Engine, FScriptClasses::FImpl* Impl)
 {
     Engine->RegisterGlobalFunction("void __ScriptStructPropertyGet(const UObject@, int, ?&out)", asFUNCTION(GetStructProperty), asCALL_GENERIC, Impl);
@@ -455,6 +576,7 @@ void FScriptClasses::Initialize(FScriptHost& InHost, FReflectionBindings& InBind
             asFUNCTION(SetScriptProperty), asCALL_GENERIC, Impl.get());
     }
     RegisterStructPropertyAccessors(Engine, Impl.get());
+    RegisterDelegateMethods(Engine, Impl.get());
 }
 
 void FScriptClasses::Shutdown()
@@ -793,6 +915,13 @@ bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* M
             }
             OverrideRecords()[Override] = FOverrideRecord{Impl.get(), &Info, Binding};
             Info.Overrides[Event->GetFName()] = Method;
+        }
+        // Delegates bound to methods of an earlier load of the class call the methods of this one.
+        for (auto& [Function, Record] : OverrideRecords())
+        {
+            if (Record.Info != &Info || !Record.bHandler) continue;
+            const std::string Decl = Impl->Bindings->Declare(*Record.Binding, Function->GetName().ToStdString(), false);
+            if (asIScriptFunction* Method = Type->GetMethodByDecl(Decl.c_str())) Info.Overrides[Function->GetFName()] = Method;
         }
     }
     return true;

@@ -109,6 +109,13 @@ IMPLEMENT_CLASS(UScriptTestLibrary)
     .Function("GetCounter", &UScriptTestLibrary::GetCounter, FUNC_BlueprintCallable)
     .Function("Nap", &UScriptTestLibrary::Nap, FUNC_BlueprintCallable, {"Milliseconds"});
 
+IMPLEMENT_CLASS(UScriptTestSignal)
+    .Property("OnSignal", &ThisClass::OnSignal, CPF_BlueprintAssignable)
+    .Property("OnHiddenSignal", &ThisClass::OnHiddenSignal, CPF_None)
+    .Function("Fire", &ThisClass::Fire, FUNC_BlueprintCallable, {"Amount", "Reason"})
+    .Function("GetSignal", &ThisClass::GetSignal, FUNC_BlueprintCallable)
+    .Function("GetRelay", &ThisClass::GetRelay, FUNC_BlueprintCallable);
+
 IMPLEMENT_CLASS(UScriptTestMixins)
     .Meta("ScriptMixin", "UScriptTestCounter")
     .Function("CountPlus", &UScriptTestMixins::CountPlus, FUNC_BlueprintCallable, {"Counter", "Extra"});

@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectMacros.h"
+#include "UObject/DynamicDelegates.h"
 #include "UObject/ReflectionBuilder.h"
 
 enum class EScriptTestMood : uint8
@@ -90,6 +91,26 @@ public:
     // A slow native statement: sleeps, and counts how often it ran.
     static void Nap(int32 Milliseconds);
     static inline int32 Naps = 0;
+};
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FScriptTestOnSignal, int32, Amount, const FString&, Reason);
+
+// Sends a signal through a delegate scripts may bind to ("OnSignal"), and through one they may not.
+class UScriptTestSignal : public UObject
+{
+    DECLARE_CLASS(UScriptTestSignal, UObject)
+
+public:
+    FScriptTestOnSignal OnSignal;
+    FScriptTestOnSignal OnHiddenSignal;
+
+    void Fire(int32 Amount, const FString& Reason) { OnSignal.Broadcast(Amount, Reason); }
+    // The signal the tests hand to scripts.
+    static UScriptTestSignal* GetSignal() { return Current; }
+    static inline UScriptTestSignal* Current = nullptr;
+    // A second signal, to forward to the first.
+    static UScriptTestSignal* GetRelay() { return Relay; }
+    static inline UScriptTestSignal* Relay = nullptr;
 };
 
 // A mixin library: its functions are methods of their first parameter's class.

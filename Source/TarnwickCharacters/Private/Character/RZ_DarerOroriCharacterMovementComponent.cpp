@@ -49,6 +49,11 @@ IMPLEMENT_CLASS(UGnomeMovementComponentDataAsset)
     .Property("CriticalLanding_RequiredTimeInAir", &ThisClass::CriticalLanding_RequiredTimeInAir, CPF_Edit);
 
 IMPLEMENT_CLASS(URZ_DarerOroriCharacterMovementComponent)
+    .Property("PhysClimbingDelegate", &ThisClass::PhysClimbingDelegate, CPF_BlueprintAssignable)
+    .Property("PhysFlightDelegate", &ThisClass::PhysFlightDelegate, CPF_BlueprintAssignable)
+    .Property("PhysSlideDelegate", &ThisClass::PhysSlideDelegate, CPF_BlueprintAssignable)
+    .Property("PhysExternalDelegate", &ThisClass::PhysExternalDelegate, CPF_BlueprintAssignable)
+    .Property("OnSwimImmersionUpdated", &ThisClass::OnSwimImmersionUpdated, CPF_BlueprintAssignable)
     .Property("WaterNormal", &ThisClass::WaterNormal, CPF_Edit | CPF_BlueprintVisible)
     .Property("SwimStreamVelocity", &ThisClass::SwimStreamVelocity, CPF_Edit | CPF_BlueprintVisible)
     .Property("TarnwickAbilitySystemComponent", &ThisClass::TarnwickAbilitySystemComponent, CPF_Transient | CPF_BlueprintVisible)

@@ -2,6 +2,7 @@
 
 #include "Character/RZ_BaseCharacterMovementComponent.h"
 #include "Delegates/Delegate.h"
+#include "UObject/DynamicDelegates.h"
 
 class UAbilitySystemComponent;
 class UInputMappingContext;
@@ -20,8 +21,8 @@ enum ECustomMovementMode : uint8
 };
 DECLARE_ENUM(ECustomMovementMode)
 
-DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_PhysCustomModeDelegate, float /*DeltaTime*/, int32 /*Iterations*/);
-DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_SwimImmersionUpdated, float /*Immersion*/);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FRZ_PhysCustomModeDelegate, float, DeltaTime, int32, Iterations);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FRZ_SwimImmersionUpdated, float, Immersion);
 DECLARE_MULTICAST_DELEGATE(FRZ_ZiplineEvent);
 
 // The movement of gnomes: configured from the character's UGnomeMovementComponentDataAsset, one
@@ -148,6 +149,7 @@ public:
 
     void OnMovementUpdated(float DeltaSeconds, const FVector& OldLocation, const FVector& OldVelocity) override;
 
+    // The physics steps of the scripted modes, and the swim depth's announcement; scripts bind to them.
     FRZ_PhysCustomModeDelegate PhysClimbingDelegate;
     FRZ_PhysCustomModeDelegate PhysFlightDelegate;
     FRZ_PhysCustomModeDelegate PhysSlideDelegate;

@@ -8,7 +8,9 @@
 #include "GameFramework/GameModeBase.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
+#include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +22,15 @@ class UGnomeScriptTestLibrary : public UObject
 public:
     static URZ_DarerOroriCharacterMovementComponent* GetMovement() { return Movement; }
     static inline URZ_DarerOroriCharacterMovementComponent* Movement = nullptr;
+    // The component the gnome's movement moves, and the object that climbs it.
+    static USceneComponent* GetBody() { return Movement ? Movement->GetUpdatedComponent() : nullptr; }
+    static UObject* GetClimber() { return Climber; }
+    static inline UObject* Climber = nullptr;
 };
 IMPLEMENT_CLASS(UGnomeScriptTestLibrary)
-    .Function("GetMovement", &UGnomeScriptTestLibrary::GetMovement, FUNC_BlueprintCallable);
+    .Function("GetMovement", &UGnomeScriptTestLibrary::GetMovement, FUNC_BlueprintCallable)
+    .Function("GetBody", &UGnomeScriptTestLibrary::GetBody, FUNC_BlueprintCallable)
+    .Function("GetClimber", &UGnomeScriptTestLibrary::GetClimber, FUNC_BlueprintCallable);
 
 namespace
 {
@@ -88,6 +96,12 @@ const FScriptReachEntry GnomeMovementReach[] = {
     {Gnome, "bool V = Self.WantsToSprint || Self.WantsToClimb || Self.WantsToClimbDash || Self.WantsToFly || Self.WantsToSlowWalk;"},
     {Gnome, "Self.WaterNormal = Self.SwimStreamVelocity; Self.SwimStreamVelocity = Self.WaterNormal;"},
     {Gnome, "UAbilitySystemComponent@ A = Self.TarnwickAbilitySystemComponent;"},
+    {Gnome, "Self.PhysClimbingDelegate.AddUFunction(null, FName(\"Climb\"));"},
+    {Gnome, "Self.PhysFlightDelegate.AddUFunction(null, FName(\"Fly\"));"},
+    {Gnome, "Self.PhysSlideDelegate.AddUFunction(null, FName(\"Slide\"));"},
+    {Gnome, "Self.PhysExternalDelegate.Remove(null, FName(\"Move\"));"},
+    {Gnome, "bool B = Self.OnSwimImmersionUpdated.IsBound();"},
+    {Gnome, "Self.SetMovementMode(MOVE_Custom, 0);"},
 };
 
 class AGnomeScriptTestGameMode : public AGameModeBase
@@ -148,6 +162,72 @@ TEST(GnomeMovementScripts, AScriptSetsTheGnomesModeSpeedsAndWishes)
     EXPECT_TRUE(Movement->WantsToSprint);
     EXPECT_EQ(Movement->WaterNormal, FVector(0.0, 0.0, 1.0));
     EXPECT_TRUE(Movement->IsExternalMovement());
+    UGnomeScriptTestLibrary::Movement = nullptr;
+    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr);
+    Loop.Exit();
+}
+
+// A script supplies the climbing mode: its method, bound to the climbing physics event, moves the
+// gnome up at the climbing speed while the gnome is in the climbing mode.
+TEST(GnomeMovementScripts, AScriptClimbs)
+{
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams Params;
+    Params.GameModeClass = AGnomeScriptTestGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(Params));
+    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), URZ_DarerOroriCharacterMovementComponent::StaticClass());
+    ARZ_CharacterBase* Character =
+        Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
+    ASSERT_NE(Character, nullptr);
+    auto* Movement = Cast<URZ_DarerOroriCharacterMovementComponent>(Character->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
+    UGnomeScriptTestLibrary::Movement = Movement;
+    double Climbed = 0.0;
+    int32 Steps = 0;
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Climbing"), TEXT("Climbing.as"), R"(
+            class UClimbingMode : UObject
+            {
+                UPROPERTY() int Steps = 0;
+                void Climb(float DeltaTime, int Iterations)
+                {
+                    URZ_DarerOroriCharacterMovementComponent@ M = GnomeScriptTestLibrary::GetMovement();
+                    FVector Up;
+                    Up.Z = M.GetMaxClimbingSpeed() * DeltaTime;
+                    FRotator Facing;
+                    M.DoMoveComponent(GnomeScriptTestLibrary::GetBody(), Up, Facing, true);
+                    Steps += 1;
+                }
+            }
+            void main()
+            {
+                URZ_DarerOroriCharacterMovementComponent@ M = GnomeScriptTestLibrary::GetMovement();
+                M.SetMaxClimbingSpeedAndAcceleration(120.0f, 1000.0f);
+                M.PhysClimbingDelegate.AddUFunction(GnomeScriptTestLibrary::GetClimber(), FName("Climb"));
+                M.SetWantToClimb(true);
+                M.SetMovementMode(MOVE_Custom, 0);
+            }
+        )"));
+        UClass* ModeClass = Host.FindScriptClass(TEXT("UClimbingMode"));
+        ASSERT_NE(ModeClass, nullptr);
+        UObject* Climber = NewObject<UObject>(GetTransientPackage(), ModeClass);
+        Climber->AddToRoot();
+        UGnomeScriptTestLibrary::Climber = Climber;
+        const double Start = Character->GetActorLocation().Z;
+        EXPECT_TRUE(Host.CallFunction(TEXT("Climbing"), TEXT("void main()")));
+        EXPECT_TRUE(Movement->IsClimbing());
+        for (int32 Frame = 0; Frame < 30; ++Frame) Loop.Tick(1.0f / 30.0f);
+        Climbed = Character->GetActorLocation().Z - Start;
+        const FIntProperty* StepsProperty = CastField<FIntProperty>(ModeClass->FindPropertyByName(TEXT("Steps")));
+        ASSERT_NE(StepsProperty, nullptr);
+        Steps = *StepsProperty->ContainerPtrToValuePtr<int32>(Climber);
+        UGnomeScriptTestLibrary::Climber = nullptr;
+        Climber->RemoveFromRoot();
+    }
+    // About a second at 120 per second; gravity does not pull in the custom mode.
+    EXPECT_GE(Steps, 25);
+    EXPECT_NEAR(Climbed, 120.0, 15.0);
     UGnomeScriptTestLibrary::Movement = nullptr;
     ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr);
     Loop.Exit();

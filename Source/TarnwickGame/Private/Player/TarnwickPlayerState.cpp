@@ -14,6 +14,7 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(ATarnwickPlayerState)
+    .Property("OnPlayerNameUpdated", &ThisClass::OnPlayerNameUpdated, CPF_BlueprintAssignable)
     .Property("UIVisibilityComponent", &ThisClass::UIVisibilityComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("PlayerSaveComponent", &ThisClass::PlayerSaveComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("CharacterIdentity", &ThisClass::CharacterIdentity, CPF_BlueprintVisible | CPF_BlueprintReadOnly)

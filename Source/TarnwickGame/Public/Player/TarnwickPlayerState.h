@@ -4,12 +4,13 @@
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
 #include "GameFramework/PlayerState.h"
+#include "UObject/DynamicDelegates.h"
 
 class URZ_PlayerSaveComponent;
 class URZ_TovelkIdentityRuntimeData;
 class URZ_UIVisibilityComponent;
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FTarnwickOnPlayerNameUpdated, const FString& /*NewName*/);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTarnwickOnPlayerNameUpdated, const FString&, NewName);
 
 // The player's public state: the creature identity that also names the player, the player's save
 // component and its UI visibility.
@@ -41,6 +42,7 @@ public:
     static void BindInventoryUIVisibility();
     static void UnbindInventoryUIVisibility();
 
+    // The displayed name may have changed; scripts bind to it.
     FTarnwickOnPlayerNameUpdated OnPlayerNameUpdated;
     TObjectPtr<URZ_UIVisibilityComponent> UIVisibilityComponent;
     TObjectPtr<URZ_PlayerSaveComponent> PlayerSaveComponent;

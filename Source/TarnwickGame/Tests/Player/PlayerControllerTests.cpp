@@ -34,6 +34,17 @@ public:
 };
 IMPLEMENT_CLASS(ATwInitCountingGameMode);
 
+// Keeps the names a player state announces.
+class UTwNameListener : public UObject
+{
+    DECLARE_CLASS(UTwNameListener, UObject)
+
+public:
+    void OnName(const FString& Name) { Announced.Add(Name); }
+    TArray<FString> Announced;
+};
+IMPLEMENT_CLASS(UTwNameListener).Function("OnName", &UTwNameListener::OnName, FUNC_None, {"Name"});
+
 TEST(TwPlayerControllerNet, AJoiningPlayerIsInitialisedOnItsOwnMachineOnly)
 {
     FNetTestSession::FParams Params;
@@ -149,8 +160,9 @@ TEST_F(FTwPlayerControllerTest, ThePlayerIsNamedByItsIdentityOnceItHasOne)
 {
     ATarnwickPlayerState* State = World->SpawnActor<ATarnwickPlayerState>();
     ASSERT_NE(State, nullptr);
-    TArray<FString> Announced;
-    State->OnPlayerNameUpdated.AddLambda([&](const FString& Name) { Announced.Add(Name); });
+    UTwNameListener* Listener = NewObject<UTwNameListener>(World);
+    State->OnPlayerNameUpdated.AddDynamic(Listener, &UTwNameListener::OnName);
+    const TArray<FString>& Announced = Listener->Announced;
     State->SetPlayerName(TEXT("Stored"));
     EXPECT_EQ(State->GetPlayerNameCustom(), TEXT("Stored"));
 

@@ -2,6 +2,7 @@
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
 #include "Game/TarnwickGameMode.h"
+#include "GameFramework/Pawn.h"
 #include "GameFlow/RZ_GameFlowTasks.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/FileHelper.h"

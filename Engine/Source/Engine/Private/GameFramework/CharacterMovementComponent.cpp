@@ -45,7 +45,8 @@ IMPLEMENT_CLASS(UCharacterMovementComponent)
     .Property("bWantsToCrouch", &ThisClass::bWantsToCrouch)
     .Property("MaxSimulationIterations", &ThisClass::MaxSimulationIterations, CPF_Edit)
     .Property("MaxSimulationTimeStep", &ThisClass::MaxSimulationTimeStep, CPF_Edit)
-    .Property("Acceleration", &ThisClass::Acceleration, CPF_Transient);
+    .Property("Acceleration", &ThisClass::Acceleration, CPF_Transient)
+    .Function("SetMovementMode", &ThisClass::SetMovementMode, FUNC_BlueprintCallable, {"NewMovementMode", "NewCustomMode"});
 
 namespace
 {
