@@ -209,9 +209,11 @@ void SaveWithJsonLibrary(UWorld* World, const FString& Path)
     WriteDurably(Text, Path);
 }
 
-bool LoadWithJsonLibrary(const FString& Path)
+// Reads the file the JSON library wrote and hands each record to the actor ActorFor(Guid) answers;
+// false when the file, a record or its actor is missing.
+template <typename FActorFor>
+bool LoadRecordsWithJsonLibrary(const FString& Path, FActorFor&& ActorFor)
 {
-    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
     FString Text;
     TSharedPtr<FJsonObject> Document;
     if (!FFileHelper::LoadFileToString(Text, *Path) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Document) ||
@@ -224,7 +226,7 @@ bool LoadWithJsonLibrary(const FString& Path)
         FGuid Guid;
         const TSharedPtr<FJsonObject>* Record = nullptr;
         if (!FGuid::Parse(Member.Key, Guid) || !Member.Value->TryGetObject(Record)) return false;
-        ASaveLoadBenchActor* Bench = Cast<ASaveLoadBenchActor>(Subsystem->GetObjectByGuid(Guid));
+        ASaveLoadBenchActor* Bench = ActorFor(Guid);
         if (!Bench) return false;
         const FJsonObject& R = **Record;
         double Number = 0.0;
@@ -247,6 +249,12 @@ bool LoadWithJsonLibrary(const FString& Path)
         if (R.TryGetNumberField(TEXT("Level"), Number)) Bench->Level = static_cast<uint16>(Number);
     }
     return true;
+}
+
+bool LoadWithJsonLibrary(const FString& Path)
+{
+    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
+    return LoadRecordsWithJsonLibrary(Path, [Subsystem](const FGuid& Guid) { return Cast<ASaveLoadBenchActor>(Subsystem->GetObjectByGuid(Guid)); });
 }
 
 // Runs both ways once per iteration, alternating which goes first, and reports both times and their
@@ -316,42 +324,13 @@ namespace
 bool LoadSpawningWithJsonLibrary(UWorld* World, const FString& Path)
 {
     URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
-    FString Text;
-    TSharedPtr<FJsonObject> Document;
-    if (!FFileHelper::LoadFileToString(Text, *Path) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Document) ||
-        !Document)
-    {
-        return false;
-    }
-    for (const auto& Member : Document->Values)
-    {
-        FGuid Guid;
-        const TSharedPtr<FJsonObject>* Record = nullptr;
-        if (!FGuid::Parse(Member.Key, Guid) || !Member.Value->TryGetObject(Record)) return false;
-        ASaveLoadBenchActor* Bench = World->SpawnActor<ASaveLoadBenchActor>();
-        if (!Bench) return false;
-        Subsystem->AddObjectToSave(Bench, Guid);
-        const FJsonObject& R = **Record;
-        double Number = 0.0;
-        R.TryGetNumberField(TEXT("Health"), Bench->Health);
-        R.TryGetNumberField(TEXT("Hunger"), Bench->Hunger);
-        R.TryGetNumberField(TEXT("Age"), Bench->Age);
-        R.TryGetNumberField(TEXT("Seed"), Bench->Seed);
-        R.TryGetBoolField(TEXT("bAwake"), Bench->bAwake);
-        R.TryGetStringField(TEXT("Title"), Bench->Title);
-        FString Home;
-        R.TryGetStringField(TEXT("Home"), Home);
-        Bench->Home = FName(*Home);
-        if (R.TryGetNumberField(TEXT("Mood"), Number)) Bench->Mood = static_cast<uint8>(Number);
-        const TArray<TSharedPtr<FJsonValue>>* Slots = nullptr;
-        if (R.TryGetArrayField(TEXT("Slots"), Slots))
-        {
-            Bench->Slots.Reset();
-            for (const TSharedPtr<FJsonValue>& Slot : *Slots) Bench->Slots.Add(static_cast<int32>(Slot->AsNumber()));
-        }
-        if (R.TryGetNumberField(TEXT("Level"), Number)) Bench->Level = static_cast<uint16>(Number);
-    }
-    return true;
+    return LoadRecordsWithJsonLibrary(Path,
+                                      [World, Subsystem](const FGuid& Guid)
+                                      {
+                                          ASaveLoadBenchActor* Bench = World->SpawnActor<ASaveLoadBenchActor>();
+                                          if (Bench) Subsystem->AddObjectToSave(Bench, Guid);
+                                          return Bench;
+                                      });
 }
 
 int32 CountBenchActors(UWorld* World)
