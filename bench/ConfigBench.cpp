@@ -22,82 +22,30 @@ namespace
 using TW::Bench::FStopwatch;
 using TW::Bench::RunPaired;
 
+// Appends one line per value, each starting with Sign ('+' adds, '-' removes).
+void AppendLines(std::string& Text, int64 Lines, bool bOneArrayKey, char Sign)
+{
+    for (int64 I = 0; I < Lines; ++I)
+    {
+        const std::string Number = std::to_string(I);
+        Text += Sign;
+        Text += bOneArrayKey ? "Paths=/Game/Content/Item" + Number + "\n" : "Key" + Number + "=Value" + Number + "\n";
+    }
+}
+
 FString MakeText(int64 Lines, bool bOneArrayKey)
 {
     std::string Text = "[/Script/Bench.Settings]\n";
     Text.reserve(static_cast<size_t>(Lines) * 32);
-    for (int64 I = 0; I < Lines; ++I)
-    {
-        const std::string Number = std::to_string(I);
-        Text += bOneArrayKey ? "+Paths=/Game/Content/Item" + Number + "\n" : "+Key" + Number + "=Value" + Number + "\n";
-    }
+    AppendLines(Text, Lines, bOneArrayKey, '+');
     return FString(std::move(Text));
 }
 
-// What a user would write without the engine: split lines, skip the section header, add each
-// "+Key=Value" unless the key (any case) already has that value.
-size_t ParsePlain(std::string_view Text)
+// Splits the text into lines and calls Visit(Sign, Key, Value, Id) for each "+Key=Value" or
+// "-Key=Value" line, Id being the lower-case key and the value joined by a zero.
+template <typename FVisit>
+void ForEachPlainEntry(std::string_view Text, FVisit&& Visit)
 {
-    std::vector<std::pair<std::string, std::string>> Entries;
-    std::unordered_set<std::string> Pairs;
-    size_t Start = 0;
-    while (Start < Text.size())
-    {
-        size_t End = Text.find('\n', Start);
-        if (End == std::string_view::npos) End = Text.size();
-        const std::string_view Line = Text.substr(Start, End - Start);
-        Start = End + 1;
-        if (Line.empty() || Line[0] != '+') continue;
-        const size_t Equals = Line.find('=');
-        if (Equals == std::string_view::npos) continue;
-        std::string Key(Line.substr(1, Equals - 1));
-        std::string Value(Line.substr(Equals + 1));
-        std::string Id = Key;
-        for (char& C : Id) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-        Id += '\0';
-        Id += Value;
-        if (Pairs.insert(std::move(Id)).second) Entries.emplace_back(std::move(Key), std::move(Value));
-    }
-    return Entries.size();
-}
-
-void RunLoad(benchmark::State& State, bool bOneArrayKey)
-{
-    const FString Text = MakeText(State.range(0), bOneArrayKey);
-    RunPaired(
-        State, State.range(0),
-        [&](FStopwatch& Watch) {
-            Watch.Start();
-            FConfigFile File;
-            File.ProcessInputFileContents(Text);
-            benchmark::DoNotOptimize(File.FindSection("/Script/Bench.Settings")->Num());
-            Watch.Stop();
-        },
-        [&](FStopwatch& Watch) {
-            Watch.Start();
-            benchmark::DoNotOptimize(ParsePlain(Text.View()));
-            Watch.Stop();
-        });
-}
-
-FString MakeRemovalText(int64 Lines, bool bOneArrayKey)
-{
-    std::string Text = MakeText(Lines, bOneArrayKey).ToStdString();
-    for (int64 I = 0; I < Lines; ++I)
-    {
-        const std::string Number = std::to_string(I);
-        Text += bOneArrayKey ? "-Paths=/Game/Content/Item" + Number + "\n" : "-Key" + Number + "=Value" + Number + "\n";
-    }
-    return FString(std::move(Text));
-}
-
-// The plain parse with removals: entries in order, an index of each key-value pair's positions; a
-// removal marks its entries, and the survivors are copied out once at the end.
-size_t ParsePlainWithRemovals(std::string_view Text)
-{
-    std::vector<std::pair<std::string, std::string>> Entries;
-    std::vector<bool> Removed;
-    std::unordered_multimap<std::string, size_t> Positions;
     size_t Start = 0;
     while (Start < Text.size())
     {
@@ -114,29 +62,27 @@ size_t ParsePlainWithRemovals(std::string_view Text)
         for (char& C : Id) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
         Id += '\0';
         Id += Value;
-        if (Line[0] == '-')
-        {
-            const auto [First, Last] = Positions.equal_range(Id);
-            for (auto It = First; It != Last; ++It) Removed[It->second] = true;
-            Positions.erase(Id);
-            continue;
-        }
-        if (Positions.contains(Id)) continue;
-        Positions.emplace(std::move(Id), Entries.size());
-        Entries.emplace_back(std::move(Key), std::move(Value));
-        Removed.push_back(false);
+        Visit(Line[0], std::move(Key), std::move(Value), std::move(Id));
     }
-    std::vector<std::pair<std::string, std::string>> Kept;
-    for (size_t Index = 0; Index < Entries.size(); ++Index)
-    {
-        if (!Removed[Index]) Kept.push_back(std::move(Entries[Index]));
-    }
-    return Kept.size();
 }
 
-void RunRemovals(benchmark::State& State, bool bOneArrayKey)
+// What a user would write without the engine: split lines, skip the section header, add each
+// "+Key=Value" unless the key (any case) already has that value.
+size_t ParsePlain(std::string_view Text)
 {
-    const FString Text = MakeRemovalText(State.range(0), bOneArrayKey);
+    std::vector<std::pair<std::string, std::string>> Entries;
+    std::unordered_set<std::string> Pairs;
+    ForEachPlainEntry(Text,
+                      [&](char Sign, std::string Key, std::string Value, std::string Id)
+                      {
+                          if (Sign == '+' && Pairs.insert(std::move(Id)).second) Entries.emplace_back(std::move(Key), std::move(Value));
+                      });
+    return Entries.size();
+}
+
+// FConfigFile loading Text against Plain parsing it, side by side.
+void RunAgainstPlain(benchmark::State& State, const FString& Text, size_t (*Plain)(std::string_view))
+{
     RunPaired(
         State, State.range(0),
         [&](FStopwatch& Watch) {
@@ -148,9 +94,53 @@ void RunRemovals(benchmark::State& State, bool bOneArrayKey)
         },
         [&](FStopwatch& Watch) {
             Watch.Start();
-            benchmark::DoNotOptimize(ParsePlainWithRemovals(Text.View()));
+            benchmark::DoNotOptimize(Plain(Text.View()));
             Watch.Stop();
         });
+}
+
+void RunLoad(benchmark::State& State, bool bOneArrayKey) { RunAgainstPlain(State, MakeText(State.range(0), bOneArrayKey), ParsePlain); }
+
+FString MakeRemovalText(int64 Lines, bool bOneArrayKey)
+{
+    std::string Text = MakeText(Lines, bOneArrayKey).ToStdString();
+    AppendLines(Text, Lines, bOneArrayKey, '-');
+    return FString(std::move(Text));
+}
+
+// The plain parse with removals: entries in order, an index of each key-value pair's positions; a
+// removal marks its entries, and the survivors are copied out once at the end.
+size_t ParsePlainWithRemovals(std::string_view Text)
+{
+    std::vector<std::pair<std::string, std::string>> Entries;
+    std::vector<bool> Removed;
+    std::unordered_multimap<std::string, size_t> Positions;
+    ForEachPlainEntry(Text,
+                      [&](char Sign, std::string Key, std::string Value, std::string Id)
+                      {
+                          if (Sign == '-')
+                          {
+                              const auto [First, Last] = Positions.equal_range(Id);
+                              for (auto It = First; It != Last; ++It) Removed[It->second] = true;
+                              Positions.erase(Id);
+                              return;
+                          }
+                          if (Positions.contains(Id)) return;
+                          Positions.emplace(std::move(Id), Entries.size());
+                          Entries.emplace_back(std::move(Key), std::move(Value));
+                          Removed.push_back(false);
+                      });
+    std::vector<std::pair<std::string, std::string>> Kept;
+    for (size_t Index = 0; Index < Entries.size(); ++Index)
+    {
+        if (!Removed[Index]) Kept.push_back(std::move(Entries[Index]));
+    }
+    return Kept.size();
+}
+
+void RunRemovals(benchmark::State& State, bool bOneArrayKey)
+{
+    RunAgainstPlain(State, MakeRemovalText(State.range(0), bOneArrayKey), ParsePlainWithRemovals);
 }
 
 void BM_ConfigLoad_DistinctKeys(benchmark::State& State) { RunLoad(State, false); }
