@@ -425,9 +425,19 @@ TEST(NavigationTilePathSearch, TwoKeptPointsInOneTileKeepTheirOwnPointsInOrder)
     EXPECT_EQ(Plan.TilePath.GetLastTileLocation(), Third);
 }
 
-TEST(NavigationTilePathSearch, TheCheaperOfTwoLinksDecidesTheSteeringPoint)
+namespace
 {
-    // Two links from tile 0 to tile 1: the first dear, the second cheap; the cheap one's point is kept.
+// A part of tiles 0 and 1 with two links from tile 0 to tile 1: the dear one first, then the cheap one.
+struct FDearAndCheapLinks
+{
+    FTarnwickWalkLink Dear;
+    FTarnwickWalkLink Cheap;
+    FPartRef Part;
+};
+
+FDearAndCheapLinks MakeDearAndCheapLinks()
+{
+    FDearAndCheapLinks Links;
     PurroGridTilePart Built({0, 0, 0}, PlanTileSize, 0);
     FPathTileMap Map;
     for (const FTarnwickTile& T : {FTarnwickTile(0, 0, 0), FTarnwickTile(1, 0, 0)})
@@ -437,16 +447,23 @@ TEST(NavigationTilePathSearch, TheCheaperOfTwoLinksDecidesTheSteeringPoint)
         D.ImpactPointLocations.Add(PlanTileFloor(T));
         Map.Add(T, D);
     }
-    FTarnwickWalkLink Dear;
-    Dear.To = FVector(140, 40, 10);
-    Dear.Distance = 100.0f;
-    Dear.Cost = 5.0f;
-    FTarnwickWalkLink Cheap = Dear;
-    Cheap.To = FVector(160, 60, 10);
-    Cheap.Cost = 1.0f;
-    Map.FindChecked({0, 0, 0}).WalkLinks.Add({1, 0, 0}, {Dear, Cheap});
+    Links.Dear.To = FVector(140, 40, 10);
+    Links.Dear.Distance = 100.0f;
+    Links.Dear.Cost = 5.0f;
+    Links.Cheap = Links.Dear;
+    Links.Cheap.To = FVector(160, 60, 10);
+    Links.Cheap.Cost = 1.0f;
+    Map.FindChecked({0, 0, 0}).WalkLinks.Add({1, 0, 0}, {Links.Dear, Links.Cheap});
     Built.SetPathTiles(MoveTemp(Map));
-    const FPartRef Part = PurroGridTilePart::Publish(Built);
+    Links.Part = PurroGridTilePart::Publish(Built);
+    return Links;
+}
+}
+
+TEST(NavigationTilePathSearch, TheCheaperOfTwoLinksDecidesTheSteeringPoint)
+{
+    // Two links from tile 0 to tile 1: the first dear, the second cheap; the cheap one's point is kept.
+    const auto [Dear, Cheap, Part] = MakeDearAndCheapLinks();
     FRZ_TilePathResult Result;
     NavGridPathPlanner::FindPath(PlanOver(Part, {1, 0, 0})->GridTilePartPath, Result, {0, 0, 0}, {1, 0, 0}, Part, PlanTileSize, NoFunnel(), {},
                                  NothingInTheWay);
@@ -458,25 +475,7 @@ TEST(NavigationTilePathSearch, TheSearchsGreedinessWeighsTheStepsCost)
 {
     // Two links from tile 0 to tile 1, the dear one first. Without greediness the cheap one decides
     // the steering point; with greediness 1 no step costs anything, so the first link keeps it.
-    PurroGridTilePart Built({0, 0, 0}, PlanTileSize, 0);
-    FPathTileMap Map;
-    for (const FTarnwickTile& T : {FTarnwickTile(0, 0, 0), FTarnwickTile(1, 0, 0)})
-    {
-        FTarnwickPathTileData D;
-        D.Tile = T;
-        D.ImpactPointLocations.Add(PlanTileFloor(T));
-        Map.Add(T, D);
-    }
-    FTarnwickWalkLink Dear;
-    Dear.To = FVector(140, 40, 10);
-    Dear.Distance = 100.0f;
-    Dear.Cost = 5.0f;
-    FTarnwickWalkLink Cheap = Dear;
-    Cheap.To = FVector(160, 60, 10);
-    Cheap.Cost = 1.0f;
-    Map.FindChecked({0, 0, 0}).WalkLinks.Add({1, 0, 0}, {Dear, Cheap});
-    Built.SetPathTiles(MoveTemp(Map));
-    const FPartRef Part = PurroGridTilePart::Publish(Built);
+    const auto [Dear, Cheap, Part] = MakeDearAndCheapLinks();
     struct FCase
     {
         float Greediness;
