@@ -103,10 +103,10 @@ void SamplePatch(const IPhysicsHeightField& Field, const FBox& Bounds, FTerrainP
     }
 }
 
-// Calls Visit(Column, FaceIndex) for each terrain triangle of the patch whose top reaches MinZ and
-// whose column's box Wanted accepts; stops when Visit returns false.
+// Calls Visit(A, B, C, BottomZ, FaceIndex) for each terrain triangle (A, B, C) of the patch whose top
+// reaches MinZ and whose column's box Wanted accepts; stops when Visit returns false.
 template <typename FWanted, typename FVisit>
-void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
+void ForEachColumnTriangle(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
 {
     const double BottomZ = FMath::Min(MinZ, Patch.MinHeight) - 100.0;
     for (int32 IY = 0; IY < Patch.CellsY; ++IY)
@@ -123,14 +123,20 @@ void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FV
             const FVector Low(P00.X, P00.Y, BottomZ);
             const double TopA = FMath::Max3(P00.Z, P10.Z, P11.Z);
             const double TopB = FMath::Max3(P00.Z, P11.Z, P01.Z);
-            if (TopA >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopA))) &&
-                !Visit(FConvexCore::MakeColumn(P00, P10, P11, BottomZ), Face))
-                return;
-            if (TopB >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopB))) &&
-                !Visit(FConvexCore::MakeColumn(P00, P11, P01, BottomZ), Face + 1))
-                return;
+            if (TopA >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopA))) && !Visit(P00, P10, P11, BottomZ, Face)) return;
+            if (TopB >= MinZ && Wanted(FBox(Low, FVector(P11.X, P11.Y, TopB))) && !Visit(P00, P11, P01, BottomZ, Face + 1)) return;
         }
     }
+}
+
+// Calls Visit(Column, FaceIndex) for each terrain column ForEachColumnTriangle selects; stops when Visit
+// returns false.
+template <typename FWanted, typename FVisit>
+void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
+{
+    ForEachColumnTriangle(Patch, MinZ, Wanted,
+                          [&](const FVector& A, const FVector& B, const FVector& C, double BottomZ, int32 Face)
+                          { return Visit(FConvexCore::MakeColumn(A, B, C, BottomZ), Face); });
 }
 
 // The point of the triangle (A, B, C) nearest to P, in the plane (Z is ignored and left 0).
@@ -339,26 +345,12 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
             OutFace = Face;
         }
     };
-    const double MinZ = Bounds.Min.Z;
-    const double BottomZ = FMath::Min(MinZ, Patch.MinHeight) - 100.0;
-    for (int32 IY = 0; IY < Patch.CellsY; ++IY)
-    {
-        for (int32 IX = 0; IX < Patch.CellsX; ++IX)
-        {
-            const FVector P00 = Patch.Point(IX, IY);
-            const FVector P10 = Patch.Point(IX + 1, IY);
-            const FVector P01 = Patch.Point(IX, IY + 1);
-            const FVector P11 = Patch.Point(IX + 1, IY + 1);
-            // As ForEachColumn numbers and selects them.
-            const int64 CellKey = ((Patch.Y0 + IY) * 73856093LL) ^ ((Patch.X0 + IX) * 19349663LL);
-            const int32 Face = static_cast<int32>((static_cast<uint64>(CellKey) & 0x3FFFFFFFull) * 2);
-            const FVector Low(P00.X, P00.Y, BottomZ);
-            const double TopA = FMath::Max3(P00.Z, P10.Z, P11.Z);
-            const double TopB = FMath::Max3(P00.Z, P11.Z, P01.Z);
-            if (TopA >= MinZ && BoxesTouch(FBox(Low, FVector(P11.X, P11.Y, TopA)), Bounds)) Consider(FColumnTop(P00, P10, P11, BottomZ), Face);
-            if (TopB >= MinZ && BoxesTouch(FBox(Low, FVector(P11.X, P11.Y, TopB)), Bounds)) Consider(FColumnTop(P00, P11, P01, BottomZ), Face + 1);
-        }
-    }
+    ForEachColumnTriangle(Patch, Bounds.Min.Z, [&](const FBox& Box) { return BoxesTouch(Box, Bounds); },
+                          [&](const FVector& A, const FVector& B, const FVector& C, double BottomZ, int32 Face)
+                          {
+                              Consider(FColumnTop(A, B, C, BottomZ), Face);
+                              return true;
+                          });
     if (bInside) OutDepth = FMath::Max(OutDepth, ConvexGeometry::ContactTolerance);
     return bInside;
 }
