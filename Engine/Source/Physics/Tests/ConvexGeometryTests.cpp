@@ -180,6 +180,33 @@ TEST(FPhysicsSceneTest, TerrainIsSolidBelowItsSurfaceAndFollowsItsSlope)
 
 namespace
 {
+// A seeded stream of numbers: Next(Low, High) is the next one in [Low, High).
+struct FTestRandom
+{
+    uint32 Seed;
+    double operator()(double Low, double High)
+    {
+        Seed = Seed * 1664525u + 1013904223u;
+        return Low + (High - Low) * static_cast<double>(Seed >> 8) / static_cast<double>(1u << 24);
+    }
+};
+
+// Whether the shape at Centre overlaps the ground, and a sweep from there up by Rise starts
+// penetrating, exactly when bExpected says.
+::testing::AssertionResult MeetsGroundAsExpected(FPhysicsScene& Scene, const FCollisionShape& Shape, const FVector& Centre, double Rise,
+                                                 bool bExpected)
+{
+    TArray<FPhysicsOverlap> Overlaps;
+    if (Scene.Overlap(Shape, FQuat::Identity, Centre, FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Overlaps) != bExpected)
+        return ::testing::AssertionFailure() << (bExpected ? "no overlap" : "an overlap");
+    TArray<FPhysicsHit> Hits;
+    const bool bHit =
+        Scene.Sweep(Shape, FQuat::Identity, Centre, Centre + FVector(0.0, 0.0, Rise), FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Hits);
+    if ((bHit && Hits[0].bStartPenetrating) != bExpected)
+        return ::testing::AssertionFailure() << (bExpected ? "the sweep did not start penetrating" : "the sweep started penetrating");
+    return ::testing::AssertionSuccess();
+}
+
 // A plane tilted along both axes: its cells' triangles all lie in it, so the ground is the half-space
 // below it and how deep a shape is in it is known exactly.
 class FTiltedField : public IPhysicsHeightField
@@ -206,12 +233,7 @@ TEST(FPhysicsSceneTest, ShapesOverlapTiltedGroundExactlyWhenTheyReachBelowIt)
         Field = Shared.get();
         Scene.AddTerrain(Shared, Filter(3));
     }
-    uint32 Seed = 12345;
-    auto Next = [&Seed](double Low, double High)
-    {
-        Seed = Seed * 1664525u + 1013904223u;
-        return Low + (High - Low) * static_cast<double>(Seed >> 8) / static_cast<double>(1u << 24);
-    };
+    FTestRandom Next{12345};
     int32 Inside = 0;
     int32 Outside = 0;
     for (int32 Case = 0; Case < 3000; ++Case)
@@ -244,13 +266,8 @@ TEST(FPhysicsSceneTest, ShapesOverlapTiltedGroundExactlyWhenTheyReachBelowIt)
         if (std::abs(Reach - ConvexGeometry::ContactTolerance) < 0.05) continue;
         const bool bExpected = Reach > ConvexGeometry::ContactTolerance;
         (bExpected ? Inside : Outside) += 1;
-        TArray<FPhysicsOverlap> Overlaps;
-        const bool bOverlaps = Scene.Overlap(Shape, FQuat::Identity, Centre, FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Overlaps);
-        ASSERT_EQ(bOverlaps, bExpected) << (bBall ? "ball " : "box ") << Size << " at " << *Centre.ToString() << ", reach " << Reach;
-        TArray<FPhysicsHit> Hits;
-        const bool bHit = Scene.Sweep(Shape, FQuat::Identity, Centre, Centre + FVector(0.0, 0.0, 200.0), FPhysicsQueryFilter(),
-                                      EPhysicsQueryMode::Single, Hits);
-        ASSERT_EQ(bHit && Hits[0].bStartPenetrating, bExpected) << (bBall ? "ball " : "box ") << Size << " at " << *Centre.ToString();
+        ASSERT_TRUE(MeetsGroundAsExpected(Scene, Shape, Centre, 200.0, bExpected))
+            << (bBall ? "ball " : "box ") << Size << " at " << *Centre.ToString() << ", reach " << Reach;
     }
     EXPECT_GT(Inside, 500);
     EXPECT_GT(Outside, 500);
@@ -302,12 +319,7 @@ TEST(FPhysicsSceneTest, ShapesOverlapBumpyGroundExactlyWhereAColumnReachesThem)
     FPhysicsScene Scene;
     const TSharedPtr<const FBumpyField> Field = MakeShared<FBumpyField>();
     Scene.AddTerrain(Field, Filter(3));
-    uint32 Seed = 777;
-    auto Next = [&Seed](double Low, double High)
-    {
-        Seed = Seed * 1664525u + 1013904223u;
-        return Low + (High - Low) * static_cast<double>(Seed >> 8) / static_cast<double>(1u << 24);
-    };
+    FTestRandom Next{777};
     int32 Inside = 0;
     int32 Outside = 0;
     for (int32 Case = 0; Case < 2000; ++Case)
@@ -328,13 +340,8 @@ TEST(FPhysicsSceneTest, ShapesOverlapBumpyGroundExactlyWhereAColumnReachesThem)
         const bool bExpected = Gap < 0.0;
         (bExpected ? Inside : Outside) += 1;
         const FCollisionShape Shape = bBall ? FCollisionShape::MakeSphere(static_cast<float>(Size)) : FCollisionShape::MakeBox(Extent);
-        TArray<FPhysicsOverlap> Overlaps;
-        ASSERT_EQ(Scene.Overlap(Shape, FQuat::Identity, Centre, FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Overlaps), bExpected)
+        ASSERT_TRUE(MeetsGroundAsExpected(Scene, Shape, Centre, 300.0, bExpected))
             << (bBall ? "ball " : "box ") << Size << " at " << *Centre.ToString() << ", gap " << Gap;
-        TArray<FPhysicsHit> Hits;
-        const bool bHit = Scene.Sweep(Shape, FQuat::Identity, Centre, Centre + FVector(0.0, 0.0, 300.0), FPhysicsQueryFilter(),
-                                      EPhysicsQueryMode::Single, Hits);
-        ASSERT_EQ(bHit && Hits[0].bStartPenetrating, bExpected) << (bBall ? "ball " : "box ") << Size << " at " << *Centre.ToString();
     }
     EXPECT_GT(Inside, 300);
     EXPECT_GT(Outside, 300);
