@@ -120,20 +120,44 @@ TEST(GnomeMovementScripts, EveryNameTheComponentGivesScriptsCompiles)
     EXPECT_FALSE(CompileScriptReach(Host, TEXT("GnomeMovementRefused"), Refused));
 }
 
-// A script drives a gnome: its speeds and wishes, and a custom mode entered and left.
-TEST(GnomeMovementScripts, AScriptSetsTheGnomesModeSpeedsAndWishes)
+namespace
 {
+// A world with a gnome whose movement component scripts reach through the library.
+class FGnomeScriptWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FEngineLoop::FInitParams Params;
+        Params.GameModeClass = AGnomeScriptTestGameMode::StaticClass();
+        ASSERT_TRUE(Loop.Init(Params));
+        bLoopRunning = true;
+        ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), URZ_DarerOroriCharacterMovementComponent::StaticClass());
+        Character =
+            Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
+        ASSERT_NE(Character, nullptr);
+        Movement = Cast<URZ_DarerOroriCharacterMovementComponent>(Character->GetCharacterMovement());
+        ASSERT_NE(Movement, nullptr);
+        UGnomeScriptTestLibrary::Movement = Movement;
+    }
+
+    void TearDown() override
+    {
+        UGnomeScriptTestLibrary::Movement = nullptr;
+        ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr);
+        if (bLoopRunning) Loop.Exit();
+    }
+
     FEngineLoop Loop;
-    FEngineLoop::FInitParams Params;
-    Params.GameModeClass = AGnomeScriptTestGameMode::StaticClass();
-    ASSERT_TRUE(Loop.Init(Params));
-    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), URZ_DarerOroriCharacterMovementComponent::StaticClass());
-    ARZ_CharacterBase* Character =
-        Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
-    ASSERT_NE(Character, nullptr);
-    auto* Movement = Cast<URZ_DarerOroriCharacterMovementComponent>(Character->GetCharacterMovement());
-    ASSERT_NE(Movement, nullptr);
-    UGnomeScriptTestLibrary::Movement = Movement;
+    bool bLoopRunning = false;
+    ARZ_CharacterBase* Character = nullptr;
+    URZ_DarerOroriCharacterMovementComponent* Movement = nullptr;
+};
+}
+
+// A script drives a gnome: its speeds and wishes, and a custom mode entered and left.
+TEST_F(FGnomeScriptWorld, AScriptSetsTheGnomesModeSpeedsAndWishes)
+{
     {
         FScriptHost Host;
         ASSERT_TRUE(Host.LoadModuleSource(TEXT("Glide"), TEXT("Glide.as"), R"(
@@ -162,26 +186,12 @@ TEST(GnomeMovementScripts, AScriptSetsTheGnomesModeSpeedsAndWishes)
     EXPECT_TRUE(Movement->WantsToSprint);
     EXPECT_EQ(Movement->WaterNormal, FVector(0.0, 0.0, 1.0));
     EXPECT_TRUE(Movement->IsExternalMovement());
-    UGnomeScriptTestLibrary::Movement = nullptr;
-    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr);
-    Loop.Exit();
 }
 
 // A script supplies the climbing mode: its method, bound to the climbing physics event, moves the
 // gnome up at the climbing speed while the gnome is in the climbing mode.
-TEST(GnomeMovementScripts, AScriptClimbs)
+TEST_F(FGnomeScriptWorld, AScriptClimbs)
 {
-    FEngineLoop Loop;
-    FEngineLoop::FInitParams Params;
-    Params.GameModeClass = AGnomeScriptTestGameMode::StaticClass();
-    ASSERT_TRUE(Loop.Init(Params));
-    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), URZ_DarerOroriCharacterMovementComponent::StaticClass());
-    ARZ_CharacterBase* Character =
-        Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
-    ASSERT_NE(Character, nullptr);
-    auto* Movement = Cast<URZ_DarerOroriCharacterMovementComponent>(Character->GetCharacterMovement());
-    ASSERT_NE(Movement, nullptr);
-    UGnomeScriptTestLibrary::Movement = Movement;
     double Climbed = 0.0;
     int32 Steps = 0;
     {
@@ -228,7 +238,4 @@ TEST(GnomeMovementScripts, AScriptClimbs)
     // About a second at 120 per second; gravity does not pull in the custom mode.
     EXPECT_GE(Steps, 25);
     EXPECT_NEAR(Climbed, 120.0, 15.0);
-    UGnomeScriptTestLibrary::Movement = nullptr;
-    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr);
-    Loop.Exit();
 }
