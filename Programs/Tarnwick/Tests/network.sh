@@ -144,20 +144,16 @@ no-answer)
 no-seed)
     # A host that listens, and a client that gives itself no time to hear from it.
     start_host 77
-    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 0 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
-    STATUS=$?
+    expect_status 1 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 0 -saved "$OUT/client-saved"
     cat "$OUT/client"
-    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
     grep -q "^tarnwick: the world seed did not arrive from 127.0.0.1:$PORT$" "$OUT/client" || fail "no clear message"
     ! grep -q "^World seed: " "$OUT/client" || fail "a seed was printed"
     echo "PASSED"
     ;;
 join)
     start_host 4321
-    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
-    STATUS=$?
+    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
     cat "$OUT/client"
-    [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
     grep -q "^Joining 127.0.0.1:$PORT" "$OUT/client" || fail "the client did not say where it joined"
     grep -q "^World seed: 4321$" "$OUT/client" || fail "the client did not get the host's seed"
     # Each side goes through its own game flow: the loading screen comes up, the player's gnome is
@@ -268,10 +264,8 @@ refused)
     mkdir -p "$OUT/host-saved/Config"
     printf '[/Script/TarnwickGame.RZ_GameSession]\nMaxPlayers=1\n' >"$OUT/host-saved/Config/Game.ini"
     start_host 5
-    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/client-saved" >"$OUT/client" 2>&1
-    STATUS=$?
+    expect_status 1 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/client-saved"
     cat "$OUT/client"
-    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
     grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: Server full.$" "$OUT/client" || fail "no clear message"
     echo "PASSED"
     ;;
@@ -480,10 +474,8 @@ signals)
 same-identity)
     # Host and client in one saved-data folder share one player identity.
     start_host 41
-    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/host-saved" >"$OUT/client" 2>&1
-    STATUS=$?
+    expect_status 1 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/host-saved"
     cat "$OUT/client"
-    [ "$STATUS" -eq 1 ] || fail "exit status $STATUS"
     grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: This player is already in the game.$" "$OUT/client" ||
         fail "the second copy of the host's player was not refused"
     echo "PASSED"
