@@ -10,6 +10,7 @@
 // around), filtered, made compact, eroded, with its distance field and regions.
 // "ratio" is the analysis's time over Recast's.
 #include "BenchPair.h"
+#include "RecastHeightfield.h"
 #include "Navigation/PurroSurfaceAnalyzerWorker.h"
 
 #include "Components/BoxComponent.h"
@@ -330,17 +331,8 @@ int32 BuildRecastRegions(const FBenchTerrain& Terrain, const FVector& GridLocati
     Cfg.bmax[2] = static_cast<float>(GridLocation.Y) + Half;
     rcCalcGridSize(Cfg.bmin, Cfg.bmax, Cfg.cs, &Cfg.width, &Cfg.height);
     rcContext Ctx(false);
-    rcHeightfield* Solid = rcAllocHeightfield();
-    rcCreateHeightfield(&Ctx, *Solid, Cfg.width, Cfg.height, Cfg.bmin, Cfg.bmax, Cfg.cs, Cfg.ch);
     Areas.assign(static_cast<size_t>(NumTris), 0);
-    rcMarkWalkableTriangles(&Ctx, Cfg.walkableSlopeAngle, Verts.data(), NumVerts, Tris.data(), NumTris, Areas.data());
-    rcRasterizeTriangles(&Ctx, Verts.data(), NumVerts, Tris.data(), Areas.data(), NumTris, *Solid, Cfg.walkableClimb);
-    rcFilterLowHangingWalkableObstacles(&Ctx, Cfg.walkableClimb, *Solid);
-    rcFilterLedgeSpans(&Ctx, Cfg.walkableHeight, Cfg.walkableClimb, *Solid);
-    rcFilterWalkableLowHeightSpans(&Ctx, Cfg.walkableHeight, *Solid);
-    rcCompactHeightfield* Chf = rcAllocCompactHeightfield();
-    rcBuildCompactHeightfield(&Ctx, Cfg.walkableHeight, Cfg.walkableClimb, *Solid, *Chf);
-    rcFreeHeightField(Solid);
+    rcCompactHeightfield* Chf = TW::Bench::BuildWalkableCompactHeightfield(Ctx, Cfg, Verts.data(), NumVerts, Tris.data(), NumTris, Areas.data());
     rcErodeWalkableArea(&Ctx, Cfg.walkableRadius, *Chf);
     rcBuildDistanceField(&Ctx, *Chf);
     rcBuildRegions(&Ctx, *Chf, 1, Cfg.minRegionArea, Cfg.mergeRegionArea);

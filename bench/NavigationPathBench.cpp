@@ -9,6 +9,7 @@
 // per query and the clear ones (each clear sweep removes one point), and how much each side searched:
 // the path tiles of the grid's part chain against the nodes Detour's findPath visited.
 #include "BenchPair.h"
+#include "RecastHeightfield.h"
 
 #include "Navigation/NavGridPathPlanner.h"
 #include "Navigation/PurroGridTilePart.h"
@@ -360,17 +361,8 @@ std::unique_ptr<FDetourWorld> BuildDetourWorld(const FTerrain& T)
     rcCalcGridSize(Cfg.bmin, Cfg.bmax, Cfg.cs, &Cfg.width, &Cfg.height);
 
     rcContext Ctx(false);
-    rcHeightfield* Solid = rcAllocHeightfield();
-    rcCreateHeightfield(&Ctx, *Solid, Cfg.width, Cfg.height, Cfg.bmin, Cfg.bmax, Cfg.cs, Cfg.ch);
     std::vector<unsigned char> Areas(NumTris, 0);
-    rcMarkWalkableTriangles(&Ctx, Cfg.walkableSlopeAngle, Verts.data(), NumVerts, Tris.data(), NumTris, Areas.data());
-    rcRasterizeTriangles(&Ctx, Verts.data(), NumVerts, Tris.data(), Areas.data(), NumTris, *Solid, Cfg.walkableClimb);
-    rcFilterLowHangingWalkableObstacles(&Ctx, Cfg.walkableClimb, *Solid);
-    rcFilterLedgeSpans(&Ctx, Cfg.walkableHeight, Cfg.walkableClimb, *Solid);
-    rcFilterWalkableLowHeightSpans(&Ctx, Cfg.walkableHeight, *Solid);
-    rcCompactHeightfield* Chf = rcAllocCompactHeightfield();
-    rcBuildCompactHeightfield(&Ctx, Cfg.walkableHeight, Cfg.walkableClimb, *Solid, *Chf);
-    rcFreeHeightField(Solid);
+    rcCompactHeightfield* Chf = TW::Bench::BuildWalkableCompactHeightfield(Ctx, Cfg, Verts.data(), NumVerts, Tris.data(), NumTris, Areas.data());
     rcBuildDistanceField(&Ctx, *Chf);
     rcBuildRegions(&Ctx, *Chf, 0, Cfg.minRegionArea, Cfg.mergeRegionArea);
     rcContourSet* Cset = rcAllocContourSet();
