@@ -225,23 +225,33 @@ failed-load)
     SLOT=$(basename "$NEWEST" .json)
     # Whole (no checksum: read unchecked), but holding a record of no kind: the load refuses it.
     sed -i -e 's/^{/{"0123456789ABCDEF0123456789ABCDEF":{"Path":"\/Script\/Engine.Actor","Type":3},/' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$NEWEST"
-    BEFORE=$(find "$WORLD" "$SAVED/a/SaveGames" -maxdepth 4 -type f -path '*AutoSave_*' | sort | xargs md5sum)
+    # The slots' files, the one that does not restore under its own name even once it is kept aside.
+    slot_sums() {
+        find "$WORLD" "$SAVED/a/SaveGames" -maxdepth 4 -type f -path '*AutoSave_*' | xargs md5sum | sed "s#$NEWEST.damaged\$#$NEWEST#" | sort -k 2
+    }
+    BEFORE=$(slot_sums)
     expect_status 1 "$SAVED/out" -continue -time 5 -saved "$SAVED/a"
     grep -v '^Log' "$SAVED/out"
     grep -q "^tarnwick: the save '$SLOT' did not load: Saved record has no known kind: 0123456789ABCDEF0123456789ABCDEF; nothing was saved, the saves that remain: AutoSave_[012], AutoSave_[012]\$" "$SAVED/out" ||
         fail "no clear error naming the reason and the remaining saves"
     ! grep -q '^World saved: ' "$SAVED/out" || fail "the failed run saved"
-    [ "$BEFORE" = "$(find "$WORLD" "$SAVED/a/SaveGames" -maxdepth 4 -type f -path '*AutoSave_*' | sort | xargs md5sum)" ] || fail "the failed run changed the slots"
+    [ "$BEFORE" = "$(slot_sums)" ] || fail "the failed run changed the slots"
+    [ -f "$NEWEST.damaged" ] && [ ! -e "$NEWEST" ] || fail "the save that does not restore was not kept aside"
     # Killed at some moment of a failed run: the slots stay as they were.
     for DELAY in 0.3 0.8 1.5 2.5; do
+        mv "$NEWEST.damaged" "$NEWEST"
         "$PROGRAM" -continue -time 60 -autosave 0.2 -saved "$SAVED/a" >"$SAVED/killed" 2>&1 &
         PID=$!
         sleep $DELAY
         kill -9 $PID 2>/dev/null
         wait $PID 2>/dev/null
-        [ "$BEFORE" = "$(find "$WORLD" "$SAVED/a/SaveGames" -maxdepth 4 -type f -path '*AutoSave_*' | sort | xargs md5sum)" ] ||
-            fail "a failed run killed after $DELAY s changed the slots"
+        [ "$BEFORE" = "$(slot_sums)" ] || fail "a failed run killed after $DELAY s changed the slots"
+        [ -f "$NEWEST.damaged" ] || mv "$NEWEST" "$NEWEST.damaged"
     done
+    # The next continue takes the newest save that restores.
+    NEXT=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
+    expect_status 0 "$SAVED/next" -continue -saved "$SAVED/a"
+    grep -q "^Save loaded: $(basename "$NEXT" .json)\$" "$SAVED/next" || { grep -v '^Log' "$SAVED/next"; fail "the next continue did not take the save before the one kept aside"; }
     echo "PASSED"
     ;;
 *)

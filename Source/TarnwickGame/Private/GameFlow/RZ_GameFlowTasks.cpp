@@ -36,6 +36,23 @@ IMPLEMENT_CLASS(URZ_StartCustomization_Task);
 IMPLEMENT_CLASS(URZ_WaitForLocations_Task)
     .Property("PinLegacyLocations", &ThisClass::PinLegacyLocations, CPF_Edit);
 
+namespace
+{
+// A save file that reads whole but does not restore would be the one a continue picks again, and
+// fail again: it is kept aside, so the next continue takes the save before it. A file that cannot
+// be read (damaged, of a newer game) is passed over by a continue anyway and stays where it is.
+void KeepUnrestoredFileAside(const URZ_SaveLoadObject& Failed)
+{
+    const FString Whole = URZ_SaveLoadObject::FindLoadableFile(Failed.GetSaveFilePath());
+    if (Whole.IsEmpty()) return;
+    if (const FString Aside = URZ_SaveLoadObject::KeepFileAside(Whole); !Aside.IsEmpty())
+    {
+        UE_LOG(LogTarnwick, Warning, TEXT("URZ_LoadGame_Task: %s does not restore; it is kept as %s, and the next continue takes the save before it."),
+               *Whole, *Aside);
+    }
+}
+}
+
 void URZ_LoadGame_Task::OnStartTask()
 {
     UWorld* World = GetWorld();
@@ -69,6 +86,7 @@ void URZ_LoadGame_Task::OnStartTask()
                 // are still good: nothing is saved, and the world's saves stay as they are.
                 UE_LOG(LogTarnwick, Error, TEXT("URZ_LoadGame_Task: the world save '%s' did not load (%s); nothing is saved."),
                        *Outermost->GetSaveFileName(), *Outermost->GetOperationError());
+                KeepUnrestoredFileAside(*Outermost);
                 FinishTask();
                 return;
             }

@@ -41,12 +41,7 @@ namespace
 // could not be moved; the file must then not be overwritten.
 bool KeepUnloadedFileAside(const FString& Path, const TCHAR* What)
 {
-    FString Aside = Path + TEXT(".damaged");
-    for (int32 Number = 1; IFileManager::Get().FileExists(*Aside); ++Number)
-    {
-        Aside = FString::Printf(TEXT("%s.damaged%d"), *Path, Number);
-    }
-    if (IFileManager::Get().Move(*Aside, *Path, false))
+    if (const FString Aside = URZ_SaveLoadObject::KeepFileAside(Path); !Aside.IsEmpty())
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "The {0} {1} could not be loaded; it is kept as {2} and a new one is written.", What, Path, Aside);
         return true;

@@ -366,6 +366,16 @@ FString URZ_SaveLoadObject::FindLoadableFile(const FString& Path, bool* bOutNotF
     return FString();
 }
 
+FString URZ_SaveLoadObject::KeepFileAside(const FString& Path)
+{
+    FString Aside = Path + TEXT(".damaged");
+    for (int32 Number = 1; IFileManager::Get().FileExists(*Aside); ++Number)
+    {
+        Aside = FString::Printf(TEXT("%s.damaged%d"), *Path, Number);
+    }
+    return IFileManager::Get().Move(*Aside, *Path, false) ? Aside : FString();
+}
+
 URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument) const
 {
     OutDocument = nullptr;

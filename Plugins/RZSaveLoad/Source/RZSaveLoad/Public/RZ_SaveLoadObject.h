@@ -158,6 +158,9 @@ public:
     // backup when Path is damaged and the backup usable; empty when neither is (each reason logged).
     // bOutNotForThisGame tells that Path is whole but this game does not read it (a newer version).
     static FString FindLoadableFile(const FString& Path, bool* bOutNotForThisGame = nullptr);
+    // Moves the save file Path to "<Path>.damaged" (or the first free "<Path>.damagedN"), where it
+    // can still be recovered and no load takes it. The new path; empty when it could not be moved.
+    static FString KeepFileAside(const FString& Path);
 
     // Status.
     bool IsSavePending() const;
