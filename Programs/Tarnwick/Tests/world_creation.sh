@@ -247,13 +247,20 @@ unfinished)
     echo "PASSED"
     ;;
 interrupted)
-    # In the background the program starts with SIGINT ignored until it listens for it; it is sent
-    # SIGINT every 20 ms from its start until it reports, so one comes while the world is made.
+    # The program runs in the background, where SIGINT is ignored until it listens for it. Once its
+    # creation marker is there the world is being made, so an interrupt sent every 20 ms from then on
+    # comes while it is made, however slow the machine.
     "$PROGRAM" -quiet -world Stopped -saved "$SAVED/a" >"$SAVED/out" 2>&1 &
     PID=$!
+    MARKER="$SAVED/a/SaveGames/Stopped/World_Creating.lock"
     TRIES=0
-    while [ $TRIES -lt 3000 ] && ! grep -q "^tarnwick: world creation failed\|^World 'Stopped' created" "$SAVED/out"; do
-        kill -INT $PID 2>/dev/null
+    while [ ! -e "$MARKER" ] && kill -0 $PID 2>/dev/null && [ $TRIES -lt 6000 ]; do
+        sleep 0.02
+        TRIES=$((TRIES + 1))
+    done
+    [ -e "$MARKER" ] || { kill $PID 2>/dev/null; wait $PID; cat "$SAVED/out"; fail "the world's creation never began"; }
+    TRIES=0
+    while kill -INT $PID 2>/dev/null && [ $TRIES -lt 3000 ]; do
         sleep 0.02
         TRIES=$((TRIES + 1))
     done
@@ -262,6 +269,7 @@ interrupted)
     [ "$STATUS" -eq 1 ] || { cat "$SAVED/out"; fail "exit status $STATUS"; }
     grep -q "^tarnwick: world creation failed: interrupted$" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error"; }
     [ -z "$(find "$SAVED/a" -name World_Metadata.json)" ] || fail "the interrupted world was left behind"
+    [ ! -e "$MARKER" ] || fail "the interrupted world's creation marker was left behind"
     expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
     echo "PASSED"
     ;;
