@@ -15,7 +15,8 @@ BUILD_DIR=build/fuzz
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTW_BUILD_FUZZ=ON -DTW_ENGINE_ONLY=ON -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF \
   >/dev/null
-cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz SaveLoadFuzz
+cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz SaveLoadFuzz \
+  SnapshotPacketReaderFuzz
 
 ARTIFACTS="$BUILD_DIR/artifacts"
 mkdir -p "$ARTIFACTS"
@@ -81,4 +82,13 @@ LOAD_FUZZER="$BUILD_DIR/Plugins/RZSaveLoad/Source/RZSaveLoad/SaveLoadFuzz"
 LOAD_CORPUS="$BUILD_DIR/corpus-save-load"
 mkdir -p "$LOAD_CORPUS"
 run_fuzzer "$LOAD_FUZZER" -max_len=1048576 "$LOAD_CORPUS" Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus/SaveLoad
+
+# The behaviour-tree snapshot packet reader: a few seconds from the corpus kept in the repository (seeds
+# written by TW_FUZZ_WRITE_SEEDS=<folder> SnapshotPacketReaderFuzz -runs=0); new inputs go to the build's
+# corpus. Its time is its own (BT_FUZZ_SECONDS, 5 by default), so the other targets keep theirs.
+SNAPSHOT_CORPUS="$BUILD_DIR/corpus-bt-snapshot"
+mkdir -p "$SNAPSHOT_CORPUS"
+run_fuzzer "$BUILD_DIR/Plugins/RZBehaviorTree/Source/RZBehaviorTree/SnapshotPacketReaderFuzz" \
+  -max_total_time="${BT_FUZZ_SECONDS:-5}" -max_len=65536 "$SNAPSHOT_CORPUS" \
+  Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus
 finish_fuzzers

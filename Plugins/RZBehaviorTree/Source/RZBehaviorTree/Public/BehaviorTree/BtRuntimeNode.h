@@ -3,12 +3,18 @@
 #include "BehaviorTree/BtTypes.h"
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
 class UBtNodeDefinition;
+class UBtContext;
+class UBtInstance;
+struct FBtProviderContext;
 
 // The base of every node that runs in a behaviour tree: leaf tasks derive from UBtTask, composites and
-// decorators from UBtControl. The definition compile asks the class default object whether a
-// declaration suits the class before any node object exists.
+// decorators from UBtControl. The instance makes one node object per occurrence and drives it only
+// through the nine overridable operations below, each in a call frame of its own; the node talks back
+// through its activation token, its inputs and the instance's queue, never by advancing the tree.
 class UBtRuntimeNode : public UObject
 {
     DECLARE_CLASS(UBtRuntimeNode, UObject)
@@ -16,14 +22,48 @@ class UBtRuntimeNode : public UObject
 public:
     UBtRuntimeNode() = default;
 
-    // Asks the script override when there is one, else the native answer. False refuses the
-    // declaration with Error.
+    // The nine operations. Each asks the script override when the class has one, else the native answer.
     bool ValidateDeclaration(UBtNodeDefinition* Declaration, FString& Error) const;
+    bool InitializeNode(UBtContext* InContext);
+    bool CanEnter() const;
+    bool CanContinue() const;
+    EBtResult Enter();
+    EBtResult Tick(double DeltaTime);
+    bool Cancel(EBtExitReason Reason);
+    void Exit(EBtExitReason Reason);
+    void OnEvent(const FBtEvent& Event);
+
     virtual bool ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const { return true; }
+    virtual bool Initialize_Implementation(UBtContext* InContext);
+    virtual bool CanEnter_Implementation() const { return true; }
+    virtual bool CanContinue_Implementation() const { return true; }
+    virtual EBtResult Enter_Implementation() { return EBtResult::Running; }
+    virtual EBtResult Tick_Implementation(double DeltaTime) { return EBtResult::Running; }
+    virtual bool Cancel_Implementation(EBtExitReason Reason) { return true; }
+    virtual void Exit_Implementation(EBtExitReason Reason) {}
+    virtual void OnEvent_Implementation(const FBtEvent& Event) {}
 
+    // The token of the current activation; empty without a live instance.
+    FBtActivationToken GetActivationToken() const;
+    // Queue a result or an acknowledgement for the next tick; only for this node's own occurrence.
+    bool Complete(const FBtActivationToken& Token, EBtResult Result);
+    bool AcknowledgeCancellation(const FBtActivationToken& Token);
+    bool SendEvent(const FBtEvent& Event);
+    UBtContext* GetContext() const { return Context.Get(); }
     int32 GetOccurrenceId() const { return OccurrenceId; }
+    UBtNodeDefinition* GetDeclaration() const;
+    // The view through which this node reads and writes its inputs: filled only inside the node's own
+    // callback, else the empty view through which every access fails.
+    FBtProviderContext GetInputs() const;
+    UBtInstance* GetInstance() const { return Instance.Get(); }
 
-protected:
+private:
+    friend class UBtInstance;
+    void Attach(UBtInstance* InInstance, UBtContext* InContext, int32 InOccurrence);
+    void Detach();
+
+    TWeakObjectPtr<UBtInstance> Instance;
+    TObjectPtr<UBtContext> Context;
     int32 OccurrenceId = -1;
 };
 
@@ -48,6 +88,13 @@ public:
     // The declaration exists, the settings are ordered within the limit and the declaration's child
     // count lies between them; else "Control requires %d..%d children.".
     bool ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const override;
+
+    // Asked once per tick while running; a result other than Running completes the control.
+    EBtResult CheckStatus() const;
+    virtual EBtResult CheckStatus_Implementation() const { return EBtResult::Running; }
+    // Drives the children; bAllowWork is the entry permission of this evaluation.
+    EBtResult EvaluateChildren(bool bAllowWork);
+    virtual EBtResult EvaluateChildren_Implementation(bool bAllowWork) { return EBtResult::Running; }
 
     int32 MinChildren = 0;
     int32 MaxChildren = BtLimits::MaxChildren;

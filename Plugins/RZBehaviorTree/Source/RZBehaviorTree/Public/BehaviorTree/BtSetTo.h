@@ -12,4 +12,6 @@ public:
     UBtSetTo() = default;
 
     bool ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const override;
+    // Copies at once: Success when the copy was written, else Failure; never Running.
+    EBtResult Enter_Implementation() override;
 };

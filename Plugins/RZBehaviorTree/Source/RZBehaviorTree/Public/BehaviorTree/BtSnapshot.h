@@ -1,85 +1,11 @@
 #pragma once
 
+#include "BehaviorTree/BtTypes.h"
 #include "CoreMinimal.h"
 #include "Misc/Guid.h"
 
 // The records a behaviour-tree instance keeps about itself for debugging, and the bounded binary
 // packet in which a snapshot travels on the trace stream to an external debugger.
-
-enum class EBtResult : uint8
-{
-    Running = 0,
-    Success = 1,
-    Failure = 2,
-};
-
-enum class EBtPhase : uint8
-{
-    Inactive = 0,
-    Running = 1,
-    Stopping = 2,
-    Complete = 3,
-};
-
-enum class EBtExitReason : uint8
-{
-    Succeeded = 0,
-    Failed = 1,
-    Cancelled = 2,
-    ContinuationFailed = 3,
-    Shutdown = 4,
-    OwnerInvalidated = 5,
-    Faulted = 6,
-};
-
-enum class EBtInstanceState : uint8
-{
-    Uninitialized = 0,
-    Stopped = 1,
-    Running = 2,
-    Stopping = 3,
-    Faulted = 4,
-};
-
-// What a trace event records.
-enum class EBtTraceKind : uint8
-{
-    CanEnter = 0,
-    CanContinue = 1,
-    GuardEnter = 2,
-    GuardContinue = 3,
-    Enter = 4,
-    Tick = 5,
-    Cancel = 6,
-    Acknowledged = 7,
-    Exit = 8,
-    Completion = 9,
-    RejectedCallback = 10,
-    BlockedByProtection = 11,
-    ProviderRead = 12,
-    ProviderWrite = 13,
-    EventQueued = 14,
-    EventDelivered = 15,
-    EventRejected = 16,
-    IntervalSkipped = 17,
-    RandomChoice = 18,
-    ResourceClaim = 19,
-    ResourceConflict = 20,
-    ResourceRelease = 21,
-    Fault = 22,
-    ControlProbe = 23,
-    ControlStatus = 24,
-    ControlEvaluate = 25,
-    PreemptionFailed = 26,
-};
-
-// One activation of one occurrence of one instance initialization.
-struct FBtActivationToken
-{
-    FGuid Instance;
-    int32 Occurrence = -1;
-    int64 Activation = 0;
-};
 
 struct FBtTraceEvent
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GameplayTagContainer.h"
+#include "Misc/Guid.h"
+#include "StructUtils/InstancedStruct.h"
 #include "UObject/ObjectMacros.h"
 
 // The fixed limits of one compiled behaviour tree. They keep a definition small enough to be walked as
@@ -72,4 +75,95 @@ struct FBtDuration
     double Seconds = 0.0;
 
     bool IsValid() const;
+};
+
+enum class EBtResult : uint8
+{
+    Running = 0,
+    Success = 1,
+    Failure = 2,
+};
+DECLARE_ENUM(EBtResult)
+
+enum class EBtPhase : uint8
+{
+    Inactive = 0,
+    Running = 1,
+    Stopping = 2,
+    Complete = 3,
+};
+DECLARE_ENUM(EBtPhase)
+
+enum class EBtExitReason : uint8
+{
+    Succeeded = 0,
+    Failed = 1,
+    Cancelled = 2,
+    ContinuationFailed = 3,
+    Shutdown = 4,
+    OwnerInvalidated = 5,
+    Faulted = 6,
+};
+DECLARE_ENUM(EBtExitReason)
+
+enum class EBtInstanceState : uint8
+{
+    Uninitialized = 0,
+    Stopped = 1,
+    Running = 2,
+    Stopping = 3,
+    Faulted = 4,
+};
+DECLARE_ENUM(EBtInstanceState)
+
+// What a trace event records.
+enum class EBtTraceKind : uint8
+{
+    CanEnter = 0,
+    CanContinue = 1,
+    GuardEnter = 2,
+    GuardContinue = 3,
+    Enter = 4,
+    Tick = 5,
+    Cancel = 6,
+    Acknowledged = 7,
+    Exit = 8,
+    Completion = 9,
+    RejectedCallback = 10,
+    BlockedByProtection = 11,
+    ProviderRead = 12,
+    ProviderWrite = 13,
+    EventQueued = 14,
+    EventDelivered = 15,
+    EventRejected = 16,
+    IntervalSkipped = 17,
+    RandomChoice = 18,
+    ResourceClaim = 19,
+    ResourceConflict = 20,
+    ResourceRelease = 21,
+    Fault = 22,
+    ControlProbe = 23,
+    ControlStatus = 24,
+    ControlEvaluate = 25,
+    PreemptionFailed = 26,
+};
+DECLARE_ENUM(EBtTraceKind)
+
+// One activation of one occurrence of one instance initialization.
+struct FBtActivationToken
+{
+    DECLARE_STRUCT(FBtActivationToken)
+
+    FGuid Instance;
+    int32 Occurrence = -1;
+    int64 Activation = 0;
+};
+
+// A tagged message to the running nodes of a tree, with any structure as payload.
+struct FBtEvent
+{
+    DECLARE_STRUCT(FBtEvent)
+
+    FGameplayTag Tag;
+    FInstancedStruct Payload;
 };

@@ -1,6 +1,10 @@
 #include "BtTestNodes.h"
 
+#include "BehaviorTree/BtContext.h"
 #include "BehaviorTree/BtDefinition.h"
+#include "GameplayTagsManager.h"
+
+#include <gtest/gtest.h>
 
 #include "UObject/ReflectionBuilder.h"
 
@@ -42,5 +46,68 @@ FString CompileError(UBtNodeDefinition* Root)
     UBtDefinition* Definition = NewObject<UBtDefinition>();
     Definition->Compile(Root);
     return Definition->GetLastError();
+}
+}
+
+IMPLEMENT_CLASS(UBtTestScriptedTask);
+IMPLEMENT_CLASS(UBtTestIntSlot);
+
+EBtResult UBtTestScriptedTask::Enter_Implementation()
+{
+    ++Enters;
+    if (OnEnter) OnEnter(*this);
+    return EnterResult;
+}
+
+EBtResult UBtTestScriptedTask::Tick_Implementation(double DeltaTime)
+{
+    ++Ticks;
+    LastTickTime = DeltaTime;
+    return TickResult;
+}
+
+bool UBtTestScriptedTask::Cancel_Implementation(EBtExitReason Reason)
+{
+    ++Cancels;
+    LastCancelReason = Reason;
+    return bCancelDone;
+}
+
+void UBtTestScriptedTask::Exit_Implementation(EBtExitReason Reason)
+{
+    ++Exits;
+    LastExitReason = Reason;
+}
+
+void UBtTestScriptedTask::OnEvent_Implementation(const FBtEvent& Event)
+{
+    ++Events;
+}
+
+namespace BtTest
+{
+FRunningTree StartTree(UBtNodeDefinition* Root, const TArray<UBtNodeDefinition*>& Globals, int32 Seed)
+{
+    FRunningTree Tree;
+    Tree.Definition = NewObject<UBtDefinition>();
+    const bool bCompiled = Tree.Definition->CompileWithGlobals(Root, Globals);
+    EXPECT_TRUE(bCompiled) << *Tree.Definition->GetLastError();
+    Tree.Context = NewObject<UBtContext>();
+    Tree.Instance = NewObject<UBtInstance>();
+    Tree.Instance->RandomSeed = Seed;
+    EXPECT_TRUE(Tree.Instance->Initialize(Tree.Definition, Tree.Context)) << *Tree.Instance->GetLastError();
+    EXPECT_TRUE(Tree.Instance->Start());
+    return Tree;
+}
+
+UBtNodeDefinition* ScriptedTask(const TCHAR* Label)
+{
+    return UBtNodeDefinition::MakeNode(UBtTestScriptedTask::StaticClass(), FName(Label));
+}
+
+FGameplayTag TestTag(const TCHAR* Name)
+{
+    UGameplayTagsManager::Get().AddNativeGameplayTag(FName(Name));
+    return FGameplayTag::RequestGameplayTag(FName(Name), false);
 }
 }

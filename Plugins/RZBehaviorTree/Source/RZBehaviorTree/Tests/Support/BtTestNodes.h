@@ -2,7 +2,13 @@
 
 #include "BehaviorTree/BtControls.h"
 #include "BehaviorTree/BtDeclarations.h"
+#include "BehaviorTree/BtInstance.h"
 #include "CoreMinimal.h"
+
+#include <functional>
+
+class UBtDefinition;
+class UBtContext;
 
 // Small node classes for the tests of declarations and compile.
 
@@ -81,4 +87,76 @@ UBtNodeDefinition* Task(const TCHAR* Label = TEXT("T"));
 UBtNodeDefinition* Sequence(const TCHAR* Label);
 // The LastError of compiling Root into a new definition (empty on success).
 FString CompileError(UBtNodeDefinition* Root);
+}
+
+// A task whose answers a test sets on the node object, counting every call the instance makes.
+class UBtTestScriptedTask : public UBtTask
+{
+    DECLARE_CLASS(UBtTestScriptedTask, UBtTask)
+
+public:
+    UBtTestScriptedTask() = default;
+
+    bool CanEnter_Implementation() const override { return bCanEnter; }
+    bool CanContinue_Implementation() const override { return bCanContinue; }
+    EBtResult Enter_Implementation() override;
+    EBtResult Tick_Implementation(double DeltaTime) override;
+    bool Cancel_Implementation(EBtExitReason Reason) override;
+    void Exit_Implementation(EBtExitReason Reason) override;
+    void OnEvent_Implementation(const FBtEvent& Event) override;
+
+    bool bCanEnter = true;
+    bool bCanContinue = true;
+    EBtResult EnterResult = EBtResult::Running;
+    EBtResult TickResult = EBtResult::Running;
+    bool bCancelDone = true;
+    // Runs inside Enter when set (reads and writes through the node's own view).
+    std::function<void(UBtTestScriptedTask&)> OnEnter;
+    int32 Enters = 0;
+    int32 Ticks = 0;
+    int32 Cancels = 0;
+    int32 Exits = 0;
+    int32 Events = 0;
+    double LastTickTime = -1.0;
+    EBtExitReason LastExitReason = EBtExitReason::Succeeded;
+    EBtExitReason LastCancelReason = EBtExitReason::Succeeded;
+};
+
+// An int slot that keeps its value on the test's side.
+class UBtTestIntSlot : public UBtIntSlot
+{
+    DECLARE_CLASS(UBtTestIntSlot, UBtIntSlot)
+
+public:
+    UBtTestIntSlot() = default;
+    bool Evaluate_Implementation(const FBtProviderContext& Inputs, int32& Value) const override
+    {
+        Value = Stored;
+        return true;
+    }
+    bool EvaluateWrite_Implementation(const FBtProviderContext& Inputs, int32 Value) const override
+    {
+        Stored = Value;
+        return true;
+    }
+    mutable int32 Stored = 0;
+};
+
+namespace BtTest
+{
+// A compiled definition of Root (asserting that it compiles) and a started instance over it.
+struct FRunningTree
+{
+    UBtDefinition* Definition = nullptr;
+    UBtContext* Context = nullptr;
+    UBtInstance* Instance = nullptr;
+    template <typename T = UBtTestScriptedTask>
+    T* Node(int32 Occurrence) const
+    {
+        return Cast<T>(Instance->GetNode(Occurrence));
+    }
+};
+FRunningTree StartTree(UBtNodeDefinition* Root, const TArray<UBtNodeDefinition*>& Globals = {}, int32 Seed = 0);
+UBtNodeDefinition* ScriptedTask(const TCHAR* Label = TEXT("T"));
+FGameplayTag TestTag(const TCHAR* Name);
 }
