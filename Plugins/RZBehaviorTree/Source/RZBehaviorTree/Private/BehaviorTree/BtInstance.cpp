@@ -7,6 +7,8 @@
 #include "GameFramework/Actor.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <cstring>
+
 IMPLEMENT_ENUM(EBtTraceKind)
     .Value("CanEnter", EBtTraceKind::CanEnter)
     .Value("CanContinue", EBtTraceKind::CanContinue)
@@ -73,27 +75,6 @@ constexpr int32 MaxWorkBudget = 1048576;
 constexpr int32 MaxDetail = 512;
 }
 
-// Installs a frame for one call into a node and restores the previous one after it.
-class UBtInstance::FFrameScope
-{
-public:
-    FFrameScope(UBtInstance& InOwner, int32 Occurrence, bool bMutable, EBtTraceKind Kind) : Owner(InOwner)
-    {
-        Owner.SavedFrames.Add(Owner.Frame);
-        Owner.Frame = {Occurrence, ++Owner.FrameCounter, 0, bMutable, Kind};
-    }
-    ~FFrameScope()
-    {
-        if (Owner.SavedFrames.IsEmpty()) Owner.Frame = FBtCallFrame();
-        else Owner.Frame = Owner.SavedFrames.Pop();
-    }
-    FFrameScope(const FFrameScope&) = delete;
-    FFrameScope& operator=(const FFrameScope&) = delete;
-
-private:
-    UBtInstance& Owner;
-};
-
 int32 UBtInstance::ClampWorkBudget(int32 Setting)
 {
     return FMath::Clamp(Setting, 1, MaxWorkBudget);
@@ -130,7 +111,7 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     InContext->RuntimeOwner = this;
     InstanceGuid = FGuid::NewGuid();
     InitialSeed = RandomSeed != 0 ? RandomSeed : static_cast<int32>(GetTypeHash(InstanceGuid));
-    Random.Initialize(InitialSeed);
+    RandomState = static_cast<uint32>(InitialSeed);
     OwnerReference = InContext->Owner.Get();
     bHadOwner = InContext->Owner != nullptr;
     const int32 Count = InDefinition->GetOccurrenceCount();
@@ -564,6 +545,7 @@ void UBtInstance::FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bA
         {
             EBtResult Children = EBtResult::Running;
             {
+                TGuardValue<bool> Permission(bEntryPermission, bAllowEntry);
                 FFrameScope Scope(*this, Occurrence, bAllowEntry, EBtTraceKind::ControlEvaluate);
                 Children = Control->EvaluateChildren(bAllowEntry);
             }
@@ -575,4 +557,36 @@ void UBtInstance::FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bA
         }
     }
     if (States[Occurrence].Phase == EBtPhase::Stopping) Settle(Occurrence);
+}
+
+double UBtInstance::DrawRandomUnit()
+{
+    RandomState = RandomState * 196314165u + 907633515u;
+    const uint32 Bits = 0x3F800000u | (RandomState >> 9);
+    float Fraction = 0.0f;
+    std::memcpy(&Fraction, &Bits, sizeof(Fraction));
+    return static_cast<double>(Fraction - 1.0f);
+}
+
+bool UBtInstance::HasProtectedDescendant(int32 Occurrence) const
+{
+    const FBtNodeOccurrence& Compiled = Definition->Occurrences[Occurrence];
+    if (Compiled.Definition && Compiled.Definition->IsUninterruptible()) return true;
+    for (int32 Child : Compiled.Children)
+    {
+        if (States[Child].Phase == EBtPhase::Running && HasProtectedDescendant(Child)) return true;
+    }
+    return false;
+}
+
+bool UBtInstance::IsProtected(int32 Occurrence) const
+{
+    if (!IsValidOccurrence(Occurrence) || States[Occurrence].Phase != EBtPhase::Running) return false;
+    if (HasProtectedDescendant(Occurrence)) return true;
+    for (int32 Ancestor = Definition->Occurrences[Occurrence].Parent; Ancestor >= 0; Ancestor = Definition->Occurrences[Ancestor].Parent)
+    {
+        const UBtNodeDefinition* Declaration = Definition->Occurrences[Ancestor].Definition.Get();
+        if (States[Ancestor].Phase == EBtPhase::Running && Declaration && Declaration->IsUninterruptible()) return true;
+    }
+    return false;
 }

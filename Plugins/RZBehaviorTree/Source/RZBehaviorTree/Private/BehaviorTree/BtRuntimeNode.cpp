@@ -74,8 +74,26 @@ IMPLEMENT_CLASS(UBtControl)
     .Property("MinChildren", &ThisClass::MinChildren, CPF_Edit | CPF_DisableEditOnInstance)
     .Property("MaxChildren", &ThisClass::MaxChildren, CPF_Edit | CPF_DisableEditOnInstance)
     .Property("bConcurrentChildren", &ThisClass::bConcurrentChildren, CPF_Edit | CPF_DisableEditOnInstance)
+    .Event("ProbeChildren", &ThisClass::ProbeChildren_Implementation, FUNC_Const)
     .Event("CheckStatus", &ThisClass::CheckStatus_Implementation, FUNC_Const)
-    .Event("EvaluateChildren", &ThisClass::EvaluateChildren_Implementation, FUNC_None, {"bAllowWork"});
+    .Event("EvaluateChildren", &ThisClass::EvaluateChildren_Implementation, FUNC_None, {"bAllowWork"})
+    .Function("EvaluateChild", &ThisClass::EvaluateChild, FUNC_BlueprintCallable, {"Child", "bAllowWork"})
+    .Function("ProbeChild", &ThisClass::ProbeChild, FUNC_BlueprintCallable | FUNC_Const, {"Child"})
+    .Function("ResetChild", &ThisClass::ResetChild, FUNC_BlueprintCallable, {"Child"})
+    .Function("TryCancelChild", &ThisClass::TryCancelChild, FUNC_BlueprintCallable, {"Child"})
+    .Function("ClaimResource", &ThisClass::ClaimResource, FUNC_BlueprintCallable, {"Resource"})
+    .Function("DrawRandom", &ThisClass::DrawRandom, FUNC_BlueprintCallable)
+    .Function("TraceDecision", &ThisClass::TraceDecision, FUNC_BlueprintCallable | FUNC_Const, {"Kind", "Detail", "Result"})
+    .Function("WasCancelled", &ThisClass::WasCancelled, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetChildCount", &ThisClass::GetChildCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetChildDeclaration", &ThisClass::GetChildDeclaration, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("GetChildInputs", &ThisClass::GetChildInputs, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("GetChildPhase", &ThisClass::GetChildPhase, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("GetChildResult", &ThisClass::GetChildResult, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("IsChildActive", &ThisClass::IsChildActive, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("IsChildProtected", &ThisClass::IsChildProtected, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("GetGameTime", &ThisClass::GetGameTime, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetTickNumber", &ThisClass::GetTickNumber, FUNC_BlueprintCallable | FUNC_BlueprintPure);
 
 IMPLEMENT_CLASS(UBtControl_Sequence);
 IMPLEMENT_CLASS(UBtControl_Selector);

@@ -12,6 +12,12 @@ class UBtControl_Sequence : public UBtControl
 
 public:
     UBtControl_Sequence() = default;
+    EBtResult Enter_Implementation() override;
+    bool ProbeChildren_Implementation() const override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
+
+private:
+    int32 Current = 0;
 };
 
 class UBtControl_Selector : public UBtControl
@@ -20,6 +26,13 @@ class UBtControl_Selector : public UBtControl
 
 public:
     UBtControl_Selector() = default;
+    EBtResult Enter_Implementation() override;
+    bool ProbeChildren_Implementation() const override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
+
+private:
+    EBtResult EvaluateWithoutWork();
+    int32 Current = -1;
 };
 
 class UBtControl_ParallelAll : public UBtControl
@@ -28,6 +41,8 @@ class UBtControl_ParallelAll : public UBtControl
 
 public:
     UBtControl_ParallelAll() { bConcurrentChildren = true; }
+    bool ProbeChildren_Implementation() const override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
 };
 
 // Child 0 is the main task; the others run beside it while it runs.
@@ -41,6 +56,8 @@ public:
         MinChildren = 1;
         bConcurrentChildren = true;
     }
+    bool ProbeChildren_Implementation() const override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
 };
 
 // Child 0 is the main task; the others are services evaluated before it.
@@ -54,6 +71,8 @@ public:
         MinChildren = 1;
         bConcurrentChildren = true;
     }
+    bool ProbeChildren_Implementation() const override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
 };
 
 // Picks one child at random; the weighted kind by each child's "Weight" input.
@@ -69,9 +88,16 @@ public:
     }
 
     bool ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const override;
+    EBtResult Enter_Implementation() override;
+    bool ProbeChildren_Implementation() const override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
 
 protected:
+    // Child's weight: 1 unweighted, else its "Weight" input; false when that read fails.
+    bool ReadWeight(int32 Child, double& OutWeight) const;
     bool bWeighted = false;
+    int32 Chosen = -1;
+    TArray<double> Weights;
 };
 
 class UBtControl_WeightedRandom : public UBtControl_Random
@@ -93,6 +119,12 @@ public:
         MinChildren = 2;
         MaxChildren = 2;
     }
+    EBtResult Enter_Implementation() override;
+    bool ProbeChildren_Implementation() const override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
+
+private:
+    int32 Stage = 0;
 };
 
 // A control of exactly one child.
@@ -106,6 +138,8 @@ public:
         MinChildren = 1;
         MaxChildren = 1;
     }
+    bool ProbeChildren_Implementation() const override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
 };
 
 class UBtControl_ForceSuccess : public UBtControl_Decorator
@@ -114,6 +148,7 @@ class UBtControl_ForceSuccess : public UBtControl_Decorator
 
 public:
     UBtControl_ForceSuccess() = default;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
 };
 
 class UBtControl_ForceFailure : public UBtControl_Decorator
@@ -122,6 +157,7 @@ class UBtControl_ForceFailure : public UBtControl_Decorator
 
 public:
     UBtControl_ForceFailure() = default;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
 };
 
 // The base of the timing controls: reads its "Duration" input on entry.
@@ -134,6 +170,12 @@ public:
 
     // The child-count rule, then a "Duration" input of the duration provider class.
     bool ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const override;
+    // Reads the duration and sets the deadline; Failure when the read fails.
+    EBtResult Enter_Implementation() override;
+
+protected:
+    double DurationSeconds = 0.0;
+    double Deadline = 0.0;
 };
 
 class UBtControl_Wait : public UBtControl_Duration
@@ -146,6 +188,8 @@ public:
         MinChildren = 0;
         MaxChildren = 0;
     }
+    EBtResult CheckStatus_Implementation() const override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override { return EBtResult::Running; }
 };
 
 class UBtControl_Timeout : public UBtControl_Duration
@@ -154,6 +198,7 @@ class UBtControl_Timeout : public UBtControl_Duration
 
 public:
     UBtControl_Timeout() = default;
+    EBtResult CheckStatus_Implementation() const override;
 };
 
 class UBtControl_Every : public UBtControl_Duration
@@ -162,6 +207,11 @@ class UBtControl_Every : public UBtControl_Duration
 
 public:
     UBtControl_Every() = default;
+    EBtResult Enter_Implementation() override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
+
+private:
+    double NextWork = 0.0;
 };
 
 class UBtControl_CooldownAfterCompletion : public UBtControl_Duration
@@ -170,6 +220,12 @@ class UBtControl_CooldownAfterCompletion : public UBtControl_Duration
 
 public:
     UBtControl_CooldownAfterCompletion() = default;
+    bool CanEnter_Implementation() const override;
+    void Exit_Implementation(EBtExitReason Reason) override;
+
+private:
+    // Kept across activations: the cooldown holds for the life of the node.
+    double AvailableAt = 0.0;
 };
 
 // Runs its child "Count" times; the retry kind stops at the first success.
@@ -182,9 +238,14 @@ public:
 
     // The child-count rule, then a "Count" input of the int provider class.
     bool ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const override;
+    EBtResult Enter_Implementation() override;
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override;
 
 protected:
     bool bRetry = false;
+    int32 Count = 0;
+    int32 Iterations = 0;
+    int64 WaitTick = -1;
 };
 
 class UBtControl_Retry : public UBtControl_Repeat
@@ -205,4 +266,6 @@ public:
 
     // The child-count rule, then a "Resource" input of the name provider class.
     bool ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const override;
+    // Reads the name and claims it; Failure when either fails.
+    EBtResult Enter_Implementation() override;
 };

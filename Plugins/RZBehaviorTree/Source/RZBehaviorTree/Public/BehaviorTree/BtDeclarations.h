@@ -120,6 +120,10 @@ public:
 
     UBtNodeDefinition* Build() const;
     virtual UBtNodeDefinition* Build_Implementation() const { return nullptr; }
+
+    // At run time a pass-through over its body.
+    bool ProbeChildren_Implementation() const override { return ProbeChild(0); }
+    EBtResult EvaluateChildren_Implementation(bool bAllowWork) override { return EvaluateChild(0, bAllowWork); }
 };
 
 // Builds declarations and compiles them into a definition. The runtime subsystem asks each factory

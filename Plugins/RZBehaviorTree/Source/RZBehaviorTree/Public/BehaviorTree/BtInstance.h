@@ -3,7 +3,6 @@
 #include "BehaviorTree/BtSnapshot.h"
 #include "BehaviorTree/BtTypes.h"
 #include "CoreMinimal.h"
-#include "Math/RandomStream.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
@@ -111,8 +110,11 @@ public:
                               const FString& ValueText);
     void EnterProviderRead() { ++ProviderReadDepth; }
     void LeaveProviderRead() { --ProviderReadDepth; }
-    // A draw in [0, 1) from the instance's random stream.
-    double DrawRandomUnit() { return Random.FRand(); }
+    // The next draw in [0, 1) of the instance's random stream (a 32-bit linear congruential stream).
+    double DrawRandomUnit();
+    // Running, and its own or a running relative's declaration is uninterruptible.
+    bool IsProtected(int32 Occurrence) const;
+    int64 GetTickNumber() const { return TickNumber; }
     int32 GetInitialSeed() const { return InitialSeed; }
     const FBtCallFrame& GetCurrentFrame() const { return Frame; }
     const FBtOccurrenceState* GetOccurrenceState(int32 Occurrence) const;
@@ -130,10 +132,26 @@ public:
     FString LastError;
 
 private:
-    // A call into a node, bracketed by a pushed and popped frame.
-    class FFrameScope;
+    friend class UBtControl;
+    // Installs the frame of one call into a node and restores the previous frame after it.
+    class FFrameScope
+    {
+    public:
+        FFrameScope(UBtInstance& InOwner, int32 Occurrence, bool bMutable, EBtTraceKind Kind) : Owner(InOwner)
+        {
+            Owner.SavedFrames.Add(Owner.Frame);
+            Owner.Frame = {Occurrence, ++Owner.FrameCounter, 0, bMutable, Kind};
+        }
+        ~FFrameScope() { Owner.Frame = Owner.SavedFrames.IsEmpty() ? FBtCallFrame() : Owner.SavedFrames.Pop(); }
+        FFrameScope(const FFrameScope&) = delete;
+        FFrameScope& operator=(const FFrameScope&) = delete;
+
+    private:
+        UBtInstance& Owner;
+    };
 
     bool IsValidOccurrence(int32 Occurrence) const { return States.IsValidIndex(Occurrence); }
+    bool HasProtectedDescendant(int32 Occurrence) const;
     const FString& PathOf(int32 Occurrence) const;
     void TearDown();
     void ResetSubtree(int32 Occurrence);
@@ -170,7 +188,8 @@ private:
     bool bInitializing = false;
     bool bTicking = false;
     FGuid InstanceGuid;
-    FRandomStream Random;
+    uint32 RandomState = 0;
+    bool bEntryPermission = false;
     int32 InitialSeed = 0;
     TWeakObjectPtr<UObject> OwnerReference;
     bool bHadOwner = false;

@@ -77,7 +77,9 @@ public:
 };
 
 // The base of composites and decorators. Its child-count settings are class defaults: the runner reads
-// them from the class default object.
+// them from the class default object. A control never touches the instance's records itself: it works
+// through the operations below, each allowed only inside its own callbacks (misuse inside a tick
+// faults the instance). Child is always a position among this control's children.
 class UBtControl : public UBtRuntimeNode
 {
     DECLARE_CLASS(UBtControl, UBtRuntimeNode)
@@ -89,6 +91,9 @@ public:
     // count lies between them; else "Control requires %d..%d children.".
     bool ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const override;
 
+    // Could this control start useful work now?
+    bool ProbeChildren() const;
+    virtual bool ProbeChildren_Implementation() const { return true; }
     // Asked once per tick while running; a result other than Running completes the control.
     EBtResult CheckStatus() const;
     virtual EBtResult CheckStatus_Implementation() const { return EBtResult::Running; }
@@ -96,7 +101,41 @@ public:
     EBtResult EvaluateChildren(bool bAllowWork);
     virtual EBtResult EvaluateChildren_Implementation(bool bAllowWork) { return EBtResult::Running; }
 
+    EBtResult EvaluateChild(int32 Child, bool bAllowWork);
+    bool ProbeChild(int32 Child) const;
+    bool ResetChild(int32 Child);
+    bool TryCancelChild(int32 Child);
+    bool ClaimResource(FName Resource);
+    double DrawRandom();
+    void TraceDecision(EBtTraceKind Kind, const FString& Detail, EBtResult Result) const;
+    bool WasCancelled() const;
+    int32 GetChildCount() const;
+    UBtNodeDefinition* GetChildDeclaration(int32 Child) const;
+    FBtProviderContext GetChildInputs(int32 Child) const;
+    EBtPhase GetChildPhase(int32 Child) const;
+    EBtResult GetChildResult(int32 Child) const;
+    bool IsChildActive(int32 Child) const;
+    bool IsChildProtected(int32 Child) const;
+    double GetGameTime() const;
+    int64 GetTickNumber() const;
+
     int32 MinChildren = 0;
     int32 MaxChildren = BtLimits::MaxChildren;
     bool bConcurrentChildren = false;
+
+private:
+    // Which callbacks an operation is allowed in.
+    enum class ECallback : uint8
+    {
+        Any,
+        Evaluate,
+        EvaluateWithEntry,
+        Enter,
+    };
+    // The instance when the operation is allowed now; else null, having faulted a ticking instance.
+    UBtInstance* Allowed(ECallback Callback, bool bDuringRead) const;
+    // The child's occurrence index; -1 (faulting the instance) for a bad position.
+    int32 ChildOccurrence(UBtInstance& Owner, int32 Child) const;
+    // The child's occurrence for a query: no frame needed, but a bad position still faults.
+    int32 QueryChild(int32 Child, UBtInstance*& OutOwner) const;
 };
