@@ -206,7 +206,10 @@ TEST(BtSnapshotPacket, AnOversizeSnapshotIsSentReducedAndInChunks)
     EXPECT_TRUE(Read.Events.IsEmpty());
     EXPECT_EQ(Read.DroppedNodes, 600);
     EXPECT_EQ(Read.DroppedEvents, 5);
-    EXPECT_EQ(Read.Error, FString(std::string(900, 'e')) + TEXT(" Diagnostic packet exceeded its bounds; node data omitted."));
+    const std::string Error(*Read.Error);
+    ASSERT_GE(Error.size(), 900u);
+    EXPECT_EQ(Error.substr(0, 900), std::string(900, 'e'));
+    EXPECT_EQ(Error.substr(900), " Diagnostic packet exceeded its bounds; node data omitted.");
 
     Snapshot.OwnerName = FString(std::string(1025, 'o'));
     Bytes.Reset();

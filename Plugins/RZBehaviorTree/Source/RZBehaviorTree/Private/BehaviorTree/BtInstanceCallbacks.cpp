@@ -237,3 +237,28 @@ void UBtInstance::ExitOccurrence(int32 Occurrence)
     }
     ParameterFrames[Occurrence] = 0;
 }
+
+bool UBtInstance::HasCancellationTimedOut() const
+{
+    const bool bTimeoutUsable = FMath::IsFinite(CancellationTimeout) && CancellationTimeout > 0.0;
+    return States.ContainsByPredicate([this, bTimeoutUsable](const FBtOccurrenceState& Record) {
+        return Record.Phase == EBtPhase::Stopping && (!bTimeoutUsable || GameTime - Record.StoppingSince >= CancellationTimeout);
+    });
+}
+
+bool UBtInstance::ForceRelease()
+{
+    if (!IsInGameThread() || !bInitialized || IsInsideCall()) return false;
+    TGuardValue<bool> Ticking(bTicking, true);
+    // Children before parents, as a settle would end them.
+    for (int32 Occurrence = States.Num() - 1; Occurrence >= 0; --Occurrence)
+    {
+        FBtOccurrenceState& Record = States[Occurrence];
+        if (!IsActivePhase(Record.Phase)) continue;
+        Record.Result = EBtResult::Failure;
+        Record.ExitReason = EBtExitReason::Faulted;
+        ExitOccurrence(Occurrence);
+    }
+    if (State == EBtInstanceState::Stopping) State = EBtInstanceState::Stopped;
+    return true;
+}

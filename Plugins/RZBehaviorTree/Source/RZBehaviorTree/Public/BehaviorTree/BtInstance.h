@@ -120,6 +120,15 @@ public:
     const FBtOccurrenceState* GetOccurrenceState(int32 Occurrence) const;
     // Whether the instance may still consume one unit of work (and consumes it).
     bool ConsumeWork(int32 Occurrence);
+    // Inside its own Tick, synchronous Stop or Initialize.
+    bool IsInsideCall() const { return bTicking || bInitializing; }
+    // Some stopping occurrence has waited for its acknowledgement longer than CancellationTimeout.
+    bool HasCancellationTimedOut() const;
+    // Ends every occurrence that still runs or stops, as faulted: Exit is called, claims are released.
+    // For an instance whose nodes will never acknowledge; refused inside a call of the instance.
+    bool ForceRelease();
+    void SetComponent(UObject* InComponent) { Component = InComponent; }
+    UObject* GetComponent() const { return Component.Get(); }
     // The work budget of one tick for a setting: clamped to 1 ..= 1048576.
     static int32 ClampWorkBudget(int32 Setting);
 
@@ -192,6 +201,7 @@ private:
     bool bEntryPermission = false;
     int32 InitialSeed = 0;
     TWeakObjectPtr<UObject> OwnerReference;
+    TWeakObjectPtr<UObject> Component;
     bool bHadOwner = false;
     double GameTime = 0.0;
     int64 TickNumber = 0;

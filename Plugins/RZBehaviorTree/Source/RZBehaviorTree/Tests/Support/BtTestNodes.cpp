@@ -111,3 +111,23 @@ FGameplayTag TestTag(const TCHAR* Name)
     return FGameplayTag::RequestGameplayTag(FName(Name), false);
 }
 }
+
+IMPLEMENT_CLASS(UBtTestDefinitionFactory);
+IMPLEMENT_CLASS(UBtTestBrokenFactory);
+
+int32 UBtTestDefinitionFactory::BuildCount = 0;
+
+UBtDefinition* UBtTestDefinitionFactory::Build_Implementation() const
+{
+    ++BuildCount;
+    UBtDefinition* Definition = NewObject<UBtDefinition>();
+    Definition->Compile(BtTest::ScriptedTask(TEXT("Root")));
+    return Definition;
+}
+
+UBtDefinition* UBtTestBrokenFactory::Build_Implementation() const
+{
+    UBtDefinition* Definition = NewObject<UBtDefinition>();
+    Definition->Compile(nullptr);
+    return Definition;
+}

@@ -160,3 +160,24 @@ FRunningTree StartTree(UBtNodeDefinition* Root, const TArray<UBtNodeDefinition*>
 UBtNodeDefinition* ScriptedTask(const TCHAR* Label = TEXT("T"));
 FGameplayTag TestTag(const TCHAR* Name);
 }
+
+// A factory of a one-task tree of UBtTestScriptedTask; counts its builds.
+class UBtTestDefinitionFactory : public UBtDefinitionFactory
+{
+    DECLARE_CLASS(UBtTestDefinitionFactory, UBtDefinitionFactory)
+
+public:
+    UBtTestDefinitionFactory() = default;
+    UBtDefinition* Build_Implementation() const override;
+    static int32 BuildCount;
+};
+
+// A factory whose definition does not compile.
+class UBtTestBrokenFactory : public UBtDefinitionFactory
+{
+    DECLARE_CLASS(UBtTestBrokenFactory, UBtDefinitionFactory)
+
+public:
+    UBtTestBrokenFactory() = default;
+    UBtDefinition* Build_Implementation() const override;
+};
