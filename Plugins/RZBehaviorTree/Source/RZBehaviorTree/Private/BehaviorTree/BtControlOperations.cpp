@@ -36,11 +36,11 @@ UBtInstance* UBtControl::Allowed(ECallback Callback, bool bDuringRead) const
 
 int32 UBtControl::ChildOccurrence(UBtInstance& Owner, int32 Child) const
 {
-    const UBtDefinition* Compiled = Owner.GetDefinition();
     const int32 Self = GetOccurrenceId();
-    if (Compiled && Compiled->Occurrences.IsValidIndex(Self) && Compiled->Occurrences[Self].Children.IsValidIndex(Child))
+    if (Owner.IsValidOccurrence(Self))
     {
-        return Compiled->Occurrences[Self].Children[Child];
+        const TArrayView<const int32> Children = Owner.ChildrenOf(Self);
+        if (Children.IsValidIndex(Child)) return Children[Child];
     }
     Owner.Fault(Self, TEXT("Control child index is outside this occurrence's children."));
     return -1;
@@ -62,7 +62,7 @@ EBtResult UBtControl::EvaluateChild(int32 Child, bool bAllowWork)
     const UBtControl* Defaults = GetClass()->GetDefaultObject<UBtControl>();
     if (bEffective && Owner->States[Occurrence].Phase == EBtPhase::Inactive && !Defaults->bConcurrentChildren)
     {
-        for (int32 Sibling : Owner->Definition->Occurrences[GetOccurrenceId()].Children)
+        for (int32 Sibling : Owner->ChildrenOf(GetOccurrenceId()))
         {
             const EBtPhase Phase = Owner->States[Sibling].Phase;
             if (Sibling == Occurrence || (Phase != EBtPhase::Running && Phase != EBtPhase::Stopping)) continue;
@@ -177,8 +177,7 @@ bool UBtControl::WasCancelled() const
 int32 UBtControl::GetChildCount() const
 {
     const UBtInstance* Owner = GetInstance();
-    const UBtDefinition* Compiled = Owner ? Owner->GetDefinition() : nullptr;
-    return Compiled && Compiled->Occurrences.IsValidIndex(GetOccurrenceId()) ? Compiled->Occurrences[GetOccurrenceId()].Children.Num() : 0;
+    return Owner && Owner->IsValidOccurrence(GetOccurrenceId()) ? Owner->ChildrenOf(GetOccurrenceId()).Num() : 0;
 }
 
 UBtNodeDefinition* UBtControl::GetChildDeclaration(int32 Child) const

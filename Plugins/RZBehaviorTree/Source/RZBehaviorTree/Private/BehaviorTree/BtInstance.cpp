@@ -117,11 +117,19 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     const int32 Count = InDefinition->GetOccurrenceCount();
     States.SetNum(Count);
     ParameterFrames.SetNumZeroed(Count);
+    ChildBegin.Reserve(Count + 1);
+    for (const FBtNodeOccurrence& Compiled : InDefinition->Occurrences)
+    {
+        ChildBegin.Add(ChildList.Num());
+        ChildList.Append(Compiled.Children);
+    }
+    ChildBegin.Add(ChildList.Num());
     for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
     {
         UBtRuntimeNode* Node = NewObject<UBtRuntimeNode>(this, InDefinition->Occurrences[Occurrence].NodeClass.Get());
         Node->Attach(this, InContext, Occurrence);
         Nodes.Add(Node);
+        Controls.Add(Cast<UBtControl>(Node));
         if (!Node->InitializeNode(InContext))
         {
             const FString Error = PathOf(Occurrence) + TEXT(": node rejected the context.");
@@ -180,6 +188,9 @@ void UBtInstance::TearDown()
         if (Node) Node->Detach();
     }
     Nodes.Empty();
+    Controls.Empty();
+    ChildBegin.Empty();
+    ChildList.Empty();
     States.Empty();
     ParameterFrames.Empty();
     SavedFrames.Empty();
@@ -364,7 +375,7 @@ bool UBtInstance::CheckContinuation(int32 Occurrence)
                 FString());
     if (bContinue && RunGuards(Occurrence, false))
     {
-        for (int32 Child : Definition->Occurrences[Occurrence].Children) CheckContinuation(Child);
+        for (int32 Child : ChildrenOf(Occurrence)) CheckContinuation(Child);
         return true;
     }
     if (State == EBtInstanceState::Running) RequestStop(Occurrence, EBtExitReason::ContinuationFailed);
@@ -400,15 +411,16 @@ void UBtInstance::StatusPass()
 
 void UBtInstance::CheckStatusTree(int32 Occurrence)
 {
-    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running) return;
+    // Only controls have a status; a task's subtree is itself.
+    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running || !Controls[Occurrence]) return;
     CheckControlStatus(Occurrence);
     if (States[Occurrence].Phase != EBtPhase::Running) return;
-    for (int32 Child : Definition->Occurrences[Occurrence].Children) CheckStatusTree(Child);
+    for (int32 Child : ChildrenOf(Occurrence)) CheckStatusTree(Child);
 }
 
 bool UBtInstance::CheckControlStatus(int32 Occurrence)
 {
-    UBtControl* Control = Cast<UBtControl>(Nodes[Occurrence].Get());
+    UBtControl* Control = Controls[Occurrence];
     FBtOccurrenceState& Record = States[Occurrence];
     if (!Control || Record.Phase != EBtPhase::Running || Record.LastStatusTick == TickNumber) return false;
     if (!ConsumeWork(Occurrence)) return false;
@@ -540,7 +552,7 @@ void UBtInstance::FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bA
     else
     {
         CheckControlStatus(Occurrence);
-        UBtControl* Control = Cast<UBtControl>(Nodes[Occurrence].Get());
+        UBtControl* Control = Controls[Occurrence];
         if (Control && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
         {
             EBtResult Children = EBtResult::Running;

@@ -153,7 +153,7 @@ void UBtInstance::RequestStop(int32 Occurrence, EBtExitReason Reason)
     Record.bCancelRequested = true;
     Record.Result = EBtResult::Failure;
     Record.ExitReason = Reason;
-    for (int32 Child : Definition->Occurrences[Occurrence].Children) RequestStop(Child, Reason);
+    for (int32 Child : ChildrenOf(Occurrence)) RequestStop(Child, Reason);
 }
 
 void UBtInstance::CompleteOccurrence(int32 Occurrence, EBtResult Result)
@@ -165,7 +165,7 @@ void UBtInstance::CompleteOccurrence(int32 Occurrence, EBtResult Result)
     Record.Phase = EBtPhase::Stopping;
     Record.StoppingSince = GameTime;
     // The children were not asked to finish: they are cancelled.
-    for (int32 Child : Definition->Occurrences[Occurrence].Children) RequestStop(Child, EBtExitReason::Cancelled);
+    for (int32 Child : ChildrenOf(Occurrence)) RequestStop(Child, EBtExitReason::Cancelled);
 }
 
 void UBtInstance::ApplyPendingStop()
@@ -186,7 +186,7 @@ void UBtInstance::SettleAll()
 bool UBtInstance::Settle(int32 Occurrence)
 {
     bool bChildActive = false;
-    for (int32 Child : Definition->Occurrences[Occurrence].Children) bChildActive |= Settle(Child);
+    for (int32 Child : ChildrenOf(Occurrence)) bChildActive |= Settle(Child);
     FBtOccurrenceState& Record = States[Occurrence];
     if (Record.Phase != EBtPhase::Stopping) return IsActivePhase(Record.Phase);
     if (!bChildActive)

@@ -45,7 +45,7 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         uint8 Buffer[sizeof(T)];
         std::memcpy(Buffer, &Value, sizeof(T));
-        Bytes.Append(Buffer, sizeof(T));
+        Append(Buffer, sizeof(T));
     }
     void Bool(bool Value) { Raw<uint32>(Value ? 1u : 0u); }
     void Guid(const FGuid& Value)
@@ -67,7 +67,7 @@ public:
         if (CountCharacters(Text, Length) > Bound) bOk = false;
         if (!bOk) return;
         Raw(static_cast<int32>(Length));
-        Bytes.Append(reinterpret_cast<const uint8*>(Text), static_cast<int32>(Length));
+        Append(reinterpret_cast<const uint8*>(Text), static_cast<int32>(Length));
     }
     void Count(int32 Value, int32 Bound)
     {
@@ -78,6 +78,13 @@ public:
     bool bOk = true;
 
 private:
+    // Appends with geometric growth: a packet is written a few bytes at a time.
+    void Append(const uint8* Data, int32 Count)
+    {
+        if (Bytes.Num() + Count > Bytes.Max()) Bytes.Reserve(FMath::Max(Bytes.Num() + Count, 2 * Bytes.Max() + 256));
+        Bytes.Append(Data, Count);
+    }
+
     TArray<uint8>& Bytes;
 };
 

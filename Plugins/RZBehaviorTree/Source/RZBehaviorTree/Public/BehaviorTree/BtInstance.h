@@ -3,6 +3,7 @@
 #include "BehaviorTree/BtSnapshot.h"
 #include "BehaviorTree/BtTypes.h"
 #include "CoreMinimal.h"
+#include "Containers/ArrayView.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
@@ -10,6 +11,7 @@
 class UBtContext;
 class UBtDefinition;
 class UBtRuntimeNode;
+class UBtControl;
 class UBtProvider;
 struct FBtProviderContext;
 
@@ -160,6 +162,11 @@ private:
     };
 
     bool IsValidOccurrence(int32 Occurrence) const { return States.IsValidIndex(Occurrence); }
+    // The children of an occurrence as occurrence indexes.
+    TArrayView<const int32> ChildrenOf(int32 Occurrence) const
+    {
+        return TArrayView<const int32>(ChildList.GetData() + ChildBegin[Occurrence], ChildBegin[Occurrence + 1] - ChildBegin[Occurrence]);
+    }
     bool HasProtectedDescendant(int32 Occurrence) const;
     const FString& PathOf(int32 Occurrence) const;
     void TearDown();
@@ -211,6 +218,12 @@ private:
     int64 ActivationCounter = 0;
     TArray<FBtOccurrenceState> States;
     TArray<int64> ParameterFrames;
+    // The node of each occurrence as a control, or null for a task (so the tick needs no casts).
+    TArray<UBtControl*> Controls;
+    // The children of every occurrence, packed: those of occurrence i are ChildList[ChildBegin[i] ..
+    // ChildBegin[i + 1]). Copied from the definition at Initialize so the tick walks plain ints.
+    TArray<int32> ChildBegin;
+    TArray<int32> ChildList;
     FBtCallFrame Frame;
     TArray<FBtCallFrame> SavedFrames;
     int64 FrameCounter = 0;
