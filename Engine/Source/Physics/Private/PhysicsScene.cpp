@@ -328,8 +328,13 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
     auto Consider = [&](const FColumnTop& Top, int32 Face)
     {
         if (ClearOfTop(Top)) return;
+        if (Probe.Kind == FShapeProbe::EKind::Ball && Top.Up.Z > 1e-6)
+        {
+            // A ball's distance to the column is had directly.
+            if (ConvexGeometry::PointToColumnDistance(Inner.Verts[0], Top.A, Top.B, Top.C, Top.BottomZ) > Inner.Radius + 1e-9) return;
+        }
         // A shape surely touching the column needs no distance computed (nor the column built).
-        if (!Probe.SurelyTouches(Top))
+        else if (!Probe.SurelyTouches(Top))
         {
             const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Top.MakeColumn());
             if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return;
