@@ -423,21 +423,12 @@ double PlanDistanceSquaredToPolygon(double X, double Y, const FVector* Corners, 
 }
 }
 
-// Below its top the column holds every height, so a point of the column nearest to P either lies on
-// the top triangle (where the top is below P) or, where the top is at or above P, straight across
-// from P at P's height: the nearer of the top triangle and the part of the triangle's plan whose top
-// reaches P's height (in the plan). A point below the bottom adds its height under the bottom.
-double ConvexGeometry::PointToColumnDistance(const FVector& P, const FVector& A, const FVector& B, const FVector& C, double BottomZ)
+namespace
 {
-    if (P.Z < BottomZ)
-    {
-        const FVector Plan[3] = {A, B, C};
-        const double Under = BottomZ - P.Z;
-        return std::sqrt(PlanDistanceSquaredToPolygon(P.X, P.Y, Plan, 3) + Under * Under);
-    }
-    const double ToTop = (ClosestInTriangle(P, A, B, C) - P).SizeSquared();
-    // The triangle clipped to where its top is at or above P's height (the top is flat between
-    // corners, so the cut runs along a line).
+// The squared plan distance from P to the part of the triangle's plan whose top is at or above P's
+// height (the top is flat between corners, so that part is the triangle cut along a line).
+double PlanDistanceSquaredToReachingPart(const FVector& P, const FVector& A, const FVector& B, const FVector& C)
+{
     const FVector Corners[3] = {A, B, C};
     FVector Reaching[4];
     int32 Count = 0;
@@ -450,8 +441,35 @@ double ConvexGeometry::PointToColumnDistance(const FVector& P, const FVector& A,
         if (FromAbove >= 0.0) Reaching[Count++] = From;
         if ((FromAbove >= 0.0) != (ToAbove >= 0.0)) Reaching[Count++] = From + (To - From) * (FromAbove / (FromAbove - ToAbove));
     }
-    const double Across = PlanDistanceSquaredToPolygon(P.X, P.Y, Reaching, Count);
-    return std::sqrt(FMath::Min(ToTop, Across));
+    return PlanDistanceSquaredToPolygon(P.X, P.Y, Reaching, Count);
+}
+
+double SquaredDistanceBelowBottom(const FVector& P, const FVector& A, const FVector& B, const FVector& C, double BottomZ)
+{
+    const FVector Plan[3] = {A, B, C};
+    const double Under = BottomZ - P.Z;
+    return PlanDistanceSquaredToPolygon(P.X, P.Y, Plan, 3) + Under * Under;
+}
+}
+
+// Below its top the column holds every height, so a point of the column nearest to P either lies on
+// the top triangle (where the top is below P) or, where the top is at or above P, straight across
+// from P at P's height: the nearer of the top triangle and the part of the triangle's plan whose top
+// reaches P's height (in the plan). A point below the bottom adds its height under the bottom.
+double ConvexGeometry::PointToColumnDistance(const FVector& P, const FVector& A, const FVector& B, const FVector& C, double BottomZ)
+{
+    if (P.Z < BottomZ) return std::sqrt(SquaredDistanceBelowBottom(P, A, B, C, BottomZ));
+    const double ToTop = (ClosestInTriangle(P, A, B, C) - P).SizeSquared();
+    return std::sqrt(FMath::Min(ToTop, PlanDistanceSquaredToReachingPart(P, A, B, C)));
+}
+
+bool ConvexGeometry::IsPointNearColumn(const FVector& P, double Reach, const FVector& A, const FVector& B, const FVector& C, double BottomZ)
+{
+    if (!(Reach >= 0.0)) return false;
+    const double Reach2 = Reach * Reach;
+    if (P.Z < BottomZ) return SquaredDistanceBelowBottom(P, A, B, C, BottomZ) <= Reach2;
+    // Across first: a point in the ground is near the columns around it that way.
+    return PlanDistanceSquaredToReachingPart(P, A, B, C) <= Reach2 || (ClosestInTriangle(P, A, B, C) - P).SizeSquared() <= Reach2;
 }
 
 FConvexDistance ConvexGeometry::Distance(const FConvexCore& A, const FVector& OffsetA, const FConvexCore& B)

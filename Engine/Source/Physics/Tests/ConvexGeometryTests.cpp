@@ -349,7 +349,7 @@ TEST(FPhysicsSceneTest, ShapesOverlapBumpyGroundExactlyWhereAColumnReachesThem)
 
 // A point's distance to a terrain column, computed directly, agrees with the distance of the two
 // cores (a point and the built column) for columns leaning every way and points above, beside,
-// inside and below them.
+// inside and below them; so does whether it is within a reach of the column.
 TEST(FConvexGeometryTest, PointToColumnDistanceAgreesWithTheCoresDistance)
 {
     FTestRandom Next{4242};
@@ -372,6 +372,12 @@ TEST(FConvexGeometryTest, PointToColumnDistanceAgreesWithTheCoresDistance)
         const double Expected = Gap.bIntersecting ? 0.0 : Gap.Distance;
         const double Direct = ConvexGeometry::PointToColumnDistance(P, A, B, C, Bottom);
         (Expected == 0.0 ? Inside : Outside) += 1;
+        // Reaches clear of the distance by more than its error, either way.
+        const double Reach = Next(0.0, 60.0);
+        if (std::abs(Reach - Expected) > 1e-6)
+        {
+            EXPECT_EQ(ConvexGeometry::IsPointNearColumn(P, Reach, A, B, C, Bottom), Expected < Reach) << "reach " << Reach << " distance " << Expected;
+        }
         ASSERT_NEAR(Direct, Expected, 1e-6) << "point " << *P.ToString() << " column " << *A.ToString() << " " << *B.ToString() << " "
                                              << *C.ToString() << " down to " << Bottom;
     }
