@@ -299,6 +299,7 @@ EBtResult UBtControl_Duration::Enter_Implementation()
     const bool bRead = Input && Input->Read(GetInputs(), Duration);
     DurationSeconds = bRead ? Duration.Seconds : 0.0;
     Deadline = DurationSeconds + GetGameTime();
+    RecordDebugTimer(TEXT("Entry interval"), Deadline, DurationSeconds);
     return bRead && std::isfinite(Deadline) ? EBtResult::Running : EBtResult::Failure;
 }
 
@@ -324,6 +325,7 @@ EBtResult UBtControl_Every::EvaluateChildren_Implementation(bool bAllowWork)
     if (bAllowWork && GetGameTime() >= NextWork)
     {
         NextWork = GetGameTime() + DurationSeconds;
+        RecordDebugTimer(TEXT("Next work"), NextWork, DurationSeconds);
         return EvaluateChild(0, true);
     }
     TraceDecision(EBtTraceKind::IntervalSkipped, FString::Printf(TEXT("next work at %.9g"), NextWork), EBtResult::Running);
@@ -339,6 +341,7 @@ void UBtControl_CooldownAfterCompletion::Exit_Implementation(EBtExitReason Reaso
 {
     if (WasCancelled() || (Reason != EBtExitReason::Succeeded && Reason != EBtExitReason::Failed)) return;
     AvailableAt = GetGameTime() + DurationSeconds;
+    RecordDebugTimer(TEXT("Cooldown available"), AvailableAt, DurationSeconds);
 }
 
 EBtResult UBtControl_Repeat::Enter_Implementation()

@@ -5,6 +5,7 @@
 #include "BehaviorTree/BtDefinition.h"
 #include "BehaviorTree/BtRuntimeNode.h"
 #include "GameFramework/Actor.h"
+#include "HAL/PlatformTime.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <cstring>
@@ -106,6 +107,7 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     }
     bInitializing = true;
     LastError.Empty();
+    DroppedValues = 0;
     Definition = InDefinition;
     Context = InContext;
     InContext->RuntimeOwner = this;
@@ -154,6 +156,7 @@ bool UBtInstance::Start()
     EventsThisTick = 0;
     LastError.Empty();
     State = EBtInstanceState::Running;
+    CaptureSnapshot(0.0);
     return true;
 }
 
@@ -167,6 +170,7 @@ void UBtInstance::Stop(EBtExitReason Reason)
     bTicking = true;
     ApplyPendingStop();
     if (!HasActiveWork() && State != EBtInstanceState::Faulted) State = EBtInstanceState::Stopped;
+    CaptureSnapshot(0.0);
     bTicking = false;
 }
 
@@ -198,6 +202,8 @@ void UBtInstance::TearDown()
     EventBatch.Empty();
     ResourceClaims.Empty();
     TraceEvents.Empty();
+    DropDebugNodes();
+    DroppedValues = 0;
     Frame = FBtCallFrame();
     OwnerReference = nullptr;
     InstanceGuid = FGuid();
@@ -294,6 +300,7 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
     Event.Result = Result;
     Event.Reason = Reason;
     Event.Detail = Detail.Len() > MaxDetail ? Detail.Left(MaxDetail) : Detail;
+    if (!DebugNodes.IsEmpty()) AttachToDebugNode(Occurrence, Event);
 }
 
 bool UBtInstance::ConsumeWork(int32 Occurrence)
@@ -317,6 +324,7 @@ EBtResult UBtInstance::Tick(double DeltaTime)
 {
     if (!IsInGameThread() || !bInitialized || bTicking || State == EBtInstanceState::Stopped) return EBtResult::Failure;
     TGuardValue<bool> Ticking(bTicking, true);
+    PrepareDebug();
     TraceEvents.Reset();
     ++TickNumber;
     DroppedTraceEvents = 0;
@@ -351,8 +359,10 @@ EBtResult UBtInstance::Tick(double DeltaTime)
         SettleAll();
     }
     if (State == EBtInstanceState::Stopping && !HasActiveWork()) State = EBtInstanceState::Stopped;
-    if (State != EBtInstanceState::Running) return EBtResult::Failure;
-    return States[0].Phase == EBtPhase::Complete ? States[0].Result : RootResult;
+    EBtResult Result = EBtResult::Failure;
+    if (State == EBtInstanceState::Running) Result = States[0].Phase == EBtPhase::Complete ? States[0].Result : RootResult;
+    if (IsDebugCaptureOn()) CaptureSnapshot((FPlatformTime::Seconds() - TickStartSeconds) * 1000.0);
+    return Result;
 }
 
 void UBtInstance::ContinuationPass()
@@ -469,8 +479,30 @@ bool UBtInstance::CheckEntry(int32 Occurrence)
     return bAllowed;
 }
 
+namespace
+{
+// Adds the wall-clock time of one evaluation, children included, to the occurrence's debug record.
+class FWorkTimer
+{
+public:
+    explicit FWorkTimer(FBtDebugNode* InNode) : Node(InNode), Begin(InNode ? FPlatformTime::Seconds() : 0.0) {}
+    ~FWorkTimer()
+    {
+        if (Node) Node->WorkMilliseconds += (FPlatformTime::Seconds() - Begin) * 1000.0;
+    }
+    FWorkTimer(const FWorkTimer&) = delete;
+    FWorkTimer& operator=(const FWorkTimer&) = delete;
+
+private:
+    FBtDebugNode* Node;
+    double Begin;
+};
+}
+
 EBtResult UBtInstance::EvaluateOccurrence(int32 Occurrence, bool bAllowEntry)
 {
+    // Debug records are not added to or removed from during a tick, so the pointer stays valid.
+    FWorkTimer Timer(DebugNodes.IsValidIndex(Occurrence) ? &DebugNodes[Occurrence] : nullptr);
     if (!IsValidOccurrence(Occurrence) || !ConsumeWork(Occurrence)) return EBtResult::Running;
     const FBtOccurrenceState& Record = States[Occurrence];
     if (Record.Phase == EBtPhase::Complete) return Record.Result;

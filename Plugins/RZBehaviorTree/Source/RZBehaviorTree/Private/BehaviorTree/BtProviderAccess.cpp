@@ -117,6 +117,11 @@ void UBtInstance::RecordProviderAccess(const FBtProviderContext& Inputs, bool bW
     const FString Label = FString(TEXT("EBtTraceKind::")) + TraceKindName(Frame.Kind);
     const FString PathText = Path.Len() > MaxPathText ? Path.Left(MaxPathText) : Path;
     const FString Value = ValueText.Len() > MaxValueText ? ValueText.Left(MaxValueText) : ValueText;
+    if (IsDebugCaptureOn())
+    {
+        RecordDebugValue(Inputs.Occurrence, FString(bWrite ? TEXT("Write ") : TEXT("Read ")) + Path,
+                         Label + (bSuccess ? TEXT(": ") : TEXT(": failed - ")) + ValueText, -1.0, 0.0);
+    }
     RecordTrace(Inputs.Occurrence, bWrite ? EBtTraceKind::ProviderWrite : EBtTraceKind::ProviderRead,
                 bSuccess ? EBtResult::Success : EBtResult::Failure, EBtExitReason::Succeeded, Label + TEXT(": ") + PathText + TEXT(" = ") + Value);
 }

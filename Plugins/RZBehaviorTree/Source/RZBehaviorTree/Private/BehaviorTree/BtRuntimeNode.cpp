@@ -67,7 +67,9 @@ IMPLEMENT_CLASS(UBtRuntimeNode)
     .Function("GetContext", &ThisClass::GetContext, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("GetOccurrenceId", &ThisClass::GetOccurrenceId, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("GetDeclaration", &ThisClass::GetDeclaration, FUNC_BlueprintCallable | FUNC_BlueprintPure)
-    .Function("GetInputs", &ThisClass::GetInputs, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    .Function("GetInputs", &ThisClass::GetInputs, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("RecordDebugValue", &ThisClass::RecordDebugValue, FUNC_BlueprintCallable | FUNC_Const, {"Name", "Value"})
+    .Function("RecordDebugTimer", &ThisClass::RecordDebugTimer, FUNC_BlueprintCallable | FUNC_Const, {"Name", "Deadline", "Duration"});
 IMPLEMENT_CLASS(UBtTask);
 IMPLEMENT_CLASS(UBtControl)
     .Abstract()
@@ -238,6 +240,16 @@ UBtNodeDefinition* UBtRuntimeNode::GetDeclaration() const
     const UBtInstance* Owner = Instance.Get();
     const UBtDefinition* Compiled = Owner ? Owner->GetDefinition() : nullptr;
     return Compiled ? Compiled->GetOccurrenceDefinition(OccurrenceId) : nullptr;
+}
+
+void UBtRuntimeNode::RecordDebugValue(FName Name, const FString& Value) const
+{
+    if (UBtInstance* Owner = Instance.Get()) Owner->RecordDebugValue(OccurrenceId, Name.ToString(), Value, -1.0, 0.0);
+}
+
+void UBtRuntimeNode::RecordDebugTimer(FName Name, double Deadline, double Duration) const
+{
+    if (UBtInstance* Owner = Instance.Get()) Owner->RecordDebugValue(OccurrenceId, Name.ToString(), FString(), Deadline, Duration);
 }
 
 FBtProviderContext UBtRuntimeNode::GetInputs() const

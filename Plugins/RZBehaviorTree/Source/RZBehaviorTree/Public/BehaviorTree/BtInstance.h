@@ -89,6 +89,15 @@ public:
     const TArray<FBtTraceEvent>& GetTraceEvents() const { return TraceEvents; }
     int32 GetDroppedTraceEvents() const { return DroppedTraceEvents; }
 
+    // Debug capture: on while this flag is set or the trace channel "RZBehaviorTreeChannel" is enabled.
+    // Switching it on captures a snapshot at once; off drops the debug records.
+    void SetDebugCaptureEnabled(bool bEnabled);
+    bool IsDebugCaptureOn() const;
+    // A copy of the last captured snapshot.
+    FBtDebugSnapshot GetDebugSnapshot() const;
+    // Records a named value or timer on the debug record of the current frame's occurrence (capture on).
+    void RecordDebugValue(int32 Occurrence, const FString& Name, const FString& Value, double Deadline, double Duration);
+
     // Queued for the next tick; false (with a RejectedCallback trace) for a stale, foreign or early token.
     bool Complete(const FBtActivationToken& Token, EBtResult Result);
     bool AcknowledgeCancellation(const FBtActivationToken& Token);
@@ -189,6 +198,14 @@ private:
     bool IsTokenValid(const FBtActivationToken& Token) const;
     bool QueueCallback(const FBtActivationToken& Token, EBtResult Result, bool bAcknowledgement);
 
+    // Debug records and snapshots.
+    void PrepareDebug();
+    void BuildDebugNodes();
+    void DropDebugNodes();
+    void AttachToDebugNode(int32 Occurrence, const FBtTraceEvent& Event);
+    void CaptureSnapshot(double TickMilliseconds);
+    FBtDebugNode CaptureNode(int32 Occurrence) const;
+
     // Stopping: requests, completion, the pending stop and the settle walk.
     void RequestStop(int32 Occurrence, EBtExitReason Reason);
     void CompleteOccurrence(int32 Occurrence, EBtResult Result);
@@ -229,4 +246,10 @@ private:
     int64 FrameCounter = 0;
     int32 ProviderReadDepth = 0;
     TMap<FName, FBtActivationToken> ResourceClaims;
+    bool bDebugCaptureEnabled = false;
+    TArray<FBtDebugNode> DebugNodes;
+    FBtDebugSnapshot Snapshot;
+    int64 SnapshotRevision = 0;
+    int32 DroppedValues = 0;
+    double TickStartSeconds = 0.0;
 };

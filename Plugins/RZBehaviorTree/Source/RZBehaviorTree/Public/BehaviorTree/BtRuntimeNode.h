@@ -56,6 +56,10 @@ public:
     // callback, else the empty view through which every access fails.
     FBtProviderContext GetInputs() const;
     UBtInstance* GetInstance() const { return Instance.Get(); }
+    // A named value or timer on this node's debug record; only from the node's own callback while
+    // debug capture is on, ignored otherwise.
+    void RecordDebugValue(FName Name, const FString& Value) const;
+    void RecordDebugTimer(FName Name, double Deadline, double Duration) const;
 
 private:
     friend class UBtInstance;
