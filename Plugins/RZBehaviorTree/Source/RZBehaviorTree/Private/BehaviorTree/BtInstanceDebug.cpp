@@ -6,6 +6,68 @@
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
 #include "RZBehaviorTreeTrace.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_STRUCT(FBtTraceEvent)
+    .Property("Token", &ThisStruct::Token)
+    .Property("TickNumber", &ThisStruct::TickNumber)
+    .Property("GameTime", &ThisStruct::GameTime)
+    .Property("Kind", &ThisStruct::Kind)
+    .Property("Result", &ThisStruct::Result)
+    .Property("Reason", &ThisStruct::Reason)
+    .Property("Detail", &ThisStruct::Detail);
+IMPLEMENT_STRUCT(FBtDebugValue)
+    .Property("Name", &ThisStruct::Name)
+    .Property("Value", &ThisStruct::Value)
+    .Property("Deadline", &ThisStruct::Deadline)
+    .Property("Duration", &ThisStruct::Duration)
+    .Property("SampleTick", &ThisStruct::SampleTick)
+    .Property("Activation", &ThisStruct::Activation)
+    .Property("SampleTime", &ThisStruct::SampleTime);
+IMPLEMENT_STRUCT(FBtDebugNode)
+    .Property("Index", &ThisStruct::Index)
+    .Property("Parent", &ThisStruct::Parent)
+    .Property("Scope", &ThisStruct::Scope)
+    .Property("Label", &ThisStruct::Label)
+    .Property("Path", &ThisStruct::Path)
+    .Property("ClassPath", &ThisStruct::ClassPath)
+    .Property("SourceFile", &ThisStruct::SourceFile)
+    .Property("SourceLine", &ThisStruct::SourceLine)
+    .Property("ProtectionReason", &ThisStruct::ProtectionReason)
+    .Property("Bindings", &ThisStruct::Bindings)
+    .Property("Phase", &ThisStruct::Phase)
+    .Property("Result", &ThisStruct::Result)
+    .Property("ExitReason", &ThisStruct::ExitReason)
+    .Property("Activation", &ThisStruct::Activation)
+    .Property("bProtected", &ThisStruct::bProtected)
+    .Property("bAwaitingAcknowledgement", &ThisStruct::bAwaitingAcknowledgement)
+    .Property("CancellationAge", &ThisStruct::CancellationAge)
+    .Property("WorkMilliseconds", &ThisStruct::WorkMilliseconds)
+    .Property("Resource", &ThisStruct::Resource)
+    .Property("Values", &ThisStruct::Values)
+    .Property("Decisions", &ThisStruct::Decisions)
+    .Property("Observations", &ThisStruct::Observations);
+IMPLEMENT_STRUCT(FBtDebugSnapshot)
+    .Property("SchemaVersion", &ThisStruct::SchemaVersion)
+    .Property("Instance", &ThisStruct::Instance)
+    .Property("DefinitionVersion", &ThisStruct::DefinitionVersion)
+    .Property("Revision", &ThisStruct::Revision)
+    .Property("TickNumber", &ThisStruct::TickNumber)
+    .Property("GameTime", &ThisStruct::GameTime)
+    .Property("TickMilliseconds", &ThisStruct::TickMilliseconds)
+    .Property("SnapshotMilliseconds", &ThisStruct::SnapshotMilliseconds)
+    .Property("State", &ThisStruct::State)
+    .Property("OwnerName", &ThisStruct::OwnerName)
+    .Property("WorldName", &ThisStruct::WorldName)
+    .Property("ComponentName", &ThisStruct::ComponentName)
+    .Property("Error", &ThisStruct::Error)
+    .Property("TotalNodes", &ThisStruct::TotalNodes)
+    .Property("DroppedNodes", &ThisStruct::DroppedNodes)
+    .Property("DroppedEvents", &ThisStruct::DroppedEvents)
+    .Property("DroppedValues", &ThisStruct::DroppedValues)
+    .Property("bCapturedValues", &ThisStruct::bCapturedValues)
+    .Property("Nodes", &ThisStruct::Nodes)
+    .Property("Events", &ThisStruct::Events);
 
 // Debug capture: one record per occurrence (up to 512) with its latest decisions, observations and named
 // values, and a snapshot of the whole tree after every tick. Built only while capture is on.

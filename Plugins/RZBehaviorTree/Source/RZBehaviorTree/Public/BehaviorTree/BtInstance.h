@@ -87,6 +87,8 @@ public:
     double GetGameTime() const { return GameTime; }
     FString GetLastError() const { return LastError; }
     const TArray<FBtTraceEvent>& GetTraceEvents() const { return TraceEvents; }
+    // The same, by value, for scripts.
+    TArray<FBtTraceEvent> GetTraceEventsCopy() const { return TraceEvents; }
     int32 GetDroppedTraceEvents() const { return DroppedTraceEvents; }
 
     // Debug capture: on while this flag is set or the trace channel "RZBehaviorTreeChannel" is enabled.

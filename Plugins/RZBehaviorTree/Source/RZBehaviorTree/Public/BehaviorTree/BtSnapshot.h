@@ -9,6 +9,8 @@
 
 struct FBtTraceEvent
 {
+    DECLARE_STRUCT(FBtTraceEvent)
+
     FBtActivationToken Token;
     int64 TickNumber = 0;
     double GameTime = 0.0;
@@ -20,6 +22,8 @@ struct FBtTraceEvent
 
 struct FBtDebugValue
 {
+    DECLARE_STRUCT(FBtDebugValue)
+
     FString Name;
     FString Value;
     // -1 for a plain value.
@@ -32,6 +36,8 @@ struct FBtDebugValue
 
 struct FBtDebugNode
 {
+    DECLARE_STRUCT(FBtDebugNode)
+
     int32 Index = -1;
     int32 Parent = -1;
     int32 Scope = -1;
@@ -58,6 +64,8 @@ struct FBtDebugNode
 
 struct FBtDebugSnapshot
 {
+    DECLARE_STRUCT(FBtDebugSnapshot)
+
     int32 SchemaVersion = 1;
     FGuid Instance;
     FGuid DefinitionVersion;
