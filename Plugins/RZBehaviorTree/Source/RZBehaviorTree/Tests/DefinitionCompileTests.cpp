@@ -1,4 +1,5 @@
 #include "BehaviorTree/BtDefinition.h"
+#include "BehaviorTree/BtContext.h"
 #include "BehaviorTree/BtSetTo.h"
 #include "BtTestNodes.h"
 #include "CoreMinimal.h"
@@ -98,6 +99,15 @@ TEST(BtDefinitionCompile, TheCompileErrorTableReportsThePathAndTheFirstError)
         {"an abstract task class", [] { return UBtNodeDefinition::MakeNode(UBtTestAbstractTask::StaticClass(), TEXT("A")); },
          TEXT("A: Node requires a concrete task, subtree or control class.")},
         {"a null task class", [] { return UBtNodeDefinition::MakeNode(nullptr, TEXT("A")); },
+         TEXT("A: Node requires a concrete task, subtree or control class.")},
+        {"a class that is no node", [] { return UBtNodeDefinition::MakeNode(UBtContext::StaticClass(), TEXT("A")); },
+         TEXT("A: Node requires a concrete task, subtree or control class.")},
+        {"a control class declared as a task",
+         [] {
+             UBtNodeDefinition* Declaration = UBtNodeDefinition::MakeNode(UBtControl_Sequence::StaticClass(), TEXT("A"));
+             Declaration->Kind = EBtNodeKind::Task;
+             return Declaration;
+         },
          TEXT("A: Node requires a concrete task, subtree or control class.")},
         {"bindings outside a call", [] { return Task(TEXT("A"))->Bind(UBtIntProvider::Constant(1), UBtIntProvider::Constant(2)); },
          TEXT("A: Only a shared subtree call accepts parameter bindings.")},
