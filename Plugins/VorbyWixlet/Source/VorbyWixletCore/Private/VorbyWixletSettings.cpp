@@ -27,5 +27,7 @@ void UVorbyWixletSettings::LoadFromUserFile()
     const FString File = GetUserFilename();
     // What the file holds now, not what an earlier read kept.
     GConfig->LoadFile(File);
+    // A saved empty list has no values in the file: the section alone says the list was written.
+    if (GConfig->GetSection(*GetClass()->GetPathName(), false, File)) PreviouslyOpenWindows.Empty();
     LoadConfig(nullptr, *File);
 }
