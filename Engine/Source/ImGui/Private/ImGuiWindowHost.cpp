@@ -191,11 +191,15 @@ bool FImGuiWindowHost::Finish()
     if (!State || State->Options.ScreenshotFile.IsEmpty()) return true;
     if (State->Options.ScreenshotFrame == 0 && !State->bScreenshotWritten && State->ScreenshotError.IsEmpty())
     {
-        // The last frame: drawn once more by the frame's tickers, then captured.
-        State->Options.ScreenshotFrame = State->FrameCount + 1;
-        BeginFrame();
-        FTSTicker::GetCoreTicker().Tick(0.0f);
-        EndFrame();
+        // The last frame, drawn twice more by the frame's tickers and captured the second time: ImGui
+        // sizes a window that fits its content in the frame it appears and shows it from the next.
+        State->Options.ScreenshotFrame = State->FrameCount + 2;
+        for (int32 Frame = 0; Frame < 2; ++Frame)
+        {
+            BeginFrame();
+            FTSTicker::GetCoreTicker().Tick(0.0f);
+            EndFrame();
+        }
     }
     if (!State->bScreenshotWritten && State->ScreenshotError.IsEmpty())
     {
