@@ -1,5 +1,7 @@
 #include "CoreMinimal.h"
 #include "Framework/Commands/UICommandList.h"
+#include "HAL/IConsoleManager.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "ImGuiIntegration.h"
 #include "Modules/ModuleManager.h"
 #include "VorbyWixletCommandsModule.h"
@@ -200,5 +202,19 @@ TEST_F(CommandPaletteTest, WithoutAFrameInProgressThePaletteNeitherTogglesNorDra
     Palette->TickFrame(0.016f);
     EXPECT_FALSE(Palette->IsCommandPaletteOpen());
     EXPECT_EQ(ImGui::FindWindowByName("Command Palette"), nullptr);
+}
+}
+
+namespace
+{
+TEST_F(CommandPaletteTest, TheConsoleCommandTogglesThePaletteAsTheChordDoes)
+{
+    ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("Vorby.Wixlet.CommandPalette"), *GLog, nullptr));
+    EXPECT_TRUE(Palette->IsCommandPaletteOpen());
+    Frame();
+    Frame();
+    EXPECT_TRUE(ImGui::FindWindowByName("Command Palette")->Active);
+    ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("Vorby.Wixlet.CommandPalette"), *GLog, nullptr));
+    EXPECT_FALSE(Palette->IsCommandPaletteOpen());
 }
 }
