@@ -23,12 +23,12 @@ int32 ToImGuiTabItemFlags(int32 Flags)
     return Flags & 255;
 }
 
-void ToImGuiText(const FString& Text, std::string& Out)
+void ToImGuiText(std::string_view Text, std::string& Out)
 {
     Out.clear();
-    for (const char* C = *Text; *C; ++C)
+    for (const char C : Text)
     {
-        const unsigned char Byte = static_cast<unsigned char>(*C);
+        const unsigned char Byte = static_cast<unsigned char>(C);
         if (Byte < 128) Out.push_back(static_cast<char>(Byte));
         // A lead byte starts one character; continuation bytes (10xxxxxx) belong to it.
         else if ((Byte & 0xC0) != 0x80) Out.push_back('?');

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 
 #include <string>
+#include <string_view>
 
 // The ImGui flags a debug window configuration carries, with ImGui 1.91.8's names and values (the
 // ImGui this program links is older: its docking flag does nothing).
@@ -72,5 +73,9 @@ int32 ToImGuiWindowFlags(int32 Flags);
 int32 ToImGuiTabBarFlags(int32 Flags);
 int32 ToImGuiTabItemFlags(int32 Flags);
 // The text as ImGui is handed it: 8-bit, every character above 127 (a whole UTF-8 sequence) as '?'.
-void ToImGuiText(const FString& Text, std::string& Out);
+void ToImGuiText(std::string_view Text, std::string& Out);
+inline void ToImGuiText(const FString& Text, std::string& Out)
+{
+    ToImGuiText(Text.View(), Out);
+}
 }

@@ -2,6 +2,19 @@
 #include "VorbyWixletImGuiFlags.h"
 #include "VorbyWixletWindowsModule.h"
 
+#include <charconv>
+
+namespace
+{
+// Appends the decimal digits of the number.
+void AppendNumber(std::string& Out, int32 Number)
+{
+    char Digits[16];
+    const auto Result = std::to_chars(Digits, Digits + sizeof(Digits), Number);
+    Out.append(Digits, Result.ptr);
+}
+}
+
 DEFINE_LOG_CATEGORY_STATIC(LogTemp, Log, All);
 
 void FVorbyWixletWindowsModule::Tick(float DeltaSeconds)
@@ -14,22 +27,21 @@ void FVorbyWixletWindowsModule::Tick(float DeltaSeconds)
         UE_LOG(LogTemp, Warning, TEXT("Pressing CTRL + O"));
     }
     // By handle: a draw delegate may register or unregister windows.
-    TArray<FVorbyWixletHandle> Handles;
-    Handles.Reserve(Windows.Num());
-    for (const FVorbyWixletWindow& Window : Windows) Handles.Add(Window.WindowHandle);
-    for (const FVorbyWixletHandle& Handle : Handles) DrawWindow(Handle, DeltaSeconds);
+    WindowsToDraw.Reset();
+    for (const FVorbyWixletWindow& Window : Windows) WindowsToDraw.Add(Window.WindowHandle);
+    for (int32 Index = 0; Index < WindowsToDraw.Num(); ++Index) DrawWindow(WindowsToDraw[Index], DeltaSeconds);
 }
 
 void FVorbyWixletWindowsModule::DrawWindow(FVorbyWixletHandle WindowHandle, float DeltaSeconds)
 {
     const FVorbyWixletWindow* Window = FindWindow(WindowHandle);
     if (!Window) return;
-    TArray<FVorbyWixletHandle> Instances;
-    for (const FVorbyWixletWindowInstance& Instance : Window->WindowInstances) Instances.Add(Instance.WindowInstanceHandle);
+    InstancesToDraw.Reset();
+    for (const FVorbyWixletWindowInstance& Instance : Window->WindowInstances) InstancesToDraw.Add(Instance.WindowInstanceHandle);
     // Last to first: an instance may close itself while it is drawn.
-    for (int32 Index = Instances.Num() - 1; Index >= 0; --Index)
+    for (int32 Index = InstancesToDraw.Num() - 1; Index >= 0; --Index)
     {
-        FVorbyWixletWindowDrawContext Context{WindowHandle, Instances[Index], FVorbyWixletHandle()};
+        FVorbyWixletWindowDrawContext Context{WindowHandle, InstancesToDraw[Index], FVorbyWixletHandle()};
         DrawWindowInstance(Context, DeltaSeconds);
     }
 }
@@ -46,7 +58,11 @@ void FVorbyWixletWindowsModule::DrawWindowInstance(FVorbyWixletWindowDrawContext
     ImGui::SetNextWindowPos(ImVec2(Centre.x - Size.x * 0.5f, Centre.y - Size.y * 0.5f),
                             Config.bRecenterWindowOnOpen ? ImGuiCond_Appearing : ImGuiCond_FirstUseEver, ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(Size, Config.bResetWindowSizeOnOpen ? ImGuiCond_Appearing : ImGuiCond_FirstUseEver);
-    Instance->ImGuiWindowName = FString::Printf(TEXT("%s##%d"), *Config.WindowName, Instance->WindowInstanceIndex);
+    // "<WindowName>##<slot>", written over the last frame's.
+    std::string& WindowName = Instance->ImGuiWindowName.GetStdString();
+    WindowName.assign(Config.WindowName.View());
+    WindowName += "##";
+    AppendNumber(WindowName, Instance->WindowInstanceIndex);
     VorbyWixletImGui::ToImGuiText(Instance->ImGuiWindowName, NameBuffer);
 
     bool bOpen = true;
@@ -59,11 +75,11 @@ void FVorbyWixletWindowsModule::DrawWindowInstance(FVorbyWixletWindowDrawContext
         }
         else if (TabCount > 0)
         {
-            TArray<FVorbyWixletHandle> Tabs;
-            for (const FVorbyWixletWindowTab& Tab : Window->WindowTabs) Tabs.Add(Tab.WindowTabHandle);
+            TabsToDraw.Reset();
+            for (const FVorbyWixletWindowTab& Tab : Window->WindowTabs) TabsToDraw.Add(Tab.WindowTabHandle);
             if (ImGui::BeginTabBar("##Tabs", VorbyWixletImGui::ToImGuiTabBarFlags(Config.ImGuiWindowTabBarFlags)))
             {
-                for (int32 Index = Tabs.Num() - 1; Index >= 0; --Index) DrawTab(Context, Tabs[Index], DeltaSeconds);
+                for (int32 Index = TabsToDraw.Num() - 1; Index >= 0; --Index) DrawTab(Context, TabsToDraw[Index], DeltaSeconds);
                 ImGui::EndTabBar();
             }
         }
@@ -79,13 +95,18 @@ void FVorbyWixletWindowsModule::DrawTab(FVorbyWixletWindowDrawContext& Context, 
     const FVorbyWixletWindowTab* Tab = Instance ? Window->FindTab(TabHandle) : nullptr;
     if (!Tab) return;
     Context.WindowInstanceTabHandle = TabHandle;
-    const FString Label = FString::Printf(TEXT("%s##%d_%s"), *Tab->WindowTabConfig.WindowTabName, Tab->WindowTabIndex, *Instance->ImGuiWindowName);
-    VorbyWixletImGui::ToImGuiText(Label, NameBuffer);
+    // "<TabName>##<slot>_<ImGuiWindowName>".
+    LabelBuffer.assign(Tab->WindowTabConfig.WindowTabName.View());
+    LabelBuffer += "##";
+    AppendNumber(LabelBuffer, Tab->WindowTabIndex);
+    LabelBuffer += '_';
+    LabelBuffer += Instance->ImGuiWindowName.View();
+    VorbyWixletImGui::ToImGuiText(std::string_view(LabelBuffer), NameBuffer);
     if (ImGui::BeginTabItem(NameBuffer.c_str(), nullptr, VorbyWixletImGui::ToImGuiTabItemFlags(Tab->WindowTabConfig.ImGuiWindowTabFlags)))
     {
-        // A copy: the delegate may unregister its own tab.
-        const FVorbyWixletDrawDelegate Draw = Tab->DrawDelegate;
-        if (Draw.IsBound()) Draw.Execute(DeltaSeconds, Context);
+        // Held for the call: the delegate may unregister its own tab.
+        const std::shared_ptr<const FVorbyWixletDrawDelegate> Draw = Tab->DrawDelegate;
+        if (Draw && Draw->IsBound()) Draw->Execute(DeltaSeconds, Context);
         ImGui::EndTabItem();
     }
 }
@@ -96,6 +117,6 @@ void FVorbyWixletWindowsModule::DrawTabContent(FVorbyWixletWindowDrawContext& Co
     const FVorbyWixletWindowTab* Tab = Window ? Window->FindTab(TabHandle) : nullptr;
     if (!Tab) return;
     Context.WindowInstanceTabHandle = TabHandle;
-    const FVorbyWixletDrawDelegate Draw = Tab->DrawDelegate;
-    if (Draw.IsBound()) Draw.Execute(DeltaSeconds, Context);
+    const std::shared_ptr<const FVorbyWixletDrawDelegate> Draw = Tab->DrawDelegate;
+    if (Draw && Draw->IsBound()) Draw->Execute(DeltaSeconds, Context);
 }

@@ -184,7 +184,7 @@ FVorbyWixletHandle FVorbyWixletWindowsModule::RegisterWindowTab(FVorbyWixletHand
     Tab.WindowTabHandle = FVorbyWixletHandle::MakeNew();
     Tab.WindowTabIndex = Slot;
     Tab.WindowTabConfig = Config;
-    Tab.DrawDelegate = DrawDelegate;
+    Tab.DrawDelegate = std::make_shared<const FVorbyWixletDrawDelegate>(DrawDelegate);
     const FVorbyWixletHandle TabHandle = Tab.WindowTabHandle;
     const bool bReopen = Window->WindowInstances.Num() == 0 && Settings().bReopenWindows &&
                          Settings().PreviouslyOpenWindows.Contains(Window->WindowConfig.WindowName);

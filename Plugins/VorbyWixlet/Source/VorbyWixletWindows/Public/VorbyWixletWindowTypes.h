@@ -54,7 +54,8 @@ struct FVorbyWixletWindowTab
     // The tab's slot, 0 to 31.
     int32 WindowTabIndex = -1;
     FVorbyWixletWindowTabConfig WindowTabConfig;
-    FVorbyWixletDrawDelegate DrawDelegate;
+    // Shared, so that a tab that unregisters itself while it draws finishes its call.
+    std::shared_ptr<const FVorbyWixletDrawDelegate> DrawDelegate;
 };
 
 struct FVorbyWixletWindowInstance

@@ -62,6 +62,11 @@ private:
     TArray<FVorbyWixletWindow> Windows;
     std::shared_ptr<FBindingContext> CommandContext;
     FDelegateHandle CommandsChangedHandle;
-    // Reused for the names and labels handed to ImGui.
+    // Reused each frame, so that drawing allocates nothing once the windows have been drawn: the
+    // handles being drawn (a delegate may register or unregister windows), the names and labels.
+    TArray<FVorbyWixletHandle> WindowsToDraw;
+    TArray<FVorbyWixletHandle> InstancesToDraw;
+    TArray<FVorbyWixletHandle> TabsToDraw;
+    std::string LabelBuffer;
     std::string NameBuffer;
 };
