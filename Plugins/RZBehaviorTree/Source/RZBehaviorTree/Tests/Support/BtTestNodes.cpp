@@ -131,3 +131,23 @@ UBtDefinition* UBtTestBrokenFactory::Build_Implementation() const
     Definition->Compile(nullptr);
     return Definition;
 }
+
+IMPLEMENT_CLASS(UBtScriptTestLibrary)
+    .Function("NewDefinition", &ThisClass::NewDefinition, FUNC_BlueprintCallable | FUNC_Static)
+    .Function("NewInstance", &ThisClass::NewInstance, FUNC_BlueprintCallable | FUNC_Static)
+    .Function("NewContext", &ThisClass::NewContext, FUNC_BlueprintCallable | FUNC_Static);
+
+UBtDefinition* UBtScriptTestLibrary::NewDefinition()
+{
+    return NewObject<UBtDefinition>();
+}
+
+UBtInstance* UBtScriptTestLibrary::NewInstance()
+{
+    return NewObject<UBtInstance>();
+}
+
+UBtContext* UBtScriptTestLibrary::NewContext()
+{
+    return NewObject<UBtContext>();
+}

@@ -181,3 +181,15 @@ public:
     UBtTestBrokenFactory() = default;
     UBtDefinition* Build_Implementation() const override;
 };
+
+// What scripts cannot make themselves in the tests: new definitions, instances and contexts.
+class UBtScriptTestLibrary : public UObject
+{
+    DECLARE_CLASS(UBtScriptTestLibrary, UObject)
+
+public:
+    UBtScriptTestLibrary() = default;
+    static UBtDefinition* NewDefinition();
+    static UBtInstance* NewInstance();
+    static UBtContext* NewContext();
+};
