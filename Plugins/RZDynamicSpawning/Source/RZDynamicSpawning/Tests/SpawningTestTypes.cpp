@@ -1,5 +1,7 @@
 #include "SpawningTestTypes.h"
 
+#include "SpawningTestFixture.h"
+
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"
 #include "UObject/ReflectionBuilder.h"
@@ -13,6 +15,8 @@ IMPLEMENT_CLASS(UTwTestScaler);
 IMPLEMENT_CLASS(UTwTestArchetype);
 IMPLEMENT_CLASS(UTwTestOtherArchetype);
 IMPLEMENT_CLASS(UTwTestOtherSpawnHandler);
+IMPLEMENT_CLASS(ATwPopulationTestPawn);
+IMPLEMENT_CLASS(UTwTestConditionCollection);
 
 ATwSpawnedTestActor::ATwSpawnedTestActor()
 {

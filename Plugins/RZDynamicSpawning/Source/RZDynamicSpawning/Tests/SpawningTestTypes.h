@@ -122,3 +122,11 @@ class UTwTestOtherSpawnHandler : public UTwTestSpawnHandler
 public:
     UTwTestOtherSpawnHandler() = default;
 };
+
+class UTwTestConditionCollection : public URZ_SpawnConditionCollection
+{
+    DECLARE_CLASS(UTwTestConditionCollection, URZ_SpawnConditionCollection)
+
+public:
+    UTwTestConditionCollection() = default;
+};
