@@ -3,7 +3,9 @@
 // A running game (engine loop, save subsystem, saves in a folder of their own) with one actor type,
 // one archetype, a test provider, resolver and handler, and players placed by the tests.
 
+#include "Async/TaskGraphInterfaces.h"
 #include "Budget/RZ_SpatialBudgetSubsystem.h"
+#include "Misc/QueuedThreadPool.h"
 #include "Components/SceneComponent.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/World.h"
@@ -15,6 +17,7 @@
 #include "RZ_DynamicSpawningConsoleVariables.h"
 #include "RZ_ProximitySpawnManager.h"
 #include "RZ_ProximitySpawningSubsystem.h"
+#include "RZ_SaveSettings.h"
 #include "RZ_SpawnRegistries.h"
 #include "SpawningTestTypes.h"
 #include "TempSavedFolder.h"
@@ -38,6 +41,13 @@ protected:
     void SetUp() override
     {
         std::srand(1234);
+        // The spawned actors and the spawning state are saved, as the game's settings list them.
+        URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+        SavedClasses = Settings->ClassesToSave;
+        AddSavedClass(ATwSpawnedTestActor::StaticClass());
+        AddSavedClass(URZ_ProximitySpawningSubsystem::StaticClass());
+        AddSavedClass(URZ_ProximitySpawnManager::StaticClass(), URZ_ProximitySpawnManager_SaveLoadHandler::StaticClass());
+        Settings->RebuildHandlerTable();
         ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
         World = Loop.GetWorld();
         ASSERT_NE(World, nullptr);
@@ -92,6 +102,17 @@ protected:
         RZ_DynamicSpawningCVars::bBudgetDropStuckRequests = false;
         RZ_DynamicSpawningCVars::BudgetStuckRequestThreshold = 10.0f;
         Loop.Exit();
+        URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
+        Settings->ClassesToSave = SavedClasses;
+        Settings->RebuildHandlerTable();
+    }
+
+    static void AddSavedClass(UClass* Class, UClass* Handler = nullptr)
+    {
+        FSaveLoadHandlerInfo Info;
+        Info.Class = Class;
+        if (Handler) Info.Handler = Handler;
+        GetMutableDefault<URZ_SaveSettings>()->ClassesToSave.Add(Info);
     }
 
     static FGameplayTag MakeTag(const TCHAR* Name)
@@ -133,12 +154,19 @@ protected:
         return Record;
     }
 
+    static void SettleSaves()
+    {
+        GThreadPool->WaitForIdle();
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+    }
+
     void Advance(float Seconds, float Step = 0.5f)
     {
         for (float Done = 0.0f; Done < Seconds - 0.001f; Done += Step) Loop.Tick(Step);
     }
 
     FTempSavedFolder Saved{"tarnwick-population"};
+    TSet<FSaveLoadHandlerInfo> SavedClasses;
     FEngineLoop Loop;
     UWorld* World = nullptr;
     AGameStateBase* GameState = nullptr;
