@@ -216,20 +216,32 @@ void URZ_ProximitySpawnManager::SaveActiveActors()
 
 bool URZ_ProximitySpawnManager::RepairLoadedRecordName(const FRZ_ActorRecordHandle& Handle, FRZ_ActorRecord& Record) const
 {
-    // The saved name becomes a file name: only the form the records make is taken. Another name is
-    // rebuilt from the handle, or the record is dropped when even that cannot be a file name.
-    const FString Expected = FRZ_ActorRecord::MakeActorName(ActorTypeSettings ? ActorTypeSettings->Tag : FGameplayTag(), Handle.Value);
-    if (Record.ActorName == Expected && RZ_SaveUtilities::IsSafePathComponent(Expected)) return true;
-    if (!RZ_SaveUtilities::IsSafePathComponent(Expected))
+    // The saved name becomes a file name: only the form the records make ("<tag>_<handle>") is
+    // taken. Another name is rebuilt from the handle, or the record is dropped when it cannot be.
+    if (ActorTypeSettings)
     {
-        UE_LOGFMT(LogRZ_ProximitySpawnManager, Warning, "OnLoaded: dropping actor record {0} with the unusable name '{1}'.", Handle.Value,
-                  Record.ActorName);
-        return false;
+        const FString Expected = FRZ_ActorRecord::MakeActorName(ActorTypeSettings->Tag, Handle.Value);
+        if (Record.ActorName == Expected) return true;
+        if (RZ_SaveUtilities::IsSafePathComponent(Expected))
+        {
+            UE_LOGFMT(LogRZ_ProximitySpawnManager, Warning, "OnLoaded: actor record {0} had the name '{1}'; renamed to '{2}'.", Handle.Value,
+                      Record.ActorName, Expected);
+            Record.ActorName = Expected;
+            return true;
+        }
     }
-    UE_LOGFMT(LogRZ_ProximitySpawnManager, Warning, "OnLoaded: actor record {0} had the name '{1}'; renamed to '{2}'.", Handle.Value,
-              Record.ActorName, Expected);
-    Record.ActorName = Expected;
-    return true;
+    else
+    {
+        // Without the type its tag is unknown: the name must still end in the handle and be one file name.
+        const FString Suffix = FString::Printf(TEXT("_%u"), Handle.Value);
+        if (Record.ActorName.Len() > Suffix.Len() && Record.ActorName.EndsWith(Suffix) && RZ_SaveUtilities::IsSafePathComponent(Record.ActorName))
+        {
+            return true;
+        }
+    }
+    UE_LOGFMT(LogRZ_ProximitySpawnManager, Warning, "OnLoaded: dropping actor record {0} with the unusable name '{1}'.", Handle.Value,
+              Record.ActorName);
+    return false;
 }
 
 void URZ_ProximitySpawnManager::OnLoaded()

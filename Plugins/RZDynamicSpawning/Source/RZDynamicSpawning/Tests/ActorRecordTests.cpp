@@ -143,4 +143,20 @@ TEST_F(FActorRecordTest, LoadedRecordNamesAreCheckedBeforeTheyNameFiles)
         EXPECT_EQ(RecordOf(Handle).ActorName, TEXT("ActorType.PopulationTest_4242")) << Case.What;
         EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), Case.bRebuilt ? 1 : 0) << Case.What;
     }
+    // Without its type a record keeps a name of the form only, and loses one that could leave the folder.
+    Manager->ActorRecords.Reset();
+    FRZ_ActorRecord Kept;
+    Kept.ActorName = TEXT("ActorType.Gone_7");
+    Manager->ActorRecords.Add(FRZ_ActorRecordHandle{7u}, Kept);
+    FRZ_ActorRecord Escaping;
+    Escaping.ActorName = TEXT("../../x_8");
+    Manager->ActorRecords.Add(FRZ_ActorRecordHandle{8u}, Escaping);
+    Manager->ActorTypeSettings = nullptr;
+    FLogCapture Capture;
+    Manager->OnLoaded();
+    EXPECT_TRUE(Manager->GetAllActorRecords().Contains(FRZ_ActorRecordHandle{7u}));
+    EXPECT_FALSE(Manager->GetAllActorRecords().Contains(FRZ_ActorRecordHandle{8u}));
+    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogRZ_ProximitySpawnManager")), ELogVerbosity::Warning,
+                                 TEXT("OnLoaded: dropping actor record 8 with the unusable name '../../x_8'.")));
+    Manager->InitializeForActorType(Type);
 }

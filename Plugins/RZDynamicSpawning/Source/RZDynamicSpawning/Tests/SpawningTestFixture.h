@@ -21,6 +21,7 @@
 #include "RZ_SpawnRegistries.h"
 #include "SpawningTestTypes.h"
 #include "TempSavedFolder.h"
+#include "UObject/Package.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,10 @@ protected:
 
         Streaming = NewObject<URZ_ActorStreamingSettings>();
         Streaming->PostLoad();
-        Type = NewObject<URZ_ActorTypeSettings>();
+        // An asset of the content, found again by its path after a restart.
+        static int32 TypeCount = 0;
+        const FString TypeName = FString::Printf(TEXT("AT_PopulationTest%d"), ++TypeCount);
+        Type = NewObject<URZ_ActorTypeSettings>(CreatePackage(*(TEXT("/Game/Population/") + TypeName)), FName(*TypeName), RF_Public);
         Type->Tag = TypeTag;
         Type->StreamingSettings = Streaming;
 
