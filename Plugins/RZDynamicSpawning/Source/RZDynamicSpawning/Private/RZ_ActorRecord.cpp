@@ -18,7 +18,9 @@ IMPLEMENT_STRUCT(FRZ_ActorRecord)
     .Property("ActorName", &FRZ_ActorRecord::ActorName, CPF_SaveGame | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("LastKnownBounds", &FRZ_ActorRecord::LastKnownBounds, CPF_SaveGame | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("HomeLocation", &FRZ_ActorRecord::HomeLocation, CPF_SaveGame | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
-    .Property("SpawnedActor", &FRZ_ActorRecord::SpawnedActor, CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+    .Property("SpawnedActor", &FRZ_ActorRecord::SpawnedActor, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    // Reflected (not saved) so that the record keeps its save object alive.
+    .Property("SaveLoadObject", &FRZ_ActorRecord::SaveLoadObject, CPF_Transient);
 
 IMPLEMENT_CLASS(URZ_ActorRecordComponent);
 

@@ -6,6 +6,7 @@
 
 TEST(SpawnGridCells, LocationsMapToTheCellsOfTheDefaultSize)
 {
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSize = 30000;
     struct FCase
     {
         FVector Location;
@@ -26,6 +27,7 @@ TEST(SpawnGridCells, LocationsMapToTheCellsOfTheDefaultSize)
 
 TEST(SpawnGridCells, CentresBoundsAndCountsFollowTheCellSize)
 {
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSize = 30000;
     EXPECT_EQ(URZ_ActorGridBlueprintFunctionLibrary::GetLocationForGridCoordinates(FIntPoint(0, 0)), FVector2D(15000.0, 15000.0));
     EXPECT_EQ(URZ_ActorGridBlueprintFunctionLibrary::GetLocationForGridCoordinates(FIntPoint(-1, 2)), FVector2D(-15000.0, 75000.0));
     const FBox2D Bounds = URZ_ActorGridBlueprintFunctionLibrary::MakeCellBoundsForGridCoordinates(FIntPoint(0, 0));

@@ -42,6 +42,13 @@ protected:
     void SetUp() override
     {
         std::srand(1234);
+        // Other tests of this executable set the variables from the console.
+        RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSize = 30000;
+        RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 1;
+        RZ_DynamicSpawningCVars::ProximitySpawnManagerMaxSpawnAttemptsPerCell = -1;
+        RZ_DynamicSpawningCVars::BudgetStallCheckInterval = 2.0f;
+        RZ_DynamicSpawningCVars::BudgetStuckRequestThreshold = 10.0f;
+        RZ_DynamicSpawningCVars::bBudgetDropStuckRequests = false;
         // The spawned actors and the spawning state are saved, as the game's settings list them.
         URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
         SavedClasses = Settings->ClassesToSave;
