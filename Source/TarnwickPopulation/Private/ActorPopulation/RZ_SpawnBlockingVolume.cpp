@@ -8,7 +8,6 @@
 ARZ_SpawnBlockingVolume::ARZ_SpawnBlockingVolume()
 {
     BrushComponent = CreateDefaultSubobject<UBoxComponent>(TEXT("BrushComponent"));
-    BrushComponent->SetCollisionProfileName(FName(TEXT("IntangibleVisionBlocker")));
     RootComponent = BrushComponent.Get();
 }
 

@@ -18,7 +18,8 @@ public:
     // Whether the location lies in the volume's box (on its faces counts).
     bool EncompassesPoint(const FVector& Location) const;
 
-    // The volume's shape, its root; collision profile "IntangibleVisionBlocker".
+    // The volume's shape, its root (its collision stays the box's default: the engine has no
+    // profile that sees nothing yet).
     TObjectPtr<UBoxComponent> BrushComponent;
 
 protected:
