@@ -154,7 +154,9 @@ void URZ_ProximitySpawnManager::DespawnActorsOutOfRange(const TSet<FRZ_ActorReco
     URZ_SaveLoadObject* Parent = OutermostSaveObject();
     TArray<FRZ_ActorRecordHandle> Despawned;
     TArray<FRZ_ActorRecordHandle> Lost;
-    for (const FRZ_ActorRecordHandle& Handle : ActiveActors)
+    // Destroying an actor runs gameplay (its end of play may tear records down), so the walk is over a copy.
+    const TArray<FRZ_ActorRecordHandle> Active = ActiveActors.Array();
+    for (const FRZ_ActorRecordHandle& Handle : Active)
     {
         FRZ_ActorRecord* Record = ActorRecords.Find(Handle);
         if (!Record)
@@ -177,7 +179,7 @@ void URZ_ProximitySpawnManager::DespawnActorsOutOfRange(const TSet<FRZ_ActorReco
             UnbindTransformListener(Actor);
             Actor->Destroy(false, true);
         }
-        Record->SpawnedActor.Reset();
+        if (FRZ_ActorRecord* Kept = ActorRecords.Find(Handle)) Kept->SpawnedActor.Reset();
         Despawned.Add(Handle);
     }
     for (const FRZ_ActorRecordHandle& Handle : Despawned) ActiveActors.Remove(Handle);
