@@ -168,3 +168,40 @@ TEST_F(FPopulationCycleTest, ARecordInAnUnknownCellWaitsForItsBudget)
     Manager->SampleProximityForSpawning();
     EXPECT_TRUE(Manager->GetActiveActors().Contains(Handle));
 }
+
+TEST_F(FPopulationCycleTest, DebugEventsReportEachPlayerAndRecordOnlyWhileSomeoneListens)
+{
+    AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    AddPlayer(FVector(15500.0, 15000.0, 0.0));
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 0;
+    Manager->SampleProximityForSpawning();
+    const FRZ_ActorRecordHandle Near = Manager->CreateActorRecord(EntryOf(FIntPoint(0, 0)), FVector(15200.0, 15000.0, 0.0));
+    TArray<int32> Candidates;
+    TArray<FRZ_ActorRecordHandle> Requested;
+    const FDelegateHandle CandidateHandle = ProximitySpawnDebugEvents::OnSpawnCandidate().AddLambda(
+        [&Candidates](URZ_ProximitySpawnManager*, int32 Index, const FVector&) { Candidates.Add(Index); });
+    const FDelegateHandle RequestedHandle = ProximitySpawnDebugEvents::OnRecordSpawnRequested().AddLambda(
+        [&Requested](URZ_ProximitySpawnManager*, int32, FRZ_ActorRecordHandle Handle) { Requested.Add(Handle); });
+    Manager->SampleProximityForSpawning();
+    EXPECT_TRUE(Candidates.IsEmpty()) << "bound, but nobody counted as listening";
+    Manager->TeardownActorRecord(*Manager->GetActiveActors().begin());
+    ++ProximitySpawnDebugEvents::ListenerCount;
+    Manager->SampleProximityForSpawning();
+    --ProximitySpawnDebugEvents::ListenerCount;
+    ProximitySpawnDebugEvents::OnSpawnCandidate().Remove(CandidateHandle);
+    ProximitySpawnDebugEvents::OnRecordSpawnRequested().Remove(RequestedHandle);
+    EXPECT_EQ(Candidates, TArray<int32>({0, 1}));
+    EXPECT_EQ(Requested.FilterByPredicate([Near](const FRZ_ActorRecordHandle& Handle) { return Handle == Near; }).Num(), 2)
+        << "a record near both players is reported for each";
+}
+
+TEST_F(FPopulationCycleTest, BudgetsOfOneCellForTwoActorTypesAreIndependent)
+{
+    URZ_ActorTypeSettings* Other = NewObject<URZ_ActorTypeSettings>();
+    Other->Tag = MakeTag(TEXT("ActorType.PopulationOther"));
+    int32 Answers = 0;
+    Budgets->RequestCellBudget(FIntPoint(3, 3), Type, FOnCellBudgetResolved::CreateLambda([&Answers](FIntPoint, const FRZ_CellBudget&) { ++Answers; }));
+    Budgets->RequestCellBudget(FIntPoint(3, 3), Other, FOnCellBudgetResolved::CreateLambda([&Answers](FIntPoint, const FRZ_CellBudget&) { ++Answers; }));
+    EXPECT_EQ(Answers, 2);
+    EXPECT_EQ(Provider->Calls, 2) << "each type asks the providers for the cell";
+}
