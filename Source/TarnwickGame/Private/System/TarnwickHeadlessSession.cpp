@@ -685,6 +685,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
     PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
+    PrintLine("%s", *PopulationLine(Loop.GetWorld()));
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
     for (const FString& Slot : Watch.GetSavedSlots())
@@ -768,6 +769,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         },
         End, &Frames);
     PrintLine("Host frames: %d in %.1f s, the longest %.1f ms", Frames.Frames, Frames.Seconds, Frames.LongestSeconds * 1000.0);
+    PrintLine("%s", *PopulationLine(Loop.GetWorld()));
     PrintOtherPlayers(Loop.GetWorld());
     PrintPlayers(Loop.GetWorld());
     const ATarnwickGameMode* Mode = Loop.GetWorld() ? Loop.GetWorld()->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
