@@ -17,6 +17,18 @@ namespace
 {
 URZ_ConsoleRegistry* GConsoleRegistry = nullptr;
 
+// Not empty; letters, digits, hyphens, full stops and underscores only.
+bool IsValidConsoleName(const FString& Name)
+{
+    if (Name.IsEmpty()) return false;
+    for (const TCHAR Char : Name)
+    {
+        const bool bLetterOrDigit = (Char >= 'a' && Char <= 'z') || (Char >= 'A' && Char <= 'Z') || (Char >= '0' && Char <= '9');
+        if (!bLetterOrDigit && Char != '-' && Char != '.' && Char != '_') return false;
+    }
+    return true;
+}
+
 bool IsDeclaringBase(const UClass* Class)
 {
     return Class == URZ_ConsoleCheat::StaticClass() || Class == URZ_ConsoleDefinitions::StaticClass() ||
@@ -102,6 +114,37 @@ URZ_ConsoleRegistry* URZ_ConsoleRegistry::BuildFrom(const TArray<UClass*>& Class
     return Registry;
 }
 
+URZ_ConsoleRegistry* URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry* Registry)
+{
+    if (!Registry || Registry == GConsoleRegistry) return GConsoleRegistry;
+    Reset();
+    Registry->AddToRoot();
+    GConsoleRegistry = Registry;
+    Registry->RegisterEngineCommands();
+    return Registry;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::DescribeConsole(const FString& Command)
+{
+    for (URZ_ConsoleCommandBuilder* Existing : Commands)
+    {
+        if (Existing && !Existing->ExecClass && !Existing->HandlerClass && Existing->TargetName.Equals(Command, ESearchCase::IgnoreCase)) return Existing;
+    }
+    URZ_ConsoleCommandBuilder* Builder = NewObject<URZ_ConsoleCommandBuilder>(this);
+    Builder->CommandName = Builder->TargetName = Command;
+    Builder->DefinitionClass = DefiningClass;
+    Builder->Route = ERZ_ConsoleRoute::HandlerManaged;
+    Commands.Add(Builder);
+    return Builder;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::SuggestConsole(const FString& Command)
+{
+    URZ_ConsoleCommandBuilder* Builder = DescribeConsole(Command);
+    Builder->bCompletionOnly = true;
+    return Builder;
+}
+
 void URZ_ConsoleRegistry::BeginDestroy()
 {
     UnregisterEngineCommands();
@@ -185,6 +228,17 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
         DefiningClass = nullptr;
     }
     for (int32 Index = 0; Index < Commands.Num(); ++Index) ValidateCommand(Index);
+    // A declaration that is not an exec function is found by its key: its command name, or the
+    // engine name it describes.
+    for (int32 Index = 0; Index < Commands.Num(); ++Index)
+    {
+        URZ_ConsoleCommandBuilder* Command = Commands[Index];
+        if (Command->bInvalid || Command->ExecClass) continue;
+        const bool bDescribes = !Command->HandlerClass;
+        const FString Key = (bDescribes && !Command->TargetName.IsEmpty() ? Command->TargetName : Command->CommandName).ToLower();
+        if (PublicNames.Contains(Key)) DeclarationError(Command, TEXT("Duplicate command name"));
+        else PublicNames.Add(Key, Index);
+    }
     // Names: each public name belongs to one command.
     for (int32 Index = 0; Index < Commands.Num(); ++Index)
     {
@@ -194,21 +248,35 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
         for (const FString& Name : Command->GetPublicNames())
         {
             const FString Key = Name.ToLower();
-            const bool bValidName = !Name.IsEmpty() && !Name.Contains(TEXT(" ")) && !Name.Contains(TEXT("\""));
-            if (!bValidName || PublicNames.Contains(Key))
+            const int32* Owner = PublicNames.Find(Key);
+            const bool bOwnKey = Owner && *Owner == Index && Key == Command->CommandName.ToLower() && Command->HandlerClass;
+            if (!IsValidConsoleName(Name) || (Owner && !bOwnKey))
             {
                 DeclarationError(Command, TEXT("Invalid or conflicting public name: ") + Name);
+                continue;
+            }
+            const FRZ_ConsoleAliasOptions* Options = Command->AliasOptions.Find(Key);
+            if (Options && (Options->Route == ERZ_ConsoleRoute::HandlerManaged || (Options->Value.IsSet() && (Command->HandlerClass || Command->ExecClass))))
+            {
+                DeclarationError(Command, TEXT("Invalid invocation options for alias: ") + Name);
                 continue;
             }
             PublicNames.Add(Key, Index);
         }
     }
-    // Any error disables every declaration until the next build.
-    if (!Errors.IsEmpty())
+    // Names of commands found invalid on the way leave the index.
+    for (auto It = PublicNames.CreateIterator(); It; ++It)
     {
-        for (URZ_ConsoleCommandBuilder* Command : Commands) Command->bInvalid = true;
-        PublicNames.Empty();
+        if (Commands[It->Value]->bInvalid) It.RemoveCurrent();
     }
+    for (int32 Index = 0; Index < Commands.Num(); ++Index)
+    {
+        const URZ_ConsoleCommandBuilder* Command = Commands[Index];
+        if (Command->bInvalid || !Command->ExecClass) continue;
+        if (const UFunction* Function = Command->ExecClass->FindFunctionByName(Command->ExecFunction)) ExecDefinitions.FindOrAdd(Function, Index);
+    }
+    // Any error disables every declaration until the next build.
+    DisableOnErrors();
 }
 
 void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
@@ -224,7 +292,7 @@ void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
                                                       *State->Reader.ToString()));
         }
     }
-    if (Command->CommandName.IsEmpty()) DeclarationError(Command, TEXT("Missing command name"));
+    if (!IsValidConsoleName(Command->CommandName)) DeclarationError(Command, TEXT("Invalid command name"));
     if (Command->HandlerClass)
     {
         if (Command->Route != ERZ_ConsoleRoute::Local && Command->Route != ERZ_ConsoleRoute::Server)
@@ -235,8 +303,6 @@ void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
         {
             DeclarationError(Command, TEXT("Missing reflected function: ") + Command->HandlerFunction.ToString());
         }
-        // Handlers take the execution and at most one declared argument.
-        if (Command->Arguments.Num() > 1) DeclarationError(Command, TEXT("Handlers take at most one argument"));
     }
     else if (Command->ExecClass && !Command->ExecClass->FindFunctionByName(Command->ExecFunction))
     {
@@ -261,6 +327,25 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::FindCommand(const FString& Name)
     return nullptr;
 }
 
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::FindByPublicName(const FString& Name) const
+{
+    const int32* Index = PublicNames.Find(Name.ToLower());
+    URZ_ConsoleCommandBuilder* Command = Index ? Commands[*Index].Get() : nullptr;
+    return Command && !Command->bInvalid ? Command : nullptr;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::FindByExecFunction(const UFunction* Function) const
+{
+    const int32* Index = Function ? ExecDefinitions.Find(Function) : nullptr;
+    URZ_ConsoleCommandBuilder* Command = Index ? Commands[*Index].Get() : nullptr;
+    return Command && !Command->bInvalid ? Command : nullptr;
+}
+
+bool URZ_ConsoleRegistry::IsRegisteredByRegistry(const FString& Name) const
+{
+    return RegisteredConsoleObjects.Contains(Name.ToLower());
+}
+
 URZ_ConsoleValueProvider* URZ_ConsoleRegistry::FindProvider(const UClass* ProviderClass) const
 {
     for (URZ_ConsoleValueProvider* Provider : Providers)
@@ -272,33 +357,49 @@ URZ_ConsoleValueProvider* URZ_ConsoleRegistry::FindProvider(const UClass* Provid
 
 void URZ_ConsoleRegistry::RegisterEngineCommands()
 {
+    if (!Errors.IsEmpty()) return;
     IConsoleManager& Console = IConsoleManager::Get();
-    for (const TPair<FString, int32>& Entry : PublicNames)
+    for (URZ_ConsoleCommandBuilder* Command : Commands)
     {
-        const URZ_ConsoleCommandBuilder* Command = Commands[Entry.Value];
-        const FString Name = [&] {
-            for (const FString& Public : Command->GetPublicNames())
-            {
-                if (Public.ToLower() == Entry.Key) return Public;
-            }
-            return Entry.Key;
-        }();
-        if (Console.IsNameRegistered(*Name))
+        if (!Command || Command->bInvalid) continue;
+        if (!Command->ExecClass && !Command->HandlerClass)
         {
-            AddError(TEXT("Invalid or conflicting public name: ") + Name);
-            continue;
+            // A description of an engine object that this build does not have names nothing.
+            const IConsoleObject* Target = Console.FindConsoleObject(*Command->TargetName, false);
+            if (!Target || Target->TestFlags(ECVF_Unregistered)) continue;
         }
-        IConsoleObject* Object = Console.RegisterConsoleCommand(
-            *Name, *Command->HelpText,
-            FConsoleCommandWithWorldArgsAndOutputDeviceDelegate::CreateLambda(
-                [Name](const TArray<FString>& Args, UWorld* World, FOutputDevice& Output) { RunFromEngineConsole(Name, Args, World, Output); }),
-            ECVF_Cheat);
-        if (Object) RegisteredConsoleObjects.Add(Object);
+        for (const FString& Name : Command->GetPublicNames())
+        {
+            if (IConsoleObject* Existing = Console.FindConsoleObject(*Name, false))
+            {
+                IConsoleObject* const* Own = RegisteredConsoleObjects.Find(Name.ToLower());
+                if (!Own || *Own != Existing) DeclarationError(Command, TEXT("Console command already registered: ") + Name);
+                continue;
+            }
+            IConsoleObject* Object = Console.RegisterConsoleCommand(
+                *Name, *Command->HelpText,
+                FConsoleCommandWithWorldArgsAndOutputDeviceDelegate::CreateLambda(
+                    [Name](const TArray<FString>& Args, UWorld* World, FOutputDevice& Output) { RunFromEngineConsole(Name, Args, World, Output); }),
+                ECVF_Cheat);
+            if (Object) RegisteredConsoleObjects.Add(Name.ToLower(), Object);
+            else DeclarationError(Command, TEXT("Failed to register command: ") + Name);
+        }
     }
+    DisableOnErrors();
+}
+
+void URZ_ConsoleRegistry::DisableOnErrors()
+{
+    if (Errors.IsEmpty()) return;
+    UnregisterEngineCommands();
+    PublicNames.Empty();
+    ExecDefinitions.Empty();
+    for (URZ_ConsoleCommandBuilder* Command : Commands) Command->bInvalid = true;
 }
 
 void URZ_ConsoleRegistry::UnregisterEngineCommands()
 {
-    for (IConsoleObject* Object : RegisteredConsoleObjects) IConsoleManager::Get().UnregisterConsoleObject(Object, false);
+    TMap<FString, IConsoleObject*> Registered = MoveTemp(RegisteredConsoleObjects);
     RegisteredConsoleObjects.Empty();
+    for (const TPair<FString, IConsoleObject*>& Entry : Registered) IConsoleManager::Get().UnregisterConsoleObject(Entry.Value, false);
 }

@@ -100,18 +100,12 @@ TSharedPtr<FRZ_ConsoleExecutionState> GetCurrentExecution();
 FRZ_ConsoleDeferredHold DeferCurrentExecution();
 void CompleteDeferral(FRZ_ConsoleDeferredHold& Hold);
 
-// Splits a line into words: spaces separate, double quotes group, a backslash escapes inside quotes.
-TArray<FString> Tokenize(const FString& Line);
-
-// Checks a line against the registry for a player: a declared name with the declared number of
-// arguments, each accepted by its kind or its value provider. Empty when the line is acceptable,
-// else the sentence saying why not. OutCommand is the declaration (null for an undeclared name).
-FString Resolve(APlayerController* Player, const FString& Line, URZ_ConsoleCommandBuilder*& OutCommand);
-
-// Runs a resolved line here for the player; false when no declaration handles it.
+// Runs a resolved line here for the player: a declared engine command with arguments, an exec
+// declaration on its receiver (a missing receiver fails the current run) or a managed handler.
+// False when no declaration handles it (the engine's console then runs it).
 bool DispatchResolved(APlayerController* Player, const FString& Line);
 
-// Runs a line here for the player with its output going to the sink.
+// Resolves a line again for the player and runs it here, its output going to the sink.
 void RunCaptured(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink);
 
 // Runs a line typed by a player: checked, then run here (local commands, and every command on a
