@@ -38,11 +38,25 @@ IConsoleObject* FindLiveConsoleObject(const FString& Name)
     return Object && !Object->TestFlags(ECVF_Unregistered) ? Object : nullptr;
 }
 
+// Whether a command for the server is typed on a client: cheat managers live on the server only, so
+// the client leaves the cheat and receiver tests of such a line to the server, which makes them again.
+bool IsLeftToServer(const APlayerController* Player, bool bServer)
+{
+    return bServer && Player && !Player->HasAuthority();
+}
+
+bool RoutesToServer(const URZ_ConsoleCommandBuilder& Declaration, const FString& Name)
+{
+    const FRZ_ConsoleAliasOptions* Options = Declaration.AliasOptions.Find(Name.ToLower());
+    if (Options && Options->Route != ERZ_ConsoleRoute::Inferred) return Options->Route == ERZ_ConsoleRoute::Server;
+    return Declaration.Route == ERZ_ConsoleRoute::Server;
+}
+
 // The cheat gate: managed cheats, and aliases that go to the server or fix a value, need cheats.
 bool PassesCheatGate(const APlayerController* Player, const FString& Name)
 {
     const URZ_ConsoleCommandBuilder* Declaration = URZ_ConsoleRegistry::Get()->FindByPublicName(Name);
-    if (!Declaration || HasCheats(Player)) return true;
+    if (!Declaration || HasCheats(Player) || IsLeftToServer(Player, RoutesToServer(*Declaration, Name))) return true;
     if (Declaration->HandlerClass) return false;
     const FRZ_ConsoleAliasOptions* Options = Declaration->AliasOptions.Find(Name.ToLower());
     return !(Options && (Options->Route == ERZ_ConsoleRoute::Server || Options->Value.IsSet()));
@@ -181,7 +195,8 @@ bool ResolveLine(APlayerController* Player, const FString& Line, FString& OutRes
         OutResolved = Lookup.TargetName + Rest;
         return true;
     }
-    if (bValidExec && !RZ_Console::FindReceiver(Player, Lookup.ExecFunction.Get(), Declaration ? Declaration->ExecClass : nullptr))
+    if (bValidExec && !IsLeftToServer(Player, bOutServer) &&
+        !RZ_Console::FindReceiver(Player, Lookup.ExecFunction.Get(), Declaration ? Declaration->ExecClass : nullptr))
     {
         OutError = TEXT("The command has no receiver for this player.");
         return false;

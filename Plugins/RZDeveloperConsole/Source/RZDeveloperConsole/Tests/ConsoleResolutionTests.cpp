@@ -1,4 +1,6 @@
+#include "Engine/NetTestSession.h"
 #include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "RZ_ConsoleArguments.h"
@@ -11,6 +13,8 @@
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // The console's players: a transport on every controller, and an exec function of their own.
 class ATwResolveController : public APlayerController
@@ -439,3 +443,126 @@ TEST_F(FTwConsoleResolveTest, AnExecDeclarationWithoutAReceiverFailsTheRun)
     EXPECT_EQ(Run.StateWords, (TArray<FString>{TEXT("Failed")}));
     EXPECT_TRUE(Run.Lines.Contains(TEXT("Console alias has no receiver: TwAbsentAlias")));
 }
+
+// A host whose game mode gives clients cheat managers only when the test says so.
+class ATwTransportGameMode : public AGameModeBase
+{
+    DECLARE_CLASS(ATwTransportGameMode, AGameModeBase)
+
+public:
+    ATwTransportGameMode() { PlayerControllerClass = ATwResolveController::StaticClass(); }
+    bool AllowCheats(APlayerController* P) override { return bAllowClients; }
+    static inline bool bAllowClients = false;
+};
+IMPLEMENT_CLASS(ATwTransportGameMode);
+
+namespace
+{
+// A host and one client joined over UDP on this machine, with the test declarations.
+class FTwConsoleTransportTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom(TestDeclarations()));
+        ASSERT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+        ATwTransportGameMode::bAllowClients = GetParam();
+        UTwResolveServerCheat::Runs = 0;
+        FNetTestSession::FParams Params;
+        Params.GameModeClass = ATwTransportGameMode::StaticClass();
+        Params.bUseENet = true;
+        Session = std::make_unique<FNetTestSession>(Params);
+        ASSERT_TRUE(Session->IsReady());
+        ServerController = Cast<ATwResolveController>(Session->ServerControllerOf(0));
+        ClientController = Cast<ATwResolveController>(Session->ClientController(0));
+        ASSERT_NE(ServerController, nullptr);
+        ASSERT_NE(ClientController, nullptr);
+        ASSERT_EQ(ServerController->CheatManager != nullptr, GetParam());
+        ClientTransport = URZ_ConsoleTransport::ForPlayer(ClientController);
+        ASSERT_NE(ClientTransport, nullptr);
+    }
+    void TearDown() override
+    {
+        Session.reset();
+        ATwTransportGameMode::bAllowClients = false;
+        URZ_ConsoleRegistry::Reset();
+    }
+
+    // Runs a line typed on the client until its run ends.
+    FTwRecordedRun RunOnClient(const TCHAR* Line)
+    {
+        FTwRecordedRun Run;
+        RZ_Console::Execute(ClientController, Line, Run.Sink());
+        Session->TickUntil([&] { return !Run.StateWords.IsEmpty() && Run.StateWords.Last() != TEXT("Pending output"); }, 200);
+        return Run;
+    }
+    // Sends a line to the server as a client that skips its own checks would, and waits for the answer.
+    FTwRecordedRun SendRaw(const TCHAR* Line)
+    {
+        FTwRecordedRun Run;
+        ClientTransport->SendToServer(Line, Run.Sink());
+        Session->TickUntil([&] { return !Run.StateWords.IsEmpty() && Run.StateWords.Last() != TEXT("Pending output"); }, 200);
+        return Run;
+    }
+
+    std::unique_ptr<FNetTestSession> Session;
+    ATwResolveController* ServerController = nullptr;
+    ATwResolveController* ClientController = nullptr;
+    URZ_ConsoleTransport* ClientTransport = nullptr;
+};
+}
+
+TEST_P(FTwConsoleTransportTest, AClientsServerCommandRunsOnceOnTheServerOnlyWhenAllowed)
+{
+    const bool bAllowed = GetParam();
+    const FTwRecordedRun Cheat = RunOnClient(TEXT("tw.Test.OnServer"));
+    EXPECT_EQ(Cheat.StateWords.Last(), bAllowed ? TEXT("Dispatched") : TEXT("Unavailable")) << *FString::Join(Cheat.Lines, TEXT("|"));
+    EXPECT_EQ(UTwResolveServerCheat::Runs, bAllowed ? 1 : 0);
+    EXPECT_EQ(Cheat.Lines.Contains(TEXT("Ran on the server.")), bAllowed);
+
+    const FTwRecordedRun Ping = RunOnClient(TEXT("TwPing 0002"));
+    EXPECT_EQ(Ping.StateWords.Last(), bAllowed ? TEXT("Dispatched") : TEXT("Unavailable"));
+    EXPECT_EQ(ServerController->Pings, bAllowed ? 2 : 0);
+    EXPECT_EQ(ClientController->Pings, 0);
+}
+
+TEST_P(FTwConsoleTransportTest, TheServerRefusesLinesThatAreNotItsCommands)
+{
+    const int32 LevelBefore = CVarTwResolveLevel.GetValueOnGameThread();
+    // A local command, a variable (passed through to the engine), a local exec function and an
+    // undeclared name: none of them runs on the server for a client, cheats or not.
+    for (const TCHAR* Line : {TEXT("tw.Test.Count 1"), TEXT("tw.Test.ResolveLevel 9"), TEXT("TwLocalPing"), TEXT("tw.No.Such.Thing")})
+    {
+        SCOPED_TRACE(Line);
+        const FTwRecordedRun Run = SendRaw(Line);
+        ASSERT_FALSE(Run.StateWords.IsEmpty());
+        EXPECT_EQ(Run.StateWords.Last(), TEXT("Unavailable")) << *FString::Join(Run.Lines, TEXT("|"));
+    }
+    EXPECT_EQ(CVarTwResolveLevel.GetValueOnGameThread(), LevelBefore);
+    EXPECT_EQ(ServerController->Pings, 0);
+}
+
+TEST_P(FTwConsoleTransportTest, AConnectionIsHeldToItsRateOfLines)
+{
+    if (!GetParam()) GTEST_SKIP() << "Without cheats every line is refused before the rate counts.";
+    int32 Ran = 0;
+    int32 Refused = 0;
+    TArray<TUniquePtr<FTwRecordedRun>> Runs;
+    for (int32 Index = 0; Index < URZ_ConsoleTransport::MaxLinesPerSecond + 5; ++Index)
+    {
+        Runs.Add(MakeUnique<FTwRecordedRun>());
+        ClientTransport->SendToServer(TEXT("TwPing 1"), Runs.Last()->Sink());
+    }
+    Session->TickUntil([&] { return Runs.Last()->StateWords.Num() > 0; }, 200);
+    for (const TUniquePtr<FTwRecordedRun>& Run : Runs)
+    {
+        ASSERT_FALSE(Run->StateWords.IsEmpty());
+        (Run->StateWords.Last() == TEXT("Dispatched") ? Ran : Refused) += 1;
+    }
+    EXPECT_EQ(Ran, URZ_ConsoleTransport::MaxLinesPerSecond);
+    EXPECT_EQ(Refused, 5);
+    EXPECT_EQ(ServerController->Pings, URZ_ConsoleTransport::MaxLinesPerSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, FTwConsoleTransportTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& Info) { return Info.param ? "ClientCheatsAllowed" : "HostKeepsCheats"; });
