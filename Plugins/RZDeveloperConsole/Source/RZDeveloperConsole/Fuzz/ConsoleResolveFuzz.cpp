@@ -51,8 +51,8 @@ public:
     {
         Command->Name(TEXT("rz.Fuzz.Cheat"))
             ->Alias(TEXT("FuzzCheat"), ERZ_ConsoleRoute::Server)
-            ->Arg(TEXT("Count"), URZ_ConsoleArgs::Int()->Range(-5, 500)->Choice(1)->Choice(7)->Choice(300))
-            ->Arg(TEXT("Amount"), URZ_ConsoleArgs::Float()->Range(0, 1)->Default(0.5))
+            ->Arg(TEXT("Count"), URZ_ConsoleArgs::Int()->Choice(1)->Choice(7)->Choice(300)->Range(-5, 500))
+            ->Arg(TEXT("Amount"), URZ_ConsoleArgs::Float()->Default(0.5)->Range(0, 1))
             ->Arg(TEXT("On"), URZ_ConsoleArgs::Bool()->Default(true))
             ->Arg(TEXT("Mode"), URZ_ConsoleArgs::String()->ChoiceText(TEXT("Low"))->ChoiceText(TEXT("High"))->DefaultText(TEXT("Low")))
             ->Arg(TEXT("Name"), URZ_ConsoleArgs::Custom(URZFuzzConsoleProvider::StaticClass())->DefaultText(TEXT("any")))

@@ -143,12 +143,12 @@ URZ_ConsoleFloatArgumentBuilder* URZ_ConsoleFloatArgumentBuilder::Default(double
     return this;
 }
 
-URZ_ConsoleArgumentBuilder* URZ_ConsoleArgs::String()
+URZ_ConsoleStringArgumentBuilder* URZ_ConsoleArgs::String()
 {
     return NewObject<URZ_ConsoleStringArgumentBuilder>(GetTransientPackage());
 }
 
-URZ_ConsoleArgumentBuilder* URZ_ConsoleArgs::Bool()
+URZ_ConsoleBoolArgumentBuilder* URZ_ConsoleArgs::Bool()
 {
     return NewObject<URZ_ConsoleBoolArgumentBuilder>(GetTransientPackage());
 }

@@ -302,6 +302,21 @@ bool DispatchResolved(APlayerController* Player, const FString& Line)
     return true;
 }
 
+APlayerController* FindLocalPlayer(UWorld* World)
+{
+    for (APlayerController* Candidate : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        if (Candidate && IsValid(Candidate) && Candidate->IsLocalController()) return Candidate;
+    }
+    return nullptr;
+}
+
+bool ResolveForWorld(UWorld* World, const FString& Line, FString& OutResolved, FString& OutError)
+{
+    bool bServer = false;
+    return RZConsole_Resolve(FindLocalPlayer(World), Line, OutResolved, bServer, OutError);
+}
+
 void RunCaptured(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink)
 {
     if (!Player) return;

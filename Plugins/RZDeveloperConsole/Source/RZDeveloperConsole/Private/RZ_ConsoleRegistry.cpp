@@ -6,10 +6,15 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/OutputDevice.h"
+#include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleExecution.h"
+#include "RZ_ConsoleResolution.h"
 #include "UObject/GCObject.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/UnrealType.h"
+
+#include <cmath>
 
 IMPLEMENT_CLASS(URZ_ConsoleRegistry);
 
@@ -57,31 +62,19 @@ TArray<UClass*> GatherDeclaringClasses()
 void RunFromEngineConsole(const FString& Name, const TArray<FString>& Args, UWorld* World, FOutputDevice& Output)
 {
     // The world's own player: on a host the local one, not a joined client's controller.
-    APlayerController* Player = nullptr;
-    for (APlayerController* Candidate : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
-    {
-        if (Candidate && Candidate->IsLocalController())
-        {
-            Player = Candidate;
-            break;
-        }
-    }
+    APlayerController* Player = RZ_Console::FindLocalPlayer(World);
     if (!Player)
     {
-        Output.Logf(TEXT("No player to run %s for."), *Name);
+        Output.Logf(ELogVerbosity::Error, TEXT("No player to run %s for."), *Name);
         return;
     }
     FString Line = Name;
-    for (const FString& Arg : Args)
-    {
-        const bool bQuote = Arg.Contains(TEXT(" ")) || Arg.IsEmpty();
-        Line += bQuote ? FString::Printf(TEXT(" \"%s\""), *Arg.Replace(TEXT("\""), TEXT("\\\""))) : TEXT(" ") + Arg;
-    }
+    for (const FString& Arg : Args) Line += TEXT(" ") + RZ_Console::QuoteArgument(Arg);
     RZ_Console::Execute(Player, Line, [&Output, Name](const TArray<FString>& Lines, const FString& State) {
         for (const FString& Text : Lines) Output.Log(Text);
         if (State == TEXT("Failed") || State == TEXT("Validation failed") || State == TEXT("Unavailable"))
         {
-            Output.Logf(TEXT("%s: %s"), *Name, *State);
+            Output.Logf(ELogVerbosity::Error, TEXT("%s: %s"), *Name, *State);
         }
     });
 }
@@ -264,25 +257,21 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
             PublicNames.Add(Key, Index);
         }
     }
-    // Names of commands found invalid on the way leave the index.
+    // Names of commands found invalid on the way leave the indexes.
     for (auto It = PublicNames.CreateIterator(); It; ++It)
     {
         if (Commands[It->Value]->bInvalid) It.RemoveCurrent();
     }
-    for (int32 Index = 0; Index < Commands.Num(); ++Index)
+    for (auto It = ExecDefinitions.CreateIterator(); It; ++It)
     {
-        const URZ_ConsoleCommandBuilder* Command = Commands[Index];
-        if (Command->bInvalid || !Command->ExecClass) continue;
-        if (const UFunction* Function = Command->ExecClass->FindFunctionByName(Command->ExecFunction)) ExecDefinitions.FindOrAdd(Function, Index);
+        if (Commands[It->Value]->bInvalid) It.RemoveCurrent();
     }
     // Any error disables every declaration until the next build.
     DisableOnErrors();
 }
 
-void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
+void URZ_ConsoleRegistry::ValidateStates(URZ_ConsoleCommandBuilder* Command)
 {
-    URZ_ConsoleCommandBuilder* Command = Commands[Index];
-    const bool bWasInvalid = Command->bInvalid;
     for (URZ_ConsoleStateBuilder* State : Command->States)
     {
         if (!State->ReaderClass) DeclarationError(Command, TEXT("State requires a declaring definition class"));
@@ -292,28 +281,156 @@ void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
                                                       *State->Reader.ToString()));
         }
     }
+}
+
+void URZ_ConsoleRegistry::ValidateArgument(URZ_ConsoleCommandBuilder* Command, int32 Position, const UFunction* Function, IConsoleVariable* Variable)
+{
+    const URZ_ConsoleArgumentBuilder* Argument = Command->Arguments[Position];
+    const FString Name = Command->ArgumentNames[Position].ToString();
+    auto Fail = [&](const FString& Message) { DeclarationError(Command, TEXT("Argument ") + Name + TEXT(": ") + Message); };
+    if (!Argument)
+    {
+        Fail(TEXT("Missing specification"));
+        return;
+    }
+    const ERZ_ConsoleArgumentKind Kind = Argument->Kind;
+    const FProperty* Parameter = nullptr;
+    if (Variable)
+    {
+        if (Command->Arguments.Num() > 1 || !Name.Equals(TEXT("Value"), ESearchCase::IgnoreCase)) Fail(TEXT("A CVar has exactly one parameter named Value"));
+        const bool bMismatch = (Kind == ERZ_ConsoleArgumentKind::Integer && !Variable->AsVariableInt()) ||
+                               (Kind == ERZ_ConsoleArgumentKind::Number && !Variable->AsVariableFloat()) ||
+                               (Kind == ERZ_ConsoleArgumentKind::Boolean && !Variable->AsVariableBool()) ||
+                               (Kind == ERZ_ConsoleArgumentKind::String && !Variable->AsVariableString());
+        if (bMismatch) Fail(TEXT("Argument type differs from the registered CVar type"));
+    }
+    else if (Function)
+    {
+        for (TFieldIterator<FProperty> It(Function); It; ++It)
+        {
+            if (It->GetFName() == Command->ArgumentNames[Position] && It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Parameter = *It;
+        }
+        if (!Parameter) Fail(TEXT("No matching input parameter on handler"));
+        const FNumericProperty* Numeric = Parameter ? CastField<FNumericProperty>(Parameter) : nullptr;
+        if (Parameter && Kind == ERZ_ConsoleArgumentKind::Integer && !(Numeric && Numeric->IsInteger() && !Numeric->IsEnum())) Fail(TEXT("Int requires an integer parameter"));
+        if (Parameter && Kind == ERZ_ConsoleArgumentKind::Number && !(Numeric && Numeric->IsFloatingPoint())) Fail(TEXT("Float requires a floating-point parameter"));
+        if (Parameter && Kind == ERZ_ConsoleArgumentKind::Boolean && !CastField<FBoolProperty>(Parameter)) Fail(TEXT("Bool requires a boolean parameter"));
+        if (Parameter && Kind == ERZ_ConsoleArgumentKind::String && !CastField<FStrProperty>(Parameter) && !CastField<FNameProperty>(Parameter))
+        {
+            Fail(TEXT("String requires a string or name parameter; use Inferred for reflected types"));
+        }
+    }
+    if (Argument->Limits.IsSet())
+    {
+        const FRZ_ConsoleArgumentRange& Range = Argument->Limits.GetValue();
+        if (!std::isfinite(Range.Minimum) || !std::isfinite(Range.Maximum) || Range.Maximum < Range.Minimum) Fail(TEXT("Range must be finite and ordered"));
+    }
+    if (Argument->bOptionalOmitted && Position + 1 < Command->Arguments.Num() && !Command->bCompletionOnly) Fail(TEXT("Only the last argument may be omitted"));
+    if (Argument->bOptionalOmitted && (Command->HandlerClass || Command->ExecClass)) Fail(TEXT("Reflected parameters require a default instead of OptionalOmitted"));
+    const bool bBadProvider = (Argument->ValueProvider && !FindProvider(Argument->ValueProvider.Get())) ||
+                              (Kind == ERZ_ConsoleArgumentKind::Custom && !Argument->ValueProvider) ||
+                              (Argument->ExampleProvider && !FindProvider(Argument->ExampleProvider.Get()));
+    if (bBadProvider) Fail(TEXT("Missing or invalid value/example provider"));
+    if (Argument->DefaultValue.IsSet() || !Argument->Values.IsEmpty() || !Argument->Choices.IsEmpty())
+    {
+        // The declared values must pass the same check typed values do.
+        FRZ_ConsoleArgumentSpec Spec = Parameter ? RZ_Console::DescribeParameter(*Parameter) : FRZ_ConsoleArgumentSpec();
+        Spec.Builder = const_cast<URZ_ConsoleArgumentBuilder*>(Argument);
+        Spec.Name = Name;
+        Spec.bNumeric = Kind == ERZ_ConsoleArgumentKind::Integer || Kind == ERZ_ConsoleArgumentKind::Number || (Kind == ERZ_ConsoleArgumentKind::Inferred && Spec.bNumeric);
+        if (Variable && Spec.TypeName.IsEmpty()) Spec.TypeName = Variable->AsVariableBool() ? TEXT("bool") : Variable->AsVariableInt() ? TEXT("int32") : Variable->AsVariableFloat() ? TEXT("float") : TEXT("FString");
+        if (Spec.TypeName.IsEmpty()) Spec.TypeName = Kind == ERZ_ConsoleArgumentKind::Integer ? TEXT("int32") : TEXT("double");
+        TArray<FString> Declared = Argument->Choices;
+        for (const FRZ_ConsoleOption& Option : Argument->Values)
+        {
+            if (!Declared.ContainsByPredicate([&](const FString& Known) { return Known.Equals(Option.Value, ESearchCase::IgnoreCase); })) Declared.Add(Option.Value);
+        }
+        if (Argument->DefaultValue.IsSet()) Declared.Add(Argument->DefaultValue.GetValue());
+        for (const FString& Value : Declared)
+        {
+            FString Converted = Value;
+            FString Why;
+            if (!RZ_Console::ValidateArgument(Spec, FRZ_ConsoleValueContext(), Converted, Why, true)) DeclarationError(Command, Why + TEXT(" (value: ") + Value + TEXT(")"));
+        }
+    }
+    if (!Argument->Dependency.IsNone())
+    {
+        bool bEarlier = false;
+        for (int32 Earlier = 0; Earlier < Position; ++Earlier) bEarlier |= Command->ArgumentNames[Earlier] == Argument->Dependency;
+        if (!bEarlier) Fail(TEXT("Dependency must name an earlier argument"));
+    }
+}
+
+void URZ_ConsoleRegistry::ValidateHandlerSignature(URZ_ConsoleCommandBuilder* Command, const UFunction& Function)
+{
+    int32 Contexts = 0;
+    int32 Position = 0;
+    for (TFieldIterator<FProperty> It(&Function); It; ++It, ++Position)
+    {
+        const FProperty* Parameter = *It;
+        if (!Parameter->HasAnyPropertyFlags(CPF_Parm)) continue;
+        const FObjectPropertyBase* Object = CastField<FObjectPropertyBase>(Parameter);
+        const bool bContext = Object && Object->PropertyClass && Object->PropertyClass->IsChildOf(URZ_ConsoleExecution::StaticClass());
+        const bool bOutput = Parameter->HasAnyPropertyFlags(CPF_ReturnParm) ||
+                             (Parameter->HasAnyPropertyFlags(CPF_OutParm) && !Parameter->HasAnyPropertyFlags(CPF_ConstParm));
+        if (bContext)
+        {
+            ++Contexts;
+            const bool bFirstPlainInput = Position == 0 && !bOutput && !Command->ArgumentNames.Contains(Parameter->GetFName());
+            if (!bFirstPlainInput) DeclarationError(Command, TEXT("Execution context must be the first input parameter and cannot be an authored argument"));
+            continue;
+        }
+        const bool bSupported = CastField<FStrProperty>(Parameter) || CastField<FNameProperty>(Parameter) || CastField<FNumericProperty>(Parameter) ||
+                                CastField<FBoolProperty>(Parameter) || CastField<FEnumProperty>(Parameter);
+        if (bOutput || !bSupported || !Command->ArgumentNames.Contains(Parameter->GetFName()))
+        {
+            DeclarationError(Command, TEXT("Unsupported, output, return or undeclared handler parameter: ") + (Parameter->GetName().IsEmpty() ? FString(TEXT("None")) : Parameter->GetName()));
+        }
+    }
+    if (Contexts != 1 || Function.HasAnyFunctionFlags(FUNC_Static)) DeclarationError(Command, TEXT("Handler must be an instance method with exactly one execution context"));
+}
+
+void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
+{
+    URZ_ConsoleCommandBuilder* Command = Commands[Index];
+    const bool bWasInvalid = Command->bInvalid;
+    ValidateStates(Command);
+    const UFunction* Function = Command->ExecClass      ? Command->ExecClass->FindFunctionByName(Command->ExecFunction)
+                                : Command->HandlerClass ? Command->HandlerClass->FindFunctionByName(Command->HandlerFunction)
+                                                        : nullptr;
+    IConsoleVariable* Variable = nullptr;
+    if (!Command->ExecClass && !Command->HandlerClass)
+    {
+        IConsoleObject* Target = IConsoleManager::Get().FindConsoleObject(*Command->TargetName, false);
+        Variable = Target && !Target->TestFlags(ECVF_Unregistered) ? Target->AsVariable() : nullptr;
+    }
     if (!IsValidConsoleName(Command->CommandName)) DeclarationError(Command, TEXT("Invalid command name"));
-    if (Command->HandlerClass)
+    if ((Command->ExecClass || Command->HandlerClass) && !Function)
     {
-        if (Command->Route != ERZ_ConsoleRoute::Local && Command->Route != ERZ_ConsoleRoute::Server)
-        {
-            DeclarationError(Command, TEXT("Managed handlers must explicitly select Local or OnServer"));
-        }
-        if (!Command->HandlerClass->FindFunctionByName(Command->HandlerFunction))
-        {
-            DeclarationError(Command, TEXT("Missing reflected function: ") + Command->HandlerFunction.ToString());
-        }
+        DeclarationError(Command, TEXT("Missing reflected function: ") + (Command->ExecClass ? Command->ExecFunction : Command->HandlerFunction).ToString());
     }
-    else if (Command->ExecClass && !Command->ExecClass->FindFunctionByName(Command->ExecFunction))
+    if (Command->ExecClass && Function && !Function->HasAnyFunctionFlags(FUNC_Exec)) DeclarationError(Command, TEXT("Target function is not Exec"));
+    if (!Command->HandlerClass && !Command->HandlerFunction.IsNone()) DeclarationError(Command, TEXT("Execute requires a managed cheat class"));
+    if (Command->HandlerClass && Command->Route != ERZ_ConsoleRoute::Local && Command->Route != ERZ_ConsoleRoute::Server)
     {
-        DeclarationError(Command, TEXT("Missing reflected function: ") + Command->ExecFunction.ToString());
+        DeclarationError(Command, TEXT("Managed handlers must explicitly select Local or OnServer"));
     }
-    for (const URZ_ConsoleArgumentBuilder* Argument : Command->Arguments)
+    if (Command->ArgumentNames.Num() != Command->Arguments.Num())
     {
-        if (Argument->Kind != ERZ_ConsoleArgumentKind::Custom) continue;
-        if (!FindProvider(Argument->ValueProvider.Get())) DeclarationError(Command, TEXT("Missing or invalid value/example provider"));
+        DeclarationError(Command, TEXT("Argument names and specifications differ in count"));
     }
-    if (Command->bInvalid || bWasInvalid) DeclarationError(Command, TEXT("Definition rejected"));
+    else
+    {
+        for (int32 Position = 0; Position < Command->Arguments.Num(); ++Position) ValidateArgument(Command, Position, Function, Variable);
+        if (Command->ExecClass && Function && ExecDefinitions.Contains(Function)) DeclarationError(Command, TEXT("Duplicate Exec definition"));
+        if (Command->HandlerClass && Function) ValidateHandlerSignature(Command, *Function);
+    }
+    if (Command->bInvalid || bWasInvalid)
+    {
+        DeclarationError(Command, TEXT("Definition rejected"));
+        return;
+    }
+    if (Command->ExecClass && Function) ExecDefinitions.Add(Function, Index);
 }
 
 URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::FindCommand(const FString& Name) const

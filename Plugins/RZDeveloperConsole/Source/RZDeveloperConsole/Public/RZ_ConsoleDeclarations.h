@@ -187,8 +187,8 @@ class URZ_ConsoleArgs : public UObject
 public:
     URZ_ConsoleArgs() = default;
 
-    static URZ_ConsoleArgumentBuilder* String();
-    static URZ_ConsoleArgumentBuilder* Bool();
+    static URZ_ConsoleStringArgumentBuilder* String();
+    static URZ_ConsoleBoolArgumentBuilder* Bool();
     static URZ_ConsoleIntArgumentBuilder* Int();
     static URZ_ConsoleFloatArgumentBuilder* Float();
     // A string argument whose type the handler parameter decides.

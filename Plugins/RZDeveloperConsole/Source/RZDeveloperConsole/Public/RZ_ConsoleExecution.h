@@ -108,6 +108,13 @@ bool DispatchResolved(APlayerController* Player, const FString& Line);
 // Resolves a line again for the player and runs it here, its output going to the sink.
 void RunCaptured(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink);
 
+// The first local player controller of a world, or null (also for a null world).
+APlayerController* FindLocalPlayer(UWorld* World);
+
+// Resolves a line for the world's local player (none without a world, so cheats are refused): a
+// program's commands are checked by the console before they run. False with the refusal.
+bool ResolveForWorld(UWorld* World, const FString& Line, FString& OutResolved, FString& OutError);
+
 // Runs a line typed by a player: checked, then run here (local commands, and every command on a
 // machine with authority over the player) or sent to the server through the player's transport.
 // The sink receives the output and state words of the run (for a server route, as they come back).

@@ -5,6 +5,8 @@
 #include "UObject/Object.h"
 
 class IConsoleObject;
+class IConsoleVariable;
+class UFunction;
 
 // The one store of everything declared for the developer console: the command declarations, the
 // value providers, the deferred executions still running and the declaration errors. Built from
@@ -60,6 +62,10 @@ public:
 private:
     void Build(const TArray<UClass*>& Classes);
     void ValidateCommand(int32 Index);
+    void ValidateStates(URZ_ConsoleCommandBuilder* Command);
+    // One declared argument against the implementing function's parameter or the described variable.
+    void ValidateArgument(URZ_ConsoleCommandBuilder* Command, int32 Position, const UFunction* Function, IConsoleVariable* Variable);
+    void ValidateHandlerSignature(URZ_ConsoleCommandBuilder* Command, const UFunction& Function);
     void AddError(const FString& Text);
     void DeclarationError(URZ_ConsoleCommandBuilder* Command, const FString& Message);
     void RegisterEngineCommands();

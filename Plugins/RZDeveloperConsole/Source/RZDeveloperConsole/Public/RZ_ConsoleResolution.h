@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 
 class APlayerController;
+class UClass;
 class UFunction;
 class UObject;
 struct FRZ_ConsoleCommandLookup;
