@@ -135,6 +135,26 @@ bool RunEngineCommand(APlayerController* Player, const URZ_ConsoleCommandBuilder
 }
 }
 
+void FRZ_ConsoleExecutionState::Append(const FString& Line)
+{
+    if (bTruncated || !Sink) return;
+    // Each line counts with its line break; the marker's room is kept back.
+    const int32 MarkerLength = FCString::Strlen(TruncationMarker) + 1;
+    const int32 Room = MaxOutputCharacters - CapturedCharacters - MarkerLength;
+    if (CapturedWrites < MaxOutputPieces && Room > 0)
+    {
+        const bool bFits = Line.Len() + 1 <= Room;
+        const FString Piece = bFits ? Line : Line.Left(Room - 1);
+        Buffered.Add(Piece);
+        CapturedCharacters += Piece.Len() + 1;
+        ++CapturedWrites;
+        if (bFits) return;
+    }
+    bTruncated = true;
+    Buffered.Add(TruncationMarker);
+    CapturedCharacters += MarkerLength;
+}
+
 void FRZ_ConsoleExecutionState::Flush()
 {
     if (!bDispatched || !Sink) return;
@@ -143,7 +163,30 @@ void FRZ_ConsoleExecutionState::Flush()
     // What the receivers log while they take the output is not part of this run.
     TSharedPtr<FRZ_ConsoleExecutionState> Previous = MoveTemp(GCurrentConsoleExecution);
     GCurrentConsoleExecution.reset();
-    Sink(Lines, GetStateWord());
+    TArray<FString> Batch;
+    int32 BatchCharacters = 0;
+    auto Deliver = [&] {
+        if (Batch.IsEmpty()) return;
+        Sink(Batch, FString());
+        Batch.Reset();
+        BatchCharacters = 0;
+    };
+    for (FString& Line : Lines)
+    {
+        // A line longer than a batch's room is split: its start closes the batch, the rest goes on.
+        while (BatchCharacters + Line.Len() > MaxBatchCharacters)
+        {
+            const int32 Room = MaxBatchCharacters - BatchCharacters;
+            Batch.Add(Line.Left(Room));
+            Line.RightChopInline(Room);
+            Deliver();
+        }
+        Batch.Add(MoveTemp(Line));
+        BatchCharacters += Batch.Last().Len();
+        if (Batch.Num() >= MaxBatchLines) Deliver();
+    }
+    Deliver();
+    Sink({}, GetStateWord());
     GCurrentConsoleExecution = MoveTemp(Previous);
 }
 

@@ -13,16 +13,31 @@ class URZ_ConsoleCommandBuilder;
 // "Pending output", "Failed", "Validation failed", "Unavailable").
 using FRZ_ConsoleSink = TFunction<void(const TArray<FString>& Lines, const FString& State)>;
 
-// One run of a command line, shared by the runner, the execution object and deferral holds.
+// One run of a command line, shared by the runner, the execution object and deferral holds. Its
+// output is bounded (MaxOutputCharacters in at most MaxOutputPieces lines, the truncation marker
+// included) and delivered in batches of at most MaxBatchLines lines and MaxBatchCharacters
+// characters, each with an empty state word, then once more with no lines and the state word.
 struct FRZ_ConsoleExecutionState
 {
+    static constexpr int32 MaxOutputCharacters = 65536;
+    static constexpr int32 MaxOutputPieces = 1024;
+    static constexpr int32 MaxBatchLines = 32;
+    static constexpr int32 MaxBatchCharacters = 4096;
+    // The last line of an output that reached its limit.
+    static constexpr const TCHAR* TruncationMarker = TEXT("[Command output truncated]");
+
     FRZ_ConsoleSink Sink;
     TArray<FString> Buffered;
     int32 PendingCount = 0;
+    // Characters (each line with its line break) and lines captured so far.
+    int32 CapturedCharacters = 0;
+    int32 CapturedWrites = 0;
     bool bDispatched = false;
     bool bFailed = false;
+    bool bTruncated = false;
 
-    void Append(const FString& Line) { Buffered.Add(Line); }
+    // Adds an output line within the limits; past them, the marker ends the output.
+    void Append(const FString& Line);
     // Hands the buffered lines and the state word to the sink (once the run is dispatched).
     void Flush();
     FString GetStateWord() const;

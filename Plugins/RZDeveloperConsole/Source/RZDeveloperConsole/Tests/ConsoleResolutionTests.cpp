@@ -566,3 +566,75 @@ TEST_P(FTwConsoleTransportTest, AConnectionIsHeldToItsRateOfLines)
 
 INSTANTIATE_TEST_SUITE_P(Hosts, FTwConsoleTransportTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& Info) { return Info.param ? "ClientCheatsAllowed" : "HostKeepsCheats"; });
+
+namespace
+{
+// Every delivery of a run, batch by batch.
+struct FTwDeliveries
+{
+    TArray<TArray<FString>> Batches;
+    TArray<FString> Words;
+    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeShared<FRZ_ConsoleExecutionState>();
+    FTwDeliveries()
+    {
+        State->Sink = [this](const TArray<FString>& Lines, const FString& Word) {
+            if (!Lines.IsEmpty()) Batches.Add(Lines);
+            Words.Add(Word);
+        };
+    }
+    TArray<FString> Joined() const
+    {
+        TArray<FString> All;
+        for (const TArray<FString>& Batch : Batches) All.Append(Batch);
+        return All;
+    }
+};
+
+void ExpectBatchesWithinLimits(const FTwDeliveries& Run)
+{
+    for (const TArray<FString>& Batch : Run.Batches)
+    {
+        int32 Characters = 0;
+        for (const FString& Line : Batch) Characters += Line.Len();
+        EXPECT_LE(Batch.Num(), FRZ_ConsoleExecutionState::MaxBatchLines);
+        EXPECT_LE(Characters, FRZ_ConsoleExecutionState::MaxBatchCharacters);
+    }
+    // Batches carry no state word; one last delivery carries it alone.
+    ASSERT_EQ(Run.Words.Num(), Run.Batches.Num() + 1);
+    for (int32 Index = 0; Index + 1 < Run.Words.Num(); ++Index) EXPECT_TRUE(Run.Words[Index].IsEmpty());
+    EXPECT_EQ(Run.Words.Last(), TEXT("Dispatched"));
+}
+}
+
+TEST(TwConsoleOutput, ManyLinesStopAtThePieceLimitWithTheMarker)
+{
+    FTwDeliveries Run;
+    for (int32 Index = 0; Index < 2000; ++Index) Run.State->Append(FString::Printf(TEXT("line %d"), Index));
+    Run.State->bDispatched = true;
+    Run.State->Flush();
+    const TArray<FString> Lines = Run.Joined();
+    ASSERT_EQ(Lines.Num(), FRZ_ConsoleExecutionState::MaxOutputPieces + 1);
+    EXPECT_EQ(Lines[1023], TEXT("line 1023"));
+    EXPECT_EQ(Lines.Last(), FRZ_ConsoleExecutionState::TruncationMarker);
+    ExpectBatchesWithinLimits(Run);
+    // Later output of the run is dropped.
+    Run.State->Append(TEXT("late"));
+    EXPECT_TRUE(Run.State->Buffered.IsEmpty());
+}
+
+TEST(TwConsoleOutput, AHugeLineIsCutSoTheOutputWithItsMarkerFillsTheLimitExactly)
+{
+    FTwDeliveries Run;
+    Run.State->Append(FString::ChrN(70000, TEXT('a')));
+    Run.State->bDispatched = true;
+    Run.State->Flush();
+    const TArray<FString> Lines = Run.Joined();
+    ASSERT_GE(Lines.Num(), 2);
+    EXPECT_EQ(Lines.Last(), FRZ_ConsoleExecutionState::TruncationMarker);
+    int32 Kept = 0;
+    for (int32 Index = 0; Index + 1 < Lines.Num(); ++Index) Kept += Lines[Index].Len();
+    // The piece, its line break and the marker with its own: the whole limit.
+    EXPECT_EQ(Kept, 65508);
+    EXPECT_EQ(Run.State->CapturedCharacters, FRZ_ConsoleExecutionState::MaxOutputCharacters);
+    ExpectBatchesWithinLimits(Run);
+}
