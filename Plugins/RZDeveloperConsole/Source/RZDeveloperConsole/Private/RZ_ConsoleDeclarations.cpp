@@ -307,6 +307,12 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::OnServer()
     return this;
 }
 
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Sensitive()
+{
+    bSensitive = true;
+    return this;
+}
+
 URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::HandlerManaged()
 {
     Route = ERZ_ConsoleRoute::HandlerManaged;

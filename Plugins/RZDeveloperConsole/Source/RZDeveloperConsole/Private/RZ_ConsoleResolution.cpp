@@ -310,6 +310,18 @@ bool ResolveVariable(APlayerController* Player, const FRZ_ConsoleCommandLookup& 
     return true;
 }
 
+bool IsSensitiveLine(APlayerController* Player, const FString& Line)
+{
+    const TArray<FRZ_ConsoleToken> Tokens = Tokenize(Line);
+    for (const FRZ_ConsoleToken& Token : Tokens)
+    {
+        if (Token.Text.Equals(TEXT("ServerExec"), ESearchCase::IgnoreCase)) continue;
+        const URZ_ConsoleCommandBuilder* Declaration = LookupCommand(Player, Token.Text).Definition.Get();
+        return Declaration && Declaration->bSensitive;
+    }
+    return false;
+}
+
 FString QuoteArgument(const FString& Value)
 {
     const bool bBare = !Value.IsEmpty() && !Value.Contains(TEXT(" ")) && !Value.Contains(TEXT("\t")) && !Value.Contains(TEXT("\""));

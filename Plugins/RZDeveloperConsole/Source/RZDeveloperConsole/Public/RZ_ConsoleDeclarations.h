@@ -273,6 +273,8 @@ public:
     URZ_ConsoleCommandBuilder* Local();
     URZ_ConsoleCommandBuilder* OnServer();
     URZ_ConsoleCommandBuilder* HandlerManaged();
+    // The command's lines carry secrets: its history records are kept in memory only, never written.
+    URZ_ConsoleCommandBuilder* Sensitive();
     URZ_ConsoleCommandBuilder* ExecuteByName(FName Function);
     URZ_ConsoleCommandBuilder* State(URZ_ConsoleStateBuilder* Builder);
 
@@ -302,6 +304,7 @@ public:
     bool bHidden = false;
     // The declaration only completes an engine command; it never checks its arguments.
     bool bCompletionOnly = false;
+    bool bSensitive = false;
 };
 
 // The base of a class that declares one command and implements it (a managed cheat). The handler

@@ -42,6 +42,10 @@ UObject* FindReceiver(APlayerController* Player, const UFunction* ExecFunction, 
 // The console-variable branch of resolution.
 bool ResolveVariable(APlayerController* Player, const FRZ_ConsoleCommandLookup& Lookup, const FString& Rest, FString& OutResolved, FString& OutError);
 
+// Whether a line runs a command declared sensitive (also behind "ServerExec"): its record must not
+// be written to disk.
+bool IsSensitiveLine(APlayerController* Player, const FString& Line);
+
 // Writes a converted argument value back into a line: bare when it is not empty and holds no white
 // space or double quote, else quoted with backslashes and double quotes escaped.
 FString QuoteArgument(const FString& Value);
