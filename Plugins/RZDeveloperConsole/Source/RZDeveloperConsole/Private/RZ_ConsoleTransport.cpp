@@ -2,6 +2,7 @@
 
 #include "RZDeveloperConsoleLog.h"
 
+#include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
@@ -46,7 +47,9 @@ bool IsServerCommand(APlayerController* Owner, const FString& Resolved)
 
 bool URZ_ConsoleTransport::TakeLineAllowance()
 {
-    const double Now = FPlatformTime::Seconds();
+    // The world's unpaused clock: lines that arrive together count together however busy the machine.
+    const UWorld* World = GetWorld();
+    const double Now = World ? World->GetRealTimeSeconds() : FPlatformTime::Seconds();
     while (!RecentLineTimes.IsEmpty() && Now - RecentLineTimes[0] >= 1.0) RecentLineTimes.RemoveAt(0);
     if (RecentLineTimes.Num() >= MaxLinesPerSecond) return false;
     RecentLineTimes.Add(Now);

@@ -42,7 +42,7 @@ private:
     // Counts a line from the client against the rate limit; false when over it.
     bool TakeLineAllowance();
 
-    // When the lines accepted within the last second arrived (platform seconds), oldest first.
+    // When the lines accepted within the last second arrived (the world's real time), oldest first.
     TArray<double> RecentLineTimes;
 
     // Sinks of the lines sent and not yet finished, by id.

@@ -542,9 +542,13 @@ TEST_P(FTwConsoleTransportTest, TheServerRefusesLinesThatAreNotItsCommands)
     EXPECT_EQ(ServerController->Pings, 0);
 }
 
-TEST_P(FTwConsoleTransportTest, AConnectionIsHeldToItsRateOfLines)
+// Without cheats every line is refused before the rate counts: the rate is tested with them.
+class FTwConsoleRateTest : public FTwConsoleTransportTest
 {
-    if (!GetParam()) GTEST_SKIP() << "Without cheats every line is refused before the rate counts.";
+};
+
+TEST_P(FTwConsoleRateTest, AConnectionIsHeldToItsRateOfLines)
+{
     int32 Ran = 0;
     int32 Refused = 0;
     TArray<TUniquePtr<FTwRecordedRun>> Runs;
@@ -564,6 +568,7 @@ TEST_P(FTwConsoleTransportTest, AConnectionIsHeldToItsRateOfLines)
     EXPECT_EQ(ServerController->Pings, URZ_ConsoleTransport::MaxLinesPerSecond);
 }
 
+INSTANTIATE_TEST_SUITE_P(ClientCheats, FTwConsoleRateTest, ::testing::Values(true));
 INSTANTIATE_TEST_SUITE_P(Hosts, FTwConsoleTransportTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& Info) { return Info.param ? "ClientCheatsAllowed" : "HostKeepsCheats"; });
 
