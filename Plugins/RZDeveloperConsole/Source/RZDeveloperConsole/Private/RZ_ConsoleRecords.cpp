@@ -60,7 +60,7 @@ const FRZ_ConsoleRecord* FRZ_ConsoleHistory::FindRecord(const FString& Id) const
 
 bool FRZ_ConsoleHistory::AppendRecordOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State)
 {
-    FRZ_ConsoleRecord* Record = const_cast<FRZ_ConsoleRecord*>(FindRecord(Id));
+    FRZ_ConsoleRecord* Record = History.FindByPredicate([&](const FRZ_ConsoleRecord& Each) { return Each.Id.Equals(Id, ESearchCase::IgnoreCase); });
     if (!Record) return false;
     const FString Key = Id.ToLower();
     if (!SensitiveIds.Contains(Key)) DirtyIds.Add(Key);
