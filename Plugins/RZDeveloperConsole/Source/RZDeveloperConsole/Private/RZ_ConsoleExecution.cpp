@@ -38,25 +38,6 @@ void FailCurrent(const FString& Message)
     }
 }
 
-// Runs a resolved line here for the player with its output going to the sink: a declared command
-// by the console, anything else by the player's engine console.
-void RunResolved(APlayerController* Player, const FString& Resolved, FRZ_ConsoleSink Sink)
-{
-    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeShared<FRZ_ConsoleExecutionState>();
-    State->Sink = MoveTemp(Sink);
-    {
-        FRZ_ConsoleExecutionScope Scope(State);
-        if (!RZ_Console::DispatchResolved(Player, Resolved))
-        {
-            const FString Result = Player->ConsoleCommand(Resolved, true);
-            // An unknown name is a failure, not a run.
-            if (Result.StartsWith(TEXT("Command not recognized"))) FailCurrent(Result.TrimStartAndEnd());
-        }
-    }
-    State->bDispatched = true;
-    State->Flush();
-}
-
 // One handler parameter buffer, constructed and destroyed with the scope.
 class FHandlerParms
 {
@@ -343,6 +324,26 @@ bool DispatchResolved(APlayerController* Player, const FString& Line)
     if (!Function) return false;
     RunHandler(Player, *Command, *Function, Words);
     return true;
+}
+
+// Runs a resolved line here for the player with its output going to the sink: a declared command
+// by the console, anything else by the player's engine console.
+void RunResolved(APlayerController* Player, const FString& Resolved, FRZ_ConsoleSink Sink)
+{
+    if (!Player) return;
+    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeShared<FRZ_ConsoleExecutionState>();
+    State->Sink = MoveTemp(Sink);
+    {
+        FRZ_ConsoleExecutionScope Scope(State);
+        if (!DispatchResolved(Player, Resolved))
+        {
+            const FString Result = Player->ConsoleCommand(Resolved, true);
+            // An unknown name is a failure, not a run.
+            if (Result.StartsWith(TEXT("Command not recognized"))) FailCurrent(Result.TrimStartAndEnd());
+        }
+    }
+    State->bDispatched = true;
+    State->Flush();
 }
 
 APlayerController* FindLocalPlayer(UWorld* World)

@@ -9,6 +9,7 @@
 #include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleResolution.h"
+#include "RZ_ConsoleTransport.h"
 #include "UObject/GCObject.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
@@ -78,6 +79,33 @@ void RunFromEngineConsole(const FString& Name, const TArray<FString>& Args, UWor
         }
     });
 }
+}
+
+void URZ_ConsoleRegistry::Execute(APlayerController* Player, const FString& Line)
+{
+    if (!Player || !IsValid(Player)) return;
+    FString Resolved, Error;
+    bool bServer = false;
+    if (!RZConsole_Resolve(Player, Line, Resolved, bServer, Error))
+    {
+        UE_LOG(LogRZDeveloperConsole, Warning, TEXT("%s"), *Error);
+        return;
+    }
+    const bool bHere = !bServer || Player->HasAuthority();
+    if (bHere && RZ_Console::GetCurrentExecution())
+    {
+        // Inside a running command: its output joins that command's.
+        if (!RZ_Console::DispatchResolved(Player, Resolved)) Player->ConsoleCommand(Resolved, true);
+        return;
+    }
+    URZ_ConsoleTransport* Transport = URZ_ConsoleTransport::ForPlayer(Player);
+    if (!Transport)
+    {
+        UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console execution transport is unavailable for this player."));
+        return;
+    }
+    if (bHere) RZ_Console::RunResolved(Player, Resolved, nullptr);
+    else Transport->SendToServer(Resolved, nullptr);
 }
 
 URZ_ConsoleRegistry* URZ_ConsoleRegistry::Get()

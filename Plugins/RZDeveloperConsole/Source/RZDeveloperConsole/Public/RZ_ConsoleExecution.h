@@ -120,6 +120,9 @@ void CompleteDeferral(FRZ_ConsoleDeferredHold& Hold);
 // False when no declaration handles it (the engine's console then runs it).
 bool DispatchResolved(APlayerController* Player, const FString& Line);
 
+// Runs an already resolved line here for the player, its output going to the sink (may be null).
+void RunResolved(APlayerController* Player, const FString& Resolved, FRZ_ConsoleSink Sink);
+
 // Resolves a line again for the player and runs it here, its output going to the sink.
 void RunCaptured(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink);
 

@@ -4,6 +4,7 @@
 #include "RZ_ConsoleDeclarations.h"
 #include "UObject/Object.h"
 
+class APlayerController;
 class IConsoleObject;
 class IConsoleVariable;
 class UFunction;
@@ -35,6 +36,11 @@ public:
     URZ_ConsoleCommandBuilder* DescribeConsole(const FString& Command);
     // As DescribeConsole, and the declaration only completes the engine command.
     URZ_ConsoleCommandBuilder* SuggestConsole(const FString& Command);
+
+    // Runs a line for a player from a script or native code: refused lines are logged as warnings;
+    // inside a running command the line runs inline and its output joins that command's; otherwise
+    // it runs here (or on the server through the player's transport) with no record of its own.
+    static void Execute(APlayerController* Player, const FString& Line);
 
     // The declaration of the exec function Function of Class, created on first use.
     URZ_ConsoleCommandBuilder* ExecByName(UClass* Class, FName Function);

@@ -3,6 +3,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
+#include "Logging/LogCapture.h"
 #include "RZ_ConsoleArguments.h"
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleExecution.h"
@@ -86,6 +87,21 @@ public:
 };
 IMPLEMENT_CLASS(UTwResolveServerCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
 
+// Runs other lines from inside its handler, as a script would.
+class UTwResolveNestCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwResolveNestCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override { Command->Name(TEXT("tw.Test.Nest"))->Local()->ExecuteByName(TEXT("Run")); }
+    void Run(URZ_ConsoleExecution* Context)
+    {
+        URZ_ConsoleRegistry::Execute(Context->GetPlayerController(), TEXT("tw.Test.Echo inner"));
+        URZ_ConsoleRegistry::Execute(Context->GetPlayerController(), TEXT("tw.Test.Count 999"));
+    }
+};
+IMPLEMENT_CLASS(UTwResolveNestCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
+
 class UTwResolveDefinitions : public URZ_ConsoleDefinitions
 {
     DECLARE_CLASS(UTwResolveDefinitions, URZ_ConsoleDefinitions)
@@ -111,7 +127,7 @@ TAutoConsoleVariable<int32> CVarTwResolveReadOnly(TEXT("tw.Test.ResolveReadOnly"
 TArray<UClass*> TestDeclarations()
 {
     return {UTwResolveCountCheat::StaticClass(), UTwResolveEchoCheat::StaticClass(), UTwResolveServerCheat::StaticClass(),
-            UTwResolveDefinitions::StaticClass()};
+            UTwResolveNestCheat::StaticClass(), UTwResolveDefinitions::StaticClass()};
 }
 
 // A world with one player and the test declarations as the console's registry.
@@ -426,6 +442,19 @@ TEST_F(FTwConsoleResolveTest, ExecutionRunsTheResolvedLineWithConvertedArguments
     FTwRecordedRun Unknown;
     RZ_Console::Execute(Player, TEXT("tw.No.Such.Thing"), Unknown.Sink());
     EXPECT_EQ(Unknown.StateWords, (TArray<FString>{TEXT("Failed")}));
+}
+
+TEST_F(FTwConsoleResolveTest, AScriptLineInsideACommandJoinsItsOutputAndARefusedOneIsLogged)
+{
+    FLogCapture Capture;
+    FTwRecordedRun Run;
+    RZ_Console::Execute(Player, TEXT("tw.Test.Nest"), Run.Sink());
+    EXPECT_EQ(Run.StateWords, (TArray<FString>{TEXT("Dispatched")}));
+    EXPECT_EQ(Run.Lines, (TArray<FString>{TEXT("Echo:inner")}));
+    EXPECT_TRUE(Capture.Contains(TEXT("Count must be between 0 and 100.")));
+    // Outside a command the line still runs, with no output to deliver.
+    URZ_ConsoleRegistry::Execute(Player, TEXT("TwPing 2"));
+    EXPECT_EQ(Player->Pings, 2);
 }
 
 TEST_F(FTwConsoleResolveTest, AnExecDeclarationWithoutAReceiverFailsTheRun)
