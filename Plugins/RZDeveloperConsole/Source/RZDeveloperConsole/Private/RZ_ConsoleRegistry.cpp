@@ -260,7 +260,8 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
         if (PublicNames.Contains(Key)) DeclarationError(Command, TEXT("Duplicate command name"));
         else PublicNames.Add(Key, Index);
     }
-    // Names: each public name belongs to one command.
+    // Names: each public name belongs to one command. (A name may stand in front of an exec function
+    // of the same name: the game's managed cheats take over the cheat manager's own that way.)
     for (int32 Index = 0; Index < Commands.Num(); ++Index)
     {
         URZ_ConsoleCommandBuilder* Command = Commands[Index];
@@ -277,6 +278,15 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
                 continue;
             }
             const FRZ_ConsoleAliasOptions* Options = Command->AliasOptions.Find(Key);
+            if (Options && Options->Value.IsSet() && !Command->HandlerClass && !Command->ExecClass)
+            {
+                IConsoleObject* Target = IConsoleManager::Get().FindConsoleObject(*Command->TargetName, false);
+                IConsoleVariable* Variable = Target && !Target->TestFlags(ECVF_Unregistered) ? Target->AsVariable() : nullptr;
+                if (Target && !Target->TestFlags(ECVF_Unregistered) && !(Variable && Variable->AsVariableBool()))
+                {
+                    DeclarationError(Command, TEXT("Fixed boolean alias requires a boolean CVar: ") + Name);
+                }
+            }
             if (Options && (Options->Route == ERZ_ConsoleRoute::HandlerManaged || (Options->Value.IsSet() && (Command->HandlerClass || Command->ExecClass))))
             {
                 DeclarationError(Command, TEXT("Invalid invocation options for alias: ") + Name);

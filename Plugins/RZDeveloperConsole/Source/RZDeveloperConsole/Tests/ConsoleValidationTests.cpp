@@ -92,6 +92,7 @@ public:
         Registry->DescribeConsole(TEXT("tw.Test.ValidOther"))->Arg(TEXT("Level"), URZ_ConsoleArgs::Bool());
         Registry->ExecByName(UTwValidReceiver::StaticClass(), TEXT("NotExec"))->Alias(TEXT("TwNotExec"));
         Registry->DescribeConsole(TEXT("tw.Test.ValidOther"))->ExecuteByName(TEXT("Run"));
+        Registry->DescribeConsole(TEXT("tw.Test.ValidLevel"))->AliasBool(TEXT("TwLevelOn"), true);
     }
 };
 IMPLEMENT_CLASS(UTwValidBadDefinitions);
@@ -149,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         FTwValidationCase{"LaterDependency", &UTwValidLaterDependency::StaticClass, TEXT("Argument Count: Dependency must name an earlier argument")},
         FTwValidationCase{"HandlerManaged", &UTwValidHandlerManaged::StaticClass, TEXT("Managed handlers must explicitly select Local or OnServer")},
         FTwValidationCase{"FixedAliasOnCheat", &UTwValidFixedAliasOnCheat::StaticClass, TEXT("Invalid invocation options for alias: TwValidOn")},
+        FTwValidationCase{"FixedAliasOnAnInteger", &UTwValidBadDefinitions::StaticClass, TEXT("Fixed boolean alias requires a boolean CVar: TwLevelOn")},
         FTwValidationCase{"BadAliasName", &UTwValidBadName::StaticClass, TEXT("Invalid or conflicting public name: has space")},
         FTwValidationCase{"ContextSecond", &UTwValidContextSecond::StaticClass,
                           TEXT("Execution context must be the first input parameter and cannot be an authored argument")},
