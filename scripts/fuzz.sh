@@ -6,6 +6,8 @@
 # corpus kept in Engine/Source/Engine/Fuzz/corpus), the save document reader and the whole save load (SaveLoadFuzz,
 # started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus) and, for a few seconds, the
 # behaviour-tree snapshot packet reader (Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus). Exits non-zero
+# started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus), and, for
+# FUZZ_CONSOLE_SECONDS (5 by default), the console's input resolution (ConsoleResolveFuzz). Exits non-zero
 # when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 # Builds with FUZZ_JOBS parallel jobs (4 by default). On a fresh machine, run scripts/setup.sh first
 # (scripts/test.sh does).
@@ -17,7 +19,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTW_BUILD_FUZZ=ON -DTW_ENGINE_ONLY=ON -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF \
   >/dev/null
 cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz SaveLoadFuzz \
-  SnapshotPacketReaderFuzz
+  SnapshotPacketReaderFuzz ConsoleResolveFuzz
 
 ARTIFACTS="$BUILD_DIR/artifacts"
 mkdir -p "$ARTIFACTS"
@@ -92,4 +94,10 @@ mkdir -p "$SNAPSHOT_CORPUS"
 run_fuzzer "$BUILD_DIR/Plugins/RZBehaviorTree/Source/RZBehaviorTree/SnapshotPacketReaderFuzz" \
   -max_total_time="${BT_FUZZ_SECONDS:-5}" -max_len=65536 "$SNAPSHOT_CORPUS" \
   Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus
+# The console's input resolution and argument conversion over typed lines, for FUZZ_CONSOLE_SECONDS
+# (5 by default), from the corpus kept in the repository; new inputs go to the build's corpus.
+CONSOLE_CORPUS="$BUILD_DIR/corpus-console-resolve"
+mkdir -p "$CONSOLE_CORPUS"
+run_fuzzer "$BUILD_DIR/Plugins/RZDeveloperConsole/Source/RZDeveloperConsole/ConsoleResolveFuzz" -max_len=4200 \
+  -max_total_time="${FUZZ_CONSOLE_SECONDS:-5}" "$CONSOLE_CORPUS" Plugins/RZDeveloperConsole/Source/RZDeveloperConsole/Fuzz/Corpus
 finish_fuzzers
