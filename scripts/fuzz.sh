@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers) in
 # build/fuzz and runs each for FUZZ_SECONDS seconds (60 by default), from FUZZ_SEED (0, the default,
-# lets libFuzzer pick one), all five side by side: the packet reader (started from the corpus kept in
+# lets libFuzzer pick one), side by side: the packet reader (started from the corpus kept in
 # Engine/Source/Net/Fuzz/corpus, with the dictionary beside it), the net driver (started from the
 # corpus kept in Engine/Source/Engine/Fuzz/corpus), the save document reader and the whole save load (SaveLoadFuzz,
-# started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus) and, for a few seconds, the
-# behaviour-tree snapshot packet reader (Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus). Exits non-zero
-# started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus), and, for
-# FUZZ_CONSOLE_SECONDS (5 by default), the console's input resolution (ConsoleResolveFuzz). Exits non-zero
+# started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus), and, for a few seconds each,
+# the behaviour-tree snapshot packet reader (BT_FUZZ_SECONDS, 5 by default; corpus in
+# Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus) and the console's input resolution
+# (FUZZ_CONSOLE_SECONDS, 5 by default; ConsoleResolveFuzz). Exits non-zero
 # when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 # Builds with FUZZ_JOBS parallel jobs (4 by default). On a fresh machine, run scripts/setup.sh first
 # (scripts/test.sh does).
