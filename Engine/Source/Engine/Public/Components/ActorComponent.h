@@ -60,6 +60,10 @@ public:
     virtual void OnComponentDestroyed(bool bDestroyingHierarchy);
     bool IsBeingDestroyed() const { return bIsBeingDestroyed; }
 
+    // Tells the renderer to pick up changed values (counted here: nothing is drawn).
+    void MarkRenderStateDirty() { ++RenderStateDirtyCount; }
+    int32 RenderStateDirtyCount = 0;
+
     // Owner and world.
     AActor* GetOwner() const { return OwnerPrivate; }
     template <typename T>
