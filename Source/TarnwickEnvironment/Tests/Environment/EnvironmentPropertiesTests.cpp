@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr float Tolerance = 1.e-4f;
+constexpr float BlockTolerance = 1.e-4f;
 
 UMaterialInstanceDynamic* MakeInstance() { return UMaterialInstanceDynamic::Create(NewObject<UMaterial>(), nullptr); }
 }
@@ -95,9 +95,9 @@ TEST(EnvironmentPropertyBlocks, TheReceivingBlocksCurveShapesOnlyTheIntensity)
     Result.IntensityLerpCurve = Curve;
 
     Result.Lerp(From, To, 0.75f);
-    EXPECT_NEAR(Result.Intensity, 1.0f, Tolerance);
-    EXPECT_NEAR(Result.IndirectLightingIntensity, 3.0f, Tolerance);
-    EXPECT_NEAR(Result.LightColor.R, 0.75f, Tolerance);
+    EXPECT_NEAR(Result.Intensity, 1.0f, BlockTolerance);
+    EXPECT_NEAR(Result.IndirectLightingIntensity, 3.0f, BlockTolerance);
+    EXPECT_NEAR(Result.LightColor.R, 0.75f, BlockTolerance);
     EXPECT_EQ(Result.IntensityLerpCurve.Get(), Curve);
     EXPECT_FALSE(Result.bUseIESBrightness);
 
@@ -107,7 +107,7 @@ TEST(EnvironmentPropertyBlocks, TheReceivingBlocksCurveShapesOnlyTheIntensity)
     SkyTo.Intensity = 10.0f;
     SkyTo.IntensityLerpCurve = Curve;
     Sky.Lerp(SkyFrom, SkyTo, 0.75f);
-    EXPECT_NEAR(Sky.Intensity, 7.5f, Tolerance);
+    EXPECT_NEAR(Sky.Intensity, 7.5f, BlockTolerance);
     EXPECT_EQ(Sky.IntensityLerpCurve.Get(), nullptr);
 }
 
@@ -117,21 +117,21 @@ TEST(EnvironmentPropertyBlocks, OnlyTheFogClampsItsWeight)
     FogFrom.FogDensity = 0.0f;
     FogTo.FogDensity = 1.0f;
     Fog.Lerp(FogFrom, FogTo, 2.0f);
-    EXPECT_NEAR(Fog.FogDensity, 1.0f, Tolerance);
+    EXPECT_NEAR(Fog.FogDensity, 1.0f, BlockTolerance);
     Fog.Lerp(FogFrom, FogTo, -1.0f);
-    EXPECT_NEAR(Fog.FogDensity, 0.0f, Tolerance);
+    EXPECT_NEAR(Fog.FogDensity, 0.0f, BlockTolerance);
 
     FRZ_SkyAtmosphereProperties AirFrom, AirTo, Air;
     AirFrom.BottomRadius = 0.0f;
     AirTo.BottomRadius = 100.0f;
     Air.Lerp(AirFrom, AirTo, 2.0f);
-    EXPECT_NEAR(Air.BottomRadius, 200.0f, Tolerance);
+    EXPECT_NEAR(Air.BottomRadius, 200.0f, BlockTolerance);
 
     FRZ_DirectionalLightProperties SunFrom, SunTo, Sun;
     SunFrom.LightFunctionScale = FVector(0.0, 0.0, 0.0);
     SunTo.LightFunctionScale = FVector(1.0, 2.0, 3.0);
     Sun.Lerp(SunFrom, SunTo, 1.5f);
-    EXPECT_NEAR(Sun.LightFunctionScale.Z, 4.5, Tolerance);
+    EXPECT_NEAR(Sun.LightFunctionScale.Z, 4.5, BlockTolerance);
 }
 
 TEST(EnvironmentPropertyBlocks, BlocksStartFromTheContentDefaults)
@@ -264,8 +264,8 @@ TEST(EnvironmentPropertyBlocks, TheSkySphereGetsItsParametersAndTheMoon)
     {
         SCOPED_TRACE(Case.Yaw);
         ApplySkySphereMaterialProperties(SkySphere, Block, FRotator(Case.Pitch, Case.Yaw, 0.0));
-        EXPECT_NEAR(Material->K2_GetScalarParameterValue(TEXT("X-Position Moon"), 99.0f), Case.MoonX, Tolerance);
-        EXPECT_NEAR(Material->K2_GetScalarParameterValue(TEXT("Y-Position Moon"), 99.0f), Case.MoonY, Tolerance);
+        EXPECT_NEAR(Material->K2_GetScalarParameterValue(TEXT("X-Position Moon"), 99.0f), Case.MoonX, BlockTolerance);
+        EXPECT_NEAR(Material->K2_GetScalarParameterValue(TEXT("Y-Position Moon"), 99.0f), Case.MoonY, BlockTolerance);
     }
     EXPECT_EQ(Material->ScalarParameterValues.Num(), 16);
     EXPECT_EQ(Material->VectorParameterValues.Num(), 5);
