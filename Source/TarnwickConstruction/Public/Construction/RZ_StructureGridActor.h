@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Construction/RZ_StructureRecord.h"
+#include "Construction/RZ_StructureSupportVisual.h"
+#include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
+#include "UObject/SoftObjectPtr.h"
+
+class URZ_StructureAsset;
+class UTarnwickConstructionSubsystem;
+
+// Holds structure records in the world and replicates them. The server adds, removes and grounds
+// records; clients receive the changed items of a runtime chunk's list, compare the whole list with
+// what they saw before and raise the added and removed events for what changed.
+//
+// Roles: a runtime chunk (bIsRuntimeChunk) holds a bounded share of the pieces near one place and is
+// the only kind that replicates its lists; an inline grid carries records authored on it in a
+// level; a template grid realizes a structure template (Template); the primary grid is the one
+// through which pieces are placed freely.
+class ARZ_StructureGridActor : public AActor
+{
+    DECLARE_CLASS(ARZ_StructureGridActor, AActor)
+
+public:
+    ARZ_StructureGridActor();
+
+    static constexpr int32 MaxChunkRecords = 128;
+    static constexpr int32 MaxChunkBytes = 24576;
+
+    // ---- Script-callable operations (the mutating ones act only with authority).
+    FStructureId AddStructureRecord(const FPrimaryAssetId& AssetId, const FTransform& Transform, FGameplayTag ArtMeshOverrideType, FGuid CompoundId,
+                                    bool bGrounded, bool bGroundedOnActor, FStructureId ParentStructureId, FGameplayTag SocketTag);
+    bool RemoveStructureRecord(FStructureId StructureId);
+    bool FindStructureRecord(FStructureId StructureId, FStructureRecord& OutRecord) const;
+    TArray<FStructureRecord> GetStructureRecords() const { return StructureRecords.Items; }
+    int32 GetStructureRecordCount() const { return StructureRecords.Items.Num(); }
+    void SetRecordGrounding(FStructureId StructureId, bool bInGrounded, bool bInGroundedOnActor);
+    void MarkAllRecordsDirty();
+    bool HasReceivedInitialRecords() const;
+    bool IsCurrentRecordOwner(FStructureId Id) const;
+    int32 GetEstimatedRecordBytes() const;
+    bool HasTemplate() const { return !Template.IsNull(); }
+    void ClearEditorPreviewComponents() {}
+
+    // Appends a record placed on this grid: registers it, widens the cull distance, announces it.
+    // A runtime chunk takes it only while it has room.
+    void RecordAdded(const FStructureRecord& Record);
+    // Whether a runtime chunk has room for that many more records of that many more bytes.
+    bool CanAcceptRecords(int32 AdditionalCount, int32 AdditionalBytes) const;
+    // A runtime chunk's cull distance grows to reach Radius around Center (and its owner chunk's too).
+    void UpdateNetCullDistance(const FVector& Center, double Radius);
+    bool IsEndingPlay() const { return bEndingPlay; }
+
+    // ---- Script events.
+    virtual void ReceiveStructureRecordAdded_Implementation(const FStructureRecord& Record) {}
+    virtual void ReceiveStructureRecordRemoved_Implementation(const FStructureRecord& Record) {}
+    virtual void ReceiveStructureSupportVisualChanged_Implementation(FStructureId StructureId) {}
+    virtual void ReceiveRebuildStructureInstances_Implementation() {}
+    // Raise the events above with a copy of the record (no replication identity).
+    void NotifyRecordAdded(const FStructureRecord& Record);
+    void NotifyRecordRemoved(const FStructureRecord& Record);
+    void NotifySupportVisualChanged(FStructureId StructureId);
+
+    // Client: the replicated lists or the ready flag changed; compares them with what was seen.
+    void OnRep_ReplicatedRecords();
+
+    void PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) override;
+
+    // ---- Reflected state.
+    bool bIsPrimaryGridActor = false;
+    TSoftObjectPtr<URZ_StructureAsset> Template;
+    FGuid PlacementId;
+    FGuid TemplateInstanceId;
+    int32 RealizedTemplateVersion = 0;
+    bool bIsRuntimeChunk = false;
+    int32 ChunkSerial = 0;
+    TObjectPtr<ARZ_StructureGridActor> ChunkSaveOwner;
+    FStructureRecordArray StructureRecords;
+    FStructureSupportVisualArray SupportVisuals;
+    bool bChunkReady = false;
+    TArray<FStructureRecord> UnloadedChunkRecords;
+    TArray<FStructureRecord> QuarantinedInlineRecords;
+    FTransform AuthoredActorTransform = FTransform::Identity;
+    bool bAuthoredRecordsRebased = false;
+
+protected:
+    void BeginPlay() override;
+    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+
+private:
+    // What a client last saw of an item: its replication identifier and key.
+    struct FRecordKey
+    {
+        int32 ReplicationID = INDEX_NONE;
+        int32 ReplicationKey = INDEX_NONE;
+        bool operator==(const FRecordKey&) const = default;
+    };
+    template <typename ItemType>
+    static TMap<int32, FRecordKey> KeysOf(const TArray<ItemType>& Items);
+
+    UTarnwickConstructionSubsystem* GetConstructionSubsystem() const;
+    FStructureRecord* FindRecord(FStructureId StructureId);
+    void ReconcileRecords();
+    void ReconcileSupportVisuals();
+    void RefreshReplication();
+
+    TMap<int32, FRecordKey> LastRecordKeys;
+    TMap<int32, FStructureRecord> LastRecordSnapshots;
+    TMap<int32, FRecordKey> LastSupportVisualKeys;
+    bool bInlineRecordsMigrated = false;
+    bool bEndingPlay = false;
+};

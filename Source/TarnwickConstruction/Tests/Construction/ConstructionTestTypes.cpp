@@ -1,0 +1,24 @@
+#include "ConstructionTestTypes.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UTestConstructionSubsystem);
+IMPLEMENT_CLASS(USilentConstructionSubsystem);
+IMPLEMENT_CLASS(ATestStructureGrid);
+
+void ATestStructureGrid::ReceiveStructureRecordAdded_Implementation(const FStructureRecord& Record)
+{
+    Events.Add(FString::Printf("added %d", Record.StructureId.Id));
+    EventRecords.Add(Record);
+}
+
+void ATestStructureGrid::ReceiveStructureRecordRemoved_Implementation(const FStructureRecord& Record)
+{
+    Events.Add(FString::Printf("removed %d", Record.StructureId.Id));
+    EventRecords.Add(Record);
+}
+
+void ATestStructureGrid::ReceiveStructureSupportVisualChanged_Implementation(FStructureId StructureId)
+{
+    Events.Add(FString::Printf("visual %d", StructureId.Id));
+}
