@@ -268,7 +268,7 @@ template <typename ItemType>
 TMap<int32, ARZ_StructureGridActor::FRecordKey> ARZ_StructureGridActor::KeysOf(const TArray<ItemType>& Items)
 {
     TMap<int32, FRecordKey> Keys;
-    for (const ItemType& Item : Items) Keys.Add(Item.StructureId.Id, FRecordKey{Item.ReplicationID, Item.ReplicationKey});
+    for (const ItemType& Item : Items) Keys.Add(Item.StructureId.Id, FRecordKey{Item.ReplicationID, Item.ReplicationKey, Item.MostRecentArrayReplicationKey});
     return Keys;
 }
 
@@ -281,7 +281,7 @@ void ARZ_StructureGridActor::ReconcileRecords()
     // keys are taken beside it).
     const TArray<FStructureRecord> Records = StructureRecords.Items;
     TArray<FRecordKey> Keys;
-    for (const FStructureRecord& Record : StructureRecords.Items) Keys.Add(FRecordKey{Record.ReplicationID, Record.ReplicationKey});
+    for (const FStructureRecord& Record : StructureRecords.Items) Keys.Add(FRecordKey{Record.ReplicationID, Record.ReplicationKey, Record.MostRecentArrayReplicationKey});
     const TMap<int32, FRecordKey> Current = KeysOf(StructureRecords.Items);
 
     TArray<int32> Gone;
@@ -312,7 +312,7 @@ void ARZ_StructureGridActor::ReconcileSupportVisuals()
 {
     TArray<TPair<FStructureId, FRecordKey>> Visuals;
     for (const FStructureSupportVisual& Visual : SupportVisuals.Items)
-        Visuals.Add({Visual.StructureId, FRecordKey{Visual.ReplicationID, Visual.ReplicationKey}});
+        Visuals.Add({Visual.StructureId, FRecordKey{Visual.ReplicationID, Visual.ReplicationKey, Visual.MostRecentArrayReplicationKey}});
     const TMap<int32, FRecordKey> Current = KeysOf(SupportVisuals.Items);
     for (const auto& [Id, Key] : Visuals)
     {

@@ -88,11 +88,13 @@ protected:
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
 private:
-    // What a client last saw of an item: its replication identifier and key.
+    // What a client last saw of an item: its replication identifier and the keys that move when it
+    // changes (its own key, and the list's key of the update that last brought it).
     struct FRecordKey
     {
         int32 ReplicationID = INDEX_NONE;
         int32 ReplicationKey = INDEX_NONE;
+        int32 ArrayReplicationKey = INDEX_NONE;
         bool operator==(const FRecordKey&) const = default;
     };
     template <typename ItemType>
