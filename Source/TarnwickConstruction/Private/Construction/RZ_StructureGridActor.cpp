@@ -1,9 +1,11 @@
 #include "Construction/RZ_StructureGridActor.h"
 
 #include "Construction/RZ_StructureAsset.h"
+#include "Construction/RZ_StructureInstanceSubsystem.h"
 #include "Construction/TarnwickConstructionSubsystem.h"
 #include "Engine/World.h"
 #include "Net/RepLayout.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -107,11 +109,14 @@ FStructureId ARZ_StructureGridActor::AddStructureRecord(const FPrimaryAssetId& A
     Record.SocketTag = SocketTag;
     Record.bGroundingClassified = true;
 
-    // Game worlds place records on runtime chunks, which the structure instance subsystem chooses
-    // and spawns; a world without one places nothing (the identifier stays used).
-    if (World->IsGameWorld()) return FStructureId();
-    RecordAdded(Record);
-    return Record.StructureId;
+    if (!World->IsGameWorld())
+    {
+        RecordAdded(Record);
+        return Record.StructureId;
+    }
+    // Game worlds keep records on runtime chunks; the identifier stays used when placement fails.
+    URZ_StructureInstanceSubsystem* Instances = URZ_StructureInstanceSubsystem::Get(World);
+    return Instances && Instances->AddRecord(Record, this) ? Record.StructureId : FStructureId();
 }
 
 void ARZ_StructureGridActor::RecordAdded(const FStructureRecord& Record)
@@ -123,17 +128,21 @@ void ARZ_StructureGridActor::RecordAdded(const FStructureRecord& Record)
     StructureRecords.MarkItemDirty(Added);
     RefreshReplication();
     if (UTarnwickConstructionSubsystem* Construction = GetConstructionSubsystem()) Construction->RegisterRecord(this, Record);
+    if (URZ_StructureInstanceSubsystem* Instances = URZ_StructureInstanceSubsystem::Get(GetWorld())) Instances->OnGridRecordAdded(this, Record);
     UpdateNetCullDistance(Record.Transform.GetTranslation(), 0.0);
     NotifyRecordAdded(Record);
 }
 
 bool ARZ_StructureGridActor::RemoveStructureRecord(FStructureId StructureId)
 {
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("StructureGrid_RemoveRecord");
     if (!HasAuthority()) return false;
     const int32 Index = StructureRecords.Items.IndexOfByPredicate([&](const FStructureRecord& R) { return R.StructureId == StructureId; });
     if (Index == INDEX_NONE) return false;
 
     const FStructureRecord Removed = StructureRecords.Items[Index];
+    URZ_StructureInstanceSubsystem* Instances = URZ_StructureInstanceSubsystem::Get(GetWorld());
+    if (Instances) Instances->MarkInstanceModified(Removed.InstanceId);
     FlushNetDormancy();
     StructureRecords.Items.RemoveAt(Index);
     StructureRecords.MarkArrayDirty();
@@ -141,6 +150,8 @@ bool ARZ_StructureGridActor::RemoveStructureRecord(FStructureId StructureId)
         SupportVisuals.MarkArrayDirty();
     ForceNetUpdate();
     if (UTarnwickConstructionSubsystem* Construction = GetConstructionSubsystem()) Construction->UnregisterRecord(this, StructureId.Id);
+    if (Instances) Instances->RecordRemoved(Removed);
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("StructureGrid_RemoveInstancesAndNotifyStability");
     NotifyRecordRemoved(Removed);
     return true;
 }
@@ -245,6 +256,7 @@ void ARZ_StructureGridActor::BeginPlay()
 void ARZ_StructureGridActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
     bEndingPlay = true;
+    if (URZ_StructureInstanceSubsystem* Instances = URZ_StructureInstanceSubsystem::Get(GetWorld())) Instances->OnGridEndPlay(this);
     if (UTarnwickConstructionSubsystem* Construction = GetConstructionSubsystem())
     {
         for (const FStructureRecord& Record : StructureRecords.Items) Construction->UnregisterRecord(this, Record.StructureId.Id);

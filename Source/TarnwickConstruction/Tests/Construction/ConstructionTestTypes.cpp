@@ -1,10 +1,17 @@
 #include "ConstructionTestTypes.h"
 
+#include "Components/SceneComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UTestConstructionSubsystem);
 IMPLEMENT_CLASS(USilentConstructionSubsystem);
 IMPLEMENT_CLASS(ATestStructureGrid);
+IMPLEMENT_CLASS(ATestChunkGrid);
+
+ATestChunkGrid::ATestChunkGrid()
+{
+    RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+}
 
 void ATestStructureGrid::ReceiveStructureRecordAdded_Implementation(const FStructureRecord& Record)
 {

@@ -39,3 +39,12 @@ public:
     // The records the events carried, in order.
     TArray<FStructureRecord> EventRecords;
 };
+
+// A chunk class as content makes one: with a root component, so that a chunk stands where it is spawned.
+class ATestChunkGrid : public ARZ_StructureGridActor
+{
+    DECLARE_CLASS(ATestChunkGrid, ARZ_StructureGridActor)
+
+public:
+    ATestChunkGrid();
+};

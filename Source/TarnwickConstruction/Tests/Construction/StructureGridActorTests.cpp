@@ -324,11 +324,4 @@ TEST_F(FStructureGridClient, AnEndingChunkLetsGoOfItsRecordsAndAnInlineCopyStart
     EXPECT_EQ(Inline->GetStructureRecordCount(), 0);
 }
 
-TEST_F(FStructureGridClient, AGameWorldPlacesNothingWithoutTheChunkPlacement)
-{
-    ATestStructureGrid* Server = World->SpawnActor<ATestStructureGrid>(ATestStructureGrid::StaticClass());
-    EXPECT_EQ(Server->AddStructureRecord(GridWallId, GridAt(0.0), FGameplayTag(), FGuid(), false, false, FStructureId(), FGameplayTag()).Id, -1);
-    EXPECT_EQ(Server->GetStructureRecordCount(), 0);
-    EXPECT_EQ(Construction->GetHighestStructureId(), 1); // the identifier stays used
-}
 }
