@@ -9,6 +9,7 @@
 
 class ARZ_StructureGridActor;
 class URZ_StructureAsset;
+struct FStreamableHandle;
 class UTarnwickConstructionSubsystem;
 
 DECLARE_LOG_CATEGORY_EXTERN(LogRZ_StructureInstances, Log, All);
@@ -36,6 +37,15 @@ struct FRZ_StructureInstanceSnapshot
     int64 LastFlushedAt = 0;
 };
 
+// A realization waiting for its template to load.
+struct FRZ_PendingStructureRealization
+{
+    FRZ_StructureInstanceSnapshot Snapshot; // template, transform and mode only
+    TWeakObjectPtr<ARZ_StructureGridActor> Owner;
+    TSharedPtr<FStreamableHandle> LoadHandle;
+    int64 RequestSerial = 0;
+};
+
 // The server's placement of structure records into runtime chunks, and the registry of structure
 // instances whose records those chunks hold. Exists only in game worlds that are not network clients.
 //
@@ -54,6 +64,23 @@ public:
 
     static constexpr double NearChunkDistanceSquared = 100000000.0; // 10,000 units
     static constexpr float NewChunkCullDistanceSquared = 400000000.0f; // 20,000 units
+
+    // ---- Instances: realizing templates, saving and restoring them.
+    bool RealizeStructure(URZ_StructureAsset* Asset, const FTransform& Transform, FGuid InstanceId, ERZ_StructureRealizationMode Mode,
+                          ARZ_StructureGridActor* LevelOwner, TArray<FStructureId>& CreatedIds);
+    void RequestRealizeStructure(const TSoftObjectPtr<URZ_StructureAsset>& Template, const FTransform& WorldTransform, const FGuid& InstanceId,
+                                 ERZ_StructureRealizationMode Mode, ARZ_StructureGridActor* LevelOwner);
+    void OnTemplateLoaded(FGuid InstanceId, int64 RequestSerial);
+    // Brings the saved members up to date; run before the save is written.
+    void FlushModifiedInstances();
+    // Rebuilds the grids from the saved members; run after they were read.
+    void RestoreInstancesFromSave();
+    void DumpInstanceRegistry() const;
+    bool HasUnresolvedTemplates() const { return !PendingRealizations.IsEmpty(); }
+    bool ApplySnapshotToGrids(const FRZ_StructureInstanceSnapshot& Snapshot, const FGuid& InstanceId, ARZ_StructureGridActor* Owner, bool bRestored,
+                              TArray<FStructureId>& CreatedIds);
+    void RemoveInstanceRecords(const FGuid& InstanceId);
+    void Deinitialize() override;
 
     // ---- Runtime chunks.
     // Places a record added through Grid on a chunk; a cladding piece takes its root's instance.
@@ -89,8 +116,18 @@ public:
     TArray<FStructureRecord> PlayerRecords;
     TMap<FGuid, FRZ_StructureInstanceSnapshot> LiveInstances;
     TMap<FGuid, TArray<TWeakObjectPtr<ARZ_StructureGridActor>>> InstanceGrids;
+    TMap<FGuid, TWeakObjectPtr<ARZ_StructureGridActor>> InstanceOwners;
+    TMap<FGuid, FRZ_PendingStructureRealization> PendingRealizations;
 
 private:
+    // Every grid of the world's levels that is not being destroyed.
+    TArray<ARZ_StructureGridActor*> WalkGrids() const;
+    static bool IsPlayerGrid(const ARZ_StructureGridActor* Grid);
+    // Empties PendingRealizations, cancelling their loads, and answers what it held.
+    TMap<FGuid, FRZ_PendingStructureRealization> TakePendingRealizations();
+    bool IsUsableWorld() const;
+
+    int64 RealizationRequestSerial = 0;
     // Sets bApplyingRecords for a scope and puts the previous value back.
     class FApplyingRecordsScope
     {
