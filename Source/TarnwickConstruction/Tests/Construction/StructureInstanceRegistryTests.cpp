@@ -2,6 +2,8 @@
 #include "Construction/RZ_StructureAsset.h"
 #include "Construction/RZ_StructureGridSettings.h"
 #include "Construction/RZ_StructureInstanceSubsystem.h"
+#include "Construction/RZ_StructureInstanceSubsystem_SaveLoadHandler.h"
+#include "Dom/JsonObject.h"
 #include "Engine/AssetManager.h"
 #include "Engine/StreamableManager.h"
 #include "Engine/World.h"
@@ -252,5 +254,27 @@ TEST_F(FStructureRegistry, ATemplateThatCannotLoadStaysPendingAndTheDumpIsQuiet)
     const int32 Before = Capture.Count(ELogVerbosity::Display);
     Registry->DumpInstanceRegistry();
     EXPECT_EQ(Capture.Count(ELogVerbosity::Display), Before);
+}
+}
+
+namespace
+{
+TEST_F(FStructureRegistry, TheSaveHandlerFlushesSoASaveKeepsPiecesPlacedSinceTheLastFlush)
+{
+    const FStructureId Early = Primary->AddStructureRecord(RegistryWallId, RegistryAt(0.0), FGameplayTag(), FGuid(), false, false, FStructureId(),
+                                                           FGameplayTag());
+    Registry->FlushModifiedInstances();
+    const FStructureId Late = Primary->AddStructureRecord(RegistryWallId, RegistryAt(100.0), FGameplayTag(), FGuid(), false, false, FStructureId(),
+                                                          FGameplayTag());
+    ASSERT_EQ(Registry->PlayerRecords.Num(), 1);
+
+    URZ_StructureInstanceSubsystem_SaveLoadHandler* Handler =
+        NewObject<URZ_StructureInstanceSubsystem_SaveLoadHandler>(GetTransientPackage());
+    EXPECT_TRUE(Handler->CanSave(Registry));
+    Handler->PrepareSave(Registry, MakeShared<FJsonObject>());
+    ASSERT_EQ(Registry->PlayerRecords.Num(), 2);
+    EXPECT_EQ(Registry->PlayerRecords[0].StructureId, Early);
+    EXPECT_EQ(Registry->PlayerRecords[1].StructureId, Late);
+    EXPECT_EQ(Registry->AllocationHighWatermark, Late);
 }
 }
