@@ -56,6 +56,16 @@ IMPLEMENT_CLASS(ARZ_StructureGridActor)
     .Function("GetEstimatedRecordBytes", &ThisClass::GetEstimatedRecordBytes, FUNC_BlueprintCallable | FUNC_Const)
     .Function("HasTemplate", &ThisClass::HasTemplate, FUNC_BlueprintCallable | FUNC_Const)
     .Function("ClearEditorPreviewComponents", &ThisClass::ClearEditorPreviewComponents, FUNC_BlueprintCallable)
+    .Function("AuthorRecord", &ThisClass::AuthorRecord, FUNC_BlueprintCallable,
+              {"AssetId", "Transform", "ArtMeshOverrideType", "CompoundId", "ParentStructureId", "SocketTag"})
+    .Function("GetAuthoredRecordWorldTransform", &ThisClass::GetAuthoredRecordWorldTransform, FUNC_BlueprintCallable | FUNC_Const, {"Transform"})
+    .Function("RebaseAuthoredRecords", &ThisClass::RebaseAuthoredRecords, FUNC_BlueprintCallable)
+    .Function("ReassignAuthoredRecordIds", &ThisClass::ReassignAuthoredRecordIds, FUNC_BlueprintCallable)
+    .Function("RepairInvalidRecordIds", &ThisClass::RepairInvalidRecordIds, FUNC_BlueprintCallable)
+    .Function("GetEditorRecords", &ThisClass::GetEditorRecords, FUNC_BlueprintCallable | FUNC_Const)
+    .Function("InitializeTemplate", &ThisClass::InitializeTemplate, FUNC_BlueprintCallable)
+    .Function("PrepareLegacyRecordsForSave", &ThisClass::PrepareLegacyRecordsForSave, FUNC_BlueprintCallable)
+    .Function("FinishLegacyRecordsSave", &ThisClass::FinishLegacyRecordsSave, FUNC_BlueprintCallable)
     .Event("ReceiveStructureRecordAdded", &ThisClass::ReceiveStructureRecordAdded_Implementation, FUNC_None, {"Record"})
     .Event("ReceiveStructureRecordRemoved", &ThisClass::ReceiveStructureRecordRemoved_Implementation, FUNC_None, {"Record"})
     .Event("ReceiveStructureSupportVisualChanged", &ThisClass::ReceiveStructureSupportVisualChanged_Implementation, FUNC_None, {"StructureId"})
@@ -179,7 +189,12 @@ void ARZ_StructureGridActor::SetRecordGrounding(FStructureId StructureId, bool b
 
 void ARZ_StructureGridActor::MarkAllRecordsDirty()
 {
-    if (!HasAuthority() || bEndingPlay || !bIsRuntimeChunk) return;
+    if (!HasAuthority() || bEndingPlay) return;
+    if (!bIsRuntimeChunk)
+    {
+        MigrateInlineRecordsToChunks();
+        return;
+    }
     for (FStructureRecord& Record : StructureRecords.Items) StructureRecords.MarkItemDirty(Record);
     StructureRecords.MarkArrayDirty();
     bChunkReady = true;

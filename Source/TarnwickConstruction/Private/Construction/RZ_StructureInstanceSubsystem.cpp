@@ -9,7 +9,8 @@
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "UObject/ReflectionBuilder.h"
 
-DEFINE_LOG_CATEGORY(LogRZ_StructureInstances);
+#include <algorithm>
+
 
 IMPLEMENT_ENUM(ERZ_StructureRealizationMode)
     .Value("LevelOwned", ERZ_StructureRealizationMode::LevelOwned)
@@ -310,4 +311,45 @@ void URZ_StructureInstanceSubsystem::OnGridRecordAdded(ARZ_StructureGridActor* G
     if (!Snapshot) return;
     Snapshot->Records.Add(RelativeTo(Record, Snapshot->WorldTransform));
     Snapshot->LastFlushedAt = UnixNow();
+}
+
+bool URZ_StructureInstanceSubsystem::MigrateInlineRecords(ARZ_StructureGridActor* Grid, const TArray<FStructureRecord>& Records,
+                                                          TArray<FStructureRecord>& OutQuarantined)
+{
+    const UWorld* World = GetWorld();
+    const UTarnwickConstructionSubsystem* Construction = UTarnwickConstructionSubsystem::Get(World);
+    if (!World || World->GetNetMode() == NM_Client || !IsValid(Grid) || Grid->IsActorBeingDestroyed() || !Construction) return false;
+
+    TArray<FStructureRecord> Sorted = Records;
+    std::stable_sort(Sorted.begin(), Sorted.end(), [](const FStructureRecord& A, const FStructureRecord& B) { return !A.IsCladding() && B.IsCladding(); });
+    TSet<int32> SeenIds, RootIds;
+    TArray<FStructureRecord> Accepted, Quarantined;
+    for (const FStructureRecord& Record : Sorted)
+    {
+        const FString Reason = ValidateRecordForChunk(Record, SeenIds, RootIds, Construction, true);
+        if (!Reason.IsEmpty())
+        {
+            UE_LOG(LogRZ_StructureInstances, Warning, TEXT("Quarantining inline structure record %d (%s) on %s: %s."), Record.StructureId.Id,
+                   *Record.AssetId.ToString(), *Grid->GetName(), *Reason);
+            Quarantined.Add(Record);
+            continue;
+        }
+        SeenIds.Add(Record.StructureId.Id);
+        if (!Record.IsCladding()) RootIds.Add(Record.StructureId.Id);
+        Accepted.Add(Record);
+    }
+
+    const TArray<ARZ_StructureGridActor*> OldChunks = GetChunksOwnedBy(Grid);
+    FApplyingRecordsScope Applying(*this);
+    TArray<ARZ_StructureGridActor*> Chunks;
+    if (!AssignRecordsToChunks(Accepted, Grid, Chunks, true))
+    {
+        UE_LOG(LogRZ_StructureInstances, Error, TEXT("Could not allocate inline structure chunks on %s; keeping previous chunks and quarantine."),
+               *Grid->GetName());
+        return false;
+    }
+    for (ARZ_StructureGridActor* Old : OldChunks) Old->Destroy();
+    for (int32 Index = 0; Index < Accepted.Num(); ++Index) Chunks[Index]->RecordAdded(Accepted[Index]);
+    OutQuarantined = std::move(Quarantined);
+    return true;
 }

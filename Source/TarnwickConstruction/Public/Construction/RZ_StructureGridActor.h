@@ -42,6 +42,29 @@ public:
     bool HasTemplate() const { return !Template.IsNull(); }
     void ClearEditorPreviewComponents() {}
 
+    // ---- Records authored on a level's grid (script-callable).
+    // Appends an authored record (grounding not yet decided) with an identifier one above the
+    // actor's own largest; no authority needed (the editor authors them).
+    FStructureId AuthorRecord(const FPrimaryAssetId& AssetId, const FTransform& Transform, FGameplayTag ArtMeshOverrideType, FGuid CompoundId,
+                              FStructureId ParentStructureId, FGameplayTag SocketTag);
+    // Where an authored record's transform stands in the world now (authored records follow the actor).
+    FTransform GetAuthoredRecordWorldTransform(const FTransform& Transform) const;
+    void RebaseAuthoredRecords();
+    void ReassignAuthoredRecordIds();
+    void RepairInvalidRecordIds();
+    TArray<FStructureRecord> GetEditorRecords() const;
+    void InitializeTemplate();
+    // Around the save of a migrated inline grid: its list holds all of its records meanwhile.
+    void PrepareLegacyRecordsForSave();
+    void FinishLegacyRecordsSave();
+    // The identity of a quarantined record: a digest of all of its fields.
+    static FString MakeQuarantineKey(const FStructureRecord& Record);
+    // The instance identity of the template this grid realizes: stable for one placement in one level.
+    FGuid MakeTemplateInstanceId() const;
+    // A name-based identity of Text (version 3 layout) from its BLAKE3 digest.
+    static FGuid MakeNameBasedGuid(const FString& Text);
+    bool HasMigratedInlineRecords() const { return bInlineRecordsMigrated; }
+
     // Appends a record placed on this grid: registers it, widens the cull distance, announces it.
     // A runtime chunk takes it only while it has room.
     void RecordAdded(const FStructureRecord& Record);
@@ -101,6 +124,8 @@ private:
     static TMap<int32, FRecordKey> KeysOf(const TArray<ItemType>& Items);
 
     UTarnwickConstructionSubsystem* GetConstructionSubsystem() const;
+    FTransform GetRootWorldTransform() const;
+    void MigrateInlineRecordsToChunks();
     FStructureRecord* FindRecord(FStructureId StructureId);
     void ReconcileRecords();
     void ReconcileSupportVisuals();

@@ -2,7 +2,7 @@
 
 #include "Construction/RZ_StructureRecord.h"
 #include "CoreMinimal.h"
-#include "Logging/LogMacros.h"
+#include "TarnwickGameLog.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
@@ -12,7 +12,7 @@ class URZ_StructureAsset;
 struct FStreamableHandle;
 class UTarnwickConstructionSubsystem;
 
-DECLARE_LOG_CATEGORY_EXTERN(LogRZ_StructureInstances, Log, All);
+
 
 enum class ERZ_StructureRealizationMode : uint8
 {
@@ -98,6 +98,10 @@ public:
     // other grid takes its chunks with it.
     void OnGridEndPlay(ARZ_StructureGridActor* Grid);
     void FlushChunkToSnapshots(const ARZ_StructureGridActor* Chunk);
+    // Places an inline grid's records into fresh chunks it owns, replacing its old chunks; the
+    // records no chunk may take come back in OutQuarantined. False (old chunks kept) when chunks
+    // cannot be made.
+    bool MigrateInlineRecords(ARZ_StructureGridActor* Grid, const TArray<FStructureRecord>& Records, TArray<FStructureRecord>& OutQuarantined);
 
     // ---- Persistence hooks of the grids.
     void MarkInstanceModified(const FGuid& InstanceId);
