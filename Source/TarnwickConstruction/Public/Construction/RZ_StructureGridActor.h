@@ -6,6 +6,7 @@
 #include "GameFramework/Actor.h"
 #include "UObject/SoftObjectPtr.h"
 
+class UInstancedStaticMeshComponent;
 class URZ_StructureAsset;
 class UTarnwickConstructionSubsystem;
 
@@ -64,6 +65,19 @@ public:
     // A name-based identity of Text (version 3 layout) from its BLAKE3 digest.
     static FGuid MakeNameBasedGuid(const FString& Text);
     bool HasMigratedInlineRecords() const { return bInlineRecordsMigrated; }
+
+    // ---- Support values for display (script-callable).
+    // Server, runtime chunk holding the piece: publishes its support (a cladding piece shows its root's).
+    void PublishStructureSupportVisual(FStructureId StructureId, float Support);
+    // Server: a cladding piece takes its root piece's current support visual.
+    void CopyStructureSupportVisual(FStructureId StructureId);
+    // The piece's support while its visual is active (the second after the server changed it).
+    bool GetActiveStructureSupportVisual(FStructureId StructureId, float& OutSupport, float& OutLocalStartTime) const;
+    // Writes highlight (float 11), the visual's local start time (29), support (30) and whether it is
+    // active (31) into one instance's custom data, when they differ.
+    void WriteStructureInstanceVisuals(UInstancedStaticMeshComponent* Component, int32 InstanceIndex, float Highlight, float Support,
+                                       float LocalStartTime, bool bActive) const;
+    const FStructureSupportVisual* FindSupportVisual(FStructureId StructureId) const;
 
     // Appends a record placed on this grid: registers it, widens the cull distance, announces it.
     // A runtime chunk takes it only while it has room.
@@ -126,6 +140,8 @@ private:
     UTarnwickConstructionSubsystem* GetConstructionSubsystem() const;
     FTransform GetRootWorldTransform() const;
     void MigrateInlineRecordsToChunks();
+    void WriteSupportVisual(FStructureId StructureId, float Support, float ServerChangeTime);
+    bool CanPublishSupport(FStructureId StructureId) const;
     FStructureRecord* FindRecord(FStructureId StructureId);
     void ReconcileRecords();
     void ReconcileSupportVisuals();
