@@ -4,6 +4,7 @@
 #include "Construction/RZ_StructureGridActor.h"
 #include "Construction/RZ_StructureGridSettings.h"
 #include "Construction/TarnwickConstructionSubsystem.h"
+#include "Engine/StreamableManager.h"
 #include "Engine/World.h"
 #include "Misc/DateTime.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
@@ -235,6 +236,15 @@ void URZ_StructureInstanceSubsystem::OnGridEndPlay(ARZ_StructureGridActor* Grid)
         RemoveChunk(Grid);
         return;
     }
+    TArray<FGuid> Abandoned;
+    for (const auto& [Id, Pending] : PendingRealizations)
+        if (Pending.Owner.Get() == Grid) Abandoned.Add(Id);
+    for (const FGuid& Id : Abandoned)
+    {
+        if (const TSharedPtr<FStreamableHandle>& Load = PendingRealizations[Id].LoadHandle) Load->CancelHandle();
+        PendingRealizations.Remove(Id);
+        InstanceOwners.Remove(Id);
+    }
     FApplyingRecordsScope Applying(*this);
     for (ARZ_StructureGridActor* Chunk : GetChunksOwnedBy(Grid))
     {
@@ -245,6 +255,7 @@ void URZ_StructureInstanceSubsystem::OnGridEndPlay(ARZ_StructureGridActor* Grid)
     {
         LiveInstances.Remove(Grid->TemplateInstanceId);
         InstanceGrids.Remove(Grid->TemplateInstanceId);
+        InstanceOwners.Remove(Grid->TemplateInstanceId);
     }
 }
 

@@ -278,3 +278,25 @@ TEST_F(FStructureRegistry, TheSaveHandlerFlushesSoASaveKeepsPiecesPlacedSinceThe
     EXPECT_EQ(Registry->AllocationHighWatermark, Late);
 }
 }
+
+namespace
+{
+TEST_F(FStructureRegistry, AGridLeavingPlayTakesItsPendingRealizationAndItsInstanceWithIt)
+{
+    const TSoftObjectPtr<URZ_StructureAsset> Missing(FSoftObjectPath(TEXT("/Game/Structures/Elsewhere.Elsewhere")));
+    Registry->RequestRealizeStructure(Missing, RegistryAt(0.0), FGuid(8, 0, 0, 8), ERZ_StructureRealizationMode::LevelOwned, Owner);
+    ASSERT_TRUE(Registry->HasUnresolvedTemplates());
+    TArray<FStructureId> Created;
+    const FGuid Owned(4, 0, 0, 4);
+    ASSERT_TRUE(Realize(Owned, 9000.0, ERZ_StructureRealizationMode::LevelOwned, Owner, Created));
+    ASSERT_EQ(RecordsOf(Owned).Num(), 2);
+
+    Registry->OnGridEndPlay(Owner);
+    EXPECT_FALSE(Registry->HasUnresolvedTemplates());
+    EXPECT_FALSE(Registry->LiveInstances.Contains(Owned));
+    EXPECT_FALSE(Registry->InstanceOwners.Contains(Owned));
+    EXPECT_TRUE(Registry->GetChunksOwnedBy(Owner).IsEmpty());
+    // The identity is free again: another grid may realize it.
+    EXPECT_TRUE(Realize(Owned, 9000.0, ERZ_StructureRealizationMode::LevelOwned, Primary, Created));
+}
+}
