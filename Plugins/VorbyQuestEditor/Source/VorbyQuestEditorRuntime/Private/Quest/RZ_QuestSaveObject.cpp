@@ -14,12 +14,22 @@ IMPLEMENT_CLASS(URZ_QuestSubsystemSaveObject)
 
 IMPLEMENT_CLASS(URZ_QuestStateSubsystemSaveHandler);
 
+namespace
+{
+// The quest state the save object belongs to (its outer), else the one of the handler's world.
+URZ_QuestStateSubsystem* FindQuestState(const UObject* Object, const UObject* Handler)
+{
+    URZ_QuestStateSubsystem* Owner = Object ? Object->GetTypedOuter<URZ_QuestStateSubsystem>() : nullptr;
+    return Owner ? Owner : URZ_QuestStateSubsystem::Get(Handler);
+}
+}
+
 void URZ_QuestStateSubsystemSaveHandler::PrepareSave(UObject* Object, TSharedPtr<FJsonObject> Record)
 {
     Super::PrepareSave(Object, Record);
     URZ_QuestSubsystemSaveObject* Saved = Cast<URZ_QuestSubsystemSaveObject>(Object);
-    const URZ_QuestStateSubsystem* Subsystem = URZ_QuestStateSubsystem::Get(Object);
-    ARZ_QuestReplicationActor* Actor = URZ_QuestStateSubsystem::GetQuestReplicationActor(Object);
+    const URZ_QuestStateSubsystem* Subsystem = FindQuestState(Object, this);
+    ARZ_QuestReplicationActor* Actor = URZ_QuestStateSubsystem::GetQuestReplicationActor(Subsystem);
     if (!Saved || !Subsystem || !Actor) return;
     Saved->ActiveObjectives = Actor->GetActiveObjectives();
     Saved->CompletedObjectives = Actor->GetCompletedObjectives();
@@ -31,7 +41,7 @@ void URZ_QuestStateSubsystemSaveHandler::PrepareSave(UObject* Object, TSharedPtr
 
 void URZ_QuestStateSubsystemSaveHandler::OnLoaded(UObject* Object, TSharedPtr<FJsonObject> Record)
 {
-    URZ_QuestStateSubsystem* Subsystem = URZ_QuestStateSubsystem::Get(Object);
+    URZ_QuestStateSubsystem* Subsystem = FindQuestState(Object, this);
     const UWorld* World = Subsystem ? Subsystem->GetWorld() : nullptr;
     if (!World || World->IsTearingDown() || World->GetNetMode() == NM_Client) return;
     if (!Subsystem->IsQuestStateInitialized()) Subsystem->TryInitializeQuestState();

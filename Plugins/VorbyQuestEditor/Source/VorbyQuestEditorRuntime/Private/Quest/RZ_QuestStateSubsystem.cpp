@@ -110,9 +110,24 @@ void URZ_QuestStateSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     TArray<FPrimaryAssetId> Ids;
     Assets->GetPrimaryAssetIdList(QuestAssetType, Ids);
     TWeakObjectPtr<URZ_QuestStateSubsystem> WeakThis(this);
+    bInitializing = true;
     LoadHandle = Assets->LoadPrimaryAssets(Ids, {}, FStreamableDelegate::CreateLambda([WeakThis] {
-        if (URZ_QuestStateSubsystem* Self = WeakThis.Get()) Self->OnQuestAssetsLoaded();
+        URZ_QuestStateSubsystem* Self = WeakThis.Get();
+        if (!Self) return;
+        // A load that is done at once (nothing to read) must not spawn actors while the world is
+        // still being set up: it is taken up when the world begins play.
+        if (Self->bInitializing) Self->bLoadDoneDuringInitialize = true;
+        else Self->OnQuestAssetsLoaded();
     }));
+    bInitializing = false;
+}
+
+void URZ_QuestStateSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+    Super::OnWorldBeginPlay(InWorld);
+    if (!bLoadDoneDuringInitialize) return;
+    bLoadDoneDuringInitialize = false;
+    OnQuestAssetsLoaded();
 }
 
 void URZ_QuestStateSubsystem::Deinitialize()

@@ -45,6 +45,7 @@ public:
 
     bool DoesSupportWorldType(const EWorldType::Type WorldType) const override;
     void Initialize(FSubsystemCollectionBase& Collection) override;
+    void OnWorldBeginPlay(UWorld& InWorld) override;
     void Deinitialize() override;
 
     // Adds a loaded quest asset as the asset load does: only a compiled one, with a tag (logged
@@ -107,6 +108,8 @@ private:
     bool bInitialized = false;
     bool bQuestsLoaded = false;
     bool bInitializedFromSave = false;
+    bool bInitializing = false;
+    bool bLoadDoneDuringInitialize = false;
     TObjectPtr<ARZ_QuestReplicationActor> QuestReplicationActor;
     TObjectPtr<URZ_QuestSubsystemSaveObject> SaveObject;
     TArray<TObjectPtr<URZ_QuestAsset>> LoadedQuests;
