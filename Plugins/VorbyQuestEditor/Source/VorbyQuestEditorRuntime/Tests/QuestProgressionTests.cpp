@@ -417,3 +417,68 @@ TEST_F(FQuestProgressionTest, TheReplicationActorsMulticastsKeepEntriesAndAlways
     EXPECT_FALSE(Actor->IsQuestReadyForTurnIn(QuestTestTags::QuestA));
     EXPECT_TRUE(Actor->IsQuestPendingActivation(QuestTestTags::QuestC));
 }
+
+namespace
+{
+FString Describe(const TArray<FRZ_ActiveObjectiveBundle>& Bundles, const URZ_QuestAsset& Quest)
+{
+    static const TCHAR* const Types[] = {TEXT("C"), TEXT("A"), TEXT("L")};
+    FString Text;
+    for (const FRZ_ActiveObjectiveBundle& Bundle : Bundles)
+    {
+        Text += Bundle.bUsesFlow ? (Bundle.FlowType == ERZ_QuestFlowType::And ? TEXT("[And") : TEXT("[Or")) : TEXT("[Loose");
+        for (const FRZ_ActiveObjectiveBundleEntry& Entry : Bundle.ObjectiveBundle)
+        {
+            const URZ_CommonGraphNode* Node = Quest.FindNodeByID(Entry.NodeID);
+            Text += FString::Printf(TEXT(" %s:%s"), Node ? *Node->GetName() : TEXT("?"), Types[int32(Entry.DisplayType)]);
+        }
+        Text += TEXT("]");
+    }
+    return Text;
+}
+}
+
+TEST_F(FQuestProgressionTest, ObjectiveBundlesGroupTheObjectivesAsTheGraphJoinsThem)
+{
+    // Start -> Loose, Start -> A -> And(A, B, Inner) ; A -> B (B only after A) ; Or(X, Y) feeds And.
+    FQuestTestGraph& Q = Graph(QuestTestTags::QuestA);
+    URZ_QuestVerbNode* Loose = Q.Objective(TEXT("Loose"), 100);
+    URZ_QuestVerbNode* A = Q.Objective(TEXT("A"));
+    URZ_QuestVerbNode* B = Q.Objective(TEXT("B"), 100);
+    URZ_QuestFlowNode* And = Q.Flow(ERZ_QuestFlowType::And);
+    URZ_QuestFlowNode* Inner = Q.Flow(ERZ_QuestFlowType::Or);
+    FQuestTestGraph::Link(Q.Start, Loose);
+    FQuestTestGraph::Link(Q.Start, A);
+    FQuestTestGraph::Link(A, And);
+    FQuestTestGraph::Link(A, B);
+    FQuestTestGraph::Link(B, And);
+    FQuestTestGraph::Link(Inner, And);
+    FQuestTestGraph::Link(And, Q.End);
+    ARZ_QuestReplicationActor* Actor = Begin();
+    EXPECT_TRUE(URZ_QuestFunctionLibrary::GetActiveObjectivesBundleFromQuest(World, nullptr).IsEmpty());
+
+    QuestState->StartQuest(QuestTestTags::QuestA, Player);
+    // A is active and feeds the And: the group lists A active, the others locked after it.
+    EXPECT_EQ(Describe(URZ_QuestFunctionLibrary::GetActiveObjectivesBundleFromQuest(World, Q.Asset), *Q.Asset),
+              TEXT("[Loose Loose_3:A][And A_4:A B_5:L Or_7:L]"));
+    EXPECT_TRUE(URZ_QuestFunctionLibrary::GetCompletedObjectivesBundleFromQuest(World, Q.Asset).IsEmpty());
+
+    // A completed, B running: the group is still open and not in the completed bundle.
+    QuestState->CompleteObjective(QuestTestTags::QuestA, A->NodeID, Player, ERZ_ObjectiveCompletionMode::Normal);
+    const TArray<FRZ_ActiveObjectiveBundle> Open = URZ_QuestFunctionLibrary::GetActiveObjectivesBundleFromQuest(World, Q.Asset);
+    ASSERT_EQ(Open.Num(), 2);
+    EXPECT_EQ(Open[1].ObjectiveBundle.Last().DisplayType, ERZ_QuestObjectiveEntryDisplayType::Locked);
+    EXPECT_TRUE(Describe(Open, *Q.Asset).Contains(TEXT("A_4:C")));
+    EXPECT_TRUE(Describe(Open, *Q.Asset).Contains(TEXT("B_5:A")));
+    EXPECT_TRUE(URZ_QuestFunctionLibrary::GetCompletedObjectivesBundleFromQuest(World, Q.Asset).IsEmpty());
+
+    // Both inputs done: the group leaves the active bundles for the completed one; the loose
+    // objective, completed, joins it alone.
+    Actor->MutableCompletedObjectives().Add(Q.Key(B));
+    Actor->MutableActiveObjectives().RemoveAll([&](const FRZ_ActiveQuestObjective& Entry) { return Entry.QuestObjective == Q.Key(B); });
+    Actor->MutableCompletedObjectives().Add(Q.Key(Loose));
+    Actor->MutableActiveObjectives().RemoveAll([&](const FRZ_ActiveQuestObjective& Entry) { return Entry.QuestObjective == Q.Key(Loose); });
+    EXPECT_EQ(Describe(URZ_QuestFunctionLibrary::GetActiveObjectivesBundleFromQuest(World, Q.Asset), *Q.Asset), TEXT(""));
+    EXPECT_EQ(Describe(URZ_QuestFunctionLibrary::GetCompletedObjectivesBundleFromQuest(World, Q.Asset), *Q.Asset),
+              TEXT("[Loose A_4:C B_5:C Loose_3:C]"));
+}
