@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <link.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -42,6 +43,39 @@ constexpr uint64 SanitizerStackFactor = 1;
 #else
 constexpr uint64 SanitizerStackFactor = 1;
 #endif
+
+// The static thread-local storage of the program and the libraries loaded with it, each block at
+// its alignment: every thread's stack gives up that much before its first frame.
+uint64 StaticTlsSize()
+{
+    static const uint64 Size = [] {
+        uint64 Total = 0;
+        dl_iterate_phdr(
+            [](dl_phdr_info* Info, size_t, void* Data) {
+                for (int Index = 0; Index < Info->dlpi_phnum; ++Index)
+                {
+                    const ElfW(Phdr)& Header = Info->dlpi_phdr[Index];
+                    if (Header.p_type != PT_TLS) continue;
+                    const uint64 Align = Header.p_align > 0 ? Header.p_align : 1;
+                    *static_cast<uint64*>(Data) += (Header.p_memsz + Align - 1) / Align * Align;
+                }
+                return 0;
+            },
+            &Total);
+        return Total;
+    }();
+    return Size;
+}
+}
+
+uint64 FRunnableThread::GetStackReservation(uint32 StackSize)
+{
+    const uint32 Adjusted = AdjustStackSize(StackSize);
+    if (Adjusted == 0) return 0;
+    const long PageSizeValue = ::sysconf(_SC_PAGESIZE);
+    const uint64 PageSize = PageSizeValue > 0 ? static_cast<uint64>(PageSizeValue) : 4096;
+    const uint64 Tls = (StaticTlsSize() + PageSize - 1) / PageSize * PageSize;
+    return static_cast<uint64>(Adjusted) * SanitizerStackFactor + Tls;
 }
 
 uint32 FRunnableThread::AdjustStackSize(uint32 RequestedStackSize)
@@ -72,7 +106,7 @@ TUniquePtr<FRunnableThread> FRunnableThread::Create(FRunnable* InRunnable, const
     pthread_attr_init(&Attributes);
     if (Thread->StackSize != 0)
     {
-        const size_t Reserved = static_cast<size_t>(Thread->StackSize * SanitizerStackFactor);
+        const size_t Reserved = static_cast<size_t>(GetStackReservation(Thread->StackSize));
         const int StackResult = pthread_attr_setstacksize(&Attributes, Reserved);
         if (StackResult != 0)
         {

@@ -247,6 +247,35 @@ TEST(ThreadRunnableTest, StackSizesRoundUpToPagesAndAtLeast64KiB)
     }
 }
 
+// Much thread-local storage, which the thread library keeps inside every thread's stack.
+thread_local volatile char GLargeThreadLocal[192 * 1024];
+
+// Touches the end of the thread-local block and 32 KiB of its own stack.
+class FLargeThreadLocalRunnable : public FRunnable
+{
+public:
+    uint32 Run() override
+    {
+        GLargeThreadLocal[sizeof(GLargeThreadLocal) - 1] = 1;
+        volatile char Frame[32 * 1024];
+        for (size_t Index = 0; Index < sizeof(Frame); Index += 512) Frame[Index] = 1;
+        Sum = GLargeThreadLocal[sizeof(GLargeThreadLocal) - 1] + Frame[1024];
+        return 0;
+    }
+    int32 Sum = 0;
+};
+
+TEST(ThreadRunnableTest, ASmallStackStartsBesideLargeThreadLocalStorage)
+{
+    EXPECT_GE(FRunnableThread::GetStackReservation(22528), 65536u + sizeof(GLargeThreadLocal));
+    EXPECT_EQ(FRunnableThread::GetStackReservation(0), 0u);
+    FLargeThreadLocalRunnable Runnable;
+    TUniquePtr<FRunnableThread> Thread = FRunnableThread::Create(&Runnable, TEXT("SmallStackLargeTls"), 22528);
+    ASSERT_TRUE(Thread);
+    Thread->WaitForCompletion();
+    EXPECT_EQ(Runnable.Sum, 2);
+}
+
 // Pool work that records what happened to it.
 class FTestWork : public IQueuedWork
 {
