@@ -457,6 +457,7 @@ void AActor::RegisterAllComponents()
         if (Component && !Component->IsRegistered() && !Component->IsBeingDestroyed()) Component->RegisterComponentWithWorld(World);
     }
     bHasRegisteredAllComponents = true;
+    PostRegisterAllComponents();
 }
 
 void AActor::UnregisterAllComponents(bool bForReregister)

@@ -47,3 +47,15 @@ void UStaticMeshComponent::SetDefaultCustomPrimitiveDataVector4(int32 DataIndex,
     SetPrimitiveDataValues(CustomPrimitiveDataInternal, DataIndex,
                            {static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W)});
 }
+
+void UStaticMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInterface* Material)
+{
+    if (ElementIndex < 0) return;
+    if (OverrideMaterials.Num() <= ElementIndex) OverrideMaterials.SetNum(ElementIndex + 1);
+    OverrideMaterials[ElementIndex] = Material;
+}
+
+UMaterialInterface* UStaticMeshComponent::GetMaterial(int32 ElementIndex) const
+{
+    return OverrideMaterials.IsValidIndex(ElementIndex) ? OverrideMaterials[ElementIndex].Get() : nullptr;
+}

@@ -115,3 +115,10 @@ IMPLEMENT_CLASS(APostProcessVolume)
     .Property("BlendWeight", &ThisClass::BlendWeight, CPF_Edit)
     .Property("bEnabled", &ThisClass::bEnabled, CPF_Edit)
     .Property("bUnbound", &ThisClass::bUnbound, CPF_Edit);
+
+void USkyAtmosphereComponent::OverrideAtmosphereLightDirection(int32 AtmosphereLightIndex, const FVector& LightDirection)
+{
+    if (AtmosphereLightIndex < 0 || AtmosphereLightIndex > 1) return;
+    bOverrideAtmosphericLight[AtmosphereLightIndex] = true;
+    OverrideAtmosphericLightDirection[AtmosphereLightIndex] = LightDirection;
+}

@@ -2,6 +2,7 @@
 
 #include "Components/PrimitiveComponent.h"
 #include "Engine/StaticMesh.h"
+#include "Materials/MaterialInterface.h"
 #include "Math/Vector4.h"
 #include "UObject/ObjectPtr.h"
 
@@ -35,6 +36,10 @@ public:
     const FCustomPrimitiveData& GetDefaultCustomPrimitiveData() const { return CustomPrimitiveDataInternal; }
 
     void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
+    // The material of a slot (overriding the mesh's); a negative slot changes nothing.
+    void SetMaterial(int32 ElementIndex, UMaterialInterface* Material);
+    UMaterialInterface* GetMaterial(int32 ElementIndex) const;
+    TArray<TObjectPtr<UMaterialInterface>> OverrideMaterials;
     void SetEvaluateWorldPositionOffset(bool bNewValue) { bEvaluateWorldPositionOffset = bNewValue; }
     void SetCullDistance(float NewCullDistance) { LDMaxDrawDistance = NewCullDistance; }
 

@@ -123,6 +123,8 @@ public:
     TArray<UActorComponent*> K2_GetComponentsByClass(TSubclassOf<UActorComponent> ComponentClass) const;
     TArray<UActorComponent*> GetComponentsByTag(TSubclassOf<UActorComponent> ComponentClass, FName Tag) const;
     void RegisterAllComponents();
+    // Called once every component of the actor is registered with the world.
+    virtual void PostRegisterAllComponents() {}
     void UnregisterAllComponents(bool bForReregister = false);
     bool HasActorRegisteredAllComponents() const { return bHasRegisteredAllComponents; }
 

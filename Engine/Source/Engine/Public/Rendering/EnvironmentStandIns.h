@@ -48,6 +48,17 @@ struct FTentDistribution
     friend bool operator==(const FTentDistribution&, const FTentDistribution&) = default;
 };
 
+// No rays are traced here: there is no renderer.
+inline bool IsRayTracingEnabled() { return false; }
+
+// Whether a light's shadows are ray traced.
+enum class ECastRayTracedShadow : uint8
+{
+    Disabled,
+    UseProjectSetting,
+    Enabled,
+};
+
 // What every light has: brightness, colour (8-bit sRGB), indirect and volumetric share, shadows.
 class ULightComponentBase : public USceneComponent
 {
@@ -61,6 +72,7 @@ public:
     float IndirectLightingIntensity = 1.0f;
     float VolumetricScatteringIntensity = 1.0f;
     bool CastShadows = true;
+    ECastRayTracedShadow CastRaytracedShadow = ECastRayTracedShadow::UseProjectSetting;
 };
 
 class UDirectionalLightComponent : public ULightComponentBase
@@ -83,6 +95,9 @@ public:
     float DisabledBrightness = 0.5f;
     FLightingChannels LightingChannels;
     FViewLightingChannels ViewLightingChannels;
+    bool bContactShadowLengthInWS = false;
+    float ContactShadowLength = 0.0f;
+    float ContactShadowNonCastingIntensity = 0.0f;
 };
 
 class UExponentialHeightFogComponent : public USceneComponent
@@ -151,6 +166,11 @@ public:
     float HeightFogContribution = 1.0f;
     float TransmittanceMinLightElevationAngle = -90.0f;
     float AerialPerspectiveStartDepth = 0.1f;
+
+    // Lights the atmosphere from the given direction instead of its light's (index 0 or 1).
+    void OverrideAtmosphereLightDirection(int32 AtmosphereLightIndex, const FVector& LightDirection);
+    bool bOverrideAtmosphericLight[2] = {false, false};
+    FVector OverrideAtmosphericLightDirection[2] = {FVector(0.0, 0.0, 0.0), FVector(0.0, 0.0, 0.0)};
 };
 
 class USkyLightComponent : public ULightComponentBase
