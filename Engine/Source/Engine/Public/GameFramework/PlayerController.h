@@ -34,6 +34,12 @@ public:
     bool ProcessConsoleExec(const TCHAR* Cmd, FOutputDevice& Ar, UObject* Executor) override;
     // A message to the player (written to the log here).
     virtual void ClientMessage(const FString& S, FName Type = NAME_None, float MsgLifeTime = 0.f);
+    // Tells the player's machine how a streaming level of the world is to change (nothing to do here:
+    // every machine streams its own levels).
+    virtual void ClientUpdateLevelStreamingStatus(FName PackageName, bool bNewShouldBeLoaded, bool bNewShouldBeVisible,
+                                                  bool bNewShouldBlockOnLoad, int32 LODIndex, bool bNewShouldBlockOnUnload)
+    {
+    }
 
     // Makes the cheat manager (of CheatClass) when the game mode allows cheats for this player.
     virtual void EnableCheats();
