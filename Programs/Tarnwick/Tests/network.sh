@@ -16,6 +16,8 @@
 #   rejoin      a player who leaves is saved into the host's running save, which it gets back when
 #               it rejoins; the host's last save carries it; a player file the host cannot load is
 #               kept aside and the player told
+#   rejoin-place  a player walks (-exec "EnhancedInput.HoldAction ..."), leaves and rejoins: its
+#               gnome comes back where it stood when it left, not at the start
 #   ability     a joined player presses the wave input (-exec "EnhancedInput.InjectAction ..."): its gnome's
 #               ability, granted from the gnome's data, is predicted on the client, confirmed by the
 #               host and runs there with authority
@@ -257,6 +259,40 @@ rejoin)
     END=$(grep '^World saved: ' "$OUT/host" | tail -n 1 | cut -d' ' -f3)
     SLOT_PLAYER=$(ls "$OUT"/host-saved/SaveGames/*/"$END"/ServerPlayerData/"$(basename "$FILE")")
     [ -f "$SLOT_PLAYER" ] || fail "the host's last save does not carry the player who left"
+    echo "PASSED"
+    ;;
+rejoin-place)
+    # A player walks away from the start and leaves; coming back (the same saved data: the same
+    # player), its gnome stands where it left.
+    start_host 53
+    wait_for "^Players: 1, pawns on ground: 1$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the host's gnome did not land"; }
+    MOVE=/Game/Characters/Input/IA_Move.IA_Move
+    expect_status 0 "$OUT/walk" -quiet -join "127.0.0.1:$PORT" -time 4 -saved "$OUT/client-saved" -exec "EnhancedInput.HoldAction $MOVE 1.5 0 1"
+    # The host alone again: one line of one player more than before the walk.
+    TRIES=0
+    while [ "$(grep -c '^Players: 1, ' "$OUT/host")" -lt 2 ]; do
+        TRIES=$((TRIES + 1))
+        [ "$TRIES" -le 100 ] || { cat "$OUT/host"; fail "the host did not see the player leave"; }
+        sleep 0.1
+    done
+    # (A held zero input: the command that makes the run print where its gnome first stands.)
+    expect_status 0 "$OUT/back" -quiet -join "127.0.0.1:$PORT" -time 2 -saved "$OUT/client-saved" -exec "EnhancedInput.HoldAction $MOVE 0.1 0 0"
+    cat "$OUT/walk" "$OUT/back"
+    STARTED=$(sed -n 's/^Own gnome at //p' "$OUT/walk" | head -n 1)
+    LEFT=$(sed -n 's/^Own gnome at //p' "$OUT/walk" | tail -n 1)
+    CAME_BACK=$(sed -n 's/^Own gnome at //p' "$OUT/back" | head -n 1)
+    STAYED=$(sed -n 's/^Own gnome at //p' "$OUT/back" | tail -n 1)
+    echo "the player started at $STARTED, left at $LEFT, came back at $CAME_BACK and ended at $STAYED"
+    [ "$(grep -c '^Own gnome at ' "$OUT/walk")" -eq 2 ] && [ "$(grep -c '^Own gnome at ' "$OUT/back")" -eq 2 ] ||
+        { cat "$OUT/host"; fail "a place is missing"; }
+    distance() {
+        echo "$1 $2" | sed 's/[XYZ]=//g' | awk '{ printf "%d\n", sqrt(($1-$4)^2 + ($2-$5)^2 + ($3-$6)^2) }'
+    }
+    [ "$(distance "$STARTED" "$LEFT")" -ge 300 ] || fail "the player did not walk away from the start"
+    [ "$(distance "$LEFT" "$CAME_BACK")" -le 50 ] || fail "the player came back at $CAME_BACK, not where it left ($LEFT)"
+    [ "$(distance "$LEFT" "$STAYED")" -le 50 ] || fail "the player ended at $STAYED, not where it left ($LEFT)"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
     echo "PASSED"
     ;;
 refused)
