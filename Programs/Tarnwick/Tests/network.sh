@@ -26,7 +26,7 @@
 #   full-session  a host whose Game.ini takes 16 players plays on at its frame rate while 15
 #               clients, from two addresses of this machine (-bind), are joined: every client
 #               joins and exits 0, the host sees all 16 gnomes on the ground, and its frames keep
-#               coming (at least a quarter of its paced rate; the ratio is the bench's)
+#               coming (at least 15 a second of its paced 100; the ratio is the bench's)
 #   walk        a joined player holds its move input (-exec "EnhancedInput.HoldAction ..."): its
 #               gnome walks at least 5 m on the host, which sees it where the walker stands, and a
 #               second client, joined meanwhile, sees it there too
@@ -377,8 +377,9 @@ full-session)
     FRAMES=$(sed -n 's/^Host frames: \([0-9]*\) in .*/\1/p' "$OUT/host")
     [ -n "$FRAMES" ] || fail "the host did not count its frames"
     # Paced at 100 frames a second for 7 s (700); a host stalled by its clients' traffic plays a few
-    # dozen. A quarter of the pace leaves room for a loaded machine and the sanitizer builds.
-    [ "$FRAMES" -ge 175 ] || fail "the host played $FRAMES frames in 7 s"
+    # dozen (35 in 7 s at the rate it was seen stalled). 15 a second leaves room for the sanitizer
+    # builds on a loaded machine (152 were seen under asan at a load of 30 on 15 cores).
+    [ "$FRAMES" -ge 105 ] || fail "the host played $FRAMES frames in 7 s"
     echo "PASSED"
     ;;
 walk)
