@@ -1,7 +1,9 @@
 #include "Physics/PhysicsScene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -103,15 +105,36 @@ void SamplePatch(const IPhysicsHeightField& Field, const FBox& Bounds, FTerrainP
     }
 }
 
-// Calls Visit(A, B, C, BottomZ, FaceIndex) for each terrain triangle (A, B, C) of the patch whose top
-// reaches MinZ and whose column's box Wanted accepts; stops when Visit returns false.
+// The patch's cells (a range of each axis) that may touch the box Around: one cell more on the low
+// side, so that a cell whose edge the box touches is in.
+struct FPatchCells
+{
+    int32 X0 = 0;
+    int32 X1 = 0;
+    int32 Y0 = 0;
+    int32 Y1 = 0;
+
+    explicit FPatchCells(const FTerrainPatch& Patch) : X1(Patch.CellsX - 1), Y1(Patch.CellsY - 1) {}
+    FPatchCells(const FTerrainPatch& Patch, const FBox& Around)
+    {
+        auto Cell = [&](double At, int64 Origin, int32 Count)
+        { return static_cast<int32>(FMath::Clamp<int64>(static_cast<int64>(std::floor(At / Patch.CellSize)) - Origin, 0, Count - 1)); };
+        X0 = FMath::Max(0, Cell(Around.Min.X, Patch.X0, Patch.CellsX) - 1);
+        X1 = Cell(Around.Max.X, Patch.X0, Patch.CellsX);
+        Y0 = FMath::Max(0, Cell(Around.Min.Y, Patch.Y0, Patch.CellsY) - 1);
+        Y1 = Cell(Around.Max.Y, Patch.Y0, Patch.CellsY);
+    }
+};
+
+// Calls Visit(A, B, C, BottomZ, FaceIndex) for each terrain triangle (A, B, C) of the patch's Cells
+// whose top reaches MinZ and whose column's box Wanted accepts; stops when Visit returns false.
 template <typename FWanted, typename FVisit>
-void ForEachColumnTriangle(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
+void ForEachColumnTriangle(const FTerrainPatch& Patch, const FPatchCells& Cells, double MinZ, FWanted&& Wanted, FVisit&& Visit)
 {
     const double BottomZ = FMath::Min(MinZ, Patch.MinHeight) - 100.0;
-    for (int32 IY = 0; IY < Patch.CellsY; ++IY)
+    for (int32 IY = Cells.Y0; IY <= Cells.Y1; ++IY)
     {
-        for (int32 IX = 0; IX < Patch.CellsX; ++IX)
+        for (int32 IX = Cells.X0; IX <= Cells.X1; ++IX)
         {
             const FVector P00 = Patch.Point(IX, IY);
             const FVector P10 = Patch.Point(IX + 1, IY);
@@ -134,7 +157,7 @@ void ForEachColumnTriangle(const FTerrainPatch& Patch, double MinZ, FWanted&& Wa
 template <typename FWanted, typename FVisit>
 void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
 {
-    ForEachColumnTriangle(Patch, MinZ, Wanted,
+    ForEachColumnTriangle(Patch, FPatchCells(Patch), MinZ, Wanted,
                           [&](const FVector& A, const FVector& B, const FVector& C, double BottomZ, int32 Face)
                           { return Visit(FConvexCore::MakeColumn(A, B, C, BottomZ), Face); });
 }
@@ -327,9 +350,19 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
     };
     auto Consider = [&](const FColumnTop& Top, int32 Face)
     {
-        if (ClearOfTop(Top)) return;
+        if (Probe.Kind == FShapeProbe::EKind::Ball && Top.Up.Z > 1e-6)
+        {
+            // A ball's distance to the column is had directly (what the side planes would clear, it
+            // clears too); the top's plane is the quicker test.
+            if (ClearOf(Top.Up, Top.A)) return;
+            if (!ConvexGeometry::IsPointNearColumn(Inner.Verts[0], Inner.Radius + 1e-9, Top.A, Top.B, Top.C, Top.BottomZ)) return;
+        }
+        else if (ClearOfTop(Top))
+        {
+            return;
+        }
         // A shape surely touching the column needs no distance computed (nor the column built).
-        if (!Probe.SurelyTouches(Top))
+        else if (!Probe.SurelyTouches(Top))
         {
             const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Top.MakeColumn());
             if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return;
@@ -345,7 +378,7 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
             OutFace = Face;
         }
     };
-    ForEachColumnTriangle(Patch, Bounds.Min.Z, [&](const FBox& Box) { return BoxesTouch(Box, Bounds); },
+    ForEachColumnTriangle(Patch, FPatchCells(Patch, Bounds), Bounds.Min.Z, [&](const FBox& Box) { return BoxesTouch(Box, Bounds); },
                           [&](const FVector& A, const FVector& B, const FVector& C, double BottomZ, int32 Face)
                           {
                               Consider(FColumnTop(A, B, C, BottomZ), Face);
@@ -356,8 +389,117 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
 }
 }
 
+namespace
+{
+// Whether a shape starts in the ground is asked again and again with the same shape (every sweep to
+// a neighbour from one place starts there), so each thread remembers its latest answers for balls
+// and capsules, by the scene's contents, the terrain and the shape. A scene's contents and its
+// terrains' heights never change under one serial, so a remembered answer is the answer.
+class FGroundStartMemo
+{
+public:
+    struct FAnswer
+    {
+        bool bInside = false;
+        double Depth = 0.0;
+        FVector Normal = FVector::ZeroVector;
+        int32 Face = INDEX_NONE;
+    };
+
+    // The answer remembered for the shape, or null; shapes of more than two points are never kept.
+    static const FAnswer* Find(uint64 Scene, const void* Terrain, const FConvexCore& Core)
+    {
+        if (Core.NumVerts > 2) return nullptr;
+        const FEntry& Entry = Slot(Scene, Terrain, Core);
+        return Entry.Scene == Scene && Entry.Terrain == Terrain && SameShape(Entry, Core) ? &Entry.Answer : nullptr;
+    }
+
+    static void Remember(uint64 Scene, const void* Terrain, const FConvexCore& Core, const FAnswer& Answer)
+    {
+        if (Core.NumVerts > 2) return;
+        FEntry& Entry = Slot(Scene, Terrain, Core);
+        Entry.Scene = Scene;
+        Entry.Terrain = Terrain;
+        Entry.NumVerts = Core.NumVerts;
+        Entry.Radius = Core.Radius;
+        Entry.Verts[0] = Core.Verts[0];
+        Entry.Verts[1] = Core.NumVerts > 1 ? Core.Verts[1] : FVector::ZeroVector;
+        Entry.Answer = Answer;
+    }
+
+private:
+    struct FEntry
+    {
+        uint64 Scene = 0;
+        const void* Terrain = nullptr;
+        int32 NumVerts = 0;
+        double Radius = 0.0;
+        FVector Verts[2];
+        FAnswer Answer;
+    };
+    static constexpr size_t NumSlots = size_t(1) << 14;
+
+    static bool SameShape(const FEntry& Entry, const FConvexCore& Core)
+    {
+        return Entry.NumVerts == Core.NumVerts && Entry.Radius == Core.Radius && Entry.Verts[0] == Core.Verts[0] &&
+               (Core.NumVerts < 2 || Entry.Verts[1] == Core.Verts[1]);
+    }
+
+    static FEntry& Slot(uint64 Scene, const void* Terrain, const FConvexCore& Core)
+    {
+        static thread_local std::vector<FEntry> Slots(NumSlots);
+        uint64 Hash = Scene * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(Terrain);
+        auto Mix = [&Hash](double Value)
+        {
+            uint64 Bits = 0;
+            std::memcpy(&Bits, &Value, sizeof(Value));
+            Hash = (Hash ^ Bits) * 0xBF58476D1CE4E5B9ull;
+            Hash ^= Hash >> 29;
+        };
+        for (int32 Index = 0; Index < Core.NumVerts; ++Index)
+        {
+            Mix(Core.Verts[Index].X);
+            Mix(Core.Verts[Index].Y);
+            Mix(Core.Verts[Index].Z);
+        }
+        Mix(Core.Radius);
+        return Slots[static_cast<size_t>(Hash) & (NumSlots - 1)];
+    }
+};
+
+// StartsInTerrain of the patch, or the answer remembered for it.
+bool StartsInTerrainRemembered(uint64 Scene, const void* Terrain, const FTerrainPatch& Patch, const FConvexCore& Core, double& OutDepth,
+                               FVector& OutNormal, int32& OutFace)
+{
+    if (const FGroundStartMemo::FAnswer* Known = FGroundStartMemo::Find(Scene, Terrain, Core))
+    {
+        if (!Known->bInside) return false;
+        OutDepth = Known->Depth;
+        OutNormal = Known->Normal;
+        OutFace = Known->Face;
+        return true;
+    }
+    FGroundStartMemo::FAnswer Answer;
+    Answer.Face = OutFace;
+    Answer.bInside = StartsInTerrain(Patch, Core, Answer.Depth, Answer.Normal, Answer.Face);
+    FGroundStartMemo::Remember(Scene, Terrain, Core, Answer);
+    if (!Answer.bInside) return false;
+    OutDepth = Answer.Depth;
+    OutNormal = Answer.Normal;
+    OutFace = Answer.Face;
+    return true;
+}
+}
+
+uint64 FPhysicsScene::NextSerial()
+{
+    static std::atomic<uint64> Last{0};
+    return ++Last;
+}
+
 void FPhysicsScene::AddBody(const FConvexCore& Core, const FPhysicsFilter& Filter)
 {
+    Serial = NextSerial();
     FPhysicsBody& Body = Bodies.AddDefaulted_GetRef();
     Body.Core = Core;
     Body.Bounds = Core.GetBounds();
@@ -367,6 +509,7 @@ void FPhysicsScene::AddBody(const FConvexCore& Core, const FPhysicsFilter& Filte
 void FPhysicsScene::AddTerrain(TSharedPtr<const IPhysicsHeightField> Field, const FPhysicsFilter& Filter)
 {
     if (!Field) return;
+    Serial = NextSerial();
     FPhysicsTerrain& Terrain = Terrains.AddDefaulted_GetRef();
     Terrain.Field = MoveTemp(Field);
     Terrain.Filter = Filter;
@@ -404,7 +547,7 @@ bool FPhysicsScene::SweepTerrain(const FPhysicsTerrain& Terrain, const FConvexCo
         {
             double Depth = 0.0;
             FVector Up;
-            if (StartsInTerrain(Patch, Core, Depth, Up, OutFace))
+            if (StartsInTerrainRemembered(Serial, Terrain.Field.get(), Patch, Core, Depth, Up, OutFace))
             {
                 // Inside the ground: out along the surface normal of the deepest triangle.
                 OutContact = FConvexContact();
