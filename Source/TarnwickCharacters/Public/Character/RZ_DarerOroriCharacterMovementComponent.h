@@ -23,7 +23,7 @@ DECLARE_ENUM(ECustomMovementMode)
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FRZ_PhysCustomModeDelegate, float, DeltaTime, int32, Iterations);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FRZ_SwimImmersionUpdated, float, Immersion);
-DECLARE_MULTICAST_DELEGATE(FRZ_ZiplineEvent);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FRZ_ZiplineEvent);
 
 // The movement of gnomes: configured from the character's UGnomeMovementComponentDataAsset, one
 // input context per movement mode, wishes to sprint, walk slowly, climb and fly (replicated), and six

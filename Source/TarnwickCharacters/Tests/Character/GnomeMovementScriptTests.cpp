@@ -101,6 +101,8 @@ const FScriptReachEntry GnomeMovementReach[] = {
     {Gnome, "Self.PhysSlideDelegate.AddUFunction(null, FName(\"Slide\"));"},
     {Gnome, "Self.PhysExternalDelegate.Remove(null, FName(\"Move\"));"},
     {Gnome, "bool B = Self.OnSwimImmersionUpdated.IsBound();"},
+    {Gnome, "Self.OnZiplineSnap.AddUFunction(null, FName(\"Snap\"));"},
+    {Gnome, "bool B = Self.OnZiplineRopeChange.IsBound();"},
     {Gnome, "Self.SetMovementMode(MOVE_Custom, 0);"},
 };
 
