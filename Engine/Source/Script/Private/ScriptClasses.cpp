@@ -143,6 +143,7 @@ FProperty* CloneParameter(const FProperty* Source, FFieldVariant Owner)
     else if (Source->IsA<FFloatProperty>()) Result = ::TW::Reflection::CreatePropertyFor<float>(Owner, Name, Offset, Flags);
     else if (Source->IsA<FDoubleProperty>()) Result = ::TW::Reflection::CreatePropertyFor<double>(Owner, Name, Offset, Flags);
     else if (Source->IsA<FStrProperty>()) Result = new FStrProperty(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FTextProperty>()) Result = new FTextProperty(Owner, Name, Offset, Flags);
     else if (Source->IsA<FNameProperty>()) Result = new FNameProperty(Owner, Name, Offset, Flags);
     else if (const FClassProperty* ClassProp = CastField<FClassProperty>(Source))
         Result = new FClassProperty(Owner, Name, Offset, Flags, ClassProp->MetaClass);

@@ -67,6 +67,9 @@ const FScriptReachEntry AbilitiesReach[] = {
     {Abilities, "Self.OnTickDone.AddUFunction(null, FName(\"X\"));"},
     {Effect, "Self.AddGEComponent(null);"},
     {Effect, "array<FGameplayEffectExecutionDefinition>@ E = Self.GetExecutions();"},
+    {Effect, "FGameplayEffectSpec S; FText T; bool B = Self.TryGetSpecDisplayName(S, T);"},
+    {Effect, "FGameplayEffectSpec S; float F = S.Level + S.Duration + S.Period + S.StackCount; const UGameplayEffect@ D = S.Def;"},
+    {Abilities, "FGameplayAbilitySpec S; int L = S.Level + S.InputID; UGameplayAbility@ A = S.Ability; FGameplayAbilitySpecHandle H = S.Handle;"},
     {Inventory, "bool B = Self.AddItemDefinition(null, 1);"},
     {Inventory, "bool B = Self.AddItemInstance(null, 1);"},
     {Inventory, "bool B = Self.RemoveItemByIndex(0, 1);"},
@@ -342,4 +345,34 @@ TEST_F(FInventoryFixture, AScriptAddsAndRemovesManyItemsAndAsksWhereTheyGo)
     ExpectConsistent(Chest);
     UAbilitiesReachTestLibrary::Reported.Reset();
     UAbilitiesReachTestLibrary::Inventory = nullptr;
+}
+
+// A script effect class names its applications: TryGetSpecDisplayName answers with the script's
+// text; a native effect gives none.
+TEST_F(FTwAbilityTest, AScriptEffectNamesItsApplications)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Named"), TEXT("Named.as"), R"(
+        class UWarmthEffect : UTarnwickGameplayEffect
+        {
+            bool OnTryGetSpecDisplayName(const FGameplayEffectSpec&in Spec, FText&out Text) const override
+            {
+                if (Spec.Level > 2.0f) Text = FText("Very warm");
+                else Text = FText("Warm");
+                return true;
+            }
+        }
+    )"));
+    UClass* WarmthClass = Host.FindScriptClass(TEXT("UWarmthEffect"));
+    ASSERT_NE(WarmthClass, nullptr);
+    const auto* Warmth = Cast<UTarnwickGameplayEffect>(WarmthClass->GetDefaultObject());
+    ASSERT_NE(Warmth, nullptr);
+    FText Text;
+    EXPECT_TRUE(Warmth->TryGetSpecDisplayName(FGameplayEffectSpec(Warmth, FGameplayEffectContextHandle(), 3.0f), Text));
+    EXPECT_EQ(Text.ToString(), FString(TEXT("Very warm")));
+    EXPECT_TRUE(Warmth->TryGetSpecDisplayName(FGameplayEffectSpec(Warmth, FGameplayEffectContextHandle(), 1.0f), Text));
+    EXPECT_EQ(Text.ToString(), FString(TEXT("Warm")));
+
+    const UTarnwickGameplayEffect* Native = GetDefault<UTwTestTagEffect>();
+    EXPECT_FALSE(Native->TryGetSpecDisplayName(FGameplayEffectSpec(Native, FGameplayEffectContextHandle(), 1.0f), Text));
 }
