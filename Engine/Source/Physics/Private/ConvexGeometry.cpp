@@ -361,6 +361,117 @@ double CorePenetration(const FConvexCore& A, const FVector& OffsetA, const FConv
 }
 }
 
+namespace
+{
+// The point of the triangle (A, B, C) nearest to P (the regions of the triangle's corners, edges and
+// face, in turn).
+FVector ClosestInTriangle(const FVector& P, const FVector& A, const FVector& B, const FVector& C)
+{
+    const FVector AB = B - A;
+    const FVector AC = C - A;
+    const FVector AP = P - A;
+    const double D1 = AB | AP;
+    const double D2 = AC | AP;
+    if (D1 <= 0.0 && D2 <= 0.0) return A;
+    const FVector BP = P - B;
+    const double D3 = AB | BP;
+    const double D4 = AC | BP;
+    if (D3 >= 0.0 && D4 <= D3) return B;
+    const double VC = D1 * D4 - D3 * D2;
+    if (VC <= 0.0 && D1 >= 0.0 && D3 <= 0.0) return A + AB * (D1 / (D1 - D3));
+    const FVector CP = P - C;
+    const double D5 = AB | CP;
+    const double D6 = AC | CP;
+    if (D6 >= 0.0 && D5 <= D6) return C;
+    const double VB = D5 * D2 - D1 * D6;
+    if (VB <= 0.0 && D2 >= 0.0 && D6 <= 0.0) return A + AC * (D2 / (D2 - D6));
+    const double VA = D3 * D6 - D5 * D4;
+    if (VA <= 0.0 && (D4 - D3) >= 0.0 && (D5 - D6) >= 0.0) return B + (C - B) * ((D4 - D3) / ((D4 - D3) + (D5 - D6)));
+    const double Denominator = 1.0 / (VA + VB + VC);
+    return A + AB * (VB * Denominator) + AC * (VC * Denominator);
+}
+
+// The squared distance in the plan from (X, Y) to the segment from A to B (Z left out).
+double PlanDistanceSquaredToSegment(double X, double Y, const FVector& A, const FVector& B)
+{
+    const double EX = B.X - A.X;
+    const double EY = B.Y - A.Y;
+    const double Length2 = EX * EX + EY * EY;
+    const double T = Length2 > 0.0 ? FMath::Clamp(((X - A.X) * EX + (Y - A.Y) * EY) / Length2, 0.0, 1.0) : 0.0;
+    const double DX = X - (A.X + EX * T);
+    const double DY = Y - (A.Y + EY * T);
+    return DX * DX + DY * DY;
+}
+
+// The squared distance in the plan from (X, Y) to the convex polygon of Count corners (0 inside).
+double PlanDistanceSquaredToPolygon(double X, double Y, const FVector* Corners, int32 Count)
+{
+    if (Count == 0) return std::numeric_limits<double>::infinity();
+    bool bPositive = false;
+    bool bNegative = false;
+    double Least = std::numeric_limits<double>::infinity();
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        const FVector& From = Corners[Index];
+        const FVector& To = Corners[(Index + 1) % Count];
+        const double Cross = (To.X - From.X) * (Y - From.Y) - (To.Y - From.Y) * (X - From.X);
+        bPositive |= Cross > 0.0;
+        bNegative |= Cross < 0.0;
+        Least = FMath::Min(Least, PlanDistanceSquaredToSegment(X, Y, From, To));
+    }
+    return Count >= 3 && !(bPositive && bNegative) ? 0.0 : Least;
+}
+}
+
+namespace
+{
+// The squared plan distance from P to the part of the triangle's plan whose top is at or above P's
+// height (the top is flat between corners, so that part is the triangle cut along a line).
+double PlanDistanceSquaredToReachingPart(const FVector& P, const FVector& A, const FVector& B, const FVector& C)
+{
+    const FVector Corners[3] = {A, B, C};
+    FVector Reaching[4];
+    int32 Count = 0;
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        const FVector& From = Corners[Index];
+        const FVector& To = Corners[(Index + 1) % 3];
+        const double FromAbove = From.Z - P.Z;
+        const double ToAbove = To.Z - P.Z;
+        if (FromAbove >= 0.0) Reaching[Count++] = From;
+        if ((FromAbove >= 0.0) != (ToAbove >= 0.0)) Reaching[Count++] = From + (To - From) * (FromAbove / (FromAbove - ToAbove));
+    }
+    return PlanDistanceSquaredToPolygon(P.X, P.Y, Reaching, Count);
+}
+
+double SquaredDistanceBelowBottom(const FVector& P, const FVector& A, const FVector& B, const FVector& C, double BottomZ)
+{
+    const FVector Plan[3] = {A, B, C};
+    const double Under = BottomZ - P.Z;
+    return PlanDistanceSquaredToPolygon(P.X, P.Y, Plan, 3) + Under * Under;
+}
+}
+
+// Below its top the column holds every height, so a point of the column nearest to P either lies on
+// the top triangle (where the top is below P) or, where the top is at or above P, straight across
+// from P at P's height: the nearer of the top triangle and the part of the triangle's plan whose top
+// reaches P's height (in the plan). A point below the bottom adds its height under the bottom.
+double ConvexGeometry::PointToColumnDistance(const FVector& P, const FVector& A, const FVector& B, const FVector& C, double BottomZ)
+{
+    if (P.Z < BottomZ) return std::sqrt(SquaredDistanceBelowBottom(P, A, B, C, BottomZ));
+    const double ToTop = (ClosestInTriangle(P, A, B, C) - P).SizeSquared();
+    return std::sqrt(FMath::Min(ToTop, PlanDistanceSquaredToReachingPart(P, A, B, C)));
+}
+
+bool ConvexGeometry::IsPointNearColumn(const FVector& P, double Reach, const FVector& A, const FVector& B, const FVector& C, double BottomZ)
+{
+    if (!(Reach >= 0.0)) return false;
+    const double Reach2 = Reach * Reach;
+    if (P.Z < BottomZ) return SquaredDistanceBelowBottom(P, A, B, C, BottomZ) <= Reach2;
+    // Across first: a point in the ground is near the columns around it that way.
+    return PlanDistanceSquaredToReachingPart(P, A, B, C) <= Reach2 || (ClosestInTriangle(P, A, B, C) - P).SizeSquared() <= Reach2;
+}
+
 FConvexDistance ConvexGeometry::Distance(const FConvexCore& A, const FVector& OffsetA, const FConvexCore& B)
 {
     FConvexDistance Result;

@@ -103,15 +103,36 @@ void SamplePatch(const IPhysicsHeightField& Field, const FBox& Bounds, FTerrainP
     }
 }
 
-// Calls Visit(A, B, C, BottomZ, FaceIndex) for each terrain triangle (A, B, C) of the patch whose top
-// reaches MinZ and whose column's box Wanted accepts; stops when Visit returns false.
+// The patch's cells (a range of each axis) that may touch the box Around: one cell more on the low
+// side, so that a cell whose edge the box touches is in.
+struct FPatchCells
+{
+    int32 X0 = 0;
+    int32 X1 = 0;
+    int32 Y0 = 0;
+    int32 Y1 = 0;
+
+    explicit FPatchCells(const FTerrainPatch& Patch) : X1(Patch.CellsX - 1), Y1(Patch.CellsY - 1) {}
+    FPatchCells(const FTerrainPatch& Patch, const FBox& Around)
+    {
+        auto Cell = [&](double At, int64 Origin, int32 Count)
+        { return static_cast<int32>(FMath::Clamp<int64>(static_cast<int64>(std::floor(At / Patch.CellSize)) - Origin, 0, Count - 1)); };
+        X0 = FMath::Max(0, Cell(Around.Min.X, Patch.X0, Patch.CellsX) - 1);
+        X1 = Cell(Around.Max.X, Patch.X0, Patch.CellsX);
+        Y0 = FMath::Max(0, Cell(Around.Min.Y, Patch.Y0, Patch.CellsY) - 1);
+        Y1 = Cell(Around.Max.Y, Patch.Y0, Patch.CellsY);
+    }
+};
+
+// Calls Visit(A, B, C, BottomZ, FaceIndex) for each terrain triangle (A, B, C) of the patch's Cells
+// whose top reaches MinZ and whose column's box Wanted accepts; stops when Visit returns false.
 template <typename FWanted, typename FVisit>
-void ForEachColumnTriangle(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
+void ForEachColumnTriangle(const FTerrainPatch& Patch, const FPatchCells& Cells, double MinZ, FWanted&& Wanted, FVisit&& Visit)
 {
     const double BottomZ = FMath::Min(MinZ, Patch.MinHeight) - 100.0;
-    for (int32 IY = 0; IY < Patch.CellsY; ++IY)
+    for (int32 IY = Cells.Y0; IY <= Cells.Y1; ++IY)
     {
-        for (int32 IX = 0; IX < Patch.CellsX; ++IX)
+        for (int32 IX = Cells.X0; IX <= Cells.X1; ++IX)
         {
             const FVector P00 = Patch.Point(IX, IY);
             const FVector P10 = Patch.Point(IX + 1, IY);
@@ -134,7 +155,7 @@ void ForEachColumnTriangle(const FTerrainPatch& Patch, double MinZ, FWanted&& Wa
 template <typename FWanted, typename FVisit>
 void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
 {
-    ForEachColumnTriangle(Patch, MinZ, Wanted,
+    ForEachColumnTriangle(Patch, FPatchCells(Patch), MinZ, Wanted,
                           [&](const FVector& A, const FVector& B, const FVector& C, double BottomZ, int32 Face)
                           { return Visit(FConvexCore::MakeColumn(A, B, C, BottomZ), Face); });
 }
@@ -327,9 +348,19 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
     };
     auto Consider = [&](const FColumnTop& Top, int32 Face)
     {
-        if (ClearOfTop(Top)) return;
+        if (Probe.Kind == FShapeProbe::EKind::Ball && Top.Up.Z > 1e-6)
+        {
+            // A ball's distance to the column is had directly (what the side planes would clear, it
+            // clears too); the top's plane is the quicker test.
+            if (ClearOf(Top.Up, Top.A)) return;
+            if (!ConvexGeometry::IsPointNearColumn(Inner.Verts[0], Inner.Radius + 1e-9, Top.A, Top.B, Top.C, Top.BottomZ)) return;
+        }
+        else if (ClearOfTop(Top))
+        {
+            return;
+        }
         // A shape surely touching the column needs no distance computed (nor the column built).
-        if (!Probe.SurelyTouches(Top))
+        else if (!Probe.SurelyTouches(Top))
         {
             const FConvexDistance Gap = ConvexGeometry::Distance(Inner, FVector::ZeroVector, Top.MakeColumn());
             if (!Gap.bIntersecting && Gap.Distance > Inner.Radius + 1e-9) return;
@@ -345,7 +376,7 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
             OutFace = Face;
         }
     };
-    ForEachColumnTriangle(Patch, Bounds.Min.Z, [&](const FBox& Box) { return BoxesTouch(Box, Bounds); },
+    ForEachColumnTriangle(Patch, FPatchCells(Patch, Bounds), Bounds.Min.Z, [&](const FBox& Box) { return BoxesTouch(Box, Bounds); },
                           [&](const FVector& A, const FVector& B, const FVector& C, double BottomZ, int32 Face)
                           {
                               Consider(FColumnTop(A, B, C, BottomZ), Face);

@@ -346,3 +346,41 @@ TEST(FPhysicsSceneTest, ShapesOverlapBumpyGroundExactlyWhereAColumnReachesThem)
     EXPECT_GT(Inside, 300);
     EXPECT_GT(Outside, 300);
 }
+
+// A point's distance to a terrain column, computed directly, agrees with the distance of the two
+// cores (a point and the built column) for columns leaning every way and points above, beside,
+// inside and below them; so does whether it is within a reach of the column.
+TEST(FConvexGeometryTest, PointToColumnDistanceAgreesWithTheCoresDistance)
+{
+    FTestRandom Next{4242};
+    int32 Inside = 0;
+    int32 Outside = 0;
+    for (int32 Case = 0; Case < 5000; ++Case)
+    {
+        const FVector A(Next(-50.0, 50.0), Next(-50.0, 50.0), Next(-40.0, 40.0));
+        const FVector B(Next(-50.0, 50.0), Next(-50.0, 50.0), Next(-40.0, 40.0));
+        const FVector C(Next(-50.0, 50.0), Next(-50.0, 50.0), Next(-40.0, 40.0));
+        // Plans with an area only.
+        if (std::abs((B.X - A.X) * (C.Y - A.Y) - (B.Y - A.Y) * (C.X - A.X)) < 50.0) continue;
+        const double Bottom = -60.0 - Next(0.0, 40.0);
+        // Half the points over the triangle's plan, half anywhere around it.
+        const double U = Next(0.0, 1.0);
+        const double V = Next(0.0, 1.0 - U);
+        const FVector Over = A + (B - A) * U + (C - A) * V;
+        const FVector P = Case % 2 == 0 ? FVector(Over.X, Over.Y, Next(-130.0, 90.0)) : FVector(Next(-90.0, 90.0), Next(-90.0, 90.0), Next(-130.0, 90.0));
+        const FConvexDistance Gap = ConvexGeometry::Distance(FConvexCore::MakePoint(P, 0.0), FVector::ZeroVector, FConvexCore::MakeColumn(A, B, C, Bottom));
+        const double Expected = Gap.bIntersecting ? 0.0 : Gap.Distance;
+        const double Direct = ConvexGeometry::PointToColumnDistance(P, A, B, C, Bottom);
+        (Expected == 0.0 ? Inside : Outside) += 1;
+        // Reaches clear of the distance by more than its error, either way.
+        const double Reach = Next(0.0, 60.0);
+        if (std::abs(Reach - Expected) > 1e-6)
+        {
+            EXPECT_EQ(ConvexGeometry::IsPointNearColumn(P, Reach, A, B, C, Bottom), Expected < Reach) << "reach " << Reach << " distance " << Expected;
+        }
+        ASSERT_NEAR(Direct, Expected, 1e-6) << "point " << *P.ToString() << " column " << *A.ToString() << " " << *B.ToString() << " "
+                                             << *C.ToString() << " down to " << Bottom;
+    }
+    EXPECT_GT(Inside, 300);
+    EXPECT_GT(Outside, 2000);
+}

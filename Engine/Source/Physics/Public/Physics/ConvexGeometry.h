@@ -68,6 +68,13 @@ inline constexpr double ContactTolerance = 1e-3;
 
 // GJK distance between A moved by OffsetA and B.
 FConvexDistance Distance(const FConvexCore& A, const FVector& OffsetA, const FConvexCore& B);
+// The distance from P to the solid column of FConvexCore::MakeColumn(A, B, C, BottomZ), computed
+// directly (0 inside); what Distance answers for a point and that column, without building it. The
+// triangle's plan must have an area (a column standing on a line has no top to speak of).
+double PointToColumnDistance(const FVector& P, const FVector& A, const FVector& B, const FVector& C, double BottomZ);
+// Whether P lies within Reach of that column: PointToColumnDistance(...) <= Reach, answered with
+// less work where the answer is yes.
+bool IsPointNearColumn(const FVector& P, double Reach, const FVector& A, const FVector& B, const FVector& C, double BottomZ);
 // How deep A moved by OffsetA sits in B (shapes with radii), and the direction that takes A out;
 // a depth of 0 or less means they do not overlap.
 double Penetration(const FConvexCore& A, const FVector& OffsetA, const FConvexCore& B, FVector& OutNormal);
