@@ -35,7 +35,17 @@ IMPLEMENT_CLASS(ARZ_CharacterBase)
     .Event("Server_ClientReady", &ThisClass::Server_ClientReady_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable)
     .Event("ClientRefreshMeshBlend", &ThisClass::ClientRefreshMeshBlend_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable)
     .Event("OnSpawned", &ThisClass::OnSpawned_Implementation, FUNC_BlueprintEvent)
-    .Event("OnDespawned", &ThisClass::OnDespawned_Implementation, FUNC_BlueprintEvent);
+    .Event("OnDespawned", &ThisClass::OnDespawned_Implementation, FUNC_BlueprintEvent)
+    // What scripts call.
+    .Function("GetCharacterDataAsset", &ThisClass::GetCharacterDataAsset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetTarnwickAbilitySystemComponent", &ThisClass::GetTarnwickAbilitySystemComponent, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetIsDead", &ThisClass::GetIsDead, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetCharacterHeadOffset", &ThisClass::GetCharacterHeadOffset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("DoGetMovementBase", &ThisClass::DoGetMovementBase, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetCharacterTag", &ThisClass::GetCharacterTag, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("SetIsDead", &ThisClass::SetIsDead, FUNC_BlueprintCallable, {"NewDead"})
+    .Function("SetMovementBase", &ThisClass::SetMovementBase, FUNC_BlueprintCallable, {"NewBase", "BoneName", "NotifyActor"})
+    .Function("IgnoreActorWhenMoving", &ThisClass::IgnoreActorWhenMoving, FUNC_BlueprintCallable, {"Actor", "ShouldIgnore"});
 
 ARZ_CharacterBase::ARZ_CharacterBase() : ARZ_CharacterBase(FindAbilitySystemComponentClass()) {}
 
