@@ -22,6 +22,8 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnTarnwickTickDone, float, DeltaTim
 // One effect's share in an attribute.
 struct FRZ_AttributeContribution
 {
+    DECLARE_STRUCT(FRZ_AttributeContribution)
+
     float Contribution = 0.0f;
     FGameplayEffectSpec GameplayEffectSpec;
     TOptional<FActiveGameplayEffectHandle> ActiveGameplayEffectHandle;

@@ -52,6 +52,7 @@ namespace
 {
 constexpr const char* Abilities = "UTarnwickAbilitySystemComponent";
 constexpr const char* Effect = "UTarnwickGameplayEffect";
+constexpr const char* Ability = "UTarnwickGameplayAbility";
 constexpr const char* Inventory = "URZ_InventoryComponent";
 const FScriptReachEntry AbilitiesReach[] = {
     {Abilities, "FGameplayAbilitySpecHandle H; Self.AddToInput(H, null);"},
@@ -65,6 +66,12 @@ const FScriptReachEntry AbilitiesReach[] = {
     {Abilities, "Self.OnInputAdded.AddUFunction(null, FName(\"X\"));"},
     {Abilities, "bool B = Self.OnInputRemoved.Contains(null, FName(\"X\"));"},
     {Abilities, "Self.OnTickDone.AddUFunction(null, FName(\"X\"));"},
+    {Abilities, "FGameplayAttribute A; array<FRZ_AttributeContribution>@ C = Self.GetAttributeGameplayEffectContributions(A);"},
+    {Abilities, "FGameplayAttribute A; array<FRZ_AttributeContribution>@ C = Self.GetAttributeGameplayEffectContributions_PositiveBuffAttribute(A);"},
+    {Abilities, "FGameplayAttribute A; array<FRZ_AttributeContribution>@ C = Self.GetQualifiedAdditiveAttributeContributions(A);"},
+    {Abilities, "FRZ_AttributeContribution C; float F = C.Contribution + C.GameplayEffectSpec.Level; bool B = C.DoesQualify;"},
+    {Ability, "FText T = Self.GetDisplayName(); const URZ_AbilityInputAction@ A = Self.FindInputAction();"},
+    {Ability, "bool B = Self.IsInputBound(null);"},
     {Effect, "Self.AddGEComponent(null);"},
     {Effect, "array<FGameplayEffectExecutionDefinition>@ E = Self.GetExecutions();"},
     {Effect, "FGameplayEffectSpec S; FText T; bool B = Self.TryGetSpecDisplayName(S, T);"},
@@ -375,4 +382,32 @@ TEST_F(FTwAbilityTest, AScriptEffectNamesItsApplications)
 
     const UTarnwickGameplayEffect* Native = GetDefault<UTwTestTagEffect>();
     EXPECT_FALSE(Native->TryGetSpecDisplayName(FGameplayEffectSpec(Native, FGameplayEffectContextHandle(), 1.0f), Text));
+}
+
+// A script ability class says which triggers it would cause; a native ability causes none.
+TEST_F(FTwAbilityTest, AScriptAbilitySaysWhichTriggersItWouldCause)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Triggers"), TEXT("Triggers.as"), R"(
+        class UAlarmAbility : UTarnwickGameplayAbility
+        {
+            bool GetWouldActivateTrigger(const FAbilityTriggerData&in Tag) const override
+            {
+                FGameplayTag None;
+                return Tag.TriggerSource == EGameplayAbilityTriggerSource::GameplayEvent && !(Tag.TriggerTag == None);
+            }
+        }
+    )"));
+    UClass* AlarmClass = Host.FindScriptClass(TEXT("UAlarmAbility"));
+    ASSERT_NE(AlarmClass, nullptr);
+    const auto* Alarm = Cast<UTarnwickGameplayAbility>(AlarmClass->GetDefaultObject());
+    ASSERT_NE(Alarm, nullptr);
+    FAbilityTriggerData Trigger;
+    Trigger.TriggerTag = TwAbilityTest::Watched();
+    Trigger.TriggerSource = EGameplayAbilityTriggerSource::GameplayEvent;
+    EXPECT_TRUE(Alarm->GetWouldActivateTrigger(Trigger));
+    Trigger.TriggerSource = EGameplayAbilityTriggerSource::OwnedTagAdded;
+    EXPECT_FALSE(Alarm->GetWouldActivateTrigger(Trigger));
+    Trigger.TriggerSource = EGameplayAbilityTriggerSource::GameplayEvent;
+    EXPECT_FALSE(GetDefault<UTwTestAbility>()->GetWouldActivateTrigger(Trigger));
 }
