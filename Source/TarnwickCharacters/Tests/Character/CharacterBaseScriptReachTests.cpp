@@ -1,7 +1,9 @@
-// What scripts reach of the character base and the character component base: every name compiles
-// from one generated script, and a script marks a character dead and has it ignore an actor.
+// What scripts reach of the character base, the character component base and the base movement
+// component: every name compiles from one generated script; a script marks a character dead, has
+// it ignore an actor and walks it on a branch.
 
 #include "Character/RZ_CharacterActorComponent.h"
+#include "Character/RZ_BaseCharacterMovementComponent.h"
 #include "Character/RZ_CharacterBase.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/World.h"
@@ -20,17 +22,20 @@ class UCharacterBaseScriptTestLibrary : public UObject
 public:
     static ARZ_CharacterBase* GetCharacter() { return Character; }
     static AActor* GetCrate() { return Crate; }
+    static URZ_BaseCharacterMovementComponent* GetMovement() { return Character ? Cast<URZ_BaseCharacterMovementComponent>(Character->GetCharacterMovement()) : nullptr; }
     static inline ARZ_CharacterBase* Character = nullptr;
     static inline AActor* Crate = nullptr;
 };
 IMPLEMENT_CLASS(UCharacterBaseScriptTestLibrary)
     .Function("GetCharacter", &UCharacterBaseScriptTestLibrary::GetCharacter, FUNC_BlueprintCallable)
-    .Function("GetCrate", &UCharacterBaseScriptTestLibrary::GetCrate, FUNC_BlueprintCallable);
+    .Function("GetCrate", &UCharacterBaseScriptTestLibrary::GetCrate, FUNC_BlueprintCallable)
+    .Function("GetMovement", &UCharacterBaseScriptTestLibrary::GetMovement, FUNC_BlueprintCallable);
 
 namespace
 {
 constexpr const char* Character = "ARZ_CharacterBase";
 constexpr const char* Component = "URZ_CharacterActorComponent";
+constexpr const char* Movement = "URZ_BaseCharacterMovementComponent";
 const FScriptReachEntry CharacterBaseReach[] = {
     {Character, "UCharacterPrimaryDataAsset@ D = Self.GetCharacterDataAsset();"},
     {Character, "UAbilitySystemComponent@ A = Self.GetTarnwickAbilitySystemComponent();"},
@@ -39,6 +44,12 @@ const FScriptReachEntry CharacterBaseReach[] = {
     {Character, "UPrimitiveComponent@ P = Self.DoGetMovementBase(); Self.SetMovementBase(P, FName(\"Bone\"), true);"},
     {Character, "FGameplayTag T = Self.GetCharacterTag();"},
     {Character, "Self.IgnoreActorWhenMoving(null, true);"},
+    {Movement, "ELandingMode M = Self.GetCurrentLandingMode(); bool B = Self.GetIsFallingFast();"},
+    {Movement, "Self.ForceCriticalLandingModeUntilLanded(); Self.ResetCriticalLandingModeUntilLanded(); Self.ResetFallingFast();"},
+    {Movement, "float T = Self.GetStartedFallingTimeStamp() + Self.GetWalkableFloorAngleBase(); FVector L = Self.GetLastLandLocation();"},
+    {Movement, "Self.StartBranchWalking(60.0f); Self.EndBranchWalking(); Self.UpdateCurrentFloor(false);"},
+    {Movement, "FVector V; Self.ScriptRequestDirectMove(V, true); Self.SetExtraRootMotionVelocity(Self.GetExtraRootMotionVelocity());"},
+    {Movement, "Self.SetJumpZVelocity(Self.GetJumpZVelocity()); bool B = Self.GetHasAnimRootMotion() || Self.GetCurrentRootMotionHasOverrideVelocity();"},
     {Component, "bool B = Self.CacheOwnerAsBaseCharacter() && Self.CacheTarnwickCharacterMovementComponent();"},
     {Component, "bool B = Self.CacheDarerOroriCharacterMovementComponent() && Self.CacheTarnwickAbilitySystemComponent();"},
     {Component, "ARZ_CharacterBase@ C = Self.GetAsBaseCharacter();"},
@@ -58,17 +69,20 @@ TEST(CharacterBaseScripts, EveryNameTheBasesGiveScriptsCompiles)
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("CharacterBaseReach"), CharacterBaseReach));
 }
 
-// A script marks a character dead and has its movement ignore an actor.
-TEST(CharacterBaseScripts, AScriptMarksACharacterDeadAndIgnoresAnActor)
+// A script marks a character dead, has its movement ignore an actor and walks it on a branch.
+TEST(CharacterBaseScripts, AScriptMarksACharacterDeadIgnoresAnActorAndWalksABranch)
 {
     FEngineLoop Loop;
     FEngineLoop::FInitParams Params;
     Params.GameModeClass = ACharacterBaseScriptTestGameMode::StaticClass();
     ASSERT_TRUE(Loop.Init(Params));
+    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), URZ_BaseCharacterMovementComponent::StaticClass());
     ARZ_CharacterBase* Gnome = Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
     AActor* Crate = Loop.GetWorld()->SpawnActor<AActor>(AActor::StaticClass(), FVector(200.0, 0.0, 100.0), FRotator::ZeroRotator);
     ASSERT_NE(Gnome, nullptr);
     ASSERT_NE(Crate, nullptr);
+    const auto* Movement = Cast<URZ_BaseCharacterMovementComponent>(Gnome->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
     UCharacterBaseScriptTestLibrary::Character = Gnome;
     UCharacterBaseScriptTestLibrary::Crate = Crate;
     {
@@ -80,14 +94,26 @@ TEST(CharacterBaseScripts, AScriptMarksACharacterDeadAndIgnoresAnActor)
                 if (Gnome.GetIsDead()) return;
                 Gnome.SetIsDead(true);
                 Gnome.IgnoreActorWhenMoving(CharacterBaseScriptTestLibrary::GetCrate(), true);
+                CharacterBaseScriptTestLibrary::GetMovement().StartBranchWalking(75.0f);
+            }
+            void Off()
+            {
+                CharacterBaseScriptTestLibrary::GetMovement().EndBranchWalking();
             }
         )"));
         EXPECT_TRUE(Host.CallFunction(TEXT("Fall"), TEXT("void main()")));
+        EXPECT_FLOAT_EQ(Movement->GetWalkableFloorAngle(), 75.0f);
+        EXPECT_FALSE(Movement->bCanWalkOffLedges);
+        EXPECT_TRUE(Host.CallFunction(TEXT("Fall"), TEXT("void Off()")));
+        EXPECT_FLOAT_EQ(Movement->GetWalkableFloorAngle(), Movement->GetWalkableFloorAngleBase());
+        EXPECT_TRUE(Movement->bCanWalkOffLedges);
     }
     EXPECT_TRUE(Gnome->GetIsDead());
     EXPECT_TRUE(Gnome->IsIgnoringActorWhenMoving(Crate));
     EXPECT_TRUE(Gnome->MoveIgnoreActorsReplicated.Contains(Crate));
+
     UCharacterBaseScriptTestLibrary::Character = nullptr;
     UCharacterBaseScriptTestLibrary::Crate = nullptr;
+    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr);
     Loop.Exit();
 }
