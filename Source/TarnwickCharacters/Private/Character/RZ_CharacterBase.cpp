@@ -36,6 +36,15 @@ IMPLEMENT_CLASS(ARZ_CharacterBase)
     .Event("ClientRefreshMeshBlend", &ThisClass::ClientRefreshMeshBlend_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable)
     .Event("OnSpawned", &ThisClass::OnSpawned_Implementation, FUNC_BlueprintEvent)
     .Event("OnDespawned", &ThisClass::OnDespawned_Implementation, FUNC_BlueprintEvent)
+    .Event("ResetCamera", &ThisClass::ResetCamera_Implementation, FUNC_BlueprintEvent, {"SkipCameraBlend"})
+    .Event("GetDialogueViewTransform", &ThisClass::GetDialogueViewTransform_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceiveGetSpeakerTag", &ThisClass::ReceiveGetSpeakerTag_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceivePostInitializeComponents", &ThisClass::ReceivePostInitializeComponents_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceiveRestart", &ThisClass::ReceiveRestart_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceiveSetupPlayerInputComponent", &ThisClass::ReceiveSetupPlayerInputComponent_Implementation, FUNC_BlueprintEvent,
+           {"PlayerInputComponent"})
+    .Event("ReceiveOnPlayerStateChanged", &ThisClass::ReceiveOnPlayerStateChanged_Implementation, FUNC_BlueprintEvent,
+           {"NewPlayerState", "OldPlayerState"})
     // What scripts call.
     .Function("GetCharacterDataAsset", &ThisClass::GetCharacterDataAsset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("GetTarnwickAbilitySystemComponent", &ThisClass::GetTarnwickAbilitySystemComponent, FUNC_BlueprintCallable | FUNC_BlueprintPure)
@@ -139,6 +148,7 @@ void ARZ_CharacterBase::PostInitializeComponents()
             Hooks->PostInitialize();
         }
     }
+    if (!IsActorBeingDestroyed()) ReceivePostInitializeComponents();
 }
 
 void ARZ_CharacterBase::BeginPlay()
@@ -241,6 +251,7 @@ void ARZ_CharacterBase::OnPlayerStateChanged(APlayerState* NewPlayerState, APlay
         InitAbilityActorInfo();
     }
     LastPlayerState = NewPlayerState;
+    ReceiveOnPlayerStateChanged(NewPlayerState, OldPlayerState);
     OnPlayerStateChange.Broadcast(this, NewPlayerState);
 }
 
@@ -250,6 +261,7 @@ void ARZ_CharacterBase::Restart()
         Character.CacheReferences(&Component);
         Character.Restart();
     });
+    ReceiveRestart();
 }
 
 void ARZ_CharacterBase::PawnClientRestart()
@@ -277,6 +289,7 @@ void ARZ_CharacterBase::SetupPlayerInputComponent(UEnhancedInputComponent* Input
         Character.CacheReferences(&Component);
         Character.SetupInput(InputComponent);
     });
+    ReceiveSetupPlayerInputComponent(InputComponent);
 }
 
 void ARZ_CharacterBase::ReleasePlayerInput()
@@ -447,9 +460,46 @@ void ARZ_CharacterBase::GetOwnedGameplayTags(FGameplayTagContainer& TagContainer
     }
 }
 
-FTransform ARZ_CharacterBase::GetDialogueViewTransform() const
+FTransform ARZ_CharacterBase::GetDialogueViewTransform_Implementation() const
 {
     return GetRootComponent() ? GetRootComponent()->GetComponentTransform() : FTransform();
+}
+
+// ---- Script events.
+
+void ARZ_CharacterBase::ResetCamera(bool SkipCameraBlend)
+{
+    ProcessEventWithArgs(this, TEXT("ResetCamera"), SkipCameraBlend);
+}
+
+FTransform ARZ_CharacterBase::GetDialogueViewTransform() const
+{
+    return ProcessEventWithArgs<FTransform>(const_cast<ARZ_CharacterBase*>(this), TEXT("GetDialogueViewTransform"));
+}
+
+FGameplayTag ARZ_CharacterBase::ReceiveGetSpeakerTag() const
+{
+    return ProcessEventWithArgs<FGameplayTag>(const_cast<ARZ_CharacterBase*>(this), TEXT("ReceiveGetSpeakerTag"));
+}
+
+void ARZ_CharacterBase::ReceivePostInitializeComponents()
+{
+    ProcessEventWithArgs(this, TEXT("ReceivePostInitializeComponents"));
+}
+
+void ARZ_CharacterBase::ReceiveRestart()
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveRestart"));
+}
+
+void ARZ_CharacterBase::ReceiveSetupPlayerInputComponent(UEnhancedInputComponent* InPlayerInputComponent)
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveSetupPlayerInputComponent"), InPlayerInputComponent);
+}
+
+void ARZ_CharacterBase::ReceiveOnPlayerStateChanged(APlayerState* NewPlayerState, APlayerState* OldPlayerState)
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveOnPlayerStateChanged"), NewPlayerState, OldPlayerState);
 }
 
 // ---- Movement events.

@@ -11,6 +11,7 @@
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
 
@@ -115,5 +116,69 @@ TEST(CharacterBaseScripts, AScriptMarksACharacterDeadIgnoresAnActorAndWalksABran
     UCharacterBaseScriptTestLibrary::Character = nullptr;
     UCharacterBaseScriptTestLibrary::Crate = nullptr;
     ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr);
+    Loop.Exit();
+}
+
+// A script character class hears its own set-up and restart, resets its camera and names the
+// speaker's tag and the dialogue view.
+TEST(CharacterBaseScripts, AScriptCharacterOverridesTheCharacterEvents)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Hero"), TEXT("Hero.as"), R"(
+        class AScriptHero : ARZ_CharacterBase
+        {
+            UPROPERTY() int PostInits = 0;
+            UPROPERTY() int Restarts = 0;
+            UPROPERTY() int CameraResets = 0;
+            UPROPERTY() int InputSetups = 0;
+            void ReceivePostInitializeComponents() override { PostInits += 1; }
+            void ReceiveRestart() override { Restarts += 1; }
+            void ResetCamera(bool SkipCameraBlend) override { if (SkipCameraBlend) CameraResets += 1; }
+            void ReceiveSetupPlayerInputComponent(UEnhancedInputComponent@ PlayerInputComponent) override
+            {
+                if (PlayerInputComponent !is null) InputSetups += 1;
+            }
+            FTransform GetDialogueViewTransform() const override
+            {
+                FVector Eye;
+                Eye.Z = 321.0;
+                FTransform View;
+                View.Translation = Eye;
+                return View;
+            }
+        }
+    )"));
+    UClass* HeroClass = Host.FindScriptClass(TEXT("AScriptHero"));
+    ASSERT_NE(HeroClass, nullptr);
+
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams Params;
+    Params.GameModeClass = ACharacterBaseScriptTestGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(Params));
+    ARZ_CharacterBase* Hero = Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(HeroClass, FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
+    const auto Count = [&](const TCHAR* Name) {
+        const FIntProperty* Property = CastField<FIntProperty>(HeroClass->FindPropertyByName(Name));
+        return Property && Hero ? *Property->ContainerPtrToValuePtr<int32>(Hero) : -1;
+    };
+    if (Hero)
+    {
+        EXPECT_EQ(Count(TEXT("PostInits")), 1);
+        Hero->Restart();
+        EXPECT_EQ(Count(TEXT("Restarts")), 1);
+        Hero->ResetCamera(true);
+        Hero->ResetCamera(false);
+        EXPECT_EQ(Count(TEXT("CameraResets")), 1);
+        Hero->SetupPlayerInputComponent(nullptr);
+        EXPECT_EQ(Count(TEXT("InputSetups")), 1);
+        EXPECT_DOUBLE_EQ(Hero->GetDialogueViewTransform().GetTranslation().Z, 321.0);
+    }
+    else
+    {
+        ADD_FAILURE() << "the script character did not spawn";
+    }
+    // A native character keeps the native bodies: its root's transform.
+    ARZ_CharacterBase* Plain = Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 50.0), FRotator::ZeroRotator);
+    ASSERT_NE(Plain, nullptr);
+    EXPECT_DOUBLE_EQ(Plain->GetDialogueViewTransform().GetTranslation().Z, Plain->GetActorLocation().Z);
     Loop.Exit();
 }
