@@ -78,6 +78,11 @@ TEST(CharacterBaseScripts, AScriptMarksACharacterDeadIgnoresAnActorAndWalksABran
     Params.GameModeClass = ACharacterBaseScriptTestGameMode::StaticClass();
     ASSERT_TRUE(Loop.Init(Params));
     ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), URZ_BaseCharacterMovementComponent::StaticClass());
+    // Characters spawned by later tests get their own movement class again, also when this one stops early.
+    struct FMovementClassReset
+    {
+        ~FMovementClassReset() { ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr); }
+    } MovementClassReset;
     ARZ_CharacterBase* Gnome = Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
     AActor* Crate = Loop.GetWorld()->SpawnActor<AActor>(AActor::StaticClass(), FVector(200.0, 0.0, 100.0), FRotator::ZeroRotator);
     ASSERT_NE(Gnome, nullptr);
@@ -115,7 +120,6 @@ TEST(CharacterBaseScripts, AScriptMarksACharacterDeadIgnoresAnActorAndWalksABran
 
     UCharacterBaseScriptTestLibrary::Character = nullptr;
     UCharacterBaseScriptTestLibrary::Crate = nullptr;
-    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr);
     Loop.Exit();
 }
 
