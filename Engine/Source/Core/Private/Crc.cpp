@@ -92,6 +92,15 @@ uint32 FCrc::MemCrc32(const void* Data, int32 Length, uint32 CRC)
     return ~Update(~CRC, static_cast<const uint8*>(Data), static_cast<SIZE_T>(Length));
 }
 
+uint32 FCrc::MemCrc_DEPRECATED(const void* Data, int32 Length, uint32 CRC)
+{
+    if (!Data || Length <= 0) return CRC;
+    CRC = ~CRC;
+    const uint8* Bytes = static_cast<const uint8*>(Data);
+    for (int32 Index = 0; Index < Length; ++Index) CRC = (CRC << 8) ^ MsbFirst[((CRC >> 24) ^ Bytes[Index]) & 0xFF];
+    return ~CRC;
+}
+
 uint32 FCrc::StrCrc32(const char* Data, uint32 CRC)
 {
     CRC = ~CRC;

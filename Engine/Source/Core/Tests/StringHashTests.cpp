@@ -19,6 +19,17 @@ TEST(FCrc, MemCrc32IsTheStandardCrc32)
         EXPECT_EQ(FCrc::MemCrc32(Text + Split, 43 - Split, FCrc::MemCrc32(Text, Split)), Whole) << Split;
 }
 
+TEST(FCrc, MemCrcDeprecatedIsCrc32Bzip2AndChains)
+{
+    EXPECT_EQ(FCrc::MemCrc_DEPRECATED("123456789", 9), 0xFC891918u);
+    EXPECT_EQ(FCrc::MemCrc_DEPRECATED("", 0), 0u);
+    const char* Text = "The quick brown fox jumps over the lazy dog";
+    const uint32 Whole = FCrc::MemCrc_DEPRECATED(Text, 43);
+    EXPECT_EQ(Whole, 0x459DEE61u);
+    for (int32 Split = 0; Split <= 43; ++Split)
+        EXPECT_EQ(FCrc::MemCrc_DEPRECATED(Text + Split, 43 - Split, FCrc::MemCrc_DEPRECATED(Text, Split)), Whole) << Split;
+}
+
 TEST(FCrc, StrCrc32ReadsCharactersAsFourBytes)
 {
     // zlib's crc32 of the UTF-32LE bytes of the text.

@@ -1,7 +1,9 @@
 #include "Physics/PhysicsScene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -387,8 +389,117 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
 }
 }
 
+namespace
+{
+// Whether a shape starts in the ground is asked again and again with the same shape (every sweep to
+// a neighbour from one place starts there), so each thread remembers its latest answers for balls
+// and capsules, by the scene's contents, the terrain and the shape. A scene's contents and its
+// terrains' heights never change under one serial, so a remembered answer is the answer.
+class FGroundStartMemo
+{
+public:
+    struct FAnswer
+    {
+        bool bInside = false;
+        double Depth = 0.0;
+        FVector Normal = FVector::ZeroVector;
+        int32 Face = INDEX_NONE;
+    };
+
+    // The answer remembered for the shape, or null; shapes of more than two points are never kept.
+    static const FAnswer* Find(uint64 Scene, const void* Terrain, const FConvexCore& Core)
+    {
+        if (Core.NumVerts > 2) return nullptr;
+        const FEntry& Entry = Slot(Scene, Terrain, Core);
+        return Entry.Scene == Scene && Entry.Terrain == Terrain && SameShape(Entry, Core) ? &Entry.Answer : nullptr;
+    }
+
+    static void Remember(uint64 Scene, const void* Terrain, const FConvexCore& Core, const FAnswer& Answer)
+    {
+        if (Core.NumVerts > 2) return;
+        FEntry& Entry = Slot(Scene, Terrain, Core);
+        Entry.Scene = Scene;
+        Entry.Terrain = Terrain;
+        Entry.NumVerts = Core.NumVerts;
+        Entry.Radius = Core.Radius;
+        Entry.Verts[0] = Core.Verts[0];
+        Entry.Verts[1] = Core.NumVerts > 1 ? Core.Verts[1] : FVector::ZeroVector;
+        Entry.Answer = Answer;
+    }
+
+private:
+    struct FEntry
+    {
+        uint64 Scene = 0;
+        const void* Terrain = nullptr;
+        int32 NumVerts = 0;
+        double Radius = 0.0;
+        FVector Verts[2];
+        FAnswer Answer;
+    };
+    static constexpr size_t NumSlots = size_t(1) << 14;
+
+    static bool SameShape(const FEntry& Entry, const FConvexCore& Core)
+    {
+        return Entry.NumVerts == Core.NumVerts && Entry.Radius == Core.Radius && Entry.Verts[0] == Core.Verts[0] &&
+               (Core.NumVerts < 2 || Entry.Verts[1] == Core.Verts[1]);
+    }
+
+    static FEntry& Slot(uint64 Scene, const void* Terrain, const FConvexCore& Core)
+    {
+        static thread_local std::vector<FEntry> Slots(NumSlots);
+        uint64 Hash = Scene * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(Terrain);
+        auto Mix = [&Hash](double Value)
+        {
+            uint64 Bits = 0;
+            std::memcpy(&Bits, &Value, sizeof(Value));
+            Hash = (Hash ^ Bits) * 0xBF58476D1CE4E5B9ull;
+            Hash ^= Hash >> 29;
+        };
+        for (int32 Index = 0; Index < Core.NumVerts; ++Index)
+        {
+            Mix(Core.Verts[Index].X);
+            Mix(Core.Verts[Index].Y);
+            Mix(Core.Verts[Index].Z);
+        }
+        Mix(Core.Radius);
+        return Slots[static_cast<size_t>(Hash) & (NumSlots - 1)];
+    }
+};
+
+// StartsInTerrain of the patch, or the answer remembered for it.
+bool StartsInTerrainRemembered(uint64 Scene, const void* Terrain, const FTerrainPatch& Patch, const FConvexCore& Core, double& OutDepth,
+                               FVector& OutNormal, int32& OutFace)
+{
+    if (const FGroundStartMemo::FAnswer* Known = FGroundStartMemo::Find(Scene, Terrain, Core))
+    {
+        if (!Known->bInside) return false;
+        OutDepth = Known->Depth;
+        OutNormal = Known->Normal;
+        OutFace = Known->Face;
+        return true;
+    }
+    FGroundStartMemo::FAnswer Answer;
+    Answer.Face = OutFace;
+    Answer.bInside = StartsInTerrain(Patch, Core, Answer.Depth, Answer.Normal, Answer.Face);
+    FGroundStartMemo::Remember(Scene, Terrain, Core, Answer);
+    if (!Answer.bInside) return false;
+    OutDepth = Answer.Depth;
+    OutNormal = Answer.Normal;
+    OutFace = Answer.Face;
+    return true;
+}
+}
+
+uint64 FPhysicsScene::NextSerial()
+{
+    static std::atomic<uint64> Last{0};
+    return ++Last;
+}
+
 void FPhysicsScene::AddBody(const FConvexCore& Core, const FPhysicsFilter& Filter)
 {
+    Serial = NextSerial();
     FPhysicsBody& Body = Bodies.AddDefaulted_GetRef();
     Body.Core = Core;
     Body.Bounds = Core.GetBounds();
@@ -398,6 +509,7 @@ void FPhysicsScene::AddBody(const FConvexCore& Core, const FPhysicsFilter& Filte
 void FPhysicsScene::AddTerrain(TSharedPtr<const IPhysicsHeightField> Field, const FPhysicsFilter& Filter)
 {
     if (!Field) return;
+    Serial = NextSerial();
     FPhysicsTerrain& Terrain = Terrains.AddDefaulted_GetRef();
     Terrain.Field = MoveTemp(Field);
     Terrain.Filter = Filter;
@@ -435,7 +547,7 @@ bool FPhysicsScene::SweepTerrain(const FPhysicsTerrain& Terrain, const FConvexCo
         {
             double Depth = 0.0;
             FVector Up;
-            if (StartsInTerrain(Patch, Core, Depth, Up, OutFace))
+            if (StartsInTerrainRemembered(Serial, Terrain.Field.get(), Patch, Core, Depth, Up, OutFace))
             {
                 // Inside the ground: out along the surface normal of the deepest triangle.
                 OutContact = FConvexContact();

@@ -384,3 +384,40 @@ TEST(FConvexGeometryTest, PointToColumnDistanceAgreesWithTheCoresDistance)
     EXPECT_GT(Inside, 300);
     EXPECT_GT(Outside, 2000);
 }
+
+// Sweeps from one place ask the same ground question again and again, and its answer is
+// remembered: a sweep gives the same answer the first time and every time after, and the answer of
+// one scene's ground never reaches another scene (new scenes made where old ones were, with the
+// ground above or below the same start) nor the same scene once a terrain is added.
+TEST(FPhysicsSceneTest, ASweepStartsInTheGroundOfItsOwnSceneOnly)
+{
+    const FCollisionShape Ball = FCollisionShape::MakeSphere(20.0f);
+    const FVector Start(10.0, 10.0, 0.0);
+    auto StartsInside = [&](const FPhysicsScene& Scene, double& OutDepth)
+    {
+        TArray<FPhysicsHit> Hits;
+        Scene.Sweep(Ball, FQuat::Identity, Start, Start + FVector(0.0, 0.0, 300.0), FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Hits);
+        OutDepth = Hits.IsEmpty() ? 0.0 : Hits[0].PenetrationDepth;
+        return !Hits.IsEmpty() && Hits[0].bStartPenetrating;
+    };
+    for (int32 Round = 0; Round < 20; ++Round)
+    {
+        // The ground 50 above the start, then 50 below it, turn about.
+        const double Height = Round % 2 == 0 ? 50.0 : -50.0;
+        FPhysicsScene Scene;
+        Scene.AddTerrain(MakeShared<FPlaneField>(Height), Filter(1));
+        for (int32 Ask = 0; Ask < 3; ++Ask)
+        {
+            double Depth = 0.0;
+            EXPECT_EQ(StartsInside(Scene, Depth), Height > 0.0) << "round " << Round << ", ask " << Ask;
+            if (Height > 0.0) { EXPECT_NEAR(Depth, 70.0, 1e-6); }
+        }
+    }
+    FPhysicsScene Scene;
+    Scene.AddTerrain(MakeShared<FPlaneField>(-50.0), Filter(1));
+    double Depth = 0.0;
+    EXPECT_FALSE(StartsInside(Scene, Depth));
+    Scene.AddTerrain(MakeShared<FPlaneField>(30.0), Filter(2));
+    EXPECT_TRUE(StartsInside(Scene, Depth));
+    EXPECT_NEAR(Depth, 50.0, 1e-6);
+}

@@ -1,5 +1,6 @@
 #include "Libraries/RZ_StaticMeshActorSettings.h"
 
+#include "Engine/StaticMesh.h"
 #include "Serialization/CustomVersion.h"
 #include "UObject/NoExportTypes.h"
 #include "UObject/ReflectionBuilder.h"
@@ -32,16 +33,29 @@ IMPLEMENT_CLASS(URZ_FoliageStaticMeshActorSettings)
     .Property("StemGroundTint", &ThisClass::StemGroundTint, CPF_Edit | CPF_BlueprintVisible)
     .Property("StremGroundTintHeight", &ThisClass::StremGroundTintHeight, CPF_Edit | CPF_BlueprintVisible)
     .Property("Senescence", &ThisClass::Senescence, CPF_Edit | CPF_BlueprintVisible)
-    .Property("FrostTileX", &ThisClass::FrostTileX, CPF_Edit | CPF_BlueprintVisible)
-    .Property("FrostTileY", &ThisClass::FrostTileY, CPF_Edit | CPF_BlueprintVisible)
-    .Property("FrostLocalValue", &ThisClass::FrostLocalValue, CPF_Edit | CPF_BlueprintVisible)
+    .Property("FrostTileX", &ThisClass::FrostTileX, CPF_None)
+    .Property("FrostTileY", &ThisClass::FrostTileY, CPF_None)
+    .Property("FrostLocalValue", &ThisClass::FrostLocalValue, CPF_None)
     .Property("EffectorPushMaxAngle", &ThisClass::EffectorPushMaxAngle, CPF_Edit | CPF_BlueprintVisible);
 
 void URZ_StaticMeshActorSettings::Serialize(FArchive& Ar)
 {
     Ar.UsingCustomVersion(FRZ_StaticMeshActorSettingsVersion::GUID);
-    if (Ar.IsLoading() && Ar.CustomVer(FRZ_StaticMeshActorSettingsVersion::GUID) < FRZ_StaticMeshActorSettingsVersion::InitialVersion)
+    if (Ar.IsLoading())
     {
-        bOlderThanInitialVersion = true;
+        bNeedsFrostUpgrade = Ar.CustomVer(FRZ_StaticMeshActorSettingsVersion::GUID) < FRZ_StaticMeshActorSettingsVersion::InitialVersion;
     }
+}
+
+void URZ_StaticMeshActorSettings::PostLoad()
+{
+    Super::PostLoad();
+    if (!bNeedsFrostUpgrade) return;
+    const UStaticMesh* Mesh = GetTypedOuter<UStaticMesh>();
+    if (!IsValid(Mesh)) return;
+    const URZ_FoliageStaticMeshActorSettings* Foliage = Mesh->GetAssetUserData<URZ_FoliageStaticMeshActorSettings>();
+    if (!Foliage) return;
+    FrostTileX = Foliage->FrostTileX;
+    FrostTileY = Foliage->FrostTileY;
+    FrostLocalValue = Foliage->FrostLocalValue;
 }

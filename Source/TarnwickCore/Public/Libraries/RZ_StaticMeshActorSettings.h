@@ -27,50 +27,55 @@ struct FRZ_StaticMeshActorSettingsVersion
 
 // Per-actor static-mesh settings carried by a static mesh as asset user data; the static mesh
 // library copies them onto the components that show the mesh. Its serialization declares the custom
-// version above; data loaded from before version 1 is marked as older data.
+// version above; settings loaded from before version 1 take their frost values from the mesh's
+// foliage settings once loaded.
 class URZ_StaticMeshActorSettings : public UAssetUserData
 {
     DECLARE_CLASS(URZ_StaticMeshActorSettings, UAssetUserData)
 
 public:
     virtual void Serialize(FArchive& Ar);
+    void PostLoad() override;
 
-    float DrawDistance = 0.0f;
+    float DrawDistance = 60000.0f;
     float InstanceStartCullDistance = 0.0f;
     float InstanceEndCullDistance = 0.0f;
     bool IsShadowCasting = true;
     // Only the lowest bit is read.
     uint8 SortTriangles = 0;
-    float WorldPositionOffsetDisableDistance = 0.0f;
+    float WorldPositionOffsetDisableDistance = 1000.0f;
     bool UseWorldPositionSettingsOnCPD = false;
-    float FrostTileX = 0.0f;
-    float FrostTileY = 0.0f;
-    float FrostLocalValue = 0.0f;
-    FLinearColor ColorTintDark = FLinearColor::White;
-    FLinearColor ColorTintLight = FLinearColor::White;
+    float FrostTileX = 3.0f;
+    float FrostTileY = 3.0f;
+    float FrostLocalValue = 1.0f;
+    FLinearColor ColorTintDark = FLinearColor(1.0f, 1.0f, 1.0f, 0.0f);
+    FLinearColor ColorTintLight = FLinearColor(1.0f, 1.0f, 1.0f, 0.0f);
     float HighlightIntensity = 0.0f;
     bool AllowInteractionFocus = true;
 
-    // Transient: set when the loaded data was written before version 1.
-    bool IsOlderThanInitialVersion() const { return bOlderThanInitialVersion; }
+    // Set while loading data written before version 1: PostLoad then copies the frost values of the
+    // mesh's foliage settings. Not saved.
+    bool NeedsFrostUpgrade() const { return bNeedsFrostUpgrade; }
 
 private:
-    bool bOlderThanInitialVersion = false;
+    bool bNeedsFrostUpgrade = false;
 };
 
 // The foliage counterpart, carried by foliage meshes: stem tints, ageing and how far effectors bend it.
+// Its frost values are neither edited nor seen by scripts: older static-mesh actor settings copy them
+// when they load.
 class URZ_FoliageStaticMeshActorSettings : public UAssetUserData
 {
     DECLARE_CLASS(URZ_FoliageStaticMeshActorSettings, UAssetUserData)
 
 public:
-    FLinearColor StemTint = FLinearColor::White;
-    FLinearColor StemGroundTint = FLinearColor::White;
+    FLinearColor StemTint = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    FLinearColor StemGroundTint = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
     float StremGroundTintHeight = 0.0f;
     // 0 gives each mesh a stable value of its own.
     float Senescence = 0.0f;
-    float FrostTileX = 0.0f;
-    float FrostTileY = 0.0f;
-    float FrostLocalValue = 0.0f;
+    float FrostTileX = 1.0f;
+    float FrostTileY = 1.0f;
+    float FrostLocalValue = 1.0f;
     float EffectorPushMaxAngle = 0.0f;
 };

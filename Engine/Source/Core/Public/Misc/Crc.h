@@ -11,6 +11,10 @@ struct FCrc
     // inverted on entry and on exit, so CRCs of consecutive blocks chain.
     static uint32 MemCrc32(const void* Data, int32 Length, uint32 CRC = 0);
 
+    // The engine's older CRC-32, most significant bit first (polynomial 0x04C11DB7, not reflected),
+    // the running value inverted on entry and on exit: from 0 it is CRC-32/BZIP2.
+    static uint32 MemCrc_DEPRECATED(const void* Data, int32 Length, uint32 CRC = 0);
+
     // CRC-32 of a string's characters, each taken as a 32-bit little-endian unit (four bytes), without
     // the terminator. UTF-8 text is read as UTF-16 units, the engine's characters.
     static uint32 StrCrc32(const char* Data, uint32 CRC = 0);

@@ -121,4 +121,9 @@ private:
 
     TArray<FPhysicsBody> Bodies;
     TArray<FPhysicsTerrain> Terrains;
+    // Which contents the scene holds: drawn anew whenever a body or terrain is added, never reused by
+    // another scene's contents, so answers remembered under it stay true.
+    uint64 Serial = NextSerial();
+
+    static uint64 NextSerial();
 };
