@@ -7,6 +7,8 @@
 #include "Character/RZ_CharacterSubsystem.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityComponent.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 #include "EnhancedInputComponent.h"
 #include "EnhancedInputSubsystems.h"
 #include "Engine/HitResult.h"
@@ -39,6 +41,7 @@ IMPLEMENT_CLASS(ARZ_CharacterBase)
     .Event("ResetCamera", &ThisClass::ResetCamera_Implementation, FUNC_BlueprintEvent, {"SkipCameraBlend"})
     .Event("GetDialogueViewTransform", &ThisClass::GetDialogueViewTransform_Implementation, FUNC_BlueprintEvent)
     .Event("ReceiveGetSpeakerTag", &ThisClass::ReceiveGetSpeakerTag_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceiveGetSpeakerName", &ThisClass::ReceiveGetSpeakerName_Implementation, FUNC_BlueprintEvent)
     .Event("ReceivePostInitializeComponents", &ThisClass::ReceivePostInitializeComponents_Implementation, FUNC_BlueprintEvent)
     .Event("ReceiveRestart", &ThisClass::ReceiveRestart_Implementation, FUNC_BlueprintEvent)
     .Event("ReceiveSetupPlayerInputComponent", &ThisClass::ReceiveSetupPlayerInputComponent_Implementation, FUNC_BlueprintEvent,
@@ -480,6 +483,18 @@ FTransform ARZ_CharacterBase::GetDialogueViewTransform() const
 FGameplayTag ARZ_CharacterBase::ReceiveGetSpeakerTag() const
 {
     return ProcessEventWithArgs<FGameplayTag>(const_cast<ARZ_CharacterBase*>(this), TEXT("ReceiveGetSpeakerTag"));
+}
+
+FText ARZ_CharacterBase::ReceiveGetSpeakerName() const
+{
+    return ProcessEventWithArgs<FText>(const_cast<ARZ_CharacterBase*>(this), TEXT("ReceiveGetSpeakerName"));
+}
+
+FText ARZ_CharacterBase::ReceiveGetSpeakerName_Implementation() const
+{
+    const auto* Identity = FindComponentByClass<URZ_TovelkIdentityComponent>();
+    const URZ_TovelkIdentityRuntimeData* Attached = Identity ? Identity->GetAttachedIdentityRuntimeData() : nullptr;
+    return Attached ? Attached->TovelkDisplayName : FText();
 }
 
 void ARZ_CharacterBase::ReceivePostInitializeComponents()

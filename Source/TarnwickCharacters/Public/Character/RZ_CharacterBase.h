@@ -83,6 +83,7 @@ public:
     void ResetCamera(bool SkipCameraBlend);
     FTransform GetDialogueViewTransform() const;
     FGameplayTag ReceiveGetSpeakerTag() const;
+    FText ReceiveGetSpeakerName() const;
     void ReceivePostInitializeComponents();
     void ReceiveRestart();
     void ReceiveSetupPlayerInputComponent(UEnhancedInputComponent* InPlayerInputComponent);
@@ -91,6 +92,8 @@ public:
     // The root component's world transform; identity without one.
     virtual FTransform GetDialogueViewTransform_Implementation() const;
     virtual FGameplayTag ReceiveGetSpeakerTag_Implementation() const { return GetCharacterTag(); }
+    // The display name of the identity attached to the character; empty without one.
+    virtual FText ReceiveGetSpeakerName_Implementation() const;
     virtual void ReceivePostInitializeComponents_Implementation() {}
     virtual void ReceiveRestart_Implementation() {}
     virtual void ReceiveSetupPlayerInputComponent_Implementation(UEnhancedInputComponent* InPlayerInputComponent) {}

@@ -5,6 +5,8 @@
 #include "Character/RZ_CharacterActorComponent.h"
 #include "Character/RZ_BaseCharacterMovementComponent.h"
 #include "Character/RZ_CharacterBase.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityComponent.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
@@ -61,8 +63,19 @@ class ACharacterBaseScriptTestGameMode : public AGameModeBase
 {
     DECLARE_CLASS(ACharacterBaseScriptTestGameMode, AGameModeBase)
 };
+
+// A character with an identity component, to be named by its identity.
+class ACharacterBaseScriptTestSpeaker : public ARZ_CharacterBase
+{
+    DECLARE_CLASS(ACharacterBaseScriptTestSpeaker, ARZ_CharacterBase)
+
+public:
+    ACharacterBaseScriptTestSpeaker() { Identity = CreateDefaultSubobject<URZ_TovelkIdentityComponent>(TEXT("Identity")); }
+    TObjectPtr<URZ_TovelkIdentityComponent> Identity;
+};
 }
 IMPLEMENT_CLASS(ACharacterBaseScriptTestGameMode);
+IMPLEMENT_CLASS(ACharacterBaseScriptTestSpeaker).Property("Identity", &ThisClass::Identity);
 
 TEST(CharacterBaseScripts, EveryNameTheBasesGiveScriptsCompiles)
 {
@@ -142,6 +155,7 @@ TEST(CharacterBaseScripts, AScriptCharacterOverridesTheCharacterEvents)
             {
                 if (PlayerInputComponent !is null) InputSetups += 1;
             }
+            FText ReceiveGetSpeakerName() const override { return FText("Hero"); }
             FTransform GetDialogueViewTransform() const override
             {
                 FVector Eye;
@@ -175,6 +189,7 @@ TEST(CharacterBaseScripts, AScriptCharacterOverridesTheCharacterEvents)
         Hero->SetupPlayerInputComponent(nullptr);
         EXPECT_EQ(Count(TEXT("InputSetups")), 1);
         EXPECT_DOUBLE_EQ(Hero->GetDialogueViewTransform().GetTranslation().Z, 321.0);
+        EXPECT_EQ(Hero->ReceiveGetSpeakerName().ToString(), FString(TEXT("Hero")));
     }
     else
     {
@@ -184,5 +199,17 @@ TEST(CharacterBaseScripts, AScriptCharacterOverridesTheCharacterEvents)
     ARZ_CharacterBase* Plain = Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 50.0), FRotator::ZeroRotator);
     ASSERT_NE(Plain, nullptr);
     EXPECT_DOUBLE_EQ(Plain->GetDialogueViewTransform().GetTranslation().Z, Plain->GetActorLocation().Z);
+    EXPECT_TRUE(Plain->ReceiveGetSpeakerName().IsEmpty());
+    // The native speaker's name is its attached identity's.
+    auto* Speaker = Loop.GetWorld()->SpawnActor<ACharacterBaseScriptTestSpeaker>(ACharacterBaseScriptTestSpeaker::StaticClass(), FVector(0.0, 300.0, 50.0),
+                                                                                  FRotator::ZeroRotator);
+    ASSERT_NE(Speaker, nullptr);
+    ASSERT_NE(Speaker->Identity, nullptr);
+    EXPECT_TRUE(Speaker->ReceiveGetSpeakerName().IsEmpty());
+    URZ_TovelkIdentityRuntimeData* Bramble = NewObject<URZ_TovelkIdentityRuntimeData>(Speaker);
+    Bramble->TovelkDisplayName = FText::FromString(TEXT("Bramble"));
+    Speaker->Identity->IdentityRuntime = Bramble;
+    Bramble->SetCurrentAvatar(Speaker);
+    EXPECT_EQ(Speaker->ReceiveGetSpeakerName().ToString(), FString(TEXT("Bramble")));
     Loop.Exit();
 }
