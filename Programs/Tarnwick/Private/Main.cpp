@@ -10,6 +10,7 @@
 #include "Misc/App.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "HAL/PlatformProcess.h"
+#include "ImGuiWindowHost.h"
 #include "Misc/Paths.h"
 #include "System/TarnwickHeadlessSession.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
@@ -78,6 +79,13 @@ const char* const GUsage =
     "    -bind <address> Join from this address of the machine (127.0.0.2, say), not the\n"
     "                    one the system picks: a host takes a few links from one address only.\n"
     "  -time <seconds>   How long to host or stay joined (default 10).\n"
+    "  -window           Open a window (SDL2 and OpenGL; any run) that shows the debug windows\n"
+    "                    (Dear ImGui) every frame. -exec \"Vorby.Wixlet.CommandPalette\" opens the\n"
+    "                    command palette (Ctrl+Shift+O in the window), -exec\n"
+    "                    \"Vorby.Wixlet.ShowImGuiDemoWindow 1\" ImGui's demo window. Closing the\n"
+    "                    window ends the run as an interrupt does. Needs X11 or Xvfb (xvfb-run).\n"
+    "    -screenshot <file.png>  Write what the window shows to a PNG file: the last frame\n"
+    "                    of the run, or with -screenshot-frame <N> the window's N-th frame.\n"
     "  -h, --help        Show this help.\n"
     "\n"
     "Every run stands each player's gnome on the ground at the player start and prints\n"
@@ -126,6 +134,11 @@ struct FOptions
     bool bHasFrames = false;
     double AutoSaveSeconds = 150.0;
     bool bHasAutoSave = false;
+    // The window and its screenshot (any run).
+    bool bWindow = false;
+    std::string ScreenshotFile;
+    int ScreenshotFrame = 0;
+    bool bHasScreenshotFrame = false;
 };
 
 // A whole decimal number within [Min, Max], digits only (no sign, no blanks).
@@ -192,6 +205,26 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             }
             Out.Commands.push_back(Argv[++Index]);
         }
+        else if (Arg == "-window" || Arg == "--window")
+        {
+            Out.bWindow = true;
+        }
+        else if (Arg == "-screenshot" || Arg == "-screenshot-frame")
+        {
+            if (Index + 1 >= Argc || std::string(Argv[Index + 1]).empty())
+            {
+                std::fprintf(stderr, "tarnwick: %s needs a value\n", Arg.c_str());
+                return false;
+            }
+            const std::string Value = Argv[++Index];
+            if (Arg == "-screenshot") Out.ScreenshotFile = Value;
+            else if (!ParseInt(Value, 1, 10000000L, Out.ScreenshotFrame))
+            {
+                std::fprintf(stderr, "tarnwick: bad value '%s' for -screenshot-frame (1 to 10000000)\n", Value.c_str());
+                return false;
+            }
+            else Out.bHasScreenshotFrame = true;
+        }
         else if (Arg == "-host" || Arg == "--host")
         {
             Out.bHost = true;
@@ -243,6 +276,16 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             std::fprintf(stderr, "tarnwick: unknown option '%s' (see --help)\n", Arg.c_str());
             return false;
         }
+    }
+    if (!Out.ScreenshotFile.empty() && !Out.bWindow)
+    {
+        std::fprintf(stderr, "tarnwick: -screenshot goes with -window (see --help)\n");
+        return false;
+    }
+    if (Out.bHasScreenshotFrame && Out.ScreenshotFile.empty())
+    {
+        std::fprintf(stderr, "tarnwick: -screenshot-frame goes with -screenshot (see --help)\n");
+        return false;
     }
     if (Out.bHost && !Out.JoinAddress.empty())
     {
@@ -303,6 +346,39 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
 }
 
 
+// The window of -window; false, with a message, when there is no display or it cannot be made.
+bool OpenWindow(const FOptions& Options, FImGuiWindowHost& Window)
+{
+    FImGuiWindowHost::FOptions WindowOptions;
+    WindowOptions.Title = TEXT("Tarnwick");
+    WindowOptions.ScreenshotFile = FString(Options.ScreenshotFile.c_str());
+    WindowOptions.ScreenshotFrame = Options.ScreenshotFrame;
+    FString Error;
+    bool bNoDisplay = false;
+    if (!Window.Open(WindowOptions, Error, bNoDisplay))
+    {
+        std::fprintf(stderr, "tarnwick: %s\n", *Error);
+        return false;
+    }
+    // Closing the window ends the run as an interrupt does: it saves and ends.
+    Window.OnCloseRequested().AddLambda([] { FTarnwickHeadlessSession::RequestStop(); });
+    return true;
+}
+
+// Takes the screenshot asked for when it waits for the last frame; false, with a message, when it
+// was not written.
+bool FinishWindow(const FOptions& Options, FImGuiWindowHost& Window)
+{
+    if (Options.ScreenshotFile.empty()) return true;
+    if (!Window.Finish())
+    {
+        std::fprintf(stderr, "tarnwick: no screenshot: %s\n", *Window.GetScreenshotError());
+        return false;
+    }
+    std::printf("Screenshot written: %s\n", Options.ScreenshotFile.c_str());
+    return true;
+}
+
 // The session the options ask for.
 FTarnwickSessionOptions ToSessionOptions(const FOptions& Options)
 {
@@ -360,7 +436,12 @@ int main(int Argc, char** Argv)
     // Quiet runs print their results and errors only; the log's other lines stay out of the way.
     if (Options.bQuiet) GLog->SetStandardStreamsVerbosity(ELogVerbosity::Error);
     // Headless: no renderer and no UI, whatever the run plays.
+    // (-window shows the debug windows only; the world is still not rendered.)
     FApp::SetCanEverRender(false);
     const FTarnwickProgramServices Services;
-    return static_cast<int>(FTarnwickHeadlessSession(ToSessionOptions(Options)).Run());
+    FImGuiWindowHost Window;
+    if (Options.bWindow && !OpenWindow(Options, Window)) return static_cast<int>(ETarnwickExitCode::Failed);
+    const ETarnwickExitCode Result = FTarnwickHeadlessSession(ToSessionOptions(Options)).Run();
+    if (Options.bWindow && !FinishWindow(Options, Window)) return static_cast<int>(ETarnwickExitCode::Failed);
+    return static_cast<int>(Result);
 }

@@ -155,3 +155,32 @@ bool FEvent::Wait(uint32 WaitTimeMs, bool /*bIgnoreThreadIdleStats*/)
     if (bResult && !bManualReset) bTriggered = false;
     return bResult;
 }
+
+namespace
+{
+FString& UserSettingsDirOverride()
+{
+    static FString Dir;
+    return Dir;
+}
+}
+
+FString FPlatformProcess::UserSettingsDir()
+{
+    FString Dir = UserSettingsDirOverride();
+    if (Dir.IsEmpty())
+    {
+        const char* Xdg = std::getenv("XDG_CONFIG_HOME");
+        const char* Home = std::getenv("HOME");
+        if (Xdg && *Xdg) Dir = FString(Xdg);
+        else if (Home && *Home) Dir = FString(Home) + TEXT("/.config");
+        else Dir = TEXT("/tmp");
+    }
+    if (!Dir.EndsWith(TEXT("/"))) Dir += TEXT("/");
+    return Dir;
+}
+
+void FPlatformProcess::SetUserSettingsDir(const FString& Dir)
+{
+    UserSettingsDirOverride() = Dir;
+}

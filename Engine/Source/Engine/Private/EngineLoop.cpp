@@ -1,10 +1,12 @@
 #include "Engine/EngineLoop.h"
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Containers/Ticker.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/CoreDelegates.h"
 #include "Misc/QueuedThreadPool.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
@@ -56,14 +58,19 @@ bool FEngineLoop::Init(const FInitParams& Params)
         return false;
     }
     LastTime = FPlatformTime::Seconds();
+    FCoreDelegates::GetOnFEngineLoopInitComplete().Broadcast();
     return true;
 }
 
 void FEngineLoop::Tick(float DeltaSeconds)
 {
     if (!bRunning || !GEngine) return;
+    const float Delta = DeltaSeconds < 0.0f ? 0.0f : DeltaSeconds;
+    FCoreDelegates::GetOnBeginFrame().Broadcast();
     FTaskGraphInterface::Get().ProcessGameThreadTasks();
-    GEngine->Tick(DeltaSeconds < 0.0f ? 0.0f : DeltaSeconds);
+    FTSTicker::GetCoreTicker().Tick(Delta);
+    GEngine->Tick(Delta);
+    FCoreDelegates::GetOnEndFrame().Broadcast();
     // A collection that did not purge at once is finished over the frames, a time slice each.
     if (IsIncrementalPurgePending()) IncrementalPurgeGarbage(true);
     ++FrameCount;

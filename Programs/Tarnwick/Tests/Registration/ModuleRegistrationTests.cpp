@@ -21,7 +21,8 @@ constexpr auto Default = EModuleKind::Default;
 constexpr auto Own = EModuleKind::Own;
 
 const FModuleRow GModules[] = {
-    {"VorbyWixletCore", Own},         {"VorbyWixletCommands", Own},   {"RZCommonMultiplayer", Default},
+    {"VorbyWixletCore", Own},         {"VorbyWixletCommands", Own},   {"VorbyWixletWindows", Own},
+    {"RZCommonMultiplayer", Default},
     {"RZWorldSeed", Default},         {"RZSaveLoad", Own},            {"RZPersistentReferences", Default},
     {"RZPlayerStart", Default},       {"RZTimeOfDay", Default},       {"RZDynamicSpawning", Default},
     {"RZCampsites", Default},         {"MeshBlend", Own},             {"RZBehaviorTree", Default},

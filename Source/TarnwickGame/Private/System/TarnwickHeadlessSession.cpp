@@ -541,6 +541,11 @@ using namespace TarnwickSession;
 
 FTarnwickHeadlessSession::FTarnwickHeadlessSession(FTarnwickSessionOptions InOptions) : Options(MoveTemp(InOptions)) {}
 
+void FTarnwickHeadlessSession::RequestStop()
+{
+    GStopRequested = true;
+}
+
 ETarnwickExitCode FTarnwickHeadlessSession::Run()
 {
     // An interrupt belongs to the session it came in.

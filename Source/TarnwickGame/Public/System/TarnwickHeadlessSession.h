@@ -75,6 +75,9 @@ public:
     // Runs the whole session; answers how it ended. SIGINT and SIGTERM stop world creation (which
     // then fails) and end the time a world plays on early.
     ETarnwickExitCode Run();
+    // Ends the running session's playing, hosting or joining time early, as SIGINT does (the
+    // program's window calls it when the user closes it). Game thread.
+    static void RequestStop();
 
 private:
     // Which of the commands of -exec a step of the run takes.

@@ -17,6 +17,10 @@ struct FPlatformProcess
     static FString BaseDir();
     static FString GetCurrentWorkingDirectory();
     static uint32 GetCurrentProcessId();
+    // The user's settings folder, ending with '/': $XDG_CONFIG_HOME, else $HOME/.config, unless a
+    // program or a test chose another (an empty folder goes back to the user's).
+    static FString UserSettingsDir();
+    static void SetUserSettingsDir(const FString& Dir);
 
     // An event owned by the caller until ReturnSynchEventToPool.
     static FEvent* GetSynchEventFromPool(bool bIsManualReset = false);
