@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers) in
 # build/fuzz and runs each for FUZZ_SECONDS seconds (60 by default), from FUZZ_SEED (0, the default,
-# lets libFuzzer pick one), all four side by side: the packet reader (started from the corpus kept in
+# lets libFuzzer pick one), side by side: the packet reader (started from the corpus kept in
 # Engine/Source/Net/Fuzz/corpus, with the dictionary beside it), the net driver (started from the
 # corpus kept in Engine/Source/Engine/Fuzz/corpus), the save document reader and the whole save load (SaveLoadFuzz,
-# started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus). Exits non-zero
+# started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus), and, for a few seconds each,
+# the behaviour-tree snapshot packet reader (BT_FUZZ_SECONDS, 5 by default; corpus in
+# Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus) and the console's input resolution
+# (FUZZ_CONSOLE_SECONDS, 5 by default; ConsoleResolveFuzz). Exits non-zero
 # when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 # Builds with FUZZ_JOBS parallel jobs (4 by default). On a fresh machine, run scripts/setup.sh first
 # (scripts/test.sh does).
@@ -15,7 +18,8 @@ BUILD_DIR=build/fuzz
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTW_BUILD_FUZZ=ON -DTW_ENGINE_ONLY=ON -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF \
   >/dev/null
-cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz SaveLoadFuzz
+cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz SaveLoadFuzz \
+  SnapshotPacketReaderFuzz ConsoleResolveFuzz
 
 ARTIFACTS="$BUILD_DIR/artifacts"
 mkdir -p "$ARTIFACTS"
@@ -81,4 +85,19 @@ LOAD_FUZZER="$BUILD_DIR/Plugins/RZSaveLoad/Source/RZSaveLoad/SaveLoadFuzz"
 LOAD_CORPUS="$BUILD_DIR/corpus-save-load"
 mkdir -p "$LOAD_CORPUS"
 run_fuzzer "$LOAD_FUZZER" -max_len=1048576 "$LOAD_CORPUS" Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus/SaveLoad
+
+# The behaviour-tree snapshot packet reader: a few seconds from the corpus kept in the repository (seeds
+# written by TW_FUZZ_WRITE_SEEDS=<folder> SnapshotPacketReaderFuzz -runs=0); new inputs go to the build's
+# corpus. Its time is its own (BT_FUZZ_SECONDS, 5 by default), so the other targets keep theirs.
+SNAPSHOT_CORPUS="$BUILD_DIR/corpus-bt-snapshot"
+mkdir -p "$SNAPSHOT_CORPUS"
+run_fuzzer "$BUILD_DIR/Plugins/RZBehaviorTree/Source/RZBehaviorTree/SnapshotPacketReaderFuzz" \
+  -max_total_time="${BT_FUZZ_SECONDS:-5}" -max_len=65536 "$SNAPSHOT_CORPUS" \
+  Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus
+# The console's input resolution and argument conversion over typed lines, for FUZZ_CONSOLE_SECONDS
+# (5 by default), from the corpus kept in the repository; new inputs go to the build's corpus.
+CONSOLE_CORPUS="$BUILD_DIR/corpus-console-resolve"
+mkdir -p "$CONSOLE_CORPUS"
+run_fuzzer "$BUILD_DIR/Plugins/RZDeveloperConsole/Source/RZDeveloperConsole/ConsoleResolveFuzz" -max_len=4200 \
+  -max_total_time="${FUZZ_CONSOLE_SECONDS:-5}" "$CONSOLE_CORPUS" Plugins/RZDeveloperConsole/Source/RZDeveloperConsole/Fuzz/Corpus
 finish_fuzzers

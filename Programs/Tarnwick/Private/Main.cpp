@@ -12,6 +12,7 @@
 #include "HAL/PlatformProcess.h"
 #include "ImGuiWindowHost.h"
 #include "Misc/Paths.h"
+#include "RZ_ConsoleExecution.h"
 #include "System/TarnwickHeadlessSession.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
@@ -388,6 +389,8 @@ FTarnwickSessionOptions ToSessionOptions(const FOptions& Options)
                   : Options.bCreateWorld         ? ETarnwickSessionRun::CreateWorld
                                                  : ETarnwickSessionRun::CommandsOnly;
     for (const std::string& Command : Options.Commands) Session.Commands.Add(FString(Command.c_str()));
+    // Commands go through the developer console's resolution: its refusals are the error text.
+    Session.ResolveCommand = &RZ_Console::ResolveForWorld;
     Session.bQuiet = Options.bQuiet;
     Session.Seed = Options.bHasSeed ? Options.Seed : 0;
     Session.Seconds = Options.Seconds;

@@ -410,9 +410,13 @@ profiler)
     echo "PASSED"
     ;;
 commands)
+    # The developer console checks every command first; its refusal is the error.
     expect_status 1 "$SAVED/out" -quiet -exec "voxel.HoldNewStates banana"
-    grep -q "'banana' is not a valid value for voxel.HoldNewStates" "$SAVED/out" || { cat "$SAVED/out"; fail "no message"; }
-    grep -q "^tarnwick: the command 'voxel.HoldNewStates banana' failed$" "$SAVED/out" || { cat "$SAVED/out"; fail "the failed command is not named"; }
+    grep -q "^tarnwick: the command 'voxel.HoldNewStates banana' was refused: Value requires a decimal integer within the range of int32.$" "$SAVED/out" ||
+        { cat "$SAVED/out"; fail "the refused command is not named with the console's sentence"; }
+    expect_status 1 "$SAVED/out" -quiet -exec "tw.Game.Save Slot1"
+    grep -q "^tarnwick: the command 'tw.Game.Save Slot1' was refused: Cheats are disabled for this player.$" "$SAVED/out" ||
+        { cat "$SAVED/out"; fail "a cheat without a player was not refused"; }
     expect_status 0 "$SAVED/out" -quiet -exec "voxel.HoldNewStates 1"
     expect_status 1 "$SAVED/out" -quiet -exec "TW.ObjListToCollection ../../../../../tw_escape_$$"
     grep -q "cannot be a file name" "$SAVED/out" || { cat "$SAVED/out"; fail "no message for the file name"; }

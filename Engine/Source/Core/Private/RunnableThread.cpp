@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <link.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -26,6 +27,33 @@ int NiceOf(EThreadPriority Priority)
 }
 
 constexpr uint32 MinimumStackSize = 64 * 1024;
+
+// The C library carves each thread's static thread-local storage (every module loaded at start-up,
+// the program's own thread_local variables among them) out of the thread's stack: a stack is
+// reserved that much larger, so the size asked for is left for the thread's code, and a small stack
+// does not fail to start once the program's thread-local data outgrows it.
+size_t StaticTlsSize()
+{
+    static const size_t Size = []
+    {
+        size_t Total = 0;
+        dl_iterate_phdr(
+            [](dl_phdr_info* Info, size_t, void* Data)
+            {
+                for (int Index = 0; Index < Info->dlpi_phnum; ++Index)
+                {
+                    const ElfW(Phdr)& Header = Info->dlpi_phdr[Index];
+                    if (Header.p_type != PT_TLS) continue;
+                    const size_t Align = Header.p_align > 0 ? Header.p_align : 1;
+                    *static_cast<size_t*>(Data) += (Header.p_memsz + Align - 1) / Align * Align;
+                }
+                return 0;
+            },
+            &Total);
+        return Total;
+    }();
+    return Size;
+}
 
 // Code built with the address or thread sanitizer keeps redzones around its locals and runs the
 // sanitizer's own bookkeeping (a stack trace for every allocation) on the thread's stack: it needs
@@ -72,7 +100,10 @@ TUniquePtr<FRunnableThread> FRunnableThread::Create(FRunnable* InRunnable, const
     pthread_attr_init(&Attributes);
     if (Thread->StackSize != 0)
     {
-        const size_t Reserved = static_cast<size_t>(Thread->StackSize * SanitizerStackFactor);
+        const long PageSizeValue = ::sysconf(_SC_PAGESIZE);
+        const size_t PageSize = PageSizeValue > 0 ? static_cast<size_t>(PageSizeValue) : 4096;
+        const size_t Tls = (StaticTlsSize() + PageSize - 1) / PageSize * PageSize;
+        const size_t Reserved = static_cast<size_t>(Thread->StackSize * SanitizerStackFactor) + Tls;
         const int StackResult = pthread_attr_setstacksize(&Attributes, Reserved);
         if (StackResult != 0)
         {

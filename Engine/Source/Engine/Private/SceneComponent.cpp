@@ -34,22 +34,26 @@ FTransform USceneComponent::GetRelativeTransform() const
 void USceneComponent::SetRelativeLocation(const FVector& NewLocation)
 {
     RelativeLocation = NewLocation;
+    TransformUpdated.Broadcast(this);
 }
 
 void USceneComponent::SetRelativeRotation(const FRotator& NewRotation)
 {
     RelativeRotation = NewRotation;
+    TransformUpdated.Broadcast(this);
 }
 
 void USceneComponent::SetRelativeScale3D(const FVector& NewScale3D)
 {
     RelativeScale3D = NewScale3D;
+    TransformUpdated.Broadcast(this);
 }
 
 void USceneComponent::SetRelativeLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation)
 {
     RelativeLocation = NewLocation;
     RelativeRotation = NewRotation;
+    TransformUpdated.Broadcast(this);
 }
 
 void USceneComponent::SetRelativeTransform(const FTransform& NewTransform)
@@ -57,6 +61,7 @@ void USceneComponent::SetRelativeTransform(const FTransform& NewTransform)
     RelativeLocation = NewTransform.GetLocation();
     RelativeRotation = NewTransform.Rotator();
     RelativeScale3D = NewTransform.GetScale3D();
+    TransformUpdated.Broadcast(this);
 }
 
 void USceneComponent::AddRelativeRotation(const FRotator& DeltaRotation)
@@ -100,6 +105,7 @@ FVector USceneComponent::GetUpVector() const
 void USceneComponent::SetWorldLocation(const FVector& NewLocation)
 {
     RelativeLocation = AttachParent ? AttachParent->GetComponentTransform().InverseTransformPosition(NewLocation) : NewLocation;
+    TransformUpdated.Broadcast(this);
 }
 
 void USceneComponent::SetWorldRotation(const FRotator& NewRotation)
@@ -110,11 +116,13 @@ void USceneComponent::SetWorldRotation(const FRotator& NewRotation)
 void USceneComponent::SetWorldRotation(const FQuat& NewRotation)
 {
     RelativeRotation = AttachParent ? AttachParent->GetComponentTransform().InverseTransformRotation(NewRotation).Rotator() : NewRotation.Rotator();
+    TransformUpdated.Broadcast(this);
 }
 
 void USceneComponent::SetWorldScale3D(const FVector& NewScale)
 {
     RelativeScale3D = AttachParent ? SafeDivide(NewScale, AttachParent->GetComponentTransform().GetScale3D()) : NewScale;
+    TransformUpdated.Broadcast(this);
 }
 
 void USceneComponent::SetWorldLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation)
@@ -134,6 +142,7 @@ void USceneComponent::SetWorldTransform(const FTransform& NewTransform)
     RelativeScale3D = SafeDivide(NewTransform.GetScale3D(), ParentWorld.GetScale3D());
     RelativeRotation = ParentWorld.InverseTransformRotation(NewTransform.GetRotation()).Rotator();
     RelativeLocation = ParentWorld.InverseTransformPosition(NewTransform.GetLocation());
+    TransformUpdated.Broadcast(this);
 }
 
 void USceneComponent::AddLocalOffset(const FVector& DeltaLocation)

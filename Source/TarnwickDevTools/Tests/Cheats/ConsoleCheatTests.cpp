@@ -154,9 +154,9 @@ TEST_F(FTwHostConsoleTest, LinesAreCheckedBeforeTheyRunAndHandlersReportTheirFai
     const FTwRefusedLine Cases[] = {
         {TEXT("tw.Game.Save ../Elsewhere"), TEXT("Validation failed"), TEXT("SlotName: Invalid save slot name")},
         {TEXT("LoadGame a/b"), TEXT("Validation failed"), TEXT("Invalid save slot name")},
-        {TEXT("tw.Game.Save"), TEXT("Validation failed"), TEXT("takes 1 argument(s), 0 given")},
-        {TEXT("tw.Game.Save One Two"), TEXT("Validation failed"), TEXT("takes 1 argument(s), 2 given")},
-        {TEXT("tw.No.Such.Command"), TEXT("Validation failed"), TEXT("Unknown console command tw.No.Such.Command.")},
+        {TEXT("tw.Game.Save"), TEXT("Validation failed"), TEXT("Missing SlotName.")},
+        {TEXT("tw.Game.Save One Two"), TEXT("Validation failed"), TEXT("tw.Game.Save accepts 1 arguments.")},
+        {TEXT("tw.No.Such.Command"), TEXT("Failed"), TEXT("Command not recognized: tw.No.Such.Command")},
         {TEXT("tw.Teleport.TeleportTo Nobody"), TEXT("Failed"), TEXT("No controlled pawn to teleport.")},
     };
     ExpectOutcomes(Cases);
@@ -176,7 +176,7 @@ TEST_F(FTwHostConsoleTest, ABooleanArgumentTakesTrueFalseOneOrZeroOnly)
         {TEXT("tw.Test.Flag true"), TEXT("Dispatched"), TEXT("Flag on")},
         {TEXT("tw.Test.Flag FALSE"), TEXT("Dispatched"), TEXT("Flag off")},
         {TEXT("tw.Test.Flag 1"), TEXT("Dispatched"), TEXT("Flag on")},
-        {TEXT("tw.Test.Flag maybe"), TEXT("Validation failed"), TEXT("bOn: \"maybe\" is not true or false.")},
+        {TEXT("tw.Test.Flag maybe"), TEXT("Validation failed"), TEXT("bOn requires true, false, 0 or 1.")},
     };
     ExpectOutcomes(Cases);
 }

@@ -328,6 +328,22 @@ bool SaveAndPlay(FEngineLoop& Loop, const FTarnwickSessionOptions& Options, cons
     return !Watch.HasFailed();
 }
 
+// Runs one line in the engine's console, or, when that does not know it, as an exec function of the
+// world's local player. False when nothing knew it.
+bool RunLine(const FString& Line, FOutputDevice& Output, UWorld* World)
+{
+    if (IConsoleManager::Get().ProcessUserConsoleInput(*Line, Output, World)) return true;
+    for (APlayerController* Controller : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        if (!Controller || !Controller->IsLocalController()) continue;
+        const FString Result = Controller->ConsoleCommand(Line, false);
+        if (Result.StartsWith(TEXT("Command not recognized"))) return false;
+        if (!Result.IsEmpty()) Output.Log(Result);
+        return true;
+    }
+    return false;
+}
+
 // Runs the commands of -exec through a joined player's controller (a cheat goes to the host).
 // False when one is not recognised.
 bool RunPlayerCommands(APlayerController& Controller, const FTarnwickSessionOptions& Options)
@@ -336,7 +352,15 @@ bool RunPlayerCommands(APlayerController& Controller, const FTarnwickSessionOpti
     for (const FString& Command : Options.Commands)
     {
         if (!Options.bQuiet) PrintLine("> %s", *Command);
-        const FString Result = Controller.ConsoleCommand(Command, false);
+        FString Line = Command;
+        FString Refusal;
+        if (Options.ResolveCommand && !Options.ResolveCommand(Controller.GetWorld(), Command, Line, Refusal))
+        {
+            std::fprintf(stderr, "tarnwick: the command '%s' was refused: %s\n", *Command, *Refusal);
+            bOk = false;
+            continue;
+        }
+        const FString Result = Controller.ConsoleCommand(Line, false);
         if (Result.StartsWith(TEXT("Command not recognized")))
         {
             std::fprintf(stderr, "tarnwick: unknown command '%s'\n", *Command);
@@ -579,7 +603,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Run()
     return ExitCode;
 }
 
-ETarnwickExitCode FTarnwickHeadlessSession::RunCommands(ECommands Which) const
+ETarnwickExitCode FTarnwickHeadlessSession::RunCommands(ECommands Which, UWorld* World) const
 {
     ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
     FCommandOutputDevice Output;
@@ -588,8 +612,16 @@ ETarnwickExitCode FTarnwickHeadlessSession::RunCommands(ECommands Which) const
         if (Which != ECommands::All && IsSettingCommand(Command) != (Which == ECommands::Settings)) continue;
         if (!Options.bQuiet) PrintLine("> %s", *Command);
         Output.bFailed = false;
+        FString Line = Command;
+        FString Refusal;
+        if (Options.ResolveCommand && !Options.ResolveCommand(World, Command, Line, Refusal))
+        {
+            std::fprintf(stderr, "tarnwick: the command '%s' was refused: %s\n", *Command, *Refusal);
+            ExitCode = ETarnwickExitCode::Failed;
+            continue;
+        }
         const FErrorWatch Watch;
-        if (!IConsoleManager::Get().ProcessUserConsoleInput(*Command, Output, nullptr))
+        if (!RunLine(Line, Output, World))
         {
             std::fprintf(stderr, "tarnwick: unknown command '%s'\n", *Command);
             ExitCode = ETarnwickExitCode::Failed;
@@ -680,11 +712,12 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
     // The content scripts load once the world exists, and so do the commands run.
     FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
-    if (RunCommands(ECommands::WorldCommands) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
+    if (RunCommands(ECommands::WorldCommands, Loop.GetWorld()) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
     const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
     const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
     PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
+    PrintLine("%s", *PopulationLine(Loop.GetWorld()));
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
     for (const FString& Slot : Watch.GetSavedSlots())
@@ -742,7 +775,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     UWorld* World = Loop.GetWorld();
     // A save that did not load ends the session before anything is saved.
     if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;
-    bool bOk = RunCommands(ECommands::WorldCommands) == ETarnwickExitCode::Success;
+    bool bOk = RunCommands(ECommands::WorldCommands, World) == ETarnwickExitCode::Success;
     if (Options.bContinue) PrintPlayerCharacters(World);
     FPlayerGrounding Grounding;
     FString LastPlayers;
@@ -768,6 +801,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         },
         End, &Frames);
     PrintLine("Host frames: %d in %.1f s, the longest %.1f ms", Frames.Frames, Frames.Seconds, Frames.LongestSeconds * 1000.0);
+    PrintLine("%s", *PopulationLine(Loop.GetWorld()));
     PrintOtherPlayers(Loop.GetWorld());
     PrintPlayers(Loop.GetWorld());
     const ATarnwickGameMode* Mode = Loop.GetWorld() ? Loop.GetWorld()->GetAuthGameMode<ATarnwickGameMode>() : nullptr;

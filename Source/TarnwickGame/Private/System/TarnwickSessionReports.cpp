@@ -22,6 +22,7 @@
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
 #include "RZ_PlayerSaveComponent.h"
+#include "RZ_ProximitySpawningSubsystem.h"
 #include "RZ_TimeOfDaySubsystemActor.h"
 #include "RZ_WorldSeedSubsystem.h"
 #include "RZ_WorldSeedSubsystemActor.h"
@@ -167,6 +168,13 @@ FString PlayersLine(UWorld* World)
         if (Floor && FVector::Dist(*Floor, Character->GetActorLocation()) <= 2.4 + UE_KINDA_SMALL_NUMBER) ++OnGround;
     }
     return FString::Printf(TEXT("Players: %d, pawns on ground: %d"), Players, OnGround);
+}
+
+FString PopulationLine(UWorld* World)
+{
+    const URZ_ProximitySpawningSubsystem* Spawning = UWorld::GetSubsystem<URZ_ProximitySpawningSubsystem>(World);
+    return FString::Printf(TEXT("Population: %d records, %d actors around players"), Spawning ? Spawning->GetRecordCount() : 0,
+                           Spawning ? Spawning->GetSpawnedActorCount() : 0);
 }
 
 void PrintPlayers(UWorld* World)

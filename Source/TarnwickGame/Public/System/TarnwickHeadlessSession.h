@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
 
 // How a run of the game without a window ends: the program's exit status.
 enum class ETarnwickExitCode : int32
@@ -33,6 +34,10 @@ struct FTarnwickSessionOptions
     // Console commands run after start-up; a joining player runs them through its controller once
     // its gnome is there.
     TArray<FString> Commands;
+    // When set, the developer console's resolution of a command for the world's local player (none
+    // before a world exists): false with the refusal, else the line to run in OutLine. A refused
+    // command fails with the console's sentence; unset, commands run as typed.
+    TFunction<bool(UWorld* World, const FString& Command, FString& OutLine, FString& OutError)> ResolveCommand;
     // Print only the results and errors: no echo of the commands, no summary of what is registered.
     bool bQuiet = false;
     // The world seed, 1 to 2147483647; 0 draws one.
@@ -89,7 +94,8 @@ private:
         // The others: they run once the world exists.
         WorldCommands,
     };
-    ETarnwickExitCode RunCommands(ECommands Which) const;
+    // World: where the commands run (null before a world exists).
+    ETarnwickExitCode RunCommands(ECommands Which, UWorld* World = nullptr) const;
     // OutSummary: the lines that end the run (the world, its seed, the saves, the players, the path).
     ETarnwickExitCode CreateWorld(TArray<FString>& OutSummary) const;
     ETarnwickExitCode Host() const;

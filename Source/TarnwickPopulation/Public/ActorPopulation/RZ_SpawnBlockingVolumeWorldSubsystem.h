@@ -18,6 +18,8 @@ public:
     void RegisterSpawnBlockingVolume(ARZ_SpawnBlockingVolume* Volume);
     // Removes every entry of the volume, keeping the others in order; a null or garbage volume is ignored.
     void UnregisterSpawnBlockingVolume(ARZ_SpawnBlockingVolume* Volume);
+    // Whether a live volume, in list order, holds the location.
+    bool IsLocationBlockedForSpawning(const FVector& Location) const;
 
     TArray<TWeakObjectPtr<ARZ_SpawnBlockingVolume>> SpawnBlockingVolumes;
 };

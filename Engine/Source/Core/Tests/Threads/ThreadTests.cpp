@@ -218,6 +218,34 @@ TEST(ThreadRunnableTest, RunsInitRunExitAndKillStopsIt)
     EXPECT_NE(Thread->GetThreadID(), 0u);
 }
 
+// More thread-local data than the smallest stack holds, as a program's own thread_local variables
+// can add up to: the C library carves it out of every thread's stack.
+thread_local char GLargeThreadData[128 * 1024];
+
+// Fills much of the stack it was promised, and the large thread-local block.
+class FStackHungryRunnable : public FRunnable
+{
+public:
+    uint32 Run() override
+    {
+        volatile char Frame[40 * 1024];
+        for (size_t Index = 0; Index < sizeof(Frame); Index += 512) Frame[Index] = 1;
+        GLargeThreadData[sizeof(GLargeThreadData) - 1] = 1;
+        Sum = Frame[512] + GLargeThreadData[sizeof(GLargeThreadData) - 1];
+        return 0;
+    }
+    int32 Sum = 0;
+};
+
+TEST(ThreadRunnableTest, ASmallStackStartsWhateverThreadLocalDataTheProgramHas)
+{
+    FStackHungryRunnable Runnable;
+    TUniquePtr<FRunnableThread> Thread = FRunnableThread::Create(&Runnable, TEXT("SmallStack"), 22528);
+    ASSERT_TRUE(Thread);
+    Thread->WaitForCompletion();
+    EXPECT_EQ(Runnable.Sum, 2);
+}
+
 TEST(ThreadRunnableTest, FailedInitSkipsRunAndExit)
 {
     FRecordingRunnable Runnable;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/ActorComponent.h"
+#include "Delegates/DelegateCombinations.h"
 #include "UObject/ObjectPtr.h"
 
 // A component with a placement: a transform relative to its attach parent (or to the world when it
@@ -11,6 +12,11 @@ class USceneComponent : public UActorComponent
 
 public:
     USceneComponent() = default;
+
+    // Raised after every change of this component's own placement (relative or world), with the
+    // component.
+    DECLARE_MULTICAST_DELEGATE_OneParam(FTransformUpdated, USceneComponent*);
+    FTransformUpdated TransformUpdated;
 
     // Relative placement.
     const FVector& GetRelativeLocation() const { return RelativeLocation; }

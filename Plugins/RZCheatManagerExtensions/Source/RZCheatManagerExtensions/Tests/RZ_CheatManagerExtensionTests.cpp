@@ -92,7 +92,7 @@ TEST_F(FRZCheatManagerExtensionTest, EveryCheatManagerGetsOneInstanceOfEachExten
         EXPECT_EQ(CountOfExactly(CheatManager, URZTestDigCheats::StaticClass()), 1) << Round;
         EXPECT_EQ(CountOfExactly(CheatManager, URZTestFishCheats::StaticClass()), 1) << Round;
         EXPECT_EQ(CountOfExactly(CheatManager, URZTestAbstractCheats::StaticClass()), 0) << Round;
-        EXPECT_EQ(CheatManager->CheatManagerExtensions.Num(), 3) << Round;
+        EXPECT_EQ(CheatManager->CheatManagerExtensions.Num(), 4) << Round;
         for (UCheatManagerExtension* Extension : CheatManager->CheatManagerExtensions)
         {
             ASSERT_NE(Extension, nullptr);
@@ -126,4 +126,46 @@ TEST_F(FRZCheatManagerExtensionTest, ConsoleReachesTheExtensionsExecFunctions)
     Other->ConsoleCommand(TEXT("RZFish"), false);
     EXPECT_EQ(Fish->Fish, 1);
     EXPECT_EQ(Cast<URZTestFishCheats>(Other->CheatManager->FindCheatManagerExtension(URZTestFishCheats::StaticClass()))->Fish, 1);
+}
+
+// A class whose default object a reload replaces: the old default object's registration is stale
+// and must neither add instances nor outlive it.
+class URZTestReloadedCheats : public URZ_CheatManagerExtension
+{
+    DECLARE_CLASS(URZTestReloadedCheats, URZ_CheatManagerExtension)
+};
+IMPLEMENT_CLASS(URZTestReloadedCheats);
+
+TEST_F(FRZCheatManagerExtensionTest, AStaleDefaultObjectAddsNoSecondInstanceAndUnregistersWhenDestroyed)
+{
+    APlayerController* Before = MakeCheatingController();
+    ASSERT_NE(Before, nullptr);
+    ASSERT_EQ(CountOfExactly(Before->CheatManager, URZTestReloadedCheats::StaticClass()), 1);
+
+    // A second default object of the same class (what a reload that keeps the class leaves behind)
+    // registers at construction; its handler runs at once for the existing cheat manager.
+    URZTestReloadedCheats* Stale =
+        NewObject<URZTestReloadedCheats>(GetTransientPackage(), URZTestReloadedCheats::StaticClass(), NAME_None, RF_ClassDefaultObject);
+    ASSERT_NE(Stale, nullptr);
+    EXPECT_EQ(CountOfExactly(Before->CheatManager, URZTestReloadedCheats::StaticClass()), 1);
+    APlayerController* During = MakeCheatingController();
+    EXPECT_EQ(CountOfExactly(During->CheatManager, URZTestReloadedCheats::StaticClass()), 1);
+
+    // Destroyed, it takes its registration away: later cheat managers still get exactly one.
+    Stale->MarkAsGarbage();
+    CollectGarbage();
+    APlayerController* After = MakeCheatingController();
+    EXPECT_EQ(CountOfExactly(After->CheatManager, URZTestReloadedCheats::StaticClass()), 1);
+    EXPECT_EQ(CountOfExactly(After->CheatManager, URZTestDigCheats::StaticClass()), 1);
+}
+
+TEST_F(FRZCheatManagerExtensionTest, AClassWithANewerVersionIsNotInstanced)
+{
+    UClass* Class = URZTestReloadedCheats::StaticClass();
+    Class->ClassFlags |= CLASS_NewerVersionExists;
+    APlayerController* PC = MakeCheatingController();
+    Class->ClassFlags &= ~CLASS_NewerVersionExists;
+    ASSERT_NE(PC, nullptr);
+    EXPECT_EQ(CountOfExactly(PC->CheatManager, Class), 0);
+    EXPECT_EQ(CountOfExactly(PC->CheatManager, URZTestDigCheats::StaticClass()), 1);
 }

@@ -1,6 +1,7 @@
 #include "RZDeveloperConsoleModule.h"
 
 #include "Modules/ModuleManager.h"
+#include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleRegistry.h"
 
 void FRZDeveloperConsoleModule::StartupModule()
@@ -13,6 +14,8 @@ void FRZDeveloperConsoleModule::StartupModule()
 void FRZDeveloperConsoleModule::ShutdownModule()
 {
     URZ_ConsoleRegistry::Reset();
+    // History still being written reaches the disk before the program ends.
+    FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
 }
 
 IMPLEMENT_MODULE(FRZDeveloperConsoleModule, RZDeveloperConsole)

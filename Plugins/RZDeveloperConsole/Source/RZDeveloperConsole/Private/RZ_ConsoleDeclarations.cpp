@@ -15,6 +15,8 @@ IMPLEMENT_CLASS(URZ_ConsoleValueProvider);
 IMPLEMENT_CLASS(URZ_ConsoleArgumentBuilder);
 IMPLEMENT_CLASS(URZ_ConsoleStringArgumentBuilder);
 IMPLEMENT_CLASS(URZ_ConsoleBoolArgumentBuilder);
+IMPLEMENT_CLASS(URZ_ConsoleIntArgumentBuilder);
+IMPLEMENT_CLASS(URZ_ConsoleFloatArgumentBuilder);
 IMPLEMENT_CLASS(URZ_ConsoleArgs);
 IMPLEMENT_CLASS(URZ_ConsoleStateContext);
 IMPLEMENT_CLASS(URZ_ConsoleStateBuilder);
@@ -35,14 +37,137 @@ FRZ_ConsoleValueResult URZ_ConsoleValueProvider::ResolveValue(const FRZ_ConsoleV
     return Result;
 }
 
-URZ_ConsoleArgumentBuilder* URZ_ConsoleArgs::String()
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgumentBuilder::ChoiceText(const FString& Text, const FString& Label)
+{
+    if (!Choices.ContainsByPredicate([&](const FString& Existing) { return Existing.Equals(Text, ESearchCase::IgnoreCase); })) Choices.Add(Text);
+    Values.Add({Text, Label.IsEmpty() ? Text : Label});
+    return this;
+}
+
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgumentBuilder::ExampleText(const FString& Text, const FString& Label)
+{
+    Values.Add({Text, Label.IsEmpty() ? Text : Label});
+    return this;
+}
+
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgumentBuilder::DefaultText(const FString& Text)
+{
+    DefaultValue = Text;
+    bOptionalOmitted = false;
+    return this;
+}
+
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgumentBuilder::OptionalOmitted()
+{
+    bOptionalOmitted = true;
+    DefaultValue.Reset();
+    return this;
+}
+
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgumentBuilder::DependsOn(FName Argument)
+{
+    Dependency = Argument;
+    return this;
+}
+
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgumentBuilder::Examples(TSubclassOf<URZ_ConsoleValueProvider> Provider)
+{
+    ExampleProvider = Provider;
+    return this;
+}
+
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgumentBuilder::Range(double Min, double Max)
+{
+    Limits = FRZ_ConsoleArgumentRange{Min, Max};
+    return this;
+}
+
+void URZ_ConsoleArgumentBuilder::CopyFrom(const URZ_ConsoleArgumentBuilder& Other)
+{
+    Kind = Other.Kind;
+    ValueProvider = Other.ValueProvider;
+    ExampleProvider = Other.ExampleProvider;
+    Choices = Other.Choices;
+    Values = Other.Values;
+    DefaultValue = Other.DefaultValue;
+    bOptionalOmitted = Other.bOptionalOmitted;
+    Limits = Other.Limits;
+    Dependency = Other.Dependency;
+}
+
+URZ_ConsoleStringArgumentBuilder* URZ_ConsoleStringArgumentBuilder::Choice(const FString& Value, const FString& Label)
+{
+    ChoiceText(Value, Label);
+    return this;
+}
+
+URZ_ConsoleStringArgumentBuilder* URZ_ConsoleStringArgumentBuilder::Default(const FString& Value)
+{
+    DefaultText(Value);
+    return this;
+}
+
+URZ_ConsoleBoolArgumentBuilder* URZ_ConsoleBoolArgumentBuilder::Choice(bool bValue, const FString& Label)
+{
+    ChoiceText(bValue ? TEXT("true") : TEXT("false"), Label);
+    return this;
+}
+
+URZ_ConsoleBoolArgumentBuilder* URZ_ConsoleBoolArgumentBuilder::Default(bool bValue)
+{
+    DefaultText(bValue ? TEXT("true") : TEXT("false"));
+    return this;
+}
+
+URZ_ConsoleIntArgumentBuilder* URZ_ConsoleIntArgumentBuilder::Choice(int64 Value, const FString& Label)
+{
+    ChoiceText(LexToString(Value), Label);
+    return this;
+}
+
+URZ_ConsoleIntArgumentBuilder* URZ_ConsoleIntArgumentBuilder::Default(int64 Value)
+{
+    DefaultText(LexToString(Value));
+    return this;
+}
+
+URZ_ConsoleFloatArgumentBuilder* URZ_ConsoleFloatArgumentBuilder::Choice(double Value, const FString& Label)
+{
+    ChoiceText(FString::SanitizeFloat(Value), Label);
+    return this;
+}
+
+URZ_ConsoleFloatArgumentBuilder* URZ_ConsoleFloatArgumentBuilder::Default(double Value)
+{
+    DefaultText(FString::SanitizeFloat(Value));
+    return this;
+}
+
+URZ_ConsoleStringArgumentBuilder* URZ_ConsoleArgs::String()
 {
     return NewObject<URZ_ConsoleStringArgumentBuilder>(GetTransientPackage());
 }
 
-URZ_ConsoleArgumentBuilder* URZ_ConsoleArgs::Bool()
+URZ_ConsoleBoolArgumentBuilder* URZ_ConsoleArgs::Bool()
 {
     return NewObject<URZ_ConsoleBoolArgumentBuilder>(GetTransientPackage());
+}
+
+URZ_ConsoleIntArgumentBuilder* URZ_ConsoleArgs::Int()
+{
+    return NewObject<URZ_ConsoleIntArgumentBuilder>(GetTransientPackage());
+}
+
+URZ_ConsoleFloatArgumentBuilder* URZ_ConsoleArgs::Float()
+{
+    return NewObject<URZ_ConsoleFloatArgumentBuilder>(GetTransientPackage());
+}
+
+URZ_ConsoleArgumentBuilder* URZ_ConsoleArgs::Inferred()
+{
+    URZ_ConsoleArgumentBuilder* Builder = String();
+    Builder->Kind = ERZ_ConsoleArgumentKind::Inferred;
+    return Builder;
 }
 
 URZ_ConsoleArgumentBuilder* URZ_ConsoleArgs::Custom(TSubclassOf<URZ_ConsoleValueProvider> Provider)
@@ -129,6 +254,17 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Alias(const FString& Value
         return this;
     }
     Aliases.Add(Value);
+    FRZ_ConsoleAliasOptions Options;
+    Options.Route = Routing;
+    AliasOptions.Add(Value.ToLower(), Options);
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::AliasBool(const FString& Value, bool bArgument, ERZ_ConsoleRoute Routing)
+{
+    const int32 Before = Aliases.Num();
+    Alias(Value, Routing);
+    if (Aliases.Num() > Before) AliasOptions.FindOrAdd(Value.ToLower()).Value = bArgument;
     return this;
 }
 
@@ -148,8 +284,7 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Arg(FName Argument, URZ_Co
     }
     // A copy: changing the template afterwards does not change this declaration.
     URZ_ConsoleArgumentBuilder* Copy = NewObject<URZ_ConsoleArgumentBuilder>(this, Builder->GetClass());
-    Copy->Kind = Builder->Kind;
-    Copy->ValueProvider = Builder->ValueProvider;
+    Copy->CopyFrom(*Builder);
     ArgumentNames.Add(Argument);
     Arguments.Add(Copy);
     return this;
@@ -169,6 +304,18 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Local()
 URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::OnServer()
 {
     Route = ERZ_ConsoleRoute::Server;
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Sensitive()
+{
+    bSensitive = true;
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::HandlerManaged()
+{
+    Route = ERZ_ConsoleRoute::HandlerManaged;
     return this;
 }
 

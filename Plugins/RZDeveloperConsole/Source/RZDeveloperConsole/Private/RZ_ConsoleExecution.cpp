@@ -7,12 +7,20 @@
 #include "GameFramework/PlayerController.h"
 #include "Misc/Guid.h"
 #include "Misc/OutputDevice.h"
+#include "HAL/IConsoleManager.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleResolution.h"
 #include "RZ_ConsoleTransport.h"
 #include "UObject/GCObject.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/UnrealType.h"
+
+#include <cstddef>
+#include <vector>
 
 IMPLEMENT_CLASS(URZ_ConsoleExecution);
 
@@ -20,36 +28,112 @@ namespace
 {
 thread_local TSharedPtr<FRZ_ConsoleExecutionState> GCurrentConsoleExecution;
 
-// Words accepted for a boolean argument.
-bool ParseConsoleBool(const FString& Text, bool& bOut)
+// Marks the run current on this thread failed with the message (when there is one).
+void FailCurrent(const FString& Message)
 {
-    if (Text.Equals(TEXT("true"), ESearchCase::IgnoreCase) || Text == TEXT("1")) return bOut = true, true;
-    if (Text.Equals(TEXT("false"), ESearchCase::IgnoreCase) || Text == TEXT("0")) return bOut = false, true;
-    return false;
-}
-
-// Resolves a line; a refused one is logged and handed to the sink, and false is returned.
-bool ResolveOrRefuse(APlayerController* Player, const FString& Line, const FRZ_ConsoleSink& Sink, URZ_ConsoleCommandBuilder*& OutCommand)
-{
-    const FString Refusal = RZ_Console::Resolve(Player, Line, OutCommand);
-    if (Refusal.IsEmpty()) return true;
-    UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Refusal);
-    if (Sink) Sink({Refusal}, TEXT("Validation failed"));
-    return false;
-}
-
-// Runs an accepted line here for the player with its output going to the sink.
-void RunAccepted(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink)
-{
-    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeShared<FRZ_ConsoleExecutionState>();
-    State->Sink = MoveTemp(Sink);
+    if (TSharedPtr<FRZ_ConsoleExecutionState> Current = GCurrentConsoleExecution)
     {
-        FRZ_ConsoleExecutionScope Scope(State);
-        RZ_Console::DispatchResolved(Player, Line);
+        Current->bFailed = true;
+        Current->Append(Message);
     }
-    State->bDispatched = true;
-    State->Flush();
 }
+
+// One handler parameter buffer, constructed and destroyed with the scope.
+class FHandlerParms
+{
+public:
+    explicit FHandlerParms(const UFunction& InFunction) : Function(InFunction), Storage(InFunction.ParmsSize / sizeof(std::max_align_t) + 1)
+    {
+        Function.InitializeParms(Get());
+    }
+    ~FHandlerParms() { Function.DestroyParms(Get()); }
+    FHandlerParms(const FHandlerParms&) = delete;
+    FHandlerParms& operator=(const FHandlerParms&) = delete;
+    void* Get() { return Storage.data(); }
+
+private:
+    const UFunction& Function;
+    std::vector<std::max_align_t> Storage;
+};
+
+// Fills the handler's parameters: the execution, then each declared argument from its word. False
+// (with the execution failed) when a word does not convert.
+bool FillHandlerParms(URZ_ConsoleExecution& Execution, const URZ_ConsoleCommandBuilder& Command, const UFunction& Function,
+                      const TArray<FString>& Words, void* Parms)
+{
+    for (TFieldIterator<FProperty> It(&Function); It; ++It)
+    {
+        FProperty* Parameter = *It;
+        if (!Parameter->HasAnyPropertyFlags(CPF_Parm) || Parameter->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
+        void* Value = Parameter->ContainerPtrToValuePtr<void>(Parms);
+        if (const FObjectPropertyBase* Object = CastField<FObjectPropertyBase>(Parameter))
+        {
+            if (Object->PropertyClass && URZ_ConsoleExecution::StaticClass()->IsChildOf(Object->PropertyClass))
+            {
+                Object->SetObjectPropertyValue(Value, &Execution);
+                continue;
+            }
+        }
+        const int32 Position = Command.ArgumentNames.IndexOfByKey(Parameter->GetFName());
+        if (Position == INDEX_NONE || !Words.IsValidIndex(Position + 1)) continue;
+        const FString& Word = Words[Position + 1];
+        if (CastField<FStrProperty>(Parameter)) *static_cast<FString*>(Value) = Word;
+        else if (CastField<FNameProperty>(Parameter)) *static_cast<FName*>(Value) = FName(*Word);
+        else if (!Parameter->ImportText_Direct(*Word, Value, nullptr, PPF_None))
+        {
+            Execution.Fail(TEXT("Cannot convert argument ") + Parameter->GetName());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs a managed cheat's handler in a new execution.
+void RunHandler(APlayerController* Player, const URZ_ConsoleCommandBuilder& Command, UFunction& Function, const TArray<FString>& Words)
+{
+    URZ_ConsoleExecution* Execution = NewObject<URZ_ConsoleExecution>(GetTransientPackage());
+    Execution->Player = Player;
+    Execution->Handler = NewObject<UObject>(Execution, Command.HandlerClass);
+    Execution->State = RZ_Console::GetCurrentExecution();
+    if (!Execution->State) Execution->State = MakeShared<FRZ_ConsoleExecutionState>();
+    {
+        FHandlerParms Parms(Function);
+        if (!FillHandlerParms(*Execution, Command, Function, Words, Parms.Get())) return;
+        Execution->Handler->ProcessEvent(&Function, Parms.Get());
+    }
+    if (!Execution->bDeferred) Execution->Complete();
+}
+
+// Runs a declared engine console command directly, so quoted arguments stay single arguments.
+bool RunEngineCommand(APlayerController* Player, const URZ_ConsoleCommandBuilder& Command, const TArray<FString>& Words)
+{
+    IConsoleObject* Object = IConsoleManager::Get().FindConsoleObject(*Command.TargetName, false);
+    IConsoleCommand* EngineCommand = Object && !Object->TestFlags(ECVF_Unregistered) ? Object->AsCommand() : nullptr;
+    if (!EngineCommand || URZ_ConsoleRegistry::Get()->IsRegisteredByRegistry(Command.TargetName)) return false;
+    TArray<FString> Args(Words);
+    Args.RemoveAt(0);
+    return EngineCommand->Execute(Args, Player->GetWorld(), *GLog);
+}
+}
+
+void FRZ_ConsoleExecutionState::Append(const FString& Line)
+{
+    if (bTruncated || !Sink) return;
+    // Each line counts with its line break; the marker's room is kept back.
+    const int32 MarkerLength = FCString::Strlen(TruncationMarker) + 1;
+    const int32 Room = MaxOutputCharacters - CapturedCharacters - MarkerLength;
+    if (CapturedWrites < MaxOutputPieces && Room > 0)
+    {
+        const bool bFits = Line.Len() + 1 <= Room;
+        const FString Piece = bFits ? Line : Line.Left(Room - 1);
+        Buffered.Add(Piece);
+        CapturedCharacters += Piece.Len() + 1;
+        ++CapturedWrites;
+        if (bFits) return;
+    }
+    bTruncated = true;
+    Buffered.Add(TruncationMarker);
+    CapturedCharacters += MarkerLength;
 }
 
 void FRZ_ConsoleExecutionState::Flush()
@@ -60,7 +144,30 @@ void FRZ_ConsoleExecutionState::Flush()
     // What the receivers log while they take the output is not part of this run.
     TSharedPtr<FRZ_ConsoleExecutionState> Previous = MoveTemp(GCurrentConsoleExecution);
     GCurrentConsoleExecution.reset();
-    Sink(Lines, GetStateWord());
+    TArray<FString> Batch;
+    int32 BatchCharacters = 0;
+    auto Deliver = [&] {
+        if (Batch.IsEmpty()) return;
+        Sink(Batch, FString());
+        Batch.Reset();
+        BatchCharacters = 0;
+    };
+    for (FString& Line : Lines)
+    {
+        // A line longer than a batch's room is split: its start closes the batch, the rest goes on.
+        while (BatchCharacters + Line.Len() > MaxBatchCharacters)
+        {
+            const int32 Room = MaxBatchCharacters - BatchCharacters;
+            Batch.Add(Line.Left(Room));
+            Line.RightChopInline(Room);
+            Deliver();
+        }
+        Batch.Add(MoveTemp(Line));
+        BatchCharacters += Batch.Last().Len();
+        if (Batch.Num() >= MaxBatchLines) Deliver();
+    }
+    Deliver();
+    Sink({}, GetStateWord());
     GCurrentConsoleExecution = MoveTemp(Previous);
 }
 
@@ -183,169 +290,114 @@ void CompleteDeferral(FRZ_ConsoleDeferredHold& Hold)
     Hold.Release();
 }
 
-TArray<FString> Tokenize(const FString& Line)
-{
-    TArray<FString> Words;
-    FString Word;
-    bool bInQuotes = false;
-    bool bHasWord = false;
-    const int32 Length = Line.Len();
-    for (int32 Index = 0; Index < Length; ++Index)
-    {
-        const TCHAR Char = Line[Index];
-        if (bInQuotes)
-        {
-            if (Char == TEXT('\\') && Index + 1 < Length) Word.AppendChar(Line[++Index]);
-            else if (Char == TEXT('"')) bInQuotes = false;
-            else Word.AppendChar(Char);
-        }
-        else if (Char == TEXT('"'))
-        {
-            bInQuotes = true;
-            bHasWord = true;
-        }
-        else if (Char == TEXT(' ') || Char == TEXT('\t'))
-        {
-            if (bHasWord) Words.Add(MoveTemp(Word));
-            Word.Empty();
-            bHasWord = false;
-        }
-        else
-        {
-            Word.AppendChar(Char);
-            bHasWord = true;
-        }
-    }
-    if (bHasWord) Words.Add(MoveTemp(Word));
-    return Words;
-}
-
-FString Resolve(APlayerController* Player, const FString& Line, URZ_ConsoleCommandBuilder*& OutCommand)
-{
-    OutCommand = nullptr;
-    const TArray<FString> Words = Tokenize(Line);
-    if (Words.IsEmpty()) return TEXT("The command line is empty.");
-    URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get();
-    URZ_ConsoleCommandBuilder* Command = Registry->FindCommand(Words[0]);
-    if (!Command) return FString::Printf(TEXT("Unknown console command %s."), *Words[0]);
-    OutCommand = Command;
-    const int32 Given = Words.Num() - 1;
-    if (Given != Command->Arguments.Num())
-    {
-        return FString::Printf(TEXT("%s takes %d argument(s), %d given."), *Words[0], Command->Arguments.Num(), Given);
-    }
-    FRZ_ConsoleValueContext Query;
-    Query.Player = Player;
-    for (int32 Index = 0; Index < Command->Arguments.Num(); ++Index)
-    {
-        const URZ_ConsoleArgumentBuilder* Argument = Command->Arguments[Index];
-        const FString& Value = Words[Index + 1];
-        const FString ArgumentName = Command->ArgumentNames[Index].ToString();
-        if (Argument->Kind == ERZ_ConsoleArgumentKind::Boolean)
-        {
-            bool bIgnored = false;
-            if (!ParseConsoleBool(Value, bIgnored)) return FString::Printf(TEXT("%s: \"%s\" is not true or false."), *ArgumentName, *Value);
-        }
-        else if (Argument->Kind == ERZ_ConsoleArgumentKind::Custom)
-        {
-            const URZ_ConsoleValueProvider* Provider = Registry->FindProvider(Argument->ValueProvider.Get());
-            if (!Provider) return FString::Printf(TEXT("%s: no value provider."), *ArgumentName);
-            Query.Input = Value;
-            const FRZ_ConsoleValueResult Result = Provider->ResolveValue(Query, Value);
-            if (!Result.bValid) return FString::Printf(TEXT("%s: %s"), *ArgumentName, *Result.Error);
-        }
-    }
-    return FString();
-}
-
 bool DispatchResolved(APlayerController* Player, const FString& Line)
 {
-    const TArray<FString> Words = Tokenize(Line);
-    if (Words.IsEmpty() || !Player) return false;
-    URZ_ConsoleCommandBuilder* Command = URZ_ConsoleRegistry::Get()->FindCommand(Words[0]);
+    const TArray<FRZ_ConsoleToken> Tokens = Tokenize(Line);
+    if (Tokens.IsEmpty() || !Player) return false;
+    const URZ_ConsoleCommandBuilder* Command = URZ_ConsoleRegistry::Get()->FindByPublicName(Tokens[0].Text);
     if (!Command) return false;
+    TArray<FString> Words;
+    for (const FRZ_ConsoleToken& Token : Tokens) Words.Add(Token.Text);
+    if (!Command->ExecClass && !Command->HandlerClass)
+    {
+        const bool bHelpQuery = Words.Num() == 2 && Words[1] == TEXT("?");
+        if (Command->bCompletionOnly || Command->Arguments.IsEmpty() || bHelpQuery) return false;
+        return RunEngineCommand(Player, *Command, Words);
+    }
     if (Command->ExecClass)
     {
-        // The exec function's receiver: the player's cheat manager or the player itself.
-        UObject* Receiver = nullptr;
-        if (Player->CheatManager && Player->CheatManager->IsA(Command->ExecClass)) Receiver = Player->CheatManager;
-        else if (Player->IsA(Command->ExecClass)) Receiver = Player;
+        const UFunction* Function = Command->ExecClass->FindFunctionByName(Command->ExecFunction);
+        UObject* Receiver = FindReceiver(Player, Function, Command->ExecClass);
         if (!Receiver)
         {
-            UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console alias has no receiver: %s"), *Words[0]);
-            if (TSharedPtr<FRZ_ConsoleExecutionState> Current = GetCurrentExecution())
-            {
-                Current->bFailed = true;
-                Current->Append(FString::Printf(TEXT("Console alias has no receiver: %s"), *Words[0]));
-            }
+            // Nothing ran: the run fails rather than reporting a dispatch.
+            const FString Message = FString::Printf(TEXT("Console alias has no receiver: %s"), *Words[0]);
+            UE_LOG(LogRZDeveloperConsole, Warning, TEXT("%s"), *Message);
+            FailCurrent(Message);
             return true;
         }
-        FString Call = Command->ExecFunction.ToString();
-        for (int32 Index = 1; Index < Words.Num(); ++Index) Call += TEXT(" ") + Words[Index];
-        FStringOutputDevice Output;
-        Receiver->CallFunctionByNameWithArguments(*Call, Output, Player, true);
+        const FString Call = Command->ExecFunction.ToString() + Line.Mid(Tokens[0].End);
+        Receiver->CallFunctionByNameWithArguments(*Call, *GLog, Player, true);
         return true;
     }
-    if (!Command->HandlerClass || !Command->HandlerClass->FindFunctionByName(Command->HandlerFunction)) return false;
-
-    URZ_ConsoleExecution* Execution = NewObject<URZ_ConsoleExecution>(GetTransientPackage());
-    Execution->Player = Player;
-    Execution->Handler = NewObject<UObject>(Execution, Command->HandlerClass);
-    Execution->State = GetCurrentExecution();
-    if (!Execution->State) Execution->State = MakeShared<FRZ_ConsoleExecutionState>();
-    TReflectedCallResult<void> Called(EReflectedCallResult::NoFunction);
-    if (Command->Arguments.IsEmpty())
-    {
-        Called = ProcessEventWithArgs(Execution->Handler.Get(), Command->HandlerFunction, Execution);
-    }
-    else if (Command->Arguments[0]->Kind == ERZ_ConsoleArgumentKind::Boolean)
-    {
-        bool bValue = false;
-        if (!ParseConsoleBool(Words[1], bValue))
-        {
-            Execution->Fail(TEXT("Cannot convert argument ") + Command->ArgumentNames[0].ToString());
-            return true;
-        }
-        Called = ProcessEventWithArgs(Execution->Handler.Get(), Command->HandlerFunction, Execution, bValue);
-    }
-    else
-    {
-        Called = ProcessEventWithArgs(Execution->Handler.Get(), Command->HandlerFunction, Execution, Words[1]);
-    }
-    if (!Called.WasCalled())
-    {
-        Execution->Fail(FString::Printf(TEXT("Cannot call the handler of %s (%s)."), *Words[0], LexToString(Called.GetResult())));
-        return true;
-    }
-    if (!Execution->bDeferred) Execution->Complete();
+    UFunction* Function = Command->HandlerClass->FindFunctionByName(Command->HandlerFunction);
+    if (!Function) return false;
+    RunHandler(Player, *Command, *Function, Words);
     return true;
+}
+
+// Runs a resolved line here for the player with its output going to the sink: a declared command
+// by the console, anything else by the player's engine console.
+void RunResolved(APlayerController* Player, const FString& Resolved, FRZ_ConsoleSink Sink)
+{
+    if (!Player) return;
+    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeShared<FRZ_ConsoleExecutionState>();
+    State->Sink = MoveTemp(Sink);
+    {
+        FRZ_ConsoleExecutionScope Scope(State);
+        if (!DispatchResolved(Player, Resolved))
+        {
+            const FString Result = Player->ConsoleCommand(Resolved, true);
+            // An unknown name is a failure, not a run.
+            if (Result.StartsWith(TEXT("Command not recognized"))) FailCurrent(Result.TrimStartAndEnd());
+        }
+    }
+    State->bDispatched = true;
+    State->Flush();
+}
+
+APlayerController* FindLocalPlayer(UWorld* World)
+{
+    for (APlayerController* Candidate : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        if (Candidate && IsValid(Candidate) && Candidate->IsLocalController()) return Candidate;
+    }
+    return nullptr;
+}
+
+bool ResolveForWorld(UWorld* World, const FString& Line, FString& OutResolved, FString& OutError)
+{
+    bool bServer = false;
+    return RZConsole_Resolve(FindLocalPlayer(World), Line, OutResolved, bServer, OutError);
 }
 
 void RunCaptured(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink)
 {
     if (!Player) return;
-    URZ_ConsoleCommandBuilder* Command = nullptr;
-    if (ResolveOrRefuse(Player, Line, Sink, Command)) RunAccepted(Player, Line, MoveTemp(Sink));
+    FString Resolved, Error;
+    bool bServer = false;
+    if (!RZConsole_Resolve(Player, Line, Resolved, bServer, Error))
+    {
+        UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Error);
+        if (Sink) Sink({Error}, TEXT("Validation failed"));
+        return;
+    }
+    RunResolved(Player, Resolved, MoveTemp(Sink));
 }
 
 void Execute(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink)
 {
     if (!Player) return;
-    URZ_ConsoleCommandBuilder* Command = nullptr;
-    if (!ResolveOrRefuse(Player, Line, Sink, Command)) return;
-    // Server commands of a player this machine has no authority over go to the server.
-    if (Command->Route == ERZ_ConsoleRoute::Server && !Player->HasAuthority())
+    FString Resolved, Error;
+    bool bServer = false;
+    if (!RZConsole_Resolve(Player, Line, Resolved, bServer, Error))
     {
-        URZ_ConsoleTransport* Transport = URZ_ConsoleTransport::ForPlayer(Player);
-        if (!Transport)
-        {
-            if (Sink) Sink({TEXT("Unavailable | no execution transport")}, TEXT("Unavailable"));
-            return;
-        }
-        Transport->SendToServer(Line, MoveTemp(Sink));
+        UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Error);
+        if (Sink) Sink({Error}, TEXT("Validation failed"));
         return;
     }
-    // Already resolved: run it without checking it again.
-    RunAccepted(Player, Line, MoveTemp(Sink));
+    URZ_ConsoleTransport* Transport = URZ_ConsoleTransport::ForPlayer(Player);
+    if (!Transport)
+    {
+        if (Sink) Sink({TEXT("This player has no console execution transport.")}, TEXT("Unavailable"));
+        return;
+    }
+    // A server command of a player this machine has no authority over goes to the server.
+    if (bServer && !Player->HasAuthority())
+    {
+        Transport->SendToServer(Resolved, MoveTemp(Sink));
+        return;
+    }
+    RunResolved(Player, Resolved, MoveTemp(Sink));
 }
 }

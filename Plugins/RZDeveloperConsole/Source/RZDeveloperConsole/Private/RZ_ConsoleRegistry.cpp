@@ -6,16 +6,34 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/OutputDevice.h"
+#include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleExecution.h"
+#include "RZ_ConsoleResolution.h"
+#include "RZ_ConsoleTransport.h"
 #include "UObject/GCObject.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/UnrealType.h"
+
+#include <cmath>
 
 IMPLEMENT_CLASS(URZ_ConsoleRegistry);
 
 namespace
 {
 URZ_ConsoleRegistry* GConsoleRegistry = nullptr;
+
+// Not empty; letters, digits, hyphens, full stops and underscores only.
+bool IsValidConsoleName(const FString& Name)
+{
+    if (Name.IsEmpty()) return false;
+    for (const TCHAR Char : Name)
+    {
+        const bool bLetterOrDigit = (Char >= 'a' && Char <= 'z') || (Char >= 'A' && Char <= 'Z') || (Char >= '0' && Char <= '9');
+        if (!bLetterOrDigit && Char != '-' && Char != '.' && Char != '_') return false;
+    }
+    return true;
+}
 
 bool IsDeclaringBase(const UClass* Class)
 {
@@ -45,34 +63,49 @@ TArray<UClass*> GatherDeclaringClasses()
 void RunFromEngineConsole(const FString& Name, const TArray<FString>& Args, UWorld* World, FOutputDevice& Output)
 {
     // The world's own player: on a host the local one, not a joined client's controller.
-    APlayerController* Player = nullptr;
-    for (APlayerController* Candidate : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
-    {
-        if (Candidate && Candidate->IsLocalController())
-        {
-            Player = Candidate;
-            break;
-        }
-    }
+    APlayerController* Player = RZ_Console::FindLocalPlayer(World);
     if (!Player)
     {
-        Output.Logf(TEXT("No player to run %s for."), *Name);
+        Output.Logf(ELogVerbosity::Error, TEXT("No player to run %s for."), *Name);
         return;
     }
     FString Line = Name;
-    for (const FString& Arg : Args)
-    {
-        const bool bQuote = Arg.Contains(TEXT(" ")) || Arg.IsEmpty();
-        Line += bQuote ? FString::Printf(TEXT(" \"%s\""), *Arg.Replace(TEXT("\""), TEXT("\\\""))) : TEXT(" ") + Arg;
-    }
+    for (const FString& Arg : Args) Line += TEXT(" ") + RZ_Console::QuoteArgument(Arg);
     RZ_Console::Execute(Player, Line, [&Output, Name](const TArray<FString>& Lines, const FString& State) {
         for (const FString& Text : Lines) Output.Log(Text);
         if (State == TEXT("Failed") || State == TEXT("Validation failed") || State == TEXT("Unavailable"))
         {
-            Output.Logf(TEXT("%s: %s"), *Name, *State);
+            Output.Logf(ELogVerbosity::Error, TEXT("%s: %s"), *Name, *State);
         }
     });
 }
+}
+
+void URZ_ConsoleRegistry::Execute(APlayerController* Player, const FString& Line)
+{
+    if (!Player || !IsValid(Player)) return;
+    FString Resolved, Error;
+    bool bServer = false;
+    if (!RZConsole_Resolve(Player, Line, Resolved, bServer, Error))
+    {
+        UE_LOG(LogRZDeveloperConsole, Warning, TEXT("%s"), *Error);
+        return;
+    }
+    const bool bHere = !bServer || Player->HasAuthority();
+    if (bHere && RZ_Console::GetCurrentExecution())
+    {
+        // Inside a running command: its output joins that command's.
+        if (!RZ_Console::DispatchResolved(Player, Resolved)) Player->ConsoleCommand(Resolved, true);
+        return;
+    }
+    URZ_ConsoleTransport* Transport = URZ_ConsoleTransport::ForPlayer(Player);
+    if (!Transport)
+    {
+        UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console execution transport is unavailable for this player."));
+        return;
+    }
+    if (bHere) RZ_Console::RunResolved(Player, Resolved, nullptr);
+    else Transport->SendToServer(Resolved, nullptr);
 }
 
 URZ_ConsoleRegistry* URZ_ConsoleRegistry::Get()
@@ -100,6 +133,37 @@ URZ_ConsoleRegistry* URZ_ConsoleRegistry::BuildFrom(const TArray<UClass*>& Class
     URZ_ConsoleRegistry* Registry = NewObject<URZ_ConsoleRegistry>(GetTransientPackage());
     Registry->Build(Classes);
     return Registry;
+}
+
+URZ_ConsoleRegistry* URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry* Registry)
+{
+    if (!Registry || Registry == GConsoleRegistry) return GConsoleRegistry;
+    Reset();
+    Registry->AddToRoot();
+    GConsoleRegistry = Registry;
+    Registry->RegisterEngineCommands();
+    return Registry;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::DescribeConsole(const FString& Command)
+{
+    for (URZ_ConsoleCommandBuilder* Existing : Commands)
+    {
+        if (Existing && !Existing->ExecClass && !Existing->HandlerClass && Existing->TargetName.Equals(Command, ESearchCase::IgnoreCase)) return Existing;
+    }
+    URZ_ConsoleCommandBuilder* Builder = NewObject<URZ_ConsoleCommandBuilder>(this);
+    Builder->CommandName = Builder->TargetName = Command;
+    Builder->DefinitionClass = DefiningClass;
+    Builder->Route = ERZ_ConsoleRoute::HandlerManaged;
+    Commands.Add(Builder);
+    return Builder;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::SuggestConsole(const FString& Command)
+{
+    URZ_ConsoleCommandBuilder* Builder = DescribeConsole(Command);
+    Builder->bCompletionOnly = true;
+    return Builder;
 }
 
 void URZ_ConsoleRegistry::BeginDestroy()
@@ -185,7 +249,19 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
         DefiningClass = nullptr;
     }
     for (int32 Index = 0; Index < Commands.Num(); ++Index) ValidateCommand(Index);
-    // Names: each public name belongs to one command.
+    // A declaration that is not an exec function is found by its key: its command name, or the
+    // engine name it describes.
+    for (int32 Index = 0; Index < Commands.Num(); ++Index)
+    {
+        URZ_ConsoleCommandBuilder* Command = Commands[Index];
+        if (Command->bInvalid || Command->ExecClass) continue;
+        const bool bDescribes = !Command->HandlerClass;
+        const FString Key = (bDescribes && !Command->TargetName.IsEmpty() ? Command->TargetName : Command->CommandName).ToLower();
+        if (PublicNames.Contains(Key)) DeclarationError(Command, TEXT("Duplicate command name"));
+        else PublicNames.Add(Key, Index);
+    }
+    // Names: each public name belongs to one command. (A name may stand in front of an exec function
+    // of the same name: the game's managed cheats take over the cheat manager's own that way.)
     for (int32 Index = 0; Index < Commands.Num(); ++Index)
     {
         URZ_ConsoleCommandBuilder* Command = Commands[Index];
@@ -194,27 +270,46 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
         for (const FString& Name : Command->GetPublicNames())
         {
             const FString Key = Name.ToLower();
-            const bool bValidName = !Name.IsEmpty() && !Name.Contains(TEXT(" ")) && !Name.Contains(TEXT("\""));
-            if (!bValidName || PublicNames.Contains(Key))
+            const int32* Owner = PublicNames.Find(Key);
+            const bool bOwnKey = Owner && *Owner == Index && Key == Command->CommandName.ToLower() && Command->HandlerClass;
+            if (!IsValidConsoleName(Name) || (Owner && !bOwnKey))
             {
                 DeclarationError(Command, TEXT("Invalid or conflicting public name: ") + Name);
+                continue;
+            }
+            const FRZ_ConsoleAliasOptions* Options = Command->AliasOptions.Find(Key);
+            if (Options && Options->Value.IsSet() && !Command->HandlerClass && !Command->ExecClass)
+            {
+                IConsoleObject* Target = IConsoleManager::Get().FindConsoleObject(*Command->TargetName, false);
+                IConsoleVariable* Variable = Target && !Target->TestFlags(ECVF_Unregistered) ? Target->AsVariable() : nullptr;
+                if (Target && !Target->TestFlags(ECVF_Unregistered) && !(Variable && Variable->AsVariableBool()))
+                {
+                    DeclarationError(Command, TEXT("Fixed boolean alias requires a boolean CVar: ") + Name);
+                }
+            }
+            if (Options && (Options->Route == ERZ_ConsoleRoute::HandlerManaged || (Options->Value.IsSet() && (Command->HandlerClass || Command->ExecClass))))
+            {
+                DeclarationError(Command, TEXT("Invalid invocation options for alias: ") + Name);
                 continue;
             }
             PublicNames.Add(Key, Index);
         }
     }
-    // Any error disables every declaration until the next build.
-    if (!Errors.IsEmpty())
+    // Names of commands found invalid on the way leave the indexes.
+    for (auto It = PublicNames.CreateIterator(); It; ++It)
     {
-        for (URZ_ConsoleCommandBuilder* Command : Commands) Command->bInvalid = true;
-        PublicNames.Empty();
+        if (Commands[It->Value]->bInvalid) It.RemoveCurrent();
     }
+    for (auto It = ExecDefinitions.CreateIterator(); It; ++It)
+    {
+        if (Commands[It->Value]->bInvalid) It.RemoveCurrent();
+    }
+    // Any error disables every declaration until the next build.
+    DisableOnErrors();
 }
 
-void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
+void URZ_ConsoleRegistry::ValidateStates(URZ_ConsoleCommandBuilder* Command)
 {
-    URZ_ConsoleCommandBuilder* Command = Commands[Index];
-    const bool bWasInvalid = Command->bInvalid;
     for (URZ_ConsoleStateBuilder* State : Command->States)
     {
         if (!State->ReaderClass) DeclarationError(Command, TEXT("State requires a declaring definition class"));
@@ -224,30 +319,156 @@ void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
                                                       *State->Reader.ToString()));
         }
     }
-    if (Command->CommandName.IsEmpty()) DeclarationError(Command, TEXT("Missing command name"));
-    if (Command->HandlerClass)
+}
+
+void URZ_ConsoleRegistry::ValidateArgument(URZ_ConsoleCommandBuilder* Command, int32 Position, const UFunction* Function, IConsoleVariable* Variable)
+{
+    const URZ_ConsoleArgumentBuilder* Argument = Command->Arguments[Position];
+    const FString Name = Command->ArgumentNames[Position].ToString();
+    auto Fail = [&](const FString& Message) { DeclarationError(Command, TEXT("Argument ") + Name + TEXT(": ") + Message); };
+    if (!Argument)
     {
-        if (Command->Route != ERZ_ConsoleRoute::Local && Command->Route != ERZ_ConsoleRoute::Server)
+        Fail(TEXT("Missing specification"));
+        return;
+    }
+    const ERZ_ConsoleArgumentKind Kind = Argument->Kind;
+    const FProperty* Parameter = nullptr;
+    if (Variable)
+    {
+        if (Command->Arguments.Num() > 1 || !Name.Equals(TEXT("Value"), ESearchCase::IgnoreCase)) Fail(TEXT("A CVar has exactly one parameter named Value"));
+        const bool bMismatch = (Kind == ERZ_ConsoleArgumentKind::Integer && !Variable->AsVariableInt()) ||
+                               (Kind == ERZ_ConsoleArgumentKind::Number && !Variable->AsVariableFloat()) ||
+                               (Kind == ERZ_ConsoleArgumentKind::Boolean && !Variable->AsVariableBool()) ||
+                               (Kind == ERZ_ConsoleArgumentKind::String && !Variable->AsVariableString());
+        if (bMismatch) Fail(TEXT("Argument type differs from the registered CVar type"));
+    }
+    else if (Function)
+    {
+        for (TFieldIterator<FProperty> It(Function); It; ++It)
         {
-            DeclarationError(Command, TEXT("Managed handlers must explicitly select Local or OnServer"));
+            if (It->GetFName() == Command->ArgumentNames[Position] && It->HasAnyPropertyFlags(CPF_Parm) && !It->HasAnyPropertyFlags(CPF_ReturnParm)) Parameter = *It;
         }
-        if (!Command->HandlerClass->FindFunctionByName(Command->HandlerFunction))
+        if (!Parameter) Fail(TEXT("No matching input parameter on handler"));
+        const FNumericProperty* Numeric = Parameter ? CastField<FNumericProperty>(Parameter) : nullptr;
+        if (Parameter && Kind == ERZ_ConsoleArgumentKind::Integer && !(Numeric && Numeric->IsInteger() && !Numeric->IsEnum())) Fail(TEXT("Int requires an integer parameter"));
+        if (Parameter && Kind == ERZ_ConsoleArgumentKind::Number && !(Numeric && Numeric->IsFloatingPoint())) Fail(TEXT("Float requires a floating-point parameter"));
+        if (Parameter && Kind == ERZ_ConsoleArgumentKind::Boolean && !CastField<FBoolProperty>(Parameter)) Fail(TEXT("Bool requires a boolean parameter"));
+        if (Parameter && Kind == ERZ_ConsoleArgumentKind::String && !CastField<FStrProperty>(Parameter) && !CastField<FNameProperty>(Parameter))
         {
-            DeclarationError(Command, TEXT("Missing reflected function: ") + Command->HandlerFunction.ToString());
+            Fail(TEXT("String requires a string or name parameter; use Inferred for reflected types"));
         }
-        // Handlers take the execution and at most one declared argument.
-        if (Command->Arguments.Num() > 1) DeclarationError(Command, TEXT("Handlers take at most one argument"));
     }
-    else if (Command->ExecClass && !Command->ExecClass->FindFunctionByName(Command->ExecFunction))
+    if (Argument->Limits.IsSet())
     {
-        DeclarationError(Command, TEXT("Missing reflected function: ") + Command->ExecFunction.ToString());
+        const FRZ_ConsoleArgumentRange& Range = Argument->Limits.GetValue();
+        if (!std::isfinite(Range.Minimum) || !std::isfinite(Range.Maximum) || Range.Maximum < Range.Minimum) Fail(TEXT("Range must be finite and ordered"));
     }
-    for (const URZ_ConsoleArgumentBuilder* Argument : Command->Arguments)
+    if (Argument->bOptionalOmitted && Position + 1 < Command->Arguments.Num() && !Command->bCompletionOnly) Fail(TEXT("Only the last argument may be omitted"));
+    if (Argument->bOptionalOmitted && (Command->HandlerClass || Command->ExecClass)) Fail(TEXT("Reflected parameters require a default instead of OptionalOmitted"));
+    const bool bBadProvider = (Argument->ValueProvider && !FindProvider(Argument->ValueProvider.Get())) ||
+                              (Kind == ERZ_ConsoleArgumentKind::Custom && !Argument->ValueProvider) ||
+                              (Argument->ExampleProvider && !FindProvider(Argument->ExampleProvider.Get()));
+    if (bBadProvider) Fail(TEXT("Missing or invalid value/example provider"));
+    if (Argument->DefaultValue.IsSet() || !Argument->Values.IsEmpty() || !Argument->Choices.IsEmpty())
     {
-        if (Argument->Kind != ERZ_ConsoleArgumentKind::Custom) continue;
-        if (!FindProvider(Argument->ValueProvider.Get())) DeclarationError(Command, TEXT("Missing or invalid value/example provider"));
+        // The declared values must pass the same check typed values do.
+        FRZ_ConsoleArgumentSpec Spec = Parameter ? RZ_Console::DescribeParameter(*Parameter) : FRZ_ConsoleArgumentSpec();
+        Spec.Builder = const_cast<URZ_ConsoleArgumentBuilder*>(Argument);
+        Spec.Name = Name;
+        Spec.bNumeric = Kind == ERZ_ConsoleArgumentKind::Integer || Kind == ERZ_ConsoleArgumentKind::Number || (Kind == ERZ_ConsoleArgumentKind::Inferred && Spec.bNumeric);
+        if (Variable && Spec.TypeName.IsEmpty()) Spec.TypeName = Variable->AsVariableBool() ? TEXT("bool") : Variable->AsVariableInt() ? TEXT("int32") : Variable->AsVariableFloat() ? TEXT("float") : TEXT("FString");
+        if (Spec.TypeName.IsEmpty()) Spec.TypeName = Kind == ERZ_ConsoleArgumentKind::Integer ? TEXT("int32") : TEXT("double");
+        TArray<FString> Declared = Argument->Choices;
+        for (const FRZ_ConsoleOption& Option : Argument->Values)
+        {
+            if (!Declared.ContainsByPredicate([&](const FString& Known) { return Known.Equals(Option.Value, ESearchCase::IgnoreCase); })) Declared.Add(Option.Value);
+        }
+        if (Argument->DefaultValue.IsSet()) Declared.Add(Argument->DefaultValue.GetValue());
+        for (const FString& Value : Declared)
+        {
+            FString Converted = Value;
+            FString Why;
+            if (!RZ_Console::ValidateArgument(Spec, FRZ_ConsoleValueContext(), Converted, Why, true)) DeclarationError(Command, Why + TEXT(" (value: ") + Value + TEXT(")"));
+        }
     }
-    if (Command->bInvalid || bWasInvalid) DeclarationError(Command, TEXT("Definition rejected"));
+    if (!Argument->Dependency.IsNone())
+    {
+        bool bEarlier = false;
+        for (int32 Earlier = 0; Earlier < Position; ++Earlier) bEarlier |= Command->ArgumentNames[Earlier] == Argument->Dependency;
+        if (!bEarlier) Fail(TEXT("Dependency must name an earlier argument"));
+    }
+}
+
+void URZ_ConsoleRegistry::ValidateHandlerSignature(URZ_ConsoleCommandBuilder* Command, const UFunction& Function)
+{
+    int32 Contexts = 0;
+    int32 Position = 0;
+    for (TFieldIterator<FProperty> It(&Function); It; ++It, ++Position)
+    {
+        const FProperty* Parameter = *It;
+        if (!Parameter->HasAnyPropertyFlags(CPF_Parm)) continue;
+        const FObjectPropertyBase* Object = CastField<FObjectPropertyBase>(Parameter);
+        const bool bContext = Object && Object->PropertyClass && Object->PropertyClass->IsChildOf(URZ_ConsoleExecution::StaticClass());
+        const bool bOutput = Parameter->HasAnyPropertyFlags(CPF_ReturnParm) ||
+                             (Parameter->HasAnyPropertyFlags(CPF_OutParm) && !Parameter->HasAnyPropertyFlags(CPF_ConstParm));
+        if (bContext)
+        {
+            ++Contexts;
+            const bool bFirstPlainInput = Position == 0 && !bOutput && !Command->ArgumentNames.Contains(Parameter->GetFName());
+            if (!bFirstPlainInput) DeclarationError(Command, TEXT("Execution context must be the first input parameter and cannot be an authored argument"));
+            continue;
+        }
+        const bool bSupported = CastField<FStrProperty>(Parameter) || CastField<FNameProperty>(Parameter) || CastField<FNumericProperty>(Parameter) ||
+                                CastField<FBoolProperty>(Parameter) || CastField<FEnumProperty>(Parameter);
+        if (bOutput || !bSupported || !Command->ArgumentNames.Contains(Parameter->GetFName()))
+        {
+            DeclarationError(Command, TEXT("Unsupported, output, return or undeclared handler parameter: ") + (Parameter->GetName().IsEmpty() ? FString(TEXT("None")) : Parameter->GetName()));
+        }
+    }
+    if (Contexts != 1 || Function.HasAnyFunctionFlags(FUNC_Static)) DeclarationError(Command, TEXT("Handler must be an instance method with exactly one execution context"));
+}
+
+void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
+{
+    URZ_ConsoleCommandBuilder* Command = Commands[Index];
+    const bool bWasInvalid = Command->bInvalid;
+    ValidateStates(Command);
+    const UFunction* Function = Command->ExecClass      ? Command->ExecClass->FindFunctionByName(Command->ExecFunction)
+                                : Command->HandlerClass ? Command->HandlerClass->FindFunctionByName(Command->HandlerFunction)
+                                                        : nullptr;
+    IConsoleVariable* Variable = nullptr;
+    if (!Command->ExecClass && !Command->HandlerClass)
+    {
+        IConsoleObject* Target = IConsoleManager::Get().FindConsoleObject(*Command->TargetName, false);
+        Variable = Target && !Target->TestFlags(ECVF_Unregistered) ? Target->AsVariable() : nullptr;
+    }
+    if (!IsValidConsoleName(Command->CommandName)) DeclarationError(Command, TEXT("Invalid command name"));
+    if ((Command->ExecClass || Command->HandlerClass) && !Function)
+    {
+        DeclarationError(Command, TEXT("Missing reflected function: ") + (Command->ExecClass ? Command->ExecFunction : Command->HandlerFunction).ToString());
+    }
+    if (Command->ExecClass && Function && !Function->HasAnyFunctionFlags(FUNC_Exec)) DeclarationError(Command, TEXT("Target function is not Exec"));
+    if (!Command->HandlerClass && !Command->HandlerFunction.IsNone()) DeclarationError(Command, TEXT("Execute requires a managed cheat class"));
+    if (Command->HandlerClass && Command->Route != ERZ_ConsoleRoute::Local && Command->Route != ERZ_ConsoleRoute::Server)
+    {
+        DeclarationError(Command, TEXT("Managed handlers must explicitly select Local or OnServer"));
+    }
+    if (Command->ArgumentNames.Num() != Command->Arguments.Num())
+    {
+        DeclarationError(Command, TEXT("Argument names and specifications differ in count"));
+    }
+    else
+    {
+        for (int32 Position = 0; Position < Command->Arguments.Num(); ++Position) ValidateArgument(Command, Position, Function, Variable);
+        if (Command->ExecClass && Function && ExecDefinitions.Contains(Function)) DeclarationError(Command, TEXT("Duplicate Exec definition"));
+        if (Command->HandlerClass && Function) ValidateHandlerSignature(Command, *Function);
+    }
+    if (Command->bInvalid || bWasInvalid)
+    {
+        DeclarationError(Command, TEXT("Definition rejected"));
+        return;
+    }
+    if (Command->ExecClass && Function) ExecDefinitions.Add(Function, Index);
 }
 
 URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::FindCommand(const FString& Name) const
@@ -261,6 +482,25 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::FindCommand(const FString& Name)
     return nullptr;
 }
 
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::FindByPublicName(const FString& Name) const
+{
+    const int32* Index = PublicNames.Find(Name.ToLower());
+    URZ_ConsoleCommandBuilder* Command = Index ? Commands[*Index].Get() : nullptr;
+    return Command && !Command->bInvalid ? Command : nullptr;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::FindByExecFunction(const UFunction* Function) const
+{
+    const int32* Index = Function ? ExecDefinitions.Find(Function) : nullptr;
+    URZ_ConsoleCommandBuilder* Command = Index ? Commands[*Index].Get() : nullptr;
+    return Command && !Command->bInvalid ? Command : nullptr;
+}
+
+bool URZ_ConsoleRegistry::IsRegisteredByRegistry(const FString& Name) const
+{
+    return RegisteredConsoleObjects.Contains(Name.ToLower());
+}
+
 URZ_ConsoleValueProvider* URZ_ConsoleRegistry::FindProvider(const UClass* ProviderClass) const
 {
     for (URZ_ConsoleValueProvider* Provider : Providers)
@@ -272,33 +512,49 @@ URZ_ConsoleValueProvider* URZ_ConsoleRegistry::FindProvider(const UClass* Provid
 
 void URZ_ConsoleRegistry::RegisterEngineCommands()
 {
+    if (!Errors.IsEmpty()) return;
     IConsoleManager& Console = IConsoleManager::Get();
-    for (const TPair<FString, int32>& Entry : PublicNames)
+    for (URZ_ConsoleCommandBuilder* Command : Commands)
     {
-        const URZ_ConsoleCommandBuilder* Command = Commands[Entry.Value];
-        const FString Name = [&] {
-            for (const FString& Public : Command->GetPublicNames())
-            {
-                if (Public.ToLower() == Entry.Key) return Public;
-            }
-            return Entry.Key;
-        }();
-        if (Console.IsNameRegistered(*Name))
+        if (!Command || Command->bInvalid) continue;
+        if (!Command->ExecClass && !Command->HandlerClass)
         {
-            AddError(TEXT("Invalid or conflicting public name: ") + Name);
-            continue;
+            // A description of an engine object that this build does not have names nothing.
+            const IConsoleObject* Target = Console.FindConsoleObject(*Command->TargetName, false);
+            if (!Target || Target->TestFlags(ECVF_Unregistered)) continue;
         }
-        IConsoleObject* Object = Console.RegisterConsoleCommand(
-            *Name, *Command->HelpText,
-            FConsoleCommandWithWorldArgsAndOutputDeviceDelegate::CreateLambda(
-                [Name](const TArray<FString>& Args, UWorld* World, FOutputDevice& Output) { RunFromEngineConsole(Name, Args, World, Output); }),
-            ECVF_Cheat);
-        if (Object) RegisteredConsoleObjects.Add(Object);
+        for (const FString& Name : Command->GetPublicNames())
+        {
+            if (IConsoleObject* Existing = Console.FindConsoleObject(*Name, false))
+            {
+                IConsoleObject* const* Own = RegisteredConsoleObjects.Find(Name.ToLower());
+                if (!Own || *Own != Existing) DeclarationError(Command, TEXT("Console command already registered: ") + Name);
+                continue;
+            }
+            IConsoleObject* Object = Console.RegisterConsoleCommand(
+                *Name, *Command->HelpText,
+                FConsoleCommandWithWorldArgsAndOutputDeviceDelegate::CreateLambda(
+                    [Name](const TArray<FString>& Args, UWorld* World, FOutputDevice& Output) { RunFromEngineConsole(Name, Args, World, Output); }),
+                ECVF_Cheat);
+            if (Object) RegisteredConsoleObjects.Add(Name.ToLower(), Object);
+            else DeclarationError(Command, TEXT("Failed to register command: ") + Name);
+        }
     }
+    DisableOnErrors();
+}
+
+void URZ_ConsoleRegistry::DisableOnErrors()
+{
+    if (Errors.IsEmpty()) return;
+    UnregisterEngineCommands();
+    PublicNames.Empty();
+    ExecDefinitions.Empty();
+    for (URZ_ConsoleCommandBuilder* Command : Commands) Command->bInvalid = true;
 }
 
 void URZ_ConsoleRegistry::UnregisterEngineCommands()
 {
-    for (IConsoleObject* Object : RegisteredConsoleObjects) IConsoleManager::Get().UnregisterConsoleObject(Object, false);
+    TMap<FString, IConsoleObject*> Registered = MoveTemp(RegisteredConsoleObjects);
     RegisteredConsoleObjects.Empty();
+    for (const TPair<FString, IConsoleObject*>& Entry : Registered) IConsoleManager::Get().UnregisterConsoleObject(Entry.Value, false);
 }

@@ -2,9 +2,13 @@
 
 #include "RZDeveloperConsoleLog.h"
 
+#include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/PlatformTime.h"
 #include "Misc/Guid.h"
+#include "RZ_ConsoleCatalogue.h"
+#include "RZ_ConsoleResolution.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -25,6 +29,31 @@ URZ_ConsoleTransport* URZ_ConsoleTransport::ForPlayer(const APlayerController* P
 APlayerController* URZ_ConsoleTransport::GetOwningController() const
 {
     return Cast<APlayerController>(GetOwner());
+}
+
+namespace
+{
+// Whether the server's resolution of a client's line may run there: a declared command (not one
+// that passes its line through to the engine) or an exec function, meant for the server.
+bool IsServerCommand(APlayerController* Owner, const FString& Resolved)
+{
+    const TArray<FRZ_ConsoleToken> Tokens = RZ_Console::Tokenize(Resolved);
+    if (Tokens.IsEmpty()) return false;
+    const FRZ_ConsoleCommandLookup Lookup = RZ_Console::LookupCommand(Owner, Tokens[0].Text);
+    const bool bDeclared = Lookup.Definition.IsValid() && !Lookup.bHandlerManaged;
+    return Lookup.bServer && (bDeclared || Lookup.bExecFunction);
+}
+}
+
+bool URZ_ConsoleTransport::TakeLineAllowance()
+{
+    // The world's unpaused clock: lines that arrive together count together however busy the machine.
+    const UWorld* World = GetWorld();
+    const double Now = World ? World->GetRealTimeSeconds() : FPlatformTime::Seconds();
+    while (!RecentLineTimes.IsEmpty() && Now - RecentLineTimes[0] >= 1.0) RecentLineTimes.RemoveAt(0);
+    if (RecentLineTimes.Num() >= MaxLinesPerSecond) return false;
+    RecentLineTimes.Add(Now);
+    return true;
 }
 
 void URZ_ConsoleTransport::SendToServer(const FString& Line, FRZ_ConsoleSink Sink)
@@ -51,6 +80,25 @@ void URZ_ConsoleTransport::ServerRun_Implementation(const FString& Id, const FSt
                *Owner->GetName());
         ClientOutput(Id, TEXT("Server execution is unavailable or the command is too long."), TEXT("Unavailable"));
         return;
+    }
+    // A line from another machine: at most so many a second, and only what the server itself finds
+    // to be a command for the server.
+    if (!Owner->IsLocalController())
+    {
+        if (!TakeLineAllowance())
+        {
+            UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: too many commands."), *Owner->GetName());
+            ClientOutput(Id, TEXT("Too many console commands; wait a moment and try again."), TEXT("Unavailable"));
+            return;
+        }
+        FString Resolved, Error;
+        bool bServer = false;
+        if (RZConsole_Resolve(Owner, Command, Resolved, bServer, Error) && !IsServerCommand(Owner, Resolved))
+        {
+            UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: not a server command."), *Owner->GetName());
+            ClientOutput(Id, TEXT("The server runs only declared or exec commands meant for the server."), TEXT("Unavailable"));
+            return;
+        }
     }
     TWeakObjectPtr<URZ_ConsoleTransport> WeakThis(this);
     RZ_Console::RunCaptured(Owner, Command, [WeakThis, Id](const TArray<FString>& Lines, const FString& State) {

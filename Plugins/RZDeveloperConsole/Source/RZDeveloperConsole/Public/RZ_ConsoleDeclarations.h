@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Misc/Optional.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtrTemplates.h"
@@ -40,6 +41,29 @@ enum class ERZ_ConsoleStateCategory : uint8
 {
     Gameplay = 0,
     DebugTools = 1,
+};
+
+// A closed numeric range of an argument; valid only when both ends are finite and ordered.
+struct FRZ_ConsoleArgumentRange
+{
+    double Minimum = 0.0;
+    double Maximum = 0.0;
+};
+
+// How one alias of a declared command is invoked.
+struct FRZ_ConsoleAliasOptions
+{
+    ERZ_ConsoleRoute Route = ERZ_ConsoleRoute::Inferred;
+    // When set, the alias stands for the command with this fixed boolean argument.
+    TOptional<bool> Value;
+};
+
+// One value that a declared choice or an example offers for an argument.
+struct FRZ_ConsoleOption
+{
+    FString Value;
+    // Shown for the option; the value when the declaration gave no label.
+    FString Label;
 };
 
 // What a value provider is asked about.
@@ -86,8 +110,29 @@ class URZ_ConsoleArgumentBuilder : public UObject
 public:
     URZ_ConsoleArgumentBuilder() = default;
 
+    // The value calls below take the value's canonical text (the typed builders convert theirs).
+    URZ_ConsoleArgumentBuilder* ChoiceText(const FString& Text, const FString& Label = FString());
+    URZ_ConsoleArgumentBuilder* ExampleText(const FString& Text, const FString& Label = FString());
+    URZ_ConsoleArgumentBuilder* DefaultText(const FString& Text);
+    // The argument may be left out; leaving it out ends the argument list.
+    URZ_ConsoleArgumentBuilder* OptionalOmitted();
+    URZ_ConsoleArgumentBuilder* DependsOn(FName Argument);
+    URZ_ConsoleArgumentBuilder* Examples(TSubclassOf<URZ_ConsoleValueProvider> Provider);
+    URZ_ConsoleArgumentBuilder* Range(double Min, double Max);
+
+    // Copies every declared field from another builder.
+    void CopyFrom(const URZ_ConsoleArgumentBuilder& Other);
+
     ERZ_ConsoleArgumentKind Kind = ERZ_ConsoleArgumentKind::String;
     TSubclassOf<URZ_ConsoleValueProvider> ValueProvider;
+    TSubclassOf<URZ_ConsoleValueProvider> ExampleProvider;
+    // Declared choices (no two equal ignoring case) and the options offered for the argument.
+    TArray<FString> Choices;
+    TArray<FRZ_ConsoleOption> Values;
+    TOptional<FString> DefaultValue;
+    bool bOptionalOmitted = false;
+    TOptional<FRZ_ConsoleArgumentRange> Limits;
+    FName Dependency;
 };
 
 class URZ_ConsoleStringArgumentBuilder : public URZ_ConsoleArgumentBuilder
@@ -96,6 +141,9 @@ class URZ_ConsoleStringArgumentBuilder : public URZ_ConsoleArgumentBuilder
 
 public:
     URZ_ConsoleStringArgumentBuilder() { Kind = ERZ_ConsoleArgumentKind::String; }
+
+    URZ_ConsoleStringArgumentBuilder* Choice(const FString& Value, const FString& Label = FString());
+    URZ_ConsoleStringArgumentBuilder* Default(const FString& Value);
 };
 
 class URZ_ConsoleBoolArgumentBuilder : public URZ_ConsoleArgumentBuilder
@@ -104,6 +152,31 @@ class URZ_ConsoleBoolArgumentBuilder : public URZ_ConsoleArgumentBuilder
 
 public:
     URZ_ConsoleBoolArgumentBuilder() { Kind = ERZ_ConsoleArgumentKind::Boolean; }
+
+    URZ_ConsoleBoolArgumentBuilder* Choice(bool bValue, const FString& Label = FString());
+    URZ_ConsoleBoolArgumentBuilder* Default(bool bValue);
+};
+
+class URZ_ConsoleIntArgumentBuilder : public URZ_ConsoleArgumentBuilder
+{
+    DECLARE_CLASS(URZ_ConsoleIntArgumentBuilder, URZ_ConsoleArgumentBuilder)
+
+public:
+    URZ_ConsoleIntArgumentBuilder() { Kind = ERZ_ConsoleArgumentKind::Integer; }
+
+    URZ_ConsoleIntArgumentBuilder* Choice(int64 Value, const FString& Label = FString());
+    URZ_ConsoleIntArgumentBuilder* Default(int64 Value);
+};
+
+class URZ_ConsoleFloatArgumentBuilder : public URZ_ConsoleArgumentBuilder
+{
+    DECLARE_CLASS(URZ_ConsoleFloatArgumentBuilder, URZ_ConsoleArgumentBuilder)
+
+public:
+    URZ_ConsoleFloatArgumentBuilder() { Kind = ERZ_ConsoleArgumentKind::Number; }
+
+    URZ_ConsoleFloatArgumentBuilder* Choice(double Value, const FString& Label = FString());
+    URZ_ConsoleFloatArgumentBuilder* Default(double Value);
 };
 
 // Factories of argument builders.
@@ -114,8 +187,12 @@ class URZ_ConsoleArgs : public UObject
 public:
     URZ_ConsoleArgs() = default;
 
-    static URZ_ConsoleArgumentBuilder* String();
-    static URZ_ConsoleArgumentBuilder* Bool();
+    static URZ_ConsoleStringArgumentBuilder* String();
+    static URZ_ConsoleBoolArgumentBuilder* Bool();
+    static URZ_ConsoleIntArgumentBuilder* Int();
+    static URZ_ConsoleFloatArgumentBuilder* Float();
+    // A string argument whose type the handler parameter decides.
+    static URZ_ConsoleArgumentBuilder* Inferred();
     static URZ_ConsoleArgumentBuilder* Custom(TSubclassOf<URZ_ConsoleValueProvider> Provider);
 };
 
@@ -188,11 +265,16 @@ public:
 
     URZ_ConsoleCommandBuilder* Name(const FString& Value);
     URZ_ConsoleCommandBuilder* Alias(const FString& Value, ERZ_ConsoleRoute Routing = ERZ_ConsoleRoute::Inferred);
+    // An alias that runs the command with a fixed boolean argument.
+    URZ_ConsoleCommandBuilder* AliasBool(const FString& Value, bool bArgument, ERZ_ConsoleRoute Routing = ERZ_ConsoleRoute::Inferred);
     URZ_ConsoleCommandBuilder* Help(const FString& Value);
     URZ_ConsoleCommandBuilder* Arg(FName Argument, URZ_ConsoleArgumentBuilder* Builder);
     URZ_ConsoleCommandBuilder* ArgProvider(FName Argument, TSubclassOf<URZ_ConsoleValueProvider> Provider);
     URZ_ConsoleCommandBuilder* Local();
     URZ_ConsoleCommandBuilder* OnServer();
+    URZ_ConsoleCommandBuilder* HandlerManaged();
+    // The command's lines carry secrets: its history records are kept in memory only, never written.
+    URZ_ConsoleCommandBuilder* Sensitive();
     URZ_ConsoleCommandBuilder* ExecuteByName(FName Function);
     URZ_ConsoleCommandBuilder* State(URZ_ConsoleStateBuilder* Builder);
 
@@ -206,6 +288,8 @@ public:
     FString CommandName;
     FString TargetName;
     TArray<FString> Aliases;
+    // Lower-case alias -> how it runs.
+    TMap<FString, FRZ_ConsoleAliasOptions> AliasOptions;
     FString HelpText;
     // Set for a declaration of an exec function (URZ_ConsoleRegistry::ExecByName).
     UClass* ExecClass = nullptr;
@@ -218,6 +302,9 @@ public:
     TArray<TObjectPtr<URZ_ConsoleArgumentBuilder>> Arguments;
     bool bInvalid = false;
     bool bHidden = false;
+    // The declaration only completes an engine command; it never checks its arguments.
+    bool bCompletionOnly = false;
+    bool bSensitive = false;
 };
 
 // The base of a class that declares one command and implements it (a managed cheat). The handler

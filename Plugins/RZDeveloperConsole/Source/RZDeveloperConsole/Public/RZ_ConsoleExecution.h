@@ -13,16 +13,31 @@ class URZ_ConsoleCommandBuilder;
 // "Pending output", "Failed", "Validation failed", "Unavailable").
 using FRZ_ConsoleSink = TFunction<void(const TArray<FString>& Lines, const FString& State)>;
 
-// One run of a command line, shared by the runner, the execution object and deferral holds.
+// One run of a command line, shared by the runner, the execution object and deferral holds. Its
+// output is bounded (MaxOutputCharacters in at most MaxOutputPieces lines, the truncation marker
+// included) and delivered in batches of at most MaxBatchLines lines and MaxBatchCharacters
+// characters, each with an empty state word, then once more with no lines and the state word.
 struct FRZ_ConsoleExecutionState
 {
+    static constexpr int32 MaxOutputCharacters = 65536;
+    static constexpr int32 MaxOutputPieces = 1024;
+    static constexpr int32 MaxBatchLines = 32;
+    static constexpr int32 MaxBatchCharacters = 4096;
+    // The last line of an output that reached its limit.
+    static constexpr const TCHAR* TruncationMarker = TEXT("[Command output truncated]");
+
     FRZ_ConsoleSink Sink;
     TArray<FString> Buffered;
     int32 PendingCount = 0;
+    // Characters (each line with its line break) and lines captured so far.
+    int32 CapturedCharacters = 0;
+    int32 CapturedWrites = 0;
     bool bDispatched = false;
     bool bFailed = false;
+    bool bTruncated = false;
 
-    void Append(const FString& Line) { Buffered.Add(Line); }
+    // Adds an output line within the limits; past them, the marker ends the output.
+    void Append(const FString& Line);
     // Hands the buffered lines and the state word to the sink (once the run is dispatched).
     void Flush();
     FString GetStateWord() const;
@@ -100,19 +115,23 @@ TSharedPtr<FRZ_ConsoleExecutionState> GetCurrentExecution();
 FRZ_ConsoleDeferredHold DeferCurrentExecution();
 void CompleteDeferral(FRZ_ConsoleDeferredHold& Hold);
 
-// Splits a line into words: spaces separate, double quotes group, a backslash escapes inside quotes.
-TArray<FString> Tokenize(const FString& Line);
-
-// Checks a line against the registry for a player: a declared name with the declared number of
-// arguments, each accepted by its kind or its value provider. Empty when the line is acceptable,
-// else the sentence saying why not. OutCommand is the declaration (null for an undeclared name).
-FString Resolve(APlayerController* Player, const FString& Line, URZ_ConsoleCommandBuilder*& OutCommand);
-
-// Runs a resolved line here for the player; false when no declaration handles it.
+// Runs a resolved line here for the player: a declared engine command with arguments, an exec
+// declaration on its receiver (a missing receiver fails the current run) or a managed handler.
+// False when no declaration handles it (the engine's console then runs it).
 bool DispatchResolved(APlayerController* Player, const FString& Line);
 
-// Runs a line here for the player with its output going to the sink.
+// Runs an already resolved line here for the player, its output going to the sink (may be null).
+void RunResolved(APlayerController* Player, const FString& Resolved, FRZ_ConsoleSink Sink);
+
+// Resolves a line again for the player and runs it here, its output going to the sink.
 void RunCaptured(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink);
+
+// The first local player controller of a world, or null (also for a null world).
+APlayerController* FindLocalPlayer(UWorld* World);
+
+// Resolves a line for the world's local player (none without a world, so cheats are refused): a
+// program's commands are checked by the console before they run. False with the refusal.
+bool ResolveForWorld(UWorld* World, const FString& Line, FString& OutResolved, FString& OutError);
 
 // Runs a line typed by a player: checked, then run here (local commands, and every command on a
 // machine with authority over the player) or sent to the server through the player's transport.

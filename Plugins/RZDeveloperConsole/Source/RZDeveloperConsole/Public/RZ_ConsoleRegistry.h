@@ -4,7 +4,10 @@
 #include "RZ_ConsoleDeclarations.h"
 #include "UObject/Object.h"
 
+class APlayerController;
 class IConsoleObject;
+class IConsoleVariable;
+class UFunction;
 
 // The one store of everything declared for the developer console: the command declarations, the
 // value providers, the deferred executions still running and the declaration errors. Built from
@@ -24,12 +27,32 @@ public:
     static void Reset();
     // A registry built from the given classes only, not the process-wide one (no engine commands).
     static URZ_ConsoleRegistry* BuildFrom(const TArray<UClass*>& Classes);
+    // Makes a built registry the process-wide one in place of the current one (which is dropped with
+    // its engine console commands) and registers its names with the engine console.
+    static URZ_ConsoleRegistry* Install(URZ_ConsoleRegistry* Registry);
+
+    // The declaration that describes the engine console command or variable named Command (one per
+    // name, shared by every declaring class).
+    URZ_ConsoleCommandBuilder* DescribeConsole(const FString& Command);
+    // As DescribeConsole, and the declaration only completes the engine command.
+    URZ_ConsoleCommandBuilder* SuggestConsole(const FString& Command);
+
+    // Runs a line for a player from a script or native code: refused lines are logged as warnings;
+    // inside a running command the line runs inline and its output joins that command's; otherwise
+    // it runs here (or on the server through the player's transport) with no record of its own.
+    static void Execute(APlayerController* Player, const FString& Line);
 
     // The declaration of the exec function Function of Class, created on first use.
     URZ_ConsoleCommandBuilder* ExecByName(UClass* Class, FName Function);
 
     // The valid declaration typed by Name (ignoring case), or null.
     URZ_ConsoleCommandBuilder* FindCommand(const FString& Name) const;
+    // The valid declaration whose public name (command name or alias) is Name, ignoring case.
+    URZ_ConsoleCommandBuilder* FindByPublicName(const FString& Name) const;
+    // The valid declaration of that exec function.
+    URZ_ConsoleCommandBuilder* FindByExecFunction(const UFunction* Function) const;
+    // Whether this registry registered that name with the engine console itself.
+    bool IsRegisteredByRegistry(const FString& Name) const;
     // The registered provider of that class, or null.
     URZ_ConsoleValueProvider* FindProvider(const UClass* ProviderClass) const;
 
@@ -45,15 +68,24 @@ public:
 private:
     void Build(const TArray<UClass*>& Classes);
     void ValidateCommand(int32 Index);
+    void ValidateStates(URZ_ConsoleCommandBuilder* Command);
+    // One declared argument against the implementing function's parameter or the described variable.
+    void ValidateArgument(URZ_ConsoleCommandBuilder* Command, int32 Position, const UFunction* Function, IConsoleVariable* Variable);
+    void ValidateHandlerSignature(URZ_ConsoleCommandBuilder* Command, const UFunction& Function);
     void AddError(const FString& Text);
     void DeclarationError(URZ_ConsoleCommandBuilder* Command, const FString& Message);
     void RegisterEngineCommands();
+    // Any error disables every declaration: no engine commands, empty name indexes.
+    void DisableOnErrors();
     void UnregisterEngineCommands();
 
     UClass* DefiningClass = nullptr;
     // Lower-case public name -> index in Commands.
     TMap<FString, int32> PublicNames;
-    TArray<IConsoleObject*> RegisteredConsoleObjects;
+    // Exec function -> index in Commands.
+    TMap<const UFunction*, int32> ExecDefinitions;
+    // Lower-case name -> the engine console object this registry registered under it.
+    TMap<FString, IConsoleObject*> RegisteredConsoleObjects;
 
     friend class URZ_ConsoleCommandBuilder;
 };

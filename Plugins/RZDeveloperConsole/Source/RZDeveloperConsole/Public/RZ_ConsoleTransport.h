@@ -9,7 +9,10 @@ class APlayerController;
 // The developer console's channel between a client and the server, on every player controller
 // (the default subobject "DeveloperConsole"). Everything the server receives is checked again
 // there: a command runs on the server only for a player the server gave a cheat manager (the host,
-// and clients only when the host allows client cheats), and only within the size limits.
+// and clients only when the host allows client cheats), only within the size limits, only when the
+// server's own resolution of the line is a declared or exec command meant for the server (never a
+// line passed through to the engine, one the command handles itself, or a local one), and at most
+// MaxLinesPerSecond lines a second from one connection.
 class URZ_ConsoleTransport : public UActorComponent
 {
     DECLARE_CLASS(URZ_ConsoleTransport, UActorComponent)
@@ -17,6 +20,7 @@ class URZ_ConsoleTransport : public UActorComponent
 public:
     static constexpr int32 MaxIdLength = 64;
     static constexpr int32 MaxCommandLength = 4096;
+    static constexpr int32 MaxLinesPerSecond = 10;
 
     URZ_ConsoleTransport();
 
@@ -35,6 +39,11 @@ public:
 
 private:
     APlayerController* GetOwningController() const;
+    // Counts a line from the client against the rate limit; false when over it.
+    bool TakeLineAllowance();
+
+    // When the lines accepted within the last second arrived (the world's real time), oldest first.
+    TArray<double> RecentLineTimes;
 
     // Sinks of the lines sent and not yet finished, by id.
     TMap<FString, FRZ_ConsoleSink> PendingSinks;

@@ -3,6 +3,7 @@
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleProviders.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleResolution.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,7 @@ TEST(TwConsoleTokenize, SpacesSeparateQuotesGroupAndBackslashesEscapeInQuotes)
     for (const FTokenizeCase& Case : Cases)
     {
         SCOPED_TRACE(TCHAR_TO_UTF8(Case.Line));
-        EXPECT_EQ(RZ_Console::Tokenize(Case.Line), Case.Words);
+        EXPECT_EQ(RZ_Console::TokenizeWords(Case.Line), Case.Words);
     }
 }
 

@@ -2,9 +2,15 @@
 
 #include "Engine/AssetManager.h"
 #include "Engine/World.h"
+#include "GameFramework/HUD.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Libraries/RZ_ActorGridBlueprintFunctionLibrary.h"
+#include "Components/SceneComponent.h"
 #include "RZ_ActorTypeSettings.h"
 #include "RZ_DynamicSpawningConsoleVariables.h"
 #include "RZ_ProximitySpawnManager.h"
+#include "RZ_SpawnRegistries.h"
 #include "TimerManager.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -13,8 +19,7 @@ IMPLEMENT_CLASS(URZ_ProximitySpawningSubsystem)
 
 bool URZ_ProximitySpawningSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 {
-    const UWorld* World = Cast<UWorld>(Outer);
-    return Super::ShouldCreateSubsystem(Outer) && World && World->IsGameWorld() && World->GetNetMode() != NM_Client;
+    return Super::ShouldCreateSubsystem(Outer) && RZ_DynamicSpawning::IsSpawningAuthorityWorld(Outer);
 }
 
 void URZ_ProximitySpawningSubsystem::StartSpawning()
@@ -52,4 +57,46 @@ void URZ_ProximitySpawningSubsystem::UpdateManagers()
     {
         if (IsValid(Manager)) Manager->SampleProximityForSpawning();
     }
+}
+
+void URZ_ProximitySpawningSubsystem::OnShowDebugInfo(const AHUD* HUD, TArray<FString>& OutLines) const
+{
+    if (!HUD || !HUD->ShouldDisplayDebug(FName(TEXT("ProximitySpawning")))) return;
+    // The current cell is the one of the first player's pawn.
+    TOptional<FIntPoint> CurrentCell;
+    const UWorld* World = GetWorld();
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    if (const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr)
+    {
+        const USceneComponent* Root = Pawn->GetRootComponent();
+        CurrentCell = URZ_ActorGridBlueprintFunctionLibrary::GetGridCoordinatesForLocation(Root ? Root->GetComponentLocation() : FVector::ZeroVector);
+    }
+    for (const URZ_ProximitySpawnManager* Manager : ProximitySpawnManagers)
+    {
+        if (!IsValid(Manager)) continue;
+        OutLines.Append(Manager->BuildDebugReport(CurrentCell));
+        OutLines.Append(Manager->BuildDebugRecordLabels());
+    }
+}
+
+int32 URZ_ProximitySpawningSubsystem::GetRecordCount() const
+{
+    int32 Count = 0;
+    for (const URZ_ProximitySpawnManager* Manager : ProximitySpawnManagers) Count += IsValid(Manager) ? Manager->GetAllActorRecords().Num() : 0;
+    return Count;
+}
+
+int32 URZ_ProximitySpawningSubsystem::GetSpawnedActorCount() const
+{
+    int32 Count = 0;
+    for (const URZ_ProximitySpawnManager* Manager : ProximitySpawnManagers)
+    {
+        if (!IsValid(Manager)) continue;
+        for (const FRZ_ActorRecordHandle& Handle : Manager->GetActiveActors())
+        {
+            FRZ_ActorRecord Record;
+            if (Manager->GetActorRecord(Handle, Record) && Record.SpawnedActor.IsValid()) ++Count;
+        }
+    }
+    return Count;
 }

@@ -2,6 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
+#include "Math/IntPoint.h"
+#include "RZ_ActorRecord.h"
 
 class URZ_ProximitySpawnManager;
 
@@ -11,12 +13,27 @@ class URZ_ProximitySpawnManager;
 namespace ProximitySpawnDebugEvents
 {
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnSampleProximity, URZ_ProximitySpawnManager*, const TArray<FVector>&);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FOnPopulateCells, URZ_ProximitySpawnManager*, FIntPoint);
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnSpawnCandidate, URZ_ProximitySpawnManager*, int32, const FVector&);
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnRecordSpawnRequested, URZ_ProximitySpawnManager*, int32, FRZ_ActorRecordHandle);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FOnRecordOutOfRange, URZ_ProximitySpawnManager*, int32);
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnRecordAlreadyInResolvedCell, URZ_ProximitySpawnManager*, int32, const FRZ_ActorRecord&);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnBudgetResolutionState, URZ_ProximitySpawnManager*);
 
 extern int32 ListenerCount;
 
 // At the start of each update, once the player locations are gathered.
 FOnSampleProximity& OnSampleProximity();
+// For each cell near players, before its state is looked at.
+FOnPopulateCells& OnPopulateCells();
+// For each player (its index and location), before its record query.
+FOnSpawnCandidate& OnSpawnCandidate();
+// For every record found in a player's query box, before any check.
+FOnRecordSpawnRequested& OnRecordSpawnRequested();
+// For a found record, neither active nor recycled, at or beyond spawn distance.
+FOnRecordOutOfRange& OnRecordOutOfRange();
+// Just before a record's actor is requested in its resolved cell.
+FOnRecordAlreadyInResolvedCell& OnRecordAlreadyInResolvedCell();
 // At the end of each update.
 FOnBudgetResolutionState& OnBudgetResolutionState();
 }

@@ -5,6 +5,7 @@
 #include "Subsystems/WorldSubsystem.h"
 #include "UObject/ObjectPtr.h"
 
+class AHUD;
 class URZ_ProximitySpawnManager;
 
 // Keeps the part of the world around the players populated: one spawn manager per enabled actor
@@ -27,6 +28,13 @@ public:
     void StartSpawning();
 
     const TArray<TObjectPtr<URZ_ProximitySpawnManager>>& GetProximitySpawnManagers() const { return ProximitySpawnManagers; }
+
+    // The HUD's "ProximitySpawning" view: when the HUD shows that category, each manager's report and
+    // then its record labels, in manager order, appended to OutLines.
+    void OnShowDebugInfo(const AHUD* HUD, TArray<FString>& OutLines) const;
+    // The numbers of records and of spawned actors over every manager.
+    int32 GetRecordCount() const;
+    int32 GetSpawnedActorCount() const;
 
     // One manager per enabled actor type, in the asset manager's order; saved with the world.
     TArray<TObjectPtr<URZ_ProximitySpawnManager>> ProximitySpawnManagers;

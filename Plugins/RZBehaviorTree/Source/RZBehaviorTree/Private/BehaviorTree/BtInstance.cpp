@@ -1,0 +1,640 @@
+#include "BehaviorTree/BtInstance.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "BehaviorTree/BtContext.h"
+#include "BehaviorTree/BtDefinition.h"
+#include "BehaviorTree/BtRuntimeNode.h"
+#include "GameFramework/Actor.h"
+#include "HAL/PlatformTime.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <cstring>
+
+IMPLEMENT_ENUM(EBtTraceKind)
+    .Value("CanEnter", EBtTraceKind::CanEnter)
+    .Value("CanContinue", EBtTraceKind::CanContinue)
+    .Value("GuardEnter", EBtTraceKind::GuardEnter)
+    .Value("GuardContinue", EBtTraceKind::GuardContinue)
+    .Value("Enter", EBtTraceKind::Enter)
+    .Value("Tick", EBtTraceKind::Tick)
+    .Value("Cancel", EBtTraceKind::Cancel)
+    .Value("Acknowledged", EBtTraceKind::Acknowledged)
+    .Value("Exit", EBtTraceKind::Exit)
+    .Value("Completion", EBtTraceKind::Completion)
+    .Value("RejectedCallback", EBtTraceKind::RejectedCallback)
+    .Value("BlockedByProtection", EBtTraceKind::BlockedByProtection)
+    .Value("ProviderRead", EBtTraceKind::ProviderRead)
+    .Value("ProviderWrite", EBtTraceKind::ProviderWrite)
+    .Value("EventQueued", EBtTraceKind::EventQueued)
+    .Value("EventDelivered", EBtTraceKind::EventDelivered)
+    .Value("EventRejected", EBtTraceKind::EventRejected)
+    .Value("IntervalSkipped", EBtTraceKind::IntervalSkipped)
+    .Value("RandomChoice", EBtTraceKind::RandomChoice)
+    .Value("ResourceClaim", EBtTraceKind::ResourceClaim)
+    .Value("ResourceConflict", EBtTraceKind::ResourceConflict)
+    .Value("ResourceRelease", EBtTraceKind::ResourceRelease)
+    .Value("Fault", EBtTraceKind::Fault)
+    .Value("ControlProbe", EBtTraceKind::ControlProbe)
+    .Value("ControlStatus", EBtTraceKind::ControlStatus)
+    .Value("ControlEvaluate", EBtTraceKind::ControlEvaluate)
+    .Value("PreemptionFailed", EBtTraceKind::PreemptionFailed);
+
+IMPLEMENT_CLASS(UBtInstance)
+    .Property("RandomSeed", &ThisClass::RandomSeed, CPF_Edit | CPF_BlueprintVisible)
+    .Property("MaxWorkPerTick", &ThisClass::MaxWorkPerTick, CPF_Edit | CPF_BlueprintVisible)
+    .Property("CancellationTimeout", &ThisClass::CancellationTimeout, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Definition", &ThisClass::Definition, CPF_Transient)
+    .Property("Context", &ThisClass::Context, CPF_Transient)
+    .Property("Nodes", &ThisClass::Nodes, CPF_Transient)
+    .Property("LastError", &ThisClass::LastError, CPF_Transient)
+    .Property("TraceEvents", &ThisClass::TraceEvents, CPF_Transient)
+    .Function("Initialize", &ThisClass::Initialize, FUNC_BlueprintCallable, {"InDefinition", "InContext"})
+    .Function("IsInitialized", &ThisClass::IsInitialized, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("Start", &ThisClass::Start, FUNC_BlueprintCallable)
+    .Function("Stop", &ThisClass::Stop, FUNC_BlueprintCallable, {"Reason"})
+    .Function("Reset", &ThisClass::Reset, FUNC_BlueprintCallable)
+    .Function("Tick", &ThisClass::Tick, FUNC_BlueprintCallable, {"DeltaTime"})
+    .Function("GetState", &ThisClass::GetState, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("HasActiveWork", &ThisClass::HasActiveWork, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetNode", &ThisClass::GetNode, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"OccurrenceId"})
+    .Function("GetNodeCount", &ThisClass::GetNodeCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetPhase", &ThisClass::GetPhase, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"OccurrenceId"})
+    .Function("GetResult", &ThisClass::GetResult, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"OccurrenceId"})
+    .Function("GetActivationToken", &ThisClass::GetActivationToken, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"OccurrenceId"})
+    .Function("GetContext", &ThisClass::GetContext, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetDefinition", &ThisClass::GetDefinition, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetGameTime", &ThisClass::GetGameTime, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetLastError", &ThisClass::GetLastError, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetDroppedTraceEvents", &ThisClass::GetDroppedTraceEvents, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetTraceEvents", &ThisClass::GetTraceEventsCopy, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("SetDebugCaptureEnabled", &ThisClass::SetDebugCaptureEnabled, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("GetDebugSnapshot", &ThisClass::GetDebugSnapshot, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("Complete", &ThisClass::Complete, FUNC_BlueprintCallable, {"Token", "Result"})
+    .Function("AcknowledgeCancellation", &ThisClass::AcknowledgeCancellation, FUNC_BlueprintCallable, {"Token"})
+    .Function("SendEvent", &ThisClass::SendEvent, FUNC_BlueprintCallable, {"Event"});
+
+namespace
+{
+constexpr int32 MaxTraceEventsPerTick = 256;
+constexpr int32 MaxWorkBudget = 1048576;
+constexpr int32 MaxDetail = 512;
+}
+
+int32 UBtInstance::ClampWorkBudget(int32 Setting)
+{
+    return FMath::Clamp(Setting, 1, MaxWorkBudget);
+}
+
+const FString& UBtInstance::PathOf(int32 Occurrence) const
+{
+    static const FString Empty;
+    const UBtDefinition* Compiled = Definition.Get();
+    return Compiled && Compiled->Occurrences.IsValidIndex(Occurrence) ? Compiled->Occurrences[Occurrence].Path : Empty;
+}
+
+bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
+{
+    if (!IsInGameThread() || bInitialized || bInitializing || bTicking)
+    {
+        LastError = TEXT("Reset the instance before initialization; reentrant initialization is not allowed.");
+        return false;
+    }
+    if (!IsValid(InDefinition) || !InDefinition->IsCompiled() || !IsValid(InContext))
+    {
+        LastError = TEXT("Initialization requires a compiled definition and a valid context.");
+        return false;
+    }
+    if (UBtInstance* Other = InContext->RuntimeOwner.Get(); IsValid(Other) && Other != this)
+    {
+        LastError = TEXT("Context already belongs to another instance; share definitions, not mutable context.");
+        return false;
+    }
+    bInitializing = true;
+    LastError.Empty();
+    DroppedValues = 0;
+    Definition = InDefinition;
+    Context = InContext;
+    InContext->RuntimeOwner = this;
+    InstanceGuid = FGuid::NewGuid();
+    InitialSeed = RandomSeed != 0 ? RandomSeed : static_cast<int32>(GetTypeHash(InstanceGuid));
+    RandomState = static_cast<uint32>(InitialSeed);
+    OwnerReference = InContext->Owner.Get();
+    bHadOwner = InContext->Owner != nullptr;
+    const int32 Count = InDefinition->GetOccurrenceCount();
+    States.SetNum(Count);
+    ParameterFrames.SetNumZeroed(Count);
+    ChildBegin.Reserve(Count + 1);
+    for (const FBtNodeOccurrence& Compiled : InDefinition->Occurrences)
+    {
+        ChildBegin.Add(ChildList.Num());
+        ChildList.Append(Compiled.Children);
+    }
+    ChildBegin.Add(ChildList.Num());
+    for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
+    {
+        UBtRuntimeNode* Node = NewObject<UBtRuntimeNode>(this, InDefinition->Occurrences[Occurrence].NodeClass.Get());
+        Node->Attach(this, InContext, Occurrence);
+        Nodes.Add(Node);
+        Controls.Add(Cast<UBtControl>(Node));
+        if (!Node->InitializeNode(InContext))
+        {
+            const FString Error = PathOf(Occurrence) + TEXT(": node rejected the context.");
+            TearDown();
+            LastError = Error;
+            bInitializing = false;
+            return false;
+        }
+    }
+    bInitialized = true;
+    State = EBtInstanceState::Stopped;
+    bInitializing = false;
+    return true;
+}
+
+bool UBtInstance::Start()
+{
+    if (!IsInGameThread() || !bInitialized || bTicking || State != EBtInstanceState::Stopped) return false;
+    ResetSubtree(0);
+    for (int32 Global : Definition->GlobalOccurrences) ResetSubtree(Global);
+    Callbacks.Empty();
+    EventsThisTick = 0;
+    LastError.Empty();
+    State = EBtInstanceState::Running;
+    CaptureSnapshot(0.0);
+    return true;
+}
+
+void UBtInstance::Stop(EBtExitReason Reason)
+{
+    if (!IsInGameThread() || !bInitialized) return;
+    PendingStopReason = Reason;
+    bPendingStop = true;
+    if (State != EBtInstanceState::Faulted) State = EBtInstanceState::Stopping;
+    if (bTicking) return;
+    bTicking = true;
+    ApplyPendingStop();
+    if (!HasActiveWork() && State != EBtInstanceState::Faulted) State = EBtInstanceState::Stopped;
+    CaptureSnapshot(0.0);
+    bTicking = false;
+}
+
+void UBtInstance::Reset()
+{
+    if (!IsInGameThread() || bInitializing || bTicking || HasActiveWork())
+    {
+        LastError = TEXT("Cannot reset during callbacks or while work is owned; stop and await cleanup first.");
+        return;
+    }
+    TearDown();
+    LastError.Empty();
+}
+
+void UBtInstance::TearDown()
+{
+    for (const TObjectPtr<UBtRuntimeNode>& Node : Nodes)
+    {
+        if (Node) Node->Detach();
+    }
+    Nodes.Empty();
+    Controls.Empty();
+    ChildBegin.Empty();
+    ChildList.Empty();
+    States.Empty();
+    ParameterFrames.Empty();
+    SavedFrames.Empty();
+    Callbacks.Empty();
+    EventBatch.Empty();
+    ResourceClaims.Empty();
+    TraceEvents.Empty();
+    DropDebugNodes();
+    DroppedValues = 0;
+    Frame = FBtCallFrame();
+    OwnerReference = nullptr;
+    InstanceGuid = FGuid();
+    GameTime = 0.0;
+    bPendingStop = false;
+    bHadOwner = false;
+    bInitialized = false;
+    if (UBtContext* Bound = Context.Get(); Bound && Bound->RuntimeOwner.Get() == this) Bound->RuntimeOwner = nullptr;
+    Context = nullptr;
+    Definition = nullptr;
+    State = EBtInstanceState::Uninitialized;
+}
+
+int32 UBtInstance::SubtreeEnd(int32 Occurrence) const
+{
+    // Pre-order: a subtree ends at the first later occurrence that is not one of its descendants.
+    const TArray<FBtNodeOccurrence>& Occurrences = Definition->Occurrences;
+    int32 End = Occurrence + 1;
+    while (End < Occurrences.Num())
+    {
+        int32 Ancestor = Occurrences[End].Parent;
+        while (Ancestor > Occurrence) Ancestor = Occurrences[Ancestor].Parent;
+        if (Ancestor != Occurrence) break;
+        ++End;
+    }
+    return End;
+}
+
+void UBtInstance::ResetSubtree(int32 Occurrence)
+{
+    if (!IsValidOccurrence(Occurrence)) return;
+    const int32 End = SubtreeEnd(Occurrence);
+    for (int32 Index = Occurrence; Index < End; ++Index)
+    {
+        States[Index] = FBtOccurrenceState();
+        ParameterFrames[Index] = 0;
+    }
+}
+
+bool UBtInstance::HasActiveWork() const
+{
+    return States.ContainsByPredicate(
+        [](const FBtOccurrenceState& S) { return S.Phase == EBtPhase::Running || S.Phase == EBtPhase::Stopping; });
+}
+
+UBtRuntimeNode* UBtInstance::GetNode(int32 OccurrenceId) const
+{
+    return Nodes.IsValidIndex(OccurrenceId) ? Nodes[OccurrenceId].Get() : nullptr;
+}
+
+EBtPhase UBtInstance::GetPhase(int32 OccurrenceId) const
+{
+    return IsValidOccurrence(OccurrenceId) ? States[OccurrenceId].Phase : EBtPhase::Inactive;
+}
+
+EBtResult UBtInstance::GetResult(int32 OccurrenceId) const
+{
+    return IsValidOccurrence(OccurrenceId) ? States[OccurrenceId].Result : EBtResult::Failure;
+}
+
+const FBtOccurrenceState* UBtInstance::GetOccurrenceState(int32 Occurrence) const
+{
+    return IsValidOccurrence(Occurrence) ? &States[Occurrence] : nullptr;
+}
+
+FBtActivationToken UBtInstance::GetActivationToken(int32 OccurrenceId) const
+{
+    if (!IsValidOccurrence(OccurrenceId)) return FBtActivationToken();
+    return {InstanceGuid, OccurrenceId, States[OccurrenceId].Activation};
+}
+
+void UBtInstance::Fault(int32 Occurrence, const FString& Message)
+{
+    if (State == EBtInstanceState::Faulted) return;
+    LastError = PathOf(Occurrence) + TEXT(": ") + Message;
+    State = EBtInstanceState::Faulted;
+    bPendingStop = true;
+    PendingStopReason = EBtExitReason::Faulted;
+    RecordTrace(Occurrence, EBtTraceKind::Fault, EBtResult::Failure, EBtExitReason::Faulted, LastError);
+}
+
+void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Result, EBtExitReason Reason, const FString& Detail)
+{
+    if (TraceEvents.Num() >= MaxTraceEventsPerTick)
+    {
+        ++DroppedTraceEvents;
+        return;
+    }
+    FBtTraceEvent& Event = TraceEvents.AddDefaulted_GetRef();
+    Event.Token = GetActivationToken(Occurrence);
+    Event.TickNumber = TickNumber;
+    Event.GameTime = GameTime;
+    Event.Kind = Kind;
+    Event.Result = Result;
+    Event.Reason = Reason;
+    Event.Detail = Detail.Len() > MaxDetail ? Detail.Left(MaxDetail) : Detail;
+    if (!DebugNodes.IsEmpty()) AttachToDebugNode(Occurrence, Event);
+}
+
+bool UBtInstance::ConsumeWork(int32 Occurrence)
+{
+    if (State != EBtInstanceState::Running) return false;
+    if (--RemainingWork >= 0) return true;
+    Fault(Occurrence, TEXT("Traversal/check work budget exhausted."));
+    return false;
+}
+
+bool UBtInstance::CheckOwner() const
+{
+    if (!bHadOwner) return true;
+    const UObject* Owner = OwnerReference.Get();
+    if (!IsValid(Owner) || Context->Owner.Get() != Owner) return false;
+    const AActor* Actor = Cast<AActor>(Owner);
+    return !Actor || !Actor->IsActorBeingDestroyed();
+}
+
+EBtResult UBtInstance::Tick(double DeltaTime)
+{
+    if (!IsInGameThread() || !bInitialized || bTicking || State == EBtInstanceState::Stopped) return EBtResult::Failure;
+    TGuardValue<bool> Ticking(bTicking, true);
+    PrepareDebug();
+    TraceEvents.Reset();
+    ++TickNumber;
+    DroppedTraceEvents = 0;
+    RemainingWork = ClampWorkBudget(MaxWorkPerTick);
+    if (!FMath::IsFinite(DeltaTime) || DeltaTime < 0.0 || !FMath::IsFinite(GameTime + DeltaTime))
+    {
+        Fault(0, TEXT("Tick requires finite, nonnegative elapsed game time."));
+        DeltaTime = 0.0;
+    }
+    Context->DeltaTime = DeltaTime;
+    GameTime += DeltaTime;
+    for (FBtOccurrenceState& Occurrence : States)
+    {
+        if (Occurrence.Phase == EBtPhase::Running) Occurrence.ElapsedSinceTick += DeltaTime;
+    }
+    EventBatch = MoveTemp(Callbacks);
+    Callbacks.Reset();
+    EventsThisTick = 0;
+    if (State == EBtInstanceState::Running && States[0].Phase == EBtPhase::Complete) ResetSubtree(0);
+    if (!CheckOwner()) Stop(EBtExitReason::OwnerInvalidated);
+    ApplyPendingStop();
+    ContinuationPass();
+    ApplyPendingStop();
+    DeliverBatch();
+    StatusPass();
+    RunGlobals();
+    EBtResult RootResult = EBtResult::Running;
+    if (State == EBtInstanceState::Running)
+    {
+        RootResult = EvaluateOccurrence(0, true);
+        ApplyPendingStop();
+        SettleAll();
+    }
+    if (State == EBtInstanceState::Stopping && !HasActiveWork()) State = EBtInstanceState::Stopped;
+    EBtResult Result = EBtResult::Failure;
+    if (State == EBtInstanceState::Running) Result = States[0].Phase == EBtPhase::Complete ? States[0].Result : RootResult;
+    if (IsDebugCaptureOn()) CaptureSnapshot((FPlatformTime::Seconds() - TickStartSeconds) * 1000.0);
+    return Result;
+}
+
+void UBtInstance::ContinuationPass()
+{
+    if (State != EBtInstanceState::Running) return;
+    for (int32 Global : Definition->GlobalOccurrences) CheckContinuation(Global);
+    CheckContinuation(0);
+}
+
+bool UBtInstance::CheckContinuation(int32 Occurrence)
+{
+    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running) return true;
+    if (!ConsumeWork(Occurrence)) return false;
+    bool bContinue = false;
+    {
+        FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::CanContinue);
+        bContinue = Nodes[Occurrence]->CanContinue();
+    }
+    RecordTrace(Occurrence, EBtTraceKind::CanContinue, bContinue ? EBtResult::Success : EBtResult::Failure, EBtExitReason::Succeeded,
+                FString());
+    if (bContinue && RunGuards(Occurrence, false))
+    {
+        for (int32 Child : ChildrenOf(Occurrence)) CheckContinuation(Child);
+        return true;
+    }
+    if (State == EBtInstanceState::Running) RequestStop(Occurrence, EBtExitReason::ContinuationFailed);
+    return false;
+}
+
+bool UBtInstance::RunGuards(int32 Occurrence, bool bEntry)
+{
+    const UBtNodeDefinition* Declaration = Definition->Occurrences[Occurrence].Definition.Get();
+    if (!Declaration) return true;
+    for (const TSubclassOf<UBtGuard>& GuardClass : Declaration->Guards)
+    {
+        if (State != EBtInstanceState::Running || !ConsumeWork(Occurrence)) return false;
+        const UBtGuard* Guard = GuardClass.GetDefaultObject();
+        const bool bPassed = Guard && (bEntry ? Guard->CanEnter(Context.Get()) : Guard->CanContinue(Context.Get()));
+        RecordTrace(Occurrence, bEntry ? EBtTraceKind::GuardEnter : EBtTraceKind::GuardContinue,
+                    bPassed ? EBtResult::Success : EBtResult::Failure, EBtExitReason::Succeeded, GuardClass->GetName());
+        if (!bPassed) return false;
+    }
+    return true;
+}
+
+void UBtInstance::StatusPass()
+{
+    if (State == EBtInstanceState::Running)
+    {
+        for (int32 Global : Definition->GlobalOccurrences) CheckStatusTree(Global);
+        CheckStatusTree(0);
+    }
+    SettleAll();
+    ApplyPendingStop();
+}
+
+void UBtInstance::CheckStatusTree(int32 Occurrence)
+{
+    // Only controls have a status; a task's subtree is itself.
+    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running || !Controls[Occurrence]) return;
+    CheckControlStatus(Occurrence);
+    if (States[Occurrence].Phase != EBtPhase::Running) return;
+    for (int32 Child : ChildrenOf(Occurrence)) CheckStatusTree(Child);
+}
+
+bool UBtInstance::CheckControlStatus(int32 Occurrence)
+{
+    UBtControl* Control = Controls[Occurrence];
+    FBtOccurrenceState& Record = States[Occurrence];
+    if (!Control || Record.Phase != EBtPhase::Running || Record.LastStatusTick == TickNumber) return false;
+    if (!ConsumeWork(Occurrence)) return false;
+    States[Occurrence].LastStatusTick = TickNumber;
+    EBtResult Status = EBtResult::Running;
+    {
+        FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::ControlStatus);
+        Status = Control->CheckStatus();
+    }
+    RecordTrace(Occurrence, EBtTraceKind::ControlStatus, Status, EBtExitReason::Succeeded, FString());
+    if (Status != EBtResult::Running && State == EBtInstanceState::Running && !bPendingStop) CompleteOccurrence(Occurrence, Status);
+    return true;
+}
+
+void UBtInstance::RunGlobals()
+{
+    if (State != EBtInstanceState::Running) return;
+    for (int32 Global : Definition->GlobalOccurrences)
+    {
+        if (State != EBtInstanceState::Running) break;
+        const EBtResult Result = EvaluateOccurrence(Global, true);
+        const FBtOccurrenceState& Record = States[Global];
+        if (Result == EBtResult::Failure || (Record.Phase == EBtPhase::Stopping && Record.Result == EBtResult::Failure))
+        {
+            Fault(Global, TEXT("Global task failed."));
+        }
+    }
+    ApplyPendingStop();
+}
+
+bool UBtInstance::CheckEntry(int32 Occurrence)
+{
+    FBtOccurrenceState& Record = States[Occurrence];
+    if (Record.LastEntryCheckTick == TickNumber) return Record.bEntryAllowed;
+    if (!ConsumeWork(Occurrence)) return false;
+    bool bAllowed = false;
+    {
+        FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::CanEnter);
+        bAllowed = Nodes[Occurrence]->CanEnter();
+    }
+    RecordTrace(Occurrence, EBtTraceKind::CanEnter, bAllowed ? EBtResult::Success : EBtResult::Failure, EBtExitReason::Succeeded,
+                FString());
+    bAllowed = bAllowed && RunGuards(Occurrence, true);
+    States[Occurrence].LastEntryCheckTick = TickNumber;
+    States[Occurrence].bEntryAllowed = bAllowed;
+    return bAllowed;
+}
+
+namespace
+{
+// Adds the wall-clock time of one evaluation, children included, to the occurrence's debug record.
+class FWorkTimer
+{
+public:
+    explicit FWorkTimer(FBtDebugNode* InNode) : Node(InNode), Begin(InNode ? FPlatformTime::Seconds() : 0.0) {}
+    ~FWorkTimer()
+    {
+        if (Node) Node->WorkMilliseconds += (FPlatformTime::Seconds() - Begin) * 1000.0;
+    }
+    FWorkTimer(const FWorkTimer&) = delete;
+    FWorkTimer& operator=(const FWorkTimer&) = delete;
+
+private:
+    FBtDebugNode* Node;
+    double Begin;
+};
+}
+
+EBtResult UBtInstance::EvaluateOccurrence(int32 Occurrence, bool bAllowEntry)
+{
+    // Debug records are not added to or removed from during a tick, so the pointer stays valid.
+    FWorkTimer Timer(DebugNodes.IsValidIndex(Occurrence) ? &DebugNodes[Occurrence] : nullptr);
+    if (!IsValidOccurrence(Occurrence) || !ConsumeWork(Occurrence)) return EBtResult::Running;
+    const FBtOccurrenceState& Record = States[Occurrence];
+    if (Record.Phase == EBtPhase::Complete) return Record.Result;
+    if (Record.Phase == EBtPhase::Stopping) return EBtResult::Running;
+    if (Record.bEvaluating)
+    {
+        Fault(Occurrence, TEXT("Reentrant child evaluation is forbidden."));
+        return EBtResult::Running;
+    }
+    if (Record.LastEvaluatedTick == TickNumber) return EBtResult::Running;
+    const bool bWasEvaluating = Record.bEvaluating;
+    bool bCalled = false;
+    const EBtResult Returned = EnterOrTick(Occurrence, bAllowEntry, bCalled);
+    if (bCalled)
+    {
+        FinishEvaluation(Occurrence, Returned, bAllowEntry);
+        States[Occurrence].bEvaluating = bWasEvaluating;
+    }
+    else if (States[Occurrence].Phase == EBtPhase::Complete)
+    {
+        return States[Occurrence].Result;
+    }
+    const FBtOccurrenceState& After = States[Occurrence];
+    return After.Phase == EBtPhase::Complete ? After.Result : EBtResult::Running;
+}
+
+EBtResult UBtInstance::EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOutCalled)
+{
+    bOutCalled = false;
+    if (States[Occurrence].Phase == EBtPhase::Inactive)
+    {
+        if (!bAllowEntry) return EBtResult::Running;
+        if (!CheckEntry(Occurrence))
+        {
+            States[Occurrence].Phase = EBtPhase::Complete;
+            States[Occurrence].Result = EBtResult::Failure;
+            return EBtResult::Failure;
+        }
+        if (State != EBtInstanceState::Running) return EBtResult::Running;
+        FBtOccurrenceState& Record = States[Occurrence];
+        Record.Phase = EBtPhase::Running;
+        Record.Activation = ++ActivationCounter;
+        ParameterFrames[Occurrence] = Record.Activation;
+        Record.bEvaluating = true;
+        Record.LastEvaluatedTick = TickNumber;
+        bOutCalled = true;
+        EBtResult Result = EBtResult::Running;
+        {
+            FFrameScope Scope(*this, Occurrence, true, EBtTraceKind::Enter);
+            Result = Nodes[Occurrence]->Enter();
+        }
+        RecordTrace(Occurrence, EBtTraceKind::Enter, Result, EBtExitReason::Succeeded, FString());
+        States[Occurrence].ElapsedSinceTick = 0.0;
+        return Result;
+    }
+    FBtOccurrenceState& Record = States[Occurrence];
+    Record.bEvaluating = true;
+    Record.LastEvaluatedTick = TickNumber;
+    bOutCalled = true;
+    if (!bAllowEntry) return EBtResult::Running;
+    EBtResult Result = EBtResult::Running;
+    const double Elapsed = Record.ElapsedSinceTick;
+    {
+        FFrameScope Scope(*this, Occurrence, true, EBtTraceKind::Tick);
+        Result = Nodes[Occurrence]->Tick(Elapsed);
+    }
+    RecordTrace(Occurrence, EBtTraceKind::Tick, Result, EBtExitReason::Succeeded, FString());
+    States[Occurrence].ElapsedSinceTick = 0.0;
+    return Result;
+}
+
+void UBtInstance::FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bAllowEntry)
+{
+    if (State != EBtInstanceState::Running || bPendingStop) return;
+    if (Returned != EBtResult::Running)
+    {
+        CompleteOccurrence(Occurrence, Returned);
+    }
+    else
+    {
+        CheckControlStatus(Occurrence);
+        UBtControl* Control = Controls[Occurrence];
+        if (Control && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
+        {
+            EBtResult Children = EBtResult::Running;
+            {
+                TGuardValue<bool> Permission(bEntryPermission, bAllowEntry);
+                FFrameScope Scope(*this, Occurrence, bAllowEntry, EBtTraceKind::ControlEvaluate);
+                Children = Control->EvaluateChildren(bAllowEntry);
+            }
+            RecordTrace(Occurrence, EBtTraceKind::ControlEvaluate, Children, EBtExitReason::Succeeded, FString());
+            if (Children != EBtResult::Running && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
+            {
+                CompleteOccurrence(Occurrence, Children);
+            }
+        }
+    }
+    if (States[Occurrence].Phase == EBtPhase::Stopping) Settle(Occurrence);
+}
+
+double UBtInstance::DrawRandomUnit()
+{
+    RandomState = RandomState * 196314165u + 907633515u;
+    const uint32 Bits = 0x3F800000u | (RandomState >> 9);
+    float Fraction = 0.0f;
+    std::memcpy(&Fraction, &Bits, sizeof(Fraction));
+    return static_cast<double>(Fraction - 1.0f);
+}
+
+bool UBtInstance::HasProtectedDescendant(int32 Occurrence) const
+{
+    const FBtNodeOccurrence& Compiled = Definition->Occurrences[Occurrence];
+    if (Compiled.Definition && Compiled.Definition->IsUninterruptible()) return true;
+    for (int32 Child : Compiled.Children)
+    {
+        if (States[Child].Phase == EBtPhase::Running && HasProtectedDescendant(Child)) return true;
+    }
+    return false;
+}
+
+bool UBtInstance::IsProtected(int32 Occurrence) const
+{
+    if (!IsValidOccurrence(Occurrence) || States[Occurrence].Phase != EBtPhase::Running) return false;
+    if (HasProtectedDescendant(Occurrence)) return true;
+    for (int32 Ancestor = Definition->Occurrences[Occurrence].Parent; Ancestor >= 0; Ancestor = Definition->Occurrences[Ancestor].Parent)
+    {
+        const UBtNodeDefinition* Declaration = Definition->Occurrences[Ancestor].Definition.Get();
+        if (States[Ancestor].Phase == EBtPhase::Running && Declaration && Declaration->IsUninterruptible()) return true;
+    }
+    return false;
+}

@@ -1,0 +1,372 @@
+#include "BehaviorTree/BtRuntimeNode.h"
+
+#include "BehaviorTree/BtContext.h"
+#include "BehaviorTree/BtControls.h"
+#include "BehaviorTree/BtDeclarations.h"
+#include "BehaviorTree/BtDefinition.h"
+#include "BehaviorTree/BtInstance.h"
+#include "BehaviorTree/BtSetTo.h"
+#include "UObject/Package.h"
+
+#include <type_traits>
+#include <utility>
+#include "UObject/ReflectedCall.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_ENUM(EBtResult).Value("Running", EBtResult::Running).Value("Success", EBtResult::Success).Value("Failure", EBtResult::Failure);
+IMPLEMENT_ENUM(EBtPhase)
+    .Value("Inactive", EBtPhase::Inactive)
+    .Value("Running", EBtPhase::Running)
+    .Value("Stopping", EBtPhase::Stopping)
+    .Value("Complete", EBtPhase::Complete);
+IMPLEMENT_ENUM(EBtExitReason)
+    .Value("Succeeded", EBtExitReason::Succeeded)
+    .Value("Failed", EBtExitReason::Failed)
+    .Value("Cancelled", EBtExitReason::Cancelled)
+    .Value("ContinuationFailed", EBtExitReason::ContinuationFailed)
+    .Value("Shutdown", EBtExitReason::Shutdown)
+    .Value("OwnerInvalidated", EBtExitReason::OwnerInvalidated)
+    .Value("Faulted", EBtExitReason::Faulted);
+IMPLEMENT_ENUM(EBtInstanceState)
+    .Value("Uninitialized", EBtInstanceState::Uninitialized)
+    .Value("Stopped", EBtInstanceState::Stopped)
+    .Value("Running", EBtInstanceState::Running)
+    .Value("Stopping", EBtInstanceState::Stopping)
+    .Value("Faulted", EBtInstanceState::Faulted);
+IMPLEMENT_STRUCT(FBtActivationToken)
+    .Property("Instance", &ThisStruct::Instance)
+    .Property("Occurrence", &ThisStruct::Occurrence)
+    .Property("Activation", &ThisStruct::Activation);
+IMPLEMENT_STRUCT(FBtEvent).Property("Tag", &ThisStruct::Tag).Property("Payload", &ThisStruct::Payload);
+
+IMPLEMENT_CLASS(UBtContext)
+    .Property("Owner", &ThisClass::Owner, CPF_BlueprintVisible)
+    .Property("Data", &ThisClass::Data, CPF_BlueprintVisible)
+    .Property("DeltaTime", &ThisClass::DeltaTime, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
+    .Property("RuntimeOwner", &ThisClass::RuntimeOwner, CPF_Transient);
+IMPLEMENT_CLASS(UBtContextFactory)
+    .Event("CreateContext", &ThisClass::CreateContext_Implementation, FUNC_Const, {"Owner", "Error"});
+
+IMPLEMENT_CLASS(UBtRuntimeNode)
+    .Property("Instance", &ThisClass::Instance, CPF_Transient)
+    .Property("Context", &ThisClass::Context, CPF_Transient)
+    .Property("OccurrenceId", &ThisClass::OccurrenceId, CPF_Transient)
+    .Event("ValidateDeclaration", &ThisClass::ValidateDeclaration_Implementation, FUNC_Const, {"Declaration", "Error"})
+    .Event("Initialize", &ThisClass::Initialize_Implementation, FUNC_None, {"InContext"})
+    .Event("CanEnter", &ThisClass::CanEnter_Implementation, FUNC_Const)
+    .Event("CanContinue", &ThisClass::CanContinue_Implementation, FUNC_Const)
+    .Event("Enter", &ThisClass::Enter_Implementation, FUNC_None)
+    .Event("Tick", &ThisClass::Tick_Implementation, FUNC_None, {"DeltaTime"})
+    .Event("Cancel", &ThisClass::Cancel_Implementation, FUNC_None, {"Reason"})
+    .Event("Exit", &ThisClass::Exit_Implementation, FUNC_None, {"Reason"})
+    .Event("OnEvent", &ThisClass::OnEvent_Implementation, FUNC_None, {"Event"})
+    .Function("GetActivationToken", &ThisClass::GetActivationToken, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("Complete", &ThisClass::Complete, FUNC_BlueprintCallable, {"Token", "Result"})
+    .Function("AcknowledgeCancellation", &ThisClass::AcknowledgeCancellation, FUNC_BlueprintCallable, {"Token"})
+    .Function("SendEvent", &ThisClass::SendEvent, FUNC_BlueprintCallable, {"Event"})
+    .Function("GetContext", &ThisClass::GetContext, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetOccurrenceId", &ThisClass::GetOccurrenceId, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetDeclaration", &ThisClass::GetDeclaration, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetInputs", &ThisClass::GetInputs, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("RecordDebugValue", &ThisClass::RecordDebugValue, FUNC_BlueprintCallable | FUNC_Const, {"Name", "Value"})
+    .Function("RecordDebugTimer", &ThisClass::RecordDebugTimer, FUNC_BlueprintCallable | FUNC_Const, {"Name", "Deadline", "Duration"});
+IMPLEMENT_CLASS(UBtTask);
+IMPLEMENT_CLASS(UBtControl)
+    .Abstract()
+    .Property("MinChildren", &ThisClass::MinChildren, CPF_Edit | CPF_DisableEditOnInstance)
+    .Property("MaxChildren", &ThisClass::MaxChildren, CPF_Edit | CPF_DisableEditOnInstance)
+    .Property("bConcurrentChildren", &ThisClass::bConcurrentChildren, CPF_Edit | CPF_DisableEditOnInstance)
+    .Event("ProbeChildren", &ThisClass::ProbeChildren_Implementation, FUNC_Const)
+    .Event("CheckStatus", &ThisClass::CheckStatus_Implementation, FUNC_Const)
+    .Event("EvaluateChildren", &ThisClass::EvaluateChildren_Implementation, FUNC_None, {"bAllowWork"})
+    .Function("EvaluateChild", &ThisClass::EvaluateChild, FUNC_BlueprintCallable, {"Child", "bAllowWork"})
+    .Function("ProbeChild", &ThisClass::ProbeChild, FUNC_BlueprintCallable | FUNC_Const, {"Child"})
+    .Function("ResetChild", &ThisClass::ResetChild, FUNC_BlueprintCallable, {"Child"})
+    .Function("TryCancelChild", &ThisClass::TryCancelChild, FUNC_BlueprintCallable, {"Child"})
+    .Function("ClaimResource", &ThisClass::ClaimResource, FUNC_BlueprintCallable, {"Resource"})
+    .Function("DrawRandom", &ThisClass::DrawRandom, FUNC_BlueprintCallable)
+    .Function("TraceDecision", &ThisClass::TraceDecision, FUNC_BlueprintCallable | FUNC_Const, {"Kind", "Detail", "Result"})
+    .Function("WasCancelled", &ThisClass::WasCancelled, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetChildCount", &ThisClass::GetChildCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetChildDeclaration", &ThisClass::GetChildDeclaration, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("GetChildInputs", &ThisClass::GetChildInputs, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("GetChildPhase", &ThisClass::GetChildPhase, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("GetChildResult", &ThisClass::GetChildResult, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("IsChildActive", &ThisClass::IsChildActive, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("IsChildProtected", &ThisClass::IsChildProtected, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Child"})
+    .Function("GetGameTime", &ThisClass::GetGameTime, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetTickNumber", &ThisClass::GetTickNumber, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+
+IMPLEMENT_CLASS(UBtControl_Sequence);
+IMPLEMENT_CLASS(UBtControl_Selector);
+IMPLEMENT_CLASS(UBtControl_ParallelAll);
+IMPLEMENT_CLASS(UBtControl_MainWithCompanions);
+IMPLEMENT_CLASS(UBtControl_Services);
+IMPLEMENT_CLASS(UBtControl_Random);
+IMPLEMENT_CLASS(UBtControl_WeightedRandom);
+IMPLEMENT_CLASS(UBtControl_Recover);
+IMPLEMENT_CLASS(UBtControl_Decorator);
+IMPLEMENT_CLASS(UBtControl_ForceSuccess);
+IMPLEMENT_CLASS(UBtControl_ForceFailure);
+IMPLEMENT_CLASS(UBtControl_Duration).Abstract();
+IMPLEMENT_CLASS(UBtControl_Wait);
+IMPLEMENT_CLASS(UBtControl_Timeout);
+IMPLEMENT_CLASS(UBtControl_Every);
+IMPLEMENT_CLASS(UBtControl_CooldownAfterCompletion);
+IMPLEMENT_CLASS(UBtControl_Repeat);
+IMPLEMENT_CLASS(UBtControl_Retry);
+IMPLEMENT_CLASS(UBtControl_Resource);
+IMPLEMENT_CLASS(UBtSetTo);
+
+namespace
+{
+// Script classes override the node operations through reflection; native classes are called directly.
+bool IsScripted(const UObject* Object)
+{
+    return !Object->GetClass()->HasAnyClassFlags(CLASS_Native);
+}
+
+template <typename R, typename... A>
+R CallScripted(const UObject* Object, const TCHAR* Name, A&&... Args)
+{
+    if constexpr (std::is_void_v<R>) ProcessEventWithArgs(const_cast<UObject*>(Object), FName(Name), std::forward<A>(Args)...);
+    else return ProcessEventWithArgs<R>(const_cast<UObject*>(Object), FName(Name), std::forward<A>(Args)...);
+}
+}
+
+bool UBtRuntimeNode::ValidateDeclaration(UBtNodeDefinition* Declaration, FString& Error) const
+{
+    if (IsScripted(this)) return CallScripted<bool>(this, TEXT("ValidateDeclaration"), Declaration, Error);
+    return ValidateDeclaration_Implementation(Declaration, Error);
+}
+
+bool UBtRuntimeNode::InitializeNode(UBtContext* InContext)
+{
+    return IsScripted(this) ? CallScripted<bool>(this, TEXT("Initialize"), InContext) : Initialize_Implementation(InContext);
+}
+
+bool UBtRuntimeNode::Initialize_Implementation(UBtContext* InContext)
+{
+    return IsValid(InContext);
+}
+
+bool UBtRuntimeNode::CanEnter() const
+{
+    return IsScripted(this) ? CallScripted<bool>(this, TEXT("CanEnter")) : CanEnter_Implementation();
+}
+
+bool UBtRuntimeNode::CanContinue() const
+{
+    return IsScripted(this) ? CallScripted<bool>(this, TEXT("CanContinue")) : CanContinue_Implementation();
+}
+
+EBtResult UBtRuntimeNode::Enter()
+{
+    return IsScripted(this) ? CallScripted<EBtResult>(this, TEXT("Enter")) : Enter_Implementation();
+}
+
+EBtResult UBtRuntimeNode::Tick(double DeltaTime)
+{
+    return IsScripted(this) ? CallScripted<EBtResult>(this, TEXT("Tick"), DeltaTime) : Tick_Implementation(DeltaTime);
+}
+
+bool UBtRuntimeNode::Cancel(EBtExitReason Reason)
+{
+    return IsScripted(this) ? CallScripted<bool>(this, TEXT("Cancel"), Reason) : Cancel_Implementation(Reason);
+}
+
+void UBtRuntimeNode::Exit(EBtExitReason Reason)
+{
+    if (IsScripted(this)) CallScripted<void>(this, TEXT("Exit"), Reason);
+    else Exit_Implementation(Reason);
+}
+
+void UBtRuntimeNode::OnEvent(const FBtEvent& Event)
+{
+    if (IsScripted(this)) CallScripted<void>(this, TEXT("OnEvent"), Event);
+    else OnEvent_Implementation(Event);
+}
+
+EBtResult UBtControl::CheckStatus() const
+{
+    return IsScripted(this) ? CallScripted<EBtResult>(this, TEXT("CheckStatus")) : CheckStatus_Implementation();
+}
+
+EBtResult UBtControl::EvaluateChildren(bool bAllowWork)
+{
+    return IsScripted(this) ? CallScripted<EBtResult>(this, TEXT("EvaluateChildren"), bAllowWork) : EvaluateChildren_Implementation(bAllowWork);
+}
+
+void UBtRuntimeNode::Attach(UBtInstance* InInstance, UBtContext* InContext, int32 InOccurrence)
+{
+    Instance = InInstance;
+    Context = InContext;
+    OccurrenceId = InOccurrence;
+}
+
+void UBtRuntimeNode::Detach()
+{
+    Instance = nullptr;
+    Context = nullptr;
+    OccurrenceId = -1;
+}
+
+FBtActivationToken UBtRuntimeNode::GetActivationToken() const
+{
+    const UBtInstance* Owner = Instance.Get();
+    return Owner ? Owner->GetActivationToken(OccurrenceId) : FBtActivationToken();
+}
+
+bool UBtRuntimeNode::Complete(const FBtActivationToken& Token, EBtResult Result)
+{
+    UBtInstance* Owner = Instance.Get();
+    return Owner && Token.Occurrence == OccurrenceId && Owner->Complete(Token, Result);
+}
+
+bool UBtRuntimeNode::AcknowledgeCancellation(const FBtActivationToken& Token)
+{
+    UBtInstance* Owner = Instance.Get();
+    return Owner && Token.Occurrence == OccurrenceId && Owner->AcknowledgeCancellation(Token);
+}
+
+bool UBtRuntimeNode::SendEvent(const FBtEvent& Event)
+{
+    UBtInstance* Owner = Instance.Get();
+    return Owner && Owner->SendEvent(Event);
+}
+
+UBtNodeDefinition* UBtRuntimeNode::GetDeclaration() const
+{
+    const UBtInstance* Owner = Instance.Get();
+    const UBtDefinition* Compiled = Owner ? Owner->GetDefinition() : nullptr;
+    return Compiled ? Compiled->GetOccurrenceDefinition(OccurrenceId) : nullptr;
+}
+
+void UBtRuntimeNode::RecordDebugValue(FName Name, const FString& Value) const
+{
+    if (UBtInstance* Owner = Instance.Get()) Owner->RecordDebugValue(OccurrenceId, Name.ToString(), Value, -1.0, 0.0);
+}
+
+void UBtRuntimeNode::RecordDebugTimer(FName Name, double Deadline, double Duration) const
+{
+    if (UBtInstance* Owner = Instance.Get()) Owner->RecordDebugValue(OccurrenceId, Name.ToString(), FString(), Deadline, Duration);
+}
+
+FBtProviderContext UBtRuntimeNode::GetInputs() const
+{
+    const UBtInstance* Owner = Instance.Get();
+    return Owner ? Owner->MakeInputs(OccurrenceId) : FBtProviderContext();
+}
+
+UWorld* UBtContext::GetWorld() const
+{
+    const UObject* TheOwner = Owner.Get();
+    if (!IsValid(TheOwner) || TheOwner == this || TheOwner->HasAnyFlags(RF_BeginDestroyed)) return nullptr;
+    return TheOwner->GetWorld();
+}
+
+UBtContext* UBtContextFactory::CreateContext(UObject* Owner, FString& Error) const
+{
+    if (IsScripted(this)) return CallScripted<UBtContext*>(this, TEXT("CreateContext"), Owner, Error);
+    return CreateContext_Implementation(Owner, Error);
+}
+
+UBtContext* UBtContextFactory::CreateContext_Implementation(UObject* Owner, FString& Error) const
+{
+    if (!IsValid(Owner) || Owner->HasAnyFlags(RF_BeginDestroyed))
+    {
+        Error = TEXT("Context requires a valid owner.");
+        return nullptr;
+    }
+    UBtContext* Created = NewObject<UBtContext>(GetTransientPackage());
+    Created->Owner = Owner;
+    return Created;
+}
+
+bool UBtControl::ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const
+{
+    const bool bSettingsOrdered = 0 <= MinChildren && MinChildren <= MaxChildren && MaxChildren <= BtLimits::MaxChildren;
+    if (Declaration && bSettingsOrdered && MinChildren <= Declaration->GetChildCount() &&
+        Declaration->GetChildCount() <= MaxChildren)
+    {
+        return true;
+    }
+    Error = FString::Printf(TEXT("Control requires %d..%d children."), MinChildren, MaxChildren);
+    return false;
+}
+
+namespace
+{
+// The declaration's input of that name is a provider of class T (or a subclass).
+template <typename T>
+bool HasInputOf(const UBtNodeDefinition* Declaration, const TCHAR* Name)
+{
+    const UBtProvider* Provider = Declaration->GetProvider(FName(Name));
+    return IsValid(Provider) && Provider->IsA(T::StaticClass());
+}
+
+// The child-count rule of every control, then one typed input.
+template <typename T>
+bool ValidateWithInput(const UBtControl* Control, UBtNodeDefinition* Declaration, const TCHAR* Name, const TCHAR* Message,
+                       FString& Error)
+{
+    if (!Control->UBtControl::ValidateDeclaration_Implementation(Declaration, Error)) return false;
+    if (HasInputOf<T>(Declaration, Name)) return true;
+    Error = Message;
+    return false;
+}
+}
+
+bool UBtControl_Random::ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const
+{
+    if (!UBtControl::ValidateDeclaration_Implementation(Declaration, Error)) return false;
+    if (!bWeighted) return true;
+    for (int32 Index = 0; Index < Declaration->GetChildCount(); ++Index)
+    {
+        const UBtNodeDefinition* Child = Declaration->GetChild(Index);
+        if (!IsValid(Child) || !HasInputOf<UBtFloatProvider>(Child, TEXT("Weight")))
+        {
+            Error = TEXT("Each weighted choice requires a Float Weight input.");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UBtControl_Duration::ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const
+{
+    return ValidateWithInput<UBtDurationProvider>(this, Declaration, TEXT("Duration"), TEXT("Missing or wrong-type Duration input."),
+                                                  Error);
+}
+
+bool UBtControl_Repeat::ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const
+{
+    return ValidateWithInput<UBtIntProvider>(this, Declaration, TEXT("Count"), TEXT("Missing or wrong-type Count input."), Error);
+}
+
+bool UBtControl_Resource::ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const
+{
+    return ValidateWithInput<UBtNameProvider>(this, Declaration, TEXT("Resource"), TEXT("Missing or wrong-type Resource input."),
+                                              Error);
+}
+
+bool UBtSetTo::ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const
+{
+    const UBtProvider* Source = Declaration ? Declaration->GetProvider(FName(TEXT("Source"))) : nullptr;
+    const UBtProvider* Destination = Declaration ? Declaration->GetProvider(FName(TEXT("Destination"))) : nullptr;
+    if (IsValid(Source) && IsValid(Destination) && Destination->IsWritable() &&
+        Source->GetValueType() == Destination->GetValueType())
+    {
+        return true;
+    }
+    Error = TEXT("SetTo requires Source and writable Destination providers of the same type.");
+    return false;
+}
+
+EBtResult UBtSetTo::Enter_Implementation()
+{
+    const UBtNodeDefinition* Declaration = GetDeclaration();
+    const UBtProvider* Source = Declaration ? Declaration->GetProvider(FName(TEXT("Source"))) : nullptr;
+    UBtProvider* Destination = Declaration ? Declaration->GetProvider(FName(TEXT("Destination"))) : nullptr;
+    return Source && Source->CopyValueTo(GetInputs(), Destination) ? EBtResult::Success : EBtResult::Failure;
+}

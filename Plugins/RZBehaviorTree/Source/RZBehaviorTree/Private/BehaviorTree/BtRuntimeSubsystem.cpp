@@ -1,0 +1,138 @@
+#include "BehaviorTree/BtRuntimeSubsystem.h"
+
+#include "BehaviorTree/BtContext.h"
+#include "BehaviorTree/BtDefinition.h"
+#include "BehaviorTree/BtInstance.h"
+#include "BehaviorTree/RZ_BtComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/World.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UBtRuntimeSubsystem)
+    .Property("Definitions", &ThisClass::Definitions, CPF_Transient)
+    .Property("Retired", &ThisClass::Retired, CPF_Transient)
+    .Function("InvalidateDefinitions", &ThisClass::InvalidateDefinitions, FUNC_BlueprintCallable)
+    .Function("GetPendingCleanupCount", &ThisClass::GetPendingCleanupCount, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+
+UBtRuntimeSubsystem* UBtRuntimeSubsystem::Get()
+{
+    return GEngine ? GEngine->GetEngineSubsystem<UBtRuntimeSubsystem>() : nullptr;
+}
+
+void UBtRuntimeSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    PostActorTickHandle = FWorldDelegates::OnWorldPostActorTick.AddUObject(this, &ThisClass::HandleWorldPostActorTick);
+}
+
+void UBtRuntimeSubsystem::HandleWorldPostActorTick(UWorld* World, ELevelTick TickType, float DeltaSeconds)
+{
+    if (IsTickable()) Tick(DeltaSeconds, World);
+}
+
+void UBtRuntimeSubsystem::Deinitialize()
+{
+    FWorldDelegates::OnWorldPostActorTick.Remove(PostActorTickHandle);
+    Definitions.Empty();
+    Components.Empty();
+    Retired.Empty();
+    Super::Deinitialize();
+}
+
+void UBtRuntimeSubsystem::InvalidateDefinitions()
+{
+    Definitions.Empty();
+    const TArray<TWeakObjectPtr<URZ_BtComponent>> Registered = Components;
+    for (const TWeakObjectPtr<URZ_BtComponent>& Component : Registered)
+    {
+        if (URZ_BtComponent* Live = Component.Get()) Live->RebuildDefinition();
+    }
+}
+
+UBtDefinition* UBtRuntimeSubsystem::GetDefinition(TSubclassOf<UBtDefinitionFactory> FactoryClass, FString& OutError)
+{
+    UClass* Class = FactoryClass.Get();
+    if (!Class || Class->HasAnyClassFlags(CLASS_Abstract | CLASS_Deprecated | CLASS_NewerVersionExists))
+    {
+        OutError = TEXT("A concrete definition factory is required.");
+        return nullptr;
+    }
+    if (const TObjectPtr<UBtDefinition>* Cached = Definitions.Find(FactoryClass)) return Cached->Get();
+    if (FactoriesInProgress.Contains(FactoryClass))
+    {
+        OutError = TEXT("Recursive definition factory invocation.");
+        return nullptr;
+    }
+    FactoriesInProgress.Add(FactoryClass);
+    UBtDefinition* Built = Class->GetDefaultObject<UBtDefinitionFactory>()->Build();
+    FactoriesInProgress.Remove(FactoryClass);
+    if (!Built)
+    {
+        OutError = TEXT("Definition factory returned null.");
+        return nullptr;
+    }
+    if (!IsValid(Built) || !Built->IsCompiled())
+    {
+        OutError = Built->GetLastError();
+        return nullptr;
+    }
+    Definitions.Add(FactoryClass, Built);
+    return Built;
+}
+
+void UBtRuntimeSubsystem::Register(URZ_BtComponent* Component)
+{
+    if (Component && !Components.Contains(Component)) Components.Add(Component);
+}
+
+void UBtRuntimeSubsystem::Unregister(URZ_BtComponent* Component)
+{
+    Components.RemoveAll([Component](const TWeakObjectPtr<URZ_BtComponent>& Entry) { return Entry.Get() == Component; });
+}
+
+void UBtRuntimeSubsystem::Retire(UBtInstance* Instance)
+{
+    if (Instance) Retired.Add(Instance);
+}
+
+bool UBtRuntimeSubsystem::HasBusyRetiredInstanceOf(const UObject* Owner) const
+{
+    return Retired.ContainsByPredicate([Owner](const TObjectPtr<UBtInstance>& Instance) {
+        const UBtContext* Context = Instance ? Instance->GetContext() : nullptr;
+        return Context && Context->Owner.Get() == Owner && (Instance->HasActiveWork() || Instance->IsInsideCall());
+    });
+}
+
+bool UBtRuntimeSubsystem::TickRetired(UBtInstance& Instance, float DeltaTime)
+{
+    const UBtContext* Context = Instance.GetContext();
+    const UWorld* World = Context ? Context->GetWorld() : nullptr;
+    const double Elapsed = World ? (World->IsPaused() ? 0.0 : World->GetDeltaSeconds()) : FMath::Max(0.0, static_cast<double>(DeltaTime));
+    Instance.Tick(Elapsed);
+    // Nodes that never acknowledge are forced out once their timeout has passed.
+    if (Instance.HasActiveWork() && Instance.HasCancellationTimedOut()) Instance.ForceRelease();
+    if (Instance.HasActiveWork()) return false;
+    Instance.Reset();
+    return true;
+}
+
+void UBtRuntimeSubsystem::Tick(float DeltaTime, const UWorld* World)
+{
+    if (bTicking) return;
+    TGuardValue<bool> Ticking(bTicking, true);
+    for (int32 Index = Retired.Num() - 1; Index >= 0; --Index)
+    {
+        UBtInstance* Instance = Retired[Index].Get();
+        const UBtContext* Context = Instance ? Instance->GetContext() : nullptr;
+        const UWorld* Home = Context ? Context->GetWorld() : nullptr;
+        if (World && Home && Home != World) continue;
+        if (Instance && Instance->IsInsideCall()) continue;
+        if (!Instance || TickRetired(*Instance, DeltaTime)) Retired.RemoveAt(Index);
+    }
+    Components.RemoveAll([](const TWeakObjectPtr<URZ_BtComponent>& Entry) { return !Entry.IsValid(); });
+}
+
+bool UBtRuntimeSubsystem::IsTickable() const
+{
+    return !HasAnyFlags(RF_ClassDefaultObject) && !Retired.IsEmpty();
+}

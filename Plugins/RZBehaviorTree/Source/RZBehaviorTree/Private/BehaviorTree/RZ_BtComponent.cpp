@@ -1,0 +1,432 @@
+#include "BehaviorTree/RZ_BtComponent.h"
+
+#include "Async/TaskGraphInterfaces.h"
+#include "BehaviorTree/BtDefinition.h"
+#include "BehaviorTree/BtInstance.h"
+#include "BehaviorTree/BtRuntimeSubsystem.h"
+#include "GameFramework/Actor.h"
+#include "UObject/ReflectedCall.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_ENUM(EBtComponentState)
+    .Value("Uninitialized", EBtComponentState::Uninitialized)
+    .Value("Stopped", EBtComponentState::Stopped)
+    .Value("Running", EBtComponentState::Running)
+    .Value("Stopping", EBtComponentState::Stopping)
+    .Value("Paused", EBtComponentState::Paused)
+    .Value("Faulted", EBtComponentState::Faulted);
+
+IMPLEMENT_CLASS(URZ_BtComponent)
+    .Property("DefinitionFactory", &ThisClass::DefinitionFactory, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("ContextFactory", &ThisClass::ContextFactory, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("bStartAutomatically", &ThisClass::bStartAutomatically, CPF_Edit | CPF_BlueprintVisible)
+    .Property("bAutomaticTick", &ThisClass::bAutomaticTick, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Instance", &ThisClass::Instance, CPF_Transient)
+    .Property("Replacement", &ThisClass::Replacement, CPF_Transient)
+    .Property("LastError", &ThisClass::LastError, CPF_Transient)
+    .Function("Advance", &ThisClass::Advance, FUNC_BlueprintCallable, {"DeltaTime"})
+    .Function("Configure", &ThisClass::Configure, FUNC_BlueprintCallable, {"Definition", "Context"})
+    .Function("ConfigureFactories", &ThisClass::ConfigureFactories, FUNC_BlueprintCallable, {"InDefinitionFactory", "InContextFactory"})
+    .Function("RebuildDefinition", &ThisClass::RebuildDefinition, FUNC_BlueprintCallable)
+    .Function("SetTickRate", &ThisClass::SetTickRate, FUNC_BlueprintCallable, {"Hertz"})
+    .Function("GetTickRate", &ThisClass::GetTickRate, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("SetStopCount", &ThisClass::SetStopCount, FUNC_BlueprintCallable, {"Source", "Count"})
+    .Function("HasStopReasons", &ThisClass::HasStopReasons, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("PauseBrain", &ThisClass::PauseBrain, FUNC_BlueprintCallable, {"Reason"})
+    .Function("ResumeBrain", &ThisClass::ResumeBrain, FUNC_BlueprintCallable, {"Reason"})
+    .Function("DebugStep", &ThisClass::DebugStep, FUNC_BlueprintCallable)
+    .Function("GetInstance", &ThisClass::GetInstance, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetLastError", &ThisClass::GetLastError, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetState", &ThisClass::GetState, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("IsAuthorityOwner", &ThisClass::IsAuthorityOwner, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Event("IsContextReady", &ThisClass::IsContextReady_Implementation, FUNC_Const);
+
+namespace
+{
+bool IsConcreteContextFactory(const UClass* Class)
+{
+    return Class && Class->IsChildOf(UBtContextFactory::StaticClass()) &&
+           !Class->HasAnyClassFlags(CLASS_Abstract | CLASS_Deprecated | CLASS_NewerVersionExists);
+}
+
+void ResetAndDrop(TObjectPtr<UBtInstance>& Slot)
+{
+    if (Slot) Slot->Reset();
+    Slot = nullptr;
+}
+}
+
+URZ_BtComponent::URZ_BtComponent()
+{
+    ContextFactory = UBtContextFactory::StaticClass();
+    PrimaryComponentTick.bCanEverTick = true;
+    PrimaryComponentTick.bStartWithTickEnabled = true;
+}
+
+bool URZ_BtComponent::IsBusy(const UBtInstance* Candidate)
+{
+    return Candidate && (Candidate->IsInsideCall() || Candidate->HasActiveWork());
+}
+
+bool URZ_BtComponent::IsAuthorityOwner() const
+{
+    const AActor* Owner = GetOwner();
+    return IsInGameThread() && !bEndingPlay && IsValid(Owner) && !Owner->IsActorBeingDestroyed() && Owner->HasAuthority() &&
+           Owner->GetNetMode() != NM_Client;
+}
+
+bool URZ_BtComponent::IsContextReady() const
+{
+    if (!GetClass()->HasAnyClassFlags(CLASS_Native)) return ProcessEventWithArgs<bool>(const_cast<URZ_BtComponent*>(this), TEXT("IsContextReady"));
+    return IsContextReady_Implementation();
+}
+
+void URZ_BtComponent::ShutdownInstance()
+{
+    if (Instance && (Instance->GetState() == EBtInstanceState::Running || Instance->HasActiveWork())) Instance->Stop(EBtExitReason::Shutdown);
+    TickAccumulator = 0.0;
+}
+
+void URZ_BtComponent::SetStopCount(FName Source, int32 Count)
+{
+    if (Source.IsNone()) return;
+    if (Count >= 1)
+    {
+        StopReasons.Add(Source, Count);
+        ShutdownInstance();
+    }
+    else
+    {
+        StopReasons.Remove(Source);
+    }
+}
+
+bool URZ_BtComponent::SetTickRate(double Hertz)
+{
+    if (!FMath::IsFinite(Hertz) || Hertz <= 0.0 || Hertz > 1000.0) return false;
+    TickRate = Hertz;
+    return true;
+}
+
+void URZ_BtComponent::StartLogic()
+{
+    if (IsAuthorityOwner()) bRunRequested = true;
+}
+
+void URZ_BtComponent::RestartLogic()
+{
+    if (!IsAuthorityOwner()) return;
+    bRunRequested = true;
+    bRestartRequested = true;
+    ShutdownInstance();
+}
+
+void URZ_BtComponent::StopLogic(const FString& Reason)
+{
+    bRunRequested = false;
+    bRestartRequested = false;
+    ShutdownInstance();
+}
+
+void URZ_BtComponent::PauseLogic(const FString& Reason)
+{
+    bPaused = true;
+    ShutdownInstance();
+}
+
+void URZ_BtComponent::ResumeLogic(const FString& Reason)
+{
+    bPaused = false;
+}
+
+bool URZ_BtComponent::IsRunning() const
+{
+    return IsAuthorityOwner() && Instance && Instance->GetState() == EBtInstanceState::Running;
+}
+
+void URZ_BtComponent::Cleanup()
+{
+    StopLogic(TEXT("Cleanup"));
+    UBtRuntimeSubsystem* Subsystem = UBtRuntimeSubsystem::Get();
+    if (bEndingPlay && Subsystem && bRegistered)
+    {
+        Subsystem->Unregister(this);
+        bRegistered = false;
+    }
+    if (Instance)
+    {
+        Instance->Stop(EBtExitReason::OwnerInvalidated);
+        if (Subsystem && IsBusy(Instance)) Subsystem->Retire(Instance);
+        else if (Subsystem) Instance->Reset();
+    }
+    Instance = nullptr;
+    ResetAndDrop(Replacement);
+}
+
+void URZ_BtComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    bEndingPlay = false;
+    if (UBtRuntimeSubsystem* Subsystem = UBtRuntimeSubsystem::Get(); Subsystem && !bRegistered)
+    {
+        Subsystem->Register(this);
+        bRegistered = true;
+    }
+    if (bStartAutomatically) StartLogic();
+}
+
+void URZ_BtComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+    bEndingPlay = true;
+    Cleanup();
+    Super::EndPlay(EndPlayReason);
+}
+
+void URZ_BtComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
+{
+    bEndingPlay = true;
+    Cleanup();
+    Super::OnComponentDestroyed(bDestroyingHierarchy);
+}
+
+void URZ_BtComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    if (bAutomaticTick) Advance(DeltaTime);
+}
+
+FString URZ_BtComponent::GetDebugInfoString() const
+{
+    return FString::Printf(TEXT("RZBehaviorTree state=%d rate=%.3g Hz stop sources=%d error=%s"), static_cast<int32>(GetState()), TickRate,
+                           StopReasons.Num(), *LastError);
+}
+
+bool URZ_BtComponent::Configure(UBtDefinition* Definition, UBtContext* Context)
+{
+    if (!IsAuthorityOwner() || bAdvancing || bConfiguring || !IsValid(Context) || Context->Owner.Get() != GetOwner())
+    {
+        LastError = TEXT("Configuration requires authority, this owner and a non-reentrant call.");
+        return false;
+    }
+    TGuardValue<bool> Configuring(bConfiguring, true);
+    UBtInstance* Created = NewObject<UBtInstance>(GetTransientPackage());
+    if (!Created->Initialize(Definition, Context))
+    {
+        LastError = Created->GetLastError();
+        return false;
+    }
+    ResetAndDrop(Replacement);
+    Replacement = Created;
+    Created->SetComponent(this);
+    bRebuildRequested = false;
+    bErrorLatched = false;
+    bRestartRequested = false;
+    LastError.Empty();
+    ShutdownInstance();
+    return true;
+}
+
+bool URZ_BtComponent::ConfigureFactories(TSubclassOf<UBtDefinitionFactory> InDefinitionFactory, TSubclassOf<UBtContextFactory> InContextFactory)
+{
+    if (!IsAuthorityOwner() || bConfiguring || bAdvancing) return false;
+    const TCHAR* const Required = TEXT("Valid definition/context factories and runtime subsystem are required.");
+    UBtRuntimeSubsystem* Subsystem = UBtRuntimeSubsystem::Get();
+    if (!Subsystem)
+    {
+        LastError = Required;
+        return false;
+    }
+    FString Error;
+    UBtDefinition* Definition = Subsystem->GetDefinition(InDefinitionFactory, Error);
+    if (!Definition || !IsConcreteContextFactory(InContextFactory.Get()))
+    {
+        LastError = Error.IsEmpty() ? FString(Required) : Error;
+        return false;
+    }
+    FString ContextError;
+    UBtContext* Context = InContextFactory.GetDefaultObject()->CreateContext(GetOwner(), ContextError);
+    if (!Context)
+    {
+        LastError = ContextError.IsEmpty() ? FString(TEXT("Context factory rejected the owner.")) : ContextError;
+        return false;
+    }
+    if (!Configure(Definition, Context)) return false;
+    DefinitionFactory = InDefinitionFactory;
+    ContextFactory = InContextFactory;
+    return true;
+}
+
+void URZ_BtComponent::RebuildDefinition()
+{
+    if (!IsAuthorityOwner() || !(Instance || Replacement || bRunRequested)) return;
+    if (DefinitionFactory.Get())
+    {
+        bRebuildRequested = true;
+        bRestartRequested = false;
+        ResetAndDrop(Replacement);
+    }
+    else
+    {
+        LastError = TEXT("Cannot rebuild a directly configured definition; configure a new definition or a factory.");
+        bErrorLatched = true;
+    }
+    ShutdownInstance();
+}
+
+void URZ_BtComponent::FailBuild(const FString& Error)
+{
+    LastError = Error;
+    bErrorLatched = true;
+    ShutdownInstance();
+}
+
+bool URZ_BtComponent::BuildFromFactories()
+{
+    const TCHAR* const Missing = TEXT("Missing definition/context factory or runtime subsystem.");
+    UBtRuntimeSubsystem* Subsystem = UBtRuntimeSubsystem::Get();
+    if (!Subsystem)
+    {
+        FailBuild(Missing);
+        return false;
+    }
+    FString Error;
+    UBtDefinition* Definition = Subsystem->GetDefinition(DefinitionFactory, Error);
+    if (!Definition || !IsConcreteContextFactory(ContextFactory.Get()))
+    {
+        FailBuild(Error.IsEmpty() ? FString(Missing) : Error);
+        return false;
+    }
+    FString ContextError;
+    UBtContext* Context = ContextFactory.GetDefaultObject()->CreateContext(GetOwner(), ContextError);
+    UBtInstance* Created = NewObject<UBtInstance>(GetTransientPackage());
+    if (Context && Context->Owner.Get() == GetOwner() && Created->Initialize(Definition, Context))
+    {
+        Instance = Created;
+        Created->SetComponent(this);
+        return true;
+    }
+    FString Text = !ContextError.IsEmpty() ? ContextError : Created->GetLastError();
+    FailBuild(Text.IsEmpty() ? FString(TEXT("Context factory returned null or a foreign owner.")) : Text);
+    return false;
+}
+
+bool URZ_BtComponent::CanRun() const
+{
+    return bRunRequested && !bPaused && !HasStopReasons() && !bErrorLatched && IsContextReady();
+}
+
+void URZ_BtComponent::ReconcileSwap()
+{
+    if (Replacement)
+    {
+        if (Instance) Instance->Reset();
+        Instance = Replacement;
+        Replacement = nullptr;
+    }
+    if (bRebuildRequested)
+    {
+        ResetAndDrop(Instance);
+        bRebuildRequested = false;
+        bErrorLatched = false;
+        LastError.Empty();
+    }
+    if (!bRestartRequested) return;
+    bRestartRequested = false;
+    bErrorLatched = false;
+    LastError.Empty();
+    if (!Instance || Instance->GetState() != EBtInstanceState::Faulted) return;
+    UBtDefinition* Definition = Instance->GetDefinition();
+    UBtContext* Context = Instance->GetContext();
+    Instance->Reset();
+    if (!Instance->Initialize(Definition, Context))
+    {
+        LastError = Instance->GetLastError();
+        bErrorLatched = true;
+        ShutdownInstance();
+    }
+}
+
+void URZ_BtComponent::StartIfWanted()
+{
+    if (!CanRun()) return;
+    const UBtRuntimeSubsystem* Subsystem = UBtRuntimeSubsystem::Get();
+    // A new tree never overlaps the cleanup of this owner's old one.
+    if (Subsystem && Subsystem->HasBusyRetiredInstanceOf(GetOwner())) return;
+    if ((Instance || BuildFromFactories()) && Instance->GetState() == EBtInstanceState::Stopped)
+    {
+        Instance->Start();
+        TickAccumulator = 0.0;
+    }
+}
+
+void URZ_BtComponent::Reconcile()
+{
+    if (bConfiguring || !IsAuthorityOwner() || IsBusy(Instance)) return;
+    TGuardValue<bool> Configuring(bConfiguring, true);
+    ReconcileSwap();
+    StartIfWanted();
+}
+
+void URZ_BtComponent::LatchInstanceFault()
+{
+    bErrorLatched = true;
+    LastError = Instance->GetLastError();
+}
+
+void URZ_BtComponent::Advance(double DeltaTime)
+{
+    if (bAdvancing || bConfiguring) return;
+    TGuardValue<bool> Advancing(bAdvancing, true);
+    if (!IsAuthorityOwner())
+    {
+        ShutdownInstance();
+        if (Instance && Instance->HasActiveWork()) Instance->Tick(FMath::IsFinite(DeltaTime) && DeltaTime > 0.0 ? DeltaTime : 0.0);
+        return;
+    }
+    if (!FMath::IsFinite(DeltaTime) || DeltaTime < 0.0 || !FMath::IsFinite(TickAccumulator + DeltaTime))
+    {
+        LastError = TEXT("Advance requires finite nonnegative elapsed game time.");
+        bErrorLatched = true;
+        ShutdownInstance();
+        return;
+    }
+    if (Instance && (bPaused || HasStopReasons() || !bRunRequested || !IsContextReady())) ShutdownInstance();
+    if (Instance && Instance->GetState() != EBtInstanceState::Running && Instance->HasActiveWork()) Instance->Tick(DeltaTime);
+    if (Instance && Instance->GetState() == EBtInstanceState::Faulted && !bRestartRequested && !bRebuildRequested && !Replacement)
+    {
+        LatchInstanceFault();
+    }
+    Reconcile();
+    if (!IsRunning()) return;
+    TickAccumulator += DeltaTime;
+    if (TickAccumulator + 1e-8 < 1.0 / TickRate) return;
+    const double Elapsed = TickAccumulator;
+    TickAccumulator = 0.0;
+    Instance->Tick(Elapsed);
+    if (Instance->GetState() == EBtInstanceState::Faulted) LatchInstanceFault();
+}
+
+EBtComponentState URZ_BtComponent::GetState() const
+{
+    if (Instance && Instance->GetState() != EBtInstanceState::Running && Instance->HasActiveWork()) return EBtComponentState::Stopping;
+    if (bErrorLatched || (Instance && Instance->GetState() == EBtInstanceState::Faulted)) return EBtComponentState::Faulted;
+    if (IsRunning()) return EBtComponentState::Running;
+    if (bPaused) return EBtComponentState::Paused;
+    if (Instance || Replacement) return EBtComponentState::Stopped;
+    return EBtComponentState::Uninitialized;
+}
+
+bool URZ_BtComponent::DebugStep()
+{
+    if (!IsAuthorityOwner() || !bPaused || !bRunRequested || bErrorLatched || bAdvancing || bConfiguring || HasStopReasons() ||
+        !IsContextReady() || (Instance && Instance->HasActiveWork()))
+    {
+        return false;
+    }
+    const UBtInstance* Before = Instance.Get();
+    const int64 TickBefore = Before ? Before->GetTickNumber() : 0;
+    bPaused = false;
+    Advance(1.0 / TickRate);
+    PauseLogic(TEXT("Debugger step complete"));
+    return Instance && (Instance.Get() != Before || Instance->GetTickNumber() > TickBefore);
+}

@@ -1,0 +1,257 @@
+#pragma once
+
+#include "BehaviorTree/BtSnapshot.h"
+#include "BehaviorTree/BtTypes.h"
+#include "CoreMinimal.h"
+#include "Containers/ArrayView.h"
+#include "UObject/Object.h"
+#include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+class UBtContext;
+class UBtDefinition;
+class UBtRuntimeNode;
+class UBtControl;
+class UBtProvider;
+struct FBtProviderContext;
+
+// The run-time record of one occurrence, beside the definition's flat occurrence array.
+struct FBtOccurrenceState
+{
+    EBtPhase Phase = EBtPhase::Inactive;
+    EBtResult Result = EBtResult::Running;
+    EBtExitReason ExitReason = EBtExitReason::Succeeded;
+    int64 Activation = 0;
+    int64 LastStatusTick = -1;
+    int64 LastEvaluatedTick = -1;
+    bool bEvaluating = false;
+    int64 LastEntryCheckTick = -1;
+    bool bEntryAllowed = false;
+    bool bCancelRequested = false;
+    bool bCancelIssued = false;
+    bool bAcknowledged = false;
+    bool bCallbackPending = false;
+    double StoppingSince = 0.0;
+    double ElapsedSinceTick = 0.0;
+    FName Resource;
+};
+
+// The callback that runs now: whose it is, its serial, how many provider accesses it made, whether it
+// may change state.
+struct FBtCallFrame
+{
+    int32 Occurrence = -1;
+    int64 Serial = 0;
+    int32 ProviderAccesses = 0;
+    bool bMutable = false;
+    EBtTraceKind Kind = EBtTraceKind::CanEnter;
+};
+
+// A queued completion, acknowledgement or event; delivered at the next tick.
+struct FBtQueuedCallback
+{
+    FBtEvent Event;
+    bool bIsEvent = false;
+    FBtActivationToken Token;
+    EBtResult Result = EBtResult::Running;
+    bool bAcknowledgement = false;
+};
+
+// One running copy of a compiled tree. It binds a shared definition to one context, makes one node per
+// occurrence, and advances the tree when ticked, within a work budget. Nothing reported from outside
+// re-enters a tick: completions, acknowledgements and events are queued and delivered at the next one.
+// Problems are reported in LastError and as trace events; the first fault wins.
+class UBtInstance : public UObject
+{
+    DECLARE_CLASS(UBtInstance, UObject)
+
+public:
+    UBtInstance() = default;
+
+    bool Initialize(UBtDefinition* InDefinition, UBtContext* InContext);
+    bool IsInitialized() const { return bInitialized; }
+    bool Start();
+    void Stop(EBtExitReason Reason);
+    void Reset();
+    EBtResult Tick(double DeltaTime);
+
+    EBtInstanceState GetState() const { return State; }
+    bool HasActiveWork() const;
+    UBtRuntimeNode* GetNode(int32 OccurrenceId) const;
+    int32 GetNodeCount() const { return Nodes.Num(); }
+    EBtPhase GetPhase(int32 OccurrenceId) const;
+    EBtResult GetResult(int32 OccurrenceId) const;
+    FBtActivationToken GetActivationToken(int32 OccurrenceId) const;
+    UBtContext* GetContext() const { return Context.Get(); }
+    UBtDefinition* GetDefinition() const { return Definition.Get(); }
+    double GetGameTime() const { return GameTime; }
+    FString GetLastError() const { return LastError; }
+    const TArray<FBtTraceEvent>& GetTraceEvents() const { return TraceEvents; }
+    // The same, by value, for scripts.
+    TArray<FBtTraceEvent> GetTraceEventsCopy() const { return TraceEvents; }
+    int32 GetDroppedTraceEvents() const { return DroppedTraceEvents; }
+
+    // Debug capture: on while this flag is set or the trace channel "RZBehaviorTreeChannel" is enabled.
+    // Switching it on captures a snapshot at once; off drops the debug records.
+    void SetDebugCaptureEnabled(bool bEnabled);
+    bool IsDebugCaptureOn() const;
+    // A copy of the last captured snapshot.
+    FBtDebugSnapshot GetDebugSnapshot() const;
+    // Records a named value or timer on the debug record of the current frame's occurrence (capture on).
+    void RecordDebugValue(int32 Occurrence, const FString& Name, const FString& Value, double Deadline, double Duration);
+
+    // Queued for the next tick; false (with a RejectedCallback trace) for a stale, foreign or early token.
+    bool Complete(const FBtActivationToken& Token, EBtResult Result);
+    bool AcknowledgeCancellation(const FBtActivationToken& Token);
+    bool SendEvent(const FBtEvent& Event);
+
+    // Settings.
+    int32 RandomSeed = 0;
+    int32 MaxWorkPerTick = 32768;
+    double CancellationTimeout = 5.0;
+
+    // Operations of the runner's controls and providers.
+    EBtResult EvaluateOccurrence(int32 Occurrence, bool bAllowEntry);
+    void Fault(int32 Occurrence, const FString& Message);
+    void RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Result, EBtExitReason Reason, const FString& Detail);
+    // The view of Occurrence's callback when it is the current frame; else the empty view.
+    FBtProviderContext MakeInputs(int32 Occurrence) const;
+    // The concrete provider behind Provider for an access through Inputs, or null with PathText saying why.
+    UBtProvider* ResolveProvider(UBtProvider* Provider, const FBtProviderContext& Inputs, bool bWrite,
+                                 FBtProviderContext& OutResolved, FString& OutPathText);
+    void RecordProviderAccess(const FBtProviderContext& Inputs, bool bWrite, bool bSuccess, const FString& Path,
+                              const FString& ValueText);
+    void EnterProviderRead() { ++ProviderReadDepth; }
+    void LeaveProviderRead() { --ProviderReadDepth; }
+    // The next draw in [0, 1) of the instance's random stream (a 32-bit linear congruential stream).
+    double DrawRandomUnit();
+    // Running, and its own or a running relative's declaration is uninterruptible.
+    bool IsProtected(int32 Occurrence) const;
+    int64 GetTickNumber() const { return TickNumber; }
+    int32 GetInitialSeed() const { return InitialSeed; }
+    const FBtCallFrame& GetCurrentFrame() const { return Frame; }
+    const FBtOccurrenceState* GetOccurrenceState(int32 Occurrence) const;
+    // Whether the instance may still consume one unit of work (and consumes it).
+    bool ConsumeWork(int32 Occurrence);
+    // Inside its own Tick, synchronous Stop or Initialize.
+    bool IsInsideCall() const { return bTicking || bInitializing; }
+    // Some stopping occurrence has waited for its acknowledgement longer than CancellationTimeout.
+    bool HasCancellationTimedOut() const;
+    // Ends every occurrence that still runs or stops, as faulted: Exit is called, claims are released.
+    // For an instance whose nodes will never acknowledge; refused inside a call of the instance.
+    bool ForceRelease();
+    void SetComponent(UObject* InComponent) { Component = InComponent; }
+    UObject* GetComponent() const { return Component.Get(); }
+    // The work budget of one tick for a setting: clamped to 1 ..= 1048576.
+    static int32 ClampWorkBudget(int32 Setting);
+
+    TArray<FBtQueuedCallback> Callbacks;
+    TArray<FBtQueuedCallback> EventBatch;
+    TArray<FBtTraceEvent> TraceEvents;
+    TObjectPtr<UBtDefinition> Definition;
+    TObjectPtr<UBtContext> Context;
+    TArray<TObjectPtr<UBtRuntimeNode>> Nodes;
+    FString LastError;
+
+private:
+    friend class UBtControl;
+    // Installs the frame of one call into a node and restores the previous frame after it.
+    class FFrameScope
+    {
+    public:
+        FFrameScope(UBtInstance& InOwner, int32 Occurrence, bool bMutable, EBtTraceKind Kind) : Owner(InOwner)
+        {
+            Owner.SavedFrames.Add(Owner.Frame);
+            Owner.Frame = {Occurrence, ++Owner.FrameCounter, 0, bMutable, Kind};
+        }
+        ~FFrameScope() { Owner.Frame = Owner.SavedFrames.IsEmpty() ? FBtCallFrame() : Owner.SavedFrames.Pop(); }
+        FFrameScope(const FFrameScope&) = delete;
+        FFrameScope& operator=(const FFrameScope&) = delete;
+
+    private:
+        UBtInstance& Owner;
+    };
+
+    bool IsValidOccurrence(int32 Occurrence) const { return States.IsValidIndex(Occurrence); }
+    // The children of an occurrence as occurrence indexes.
+    TArrayView<const int32> ChildrenOf(int32 Occurrence) const
+    {
+        return TArrayView<const int32>(ChildList.GetData() + ChildBegin[Occurrence], ChildBegin[Occurrence + 1] - ChildBegin[Occurrence]);
+    }
+    bool HasProtectedDescendant(int32 Occurrence) const;
+    const FString& PathOf(int32 Occurrence) const;
+    void TearDown();
+    void ResetSubtree(int32 Occurrence);
+    int32 SubtreeEnd(int32 Occurrence) const;
+    bool CheckOwner() const;
+    void DeliverBatch();
+    void DeliverEvent(const FBtEvent& Event);
+    void ApplyCallback(const FBtQueuedCallback& Callback);
+    void ContinuationPass();
+    bool CheckContinuation(int32 Occurrence);
+    void StatusPass();
+    void CheckStatusTree(int32 Occurrence);
+    bool CheckControlStatus(int32 Occurrence);
+    void RunGlobals();
+    bool CheckEntry(int32 Occurrence);
+    bool RunGuards(int32 Occurrence, bool bEntry);
+    EBtResult EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOutCalled);
+    void FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bAllowEntry);
+    bool IsTokenValid(const FBtActivationToken& Token) const;
+    bool QueueCallback(const FBtActivationToken& Token, EBtResult Result, bool bAcknowledgement);
+
+    // Debug records and snapshots.
+    void PrepareDebug();
+    void BuildDebugNodes();
+    void DropDebugNodes();
+    void AttachToDebugNode(int32 Occurrence, const FBtTraceEvent& Event);
+    void CaptureSnapshot(double TickMilliseconds);
+    FBtDebugNode CaptureNode(int32 Occurrence) const;
+
+    // Stopping: requests, completion, the pending stop and the settle walk.
+    void RequestStop(int32 Occurrence, EBtExitReason Reason);
+    void CompleteOccurrence(int32 Occurrence, EBtResult Result);
+    void ApplyPendingStop();
+    void SettleAll();
+    bool Settle(int32 Occurrence);
+    void ExitOccurrence(int32 Occurrence);
+
+    EBtInstanceState State = EBtInstanceState::Uninitialized;
+    bool bPendingStop = false;
+    EBtExitReason PendingStopReason = EBtExitReason::Shutdown;
+    bool bInitialized = false;
+    bool bInitializing = false;
+    bool bTicking = false;
+    FGuid InstanceGuid;
+    uint32 RandomState = 0;
+    bool bEntryPermission = false;
+    int32 InitialSeed = 0;
+    TWeakObjectPtr<UObject> OwnerReference;
+    TWeakObjectPtr<UObject> Component;
+    bool bHadOwner = false;
+    double GameTime = 0.0;
+    int64 TickNumber = 0;
+    int32 RemainingWork = 0;
+    int32 DroppedTraceEvents = 0;
+    int32 EventsThisTick = 0;
+    int64 ActivationCounter = 0;
+    TArray<FBtOccurrenceState> States;
+    TArray<int64> ParameterFrames;
+    // The node of each occurrence as a control, or null for a task (so the tick needs no casts).
+    TArray<UBtControl*> Controls;
+    // The children of every occurrence, packed: those of occurrence i are ChildList[ChildBegin[i] ..
+    // ChildBegin[i + 1]). Copied from the definition at Initialize so the tick walks plain ints.
+    TArray<int32> ChildBegin;
+    TArray<int32> ChildList;
+    FBtCallFrame Frame;
+    TArray<FBtCallFrame> SavedFrames;
+    int64 FrameCounter = 0;
+    int32 ProviderReadDepth = 0;
+    TMap<FName, FBtActivationToken> ResourceClaims;
+    bool bDebugCaptureEnabled = false;
+    TArray<FBtDebugNode> DebugNodes;
+    FBtDebugSnapshot Snapshot;
+    int64 SnapshotRevision = 0;
+    int32 DroppedValues = 0;
+    double TickStartSeconds = 0.0;
+};

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "BehaviorTree/BtTypes.h"
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+#include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+class UBtNodeDefinition;
+class UBtContext;
+class UBtInstance;
+struct FBtProviderContext;
+
+// The base of every node that runs in a behaviour tree: leaf tasks derive from UBtTask, composites and
+// decorators from UBtControl. The instance makes one node object per occurrence and drives it only
+// through the nine overridable operations below, each in a call frame of its own; the node talks back
+// through its activation token, its inputs and the instance's queue, never by advancing the tree.
+class UBtRuntimeNode : public UObject
+{
+    DECLARE_CLASS(UBtRuntimeNode, UObject)
+
+public:
+    UBtRuntimeNode() = default;
+
+    // The nine operations. Each asks the script override when the class has one, else the native answer.
+    bool ValidateDeclaration(UBtNodeDefinition* Declaration, FString& Error) const;
+    bool InitializeNode(UBtContext* InContext);
+    bool CanEnter() const;
+    bool CanContinue() const;
+    EBtResult Enter();
+    EBtResult Tick(double DeltaTime);
+    bool Cancel(EBtExitReason Reason);
+    void Exit(EBtExitReason Reason);
+    void OnEvent(const FBtEvent& Event);
+
+    virtual bool ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const { return true; }
+    virtual bool Initialize_Implementation(UBtContext* InContext);
+    virtual bool CanEnter_Implementation() const { return true; }
+    virtual bool CanContinue_Implementation() const { return true; }
+    virtual EBtResult Enter_Implementation() { return EBtResult::Running; }
+    virtual EBtResult Tick_Implementation(double DeltaTime) { return EBtResult::Running; }
+    virtual bool Cancel_Implementation(EBtExitReason Reason) { return true; }
+    virtual void Exit_Implementation(EBtExitReason Reason) {}
+    virtual void OnEvent_Implementation(const FBtEvent& Event) {}
+
+    // The token of the current activation; empty without a live instance.
+    FBtActivationToken GetActivationToken() const;
+    // Queue a result or an acknowledgement for the next tick; only for this node's own occurrence.
+    bool Complete(const FBtActivationToken& Token, EBtResult Result);
+    bool AcknowledgeCancellation(const FBtActivationToken& Token);
+    bool SendEvent(const FBtEvent& Event);
+    UBtContext* GetContext() const { return Context.Get(); }
+    int32 GetOccurrenceId() const { return OccurrenceId; }
+    UBtNodeDefinition* GetDeclaration() const;
+    // The view through which this node reads and writes its inputs: filled only inside the node's own
+    // callback, else the empty view through which every access fails.
+    FBtProviderContext GetInputs() const;
+    UBtInstance* GetInstance() const { return Instance.Get(); }
+    // A named value or timer on this node's debug record; only from the node's own callback while
+    // debug capture is on, ignored otherwise.
+    void RecordDebugValue(FName Name, const FString& Value) const;
+    void RecordDebugTimer(FName Name, double Deadline, double Duration) const;
+
+private:
+    friend class UBtInstance;
+    void Attach(UBtInstance* InInstance, UBtContext* InContext, int32 InOccurrence);
+    void Detach();
+
+    TWeakObjectPtr<UBtInstance> Instance;
+    TObjectPtr<UBtContext> Context;
+    int32 OccurrenceId = -1;
+};
+
+// The base of leaf tasks.
+class UBtTask : public UBtRuntimeNode
+{
+    DECLARE_CLASS(UBtTask, UBtRuntimeNode)
+
+public:
+    UBtTask() = default;
+};
+
+// The base of composites and decorators. Its child-count settings are class defaults: the runner reads
+// them from the class default object. A control never touches the instance's records itself: it works
+// through the operations below, each allowed only inside its own callbacks (misuse inside a tick
+// faults the instance). Child is always a position among this control's children.
+class UBtControl : public UBtRuntimeNode
+{
+    DECLARE_CLASS(UBtControl, UBtRuntimeNode)
+
+public:
+    UBtControl() = default;
+
+    // The declaration exists, the settings are ordered within the limit and the declaration's child
+    // count lies between them; else "Control requires %d..%d children.".
+    bool ValidateDeclaration_Implementation(UBtNodeDefinition* Declaration, FString& Error) const override;
+
+    // Could this control start useful work now?
+    bool ProbeChildren() const;
+    virtual bool ProbeChildren_Implementation() const { return true; }
+    // Asked once per tick while running; a result other than Running completes the control.
+    EBtResult CheckStatus() const;
+    virtual EBtResult CheckStatus_Implementation() const { return EBtResult::Running; }
+    // Drives the children; bAllowWork is the entry permission of this evaluation.
+    EBtResult EvaluateChildren(bool bAllowWork);
+    virtual EBtResult EvaluateChildren_Implementation(bool bAllowWork) { return EBtResult::Running; }
+
+    EBtResult EvaluateChild(int32 Child, bool bAllowWork);
+    bool ProbeChild(int32 Child) const;
+    bool ResetChild(int32 Child);
+    bool TryCancelChild(int32 Child);
+    bool ClaimResource(FName Resource);
+    double DrawRandom();
+    void TraceDecision(EBtTraceKind Kind, const FString& Detail, EBtResult Result) const;
+    bool WasCancelled() const;
+    int32 GetChildCount() const;
+    UBtNodeDefinition* GetChildDeclaration(int32 Child) const;
+    FBtProviderContext GetChildInputs(int32 Child) const;
+    EBtPhase GetChildPhase(int32 Child) const;
+    EBtResult GetChildResult(int32 Child) const;
+    bool IsChildActive(int32 Child) const;
+    bool IsChildProtected(int32 Child) const;
+    double GetGameTime() const;
+    int64 GetTickNumber() const;
+
+    int32 MinChildren = 0;
+    int32 MaxChildren = BtLimits::MaxChildren;
+    bool bConcurrentChildren = false;
+
+private:
+    // Which callbacks an operation is allowed in.
+    enum class ECallback : uint8
+    {
+        Any,
+        Evaluate,
+        EvaluateWithEntry,
+        Enter,
+    };
+    // The instance when the operation is allowed now; else null, having faulted a ticking instance.
+    UBtInstance* Allowed(ECallback Callback, bool bDuringRead) const;
+    // The child's occurrence index; -1 (faulting the instance) for a bad position.
+    int32 ChildOccurrence(UBtInstance& Owner, int32 Child) const;
+    // The child's occurrence for a query: no frame needed, but a bad position still faults.
+    int32 QueryChild(int32 Child, UBtInstance*& OutOwner) const;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Subsystems/EngineSubsystem.h"
+#include "Templates/SubclassOf.h"
+#include "Delegates/Delegate.h"
+#include "Engine/EngineBaseTypes.h"
+#include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+class UBtDefinition;
+class UBtDefinitionFactory;
+class UBtInstance;
+class URZ_BtComponent;
+class UWorld;
+
+// The process-wide service of the behaviour-tree runner: builds each definition once per factory class
+// and shares it, knows every live brain so all can be rebuilt when definitions change, and keeps
+// ticking the instances brains let go while those still own work. A retired instance whose nodes do
+// not acknowledge within its cancellation timeout is forced out and dropped, so it can never hold its
+// owner's brain back for good. It ticks after the actors of every world (the engine ticks no
+// tickable object outside a world): each world's tick advances the retired instances of that world.
+class UBtRuntimeSubsystem : public UEngineSubsystem
+{
+    DECLARE_CLASS(UBtRuntimeSubsystem, UEngineSubsystem)
+
+public:
+    UBtRuntimeSubsystem() = default;
+
+    // The engine's instance; null while no engine runs.
+    static UBtRuntimeSubsystem* Get();
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+
+    // Empties the cache and rebuilds every registered brain, in registration order.
+    void InvalidateDefinitions();
+    int32 GetPendingCleanupCount() const { return Retired.Num(); }
+
+    // The shared definition of a factory class, built on first use; null with OutError when it cannot be.
+    UBtDefinition* GetDefinition(TSubclassOf<UBtDefinitionFactory> FactoryClass, FString& OutError);
+    void Register(URZ_BtComponent* Component);
+    void Unregister(URZ_BtComponent* Component);
+    void Retire(UBtInstance* Instance);
+    // A retired instance of this owner that still works: a new tree of that owner waits for it.
+    bool HasBusyRetiredInstanceOf(const UObject* Owner) const;
+
+    // Ticks the retired instances of World (all of them when World is null), then drops the entries of
+    // brains that no longer exist.
+    void Tick(float DeltaTime, const UWorld* World = nullptr);
+    bool IsTickable() const;
+
+    TMap<TSubclassOf<UBtDefinitionFactory>, TObjectPtr<UBtDefinition>> Definitions;
+    TArray<TObjectPtr<UBtInstance>> Retired;
+
+private:
+    // Ticks one retired instance; true when it has finished (or was forced out) and can go.
+    bool TickRetired(UBtInstance& Instance, float DeltaTime);
+    void HandleWorldPostActorTick(UWorld* World, ELevelTick TickType, float DeltaSeconds);
+
+    TArray<TWeakObjectPtr<URZ_BtComponent>> Components;
+    TSet<TSubclassOf<UBtDefinitionFactory>> FactoriesInProgress;
+    bool bTicking = false;
+    FDelegateHandle PostActorTickHandle;
+};

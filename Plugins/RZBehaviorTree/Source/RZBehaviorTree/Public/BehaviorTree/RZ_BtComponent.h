@@ -1,0 +1,104 @@
+#pragma once
+
+#include "BehaviorTree/BtContext.h"
+#include "BehaviorTree/BtDeclarations.h"
+#include "Components/ActorComponent.h"
+#include "CoreMinimal.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/ObjectPtr.h"
+
+class UBtDefinition;
+class UBtInstance;
+
+enum class EBtComponentState : uint8
+{
+    Uninitialized = 0,
+    Stopped = 1,
+    Running = 2,
+    Stopping = 3,
+    Paused = 4,
+    Faulted = 5,
+};
+DECLARE_ENUM(EBtComponentState)
+
+// The brain that runs one behaviour-tree instance for its owning actor: only on the authority, only
+// when asked to run, not while paused or while any stop reason is set, and only once the context is
+// ready. It ticks the instance at a fixed rate of game time, swaps in a newly configured instance only
+// after the old one has released all its work, and latches the instance's faults as its own error.
+class URZ_BtComponent : public UActorComponent
+{
+    DECLARE_CLASS(URZ_BtComponent, UActorComponent)
+
+public:
+    URZ_BtComponent();
+
+    void BeginPlay() override;
+    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+    void OnComponentDestroyed(bool bDestroyingHierarchy) override;
+
+    // The brain operations.
+    virtual FString GetDebugInfoString() const;
+    virtual void StartLogic();
+    virtual void RestartLogic();
+    virtual void StopLogic(const FString& Reason);
+    virtual void Cleanup();
+    virtual void PauseLogic(const FString& Reason);
+    virtual void ResumeLogic(const FString& Reason);
+    virtual bool IsRunning() const;
+
+    // Advances the brain by elapsed game time.
+    virtual void Advance(double DeltaTime);
+    // Whether the owner is ready for its tree to start; script-overridable.
+    bool IsContextReady() const;
+    virtual bool IsContextReady_Implementation() const { return true; }
+
+    bool Configure(UBtDefinition* Definition, UBtContext* Context);
+    bool ConfigureFactories(TSubclassOf<UBtDefinitionFactory> InDefinitionFactory, TSubclassOf<UBtContextFactory> InContextFactory);
+    void RebuildDefinition();
+    // Finite, above 0 and at most 1000 hertz; otherwise false and unchanged.
+    bool SetTickRate(double Hertz);
+    double GetTickRate() const { return TickRate; }
+    void SetStopCount(FName Source, int32 Count);
+    bool HasStopReasons() const { return !StopReasons.IsEmpty(); }
+    void PauseBrain(const FString& Reason) { PauseLogic(Reason); }
+    void ResumeBrain(const FString& Reason) { ResumeLogic(Reason); }
+    bool DebugStep();
+    UBtInstance* GetInstance() const { return Instance.Get(); }
+    FString GetLastError() const { return LastError; }
+    EBtComponentState GetState() const;
+    bool IsAuthorityOwner() const;
+
+    TSubclassOf<UBtDefinitionFactory> DefinitionFactory;
+    TSubclassOf<UBtContextFactory> ContextFactory;
+    bool bStartAutomatically = false;
+    bool bAutomaticTick = true;
+
+    TObjectPtr<UBtInstance> Instance;
+    TObjectPtr<UBtInstance> Replacement;
+    FString LastError;
+
+private:
+    void ShutdownInstance();
+    bool BuildFromFactories();
+    void Reconcile();
+    void ReconcileSwap();
+    void StartIfWanted();
+    void FailBuild(const FString& Error);
+    bool CanRun() const;
+    void LatchInstanceFault();
+    static bool IsBusy(const UBtInstance* Candidate);
+
+    TMap<FName, int32> StopReasons;
+    double TickRate = 20.0;
+    double TickAccumulator = 0.0;
+    bool bRunRequested = false;
+    bool bPaused = false;
+    bool bRestartRequested = false;
+    bool bRebuildRequested = false;
+    bool bErrorLatched = false;
+    bool bEndingPlay = false;
+    bool bConfiguring = false;
+    bool bAdvancing = false;
+    bool bRegistered = false;
+};

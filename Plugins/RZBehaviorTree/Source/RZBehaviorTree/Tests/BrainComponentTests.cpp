@@ -1,0 +1,200 @@
+#include "BehaviorTree/BtDefinition.h"
+#include "BehaviorTree/BtInstance.h"
+#include "BehaviorTree/BtRuntimeSubsystem.h"
+#include "BehaviorTree/RZ_BtComponent.h"
+#include "BtTestNodes.h"
+#include "CoreMinimal.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+class FBtBrainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Loop.Init({}));
+        Subsystem = UBtRuntimeSubsystem::Get();
+        ASSERT_NE(Subsystem, nullptr);
+        Actor = Loop.GetWorld()->SpawnActor<AActor>();
+        ASSERT_NE(Actor, nullptr);
+    }
+    void TearDown() override
+    {
+        Subsystem = nullptr;
+        Loop.Exit();
+    }
+
+    // A brain on Actor that the test advances itself.
+    URZ_BtComponent* MakeBrain(AActor* Owner = nullptr)
+    {
+        URZ_BtComponent* Brain = NewObject<URZ_BtComponent>(Owner ? Owner : Actor);
+        Brain->bAutomaticTick = false;
+        Brain->RegisterComponent();
+        if (!Brain->HasBegunPlay()) Brain->BeginPlay();
+        return Brain;
+    }
+    // A brain running a one-task tree configured directly.
+    URZ_BtComponent* RunningBrain(AActor* Owner = nullptr)
+    {
+        URZ_BtComponent* Brain = MakeBrain(Owner);
+        UBtDefinition* Definition = NewObject<UBtDefinition>();
+        EXPECT_TRUE(Definition->Compile(BtTest::ScriptedTask(TEXT("Root"))));
+        UBtContext* Context = NewObject<UBtContext>();
+        Context->Owner = Brain->GetOwner();
+        EXPECT_TRUE(Brain->Configure(Definition, Context)) << *Brain->GetLastError();
+        Brain->StartLogic();
+        Brain->Advance(0.0);
+        EXPECT_EQ(Brain->GetState(), EBtComponentState::Running);
+        return Brain;
+    }
+    static UBtTestScriptedTask* Root(const URZ_BtComponent* Brain) { return Cast<UBtTestScriptedTask>(Brain->GetInstance()->GetNode(0)); }
+
+    FEngineLoop Loop;
+    UBtRuntimeSubsystem* Subsystem = nullptr;
+    AActor* Actor = nullptr;
+};
+}
+
+TEST_F(FBtBrainTest, SetTickRateTakesOnlyUsableRates)
+{
+    URZ_BtComponent* Brain = MakeBrain();
+    for (double Hertz : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), 1001.0, std::numeric_limits<double>::infinity()})
+    {
+        EXPECT_FALSE(Brain->SetTickRate(Hertz)) << Hertz;
+        EXPECT_EQ(Brain->GetTickRate(), 20.0);
+    }
+    EXPECT_TRUE(Brain->SetTickRate(1000.0));
+    EXPECT_EQ(Brain->GetTickRate(), 1000.0);
+}
+
+TEST_F(FBtBrainTest, TheTreeTicksAtItsRateWithoutCatchingUp)
+{
+    URZ_BtComponent* Brain = RunningBrain();
+    UBtInstance* Instance = Brain->GetInstance();
+    const int64 Start = Instance->GetTickNumber();
+    for (int32 Frame = 1; Frame <= 9; ++Frame)
+    {
+        Brain->Advance(1.0 / 60.0);
+        EXPECT_EQ(Instance->GetTickNumber() - Start, Frame / 3) << Frame;
+    }
+    EXPECT_NEAR(Instance->GetGameTime(), 0.15, 1e-9);
+    Brain->Advance(2.0);
+    EXPECT_EQ(Instance->GetTickNumber() - Start, 4);
+    EXPECT_NEAR(Root(Brain)->LastTickTime, 2.0, 1e-9);
+}
+
+TEST_F(FBtBrainTest, AStopReasonStopsTheTreeUntilItIsCleared)
+{
+    URZ_BtComponent* Brain = RunningBrain();
+    Brain->Advance(0.05);
+    UBtTestScriptedTask* Node = Root(Brain);
+    ASSERT_EQ(Node->Enters, 1);
+    Brain->SetStopCount(TEXT("Death"), 2);
+    EXPECT_TRUE(Brain->HasStopReasons());
+    EXPECT_EQ(Node->LastCancelReason, EBtExitReason::Shutdown);
+    Brain->Advance(0.05);
+    EXPECT_EQ(Brain->GetState(), EBtComponentState::Stopped);
+    Brain->SetStopCount(TEXT("Death"), 0);
+    Brain->Advance(0.05);
+    Brain->Advance(0.05);
+    EXPECT_EQ(Brain->GetState(), EBtComponentState::Running);
+    EXPECT_EQ(Node->Enters, 2);
+    EXPECT_EQ(Brain->GetDebugInfoString(), TEXT("RZBehaviorTree state=2 rate=20 Hz stop sources=0 error="));
+}
+
+TEST_F(FBtBrainTest, ADestroyedBrainWhoseNodeNeverAcknowledgesIsForcedOutAfterTheTimeout)
+{
+    URZ_BtComponent* Brain = RunningBrain();
+    Brain->Advance(0.05);
+    UBtTestScriptedTask* Node = Root(Brain);
+    Node->bCancelDone = false;
+    Brain->EndPlay(EEndPlayReason::Destroyed);
+    EXPECT_EQ(Subsystem->GetPendingCleanupCount(), 1);
+    EXPECT_EQ(Node->Exits, 0);
+
+    // The subsystem ticks it with the world's frame time.
+    for (int32 Second = 0; Second < 4; ++Second) Loop.Tick(1.0f);
+    EXPECT_EQ(Subsystem->GetPendingCleanupCount(), 1);
+    Loop.Tick(1.0f);
+    Loop.Tick(1.0f);
+    EXPECT_EQ(Subsystem->GetPendingCleanupCount(), 0);
+    EXPECT_EQ(Node->Exits, 1);
+    EXPECT_EQ(Node->LastExitReason, EBtExitReason::Faulted);
+}
+
+TEST_F(FBtBrainTest, ANewBrainOfAnOwnerStartsOnlyOnceTheRetiredTreeIsGone)
+{
+    URZ_BtComponent* Brain = RunningBrain();
+    Brain->Advance(0.05);
+    Root(Brain)->bCancelDone = false;
+    Brain->EndPlay(EEndPlayReason::Destroyed);
+
+    URZ_BtComponent* Next = MakeBrain();
+    UBtDefinition* Definition = NewObject<UBtDefinition>();
+    ASSERT_TRUE(Definition->Compile(BtTest::ScriptedTask(TEXT("Root"))));
+    UBtContext* Context = NewObject<UBtContext>();
+    Context->Owner = Actor;
+    ASSERT_TRUE(Next->Configure(Definition, Context));
+    Next->StartLogic();
+    Next->Advance(0.05);
+    EXPECT_EQ(Next->GetState(), EBtComponentState::Stopped);
+    for (int32 Second = 0; Second < 6; ++Second) Loop.Tick(1.0f);
+    Next->Advance(0.05);
+    EXPECT_EQ(Next->GetState(), EBtComponentState::Running);
+}
+
+TEST_F(FBtBrainTest, BrainsOfOneFactoryShareItsDefinitionAndARebuildNeedsAFactory)
+{
+    UBtTestDefinitionFactory::BuildCount = 0;
+    AActor* Other = Loop.GetWorld()->SpawnActor<AActor>();
+    URZ_BtComponent* First = MakeBrain();
+    URZ_BtComponent* Second = MakeBrain(Other);
+    ASSERT_TRUE(First->ConfigureFactories(UBtTestDefinitionFactory::StaticClass(), UBtContextFactory::StaticClass())) << *First->GetLastError();
+    ASSERT_TRUE(Second->ConfigureFactories(UBtTestDefinitionFactory::StaticClass(), UBtContextFactory::StaticClass()));
+    First->StartLogic();
+    Second->StartLogic();
+    First->Advance(0.05);
+    Second->Advance(0.05);
+    EXPECT_EQ(UBtTestDefinitionFactory::BuildCount, 1);
+    EXPECT_EQ(First->GetInstance()->GetDefinition(), Second->GetInstance()->GetDefinition());
+
+    URZ_BtComponent* Direct = RunningBrain(Loop.GetWorld()->SpawnActor<AActor>());
+    Subsystem->InvalidateDefinitions();
+    First->Advance(0.05);
+    First->Advance(0.05);
+    EXPECT_EQ(UBtTestDefinitionFactory::BuildCount, 2);
+    EXPECT_EQ(First->GetState(), EBtComponentState::Running);
+    EXPECT_EQ(Direct->GetState(), EBtComponentState::Faulted);
+    EXPECT_EQ(Direct->GetLastError(), TEXT("Cannot rebuild a directly configured definition; configure a new definition or a factory."));
+
+    URZ_BtComponent* Broken = MakeBrain(Loop.GetWorld()->SpawnActor<AActor>());
+    EXPECT_FALSE(Broken->ConfigureFactories(UBtTestBrokenFactory::StaticClass(), UBtContextFactory::StaticClass()));
+    EXPECT_EQ(Broken->GetLastError(), TEXT("Root: Missing node declaration."));
+    EXPECT_FALSE(Broken->ConfigureFactories(UBtDefinitionFactory::StaticClass(), UBtContextFactory::StaticClass()));
+    EXPECT_EQ(Broken->GetLastError(), TEXT("A concrete definition factory is required."));
+}
+
+TEST_F(FBtBrainTest, ABadAdvanceLatchesAnErrorAndAForeignContextIsRefused)
+{
+    URZ_BtComponent* Brain = RunningBrain();
+    Brain->Advance(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(Brain->GetState(), EBtComponentState::Faulted);
+    EXPECT_EQ(Brain->GetLastError(), TEXT("Advance requires finite nonnegative elapsed game time."));
+    Brain->RestartLogic();
+    Brain->Advance(0.05);
+    EXPECT_EQ(Brain->GetState(), EBtComponentState::Running);
+
+    UBtDefinition* Definition = Brain->GetInstance()->GetDefinition();
+    UBtContext* Foreign = NewObject<UBtContext>();
+    Foreign->Owner = Loop.GetWorld()->SpawnActor<AActor>();
+    EXPECT_FALSE(Brain->Configure(Definition, Foreign));
+    EXPECT_EQ(Brain->GetLastError(), TEXT("Configuration requires authority, this owner and a non-reentrant call."));
+    EXPECT_FALSE(Brain->DebugStep());
+}

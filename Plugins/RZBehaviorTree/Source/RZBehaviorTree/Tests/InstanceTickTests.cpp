@@ -1,0 +1,232 @@
+#include "BehaviorTree/BtContext.h"
+#include "BehaviorTree/BtDefinition.h"
+#include "BehaviorTree/BtInstance.h"
+#include "BtTestNodes.h"
+#include "CoreMinimal.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using BtTest::ScriptedTask;
+using BtTest::StartTree;
+
+TEST(BtInstanceTick, TheWorkBudgetIsClampedPerTick)
+{
+    struct FCase
+    {
+        int32 Setting;
+        int32 Budget;
+    };
+    const FCase Cases[] = {{0, 1}, {-5, 1}, {1, 1}, {32768, 32768}, {1048576, 1048576}, {2000000, 1048576}};
+    for (const FCase& Case : Cases) EXPECT_EQ(UBtInstance::ClampWorkBudget(Case.Setting), Case.Budget) << Case.Setting;
+
+    // A budget of one unit is spent on the root's evaluation; its entry check then faults.
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root")));
+    Tree.Instance->MaxWorkPerTick = 0;
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Failure);
+    EXPECT_EQ(Tree.Instance->GetState(), EBtInstanceState::Faulted);
+    EXPECT_EQ(Tree.Instance->GetLastError(), TEXT("Root: Traversal/check work budget exhausted."));
+    EXPECT_EQ(Tree.Node(0)->Enters, 0);
+}
+
+TEST(BtInstanceTick, ARootThatSucceedsOnEntryCompletesExitsAndStartsOverNextTick)
+{
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root")));
+    UBtTestScriptedTask* Root = Tree.Node(0);
+    Root->EnterResult = EBtResult::Success;
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Success);
+    EXPECT_EQ(Root->Enters, 1);
+    EXPECT_EQ(Root->Exits, 1);
+    EXPECT_EQ(Root->Cancels, 0);
+    EXPECT_EQ(Root->LastExitReason, EBtExitReason::Succeeded);
+    EXPECT_EQ(Tree.Instance->GetPhase(0), EBtPhase::Complete);
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Success);
+    EXPECT_EQ(Root->Enters, 2);
+}
+
+TEST(BtInstanceTick, ARunningNodeIsTickedWithTheTimeSinceItsLastCall)
+{
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root")));
+    UBtTestScriptedTask* Root = Tree.Node(0);
+    EXPECT_EQ(Tree.Instance->Tick(0.25), EBtResult::Running);
+    EXPECT_EQ(Tree.Instance->Tick(0.5), EBtResult::Running);
+    EXPECT_EQ(Root->Ticks, 1);
+    EXPECT_DOUBLE_EQ(Root->LastTickTime, 0.5);
+    EXPECT_DOUBLE_EQ(Tree.Instance->GetGameTime(), 0.75);
+    Root->TickResult = EBtResult::Failure;
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Failure);
+    EXPECT_EQ(Root->LastExitReason, EBtExitReason::Failed);
+}
+
+TEST(BtInstanceTick, TickWithNaNFaultsYetStopsTheRunningNodes)
+{
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root")));
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    EXPECT_EQ(Tree.Instance->Tick(std::numeric_limits<double>::quiet_NaN()), EBtResult::Failure);
+    EXPECT_EQ(Tree.Instance->GetState(), EBtInstanceState::Faulted);
+    EXPECT_EQ(Tree.Instance->GetLastError(), TEXT("Root: Tick requires finite, nonnegative elapsed game time."));
+    EXPECT_DOUBLE_EQ(Tree.Instance->GetGameTime(), 0.1);
+    UBtTestScriptedTask* Root = Tree.Node(0);
+    EXPECT_EQ(Root->Cancels, 1);
+    EXPECT_EQ(Root->LastCancelReason, EBtExitReason::Faulted);
+    EXPECT_EQ(Root->Exits, 1);
+    EXPECT_FALSE(Tree.Instance->HasActiveWork());
+    // The first fault stays.
+    EXPECT_EQ(Tree.Instance->Tick(-1.0), EBtResult::Failure);
+    EXPECT_EQ(Tree.Instance->GetLastError(), TEXT("Root: Tick requires finite, nonnegative elapsed game time."));
+}
+
+TEST(BtInstanceTick, TheSameSeedGivesTheSameDraws)
+{
+    auto Draws = [](int32 Seed) {
+        BtTest::FRunningTree Tree = StartTree(ScriptedTask(), {}, Seed);
+        TArray<double> Values;
+        for (int32 Index = 0; Index < 8; ++Index) Values.Add(Tree.Instance->DrawRandomUnit());
+        return TPair<int32, TArray<double>>(Tree.Instance->GetInitialSeed(), Values);
+    };
+    const auto First = Draws(42);
+    const auto Second = Draws(42);
+    EXPECT_EQ(First.Key, 42);
+    EXPECT_EQ(First.Value, Second.Value);
+    for (double Value : First.Value)
+    {
+        EXPECT_GE(Value, 0.0);
+        EXPECT_LT(Value, 1.0);
+    }
+    // Seed 0 takes the seed from the new identity of each initialization.
+    EXPECT_NE(Draws(0).Key, Draws(0).Key);
+}
+
+TEST(BtInstanceTick, AGlobalTaskThatFailsFaultsAndOneThatSucceedsIsNotRunAgain)
+{
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root")), {ScriptedTask(TEXT("G"))});
+    UBtTestScriptedTask* Global = Tree.Node(1);
+    Global->EnterResult = EBtResult::Success;
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    EXPECT_EQ(Global->Enters, 1);
+
+    BtTest::FRunningTree Failing = StartTree(ScriptedTask(TEXT("Root")), {ScriptedTask(TEXT("G"))});
+    Failing.Node(1)->EnterResult = EBtResult::Failure;
+    EXPECT_EQ(Failing.Instance->Tick(0.1), EBtResult::Failure);
+    EXPECT_EQ(Failing.Instance->GetLastError(), TEXT("Globals/0: Global task failed."));
+    EXPECT_EQ(Failing.Node(0)->Enters, 0);
+}
+
+TEST(BtInstanceLifecycle, InitializeAndResetGuardTheirPreconditions)
+{
+    UBtDefinition* Uncompiled = NewObject<UBtDefinition>();
+    UBtContext* Context = NewObject<UBtContext>();
+    UBtInstance* Instance = NewObject<UBtInstance>();
+    EXPECT_FALSE(Instance->Initialize(Uncompiled, Context));
+    EXPECT_EQ(Instance->GetLastError(), TEXT("Initialization requires a compiled definition and a valid context."));
+
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root")));
+    UBtInstance* Second = NewObject<UBtInstance>();
+    EXPECT_FALSE(Second->Initialize(Tree.Definition, Tree.Context));
+    EXPECT_EQ(Second->GetLastError(), TEXT("Context already belongs to another instance; share definitions, not mutable context."));
+    EXPECT_FALSE(Tree.Instance->Initialize(Tree.Definition, NewObject<UBtContext>()));
+    EXPECT_EQ(Tree.Instance->GetLastError(), TEXT("Reset the instance before initialization; reentrant initialization is not allowed."));
+
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    UBtTestScriptedTask* Root = Tree.Node(0);
+    Tree.Instance->Reset();
+    EXPECT_EQ(Tree.Instance->GetLastError(), TEXT("Cannot reset during callbacks or while work is owned; stop and await cleanup first."));
+    Tree.Instance->Stop(EBtExitReason::Shutdown);
+    EXPECT_EQ(Tree.Instance->GetState(), EBtInstanceState::Stopped);
+    EXPECT_EQ(Root->LastCancelReason, EBtExitReason::Shutdown);
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Failure);
+    Tree.Instance->Reset();
+    EXPECT_EQ(Tree.Instance->GetState(), EBtInstanceState::Uninitialized);
+    EXPECT_EQ(Root->GetOccurrenceId(), -1);
+    EXPECT_FALSE(Root->GetActivationToken().Instance.IsValid());
+    EXPECT_TRUE(Second->Initialize(Tree.Definition, Tree.Context)) << *Second->GetLastError();
+}
+
+TEST(BtInstanceCallbacks, StaleDoubleAndEarlyCallbacksAreRejected)
+{
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root")));
+    UBtTestScriptedTask* Root = Tree.Node(0);
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    const FBtActivationToken First = Root->GetActivationToken();
+    EXPECT_EQ(First.Occurrence, 0);
+    EXPECT_NE(First.Activation, 0);
+
+    EXPECT_FALSE(Root->Complete(First, EBtResult::Running));
+    EXPECT_FALSE(Root->AcknowledgeCancellation(First));
+    EXPECT_TRUE(Root->Complete(First, EBtResult::Failure));
+    EXPECT_FALSE(Root->Complete(First, EBtResult::Success));
+    EXPECT_EQ(Root->Exits, 0);
+    // Applied at the next tick; the root starts over in the tick after.
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Failure);
+    EXPECT_EQ(Root->Exits, 1);
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    EXPECT_EQ(Root->Enters, 2);
+    // A token of the earlier activation no longer counts.
+    EXPECT_FALSE(Root->Complete(First, EBtResult::Success));
+    int32 Rejected = 0;
+    for (const FBtTraceEvent& Event : Tree.Instance->GetTraceEvents()) Rejected += Event.Kind == EBtTraceKind::RejectedCallback;
+    EXPECT_EQ(Rejected, 1);
+}
+
+TEST(BtInstanceCallbacks, TheEventsOfOneTickAreCappedAndDeliveredToRunningNodes)
+{
+    const FGameplayTag Tag = BtTest::TestTag(TEXT("Test.BehaviorTree.Ping"));
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root")));
+    FBtEvent Event;
+    Event.Tag = Tag;
+    EXPECT_FALSE(Tree.Instance->SendEvent(FBtEvent()));
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    for (int32 Index = 0; Index < 256; ++Index) ASSERT_TRUE(Tree.Instance->SendEvent(Event)) << Index;
+    EXPECT_FALSE(Tree.Instance->SendEvent(Event));
+    Tree.Instance->MaxWorkPerTick = 100000;
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    EXPECT_EQ(Tree.Node(0)->Events, 256);
+    EXPECT_TRUE(Tree.Instance->SendEvent(Event));
+
+    Tree.Instance->Stop(EBtExitReason::Shutdown);
+    EXPECT_FALSE(Tree.Instance->SendEvent(Event));
+}
+
+TEST(BtInstanceCallbacks, AMissingAcknowledgementFaultsAfterTheTimeout)
+{
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root")));
+    UBtTestScriptedTask* Root = Tree.Node(0);
+    Root->bCancelDone = false;
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    const FBtActivationToken Token = Root->GetActivationToken();
+    Tree.Instance->Stop(EBtExitReason::Shutdown);
+    EXPECT_EQ(Root->Cancels, 1);
+    EXPECT_EQ(Tree.Instance->GetState(), EBtInstanceState::Stopping);
+    for (int32 Second = 1; Second < 5; ++Second)
+    {
+        EXPECT_EQ(Tree.Instance->Tick(1.0), EBtResult::Failure);
+        EXPECT_EQ(Tree.Instance->GetState(), EBtInstanceState::Stopping) << Second;
+    }
+    EXPECT_EQ(Tree.Instance->Tick(1.0), EBtResult::Failure);
+    EXPECT_EQ(Tree.Instance->GetState(), EBtInstanceState::Faulted);
+    EXPECT_EQ(Tree.Instance->GetLastError(), TEXT("Root: Cancellation timed out; owned work remains retained pending acknowledgement."));
+    EXPECT_EQ(Root->Exits, 0);
+    // The late acknowledgement still lets the node exit.
+    EXPECT_TRUE(Root->AcknowledgeCancellation(Token));
+    Tree.Instance->Tick(0.1);
+    EXPECT_EQ(Root->Exits, 1);
+    // The fault's own stop request is the newer one.
+    EXPECT_EQ(Root->LastExitReason, EBtExitReason::Faulted);
+    EXPECT_FALSE(Tree.Instance->HasActiveWork());
+}
+
+TEST(BtInstanceTick, AFailedContinuationStopsTheNode)
+{
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root")));
+    UBtTestScriptedTask* Root = Tree.Node(0);
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    Root->bCanContinue = false;
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Failure);
+    EXPECT_EQ(Root->LastCancelReason, EBtExitReason::ContinuationFailed);
+    EXPECT_EQ(Root->Exits, 1);
+    Root->bCanEnter = false;
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Failure);
+    EXPECT_EQ(Root->Enters, 1);
+}

@@ -1,0 +1,271 @@
+#include "RZ_ConsoleCatalogue.h"
+
+#include "Camera/PlayerCameraManager.h"
+#include "Engine/World.h"
+#include "GameFramework/CheatManager.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/HUD.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/IConsoleManager.h"
+#include "RZ_ConsoleRegistry.h"
+#include "UObject/Class.h"
+#include "UObject/UnrealType.h"
+
+namespace
+{
+bool IsLive(const UObject* Object)
+{
+    return Object && IsValid(Object);
+}
+
+bool IsServerFunction(const UFunction* Function)
+{
+    return Function && Function->HasAnyFunctionFlags(FUNC_NetServer | FUNC_BlueprintAuthorityOnly);
+}
+
+// The function of that name marked exec on the object's class or a super class.
+UFunction* FindExec(const UObject* Object, const FString& Name)
+{
+    UFunction* Function = Object ? Object->GetClass()->FindFunctionByName(FName(*Name)) : nullptr;
+    return Function && Function->HasAnyFunctionFlags(FUNC_Exec) ? Function : nullptr;
+}
+
+// The alias options of the typed name: a route fixes where it runs, a fixed boolean takes the
+// arguments away.
+void ApplyAliasOptions(FRZ_ConsoleCommandLookup& Record, const URZ_ConsoleCommandBuilder* Declaration, const FString& Name)
+{
+    const FRZ_ConsoleAliasOptions* Options = Declaration ? Declaration->AliasOptions.Find(Name.ToLower()) : nullptr;
+    if (!Options) return;
+    if (Options->Route != ERZ_ConsoleRoute::Inferred) Record.bServer = Options->Route == ERZ_ConsoleRoute::Server;
+    if (Options->Value.IsSet()) Record.Arguments.Empty();
+}
+
+FRZ_ConsoleArgumentSpec* FindSpec(FRZ_ConsoleCommandLookup& Record, const FString& Name)
+{
+    return Record.Arguments.FindByPredicate([&](const FRZ_ConsoleArgumentSpec& Spec) { return Spec.Name.Equals(Name, ESearchCase::IgnoreCase); });
+}
+
+void ApplyArgument(FRZ_ConsoleCommandLookup& Record, const URZ_ConsoleCommandBuilder& Declaration, int32 Index)
+{
+    URZ_ConsoleArgumentBuilder* Builder = Declaration.Arguments.IsValidIndex(Index) ? Declaration.Arguments[Index].Get() : nullptr;
+    const FString Name = Declaration.ArgumentNames[Index].ToString();
+    FRZ_ConsoleArgumentSpec* Spec = FindSpec(Record, Name);
+    if (!Spec)
+    {
+        FRZ_ConsoleArgumentSpec Described;
+        const UFunction* Handler =
+            Declaration.HandlerClass ? Declaration.HandlerClass->FindFunctionByName(Declaration.HandlerFunction) : nullptr;
+        for (TFieldIterator<FProperty> It(Handler); Handler && It; ++It)
+        {
+            if (It->GetName().Equals(Name, ESearchCase::IgnoreCase)) Described = RZ_Console::DescribeParameter(**It);
+        }
+        Described.Name = Name;
+        Spec = &Record.Arguments.Add_GetRef(MoveTemp(Described));
+    }
+    if (!Builder) return;
+    Spec->Builder = Builder;
+    if (Builder->DefaultValue.IsSet()) Spec->DefaultValue = Builder->DefaultValue;
+    if (Builder->bOptionalOmitted)
+    {
+        Spec->DefaultValue.Reset();
+        Spec->bOptionalOmitted = true;
+    }
+    static const TCHAR* const TypeByKind[] = {nullptr, TEXT("FString"), TEXT("int"), TEXT("double"), TEXT("bool")};
+    const uint8 Kind = static_cast<uint8>(Builder->Kind);
+    if (Kind >= 1 && Kind <= 4)
+    {
+        Spec->bNumeric = Builder->Kind == ERZ_ConsoleArgumentKind::Integer || Builder->Kind == ERZ_ConsoleArgumentKind::Number;
+        if (Spec->TypeName.IsEmpty()) Spec->TypeName = TypeByKind[Kind];
+    }
+    Spec->Options.Append(Builder->Values);
+    if (Builder->Kind == ERZ_ConsoleArgumentKind::Boolean) RZ_Console::AddBooleanOptions(*Spec);
+}
+}
+
+namespace RZ_Console
+{
+TArray<UObject*> GetCommandReceivers(APlayerController* Player)
+{
+    TArray<UObject*> Receivers;
+    if (!IsLive(Player)) return Receivers;
+    UWorld* World = Player->GetWorld();
+    Receivers.Add(Player);
+    Receivers.Add(Player->GetPawn());
+    Receivers.Add(Player->GetHUD());
+    Receivers.Add(World ? World->GetAuthGameMode() : nullptr);
+    if (UCheatManager* CheatManager = Player->CheatManager)
+    {
+        for (UCheatManagerExtension* Extension : CheatManager->CheatManagerExtensions) Receivers.Add(Extension);
+        Receivers.Add(CheatManager);
+    }
+    Receivers.Add(World ? World->GetGameState() : nullptr);
+    Receivers.Add(Player->PlayerCameraManager.Get());
+    return Receivers;
+}
+
+UFunction* FindExecFunction(APlayerController* Player, const FString& Name, bool& bOutAuthorityOnly)
+{
+    bOutAuthorityOnly = false;
+    if (IsLive(Player) && Player->CheatManager)
+    {
+        const UFunction* Own = FindExec(Player->CheatManager, Name);
+        if (!Own)
+        {
+            for (const UCheatManagerExtension* Extension : Player->CheatManager->CheatManagerExtensions)
+            {
+                if ((Own = FindExec(Extension, Name))) break;
+            }
+        }
+        bOutAuthorityOnly = Own && Own->HasAnyFunctionFlags(FUNC_BlueprintAuthorityOnly);
+    }
+    for (UObject* Receiver : GetCommandReceivers(Player))
+    {
+        if (!IsLive(Receiver)) continue;
+        if (UFunction* Function = FindExec(Receiver, Name)) return Function;
+    }
+    return nullptr;
+}
+
+FRZ_ConsoleArgumentSpec DescribeParameter(const FProperty& Parameter)
+{
+    FRZ_ConsoleArgumentSpec Spec;
+    Spec.Name = Parameter.GetName().IsEmpty() ? FString(TEXT("None")) : Parameter.GetName();
+    Spec.TypeName = Parameter.GetCPPType();
+    UEnum* Enum = nullptr;
+    if (const FEnumProperty* EnumProperty = CastField<FEnumProperty>(&Parameter)) Enum = EnumProperty->GetEnum();
+    else if (const FByteProperty* ByteProperty = CastField<FByteProperty>(&Parameter)) Enum = ByteProperty->Enum;
+    Spec.Enum = Enum;
+    if (!Enum && CastField<FNumericProperty>(&Parameter))
+    {
+        Spec.bNumeric = true;
+        return Spec;
+    }
+    // Every enumerator but the generated maximum.
+    for (int32 Index = 0; Enum && Index + 1 < Enum->NumEnums(); ++Index)
+    {
+        const FString Name = Enum->GetNameStringByIndex(Index);
+        Spec.Options.Add({Name, Name});
+    }
+    if (CastField<FBoolProperty>(&Parameter)) AddBooleanOptions(Spec);
+    return Spec;
+}
+
+FRZ_ConsoleCommandLookup DescribeFunction(UFunction* Function)
+{
+    FRZ_ConsoleCommandLookup Record;
+    if (!Function) return Record;
+    Record.DisplayName = Record.TargetName = Function->GetName();
+    Record.ExecFunction = Function;
+    Record.bExecFunction = true;
+    Record.bServer = IsServerFunction(Function);
+    for (TFieldIterator<FProperty> It(Function); It; ++It)
+    {
+        if (!It->HasAnyPropertyFlags(CPF_Parm) || It->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
+        Record.Arguments.Add(DescribeParameter(**It));
+    }
+    ApplyDeclaration(Record);
+    if (!Record.Arguments.IsEmpty() && Record.Arguments.Last().TypeName.Equals(TEXT("FString"), ESearchCase::IgnoreCase))
+    {
+        Record.Arguments.Last().bRestOfLine = true;
+    }
+    return Record;
+}
+
+FRZ_ConsoleCommandLookup DescribeConsoleObject(const FString& Name, IConsoleObject& Object)
+{
+    FRZ_ConsoleCommandLookup Record;
+    Record.DisplayName = Record.TargetName = Name;
+    Record.HelpText = Object.GetHelp();
+    IConsoleVariable* Variable = Object.AsVariable();
+    Record.bVariable = Variable != nullptr;
+    Record.bHandlerManaged = Object.IsCommand();
+    if (Variable)
+    {
+        FRZ_ConsoleArgumentSpec Spec;
+        Spec.Name = TEXT("Value");
+        Spec.DefaultValue = Variable->GetString();
+        Spec.bNumeric = Variable->AsVariableInt() || Variable->AsVariableFloat();
+        Spec.TypeName = Variable->AsVariableBool() ? TEXT("bool") : Variable->AsVariableInt() ? TEXT("int32") : Variable->AsVariableFloat() ? TEXT("float") : TEXT("FString");
+        if (Variable->AsVariableBool()) AddBooleanOptions(Spec);
+        Record.Arguments.Add(MoveTemp(Spec));
+    }
+    ApplyDeclaration(Record);
+    return Record;
+}
+
+void ApplyDeclaration(FRZ_ConsoleCommandLookup& Record)
+{
+    const URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get();
+    URZ_ConsoleCommandBuilder* Declaration =
+        Record.ExecFunction.IsValid() ? Registry->FindByExecFunction(Record.ExecFunction.Get()) : Registry->FindByPublicName(Record.DisplayName);
+    if (!Declaration) return;
+    Record.Definition = Declaration;
+    Record.DisplayName = Declaration->CommandName;
+    Record.TargetName = Declaration->TargetName.IsEmpty() ? Declaration->CommandName : Declaration->TargetName;
+    Record.Aliases = Declaration->Aliases;
+    if (!Declaration->HelpText.IsEmpty()) Record.HelpText = Declaration->HelpText;
+    if (Declaration->Route != ERZ_ConsoleRoute::Inferred)
+    {
+        Record.bServer = Declaration->Route == ERZ_ConsoleRoute::Server;
+    }
+    else
+    {
+        const UFunction* Declared = Declaration->ExecClass ? Declaration->ExecClass->FindFunctionByName(Declaration->ExecFunction) : nullptr;
+        Record.bServer = IsServerFunction(Record.ExecFunction.Get()) || IsServerFunction(Declared);
+    }
+    Record.bHandlerManaged = Declaration->bCompletionOnly ||
+                             (!Record.bVariable && !Record.bExecFunction && !Declaration->HandlerClass && Declaration->Arguments.IsEmpty());
+    for (int32 Index = 0; Index < Declaration->ArgumentNames.Num(); ++Index) ApplyArgument(Record, *Declaration, Index);
+}
+
+void AddBooleanOptions(FRZ_ConsoleArgumentSpec& Spec)
+{
+    for (const TCHAR* Word : {TEXT("false"), TEXT("true"), TEXT("0"), TEXT("1")})
+    {
+        const bool bThere = Spec.Options.ContainsByPredicate([&](const FRZ_ConsoleOption& Option) { return Option.Value.Equals(Word, ESearchCase::IgnoreCase); });
+        if (!bThere) Spec.Options.Add({Word, Word});
+    }
+}
+
+FRZ_ConsoleCommandLookup LookupCommand(APlayerController* Player, const FString& Name)
+{
+    URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get();
+    URZ_ConsoleCommandBuilder* Declaration = Registry->FindByPublicName(Name);
+    FRZ_ConsoleCommandLookup Record;
+    if (Declaration && Declaration->ExecClass)
+    {
+        Record = DescribeFunction(Declaration->ExecClass->FindFunctionByName(Declaration->ExecFunction));
+        if (!Record.Definition.IsValid())
+        {
+            // The declared class has no such function: the declaration still says what the name is.
+            Record.DisplayName = Record.TargetName = Name;
+            ApplyDeclaration(Record);
+        }
+        ApplyAliasOptions(Record, Declaration, Name);
+        return Record;
+    }
+    const FString Looked = Declaration ? Declaration->TargetName : Name;
+    IConsoleObject* Object = IConsoleManager::Get().FindConsoleObject(*Looked, false);
+    if (Object && !Object->TestFlags(ECVF_Unregistered) && !Registry->IsRegisteredByRegistry(Looked))
+    {
+        Record = DescribeConsoleObject(Looked, *Object);
+        ApplyAliasOptions(Record, Declaration, Name);
+        return Record;
+    }
+    bool bAuthorityOnly = false;
+    if (UFunction* Function = FindExecFunction(Player, Looked, bAuthorityOnly))
+    {
+        Record = DescribeFunction(Function);
+        const URZ_ConsoleCommandBuilder* Found = Record.Definition.Get();
+        if (!Found || Found->Route == ERZ_ConsoleRoute::Inferred) Record.bServer |= bAuthorityOnly;
+        ApplyAliasOptions(Record, Declaration, Name);
+        return Record;
+    }
+    Record.DisplayName = Record.TargetName = Looked;
+    ApplyDeclaration(Record);
+    ApplyAliasOptions(Record, Declaration, Name);
+    return Record;
+}
+}

@@ -1,0 +1,207 @@
+#include "Logging/LogCapture.h"
+#include "RZ_ActorSaveLoadObject.h"
+#include "RZ_ProximitySpawnDebugEvents.h"
+#include "RZ_SaveSubsystem.h"
+#include "SpawningTestFixture.h"
+
+#include <gtest/gtest.h>
+
+using FPopulationCycleTest = FSpawningTest;
+
+TEST_F(FPopulationCycleTest, TwoPlayersInOneCellHaveNineCellsHandledOnceEach)
+{
+    AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    AddPlayer(FVector(16000.0, 14000.0, 0.0));
+    TArray<FIntPoint> Populated;
+    ++ProximitySpawnDebugEvents::ListenerCount;
+    const FDelegateHandle Handle =
+        ProximitySpawnDebugEvents::OnPopulateCells().AddLambda([&Populated](URZ_ProximitySpawnManager*, FIntPoint Cell) { Populated.Add(Cell); });
+    Manager->SampleProximityForSpawning();
+    ProximitySpawnDebugEvents::OnPopulateCells().Remove(Handle);
+    --ProximitySpawnDebugEvents::ListenerCount;
+    ASSERT_EQ(Populated.Num(), 9);
+    EXPECT_EQ(Populated[0], FIntPoint(-1, -1));
+    EXPECT_EQ(Populated[8], FIntPoint(1, 1));
+    EXPECT_EQ(Provider->Calls, 9) << "one budget request per cell";
+    EXPECT_EQ(Manager->GetCellSpawnStates().Num(), 9);
+
+    // Radius 0: only the players' own cell.
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = -3;
+    Manager->CellSpawnStates.Reset();
+    Provider->Calls = 0;
+    Budgets->ActorTypeBudgetCaches.Reset();
+    Manager->SampleProximityForSpawning();
+    EXPECT_EQ(Manager->GetCellSpawnStates().Num(), 1);
+}
+
+TEST_F(FPopulationCycleTest, ABudgetFillsACellWithRecordsThatPassTheConditions)
+{
+    AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    Resolver->Candidates.Add(FIntPoint(0, 0), {FVector(100.0, 100.0, 0.0), FVector(200.0, 100.0, 0.0), FVector(300.0, 100.0, 0.0),
+                                               FVector(400.0, 100.0, 0.0), FVector(500.0, 100.0, 0.0)});
+    struct FCase
+    {
+        const char* What;
+        int32 MaxBudget;
+        float Scale;
+        int32 AttemptLimit;
+        bool bPass;
+        int32 Records;
+    };
+    const FCase Cases[] = {
+        {"budget 3", 3, 1.0f, -1, true, 3},
+        {"budget 0 admits none", 0, 1.0f, -1, true, 0},
+        {"budget 3 at scale 0.5 rounds up to 2", 3, 0.5f, -1, true, 2},
+        {"a scale of 0 still admits one", 4, 0.0f, -1, true, 1},
+        {"attempt limit 0", 3, 1.0f, 0, true, 0},
+        {"attempt limit 2", 5, 1.0f, 2, true, 2},
+        {"conditions failing everywhere", 3, 1.0f, -1, false, 0},
+    };
+    UTwTestScaler* Scaler = NewObject<UTwTestScaler>(Archetype);
+    Archetype->BudgetScalers = {Scaler};
+    Archetype->SpawnConditions = {UTwTestCondition::StaticClass()};
+    for (const FCase& Case : Cases)
+    {
+        Manager->ActorRecords.Reset();
+        Manager->InitializeForActorType(Type);
+        Manager->CellSpawnStates.Reset();
+        Budgets->ActorTypeBudgetCaches.Reset();
+        SetBudget(Case.MaxBudget);
+        Scaler->Scale = Case.Scale;
+        RZ_DynamicSpawningCVars::ProximitySpawnManagerMaxSpawnAttemptsPerCell = Case.AttemptLimit;
+        GetMutableDefault<UTwTestCondition>()->bPass = Case.bPass;
+        RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 0;
+        Manager->PopulateCellsNearPlayers({FVector(15000.0, 15000.0, 0.0)});
+        EXPECT_EQ(Manager->GetAllActorRecords().Num(), Case.Records) << Case.What;
+        const FRZ_CellSpawnState& State = Manager->GetCellSpawnStates().FindChecked(FIntPoint(0, 0));
+        EXPECT_EQ(State.ResolutionState, ERZ_BudgetResolutionState::Resolved) << Case.What;
+        EXPECT_EQ(State.CellBudget->GetTotalRemainingBudget(), Case.Records) << Case.What;
+    }
+    GetMutableDefault<UTwTestCondition>()->bPass = true;
+}
+
+TEST_F(FPopulationCycleTest, ARecordExactlyAtSpawnDistanceIsNotSpawnedButStaysAliveOnceSpawned)
+{
+    AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 0;
+    Manager->SampleProximityForSpawning();
+    ASSERT_EQ(Manager->GetCellSpawnStates().FindChecked(FIntPoint(0, 0)).ResolutionState, ERZ_BudgetResolutionState::Resolved);
+    const FRZ_ActorRecordHandle AtEdge = Manager->CreateActorRecord(EntryOf(FIntPoint(0, 0)), FVector(25000.0, 15000.0, 0.0));
+    const FRZ_ActorRecordHandle Inside = Manager->CreateActorRecord(EntryOf(FIntPoint(0, 0)), FVector(24999.0, 15000.0, 900.0));
+    Manager->SampleProximityForSpawning();
+    EXPECT_FALSE(Manager->GetActiveActors().Contains(AtEdge)) << "the test is strictly less than the spawn distance";
+    ASSERT_TRUE(Manager->GetActiveActors().Contains(Inside));
+    // Walked out beyond spawn distance but within the cull square: kept.
+    RecordOf(Inside).SpawnedActor->SetActorLocation(FVector(30000.0, 15000.0, 0.0));
+    Manager->SampleProximityForSpawning();
+    EXPECT_TRUE(RecordOf(Inside).SpawnedActor.IsValid());
+}
+
+TEST_F(FPopulationCycleTest, ADespawnedActorComesBackAtItsLastPlaceWithItsSavedStateBeforeBeginPlay)
+{
+    APawn* Player = AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    Resolver->Candidates.Add(FIntPoint(0, 0), {FVector(14000.0, 15000.0, 0.0)});
+    SetBudget(1);
+    Manager->SampleProximityForSpawning();
+    ASSERT_EQ(Manager->GetActiveActors().Num(), 1);
+    const FRZ_ActorRecordHandle Handle = *Manager->GetActiveActors().begin();
+    ATwSpawnedTestActor* Actor = Cast<ATwSpawnedTestActor>(RecordOf(Handle).SpawnedActor.Get());
+    ASSERT_NE(Actor, nullptr);
+    Actor->Health = 37;
+    Actor->SetActorLocation(FVector(12000.0, 16000.0, 40.0));
+
+    // The player leaves: the actor is saved to its own file and destroyed; the record stays.
+    Player->SetActorLocation(FVector(500000.0, 500000.0, 0.0));
+    Manager->SampleProximityForSpawning();
+    SettleSaves();
+    EXPECT_TRUE(Manager->GetActiveActors().IsEmpty());
+    EXPECT_TRUE(!IsValid(Actor) || Actor->IsActorBeingDestroyed());
+    ASSERT_TRUE(Manager->GetAllActorRecords().Contains(Handle));
+    const FString File = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("SaveGames"), TEXT("SpawnedActors"), RecordOf(Handle).ActorName + TEXT(".json"));
+    ASSERT_NE(RecordOf(Handle).SaveLoadObject, nullptr);
+    EXPECT_TRUE(RecordOf(Handle).SaveLoadObject->ExistsOnDisk()) << *RecordOf(Handle).SaveLoadObject->GetSaveFilePath();
+
+    // It comes back: at the centre of its last bounds, with its state loaded before it began play.
+    Player->SetActorLocation(FVector(15000.0, 15000.0, 0.0));
+    Manager->SampleProximityForSpawning();
+    ATwSpawnedTestActor* Again = Cast<ATwSpawnedTestActor>(RecordOf(Handle).SpawnedActor.Get());
+    ASSERT_NE(Again, nullptr);
+    EXPECT_NE(Again, Actor);
+    EXPECT_EQ(Again->GetActorLocation(), FVector(12000.0, 16000.0, 40.0));
+    EXPECT_EQ(Again->HealthAtBeginPlay, 37);
+}
+
+TEST_F(FPopulationCycleTest, ARecordWhoseActorIsGoneOrNeverCameGivesItsSlotBack)
+{
+    AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    Resolver->Candidates.Add(FIntPoint(0, 0), {FVector(14000.0, 15000.0, 0.0)});
+    SetBudget(1);
+    Manager->SampleProximityForSpawning();
+    ASSERT_EQ(Manager->GetActiveActors().Num(), 1);
+    const FRZ_ActorRecordHandle First = *Manager->GetActiveActors().begin();
+    // Destroyed by gameplay without a teardown.
+    RecordOf(First).SpawnedActor->Destroy();
+    Manager->SampleProximityForSpawning();
+    EXPECT_FALSE(Manager->GetAllActorRecords().Contains(First));
+    Manager->SampleProximityForSpawning();
+    EXPECT_EQ(Manager->GetAllActorRecords().Num(), 1) << "the freed slot is filled again";
+
+    // A handler that reports a failed spawn: the record goes and its slot is free.
+    const FRZ_ActorRecordHandle Second = Manager->GetAllActorRecords().begin()->Key;
+    FLogCapture Capture;
+    Manager->OnRecordActorSpawned(nullptr, Second);
+    EXPECT_FALSE(Manager->GetAllActorRecords().Contains(Second));
+    EXPECT_EQ(Manager->GetCellSpawnStates().FindChecked(FIntPoint(0, 0)).CellBudget->GetTotalRemainingBudget(), 0);
+}
+
+TEST_F(FPopulationCycleTest, ARecordInAnUnknownCellWaitsForItsBudget)
+{
+    AddPlayer(FVector(25000.0, 15000.0, 0.0));
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 0;
+    // A record restored into a cell never sampled (its cell lies beyond the sample radius).
+    const FRZ_ActorRecordHandle Handle = Manager->CreateActorRecord(EntryOf(FIntPoint(1, 0)), FVector(30500.0, 15000.0, 0.0));
+    Provider->bAnswerAtOnce = false;
+    Manager->SampleProximityForSpawning();
+    EXPECT_EQ(Manager->GetCellSpawnStates().FindChecked(FIntPoint(1, 0)).ResolutionState, ERZ_BudgetResolutionState::Resolving);
+    EXPECT_FALSE(Manager->GetActiveActors().Contains(Handle));
+    Provider->Flush();
+    Manager->SampleProximityForSpawning();
+    EXPECT_TRUE(Manager->GetActiveActors().Contains(Handle));
+}
+
+TEST_F(FPopulationCycleTest, DebugEventsReportEachPlayerAndRecordOnlyWhileSomeoneListens)
+{
+    AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    AddPlayer(FVector(15500.0, 15000.0, 0.0));
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 0;
+    Manager->SampleProximityForSpawning();
+    const FRZ_ActorRecordHandle Near = Manager->CreateActorRecord(EntryOf(FIntPoint(0, 0)), FVector(15200.0, 15000.0, 0.0));
+    TArray<int32> Candidates;
+    TArray<FRZ_ActorRecordHandle> Requested;
+    const FDelegateHandle CandidateHandle = ProximitySpawnDebugEvents::OnSpawnCandidate().AddLambda(
+        [&Candidates](URZ_ProximitySpawnManager*, int32 Index, const FVector&) { Candidates.Add(Index); });
+    const FDelegateHandle RequestedHandle = ProximitySpawnDebugEvents::OnRecordSpawnRequested().AddLambda(
+        [&Requested](URZ_ProximitySpawnManager*, int32, FRZ_ActorRecordHandle Handle) { Requested.Add(Handle); });
+    Manager->SampleProximityForSpawning();
+    EXPECT_TRUE(Candidates.IsEmpty()) << "bound, but nobody counted as listening";
+    Manager->TeardownActorRecord(*Manager->GetActiveActors().begin());
+    ++ProximitySpawnDebugEvents::ListenerCount;
+    Manager->SampleProximityForSpawning();
+    --ProximitySpawnDebugEvents::ListenerCount;
+    ProximitySpawnDebugEvents::OnSpawnCandidate().Remove(CandidateHandle);
+    ProximitySpawnDebugEvents::OnRecordSpawnRequested().Remove(RequestedHandle);
+    EXPECT_EQ(Candidates, TArray<int32>({0, 1}));
+    EXPECT_EQ(Requested.FilterByPredicate([Near](const FRZ_ActorRecordHandle& Handle) { return Handle == Near; }).Num(), 2)
+        << "a record near both players is reported for each";
+}
+
+TEST_F(FPopulationCycleTest, BudgetsOfOneCellForTwoActorTypesAreIndependent)
+{
+    URZ_ActorTypeSettings* Other = NewObject<URZ_ActorTypeSettings>();
+    Other->Tag = MakeTag(TEXT("ActorType.PopulationOther"));
+    int32 Answers = 0;
+    Budgets->RequestCellBudget(FIntPoint(3, 3), Type, FOnCellBudgetResolved::CreateLambda([&Answers](FIntPoint, const FRZ_CellBudget&) { ++Answers; }));
+    Budgets->RequestCellBudget(FIntPoint(3, 3), Other, FOnCellBudgetResolved::CreateLambda([&Answers](FIntPoint, const FRZ_CellBudget&) { ++Answers; }));
+    EXPECT_EQ(Answers, 2);
+    EXPECT_EQ(Provider->Calls, 2) << "each type asks the providers for the cell";
+}
