@@ -30,7 +30,10 @@ void URZTestRecordingFeature::Record(const TCHAR* What, const FRZ_MarkerFeatureC
 URZ_MarkerArchetype* RZMarkerTesting::AddArchetype(const TCHAR* Name, const FGameplayTag& Category, std::initializer_list<UClass*> FeatureClasses)
 {
     const FString PackageName = FString(TEXT("/Game/MapMarkerTests/")) + Name;
-    URZ_MarkerArchetype* Archetype = NewObject<URZ_MarkerArchetype>(CreatePackage(*PackageName), FName(Name), RF_Public);
+    // Flagged as loaded content, so peers can name it on the network as they name loaded assets.
+    UPackage* Package = CreatePackage(*PackageName);
+    Package->SetFlags(RF_WasLoaded);
+    URZ_MarkerArchetype* Archetype = NewObject<URZ_MarkerArchetype>(Package, FName(Name), RF_Public | RF_WasLoaded);
     Archetype->CategoryTag = Category;
     Archetype->DisplayName = FText::FromString(Name);
     int32 Index = 0;
