@@ -4,6 +4,7 @@
 #include "GameFramework/Actor.h"
 #include "Logging/LogCapture.h"
 #include "MarkerTestSupport.h"
+#include "RZ_MapManagerSaveLoadHandler.h"
 #include "UObject/GarbageCollection.h"
 
 #include <gtest/gtest.h>
@@ -290,4 +291,21 @@ TEST_F(FMapMarkerTest, RestoredPersistentMarkersKeepTheirHandlesAndStayRecorded)
     EXPECT_TRUE(Loaded->HasMarker(Kept));
     EXPECT_TRUE(Loaded->PersistentMarkers.Contains(Kept)) << "the next save still holds it";
     EXPECT_FALSE(Capture.Contains(TEXT("rejected duplicate handle")));
+}
+
+TEST_F(FMapMarkerTest, TheSaveHandlerRestoresTheLoadedPersistentMarkers)
+{
+    FRZ_MarkerSpec Saved = Spec(Camp, FVector(3.0, 4.0, 0.0), true);
+    Manager->PersistentMarkers.Add(FRZ_MarkerHandle{77}, Saved);
+    URZ_MapManager_SaveLoadHandler* Handler = NewObject<URZ_MapManager_SaveLoadHandler>();
+    Handler->OnLoaded(Manager, nullptr);
+    EXPECT_TRUE(Manager->HasMarker(FRZ_MarkerHandle{77}));
+    EXPECT_TRUE(Manager->PersistentMarkers.Contains(FRZ_MarkerHandle{77}));
+    Handler->OnLoaded(NewObject<UObject>(), nullptr); // another class: nothing
+    // Only the persistent specs are saved; the marker list itself is not.
+    const FProperty* Persistent = URZ_MapManager::StaticClass()->FindPropertyByName(TEXT("PersistentMarkers"));
+    const FProperty* List = URZ_MapManager::StaticClass()->FindPropertyByName(TEXT("Markers"));
+    ASSERT_TRUE(Persistent && List);
+    EXPECT_TRUE(Persistent->HasAnyPropertyFlags(CPF_SaveGame));
+    EXPECT_FALSE(List->HasAnyPropertyFlags(CPF_SaveGame));
 }
