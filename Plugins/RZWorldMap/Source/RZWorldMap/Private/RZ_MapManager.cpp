@@ -48,11 +48,14 @@ IMPLEMENT_CLASS(URZ_MapManager)
 
 namespace
 {
-// The low 32 bits of the hash of a new GUID; never 0, which means no marker.
-FRZ_MarkerHandle MakeFreshHandle()
+// The low 32 bits of the hash of a new GUID; never 0, which means no marker, and never a handle in
+// use: 32 bits collide now and then among thousands of markers, and a fresh request must not be
+// refused as a duplicate.
+template <typename FInUse>
+FRZ_MarkerHandle MakeFreshHandle(FInUse&& InUse)
 {
     FRZ_MarkerHandle Handle;
-    while (Handle.Id == 0)
+    while (Handle.Id == 0 || InUse(Handle))
     {
         const FGuid Guid = FGuid::NewGuid();
         char Bytes[16];
@@ -87,7 +90,9 @@ FRZ_MarkerHandle URZ_MapManager::AddMarker(const FRZ_MarkerSpec& Spec)
     Marker.Payloads = Spec.Payloads;
     Marker.DisplayName = Spec.DisplayName;
     Marker.Archetype = Archetype;
-    Marker.Handle = Spec.PreferredHandle.IsValid() ? Spec.PreferredHandle : MakeFreshHandle();
+    Marker.Handle = Spec.PreferredHandle.IsValid() ? Spec.PreferredHandle : MakeFreshHandle([this](const FRZ_MarkerHandle& Candidate) {
+        return Markers.HandleToIndex.Contains(Candidate) || PersistentMarkers.Contains(Candidate);
+    });
 
     if (Markers.HandleToIndex.Contains(Marker.Handle))
     {
