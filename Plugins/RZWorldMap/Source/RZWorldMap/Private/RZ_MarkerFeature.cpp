@@ -1,6 +1,7 @@
 #include "Markers/RZ_MarkerFeature.h"
 
 #include "Markers/RZ_MarkerArchetype.h"
+#include "Markers/RZ_MarkersBlueprintFunctionLibrary.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_STRUCT(FRZ_FeatureLayoutContext)
@@ -31,3 +32,6 @@ FPrimaryAssetId URZ_MarkerArchetype::GetPrimaryAssetId() const
 {
     return FPrimaryAssetId(PrimaryAssetType, GetFName());
 }
+
+IMPLEMENT_CLASS(URZ_MarkersBlueprintFunctionLibrary)
+    .Function("IsEqualHandle", &ThisClass::IsEqualHandle, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Static, {"A", "B"});

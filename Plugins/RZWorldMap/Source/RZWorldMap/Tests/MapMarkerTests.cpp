@@ -4,7 +4,9 @@
 #include "GameFramework/Actor.h"
 #include "Logging/LogCapture.h"
 #include "MarkerTestSupport.h"
+#include "Markers/RZ_MarkersBlueprintFunctionLibrary.h"
 #include "RZ_MapManagerSaveLoadHandler.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/GarbageCollection.h"
 
 #include <gtest/gtest.h>
@@ -308,4 +310,32 @@ TEST_F(FMapMarkerTest, TheSaveHandlerRestoresTheLoadedPersistentMarkers)
     ASSERT_TRUE(Persistent && List);
     EXPECT_TRUE(Persistent->HasAnyPropertyFlags(CPF_SaveGame));
     EXPECT_FALSE(List->HasAnyPropertyFlags(CPF_SaveGame));
+}
+
+TEST_F(FMapMarkerTest, ScriptsReachTheMarkersThroughReflection)
+{
+    AddArchetype(TEXT("AR_Camp"), Camp);
+    const TReflectedCallResult<FRZ_MarkerHandle> Added = ProcessEventWithArgs<FRZ_MarkerHandle>(Manager, TEXT("AddMarker"), Spec(Camp, FVector(1.0, 2.0, 0.0)));
+    ASSERT_TRUE(Added.WasCalled());
+    const FRZ_MarkerHandle Handle = Added.GetValue();
+    ASSERT_TRUE(Handle.IsValid());
+    const TReflectedCallResult<bool> Has = ProcessEventWithArgs<bool>(Manager, TEXT("HasMarker"), Handle);
+    ASSERT_TRUE(Has.WasCalled());
+    EXPECT_TRUE(Has.GetValue());
+    const TReflectedCallResult<int32> Count = ProcessEventWithArgs<int32>(Manager, TEXT("GetMarkerCount"));
+    ASSERT_TRUE(Count.WasCalled());
+    EXPECT_EQ(Count.GetValue(), 1);
+
+    UObject* Library = URZ_MarkersBlueprintFunctionLibrary::StaticClass()->GetDefaultObject();
+    const TReflectedCallResult<bool> Same = ProcessEventWithArgs<bool>(Library, TEXT("IsEqualHandle"), Handle, FRZ_MarkerHandle{Handle.Id});
+    ASSERT_TRUE(Same.WasCalled());
+    EXPECT_TRUE(Same.GetValue());
+    const TReflectedCallResult<bool> Different = ProcessEventWithArgs<bool>(Library, TEXT("IsEqualHandle"), Handle, FRZ_MarkerHandle{Handle.Id + 1});
+    ASSERT_TRUE(Different.WasCalled());
+    EXPECT_FALSE(Different.GetValue());
+
+    const TReflectedCallResult<bool> Removed = ProcessEventWithArgs<bool>(Manager, TEXT("RemoveMarker"), Handle);
+    ASSERT_TRUE(Removed.WasCalled());
+    EXPECT_TRUE(Removed.GetValue());
+    EXPECT_EQ(Manager->GetMarkerCount(), 0);
 }
