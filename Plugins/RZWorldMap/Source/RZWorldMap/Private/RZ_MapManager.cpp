@@ -99,14 +99,15 @@ FRZ_MarkerHandle URZ_MapManager::AddMarker(const FRZ_MarkerSpec& Spec)
         UE_LOG(LogRZWorldMap, Warning, TEXT("URZ_MapManager::AddMarker rejected duplicate handle on %s"), *GetName());
         return FRZ_MarkerHandle();
     }
+    const FRZ_MarkerHandle Handle = Marker.Handle;
     const int32 Index = Markers.Items.Add(std::move(Marker));
-    Markers.HandleToIndex.Add(Markers.Items[Index].Handle, Index);
+    Markers.HandleToIndex.Add(Handle, Index);
     Markers.HandleMarkerAdded(Markers.Items[Index]);
-    // A subscriber may not add or remove markers, so the index still names the new item.
-    const FRZ_MarkerHandle Handle = Markers.Items[Index].Handle;
-    Markers.MarkItemDirty(Markers.Items[Index]);
+    // Looked up again: a hook that broke the rule and edited the list must not leave a stale index here.
+    FRZ_MapMarker* Added = Markers.FindItem(Handle);
+    if (Added) Markers.MarkItemDirty(*Added);
     Markers.MarkArrayDirty();
-    if (Spec.IsPersistent) PersistentMarkers.Add(Handle, Spec);
+    if (Added && Spec.IsPersistent) PersistentMarkers.Add(Handle, Spec);
     return Handle;
 }
 
