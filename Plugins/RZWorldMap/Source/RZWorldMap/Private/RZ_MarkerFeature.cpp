@@ -1,0 +1,37 @@
+#include "Markers/RZ_MarkerFeature.h"
+
+#include "Markers/RZ_MarkerArchetype.h"
+#include "Markers/RZ_MarkersBlueprintFunctionLibrary.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_STRUCT(FRZ_FeatureLayoutContext)
+    .Property("Marker", &ThisStruct::Marker, CPF_BlueprintVisible)
+    .Property("CanvasPosition", &ThisStruct::CanvasPosition, CPF_BlueprintVisible)
+    .Property("CanvasSize", &ThisStruct::CanvasSize, CPF_BlueprintVisible)
+    .Property("MapSize", &ThisStruct::MapSize, CPF_BlueprintVisible)
+    .Property("Zoom", &ThisStruct::Zoom, CPF_BlueprintVisible)
+    .Property("ReferenceZoom", &ThisStruct::ReferenceZoom, CPF_BlueprintVisible);
+
+IMPLEMENT_CLASS(URZ_MarkerFeature)
+    .Abstract()
+    .Property("Handle", &ThisClass::Handle, CPF_Transient)
+    .Function("ReceiveHoverChanged", &ThisClass::ReceiveHoverChanged, FUNC_None, {"Hovered", "Marker"});
+
+IMPLEMENT_CLASS(URZ_MarkerFeature_VisibilityBase).Abstract();
+
+const FPrimaryAssetType URZ_MarkerArchetype::PrimaryAssetType(TEXT("MarkerArchetype"));
+
+IMPLEMENT_CLASS(URZ_MarkerArchetype)
+    .Property("DisplayName", &ThisClass::DisplayName, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("CategoryTag", &ThisClass::CategoryTag, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("SortOrder", &ThisClass::SortOrder, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("Features", &ThisClass::Features, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_InstancedReference)
+    .Property("bDebugMode", &ThisClass::bDebugMode, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+
+FPrimaryAssetId URZ_MarkerArchetype::GetPrimaryAssetId() const
+{
+    return FPrimaryAssetId(PrimaryAssetType, GetFName());
+}
+
+IMPLEMENT_CLASS(URZ_MarkersBlueprintFunctionLibrary)
+    .Function("IsEqualHandle", &ThisClass::IsEqualHandle, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Static, {"A", "B"});
