@@ -67,11 +67,10 @@ UCommonActivatableWidget* UPrimaryGameLayout::PushWidgetToLayerStack(FGameplayTa
     // The set-up may have changed the layers; look the layer up again.
     FLayer* Layer = FindLayer(LayerTag);
     if (!Layer) return nullptr;
-    if (!Layer->Stack.IsEmpty())
-    {
-        if (UCommonActivatableWidget* Below = Layer->Stack.Last().Get()) Below->DeactivateWidget();
-    }
+    // The new widget goes on top first, so the one below stays on its layer when it deactivates.
+    UCommonActivatableWidget* Below = Layer->Stack.IsEmpty() ? nullptr : Layer->Stack.Last().Get();
     Layer->Stack.Add(Widget);
+    if (Below) Below->DeactivateWidget();
     TWeakObjectPtr<UPrimaryGameLayout> WeakThis(this);
     TWeakObjectPtr<UCommonActivatableWidget> WeakWidget(Widget);
     Widget->OnDeactivated().AddLambda([WeakThis, WeakWidget, LayerTag] {
