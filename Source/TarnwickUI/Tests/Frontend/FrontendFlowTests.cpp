@@ -297,6 +297,10 @@ TEST_F(FTwFrontendFlow, AMissingLayoutIsLoggedAndRetriedUntilItExists)
     Tick(5);
     EXPECT_EQ(Warnings.CountContaining(TEXT("found no root layout")), 1);
     EXPECT_EQ(Reason(), TEXT("Try Show Main Screen"));
+    ULoadingScreenManager* LoadingScreen = Loop->GetGameInstance()->GetSubsystem<ULoadingScreenManager>();
+    ASSERT_NE(LoadingScreen, nullptr);
+    EXPECT_TRUE(LoadingScreen->GetLoadingScreenDisplayStatus());
+    EXPECT_EQ(LoadingScreen->GetDebugReasonForShowingOrHidingLoadingScreen(), TEXT("Try Show Main Screen"));
 
     GiveLayout();
     Tick(2);
@@ -316,5 +320,34 @@ TEST_F(FTwFrontendFlow, AMainScreenThatDoesNotLoadEndsTheFlowWithoutAScreen)
     Tick();
     EXPECT_TRUE(MenuWidgets().IsEmpty());
     EXPECT_EQ(Reason(), TEXT("<no loading screen>"));
+    EXPECT_FALSE(Flow->IsFlowRunning());
+}
+
+// A component that ends play while the sign-in runs lets go of the sign-in event and its step: the
+// late sign-in changes nothing and no screen is pushed.
+TEST_F(FTwFrontendFlow, AComponentThatEndsPlayIgnoresALateSignIn)
+{
+    Init();
+    StartFlow();
+    ASSERT_TRUE(Users()->OnUserInitializeComplete.IsBound());
+    Flow->DestroyComponent();
+    EXPECT_FALSE(Users()->OnUserInitializeComplete.IsBound());
+    Tick(3);
+    EXPECT_EQ(Users()->GetUserInfoForLocalPlayerIndex(0)->InitializationState, ECommonUserInitializationState::LoggedInLocalOnly);
+    EXPECT_TRUE(MenuWidgets().IsEmpty());
+}
+
+// Beginning play again reuses the component's flow by name and runs it from the first step.
+TEST_F(FTwFrontendFlow, ANewBeginPlayRunsTheFlowAgainFromTheStart)
+{
+    Init();
+    Users()->SetUserState(0, ECommonUserInitializationState::LoggedInLocalOnly);
+    StartFlow();
+    Tick();
+    ASSERT_FALSE(Flow->IsFlowRunning());
+    Flow->BeginPlay();
+    EXPECT_EQ(Flow->GetCurrentStepName(), TEXT("Try Show Main Screen"));
+    Tick();
+    EXPECT_EQ(MenuWidgets().Num(), 2) << "a second main screen on top of the first";
     EXPECT_FALSE(Flow->IsFlowRunning());
 }
