@@ -4,7 +4,10 @@
 #include "CommonMessagingSubsystem.h"
 #include "CommonSessionSubsystem.h"
 #include "CommonUserSubsystem.h"
+#include "CommonSessionTypes.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UCommonGameInstance);
@@ -59,4 +62,21 @@ void UCommonGameInstance::NotifyWorldInitialized(UWorld* NewWorld)
     if (OldWorld == NewWorld) return;
     LastKnownWorld = NewWorld;
     OnWorldChanged(OldWorld, NewWorld);
+}
+
+void UCommonGameInstance::JoinRequestedSession()
+{
+    UCommonSession_SearchResult* Requested = RequestedSession.Get();
+    if (!Requested) return;
+    RequestedSession = nullptr;
+    UCommonSessionSubsystem* Sessions = GetSessionSubsystem();
+    const ULocalPlayer* First = GetFirstGamePlayer();
+    if (Sessions) Sessions->JoinSession(First ? First->PlayerController.Get() : nullptr, Requested);
+}
+
+void UCommonGameInstance::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    UCommonGameInstance* This = static_cast<UCommonGameInstance*>(InThis);
+    Collector.AddReferencedObject(This->RequestedSession, This);
+    Super::AddReferencedObjects(InThis, Collector);
 }

@@ -17,7 +17,11 @@ void UGameUIManagerSubsystem::SetRootLayout(const ULocalPlayer* LocalPlayer, UPr
 {
     if (!LocalPlayer) return;
     if (Layout)
+    {
+        // The layout makes its widgets for this player; the manager only keys by it.
+        Layout->SetOwningLocalPlayer(const_cast<ULocalPlayer*>(LocalPlayer));
         RootLayouts.Add(TWeakObjectPtr<const ULocalPlayer>(LocalPlayer), Layout);
+    }
     else
         RootLayouts.Remove(TWeakObjectPtr<const ULocalPlayer>(LocalPlayer));
 }

@@ -6,6 +6,7 @@
 #include "UObject/WeakObjectPtr.h"
 
 class UCommonSessionSubsystem;
+class UCommonSession_SearchResult;
 class UCommonUserSubsystem;
 
 // The game instance of the common game layer: it shows the system messages of the user subsystem
@@ -31,6 +32,18 @@ public:
 
     // Called by the notifier when a world of this game instance initializes.
     void NotifyWorldInitialized(UWorld* NewWorld);
+
+    // The session the platform asked to join from outside the game (an accepted invitation).
+    void SetRequestedSession(UCommonSession_SearchResult* InRequestedSession) { RequestedSession = InRequestedSession; }
+    // Whether the requested session may be joined: always, here.
+    virtual bool CanJoinRequestedSession() const { return true; }
+    // Takes the requested session, clears it and asks the session subsystem to join it for the
+    // first local player's controller; nothing without a requested session.
+    virtual void JoinRequestedSession();
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
+    TObjectPtr<UCommonSession_SearchResult> RequestedSession;
 
 private:
     TWeakObjectPtr<UWorld> LastKnownWorld;

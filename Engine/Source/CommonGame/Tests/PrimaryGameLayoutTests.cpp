@@ -10,8 +10,14 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtrTemplates.h"
+#include "CommonActivatableWidget.h"
+#include "GameplayTagContainer.h"
+#include "NativeGameplayTags.h"
+#include "UObject/SoftObjectPtr.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 // A game's UI manager: the base is abstract, so a game instance makes only a derived one.
 class UPrimaryGameLayoutTestUIManager : public UGameUIManagerSubsystem
@@ -73,5 +79,80 @@ TEST_F(FPrimaryGameLayoutGame, MissingPlayersAnswerNull)
     EXPECT_EQ(UPrimaryGameLayout::GetPrimaryGameLayout(NewObject<ULocalPlayer>()), nullptr) << "a player of no game instance";
     UIManager()->SetRootLayout(nullptr, NewObject<UPrimaryGameLayout>());
     EXPECT_EQ(UIManager()->GetRootLayout(nullptr), nullptr) << "a layout of no player is not kept";
+}
+}
+
+namespace
+{
+UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_LayoutTest_Layer, "UI.Layer.Test");
+
+FGameplayTag LayoutTestLayer()
+{
+    return TAG_LayoutTest_Layer;
+}
+
+// A layer is a stack: the top widget is the active one, a push deactivates the one below, and a
+// top widget that deactivates leaves and gives the activation back.
+TEST_F(FPrimaryGameLayoutGame, ALayerKeepsOnlyItsTopWidgetActive)
+{
+    EXPECT_EQ(SecondLayout->PushWidgetToLayerStack(LayoutTestLayer(), UCommonActivatableWidget::StaticClass()), nullptr)
+        << "no push onto a layer the layout does not have";
+    SecondLayout->RegisterLayer(LayoutTestLayer());
+    EXPECT_EQ(SecondLayout->PushWidgetToLayerStack(LayoutTestLayer(), UObject::StaticClass()), nullptr) << "only activatable widgets";
+
+    UCommonActivatableWidget* Bottom = SecondLayout->PushWidgetToLayerStack(LayoutTestLayer(), UCommonActivatableWidget::StaticClass());
+    ASSERT_NE(Bottom, nullptr);
+    EXPECT_EQ(Bottom->GetOwningLocalPlayer(), Second);
+    bool bInitialisedBeforeActivation = false;
+    UCommonActivatableWidget* Top = SecondLayout->PushWidgetToLayerStack(
+        LayoutTestLayer(), UCommonActivatableWidget::StaticClass(),
+        [&](UCommonActivatableWidget& Widget) { bInitialisedBeforeActivation = !Widget.IsActivated(); });
+    ASSERT_NE(Top, nullptr);
+    EXPECT_TRUE(bInitialisedBeforeActivation);
+    EXPECT_TRUE(Top->IsActivated());
+    EXPECT_FALSE(Bottom->IsActivated());
+    EXPECT_EQ(SecondLayout->GetLayerWidgets(LayoutTestLayer()), (TArray<UCommonActivatableWidget*>{Bottom, Top}));
+
+    Top->DeactivateWidget();
+    EXPECT_EQ(SecondLayout->GetLayerWidgets(LayoutTestLayer()), (TArray<UCommonActivatableWidget*>{Bottom}));
+    EXPECT_TRUE(Bottom->IsActivated());
+}
+
+// The asynchronous push reports on the next frame: initialise and after-push with the widget, or
+// cancelled when the class does not load; input stays suspended until then.
+TEST_F(FPrimaryGameLayoutGame, AnAsynchronousPushReportsItsStatesOnTheNextFrame)
+{
+    SecondLayout->RegisterLayer(LayoutTestLayer());
+    struct FCase
+    {
+        const char* Name;
+        TSoftClassPtr<UCommonActivatableWidget> Class;
+        std::vector<EAsyncWidgetLayerState> Expected;
+    };
+    const FCase Cases[] = {
+        {"a loadable class", UCommonActivatableWidget::StaticClass(), {EAsyncWidgetLayerState::Initialize, EAsyncWidgetLayerState::AfterPush}},
+        {"a path that loads nothing", FSoftObjectPath(TEXT("/Game/UI/Nothing.Nothing_C")), {EAsyncWidgetLayerState::Canceled}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        std::vector<EAsyncWidgetLayerState> States;
+        UCommonActivatableWidget* Reported = nullptr;
+        SecondLayout->PushWidgetToLayerStackAsync(LayoutTestLayer(), true, Case.Class,
+                                                  [&](EAsyncWidgetLayerState State, UCommonActivatableWidget* Widget) {
+                                                      States.push_back(State);
+                                                      if (State == EAsyncWidgetLayerState::AfterPush) Reported = Widget;
+                                                  });
+        EXPECT_TRUE(States.empty());
+        EXPECT_TRUE(SecondLayout->IsInputSuspended());
+        Loop.Tick(1.0f / 30.0f);
+        EXPECT_EQ(States, Case.Expected);
+        EXPECT_FALSE(SecondLayout->IsInputSuspended());
+        if (Case.Expected.size() == 2)
+        {
+            ASSERT_NE(Reported, nullptr);
+            EXPECT_EQ(SecondLayout->GetLayerWidgets(LayoutTestLayer()).Last(), Reported);
+        }
+    }
 }
 }

@@ -12,6 +12,7 @@ void UCommonActivatableWidget::ActivateWidget()
     if (bIsActive) return;
     bIsActive = true;
     NativeOnActivated();
+    OnActivatedEvent.Broadcast();
 }
 
 void UCommonActivatableWidget::DeactivateWidget()
@@ -19,4 +20,5 @@ void UCommonActivatableWidget::DeactivateWidget()
     if (!bIsActive) return;
     bIsActive = false;
     NativeOnDeactivated();
+    OnDeactivatedEvent.Broadcast();
 }

@@ -2,6 +2,9 @@
 
 #include "CommonUserWidget.h"
 #include "CoreMinimal.h"
+#include "Delegates/DelegateCombinations.h"
+
+DECLARE_MULTICAST_DELEGATE(FCommonActivatableWidgetEvent);
 
 // A screen that is active while it is on top of its stack or layer. As in the rest of the widget
 // layer nothing is drawn; the owner runs the hooks.
@@ -17,10 +20,16 @@ public:
     void DeactivateWidget();
     bool IsActivated() const { return bIsActive; }
 
+    // Raised after the widget activated or deactivated (after its hook ran).
+    FCommonActivatableWidgetEvent& OnActivated() { return OnActivatedEvent; }
+    FCommonActivatableWidgetEvent& OnDeactivated() { return OnDeactivatedEvent; }
+
 protected:
     virtual void NativeOnActivated() {}
     virtual void NativeOnDeactivated() {}
 
 private:
+    FCommonActivatableWidgetEvent OnActivatedEvent;
+    FCommonActivatableWidgetEvent OnDeactivatedEvent;
     bool bIsActive = false;
 };
