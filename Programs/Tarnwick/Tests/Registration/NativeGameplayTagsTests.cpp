@@ -154,7 +154,10 @@ TEST_F(NativeGameplayTagsTest, ModalLayerIsOneTagFromTwoRecords)
     {
         UnderLayer.Add(Child.ToString());
     }
-    EXPECT_EQ(UnderLayer, TArray<FString>{FString("UI.Layer.Modal")});
+    // Once under its parent (the content adds layers of its own beside it).
+    int32 ModalChildren = 0;
+    for (const FString& Child : UnderLayer) ModalChildren += Child == TEXT("UI.Layer.Modal") ? 1 : 0;
+    EXPECT_EQ(ModalChildren, 1);
 }
 
 TEST_F(NativeGameplayTagsTest, SingleLevelTagAndHierarchy)

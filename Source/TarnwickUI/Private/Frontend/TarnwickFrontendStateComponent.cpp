@@ -23,7 +23,12 @@ IMPLEMENT_CLASS(UTarnwickFrontendStateComponent)
 
 namespace
 {
-UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_UI_Layer_Menu, "UI.Layer.Menu");
+// The layer of the press-start and main screens: a tag of the content (the layout registers the
+// layer), not one the code defines.
+FGameplayTag MenuLayerTag()
+{
+    return FGameplayTag::RequestGameplayTag(FName(TEXT("UI.Layer.Menu")), false);
+}
 
 const TCHAR* const FrontendFlowName = TEXT("FrontendFlow");
 const TCHAR* const WaitForUserInitializationStep = TEXT("Wait For User Initialization");
@@ -130,7 +135,7 @@ void UTarnwickFrontendStateComponent::TryShowPressStartScreen(std::shared_ptr<FC
         }
         StopLayoutRetry();
         TWeakObjectPtr<UTarnwickFrontendStateComponent> WeakThis(this);
-        Layout->PushWidgetToLayerStackAsync(TAG_UI_Layer_Menu, true, PressStartScreenClass,
+        Layout->PushWidgetToLayerStackAsync(MenuLayerTag(), true, PressStartScreenClass,
                                             [WeakThis, Node](EAsyncWidgetLayerState State, UCommonActivatableWidget* Screen) {
                                                 UTarnwickFrontendStateComponent* Self = WeakThis.Get();
                                                 if (!Self || State == EAsyncWidgetLayerState::Initialize) return;
@@ -209,7 +214,7 @@ void UTarnwickFrontendStateComponent::TryShowMainScreen(std::shared_ptr<FControl
     StopLayoutRetry();
     TWeakObjectPtr<UTarnwickFrontendStateComponent> WeakThis(this);
     std::weak_ptr<FControlFlowNode> WeakNode = Node;
-    Layout->PushWidgetToLayerStackAsync(TAG_UI_Layer_Menu, true, MainScreenClass,
+    Layout->PushWidgetToLayerStackAsync(MenuLayerTag(), true, MainScreenClass,
                                         [WeakThis, WeakNode](EAsyncWidgetLayerState State, UCommonActivatableWidget*) {
                                             if (State == EAsyncWidgetLayerState::Initialize) return;
                                             if (UTarnwickFrontendStateComponent* Self = WeakThis.Get()) Self->bLoadingScreenWanted = false;

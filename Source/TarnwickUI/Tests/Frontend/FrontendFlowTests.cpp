@@ -17,6 +17,8 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "GameplayTagsManager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,9 +53,10 @@ IMPLEMENT_CLASS(UTwFrontendMainScreen);
 
 namespace
 {
+// The content's menu layer tag (Config/DefaultGameplayTags.ini), which these tests add themselves.
 FGameplayTag MenuLayer()
 {
-    return FGameplayTag::RequestGameplayTag(TEXT("UI.Layer.Menu"));
+    return UGameplayTagsManager::Get().AddNativeGameplayTag(FName(TEXT("UI.Layer.Menu")));
 }
 
 // Keeps the warnings logged while it lives.
