@@ -6,6 +6,8 @@
 
 #include <limits>
 
+class UBehaviorTree;
+class UBrainComponent;
 class UPathFollowingComponent;
 
 namespace FAISystem
@@ -26,5 +28,12 @@ public:
     UPathFollowingComponent* GetPathFollowingComponent() const { return PathFollowingComponent; }
     AActor* GetGameplayTaskOwner(const UGameplayTask* Task) const override;
 
+    // Runs the tree on the brain slot's behaviour-tree component, made (and put into the slot) when
+    // the slot holds none. False without a tree.
+    virtual bool RunBehaviorTree(UBehaviorTree* BTAsset);
+    UBrainComponent* GetBrainComponent() const { return BrainComponent; }
+
     TObjectPtr<UPathFollowingComponent> PathFollowingComponent;
+    // The brain slot: the component this controller thinks with (brains claim and release it).
+    TObjectPtr<UBrainComponent> BrainComponent;
 };
