@@ -7,6 +7,8 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Navigation/TarnwickNavigationComponent.h"
+#include "AISystem/TarnwickAISubsystem.h"
+#include "UObject/Class.h"
 #include "UObject/Package.h"
 
 #include "GameWorldTestFixture.h"
@@ -128,6 +130,26 @@ TEST_F(FTarnwickAIControllerTest, StoppingBeforeAnyStartOrAfterTheComponentIsGon
     TreeComponent->DestroyComponent();
     Controller->StopTreeLogic();
     EXPECT_TRUE(TreeComponent->IsRunning()) << "a component being destroyed is not touched";
+}
+
+TEST_F(FTarnwickAIControllerTest, ScriptsStartAndStopTheTreeThroughTheReflection)
+{
+    ATarnwickAIController* Controller = SpawnController(MakeTree());
+    ASSERT_NE(Controller, nullptr);
+    UFunction* Start = ATarnwickAIController::StaticClass()->FindFunctionByName(FName(TEXT("StartTreeLogic")));
+    UFunction* Stop = ATarnwickAIController::StaticClass()->FindFunctionByName(FName(TEXT("StopTreeLogic")));
+    ASSERT_TRUE(Start && Stop);
+    Controller->ProcessEvent(Start, nullptr);
+    ASSERT_NE(Controller->BehaviourTreeComponent.Get(), nullptr);
+    EXPECT_TRUE(Controller->BehaviourTreeComponent->IsRunning());
+    Controller->ProcessEvent(Stop, nullptr);
+    EXPECT_FALSE(Controller->BehaviourTreeComponent->IsRunning());
+
+    EXPECT_NE(UTarnwickAISystem::StaticClass()->FindFunctionByName(FName(TEXT("Get"))), nullptr);
+    for (const TCHAR* Field : {TEXT("BrainKind"), TEXT("ScriptableBehavior"), TEXT("BehaviorContextFactory"), TEXT("AIController"), TEXT("BehaviourTree")})
+    {
+        EXPECT_NE(UBehaviourComponentDataAsset::StaticClass()->FindPropertyByName(FName(Field)), nullptr) << *FString(Field);
+    }
 }
 
 // The default controller a creature makes for itself from its behaviour data asset.
