@@ -15,12 +15,12 @@ IMPLEMENT_CLASS(ATarnwickAIController)
 
 namespace
 {
-bool IsLive(const UObject* Object)
+bool IsLiveForController(const UObject* Object)
 {
     return IsValid(Object);
 }
 
-bool IsLive(const UActorComponent* Component)
+bool IsLiveForController(const UActorComponent* Component)
 {
     return IsValid(Component) && !Component->IsBeingDestroyed();
 }
@@ -34,11 +34,11 @@ ATarnwickAIController::ATarnwickAIController()
 
 void ATarnwickAIController::StartTreeLogic()
 {
-    if (!IsLive(BehaviourTree.Get()))
+    if (!IsLiveForController(BehaviourTree.Get()))
     {
         return;
     }
-    if (IsLive(BehaviourTreeComponent.Get()))
+    if (IsLiveForController(BehaviourTreeComponent.Get()))
     {
         BehaviourTreeComponent->StartTree(*BehaviourTree, EBTExecutionMode::Looped);
         return;
@@ -54,7 +54,7 @@ void ATarnwickAIController::StartTreeLogic()
 
 void ATarnwickAIController::StopTreeLogic()
 {
-    if (IsLive(BehaviourTreeComponent.Get()))
+    if (IsLiveForController(BehaviourTreeComponent.Get()))
     {
         BehaviourTreeComponent->StopTree(EBTStopMode::Safe);
     }
