@@ -5,6 +5,7 @@
 // frame once warm.
 #include "AbilitySystemComponent.h"
 #include "AttributeSet.h"
+#include "BenchAllocations.h"
 #include "BenchPair.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/World.h"
@@ -12,31 +13,9 @@
 #include "GameplayEffect.h"
 #include "UObject/ReflectionBuilder.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-namespace
-{
-std::atomic<int64_t> GAllocations{0};
-}
 
-// Every allocation of the process is counted; the frees match the mallocs below.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t Size)
-{
-    GAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* Block = std::malloc(Size ? Size : 1)) return Block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size) { return operator new(Size); }
-void operator delete(void* Block) noexcept { std::free(Block); }
-void operator delete[](void* Block) noexcept { std::free(Block); }
-void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }
-void operator delete[](void* Block, std::size_t) noexcept { std::free(Block); }
-#pragma GCC diagnostic pop
 
 class UAbilityBenchVitals : public UAttributeSet
 {
@@ -236,11 +215,11 @@ void BM_EffectFramePerActor(benchmark::State& State)
     TW::Bench::RunPaired(
         State, NumActors,
         [&](TW::Bench::FStopwatch& Watch) {
-            const int64_t Before = GAllocations.load(std::memory_order_relaxed);
+            const TW::Bench::FAllocationCount Count;
             Watch.Start();
             Engine->Frame();
             Watch.Stop();
-            Allocations += GAllocations.load(std::memory_order_relaxed) - Before;
+            Allocations += Count.Get();
             ++Frames;
         },
         [&](TW::Bench::FStopwatch& Watch) {

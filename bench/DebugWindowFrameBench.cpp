@@ -4,6 +4,7 @@
 // without a back end (NewFrame to Render), side by side, and the ratio is printed; the engine case
 // also counts the heap allocations of its frames (allocs_per_frame; ImGui's own memory is not
 // counted, it reuses its buffers once the windows exist). The goal: under 2x, no allocation.
+#include "BenchAllocations.h"
 #include "BenchPair.h"
 
 #include "CoreMinimal.h"
@@ -16,34 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
-namespace
-{
-std::atomic<bool> GCounting = false;
-std::atomic<int64_t> GAllocations = 0;
-}
 
-// The frees match the mallocs below.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t Size)
-{
-    if (GCounting.load(std::memory_order_relaxed)) GAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* Block = std::malloc(Size ? Size : 1)) return Block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size) { return operator new(Size); }
-void operator delete(void* Block) noexcept { std::free(Block); }
-void operator delete[](void* Block) noexcept { std::free(Block); }
-void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }
-void operator delete[](void* Block, std::size_t) noexcept { std::free(Block); }
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -177,13 +155,11 @@ void BM_DebugWindowFrame(benchmark::State& State)
     RunPaired(
         State, 1,
         [&](FStopwatch& Watch) {
-            const int64_t Before = GAllocations.load();
-            GCounting = true;
+            const TW::Bench::FAllocationCount Count;
             Watch.Start();
             Framework.Frame();
             Watch.Stop();
-            GCounting = false;
-            Allocations += GAllocations.load() - Before;
+            Allocations += Count.Get();
             ++Frames;
         },
         [&](FStopwatch& Watch) {

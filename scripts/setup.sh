@@ -7,6 +7,7 @@ PACKAGES=(
   libenet-dev libsodium-dev angelscript-dev clang libclang-rt-14-dev
   librecast-dev
   libimgui-dev libsdl2-dev libstb-dev libgl1-mesa-dev libgl1-mesa-dri xvfb xauth
+  b3sum
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -16,6 +16,8 @@
 #   rejoin      a player who leaves is saved into the host's running save, which it gets back when
 #               it rejoins; the host's last save carries it; a player file the host cannot load is
 #               kept aside and the player told
+#   rejoin-place  a player walks (-exec "EnhancedInput.HoldAction ..."), leaves and rejoins: its
+#               gnome comes back where it stood when it left, not at the start
 #   ability     a joined player presses the wave input (-exec "EnhancedInput.InjectAction ..."): its gnome's
 #               ability, granted from the gnome's data, is predicted on the client, confirmed by the
 #               host and runs there with authority
@@ -24,7 +26,7 @@
 #   full-session  a host whose Game.ini takes 16 players plays on at its frame rate while 15
 #               clients, from two addresses of this machine (-bind), are joined: every client
 #               joins and exits 0, the host sees all 16 gnomes on the ground, and its frames keep
-#               coming (at least a quarter of its paced rate; the ratio is the bench's)
+#               coming (at least 15 a second of its paced 100; the ratio is the bench's)
 #   walk        a joined player holds its move input (-exec "EnhancedInput.HoldAction ..."): its
 #               gnome walks at least 5 m on the host, which sees it where the walker stands, and a
 #               second client, joined meanwhile, sees it there too
@@ -259,6 +261,40 @@ rejoin)
     [ -f "$SLOT_PLAYER" ] || fail "the host's last save does not carry the player who left"
     echo "PASSED"
     ;;
+rejoin-place)
+    # A player walks away from the start and leaves; coming back (the same saved data: the same
+    # player), its gnome stands where it left.
+    start_host 53
+    wait_for "^Players: 1, pawns on ground: 1$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the host's gnome did not land"; }
+    MOVE=/Game/Characters/Input/IA_Move.IA_Move
+    expect_status 0 "$OUT/walk" -quiet -join "127.0.0.1:$PORT" -time 4 -saved "$OUT/client-saved" -exec "EnhancedInput.HoldAction $MOVE 1.5 0 1"
+    # The host alone again: one line of one player more than before the walk.
+    TRIES=0
+    while [ "$(grep -c '^Players: 1, ' "$OUT/host")" -lt 2 ]; do
+        TRIES=$((TRIES + 1))
+        [ "$TRIES" -le 100 ] || { cat "$OUT/host"; fail "the host did not see the player leave"; }
+        sleep 0.1
+    done
+    # (A held zero input: the command that makes the run print where its gnome first stands.)
+    expect_status 0 "$OUT/back" -quiet -join "127.0.0.1:$PORT" -time 2 -saved "$OUT/client-saved" -exec "EnhancedInput.HoldAction $MOVE 0.1 0 0"
+    cat "$OUT/walk" "$OUT/back"
+    STARTED=$(sed -n 's/^Own gnome at //p' "$OUT/walk" | head -n 1)
+    LEFT=$(sed -n 's/^Own gnome at //p' "$OUT/walk" | tail -n 1)
+    CAME_BACK=$(sed -n 's/^Own gnome at //p' "$OUT/back" | head -n 1)
+    STAYED=$(sed -n 's/^Own gnome at //p' "$OUT/back" | tail -n 1)
+    echo "the player started at $STARTED, left at $LEFT, came back at $CAME_BACK and ended at $STAYED"
+    [ "$(grep -c '^Own gnome at ' "$OUT/walk")" -eq 2 ] && [ "$(grep -c '^Own gnome at ' "$OUT/back")" -eq 2 ] ||
+        { cat "$OUT/host"; fail "a place is missing"; }
+    distance() {
+        echo "$1 $2" | sed 's/[XYZ]=//g' | awk '{ printf "%d\n", sqrt(($1-$4)^2 + ($2-$5)^2 + ($3-$6)^2) }'
+    }
+    [ "$(distance "$STARTED" "$LEFT")" -ge 300 ] || fail "the player did not walk away from the start"
+    [ "$(distance "$LEFT" "$CAME_BACK")" -le 50 ] || fail "the player came back at $CAME_BACK, not where it left ($LEFT)"
+    [ "$(distance "$LEFT" "$STAYED")" -le 50 ] || fail "the player ended at $STAYED, not where it left ($LEFT)"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
+    echo "PASSED"
+    ;;
 refused)
     # A host (the game's session) that takes one player, itself: a client is refused.
     mkdir -p "$OUT/host-saved/Config"
@@ -341,8 +377,9 @@ full-session)
     FRAMES=$(sed -n 's/^Host frames: \([0-9]*\) in .*/\1/p' "$OUT/host")
     [ -n "$FRAMES" ] || fail "the host did not count its frames"
     # Paced at 100 frames a second for 7 s (700); a host stalled by its clients' traffic plays a few
-    # dozen. A quarter of the pace leaves room for a loaded machine and the sanitizer builds.
-    [ "$FRAMES" -ge 175 ] || fail "the host played $FRAMES frames in 7 s"
+    # dozen (35 in 7 s at the rate it was seen stalled). 15 a second leaves room for the sanitizer
+    # builds on a loaded machine (152 were seen under asan at a load of 30 on 15 cores).
+    [ "$FRAMES" -ge 105 ] || fail "the host played $FRAMES frames in 7 s"
     echo "PASSED"
     ;;
 walk)

@@ -267,7 +267,7 @@ void TW::Private::StartAsyncThread(FAsyncJob Job, uint32 StackSize, EThreadPrior
     pthread_attr_t Attributes;
     pthread_attr_init(&Attributes);
     pthread_attr_setdetachstate(&Attributes, PTHREAD_CREATE_DETACHED);
-    if (const uint32 Adjusted = FRunnableThread::AdjustStackSize(StackSize)) pthread_attr_setstacksize(&Attributes, Adjusted);
+    if (const uint64 Reserved = FRunnableThread::GetStackReservation(StackSize)) pthread_attr_setstacksize(&Attributes, static_cast<size_t>(Reserved));
     pthread_t Handle;
     const int Result = pthread_create(&Handle, &Attributes, &AsyncThreadEntry, Start.get());
     pthread_attr_destroy(&Attributes);

@@ -28,33 +28,6 @@ int NiceOf(EThreadPriority Priority)
 
 constexpr uint32 MinimumStackSize = 64 * 1024;
 
-// The C library carves each thread's static thread-local storage (every module loaded at start-up,
-// the program's own thread_local variables among them) out of the thread's stack: a stack is
-// reserved that much larger, so the size asked for is left for the thread's code, and a small stack
-// does not fail to start once the program's thread-local data outgrows it.
-size_t StaticTlsSize()
-{
-    static const size_t Size = []
-    {
-        size_t Total = 0;
-        dl_iterate_phdr(
-            [](dl_phdr_info* Info, size_t, void* Data)
-            {
-                for (int Index = 0; Index < Info->dlpi_phnum; ++Index)
-                {
-                    const ElfW(Phdr)& Header = Info->dlpi_phdr[Index];
-                    if (Header.p_type != PT_TLS) continue;
-                    const size_t Align = Header.p_align > 0 ? Header.p_align : 1;
-                    *static_cast<size_t*>(Data) += (Header.p_memsz + Align - 1) / Align * Align;
-                }
-                return 0;
-            },
-            &Total);
-        return Total;
-    }();
-    return Size;
-}
-
 // Code built with the address or thread sanitizer keeps redzones around its locals and runs the
 // sanitizer's own bookkeeping (a stack trace for every allocation) on the thread's stack: it needs
 // several times the stack of the same code built plainly. Those builds reserve that much more, so a
@@ -70,6 +43,39 @@ constexpr uint64 SanitizerStackFactor = 1;
 #else
 constexpr uint64 SanitizerStackFactor = 1;
 #endif
+
+// The static thread-local storage of the program and the libraries loaded with it, each block at
+// its alignment: every thread's stack gives up that much before its first frame.
+uint64 StaticTlsSize()
+{
+    static const uint64 Size = [] {
+        uint64 Total = 0;
+        dl_iterate_phdr(
+            [](dl_phdr_info* Info, size_t, void* Data) {
+                for (int Index = 0; Index < Info->dlpi_phnum; ++Index)
+                {
+                    const ElfW(Phdr)& Header = Info->dlpi_phdr[Index];
+                    if (Header.p_type != PT_TLS) continue;
+                    const uint64 Align = Header.p_align > 0 ? Header.p_align : 1;
+                    *static_cast<uint64*>(Data) += (Header.p_memsz + Align - 1) / Align * Align;
+                }
+                return 0;
+            },
+            &Total);
+        return Total;
+    }();
+    return Size;
+}
+}
+
+uint64 FRunnableThread::GetStackReservation(uint32 StackSize)
+{
+    const uint32 Adjusted = AdjustStackSize(StackSize);
+    if (Adjusted == 0) return 0;
+    const long PageSizeValue = ::sysconf(_SC_PAGESIZE);
+    const uint64 PageSize = PageSizeValue > 0 ? static_cast<uint64>(PageSizeValue) : 4096;
+    const uint64 Tls = (StaticTlsSize() + PageSize - 1) / PageSize * PageSize;
+    return static_cast<uint64>(Adjusted) * SanitizerStackFactor + Tls;
 }
 
 uint32 FRunnableThread::AdjustStackSize(uint32 RequestedStackSize)
@@ -100,10 +106,7 @@ TUniquePtr<FRunnableThread> FRunnableThread::Create(FRunnable* InRunnable, const
     pthread_attr_init(&Attributes);
     if (Thread->StackSize != 0)
     {
-        const long PageSizeValue = ::sysconf(_SC_PAGESIZE);
-        const size_t PageSize = PageSizeValue > 0 ? static_cast<size_t>(PageSizeValue) : 4096;
-        const size_t Tls = (StaticTlsSize() + PageSize - 1) / PageSize * PageSize;
-        const size_t Reserved = static_cast<size_t>(Thread->StackSize * SanitizerStackFactor) + Tls;
+        const size_t Reserved = static_cast<size_t>(GetStackReservation(Thread->StackSize));
         const int StackResult = pthread_attr_setstacksize(&Attributes, Reserved);
         if (StackResult != 0)
         {

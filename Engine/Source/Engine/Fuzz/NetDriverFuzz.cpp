@@ -5,7 +5,11 @@
 // taken, then the server's world goes on replicating. Built by scripts/fuzz.sh.
 //
 // Input: byte 0 picks the sender, the channel and reliability; byte 1 the bits cut from the last
-// byte; the rest is the payload. With TW_FUZZ_WRITE_SEEDS=<folder> the target instead writes, as
+// byte; the rest is the payload. A sender may also be a new link from an address of its own: it
+// brings its link up, sends the payload on its control channel and then goes quiet (a hello that
+// never joins, say), so the server's waiting room fills with links from many addresses; they are
+// kept (the oldest let go past a bound above the room's size), and the joined player must never
+// lose its connection over them. With TW_FUZZ_WRITE_SEEDS=<folder> the target instead writes, as
 // seeds, the bunches a real session sends (both ways), and exits.
 
 #include "Engine/ActorChannel.h"
@@ -18,15 +22,19 @@
 #include "GameFramework/PlayerController.h"
 #include "Connection/NetPacketFormat.h"
 #include "Logging/LogMacros.h"
+#include "Net/LoopbackTransport.h"
 #include "Net/NetLog.h"
 #include "Net/NetPacketConnection.h"
 #include "Net/RepLayout.h"
+#include "Serialization/BitWriter.h"
 #include "Net/Serialization/FastArraySerializer.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -128,13 +136,38 @@ namespace
 struct FHarness;
 FHarness& Harness();
 
+// A far end that came up from an address of its own, sent one bunch and went quiet.
+struct FStrayLink
+{
+    std::unique_ptr<FLoopbackTransport> Transport;
+    std::unique_ptr<FNetPacketConnection> Connection;
+
+    void Pump(float DeltaSeconds)
+    {
+        FNetTransportEvent Event;
+        while (Transport->Poll(Event))
+        {
+            if (Event.Type == ENetTransportEventType::Datagram) Connection->ReceivePacket(Event.Data.GetData(), Event.Data.Num());
+            if (Event.Type == ENetTransportEventType::Disconnected) Connection->NotifyTransportDisconnected();
+        }
+        Connection->Tick(DeltaSeconds);
+        Transport->Flush();
+    }
+};
+
 struct FHarness
 {
+    // More than the server's waiting room holds, so that its limit is reached.
+    static constexpr size_t MaxStrayLinks = 24;
+
     std::unique_ptr<FNetTestSession> Session;
     AFuzzNetActor* Actor = nullptr;
+    std::deque<FStrayLink> Strays;
 
     bool Start()
     {
+        // The strays' transports are on the session's network: they go first.
+        Strays.clear();
         Session.reset();
         Session = std::make_unique<FNetTestSession>();
         if (!Session->IsReady()) return false;
@@ -154,8 +187,35 @@ struct FHarness
     {
         UNetDriver* Server = Session ? Session->ServerDriver() : nullptr;
         UNetDriver* Client = Session ? Session->ClientDriver(0) : nullptr;
-        return Server && Client && Server->ClientConnections.Num() == 1 && !Server->ClientConnections[0]->IsClosed() &&
+        return Server && Client && !Server->ClientConnections.IsEmpty() && !Server->ClientConnections[0]->IsClosed() &&
                Client->ServerConnection && !Client->ServerConnection->IsClosed() && IsValid(Actor);
+    }
+
+    // Ticks the session and the strays in the list.
+    void TickWith(std::initializer_list<FStrayLink*> Pumped, int32 Frames)
+    {
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            Session->Tick(1);
+            for (FStrayLink* Stray : Pumped) Stray->Pump(Session->GetDeltaSeconds());
+        }
+    }
+
+    // A new link from an address of its own sends the bunch on its control channel once it is up.
+    void SendFromStray(const uint8* Data, int64 Bits, bool bReliable)
+    {
+        if (Strays.size() >= MaxStrayLinks) Strays.pop_front();
+        FStrayLink& Stray = Strays.emplace_back();
+        Stray.Transport = std::make_unique<FLoopbackTransport>(Session->Network());
+        const FNetPeerId Peer = Stray.Transport->Connect(TEXT("127.0.0.1"), Session->GetPort());
+        Stray.Connection = std::make_unique<FNetPacketConnection>(*Stray.Transport, Peer, ENetConnectionRole::Client);
+        FNetPacketConnection* Connection = Stray.Connection.get();
+        for (int32 Frame = 0; Frame < 30 && !Connection->IsConnected() && !Connection->IsClosed(); ++Frame) TickWith({&Stray}, 1);
+        if (!Connection->IsConnected()) return;
+        Connection->SendBunchBits(0, Data, Bits, bReliable);
+        // Pumped only until the bunch is there: then it is quiet, as a link that stopped is (the
+        // server's deadlines, time-out and waiting room deal with it; the oldest goes past the bound).
+        TickWith({&Stray}, 3);
     }
 
     int32 ActorChannelOnServer() const
@@ -250,6 +310,32 @@ int WriteSeeds(const char* Folder)
             }
         }
     }
+    // New links of their own: a hello that never joins (plain, and asking to watch), a join out of turn.
+    const auto WriteStraySeed = [&](const char* Name, FBitWriter& Writer)
+    {
+        std::vector<uint8> Seed{0xF8, static_cast<uint8>((8 - Writer.GetNumBits() % 8) % 8)};
+        Seed.insert(Seed.end(), Writer.GetData(), Writer.GetData() + (Writer.GetNumBits() + 7) / 8);
+        const std::string Path = std::string(Folder) + "/" + Name;
+        if (FILE* File = std::fopen(Path.c_str(), "wb"))
+        {
+            std::fwrite(Seed.data(), 1, Seed.size(), File);
+            std::fclose(File);
+            ++Written;
+        }
+    };
+    for (const TCHAR* Options : {TEXT(""), TEXT("?SpectatorOnly=1")})
+    {
+        FBitWriter Hello;
+        uint8 Type = 0;
+        FString Map = TEXT("NetTestMap");
+        FString HelloOptions = Options;
+        Hello << Type << Map << HelloOptions;
+        WriteStraySeed(HelloOptions.IsEmpty() ? "stray-hello" : "stray-hello-spectator", Hello);
+    }
+    FBitWriter Join;
+    uint8 JoinType = 2;
+    Join << JoinType;
+    WriteStraySeed("stray-join-out-of-turn", Join);
     H.Session.reset();
     std::printf("wrote %d seeds to %s\n", Written, Folder);
     return Written > 0 ? 0 : 1;
@@ -274,8 +360,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (!H.IsHealthy() && !H.Start()) return 0;
 
     // Bit 1: from the client (else the server); bit 0: the control channel (else the actor's);
-    // bit 2 with bit 0 clear: a channel named by the next byte; bit 7: reliable.
+    // bit 2 with bit 0 clear: a channel named by the next byte; bit 7: reliable. Bits 3 to 6 all
+    // set: from a new link of its own (on its control channel).
     const uint8 Mode = Data[0];
+    if ((Mode & 0x78) == 0x78)
+    {
+        const int64 StrayBits = static_cast<int64>(Size - 2) * 8 - (Data[1] & 7);
+        if (StrayBits <= 0) return 0;
+        H.SendFromStray(Data + 2, StrayBits, (Mode & 0x80) != 0);
+        // Links on their way in never cost a joined player its place.
+        if (!H.IsHealthy()) std::abort();
+        return 0;
+    }
     const bool bFromClient = (Mode & 0x2) != 0;
     uint32 Channel = (Mode & 0x1) ? 0u : static_cast<uint32>(H.ActorChannelOnServer());
     size_t Offset = 2;

@@ -85,13 +85,29 @@ void FEngineLoop::TickMeasured(float MaxDeltaSeconds)
     Tick(static_cast<float>(Delta));
 }
 
+namespace
+{
+// Waits until the pool has nothing running or queued and the game thread nothing to run, as what
+// one reports may start more (a save object's next write); bounded, so work that keeps making work
+// cannot hold the exit for ever.
+void FinishBackgroundWork()
+{
+    constexpr int32 MaxRounds = 1000;
+    for (int32 Round = 0; Round < MaxRounds; ++Round)
+    {
+        GThreadPool->WaitForIdle();
+        if (FTaskGraphInterface::Get().ProcessGameThreadTasks() == 0 && GThreadPool->GetNumQueuedJobs() == 0) return;
+    }
+    UE_LOG(LogWorld, Warning, TEXT("FEngineLoop::Exit: background work still comes after %d rounds; exiting without it"), MaxRounds);
+}
+}
+
 void FEngineLoop::Exit()
 {
     if (!bRunning) return;
     bRunning = false;
     // Background work (a save being written, terrain being generated) finishes and reports back before the worlds go.
-    GThreadPool->WaitForIdle();
-    FTaskGraphInterface::Get().ProcessGameThreadTasks();
+    FinishBackgroundWork();
     if (GEngine)
     {
         GEngine->PreExit();
@@ -100,8 +116,11 @@ void FEngineLoop::Exit()
         GEngine = nullptr;
     }
     GameInstance = nullptr;
-    FTaskGraphInterface::Get().ProcessGameThreadTasks();
+    // And so does what the worlds' end started (the players' last saves): left running, it would go on
+    // while the process's statics are torn down, and what it reports would never arrive.
+    FinishBackgroundWork();
     CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+    FinishBackgroundWork();
 }
 
 UWorld* FEngineLoop::GetWorld() const

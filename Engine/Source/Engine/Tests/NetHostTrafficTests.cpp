@@ -2,6 +2,7 @@
 // clients never becomes names the host keeps, and links that stop on their way in lose their place.
 
 #include "Engine/ActorChannel.h"
+#include "Engine/Engine.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/NetTestSession.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -321,6 +323,79 @@ TEST(NetHostTraffic, SilentLinksMakeRoomForAPlayerThatJoins)
     const int32 Player = Session.AddClient(TEXT("?Name=Late"));
     ASSERT_NE(Player, INDEX_NONE);
     EXPECT_NE(Session.ServerControllerOf(Player), nullptr);
+}
+
+// Links from many addresses that say their hello and never join cannot hold the waiting room until
+// their join deadline: once they have had their grace, a player coming up takes the place of the one
+// welcomed longest ago (told why) and joins. Before the grace is over, a player is refused and told.
+TEST(NetHostTraffic, LinksThatNeverJoinFromManyAddressesMakeRoomForAPlayerThatJoins)
+{
+    FNetTestSession Session({.NumClients = 0});
+    ASSERT_TRUE(Session.IsReady());
+    UNetDriver* Server = Session.ServerDriver();
+    constexpr int32 Room = 4;
+    Server->MaxWaitingConnections = Room;
+    Server->WelcomedGraceSeconds = 1.0f;
+    const float Step = Session.GetDeltaSeconds();
+    // Each its own transport: its own address.
+    std::vector<std::unique_ptr<FHandDrivenClients>> Stalled;
+    for (int32 Index = 0; Index < Room; ++Index) Stalled.push_back(std::make_unique<FHandDrivenClients>(Session, 1));
+    const auto PumpAll = [&] {
+        for (const auto& Clients : Stalled) Clients->Pump(Step);
+    };
+    const auto CountState = [&](ENetLoginState State) {
+        int32 Count = 0;
+        for (UNetConnection* Connection : Server->ClientConnections) Count += !Connection->IsClosed() && Connection->GetLoginState() == State;
+        return Count;
+    };
+    ASSERT_TRUE(Session.TickUntil([&] {
+        PumpAll();
+        for (const auto& Clients : Stalled) if (!Clients->AllConnected()) return false;
+        return true;
+    }, 60));
+    for (const auto& Clients : Stalled) Clients->SayHello(0);
+    ASSERT_TRUE(Session.TickUntil([&] { PumpAll(); return CountState(ENetLoginState::Welcomed) == Room; }, 60));
+    std::set<FString> Addresses;
+    for (UNetConnection* Connection : Server->ClientConnections) Addresses.insert(Connection->GetRemoteAddress());
+    ASSERT_EQ(static_cast<int32>(Addresses.size()), Room);
+
+    // Within the grace, every waiting link keeps its place: the early player is told to try again.
+    const int32 Early = Session.AddClient(TEXT("?Name=Early"), /*bWaitForJoin*/ false);
+    ASSERT_NE(Early, INDEX_NONE);
+    FWorldContext* EarlyContext = GEngine->GetWorldContextFromGameInstance(Session.ClientGameInstance(Early));
+    ASSERT_NE(EarlyContext, nullptr);
+    Session.TickUntil([&] { PumpAll(); return Session.ClientDriver(Early) == nullptr || Session.ServerControllerOf(Early) != nullptr; }, 20);
+    EXPECT_EQ(Session.ServerControllerOf(Early), nullptr);
+    EXPECT_EQ(EarlyContext->PendingNetFailure, FString(TEXT("The server is busy with other players joining; try again.")));
+    EXPECT_EQ(CountState(ENetLoginState::Welcomed), Room);
+    for (const auto& Clients : Stalled) EXPECT_TRUE(Clients->Links[0].Failures.IsEmpty());
+
+    // Past the grace (and well before the join deadline), the player gets in.
+    ASSERT_LT(Server->WelcomedGraceSeconds * 2.0f, Server->ConnectionSettings.JoinTimeoutSeconds);
+    for (int32 Frame = 0; Frame < static_cast<int32>(Server->WelcomedGraceSeconds / Step) + 1; ++Frame)
+    {
+        Session.Tick(1);
+        PumpAll();
+    }
+    const int32 Player = Session.AddClient(TEXT("?Name=Late"), /*bWaitForJoin*/ false);
+    ASSERT_NE(Player, INDEX_NONE);
+    ASSERT_TRUE(Session.TickUntil([&] { PumpAll(); return Session.ServerControllerOf(Player) != nullptr; }, 120));
+    int32 Told = 0;
+    Session.TickUntil([&] {
+        PumpAll();
+        Told = 0;
+        for (const auto& Clients : Stalled) Told += Clients->Links[0].Failures.Num();
+        return Told > 0;
+    }, 30);
+    ASSERT_EQ(Told, 1);
+    for (const auto& Clients : Stalled)
+    {
+        if (!Clients->Links[0].Failures.IsEmpty())
+        {
+            EXPECT_EQ(Clients->Links[0].Failures[0], FString(TEXT("The join did not come while other players waited to join; try again.")));
+        }
+    }
+    EXPECT_EQ(CountState(ENetLoginState::Welcomed), Room - 1);
 }
 
 // A link over the limit of its address is told why when it says its hello, not left to time out.

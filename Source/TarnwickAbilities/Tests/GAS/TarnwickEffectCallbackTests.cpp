@@ -57,9 +57,10 @@ protected:
         FTwAbilityTest::SetUp();
         Callbacks = URZ_CallbackSubsystem::Get(World);
         ASSERT_NE(Callbacks, nullptr);
-        Callbacks->AddListener(TarnwickGameplayTags::Triggers_Tags_Granted, [this](const FGameplayTag&, const FInstancedStruct& Payload) {
-            if (const FTriggerPayload_Tags_Granted* Granted = Payload.GetPtr<FTriggerPayload_Tags_Granted>()) Received.Add(*Granted);
-        });
+        Callbacks->RegisterNativeCallback(TarnwickGameplayTags::Triggers_Tags_Granted, StaticStruct<FTriggerPayload_Tags_Granted>(),
+                                          FRZ_NativeCallbackDelegate::CreateLambda([this](UWorld*, const FInstancedStruct& Payload) {
+                                              if (const FTriggerPayload_Tags_Granted* Granted = Payload.GetPtr<FTriggerPayload_Tags_Granted>()) Received.Add(*Granted);
+                                          }));
     }
     void TearDown() override
     {

@@ -34,11 +34,12 @@ protected:
         UWorld* World = Loop.GetWorld();
         Callbacks = URZ_CallbackSubsystem::Get(World);
         ASSERT_NE(Callbacks, nullptr);
-        Callbacks->AddListener(TarnwickGameplayTags::Triggers_Gather, [this](const FGameplayTag&, const FInstancedStruct& Payload) {
-            const FTriggerPayload_Gather* Gather = Payload.GetPtr<FTriggerPayload_Gather>();
-            ASSERT_NE(Gather, nullptr);
-            Received.Add(*Gather);
-        });
+        Callbacks->RegisterNativeCallback(TarnwickGameplayTags::Triggers_Gather, StaticStruct<FTriggerPayload_Gather>(),
+                                          FRZ_NativeCallbackDelegate::CreateLambda([this](UWorld*, const FInstancedStruct& Payload) {
+                                              const FTriggerPayload_Gather* Gather = Payload.GetPtr<FTriggerPayload_Gather>();
+                                              ASSERT_NE(Gather, nullptr);
+                                              Received.Add(*Gather);
+                                          }));
         Gatherer = World->SpawnActor<AInvTestGatherer>();
         ASSERT_TRUE(Gatherer->Inventory->SetInventorySize({2, 1}));
         Player = World->SpawnActor<APlayerState>();

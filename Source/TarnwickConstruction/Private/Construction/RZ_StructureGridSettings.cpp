@@ -2,7 +2,6 @@
 
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(ARZ_StructureGridActor);
 
 IMPLEMENT_CLASS(URZ_StructureGridSettings)
     .Config("Game")

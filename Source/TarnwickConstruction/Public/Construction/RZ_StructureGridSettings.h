@@ -1,18 +1,9 @@
 #pragma once
 
+#include "Construction/RZ_StructureGridActor.h"
 #include "CoreMinimal.h"
 #include "Engine/DeveloperSettings.h"
-#include "GameFramework/Actor.h"
 #include "UObject/SoftObjectPtr.h"
-
-// The actor that holds a structure grid's records (its own behaviour belongs to construction).
-class ARZ_StructureGridActor : public AActor
-{
-    DECLARE_CLASS(ARZ_StructureGridActor, AActor)
-
-public:
-    ARZ_StructureGridActor() = default;
-};
 
 // The structure grid's settings ("Game" configuration, section "/Script/TarnwickGame.RZ_StructureGridSettings").
 class URZ_StructureGridSettings : public UDeveloperSettings
@@ -22,6 +13,6 @@ class URZ_StructureGridSettings : public UDeveloperSettings
 public:
     URZ_StructureGridSettings() = default;
 
-    // The grid actor class to spawn.
+    // The class of every spawned runtime chunk.
     TSoftClassPtr<ARZ_StructureGridActor> GridActorClass;
 };

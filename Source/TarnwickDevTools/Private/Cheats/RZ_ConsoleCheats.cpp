@@ -65,6 +65,9 @@ void URZ_DebugTriggerCheat::Run(URZ_ConsoleExecution* Context, const FString& Tr
     if (!Callbacks) return;
     FRZ_CallbackSubsystemDebugPayloadType Payload;
     Payload.Message = TriggerMessage;
+    // The payload speaks for the player who ran the command; without one it is refused.
+    const APlayerController* Controller = Context->GetPlayerController();
+    Payload.PlayerContext = Controller ? Controller->PlayerState.Get() : nullptr;
     Callbacks->EmitCallback(RZCallbackTags::RZ_Callback_DebugCallback, FInstancedStruct::Make(Payload));
 }
 

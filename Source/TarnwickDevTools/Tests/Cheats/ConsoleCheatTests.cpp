@@ -204,12 +204,15 @@ TEST_F(FTwHostConsoleTest, TheDebugTriggerEmitsTheDebugCallbackWithItsMessage)
     URZ_CallbackSubsystem* Callbacks = URZ_CallbackSubsystem::Get(World);
     ASSERT_NE(Callbacks, nullptr);
     TArray<FString> Messages;
-    const int32 Handle = Callbacks->AddListener(RZCallbackTags::RZ_Callback_DebugCallback, [&](const FGameplayTag&, const FInstancedStruct& Payload) {
-        const FRZ_CallbackSubsystemDebugPayloadType* Debug = Payload.GetPtr<FRZ_CallbackSubsystemDebugPayloadType>();
-        Messages.Add(Debug ? Debug->Message : FString(TEXT("<another payload>")));
-    });
+    const TOptional<FDelegateHandle> Handle = Callbacks->RegisterNativeCallback(
+        RZCallbackTags::RZ_Callback_DebugCallback, StaticStruct<FRZ_CallbackSubsystemDebugPayloadType>(),
+        FRZ_NativeCallbackDelegate::CreateLambda([&](UWorld*, const FInstancedStruct& Payload) {
+            const FRZ_CallbackSubsystemDebugPayloadType* Debug = Payload.GetPtr<FRZ_CallbackSubsystemDebugPayloadType>();
+            Messages.Add(Debug ? Debug->Message : FString(TEXT("<another payload>")));
+        }));
+    ASSERT_TRUE(Handle.IsSet());
     const FTwConsoleOutcome Outcome = Run(TEXT("CheatDebugTrigger \"hello there\""));
-    Callbacks->RemoveListener(Handle);
+    Callbacks->UnregisterNativeCallback(RZCallbackTags::RZ_Callback_DebugCallback, Handle.GetValue());
     EXPECT_EQ(Outcome.LastState(), TEXT("Dispatched")) << *Outcome.All();
     EXPECT_EQ(Messages, TArray<FString>{TEXT("hello there")});
 }

@@ -7,7 +7,7 @@ TArray<URZ_QuestAction*> URZ_QuestAssetScriptMixinLibrary::GetStartActions(const
 {
     TArray<URZ_QuestAction*> Actions;
     if (!IsValid(Quest)) return Actions;
-    const URZ_QuestStartNode* StartNode = Quest->StartNode.Get();
+    const URZ_QuestStartNode* StartNode = Quest->GetStartNode();
     if (!IsValid(StartNode)) return Actions;
     for (URZ_QuestAction* Action : StartNode->StartActions) Actions.Add(Action);
     return Actions;

@@ -21,6 +21,7 @@ IMPLEMENT_CLASS(UTarnwickGameInstance)
     .Function("HostGameWithLobby", &ThisClass::HostGameWithLobby, FUNC_BlueprintCallable, {"HostingPlayer", "Map"})
     .Function("HostGameFromSave", &ThisClass::HostGameFromSave, FUNC_BlueprintCallable, {"PlayerController", "SaveFileInfo", "WorldInfo"})
     .Function("OnCreateSessionComplete", &ThisClass::OnCreateSessionComplete, FUNC_None, {"InResult"})
+    .Function("OnJoinSessionComplete", &ThisClass::OnJoinSessionComplete, FUNC_None, {"InResult"})
     .Function("GetCurrentMap", &ThisClass::GetCurrentMap, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
     .Function("OnLoadingScreenVisibilityChanged", &ThisClass::OnLoadingScreenVisibilityChanged, FUNC_None, {"bIsVisible"});
 
@@ -32,6 +33,10 @@ void UTarnwickGameInstance::Init()
         LoadingScreenHandle = LoadingScreen->OnLoadingScreenVisibilityChangedDelegate().AddUObject(
             this, &UTarnwickGameInstance::OnLoadingScreenVisibilityChanged);
     }
+    if (UCommonSessionSubsystem* Sessions = GetSessionSubsystem())
+    {
+        Sessions->OnJoinSessionCompleteEvent.AddUObject(this, &UTarnwickGameInstance::OnJoinSessionComplete);
+    }
 }
 
 void UTarnwickGameInstance::Shutdown()
@@ -41,7 +46,12 @@ void UTarnwickGameInstance::Shutdown()
         LoadingScreen->OnLoadingScreenVisibilityChangedDelegate().Remove(LoadingScreenHandle);
     }
     LoadingScreenHandle.Reset();
-    if (UCommonSessionSubsystem* Sessions = GetSessionSubsystem()) Sessions->OnCreateSessionCompleteEvent.RemoveAll(this);
+    if (UCommonSessionSubsystem* Sessions = GetSessionSubsystem())
+    {
+        Sessions->OnCreateSessionCompleteEvent.RemoveAll(this);
+        Sessions->OnJoinSessionCompleteEvent.RemoveAll(this);
+    }
+    ReleaseHostedWorld();
     Super::Shutdown();
 }
 
@@ -56,6 +66,8 @@ UCommonSession_HostSessionRequest* UTarnwickGameInstance::GenericHostGame(APlaye
 {
     UCommonSessionSubsystem* Sessions = GetSessionSubsystem();
     if (!Sessions) return nullptr;
+    const URZ_WorldLifecycleSubsystem* Lifecycle = GetSubsystem<URZ_WorldLifecycleSubsystem>();
+    if (!ClaimHostedWorld(Lifecycle ? Lifecycle->GetWorldInfo() : FRZ_WorldInfo())) return nullptr;
     Sessions->CleanUpSessions();
     Sessions->OnCreateSessionCompleteEvent.AddUObject(this, &UTarnwickGameInstance::OnCreateSessionComplete);
 
@@ -90,6 +102,8 @@ UCommonSession_HostSessionRequest* UTarnwickGameInstance::HostGameFromSave(APlay
                                                                            const FRZ_SaveFileInfo& SaveFileInfo,
                                                                            const FRZ_WorldInfo& WorldInfo)
 {
+    // Refused before anything changes: the world and the save another process plays stay as they are here.
+    if (!ClaimHostedWorld(WorldInfo)) return nullptr;
     if (URZ_WorldLifecycleSubsystem* Lifecycle = GetSubsystem<URZ_WorldLifecycleSubsystem>())
     {
         Lifecycle->SetWorldInfo(WorldInfo);
@@ -107,9 +121,41 @@ void UTarnwickGameInstance::OnCreateSessionComplete(const FOnlineResultInformati
 {
     if (UCommonSessionSubsystem* Sessions = GetSessionSubsystem()) Sessions->OnCreateSessionCompleteEvent.RemoveAll(this);
     if (InResult.bWasSuccessful) return;
+    ReleaseHostedWorld();
+    ShowError(InResult.ErrorText);
+}
+
+void UTarnwickGameInstance::OnJoinSessionComplete(const FOnlineResultInformation& InResult)
+{
+    // Joining another host ended the session this instance hosted.
+    if (InResult.bWasSuccessful) ReleaseHostedWorld();
+}
+
+bool UTarnwickGameInstance::ClaimHostedWorld(const FRZ_WorldInfo& WorldInfo)
+{
+    URZ_WorldLifecycleSubsystem* Lifecycle = GetSubsystem<URZ_WorldLifecycleSubsystem>();
+    if (!Lifecycle) return true;
+    if (!WorldInfo.IsValid())
+    {
+        Lifecycle->ReleaseWorldClaim();
+        return true;
+    }
+    FString Reason;
+    if (Lifecycle->ClaimWorld(WorldInfo.Name, &Reason)) return true;
+    ShowError(FText::FromString(Reason));
+    return false;
+}
+
+void UTarnwickGameInstance::ReleaseHostedWorld()
+{
+    if (URZ_WorldLifecycleSubsystem* Lifecycle = GetSubsystem<URZ_WorldLifecycleSubsystem>()) Lifecycle->ReleaseWorldClaim();
+}
+
+void UTarnwickGameInstance::ShowError(const FText& Body)
+{
     if (UCommonUserSubsystem* Users = GetUserSubsystem())
     {
-        Users->SendSystemMessage(TAG_SystemMessage_Error, FText::FromString(TEXT("Error")), InResult.ErrorText);
+        Users->SendSystemMessage(TAG_SystemMessage_Error, FText::FromString(TEXT("Error")), Body);
     }
 }
 

@@ -19,6 +19,12 @@ DECLARE_MULTICAST_DELEGATE_TwoParams(FTarnwickOnWorldChanged, UWorld* /*OldWorld
 // Hosting travels with the URL options the map's game mode and scripts read: "game" = "InGame" for a
 // game without lobby, "newgame" = "true" otherwise. A failed session creation is shown to the player
 // as a "SystemMessage.Error" message.
+//
+// A world is played by one process at a time: hosting takes the world being hosted (the world
+// lifecycle's claim) before anything else, and a world another process plays is refused with
+// "world '<name>' is in use by another process", shown as an error message, returning no request
+// and changing nothing. The world is let go when its session ends: its creation fails, another
+// world (or none) is hosted, the player joins another host, or the game instance shuts down.
 class UTarnwickGameInstance : public UCommonGameInstance
 {
     DECLARE_CLASS(UTarnwickGameInstance, UCommonGameInstance)
@@ -43,6 +49,7 @@ public:
                                                         const FRZ_WorldInfo& WorldInfo);
 
     void OnCreateSessionComplete(const FOnlineResultInformation& InResult);
+    void OnJoinSessionComplete(const FOnlineResultInformation& InResult);
     void OnLoadingScreenVisibilityChanged(bool bIsVisible);
 
     FPrimaryAssetId GetCurrentMap() const { return CurrentMap; }
@@ -55,6 +62,12 @@ public:
     FTarnwickOnWorldChanged OnWorldChangedEvent;
 
 private:
+    // Takes the world about to be hosted (or lets the held one go when no world is); false, with the
+    // reason shown to the player, when it cannot be taken.
+    bool ClaimHostedWorld(const FRZ_WorldInfo& WorldInfo);
+    void ReleaseHostedWorld();
+    void ShowError(const FText& Body);
+
     TWeakObjectPtr<UWorld> LoadingScreenBoostWorld;
     FDelegateHandle LoadingScreenHandle;
 };

@@ -18,6 +18,7 @@
 #include "PCG/RZ_PCGGenerationBoostSubsystem.h"
 #include "RZ_GameStateSubsystem.h"
 #include "RZ_SaveSessionComponent.h"
+#include "RZ_SaveSubsystem.h"
 #include "RZ_Task.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_VoxelWorldSettings.h"
@@ -45,6 +46,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 // A world-creation step that is done as soon as it starts.
@@ -227,6 +230,7 @@ TEST_F(FHostingFixture, HostingFromASaveUsesTheMainMapAndTheSavedSeed)
     Info.Name = TEXT("SavedWorld");
     Info.Seed = 4242;
     Info.CreationTime = FDateTime(2026, 1, 2, 3, 4, 5);
+    fs::create_directories(URZ_WorldLifecycleSubsystem::GetWorldFolder(Info.Name).ToStdString());
     FRZ_SaveFileInfo SaveFile;
     SaveFile.Name = TEXT("AutoSave_1");
     GameInstance->HostGameFromSave(nullptr, SaveFile, Info);
@@ -263,6 +267,146 @@ TEST_F(FHostingFixture, FailedSessionCreationShowsOneErrorPerFailure)
     GameInstance->HostGameWithLobby(nullptr, GPlainMap);
     TickFrames(2);
     EXPECT_EQ(Messaging->GetShownMessages().Num(), 2);
+}
+
+namespace
+{
+// A hold on a world's lock file as another process has it: flock locks belong to an open file, so a
+// second open of the file in this process is refused while the first holds it.
+class FWorldHold
+{
+public:
+    explicit FWorldHold(const FString& WorldName)
+    {
+        fs::create_directories(URZ_WorldLifecycleSubsystem::GetWorldFolder(WorldName).ToStdString());
+        Fd = ::open(URZ_WorldLifecycleSubsystem::GetInUseMarkerPath(WorldName).ToStdString().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (Fd >= 0 && ::flock(Fd, LOCK_EX | LOCK_NB) != 0) Release();
+    }
+    ~FWorldHold() { Release(); }
+    FWorldHold(const FWorldHold&) = delete;
+    FWorldHold& operator=(const FWorldHold&) = delete;
+    bool IsHeld() const { return Fd >= 0; }
+    void Release()
+    {
+        if (Fd >= 0) ::close(Fd);
+        Fd = -1;
+    }
+
+private:
+    int Fd = -1;
+};
+
+// Whether something in this process holds the world (the game instance, here).
+bool IsWorldTaken(const FString& WorldName) { return !FWorldHold(WorldName).IsHeld(); }
+
+FRZ_WorldInfo SavedWorldInfo(const TCHAR* Name)
+{
+    FRZ_WorldInfo Info;
+    Info.Name = Name;
+    Info.Seed = 4242;
+    Info.CreationTime = FDateTime(2026, 1, 2, 3, 4, 5);
+    fs::create_directories(URZ_WorldLifecycleSubsystem::GetWorldFolder(Name).ToStdString());
+    return Info;
+}
+
+FRZ_SaveFileInfo SaveSlot()
+{
+    FRZ_SaveFileInfo SaveFile;
+    SaveFile.Name = TEXT("AutoSave_1");
+    return SaveFile;
+}
+}
+
+TEST_F(FHostingFixture, HostingAWorldAnotherProcessPlaysIsRefusedAndChangesNothing)
+{
+    ProvideCollection();
+    UCommonMessagingSubsystem* Messaging = GameInstance->GetSubsystem<UCommonMessagingSubsystem>();
+    ASSERT_NE(Messaging, nullptr);
+    const FRZ_WorldInfo Info = SavedWorldInfo(TEXT("SharedWorld"));
+    FWorldHold Other(Info.Name);
+    ASSERT_TRUE(Other.IsHeld());
+
+    EXPECT_EQ(GameInstance->HostGameFromSave(nullptr, SaveSlot(), Info), nullptr);
+    EXPECT_FALSE(Lifecycle()->HasValidWorldInfo());
+    EXPECT_EQ(URZ_SaveSubsystem::Get()->GetOutermostSaveObject(), nullptr);
+    // A new world made from the menu is its world information; hosting it is refused alike.
+    Lifecycle()->SetWorldInfo(Info);
+    EXPECT_EQ(GameInstance->HostGameWithLobby(nullptr, GVoxelMap), nullptr);
+    EXPECT_EQ(GameInstance->HostGameNoLobby(nullptr, GVoxelMap), nullptr);
+    EXPECT_FALSE(Sessions()->IsCreatingSession());
+    TickFrames(3);
+    EXPECT_FALSE(Sessions()->HasSession());
+    EXPECT_EQ(GameInstance->GetCurrentMap(), FPrimaryAssetId());
+    ASSERT_EQ(Messaging->GetShownMessages().Num(), 3);
+    for (const FCommonMessageDescriptor& Message : Messaging->GetShownMessages())
+    {
+        EXPECT_EQ(Message.Kind, ECommonMessageKind::Error);
+        EXPECT_EQ(Message.Body.ToString(), TEXT("world 'SharedWorld' is in use by another process"));
+    }
+
+    // Once the other process lets go, the world is hosted and held by this one.
+    Other.Release();
+    Lifecycle()->InvalidateWorldInfo();
+    ASSERT_NE(GameInstance->HostGameFromSave(nullptr, SaveSlot(), Info), nullptr);
+    TickFrames(3);
+    EXPECT_TRUE(Sessions()->HasSession());
+    ASSERT_NE(Creation(), nullptr);
+    EXPECT_TRUE(Creation()->GetHasFinishedWorldCreation());
+    EXPECT_TRUE(IsWorldTaken(Info.Name));
+    EXPECT_EQ(Messaging->GetShownMessages().Num(), 3);
+}
+
+TEST_F(FHostingFixture, AHostedWorldIsLetGoWhenItsSessionEnds)
+{
+    ProvideCollection();
+    struct FCase
+    {
+        const char* Name;
+        std::function<void()> End;
+        const TCHAR* HeldAfter;
+    };
+    const FPrimaryAssetId MainMap = GameInstance->MainMap;
+    const FCase Cases[] = {
+        {"its creation failed",
+         [&]
+         {
+             GameInstance->MainMap = FPrimaryAssetId();
+             GameInstance->HostGameFromSave(nullptr, SaveSlot(), SavedWorldInfo(TEXT("EndingWorld")));
+             GameInstance->MainMap = MainMap;
+         },
+         nullptr},
+        {"another world was hosted", [&] { GameInstance->HostGameFromSave(nullptr, SaveSlot(), SavedWorldInfo(TEXT("NextWorld"))); },
+         TEXT("NextWorld")},
+        {"a map without a world was hosted",
+         [&]
+         {
+             Lifecycle()->InvalidateWorldInfo();
+             GameInstance->HostGameNoLobby(nullptr, GPlainMap);
+         },
+         nullptr},
+        {"the player joined another host",
+         [&]
+         {
+             UCommonSession_SearchResult* Host = NewObject<UCommonSession_SearchResult>(GetTransientPackage());
+             Host->HostAddress = TEXT("10.1.2.3:7777");
+             Sessions()->JoinSession(nullptr, Host);
+         },
+         nullptr},
+    };
+    for (const FCase& Case : Cases)
+    {
+        ASSERT_NE(GameInstance->HostGameFromSave(nullptr, SaveSlot(), SavedWorldInfo(TEXT("EndingWorld"))), nullptr) << Case.Name;
+        TickFrames(3);
+        ASSERT_TRUE(Sessions()->HasSession()) << Case.Name;
+        ASSERT_TRUE(IsWorldTaken(TEXT("EndingWorld"))) << Case.Name;
+        Case.End();
+        TickFrames(3);
+        EXPECT_FALSE(IsWorldTaken(TEXT("EndingWorld"))) << Case.Name;
+        if (Case.HeldAfter)
+        {
+            EXPECT_TRUE(IsWorldTaken(Case.HeldAfter)) << Case.Name;
+        }
+    }
 }
 
 TEST_F(FHostingFixture, NewWorldDrawsASeedAndKeepsItInItsMetadata)

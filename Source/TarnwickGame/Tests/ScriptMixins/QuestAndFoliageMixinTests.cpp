@@ -13,6 +13,13 @@
 
 #include <gtest/gtest.h>
 
+// A start action of the test quests (the action base is abstract).
+class UQuestMixTestAction : public URZ_QuestAction
+{
+    DECLARE_CLASS(UQuestMixTestAction, URZ_QuestAction)
+};
+IMPLEMENT_CLASS(UQuestMixTestAction);
+
 // Hands the script its objects and takes back what it counted.
 class UQuestMixTestLibrary : public UObject
 {
@@ -49,7 +56,7 @@ protected:
     {
         URZ_QuestAsset* Quest = Keep(NewObject<URZ_QuestAsset>(GetTransientPackage()));
         Quest->StartNode = NewObject<URZ_QuestStartNode>(Quest);
-        for (int32 Index = 0; Index < Count; ++Index) Quest->StartNode->StartActions.Add(NewObject<URZ_QuestAction>(Quest->StartNode.Get()));
+        for (int32 Index = 0; Index < Count; ++Index) Quest->GetStartNode()->StartActions.Add(NewObject<UQuestMixTestAction>(Quest->StartNode.Get()));
         return Quest;
     }
     // Foliage of three instances that blocks pawns and ignores the camera.
@@ -71,10 +78,10 @@ TEST_F(FQuestAndFoliageMixins, StartActionsAreACopyOfTheStartNodesAndEmptyWithou
     URZ_QuestAsset* Quest = QuestWithActions(2);
     TArray<URZ_QuestAction*> Actions = URZ_QuestAssetScriptMixinLibrary::GetStartActions(Quest);
     ASSERT_EQ(Actions.Num(), 2);
-    EXPECT_EQ(Actions[0], Quest->StartNode->StartActions[0].Get());
-    EXPECT_EQ(Actions[1], Quest->StartNode->StartActions[1].Get());
+    EXPECT_EQ(Actions[0], Quest->GetStartNode()->StartActions[0].Get());
+    EXPECT_EQ(Actions[1], Quest->GetStartNode()->StartActions[1].Get());
     Actions.Empty();
-    EXPECT_EQ(Quest->StartNode->StartActions.Num(), 2);
+    EXPECT_EQ(Quest->GetStartNode()->StartActions.Num(), 2);
 
     URZ_QuestAsset* NoNode = Keep(NewObject<URZ_QuestAsset>(GetTransientPackage()));
     URZ_QuestAsset* DyingNode = QuestWithActions(1);

@@ -51,11 +51,11 @@ class UQuestScriptBundle : URZ_CharacterQuestBundle
     }
 }
 
-class UQuestScriptCondition : URZ_QuestStartCondition
+class UQuestScriptCondition : URZ_QuestStartConditionAngelscriptBase
 {
-    bool IsConditionMet(UWorld@ World) override
+    bool K2_IsConditionMet(UObject@ WorldContext) const override
     {
-        return World !is null && QuestScriptTestLibrary::Holds();
+        return WorldContext !is null && QuestScriptTestLibrary::Holds();
     }
 }
 

@@ -14,15 +14,15 @@ class UQuestBundleTestCondition : public URZ_QuestStartCondition
     DECLARE_CLASS(UQuestBundleTestCondition, URZ_QuestStartCondition)
 
 public:
-    bool IsConditionMet_Implementation(UWorld* World) override
+    bool IsConditionMet(UWorld* World) const override
     {
         AskedWorld = World;
         ++Asked;
         return bHolds;
     }
     bool bHolds = true;
-    UWorld* AskedWorld = nullptr;
-    int32 Asked = 0;
+    mutable UWorld* AskedWorld = nullptr;
+    mutable int32 Asked = 0;
 };
 IMPLEMENT_CLASS(UQuestBundleTestCondition);
 
@@ -60,6 +60,7 @@ protected:
         FWorldGenerationFixture::SetUp();
         QuestState = World->GetSubsystem<URZ_QuestStateSubsystem>();
         ASSERT_NE(QuestState, nullptr);
+        QuestState->TryInitializeQuestState();
         Replication = URZ_QuestStateSubsystem::GetQuestReplicationActor(World);
         ASSERT_NE(Replication, nullptr);
         Context = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
@@ -80,10 +81,12 @@ protected:
         URZ_QuestAsset* Asset = Keep(NewObject<URZ_QuestAsset>());
         Asset->QuestTag = Tag(TagName);
         Asset->QuestType = Tag(TypeName);
-        Asset->StartNode = NewObject<URZ_QuestStartNode>(Asset);
-        UQuestBundleTestCondition* Condition = NewObject<UQuestBundleTestCondition>(Asset->StartNode.Get());
+        Asset->CompilationState = ERZ_CompilationState::Compiled;
+        URZ_QuestStartNode* StartNode = NewObject<URZ_QuestStartNode>(Asset);
+        Asset->StartNode = StartNode;
+        UQuestBundleTestCondition* Condition = NewObject<UQuestBundleTestCondition>(StartNode);
         Condition->bHolds = bStartConditionsHold;
-        Asset->StartNode->StartConditions.Add(Condition);
+        StartNode->StartConditions.Add(Condition);
         EXPECT_TRUE(QuestState->RegisterQuest(Asset));
         return Asset;
     }
@@ -91,12 +94,12 @@ protected:
     void SetState(const URZ_QuestAsset* Asset, EQuestState State)
     {
         const FGameplayTag QuestTag = Asset->QuestTag;
-        Replication->ActiveQuests.Remove(QuestTag);
-        Replication->ReadyForTurnInQuests.Remove(QuestTag);
-        Replication->CompletedQuests.Remove(QuestTag);
-        if (State == EQuestState::Active || State == EQuestState::ReadyForTurnIn) Replication->ActiveQuests.Add(QuestTag);
-        if (State == EQuestState::ReadyForTurnIn) Replication->ReadyForTurnInQuests.Add(QuestTag);
-        if (State == EQuestState::Completed) Replication->CompletedQuests.Add(QuestTag);
+        Replication->MutableActiveQuests().Remove(QuestTag);
+        Replication->MutableQuestsReadyForTurnIn().Remove(QuestTag);
+        Replication->MutableCompletedQuests().Remove(QuestTag);
+        if (State == EQuestState::Active || State == EQuestState::ReadyForTurnIn) Replication->MutableActiveQuests().Add(QuestTag);
+        if (State == EQuestState::ReadyForTurnIn) Replication->MutableQuestsReadyForTurnIn().Add(QuestTag);
+        if (State == EQuestState::Completed) Replication->MutableCompletedQuests().Add(QuestTag);
     }
 
     FRZ_CharacterQuestBundleEntry Entry(URZ_QuestAsset* Asset) const
@@ -176,7 +179,7 @@ TEST_F(FQuestBundles, AQuestThatMayNotStartFallsThroughToTheNextEntry)
     EXPECT_EQ(Giver->GetCurrentDialogue(Context), Active);
 
     // Once the first quest may start, it decides (priority order).
-    Cast<UQuestBundleTestCondition>(Blocked->StartNode->StartConditions[0].Get())->bHolds = true;
+    Cast<UQuestBundleTestCondition>(Blocked->GetStartNode()->StartConditions[0].Get())->bHolds = true;
     EXPECT_EQ(Giver->GetCurrentDialogue(Context), Start);
 }
 
@@ -273,10 +276,16 @@ TEST_F(FQuestBundles, StartConditionsOfUnknownOrOpenQuests)
     EXPECT_FALSE(QuestState->RegisterQuest(Keep(NewObject<URZ_QuestAsset>())));
     URZ_QuestAsset* Open = Keep(NewObject<URZ_QuestAsset>());
     Open->QuestTag = Tag(TEXT("Test.Quest.Open"));
+    // Only a graph that compiled is taken.
+    EXPECT_FALSE(QuestState->RegisterQuest(Open));
+    Open->CompilationState = ERZ_CompilationState::Compiled;
     ASSERT_TRUE(QuestState->RegisterQuest(Open));
+    // Without a start node there is nothing to meet; an empty list of conditions holds.
+    EXPECT_FALSE(QuestState->AreQuestStartConditionsMet(Open->QuestTag));
+    URZ_QuestStartNode* StartNode = NewObject<URZ_QuestStartNode>(Open);
+    Open->StartNode = StartNode;
     EXPECT_TRUE(QuestState->AreQuestStartConditionsMet(Open->QuestTag));
-    Open->StartNode = NewObject<URZ_QuestStartNode>(Open);
-    Open->StartNode->StartConditions.Add(nullptr);
+    StartNode->StartConditions.Add(nullptr);
     EXPECT_FALSE(QuestState->AreQuestStartConditionsMet(Open->QuestTag));
 }
 

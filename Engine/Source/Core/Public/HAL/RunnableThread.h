@@ -34,6 +34,10 @@ public:
     // The stack size a thread really gets on this platform: rounded up to whole pages and to at
     // least 64 KiB (0 stays 0, the system default).
     static uint32 AdjustStackSize(uint32 RequestedStackSize);
+    // What to reserve for a thread whose usable stack is StackSize (0: the system default): the
+    // thread library places the program's static thread-local storage inside the reserved stack, so
+    // that room comes on top, as the sanitizers' extra room does.
+    static uint64 GetStackReservation(uint32 StackSize);
 
     ~FRunnableThread();
     FRunnableThread(const FRunnableThread&) = delete;

@@ -218,34 +218,6 @@ TEST(ThreadRunnableTest, RunsInitRunExitAndKillStopsIt)
     EXPECT_NE(Thread->GetThreadID(), 0u);
 }
 
-// More thread-local data than the smallest stack holds, as a program's own thread_local variables
-// can add up to: the C library carves it out of every thread's stack.
-thread_local char GLargeThreadData[128 * 1024];
-
-// Fills much of the stack it was promised, and the large thread-local block.
-class FStackHungryRunnable : public FRunnable
-{
-public:
-    uint32 Run() override
-    {
-        volatile char Frame[40 * 1024];
-        for (size_t Index = 0; Index < sizeof(Frame); Index += 512) Frame[Index] = 1;
-        GLargeThreadData[sizeof(GLargeThreadData) - 1] = 1;
-        Sum = Frame[512] + GLargeThreadData[sizeof(GLargeThreadData) - 1];
-        return 0;
-    }
-    int32 Sum = 0;
-};
-
-TEST(ThreadRunnableTest, ASmallStackStartsWhateverThreadLocalDataTheProgramHas)
-{
-    FStackHungryRunnable Runnable;
-    TUniquePtr<FRunnableThread> Thread = FRunnableThread::Create(&Runnable, TEXT("SmallStack"), 22528);
-    ASSERT_TRUE(Thread);
-    Thread->WaitForCompletion();
-    EXPECT_EQ(Runnable.Sum, 2);
-}
-
 TEST(ThreadRunnableTest, FailedInitSkipsRunAndExit)
 {
     FRecordingRunnable Runnable;
@@ -273,6 +245,35 @@ TEST(ThreadRunnableTest, StackSizesRoundUpToPagesAndAtLeast64KiB)
     {
         EXPECT_EQ(FRunnableThread::AdjustStackSize(Case.Requested), Case.Expected) << Case.Requested;
     }
+}
+
+// Much thread-local storage, which the thread library keeps inside every thread's stack.
+thread_local volatile char GLargeThreadLocal[192 * 1024];
+
+// Touches the end of the thread-local block and 32 KiB of its own stack.
+class FLargeThreadLocalRunnable : public FRunnable
+{
+public:
+    uint32 Run() override
+    {
+        GLargeThreadLocal[sizeof(GLargeThreadLocal) - 1] = 1;
+        volatile char Frame[32 * 1024];
+        for (size_t Index = 0; Index < sizeof(Frame); Index += 512) Frame[Index] = 1;
+        Sum = GLargeThreadLocal[sizeof(GLargeThreadLocal) - 1] + Frame[1024];
+        return 0;
+    }
+    int32 Sum = 0;
+};
+
+TEST(ThreadRunnableTest, ASmallStackStartsBesideLargeThreadLocalStorage)
+{
+    EXPECT_GE(FRunnableThread::GetStackReservation(22528), 65536u + sizeof(GLargeThreadLocal));
+    EXPECT_EQ(FRunnableThread::GetStackReservation(0), 0u);
+    FLargeThreadLocalRunnable Runnable;
+    TUniquePtr<FRunnableThread> Thread = FRunnableThread::Create(&Runnable, TEXT("SmallStackLargeTls"), 22528);
+    ASSERT_TRUE(Thread);
+    Thread->WaitForCompletion();
+    EXPECT_EQ(Runnable.Sum, 2);
 }
 
 // Pool work that records what happened to it.

@@ -534,6 +534,8 @@ bool UNetDriver::AdmitConnection(FNetPeerId PeerId, FString& OutRefusal)
     int32 SameAddress = 0;
     int32 Waiting = 0;
     UNetConnection* OldestSilent = nullptr;
+    UNetConnection* LongestWelcomed = nullptr;
+    double LongestWelcomedWait = 0.0;
     for (UNetConnection* Connection : ClientConnections)
     {
         if (!Connection || Connection->IsClosed()) continue;
@@ -543,10 +545,16 @@ bool UNetDriver::AdmitConnection(FNetPeerId PeerId, FString& OutRefusal)
         if (State != ENetLoginState::Hello && State != ENetLoginState::Welcomed) continue;
         ++Waiting;
         const FNetPacketConnection* Packets = Connection->GetPacketConnection();
-        if (State == ENetLoginState::Hello && Packets &&
-            (!OldestSilent || Packets->GetTime() > OldestSilent->GetPacketConnection()->GetTime()))
+        if (!Packets) continue;
+        if (State == ENetLoginState::Hello && (!OldestSilent || Packets->GetTime() > OldestSilent->GetPacketConnection()->GetTime()))
         {
             OldestSilent = Connection;
+        }
+        const double Wait = Packets->GetTime() - Connection->WelcomedAt;
+        if (State == ENetLoginState::Welcomed && Wait >= static_cast<double>(WelcomedGraceSeconds) && (!LongestWelcomed || Wait > LongestWelcomedWait))
+        {
+            LongestWelcomed = Connection;
+            LongestWelcomedWait = Wait;
         }
     }
     // Links refused here still come up, so that a client that says its hello hears why (a link
@@ -563,6 +571,17 @@ bool UNetDriver::AdmitConnection(FNetPeerId PeerId, FString& OutRefusal)
     }
     if (MaxWaitingConnections > 0 && Waiting >= MaxWaitingConnections)
     {
+        if (!OldestSilent && LongestWelcomed)
+        {
+            int32 Suppressed = 0;
+            if (ShouldWarnAboutAdmission(Suppressed))
+            {
+                UE_LOG(LogNet, Warning, TEXT("Dropping %s: no join %.1f seconds after its welcome, and a newer link needs its place (%d more warnings about links held back)"),
+                       *DescribeConnection(LongestWelcomed), LongestWelcomedWait, Suppressed);
+            }
+            SendFailure(LongestWelcomed, TEXT("The join did not come while other players waited to join; try again."));
+            return true;
+        }
         if (!OldestSilent)
         {
             int32 Suppressed = 0;

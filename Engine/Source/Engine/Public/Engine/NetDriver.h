@@ -104,8 +104,15 @@ public:
     // Server: links still on their way in (no hello yet, or welcomed and not joined) held at once.
     // A link coming up when that many are waiting takes the place of the oldest that has not said
     // its hello, so idle links cannot keep out players that progress; when every waiting link has
-    // said its hello, the new one is refused and told why. 0: no limit.
+    // said its hello, it takes the place of the one welcomed longest ago, once that one has waited
+    // WelcomedGraceSeconds for its join (it is told why), so links that stop after their hello,
+    // from however many addresses, cannot hold the room until their join deadline either. When no
+    // waiting link can give way, the new one is refused and told why. 0: no limit.
     int32 MaxWaitingConnections = 16;
+    // Server: how long a welcomed link (a client loading the map) keeps its place in a full waiting
+    // room before a newer link may take it. Its join deadline (the connection settings'
+    // JoinTimeoutSeconds) holds besides.
+    float WelcomedGraceSeconds = 5.0f;
     // Server: bunches (remote calls) taken from one client each frame; the rest wait in the
     // connection, whose receive buffer then makes the client slow down.
     int32 ServerCallBudgetPerFrame = 64;

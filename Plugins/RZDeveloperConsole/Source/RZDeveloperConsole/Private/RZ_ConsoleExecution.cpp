@@ -361,31 +361,31 @@ bool ResolveForWorld(UWorld* World, const FString& Line, FString& OutResolved, F
     return RZConsole_Resolve(FindLocalPlayer(World), Line, OutResolved, bServer, OutError);
 }
 
+// Resolves the line for the player; a refused line is logged and told to the sink ("Validation
+// failed"), and false comes back.
+static bool ResolveOrRefuse(APlayerController* Player, const FString& Line, FString& OutResolved, const FRZ_ConsoleSink& Sink)
+{
+    FString Error;
+    bool bServer = false;
+    if (RZConsole_Resolve(Player, Line, OutResolved, bServer, Error)) return true;
+    UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Error);
+    if (Sink) Sink({Error}, TEXT("Validation failed"));
+    return false;
+}
+
 void RunCaptured(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink)
 {
     if (!Player) return;
-    FString Resolved, Error;
-    bool bServer = false;
-    if (!RZConsole_Resolve(Player, Line, Resolved, bServer, Error))
-    {
-        UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Error);
-        if (Sink) Sink({Error}, TEXT("Validation failed"));
-        return;
-    }
+    FString Resolved;
+    if (!ResolveOrRefuse(Player, Line, Resolved, Sink)) return;
     RunResolved(Player, Resolved, MoveTemp(Sink));
 }
 
 void Execute(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sink)
 {
     if (!Player) return;
-    FString Resolved, Error;
-    bool bServer = false;
-    if (!RZConsole_Resolve(Player, Line, Resolved, bServer, Error))
-    {
-        UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Error);
-        if (Sink) Sink({Error}, TEXT("Validation failed"));
-        return;
-    }
+    FString Resolved;
+    if (!ResolveOrRefuse(Player, Line, Resolved, Sink)) return;
     URZ_ConsoleTransport* Transport = URZ_ConsoleTransport::ForPlayer(Player);
     if (!Transport)
     {

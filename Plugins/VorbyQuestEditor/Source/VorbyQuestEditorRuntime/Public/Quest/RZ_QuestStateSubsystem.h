@@ -1,0 +1,121 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Delegates/DelegateCombinations.h"
+#include "GameplayTagContainer.h"
+#include "Quest/RZ_QuestAsset.h"
+#include "Subsystems/WorldSubsystem.h"
+#include "Templates/SharedPointer.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+class APlayerState;
+class ARZ_QuestReplicationActor;
+class URZ_CallbackObjectTriggerBase;
+class URZ_QuestBaseNode;
+class URZ_QuestSubsystemSaveObject;
+struct FStreamableHandle;
+
+// How an objective completes: normally (checked first, then the quest moves on from it), or closed
+// because a flow it fed has passed (neither checked nor moved on from).
+enum class ERZ_ObjectiveCompletionMode : uint8
+{
+    Normal,
+    Closing,
+};
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnTrackedQuestChanged, FGameplayTag);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_OnQuestDeactivated, FGameplayTag, APlayerState*);
+DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnQuestReplicationActorAvailable, ARZ_QuestReplicationActor*);
+
+// Runs the world's quests. Every machine loads the quest assets and keeps its own tracked quest;
+// the server (and standalone play) also spawns the replication actor that holds the state all
+// players see, listens for the start triggers of quests not yet started and for the verbs of
+// active objectives, and advances quests, writing each step to the actor's lists and announcing it
+// with the actor's multicasts. Clients never advance quests. Game thread only.
+class URZ_QuestStateSubsystem : public UWorldSubsystem
+{
+    DECLARE_CLASS(URZ_QuestStateSubsystem, UWorldSubsystem)
+
+public:
+    URZ_QuestStateSubsystem() = default;
+
+    static URZ_QuestStateSubsystem* Get(const UObject* WorldContextObject);
+    // The server's actor from the subsystem; on a client the first one among the world's actors.
+    static ARZ_QuestReplicationActor* GetQuestReplicationActor(const UObject* WorldContextObject);
+
+    bool DoesSupportWorldType(const EWorldType::Type WorldType) const override;
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void OnWorldBeginPlay(UWorld& InWorld) override;
+    void Deinitialize() override;
+
+    // Adds a loaded quest asset as the asset load does: only a compiled one, with a tag (logged
+    // otherwise). Rebuilds the listeners. False when the quest was not added.
+    bool RegisterQuest(URZ_QuestAsset* Quest);
+    URZ_QuestAsset* GetQuestAssetByTag(FGameplayTag QuestTag) const;
+    const TArray<TObjectPtr<URZ_QuestAsset>>& GetLoadedQuests() const { return LoadedQuests; }
+    URZ_QuestBaseNode* FindQuestNode(const FRZ_QuestObjective& Objective) const;
+    bool AreQuestStartConditionsMet(FGameplayTag QuestTag) const;
+
+    bool TrackQuest(FGameplayTag QuestTag);
+    FGameplayTag GetCurrentlyTrackedQuest() const { return CurrentlyTrackedQuest; }
+
+    // Server-side steps of a quest, on behalf of Player.
+    void StartQuest(FGameplayTag QuestTag, APlayerState* Player);
+    void ActivateObjective(FGameplayTag QuestTag, const FGuid& ObjectiveID, APlayerState* Player);
+    void CompleteObjective(FGameplayTag QuestTag, const FGuid& ObjectiveID, APlayerState* Player, ERZ_ObjectiveCompletionMode Mode);
+    void CompleteQuest(FGameplayTag QuestTag, APlayerState* Player);
+    // Starts the quest for the first player without its start conditions, then its debug actions.
+    void DebugActivateQuest(FGameplayTag QuestTag);
+    // Debug steps: back to not started (active state dropped, no multicast, the tracked quest and
+    // ready mark cleared), and a completed quest made startable again.
+    void DebugDeactivateQuest(FGameplayTag QuestTag);
+    void DebugDecompleteQuest(FGameplayTag QuestTag);
+
+    bool CanExecuteQuestActions(UWorld* World, APlayerState* Player, const TArray<TObjectPtr<URZ_QuestAction>>& Actions) const;
+
+    // Creates the replication actor and the save object once (server and standalone).
+    void TryInitializeQuestState();
+    // Drops every listener and registers them again from the current state.
+    void RebuildQuestListeners();
+    bool IsQuestStateInitialized() const { return bInitialized; }
+    bool AreQuestsLoaded() const { return bQuestsLoaded; }
+    void MarkInitializedFromSave() { bInitializedFromSave = true; }
+    URZ_QuestSubsystemSaveObject* GetSaveObject() const { return SaveObject.Get(); }
+    int32 NumObjectiveCallbacks() const { return ObjectiveCallbacks.Num(); }
+    int32 NumStartTriggerCallbacks() const { return StartTriggerCallbacks.Num(); }
+
+    FRZ_OnTrackedQuestChanged OnCurrentlyTrackedQuestChanged;
+    FRZ_OnQuestDeactivated OnQuestDeactivated;
+    FRZ_OnQuestReplicationActorAvailable OnQuestReplicationActorBecameAvailable;
+
+private:
+    void OnQuestAssetsLoaded();
+    bool IsRunnableWorld() const;
+    void RegisterStartTriggers(URZ_QuestAsset* Quest);
+    void UnregisterStartTriggers(URZ_QuestAsset* Quest);
+    void OnStartTriggerFired(const FInstancedStruct& Payload, TWeakObjectPtr<URZ_QuestStartNode> StartNode,
+                             TWeakObjectPtr<URZ_CallbackObjectTriggerBase> Trigger);
+    void RegisterObjectiveCallback(const FRZ_QuestObjective& Key);
+    void UnregisterObjectiveCallback(const FRZ_QuestObjective& Key);
+    void RemoveObjectiveWorldState(const FRZ_QuestObjective& Key);
+    bool CanAdvanceFromNode(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player) const;
+    void AdvanceFromObjective(FGameplayTag QuestTag, URZ_QuestBaseNode* Node, APlayerState* Player);
+    void EnterFlowNode(FGameplayTag QuestTag, URZ_QuestFlowNode* Flow, APlayerState* Player);
+    bool TryFinishQuestAfterNode(FGameplayTag QuestTag, URZ_QuestBaseNode* Node, APlayerState* Player);
+    void ActivateFollowers(FGameplayTag QuestTag, URZ_QuestBaseNode* Node, APlayerState* Player);
+    APlayerState* GetFirstPlayerState() const;
+
+    bool bInitialized = false;
+    bool bQuestsLoaded = false;
+    bool bInitializedFromSave = false;
+    bool bInitializing = false;
+    bool bLoadDoneDuringInitialize = false;
+    TObjectPtr<ARZ_QuestReplicationActor> QuestReplicationActor;
+    TObjectPtr<URZ_QuestSubsystemSaveObject> SaveObject;
+    TArray<TObjectPtr<URZ_QuestAsset>> LoadedQuests;
+    FGameplayTag CurrentlyTrackedQuest;
+    TArray<FRZ_QuestObjective> ProcessedCompletionQuests;
+    TMap<FRZ_QuestObjective, FDelegateHandle> ObjectiveCallbacks;
+    TArray<TPair<TWeakObjectPtr<URZ_CallbackObjectTriggerBase>, FDelegateHandle>> StartTriggerCallbacks;
+    TSharedPtr<FStreamableHandle> LoadHandle;
+};

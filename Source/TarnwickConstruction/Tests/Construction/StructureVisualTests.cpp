@@ -1,0 +1,140 @@
+#include "Components/InstancedStaticMeshComponent.h"
+#include "ConstructionTestTypes.h"
+#include "Construction/RZ_StructureGridSettings.h"
+#include "Construction/RZ_StructureInstanceSubsystem.h"
+#include "Engine/World.h"
+#include "GameplayTagsManager.h"
+
+#include "GameWorldTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+const FPrimaryAssetId VisualWallId(FPrimaryAssetType(TEXT("StructureDefinition")), FName(TEXT("Wall")));
+
+// A game world with a root piece and a cladding piece on it, both on one runtime chunk.
+class FStructureVisuals : public FGameWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        FGameWorldTest::SetUp();
+        URZ_StructureGridSettings* Settings = GetMutableDefault<URZ_StructureGridSettings>();
+        SavedChunkClass = Settings->GridActorClass;
+        Settings->GridActorClass = FSoftObjectPath(ATestStructureGrid::StaticClass()->GetPathName());
+        Primary = World->SpawnActor<ATestStructureGrid>(ATestStructureGrid::StaticClass());
+        Primary->bIsPrimaryGridActor = true;
+        UGameplayTagsManager::Get().AddNativeGameplayTag(FName(TEXT("Visual.Socket")));
+        Root = Primary->AddStructureRecord(VisualWallId, FTransform::Identity, FGameplayTag(), FGuid(), true, false, FStructureId(), FGameplayTag());
+        Panel = Primary->AddStructureRecord(VisualWallId, FTransform::Identity, FGameplayTag(), FGuid(), false, false, Root,
+                                            FGameplayTag::RequestGameplayTag(FName(TEXT("Visual.Socket"))));
+        Chunk = Cast<ATestStructureGrid>(UTarnwickConstructionSubsystem::Get(World)->FindRecordGrid(Root));
+        ASSERT_NE(Chunk, nullptr);
+        ASSERT_EQ(UTarnwickConstructionSubsystem::Get(World)->FindRecordGrid(Panel), Chunk);
+    }
+    void TearDown() override
+    {
+        GetMutableDefault<URZ_StructureGridSettings>()->GridActorClass = SavedChunkClass;
+        FGameWorldTest::TearDown();
+    }
+    int32 VisualEvents() const { return Chunk->Events.FilterByPredicate([](const FString& E) { return E.StartsWith(TEXT("visual")); }).Num(); }
+
+    ATestStructureGrid* Primary = nullptr;
+    ATestStructureGrid* Chunk = nullptr;
+    FStructureId Root, Panel;
+    TSoftClassPtr<ARZ_StructureGridActor> SavedChunkClass;
+};
+
+TEST_F(FStructureVisuals, ASupportIsPublishedOnceAndCladdingShowsItsRoots)
+{
+    Chunk->PublishStructureSupportVisual(Root, 80.0f);
+    Chunk->PublishStructureSupportVisual(Root, 80.0f + 1e-9f);
+    EXPECT_EQ(VisualEvents(), 1);
+    ASSERT_NE(Chunk->FindSupportVisual(Root), nullptr);
+    const int32 Key = Chunk->FindSupportVisual(Root)->ReplicationKey;
+    Chunk->PublishStructureSupportVisual(Root, std::numeric_limits<float>::quiet_NaN());
+    Chunk->PublishStructureSupportVisual(Root, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Chunk->FindSupportVisual(Root)->ReplicationKey, Key);
+
+    Chunk->PublishStructureSupportVisual(Panel, 3.0f); // the value is ignored for cladding
+    ASSERT_NE(Chunk->FindSupportVisual(Panel), nullptr);
+    EXPECT_EQ(Chunk->FindSupportVisual(Panel)->Support, 80.0f);
+    EXPECT_EQ(Chunk->FindSupportVisual(Panel)->ServerChangeTime, Chunk->FindSupportVisual(Root)->ServerChangeTime);
+
+    // Only the chunk holding the piece publishes; an inactive copy does nothing.
+    Primary->PublishStructureSupportVisual(Root, 10.0f);
+    EXPECT_EQ(Chunk->FindSupportVisual(Root)->Support, 80.0f);
+    Chunk->SetRole(ROLE_SimulatedProxy);
+    Chunk->PublishStructureSupportVisual(Root, 10.0f);
+    EXPECT_EQ(Chunk->FindSupportVisual(Root)->Support, 80.0f);
+}
+
+TEST_F(FStructureVisuals, AVisualIsActiveForTheSecondAfterItChanged)
+{
+    Chunk->PublishStructureSupportVisual(Root, 55.0f);
+    float Support = -1.0f, Start = -1.0f;
+    ASSERT_TRUE(Chunk->GetActiveStructureSupportVisual(Root, Support, Start));
+    EXPECT_EQ(Support, 55.0f);
+    EXPECT_FLOAT_EQ(Start, static_cast<float>(World->GetTimeSeconds()));
+
+    struct FCase
+    {
+        double Age;
+        bool bActive;
+    };
+    for (const FCase& Case : {FCase{0.5, true}, FCase{1.0, false}, FCase{-0.25, false}})
+    {
+        FStructureSupportVisual* Visual = const_cast<FStructureSupportVisual*>(Chunk->FindSupportVisual(Root));
+        Visual->ServerChangeTime = static_cast<float>(World->GetTimeSeconds() - Case.Age);
+        EXPECT_EQ(Chunk->GetActiveStructureSupportVisual(Root, Support, Start), Case.bActive) << Case.Age;
+        EXPECT_EQ(Support, Case.bActive ? 55.0f : 0.0f) << Case.Age;
+    }
+    EXPECT_FALSE(Chunk->GetActiveStructureSupportVisual(FStructureId(99), Support, Start));
+}
+
+TEST_F(FStructureVisuals, AChunkKeepsAtMost128VisualsAndRemovalTakesThem)
+{
+    for (int32 Index = 0; Index < 130; ++Index)
+    {
+        FStructureSupportVisual Visual;
+        Visual.StructureId = FStructureId(1000 + Index);
+        if (Chunk->SupportVisuals.Items.Num() < FStructureSupportVisualArray::MaxItems) Chunk->SupportVisuals.Items.Add(Visual);
+    }
+    Chunk->PublishStructureSupportVisual(Root, 20.0f);
+    EXPECT_EQ(Chunk->FindSupportVisual(Root), nullptr);
+    Chunk->SupportVisuals.Items.RemoveAt(0);
+    Chunk->PublishStructureSupportVisual(Root, 20.0f);
+    ASSERT_NE(Chunk->FindSupportVisual(Root), nullptr);
+    ASSERT_TRUE(Chunk->RemoveStructureRecord(Root));
+    EXPECT_EQ(Chunk->FindSupportVisual(Root), nullptr);
+}
+
+TEST_F(FStructureVisuals, InstanceVisualsWriteFourFloatsOnlyWhenTheyChange)
+{
+    UInstancedStaticMeshComponent* Layer = NewObject<UInstancedStaticMeshComponent>(Chunk, TEXT("Layer"));
+    Layer->AddInstance(FTransform::Identity);
+    Layer->AddInstance(FTransform::Identity);
+    Chunk->WriteStructureInstanceVisuals(Layer, 0, 1.0f, 50.0f, 2.0f, true); // too few floats: nothing
+    EXPECT_TRUE(Layer->GetCustomData(0).IsEmpty() || Layer->GetCustomData(0)[11] == 0.0f);
+
+    Layer->SetNumCustomDataFloats(34);
+    TArray<float> Seed;
+    for (int32 I = 0; I < 34; ++I) Seed.Add(100.0f + I);
+    Layer->SetCustomData(1, Seed);
+    Chunk->WriteStructureInstanceVisuals(Layer, 1, 0.5f, 75.0f, 3.0f, true);
+    const TArrayView<const float> Floats = Layer->GetCustomData(1);
+    EXPECT_EQ(Floats[11], 0.5f);
+    EXPECT_EQ(Floats[29], 3.0f);
+    EXPECT_EQ(Floats[30], 75.0f);
+    EXPECT_EQ(Floats[31], 1.0f);
+    EXPECT_EQ(Floats[10], 110.0f);
+    EXPECT_EQ(Floats[33], 133.0f);
+    Chunk->WriteStructureInstanceVisuals(Layer, 1, 0.5f, 75.0f, 3.0f, false);
+    EXPECT_EQ(Layer->GetCustomData(1)[31], 0.0f);
+    Chunk->WriteStructureInstanceVisuals(Layer, 2, 0.5f, 75.0f, 3.0f, true); // no such instance
+    Chunk->WriteStructureInstanceVisuals(nullptr, 0, 0.5f, 75.0f, 3.0f, true);
+}
+}
