@@ -66,3 +66,39 @@ bool AAIController::RunBehaviorTree(UBehaviorTree* BTAsset)
     TreeComponent->StartTree(*BTAsset, EBTExecutionMode::Looped);
     return true;
 }
+
+void AAIController::SetFocus(AActor* NewFocus, EAIFocusPriority::Type Priority)
+{
+    if (FocusInformation.Priorities.Num() <= Priority) FocusInformation.Priorities.SetNum(Priority + 1);
+    FocusInformation.Priorities[Priority].Actor = NewFocus;
+    FocusInformation.Priorities[Priority].Position = FAISystem::InvalidLocation;
+}
+
+void AAIController::SetFocalPoint(FVector NewFocus, EAIFocusPriority::Type Priority)
+{
+    if (FocusInformation.Priorities.Num() <= Priority) FocusInformation.Priorities.SetNum(Priority + 1);
+    FocusInformation.Priorities[Priority].Actor = nullptr;
+    FocusInformation.Priorities[Priority].Position = NewFocus;
+}
+
+void AAIController::ClearFocus(EAIFocusPriority::Type Priority)
+{
+    if (Priority < FocusInformation.Priorities.Num())
+    {
+        FocusInformation.Priorities[Priority].Actor = nullptr;
+        FocusInformation.Priorities[Priority].Position = FAISystem::InvalidLocation;
+    }
+}
+
+AActor* AAIController::GetFocusActorForPriority(EAIFocusPriority::Type Priority) const
+{
+    return Priority < FocusInformation.Priorities.Num() ? FocusInformation.Priorities[Priority].Actor.Get() : nullptr;
+}
+
+FVector AAIController::GetFocalPointForPriority(EAIFocusPriority::Type Priority) const
+{
+    if (Priority >= FocusInformation.Priorities.Num()) return FAISystem::InvalidLocation;
+    const FFocusKnowledge::FFocusItem& Item = FocusInformation.Priorities[Priority];
+    if (const AActor* Focus = Item.Actor.Get()) return Focus->GetActorLocation();
+    return Item.Position;
+}
