@@ -26,6 +26,15 @@ public:
     bool bStubborn = false;
 };
 
+// A swing that a gameplay event starts (its trigger is set by the test that uses it).
+class UTwLeaseTriggeredAbility : public UTwLeaseSwingAbility
+{
+    DECLARE_CLASS(UTwLeaseTriggeredAbility, UTwLeaseSwingAbility)
+
+public:
+    UTwLeaseTriggeredAbility() = default;
+};
+
 class UTwLeaseNonInstancedAbility : public UGameplayAbility
 {
     DECLARE_CLASS(UTwLeaseNonInstancedAbility, UGameplayAbility)
@@ -44,6 +53,7 @@ public:
 };
 
 IMPLEMENT_CLASS(UTwLeaseSwingAbility);
+IMPLEMENT_CLASS(UTwLeaseTriggeredAbility);
 IMPLEMENT_CLASS(UTwLeaseNonInstancedAbility);
 IMPLEMENT_CLASS(ATwLeaseHolder).Property("AbilitySystem", &ThisClass::AbilitySystem);
 
@@ -153,6 +163,19 @@ TEST_F(FBtCombatAbilityLeaseTest, TheAcknowledgementComesWhenTheLastOwnedAbility
     InstanceOf(Slow)->End();
     EXPECT_TRUE(Lease->Owned.IsEmpty());
     EXPECT_EQ(Acknowledgements(), 1);
+}
+
+TEST_F(FBtCombatAbilityLeaseTest, AbilitiesAnEventTriggersThroughTheLeaseAreOwned)
+{
+    const FGameplayTag Strike = BtTest::TestTag(TEXT("LeaseTest.Strike"));
+    GetMutableDefault<UTwLeaseTriggeredAbility>()->AbilityTriggers = {FAbilityTriggerData{Strike, EGameplayAbilityTriggerSource::GameplayEvent}};
+    const FGameplayAbilitySpecHandle Triggered = Grant(UTwLeaseTriggeredAbility::StaticClass());
+    GetMutableDefault<UTwLeaseTriggeredAbility>()->AbilityTriggers.Reset();
+
+    EXPECT_EQ(Lease->SendEvent(Strike, FGameplayEventData()), 1);
+    EXPECT_TRUE(Lease->Owns(InstanceOf(Triggered)));
+    EXPECT_TRUE(Lease->Cancel(false));
+    EXPECT_FALSE(InstanceOf(Triggered)->IsActive());
 }
 
 TEST_F(FBtCombatAbilityLeaseTest, NothingStartsOnAClient)
