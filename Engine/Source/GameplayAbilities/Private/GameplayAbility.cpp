@@ -38,6 +38,16 @@ IMPLEMENT_STRUCT(FGameplayEventData)
     .Property("Target", &ThisStruct::Target)
     .Property("EventMagnitude", &ThisStruct::EventMagnitude);
 
+// What scripts read of a grant; the instances and the activation state stay native.
+IMPLEMENT_STRUCT(FGameplayAbilitySpec)
+    .Property("Handle", &ThisStruct::Handle)
+    .Property("Ability", &ThisStruct::Ability)
+    .Property("Level", &ThisStruct::Level)
+    .Property("InputID", &ThisStruct::InputID)
+    .Property("DynamicAbilityTags", &ThisStruct::DynamicAbilityTags)
+    .Property("InputPressed", &ThisStruct::InputPressed)
+    .Property("ActiveCount", &ThisStruct::ActiveCount);
+
 IMPLEMENT_CLASS(UGameplayAbility)
     .Property("AbilityTags", &ThisClass::AbilityTags, CPF_Edit)
     .Property("CancelAbilitiesWithTag", &ThisClass::CancelAbilitiesWithTag, CPF_Edit)

@@ -64,6 +64,16 @@ IMPLEMENT_CLASS(UGameplayModMagnitudeCalculation);
 IMPLEMENT_CLASS(UGameplayEffectExecutionCalculation);
 IMPLEMENT_STRUCT(FGameplayEffectExecutionDefinition).Property("CalculationClass", &ThisStruct::CalculationClass, CPF_Edit);
 
+// What scripts read of an application; the context, the captures and the target stay native.
+IMPLEMENT_STRUCT(FGameplayEffectSpec)
+    .Property("Def", &ThisStruct::Def)
+    .Property("Level", &ThisStruct::Level)
+    .Property("Duration", &ThisStruct::Duration)
+    .Property("Period", &ThisStruct::Period)
+    .Property("StackCount", &ThisStruct::StackCount)
+    .Property("DynamicGrantedTags", &ThisStruct::DynamicGrantedTags)
+    .Property("ModifierMagnitudes", &ThisStruct::ModifierMagnitudes);
+
 IMPLEMENT_STRUCT(FGameplayEffectCue)
     .Property("MagnitudeAttribute", &ThisStruct::MagnitudeAttribute, CPF_Edit)
     .Property("MinLevel", &ThisStruct::MinLevel, CPF_Edit)

@@ -80,6 +80,8 @@ struct FGameplayEventData
 // dynamic tags, input state and its instances.
 struct FGameplayAbilitySpec
 {
+    DECLARE_STRUCT(FGameplayAbilitySpec)
+
     FGameplayAbilitySpec() = default;
     FGameplayAbilitySpec(UGameplayAbility* InAbility, int32 InLevel = 1, int32 InInputID = INDEX_NONE, UObject* InSourceObject = nullptr);
 

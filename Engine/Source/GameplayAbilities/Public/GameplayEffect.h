@@ -308,6 +308,8 @@ struct FGameplayEffectModifiedAttribute
 // computed from them.
 struct FGameplayEffectSpec
 {
+    DECLARE_STRUCT(FGameplayEffectSpec)
+
     FGameplayEffectSpec() = default;
     FGameplayEffectSpec(const UGameplayEffect* InDef, const FGameplayEffectContextHandle& InContext, float InLevel = 1.0f);
 

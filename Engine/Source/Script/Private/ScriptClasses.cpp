@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <regex>
+#include <memory>
 #include <unordered_map>
 
 using namespace AngelScript;
@@ -115,7 +116,7 @@ std::string PackageNameFor(int32 HostSerial, const FString& Module)
 }
 
 // A copy of a parameter property for an override, of the same kind and type.
-FProperty* CloneParameter(const FProperty* Source, UFunction* Owner)
+FProperty* CloneParameter(const FProperty* Source, FFieldVariant Owner)
 {
     const FName Name = Source->GetFName();
     const int32 Offset = Source->GetOffset_ForUFunction();
@@ -142,12 +143,21 @@ FProperty* CloneParameter(const FProperty* Source, UFunction* Owner)
     else if (Source->IsA<FFloatProperty>()) Result = ::TW::Reflection::CreatePropertyFor<float>(Owner, Name, Offset, Flags);
     else if (Source->IsA<FDoubleProperty>()) Result = ::TW::Reflection::CreatePropertyFor<double>(Owner, Name, Offset, Flags);
     else if (Source->IsA<FStrProperty>()) Result = new FStrProperty(Owner, Name, Offset, Flags);
+    else if (Source->IsA<FTextProperty>()) Result = new FTextProperty(Owner, Name, Offset, Flags);
     else if (Source->IsA<FNameProperty>()) Result = new FNameProperty(Owner, Name, Offset, Flags);
     else if (const FClassProperty* ClassProp = CastField<FClassProperty>(Source))
         Result = new FClassProperty(Owner, Name, Offset, Flags, ClassProp->MetaClass);
     else if (Source->GetClass() == FObjectProperty::StaticClass())
         Result = new FObjectProperty(Owner, Name, Offset, Flags, static_cast<const FObjectProperty*>(Source)->PropertyClass);
     else if (const FStructProperty* Struct = CastField<FStructProperty>(Source)) Result = new FStructProperty(Owner, Name, Offset, Flags, Struct->Struct);
+    else if (const FArrayProperty* Array = CastField<FArrayProperty>(Source))
+    {
+        auto Copy = std::make_unique<FArrayProperty>(Owner, Name, Offset, Flags, Array->GetOps());
+        FProperty* Inner = Array->Inner ? CloneParameter(Array->Inner, Copy.get()) : nullptr;
+        if (!Inner) return nullptr;
+        Copy->AddCppProperty(Inner);
+        Result = Copy.release();
+    }
     if (Result) Result->NativeTypeId = Source->NativeTypeId;
     return Result;
 }

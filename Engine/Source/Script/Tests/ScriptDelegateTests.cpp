@@ -10,6 +10,8 @@
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <angelscript.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -251,4 +253,43 @@ class UScriptListener : UScriptTestCounter
     Signal->OnSignal.Broadcast(2, TEXT("reloaded"));
     EXPECT_EQ(Listener->Count, 20);
     EXPECT_EQ(Listener->Label, FString(TEXT("again: reloaded")));
+}
+
+// A script method takes the delegate's array: each broadcast hands it the values.
+TEST_F(ScriptDelegateTest, AScriptMethodTakesAnArrayParameter)
+{
+    ASSERT_TRUE(Host->LoadModuleSource(TEXT("Values"), TEXT("Values.as"), R"(
+        class UValuesListener : UScriptTestCounter
+        {
+            void HandleValues(const array<int>&in Values)
+            {
+                for (uint I = 0; I < Values.length(); ++I) Count += Values[I];
+                if (Values.length() == 0) Label = "empty";
+            }
+        }
+        void ListenToValues(UObject@ Listener)
+        {
+            ScriptTestSignal::GetSignal().OnValues.AddUFunction(Listener, FName("HandleValues"));
+        }
+    )"));
+    UClass* Class = Host->FindScriptClass(TEXT("UValuesListener"));
+    ASSERT_NE(Class, nullptr);
+    auto* Values = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    Values->AddToRoot();
+    UScriptTestLibrary::Counter = Values;
+    AngelScript::asIScriptModule* Module = Host->GetEngine()->GetModule("Values", AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Listen = Module ? Module->GetFunctionByDecl("void ListenToValues(UObject@)") : nullptr;
+    ASSERT_NE(Listen, nullptr);
+    AngelScript::asIScriptContext* Context = Host->AcquireContext();
+    Context->Prepare(Listen);
+    Context->SetArgObject(0, FScriptHost::HandleOfObject(Values));
+    EXPECT_TRUE(Host->Execute(Context));
+    Host->ReleaseContext(Context);
+
+    Signal->OnValues.Broadcast(TArray<int32>{1, 2, 3});
+    Signal->OnValues.Broadcast(TArray<int32>{});
+    EXPECT_EQ(Values->Count, 6);
+    EXPECT_EQ(Values->Label, FString(TEXT("empty")));
+    UScriptTestLibrary::Counter = Listener;
+    Values->RemoveFromRoot();
 }

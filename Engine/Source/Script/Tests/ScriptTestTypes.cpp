@@ -112,6 +112,7 @@ IMPLEMENT_CLASS(UScriptTestLibrary)
 IMPLEMENT_CLASS(UScriptTestSignal)
     .Property("OnSignal", &ThisClass::OnSignal, CPF_BlueprintAssignable)
     .Property("OnHiddenSignal", &ThisClass::OnHiddenSignal, CPF_None)
+    .Property("OnValues", &ThisClass::OnValues, CPF_BlueprintAssignable)
     .Function("Fire", &ThisClass::Fire, FUNC_BlueprintCallable, {"Amount", "Reason"})
     .Function("GetSignal", &ThisClass::GetSignal, FUNC_BlueprintCallable)
     .Function("GetRelay", &ThisClass::GetRelay, FUNC_BlueprintCallable);

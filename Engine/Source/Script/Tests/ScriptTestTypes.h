@@ -94,6 +94,7 @@ public:
 };
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FScriptTestOnSignal, int32, Amount, const FString&, Reason);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FScriptTestOnValues, const TArray<int32>&, Values);
 
 // Sends a signal through a delegate scripts may bind to ("OnSignal"), and through one they may not.
 class UScriptTestSignal : public UObject
@@ -103,6 +104,8 @@ class UScriptTestSignal : public UObject
 public:
     FScriptTestOnSignal OnSignal;
     FScriptTestOnSignal OnHiddenSignal;
+    // A delegate with an array parameter.
+    FScriptTestOnValues OnValues;
 
     void Fire(int32 Amount, const FString& Reason) { OnSignal.Broadcast(Amount, Reason); }
     // The signal the tests hand to scripts.

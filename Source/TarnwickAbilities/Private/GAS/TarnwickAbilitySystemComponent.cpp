@@ -17,9 +17,23 @@
 
 #include <cmath>
 
+// Scripts read the contribution, its application and whether it counts; the optional handle is
+// reflected but no script value.
+IMPLEMENT_STRUCT(FRZ_AttributeContribution)
+    .Property("Contribution", &ThisStruct::Contribution)
+    .Property("GameplayEffectSpec", &ThisStruct::GameplayEffectSpec)
+    .Property("ActiveGameplayEffectHandle", &ThisStruct::ActiveGameplayEffectHandle)
+    .Property("DoesQualify", &ThisStruct::DoesQualify);
+
 IMPLEMENT_CLASS(UTarnwickAbilitySystemComponent)
     .Implements<URZ_CharacterActorComponentInterface, IRZ_CharacterActorComponentInterface>()
     .Implements<URZ_ActorComponentInterface, IRZ_ActorComponentInterface>()
+    .Property("OnEffectEnded", &ThisClass::OnEffectEnded, CPF_BlueprintAssignable)
+    .Property("OnAttributeModifiersChanged", &ThisClass::OnAttributeModifiersChanged, CPF_BlueprintAssignable)
+    .Property("OnInputConfigsChanged", &ThisClass::OnInputConfigsChanged, CPF_BlueprintAssignable)
+    .Property("OnInputAdded", &ThisClass::OnInputAdded, CPF_BlueprintAssignable)
+    .Property("OnInputRemoved", &ThisClass::OnInputRemoved, CPF_BlueprintAssignable)
+    .Property("OnTickDone", &ThisClass::OnTickDone, CPF_BlueprintAssignable)
     .Property("GrantAbilitiesOnBeginPlay", &ThisClass::GrantAbilitiesOnBeginPlay, CPF_Edit)
     .Property("AbilitySystemComponentDataAsset", &ThisClass::AbilitySystemComponentDataAsset)
     .Property("InputComponent", &ThisClass::InputComponent, CPF_Transient)
@@ -53,7 +67,13 @@ IMPLEMENT_CLASS(UTarnwickAbilitySystemComponent)
     .Function("ApplyModMagnitudeToAttribute", &ThisClass::ApplyModMagnitudeToAttribute, FUNC_BlueprintCallable,
               {"Attribute", "ModifierOp", "ModifierMagnitude"})
     .Function("RegisterEffectAttributeSets", &ThisClass::RegisterEffectAttributeSets, FUNC_BlueprintCallable, {"Effect"})
-    .Function("SetTimedEffectRemainingDuration", &ThisClass::SetTimedEffectRemainingDuration, FUNC_BlueprintCallable, {"Handle", "RemainingSeconds"});
+    .Function("SetTimedEffectRemainingDuration", &ThisClass::SetTimedEffectRemainingDuration, FUNC_BlueprintCallable, {"Handle", "RemainingSeconds"})
+    .Function("GetAttributeGameplayEffectContributions", &ThisClass::GetAttributeGameplayEffectContributions, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"Attribute"})
+    .Function("GetAttributeGameplayEffectContributions_PositiveBuffAttribute", &ThisClass::GetAttributeGameplayEffectContributions_PositiveBuffAttribute,
+              FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Attribute"})
+    .Function("GetQualifiedAdditiveAttributeContributions", &ThisClass::GetQualifiedAdditiveAttributeContributions, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"Attribute"});
 
 namespace
 {

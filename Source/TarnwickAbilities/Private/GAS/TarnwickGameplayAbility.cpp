@@ -54,7 +54,11 @@ IMPLEMENT_CLASS(UTarnwickGameplayAbility)
     .Function("BindToAbilityTargetDelegate", &ThisClass::BindToAbilityTargetDelegate, FUNC_BlueprintCallable, {})
     .Function("SendTargetDataToServer", &ThisClass::SendTargetDataToServer, FUNC_BlueprintCallable, {"InData", "InEventTag"})
     .Function("BindToEndAbility", &ThisClass::BindToEndAbility, FUNC_BlueprintCallable, {"Object", "FunctionName"})
-    .Function("OnControllerChanged_Response", &ThisClass::OnControllerChanged_Response, FUNC_BlueprintCallable, {"Pawn", "OldController", "NewController"});
+    .Function("OnControllerChanged_Response", &ThisClass::OnControllerChanged_Response, FUNC_BlueprintCallable, {"Pawn", "OldController", "NewController"})
+    .Function("GetDisplayName", &ThisClass::GetDisplayName, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("FindInputAction", &ThisClass::FindInputAction, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("IsInputBound", &ThisClass::IsInputBound, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"InInputAction"})
+    .Event("GetWouldActivateTrigger", &ThisClass::GetWouldActivateTrigger_Implementation, FUNC_BlueprintEvent, {"Tag"});
 
 IMPLEMENT_CLASS(URZ_AbilityCost)
     .Abstract()
@@ -70,6 +74,11 @@ IMPLEMENT_CLASS(URZ_AbilityCost_ItemTagStack)
 UTarnwickGameplayAbility::UTarnwickGameplayAbility()
 {
     InstancingPolicy = EGameplayAbilityInstancingPolicy::InstancedPerActor;
+}
+
+bool UTarnwickGameplayAbility::GetWouldActivateTrigger(const FAbilityTriggerData& Trigger) const
+{
+    return ProcessEventWithArgs<bool>(const_cast<UTarnwickGameplayAbility*>(this), TEXT("GetWouldActivateTrigger"), Trigger);
 }
 
 UTarnwickAbilitySystemComponent* UTarnwickGameplayAbility::GetTarnwickComponent() const

@@ -4,6 +4,7 @@
 #include "AbilitySystemComponent.h"
 #include "GAS/TarnwickAbilitySystemComponent.h"
 #include "TarnwickGameLog.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -11,11 +12,19 @@
 
 IMPLEMENT_CLASS(UTarnwickGameplayEffect)
     .Function("AddGEComponent", &ThisClass::AddGEComponent, FUNC_BlueprintCallable, {"GameplayEffectComponent"})
-    .Function("GetExecutions", &ThisClass::GetExecutions, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    .Function("GetExecutions", &ThisClass::GetExecutions, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("TryGetSpecDisplayName", &ThisClass::TryGetSpecDisplayName, FUNC_BlueprintCallable, {"Spec", "OutText"})
+    .Event("OnTryGetSpecDisplayName", &ThisClass::OnTryGetSpecDisplayName_Implementation, FUNC_BlueprintEvent, {"Spec", "Text"});
 IMPLEMENT_CLASS(UTarnwickTargetTagsGameplayEffectComponent);
 IMPLEMENT_CLASS(UTarnwickAttributeSet);
 IMPLEMENT_CLASS(URZ_BestPerEffectDefModifierAttributeSet);
 IMPLEMENT_CLASS(URZ_OnlyBestModifierAttributeSet);
+
+bool UTarnwickGameplayEffect::TryGetSpecDisplayName(const FGameplayEffectSpec& Spec, FText& OutText) const
+{
+    // Through the reflection, so that a script class's override answers.
+    return ProcessEventWithArgs<bool>(const_cast<UTarnwickGameplayEffect*>(this), TEXT("OnTryGetSpecDisplayName"), Spec, OutText);
+}
 IMPLEMENT_CLASS(URZ_TimedAttributeEffectContract);
 IMPLEMENT_CLASS(URZ_GameplayEffectLibrary)
     .Function("AddApplicationMustHaveTag", &URZ_GameplayEffectLibrary::AddApplicationMustHaveTag, FUNC_BlueprintCallable, {"GameplayEffect", "MustHaveTag"})

@@ -11,7 +11,9 @@ IMPLEMENT_STRUCT(FRZ_EquipmentSlot)
     .Property("Size", &ThisStruct::Size, CPF_Edit | CPF_BlueprintVisible)
     .Property("SlotTags", &ThisStruct::SlotTags, CPF_Edit | CPF_BlueprintVisible);
 
-IMPLEMENT_CLASS(URZ_EquipmentComponent).Property("EquipmentSlots", &ThisClass::EquipmentSlots, CPF_Edit | CPF_BlueprintReadOnly);
+IMPLEMENT_CLASS(URZ_EquipmentComponent)
+    .Property("EquipmentSlots", &ThisClass::EquipmentSlots, CPF_Edit | CPF_BlueprintReadOnly)
+    .Function("OnInventoryIndicesChanges", &ThisClass::OnInventoryIndicesChanges, FUNC_None, {"InventoryComponent", "ChangedIndices"});
 
 URZ_EquipmentComponent::URZ_EquipmentComponent()
 {
@@ -32,7 +34,7 @@ void URZ_EquipmentComponent::BeginPlay()
     Super::BeginPlay();
     if (!bListening)
     {
-        OnIndicesModified.AddUObject(this, &URZ_EquipmentComponent::OnInventoryIndicesChanges);
+        OnIndicesModified.AddUniqueDynamic(this, &URZ_EquipmentComponent::OnInventoryIndicesChanges);
         bListening = true;
     }
     BuildSlots();

@@ -44,6 +44,7 @@ IMPLEMENT_CLASS(URZ_InventoryComponent)
     .Property("SlotSizeOverride", &ThisClass::SlotSizeOverride, CPF_Edit)
     .Property("bOverrideMaxStackSize", &ThisClass::bOverrideMaxStackSize, CPF_Edit)
     .Property("MaxStackSizeOverride", &ThisClass::MaxStackSizeOverride, CPF_Edit)
+    .Property("OnIndicesModified", &ThisClass::OnIndicesModified, CPF_BlueprintAssignable)
     .Property("InventoryList", &ThisClass::InventoryList, CPF_SaveGame)
         .Replicated(COND_Dynamic)
     .Property("OnlyReplicateToOwner", &ThisClass::OnlyReplicateToOwner, CPF_Edit)
@@ -73,7 +74,26 @@ IMPLEMENT_CLASS(URZ_InventoryComponent)
     .Function("GetCellCount", &ThisClass::GetCellCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("IsSlotPositionOutOfBounds", &ThisClass::IsSlotPositionOutOfBounds, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"SlotPosition"})
     .Function("IsOutOfBounds", &ThisClass::IsOutOfBounds, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"StartIndex", "Size"})
-    .Function("IsAreaEmpty", &ThisClass::IsAreaEmpty, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"StartIndex", "Size"});
+    .Function("IsAreaEmpty", &ThisClass::IsAreaEmpty, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"StartIndex", "Size"})
+    .Function("AddItemsToInventory", &ThisClass::AddItemsToInventory, FUNC_BlueprintCallable, {"ItemsToAdd"})
+        .Meta(TEXT("ScriptInOut"), TEXT("ItemsToAdd"))
+    .Function("RemoveItemsFromInventory", &ThisClass::RemoveItemsFromInventory, FUNC_BlueprintCallable, {"ItemsToRemove"})
+        .Meta(TEXT("ScriptInOut"), TEXT("ItemsToRemove"))
+    .Function("AddEntryToIndex", &ThisClass::AddEntryToIndex, FUNC_BlueprintCallable | FUNC_BlueprintAuthorityOnly, {"Index", "Entry"})
+    .Function("TryGetInBoundsItemSlotIndexes", &ThisClass::TryGetInBoundsItemSlotIndexes, FUNC_BlueprintCallable,
+              {"ItemDefinition", "Slots", "TopLeftIndex"})
+    .Function("GetSlotSize", &ThisClass::GetSlotSize, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"ItemDefinition"})
+    .Function("GetEntrySlotSize", &ThisClass::GetEntrySlotSize, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"ItemEntry"})
+    .Function("GetMaxStackSize", &ThisClass::GetMaxStackSize, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"ItemDefinition"})
+    .Function("GetEntryMaxStackSize", &ThisClass::GetEntryMaxStackSize, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"ItemEntry"})
+    .Function("IsTypeEverAllowed", &ThisClass::IsTypeEverAllowed, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"ItemDefinition"})
+    .Function("IsTypeEverAllowedAtInventoryIndex", &ThisClass::IsTypeEverAllowedAtInventoryIndex, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"StartIndex", "ItemDefinition"})
+    .Function("FindStartIndex", &ThisClass::FindStartIndex, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Item", "ItemStackToAdd"})
+    .Function("FindStartIndexToMergeWith", &ThisClass::FindStartIndexToMergeWith, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"Item", "ItemStackToAdd"})
+    .Function("FindStartIndexForFreeSlot", &ThisClass::FindStartIndexForFreeSlot, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"Item", "ItemStackToAdd"});
 
 // --- Entries and the list ------------------------------------------------------------------
 

@@ -7,20 +7,23 @@
 #include "GAS/TarnwickAbilityInput.h"
 #include "Misc/Optional.h"
 #include "Templates/Function.h"
+#include "UObject/DynamicDelegates.h"
 
 class UGameplayEffect;
 class UTarnwickGameplayAbility;
 enum class EGameplayAbilityTriggerSource : uint8;
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FOnTarnwickEffectEnded, const UGameplayEffect*);
-DECLARE_MULTICAST_DELEGATE_OneParam(FOnTarnwickAttributeModifiersChanged, const FGameplayAttribute&);
-DECLARE_MULTICAST_DELEGATE(FOnTarnwickInputConfigsChanged);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FOnTarnwickInputChanged, const FGameplayAbilitySpec&, const URZ_AbilityInputAction*);
-DECLARE_MULTICAST_DELEGATE_OneParam(FOnTarnwickTickDone, float);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnTarnwickEffectEnded, const UGameplayEffect*, EndedGameplayEffect);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnTarnwickAttributeModifiersChanged, const FGameplayAttribute&, Attribute);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnTarnwickInputConfigsChanged);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnTarnwickInputChanged, const FGameplayAbilitySpec&, Spec, const URZ_AbilityInputAction*, InInputAction);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnTarnwickTickDone, float, DeltaTime);
 
 // One effect's share in an attribute.
 struct FRZ_AttributeContribution
 {
+    DECLARE_STRUCT(FRZ_AttributeContribution)
+
     float Contribution = 0.0f;
     FGameplayEffectSpec GameplayEffectSpec;
     TOptional<FActiveGameplayEffectHandle> ActiveGameplayEffectHandle;
@@ -127,6 +130,7 @@ public:
     // Raised by the best-per-effect attribute sets when an attribute's modifiers change.
     void NotifyAttributeModifiersChanged(const FGameplayAttribute& Attribute) { OnAttributeModifiersChanged.Broadcast(Attribute); }
 
+    // Announcements scripts bind to.
     FOnTarnwickEffectEnded OnEffectEnded;
     FOnTarnwickAttributeModifiersChanged OnAttributeModifiersChanged;
     FOnTarnwickInputConfigsChanged OnInputConfigsChanged;

@@ -49,8 +49,10 @@ public:
     virtual void OnInputHeldByTags_Implementation(const FGameplayTagContainer& InInputTagContainer) {}
     virtual void ReceiveOnTargetDataReady_Implementation(const FGameplayAbilityTargetDataHandle& Data, FGameplayTag ApplicationTag) {}
     virtual void ReceiveTickAbility_Implementation(float DeltaTime) {}
-    // Would this ability cause the trigger; false unless a subclass says so.
-    virtual bool GetWouldActivateTrigger(const FAbilityTriggerData& Trigger) const { return false; }
+    // Script event: would this ability cause the trigger (a script class's override answers; false
+    // otherwise).
+    bool GetWouldActivateTrigger(const FAbilityTriggerData& Trigger) const;
+    virtual bool GetWouldActivateTrigger_Implementation(const FAbilityTriggerData& Tag) const { return false; }
     // Whether target data a client sent holds a hit, as the server judges it: a client's data
     // proves nothing (it may leave out the hit it made), so by default it counts as a hit and costs
     // paid only on a hit are charged. An ability that can check the client's claim overrides this.

@@ -16,9 +16,10 @@ public:
     // Appends the component to the definition's list, without checks.
     void AddGEComponent(UGameplayEffectComponent* GameplayEffectComponent) { GEComponents.Add(GameplayEffectComponent); }
     const TArray<FGameplayEffectExecutionDefinition>& GetExecutions() const { return Executions; }
-    // The display name a subclass gives an application; false when it gives none.
-    bool TryGetSpecDisplayName(const FGameplayEffectSpec& Spec, FText& OutText) const { return OnTryGetSpecDisplayName_Implementation(Spec, OutText); }
-    virtual bool OnTryGetSpecDisplayName_Implementation(const FGameplayEffectSpec& Spec, FText& OutText) const { return false; }
+    // The display name a script subclass gives an application (its OnTryGetSpecDisplayName); false
+    // when it gives none.
+    bool TryGetSpecDisplayName(const FGameplayEffectSpec& Spec, FText& OutText) const;
+    virtual bool OnTryGetSpecDisplayName_Implementation(const FGameplayEffectSpec& Spec, FText& Text) const { return false; }
 };
 
 // A target-tags component whose changes can be set and applied in one call.

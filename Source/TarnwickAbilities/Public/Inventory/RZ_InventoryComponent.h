@@ -8,6 +8,7 @@
 #include "Misc/Optional.h"
 #include "RZ_CallbackSubsystem.h"
 #include "Templates/Function.h"
+#include "UObject/DynamicDelegates.h"
 
 class ACharacter;
 class APlayerController;
@@ -33,7 +34,7 @@ struct FTriggerPayload_Gather : public FRZ_CallbackSubsystemPayloadType
     TSubclassOf<URZ_InventoryItemDefinition> GatheredItem;
 };
 
-DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_OnInventoryIndicesModified, URZ_InventoryComponent*, const TArray<int32>&);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FRZ_OnInventoryIndicesModified, URZ_InventoryComponent*, InventoryComponent, const TArray<int32>&, ModifiedIndices);
 
 // A rectangular grid of cells holding items. An item covers the rectangle of its definition's
 // footprint from its top-left cell; a cell holds at most one stack. Every change is made on the

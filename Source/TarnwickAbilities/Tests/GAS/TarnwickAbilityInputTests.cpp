@@ -184,13 +184,13 @@ TEST_F(FTwAbilityInputTest, TickingAbilitiesTickAtTheirInterval)
     const FGameplayAbilitySpecHandle Handle = Component->GiveAbility(SpecOf(UTwTestAbility::StaticClass()));
     Definition->ShouldTick = false;
     Definition->TickInterval = 0.0f;
-    int32 TicksDone = 0;
-    Component->OnTickDone.AddLambda([&](float) { ++TicksDone; });
+    UTwTestAnnouncementListener* Listener = NewObject<UTwTestAnnouncementListener>(World);
+    Component->OnTickDone.AddDynamic(Listener, &UTwTestAnnouncementListener::OnTickDone);
     for (int32 Frame = 0; Frame < 5; ++Frame) World->Tick(LEVELTICK_All, 0.1f);
     EXPECT_EQ(InstanceOf(Handle)->Ticks, 0);
     ASSERT_TRUE(Component->TryActivateAbility(Handle));
     for (int32 Frame = 0; Frame < 10; ++Frame) World->Tick(LEVELTICK_All, 0.1f);
     // One frame in three over a second of 0.1 s frames.
     EXPECT_EQ(InstanceOf(Handle)->Ticks, 4);
-    EXPECT_EQ(TicksDone, 15);
+    EXPECT_EQ(Listener->TicksDone, 15);
 }

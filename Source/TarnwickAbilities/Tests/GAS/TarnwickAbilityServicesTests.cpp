@@ -287,8 +287,13 @@ TEST_F(FTwAbilityServicesTest, BestPerDefinitionAndOnlyBestDecideTheContribution
     Component->AddSpawnedAttribute(NewObject<UTwTestOnlyBestSet>(Pawn));
     const FGameplayAttribute Warmth = Attr(UTwTestBestPerDefSet::StaticClass(), TEXT("Warmth"));
     const FGameplayAttribute Speed = Attr(UTwTestOnlyBestSet::StaticClass(), TEXT("Speed"));
-    int32 ModifierChanges = 0;
-    Component->OnAttributeModifiersChanged.AddLambda([&](const FGameplayAttribute& Attribute) { ModifierChanges += Attribute == Warmth ? 1 : 0; });
+    UTwTestAnnouncementListener* Listener = NewObject<UTwTestAnnouncementListener>(Pawn);
+    Component->OnAttributeModifiersChanged.AddDynamic(Listener, &UTwTestAnnouncementListener::OnModifiersChanged);
+    const auto ModifierChanges = [&] {
+        int32 Changes = 0;
+        for (const FGameplayAttribute& Changed : Listener->ChangedAttributes) Changes += Changed == Warmth ? 1 : 0;
+        return Changes;
+    };
 
     // One definition whose magnitude each application sets, and two others.
     UGameplayEffect* Shared = MakeEffect(Warmth, 0.f);
@@ -312,7 +317,7 @@ TEST_F(FTwAbilityServicesTest, BestPerDefinitionAndOnlyBestDecideTheContribution
     EXPECT_FLOAT_EQ(Contributions[1].Contribution, 3.f);
     EXPECT_EQ(Contributions[1].ActiveGameplayEffectHandle.GetValue(), Three);
     EXPECT_FLOAT_EQ(Component->GetNumericAttribute(Warmth), 11.f);
-    EXPECT_EQ(ModifierChanges, 4);
+    EXPECT_EQ(ModifierChanges(), 4);
 
     const FActiveGameplayEffectHandle SpeedFive = Component->ApplyGameplayEffectToSelf(MakeEffect(Speed, 5.f), 1.f, Component->MakeEffectContext());
     const FActiveGameplayEffectHandle SpeedEight = Component->ApplyGameplayEffectToSelf(MakeEffect(Speed, 8.f), 1.f, Component->MakeEffectContext());
@@ -367,11 +372,11 @@ TEST_F(FTwAbilityServicesTest, EffectUtilitiesCheckTheirArguments)
     EXPECT_FALSE(Component->CanApplyEffectSpecAttributeModifiers(Spec));
 
     // Ended effects are announced with their definition.
-    TArray<const UGameplayEffect*> Ended;
-    Component->OnEffectEnded.AddLambda([&](const UGameplayEffect* Effect) { Ended.Add(Effect); });
+    UTwTestAnnouncementListener* Listener = NewObject<UTwTestAnnouncementListener>(Pawn);
+    Component->OnEffectEnded.AddDynamic(Listener, &UTwTestAnnouncementListener::OnEffectEnded);
     const FActiveGameplayEffectHandle Tag = Component->ApplyGameplayEffectToSelf(GetDefault<UTwTestTagEffect>(), 1.f, Component->MakeEffectContext());
     EXPECT_TRUE(Component->RemoveActiveGameplayEffect(Tag));
-    EXPECT_EQ(Ended, TArray<const UGameplayEffect*>{GetDefault<UTwTestTagEffect>()});
+    EXPECT_EQ(Listener->EndedEffects, TArray<const UGameplayEffect*>{GetDefault<UTwTestTagEffect>()});
 }
 
 TEST(TwTimedAttributeEffectContract, ValidateNamesTheFirstIssue)

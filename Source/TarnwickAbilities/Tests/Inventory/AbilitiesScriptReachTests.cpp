@@ -10,6 +10,7 @@
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
 
@@ -22,25 +23,36 @@ class UAbilitiesReachTestLibrary : public UObject
 public:
     static URZ_InventoryComponent* GetInventory() { return Inventory; }
     static TSubclassOf<URZ_InventoryItemDefinition> GetStoneClass() { return UInvTestStone::StaticClass(); }
+    static TSubclassOf<URZ_InventoryItemDefinition> GetCrateClass() { return UInvTestCrate::StaticClass(); }
+    // What a scenario's script found, in the order it reported it.
+    static void Report(int32 Value) { Reported.Add(Value); }
+    static inline TArray<int32> Reported;
     static UTarnwickAbilitySystemComponent* GetAbilities() { return AbilitySystem; }
     static FGameplayAbilitySpecHandle GetGrant() { return Grant; }
     static URZ_AbilityInputAction* GetAction() { return Action; }
+    // The script object that listens in a scenario.
+    static UObject* GetWatcher() { return Watcher; }
     static inline URZ_InventoryComponent* Inventory = nullptr;
     static inline UTarnwickAbilitySystemComponent* AbilitySystem = nullptr;
     static inline FGameplayAbilitySpecHandle Grant;
     static inline URZ_AbilityInputAction* Action = nullptr;
+    static inline UObject* Watcher = nullptr;
 };
 IMPLEMENT_CLASS(UAbilitiesReachTestLibrary)
     .Function("GetInventory", &UAbilitiesReachTestLibrary::GetInventory, FUNC_BlueprintCallable)
     .Function("GetStoneClass", &UAbilitiesReachTestLibrary::GetStoneClass, FUNC_BlueprintCallable)
+    .Function("GetCrateClass", &UAbilitiesReachTestLibrary::GetCrateClass, FUNC_BlueprintCallable)
+    .Function("Report", &UAbilitiesReachTestLibrary::Report, FUNC_BlueprintCallable, {"Value"})
     .Function("GetAbilities", &UAbilitiesReachTestLibrary::GetAbilities, FUNC_BlueprintCallable)
     .Function("GetGrant", &UAbilitiesReachTestLibrary::GetGrant, FUNC_BlueprintCallable)
-    .Function("GetAction", &UAbilitiesReachTestLibrary::GetAction, FUNC_BlueprintCallable);
+    .Function("GetAction", &UAbilitiesReachTestLibrary::GetAction, FUNC_BlueprintCallable)
+    .Function("GetWatcher", &UAbilitiesReachTestLibrary::GetWatcher, FUNC_BlueprintCallable);
 
 namespace
 {
 constexpr const char* Abilities = "UTarnwickAbilitySystemComponent";
 constexpr const char* Effect = "UTarnwickGameplayEffect";
+constexpr const char* Ability = "UTarnwickGameplayAbility";
 constexpr const char* Inventory = "URZ_InventoryComponent";
 const FScriptReachEntry AbilitiesReach[] = {
     {Abilities, "FGameplayAbilitySpecHandle H; Self.AddToInput(H, null);"},
@@ -48,8 +60,23 @@ const FScriptReachEntry AbilitiesReach[] = {
     {Abilities, "array<UTarnwickInputConfig@> C; Self.RegisterInputConfigs(null, C);"},
     {Abilities, "array<UTarnwickInputConfig@> C; Self.UnregisterInputConfigs(null, C);"},
     {Abilities, "FGameplayTag T; const URZ_AbilityInputAction@ A = Self.FindInputActionFromTag(T);"},
+    {Abilities, "Self.OnEffectEnded.AddUFunction(null, FName(\"X\"));"},
+    {Abilities, "Self.OnAttributeModifiersChanged.Remove(null, FName(\"X\"));"},
+    {Abilities, "bool B = Self.OnInputConfigsChanged.IsBound();"},
+    {Abilities, "Self.OnInputAdded.AddUFunction(null, FName(\"X\"));"},
+    {Abilities, "bool B = Self.OnInputRemoved.Contains(null, FName(\"X\"));"},
+    {Abilities, "Self.OnTickDone.AddUFunction(null, FName(\"X\"));"},
+    {Abilities, "FGameplayAttribute A; array<FRZ_AttributeContribution>@ C = Self.GetAttributeGameplayEffectContributions(A);"},
+    {Abilities, "FGameplayAttribute A; array<FRZ_AttributeContribution>@ C = Self.GetAttributeGameplayEffectContributions_PositiveBuffAttribute(A);"},
+    {Abilities, "FGameplayAttribute A; array<FRZ_AttributeContribution>@ C = Self.GetQualifiedAdditiveAttributeContributions(A);"},
+    {Abilities, "FRZ_AttributeContribution C; float F = C.Contribution + C.GameplayEffectSpec.Level; bool B = C.DoesQualify;"},
+    {Ability, "FText T = Self.GetDisplayName(); const URZ_AbilityInputAction@ A = Self.FindInputAction();"},
+    {Ability, "bool B = Self.IsInputBound(null);"},
     {Effect, "Self.AddGEComponent(null);"},
     {Effect, "array<FGameplayEffectExecutionDefinition>@ E = Self.GetExecutions();"},
+    {Effect, "FGameplayEffectSpec S; FText T; bool B = Self.TryGetSpecDisplayName(S, T);"},
+    {Effect, "FGameplayEffectSpec S; float F = S.Level + S.Duration + S.Period + S.StackCount; const UGameplayEffect@ D = S.Def;"},
+    {Abilities, "FGameplayAbilitySpec S; int L = S.Level + S.InputID; UGameplayAbility@ A = S.Ability; FGameplayAbilitySpecHandle H = S.Handle;"},
     {Inventory, "bool B = Self.AddItemDefinition(null, 1);"},
     {Inventory, "bool B = Self.AddItemInstance(null, 1);"},
     {Inventory, "bool B = Self.RemoveItemByIndex(0, 1);"},
@@ -62,6 +89,14 @@ const FScriptReachEntry AbilitiesReach[] = {
     {Inventory, "int N = Self.GetCellCount();"},
     {Inventory, "FIntPoint P; bool B = Self.IsSlotPositionOutOfBounds(P) || Self.IsOutOfBounds(0, P) || Self.IsAreaEmpty(0, P);"},
     {Inventory, "FIntPoint P = Self.InventorySize;"},
+    {Inventory, "Self.OnIndicesModified.AddUFunction(null, FName(\"X\"));"},
+    {Inventory, "map<UClass@, int> M; Self.AddItemsToInventory(M); Self.RemoveItemsFromInventory(M);"},
+    {Inventory, "FRZ_InventoryEntry E; Self.AddEntryToIndex(0, E);"},
+    {Inventory, "array<int> S; bool B = Self.TryGetInBoundsItemSlotIndexes(null, S, 0);"},
+    {Inventory, "FRZ_InventoryEntry E; FIntPoint P = Self.GetSlotSize(null); FIntPoint Q = Self.GetEntrySlotSize(E);"},
+    {Inventory, "FRZ_InventoryEntry E; int N = Self.GetMaxStackSize(null) + Self.GetEntryMaxStackSize(E);"},
+    {Inventory, "bool B = Self.IsTypeEverAllowed(null) || Self.IsTypeEverAllowedAtInventoryIndex(0, null);"},
+    {Inventory, "int I = Self.FindStartIndex(null, 1) + Self.FindStartIndexToMergeWith(null, 1) + Self.FindStartIndexForFreeSlot(null, 1);"},
 };
 }
 
@@ -158,4 +193,221 @@ TEST_F(FAbilityInputScriptTest, AScriptBindsAnAbilityToAnInput)
     ASSERT_TRUE(Host.CallFunction(TEXT("Input"), TEXT("void Unbind()")));
     EXPECT_EQ(Binder->NumBindings(), Before);
     EXPECT_FALSE(TwAbilityTest::InstanceOf(Component, Grant)->IsInputBound(Action));
+}
+
+namespace
+{
+// The value of the script object's int property Name.
+int32 ScriptInt(const UObject* Object, const TCHAR* Name)
+{
+    const FIntProperty* Property = CastField<FIntProperty>(Object->GetClass()->FindPropertyByName(Name));
+    return Property ? *Property->ContainerPtrToValuePtr<int32>(Object) : -1;
+}
+
+// Makes an instance of the host's script class ClassName as the scenario's watcher.
+UObject* MakeWatcher(FScriptHost& Host, const TCHAR* ClassName, UObject* Outer)
+{
+    UClass* Class = Host.FindScriptClass(ClassName);
+    UAbilitiesReachTestLibrary::Watcher = Class ? NewObject<UObject>(Outer, Class) : nullptr;
+    return UAbilitiesReachTestLibrary::Watcher;
+}
+}
+
+// A script's object hears the cells an add changes.
+TEST_F(FInventoryFixture, AScriptHearsTheCellsThatChange)
+{
+    URZ_InventoryComponent* Chest = MakeInventory(FIntPoint(5, 5));
+    ASSERT_NE(Chest, nullptr);
+    UAbilitiesReachTestLibrary::Inventory = Chest;
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Cells"), TEXT("Cells.as"), R"(
+            class UCellWatcher : UObject
+            {
+                UPROPERTY() int Heard = 0;
+                UPROPERTY() int Cells = 0;
+                UPROPERTY() int Last = -1;
+                void Changed(URZ_InventoryComponent@ InventoryComponent, const array<int>&in ModifiedIndices)
+                {
+                    if (InventoryComponent !is AbilitiesReachTestLibrary::GetInventory()) return;
+                    Heard += 1;
+                    Cells += ModifiedIndices.length();
+                    Last = ModifiedIndices[ModifiedIndices.length() - 1];
+                }
+            }
+            void main()
+            {
+                URZ_InventoryComponent@ Chest = AbilitiesReachTestLibrary::GetInventory();
+                Chest.OnIndicesModified.AddUFunction(AbilitiesReachTestLibrary::GetWatcher(), FName("Changed"));
+            }
+        )"));
+        UObject* Watcher = MakeWatcher(Host, TEXT("UCellWatcher"), Chest);
+        ASSERT_NE(Watcher, nullptr);
+        ASSERT_TRUE(Host.CallFunction(TEXT("Cells"), TEXT("void main()")));
+        // A crate covers two by two cells from the top-left one: 0, 1, 5 and 6.
+        ASSERT_TRUE(Chest->AddItemDefinition(UInvTestCrate::StaticClass(), 1));
+        EXPECT_EQ(ScriptInt(Watcher, TEXT("Heard")), 1);
+        EXPECT_EQ(ScriptInt(Watcher, TEXT("Cells")), 4);
+        EXPECT_EQ(ScriptInt(Watcher, TEXT("Last")), 6);
+        ASSERT_TRUE(Chest->RemoveItemByIndex(6, 1));
+        EXPECT_EQ(ScriptInt(Watcher, TEXT("Heard")), 2);
+        EXPECT_EQ(ScriptInt(Watcher, TEXT("Cells")), 8);
+    }
+    UAbilitiesReachTestLibrary::Watcher = nullptr;
+    UAbilitiesReachTestLibrary::Inventory = nullptr;
+}
+
+// A script's object hears the grant a binding added and removed, and the component's ticks.
+TEST_F(FAbilityInputScriptTest, AScriptHearsInputBindingsAndTicks)
+{
+    ATwTestAbilityPawn* Pawn = SpawnPawn();
+    UTarnwickAbilitySystemComponent* Component = Pawn->AbilitySystem;
+    UTwTestInputBinder* Binder = NewObject<UTwTestInputBinder>(World);
+    Component->AbilitySystemComponentDataAsset = NewObject<UAbilitySystemComponentDataAsset>(World);
+    Component->SetupInput(Binder);
+    URZ_AbilityInputAction* Action = NewObject<URZ_AbilityInputAction>(World);
+    Action->InputTag = TwAbilityTest::Other();
+    FGameplayAbilitySpec Spec = SpecOf(UTwTestAbility::StaticClass());
+    Spec.Level = 3;
+    const FGameplayAbilitySpecHandle Grant = Component->GiveAbility(Spec);
+    UAbilitiesReachTestLibrary::AbilitySystem = Component;
+    UAbilitiesReachTestLibrary::Grant = Grant;
+    UAbilitiesReachTestLibrary::Action = Action;
+
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Heard"), TEXT("Heard.as"), R"(
+        class UInputWatcher : UObject
+        {
+            UPROPERTY() int Added = 0;
+            UPROPERTY() int Removed = 0;
+            UPROPERTY() int Level = 0;
+            UPROPERTY() int Ticks = 0;
+            void OnAdded(const FGameplayAbilitySpec&in Spec, URZ_AbilityInputAction@ InInputAction)
+            {
+                if (Spec.Handle == AbilitiesReachTestLibrary::GetGrant() && InInputAction is AbilitiesReachTestLibrary::GetAction()) Added += 1;
+                Level = Spec.Level;
+            }
+            void OnRemoved(const FGameplayAbilitySpec&in Spec, URZ_AbilityInputAction@ InInputAction) { Removed += 1; }
+            void OnTick(float DeltaTime) { if (DeltaTime > 0) Ticks += 1; }
+        }
+        void main()
+        {
+            UTarnwickAbilitySystemComponent@ Abilities = AbilitiesReachTestLibrary::GetAbilities();
+            UObject@ Watcher = AbilitiesReachTestLibrary::GetWatcher();
+            Abilities.OnInputAdded.AddUFunction(Watcher, FName("OnAdded"));
+            Abilities.OnInputRemoved.AddUFunction(Watcher, FName("OnRemoved"));
+            Abilities.OnTickDone.AddUFunction(Watcher, FName("OnTick"));
+            Abilities.AddToInput(AbilitiesReachTestLibrary::GetGrant(), AbilitiesReachTestLibrary::GetAction());
+        }
+    )"));
+    UObject* Watcher = MakeWatcher(Host, TEXT("UInputWatcher"), World);
+    ASSERT_NE(Watcher, nullptr);
+    ASSERT_TRUE(Host.CallFunction(TEXT("Heard"), TEXT("void main()")));
+    EXPECT_EQ(ScriptInt(Watcher, TEXT("Added")), 1);
+    EXPECT_EQ(ScriptInt(Watcher, TEXT("Level")), 3);
+    Component->RemoveFromInput(Grant, Action);
+    EXPECT_EQ(ScriptInt(Watcher, TEXT("Removed")), 1);
+    for (int32 Frame = 0; Frame < 3; ++Frame) World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(ScriptInt(Watcher, TEXT("Ticks")), 3);
+    UAbilitiesReachTestLibrary::Watcher = nullptr;
+}
+
+// A script adds and removes many items at once and asks where items would go: what does not fit or
+// is not there stays in its map.
+TEST_F(FInventoryFixture, AScriptAddsAndRemovesManyItemsAndAsksWhereTheyGo)
+{
+    URZ_InventoryComponent* Chest = MakeInventory(FIntPoint(2, 1));
+    ASSERT_NE(Chest, nullptr);
+    UAbilitiesReachTestLibrary::Inventory = Chest;
+    UAbilitiesReachTestLibrary::Reported.Reset();
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Many"), TEXT("Many.as"), R"(
+            void main()
+            {
+                URZ_InventoryComponent@ Chest = AbilitiesReachTestLibrary::GetInventory();
+                UClass@ Stone = AbilitiesReachTestLibrary::GetStoneClass();
+                UClass@ Crate = AbilitiesReachTestLibrary::GetCrateClass();
+                AbilitiesReachTestLibrary::Report(Chest.GetMaxStackSize(Stone));
+                AbilitiesReachTestLibrary::Report(Chest.GetSlotSize(Crate).X);
+                AbilitiesReachTestLibrary::Report(Chest.FindStartIndex(Stone, 1));
+                map<UClass@, int> Add;
+                Add[Stone] = 50;
+                Chest.AddItemsToInventory(Add);
+                AbilitiesReachTestLibrary::Report(Add[Stone]);
+                AbilitiesReachTestLibrary::Report(Chest.FindStartIndex(Stone, 1));
+                AbilitiesReachTestLibrary::Report(Chest.GetEntryMaxStackSize(Chest.GetEntryByIndex(1)));
+                map<UClass@, int> Take;
+                Take[Stone] = 45;
+                Chest.RemoveItemsFromInventory(Take);
+                AbilitiesReachTestLibrary::Report(Take[Stone]);
+            }
+        )"));
+        EXPECT_TRUE(Host.CallFunction(TEXT("Many"), TEXT("void main()")));
+    }
+    // Stones stack to 20 and a crate is two wide; two cells take 40 of 50 stones, and 40 of 45
+    // are there to be taken.
+    EXPECT_EQ(UAbilitiesReachTestLibrary::Reported, (TArray<int32>{20, 2, 0, 10, -1, 20, 5}));
+    EXPECT_EQ(Chest->GetItemCount(), 0);
+    ExpectConsistent(Chest);
+    UAbilitiesReachTestLibrary::Reported.Reset();
+    UAbilitiesReachTestLibrary::Inventory = nullptr;
+}
+
+// A script effect class names its applications: TryGetSpecDisplayName answers with the script's
+// text; a native effect gives none.
+TEST_F(FTwAbilityTest, AScriptEffectNamesItsApplications)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Named"), TEXT("Named.as"), R"(
+        class UWarmthEffect : UTarnwickGameplayEffect
+        {
+            bool OnTryGetSpecDisplayName(const FGameplayEffectSpec&in Spec, FText&out Text) const override
+            {
+                if (Spec.Level > 2.0f) Text = FText("Very warm");
+                else Text = FText("Warm");
+                return true;
+            }
+        }
+    )"));
+    UClass* WarmthClass = Host.FindScriptClass(TEXT("UWarmthEffect"));
+    ASSERT_NE(WarmthClass, nullptr);
+    const auto* Warmth = Cast<UTarnwickGameplayEffect>(WarmthClass->GetDefaultObject());
+    ASSERT_NE(Warmth, nullptr);
+    FText Text;
+    EXPECT_TRUE(Warmth->TryGetSpecDisplayName(FGameplayEffectSpec(Warmth, FGameplayEffectContextHandle(), 3.0f), Text));
+    EXPECT_EQ(Text.ToString(), FString(TEXT("Very warm")));
+    EXPECT_TRUE(Warmth->TryGetSpecDisplayName(FGameplayEffectSpec(Warmth, FGameplayEffectContextHandle(), 1.0f), Text));
+    EXPECT_EQ(Text.ToString(), FString(TEXT("Warm")));
+
+    const UTarnwickGameplayEffect* Native = GetDefault<UTwTestTagEffect>();
+    EXPECT_FALSE(Native->TryGetSpecDisplayName(FGameplayEffectSpec(Native, FGameplayEffectContextHandle(), 1.0f), Text));
+}
+
+// A script ability class says which triggers it would cause; a native ability causes none.
+TEST_F(FTwAbilityTest, AScriptAbilitySaysWhichTriggersItWouldCause)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Triggers"), TEXT("Triggers.as"), R"(
+        class UAlarmAbility : UTarnwickGameplayAbility
+        {
+            bool GetWouldActivateTrigger(const FAbilityTriggerData&in Tag) const override
+            {
+                FGameplayTag None;
+                return Tag.TriggerSource == EGameplayAbilityTriggerSource::GameplayEvent && !(Tag.TriggerTag == None);
+            }
+        }
+    )"));
+    UClass* AlarmClass = Host.FindScriptClass(TEXT("UAlarmAbility"));
+    ASSERT_NE(AlarmClass, nullptr);
+    const auto* Alarm = Cast<UTarnwickGameplayAbility>(AlarmClass->GetDefaultObject());
+    ASSERT_NE(Alarm, nullptr);
+    FAbilityTriggerData Trigger;
+    Trigger.TriggerTag = TwAbilityTest::Watched();
+    Trigger.TriggerSource = EGameplayAbilityTriggerSource::GameplayEvent;
+    EXPECT_TRUE(Alarm->GetWouldActivateTrigger(Trigger));
+    Trigger.TriggerSource = EGameplayAbilityTriggerSource::OwnedTagAdded;
+    EXPECT_FALSE(Alarm->GetWouldActivateTrigger(Trigger));
+    Trigger.TriggerSource = EGameplayAbilityTriggerSource::GameplayEvent;
+    EXPECT_FALSE(GetDefault<UTwTestAbility>()->GetWouldActivateTrigger(Trigger));
 }

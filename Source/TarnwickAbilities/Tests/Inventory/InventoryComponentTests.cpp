@@ -28,10 +28,9 @@ protected:
 TEST_F(FInventoryTest, ATwoByTwoItemTakesFourCellsAndIsListedOnce)
 {
     URZ_InventoryComponent* Inventory = MakeInventory({5, 5});
-    TArray<int32> Modified;
-    Inventory->OnIndicesModified.AddLambda([&](URZ_InventoryComponent*, const TArray<int32>& Indices) { Modified = Indices; });
+    const UInvTestIndicesListener* Listener = UInvTestIndicesListener::Listen(Inventory);
     ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestCrate::StaticClass(), 3));
-    EXPECT_EQ(Modified, (TArray<int32>{0, 1, 5, 6}));
+    EXPECT_EQ(Listener->Last, (TArray<int32>{0, 1, 5, 6}));
     for (const int32 Index : {0, 1, 5, 6})
     {
         EXPECT_EQ(At(Inventory, Index), At(Inventory, 0));
@@ -79,18 +78,17 @@ TEST_F(FInventoryTest, AddsMergeOnlyWhenTheWholeShareFitsAndSpreadAboveTheMaximu
 TEST_F(FInventoryTest, AnAddThatDoesNotFitChangesNothingAndTheUpToFormSaysWhatItTook)
 {
     URZ_InventoryComponent* Inventory = MakeInventory({2, 1});
-    int32 Events = 0;
-    Inventory->OnIndicesModified.AddLambda([&](URZ_InventoryComponent*, const TArray<int32>&) { ++Events; });
+    UInvTestIndicesListener* Listener = UInvTestIndicesListener::Listen(Inventory);
     EXPECT_TRUE(Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 5));
     EXPECT_FALSE(Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 40));
     EXPECT_EQ(Counts(Inventory), (TArray<int32>{5, 0}));
     EXPECT_EQ(Inventory->AddItemDefinitionUpTo(UInvTestStone::StaticClass(), 40), 35);
     EXPECT_EQ(Counts(Inventory), (TArray<int32>{20, 20}));
     // Full now: nothing is taken and no cell is touched.
-    Events = 0;
+    Listener->Calls = 0;
     EXPECT_FALSE(Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 1));
     EXPECT_FALSE(Inventory->AddItemDefinition(UInvTestCrate::StaticClass(), 1));
-    EXPECT_EQ(Events, 0);
+    EXPECT_EQ(Listener->Calls, 0);
     EXPECT_TRUE(Inventory->IsFull());
     // Invalid input.
     EXPECT_FALSE(Inventory->AddItemDefinition(nullptr, 1));

@@ -88,11 +88,10 @@ TEST_F(FInventoryNetTest, TheOwnersClientSeesCellsAndInstancesWithTheirStats)
     EXPECT_EQ(Mine->Inventory->GetAllEntries()[0].TopLeftIndex, INDEX_NONE);
     EXPECT_FALSE(Mine->Inventory->RemoveItemByIndex(0, 1));
     // A change the server makes reaches the client's listeners with the cell it changed.
-    TArray<int32> Modified;
-    Mine->Inventory->OnIndicesModified.AddLambda([&](URZ_InventoryComponent*, const TArray<int32>& Indices) { Modified.Append(Indices); });
+    const UInvTestIndicesListener* Listener = UInvTestIndicesListener::Listen(Mine->Inventory);
     ASSERT_TRUE(Gnomes[0]->Inventory->RemoveItemByIndex(0, 2));
     ASSERT_TRUE(Session->TickUntil([&] { return Mine->Inventory->GetAllEntries()[0].StackCount == 4; }));
-    EXPECT_TRUE(Modified.Contains(0));
+    EXPECT_TRUE(Listener->All.Contains(0));
     // The dragged cell goes to its owner only.
     EXPECT_EQ(Mine->Drag->GetAllEntries().Num(), 1);
     EXPECT_EQ(Theirs->Drag->GetAllEntries().Num(), 0);

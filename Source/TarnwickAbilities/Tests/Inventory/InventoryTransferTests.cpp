@@ -188,10 +188,9 @@ TEST_F(FInventoryMoveTest, ClearsLetGoOfTheirInstancesAndALoadClearsEmptyCells)
     URZ_InventoryItemInstance* Sword = Inventory->GetAllEntries()[0].Instance.Get();
     Inventory->InventoryList.Entries[0].StackCount = 0;
     Inventory->RemoveReplicatedSubObject(Stone);
-    TArray<int32> Modified;
-    Inventory->OnIndicesModified.AddLambda([&](URZ_InventoryComponent*, const TArray<int32>& Indices) { Modified = Indices; });
+    const UInvTestIndicesListener* Listener = UInvTestIndicesListener::Listen(Inventory);
     Inventory->URZ_InventoryComponent_OnLoadedFromSave();
-    EXPECT_EQ(Modified.Num(), 9);
+    EXPECT_EQ(Listener->Last.Num(), 9);
     EXPECT_EQ(Inventory->GetAllEntries()[0].Instance, nullptr);
     EXPECT_FALSE(Inventory->IsReplicatedSubObjectRegistered(Sword));
     EXPECT_TRUE(Inventory->IsReplicatedSubObjectRegistered(Stone));

@@ -1,4 +1,5 @@
 #include "InventoryTestTypes.h"
+#include "Inventory/RZ_InventoryComponent.h"
 
 #include "NativeGameplayTags.h"
 #include "UObject/ReflectionBuilder.h"
@@ -35,6 +36,14 @@ IMPLEMENT_CLASS(UInvTestCrate);
 IMPLEMENT_CLASS(UInvTestSword);
 IMPLEMENT_CLASS(UInvTestPlain);
 IMPLEMENT_CLASS(AInvTestHolder);
+IMPLEMENT_CLASS(UInvTestIndicesListener).Function("OnIndices", &ThisClass::OnIndices, FUNC_None, {"InventoryComponent", "ModifiedIndices"});
+
+UInvTestIndicesListener* UInvTestIndicesListener::Listen(URZ_InventoryComponent* Inventory)
+{
+    UInvTestIndicesListener* Listener = NewObject<UInvTestIndicesListener>(Inventory);
+    Inventory->OnIndicesModified.AddDynamic(Listener, &UInvTestIndicesListener::OnIndices);
+    return Listener;
+}
 
 UInvTestStone::UInvTestStone() { AddInventoryData(this, 20, FIntPoint(1, 1), 2); }
 UInvTestStick::UInvTestStick() { AddInventoryData(this, 10, FIntPoint(1, 1), 1); }

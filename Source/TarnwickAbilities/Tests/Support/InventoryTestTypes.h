@@ -75,6 +75,25 @@ public:
 
 class URZ_InventoryComponent;
 
+// Hears an inventory's changed cells: the last announcement, every index announced, and how often.
+class UInvTestIndicesListener : public UObject
+{
+    DECLARE_CLASS(UInvTestIndicesListener, UObject)
+
+public:
+    void OnIndices(URZ_InventoryComponent* InventoryComponent, const TArray<int32>& ModifiedIndices)
+    {
+        Last = ModifiedIndices;
+        All.Append(ModifiedIndices);
+        ++Calls;
+    }
+    // A new listener (in the inventory) bound to the inventory's announcement.
+    static UInvTestIndicesListener* Listen(URZ_InventoryComponent* Inventory);
+    TArray<int32> Last;
+    TArray<int32> All;
+    int32 Calls = 0;
+};
+
 // An actor holding one inventory made with it.
 class AInvTestChest : public AActor
 {

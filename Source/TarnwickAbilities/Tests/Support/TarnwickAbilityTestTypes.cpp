@@ -34,6 +34,10 @@ IMPLEMENT_CLASS(UTwTestOnGiveAbility);
 IMPLEMENT_CLASS(UTwTestOnSpawnAbility);
 IMPLEMENT_CLASS(UTwTestTagEffect);
 IMPLEMENT_CLASS(UTwTestTagListener).Function("OnTagChanged", &ThisClass::OnTagChanged, FUNC_None, {"Tag", "NewCount"});
+IMPLEMENT_CLASS(UTwTestAnnouncementListener)
+    .Function("OnEffectEnded", &ThisClass::OnEffectEnded, FUNC_None, {"EndedGameplayEffect"})
+    .Function("OnModifiersChanged", &ThisClass::OnModifiersChanged, FUNC_None, {"Attribute"})
+    .Function("OnTickDone", &ThisClass::OnTickDone, FUNC_None, {"DeltaTime"});
 IMPLEMENT_CLASS(UTwTestInputBinder);
 IMPLEMENT_CLASS(ATwTestAbilityPawn).Property("AbilitySystem", &ThisClass::AbilitySystem);
 IMPLEMENT_CLASS(ATwTestNoCheatsGameMode);

@@ -124,6 +124,20 @@ public:
     TArray<TPair<FGameplayTag, int32>> Calls;
 };
 
+// Records what an ability system component announces.
+class UTwTestAnnouncementListener : public UObject
+{
+    DECLARE_CLASS(UTwTestAnnouncementListener, UObject)
+
+public:
+    void OnEffectEnded(const UGameplayEffect* EndedGameplayEffect) { EndedEffects.Add(EndedGameplayEffect); }
+    void OnModifiersChanged(const FGameplayAttribute& Attribute) { ChangedAttributes.Add(Attribute); }
+    void OnTickDone(float DeltaTime) { ++TicksDone; }
+    TArray<const UGameplayEffect*> EndedEffects;
+    TArray<FGameplayAttribute> ChangedAttributes;
+    int32 TicksDone = 0;
+};
+
 // An input component that records its bindings and fires them on demand.
 class UTwTestInputBinder : public UObject, public ITarnwickAbilityInputBinder
 {

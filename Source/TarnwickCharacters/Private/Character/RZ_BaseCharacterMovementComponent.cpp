@@ -22,7 +22,26 @@ IMPLEMENT_CLASS(URZ_BaseCharacterMovementComponent)
     .Property("NormalLanding_RequiredTimeInAir", &ThisClass::NormalLanding_RequiredTimeInAir, CPF_Edit)
     .Property("HardLanding_RequiredTimeInAir", &ThisClass::HardLanding_RequiredTimeInAir, CPF_Edit)
     .Property("CriticalLanding_RequiredTimeInAir", &ThisClass::CriticalLanding_RequiredTimeInAir, CPF_Edit)
-    .Event("ReceiveRestart", &ThisClass::ReceiveRestart_Implementation, FUNC_BlueprintEvent);
+    .Event("ReceiveRestart", &ThisClass::ReceiveRestart_Implementation, FUNC_BlueprintEvent)
+    // What scripts call: landing, branch walking, the floor, direct moves and root motion.
+    .Function("GetCurrentLandingMode", &ThisClass::GetCurrentLandingMode, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetIsFallingFast", &ThisClass::GetIsFallingFast, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("ForceCriticalLandingModeUntilLanded", &ThisClass::ForceCriticalLandingModeUntilLanded, FUNC_BlueprintCallable)
+    .Function("ResetCriticalLandingModeUntilLanded", &ThisClass::ResetCriticalLandingModeUntilLanded, FUNC_BlueprintCallable)
+    .Function("ResetFallingFast", &ThisClass::ResetFallingFast, FUNC_BlueprintCallable)
+    .Function("GetStartedFallingTimeStamp", &ThisClass::GetStartedFallingTimeStamp, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetLastLandLocation", &ThisClass::GetLastLandLocation, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetWalkableFloorAngleBase", &ThisClass::GetWalkableFloorAngleBase, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("StartBranchWalking", &ThisClass::StartBranchWalking, FUNC_BlueprintCallable, {"BranchWalkableFloorAngle"})
+    .Function("EndBranchWalking", &ThisClass::EndBranchWalking, FUNC_BlueprintCallable)
+    .Function("UpdateCurrentFloor", &ThisClass::UpdateCurrentFloor, FUNC_BlueprintCallable, {"bCanUseCachedLocation"})
+    .Function("ScriptRequestDirectMove", &ThisClass::ScriptRequestDirectMove, FUNC_BlueprintCallable, {"MoveVelocity", "bForceMaxSpeed"})
+    .Function("GetExtraRootMotionVelocity", &ThisClass::GetExtraRootMotionVelocity, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("SetExtraRootMotionVelocity", &ThisClass::SetExtraRootMotionVelocity, FUNC_BlueprintCallable, {"ExtraVelocity"})
+    .Function("GetJumpZVelocity", &ThisClass::GetJumpZVelocity, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("SetJumpZVelocity", &ThisClass::SetJumpZVelocity, FUNC_BlueprintCallable, {"NewZVelocity"})
+    .Function("GetHasAnimRootMotion", &ThisClass::GetHasAnimRootMotion, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetCurrentRootMotionHasOverrideVelocity", &ThisClass::GetCurrentRootMotionHasOverrideVelocity, FUNC_BlueprintCallable | FUNC_BlueprintPure);
 
 URZ_BaseCharacterMovementComponent::URZ_BaseCharacterMovementComponent()
 {

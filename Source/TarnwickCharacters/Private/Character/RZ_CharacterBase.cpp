@@ -8,6 +8,8 @@
 #include "Character/RZ_CharacterSubsystem.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityComponent.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 #include "EnhancedInputComponent.h"
 #include "EnhancedInputSubsystems.h"
 #include "Engine/HitResult.h"
@@ -36,7 +38,27 @@ IMPLEMENT_CLASS(ARZ_CharacterBase)
     .Event("Server_ClientReady", &ThisClass::Server_ClientReady_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable)
     .Event("ClientRefreshMeshBlend", &ThisClass::ClientRefreshMeshBlend_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable)
     .Event("OnSpawned", &ThisClass::OnSpawned_Implementation, FUNC_BlueprintEvent)
-    .Event("OnDespawned", &ThisClass::OnDespawned_Implementation, FUNC_BlueprintEvent);
+    .Event("OnDespawned", &ThisClass::OnDespawned_Implementation, FUNC_BlueprintEvent)
+    .Event("ResetCamera", &ThisClass::ResetCamera_Implementation, FUNC_BlueprintEvent, {"SkipCameraBlend"})
+    .Event("GetDialogueViewTransform", &ThisClass::GetDialogueViewTransform_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceiveGetSpeakerTag", &ThisClass::ReceiveGetSpeakerTag_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceiveGetSpeakerName", &ThisClass::ReceiveGetSpeakerName_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceivePostInitializeComponents", &ThisClass::ReceivePostInitializeComponents_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceiveRestart", &ThisClass::ReceiveRestart_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceiveSetupPlayerInputComponent", &ThisClass::ReceiveSetupPlayerInputComponent_Implementation, FUNC_BlueprintEvent,
+           {"PlayerInputComponent"})
+    .Event("ReceiveOnPlayerStateChanged", &ThisClass::ReceiveOnPlayerStateChanged_Implementation, FUNC_BlueprintEvent,
+           {"NewPlayerState", "OldPlayerState"})
+    // What scripts call.
+    .Function("GetCharacterDataAsset", &ThisClass::GetCharacterDataAsset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetTarnwickAbilitySystemComponent", &ThisClass::GetTarnwickAbilitySystemComponent, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetIsDead", &ThisClass::GetIsDead, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetCharacterHeadOffset", &ThisClass::GetCharacterHeadOffset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("DoGetMovementBase", &ThisClass::DoGetMovementBase, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetCharacterTag", &ThisClass::GetCharacterTag, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("SetIsDead", &ThisClass::SetIsDead, FUNC_BlueprintCallable, {"NewDead"})
+    .Function("SetMovementBase", &ThisClass::SetMovementBase, FUNC_BlueprintCallable, {"NewBase", "BoneName", "NotifyActor"})
+    .Function("IgnoreActorWhenMoving", &ThisClass::IgnoreActorWhenMoving, FUNC_BlueprintCallable, {"Actor", "ShouldIgnore"});
 
 ARZ_CharacterBase::ARZ_CharacterBase() : ARZ_CharacterBase(FindAbilitySystemComponentClass()) {}
 
@@ -130,6 +152,7 @@ void ARZ_CharacterBase::PostInitializeComponents()
             Hooks->PostInitialize();
         }
     }
+    if (!IsActorBeingDestroyed()) ReceivePostInitializeComponents();
 }
 
 void ARZ_CharacterBase::BeginPlay()
@@ -232,6 +255,7 @@ void ARZ_CharacterBase::OnPlayerStateChanged(APlayerState* NewPlayerState, APlay
         InitAbilityActorInfo();
     }
     LastPlayerState = NewPlayerState;
+    ReceiveOnPlayerStateChanged(NewPlayerState, OldPlayerState);
     OnPlayerStateChange.Broadcast(this, NewPlayerState);
 }
 
@@ -241,6 +265,7 @@ void ARZ_CharacterBase::Restart()
         Character.CacheReferences(&Component);
         Character.Restart();
     });
+    ReceiveRestart();
 }
 
 void ARZ_CharacterBase::PawnClientRestart()
@@ -268,6 +293,7 @@ void ARZ_CharacterBase::SetupPlayerInputComponent(UEnhancedInputComponent* Input
         Character.CacheReferences(&Component);
         Character.SetupInput(InputComponent);
     });
+    ReceiveSetupPlayerInputComponent(InputComponent);
 }
 
 void ARZ_CharacterBase::ReleasePlayerInput()
@@ -438,9 +464,58 @@ void ARZ_CharacterBase::GetOwnedGameplayTags(FGameplayTagContainer& TagContainer
     }
 }
 
-FTransform ARZ_CharacterBase::GetDialogueViewTransform() const
+FTransform ARZ_CharacterBase::GetDialogueViewTransform_Implementation() const
 {
     return GetRootComponent() ? GetRootComponent()->GetComponentTransform() : FTransform();
+}
+
+// ---- Script events.
+
+void ARZ_CharacterBase::ResetCamera(bool SkipCameraBlend)
+{
+    ProcessEventWithArgs(this, TEXT("ResetCamera"), SkipCameraBlend);
+}
+
+FTransform ARZ_CharacterBase::GetDialogueViewTransform() const
+{
+    return ProcessEventWithArgs<FTransform>(const_cast<ARZ_CharacterBase*>(this), TEXT("GetDialogueViewTransform"));
+}
+
+FGameplayTag ARZ_CharacterBase::ReceiveGetSpeakerTag() const
+{
+    return ProcessEventWithArgs<FGameplayTag>(const_cast<ARZ_CharacterBase*>(this), TEXT("ReceiveGetSpeakerTag"));
+}
+
+FText ARZ_CharacterBase::ReceiveGetSpeakerName() const
+{
+    return ProcessEventWithArgs<FText>(const_cast<ARZ_CharacterBase*>(this), TEXT("ReceiveGetSpeakerName"));
+}
+
+FText ARZ_CharacterBase::ReceiveGetSpeakerName_Implementation() const
+{
+    const auto* Identity = FindComponentByClass<URZ_TovelkIdentityComponent>();
+    const URZ_TovelkIdentityRuntimeData* Attached = Identity ? Identity->GetAttachedIdentityRuntimeData() : nullptr;
+    return Attached ? Attached->TovelkDisplayName : FText();
+}
+
+void ARZ_CharacterBase::ReceivePostInitializeComponents()
+{
+    ProcessEventWithArgs(this, TEXT("ReceivePostInitializeComponents"));
+}
+
+void ARZ_CharacterBase::ReceiveRestart()
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveRestart"));
+}
+
+void ARZ_CharacterBase::ReceiveSetupPlayerInputComponent(UEnhancedInputComponent* InPlayerInputComponent)
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveSetupPlayerInputComponent"), InPlayerInputComponent);
+}
+
+void ARZ_CharacterBase::ReceiveOnPlayerStateChanged(APlayerState* NewPlayerState, APlayerState* OldPlayerState)
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveOnPlayerStateChanged"), NewPlayerState, OldPlayerState);
 }
 
 // ---- Movement events.

@@ -28,7 +28,15 @@ IMPLEMENT_CLASS(URZ_ActorComponent)
 IMPLEMENT_CLASS(URZ_CharacterActorComponent)
     .Implements<URZ_CharacterActorComponentInterface, IRZ_CharacterActorComponentInterface>()
     .Event("ReceiveRestart", &ThisClass::ReceiveRestart_Implementation, FUNC_BlueprintEvent)
-    .Event("ReceiveSetupInput", &ThisClass::ReceiveSetupInput_Implementation, FUNC_BlueprintEvent, {"EnhancedInputComponent"});
+    .Event("ReceiveSetupInput", &ThisClass::ReceiveSetupInput_Implementation, FUNC_BlueprintEvent, {"EnhancedInputComponent"})
+    // What scripts call: the owner and its components, cached.
+    .Function("CacheOwnerAsBaseCharacter", &ThisClass::CacheOwnerAsBaseCharacter, FUNC_BlueprintCallable)
+    .Function("CacheTarnwickCharacterMovementComponent", &ThisClass::CacheTarnwickCharacterMovementComponent, FUNC_BlueprintCallable)
+    .Function("CacheDarerOroriCharacterMovementComponent", &ThisClass::CacheDarerOroriCharacterMovementComponent, FUNC_BlueprintCallable)
+    .Function("CacheTarnwickAbilitySystemComponent", &ThisClass::CacheTarnwickAbilitySystemComponent, FUNC_BlueprintCallable)
+    .Function("GetAsBaseCharacter", &ThisClass::GetAsBaseCharacter, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetAsCharacterMovementComponent", &ThisClass::GetAsCharacterMovementComponent, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetAsDarerOroriCharacterMovementComponent", &ThisClass::GetAsDarerOroriCharacterMovementComponent, FUNC_BlueprintCallable | FUNC_BlueprintPure);
 
 IMPLEMENT_CLASS(UWalkComponentDataAsset)
     .Property("InputActionMove", &ThisClass::InputActionMove, CPF_Edit)

@@ -24,6 +24,37 @@ IMPLEMENT_ENUM(ECharacterSpawnTargetType)
     .Value("Component", ECharacterSpawnTargetType::Component)
     .Value("Location", ECharacterSpawnTargetType::Location);
 
+IMPLEMENT_STRUCT(FCharacterSpawnTarget)
+    .Property("TargetType", &ThisStruct::TargetType)
+    .Property("TargetActor", &ThisStruct::TargetActor)
+    .Property("TargetComponent", &ThisStruct::TargetComponent)
+    .Property("TargetLocation", &ThisStruct::TargetLocation)
+    .Property("TargetRotation", &ThisStruct::TargetRotation);
+
+IMPLEMENT_STRUCT(FRZ_ExplicitCharacterSpawn)
+    .Property("ActorClass", &ThisStruct::ActorClass)
+    .Property("CharacterData", &ThisStruct::CharacterData);
+
+// The callbacks are native delegates and stay out of the reflection. The two optional members are
+// reflected, but scripts have no optional values and do not see them.
+IMPLEMENT_STRUCT(FCharacterSpawnRequest)
+    .Property("CharacterTag", &ThisStruct::CharacterTag)
+    .Property("ExplicitCharacter", &ThisStruct::ExplicitCharacter)
+    .Property("CharacterCustomization", &ThisStruct::CharacterCustomization)
+    .Property("CharacterSpawnTarget", &ThisStruct::CharacterSpawnTarget)
+    .Property("PreferredSpawnSmartObject", &ThisStruct::PreferredSpawnSmartObject)
+    .Property("UseRotationForSpawning", &ThisStruct::UseRotationForSpawning)
+    .Property("SpawnSameFrame", &ThisStruct::SpawnSameFrame)
+    .Property("DeferredSpawning", &ThisStruct::DeferredSpawning);
+
+IMPLEMENT_STRUCT(FPendingCharacterSpawnHandle)
+    .Property("HandleId", &ThisStruct::HandleId)
+    .Property("SpawnRequest", &ThisStruct::SpawnRequest)
+    .Property("AssetsToLoad", &ThisStruct::AssetsToLoad)
+    .Property("LoadedCharacterAssets", &ThisStruct::LoadedCharacterAssets)
+    .Property("CharacterDataAsset", &ThisStruct::CharacterDataAsset)
+    .Property("ResolvedCharacterClass", &ThisStruct::ResolvedCharacterClass);
+
 IMPLEMENT_CLASS(URZ_CharacterSpawningSubsystem)
     .Function("FlushCharacterSpawning", &ThisClass::FlushCharacterSpawning, FUNC_BlueprintCallable | FUNC_Static, {"WorldContextObject"});
 

@@ -54,6 +54,8 @@ IMPLEMENT_CLASS(URZ_DarerOroriCharacterMovementComponent)
     .Property("PhysSlideDelegate", &ThisClass::PhysSlideDelegate, CPF_BlueprintAssignable)
     .Property("PhysExternalDelegate", &ThisClass::PhysExternalDelegate, CPF_BlueprintAssignable)
     .Property("OnSwimImmersionUpdated", &ThisClass::OnSwimImmersionUpdated, CPF_BlueprintAssignable)
+    .Property("OnZiplineSnap", &ThisClass::OnZiplineSnap, CPF_BlueprintAssignable)
+    .Property("OnZiplineRopeChange", &ThisClass::OnZiplineRopeChange, CPF_BlueprintAssignable)
     .Property("WaterNormal", &ThisClass::WaterNormal, CPF_Edit | CPF_BlueprintVisible)
     .Property("SwimStreamVelocity", &ThisClass::SwimStreamVelocity, CPF_Edit | CPF_BlueprintVisible)
     .Property("TarnwickAbilitySystemComponent", &ThisClass::TarnwickAbilitySystemComponent, CPF_Transient | CPF_BlueprintVisible)
@@ -88,7 +90,7 @@ IMPLEMENT_CLASS(URZ_DarerOroriCharacterMovementComponent)
     .Property("IsZiplineBraking", &ThisClass::IsZiplineBraking)
     .Property("IsZiplineAccelerating", &ThisClass::IsZiplineAccelerating)
     .Property("IsZiplineClimbing", &ThisClass::IsZiplineClimbing)
-    .Property("ZiplineInputDirection", &ThisClass::ZiplineInputDirection)
+    .Property("ZiplineInputDirection", &ThisClass::ZiplineInputDirection, CPF_BlueprintVisible)
     .Property("ZiplineSpeedRelativeBrakeRate", &ThisClass::ZiplineSpeedRelativeBrakeRate, CPF_Edit)
     .Property("ZiplineMinimumBrakeRate", &ThisClass::ZiplineMinimumBrakeRate, CPF_Edit)
     .Property("ZiplineDefaultAcceleration", &ThisClass::ZiplineDefaultAcceleration, CPF_Edit)
@@ -100,6 +102,12 @@ IMPLEMENT_CLASS(URZ_DarerOroriCharacterMovementComponent)
     .Property("CurrentParachuteWind", &ThisClass::CurrentParachuteWind)
         .Replicated()
     .Event("ReceiveSetupInput", &ThisClass::ReceiveSetupInput_Implementation, FUNC_BlueprintEvent)
+    .Event("UpdateZiplineInputDirection", &ThisClass::UpdateZiplineInputDirection_Implementation, FUNC_BlueprintEvent)
+    .Event("SnapToZiplineRotation", &ThisClass::SnapToZiplineRotation_Implementation, FUNC_BlueprintEvent)
+    .Event("SnapToZiplineLocation", &ThisClass::SnapToZiplineLocation_Implementation, FUNC_BlueprintEvent)
+    .Event("RedirectVelocityToZipline", &ThisClass::RedirectVelocityToZipline_Implementation, FUNC_BlueprintEvent)
+    .Event("AlignVelocityWithZipline", &ThisClass::AlignVelocityWithZipline_Implementation, FUNC_BlueprintEvent)
+    .Event("TryGetNextZipline", &ThisClass::TryGetNextZipline_Implementation, FUNC_BlueprintEvent)
     .Function("ServerSetCrouch", &ThisClass::ServerSetCrouch_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, {"WantTo"})
     .Function("ServerSetSprint", &ThisClass::ServerSetSprint_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, {"WantTo"})
     .Function("ServerSetWalk", &ThisClass::ServerSetWalk_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_BlueprintCallable, {"WantTo"})
@@ -240,6 +248,36 @@ void URZ_DarerOroriCharacterMovementComponent::SetupInput(UEnhancedInputComponen
 void URZ_DarerOroriCharacterMovementComponent::ReceiveSetupInput()
 {
     ProcessEventWithArgs(this, TEXT("ReceiveSetupInput"));
+}
+
+void URZ_DarerOroriCharacterMovementComponent::UpdateZiplineInputDirection()
+{
+    ProcessEventWithArgs(this, TEXT("UpdateZiplineInputDirection"));
+}
+
+void URZ_DarerOroriCharacterMovementComponent::SnapToZiplineRotation()
+{
+    ProcessEventWithArgs(this, TEXT("SnapToZiplineRotation"));
+}
+
+void URZ_DarerOroriCharacterMovementComponent::SnapToZiplineLocation()
+{
+    ProcessEventWithArgs(this, TEXT("SnapToZiplineLocation"));
+}
+
+void URZ_DarerOroriCharacterMovementComponent::RedirectVelocityToZipline()
+{
+    ProcessEventWithArgs(this, TEXT("RedirectVelocityToZipline"));
+}
+
+void URZ_DarerOroriCharacterMovementComponent::AlignVelocityWithZipline()
+{
+    ProcessEventWithArgs(this, TEXT("AlignVelocityWithZipline"));
+}
+
+bool URZ_DarerOroriCharacterMovementComponent::TryGetNextZipline()
+{
+    return ProcessEventWithArgs<bool>(this, TEXT("TryGetNextZipline"));
 }
 
 void URZ_DarerOroriCharacterMovementComponent::AddMappingContext(const UInputMappingContext* Context, int32 Priority, const FModifyContextOptions& Options)

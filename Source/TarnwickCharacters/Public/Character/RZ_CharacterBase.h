@@ -79,9 +79,25 @@ public:
     void ClientRefreshMeshBlend();
     void ClientRefreshMeshBlend_Implementation();
 
-    void ResetCamera(bool SkipCameraBlend) {}
+    // Script events: a script class's override runs, else the native body below.
+    void ResetCamera(bool SkipCameraBlend);
     FTransform GetDialogueViewTransform() const;
-    FGameplayTag ReceiveGetSpeakerTag() const { return GetCharacterTag(); }
+    FGameplayTag ReceiveGetSpeakerTag() const;
+    FText ReceiveGetSpeakerName() const;
+    void ReceivePostInitializeComponents();
+    void ReceiveRestart();
+    void ReceiveSetupPlayerInputComponent(UEnhancedInputComponent* InPlayerInputComponent);
+    void ReceiveOnPlayerStateChanged(APlayerState* NewPlayerState, APlayerState* OldPlayerState);
+    virtual void ResetCamera_Implementation(bool SkipCameraBlend) {}
+    // The root component's world transform; identity without one.
+    virtual FTransform GetDialogueViewTransform_Implementation() const;
+    virtual FGameplayTag ReceiveGetSpeakerTag_Implementation() const { return GetCharacterTag(); }
+    // The display name of the identity attached to the character; empty without one.
+    virtual FText ReceiveGetSpeakerName_Implementation() const;
+    virtual void ReceivePostInitializeComponents_Implementation() {}
+    virtual void ReceiveRestart_Implementation() {}
+    virtual void ReceiveSetupPlayerInputComponent_Implementation(UEnhancedInputComponent* InPlayerInputComponent) {}
+    virtual void ReceiveOnPlayerStateChanged_Implementation(APlayerState* NewPlayerState, APlayerState* OldPlayerState) {}
     void OnSpawned();
     void OnDespawned();
     void OnSpawned_Implementation() {}

@@ -38,6 +38,8 @@ DECLARE_ENUM(ECharacterSpawnTargetType)
 // Where a character is to stand: at an actor's root, at a component, or at a location.
 struct FCharacterSpawnTarget
 {
+    DECLARE_STRUCT(FCharacterSpawnTarget)
+
     ECharacterSpawnTargetType TargetType = ECharacterSpawnTargetType::Actor;
     TWeakObjectPtr<AActor> TargetActor;
     TWeakObjectPtr<USceneComponent> TargetComponent;
@@ -48,6 +50,8 @@ struct FCharacterSpawnTarget
 // A character class and data asset given directly instead of a character tag.
 struct FRZ_ExplicitCharacterSpawn
 {
+    DECLARE_STRUCT(FRZ_ExplicitCharacterSpawn)
+
     TSubclassOf<ACharacter> ActorClass;
     TObjectPtr<UCharacterPrimaryDataAsset> CharacterData;
 };
@@ -60,6 +64,8 @@ DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnCharacterSpawnedNative, FGameplayTag /
 // A request to spawn one character. Exactly one of CharacterTag and ExplicitCharacter is given.
 struct FCharacterSpawnRequest
 {
+    DECLARE_STRUCT(FCharacterSpawnRequest)
+
     // The character kind; its data asset is found by this tag.
     FGameplayTag CharacterTag;
     TOptional<FRZ_ExplicitCharacterSpawn> ExplicitCharacter;
@@ -86,6 +92,8 @@ struct FCharacterSpawnRequest
 // A request in flight, from the request until it is spawned or cancelled.
 struct FPendingCharacterSpawnHandle
 {
+    DECLARE_STRUCT(FPendingCharacterSpawnHandle)
+
     FRZ_CharacterSpawnHandle HandleId;
     FCharacterSpawnRequest SpawnRequest;
     TArray<FSoftObjectPath> AssetsToLoad;

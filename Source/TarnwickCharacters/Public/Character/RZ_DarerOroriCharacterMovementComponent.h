@@ -23,7 +23,7 @@ DECLARE_ENUM(ECustomMovementMode)
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FRZ_PhysCustomModeDelegate, float, DeltaTime, int32, Iterations);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FRZ_SwimImmersionUpdated, float, Immersion);
-DECLARE_MULTICAST_DELEGATE(FRZ_ZiplineEvent);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FRZ_ZiplineEvent);
 
 // The movement of gnomes: configured from the character's UGnomeMovementComponentDataAsset, one
 // input context per movement mode, wishes to sprint, walk slowly, climb and fly (replicated), and six
@@ -58,13 +58,20 @@ public:
     bool IsMovingOnGround() const override;
     bool IsFlying() const override;
 
-    // Script events (native: nothing; TryGetNextZipline: false).
-    virtual void UpdateZiplineInputDirection() {}
-    virtual void SnapToZiplineRotation() {}
-    virtual void SnapToZiplineLocation() {}
-    virtual void RedirectVelocityToZipline() {}
-    virtual void AlignVelocityWithZipline() {}
-    virtual bool TryGetNextZipline() { return false; }
+    // Script events: a script class's override runs, else the native body (nothing;
+    // TryGetNextZipline: false).
+    void UpdateZiplineInputDirection();
+    void SnapToZiplineRotation();
+    void SnapToZiplineLocation();
+    void RedirectVelocityToZipline();
+    void AlignVelocityWithZipline();
+    bool TryGetNextZipline();
+    virtual void UpdateZiplineInputDirection_Implementation() {}
+    virtual void SnapToZiplineRotation_Implementation() {}
+    virtual void SnapToZiplineLocation_Implementation() {}
+    virtual void RedirectVelocityToZipline_Implementation() {}
+    virtual void AlignVelocityWithZipline_Implementation() {}
+    virtual bool TryGetNextZipline_Implementation() { return false; }
     // Server calls (reliable).
     void ServerSetCrouch(bool WantTo);
     void ServerSetSprint(bool WantTo);

@@ -101,6 +101,9 @@ const FScriptReachEntry GnomeMovementReach[] = {
     {Gnome, "Self.PhysSlideDelegate.AddUFunction(null, FName(\"Slide\"));"},
     {Gnome, "Self.PhysExternalDelegate.Remove(null, FName(\"Move\"));"},
     {Gnome, "bool B = Self.OnSwimImmersionUpdated.IsBound();"},
+    {Gnome, "Self.OnZiplineSnap.AddUFunction(null, FName(\"Snap\"));"},
+    {Gnome, "bool B = Self.OnZiplineRopeChange.IsBound();"},
+    {Gnome, "FVector D = Self.ZiplineInputDirection; Self.ZiplineInputDirection = D;"},
     {Gnome, "Self.SetMovementMode(MOVE_Custom, 0);"},
 };
 
@@ -238,4 +241,72 @@ TEST_F(FGnomeScriptWorld, AScriptClimbs)
     // About a second at 120 per second; gravity does not pull in the custom mode.
     EXPECT_GE(Steps, 25);
     EXPECT_NEAR(Climbed, 120.0, 15.0);
+}
+
+// A script's movement class places the gnome on a rope and steers along it: its overrides of the
+// zipline events run when the gnome gets on the rope and at every step of the ride.
+TEST(GnomeMovementScripts, AScriptRidesAZipline)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Zipline"), TEXT("Zipline.as"), R"(
+        class UScriptZiplineMovement : URZ_DarerOroriCharacterMovementComponent
+        {
+            UPROPERTY() int Snaps = 0;
+            UPROPERTY() int Turns = 0;
+            UPROPERTY() int Steps = 0;
+            UPROPERTY() int NextAsked = 0;
+            void SnapToZiplineLocation() override { Snaps += 1; }
+            void SnapToZiplineRotation() override { Turns += 1; }
+            void UpdateZiplineInputDirection() override
+            {
+                FVector Forward;
+                Forward.X = 1.0;
+                ZiplineInputDirection = Forward;
+                Steps += 1;
+            }
+            bool TryGetNextZipline() override
+            {
+                NextAsked += 1;
+                return false;
+            }
+        }
+    )"));
+    UClass* MovementClass = Host.FindScriptClass(TEXT("UScriptZiplineMovement"));
+    ASSERT_NE(MovementClass, nullptr);
+    EXPECT_TRUE(Host.DoesScriptOverride(MovementClass, TEXT("TryGetNextZipline")));
+    EXPECT_FALSE(Host.DoesScriptOverride(MovementClass, TEXT("RedirectVelocityToZipline")));
+
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams Params;
+    Params.GameModeClass = AGnomeScriptTestGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(Params));
+    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), MovementClass);
+    ARZ_CharacterBase* Character =
+        Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 500.0), FRotator::ZeroRotator);
+    auto* Movement = Character ? Cast<URZ_DarerOroriCharacterMovementComponent>(Character->GetCharacterMovement()) : nullptr;
+    const auto Count = [&](const TCHAR* Name) {
+        const FIntProperty* Property = CastField<FIntProperty>(MovementClass->FindPropertyByName(Name));
+        return Property && Movement ? *Property->ContainerPtrToValuePtr<int32>(Movement) : -1;
+    };
+    if (Movement && Movement->GetClass() == MovementClass)
+    {
+        // A short rope going down along X from where the gnome hangs.
+        const FVector Hang = Character->GetActorLocation() + FVector(0.0, 0.0, -50.0);
+        Movement->StartZiplining(Hang, Hang + FVector(40.0, 0.0, -10.0));
+        EXPECT_TRUE(Movement->IsZiplining());
+        EXPECT_EQ(Count(TEXT("Snaps")), 1);
+        EXPECT_EQ(Count(TEXT("Turns")), 1);
+        for (int32 Frame = 0; Frame < 60 && Movement->IsZiplining(); ++Frame) Loop.Tick(1.0f / 30.0f);
+        EXPECT_GE(Count(TEXT("Steps")), 1);
+        EXPECT_EQ(Movement->ZiplineInputDirection, FVector(1.0, 0.0, 0.0));
+        // At the end the script has no next rope, so the gnome falls off.
+        EXPECT_EQ(Count(TEXT("NextAsked")), 1);
+        EXPECT_FALSE(Movement->IsZiplining());
+    }
+    else
+    {
+        ADD_FAILURE() << "the gnome does not move with the script's class";
+    }
+    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr);
+    Loop.Exit();
 }

@@ -17,7 +17,6 @@ namespace
 struct FLoadedInventory
 {
     URZ_InventoryComponent* Inventory = nullptr;
-    TArray<int32> Announced;
 };
 }
 
@@ -40,9 +39,9 @@ TEST_F(FInventorySaveHandlerTest, ALoadedInventoryDropsCellsWhoseCountRanOutAndA
 {
     Handler = NewObject<URZ_InventoryComponentSaveLoadHandler>();
     FLoadedInventory Loaded = MakeLoaded();
-    Loaded.Inventory->OnIndicesModified.AddLambda([&](URZ_InventoryComponent*, const TArray<int32>& Indices) { Loaded.Announced = Indices; });
+    const UInvTestIndicesListener* Listener = UInvTestIndicesListener::Listen(Loaded.Inventory);
     Handler->OnLoaded(Loaded.Inventory, MakeShared<FJsonObject>());
-    EXPECT_EQ(Loaded.Announced.Num(), 9);
+    EXPECT_EQ(Listener->Last.Num(), 9);
     EXPECT_EQ(Loaded.Inventory->GetAllEntries()[0].Instance, nullptr);
     ASSERT_NE(Loaded.Inventory->GetAllEntries()[1].Instance, nullptr);
     EXPECT_EQ(Loaded.Inventory->GetAllEntries()[1].StackCount, 5);
@@ -53,17 +52,16 @@ TEST_F(FInventorySaveHandlerTest, OtherObjectsAndInventoriesMarkedAsGarbageAreLe
 {
     Handler = NewObject<URZ_InventoryComponentSaveLoadHandler>();
     FLoadedInventory Loaded = MakeLoaded();
-    bool bAnnounced = false;
-    Loaded.Inventory->OnIndicesModified.AddLambda([&](URZ_InventoryComponent*, const TArray<int32>&) { bAnnounced = true; });
+    const UInvTestIndicesListener* Listener = UInvTestIndicesListener::Listen(Loaded.Inventory);
     // The inventory's owner is no inventory.
     Handler->OnLoaded(Loaded.Inventory->GetOwner(), MakeShared<FJsonObject>());
     Handler->OnLoaded(nullptr, MakeShared<FJsonObject>());
-    EXPECT_FALSE(bAnnounced);
+    EXPECT_EQ(Listener->Calls, 0);
     EXPECT_NE(Loaded.Inventory->GetAllEntries()[0].Instance, nullptr);
 
     Loaded.Inventory->MarkAsGarbage();
     Handler->OnLoaded(Loaded.Inventory, MakeShared<FJsonObject>());
-    EXPECT_FALSE(bAnnounced);
+    EXPECT_EQ(Listener->Calls, 0);
     EXPECT_NE(Loaded.Inventory->GetAllEntries()[0].Instance, nullptr);
 }
 

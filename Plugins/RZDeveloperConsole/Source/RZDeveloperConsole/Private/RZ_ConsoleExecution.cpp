@@ -361,13 +361,12 @@ bool ResolveForWorld(UWorld* World, const FString& Line, FString& OutResolved, F
     return RZConsole_Resolve(FindLocalPlayer(World), Line, OutResolved, bServer, OutError);
 }
 
-// Resolves the line for the player; a refused line is logged and told to the sink ("Validation
-// failed"), and false comes back.
-static bool ResolveOrRefuse(APlayerController* Player, const FString& Line, FString& OutResolved, const FRZ_ConsoleSink& Sink)
+// Resolves the line for the player (OutServer: whether it is meant for the server); a refused line is
+// logged and told to the sink ("Validation failed"), and false comes back.
+static bool ResolveOrRefuse(APlayerController* Player, const FString& Line, FString& OutResolved, bool& OutServer, const FRZ_ConsoleSink& Sink)
 {
     FString Error;
-    bool bServer = false;
-    if (RZConsole_Resolve(Player, Line, OutResolved, bServer, Error)) return true;
+    if (RZConsole_Resolve(Player, Line, OutResolved, OutServer, Error)) return true;
     UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Error);
     if (Sink) Sink({Error}, TEXT("Validation failed"));
     return false;
@@ -377,7 +376,8 @@ void RunCaptured(APlayerController* Player, const FString& Line, FRZ_ConsoleSink
 {
     if (!Player) return;
     FString Resolved;
-    if (!ResolveOrRefuse(Player, Line, Resolved, Sink)) return;
+    bool bServer = false;
+    if (!ResolveOrRefuse(Player, Line, Resolved, bServer, Sink)) return;
     RunResolved(Player, Resolved, MoveTemp(Sink));
 }
 
@@ -385,7 +385,8 @@ void Execute(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sin
 {
     if (!Player) return;
     FString Resolved;
-    if (!ResolveOrRefuse(Player, Line, Resolved, Sink)) return;
+    bool bServer = false;
+    if (!ResolveOrRefuse(Player, Line, Resolved, bServer, Sink)) return;
     URZ_ConsoleTransport* Transport = URZ_ConsoleTransport::ForPlayer(Player);
     if (!Transport)
     {

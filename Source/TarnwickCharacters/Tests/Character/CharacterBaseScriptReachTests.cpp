@@ -1,0 +1,215 @@
+// What scripts reach of the character base, the character component base and the base movement
+// component: every name compiles from one generated script; a script marks a character dead, has
+// it ignore an actor and walks it on a branch.
+
+#include "Character/RZ_CharacterActorComponent.h"
+#include "Character/RZ_BaseCharacterMovementComponent.h"
+#include "Character/RZ_CharacterBase.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityComponent.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UnrealType.h"
+
+#include <gtest/gtest.h>
+
+// Hands the scenario's character and the actor it is to ignore to scripts.
+class UCharacterBaseScriptTestLibrary : public UObject
+{
+    DECLARE_CLASS(UCharacterBaseScriptTestLibrary, UObject)
+
+public:
+    static ARZ_CharacterBase* GetCharacter() { return Character; }
+    static AActor* GetCrate() { return Crate; }
+    static URZ_BaseCharacterMovementComponent* GetMovement() { return Character ? Cast<URZ_BaseCharacterMovementComponent>(Character->GetCharacterMovement()) : nullptr; }
+    static inline ARZ_CharacterBase* Character = nullptr;
+    static inline AActor* Crate = nullptr;
+};
+IMPLEMENT_CLASS(UCharacterBaseScriptTestLibrary)
+    .Function("GetCharacter", &UCharacterBaseScriptTestLibrary::GetCharacter, FUNC_BlueprintCallable)
+    .Function("GetCrate", &UCharacterBaseScriptTestLibrary::GetCrate, FUNC_BlueprintCallable)
+    .Function("GetMovement", &UCharacterBaseScriptTestLibrary::GetMovement, FUNC_BlueprintCallable);
+
+namespace
+{
+constexpr const char* Character = "ARZ_CharacterBase";
+constexpr const char* Component = "URZ_CharacterActorComponent";
+constexpr const char* Movement = "URZ_BaseCharacterMovementComponent";
+const FScriptReachEntry CharacterBaseReach[] = {
+    {Character, "UCharacterPrimaryDataAsset@ D = Self.GetCharacterDataAsset();"},
+    {Character, "UAbilitySystemComponent@ A = Self.GetTarnwickAbilitySystemComponent();"},
+    {Character, "bool B = Self.GetIsDead(); Self.SetIsDead(!B);"},
+    {Character, "FVector V = Self.GetCharacterHeadOffset();"},
+    {Character, "UPrimitiveComponent@ P = Self.DoGetMovementBase(); Self.SetMovementBase(P, FName(\"Bone\"), true);"},
+    {Character, "FGameplayTag T = Self.GetCharacterTag();"},
+    {Character, "Self.IgnoreActorWhenMoving(null, true);"},
+    {Movement, "ELandingMode M = Self.GetCurrentLandingMode(); bool B = Self.GetIsFallingFast();"},
+    {Movement, "Self.ForceCriticalLandingModeUntilLanded(); Self.ResetCriticalLandingModeUntilLanded(); Self.ResetFallingFast();"},
+    {Movement, "float T = Self.GetStartedFallingTimeStamp() + Self.GetWalkableFloorAngleBase(); FVector L = Self.GetLastLandLocation();"},
+    {Movement, "Self.StartBranchWalking(60.0f); Self.EndBranchWalking(); Self.UpdateCurrentFloor(false);"},
+    {Movement, "FVector V; Self.ScriptRequestDirectMove(V, true); Self.SetExtraRootMotionVelocity(Self.GetExtraRootMotionVelocity());"},
+    {Movement, "Self.SetJumpZVelocity(Self.GetJumpZVelocity()); bool B = Self.GetHasAnimRootMotion() || Self.GetCurrentRootMotionHasOverrideVelocity();"},
+    {Component, "bool B = Self.CacheOwnerAsBaseCharacter() && Self.CacheTarnwickCharacterMovementComponent();"},
+    {Component, "bool B = Self.CacheDarerOroriCharacterMovementComponent() && Self.CacheTarnwickAbilitySystemComponent();"},
+    {Component, "ARZ_CharacterBase@ C = Self.GetAsBaseCharacter();"},
+    {Component, "UActorComponent@ A = Self.GetAsCharacterMovementComponent(); UActorComponent@ B = Self.GetAsDarerOroriCharacterMovementComponent();"},
+};
+
+class ACharacterBaseScriptTestGameMode : public AGameModeBase
+{
+    DECLARE_CLASS(ACharacterBaseScriptTestGameMode, AGameModeBase)
+};
+
+// A character with an identity component, to be named by its identity.
+class ACharacterBaseScriptTestSpeaker : public ARZ_CharacterBase
+{
+    DECLARE_CLASS(ACharacterBaseScriptTestSpeaker, ARZ_CharacterBase)
+
+public:
+    ACharacterBaseScriptTestSpeaker() { Identity = CreateDefaultSubobject<URZ_TovelkIdentityComponent>(TEXT("Identity")); }
+    TObjectPtr<URZ_TovelkIdentityComponent> Identity;
+};
+}
+IMPLEMENT_CLASS(ACharacterBaseScriptTestGameMode);
+IMPLEMENT_CLASS(ACharacterBaseScriptTestSpeaker).Property("Identity", &ThisClass::Identity);
+
+TEST(CharacterBaseScripts, EveryNameTheBasesGiveScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("CharacterBaseReach"), CharacterBaseReach));
+}
+
+// A script marks a character dead, has its movement ignore an actor and walks it on a branch.
+TEST(CharacterBaseScripts, AScriptMarksACharacterDeadIgnoresAnActorAndWalksABranch)
+{
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams Params;
+    Params.GameModeClass = ACharacterBaseScriptTestGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(Params));
+    ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), URZ_BaseCharacterMovementComponent::StaticClass());
+    // Characters spawned by later tests get their own movement class again, also when this one stops early.
+    struct FMovementClassReset
+    {
+        ~FMovementClassReset() { ACharacter::SetMovementComponentClass(ARZ_CharacterBase::StaticClass(), nullptr); }
+    } MovementClassReset;
+    ARZ_CharacterBase* Gnome = Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
+    AActor* Crate = Loop.GetWorld()->SpawnActor<AActor>(AActor::StaticClass(), FVector(200.0, 0.0, 100.0), FRotator::ZeroRotator);
+    ASSERT_NE(Gnome, nullptr);
+    ASSERT_NE(Crate, nullptr);
+    const auto* Movement = Cast<URZ_BaseCharacterMovementComponent>(Gnome->GetCharacterMovement());
+    ASSERT_NE(Movement, nullptr);
+    UCharacterBaseScriptTestLibrary::Character = Gnome;
+    UCharacterBaseScriptTestLibrary::Crate = Crate;
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Fall"), TEXT("Fall.as"), R"(
+            void main()
+            {
+                ARZ_CharacterBase@ Gnome = CharacterBaseScriptTestLibrary::GetCharacter();
+                if (Gnome.GetIsDead()) return;
+                Gnome.SetIsDead(true);
+                Gnome.IgnoreActorWhenMoving(CharacterBaseScriptTestLibrary::GetCrate(), true);
+                CharacterBaseScriptTestLibrary::GetMovement().StartBranchWalking(75.0f);
+            }
+            void Off()
+            {
+                CharacterBaseScriptTestLibrary::GetMovement().EndBranchWalking();
+            }
+        )"));
+        EXPECT_TRUE(Host.CallFunction(TEXT("Fall"), TEXT("void main()")));
+        EXPECT_FLOAT_EQ(Movement->GetWalkableFloorAngle(), 75.0f);
+        EXPECT_FALSE(Movement->bCanWalkOffLedges);
+        EXPECT_TRUE(Host.CallFunction(TEXT("Fall"), TEXT("void Off()")));
+        EXPECT_FLOAT_EQ(Movement->GetWalkableFloorAngle(), Movement->GetWalkableFloorAngleBase());
+        EXPECT_TRUE(Movement->bCanWalkOffLedges);
+    }
+    EXPECT_TRUE(Gnome->GetIsDead());
+    EXPECT_TRUE(Gnome->IsIgnoringActorWhenMoving(Crate));
+    EXPECT_TRUE(Gnome->MoveIgnoreActorsReplicated.Contains(Crate));
+
+    UCharacterBaseScriptTestLibrary::Character = nullptr;
+    UCharacterBaseScriptTestLibrary::Crate = nullptr;
+    Loop.Exit();
+}
+
+// A script character class hears its own set-up and restart, resets its camera and names the
+// speaker's tag and the dialogue view.
+TEST(CharacterBaseScripts, AScriptCharacterOverridesTheCharacterEvents)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Hero"), TEXT("Hero.as"), R"(
+        class AScriptHero : ARZ_CharacterBase
+        {
+            UPROPERTY() int PostInits = 0;
+            UPROPERTY() int Restarts = 0;
+            UPROPERTY() int CameraResets = 0;
+            UPROPERTY() int InputSetups = 0;
+            void ReceivePostInitializeComponents() override { PostInits += 1; }
+            void ReceiveRestart() override { Restarts += 1; }
+            void ResetCamera(bool SkipCameraBlend) override { if (SkipCameraBlend) CameraResets += 1; }
+            void ReceiveSetupPlayerInputComponent(UEnhancedInputComponent@ PlayerInputComponent) override
+            {
+                if (PlayerInputComponent !is null) InputSetups += 1;
+            }
+            FText ReceiveGetSpeakerName() const override { return FText("Hero"); }
+            FTransform GetDialogueViewTransform() const override
+            {
+                FVector Eye;
+                Eye.Z = 321.0;
+                FTransform View;
+                View.Translation = Eye;
+                return View;
+            }
+        }
+    )"));
+    UClass* HeroClass = Host.FindScriptClass(TEXT("AScriptHero"));
+    ASSERT_NE(HeroClass, nullptr);
+
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams Params;
+    Params.GameModeClass = ACharacterBaseScriptTestGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(Params));
+    ARZ_CharacterBase* Hero = Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(HeroClass, FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
+    const auto Count = [&](const TCHAR* Name) {
+        const FIntProperty* Property = CastField<FIntProperty>(HeroClass->FindPropertyByName(Name));
+        return Property && Hero ? *Property->ContainerPtrToValuePtr<int32>(Hero) : -1;
+    };
+    if (Hero)
+    {
+        EXPECT_EQ(Count(TEXT("PostInits")), 1);
+        Hero->Restart();
+        EXPECT_EQ(Count(TEXT("Restarts")), 1);
+        Hero->ResetCamera(true);
+        Hero->ResetCamera(false);
+        EXPECT_EQ(Count(TEXT("CameraResets")), 1);
+        Hero->SetupPlayerInputComponent(nullptr);
+        EXPECT_EQ(Count(TEXT("InputSetups")), 1);
+        EXPECT_DOUBLE_EQ(Hero->GetDialogueViewTransform().GetTranslation().Z, 321.0);
+        EXPECT_EQ(Hero->ReceiveGetSpeakerName().ToString(), FString(TEXT("Hero")));
+    }
+    else
+    {
+        ADD_FAILURE() << "the script character did not spawn";
+    }
+    // A native character keeps the native bodies: its root's transform.
+    ARZ_CharacterBase* Plain = Loop.GetWorld()->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 50.0), FRotator::ZeroRotator);
+    ASSERT_NE(Plain, nullptr);
+    EXPECT_DOUBLE_EQ(Plain->GetDialogueViewTransform().GetTranslation().Z, Plain->GetActorLocation().Z);
+    EXPECT_TRUE(Plain->ReceiveGetSpeakerName().IsEmpty());
+    // The native speaker's name is its attached identity's.
+    auto* Speaker = Loop.GetWorld()->SpawnActor<ACharacterBaseScriptTestSpeaker>(ACharacterBaseScriptTestSpeaker::StaticClass(), FVector(0.0, 300.0, 50.0),
+                                                                                  FRotator::ZeroRotator);
+    ASSERT_NE(Speaker, nullptr);
+    ASSERT_NE(Speaker->Identity, nullptr);
+    EXPECT_TRUE(Speaker->ReceiveGetSpeakerName().IsEmpty());
+    URZ_TovelkIdentityRuntimeData* Bramble = NewObject<URZ_TovelkIdentityRuntimeData>(Speaker);
+    Bramble->TovelkDisplayName = FText::FromString(TEXT("Bramble"));
+    Speaker->Identity->IdentityRuntime = Bramble;
+    Bramble->SetCurrentAvatar(Speaker);
+    EXPECT_EQ(Speaker->ReceiveGetSpeakerName().ToString(), FString(TEXT("Bramble")));
+    Loop.Exit();
+}
