@@ -168,9 +168,10 @@ TEST_F(FBtCombatAbilityLeaseTest, TheAcknowledgementComesWhenTheLastOwnedAbility
 TEST_F(FBtCombatAbilityLeaseTest, AbilitiesAnEventTriggersThroughTheLeaseAreOwned)
 {
     const FGameplayTag Strike = BtTest::TestTag(TEXT("LeaseTest.Strike"));
-    GetMutableDefault<UTwLeaseTriggeredAbility>()->AbilityTriggers = {FAbilityTriggerData{Strike, EGameplayAbilityTriggerSource::GameplayEvent}};
+    // The definition's triggers are read when the event arrives; they are put back when the test ends.
+    TGuardValue<TArray<FAbilityTriggerData>> Triggers(GetMutableDefault<UTwLeaseTriggeredAbility>()->AbilityTriggers,
+                                                      TArray<FAbilityTriggerData>{FAbilityTriggerData{Strike, EGameplayAbilityTriggerSource::GameplayEvent}});
     const FGameplayAbilitySpecHandle Triggered = Grant(UTwLeaseTriggeredAbility::StaticClass());
-    GetMutableDefault<UTwLeaseTriggeredAbility>()->AbilityTriggers.Reset();
 
     EXPECT_EQ(Lease->SendEvent(Strike, FGameplayEventData()), 1);
     EXPECT_TRUE(Lease->Owns(InstanceOf(Triggered)));
