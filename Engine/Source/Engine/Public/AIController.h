@@ -6,13 +6,41 @@
 
 #include <limits>
 
+class UBehaviorTree;
+class UBrainComponent;
 class UPathFollowingComponent;
 
 namespace FAISystem
 {
 // The location that stands for none: each coordinate the largest double.
 inline const FVector InvalidLocation{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+// False for a location with a coordinate at or beyond the largest float (InvalidLocation among them).
+inline bool IsValidLocation(const FVector& Location)
+{
+    constexpr double Limit = std::numeric_limits<float>::max();
+    return Location.X > -Limit && Location.X < Limit && Location.Y > -Limit && Location.Y < Limit && Location.Z > -Limit && Location.Z < Limit;
 }
+}
+
+// The priorities of an AI controller's focus, lowest first; the highest one set decides.
+namespace EAIFocusPriority
+{
+using Type = uint8;
+inline constexpr Type Default = 0;
+inline constexpr Type Move = 1;
+inline constexpr Type Gameplay = 2;
+}
+
+// What an AI controller looks at, per priority: an actor, or else a point.
+struct FFocusKnowledge
+{
+    struct FFocusItem
+    {
+        TWeakObjectPtr<AActor> Actor;
+        FVector Position = FAISystem::InvalidLocation;
+    };
+    TArray<FFocusItem> Priorities;
+};
 
 // A controller driven by the game's AI rather than a player. It owns its AI tasks and a
 // path-following component ("PathFollowingComponent").
@@ -26,5 +54,22 @@ public:
     UPathFollowingComponent* GetPathFollowingComponent() const { return PathFollowingComponent; }
     AActor* GetGameplayTaskOwner(const UGameplayTask* Task) const override;
 
+    // Runs the tree on the brain slot's behaviour-tree component, made (and put into the slot) when
+    // the slot holds none. False without a tree.
+    virtual bool RunBehaviorTree(UBehaviorTree* BTAsset);
+    UBrainComponent* GetBrainComponent() const { return BrainComponent; }
+
+    // Focus at a priority: an actor (its point follows the actor) or a fixed point; clearing forgets both.
+    void SetFocus(AActor* NewFocus, EAIFocusPriority::Type Priority = EAIFocusPriority::Gameplay);
+    void SetFocalPoint(FVector NewFocus, EAIFocusPriority::Type Priority = EAIFocusPriority::Gameplay);
+    void ClearFocus(EAIFocusPriority::Type Priority);
+    AActor* GetFocusActorForPriority(EAIFocusPriority::Type Priority) const;
+    // The focus actor's location, else the focal point; InvalidLocation when the priority has neither.
+    FVector GetFocalPointForPriority(EAIFocusPriority::Type Priority) const;
+
+    FFocusKnowledge FocusInformation;
+
     TObjectPtr<UPathFollowingComponent> PathFollowingComponent;
+    // The brain slot: the component this controller thinks with (brains claim and release it).
+    TObjectPtr<UBrainComponent> BrainComponent;
 };

@@ -345,6 +345,7 @@ void UAbilitySystemComponent::NotifyAbilityEnded(FGameplayAbilitySpecHandle Hand
         Ability->MarkAsGarbage();
     }
     AbilityEndedCallbacks.Broadcast(Ability);
+    OnAbilityEnded.Broadcast(FAbilityEndedData{Ability, Handle, bWasCancelled});
     Spec = FindAbilitySpecFromHandle(Handle);
     if (Spec && Spec->RemoveAfterActivation && !Spec->IsActive() && IsOwnerActorAuthoritative()) ClearAbility(Handle);
 }

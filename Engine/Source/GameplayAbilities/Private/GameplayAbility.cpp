@@ -32,6 +32,11 @@ IMPLEMENT_STRUCT(FAbilityTriggerData)
     .Property("TriggerSource", &ThisStruct::TriggerSource, CPF_Edit);
 
 IMPLEMENT_STRUCT(FGameplayAbilitySpecHandle).Property("Handle", &ThisStruct::Handle);
+IMPLEMENT_STRUCT(FGameplayEventData)
+    .Property("EventTag", &ThisStruct::EventTag)
+    .Property("Instigator", &ThisStruct::Instigator)
+    .Property("Target", &ThisStruct::Target)
+    .Property("EventMagnitude", &ThisStruct::EventMagnitude);
 
 // What scripts read of a grant; the instances and the activation state stay native.
 IMPLEMENT_STRUCT(FGameplayAbilitySpec)

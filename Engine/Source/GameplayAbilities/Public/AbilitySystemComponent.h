@@ -17,6 +17,16 @@ class UGameplayEffect;
 DECLARE_MULTICAST_DELEGATE_TwoParams(FAbilityTargetDataSetDelegate, const FGameplayAbilityTargetDataHandle&, FGameplayTag);
 DECLARE_MULTICAST_DELEGATE(FSimpleMulticastDelegate);
 DECLARE_MULTICAST_DELEGATE_OneParam(FGenericAbilityDelegate, UGameplayAbility*);
+
+// One ended activation: the ability (instance, or the class default object of a non-instanced one),
+// its grant and whether it was cancelled.
+struct FAbilityEndedData
+{
+    UGameplayAbility* AbilityThatEnded = nullptr;
+    FGameplayAbilitySpecHandle AbilitySpecHandle;
+    bool bWasCancelled = false;
+};
+DECLARE_MULTICAST_DELEGATE_OneParam(FAbilityEndedDelegate, const FAbilityEndedData&);
 DECLARE_MULTICAST_DELEGATE_OneParam(FAbilityGivenDelegate, const FGameplayAbilitySpec&);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FAbilityFailedDelegate, const UGameplayAbility*, const FGameplayTagContainer&);
 
@@ -170,6 +180,8 @@ public:
     virtual void NotifyAbilityEnded(FGameplayAbilitySpecHandle Handle, UGameplayAbility* Ability, bool bWasCancelled);
     // Raised when an activation ends.
     FGenericAbilityDelegate AbilityEndedCallbacks;
+    // Raised when an activation ends, after AbilityEndedCallbacks, with its grant and how it ended.
+    FAbilityEndedDelegate OnAbilityEnded;
     // Raised when an activation starts, before the ability's ActivateAbility runs.
     FGenericAbilityDelegate AbilityActivatedCallbacks;
     // Raised when an activation is refused by the ability's checks, with the tags that refused it.

@@ -66,6 +66,8 @@ struct FGameplayAbilityActorInfo
 // Data an ability is activated with by a trigger or an event.
 struct FGameplayEventData
 {
+    DECLARE_STRUCT(FGameplayEventData)
+
     FGameplayTag EventTag;
     TWeakObjectPtr<AActor> Instigator;
     TWeakObjectPtr<AActor> Target;

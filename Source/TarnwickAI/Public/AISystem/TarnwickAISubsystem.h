@@ -11,14 +11,17 @@ struct FStreamableHandle;
 class UTarnwickPathFollower;
 class UTarnwickPurroNavigation;
 
-// Project settings of the game's AI ("Game" configuration file): the classes the grid navigation
-// starts with.
+// Project settings of the game's AI ("TarnwickAISystem" configuration file, shown as "Tarnwick AI
+// Settings"): the classes the grid navigation starts with.
 class UTarnwickAISystem : public UDeveloperSettings
 {
     DECLARE_CLASS(UTarnwickAISystem, UDeveloperSettings)
 
 public:
-    UTarnwickAISystem() = default;
+    UTarnwickAISystem();
+
+    // The settings object (the class default object); none when that is not of this class.
+    static UTarnwickAISystem* Get();
 
     TSoftClassPtr<UTarnwickPurroNavigation> PurroNavigation;
     TSoftClassPtr<UTarnwickPathFollower> DefaultPathFollower;
@@ -39,6 +42,9 @@ public:
     // Takes the settings' DefaultPathFollower, now loaded, when it is a path follower class; none
     // otherwise.
     void OnDefaultPathFollowerLoaded();
+    // Takes the settings' PurroNavigation, now loaded, when it is a grid-navigation class; none
+    // otherwise.
+    void OnPurroNavigationLoaded();
 
     TSubclassOf<UTarnwickPurroNavigation> PurroNavigationClass;
     TSubclassOf<UTarnwickPathFollower> PathFollowerClass;

@@ -1,4 +1,5 @@
 #include "Navigation/TarnwickNavigationComponent.h"
+#include "Navigation/TarnwickPurroNavigation.h"
 #include "AISystem/TarnwickAISubsystem.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -12,6 +13,12 @@ class UTwHerdPathFollower : public UTarnwickPathFollower
 };
 IMPLEMENT_CLASS(UTwHerdPathFollower);
 
+class UTwMeadowNavigation : public UTarnwickPurroNavigation
+{
+    DECLARE_CLASS(UTwMeadowNavigation, UTarnwickPurroNavigation)
+};
+IMPLEMENT_CLASS(UTwMeadowNavigation);
+
 namespace
 {
 // Starts a game with the settings naming Follower as the default path follower.
@@ -23,6 +30,7 @@ struct FAISubsystemGame : ::testing::Test
     {
         Loop.Exit();
         GetMutableDefault<UTarnwickAISystem>()->DefaultPathFollower.Reset();
+        GetMutableDefault<UTarnwickAISystem>()->PurroNavigation.Reset();
     }
     UTarnwickAISubsystem* StartWith(const TSoftClassPtr<UTarnwickPathFollower>& Follower)
     {
@@ -56,5 +64,29 @@ TEST_F(FAISubsystemGame, NoDefaultPathFollowerLoadsNothing)
     ASSERT_NE(AI, nullptr);
     Loop.Tick(1.0f / 30.0f);
     EXPECT_EQ(AI->PathFollowerClass.Get(), nullptr);
+}
+
+TEST_F(FAISubsystemGame, TheGridNavigationClassIsStoredOnceItsLoadCompletes)
+{
+    GetMutableDefault<UTarnwickAISystem>()->PurroNavigation = TSoftClassPtr<UTarnwickPurroNavigation>(UTwMeadowNavigation::StaticClass());
+    UTarnwickAISubsystem* AI = StartWith(TSoftClassPtr<UTarnwickPathFollower>());
+    ASSERT_NE(AI, nullptr);
+    EXPECT_EQ(AI->PurroNavigationClass.Get(), nullptr) << "not before the load completes";
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(AI->PurroNavigationClass.Get(), UTwMeadowNavigation::StaticClass());
+    EXPECT_EQ(AI->PathFollowerClass.Get(), nullptr) << "an unset path follower stays none";
+
+    AI->PurroNavigationClass = UTwMeadowNavigation::StaticClass();
+    GetMutableDefault<UTarnwickAISystem>()->PurroNavigation = TSoftClassPtr<UTarnwickPurroNavigation>(UTwHerdPathFollower::StaticClass());
+    AI->OnPurroNavigationLoaded();
+    EXPECT_EQ(AI->PurroNavigationClass.Get(), nullptr) << "a class that is no grid navigation leaves none";
+}
+
+TEST(TarnwickAISettings, GetIsTheDefaultObjectShownAsTarnwickAISettings)
+{
+    UTarnwickAISystem* Settings = UTarnwickAISystem::Get();
+    ASSERT_NE(Settings, nullptr);
+    EXPECT_EQ(Settings, GetDefault<UTarnwickAISystem>());
+    EXPECT_EQ(Settings->GetSectionName(), FName(TEXT("Tarnwick AI Settings")));
 }
 }

@@ -1,5 +1,6 @@
 #include "Character/CharacterPrimaryDataAsset.h"
 
+#include "BehaviorTree/BehaviorTree.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/Controller.h"
 #include "UObject/ReflectionBuilder.h"
@@ -16,9 +17,17 @@ IMPLEMENT_ENUM(ERZ_BrainKind)
     .Value("LegacyStateTree", ERZ_BrainKind::LegacyStateTree)
     .Value("ScriptableBehaviorTree", ERZ_BrainKind::ScriptableBehaviorTree);
 
+IMPLEMENT_ENUM(ERZ_InitialBrain)
+    .Value("CharacterDefault", ERZ_InitialBrain::CharacterDefault)
+    .Value("LegacyStateTree", ERZ_InitialBrain::LegacyStateTree)
+    .Value("ScriptableBehaviorTree", ERZ_InitialBrain::ScriptableBehaviorTree);
+
 IMPLEMENT_CLASS(UBehaviourComponentDataAsset)
     .Property("BrainKind", &ThisClass::BrainKind, CPF_Edit)
-    .Property("AIController", &ThisClass::AIController, CPF_Edit);
+    .Property("ScriptableBehavior", &ThisClass::ScriptableBehavior, CPF_Edit)
+    .Property("BehaviorContextFactory", &ThisClass::BehaviorContextFactory, CPF_Edit)
+    .Property("AIController", &ThisClass::AIController, CPF_Edit)
+    .Property("BehaviourTree", &ThisClass::BehaviourTree, CPF_Edit);
 
 UCharacterPrimaryDataAsset::UCharacterPrimaryDataAsset()
 {

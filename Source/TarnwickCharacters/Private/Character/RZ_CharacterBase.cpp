@@ -1,5 +1,6 @@
 #include "Character/RZ_CharacterBase.h"
 
+#include "AIController.h"
 #include "AbilitySystemComponent.h"
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "Character/RZ_ActorComponent.h"
@@ -347,7 +348,7 @@ void ARZ_CharacterBase::SpawnDefaultController()
     }
     const UBehaviourComponentDataAsset* Behaviour = CharacterDataAsset->GetDataAssetForComponent<UBehaviourComponentDataAsset>();
     UClass* ControllerClass = Behaviour ? Behaviour->AIController.Get() : nullptr;
-    if (!ControllerClass || ControllerClass->IsChildOf(APlayerController::StaticClass()))
+    if (!ControllerClass || !ControllerClass->IsChildOf(AAIController::StaticClass()))
     {
         return;
     }

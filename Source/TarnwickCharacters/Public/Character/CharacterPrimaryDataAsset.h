@@ -7,6 +7,7 @@
 
 class ACharacter;
 class AController;
+class UBehaviorTree;
 
 // The base of the per-component data assets a character's data asset lists.
 class UCharacterComponentDataAsset : public UTarnwickPrimaryDataAsset
@@ -51,12 +52,28 @@ enum class ERZ_BrainKind : uint8
 };
 DECLARE_ENUM(ERZ_BrainKind)
 
-// The AI side of a character: the controller class its default controller is made of.
+// A per-character override of the brain its behaviour data asset names.
+enum class ERZ_InitialBrain : uint8
+{
+    CharacterDefault = 0,
+    LegacyStateTree = 1,
+    ScriptableBehaviorTree = 2,
+};
+DECLARE_ENUM(ERZ_InitialBrain)
+
+// The AI side of a character type: which brain it runs by default, what the behaviour-tree brain
+// builds its tree and context from, and the class its default controller is made of. The class
+// references are checked where they are used (a definition factory, a context factory, an AI
+// controller); anything else counts as none.
 class UBehaviourComponentDataAsset : public UCharacterComponentDataAsset
 {
     DECLARE_CLASS(UBehaviourComponentDataAsset, UCharacterComponentDataAsset)
 
 public:
     ERZ_BrainKind BrainKind = ERZ_BrainKind::LegacyStateTree;
+    TSubclassOf<UObject> ScriptableBehavior;
+    TSubclassOf<UObject> BehaviorContextFactory;
     TSubclassOf<AController> AIController;
+    // An engine behaviour tree for the character type; native code reads none.
+    TObjectPtr<UBehaviorTree> BehaviourTree;
 };

@@ -1,6 +1,7 @@
 #include "Navigation/TarnwickNavigationComponent.h"
 
 #include "Character/RZ_CharacterBase.h"
+#include "Engine/World.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UTarnwickNavigationComponent);
@@ -10,6 +11,12 @@ void UTarnwickNavigationComponent::RequestMovementLaunch()
 {
     if (!CacheOwnerAsBaseCharacter()) return;
     if (ARZ_CharacterBase* Character = GetAsBaseCharacter(); IsValid(Character)) Character->Jump();
+}
+
+void UTarnwickNavigationComponent::AddOnScreenNavigationStateMessage(const FString& Message, float Duration, int32 Key)
+{
+    const UWorld* World = GetWorld();
+    StateMessages.Add(Key, FTarnwickNavigationStateMessage{Message, Duration, World ? World->GetTimeSeconds() : 0.0});
 }
 
 void UTarnwickNavigationComponent::PushRecentLocation(const FTarnwickTile& Tile)

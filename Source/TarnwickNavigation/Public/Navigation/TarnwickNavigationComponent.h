@@ -9,6 +9,15 @@
 // A character's grid-navigation component. So far it keeps the tiles its character recently walked
 // (newest first, at most MaxRecentTiles), which recovery from a blocked character walks back through,
 // and the tile last reported as blocked; and it launches the character when its path asks for a jump.
+// A navigation state line for the navigation debug display: its text, how long it shows (negative:
+// until replaced) and the world time it was added at.
+struct FTarnwickNavigationStateMessage
+{
+    FString Text;
+    float Duration = 0.0f;
+    double AddedTime = 0.0;
+};
+
 class UTarnwickNavigationComponent : public URZ_CharacterActorComponent
 {
     DECLARE_CLASS(UTarnwickNavigationComponent, URZ_CharacterActorComponent)
@@ -28,7 +37,12 @@ public:
     void SetBlockedTile(const FTarnwickTile& Tile) { BlockedTile = Tile; }
     const TOptional<FTarnwickTile>& GetBlockedTile() const { return BlockedTile; }
 
+    // Adds the message under the key, or replaces the message that has that key.
+    void AddOnScreenNavigationStateMessage(const FString& Message, float Duration, int32 Key);
+    const TMap<int32, FTarnwickNavigationStateMessage>& GetOnScreenNavigationStateMessages() const { return StateMessages; }
+
 private:
+    TMap<int32, FTarnwickNavigationStateMessage> StateMessages;
     TArray<FTarnwickTile> RecentTiles;
     TOptional<FTarnwickTile> BlockedTile;
 };

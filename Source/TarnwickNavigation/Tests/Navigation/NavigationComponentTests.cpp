@@ -52,4 +52,29 @@ TEST_F(FNavigationComponent, AJumpOfThePathLaunchesTheOwnerWhileBothAreThere)
     Navigation->RequestMovementLaunch();
     EXPECT_FALSE(Character->bPressedJump) << "the owner is gone";
 }
+
+TEST_F(FNavigationComponent, AStateMessageIsAddedUnderItsKeyOrReplacesTheOneWithThatKey)
+{
+    ARZ_CharacterBase* Character = World->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    ASSERT_NE(Character, nullptr);
+    UTarnwickNavigationComponent* Navigation = NewObject<UTarnwickNavigationComponent>(Character);
+    Navigation->RegisterComponent();
+    World->TimeSeconds = 4.5;
+    Navigation->AddOnScreenNavigationStateMessage(TEXT("Path found"), 2.0f, 3);
+    Navigation->AddOnScreenNavigationStateMessage(TEXT("Moving"), -1.0f, -1);
+    World->TimeSeconds = 6.0;
+    Navigation->AddOnScreenNavigationStateMessage(TEXT("Path blocked"), 5.0f, 3);
+
+    const TMap<int32, FTarnwickNavigationStateMessage>& Messages = Navigation->GetOnScreenNavigationStateMessages();
+    ASSERT_EQ(Messages.Num(), 2);
+    const FTarnwickNavigationStateMessage* Replaced = Messages.Find(3);
+    ASSERT_NE(Replaced, nullptr);
+    EXPECT_EQ(Replaced->Text, TEXT("Path blocked"));
+    EXPECT_FLOAT_EQ(Replaced->Duration, 5.0f);
+    EXPECT_DOUBLE_EQ(Replaced->AddedTime, 6.0);
+    const FTarnwickNavigationStateMessage* Kept = Messages.Find(-1);
+    ASSERT_NE(Kept, nullptr);
+    EXPECT_EQ(Kept->Text, TEXT("Moving"));
+    EXPECT_DOUBLE_EQ(Kept->AddedTime, 4.5);
+}
 }

@@ -76,6 +76,8 @@ public:
     TObjectPtr<APlayerState> PlayerState;
     TEnumAsByte<EAutoReceiveInput::Type> AutoPossessPlayer = EAutoReceiveInput::Disabled;
     EAutoPossessAI AutoPossessAI = EAutoPossessAI::PlacedInWorld;
+    // Whether the pawn takes its yaw from its controller's rotation (a setting movement reads).
+    bool bUseControllerRotationYaw = true;
     TSubclassOf<AController> AIControllerClass;
 
     void OnRep_Controller() {}

@@ -1,0 +1,190 @@
+#include "AISystem/Actions/BtCombatAbilityLease.h"
+#include "AbilitySystemComponent.h"
+#include "BehaviorTree/BtInstance.h"
+#include "BtTestNodes.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "GameplayAbility.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+// An ability that runs until the test ends it; cancellation ends it unless it is stubborn.
+class UTwLeaseSwingAbility : public UGameplayAbility
+{
+    DECLARE_CLASS(UTwLeaseSwingAbility, UGameplayAbility)
+
+public:
+    UTwLeaseSwingAbility() = default;
+    void CancelAbility(FGameplayAbilitySpecHandle Handle, const FGameplayAbilityActorInfo* ActorInfo, FGameplayAbilityActivationInfo ActivationInfo,
+                       bool bReplicate) override
+    {
+        if (!bStubborn) Super::CancelAbility(Handle, ActorInfo, ActivationInfo, bReplicate);
+    }
+    void End() { EndAbility(GetCurrentAbilitySpecHandle(), GetCurrentActorInfo(), GetCurrentActivationInfo(), true, false); }
+    bool bStubborn = false;
+};
+
+// A swing that a gameplay event starts (its trigger is set by the test that uses it).
+class UTwLeaseTriggeredAbility : public UTwLeaseSwingAbility
+{
+    DECLARE_CLASS(UTwLeaseTriggeredAbility, UTwLeaseSwingAbility)
+
+public:
+    UTwLeaseTriggeredAbility() = default;
+};
+
+class UTwLeaseNonInstancedAbility : public UGameplayAbility
+{
+    DECLARE_CLASS(UTwLeaseNonInstancedAbility, UGameplayAbility)
+
+public:
+    UTwLeaseNonInstancedAbility() { InstancingPolicy = EGameplayAbilityInstancingPolicy::NonInstanced; }
+};
+
+class ATwLeaseHolder : public AActor
+{
+    DECLARE_CLASS(ATwLeaseHolder, AActor)
+
+public:
+    ATwLeaseHolder() { AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>(TEXT("AbilitySystemComponent")); }
+    TObjectPtr<UAbilitySystemComponent> AbilitySystem;
+};
+
+IMPLEMENT_CLASS(UTwLeaseSwingAbility);
+IMPLEMENT_CLASS(UTwLeaseTriggeredAbility);
+IMPLEMENT_CLASS(UTwLeaseNonInstancedAbility);
+IMPLEMENT_CLASS(ATwLeaseHolder).Property("AbilitySystem", &ThisClass::AbilitySystem);
+
+namespace
+{
+class FBtCombatAbilityLeaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("CombatLeaseTestMap")));
+        ASSERT_NE(World, nullptr);
+        World->InitWorld();
+        World->InitializeActorsForPlay(FURL(TEXT("CombatLeaseTestMap")));
+        World->BeginPlay();
+        Holder = World->SpawnActor<ATwLeaseHolder>(ATwLeaseHolder::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        ASSERT_NE(Holder, nullptr);
+        ASC = Holder->AbilitySystem;
+        Tree = BtTest::StartTree(BtTest::ScriptedTask());
+        Node = Tree.Node(0);
+        ASSERT_NE(Node, nullptr);
+        Tree.Instance->Tick(0.05);
+        Lease = NewObject<UBtCombatAbilityLease>();
+        ASSERT_TRUE(Lease->Start(Node, ASC));
+    }
+    void TearDown() override
+    {
+        if (World && IsValid(World)) World->DestroyWorld(false);
+        CollectGarbage();
+    }
+    FGameplayAbilitySpecHandle Grant(UClass* AbilityClass = UTwLeaseSwingAbility::StaticClass())
+    {
+        return ASC->GiveAbility(FGameplayAbilitySpec(const_cast<UGameplayAbility*>(GetDefault<UGameplayAbility>(AbilityClass))));
+    }
+    UTwLeaseSwingAbility* InstanceOf(FGameplayAbilitySpecHandle Handle) const
+    {
+        const FGameplayAbilitySpec* Spec = ASC->FindAbilitySpecFromHandle(Handle);
+        return Spec ? Cast<UTwLeaseSwingAbility>(Spec->GetPrimaryInstance()) : nullptr;
+    }
+    // The tree cancels the node, so that an acknowledgement is owed.
+    void CancelTheNode()
+    {
+        Node->bCancelDone = false;
+        Tree.Instance->Stop(EBtExitReason::Cancelled);
+        Tree.Instance->Tick(0.05);
+    }
+    int32 Acknowledgements() const
+    {
+        int32 Count = 0;
+        for (const FBtQueuedCallback& Callback : Tree.Instance->Callbacks) Count += Callback.bAcknowledgement ? 1 : 0;
+        return Count;
+    }
+
+    UWorld* World = nullptr;
+    ATwLeaseHolder* Holder = nullptr;
+    UAbilitySystemComponent* ASC = nullptr;
+    BtTest::FRunningTree Tree;
+    UBtTestScriptedTask* Node = nullptr;
+    UBtCombatAbilityLease* Lease = nullptr;
+};
+
+TEST_F(FBtCombatAbilityLeaseTest, OwnsOnlyWhatItActivatesAndCancelsOnlyThat)
+{
+    const FGameplayAbilitySpecHandle Swing = Grant();
+    const FGameplayAbilitySpecHandle Other = Grant();
+    ASSERT_TRUE(Lease->Activate(Swing));
+    ASSERT_TRUE(ASC->TryActivateAbility(Other)) << "something else activates the second ability";
+    EXPECT_TRUE(Lease->Owns(InstanceOf(Swing)));
+    EXPECT_FALSE(Lease->Owns(InstanceOf(Other)));
+    EXPECT_EQ(Lease->Owned.Num(), 1);
+
+    EXPECT_TRUE(Lease->Cancel(true)) << "the owned ability ended on its cancellation";
+    EXPECT_FALSE(InstanceOf(Swing)->IsActive());
+    EXPECT_TRUE(InstanceOf(Other)->IsActive()) << "not the lease's to cancel";
+    EXPECT_EQ(Acknowledgements(), 0);
+}
+
+TEST_F(FBtCombatAbilityLeaseTest, RefusesWhatItCannotActivate)
+{
+    const FGameplayAbilitySpecHandle Swing = Grant();
+    const FGameplayAbilitySpecHandle Plain = Grant(UTwLeaseNonInstancedAbility::StaticClass());
+    EXPECT_FALSE(Lease->Activate(FGameplayAbilitySpecHandle())) << "no such grant";
+    EXPECT_FALSE(Lease->Activate(Plain)) << "non-instanced";
+    ASSERT_TRUE(Lease->Activate(Swing));
+    EXPECT_FALSE(Lease->Activate(Swing)) << "already active";
+    EXPECT_FALSE(Lease->Start(Node, ASC)) << "a lease starts once";
+
+    Lease->Cancel(false);
+    const FGameplayAbilitySpecHandle Later = Grant();
+    EXPECT_FALSE(Lease->Activate(Later)) << "a cancelled lease activates nothing";
+    EXPECT_EQ(Lease->SendEvent(BtTest::TestTag(TEXT("LeaseTest.Strike")), FGameplayEventData()), 0);
+}
+
+TEST_F(FBtCombatAbilityLeaseTest, TheAcknowledgementComesWhenTheLastOwnedAbilityEnds)
+{
+    const FGameplayAbilitySpecHandle Quick = Grant();
+    const FGameplayAbilitySpecHandle Slow = Grant();
+    ASSERT_TRUE(Lease->Activate(Quick));
+    ASSERT_TRUE(Lease->Activate(Slow));
+    InstanceOf(Slow)->bStubborn = true;
+    CancelTheNode();
+
+    EXPECT_FALSE(Lease->Cancel(true));
+    EXPECT_FALSE(InstanceOf(Quick)->IsActive());
+    EXPECT_EQ(Lease->Owned.Num(), 1);
+    EXPECT_EQ(Acknowledgements(), 0);
+    InstanceOf(Slow)->End();
+    EXPECT_TRUE(Lease->Owned.IsEmpty());
+    EXPECT_EQ(Acknowledgements(), 1);
+}
+
+TEST_F(FBtCombatAbilityLeaseTest, AbilitiesAnEventTriggersThroughTheLeaseAreOwned)
+{
+    const FGameplayTag Strike = BtTest::TestTag(TEXT("LeaseTest.Strike"));
+    // The definition's triggers are read when the event arrives; they are put back when the test ends.
+    TGuardValue<TArray<FAbilityTriggerData>> Triggers(GetMutableDefault<UTwLeaseTriggeredAbility>()->AbilityTriggers,
+                                                      TArray<FAbilityTriggerData>{FAbilityTriggerData{Strike, EGameplayAbilityTriggerSource::GameplayEvent}});
+    const FGameplayAbilitySpecHandle Triggered = Grant(UTwLeaseTriggeredAbility::StaticClass());
+
+    EXPECT_EQ(Lease->SendEvent(Strike, FGameplayEventData()), 1);
+    EXPECT_TRUE(Lease->Owns(InstanceOf(Triggered)));
+    EXPECT_TRUE(Lease->Cancel(false));
+    EXPECT_FALSE(InstanceOf(Triggered)->IsActive());
+}
+
+TEST_F(FBtCombatAbilityLeaseTest, NothingStartsOnAClient)
+{
+    World->SetNetMode(NM_Client);
+    Holder->SetRole(ROLE_SimulatedProxy);
+    UBtCombatAbilityLease* Fresh = NewObject<UBtCombatAbilityLease>();
+    EXPECT_FALSE(Fresh->Start(Node, ASC));
+    EXPECT_FALSE(Fresh->Start(nullptr, ASC));
+}
+}
