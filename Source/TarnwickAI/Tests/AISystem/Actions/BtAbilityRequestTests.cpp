@@ -1,9 +1,5 @@
 #include "AISystem/Actions/BtAbilityRequest.h"
-#include "AbilitySystemComponent.h"
-#include "BehaviorTree/BtInstance.h"
-#include "BtTestNodes.h"
-#include "Engine/World.h"
-#include "GameFramework/Actor.h"
+#include "BtAbilityTestWorld.h"
 #include "GameplayAbility.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
@@ -63,48 +59,21 @@ public:
     UTwLocalOnlyAbility() { NetExecutionPolicy = EGameplayAbilityNetExecutionPolicy::LocalOnly; }
 };
 
-class ATwAbilityHolder : public AActor
-{
-    DECLARE_CLASS(ATwAbilityHolder, AActor)
-
-public:
-    ATwAbilityHolder() { AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>(TEXT("AbilitySystemComponent")); }
-    TObjectPtr<UAbilitySystemComponent> AbilitySystem;
-};
-
 IMPLEMENT_CLASS(UTwHoldAbility);
 IMPLEMENT_CLASS(UTwQuickAbility);
 IMPLEMENT_CLASS(UTwStubbornAbility);
 IMPLEMENT_CLASS(UTwNonInstancedAbility);
 IMPLEMENT_CLASS(UTwLocalOnlyAbility);
-IMPLEMENT_CLASS(ATwAbilityHolder).Property("AbilitySystem", &ThisClass::AbilitySystem);
 
 namespace
 {
-class FBtAbilityRequestTest : public ::testing::Test
+class FBtAbilityRequestTest : public FBtAbilityWorldTest
 {
 protected:
     void SetUp() override
     {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("AbilityRequestTestMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
-        World->InitializeActorsForPlay(FURL(TEXT("AbilityRequestTestMap")));
-        World->BeginPlay();
-        Holder = World->SpawnActor<ATwAbilityHolder>(ATwAbilityHolder::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
-        ASSERT_NE(Holder, nullptr);
-        ASC = Holder->AbilitySystem;
-        Tree = BtTest::StartTree(BtTest::ScriptedTask());
-        Node = Tree.Node(0);
-        ASSERT_NE(Node, nullptr);
-        Tree.Instance->Tick(0.05);
-        ASSERT_EQ(Node->Enters, 1) << "the node runs";
+        SetUpWorld(TEXT("AbilityRequestTestMap"));
         Request = NewObject<UBtAbilityRequest>();
-    }
-    void TearDown() override
-    {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        CollectGarbage();
     }
     bool Start(TSubclassOf<UGameplayAbility> AbilityClass, double Timeout = 10.0)
     {
@@ -115,11 +84,6 @@ protected:
     TArray<FBtQueuedCallback> Reports() const { return Tree.Instance->Callbacks; }
     UTwHoldAbility* Running() const { return Cast<UTwHoldAbility>(Request->GetAbility()); }
 
-    UWorld* World = nullptr;
-    ATwAbilityHolder* Holder = nullptr;
-    UAbilitySystemComponent* ASC = nullptr;
-    BtTest::FRunningTree Tree;
-    UBtTestScriptedTask* Node = nullptr;
     UBtAbilityRequest* Request = nullptr;
 };
 

@@ -1,9 +1,5 @@
 #include "AISystem/Actions/BtCombatAbilityLease.h"
-#include "AbilitySystemComponent.h"
-#include "BehaviorTree/BtInstance.h"
-#include "BtTestNodes.h"
-#include "Engine/World.h"
-#include "GameFramework/Actor.h"
+#include "BtAbilityTestWorld.h"
 #include "GameplayAbility.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
@@ -43,46 +39,20 @@ public:
     UTwLeaseNonInstancedAbility() { InstancingPolicy = EGameplayAbilityInstancingPolicy::NonInstanced; }
 };
 
-class ATwLeaseHolder : public AActor
-{
-    DECLARE_CLASS(ATwLeaseHolder, AActor)
-
-public:
-    ATwLeaseHolder() { AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>(TEXT("AbilitySystemComponent")); }
-    TObjectPtr<UAbilitySystemComponent> AbilitySystem;
-};
-
 IMPLEMENT_CLASS(UTwLeaseSwingAbility);
 IMPLEMENT_CLASS(UTwLeaseTriggeredAbility);
 IMPLEMENT_CLASS(UTwLeaseNonInstancedAbility);
-IMPLEMENT_CLASS(ATwLeaseHolder).Property("AbilitySystem", &ThisClass::AbilitySystem);
 
 namespace
 {
-class FBtCombatAbilityLeaseTest : public ::testing::Test
+class FBtCombatAbilityLeaseTest : public FBtAbilityWorldTest
 {
 protected:
     void SetUp() override
     {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("CombatLeaseTestMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
-        World->InitializeActorsForPlay(FURL(TEXT("CombatLeaseTestMap")));
-        World->BeginPlay();
-        Holder = World->SpawnActor<ATwLeaseHolder>(ATwLeaseHolder::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
-        ASSERT_NE(Holder, nullptr);
-        ASC = Holder->AbilitySystem;
-        Tree = BtTest::StartTree(BtTest::ScriptedTask());
-        Node = Tree.Node(0);
-        ASSERT_NE(Node, nullptr);
-        Tree.Instance->Tick(0.05);
+        SetUpWorld(TEXT("CombatLeaseTestMap"));
         Lease = NewObject<UBtCombatAbilityLease>();
         ASSERT_TRUE(Lease->Start(Node, ASC));
-    }
-    void TearDown() override
-    {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        CollectGarbage();
     }
     FGameplayAbilitySpecHandle Grant(UClass* AbilityClass = UTwLeaseSwingAbility::StaticClass())
     {
@@ -107,11 +77,6 @@ protected:
         return Count;
     }
 
-    UWorld* World = nullptr;
-    ATwLeaseHolder* Holder = nullptr;
-    UAbilitySystemComponent* ASC = nullptr;
-    BtTest::FRunningTree Tree;
-    UBtTestScriptedTask* Node = nullptr;
     UBtCombatAbilityLease* Lease = nullptr;
 };
 
