@@ -73,7 +73,14 @@ protected:
     void SetUp() override
     {
         SetUpWorld(TEXT("AbilityRequestTestMap"));
+        // Nothing else holds the request: it stays while the test looks at it, collections included.
         Request = NewObject<UBtAbilityRequest>();
+        Request->AddToRoot();
+    }
+    void TearDown() override
+    {
+        if (Request) Request->RemoveFromRoot();
+        FBtAbilityWorldTest::TearDown();
     }
     bool Start(TSubclassOf<UGameplayAbility> AbilityClass, double Timeout = 10.0)
     {
