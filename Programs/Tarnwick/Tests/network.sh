@@ -199,7 +199,13 @@ rejoin)
     wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
     wait_for "^Players: 1, pawns on ground: 1$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the host's gnome did not land"; }
-    STAGED=$(ls "$OUT"/host-saved/SaveGames/*/Staging/StagingSave.json)
+    # The running save is written on a worker once the world is played: on a loaded machine after the gnome lands.
+    TRIES=0
+    until STAGED=$(ls "$OUT"/host-saved/SaveGames/*/Staging/StagingSave.json 2>/dev/null); do
+        TRIES=$((TRIES + 1))
+        [ "$TRIES" -le 300 ] || { cat "$OUT/host"; fail "the host wrote no running save"; }
+        sleep 0.1
+    done
     PLAYERS="$(dirname "$STAGED")/ServerPlayerData"
     ls "$PLAYERS"/*.json 2>/dev/null | sort >"$OUT/before"
     STAGED_AT=$(find "$STAGED" -printf '%T@')
