@@ -98,7 +98,7 @@ struct FFuzzConsole
         if (!URZ_ConsoleRegistry::Get()->Errors.IsEmpty()) std::abort();
         Player = Loop.GetWorld()->SpawnActor<ARZFuzzConsolePlayer>(ARZFuzzConsolePlayer::StaticClass());
         Player->AddCheats(true);
-        // One specification of every kind that conversion tells apart.
+        // One argument of every kind that conversion tells apart.
         const URZ_ConsoleCommandBuilder* Cheat = URZ_ConsoleRegistry::Get()->FindByPublicName(TEXT("rz.Fuzz.Cheat"));
         for (const TCHAR* Type : {TEXT("int32"), TEXT("uint8"), TEXT("int64"), TEXT("uint64"), TEXT("int16"), TEXT("float"), TEXT("double")})
         {

@@ -328,7 +328,7 @@ void URZ_ConsoleRegistry::ValidateArgument(URZ_ConsoleCommandBuilder* Command, i
     auto Fail = [&](const FString& Message) { DeclarationError(Command, TEXT("Argument ") + Name + TEXT(": ") + Message); };
     if (!Argument)
     {
-        Fail(TEXT("Missing specification"));
+        Fail(TEXT("Missing argument declaration"));
         return;
     }
     const ERZ_ConsoleArgumentKind Kind = Argument->Kind;
