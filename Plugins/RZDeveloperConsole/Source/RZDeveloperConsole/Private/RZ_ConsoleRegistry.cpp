@@ -455,7 +455,7 @@ void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
     }
     if (Command->ArgumentNames.Num() != Command->Arguments.Num())
     {
-        DeclarationError(Command, TEXT("Argument names and specifications differ in count"));
+        DeclarationError(Command, TEXT("Argument names and declarations differ in count"));
     }
     else
     {
