@@ -301,8 +301,11 @@ abandoned)
     ;;
 moved)
     mkdir -p "$SAVED/away/bin" "$SAVED/project/Content" "$SAVED/project/bin/deeper"
-    cp "$PROGRAM" "$SAVED/away/bin/tarnwick"
-    cp "$PROGRAM" "$SAVED/project/bin/deeper/tarnwick"
+    # A hard link where the folders share a file system (the program is large, and a full disk
+    # must not pass for a missing project); a copy otherwise.
+    for COPY in "$SAVED/away/bin/tarnwick" "$SAVED/project/bin/deeper/tarnwick"; do
+        ln "$PROGRAM" "$COPY" 2>/dev/null || cp "$PROGRAM" "$COPY" || fail "the program could not be copied to $COPY"
+    done
     (cd "$SAVED/away" && ./bin/tarnwick -quiet -exec DumpCVars) >"$SAVED/out" 2>&1
     STATUS=$?
     cat "$SAVED/out"
