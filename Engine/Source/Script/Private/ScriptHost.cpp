@@ -271,6 +271,8 @@ struct FScriptHost::FImpl
     int32 CompileErrors = 0;
     FString Folder;
     std::vector<FString> FolderModules;
+    // Script files found by the last load of the folder.
+    int32 FolderFiles = 0;
 
     static void OnMessage(const asSMessageInfo* Message, void* Param)
     {
@@ -574,6 +576,7 @@ int32 FScriptHost::LoadFolder(const FString& Folder)
     }
     std::sort(Files.begin(), Files.end());
     Impl->Folder = Folder;
+    Impl->FolderFiles = static_cast<int32>(Files.size());
     std::vector<FString> Loaded;
     for (const std::filesystem::path& File : Files)
     {
@@ -602,7 +605,16 @@ int32 FScriptHost::ReloadFolder()
     for (const FString& ModuleName : Impl->FolderModules) DiscardModule(ModuleName);
     Impl->FolderModules.clear();
     const FString Folder = Impl->Folder.IsEmpty() ? GetContentScriptsFolder() : Impl->Folder;
-    return LoadFolder(Folder);
+    const int32 Loaded = LoadFolder(Folder);
+    if (Loaded == Impl->FolderFiles) OnReloadAccepted().Broadcast(*this);
+    else UE_LOG(LogAngelscript, Warning, TEXT("Script reload not accepted: %d of %d script files compiled"), Loaded, Impl->FolderFiles);
+    return Loaded;
+}
+
+FScriptHost::FOnReloadAccepted& FScriptHost::OnReloadAccepted()
+{
+    static FOnReloadAccepted Delegate;
+    return Delegate;
 }
 
 bool FScriptHost::RunFile(const FString& Path)

@@ -19,6 +19,7 @@
 // dropped and the others stay. Scripts get no file or process access of their own.
 
 #include "CoreMinimal.h"
+#include "Delegates/DelegateCombinations.h"
 
 #include <cstddef>
 
@@ -71,8 +72,12 @@ public:
     // Loads every "*.as" file under Folder (sorted by path), then runs "void OnLoad()" of each
     // module that has one. Returns the number of modules that compiled.
     int32 LoadFolder(const FString& Folder);
-    // Drops every module loaded from the folder and loads it again.
+    // Drops every module loaded from the folder and loads it again. A reload in which every script
+    // file of the folder compiled is accepted: OnReloadAccepted is raised once it has loaded.
     int32 ReloadFolder();
+    // Raised after each accepted reload of any host, on the game thread, with the host that reloaded.
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnReloadAccepted, FScriptHost& /*Host*/);
+    static FOnReloadAccepted& OnReloadAccepted();
     // The content scripts' folder (Content/Scripts of the project).
     static FString GetContentScriptsFolder();
 
