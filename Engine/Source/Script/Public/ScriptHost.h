@@ -22,6 +22,7 @@
 #include "Delegates/DelegateCombinations.h"
 
 #include <cstddef>
+#include <cstring>
 
 class UClass;
 class UObject;
@@ -106,6 +107,19 @@ public:
     // object of a method); both return the native value.
     static void* ConstructStructValue(const UScriptStruct* Struct, void* ScriptValue);
     static void* StructValueOf(const UScriptStruct* Struct, void* ScriptValue);
+    // The native value of a script value of a plain C++ type the host registers itself (FString,
+    // FName, FText): scripts hold a value boxed when its type needs more than 4-byte alignment.
+    template <typename T>
+    static T& PlainValueOf(void* ScriptValue)
+    {
+        if constexpr (alignof(T) > 4)
+        {
+            void* Boxed;
+            std::memcpy(&Boxed, ScriptValue, sizeof(Boxed));
+            return *static_cast<T*>(Boxed);
+        }
+        else return *static_cast<T*>(ScriptValue);
+    }
     // The host that owns a script engine.
     static FScriptHost* FromEngine(const AngelScript::asIScriptEngine* Engine);
     // Further kinds of reflected properties of script classes ("UPROPERTY(SaveGame) TPersistentRef<AActor>
