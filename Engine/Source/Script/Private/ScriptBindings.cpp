@@ -352,7 +352,7 @@ const char* RefusedNewObjectClass(const UClass* Class)
     return nullptr;
 }
 
-// "UObject@ NewObject(UObject@ Outer, UClass@ Class)": a new object of the class inside Outer (the
+// "UObject@ NewObject(const UObject@ Outer, UClass@ Class)": a new object of the class inside Outer (the
 // transient package when null); a refused class raises a script exception and gives null.
 void ScriptNewObject(asIScriptGeneric* Gen)
 {
@@ -1281,7 +1281,7 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
     for (const auto& [Struct, Name] : Structs) RegisterStructMembers(Struct, Name);
     for (const auto& [Class, Name] : Classes) RegisterClassMembers(Class, Name);
     for (const auto& [Class, Name] : Classes) RegisterStatics(Class);
-    Engine->RegisterGlobalFunction("UObject@ NewObject(UObject@ Outer, UClass@ Class)", asFUNCTION(ScriptNewObject), asCALL_GENERIC);
+    Engine->RegisterGlobalFunction("UObject@ NewObject(const UObject@ Outer, UClass@ Class)", asFUNCTION(ScriptNewObject), asCALL_GENERIC);
     for (const auto& [Class, Name] : Classes) RegisterNativeEventCalls(Class, Name);
     for (FValueType* Type : PendingArrays) ResolveScriptTypes(Engine, *Type);
     PendingArrays.clear();
