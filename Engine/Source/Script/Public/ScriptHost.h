@@ -10,7 +10,10 @@
 //     ("RZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed()"), except those of a class whose
 //     "ScriptMixin" metadata is set: these are methods of their first parameter's class;
 //   - TArray parameters and properties as array<T> (a TSet too), TMap ones as map<K, V>: a map
-//     template of the host ("Private/ScriptMap.h") that adds, finds, removes and iterates pairs.
+//     template of the host ("Private/ScriptMap.h") that adds, finds, removes and iterates pairs;
+//   - each native class as "UClass@ StaticClass()" in its namespace, and "UObject@ NewObject(const
+//     UObject@ Outer, UClass@ Class)" making an object of a class (null, abstract, deprecated and
+//     reflection classes refused with a script exception).
 // A script class deriving from a native class ("class UScriptCrate : UTestBase") becomes a class of
 // the reflection deriving from that class; its methods override the native class's events.
 //
