@@ -187,3 +187,36 @@ TEST_F(FBtScriptBuilderTest, AScriptWritesATreeWithTheBuilderVocabulary)
     ASSERT_TRUE(Definition->Compile(Root)) << *Definition->GetLastError();
     EXPECT_EQ(Definition->GetOccurrencePath(3), TEXT("Root/2:Patrol"));
 }
+
+// Mistakes in a script-built tree end in the compile's LastError, never in a crash: a node without a
+// class or of a class that is no node, a call of no subtree, a missing child, a cycle.
+TEST_F(FBtScriptBuilderTest, MistakesInAScriptBuiltTreeEndInTheCompileError)
+{
+    const struct
+    {
+        const char* Build;
+        const char* Error;
+    } Cases[] = {
+        {"UBtNodeDefinition@ Root = bt::Node(null, FName(\"Loose\"));", "Loose: Node requires a concrete task, subtree or control class."},
+        {"UBtNodeDefinition@ Root = bt::Node(BtContext::StaticClass(), FName(\"Odd\"));", "Odd: Node requires a concrete task, subtree or control class."},
+        {"UBtNodeDefinition@ Root = bt::MakeCollection(EBtNodeKind::Sequence, FName(\"S\")).Add(bt::Call(null));", "S/0:None: Missing shared subtree definition."},
+        {"UBtNodeDefinition@ Child = null; UBtNodeDefinition@ Root = bt::MakeCollection(EBtNodeKind::Sequence, FName(\"S\")).Add(Child);",
+         "S/0:<null>: Missing node declaration."},
+        {"UBtNodeDefinition@ Root = bt::MakeCollection(EBtNodeKind::Sequence, FName(\"S\")); Root.Add(Root);", "S/0:S: Cycle in shared node declarations."},
+        // The control: a good tree compiles.
+        {"UBtNodeDefinition@ Root = bt::MakeCollection(EBtNodeKind::Sequence, FName(\"S\")).Add(BtTestTask::StaticClass());", ""},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Build);
+        UBtBuilderScriptTestLibrary::Clear();
+        const std::string Source = std::string("void main()\n{\n    ") + Case.Build +
+                                   "\n    UBtDefinition@ Definition = cast<UBtDefinition>(NewObject(null, BtDefinition::StaticClass()));\n"
+                                   "    Definition.Compile(Root);\n    BtBuilderScriptTestLibrary::Keep(Definition);\n}\n";
+        ASSERT_TRUE(Run(Source.c_str()));
+        const UBtDefinition* Definition = Kept<UBtDefinition>(0);
+        ASSERT_NE(Definition, nullptr);
+        EXPECT_EQ(Definition->GetLastError(), FString(Case.Error));
+        EXPECT_EQ(Definition->IsCompiled(), FString(Case.Error).IsEmpty());
+    }
+}
