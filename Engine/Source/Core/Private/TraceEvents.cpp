@@ -1,5 +1,7 @@
 #include "ProfilingDebugging/TraceEvents.h"
 
+#include "Templates/UnrealTemplate.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
