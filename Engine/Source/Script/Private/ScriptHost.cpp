@@ -350,6 +350,23 @@ UScriptStruct* FScriptHost::ResolvePropertyStruct(const FString& ScriptType)
     return nullptr;
 }
 
+namespace
+{
+// The user-data slot of registered functions that holds their native operation's name.
+constexpr asPWORD NativeNameSlot = 0x4E4E;
+}
+
+void FScriptHost::SetNativeName(asIScriptEngine* InEngine, int FunctionId, const char* Name)
+{
+    if (!InEngine || FunctionId < 0) return;
+    if (asIScriptFunction* Function = InEngine->GetFunctionById(FunctionId)) Function->SetUserData(const_cast<char*>(Name), NativeNameSlot);
+}
+
+const char* FScriptHost::GetNativeName(const asIScriptFunction* Function)
+{
+    return Function ? static_cast<const char*>(Function->GetUserData(NativeNameSlot)) : nullptr;
+}
+
 UObject* FScriptHost::ObjectOfHandle(const void* Handle)
 {
     return Handle ? static_cast<const TW::Script::FObjectHandle*>(Handle)->Get() : nullptr;

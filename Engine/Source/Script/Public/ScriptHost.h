@@ -38,6 +38,7 @@ class asIScriptEngine;
 class asIScriptModule;
 class asIScriptContext;
 class asIScriptObject;
+class asIScriptFunction;
 }
 
 DECLARE_LOG_CATEGORY_EXTERN(LogAngelscript, Log, All);
@@ -133,6 +134,11 @@ public:
     UScriptStruct* ResolvePropertyStruct(const FString& ScriptType);
     // The bind records registered so far, in the order hosts run them.
     static TArray<const FScriptBindRecord*> GetBindRecords();
+    // The native operation a bind function's registration forwards to ("UBtNodeDefinition::AddChild"),
+    // kept on the registered function (FunctionId as the engine's Register... call returned it; a
+    // negative id is ignored). Name must outlive the engine (a literal). Null when none was given.
+    static void SetNativeName(AngelScript::asIScriptEngine* Engine, int FunctionId, const char* Name);
+    static const char* GetNativeName(const AngelScript::asIScriptFunction* Function);
 
     // The reflected class made for a script class ("UScriptCrate"), or null.
     UClass* FindScriptClass(const FString& ScriptClassName) const;

@@ -9,8 +9,9 @@
 //     value (a new constant; FBtDurationArg also from a number of seconds; FBtObjectArg only from a
 //     provider), and converted back to their provider, so a plain value, a provider or an argument
 //     may be written wherever an argument is expected.
-// The host's handles are records of their own (not object pointers), so every binding is a generic
-// wrapper that reads its arguments from the script engine and stores its result. A TSubclassOf is a
+// Each registration names its native operation to the host (FScriptHost::SetNativeName). The host's
+// handles are records of their own (not object pointers), so every binding is a generic wrapper that
+// reads its arguments from the script engine and stores its result. A TSubclassOf is a
 // "UClass@" in this host, so FBtClassArg has one value constructor for both.
 
 #include "BehaviorTree/BtDeclarations.h"
@@ -240,12 +241,14 @@ struct FValueConstructor
     const char* Type;
     const char* Declaration;
     FGenericFunction Function;
+    const char* Native;
 };
 
-struct FGlobalFunction
+struct FBoundFunction
 {
     const char* Declaration;
     FGenericFunction Function;
+    const char* Native;
 };
 
 void RegisterArguments(asIScriptEngine* Engine)
@@ -266,51 +269,60 @@ void RegisterArguments(asIScriptEngine* Engine)
         Engine->RegisterObjectMethod(Arg.Type, (Provider + "@ opImplConv() const").c_str(), asFUNCTION(Arg.ToProvider), asCALL_GENERIC);
     }
     const FValueConstructor Values[] = {
-        {"FBtVectorArg", "void f(const FVector&in Value)", &ArgFromValue<FBtVectorArg, FVectorValue>},
-        {"FBtActorArg", "void f(AActor@ Value)", &ArgFromValue<FBtActorArg, FActorValue>},
-        {"FBtClassArg", "void f(UClass@ Value)", &ArgFromValue<FBtClassArg, FClassValue>},
-        {"FBtBoolArg", "void f(bool Value)", &ArgFromValue<FBtBoolArg, FBoolValue>},
-        {"FBtIntArg", "void f(int Value)", &ArgFromValue<FBtIntArg, FIntValue>},
-        {"FBtFloatArg", "void f(double Value)", &ArgFromValue<FBtFloatArg, FFloatValue>},
-        {"FBtNameArg", "void f(const FName&in Value)", &ArgFromValue<FBtNameArg, FNameValue>},
-        {"FBtDurationArg", "void f(const FBtDuration&in Value)", &ArgFromValue<FBtDurationArg, FDurationValue>},
-        {"FBtDurationArg", "void f(double Seconds)", &ArgFromValue<FBtDurationArg, FSecondsValue>},
-        {"FBtTagArg", "void f(const FGameplayTag&in Value)", &ArgFromValue<FBtTagArg, FTagValue>},
-        {"FBtTagsArg", "void f(const FGameplayTagContainer&in Value)", &ArgFromValue<FBtTagsArg, FTagsValue>},
+        {"FBtVectorArg", "void f(const FVector&in Value)", &ArgFromValue<FBtVectorArg, FVectorValue>, "UBtVectorProvider::Constant"},
+        {"FBtActorArg", "void f(AActor@ Value)", &ArgFromValue<FBtActorArg, FActorValue>, "UBtActorProvider::Constant"},
+        {"FBtClassArg", "void f(UClass@ Value)", &ArgFromValue<FBtClassArg, FClassValue>, "UBtClassProvider::Constant"},
+        {"FBtBoolArg", "void f(bool Value)", &ArgFromValue<FBtBoolArg, FBoolValue>, "UBtBoolProvider::Constant"},
+        {"FBtIntArg", "void f(int Value)", &ArgFromValue<FBtIntArg, FIntValue>, "UBtIntProvider::Constant"},
+        {"FBtFloatArg", "void f(double Value)", &ArgFromValue<FBtFloatArg, FFloatValue>, "UBtFloatProvider::Constant"},
+        {"FBtNameArg", "void f(const FName&in Value)", &ArgFromValue<FBtNameArg, FNameValue>, "UBtNameProvider::Constant"},
+        {"FBtDurationArg", "void f(const FBtDuration&in Value)", &ArgFromValue<FBtDurationArg, FDurationValue>, "UBtDurationProvider::Constant"},
+        {"FBtDurationArg", "void f(double Seconds)", &ArgFromValue<FBtDurationArg, FSecondsValue>, "UBtDurationProvider::Constant"},
+        {"FBtTagArg", "void f(const FGameplayTag&in Value)", &ArgFromValue<FBtTagArg, FTagValue>, "UBtTagProvider::Constant"},
+        {"FBtTagsArg", "void f(const FGameplayTagContainer&in Value)", &ArgFromValue<FBtTagsArg, FTagsValue>, "UBtTagsProvider::Constant"},
     };
     for (const FValueConstructor& Value : Values)
     {
-        Engine->RegisterObjectBehaviour(Value.Type, asBEHAVE_CONSTRUCT, Value.Declaration, asFUNCTION(Value.Function), asCALL_GENERIC);
+        FScriptHost::SetNativeName(
+            Engine, Engine->RegisterObjectBehaviour(Value.Type, asBEHAVE_CONSTRUCT, Value.Declaration, asFUNCTION(Value.Function), asCALL_GENERIC),
+            Value.Native);
     }
 }
 
 void RegisterBuilder(asIScriptEngine* Engine)
 {
-    Engine->RegisterObjectMethod("UBtNodeDefinition", "UBtNodeDefinition@ Add(UBtNodeDefinition@ Child)", asFUNCTION(AddChild), asCALL_GENERIC);
-    Engine->RegisterObjectMethod("UBtNodeDefinition", "UBtNodeDefinition@ Add(UClass@ ChildClass)", asFUNCTION(AddClass), asCALL_GENERIC);
-    Engine->RegisterObjectMethod("UBtNodeDefinition", "UBtNodeDefinition@ Uninterruptible() const", asFUNCTION(UninterruptibleWithoutReason),
-                                 asCALL_GENERIC);
-    const FGlobalFunction Functions[] = {
-        {"UBtSubtreeDefinition@ DefineSubtree(FName Label)", &DefineSubtree},
-        {"UBtNodeDefinition@ Call(UBtSubtreeDefinition@ Subtree)", &Call},
-        {"UBtVectorProvider@ Vector(const FVector&in Value)", &MakeConstant<UBtVectorProvider, FVectorValue>},
-        {"UBtActorProvider@ Actor(AActor@ Value)", &MakeConstant<UBtActorProvider, FActorValue>},
-        {"UBtObjectProvider@ Object(UObject@ Value)", &MakeConstant<UBtObjectProvider, FObjectValue>},
-        {"UBtClassProvider@ Class(UClass@ Value)", &MakeConstant<UBtClassProvider, FClassValue>},
-        {"UBtBoolProvider@ Bool(bool Value)", &MakeConstant<UBtBoolProvider, FBoolValue>},
-        {"UBtIntProvider@ Int(int Value)", &MakeConstant<UBtIntProvider, FIntValue>},
-        {"UBtFloatProvider@ Float(double Value)", &MakeConstant<UBtFloatProvider, FFloatValue>},
-        {"UBtNameProvider@ Name(const FName&in Value)", &MakeConstant<UBtNameProvider, FNameValue>},
-        {"UBtDurationProvider@ Duration(const FBtDuration&in Value)", &MakeConstant<UBtDurationProvider, FDurationValue>},
-        {"UBtTagProvider@ Tag(const FGameplayTag&in Value)", &MakeConstant<UBtTagProvider, FTagValue>},
-        {"UBtTagsProvider@ Tags(const FGameplayTagContainer&in Value)", &MakeConstant<UBtTagsProvider, FTagsValue>},
-        {"UBtNodeDefinition@ MakeCollection(EBtNodeKind Kind, FName Label)", &MakeCollection},
-        {"UBtNodeDefinition@ Node(UClass@ NodeClass, FName Label = FName())", &Node},
+    const FBoundFunction Methods[] = {
+        {"UBtNodeDefinition@ Add(UBtNodeDefinition@ Child)", &AddChild, "UBtNodeDefinition::AddChild"},
+        {"UBtNodeDefinition@ Add(UClass@ ChildClass)", &AddClass, "UBtNodeDefinition::AddClass"},
+        {"UBtNodeDefinition@ Uninterruptible() const", &UninterruptibleWithoutReason, "UBtNodeDefinition::Uninterruptible"},
+    };
+    for (const FBoundFunction& Method : Methods)
+    {
+        FScriptHost::SetNativeName(
+            Engine, Engine->RegisterObjectMethod("UBtNodeDefinition", Method.Declaration, asFUNCTION(Method.Function), asCALL_GENERIC), Method.Native);
+    }
+    const FBoundFunction Functions[] = {
+        {"UBtSubtreeDefinition@ DefineSubtree(FName Label)", &DefineSubtree, "UBtSubtreeDefinition::Create"},
+        {"UBtNodeDefinition@ Call(UBtSubtreeDefinition@ Subtree)", &Call, "UBtNodeDefinition::MakeCall"},
+        {"UBtVectorProvider@ Vector(const FVector&in Value)", &MakeConstant<UBtVectorProvider, FVectorValue>, "UBtVectorProvider::Constant"},
+        {"UBtActorProvider@ Actor(AActor@ Value)", &MakeConstant<UBtActorProvider, FActorValue>, "UBtActorProvider::Constant"},
+        {"UBtObjectProvider@ Object(UObject@ Value)", &MakeConstant<UBtObjectProvider, FObjectValue>, "UBtObjectProvider::Constant"},
+        {"UBtClassProvider@ Class(UClass@ Value)", &MakeConstant<UBtClassProvider, FClassValue>, "UBtClassProvider::Constant"},
+        {"UBtBoolProvider@ Bool(bool Value)", &MakeConstant<UBtBoolProvider, FBoolValue>, "UBtBoolProvider::Constant"},
+        {"UBtIntProvider@ Int(int Value)", &MakeConstant<UBtIntProvider, FIntValue>, "UBtIntProvider::Constant"},
+        {"UBtFloatProvider@ Float(double Value)", &MakeConstant<UBtFloatProvider, FFloatValue>, "UBtFloatProvider::Constant"},
+        {"UBtNameProvider@ Name(const FName&in Value)", &MakeConstant<UBtNameProvider, FNameValue>, "UBtNameProvider::Constant"},
+        {"UBtDurationProvider@ Duration(const FBtDuration&in Value)", &MakeConstant<UBtDurationProvider, FDurationValue>, "UBtDurationProvider::Constant"},
+        {"UBtTagProvider@ Tag(const FGameplayTag&in Value)", &MakeConstant<UBtTagProvider, FTagValue>, "UBtTagProvider::Constant"},
+        {"UBtTagsProvider@ Tags(const FGameplayTagContainer&in Value)", &MakeConstant<UBtTagsProvider, FTagsValue>, "UBtTagsProvider::Constant"},
+        {"UBtNodeDefinition@ MakeCollection(EBtNodeKind Kind, FName Label)", &MakeCollection, "UBtNodeDefinition::MakeCollection"},
+        {"UBtNodeDefinition@ Node(UClass@ NodeClass, FName Label = FName())", &Node, "UBtNodeDefinition::MakeNode"},
     };
     Engine->SetDefaultNamespace("bt");
-    for (const FGlobalFunction& Function : Functions)
+    for (const FBoundFunction& Function : Functions)
     {
-        Engine->RegisterGlobalFunction(Function.Declaration, asFUNCTION(Function.Function), asCALL_GENERIC);
+        FScriptHost::SetNativeName(Engine, Engine->RegisterGlobalFunction(Function.Declaration, asFUNCTION(Function.Function), asCALL_GENERIC),
+                                   Function.Native);
     }
     Engine->SetDefaultNamespace("");
 }

@@ -11,9 +11,12 @@
 #include "ScriptHost.h"
 #include "UObject/GarbageCollection.h"
 
+#include <angelscript.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -218,5 +221,57 @@ TEST_F(FBtScriptBuilderTest, MistakesInAScriptBuiltTreeEndInTheCompileError)
         ASSERT_NE(Definition, nullptr);
         EXPECT_EQ(Definition->GetLastError(), FString(Case.Error));
         EXPECT_EQ(Definition->IsCompiled(), FString(Case.Error).IsEmpty());
+    }
+}
+
+// Every binding names the native operation it forwards to.
+TEST_F(FBtScriptBuilderTest, EachBindingNamesItsNativeOperation)
+{
+    AngelScript::asIScriptEngine* Engine = Host.GetEngine();
+    const AngelScript::asITypeInfo* Declaration = Engine->GetTypeInfoByName("UBtNodeDefinition");
+    const AngelScript::asITypeInfo* Duration = Engine->GetTypeInfoByName("FBtDurationArg");
+    ASSERT_NE(Declaration, nullptr);
+    ASSERT_NE(Duration, nullptr);
+    auto Global = [Engine](const char* Decl) {
+        Engine->SetDefaultNamespace("bt");
+        const AngelScript::asIScriptFunction* Function = Engine->GetGlobalFunctionByDecl(Decl);
+        Engine->SetDefaultNamespace("");
+        return Function;
+    };
+    auto Seconds = [Duration]() -> const AngelScript::asIScriptFunction* {
+        for (AngelScript::asUINT Index = 0; Index < Duration->GetBehaviourCount(); ++Index)
+        {
+            AngelScript::asEBehaviours Kind;
+            const AngelScript::asIScriptFunction* Function = Duration->GetBehaviourByIndex(Index, &Kind);
+            if (Function && Kind == AngelScript::asBEHAVE_CONSTRUCT && std::string(Function->GetDeclaration(false)) == "FBtDurationArg(double)")
+            {
+                return Function;
+            }
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char* What;
+        const AngelScript::asIScriptFunction* Function;
+        const char* Native;
+    } Cases[] = {
+        {"Add(declaration)", Declaration->GetMethodByDecl("UBtNodeDefinition@ Add(UBtNodeDefinition@)"), "UBtNodeDefinition::AddChild"},
+        {"Add(class)", Declaration->GetMethodByDecl("UBtNodeDefinition@ Add(UClass@)"), "UBtNodeDefinition::AddClass"},
+        {"Uninterruptible()", Declaration->GetMethodByDecl("UBtNodeDefinition@ Uninterruptible() const"), "UBtNodeDefinition::Uninterruptible"},
+        {"bt::DefineSubtree", Global("UBtSubtreeDefinition@ DefineSubtree(FName)"), "UBtSubtreeDefinition::Create"},
+        {"bt::Call", Global("UBtNodeDefinition@ Call(UBtSubtreeDefinition@)"), "UBtNodeDefinition::MakeCall"},
+        {"bt::Node", Global("UBtNodeDefinition@ Node(UClass@, FName)"), "UBtNodeDefinition::MakeNode"},
+        {"bt::Float", Global("UBtFloatProvider@ Float(double)"), "UBtFloatProvider::Constant"},
+        {"bt::Tags", Global("UBtTagsProvider@ Tags(const FGameplayTagContainer&in)"), "UBtTagsProvider::Constant"},
+        {"FBtDurationArg(double)", Seconds(), "UBtDurationProvider::Constant"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        ASSERT_NE(Case.Function, nullptr);
+        const char* Native = FScriptHost::GetNativeName(Case.Function);
+        ASSERT_NE(Native, nullptr);
+        EXPECT_STREQ(Native, Case.Native);
     }
 }
