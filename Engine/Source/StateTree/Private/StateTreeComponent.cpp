@@ -55,8 +55,9 @@ void UStateTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType, FA
 bool UStateTreeComponent::PrepareContext()
 {
     UStateTree* Tree = StateTreeRef.GetMutableStateTree();
-    if (!Tree) return false;
-    Context = MakeUnique<FStateTreeExecutionContext>(*static_cast<UObject*>(this), *Tree);
+    AActor* Owner = GetOwner();
+    if (!Tree || !Owner) return false;
+    Context = MakeUnique<FStateTreeExecutionContext>(*Owner, *Tree);
     if (!SetContextRequirements(*Context) || !Context->CollectExternalData())
     {
         Context.reset();

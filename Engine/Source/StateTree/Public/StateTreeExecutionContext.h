@@ -6,7 +6,7 @@
 
 class UWorld;
 
-// The views one run of a tree sees: its owner, the context data set by name, and the external data
+// The views one run of a tree sees: its owner (the actor of the running component), the context data set by name, and the external data
 // that the owner's callback resolves from the tree's descriptors.
 struct FStateTreeExecutionContext
 {

@@ -62,6 +62,12 @@ public:
     double GetTickRate() const { return TickRate; }
     void SetStopCount(FName Source, int32 Count);
     bool HasStopReasons() const { return !StopReasons.IsEmpty(); }
+    // The count of one stop reason; 0 when it is not set.
+    int32 GetStopCount(FName Source) const
+    {
+        const int32* Count = StopReasons.Find(Source);
+        return Count ? *Count : 0;
+    }
     void PauseBrain(const FString& Reason) { PauseLogic(Reason); }
     void ResumeBrain(const FString& Reason) { ResumeLogic(Reason); }
     bool DebugStep();

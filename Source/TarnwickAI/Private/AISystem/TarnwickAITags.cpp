@@ -1,0 +1,3 @@
+#include "AISystem/TarnwickAITags.h"
+
+UE_DEFINE_GAMEPLAY_TAG(TAG_Status_AI_Brain_Stop, "Status.AI.Brain.Stop");
