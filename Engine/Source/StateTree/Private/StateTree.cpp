@@ -6,6 +6,8 @@
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
+DEFINE_LOG_CATEGORY(LogStateTree);
+
 IMPLEMENT_ENUM(EStateTreeRunStatus)
     .Value("Running", EStateTreeRunStatus::Running)
     .Value("Stopped", EStateTreeRunStatus::Stopped)
@@ -16,6 +18,10 @@ IMPLEMENT_ENUM(EStateTreeRunStatus)
 IMPLEMENT_ENUM(EStateTreeDataRequirement)
     .Value("Required", EStateTreeDataRequirement::Required)
     .Value("Optional", EStateTreeDataRequirement::Optional);
+
+IMPLEMENT_STRUCT(FIntervalCountdown)
+    .Property("Interval", &FIntervalCountdown::Interval)
+    .Property("TimeLeft", &FIntervalCountdown::TimeLeft);
 
 IMPLEMENT_STRUCT(FStateTreeEvent)
     .Property("Tag", &FStateTreeEvent::Tag)

@@ -3,12 +3,24 @@
 #include "CoreMinimal.h"
 #include "Engine/DataAsset.h"
 #include "GameplayTagContainer.h"
+#include "Logging/LogMacros.h"
 #include "StructUtils/InstancedStruct.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/ObjectPtr.h"
 
 class AActor;
 struct FStateTreeExecutionContext;
+
+DECLARE_LOG_CATEGORY_EXTERN(LogStateTree, Log, All);
+
+// A countdown that lets something happen at most once per interval (seconds).
+struct FIntervalCountdown
+{
+    DECLARE_STRUCT(FIntervalCountdown)
+
+    float Interval = 0.0f;
+    float TimeLeft = 0.0f;
+};
 
 enum class EStateTreeRunStatus : uint8
 {
