@@ -242,3 +242,17 @@ TEST(RZStateTreeSchema, DeclaresTheCharacterItsControllerAndAbilitySystem)
     }
 }
 }
+
+namespace
+{
+TEST(RZStateTreeComponentDefaults, ItCanTickButStartsItsTreeItself)
+{
+    const URZ_StateTreeComponent* Brain = GetDefault<URZ_StateTreeComponent>();
+    EXPECT_TRUE(Brain->bAllowStateTreeExecution);
+    EXPECT_TRUE(Brain->bBrainSelected);
+    EXPECT_FALSE(Brain->GetStartLogicAutomatically());
+    EXPECT_TRUE(Brain->PrimaryComponentTick.bCanEverTick);
+    EXPECT_EQ(Brain->GetCachedAIController(), nullptr);
+    EXPECT_TRUE(GetDefault<UStateTreeComponent>()->GetStartLogicAutomatically()) << "the engine brain starts by itself";
+}
+}
