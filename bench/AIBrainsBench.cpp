@@ -3,8 +3,9 @@
 // - 1,000 creatures whose brains run a parallel of four running tasks, a third each at the high, medium
 //   and low significance rates (20, 10, 2 Hz), advanced by one 1/30 s server frame, against a plain loop
 //   over plain structs that keeps the same rate accumulators and does the same task arithmetic; per creature;
-// - the same 1,000 brains held by a stop reason (idle), against a plain loop that checks a stopped flag;
-//   per creature.
+// - the same 1,000 brains held by a stop reason of their own (dead), against a plain loop that checks a
+//   stopped flag; per creature.
+// The brains are dispatched as the engine's tick does: a brain whose tick is off is not called.
 #include "BenchPair.h"
 
 #include "AISystem/Components/RZ_BtCharacterComponent.h"
@@ -144,14 +145,21 @@ struct FBrainWorld
             PlainBrains.push_back(Plain);
         }
         Loop.Tick(0.05f);
-        for (URZ_BtCharacterComponent* Brain : Brains) Brain->bAutomaticTick = false;
         for (URZ_BtCharacterComponent* Brain : Brains) Running += Brain->GetState() == EBtComponentState::Running ? 1 : 0;
     }
     void SetIdle(bool bIdle)
     {
-        for (URZ_BtCharacterComponent* Brain : Brains) Brain->SetStopCount(FName(TEXT("Bench")), bIdle ? 1 : 0);
+        for (URZ_BtCharacterComponent* Brain : Brains) Brain->DeathChanged(nullptr, bIdle);
         for (FPlainBrain& Plain : PlainBrains) Plain.bStopped = bIdle;
-        for (URZ_BtCharacterComponent* Brain : Brains) Brain->Advance(FrameSeconds);
+        TickBrains();
+        TickBrains();
+    }
+    void TickBrains()
+    {
+        for (URZ_BtCharacterComponent* Brain : Brains)
+        {
+            if (Brain->IsComponentTickEnabled()) Brain->TickComponent(static_cast<float>(FrameSeconds), LEVELTICK_All, nullptr);
+        }
     }
 
     FEngineLoop Loop;
@@ -171,11 +179,14 @@ void FrameCase(benchmark::State& State, bool bIdle)
     FBrainWorld& World = BrainWorld();
     World.SetIdle(bIdle);
     State.counters["running_brains"] = World.Running;
+    int32 Ticking = 0;
+    for (URZ_BtCharacterComponent* Brain : World.Brains) Ticking += Brain->IsComponentTickEnabled() ? 1 : 0;
+    State.counters["ticking_brains"] = Ticking;
     RunPaired(
         State, Creatures,
         [&](FStopwatch& Watch) {
             Watch.Start();
-            for (URZ_BtCharacterComponent* Brain : World.Brains) Brain->Advance(FrameSeconds);
+            World.TickBrains();
             Watch.Stop();
         },
         [&](FStopwatch& Watch) {

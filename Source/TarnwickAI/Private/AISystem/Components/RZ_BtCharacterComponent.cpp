@@ -52,6 +52,22 @@ TSubclassOf<UBtDefinitionFactory> AsDefinitionFactory(UClass* Class)
 }
 }
 
+void URZ_BtCharacterComponent::HoldStop(FName Reason, int32 Count)
+{
+    SetStopCount(Reason, Count);
+    if (bAutomaticTick && PrimaryComponentTick.bCanEverTick && !IsComponentTickEnabled()) SetComponentTickEnabled(true);
+}
+
+bool URZ_BtCharacterComponent::IsHeldIdle() const
+{
+    if (bSelectionPending || Replacement || (Instance && Instance->HasActiveWork())) return false;
+    for (const FName Reason : {BrainSelectionReason, ControllerConflictReason, BrainStopTagReason, DeathReason, SaveLoadReason, RestorationReason})
+    {
+        if (GetStopCount(Reason) > 0) return true;
+    }
+    return false;
+}
+
 uint64 URZ_BtCharacterComponent::CurrentFrame() const
 {
     const UWorld* World = GetWorld();
@@ -79,7 +95,7 @@ void URZ_BtCharacterComponent::PreInitialize()
     }
     const bool bTreeSelected = SelectedBrain == ERZ_BrainKind::ScriptableBehaviorTree;
     if (bTreeSelected) ValidateContextFactory();
-    SetStopCount(BrainSelectionReason, bTreeSelected ? 0 : 1);
+    HoldStop(BrainSelectionReason, bTreeSelected ? 0 : 1);
     if (URZ_StateTreeComponent* StateTree = StateTreeBrain.Get())
     {
         StateTree->bBrainSelected = !bTreeSelected;
@@ -105,14 +121,14 @@ void URZ_BtCharacterComponent::BeginPlay()
         if (StopTag.IsValid())
         {
             BrainStopTagHandle = Abilities->RegisterGameplayTagEvent(StopTag, EGameplayTagEventType::AnyCountChange).AddUObject(this, &ThisClass::OnBrainStopTagChanged);
-            SetStopCount(BrainStopTagReason, Abilities->GetTagCount(StopTag));
+            HoldStop(BrainStopTagReason, Abilities->GetTagCount(StopTag));
         }
         AddTickPrerequisiteComponent(Abilities);
     }
 
     Owner->OnDeadChanged.AddUObject(this, &ThisClass::DeathChanged);
     Owner->ReceiveControllerChangedDelegate.AddUObject(this, &ThisClass::ControllerChanged);
-    SetStopCount(DeathReason, Owner->GetIsDead() ? 1 : 0);
+    HoldStop(DeathReason, Owner->GetIsDead() ? 1 : 0);
 
     if (UTarnwickSignificanceComponent* Component = Owner->FindComponentByClass<UTarnwickSignificanceComponent>())
     {
@@ -166,18 +182,18 @@ void URZ_BtCharacterComponent::LowSignificance()
 
 void URZ_BtCharacterComponent::OnBrainStopTagChanged(const FGameplayTag Tag, int32 Count)
 {
-    SetStopCount(BrainStopTagReason, Count);
+    HoldStop(BrainStopTagReason, Count);
 }
 
 void URZ_BtCharacterComponent::DeathChanged(ARZ_CharacterBase* InCharacter, bool bDead)
 {
-    SetStopCount(DeathReason, bDead ? 1 : 0);
+    HoldStop(DeathReason, bDead ? 1 : 0);
 }
 
 void URZ_BtCharacterComponent::OnActiveLoadCountChanged(UWorld* World, int32 Count)
 {
     if (World != GetWorld()) return;
-    SetStopCount(SaveLoadReason, Count);
+    HoldStop(SaveLoadReason, Count);
     if (Count > 0 && SelectedBrain == ERZ_BrainKind::ScriptableBehaviorTree) RebuildDefinition();
 }
 
@@ -191,10 +207,10 @@ void URZ_BtCharacterComponent::ClaimControllerBrain()
     const bool bOtherRunningBrain = IsValid(Current) && Current != this && Current != StateTreeBrain.Get() && Current->IsRunning();
     if (bOtherRunningBrain)
     {
-        SetStopCount(ControllerConflictReason, 1);
+        HoldStop(ControllerConflictReason, 1);
         return;
     }
-    SetStopCount(ControllerConflictReason, 0);
+    HoldStop(ControllerConflictReason, 0);
     ClaimedController = Controller;
     PreviousBrain = Current;
     Controller->BrainComponent = this;
@@ -242,7 +258,7 @@ bool URZ_BtCharacterComponent::SelectBrain(ERZ_BrainKind Kind, TSubclassOf<UObje
     ReleaseControllerBrain();
     bSelectionPending = true;
     SelectionFrame = CurrentFrame();
-    SetStopCount(BrainSelectionReason, 1);
+    HoldStop(BrainSelectionReason, 1);
     StopLogic(TEXT("Switching brain"));
     if (URZ_StateTreeComponent* StateTree = StateTreeBrain.Get())
     {
@@ -264,7 +280,7 @@ void URZ_BtCharacterComponent::Advance(double DeltaTime)
         {
             bSelectionPending = false;
             const bool bTreeSelected = SelectedBrain == ERZ_BrainKind::ScriptableBehaviorTree;
-            SetStopCount(BrainSelectionReason, bTreeSelected ? 0 : 1);
+            HoldStop(BrainSelectionReason, bTreeSelected ? 0 : 1);
             if (bTreeSelected)
             {
                 ClaimControllerBrain();
@@ -278,6 +294,8 @@ void URZ_BtCharacterComponent::Advance(double DeltaTime)
         }
     }
     Super::Advance(DeltaTime);
+    // Held by a reason of its own with no work left, the brain sleeps: the reason's end wakes it.
+    if (bAutomaticTick && IsComponentTickEnabled() && IsHeldIdle()) SetComponentTickEnabled(false);
 }
 
 bool URZ_BtCharacterComponent::IsContextReady_Implementation() const
@@ -294,7 +312,7 @@ bool URZ_BtCharacterComponent::IsContextReady_Implementation() const
 void URZ_BtCharacterComponent::SetRestoring(bool bInRestoring)
 {
     bRestoring = bInRestoring;
-    SetStopCount(RestorationReason, bInRestoring ? 1 : 0);
+    HoldStop(RestorationReason, bInRestoring ? 1 : 0);
     URZ_StateTreeComponent* StateTree = StateTreeBrain.Get();
     if (!StateTree || SelectedBrain != ERZ_BrainKind::LegacyStateTree) return;
     if (bInRestoring || bSelectionPending)

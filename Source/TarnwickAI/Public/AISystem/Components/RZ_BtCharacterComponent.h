@@ -22,7 +22,8 @@ class UWorld;
 // idle), takes the AI controller's brain slot while the behaviour tree is selected, and turns the
 // character's situation into the runner's stop reasons ("BrainSelection", "ControllerBrainConflict",
 // "BrainStopTag", "Death", "SaveLoad", "Restoration"). Its tick rate follows the character's
-// significance: 20 Hz high, 10 Hz medium, 2 Hz low.
+// significance: 20 Hz high, 10 Hz medium, 2 Hz low. Held by one of its own reasons with nothing left
+// to do, it switches its tick off until a reason changes.
 class URZ_BtCharacterComponent : public URZ_BtComponent, public IRZ_ActorComponentInterface
 {
     DECLARE_CLASS(URZ_BtCharacterComponent, URZ_BtComponent)
@@ -62,6 +63,10 @@ public:
     ERZ_InitialBrain InitialBrain = ERZ_InitialBrain::CharacterDefault;
 
 private:
+    // Sets one of this brain's own stop reasons and wakes its tick.
+    void HoldStop(FName Reason, int32 Count);
+    // Held by one of its own reasons, with no switch pending and no work left.
+    bool IsHeldIdle() const;
     void ClaimControllerBrain();
     void ReleaseControllerBrain();
     void OnBrainStopTagChanged(const FGameplayTag Tag, int32 Count);

@@ -180,6 +180,28 @@ TEST_F(FCharacterBrainTest, DeathStopsTheTreeAndRevivalLetsItRun)
     EXPECT_TRUE(TreeRuns(Creature));
 }
 
+TEST_F(FCharacterBrainTest, ABrainHeldByItsOwnReasonSleepsUntilTheReasonEnds)
+{
+    ATwBrainCreature* Creature = TreeCreature();
+    ASSERT_NE(Creature, nullptr);
+    URZ_BtCharacterComponent* Brain = Creature->TreeBrain;
+    ASSERT_TRUE(Brain->IsComponentTickEnabled());
+    Creature->SetIsDead(true);
+    Frame();
+    EXPECT_FALSE(Brain->IsComponentTickEnabled()) << "dead, with its tree stopped, it costs nothing per frame";
+    Creature->SetIsDead(false);
+    EXPECT_TRUE(Brain->IsComponentTickEnabled());
+    Frame();
+    EXPECT_TRUE(TreeRuns(Creature));
+
+    Brain->SetStopCount(FName(TEXT("Script")), 1);
+    Frame(2);
+    EXPECT_TRUE(Brain->IsComponentTickEnabled()) << "a reason it does not keep itself could end unseen";
+    Brain->SetStopCount(FName(TEXT("Script")), 0);
+    Frame();
+    EXPECT_TRUE(TreeRuns(Creature));
+}
+
 TEST_F(FCharacterBrainTest, SignificanceSetsTheTickRate)
 {
     struct FCase
