@@ -8,7 +8,11 @@
 #include "BtTestNodes.h"
 #include "Engine/World.h"
 #include "UObject/Package.h"
+#include "NativeGameplayTags.h"
 #include "UObject/ReflectionBuilder.h"
+
+// The content registers the brain-stop tag from its configuration; the tests register it themselves.
+UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_TwTest_BrainStop, "Status.AI.Brain.Stop");
 
 IMPLEMENT_CLASS(UTwRecordingTask);
 IMPLEMENT_CLASS(UTwBrainTestWorldSubsystem);
