@@ -30,3 +30,4 @@ void URZ_LoreComponentSaveHandler::OnLoaded(UObject* Object, TSharedPtr<FJsonObj
     Lore->OnUnlockedAdditionalSlotsChanged.Broadcast();
     Lore->SaveObject = Restored;
 }
+
