@@ -150,6 +150,8 @@ TEST(CallbackDebugWindow, EveryWorldsSubsystemsGetTheirWindowsWhileTheyLive)
             ASSERT_NE(Window, nullptr);
             TArray<FString> Tabs;
             for (const FVorbyWixletWindowTab& Tab : Window->WindowTabs) Tabs.Add(Tab.WindowTabConfig.WindowTabName);
+            ASSERT_NE(Window->OpenCommand, nullptr) << "the palette opens it";
+            EXPECT_EQ(Window->OpenCommand->GetCommandName(), FName(*(FString(TEXT("Open_")) + Window->WindowConfig.WindowName)));
             if (Each.Subsystem == Callbacks)
             {
                 EXPECT_EQ(Window->WindowConfig.WindowName, FString(TEXT("Callback")));
