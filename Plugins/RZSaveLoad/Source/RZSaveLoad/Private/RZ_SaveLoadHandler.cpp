@@ -4,12 +4,12 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_SaveLoadHandler)
-    .Event("K2_CanSave", &ThisClass::K2_CanSave, FUNC_Protected | FUNC_Const, {{TEXT("ObjectToSave")}})
-    .Event("K2_PrepareSave", &ThisClass::K2_PrepareSave, FUNC_Protected | FUNC_Const, {{TEXT("ObjectToSave")}})
-    .Event("K2_OnSaved", &ThisClass::K2_OnSaved, FUNC_Protected | FUNC_Const, {{TEXT("SavedObject")}})
-    .Event("K2_OnLoaded", &ThisClass::K2_OnLoaded, FUNC_Protected | FUNC_Const, {{TEXT("LoadedObject")}})
-    .Event("K2_ValidateSave", &ThisClass::K2_ValidateSave, FUNC_Protected | FUNC_Const, {{TEXT("Object")}})
-    .Event("K2_ValidateLoaded", &ThisClass::K2_ValidateLoaded, FUNC_Protected | FUNC_Const, {{TEXT("Object")}})
+    .Event("K2_CanSave", &ThisClass::K2_CanSave, FUNC_BlueprintEvent | FUNC_Protected | FUNC_Const, {{TEXT("ObjectToSave")}})
+    .Event("K2_PrepareSave", &ThisClass::K2_PrepareSave, FUNC_BlueprintEvent | FUNC_Protected | FUNC_Const, {{TEXT("ObjectToSave")}})
+    .Event("K2_OnSaved", &ThisClass::K2_OnSaved, FUNC_BlueprintEvent | FUNC_Protected | FUNC_Const, {{TEXT("SavedObject")}})
+    .Event("K2_OnLoaded", &ThisClass::K2_OnLoaded, FUNC_BlueprintEvent | FUNC_Protected | FUNC_Const, {{TEXT("LoadedObject")}})
+    .Event("K2_ValidateSave", &ThisClass::K2_ValidateSave, FUNC_BlueprintEvent | FUNC_Protected | FUNC_Const, {{TEXT("Object")}})
+    .Event("K2_ValidateLoaded", &ThisClass::K2_ValidateLoaded, FUNC_BlueprintEvent | FUNC_Protected | FUNC_Const, {{TEXT("Object")}})
     .Function("GetSaveLoadObject", &ThisClass::GetSaveLoadObject, FUNC_BlueprintCallable | FUNC_BlueprintPure);
 
 URZ_SaveLoadHandler::URZ_SaveLoadHandler()
@@ -22,8 +22,9 @@ URZ_SaveLoadHandler::URZ_SaveLoadHandler()
 
 bool URZ_SaveLoadHandler::IsScriptOverride(FName FunctionName) const
 {
+    // A class made at run time (a script class, or one content brings) may override the event.
     const UClass* Class = GetClass();
-    if (!Class || !Class->HasAnyClassFlags(CLASS_CompiledFromBlueprint))
+    if (!Class || (Class->IsNative() && !Class->HasAnyClassFlags(CLASS_CompiledFromBlueprint)))
     {
         return false;
     }

@@ -3,6 +3,7 @@
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveUtilities.h"
 #include "SaveTestSupport.h"
+#include "ScriptHost.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -174,6 +175,34 @@ TEST(SaveHandler, TheBaseHooksCallOnlyTheEventsTheScriptOverrides)
     GScriptCalls = 0;
     Native->OnSaved(Thing, Record);
     EXPECT_EQ(GScriptCalls, 0);
+}
+
+// A handler written as a script: its overridden events are the ones that run.
+TEST(SaveHandler, AScriptHandlerClassAnswersThroughItsEvents)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Handlers"), TEXT("Handlers.as"), R"(
+        class UScriptSaveVeto : URZ_SaveLoadHandler
+        {
+            bool K2_CanSave(UObject@ ObjectToSave) const override { return ObjectToSave is null; }
+        }
+        class UScriptSaveQuiet : URZ_SaveLoadHandler
+        {
+        }
+    )"));
+    UClass* VetoClass = Host.FindScriptClass(TEXT("UScriptSaveVeto"));
+    UClass* QuietClass = Host.FindScriptClass(TEXT("UScriptSaveQuiet"));
+    ASSERT_NE(VetoClass, nullptr);
+    ASSERT_NE(QuietClass, nullptr);
+    UObject* Thing = NewObject<USaveHandlerTestThing>(GetTransientPackage(), FName(TEXT("ScriptedThing")));
+
+    URZ_SaveLoadHandler* Veto = NewObject<URZ_SaveLoadHandler>(GetTransientPackage(), VetoClass);
+    EXPECT_TRUE(Veto->ScriptOverridesCanSave());
+    EXPECT_FALSE(Veto->ScriptOverridesOnSaved());
+    EXPECT_FALSE(Veto->CanSave(Thing)) << "the script's answer";
+    URZ_SaveLoadHandler* Quiet = NewObject<URZ_SaveLoadHandler>(GetTransientPackage(), QuietClass);
+    EXPECT_FALSE(Quiet->ScriptOverridesCanSave());
+    EXPECT_TRUE(Quiet->CanSave(Thing));
 }
 
 class FSaveHandlerTest : public FSaveEngineTest
