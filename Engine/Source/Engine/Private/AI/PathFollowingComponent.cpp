@@ -1,5 +1,6 @@
 #include "AI/PathFollowingComponent.h"
 
+#include "AI/GeneratedNavLinksProxy.h"
 #include "AIController.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/World.h"
@@ -12,6 +13,8 @@
 #include <limits>
 
 IMPLEMENT_CLASS(UNavLinkCustomInterface);
+IMPLEMENT_CLASS(UGeneratedNavLinksProxy)
+    .Implements<UNavLinkCustomInterface, INavLinkCustomInterface>();
 
 namespace
 {

@@ -4,11 +4,11 @@
 #include "Components/ActorComponent.h"
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
+#include "GameFramework/NavMovementComponent.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/ScriptInterface.h"
 #include "UObject/WeakObjectPtr.h"
 
-class UNavMovementComponent;
 class UPathFollowingComponent;
 
 // A navigation link that moves an agent itself (a jump, a teleport) when path following reaches its
