@@ -58,6 +58,11 @@ void UTarnwickNavigationComponent::AddReferencedObjects(UObject* InThis, FRefere
     Super::AddReferencedObjects(InThis, Collector);
 }
 
+URZ_WorldGridController* UTarnwickNavigationComponent::GetWorldGridController() const
+{
+    return WorldGridController.Get();
+}
+
 void UTarnwickNavigationComponent::ReceiveOnPathFinished(uint8 InType)
 {
     ProcessEventWithArgs(this, TEXT("ReceiveOnPathFinished"), InType);

@@ -108,7 +108,7 @@ public:
     const TOptional<FTarnwickTile>& GetBlockedTile() const { return LastBlockedTile; }
     const TMap<FTarnwickTile, FNonNavigatableTileData>& GetBlockedTiles() const { return BlockedTiles; }
     UTarnwickPathFollower* GetPathFollower() const { return PathFollower; }
-    URZ_WorldGridController* GetWorldGridController() const { return WorldGridController.Get(); }
+    URZ_WorldGridController* GetWorldGridController() const;
     EPathFollowingStatus::Type GetMovementStatus() const { return MovementStatus; }
 
     // Raised by EndMovement with the result code.
