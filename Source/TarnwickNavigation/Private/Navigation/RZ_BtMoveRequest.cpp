@@ -1,9 +1,36 @@
-#include "Navigation/RZ_BtMoveInputs.h"
+#include "Navigation/RZ_BtMoveRequest.h"
+
+#include "AIController.h"
 
 #include "BehaviorTree/BtDeclarations.h"
 #include "BehaviorTree/BtInstance.h"
 #include "BehaviorTree/BtProviders.h"
 #include "BehaviorTree/BtRuntimeNode.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_BtMoveRequest);
+
+void URZ_BtMoveRequest::PerformMove()
+{
+    Super::PerformMove();
+    if (Path && Path->IsPartial()) bWasPartialPath = 1;
+}
+
+void URZ_BtMoveRequest::OnRequestFinished(FAIRequestID RequestID, const FPathFollowingResult& Result)
+{
+    if (RequestID == MoveRequestID)
+    {
+        if (Path && Path->IsPartial()) bWasPartialPath = 1;
+        if (Result.HasFlag(FPathFollowingResultFlags::NewRequest))
+        {
+            MoveRequestID = FAIRequestID::InvalidRequest;
+            MoveResult = EPathFollowingResult::Aborted;
+            EndTask();
+            return;
+        }
+    }
+    Super::OnRequestFinished(RequestID, Result);
+}
 
 namespace
 {
