@@ -15,7 +15,6 @@
 #include "Navigation/TarnwickAITask_MoveTo.h"
 #include "Navigation/TarnwickNavigationFunctionLibrary.h"
 #include "Navigation/TarnwickPurroNavigationSubsystem.h"
-#include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -51,11 +50,6 @@ UTarnwickNavigationComponent::UTarnwickNavigationComponent()
 {
     PrimaryComponentTick.bCanEverTick = true;
     PrimaryComponentTick.bStartWithTickEnabled = true;
-}
-
-void UTarnwickNavigationComponent::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
-{
-    Super::AddReferencedObjects(InThis, Collector);
 }
 
 URZ_WorldGridController* UTarnwickNavigationComponent::GetWorldGridController() const

@@ -129,8 +129,6 @@ public:
     int32 TileSize = -1;
     int32 GridSize = -1;
 
-    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
-
 private:
     bool OwnerHasAuthority() const;
     FVector OwnerFeetLocation() const;
