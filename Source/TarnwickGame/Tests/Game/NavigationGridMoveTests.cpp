@@ -6,6 +6,7 @@
 #include "Navigation/TarnwickNavigationComponent.h"
 #include "Navigation/TarnwickNavigationFunctionLibrary.h"
 #include "Navigation/TarnwickPathFollower.h"
+#include "Navigation/TarnwickPurroNavigationSubsystem.h"
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "Character/RZ_CharacterBase.h"
 #include "Character/RZ_CharacterFunctionLibrary.h"
@@ -108,6 +109,7 @@ protected:
     {
         GetMutableDefault<UTarnwickNavigationDeveloperSettings>()->MarkCountUntilTileRemoval = SavedMarkCount;
         GetMutableDefault<UTarnwickNavigationDeveloperSettings>()->EnablePurroNav = true;
+        PurroNavigationDebug::bAllowedToMove = true;
         if (World && IsValid(World)) World->DestroyWorld(false);
         CollectGarbage();
         FTaskGraphInterface::Get().ProcessGameThreadTasks();
@@ -354,6 +356,28 @@ TEST_F(NavigationGridMove, TheMoveTaskWalksTheCharacterToItsGoalAndFinishesOnce)
     EXPECT_EQ(Brain->MessagesToProcess[0].MessageName, FAIMessage::MoveFinished);
     EXPECT_EQ(Brain->MessagesToProcess[0].RequestID.GetID(), 7u);
     EXPECT_TRUE(Brain->MessagesToProcess[0].bSuccess);
+}
+
+TEST_F(NavigationGridMove, WhileMovingIsNotAllowedTheFollowerIsNotAskedAndNothingMoves)
+{
+    UTarnwickAITask_MoveTo* Task = MakeMoveTask(PlanTileFloor({4, 0, 0}));
+    Task->ReadyForActivation();
+    Tick(8);
+    ASSERT_EQ(Navigation->GetMovementStatus(), EPathFollowingStatus::Moving);
+    PurroNavigationDebug::bAllowedToMove = false;
+    const int32 Asked = Follower()->SegmentCalls;
+    // Without input the character brakes to a stop, and then stays.
+    Tick(15);
+    const FVector Before = Feet();
+    Tick(30);
+    PurroNavigationDebug::bAllowedToMove = true;
+    EXPECT_EQ(Follower()->SegmentCalls, Asked);
+    EXPECT_LT(FVector::Dist2D(Feet(), Before), 1.0);
+    EXPECT_FALSE(Task->IsFinished());
+    // The control: allowed again, it walks on.
+    Tick(30);
+    EXPECT_GT(Follower()->SegmentCalls, Asked);
+    EXPECT_GT(FVector::Dist2D(Feet(), Before), 50.0);
 }
 
 TEST_F(NavigationGridMove, AMoveOfAPawnAlreadyAtItsGoalSucceedsAtOnce)
