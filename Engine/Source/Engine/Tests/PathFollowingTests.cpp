@@ -191,6 +191,11 @@ TEST_F(FPathFollowingTest, ALinkAtASegmentStartIsToldTheDestinationAndMayHoldThe
         EXPECT_EQ(Link->Calls, 1) << bHold;
         EXPECT_EQ(Link->Destination, Path->PathPoints[2].Location) << bHold;
         EXPECT_EQ(Following->GetStatus(), bHold ? EPathFollowingStatus::Waiting : EPathFollowingStatus::Idle) << bHold;
+        // Let go, the held agent walks on to the end.
+        Following->FinishUsingCustomLink();
+        RunUntilIdle(200);
+        EXPECT_EQ(Following->GetStatus(), EPathFollowingStatus::Idle) << bHold;
+        EXPECT_EQ(Ends.Last().Result.Code, EPathFollowingResult::Success) << bHold;
     }
 }
 

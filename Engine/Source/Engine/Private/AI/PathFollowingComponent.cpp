@@ -160,8 +160,16 @@ void UPathFollowingComponent::SetMoveSegment(int32 SegmentStartIndex)
     const FNavPathPoint StartPoint = Path->PathPoints[MoveSegmentStartIndex];
     if (INavLinkCustomInterface* Link = Cast<INavLinkCustomInterface>(StartPoint.CustomLink.Get()))
     {
-        if (Link->OnLinkMoveStarted(this, CurrentDestination)) Status = EPathFollowingStatus::Waiting;
+        const FAIRequestID Request = CurrentRequestId;
+        const bool bHeld = Link->OnLinkMoveStarted(this, CurrentDestination);
+        // A link that ended or replaced the request meanwhile holds nothing of it.
+        if (bHeld && Status == EPathFollowingStatus::Moving && CurrentRequestId == Request) Status = EPathFollowingStatus::Waiting;
     }
+}
+
+void UPathFollowingComponent::FinishUsingCustomLink()
+{
+    if (Status == EPathFollowingStatus::Waiting) Status = EPathFollowingStatus::Moving;
 }
 
 void UPathFollowingComponent::UpdateDecelerationData()

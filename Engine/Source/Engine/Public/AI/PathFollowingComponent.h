@@ -149,6 +149,9 @@ public:
     void AbortMove(const UObject& Instigator, FPathFollowingResultFlags::Type AbortFlags, FAIRequestID RequestID = FAIRequestID::AnyRequest,
                    EPathFollowingVelocityMode::Type VelocityMode = EPathFollowingVelocityMode::Reset);
 
+    // A link that held the agent is done with it: following goes on.
+    void FinishUsingCustomLink();
+
     EPathFollowingStatus::Type GetStatus() const { return Status; }
     FAIRequestID GetCurrentRequestId() const { return CurrentRequestId; }
     const FNavPathSharedPtr& GetPath() const { return Path; }
