@@ -130,6 +130,10 @@ locations)
     grep -E '^Path (to|query)' "$SAVED/first"
     grep -qE '^Path to [A-Za-z0-9_]+: [1-9][0-9]* tiles, [0-9]+\.[0-9] m$' "$SAVED/first" || fail "no path from the start to the nearest location"
     [ "$(grep '^Path to ' "$SAVED/first")" = "$(grep '^Path to ' "$SAVED/second")" ] || fail "the same seed gave another path"
+    # A creature walks that path (at least 20 m) on the terrain's collision to its end.
+    grep '^Creature walk: ' "$SAVED/first"
+    grep -qE '^Creature walk: [0-9]+\.[0-9] m walked of the ([2-9][0-9]|[1-9][0-9]{2,})\.[0-9] m path, arrived$' "$SAVED/first" ||
+        fail "no creature walked a path of 20 m or more to its end"
     echo "PASSED"
     ;;
 no-collection)

@@ -1,16 +1,20 @@
 #include "AIController.h"
 
+#include <algorithm>
+
 #include "AI/AITask.h"
 #include "AI/PathFollowingComponent.h"
 #include "BehaviorTree/BehaviorTree.h"
 #include "BehaviorTree/BehaviorTreeComponent.h"
+#include "Components/CapsuleComponent.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/NavMovementComponent.h"
+#include "GameFramework/Pawn.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UGameplayTaskOwnerInterface);
 IMPLEMENT_CLASS(UGameplayTask);
 IMPLEMENT_CLASS(UAITask);
-IMPLEMENT_CLASS(UPathFollowingComponent);
 IMPLEMENT_CLASS(AAIController)
     .Property("PathFollowingComponent", &ThisClass::PathFollowingComponent)
     .Property("BrainComponent", &ThisClass::BrainComponent)
@@ -31,12 +35,89 @@ void UGameplayTask::InitTask(IGameplayTaskOwnerInterface& InTaskOwner, uint8 InP
 {
     TaskOwner = InTaskOwner._getUObject();
     Priority = InPriority;
+    if (TaskState == EGameplayTaskState::Uninitialized) TaskState = EGameplayTaskState::AwaitingActivation;
+}
+
+void UGameplayTask::ReadyForActivation()
+{
+    if (TaskState != EGameplayTaskState::AwaitingActivation) return;
+    TaskState = EGameplayTaskState::Active;
+    Activate();
+}
+
+void UGameplayTask::EndTask()
+{
+    if (TaskState == EGameplayTaskState::Finished) return;
+    TaskState = EGameplayTaskState::Finished;
+    OnDestroy(false);
+    MarkAsGarbage();
+}
+
+void UGameplayTask::ExternalCancel()
+{
+    EndTask();
 }
 
 void UAITask::InitAITask(AAIController& AIOwner, IGameplayTaskOwnerInterface& InTaskOwner, uint8 InPriority)
 {
     OwnerController = &AIOwner;
     InitTask(InTaskOwner, InPriority);
+}
+
+UWorld* UAITask::GetWorld() const
+{
+    const AAIController* Controller = OwnerController.Get();
+    return Controller ? Controller->GetWorld() : nullptr;
+}
+
+FVector FAIMoveRequest::GetDestination() const
+{
+    if (!bMoveToActor) return GoalLocation;
+    const AActor* Goal = GoalActor.Get();
+    return Goal ? Goal->GetActorLocation() : FAISystem::InvalidLocation;
+}
+
+FPathFollowingRequestResult AAIController::MoveTo(const FAIMoveRequest& MoveRequest, FNavPathSharedPtr* OutPath)
+{
+    FPathFollowingRequestResult Answer;
+    APawn* ControlledPawn = GetPawn();
+    const UNavMovementComponent* Movement = ControlledPawn ? ControlledPawn->FindComponentByClass<UNavMovementComponent>() : nullptr;
+    if (!MoveRequest.IsValid() || !Movement || !PathFollowingComponent) return Answer;
+    const FVector Goal = MoveRequest.GetDestination();
+    if (!FAISystem::IsValidLocation(Goal)) return Answer;
+    const FVector Feet = Movement->GetActorFeetLocation();
+    const auto* Capsule = Cast<UCapsuleComponent>(Movement->GetUpdatedComponent());
+    const double Radius = std::max(MoveRequest.AcceptanceRadius, 0.0f) +
+                          (MoveRequest.bReachTestIncludesAgentRadius && Capsule ? Capsule->GetScaledCapsuleRadius() : 0.0);
+    if (FVector::DistSquared2D(Feet, Goal) <= Radius * Radius)
+    {
+        Answer.Code = EPathFollowingRequestResult::AlreadyAtGoal;
+        Answer.MoveId = FAIRequestID::AnyRequest;
+        return Answer;
+    }
+    FNavPathSharedPtr Path = MakeShared<FNavigationPath>(TArray<FVector>{Feet, Goal});
+    Answer.MoveId = RequestMove(MoveRequest, Path);
+    if (Answer.MoveId.IsValid())
+    {
+        Answer.Code = EPathFollowingRequestResult::RequestSuccessful;
+        if (OutPath) *OutPath = Path;
+    }
+    return Answer;
+}
+
+FAIRequestID AAIController::RequestMove(const FAIMoveRequest& MoveRequest, FNavPathSharedPtr Path)
+{
+    return PathFollowingComponent ? PathFollowingComponent->RequestMove(MoveRequest, MoveTemp(Path)) : FAIRequestID::InvalidRequest;
+}
+
+void AAIController::StopMovement()
+{
+    if (PathFollowingComponent) PathFollowingComponent->AbortMove(*this, FPathFollowingResultFlags::MovementStop);
+}
+
+EPathFollowingStatus::Type AAIController::GetMoveStatus() const
+{
+    return PathFollowingComponent ? PathFollowingComponent->GetStatus() : EPathFollowingStatus::Idle;
 }
 
 AAIController::AAIController()

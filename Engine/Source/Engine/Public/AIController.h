@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AI/AITypes.h"
+#include "AI/PathFollowingComponent.h"
 #include "GameFramework/Controller.h"
 #include "GameplayTasks/GameplayTask.h"
 #include "UObject/ObjectPtr.h"
@@ -8,7 +10,6 @@
 
 class UBehaviorTree;
 class UBrainComponent;
-class UPathFollowingComponent;
 
 namespace FAISystem
 {
@@ -52,6 +53,18 @@ public:
     AAIController();
 
     UPathFollowingComponent* GetPathFollowingComponent() const { return PathFollowingComponent; }
+
+    // Moves the pawn as the request asks. This world's own navigation builds no mesh: the path is the
+    // straight line from the pawn's feet to the goal. Failed without a pawn, a movement component or a
+    // valid request; AlreadyAtGoal when the feet stand within the acceptance radius of the goal.
+    virtual FPathFollowingRequestResult MoveTo(const FAIMoveRequest& MoveRequest, FNavPathSharedPtr* OutPath = nullptr);
+    // Follows a path made elsewhere (its points are taken as they are).
+    virtual FAIRequestID RequestMove(const FAIMoveRequest& MoveRequest, FNavPathSharedPtr Path);
+    // Aborts the running move.
+    virtual void StopMovement();
+    EPathFollowingStatus::Type GetMoveStatus() const;
+    // The navigation filter of moves that name none.
+    UClass* DefaultNavigationFilterClass = nullptr;
     AActor* GetGameplayTaskOwner(const UGameplayTask* Task) const override;
 
     // Runs the tree on the brain slot's behaviour-tree component, made (and put into the slot) when

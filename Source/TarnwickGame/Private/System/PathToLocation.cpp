@@ -1,6 +1,11 @@
 #include "System/PathToLocation.h"
 
+#include "AIController.h"
+#include "Components/CapsuleComponent.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "Navigation/NavGenerationData.h"
+#include "Navigation/RZ_PathFollowingComponent.h"
 #include "Navigation/PathPlanTypes.h"
 #include "Navigation/RZ_WorldGridController.h"
 #include "Navigation/TarnwickNavGrid.h"
@@ -89,6 +94,54 @@ UNavGenerationDataAsset* MakeGnomeNavigation()
     Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
     Data.TraceProfiles = Profiles;
     return Asset;
+}
+
+// Walks a creature along the path's points with the engine's path following (the game's steering) and
+// says how far it walked and whether it got there.
+FString WalkCreatureAlong(UWorld* World, const FRZ_TilePath& Path, double PathMeters, float AcceptanceRadius, float StepSeconds)
+{
+    TArray<FVector> Points;
+    for (const FTilePathPoint& Point : Path.Points) Points.Add(Point.Location);
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    ACharacter* Creature = World->SpawnActor<ACharacter>(ACharacter::StaticClass(), Points[0], FRotator::ZeroRotator, Params);
+    AAIController* Brain = World->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+    if (!Creature || !Brain) return TEXT("Creature walk: none (no creature could be placed)");
+    const double HalfHeight = Creature->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    Creature->SetActorLocation(Points[0] + FVector(0.0, 0.0, HalfHeight + 2.0));
+    URZ_PathFollowingComponent* Following = NewObject<URZ_PathFollowingComponent>(Brain, TEXT("RZPathFollowing"));
+    Following->RegisterComponent();
+    Brain->PathFollowingComponent = Following;
+    Brain->Possess(Creature);
+    Creature->GetCharacterMovement()->bUseAccelerationForPaths = true;
+
+    TOptional<FPathFollowingResult> Ended;
+    Following->OnRequestFinished.AddLambda([&Ended](FAIRequestID, const FPathFollowingResult& Result) { Ended = Result; });
+    FAIMoveRequest Request(Points.Last());
+    Request.AcceptanceRadius = AcceptanceRadius;
+    const FAIRequestID Id = Brain->RequestMove(Request, MakeShared<FNavigationPath>(Points));
+    // Time enough to walk the path slowly, and then some.
+    const double MaxSeconds = PathMeters + 30.0;
+    double Walked = 0.0;
+    FVector Last = Creature->GetActorLocation();
+    for (double Seconds = 0.0; Id.IsValid() && !Ended && Seconds < MaxSeconds; Seconds += StepSeconds)
+    {
+        World->Tick(LEVELTICK_All, StepSeconds);
+        const FVector Now = Creature->GetActorLocation();
+        Walked += FVector::Dist(Last, Now);
+        Last = Now;
+    }
+    const FVector Feet = Creature->GetActorLocation() - FVector(0.0, 0.0, HalfHeight);
+    const double Left = FVector::Dist2D(Feet, Points.Last()) / 100.0;
+    Brain->UnPossess();
+    Brain->Destroy();
+    Creature->Destroy();
+    FString Outcome;
+    if (!Id.IsValid()) Outcome = TEXT("did not arrive: the move was refused");
+    else if (!Ended) Outcome = FString::Printf(TEXT("did not arrive: still walking after %.0f s, %.1f m short"), MaxSeconds, Left);
+    else if (Ended->Code == EPathFollowingResult::Success) Outcome = TEXT("arrived");
+    else Outcome = FString::Printf(TEXT("did not arrive: %s %.1f m short"), Ended->Code == EPathFollowingResult::Blocked ? TEXT("blocked") : TEXT("stopped"), Left);
+    return FString::Printf(TEXT("Creature walk: %.1f m walked of the %.1f m path, %s"), Walked / 100.0, PathMeters, *Outcome);
 }
 
 double PathLength(const FRZ_TilePath& Path)
@@ -209,6 +262,7 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
     }
     Out.Line = FString::Printf(TEXT("Path to %s: %d tiles, %.1f m%s"), *Name, Plan.TilePath.GetTileOrder().Num(), PathLength(Plan.TilePath) / 100.0,
                                Plan.TilePath.bIsCompletePath ? TEXT("") : TEXT(" (partial)"));
+    Out.Walk = WalkCreatureAlong(World, Plan.TilePath, PathLength(Plan.TilePath) / 100.0, Asset->DefaultAcceptableRadius, StepSeconds);
     return Out;
 }
 }

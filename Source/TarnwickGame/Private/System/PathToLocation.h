@@ -13,11 +13,16 @@ struct FPathToLocation
     FString Line;
     // How the answer came about: the grid tiles analysed and the time they and the query took.
     FString Timing;
+    // "Creature walk: <m> m walked of the <m> m path, arrived" (or "did not arrive: <why>"): a creature
+    // put at the path's start and walked along its points by the engine's path following; empty
+    // without a path.
+    FString Walk;
 };
 
 // Analyses the grid tiles of the box that holds the start and that location (and one grid tile around
 // it, where its ground lies), ticking only the game mode's navigation (steps of StepSeconds) until they
 // are built and connected, then asks the navigation library for the path between the walkable points
-// nearest to the two.
+// nearest to the two. A creature then walks that path on the world's collision (the whole world
+// ticks meanwhile) and is taken away again.
 FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds);
 }

@@ -709,6 +709,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     PrintLocations(Loop, Loop.GetWorld(), WorldCreationStep);
     const FPathToLocation Path = FindPathToNearestLocation(Loop.GetWorld(), WorldCreationStep);
     if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
+    if (!Path.Walk.IsEmpty()) PrintLine("%s", *Path.Walk);
     FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
     // The content scripts load once the world exists, and so do the commands run.
     FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());

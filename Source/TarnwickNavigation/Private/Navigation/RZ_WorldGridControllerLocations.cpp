@@ -114,3 +114,12 @@ TOptional<FVector> URZ_WorldGridController::FindClosestWalkableLocation(const FV
     }
     return Best;
 }
+
+void URZ_WorldGridController::RemoveTileFromNavigation(const FTarnwickTile& Tile)
+{
+    const TSharedPtr<PurroGridTilePart> Part = FindGridTilePartForTile(Tile);
+    if (!Part) return;
+    Part->RemoveTileFromSet(Tile);
+    RemovedTiles.Add(Tile);
+    TryAnalyzeGrid_Internal(UTileFunctionLibrary::GetGridTileByTile(Tile, NavGenerationData.GridSize, NavGenerationData.TileSize), 0);
+}

@@ -71,6 +71,10 @@ public:
     TSharedPtr<PurroGridTilePart> FindGridTilePartForTile(const FTarnwickTile& Tile) const;
     // The walkable impact point nearest to Location on the closest navigable tile.
     TOptional<FVector> FindClosestWalkableLocation(const FVector& Location) const;
+    // Takes the tile out of the part that holds it, records it as removed and has its grid tile
+    // analysed again; nothing for a tile no live part holds.
+    void RemoveTileFromNavigation(const FTarnwickTile& Tile);
+    const TSet<FTarnwickTile>& GetRemovedTiles() const { return RemovedTiles; }
 
     EPathPlanRequestResult TryFindTilePathToClosestTile(const TWeakPtr<FPathPlan>& Plan, const FTarnwickMoveRequest& Settings,
                                                         const FVector& StartLocation) const;
@@ -102,6 +106,8 @@ private:
     FVector GetGridCentre(const FTarnwickTile& GridTile) const;
 
     FNavGenerationData NavGenerationData;
+    // Tiles taken out by RemoveTileFromNavigation, for the controller's lifetime.
+    TSet<FTarnwickTile> RemovedTiles;
     TMap<TObjectPtr<ACharacter>, FTarnwickTile> RegisteredCharacters;
     TMap<FTarnwickTile, TObjectPtr<UTarnwickNavGrid>> Grids;
     TMap<FTarnwickTile, int32> QueuedTilesPriority;

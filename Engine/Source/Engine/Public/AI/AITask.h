@@ -29,6 +29,8 @@ public:
     // Makes the task the controller's, owned by InTaskOwner, at InPriority.
     void InitAITask(AAIController& AIOwner, IGameplayTaskOwnerInterface& InTaskOwner, uint8 InPriority);
     AAIController* GetAIController() const { return OwnerController.Get(); }
+    // The world of the owner controller.
+    UWorld* GetWorld() const override;
 
 protected:
     TWeakObjectPtr<AAIController> OwnerController;

@@ -29,7 +29,16 @@ public:
 
     // Path following asks to move at MoveVelocity for the next update.
     virtual void RequestDirectMove(const FVector& MoveVelocity, bool bForceMaxSpeed) { Velocity = MoveVelocity; }
+    // Path following hands a movement input for the next update (what a pawn adds to its input).
+    virtual void RequestPathMove(const FVector& MoveInput) {}
     virtual void StopActiveMovement() {}
+    // Path following steers by input (RequestPathMove) rather than by velocity (RequestDirectMove).
+    bool UseAccelerationForPathFollowing() const { return bUseAccelerationForPaths; }
+    // The distance before a path's end at which path following starts to slow down.
+    virtual float GetPathFollowingBrakingDistance(float MaxSpeed) const { return bUseFixedBrakingDistanceForPaths ? FixedPathBrakingDistance : MaxSpeed; }
+    // The bottom of the moved component: its location lowered by a capsule's scaled half height (the
+    // location itself for other shapes).
+    virtual FVector GetActorFeetLocation() const;
 
     bool CanEverCrouch() const { return NavAgentProps.bCanCrouch; }
     bool CanEverJump() const { return NavAgentProps.bCanJump; }
@@ -43,6 +52,10 @@ public:
     virtual bool IsMovingOnGround() const { return false; }
     virtual bool IsSwimming() const { return false; }
     virtual bool IsFlying() const { return false; }
+
+    bool bUseAccelerationForPaths = false;
+    bool bUseFixedBrakingDistanceForPaths = false;
+    float FixedPathBrakingDistance = 0.0f;
 
     FNavAgentProperties NavAgentProps;
     // What this agent may do now (the can-jump flag is read with CanEverJump).

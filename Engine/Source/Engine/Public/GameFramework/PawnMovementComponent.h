@@ -15,6 +15,8 @@ public:
     APawn* GetPawnOwner() const { return PawnOwner; }
     // Adds to the input of the next update (scaled; a zero direction adds nothing).
     virtual void AddInputVector(const FVector& WorldVector, bool bForce = false);
+    // A path's input is the pawn's input.
+    void RequestPathMove(const FVector& MoveInput) override { AddInputVector(MoveInput); }
     FVector GetPendingInputVector() const { return PendingInputVector; }
     FVector GetLastInputVector() const { return LastInputVector; }
     // The input gathered since the last update, which starts afresh.

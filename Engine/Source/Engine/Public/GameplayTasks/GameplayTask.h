@@ -24,8 +24,19 @@ public:
     virtual AActor* GetGameplayTaskOwner(const UGameplayTask* Task) const = 0;
 };
 
-// A unit of latent gameplay work with a name, a priority and an owner. Only its set-up is kept here:
-// nothing runs or ticks tasks yet.
+// Where a gameplay task is in its life.
+enum class EGameplayTaskState : uint8
+{
+    Uninitialized = 0,
+    AwaitingActivation = 1,
+    Paused = 2,
+    Active = 3,
+    Finished = 4,
+};
+
+// A unit of latent gameplay work with a name, a priority and an owner. Initialised, it awaits its
+// activation; ReadyForActivation activates it at once (no resources are arbitrated here); EndTask
+// (or an external cancel) finishes it once and marks it for destruction. Nothing ticks tasks.
 class UGameplayTask : public UObject
 {
     DECLARE_CLASS(UGameplayTask, UObject)
@@ -40,10 +51,29 @@ public:
     IGameplayTaskOwnerInterface* GetTaskOwner() const;
     AActor* GetOwnerActor() const;
 
-    // Takes the owner and the priority.
+    // Takes the owner and the priority; the task then awaits activation.
     void InitTask(IGameplayTaskOwnerInterface& InTaskOwner, uint8 InPriority);
 
+    EGameplayTaskState GetState() const { return TaskState; }
+    bool IsActive() const { return TaskState == EGameplayTaskState::Active; }
+    bool IsFinished() const { return TaskState == EGameplayTaskState::Finished; }
+    // Ended tasks are being destroyed (and so is a task marked as garbage).
+    bool IsBeingDestroyed() const { return TaskState == EGameplayTaskState::Finished || IsGarbage(); }
+
+    // Activates a task that awaits activation; nothing for any other state.
+    void ReadyForActivation();
+    // Ends the task once: it is Finished, OnDestroy runs and it is marked for destruction.
+    void EndTask();
+    // A cancel from outside the task: ends a task that has not finished.
+    virtual void ExternalCancel();
+
 protected:
+    // The task's work begins; the state is already Active.
+    virtual void Activate() {}
+    // The task ended (bInOwnerFinished: its owner ended it).
+    virtual void OnDestroy(bool bInOwnerFinished) {}
+
+    EGameplayTaskState TaskState = EGameplayTaskState::Uninitialized;
     FName InstanceName;
     uint8 Priority = 127;
     TWeakObjectPtr<UObject> TaskOwner;
