@@ -1,11 +1,11 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
 #include "UObject/WeakObjectPtr.h"
 
 #include <limits>
 
-class AActor;
 class UClass;
 
 // The id of one move request of an AI controller. 0 stands for any request, all bits set for none.
