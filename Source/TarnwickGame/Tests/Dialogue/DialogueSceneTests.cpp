@@ -10,7 +10,9 @@
 #include "Engine/AssetManager.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
+#include "Engine/NetTestSession.h"
 #include "Engine/World.h"
+#include "Game/TarnwickGameMode.h"
 #include "GameFramework/PlayerState.h"
 #include "LevelSequencePlayer.h"
 #include "Player/RZ_PlayerDialogueComponent.h"
@@ -406,4 +408,48 @@ TEST_F(FDialogueSceneTest, WithoutASequenceTheDialogueWaitsAndUnlockedItCanBeAdv
         EXPECT_EQ(Scene->GetCurrentNode(), Case.bPlays ? static_cast<URZ_DialogueBaseNode*>(After) : Play);
     }
     Cinematic->RemoveFromRoot();
+}
+
+TEST(DialogueSceneNet, ClientsReplayTheLinesButOnlyTheServerAnnouncesTheEndAndRemovesActors)
+{
+    FNetTestSession::FParams Params;
+    Params.GameModeClass = ATarnwickGameMode::StaticClass();
+    auto Session = std::make_unique<FNetTestSession>(Params);
+    ASSERT_TRUE(Session->IsReady());
+    ATarnwickPlayerController* ServerController = Cast<ATarnwickPlayerController>(Session->ServerControllerOf(0));
+    ASSERT_NE(ServerController, nullptr);
+    FTwDialogueGraph Graph(TEXT("SceneNet"));
+    Graph.Chain({2, 0});
+    ARZ_DialogueScene* Scene = Graph.MakeScene(Session->Server(), ServerController);
+    ASSERT_NE(Scene, nullptr);
+    AActor* Prop = Session->Server()->SpawnActor<AActor>();
+    Scene->AddActorToDestroyOnDialogueFinish(Prop);
+
+    int32 Announced[2] = {0, 0};
+    UWorld* Worlds[2] = {Session->Server(), Session->Client(0)};
+    for (int32 Side = 0; Side < 2; ++Side)
+    {
+        URZ_CallbackSubsystem* Callbacks = URZ_CallbackSubsystem::Get(Worlds[Side]);
+        ASSERT_NE(Callbacks, nullptr);
+        int32* Count = &Announced[Side];
+        ASSERT_TRUE(Callbacks
+                        ->RegisterNativeCallback(TarnwickGameplayTags::Triggers_DialogueFinished, StaticStruct<FTriggerPayload_DialogueFinished>(),
+                                                 FRZ_NativeCallbackDelegate::CreateLambda([Count](UWorld*, const FInstancedStruct&) { ++*Count; }))
+                        .IsSet());
+    }
+    Scene->StartDialogue();
+    ARZ_DialogueScene* ClientScene = nullptr;
+    ASSERT_TRUE(Session->TickUntil([&] { return (ClientScene = Session->FindClientCopy(0, Scene)) != nullptr && ClientScene->Context.Dialogue == Graph.Asset; }));
+    Scene->RegisterChoice(0, false);
+    ASSERT_TRUE(Session->TickUntil([&] { return ClientScene->GetCurrentDialogueLine().Line.Line.ToString() == TEXT("line 0"); }));
+    Scene->RegisterChoice(1, false);
+    ASSERT_TRUE(Session->TickUntil([&] { return ClientScene->GetCurrentDialogueLine().Line.Line.ToString() == TEXT("line 1"); }));
+    Scene->RegisterChoice(0, false);
+    // The client's copy finishes by replaying the same choice; its state is reset right after.
+    ASSERT_TRUE(Session->TickUntil([&] { return ClientScene->Choices.Num() == 3 && !ClientScene->HasStarted(); }));
+    Session->Tick(5);
+    EXPECT_EQ(Announced[0], 1);
+    EXPECT_EQ(Announced[1], 0);
+    EXPECT_TRUE(!IsValid(Prop) || Prop->IsActorBeingDestroyed());
+    Session.reset();
 }
