@@ -157,6 +157,8 @@ UObject* FContentAssetLoader::LoadAsset(const FString& ObjectPath)
     else
     {
         UPackage* Outer = CreatePackage(*Package);
+        // The package counts as loaded too, so peers can name the asset by its full path.
+        Outer->SetFlags(RF_WasLoaded);
         Result = NewObject<UObject>(Outer, Class, FName(*ObjectName), RF_Public | RF_Standalone | RF_WasLoaded);
         if (Result)
         {

@@ -23,6 +23,7 @@
 
 IMPLEMENT_CLASS(ARZ_CharacterBase)
     .Implements<UGameplayTagAssetInterface, IGameplayTagAssetInterface>()
+    .Implements<URZ_DialogueParticipantInterface, IRZ_DialogueParticipantInterface>()
     .Property("AbilitySystemComponent", &ThisClass::AbilitySystemComponent, CPF_Transient)
     .Property("Mesh", &ThisClass::Mesh, CPF_Transient)
     .Property("CharacterDataAsset", &ThisClass::CharacterDataAsset, CPF_Edit)

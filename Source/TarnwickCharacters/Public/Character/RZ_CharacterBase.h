@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Dialogue/RZ_Dialogue.h"
 #include "GameplayTag.h"
 #include "GameplayTagAssetInterface.h"
 #include "VoxelCharacter.h"
@@ -26,7 +27,7 @@ DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_CharacterPlayerStateChanged, APawn* /*I
 //
 // On a locally controlled player's character it makes the player input component and puts it on
 // the local player's input stack when possessed (its restart), and takes it off when unpossessed.
-class ARZ_CharacterBase : public AVoxelCharacter, public IGameplayTagAssetInterface
+class ARZ_CharacterBase : public AVoxelCharacter, public IGameplayTagAssetInterface, public IRZ_DialogueParticipantInterface
 {
     DECLARE_CLASS(ARZ_CharacterBase, AVoxelCharacter)
 
@@ -66,6 +67,8 @@ public:
 
     // IGameplayTagAssetInterface: the ability system component's tags.
     void GetOwnedGameplayTags(FGameplayTagContainer& TagContainer) const override;
+    // IRZ_DialogueParticipantInterface: the speaker tag (the character tag unless a script answers).
+    FGameplayTag GetDialogueParticipantTag() const override { return ReceiveGetSpeakerTag(); }
 
     // Server-driven visibility: with authority, hides or shows the character on every machine; a
     // client's call changes nothing.

@@ -2,6 +2,7 @@
 
 #include "Character/RZ_CharacterBase.h"
 #include "Dialogue/RZ_DialogueScene.h"
+#include "Dialogue/RZ_DialogueSettings.h"
 #include "Player/RZ_DialogueWidget.h"
 #include "Engine/AssetManager.h"
 #include "Engine/StreamableManager.h"
@@ -24,7 +25,10 @@ IMPLEMENT_CLASS(URZ_PlayerDialogueComponent)
     .Function("AdvanceDialogue", &ThisClass::AdvanceDialogue, FUNC_BlueprintCallable, {"Choice"})
     .Event("Server_AdvanceDialogue", &ThisClass::Server_AdvanceDialogue_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable,
            {"Choice"})
-    .Function("SetDialogueWidgetEnabled", &ThisClass::SetDialogueWidgetEnabled, FUNC_BlueprintCallable, {"NewEnabled"});
+    .Function("SetDialogueWidgetEnabled", &ThisClass::SetDialogueWidgetEnabled, FUNC_BlueprintCallable, {"NewEnabled"})
+    .Function("OnDialogueFinished", &ThisClass::OnDialogueFinished, FUNC_None, {"DialogueInstance"})
+    .Function("OnDialogueNodeAdvanced", &ThisClass::OnDialogueNodeAdvanced, FUNC_None, {"DialogueInstance"})
+    .Function("OnDialogueLineStarted", &ThisClass::OnDialogueLineStarted, FUNC_None, {"DialogueInstance", "LineContext"});
 
 URZ_PlayerDialogueComponent::URZ_PlayerDialogueComponent()
 {
@@ -42,13 +46,13 @@ void URZ_PlayerDialogueComponent::BeginPlay()
         if (ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(GetOwner())) SetOwningController(Controller);
     }
     const URZ_DialogueSettings* Settings = URZ_DialogueSettings::GetDefaultSettings();
-    if (!Settings || Settings->DialogueWidgetClass.IsNull()) return;
-    if (Settings->DialogueWidgetClass.Get() || !UAssetManager::IsInitialized())
+    if (!Settings || Settings->DialogueWidget.IsNull()) return;
+    if (Settings->DialogueWidget.Get() || !UAssetManager::IsInitialized())
     {
         OnDialogueWidgetClassLoaded();
         return;
     }
-    UAssetManager::GetStreamableManager().RequestAsyncLoad(Settings->DialogueWidgetClass.ToSoftObjectPath(),
+    UAssetManager::GetStreamableManager().RequestAsyncLoad(Settings->DialogueWidget.ToSoftObjectPath(),
                                                            FStreamableDelegate::CreateUObject(this, &ThisClass::OnDialogueWidgetClassLoaded));
 }
 
@@ -62,7 +66,7 @@ void URZ_PlayerDialogueComponent::EndPlay(const EEndPlayReason::Type EndPlayReas
 void URZ_PlayerDialogueComponent::OnDialogueWidgetClassLoaded()
 {
     const URZ_DialogueSettings* Settings = URZ_DialogueSettings::GetDefaultSettings();
-    UClass* Class = Settings ? Settings->DialogueWidgetClass.Get() : nullptr;
+    UClass* Class = Settings ? Settings->DialogueWidget.Get() : nullptr;
     DialogueWidgetClass = Class && Class->IsChildOf(URZ_DialogueWidget::StaticClass()) ? Class : nullptr;
 }
 
@@ -86,13 +90,10 @@ void URZ_PlayerDialogueComponent::UnbindScene()
     ARZ_DialogueScene* Previous = BoundScene.Get();
     if (Previous)
     {
-        Previous->OnDialogueFinished.Remove(FinishedHandle);
-        Previous->OnDialogueNodeAdvanced.Remove(AdvancedHandle);
-        Previous->OnDialogueLineStartedDelegate.Remove(LineStartedHandle);
+        Previous->OnDialogueFinished.RemoveDynamic(this, &ThisClass::OnDialogueFinished);
+        Previous->OnDialogueNodeAdvanced.RemoveDynamic(this, &ThisClass::OnDialogueNodeAdvanced);
+        Previous->OnDialogueLineStartedDelegate.RemoveDynamic(this, &ThisClass::OnDialogueLineStarted);
     }
-    FinishedHandle.Reset();
-    AdvancedHandle.Reset();
-    LineStartedHandle.Reset();
     BoundScene = nullptr;
 }
 
@@ -113,9 +114,9 @@ void URZ_PlayerDialogueComponent::EnterDialogueScene(ARZ_DialogueScene* InDialog
         }
     }
 
-    FinishedHandle = InDialogueScene->OnDialogueFinished.AddUObject(this, &ThisClass::OnDialogueFinished);
-    AdvancedHandle = InDialogueScene->OnDialogueNodeAdvanced.AddUObject(this, &ThisClass::OnDialogueNodeAdvanced);
-    LineStartedHandle = InDialogueScene->OnDialogueLineStartedDelegate.AddUObject(this, &ThisClass::OnDialogueLineStarted);
+    InDialogueScene->OnDialogueFinished.AddDynamic(this, &ThisClass::OnDialogueFinished);
+    InDialogueScene->OnDialogueNodeAdvanced.AddDynamic(this, &ThisClass::OnDialogueNodeAdvanced);
+    InDialogueScene->OnDialogueLineStartedDelegate.AddDynamic(this, &ThisClass::OnDialogueLineStarted);
     BoundScene = InDialogueScene;
 
     ATarnwickPlayerController* Controller = OwningController;
@@ -152,7 +153,8 @@ void URZ_PlayerDialogueComponent::Client_EnterDialogueScene_Implementation(ARZ_D
                TEXT("URZ_PlayerDialogueComponent::Client_EnterDialogueScene_Implementation"));
         return;
     }
-    InDialogueScene->StartDialogue();
+    // The server's first choices may have reached this copy already (it started then).
+    if (!InDialogueScene->HasStarted()) InDialogueScene->StartDialogue();
     EnterDialogueScene(InDialogueScene, InIsParticipant);
 }
 
@@ -172,14 +174,14 @@ void URZ_PlayerDialogueComponent::SendChoice(int32 Choice)
 {
     if (OwningController->HasAuthority())
     {
-        // The index comes from the player: only a choice the current line offers is registered.
-        if (!DialogueScene->IsValidChoice(Choice))
+        // The index comes from the player: only a choice the running dialogue offers is registered.
+        if (!DialogueScene->CanAcceptChoice(Choice))
         {
-            UE_LOG(LogPlayerDialogue, Warning, TEXT("Dialogue choice %d refused for %s: the current line of %s does not offer it."), Choice,
+            UE_LOG(LogPlayerDialogue, Warning, TEXT("Dialogue choice %d refused for %s: the current node of %s does not offer it."), Choice,
                    *OwningController->GetName(), *DialogueScene->GetName());
             return;
         }
-        DialogueScene->RegisterChoice(Choice);
+        DialogueScene->RegisterChoice(Choice, false);
         return;
     }
     Server_AdvanceDialogue(Choice);
@@ -210,7 +212,7 @@ void URZ_PlayerDialogueComponent::OnDialogueNodeAdvanced(ARZ_DialogueInstance* D
     }
 }
 
-void URZ_PlayerDialogueComponent::OnDialogueLineStarted(ARZ_DialogueInstance* /*DialogueInstance*/, const FRZ_DialogueLine& LineContext)
+void URZ_PlayerDialogueComponent::OnDialogueLineStarted(ARZ_DialogueInstance* /*DialogueInstance*/, const FRZ_DialogueLineContext& LineContext)
 {
     if (IsValid(DialogueWidget.Get())) ProcessEventWithArgs(DialogueWidget.Get(), TEXT("UpdateDialogueLine"), LineContext);
 }
@@ -249,6 +251,6 @@ void URZ_PlayerDialogueComponent::CreateDialogueWidget()
     Widget->AddToViewport(0);
     Widget->bVisible = true;
     Widget->OwningDialogueComponent = this;
-    const FRZ_DialogueLine Line = IsValid(DialogueScene.Get()) ? DialogueScene->GetCurrentDialogueLine() : FRZ_DialogueLine();
+    const FRZ_DialogueLineContext Line = IsValid(DialogueScene.Get()) ? DialogueScene->GetCurrentDialogueLine() : FRZ_DialogueLineContext();
     ProcessEventWithArgs(Widget, TEXT("UpdateDialogueLine"), Line);
 }

@@ -6,7 +6,8 @@
 
 class URZ_PlayerDialogueComponent;
 
-// The dialogue widget: shows the current line; scripts draw it. Here it records what it was given.
+// The dialogue widget: shows the current line (speaker, text, choices); scripts draw it. Here it
+// records what it was given.
 class URZ_DialogueWidget : public UObject
 {
     DECLARE_CLASS(URZ_DialogueWidget, UObject)
@@ -14,7 +15,7 @@ class URZ_DialogueWidget : public UObject
 public:
     URZ_DialogueWidget() = default;
 
-    virtual void UpdateDialogueLine_Implementation(const FRZ_DialogueLine& Line)
+    virtual void UpdateDialogueLine_Implementation(const FRZ_DialogueLineContext& Line)
     {
         LastLine = Line;
         ++LineUpdates;
@@ -27,7 +28,7 @@ public:
     void RemoveFromParent() { bInViewport = false; }
 
     TObjectPtr<URZ_PlayerDialogueComponent> OwningDialogueComponent;
-    FRZ_DialogueLine LastLine;
+    FRZ_DialogueLineContext LastLine;
     int32 LineUpdates = 0;
     int32 ViewportZOrder = 0;
     bool bInViewport = false;

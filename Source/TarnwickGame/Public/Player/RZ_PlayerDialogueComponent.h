@@ -11,7 +11,7 @@ class ARZ_DialogueInstance;
 class ARZ_DialogueScene;
 class ATarnwickPlayerController;
 class URZ_DialogueWidget;
-struct FRZ_DialogueLine;
+struct FRZ_DialogueLineContext;
 
 // The camera blend into a dialogue scene.
 struct FRZ_DialogueViewBlend
@@ -24,7 +24,7 @@ struct FRZ_DialogueViewBlend
 
 // Puts its player into a dialogue scene: on the server the pawn is let go, on the owning client the
 // camera blends to the scene and the dialogue widget shows; the player's choices go to the scene
-// (checked on the server against the choices the current line offers); when the dialogue ends the
+// (checked on the server against the choices the running dialogue offers); when the dialogue ends the
 // pawn is possessed again and the camera blends home. Entering a new scene first lets go of the
 // previous scene's events.
 class URZ_PlayerDialogueComponent : public UActorComponent
@@ -55,7 +55,7 @@ public:
     void OnControllerPawnChanged(APawn* OldPawn, APawn* NewPawn);
     void OnDialogueFinished(ARZ_DialogueInstance* DialogueInstance);
     void OnDialogueNodeAdvanced(ARZ_DialogueInstance* DialogueInstance);
-    void OnDialogueLineStarted(ARZ_DialogueInstance* DialogueInstance, const FRZ_DialogueLine& LineContext);
+    void OnDialogueLineStarted(ARZ_DialogueInstance* DialogueInstance, const FRZ_DialogueLineContext& LineContext);
     void OnDialogueSceneTransitionFinished();
     void OnDialogueWidgetClassLoaded();
     void CreateDialogueWidget();
@@ -78,9 +78,6 @@ private:
 
     TWeakObjectPtr<APawn> ControlledPawn;
     TWeakObjectPtr<ARZ_DialogueScene> BoundScene;
-    FDelegateHandle FinishedHandle;
-    FDelegateHandle AdvancedHandle;
-    FDelegateHandle LineStartedHandle;
     FDelegateHandle PawnChangedHandle;
     FTimerHandle TransitionTimer;
     FRZ_DialogueViewBlend LastViewBlend;

@@ -1,4 +1,6 @@
 #include "Dialogue/RZ_DialogueScene.h"
+#include "Dialogue/RZ_DialogueSettings.h"
+#include "DialogueSceneTestSupport.h"
 #include "Player/RZ_DialogueWidget.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -21,7 +24,7 @@ class FTwDialogueTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        URZ_DialogueSettings::GetDefaultSettings()->DialogueWidgetClass = URZ_DialogueWidget::StaticClass();
+        URZ_DialogueSettings::GetDefaultSettings()->DialogueWidget = URZ_DialogueWidget::StaticClass();
         World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("TwDialogueMap")));
         ASSERT_NE(World, nullptr);
         World->InitWorld();
@@ -36,24 +39,20 @@ protected:
     }
     void TearDown() override
     {
-        URZ_DialogueSettings::GetDefaultSettings()->DialogueWidgetClass.Reset();
+        URZ_DialogueSettings::GetDefaultSettings()->DialogueWidget.Reset();
         if (World && IsValid(World)) World->DestroyWorld(false);
         CollectGarbage();
     }
-    // A started scene of lines offering these numbers of choices.
+    // A started scene of lines offering these numbers of choices (each choice leads to the next line).
     ARZ_DialogueScene* MakeScene(std::initializer_list<int32> ChoicesPerLine)
     {
-        ARZ_DialogueScene* Scene = World->SpawnActor<ARZ_DialogueScene>();
-        for (const int32 Count : ChoicesPerLine)
-        {
-            FRZ_DialogueLine Line;
-            Line.Text = FText::FromString(FString::Printf(TEXT("line %d"), Scene->Lines.Num()));
-            Line.NumChoices = Count;
-            Scene->Lines.Add(Line);
-        }
-        Scene->StartDialogue();
+        Graphs.push_back(std::make_unique<FTwDialogueGraph>(TEXT("PlayerDialogue")));
+        Graphs.back()->Chain(ChoicesPerLine);
+        ARZ_DialogueScene* Scene = Graphs.back()->MakeScene(World, Controller);
+        if (Scene) Scene->StartDialogue();
         return Scene;
     }
+    static bool HasFinished(const ARZ_DialogueScene* Scene) { return !Scene->IsActive() && Scene->GetLifeSpan() > 0.0f; }
     void Seconds(float Time)
     {
         for (float Passed = 0.0f; Passed < Time; Passed += 1.0f / 30.0f) World->Tick(LEVELTICK_All, 1.0f / 30.0f);
@@ -63,6 +62,7 @@ protected:
     ATarnwickPlayerController* Controller = nullptr;
     URZ_PlayerDialogueComponent* Dialogue = nullptr;
     APawn* Pawn = nullptr;
+    std::vector<std::unique_ptr<FTwDialogueGraph>> Graphs;
 };
 }
 
@@ -80,13 +80,13 @@ TEST_F(FTwDialogueTest, TheHostEntersWithoutARemoteCallAndTheFirstLineStartsAfte
     EXPECT_EQ(Scene->Choices, TArray<int32>{0});
     ASSERT_NE(Dialogue->DialogueWidget, nullptr);
     EXPECT_TRUE(Dialogue->DialogueWidget->bInViewport);
-    EXPECT_EQ(Dialogue->DialogueWidget->LastLine.Text.ToString(), TEXT("line 0"));
+    EXPECT_EQ(Dialogue->DialogueWidget->LastLine.Line.Line.ToString(), TEXT("line 0"));
     Dialogue->AdvanceDialogue(0);
-    EXPECT_EQ(Dialogue->DialogueWidget->LastLine.Text.ToString(), TEXT("line 1"));
+    EXPECT_EQ(Dialogue->DialogueWidget->LastLine.Line.Line.ToString(), TEXT("line 1"));
     // The choice on the last line ends it: the pawn comes back and the widget goes.
     URZ_DialogueWidget* Widget = Dialogue->DialogueWidget;
     Dialogue->AdvanceDialogue(0);
-    EXPECT_TRUE(Scene->IsDialogueFinished());
+    EXPECT_TRUE(HasFinished(Scene));
     EXPECT_EQ(Controller->GetPawn(), Pawn);
     EXPECT_EQ(Dialogue->DialogueWidget, nullptr);
     EXPECT_FALSE(Widget->bInViewport);
@@ -102,15 +102,15 @@ TEST_F(FTwDialogueTest, ANewSceneLetsGoOfTheOldScenesEvents)
     Seconds(1.6f);
     EXPECT_EQ(Second->Choices, TArray<int32>{0});
     // The first scene runs to its end elsewhere: this player stays in the second.
-    First->RegisterChoice(0);
-    First->RegisterChoice(0);
-    ASSERT_TRUE(First->IsDialogueFinished());
+    First->RegisterChoice(0, false);
+    First->RegisterChoice(0, false);
+    ASSERT_TRUE(HasFinished(First));
     EXPECT_EQ(Controller->GetPawn(), nullptr);
     EXPECT_TRUE(Dialogue->IsWidgetEnabled());
-    EXPECT_EQ(Dialogue->DialogueWidget->LastLine.Text.ToString(), TEXT("line 0"));
+    EXPECT_EQ(Dialogue->DialogueWidget->LastLine.Line.Line.ToString(), TEXT("line 0"));
     Dialogue->AdvanceDialogue(0);
     Dialogue->AdvanceDialogue(0);
-    EXPECT_TRUE(Second->IsDialogueFinished());
+    EXPECT_TRUE(HasFinished(Second));
     EXPECT_EQ(Controller->GetPawn(), Pawn);
     EXPECT_FALSE(Dialogue->IsWidgetEnabled());
 }
@@ -127,12 +127,12 @@ TEST_F(FTwDialogueTest, TheServerRegistersOnlyChoicesTheCurrentLineOffers)
         FLogCapture Capture;
         Dialogue->Server_AdvanceDialogue_Implementation(Refused);
         EXPECT_EQ(Scene->Choices, TArray<int32>{0});
-        EXPECT_EQ(Scene->CurrentLineIndex, 0);
+        EXPECT_EQ(Scene->GetCurrentDialogueLine().Line.Line.ToString(), TEXT("line 0"));
         EXPECT_TRUE(Capture.Contains(TEXT("refused")));
     }
     Dialogue->Server_AdvanceDialogue_Implementation(1);
     EXPECT_EQ(Scene->Choices, (TArray<int32>{0, 1}));
-    EXPECT_EQ(Scene->CurrentLineIndex, 1);
+    EXPECT_EQ(Scene->GetCurrentDialogueLine().Line.Line.ToString(), TEXT("line 1"));
 }
 
 TEST_F(FTwDialogueTest, AWatcherSeesTheWidgetButSendsNoChoices)
@@ -152,8 +152,8 @@ TEST_F(FTwDialogueTest, ADialogueEndingDuringTheBlendSendsNoFirstChoice)
     ARZ_DialogueScene* Scene = MakeScene({});
     Dialogue->EnterDialogueScene(Scene, true);
     Seconds(0.5f);
-    Scene->RegisterChoice(3);
-    ASSERT_TRUE(Scene->IsDialogueFinished());
+    Scene->RegisterChoice(3, false);
+    ASSERT_TRUE(HasFinished(Scene));
     EXPECT_FALSE(Dialogue->IsTransitionPending());
     EXPECT_EQ(Controller->GetPawn(), Pawn);
     Seconds(1.5f);
@@ -163,7 +163,7 @@ TEST_F(FTwDialogueTest, ADialogueEndingDuringTheBlendSendsNoFirstChoice)
 
 TEST_F(FTwDialogueTest, AWidgetClassThatIsNoDialogueWidgetShowsNothing)
 {
-    URZ_DialogueSettings::GetDefaultSettings()->DialogueWidgetClass = APawn::StaticClass();
+    URZ_DialogueSettings::GetDefaultSettings()->DialogueWidget = APawn::StaticClass();
     ATarnwickPlayerController* Other = World->SpawnActor<ATarnwickPlayerController>();
     URZ_PlayerDialogueComponent* OtherDialogue = Other->GetDialogueComponent();
     EXPECT_EQ(OtherDialogue->DialogueWidgetClass, nullptr);
@@ -180,7 +180,7 @@ TEST_F(FTwDialogueTest, AWidgetClassThatIsNoDialogueWidgetShowsNothing)
 
 TEST(TwDialogueNet, AClientsChoicesReachTheSceneOnlyWhenItsCurrentLineOffersThem)
 {
-    URZ_DialogueSettings::GetDefaultSettings()->DialogueWidgetClass = URZ_DialogueWidget::StaticClass();
+    URZ_DialogueSettings::GetDefaultSettings()->DialogueWidget = URZ_DialogueWidget::StaticClass();
     FNetTestSession::FParams Params;
     Params.GameModeClass = ATarnwickGameMode::StaticClass();
     auto Session = std::make_unique<FNetTestSession>(Params);
@@ -191,17 +191,13 @@ TEST(TwDialogueNet, AClientsChoicesReachTheSceneOnlyWhenItsCurrentLineOffersThem
     ASSERT_NE(ClientController, nullptr);
     APawn* Pawn = Session->Server()->SpawnActor<APawn>();
     ServerController->Possess(Pawn);
-    ARZ_DialogueScene* Scene = Session->Server()->SpawnActor<ARZ_DialogueScene>();
-    for (const int32 Choices : {2, 1})
-    {
-        FRZ_DialogueLine Line;
-        Line.Text = FText::FromString(FString::Printf(TEXT("line %d"), Scene->Lines.Num()));
-        Line.NumChoices = Choices;
-        Scene->Lines.Add(Line);
-    }
+    FTwDialogueGraph Graph(TEXT("ClientChoices"));
+    Graph.Chain({2, 1});
+    ARZ_DialogueScene* Scene = Graph.MakeScene(Session->Server(), ServerController);
+    ASSERT_NE(Scene, nullptr);
     Scene->StartDialogue();
     ARZ_DialogueScene* ClientScene = nullptr;
-    ASSERT_TRUE(Session->TickUntil([&] { return (ClientScene = Session->FindClientCopy(0, Scene)) != nullptr && ClientScene->Lines.Num() == 2; }));
+    ASSERT_TRUE(Session->TickUntil([&] { return (ClientScene = Session->FindClientCopy(0, Scene)) != nullptr && ClientScene->Context.Dialogue == Graph.Asset; }));
 
     URZ_PlayerDialogueComponent* ClientDialogue = ClientController->GetDialogueComponent();
     ServerController->GetDialogueComponent()->EnterDialogueScene(Scene, true);
@@ -212,7 +208,7 @@ TEST(TwDialogueNet, AClientsChoicesReachTheSceneOnlyWhenItsCurrentLineOffersThem
         << " participant " << ClientDialogue->IsParticipant() << " widget " << ClientDialogue->IsWidgetEnabled();
     ASSERT_TRUE(Session->TickUntil([&] { return ClientDialogue->DialogueWidget && ClientDialogue->DialogueWidget->LineUpdates > 1; }));
     EXPECT_EQ(ClientController->GetViewTarget(), ClientScene);
-    EXPECT_EQ(ClientDialogue->DialogueWidget->LastLine.Text.ToString(), TEXT("line 0"));
+    EXPECT_EQ(ClientDialogue->DialogueWidget->LastLine.Line.Line.ToString(), TEXT("line 0"));
 
     // A choice the line does not offer, sent as a client could send any number.
     {
@@ -225,10 +221,10 @@ TEST(TwDialogueNet, AClientsChoicesReachTheSceneOnlyWhenItsCurrentLineOffersThem
     ClientDialogue->AdvanceDialogue(1);
     ASSERT_TRUE(Session->TickUntil([&] { return Scene->Choices.Num() == 2; }));
     EXPECT_EQ(Scene->Choices, (TArray<int32>{0, 1}));
-    ASSERT_TRUE(Session->TickUntil([&] { return ClientDialogue->DialogueWidget->LastLine.Text.ToString() == TEXT("line 1"); }));
+    ASSERT_TRUE(Session->TickUntil([&] { return ClientDialogue->DialogueWidget->LastLine.Line.Line.ToString() == TEXT("line 1"); }));
     // The last choice ends it on both sides.
     ClientDialogue->AdvanceDialogue(0);
     ASSERT_TRUE(Session->TickUntil([&] { return ServerController->GetPawn() == Pawn && !ClientDialogue->IsWidgetEnabled(); }));
     Session.reset();
-    URZ_DialogueSettings::GetDefaultSettings()->DialogueWidgetClass.Reset();
+    URZ_DialogueSettings::GetDefaultSettings()->DialogueWidget.Reset();
 }

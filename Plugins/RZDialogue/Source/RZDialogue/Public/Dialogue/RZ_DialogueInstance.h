@@ -1,32 +1,58 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Delegates/DelegateCombinations.h"
+#include "Dialogue/RZ_Dialogue.h"
+#include "Engine/TimerHandle.h"
 #include "GameFramework/Actor.h"
+#include "UObject/DynamicDelegates.h"
 
+class APlayerController;
 class ARZ_DialogueInstance;
 
-// One line of a dialogue: who speaks, what, for how long the subtitle stays, how many answers the
-// player may choose from once it is shown (at least one: go on), and whether it ends the dialogue.
-struct FRZ_DialogueLine
+// What the listeners of a line are told. Choices are only filled on the last line of a node.
+struct FRZ_DialogueLineContext
 {
-    DECLARE_STRUCT(FRZ_DialogueLine)
+    DECLARE_STRUCT(FRZ_DialogueLineContext)
 
-    FText Speaker;
-    FText Text;
-    float SubtitleDuration = 0.0f;
-    int32 NumChoices = 1;
-    bool bIsLastLine = false;
+    FGameplayTag Speaker;
+    FText SpeakerName;
+    FRZ_DialogueLine Line;
+    double Duration = 0.0;
+    TArray<FRZ_DialogueChoice> Choices;
 };
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnDialogueInstanceEvent, ARZ_DialogueInstance*);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_OnDialogueLineStarted, ARZ_DialogueInstance*, const FRZ_DialogueLine&);
+// How far a dialogue got on this machine.
+struct FRZ_DialogueState
+{
+    DECLARE_STRUCT(FRZ_DialogueState)
 
-// A running dialogue, replicated to everybody: its lines, the choices registered so far and the
-// line being shown. The first choice (0) starts the first line; each further choice moves to the
-// next line, and a choice on the last line finishes the dialogue. The dialogue graphs that decide
-// which line follows which choice belong to the quest and dialogue system; until it exists a dialogue
-// is its list of lines in order.
+    // The node CurrentNodeIndex names in the context's dialogue (cached by index); null for none.
+    URZ_DialogueBaseNode* GetCurrentNode(const FRZ_DialogueContext& Context);
+    // Makes Node current by its index in the dialogue's nodes (-1 when it is not one of them).
+    void SetCurrentNode(const FRZ_DialogueContext& Context, const URZ_CommonGraphNode* Node);
+
+    bool bStarted = false;
+    bool bActive = false;
+    bool bInterrupted = false;
+    bool bFinished = false;
+    int32 SpeakingLineIndex = INDEX_NONE;
+    // The index in the dialogue's nodes of every content node entered, in order.
+    TArray<int32> DialoguePath;
+    FTimerHandle SpeakingLineTimerHandle;
+    int32 CurrentNodeIndex = INDEX_NONE;
+    int32 CachedNodeIndex = INDEX_NONE;
+    TObjectPtr<URZ_DialogueBaseNode> CachedCurrentNode;
+};
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnDialogueEvent, ARZ_DialogueInstance*, Instance);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnDialogueLineEvent, ARZ_DialogueInstance*, Instance, const FRZ_DialogueLineContext&, LineContext);
+
+// Runs one dialogue graph for a group of participants, the same way on every machine: only the
+// context and the choices registered on the server replicate, and each client replays the choices.
+// The instance walks from node to node by choice, speaks the lines of content nodes one by one,
+// applies action nodes on the way, waits in delayed action nodes, and ends at a quit node or where
+// the graph goes no further. Presenting the lines (and timing them) is left to subclasses and to the
+// listeners of its events.
 class ARZ_DialogueInstance : public AActor
 {
     DECLARE_CLASS(ARZ_DialogueInstance, AActor)
@@ -34,29 +60,77 @@ class ARZ_DialogueInstance : public AActor
 public:
     ARZ_DialogueInstance();
 
-    // Starts the dialogue when it is neither active nor finished (logged otherwise).
-    void StartDialogue();
-    // Appends the choice, applies it and forces a net update. Callers check IsValidChoice first.
-    void RegisterChoice(int32 Choice);
-    // Whether Choice is one the current line offers: 0 before the first line, 0 to NumChoices - 1
-    // on a line; none once the dialogue is not active.
-    bool IsValidChoice(int32 Choice) const;
-    // The line being shown (an empty line before the first).
-    FRZ_DialogueLine GetCurrentDialogueLine() const;
-    bool IsDialogueActive() const { return bActive; }
-    bool IsDialogueFinished() const { return bFinished; }
+    bool StartDialogue();
+    bool InterruptDialogue();
+    bool ResumeDialogue();
+    // Back to not started; the choices, context, locks and speakers stay.
+    void ResetDialogue();
+    // Records the choice, applies it and replicates it at the next opportunity (server).
+    void RegisterChoice(int32 Choice, bool bWarnOnMissingNextNode);
+    FRZ_DialogueLineContext GetCurrentDialogueLine() const;
+    FRZ_DialogueContext GetDialogueContext() const { return Context; }
+    bool HasStarted() const { return State.bStarted; }
+    bool IsActive() const { return State.bActive; }
+    bool IsInterrupted() const { return State.bInterrupted; }
+    bool HasEnded() const { return State.bFinished; }
 
-    // Clients hear of new lines and of the end through replication.
-    void OnRep_CurrentLineIndex();
-    void OnRep_Finished();
+    // Remote calls of the leading player's client. A choice a client sends is checked against the
+    // running dialogue before it is registered.
+    void Server_StartDialogue();
+    void Server_AdvanceDialogue(int32 Choice, bool bWarnOnMissingNextNode);
+    void Server_InterruptDialogue();
+    void Server_ResumeDialogue();
+    void Server_ResetDialogue();
+    void Server_StartDialogue_Implementation() { StartDialogue(); }
+    void Server_AdvanceDialogue_Implementation(int32 Choice, bool bWarnOnMissingNextNode);
+    void Server_InterruptDialogue_Implementation() { InterruptDialogue(); }
+    void Server_ResumeDialogue_Implementation() { ResumeDialogue(); }
+    void Server_ResetDialogue_Implementation() { ResetDialogue(); }
+    // Whether a choice sent by a client may be registered now: the dialogue runs, nothing locks it,
+    // and the choice is one the current node offers (0 where there is nothing to choose).
+    bool CanAcceptChoice(int32 Choice) const;
 
-    TArray<FRZ_DialogueLine> Lines;
+    bool AdvanceDialogue(int32 Choice, bool bWarnOnMissingNextNode);
+    void SpeakLine(int32 LineIndex);
+    void LockDialogue(FName Reason);
+    void UnlockDialogue(FName Reason);
+
+    void OnRep_Choices(const TArray<int32>& PreviousChoices);
+    // The end of a line's time; with bContinueAfterFinish the dialogue moves on by itself.
+    void OnSpeakingLineFinished(bool bContinueAfterFinish);
+
+    virtual void CacheSpeakers();
+    virtual void OnDialogueLineStarted(const FRZ_DialogueLineContext& LineContext);
+    virtual void OnDialogueLineEnded(const FRZ_DialogueLineContext& LineContext);
+    virtual void FinishDialogue(bool bReachedEnd);
+    virtual FText GetSpeakerName(FGameplayTag SpeakerTag) const { return FText::GetEmpty(); }
+
+    URZ_DialogueBaseNode* GetCurrentNode() { return State.GetCurrentNode(Context); }
+    const FRZ_DialogueState& GetState() const { return State; }
+    FRZ_DialogueState& GetMutableState() { return State; }
+
+    FOnDialogueEvent OnDialogueResumed;
+    FOnDialogueEvent OnDialogueInterrupted;
+    FOnDialogueEvent OnDialogueFinished;
+    FOnDialogueEvent OnDialogueNodeAdvanced;
+    FOnDialogueLineEvent OnDialogueLineStartedDelegate;
+    FOnDialogueLineEvent OnDialogueLineEndedDelegate;
+
+    FRZ_DialogueContext Context;
     TArray<int32> Choices;
-    int32 CurrentLineIndex = INDEX_NONE;
-    bool bActive = false;
-    bool bFinished = false;
+    TObjectPtr<APlayerController> LocalPlayerController;
+    TMap<FGameplayTag, TObjectPtr<AActor>> SpeakerTagToActorMap;
+    TArray<FName> DialogueLocks;
 
-    FRZ_OnDialogueInstanceEvent OnDialogueFinished;
-    FRZ_OnDialogueInstanceEvent OnDialogueNodeAdvanced;
-    FRZ_OnDialogueLineStarted OnDialogueLineStartedDelegate;
+protected:
+    FRZ_DialogueState State;
+
+private:
+    FString DialogueName() const;
+    FRZ_DialogueLineContext MakeLineContext(const URZ_DialogueContentNode& Node, int32 LineIndex) const;
+    URZ_DialogueBaseNode* FindResumptionNode();
+    void ClearSpeakingLineTimer();
+    // The world the instance runs in (the context's, or its own on a machine the context's world
+    // did not travel to).
+    UWorld* GetDialogueWorld() const;
 };
