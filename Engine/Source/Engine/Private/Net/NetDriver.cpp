@@ -1690,10 +1690,15 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 const double Distance = (Actor->GetActorLocation() - ViewPawn->GetActorLocation()).Size();
                 Nearness = 1.0 / (1.0 + Distance / 2000.0);
             }
-            Candidates.Add({Actor, Channel, static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness, Looked.Num() - 1});
+            const double Weight = static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness;
+            // A weight that is not a number goes last (it compares with nothing).
+            Candidates.Add({Actor, Channel, std::isnan(Weight) ? -std::numeric_limits<double>::infinity() : Weight, Looked.Num() - 1});
         }
-        const auto ByWeight = [](const FCandidate& A, const FCandidate& B) { return A.Priority > B.Priority; };
-        if (!std::is_sorted(Candidates.begin(), Candidates.end(), ByWeight)) std::stable_sort(Candidates.begin(), Candidates.end(), ByWeight);
+        // Highest weight first, equal weights in the order they were looked at (each candidate's
+        // Looked entry grows with that order): a full order, so sorting needs no buffer.
+        const auto ByWeight = [](const FCandidate& A, const FCandidate& B)
+        { return A.Priority > B.Priority || (A.Priority == B.Priority && A.Looked < B.Looked); };
+        if (!std::is_sorted(Candidates.begin(), Candidates.end(), ByWeight)) std::sort(Candidates.begin(), Candidates.end(), ByWeight);
 
         // This frame's share of the client's rate; a connection still holding unsent state gets none.
         const FNetPacketConnection* Packets = Connection->GetPacketConnection();
