@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -260,6 +261,8 @@ struct UNetDriver::FReplicationScratch
     };
     TArray<AActor*> Actors;
     TArray<FConsider> Considered;
+    // Where Considered is sorted into.
+    TArray<FConsider> SortedConsidered;
     TArray<FConsider> Sleepers;
     TArray<int32> Unculled;
     TArray<int32> Culled;
@@ -1425,6 +1428,49 @@ bool UNetDriver::IsActorRelevant(AActor* Actor, UNetConnection* Connection) cons
     return Delta.SizeSquared() < static_cast<double>(Actor->NetCullDistanceSquared);
 }
 
+namespace
+{
+// An actor's place in the replication order: higher priorities first; one that is not a number last.
+float PriorityKey(const AActor* Actor)
+{
+    return std::isnan(Actor->NetPriority) ? -std::numeric_limits<float>::infinity() : Actor->NetPriority;
+}
+
+// Sorts the list by priority, highest first, keeping the order of equal ones. The actors share a
+// few priorities: each of those takes its actors in one pass into Spare, so nothing is allocated
+// once the lists have grown; with many different priorities it falls back to a sort.
+template <typename FEntry>
+void SortByPriority(TArray<FEntry>& List, TArray<FEntry>& Spare)
+{
+    const auto Higher = [](const FEntry& A, const FEntry& B) { return PriorityKey(A.Actor) > PriorityKey(B.Actor); };
+    if (std::is_sorted(List.begin(), List.end(), Higher)) return;
+    constexpr int32 MaxKinds = 16;
+    float Kinds[MaxKinds];
+    int32 NumKinds = 0;
+    for (const FEntry& Entry : List)
+    {
+        const float Key = PriorityKey(Entry.Actor);
+        if (std::find(Kinds, Kinds + NumKinds, Key) != Kinds + NumKinds) continue;
+        if (NumKinds == MaxKinds)
+        {
+            std::stable_sort(List.begin(), List.end(), Higher);
+            return;
+        }
+        Kinds[NumKinds++] = Key;
+    }
+    std::sort(Kinds, Kinds + NumKinds, std::greater<float>());
+    Spare.Reset();
+    for (int32 Kind = 0; Kind < NumKinds; ++Kind)
+    {
+        for (const FEntry& Entry : List)
+        {
+            if (PriorityKey(Entry.Actor) == Kinds[Kind]) Spare.Add(Entry);
+        }
+    }
+    Swap(List, Spare);
+}
+}
+
 void UNetDriver::ServerReplicateActors(float DeltaSeconds)
 {
     if (!World) return;
@@ -1562,9 +1608,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         Considered.Add({Actor, &Info, Guid.Value, bTouched});
         if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info, Guid.Value});
     }
-    // Most frames find the list in order already (the sort would only take a buffer).
-    const auto ByPriority = [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; };
-    if (!std::is_sorted(Considered.begin(), Considered.end(), ByPriority)) std::stable_sort(Considered.begin(), Considered.end(), ByPriority);
+    SortByPriority(Considered, Scratch->SortedConsidered);
 
     // Which actors a connection with a pawn must look at: those relevant whatever the distance
     // (checked one by one), and the distance-culled ones the grid finds near the pawn. The rest
