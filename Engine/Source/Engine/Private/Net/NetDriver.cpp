@@ -251,6 +251,7 @@ struct UNetDriver::FReplicationScratch
         double Priority;
         // Its entry in Looked.
         int32 Looked = 0;
+        FActorInfo* Info = nullptr;
     };
     // An actor a connection looked at this frame: its channel after the look and whether it was relevant.
     struct FLooked
@@ -1736,7 +1737,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             const double Weight = static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness;
             // A weight that is not a number goes last (it compares with nothing).
-            Candidates.Add({Actor, Channel, std::isnan(Weight) ? -std::numeric_limits<double>::infinity() : Weight, Looked.Num() - 1});
+            Candidates.Add({Actor, Channel, std::isnan(Weight) ? -std::numeric_limits<double>::infinity() : Weight, Looked.Num() - 1, Entry.Info});
         }
         // Highest weight first, equal weights in the order they were looked at (each candidate's
         // Looked entry grows with that order): a full order, so sorting needs no buffer.
@@ -1769,7 +1770,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             else
             {
-                ReplicateActor(*Channel, false);
+                ReplicateActor(*Channel, false, Candidate.Info);
             }
             if (Channel)
             {
@@ -1970,7 +1971,7 @@ FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor
     return Channel;
 }
 
-bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
+bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo)
 {
     AActor* Actor = Channel.GetActor();
     UNetConnection* Connection = Channel.GetConnection();
@@ -2004,7 +2005,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     Flags.bNetInitial = Channel.bSentInitial ? 0 : 1;
     Flags.bNetSimulated = Role == ROLE_SimulatedProxy ? 1 : 0;
 
-    FActorInfo& Info = ActorInfos[Channel.GetActorGUID().Value];
+    FActorInfo& Info = KnownInfo ? *KnownInfo : ActorInfos[Channel.GetActorGUID().Value];
     bool bAnything = bOpen || bForce || Role != Channel.LastSentRole;
 
     // The replicators that wrote, with their objects' GUIDs: what an unreliable update carries.

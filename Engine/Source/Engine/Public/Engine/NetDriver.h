@@ -255,7 +255,8 @@ private:
     std::unordered_map<const UNetConnection*, std::unique_ptr<FNetSentUpdates>> SentUpdates;
     bool IsActorRelevant(AActor* Actor, UNetConnection* Connection) const;
     FActorChannel* OpenChannel(UNetConnection* Connection, AActor* Actor);
-    bool ReplicateActor(FActorChannel& Channel, bool bForce);
+    // KnownInfo: the actor's entry of ActorInfos when the caller has it at hand.
+    bool ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo = nullptr);
     void CloseChannel(UNetConnection* Connection, FActorChannel& Channel, bool bDestroyed);
     uint8 RoleFor(const AActor* Actor, const UNetConnection* Connection) const;
 
