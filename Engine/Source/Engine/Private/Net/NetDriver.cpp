@@ -100,10 +100,12 @@ bool ReadBlock(FBitReader& Reader, FBitReader& OutBlock)
 // registered on them, and the objects registered on the actor.
 void GatherSubObjects(AActor* Actor, TArray<TPair<UObject*, ELifetimeCondition>>& Out)
 {
-    // A set keeps the gathering linear in the sub-objects (an inventory registers one per item).
-    TSet<const UObject*> Seen;
+    // A set keeps the gathering linear in the sub-objects (an inventory registers one per item);
+    // kept per thread, so a gathering allocates nothing once it has grown.
+    thread_local TSet<const UObject*> Seen;
+    Seen.Reset();
     for (const auto& Existing : Out) Seen.Add(Existing.Key);
-    auto AddObject = [&Out, &Seen](UObject* Object, ELifetimeCondition Condition)
+    auto AddObject = [&Out](UObject* Object, ELifetimeCondition Condition)
     {
         if (!IsValid(Object) || !Object->IsSupportedForNetworking()) return;
         bool bAlreadyIn = false;
@@ -278,6 +280,7 @@ struct UNetDriver::FReplicationScratch
     FBitWriter SubProperties;
     TArray<TPair<uint32, FObjectReplicator*>> Wrote;
     TArray<TPair<UObject*, ELifetimeCondition>> UpdateSubObjects;
+    std::vector<UNetDriver::FActorInfo::FSubObjectRef> SubObjectRefs;
     TArray<uint32> Seen;
     TArray<uint32> Deleted;
     TArray<int32> Near;
@@ -1934,16 +1937,20 @@ void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
         Hash = Mix(Hash, ObjectInfo.Tracker.GetConditionEpoch());
         return true;
     };
-    uint64 Hash = 0;
-    if (!StampObject(Actor, Info, Hash)) return;
     TArray<TPair<UObject*, ELifetimeCondition>>& SubObjects = Scratch->SubObjects;
     SubObjects.Reset();
     GatherSubObjects(Actor, SubObjects);
-    for (const auto& Pair : SubObjects)
+    Info.SubObjects.clear();
+    for (const auto& Pair : SubObjects) Info.SubObjects.push_back({Pair.Key, Pair.Value, 0, nullptr});
+    Info.SubObjectsFrame = ReplicationFrame;
+    uint64 Hash = 0;
+    if (!StampObject(Actor, Info, Hash)) return;
+    for (FActorInfo::FSubObjectRef& Ref : Info.SubObjects)
     {
-        FActorInfo& SubInfo = ActorInfos[GUIDCache->GetOrAssignGUID(Pair.Key).Value];
-        if (!StampObject(Pair.Key, SubInfo, Hash)) return;
-        Hash = Mix(Hash, static_cast<uint64>(Pair.Value));
+        Ref.Guid = GUIDCache->GetOrAssignGUID(Ref.Object).Value;
+        Ref.Info = &ActorInfos[Ref.Guid];
+        if (!StampObject(Ref.Object, *Ref.Info, Hash)) return;
+        Hash = Mix(Hash, static_cast<uint64>(Ref.Condition));
     }
     Info.ChangeStamp = Hash;
     Info.bStampValid = true;
@@ -2025,29 +2032,44 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         bAnything |= bWrote;
     }
 
-    TArray<TPair<UObject*, ELifetimeCondition>>& SubObjects = Scratch->UpdateSubObjects;
-    SubObjects.Reset();
-    GatherSubObjects(Actor, SubObjects);
+    // The sub-objects this frame's stamp gathered, or gathered now for an actor not stamped this frame.
+    std::vector<FActorInfo::FSubObjectRef>* SubObjects = &Info.SubObjects;
+    if (Info.SubObjectsFrame != ReplicationFrame)
+    {
+        TArray<TPair<UObject*, ELifetimeCondition>>& Gathered = Scratch->UpdateSubObjects;
+        Gathered.Reset();
+        GatherSubObjects(Actor, Gathered);
+        SubObjects = &Scratch->SubObjectRefs;
+        SubObjects->clear();
+        for (const auto& Pair : Gathered) SubObjects->push_back({Pair.Key, Pair.Value, 0, nullptr});
+    }
     FBitWriter& Records = Scratch->Records;
     Records.Reset();
     uint32 NumRecords = 0;
     TArray<uint32>& Seen = Scratch->Seen;
     Seen.Reset();
     Seen.Add(Channel.GetActorGUID().Value);
-    for (const auto& Pair : SubObjects)
+    for (FActorInfo::FSubObjectRef& Ref : *SubObjects)
     {
-        UObject* Object = Pair.Key;
-        if (!IsLifetimeConditionActive(Pair.Value, Flags)) continue;
-        const FNetworkGUID Guid = GUIDCache->GetOrAssignGUID(Object);
+        UObject* Object = Ref.Object;
+        if (!IsLifetimeConditionActive(Ref.Condition, Flags)) continue;
+        if (Ref.Guid == 0)
+        {
+            Ref.Guid = GUIDCache->GetOrAssignGUID(Object).Value;
+            Ref.Info = &ActorInfos[Ref.Guid];
+        }
+        const FNetworkGUID Guid(Ref.Guid);
         Seen.Add(Guid.Value);
-        const bool bNew = Channel.FindObject(Guid) == nullptr;
-        FActorChannel::FObjectState& State = Channel.FindOrAddObject(Object, Guid, true);
+        FActorChannel::FObjectState* Existing = Channel.FindObject(Guid);
+        const bool bNew = Existing == nullptr;
+        FActorChannel::FObjectState& State =
+            Existing && Existing->Replicator && Existing->Object.Get() == Object ? *Existing : Channel.FindOrAddObject(Object, Guid, true);
         FReplicationFlags SubFlags = Flags;
         SubFlags.bIsSubObject = 1;
         SubFlags.bNetInitial = State.bSentInitial ? 0 : 1;
         FBitWriter& Properties = Scratch->SubProperties;
         Properties.Reset();
-        FActorInfo& SubInfo = ActorInfos[Guid.Value];
+        FActorInfo& SubInfo = *Ref.Info;
         if (const FRepLayout* Layout = State.Replicator->GetRepLayout()) SubInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
         const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
         State.bSentInitial = true;
@@ -2087,9 +2109,14 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
 
     TArray<uint32>& Deleted = Scratch->Deleted;
     Deleted.Reset();
+    // The channel's objects come in GUID order: walked beside the sorted GUIDs seen, what is not
+    // among them is gone (in that order).
+    std::sort(Seen.begin(), Seen.end());
+    auto SeenAt = Seen.begin();
     for (const auto& Pair : Channel.GetObjects())
     {
-        if (!Seen.Contains(Pair.first)) Deleted.Add(Pair.first);
+        while (SeenAt != Seen.end() && *SeenAt < Pair.first) ++SeenAt;
+        if (SeenAt == Seen.end() || *SeenAt != Pair.first) Deleted.Add(Pair.first);
     }
     Writer.WriteIntPacked(static_cast<uint32>(Deleted.Num()));
     for (const uint32 Value : Deleted)
