@@ -14,11 +14,11 @@ class UWorld;
 
 // The actors of a level in the order they were added, read like an array of them. Removing one
 // actor takes constant time: its place is only emptied, and the emptied places are closed up, the
-// order kept, when the list is next read by position or as an array (or when an actor is added
-// while they outnumber the actors). Num() and Contains() count only the actors and close nothing
-// up, and neither does a loop over the list unless they outnumber the actors: it passes by the
-// emptied places (never more than the actors), so reading the list costs what it holds. A loop that destroys actors goes on safely (an
-// actor destroyed ahead of it is not met); one that spawns actors does not meet them.
+// order kept, when the list is read by position or as an array, or when a loop begins or an actor
+// is added while they outnumber the actors. Num() and Contains() close nothing up; a loop passes by
+// the emptied places (never more than the actors), so it costs what the list holds, and meets no
+// actor destroyed ahead of it nor one spawned in it. Reading by position or as an array inside a
+// loop closes the places up under it, and the loop may then pass actors by (loop over a copy).
 class FLevelActorList
 {
 public:
