@@ -809,7 +809,6 @@ void FNetPacketConnection::CloseWith(ENetCloseReason Reason)
     CloseReason = Reason;
     // Nothing more goes out or comes in; what was delivered stays for the owner to take.
     PendingSends.clear();
-    SendingNow.clear();
     OutChannels.clear();
     ActiveOutChannels.clear();
     SentPackets.clear();

@@ -234,7 +234,7 @@ private:
     // pass looks at for resends, so idle channels cost nothing.
     std::vector<uint32> ActiveOutChannels;
     std::vector<FPendingSend> PendingSends;
-    // A send pass takes the queue here (and leaves it empty), so both keep their memory.
+    // A send pass takes the queue here and empties it when done, so both keep their memory.
     std::vector<FPendingSend> SendingNow;
     int64 QueuedSendBytes = 0;
     int32 NumUnackedReliable = 0;
