@@ -2,11 +2,12 @@
 
 #include "UObject/Package.h"
 
+// Saved whole wherever a saved property holds them, as gameplay tags are.
 IMPLEMENT_STRUCT(FPrimaryAssetType)
-    .Property("Name", &FPrimaryAssetType::Name);
+    .Property("Name", &FPrimaryAssetType::Name, CPF_SaveGame);
 IMPLEMENT_STRUCT(FPrimaryAssetId)
-    .Property("PrimaryAssetType", &FPrimaryAssetId::PrimaryAssetType)
-    .Property("PrimaryAssetName", &FPrimaryAssetId::PrimaryAssetName);
+    .Property("PrimaryAssetType", &FPrimaryAssetId::PrimaryAssetType, CPF_SaveGame)
+    .Property("PrimaryAssetName", &FPrimaryAssetId::PrimaryAssetName, CPF_SaveGame);
 
 IMPLEMENT_CLASS(UDataAsset)
     .Abstract();

@@ -38,7 +38,7 @@ const FModuleRow GModules[] = {
     {"TarnwickCharacters", Default},  {"TarnwickAbilities", Default}, {"TarnwickNavigation", Default},
     {"TarnwickAI", Default},          {"TarnwickQuests", Default},    {"TarnwickMap", Default},
     {"TarnwickPopulation", Default},  {"TarnwickGeneration", Default}, {"TarnwickConstruction", Default},
-    {"TarnwickEnvironment", Default}, {"TarnwickUI", Default},        {"TarnwickDevTools", Default},
+    {"TarnwickEnvironment", Default}, {"TarnwickUI", Default},        {"TarnwickDevTools", Own},
     {"TarnwickGame", EModuleKind::PrimaryGame},
 };
 }

@@ -1,43 +1,44 @@
 #include "Debug/TarnwickLoreCheats.h"
 
+#include "Compendium/RZ_LoreComponent.h"
+#include "Compendium/RZ_LoreDataAsset.h"
+#include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
-#include "TarnwickGameLog.h"
+#include "UObject/UObjectIterator.h"
 
-FTarnwickRevealAllLoreHandler& FTarnwickLoreCheats::OnRevealAllLore()
-{
-    static FTarnwickRevealAllLoreHandler Handler;
-    return Handler;
-}
+// The engine's general category.
+DEFINE_LOG_CATEGORY_STATIC(LogTemp, Log, All);
 
-FTarnwickRevealLoreHandler& FTarnwickLoreCheats::OnRevealLore()
-{
-    static FTarnwickRevealLoreHandler Handler;
-    return Handler;
-}
-
-void FTarnwickLoreCheats::RevealAllLore(const TArray<FString>& Args, UWorld* World)
+void FTarnwickLoreCheats::CmdDiscoverAllLore(const TArray<FString>& Args, UWorld* World)
 {
     if (Args.Num() > 0)
     {
-        UE_LOG(LogTarnwickCheatManager, Warning, TEXT("RevealAllLore does not take any arguments"));
+        UE_LOG(LogTemp, Error, TEXT("RevealAllLore does not take any arguments"));
         return;
     }
-    if (!OnRevealAllLore().ExecuteIfBound(World))
+    URZ_LoreComponent* Lore = World ? URZ_LoreComponent::GetLoreComponent(World) : nullptr;
+    for (TObjectIterator<URZ_LoreDataAsset> It; It; ++It)
     {
-        UE_LOG(LogTarnwickCheatManager, Warning, TEXT("RevealAllLore: no lore component is available to unlock lore"));
+        const URZ_LoreDataAsset* Asset = *It;
+        if (Asset->HasAnyFlags(RF_ClassDefaultObject)) continue;
+        const FPrimaryAssetId Id = Asset->GetPrimaryAssetId();
+        UE_LOG(LogTemp, Log, TEXT("CmdDiscoverAllLore: PrimaryAssetType %s PrimaryAssetName %s"), *Id.PrimaryAssetType.ToString(),
+               *Id.PrimaryAssetName.ToString());
+        if (Lore) Lore->UnlockLoreEntry(Id);
     }
 }
 
-void FTarnwickLoreCheats::RevealLore(const TArray<FString>& Args, UWorld* World)
+void FTarnwickLoreCheats::CmdRevealLore(const TArray<FString>& Args, UWorld* World)
 {
     if (Args.Num() != 2)
     {
-        UE_LOG(LogTarnwickCheatManager, Warning, TEXT("RevealLore takes 2 arguments not %d"), Args.Num());
+        UE_LOG(LogTemp, Error, TEXT("RevealLore takes 2 arguments not %d"), Args.Num());
         return;
     }
-    if (!OnRevealLore().ExecuteIfBound(World, FName(*Args[0]), FName(*Args[1])))
+    if (Args[0].IsEmpty() || Args[1].IsEmpty() || !World) return;
+    if (URZ_LoreComponent* Lore = URZ_LoreComponent::GetLoreComponent(World))
     {
-        UE_LOG(LogTarnwickCheatManager, Warning, TEXT("RevealLore: no lore component is available to unlock %s %s"), *Args[0], *Args[1]);
+        Lore->UnlockLoreEntry(FPrimaryAssetId(FName(*Args[0]), FName(*Args[1])));
     }
 }
 
@@ -45,8 +46,8 @@ namespace
 {
 FAutoConsoleCommandWithWorldAndArgs GRevealAllLoreCommand(
     TEXT("RevealAllLore"), TEXT("Unlocks all lore"),
-    FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&FTarnwickLoreCheats::RevealAllLore), ECVF_Cheat);
+    FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&FTarnwickLoreCheats::CmdDiscoverAllLore), ECVF_Cheat);
 FAutoConsoleCommandWithWorldAndArgs GRevealLoreCommand(
     TEXT("RevealLore"), TEXT("Unlocks a specific lore using argument: RevealLore <AssetType> <AssetName>"),
-    FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&FTarnwickLoreCheats::RevealLore), ECVF_Cheat);
+    FConsoleCommandWithWorldAndArgsDelegate::CreateStatic(&FTarnwickLoreCheats::CmdRevealLore), ECVF_Cheat);
 }

@@ -1,5 +1,4 @@
 #include "CoreMinimal.h"
-#include "Debug/TarnwickLoreCheats.h"
 #include "GameplayTagsManager.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogCapture.h"
@@ -28,52 +27,10 @@ UWorld* FakeWorld()
     return reinterpret_cast<UWorld*>(&Storage);
 }
 
-// Installs lore handlers for one test and records what they were asked.
-struct FLoreFixture
-{
-    FLoreFixture()
-    {
-        FTarnwickLoreCheats::OnRevealAllLore().BindLambda([this](UWorld* World) {
-            ++RevealAllCalls;
-            SeenWorld = World;
-        });
-        FTarnwickLoreCheats::OnRevealLore().BindLambda([this](UWorld* World, const FName& Type, const FName& Name) {
-            ++RevealCalls;
-            SeenWorld = World;
-            SeenType = Type;
-            SeenName = Name;
-        });
-    }
-    ~FLoreFixture()
-    {
-        FTarnwickLoreCheats::OnRevealAllLore().Unbind();
-        FTarnwickLoreCheats::OnRevealLore().Unbind();
-    }
-
-    int32 RevealAllCalls = 0;
-    int32 RevealCalls = 0;
-    UWorld* SeenWorld = nullptr;
-    FName SeenType;
-    FName SeenName;
-};
 }
 
-TEST(LoreCheats, RevealAllLoreUnlocksThroughTheLoreHandlerOnlyWithoutArguments)
+TEST(LoreCheats, ArgumentCountsOtherThanTheCommandsTakeAreRefusedWithAnError)
 {
-    FLoreFixture Lore;
-    FLogCapture Capture;
-    EXPECT_TRUE(RunConsoleLine(TEXT("RevealAllLore"), FakeWorld()));
-    EXPECT_EQ(Lore.RevealAllCalls, 1);
-    EXPECT_EQ(Lore.SeenWorld, FakeWorld());
-
-    EXPECT_TRUE(RunConsoleLine(TEXT("RevealAllLore Everything")));
-    EXPECT_EQ(Lore.RevealAllCalls, 1);
-    EXPECT_TRUE(Capture.ContainsExact(TEXT("RevealAllLore does not take any arguments")));
-}
-
-TEST(LoreCheats, RevealLoreNeedsExactlyTwoArgumentsAndLogsTheCountOtherwise)
-{
-    FLoreFixture Lore;
     struct FCase
     {
         const TCHAR* Line;
@@ -81,31 +38,24 @@ TEST(LoreCheats, RevealLoreNeedsExactlyTwoArgumentsAndLogsTheCountOtherwise)
     };
     const FCase Cases[] = {
         {TEXT("RevealLore"), TEXT("RevealLore takes 2 arguments not 0")},
-        {TEXT("RevealLore LoreEntry"), TEXT("RevealLore takes 2 arguments not 1")},
-        {TEXT("RevealLore LoreEntry Map_Forest Extra"), TEXT("RevealLore takes 2 arguments not 3")},
+        {TEXT("RevealLore Creature"), TEXT("RevealLore takes 2 arguments not 1")},
+        {TEXT("RevealLore Creature Troll Extra"), TEXT("RevealLore takes 2 arguments not 3")},
+        {TEXT("RevealAllLore Everything"), TEXT("RevealAllLore does not take any arguments")},
     };
     for (const FCase& Case : Cases)
     {
         FLogCapture Capture;
-        RunConsoleLine(Case.Line);
-        EXPECT_TRUE(Capture.ContainsExact(Case.Message)) << Case.Line;
+        EXPECT_TRUE(RunConsoleLine(Case.Line));
+        EXPECT_TRUE(Capture.Contains(FName(TEXT("LogTemp")), ELogVerbosity::Error, Case.Message)) << Case.Line;
+        EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 1) << Case.Line;
     }
-    EXPECT_EQ(Lore.RevealCalls, 0);
-
-    RunConsoleLine(TEXT("RevealLore LoreEntry Map_Forest"), FakeWorld());
-    EXPECT_EQ(Lore.RevealCalls, 1);
-    EXPECT_EQ(Lore.SeenType, FName("LoreEntry"));
-    EXPECT_EQ(Lore.SeenName, FName("Map_Forest"));
-    EXPECT_EQ(Lore.SeenWorld, FakeWorld());
 }
 
-TEST(LoreCheats, WithoutALoreComponentTheCheatsSayNothingWasUnlocked)
+TEST(LoreCheats, WithoutAWorldTheCheatsDoNothingAndSayNothing)
 {
     FLogCapture Capture;
-    RunConsoleLine(TEXT("RevealAllLore"));
-    RunConsoleLine(TEXT("RevealLore LoreEntry Map_Forest"));
-    EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), 2);
-    EXPECT_TRUE(Capture.Contains(TEXT("no lore component")));
+    RunConsoleLine(TEXT("RevealLore Creature Troll"));
+    EXPECT_EQ(Capture.Count(ELogVerbosity::Error) + Capture.Count(ELogVerbosity::Warning), 0);
 }
 
 namespace

@@ -674,11 +674,11 @@ TEST_F(FHostingFixture, GameStateCarriesItsComponentsAndFindsTheMapManager)
     EXPECT_EQ(ATarnwickGameState::GetGlobalMapManager(GameInstance->GetWorld()), State->MapManager.Get());
 
     ASSERT_NE(State->LoreComponent, nullptr);
-    State->LoreComponent->CallbacksByRegistration.Add(1, FName(TEXT("Lore")));
+    State->LoreComponent->AdditionalSlotTriggerHandles.Add(FRZ_LoreAdditionalSlotKey(), FDelegateHandle());
     State->SeamlessTravelTransitionCheckpoint(false);
-    EXPECT_EQ(State->LoreComponent->CallbacksByRegistration.Num(), 1);
+    EXPECT_EQ(State->LoreComponent->AdditionalSlotTriggerHandles.Num(), 1);
     State->SeamlessTravelTransitionCheckpoint(true);
-    EXPECT_EQ(State->LoreComponent->CallbacksByRegistration.Num(), 0);
+    EXPECT_EQ(State->LoreComponent->AdditionalSlotTriggerHandles.Num(), 0);
 
     ATarnwickGameMode* Mode = GameInstance->GetWorld()->SpawnActor<ATarnwickGameMode>();
     ASSERT_NE(Mode, nullptr);

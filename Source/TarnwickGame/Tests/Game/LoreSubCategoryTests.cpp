@@ -11,10 +11,18 @@
 class UTwBestiaryLore : public URZ_LoreDataAsset
 {
     DECLARE_CLASS(UTwBestiaryLore, URZ_LoreDataAsset)
+
+public:
+    FName GetPrimaryAssetType() const override { return FName(TEXT("TwBestiaryLore")); }
+    FName GetPrimaryAssetName() const override { return GetFName(); }
 };
 class UTwHistoryLore : public URZ_LoreDataAsset
 {
     DECLARE_CLASS(UTwHistoryLore, URZ_LoreDataAsset)
+
+public:
+    FName GetPrimaryAssetType() const override { return FName(TEXT("TwHistoryLore")); }
+    FName GetPrimaryAssetName() const override { return GetFName(); }
 };
 IMPLEMENT_CLASS(UTwBestiaryLore);
 IMPLEMENT_CLASS(UTwHistoryLore);

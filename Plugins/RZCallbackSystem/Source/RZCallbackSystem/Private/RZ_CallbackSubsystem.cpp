@@ -42,11 +42,37 @@ URZ_CallbackSubsystem* URZ_CallbackSubsystem::Get(const UObject* WorldContextObj
     return World->GetSubsystem<URZ_CallbackSubsystem>();
 }
 
+URZ_CallbackSubsystem::FOnLifetimeEvent& URZ_CallbackSubsystem::OnSubsystemInitialized()
+{
+    static FOnLifetimeEvent Event;
+    return Event;
+}
+
+URZ_CallbackSubsystem::FOnLifetimeEvent& URZ_CallbackSubsystem::OnSubsystemDeinitialized()
+{
+    static FOnLifetimeEvent Event;
+    return Event;
+}
+
 void URZ_CallbackSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
     History.Empty();
     History.Reserve(HistoryCapacity);
+    OnSubsystemInitialized().Broadcast(this);
+}
+
+void URZ_CallbackSubsystem::Deinitialize()
+{
+    OnSubsystemDeinitialized().Broadcast(this);
+    Super::Deinitialize();
+}
+
+TArray<FGameplayTag> URZ_CallbackSubsystem::GetNativeCallbackCategories() const
+{
+    TArray<FGameplayTag> Categories;
+    for (const auto& Pair : NativeCallbacks) Categories.Add(Pair.Key);
+    return Categories;
 }
 
 int32 URZ_CallbackSubsystem::GetBindingCount(FGameplayTag Category) const

@@ -82,12 +82,19 @@ class URZ_CallbackSubsystem : public UWorldSubsystem
 public:
     static constexpr int32 HistoryCapacity = 1024;
 
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnLifetimeEvent, URZ_CallbackSubsystem*);
+    // Told when the subsystem of any world has initialized and when it is about to deinitialize
+    // (developer tools attach their debug windows by these).
+    static FOnLifetimeEvent& OnSubsystemInitialized();
+    static FOnLifetimeEvent& OnSubsystemDeinitialized();
+
     URZ_CallbackSubsystem() = default;
 
     // The callback subsystem of the object's world; null without one or while it is torn down.
     static URZ_CallbackSubsystem* Get(const UObject* WorldContextObject);
 
     void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
 
     bool RegisterCallback(FGameplayTag Category, const UScriptStruct* Type, const FRZ_K2CallbackDelegate& CallbackDelegate);
     void UnregisterCallback(FGameplayTag Category, const FRZ_K2CallbackDelegate& CallbackDelegate);
@@ -104,6 +111,8 @@ public:
     const TArray<FRZ_CallbackHistoryRecord>& GetHistory() const { return History; }
     const TArray<FRZ_CallbackBindingRecord>& GetCallbackBindings() const { return CallbackBindings; }
     int32 GetBindingCount(FGameplayTag Category) const;
+    // The categories that have native listener lists, in the order they were first registered.
+    TArray<FGameplayTag> GetNativeCallbackCategories() const;
     const UScriptStruct* GetCallbackType(FGameplayTag Category) const;
 
 private:

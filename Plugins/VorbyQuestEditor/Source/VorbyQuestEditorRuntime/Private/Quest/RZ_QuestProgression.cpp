@@ -215,6 +215,19 @@ void URZ_QuestStateSubsystem::DebugDeactivateQuest(FGameplayTag QuestTag)
     RegisterStartTriggers(Quest);
 }
 
+void URZ_QuestStateSubsystem::DebugFinishQuest(FGameplayTag QuestTag)
+{
+    APlayerState* Player = GetFirstPlayerState();
+    const URZ_QuestAsset* Quest = GetQuestAssetByTag(QuestTag);
+    if (!Player || !Quest || !Quest->EndNode) return;
+    if (CanExecuteQuestActions(GetWorld(), Player, Quest->EndNode->CompletionActions)) CompleteQuest(QuestTag, Player);
+}
+
+void URZ_QuestStateSubsystem::DebugCompleteObjective(FGameplayTag QuestTag, const FGuid& ObjectiveID)
+{
+    CompleteObjective(QuestTag, ObjectiveID, GetFirstPlayerState(), ERZ_ObjectiveCompletionMode::Normal);
+}
+
 void URZ_QuestStateSubsystem::DebugDecompleteQuest(FGameplayTag QuestTag)
 {
     ARZ_QuestReplicationActor* Actor = GetQuestReplicationActor(this);

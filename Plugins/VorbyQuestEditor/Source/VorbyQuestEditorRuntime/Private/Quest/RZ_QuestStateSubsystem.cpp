@@ -101,10 +101,23 @@ bool URZ_QuestStateSubsystem::IsRunnableWorld() const
     return World && !World->IsTearingDown() && World->GetNetMode() != NM_Client;
 }
 
+URZ_QuestStateSubsystem::FOnLifetimeEvent& URZ_QuestStateSubsystem::OnSubsystemInitialized()
+{
+    static FOnLifetimeEvent Event;
+    return Event;
+}
+
+URZ_QuestStateSubsystem::FOnLifetimeEvent& URZ_QuestStateSubsystem::OnSubsystemDeinitialized()
+{
+    static FOnLifetimeEvent Event;
+    return Event;
+}
+
 void URZ_QuestStateSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
     Collection.InitializeDependency<URZ_CallbackSubsystem>();
+    OnSubsystemInitialized().Broadcast(this);
     UAssetManager* Assets = UAssetManager::GetIfInitialized();
     if (!Assets) return;
     TArray<FPrimaryAssetId> Ids;
@@ -132,6 +145,7 @@ void URZ_QuestStateSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 
 void URZ_QuestStateSubsystem::Deinitialize()
 {
+    OnSubsystemDeinitialized().Broadcast(this);
     if (LoadHandle) LoadHandle->CancelHandle();
     LoadHandle.reset();
     LoadedQuests.Empty();

@@ -40,6 +40,12 @@ public:
     URZ_QuestStateSubsystem() = default;
 
     static URZ_QuestStateSubsystem* Get(const UObject* WorldContextObject);
+
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnLifetimeEvent, URZ_QuestStateSubsystem*);
+    // Told when the subsystem of any world has initialized and when it is about to deinitialize
+    // (developer tools attach their debug windows by these).
+    static FOnLifetimeEvent& OnSubsystemInitialized();
+    static FOnLifetimeEvent& OnSubsystemDeinitialized();
     // The server's actor from the subsystem; on a client the first one among the world's actors.
     static ARZ_QuestReplicationActor* GetQuestReplicationActor(const UObject* WorldContextObject);
 
@@ -70,6 +76,11 @@ public:
     // ready mark cleared), and a completed quest made startable again.
     void DebugDeactivateQuest(FGameplayTag QuestTag);
     void DebugDecompleteQuest(FGameplayTag QuestTag);
+    // The debug window's "Finish": completes an active quest for the first player when its end
+    // node's completion actions can run.
+    void DebugFinishQuest(FGameplayTag QuestTag);
+    // The debug window's "[+]": completes an objective (normal mode) for the first player.
+    void DebugCompleteObjective(FGameplayTag QuestTag, const FGuid& ObjectiveID);
 
     bool CanExecuteQuestActions(UWorld* World, APlayerState* Player, const TArray<TObjectPtr<URZ_QuestAction>>& Actions) const;
 
