@@ -13,7 +13,8 @@
 // pattern copied around each trunk into a vector of points). "same" is 1 when both
 // produce the same points; "ratio" is node / reference, "points_per_s" the node's rate. Stepping also
 // gives "copy_points_per_s", the rate of a bare copy of its input into a fresh array: the floor that
-// memory sets at each size.
+// memory sets at each size; and "ref_fresh_points_per_s", the plain stepping writing into a fresh
+// array as the node must (the timed reference reuses its buffer).
 #include "BenchReference.h"
 #include "Math/RandomStream.h"
 #include "Metadata/PCGMetadata.h"
@@ -250,6 +251,7 @@ void BM_StreamStepping(benchmark::State& State)
     std::vector<FPCGPoint> Plain;
     TArray<FPCGPoint> Stepped;
     double CopySeconds = 0.0;
+    double FreshSeconds = 0.0;
     int64 Copies = 0;
     TW::Bench::RunAgainstReference(
         State,
@@ -276,8 +278,16 @@ void BM_StreamStepping(benchmark::State& State)
             benchmark::DoNotOptimize(Copy.GetData());
             CopySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
             ++Copies;
+            // The plain stepping into a fresh array, as the node must give one: what the reused
+            // buffer of the reference saves (at 10^6 points, the fresh memory's first touch).
+            const auto FreshStart = std::chrono::steady_clock::now();
+            std::vector<FPCGPoint> Fresh;
+            PlainStepping(PlainPoints, *Settings, 42, Fresh);
+            benchmark::DoNotOptimize(Fresh.data());
+            FreshSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - FreshStart).count();
         });
     State.counters["copy_points_per_s"] = CopySeconds > 0.0 ? static_cast<double>(NumPoints) * Copies / CopySeconds : 0.0;
+    State.counters["ref_fresh_points_per_s"] = FreshSeconds > 0.0 ? static_cast<double>(NumPoints) * Copies / FreshSeconds : 0.0;
     // The node's own rate: from its time alone, not the reference's or the check's.
     const double EngineSeconds = State.counters["engine_us"].value * 1e-6;
     State.counters["points_per_s"] = EngineSeconds > 0.0 ? static_cast<double>(NumPoints) / EngineSeconds : 0.0;

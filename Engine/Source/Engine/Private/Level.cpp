@@ -150,6 +150,19 @@ const FLevelActorList::FArray& FLevelActorList::Get() const
     return Level.ActorSlots;
 }
 
+FLevelActorList::FIterator FLevelActorList::begin() const
+{
+    // A loop walks at most twice the actors: more emptied places than actors are closed up first
+    // (the close-up costs no more than the removals that led to it).
+    if (Level.NumEmptiedSlots > Level.ActorSlots.Num() - Level.NumEmptiedSlots) Level.CloseUpActorSlots();
+    return FIterator(Level, 0, Level.ActorSlots.Num());
+}
+
+FLevelActorList::FIterator FLevelActorList::end() const
+{
+    return FIterator(Level, Level.ActorSlots.Num(), Level.ActorSlots.Num());
+}
+
 int32 FLevelActorList::Num() const
 {
     return Level.ActorSlots.Num() - Level.NumEmptiedSlots;

@@ -84,3 +84,29 @@ TEST_F(FLevelActorListTest, AnActorDestroyedWhileTheListIsIteratedLeavesAnEmptyP
     EXPECT_EQ(Visited, (TArray<AActor*>{World->GetWorldSettings(), Spawned[0], Spawned[2], Spawned[4]}));
     ExpectListIs(*World->PersistentLevel, {World->GetWorldSettings(), Spawned[0], Spawned[2], Spawned[4]}, TEXT("after the loop"));
 }
+
+// A loop over the list passes by the places of actors destroyed before it or ahead of it (it meets
+// no null), and the actors spawned in it come after what it runs over.
+TEST_F(FLevelActorListTest, ALoopMeetsOnlyTheActorsItBeganWith)
+{
+    MakeWorld(true);
+    TArray<AActor*> Spawned;
+    for (int32 Index = 0; Index < 8; ++Index) Spawned.Add(Spawn<AWorldTestActor>(*FString::Printf(TEXT("C%d"), Index)));
+    for (const int32 Index : {1, 4, 7}) ASSERT_TRUE(World->DestroyActor(Spawned[Index]));
+    TArray<AActor*> Visited;
+    TArray<AActor*> SpawnedInLoop;
+    int32 NullsMet = 0;
+    for (AActor* Actor : World->PersistentLevel->Actors)
+    {
+        NullsMet += Actor == nullptr ? 1 : 0;
+        Visited.Add(Actor);
+        if (Actor == Spawned[2]) World->DestroyActor(Spawned[5]);
+        SpawnedInLoop.Add(Spawn<AWorldTestActor>(*FString::Printf(TEXT("D%d"), SpawnedInLoop.Num())));
+    }
+    EXPECT_EQ(NullsMet, 0);
+    const TArray<AActor*> Kept = {World->GetWorldSettings(), Spawned[0], Spawned[2], Spawned[3], Spawned[6]};
+    EXPECT_EQ(Visited, Kept);
+    TArray<AActor*> After = Kept;
+    After.Append(SpawnedInLoop);
+    ExpectListIs(*World->PersistentLevel, After, TEXT("after the loop"));
+}

@@ -18,8 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <unordered_map>
+#include <vector>
 
 using namespace NetTestHelpers;
 
@@ -273,6 +277,75 @@ TEST(NetHardening, ChannelIndicesAreReusedLowestFirstUpToTheLimit)
     EXPECT_EQ(Connection->CreateChannel()->GetChannelIndex(), 3);
     EXPECT_EQ(Connection->CreateChannel(), nullptr);
     EXPECT_EQ(Connection->GetNumChannels(), 4);
+}
+
+// Channels are found by their actor's GUID through many opens, closes and re-assignments, in a
+// shuffled order, as a plain map of the same steps finds them (GUIDs of every kind: two apart as
+// the server gives them, and ones that crowd the same part of the table).
+TEST(NetHardening, ChannelsAreFoundByTheirActorsGuidThroughOpensAndCloses)
+{
+    FLoopbackNetwork Network;
+    FLoopbackTransport Transport(Network);
+    FNetConnectionSettings Settings;
+    Settings.MaxChannels = 4096;
+    UNetConnection* Connection = NewObject<UNetConnection>();
+    Connection->InitConnection(nullptr, Transport, 1, ENetConnectionRole::Server, Settings);
+    std::mt19937 Random(11);
+    std::vector<uint32> Guids;
+    for (uint32 Index = 0; Index < 1500; ++Index) Guids.push_back(3 + 2 * Index);
+    for (uint32 Index = 1; Index <= 500; ++Index) Guids.push_back(Index << 20);
+    std::unordered_map<uint32, int32> Expected;
+    std::unordered_map<uint32, FActorChannel*> ByGuid;
+    auto CheckAll = [&](const char* Step)
+    {
+        for (const uint32 Guid : Guids)
+        {
+            FActorChannel* Found = Connection->FindActorChannel(FNetworkGUID(Guid));
+            const auto It = Expected.find(Guid);
+            if (It == Expected.end()) ASSERT_EQ(Found, nullptr) << Step << ": " << Guid;
+            else ASSERT_TRUE(Found && Found->GetChannelIndex() == It->second) << Step << ": " << Guid;
+        }
+    };
+    std::shuffle(Guids.begin(), Guids.end(), Random);
+    for (const uint32 Guid : Guids)
+    {
+        FActorChannel* Channel = Connection->CreateChannel();
+        ASSERT_NE(Channel, nullptr);
+        Connection->SetChannelActor(*Channel, nullptr, FNetworkGUID(Guid));
+        Expected[Guid] = Channel->GetChannelIndex();
+        ByGuid[Guid] = Channel;
+    }
+    CheckAll("opened");
+    std::shuffle(Guids.begin(), Guids.end(), Random);
+    for (size_t Index = 0; Index < Guids.size(); Index += 2)
+    {
+        Connection->RemoveChannel(ByGuid[Guids[Index]]->GetChannelIndex());
+        Expected.erase(Guids[Index]);
+        ByGuid.erase(Guids[Index]);
+    }
+    CheckAll("half closed");
+    // A channel given another actor is found by the new GUID only.
+    for (size_t Index = 1; Index + 2 < Guids.size(); Index += 6)
+    {
+        FActorChannel* Channel = ByGuid[Guids[Index]];
+        Connection->SetChannelActor(*Channel, nullptr, FNetworkGUID(Guids[Index + 1]));
+        Expected.erase(Guids[Index]);
+        ByGuid.erase(Guids[Index]);
+        Expected[Guids[Index + 1]] = Channel->GetChannelIndex();
+        ByGuid[Guids[Index + 1]] = Channel;
+    }
+    CheckAll("moved");
+    for (size_t Index = 0; Index < Guids.size(); Index += 2)
+    {
+        if (ByGuid.count(Guids[Index]) != 0) continue;
+        FActorChannel* Channel = Connection->CreateChannel();
+        ASSERT_NE(Channel, nullptr);
+        Connection->SetChannelActor(*Channel, nullptr, FNetworkGUID(Guids[Index]));
+        Expected[Guids[Index]] = Channel->GetChannelIndex();
+        ByGuid[Guids[Index]] = Channel;
+    }
+    CheckAll("reopened");
+    EXPECT_EQ(Connection->GetNumChannels(), static_cast<int32>(Expected.size()));
 }
 
 TEST(NetHardening, AConnectionOutOfChannelsSaysSoOnce)

@@ -255,6 +255,47 @@ TEST(BitStream, UnalignedByteRunsAndAlignment)
     EXPECT_EQ(Back.Last(), Bytes.Last() & 0x07);
 }
 
+// Values and byte runs at every offset within a byte, with stray bits above the width given, laid
+// against the same bits written one at a time: whole bytes may be stored at once, but the buffer
+// must hold exactly these bits and zeros after them.
+TEST(BitStream, WidthsAndRunsAtEveryOffsetMatchBitByBitWriting)
+{
+    struct FCase
+    {
+        uint64 Value;
+        int32 Bits;
+    };
+    const FCase Cases[] = {
+        {0x1, 1}, {0xFF, 3}, {0xFFFF'FFFF'FFFF'FF5A, 7}, {0xA5, 8}, {0xFFFF'FFFF'FFFF'1234, 9}, {0xDEAD'BEEF, 31},
+        {0x1'2345'6789, 33}, {0xFEDC'BA98'7654'3210, 57}, {0xFEDC'BA98'7654'3210, 63}, {0xFFFF'FFFF'FFFF'FFFF, 64},
+    };
+    const uint8 Run[] = {0x81, 0x7E, 0xFF, 0x00, 0x3C, 0xC3, 0x55};
+    for (int32 Offset = 0; Offset < 8; ++Offset)
+    {
+        for (const FCase& Case : Cases)
+        {
+            for (const int64 RunBits : {int64{0}, int64{5}, int64{8}, int64{37}, int64{56}})
+            {
+                FBitWriter Fast;
+                FBitWriter Slow;
+                Fast.WriteBits(0x55, Offset);
+                Fast.WriteBits(Case.Value, Case.Bits);
+                Fast.WriteBitsFrom(Run, RunBits);
+                for (int32 Bit = 0; Bit < Offset; ++Bit) Slow.WriteBit(((0x55u >> Bit) & 1u) != 0);
+                for (int32 Bit = 0; Bit < Case.Bits; ++Bit) Slow.WriteBit(((Case.Value >> Bit) & 1u) != 0);
+                for (int64 Bit = 0; Bit < RunBits; ++Bit) Slow.WriteBit(((Run[Bit / 8] >> (Bit % 8)) & 1u) != 0);
+                ASSERT_EQ(Fast.GetNumBits(), Slow.GetNumBits());
+                ASSERT_EQ(Fast.GetBuffer().Num(), Slow.GetBuffer().Num());
+                for (int32 Byte = 0; Byte < Fast.GetBuffer().Num(); ++Byte)
+                {
+                    ASSERT_EQ(Fast.GetData()[Byte], Slow.GetData()[Byte])
+                        << "offset " << Offset << ", width " << Case.Bits << ", run " << RunBits << ", byte " << Byte;
+                }
+            }
+        }
+    }
+}
+
 TEST(BitStream, SizesAndPositions)
 {
     FBitWriter Writer;

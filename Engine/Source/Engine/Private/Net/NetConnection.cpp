@@ -44,15 +44,95 @@ FActorChannel* UNetConnection::GetChannel(int32 ChannelIndex) const
 FActorChannel* UNetConnection::FindActorChannel(FNetworkGUID ActorGUID) const
 {
     if (!ActorGUID.IsValid()) return nullptr;
-    const auto Found = ChannelsByActor.find(ActorGUID.Value);
-    return Found == ChannelsByActor.end() ? nullptr : Found->second;
+    return ChannelsByActor.Find(ActorGUID.Value);
 }
 
 void UNetConnection::SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID)
 {
-    if (Channel.GetActorGUID().IsValid()) ChannelsByActor.erase(Channel.GetActorGUID().Value);
+    if (Channel.GetActorGUID().IsValid()) ChannelsByActor.Remove(Channel.GetActorGUID().Value, nullptr);
     Channel.SetActor(Actor, ActorGUID);
-    if (ActorGUID.IsValid()) ChannelsByActor[ActorGUID.Value] = &Channel;
+    if (ActorGUID.IsValid()) ChannelsByActor.Set(ActorGUID.Value, &Channel);
+}
+
+// Open addressing with linear probing; a removal shifts the entries after it back, so a probe
+// stops at the first empty slot. Kept at most half full.
+size_t UNetConnection::FChannelTable::Home(uint32 Guid) const
+{
+    // GUIDs come two apart: a multiplicative hash spreads them over the whole table.
+    return static_cast<size_t>((static_cast<uint64>(Guid) * 0x9E3779B97F4A7C15ull) >> 32) & (Slots.size() - 1);
+}
+
+FActorChannel* UNetConnection::FChannelTable::Find(uint32 Guid) const
+{
+    if (Slots.empty() || Guid == 0) return nullptr;
+    for (size_t Index = Home(Guid);; Index = (Index + 1) & (Slots.size() - 1))
+    {
+        const FSlot& Slot = Slots[Index];
+        if (Slot.Guid == Guid) return Slot.Channel;
+        if (Slot.Guid == 0) return nullptr;
+    }
+}
+
+void UNetConnection::FChannelTable::Set(uint32 Guid, FActorChannel* Channel)
+{
+    if (Guid == 0) return;
+    if ((NumUsed + 1) * 2 > Slots.size()) Grow();
+    for (size_t Index = Home(Guid);; Index = (Index + 1) & (Slots.size() - 1))
+    {
+        FSlot& Slot = Slots[Index];
+        if (Slot.Guid == Guid)
+        {
+            Slot.Channel = Channel;
+            return;
+        }
+        if (Slot.Guid == 0)
+        {
+            Slot = {Guid, Channel};
+            ++NumUsed;
+            return;
+        }
+    }
+}
+
+void UNetConnection::FChannelTable::Remove(uint32 Guid, const FActorChannel* Channel)
+{
+    if (Slots.empty() || Guid == 0) return;
+    const size_t Mask = Slots.size() - 1;
+    size_t Hole = Home(Guid);
+    for (;; Hole = (Hole + 1) & Mask)
+    {
+        if (Slots[Hole].Guid == 0) return;
+        if (Slots[Hole].Guid == Guid) break;
+    }
+    if (Channel && Slots[Hole].Channel != Channel) return;
+    // Moves back each later entry of the run whose home does not lie between the hole and it.
+    for (size_t Next = (Hole + 1) & Mask; Slots[Next].Guid != 0; Next = (Next + 1) & Mask)
+    {
+        const size_t NextHome = Home(Slots[Next].Guid);
+        const bool bStays = Hole <= Next ? (Hole < NextHome && NextHome <= Next) : (Hole < NextHome || NextHome <= Next);
+        if (bStays) continue;
+        Slots[Hole] = Slots[Next];
+        Hole = Next;
+    }
+    Slots[Hole] = FSlot();
+    --NumUsed;
+}
+
+void UNetConnection::FChannelTable::Clear()
+{
+    Slots.clear();
+    NumUsed = 0;
+}
+
+void UNetConnection::FChannelTable::Grow()
+{
+    std::vector<FSlot> Old = std::move(Slots);
+    Slots.assign(Old.empty() ? 64 : Old.size() * 2, FSlot());
+    NumUsed = 0;
+    for (const FSlot& Slot : Old)
+    {
+        if (Slot.Guid != 0) Set(Slot.Guid, Slot.Channel);
+    }
 }
 
 FActorChannel* UNetConnection::FindActorChannel(const AActor* Actor) const
@@ -82,8 +162,7 @@ void UNetConnection::RemoveChannel(int32 ChannelIndex)
 {
     const auto Found = Channels.find(ChannelIndex);
     if (Found == Channels.end()) return;
-    const auto ByActor = ChannelsByActor.find(Found->second->GetActorGUID().Value);
-    if (ByActor != ChannelsByActor.end() && ByActor->second == Found->second.get()) ChannelsByActor.erase(ByActor);
+    ChannelsByActor.Remove(Found->second->GetActorGUID().Value, Found->second.get());
     Channels.erase(Found);
     FreeChannelIndices.insert(ChannelIndex);
     bChannelLimitReported = false;
@@ -107,7 +186,7 @@ void UNetConnection::AddReferencedObjects(UObject* InThis, FReferenceCollector& 
 
 void UNetConnection::BeginDestroy()
 {
-    ChannelsByActor.clear();
+    ChannelsByActor.Clear();
     Channels.clear();
     Packets.reset();
     Super::BeginDestroy();

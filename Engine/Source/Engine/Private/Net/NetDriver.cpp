@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -99,10 +100,12 @@ bool ReadBlock(FBitReader& Reader, FBitReader& OutBlock)
 // registered on them, and the objects registered on the actor.
 void GatherSubObjects(AActor* Actor, TArray<TPair<UObject*, ELifetimeCondition>>& Out)
 {
-    // A set keeps the gathering linear in the sub-objects (an inventory registers one per item).
-    TSet<const UObject*> Seen;
+    // A set keeps the gathering linear in the sub-objects (an inventory registers one per item);
+    // kept per thread, so a gathering allocates nothing once it has grown.
+    thread_local TSet<const UObject*> Seen;
+    Seen.Reset();
     for (const auto& Existing : Out) Seen.Add(Existing.Key);
-    auto AddObject = [&Out, &Seen](UObject* Object, ELifetimeCondition Condition)
+    auto AddObject = [&Out](UObject* Object, ELifetimeCondition Condition)
     {
         if (!IsValid(Object) || !Object->IsSupportedForNetworking()) return;
         bool bAlreadyIn = false;
@@ -250,6 +253,7 @@ struct UNetDriver::FReplicationScratch
         double Priority;
         // Its entry in Looked.
         int32 Looked = 0;
+        FActorInfo* Info = nullptr;
     };
     // An actor a connection looked at this frame: its channel after the look and whether it was relevant.
     struct FLooked
@@ -260,6 +264,8 @@ struct UNetDriver::FReplicationScratch
     };
     TArray<AActor*> Actors;
     TArray<FConsider> Considered;
+    // Where Considered is sorted into.
+    TArray<FConsider> SortedConsidered;
     TArray<FConsider> Sleepers;
     TArray<int32> Unculled;
     TArray<int32> Culled;
@@ -274,6 +280,7 @@ struct UNetDriver::FReplicationScratch
     FBitWriter SubProperties;
     TArray<TPair<uint32, FObjectReplicator*>> Wrote;
     TArray<TPair<UObject*, ELifetimeCondition>> UpdateSubObjects;
+    std::vector<UNetDriver::FActorInfo::FSubObjectRef> SubObjectRefs;
     TArray<uint32> Seen;
     TArray<uint32> Deleted;
     TArray<int32> Near;
@@ -1425,6 +1432,49 @@ bool UNetDriver::IsActorRelevant(AActor* Actor, UNetConnection* Connection) cons
     return Delta.SizeSquared() < static_cast<double>(Actor->NetCullDistanceSquared);
 }
 
+namespace
+{
+// An actor's place in the replication order: higher priorities first; one that is not a number last.
+float PriorityKey(const AActor* Actor)
+{
+    return std::isnan(Actor->NetPriority) ? -std::numeric_limits<float>::infinity() : Actor->NetPriority;
+}
+
+// Sorts the list by priority, highest first, keeping the order of equal ones. The actors share a
+// few priorities: each of those takes its actors in one pass into Spare, so nothing is allocated
+// once the lists have grown; with many different priorities it falls back to a sort.
+template <typename FEntry>
+void SortByPriority(TArray<FEntry>& List, TArray<FEntry>& Spare)
+{
+    const auto Higher = [](const FEntry& A, const FEntry& B) { return PriorityKey(A.Actor) > PriorityKey(B.Actor); };
+    if (std::is_sorted(List.begin(), List.end(), Higher)) return;
+    constexpr int32 MaxKinds = 16;
+    float Kinds[MaxKinds];
+    int32 NumKinds = 0;
+    for (const FEntry& Entry : List)
+    {
+        const float Key = PriorityKey(Entry.Actor);
+        if (std::find(Kinds, Kinds + NumKinds, Key) != Kinds + NumKinds) continue;
+        if (NumKinds == MaxKinds)
+        {
+            std::stable_sort(List.begin(), List.end(), Higher);
+            return;
+        }
+        Kinds[NumKinds++] = Key;
+    }
+    std::sort(Kinds, Kinds + NumKinds, std::greater<float>());
+    Spare.Reset();
+    for (int32 Kind = 0; Kind < NumKinds; ++Kind)
+    {
+        for (const FEntry& Entry : List)
+        {
+            if (PriorityKey(Entry.Actor) == Kinds[Kind]) Spare.Add(Entry);
+        }
+    }
+    Swap(List, Spare);
+}
+}
+
 void UNetDriver::ServerReplicateActors(float DeltaSeconds)
 {
     if (!World) return;
@@ -1562,9 +1612,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         Considered.Add({Actor, &Info, Guid.Value, bTouched});
         if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info, Guid.Value});
     }
-    // Most frames find the list in order already (the sort would only take a buffer).
-    const auto ByPriority = [](const FConsider& A, const FConsider& B) { return A.Actor->NetPriority > B.Actor->NetPriority; };
-    if (!std::is_sorted(Considered.begin(), Considered.end(), ByPriority)) std::stable_sort(Considered.begin(), Considered.end(), ByPriority);
+    SortByPriority(Considered, Scratch->SortedConsidered);
 
     // Which actors a connection with a pawn must look at: those relevant whatever the distance
     // (checked one by one), and the distance-culled ones the grid finds near the pawn. The rest
@@ -1690,10 +1738,15 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 const double Distance = (Actor->GetActorLocation() - ViewPawn->GetActorLocation()).Size();
                 Nearness = 1.0 / (1.0 + Distance / 2000.0);
             }
-            Candidates.Add({Actor, Channel, static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness, Looked.Num() - 1});
+            const double Weight = static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness;
+            // A weight that is not a number goes last (it compares with nothing).
+            Candidates.Add({Actor, Channel, std::isnan(Weight) ? -std::numeric_limits<double>::infinity() : Weight, Looked.Num() - 1, Entry.Info});
         }
-        const auto ByWeight = [](const FCandidate& A, const FCandidate& B) { return A.Priority > B.Priority; };
-        if (!std::is_sorted(Candidates.begin(), Candidates.end(), ByWeight)) std::stable_sort(Candidates.begin(), Candidates.end(), ByWeight);
+        // Highest weight first, equal weights in the order they were looked at (each candidate's
+        // Looked entry grows with that order): a full order, so sorting needs no buffer.
+        const auto ByWeight = [](const FCandidate& A, const FCandidate& B)
+        { return A.Priority > B.Priority || (A.Priority == B.Priority && A.Looked < B.Looked); };
+        if (!std::is_sorted(Candidates.begin(), Candidates.end(), ByWeight)) std::sort(Candidates.begin(), Candidates.end(), ByWeight);
 
         // This frame's share of the client's rate; a connection still holding unsent state gets none.
         const FNetPacketConnection* Packets = Connection->GetPacketConnection();
@@ -1720,7 +1773,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             else
             {
-                ReplicateActor(*Channel, false);
+                ReplicateActor(*Channel, false, Candidate.Info);
             }
             if (Channel)
             {
@@ -1884,16 +1937,20 @@ void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
         Hash = Mix(Hash, ObjectInfo.Tracker.GetConditionEpoch());
         return true;
     };
-    uint64 Hash = 0;
-    if (!StampObject(Actor, Info, Hash)) return;
     TArray<TPair<UObject*, ELifetimeCondition>>& SubObjects = Scratch->SubObjects;
     SubObjects.Reset();
     GatherSubObjects(Actor, SubObjects);
-    for (const auto& Pair : SubObjects)
+    Info.SubObjects.clear();
+    for (const auto& Pair : SubObjects) Info.SubObjects.push_back({Pair.Key, Pair.Value, 0, nullptr});
+    Info.SubObjectsFrame = ReplicationFrame;
+    uint64 Hash = 0;
+    if (!StampObject(Actor, Info, Hash)) return;
+    for (FActorInfo::FSubObjectRef& Ref : Info.SubObjects)
     {
-        FActorInfo& SubInfo = ActorInfos[GUIDCache->GetOrAssignGUID(Pair.Key).Value];
-        if (!StampObject(Pair.Key, SubInfo, Hash)) return;
-        Hash = Mix(Hash, static_cast<uint64>(Pair.Value));
+        Ref.Guid = GUIDCache->GetOrAssignGUID(Ref.Object).Value;
+        Ref.Info = &ActorInfos[Ref.Guid];
+        if (!StampObject(Ref.Object, *Ref.Info, Hash)) return;
+        Hash = Mix(Hash, static_cast<uint64>(Ref.Condition));
     }
     Info.ChangeStamp = Hash;
     Info.bStampValid = true;
@@ -1921,7 +1978,7 @@ FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor
     return Channel;
 }
 
-bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
+bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo)
 {
     AActor* Actor = Channel.GetActor();
     UNetConnection* Connection = Channel.GetConnection();
@@ -1955,7 +2012,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
     Flags.bNetInitial = Channel.bSentInitial ? 0 : 1;
     Flags.bNetSimulated = Role == ROLE_SimulatedProxy ? 1 : 0;
 
-    FActorInfo& Info = ActorInfos[Channel.GetActorGUID().Value];
+    FActorInfo& Info = KnownInfo ? *KnownInfo : ActorInfos[Channel.GetActorGUID().Value];
     bool bAnything = bOpen || bForce || Role != Channel.LastSentRole;
 
     // The replicators that wrote, with their objects' GUIDs: what an unreliable update carries.
@@ -1975,29 +2032,44 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
         bAnything |= bWrote;
     }
 
-    TArray<TPair<UObject*, ELifetimeCondition>>& SubObjects = Scratch->UpdateSubObjects;
-    SubObjects.Reset();
-    GatherSubObjects(Actor, SubObjects);
+    // The sub-objects this frame's stamp gathered, or gathered now for an actor not stamped this frame.
+    std::vector<FActorInfo::FSubObjectRef>* SubObjects = &Info.SubObjects;
+    if (Info.SubObjectsFrame != ReplicationFrame)
+    {
+        TArray<TPair<UObject*, ELifetimeCondition>>& Gathered = Scratch->UpdateSubObjects;
+        Gathered.Reset();
+        GatherSubObjects(Actor, Gathered);
+        SubObjects = &Scratch->SubObjectRefs;
+        SubObjects->clear();
+        for (const auto& Pair : Gathered) SubObjects->push_back({Pair.Key, Pair.Value, 0, nullptr});
+    }
     FBitWriter& Records = Scratch->Records;
     Records.Reset();
     uint32 NumRecords = 0;
     TArray<uint32>& Seen = Scratch->Seen;
     Seen.Reset();
     Seen.Add(Channel.GetActorGUID().Value);
-    for (const auto& Pair : SubObjects)
+    for (FActorInfo::FSubObjectRef& Ref : *SubObjects)
     {
-        UObject* Object = Pair.Key;
-        if (!IsLifetimeConditionActive(Pair.Value, Flags)) continue;
-        const FNetworkGUID Guid = GUIDCache->GetOrAssignGUID(Object);
+        UObject* Object = Ref.Object;
+        if (!IsLifetimeConditionActive(Ref.Condition, Flags)) continue;
+        if (Ref.Guid == 0)
+        {
+            Ref.Guid = GUIDCache->GetOrAssignGUID(Object).Value;
+            Ref.Info = &ActorInfos[Ref.Guid];
+        }
+        const FNetworkGUID Guid(Ref.Guid);
         Seen.Add(Guid.Value);
-        const bool bNew = Channel.FindObject(Guid) == nullptr;
-        FActorChannel::FObjectState& State = Channel.FindOrAddObject(Object, Guid, true);
+        FActorChannel::FObjectState* Existing = Channel.FindObject(Guid);
+        const bool bNew = Existing == nullptr;
+        FActorChannel::FObjectState& State =
+            Existing && Existing->Replicator && Existing->Object.Get() == Object ? *Existing : Channel.FindOrAddObject(Object, Guid, true);
         FReplicationFlags SubFlags = Flags;
         SubFlags.bIsSubObject = 1;
         SubFlags.bNetInitial = State.bSentInitial ? 0 : 1;
         FBitWriter& Properties = Scratch->SubProperties;
         Properties.Reset();
-        FActorInfo& SubInfo = ActorInfos[Guid.Value];
+        FActorInfo& SubInfo = *Ref.Info;
         if (const FRepLayout* Layout = State.Replicator->GetRepLayout()) SubInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
         const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
         State.bSentInitial = true;
@@ -2037,9 +2109,14 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce)
 
     TArray<uint32>& Deleted = Scratch->Deleted;
     Deleted.Reset();
+    // The channel's objects come in GUID order: walked beside the sorted GUIDs seen, what is not
+    // among them is gone (in that order).
+    std::sort(Seen.begin(), Seen.end());
+    auto SeenAt = Seen.begin();
     for (const auto& Pair : Channel.GetObjects())
     {
-        if (!Seen.Contains(Pair.first)) Deleted.Add(Pair.first);
+        while (SeenAt != Seen.end() && *SeenAt < Pair.first) ++SeenAt;
+        if (SeenAt == Seen.end() || *SeenAt != Pair.first) Deleted.Add(Pair.first);
     }
     Writer.WriteIntPacked(static_cast<uint32>(Deleted.Num()));
     for (const uint32 Value : Deleted)

@@ -4,6 +4,9 @@
 #include "Engine/EngineBaseTypes.h"
 #include "UObject/ObjectPtr.h"
 
+#include <cstddef>
+#include <iterator>
+
 class AActor;
 class AWorldSettings;
 class ULevel;
@@ -11,9 +14,11 @@ class UWorld;
 
 // The actors of a level in the order they were added, read like an array of them. Removing one
 // actor takes constant time: its place is only emptied, and the emptied places are closed up, the
-// order kept, when the list is next read by position or iterated (or when an actor is added while
-// they outnumber the actors). Num() and Contains() count only the actors and close nothing up. A
-// loop over the list that destroys actors meets their emptied places (null) and goes on safely.
+// order kept, when the list is read by position or as an array, or when a loop begins or an actor
+// is added while they outnumber the actors. Num() and Contains() close nothing up; a loop passes by
+// the emptied places (never more than the actors), so it costs what the list holds, and meets no
+// actor destroyed ahead of it nor one spawned in it. Reading by position or as an array inside a
+// loop closes the places up under it, and the loop may then pass actors by (loop over a copy).
 class FLevelActorList
 {
 public:
@@ -30,8 +35,36 @@ public:
     bool IsEmpty() const { return Num() == 0; }
     const TObjectPtr<AActor>& operator[](int32 Index) const { return Get()[Index]; }
     const TObjectPtr<AActor>& Last() const { return Get().Last(); }
-    auto begin() const { return Get().begin(); }
-    auto end() const { return Get().end(); }
+    // Runs over the places as they were when the loop began, passing by the emptied ones.
+    class FIterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TObjectPtr<AActor>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TObjectPtr<AActor>*;
+        using reference = const TObjectPtr<AActor>&;
+
+        FIterator(const ULevel& InLevel, int32 InIndex, int32 InLimit) : Level(&InLevel), Index(InIndex), Limit(InLimit) { SkipEmptied(); }
+        reference operator*() const;
+        pointer operator->() const { return &**this; }
+        FIterator& operator++();
+        FIterator operator++(int)
+        {
+            FIterator Before = *this;
+            ++*this;
+            return Before;
+        }
+        bool operator==(const FIterator& Other) const { return Index == Other.Index; }
+
+    private:
+        void SkipEmptied();
+        const ULevel* Level;
+        int32 Index;
+        int32 Limit;
+    };
+    FIterator begin() const;
+    FIterator end() const;
     bool Contains(const AActor* Actor) const;
     // The actor's position, or INDEX_NONE.
     int32 Find(const AActor* Actor) const;
@@ -100,3 +133,23 @@ private:
     void CloseUpActorSlots() const;
     void RenumberActorSlots(int32 From) const;
 };
+
+inline void FLevelActorList::FIterator::SkipEmptied()
+{
+    // The list may have been closed up or cut short under the loop: it ends where the places end.
+    const int32 End = Limit < Level->ActorSlots.Num() ? Limit : Level->ActorSlots.Num();
+    while (Index < End && !Level->ActorSlots[Index]) ++Index;
+    if (Index >= End) Index = Limit;
+}
+
+inline FLevelActorList::FIterator::reference FLevelActorList::FIterator::operator*() const
+{
+    return Level->ActorSlots[Index];
+}
+
+inline FLevelActorList::FIterator& FLevelActorList::FIterator::operator++()
+{
+    ++Index;
+    SkipEmptied();
+    return *this;
+}

@@ -11,6 +11,7 @@
 #include <set>
 #include <unordered_map>
 #include <memory>
+#include <vector>
 
 class AActor;
 class FActorChannel;
@@ -103,7 +104,30 @@ private:
     TObjectPtr<UPackageMapClient> PackageMap;
     ENetLoginState LoginState = ENetLoginState::Hello;
     std::map<int32, std::unique_ptr<FActorChannel>> Channels;
-    std::unordered_map<uint32, FActorChannel*> ChannelsByActor;
+    // The channels by their actor's GUID: one flat table probed in place (a replication frame
+    // looks up every actor it sends for every connection).
+    class FChannelTable
+    {
+    public:
+        FActorChannel* Find(uint32 Guid) const;
+        // Sets (or replaces) the channel of a valid (non-zero) GUID.
+        void Set(uint32 Guid, FActorChannel* Channel);
+        // Removes the GUID's entry when it holds this channel (any channel: null).
+        void Remove(uint32 Guid, const FActorChannel* Channel);
+        void Clear();
+
+    private:
+        struct FSlot
+        {
+            uint32 Guid = 0;
+            FActorChannel* Channel = nullptr;
+        };
+        size_t Home(uint32 Guid) const;
+        void Grow();
+        std::vector<FSlot> Slots;
+        size_t NumUsed = 0;
+    };
+    FChannelTable ChannelsByActor;
     // Indices below NextFreshChannel that were used and are free again, lowest first.
     std::set<int32> FreeChannelIndices;
     int32 NextFreshChannel = ControlChannelIndex + 1;

@@ -180,6 +180,18 @@ private:
         // The layout of the object's class (layouts live as long as the program).
         const UClass* LayoutClass = nullptr;
         const FRepLayout* Layout = nullptr;
+        // Actors: the replicated sub-objects as of the frame SubObjectsFrame stamped the actor, so
+        // its updates to each connection that frame gather them once (a GUID of 0: none yet, its
+        // entry found when first needed).
+        struct FSubObjectRef
+        {
+            UObject* Object = nullptr;
+            ELifetimeCondition Condition = COND_None;
+            uint32 Guid = 0;
+            FActorInfo* Info = nullptr;
+        };
+        std::vector<FSubObjectRef> SubObjects;
+        uint64 SubObjectsFrame = 0;
     };
     // Brings the shared comparisons of the actor and its sub-objects up to this frame and stamps them.
     void StampActor(AActor* Actor, FActorInfo& Info);
@@ -255,7 +267,8 @@ private:
     std::unordered_map<const UNetConnection*, std::unique_ptr<FNetSentUpdates>> SentUpdates;
     bool IsActorRelevant(AActor* Actor, UNetConnection* Connection) const;
     FActorChannel* OpenChannel(UNetConnection* Connection, AActor* Actor);
-    bool ReplicateActor(FActorChannel& Channel, bool bForce);
+    // KnownInfo: the actor's entry of ActorInfos when the caller has it at hand.
+    bool ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo = nullptr);
     void CloseChannel(UNetConnection* Connection, FActorChannel& Channel, bool bDestroyed);
     uint8 RoleFor(const AActor* Actor, const UNetConnection* Connection) const;
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <cmath>
 #include <random>
 #include <set>
@@ -327,18 +328,28 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
     {
         NoticePartsLeft[NoticeTag] = static_cast<int32>(NumParts);
     }
-    FBitReader Source(Data, NumBits);
+    // One part is its bytes as they are (the bits past its end cleared); parts are read out.
+    std::optional<FBitReader> Source;
+    if (bPartial) Source.emplace(Data, NumBits);
     for (int64 Part = 0; Part < NumParts; ++Part)
     {
         const uint32 PartBits = static_cast<uint32>(std::min<int64>(MaxPartBits, NumBits - Part * MaxPartBits));
         TArray<uint8> Payload;
-        Payload.AddZeroed(static_cast<int32>(BytesOfBits(PartBits)));
-        Source.ReadBitsTo(Payload.GetData(), PartBits);
+        if (Source)
+        {
+            Payload.AddZeroed(static_cast<int32>(BytesOfBits(PartBits)));
+            Source->ReadBitsTo(Payload.GetData(), PartBits);
+        }
+        else
+        {
+            Payload.Append(Data, static_cast<int32>(BytesOfBits(PartBits)));
+            if ((PartBits & 7) != 0) Payload.Last() &= static_cast<uint8>((1u << (PartBits & 7)) - 1u);
+        }
         QueuedSendBytes += Payload.Num();
 
-        auto Pending = std::make_unique<FPendingSend>();
-        Pending->bReliable = bReliable;
-        Pending->Channel = ChannelIndex;
+        FPendingSend& Pending = PendingSends.emplace_back();
+        Pending.bReliable = bReliable;
+        Pending.Channel = ChannelIndex;
         if (bReliable)
         {
             FOutPiece& Piece = Channel.Pieces.emplace_back();
@@ -348,23 +359,22 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
             Piece.bPartial = bPartial;
             Piece.bInitial = bPartial && Part == 0;
             Piece.bFinal = bPartial && Part == NumParts - 1;
-            Pending->Sequence = Piece.Sequence;
+            Pending.Sequence = Piece.Sequence;
             ++NumUnackedReliable;
         }
         else
         {
-            NetPacket::FBunchHeader& Header = Pending->Unreliable.Header;
+            NetPacket::FBunchHeader& Header = Pending.Unreliable.Header;
             Header.Channel = ChannelIndex;
             Header.bPartial = bPartial;
             Header.bPartialInitial = bPartial && Part == 0;
             Header.bPartialFinal = bPartial && Part == NumParts - 1;
             Header.PartialId = PartialId;
             Header.PartIndex = bPartial ? static_cast<uint32>(Part) : 0;
-            Pending->Unreliable.Payload = std::move(Payload);
-            Pending->Unreliable.PayloadBits = PartBits;
-            Pending->NoticeTag = NoticeTag;
+            Pending.Unreliable.Payload = std::move(Payload);
+            Pending.Unreliable.PayloadBits = PartBits;
+            Pending.NoticeTag = NoticeTag;
         }
-        PendingSends.push_back(std::move(Pending));
     }
     ++Stats.BunchesSent;
     return true;
@@ -518,17 +528,13 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
 
     // Then what was queued, in the order it was queued; reliable parts beyond their channel's
     // window wait for the window to move.
-    std::vector<std::unique_ptr<FPendingSend>> Queue;
-    Queue.reserve(PendingSends.size());
-    while (!PendingSends.empty())
-    {
-        Queue.push_back(std::move(PendingSends.front()));
-        PendingSends.pop_front();
-    }
+    std::vector<FPendingSend>& Queue = SendingNow;
+    Queue.clear();
+    Queue.swap(PendingSends);
     std::vector<bool> Taken(Queue.size(), false);
     for (size_t QueueIndex = 0; QueueIndex < Queue.size(); ++QueueIndex)
     {
-        FPendingSend& Pending = *Queue[QueueIndex];
+        FPendingSend& Pending = Queue[QueueIndex];
         if (Pending.bReliable)
         {
             int32 Index = 0;
@@ -702,14 +708,15 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         }
         if (Emitted[QueueIndex])
         {
-            if (!Queue[QueueIndex]->bReliable)
+            if (!Queue[QueueIndex].bReliable)
             {
-                QueuedSendBytes -= Queue[QueueIndex]->Unreliable.Payload.Num();
+                QueuedSendBytes -= Queue[QueueIndex].Unreliable.Payload.Num();
             }
             continue;
         }
         PendingSends.push_back(std::move(Queue[QueueIndex]));
     }
+    Queue.clear();
 }
 
 void FNetPacketConnection::OnReliablePacketAcked()

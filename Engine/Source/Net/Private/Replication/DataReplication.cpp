@@ -221,10 +221,18 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         uint32 Version = 0;
     };
     const bool bShared = Tracker && Tracker->HasSharedChanges() && !Flags.bForceInitialDirty;
-    TArray<FPending> Pending;
+    // Kept per thread between calls, so an update allocates nothing for them (a property's own
+    // serializer never replicates another object, so one call at a time uses them).
+    thread_local TArray<FPending> Pending;
+    thread_local FBitWriter Payload;
+    Pending.Reset();
+    // The new delta states go to the replicator or nowhere: none is held past the call.
+    struct FReleasePending
+    {
+        ~FReleasePending() { Pending.Reset(); }
+    } ReleasePending;
     const int64 StartBits = Writer.GetNumBits();
     int32 PreviousHandle = 0;
-    FBitWriter Payload;
 
     for (int32 I = 0; I < Impl->Layout->GetNumParents(); ++I)
     {

@@ -62,17 +62,20 @@ void FBitWriter::WriteBits(uint64 Value, int32 InNumBits)
     {
         return;
     }
-    int32 Left = InNumBits;
-    while (Left > 0)
+    if (InNumBits < 64)
     {
-        const int32 BitOffset = static_cast<int32>(NumBits & 7);
-        const int32 Take = Left < 8 - BitOffset ? Left : 8 - BitOffset;
-        const uint32 Chunk = static_cast<uint32>(Value & ((1u << Take) - 1u));
-        Buffer[static_cast<int32>(NumBits >> 3)] |= static_cast<uint8>(Chunk << BitOffset);
-        Value = Take < 64 ? Value >> Take : 0;
-        NumBits += Take;
-        Left -= Take;
+        Value &= (uint64{1} << InNumBits) - 1u;
     }
+    // The bytes past the written bits are zero, so each byte the value reaches is or-ed in whole.
+    uint8* Out = Buffer.GetData() + (NumBits >> 3);
+    const int32 BitOffset = static_cast<int32>(NumBits & 7);
+    Out[0] |= static_cast<uint8>(Value << BitOffset);
+    int32 Done = 8 - BitOffset;
+    for (int32 Index = 1; Done < InNumBits; ++Index, Done += 8)
+    {
+        Out[Index] = static_cast<uint8>(Value >> Done);
+    }
+    NumBits += InNumBits;
 }
 
 void FBitWriter::WriteBitsFrom(const void* Src, int64 InNumBits)
@@ -102,10 +105,17 @@ void FBitWriter::WriteBitsFrom(const void* Src, int64 InNumBits)
     }
     else
     {
+        // Each source byte straddles two bytes of the buffer: its low bits end the one being
+        // written, its high bits start the next.
+        Reserve(InNumBits);
+        const int32 Shift = static_cast<int32>(NumBits & 7);
+        uint8* Out = Buffer.GetData() + (NumBits >> 3);
         for (int64 Index = 0; Index < WholeBytes; ++Index)
         {
-            WriteBits(Bytes[Index], 8);
+            Out[Index] |= static_cast<uint8>(Bytes[Index] << Shift);
+            Out[Index + 1] = static_cast<uint8>(Bytes[Index] >> (8 - Shift));
         }
+        NumBits += WholeBytes * 8;
     }
     if (RestBits > 0)
     {

@@ -233,7 +233,9 @@ private:
     // The channels with reliable parts not yet acknowledged, in index order: the only ones a send
     // pass looks at for resends, so idle channels cost nothing.
     std::vector<uint32> ActiveOutChannels;
-    std::deque<std::unique_ptr<FPendingSend>> PendingSends;
+    std::vector<FPendingSend> PendingSends;
+    // A send pass takes the queue here and empties it when done, so both keep their memory.
+    std::vector<FPendingSend> SendingNow;
     int64 QueuedSendBytes = 0;
     int32 NumUnackedReliable = 0;
     // Congestion control (see FNetConnectionSettings::InitialCongestionWindow).

@@ -446,10 +446,13 @@ void URZ_SpatialLoadingSubsystem::UpdateGrid(FRZ_StreamingGrid& Grid)
             if (IsUsable(Element) && !Element->IsLoaded()) ElementsToLoad.Add(Handle);
         }
     }
+    // Most elements are unloaded and stay so: whether one is loaded is asked first (the element is
+    // read anyway), and only a loaded one's validity and cell are looked up.
     const FName GridName = Grid.Settings.GridName;
     for (const auto& [Handle, Element] : RegisteredElements)
     {
-        if (IsUsable(Element) && Element->CellKey.GridName == GridName && !Grid.ActiveCells.Contains(Element->CellKey) && Element->IsLoaded())
+        if (Element && Element->CellKey.GridName == GridName && Element->IsLoaded() && IsUsable(Element) &&
+            !Grid.ActiveCells.Contains(Element->CellKey))
         {
             ElementsToUnload.Add(Handle);
             UnloadingHandles.Add(Handle);
