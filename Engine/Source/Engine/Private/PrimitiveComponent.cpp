@@ -1,6 +1,7 @@
 #include "Components/PrimitiveComponent.h"
 
 #include "Components/BoxComponent.h"
+#include "Components/ShapeComponent.h"
 #include "Engine/CollisionProfile.h"
 #include "PhysicsEngine/BodySetup.h"
 #include "Logging/LogMacros.h"
@@ -17,7 +18,13 @@ IMPLEMENT_ENUM(ECollisionEnabled::Type)
 
 IMPLEMENT_CLASS(UPrimitiveComponent)
     .CastFlags(CASTCLASS_UPrimitiveComponent)
-    .Property("CollisionEnabled", &ThisClass::CollisionEnabled, CPF_Edit);
+    .Property("CollisionEnabled", &ThisClass::CollisionEnabled, CPF_Edit)
+    .Property("bGenerateOverlapEvents", &ThisClass::bGenerateOverlapEvents, CPF_Edit)
+    .Property("bUseCCD", &ThisClass::bUseCCD, CPF_Edit)
+    .Function("SetGenerateOverlapEvents", &ThisClass::SetGenerateOverlapEvents, FUNC_BlueprintCallable, {"bInGenerateOverlapEvents"})
+    .Function("GetGenerateOverlapEvents", &ThisClass::GetGenerateOverlapEvents, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const);
+
+IMPLEMENT_CLASS(UShapeComponent);
 
 IMPLEMENT_CLASS(UBoxComponent)
     .Property("BoxExtent", &ThisClass::BoxExtent, CPF_Edit);

@@ -5,5 +5,4 @@
 IMPLEMENT_CLASS(UWidgetComponent)
     .Property("bAbsoluteRotation", &ThisClass::bAbsoluteRotation, CPF_Edit)
     .Property("CastShadow", &ThisClass::CastShadow, CPF_Edit)
-    .Property("bGenerateOverlapEvents", &ThisClass::bGenerateOverlapEvents, CPF_Edit)
     .Property("WidgetClass", &ThisClass::WidgetClass, CPF_Edit);

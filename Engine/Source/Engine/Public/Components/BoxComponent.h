@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Components/PrimitiveComponent.h"
+#include "Components/ShapeComponent.h"
 
 // A box-shaped primitive: BoxExtent is its half size along each local axis, before the component's
 // scale.
-class UBoxComponent : public UPrimitiveComponent
+class UBoxComponent : public UShapeComponent
 {
-    DECLARE_CLASS(UBoxComponent, UPrimitiveComponent)
+    DECLARE_CLASS(UBoxComponent, UShapeComponent)
 
 public:
     UBoxComponent() = default;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Components/PrimitiveComponent.h"
+#include "Components/ShapeComponent.h"
 
 // A capsule standing along its local Z axis: a cylinder of CapsuleRadius capped by two half
 // spheres, CapsuleHalfHeight from its centre to either tip. The half height is never less than the
 // radius (a capsule that short is a sphere). The shape scales uniformly, by the smallest of the
 // component's three scale factors, as the engine's capsules do.
-class UCapsuleComponent : public UPrimitiveComponent
+class UCapsuleComponent : public UShapeComponent
 {
-    DECLARE_CLASS(UCapsuleComponent, UPrimitiveComponent)
+    DECLARE_CLASS(UCapsuleComponent, UShapeComponent)
 
 public:
     UCapsuleComponent() = default;

@@ -70,6 +70,14 @@ public:
     ECollisionChannel ObjectType = ECC_WorldStatic;
     FCollisionResponseContainer ResponseToChannels{ECR_Block};
     FName CollisionProfileName;
+    // Whether overlaps with this component are reported (recorded only: no overlap events are
+    // raised here).
+    void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents) { bGenerateOverlapEvents = bInGenerateOverlapEvents; }
+    bool GetGenerateOverlapEvents() const { return bGenerateOverlapEvents; }
+
     // Sweeps made to move this component test complex collision.
     bool bTraceComplexOnMove = false;
+    bool bGenerateOverlapEvents = true;
+    // Continuous collision detection for fast movers (recorded only: there is no simulation).
+    bool bUseCCD = false;
 };

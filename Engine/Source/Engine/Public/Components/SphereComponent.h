@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Components/PrimitiveComponent.h"
+#include "Components/ShapeComponent.h"
 
 // A sphere of SphereRadius around the component's location, scaled uniformly by the smallest of the
 // component's three scale factors.
-class USphereComponent : public UPrimitiveComponent
+class USphereComponent : public UShapeComponent
 {
-    DECLARE_CLASS(USphereComponent, UPrimitiveComponent)
+    DECLARE_CLASS(USphereComponent, UShapeComponent)
 
 public:
     USphereComponent() = default;

@@ -20,8 +20,6 @@ public:
     void SetUsingAbsoluteRotation(bool bInAbsoluteRotation) { bAbsoluteRotation = bInAbsoluteRotation; }
     bool IsUsingAbsoluteRotation() const { return bAbsoluteRotation; }
     void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
-    void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents) { bGenerateOverlapEvents = bInGenerateOverlapEvents; }
-    bool GetGenerateOverlapEvents() const { return bGenerateOverlapEvents; }
     // The class of the user widget the component shows. The widget layer lives above the engine, so
     // the class is kept as any object class; no widget is made from it here.
     void SetWidgetClass(TSubclassOf<UObject> InWidgetClass) { WidgetClass = InWidgetClass; }
@@ -29,6 +27,5 @@ public:
 
     bool bAbsoluteRotation = false;
     bool CastShadow = true;
-    bool bGenerateOverlapEvents = true;
     TSubclassOf<UObject> WidgetClass;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "VoxelStampComponent.h"
+
+class UBoxComponent;
+
+// A cave hall stamped into the terrain, its brush a box of half-extent (SizeX, SizeY, SizeZ) set when
+// the actor is made. The terrain debugger counts actors of this class as caves.
+class AARZ_CaveHallActor : public AVoxelStampActor
+{
+    DECLARE_CLASS(AARZ_CaveHallActor, AVoxelStampActor)
+
+public:
+    AARZ_CaveHallActor();
+
+    float SizeX = 5000.0f;
+    float SizeY = 5000.0f;
+    float SizeZ = 5000.0f;
+    TObjectPtr<UBoxComponent> BoxComponent;
+};
