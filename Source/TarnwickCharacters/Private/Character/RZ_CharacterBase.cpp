@@ -57,7 +57,9 @@ IMPLEMENT_CLASS(ARZ_CharacterBase)
     .Function("GetCharacterHeadOffset", &ThisClass::GetCharacterHeadOffset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("DoGetMovementBase", &ThisClass::DoGetMovementBase, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("GetCharacterTag", &ThisClass::GetCharacterTag, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    // Filled in place: the caller's tags go in and come back out.
     .Function("GetOwnedGameplayTags", &ThisClass::GetOwnedGameplayTags, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"TagContainer"})
+        .Meta(TEXT("ScriptInOut"), TEXT("TagContainer"))
     .Function("SetIsDead", &ThisClass::SetIsDead, FUNC_BlueprintCallable, {"NewDead"})
     .Function("SetMovementBase", &ThisClass::SetMovementBase, FUNC_BlueprintCallable, {"NewBase", "BoneName", "NotifyActor"})
     .Function("IgnoreActorWhenMoving", &ThisClass::IgnoreActorWhenMoving, FUNC_BlueprintCallable, {"Actor", "ShouldIgnore"});

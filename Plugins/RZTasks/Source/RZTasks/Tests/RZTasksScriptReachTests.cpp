@@ -33,11 +33,14 @@ void Watch(URZ_TasksSubsystem@ Tasks, UObject@ Watcher)
     Tasks.OnAllTasksFinished.AddUFunction(Watcher, FName("AllFinished"));
 }
 
+// The names are appended to what the array held.
 int Running(URZ_TasksSubsystem@ Tasks, UObject@ Unused)
 {
     array<FName> Names;
+    Names.insertLast(FName("Earlier"));
     Tasks.GetRunningTaskNames(Names);
-    return Names.length() == 1 && Names[0] == FName("Gather") ? 1 : 0;
+    if (Names.length() == 0 || Names[0] != FName("Earlier")) return -3;
+    return Names.length() == 2 && Names[1] == FName("Gather") ? 1 : 0;
 }
 )";
 
