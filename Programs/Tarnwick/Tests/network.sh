@@ -355,7 +355,9 @@ cheats)
 full-session)
     mkdir -p "$OUT/host-saved/Config"
     printf '[/Script/TarnwickGame.RZ_GameSession]\nMaxPlayers=16\n' >"$OUT/host-saved/Config/Game.ini"
-    "$PROGRAM" -quiet -host -port 0 -seed 31 -time 7 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    # The clients play 8 s from their start (15 sanitizer builds starting at once on a loaded
+    # machine may take seconds to join), the host 12 s, so every client leaves before the host.
+    "$PROGRAM" -quiet -host -port 0 -seed 31 -time 12 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
     HOST_PID=$!
     wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
@@ -363,7 +365,7 @@ full-session)
     PIDS=""
     for INDEX in $(seq 1 15); do
         FROM=127.0.0.$((2 + INDEX / 8))
-        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind "$FROM" -time 5 -saved "$OUT/client-$INDEX" >"$OUT/client-$INDEX.log" 2>&1 &
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind "$FROM" -time 8 -saved "$OUT/client-$INDEX" >"$OUT/client-$INDEX.log" 2>&1 &
         PIDS="$PIDS $!"
     done
     INDEX=0
@@ -382,10 +384,10 @@ full-session)
     grep -q "^Players: 16, pawns on ground: 16$" "$OUT/host" || fail "the host never had all 16 gnomes on the ground"
     FRAMES=$(sed -n 's/^Host frames: \([0-9]*\) in .*/\1/p' "$OUT/host")
     [ -n "$FRAMES" ] || fail "the host did not count its frames"
-    # Paced at 100 frames a second for 7 s (700); a host stalled by its clients' traffic plays a few
-    # dozen (35 in 7 s at the rate it was seen stalled). 15 a second leaves room for the sanitizer
-    # builds on a loaded machine (152 were seen under asan at a load of 30 on 15 cores).
-    [ "$FRAMES" -ge 105 ] || fail "the host played $FRAMES frames in 7 s"
+    # Paced at 100 frames a second for 12 s (1,200); a host stalled by its clients' traffic plays a
+    # few dozen (35 in 7 s at the rate it was seen stalled). 15 a second leaves room for the sanitizer
+    # builds on a loaded machine (152 in 7 s were seen under asan at a load of 30 on 15 cores).
+    [ "$FRAMES" -ge 180 ] || fail "the host played $FRAMES frames in 12 s"
     echo "PASSED"
     ;;
 walk)

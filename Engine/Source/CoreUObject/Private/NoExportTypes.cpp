@@ -130,3 +130,9 @@ IMPLEMENT_STRUCT(FTimespan)
 IMPLEMENT_STRUCT(FRandomStream)
     .PropertyAt<int32>(TEXT("InitialSeed"), 0, CPF_SaveGame | CPF_Edit)
     .PropertyAt<uint32>(TEXT("Seed"), static_cast<int32>(sizeof(int32)), CPF_SaveGame | CPF_Edit);
+
+IMPLEMENT_ENUM(EAxis::Type)
+    .Value("None", EAxis::None)
+    .Value("X", EAxis::X)
+    .Value("Y", EAxis::Y)
+    .Value("Z", EAxis::Z);

@@ -2,7 +2,10 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
+class ULocalPlayer;
+class UPocketLevel;
 class UPocketLevelInstance;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FPocketLevelInstanceEvent, UPocketLevelInstance*);
@@ -15,6 +18,12 @@ class UPocketLevelInstance : public UObject
 
 public:
     UPocketLevelInstance() = default;
+
+    // Made by the pocket level subsystem for one player and level, at a place in the world.
+    void Initialize(ULocalPlayer* InLocalPlayer, UPocketLevel* InPocketLevel, const FVector& InLocation);
+    ULocalPlayer* GetLocalPlayer() const { return LocalPlayer.Get(); }
+    UPocketLevel* GetPocketLevel() const { return PocketLevel.Get(); }
+    const FVector& GetLocation() const { return Location; }
 
     void StreamIn();
     void StreamOut();
@@ -29,6 +38,9 @@ public:
     void HandleLevelHidden();
 
 private:
+    TWeakObjectPtr<ULocalPlayer> LocalPlayer;
+    TWeakObjectPtr<UPocketLevel> PocketLevel;
+    FVector Location = FVector::ZeroVector;
     FPocketLevelInstanceEvent OnReadyEvent;
     bool bStreamedIn = false;
     bool bReady = false;

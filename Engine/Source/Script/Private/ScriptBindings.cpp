@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 using namespace AngelScript;
 
@@ -498,6 +500,9 @@ std::string ScriptNameOf(const UEnum* Enum)
 {
     if (!Enum) return {};
     std::string Name = Enum->GetName().ToStdString();
+    // An enum in a namespace of its own ("ECollisionEnabled::Type") goes by the namespace's name.
+    constexpr std::string_view TypeSuffix = "::Type";
+    if (Name.size() > TypeSuffix.size() && Name.ends_with(TypeSuffix)) Name.resize(Name.size() - TypeSuffix.size());
     const size_t Colon = Name.rfind(':');
     if (Colon != std::string::npos) Name = Name.substr(Colon + 1);
     return IsScriptIdentifier(Name) ? Name : std::string();

@@ -2,6 +2,7 @@
 
 #include "Math/Quat.h"
 #include "Math/Rotator.h"
+#include "UObject/NoExportTypes.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <cmath>
@@ -60,6 +61,20 @@ int32 URZ_MathFunctionLibrary::RoundUpToPowerOfTwo(uint32 Arg)
     return static_cast<int32>(Power);
 }
 
+FVector URZ_MathFunctionLibrary::GetScaledAxis(const FRotator& InRotator, EAxis::Type InAxis)
+{
+    const FQuat Rotation = InRotator.Quaternion();
+    FVector Axis(0.0, 0.0, 0.0);
+    switch (InAxis)
+    {
+    case EAxis::X: Axis = Rotation.GetAxisX(); break;
+    case EAxis::Y: Axis = Rotation.GetAxisY(); break;
+    case EAxis::Z: Axis = Rotation.GetAxisZ(); break;
+    default: break;
+    }
+    return FVector(std::abs(Axis.X), std::abs(Axis.Y), std::abs(Axis.Z));
+}
+
 IMPLEMENT_CLASS(URZ_MathFunctionLibrary)
     .Function("BuildCameraBasis", &URZ_MathFunctionLibrary::BuildCameraBasis, FUNC_BlueprintCallable | FUNC_BlueprintPure,
               {"CameraRotation", "OutForward", "OutRight", "OutUp"})
@@ -68,4 +83,5 @@ IMPLEMENT_CLASS(URZ_MathFunctionLibrary)
     .Function("MaxFloat", &URZ_MathFunctionLibrary::MaxFloat, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("MinInt", &URZ_MathFunctionLibrary::MinInt, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("MaxInt", &URZ_MathFunctionLibrary::MaxInt, FUNC_BlueprintCallable | FUNC_BlueprintPure)
-    .Function("RoundUpToPowerOfTwo", &URZ_MathFunctionLibrary::RoundUpToPowerOfTwo, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Arg"});
+    .Function("RoundUpToPowerOfTwo", &URZ_MathFunctionLibrary::RoundUpToPowerOfTwo, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Arg"})
+    .Function("GetScaledAxis", &URZ_MathFunctionLibrary::GetScaledAxis, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"InRotator", "InAxis"});

@@ -19,6 +19,7 @@ IMPLEMENT_CLASS(UTarnwickEngineBlueprintFunctionLibrary)
     .Function("GetBuildDate", &ThisClass::GetBuildDate, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("GetBuildDateAndTime", &ThisClass::GetBuildDateAndTime, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("GetBranchName", &ThisClass::GetBranchName, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"WithStreamRoot"})
+    .Function("GetCurrentChangelist", &ThisClass::GetCurrentChangelist, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("FindFirstClass", &ThisClass::FindFirstClass, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"ClassName"})
     .Function("GetPrimaryAssetType", &ThisClass::GetPrimaryAssetType, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Object"});
 
@@ -64,6 +65,11 @@ FString UTarnwickEngineBlueprintFunctionLibrary::GetBuildDate()
 FString UTarnwickEngineBlueprintFunctionLibrary::GetBuildDateAndTime()
 {
     return FTarnwickBuildInfo::Current().BuildTime + TEXT(" - ") + FTarnwickBuildInfo::Current().BuildDate;
+}
+
+FString UTarnwickEngineBlueprintFunctionLibrary::GetCurrentChangelist()
+{
+    return FString::FromInt(FTarnwickBuildInfo::Current().Changelist);
 }
 
 FString UTarnwickEngineBlueprintFunctionLibrary::GetBranchName(bool WithStreamRoot)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Math/Axis.h"
+
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 
@@ -26,4 +28,8 @@ public:
     // A squared length of exactly 1 keeps the vector, one of at least 1e-8 divides it by the length,
     // anything shorter gives the zero vector.
     static FVector SafeUnit(const FVector& V);
+
+    // The rotator's X, Y or Z axis with every component made non-negative; the zero vector for any
+    // other axis value.
+    static FVector GetScaledAxis(const FRotator& InRotator, EAxis::Type InAxis);
 };

@@ -27,6 +27,8 @@ struct FTarnwickBuildInfo
     FString BuildTime;
     // The engine's form: the path with "+" for "/" ("++Tarnwick+Main").
     FString BranchName;
+    // The source control change the build was made from; 0 for a build from a work tree.
+    int32 Changelist = 0;
 
     // The process's record (tests may change it).
     static FTarnwickBuildInfo& Current();
@@ -50,6 +52,8 @@ public:
     static FString GetBuildDateAndTime();
     // The branch with "/" separators; without WithStreamRoot only its last part.
     static FString GetBranchName(bool WithStreamRoot);
+    // The build's changelist number as decimal text.
+    static FString GetCurrentChangelist();
     // The first class of that name; null when there is none.
     static UClass* FindFirstClass(const FString& ClassName);
     // The type of the object's primary asset id, else its class's name; none for no object.

@@ -301,7 +301,10 @@ TEST(EngineFunctionLibrary, BranchNamesAndBuildTimesReadAsWritten)
     Info.BuildTime = TEXT("13:11:07");
     EXPECT_EQ(UTarnwickEngineBlueprintFunctionLibrary::GetBuildDate(), TEXT("Nov 11 2026"));
     EXPECT_EQ(UTarnwickEngineBlueprintFunctionLibrary::GetBuildDateAndTime(), TEXT("13:11:07 - Nov 11 2026"));
+    Info.Changelist = 40213;
+    EXPECT_EQ(UTarnwickEngineBlueprintFunctionLibrary::GetCurrentChangelist(), TEXT("40213"));
     Info = Saved;
+    EXPECT_EQ(UTarnwickEngineBlueprintFunctionLibrary::GetCurrentChangelist(), TEXT("0")) << "a build from a work tree";
     EXPECT_FALSE(UTarnwickEngineBlueprintFunctionLibrary::GetBuildDate().IsEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "Dom/JsonObject.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "GameplayTagContainer.h"
 #include "MeshSockets/RZ_MeshSocketTrackerComponent.h"
 #include "MeshSockets/RZ_StaticMeshSocketComponent.h"

@@ -2,9 +2,22 @@
 
 #include "CoreMinimal.h"
 #include "GameplayTagContainer.h"
+#include "PocketLevel.h"
 #include "Subsystems/WorldSubsystem.h"
 
+class ULocalPlayer;
 class UPocketLevelInstance;
+
+// A pocket level the menus find by its tag.
+class URZ_PocketLevel : public UPocketLevel
+{
+    DECLARE_CLASS(URZ_PocketLevel, UPocketLevel)
+
+public:
+    URZ_PocketLevel() = default;
+
+    FGameplayTag IdentifingGameplayTag;
+};
 
 // The pocket levels spawned for the local players' menus, by the tag of their pocket level.
 class URZ_LocalPlayerUIPocketWorldsSubsystem : public UWorldSubsystem
@@ -14,6 +27,10 @@ class URZ_LocalPlayerUIPocketWorldsSubsystem : public UWorldSubsystem
 public:
     URZ_LocalPlayerUIPocketWorldsSubsystem() = default;
 
+    // The player's instance of the pocket level at SpawnLocation (made when there is none yet),
+    // recorded under the level's tag in place of an earlier one; null without the world's pocket
+    // level subsystem.
+    UPocketLevelInstance* SpawnPocketLevel(ULocalPlayer* InPlayer, URZ_PocketLevel* PocketLevel, const FVector& SpawnLocation);
     // The instance stored under the tag while it is valid, else null.
     UPocketLevelInstance* GetPocketLevelInstance(FGameplayTag PocketLevelGameplayTag) const;
 

@@ -5,7 +5,9 @@
 #include "GameplayTagsManager.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "PocketCapture.h"
+#include "PocketLevel.h"
 #include "PocketLevelInstance.h"
+#include "UObject/Package.h"
 #include "PocketWorlds/RZ_CharacterRepresentation.h"
 #include "PocketWorlds/RZ_LocalPlayerUIPocketWorldsSubsystem.h"
 #include "PocketWorlds/RZ_PocketLevelStageManager.h"
@@ -180,6 +182,39 @@ TEST_F(FPocketWorlds, SpawnedLevelsAreFoundByTagWhileValid)
     EXPECT_EQ(PocketWorlds->GetPocketLevelInstance(Tag), nullptr);
     URZ_PocketWorldsBlueprintFunctionLibrary::StreamIn(Level);
     EXPECT_FALSE(Level->IsStreamedIn());
+}
+
+TEST_F(FPocketWorlds, SpawningAPocketLevelRecordsThePlayersInstanceUnderTheLevelsTag)
+{
+    URZ_LocalPlayerUIPocketWorldsSubsystem* PocketWorlds = World->GetSubsystem<URZ_LocalPlayerUIPocketWorldsSubsystem>();
+    ASSERT_NE(PocketWorlds, nullptr);
+    ASSERT_NE(World->GetSubsystem<UPocketLevelSubsystem>(), nullptr);
+    UGameplayTagsManager::Get().AddNativeGameplayTag(TEXT("Test.Pocket.Stage"));
+    const FGameplayTag Tag = FGameplayTag::RequestGameplayTag(TEXT("Test.Pocket.Stage"), false);
+    URZ_PocketLevel* Stage = NewObject<URZ_PocketLevel>(GetTransientPackage(), TEXT("PocketStage"));
+    Stage->IdentifingGameplayTag = Tag;
+    URZ_PocketLevel* OtherStage = NewObject<URZ_PocketLevel>(GetTransientPackage(), TEXT("OtherPocketStage"));
+    OtherStage->IdentifingGameplayTag = Tag;
+    ULocalPlayer* Player = FirstPlayer->GetLocalPlayer();
+
+    UPocketLevelInstance* First = PocketWorlds->SpawnPocketLevel(Player, Stage, FVector(0.0, 0.0, -50000.0));
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(First->GetLocalPlayer(), Player);
+    EXPECT_EQ(First->GetPocketLevel(), Stage);
+    EXPECT_EQ(First->GetLocation(), FVector(0.0, 0.0, -50000.0));
+    EXPECT_EQ(PocketWorlds->GetPocketLevelInstance(Tag), First);
+    EXPECT_EQ(PocketWorlds->SpawnPocketLevel(Player, Stage, FVector(1.0, 2.0, 3.0)), First) << "the player's instance is made once";
+
+    // Another level with the same tag: one entry, holding the second instance.
+    UPocketLevelInstance* Second = PocketWorlds->SpawnPocketLevel(Player, OtherStage, FVector(0.0, 0.0, -60000.0));
+    ASSERT_NE(Second, nullptr);
+    EXPECT_NE(Second, First);
+    EXPECT_EQ(PocketWorlds->SpawnedLevelsMap.Num(), 1);
+    EXPECT_EQ(PocketWorlds->GetPocketLevelInstance(Tag), Second);
+
+    EXPECT_EQ(PocketWorlds->SpawnPocketLevel(nullptr, Stage, FVector::ZeroVector), nullptr);
+    EXPECT_EQ(PocketWorlds->SpawnPocketLevel(Player, nullptr, FVector::ZeroVector), nullptr);
+    EXPECT_EQ(PocketWorlds->GetPocketLevelInstance(Tag), Second);
 }
 
 TEST_F(FPocketWorlds, TheRepresentationShowsTheSpinnerUntilTheLevelIsReady)

@@ -6,6 +6,7 @@
 // Reflection of Core's value types (their script structs live in /Script/CoreUObject):
 // StaticStruct<FVector>(), TBaseStructure<FGuid>::Get() ...
 
+#include "Math/Axis.h"
 #include "Math/Box.h"
 #include "Math/Color.h"
 #include "Math/IntPoint.h"
@@ -35,6 +36,7 @@ TW_STRUCT(FLinearColor)
 TW_STRUCT(FDateTime)
 TW_STRUCT(FTimespan)
 TW_STRUCT(FRandomStream)
+DECLARE_ENUM(EAxis::Type)
 
 // The text forms of the floating-point math types: every component with six decimals,
 // "(X=1.000000,Y=2.000000,Z=3.000000)". Reading back uses the members' own text.

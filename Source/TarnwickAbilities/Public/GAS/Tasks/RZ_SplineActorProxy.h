@@ -24,19 +24,29 @@ private:
 };
 
 // A replicated actor that holds the path the server built for one character; its owner is that
-// character's controller. Clients rebuild the path from the replicated points.
+// character's controller, and only the owner sees it. Clients rebuild the path from the replicated
+// points. It sleeps between changes (dormant for all connections), and every change wakes it once.
 class ARZ_SplineActorProxy : public AActor
 {
     DECLARE_CLASS(ARZ_SplineActorProxy, AActor)
 
 public:
+    // The most points a path may have.
+    static constexpr int32 MaxPathPoints = 512;
+
     ARZ_SplineActorProxy();
 
-    // Builds the path from the character's location to Goal (a straight two-point path) and stores
-    // it; nothing when the character is missing or being destroyed. Runs on the server.
+    // Builds the path from the character's location to Goal (a straight two-point path: there is no
+    // navigation system to ask) and stores it; nothing when the character is missing or being
+    // destroyed. A reliable server call: a client may ask only for its own pawn.
     void Server_BuildPath(ACharacter* ForCharacter, FVector Goal);
-    // Stores the points: replicated copy, version, and the path component.
+    virtual void Server_BuildPath_Implementation(ACharacter* ForCharacter, FVector Goal);
+    bool Server_BuildPath_Validate(ACharacter* ForCharacter, FVector Goal);
+    // Stores the points: replicated copy, version, and the path component. A reliable server call:
+    // at most MaxPathPoints finite points.
     void Server_SetPathPoints(const TArray<FVector>& Points);
+    virtual void Server_SetPathPoints_Implementation(const TArray<FVector>& Points);
+    bool Server_SetPathPoints_Validate(const TArray<FVector>& Points);
     void OnRep_PathPoints();
 
     TObjectPtr<URZ_PathSplineComponent> SplineComponent;
