@@ -1,6 +1,7 @@
 // What scripts reach of the game frame: hosting, the HUD, cheats, mesh sockets, the shared actor
-// components, the player controller and its components. Every name compiles from one generated
-// script; a script turns a god feature on through the cheat manager and hears the announcement.
+// components, the player controller and its components, and the frame's function libraries. Every
+// name compiles from one generated script; a script turns a god feature on through the cheat
+// manager and hears the announcement.
 
 #include "CheatTestFixture.h"
 #include "Player/RZ_PlayerCheatComponent.h"
@@ -48,6 +49,26 @@ const FScriptReachEntry GameFrameReach[] = {
     {"URZ_AutoSaveComponent", "bool B = Self.CanAutoSave() && Self.TryRequestAutoSave(); Self.StopAutoSave();"},
 };
 
+// The function libraries of the game frame, called on an actor or a controller (Self).
+const FScriptReachEntry GameLibrariesReach[] = {
+    {"AActor", "array<APlayerState@> S = TarnwickPlayerFunctionLibrary::GetAllValidPlayerStates(Self); array<APlayerController@> C = TarnwickPlayerFunctionLibrary::GetAllPlayerControllers(Self);"},
+    {"APlayerController", "ULocalPlayer@ L = TarnwickPlayerFunctionLibrary::GetLocalPlayer(Self); APlayerController@ P = TarnwickPlayerFunctionLibrary::GetLocalPlayerController(Self);"},
+    {"APawn", "ATarnwickPlayerController@ R = TarnwickPlayerFunctionLibrary::GetRandomPlayer(Self); ATarnwickPlayerController@ T = TarnwickPlayerFunctionLibrary::GetTarnwickPlayerController(Self); TarnwickPlayerFunctionLibrary::ToggleShowMouseCursor(Self, true, \"Menu\");"},
+    {"AActor", "array<APawn@> P = TarnwickPawnFunctionLibrary::GetAllPlayerPawns(Self); APawn@ L = TarnwickPawnFunctionLibrary::GetLocalPlayerPawn(Self);"},
+    {"AActor", "TarnwickActorFunctionLibrary::DelayedDestroyActor(Self, 1.0f); bool B = TarnwickActorFunctionLibrary::IsBeingDelayedDestroyed(Self); FBox C = TarnwickActorFunctionLibrary::GetCapsuleBoundingBox(Self); FBox V = TarnwickActorFunctionLibrary::GetVisibleBoundingBox(Self);"},
+    {"AActor", "FVector F; FVector R; FVector U; RZ_MathFunctionLibrary::BuildCameraBasis(FRotator(), F, R, U); float M = RZ_MathFunctionLibrary::Min3(1.0f, 2.0f, 3.0f) + RZ_MathFunctionLibrary::MinFloat() + RZ_MathFunctionLibrary::MaxFloat();"},
+    {"AActor", "int I = RZ_MathFunctionLibrary::MinInt() + RZ_MathFunctionLibrary::MaxInt() + RZ_MathFunctionLibrary::RoundUpToPowerOfTwo(5);"},
+    {"AActor", "ETarnwickBuildConfiguration C = TarnwickEngineBlueprintFunctionLibrary::GetBuildConfiguration(); bool S = TarnwickEngineBlueprintFunctionLibrary::IsShippingOrTest(); FString T = TarnwickEngineBlueprintFunctionLibrary::ToString(C);"},
+    {"AActor", "FString D = TarnwickEngineBlueprintFunctionLibrary::GetBuildDate() + TarnwickEngineBlueprintFunctionLibrary::GetBuildDateAndTime() + TarnwickEngineBlueprintFunctionLibrary::GetBranchName(true) + TarnwickEngineBlueprintFunctionLibrary::GetCurrentChangelist();"},
+    {"AActor", "FVector X = RZ_MathFunctionLibrary::GetScaledAxis(FRotator(), EAxis::X);"},
+    {"AActor", "UClass@ C = TarnwickEngineBlueprintFunctionLibrary::FindFirstClass(\"Actor\"); FPrimaryAssetType T = TarnwickEngineBlueprintFunctionLibrary::GetPrimaryAssetType(Self);"},
+    {"APlayerController", "URZ_GameLocalPlayerSaveLoadObject@ D = RZ_SaveFunctionLibrary::GetLocalPlayerData(Self); bool B = RZ_SaveFunctionLibrary::IsLocalPlayerInitialized(Self); RZ_SaveFunctionLibrary::MarkLocalPlayerInitialized(Self);"},
+    {"AActor", "int Seed = RZ_VoxelFunctionLibrary::GetSeed(); float Water = RZ_VoxelFunctionLibrary::GetWaterLevel();"},
+    {"APlayerController", "UPrimaryGameLayout@ A = TarnwickUIFunctionLibrary::GetPrimaryGameLayoutForPlayerController(Self); UPrimaryGameLayout@ B = TarnwickUIFunctionLibrary::GetPrimaryGameLayoutForPrimaryPlayer(Self); UPrimaryGameLayout@ C = TarnwickUIFunctionLibrary::GetPrimaryGameLayoutForLocalPlayer(null);"},
+    {"AActor", "TarnwickPerformanceFunctionLibrary::StartTimer(FName(\"Step\"), FName(\"Game\")); double Ms = TarnwickPerformanceFunctionLibrary::StopTimer(FName(\"Step\"), FName(\"Game\"));"},
+    {"AActor", "bool Shown = OnlineFunctionLibrary::ShowInviteUI(Self, 0);"},
+};
+
 const char* const GodWatcherScript = R"(
 URZ_PlayerCheatComponent@ WatchedCheats;
 
@@ -92,6 +113,12 @@ TEST(GameFrameScripts, EveryNameTheGameFrameGivesScriptsCompiles)
 {
     FScriptHost Host;
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("GameFrameReach"), GameFrameReach));
+}
+
+TEST(GameFrameScripts, EveryGameLibraryNameCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("GameLibrariesReach"), GameLibrariesReach));
 }
 
 // The host's script turns infinite stamina on through the cheat manager; its watcher, bound to the
