@@ -11,7 +11,7 @@
 #include "RZ_SaveSubsystem.h"
 #include "Save/RZ_FogOfWarSubsystem_SaveLoadHandler.h"
 #include "Save/RZ_GameSaveLoadObject.h"
-#include "TempSavedFolder.h"
+#include "WorldSaveTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +20,21 @@ namespace
 {
 // A standalone game whose saves go to a fresh folder, with its fog of war on (64 cells over 6400
 // units), cells 3 and 70 revealed, and a handler inside a world save.
-struct FFogSaveHandlerTest : ::testing::Test
+struct FFogSaveHandlerTest : FWorldSaveTestFixture
 {
-    FTempSavedFolder Saved{"tarnwick-fogsave"};
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
     URZ_FogOfWarSubsystem* Fog = nullptr;
-    URZ_GameSaveLoadObject* Save = nullptr;
     URZ_FogOfWarSubsystem_SaveLoadHandler* Handler = nullptr;
 
+    FFogSaveHandlerTest() : FWorldSaveTestFixture("tarnwick-fogsave", TEXT("FogWorld")) {}
     void SetUp() override
     {
-        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
-        World = Loop.GetWorld();
+        StartGame();
+        if (HasFatalFailure()) return;
         Fog = UWorld::GetSubsystem<URZ_FogOfWarSubsystem>(World);
         ASSERT_NE(Fog, nullptr);
         Fog->InitializeFogOfWar(6400, 64, 0);
         Fog->ModifyFogOfWar({3, 70}, 255);
-        Save = NewObject<URZ_GameSaveLoadObject>(URZ_SaveSubsystem::Get());
-        Save->Initialize(World, TEXT("FogWorld"), nullptr, TEXT("FogWorld"));
         Handler = NewObject<URZ_FogOfWarSubsystem_SaveLoadHandler>(Save);
-    }
-    void TearDown() override
-    {
-        Loop.Exit();
     }
     TArray<int32> Revealed() const
     {
@@ -54,11 +45,6 @@ struct FFogSaveHandlerTest : ::testing::Test
             if (Buffer.IsCellRevealed(Index % Buffer.Resolution, Index / Buffer.Resolution)) Cells.Add(Index);
         }
         return Cells;
-    }
-    static void SettleSaves()
-    {
-        GThreadPool->WaitForIdle();
-        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
     }
     FString Message(const TCHAR* Format) const { return FString::Printf(Format, *Save->GetSaveFilePath()); }
 };

@@ -1,32 +1,21 @@
 // The world map's persistent markers go into the world save with the project's save settings and
 // come back on load, each under the handle it was saved with; the others do not.
 
-#include "Async/TaskGraphInterfaces.h"
-#include "Engine/EngineLoop.h"
-#include "Engine/World.h"
 #include "Game/TarnwickGameState.h"
 #include "Map/GeneratedMap/RZ_GeneratedWorldMapManager.h"
-#include "Misc/QueuedThreadPool.h"
-#include "RZ_SaveSubsystem.h"
-#include "Save/RZ_GameSaveLoadObject.h"
-#include "TempSavedFolder.h"
-
-#include <gtest/gtest.h>
+#include "WorldSaveTestFixture.h"
 
 namespace
 {
-struct FMapWorldSaveTest : ::testing::Test
+struct FMapWorldSaveTest : FWorldSaveTestFixture
 {
-    FTempSavedFolder Saved{"tarnwick-mapsave"};
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
     URZ_MapManager* Map = nullptr;
-    URZ_GameSaveLoadObject* Save = nullptr;
 
+    FMapWorldSaveTest() : FWorldSaveTestFixture("tarnwick-mapsave", TEXT("MapWorld")) {}
     void SetUp() override
     {
-        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
-        World = Loop.GetWorld();
+        StartGame();
+        if (HasFatalFailure()) return;
         ATarnwickGameState* State = Cast<ATarnwickGameState>(World->GetGameState());
         if (!State)
         {
@@ -36,10 +25,7 @@ struct FMapWorldSaveTest : ::testing::Test
         ASSERT_NE(State, nullptr);
         Map = ATarnwickGameState::GetGlobalMapManager(World);
         ASSERT_NE(Map, nullptr);
-        Save = NewObject<URZ_GameSaveLoadObject>(URZ_SaveSubsystem::Get());
-        Save->Initialize(World, TEXT("MapWorld"), nullptr, TEXT("MapWorld"));
     }
-    void TearDown() override { Loop.Exit(); }
     static FRZ_MarkerSpec Spec(const FVector& Where, bool bPersistent)
     {
         FRZ_MarkerSpec Result;
@@ -47,11 +33,6 @@ struct FMapWorldSaveTest : ::testing::Test
         Result.DisplayName = FText::FromString(bPersistent ? TEXT("Camp") : TEXT("Passing"));
         Result.IsPersistent = bPersistent;
         return Result;
-    }
-    static void SettleSaves()
-    {
-        GThreadPool->WaitForIdle();
-        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
     }
 };
 }

@@ -13,7 +13,7 @@
 #include "RZ_SaveSubsystem.h"
 #include "Save/RZ_GameSaveLoadObject.h"
 #include "Save/RZ_MeshSocketTrackerSaveLoadHandler.h"
-#include "TempSavedFolder.h"
+#include "WorldSaveTestFixture.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -58,20 +58,17 @@ namespace
 {
 // A standalone game whose saves go to a fresh folder, with the structure and its tracker among
 // the saved classes and the structure's sockets tracked.
-struct FMeshSocketSaveTest : ::testing::Test
+struct FMeshSocketSaveTest : FWorldSaveTestFixture
 {
-    FTempSavedFolder Saved{"tarnwick-socketsave"};
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
     ASocketSaveTestStructure* Structure = nullptr;
-    URZ_GameSaveLoadObject* Save = nullptr;
     TSet<FSaveLoadHandlerInfo> SavedClasses;
     int32 LoaderHook = INDEX_NONE;
 
+    FMeshSocketSaveTest() : FWorldSaveTestFixture("tarnwick-socketsave", TEXT("SocketWorld")) {}
     void SetUp() override
     {
-        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
-        World = Loop.GetWorld();
+        StartGame();
+        if (HasFatalFailure()) return;
         LoaderHook = MeshSocketTest::AddMeshLoaderHook();
 
         URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
@@ -87,8 +84,6 @@ struct FMeshSocketSaveTest : ::testing::Test
         Structure = World->SpawnActor<ASocketSaveTestStructure>();
         ASSERT_NE(Structure, nullptr);
         Structure->Tracker->RegisterSocketsUnder(Structure->Root);
-        Save = NewObject<URZ_GameSaveLoadObject>(URZ_SaveSubsystem::Get());
-        Save->Initialize(World, TEXT("SocketWorld"), nullptr, TEXT("SocketWorld"));
     }
     void TearDown() override
     {
@@ -96,12 +91,7 @@ struct FMeshSocketSaveTest : ::testing::Test
         Settings->ClassesToSave = SavedClasses;
         Settings->RebuildHandlerTable();
         RemoveAssetLoaderHook(LoaderHook);
-        Loop.Exit();
-    }
-    static void Settle()
-    {
-        GThreadPool->WaitForIdle();
-        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+        FWorldSaveTestFixture::TearDown();
     }
     TArray<FString> Entries() const
     {
@@ -127,7 +117,7 @@ TEST_F(FMeshSocketSaveTest, AWorldSaveKeepsTheSocketStatesAndALoadShowsThemAgain
     ASSERT_EQ(Before.Num(), 2);
 
     Save->Save();
-    Settle();
+    SettleSaves();
     ASSERT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
 
     // Play goes on: the shelf is emptied, the hook gets a jar and a third socket name appears.
@@ -138,7 +128,7 @@ TEST_F(FMeshSocketSaveTest, AWorldSaveKeepsTheSocketStatesAndALoadShowsThemAgain
 
     const FMeshSocketAnnouncements Announced(Structure->Tracker);
     Save->Load();
-    Settle();
+    SettleSaves();
     ASSERT_TRUE(Save->DidLoadSucceed()) << *Save->GetOperationError();
 
     EXPECT_EQ(Entries(), Before);

@@ -1,19 +1,14 @@
 // The quest state goes into the world save with the project's save settings and comes back on load.
 
-#include "Async/TaskGraphInterfaces.h"
-#include "Engine/EngineLoop.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerState.h"
-#include "Misc/QueuedThreadPool.h"
 #include "NativeGameplayTags.h"
 #include "Quest/RZ_QuestSaveObject.h"
 #include "Quest/RZ_QuestTypes.h"
 #include "RZ_CallbackSubsystem.h"
-#include "RZ_SaveSubsystem.h"
-#include "Save/RZ_GameSaveLoadObject.h"
-#include "TempSavedFolder.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
+#include "WorldSaveTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,21 +53,18 @@ IMPLEMENT_CLASS(UQuestSaveTestVerb);
 
 namespace
 {
-struct FQuestWorldSaveTest : ::testing::Test
+struct FQuestWorldSaveTest : FWorldSaveTestFixture
 {
-    FTempSavedFolder Saved{"tarnwick-questsave"};
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
     URZ_QuestAsset* Quest = nullptr;
     URZ_QuestVerbNode* Count = nullptr;
     URZ_QuestStateSubsystem* QuestState = nullptr;
     APlayerState* Player = nullptr;
-    URZ_GameSaveLoadObject* Save = nullptr;
 
+    FQuestWorldSaveTest() : FWorldSaveTestFixture("tarnwick-questsave", TEXT("QuestWorld")) {}
     void SetUp() override
     {
-        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
-        World = Loop.GetWorld();
+        StartGame();
+        if (HasFatalFailure()) return;
         // Start -> Count -> End.
         Quest = NewObject<URZ_QuestAsset>(GetTransientPackage(), TEXT("QuestSaveTestQuest"));
         Quest->AddToRoot();
@@ -95,24 +87,17 @@ struct FQuestWorldSaveTest : ::testing::Test
         ASSERT_TRUE(QuestState->RegisterQuest(Quest));
         QuestState->TryInitializeQuestState();
         Player = World->SpawnActor<APlayerState>();
-        Save = NewObject<URZ_GameSaveLoadObject>(URZ_SaveSubsystem::Get());
-        Save->Initialize(World, TEXT("QuestWorld"), nullptr, TEXT("QuestWorld"));
     }
     void TearDown() override
     {
         if (Quest) Quest->RemoveFromRoot();
-        Loop.Exit();
+        FWorldSaveTestFixture::TearDown();
     }
     void Emit()
     {
         FQuestSaveTestPayload Payload;
         Payload.PlayerContext = Player;
         URZ_CallbackSubsystem::Get(World)->EmitCallback(TAG_QuestSaveTest_Event, FInstancedStruct::Make(Payload));
-    }
-    static void SettleSaves()
-    {
-        GThreadPool->WaitForIdle();
-        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
     }
 };
 }

@@ -5,17 +5,22 @@
 #include "Data/TarnwickPrimaryAssetFunctionLibrary.h"
 #include "Revel/RZ_RevelMemberListComponent.h"
 #include "DeveloperSettings/RZ_RevelDeveloperSettings.h"
-#include "TarnwickGameLog.h"
+#include "RZ_ObjectReplicationManager.h"
+#include "RZ_ReplicatedObject.h"
+#include "System/TarnwickFrameLog.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(ARZ_RevelSubsystemActor);
+IMPLEMENT_CLASS(ARZ_RevelSubsystemActor)
+    .Property("RevelMemberListComponent", &ThisClass::RevelMemberListComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+
+IMPLEMENT_CLASS(ARZ_RevelState)
+    .Property("ObjectReplicationManager", &ThisClass::ObjectReplicationManager, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Function("GetObjectReplicationManager", &ThisClass::GetObjectReplicationManager, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("TryAdoptLoadedReplicatedObject", &ThisClass::TryAdoptLoadedReplicatedObject, FUNC_BlueprintCallable, {"Object"});
 
 IMPLEMENT_CLASS(URZ_RevelSubsystem)
     .Property("RevelActor", &ThisClass::RevelActor, CPF_Transient);
 
-IMPLEMENT_CLASS(URZ_RevelMemberListComponent)
-    .Property("RevelIdToObjectMap", &ThisClass::RevelIdToObjectMap)
-    .Function("GetCount", &ThisClass::GetCount, FUNC_BlueprintCallable | FUNC_BlueprintPure);
 
 namespace
 {
@@ -24,6 +29,27 @@ UClass* AsRevelActorClass(UObject* Object)
     UClass* Class = Cast<UClass>(Object);
     return Class && Class->IsChildOf(ARZ_RevelSubsystemActor::StaticClass()) ? Class : nullptr;
 }
+}
+
+ARZ_RevelSubsystemActor::ARZ_RevelSubsystemActor()
+{
+    PrimaryActorTick.bCanEverTick = false;
+    RevelMemberListComponent = CreateDefaultSubobject<URZ_RevelMemberListComponent>(TEXT("RevelMemberListComponent"));
+}
+
+ARZ_RevelState::ARZ_RevelState()
+{
+    SetReplicates(true);
+    bAlwaysRelevant = true;
+    PrimaryActorTick.bCanEverTick = false;
+    ObjectReplicationManager = CreateDefaultSubobject<URZ_ObjectReplicationManager>(TEXT("ObjectReplicationManager"));
+}
+
+bool ARZ_RevelState::TryAdoptLoadedReplicatedObject(URZ_ReplicatedObject* Object)
+{
+    if (!HasAuthority() || !IsValid(Object) || !IsValid(ObjectReplicationManager)) return false;
+    RemoveReplicatedSubObject(Object);
+    return ObjectReplicationManager->RegisterReplicatedObject(Object);
 }
 
 void URZ_RevelSubsystem::Initialize(FSubsystemCollectionBase& Collection)
@@ -49,12 +75,17 @@ void URZ_RevelSubsystem::LoadRevelActorClass()
 
 void URZ_RevelSubsystem::OnRevelActorLoaded()
 {
+    static const TCHAR* const Where = TEXT("URZ_RevelSubsystem::OnRevelActorLoaded");
     UObject* Loaded = RevelActorLoadHandle ? RevelActorLoadHandle->GetLoadedAsset() : nullptr;
+    if (!IsValid(Loaded))
+    {
+        UE_LOG(TarnwickFrameLog::LogTemp, Warning, TEXT("%s Failed to load asset for : %s"), Where, *GetName());
+        return;
+    }
     RevelActor = AsRevelActorClass(Loaded);
     if (!RevelActor.Get())
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("URZ_RevelSubsystem::OnRevelActorLoaded: no Revel actor class was loaded from %s."),
-               *URZ_RevelDeveloperSettings::Get()->RevelActor.ToSoftObjectPath().ToString());
+        UE_LOG(TarnwickFrameLog::LogTemp, Warning, TEXT("%s Failed to cast RevelActorClass to UClass: %s"), Where, *GetName());
         return;
     }
     if (!GetActor() && RZ_IsGameWorldType(GetWorld())) SpawnSubsystemActor();

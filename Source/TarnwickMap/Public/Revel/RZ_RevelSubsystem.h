@@ -7,14 +7,36 @@
 #include "Templates/SubclassOf.h"
 
 struct FStreamableHandle;
+class URZ_ObjectReplicationManager;
+class URZ_ReplicatedObject;
+class URZ_RevelMemberListComponent;
 
-// The replicated companion actor of the Revel, the band of gnomes that travels with the players.
+// The replicated companion actor of the Revel, the band of gnomes that travels with the players: it
+// carries the Revel's member list.
 class ARZ_RevelSubsystemActor : public ARZ_SubsystemActor
 {
     DECLARE_CLASS(ARZ_RevelSubsystemActor, ARZ_SubsystemActor)
 
 public:
-    ARZ_RevelSubsystemActor() = default;
+    ARZ_RevelSubsystemActor();
+
+    TObjectPtr<URZ_RevelMemberListComponent> RevelMemberListComponent;
+};
+
+// A second replicated actor of the Revel, seen by every connection, that can take over replicated
+// objects a load restored.
+class ARZ_RevelState : public AActor
+{
+    DECLARE_CLASS(ARZ_RevelState, AActor)
+
+public:
+    ARZ_RevelState();
+
+    URZ_ObjectReplicationManager* GetObjectReplicationManager() const { return ObjectReplicationManager; }
+    // With authority: moves the object from this actor's own replicated sub-objects to the manager's.
+    bool TryAdoptLoadedReplicatedObject(URZ_ReplicatedObject* Object);
+
+    TObjectPtr<URZ_ObjectReplicationManager> ObjectReplicationManager;
 };
 
 // The world's Revel. Its actor class comes from the Revel settings: taken at once when the class

@@ -5,7 +5,13 @@
 #include "EngineUtils.h"
 #include "Logging/LogCapture.h"
 #include "Misc/QueuedThreadPool.h"
+#include "Revel/RZ_RevelMember.h"
 #include "Revel/RZ_RevelMemberListComponent.h"
+#include "Character/RZ_CharacterBase.h"
+#include "GameFramework/PlayerState.h"
+#include "RZ_CallbackSubsystem.h"
+#include "RZ_ObjectReplicationManager.h"
+#include "RZ_ReplicatedObject.h"
 #include "Revel/RZ_RevelSubsystem.h"
 #include "DeveloperSettings/RZ_RevelDeveloperSettings.h"
 #include "UObject/Package.h"
@@ -27,6 +33,49 @@ public:
 };
 }
 IMPLEMENT_CLASS(ARevelTestContentActor);
+
+// A member's data object that writes down the events it gets, in one journal for the test.
+class URevelTestMemberData : public URZ_RevelMemberDataObject
+{
+    DECLARE_CLASS(URevelTestMemberData, URZ_RevelMemberDataObject)
+
+public:
+    static TArray<FString>& Journal()
+    {
+        static TArray<FString> Lines;
+        return Lines;
+    }
+    void ReceiveInitialize_Implementation(UObject* WorldContext, AActor* OwnerActor) override
+    {
+        Journal().Add(FString::Printf(TEXT("init %d %s"), RevelId.Id, OwnerActor ? *OwnerActor->GetName() : TEXT("-")));
+    }
+    void ReceiveDeinitialize_Implementation(UObject* WorldContext) override { Journal().Add(FString::Printf(TEXT("deinit %d"), RevelId.Id)); }
+    void ReceiveRegisterCallbacks_Implementation(URZ_CallbackSubsystem*) override { Journal().Add(FString::Printf(TEXT("callbacks %d"), RevelId.Id)); }
+    void ReceiveUnregisterCallbacks_Implementation(URZ_CallbackSubsystem*) override { Journal().Add(FString::Printf(TEXT("no callbacks %d"), RevelId.Id)); }
+    void ReceiveOnPlayerStateChanged_Implementation(bool IsPlayerController, APlayerState* InPlayerState) override
+    {
+        Journal().Add(FString::Printf(TEXT("player state %d %s"), IsPlayerController ? 1 : 0, InPlayerState ? TEXT("set") : TEXT("none")));
+    }
+};
+IMPLEMENT_CLASS(URevelTestMemberData);
+
+// The list's events, in the same journal.
+class URevelTestMemberList : public URZ_RevelMemberListComponent
+{
+    DECLARE_CLASS(URevelTestMemberList, URZ_RevelMemberListComponent)
+
+public:
+    void ReceiveRevelMemberRegistered_Implementation(URZ_RevelMemberDataObject* Object) override { Note(TEXT("registered"), Object); }
+    void OnRevelMemberUnregistered_Implementation(URZ_RevelMemberDataObject* Object) override { Note(TEXT("leaving"), Object); }
+    void ReceiveRevelMemberUnregistered_Implementation(URZ_RevelMemberDataObject* Object) override { Note(TEXT("unregistered"), Object); }
+
+private:
+    static void Note(const TCHAR* What, const URZ_RevelMemberDataObject* Object)
+    {
+        URevelTestMemberData::Journal().Add(FString::Printf(TEXT("%s %d"), What, Object ? Object->RevelId.Id : -9));
+    }
+};
+IMPLEMENT_CLASS(URevelTestMemberList);
 
 namespace
 {
@@ -109,27 +158,186 @@ TEST_F(FRevelSubsystem, AClassNotInMemoryIsLoadedAndItsActorSpawnedWhenTheLoadEn
 TEST_F(FRevelSubsystem, ALoadThatGivesNoRevelActorClassWarnsAndSpawnsNothing)
 {
     Revel->GetActor()->Destroy();
-    for (const TCHAR* Path : {WrongPath, TEXT("/Game/Revel/Missing.Missing_C")})
+    const struct
+    {
+        const TCHAR* Path;
+        const TCHAR* Warning;
+    } Cases[] = {
+        {WrongPath, TEXT("URZ_RevelSubsystem::OnRevelActorLoaded Failed to cast RevelActorClass to UClass: %s")},
+        {TEXT("/Game/Revel/Missing.Missing_C"), TEXT("URZ_RevelSubsystem::OnRevelActorLoaded Failed to load asset for : %s")},
+    };
+    for (const auto& Case : Cases)
     {
         Revel->RevelActor = nullptr;
-        Configure(Path);
+        Configure(Case.Path);
         FLogCapture Capture;
         Revel->LoadRevelActorClass();
         FinishLoads();
-        EXPECT_EQ(Revel->RevelActor.Get(), nullptr) << Path;
-        EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("URZ_RevelSubsystem::OnRevelActorLoaded: no Revel actor class was loaded from %s."), Path),
-                                     ELogVerbosity::Warning))
-            << Path;
-        EXPECT_EQ(Revel->GetActor(), nullptr) << Path;
+        EXPECT_EQ(Revel->RevelActor.Get(), nullptr) << Case.Path;
+        EXPECT_TRUE(Capture.Contains(FString::Printf(Case.Warning, *Revel->GetName()), ELogVerbosity::Warning)) << Case.Path;
+        EXPECT_EQ(Revel->GetActor(), nullptr) << Case.Path;
     }
 }
 
-TEST(RevelMemberList, CountsItsMembers)
+namespace
 {
-    URZ_RevelMemberListComponent* Members = NewObject<URZ_RevelMemberListComponent>(GetTransientPackage());
-    EXPECT_EQ(Members->GetCount(), 0);
-    Members->RevelIdToObjectMap.Add(3, nullptr);
-    Members->RevelIdToObjectMap.Add(8, Members);
-    Members->RevelIdToObjectMap.Add(3, Members);
-    EXPECT_EQ(Members->GetCount(), 2);
+// The Revel's members: actors with a member component, registered at begin play unless told not to.
+class FRevelMembers : public FRevelSubsystem
+{
+protected:
+    void SetUp() override
+    {
+        FRevelSubsystem::SetUp();
+        if (HasFatalFailure()) return;
+        URevelTestMemberData::Journal().Reset();
+        ARZ_RevelSubsystemActor* Actor = Cast<ARZ_RevelSubsystemActor>(Revel->GetActor());
+        ASSERT_NE(Actor, nullptr);
+        List = Actor->RevelMemberListComponent;
+        ASSERT_NE(List, nullptr);
+        EXPECT_EQ(List->GetFName(), FName(TEXT("RevelMemberListComponent")));
+    }
+    void TearDown() override
+    {
+        URevelTestMemberData::Journal().Reset();
+        FRevelSubsystem::TearDown();
+    }
+    URZ_RevelMemberComponent* SpawnMember(const TCHAR* Name, bool bOnBeginPlay = true, UClass* DataClass = URevelTestMemberData::StaticClass(),
+                                          UClass* ActorClass = AActor::StaticClass())
+    {
+        FActorSpawnParameters Parameters;
+        Parameters.Name = FName(Name);
+        Parameters.bDeferConstruction = true;
+        AActor* Actor = World->SpawnActor<AActor>(ActorClass, FVector::ZeroVector, FRotator::ZeroRotator, Parameters);
+        URZ_RevelMemberComponent* Member = NewObject<URZ_RevelMemberComponent>(Actor, FName(TEXT("Member")));
+        Member->RevelMemberObjectTypeClass = DataClass;
+        Member->RegisterToRevelOnBeginPlay = bOnBeginPlay;
+        Actor->AddOwnedComponent(Member);
+        Member->RegisterComponent();
+        Actor->FinishSpawning(FTransform());
+        return Member;
+    }
+    static TArray<FString> Journal() { return URevelTestMemberData::Journal(); }
+
+    URZ_RevelMemberListComponent* List = nullptr;
+};
+}
+
+TEST_F(FRevelMembers, MembersGetIdsInOrderThatAreNeverReused)
+{
+    URZ_RevelMemberComponent* A = SpawnMember(TEXT("Ada"));
+    URZ_RevelMemberComponent* B = SpawnMember(TEXT("Bo"));
+    URZ_RevelMemberComponent* C = SpawnMember(TEXT("Cy"));
+    EXPECT_EQ(A->GetRevelId().Id, 0);
+    EXPECT_EQ(B->GetRevelId().Id, 1);
+    EXPECT_EQ(C->GetRevelId().Id, 2);
+    EXPECT_TRUE(B->IsRegisteredToRevel());
+    EXPECT_EQ(B->GetRevelMemberListComponent(), List);
+    ASSERT_NE(B->GetRevelMemberDataObject(), nullptr);
+    EXPECT_EQ(B->GetRevelMemberDataObject()->GetRevelMemberComponent(), B);
+    EXPECT_EQ(List->GetRevelMemberDataObjectByComponent(B), B->GetRevelMemberDataObject());
+    EXPECT_TRUE(List->IsReplicatedSubObjectRegistered(B->GetRevelMemberDataObject()));
+
+    URZ_RevelMemberDataObject* Leaving = B->GetRevelMemberDataObject();
+    B->UnregisterFromRevel();
+    EXPECT_EQ(B->GetRevelId().Id, -1);
+    EXPECT_FALSE(List->IsReplicatedSubObjectRegistered(Leaving));
+    EXPECT_FALSE(Leaving->IsGarbage()) << "taken out of replication, not destroyed";
+    URZ_RevelMemberComponent* D = SpawnMember(TEXT("Dee"));
+    EXPECT_EQ(D->GetRevelId().Id, 3);
+    EXPECT_EQ(List->GetCount(), 3);
+    EXPECT_EQ(List->GetRevelMemberDataObjects().Num(), 3);
+    EXPECT_EQ(List->GetRevelMemberDataObjectByRevelId(FRevelId(1)), nullptr);
+}
+
+TEST_F(FRevelMembers, JoiningAndLeavingTellTheDataObjectAndTheListInOrder)
+{
+    URZ_RevelMemberComponent* Member = SpawnMember(TEXT("Ada"));
+    const bool bCallbacks = URZ_CallbackSubsystem::Get(World) != nullptr;
+    ASSERT_TRUE(bCallbacks) << "the game world has its callback subsystem";
+    EXPECT_EQ(Journal(), TArray<FString>({TEXT("init 0 Ada"), TEXT("callbacks 0")}));
+    URevelTestMemberData::Journal().Reset();
+    Member->GetOwner()->Destroy();
+    EXPECT_EQ(Journal(), TArray<FString>({TEXT("no callbacks 0"), TEXT("deinit 0")}));
+    EXPECT_EQ(List->GetCount(), 0);
+}
+
+TEST_F(FRevelMembers, MembershipNeedsAValidClassAnAskAndTheServer)
+{
+    {
+        FLogCapture Capture;
+        URZ_RevelMemberComponent* Odd = SpawnMember(TEXT("Odd"), true, URZ_ReplicatedObject::StaticClass());
+        EXPECT_EQ(Odd->GetRevelId().Id, -1);
+        EXPECT_EQ(List->RegisterRevelMember(Odd, URZ_ReplicatedObject::StaticClass()).Id, -1);
+        EXPECT_TRUE(Capture.Contains(TEXT("URZ_RevelMemberListComponent::RegisterRevelMember: InRevelMemberDataClass is not valid"), ELogVerbosity::Error));
+        List->UnregisterRevelMember(Odd);
+        EXPECT_TRUE(Capture.Contains(TEXT("URZ_RevelMemberListComponent::UnregisterRevelMember: URZ_RevelMemberDataObject could not be found, hence, no "
+                                          "object was removed when unregistering"),
+                                     ELogVerbosity::Error));
+    }
+    URZ_RevelMemberComponent* Later = SpawnMember(TEXT("Later"), false);
+    EXPECT_EQ(Later->GetRevelId().Id, -1) << "not registered at begin play";
+    Later->GetOwner()->SetRole(ROLE_SimulatedProxy);
+    Later->RegisterToRevel();
+    EXPECT_EQ(Later->GetRevelId().Id, -1) << "a client cannot register";
+    Later->GetOwner()->SetRole(ROLE_Authority);
+    Later->RegisterToRevel();
+    EXPECT_EQ(Later->GetRevelId().Id, 0);
+    EXPECT_EQ(List->GetCount(), 1);
+}
+
+TEST_F(FRevelMembers, AClientFollowsTheReplicatedArray)
+{
+    // A client's list: the array arrives with one member added and another gone.
+    URevelTestMemberList* Client = NewObject<URevelTestMemberList>(GetTransientPackage());
+    auto Data = [&](int32 Id) {
+        URevelTestMemberData* Object = NewObject<URevelTestMemberData>(Client);
+        Object->RevelId = FRevelId(Id);
+        return Object;
+    };
+    URevelTestMemberData* Zero = Data(0);
+    URevelTestMemberData* One = Data(1);
+    URevelTestMemberData* Two = Data(2);
+    Client->RevelMemberDataObjects = {Zero, One};
+    Client->OnRep_RevelMemberDataObjects({});
+    const TArray<TObjectPtr<URZ_RevelMemberDataObject>> Before = Client->RevelMemberDataObjects;
+    URevelTestMemberData::Journal().Reset();
+    Client->RevelMemberDataObjects = {Zero, Two};
+    Client->OnRep_RevelMemberDataObjects(Before);
+    EXPECT_EQ(Journal(), TArray<FString>({TEXT("registered 2"), TEXT("leaving 1"), TEXT("unregistered 1")}));
+    EXPECT_EQ(Client->GetCount(), 2);
+    EXPECT_EQ(Client->GetRevelMemberDataObjectByRevelId(FRevelId(2)), Two);
+    EXPECT_EQ(Client->GetRevelMemberDataObjectByRevelId(FRevelId(1)), nullptr);
+    EXPECT_TRUE(Client->RevelMemberObjectMap.IsEmpty()) << "clients keep no component map";
+}
+
+TEST_F(FRevelMembers, ACharacterMembersDataObjectFollowsItsPlayerState)
+{
+    URZ_RevelMemberComponent* Member = SpawnMember(TEXT("Gnome"), true, URevelTestMemberData::StaticClass(), ARZ_CharacterBase::StaticClass());
+    ARZ_CharacterBase* Gnome = Cast<ARZ_CharacterBase>(Member->GetOwner());
+    ASSERT_NE(Gnome, nullptr);
+    ASSERT_TRUE(Member->IsRegisteredToRevel());
+    EXPECT_EQ(Journal(), TArray<FString>({TEXT("init 0 Gnome"), TEXT("callbacks 0")})) << "no player state yet: no event";
+    APlayerState* State = World->SpawnActor<APlayerState>();
+    ASSERT_NE(State, nullptr);
+    Gnome->OnPlayerStateChange.Broadcast(Gnome, State);
+    ASSERT_EQ(Journal().Num(), 3);
+    EXPECT_EQ(Journal()[2], TEXT("player state 0 set")) << "not player controlled";
+}
+
+TEST_F(FRevelMembers, TheRevelStateAdoptsALoadedObjectOnlyWithAuthority)
+{
+    ARZ_RevelState* State = World->SpawnActor<ARZ_RevelState>();
+    ASSERT_NE(State, nullptr);
+    ASSERT_NE(State->GetObjectReplicationManager(), nullptr);
+    EXPECT_TRUE(State->bAlwaysRelevant);
+    URZ_ReplicatedObject* Loaded = NewObject<URZ_ReplicatedObject>(State);
+    State->AddReplicatedSubObject(Loaded);
+    State->SetRole(ROLE_SimulatedProxy);
+    EXPECT_FALSE(State->TryAdoptLoadedReplicatedObject(Loaded));
+    EXPECT_TRUE(State->IsReplicatedSubObjectRegistered(Loaded));
+    State->SetRole(ROLE_Authority);
+    EXPECT_FALSE(State->TryAdoptLoadedReplicatedObject(nullptr));
+    EXPECT_TRUE(State->TryAdoptLoadedReplicatedObject(Loaded));
+    EXPECT_FALSE(State->IsReplicatedSubObjectRegistered(Loaded));
+    EXPECT_TRUE(State->GetObjectReplicationManager()->IsReplicatedSubObjectRegistered(Loaded));
 }
