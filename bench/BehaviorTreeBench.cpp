@@ -2,11 +2,12 @@
 // the runner's time over the reference's):
 // - ticking: 1,000 instances of a 64-occurrence tree (a parallel over 63 running tasks) at 20 Hz, and one
 //   4,096-occurrence tree, against a hand-written evaluator of the same tree over plain structs (a switch
-//   over a flat array); per occurrence evaluated;
+//   over a flat array); per occurrence evaluated, with the heap allocations of one instance's tick;
 // - compiling a 4,096-occurrence tree against a plain pre-order flattening of the same plain tree;
 // - resolving a parameter through 1, 16 and 127 forwarding steps against a walk of the same chain of
 //   plain indices; per step;
 // - writing a 512-node snapshot packet against a memcpy of the same number of bytes.
+#include "BenchAllocations.h"
 #include "BenchPair.h"
 
 #include "BehaviorTree/BtContext.h"
@@ -149,18 +150,25 @@ void TickCase(benchmark::State& State, int32 Instances, int32 Tasks)
     std::vector<std::vector<FPlainNode>> Plain(static_cast<size_t>(Instances), PlainTree(Tasks));
     for (std::vector<FPlainNode>& Tree : Plain) EvaluatePlain(Tree, 0, 0.05);
     const int64_t Occurrences = static_cast<int64_t>(Instances) * (Tasks + 1);
+    int64_t Allocations = 0;
+    int64_t Ticks = 0;
     RunPaired(
         State, Occurrences,
         [&](FStopwatch& Watch) {
+            const TW::Bench::FAllocationCount Count;
             Watch.Start();
             for (FRunner& Runner : Runners) benchmark::DoNotOptimize(Runner.Instance->Tick(0.05));
             Watch.Stop();
+            Allocations += Count.Get();
+            Ticks += Instances;
         },
         [&](FStopwatch& Watch) {
             Watch.Start();
             for (std::vector<FPlainNode>& Tree : Plain) benchmark::DoNotOptimize(EvaluatePlain(Tree, 0, 0.05));
             Watch.Stop();
         });
+    // Heap allocations of one instance's tick (the goal is none).
+    State.counters["allocs_per_tick"] = benchmark::Counter(Ticks ? static_cast<double>(Allocations) / static_cast<double>(Ticks) : 0.0);
     for (FRunner& Runner : Runners) Runner.Instance->RemoveFromRoot();
     Definition->RemoveFromRoot();
 }

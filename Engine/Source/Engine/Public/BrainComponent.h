@@ -16,8 +16,13 @@ public:
     UBrainComponent() = default;
 
     virtual void StartLogic() {}
+    virtual void RestartLogic() {}
     virtual void StopLogic(const FString& Reason) {}
+    virtual void Cleanup() {}
+    virtual void PauseLogic(const FString& Reason) {}
+    virtual void ResumeLogic(const FString& Reason) {}
     virtual bool IsRunning() const { return false; }
+    virtual FString GetDebugInfoString() const { return FString(); }
 
     // The controller whose brain this is.
     TWeakObjectPtr<AAIController> AIOwner;

@@ -3,6 +3,7 @@
 #include "ScriptHost.h"
 #include "ScriptMap.h"
 #include "UObject/Class.h"
+#include "UObject/Package.h"
 #include "UObject/UnrealType.h"
 #include "UObject/UObjectIterator.h"
 
@@ -334,6 +335,47 @@ void HandleDowncast(asIScriptGeneric* Gen)
     FObjectHandle* Handle = static_cast<FObjectHandle*>(Gen->GetObject());
     const UObject* Object = Handle->Get();
     Gen->SetReturnObject(Object && Object->IsA(Class) ? Handle : nullptr);
+}
+
+// "UClass@ StaticClass()" of a class's namespace: the class itself.
+void ReturnStaticClass(asIScriptGeneric* Gen)
+{
+    Gen->SetReturnObject(HandleFor(static_cast<const UClass*>(Gen->GetAuxiliary())));
+}
+
+// Why scripts may not make an object of Class (null when they may): reflection objects and packages
+// are the program's own, and an abstract class has no instances.
+const char* RefusedNewObjectClass(const UClass* Class)
+{
+    if (!Class) return "no class";
+    if (Class->HasAnyClassFlags(CLASS_Abstract)) return "the class is abstract";
+    if (Class->HasAnyClassFlags(CLASS_Deprecated)) return "the class is deprecated";
+    if (Class->IsChildOf(UField::StaticClass()) || Class->IsChildOf(UPackage::StaticClass())) return "the class is part of the reflection";
+    return nullptr;
+}
+
+// "UObject@ NewObject(const UObject@ Outer, UClass@ Class)": a new object of the class inside Outer (the
+// transient package when null); a refused class raises a script exception and gives null.
+void ScriptNewObject(asIScriptGeneric* Gen)
+{
+    auto* OuterHandle = static_cast<FObjectHandle*>(Gen->GetArgObject(0));
+    auto* ClassHandle = static_cast<FObjectHandle*>(Gen->GetArgObject(1));
+    UObject* Outer = OuterHandle ? OuterHandle->Get() : nullptr;
+    const UClass* Class = ClassHandle ? Cast<UClass>(ClassHandle->Get()) : nullptr;
+    const bool bOuterGone = OuterHandle && !Outer;
+    ReleaseHandleArg(OuterHandle);
+    ReleaseHandleArg(ClassHandle);
+    if (bOuterGone)
+    {
+        RaiseScriptException("NewObject: the outer object does not exist");
+        return;
+    }
+    if (const char* Reason = RefusedNewObjectClass(Class))
+    {
+        RaiseScriptException(std::string("NewObject: ") + Reason + (Class ? " (" + Class->GetName().ToStdString() + ")" : std::string()));
+        return;
+    }
+    Gen->SetReturnObject(HandleFor(NewObject<UObject>(Outer ? Outer : GetTransientPackage(), Class)));
 }
 
 void HandleIsValid(asIScriptGeneric* Gen)
@@ -1184,6 +1226,14 @@ void FReflectionBindings::RegisterStatics(const UClass* Class)
         Engine->RegisterGlobalFunction(Declare(*Binding, FunctionName, false).c_str(), asFUNCTION(CallReflected), asCALL_GENERIC, Binding);
         Engine->SetDefaultNamespace("");
     }
+    // The class itself, for the functions that take a class ("NewObject(Outer, UMyThing::StaticClass())"
+    // reads "NewObject(Outer, MyThing::StaticClass())").
+    if (!Mixin && !Class->FindFunctionByName(FName(TEXT("StaticClass"))))
+    {
+        Engine->SetDefaultNamespace(Namespace.c_str());
+        Engine->RegisterGlobalFunction("UClass@ StaticClass()", asFUNCTION(ReturnStaticClass), asCALL_GENERIC, const_cast<UClass*>(Class));
+        Engine->SetDefaultNamespace("");
+    }
 }
 
 bool FReflectionBindings::Register(asIScriptEngine* InEngine)
@@ -1236,6 +1286,7 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
     for (const auto& [Struct, Name] : Structs) RegisterStructMembers(Struct, Name);
     for (const auto& [Class, Name] : Classes) RegisterClassMembers(Class, Name);
     for (const auto& [Class, Name] : Classes) RegisterStatics(Class);
+    Engine->RegisterGlobalFunction("UObject@ NewObject(const UObject@ Outer, UClass@ Class)", asFUNCTION(ScriptNewObject), asCALL_GENERIC);
     for (const auto& [Class, Name] : Classes) RegisterNativeEventCalls(Class, Name);
     for (FValueType* Type : PendingArrays) ResolveScriptTypes(Engine, *Type);
     PendingArrays.clear();

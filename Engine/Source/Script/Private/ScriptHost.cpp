@@ -271,6 +271,8 @@ struct FScriptHost::FImpl
     int32 CompileErrors = 0;
     FString Folder;
     std::vector<FString> FolderModules;
+    // Script files found by the last load of the folder.
+    int32 FolderFiles = 0;
 
     static void OnMessage(const asSMessageInfo* Message, void* Param)
     {
@@ -346,6 +348,23 @@ UScriptStruct* FScriptHost::ResolvePropertyStruct(const FString& ScriptType)
         if (UScriptStruct* Struct = Resolver(*this, ScriptType)) return Struct;
     }
     return nullptr;
+}
+
+namespace
+{
+// The user-data slot of registered functions that holds their native operation's name.
+constexpr asPWORD NativeNameSlot = 0x4E4E;
+}
+
+void FScriptHost::SetNativeName(asIScriptEngine* InEngine, int FunctionId, const char* Name)
+{
+    if (!InEngine || FunctionId < 0) return;
+    if (asIScriptFunction* Function = InEngine->GetFunctionById(FunctionId)) Function->SetUserData(const_cast<char*>(Name), NativeNameSlot);
+}
+
+const char* FScriptHost::GetNativeName(const asIScriptFunction* Function)
+{
+    return Function ? static_cast<const char*>(Function->GetUserData(NativeNameSlot)) : nullptr;
 }
 
 UObject* FScriptHost::ObjectOfHandle(const void* Handle)
@@ -574,6 +593,7 @@ int32 FScriptHost::LoadFolder(const FString& Folder)
     }
     std::sort(Files.begin(), Files.end());
     Impl->Folder = Folder;
+    Impl->FolderFiles = static_cast<int32>(Files.size());
     std::vector<FString> Loaded;
     for (const std::filesystem::path& File : Files)
     {
@@ -602,7 +622,16 @@ int32 FScriptHost::ReloadFolder()
     for (const FString& ModuleName : Impl->FolderModules) DiscardModule(ModuleName);
     Impl->FolderModules.clear();
     const FString Folder = Impl->Folder.IsEmpty() ? GetContentScriptsFolder() : Impl->Folder;
-    return LoadFolder(Folder);
+    const int32 Loaded = LoadFolder(Folder);
+    if (Loaded == Impl->FolderFiles) OnReloadAccepted().Broadcast(*this);
+    else UE_LOG(LogAngelscript, Warning, TEXT("Script reload not accepted: %d of %d script files compiled"), Loaded, Impl->FolderFiles);
+    return Loaded;
+}
+
+FScriptHost::FOnReloadAccepted& FScriptHost::OnReloadAccepted()
+{
+    static FOnReloadAccepted Delegate;
+    return Delegate;
 }
 
 bool FScriptHost::RunFile(const FString& Path)

@@ -10,7 +10,10 @@
 //     ("RZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed()"), except those of a class whose
 //     "ScriptMixin" metadata is set: these are methods of their first parameter's class;
 //   - TArray parameters and properties as array<T> (a TSet too), TMap ones as map<K, V>: a map
-//     template of the host ("Private/ScriptMap.h") that adds, finds, removes and iterates pairs.
+//     template of the host ("Private/ScriptMap.h") that adds, finds, removes and iterates pairs;
+//   - each native class as "UClass@ StaticClass()" in its namespace, and "UObject@ NewObject(const
+//     UObject@ Outer, UClass@ Class)" making an object of a class (null, abstract, deprecated and
+//     reflection classes refused with a script exception).
 // A script class deriving from a native class ("class UScriptCrate : UTestBase") becomes a class of
 // the reflection deriving from that class; its methods override the native class's events.
 //
@@ -19,8 +22,10 @@
 // dropped and the others stay. Scripts get no file or process access of their own.
 
 #include "CoreMinimal.h"
+#include "Delegates/DelegateCombinations.h"
 
 #include <cstddef>
+#include <cstring>
 
 class UClass;
 class UObject;
@@ -33,6 +38,7 @@ class asIScriptEngine;
 class asIScriptModule;
 class asIScriptContext;
 class asIScriptObject;
+class asIScriptFunction;
 }
 
 DECLARE_LOG_CATEGORY_EXTERN(LogAngelscript, Log, All);
@@ -71,8 +77,12 @@ public:
     // Loads every "*.as" file under Folder (sorted by path), then runs "void OnLoad()" of each
     // module that has one. Returns the number of modules that compiled.
     int32 LoadFolder(const FString& Folder);
-    // Drops every module loaded from the folder and loads it again.
+    // Drops every module loaded from the folder and loads it again. A reload in which every script
+    // file of the folder compiled is accepted: OnReloadAccepted is raised once it has loaded.
     int32 ReloadFolder();
+    // Raised after each accepted reload of any host, on the game thread, with the host that reloaded.
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnReloadAccepted, FScriptHost& /*Host*/);
+    static FOnReloadAccepted& OnReloadAccepted();
     // The content scripts' folder (Content/Scripts of the project).
     static FString GetContentScriptsFolder();
 
@@ -101,6 +111,19 @@ public:
     // object of a method); both return the native value.
     static void* ConstructStructValue(const UScriptStruct* Struct, void* ScriptValue);
     static void* StructValueOf(const UScriptStruct* Struct, void* ScriptValue);
+    // The native value of a script value of a plain C++ type the host registers itself (FString,
+    // FName, FText): scripts hold a value boxed when its type needs more than 4-byte alignment.
+    template <typename T>
+    static T& PlainValueOf(void* ScriptValue)
+    {
+        if constexpr (alignof(T) > 4)
+        {
+            void* Boxed;
+            std::memcpy(&Boxed, ScriptValue, sizeof(Boxed));
+            return *static_cast<T*>(Boxed);
+        }
+        else return *static_cast<T*>(ScriptValue);
+    }
     // The host that owns a script engine.
     static FScriptHost* FromEngine(const AngelScript::asIScriptEngine* Engine);
     // Further kinds of reflected properties of script classes ("UPROPERTY(SaveGame) TPersistentRef<AActor>
@@ -111,6 +134,11 @@ public:
     UScriptStruct* ResolvePropertyStruct(const FString& ScriptType);
     // The bind records registered so far, in the order hosts run them.
     static TArray<const FScriptBindRecord*> GetBindRecords();
+    // The native operation a bind function's registration forwards to ("UBtNodeDefinition::AddChild"),
+    // kept on the registered function (FunctionId as the engine's Register... call returned it; a
+    // negative id is ignored). Name must outlive the engine (a literal). Null when none was given.
+    static void SetNativeName(AngelScript::asIScriptEngine* Engine, int FunctionId, const char* Name);
+    static const char* GetNativeName(const AngelScript::asIScriptFunction* Function);
 
     // The reflected class made for a script class ("UScriptCrate"), or null.
     UClass* FindScriptClass(const FString& ScriptClassName) const;

@@ -430,3 +430,76 @@ TEST_F(ScriptHostTest, AReachTableFailsOnTheEntryScriptsCannotReach)
     EXPECT_TRUE(Capture.Contains(TEXT("Reach.as(2,"), ELogVerbosity::Error));
     EXPECT_FALSE(Capture.Contains(TEXT("Reach.as(1,"), ELogVerbosity::Error));
 }
+
+// A reload in which every file compiles is announced once, with the host; one that leaves a file
+// out is not, and the next clean one is again.
+TEST_F(ScriptHostTest, AnAcceptedReloadIsAnnounced)
+{
+    const std::filesystem::path Folder = MakeScratchFolder("Announced");
+    WriteFile(Folder / "One.as", "void OnLoad() {}\n");
+    WriteFile(Folder / "Two.as", "void OnLoad() {}\n");
+    int32 Announced = 0;
+    const FScriptHost* AnnouncedBy = nullptr;
+    const FDelegateHandle Handle = FScriptHost::OnReloadAccepted().AddLambda([&](FScriptHost& By) {
+        ++Announced;
+        AnnouncedBy = &By;
+    });
+
+    ASSERT_EQ(Host.LoadFolder(FString(Folder.string())), 2);
+    EXPECT_EQ(Announced, 0) << "a first load is no reload";
+    EXPECT_EQ(Host.ReloadFolder(), 2);
+    EXPECT_EQ(Announced, 1);
+    EXPECT_EQ(AnnouncedBy, &Host);
+
+    WriteFile(Folder / "Two.as", "void OnLoad() { int X = ; }\n");
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(Host.ReloadFolder(), 1);
+        EXPECT_TRUE(Capture.Contains(TEXT("Script reload not accepted: 1 of 2 script files compiled"), ELogVerbosity::Warning));
+    }
+    EXPECT_EQ(Announced, 1);
+
+    WriteFile(Folder / "Two.as", "void OnLoad() {}\n");
+    EXPECT_EQ(Host.ReloadFolder(), 2);
+    EXPECT_EQ(Announced, 2);
+    FScriptHost::OnReloadAccepted().Remove(Handle);
+    std::filesystem::remove_all(Folder);
+}
+
+// Scripts make objects of the classes they name; what they may not make raises an exception at
+// the script's line and gives null.
+TEST_F(ScriptHostTest, ScriptsMakeObjectsOfTheClassesTheyName)
+{
+    EXPECT_TRUE(Run(R"(
+        void main()
+        {
+            UClass@ Class = ScriptTestCounter::StaticClass();
+            UScriptTestCounter@ Made = cast<UScriptTestCounter>(NewObject(ScriptTestLibrary::GetCounter(), Class));
+            if (Made is null) { Error("not made"); return; }
+            Made.Count = 5;
+            if (Made.Add(Made.Count, 1) != 6) Error("not usable");
+            if (Made.GetName() == ScriptTestLibrary::GetCounter().GetName()) Error("not a new object");
+            UScriptTestCounter@ Loose = cast<UScriptTestCounter>(NewObject(null, Class));
+            if (Loose is null || Loose is Made) Error("no second object");
+        }
+    )"));
+
+    const struct
+    {
+        const char* Call;
+        const char* Message;
+    } Refused[] = {
+        {"NewObject(null, null)", "NewObject: no class"},
+        {"NewObject(null, Class::StaticClass())", "NewObject: the class is part of the reflection (Class)"},
+        {"NewObject(null, Package::StaticClass())", "NewObject: the class is part of the reflection (Package)"},
+    };
+    for (const auto& Case : Refused)
+    {
+        SCOPED_TRACE(Case.Call);
+        FLogCapture Capture;
+        const std::string Source = std::string("void main()\n{\n    UObject@ Made = ") + Case.Call + ";\n}\n";
+        EXPECT_FALSE(Run(Source.c_str()));
+        EXPECT_TRUE(Capture.Contains(TEXT("Test.as(3)"), ELogVerbosity::Error));
+        EXPECT_TRUE(Capture.Contains(Case.Message, ELogVerbosity::Error));
+    }
+}

@@ -77,6 +77,7 @@ const FLogCategoryRow GPluginCategories[] = {
     {"LogRZLocations", Log},
     {"LogRZSpatialStreaming", Log},
     {"LogRZTasks", Log},
+    {"LogRZBehaviorTree", Log},
     {"LogRZQuestStateSubsystem", Log},
     {"LogVoronoiDiagram", Log},
 };

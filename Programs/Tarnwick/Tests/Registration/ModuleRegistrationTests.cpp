@@ -26,6 +26,7 @@ const FModuleRow GModules[] = {
     {"RZWorldSeed", Default},         {"RZSaveLoad", Own},            {"RZPersistentReferences", Default},
     {"RZPlayerStart", Default},       {"RZTimeOfDay", Default},       {"RZDynamicSpawning", Default},
     {"RZCampsites", Default},         {"MeshBlend", Own},             {"RZBehaviorTree", Default},
+    {"RZBehaviorTreeAngelscript", Own},
     {"RZUtils", Default},             {"RZCallbackSystem", Default},  {"RZDeveloperConsole", Own},
     {"RZDialogue", Default},          {"RZFogOfWar", Default},        {"RZGridQuery", Default},
     {"RZImpostorCollision", Default}, {"RZInteraction", Default},     {"RZWorldMap", Default},

@@ -27,7 +27,8 @@ IMPLEMENT_CLASS(UBehaviourComponentDataAsset)
     .Property("ScriptableBehavior", &ThisClass::ScriptableBehavior, CPF_Edit)
     .Property("BehaviorContextFactory", &ThisClass::BehaviorContextFactory, CPF_Edit)
     .Property("AIController", &ThisClass::AIController, CPF_Edit)
-    .Property("BehaviourTree", &ThisClass::BehaviourTree, CPF_Edit);
+    .Property("BehaviourTree", &ThisClass::BehaviourTree, CPF_Edit)
+    .Property("BaseStateTree", &ThisClass::BaseStateTree, CPF_Edit);
 
 UCharacterPrimaryDataAsset::UCharacterPrimaryDataAsset()
 {

@@ -2,6 +2,7 @@
 
 #include "Data/TarnwickPrimaryDataAsset.h"
 #include "GameplayTag.h"
+#include "StateTree.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/SoftObjectPtr.h"
 
@@ -76,4 +77,6 @@ public:
     TSubclassOf<AController> AIController;
     // An engine behaviour tree for the character type; native code reads none.
     TObjectPtr<UBehaviorTree> BehaviourTree;
+    // The state tree the state-tree brain runs.
+    FStateTreeReference BaseStateTree;
 };

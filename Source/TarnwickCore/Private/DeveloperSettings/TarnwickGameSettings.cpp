@@ -5,6 +5,7 @@
 #include "DeveloperSettings/TarnwickPlatformEmulationSettings.h"
 #include "DeveloperSettings/TarnwickTags.h"
 
+#include "Internationalization/StringTable.h"
 #include "Templates/Casts.h"
 #include "UObject/Class.h"
 #include "UObject/ReflectionBuilder.h"
@@ -40,6 +41,18 @@ URZ_LocalizationDeveloperSettings::URZ_LocalizationDeveloperSettings()
 const URZ_LocalizationDeveloperSettings* URZ_LocalizationDeveloperSettings::Get()
 {
     return GetCheckedDefault<URZ_LocalizationDeveloperSettings>();
+}
+
+UStringTable* URZ_LocalizationDeveloperSettings::GetReferencedStringTable(FName Key) const
+{
+    const FReferencedStringTableData* Found = StringTableReferences.Find(Key);
+    return Found ? Cast<UStringTable>(Found->StringTable.ToSoftObjectPath().ResolveObject()) : nullptr;
+}
+
+FName URZ_LocalizationDeveloperSettings::GetStringTableIdFromReferencedData(FName Key) const
+{
+    const UStringTable* Table = GetReferencedStringTable(Key);
+    return Table ? Table->GetStringTableId() : NAME_None;
 }
 
 URZ_RevelDeveloperSettings::URZ_RevelDeveloperSettings()
@@ -104,9 +117,19 @@ IMPLEMENT_CLASS(UTarnwickPlatformEmulationSettings)
     .Property("ApplyFrontEndPerformanceOptionsInPIE", &ThisClass::ApplyFrontEndPerformanceOptionsInPIE, CPF_Config | CPF_Edit)
     .Property("ApplyDeviceProfilesInPIE", &ThisClass::ApplyDeviceProfilesInPIE, CPF_Config | CPF_Edit);
 
+IMPLEMENT_CLASS(URZ_LocalizationDataAsset);
+
+IMPLEMENT_STRUCT(FReferencedStringTableData)
+    .Property("StringTable", &ThisStruct::StringTable, CPF_Edit)
+    .Property("bPreload", &ThisStruct::bPreload, CPF_Edit);
+
 IMPLEMENT_CLASS(URZ_LocalizationDeveloperSettings)
     .Config("Game")
-    .DefaultConfig();
+    .DefaultConfig()
+    .Property("LocalizationDataAssets", &ThisClass::LocalizationDataAssets, CPF_Config | CPF_Edit)
+    .Property("StringTableReferences", &ThisClass::StringTableReferences, CPF_Config | CPF_Edit)
+    .Function("GetStringTableIdFromReferencedData", &ThisClass::GetStringTableIdFromReferencedData,
+              FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, {"Key"});
 
 IMPLEMENT_CLASS(URZ_RevelDeveloperSettings)
     .Config("Game")

@@ -54,7 +54,11 @@ void APawn::PossessedBy(AController* NewController)
         SetReplicates(true);
         SetAutonomousProxy(true);
     }
-    if (OldController != NewController) NotifyControllerChanged();
+    if (OldController != NewController)
+    {
+        NotifyControllerChanged();
+        ReceiveControllerChangedDelegate.Broadcast(this, OldController, NewController);
+    }
 }
 
 void APawn::UnPossessed()
@@ -64,7 +68,11 @@ void APawn::UnPossessed()
     SetPlayerState(nullptr);
     SetOwner(nullptr);
     Controller = nullptr;
-    if (OldController) NotifyControllerChanged();
+    if (OldController)
+    {
+        NotifyControllerChanged();
+        ReceiveControllerChangedDelegate.Broadcast(this, OldController, nullptr);
+    }
 }
 
 bool APawn::IsControlled() const

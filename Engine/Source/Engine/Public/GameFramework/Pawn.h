@@ -5,6 +5,7 @@
 class AController;
 class APlayerController;
 class APlayerState;
+class APawn;
 
 // Which local player takes a pawn over automatically when it is made.
 namespace EAutoReceiveInput
@@ -33,6 +34,8 @@ enum class EAutoPossessAI : uint8
     PlacedInWorldOrSpawned,
 };
 DECLARE_ENUM(EAutoPossessAI)
+
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FPawnControllerChangedSignature, APawn* /*Pawn*/, AController* /*OldController*/, AController* /*NewController*/);
 
 // An actor that a controller possesses.
 class APawn : public AActor
@@ -74,6 +77,8 @@ public:
 
     TObjectPtr<AController> Controller;
     TObjectPtr<APlayerState> PlayerState;
+    // Raised when possession gives the pawn another controller (or none).
+    FPawnControllerChangedSignature ReceiveControllerChangedDelegate;
     TEnumAsByte<EAutoReceiveInput::Type> AutoPossessPlayer = EAutoReceiveInput::Disabled;
     EAutoPossessAI AutoPossessAI = EAutoPossessAI::PlacedInWorld;
     // Whether the pawn takes its yaw from its controller's rotation (a setting movement reads).

@@ -39,7 +39,24 @@ public:
     UTwLeaseNonInstancedAbility() { InstancingPolicy = EGameplayAbilityInstancingPolicy::NonInstanced; }
 };
 
+// A swing that, while it activates, activates the grant named by ChainedHandle (a combo).
+class UTwLeaseComboAbility : public UTwLeaseSwingAbility
+{
+    DECLARE_CLASS(UTwLeaseComboAbility, UTwLeaseSwingAbility)
+
+public:
+    UTwLeaseComboAbility() = default;
+    void ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGameplayAbilityActorInfo* ActorInfo, FGameplayAbilityActivationInfo ActivationInfo,
+                         const FGameplayEventData* TriggerEventData) override
+    {
+        Super::ActivateAbility(Handle, ActorInfo, ActivationInfo, TriggerEventData);
+        if (UAbilitySystemComponent* Owner = GetAbilitySystemComponentFromActorInfo()) Owner->TryActivateAbility(ChainedHandle);
+    }
+    static inline FGameplayAbilitySpecHandle ChainedHandle;
+};
+
 IMPLEMENT_CLASS(UTwLeaseSwingAbility);
+IMPLEMENT_CLASS(UTwLeaseComboAbility);
 IMPLEMENT_CLASS(UTwLeaseTriggeredAbility);
 IMPLEMENT_CLASS(UTwLeaseNonInstancedAbility);
 
@@ -142,6 +159,38 @@ TEST_F(FBtCombatAbilityLeaseTest, AbilitiesAnEventTriggersThroughTheLeaseAreOwne
     EXPECT_TRUE(Lease->Owns(InstanceOf(Triggered)));
     EXPECT_TRUE(Lease->Cancel(false));
     EXPECT_FALSE(InstanceOf(Triggered)->IsActive());
+}
+
+TEST_F(FBtCombatAbilityLeaseTest, AnAbilityActivatedInsideALeasedActivationIsOwnedToo)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bThroughEvent;
+    };
+    const FGameplayTag Combo = BtTest::TestTag(TEXT("LeaseTest.Combo"));
+    TGuardValue<TArray<FAbilityTriggerData>> Triggers(GetMutableDefault<UTwLeaseComboAbility>()->AbilityTriggers,
+                                                      TArray<FAbilityTriggerData>{FAbilityTriggerData{Combo, EGameplayAbilityTriggerSource::GameplayEvent}});
+    for (const FCase Case : {FCase{"activated", false}, FCase{"sent event", true}})
+    {
+        SCOPED_TRACE(Case.Name);
+        UBtCombatAbilityLease* Fresh = NewObject<UBtCombatAbilityLease>();
+        ASSERT_TRUE(Fresh->Start(Node, ASC));
+        const FGameplayAbilitySpecHandle Follow = Grant();
+        TGuardValue<FGameplayAbilitySpecHandle> Chain(UTwLeaseComboAbility::ChainedHandle, Follow);
+        const FGameplayAbilitySpecHandle Opener = Grant(UTwLeaseComboAbility::StaticClass());
+        if (Case.bThroughEvent) EXPECT_EQ(Fresh->SendEvent(Combo, FGameplayEventData()), 1);
+        else EXPECT_TRUE(Fresh->Activate(Opener));
+        EXPECT_TRUE(Fresh->Owns(InstanceOf(Opener)));
+        EXPECT_TRUE(Fresh->Owns(InstanceOf(Follow))) << "the nested activation ran while the lease was acting";
+
+        const FGameplayAbilitySpecHandle Outside = Grant();
+        ASSERT_TRUE(ASC->TryActivateAbility(Outside));
+        EXPECT_FALSE(Fresh->Owns(InstanceOf(Outside))) << "acting ended with the outer call";
+        EXPECT_TRUE(Fresh->Cancel(false));
+        InstanceOf(Outside)->End();
+        ASC->ClearAllAbilities();
+    }
 }
 
 TEST_F(FBtCombatAbilityLeaseTest, NothingStartsOnAClient)

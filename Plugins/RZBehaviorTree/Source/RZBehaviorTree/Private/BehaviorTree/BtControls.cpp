@@ -48,7 +48,7 @@ EBtResult UBtControl_Selector::Enter_Implementation()
 
 bool UBtControl_Selector::ProbeChildren_Implementation() const
 {
-    for (int32 Child = 0; Child < GetChildCount(); ++Child)
+    for (int32 Child = 0, Count = GetChildCount(); Child < Count; ++Child)
     {
         if (ProbeChild(Child)) return true;
     }
@@ -69,7 +69,7 @@ EBtResult UBtControl_Selector::EvaluateChildren_Implementation(bool bAllowWork)
     if (Current >= 0 && GetChildPhase(Current) == EBtPhase::Stopping) return EBtResult::Running;
     if (!bAllowWork) return EvaluateWithoutWork();
     const bool bProtected = Current >= 0 && GetChildPhase(Current) == EBtPhase::Running && IsChildProtected(Current);
-    for (int32 Child = 0; Child < GetChildCount(); ++Child)
+    for (int32 Child = 0, Count = GetChildCount(); Child < Count; ++Child)
     {
         if (bProtected && Child < Current)
         {
@@ -111,7 +111,7 @@ EBtResult UBtControl_Selector::EvaluateChildren_Implementation(bool bAllowWork)
 
 bool UBtControl_ParallelAll::ProbeChildren_Implementation() const
 {
-    for (int32 Child = 0; Child < GetChildCount(); ++Child)
+    for (int32 Child = 0, Count = GetChildCount(); Child < Count; ++Child)
     {
         if (!ProbeChild(Child)) return false;
     }
@@ -121,7 +121,7 @@ bool UBtControl_ParallelAll::ProbeChildren_Implementation() const
 EBtResult UBtControl_ParallelAll::EvaluateChildren_Implementation(bool bAllowWork)
 {
     EBtResult Combined = EBtResult::Success;
-    for (int32 Child = 0; Child < GetChildCount(); ++Child)
+    for (int32 Child = 0, Count = GetChildCount(); Child < Count; ++Child)
     {
         if (GetChildPhase(Child) == EBtPhase::Stopping && GetChildResult(Child) == EBtResult::Failure) return EBtResult::Failure;
         const EBtResult Result = EvaluateChild(Child, bAllowWork);
@@ -135,7 +135,7 @@ EBtResult UBtControl_ParallelAll::EvaluateChildren_Implementation(bool bAllowWor
 
 bool UBtControl_MainWithCompanions::ProbeChildren_Implementation() const
 {
-    for (int32 Child = 0; Child < GetChildCount(); ++Child)
+    for (int32 Child = 0, Count = GetChildCount(); Child < Count; ++Child)
     {
         if (!ProbeChild(Child)) return false;
     }
@@ -189,7 +189,7 @@ EBtResult UBtControl_Random::Enter_Implementation()
     Chosen = -1;
     Weights.Reset();
     bool bAllRead = true;
-    for (int32 Child = 0; Child < GetChildCount(); ++Child)
+    for (int32 Child = 0, Count = GetChildCount(); Child < Count; ++Child)
     {
         double Weight = 0.0;
         bAllRead &= ReadWeight(Child, Weight);
@@ -201,7 +201,7 @@ EBtResult UBtControl_Random::Enter_Implementation()
 bool UBtControl_Random::ProbeChildren_Implementation() const
 {
     bool bFound = false;
-    for (int32 Child = 0; Child < GetChildCount(); ++Child)
+    for (int32 Child = 0, Count = GetChildCount(); Child < Count; ++Child)
     {
         double Weight = 0.0;
         if (!ReadWeight(Child, Weight)) return false;

@@ -296,14 +296,14 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
         ++DroppedTraceEvents;
         return;
     }
-    FBtTraceEvent& Event = TraceEvents.AddDefaulted_GetRef();
+    FBtTraceEvent& Event = TraceEvents.Emplace_GetRef();
     Event.Token = GetActivationToken(Occurrence);
     Event.TickNumber = TickNumber;
     Event.GameTime = GameTime;
     Event.Kind = Kind;
     Event.Result = Result;
     Event.Reason = Reason;
-    Event.Detail = Detail.Len() > MaxDetail ? Detail.Left(MaxDetail) : Detail;
+    if (!Detail.IsEmpty()) Event.Detail = Detail.Len() > MaxDetail ? Detail.Left(MaxDetail) : Detail;
     if (!DebugNodes.IsEmpty()) AttachToDebugNode(Occurrence, Event);
 }
 

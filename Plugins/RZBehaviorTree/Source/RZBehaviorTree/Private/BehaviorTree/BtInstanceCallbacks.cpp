@@ -147,6 +147,7 @@ void UBtInstance::RequestStop(int32 Occurrence, EBtExitReason Reason)
     if (Record.Phase == EBtPhase::Running)
     {
         Record.Phase = EBtPhase::Stopping;
+        bAnyStopping = true;
         Record.StoppingSince = GameTime;
         Record.bCallbackPending = false;
     }
@@ -163,6 +164,7 @@ void UBtInstance::CompleteOccurrence(int32 Occurrence, EBtResult Result)
     Record.Result = Result;
     Record.ExitReason = Result == EBtResult::Success ? EBtExitReason::Succeeded : EBtExitReason::Failed;
     Record.Phase = EBtPhase::Stopping;
+    bAnyStopping = true;
     Record.StoppingSince = GameTime;
     // The children were not asked to finish: they are cancelled.
     for (int32 Child : ChildrenOf(Occurrence)) RequestStop(Child, EBtExitReason::Cancelled);
@@ -179,8 +181,19 @@ void UBtInstance::ApplyPendingStop()
 
 void UBtInstance::SettleAll()
 {
+    // Only occurrences that are stopping have anything to settle.
+    if (!bAnyStopping) return;
     for (int32 Global : Definition->GlobalOccurrences) Settle(Global);
     Settle(0);
+    bAnyStopping = false;
+    for (const FBtOccurrenceState& Record : States)
+    {
+        if (Record.Phase == EBtPhase::Stopping)
+        {
+            bAnyStopping = true;
+            break;
+        }
+    }
 }
 
 bool UBtInstance::Settle(int32 Occurrence)

@@ -3,6 +3,7 @@
 #include "BehaviorTree/BtDefinition.h"
 #include "BehaviorTree/BtInstance.h"
 #include "BehaviorTree/BtRuntimeNode.h"
+#include "BehaviorTree/BtSnapshot.h"
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
 #include "RZBehaviorTreeTrace.h"
@@ -243,4 +244,6 @@ void UBtInstance::CaptureSnapshot(double TickMilliseconds)
     for (int32 Occurrence = 0; Occurrence < DebugNodes.Num(); ++Occurrence) Next.Nodes.Add(CaptureNode(Occurrence));
     Next.SnapshotMilliseconds = (FPlatformTime::Seconds() - Begin) * 1000.0;
     Snapshot = MoveTemp(Next);
+    const UObject* TracedComponent = Component.IsValid() ? Component.Get() : static_cast<const UObject*>(this);
+    BtSnapshotPacket::Emit(Snapshot, Context ? Context->Owner.Get() : nullptr, TracedComponent);
 }

@@ -174,6 +174,20 @@ FString Text(const FGameplayTagContainer& Value) { return Value.ToStringSimple(f
 
 IMPLEMENT_CLASS(UBtCurrentLocationProvider);
 
+#define TW_BT_IMPLEMENT_ARG(TypeName) IMPLEMENT_STRUCT(FBt##TypeName##Arg).Property("Provider", &ThisStruct::Provider);
+TW_BT_IMPLEMENT_ARG(Vector)
+TW_BT_IMPLEMENT_ARG(Actor)
+TW_BT_IMPLEMENT_ARG(Object)
+TW_BT_IMPLEMENT_ARG(Class)
+TW_BT_IMPLEMENT_ARG(Bool)
+TW_BT_IMPLEMENT_ARG(Int)
+TW_BT_IMPLEMENT_ARG(Float)
+TW_BT_IMPLEMENT_ARG(Name)
+TW_BT_IMPLEMENT_ARG(Duration)
+TW_BT_IMPLEMENT_ARG(Tag)
+TW_BT_IMPLEMENT_ARG(Tags)
+#undef TW_BT_IMPLEMENT_ARG
+
 bool UBtActorSlot::Clear(const FBtProviderContext& Inputs) const
 {
     return BtProviderAccess::Clear(*this, Inputs, TEXT("Clear actor"));

@@ -218,6 +218,8 @@ private:
 
     EBtInstanceState State = EBtInstanceState::Uninitialized;
     bool bPendingStop = false;
+    // Set whenever an occurrence starts stopping; cleared by a settle that leaves none stopping.
+    bool bAnyStopping = false;
     EBtExitReason PendingStopReason = EBtExitReason::Shutdown;
     bool bInitialized = false;
     bool bInitializing = false;

@@ -158,3 +158,27 @@ public:
     UBtCurrentLocationProvider() = default;
     bool Evaluate_Implementation(const FBtProviderContext& Inputs, FVector& Value) const override;
 };
+
+// The typed argument of a script function: the provider of one value type. Scripts make one from a
+// provider or from a plain value (a new constant), and pass it wherever its provider is expected.
+#define TW_BT_DECLARE_ARG(TypeName)                                                                               \
+    struct FBt##TypeName##Arg                                                                                   \
+    {                                                                                                           \
+        DECLARE_STRUCT(FBt##TypeName##Arg)                                                                      \
+        using FProvider = UBt##TypeName##Provider;                                                              \
+        TObjectPtr<UBt##TypeName##Provider> Provider;                                                           \
+    };
+
+TW_BT_DECLARE_ARG(Vector)
+TW_BT_DECLARE_ARG(Actor)
+TW_BT_DECLARE_ARG(Object)
+TW_BT_DECLARE_ARG(Class)
+TW_BT_DECLARE_ARG(Bool)
+TW_BT_DECLARE_ARG(Int)
+TW_BT_DECLARE_ARG(Float)
+TW_BT_DECLARE_ARG(Name)
+TW_BT_DECLARE_ARG(Duration)
+TW_BT_DECLARE_ARG(Tag)
+TW_BT_DECLARE_ARG(Tags)
+
+#undef TW_BT_DECLARE_ARG

@@ -121,4 +121,14 @@ struct FChunk
 };
 // The pieces of a packet of TotalBytes: ChunkBytes each, the last one shorter.
 TArray<FChunk> Chunks(int32 TotalBytes);
+
+// Writes a snapshot into the trace stream while the channel "RZBehaviorTreeChannel" is enabled and
+// the owner or component path contains "bt.Trace.Filter" (ignoring case; empty passes all): the
+// object records of Owner and Component, then the bounded packet in its chunks, each one event
+// "Snapshot" of the logger "RZBehaviorTree" with the fields "Cycle", "OwnerId", "ComponentId",
+// "Packet" (numbered over the process from 1), "Offset", "Total" and "Data". Component is the brain
+// component, or the instance when it has none. Returns the number of chunks written.
+int32 Emit(const FBtDebugSnapshot& Snapshot, const UObject* Owner, const UObject* Component);
+// Whether "bt.Trace.Filter" lets the snapshot's packets through.
+bool PassesTraceFilter(const FBtDebugSnapshot& Snapshot);
 }

@@ -2,7 +2,7 @@
 
 #include "BehaviorTree/BtContext.h"
 #include "BehaviorTree/BtDeclarations.h"
-#include "Components/ActorComponent.h"
+#include "BrainComponent.h"
 #include "CoreMinimal.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/ObjectPtr.h"
@@ -25,9 +25,10 @@ DECLARE_ENUM(EBtComponentState)
 // when asked to run, not while paused or while any stop reason is set, and only once the context is
 // ready. It ticks the instance at a fixed rate of game time, swaps in a newly configured instance only
 // after the old one has released all its work, and latches the instance's faults as its own error.
-class URZ_BtComponent : public UActorComponent
+// As an engine brain component it can sit in an AI controller's brain slot.
+class URZ_BtComponent : public UBrainComponent
 {
-    DECLARE_CLASS(URZ_BtComponent, UActorComponent)
+    DECLARE_CLASS(URZ_BtComponent, UBrainComponent)
 
 public:
     URZ_BtComponent();
@@ -38,14 +39,14 @@ public:
     void OnComponentDestroyed(bool bDestroyingHierarchy) override;
 
     // The brain operations.
-    virtual FString GetDebugInfoString() const;
-    virtual void StartLogic();
-    virtual void RestartLogic();
-    virtual void StopLogic(const FString& Reason);
-    virtual void Cleanup();
-    virtual void PauseLogic(const FString& Reason);
-    virtual void ResumeLogic(const FString& Reason);
-    virtual bool IsRunning() const;
+    FString GetDebugInfoString() const override;
+    void StartLogic() override;
+    void RestartLogic() override;
+    void StopLogic(const FString& Reason) override;
+    void Cleanup() override;
+    void PauseLogic(const FString& Reason) override;
+    void ResumeLogic(const FString& Reason) override;
+    bool IsRunning() const override;
 
     // Advances the brain by elapsed game time.
     virtual void Advance(double DeltaTime);
@@ -61,6 +62,12 @@ public:
     double GetTickRate() const { return TickRate; }
     void SetStopCount(FName Source, int32 Count);
     bool HasStopReasons() const { return !StopReasons.IsEmpty(); }
+    // The count of one stop reason; 0 when it is not set.
+    int32 GetStopCount(FName Source) const
+    {
+        const int32* Count = StopReasons.Find(Source);
+        return Count ? *Count : 0;
+    }
     void PauseBrain(const FString& Reason) { PauseLogic(Reason); }
     void ResumeBrain(const FString& Reason) { ResumeLogic(Reason); }
     bool DebugStep();

@@ -1,0 +1,111 @@
+#include "StateTree.h"
+
+#include "AIController.h"
+#include "GameFramework/Actor.h"
+#include "StateTreeExecutionContext.h"
+#include "UObject/ReflectedCall.h"
+#include "UObject/ReflectionBuilder.h"
+
+DEFINE_LOG_CATEGORY(LogStateTree);
+
+IMPLEMENT_ENUM(EStateTreeRunStatus)
+    .Value("Running", EStateTreeRunStatus::Running)
+    .Value("Stopped", EStateTreeRunStatus::Stopped)
+    .Value("Succeeded", EStateTreeRunStatus::Succeeded)
+    .Value("Failed", EStateTreeRunStatus::Failed)
+    .Value("Unset", EStateTreeRunStatus::Unset);
+
+IMPLEMENT_ENUM(EStateTreeDataRequirement)
+    .Value("Required", EStateTreeDataRequirement::Required)
+    .Value("Optional", EStateTreeDataRequirement::Optional);
+
+IMPLEMENT_STRUCT(FIntervalCountdown)
+    .Property("Interval", &FIntervalCountdown::Interval)
+    .Property("TimeLeft", &FIntervalCountdown::TimeLeft);
+
+IMPLEMENT_STRUCT(FStateTreeEvent)
+    .Property("Tag", &FStateTreeEvent::Tag)
+    .Property("Payload", &FStateTreeEvent::Payload)
+    .Property("Origin", &FStateTreeEvent::Origin);
+
+IMPLEMENT_STRUCT(FStateTreeExternalDataDesc)
+    .Property("Name", &FStateTreeExternalDataDesc::Name)
+    .Property("Requirement", &FStateTreeExternalDataDesc::Requirement);
+
+IMPLEMENT_STRUCT(FStateTreeReference)
+    .Property("StateTree", &FStateTreeReference::StateTree);
+
+IMPLEMENT_CLASS(UStateTreeSchema);
+IMPLEMENT_CLASS(UStateTreeComponentSchema);
+IMPLEMENT_CLASS(UStateTreeAIComponentSchema);
+
+IMPLEMENT_CLASS(UStateTreeTaskBlueprintBase)
+    .Function("FinishTask", &ThisClass::FinishTask, FUNC_BlueprintCallable, {"bSucceeded"})
+    .Event("ReceiveEnterState", &ThisClass::ReceiveEnterState_Implementation, FUNC_BlueprintEvent)
+    .Event("ReceiveTick", &ThisClass::ReceiveTick_Implementation, FUNC_BlueprintEvent, {"DeltaTime"})
+    .Event("ReceiveExitState", &ThisClass::ReceiveExitState_Implementation, FUNC_BlueprintEvent);
+
+IMPLEMENT_CLASS(UStateTree)
+    .Property("Schema", &ThisClass::Schema)
+    .Property("Tasks", &ThisClass::Tasks)
+    .Property("bReadyToRun", &ThisClass::bReadyToRun);
+
+const FStateTreeExternalDataDesc* UStateTreeSchema::FindContextDataDesc(FName Name) const
+{
+    for (const FStateTreeExternalDataDesc& Desc : ContextDataDescs)
+    {
+        if (Desc.Name == Name) return &Desc;
+    }
+    return nullptr;
+}
+
+UStateTreeComponentSchema::UStateTreeComponentSchema()
+{
+    ContextActorClass = AActor::StaticClass();
+    ContextDataDescs.Add(FStateTreeExternalDataDesc{FName(TEXT("Actor")), AActor::StaticClass(), EStateTreeDataRequirement::Required});
+}
+
+UStateTreeAIComponentSchema::UStateTreeAIComponentSchema()
+{
+    ContextDataDescs.Add(FStateTreeExternalDataDesc{FName(TEXT("AIController")), AAIController::StaticClass(), EStateTreeDataRequirement::Required});
+}
+
+EStateTreeRunStatus UStateTreeTaskBlueprintBase::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition)
+{
+    RunStatus = EStateTreeRunStatus::Running;
+    ReceiveEnterState();
+    return RunStatus;
+}
+
+EStateTreeRunStatus UStateTreeTaskBlueprintBase::Tick(FStateTreeExecutionContext& Context, float DeltaTime)
+{
+    ++TickCount;
+    LastTickDeltaTime = DeltaTime;
+    ReceiveTick(DeltaTime);
+    return RunStatus;
+}
+
+void UStateTreeTaskBlueprintBase::ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition)
+{
+    ReceiveExitState();
+}
+
+void UStateTreeTaskBlueprintBase::FinishTask(bool bSucceeded)
+{
+    RunStatus = bSucceeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed;
+}
+
+void UStateTreeTaskBlueprintBase::ReceiveEnterState()
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveEnterState"));
+}
+
+void UStateTreeTaskBlueprintBase::ReceiveTick(float DeltaTime)
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveTick"), DeltaTime);
+}
+
+void UStateTreeTaskBlueprintBase::ReceiveExitState()
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveExitState"));
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/DataAsset.h"
+#include "GameplayTagContainer.h"
+#include "Logging/LogMacros.h"
+#include "StructUtils/InstancedStruct.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/ObjectPtr.h"
+
+class AActor;
+struct FStateTreeExecutionContext;
+
+DECLARE_LOG_CATEGORY_EXTERN(LogStateTree, Log, All);
+
+// A countdown that lets something happen at most once per interval (seconds).
+struct FIntervalCountdown
+{
+    DECLARE_STRUCT(FIntervalCountdown)
+
+    float Interval = 0.0f;
+    float TimeLeft = 0.0f;
+};
+
+enum class EStateTreeRunStatus : uint8
+{
+    Running = 0,
+    Stopped = 1,
+    Succeeded = 2,
+    Failed = 3,
+    Unset = 4,
+};
+DECLARE_ENUM(EStateTreeRunStatus)
+
+enum class EStateTreeDataRequirement : uint8
+{
+    Required = 0,
+    Optional = 1,
+};
+DECLARE_ENUM(EStateTreeDataRequirement)
+
+// A message to a running tree: a tag, an optional payload and who sent it.
+struct FStateTreeEvent
+{
+    DECLARE_STRUCT(FStateTreeEvent)
+
+    FGameplayTag Tag;
+    FInstancedStruct Payload;
+    FName Origin;
+};
+
+// A named piece of data a tree is given (context data) or asks for (external data), by object class.
+struct FStateTreeExternalDataDesc
+{
+    DECLARE_STRUCT(FStateTreeExternalDataDesc)
+
+    FName Name;
+    UClass* Struct = nullptr;
+    EStateTreeDataRequirement Requirement = EStateTreeDataRequirement::Required;
+};
+
+// What a tree runs against: the context data it receives, by name and class.
+class UStateTreeSchema : public UObject
+{
+    DECLARE_CLASS(UStateTreeSchema, UObject)
+
+public:
+    UStateTreeSchema() = default;
+
+    const TArray<FStateTreeExternalDataDesc>& GetContextDataDescs() const { return ContextDataDescs; }
+    const FStateTreeExternalDataDesc* FindContextDataDesc(FName Name) const;
+
+    TArray<FStateTreeExternalDataDesc> ContextDataDescs;
+};
+
+// The schema of trees run by a state-tree component: "Actor", of the context actor class.
+class UStateTreeComponentSchema : public UStateTreeSchema
+{
+    DECLARE_CLASS(UStateTreeComponentSchema, UStateTreeSchema)
+
+public:
+    UStateTreeComponentSchema();
+
+    TSubclassOf<AActor> ContextActorClass;
+};
+
+// The component schema of AI brains: also "AIController".
+class UStateTreeAIComponentSchema : public UStateTreeComponentSchema
+{
+    DECLARE_CLASS(UStateTreeAIComponentSchema, UStateTreeComponentSchema)
+
+public:
+    UStateTreeAIComponentSchema();
+};
+
+struct FStateTreeTransitionResult
+{
+    EStateTreeRunStatus CurrentRunStatus = EStateTreeRunStatus::Unset;
+};
+
+// A task written as an object: each run of a tree gets its own copy of the task (its instance data).
+// The script events ReceiveEnterState, ReceiveTick and ReceiveExitState run inside the native steps;
+// FinishTask ends the task's state with success or failure.
+class UStateTreeTaskBlueprintBase : public UObject
+{
+    DECLARE_CLASS(UStateTreeTaskBlueprintBase, UObject)
+
+public:
+    UStateTreeTaskBlueprintBase() = default;
+
+    virtual EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition);
+    virtual EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime);
+    virtual void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition);
+
+    void FinishTask(bool bSucceeded = true);
+    EStateTreeRunStatus GetRunStatus() const { return RunStatus; }
+    int32 GetTickCount() const { return TickCount; }
+    float GetLastTickDeltaTime() const { return LastTickDeltaTime; }
+
+    void ReceiveEnterState();
+    void ReceiveTick(float DeltaTime);
+    void ReceiveExitState();
+    void ReceiveEnterState_Implementation() {}
+    void ReceiveTick_Implementation(float DeltaTime) {}
+    void ReceiveExitState_Implementation() {}
+
+protected:
+    EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
+
+private:
+    int32 TickCount = 0;
+    float LastTickDeltaTime = 0.0f;
+};
+
+// A state tree with one state: its tasks run side by side, and the first task that ends the state
+// gives the tree's result. The tree is ready to run when it has a schema.
+class UStateTree : public UDataAsset
+{
+    DECLARE_CLASS(UStateTree, UDataAsset)
+
+public:
+    UStateTree() = default;
+
+    bool IsReadyToRun() const { return bReadyToRun && Schema != nullptr; }
+    const UStateTreeSchema* GetSchema() const { return Schema.Get(); }
+
+    TObjectPtr<UStateTreeSchema> Schema;
+    TArray<FStateTreeExternalDataDesc> ExternalDataDescs;
+    TArray<TObjectPtr<UStateTreeTaskBlueprintBase>> Tasks;
+    bool bReadyToRun = true;
+};
+
+// A tree named by a component or an asset, with the tree's parameters.
+struct FStateTreeReference
+{
+    DECLARE_STRUCT(FStateTreeReference)
+
+    bool IsValid() const { return StateTree != nullptr; }
+    UStateTree* GetMutableStateTree() const { return StateTree.Get(); }
+    const UStateTree* GetStateTree() const { return StateTree.Get(); }
+    void SetStateTree(UStateTree* NewStateTree) { StateTree = NewStateTree; }
+    // Keeps the parameters matching the tree's; the least tree declares none, so nothing to do.
+    void SyncParameters() {}
+
+    TObjectPtr<UStateTree> StateTree;
+};

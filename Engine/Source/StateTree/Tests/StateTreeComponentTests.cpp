@@ -1,0 +1,230 @@
+#include "AIController.h"
+#include "Components/StateTreeComponent.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "StateTree.h"
+#include "StateTreeExecutionContext.h"
+#include "UObject/Package.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include "GameWorldTestFixture.h"
+
+#include <gtest/gtest.h>
+
+// A task that ends its state after a number of ticks (0: runs until stopped) and counts the events it saw.
+class UTwCountdownTask : public UStateTreeTaskBlueprintBase
+{
+    DECLARE_CLASS(UTwCountdownTask, UStateTreeTaskBlueprintBase)
+
+public:
+    UTwCountdownTask() = default;
+
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) override
+    {
+        Super::EnterState(Context, Transition);
+        if (bFailOnEnter) FinishTask(false);
+        return RunStatus;
+    }
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) override
+    {
+        EventsSeen += Context.GetEventsToProcess().Num();
+        Super::Tick(Context, DeltaTime);
+        if (TicksToFinish > 0 && GetTickCount() >= TicksToFinish) FinishTask(bSucceed);
+        return RunStatus;
+    }
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) override
+    {
+        ++Exits;
+        Super::ExitState(Context, Transition);
+    }
+
+    int32 TicksToFinish = 0;
+    bool bSucceed = true;
+    bool bFailOnEnter = false;
+    int32 EventsSeen = 0;
+    int32 Exits = 0;
+};
+
+IMPLEMENT_CLASS(UTwCountdownTask)
+    .Property("TicksToFinish", &ThisClass::TicksToFinish)
+    .Property("bSucceed", &ThisClass::bSucceed)
+    .Property("bFailOnEnter", &ThisClass::bFailOnEnter);
+
+class ATwStateTreeActor : public AActor
+{
+    DECLARE_CLASS(ATwStateTreeActor, AActor)
+
+public:
+    ATwStateTreeActor() { Brain = CreateDefaultSubobject<UStateTreeComponent>(TEXT("StateTree")); }
+    TObjectPtr<UStateTreeComponent> Brain;
+};
+IMPLEMENT_CLASS(ATwStateTreeActor);
+
+namespace
+{
+const FName ActorName(TEXT("Actor"));
+const FName ControllerName(TEXT("AIController"));
+
+class FStateTreeComponentTest : public FGameWorldTest
+{
+protected:
+    UStateTree* MakeTree(UClass* SchemaClass, int32 TicksToFinish, bool bSucceed = true)
+    {
+        UStateTree* Tree = NewObject<UStateTree>(GetTransientPackage());
+        Tree->Schema = NewObject<UStateTreeSchema>(Tree, SchemaClass);
+        Task = NewObject<UTwCountdownTask>(Tree);
+        Task->TicksToFinish = TicksToFinish;
+        Task->bSucceed = bSucceed;
+        Tree->Tasks.Add(Task);
+        return Tree;
+    }
+    UStateTreeComponent* SpawnWith(UStateTree* Tree)
+    {
+        ATwStateTreeActor* Actor = World->SpawnActor<ATwStateTreeActor>(ATwStateTreeActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        if (!Actor) return nullptr;
+        Actor->Brain->StateTreeRef.SetStateTree(Tree);
+        return Actor->Brain;
+    }
+    static UTwCountdownTask* RunningTask(const UStateTreeComponent* Brain)
+    {
+        return Brain->GetTaskInstances().IsEmpty() ? nullptr : Cast<UTwCountdownTask>(Brain->GetTaskInstances()[0].Get());
+    }
+    static void Tick(UStateTreeComponent* Brain, int32 Times)
+    {
+        for (int32 Index = 0; Index < Times; ++Index) Brain->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    }
+
+    UTwCountdownTask* Task = nullptr;
+};
+
+TEST_F(FStateTreeComponentTest, ARunTicksCopiesOfTheTasksAndTheEndingTaskGivesTheStatus)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bSucceed;
+        EStateTreeRunStatus Expected;
+    };
+    const FCase Cases[] = {{"succeeds", true, EStateTreeRunStatus::Succeeded}, {"fails", false, EStateTreeRunStatus::Failed}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        UStateTreeComponent* Brain = SpawnWith(MakeTree(UStateTreeComponentSchema::StaticClass(), 3, Case.bSucceed));
+        ASSERT_NE(Brain, nullptr);
+        Brain->StartLogic();
+        ASSERT_TRUE(Brain->IsRunning());
+        UTwCountdownTask* Instance = RunningTask(Brain);
+        ASSERT_NE(Instance, nullptr);
+        EXPECT_NE(Instance, Task) << "the run has its own copy";
+        EXPECT_EQ(Instance->TicksToFinish, 3);
+
+        Tick(Brain, 2);
+        EXPECT_EQ(Brain->GetStateTreeRunStatus(), EStateTreeRunStatus::Running);
+        Tick(Brain, 1);
+        EXPECT_EQ(Brain->GetStateTreeRunStatus(), Case.Expected);
+        EXPECT_EQ(Instance->Exits, 1);
+        EXPECT_EQ(Task->GetTickCount(), 0) << "the template is never ticked";
+        Tick(Brain, 2);
+        EXPECT_EQ(Instance->GetTickCount(), 3) << "an ended run does not tick";
+    }
+}
+
+TEST_F(FStateTreeComponentTest, ATreeWithoutItsContextDataOrSchemaDoesNotStart)
+{
+    struct FCase
+    {
+        const char* Name;
+        UClass* SchemaClass;
+        bool bExpectRunning;
+    };
+    // The AI schema requires a controller, which the base component does not set.
+    const FCase Cases[] = {{"component schema (control)", UStateTreeComponentSchema::StaticClass(), true},
+                           {"AI schema without a controller", UStateTreeAIComponentSchema::StaticClass(), false},
+                           {"no schema", nullptr, false}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        UStateTree* Tree = MakeTree(Case.SchemaClass ? Case.SchemaClass : UStateTreeSchema::StaticClass(), 0);
+        if (!Case.SchemaClass) Tree->Schema = nullptr;
+        UStateTreeComponent* Brain = SpawnWith(Tree);
+        ASSERT_NE(Brain, nullptr);
+        Brain->StartLogic();
+        EXPECT_EQ(Brain->IsRunning(), Case.bExpectRunning);
+        EXPECT_EQ(Brain->GetStartCount(), Case.bExpectRunning ? 1 : 0);
+    }
+}
+
+TEST_F(FStateTreeComponentTest, EventsReachTheTasksAtTheNextTickOnlyWhileRunning)
+{
+    UStateTreeComponent* Brain = SpawnWith(MakeTree(UStateTreeComponentSchema::StaticClass(), 0));
+    ASSERT_NE(Brain, nullptr);
+    FStateTreeEvent Event;
+    Brain->SendStateTreeEvent(Event);
+    Brain->StartLogic();
+    UTwCountdownTask* Instance = RunningTask(Brain);
+    ASSERT_NE(Instance, nullptr);
+    Tick(Brain, 1);
+    EXPECT_EQ(Instance->EventsSeen, 0) << "an event sent before the start is dropped";
+
+    Brain->SendStateTreeEvent(Event);
+    Brain->SendStateTreeEvent(Event);
+    EXPECT_EQ(Instance->EventsSeen, 0);
+    Tick(Brain, 2);
+    EXPECT_EQ(Instance->EventsSeen, 2) << "each event is seen once, at the next tick";
+}
+
+TEST_F(FStateTreeComponentTest, PausingHoldsTheTicksAndStoppingExitsTheTasks)
+{
+    UStateTreeComponent* Brain = SpawnWith(MakeTree(UStateTreeComponentSchema::StaticClass(), 0));
+    ASSERT_NE(Brain, nullptr);
+    Brain->StartLogic();
+    UTwCountdownTask* Instance = RunningTask(Brain);
+    ASSERT_NE(Instance, nullptr);
+    Brain->PauseLogic(TEXT("test"));
+    Tick(Brain, 2);
+    EXPECT_EQ(Instance->GetTickCount(), 0);
+    Brain->ResumeLogic(TEXT("test"));
+    Tick(Brain, 1);
+    EXPECT_EQ(Instance->GetTickCount(), 1);
+
+    Brain->StopLogic(TEXT("done"));
+    EXPECT_FALSE(Brain->IsRunning());
+    EXPECT_EQ(Brain->GetStateTreeRunStatus(), EStateTreeRunStatus::Stopped);
+    EXPECT_EQ(Brain->GetLastStopReason(), TEXT("done"));
+    EXPECT_EQ(Instance->Exits, 1);
+    Brain->StopLogic(TEXT("again"));
+    EXPECT_EQ(Instance->Exits, 1) << "stopping a stopped tree does nothing";
+
+    Brain->StartLogic();
+    EXPECT_TRUE(Brain->IsRunning());
+    EXPECT_EQ(Brain->GetStartCount(), 2);
+}
+
+TEST_F(FStateTreeComponentTest, BeginPlayStartsTheTreeOnlyWhenAskedTo)
+{
+    for (const bool bAutomatic : {true, false})
+    {
+        SCOPED_TRACE(bAutomatic ? "automatic" : "manual");
+        UStateTreeComponent* Brain = SpawnWith(MakeTree(UStateTreeComponentSchema::StaticClass(), 0));
+        ASSERT_NE(Brain, nullptr);
+        Brain->SetStartLogicAutomatically(bAutomatic);
+        Brain->BeginPlay();
+        EXPECT_EQ(Brain->IsRunning(), bAutomatic);
+    }
+}
+
+TEST(StateTreeExecutionContextTest, ContextDataIsSetOnlyByDeclaredNameAndClass)
+{
+    UStateTree* Tree = NewObject<UStateTree>(GetTransientPackage());
+    Tree->Schema = NewObject<UStateTreeAIComponentSchema>(Tree);
+    UObject* NotAnActor = NewObject<UStateTree>(GetTransientPackage());
+    FStateTreeExecutionContext Context(*Tree, *Tree);
+
+    EXPECT_FALSE(Context.SetContextDataByName(FName(TEXT("Undeclared")), NotAnActor));
+    EXPECT_FALSE(Context.SetContextDataByName(ActorName, NotAnActor)) << "an object of another class is refused";
+    EXPECT_EQ(Context.GetContextDataByName(ActorName), nullptr);
+    EXPECT_FALSE(Context.AreContextDataViewsValid());
+    EXPECT_TRUE(Context.SetContextDataByName(ControllerName, nullptr)) << "none is a value";
+    EXPECT_FALSE(Context.AreContextDataViewsValid()) << "a required view left none";
+}
+}

@@ -1,0 +1,362 @@
+#include "AISystem/Components/RZ_BtCharacterComponent.h"
+
+#include "AIController.h"
+#include "AbilitySystemComponent.h"
+#include "AISystem/Components/RZ_StateTreeComponent.h"
+#include "AISystem/RZ_BrainSelection.h"
+#include "AISystem/TarnwickAITags.h"
+#include "BehaviorTree/BtInstance.h"
+#include "Character/RZ_CharacterBase.h"
+#include "Character/RZ_CharacterFunctionLibrary.h"
+#include "Components/TarnwickSignificanceComponent.h"
+#include "Engine/World.h"
+#include "GameplayEffectTypes.h"
+#include "RZ_SaveLoadObject.h"
+#include "UObject/ReflectedCall.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_BtCharacterComponent)
+    .Implements<URZ_ActorComponentInterface, IRZ_ActorComponentInterface>()
+    .Property("InitialBrain", &ThisClass::InitialBrain, CPF_Edit | CPF_BlueprintVisible)
+    .Function("SelectBrain", &ThisClass::SelectBrain, FUNC_BlueprintCallable, {"Kind", "Factory"})
+    .Function("GetSelectedBrain", &ThisClass::GetSelectedBrain, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("SetRestoring", &ThisClass::SetRestoring, FUNC_BlueprintCallable, {"bRestoring"})
+    .Function("DeathChanged", &ThisClass::DeathChanged, FUNC_None, {"Character", "bDead"})
+    .Function("ControllerChanged", &ThisClass::ControllerChanged, FUNC_None, {"Pawn", "OldController", "NewController"})
+    .Function("HighSignificance", &ThisClass::HighSignificance, FUNC_None)
+    .Function("MediumSignificance", &ThisClass::MediumSignificance, FUNC_None)
+    .Function("LowSignificance", &ThisClass::LowSignificance, FUNC_None)
+    .Event("ValidateContextFactory", &ThisClass::ValidateContextFactory_Implementation, FUNC_BlueprintEvent);
+
+namespace
+{
+const FName BrainSelectionReason(TEXT("BrainSelection"));
+const FName ControllerConflictReason(TEXT("ControllerBrainConflict"));
+const FName BrainStopTagReason(TEXT("BrainStopTag"));
+const FName DeathReason(TEXT("Death"));
+const FName SaveLoadReason(TEXT("SaveLoad"));
+const FName RestorationReason(TEXT("Restoration"));
+
+constexpr double HighRate = 20.0;
+constexpr double MediumRate = 10.0;
+constexpr double LowRate = 2.0;
+
+FGameplayTag BrainStopTag()
+{
+    return FGameplayTag::RequestGameplayTag(TarnwickAITags::BrainStopTagName, false);
+}
+
+TSubclassOf<UBtDefinitionFactory> AsDefinitionFactory(UClass* Class)
+{
+    return Class && Class->IsChildOf(UBtDefinitionFactory::StaticClass()) ? TSubclassOf<UBtDefinitionFactory>(Class) : TSubclassOf<UBtDefinitionFactory>();
+}
+}
+
+void URZ_BtCharacterComponent::HoldStop(FName Reason, int32 Count)
+{
+    SetStopCount(Reason, Count);
+    if (bAutomaticTick && PrimaryComponentTick.bCanEverTick && !IsComponentTickEnabled()) SetComponentTickEnabled(true);
+}
+
+bool URZ_BtCharacterComponent::IsHeldIdle() const
+{
+    if (bSelectionPending || Replacement || (Instance && Instance->HasActiveWork())) return false;
+    for (const FName Reason : {BrainSelectionReason, ControllerConflictReason, BrainStopTagReason, DeathReason, SaveLoadReason, RestorationReason})
+    {
+        if (GetStopCount(Reason) > 0) return true;
+    }
+    return false;
+}
+
+uint64 URZ_BtCharacterComponent::CurrentFrame() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetFrameCounter() : 0;
+}
+
+void URZ_BtCharacterComponent::ValidateContextFactory()
+{
+    ProcessEventWithArgs(this, TEXT("ValidateContextFactory"));
+}
+
+void URZ_BtCharacterComponent::PreInitialize()
+{
+    AActor* Owner = GetOwner();
+    Character = Cast<ARZ_CharacterBase>(Owner);
+    StateTreeBrain = Owner ? Owner->FindComponentByClass<URZ_StateTreeComponent>() : nullptr;
+
+    const UBehaviourComponentDataAsset* Behaviour = URZ_CharacterFunctionLibrary::GetComponentDataAssetByType<UBehaviourComponentDataAsset>(Owner);
+    SelectedBrain = FRZ_BrainSelection::Select(Behaviour, InitialBrain);
+    if (Behaviour)
+    {
+        DefinitionFactory = AsDefinitionFactory(Behaviour->ScriptableBehavior.Get());
+        UClass* ContextClass = Behaviour->BehaviorContextFactory.Get();
+        if (ContextClass && ContextClass->IsChildOf(UBtContextFactory::StaticClass())) ContextFactory = ContextClass;
+    }
+    const bool bTreeSelected = SelectedBrain == ERZ_BrainKind::ScriptableBehaviorTree;
+    if (bTreeSelected) ValidateContextFactory();
+    HoldStop(BrainSelectionReason, bTreeSelected ? 0 : 1);
+    if (URZ_StateTreeComponent* StateTree = StateTreeBrain.Get())
+    {
+        StateTree->bBrainSelected = !bTreeSelected;
+        if (bTreeSelected) StateTree->StopLogic(RZ_BrainReasons::AnotherBrainSelected);
+    }
+}
+
+void URZ_BtCharacterComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    ARZ_CharacterBase* Owner = Cast<ARZ_CharacterBase>(GetOwner());
+    if (!IsAuthorityOwner() || !IsValid(Owner)) return;
+    Character = Owner;
+    StateTreeBrain = Owner->FindComponentByClass<URZ_StateTreeComponent>();
+    AbilitySystem = Owner->GetTarnwickAbilitySystemComponent();
+
+    LoadCountHandle = URZ_SaveLoadObject::OnActiveLoadCountChanged().AddUObject(this, &ThisClass::OnActiveLoadCountChanged);
+    OnActiveLoadCountChanged(GetWorld(), URZ_SaveLoadObject::GetActiveLoadCount(GetWorld()));
+
+    if (UAbilitySystemComponent* Abilities = AbilitySystem.Get())
+    {
+        const FGameplayTag StopTag = BrainStopTag();
+        if (StopTag.IsValid())
+        {
+            BrainStopTagHandle = Abilities->RegisterGameplayTagEvent(StopTag, EGameplayTagEventType::AnyCountChange).AddUObject(this, &ThisClass::OnBrainStopTagChanged);
+            HoldStop(BrainStopTagReason, Abilities->GetTagCount(StopTag));
+        }
+        AddTickPrerequisiteComponent(Abilities);
+    }
+
+    Owner->OnDeadChanged.AddUObject(this, &ThisClass::DeathChanged);
+    Owner->ReceiveControllerChangedDelegate.AddUObject(this, &ThisClass::ControllerChanged);
+    HoldStop(DeathReason, Owner->GetIsDead() ? 1 : 0);
+
+    if (UTarnwickSignificanceComponent* Component = Owner->FindComponentByClass<UTarnwickSignificanceComponent>())
+    {
+        Significance = Component;
+        Component->OnEnterHighTreshold.AddUObject(this, &ThisClass::HighSignificance);
+        Component->OnEnterMediumTreshold.AddUObject(this, &ThisClass::MediumSignificance);
+        Component->OnEnterLowTreshold.AddUObject(this, &ThisClass::LowSignificance);
+        SetTickRateFromLevel(static_cast<uint8>(Component->SignificanceLevel));
+    }
+
+    AddTickPrerequisiteActor(Owner);
+    if (AController* Controller = Owner->GetController()) AddTickPrerequisiteActor(Controller);
+
+    if (SelectedBrain == ERZ_BrainKind::ScriptableBehaviorTree)
+    {
+        ClaimControllerBrain();
+        StartLogic();
+    }
+}
+
+void URZ_BtCharacterComponent::SetTickRateFromLevel(uint8 Level)
+{
+    switch (static_cast<ESignificanceLevel>(Level))
+    {
+    case ESignificanceLevel::HighSignificance:
+        SetTickRate(HighRate);
+        break;
+    case ESignificanceLevel::MediumSignificance:
+        SetTickRate(MediumRate);
+        break;
+    default:
+        SetTickRate(LowRate);
+        break;
+    }
+}
+
+void URZ_BtCharacterComponent::HighSignificance()
+{
+    SetTickRate(HighRate);
+}
+
+void URZ_BtCharacterComponent::MediumSignificance()
+{
+    SetTickRate(MediumRate);
+}
+
+void URZ_BtCharacterComponent::LowSignificance()
+{
+    SetTickRate(LowRate);
+}
+
+void URZ_BtCharacterComponent::OnBrainStopTagChanged(const FGameplayTag Tag, int32 Count)
+{
+    HoldStop(BrainStopTagReason, Count);
+}
+
+void URZ_BtCharacterComponent::DeathChanged(ARZ_CharacterBase* InCharacter, bool bDead)
+{
+    HoldStop(DeathReason, bDead ? 1 : 0);
+}
+
+void URZ_BtCharacterComponent::OnActiveLoadCountChanged(UWorld* World, int32 Count)
+{
+    if (World != GetWorld()) return;
+    HoldStop(SaveLoadReason, Count);
+    if (Count > 0 && SelectedBrain == ERZ_BrainKind::ScriptableBehaviorTree) RebuildDefinition();
+}
+
+void URZ_BtCharacterComponent::ClaimControllerBrain()
+{
+    const ARZ_CharacterBase* Owner = Character.Get();
+    AAIController* Controller = Owner ? Cast<AAIController>(Owner->GetController()) : nullptr;
+    if (!Controller || Controller == ClaimedController.Get()) return;
+
+    UBrainComponent* Current = Controller->BrainComponent.Get();
+    const bool bOtherRunningBrain = IsValid(Current) && Current != this && Current != StateTreeBrain.Get() && Current->IsRunning();
+    if (bOtherRunningBrain)
+    {
+        HoldStop(ControllerConflictReason, 1);
+        return;
+    }
+    HoldStop(ControllerConflictReason, 0);
+    ClaimedController = Controller;
+    PreviousBrain = Current;
+    Controller->BrainComponent = this;
+    AIOwner = Controller;
+}
+
+void URZ_BtCharacterComponent::ReleaseControllerBrain()
+{
+    if (AAIController* Controller = ClaimedController.Get(); Controller && Controller->BrainComponent.Get() == this)
+    {
+        Controller->BrainComponent = PreviousBrain.Get();
+    }
+    ClaimedController = nullptr;
+    PreviousBrain = nullptr;
+    AIOwner = nullptr;
+}
+
+void URZ_BtCharacterComponent::ControllerChanged(APawn* Pawn, AController* OldController, AController* NewController)
+{
+    ReleaseControllerBrain();
+    if (OldController) PrimaryComponentTick.RemovePrerequisite(OldController, OldController->PrimaryActorTick);
+    if (NewController) AddTickPrerequisiteActor(NewController);
+    if (SelectedBrain == ERZ_BrainKind::ScriptableBehaviorTree)
+    {
+        ClaimControllerBrain();
+        RebuildDefinition();
+    }
+}
+
+bool URZ_BtCharacterComponent::SelectBrain(ERZ_BrainKind Kind, TSubclassOf<UObject> Factory)
+{
+    if (!IsAuthorityOwner() || !Character.IsValid()) return false;
+    if (Kind == ERZ_BrainKind::ScriptableBehaviorTree)
+    {
+        ValidateContextFactory();
+        const TSubclassOf<UBtDefinitionFactory> Requested = AsDefinitionFactory(Factory.Get());
+        if (!ConfigureFactories(Requested ? Requested : DefinitionFactory, ContextFactory)) return false;
+    }
+    else if (!StateTreeBrain.IsValid())
+    {
+        return false;
+    }
+
+    SelectedBrain = Kind;
+    ReleaseControllerBrain();
+    bSelectionPending = true;
+    SelectionFrame = CurrentFrame();
+    HoldStop(BrainSelectionReason, 1);
+    StopLogic(TEXT("Switching brain"));
+    if (URZ_StateTreeComponent* StateTree = StateTreeBrain.Get())
+    {
+        StateTree->bBrainSelected = false;
+        StateTree->StopLogic(RZ_BrainReasons::AnotherBrainSelected);
+    }
+    return true;
+}
+
+void URZ_BtCharacterComponent::Advance(double DeltaTime)
+{
+    if (IsAuthorityOwner() && bSelectionPending && CurrentFrame() > SelectionFrame)
+    {
+        const UBtInstance* Current = GetInstance();
+        const URZ_StateTreeComponent* StateTree = StateTreeBrain.Get();
+        const bool bTreeBusy = Current && Current->HasActiveWork();
+        const bool bStateTreeBusy = StateTree && (StateTree->IsRunning() || StateTree->GetStateTreeRunStatus() == EStateTreeRunStatus::Running);
+        if (!bTreeBusy && !bStateTreeBusy)
+        {
+            bSelectionPending = false;
+            const bool bTreeSelected = SelectedBrain == ERZ_BrainKind::ScriptableBehaviorTree;
+            HoldStop(BrainSelectionReason, bTreeSelected ? 0 : 1);
+            if (bTreeSelected)
+            {
+                ClaimControllerBrain();
+                StartLogic();
+            }
+            else if (URZ_StateTreeComponent* Brain = StateTreeBrain.Get(); Brain && !bRestoring)
+            {
+                Brain->bBrainSelected = true;
+                Brain->RunStateTree();
+            }
+        }
+    }
+    Super::Advance(DeltaTime);
+    // Held by a reason of its own with no work left, the brain sleeps: the reason's end wakes it.
+    if (bAutomaticTick && IsComponentTickEnabled() && IsHeldIdle()) SetComponentTickEnabled(false);
+}
+
+bool URZ_BtCharacterComponent::IsContextReady_Implementation() const
+{
+    if (bRestoring || bSelectionPending || SelectedBrain != ERZ_BrainKind::ScriptableBehaviorTree) return false;
+    if (URZ_SaveLoadObject::GetActiveLoadCount(GetWorld()) != 0) return false;
+    const ARZ_CharacterBase* Owner = Character.Get();
+    if (!Owner || !Owner->HasActorBegunPlay() || !Owner->GetCharacterDataAsset()) return false;
+    if (!Cast<AAIController>(Owner->GetController())) return false;
+    const UAbilitySystemComponent* Abilities = Owner->GetTarnwickAbilitySystemComponent();
+    return Abilities && Abilities->GetAvatarActor() == Owner;
+}
+
+void URZ_BtCharacterComponent::SetRestoring(bool bInRestoring)
+{
+    bRestoring = bInRestoring;
+    HoldStop(RestorationReason, bInRestoring ? 1 : 0);
+    URZ_StateTreeComponent* StateTree = StateTreeBrain.Get();
+    if (!StateTree || SelectedBrain != ERZ_BrainKind::LegacyStateTree) return;
+    if (bInRestoring || bSelectionPending)
+    {
+        StateTree->SetBrainSelected(false);
+        return;
+    }
+    StateTree->SetBrainSelected(true);
+    StateTree->RunStateTree();
+}
+
+void URZ_BtCharacterComponent::Teardown()
+{
+    ReleaseControllerBrain();
+    URZ_SaveLoadObject::OnActiveLoadCountChanged().Remove(LoadCountHandle);
+    LoadCountHandle.Reset();
+    if (UAbilitySystemComponent* Abilities = AbilitySystem.Get())
+    {
+        const FGameplayTag StopTag = BrainStopTag();
+        if (StopTag.IsValid()) Abilities->UnregisterGameplayTagEvent(BrainStopTagHandle, StopTag, EGameplayTagEventType::AnyCountChange);
+        PrimaryComponentTick.RemovePrerequisite(Abilities, Abilities->PrimaryComponentTick);
+    }
+    BrainStopTagHandle.Reset();
+    if (ARZ_CharacterBase* Owner = Character.Get())
+    {
+        Owner->OnDeadChanged.RemoveAll(this);
+        Owner->ReceiveControllerChangedDelegate.RemoveAll(this);
+    }
+    if (UTarnwickSignificanceComponent* Component = Significance.Get())
+    {
+        Component->OnEnterHighTreshold.RemoveAll(this);
+        Component->OnEnterMediumTreshold.RemoveAll(this);
+        Component->OnEnterLowTreshold.RemoveAll(this);
+    }
+}
+
+void URZ_BtCharacterComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+    Teardown();
+    Super::EndPlay(EndPlayReason);
+}
+
+void URZ_BtCharacterComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
+{
+    Teardown();
+    Super::OnComponentDestroyed(bDestroyingHierarchy);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "BehaviorTree/RZ_BtComponent.h"
+#include "Character/CharacterPrimaryDataAsset.h"
+#include "Character/RZ_ActorComponent.h"
+#include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
+
+class AAIController;
+class AController;
+class APawn;
+class ARZ_CharacterBase;
+class UAbilitySystemComponent;
+class UBrainComponent;
+class URZ_StateTreeComponent;
+class UTarnwickSignificanceComponent;
+class UWorld;
+
+// The behaviour-tree brain of a creature character. It owns the character's brain selection: it
+// settles at pre-initialization whether the behaviour tree or the state tree runs, switches between
+// them without ever running both (both stop first, the new one starts in a later frame once both are
+// idle), takes the AI controller's brain slot while the behaviour tree is selected, and turns the
+// character's situation into the runner's stop reasons ("BrainSelection", "ControllerBrainConflict",
+// "BrainStopTag", "Death", "SaveLoad", "Restoration"). Its tick rate follows the character's
+// significance: 20 Hz high, 10 Hz medium, 2 Hz low. Held by one of its own reasons with nothing left
+// to do, it switches its tick off until a reason changes.
+class URZ_BtCharacterComponent : public URZ_BtComponent, public IRZ_ActorComponentInterface
+{
+    DECLARE_CLASS(URZ_BtCharacterComponent, URZ_BtComponent)
+
+public:
+    URZ_BtCharacterComponent() = default;
+
+    void BeginPlay() override;
+    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+    void OnComponentDestroyed(bool bDestroyingHierarchy) override;
+    void Advance(double DeltaTime) override;
+    bool IsContextReady_Implementation() const override;
+    void PreInitialize() override;
+    void PostInitialize() override {}
+
+    // Requests a switch to Kind (with Factory as the tree's definition factory when it is one). False,
+    // changing nothing, without authority or a character, when the runner refuses the factories, or
+    // for the state tree without a state-tree brain.
+    bool SelectBrain(ERZ_BrainKind Kind, TSubclassOf<UObject> Factory);
+    ERZ_BrainKind GetSelectedBrain() const { return SelectedBrain; }
+    bool IsSelectionPending() const { return bSelectionPending; }
+    void SetRestoring(bool bInRestoring);
+    bool IsRestoring() const { return bRestoring; }
+    // Raised before the behaviour tree becomes the selected brain; scripts implement it.
+    void ValidateContextFactory();
+    void ValidateContextFactory_Implementation() {}
+
+    void DeathChanged(ARZ_CharacterBase* InCharacter, bool bDead);
+    void ControllerChanged(APawn* Pawn, AController* OldController, AController* NewController);
+    void HighSignificance();
+    void MediumSignificance();
+    void LowSignificance();
+    void OnActiveLoadCountChanged(UWorld* World, int32 Count);
+
+    AAIController* GetClaimedController() const { return ClaimedController.Get(); }
+
+    ERZ_InitialBrain InitialBrain = ERZ_InitialBrain::CharacterDefault;
+
+private:
+    // Sets one of this brain's own stop reasons and wakes its tick.
+    void HoldStop(FName Reason, int32 Count);
+    // Held by one of its own reasons, with no switch pending and no work left.
+    bool IsHeldIdle() const;
+    void ClaimControllerBrain();
+    void ReleaseControllerBrain();
+    void OnBrainStopTagChanged(const FGameplayTag Tag, int32 Count);
+    void Teardown();
+    uint64 CurrentFrame() const;
+    void SetTickRateFromLevel(uint8 Level);
+
+    TWeakObjectPtr<ARZ_CharacterBase> Character;
+    TWeakObjectPtr<UAbilitySystemComponent> AbilitySystem;
+    TWeakObjectPtr<URZ_StateTreeComponent> StateTreeBrain;
+    TWeakObjectPtr<UTarnwickSignificanceComponent> Significance;
+    TWeakObjectPtr<AAIController> ClaimedController;
+    TWeakObjectPtr<UBrainComponent> PreviousBrain;
+    FDelegateHandle BrainStopTagHandle;
+    FDelegateHandle LoadCountHandle;
+    ERZ_BrainKind SelectedBrain = ERZ_BrainKind::LegacyStateTree;
+    uint64 SelectionFrame = 0;
+    bool bSelectionPending = false;
+    bool bRestoring = false;
+};

@@ -1,0 +1,273 @@
+#include "AIController.h"
+#include "AISystem/TarnwickAIController.h"
+#include "AbilitySystemComponent.h"
+#include "BehaviorTree/BehaviorTree.h"
+#include "BehaviorTree/BehaviorTreeComponent.h"
+#include "BrainTestWorld.h"
+#include "BtTestNodes.h"
+#include "Engine/World.h"
+#include "UObject/Package.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const FName BrainSelection(TEXT("BrainSelection"));
+const FName ControllerConflict(TEXT("ControllerBrainConflict"));
+const FName BrainStopTagReason(TEXT("BrainStopTag"));
+const FName Death(TEXT("Death"));
+const FName SaveLoad(TEXT("SaveLoad"));
+const FName Restoration(TEXT("Restoration"));
+
+class FCharacterBrainTest : public FBrainWorldTest
+{
+protected:
+    ATwBrainCreature* TreeCreature(ESignificanceLevel Level = ESignificanceLevel::HighSignificance)
+    {
+        ATwBrainCreature* Creature = SpawnCreature(MakeBehaviour(ERZ_BrainKind::ScriptableBehaviorTree), ERZ_InitialBrain::CharacterDefault, Level);
+        Frame();
+        return Creature;
+    }
+    static bool TreeRuns(const ATwBrainCreature* Creature) { return Creature->TreeBrain->GetState() == EBtComponentState::Running; }
+};
+
+TEST_F(FCharacterBrainTest, TheSelectedTreeTakesTheControllersBrainSlotAndRuns)
+{
+    ATwBrainCreature* Creature = TreeCreature();
+    ASSERT_NE(Creature, nullptr);
+    AAIController* Controller = Cast<AAIController>(Creature->GetController());
+    ASSERT_NE(Controller, nullptr);
+    EXPECT_EQ(Controller->BrainComponent.Get(), Creature->TreeBrain.Get());
+    EXPECT_EQ(Creature->TreeBrain->AIOwner.Get(), Controller);
+    EXPECT_EQ(Creature->TreeBrain->GetClaimedController(), Controller);
+    EXPECT_TRUE(TreeRuns(Creature)) << *Creature->TreeBrain->GetLastError();
+    EXPECT_TRUE(Creature->TreeBrain->IsRunning()) << "through the engine brain's interface";
+}
+
+TEST_F(FCharacterBrainTest, ASwitchStopsBothAndCompletesOnlyInALaterFrame)
+{
+    ATwBrainCreature* Creature = TreeCreature();
+    ASSERT_NE(Creature, nullptr);
+    ASSERT_TRUE(TreeRuns(Creature));
+    AAIController* Controller = Cast<AAIController>(Creature->GetController());
+
+    ASSERT_TRUE(Creature->TreeBrain->SelectBrain(ERZ_BrainKind::LegacyStateTree, nullptr));
+    EXPECT_TRUE(Creature->TreeBrain->IsSelectionPending());
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(BrainSelection), 1);
+    EXPECT_FALSE(TreeRuns(Creature));
+    EXPECT_NE(Controller->BrainComponent.Get(), Creature->TreeBrain.Get()) << "the slot is released";
+    Creature->TreeBrain->Advance(0.05);
+    EXPECT_TRUE(Creature->TreeBrain->IsSelectionPending()) << "not in the frame of the request";
+    EXPECT_FALSE(Creature->StateTreeBrain->IsRunning());
+
+    Frame();
+    EXPECT_FALSE(Creature->TreeBrain->IsSelectionPending());
+    EXPECT_TRUE(Creature->StateTreeBrain->bBrainSelected);
+    EXPECT_TRUE(Creature->StateTreeBrain->IsRunning());
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(BrainSelection), 1);
+
+    ASSERT_TRUE(Creature->TreeBrain->SelectBrain(ERZ_BrainKind::ScriptableBehaviorTree, nullptr));
+    EXPECT_FALSE(Creature->StateTreeBrain->IsRunning());
+    EXPECT_EQ(Creature->StateTreeBrain->GetLastStopReason(), TEXT("Another brain was selected"));
+    Frame(2);
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(BrainSelection), 0);
+    EXPECT_TRUE(TreeRuns(Creature)) << *Creature->TreeBrain->GetLastError();
+    EXPECT_EQ(Controller->BrainComponent.Get(), Creature->TreeBrain.Get());
+}
+
+TEST_F(FCharacterBrainTest, SelectBrainRefusesAndChangesNothing)
+{
+    struct FCase
+    {
+        const char* Name;
+        UClass* CreatureClass;
+        ERZ_BrainKind Kind;
+        UClass* Factory;
+    };
+    const FCase Cases[] = {
+        {"state tree without a state-tree brain", ATwTreeOnlyCreature::StaticClass(), ERZ_BrainKind::LegacyStateTree, nullptr},
+        {"a factory that does not compile", ATwBrainCreature::StaticClass(), ERZ_BrainKind::ScriptableBehaviorTree, UBtTestBrokenFactory::StaticClass()},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ARZ_CharacterBase* Creature = Spawn(MakeBehaviour(ERZ_BrainKind::ScriptableBehaviorTree), ERZ_InitialBrain::CharacterDefault, Case.CreatureClass);
+        ASSERT_NE(Creature, nullptr);
+        Frame();
+        URZ_BtCharacterComponent* Brain = Creature->FindComponentByClass<URZ_BtCharacterComponent>();
+        ASSERT_EQ(Brain->GetState(), EBtComponentState::Running) << "control";
+        EXPECT_FALSE(Brain->SelectBrain(Case.Kind, Case.Factory));
+        EXPECT_FALSE(Brain->IsSelectionPending());
+        EXPECT_EQ(Brain->GetSelectedBrain(), ERZ_BrainKind::ScriptableBehaviorTree);
+        Frame();
+        EXPECT_EQ(Brain->GetState(), EBtComponentState::Running);
+    }
+}
+
+TEST_F(FCharacterBrainTest, ARunningEngineTreeInTheSlotIsAConflictUntilALaterClaimFindsItFree)
+{
+    ATwBrainCreature* Creature = SpawnCreature(MakeBehaviour(ERZ_BrainKind::LegacyStateTree));
+    ASSERT_NE(Creature, nullptr);
+    ATarnwickAIController* Controller = Cast<ATarnwickAIController>(Creature->GetController());
+    ASSERT_NE(Controller, nullptr);
+    Controller->BehaviourTree = NewObject<UBehaviorTree>(GetTransientPackage());
+    Controller->StartTreeLogic();
+    UBrainComponent* EngineTree = Controller->BrainComponent.Get();
+    ASSERT_NE(Cast<UBehaviorTreeComponent>(EngineTree), nullptr);
+    ASSERT_TRUE(EngineTree->IsRunning());
+
+    ASSERT_TRUE(Creature->TreeBrain->SelectBrain(ERZ_BrainKind::ScriptableBehaviorTree, nullptr));
+    Frame(2);
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(ControllerConflict), 1);
+    EXPECT_FALSE(TreeRuns(Creature));
+    EXPECT_EQ(Controller->BrainComponent.Get(), EngineTree) << "the other brain keeps its slot";
+
+    Controller->BehaviourTree = nullptr;
+    Controller->StopTreeLogic();
+    Frame();
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(ControllerConflict), 1) << "the reason stays until a later claim";
+    Controller->UnPossess();
+    Controller->Possess(Creature);
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(ControllerConflict), 0);
+    EXPECT_EQ(Controller->BrainComponent.Get(), Creature->TreeBrain.Get());
+    Frame();
+    EXPECT_TRUE(TreeRuns(Creature)) << *Creature->TreeBrain->GetLastError();
+}
+
+TEST_F(FCharacterBrainTest, ReleasingLeavesASlotSinceTakenByAnotherComponent)
+{
+    ATwBrainCreature* Creature = TreeCreature();
+    ASSERT_NE(Creature, nullptr);
+    AAIController* Controller = Cast<AAIController>(Creature->GetController());
+    ASSERT_EQ(Controller->BrainComponent.Get(), Creature->TreeBrain.Get());
+    UBehaviorTreeComponent* Other = NewObject<UBehaviorTreeComponent>(Controller);
+    Controller->BrainComponent = Other;
+    ASSERT_TRUE(Creature->TreeBrain->SelectBrain(ERZ_BrainKind::LegacyStateTree, nullptr));
+    EXPECT_EQ(Controller->BrainComponent.Get(), Other);
+    EXPECT_EQ(Creature->TreeBrain->GetClaimedController(), nullptr);
+}
+
+TEST_F(FCharacterBrainTest, TheBrainStopTagCountsEachAddition)
+{
+    ATwBrainCreature* Creature = TreeCreature();
+    ASSERT_NE(Creature, nullptr);
+    ASSERT_TRUE(TreeRuns(Creature));
+    UAbilitySystemComponent* Abilities = Creature->GetTarnwickAbilitySystemComponent();
+    Abilities->AddLooseGameplayTag(StopTag());
+    Abilities->AddLooseGameplayTag(StopTag());
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(BrainStopTagReason), 2);
+    Abilities->RemoveLooseGameplayTag(StopTag());
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(BrainStopTagReason), 1);
+    Frame();
+    EXPECT_FALSE(TreeRuns(Creature)) << "one count still holds the brain";
+    Abilities->RemoveLooseGameplayTag(StopTag());
+    Frame();
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(BrainStopTagReason), 0);
+    EXPECT_TRUE(TreeRuns(Creature));
+}
+
+TEST_F(FCharacterBrainTest, DeathStopsTheTreeAndRevivalLetsItRun)
+{
+    ATwBrainCreature* Creature = TreeCreature();
+    ASSERT_NE(Creature, nullptr);
+    Creature->SetIsDead(true);
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(Death), 1);
+    Frame();
+    EXPECT_FALSE(TreeRuns(Creature));
+    Creature->SetIsDead(false);
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(Death), 0);
+    Frame();
+    EXPECT_TRUE(TreeRuns(Creature));
+}
+
+TEST_F(FCharacterBrainTest, ABrainHeldByItsOwnReasonSleepsUntilTheReasonEnds)
+{
+    ATwBrainCreature* Creature = TreeCreature();
+    ASSERT_NE(Creature, nullptr);
+    URZ_BtCharacterComponent* Brain = Creature->TreeBrain;
+    ASSERT_TRUE(Brain->IsComponentTickEnabled());
+    Creature->SetIsDead(true);
+    Frame();
+    EXPECT_FALSE(Brain->IsComponentTickEnabled()) << "dead, with its tree stopped, it costs nothing per frame";
+    Creature->SetIsDead(false);
+    EXPECT_TRUE(Brain->IsComponentTickEnabled());
+    Frame();
+    EXPECT_TRUE(TreeRuns(Creature));
+
+    Brain->SetStopCount(FName(TEXT("Script")), 1);
+    Frame(2);
+    EXPECT_TRUE(Brain->IsComponentTickEnabled()) << "a reason it does not keep itself could end unseen";
+    Brain->SetStopCount(FName(TEXT("Script")), 0);
+    Frame();
+    EXPECT_TRUE(TreeRuns(Creature));
+}
+
+TEST_F(FCharacterBrainTest, SignificanceSetsTheTickRate)
+{
+    struct FCase
+    {
+        ESignificanceLevel Level;
+        double Hertz;
+    };
+    const FCase Cases[] = {{ESignificanceLevel::HighSignificance, 20.0},
+                           {ESignificanceLevel::MediumSignificance, 10.0},
+                           {ESignificanceLevel::LowSignificance, 2.0}};
+    for (const FCase& Case : Cases)
+    {
+        ATwBrainCreature* Creature = TreeCreature(Case.Level);
+        ASSERT_NE(Creature, nullptr);
+        EXPECT_EQ(Creature->TreeBrain->GetTickRate(), Case.Hertz) << "at begin play, level " << static_cast<int>(Case.Level);
+    }
+    ATwBrainCreature* Creature = TreeCreature(ESignificanceLevel::HighSignificance);
+    ASSERT_NE(Creature, nullptr);
+    Creature->Significance->OnEnterLowTreshold.Broadcast();
+    EXPECT_EQ(Creature->TreeBrain->GetTickRate(), 2.0);
+    Creature->Significance->OnEnterMediumTreshold.Broadcast();
+    EXPECT_EQ(Creature->TreeBrain->GetTickRate(), 10.0);
+    Creature->Significance->OnEnterHighTreshold.Broadcast();
+    EXPECT_EQ(Creature->TreeBrain->GetTickRate(), 20.0);
+}
+
+TEST_F(FCharacterBrainTest, SaveLoadsOfItsOwnWorldHoldTheBrain)
+{
+    ATwBrainCreature* Creature = TreeCreature();
+    ASSERT_NE(Creature, nullptr);
+    UWorld* OtherWorld = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("BrainOtherWorld")));
+    Creature->TreeBrain->OnActiveLoadCountChanged(OtherWorld, 3);
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(SaveLoad), 0) << "another world's loads are ignored";
+    Creature->TreeBrain->OnActiveLoadCountChanged(World, 2);
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(SaveLoad), 2);
+    Frame();
+    EXPECT_FALSE(TreeRuns(Creature));
+    Creature->TreeBrain->OnActiveLoadCountChanged(World, 0);
+    Frame();
+    EXPECT_TRUE(TreeRuns(Creature));
+    OtherWorld->DestroyWorld(false);
+}
+
+TEST_F(FCharacterBrainTest, RestorationHoldsTheStateTreeAndRestartsItAfterwards)
+{
+    ATwBrainCreature* Creature = SpawnCreature(MakeBehaviour(ERZ_BrainKind::LegacyStateTree));
+    ASSERT_NE(Creature, nullptr);
+    ASSERT_TRUE(Creature->StateTreeBrain->IsRunning());
+    Creature->TreeBrain->SetRestoring(true);
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(Restoration), 1);
+    EXPECT_FALSE(Creature->StateTreeBrain->IsRunning());
+    Creature->TreeBrain->SetRestoring(false);
+    EXPECT_EQ(Creature->TreeBrain->GetStopCount(Restoration), 0);
+    EXPECT_TRUE(Creature->StateTreeBrain->IsRunning());
+}
+
+TEST_F(FCharacterBrainTest, ScriptsReachTheSelection)
+{
+    for (const TCHAR* Name : {TEXT("SelectBrain"), TEXT("GetSelectedBrain"), TEXT("SetRestoring"), TEXT("ValidateContextFactory")})
+    {
+        EXPECT_NE(URZ_BtCharacterComponent::StaticClass()->FindFunctionByName(FName(Name)), nullptr) << *FString(Name);
+    }
+    for (const TCHAR* Name : {TEXT("CanRunBrain"), TEXT("RunStateTree"), TEXT("StopStateTree")})
+    {
+        EXPECT_NE(URZ_StateTreeComponent::StaticClass()->FindFunctionByName(FName(Name)), nullptr) << *FString(Name);
+    }
+    EXPECT_NE(URZ_BtCharacterComponent::StaticClass()->FindPropertyByName(FName(TEXT("InitialBrain"))), nullptr);
+}
+}
