@@ -11,6 +11,8 @@
 #             loads it fails and leaves them as they are
 #   failed-load  a save that does not load stops the run before anything is saved, also when the
 #             run is killed
+#   population  the default run records wildlife in the cells around the player and saves the
+#             records; -continue brings the same records back (and adds none)
 #   in-use    a world played by one process is refused to another, with a clear message, and free
 #             again once that process has ended (or was killed)
 #   killed    runs killed with SIGKILL at random moments while they save every 0.2 s never lose
@@ -38,7 +40,23 @@ is_whole() {
     tail -c 40 "$1" | grep -q '"SaveChecksum":"[0-9A-F]\{8\}"}$'
 }
 
+# The record count of a run's population line.
+population_records() {
+    sed -n 's/^Population: \([0-9]*\) records, [0-9]* actors around players$/\1/p' "$1" | head -n 1
+}
+
 case "$CASE" in
+population)
+    expect_status 0 "$SAVED/first" -seed 4242 -world Wildlife -saved "$SAVED/a"
+    RECORDS=$(population_records "$SAVED/first")
+    [ "${RECORDS:-0}" -gt 0 ] || fail "the run recorded no population around the player"
+    grep -q 'AT_Wildlife' "$SAVED/a/SaveGames/Wildlife"/AutoSave_*/AutoSave_*.json || fail "no save holds the population"
+    expect_status 0 "$SAVED/second" -continue -saved "$SAVED/a"
+    grep -q '^Save loaded: ' "$SAVED/second" || fail "no save was loaded"
+    [ "$(population_records "$SAVED/second")" = "$RECORDS" ] || fail "the $RECORDS population records did not come back as they were"
+    ! grep -q 'Error' "$SAVED/first" "$SAVED/second" || fail "the runs logged errors"
+    echo "PASSED"
+    ;;
 continue)
     expect_status 0 "$SAVED/first" -seed 4242 -world Saves -time 2.5 -autosave 1 -saved "$SAVED/a"
     cat "$SAVED/first" | grep -v '^Log'

@@ -1,5 +1,6 @@
 #include "GameFlow/RZ_WorldServiceTasks.h"
 
+#include "Engine/AssetManager.h"
 #include "Engine/World.h"
 #include "Map/GeneratedMap/RZ_GeneratedWorldMapManager.h"
 #include "Game/TarnwickGameState.h"
@@ -20,6 +21,15 @@ void URZ_StartAISpawning_Task::OnStartTask()
 {
     if (HasServerWorld())
     {
+        // The biome budgets read the microbiomes' population from the collections in memory; world
+        // generation lets go of them, so they are loaded (and kept) again first.
+        if (UAssetManager* Assets = UAssetManager::GetIfInitialized())
+        {
+            if (const TSharedPtr<FStreamableHandle> Handle = Assets->LoadPrimaryAssetsWithType(FPrimaryAssetType(TEXT("MicroBiome"))))
+            {
+                Handle->WaitUntilComplete();
+            }
+        }
         if (URZ_ProximitySpawningSubsystem* Spawning = GetWorld()->GetSubsystem<URZ_ProximitySpawningSubsystem>()) Spawning->StartSpawning();
     }
     FinishTask();

@@ -2,6 +2,7 @@
 // report (their ability system's, their asset tags and a script's), and the socket states their save
 // handler applies after a load.
 
+#include "ActorTestLibrary.h"
 #include "Actors/RZ_PlaceableStructureActor.h"
 #include "Construction/TarnwickConstructionSubsystem.h"
 #include "Engine/EngineLoop.h"
@@ -22,21 +23,6 @@ UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_PlaceableTest_Burning, "Test.Placeable.Burning
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_PlaceableTest_Wall, "Test.Placeable.Wall");
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_PlaceableTest_Scripted, "Test.Placeable.Scripted");
 }
-
-// What the script piece below reaches: its extra tag.
-class UPlaceableTestLibrary : public UObject
-{
-    DECLARE_CLASS(UPlaceableTestLibrary, UObject)
-
-public:
-    static FGameplayTagContainer WithScripted(const FGameplayTagContainer& Tags)
-    {
-        FGameplayTagContainer Result = Tags;
-        Result.AddTag(TAG_PlaceableTest_Scripted);
-        return Result;
-    }
-};
-IMPLEMENT_CLASS(UPlaceableTestLibrary).Function("WithScripted", &UPlaceableTestLibrary::WithScripted, FUNC_BlueprintCallable, {"Tags"});
 
 // A piece that takes its identifier when asked and counts the announcements.
 class APlaceableTestPiece : public ARZ_PlaceableStructureActor
@@ -71,7 +57,7 @@ struct FPlaceableStructureTest : ::testing::Test
             {
                 void K2_GetOwnedGameplayTags(FGameplayTagContainer&out TagContainer) const override
                 {
-                    TagContainer = PlaceableTestLibrary::WithScripted(TagContainer);
+                    TagContainer = ActorTestLibrary::WithTag(TagContainer, FName("Test.Placeable.Scripted"));
                 }
             }
         )"));

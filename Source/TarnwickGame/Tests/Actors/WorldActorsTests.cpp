@@ -2,6 +2,7 @@
 // that report gameplay tags (with script classes filling in), the destructible flag and the cave
 // hall's brush.
 
+#include "ActorTestLibrary.h"
 #include "Actors/RZ_BuildingBase.h"
 #include "Actors/RZ_CaveHallActor.h"
 #include "Actors/RZ_DestructibleObject.h"
@@ -28,31 +29,6 @@ UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_WorldActorsTest_Stone, "Test.WorldActors.Resou
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_WorldActorsTest_Hall, "Test.WorldActors.Building.Hall");
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_WorldActorsTest_Lit, "Test.WorldActors.Building.Lit");
 }
-
-// What the scripts below reach: the test tags, a weapon, and a sink for what they saw.
-class UWorldActorsTestLibrary : public UObject
-{
-    DECLARE_CLASS(UWorldActorsTestLibrary, UObject)
-
-public:
-    static FGameplayTagContainer WithWood(const FGameplayTagContainer& Tags)
-    {
-        FGameplayTagContainer Result = Tags;
-        Result.AddTag(TAG_WorldActorsTest_Wood);
-        return Result;
-    }
-    static FGameplayTagContainer GetLit() { return FGameplayTagContainer(TAG_WorldActorsTest_Lit); }
-    static ATarnwickMeleeWeapon* GetWeapon() { return Weapon; }
-    static void See(bool bValue) { Seen.Add(bValue); }
-
-    static inline ATarnwickMeleeWeapon* Weapon = nullptr;
-    static inline TArray<bool> Seen;
-};
-IMPLEMENT_CLASS(UWorldActorsTestLibrary)
-    .Function("WithWood", &UWorldActorsTestLibrary::WithWood, FUNC_BlueprintCallable, {"Tags"})
-    .Function("GetLit", &UWorldActorsTestLibrary::GetLit, FUNC_BlueprintCallable)
-    .Function("GetWeapon", &UWorldActorsTestLibrary::GetWeapon, FUNC_BlueprintCallable)
-    .Function("See", &UWorldActorsTestLibrary::See, FUNC_BlueprintCallable, {"bValue"});
 
 // A weapon with a third hit shape of its own.
 class AWorldActorsTestAxe : public ATarnwickMeleeWeapon
@@ -124,23 +100,23 @@ TEST_F(FWorldActorsTest, AScriptSwingsAWeapon)
 {
     ATarnwickMeleeWeapon* Sword = Spawn<ATarnwickMeleeWeapon>();
     ASSERT_NE(Sword, nullptr);
-    UWorldActorsTestLibrary::Weapon = Sword;
-    UWorldActorsTestLibrary::Seen.Reset();
+    UActorTestLibrary::Weapon = Sword;
+    UActorTestLibrary::Seen.Reset();
     {
         FScriptHost Host;
         ASSERT_TRUE(Host.LoadModuleSource(TEXT("Swing"), TEXT("Swing.as"), R"(
             void main()
             {
-                ATarnwickMeleeWeapon@ Sword = WorldActorsTestLibrary::GetWeapon();
-                WorldActorsTestLibrary::See(Sword.GetHitboxActive());
+                ATarnwickMeleeWeapon@ Sword = ActorTestLibrary::GetWeapon();
+                ActorTestLibrary::See(Sword.GetHitboxActive());
                 Sword.SetHitboxActive(true);
-                WorldActorsTestLibrary::See(Sword.GetHitboxActive());
+                ActorTestLibrary::See(Sword.GetHitboxActive());
             }
         )"));
         EXPECT_TRUE(Host.CallFunction(TEXT("Swing"), TEXT("void main()")));
     }
-    UWorldActorsTestLibrary::Weapon = nullptr;
-    EXPECT_EQ(UWorldActorsTestLibrary::Seen, TArray<bool>({false, true}));
+    UActorTestLibrary::Weapon = nullptr;
+    EXPECT_EQ(UActorTestLibrary::Seen, TArray<bool>({false, true}));
     EXPECT_TRUE(Sword->GetHitboxActive());
 }
 
@@ -152,7 +128,7 @@ TEST_F(FWorldActorsTest, AResourceSpawnerAddsItsAssetTagsTheScriptDidNotReport)
         {
             void OnGetOwnedGameplayTags(FGameplayTagContainer&out TagContainer) const override
             {
-                TagContainer = WorldActorsTestLibrary::WithWood(TagContainer);
+                TagContainer = ActorTestLibrary::WithTag(TagContainer, FName("Test.WorldActors.Resource.Wood"));
             }
         }
     )"));
@@ -185,7 +161,7 @@ TEST_F(FWorldActorsTest, TheBuildingAndTheSpectatorReportTheirTags)
     ASSERT_TRUE(Host.LoadModuleSource(TEXT("Building"), TEXT("Building.as"), R"(
         class AScriptHall : ARZ_BuildingBase
         {
-            FGameplayTagContainer ReceiveGetOwnedGameplayTags() const override { return WorldActorsTestLibrary::GetLit(); }
+            FGameplayTagContainer ReceiveGetOwnedGameplayTags() const override { return ActorTestLibrary::WithTag(FGameplayTagContainer(), FName("Test.WorldActors.Building.Lit")); }
         }
     )"));
     UClass* HallClass = Host.FindScriptClass(TEXT("AScriptHall"));

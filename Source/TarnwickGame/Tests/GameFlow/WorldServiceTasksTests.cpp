@@ -195,6 +195,12 @@ TEST_F(FWorldServiceTasksTest, TheAISpawningTaskStartsSpawningOnTheServerOnly)
 
     Start<URZ_StartAISpawning_Task>();
     EXPECT_EQ(Finished, 2);
-    ASSERT_EQ(Spawning->GetProximitySpawnManagers().Num(), 1);
-    EXPECT_EQ(Spawning->GetProximitySpawnManagers()[0]->GetActorTypeSettings(), Deer);
+    // The loaded type, and the content's wildlife, which the task loads with the microbiomes that budget it.
+    TArray<FString> Types;
+    for (const URZ_ProximitySpawnManager* Manager : Spawning->GetProximitySpawnManagers())
+    {
+        Types.Add(Manager && Manager->GetActorTypeSettings() ? Manager->GetActorTypeSettings()->GetName() : FString());
+    }
+    Types.Sort();
+    ASSERT_EQ(Types, (TArray<FString>{TEXT("AT_TaskDeer"), TEXT("AT_Wildlife")}));
 }

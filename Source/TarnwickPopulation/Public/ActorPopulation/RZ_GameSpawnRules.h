@@ -3,6 +3,20 @@
 #include "CoreMinimal.h"
 #include "RZ_SpawnRules.h"
 
+// Passes at MinimumDistanceFromStart or more (3D) from the start point outside the starting cave;
+// a candidate asked without a world (or one without player starts) passes.
+class URZ_MinDistanceFromStart_SpawnCondition : public URZ_SpawnCondition
+{
+    DECLARE_CLASS(URZ_MinDistanceFromStart_SpawnCondition, URZ_SpawnCondition)
+
+public:
+    URZ_MinDistanceFromStart_SpawnCondition() = default;
+
+    bool OnEvaluateCondition(const FRZ_SpawnConditionEvaluationContext& Context) const override;
+
+    float MinimumDistanceFromStart = 1000.0f;
+};
+
 // Passes where no spawn-blocking volume of the world holds the location.
 class URZ_SpawnCondition_IsNotInBlockingVolume : public URZ_SpawnCondition
 {

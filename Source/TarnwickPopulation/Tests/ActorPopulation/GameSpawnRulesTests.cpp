@@ -8,6 +8,8 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
 #include "Logging/LogCapture.h"
+#include "GameFramework/PlayerStart.h"
+#include "RZ_PlayerStartSubsystem.h"
 #include "RZ_ProximitySpawnManager.h"
 #include "RZ_ProximitySpawningSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
@@ -88,6 +90,39 @@ TEST_F(FGameSpawnRules, PlayersFartherThanTheMinimumDistanceLetASpawnPass)
     const FCase Cases[] = {
         {FVector(2000.0, 0.0, 0.0), false}, {FVector(0.0, 0.0, 2001.0), true}, {FVector(8000.0, 0.0, 0.0), false}, {FVector(5000.0, 0.0, 0.0), true}};
     for (const FCase& Case : Cases) EXPECT_EQ(Condition->EvaluateCondition(At(Case.Location)), Case.bPass) << Case.Location.X << " " << Case.Location.Z;
+}
+
+TEST_F(FGameSpawnRules, CandidatesNearTheStartPointOutsideTheCaveAreRefused)
+{
+    URZ_PlayerStartSubsystem* Starts = World->GetSubsystem<URZ_PlayerStartSubsystem>();
+    ASSERT_NE(Starts, nullptr);
+    Starts->AddPlayerStart(World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(1000.0, 2000.0, 300.0), FRotator::ZeroRotator));
+    const FVector Start = FVector(1000.0, 2000.0, 300.0) + URZ_PlayerStartSubsystem::StartPointOffsetOutsideOfCave;
+    ASSERT_EQ(Starts->GetStartPointLocationOutsideOfCave(), Start);
+    const URZ_MinDistanceFromStart_SpawnCondition* Condition = GetDefault<URZ_MinDistanceFromStart_SpawnCondition>();
+    ASSERT_EQ(Condition->MinimumDistanceFromStart, 1000.0f);
+    struct FCase
+    {
+        FVector Offset;
+        bool bPass;
+    };
+    const FCase Cases[] = {
+        {FVector(0.0, 0.0, 0.0), false},
+        {FVector(999.0, 0.0, 0.0), false},
+        {FVector(1000.0, 0.0, 0.0), true},
+        {FVector(0.0, 0.0, -999.0), false},
+        {FVector(600.0, 0.0, 800.0), true},
+        {FVector(-1500.0, 0.0, 0.0), true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(Condition->EvaluateCondition(At(Start + Case.Offset)), Case.bPass) << Case.Offset.X << " " << Case.Offset.Z;
+    }
+    // The players' own start, about 11700 units from the point outside the cave, is far enough.
+    EXPECT_TRUE(Condition->EvaluateCondition(At(FVector(1000.0, 2000.0, 300.0))));
+    FRZ_SpawnConditionEvaluationContext NoManager = At(Start);
+    NoManager.ActorController = nullptr;
+    EXPECT_TRUE(Condition->EvaluateCondition(NoManager)) << "no world to measure in";
 }
 
 TEST_F(FGameSpawnRules, RecordsNearACandidateInXAndYBlockIt)

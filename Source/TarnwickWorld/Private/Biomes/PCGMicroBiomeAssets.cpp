@@ -1,6 +1,7 @@
 #include "Biomes/PCGMicroBiomeAssets.h"
 
 #include "GameplayTagsManager.h"
+#include "Biomes/RZ_MicrobiomeActorPopulationSettings.h"
 #include "Biomes/ResourceSpawnerPrimaryDataAsset.h"
 #include "PCGDataAsset.h"
 #include "UObject/ReflectionBuilder.h"
@@ -140,6 +141,7 @@ IMPLEMENT_CLASS(UPCGMicroBiomeDataCollection)
     .Property("BiomeMaterialOverrides", &ThisClass::BiomeMaterialOverrides, MicroBiomeFieldFlags)
     .Property("BiomeTags", &ThisClass::BiomeTags, CPF_Edit)
     .Property("MicroBiomeMetaData", &ThisClass::MicroBiomeMetaData, MicroBiomeFieldFlags)
+    .Property("ActorPopulationSettings", &ThisClass::ActorPopulationSettings, MicroBiomeFieldFlags)
     .Property("IsWaterBiome", &ThisClass::IsWaterBiome, MicroBiomeFieldFlags)
     .Property("DisplayName", &ThisClass::DisplayName, MicroBiomeFieldFlags)
     .Property("Description", &ThisClass::Description, MicroBiomeFieldFlags)

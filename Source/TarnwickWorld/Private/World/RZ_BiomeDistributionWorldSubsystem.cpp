@@ -1,9 +1,23 @@
 #include "World/RZ_BiomeDistributionWorldSubsystem.h"
 
+#include "Engine/AssetManager.h"
+#include "GameFramework/HUD.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Libraries/RZ_ActorGridBlueprintFunctionLibrary.h"
+#include "PCG/RZ_LocationsPlacer.h"
 #include "UObject/ReflectionBuilder.h"
 #include "VoxelSubsystem.h"
 
 #include <cmath>
+
+IMPLEMENT_STRUCT(FRZ_BiomeDistributionResult).Property("BiomeDistribution", &FRZ_BiomeDistributionResult::BiomeDistribution);
+
+namespace
+{
+// Sample values below this count as absent.
+constexpr float MinimumSampleValue = 0.0001f;
+}
 
 TArray<FVector> URZ_BiomeDistributionWorldSubsystem::MakeSamplePoints(const FRZ_VoxelSampleSettings& Settings)
 {
@@ -45,4 +59,135 @@ void URZ_BiomeDistributionWorldSubsystem::RequestSamples(FRZ_VoxelSampleRequest 
               });
 }
 
-IMPLEMENT_CLASS(URZ_BiomeDistributionWorldSubsystem);
+void URZ_BiomeDistributionWorldSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    GatherQuerySources();
+}
+
+void URZ_BiomeDistributionWorldSubsystem::GatherQuerySources()
+{
+    BiomeMetadataList.Reset();
+    const UAssetManager* Manager = UAssetManager::GetIfInitialized();
+    if (!Manager) return;
+    TArray<FPrimaryAssetId> Ids;
+    Manager->GetPrimaryAssetIdList(URZ_LocationsPlacer::BiomeAssetType, Ids);
+    for (const FPrimaryAssetId& Id : Ids) BiomeMetadataList.Add(Manager->GetPrimaryAssetObject<UVoxelFloatMetadata>(Id));
+}
+
+void URZ_BiomeDistributionWorldSubsystem::RequestBiomeDistribution(const FRZ_BiomeDistributionQuery& Query, FOnBiomeDistributionReady OnReady)
+{
+    const FIntPoint Cell = URZ_ActorGridBlueprintFunctionLibrary::GetGridCoordinatesForLocation(Query.Center);
+    if (const FRZ_BiomeDistributionResult* Cached = CachedBiomeDistributions.Find(Cell))
+    {
+        OnReady.ExecuteIfBound(*Cached);
+        return;
+    }
+    const UVoxelSubsystem* Voxel = UVoxelSubsystem::Get(GetWorld());
+    if (!Voxel)
+    {
+        OnReady.ExecuteIfBound(FRZ_BiomeDistributionResult());
+        return;
+    }
+    FRZ_VoxelSampleSettings Settings;
+    Settings.Center = FVector2D(Query.Center.X, Query.Center.Y);
+    Settings.HalfExtent = FVector2D(Query.Extent.X, Query.Extent.Y);
+    Settings.Step = Query.SampleSpacing;
+    FRZ_VoxelQueryData Sources;
+    if (Query.ExplicitSources.IsSet())
+    {
+        Sources = Query.ExplicitSources.GetValue();
+    }
+    else
+    {
+        Sources.StackLayer.Stack = SampledLayerStack;
+        Sources.StackLayer.Layer = SampledLayer;
+        for (const TObjectPtr<UVoxelFloatMetadata>& Metadata : BiomeMetadataList) Sources.MetadataToQuery.Add(Metadata);
+    }
+    TArray<const UVoxelMetadata*> Metadata;
+    for (const TObjectPtr<UVoxelMetadata>& Entry : Sources.MetadataToQuery)
+    {
+        if (Entry) Metadata.Add(Entry.Get());
+    }
+    // The mix is computed and stored on the game thread, whatever thread the samples arrive on.
+    Voxel->MultiQuery(Sources.StackLayer, MakeSamplePoints(Settings), MoveTemp(Metadata), GradientStep, EVoxelFutureThread::GameThread)
+        .Next([WeakThis = TWeakObjectPtr<URZ_BiomeDistributionWorldSubsystem>(this), Cell, OnReady = MoveTemp(OnReady)](FVoxelQueryResults Samples)
+              {
+                  URZ_BiomeDistributionWorldSubsystem* This = WeakThis.Get();
+                  if (!This) return;
+                  if (Samples.IsEmpty())
+                  {
+                      OnReady.ExecuteIfBound(FRZ_BiomeDistributionResult());
+                      return;
+                  }
+                  This->StoreBiomeDistribution(Cell, ComputeBiomeDistribution(Samples), OnReady);
+              });
+}
+
+FRZ_BiomeDistributionResult URZ_BiomeDistributionWorldSubsystem::ComputeBiomeDistribution(const FVoxelQueryResults& Samples)
+{
+    const TArrayView<const UVoxelMetadata* const> Queried = Samples.GetMetadata();
+    TArray<double> Sums;
+    Sums.SetNumZeroed(Queried.Num());
+    double Total = 0.0;
+    for (int32 Point = 0; Point < Samples.Num(); ++Point)
+    {
+        const FVoxelMetadataValues Values = Samples.MetadataToValue(Point);
+        for (int32 Index = 0; Index < Queried.Num(); ++Index)
+        {
+            if (!Cast<UVoxelFloatMetadata>(Queried[Index])) continue;
+            const FVoxelMetadataValue* Value = Values.Find(Queried[Index]);
+            if (!Value || !(Value->GetFloat() >= MinimumSampleValue)) continue;
+            Sums[Index] += Value->GetFloat();
+            Total += Value->GetFloat();
+        }
+    }
+    FRZ_BiomeDistributionResult Result;
+    if (!(Total > 0.0)) return Result;
+    for (int32 Index = 0; Index < Queried.Num(); ++Index)
+    {
+        if (Sums[Index] <= 0.0) continue;
+        UVoxelFloatMetadata* Metadata = const_cast<UVoxelFloatMetadata*>(Cast<UVoxelFloatMetadata>(Queried[Index]));
+        Result.BiomeDistribution.FindOrAdd(Metadata) += static_cast<float>(Sums[Index] / Total);
+    }
+    return Result;
+}
+
+void URZ_BiomeDistributionWorldSubsystem::StoreBiomeDistribution(FIntPoint Cell, const FRZ_BiomeDistributionResult& Result,
+                                                                 const FOnBiomeDistributionReady& OnReady)
+{
+    CachedBiomeDistributions.Add(Cell, Result);
+    OnReady.ExecuteIfBound(Result);
+}
+
+void URZ_BiomeDistributionWorldSubsystem::OnShowDebugInfo(const AHUD* HUD, TArray<FString>& OutLines) const
+{
+    if (!HUD || !HUD->ShouldDisplayDebug(FName(TEXT("BiomeDistribution")))) return;
+    FVector Viewer = FVector::ZeroVector;
+    const APlayerController* Controller = HUD->GetOwningPlayerController();
+    if (const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr) Viewer = Pawn->GetActorLocation();
+    OutLines.Append(BuildDebugLines(URZ_ActorGridBlueprintFunctionLibrary::GetGridCoordinatesForLocation(Viewer)));
+}
+
+TArray<FString> URZ_BiomeDistributionWorldSubsystem::BuildDebugLines(FIntPoint Cell) const
+{
+    TArray<FString> Lines;
+    Lines.Add(FString::Printf(TEXT("--- Biome Distribution for Cell (%d, %d) ---"), Cell.X, Cell.Y));
+    const FRZ_BiomeDistributionResult* Cached = CachedBiomeDistributions.Find(Cell);
+    if (!Cached)
+    {
+        Lines.Add(TEXT("No cached biome distribution result for this cell."));
+        return Lines;
+    }
+    for (const auto& [Metadata, Fraction] : Cached->BiomeDistribution)
+    {
+        Lines.Add(FString::Printf(TEXT("  %s: %.2f%%"), Metadata ? *Metadata->GetName() : TEXT("None"), Fraction * 100.0f));
+    }
+    return Lines;
+}
+
+IMPLEMENT_CLASS(URZ_BiomeDistributionWorldSubsystem)
+    .Property("CachedBiomeDistributions", &ThisClass::CachedBiomeDistributions)
+    .Property("SampledLayerStack", &ThisClass::SampledLayerStack)
+    .Property("SampledLayer", &ThisClass::SampledLayer)
+    .Property("BiomeMetadataList", &ThisClass::BiomeMetadataList);

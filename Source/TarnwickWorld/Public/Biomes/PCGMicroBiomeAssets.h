@@ -8,6 +8,7 @@
 #include "Biomes/PCGMicroBiomeTypes.h"
 
 class UVoxelFloatMetadata;
+class URZ_MicrobiomeActorPopulationSettings;
 
 // The microbiomes a world stamps (primary asset type "MicroBiomeCollection").
 class URZ_MicroBiomeCollection : public UTarnwickPrimaryDataAsset
@@ -33,6 +34,8 @@ public:
     FGameplayTagContainer BiomeTags;
     // The voxel metadata that marks the microbiome in the terrain.
     TObjectPtr<UVoxelFloatMetadata> MicroBiomeMetaData;
+    // The wildlife proximity spawning budgets in the microbiome (none: no biome budget).
+    TObjectPtr<URZ_MicrobiomeActorPopulationSettings> ActorPopulationSettings;
     bool IsWaterBiome = false;
     FText DisplayName;
     FText Description;

@@ -50,11 +50,12 @@ IMPLEMENT_CLASS(URZ_ActorSpawnHandler)
 
 namespace
 {
-// Whether Object's class is a script class in which a class other than NativeBase declares Event.
+// Whether Object's class is a class made at run time (a script class, or a class content brings)
+// in which a class other than NativeBase declares Event.
 bool ImplementsScriptEvent(const UObject& Object, const UClass* NativeBase, const TCHAR* Event)
 {
     const UClass* Class = Object.GetClass();
-    if (!Class || !Class->HasAnyClassFlags(CLASS_CompiledFromBlueprint)) return false;
+    if (!Class || (Class->IsNative() && !Class->HasAnyClassFlags(CLASS_CompiledFromBlueprint))) return false;
     const UFunction* Function = Class->FindFunctionByName(FName(Event));
     return Function && Function->GetOwnerClass() != NativeBase;
 }

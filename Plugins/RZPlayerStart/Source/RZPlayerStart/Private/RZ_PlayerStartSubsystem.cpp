@@ -48,6 +48,13 @@ FVector URZ_PlayerStartSubsystem::GetAverageSpawnLocation() const
     return Sum * (1.0 / PlayerStarts.Num());
 }
 
+const FVector URZ_PlayerStartSubsystem::StartPointOffsetOutsideOfCave(4838.357, -10364.892, 2331.483);
+
+FVector URZ_PlayerStartSubsystem::GetStartPointLocationOutsideOfCave() const
+{
+    return GetAverageSpawnLocation() + StartPointOffsetOutsideOfCave;
+}
+
 FVector URZ_PlayerStartSubsystem::GetStartPOILocation(const UObject* WorldContextObject)
 {
     static const FName StartPOITag(TEXT("StartPOI"));

@@ -24,6 +24,11 @@ public:
     // The mean of the registered starts' root locations (the zero vector for a start without a root);
     // the "StartPOI" location when none is registered.
     FVector GetAverageSpawnLocation() const;
+    // A fixed point outside the cave the players start in: the average start location plus
+    // StartPointOffsetOutsideOfCave.
+    FVector GetStartPointLocationOutsideOfCave() const;
+
+    static const FVector StartPointOffsetOutsideOfCave;
 
     // The root location of the last actor tagged "StartPOI" in the context's world; the zero vector
     // when there is none or it has no root component.

@@ -94,6 +94,17 @@ TEST_F(FPlayerStartSubsystem, WithoutStartsTheLastStartPOIActorIsTheStartAndOneA
     EXPECT_EQ(Source, TEXT("actor tagged StartPOI"));
 }
 
+TEST_F(FPlayerStartSubsystem, TheStartPointOutsideTheCaveIsTheAverageStartMovedByTheCaveOffset)
+{
+    const FVector Offset(4838.357, -10364.892, 2331.483);
+    EXPECT_EQ(Subsystem->GetStartPointLocationOutsideOfCave(), Offset) << "no starts and no StartPOI: the offset alone";
+    SpawnStartPOI(FVector(-400.0, 500.0, 60.0));
+    EXPECT_EQ(Subsystem->GetStartPointLocationOutsideOfCave(), FVector(-400.0, 500.0, 60.0) + Offset);
+    Subsystem->AddPlayerStart(SpawnStart(FVector(1000.0, 2000.0, 300.0)));
+    Subsystem->AddPlayerStart(SpawnStart(FVector(3000.0, -2000.0, 500.0)));
+    EXPECT_EQ(Subsystem->GetStartPointLocationOutsideOfCave(), FVector(2000.0, 0.0, 400.0) + Offset);
+}
+
 TEST_F(FPlayerStartSubsystem, NoWorldFindsNothing)
 {
     FVector Location;
