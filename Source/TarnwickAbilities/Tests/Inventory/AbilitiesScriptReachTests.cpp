@@ -97,6 +97,7 @@ const FScriptReachEntry AbilitiesReach[] = {
     {Inventory, "FRZ_InventoryEntry E; int N = Self.GetMaxStackSize(null) + Self.GetEntryMaxStackSize(E);"},
     {Inventory, "bool B = Self.IsTypeEverAllowed(null) || Self.IsTypeEverAllowedAtInventoryIndex(0, null);"},
     {Inventory, "int I = Self.FindStartIndex(null, 1) + Self.FindStartIndexToMergeWith(null, 1) + Self.FindStartIndexForFreeSlot(null, 1);"},
+    {"UObject", "UTarnwickTagAssetUserData@ Tags = TarnwickAssetUserDataBlueprintFunctionLibrary::GetTagAssetUserData(Self);"},
 };
 }
 

@@ -4,6 +4,7 @@
 #include "Dialogue/RZ_Dialogue.h"
 #include "GameplayTag.h"
 #include "GameplayTagAssetInterface.h"
+#include "UObject/DynamicDelegates.h"
 #include "VoxelCharacter.h"
 
 class APlayerState;
@@ -19,7 +20,7 @@ DECLARE_MULTICAST_DELEGATE(FRZ_CharacterEvent);
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FRZ_CharacterLaunched, const FVector& /*LaunchVelocity*/, bool /*bXYOverride*/, bool /*bZOverride*/);
 DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_CharacterPostLanded, const FHitResult& /*HitResult*/);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_CharacterDeadChanged, class ARZ_CharacterBase* /*Character*/, bool /*bIsDead*/);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_CharacterPlayerStateChanged, APawn* /*InPawn*/, APlayerState* /*InNewPlayerState*/);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FRZ_CharacterPlayerStateChanged, APawn*, InPawn, APlayerState*, InNewPlayerState);
 
 // Every character of the game derives from this: the player's gnome, AI gnomes, creatures. It
 // drives its components' hooks (pre- and post-initialization, restart, input set-up), keeps the

@@ -10,10 +10,14 @@
 #include "Engine/EngineLoop.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UnrealType.h"
+
+#include <angelscript.h>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,8 @@ const FScriptReachEntry CharacterBaseReach[] = {
     {Character, "UPrimitiveComponent@ P = Self.DoGetMovementBase(); Self.SetMovementBase(P, FName(\"Bone\"), true);"},
     {Character, "FGameplayTag T = Self.GetCharacterTag();"},
     {Character, "Self.IgnoreActorWhenMoving(null, true);"},
+    {Character, "Self.OnPlayerStateChange.AddUFunction(null, FName(\"X\"));"},
+    {Character, "FGameplayTagContainer Tags; Self.GetOwnedGameplayTags(Tags);"},
     {Movement, "ELandingMode M = Self.GetCurrentLandingMode(); bool B = Self.GetIsFallingFast();"},
     {Movement, "Self.ForceCriticalLandingModeUntilLanded(); Self.ResetCriticalLandingModeUntilLanded(); Self.ResetFallingFast();"},
     {Movement, "float T = Self.GetStartedFallingTimeStamp() + Self.GetWalkableFloorAngleBase(); FVector L = Self.GetLastLandLocation();"},
@@ -211,5 +217,73 @@ TEST(CharacterBaseScripts, AScriptCharacterOverridesTheCharacterEvents)
     Speaker->Identity->IdentityRuntime = Bramble;
     Bramble->SetCurrentAvatar(Speaker);
     EXPECT_EQ(Speaker->ReceiveGetSpeakerName().ToString(), FString(TEXT("Bramble")));
+    Loop.Exit();
+}
+
+// A script's watcher, bound to a character's player-state announcement, hears the possessing
+// controller's player state and then none when the controller lets go.
+TEST(CharacterBaseScripts, AScriptHearsTheCharactersPlayerStateChange)
+{
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams Params;
+    Params.GameModeClass = ACharacterBaseScriptTestGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(Params));
+    UWorld* World = Loop.GetWorld();
+    ARZ_CharacterBase* Gnome = World->SpawnActor<ARZ_CharacterBase>(ARZ_CharacterBase::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
+    AController* Controller = World->SpawnActor<APlayerController>();
+    ASSERT_NE(Gnome, nullptr);
+    ASSERT_NE(Controller, nullptr);
+    Controller->InitPlayerState();
+    APlayerState* State = Controller->GetPlayerState<APlayerState>();
+    ASSERT_NE(State, nullptr);
+    UCharacterBaseScriptTestLibrary::Character = Gnome;
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("StateWatch"), TEXT("StateWatch.as"), R"(
+            class UStateWatcher : UObject
+            {
+                UPROPERTY() int Heard = 0;
+                UPROPERTY() int WithState = 0;
+                UPROPERTY() int FromGnome = 0;
+                void StateChanged(APawn@ InPawn, APlayerState@ InNewPlayerState)
+                {
+                    Heard += 1;
+                    if (InNewPlayerState !is null) WithState += 1;
+                    if (InPawn is CharacterBaseScriptTestLibrary::GetCharacter()) FromGnome += 1;
+                }
+            }
+            void Watch(UObject@ Watcher)
+            {
+                CharacterBaseScriptTestLibrary::GetCharacter().OnPlayerStateChange.AddUFunction(Watcher, FName("StateChanged"));
+            }
+        )"));
+        UClass* WatcherClass = Host.FindScriptClass(TEXT("UStateWatcher"));
+        ASSERT_NE(WatcherClass, nullptr);
+        UObject* Watcher = NewObject<UObject>(World, WatcherClass);
+        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("StateWatch", AngelScript::asGM_ONLY_IF_EXISTS);
+        AngelScript::asIScriptFunction* Watch = Module ? Module->GetFunctionByDecl("void Watch(UObject@)") : nullptr;
+        ASSERT_NE(Watch, nullptr);
+        AngelScript::asIScriptContext* Context = Host.AcquireContext();
+        Context->Prepare(Watch);
+        Context->SetArgObject(0, FScriptHost::HandleOfObject(Watcher));
+        const bool bWatching = Host.Execute(Context);
+        Host.ReleaseContext(Context);
+        ASSERT_TRUE(bWatching);
+        const auto Count = [&](const TCHAR* Name) {
+            const FIntProperty* Property = CastField<FIntProperty>(WatcherClass->FindPropertyByName(Name));
+            return Property ? *Property->ContainerPtrToValuePtr<int32>(Watcher) : -1;
+        };
+
+        Controller->Possess(Gnome);
+        EXPECT_EQ(Gnome->GetPlayerState(), State);
+        EXPECT_EQ(Count(TEXT("Heard")), 1);
+        EXPECT_EQ(Count(TEXT("WithState")), 1);
+        EXPECT_EQ(Count(TEXT("FromGnome")), 1);
+        Controller->UnPossess();
+        EXPECT_EQ(Count(TEXT("Heard")), 2);
+        EXPECT_EQ(Count(TEXT("WithState")), 1) << "the second announcement has no player state";
+        EXPECT_EQ(Count(TEXT("FromGnome")), 2);
+    }
+    UCharacterBaseScriptTestLibrary::Character = nullptr;
     Loop.Exit();
 }

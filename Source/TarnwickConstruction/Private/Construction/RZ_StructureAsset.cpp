@@ -14,7 +14,9 @@ IMPLEMENT_CLASS(URZ_StructureAsset)
     .Property("TemplateVersion", &ThisClass::TemplateVersion, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("LocalBounds", &ThisClass::LocalBounds, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("GroundReferenceZ", &ThisClass::GroundReferenceZ, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
-    .Function("ValidateRecords", &ThisClass::ValidateRecords, FUNC_BlueprintCallable, {"Errors"});
+    // The caller's earlier errors stay in the array: it goes in and comes back out.
+    .Function("ValidateRecords", &ThisClass::ValidateRecords, FUNC_BlueprintCallable, {"Errors"})
+        .Meta(TEXT("ScriptInOut"), TEXT("Errors"));
 
 const FPrimaryAssetType URZ_StructureAsset::PrimaryAssetType(TEXT("StructureAsset"));
 

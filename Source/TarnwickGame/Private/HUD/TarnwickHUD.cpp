@@ -11,6 +11,8 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(ATarnwickHUD)
+    .Property("OnNewPlayerPawnSet", &ThisClass::OnNewPlayerPawnSet, CPF_BlueprintAssignable)
+    .Function("OnPlayerStateChanged", &ThisClass::OnPlayerStateChanged, FUNC_None, {"InPawn", "InNewPlayerState"})
     .Event("InitializeHUD", &ThisClass::InitializeHUD_Implementation, FUNC_BlueprintEvent)
     .Event("ResetHUD", &ThisClass::ResetHUD_Implementation, FUNC_BlueprintEvent);
 
@@ -55,7 +57,7 @@ void ATarnwickHUD::EndPlay(const EEndPlayReason::Type EndPlayReason)
         Controller->OnPossessedPawnChanged.Remove(PawnChangedHandle);
     }
     PawnChangedHandle.Reset();
-    if (ARZ_CharacterBase* Watched = Cast<ARZ_CharacterBase>(PlayerStateWatchedPawn.Get())) Watched->OnPlayerStateChange.Remove(PlayerStateHandle);
+    if (ARZ_CharacterBase* Watched = Cast<ARZ_CharacterBase>(PlayerStateWatchedPawn.Get())) Watched->OnPlayerStateChange.RemoveDynamic(this, &ThisClass::OnPlayerStateChanged);
     PlayerStateWatchedPawn.Reset();
     Super::EndPlay(EndPlayReason);
 }
@@ -71,8 +73,8 @@ void ATarnwickHUD::OnPossessedPawnChanged(APawn* OldPawn, APawn* NewPawn)
     }
     ARZ_CharacterBase* Character = Cast<ARZ_CharacterBase>(NewPawn);
     if (!Character || PlayerStateWatchedPawn.Get() == Character) return;
-    if (ARZ_CharacterBase* Watched = Cast<ARZ_CharacterBase>(PlayerStateWatchedPawn.Get())) Watched->OnPlayerStateChange.Remove(PlayerStateHandle);
-    PlayerStateHandle = Character->OnPlayerStateChange.AddUObject(this, &ThisClass::OnPlayerStateChanged);
+    if (ARZ_CharacterBase* Watched = Cast<ARZ_CharacterBase>(PlayerStateWatchedPawn.Get())) Watched->OnPlayerStateChange.RemoveDynamic(this, &ThisClass::OnPlayerStateChanged);
+    Character->OnPlayerStateChange.AddUniqueDynamic(this, &ThisClass::OnPlayerStateChanged);
     PlayerStateWatchedPawn = Character;
 }
 
@@ -82,9 +84,8 @@ void ATarnwickHUD::OnPlayerStateChanged(APawn* InPawn, APlayerState* InNewPlayer
     ProcessEventWithArgs(this, TEXT("InitializeHUD"));
     if (InPawn == PlayerStateWatchedPawn.Get())
     {
-        if (ARZ_CharacterBase* Watched = Cast<ARZ_CharacterBase>(InPawn)) Watched->OnPlayerStateChange.Remove(PlayerStateHandle);
+        if (ARZ_CharacterBase* Watched = Cast<ARZ_CharacterBase>(InPawn)) Watched->OnPlayerStateChange.RemoveDynamic(this, &ThisClass::OnPlayerStateChanged);
         PlayerStateWatchedPawn.Reset();
-        PlayerStateHandle.Reset();
     }
 }
 

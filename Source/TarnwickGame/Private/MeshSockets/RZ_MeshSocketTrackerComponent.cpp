@@ -8,12 +8,13 @@ using TarnwickFrameLog::LogTemp;
 
 IMPLEMENT_STRUCT(FMeshSocketStateEntry)
     .Super<FFastArraySerializerItem>()
-    .Property("SocketName", &ThisStruct::SocketName, CPF_SaveGame)
-    .Property("State", &ThisStruct::State, CPF_SaveGame);
+    .Property("SocketName", &ThisStruct::SocketName, CPF_SaveGame | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("State", &ThisStruct::State, CPF_SaveGame | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
 
 IMPLEMENT_STRUCT(FMeshSocketStateArray).Super<FFastArraySerializer>().Property("Items", &ThisStruct::Items, CPF_SaveGame);
 
 IMPLEMENT_CLASS(URZ_MeshSocketTrackerComponent)
+    .Property("OnMeshSocketStateChanged", &ThisClass::OnMeshSocketStateChanged, CPF_BlueprintAssignable)
     .Property("MeshSocketStates", &ThisClass::MeshSocketStates, CPF_SaveGame)
         .Replicated(COND_None)
     .Function("RegisterSocket", &ThisClass::RegisterSocket, FUNC_BlueprintCallable, {"Socket"})

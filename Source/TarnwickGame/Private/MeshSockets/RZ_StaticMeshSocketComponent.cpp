@@ -8,9 +8,9 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_STRUCT(FMeshSocketState)
-    .Property("MeshAsset", &FMeshSocketState::MeshAsset, CPF_SaveGame)
-    .Property("TypeTags", &FMeshSocketState::TypeTags, CPF_SaveGame)
-    .Property("bHasSocketSet", &FMeshSocketState::bHasSocketSet, CPF_SaveGame);
+    .Property("MeshAsset", &FMeshSocketState::MeshAsset, CPF_SaveGame | CPF_BlueprintVisible)
+    .Property("TypeTags", &FMeshSocketState::TypeTags, CPF_SaveGame | CPF_BlueprintVisible)
+    .Property("bHasSocketSet", &FMeshSocketState::bHasSocketSet, CPF_SaveGame | CPF_BlueprintVisible);
 
 IMPLEMENT_CLASS(URZ_StaticMeshComponent);
 

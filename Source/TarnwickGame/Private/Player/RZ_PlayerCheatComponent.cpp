@@ -15,6 +15,7 @@ IMPLEMENT_ENUM(ERZ_GodFeature)
     .Value("Count", ERZ_GodFeature::Count);
 
 IMPLEMENT_CLASS(URZ_PlayerCheatComponent)
+    .Property("OnGodFeaturesChanged", &ThisClass::OnGodFeaturesChanged, CPF_BlueprintAssignable)
     .Property("EnabledGodFeatures", &ThisClass::EnabledGodFeatures, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
         .Replicated(COND_OwnerOnly, &ThisClass::OnRep_EnabledGodFeatures)
     .Function("AreAllGodFeaturesEnabled", &ThisClass::AreAllGodFeaturesEnabled, FUNC_BlueprintCallable | FUNC_BlueprintPure)

@@ -3,12 +3,13 @@
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
 #include "GameFramework/HUD.h"
+#include "UObject/DynamicDelegates.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class APawn;
 class APlayerState;
 
-DECLARE_MULTICAST_DELEGATE_TwoParams(FTarnwickOnNewPlayerPawnSet, APawn* /*NewPawn*/, APawn* /*OldPawn*/);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FTarnwickOnNewPlayerPawnSet, APawn*, NewPawn, APawn*, OldPawn);
 
 // How keyboard and gamepad move the focus of the user interface. There is no widget layer: the HUD
 // installs the record that the menus would be navigated by.
@@ -37,6 +38,7 @@ public:
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
     void OnPossessedPawnChanged(APawn* OldPawn, APawn* NewPawn);
+    // Bound to the watched character's player-state announcement.
     void OnPlayerStateChanged(APawn* InPawn, APlayerState* InNewPlayerState);
     // Called by the player controller's client initialization.
     void ReinitializeForPlayer();
@@ -51,5 +53,4 @@ public:
 private:
     FDelegateHandle PawnChangedHandle;
     TWeakObjectPtr<APawn> PlayerStateWatchedPawn;
-    FDelegateHandle PlayerStateHandle;
 };

@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "MeshSockets/RZ_StaticMeshSocketComponent.h"
 #include "Net/Serialization/FastArraySerializer.h"
+#include "UObject/DynamicDelegates.h"
 #include "UObject/WeakObjectPtr.h"
 
 class URZ_MeshSocketTrackerComponent;
@@ -45,7 +46,7 @@ private:
     bool bReceivedOnce = false;
 };
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FOnMeshSocketStateChanged, const FMeshSocketStateEntry& /*Entry*/);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnMeshSocketStateChanged, const FMeshSocketStateEntry&, Entry);
 
 // Holds the state of every mesh socket of its actor, replicates it and applies each state to the
 // socket component of the same name on every machine. Entries are never removed.

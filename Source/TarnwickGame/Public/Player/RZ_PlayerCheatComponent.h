@@ -3,6 +3,7 @@
 #include "Components/ActorComponent.h"
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
+#include "UObject/DynamicDelegates.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class APawn;
@@ -20,7 +21,7 @@ enum class ERZ_GodFeature : uint8
 };
 DECLARE_ENUM(ERZ_GodFeature)
 
-DECLARE_MULTICAST_DELEGATE(FRZ_OnGodFeaturesChanged);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FRZ_OnGodFeaturesChanged);
 
 // A player controller's god features: changed on the server (only for a player the server gave a
 // cheat manager), replicated to the owning player, and invulnerability applied to the possessed pawn.

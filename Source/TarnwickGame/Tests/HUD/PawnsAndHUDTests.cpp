@@ -29,9 +29,12 @@ public:
     ATwRecordingHUD() = default;
     void InitializeHUD_Implementation() override { Events.push_back("Initialize"); }
     void ResetHUD_Implementation() override { Events.push_back("Reset"); }
+    // Bound to the HUD's own pawn announcement by the tests that want it.
+    void RecordPawnSet(APawn* NewPawn, APawn* OldPawn) { PawnSets.push_back({NewPawn, OldPawn}); }
     std::vector<std::string> Events;
+    std::vector<std::pair<APawn*, APawn*>> PawnSets;
 };
-IMPLEMENT_CLASS(ATwRecordingHUD);
+IMPLEMENT_CLASS(ATwRecordingHUD).Function("RecordPawnSet", &ThisClass::RecordPawnSet, FUNC_None, {"NewPawn", "OldPawn"});
 
 namespace
 {
@@ -133,8 +136,8 @@ TEST_F(FPawnsTestGame, TheHUDInitializesOncePerPawnWithALayoutAndResetsBeforeARe
     EXPECT_TRUE(FTarnwickNavigationConfig::Current().bKeyNavigation);
     EXPECT_TRUE(FTarnwickNavigationConfig::Current().bAnalogNavigation);
 
-    std::vector<std::pair<APawn*, APawn*>> PawnSets;
-    HUD->OnNewPlayerPawnSetDelegate().AddLambda([&](APawn* NewPawn, APawn* OldPawn) { PawnSets.push_back({NewPawn, OldPawn}); });
+    HUD->OnNewPlayerPawnSetDelegate().AddDynamic(HUD, &ATwRecordingHUD::RecordPawnSet);
+    const std::vector<std::pair<APawn*, APawn*>>& PawnSets = HUD->PawnSets;
 
     APawn* WithoutLayout = World->SpawnActor<APawn>();
     Controller->Possess(WithoutLayout);

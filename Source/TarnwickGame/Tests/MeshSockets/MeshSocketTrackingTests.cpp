@@ -58,8 +58,7 @@ TEST_F(FMeshSockets, AddingAnExistingSocketWarnsAndChangesNothingWhileUpdatingRe
     Mesh(TEXT("Chair")).LoadSynchronous();
     Mesh(TEXT("Lamp")).LoadSynchronous();
     Tracker->RegisterSocketsUnder(Root);
-    int32 Changes = 0;
-    Tracker->OnMeshSocketStateChanged.AddLambda([&](const FMeshSocketStateEntry&) { ++Changes; });
+    const FMeshSocketAnnouncements Changes(Tracker);
     Tracker->AddMeshSocketState(TEXT("SocketA"), SetState(TEXT("Chair")));
     EXPECT_TRUE(SocketA->IsSocketSet());
     EXPECT_EQ(MeshName(SocketA), TEXT("Chair"));
@@ -70,12 +69,12 @@ TEST_F(FMeshSockets, AddingAnExistingSocketWarnsAndChangesNothingWhileUpdatingRe
     Tracker->AddMeshSocketState(TEXT("SocketA"), SetState(TEXT("Lamp")));
     EXPECT_TRUE(Capture.Contains(FName(TEXT("LogTemp")), ELogVerbosity::Warning, TEXT("MeshSocketTracker::AddMeshSocketState: Socket 'SocketA' already exists.")));
     EXPECT_EQ(MeshName(SocketA), TEXT("Chair"));
-    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(Changes.Num(), 1);
 
     Tracker->UpdateMeshSocketState(TEXT("SocketA"), SetState(TEXT("Lamp")));
     EXPECT_EQ(MeshName(SocketA), TEXT("Lamp"));
     EXPECT_EQ(Tracker->GetMeshSocketStates().Num(), 1);
-    EXPECT_EQ(Changes, 2);
+    EXPECT_EQ(Changes.Num(), 2);
 }
 
 TEST_F(FMeshSockets, AStateWithoutItsSocketWaitsUntilTheSocketRegistersAndResetsKeepTheLastMesh)

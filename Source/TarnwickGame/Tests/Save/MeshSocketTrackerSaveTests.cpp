@@ -126,8 +126,7 @@ TEST_F(FMeshSocketSaveTest, AWorldSaveKeepsTheSocketStatesAndALoadShowsThemAgain
     Structure->Tracker->AddMeshSocketState(TEXT("Door"), SetState(TEXT("Jar")));
     ASSERT_FALSE(Structure->Shelf->IsSocketSet());
 
-    TArray<FName> Announced;
-    Structure->Tracker->OnMeshSocketStateChanged.AddLambda([&](const FMeshSocketStateEntry& Entry) { Announced.Add(Entry.SocketName); });
+    const FMeshSocketAnnouncements Announced(Structure->Tracker);
     Save->Load();
     SettleSaves();
     ASSERT_TRUE(Save->DidLoadSucceed()) << *Save->GetOperationError();
@@ -139,7 +138,7 @@ TEST_F(FMeshSocketSaveTest, AWorldSaveKeepsTheSocketStatesAndALoadShowsThemAgain
     EXPECT_EQ(Structure->Shelf->TypeTags.Num(), 1);
     EXPECT_FALSE(Structure->Hook->IsSocketSet());
     EXPECT_TRUE(Structure->Hook->bHiddenInGame);
-    EXPECT_EQ(Announced, TArray<FName>({FName(TEXT("Shelf")), FName(TEXT("Hook"))}));
+    EXPECT_EQ(Announced.Names(), TArray<FName>({FName(TEXT("Shelf")), FName(TEXT("Hook"))}));
 }
 
 TEST_F(FMeshSocketSaveTest, TheHandlerMarksEveryRestoredEntryForReplicationAndLeavesOtherObjectsAlone)
@@ -153,21 +152,20 @@ TEST_F(FMeshSocketSaveTest, TheHandlerMarksEveryRestoredEntryForReplicationAndLe
     const int32 ArrayKeyBefore = Structure->Tracker->MeshSocketStates.ArrayReplicationKey;
 
     URZ_MeshSocketTrackerSaveLoadHandler* Handler = NewObject<URZ_MeshSocketTrackerSaveLoadHandler>(Save);
-    int32 Announced = 0;
-    Structure->Tracker->OnMeshSocketStateChanged.AddLambda([&](const FMeshSocketStateEntry&) { ++Announced; });
+    const FMeshSocketAnnouncements Announced(Structure->Tracker);
     Handler->OnLoaded(nullptr, MakeShared<FJsonObject>());
     Handler->OnLoaded(Structure, MakeShared<FJsonObject>());
     Handler->OnLoaded(Structure->Shelf, MakeShared<FJsonObject>());
-    EXPECT_EQ(Announced, 0);
+    EXPECT_EQ(Announced.Num(), 0);
     EXPECT_TRUE(Structure->Shelf->IsSocketSet());
 
     Handler->OnLoaded(Structure->Tracker, MakeShared<FJsonObject>());
-    EXPECT_EQ(Announced, 1);
+    EXPECT_EQ(Announced.Num(), 1);
     EXPECT_FALSE(Structure->Shelf->IsSocketSet());
     EXPECT_NE(Entry.ReplicationKey, KeyBefore);
     EXPECT_NE(Structure->Tracker->MeshSocketStates.ArrayReplicationKey, ArrayKeyBefore);
 
     Structure->Tracker->MarkAsGarbage();
     Handler->OnLoaded(Structure->Tracker, MakeShared<FJsonObject>());
-    EXPECT_EQ(Announced, 1);
+    EXPECT_EQ(Announced.Num(), 1);
 }

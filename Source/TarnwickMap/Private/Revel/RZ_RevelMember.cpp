@@ -227,7 +227,7 @@ void URZ_RevelMemberListComponent::InitializeDataObject(URZ_RevelMemberDataObjec
     if (URZ_CallbackSubsystem* Callbacks = LiveCallbacks(WorldContext)) Object->ReceiveRegisterCallbacks(Callbacks);
     ARZ_CharacterBase* Character = Cast<ARZ_CharacterBase>(Member);
     if (!IsLiveActor(Character)) return;
-    Character->OnPlayerStateChange.AddUObject(Object, &URZ_RevelMemberDataObject::OnPlayerStateChanged_Response);
+    Character->OnPlayerStateChange.AddUniqueDynamic(Object, &URZ_RevelMemberDataObject::OnPlayerStateChanged_Response);
     if (APlayerState* PlayerState = Character->GetPlayerState()) Object->ReceiveOnPlayerStateChanged(Character->IsPlayerControlled(), PlayerState);
 }
 

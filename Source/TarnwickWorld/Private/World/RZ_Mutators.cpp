@@ -6,10 +6,10 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_STRUCT(FRZ_Mutators)
-    .Property("Seed", &FRZ_Mutators::Seed, CPF_Edit)
-    .Property("SpawnCharactersModifier", &FRZ_Mutators::SpawnCharactersModifier, CPF_Edit)
-    .Property("SkipTutorial", &FRZ_Mutators::SkipTutorial, CPF_Edit)
-    .Property("UsePOICameras", &FRZ_Mutators::UsePOICameras, CPF_Edit);
+    .Property("Seed", &FRZ_Mutators::Seed, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("SpawnCharactersModifier", &FRZ_Mutators::SpawnCharactersModifier, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("SkipTutorial", &FRZ_Mutators::SkipTutorial, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("UsePOICameras", &FRZ_Mutators::UsePOICameras, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
 
 IMPLEMENT_CLASS(ARZ_MutatorSyncActor)
     .Property("Mutators", &ThisClass::Mutators)

@@ -11,19 +11,68 @@
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
+IMPLEMENT_ENUM(ERZ_ConsoleRoute)
+    .Value("Inferred", ERZ_ConsoleRoute::Inferred)
+    .Value("Local", ERZ_ConsoleRoute::Local)
+    .Value("Server", ERZ_ConsoleRoute::Server)
+    .Value("HandlerManaged", ERZ_ConsoleRoute::HandlerManaged);
+IMPLEMENT_ENUM(ERZ_ConsoleStateCategory)
+    .Value("Gameplay", ERZ_ConsoleStateCategory::Gameplay)
+    .Value("DebugTools", ERZ_ConsoleStateCategory::DebugTools);
+
+// Scripts declare commands with the builders: every chaining call and factory is script-callable.
 IMPLEMENT_CLASS(URZ_ConsoleValueProvider);
-IMPLEMENT_CLASS(URZ_ConsoleArgumentBuilder);
-IMPLEMENT_CLASS(URZ_ConsoleStringArgumentBuilder);
-IMPLEMENT_CLASS(URZ_ConsoleBoolArgumentBuilder);
-IMPLEMENT_CLASS(URZ_ConsoleIntArgumentBuilder);
-IMPLEMENT_CLASS(URZ_ConsoleFloatArgumentBuilder);
-IMPLEMENT_CLASS(URZ_ConsoleArgs);
-IMPLEMENT_CLASS(URZ_ConsoleStateContext);
-IMPLEMENT_CLASS(URZ_ConsoleStateBuilder);
-IMPLEMENT_CLASS(URZ_ConsoleState);
-IMPLEMENT_CLASS(URZ_ConsoleCommandBuilder);
-IMPLEMENT_CLASS(URZ_ConsoleCheat);
-IMPLEMENT_CLASS(URZ_ConsoleDefinitions);
+IMPLEMENT_CLASS(URZ_ConsoleArgumentBuilder)
+    .Function("ChoiceText", &ThisClass::ChoiceText, FUNC_BlueprintCallable, {"Text", "Label"})
+    .Function("ExampleText", &ThisClass::ExampleText, FUNC_BlueprintCallable, {"Text", "Label"})
+    .Function("DefaultText", &ThisClass::DefaultText, FUNC_BlueprintCallable, {"Text"})
+    .Function("OptionalOmitted", &ThisClass::OptionalOmitted, FUNC_BlueprintCallable)
+    .Function("DependsOn", &ThisClass::DependsOn, FUNC_BlueprintCallable, {"Argument"})
+    .Function("Examples", &ThisClass::Examples, FUNC_BlueprintCallable, {"Provider"})
+    .Function("Range", &ThisClass::Range, FUNC_BlueprintCallable, {"Min", "Max"});
+IMPLEMENT_CLASS(URZ_ConsoleStringArgumentBuilder)
+    .Function("Choice", &ThisClass::Choice, FUNC_BlueprintCallable, {"Value", "Label"})
+    .Function("Default", &ThisClass::Default, FUNC_BlueprintCallable, {"Value"});
+IMPLEMENT_CLASS(URZ_ConsoleBoolArgumentBuilder)
+    .Function("Choice", &ThisClass::Choice, FUNC_BlueprintCallable, {"bValue", "Label"})
+    .Function("Default", &ThisClass::Default, FUNC_BlueprintCallable, {"bValue"});
+IMPLEMENT_CLASS(URZ_ConsoleIntArgumentBuilder)
+    .Function("Choice", &ThisClass::Choice, FUNC_BlueprintCallable, {"Value", "Label"})
+    .Function("Default", &ThisClass::Default, FUNC_BlueprintCallable, {"Value"});
+IMPLEMENT_CLASS(URZ_ConsoleFloatArgumentBuilder)
+    .Function("Choice", &ThisClass::Choice, FUNC_BlueprintCallable, {"Value", "Label"})
+    .Function("Default", &ThisClass::Default, FUNC_BlueprintCallable, {"Value"});
+IMPLEMENT_CLASS(URZ_ConsoleArgs)
+    .Function("String", &ThisClass::String, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("Bool", &ThisClass::Bool, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("Int", &ThisClass::Int, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("Float", &ThisClass::Float, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("Inferred", &ThisClass::Inferred, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("Custom", &ThisClass::Custom, FUNC_Static | FUNC_BlueprintCallable, {"Provider"});
+IMPLEMENT_CLASS(URZ_ConsoleStateContext)
+    .Function("Boolean", &ThisClass::Boolean, FUNC_BlueprintCallable, {"bValue"})
+    .Function("Unavailable", &ThisClass::Unavailable, FUNC_BlueprintCallable, {"Detail"});
+IMPLEMENT_CLASS(URZ_ConsoleStateBuilder)
+    .Function("Label", &ThisClass::Label, FUNC_BlueprintCallable, {"Value"})
+    .Function("ReadByName", &ThisClass::ReadByName, FUNC_BlueprintCallable, {"Function"})
+    .Function("Category", &ThisClass::Category, FUNC_BlueprintCallable, {"Value"});
+IMPLEMENT_CLASS(URZ_ConsoleState).Function("Boolean", &ThisClass::Boolean, FUNC_Static | FUNC_BlueprintCallable, {"Id"});
+IMPLEMENT_CLASS(URZ_ConsoleCommandBuilder)
+    .Function("Name", &ThisClass::Name, FUNC_BlueprintCallable, {"Value"})
+    .Function("Alias", &ThisClass::Alias, FUNC_BlueprintCallable, {"Value", "Routing"})
+    .Function("AliasBool", &ThisClass::AliasBool, FUNC_BlueprintCallable, {"Value", "bArgument", "Routing"})
+    .Function("Help", &ThisClass::Help, FUNC_BlueprintCallable, {"Value"})
+    .Function("Arg", &ThisClass::Arg, FUNC_BlueprintCallable, {"Argument", "Builder"})
+    .Function("ArgProvider", &ThisClass::ArgProvider, FUNC_BlueprintCallable, {"Argument", "Provider"})
+    .Function("Local", &ThisClass::Local, FUNC_BlueprintCallable)
+    .Function("OnServer", &ThisClass::OnServer, FUNC_BlueprintCallable)
+    .Function("HandlerManaged", &ThisClass::HandlerManaged, FUNC_BlueprintCallable)
+    .Function("Sensitive", &ThisClass::Sensitive, FUNC_BlueprintCallable)
+    .Function("ExecuteByName", &ThisClass::ExecuteByName, FUNC_BlueprintCallable, {"Function"})
+    .Function("State", &ThisClass::State, FUNC_BlueprintCallable, {"Builder"});
+// Define is a native event: a script class overrides it, the registry calls it through reflection.
+IMPLEMENT_CLASS(URZ_ConsoleCheat).Event("Define", &ThisClass::Define, FUNC_BlueprintEvent, {"Command"});
+IMPLEMENT_CLASS(URZ_ConsoleDefinitions).Event("Define", &ThisClass::Define, FUNC_BlueprintEvent, {"Registry"});
 
 TArray<FString> URZ_ConsoleValueProvider::Complete(const FRZ_ConsoleValueContext& Query) const
 {

@@ -22,7 +22,11 @@
 #include <cstddef>
 #include <vector>
 
-IMPLEMENT_CLASS(URZ_ConsoleExecution);
+IMPLEMENT_CLASS(URZ_ConsoleExecution)
+    .Function("Write", &ThisClass::Write, FUNC_BlueprintCallable, {"Text"})
+    .Function("Fail", &ThisClass::Fail, FUNC_BlueprintCallable, {"Message"})
+    .Function("Defer", &ThisClass::Defer, FUNC_BlueprintCallable)
+    .Function("Complete", &ThisClass::Complete, FUNC_BlueprintCallable);
 
 namespace
 {

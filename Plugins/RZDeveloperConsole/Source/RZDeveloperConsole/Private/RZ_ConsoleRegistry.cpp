@@ -12,12 +12,18 @@
 #include "RZ_ConsoleTransport.h"
 #include "UObject/GCObject.h"
 #include "UObject/Package.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UnrealType.h"
 
 #include <cmath>
 
-IMPLEMENT_CLASS(URZ_ConsoleRegistry);
+IMPLEMENT_CLASS(URZ_ConsoleRegistry)
+    .Function("Get", &ThisClass::Get, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("Execute", &ThisClass::Execute, FUNC_Static | FUNC_BlueprintCallable, {"Player", "Line"})
+    .Function("DescribeConsole", &ThisClass::DescribeConsole, FUNC_BlueprintCallable, {"Command"})
+    .Function("SuggestConsole", &ThisClass::SuggestConsole, FUNC_BlueprintCallable, {"Command"})
+    .Function("ExecByName", &ThisClass::ExecByName, FUNC_BlueprintCallable, {"Class", "Function"});
 
 namespace
 {
@@ -240,11 +246,12 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
             Command->DefinitionClass = Class;
             Command->HandlerClass = Class;
             Commands.Add(Command);
-            CastChecked<URZ_ConsoleCheat>(Class->GetDefaultObject())->Define(Command);
+            // Through reflection, so that a script class's Define runs.
+            ProcessEventWithArgs(CastChecked<URZ_ConsoleCheat>(Class->GetDefaultObject()), TEXT("Define"), Command);
         }
         else if (Class->IsChildOf(URZ_ConsoleDefinitions::StaticClass()))
         {
-            CastChecked<URZ_ConsoleDefinitions>(Class->GetDefaultObject())->Define(this);
+            ProcessEventWithArgs(CastChecked<URZ_ConsoleDefinitions>(Class->GetDefaultObject()), TEXT("Define"), this);
         }
         DefiningClass = nullptr;
     }

@@ -23,6 +23,7 @@ enum class ERZ_ConsoleRoute : uint8
     // The console does not route; the target handles the line itself.
     HandlerManaged = 3,
 };
+DECLARE_ENUM(ERZ_ConsoleRoute)
 
 // How an argument is parsed and completed.
 enum class ERZ_ConsoleArgumentKind : uint8
@@ -42,6 +43,7 @@ enum class ERZ_ConsoleStateCategory : uint8
     Gameplay = 0,
     DebugTools = 1,
 };
+DECLARE_ENUM(ERZ_ConsoleStateCategory)
 
 // A closed numeric range of an argument; valid only when both ends are finite and ordered.
 struct FRZ_ConsoleArgumentRange

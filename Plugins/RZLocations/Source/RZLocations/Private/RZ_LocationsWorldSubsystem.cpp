@@ -617,19 +617,27 @@ IMPLEMENT_CLASS(URZ_LocationsWorldSubsystem)
     .Property("LoadingLocations", &ThisClass::LoadingLocations, CPF_Transient)
     .Property("LoadingGenerationLocations", &ThisClass::LoadingGenerationLocations, CPF_Transient)
     .Function("Get", &ThisClass::Get, FUNC_BlueprintCallable, {"WorldContextObject"})
+    // The queries append to the caller's array: it goes in and comes back out.
     .Function("GetAllLocations", &ThisClass::GetAllLocations, FUNC_BlueprintCallable | FUNC_Const, {"OutLocations"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutLocations"))
     .Function("GetActiveLocations", &ThisClass::GetActiveLocations, FUNC_BlueprintCallable | FUNC_Const, {"OutLocations"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutLocations"))
     .Function("GetLocationsFromAsset", &ThisClass::GetLocationsFromAsset, FUNC_BlueprintCallable | FUNC_Const,
               {"LocationPrimaryDataAsset", "OutLocations"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutLocations"))
     .Function("GetFirstLocationFromAsset", &ThisClass::GetFirstLocationFromAsset, FUNC_BlueprintCallable | FUNC_Const,
               {"LocationPrimaryDataAsset"})
     .Function("GetFirstLocationOfTypeFromPosition", &ThisClass::GetFirstLocationOfTypeFromPosition, FUNC_BlueprintCallable | FUNC_Const,
               {"AssetId", "Position"})
     .Function("GetLocationsByName", &ThisClass::GetLocationsByName, FUNC_BlueprintCallable | FUNC_Const, {"LocationName", "OutLocations"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutLocations"))
     .Function("GetLocationsInBiome", &ThisClass::GetLocationsInBiome, FUNC_BlueprintCallable | FUNC_Const, {"BiomeAsset", "OutLocations"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutLocations"))
     .Function("GetLocationsWithTags", &ThisClass::GetLocationsWithTags, FUNC_BlueprintCallable | FUNC_Const, {"Tags", "OutLocations"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutLocations"))
     .Function("GetLocationsWithinRadius", &ThisClass::GetLocationsWithinRadius, FUNC_BlueprintCallable | FUNC_Const,
               {"Location", "Radius", "OutLocations"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutLocations"))
     .Function("IsCloseToLocationType", &ThisClass::IsCloseToLocationType, FUNC_BlueprintCallable | FUNC_Const,
               {"AssetId", "Position", "Radius"})
     .Function("IsIntersectingWithAnyLocation", &ThisClass::IsIntersectingWithAnyLocation, FUNC_BlueprintCallable | FUNC_Const, {"Box"})

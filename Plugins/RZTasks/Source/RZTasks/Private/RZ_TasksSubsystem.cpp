@@ -244,5 +244,7 @@ IMPLEMENT_CLASS(URZ_TasksSubsystem)
     .Property("OnAllTasksFinished", &ThisClass::OnAllTasksFinished, CPF_BlueprintAssignable)
     .Function("AreTasksCompleted", &ThisClass::AreTasksCompleted, FUNC_BlueprintCallable, {"TaskHandle"})
     .Function("GetRemainingTaskCount", &ThisClass::GetRemainingTaskCount, FUNC_BlueprintCallable, {"TaskHandle"})
+    // Appends: the caller's names go in and come back out.
     .Function("GetRunningTaskNames", &ThisClass::GetRunningTaskNames, FUNC_BlueprintCallable, {"OutTaskNames"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutTaskNames"))
     .Function("GetOnAllTasksFinished", &ThisClass::GetOnAllTasksFinished, FUNC_BlueprintCallable);

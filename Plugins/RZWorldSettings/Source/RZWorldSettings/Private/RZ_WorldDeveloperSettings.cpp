@@ -7,7 +7,9 @@ IMPLEMENT_CLASS(URZ_WorldDeveloperSettings)
     .DefaultConfig()
     .Property("WorldSize", &ThisClass::WorldSize, CPF_Config | CPF_Edit)
     .Property("HeightLayers", &ThisClass::HeightLayers, CPF_Config | CPF_Edit)
-    .Function("GetHeightLayer", &ThisClass::GetHeightLayer, FUNC_BlueprintCallable | FUNC_Const, {"LayerName", "OutLayer"});
+    // A layer that is not there leaves the caller's value as it was: the value goes in and comes back out.
+    .Function("GetHeightLayer", &ThisClass::GetHeightLayer, FUNC_BlueprintCallable | FUNC_Const, {"LayerName", "OutLayer"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutLayer"));
 
 bool URZ_WorldDeveloperSettings::GetHeightLayer(FName LayerName, FVoxelStackHeightLayer& OutLayer) const
 {

@@ -10,4 +10,9 @@ IMPLEMENT_ENUM(ERZ_CompilationState)
 IMPLEMENT_STRUCT(FRZ_ValidationContext)
     .Property("Errors", &ThisStruct::Errors, CPF_Edit | CPF_BlueprintVisible)
     .Property("Warnings", &ThisStruct::Warnings, CPF_Edit | CPF_BlueprintVisible);
-IMPLEMENT_CLASS(URZ_ValidationFunctionLibrary);
+// The context goes in and comes back out, so that what was reported before stays.
+IMPLEMENT_CLASS(URZ_ValidationFunctionLibrary)
+    .Function("AddError", &ThisClass::AddError, FUNC_Static | FUNC_BlueprintCallable, {"Context", "ErrorMessage"})
+        .Meta(TEXT("ScriptInOut"), TEXT("Context"))
+    .Function("AddWarning", &ThisClass::AddWarning, FUNC_Static | FUNC_BlueprintCallable, {"Context", "WarningMessage"})
+        .Meta(TEXT("ScriptInOut"), TEXT("Context"));

@@ -1,0 +1,107 @@
+// What scripts reach of the multiplayer bases: the game-state subsystem's role queries, the subsystem
+// backed by a replicated actor, the object replication manager and the replicated object. A script
+// replicated object is registered, destroyed by a script and hears its own destruction.
+
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "RZ_ObjectReplicationManager.h"
+#include "RZ_ReplicatedObject.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/UnrealType.h"
+
+#include <angelscript.h>
+
+#include <gtest/gtest.h>
+
+class ARZTestScriptReplicatedOwner : public AActor
+{
+    DECLARE_CLASS(ARZTestScriptReplicatedOwner, AActor)
+};
+IMPLEMENT_CLASS(ARZTestScriptReplicatedOwner);
+
+namespace
+{
+const FScriptReachEntry MultiplayerReach[] = {
+    {"URZ_GameStateSubsystem", "ENetRole R = Self.GetLocalRole(); bool B = Self.HasAuthority(); AGameStateBase@ G = Self.K2_GetGameState();"},
+    {"URZ_SubsystemBackedByRepActor", "ARZ_SubsystemActor@ A = Self.GetActor();"},
+    {"URZ_ObjectReplicationManager", "bool B = Self.RegisterReplicatedObject(null) || Self.UnregisterReplicatedObject(null, true);"},
+    {"URZ_ReplicatedObject", "AActor@ A = Self.GetOwningActor(); Self.DestroyObject();"},
+};
+
+// The event runs after the object is marked as garbage, where scripts no longer reach the object's
+// own properties: the override counts in a module variable.
+const char* const ReplicatedScript = R"(
+int Destroyed = 0;
+
+class UScriptReplicated : URZ_ReplicatedObject
+{
+    void OnDestroyed() override { Destroyed += 1; }
+}
+
+int Run(URZ_ObjectReplicationManager@ Manager, URZ_ReplicatedObject@ Object)
+{
+    if (!Manager.RegisterReplicatedObject(Object)) return 0;
+    if (Object.GetOwningActor() is null) return 1;
+    Object.DestroyObject();
+    return 2;
+}
+
+int Count() { return Destroyed; }
+)";
+
+int32 CallInt(FScriptHost& Host, const char* Decl, UObject* First, UObject* Second)
+{
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Replicated", AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl(Decl) : nullptr;
+    if (!Function) return -1;
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    Context->Prepare(Function);
+    if (First) Context->SetArgObject(0, FScriptHost::HandleOfObject(First));
+    if (Second) Context->SetArgObject(1, FScriptHost::HandleOfObject(Second));
+    const bool bRan = Host.Execute(Context);
+    const int32 Result = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
+    Host.ReleaseContext(Context);
+    return Result;
+}
+}
+
+TEST(MultiplayerScripts, EveryNameTheMultiplayerBasesGiveScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("MultiplayerReach"), MultiplayerReach));
+}
+
+// The script registers its object with the owner's manager, finds the owning actor and destroys the
+// object; the override hears it, and a second destruction is not heard.
+TEST(MultiplayerScripts, AScriptReplicatedObjectHearsItsDestruction)
+{
+    UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("ScriptReplicatedMap")));
+    ASSERT_NE(World, nullptr);
+    World->InitWorld();
+    struct FWorldEnd
+    {
+        UWorld* World;
+        ~FWorldEnd()
+        {
+            World->DestroyWorld(false);
+            CollectGarbage();
+        }
+    } WorldEnd{World};
+    ARZTestScriptReplicatedOwner* Owner = World->SpawnActor<ARZTestScriptReplicatedOwner>();
+    ASSERT_NE(Owner, nullptr);
+    URZ_ObjectReplicationManager* Manager = NewObject<URZ_ObjectReplicationManager>(Owner);
+
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Replicated"), TEXT("Replicated.as"), ReplicatedScript));
+    UClass* ObjectClass = Host.FindScriptClass(TEXT("UScriptReplicated"));
+    ASSERT_NE(ObjectClass, nullptr);
+    URZ_ReplicatedObject* Object = NewObject<URZ_ReplicatedObject>(Manager, ObjectClass);
+    ASSERT_NE(Object, nullptr);
+    EXPECT_EQ(CallInt(Host, "int Run(URZ_ObjectReplicationManager@, URZ_ReplicatedObject@)", Manager, Object), 2);
+    EXPECT_FALSE(IsValid(Object));
+    EXPECT_EQ(CallInt(Host, "int Count()", nullptr, nullptr), 1);
+    Object->DestroyObject();
+    EXPECT_EQ(CallInt(Host, "int Count()", nullptr, nullptr), 1);
+}

@@ -1,0 +1,117 @@
+// What scripts reach of the console's declarations: the command, argument and state builders, their
+// factories, the registry and the execution. Every name compiles from one generated script; a
+// script definitions class declares commands that the registry then finds.
+
+#include "HAL/IConsoleManager.h"
+#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleExecution.h"
+#include "RZ_ConsoleRegistry.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+// The exec function a script declaration stands for.
+class UTwScriptConsoleReceiver : public UObject
+{
+    DECLARE_CLASS(UTwScriptConsoleReceiver, UObject)
+
+public:
+    void TwScriptPing() {}
+};
+IMPLEMENT_CLASS(UTwScriptConsoleReceiver).Function("TwScriptPing", &ThisClass::TwScriptPing, FUNC_Exec);
+
+// Hands the receiver's class to scripts.
+class UTwScriptConsoleTestLibrary : public UObject
+{
+    DECLARE_CLASS(UTwScriptConsoleTestLibrary, UObject)
+
+public:
+    static UClass* GetReceiverClass() { return UTwScriptConsoleReceiver::StaticClass(); }
+};
+IMPLEMENT_CLASS(UTwScriptConsoleTestLibrary).Function("GetReceiverClass", &ThisClass::GetReceiverClass, FUNC_Static | FUNC_BlueprintCallable);
+
+namespace
+{
+TAutoConsoleVariable<int32> CVarTwScriptLevel(TEXT("tw.Test.ScriptLevel"), 1, TEXT("A level that a script declaration describes."));
+
+constexpr const char* Command = "URZ_ConsoleCommandBuilder";
+constexpr const char* Argument = "URZ_ConsoleArgumentBuilder";
+const FScriptReachEntry ConsoleReach[] = {
+    {Command, "URZ_ConsoleCommandBuilder@ C = Self.Name(\"tw.Test.X\").Help(\"Help\").Local().OnServer().HandlerManaged().Sensitive();"},
+    {Command, "Self.Alias(\"X\", ERZ_ConsoleRoute::Inferred).AliasBool(\"XOn\", true, ERZ_ConsoleRoute::Local);"},
+    {Command, "Self.Arg(FName(\"A\"), RZ_ConsoleArgs::String()).ArgProvider(FName(\"B\"), null).ExecuteByName(FName(\"Run\"));"},
+    {Command, "Self.State(RZ_ConsoleState::Boolean(FName(\"S\")).Label(\"Label\").ReadByName(FName(\"Read\")).Category(ERZ_ConsoleStateCategory::DebugTools));"},
+    {Argument, "URZ_ConsoleArgumentBuilder@ A = Self.ChoiceText(\"a\", \"A\").ExampleText(\"b\", \"B\").DefaultText(\"a\").OptionalOmitted();"},
+    {Argument, "URZ_ConsoleArgumentBuilder@ A = Self.DependsOn(FName(\"Other\")).Examples(null).Range(0.0, 1.0);"},
+    {Argument, "URZ_ConsoleArgumentBuilder@ A = RZ_ConsoleArgs::Inferred(); URZ_ConsoleArgumentBuilder@ B = RZ_ConsoleArgs::Custom(null);"},
+    {"URZ_ConsoleStringArgumentBuilder", "URZ_ConsoleStringArgumentBuilder@ A = Self.Choice(\"x\", \"X\").Default(\"x\");"},
+    {"URZ_ConsoleBoolArgumentBuilder", "URZ_ConsoleBoolArgumentBuilder@ A = RZ_ConsoleArgs::Bool().Choice(true, \"On\").Default(false);"},
+    {"URZ_ConsoleIntArgumentBuilder", "URZ_ConsoleIntArgumentBuilder@ A = RZ_ConsoleArgs::Int().Choice(5, \"Five\").Default(5);"},
+    {"URZ_ConsoleFloatArgumentBuilder", "URZ_ConsoleFloatArgumentBuilder@ A = RZ_ConsoleArgs::Float().Choice(0.5, \"Half\").Default(0.5);"},
+    {"URZ_ConsoleStateContext", "Self.Boolean(true); Self.Unavailable(\"No world\");"},
+    {"URZ_ConsoleRegistry", "URZ_ConsoleRegistry@ R = RZ_ConsoleRegistry::Get(); RZ_ConsoleRegistry::Execute(null, \"help\");"},
+    {"URZ_ConsoleRegistry", "URZ_ConsoleCommandBuilder@ A = Self.DescribeConsole(\"stat\"); URZ_ConsoleCommandBuilder@ B = Self.SuggestConsole(\"stat\");"},
+    {"URZ_ConsoleRegistry", "URZ_ConsoleCommandBuilder@ A = Self.ExecByName(null, FName(\"Ping\"));"},
+    {"URZ_ConsoleExecution", "Self.Write(\"Text\"); Self.Fail(\"Failed\"); Self.Defer(); Self.Complete();"},
+    {"URZ_ConsoleDefinitions", "URZ_ConsoleDefinitions@ D = Self;"},
+};
+
+const char* const DefinitionsScript = R"(
+class UScriptConsoleDefinitions : URZ_ConsoleDefinitions
+{
+    void Define(URZ_ConsoleRegistry@ Registry) const override
+    {
+        Registry.DescribeConsole("tw.Test.ScriptLevel")
+            .Help("The level scripts look at")
+            .Alias("TwScriptLevelAlias", ERZ_ConsoleRoute::Inferred)
+            .Arg(FName("Value"), RZ_ConsoleArgs::Int().Choice(1, "Low").Choice(3, "High").Default(3));
+        Registry.ExecByName(TwScriptConsoleTestLibrary::GetReceiverClass(), FName("TwScriptPing"))
+            .Alias("TwScriptPingAlias", ERZ_ConsoleRoute::Server);
+    }
+}
+)";
+}
+
+TEST(ConsoleScripts, EveryNameTheDeclarationsGiveScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("ConsoleReach"), ConsoleReach));
+}
+
+// A script class's Define runs when the registry is built from it: its described variable with its
+// alias, help and argument, and its exec alias with its route, are declared and valid.
+TEST(ConsoleScripts, AScriptDefinitionsClassDeclaresCommands)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("ConsoleDefinitions"), TEXT("ConsoleDefinitions.as"), DefinitionsScript));
+    UClass* DefinitionsClass = Host.FindScriptClass(TEXT("UScriptConsoleDefinitions"));
+    ASSERT_NE(DefinitionsClass, nullptr);
+
+    URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::BuildFrom({DefinitionsClass});
+    ASSERT_NE(Registry, nullptr);
+    EXPECT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+    const URZ_ConsoleCommandBuilder* Level = Registry->FindCommand(TEXT("TwScriptLevelAlias"));
+    ASSERT_NE(Level, nullptr);
+    EXPECT_FALSE(Level->bInvalid);
+    EXPECT_EQ(Level->TargetName, FString(TEXT("tw.Test.ScriptLevel")));
+    EXPECT_EQ(Level->HelpText, FString(TEXT("The level scripts look at")));
+    EXPECT_EQ(Level->ArgumentNames, (TArray<FName>{TEXT("Value")}));
+    ASSERT_EQ(Level->Arguments.Num(), 1);
+    EXPECT_EQ(Level->Arguments[0]->Choices, (TArray<FString>{TEXT("1"), TEXT("3")}));
+    EXPECT_EQ(Level->Arguments[0]->DefaultValue, TOptional<FString>(FString(TEXT("3"))));
+    EXPECT_TRUE(Level->AliasOptions.Contains(TEXT("twscriptlevelalias")));
+
+    const URZ_ConsoleCommandBuilder* Ping = Registry->FindCommand(TEXT("TwScriptPingAlias"));
+    ASSERT_NE(Ping, nullptr);
+    EXPECT_EQ(Ping->ExecClass, UTwScriptConsoleReceiver::StaticClass());
+    EXPECT_EQ(Ping->ExecFunction, FName(TEXT("TwScriptPing")));
+    const FRZ_ConsoleAliasOptions* PingAlias = Ping->AliasOptions.Find(TEXT("twscriptpingalias"));
+    ASSERT_NE(PingAlias, nullptr);
+    EXPECT_EQ(PingAlias->Route, ERZ_ConsoleRoute::Server);
+
+    // The native base declares nothing.
+    const URZ_ConsoleRegistry* Empty = URZ_ConsoleRegistry::BuildFrom({URZ_ConsoleDefinitions::StaticClass()});
+    EXPECT_EQ(Empty->FindCommand(TEXT("TwScriptLevelAlias")), nullptr);
+}

@@ -1,0 +1,89 @@
+// What scripts reach of the graph-parameter setters: every setter a script value can be given to
+// compiles from one generated script; a script sets three parameters of a graph instance.
+
+#include "PCGGraphInstance.h"
+#include "RZ_PCGBlueprintFunctionLibrary.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UObject/Package.h"
+
+#include <angelscript.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Not here: SetGraphParameterSoftObject and SetGraphParameterSoftClass, whose values are soft
+// references, which scripts have no value for (the soft path setter takes a plain path).
+#define TW_SETTER(Name, Value) {"UPCGGraphInstance", "EPropertyBagResult R = RZ_PCGBlueprintFunctionLibrary::" Name "(Self, FName(\"P\"), " Value ");"}
+const FScriptReachEntry GraphParameterReach[] = {
+    TW_SETTER("SetGraphParameterBool", "true"),
+    TW_SETTER("SetGraphParameterByte", "uint8(3)"),
+    TW_SETTER("SetGraphParameterInt", "3"),
+    TW_SETTER("SetGraphParameterInt64", "int64(3)"),
+    TW_SETTER("SetGraphParameterFloat", "0.5f"),
+    TW_SETTER("SetGraphParameterDouble", "0.5"),
+    TW_SETTER("SetGraphParameterName", "FName(\"N\")"),
+    TW_SETTER("SetGraphParameterString", "\"S\""),
+    TW_SETTER("SetGraphParameterObject", "Self"),
+    TW_SETTER("SetGraphParameterClass", "null"),
+    TW_SETTER("SetGraphParameterSoftPath", "FSoftObjectPath()"),
+    TW_SETTER("SetGraphParameterVector", "FVector()"),
+    TW_SETTER("SetGraphParameterVector2D", "FVector2D()"),
+    TW_SETTER("SetGraphParameterVector4", "FVector4()"),
+    TW_SETTER("SetGraphParameterQuat", "FQuat()"),
+    TW_SETTER("SetGraphParameterRotator", "FRotator()"),
+    TW_SETTER("SetGraphParameterTransform", "FTransform()"),
+};
+#undef TW_SETTER
+}
+
+TEST(PCGScripts, EveryGraphParameterSetterCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("GraphParameterReach"), GraphParameterReach));
+}
+
+// The script sets a count, a scale and a name; a missing parameter is refused and leaves the rest.
+TEST(PCGScripts, AScriptSetsGraphParameters)
+{
+    UPCGGraphInstance* Instance = NewObject<UPCGGraphInstance>(GetTransientPackage());
+    Instance->AddToRoot();
+    FInstancedPropertyBag& Bag = *Instance->GetMutableUserParametersStruct();
+    Bag.AddProperty(TEXT("Count"), FInstancedPropertyBag::FValue(std::in_place_type<int32>, 0));
+    Bag.AddProperty(TEXT("Scale"), FInstancedPropertyBag::FValue(std::in_place_type<double>, 0.0));
+    Bag.AddProperty(TEXT("Biome"), FInstancedPropertyBag::FValue(std::in_place_type<FName>, FName()));
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Params"), TEXT("Params.as"), R"(
+            int Run(UPCGGraphInstance@ Instance)
+            {
+                int Refused = RZ_PCGBlueprintFunctionLibrary::SetGraphParameterInt(Instance, FName("Missing"), 1) == EPropertyBagResult::Success ? 0 : 1;
+                RZ_PCGBlueprintFunctionLibrary::SetGraphParameterInt(Instance, FName("Count"), 12);
+                RZ_PCGBlueprintFunctionLibrary::SetGraphParameterDouble(Instance, FName("Scale"), 2.5);
+                RZ_PCGBlueprintFunctionLibrary::SetGraphParameterName(Instance, FName("Biome"), FName("Marsh"));
+                return Refused;
+            }
+        )"));
+        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Params", AngelScript::asGM_ONLY_IF_EXISTS);
+        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(UPCGGraphInstance@)") : nullptr;
+        ASSERT_NE(Run, nullptr);
+        AngelScript::asIScriptContext* Context = Host.AcquireContext();
+        Context->Prepare(Run);
+        Context->SetArgObject(0, FScriptHost::HandleOfObject(Instance));
+        const bool bRan = Host.Execute(Context);
+        EXPECT_TRUE(bRan);
+        EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 1u) << "the missing parameter is refused";
+        Host.ReleaseContext(Context);
+    }
+    const int32* Count = Bag.GetValue<int32>(TEXT("Count"));
+    const double* Scale = Bag.GetValue<double>(TEXT("Scale"));
+    const FName* Biome = Bag.GetValue<FName>(TEXT("Biome"));
+    ASSERT_NE(Count, nullptr);
+    ASSERT_NE(Scale, nullptr);
+    ASSERT_NE(Biome, nullptr);
+    EXPECT_EQ(*Count, 12);
+    EXPECT_DOUBLE_EQ(*Scale, 2.5);
+    EXPECT_EQ(*Biome, FName(TEXT("Marsh")));
+    Instance->RemoveFromRoot();
+}

@@ -1,0 +1,104 @@
+// What scripts reach of the task runner: its queries and its all-finished announcement, heard by a
+// script class while a list of tasks runs.
+
+#include "Engine/EngineLoop.h"
+#include "Engine/World.h"
+#include "RZTasksTestTypes.h"
+#include "RZ_TasksSubsystem.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UObject/UnrealType.h"
+
+#include <angelscript.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const FScriptReachEntry TasksReach[] = {
+    {"URZ_TasksSubsystem", "FRZ_TaskHandle H; bool B = Self.AreTasksCompleted(H); int N = Self.GetRemainingTaskCount(H);"},
+    {"URZ_TasksSubsystem", "array<FName> Names; Self.GetRunningTaskNames(Names);"},
+    {"URZ_TasksSubsystem", "Self.OnAllTasksFinished.AddUFunction(null, FName(\"X\"));"},
+};
+
+const char* const WatcherScript = R"(
+class UTasksWatcher : UObject
+{
+    UPROPERTY() int Heard = 0;
+    void AllFinished() { Heard += 1; }
+}
+
+void Watch(URZ_TasksSubsystem@ Tasks, UObject@ Watcher)
+{
+    Tasks.OnAllTasksFinished.AddUFunction(Watcher, FName("AllFinished"));
+}
+
+// The names are appended to what the array held.
+int Running(URZ_TasksSubsystem@ Tasks, UObject@ Unused)
+{
+    array<FName> Names;
+    Names.insertLast(FName("Earlier"));
+    Tasks.GetRunningTaskNames(Names);
+    if (Names.length() == 0 || Names[0] != FName("Earlier")) return -3;
+    return Names.length() == 2 && Names[1] == FName("Gather") ? 1 : 0;
+}
+)";
+
+// Runs a module function taking the subsystem and an object; its int result, or -1.
+int32 Call(FScriptHost& Host, const char* Decl, UObject* Tasks, UObject* Other)
+{
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("TasksWatch", AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl(Decl) : nullptr;
+    if (!Function) return -1;
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    Context->Prepare(Function);
+    Context->SetArgObject(0, FScriptHost::HandleOfObject(Tasks));
+    Context->SetArgObject(1, FScriptHost::HandleOfObject(Other));
+    const bool bRan = Host.Execute(Context);
+    const int32 Result = !bRan ? -1 : Function->GetReturnTypeId() == AngelScript::asTYPEID_VOID ? 0 : static_cast<int32>(Context->GetReturnDWord());
+    Host.ReleaseContext(Context);
+    return Result;
+}
+}
+
+TEST(TasksScripts, EveryNameTheTaskRunnerGivesScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("TasksReach"), TasksReach));
+}
+
+// A script sees the running task's name and hears the list's end once.
+TEST(TasksScripts, AScriptSeesTheRunningTaskAndHearsTheEnd)
+{
+    FEngineLoop Loop;
+    ASSERT_TRUE(Loop.Init({}));
+    URZ_TasksSubsystem* Tasks = Loop.GetWorld()->GetSubsystem<URZ_TasksSubsystem>();
+    ASSERT_NE(Tasks, nullptr);
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("TasksWatch"), TEXT("TasksWatch.as"), WatcherScript));
+        UClass* WatcherClass = Host.FindScriptClass(TEXT("UTasksWatcher"));
+        ASSERT_NE(WatcherClass, nullptr);
+        UObject* Watcher = NewObject<UObject>(Loop.GetWorld(), WatcherClass);
+        ASSERT_EQ(Call(Host, "void Watch(URZ_TasksSubsystem@, UObject@)", Tasks, Watcher), 0);
+        const FIntProperty* Heard = CastField<FIntProperty>(WatcherClass->FindPropertyByName(TEXT("Heard")));
+        ASSERT_NE(Heard, nullptr);
+
+        URZTestManualTask* Gather = NewObject<URZTestManualTask>();
+        Gather->AddToRoot();
+        Gather->OptionalTaskName = FName(TEXT("Gather"));
+        const FRZ_TaskHandle Handle = Tasks->RunTasks(FName(TEXT("Chores")), {Gather}, FRZ_OnTasksFinished());
+        ASSERT_TRUE(Handle.IsValid());
+        EXPECT_EQ(Call(Host, "int Running(URZ_TasksSubsystem@, UObject@)", Tasks, nullptr), 1);
+        EXPECT_EQ(*Heard->ContainerPtrToValuePtr<int32>(Watcher), 0);
+
+        const FRZ_TasksRecord* Record = Tasks->RegisteredTasks.Find(Handle);
+        ASSERT_NE(Record, nullptr);
+        ASSERT_NE(Record->GetCurrentTask(), nullptr);
+        Record->GetCurrentTask()->FinishTask();
+        EXPECT_EQ(*Heard->ContainerPtrToValuePtr<int32>(Watcher), 1);
+        EXPECT_EQ(Call(Host, "int Running(URZ_TasksSubsystem@, UObject@)", Tasks, nullptr), 0);
+        Gather->RemoveFromRoot();
+    }
+    Loop.Exit();
+}

@@ -1,0 +1,64 @@
+// What scripts reach of the clock: the clock actor's queries and setters, the subsystem's pause and
+// active segments. A script stops the clock and sets the hour.
+
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "TimeOfDayTestSupport.h"
+
+#include <angelscript.h>
+
+namespace
+{
+constexpr const char* Clock = "ARZ_TimeOfDaySubsystemActor";
+const FScriptReachEntry TimeOfDayReach[] = {
+    {Clock, "int D = Self.GetDaysPassed(); float F = Self.GetNormalizedDayTime() + Self.GetTotalNormalizedTimePassed() + Self.GetTimeSpeedScale();"},
+    {Clock, "FRZ_GameTimeOfDay T = Self.GetGameTimeOfDay(); FRZ_GameTimeOfDay G = Self.GameTimeOfDay; FRZ_TimeOfDaySettings S = Self.GetTimeOfDaySettings();"},
+    {Clock, "FString Text = Self.GetTimeAsString(true); Self.SetTimeOfDay(6.0f); Self.SetTimeSpeedScale(2.0f);"},
+    {Clock, "Self.PauseTime(); Self.ResumeTime(); Self.StartTime();"},
+    {"URZ_TimeOfDaySubsystem", "Self.PauseTime(); Self.ResumeTime(); FGameplayTagContainer Active = Self.GetActiveTimeSegments(); URZ_TimeOfDayDataAsset@ S = Self.GetTimeOfDaySettings();"},
+};
+
+const char* const ClockScript = R"(
+int Run(URZ_TimeOfDaySubsystem@ Subsystem, ARZ_TimeOfDaySubsystemActor@ Clock)
+{
+    Subsystem.PauseTime();
+    Clock.SetTimeOfDay(18.0f);
+    return Clock.GetTimeAsString(false) == "18:00" ? 1 : 0;
+}
+)";
+
+using FTimeOfDayScriptTest = FTimeOfDayFixture;
+}
+
+TEST(TimeOfDayScripts, EveryNameTheClockGivesScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("TimeOfDayReach"), TimeOfDayReach));
+}
+
+// The script pauses the clock and sets it to six in the evening; frames then leave the hour alone.
+TEST_F(FTimeOfDayScriptTest, AScriptStopsTheClockAndSetsTheHour)
+{
+    UseSettings(MakeSettingsAsset(8.0, 40, 1.0f));
+    ARZ_TimeOfDaySubsystemActor* ClockActor = MakeRunningClock();
+    ASSERT_NE(ClockActor, nullptr);
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Clock"), TEXT("Clock.as"), ClockScript));
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Clock", AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_TimeOfDaySubsystem@, ARZ_TimeOfDaySubsystemActor@)") : nullptr;
+    ASSERT_NE(Run, nullptr);
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    Context->Prepare(Run);
+    Context->SetArgObject(0, FScriptHost::HandleOfObject(Subsystem));
+    Context->SetArgObject(1, FScriptHost::HandleOfObject(ClockActor));
+    const bool bRan = Host.Execute(Context);
+    const bool bSaidSix = bRan && Context->GetReturnDWord() == 1;
+    Host.ReleaseContext(Context);
+    ASSERT_TRUE(bRan);
+
+    EXPECT_FLOAT_EQ(ClockActor->GetTimeSpeedScale(), 0.0f);
+    EXPECT_NEAR(ClockActor->GetGameTimeOfDay().CurrentTime, 0.75, 1e-6);
+    EXPECT_TRUE(bSaidSix) << "the script reads the 24-hour text of the hour it set";
+    Tick(300.0f);
+    EXPECT_NEAR(ClockActor->GetGameTimeOfDay().CurrentTime, 0.75, 1e-6);
+}

@@ -1,0 +1,58 @@
+// What scripts reach of the voxel helpers: the voxel world of a world. A script finds it from any
+// object of that world.
+
+#include "Engine/EngineLoop.h"
+#include "Engine/World.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "VoxelWorld.h"
+
+#include <angelscript.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const FScriptReachEntry VoxelReach[] = {
+    {"AActor", "AVoxelWorld@ W = RZ_VoxelBlueprintLibrary::GetVoxelWorld(Self);"},
+};
+}
+
+TEST(VoxelScripts, EveryNameTheVoxelHelpersGiveScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("VoxelReach"), VoxelReach));
+}
+
+// The script, given another actor of the world, finds the world's voxel world.
+TEST(VoxelScripts, AScriptFindsTheVoxelWorld)
+{
+    FEngineLoop Loop;
+    ASSERT_TRUE(Loop.Init({}));
+    UWorld* World = Loop.GetWorld();
+    AVoxelWorld* Terrain = World->SpawnActor<AVoxelWorld>(FActorSpawnParameters());
+    AActor* Stone = World->SpawnActor<AActor>(FActorSpawnParameters());
+    ASSERT_NE(Terrain, nullptr);
+    ASSERT_NE(Stone, nullptr);
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Find"), TEXT("Find.as"), R"(
+            int Run(AActor@ Stone, AVoxelWorld@ Terrain)
+            {
+                return RZ_VoxelBlueprintLibrary::GetVoxelWorld(Stone) is Terrain ? 1 : 0;
+            }
+        )"));
+        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Find", AngelScript::asGM_ONLY_IF_EXISTS);
+        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(AActor@, AVoxelWorld@)") : nullptr;
+        ASSERT_NE(Run, nullptr);
+        AngelScript::asIScriptContext* Context = Host.AcquireContext();
+        Context->Prepare(Run);
+        Context->SetArgObject(0, FScriptHost::HandleOfObject(Stone));
+        Context->SetArgObject(1, FScriptHost::HandleOfObject(Terrain));
+        const bool bRan = Host.Execute(Context);
+        EXPECT_TRUE(bRan);
+        EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 1u);
+        Host.ReleaseContext(Context);
+    }
+    Loop.Exit();
+}

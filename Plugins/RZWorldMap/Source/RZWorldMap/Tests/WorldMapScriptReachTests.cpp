@@ -1,0 +1,68 @@
+// What scripts reach of the world map's player side: the map stack of a map user and the marker
+// registrar of an actor. A script stacks maps and reads the top.
+
+#include "RZ_MapManager.h"
+#include "RZ_MapUserComponent.h"
+#include "RZ_MarkerRegistrarComponent.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/Package.h"
+
+#include <angelscript.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const FScriptReachEntry WorldMapReach[] = {
+    {"URZ_MapUserComponent", "Self.AddMapToStack(null); Self.RemoveMapFromStack(null);"},
+    {"URZ_MapUserComponent", "URZ_MapManager@ Top = Self.GetTopMap(); int Size = Self.GetStackSize(); bool On = Self.IsMapOnStack(Top);"},
+    {"URZ_MarkerRegistrarComponent", "FRZ_RequestNewMarkerData Request; FRZ_MarkerHandle H = Self.Register(Request); FRZ_MarkerHandle D = Self.RegisterFromDefaults();"},
+    {"URZ_MarkerRegistrarComponent", "bool B = Self.TryReconnect(Self.GetActiveHandle()) || Self.HasActiveHandle(); Self.Unregister();"},
+};
+
+const char* const StackScript = R"(
+int Run(URZ_MapUserComponent@ User, URZ_MapManager@ Region, URZ_MapManager@ Cave)
+{
+    User.AddMapToStack(Region);
+    User.AddMapToStack(Cave);
+    if (User.GetTopMap() !is Cave || User.GetStackSize() != 2) return 0;
+    User.RemoveMapFromStack(Cave);
+    return User.GetTopMap() is Region && !User.IsMapOnStack(Cave) ? User.GetStackSize() : -2;
+}
+)";
+}
+
+TEST(WorldMapScripts, EveryNameTheMapUserAndRegistrarGiveScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("WorldMapReach"), WorldMapReach));
+}
+
+// The script stacks the region and the cave, leaves the cave and finds the region on top.
+TEST(WorldMapScripts, AScriptStacksMapsAndReadsTheTop)
+{
+    URZ_MapUserComponent* User = NewObject<URZ_MapUserComponent>();
+    URZ_MapManager* Region = NewObject<URZ_MapManager>(GetTransientPackage(), FName(TEXT("ScriptRegion")));
+    URZ_MapManager* Cave = NewObject<URZ_MapManager>(GetTransientPackage(), FName(TEXT("ScriptCave")));
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Stack"), TEXT("Stack.as"), StackScript));
+        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Stack", AngelScript::asGM_ONLY_IF_EXISTS);
+        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_MapUserComponent@, URZ_MapManager@, URZ_MapManager@)") : nullptr;
+        ASSERT_NE(Run, nullptr);
+        AngelScript::asIScriptContext* Context = Host.AcquireContext();
+        Context->Prepare(Run);
+        Context->SetArgObject(0, FScriptHost::HandleOfObject(User));
+        Context->SetArgObject(1, FScriptHost::HandleOfObject(Region));
+        Context->SetArgObject(2, FScriptHost::HandleOfObject(Cave));
+        const bool bRan = Host.Execute(Context);
+        const int32 Size = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
+        Host.ReleaseContext(Context);
+        EXPECT_EQ(Size, 1);
+    }
+    EXPECT_EQ(User->GetTopMap(), Region);
+    EXPECT_FALSE(User->IsMapOnStack(Cave));
+    CollectGarbage();
+}

@@ -1,0 +1,76 @@
+// What scripts reach of the environment: the environment actor's announcement and events, the
+// lighting-mode library and the prototype environment. A script switches the prototype setups.
+
+#include "Environment/RZ_EnvironmentActor.h"
+#include "Environment/RZ_PrototypeEnvironmentActor.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "WorldGenerationTestFixture.h"
+
+#include <angelscript.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const FScriptReachEntry EnvironmentReach[] = {
+    {"ATarnwickEnvironmentActor", "Self.OnAnyPropertyChangedDelegate.AddUFunction(null, FName(\"X\"));"},
+    {"ATarnwickEnvironmentActor", "Self.TriggerEnvironmentSettingsUpdated(); Self.TriggerEnvironmentSwitched();"},
+    {"ARZ_PrototypeEnvironmentActor", "Self.SetThisAsOnlyActiveEnvironment(); bool B = Self.ActiveEnvironment;"},
+    {"AActor", "RZ_EnvironmentFunctionLibrary::SetUseStaticLighting(Self); RZ_EnvironmentFunctionLibrary::SetUseDynamicLighting(Self); bool B = RZ_EnvironmentFunctionLibrary::IsUsingStaticLighting();"},
+    {"UExponentialHeightFogComponent", "FLinearColor C = RZ_EnvironmentFunctionLibrary::GetFogInscatteringColor(Self);"},
+};
+
+class FEnvironmentScriptTest : public FWorldGenerationFixture
+{
+protected:
+    ARZ_PrototypeEnvironmentActor* SpawnEnvironment(bool bActive)
+    {
+        ARZ_PrototypeEnvironmentActor* Environment =
+            World->SpawnActorDeferred<ARZ_PrototypeEnvironmentActor>(ARZ_PrototypeEnvironmentActor::StaticClass(), FTransform());
+        Environment->ActiveEnvironment = bActive;
+        Environment->FinishSpawning(FTransform());
+        return Environment;
+    }
+};
+}
+
+TEST(EnvironmentScripts, EveryNameTheEnvironmentGivesScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("EnvironmentReach"), EnvironmentReach));
+}
+
+// The script switches the foggy setup on when the sunny one is active; only the foggy one is then.
+TEST_F(FEnvironmentScriptTest, AScriptSwitchesThePrototypeSetups)
+{
+    ARZ_PrototypeEnvironmentActor* Sunny = SpawnEnvironment(true);
+    ARZ_PrototypeEnvironmentActor* Foggy = SpawnEnvironment(false);
+    ASSERT_NE(Sunny, nullptr);
+    ASSERT_NE(Foggy, nullptr);
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Switch"), TEXT("Switch.as"), R"(
+        int Run(ARZ_PrototypeEnvironmentActor@ Sunny, ARZ_PrototypeEnvironmentActor@ Foggy)
+        {
+            if (!Sunny.ActiveEnvironment || Foggy.ActiveEnvironment) return 0;
+            Foggy.SetThisAsOnlyActiveEnvironment();
+            return Foggy.ActiveEnvironment && !Sunny.ActiveEnvironment ? 1 : 2;
+        }
+    )"));
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Switch", AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(ARZ_PrototypeEnvironmentActor@, ARZ_PrototypeEnvironmentActor@)") : nullptr;
+    ASSERT_NE(Run, nullptr);
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    Context->Prepare(Run);
+    Context->SetArgObject(0, FScriptHost::HandleOfObject(Sunny));
+    Context->SetArgObject(1, FScriptHost::HandleOfObject(Foggy));
+    const bool bRan = Host.Execute(Context);
+    const int32 Seen = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
+    Host.ReleaseContext(Context);
+
+    EXPECT_EQ(Seen, 1);
+    EXPECT_TRUE(Foggy->ActiveEnvironment);
+    EXPECT_TRUE(Foggy->SkyLightComponent->IsVisible());
+    EXPECT_FALSE(Sunny->ActiveEnvironment);
+    EXPECT_FALSE(Sunny->SkyLightComponent->IsVisible());
+}

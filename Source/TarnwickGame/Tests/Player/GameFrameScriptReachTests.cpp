@@ -1,0 +1,151 @@
+// What scripts reach of the game frame: hosting, the HUD, cheats, mesh sockets, the shared actor
+// components, the player controller and its components, and the frame's function libraries. Every
+// name compiles from one generated script; a script turns a god feature on through the cheat
+// manager and hears the announcement.
+
+#include "CheatTestFixture.h"
+#include "Player/RZ_PlayerCheatComponent.h"
+#include "Player/TarnwickCheatManager.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UObject/UnrealType.h"
+
+#include <angelscript.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const FScriptReachEntry GameFrameReach[] = {
+    {"UTarnwickGameInstance", "UCommonSession_HostSessionRequest@ R = Self.HostGameNoLobby(null, FPrimaryAssetId());"},
+    {"UTarnwickGameInstance", "UCommonSession_HostSessionRequest@ R = Self.HostGameWithLobby(null, Self.GetCurrentMap());"},
+    {"UTarnwickGameInstance", "map<FString, FString> Args; UCommonSession_HostSessionRequest@ R = Self.GenericHostGame(null, Args, FPrimaryAssetId());"},
+    {"UTarnwickGameInstance", "FRZ_SaveFileInfo S; FRZ_WorldInfo W; UCommonSession_HostSessionRequest@ R = Self.HostGameFromSave(null, S, W);"},
+    {"ATarnwickGameState", "URZ_GeneratedWorldMapManager@ M = TarnwickGameState::GetGlobalMapManager(Self);"},
+    {"ATarnwickHUD", "Self.OnNewPlayerPawnSet.AddUFunction(null, FName(\"X\"));"},
+    {"URZ_PlayerCheatComponent", "Self.OnGodFeaturesChanged.AddUFunction(null, FName(\"X\"));"},
+    {"URZ_PlayerCheatComponent", "bool B = Self.AreAllGodFeaturesEnabled() || Self.IsGodFeatureEnabled(ERZ_GodFeature::AllRecipes);"},
+    {"UTarnwickCheatManager", "Self.SetAllGodFeaturesEnabled(true); Self.SetGodFeatureEnabled(ERZ_GodFeature::InfiniteStamina, false);"},
+    {"UTarnwickCheatManager", "bool B = Self.AreAllGodFeaturesEnabled() || Self.IsGodFeatureEnabled(ERZ_GodFeature::Invulnerability); ACharacter@ C = Self.GetCharacter();"},
+    {"URZ_MeshSocketTrackerComponent", "Self.OnMeshSocketStateChanged.AddUFunction(null, FName(\"X\"));"},
+    {"URZ_MeshSocketTrackerComponent", "Self.RegisterSocket(null); Self.RegisterSocketsUnder(null); Self.UnregisterSocket(null); Self.ApplyAllMeshSocketStates();"},
+    {"URZ_MeshSocketTrackerComponent", "URZ_StaticMeshSocketComponent@ S = Self.FindSocketComponentByName(FName(\"A\")); array<URZ_StaticMeshSocketComponent@> All = Self.GetTrackedSocketsCopy();"},
+    {"URZ_MeshSocketTrackerComponent", "array<FMeshSocketState> States = Self.GetMeshSocketStates(); FMeshSocketState S; S.bHasSocketSet = true; Self.AddMeshSocketState(FName(\"A\"), S); Self.UpdateMeshSocketState(FName(\"A\"), S);"},
+    {"URZ_StaticMeshSocketComponent", "FMeshSocketState S; S.TypeTags = FGameplayTagContainer(); Self.InitializeSocket(S, S.TypeTags); Self.ApplySocketState(S); bool B = Self.IsSocketSet();"},
+    {"FMeshSocketStateEntry", "FName N = Self.SocketName; bool B = Self.State.bHasSocketSet;"},
+    {"URZ_CinematicSequenceComponent", "Self.StartRecording(); Self.StopRecording(); Self.StartPlayback(); Self.StopPlayback();"},
+    {"URZ_CinematicSequenceComponent", "float F = Self.GetPlaybackProgress() + Self.GetRecordingDuration(); bool B = Self.HasRecording() && Self.IsPlaying(); ESequenceState S = Self.GetSequenceState();"},
+    {"URZ_CinematicSequenceComponent", "Self.OnSequenceStateChanged.AddUFunction(null, FName(\"X\"));"},
+    {"UTarnwickInteractableComponent", "Self.SetCanBeInteractedWith(!Self.GetCanBeInteractedWith());"},
+    {"URZ_CustomizationScreenComponent", "Self.OpenCustomizationScreenForPlayer();"},
+    {"UTarnwickAudioMixEffectsSubsystem", "Self.SetVideoIsPlaying(true); Self.ApplyVolumeFromSettings(Self);"},
+    {"ATarnwickRopeElevator", "Self.OnInteract(null); Self.OnInteractWithConstCastHack(null);"},
+    {"ATarnwickPlayerController", "UTarnwickAbilitySystemComponent@ A = Self.GetTarnwickAbilitySystemComponent(); Self.ToggleShowMouseCursor(true);"},
+    {"URZ_PlayerIdentityComponent", "FRZ_CharacterCustomizationDescriptor D; bool B = Self.CommitCustomization(D, FText(\"Bramble\"));"},
+    {"URZ_PlayerIdentityComponent", "URZ_TovelkIdentityRuntimeData@ R = Self.GetRuntimeIdentity(); ERZ_PlayerAttachmentResult A = Self.RefreshAttachment(); Self.RequestAttachmentRefresh(); bool B = Self.TryAttachCurrentPawn();"},
+    {"UTarnwickLocalPlayer", "UTarnwickSettingsLocal@ L = Self.GetLocalSettings(); UTarnwickSettingsShared@ S = Self.GetSharedSettings();"},
+    {"URZ_PlayerDialogueComponent", "Self.EnterDialogueScene(null, true); Self.AdvanceDialogue(1); Self.SetDialogueWidgetEnabled(false);"},
+    {"UTarnwickMessageComponent", "Self.Server_SendMessageToAllClients(\"Hello\");"},
+    {"URZ_AutoSaveComponent", "bool B = Self.CanAutoSave() && Self.TryRequestAutoSave(); Self.StopAutoSave();"},
+};
+
+// The function libraries of the game frame, called on an actor or a controller (Self).
+const FScriptReachEntry GameLibrariesReach[] = {
+    {"AActor", "array<APlayerState@> S = TarnwickPlayerFunctionLibrary::GetAllValidPlayerStates(Self); array<APlayerController@> C = TarnwickPlayerFunctionLibrary::GetAllPlayerControllers(Self);"},
+    {"APlayerController", "ULocalPlayer@ L = TarnwickPlayerFunctionLibrary::GetLocalPlayer(Self); APlayerController@ P = TarnwickPlayerFunctionLibrary::GetLocalPlayerController(Self);"},
+    {"APawn", "ATarnwickPlayerController@ R = TarnwickPlayerFunctionLibrary::GetRandomPlayer(Self); ATarnwickPlayerController@ T = TarnwickPlayerFunctionLibrary::GetTarnwickPlayerController(Self); TarnwickPlayerFunctionLibrary::ToggleShowMouseCursor(Self, true, \"Menu\");"},
+    {"AActor", "array<APawn@> P = TarnwickPawnFunctionLibrary::GetAllPlayerPawns(Self); APawn@ L = TarnwickPawnFunctionLibrary::GetLocalPlayerPawn(Self);"},
+    {"AActor", "TarnwickActorFunctionLibrary::DelayedDestroyActor(Self, 1.0f); bool B = TarnwickActorFunctionLibrary::IsBeingDelayedDestroyed(Self); FBox C = TarnwickActorFunctionLibrary::GetCapsuleBoundingBox(Self); FBox V = TarnwickActorFunctionLibrary::GetVisibleBoundingBox(Self);"},
+    {"AActor", "FVector F; FVector R; FVector U; RZ_MathFunctionLibrary::BuildCameraBasis(FRotator(), F, R, U); float M = RZ_MathFunctionLibrary::Min3(1.0f, 2.0f, 3.0f) + RZ_MathFunctionLibrary::MinFloat() + RZ_MathFunctionLibrary::MaxFloat();"},
+    {"AActor", "int I = RZ_MathFunctionLibrary::MinInt() + RZ_MathFunctionLibrary::MaxInt() + RZ_MathFunctionLibrary::RoundUpToPowerOfTwo(5);"},
+    {"AActor", "ETarnwickBuildConfiguration C = TarnwickEngineBlueprintFunctionLibrary::GetBuildConfiguration(); bool S = TarnwickEngineBlueprintFunctionLibrary::IsShippingOrTest(); FString T = TarnwickEngineBlueprintFunctionLibrary::ToString(C);"},
+    {"AActor", "FString D = TarnwickEngineBlueprintFunctionLibrary::GetBuildDate() + TarnwickEngineBlueprintFunctionLibrary::GetBuildDateAndTime() + TarnwickEngineBlueprintFunctionLibrary::GetBranchName(true) + TarnwickEngineBlueprintFunctionLibrary::GetCurrentChangelist();"},
+    {"AActor", "FVector X = RZ_MathFunctionLibrary::GetScaledAxis(FRotator(), EAxis::X);"},
+    {"AActor", "UClass@ C = TarnwickEngineBlueprintFunctionLibrary::FindFirstClass(\"Actor\"); FPrimaryAssetType T = TarnwickEngineBlueprintFunctionLibrary::GetPrimaryAssetType(Self);"},
+    {"APlayerController", "URZ_GameLocalPlayerSaveLoadObject@ D = RZ_SaveFunctionLibrary::GetLocalPlayerData(Self); bool B = RZ_SaveFunctionLibrary::IsLocalPlayerInitialized(Self); RZ_SaveFunctionLibrary::MarkLocalPlayerInitialized(Self);"},
+    {"AActor", "int Seed = RZ_VoxelFunctionLibrary::GetSeed(); float Water = RZ_VoxelFunctionLibrary::GetWaterLevel();"},
+    {"APlayerController", "UPrimaryGameLayout@ A = TarnwickUIFunctionLibrary::GetPrimaryGameLayoutForPlayerController(Self); UPrimaryGameLayout@ B = TarnwickUIFunctionLibrary::GetPrimaryGameLayoutForPrimaryPlayer(Self); UPrimaryGameLayout@ C = TarnwickUIFunctionLibrary::GetPrimaryGameLayoutForLocalPlayer(null);"},
+    {"AActor", "TarnwickPerformanceFunctionLibrary::StartTimer(FName(\"Step\"), FName(\"Game\")); double Ms = TarnwickPerformanceFunctionLibrary::StopTimer(FName(\"Step\"), FName(\"Game\"));"},
+    {"AActor", "bool Shown = OnlineFunctionLibrary::ShowInviteUI(Self, 0);"},
+};
+
+const char* const GodWatcherScript = R"(
+URZ_PlayerCheatComponent@ WatchedCheats;
+
+class UGodWatcher : UObject
+{
+    UPROPERTY() int Heard = 0;
+    UPROPERTY() bool StaminaOnWhenHeard = false;
+
+    void GodFeaturesChanged()
+    {
+        Heard += 1;
+        StaminaOnWhenHeard = WatchedCheats.IsGodFeatureEnabled(ERZ_GodFeature::InfiniteStamina);
+    }
+}
+
+void Run(UObject@ Watcher, ATarnwickPlayerController@ Controller, UTarnwickCheatManager@ Manager)
+{
+    @WatchedCheats = Controller.CheatComponent;
+    WatchedCheats.OnGodFeaturesChanged.AddUFunction(Watcher, FName("GodFeaturesChanged"));
+    Manager.SetGodFeatureEnabled(ERZ_GodFeature::InfiniteStamina, true);
+}
+)";
+
+// Runs "void Run(UObject@, ATarnwickPlayerController@, UTarnwickCheatManager@)" of the module.
+bool RunWithController(FScriptHost& Host, const char* ModuleName, UObject* Watcher, UObject* Controller, UObject* Manager)
+{
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule(ModuleName, AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl("void Run(UObject@, ATarnwickPlayerController@, UTarnwickCheatManager@)") : nullptr;
+    if (!Function) return false;
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    Context->Prepare(Function);
+    Context->SetArgObject(0, FScriptHost::HandleOfObject(Watcher));
+    Context->SetArgObject(1, FScriptHost::HandleOfObject(Controller));
+    Context->SetArgObject(2, FScriptHost::HandleOfObject(Manager));
+    const bool bRan = Host.Execute(Context);
+    Host.ReleaseContext(Context);
+    return bRan;
+}
+}
+
+TEST(GameFrameScripts, EveryNameTheGameFrameGivesScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("GameFrameReach"), GameFrameReach));
+}
+
+TEST(GameFrameScripts, EveryGameLibraryNameCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("GameLibrariesReach"), GameLibrariesReach));
+}
+
+// The host's script turns infinite stamina on through the cheat manager; its watcher, bound to the
+// player's cheat component, hears the change once and finds the feature on when it does.
+TEST_F(FTwListenHostCheatTest, AScriptTurnsAGodFeatureOnAndHearsTheChange)
+{
+    URZ_PlayerCheatComponent* Cheats = Controller->GetCheatComponent();
+    ASSERT_NE(Cheats, nullptr);
+    UTarnwickCheatManager* Manager = Cast<UTarnwickCheatManager>(Controller->CheatManager);
+    ASSERT_NE(Manager, nullptr);
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("GodWatchers"), TEXT("GodWatchers.as"), GodWatcherScript));
+    UClass* WatcherClass = Host.FindScriptClass(TEXT("UGodWatcher"));
+    ASSERT_NE(WatcherClass, nullptr);
+    UObject* Watcher = NewObject<UObject>(World, WatcherClass);
+    ASSERT_TRUE(RunWithController(Host, "GodWatchers", Watcher, Controller, Manager));
+
+    EXPECT_TRUE(Cheats->IsGodFeatureEnabled(ERZ_GodFeature::InfiniteStamina));
+    EXPECT_FALSE(Cheats->IsGodFeatureEnabled(ERZ_GodFeature::Invulnerability));
+    const FIntProperty* Heard = CastField<FIntProperty>(WatcherClass->FindPropertyByName(TEXT("Heard")));
+    const FBoolProperty* StaminaOn = CastField<FBoolProperty>(WatcherClass->FindPropertyByName(TEXT("StaminaOnWhenHeard")));
+    ASSERT_NE(Heard, nullptr);
+    ASSERT_NE(StaminaOn, nullptr);
+    EXPECT_EQ(*Heard->ContainerPtrToValuePtr<int32>(Watcher), 1);
+    EXPECT_TRUE(StaminaOn->GetPropertyValue_InContainer(Watcher));
+
+    // Turning on what is already on changes nothing and is not announced.
+    Manager->SetGodFeatureEnabled(ERZ_GodFeature::InfiniteStamina, true);
+    EXPECT_EQ(*Heard->ContainerPtrToValuePtr<int32>(Watcher), 1);
+}

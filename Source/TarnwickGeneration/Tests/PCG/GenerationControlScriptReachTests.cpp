@@ -1,0 +1,66 @@
+// What scripts reach of the generation control: the boost reasons and the runtime-generation hold.
+// A script boosts generation for a reason of its own and ends it.
+
+#include "Engine/World.h"
+#include "HAL/IConsoleManager.h"
+#include "PCG/RZ_PCGGenerationBoostSubsystem.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UObject/GarbageCollection.h"
+
+#include <angelscript.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const FScriptReachEntry GenerationControlReach[] = {
+    {"URZ_PCGGenerationBoostSubsystem", "Self.BeginBoost(FName(\"Script\")); Self.EndBoost(FName(\"Script\")); bool B = Self.IsBoosting();"},
+    {"URZ_PCGGenerationBoostSubsystem", "Self.HoldRuntimeGeneration(true); bool H = Self.IsRuntimeGenerationHeld();"},
+};
+}
+
+TEST(GenerationControlScripts, EveryNameTheGenerationControlGivesScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("GenerationControlReach"), GenerationControlReach));
+}
+
+// The boost is on while the script's reason is active and off once it ends it; the frame budget is
+// what it was before.
+TEST(GenerationControlScripts, AScriptBoostsGenerationAndEndsTheBoost)
+{
+    const float FrameTimeBefore = IConsoleManager::Get().FindConsoleVariable(TEXT("pcg.FrameTime"))->GetFloat();
+    UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("ScriptBoostMap")));
+    ASSERT_NE(World, nullptr);
+    World->InitWorld();
+    URZ_PCGGenerationBoostSubsystem* Boost = World->GetSubsystem<URZ_PCGGenerationBoostSubsystem>();
+    ASSERT_NE(Boost, nullptr);
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Boost"), TEXT("Boost.as"), R"(
+            int Run(URZ_PCGGenerationBoostSubsystem@ Boost)
+            {
+                if (Boost.IsBoosting()) return 0;
+                Boost.BeginBoost(FName("ScriptLoad"));
+                if (!Boost.IsBoosting()) return 1;
+                Boost.EndBoost(FName("ScriptLoad"));
+                return Boost.IsBoosting() ? 2 : 3;
+            }
+        )"));
+        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Boost", AngelScript::asGM_ONLY_IF_EXISTS);
+        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_PCGGenerationBoostSubsystem@)") : nullptr;
+        ASSERT_NE(Run, nullptr);
+        AngelScript::asIScriptContext* Context = Host.AcquireContext();
+        Context->Prepare(Run);
+        Context->SetArgObject(0, FScriptHost::HandleOfObject(Boost));
+        const bool bRan = Host.Execute(Context);
+        EXPECT_TRUE(bRan);
+        EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 3u);
+        Host.ReleaseContext(Context);
+    }
+    EXPECT_FALSE(Boost->IsBoosting());
+    EXPECT_FLOAT_EQ(IConsoleManager::Get().FindConsoleVariable(TEXT("pcg.FrameTime"))->GetFloat(), FrameTimeBefore);
+    World->DestroyWorld(false);
+    CollectGarbage();
+}

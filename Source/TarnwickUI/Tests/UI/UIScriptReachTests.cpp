@@ -1,0 +1,79 @@
+// What scripts reach of the user interface's game side: the UI visibility component, the shared
+// settings' switches and the local settings' benchmark. A script hears a visibility broadcast.
+
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UI/RZ_UIVisibilityComponent.h"
+#include "UObject/UnrealType.h"
+
+#include <angelscript.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr const char* Visibility = "URZ_UIVisibilityComponent";
+const FScriptReachEntry UIReach[] = {
+    {Visibility, "Self.OnUIGameplayTagVisibilityEvent.AddUFunction(null, FName(\"X\")); Self.OnVisibleUIGameplayTagsChangedEvent.AddUFunction(null, FName(\"Y\"));"},
+    {Visibility, "Self.AddVisibleUIGameplayTag(FGameplayTag()); bool B = Self.HasVisibleUIGameplayTag(FGameplayTag()); Self.BroadcastVisibleUIGameplayTagEvent(FGameplayTag(), true);"},
+    {"UTarnwickSettingsShared", "Self.SetQuestTrackerVisible(true); Self.SetShortcutsVisible(false); Self.SetStaminaMeterVisible(true);"},
+    {"UTarnwickSettingsLocal", "bool B = Self.CanRunAutoBenchmark() || Self.ShouldRunAutoBenchmarkAtStartup();"},
+};
+
+const char* const WatcherScript = R"(
+class UVisibilityWatcher : UObject
+{
+    UPROPERTY() int Shown = 0;
+    UPROPERTY() int Hidden = 0;
+    void Heard(const FGameplayTag&in UIGameplayTag, bool Visible)
+    {
+        if (Visible) Shown += 1;
+        else Hidden += 1;
+    }
+}
+
+void Run(URZ_UIVisibilityComponent@ Component, UObject@ Watcher)
+{
+    Component.OnUIGameplayTagVisibilityEvent.AddUFunction(Watcher, FName("Heard"));
+    Component.BroadcastVisibleUIGameplayTagEvent(FGameplayTag(), true);
+    Component.BroadcastVisibleUIGameplayTagEvent(FGameplayTag(), false);
+    Component.BroadcastVisibleUIGameplayTagEvent(FGameplayTag(), true);
+}
+)";
+}
+
+TEST(UIScripts, EveryNameTheUIGivesScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("UIReach"), UIReach));
+}
+
+// The script's watcher hears each broadcast with its visibility.
+TEST(UIScripts, AScriptHearsVisibilityBroadcasts)
+{
+    URZ_UIVisibilityComponent* Component = NewObject<URZ_UIVisibilityComponent>();
+    Component->AddToRoot();
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Visibility"), TEXT("Visibility.as"), WatcherScript));
+        UClass* WatcherClass = Host.FindScriptClass(TEXT("UVisibilityWatcher"));
+        ASSERT_NE(WatcherClass, nullptr);
+        UObject* Watcher = NewObject<UObject>(Component, WatcherClass);
+        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Visibility", AngelScript::asGM_ONLY_IF_EXISTS);
+        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("void Run(URZ_UIVisibilityComponent@, UObject@)") : nullptr;
+        ASSERT_NE(Run, nullptr);
+        AngelScript::asIScriptContext* Context = Host.AcquireContext();
+        Context->Prepare(Run);
+        Context->SetArgObject(0, FScriptHost::HandleOfObject(Component));
+        Context->SetArgObject(1, FScriptHost::HandleOfObject(Watcher));
+        EXPECT_TRUE(Host.Execute(Context));
+        Host.ReleaseContext(Context);
+        const auto Count = [&](const TCHAR* Name) {
+            const FIntProperty* Property = CastField<FIntProperty>(WatcherClass->FindPropertyByName(Name));
+            return Property ? *Property->ContainerPtrToValuePtr<int32>(Watcher) : -1;
+        };
+        EXPECT_EQ(Count(TEXT("Shown")), 2);
+        EXPECT_EQ(Count(TEXT("Hidden")), 1);
+    }
+    Component->RemoveFromRoot();
+}
