@@ -212,6 +212,39 @@ TEST_F(NavigationStateTree, FindPathRunsWhileItsTaskAwaitsActivationAndMakesANew
     EXPECT_NE(Data.RequestPathTask, Waiting) << "an ended task is replaced";
 }
 
+TEST_F(NavigationStateTree, PurroMoveToWalksTheFoundPointsWithTheControllersPathFollowing)
+{
+    FStateTreeRZRequestPathInstanceData Found = FindPathData(PlanTileFloor({4, 0, 0}));
+    ASSERT_EQ(RunFindPath(Found), EStateTreeRunStatus::Succeeded);
+    const TArray<FVector> Points = Brain()->GetPathPoints();
+    ASSERT_GE(Points.Num(), 2);
+
+    FStateTreeRZPurroMoveToInstanceData Data;
+    Data.AIController = AI;
+    Data.Destination = PlanTileFloor({4, 0, 0});
+    FStateTreeExecutionContext Ctx = Context();
+    const FStateTree_RZ_PurroMoveTo Node;
+    EXPECT_EQ(Node.EnterState(Ctx, Data), EStateTreeRunStatus::Succeeded);
+    EXPECT_EQ(Data.PathFollowingComponent, AI->GetPathFollowingComponent());
+    EXPECT_TRUE(Brain()->GetPathPoints().IsEmpty()) << "the move takes the points";
+    EXPECT_EQ(AI->GetMoveStatus(), EPathFollowingStatus::Moving);
+    const FNavPathSharedPtr& Path = AI->GetPathFollowingComponent()->GetPath();
+    ASSERT_TRUE(Path);
+    ASSERT_EQ(Path->GetPathPoints().Num(), Points.Num());
+    for (int32 I = 0; I < Points.Num(); ++I) EXPECT_EQ(Path->GetPathPoints()[I].Location, Points[I]) << I;
+    EXPECT_EQ(Node.Tick(Ctx, Data, 0.1f), EStateTreeRunStatus::Running);
+
+    // Nothing left to walk, and a pawn without the state-tree brain, fail.
+    EXPECT_EQ(Node.EnterState(Ctx, Data), EStateTreeRunStatus::Failed);
+    ACharacter* Plain = Spawn(ACharacter::StaticClass(), PlanTileFloor({1, 0, 0}));
+    AAIController* PlainAI = World->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    PlainAI->Possess(Plain);
+    Data.AIController = PlainAI;
+    EXPECT_EQ(Node.EnterState(Ctx, Data), EStateTreeRunStatus::Failed);
+    Data.AIController = nullptr;
+    EXPECT_EQ(Node.EnterState(Ctx, Data), EStateTreeRunStatus::Failed);
+}
+
 TEST_F(NavigationStateTree, MoveToReusesItsRunningTaskAndReplacesAnEndedOneOnTheNextEntry)
 {
     FStateTreeRZMoveToTaskInstanceData Data = MoveData(PlanTileFloor({4, 0, 0}));

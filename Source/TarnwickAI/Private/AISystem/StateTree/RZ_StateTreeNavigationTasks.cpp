@@ -19,6 +19,13 @@ IMPLEMENT_STRUCT(FStateTreeRZRequestPathInstanceData)
     .Property("Destination", &ThisStruct::Destination)
     .Property("RequestPathTask", &ThisStruct::RequestPathTask);
 
+IMPLEMENT_STRUCT(FStateTreeRZPurroMoveToInstanceData)
+    .Property("AIController", &ThisStruct::AIController)
+    .Property("PathFollowingComponent", &ThisStruct::PathFollowingComponent)
+    .Property("Destination", &ThisStruct::Destination)
+    .Property("AcceptableRadius", &ThisStruct::AcceptableRadius)
+    .Property("bAllowPartialPath", &ThisStruct::bAllowPartialPath);
+
 IMPLEMENT_STRUCT(FMoveToOutputData)
     .Property("Destination", &ThisStruct::Destination)
     .Property("MoveResult", &ThisStruct::MoveResult)
@@ -123,6 +130,32 @@ EStateTreeRunStatus FStateTree_RZ_PurroFindPath::Tick(FStateTreeExecutionContext
     URZ_StateTreeComponent* Brain = IsValid(Pawn) ? Pawn->FindComponentByClass<URZ_StateTreeComponent>() : nullptr;
     if (!IsValid(Brain) || Brain->IsBeingDestroyed()) return EStateTreeRunStatus::Failed;
     Brain->SetPathPoints(Task->PathPlan.IsValid() ? Task->PathPlan.TilePath.GetPathPoints() : TArray<FVector>());
+    return EStateTreeRunStatus::Succeeded;
+}
+
+// ---- Move along handed-over points ----
+
+EStateTreeRunStatus FStateTree_RZ_PurroMoveTo::EnterState(FStateTreeExecutionContext& /*Context*/, FInstanceDataType& Data) const
+{
+    AAIController* Controller = Data.AIController.Get();
+    Data.PathFollowingComponent = IsValid(Controller) ? Controller->GetPathFollowingComponent() : nullptr;
+    UPathFollowingComponent* Following = Data.PathFollowingComponent.Get();
+    if (!IsValid(Following)) return EStateTreeRunStatus::Failed;
+    FAIMoveRequest Request(Data.Destination);
+    Request.AcceptanceRadius = Data.AcceptableRadius;
+    Request.bAllowPartialPath = Data.bAllowPartialPath;
+    Request.bUsePathfinding = false;
+    Request.bProjectGoalLocation = false;
+    Request.bRequireNavigableEndLocation = false;
+    Request.bReachTestIncludesAgentRadius = false;
+    Request.NavigationFilter = Controller->DefaultNavigationFilterClass;
+    const APawn* Pawn = Controller->GetPawn();
+    URZ_StateTreeComponent* Brain = IsValid(Pawn) ? Pawn->FindComponentByClass<URZ_StateTreeComponent>() : nullptr;
+    if (!IsValid(Brain)) return EStateTreeRunStatus::Failed;
+    TArray<FVector> Points;
+    Brain->ReplaceTrackedArray(Points);
+    if (Points.IsEmpty()) return EStateTreeRunStatus::Failed;
+    Following->RequestMove(Request, MakeShared<FNavigationPath>(Points));
     return EStateTreeRunStatus::Succeeded;
 }
 

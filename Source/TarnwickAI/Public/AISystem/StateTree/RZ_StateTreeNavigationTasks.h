@@ -8,6 +8,7 @@
 
 class AActor;
 class AAIController;
+class UPathFollowingComponent;
 class URZ_AITask_MoveTo;
 class URZ_RequestPathTask;
 struct FAIMoveRequest;
@@ -54,6 +55,32 @@ struct FStateTree_RZ_PurroFindPath
     // (the task is ended then).
     URZ_RequestPathTask* PrepareRequestPathTask(FStateTreeExecutionContext& Context, FInstanceDataType& Data,
                                                 AAIController& Controller, URZ_RequestPathTask* Existing) const;
+};
+
+// What one run of the move along handed-over points keeps.
+struct FStateTreeRZPurroMoveToInstanceData
+{
+    DECLARE_STRUCT(FStateTreeRZPurroMoveToInstanceData)
+
+    TObjectPtr<AAIController> AIController;
+    TObjectPtr<UPathFollowingComponent> PathFollowingComponent;
+    FVector Destination = FVector::ZeroVector;
+    float AcceptableRadius = RZ_StateTreeMoveDefaults::AcceptanceRadius;
+    bool bAllowPartialPath = RZ_StateTreeMoveDefaults::bAllowPartialPath;
+};
+
+// Takes the points the find-path node left on the pawn's state-tree component and has the controller's
+// path-following component walk them as a ready-made path; it succeeds once the move is asked for.
+struct FStateTree_RZ_PurroMoveTo
+{
+    using FInstanceDataType = FStateTreeRZPurroMoveToInstanceData;
+
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, FInstanceDataType& Data) const;
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& /*Context*/, FInstanceDataType& /*Data*/, float /*DeltaTime*/) const
+    {
+        return EStateTreeRunStatus::Running;
+    }
+    void ExitState(FStateTreeExecutionContext& /*Context*/, FInstanceDataType& /*Data*/) const {}
 };
 
 // The outcome of a state-tree move.
