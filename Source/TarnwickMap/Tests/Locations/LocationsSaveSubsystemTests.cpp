@@ -325,3 +325,15 @@ TEST_F(FLocationsSaveTest, WithoutAWorldSaveAShownLocationIsRestoredAndNothingIs
     EXPECT_EQ(Bridge->FindLocationSaveObject(Camp), nullptr);
     EXPECT_FALSE(std::filesystem::exists(*SnapshotPath(Camp)));
 }
+
+TEST(LocationsSaveConfiguration, TheShippedConfigurationSavesTheSubsystemThroughItsHandler)
+{
+    URZ_SaveSettings* Settings = NewObject<URZ_SaveSettings>();
+    Settings->ClassesToSave.Empty();
+    Settings->LoadConfig(nullptr, *(FPaths::ProjectConfigDir() + TEXT("DefaultGame.ini")));
+    Settings->RebuildHandlerTable();
+    EXPECT_TRUE(Settings->CanSaveClass(URZ_LocationsSaveSubsystem::StaticClass()));
+    UObject* Outer = NewObject<UObject>();
+    URZ_LocationsSaveSubsystem* Subsystem = NewObject<URZ_LocationsSaveSubsystem>(Outer);
+    EXPECT_NE(Cast<URZ_LocationSubsystem_SaveLoadHandler>(Settings->GetSaveLoadHandler(Outer, Subsystem)), nullptr);
+}
