@@ -98,16 +98,26 @@ function(tw_module NAME)
   endif()
   # Tests/Threads/: the module's threading tests, in an executable of their own labelled "threads"
   # (the thread-sanitizer step runs that label); the rest of Tests/ is the module's test executable.
+  # Tests/Program/: tests that run the whole program in the test process (its start-up reads its own
+  # project's configuration and its end tears the engine down), in an executable of their own, so the
+  # process-wide state one such run leaves cannot reach the module's other tests.
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Tests/*.cpp)
   file(GLOB_RECURSE _thread_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Tests/Threads/*.cpp)
+  file(GLOB_RECURSE _program_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Tests/Program/*.cpp)
   if(_support_src)
     list(REMOVE_ITEM _tests ${_support_src})
   endif()
   if(_thread_tests)
     list(REMOVE_ITEM _tests ${_thread_tests})
   endif()
+  if(_program_tests)
+    list(REMOVE_ITEM _tests ${_program_tests})
+  endif()
   if(_tests)
     tw_module_test_executable(${NAME} ${NAME}Tests "${M_LABEL}" "${_plugin}" "${M_TEST_DEPS}" ${_tests})
+  endif()
+  if(_program_tests)
+    tw_module_test_executable(${NAME} ${NAME}ProgramTests "${M_LABEL}" "${_plugin}" "${M_TEST_DEPS}" ${_program_tests})
   endif()
   if(_thread_tests)
     tw_module_test_executable(${NAME} ${NAME}ThreadTests "${M_LABEL};threads" "${_plugin}" "${M_TEST_DEPS}" ${_thread_tests})

@@ -16,6 +16,8 @@
 #include "VoxelWorld.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
+#include "Misc/ConfigCacheIni.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,6 +85,9 @@ protected:
     void TearDown() override
     {
         FPaths::SetProjectDir(PreviousProjectDir);
+        // The session read the test project's configuration (it has none) into the process's cache;
+        // the tests after this one read the real project's again.
+        GConfig->Reset();
         std::error_code Ignored;
         fs::remove_all(Root, Ignored);
     }
