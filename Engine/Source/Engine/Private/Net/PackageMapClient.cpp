@@ -118,8 +118,10 @@ UObject* UPackageMapClient::ResolveObjectPath(UWorld* World, bool bInWorld, cons
     if (!bInWorld)
     {
         UObject* Found = StaticFindObject(nullptr, nullptr, *Names[0]);
-        // The server names content it loaded, which this machine may not have needed yet.
-        if (!Found && bMayLoadContent && Names[0].StartsWith(TEXT("/Game/"))) Found = LoadObject<UObject>(nullptr, *Names[0]);
+        // The server names content it loaded, which this machine may not have needed yet (inside the
+        // content folder only).
+        const bool bContentPath = Names[0].StartsWith(TEXT("/Game/")) && !Names[0].Contains(TEXT("..")) && !Names[0].Contains(TEXT("\\"));
+        if (!Found && bMayLoadContent && bContentPath) Found = LoadObject<UObject>(nullptr, *Names[0]);
         if (!Found) return nullptr;
         const bool bAllowed = Found->IsA(UStruct::StaticClass()) || Found->HasAnyFlags(RF_ClassDefaultObject) ||
                               Found->IsFullNameStableForNetworking();
