@@ -120,9 +120,16 @@ EPathFollowingStatus::Type AAIController::GetMoveStatus() const
     return PathFollowingComponent ? PathFollowingComponent->GetStatus() : EPathFollowingStatus::Idle;
 }
 
-AAIController::AAIController()
+AAIController::AAIController() : AAIController(UPathFollowingComponent::StaticClass())
 {
-    PathFollowingComponent = CreateDefaultSubobject<UPathFollowingComponent>(TEXT("PathFollowingComponent"));
+}
+
+AAIController::AAIController(UClass* PathFollowingClass)
+{
+    UClass* Class = PathFollowingClass && PathFollowingClass->IsChildOf(UPathFollowingComponent::StaticClass()) ? PathFollowingClass
+                                                                                                                : UPathFollowingComponent::StaticClass();
+    PathFollowingComponent = static_cast<UPathFollowingComponent*>(
+        CreateDefaultSubobject(TEXT("PathFollowingComponent"), UPathFollowingComponent::StaticClass(), Class, true, false));
 }
 
 AActor* AAIController::GetGameplayTaskOwner(const UGameplayTask* /*Task*/) const

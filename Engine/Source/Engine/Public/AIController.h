@@ -85,4 +85,9 @@ public:
     TObjectPtr<UPathFollowingComponent> PathFollowingComponent;
     // The brain slot: the component this controller thinks with (brains claim and release it).
     TObjectPtr<UBrainComponent> BrainComponent;
+
+protected:
+    // For controllers that follow paths with their own kind of path-following component (a subclass of
+    // UPathFollowingComponent), made in place of the default one under the same name.
+    explicit AAIController(UClass* PathFollowingClass);
 };

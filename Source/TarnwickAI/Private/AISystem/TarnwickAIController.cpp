@@ -4,6 +4,7 @@
 #include "BehaviorTree/BehaviorTreeComponent.h"
 #include "Components/ActorComponent.h"
 #include "GameFramework/Pawn.h"
+#include "Navigation/RZ_PathFollowingComponent.h"
 #include "Navigation/TarnwickNavigationComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -26,7 +27,7 @@ bool IsLiveForController(const UActorComponent* Component)
 }
 }
 
-ATarnwickAIController::ATarnwickAIController()
+ATarnwickAIController::ATarnwickAIController() : AAIController(URZ_PathFollowingComponent::StaticClass())
 {
     PrimaryActorTick.bCanEverTick = true;
     PrimaryActorTick.bStartWithTickEnabled = false;

@@ -1,6 +1,7 @@
 #include "System/PathToLocation.h"
 
 #include "AIController.h"
+#include "AISystem/TarnwickAIController.h"
 #include "Components/CapsuleComponent.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -96,7 +97,7 @@ UNavGenerationDataAsset* MakeGnomeNavigation()
     return Asset;
 }
 
-// Walks a creature along the path's points with the engine's path following (the game's steering) and
+// Walks a creature along the path's points with the game AI controller's own path following (the game's steering) and
 // says how far it walked and whether it got there.
 FString WalkCreatureAlong(UWorld* World, const FRZ_TilePath& Path, double PathMeters, float AcceptanceRadius, float StepSeconds)
 {
@@ -105,13 +106,12 @@ FString WalkCreatureAlong(UWorld* World, const FRZ_TilePath& Path, double PathMe
     FActorSpawnParameters Params;
     Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
     ACharacter* Creature = World->SpawnActor<ACharacter>(ACharacter::StaticClass(), Points[0], FRotator::ZeroRotator, Params);
-    AAIController* Brain = World->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
-    if (!Creature || !Brain) return TEXT("Creature walk: none (no creature could be placed)");
+    ATarnwickAIController* Brain =
+        World->SpawnActor<ATarnwickAIController>(ATarnwickAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+    URZ_PathFollowingComponent* Following = Brain ? Cast<URZ_PathFollowingComponent>(Brain->GetPathFollowingComponent()) : nullptr;
+    if (!Creature || !Following) return TEXT("Creature walk: none (no creature could be placed)");
     const double HalfHeight = Creature->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
     Creature->SetActorLocation(Points[0] + FVector(0.0, 0.0, HalfHeight + 2.0));
-    URZ_PathFollowingComponent* Following = NewObject<URZ_PathFollowingComponent>(Brain, TEXT("RZPathFollowing"));
-    Following->RegisterComponent();
-    Brain->PathFollowingComponent = Following;
     Brain->Possess(Creature);
     Creature->GetCharacterMovement()->bUseAccelerationForPaths = true;
 

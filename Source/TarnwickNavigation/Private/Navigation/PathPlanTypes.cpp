@@ -51,6 +51,14 @@ FVector FRZ_TilePath::GetTileLocation(const FTarnwickTile& Tile) const
     return GetNavMissingLocation();
 }
 
+TArray<FVector> FRZ_TilePath::GetPathPoints() const
+{
+    TArray<FVector> Out;
+    Out.Reserve(Points.Num());
+    for (const FTilePathPoint& Point : Points) Out.Add(Point.Location);
+    return Out;
+}
+
 FVector FRZ_TilePath::GetLastTileLocation() const
 {
     return Points.IsEmpty() ? GetNavMissingLocation() : Points.Last().Location;

@@ -46,6 +46,7 @@ void URZ_RequestPathTask::Activate()
 
 bool URZ_RequestPathTask::FindPathAsync()
 {
+    GridResult = EPathPlanRequestResult::Failed_Invalid;
     if (!IsValid(NavGenerationDataAsset)) NavGenerationDataAsset = UTarnwickNavigationFunctionLibrary::GetNavGridAgent(CharacterBase);
     if (IsValid(NavGenerationDataAsset) && !IsValid(NavController))
     {
@@ -60,7 +61,7 @@ bool URZ_RequestPathTask::FindPathAsync()
     {
         const USceneComponent* Root = CharacterBase ? CharacterBase->GetRootComponent() : nullptr;
         const FVector Start = Root ? Root->GetComponentLocation() : FVector::ZeroVector;
-        FPathPlan Found = UTarnwickNavigationFunctionLibrary::TryFindPath(this, Start, GoalLocation, NavGenerationDataAsset, NavController);
+        FPathPlan Found = UTarnwickNavigationFunctionLibrary::TryFindPath(this, Start, GoalLocation, NavGenerationDataAsset, NavController, &GridResult);
         PathPlan.GridTilePartPath = Found.GridTilePartPath;
         PathPlan.TilePath = Found.TilePath;
         PathPlan.bTilePathPending = Found.bTilePathPending;

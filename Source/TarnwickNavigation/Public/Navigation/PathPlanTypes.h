@@ -66,6 +66,8 @@ struct FRZ_TilePath
     // The point of the tile's first entry; the missing-location sentinel for a tile not on the path.
     FVector GetTileLocation(const FTarnwickTile& Tile) const;
     FVector GetLastTileLocation() const;
+    // The world point of each kept entry, in walking order.
+    TArray<FVector> GetPathPoints() const;
     TOptional<FTarnwickTile> GetTileAtIndex(int32 Index) const;
     TOptional<FTarnwickTile> GetLastPathPoint() const;
     void Append(const FTarnwickTile& Tile, const FVector& Location) { Points.Add(FTilePathPoint{Tile, Location}); }

@@ -46,6 +46,8 @@ public:
     TObjectPtr<URZ_WorldGridController> NavController;
     FVector GoalLocation = FVector::ZeroVector;
     FPathPlan PathPlan;
+    // The part search's answer of the last query (Success_AlreadyAtGoal plans no tiles).
+    EPathPlanRequestResult GridResult = EPathPlanRequestResult::Failed_Invalid;
 
 protected:
     void Activate() override;

@@ -49,6 +49,14 @@ void URZ_RestoreBarrierSubsystem::MarkLevelRestored(ULevelStreaming* StreamingLe
     OnLevelRestored.Broadcast(StreamingLevel->GetLoadedLevel());
 }
 
+void URZ_RestoreBarrierSubsystem::OnLevelRemoved(ULevelStreaming* StreamingLevel)
+{
+    if (StreamingLevel)
+    {
+        LevelRestoreStates.Remove(TWeakObjectPtr<ULevelStreaming>(StreamingLevel));
+    }
+}
+
 bool URZ_RestoreBarrierSubsystem::IsReady(ULevel* Level) const
 {
     if (!IsValid(Level) || Level->GetWorld() != GetWorld())

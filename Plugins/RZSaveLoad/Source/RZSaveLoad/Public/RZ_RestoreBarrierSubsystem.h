@@ -34,6 +34,9 @@ public:
     // The restore of a pending level ended: Restored on success, else Failed; raises OnLevelRestored
     // with the streaming object's loaded level. Entries that are not pending do not change.
     void MarkLevelRestored(ULevelStreaming* StreamingLevel, bool bSuccess);
+    // The level is going away: its entry is forgotten, so that it is ready again until it is next
+    // registered pending.
+    void OnLevelRemoved(ULevelStreaming* StreamingLevel);
     // Whether other systems may rely on the level's saved state.
     bool IsReady(ULevel* Level) const;
     // The state of a tracked streaming level, unset when it is not tracked.

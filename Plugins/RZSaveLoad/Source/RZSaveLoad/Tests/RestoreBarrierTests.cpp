@@ -137,3 +137,24 @@ TEST_F(FRestoreBarrierTest, EntriesOfStreamedOutLevelsAreDroppedAtTheNextRegistr
     EXPECT_EQ(Barrier->LevelRestoreStates.Num(), 1);
     EXPECT_FALSE(Barrier->IsReady(Next->GetLoadedLevel()));
 }
+
+TEST_F(FRestoreBarrierTest, ARemovedLevelIsForgottenWhateverItsState)
+{
+    const ERZ_LevelRestoreState States[] = {ERZ_LevelRestoreState::Pending, ERZ_LevelRestoreState::Failed};
+    for (const ERZ_LevelRestoreState State : States)
+    {
+        SCOPED_TRACE(static_cast<int>(State));
+        Barrier->RegisterPendingLevel(Location);
+        if (State == ERZ_LevelRestoreState::Failed) Barrier->MarkLevelRestored(Location, false);
+        ASSERT_EQ(Barrier->GetRestoreState(Location), State);
+        ASSERT_FALSE(Barrier->IsReady(Level()));
+
+        Barrier->OnLevelRemoved(Location);
+        EXPECT_FALSE(Barrier->GetRestoreState(Location).IsSet());
+        EXPECT_TRUE(Barrier->IsReady(Level()));
+    }
+    // A mark after the removal has no entry to change.
+    Barrier->MarkLevelRestored(Location, false);
+    EXPECT_TRUE(Barrier->IsReady(Level()));
+    Barrier->OnLevelRemoved(nullptr);
+}
