@@ -38,6 +38,9 @@
 #               host ended the session and exits 0; a client ends on either signal with exit 0
 #   same-identity  a client with the host's own player identity is refused as a second copy of it
 #   spread      two players start on free spots: neither gnome stands on the other
+#   dialogue    a host and a joined player each start the content dialogue (-exec "tw.Dialogue.Start
+#               ..."): both print the same three lines and the one choice, take it, and get
+#               their gnomes back when it ends
 #   identity    first runs side by side in one fresh saved-data folder all take the one key left on
 #               disk (one joins, the others are refused as the same player); a run without a usable
 #               identity fails
@@ -540,6 +543,25 @@ spread)
     [ -n "$SEEN" ] || fail "the host did not see the client's gnome"
     echo "$SEEN" | awk '{ dx = $1 - 1000; dy = $2 - 2000; exit !(dx * dx + dy * dy >= 50 * 50) }' ||
         fail "the client's gnome stands at $SEEN, on the host's"
+    echo "PASSED"
+    ;;
+dialogue)
+    START="tw.Dialogue.Start /Game/Dialogue/DLG_Welcome.DLG_Welcome"
+    mkdir -p "$OUT/host-saved/Config"
+    printf '[/Script/TarnwickGame.TarnwickGameMode]\nbAllowCheatsForClients=True\n' >"$OUT/host-saved/Config/Game.ini"
+    start_host 61 -saved "$OUT/host-saved" -exec "$START"
+    wait_for "^Dialogue choice 0 taken$" 150 "$OUT/host" || { cat "$OUT/host"; fail "the host's dialogue did not come to its choice"; }
+    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 6 -saved "$OUT/client-saved" -exec "$START"
+    cat "$OUT/client"
+    EXPECTED="Dialogue line: Welcome to the meadow, little one.|Dialogue line: The Revel camps by the old oak tonight.|Dialogue line: Mind the cold once the sun is down.|Dialogue choice 0: I will. Goodbye!|Dialogue choice 0 taken|"
+    for SIDE in host client; do
+        SEEN=$(grep "^Dialogue " "$OUT/$SIDE" | tr '\n' '|')
+        [ "$SEEN" = "$EXPECTED" ] || { cat "$OUT/host"; fail "the $SIDE's dialogue went '$SEEN'"; }
+    done
+    # Taking the choice ended the dialogue: the player's gnome is its own again.
+    [ "$(grep '^Players: ' "$OUT/client" | tail -n 1)" = "Players: 2, pawns on ground: 2" ] || fail "the client's gnome was not given back"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
     echo "PASSED"
     ;;
 identity)

@@ -287,7 +287,9 @@ void ARZ_CharacterBase::SetupPlayerInputComponent(UEnhancedInputComponent* Input
 {
     if (!InputComponent)
     {
-        InputComponent = NewObject<UEnhancedInputComponent>(this, FindInputComponentClass(), TEXT("PawnInputComponent"));
+        // A pawn possessed again keeps the component it had (released with its bindings cleared).
+        InputComponent = FindObject<UEnhancedInputComponent>(this, TEXT("PawnInputComponent"));
+        if (!InputComponent) InputComponent = NewObject<UEnhancedInputComponent>(this, FindInputComponentClass(), TEXT("PawnInputComponent"));
         PlayerInputComponent = InputComponent;
     }
     if (UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::FindForController(GetController<APlayerController>()))

@@ -159,6 +159,20 @@ TEST_F(FCharacterFixture, ComponentsGetTheirHooksInOrderWithReferencesCached)
     EXPECT_FALSE(Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>()->IsInInputStack(Input));
 }
 
+TEST_F(FCharacterFixture, APawnPossessedAgainTakesInputAgain)
+{
+    APlayerController* Controller = Player->PlayerController;
+    UEnhancedInputLocalPlayerSubsystem* Input = Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>();
+    Controller->UnPossess();
+    ASSERT_EQ(Gnome->GetPlayerInputComponent(), nullptr);
+    FLogCapture Capture;
+    Controller->Possess(Gnome);
+    EXPECT_FALSE(Capture.Contains(TEXT("Can't create object PawnInputComponent")));
+    ASSERT_NE(Gnome->GetPlayerInputComponent(), nullptr);
+    EXPECT_TRUE(Input->IsInInputStack(Gnome->GetPlayerInputComponent()));
+    EXPECT_EQ(Gnome->HookComponent->InputSeen, Gnome->GetPlayerInputComponent());
+}
+
 TEST_F(FCharacterFixture, CachingANullComponentIsReportedAndChangesNothing)
 {
     FLogCapture Capture;

@@ -515,6 +515,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     bool bJoined = false;
     FPlayerGrounding Grounding;
     FAbilityActivationWatch Abilities;
+    FDialoguePresenter Dialogues;
     Out.bCommandsRun = Options.Commands.IsEmpty();
     auto StopReason = [&]() -> ENetworkedEnd {
         if (UWorld* World = ClientWorld())
@@ -522,6 +523,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
             bJoined = true;
             Grounding.StandNewPlayersOnGround(World);
             Abilities.PrintChanges(World);
+            Dialogues.Present(World);
             // The host takes the player's calls once its join is complete, which the possessed gnome shows.
             APlayerController* Controller = Out.bCommandsRun ? nullptr : GameInstance->GetFirstLocalPlayerController(World);
             if (Controller && Controller->GetPawn())
@@ -782,6 +784,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     FString LastPlayers;
     FGodFeatureWatch GodFeatures;
     FAbilityActivationWatch Abilities;
+    FDialoguePresenter Dialogues;
     ENetworkedEnd End = ENetworkedEnd::TimeUp;
     FFrameRecord Frames;
     const bool bSeedKnown = RunNetworked(
@@ -791,6 +794,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
             Grounding.StandNewPlayersOnGround(Loop.GetWorld());
             GodFeatures.PrintChanges(Loop.GetWorld());
             Abilities.PrintChanges(Loop.GetWorld());
+            Dialogues.Present(Loop.GetWorld());
             const FString Players = PlayersLine(Loop.GetWorld());
             if (Players != LastPlayers)
             {

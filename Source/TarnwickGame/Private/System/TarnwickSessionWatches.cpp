@@ -14,7 +14,9 @@
 #include "LoadingScreenManager.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Paths.h"
+#include "Dialogue/RZ_DialogueScene.h"
 #include "Player/RZ_PlayerCheatComponent.h"
+#include "Player/RZ_PlayerDialogueComponent.h"
 #include "Player/TarnwickPlayerController.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
@@ -220,6 +222,35 @@ void FAbilityActivationWatch::PrintChanges(UWorld* World)
     for (auto It = Active.CreateIterator(); It; ++It)
     {
         if (!Seen.Contains(It->Key)) It.RemoveCurrent();
+    }
+}
+
+void FDialoguePresenter::Present(UWorld* World)
+{
+    for (APlayerController* Each : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(Each);
+        URZ_PlayerDialogueComponent* Dialogue = IsValid(Controller) && Controller->IsLocalController() ? Controller->GetDialogueComponent() : nullptr;
+        ARZ_DialogueScene* Scene = Dialogue && Dialogue->IsParticipant() ? Dialogue->DialogueScene.Get() : nullptr;
+        if (!IsValid(Scene)) continue;
+        FShown& Last = Shown.FindOrAdd(Controller);
+        if (Last.Scene.Get() != Scene) Last = FShown{Scene};
+        const FRZ_DialogueState& State = Scene->GetState();
+        const FRZ_DialogueLineContext Line = Scene->GetCurrentDialogueLine();
+        if (Line.Line.Line.IsEmpty()) continue;
+        if (Last.PathLength == State.DialoguePath.Num() && Last.LineIndex == State.SpeakingLineIndex) continue;
+        Last.PathLength = State.DialoguePath.Num();
+        Last.LineIndex = State.SpeakingLineIndex;
+        if (Line.SpeakerName.IsEmpty()) PrintLine("Dialogue line: %s", *Line.Line.Line.ToString());
+        else PrintLine("Dialogue line: %s: %s", *Line.SpeakerName.ToString(), *Line.Line.Line.ToString());
+        for (int32 Index = 0; Index < Line.Choices.Num(); ++Index) PrintLine("Dialogue choice %d: %s", Index, *Line.Choices[Index].ChoiceText.ToString());
+        // Read at once: the next line (or the first choice) is asked for as soon as this one shows.
+        Dialogue->AdvanceDialogue(0);
+        if (!Line.Choices.IsEmpty()) PrintLine("Dialogue choice 0 taken");
+    }
+    for (auto It = Shown.CreateIterator(); It; ++It)
+    {
+        if (!It->Key.IsValid()) It.RemoveCurrent();
     }
 }
 

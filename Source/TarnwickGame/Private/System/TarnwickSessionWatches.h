@@ -123,6 +123,27 @@ private:
     TMap<TWeakObjectPtr<UObject>, uint8> Active;
 };
 
+// Shows the dialogues this machine's players take part in, as a headless player reads them: each
+// line as it comes ("Dialogue line: <text>", "<speaker>: <text>" after the colon when it has a
+// speaker), the choices the line offers ("Dialogue choice <index>: <text>"), then takes the first
+// choice ("Dialogue choice 0 taken") or, without choices, moves on at once. Asked once a frame; the
+// choices go through the player's dialogue component.
+class FDialoguePresenter
+{
+public:
+    void Present(UWorld* World);
+
+private:
+    // Where a player's dialogue was last shown: the scene, the node count of its path and the line.
+    struct FShown
+    {
+        TWeakObjectPtr<UObject> Scene;
+        int32 PathLength = -1;
+        int32 LineIndex = -1;
+    };
+    TMap<TWeakObjectPtr<ATarnwickPlayerController>, FShown> Shown;
+};
+
 // Keeps the last terrain probe line of a label, from whichever thread logs it, while it is attached
 // to the log.
 class FProbeLineCatcher : public FOutputDevice

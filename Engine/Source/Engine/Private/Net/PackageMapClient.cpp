@@ -112,12 +112,16 @@ void UPackageMapClient::MakeObjectPath(const UObject* Object, const UWorld* Worl
     }
 }
 
-UObject* UPackageMapClient::ResolveObjectPath(UWorld* World, bool bInWorld, const TArray<FString>& Names)
+UObject* UPackageMapClient::ResolveObjectPath(UWorld* World, bool bInWorld, const TArray<FString>& Names, bool bMayLoadContent)
 {
     if (Names.Num() == 0) return nullptr;
     if (!bInWorld)
     {
         UObject* Found = StaticFindObject(nullptr, nullptr, *Names[0]);
+        // The server names content it loaded, which this machine may not have needed yet (inside the
+        // content folder only).
+        const bool bContentPath = Names[0].StartsWith(TEXT("/Game/")) && !Names[0].Contains(TEXT("..")) && !Names[0].Contains(TEXT("\\"));
+        if (!Found && bMayLoadContent && bContentPath) Found = LoadObject<UObject>(nullptr, *Names[0]);
         if (!Found) return nullptr;
         const bool bAllowed = Found->IsA(UStruct::StaticClass()) || Found->HasAnyFlags(RF_ClassDefaultObject) ||
                               Found->IsFullNameStableForNetworking();
@@ -196,7 +200,8 @@ bool UPackageMapClient::SerializeObject(FBitArchive& Ar, UClass* InClass, UObjec
         bool bInWorld = false;
         TArray<FString> Names;
         if (!ReadPath(Ar, bInWorld, Names)) return true;
-        Obj = ResolveObjectPath(World, bInWorld, Names);
+        const bool bFromServer = Ar.IsLoading() && Connection && Connection->GetDriver() && !Connection->GetDriver()->IsServer();
+        Obj = ResolveObjectPath(World, bInWorld, Names, bFromServer);
         if (Obj && Cache && Cache->GetObject(Guid) != Obj && !Cache->GetGUID(Obj).IsValid()) Cache->RegisterGUID(Guid, Obj);
     }
     else if (Cache)

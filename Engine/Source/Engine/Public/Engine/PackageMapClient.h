@@ -70,8 +70,9 @@ public:
     // The path a stable object travels with: the names below the world, or its full path.
     static void MakeObjectPath(const UObject* Object, const UWorld* World, bool& bOutInWorld, TArray<FString>& OutNames);
     // The object a received path names, or null. Paths outside the world must name a class, a
-    // struct, a class default object or an object stable for networking.
-    static UObject* ResolveObjectPath(UWorld* World, bool bInWorld, const TArray<FString>& Names);
+    // struct, a class default object or an object stable for networking. With bMayLoadContent (a
+    // path the server sent) a content asset ("/Game/...") not loaded here yet is loaded.
+    static UObject* ResolveObjectPath(UWorld* World, bool bInWorld, const TArray<FString>& Names, bool bMayLoadContent = false);
     static void WritePath(FBitArchive& Ar, const UObject* Object, const UWorld* World);
     static bool ReadPath(FBitArchive& Ar, bool& bOutInWorld, TArray<FString>& OutNames);
 

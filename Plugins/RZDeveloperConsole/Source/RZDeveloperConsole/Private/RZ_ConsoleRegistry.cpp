@@ -11,6 +11,8 @@
 #include "RZ_ConsoleResolution.h"
 #include "RZ_ConsoleTransport.h"
 #include "UObject/GCObject.h"
+
+#include <memory>
 #include "UObject/Package.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
@@ -77,13 +79,20 @@ void RunFromEngineConsole(const FString& Name, const TArray<FString>& Args, UWor
     }
     FString Line = Name;
     for (const FString& Arg : Args) Line += TEXT(" ") + RZ_Console::QuoteArgument(Arg);
-    RZ_Console::Execute(Player, Line, [&Output, Name](const TArray<FString>& Lines, const FString& State) {
-        for (const FString& Text : Lines) Output.Log(Text);
-        if (State == TEXT("Failed") || State == TEXT("Validation failed") || State == TEXT("Unavailable"))
+    // The server's answer to a client may come frames later, when the caller's output device is gone:
+    // late answers go to the log (the transport logs their lines already).
+    const auto bRunning = std::make_shared<bool>(true);
+    RZ_Console::Execute(Player, Line, [&Output, Name, bRunning](const TArray<FString>& Lines, const FString& State) {
+        const bool bFailed = State == TEXT("Failed") || State == TEXT("Validation failed") || State == TEXT("Unavailable");
+        if (!*bRunning)
         {
-            Output.Logf(ELogVerbosity::Error, TEXT("%s: %s"), *Name, *State);
+            if (bFailed) UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s: %s"), *Name, *State);
+            return;
         }
+        for (const FString& Text : Lines) Output.Log(Text);
+        if (bFailed) Output.Logf(ELogVerbosity::Error, TEXT("%s: %s"), *Name, *State);
     });
+    *bRunning = false;
 }
 }
 
