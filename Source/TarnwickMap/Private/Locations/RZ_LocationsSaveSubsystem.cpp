@@ -129,6 +129,12 @@ void URZ_LocationsSaveSubsystem::SaveOrRestoreLocation(URZ_Location* Location, b
     {
         return;
     }
+    // A world whose save did not load is saved no more, its locations neither: their snapshots would
+    // go under the save that failed.
+    if (!bRestore && IsValid(Parent) && Parent->HasLoadCompleted() && !Parent->DidLoadSucceed())
+    {
+        return;
+    }
     if (!bRestore && !MayWriteSnapshot(Location, Parent))
     {
         return;

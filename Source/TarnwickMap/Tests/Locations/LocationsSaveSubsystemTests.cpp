@@ -265,6 +265,24 @@ TEST_F(FLocationsSaveTest, ALocationWhoseRestoreDidNotSucceedKeepsItsSnapshotAnd
     }
 }
 
+TEST_F(FLocationsSaveTest, AWorldWhoseSaveDidNotLoadWritesNoSnapshots)
+{
+    const std::filesystem::path File(*WorldSave->GetSaveFilePath());
+    std::filesystem::create_directories(File.parent_path());
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("this is not a save"), *WorldSave->GetSaveFilePath()));
+    WorldSave->Load();
+    ASSERT_TRUE(WorldSave->HasLoadCompleted());
+    ASSERT_FALSE(WorldSave->DidLoadSucceed());
+
+    URZ_Location* Camp = Place(0.0);
+    ASSERT_TRUE(Show(Camp));
+    ASSERT_NE(Chest(Camp), nullptr);
+    Chest(Camp)->Coins = 3;
+    Camp->Deactivate();
+    FinishWrites();
+    EXPECT_FALSE(std::filesystem::exists(*SnapshotPath(Camp))) << "nothing goes under the save that failed";
+}
+
 TEST_F(FLocationsSaveTest, OneWorldSaveWritesTheSnapshotOfEveryLoadedLocationAsItsChild)
 {
     URZ_Location* Loaded[] = {Place(0.0), Place(2000.0), Place(4000.0)};
