@@ -64,9 +64,11 @@ TEST_F(FTraceEventsTest, AnEventCarriesItsNamesAndFieldsInOrder)
     EXPECT_EQ(Event.FindField("Name")->Text, TEXT("Gnome"));
     EXPECT_EQ(Event.FindField("Missing"), nullptr);
 
+    // The next event may move the recorded ones: the first serial is kept before it is written.
+    const uint64 FirstSerial = Event.Serial;
     ASSERT_TRUE(WriteSample(8));
     ASSERT_EQ(Sink.Events.size(), 2u);
-    EXPECT_EQ(Sink.Events[1].Serial, Event.Serial + 1);
+    EXPECT_EQ(Sink.Events[1].Serial, FirstSerial + 1);
 }
 
 // A disabled channel writes nothing: not at the start of the event, not when it is switched off

@@ -76,6 +76,7 @@ TEST(SplineProxyCalls, TheOwnersOwnPawnGetsItsPathFromTheServer)
     World.OnClient->Server_SetPathPoints(Line(ARZ_SplineActorProxy::MaxPathPoints));
     ASSERT_TRUE(World.Session.TickUntil([&] { return World.OnServer->PathVersion == 2; }));
     EXPECT_EQ(World.OnServer->ReplicatedPathPoints.Num(), ARZ_SplineActorProxy::MaxPathPoints);
+    ASSERT_EQ(World.Session.ServerDriver()->ClientConnections.Num(), 1);
     EXPECT_FALSE(World.ToClient()->IsClosed());
 }
 
@@ -101,8 +102,10 @@ TEST(SplineProxyCalls, ABadCallIsRefusedAndTheClientCutOff)
         SCOPED_TRACE(Case.Name);
         FProxyCallWorld World;
         ASSERT_TRUE(World.Build());
+        // Taken before the call: a closed connection leaves the server's list.
+        const TWeakObjectPtr<UNetConnection> ToClient = World.ToClient();
         Case.Call(World);
-        EXPECT_TRUE(World.Session.TickUntil([&] { return World.ToClient()->IsClosed(); }, 120));
+        EXPECT_TRUE(World.Session.TickUntil([&] { return !ToClient.IsValid() || ToClient->IsClosed(); }, 120));
         EXPECT_EQ(World.OnServer->PathVersion, 0);
         EXPECT_TRUE(World.OnServer->ReplicatedPathPoints.IsEmpty());
     }
