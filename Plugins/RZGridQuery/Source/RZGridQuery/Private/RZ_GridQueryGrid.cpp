@@ -9,6 +9,7 @@ namespace
 constexpr float InverseCellSizes[FRZ_GridQueryGrid::NumLevels] = {0.001f, 0.001f / 4.0f, 0.001f / 16.0f, 0.001f / 64.0f, 0.001f / 256.0f,
                                                                  0.001f / 1024.0f};
 constexpr int32 InitialCellTableSize = 64;
+constexpr int32 PrefetchDistance = 6;
 
 // A cell coordinate from a scaled world coordinate; coordinates beyond the int32 range are held at
 // its ends (a box that far out still lands in one cell and is found again by the same mapping).
@@ -44,9 +45,39 @@ bool SameInstance(const FRZ_GridQueryItem& A, const FRZ_GridQueryItem& B)
 }
 }
 
+FRZ_GridQueryFilter FRZ_GridQueryFilter::ByCentreDistance(const FVector& FromLocation, float Distance)
+{
+    if (Distance <= 0.0f) return AcceptAll();
+    FRZ_GridQueryFilter Filter;
+    Filter.Mode = EMode::CentreDistance;
+    Filter.Centre = FromLocation;
+    Filter.LimitSquared = Distance * Distance;
+    return Filter;
+}
+
+FRZ_GridQueryFilter FRZ_GridQueryFilter::ByBoxDistance(const FBox& QueryBox, float Distance)
+{
+    if (!QueryBox.IsValid) return AcceptAll();
+    FRZ_GridQueryFilter Filter;
+    Filter.Mode = EMode::BoxDistance;
+    Filter.QueryMin = QueryBox.Min;
+    Filter.QueryMax = QueryBox.Max;
+    Filter.LimitSquared = Distance * Distance;
+    return Filter;
+}
+
+bool FRZ_GridQueryFilter::AcceptsByBox(const FBox& Bounds) const
+{
+    // The gap on an axis: how far the nearer faces of the two boxes are apart, 0 when they overlap.
+    const double GapX = std::max({0.0, Bounds.Min.X - QueryMax.X, QueryMin.X - Bounds.Max.X});
+    const double GapY = std::max({0.0, Bounds.Min.Y - QueryMax.Y, QueryMin.Y - Bounds.Max.Y});
+    const double GapZ = std::max({0.0, Bounds.Min.Z - QueryMax.Z, QueryMin.Z - Bounds.Max.Z});
+    return !(LimitSquared < static_cast<float>(GapX * GapX + GapY * GapY + GapZ * GapZ));
+}
+
 FRZ_GridQueryGrid::FRZ_GridQueryGrid()
 {
-    CellTable.Init(INDEX_NONE, InitialCellTableSize);
+    CellTable.Init(FCellTableEntry(), InitialCellTableSize);
 }
 
 float FRZ_GridQueryGrid::GetInverseCellSize(int32 Level)
@@ -73,10 +104,9 @@ int32 FRZ_GridQueryGrid::FindCell(int32 X, int32 Y, int32 Level) const
     const uint32 Mask = static_cast<uint32>(CellTable.Num() - 1);
     for (uint32 Probe = HashCell(X, Y, Level) & Mask;; Probe = (Probe + 1) & Mask)
     {
-        const int32 CellIndex = CellTable[Probe];
-        if (CellIndex == INDEX_NONE) return INDEX_NONE;
-        const FCell& Cell = Cells[CellIndex];
-        if (Cell.X == X && Cell.Y == Y && Cell.Level == Level) return CellIndex;
+        const FCellTableEntry& Entry = CellTable[Probe];
+        if (Entry.CellIndex == INDEX_NONE) return INDEX_NONE;
+        if (Entry.X == X && Entry.Y == Y && Entry.Level == Level) return Entry.CellIndex;
     }
 }
 
@@ -86,24 +116,27 @@ int32 FRZ_GridQueryGrid::FindOrAddCell(int32 X, int32 Y, int32 Level)
     if (Found != INDEX_NONE) return Found;
     // Keep the table at most half full so that probes stay short.
     if ((Cells.Num() + 1) * 2 > CellTable.Num()) GrowCellTable();
-    const int32 CellIndex = Cells.Add(FCell{X, Y, Level, INDEX_NONE, 0});
+    const int32 CellIndex = Cells.Emplace();
+    Cells[CellIndex].X = X;
+    Cells[CellIndex].Y = Y;
+    Cells[CellIndex].Level = Level;
     const uint32 Mask = static_cast<uint32>(CellTable.Num() - 1);
     uint32 Probe = HashCell(X, Y, Level) & Mask;
-    while (CellTable[Probe] != INDEX_NONE) Probe = (Probe + 1) & Mask;
-    CellTable[Probe] = CellIndex;
+    while (CellTable[Probe].CellIndex != INDEX_NONE) Probe = (Probe + 1) & Mask;
+    CellTable[Probe] = FCellTableEntry{X, Y, Level, CellIndex};
     return CellIndex;
 }
 
 void FRZ_GridQueryGrid::GrowCellTable()
 {
-    CellTable.Init(INDEX_NONE, CellTable.Num() * 2);
+    CellTable.Init(FCellTableEntry(), CellTable.Num() * 2);
     const uint32 Mask = static_cast<uint32>(CellTable.Num() - 1);
     for (int32 CellIndex = 0; CellIndex < Cells.Num(); ++CellIndex)
     {
         const FCell& Cell = Cells[CellIndex];
         uint32 Probe = HashCell(Cell.X, Cell.Y, Cell.Level) & Mask;
-        while (CellTable[Probe] != INDEX_NONE) Probe = (Probe + 1) & Mask;
-        CellTable[Probe] = CellIndex;
+        while (CellTable[Probe].CellIndex != INDEX_NONE) Probe = (Probe + 1) & Mask;
+        CellTable[Probe] = FCellTableEntry{Cell.X, Cell.Y, Cell.Level, CellIndex};
     }
 }
 
@@ -114,10 +147,8 @@ int32 FRZ_GridQueryGrid::AllocateSlot(const FRZ_GridQueryItem& Item)
     {
         const int32 Slot = FreeSlots.Pop();
         Items[Slot] = Item;
-        NextSlot[Slot] = INDEX_NONE;
         return Slot;
     }
-    NextSlot.Add(INDEX_NONE);
     return Items.Add(Item);
 }
 
@@ -125,7 +156,6 @@ void FRZ_GridQueryGrid::FreeSlot(int32 Slot)
 {
     --NumItems;
     Items[Slot] = FRZ_GridQueryItem();
-    NextSlot[Slot] = INDEX_NONE;
     FreeSlots.Add(Slot);
 }
 
@@ -134,14 +164,11 @@ void FRZ_GridQueryGrid::Add(const FRZ_GridQueryItem& Item, const FRZ_GridCellLoc
     const int32 Slot = AllocateSlot(Item);
     if (Location.IsOverflow())
     {
-        NextSlot[Slot] = OverflowHead;
-        OverflowHead = Slot;
-        ++OverflowCount;
+        OverflowSlots.Add(Slot);
         return;
     }
     const int32 CellIndex = FindOrAddCell(Location.X, Location.Y, Location.Level);
-    NextSlot[Slot] = Cells[CellIndex].Head;
-    Cells[CellIndex].Head = Slot;
+    Cells[CellIndex].Slots.Add(Slot);
     ++LevelItemCounts[Location.Level];
     AddToParents(Location.X, Location.Y, Location.Level, 1);
 }
@@ -150,24 +177,22 @@ bool FRZ_GridQueryGrid::Remove(const FRZ_GridQueryItem& Item, const FRZ_GridCell
 {
     if (Location.IsOverflow())
     {
-        if (!UnlinkFirstEqual(OverflowHead, Item)) return false;
-        --OverflowCount;
-        return true;
+        return RemoveFirstEqual(OverflowSlots, Item);
     }
     const int32 CellIndex = FindCell(Location.X, Location.Y, Location.Level);
-    if (CellIndex == INDEX_NONE || !UnlinkFirstEqual(Cells[CellIndex].Head, Item)) return false;
+    if (CellIndex == INDEX_NONE || !RemoveFirstEqual(Cells[CellIndex].Slots, Item)) return false;
     --LevelItemCounts[Location.Level];
     AddToParents(Location.X, Location.Y, Location.Level, -1);
     return true;
 }
 
-bool FRZ_GridQueryGrid::UnlinkFirstEqual(int32& Head, const FRZ_GridQueryItem& Item)
+bool FRZ_GridQueryGrid::RemoveFirstEqual(TArray<int32>& Slots, const FRZ_GridQueryItem& Item)
 {
-    for (int32* Link = &Head; *Link != INDEX_NONE; Link = &NextSlot[*Link])
+    for (int32 Index = Slots.Num() - 1; Index >= 0; --Index)
     {
-        const int32 Slot = *Link;
+        const int32 Slot = Slots[Index];
         if (!SameInstance(Items[Slot], Item)) continue;
-        *Link = NextSlot[Slot];
+        Slots.RemoveAt(Index);
         FreeSlot(Slot);
         return true;
     }
@@ -185,13 +210,30 @@ void FRZ_GridQueryGrid::AddToParents(int32 X, int32 Y, int32 Level, int32 Delta)
     }
 }
 
-void FRZ_GridQueryGrid::AppendList(int32 Head, TArray<FRZ_GridQueryItem>& OutResults) const
+void FRZ_GridQueryGrid::AppendList(const TArray<int32>& Slots, TArray<FRZ_GridQueryItem>& OutResults) const
 {
-    for (int32 Slot = Head; Slot != INDEX_NONE; Slot = NextSlot[Slot]) OutResults.Add(Items[Slot]);
+    for (int32 Index = Slots.Num() - 1; Index >= 0; --Index) OutResults.Add(Items[Slots[Index]]);
 }
 
-void FRZ_GridQueryGrid::Query(const FBox& QueryBox, TArray<FRZ_GridQueryItem>& OutResults) const
+template <typename AcceptT>
+int32 FRZ_GridQueryGrid::AppendAccepted(const TArray<int32>& Slots, TArray<FRZ_GridQueryItem>& OutResults, const AcceptT& Accept) const
 {
+    const int32* const First = Slots.GetData();
+    const FRZ_GridQueryItem* const ItemData = Items.GetData();
+    for (int32 Index = Slots.Num() - 1; Index >= 0; --Index)
+    {
+        // The items of a cell lie anywhere in the item array: ask for one a few places ahead early.
+        if (Index >= PrefetchDistance) __builtin_prefetch(&ItemData[First[Index - PrefetchDistance]]);
+        const FRZ_GridQueryItem& Item = ItemData[First[Index]];
+        if (Accept(Item.BoundingBox)) OutResults.Add(Item);
+    }
+    return Slots.Num();
+}
+
+template <typename AcceptT>
+int32 FRZ_GridQueryGrid::QueryWith(const FBox& QueryBox, TArray<FRZ_GridQueryItem>& OutResults, const AcceptT& Accept) const
+{
+    int32 Candidates = 0;
     for (int32 Level = 0; Level < NumLevels; ++Level)
     {
         if (LevelItemCounts[Level] == 0) continue;
@@ -204,7 +246,7 @@ void FRZ_GridQueryGrid::Query(const FBox& QueryBox, TArray<FRZ_GridQueryItem>& O
         const double RangeCells = (static_cast<double>(MaxX) - MinX + 1.0) * (static_cast<double>(MaxY) - MinY + 1.0);
         if (RangeCells > static_cast<double>(Cells.Num()))
         {
-            QueryLevelByScan(Level, MinX, MaxX, MinY, MaxY, OutResults);
+            Candidates += QueryLevelByScan(Level, MinX, MaxX, MinY, MaxY, OutResults, Accept);
             continue;
         }
         for (int64 Y = MinY; Y <= MaxY; ++Y)
@@ -212,20 +254,35 @@ void FRZ_GridQueryGrid::Query(const FBox& QueryBox, TArray<FRZ_GridQueryItem>& O
             for (int64 X = MinX; X <= MaxX; ++X)
             {
                 const int32 CellIndex = FindCell(static_cast<int32>(X), static_cast<int32>(Y), Level);
-                if (CellIndex != INDEX_NONE) AppendList(Cells[CellIndex].Head, OutResults);
+                if (CellIndex != INDEX_NONE) Candidates += AppendAccepted(Cells[CellIndex].Slots, OutResults, Accept);
             }
         }
     }
-    AppendList(OverflowHead, OutResults);
+    return Candidates + AppendAccepted(OverflowSlots, OutResults, Accept);
 }
 
-void FRZ_GridQueryGrid::QueryLevelByScan(int32 Level, int32 MinX, int32 MaxX, int32 MinY, int32 MaxY, TArray<FRZ_GridQueryItem>& OutResults) const
+int32 FRZ_GridQueryGrid::Query(const FBox& QueryBox, TArray<FRZ_GridQueryItem>& OutResults, const FRZ_GridQueryFilter& Filter) const
+{
+    // One loop per kind of test, so that the per-item work has no branch on the kind.
+    switch (Filter.Mode)
+    {
+    case FRZ_GridQueryFilter::EMode::CentreDistance:
+        return QueryWith(QueryBox, OutResults, [&Filter](const FBox& Bounds) { return Filter.AcceptsByCentre(Bounds); });
+    case FRZ_GridQueryFilter::EMode::BoxDistance:
+        return QueryWith(QueryBox, OutResults, [&Filter](const FBox& Bounds) { return Filter.AcceptsByBox(Bounds); });
+    default: return QueryWith(QueryBox, OutResults, [](const FBox&) { return true; });
+    }
+}
+
+template <typename AcceptT>
+int32 FRZ_GridQueryGrid::QueryLevelByScan(int32 Level, int32 MinX, int32 MaxX, int32 MinY, int32 MaxY, TArray<FRZ_GridQueryItem>& OutResults,
+                                          const AcceptT& Accept) const
 {
     ScanScratch.Reset();
     for (int32 CellIndex = 0; CellIndex < Cells.Num(); ++CellIndex)
     {
         const FCell& Cell = Cells[CellIndex];
-        if (Cell.Level == Level && Cell.Head != INDEX_NONE && Cell.X >= MinX && Cell.X <= MaxX && Cell.Y >= MinY && Cell.Y <= MaxY)
+        if (Cell.Level == Level && !Cell.Slots.IsEmpty() && Cell.X >= MinX && Cell.X <= MaxX && Cell.Y >= MinY && Cell.Y <= MaxY)
         {
             ScanScratch.Add(CellIndex);
         }
@@ -235,7 +292,9 @@ void FRZ_GridQueryGrid::QueryLevelByScan(int32 Level, int32 MinX, int32 MaxX, in
     std::sort(First, First + ScanScratch.Num(), [this](int32 A, int32 B) {
         return Cells[A].Y != Cells[B].Y ? Cells[A].Y < Cells[B].Y : Cells[A].X < Cells[B].X;
     });
-    for (const int32 CellIndex : ScanScratch) AppendList(Cells[CellIndex].Head, OutResults);
+    int32 Candidates = 0;
+    for (const int32 CellIndex : ScanScratch) Candidates += AppendAccepted(Cells[CellIndex].Slots, OutResults, Accept);
+    return Candidates;
 }
 
 int32 FRZ_GridQueryGrid::GetItemsBeneath(const FRZ_GridCellLocation& Location) const
@@ -249,9 +308,9 @@ void FRZ_GridQueryGrid::GetCellItems(const FRZ_GridCellLocation& Location, TArra
 {
     if (Location.IsOverflow())
     {
-        AppendList(OverflowHead, OutItems);
+        AppendList(OverflowSlots, OutItems);
         return;
     }
     const int32 CellIndex = FindCell(Location.X, Location.Y, Location.Level);
-    if (CellIndex != INDEX_NONE) AppendList(Cells[CellIndex].Head, OutItems);
+    if (CellIndex != INDEX_NONE) AppendList(Cells[CellIndex].Slots, OutItems);
 }

@@ -165,26 +165,41 @@ void URZ_GridQuerySubsystem::Move(const FGameplayTag& GridTag, const FRZ_GridQue
 }
 
 void URZ_GridQuerySubsystem::QuerySmallSmart(TArray<FRZ_GridQueryItem>& OutResults, const FRZ_GridQueryGrid& Grid, const FBox& QueryBox,
-                                             const FGameplayTag& GridTag)
+                                             const FGameplayTag& GridTag, const FRZ_GridQueryFilter& Filter, int32 EntriesBefore)
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_GridQuerySubsystem::QuerySmallSmart");
     int32& Hint = QueryCapacityHints.FindOrAdd(GridTag);
     Hint = FMath::Max(Hint, MinimumCapacityHint);
     if (OutResults.Max() < Hint) OutResults.Reserve(Hint);
-    Grid.Query(QueryBox, OutResults);
-    if (OutResults.Num() > Hint) Hint = FMath::Max(Hint, RoundUpToPowerOfTwo(OutResults.Num()));
+    const int32 Candidates = Grid.Query(QueryBox, OutResults, Filter);
+    // The hint follows what the query returned before any filtering.
+    const int64 Entries = static_cast<int64>(EntriesBefore) + Candidates;
+    if (Entries > Hint) Hint = FMath::Max(Hint, RoundUpToPowerOfTwo(static_cast<int32>(FMath::Min<int64>(Entries, 1 << 30))));
 }
 
-void URZ_GridQuerySubsystem::FilterResults(TArray<FRZ_GridQueryItem>& OutResults, const FBox& QueryBox, float OptionalFilterDistance,
-                                           bool UseAABBFiltering) const
+FRZ_GridQueryFilter URZ_GridQuerySubsystem::MakeFilter(const FBox& QueryBox, float OptionalFilterDistance, bool UseAABBFiltering)
 {
-    if (UseAABBFiltering)
+    return UseAABBFiltering ? FRZ_GridQueryFilter::ByBoxDistance(QueryBox, OptionalFilterDistance)
+                            : FRZ_GridQueryFilter::ByCentreDistance(QueryBox.GetCenter(), OptionalFilterDistance);
+}
+
+void URZ_GridQuerySubsystem::KeepAccepted(TArray<FRZ_GridQueryItem>& OutResults, const FRZ_GridQueryFilter& Filter)
+{
+    switch (Filter.Mode)
     {
-        FilterByAABBDistance(OutResults, QueryBox, OptionalFilterDistance);
+    case FRZ_GridQueryFilter::EMode::CentreDistance:
+    {
+        TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_GridQuerySubsystem::FilterByDistance");
+        KeepInPlace(OutResults, [&Filter](const FRZ_GridQueryItem& Item) { return Filter.AcceptsByCentre(Item.BoundingBox); });
+        break;
     }
-    else
+    case FRZ_GridQueryFilter::EMode::BoxDistance:
     {
-        FilterByDistance(GetWorld(), OutResults, QueryBox.GetCenter(), OptionalFilterDistance);
+        TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_GridQuerySubsystem::FilterByAabbDistance");
+        KeepInPlace(OutResults, [&Filter](const FRZ_GridQueryItem& Item) { return Filter.AcceptsByBox(Item.BoundingBox); });
+        break;
+    }
+    default: break;
     }
 }
 
@@ -201,8 +216,13 @@ void URZ_GridQuerySubsystem::QueryByTag(const FBox& QueryBox, TArray<FRZ_GridQue
     if (!GridTag.IsValid()) return;
     const FRZ_GridQueryGrid* Grid = FindGrid(GridTag);
     if (!Grid) return;
-    QuerySmallSmart(OutResults, *Grid, QueryBox, GridTag);
-    FilterResults(OutResults, QueryBox, OptionalFilterDistance, UseAABBFiltering);
+    // The filter covers the whole array. Filtering the entries already there and then appending
+    // only the candidates that pass gives the same array, in the same order, as appending every
+    // candidate and filtering afterwards, without copying the rejected ones.
+    const FRZ_GridQueryFilter Filter = MakeFilter(QueryBox, OptionalFilterDistance, UseAABBFiltering);
+    const int32 EntriesBefore = OutResults.Num();
+    KeepAccepted(OutResults, Filter);
+    QuerySmallSmart(OutResults, *Grid, QueryBox, GridTag, Filter, EntriesBefore);
 }
 
 void URZ_GridQuerySubsystem::QueryByTags(const FBox& QueryBox, TArray<FRZ_GridQueryItem>& OutResults, const FGameplayTagContainer& GridTagsToQuery,
@@ -230,10 +250,10 @@ void URZ_GridQuerySubsystem::QueryAll(const FBox& QueryBox, TArray<FRZ_GridQuery
         const FGameplayTag& Tag = GridTags[Index];
         if (Tag.IsValid() && Tag.MatchesAny(IgnoredGrids)) continue;
         GridResults.Reset();
-        QuerySmallSmart(GridResults, Grids[Index], QueryBox, Tag);
+        QuerySmallSmart(GridResults, Grids[Index], QueryBox, Tag, FRZ_GridQueryFilter::AcceptAll(), 0);
         OutResults.Append(GridResults);
     }
-    FilterResults(OutResults, QueryBox, OptionalFilterDistance, UseAABBFiltering);
+    KeepAccepted(OutResults, MakeFilter(QueryBox, OptionalFilterDistance, UseAABBFiltering));
 }
 
 void URZ_GridQuerySubsystem::QueryAllGetActors(const FBox& QueryBox, TArray<AActor*>& OutResults, float OptionalFilterDistance,
@@ -321,29 +341,12 @@ void URZ_GridQuerySubsystem::GetActorsFromItems(TArray<AActor*>& OutActors, cons
 void URZ_GridQuerySubsystem::FilterByDistance(UWorld* /*World*/, TArray<FRZ_GridQueryItem>& OutResults, const FVector& FromLocation,
                                               float FilterDistance)
 {
-    TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_GridQuerySubsystem::FilterByDistance");
-    if (FilterDistance <= 0.0f) return;
-    const float Limit = FilterDistance * FilterDistance;
-    KeepInPlace(OutResults, [&FromLocation, Limit](const FRZ_GridQueryItem& Item) {
-        return static_cast<float>(FVector::DistSquared(FromLocation, Item.BoundingBox.GetCenter())) <= Limit;
-    });
+    KeepAccepted(OutResults, FRZ_GridQueryFilter::ByCentreDistance(FromLocation, FilterDistance));
 }
 
 void URZ_GridQuerySubsystem::FilterByAABBDistance(TArray<FRZ_GridQueryItem>& OutResults, const FBox& QueryBox, float FilterDistance)
 {
-    TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_GridQuerySubsystem::FilterByAabbDistance");
-    if (!QueryBox.IsValid) return;
-    const FVector QueryCentre = QueryBox.GetCenter();
-    const FVector QueryHalf = QueryBox.GetExtent();
-    const float Limit = FilterDistance * FilterDistance;
-    KeepInPlace(OutResults, [&QueryCentre, &QueryHalf, Limit](const FRZ_GridQueryItem& Item) {
-        const FVector Centre = Item.BoundingBox.GetCenter();
-        const FVector Half = Item.BoundingBox.GetExtent();
-        const double GapX = FMath::Max(0.0, std::abs(Centre.X - QueryCentre.X) - (Half.X + QueryHalf.X));
-        const double GapY = FMath::Max(0.0, std::abs(Centre.Y - QueryCentre.Y) - (Half.Y + QueryHalf.Y));
-        const double GapZ = FMath::Max(0.0, std::abs(Centre.Z - QueryCentre.Z) - (Half.Z + QueryHalf.Z));
-        return !(Limit < static_cast<float>(GapX * GapX + GapY * GapY + GapZ * GapZ));
-    });
+    KeepAccepted(OutResults, FRZ_GridQueryFilter::ByBoxDistance(QueryBox, FilterDistance));
 }
 
 void URZ_GridQuerySubsystem::FilterByClassType(TArray<FRZ_GridQueryItem>& OutResults, UClass* InParentType)

@@ -85,8 +85,12 @@ public:
 
 private:
     FRZ_GridQueryGrid& FindOrAddGrid(const FGameplayTag& GridTag);
-    void QuerySmallSmart(TArray<FRZ_GridQueryItem>& OutResults, const FRZ_GridQueryGrid& Grid, const FBox& QueryBox, const FGameplayTag& GridTag);
-    void FilterResults(TArray<FRZ_GridQueryItem>& OutResults, const FBox& QueryBox, float OptionalFilterDistance, bool UseAABBFiltering) const;
+    // Queries one grid into OutResults with the tag's capacity hint. EntriesBefore is the number of
+    // entries the array held before the query (before any filtering), for the hint.
+    void QuerySmallSmart(TArray<FRZ_GridQueryItem>& OutResults, const FRZ_GridQueryGrid& Grid, const FBox& QueryBox, const FGameplayTag& GridTag,
+                         const FRZ_GridQueryFilter& Filter, int32 EntriesBefore);
+    static FRZ_GridQueryFilter MakeFilter(const FBox& QueryBox, float OptionalFilterDistance, bool UseAABBFiltering);
+    static void KeepAccepted(TArray<FRZ_GridQueryItem>& OutResults, const FRZ_GridQueryFilter& Filter);
     void FilterByClass(TArray<AActor*>& OutActors, const TArray<FRZ_GridQueryItem>& Items, const TArray<TSubclassOf<AActor>>& ClassesFilter) const;
     void GetActorsFromItems(TArray<AActor*>& OutActors, const TArray<FRZ_GridQueryItem>& Items) const;
 
