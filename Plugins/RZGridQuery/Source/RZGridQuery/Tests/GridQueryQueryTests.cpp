@@ -144,6 +144,14 @@ TEST_F(FGridQueries, TheCapacityHintStartsAt128AndGrowsInPowersOfTwoOnly)
     Grids()->QueryByTag(CubeAt(10, 0, 0, 10), Small, TAG_QueryTest_A, 0.0f, false);
     EXPECT_EQ(Grids()->GetQueryCapacityHint(TAG_QueryTest_A), 256);
     EXPECT_GE(Small.Max(), 256);
+
+    // The hint follows the candidates the grid returned, before the filter narrowed them.
+    URZ_GridQueryManager* Crowded = NewManager(TAG_QueryTest_Other);
+    for (int32 Index = 0; Index < 300; ++Index) Crowded->AddInstance(CubeAt(10.0 + Index * 3.0, 500, 0, 1), Index);
+    TArray<FRZ_GridQueryItem> Narrowed;
+    Grids()->QueryByTag(CubeAt(10, 500, 0, 1), Narrowed, TAG_QueryTest_Other, 0.0f, true);
+    EXPECT_EQ(InstancesOf(Narrowed), TArray<int32>({0}));
+    EXPECT_EQ(Grids()->GetQueryCapacityHint(TAG_QueryTest_Other), 512);
 }
 
 TEST_F(FGridQueries, QueryAllSkipsIgnoredTagsAndTheTagsBelowThemOnly)
