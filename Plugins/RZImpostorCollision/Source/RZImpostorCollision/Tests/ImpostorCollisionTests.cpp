@@ -119,6 +119,30 @@ TEST_F(FImpostorCollision, AGameWorldStartsWithTenFreeHiddenActorsNumberedOnAcro
     EXPECT_EQ(Editor->GetSubsystem<URZ_ImpostorCollisionSubsystem>(), nullptr);
 }
 
+TEST_F(FImpostorCollision, APoolFillsOnceAndNotForASubsystemThatIsGoing)
+{
+    FRZ_ImpostorPool Pool;
+    FLogCapture Capture;
+    Pool.Initialize(*Impostors());
+    EXPECT_EQ(Pool.AvailableActors.Num(), 10);
+    Pool.Initialize(*Impostors());
+    EXPECT_EQ(Pool.AvailableActors.Num(), 10);
+    EXPECT_TRUE(Capture.Contains(TEXT("LogImpostorCollision"), ELogVerbosity::Warning, TEXT("Pool is already initialized in FRZ_ImpostorPool::Initialize")));
+
+    UWorld* Going = StartWorld(TEXT("ImpostorGoingMap"));
+    URZ_ImpostorCollisionSubsystem* GoingImpostors = Going->GetSubsystem<URZ_ImpostorCollisionSubsystem>();
+    ASSERT_NE(GoingImpostors, nullptr);
+    Going->DestroyWorld(false);
+    ASSERT_TRUE(GoingImpostors->IsBeingDestroyed());
+    FRZ_ImpostorPool Late;
+    Late.Initialize(*GoingImpostors);
+    EXPECT_TRUE(Late.AvailableActors.IsEmpty());
+    EXPECT_TRUE(Capture.Contains(TEXT("LogImpostorCollision"), ELogVerbosity::Error, TEXT("WorldContextObject is invalid FRZ_ImpostorPool::Initialize")));
+    EXPECT_EQ(FRZ_ImpostorPool::SpawnNewPooledActor(*GoingImpostors), nullptr);
+    EXPECT_TRUE(Capture.Contains(TEXT("LogImpostorCollision"), ELogVerbosity::Error,
+                                 TEXT("WorldContextObject is invalid FRZ_ImpostorPool::SpawnNewPooledActor")));
+}
+
 TEST_F(FImpostorCollision, LockedActorsStandOnTheirInstancesAndThePoolGrowsWhenItRunsOut)
 {
     TArray<FVector> Locations;
