@@ -16,7 +16,8 @@ class UStaticMeshComponent;
 
 // The world's grids of registered boxes, one per grid tag, and the managers that register them.
 // Queries collect the candidates of the cells near a box and narrow them with distance filters;
-// they append to the array they are given and allocate nothing per item. Game thread only.
+// they append to the array they are given and allocate nothing per item. Game thread only, except
+// that GetManager may run on workers while the game thread waits for them (nothing changes meanwhile).
 class URZ_GridQuerySubsystem : public UWorldSubsystem
 {
     DECLARE_CLASS(URZ_GridQuerySubsystem, UWorldSubsystem)
