@@ -546,7 +546,7 @@ creatures)
     sed -n 's/^Creature \([^ ]*\) at X=\([-0-9]*\) Y=\([-0-9]*\) Z=\([-0-9]*\)$/\1 \2 \3 \4/p' "$OUT/client" >"$OUT/client-creatures"
     GNOME=$(sed -n 's/^Own gnome at X=\([-0-9]*\) Y=\([-0-9]*\) Z=\([-0-9]*\)$/\1 \2 \3/p' "$OUT/client" | tail -n 1)
     [ -n "$GNOME" ] || fail "the client did not say where its gnome stands"
-    # The host ended a moment after the client: its creatures may have taken a step since.
+    # The host ended a moment after the client: its grazing hares (2 m/s at most) may have hopped on.
     awk -v gnome="$GNOME" '
         function near(a, b, reach,   pa, pb) {
             split(a, pa, " "); split(b, pb, " ")
@@ -557,13 +557,13 @@ creatures)
         END {
             for (c = 1; c <= clients; ++c) {
                 split(client[c], cc, " "); found = 0
-                for (h = 1; h <= hosts; ++h) { split(host[h], hh, " "); if (hh[1] == cc[1] && near(host[h], client[c], 300)) found = 1 }
+                for (h = 1; h <= hosts; ++h) { split(host[h], hh, " "); if (hh[1] == cc[1] && near(host[h], client[c], 500)) found = 1 }
                 if (!found) { print "the client sees a creature the host has not: " client[c]; bad = 1 }
             }
             for (h = 1; h <= hosts; ++h) {
                 if (!near(host[h], "G " gnome, 14000)) continue
                 split(host[h], hh, " "); found = 0
-                for (c = 1; c <= clients; ++c) { split(client[c], cc, " "); if (hh[1] == cc[1] && near(host[h], client[c], 300)) found = 1 }
+                for (c = 1; c <= clients; ++c) { split(client[c], cc, " "); if (hh[1] == cc[1] && near(host[h], client[c], 500)) found = 1 }
                 if (!found) { print "a creature of the host near the client did not reach it: " host[h]; bad = 1 }
             }
             exit bad
