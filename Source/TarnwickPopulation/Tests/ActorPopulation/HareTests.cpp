@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 class ATwHareTestFloor : public AActor
 {
     DECLARE_CLASS(ATwHareTestFloor, AActor)
