@@ -4,6 +4,7 @@
 #include "AbilitySystemComponent.h"
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "Character/RZ_ActorComponent.h"
+#include "Character/RZ_CharacterActorComponent.h"
 #include "Character/RZ_CharacterActorComponentInterface.h"
 #include "Character/RZ_CharacterSubsystem.h"
 #include "Components/CapsuleComponent.h"
@@ -135,6 +136,10 @@ void ARZ_CharacterBase::PreInitializeComponents()
         if (IRZ_CharacterActorComponentInterface* Character = Cast<IRZ_CharacterActorComponentInterface>(Component))
         {
             Character->CacheReferences(Component);
+        }
+        if (URZ_CharacterActorComponent* CharacterComponent = Cast<URZ_CharacterActorComponent>(Component))
+        {
+            CharacterComponent->OnCharacterPrimaryDataAssetSet();
         }
         if (IRZ_ActorComponentInterface* Hooks = Cast<IRZ_ActorComponentInterface>(Component))
         {
