@@ -22,6 +22,9 @@ const FScriptReachEntry ConstructionReach[] = {
     {Grid, "Self.SetRecordGrounding(FStructureId(), true, false); Self.MarkAllRecordsDirty(); bool Chunk = Self.bIsRuntimeChunk;"},
     {"URZ_StructureAsset", "array<FString> Errors; bool Valid = Self.ValidateRecords(Errors); int Version = Self.TemplateVersion;"},
     {"FStructureId", "int Id = Self.Id;"},
+    {"FRZ_ReplicatedRecipeList", "bool Added = RZ_ReplicatedRecipeListMixin::Add(Self, FPrimaryAssetId()); RZ_ReplicatedRecipeListMixin::Publish(Self); RZ_ReplicatedRecipeListMixin::OnLoaded(Self);"},
+    {"FRZ_ReplicatedRecipeList", "bool Has = RZ_ReplicatedRecipeListMixin::Contains(Self, FPrimaryAssetId()); array<FPrimaryAssetId> All = RZ_ReplicatedRecipeListMixin::GetRecipes(Self);"},
+    {"FRZ_ReplicatedRecipeList", "int64 Revision = RZ_ReplicatedRecipeListMixin::GetRevision(Self); bool Ready = RZ_ReplicatedRecipeListMixin::IsReady(Self);"},
 };
 }
 
@@ -65,4 +68,31 @@ TEST(ConstructionScripts, AScriptsEarlierErrorsSurviveValidation)
     Asset->RemoveFromRoot();
     Asset->MarkAsGarbage();
     CollectGarbage();
+}
+
+// A script's recipe list is changed in place by the functions that take it.
+TEST(ConstructionScripts, ARecipeListIsChangedInPlaceByTheScriptsCalls)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Recipes"), TEXT("Recipes.as"), R"(
+        int Run()
+        {
+            FRZ_ReplicatedRecipeList List;
+            if (RZ_ReplicatedRecipeListMixin::Add(List, FPrimaryAssetId())) return -1;
+            if (RZ_ReplicatedRecipeListMixin::IsReady(List)) return -2;
+            RZ_ReplicatedRecipeListMixin::Publish(List);
+            RZ_ReplicatedRecipeListMixin::Publish(List);
+            int Ready = RZ_ReplicatedRecipeListMixin::IsReady(List) ? 1 : 0;
+            return Ready + 10 * int(RZ_ReplicatedRecipeListMixin::GetRevision(List));
+        }
+    )"));
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Recipes", AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run()") : nullptr;
+    ASSERT_NE(Run, nullptr);
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    Context->Prepare(Run);
+    const bool bRan = Host.Execute(Context);
+    EXPECT_TRUE(bRan);
+    EXPECT_EQ(bRan ? static_cast<int32>(Context->GetReturnDWord()) : 0, 21);
+    Host.ReleaseContext(Context);
 }
