@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 
 IMPLEMENT_STRUCT(FRZ_ReplicatedRecipeEntry)
     .Super<FFastArraySerializerItem>()
@@ -35,16 +36,25 @@ constexpr std::array<uint32, 256> MakeCrcTable()
 }
 constexpr std::array<uint32, 256> CrcTable = MakeCrcTable();
 
+uint32 HashCodeUnit(uint32 Hash, uint32 Code)
+{
+    if (Code >= 'a' && Code <= 'z') Code -= 0x20;
+    Hash = (Hash >> 8) ^ CrcTable[(Hash ^ Code) & 0xFF];
+    return (Hash >> 8) ^ CrcTable[(Hash ^ (Code >> 8)) & 0xFF];
+}
+
+// Over the text's UTF-16 code units; ASCII text (every name in practice) is its own code units.
 uint32 HashNameText(const FString& Text)
 {
+    const std::string_view Bytes = Text.View();
+    const bool bAscii = std::all_of(Bytes.begin(), Bytes.end(), [](char Byte) { return static_cast<unsigned char>(Byte) < 0x80; });
     uint32 Hash = 0;
-    for (char16_t Unit : StringConv::Utf8ToUtf16(Text))
+    if (bAscii)
     {
-        uint32 Code = Unit;
-        if (Code >= 'a' && Code <= 'z') Code -= 0x20;
-        Hash = (Hash >> 8) ^ CrcTable[(Hash ^ Code) & 0xFF];
-        Hash = (Hash >> 8) ^ CrcTable[(Hash ^ (Code >> 8)) & 0xFF];
+        for (const char Byte : Bytes) Hash = HashCodeUnit(Hash, static_cast<unsigned char>(Byte));
+        return Hash;
     }
+    for (const char16_t Unit : StringConv::Utf8ToUtf16(Text)) Hash = HashCodeUnit(Hash, Unit);
     return Hash;
 }
 
@@ -316,8 +326,9 @@ void FRZ_ReplicatedRecipeList::SelectWritableItems(const FFastArraySerializerBas
             WritableReplicationIds.Add(Entry.ReplicationID);
             continue;
         }
+        if (NewAllowed < 1) continue;
         const int32 Cost = EstimateNewEntryCost(Entry.Recipe, Catalog);
-        if (NewAllowed >= 1 && Budget >= Cost)
+        if (Budget >= Cost)
         {
             WritableReplicationIds.Add(Entry.ReplicationID);
             Budget -= Cost;

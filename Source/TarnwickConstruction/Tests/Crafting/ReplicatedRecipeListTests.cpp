@@ -121,6 +121,63 @@ TEST(RecipeCompactIds, KnownValueAndCaseInsensitiveForAsciiLetters)
     EXPECT_EQ(RZRecipeIds::GetIdentifierText(FPrimaryAssetId()), TEXT(""));
 }
 
+namespace
+{
+// The compact id straight from its description, over UTF-16 code units.
+uint32 ReferenceCompactId(const std::u16string& Type, const std::u16string& Name)
+{
+    uint32 Table[256];
+    for (uint32 I = 0; I < 256; ++I)
+    {
+        uint32 Value = I << 24;
+        for (int32 Bit = 0; Bit < 8; ++Bit) Value = (Value & 0x80000000u) ? (Value << 1) ^ 0x04C11DB7u : Value << 1;
+        Table[I] = Value;
+    }
+    auto Hash = [&](const std::u16string& Text) {
+        uint32 H = 0;
+        for (char16_t Unit : Text)
+        {
+            uint32 C = Unit >= u'a' && Unit <= u'z' ? Unit - 0x20 : Unit;
+            H = (H >> 8) ^ Table[(H ^ C) & 0xFF];
+            H = (H >> 8) ^ Table[(H ^ (C >> 8)) & 0xFF];
+        }
+        return H;
+    };
+    uint32 A = Hash(Type), B = 0x9E3779B9u, C = Hash(Name);
+    A = (A - C) ^ (C >> 13);
+    B = (B - C - A) ^ (A << 8);
+    C = (C - A - B) ^ (B >> 13);
+    A = (A - B - C) ^ (C >> 12);
+    B = (B - C - A) ^ (A << 16);
+    C = (C - A - B) ^ (B >> 5);
+    A = (A - B - C) ^ (C >> 3);
+    B = (B - C - A) ^ (A << 10);
+    C = (C - A - B) ^ (B >> 15);
+    return C;
+}
+}
+
+TEST(RecipeCompactIds, NamesBeyondAsciiHashTheirUtf16CodeUnits)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::u16string Utf16;
+    };
+    const FCase Cases[] = {
+        {"Bread", u"Bread"},
+        {"Br\xC3\xA9zel", u"Br\u00E9zel"},            // é: not folded
+        {"\xC3\x89" "clair", u"\u00C9clair"},            // É
+        {"Pilz_\xE8\x8F\x8C", u"Pilz_\u83CC"},       // a CJK character
+        {"Stern_\xF0\x9F\x8C\x9F", u"Stern_\U0001F31F"}, // outside the BMP: two code units
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FPrimaryAssetId Id(FPrimaryAssetType(TEXT("CraftingRecipe")), FName(Case.Name));
+        EXPECT_EQ(RZRecipeIds::GetCompactRecipeId(Id), ReferenceCompactId(u"CraftingRecipe", Case.Utf16)) << Case.Name;
+    }
+}
+
 TEST(RecipeCatalog, DigestCoversTheSortedLowerCasedIdsAndCollidingIdsTravelByName)
 {
     // Two names with the same compact id, found by search (a birthday search over a few hundred
