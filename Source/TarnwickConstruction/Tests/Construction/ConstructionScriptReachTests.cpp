@@ -2,6 +2,7 @@
 // validates a template with errors of its own already in the array.
 
 #include "Construction/RZ_StructureAsset.h"
+#include "Construction/RZ_DronePawn.h"
 #include "Construction/RZ_StructureGridActor.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
@@ -22,6 +23,8 @@ const FScriptReachEntry ConstructionReach[] = {
     {Grid, "Self.SetRecordGrounding(FStructureId(), true, false); Self.MarkAllRecordsDirty(); bool Chunk = Self.bIsRuntimeChunk;"},
     {"URZ_StructureAsset", "array<FString> Errors; bool Valid = Self.ValidateRecords(Errors); int Version = Self.TemplateVersion;"},
     {"FStructureId", "int Id = Self.Id;"},
+    {"ARZ_DronePawn", "Self.InitializeDrone(null, null); AActor@ Target = Self.GetFollowTarget(); bool Following = Self.IsFollowingTarget(); Self.EjectDrone();"},
+    {"ARZ_DronePawn", "Self.ToggleShowMesh(); float Speed = Self.GlobalSpeedModifier; float Radius = Self.FollowSearchRadius;"},
     {"FRZ_ReplicatedRecipeList", "bool Added = RZ_ReplicatedRecipeListMixin::Add(Self, FPrimaryAssetId()); RZ_ReplicatedRecipeListMixin::Publish(Self); RZ_ReplicatedRecipeListMixin::OnLoaded(Self);"},
     {"FRZ_ReplicatedRecipeList", "bool Has = RZ_ReplicatedRecipeListMixin::Contains(Self, FPrimaryAssetId()); array<FPrimaryAssetId> All = RZ_ReplicatedRecipeListMixin::GetRecipes(Self);"},
     {"FRZ_ReplicatedRecipeList", "int64 Revision = RZ_ReplicatedRecipeListMixin::GetRevision(Self); bool Ready = RZ_ReplicatedRecipeListMixin::IsReady(Self);"},
