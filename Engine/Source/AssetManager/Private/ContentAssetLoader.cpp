@@ -67,11 +67,9 @@ TSharedPtr<FJsonObject> ReadDocument(const FString& File)
     return Root;
 }
 
-void ApplyProperties(UObject* Object, const FJsonObject& Document, const FString& SourceName)
+void ApplyProperties(UObject* Object, const FJsonObject& Properties, const FString& SourceName)
 {
-    const TSharedPtr<FJsonObject>* Properties = nullptr;
-    if (!Document.TryGetObjectField(TEXT("Properties"), Properties) || !Properties || !*Properties) return;
-    for (const auto& Pair : (*Properties)->Values)
+    for (const auto& Pair : Properties.Values)
     {
         FProperty* Property = Object->GetClass()->FindPropertyByName(FName(*Pair.Key));
         if (!Property)
@@ -83,6 +81,226 @@ void ApplyProperties(UObject* Object, const FJsonObject& Document, const FString
         {
             UE_LOG(LogAssetManager, Warning, TEXT("%s: the value of %s could not be read"), *SourceName, *Pair.Key);
         }
+    }
+}
+
+bool IsInstantiableClass(const UClass* Class)
+{
+    return Class && !Class->IsChildOf(UClass::StaticClass()) && !Class->IsChildOf(UPackage::StaticClass()) &&
+           !Class->HasAnyClassFlags(CLASS_Abstract);
+}
+
+bool IsPlainObjectName(const FString& Name)
+{
+    if (Name.IsEmpty() || Name == TEXT("None")) return false;
+    for (const TCHAR Char : Name)
+    {
+        if (Char == '.' || Char == ':' || Char == '/' || Char == '\\' || Char == ' ' || Char == '\'' || Char == '"' ||
+            static_cast<unsigned char>(Char) < 0x20)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A member that is a JSON string (no number or bool read as text).
+bool ReadString(const FJsonObject& Object, const TCHAR* Member, FString& OutValue)
+{
+    const TSharedPtr<FJsonValue> Value = Object.TryGetField(Member);
+    return Value && Value->Type == EJson::String && Value->TryGetString(OutValue);
+}
+
+// Objects written inline in an asset's properties: a JSON object in place of an object reference,
+// { "Class": <class path>, "Name": <optional name>, "Properties": { ... } }, made with the object
+// holding the property as its outer. The reader runs twice over a document: first only checking
+// (nothing is made, the first fault is kept), then making the objects. Each object's properties
+// come back with its inline objects replaced by their paths, and are applied once every object of
+// the asset exists, so inline objects may refer to each other by path in any order.
+class FInlineObjectReader
+{
+public:
+    static constexpr int32 MaxDepth = 32;
+
+    FInlineObjectReader(const FString& InFile, bool bInMake, TMap<FString, TSet<FString>>& InReservedNames)
+        : File(InFile), bMake(bInMake), ReservedNames(InReservedNames)
+    {
+    }
+
+    // Properties of an object of Class (Outer is the object itself when making).
+    TSharedPtr<FJsonObject> ReadProperties(const UClass* Class, UObject* Outer, const FJsonObject& Properties, const FString& Path, int32 Depth)
+    {
+        TSharedPtr<FJsonObject> Result = MakeShared<FJsonObject>();
+        for (const auto& Pair : Properties.Values)
+        {
+            FProperty* Property = Class->FindPropertyByName(FName(*Pair.Key));
+            const FString MemberPath = Path.IsEmpty() ? Pair.Key : Path + TEXT(".") + Pair.Key;
+            Result->SetField(Pair.Key, Property ? ReadValue(Pair.Value, Property, Outer, MemberPath, Path, Depth) : Pair.Value);
+        }
+        return Result;
+    }
+
+    const FString& GetError() const { return Error; }
+    bool HasError() const { return !Error.IsEmpty(); }
+    // The inline objects made, each with the properties to apply to it.
+    TArray<TPair<UObject*, TSharedPtr<FJsonObject>>> Made;
+
+private:
+    TSharedPtr<FJsonValue> ReadValue(const TSharedPtr<FJsonValue>& Value, FProperty* Property, UObject* Outer, const FString& Path,
+                                     const FString& OuterPath, int32 Depth)
+    {
+        if (!Value || HasError()) return Value;
+        FProperty* Element = nullptr;
+        if (FArrayProperty* Array = CastField<FArrayProperty>(Property)) Element = Array->Inner;
+        if (FSetProperty* Set = CastField<FSetProperty>(Property)) Element = Set->ElementProp;
+        const TArray<TSharedPtr<FJsonValue>>* Values = nullptr;
+        if (Element && Value->TryGetArray(Values))
+        {
+            TArray<TSharedPtr<FJsonValue>> Read;
+            for (int32 I = 0; I < Values->Num(); ++I)
+            {
+                Read.Add(ReadValue((*Values)[I], Element, Outer, FString::Printf(TEXT("%s[%d]"), *Path, I), OuterPath, Depth));
+            }
+            return MakeShared<FJsonValueArray>(Read);
+        }
+        const TSharedPtr<FJsonObject>* Object = nullptr;
+        if (!Value->TryGetObject(Object) || !*Object) return Value;
+        if (FStructProperty* Struct = CastField<FStructProperty>(Property)) return ReadStruct(**Object, Struct->Struct, Outer, Path, OuterPath, Depth);
+        if (FMapProperty* Map = CastField<FMapProperty>(Property))
+        {
+            TSharedPtr<FJsonObject> Read = MakeShared<FJsonObject>();
+            for (const auto& Pair : (*Object)->Values)
+            {
+                Read->SetField(Pair.Key, ReadValue(Pair.Value, Map->ValueProp, Outer, Path + TEXT("[") + Pair.Key + TEXT("]"), OuterPath, Depth));
+            }
+            return MakeShared<FJsonValueObject>(Read);
+        }
+        FObjectPropertyBase* ObjectProperty = CastField<FObjectPropertyBase>(Property);
+        if (!ObjectProperty) return Value;
+        if (!CastField<FObjectProperty>(Property) || CastField<FClassProperty>(Property))
+        {
+            Fail(Path, TEXT("takes a path, not an inline object"));
+            return Value;
+        }
+        return ReadInline(**Object, ObjectProperty->PropertyClass, Outer, Path, OuterPath, Depth + 1);
+    }
+
+    TSharedPtr<FJsonValue> ReadStruct(const FJsonObject& Object, const UStruct* Struct, UObject* Outer, const FString& Path,
+                                      const FString& OuterPath, int32 Depth)
+    {
+        TSharedPtr<FJsonObject> Read = MakeShared<FJsonObject>();
+        for (const auto& Pair : Object.Values)
+        {
+            FProperty* Member = nullptr;
+            for (TFieldIterator<FProperty> It(Struct); It && !Member; ++It)
+            {
+                if (It->GetName().Equals(Pair.Key, ESearchCase::IgnoreCase)) Member = *It;
+            }
+            Read->SetField(Pair.Key, Member ? ReadValue(Pair.Value, Member, Outer, Path + TEXT(".") + Pair.Key, OuterPath, Depth) : Pair.Value);
+        }
+        return MakeShared<FJsonValueObject>(Read);
+    }
+
+    TSharedPtr<FJsonValue> ReadInline(const FJsonObject& Spec, UClass* Required, UObject* Outer, const FString& Path,
+                                      const FString& OuterPath, int32 Depth)
+    {
+        const TSharedPtr<FJsonValue> Unchanged = MakeShared<FJsonValueObject>(MakeShared<FJsonObject>(Spec));
+        if (Depth > MaxDepth) return Fail(Path, TEXT("inline objects are nested too deeply")), Unchanged;
+        for (const auto& Pair : Spec.Values)
+        {
+            if (Pair.Key != TEXT("Class") && Pair.Key != TEXT("Name") && Pair.Key != TEXT("Properties"))
+            {
+                return Fail(Path, FString::Printf(TEXT("an inline object has no member \"%s\""), *Pair.Key)), Unchanged;
+            }
+        }
+        FString ClassPath;
+        if (!ReadString(Spec, TEXT("Class"), ClassPath)) return Fail(Path, TEXT("an inline object needs a \"Class\"")), Unchanged;
+        UClass* Class = FindClassByPath(ClassPath);
+        if (!IsInstantiableClass(Class)) return Fail(Path, ClassPath + TEXT(" is not a class inline objects can be made of")), Unchanged;
+        if (Required && !Class->IsChildOf(Required))
+        {
+            return Fail(Path, FString::Printf(TEXT("%s is not a %s"), *ClassPath, *Required->GetName())), Unchanged;
+        }
+        FString Name;
+        const bool bNamed = Spec.HasField(TEXT("Name"));
+        if (bNamed && (!ReadString(Spec, TEXT("Name"), Name) || !IsPlainObjectName(Name)))
+        {
+            return Fail(Path, TEXT("the \"Name\" of an inline object must be a plain name")), Unchanged;
+        }
+        const TSharedPtr<FJsonObject>* Properties = nullptr;
+        const TSharedPtr<FJsonObject> NoProperties = MakeShared<FJsonObject>();
+        if (Spec.HasField(TEXT("Properties")) && (!Spec.TryGetObjectField(TEXT("Properties"), Properties) || !Properties || !*Properties))
+        {
+            return Fail(Path, TEXT("the \"Properties\" of an inline object must be an object")), Unchanged;
+        }
+        const FJsonObject& Members = Properties ? **Properties : *NoProperties;
+        TSet<FString>& Reserved = ReservedNames.FindOrAdd(OuterPath);
+        if (!bMake)
+        {
+            if (bNamed && Reserved.Contains(Name)) return Fail(Path, FString::Printf(TEXT("another inline object is named %s"), *Name)), Unchanged;
+            if (bNamed) Reserved.Add(Name);
+            ReadProperties(Class, nullptr, Members, Path, Depth);
+            return Unchanged;
+        }
+        FName ObjectName(*Name);
+        if (!bNamed)
+        {
+            do
+            {
+                ObjectName = MakeUniqueObjectName(Outer, Class);
+            } while (Reserved.Contains(ObjectName.ToString()));
+        }
+        UObject* Made_ = NewObject<UObject>(Outer, Class, ObjectName, RF_Public | RF_WasLoaded);
+        if (!Made_) return Fail(Path, TEXT("the inline object could not be made")), Unchanged;
+        Made.Add({Made_, ReadProperties(Class, Made_, Members, Path, Depth)});
+        return MakeShared<FJsonValueString>(Made_->GetPathName());
+    }
+
+    void Fail(const FString& Path, const FString& Reason)
+    {
+        if (Error.IsEmpty()) Error = FString::Printf(TEXT("%s: %s: %s"), *File, *Path, *Reason);
+    }
+
+    const FString& File;
+    const bool bMake;
+    TMap<FString, TSet<FString>>& ReservedNames;
+    FString Error;
+};
+
+const FJsonObject* FindProperties(const FJsonObject& Document)
+{
+    const TSharedPtr<FJsonObject>* Properties = nullptr;
+    if (!Document.TryGetObjectField(TEXT("Properties"), Properties) || !Properties || !*Properties) return nullptr;
+    return Properties->get();
+}
+
+// Checks the inline objects of the document's properties for an object of Class; false (with the
+// fault logged) when one cannot be made.
+bool CheckInlineObjects(const FJsonObject& Document, const UClass* Class, const FString& File, TMap<FString, TSet<FString>>& ReservedNames)
+{
+    const FJsonObject* Properties = FindProperties(Document);
+    if (!Properties) return true;
+    FInlineObjectReader Checker(File, false, ReservedNames);
+    Checker.ReadProperties(Class, nullptr, *Properties, FString(), 0);
+    if (!Checker.HasError()) return true;
+    UE_LOG(LogAssetManager, Error, TEXT("%s"), *Checker.GetError());
+    return false;
+}
+
+// Makes the inline objects of the document's properties inside Object, then applies every
+// object's properties.
+void ReadObject(UObject* Object, const FJsonObject& Document, const FString& File, TMap<FString, TSet<FString>>& ReservedNames)
+{
+    const FJsonObject* Properties = FindProperties(Document);
+    if (!Properties) return;
+    FInlineObjectReader Maker(File, true, ReservedNames);
+    const TSharedPtr<FJsonObject> Read = Maker.ReadProperties(Object->GetClass(), Object, *Properties, FString(), 0);
+    for (const auto& [Inline, InlineProperties] : Maker.Made) ApplyProperties(Inline, *InlineProperties, File);
+    ApplyProperties(Object, *Read, File);
+    for (const auto& [Inline, InlineProperties] : Maker.Made)
+    {
+        Inline->SetFlags(RF_LoadCompleted);
+        Inline->PostLoad();
     }
 }
 
@@ -131,7 +349,12 @@ UObject* FContentAssetLoader::LoadAsset(const FString& ObjectPath)
     GLoadsInProgress.Add(ObjectPath);
     UClass* Class = FindClassByPath(ClassPath);
     UObject* Result = nullptr;
-    if (!Class || Class->IsChildOf(UClass::StaticClass()) || Class->IsChildOf(UPackage::StaticClass()))
+    TMap<FString, TSet<FString>> ReservedNames;
+    if (Class && !CheckInlineObjects(*Document, Class, File, ReservedNames))
+    {
+        // Refused whole: nothing of the asset is made.
+    }
+    else if (!Class || Class->IsChildOf(UClass::StaticClass()) || Class->IsChildOf(UPackage::StaticClass()))
     {
         UE_LOG(LogAssetManager, Warning, TEXT("%s: %s is not a class assets can be made of"), *File,
                ClassPath.IsEmpty() ? TEXT("(no class)") : *ClassPath);
@@ -146,7 +369,7 @@ UObject* FContentAssetLoader::LoadAsset(const FString& ObjectPath)
             Generated->SetPropertiesSize(Class->GetPropertiesSize());
             Generated->SetMinAlignment(Class->GetMinAlignment());
             Generated->ClassFlags = (Generated->ClassFlags | CLASS_CompiledFromBlueprint) & ~(CLASS_Native | CLASS_Abstract);
-            if (UObject* Defaults = Generated->GetDefaultObject()) ApplyProperties(Defaults, *Document, File);
+            if (UObject* Defaults = Generated->GetDefaultObject()) ReadObject(Defaults, *Document, File, ReservedNames);
             Result = Generated;
         }
     }
@@ -162,7 +385,7 @@ UObject* FContentAssetLoader::LoadAsset(const FString& ObjectPath)
         Result = NewObject<UObject>(Outer, Class, FName(*ObjectName), RF_Public | RF_Standalone | RF_WasLoaded);
         if (Result)
         {
-            ApplyProperties(Result, *Document, File);
+            ReadObject(Result, *Document, File, ReservedNames);
             Result->SetFlags(RF_LoadCompleted);
             Result->PostLoad();
         }

@@ -13,4 +13,23 @@ IMPLEMENT_CLASS(UAssetTestPlainData)
     .Property("Count", &ThisClass::Count, CPF_Edit)
     .Property("Other", &ThisClass::Other, CPF_Edit);
 
+IMPLEMENT_CLASS(UAssetTestNode)
+    .Property("Value", &ThisClass::Value, CPF_Edit)
+    .Property("Next", &ThisClass::Next, CPF_Edit)
+    .Property("Children", &ThisClass::Children, CPF_Edit | CPF_InstancedReference)
+    .Property("Soft", &ThisClass::Soft, CPF_Edit);
+
+IMPLEMENT_CLASS(UAssetTestLeafNode);
+
+IMPLEMENT_CLASS(UAssetTestAbstractNode).Abstract();
+
+IMPLEMENT_STRUCT(FAssetTestEdge)
+    .Property("Target", &ThisStruct::Target, CPF_Edit)
+    .Property("Weight", &ThisStruct::Weight, CPF_Edit);
+
+IMPLEMENT_CLASS(UAssetTestGraph)
+    .Property("Root", &ThisClass::Root, CPF_Edit | CPF_InstancedReference)
+    .Property("Nodes", &ThisClass::Nodes, CPF_Edit | CPF_InstancedReference)
+    .Property("Edges", &ThisClass::Edges, CPF_Edit);
+
 IMPLEMENT_CLASS(UAssetTestManager);

@@ -44,6 +44,62 @@ public:
     TObjectPtr<UObject> Other;
 };
 
+// A node of a small graph written inline in its asset's file.
+class UAssetTestNode : public UObject
+{
+    DECLARE_CLASS(UAssetTestNode, UObject)
+
+public:
+    UAssetTestNode() = default;
+    void PostLoad() override
+    {
+        Super::PostLoad();
+        bPostLoaded = true;
+    }
+
+    int32 Value = 0;
+    TObjectPtr<UAssetTestNode> Next;
+    TArray<TObjectPtr<UAssetTestNode>> Children;
+    TSoftObjectPtr<UObject> Soft;
+    bool bPostLoaded = false;
+};
+
+class UAssetTestLeafNode : public UAssetTestNode
+{
+    DECLARE_CLASS(UAssetTestLeafNode, UAssetTestNode)
+
+public:
+    UAssetTestLeafNode() = default;
+};
+
+class UAssetTestAbstractNode : public UAssetTestNode
+{
+    DECLARE_CLASS(UAssetTestAbstractNode, UAssetTestNode)
+
+public:
+    UAssetTestAbstractNode() = default;
+};
+
+struct FAssetTestEdge
+{
+    DECLARE_STRUCT(FAssetTestEdge)
+
+    TObjectPtr<UAssetTestNode> Target;
+    int32 Weight = 0;
+};
+
+class UAssetTestGraph : public UDataAsset
+{
+    DECLARE_CLASS(UAssetTestGraph, UDataAsset)
+
+public:
+    UAssetTestGraph() = default;
+
+    TObjectPtr<UAssetTestNode> Root;
+    TArray<TObjectPtr<UAssetTestNode>> Nodes;
+    TArray<FAssetTestEdge> Edges;
+};
+
 class UAssetTestManager : public UAssetManager
 {
     DECLARE_CLASS(UAssetTestManager, UAssetManager)

@@ -137,3 +137,140 @@ TEST(ContentAssetLoader, ScanListsAssetsInPathOrderWithoutLoadingThemAndSkipsMap
     EXPECT_EQ(Headers[2].Class, UAssetTestItem::StaticClass());
     EXPECT_EQ(FSoftObjectPath(TEXT("/Game/B/Second.Second")).ResolveObject(), nullptr);
 }
+
+namespace
+{
+FString NodeClass() { return UAssetTestNode::StaticClass()->GetPathName(); }
+FString LeafClass() { return UAssetTestLeafNode::StaticClass()->GetPathName(); }
+}
+
+TEST(ContentAssetLoader, InlineObjectsAreMadeInsideTheObjectHoldingThemAndMayReferToEachOther)
+{
+    FTempContent Content;
+    // Root refers to a node written later in the file; the leaf's Next refers to an object nested
+    // two levels down; the edge's target sits in a struct member.
+    Content.WriteObject(TEXT("Graphs/Tree"), UAssetTestGraph::StaticClass(), FString::Printf(TEXT(
+        "\"Root\": \"/Game/Graphs/Tree.Tree:First\","
+        "\"Nodes\": ["
+        "  { \"Class\": \"%s\", \"Name\": \"First\", \"Properties\": { \"Value\": 1, \"Next\": \"/Game/Graphs/Tree.Tree:Second\","
+        "      \"Children\": [ { \"Class\": \"%s\", \"Name\": \"Inner\", \"Properties\": { \"Value\": 11 } } ] } },"
+        "  { \"Class\": \"%s\", \"Name\": \"Second\", \"Properties\": { \"Value\": 2, \"Next\": \"/Game/Graphs/Tree.Tree:First.Inner\" } },"
+        "  { \"Class\": \"%s\" }"
+        "],"
+        "\"Edges\": [ { \"Target\": { \"Class\": \"%s\", \"Name\": \"Edge\", \"Properties\": { \"Value\": 5 } }, \"Weight\": 3 } ]"),
+        *NodeClass(), *LeafClass(), *LeafClass(), *NodeClass(), *NodeClass()));
+
+    UAssetTestGraph* Graph = LoadObject<UAssetTestGraph>(nullptr, TEXT("/Game/Graphs/Tree.Tree"));
+    ASSERT_NE(Graph, nullptr);
+    ASSERT_EQ(Graph->Nodes.Num(), 3);
+    UAssetTestNode* First = Graph->Nodes[0];
+    UAssetTestNode* Second = Graph->Nodes[1];
+    ASSERT_NE(First, nullptr);
+    ASSERT_NE(Second, nullptr);
+    ASSERT_NE(Graph->Nodes[2], nullptr);
+    EXPECT_EQ(Graph->Root.Get(), First);
+    EXPECT_EQ(First->GetOuter(), Graph);
+    EXPECT_EQ(First->Value, 1);
+    EXPECT_EQ(First->Next.Get(), Second);
+    EXPECT_TRUE(Second->IsA<UAssetTestLeafNode>());
+    ASSERT_EQ(First->Children.Num(), 1);
+    UAssetTestNode* Inner = First->Children[0];
+    ASSERT_NE(Inner, nullptr);
+    EXPECT_EQ(Inner->GetOuter(), First);
+    EXPECT_EQ(Inner->Value, 11);
+    EXPECT_EQ(Second->Next.Get(), Inner);
+    EXPECT_EQ(Inner->GetPathName(), FString(TEXT("/Game/Graphs/Tree.Tree:First.Inner")));
+    // An unnamed object gets a name of its own; every object is loaded.
+    EXPECT_EQ(Graph->Nodes[2]->GetOuter(), Graph);
+    EXPECT_FALSE(Graph->Nodes[2]->GetName().IsEmpty());
+    for (UAssetTestNode* Node : {First, Second, Inner, Graph->Nodes[2].Get()})
+    {
+        EXPECT_TRUE(Node->bPostLoaded) << *Node->GetName();
+        EXPECT_TRUE(Node->HasAnyFlags(RF_WasLoaded)) << *Node->GetName();
+    }
+    ASSERT_EQ(Graph->Edges.Num(), 1);
+    ASSERT_NE(Graph->Edges[0].Target, nullptr);
+    EXPECT_EQ(Graph->Edges[0].Target->GetOuter(), Graph);
+    EXPECT_EQ(Graph->Edges[0].Target->Value, 5);
+    EXPECT_EQ(Graph->Edges[0].Weight, 3);
+}
+
+TEST(ContentAssetLoader, ContentClassDefaultsMayHoldInlineObjects)
+{
+    FTempContent Content;
+    Content.Write(TEXT("Classes/Forest"),
+                  FString::Printf(TEXT("{ \"ParentClass\": \"%s\", \"Properties\": { \"Root\": { \"Class\": \"%s\", \"Properties\": { \"Value\": 9 } } } }"),
+                                  *UAssetTestGraph::StaticClass()->GetPathName(), *NodeClass()));
+    UClass* Forest = LoadClass<UAssetTestGraph>(nullptr, TEXT("/Game/Classes/Forest.Forest_C"));
+    ASSERT_NE(Forest, nullptr);
+    const UAssetTestGraph* Defaults = Cast<UAssetTestGraph>(Forest->GetDefaultObject());
+    ASSERT_NE(Defaults, nullptr);
+    ASSERT_NE(Defaults->Root, nullptr);
+    EXPECT_EQ(Defaults->Root->Value, 9);
+    EXPECT_EQ(Defaults->Root->GetOuter(), Defaults);
+}
+
+TEST(ContentAssetLoader, BadInlineObjectsRefuseTheWholeAssetNamingFileAndProperty)
+{
+    struct FCase
+    {
+        const TCHAR* Label;
+        FString Properties;
+        FString Expected; // the error after "<file>: "
+    };
+    const FString Graph = UAssetTestGraph::StaticClass()->GetPathName();
+    const FCase Cases[] = {
+        {TEXT("NoClass"), TEXT("\"Root\": { \"Properties\": {} }"), TEXT("Root: an inline object needs a \"Class\"")},
+        {TEXT("ClassNotString"), TEXT("\"Root\": { \"Class\": 4 }"), TEXT("Root: an inline object needs a \"Class\"")},
+        {TEXT("UnknownClass"), TEXT("\"Nodes\": [ { \"Class\": \"/Script/Nowhere.NoNode\" } ]"),
+         TEXT("Nodes[0]: /Script/Nowhere.NoNode is not a class inline objects can be made of")},
+        {TEXT("AbstractClass"), FString::Printf(TEXT("\"Root\": { \"Class\": \"%s\" }"), *UAssetTestAbstractNode::StaticClass()->GetPathName()),
+         FString::Printf(TEXT("Root: %s is not a class inline objects can be made of"), *UAssetTestAbstractNode::StaticClass()->GetPathName())},
+        {TEXT("WrongClass"), FString::Printf(TEXT("\"Root\": { \"Class\": \"%s\" }"), *UAssetTestPlainData::StaticClass()->GetPathName()),
+         FString::Printf(TEXT("Root: %s is not a AssetTestNode"), *UAssetTestPlainData::StaticClass()->GetPathName())},
+        {TEXT("BadName"), FString::Printf(TEXT("\"Root\": { \"Class\": \"%s\", \"Name\": \"a.b\" }"), *NodeClass()),
+         TEXT("Root: the \"Name\" of an inline object must be a plain name")},
+        {TEXT("DuplicateName"),
+         FString::Printf(TEXT("\"Root\": { \"Class\": \"%s\", \"Name\": \"Twin\" }, \"Nodes\": [ { \"Class\": \"%s\", \"Name\": \"Twin\" } ]"), *NodeClass(), *NodeClass()),
+         TEXT("Nodes[0]: another inline object is named Twin")},
+        {TEXT("PropertiesNotObject"), FString::Printf(TEXT("\"Root\": { \"Class\": \"%s\", \"Properties\": [1] }"), *NodeClass()),
+         TEXT("Root: the \"Properties\" of an inline object must be an object")},
+        {TEXT("UnknownMember"), FString::Printf(TEXT("\"Root\": { \"Class\": \"%s\", \"Title\": \"Root\" }"), *NodeClass()),
+         TEXT("Root: an inline object has no member \"Title\"")},
+        {TEXT("SoftReference"),
+         FString::Printf(TEXT("\"Root\": { \"Class\": \"%s\", \"Properties\": { \"Soft\": { \"Class\": \"%s\" } } }"), *NodeClass(), *NodeClass()),
+         TEXT("Root.Soft: takes a path, not an inline object")},
+        {TEXT("DeepFault"),
+         FString::Printf(TEXT("\"Nodes\": [ {}, { \"Class\": \"%s\", \"Name\": \"Outer\", \"Properties\": { \"Children\": [ { \"Class\": \"%s\", \"Properties\": { \"Next\": { \"Name\": \"X\" } } } ] } } ]"),
+                         *NodeClass(), *LeafClass()),
+         TEXT("Nodes[0]: an inline object needs a \"Class\"")},
+        {TEXT("NestedFault"),
+         FString::Printf(TEXT("\"Nodes\": [ { \"Class\": \"%s\", \"Name\": \"Outer\", \"Properties\": { \"Children\": [ { \"Class\": \"%s\", \"Properties\": { \"Next\": { \"Name\": \"X\" } } } ] } } ]"),
+                         *NodeClass(), *LeafClass()),
+         TEXT("Nodes[0].Children[0].Next: an inline object needs a \"Class\"")},
+    };
+    FTempContent Content;
+    for (const FCase& Case : Cases) Content.WriteObject(FString(TEXT("Bad/")) + Case.Label, UAssetTestGraph::StaticClass(), Case.Properties);
+    // The control: the same kind of file, well formed, loads.
+    Content.WriteObject(TEXT("Bad/Control"), UAssetTestGraph::StaticClass(),
+                        FString::Printf(TEXT("\"Root\": { \"Class\": \"%s\", \"Name\": \"Twin\", \"Properties\": { \"Children\": [ { \"Class\": \"%s\", \"Name\": \"Twin\" } ] } }"),
+                                        *NodeClass(), *LeafClass()));
+
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        const FString Path = FString::Printf(TEXT("/Game/Bad/%s.%s"), Case.Label, Case.Label);
+        EXPECT_EQ(LoadObject<UAssetTestGraph>(nullptr, *Path), nullptr) << Case.Label;
+        EXPECT_EQ(StaticFindObject(nullptr, nullptr, *Path), nullptr) << Case.Label;
+        const FString File = FPaths::Combine(FPaths::ProjectContentDir(), FString(TEXT("Bad/")) + Case.Label + TEXT(".json"));
+        EXPECT_TRUE(Capture.Contains(File + TEXT(": ") + Case.Expected, ELogVerbosity::Error)) << Case.Label << ": " << *Case.Expected;
+    }
+    FLogCapture Capture;
+    UAssetTestGraph* Control = LoadObject<UAssetTestGraph>(nullptr, TEXT("/Game/Bad/Control.Control"));
+    ASSERT_NE(Control, nullptr);
+    ASSERT_NE(Control->Root, nullptr);
+    ASSERT_EQ(Control->Root->Children.Num(), 1);
+    // The same name under another outer is no clash.
+    EXPECT_EQ(Control->Root->Children[0]->GetName(), FString(TEXT("Twin")));
+    EXPECT_FALSE(Capture.Contains(TEXT("Control.json"), ELogVerbosity::Error));
+}
