@@ -24,6 +24,7 @@
 #include "Net/NetPlayerIdentity.h"
 #include "Player/TarnwickLocalPlayer.h"
 #include "Player/TarnwickPlayerGnome.h"
+#include "Quest/RZ_NewWorldQuests.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
@@ -54,6 +55,20 @@ namespace TarnwickSession
 {
 namespace
 {
+// A new world starts its quests for the first player; a continued one has them from its save.
+void StartQuestsOfNewWorld(UWorld* World, bool bContinued)
+{
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    if (bContinued || !Controller) return;
+    RZNewWorldQuests::StartNewWorldQuests(World, Controller->PlayerState.Get());
+}
+
+// The quests as this machine sees them.
+void PrintQuests(const UWorld* World)
+{
+    for (const FString& Line : RZNewWorldQuests::DescribeQuests(World)) PrintLine("%s", *Line);
+}
+
 // World creation, and every run's frames of fixed length, take steps of this many seconds of game time.
 constexpr float WorldCreationStep = 1.0f / 30.0f;
 
@@ -558,6 +573,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
         PrintOtherPlayers(ClientWorld());
         PrintCreatures(ClientWorld());
         PrintPlayers(ClientWorld());
+        PrintQuests(ClientWorld());
     }
     return Out;
 }
@@ -716,12 +732,14 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
     // The content scripts load once the world exists, and so do the commands run.
     FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
+    StartQuestsOfNewWorld(Loop.GetWorld(), Result.bContinued);
     if (RunCommands(ECommands::WorldCommands, Loop.GetWorld()) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
     const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
     const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
     PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
     PrintLine("%s", *PopulationLine(Loop.GetWorld()));
+    PrintQuests(Loop.GetWorld());
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
     for (const FString& Slot : Watch.GetSavedSlots())
@@ -779,6 +797,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     UWorld* World = Loop.GetWorld();
     // A save that did not load ends the session before anything is saved.
     if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;
+    StartQuestsOfNewWorld(World, Result.bContinued);
     bool bOk = RunCommands(ECommands::WorldCommands, World) == ETarnwickExitCode::Success;
     if (Options.bContinue) PrintPlayerCharacters(World);
     FPlayerGrounding Grounding;
@@ -811,6 +830,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     PrintOtherPlayers(Loop.GetWorld());
     PrintCreatures(Loop.GetWorld());
     PrintPlayers(Loop.GetWorld());
+    PrintQuests(Loop.GetWorld());
     const ATarnwickGameMode* Mode = Loop.GetWorld() ? Loop.GetWorld()->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
     if (URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr)
     {
