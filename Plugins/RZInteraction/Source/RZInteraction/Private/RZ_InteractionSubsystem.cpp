@@ -1,8 +1,11 @@
 #include "RZ_InteractionSubsystem.h"
 
 #include "GameFramework/Actor.h"
+#include "InteractionLiveness.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "UObject/ReflectionBuilder.h"
+
+using RZInteraction::IsAlive;
 
 IMPLEMENT_CLASS(URZ_InteractionSubsystem)
     .Property("ActorCollisions", &ThisClass::ActorCollisions, CPF_Transient | CPF_Protected)
@@ -11,11 +14,6 @@ IMPLEMENT_CLASS(URZ_InteractionSubsystem)
 
 namespace
 {
-bool IsAlive(const AActor* Actor)
-{
-    return IsValid(Actor) && !Actor->IsActorBeingDestroyed();
-}
-
 bool HoldsOwnBody(const FCollisionSnapshots& Entry)
 {
     for (const FCollisionSnapshot& Snapshot : Entry.Snapshots)
@@ -71,7 +69,7 @@ void URZ_InteractionSubsystem::ShouldModifyCollision(const TArray<AActor*>& InAc
     Actor->GetComponents(Components);
     for (int32 Candidate = Components.Num() - 1; Candidate >= 0; --Candidate)
     {
-        if (!IsValid(Components[Candidate]) || Components[Candidate]->IsBeingDestroyed() || !IsVisibleComponent(Components[Candidate])) Components.RemoveAtSwap(Candidate);
+        if (!IsAlive(Components[Candidate]) || !IsVisibleComponent(Components[Candidate])) Components.RemoveAtSwap(Candidate);
     }
     if (Components.IsEmpty()) return;
 
@@ -79,7 +77,7 @@ void URZ_InteractionSubsystem::ShouldModifyCollision(const TArray<AActor*>& InAc
     if (HoldsOwnBody(Entry)) return;
     for (UPrimitiveComponent* Component : Components)
     {
-        if (!IsValid(Component) || Component->IsBeingDestroyed() || CollisionSettings.RespondsToChannel(Component)) continue;
+        if (!IsAlive(Component) || CollisionSettings.RespondsToChannel(Component)) continue;
         FCollisionSnapshot* Snapshot = FCollisionSnapshot::TryFindSnapshot(Entry.Snapshots, Component);
         if (!Snapshot) Snapshot = &Entry.Snapshots.Add_GetRef(FCollisionSnapshot::SaveSnapshot(Component));
         Snapshot->ApplyCollisionSettings(CollisionSettings, INDEX_NONE);

@@ -1,8 +1,11 @@
 #include "CollisionHandling/CollisionSnapshot.h"
 
 #include "Engine/CollisionProfile.h"
+#include "InteractionLiveness.h"
 #include "InteractionTraceScope.h"
 #include "UObject/ReflectionBuilder.h"
+
+using RZInteraction::IsAlive;
 
 IMPLEMENT_STRUCT(FSnapshotCollisionConfig);
 IMPLEMENT_STRUCT(FCollisionSnapshot);
@@ -10,11 +13,6 @@ IMPLEMENT_STRUCT(FCollisionSnapshots);
 
 namespace
 {
-bool IsAlive(const UPrimitiveComponent* Component)
-{
-    return IsValid(Component) && !Component->IsBeingDestroyed();
-}
-
 // A trace scope named by the step and the component it works on.
 auto ScopeNameFor(const TCHAR* Step, const UPrimitiveComponent* Component)
 {
