@@ -1,14 +1,25 @@
 #include "RZ_InteractionSubsystem.h"
 
+#include "Components/InstancedStaticMeshComponent.h"
 #include "GameFramework/Actor.h"
 #include "InteractionLiveness.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "RZ_InteractableFoliage.h"
+#include "RZ_InteractableObjectPool.h"
 #include "UObject/ReflectionBuilder.h"
+
+#include <algorithm>
 
 using RZInteraction::IsAlive;
 
 IMPLEMENT_CLASS(URZ_InteractionSubsystem)
     .Property("ActorCollisions", &ThisClass::ActorCollisions, CPF_Transient | CPF_Protected)
+    .Property("MeshInstanceCollisions", &ThisClass::MeshInstanceCollisions, CPF_Transient | CPF_Protected)
+    .Property("ActorPool", &ThisClass::ActorPool, CPF_Transient | CPF_Protected)
+    .Function("ApplyCollisionToFoliage", &ThisClass::ApplyCollisionToFoliage, FUNC_BlueprintCallable, {"MeshInstancedSnapshots", "CollisionSettings"})
+        .Meta(TEXT("ScriptInOut"), TEXT("MeshInstancedSnapshots"))
+    .Function("FilterTraceResultByValidSnapshots", &ThisClass::FilterTraceResultByValidSnapshots, FUNC_BlueprintCallable | FUNC_Const, {"InOutHitResult"})
+        .Meta(TEXT("ScriptInOut"), TEXT("InOutHitResult"))
     .Function("ApplyCollisionToActor", &ThisClass::ApplyCollisionToActor, FUNC_BlueprintCallable, {"InActorsToApplyCollisionTo", "CollisionSettings"})
     .Function("GetActorsWithEnabledCollision", &ThisClass::GetActorsWithEnabledCollision, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const);
 
@@ -22,6 +33,74 @@ bool HoldsOwnBody(const FCollisionSnapshots& Entry)
     }
     return false;
 }
+}
+
+void URZ_InteractionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    ActorPool = NewObject<URZ_InteractableFoliageActorPool>(this);
+    ActorPool->Setup();
+}
+
+void URZ_InteractionSubsystem::ApplyCollisionToFoliage(TMap<UInstancedStaticMeshComponent*, FMeshInstancedSnapshots>& MeshInstancedSnapshots,
+                                                       const FInteractableCollisionSettings& CollisionSettings)
+{
+    URZ_InteractableFoliageActorPool* Pool = ActorPool.Get();
+    for (TPair<UInstancedStaticMeshComponent*, FMeshInstancedSnapshots>& Entry : MeshInstancedSnapshots)
+    {
+        TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_InteractionSubsystem::ApplyCollisionToFoliage - EnsureFoliageActor");
+        UInstancedStaticMeshComponent* Component = Entry.Key;
+        // A null or dying component counts as absent: the obsolete pass below drops its entry.
+        if (!IsAlive(Component)) continue;
+        FMeshInstancedSnapshots& Current = MeshInstanceCollisions.FindOrAdd(Component);
+        TArray<int32>& Desired = Entry.Value.Indices;
+        Entry.Value.NormalizeAndClampIndices(Component->GetInstanceCount());
+        if (!std::is_sorted(Current.Indices.GetData(), Current.Indices.GetData() + Current.Indices.Num()))
+        {
+            std::sort(Current.Indices.GetData(), Current.Indices.GetData() + Current.Indices.Num());
+        }
+        Current.RemoveNoLongerDesiredAndReturnActorToPool(Desired, Pool);
+        Current.RemoveOutOfRangeIndices(Component, Pool);
+        Current.AppendIndicesSorted(Desired);
+        Current.EnsureFoliageActorToAllIndices(Component, Pool);
+    }
+    RemoveObsoleteMeshEntries(MeshInstancedSnapshots);
+}
+
+void URZ_InteractionSubsystem::RemoveObsoleteMeshEntries(const TMap<UInstancedStaticMeshComponent*, FMeshInstancedSnapshots>& MeshInstancedSnapshots)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_InteractionSubsystem::ApplyCollisionToFoliage - Remove obsolete");
+    for (auto It = MeshInstanceCollisions.CreateIterator(); It; ++It)
+    {
+        UInstancedStaticMeshComponent* Component = It->Key.Get();
+        if (IsAlive(Component) && MeshInstancedSnapshots.Contains(Component)) continue;
+        It->Value.ReturnAllActorsToPool(ActorPool.Get());
+        It.RemoveCurrent();
+    }
+}
+
+void URZ_InteractionSubsystem::FilterTraceResultByValidSnapshots(TArray<FHitResult>& InOutHitResult) const
+{
+    InOutHitResult.RemoveAll([this](const FHitResult& Hit) {
+        AActor* Actor = Hit.GetActor();
+        if (!IsAlive(Actor)) return true;
+        if (ActorCollisions.Contains(Actor)) return false;
+        const ARZ_InteractableFoliage* Foliage = Cast<ARZ_InteractableFoliage>(Actor);
+        if (!Foliage) return true;
+        UInstancedStaticMeshComponent* Source = nullptr;
+        int32 Index = INDEX_NONE;
+        Foliage->GetComponentAndIndex(Source, Index);
+        return !Source || !MeshInstanceCollisions.Contains(Source);
+    });
+}
+
+const FMeshInstancedSnapshots* URZ_InteractionSubsystem::FindMeshInstances(const UInstancedStaticMeshComponent* Component) const
+{
+    for (const TPair<TObjectPtr<UInstancedStaticMeshComponent>, FMeshInstancedSnapshots>& Entry : MeshInstanceCollisions)
+    {
+        if (Entry.Key.Get() == Component) return &Entry.Value;
+    }
+    return nullptr;
 }
 
 void URZ_InteractionSubsystem::ApplyCollisionToActor(const TArray<AActor*>& InActorsToApplyCollisionTo, const FInteractableCollisionSettings& CollisionSettings)
