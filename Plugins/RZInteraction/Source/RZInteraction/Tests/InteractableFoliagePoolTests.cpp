@@ -198,8 +198,12 @@ TEST_F(FFoliagePoolTest, LogPoolStateWritesTheStateOnceWhenSet)
             Lines.Add(Message.Message);
         }
     }
-    const TArray<FString> Expected = {TEXT("[Pool:] UniqueMeshes=1"), FString::Printf(TEXT("       1  %s"), *MeshA->GetPathName())};
-    EXPECT_EQ(Lines, Expected);
+    // The world's own interaction subsystem has a pool too, which writes its (empty) state as well.
+    const FString MeshLine = FString::Printf(TEXT("       1  %s"), *MeshA->GetPathName());
+    const int32 At = Lines.Find(MeshLine);
+    ASSERT_GE(At, 1);
+    EXPECT_EQ(Lines[At - 1], TEXT("[Pool:] UniqueMeshes=1"));
+    EXPECT_EQ(Lines.FilterByPredicate([&MeshLine](const FString& Line) { return Line == MeshLine; }).Num(), 1);
 }
 
 // A new actor's mesh answers queries only, blocking visibility and nothing else, with overlaps;
