@@ -1,5 +1,6 @@
 #include "RZ_InteractableFoliage.h"
 
+#include "DrawDebugHelpers.h"
 #include "Engine/CollisionProfile.h"
 #include "InteractionTraceScope.h"
 #include "RZ_InteractionConsoleVariables.h"
@@ -22,6 +23,8 @@ namespace
 {
 // The width of the debug box of an actor whose component has no mesh to measure.
 constexpr double UnmeasuredBoxSize = 100.0;
+// The drawn box is a little smaller than the mesh, so that boxes of neighbouring plants stay apart.
+constexpr double DebugBoxScale = 0.95;
 }
 
 ARZ_InteractableFoliage::ARZ_InteractableFoliage()
@@ -113,6 +116,5 @@ void ARZ_InteractableFoliage::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
     if (!RZ_InteractionCVars::ShowFoliageActor.GetValueOnGameThread() || !DebugBox.IsValid) return;
-    // Debug boxes are drawn by the engine's drawing; this build keeps no drawing, so the box and
-    // its colour stay on the actor for whoever shows them.
+    DrawDebugBox(GetWorld(), DebugBox.GetCenter(), DebugBox.GetExtent() * DebugBoxScale, DebugColor.ToFColor(true), false, -1.0f, 0, 1.0f);
 }

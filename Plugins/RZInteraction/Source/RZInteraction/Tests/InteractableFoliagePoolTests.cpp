@@ -1,6 +1,7 @@
 // Interactable foliage actors and their pool: actors are handed out per mesh, last returned first,
 // stand on their instance while handed out and wait at the origin while pooled.
 
+#include "DrawDebugHelpers.h"
 #include "InteractionTestWorld.h"
 #include "Logging/LogCapture.h"
 #include "RZ_InteractableFoliage.h"
@@ -229,7 +230,17 @@ TEST_F(FFoliagePoolTest, AFoliageActorCarriesQueryCollisionAndFollowsTheShowSwit
         const FConsoleValueScope Show(RZ_InteractionCVars::ShowFoliageActor.AsVariable(), TEXT("1"));
         EXPECT_FALSE(Mesh->bOnlyOwnerSee);
         EXPECT_TRUE(Actor->IsActorTickEnabled());
+        // Each frame the actor draws its box at 95 % of the mesh's size, in its colour.
+        TickFrame();
+        const TArray<FDebugDrawnBox> Boxes = World->GetSubsystem<UDebugDrawSubsystem>()->GetShownBoxes();
+        ASSERT_EQ(Boxes.Num(), 1);
+        EXPECT_TRUE(Boxes[0].Center.Equals(Actor->GetActorLocation()));
+        EXPECT_TRUE(Boxes[0].Extent.Equals(FVector(38.0, 38.0, 95.0)));
+        EXPECT_EQ(Boxes[0].Color, ARZ_InteractableFoliage::ActiveColor.ToFColor(true));
+        EXPECT_EQ(Boxes[0].Thickness, 1.0f);
     }
+    TickFrame();
+    EXPECT_TRUE(World->GetSubsystem<UDebugDrawSubsystem>()->GetShownBoxes().IsEmpty());
     EXPECT_TRUE(Mesh->bOnlyOwnerSee);
     EXPECT_FALSE(Actor->IsActorTickEnabled());
 }
