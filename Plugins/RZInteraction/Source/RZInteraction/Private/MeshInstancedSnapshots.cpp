@@ -83,6 +83,13 @@ void FMeshInstancedSnapshots::RemoveOutOfRangeIndices(const UInstancedStaticMesh
 void FMeshInstancedSnapshots::AppendIndicesSorted(const TArray<int32>& Sorted)
 {
     const FInteractionTraceScope Scope(CountedScope(TEXT("FMeshInstancedSnapshots::AppendIndicesSorted"), Sorted.Num()));
+    // Most frames nothing joins, and a fresh entry takes the list whole.
+    if (Indices == Sorted) return;
+    if (Indices.IsEmpty())
+    {
+        Indices = Sorted;
+        return;
+    }
     TArray<int32> Union;
     Union.Reserve(Indices.Num() + Sorted.Num());
     int32 Mine = 0;
