@@ -52,7 +52,7 @@ void URZ_InteractionSubsystem::ApplyCollisionToFoliage(TMap<UInstancedStaticMesh
         UInstancedStaticMeshComponent* Component = Entry.Key;
         // A null or dying component counts as absent: the obsolete pass below drops its entry.
         if (!IsAlive(Component)) continue;
-        FMeshInstancedSnapshots& Current = MeshInstanceCollisions.FindOrAdd(Component);
+        FMeshInstancedSnapshots& Current = MeshInstanceCollisions.FindOrAdd(TWeakObjectPtr<UInstancedStaticMeshComponent>(Component));
         TArray<int32>& Desired = Entry.Value.Indices;
         Entry.Value.NormalizeAndClampIndices(Component->GetInstanceCount());
         if (!std::is_sorted(Current.Indices.GetData(), Current.Indices.GetData() + Current.Indices.Num()))
@@ -90,17 +90,13 @@ void URZ_InteractionSubsystem::FilterTraceResultByValidSnapshots(TArray<FHitResu
         UInstancedStaticMeshComponent* Source = nullptr;
         int32 Index = INDEX_NONE;
         Foliage->GetComponentAndIndex(Source, Index);
-        return !Source || !MeshInstanceCollisions.Contains(Source);
+        return !Source || !MeshInstanceCollisions.Contains(TWeakObjectPtr<UInstancedStaticMeshComponent>(Source));
     });
 }
 
 const FMeshInstancedSnapshots* URZ_InteractionSubsystem::FindMeshInstances(const UInstancedStaticMeshComponent* Component) const
 {
-    for (const TPair<TObjectPtr<UInstancedStaticMeshComponent>, FMeshInstancedSnapshots>& Entry : MeshInstanceCollisions)
-    {
-        if (Entry.Key.Get() == Component) return &Entry.Value;
-    }
-    return nullptr;
+    return MeshInstanceCollisions.Find(TWeakObjectPtr<UInstancedStaticMeshComponent>(const_cast<UInstancedStaticMeshComponent*>(Component)));
 }
 
 void URZ_InteractionSubsystem::ApplyCollisionToActor(const TArray<AActor*>& InActorsToApplyCollisionTo, const FInteractableCollisionSettings& CollisionSettings)

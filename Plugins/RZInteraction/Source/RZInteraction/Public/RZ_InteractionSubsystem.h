@@ -83,7 +83,9 @@ public:
 
 protected:
     TMap<TObjectPtr<AActor>, FCollisionSnapshots> ActorCollisions;
-    TMap<TObjectPtr<UInstancedStaticMeshComponent>, FMeshInstancedSnapshots> MeshInstanceCollisions;
+    // Held weakly: a component collected meanwhile keeps its entry (its key answers null) until the
+    // next call returns the entry's actors to the pool.
+    TMap<TWeakObjectPtr<UInstancedStaticMeshComponent>, FMeshInstancedSnapshots> MeshInstanceCollisions;
     TObjectPtr<URZ_InteractableFoliageActorPool> ActorPool;
 
 private:

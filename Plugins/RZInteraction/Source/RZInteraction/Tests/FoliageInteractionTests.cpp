@@ -6,6 +6,7 @@
 #include "InteractionTestWorld.h"
 #include "RZ_InteractableFoliage.h"
 #include "RZ_InteractableObjectPool.h"
+#include "UObject/GarbageCollection.h"
 
 namespace
 {
@@ -128,6 +129,23 @@ TEST_F(FFoliageInteractionTest, ComponentsLeftOutOrDestroyedLoseTheirActors)
     EXPECT_EQ(Subsystem().FindMeshInstances(Bushes), nullptr);
     EXPECT_EQ(Pool().GetPooledCount(Bush), 3);
     EXPECT_EQ(Pool().GetCreatedActorCount(), 4);
+}
+
+// A component collected while held (its key is cleared) is dropped at the next call and its actors
+// are pooled; so is an actor whose applied collision outlived it.
+TEST_F(FFoliageInteractionTest, HeldComponentsAndActorsCollectedMeanwhileAreDropped)
+{
+    UInstancedStaticMeshComponent* Shrubs = MakeFoliage(Bush, 3, FVector(0.0, -2000.0, 0.0));
+    Apply(FFoliageMap{{Bushes, Wanted({0})}, {Shrubs, Wanted({0, 2})}});
+    AActor* Owner = Shrubs->GetOwner();
+    Owner->Destroy();
+    CollectGarbage();
+    Apply(FFoliageMap{{Bushes, Wanted({0})}});
+    EXPECT_EQ(ActorsOf(Bushes).Num(), 1);
+    EXPECT_EQ(Pool().GetPooledCount(Bush), 2);
+    Apply(FFoliageMap{{Bushes, Wanted({0, 1, 2})}});
+    EXPECT_EQ(ActorsOf(Bushes).Num(), 3);
+    EXPECT_EQ(Pool().GetCreatedActorCount(), 3);
 }
 
 // An actor destroyed by someone else is dropped, not pooled, and its index gets a fresh one; an
