@@ -58,7 +58,11 @@ bool URZ_ConsoleTransport::TakeLineAllowance()
 
 void URZ_ConsoleTransport::SendToServer(const FString& Line, FRZ_ConsoleSink Sink)
 {
-    const FString Id = FGuid::NewGuid().ToString();
+    SendToServer(FGuid::NewGuid().ToString(), Line, MoveTemp(Sink));
+}
+
+void URZ_ConsoleTransport::SendToServer(const FString& Id, const FString& Line, FRZ_ConsoleSink Sink)
+{
     if (Sink) PendingSinks.Add(Id, MoveTemp(Sink));
     ServerRun(Id, Line);
 }

@@ -66,6 +66,8 @@ struct FRZ_ConsoleOption
     FString Value;
     // Shown for the option; the value when the declaration gave no label.
     FString Label;
+    // Shown beside the label (for save slots: the file's time stamp).
+    FString Detail;
 };
 
 // What a value provider is asked about.

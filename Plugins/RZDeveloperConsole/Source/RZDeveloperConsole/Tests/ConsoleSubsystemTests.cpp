@@ -1,0 +1,510 @@
+// The console of a local player: records made by its Execute, routes, the view's input, history
+// snapshots and reads on the storage queue, and the save-slot cache.
+
+#include "Async/TaskGraphInterfaces.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/FileManager.h"
+#include "HAL/IConsoleManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Guid.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/Paths.h"
+#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleExecution.h"
+#include "RZ_ConsolePersistence.h"
+#include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleTransport.h"
+#include "RZ_DeveloperConsoleToggle.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <unistd.h>
+
+class ATwSubsystemController : public APlayerController
+{
+    DECLARE_CLASS(ATwSubsystemController, APlayerController)
+
+public:
+    ATwSubsystemController() { CreateDefaultSubobject<URZ_ConsoleTransport>(TEXT("DeveloperConsole")); }
+};
+IMPLEMENT_CLASS(ATwSubsystemController);
+
+class ATwSubsystemGameMode : public AGameModeBase
+{
+    DECLARE_CLASS(ATwSubsystemGameMode, AGameModeBase)
+
+public:
+    ATwSubsystemGameMode() { PlayerControllerClass = ATwSubsystemController::StaticClass(); }
+};
+IMPLEMENT_CLASS(ATwSubsystemGameMode);
+
+class UTwSubsystemEchoCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwSubsystemEchoCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.Sub.Echo"))->Arg(TEXT("Text"), URZ_ConsoleArgs::String())->Local()->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, const FString& Text) { Context->Write(TEXT("Echo:") + Text); }
+};
+IMPLEMENT_CLASS(UTwSubsystemEchoCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Text"});
+
+class UTwSubsystemCountCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwSubsystemCountCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.Sub.Count"))->Arg(TEXT("Count"), URZ_ConsoleArgs::Int()->Range(0, 100))->Local()->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, int32 Count) { Context->Write(FString::Printf(TEXT("Count=%d"), Count)); }
+};
+IMPLEMENT_CLASS(UTwSubsystemCountCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Count"});
+
+class UTwSubsystemServerCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwSubsystemServerCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override { Command->Name(TEXT("tw.Test.Sub.OnServer"))->OnServer()->ExecuteByName(TEXT("Run")); }
+    void Run(URZ_ConsoleExecution* Context) { Context->Write(TEXT("Ran with authority.")); }
+};
+IMPLEMENT_CLASS(UTwSubsystemServerCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
+
+class UTwSubsystemSecretCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwSubsystemSecretCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.Sub.Login"))->Arg(TEXT("Password"), URZ_ConsoleArgs::String())->Local()->Sensitive()->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, const FString& Password) {}
+};
+IMPLEMENT_CLASS(UTwSubsystemSecretCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Password"});
+
+// Stays open after its handler returns, until the test lets it go.
+class UTwSubsystemWaitCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwSubsystemWaitCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override { Command->Name(TEXT("tw.Test.Sub.Wait"))->Local()->ExecuteByName(TEXT("Run")); }
+    void Run(URZ_ConsoleExecution* Context) { Held = RZ_Console::DeferCurrentExecution(); }
+    static inline FRZ_ConsoleDeferredHold Held;
+};
+IMPLEMENT_CLASS(UTwSubsystemWaitCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
+
+namespace
+{
+TAutoConsoleVariable<int32> CVarTwSubsystemFixed(TEXT("tw.Test.Sub.Fixed"), 1, TEXT("A fixed value."), ECVF_ReadOnly);
+TAutoConsoleVariable<int32> CVarTwSubsystemLevel(TEXT("tw.Test.Sub.Level"), 1, TEXT("A level."));
+
+const TCHAR* const Dispatched = TEXT("Dispatched");
+
+// A running engine with one local player whose controller has a transport and cheats, the test
+// declarations as the registry, and a saved-data folder of its own.
+class FTwConsoleSubsystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PreviousSavedDir = FPaths::ProjectSavedDir();
+        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::filesystem::path Folder =
+            std::filesystem::temp_directory_path() / ("tw_console_subsystem_" + std::to_string(::getpid()) + "_" + Info->name());
+        SavedDir = UTF8_TO_TCHAR(Folder.string().c_str());
+        IFileManager::Get().DeleteDirectory(*SavedDir, false, true);
+        FPaths::SetProjectSavedDir(SavedDir);
+        URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom(
+            {UTwSubsystemEchoCheat::StaticClass(), UTwSubsystemCountCheat::StaticClass(), UTwSubsystemServerCheat::StaticClass(),
+             UTwSubsystemSecretCheat::StaticClass(), UTwSubsystemWaitCheat::StaticClass()}));
+        ASSERT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+        FEngineLoop::FInitParams Params;
+        Params.GameModeClass = ATwSubsystemGameMode::StaticClass();
+        ASSERT_TRUE(Loop.Init(Params));
+        BeforePlayer();
+        MakePlayer();
+    }
+    void TearDown() override
+    {
+        UTwSubsystemWaitCheat::Held.Release();
+        Loop.Exit();
+        FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
+        URZ_ConsoleRegistry::Reset();
+        FPaths::SetProjectSavedDir(PreviousSavedDir);
+        IFileManager::Get().DeleteDirectory(*SavedDir, false, true);
+    }
+    // What a test puts on disk before the player's console starts.
+    virtual void BeforePlayer() {}
+    void MakePlayer()
+    {
+        FString Error;
+        LocalPlayer = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+        ASSERT_NE(LocalPlayer, nullptr) << *Error;
+        Controller = LocalPlayer->PlayerController;
+        ASSERT_NE(Controller, nullptr);
+        Controller->AddCheats(true);
+        ASSERT_NE(Controller->CheatManager, nullptr);
+        Console = URZ_ConsoleSubsystem::ForPlayer(Controller);
+        ASSERT_NE(Console, nullptr);
+        Settle();
+    }
+
+    // Lets the storage queue finish and its results reach the game thread.
+    void Settle()
+    {
+        FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
+        FTaskGraphInterface::Get().ProcessGameThreadTasks();
+    }
+    // Frames of the given length, the storage queue settled after each.
+    void Advance(float Seconds, int32 Frames = 1)
+    {
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            Loop.Tick(Seconds);
+            Settle();
+        }
+    }
+    const FRZ_ConsoleRecord& Newest() const { return Console->GetHistory()[0]; }
+    FString HistoryFolder() const { return FPaths::Combine(Console->GetStorageDirectory(), TEXT("History")); }
+    bool HasFile(const FString& Id) const { return IFileManager::Get().FileExists(*FPaths::Combine(HistoryFolder(), Id + TEXT(".json"))); }
+    int32 FileCount() const
+    {
+        TArray<FString> Names;
+        IFileManager::Get().FindFiles(Names, *FPaths::Combine(HistoryFolder(), TEXT("*.json")), true, false);
+        return Names.Num();
+    }
+
+    FEngineLoop Loop;
+    FString PreviousSavedDir;
+    FString SavedDir;
+    ULocalPlayer* LocalPlayer = nullptr;
+    APlayerController* Controller = nullptr;
+    URZ_ConsoleSubsystem* Console = nullptr;
+};
+
+bool Matches(const FString& Text, const char* Pattern)
+{
+    return std::regex_match(std::string(TCHAR_TO_UTF8(*Text)), std::regex(Pattern));
+}
+}
+
+TEST_F(FTwConsoleSubsystemTest, EachLineBecomesARecordWithItsOutcome)
+{
+    struct FCase
+    {
+        const TCHAR* Line;
+        const TCHAR* State;
+        const TCHAR* Output;
+        const TCHAR* Resolved;
+    };
+    const FCase Cases[] = {
+        {TEXT("tw.test.sub.echo hello"), Dispatched, TEXT("Echo:hello\n"), TEXT("tw.Test.Sub.Echo hello")},
+        {TEXT("tw.Test.Sub.Count 007"), Dispatched, TEXT("Count=7\n"), TEXT("tw.Test.Sub.Count 7")},
+        {TEXT("tw.Test.Sub.OnServer"), Dispatched, TEXT("Ran with authority.\n"), TEXT("tw.Test.Sub.OnServer")},
+        {TEXT("tw.Test.Sub.Count 500"), TEXT("Validation failed"), TEXT("Count must be between 0 and 100."), nullptr},
+        {TEXT("tw.Test.Sub.Fixed 3"), TEXT("Validation failed"), TEXT("Read-only console variable."), nullptr},
+        {TEXT("tw.No.Such.Command"), TEXT("Failed"), TEXT("Command not recognized"), TEXT("tw.No.Such.Command")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Line);
+        Console->Execute(Case.Line, TEXT("Script words"));
+        const FRZ_ConsoleRecord& Record = Newest();
+        EXPECT_EQ(Record.Command, Case.Line);
+        EXPECT_EQ(Record.State, Case.State) << *Record.Output;
+        EXPECT_TRUE(Record.Output.StartsWith(Case.Output)) << *Record.Output;
+        if (Case.Resolved)
+        {
+            EXPECT_EQ(Record.ResolvedCommand, Case.Resolved);
+        }
+        EXPECT_EQ(Record.Source, TEXT("Script words"));
+        EXPECT_EQ(Record.Context, TEXT("STANDALONE | ") + Loop.GetWorld()->GetName());
+        EXPECT_TRUE(Matches(Record.Id, "[0-9A-F]{32}")) << *Record.Id;
+        EXPECT_TRUE(Matches(Record.Time, "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z")) << *Record.Time;
+    }
+    // A refusal is one message at Error level.
+    const FRZ_ConsoleRecord* Refused = Console->GetHistory().FindByPredicate([](const FRZ_ConsoleRecord& R) { return R.Command == TEXT("tw.Test.Sub.Count 500"); });
+    ASSERT_NE(Refused, nullptr);
+    ASSERT_EQ(Refused->OutputSpans.Num(), 1);
+    EXPECT_EQ(Refused->OutputSpans[0].Level, ERZ_ConsoleOutputLevel::Error);
+    EXPECT_EQ(Console->GetHistory().Num(), UE_ARRAY_COUNT(Cases));
+    EXPECT_FALSE(Console->GetLogMessages().IsEmpty());
+}
+
+TEST_F(FTwConsoleSubsystemTest, BlankLinesAreIgnoredAndLongLinesAreCutAndRefused)
+{
+    for (const TCHAR* Blank : {TEXT(""), TEXT("   "), TEXT("\t ")}) Console->Execute(Blank, TEXT("Console"));
+    EXPECT_TRUE(Console->GetHistory().IsEmpty());
+
+    Console->OpenView();
+    const FString Long = TEXT("tw.Test.Sub.Echo ") + FString::ChrN(5000, TEXT('a'));
+    Console->Execute(Long, TEXT("Console"));
+    ASSERT_EQ(Console->GetHistory().Num(), 1);
+    EXPECT_EQ(Newest().Command, Long.Left(4096));
+    EXPECT_EQ(Newest().State, TEXT("Validation failed"));
+    // From the view the input comes back with the sentence under it.
+    EXPECT_EQ(Console->GetInput(), Long.Left(4096));
+    EXPECT_EQ(Console->GetCaret(), 4096);
+    EXPECT_EQ(Console->GetHint(), TEXT("Enter one command of at most 4096 characters."));
+    EXPECT_TRUE(Console->IsHintError());
+
+    // The same command twice leaves one record, the newer.
+    Console->Execute(TEXT("tw.Test.Sub.Echo x"), TEXT("Console"));
+    const FString First = Newest().Id;
+    Console->Execute(TEXT("tw.Test.Sub.Echo x"), TEXT("Console"));
+    EXPECT_EQ(Console->GetHistory().Num(), 2);
+    EXPECT_NE(Newest().Id, First);
+    EXPECT_EQ(Console->FindRecord(First), nullptr);
+}
+
+TEST_F(FTwConsoleSubsystemTest, TheRouteDescriptionSaysWhereALineGoes)
+{
+    struct FCase
+    {
+        const TCHAR* Line;
+        const TCHAR* Route;
+    };
+    const FCase Cases[] = {
+        {TEXT(""), TEXT("")},
+        {TEXT("tw.Test.Sub.Echo x"), TEXT("Local")},
+        {TEXT("tw.Test.Sub.OnServer"), TEXT("Server")},
+        {TEXT("ServerExec tw.Test.Sub.Echo x"), TEXT("Server")},
+        {TEXT("tw.Test.Sub.Fixed 2"), TEXT("Unavailable | read-only variable")},
+        {TEXT("tw.Test.Sub.Fixed \"=2\""), TEXT("Unavailable | read-only variable")},
+        {TEXT("tw.Test.Sub.Fixed ?"), TEXT("Local")},
+        {TEXT("tw.Test.Sub.Fixed"), TEXT("Local")},
+        {TEXT("tw.Test.Sub.Level 2"), TEXT("Local")},
+    };
+    for (const FCase& Case : Cases) EXPECT_EQ(Console->Describe(Case.Line), Case.Route) << Case.Line;
+    EXPECT_EQ(Console->GetContext(), TEXT("STANDALONE"));
+
+    // Without a cheat manager a server command has no road.
+    UCheatManager* Cheats = Controller->CheatManager;
+    Controller->CheatManager = nullptr;
+    EXPECT_EQ(Console->Describe(TEXT("tw.Test.Sub.OnServer")), TEXT("Unavailable | cheats disabled"));
+    Controller->CheatManager = Cheats;
+}
+
+TEST_F(FTwConsoleSubsystemTest, APlayerWithoutATransportHasNoRoad)
+{
+    APlayerController* Plain = Loop.GetWorld()->SpawnActor<APlayerController>(APlayerController::StaticClass());
+    ASSERT_NE(Plain, nullptr);
+    LocalPlayer->SwitchController(Plain);
+    ASSERT_EQ(URZ_ConsoleSubsystem::ForPlayer(Plain), Console);
+    EXPECT_EQ(Console->Describe(TEXT("tw.Test.Sub.Echo x")), TEXT("Unavailable | no execution transport"));
+    Console->Execute(TEXT("help"), TEXT("Console"));
+    ASSERT_EQ(Console->GetHistory().Num(), 1);
+    EXPECT_EQ(Newest().State, TEXT("Unavailable"));
+    EXPECT_EQ(Newest().Route, TEXT("Unavailable | no execution transport"));
+    EXPECT_EQ(Newest().Output, TEXT("This player has no console execution transport.\n"));
+}
+
+TEST_F(FTwConsoleSubsystemTest, TheViewClosesAfterARunUnlessKeptOpen)
+{
+    Console->SetAutoCloseOnExecute(true);
+    Console->OpenView();
+    Console->SetInput(TEXT("tw.Test.Sub.Echo one"));
+    Console->SubmitInput(true);
+    EXPECT_TRUE(Console->IsViewOpen());
+    EXPECT_EQ(Newest().Source, TEXT("Console"));
+    EXPECT_EQ(Console->GetInput(), TEXT(""));
+
+    Console->SetInput(TEXT("tw.Test.Sub.Echo two"));
+    Console->SubmitInput(false);
+    EXPECT_FALSE(Console->IsViewOpen());
+    EXPECT_EQ(Newest().Command, TEXT("tw.Test.Sub.Echo two"));
+
+    // A refused input does not run: a space is added for the next word and the hint says why.
+    Console->OpenView();
+    Console->SetInput(TEXT("tw.Test.Sub.Count"));
+    const int32 Records = Console->GetHistory().Num();
+    Console->SubmitInput(false);
+    EXPECT_EQ(Console->GetHistory().Num(), Records);
+    EXPECT_EQ(Console->GetInput(), TEXT("tw.Test.Sub.Count "));
+    EXPECT_TRUE(Console->IsHintError());
+    EXPECT_FALSE(Console->GetHint().IsEmpty());
+    // A caret before a word moves to that word's end first.
+    Console->SetInput(TEXT("tw.Test.Sub.Echo three"), 0);
+    Console->SubmitInput(false);
+    EXPECT_EQ(Console->GetCaret(), 22);
+    EXPECT_EQ(Console->GetHistory().Num(), Records);
+}
+
+TEST_F(FTwConsoleSubsystemTest, ChangedRecordsAreWrittenInBatchesHalfASecondApart)
+{
+    Console->Execute(TEXT("tw.Test.Sub.Echo a"), TEXT("Console"));
+    Console->Execute(TEXT("tw.Test.Sub.Echo b"), TEXT("Console"));
+    ASSERT_TRUE(Console->IsSnapshotPending());
+    Advance(0.3f);
+    EXPECT_EQ(FileCount(), 0);
+    Advance(0.3f);
+    EXPECT_EQ(FileCount(), 2);
+    for (const FRZ_ConsoleRecord& Record : Console->GetHistory()) EXPECT_TRUE(HasFile(Record.Id));
+
+    for (int32 Index = 0; Index < 10; ++Index) Console->Execute(FString::Printf(TEXT("tw.Test.Sub.Count %d"), Index), TEXT("Console"));
+    Advance(0.6f);
+    EXPECT_EQ(FileCount(), 2 + FRZ_ConsoleHistory::SnapshotBatch);
+    Advance(0.3f);
+    EXPECT_EQ(FileCount(), 2 + FRZ_ConsoleHistory::SnapshotBatch);
+    Advance(0.3f);
+    EXPECT_EQ(FileCount(), 12);
+    EXPECT_FALSE(Console->IsSnapshotPending());
+
+    // The record on disk is the finished one.
+    FString Text;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *FPaths::Combine(HistoryFolder(), Newest().Id + TEXT(".json"))));
+    FRZ_ConsoleRecord Read;
+    ASSERT_TRUE(RZ_Console::RecordFromJson(Text, Read));
+    EXPECT_EQ(Read.State, Dispatched);
+    EXPECT_EQ(Read.Output, TEXT("Count=9\n"));
+}
+
+TEST_F(FTwConsoleSubsystemTest, SensitiveLinesStayInMemory)
+{
+    Console->Execute(TEXT("tw.Test.Sub.Login hunter2"), TEXT("Console"));
+    const FString Secret = Newest().Id;
+    Console->Execute(TEXT("tw.Test.Sub.Echo plain"), TEXT("Console"));
+    const FString Plain = Newest().Id;
+    Console->Save();
+    Settle();
+    EXPECT_TRUE(HasFile(Plain));
+    EXPECT_FALSE(HasFile(Secret));
+    EXPECT_NE(Console->FindRecord(Secret), nullptr);
+}
+
+TEST_F(FTwConsoleSubsystemTest, EndingTheSessionInterruptsOpenRunsAndWritesEverything)
+{
+    Console->Execute(TEXT("tw.Test.Sub.Wait"), TEXT("Console"));
+    const FString Waiting = Newest().Id;
+    EXPECT_EQ(Newest().State, TEXT("Pending output"));
+    for (int32 Index = 0; Index < 12; ++Index) Console->Execute(FString::Printf(TEXT("tw.Test.Sub.Echo %d"), Index), TEXT("Console"));
+    Console->EndPlayerSession();
+    EXPECT_TRUE(Console->IsShuttingDown());
+    Settle();
+    EXPECT_EQ(FileCount(), 13);
+    FString Text;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *FPaths::Combine(HistoryFolder(), Waiting + TEXT(".json"))));
+    FRZ_ConsoleRecord Read;
+    ASSERT_TRUE(RZ_Console::RecordFromJson(Text, Read));
+    EXPECT_EQ(Read.State, TEXT("Interrupted - player session ended"));
+    // Nothing is recorded any more.
+    Console->Execute(TEXT("tw.Test.Sub.Echo late"), TEXT("Console"));
+    EXPECT_NE(Newest().Command, TEXT("tw.Test.Sub.Echo late"));
+}
+
+namespace
+{
+// Two records of an earlier run are on disk when the player's console starts.
+class FTwConsoleEarlierRunTest : public FTwConsoleSubsystemTest
+{
+protected:
+    void BeforePlayer() override
+    {
+        FRZ_ConsoleRecord Finished;
+        Finished.Id = FGuid::NewGuid().ToString(EGuidFormats::Digits);
+        Finished.Command = TEXT("tw.Test.Sub.Echo old");
+        Finished.Time = TEXT("2026-01-01T10:00:00.000Z");
+        Finished.State = Dispatched;
+        FRZ_ConsoleRecord Unfinished = Finished;
+        Unfinished.Id = FGuid::NewGuid().ToString(EGuidFormats::Digits);
+        Unfinished.Command = TEXT("tw.Test.Sub.Wait");
+        Unfinished.Time = TEXT("2026-01-01T10:00:01.000Z");
+        Unfinished.State = TEXT("Dispatching");
+        EarlierIds = {Finished.Id, Unfinished.Id};
+        ASSERT_TRUE(RZ_Console::WriteHistory(RZ_Console::GetStorageDirectory(), {Finished, Unfinished}).IsEmpty());
+    }
+    TArray<FString> EarlierIds;
+};
+}
+
+TEST_F(FTwConsoleEarlierRunTest, RecordsOfEarlierRunsAreReadBackOnceWithinFiveSeconds)
+{
+    ASSERT_EQ(Console->GetHistory().Num(), 2);
+    EXPECT_EQ(Newest().Id, EarlierIds[1]);
+    EXPECT_EQ(Newest().State, TEXT("Previous session - completion unknown"));
+    EXPECT_EQ(Console->GetHistory()[1].State, Dispatched);
+
+    // The read at start-up was just now: opening the view does not start another.
+    Console->Execute(TEXT("tw.Test.Sub.Echo new"), TEXT("Console"));
+    Console->OpenView();
+    EXPECT_FALSE(Console->IsHistoryReadInFlight());
+    Console->CloseView();
+    Console->OpenView();
+    EXPECT_FALSE(Console->IsHistoryReadInFlight());
+    // Records read back are never written again; this run's are.
+    Settle();
+    EXPECT_EQ(Newest().Command, TEXT("tw.Test.Sub.Echo new"));
+    EXPECT_EQ(FileCount(), 3);
+}
+
+TEST_F(FTwConsoleSubsystemTest, SaveSlotsComeFromABackgroundScanKeptForTenSeconds)
+{
+    const FString Root = FPaths::Combine(SavedDir, TEXT("Slots"));
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("{}"), *FPaths::Combine(Root, TEXT("One"), TEXT("Meadow.json"))));
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("{}"), *FPaths::Combine(Root, TEXT("One"), TEXT("notes.txt"))));
+
+    EXPECT_TRUE(Console->GetCachedAsyncOptions(Root).IsEmpty());
+    EXPECT_EQ(Console->GetHint(), TEXT("Loading save slots..."));
+    Settle();
+    const TArray<FRZ_ConsoleOption> Options = Console->GetCachedAsyncOptions(Root);
+    ASSERT_EQ(Options.Num(), 1);
+    EXPECT_EQ(Options[0].Value, TEXT("Meadow"));
+    EXPECT_EQ(Options[0].Label, TEXT("Meadow"));
+    EXPECT_TRUE(Matches(Options[0].Detail, "\\d{4}\\.\\d\\d\\.\\d\\d-\\d\\d\\.\\d\\d\\.\\d\\d")) << *Options[0].Detail;
+
+    // Within ten seconds the cached list stands, with no new scan.
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("{}"), *FPaths::Combine(Root, TEXT("Two"), TEXT("Marsh.json"))));
+    Console->GetCachedAsyncOptions(Root);
+    Settle();
+    EXPECT_EQ(Console->GetCachedAsyncOptions(Root).Num(), 1);
+}
+
+TEST_F(FTwConsoleSubsystemTest, TheToggleCommandOpensAndClosesThePlayersView)
+{
+    FRZ_DeveloperConsoleToggle::OnIsEnabled().BindStatic(&RZ_DeveloperConsole::IsEnabled);
+    FRZ_DeveloperConsoleToggle::OnToggle().BindStatic(&URZ_ConsoleSubsystem::ToggleForWorld);
+    FStringOutputDevice Output;
+    FRZ_DeveloperConsoleToggle::Toggle({}, Loop.GetWorld(), Output);
+    EXPECT_TRUE(Console->IsViewOpen());
+    FRZ_DeveloperConsoleToggle::Toggle({}, Loop.GetWorld(), Output);
+    EXPECT_FALSE(Console->IsViewOpen());
+    EXPECT_TRUE(Output.IsEmpty()) << *Output;
+    FRZ_DeveloperConsoleToggle::Toggle({}, nullptr, Output);
+    EXPECT_EQ(Output.TrimEnd(), TEXT("The developer console requires a local player in a game viewport."));
+    FRZ_DeveloperConsoleToggle::OnIsEnabled().Unbind();
+    FRZ_DeveloperConsoleToggle::OnToggle().Unbind();
+}
+
+TEST(TwConsoleEnabled, TheSwitchNoDeveloperConsoleTurnsTheConsoleOff)
+{
+    struct FCase
+    {
+        const TCHAR* CommandLine;
+        bool bEnabled;
+    };
+    const FCase Cases[] = {
+        {TEXT(""), true},
+        {TEXT("Meadow -log"), true},
+        {TEXT("-NoDeveloperConsole"), false},
+        {TEXT("Meadow -nodeveloperconsole -log"), false},
+        {TEXT("-NoDeveloperConsoleX"), true},
+    };
+    for (const FCase& Case : Cases) EXPECT_EQ(RZ_DeveloperConsole::IsEnabledFor(Case.CommandLine), Case.bEnabled) << Case.CommandLine;
+    EXPECT_TRUE(RZ_DeveloperConsole::IsEnabled());
+}
