@@ -182,7 +182,8 @@ FString URZ_ConsoleSubsystem::Describe(const FString& Command) const
     const FString& Name = Tokens[0].Text;
     const FRZ_ConsoleCommandLookup Lookup = RZ_Console::LookupCommand(Player, Name);
     const bool bServer = Lookup.bServer || Name.Equals(TEXT("ServerExec"), ESearchCase::IgnoreCase);
-    if (bServer && !Player->CheatManager) return TEXT("Unavailable | cheats disabled");
+    // Cheat managers are made on the server: a client's server command leaves the test to the server.
+    if (bServer && Player->HasAuthority() && !Player->CheatManager) return TEXT("Unavailable | cheats disabled");
     if (Lookup.bVariable)
     {
         IConsoleObject* Object = IConsoleManager::Get().FindConsoleObject(*Lookup.TargetName);

@@ -3,6 +3,7 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "Engine/EngineLoop.h"
+#include "Engine/NetTestSession.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
@@ -507,4 +508,49 @@ TEST(TwConsoleEnabled, TheSwitchNoDeveloperConsoleTurnsTheConsoleOff)
     };
     for (const FCase& Case : Cases) EXPECT_EQ(RZ_DeveloperConsole::IsEnabledFor(Case.CommandLine), Case.bEnabled) << Case.CommandLine;
     EXPECT_TRUE(RZ_DeveloperConsole::IsEnabled());
+}
+
+// A host that lets its clients cheat.
+class ATwSubsystemNetGameMode : public ATwSubsystemGameMode
+{
+    DECLARE_CLASS(ATwSubsystemNetGameMode, ATwSubsystemGameMode)
+
+public:
+    bool AllowCheats(APlayerController* P) override { return true; }
+};
+IMPLEMENT_CLASS(ATwSubsystemNetGameMode);
+
+TEST(TwConsoleSubsystemNet, AClientsServerCommandWaitsForTheServerWhileTheHostRunsItAtOnce)
+{
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("tw_console_subsystem_net_" + std::to_string(::getpid()));
+    const FString PreviousSavedDir = FPaths::ProjectSavedDir();
+    FPaths::SetProjectSavedDir(UTF8_TO_TCHAR(Folder.string().c_str()));
+    URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({UTwSubsystemServerCheat::StaticClass()}));
+    {
+        FNetTestSession::FParams Params;
+        Params.GameModeClass = ATwSubsystemNetGameMode::StaticClass();
+        FNetTestSession Session(Params);
+        ASSERT_TRUE(Session.IsReady());
+        URZ_ConsoleSubsystem* Client = URZ_ConsoleSubsystem::ForPlayer(Session.ClientController(0));
+        URZ_ConsoleSubsystem* Host = URZ_ConsoleSubsystem::ForPlayer(RZ_Console::FindLocalPlayer(Session.Server()));
+        ASSERT_NE(Client, nullptr);
+        ASSERT_NE(Host, nullptr);
+        EXPECT_EQ(Client->GetContext(), TEXT("CLIENT"));
+        EXPECT_EQ(Host->GetContext(), TEXT("SERVER"));
+
+        Host->Execute(TEXT("tw.Test.Sub.OnServer"), TEXT("Console"));
+        EXPECT_EQ(Host->GetHistory()[0].State, Dispatched);
+
+        Client->Execute(TEXT("tw.Test.Sub.OnServer"), TEXT("Console"));
+        const FString Id = Client->GetHistory()[0].Id;
+        EXPECT_EQ(Client->GetHistory()[0].Route, TEXT("Server"));
+        EXPECT_EQ(Client->GetHistory()[0].State, TEXT("Dispatching"));
+        EXPECT_TRUE(Session.TickUntil([&] { return Client->FindRecord(Id)->State != TEXT("Dispatching"); }, 200));
+        EXPECT_EQ(Client->FindRecord(Id)->State, Dispatched);
+        EXPECT_EQ(Client->FindRecord(Id)->Output, TEXT("Ran with authority.\n"));
+    }
+    FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
+    URZ_ConsoleRegistry::Reset();
+    FPaths::SetProjectSavedDir(PreviousSavedDir);
+    std::filesystem::remove_all(Folder);
 }
