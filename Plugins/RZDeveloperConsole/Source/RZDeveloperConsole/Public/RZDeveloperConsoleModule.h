@@ -1,11 +1,19 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/IDelegateInstance.h"
 #include "Modules/ModuleInterface.h"
+
+class FScriptHost;
 
 class FRZDeveloperConsoleModule : public IModuleInterface
 {
 public:
     void StartupModule() override;
     void ShutdownModule() override;
+
+private:
+    static void HandleScriptReload(FScriptHost& Host);
+
+    FDelegateHandle ScriptReloadHandle;
 };
