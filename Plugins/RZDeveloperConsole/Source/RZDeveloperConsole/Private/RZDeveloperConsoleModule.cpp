@@ -1,5 +1,6 @@
 #include "RZDeveloperConsoleModule.h"
 
+#include "Engine/World.h"
 #include "Modules/ModuleManager.h"
 #include "RZ_ConsoleLifecycle.h"
 #include "RZ_ConsolePersistence.h"
@@ -17,11 +18,13 @@ void FRZDeveloperConsoleModule::StartupModule()
     RZConsole_RebuildDefinitions(TEXT("Startup"));
     // A script reload replaces script classes, their declarations among them: everything is built anew.
     ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddStatic(&FRZDeveloperConsoleModule::HandleScriptReload);
+    WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddStatic(&FRZDeveloperConsoleModule::HandleWorldTearDown);
 }
 
 void FRZDeveloperConsoleModule::ShutdownModule()
 {
     FScriptHost::OnReloadAccepted().Remove(ScriptReloadHandle);
+    FWorldDelegates::OnWorldBeginTearDown.Remove(WorldTearDownHandle);
     FRZ_DeveloperConsoleToggle::OnIsEnabled().Unbind();
     FRZ_DeveloperConsoleToggle::OnToggle().Unbind();
     if (URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::GetIfBuilt()) Registry->InterruptExecutions(nullptr);
@@ -34,6 +37,12 @@ void FRZDeveloperConsoleModule::HandleScriptReload(FScriptHost& Host)
 {
     // The host's reload drops and loads every module of its folder again.
     RZConsole_RebuildDefinitions(TEXT("FullReload"));
+}
+
+void FRZDeveloperConsoleModule::HandleWorldTearDown(UWorld* World)
+{
+    // Commands of the world that ends can never finish.
+    if (URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::GetIfBuilt()) Registry->InterruptExecutions(World);
 }
 
 IMPLEMENT_MODULE(FRZDeveloperConsoleModule, RZDeveloperConsole)

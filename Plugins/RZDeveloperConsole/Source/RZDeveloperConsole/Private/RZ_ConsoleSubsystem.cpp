@@ -138,6 +138,7 @@ bool URZ_ConsoleSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void URZ_ConsoleSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     StorageDirectory = RZ_Console::GetStorageDirectory();
+    WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddUObject(this, &URZ_ConsoleSubsystem::OnWorldTearDown);
     RefreshHistory();
 }
 
@@ -434,6 +435,7 @@ void URZ_ConsoleSubsystem::OpenView()
 {
     if (bShuttingDown || bVisible) return;
     bVisible = true;
+    ViewWorld = GetWorld();
     RefreshHistory();
 }
 
@@ -442,6 +444,11 @@ void URZ_ConsoleSubsystem::CloseView()
     if (!bVisible) return;
     bVisible = false;
     SnapshotHistory();
+}
+
+void URZ_ConsoleSubsystem::OnWorldTearDown(UWorld* World)
+{
+    if (World && ViewWorld.Get() == World) CloseView();
 }
 
 void URZ_ConsoleSubsystem::ToggleView()
@@ -453,6 +460,7 @@ void URZ_ConsoleSubsystem::EndPlayerSession()
 {
     if (bShuttingDown) return;
     bShuttingDown = true;
+    FWorldDelegates::OnWorldBeginTearDown.Remove(WorldTearDownHandle);
     bVisible = false;
     Records.EndSession();
     SnapshotHistory();

@@ -5,6 +5,7 @@
 #include "Modules/ModuleInterface.h"
 
 class FScriptHost;
+class UWorld;
 
 class FRZDeveloperConsoleModule : public IModuleInterface
 {
@@ -14,6 +15,8 @@ public:
 
 private:
     static void HandleScriptReload(FScriptHost& Host);
+    static void HandleWorldTearDown(UWorld* World);
 
     FDelegateHandle ScriptReloadHandle;
+    FDelegateHandle WorldTearDownHandle;
 };

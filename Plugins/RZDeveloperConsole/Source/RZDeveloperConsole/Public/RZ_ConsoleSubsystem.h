@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Containers/Ticker.h"
+#include "Delegates/IDelegateInstance.h"
 #include "Misc/Optional.h"
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleRecords.h"
@@ -149,6 +150,7 @@ private:
     void ForgetSelectedIfGone();
     void OnWriteFinished(const TArray<FString>& FailedIds);
     void OnReadFinished(TArray<FRZ_ConsoleRecord> Loaded);
+    void OnWorldTearDown(UWorld* World);
 
     FRZ_ConsoleHistory Records;
     TOptional<FString> SelectedHistoryId;
@@ -165,6 +167,9 @@ private:
     TOptional<double> LastHistoryReadTime;
     bool bHistoryWriteInFlight = false;
     TSharedPtr<FRZ_ConsoleSaveSlotCache> SaveSlotCache;
+    // The world the view was opened in.
+    TWeakObjectPtr<UWorld> ViewWorld;
+    FDelegateHandle WorldTearDownHandle;
     // The pending snapshot on the core ticker.
     FTSTicker::FDelegateHandle SnapshotTicker;
 };

@@ -173,9 +173,16 @@ TEST(TwConsoleLifecycle, ADeferredCommandIsInterruptedByItsWorldsEndOrARebuild)
     RZConsole_RebuildDefinitions(TEXT("FullReload"));
     EXPECT_EQ(Second.Words.Last(), TEXT("Failed"));
 
-    URZ_ConsoleRegistry::Reset();
+    // With the module running, tearing the world down ends its commands.
+    ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("RZDeveloperConsole"))), nullptr);
+    URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({UTwLifecycleWaitCheat::StaticClass()}));
+    FTwRunWords Third;
+    RZ_Console::RunResolved(Player, TEXT("tw.Test.Life.Wait"), Third.Sink());
     Other->DestroyWorld(false);
+    EXPECT_EQ(Third.Words, (TArray<FString>{TEXT("Pending output")}));
     World->DestroyWorld(false);
+    EXPECT_EQ(Third.Words.Last(), TEXT("Failed"));
+    URZ_ConsoleRegistry::Reset();
     CollectGarbage();
 }
 

@@ -347,6 +347,16 @@ TEST_F(FTwConsoleSubsystemTest, TheViewClosesAfterARunUnlessKeptOpen)
     EXPECT_EQ(Console->GetHistory().Num(), Records);
 }
 
+TEST_F(FTwConsoleSubsystemTest, TheViewClosesWhenItsWorldIsTornDown)
+{
+    Console->OpenView();
+    UWorld* Other = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("SubsystemOther")));
+    Other->DestroyWorld(false);
+    EXPECT_TRUE(Console->IsViewOpen());
+    FWorldDelegates::OnWorldBeginTearDown.Broadcast(Loop.GetWorld());
+    EXPECT_FALSE(Console->IsViewOpen());
+}
+
 TEST_F(FTwConsoleSubsystemTest, ChangedRecordsAreWrittenInBatchesHalfASecondApart)
 {
     Console->Execute(TEXT("tw.Test.Sub.Echo a"), TEXT("Console"));
