@@ -17,6 +17,8 @@
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "RZ_ConsoleCatalogue.h"
+#include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ConsoleExecutionToast.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleResolution.h"
@@ -98,7 +100,7 @@ bool IsEnabledFor(const TCHAR* CommandLine)
 
 bool IsEnabled()
 {
-    static const bool bEnabled = IsEnabledFor(FCommandLine::Get());
+    static const bool bEnabled = IsEnabledFor(FCommandLine::Get()) && URZ_ConsoleEditorSettings::Get()->bEnabled;
     return bEnabled;
 }
 }
@@ -138,6 +140,7 @@ bool URZ_ConsoleSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void URZ_ConsoleSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     StorageDirectory = RZ_Console::GetStorageDirectory();
+    bAutoCloseOnExecute = URZ_ConsoleEditorSettings::Get()->bAutoCloseOnExecute;
     WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddUObject(this, &URZ_ConsoleSubsystem::OnWorldTearDown);
     RefreshHistory();
 }
@@ -202,6 +205,7 @@ void URZ_ConsoleSubsystem::Execute(const FString& Command, const FString& Source
     APlayerController* Player = GetPlayerController();
     if (!Player) return;
     if (Command.Len() <= RZ_Console::MaxLineLength && Command.TrimStartAndEnd().IsEmpty()) return;
+    DismissToast();
     if (Source == ConsoleSource) SelectedHistoryId.Reset();
 
     FRZ_ConsoleRecord Record;
@@ -242,7 +246,12 @@ void URZ_ConsoleSubsystem::Execute(const FString& Command, const FString& Source
     Route(Id, Resolved, bServer);
     if (Source != ConsoleSource) return;
     SetInput(FString());
-    if (!bKeepOpen && bAutoCloseOnExecute && bVisible) CloseView();
+    if (bKeepOpen || !bAutoCloseOnExecute || !bVisible) return;
+    UWorld* World = GetWorld();
+    CloseView();
+    if (bShuttingDown || bVisible || !World || World != GetWorld()) return;
+    if (!Toast) Toast = MakeShared<FRZ_ConsoleExecutionToast>();
+    Toast->ShowFor(GetLocalPlayer(), Id, Resolved, Records.FindRecord(Id));
 }
 
 void URZ_ConsoleSubsystem::Route(const FString& Id, const FString& Resolved, bool bServer)
@@ -310,6 +319,7 @@ void URZ_ConsoleSubsystem::AppendRecordOutput(const FString& Id, const TArray<FR
 {
     if (bShuttingDown || !Records.FindRecord(Id)) return;
     Records.AppendRecordOutput(Id, Messages, State);
+    if (!bVisible && Toast && !Messages.IsEmpty()) Toast->UpdateOutput(Id, *Records.FindRecord(Id));
     ScheduleSnapshot();
 }
 
@@ -448,7 +458,14 @@ void URZ_ConsoleSubsystem::CloseView()
 
 void URZ_ConsoleSubsystem::OnWorldTearDown(UWorld* World)
 {
-    if (World && ViewWorld.Get() == World) CloseView();
+    if (!World) return;
+    if (ViewWorld.Get() == World) CloseView();
+    if (Toast && GetWorld() == World) DismissToast();
+}
+
+void URZ_ConsoleSubsystem::DismissToast()
+{
+    if (Toast) Toast->Dismiss();
 }
 
 void URZ_ConsoleSubsystem::ToggleView()
@@ -460,6 +477,7 @@ void URZ_ConsoleSubsystem::EndPlayerSession()
 {
     if (bShuttingDown) return;
     bShuttingDown = true;
+    Toast.reset();
     FWorldDelegates::OnWorldBeginTearDown.Remove(WorldTearDownHandle);
     bVisible = false;
     Records.EndSession();

@@ -13,6 +13,7 @@
 
 class APlayerController;
 class AController;
+class FRZ_ConsoleExecutionToast;
 class URZ_ConsoleTransport;
 class UWorld;
 
@@ -135,6 +136,8 @@ public:
     bool IsHistoryReadInFlight() const { return bHistoryReadInFlight; }
     bool IsHistoryWriteInFlight() const { return bHistoryWriteInFlight; }
     bool IsSnapshotPending() const;
+    // The card shown after a run closed the view; null before the first.
+    const FRZ_ConsoleExecutionToast* GetExecutionToast() const { return Toast.get(); }
 
     // Toggles the console of the world's local player ("tw.Debug.Console.Toggle"); false when there is
     // no local player with a console in a game world.
@@ -151,8 +154,10 @@ private:
     void OnWriteFinished(const TArray<FString>& FailedIds);
     void OnReadFinished(TArray<FRZ_ConsoleRecord> Loaded);
     void OnWorldTearDown(UWorld* World);
+    void DismissToast();
 
     FRZ_ConsoleHistory Records;
+    TSharedPtr<FRZ_ConsoleExecutionToast> Toast;
     TOptional<FString> SelectedHistoryId;
     FString Input;
     int32 Caret = 0;

@@ -16,6 +16,8 @@
 #include "Misc/OutputDevice.h"
 #include "Misc/Paths.h"
 #include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ConsoleExecutionToast.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleRegistry.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -563,4 +566,113 @@ TEST(TwConsoleSubsystemNet, AClientsServerCommandWaitsForTheServerWhileTheHostRu
     URZ_ConsoleRegistry::Reset();
     FPaths::SetProjectSavedDir(PreviousSavedDir);
     std::filesystem::remove_all(Folder);
+}
+
+namespace
+{
+// The toast's duration for the scope.
+struct FTwFeedbackDuration
+{
+    explicit FTwFeedbackDuration(float Seconds) { URZ_ConsoleEditorSettings::Get()->CommandFeedbackDuration = Seconds; }
+    ~FTwFeedbackDuration() { URZ_ConsoleEditorSettings::Get()->CommandFeedbackDuration = 2.0f; }
+};
+
+FRZ_ConsoleRecord RecordWithLines(int32 Count)
+{
+    FRZ_ConsoleRecord Record;
+    for (int32 Index = 1; Index <= Count; ++Index)
+    {
+        Record.AppendOutput({FString::Printf(TEXT("line %d\n"), Index), ERZ_ConsoleOutputLevel::Display, TEXT("LogTest")});
+    }
+    return Record;
+}
+
+TArray<FString> TextsOf(const TArray<FRZ_ConsoleOutputMessage>& Lines)
+{
+    TArray<FString> Texts;
+    for (const FRZ_ConsoleOutputMessage& Line : Lines) Texts.Add(Line.Text);
+    return Texts;
+}
+}
+
+TEST_F(FTwConsoleSubsystemTest, ARunThatClosesTheViewShowsTheToastUntilItFades)
+{
+    FTwFeedbackDuration Duration(2.0f);
+    Console->SetAutoCloseOnExecute(true);
+    Console->OpenView();
+    Console->Execute(TEXT("tw.test.sub.echo hi"), TEXT("Console"), true);
+    EXPECT_TRUE(Console->IsViewOpen());
+    EXPECT_TRUE(Console->GetExecutionToast() == nullptr || !Console->GetExecutionToast()->IsShown());
+
+    Console->Execute(TEXT("tw.test.sub.echo hi"), TEXT("Console"));
+    EXPECT_FALSE(Console->IsViewOpen());
+    const FRZ_ConsoleExecutionToast* Toast = Console->GetExecutionToast();
+    ASSERT_NE(Toast, nullptr);
+    ASSERT_TRUE(Toast->IsShown());
+    EXPECT_EQ(Toast->GetCommand(), TEXT("tw.Test.Sub.Echo hi"));
+    EXPECT_EQ(TextsOf(Toast->GetLines()), (TArray<FString>{TEXT("Echo:hi")}));
+    Advance(1.0f);
+    EXPECT_FLOAT_EQ(Toast->GetOpacity(), 1.0f);
+    Advance(0.75f);
+    EXPECT_NEAR(Toast->GetOpacity(), 0.5f, 1e-4);
+    Advance(0.3f);
+    EXPECT_FALSE(Toast->IsShown());
+}
+
+TEST_F(FTwConsoleSubsystemTest, TheToastLastsItsDurationOfAtMostTwoSeconds)
+{
+    struct FCase
+    {
+        float Setting;
+        // Shown still after 1.9 seconds.
+        bool bShownLate;
+    };
+    const FCase Cases[] = {{0.0f, false}, {5.0f, true}, {1.0f, false}, {std::numeric_limits<float>::quiet_NaN(), true}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Setting);
+        FTwFeedbackDuration Duration(Case.Setting);
+        FRZ_ConsoleExecutionToast Toast;
+        Toast.ShowFor(LocalPlayer, TEXT("A"), TEXT("stat fps"), nullptr);
+        EXPECT_EQ(Toast.IsShown(), Case.Setting != 0.0f);
+        Advance(1.9f);
+        EXPECT_EQ(Toast.IsShown(), Case.bShownLate);
+        Advance(0.2f);
+        EXPECT_FALSE(Toast.IsShown());
+    }
+}
+
+TEST_F(FTwConsoleSubsystemTest, TheToastShowsTheLastSixLinesWithoutVerboseOutput)
+{
+    FRZ_ConsoleExecutionToast Toast;
+    FRZ_ConsoleRecord Ten = RecordWithLines(10);
+    Toast.ShowFor(LocalPlayer, TEXT("Ten"), TEXT("tw.Test.Ten"), &Ten);
+    EXPECT_EQ(TextsOf(Toast.GetLines()),
+              (TArray<FString>{TEXT("..."), TEXT("line 5"), TEXT("line 6"), TEXT("line 7"), TEXT("line 8"), TEXT("line 9"), TEXT("line 10")}));
+    EXPECT_EQ(Toast.GetLines()[1].Level, ERZ_ConsoleOutputLevel::Display);
+    EXPECT_EQ(Toast.GetLines()[1].Category, TEXT("LogTest"));
+
+    // Growing only by trailing white space changes nothing; other output of another record neither.
+    const int32 Revision = Toast.GetLinesRevision();
+    Ten.AppendOutput({TEXT("  \n"), ERZ_ConsoleOutputLevel::Display, TEXT("LogTest")});
+    Toast.UpdateOutput(TEXT("ten"), Ten);
+    Toast.UpdateOutput(TEXT("Other"), RecordWithLines(2));
+    EXPECT_EQ(Toast.GetLinesRevision(), Revision);
+
+    // A second command replaces the card; verbose pieces never show.
+    FRZ_ConsoleRecord Three = RecordWithLines(2);
+    Three.AppendOutput({TEXT("noise\n"), ERZ_ConsoleOutputLevel::Verbose, TEXT("LogTest")});
+    Three.AppendOutput({TEXT("careful\r\n"), ERZ_ConsoleOutputLevel::Warning, TEXT("LogTest")});
+    Toast.ShowFor(LocalPlayer, TEXT("Three"), TEXT("tw.Test.Three"), &Three);
+    EXPECT_EQ(Toast.GetCommand(), TEXT("tw.Test.Three"));
+    EXPECT_EQ(TextsOf(Toast.GetLines()), (TArray<FString>{TEXT("line 1"), TEXT("line 2"), TEXT("careful")}));
+    EXPECT_EQ(Toast.GetLines()[2].Level, ERZ_ConsoleOutputLevel::Warning);
+
+    // Past 1200 characters the start is cut.
+    FRZ_ConsoleRecord Long;
+    Long.AppendOutput({FString::ChrN(1500, TEXT('x')), ERZ_ConsoleOutputLevel::Log, FString()});
+    Toast.ShowFor(LocalPlayer, TEXT("Long"), TEXT("tw.Test.Long"), &Long);
+    ASSERT_EQ(Toast.GetLines().Num(), 2);
+    EXPECT_EQ(Toast.GetLines()[0].Text, TEXT("..."));
+    EXPECT_EQ(Toast.GetLines()[1].Text.Len(), FRZ_ConsoleExecutionToast::MaxOutputCharacters);
 }
