@@ -58,6 +58,7 @@ const FScriptReachEntry ConsoleReach[] = {
     {"URZ_ConsoleExecution", "Self.Write(\"Text\"); Self.Fail(\"Failed\"); Self.Defer(); Self.Complete();"},
     {"URZ_ConsoleDefinitions", "URZ_ConsoleDefinitions@ D = Self;"},
     {"URZ_ConsoleSubsystem", "URZ_ConsoleSubsystem@ S = RZ_ConsoleSubsystem::ForPlayer(null); Self.Execute(\"help\", \"Script\", false);"},
+    {"URZ_ConsoleEditorSettings", "bool bClose = Self.bAutoCloseOnExecute;"},
     {"URZ_ConsoleSubsystem", "FString Route = Self.Describe(\"help\"); FString Context = Self.GetContext(); Self.Save();"},
 };
 
