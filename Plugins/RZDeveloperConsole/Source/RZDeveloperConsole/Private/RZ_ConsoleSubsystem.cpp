@@ -23,6 +23,7 @@
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleResolution.h"
 #include "RZ_ConsoleTransport.h"
+#include "ScriptHost.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
@@ -142,6 +143,7 @@ void URZ_ConsoleSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     StorageDirectory = RZ_Console::GetStorageDirectory();
     bAutoCloseOnExecute = URZ_ConsoleEditorSettings::Get()->bAutoCloseOnExecute;
     WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddUObject(this, &URZ_ConsoleSubsystem::OnWorldTearDown);
+    ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddUObject(this, &URZ_ConsoleSubsystem::OnScriptReload);
     RefreshHistory();
 }
 
@@ -230,7 +232,7 @@ void URZ_ConsoleSubsystem::Execute(const FString& Command, const FString& Source
     {
         if (Source == ConsoleSource)
         {
-            SetInput(Recorded);
+            SetLine(Recorded);
             Hint = Error;
             bHintError = true;
         }
@@ -245,7 +247,7 @@ void URZ_ConsoleSubsystem::Execute(const FString& Command, const FString& Source
     ScheduleSnapshot();
     Route(Id, Resolved, bServer);
     if (Source != ConsoleSource) return;
-    SetInput(FString());
+    SetLine(FString());
     if (bKeepOpen || !bAutoCloseOnExecute || !bVisible) return;
     UWorld* World = GetWorld();
     CloseView();
@@ -280,15 +282,90 @@ TFunction<void(const TArray<FString>&, const FString&)> URZ_ConsoleSubsystem::Ma
     };
 }
 
-void URZ_ConsoleSubsystem::SetInput(const FString& Text, int32 InCaret)
+void URZ_ConsoleSubsystem::SetLine(const FString& Text, int32 InCaret)
 {
     Input = Text;
     Caret = InCaret < 0 ? Input.Len() : FMath::Min(InCaret, Input.Len());
 }
 
+void URZ_ConsoleSubsystem::SetInput(const FString& Text, int32 InCaret)
+{
+    SetLine(Text, InCaret);
+    Suggestions.OnTyped();
+    if (PendingSuggestionUpdate.IsValid() || bShuttingDown) return;
+    TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
+    PendingSuggestionUpdate = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([WeakThis](float) {
+        if (URZ_ConsoleSubsystem* Console = WeakThis.Get()) Console->UpdateSuggestions();
+        return false;
+    }));
+}
+
+void URZ_ConsoleSubsystem::UpdateSuggestions()
+{
+    if (PendingSuggestionUpdate.IsValid())
+    {
+        FTSTicker::GetCoreTicker().RemoveTicker(PendingSuggestionUpdate);
+        PendingSuggestionUpdate.Reset();
+    }
+    Hint.Reset();
+    bHintError = false;
+    Suggestions.Update(GetPlayerController(), GetWorld(), Input, Caret, SelectedHistoryId.IsSet());
+}
+
+bool URZ_ConsoleSubsystem::RunPendingSuggestionUpdate()
+{
+    if (!PendingSuggestionUpdate.IsValid()) return false;
+    UpdateSuggestions();
+    return true;
+}
+
+void URZ_ConsoleSubsystem::Select(int32 Index)
+{
+    if (Index < 0 || Index >= Suggestions.GetSuggestionCount()) return;
+    Suggestions.Selected = Index;
+    ApplySelectedSuggestion(false);
+}
+
+void URZ_ConsoleSubsystem::ApplySelectedSuggestion(bool bCycle)
+{
+    if (Suggestions.ApplySelected(bCycle, Input, Caret)) SelectedHistoryId.Reset();
+}
+
+void URZ_ConsoleSubsystem::Refresh()
+{
+    Suggestions.Invalidate();
+    UpdateSuggestions();
+}
+
+void URZ_ConsoleSubsystem::ScheduleSuggestionRefresh()
+{
+    if (!bVisible || bShuttingDown || PendingSuggestionRefresh.IsValid()) return;
+    TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
+    PendingSuggestionRefresh = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([WeakThis](float) {
+        URZ_ConsoleSubsystem* Console = WeakThis.Get();
+        if (!Console) return false;
+        Console->PendingSuggestionRefresh.Reset();
+        if (!Console->bVisible || Console->bShuttingDown) return false;
+        const TOptional<int32> Selected = Console->Suggestions.Selected;
+        const FString Kept = Selected.IsSet() ? Console->Suggestions.GetSuggestion(Selected.GetValue()).Value : FString();
+        Console->Suggestions.ForgetValues();
+        Console->UpdateSuggestions();
+        for (int32 Row = 0; Selected.IsSet() && Row < Console->Suggestions.GetSuggestionCount(); ++Row)
+        {
+            if (!Console->Suggestions.GetSuggestion(Row).Value.Equals(Kept, ESearchCase::IgnoreCase)) continue;
+            Console->Suggestions.Selected = Row;
+            break;
+        }
+        return false;
+    }),
+                                                                    0.05f);
+}
+
 void URZ_ConsoleSubsystem::SubmitInput(bool bKeepOpen)
 {
     if (!bVisible || bShuttingDown) return;
+    RunPendingSuggestionUpdate();
+    ApplySelectedSuggestion(false);
     // A caret before the start of a word moves to that word's end first.
     for (const FRZ_ConsoleToken& Token : RZ_Console::Tokenize(Input))
     {
@@ -436,8 +513,12 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleSubsystem::GetCachedAsyncOptions(const FStr
             Scan->bDone.store(true, std::memory_order_release);
         });
     }
-    // The suggestion refresh that would show the options once scanned comes with the suggestions.
-    if (Cache.PendingScan && !Cache.Options.IsSet() && Hint.IsEmpty()) Hint = TEXT("Loading save slots...");
+    if (Cache.PendingScan)
+    {
+        if (!Cache.Options.IsSet() && Hint.IsEmpty()) Hint = TEXT("Loading save slots...");
+        // The options show once the scan has finished.
+        ScheduleSuggestionRefresh();
+    }
     return Cache.Options.IsSet() ? Cache.Options.GetValue() : TArray<FRZ_ConsoleOption>();
 }
 
@@ -447,6 +528,7 @@ void URZ_ConsoleSubsystem::OpenView()
     bVisible = true;
     ViewWorld = GetWorld();
     RefreshHistory();
+    UpdateSuggestions();
 }
 
 void URZ_ConsoleSubsystem::CloseView()
@@ -461,6 +543,13 @@ void URZ_ConsoleSubsystem::OnWorldTearDown(UWorld* World)
     if (!World) return;
     if (ViewWorld.Get() == World) CloseView();
     if (Toast && GetWorld() == World) DismissToast();
+}
+
+void URZ_ConsoleSubsystem::OnScriptReload(FScriptHost& Host)
+{
+    // Declarations and script classes changed: the catalogue is built again.
+    Suggestions.Invalidate();
+    ScheduleSuggestionRefresh();
 }
 
 void URZ_ConsoleSubsystem::DismissToast()
@@ -479,6 +568,12 @@ void URZ_ConsoleSubsystem::EndPlayerSession()
     bShuttingDown = true;
     Toast.reset();
     FWorldDelegates::OnWorldBeginTearDown.Remove(WorldTearDownHandle);
+    FScriptHost::OnReloadAccepted().Remove(ScriptReloadHandle);
+    for (FTSTicker::FDelegateHandle* Handle : {&PendingSuggestionUpdate, &PendingSuggestionRefresh})
+    {
+        if (Handle->IsValid()) FTSTicker::GetCoreTicker().RemoveTicker(*Handle);
+        Handle->Reset();
+    }
     bVisible = false;
     Records.EndSession();
     SnapshotHistory();

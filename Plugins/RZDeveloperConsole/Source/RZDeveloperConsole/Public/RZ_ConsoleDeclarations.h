@@ -68,6 +68,8 @@ struct FRZ_ConsoleOption
     FString Label;
     // Shown beside the label (for save slots: the file's time stamp).
     FString Detail;
+    // Shown with the option (for commands: where they come from and where they run).
+    FString Status;
 };
 
 // What a value provider is asked about.

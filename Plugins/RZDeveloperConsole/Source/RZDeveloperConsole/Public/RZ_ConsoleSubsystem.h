@@ -6,6 +6,7 @@
 #include "Misc/Optional.h"
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleRecords.h"
+#include "RZ_ConsoleSuggestions.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
 #include "Templates/SharedPointer.h"
 
@@ -14,6 +15,7 @@
 class APlayerController;
 class AController;
 class FRZ_ConsoleExecutionToast;
+class FScriptHost;
 class URZ_ConsoleTransport;
 class UWorld;
 
@@ -115,13 +117,30 @@ public:
     void ToggleView();
     bool IsViewOpen() const { return bVisible; }
 
-    // The view's input line, its caret and the line under it.
+    // The view reports a typed line and caret (caret at the end when negative): the suggestions
+    // follow on the next tick.
     void SetInput(const FString& Text, int32 Caret = -1);
     const FString& GetInput() const { return Input; }
     int32 GetCaret() const { return Caret; }
     const FString& GetHint() const { return Hint; }
     bool IsHintError() const { return bHintError; }
     void SetAutoCloseOnExecute(bool bValue) { bAutoCloseOnExecute = bValue; }
+
+    // Recomputes the suggestions for the input at once (a pending next-tick update with them).
+    void UpdateSuggestions();
+    // Runs a pending next-tick update now; false when none was pending.
+    bool RunPendingSuggestionUpdate();
+    const FRZ_ConsoleSuggestions& GetSuggestions() const { return Suggestions; }
+    FRZ_ConsoleOption GetSuggestion(int32 Index) const { return Suggestions.GetSuggestion(Index); }
+    int32 GetSuggestionCount() const { return Suggestions.GetSuggestionCount(); }
+    // Selects a row and puts it into the input.
+    void Select(int32 Index);
+    // Puts the selected row into the input (bCycle: a repeated application takes the next row).
+    void ApplySelectedSuggestion(bool bCycle);
+    // A refresh 0.05 seconds from now, asking the value providers again and keeping the selected value.
+    void ScheduleSuggestionRefresh();
+    // The catalogue is built again at the next update (scripts may have changed the commands).
+    void Refresh();
 
     const TArray<FRZ_ConsoleRecord>& GetHistory() const { return Records.GetHistory(); }
     const FRZ_ConsoleRecord* FindRecord(const FString& Id) const { return Records.FindRecord(Id); }
@@ -154,9 +173,16 @@ private:
     void OnWriteFinished(const TArray<FString>& FailedIds);
     void OnReadFinished(TArray<FRZ_ConsoleRecord> Loaded);
     void OnWorldTearDown(UWorld* World);
+    void OnScriptReload(FScriptHost& Host);
     void DismissToast();
 
+    // The input as the console itself sets it (no typed change).
+    void SetLine(const FString& Text, int32 Caret = -1);
+
     FRZ_ConsoleHistory Records;
+    FRZ_ConsoleSuggestions Suggestions;
+    FTSTicker::FDelegateHandle PendingSuggestionUpdate;
+    FTSTicker::FDelegateHandle PendingSuggestionRefresh;
     TSharedPtr<FRZ_ConsoleExecutionToast> Toast;
     TOptional<FString> SelectedHistoryId;
     FString Input;
@@ -175,6 +201,7 @@ private:
     // The world the view was opened in.
     TWeakObjectPtr<UWorld> ViewWorld;
     FDelegateHandle WorldTearDownHandle;
+    FDelegateHandle ScriptReloadHandle;
     // The pending snapshot on the core ticker.
     FTSTicker::FDelegateHandle SnapshotTicker;
 };

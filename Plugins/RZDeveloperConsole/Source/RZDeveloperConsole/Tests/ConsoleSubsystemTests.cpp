@@ -40,8 +40,59 @@ class ATwSubsystemController : public APlayerController
 
 public:
     ATwSubsystemController() { CreateDefaultSubobject<URZ_ConsoleTransport>(TEXT("DeveloperConsole")); }
+    void TwSubShadowed() {}
 };
-IMPLEMENT_CLASS(ATwSubsystemController);
+IMPLEMENT_CLASS(ATwSubsystemController).Function("TwSubShadowed", &ThisClass::TwSubShadowed, FUNC_Exec);
+
+// Commands whose names rank against a typed "twsho", and arguments with known values.
+#define TW_SUBSYSTEM_NAMED_CHEAT(ClassName, CommandName)                                                                                   \
+    class ClassName : public URZ_ConsoleCheat                                                                                              \
+    {                                                                                                                                      \
+        DECLARE_CLASS(ClassName, URZ_ConsoleCheat)                                                                                         \
+                                                                                                                                           \
+    public:                                                                                                                                \
+        void Define(URZ_ConsoleCommandBuilder* Command) const override { Command->Name(TEXT(CommandName))->Local()->ExecuteByName(TEXT("Run")); } \
+        void Run(URZ_ConsoleExecution* Context) {}                                                                                         \
+    };                                                                                                                                     \
+    IMPLEMENT_CLASS(ClassName).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
+TW_SUBSYSTEM_NAMED_CHEAT(UTwSubsystemInsideCheat, "Zed.TwShoInside")
+TW_SUBSYSTEM_NAMED_CHEAT(UTwSubsystemPrefixCheat, "TwShow")
+TW_SUBSYSTEM_NAMED_CHEAT(UTwSubsystemExactCheat, "TWSHO")
+#undef TW_SUBSYSTEM_NAMED_CHEAT
+
+class UTwSubsystemPickCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwSubsystemPickCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.Sub.Pick"))
+            ->Help(TEXT("Picks a number."))
+            ->Arg(TEXT("Count"), URZ_ConsoleArgs::Int()->Choice(3)->Choice(5)->Choice(8)->Default(8))
+            ->Local()
+            ->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, int32 Count) {}
+};
+IMPLEMENT_CLASS(UTwSubsystemPickCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Count"});
+
+class UTwSubsystemSayCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwSubsystemSayCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.Sub.Say"))
+            ->Alias(TEXT("TwSubSay"))
+            ->Arg(TEXT("Text"), URZ_ConsoleArgs::String()->Choice(TEXT("two words"))->Choice(TEXT("Tworld")))
+            ->Local()
+            ->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, const FString& Text) {}
+};
+IMPLEMENT_CLASS(UTwSubsystemSayCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Text"});
 
 class ATwSubsystemGameMode : public AGameModeBase
 {
@@ -117,6 +168,9 @@ namespace
 {
 TAutoConsoleVariable<int32> CVarTwSubsystemFixed(TEXT("tw.Test.Sub.Fixed"), 1, TEXT("A fixed value."), ECVF_ReadOnly);
 TAutoConsoleVariable<int32> CVarTwSubsystemLevel(TEXT("tw.Test.Sub.Level"), 1, TEXT("A level."));
+TAutoConsoleVariable<FString> CVarTwSubsystemLabel(TEXT("tw.Test.Sub.Label"), TEXT(""), TEXT("A label, empty at first."));
+FAutoConsoleCommand GTwSubsystemShadowing(TEXT("TwSubShadowed"), TEXT("A console command named like an exec function."),
+                                          FConsoleCommandDelegate::CreateLambda([] {}));
 
 const TCHAR* const Dispatched = TEXT("Dispatched");
 
@@ -136,7 +190,9 @@ protected:
         FPaths::SetProjectSavedDir(SavedDir);
         URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom(
             {UTwSubsystemEchoCheat::StaticClass(), UTwSubsystemCountCheat::StaticClass(), UTwSubsystemServerCheat::StaticClass(),
-             UTwSubsystemSecretCheat::StaticClass(), UTwSubsystemWaitCheat::StaticClass()}));
+             UTwSubsystemSecretCheat::StaticClass(), UTwSubsystemWaitCheat::StaticClass(), UTwSubsystemInsideCheat::StaticClass(),
+             UTwSubsystemPrefixCheat::StaticClass(), UTwSubsystemExactCheat::StaticClass(), UTwSubsystemPickCheat::StaticClass(),
+             UTwSubsystemSayCheat::StaticClass()}));
         ASSERT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
         FEngineLoop::FInitParams Params;
         Params.GameModeClass = ATwSubsystemGameMode::StaticClass();
@@ -344,9 +400,9 @@ TEST_F(FTwConsoleSubsystemTest, TheViewClosesAfterARunUnlessKeptOpen)
     EXPECT_TRUE(Console->IsHintError());
     EXPECT_FALSE(Console->GetHint().IsEmpty());
     // A caret before a word moves to that word's end first.
-    Console->SetInput(TEXT("tw.Test.Sub.Echo three"), 0);
+    Console->SetInput(TEXT("tw.Test.Sub.Echo  three"), 17);
     Console->SubmitInput(false);
-    EXPECT_EQ(Console->GetCaret(), 22);
+    EXPECT_EQ(Console->GetCaret(), 23);
     EXPECT_EQ(Console->GetHistory().Num(), Records);
 }
 
@@ -675,4 +731,137 @@ TEST_F(FTwConsoleSubsystemTest, TheToastShowsTheLastSixLinesWithoutVerboseOutput
     ASSERT_EQ(Toast.GetLines().Num(), 2);
     EXPECT_EQ(Toast.GetLines()[0].Text, TEXT("..."));
     EXPECT_EQ(Toast.GetLines()[1].Text.Len(), FRZ_ConsoleExecutionToast::MaxOutputCharacters);
+}
+
+namespace
+{
+TArray<FString> RowValues(const URZ_ConsoleSubsystem& Console)
+{
+    TArray<FString> Values;
+    for (int32 Row = 0; Row < Console.GetSuggestionCount(); ++Row) Values.Add(Console.GetSuggestion(Row).Value);
+    return Values;
+}
+}
+
+TEST(TwConsoleSuggestionText, UsageAndQuotingFollowTheirForms)
+{
+    FRZ_ConsoleCommandLookup Lookup;
+    Lookup.Arguments.SetNum(3);
+    Lookup.Arguments[0].Name = TEXT("Amount");
+    Lookup.Arguments[1].Name = TEXT("Target");
+    Lookup.Arguments[1].DefaultValue = FString(TEXT("the pond"));
+    Lookup.Arguments[2].Name = TEXT("Note");
+    Lookup.Arguments[2].bOptionalOmitted = true;
+    EXPECT_EQ(RZ_Console::FormatUsage(Lookup), TEXT(" <Amount> [Target=\"the pond\"] [Note]"));
+    EXPECT_EQ(RZ_Console::FormatUsage(FRZ_ConsoleCommandLookup()), TEXT(""));
+
+    const TPair<const TCHAR*, const TCHAR*> Cases[] = {
+        {TEXT("plain"), TEXT("plain")},         {TEXT(""), TEXT("\"\"")},
+        {TEXT("two words"), TEXT("\"two words\"")}, {TEXT("tab\there"), TEXT("\"tab\there\"")},
+        {TEXT("say \"hi\""), TEXT("\"say \\\"hi\\\"\"")}, {TEXT("back\\slash x"), TEXT("\"back\\\\slash x\"")},
+    };
+    for (const auto& [Text, Quoted] : Cases) EXPECT_EQ(RZ_Console::QuoteIfNeeded(Text), Quoted) << Text;
+
+    TArray<FRZ_ConsoleOption> Options = {{TEXT("1"), TEXT("beta")}, {TEXT("2"), TEXT("Alpha")}, {TEXT("3"), TEXT("alpha")}, {TEXT("1"), TEXT("one")}};
+    RZ_Console::StableSortOptionsByLabel(Options);
+    EXPECT_EQ(Options[0].Value, TEXT("2"));
+    EXPECT_EQ(Options[1].Value, TEXT("3"));
+    RZ_Console::RemoveDuplicateOptionValues(Options);
+    ASSERT_EQ(Options.Num(), 3);
+    EXPECT_EQ(Options.Last().Label, TEXT("beta"));
+}
+
+TEST_F(FTwConsoleSubsystemTest, CommandsRankExactThenPrefixThenSubstring)
+{
+    Console->OpenView();
+    Console->SetInput(TEXT("twsho"));
+    EXPECT_EQ(Console->GetSuggestionCount(), 0) << "the update waits for the next tick";
+    Advance(0.0f);
+    const TArray<FString> Rows = RowValues(*Console);
+    ASSERT_GE(Rows.Num(), 3);
+    EXPECT_EQ(Rows[0], TEXT("TWSHO"));
+    EXPECT_EQ(Rows[1], TEXT("TwShow"));
+    EXPECT_TRUE(Rows.Contains(TEXT("Zed.TwShoInside")));
+    for (const FString& Row : Rows) EXPECT_TRUE(Row.Contains(TEXT("twsho"), ESearchCase::IgnoreCase)) << *Row;
+    EXPECT_EQ(Console->GetSuggestions().Selected, TOptional<int32>(0));
+    EXPECT_EQ(Console->GetSuggestion(Rows.Num()).Value, TEXT("")) << "a row past the end is a default option";
+
+    // Cycling walks the rows and always replaces the same word of the line as first typed.
+    Console->SetInput(TEXT("twsho extra"), 5);
+    Console->UpdateSuggestions();
+    const int32 Last = Console->GetSuggestionCount() - 1;
+    Console->Select(Last);
+    EXPECT_EQ(Console->GetInput(), RowValues(*Console)[Last] + TEXT(" extra"));
+    Console->ApplySelectedSuggestion(true);
+    EXPECT_EQ(Console->GetInput(), TEXT("TWSHO extra"));
+    EXPECT_EQ(Console->GetCaret(), 5);
+    Console->ApplySelectedSuggestion(true);
+    EXPECT_EQ(Console->GetInput(), TEXT("TwShow extra"));
+}
+
+TEST_F(FTwConsoleSubsystemTest, ANumericArgumentKeepsTheTypedValueThenItsDefault)
+{
+    Console->OpenView();
+    Console->SetInput(TEXT("tw.Test.Sub.Pick 5"));
+    Console->UpdateSuggestions();
+    EXPECT_EQ(RowValues(*Console), (TArray<FString>{TEXT("5"), TEXT("8"), TEXT("3")}));
+    EXPECT_EQ(Console->GetSuggestion(0).Detail, TEXT("Keep typed value"));
+    const FRZ_ConsoleSuggestions& Suggestions = Console->GetSuggestions();
+    EXPECT_EQ(Suggestions.HelpCommand, TEXT("tw.Test.Sub.Pick"));
+    EXPECT_EQ(Suggestions.HelpArguments, TEXT(" [Count=8]"));
+    EXPECT_EQ(Suggestions.HelpDescription, TEXT("Picks a number."));
+    EXPECT_EQ(Suggestions.ActiveArgument, TEXT("Count"));
+
+    // An empty default is offered as such.
+    Console->SetInput(TEXT("tw.Test.Sub.Label "));
+    Console->UpdateSuggestions();
+    ASSERT_GE(Console->GetSuggestionCount(), 1);
+    EXPECT_EQ(Console->GetSuggestion(0).Label, TEXT("Default (empty)"));
+    EXPECT_EQ(Console->GetSuggestion(0).Detail, TEXT("Default"));
+
+    // An unknown command offers nothing; its argument goes by position.
+    Console->SetInput(TEXT("tw.No.Such.Thing x"));
+    Console->UpdateSuggestions();
+    EXPECT_EQ(Console->GetSuggestionCount(), 0);
+    EXPECT_EQ(Console->GetSuggestions().ActiveArgument, TEXT("1"));
+    EXPECT_TRUE(Console->GetSuggestions().HelpCommand.IsEmpty());
+}
+
+TEST_F(FTwConsoleSubsystemTest, ValuesAreMatchedIgnoringCaseAndQuotedWhenTaken)
+{
+    Console->OpenView();
+    Console->SetInput(TEXT("TwSubSay TWO"));
+    Console->UpdateSuggestions();
+    EXPECT_EQ(RowValues(*Console), (TArray<FString>{TEXT("two words"), TEXT("Tworld")}));
+    Console->ApplySelectedSuggestion(false);
+    EXPECT_EQ(Console->GetInput(), TEXT("TwSubSay \"two words\""));
+    Console->SetInput(TEXT("TwSubSay tworld"));
+    Console->UpdateSuggestions();
+    EXPECT_EQ(RowValues(*Console).Num(), 1);
+    EXPECT_EQ(Console->GetSuggestion(0).Value, TEXT("Tworld"));
+
+    // No suggestions while a history record is recalled into the line.
+    Console->SetSelectedHistoryId(FString(TEXT("ABC")));
+    Console->UpdateSuggestions();
+    EXPECT_EQ(Console->GetSuggestionCount(), 0);
+}
+
+TEST_F(FTwConsoleSubsystemTest, TheCatalogueListsReceiversConsoleObjectsAndDeclaredNames)
+{
+    Console->OpenView();
+    Console->SetInput(TEXT("tw"));
+    Console->UpdateSuggestions();
+    const TArray<FRZ_ConsoleCommandLookup>& Catalogue = Console->GetSuggestions().GetCatalogue();
+    const FRZ_ConsoleCommandLookup* Exec = Catalogue.FindByPredicate([](const FRZ_ConsoleCommandLookup& E) { return E.DisplayName == TEXT("TwSubShadowed") && E.bExecFunction; });
+    const FRZ_ConsoleCommandLookup* Command = Catalogue.FindByPredicate([](const FRZ_ConsoleCommandLookup& E) { return E.DisplayName == TEXT("TwSubShadowed") && !E.bExecFunction; });
+    ASSERT_NE(Exec, nullptr);
+    ASSERT_NE(Command, nullptr);
+    EXPECT_TRUE(Exec->bShadowed);
+    EXPECT_FALSE(Command->bShadowed);
+    EXPECT_EQ(Command->Source, TEXT("Console manager"));
+    EXPECT_EQ(Console->GetSuggestions().FindEntry(TEXT("twsubshadowed")), Command);
+    // A declared alias is a name of its own.
+    const FRZ_ConsoleCommandLookup* Alias = Console->GetSuggestions().FindEntry(TEXT("twsubsay"));
+    ASSERT_NE(Alias, nullptr);
+    EXPECT_EQ(Alias->DisplayName, TEXT("TwSubSay"));
 }
