@@ -392,6 +392,80 @@ void URZ_ConsoleSubsystem::SubmitInput(bool bKeepOpen)
     bHintError = true;
 }
 
+bool URZ_ConsoleSubsystem::HandleInputKey(const FRZ_ConsoleKeyEvent& Event)
+{
+    using enum ERZ_ConsoleInputKey;
+    if (Event.Key == Tab && Event.bShift) return true;
+    if (Event.Key == Tab || Event.Key == Enter || Event.Key == Up || Event.Key == Down) RunPendingSuggestionUpdate();
+    switch (Event.Key)
+    {
+    case Tab: HandleTab(); return true;
+    case Enter: SubmitInput(Event.bControl); return true;
+    case Escape:
+        if (PendingSuggestionUpdate.IsValid())
+        {
+            FTSTicker::GetCoreTicker().RemoveTicker(PendingSuggestionUpdate);
+            PendingSuggestionUpdate.Reset();
+        }
+        if (Suggestions.GetSuggestionCount() == 0) CloseView();
+        else Suggestions.DropRows();
+        return true;
+    case Up:
+    case Down: HandleUpDown(Event.Key == Up); return true;
+    default: return false;
+    }
+}
+
+void URZ_ConsoleSubsystem::HandleTab()
+{
+    if (Suggestions.GetSuggestionCount() == 0) return;
+    ApplySelectedSuggestion(true);
+    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
+    const FRZ_ConsoleCommandLookup* Entry = Words.IsEmpty() ? nullptr : Suggestions.FindEntry(Words[0].Text);
+    const int32 Word = Words.IndexOfByPredicate([&](const FRZ_ConsoleToken& Token) { return Token.Start == Suggestions.TokenStart; });
+    // Another argument follows: the caret moves on to it.
+    if (!Entry || Word == INDEX_NONE || Word >= Entry->Arguments.Num()) return;
+    if (!Words.IsValidIndex(Word + 1))
+    {
+        Input.InsertAt(Caret, FString(TEXT(" ")));
+        ++Caret;
+        return;
+    }
+    Caret = Words[Word + 1].End;
+}
+
+void URZ_ConsoleSubsystem::HandleUpDown(bool bUp)
+{
+    const int32 Rows = Suggestions.GetSuggestionCount();
+    if (Suggestions.Selected.IsSet() && !SelectedHistoryId.IsSet() && Rows > 0)
+    {
+        Suggestions.Selected = (Suggestions.Selected.GetValue() + (bUp ? Rows - 1 : 1)) % Rows;
+        return;
+    }
+    const TArray<FRZ_ConsoleRecord>& History = Records.GetHistory();
+    if (History.IsEmpty()) return;
+    const int32 Recalled = SelectedHistoryId.IsSet()
+                               ? History.IndexOfByPredicate([&](const FRZ_ConsoleRecord& R) { return R.Id.Equals(SelectedHistoryId.GetValue(), ESearchCase::IgnoreCase); })
+                               : INDEX_NONE;
+    if (bUp) SelectHistory(History[Recalled == INDEX_NONE ? 0 : FMath::Min(Recalled + 1, History.Num() - 1)].Id);
+    else if (Recalled != INDEX_NONE && Recalled > 0) SelectHistory(History[Recalled - 1].Id);
+    else if (SelectedHistoryId.IsSet())
+    {
+        SetLine(InputBeforeRecall);
+        SelectedHistoryId.Reset();
+    }
+    Suggestions.DropRows();
+}
+
+void URZ_ConsoleSubsystem::SelectHistory(const FString& Id)
+{
+    const FRZ_ConsoleRecord* Record = Records.FindRecord(Id);
+    if (!Record) return;
+    if (!SelectedHistoryId.IsSet()) InputBeforeRecall = Input;
+    SelectedHistoryId = Record->Id;
+    SetLine(Record->Command);
+}
+
 void URZ_ConsoleSubsystem::AppendRecordOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State, bool bRemote)
 {
     if (bShuttingDown || !Records.FindRecord(Id)) return;

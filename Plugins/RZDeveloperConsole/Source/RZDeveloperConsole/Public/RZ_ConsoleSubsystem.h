@@ -39,6 +39,24 @@ AController* GetOwningController(AController* Controller);
 URZ_ConsoleTransport* FindTransport(AController* Controller);
 }
 
+// The keys the console handles on its input line.
+enum class ERZ_ConsoleInputKey : uint8
+{
+    Other,
+    Tab,
+    Enter,
+    Escape,
+    Up,
+    Down,
+};
+
+struct FRZ_ConsoleKeyEvent
+{
+    ERZ_ConsoleInputKey Key = ERZ_ConsoleInputKey::Other;
+    bool bShift = false;
+    bool bControl = false;
+};
+
 // The save-slot options of one root folder, refreshed in the background (the scan runs on the
 // storage queue and hands its result over through Done and Result).
 struct FRZ_ConsoleSaveSlotCache
@@ -92,6 +110,13 @@ public:
     FString GetContext() const;
     // Runs the view's input line when resolution accepts it; otherwise the hint says why.
     void SubmitInput(bool bKeepOpen);
+
+    // The console's own keys on the input line: Tab takes and cycles suggestions, Enter runs (kept
+    // open with Ctrl), Escape drops the suggestions or closes the view, Up and Down move the
+    // selection or recall history. False for keys the console leaves to the view.
+    bool HandleInputKey(const FRZ_ConsoleKeyEvent& Event);
+    // Recalls a history record into the input (the typed line comes back when recalling ends).
+    void SelectHistory(const FString& Id);
 
     // Adds output and a state word to the record with that Id (output from the server is remote).
     void AppendRecordOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State, bool bRemote);
@@ -176,6 +201,10 @@ private:
     void OnScriptReload(FScriptHost& Host);
     void DismissToast();
 
+    void HandleTab();
+    void HandleUpDown(bool bUp);
+    // The line typed before the first history recall.
+    FString InputBeforeRecall;
     // The input as the console itself sets it (no typed change).
     void SetLine(const FString& Text, int32 Caret = -1);
 

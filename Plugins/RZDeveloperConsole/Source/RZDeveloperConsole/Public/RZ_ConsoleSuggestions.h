@@ -55,6 +55,12 @@ public:
     // A line typed by hand ends the cycling.
     void OnTyped() { bSuggestionApplied = false; }
     void Clear();
+    // The rows go (the help line stays).
+    void DropRows()
+    {
+        Rows.Reset();
+        Selected.Reset();
+    }
 
     TOptional<int32> Selected;
     FString HelpCommand;

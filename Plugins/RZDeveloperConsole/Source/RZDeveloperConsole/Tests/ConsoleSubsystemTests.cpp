@@ -865,3 +865,57 @@ TEST_F(FTwConsoleSubsystemTest, TheCatalogueListsReceiversConsoleObjectsAndDecla
     ASSERT_NE(Alias, nullptr);
     EXPECT_EQ(Alias->DisplayName, TEXT("TwSubSay"));
 }
+
+TEST_F(FTwConsoleSubsystemTest, TheConsoleKeysTakeSuggestionsRunLinesAndRecallHistory)
+{
+    using enum ERZ_ConsoleInputKey;
+    Console->SetAutoCloseOnExecute(true);
+    Console->OpenView();
+    EXPECT_FALSE(Console->HandleInputKey({Other}));
+
+    // Tab takes the command and moves on to its argument; the pending update runs first.
+    Console->SetInput(TEXT("tw.Test.Sub.Pi"));
+    EXPECT_TRUE(Console->HandleInputKey({Tab, true}));
+    EXPECT_EQ(Console->GetInput(), TEXT("tw.Test.Sub.Pi"));
+    EXPECT_TRUE(Console->HandleInputKey({Tab}));
+    EXPECT_EQ(Console->GetInput(), TEXT("tw.Test.Sub.Pick "));
+    EXPECT_EQ(Console->GetCaret(), 17);
+
+    // Down and Up move the selection, wrapping.
+    Console->UpdateSuggestions();
+    ASSERT_EQ(Console->GetSuggestionCount(), 3);
+    Console->HandleInputKey({Up});
+    EXPECT_EQ(Console->GetSuggestions().Selected, TOptional<int32>(2));
+    Console->HandleInputKey({Down});
+    EXPECT_EQ(Console->GetSuggestions().Selected, TOptional<int32>(0));
+
+    // Escape drops the rows first, then closes the view.
+    Console->HandleInputKey({Escape});
+    EXPECT_EQ(Console->GetSuggestionCount(), 0);
+    EXPECT_TRUE(Console->IsViewOpen());
+    Console->HandleInputKey({Escape});
+    EXPECT_FALSE(Console->IsViewOpen());
+
+    // Enter with Ctrl runs and keeps the view open.
+    Console->OpenView();
+    Console->SetInput(TEXT("tw.Test.Sub.Echo a"));
+    Console->HandleInputKey({Enter, false, true});
+    EXPECT_TRUE(Console->IsViewOpen());
+    Console->SetInput(TEXT("tw.Test.Sub.Echo b"));
+    Console->HandleInputKey({Enter, false, true});
+    ASSERT_EQ(Console->GetHistory().Num(), 2);
+
+    // Up recalls older records, down newer ones and at last the line typed before.
+    Console->SetInput(TEXT("draft"));
+    const TPair<ERZ_ConsoleInputKey, const TCHAR*> Steps[] = {
+        {Up, TEXT("tw.Test.Sub.Echo b")}, {Up, TEXT("tw.Test.Sub.Echo a")}, {Up, TEXT("tw.Test.Sub.Echo a")},
+        {Down, TEXT("tw.Test.Sub.Echo b")}, {Down, TEXT("draft")},
+    };
+    for (const auto& [Key, Expected] : Steps)
+    {
+        Console->HandleInputKey({Key});
+        EXPECT_EQ(Console->GetInput(), Expected);
+        EXPECT_EQ(Console->GetSuggestionCount(), 0);
+    }
+    EXPECT_FALSE(Console->GetSelectedHistoryId().IsSet());
+}
