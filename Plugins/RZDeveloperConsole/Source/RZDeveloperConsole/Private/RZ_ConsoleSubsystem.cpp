@@ -31,7 +31,20 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("Execute", &ThisClass::Execute, FUNC_BlueprintCallable, {"Command", "Source", "bKeepOpen"})
     .Function("Describe", &ThisClass::Describe, FUNC_BlueprintCallable, {"Command"})
     .Function("GetContext", &ThisClass::GetContext, FUNC_BlueprintCallable)
-    .Function("Save", &ThisClass::Save, FUNC_BlueprintCallable);
+    .Function("Save", &ThisClass::Save, FUNC_BlueprintCallable)
+    .Function("SubmitInput", &ThisClass::SubmitInput, FUNC_BlueprintCallable, {"bKeepOpen"})
+    .Function("SetInput", &ThisClass::SetInput, FUNC_BlueprintCallable, {"Text", "Caret"})
+    .Function("GetInput", &ThisClass::GetInputText, FUNC_BlueprintCallable)
+    .Function("GetHint", &ThisClass::GetHintText, FUNC_BlueprintCallable)
+    .Function("OpenView", &ThisClass::OpenView, FUNC_BlueprintCallable)
+    .Function("CloseView", &ThisClass::CloseView, FUNC_BlueprintCallable)
+    .Function("ToggleView", &ThisClass::ToggleView, FUNC_BlueprintCallable)
+    .Function("IsViewOpen", &ThisClass::IsViewOpen, FUNC_BlueprintCallable)
+    .Function("UpdateSuggestions", &ThisClass::UpdateSuggestions, FUNC_BlueprintCallable)
+    .Function("Refresh", &ThisClass::Refresh, FUNC_BlueprintCallable)
+    .Function("GetSuggestionCount", &ThisClass::GetSuggestionCount, FUNC_BlueprintCallable)
+    .Function("Select", &ThisClass::Select, FUNC_BlueprintCallable, {"Index"})
+    .Function("ApplySelectedSuggestion", &ThisClass::ApplySelectedSuggestion, FUNC_BlueprintCallable, {"bCycle"});
 
 namespace
 {

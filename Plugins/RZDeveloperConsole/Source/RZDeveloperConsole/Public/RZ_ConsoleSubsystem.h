@@ -146,6 +146,9 @@ public:
     // follow on the next tick.
     void SetInput(const FString& Text, int32 Caret = -1);
     const FString& GetInput() const { return Input; }
+    // Copies for scripts.
+    FString GetInputText() const { return Input; }
+    FString GetHintText() const { return Hint; }
     int32 GetCaret() const { return Caret; }
     const FString& GetHint() const { return Hint; }
     bool IsHintError() const { return bHintError; }

@@ -58,6 +58,9 @@ const FScriptReachEntry ConsoleReach[] = {
     {"URZ_ConsoleExecution", "Self.Write(\"Text\"); Self.Fail(\"Failed\"); Self.Defer(); Self.Complete();"},
     {"URZ_ConsoleDefinitions", "URZ_ConsoleDefinitions@ D = Self;"},
     {"URZ_ConsoleSubsystem", "URZ_ConsoleSubsystem@ S = RZ_ConsoleSubsystem::ForPlayer(null); Self.Execute(\"help\", \"Script\", false);"},
+    {"URZ_ConsoleSubsystem", "Self.OpenView(); Self.SetInput(\"help\", -1); Self.UpdateSuggestions(); Self.Refresh(); Self.SubmitInput(true);"},
+    {"URZ_ConsoleSubsystem", "int Count = Self.GetSuggestionCount(); Self.Select(0); Self.ApplySelectedSuggestion(true); Self.ToggleView();"},
+    {"URZ_ConsoleSubsystem", "FString Line = Self.GetInput(); FString Hint = Self.GetHint(); bool bOpen = Self.IsViewOpen(); Self.CloseView();"},
     {"URZ_ConsoleEditorSettings", "bool bClose = Self.bAutoCloseOnExecute;"},
     {"URZ_ConsoleSubsystem", "FString Route = Self.Describe(\"help\"); FString Context = Self.GetContext(); Self.Save();"},
 };
