@@ -20,6 +20,8 @@
 #include "RZ_ConsoleExecutionToast.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsolePersistence.h"
+#include "RZ_ConsoleProviders.h"
+#include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleTransport.h"
@@ -543,6 +545,21 @@ TEST_F(FTwConsoleSubsystemTest, SaveSlotsComeFromABackgroundScanKeptForTenSecond
     Console->GetCachedAsyncOptions(Root);
     Settle();
     EXPECT_EQ(Console->GetCachedAsyncOptions(Root).Num(), 1);
+}
+
+TEST_F(FTwConsoleSubsystemTest, TheSaveSlotProviderAsksThePlayersCache)
+{
+    const URZ_ConsoleSaveProvider* Provider = GetDefault<URZ_ConsoleSaveProvider>();
+    const FRZ_ConsoleValueContext Query{Controller, FString()};
+    EXPECT_TRUE(Provider->Complete(Query).IsEmpty());
+    EXPECT_EQ(Console->GetHint(), TEXT("Loading save slots..."));
+    Settle();
+    TArray<FString> Cached;
+    for (const FRZ_ConsoleOption& Option : Console->GetCachedAsyncOptions(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()))
+    {
+        Cached.AddUnique(Option.Value);
+    }
+    EXPECT_EQ(Provider->Complete(Query), Cached);
 }
 
 TEST_F(FTwConsoleSubsystemTest, TheToggleCommandOpensAndClosesThePlayersView)
