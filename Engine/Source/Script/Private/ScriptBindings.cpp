@@ -54,6 +54,8 @@ struct FTypeNames
 {
     std::unordered_map<const UStruct*, std::string> Structs;
     std::unordered_map<const UEnum*, std::string> Enums;
+    // Single-cast delegate signatures.
+    std::unordered_map<const UFunction*, std::string> Delegates;
 };
 FTypeNames& TypeNames()
 {
@@ -116,6 +118,10 @@ void ConstructScriptValue(const FValueType& Type, void* Memory)
         else Struct->InitializeStruct(Memory);
         break;
     }
+    case EValueKind::Delegate:
+        if (Type.bBoxed) SetBox(Memory, new FScriptDelegate());
+        else new (Memory) FScriptDelegate();
+        break;
     default: std::memset(Memory, 0, 8); break;
     }
 }
@@ -223,10 +229,20 @@ void CallReflected(asIScriptGeneric* Gen)
     // ran during the call, the container may have changed under it, and the value is not written.
     const bool bScriptsRan = GetScriptRunSerial() != RunsBefore;
     bool bInOutDropped = false;
+    bool bOptionalWasSet = false;
     for (size_t Index = First; Index < NumParams; ++Index)
     {
         const FParamBinding& Param = Binding.Params[Index];
         if (!Param.bOut) continue;
+        if (Param.bOptionalValue)
+        {
+            // The value, or a default one when the result held none: an out argument is always written.
+            const FOptionalProperty* Optional = CastField<FOptionalProperty>(Function->GetReturnProperty());
+            if (!Optional) continue;
+            bOptionalWasSet = Optional->IsSet(Buffer + Param.Offset);
+            NativeToScript(Param.Type, Optional->MarkSetAndGetInitializedValuePointerToReplace(Buffer + Param.Offset), Unbox(Stack + Param.StackOffset));
+            continue;
+        }
         if (Param.bInOut && bScriptsRan)
         {
             bInOutDropped = true;
@@ -235,7 +251,11 @@ void CallReflected(asIScriptGeneric* Gen)
         NativeToScript(Param.Type, Buffer + Param.Offset, Unbox(Stack + Param.StackOffset));
     }
     if (bInOutDropped) RaiseScriptException(Binding.Title + ": an in/out argument was not written back: scripts ran during the call");
-    if (Binding.bHasReturn)
+    if (Binding.bOptionalResult)
+    {
+        Gen->SetReturnByte(bOptionalWasSet ? 1 : 0);
+    }
+    else if (Binding.bHasReturn)
     {
         const FValueType& Type = Binding.Return.Type;
         const void* Value = Buffer + Binding.Return.Offset;
@@ -622,6 +642,15 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
         Out.Decl = *Name + "@";
         return true;
     }
+    if (const FDelegateProperty* Delegate = CastField<FDelegateProperty>(Property))
+    {
+        const auto It = TypeNames().Delegates.find(Delegate->SignatureFunction);
+        if (It == TypeNames().Delegates.end()) return false;
+        Out.Kind = EValueKind::Delegate;
+        Out.Decl = It->second;
+        Out.bBoxed = alignof(FScriptDelegate) > MaxUnboxedAlignment;
+        return true;
+    }
     // An interface is a handle of the object that implements it.
     if (Property->IsA<FInterfaceProperty>())
     {
@@ -922,6 +951,24 @@ const FFunctionBinding* FReflectionBindings::FindBinding(const UFunction* Functi
     return It == Bindings.end() ? nullptr : It->second.get();
 }
 
+bool FReflectionBindings::AddOptionalResult(FFunctionBinding& Binding, const FOptionalProperty* Optional)
+{
+    FParamBinding Value;
+    if (!Optional->GetValueProperty() || !DescribeProperty(Optional->GetValueProperty(), Value.Type) || Value.Type.Kind == EValueKind::BitBool) return false;
+    Value.Offset = Optional->GetOffset_ForUFunction();
+    Value.bOut = true;
+    Value.bOptionalValue = true;
+    Binding.Params.push_back(std::move(Value));
+    Binding.bTrivialParms = false;
+    Binding.bOptionalResult = true;
+    Binding.bHasReturn = true;
+    Binding.Return = FParamBinding();
+    Binding.Return.Type.Kind = EValueKind::Bool;
+    Binding.Return.Type.Decl = "bool";
+    Binding.Return.Offset = Optional->GetOffset_ForUFunction();
+    return true;
+}
+
 FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
 {
     if (const auto It = Bindings.find(Function); It != Bindings.end()) return It->second.get();
@@ -935,6 +982,16 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
     for (FProperty* Param : TFieldRange<FProperty>(Function))
     {
         if (!Param->HasAnyPropertyFlags(CPF_Parm)) continue;
+        if (Param->HasAnyPropertyFlags(CPF_ReturnParm) && Param->IsA<FOptionalProperty>())
+        {
+            // Plain functions only: events and delegates are called from native code with the optional.
+            if (Function->HasAnyFunctionFlags(FUNC_BlueprintEvent | FUNC_Delegate | FUNC_MulticastDelegate) ||
+                !AddOptionalResult(*Binding, static_cast<const FOptionalProperty*>(Param)))
+            {
+                return nullptr;
+            }
+            continue;
+        }
         FParamBinding Entry;
         if (!DescribeProperty(Param, Entry.Type)) return nullptr;
         Entry.Offset = Param->GetOffset_ForUFunction();
@@ -955,6 +1012,9 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
             Binding->Params.push_back(std::move(Entry));
         }
     }
+    // The optional's value is the last script parameter, after every declared one.
+    const auto OptionalValue = std::find_if(Binding->Params.begin(), Binding->Params.end(), [](const FParamBinding& Param) { return Param.bOptionalValue; });
+    if (OptionalValue != Binding->Params.end()) std::rotate(OptionalValue, OptionalValue + 1, Binding->Params.end());
     if (Binding->bStatic && Owner) Binding->DefaultObject = Owner->GetDefaultObject();
     // A mixin's first parameter is the object the method is called on, not an argument.
     const bool bFirstIsSelf = Owner && Owner->FindMetaData(FName(TEXT("ScriptMixin"))) && Binding->bStatic;
@@ -1035,6 +1095,40 @@ void FReflectionBindings::RegisterDelegateType()
                                      Gen->SetReturnByte(Delegate && Delegate->IsBound() ? 1 : 0);
                                  }),
                                  asCALL_GENERIC);
+}
+
+void FReflectionBindings::RegisterSingleDelegateTypes()
+{
+    constexpr std::string_view Suffix = "__DelegateSignature";
+    std::vector<std::pair<UFunction*, std::string>> Found;
+    for (UFunction* Signature : TObjectRange<UFunction>())
+    {
+        if (!Signature->HasAnyFunctionFlags(FUNC_Delegate) || Signature->HasAnyFunctionFlags(FUNC_MulticastDelegate)) continue;
+        const std::string Raw = Signature->GetName().ToStdString();
+        if (Raw.size() <= Suffix.size() || !Raw.ends_with(Suffix)) continue;
+        const std::string Name = "F" + Raw.substr(0, Raw.size() - Suffix.size());
+        // A name two signatures share, or that another type has, is left out.
+        if (!IsScriptIdentifier(Name) || Engine->GetTypeInfoByName(Name.c_str())) continue;
+        RegisterDelegateValueType(Engine, Name.c_str());
+        TypeNames().Delegates[Signature] = Name;
+        Found.emplace_back(Signature, Name);
+    }
+    // Bound methods take the signature's parameters: a delegate whose parameters scripts cannot hold
+    // has no script type.
+    for (const auto& [Signature, Name] : Found)
+    {
+        const FFunctionBinding* Binding = MakeBinding(Signature);
+        if (!Binding)
+        {
+            TypeNames().Delegates.erase(Signature);
+            continue;
+        }
+        auto Type = std::make_unique<FSingleDelegateType>();
+        Type->Name = Name;
+        Type->Signature = Signature;
+        Type->Binding = Binding;
+        SingleDelegateTypes.push_back(std::move(Type));
+    }
 }
 
 void FReflectionBindings::RegisterDelegateAccessor(const std::string& TypeName, const FMulticastDelegateProperty* Property)
@@ -1315,6 +1409,7 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
     }
     if (!FindClassName(UObject::StaticClass())) return false;
     RegisterDelegateType();
+    RegisterSingleDelegateTypes();
 
     // Every struct can be made before any member names it: an array of a struct needs the struct's
     // constructors, whatever order the structs were found in.

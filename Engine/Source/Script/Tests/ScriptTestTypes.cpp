@@ -98,6 +98,8 @@ IMPLEMENT_CLASS(UScriptTestCounter)
     .Function("NextMood", &ThisClass::NextMood, FUNC_BlueprintCallable, {"In"})
     .Function("GetOther", &ThisClass::GetOther, FUNC_BlueprintCallable)
     .Function("SoftPath", &ThisClass::SoftPath, FUNC_BlueprintCallable, {"In"})
+    .Function("HalfIfEven", &ThisClass::HalfIfEven, FUNC_BlueprintCallable, {"In"})
+    .Function("PointIfPositive", &ThisClass::PointIfPositive, FUNC_BlueprintCallable, {"In"})
     .Function("Unique", &ThisClass::Unique, FUNC_BlueprintCallable, {"In"})
     .Function("SumScores", &ThisClass::SumScores, FUNC_BlueprintCallable, {"In"})
     .Function("LabelMap", &ThisClass::LabelMap, FUNC_BlueprintCallable, {"Num"})
@@ -124,6 +126,8 @@ IMPLEMENT_CLASS(UScriptTestSignal)
     .Function("Fire", &ThisClass::Fire, FUNC_BlueprintCallable, {"Amount", "Reason"})
     .Function("GetSignal", &ThisClass::GetSignal, FUNC_BlueprintCallable)
     .Function("GetRelay", &ThisClass::GetRelay, FUNC_BlueprintCallable);
+
+IMPLEMENT_CLASS(UScriptTestRequests).Function("Request", &UScriptTestRequests::Request, FUNC_BlueprintCallable, {"OnDone", "Amount"});
 
 IMPLEMENT_CLASS(UScriptTestMixins)
     .Meta("ScriptMixin", "UScriptTestCounter")
