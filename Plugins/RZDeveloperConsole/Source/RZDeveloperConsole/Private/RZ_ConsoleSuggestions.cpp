@@ -259,6 +259,18 @@ FRZ_ConsoleOption FRZ_ConsoleSuggestions::GetSuggestion(int32 Index) const
     return Listed().IsValidIndex(Row.Index) ? Listed()[Row.Index] : FRZ_ConsoleOption();
 }
 
+FRZ_ConsoleValueContext FRZ_ConsoleSuggestions::GetValueContext(APlayerController* Player, const FString& Input) const
+{
+    const FRZ_ConsoleCommandLookup* Entry = ActiveCommand.IsEmpty() ? nullptr : FindEntry(ActiveCommand);
+    if (!Entry) return FRZ_ConsoleValueContext();
+    FRZ_ConsoleValueContext Context;
+    Context.Player = Player;
+    const int32 Position = Entry->Arguments.IndexOfByPredicate([&](const FRZ_ConsoleArgumentSpec& Spec) { return Spec.Name == ActiveArgument; });
+    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
+    if (Position != INDEX_NONE && Words.IsValidIndex(Position + 1)) Context.Input = Words[Position + 1].Text;
+    return Context;
+}
+
 FString FRZ_ConsoleSuggestions::GetSuggestionInsertText(int32 Index) const
 {
     const FString Value = GetSuggestion(Index).Value;

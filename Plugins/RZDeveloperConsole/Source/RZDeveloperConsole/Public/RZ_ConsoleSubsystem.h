@@ -159,6 +159,7 @@ public:
     // Runs a pending next-tick update now; false when none was pending.
     bool RunPendingSuggestionUpdate();
     const FRZ_ConsoleSuggestions& GetSuggestions() const { return Suggestions; }
+    FRZ_ConsoleValueContext GetValueContext() const { return Suggestions.GetValueContext(GetPlayerController(), Input); }
     FRZ_ConsoleOption GetSuggestion(int32 Index) const { return Suggestions.GetSuggestion(Index); }
     int32 GetSuggestionCount() const { return Suggestions.GetSuggestionCount(); }
     // Selects a row and puts it into the input.

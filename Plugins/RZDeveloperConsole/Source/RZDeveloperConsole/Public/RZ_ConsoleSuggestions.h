@@ -46,6 +46,9 @@ public:
     // The option of a row; a default option for an index that is not a row.
     FRZ_ConsoleOption GetSuggestion(int32 Index) const;
     int32 GetSuggestionCount() const { return Rows.Num(); }
+    // What the argument at the caret asks its providers about: the player and the whole word typed at
+    // the argument's place; the default context when the command is not in the catalogue.
+    FRZ_ConsoleValueContext GetValueContext(APlayerController* Player, const FString& Input) const;
     // The row's value as it goes into the line: quoted when it is an argument.
     FString GetSuggestionInsertText(int32 Index) const;
     // Puts the selected row into the line in place of the word at the caret; with bCycle a repeated

@@ -829,6 +829,14 @@ TEST_F(FTwConsoleSubsystemTest, ANumericArgumentKeepsTheTypedValueThenItsDefault
     EXPECT_EQ(Suggestions.HelpDescription, TEXT("Picks a number."));
     EXPECT_EQ(Suggestions.ActiveArgument, TEXT("Count"));
 
+    // The providers' context holds the whole word at the argument's place, not only what lies before the caret.
+    Console->SetInput(TEXT("tw.Test.Sub.Pick 56"), 18);
+    Console->UpdateSuggestions();
+    EXPECT_EQ(Console->GetSuggestions().TypedText, TEXT("5"));
+    const FRZ_ConsoleValueContext Context = Console->GetValueContext();
+    EXPECT_EQ(Context.Input, TEXT("56"));
+    EXPECT_EQ(Context.Player.Get(), Controller);
+
     // An empty default is offered as such.
     Console->SetInput(TEXT("tw.Test.Sub.Label "));
     Console->UpdateSuggestions();
@@ -842,6 +850,7 @@ TEST_F(FTwConsoleSubsystemTest, ANumericArgumentKeepsTheTypedValueThenItsDefault
     EXPECT_EQ(Console->GetSuggestionCount(), 0);
     EXPECT_EQ(Console->GetSuggestions().ActiveArgument, TEXT("1"));
     EXPECT_TRUE(Console->GetSuggestions().HelpCommand.IsEmpty());
+    EXPECT_EQ(Console->GetValueContext().Player.Get(), nullptr);
 }
 
 TEST_F(FTwConsoleSubsystemTest, ValuesAreMatchedIgnoringCaseAndQuotedWhenTaken)
