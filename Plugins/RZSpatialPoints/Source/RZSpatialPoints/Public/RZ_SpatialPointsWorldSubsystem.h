@@ -56,6 +56,8 @@ public:
     void QuerySpatialPointsInRadius(const FVector& Location, float Radius, TArray<FRZ_SpatialPoint>& OutPoints) const;
 
     int32 Num() const { return SpatialPoints.Num(); }
+    // Whether the point is filed in the spill list (wider than one cell) rather than in a cell.
+    bool IsInSpillList(const FRZ_SpatialPointHandle& Handle) const { return SpillList.Contains(Handle.Id); }
 
     float GridCellSize = 500.0f;
 
@@ -86,7 +88,8 @@ private:
 };
 
 // A spatial point placed in a level: registers its box's world bounds with PointTags when play
-// begins. The point stays until the world ends, even if the actor moves or goes.
+// begins and removes that point when play ends (a destroyed actor leaves no point behind). The point
+// keeps the bounds it was registered with when the actor moves.
 class ARZ_SpatialPointActor : public AActor
 {
     DECLARE_CLASS(ARZ_SpatialPointActor, AActor)
@@ -95,7 +98,12 @@ public:
     ARZ_SpatialPointActor();
 
     void BeginPlay() override;
+    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
     FGameplayTagContainer PointTags;
     TObjectPtr<class UBoxComponent> BoxComponent;
+
+private:
+    // The point registered at begin play (Id -1 while none is).
+    FRZ_SpatialPointHandle RegisteredPoint;
 };

@@ -78,12 +78,15 @@ protected:
 TEST_F(FSpatialPointsTest, BoxQueryFindsNarrowAndWidePointsThatOverlapInThePlane)
 {
     // 400 wide fits a 500 cell; 600 wide spills; 499 at a cell corner is filed by its centre.
-    Points->AddSpatialPoint(BoxAround(0, 0, 0, 400), {});
-    Points->AddSpatialPoint(BoxAround(2000, 0, 0, 600), {});
-    Points->AddSpatialPoint(FBox(FVector(4001, 4001, 0), FVector(4500, 4500, 10)), {});
+    const FRZ_SpatialPointHandle Narrow = Points->AddSpatialPoint(BoxAround(0, 0, 0, 400), {});
+    const FRZ_SpatialPointHandle Wide = Points->AddSpatialPoint(BoxAround(2000, 0, 0, 600), {});
+    const FRZ_SpatialPointHandle Corner = Points->AddSpatialPoint(FBox(FVector(4001, 4001, 0), FVector(4500, 4500, 10)), {});
     // Far above: the box query ignores height.
     Points->AddSpatialPoint(BoxAround(-3000, 0, 90000, 100), {});
     ASSERT_EQ(Points->Num(), 4);
+    EXPECT_FALSE(Points->IsInSpillList(Narrow));
+    EXPECT_TRUE(Points->IsInSpillList(Wide));
+    EXPECT_FALSE(Points->IsInSpillList(Corner));
 
     struct FCase
     {
@@ -195,13 +198,19 @@ TEST_F(FSpatialPointsTest, IdsRunOnAcrossWorlds)
     EXPECT_EQ(Points->AddSpatialPoint(BoxAround(0, 0, 0, 10), {}).Id, Second + 1);
 }
 
-TEST_F(FSpatialPointsTest, PlacedActorRegistersItsBoxAndThePointOutlivesIt)
+TEST_F(FSpatialPointsTest, PlacedActorRegistersItsBoxAndTakesItsPointAwayWhenItGoes)
 {
-    ARZ_SpatialPointActor* Actor = World->SpawnActorDeferred<ARZ_SpatialPointActor>(ARZ_SpatialPointActor::StaticClass(), FTransform(FVector(1000, 0, 0)));
-    ASSERT_NE(Actor, nullptr);
-    Actor->PointTags = TagsOf({TAG_SpatialTest_Den});
-    Actor->BoxComponent->SetBoxExtent(FVector(50, 60, 70));
-    Actor->FinishSpawning(FTransform(FVector(1000, 0, 0)));
+    auto SpawnPointActor = [this](double X) {
+        ARZ_SpatialPointActor* Actor = World->SpawnActorDeferred<ARZ_SpatialPointActor>(ARZ_SpatialPointActor::StaticClass(), FTransform(FVector(X, 0, 0)));
+        Actor->PointTags = TagsOf({TAG_SpatialTest_Den});
+        Actor->BoxComponent->SetBoxExtent(FVector(50, 60, 70));
+        Actor->FinishSpawning(FTransform(FVector(X, 0, 0)));
+        return Actor;
+    };
+    ARZ_SpatialPointActor* Going = SpawnPointActor(1000);
+    ARZ_SpatialPointActor* Staying = SpawnPointActor(1100);
+    ASSERT_NE(Going, nullptr);
+    ASSERT_NE(Staying, nullptr);
 
     TArray<FRZ_SpatialPoint> Found;
     Points->QuerySpatialPointWithTags(BoxAround(1000, 0, 0, 10), TagsOf({TAG_SpatialTest_Den}), Found);
@@ -209,8 +218,19 @@ TEST_F(FSpatialPointsTest, PlacedActorRegistersItsBoxAndThePointOutlivesIt)
     EXPECT_EQ(Found[0].Bounds.Min, FVector(950, -60, -70));
     EXPECT_EQ(Found[0].Bounds.Max, FVector(1050, 60, 70));
 
-    Actor->Destroy();
-    Points->QuerySpatialPoints(BoxAround(1000, 0, 0, 10), Found);
-    EXPECT_EQ(Found.Num(), 1);
+    Going->Destroy();
+    EXPECT_EQ(Points->Num(), 1);
+    Points->QuerySpatialPoints(BoxAround(1050, 0, 0, 10), Found);
+    ASSERT_EQ(Found.Num(), 1) << "only the other actor's point is left";
+    EXPECT_EQ(Found[0].Bounds.GetCenter().X, 1100);
+
+    // A point added by other code in the same place is not the actor's to take.
+    const FRZ_SpatialPointHandle Added = Points->AddSpatialPoint(BoxAround(1100, 0, 0, 10), {});
+    Staying->Destroy();
+    Points->QuerySpatialPoints(BoxAround(1100, 0, 0, 10), Found);
+    ASSERT_EQ(Found.Num(), 1);
+    EXPECT_EQ(Found[0].Bounds.GetSize().X, 10);
+    Points->RemoveSpatialPoint(Added);
+    EXPECT_EQ(Points->Num(), 0);
 }
 }
