@@ -5,6 +5,7 @@
 #include "Data/Characters/Identity/RZ_TovelkIdentityComponent.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
+#include "GameFramework/PlayerController.h"
 #include "IdentityTestTypes.h"
 #include "NativeGameplayTags.h"
 #include "UObject/ReflectionBuilder.h"
@@ -328,4 +329,26 @@ TEST_F(FCampsiteOccupantTest, TheArrivingAvatarIsSeatedOrTakenBackWhenTheCampsit
     EXPECT_TRUE(LateRepresentation->IsReleased());
     EXPECT_EQ(Late->GetRootComponent()->GetAttachParent(), nullptr);
     EXPECT_EQ(Anchor->Restored.Num(), 2);
+}
+
+TEST_F(FCampsiteOccupantTest, TheIdentitySubsystemTellsTheCampsitesWherePlayersAvatarsAre)
+{
+    bFeedPlayers = false;
+    StartWithIdentities(true);
+    ASSERT_TRUE(Campsites->PlayerLocationsProvider.IsBoundToObject(Identities));
+    // A pawn without a player identity is not tracked once the identities answer.
+    APlayerController* Controller = World->SpawnActor<APlayerController>();
+    ARZCampsiteTestActor* Stand = World->SpawnActor<ARZCampsiteTestActor>(ARZCampsiteTestActor::StaticClass(), FVector(10, 0, 0), FRotator::ZeroRotator);
+    ASSERT_NE(Controller, nullptr);
+    ASSERT_NE(Stand, nullptr);
+    AIdentityTestAvatar* Pawn = World->SpawnActor<AIdentityTestAvatar>(AIdentityTestAvatar::StaticClass(), FVector(10, 0, 0), FRotator::ZeroRotator);
+    Controller->Possess(Pawn);
+    TArray<FVector> Locations = {FVector(1, 2, 3)};
+    Campsites->GatherPlayerLocations(Locations);
+    EXPECT_TRUE(Locations.IsEmpty());
+
+    // Unbound, the campsites fall back to the controllers' pawns.
+    Campsites->PlayerLocationsProvider.Unbind();
+    Campsites->GatherPlayerLocations(Locations);
+    EXPECT_EQ(Locations, (TArray<FVector>{FVector(10, 0, 0)}));
 }

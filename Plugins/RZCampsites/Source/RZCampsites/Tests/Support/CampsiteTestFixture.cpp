@@ -90,7 +90,7 @@ void FCampsiteTest::StartWorld(ENetMode NetMode)
     World->InitWorld();
     World->InitializeActorsForPlay(FURL());
     Campsites = URZ_CampsiteSubsystem::Get(World);
-    if (Campsites) Campsites->PlayerLocationsProvider.BindLambda([this](TArray<FVector>& Out) { Out = Players; });
+    if (Campsites && bFeedPlayers) Campsites->PlayerLocationsProvider.BindLambda([this](TArray<FVector>& Out) { Out = Players; });
     World->BeginPlay();
 }
 

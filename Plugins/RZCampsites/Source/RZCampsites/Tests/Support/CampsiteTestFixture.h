@@ -69,6 +69,8 @@ protected:
     URZ_CampsiteSubsystem* Campsites = nullptr;
     URZ_CampsiteStreamingSettings* Settings = nullptr;
     TArray<FVector> Players;
+    // Whether StartWorld binds the tracked players to Players.
+    bool bFeedPlayers = true;
     TArray<FString> Log;
     int32 NextName = 0;
 };
