@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace
@@ -185,6 +186,65 @@ TEST_F(FSpatialPointsTest, RemovingTakesThePointOutOfItsCellOrTheSpillList)
     Points->QuerySpatialPoints(Query, Found);
     EXPECT_EQ(CentresX(Found), std::vector<double>{10});
     EXPECT_EQ(Points->Num(), 1);
+}
+
+TEST_F(FSpatialPointsTest, QueriesAgreeWithAPlainScanAfterPointsComeAndGo)
+{
+    // Points of every size over a few blocks of cells, half of them removed again in a shuffled
+    // order: every query must still find exactly what a scan of the remaining points finds.
+    std::mt19937 Random(7);
+    std::uniform_real_distribution<double> Place(-6000.0, 6000.0);
+    std::uniform_real_distribution<double> Size(1.0, 1400.0);
+    struct FKept
+    {
+        FRZ_SpatialPointHandle Handle;
+        FBox Bounds;
+        bool bTagged = false;
+    };
+    std::vector<FKept> All;
+    for (int32 Index = 0; Index < 400; ++Index)
+    {
+        const FBox Bounds = BoxAround(Place(Random), Place(Random), Place(Random), Size(Random));
+        const bool bTagged = Index % 2 == 0;
+        All.push_back({Points->AddSpatialPoint(Bounds, bTagged ? TagsOf({TAG_SpatialTest_Camp_Fire}) : FGameplayTagContainer()), Bounds, bTagged});
+    }
+    std::shuffle(All.begin(), All.end(), Random);
+    for (size_t Index = 0; Index < All.size() / 2; ++Index) Points->RemoveSpatialPoint(All[Index].Handle);
+    const std::vector<FKept> Remaining(All.begin() + All.size() / 2, All.end());
+    ASSERT_EQ(Points->Num(), static_cast<int32>(Remaining.size()));
+
+    auto Key = [](const FBox& Box) { return Box.Min.X * 1e-3 + Box.Min.Y + Box.Max.Z * 1e3; };
+    TArray<FRZ_SpatialPoint> Found;
+    for (int32 Query = 0; Query < 60; ++Query)
+    {
+        const FBox Box = BoxAround(Place(Random), Place(Random), 0.0, Size(Random) * 4.0);
+        const FVector Centre(Place(Random), Place(Random), Place(Random));
+        const float Radius = static_cast<float>(Size(Random));
+        std::vector<double> InBox, Tagged, InRadius;
+        for (const FKept& Point : Remaining)
+        {
+            const bool bOverlaps = Point.Bounds.Min.X <= Box.Max.X && Point.Bounds.Max.X >= Box.Min.X && Point.Bounds.Min.Y <= Box.Max.Y &&
+                                   Point.Bounds.Max.Y >= Box.Min.Y;
+            if (bOverlaps) InBox.push_back(Key(Point.Bounds));
+            if (bOverlaps && Point.bTagged) Tagged.push_back(Key(Point.Bounds));
+            if (Point.Bounds.ComputeSquaredDistanceToPoint(Centre) <= Radius * Radius) InRadius.push_back(Key(Point.Bounds));
+        }
+        auto Keys = [&Key](const TArray<FRZ_SpatialPoint>& Points) {
+            std::vector<double> Out;
+            for (const FRZ_SpatialPoint& Point : Points) Out.push_back(Key(Point.Bounds));
+            return Sorted(Out);
+        };
+        Points->QuerySpatialPoints(Box, Found);
+        EXPECT_EQ(Keys(Found), Sorted(InBox)) << "box query " << Query;
+        Points->QuerySpatialPointWithTags(Box, TagsOf({TAG_SpatialTest_Camp}), Found);
+        EXPECT_EQ(Keys(Found), Sorted(Tagged)) << "tag query " << Query;
+        Points->QuerySpatialPointsInRadius(Centre, Radius, Found);
+        EXPECT_EQ(Keys(Found), Sorted(InRadius)) << "radius query " << Query;
+    }
+    for (const FKept& Point : Remaining) Points->RemoveSpatialPoint(Point.Handle);
+    EXPECT_EQ(Points->Num(), 0);
+    Points->QuerySpatialPoints(FBox(FVector(-1e6), FVector(1e6)), Found);
+    EXPECT_TRUE(Found.IsEmpty());
 }
 
 TEST_F(FSpatialPointsTest, IdsRunOnAcrossWorlds)
