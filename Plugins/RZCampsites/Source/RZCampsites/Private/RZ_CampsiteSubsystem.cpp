@@ -211,11 +211,13 @@ void URZ_CampsiteSubsystem::BuildCampsiteDataIndex()
     CampsiteDatasByTag.Reserve(Ids.Num());
     for (const FPrimaryAssetId& Id : Ids)
     {
+        // Campsite data is small and read once per world: what is not in memory yet is loaded here,
+        // before the first claim, so that every kind of the content can be chosen.
         URZ_CampsiteData* Data = Assets->GetPrimaryAssetObject<URZ_CampsiteData>(Id);
+        if (!Data) Data = Cast<URZ_CampsiteData>(UAssetManager::GetStreamableManager().LoadSynchronous(Assets->GetPrimaryAssetPath(Id)));
         if (!IsValid(Data))
         {
-            // Campsite data must be in memory when the world begins play; this kind never appears.
-            UE_LOG(LogRZCampsites, Warning, TEXT("Campsite data %s is not loaded and is left out"), *Id.ToString());
+            UE_LOG(LogRZCampsites, Warning, TEXT("Campsite data %s could not be loaded and is left out"), *Id.ToString());
             continue;
         }
         CampsiteDatasByTag.FindOrAdd(Data->CampsiteTag).Datas.Add(Data);
