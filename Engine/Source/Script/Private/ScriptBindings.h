@@ -15,6 +15,8 @@
 
 #include <angelscript.h>
 
+class FOptionalProperty;
+
 class FMulticastDelegateProperty;
 class FProperty;
 class UClass;
@@ -94,6 +96,9 @@ enum class EValueKind : uint8
     Set,
     // A TMap, seen by scripts as a map<K, V> (ScriptMap.h).
     Map,
+    // A single-cast dynamic delegate: a value of the delegate's own script type ("FOnSpawned"),
+    // holding the object and the name of the function it calls.
+    Delegate,
 };
 
 // How one reflected value looks to scripts.
@@ -128,6 +133,11 @@ void ResolveScriptTypes(AngelScript::asIScriptEngine* Engine, FValueType& Type);
 // is the container object itself (CScriptArray, FScriptMapObject).
 void ScriptToNative(const FValueType& Type, const void* Script, void* Native);
 void NativeToScript(const FValueType& Type, const void* Native, void* Script);
+// The object of a reflected value scripts hold as a handle (an object reference of any kind, or an
+// interface), and writing one; an object that does not implement an interface is refused (false,
+// and the value set to none).
+UObject* ReadObjectValue(const FValueType& Type, const void* Native);
+bool WriteObjectValue(const FValueType& Type, void* Native, UObject* Object);
 // A new empty script container of a container type (counted once), and its release.
 void* CreateScriptContainer(const FValueType& Type);
 void ReleaseScriptContainer(const FValueType& Type, void* Container);
@@ -149,7 +159,9 @@ struct FParamBinding
     bool bOut = false;
     // An out parameter that also takes the caller's value ("&inout"): named by the function's
     // "ScriptInOut" metadata (parameter names separated by commas).
-    bool bInOut = false;
+    bool bInOut = false;    // The value of an optional result, handed to scripts as the last, out, parameter (Offset is the
+    // optional's): written only when the result holds a value.
+    bool bOptionalValue = false;
 };
 struct FFunctionBinding
 {
@@ -159,6 +171,9 @@ struct FFunctionBinding
     std::vector<FParamBinding> Params;
     bool bHasReturn = false;
     FParamBinding Return;
+    // The native function returns an optional: scripts get "bool Name(..., T&out Value)", true when
+    // it held a value (Return describes that bool; the value is the last parameter).
+    bool bOptionalResult = false;
     bool bStatic = false;
     // A static function called as a method of its first parameter.
     bool bMixin = false;
@@ -170,6 +185,18 @@ struct FFunctionBinding
     // Text for a null-handle error ("AActor.GetName").
     std::string Title;
 };
+
+// The script type of a single-cast dynamic delegate signature.
+struct FSingleDelegateType
+{
+    // "FOnSpawned" for the signature "OnSpawned__DelegateSignature".
+    std::string Name;
+    const UFunction* Signature = nullptr;
+    // The signature's parameters as scripts see them (what a bound method takes).
+    const FFunctionBinding* Binding = nullptr;
+};
+// Registers a value type of that name holding a delegate (made by the host, with its other value types).
+void RegisterDelegateValueType(AngelScript::asIScriptEngine* Engine, const char* Name);
 
 // The generated interface of one engine.
 class FReflectionBindings
@@ -185,14 +212,20 @@ public:
     const FFunctionBinding* FindBinding(const UFunction* Function) const;
     // Builds a binding for a function (its parameters described); null when some type has no script form.
     FFunctionBinding* MakeBinding(UFunction* Function);
+    // Gives scripts an optional result as a bool and a last out parameter of the value's type;
+    // false when scripts cannot hold the value.
+    bool AddOptionalResult(FFunctionBinding& Binding, const FOptionalProperty* Optional);
     // The script declaration of a binding ("int Add(int, int)"), named as given; with the
     // parameters' names when asked ("int Add(int A, int B)").
     std::string Declare(const FFunctionBinding& Binding, const std::string& Name, bool bSkipFirst, bool bWithNames = false) const;
     // The binding that runs an event's own body, never a script override (the hidden method
     // "__Native_<Event>" of every class that has the event).
     const FFunctionBinding* FindNativeEventBinding(const UFunction* Function) const;
+    // The script types of the single-cast delegate signatures (each with its binding).
+    const std::vector<std::unique_ptr<FSingleDelegateType>>& GetSingleDelegateTypes() const { return SingleDelegateTypes; }
 
 private:
+    void RegisterSingleDelegateTypes();
     void RegisterClassMembers(const UClass* Class, const std::string& Name);
     void RegisterStructBehaviours(const UScriptStruct* Struct, const std::string& Name);
     void RegisterStructMembers(const UScriptStruct* Struct, const std::string& Name);
@@ -211,6 +244,7 @@ private:
     std::unordered_map<const UFunction*, std::unique_ptr<FFunctionBinding>> NativeEventBindings;
     std::vector<std::shared_ptr<void>> Owned;
     std::vector<FValueType*> PendingArrays;
+    std::vector<std::unique_ptr<FSingleDelegateType>> SingleDelegateTypes;
 };
 
 // A multicast delegate property of an object as scripts hold it ("FMulticastDelegate@"), counted:
