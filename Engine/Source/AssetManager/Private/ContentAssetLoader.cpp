@@ -234,11 +234,12 @@ private:
             return Fail(Path, TEXT("the \"Properties\" of an inline object must be an object")), Unchanged;
         }
         const FJsonObject& Members = Properties ? **Properties : *NoProperties;
+        // Object names match without regard to case.
         TSet<FString>& Reserved = ReservedNames.FindOrAdd(OuterPath);
         if (!bMake)
         {
-            if (bNamed && Reserved.Contains(Name)) return Fail(Path, FString::Printf(TEXT("another inline object is named %s"), *Name)), Unchanged;
-            if (bNamed) Reserved.Add(Name);
+            if (bNamed && Reserved.Contains(Name.ToLower())) return Fail(Path, FString::Printf(TEXT("another inline object is named %s"), *Name)), Unchanged;
+            if (bNamed) Reserved.Add(Name.ToLower());
             ReadProperties(Class, nullptr, Members, Path, Depth);
             return Unchanged;
         }
@@ -248,12 +249,12 @@ private:
             do
             {
                 ObjectName = MakeUniqueObjectName(Outer, Class);
-            } while (Reserved.Contains(ObjectName.ToString()));
+            } while (Reserved.Contains(ObjectName.ToString().ToLower()));
         }
-        UObject* Made_ = NewObject<UObject>(Outer, Class, ObjectName, RF_Public | RF_WasLoaded);
-        if (!Made_) return Fail(Path, TEXT("the inline object could not be made")), Unchanged;
-        Made.Add({Made_, ReadProperties(Class, Made_, Members, Path, Depth)});
-        return MakeShared<FJsonValueString>(Made_->GetPathName());
+        UObject* Inline = NewObject<UObject>(Outer, Class, ObjectName, RF_Public | RF_WasLoaded);
+        if (!Inline) return Fail(Path, TEXT("the inline object could not be made")), Unchanged;
+        Made.Add({Inline, ReadProperties(Class, Inline, Members, Path, Depth)});
+        return MakeShared<FJsonValueString>(Inline->GetPathName());
     }
 
     void Fail(const FString& Path, const FString& Reason)
