@@ -184,6 +184,11 @@ void ARZ_FoliagePartitionActor::PostInitProperties()
 void ARZ_FoliagePartitionActor::BeginPlay()
 {
     Super::BeginPlay();
+    ApplyLoadedRecords();
+}
+
+void ARZ_FoliagePartitionActor::ApplyLoadedRecords()
+{
     ReplacedInstances.MarkLocationIndexDirty();
     if (GetLocalRole() != ROLE_Authority) return;
     URZ_FoliageReplacementWorldSubsystem* Subsystem = URZ_FoliageReplacementWorldSubsystem::Get(this);
@@ -193,6 +198,12 @@ void ARZ_FoliagePartitionActor::BeginPlay()
     {
         Subsystem->ApplyRemovedInstance(Record.Location, Record.Mesh);
     }
+}
+
+FVector ARZ_FoliagePartitionActor::GetCellLocation() const
+{
+    const TArray<FRZ_ReplacedInstance>& Records = ReplacedInstances.ReplacedInstanceList;
+    return Records.IsEmpty() ? GetActorLocation() : Records[0].Location;
 }
 
 void ARZ_FoliagePartitionActor::EndPlay(const EEndPlayReason::Type EndPlayReason)

@@ -147,9 +147,10 @@ ARZ_FoliagePartitionActor* URZ_FoliageReplacementWorldSubsystem::FindOrSpawnPart
 void URZ_FoliageReplacementWorldSubsystem::AdoptPartitionActor(ARZ_FoliagePartitionActor* PartitionActor)
 {
     if (!IsUsableActor(PartitionActor)) return;
-    const FIntPoint Cell = RZFoliageCells::CellOf(PartitionActor->GetActorLocation());
+    const FVector CellLocation = PartitionActor->GetCellLocation();
     // A cell keeps the actor it has; a second one of the same cell stays out of the lookups.
-    if (FindPartitionActor(PartitionActor->GetActorLocation())) return;
+    if (FindPartitionActor(CellLocation)) return;
+    const FIntPoint Cell = RZFoliageCells::CellOf(CellLocation);
     FoliagePartitionActors.Add(Cell, PartitionActor);
 }
 

@@ -94,6 +94,14 @@ public:
     void BeginPlay() override;
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
+    // With authority: enters the actor with the world's foliage replacement and removes the
+    // recorded instances from the foliage that is there (at begin play, and again once a load has
+    // filled the list).
+    void ApplyLoadedRecords();
+    // The cell the actor holds: that of its records (a load may leave the actor's own location
+    // unset), else that of its location.
+    FVector GetCellLocation() const;
+
     TObjectPtr<USceneComponent> PartitionActorRoot;
     FRZ_ReplacedInstanceList ReplacedInstances;
 };
