@@ -19,6 +19,9 @@ const FScriptReachEntry EnvironmentReach[] = {
     {"ARZ_PrototypeEnvironmentActor", "Self.SetThisAsOnlyActiveEnvironment(); bool B = Self.ActiveEnvironment;"},
     {"AActor", "RZ_EnvironmentFunctionLibrary::SetUseStaticLighting(Self); RZ_EnvironmentFunctionLibrary::SetUseDynamicLighting(Self); bool B = RZ_EnvironmentFunctionLibrary::IsUsingStaticLighting();"},
     {"UExponentialHeightFogComponent", "FLinearColor C = RZ_EnvironmentFunctionLibrary::GetFogInscatteringColor(Self);"},
+    {"URZ_FoliageReplacementWorldSubsystem", "URZ_InteractableFoliageStaticMeshComponent@ C = null; Self.RegisterRemovedInstance(C, 0, 1.0f);"},
+    {"URZ_FoliageReplacementWorldSubsystem", "FVector V; Self.RegisterRestoredInstance(V); Self.ScheduleRestore(V, 2.0f);"},
+    {"URZ_FoliageReplacementWorldSubsystem", "FBox Box; bool B = Self.RemoveFoliageInBounds(Box);"},
 };
 
 class FEnvironmentScriptTest : public FWorldGenerationFixture

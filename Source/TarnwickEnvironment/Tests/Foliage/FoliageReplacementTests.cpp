@@ -5,6 +5,9 @@
 #include "Foliage/RZ_FoliageCells.h"
 #include "FoliageReplacementTestWorld.h"
 #include "Logging/LogCapture.h"
+#include "ScriptHost.h"
+
+#include <angelscript.h>
 
 #include <cmath>
 #include <limits>
@@ -85,7 +88,7 @@ TEST_F(FFoliageReplacement, RemovalsAreRecordedInThePartitionActorOfTheirCell)
 TEST_F(FFoliageReplacement, ARestoreOnRequestPutsTheInstanceBackAndDropsTheRecord)
 {
     const FTransform Placed(FRotator(0, 45, 0), FVector(300, 400, 10), FVector(1.5));
-    URZ_InteractableFoliageStaticMeshComponent* Bushes = Foliage(FVector::ZeroVector, {FVector(1, 2, 3)});
+    URZ_InteractableFoliageStaticMeshComponent* Bushes = Foliage(FVector::ZeroVector, {FVector(1.0, 2.0, 3.0)});
     Bushes->AddInstance(Placed, true);
     Replacement()->RegisterRemovedInstance(Bushes, 1, 0.0f);
     ASSERT_EQ(Bushes->GetInstanceCount(), 1);
@@ -372,4 +375,46 @@ TEST_F(FFoliageReplacement, AClientForgetsTheRemovalsOfAPartitionActorThatLeaves
     EXPECT_FALSE(Replacement(Client)->IsInstanceRemoved(FVector(20, 0, 0), Grass));
     EXPECT_TRUE(Replacement(Client)->GetPendingRemovals().IsEmpty());
 }
+}
+
+// A script clears a box of foliage and asks one of the removed instances back after a second.
+TEST_F(FFoliageReplacement, AScriptClearsABoxAndSchedulesARestore)
+{
+    URZ_InteractableFoliageStaticMeshComponent* Bushes = Foliage(FVector::ZeroVector, {FVector(10, 10, 0), FVector(20, 20, 0), FVector(500, 500, 0)});
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Clear"), TEXT("Clear.as"), R"(
+        int Run(URZ_FoliageReplacementWorldSubsystem@ Replacement)
+        {
+            FVector Low;
+            Low.Z = -10.0;
+            FVector High;
+            High.X = 100.0;
+            High.Y = 100.0;
+            High.Z = 10.0;
+            FBox Bounds;
+            Bounds.Min = Low;
+            Bounds.Max = High;
+            Bounds.IsValid = 1;
+            if (!Replacement.RemoveFoliageInBounds(Bounds)) return 0;
+            FVector At;
+            At.X = 20.0;
+            At.Y = 20.0;
+            Replacement.ScheduleRestore(At, 1.0f);
+            return 1;
+        }
+    )"));
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Clear", AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_FoliageReplacementWorldSubsystem@)") : nullptr;
+    ASSERT_NE(Run, nullptr);
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    Context->Prepare(Run);
+    Context->SetArgObject(0, FScriptHost::HandleOfObject(Replacement()));
+    const bool bRan = Host.Execute(Context);
+    const int32 Seen = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
+    Host.ReleaseContext(Context);
+    EXPECT_EQ(Seen, 1);
+    EXPECT_EQ(InstanceLocations(*Bushes), TArray<FVector>({FVector(500, 500, 0)}));
+    Advance(1.25f);
+    EXPECT_TRUE(HasInstanceAt(*Bushes, FVector(20, 20, 0)));
+    EXPECT_FALSE(HasInstanceAt(*Bushes, FVector(10, 10, 0)));
 }

@@ -50,6 +50,13 @@ TEST_F(FReplacedInstanceList, RecordsKeepTheTransformAndMesh)
     EXPECT_FALSE(List.ContainsInstance(FVector(1, 2, 3), TSoftObjectPtr<UStaticMesh>()));
 }
 
+TEST(ReplacedInstanceHash, IsTheBzip2CrcOfTheRoundedQuantizedLocation)
+{
+    // Worked out apart from the code: CRC-32/BZIP2 over the little-endian int32 triples.
+    EXPECT_EQ(FRZ_ReplacedInstanceList::HashLocation(FVector(100.3, 0, 0)), 0xEE1D9B31u);   // (100, 0, 0)
+    EXPECT_EQ(FRZ_ReplacedInstanceList::HashLocation(FVector(-2.6, 1499.5, 6.96)), 0x4EA9F761u); // (-3, 1500, 7)
+}
+
 TEST_F(FReplacedInstanceList, LocationsWhoseRoundedValuesCollideStayApart)
 {
     // Both round to (100, 0, 0) and so share a hash; as they travel they differ.
