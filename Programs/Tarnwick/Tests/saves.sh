@@ -11,8 +11,9 @@
 #             loads it fails and leaves them as they are
 #   failed-load  a save that does not load stops the run before anything is saved, also when the
 #             run is killed
-#   population  the default run records wildlife in the cells around the player and saves the
-#             records; -continue brings the same records back (and adds none)
+#   population  the default run records wildlife in the cells around the player (some of it
+#             budgeted by the village's location) and saves the records; -continue brings the
+#             same records back (and adds none)
 #   in-use    a world played by one process is refused to another, with a clear message, and free
 #             again once that process has ended (or was killed)
 #   killed    runs killed with SIGKILL at random moments while they save every 0.2 s never lose
@@ -42,7 +43,7 @@ is_whole() {
 
 # The record count of a run's population line.
 population_records() {
-    sed -n 's/^Population: \([0-9]*\) records, [0-9]* actors around players$/\1/p' "$1" | head -n 1
+    sed -n 's/^Population: \([0-9]*\) records, [0-9]* actors around players\(, .*\)\{0,1\}$/\1/p' "$1" | head -n 1
 }
 
 case "$CASE" in
@@ -51,10 +52,20 @@ population)
     RECORDS=$(population_records "$SAVED/first")
     [ "${RECORDS:-0}" -gt 0 ] || fail "the run recorded no population around the player"
     grep -q 'AT_Wildlife' "$SAVED/a/SaveGames/Wildlife"/AutoSave_*/AutoSave_*.json || fail "no save holds the population"
+    # The village's type brings a population of its own: records budgeted by the location.
+    grep -q '"ActorBudgetSource.Location"' "$SAVED/a/SaveGames/Wildlife"/AutoSave_*/AutoSave_*.json ||
+        fail "no population record came from a location's budget"
     expect_status 0 "$SAVED/second" -continue -saved "$SAVED/a"
     grep -q '^Save loaded: ' "$SAVED/second" || fail "no save was loaded"
     [ "$(population_records "$SAVED/second")" = "$RECORDS" ] || fail "the $RECORDS population records did not come back as they were"
     ! grep -q 'Error' "$SAVED/first" "$SAVED/second" || fail "the runs logged errors"
+    # The campsites around the start: the four placed campsites offer one kind, so one anchor hosts it,
+    # with a lantern at each of its two lantern sockets (the gnome's identity has no avatar in this
+    # content, so it is not offered). Campsites are not saved: the continued run claims one again.
+    for RUN in first second; do
+        grep -q '^Population: .*, 1 campsite (Campsite.Kind.GnomeCamp 1) with 2 occupants$' "$SAVED/$RUN" ||
+            fail "the $RUN run's population line has not the one gnome camp with its lanterns"
+    done
     echo "PASSED"
     ;;
 continue)

@@ -1104,9 +1104,11 @@ void FReflectionBindings::RegisterSingleDelegateTypes()
     for (UFunction* Signature : TObjectRange<UFunction>())
     {
         if (!Signature->HasAnyFunctionFlags(FUNC_Delegate) || Signature->HasAnyFunctionFlags(FUNC_MulticastDelegate)) continue;
+        // The delegate type's own name ("FOnDone", "K2_OnEvent"), else the signature's without its suffix.
+        const FString* Declared = Signature->FindMetaData(FName(TEXT("DelegateName")));
         const std::string Raw = Signature->GetName().ToStdString();
-        if (Raw.size() <= Suffix.size() || !Raw.ends_with(Suffix)) continue;
-        const std::string Name = "F" + Raw.substr(0, Raw.size() - Suffix.size());
+        if (!Declared && (Raw.size() <= Suffix.size() || !Raw.ends_with(Suffix))) continue;
+        const std::string Name = Declared ? Declared->ToStdString() : "F" + Raw.substr(0, Raw.size() - Suffix.size());
         // A name two signatures share, or that another type has, is left out.
         if (!IsScriptIdentifier(Name) || Engine->GetTypeInfoByName(Name.c_str())) continue;
         RegisterDelegateValueType(Engine, Name.c_str());

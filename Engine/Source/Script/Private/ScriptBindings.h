@@ -189,7 +189,7 @@ struct FFunctionBinding
 // The script type of a single-cast dynamic delegate signature.
 struct FSingleDelegateType
 {
-    // "FOnSpawned" for the signature "OnSpawned__DelegateSignature".
+    // The delegate type's name as declared ("FOnSpawned", "K2_OnEvent").
     std::string Name;
     const UFunction* Signature = nullptr;
     // The signature's parameters as scripts see them (what a bound method takes).
