@@ -3,6 +3,7 @@
 #include "Engine/AssetManager.h"
 #include "Engine/StreamableManager.h"
 #include "Engine/World.h"
+#include "Engine/Canvas.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
@@ -186,12 +187,17 @@ bool URZ_CampsiteSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void URZ_CampsiteSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
     Super::OnWorldBeginPlay(InWorld);
+    AHUD::OnShowDebugInfo.Remove(ShowDebugInfoHandle);
+    ShowDebugInfoHandle = AHUD::OnShowDebugInfo.AddWeakLambda(
+        this, [this](AHUD* HUD, UCanvas* Canvas, const FDebugDisplayInfo& DisplayInfo, float& YL, float& YPos) { OnShowDebugInfo(HUD, Canvas, DisplayInfo, YL, YPos); });
     BuildCampsiteDataIndex();
     StartStreamingTimer();
 }
 
 void URZ_CampsiteSubsystem::Deinitialize()
 {
+    AHUD::OnShowDebugInfo.Remove(ShowDebugInfoHandle);
+    ShowDebugInfoHandle.Reset();
     if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(StreamingTimerHandle);
     StreamingTimerHandle.Invalidate();
     for (FPendingCampsiteClaim& Claim : PendingClaims)
@@ -508,6 +514,21 @@ FString URZ_CampsiteSubsystem::GetAnchorDebugState(const ARZ_CampsiteAnchorActor
         return FString::Printf(TEXT("Eligible: %s"), *Supported);
     }
     return FString::Printf(TEXT("Idle: %s"), *Supported);
+}
+
+void URZ_CampsiteSubsystem::OnShowDebugInfo(AHUD* HUD, UCanvas* Canvas, const FDebugDisplayInfo& DisplayInfo, float& YL, float& YPos)
+{
+    // Only the HUDs of this world's players show this world's campsites.
+    if (!HUD || !Canvas || !DisplayInfo.IsDisplayOn(FName(TEXT("Campsites"))) || HUD->GetWorld() != GetWorld()) return;
+    TArray<FRZ_CampsiteDebugLine> Lines;
+    OnShowDebugInfo(HUD, Lines);
+    FDisplayDebugManager& Display = Canvas->DisplayDebugManager;
+    for (const FRZ_CampsiteDebugLine& Line : Lines)
+    {
+        Display.SetDrawColor(Line.Color);
+        Display.DrawString(Line.Text);
+    }
+    YPos = Display.GetYPos();
 }
 
 void URZ_CampsiteSubsystem::OnShowDebugInfo(AHUD* HUD, TArray<FRZ_CampsiteDebugLine>& OutLines) const

@@ -119,6 +119,9 @@ struct FPendingCampsiteClaim
 };
 
 // A line of the campsite debug report.
+class FDebugDisplayInfo;
+class UCanvas;
+
 struct FRZ_CampsiteDebugLine
 {
     FString Text;
@@ -162,6 +165,8 @@ public:
 
     // The report shown with the "Campsites" debug display; labels every registered anchor on the HUD.
     void OnShowDebugInfo(AHUD* HUD, TArray<FRZ_CampsiteDebugLine>& OutLines) const;
+    // The same report written on the canvas of a HUD showing its debug display (bound at world begin play).
+    void OnShowDebugInfo(AHUD* HUD, UCanvas* Canvas, const FDebugDisplayInfo& DisplayInfo, float& YL, float& YPos);
     // The state line of one anchor in the debug report.
     FString GetAnchorDebugState(const ARZ_CampsiteAnchorActor* Anchor, const TArray<FVector>& Locations) const;
 
@@ -177,6 +182,7 @@ public:
     FGameplayTagContainer ClaimedTags;
     TMap<FGameplayTag, float> DormantTags;
     FTimerHandle StreamingTimerHandle;
+    FDelegateHandle ShowDebugInfoHandle;
 
 private:
     void BuildCampsiteDataIndex();

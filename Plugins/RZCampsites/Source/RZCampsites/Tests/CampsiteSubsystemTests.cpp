@@ -1,5 +1,6 @@
 #include "CampsiteTestFixture.h"
 
+#include "Engine/Canvas.h"
 #include "GameFramework/HUD.h"
 #include "NativeGameplayTags.h"
 
@@ -358,4 +359,12 @@ TEST_F(FCampsiteTest, TheDebugReportSummarisesClaimsPendingLoadsAndRestingTags)
     ASSERT_EQ(HUD->DebugTextList.Num(), 2);
     EXPECT_EQ(HUD->DebugTextList[0].DebugText, TEXT("Anchor0\nClaimed: CampTest.Fire"));
     EXPECT_EQ(HUD->DebugTextList[1].DebugText, TEXT("Anchor1\nIdle: CampTest.Tent"));
+
+    // The HUD's own drawing writes the same lines, in their colours, on its canvas.
+    UCanvas* Canvas = NewObject<UCanvas>(GetTransientPackage());
+    HUD->PostRender(Canvas);
+    const TArray<FDisplayDebugLine>& Drawn = Canvas->DisplayDebugManager.GetLines();
+    ASSERT_EQ(Drawn.Num(), Expected.Num());
+    EXPECT_EQ(Drawn[6].Text, Expected[6]);
+    EXPECT_EQ(Drawn[8].Color, FColor::Blue);
 }
