@@ -262,7 +262,9 @@ TEST_F(FSpawnPointComponentTest, ALoadThatChangesTheSaveGuidReplacesTheEntry)
     const FGuid New(0x51, 0x52, 0x53, 0x54);
     URZ_SaveSubsystem::Get()->UpdateObjectGuid(Point, New);
 
-    Point->ReregisterSpawnPoint();
+    // The spawn point's save handler runs after the load applied its record.
+    URZ_SpawnPointComponent_SaveLoadHandler* Handler = NewObject<URZ_SpawnPointComponent_SaveLoadHandler>();
+    Handler->OnLoaded(Point, MakeShared<FJsonObject>());
     ASSERT_TRUE(Point->IsRegisteredSpawnPoint());
     EXPECT_EQ(Point->GetReferenceIdentity(), New);
     const TArray<FRZ_SpawnPointEntry> Entries = Registry()->GetSpawnPointList();
