@@ -7,6 +7,8 @@
 #include "Character/RZ_CharacterSpawningSubsystem.h"
 #include "Components/BoxComponent.h"
 #include "Components/TextRenderComponent.h"
+#include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
+#include "RZ_SpawnPointComponent.h"
 #include "Engine/AssetManager.h"
 #include "Engine/EngineLoop.h"
 #include "EngineUtils.h"
@@ -386,4 +388,23 @@ TEST_F(FEncounterSpawnerTest, ThePointOfInterestVariantSpawnsAtItsStoredPointsAn
     EXPECT_FLOAT_EQ(Spawner->VoxelCollisionInvoker->Radius, 500.0f);
     EXPECT_EQ(Spawner->BrushComponent->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
     EXPECT_EQ(Spawner->PendingSpawnRequestIds.Num(), 2);
+}
+
+// Creature identities are the owners spawn points know.
+TEST_F(FEncounterSpawnerTest, AnIdentityOwnsASpawnPointThatThenServesOnlyIt)
+{
+    Start(TEXT("EncounterTestMap"));
+    FActorSpawnParameters Parameters;
+    Parameters.bDeferConstruction = true;
+    ARZ_SpawnPointProviderActor* Bed =
+        World()->SpawnActor<ARZ_SpawnPointProviderActor>(ARZ_SpawnPointProviderActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Parameters);
+    ASSERT_NE(Bed, nullptr);
+    Bed->SpawnPointComponent->DefaultSpawnPointTag = EncounterTag(TEXT("EncounterTest.SpawnPoint.Bed"));
+    Bed->FinishSpawning(FTransform::Identity);
+    URZ_TovelkIdentityRuntimeData* Fern = NewObject<URZ_TovelkIdentityRuntimeData>(Bed);
+    URZ_TovelkIdentityRuntimeData* Bramble = NewObject<URZ_TovelkIdentityRuntimeData>(Bed);
+    ASSERT_TRUE(Bed->SpawnPointComponent->SetSpawnPointOwner(Fern));
+    EXPECT_EQ(Bed->SpawnPointComponent->GetSpawnPointOwner(), Fern);
+    EXPECT_TRUE(Bed->SpawnPointComponent->IsAvailableForIdentity(Fern));
+    EXPECT_FALSE(Bed->SpawnPointComponent->IsAvailableForIdentity(Bramble));
 }
