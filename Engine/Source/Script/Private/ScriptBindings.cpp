@@ -248,7 +248,7 @@ void CallReflected(asIScriptGeneric* Gen)
         }
         else if (Type.Kind == EValueKind::Object)
         {
-            Gen->SetReturnObject(HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Value)));
+            Gen->SetReturnObject(HandleFor(ReadObjectValue(Type, Value)));
         }
         else
         {
@@ -297,7 +297,7 @@ void GetProperty(asIScriptGeneric* Gen)
     }
     if (Accessor.Type.Kind == EValueKind::Object)
     {
-        Gen->SetReturnObject(HandleFor(static_cast<const FObjectPropertyBase*>(Accessor.Type.Property)->GetObjectPropertyValue(Value)));
+        Gen->SetReturnObject(HandleFor(ReadObjectValue(Accessor.Type, Value)));
         return;
     }
     void* Location = Gen->GetAddressOfReturnLocation();
@@ -612,10 +612,20 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
         Out.Decl = *Name + "@";
         return true;
     }
+    // Object references of every kind, soft ones included, are handles: a soft reference reads as its
+    // object when that is loaded (else null), and an object written to it stores the object's path.
     if (const FObjectPropertyBase* Object = CastField<FObjectPropertyBase>(Property))
     {
-        if (Property->IsA<FSoftObjectProperty>()) return false;
         const std::string* Name = FindTypeName(Object->PropertyClass);
+        if (!Name) return false;
+        Out.Kind = EValueKind::Object;
+        Out.Decl = *Name + "@";
+        return true;
+    }
+    // An interface is a handle of the object that implements it.
+    if (Property->IsA<FInterfaceProperty>())
+    {
+        const std::string* Name = FindTypeName(UObject::StaticClass());
         if (!Name) return false;
         Out.Kind = EValueKind::Object;
         Out.Decl = *Name + "@";
@@ -729,6 +739,25 @@ void CopySameLayout(const FValueType& Type, void* Dest, const void* Src, const v
 }
 }
 
+UObject* ReadObjectValue(const FValueType& Type, const void* Native)
+{
+    if (Type.Property->IsA<FInterfaceProperty>()) return static_cast<const FScriptInterface*>(Native)->GetObject();
+    return static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native);
+}
+
+bool WriteObjectValue(const FValueType& Type, void* Native, UObject* Object)
+{
+    if (const FInterfaceProperty* Interface = CastField<FInterfaceProperty>(Type.Property))
+    {
+        FScriptInterface& Value = *static_cast<FScriptInterface*>(Native);
+        void* Address = Object && Interface->InterfaceClass ? Object->GetInterfaceAddress(Interface->InterfaceClass) : nullptr;
+        Value = FScriptInterface(Address ? Object : nullptr, Address);
+        return !Object || Address;
+    }
+    static_cast<const FObjectPropertyBase*>(Type.Property)->SetObjectPropertyValue(Native, Object);
+    return true;
+}
+
 void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
 {
     switch (Type.Kind)
@@ -743,7 +772,13 @@ void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
     {
         // Script slots are 4-byte aligned: the handle is read as bytes.
         const FObjectHandle* Handle = static_cast<const FObjectHandle*>(Unbox(Script));
-        static_cast<const FObjectPropertyBase*>(Type.Property)->SetObjectPropertyValue(Native, Handle ? Handle->Get() : nullptr);
+        UObject* Object = Handle ? Handle->Get() : nullptr;
+        if (!WriteObjectValue(Type, Native, Object))
+        {
+            const FInterfaceProperty* Interface = CastField<FInterfaceProperty>(Type.Property);
+            RaiseScriptException(std::string("The object ") + Object->GetName().ToStdString() + " does not implement " +
+                                 (Interface && Interface->InterfaceClass ? Interface->InterfaceClass->GetName().ToStdString() : std::string("the interface")));
+        }
         break;
     }
     case EValueKind::Array:
@@ -810,7 +845,7 @@ void NativeToScript(const FValueType& Type, const void* Native, void* Script)
     case EValueKind::Object:
     {
         FObjectHandle* Slot = static_cast<FObjectHandle*>(Unbox(Script));
-        StoreHandle(Slot, HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native)));
+        StoreHandle(Slot, HandleFor(ReadObjectValue(Type, Native)));
         SetBox(Script, Slot);
         break;
     }
@@ -1209,8 +1244,9 @@ void FReflectionBindings::RegisterStatics(const UClass* Class)
         if (Mixin)
         {
             // A method of the first parameter's class and of every class below it.
-            if (Binding->Params.empty() || Binding->Params[0].Type.Kind != EValueKind::Object) continue;
-            const UClass* Target = static_cast<const FObjectPropertyBase*>(Binding->Params[0].Type.Property)->PropertyClass;
+            const FObjectPropertyBase* First = Binding->Params.empty() ? nullptr : CastField<FObjectPropertyBase>(Binding->Params[0].Type.Property);
+            if (!First) continue;
+            const UClass* Target = First->PropertyClass;
             Binding->bMixin = true;
             const std::string Decl = Declare(*Binding, FunctionName, true);
             for (const auto& [Registered, TypeName] : ClassNames)

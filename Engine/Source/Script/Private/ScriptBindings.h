@@ -128,6 +128,11 @@ void ResolveScriptTypes(AngelScript::asIScriptEngine* Engine, FValueType& Type);
 // is the container object itself (CScriptArray, FScriptMapObject).
 void ScriptToNative(const FValueType& Type, const void* Script, void* Native);
 void NativeToScript(const FValueType& Type, const void* Native, void* Script);
+// The object of a reflected value scripts hold as a handle (an object reference of any kind, or an
+// interface), and writing one; an object that does not implement an interface is refused (false,
+// and the value set to none).
+UObject* ReadObjectValue(const FValueType& Type, const void* Native);
+bool WriteObjectValue(const FValueType& Type, void* Native, UObject* Object);
 // A new empty script container of a container type (counted once), and its release.
 void* CreateScriptContainer(const FValueType& Type);
 void ReleaseScriptContainer(const FValueType& Type, void* Container);
