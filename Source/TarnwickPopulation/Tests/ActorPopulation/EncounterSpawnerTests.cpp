@@ -16,6 +16,8 @@
 #include "GameFramework/Character.h"
 #include "GameplayTagsManager.h"
 #include "RZ_SpatialPointsWorldSubsystem.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "VoxelStampComponent.h"
@@ -407,4 +409,20 @@ TEST_F(FEncounterSpawnerTest, AnIdentityOwnsASpawnPointThatThenServesOnlyIt)
     EXPECT_EQ(Bed->SpawnPointComponent->GetSpawnPointOwner(), Fern);
     EXPECT_TRUE(Bed->SpawnPointComponent->IsAvailableForIdentity(Fern));
     EXPECT_FALSE(Bed->SpawnPointComponent->IsAvailableForIdentity(Bramble));
+}
+
+namespace
+{
+const FScriptReachEntry EncounterReach[] = {
+    {"ARZ_EncounterSpawner", "Self.SpawnEncounter(); uint T = Self.EncounterTier; bool D = Self.DebugSpawnCycling; float R = Self.DebugTimeBetweenRefreshes;"},
+    {"ARZ_EncounterSpawner", "int N = Self.Descriptor.EncounterCharacters.length(); URZ_EncounterBudgetData@ B = Self.BudgetData; UTextRenderComponent@ L = Self.DebugTextRender;"},
+    {"URZ_EncounterBudgetData", "int N = Self.CharacterCosts.length() + Self.EncounterTiers.length();"},
+    {"ARZ_EncounterPOISpawner", "URZ_EncounterSpawnPointComponent@ C = Self.SpawnPointComponent; float D = Self.GenerationPointDistance;"},
+};
+}
+
+TEST(RZEncounterScripts, SpawnersAndTheirBudgetAreReachable)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("EncounterReach"), EncounterReach));
 }
