@@ -299,3 +299,38 @@ TEST_F(FSpawnPointComponentTest, AMissingProviderClassWarnsAndKeepsThePointUnreg
     EXPECT_EQ(Messages[0].Message, FString::Printf(TEXT("InitializeSpawnPointProvider: SpawnPointProviderClass is not set on %s. Cannot initialize SpawnPointProvider."),
                                                    *Actor->GetName()));
 }
+
+TEST_F(FSpawnPointComponentTest, ALoadedStateIsKeptAtBeginPlayAndListedAsLoaded)
+{
+    const FGameplayTag Type = Tag(TEXT("SpawnPoint.Test.Loaded"));
+    AddDataAsset(Type, true, 5);
+    FActorSpawnParameters Parameters;
+    Parameters.bDeferConstruction = true;
+    ARZ_SpawnPointProviderActor* Actor = World()->SpawnActor<ARZ_SpawnPointProviderActor>(ARZ_SpawnPointProviderActor::StaticClass(), FVector(5.0, 0.0, 0.0),
+                                                                                         FRotator::ZeroRotator, Parameters);
+    ASSERT_NE(Actor, nullptr);
+    URZ_SpawnPointComponent* Point = Actor->SpawnPointComponent;
+    Point->DefaultSpawnPointTag = Type;
+    // What a load applies before play begins.
+    Point->SpawnPointState.Charges = 2;
+    Point->SpawnPointState.Name = FText::FromString(TEXT("Old burrow"));
+    Point->SpawnPointState.Location = FVector(-7.0, 8.0, 9.0);
+    Point->SpawnPointState.bInitialized = true;
+    Actor->FinishSpawning(FTransform(FVector(5.0, 0.0, 0.0)));
+
+    EXPECT_EQ(Point->SpawnPointState.Charges, 2) << "not the data asset's 5";
+    EXPECT_EQ(Point->SpawnPointState.Location, FVector(-7.0, 8.0, 9.0));
+    const FRZ_SpawnPointEntry* Entry = Registry()->GetMutableList().FindEntry(Point);
+    ASSERT_NE(Entry, nullptr);
+    EXPECT_EQ(Entry->SpawnPointState.Charges, 2);
+    EXPECT_EQ(Entry->SpawnPointState.Name.ToString(), TEXT("Old burrow"));
+
+    // The state is what the save keeps of the component.
+    for (const TCHAR* Field : {TEXT("Charges"), TEXT("Name"), TEXT("Location"), TEXT("Owner"), TEXT("bInitialized")})
+    {
+        const FProperty* Property = FRZ_SpawnPointState::StaticStruct()->FindPropertyByName(FName(Field));
+        ASSERT_NE(Property, nullptr) << Field;
+        EXPECT_TRUE(Property->HasAnyPropertyFlags(CPF_SaveGame)) << Field;
+    }
+    EXPECT_TRUE(URZ_SpawnPointComponent::StaticClass()->FindPropertyByName(FName(TEXT("SpawnPointState")))->HasAnyPropertyFlags(CPF_SaveGame));
+}
