@@ -223,10 +223,20 @@ void CallReflected(asIScriptGeneric* Gen)
     // ran during the call, the container may have changed under it, and the value is not written.
     const bool bScriptsRan = GetScriptRunSerial() != RunsBefore;
     bool bInOutDropped = false;
+    bool bOptionalWasSet = false;
     for (size_t Index = First; Index < NumParams; ++Index)
     {
         const FParamBinding& Param = Binding.Params[Index];
         if (!Param.bOut) continue;
+        if (Param.bOptionalValue)
+        {
+            // The value, or a default one when the result held none: an out argument is always written.
+            const FOptionalProperty* Optional = CastField<FOptionalProperty>(Function->GetReturnProperty());
+            if (!Optional) continue;
+            bOptionalWasSet = Optional->IsSet(Buffer + Param.Offset);
+            NativeToScript(Param.Type, Optional->MarkSetAndGetInitializedValuePointerToReplace(Buffer + Param.Offset), Unbox(Stack + Param.StackOffset));
+            continue;
+        }
         if (Param.bInOut && bScriptsRan)
         {
             bInOutDropped = true;
@@ -235,7 +245,11 @@ void CallReflected(asIScriptGeneric* Gen)
         NativeToScript(Param.Type, Buffer + Param.Offset, Unbox(Stack + Param.StackOffset));
     }
     if (bInOutDropped) RaiseScriptException(Binding.Title + ": an in/out argument was not written back: scripts ran during the call");
-    if (Binding.bHasReturn)
+    if (Binding.bOptionalResult)
+    {
+        Gen->SetReturnByte(bOptionalWasSet ? 1 : 0);
+    }
+    else if (Binding.bHasReturn)
     {
         const FValueType& Type = Binding.Return.Type;
         const void* Value = Buffer + Binding.Return.Offset;
@@ -922,6 +936,24 @@ const FFunctionBinding* FReflectionBindings::FindBinding(const UFunction* Functi
     return It == Bindings.end() ? nullptr : It->second.get();
 }
 
+bool FReflectionBindings::AddOptionalResult(FFunctionBinding& Binding, const FOptionalProperty* Optional)
+{
+    FParamBinding Value;
+    if (!Optional->GetValueProperty() || !DescribeProperty(Optional->GetValueProperty(), Value.Type) || Value.Type.Kind == EValueKind::BitBool) return false;
+    Value.Offset = Optional->GetOffset_ForUFunction();
+    Value.bOut = true;
+    Value.bOptionalValue = true;
+    Binding.Params.push_back(std::move(Value));
+    Binding.bTrivialParms = false;
+    Binding.bOptionalResult = true;
+    Binding.bHasReturn = true;
+    Binding.Return = FParamBinding();
+    Binding.Return.Type.Kind = EValueKind::Bool;
+    Binding.Return.Type.Decl = "bool";
+    Binding.Return.Offset = Optional->GetOffset_ForUFunction();
+    return true;
+}
+
 FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
 {
     if (const auto It = Bindings.find(Function); It != Bindings.end()) return It->second.get();
@@ -935,6 +967,16 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
     for (FProperty* Param : TFieldRange<FProperty>(Function))
     {
         if (!Param->HasAnyPropertyFlags(CPF_Parm)) continue;
+        if (Param->HasAnyPropertyFlags(CPF_ReturnParm) && Param->IsA<FOptionalProperty>())
+        {
+            // Plain functions only: events and delegates are called from native code with the optional.
+            if (Function->HasAnyFunctionFlags(FUNC_BlueprintEvent | FUNC_Delegate | FUNC_MulticastDelegate) ||
+                !AddOptionalResult(*Binding, static_cast<const FOptionalProperty*>(Param)))
+            {
+                return nullptr;
+            }
+            continue;
+        }
         FParamBinding Entry;
         if (!DescribeProperty(Param, Entry.Type)) return nullptr;
         Entry.Offset = Param->GetOffset_ForUFunction();
@@ -955,6 +997,9 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
             Binding->Params.push_back(std::move(Entry));
         }
     }
+    // The optional's value is the last script parameter, after every declared one.
+    const auto OptionalValue = std::find_if(Binding->Params.begin(), Binding->Params.end(), [](const FParamBinding& Param) { return Param.bOptionalValue; });
+    if (OptionalValue != Binding->Params.end()) std::rotate(OptionalValue, OptionalValue + 1, Binding->Params.end());
     if (Binding->bStatic && Owner) Binding->DefaultObject = Owner->GetDefaultObject();
     // A mixin's first parameter is the object the method is called on, not an argument.
     const bool bFirstIsSelf = Owner && Owner->FindMetaData(FName(TEXT("ScriptMixin"))) && Binding->bStatic;

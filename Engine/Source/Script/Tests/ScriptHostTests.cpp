@@ -152,6 +152,30 @@ TEST_F(ScriptHostTest, SoftReferencesAreHandlesOfTheirLoadedObjects)
     Named->RemoveFromRoot();
 }
 
+// An optional result is a bool with the value as the last, out, argument: true and the value when the
+// native result held one, false and the value type's default when it held none.
+TEST_F(ScriptHostTest, OptionalResultsAreABoolAndALastOutArgument)
+{
+    ASSERT_TRUE(Run(R"(
+        void main()
+        {
+            UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+            int Half = -1;
+            bool bEven = C.HalfIfEven(8, Half);
+            int Odd = -1;
+            bool bOdd = C.HalfIfEven(7, Odd);
+            FScriptTestPoint P;
+            bool bPoint = C.PointIfPositive(3, P);
+            FScriptTestPoint None;
+            None.X = 42;
+            bool bNone = C.PointIfPositive(0, None);
+            C.Label = (bEven ? "even " : "odd ") + Half + " " + (bOdd ? "even " : "odd ") + Odd + " " +
+                      (bPoint ? "point " : "none ") + P.X + "," + P.Y + " " + P.Tags.length() + " " + (bNone ? "point " : "none ") + None.X;
+        }
+    )"));
+    EXPECT_EQ(Counter->Label, FString(TEXT("even 4 odd 0 point 3,3 1 none 0"))) << Counter->Label.ToStdString();
+}
+
 // An interface is the handle of the object implementing it: scripts pass one to a function and get
 // one back; an object that does not implement the interface stops the script with a clear error.
 TEST_F(ScriptHostTest, InterfacesAreHandlesOfTheObjectsImplementingThem)

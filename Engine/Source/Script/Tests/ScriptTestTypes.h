@@ -55,6 +55,17 @@ public:
     FScriptTestPoint Offset(const FScriptTestPoint& In, int32 By) const;
     EScriptTestMood NextMood(EScriptTestMood In) const { return static_cast<EScriptTestMood>((static_cast<int32>(In) + 1) % 3); }
     UScriptTestCounter* GetOther() const { return Other; }
+    // Half of an even number; nothing for an odd one. A point at (In, In) for a positive number.
+    TOptional<int32> HalfIfEven(int32 In) const { return In % 2 == 0 ? TOptional<int32>(In / 2) : TOptional<int32>(); }
+    TOptional<FScriptTestPoint> PointIfPositive(int32 In) const
+    {
+        if (In <= 0) return {};
+        FScriptTestPoint Point;
+        Point.X = In;
+        Point.Y = In;
+        Point.Tags.Add(FName(TEXT("Positive")));
+        return Point;
+    }
     // The path a soft reference names ("" for none).
     FString SoftPath(const TSoftObjectPtr<UScriptTestCounter>& In) const { return In.ToSoftObjectPath().ToString(); }
     TSet<int32> Unique(const TArray<int32>& In) const
