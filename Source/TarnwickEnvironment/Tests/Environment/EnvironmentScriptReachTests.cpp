@@ -3,6 +3,7 @@
 
 #include "Environment/RZ_EnvironmentActor.h"
 #include "Environment/RZ_PrototypeEnvironmentActor.h"
+#include "Environment/RZ_SingleResourceSpawner.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "WorldGenerationTestFixture.h"
@@ -22,6 +23,8 @@ const FScriptReachEntry EnvironmentReach[] = {
     {"URZ_FoliageReplacementWorldSubsystem", "URZ_InteractableFoliageStaticMeshComponent@ C = null; Self.RegisterRemovedInstance(C, 0, 1.0f);"},
     {"URZ_FoliageReplacementWorldSubsystem", "FVector V; Self.RegisterRestoredInstance(V); Self.ScheduleRestore(V, 2.0f);"},
     {"URZ_FoliageReplacementWorldSubsystem", "FBox Box; bool B = Self.RemoveFoliageInBounds(Box);"},
+    {"ARZ_SingleResourceSpawner", "UStaticMesh@ M = Self.ResourceMesh; URZ_InteractableFoliageStaticMeshComponent@ C = Self.InteractableMeshComponent;"},
+    {"ARZ_SingleResourceSpawner", "USceneComponent@ R = Self.SceneRoot; Self.InteractableMeshComponent.SetStaticMesh(Self.ResourceMesh);"},
 };
 
 class FEnvironmentScriptTest : public FWorldGenerationFixture
