@@ -1,8 +1,10 @@
 #include "AI/NavigationSystem.h"
+#include "AI/NavigationData.h"
 
 #include "Engine/World.h"
 #include "UObject/ReflectionBuilder.h"
 
+IMPLEMENT_CLASS(ANavigationData).Property("AgentMaxStepHeight", &ThisClass::AgentMaxStepHeight, CPF_Edit);
 IMPLEMENT_CLASS(UNavigationSystemBase);
 IMPLEMENT_CLASS(UNavigationSystemV1)
     .Property("bInitialBuildingLocked", &ThisClass::bInitialBuildingLocked, CPF_None);
@@ -21,6 +23,21 @@ UNavigationSystemBase::FOnNavigationInitDone& UNavigationSystemBase::OnNavigatio
 UNavigationSystemV1* UNavigationSystemV1::GetCurrent(const UWorld* World)
 {
     return World ? World->GetSubsystem<UNavigationSystemV1>() : nullptr;
+}
+
+ANavigationData* UNavigationSystemV1::GetDefaultNavDataInstance() const
+{
+    return MainNavData.Get();
+}
+
+void UNavigationSystemV1::SetDefaultNavDataInstance(ANavigationData* NavData)
+{
+    MainNavData = NavData;
+}
+
+ANavigationData* UNavigationSystemV1::GetNavDataForActor(const AActor& /*Actor*/) const
+{
+    return GetDefaultNavDataInstance();
 }
 
 void UNavigationSystemV1::OnWorldBeginPlay(UWorld& InWorld)

@@ -122,3 +122,9 @@ const FInstancedStruct* USmartObjectSubsystem::GetSlotUserData(FSmartObjectSlotH
     const FRuntimeSlot* Slot = FindSlot(SlotHandle);
     return Slot && Slot->State != ESmartObjectSlotState::Free ? &Slot->UserData : nullptr;
 }
+
+bool USmartObjectSubsystem::FindEntranceLocationForSlot(FSmartObjectSlotHandle /*SlotHandle*/, const FSmartObjectSlotEntranceLocationRequest& /*Request*/,
+                                                        FSmartObjectSlotEntranceLocationResult& /*OutResult*/) const
+{
+    return false;
+}

@@ -7,6 +7,8 @@
 
 class USmartObjectComponent;
 class USmartObjectDefinition;
+struct FSmartObjectSlotEntranceLocationRequest;
+struct FSmartObjectSlotEntranceLocationResult;
 
 // The world's smart objects and the state of their slots. A registered component gets a handle and
 // one runtime slot per slot of its definition. A free slot can be claimed (with user data naming who
@@ -42,6 +44,11 @@ public:
     bool MarkSlotAsFree(const FSmartObjectClaimHandle& ClaimHandle);
     // The user data of the slot's current claim; null when it is free.
     const FInstancedStruct* GetSlotUserData(FSmartObjectSlotHandle SlotHandle) const;
+
+    // The first valid entrance of the slot for the request. This subsystem validates no entrances
+    // (false); a game subsystem that does overrides it.
+    virtual bool FindEntranceLocationForSlot(FSmartObjectSlotHandle SlotHandle, const FSmartObjectSlotEntranceLocationRequest& Request,
+                                             FSmartObjectSlotEntranceLocationResult& OutResult) const;
 
 private:
     struct FRuntimeSlot

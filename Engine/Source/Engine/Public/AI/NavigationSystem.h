@@ -3,6 +3,10 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Subsystems/WorldSubsystem.h"
+#include "UObject/WeakObjectPtr.h"
+
+class AActor;
+class ANavigationData;
 
 // Why the navigation build is held (bits of the build-lock flags).
 namespace ENavigationBuildLock
@@ -53,9 +57,16 @@ public:
     // Rebuilds run so far.
     int32 GetNumRebuilds() const { return NumRebuilds; }
 
+    // The world's main navigation data; null until some navigation registers one.
+    ANavigationData* GetDefaultNavDataInstance() const;
+    void SetDefaultNavDataInstance(ANavigationData* NavData);
+    // The navigation data that serves the actor (the main one: every agent shares it here).
+    ANavigationData* GetNavDataForActor(const AActor& Actor) const;
+
     bool bInitialBuildingLocked = false;
 
 private:
+    TWeakObjectPtr<ANavigationData> MainNavData;
     uint8 NavBuildingLockFlags = 0;
     int32 NumRebuilds = 0;
     bool bInitialized = false;
