@@ -306,16 +306,7 @@ double PathLength(const TArray<FTilePathPoint>& Points)
 }
 
 // ---- Detour.
-struct FDetourWorld
-{
-    dtNavMesh* Mesh = nullptr;
-    dtNavMeshQuery* Query = nullptr;
-    ~FDetourWorld()
-    {
-        dtFreeNavMeshQuery(Query);
-        dtFreeNavMesh(Mesh);
-    }
-};
+using TW::Bench::FDetourWorld;
 
 std::unique_ptr<FDetourWorld> BuildDetourWorld(const FTerrain& T)
 {
@@ -339,78 +330,7 @@ std::unique_ptr<FDetourWorld> BuildDetourWorld(const FTerrain& T)
             Tris.insert(Tris.end(), {Base, Base + 2, Base + 1, Base, Base + 3, Base + 2});
         }
     }
-    rcConfig Cfg{};
-    Cfg.cs = 25.0f;
-    Cfg.ch = 5.0f;
-    Cfg.walkableSlopeAngle = 45.0f;
-    Cfg.walkableHeight = 20;
-    Cfg.walkableClimb = 8;
-    Cfg.walkableRadius = 0;
-    Cfg.maxEdgeLen = 48;
-    Cfg.maxSimplificationError = 1.3f;
-    Cfg.minRegionArea = 8;
-    Cfg.mergeRegionArea = 20;
-    Cfg.maxVertsPerPoly = 6;
-    Cfg.detailSampleDist = 150.0f;
-    Cfg.detailSampleMaxError = 5.0f;
-    const int NumVerts = static_cast<int>(Verts.size() / 3);
-    const int NumTris = static_cast<int>(Tris.size() / 3);
-    rcCalcBounds(Verts.data(), NumVerts, Cfg.bmin, Cfg.bmax);
-    Cfg.bmin[1] -= 100.0f;
-    Cfg.bmax[1] += 300.0f;
-    rcCalcGridSize(Cfg.bmin, Cfg.bmax, Cfg.cs, &Cfg.width, &Cfg.height);
-
-    rcContext Ctx(false);
-    std::vector<unsigned char> Areas(NumTris, 0);
-    rcCompactHeightfield* Chf = TW::Bench::BuildWalkableCompactHeightfield(Ctx, Cfg, Verts.data(), NumVerts, Tris.data(), NumTris, Areas.data());
-    rcBuildDistanceField(&Ctx, *Chf);
-    rcBuildRegions(&Ctx, *Chf, 0, Cfg.minRegionArea, Cfg.mergeRegionArea);
-    rcContourSet* Cset = rcAllocContourSet();
-    rcBuildContours(&Ctx, *Chf, Cfg.maxSimplificationError, Cfg.maxEdgeLen, *Cset);
-    rcPolyMesh* Pmesh = rcAllocPolyMesh();
-    rcBuildPolyMesh(&Ctx, *Cset, Cfg.maxVertsPerPoly, *Pmesh);
-    rcPolyMeshDetail* Dmesh = rcAllocPolyMeshDetail();
-    rcBuildPolyMeshDetail(&Ctx, *Pmesh, *Chf, Cfg.detailSampleDist, Cfg.detailSampleMaxError, *Dmesh);
-    rcFreeCompactHeightfield(Chf);
-    rcFreeContourSet(Cset);
-    for (int I = 0; I < Pmesh->npolys; ++I)
-    {
-        Pmesh->flags[I] = 1;
-    }
-    dtNavMeshCreateParams Params{};
-    Params.verts = Pmesh->verts;
-    Params.vertCount = Pmesh->nverts;
-    Params.polys = Pmesh->polys;
-    Params.polyAreas = Pmesh->areas;
-    Params.polyFlags = Pmesh->flags;
-    Params.polyCount = Pmesh->npolys;
-    Params.nvp = Pmesh->nvp;
-    Params.detailMeshes = Dmesh->meshes;
-    Params.detailVerts = Dmesh->verts;
-    Params.detailVertsCount = Dmesh->nverts;
-    Params.detailTris = Dmesh->tris;
-    Params.detailTriCount = Dmesh->ntris;
-    Params.walkableHeight = Cfg.walkableHeight * Cfg.ch;
-    Params.walkableRadius = 0.0f;
-    Params.walkableClimb = Cfg.walkableClimb * Cfg.ch;
-    rcVcopy(Params.bmin, Pmesh->bmin);
-    rcVcopy(Params.bmax, Pmesh->bmax);
-    Params.cs = Cfg.cs;
-    Params.ch = Cfg.ch;
-    Params.buildBvTree = true;
-    unsigned char* NavData = nullptr;
-    int NavDataSize = 0;
-    auto World = std::make_unique<FDetourWorld>();
-    if (dtCreateNavMeshData(&Params, &NavData, &NavDataSize))
-    {
-        World->Mesh = dtAllocNavMesh();
-        World->Mesh->init(NavData, NavDataSize, DT_TILE_FREE_DATA);
-        World->Query = dtAllocNavMeshQuery();
-        World->Query->init(World->Mesh, 4096);
-    }
-    rcFreePolyMesh(Pmesh);
-    rcFreePolyMeshDetail(Dmesh);
-    return World;
+    return TW::Bench::BuildDetourWorld(Verts, Tris);
 }
 
 struct FPairs

@@ -12,6 +12,8 @@
 #include "UObject/ReflectionBuilder.h"
 #include "WorldTestTypes.h"
 
+#include "MoveTaskTestRecorder.h"
+
 #include <gtest/gtest.h>
 
 // A blocking box for the path-following tests.
@@ -231,20 +233,10 @@ TEST(AIRequestID, ZeroIsAnyRequestAndAllBitsAreNone)
     EXPECT_FALSE(FAIRequestID().IsValid());
 }
 
-class FMoveTaskTest : public FPathFollowingTest
+class FMoveTaskTest : public FPathFollowingTest, protected FMoveTaskTestRecorder
 {
 protected:
-    UPathFollowingTestMoveTask* MakeTask(const FAIMoveRequest& Request)
-    {
-        auto* Task = NewObject<UPathFollowingTestMoveTask>(GetTransientPackage());
-        Task->InitAITask(*Controller, *Controller, EAITaskPriority::High);
-        Task->SetUp(Controller, Request);
-        Task->OnRequestFailed.AddLambda([this] { ++Failed; });
-        Task->OnMoveFinished.AddLambda([this](EPathFollowingResult::Type Code, AAIController*) { Finished.Add(Code); });
-        return Task;
-    }
-    int32 Failed = 0;
-    TArray<EPathFollowingResult::Type> Finished;
+    UPathFollowingTestMoveTask* MakeTask(const FAIMoveRequest& Request) { return FMoveTaskTestRecorder::MakeTask<UPathFollowingTestMoveTask>(*Controller, Request); }
 };
 
 TEST_F(FMoveTaskTest, TheTaskMovesAndEndsWithTheRequestsResult)

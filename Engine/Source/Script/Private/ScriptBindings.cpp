@@ -223,10 +223,20 @@ void CallReflected(asIScriptGeneric* Gen)
     // ran during the call, the container may have changed under it, and the value is not written.
     const bool bScriptsRan = GetScriptRunSerial() != RunsBefore;
     bool bInOutDropped = false;
+    bool bOptionalWasSet = false;
     for (size_t Index = First; Index < NumParams; ++Index)
     {
         const FParamBinding& Param = Binding.Params[Index];
         if (!Param.bOut) continue;
+        if (Param.bOptionalValue)
+        {
+            // The value, or a default one when the result held none: an out argument is always written.
+            const FOptionalProperty* Optional = CastField<FOptionalProperty>(Function->GetReturnProperty());
+            if (!Optional) continue;
+            bOptionalWasSet = Optional->IsSet(Buffer + Param.Offset);
+            NativeToScript(Param.Type, Optional->MarkSetAndGetInitializedValuePointerToReplace(Buffer + Param.Offset), Unbox(Stack + Param.StackOffset));
+            continue;
+        }
         if (Param.bInOut && bScriptsRan)
         {
             bInOutDropped = true;
@@ -235,7 +245,11 @@ void CallReflected(asIScriptGeneric* Gen)
         NativeToScript(Param.Type, Buffer + Param.Offset, Unbox(Stack + Param.StackOffset));
     }
     if (bInOutDropped) RaiseScriptException(Binding.Title + ": an in/out argument was not written back: scripts ran during the call");
-    if (Binding.bHasReturn)
+    if (Binding.bOptionalResult)
+    {
+        Gen->SetReturnByte(bOptionalWasSet ? 1 : 0);
+    }
+    else if (Binding.bHasReturn)
     {
         const FValueType& Type = Binding.Return.Type;
         const void* Value = Buffer + Binding.Return.Offset;
@@ -248,7 +262,7 @@ void CallReflected(asIScriptGeneric* Gen)
         }
         else if (Type.Kind == EValueKind::Object)
         {
-            Gen->SetReturnObject(HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Value)));
+            Gen->SetReturnObject(HandleFor(ReadObjectValue(Type, Value)));
         }
         else
         {
@@ -297,7 +311,7 @@ void GetProperty(asIScriptGeneric* Gen)
     }
     if (Accessor.Type.Kind == EValueKind::Object)
     {
-        Gen->SetReturnObject(HandleFor(static_cast<const FObjectPropertyBase*>(Accessor.Type.Property)->GetObjectPropertyValue(Value)));
+        Gen->SetReturnObject(HandleFor(ReadObjectValue(Accessor.Type, Value)));
         return;
     }
     void* Location = Gen->GetAddressOfReturnLocation();
@@ -612,10 +626,20 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
         Out.Decl = *Name + "@";
         return true;
     }
+    // Object references of every kind, soft ones included, are handles: a soft reference reads as its
+    // object when that is loaded (else null), and an object written to it stores the object's path.
     if (const FObjectPropertyBase* Object = CastField<FObjectPropertyBase>(Property))
     {
-        if (Property->IsA<FSoftObjectProperty>()) return false;
         const std::string* Name = FindTypeName(Object->PropertyClass);
+        if (!Name) return false;
+        Out.Kind = EValueKind::Object;
+        Out.Decl = *Name + "@";
+        return true;
+    }
+    // An interface is a handle of the object that implements it.
+    if (Property->IsA<FInterfaceProperty>())
+    {
+        const std::string* Name = FindTypeName(UObject::StaticClass());
         if (!Name) return false;
         Out.Kind = EValueKind::Object;
         Out.Decl = *Name + "@";
@@ -729,6 +753,25 @@ void CopySameLayout(const FValueType& Type, void* Dest, const void* Src, const v
 }
 }
 
+UObject* ReadObjectValue(const FValueType& Type, const void* Native)
+{
+    if (Type.Property->IsA<FInterfaceProperty>()) return static_cast<const FScriptInterface*>(Native)->GetObject();
+    return static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native);
+}
+
+bool WriteObjectValue(const FValueType& Type, void* Native, UObject* Object)
+{
+    if (const FInterfaceProperty* Interface = CastField<FInterfaceProperty>(Type.Property))
+    {
+        FScriptInterface& Value = *static_cast<FScriptInterface*>(Native);
+        void* Address = Object && Interface->InterfaceClass ? Object->GetInterfaceAddress(Interface->InterfaceClass) : nullptr;
+        Value = FScriptInterface(Address ? Object : nullptr, Address);
+        return !Object || Address;
+    }
+    static_cast<const FObjectPropertyBase*>(Type.Property)->SetObjectPropertyValue(Native, Object);
+    return true;
+}
+
 void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
 {
     switch (Type.Kind)
@@ -743,7 +786,13 @@ void ScriptToNative(const FValueType& Type, const void* Script, void* Native)
     {
         // Script slots are 4-byte aligned: the handle is read as bytes.
         const FObjectHandle* Handle = static_cast<const FObjectHandle*>(Unbox(Script));
-        static_cast<const FObjectPropertyBase*>(Type.Property)->SetObjectPropertyValue(Native, Handle ? Handle->Get() : nullptr);
+        UObject* Object = Handle ? Handle->Get() : nullptr;
+        if (!WriteObjectValue(Type, Native, Object))
+        {
+            const FInterfaceProperty* Interface = CastField<FInterfaceProperty>(Type.Property);
+            RaiseScriptException(std::string("The object ") + Object->GetName().ToStdString() + " does not implement " +
+                                 (Interface && Interface->InterfaceClass ? Interface->InterfaceClass->GetName().ToStdString() : std::string("the interface")));
+        }
         break;
     }
     case EValueKind::Array:
@@ -810,7 +859,7 @@ void NativeToScript(const FValueType& Type, const void* Native, void* Script)
     case EValueKind::Object:
     {
         FObjectHandle* Slot = static_cast<FObjectHandle*>(Unbox(Script));
-        StoreHandle(Slot, HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native)));
+        StoreHandle(Slot, HandleFor(ReadObjectValue(Type, Native)));
         SetBox(Script, Slot);
         break;
     }
@@ -887,6 +936,24 @@ const FFunctionBinding* FReflectionBindings::FindBinding(const UFunction* Functi
     return It == Bindings.end() ? nullptr : It->second.get();
 }
 
+bool FReflectionBindings::AddOptionalResult(FFunctionBinding& Binding, const FOptionalProperty* Optional)
+{
+    FParamBinding Value;
+    if (!Optional->GetValueProperty() || !DescribeProperty(Optional->GetValueProperty(), Value.Type) || Value.Type.Kind == EValueKind::BitBool) return false;
+    Value.Offset = Optional->GetOffset_ForUFunction();
+    Value.bOut = true;
+    Value.bOptionalValue = true;
+    Binding.Params.push_back(std::move(Value));
+    Binding.bTrivialParms = false;
+    Binding.bOptionalResult = true;
+    Binding.bHasReturn = true;
+    Binding.Return = FParamBinding();
+    Binding.Return.Type.Kind = EValueKind::Bool;
+    Binding.Return.Type.Decl = "bool";
+    Binding.Return.Offset = Optional->GetOffset_ForUFunction();
+    return true;
+}
+
 FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
 {
     if (const auto It = Bindings.find(Function); It != Bindings.end()) return It->second.get();
@@ -900,6 +967,16 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
     for (FProperty* Param : TFieldRange<FProperty>(Function))
     {
         if (!Param->HasAnyPropertyFlags(CPF_Parm)) continue;
+        if (Param->HasAnyPropertyFlags(CPF_ReturnParm) && Param->IsA<FOptionalProperty>())
+        {
+            // Plain functions only: events and delegates are called from native code with the optional.
+            if (Function->HasAnyFunctionFlags(FUNC_BlueprintEvent | FUNC_Delegate | FUNC_MulticastDelegate) ||
+                !AddOptionalResult(*Binding, static_cast<const FOptionalProperty*>(Param)))
+            {
+                return nullptr;
+            }
+            continue;
+        }
         FParamBinding Entry;
         if (!DescribeProperty(Param, Entry.Type)) return nullptr;
         Entry.Offset = Param->GetOffset_ForUFunction();
@@ -920,6 +997,9 @@ FFunctionBinding* FReflectionBindings::MakeBinding(UFunction* Function)
             Binding->Params.push_back(std::move(Entry));
         }
     }
+    // The optional's value is the last script parameter, after every declared one.
+    const auto OptionalValue = std::find_if(Binding->Params.begin(), Binding->Params.end(), [](const FParamBinding& Param) { return Param.bOptionalValue; });
+    if (OptionalValue != Binding->Params.end()) std::rotate(OptionalValue, OptionalValue + 1, Binding->Params.end());
     if (Binding->bStatic && Owner) Binding->DefaultObject = Owner->GetDefaultObject();
     // A mixin's first parameter is the object the method is called on, not an argument.
     const bool bFirstIsSelf = Owner && Owner->FindMetaData(FName(TEXT("ScriptMixin"))) && Binding->bStatic;
@@ -1209,8 +1289,9 @@ void FReflectionBindings::RegisterStatics(const UClass* Class)
         if (Mixin)
         {
             // A method of the first parameter's class and of every class below it.
-            if (Binding->Params.empty() || Binding->Params[0].Type.Kind != EValueKind::Object) continue;
-            const UClass* Target = static_cast<const FObjectPropertyBase*>(Binding->Params[0].Type.Property)->PropertyClass;
+            const FObjectPropertyBase* First = Binding->Params.empty() ? nullptr : CastField<FObjectPropertyBase>(Binding->Params[0].Type.Property);
+            if (!First) continue;
+            const UClass* Target = First->PropertyClass;
             Binding->bMixin = true;
             const std::string Decl = Declare(*Binding, FunctionName, true);
             for (const auto& [Registered, TypeName] : ClassNames)

@@ -15,6 +15,8 @@
 
 #include <angelscript.h>
 
+class FOptionalProperty;
+
 class FMulticastDelegateProperty;
 class FProperty;
 class UClass;
@@ -128,6 +130,11 @@ void ResolveScriptTypes(AngelScript::asIScriptEngine* Engine, FValueType& Type);
 // is the container object itself (CScriptArray, FScriptMapObject).
 void ScriptToNative(const FValueType& Type, const void* Script, void* Native);
 void NativeToScript(const FValueType& Type, const void* Native, void* Script);
+// The object of a reflected value scripts hold as a handle (an object reference of any kind, or an
+// interface), and writing one; an object that does not implement an interface is refused (false,
+// and the value set to none).
+UObject* ReadObjectValue(const FValueType& Type, const void* Native);
+bool WriteObjectValue(const FValueType& Type, void* Native, UObject* Object);
 // A new empty script container of a container type (counted once), and its release.
 void* CreateScriptContainer(const FValueType& Type);
 void ReleaseScriptContainer(const FValueType& Type, void* Container);
@@ -149,7 +156,9 @@ struct FParamBinding
     bool bOut = false;
     // An out parameter that also takes the caller's value ("&inout"): named by the function's
     // "ScriptInOut" metadata (parameter names separated by commas).
-    bool bInOut = false;
+    bool bInOut = false;    // The value of an optional result, handed to scripts as the last, out, parameter (Offset is the
+    // optional's): written only when the result holds a value.
+    bool bOptionalValue = false;
 };
 struct FFunctionBinding
 {
@@ -159,6 +168,9 @@ struct FFunctionBinding
     std::vector<FParamBinding> Params;
     bool bHasReturn = false;
     FParamBinding Return;
+    // The native function returns an optional: scripts get "bool Name(..., T&out Value)", true when
+    // it held a value (Return describes that bool; the value is the last parameter).
+    bool bOptionalResult = false;
     bool bStatic = false;
     // A static function called as a method of its first parameter.
     bool bMixin = false;
@@ -185,6 +197,9 @@ public:
     const FFunctionBinding* FindBinding(const UFunction* Function) const;
     // Builds a binding for a function (its parameters described); null when some type has no script form.
     FFunctionBinding* MakeBinding(UFunction* Function);
+    // Gives scripts an optional result as a bool and a last out parameter of the value's type;
+    // false when scripts cannot hold the value.
+    bool AddOptionalResult(FFunctionBinding& Binding, const FOptionalProperty* Optional);
     // The script declaration of a binding ("int Add(int, int)"), named as given; with the
     // parameters' names when asked ("int Add(int A, int B)").
     std::string Declare(const FFunctionBinding& Binding, const std::string& Name, bool bSkipFirst, bool bWithNames = false) const;

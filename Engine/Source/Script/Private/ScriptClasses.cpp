@@ -432,7 +432,7 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
             }
             else
             {
-                Call->SetArgObject(Arg, HandleFor(static_cast<const FObjectPropertyBase*>(Type.Property)->GetObjectPropertyValue(Native)));
+                Call->SetArgObject(Arg, HandleFor(ReadObjectValue(Type, Native)));
             }
         }
         else if (Type.IsContainer())

@@ -116,6 +116,95 @@ TEST_F(ScriptHostTest, ScriptsCallReflectedFunctionsAndUseProperties)
     EXPECT_TRUE(Counter->TagSet.Contains(FName(TEXT("b"))));
 }
 
+// A soft reference is a handle to scripts: writing an object stores its path, reading gives the
+// object while it is loaded and null for a path of nothing loaded; functions take soft arguments.
+TEST_F(ScriptHostTest, SoftReferencesAreHandlesOfTheirLoadedObjects)
+{
+    UScriptTestCounter* Named = NewObject<UScriptTestCounter>(GetTransientPackage(), FName(TEXT("SoftTarget")));
+    Named->AddToRoot();
+    Counter->Other = Named;
+    ASSERT_TRUE(Run(R"(
+        void main()
+        {
+            UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+            bool bWasNull = C.SoftOther is null;
+            @C.SoftOther = C.GetOther();
+            @C.SoftClass = ScriptTestCounter::StaticClass();
+            C.Label = (bWasNull ? "" : "was set ") + C.SoftPath(C.GetOther()) + (C.SoftOther is C.GetOther() ? " same" : " other");
+        }
+    )"));
+    EXPECT_EQ(Counter->SoftOther.Get(), Named);
+    EXPECT_EQ(Counter->SoftOther.ToSoftObjectPath(), FSoftObjectPath(Named));
+    EXPECT_EQ(Counter->SoftClass.Get(), UScriptTestCounter::StaticClass());
+    EXPECT_EQ(Counter->Label, FSoftObjectPath(Named).ToString() + TEXT(" same"));
+
+    // A path of nothing loaded reads as null.
+    Counter->SoftOther = TSoftObjectPtr<UScriptTestCounter>(FSoftObjectPath(TEXT("/Game/Nowhere/Nothing.Nothing")));
+    ASSERT_TRUE(Run(R"(
+        void main()
+        {
+            UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+            C.Label = C.SoftOther is null ? "null" : "object";
+        }
+    )"));
+    EXPECT_EQ(Counter->Label, FString(TEXT("null")));
+    Counter->Other = nullptr;
+    Named->RemoveFromRoot();
+}
+
+// An optional result is a bool with the value as the last, out, argument: true and the value when the
+// native result held one, false and the value type's default when it held none.
+TEST_F(ScriptHostTest, OptionalResultsAreABoolAndALastOutArgument)
+{
+    ASSERT_TRUE(Run(R"(
+        void main()
+        {
+            UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+            int Half = -1;
+            bool bEven = C.HalfIfEven(8, Half);
+            int Odd = -1;
+            bool bOdd = C.HalfIfEven(7, Odd);
+            FScriptTestPoint P;
+            bool bPoint = C.PointIfPositive(3, P);
+            FScriptTestPoint None;
+            None.X = 42;
+            bool bNone = C.PointIfPositive(0, None);
+            C.Label = (bEven ? "even " : "odd ") + Half + " " + (bOdd ? "even " : "odd ") + Odd + " " +
+                      (bPoint ? "point " : "none ") + P.X + "," + P.Y + " " + P.Tags.length() + " " + (bNone ? "point " : "none ") + None.X;
+        }
+    )"));
+    EXPECT_EQ(Counter->Label, FString(TEXT("even 4 odd 0 point 3,3 1 none 0"))) << Counter->Label.ToStdString();
+}
+
+// An interface is the handle of the object implementing it: scripts pass one to a function and get
+// one back; an object that does not implement the interface stops the script with a clear error.
+TEST_F(ScriptHostTest, InterfacesAreHandlesOfTheObjectsImplementingThem)
+{
+    UScriptTestNamer* Namer = NewObject<UScriptTestNamer>(GetTransientPackage());
+    Namer->AddToRoot();
+    UScriptTestLibrary::Named = Namer;
+    ASSERT_TRUE(Run(R"(
+        void main()
+        {
+            UObject@ Named = ScriptTestLibrary::GetNamed();
+            ScriptTestLibrary::GetCounter().Label = ScriptTestLibrary::NameOf(Named) + " " + ScriptTestLibrary::NameOf(null);
+        }
+    )"));
+    EXPECT_EQ(Counter->Label, FString(TEXT("namer none")));
+
+    FLogCapture Capture;
+    EXPECT_FALSE(Run(R"(
+        void main()
+        {
+            ScriptTestLibrary::GetCounter().Label = ScriptTestLibrary::NameOf(ScriptTestLibrary::GetCounter());
+        }
+    )"));
+    EXPECT_EQ(Counter->Label, FString(TEXT("namer none")));
+    EXPECT_TRUE(Capture.Contains(TEXT("does not implement ScriptTestNamed")));
+    UScriptTestLibrary::Named = nullptr;
+    Namer->RemoveFromRoot();
+}
+
 // A TMap property is a map<K, V>: scripts read it, change it, look keys up, remove, iterate, write
 // it back and hand maps to reflected functions (by value, as out parameters, as results).
 TEST_F(ScriptHostTest, ScriptsUseMapPropertiesAndPassMapsToFunctions)

@@ -81,6 +81,8 @@ IMPLEMENT_CLASS(UScriptTestCounter)
     .Property("Mood", &ThisClass::Mood, CPF_BlueprintVisible)
     .Property("Label", &ThisClass::Label, CPF_BlueprintVisible | CPF_SaveGame)
     .Property("Other", &ThisClass::Other, CPF_BlueprintVisible)
+    .Property("SoftOther", &ThisClass::SoftOther, CPF_BlueprintVisible)
+    .Property("SoftClass", &ThisClass::SoftClass, CPF_BlueprintVisible)
     .Property("Values", &ThisClass::Values, CPF_BlueprintVisible)
     .Property("TagSet", &ThisClass::TagSet, CPF_BlueprintVisible)
     .Property("Point", &ThisClass::Point, CPF_BlueprintVisible)
@@ -95,6 +97,9 @@ IMPLEMENT_CLASS(UScriptTestCounter)
     .Function("Offset", &ThisClass::Offset, FUNC_BlueprintCallable, {"In", "By"})
     .Function("NextMood", &ThisClass::NextMood, FUNC_BlueprintCallable, {"In"})
     .Function("GetOther", &ThisClass::GetOther, FUNC_BlueprintCallable)
+    .Function("SoftPath", &ThisClass::SoftPath, FUNC_BlueprintCallable, {"In"})
+    .Function("HalfIfEven", &ThisClass::HalfIfEven, FUNC_BlueprintCallable, {"In"})
+    .Function("PointIfPositive", &ThisClass::PointIfPositive, FUNC_BlueprintCallable, {"In"})
     .Function("Unique", &ThisClass::Unique, FUNC_BlueprintCallable, {"In"})
     .Function("SumScores", &ThisClass::SumScores, FUNC_BlueprintCallable, {"In"})
     .Function("LabelMap", &ThisClass::LabelMap, FUNC_BlueprintCallable, {"Num"})
@@ -107,7 +112,12 @@ IMPLEMENT_CLASS(UScriptTestLibrary)
     .Function("Twice", &UScriptTestLibrary::Twice, FUNC_BlueprintCallable, {"Value"})
     .Function("Greet", &UScriptTestLibrary::Greet, FUNC_BlueprintCallable, {"Who"})
     .Function("GetCounter", &UScriptTestLibrary::GetCounter, FUNC_BlueprintCallable)
-    .Function("Nap", &UScriptTestLibrary::Nap, FUNC_BlueprintCallable, {"Milliseconds"});
+    .Function("Nap", &UScriptTestLibrary::Nap, FUNC_BlueprintCallable, {"Milliseconds"})
+    .Function("NameOf", &UScriptTestLibrary::NameOf, FUNC_BlueprintCallable, {"Named"})
+    .Function("GetNamed", &UScriptTestLibrary::GetNamed, FUNC_BlueprintCallable);
+
+IMPLEMENT_CLASS(UScriptTestNamed);
+IMPLEMENT_CLASS(UScriptTestNamer).Implements<UScriptTestNamed, IScriptTestNamed>();
 
 IMPLEMENT_CLASS(UScriptTestSignal)
     .Property("OnSignal", &ThisClass::OnSignal, CPF_BlueprintAssignable)

@@ -38,6 +38,8 @@ public:
     EScriptTestMood Mood = EScriptTestMood::Calm;
     FString Label;
     TObjectPtr<UScriptTestCounter> Other;
+    TSoftObjectPtr<UScriptTestCounter> SoftOther;
+    TSoftClassPtr<UObject> SoftClass;
     TArray<int32> Values;
     TSet<FName> TagSet;
     FScriptTestPoint Point;
@@ -53,6 +55,19 @@ public:
     FScriptTestPoint Offset(const FScriptTestPoint& In, int32 By) const;
     EScriptTestMood NextMood(EScriptTestMood In) const { return static_cast<EScriptTestMood>((static_cast<int32>(In) + 1) % 3); }
     UScriptTestCounter* GetOther() const { return Other; }
+    // Half of an even number; nothing for an odd one. A point at (In, In) for a positive number.
+    TOptional<int32> HalfIfEven(int32 In) const { return In % 2 == 0 ? TOptional<int32>(In / 2) : TOptional<int32>(); }
+    TOptional<FScriptTestPoint> PointIfPositive(int32 In) const
+    {
+        if (In <= 0) return {};
+        FScriptTestPoint Point;
+        Point.X = In;
+        Point.Y = In;
+        Point.Tags.Add(FName(TEXT("Positive")));
+        return Point;
+    }
+    // The path a soft reference names ("" for none).
+    FString SoftPath(const TSoftObjectPtr<UScriptTestCounter>& In) const { return In.ToSoftObjectPath().ToString(); }
     TSet<int32> Unique(const TArray<int32>& In) const
     {
         TSet<int32> Out;
@@ -77,6 +92,25 @@ public:
     virtual int32 VirtualAdd(int32 A, int32 B) const { return A + B; }
 };
 
+// An interface scripts hand to functions as the object that implements it.
+class UScriptTestNamed : public UInterface
+{
+    DECLARE_CLASS(UScriptTestNamed, UInterface)
+};
+class IScriptTestNamed
+{
+    DECLARE_INTERFACE_BODY(IScriptTestNamed, UScriptTestNamed)
+public:
+    virtual FString GetTestName() const = 0;
+};
+class UScriptTestNamer : public UObject, public IScriptTestNamed
+{
+    DECLARE_CLASS(UScriptTestNamer, UObject)
+
+public:
+    FString GetTestName() const override { return TEXT("namer"); }
+};
+
 // A static function library.
 class UScriptTestLibrary : public UObject
 {
@@ -91,6 +125,10 @@ public:
     // A slow native statement: sleeps, and counts how often it ran.
     static void Nap(int32 Milliseconds);
     static inline int32 Naps = 0;
+    // The name of what implements the interface ("none" for nothing).
+    static FString NameOf(TScriptInterface<IScriptTestNamed> Named) { return Named ? Named->GetTestName() : FString(TEXT("none")); }
+    static TScriptInterface<IScriptTestNamed> GetNamed() { return Named; }
+    static inline TScriptInterface<IScriptTestNamed> Named;
 };
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FScriptTestOnSignal, int32, Amount, const FString&, Reason);

@@ -80,6 +80,10 @@ IMPLEMENT_CLASS(URZ_InventoryComponent)
     .Function("RemoveItemsFromInventory", &ThisClass::RemoveItemsFromInventory, FUNC_BlueprintCallable, {"ItemsToRemove"})
         .Meta(TEXT("ScriptInOut"), TEXT("ItemsToRemove"))
     .Function("AddEntryToIndex", &ThisClass::AddEntryToIndex, FUNC_BlueprintCallable | FUNC_BlueprintAuthorityOnly, {"Index", "Entry"})
+    .Function("AddToExistingStack", &ThisClass::AddToExistingStack, FUNC_BlueprintCallable | FUNC_BlueprintAuthorityOnly, {"TopLeftIndex", "StackCount"})
+    .Function("RemoveFromExistingStack", &ThisClass::RemoveFromExistingStack, FUNC_BlueprintCallable | FUNC_BlueprintAuthorityOnly,
+              {"TopLeftIndex", "StackCountToRemove"})
+    .Function("GetSlotPositionIndexIfInBounds", &ThisClass::GetSlotPositionIndexIfInBounds, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"SlotPosition"})
     .Function("TryGetInBoundsItemSlotIndexes", &ThisClass::TryGetInBoundsItemSlotIndexes, FUNC_BlueprintCallable,
               {"ItemDefinition", "Slots", "TopLeftIndex"})
     .Function("GetSlotSize", &ThisClass::GetSlotSize, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"ItemDefinition"})

@@ -92,6 +92,10 @@ const FScriptReachEntry AbilitiesReach[] = {
     {Inventory, "Self.OnIndicesModified.AddUFunction(null, FName(\"X\"));"},
     {Inventory, "map<UClass@, int> M; Self.AddItemsToInventory(M); Self.RemoveItemsFromInventory(M);"},
     {Inventory, "FRZ_InventoryEntry E; Self.AddEntryToIndex(0, E);"},
+    {Inventory, "FRZ_InventoryEntry E; bool B = Self.AddToExistingStack(0, 1, E) || Self.RemoveFromExistingStack(0, 1, E);"},
+    {Inventory, "int I; bool B = Self.GetSlotPositionIndexIfInBounds(FIntPoint(), I);"},
+    {Ability, "FGameplayAbilitySpec S; bool B = Self.GetAbilitySpec(S);"},
+    {Abilities, "FActiveGameplayEffectHandle H; float L; bool B = Self.GetActiveGameplayEffectLevel(H, L);"},
     {Inventory, "array<int> S; bool B = Self.TryGetInBoundsItemSlotIndexes(null, S, 0);"},
     {Inventory, "FRZ_InventoryEntry E; FIntPoint P = Self.GetSlotSize(null); FIntPoint Q = Self.GetEntrySlotSize(E);"},
     {Inventory, "FRZ_InventoryEntry E; int N = Self.GetMaxStackSize(null) + Self.GetEntryMaxStackSize(E);"},
@@ -116,6 +120,7 @@ TEST_F(FInventoryFixture, AScriptFillsAnInventory)
     URZ_InventoryComponent* Chest = MakeInventory(FIntPoint(2, 2));
     ASSERT_NE(Chest, nullptr);
     UAbilitiesReachTestLibrary::Inventory = Chest;
+    UAbilitiesReachTestLibrary::Reported.Reset();
     {
         FScriptHost Host;
         ASSERT_TRUE(Host.LoadModuleSource(TEXT("Fill"), TEXT("Fill.as"), R"(
@@ -131,7 +136,23 @@ TEST_F(FInventoryFixture, AScriptFillsAnInventory)
                 Chest.RemoveItemDefinition(Stone, 2);
                 array<FRZ_PopulatedInventorySlot> Items;
                 Chest.GetItems(Items);
-                if (Items.length() == 1 && Items[0].Entry.StackCount == 3) Chest.AddItemDefinition(Stone, 1);
+                // Cell (2, 1) of a 3 x 2 grid is cell 5; (3, 0) is outside.
+                FIntPoint Inside;
+                Inside.X = 2;
+                Inside.Y = 1;
+                FIntPoint Outside;
+                Outside.X = 3;
+                int Cell = -1;
+                int None = -1;
+                if (!Chest.GetSlotPositionIndexIfInBounds(Inside, Cell) || Cell != 5 || Chest.GetSlotPositionIndexIfInBounds(Outside, None)) return;
+                // The stone's stack (top-left cell 0) grows by one; an empty cell has no stack to change.
+                FRZ_InventoryEntry Changed;
+                FRZ_InventoryEntry Nothing;
+                if (Items.length() == 1 && Items[0].Entry.StackCount == 3 && !Chest.AddToExistingStack(4, 1, Nothing) &&
+                    Chest.AddToExistingStack(0, 1, Changed) && Changed.StackCount == 4)
+                {
+                    AbilitiesReachTestLibrary::Report(Changed.StackCount);
+                }
             }
         )"));
         EXPECT_TRUE(Host.CallFunction(TEXT("Fill"), TEXT("void main()")));
@@ -142,8 +163,10 @@ TEST_F(FInventoryFixture, AScriptFillsAnInventory)
     int32 Stones = 0;
     for (const FRZ_PopulatedInventorySlot& Item : Items) Stones += Item.Entry.StackCount;
     EXPECT_EQ(Stones, 4);
+    EXPECT_EQ(UAbilitiesReachTestLibrary::Reported, TArray<int32>({4}));
     ExpectConsistent(Chest);
     UAbilitiesReachTestLibrary::Inventory = nullptr;
+    UAbilitiesReachTestLibrary::Reported.Reset();
 }
 
 namespace

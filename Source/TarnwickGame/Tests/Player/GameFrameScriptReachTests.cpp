@@ -32,6 +32,8 @@ const FScriptReachEntry GameFrameReach[] = {
     {"URZ_MeshSocketTrackerComponent", "URZ_StaticMeshSocketComponent@ S = Self.FindSocketComponentByName(FName(\"A\")); array<URZ_StaticMeshSocketComponent@> All = Self.GetTrackedSocketsCopy();"},
     {"URZ_MeshSocketTrackerComponent", "array<FMeshSocketState> States = Self.GetMeshSocketStates(); FMeshSocketState S; S.bHasSocketSet = true; Self.AddMeshSocketState(FName(\"A\"), S); Self.UpdateMeshSocketState(FName(\"A\"), S);"},
     {"URZ_StaticMeshSocketComponent", "FMeshSocketState S; S.TypeTags = FGameplayTagContainer(); Self.InitializeSocket(S, S.TypeTags); Self.ApplySocketState(S); bool B = Self.IsSocketSet();"},
+    {"FMeshSocketState", "UStaticMesh@ M = Self.MeshAsset; @Self.MeshAsset = M;"},
+    {"URZ_MeshSocketTrackerComponent", "Self.ResetMeshSocketState(FName(\"A\"), null);"},
     {"FMeshSocketStateEntry", "FName N = Self.SocketName; bool B = Self.State.bHasSocketSet;"},
     {"URZ_CinematicSequenceComponent", "Self.StartRecording(); Self.StopRecording(); Self.StartPlayback(); Self.StopPlayback();"},
     {"URZ_CinematicSequenceComponent", "float F = Self.GetPlaybackProgress() + Self.GetRecordingDuration(); bool B = Self.HasRecording() && Self.IsPlaying(); ESequenceState S = Self.GetSequenceState();"},

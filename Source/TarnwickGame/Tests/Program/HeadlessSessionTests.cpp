@@ -62,8 +62,9 @@ int32 CountOf(const std::string& Text, const std::string& Part)
     return Count;
 }
 
-// A project folder of its own whose content holds the world map (without a voxel world, so world
-// creation never starts) and an empty world-creation collection, and a saved-data folder of its own.
+// A project folder of its own with the project's configuration, whose content holds the world map
+// (without a voxel world, so world creation never starts) and an empty world-creation collection, and
+// a saved-data folder of its own.
 class FHeadlessSessionTest : public ::testing::Test
 {
 protected:
@@ -77,6 +78,10 @@ protected:
         ASSERT_NE(mkdtemp(Template.data()), nullptr);
         Root = Template;
         PreviousProjectDir = FPaths::ProjectDir();
+        // The project's own configuration: class defaults first made during a run keep what they read
+        // then, and the tests after it expect the project's values (a run without configuration left
+        // the save settings listing no class to save).
+        fs::create_directory_symlink(fs::absolute(fs::path(PreviousProjectDir.ToStdString())) / "Config", Root / "Config");
         FPaths::SetProjectDir(FString(Root.string().c_str()) + TEXT("/"));
         WriteFile("Content/Maps/TarnwickWorld.json", TEXT("{\"Actors\": []}"));
         WriteFile("Content/Tasks/WorldCreation.json", TEXT("{\"Class\": \"/Script/RZTasks.RZ_TasksCollection\", \"Properties\": {\"Tasks\": []}}"));
@@ -85,8 +90,8 @@ protected:
     void TearDown() override
     {
         FPaths::SetProjectDir(PreviousProjectDir);
-        // The session read the test project's configuration (it has none) into the process's cache;
-        // the tests after this one read the real project's again.
+        // The session read the configuration through the test project's folder into the process's
+        // cache; the tests after this one read it from the project's own again.
         GConfig->Reset();
         std::error_code Ignored;
         fs::remove_all(Root, Ignored);

@@ -6,6 +6,7 @@
 
 #include "Character/RZ_CharacterBase.h"
 #include "Dialogue/RZ_Dialogue.h"
+#include "DialogueTestGraph.h"
 #include "NativeGameplayTags.h"
 
 #include <initializer_list>
@@ -37,29 +38,18 @@ public:
     FTransform ViewTransform;
 };
 
-class FTwDialogueGraph
+// The dialogue plugin's test graph, with every content node spoken by the speaker tag.
+class FTwDialogueGraph : public FDialogueTestGraph
 {
 public:
-    explicit FTwDialogueGraph(const TCHAR* Name);
-    ~FTwDialogueGraph();
-    FTwDialogueGraph(const FTwDialogueGraph&) = delete;
-    FTwDialogueGraph& operator=(const FTwDialogueGraph&) = delete;
+    explicit FTwDialogueGraph(const TCHAR* Name) : FDialogueTestGraph(Name) {}
 
     // One content node per entry, spoken by the speaker, each line "line <n>" offering that many
     // choices (0: none), every choice leading to the next node; the last one leads nowhere.
     void Chain(std::initializer_list<int32> ChoicesPerLine);
+    // A line of the speaker offering "choice 0" … "choice <NumChoices - 1>".
     URZ_DialogueContentNode* Content(const TCHAR* Line, int32 NumChoices = 0);
-    URZ_DialogueQuitNode* Quit();
-    static void Link(URZ_CommonGraphNode* From, URZ_CommonGraphNode* To, int32 Output = 0);
 
     // A scene of this dialogue led by the player (the participants: a speaker when none are given).
     ARZ_DialogueScene* MakeScene(UWorld* World, APlayerController* Leader, TArray<AActor*> Participants = {});
-
-    URZ_Dialogue* Asset = nullptr;
-    URZ_DialogueStartNode* Start = nullptr;
-
-private:
-    template <typename T>
-    T* AddNode(const TCHAR* Name);
-    UPackage* Package = nullptr;
 };

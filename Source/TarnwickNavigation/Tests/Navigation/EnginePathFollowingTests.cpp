@@ -13,6 +13,8 @@
 
 #include "GameWorldTestFixture.h"
 
+#include "MoveTaskTestRecorder.h"
+
 #include <gtest/gtest.h>
 
 // Exposes one segment step and the state it reads.
@@ -183,20 +185,10 @@ TEST_F(FEnginePathFollowing, TheLinkProxyTeleportsTheControlledPawnOnTheAuthorit
     EXPECT_EQ(Character->GetActorLocation(), Target + FVector(100, 0, 0));
 }
 
-class FGameMoveTask : public FEnginePathFollowing
+class FGameMoveTask : public FEnginePathFollowing, protected FMoveTaskTestRecorder
 {
 protected:
-    UTestRZMoveTask* MakeTask(const FAIMoveRequest& Request)
-    {
-        auto* Task = NewObject<UTestRZMoveTask>(GetTransientPackage());
-        Task->InitAITask(*Controller, *Controller, EAITaskPriority::High);
-        Task->SetUp(Controller, Request);
-        Task->OnRequestFailed.AddLambda([this] { ++Failed; });
-        Task->OnMoveFinished.AddLambda([this](EPathFollowingResult::Type Code, AAIController*) { Finished.Add(Code); });
-        return Task;
-    }
-    int32 Failed = 0;
-    TArray<EPathFollowingResult::Type> Finished;
+    UTestRZMoveTask* MakeTask(const FAIMoveRequest& Request) { return FMoveTaskTestRecorder::MakeTask<UTestRZMoveTask>(*Controller, Request); }
 };
 
 TEST_F(FGameMoveTask, EndsOfOtherRequestsAndReplacementsByANewRequestLeaveTheTaskRunning)

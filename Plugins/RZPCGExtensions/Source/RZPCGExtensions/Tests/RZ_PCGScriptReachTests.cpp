@@ -13,8 +13,6 @@
 
 namespace
 {
-// Not here: SetGraphParameterSoftObject and SetGraphParameterSoftClass, whose values are soft
-// references, which scripts have no value for (the soft path setter takes a plain path).
 #define TW_SETTER(Name, Value) {"UPCGGraphInstance", "EPropertyBagResult R = RZ_PCGBlueprintFunctionLibrary::" Name "(Self, FName(\"P\"), " Value ");"}
 const FScriptReachEntry GraphParameterReach[] = {
     TW_SETTER("SetGraphParameterBool", "true"),
@@ -28,6 +26,8 @@ const FScriptReachEntry GraphParameterReach[] = {
     TW_SETTER("SetGraphParameterObject", "Self"),
     TW_SETTER("SetGraphParameterClass", "null"),
     TW_SETTER("SetGraphParameterSoftPath", "FSoftObjectPath()"),
+    TW_SETTER("SetGraphParameterSoftObject", "Self"),
+    TW_SETTER("SetGraphParameterSoftClass", "null"),
     TW_SETTER("SetGraphParameterVector", "FVector()"),
     TW_SETTER("SetGraphParameterVector2D", "FVector2D()"),
     TW_SETTER("SetGraphParameterVector4", "FVector4()"),
