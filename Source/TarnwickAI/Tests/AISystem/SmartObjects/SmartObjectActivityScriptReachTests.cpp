@@ -30,6 +30,7 @@ const FScriptReachEntry ActivityReach[] = {
     {Context, "FSmartObjectSlotEntranceLocationResult R = Self.CanBeReached(); bool B = R.bIsValid;"},
     {Context, "bool B = Self.CanContinueActivity(FActivityRequestContext()); array<FInstancedStruct> D = Self.GetActivityContextStateStructData();"},
     {Definition, "FGameplayTag T = Self.GetActivityTag(); FStateTreeReference R = Self.GetStateTree();"},
+    {"AAIController", "URZ_UseActivityDefinitionStateTree@ T = RZ_UseActivityDefinitionStateTree::UseActivityDefinitionStateTree(Self, FSmartObjectClaimHandle(), RZ_SmartObjectActivityDefinition::StaticClass());"},
     {Definition, "FSmartObjectUserCapsuleParams P = Self.GetSmartObjectUserCapsuleParams(); UClass@ F = Self.GetSmartObjectSlotValidationFilter();"},
 };
 }
