@@ -3,6 +3,7 @@
 #include "AISystem/SmartObjects/RZ_SmartObjectActivityDefinition.h"
 #include "AISystem/SmartObjects/RZ_SmartObjectComponent.h"
 #include "AISystem/SmartObjects/RZ_SmartObjectSubsystem.h"
+#include "AISystem/SmartObjects/RZ_UseActivityDefinitionStateTree.h"
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
@@ -58,6 +59,11 @@ IMPLEMENT_CLASS(URZ_ActivityContext)
     .Event("OnInitialize", &ThisClass::OnInitialize_Implementation, FUNC_BlueprintEvent, {"InOwnerActor", "InActivityDefinition"})
     .Event("OnActivityClaimed", &ThisClass::OnActivityClaimed_Implementation, FUNC_BlueprintEvent, {"InTaskPerformer"})
     .Event("OnActivityUnclaimed", &ThisClass::OnActivityUnclaimed_Implementation, FUNC_BlueprintEvent, {"InTaskPerformer"});
+
+URZ_UseActivityDefinitionStateTree* URZ_ActivityContext::GetTaskOwner() const
+{
+    return TaskOwner.Get();
+}
 
 UWorld* URZ_ActivityContext::GetWorld() const
 {

@@ -10,6 +10,7 @@
 class AActor;
 class URZ_SmartObjectActivityDefinition;
 class URZ_SmartObjectComponent;
+class URZ_UseActivityDefinitionStateTree;
 
 // Where an activity of a smart object stands.
 enum class EActivityContextState : uint8
@@ -62,7 +63,8 @@ public:
     // Stores the state and announces it, changed or not.
     void SetActivityState(EActivityContextState NewState);
     FSmartObjectSlotHandle GetSlotHandle() const { return SlotHandle; }
-    UObject* GetTaskOwner() const { return TaskOwner.Get(); }
+    // The AI task that performs the activity now; null when nobody does.
+    URZ_UseActivityDefinitionStateTree* GetTaskOwner() const;
     // The first entrance of the slot found valid for the activity's user capsule and validation
     // filter; an invalid result when none is (or the activity is gone).
     FSmartObjectSlotEntranceLocationResult CanBeReached() const;
@@ -102,7 +104,7 @@ public:
     TWeakObjectPtr<AActor> OwnerActor;
     TWeakObjectPtr<URZ_SmartObjectActivityDefinition> ActivityDefinition;
     FSmartObjectSlotHandle SlotHandle;
-    TWeakObjectPtr<UObject> TaskOwner;
+    TWeakObjectPtr<URZ_UseActivityDefinitionStateTree> TaskOwner;
     TWeakObjectPtr<AActor> TaskPerformer;
     EActivityContextState ActivityContextState = EActivityContextState::Ready;
 };

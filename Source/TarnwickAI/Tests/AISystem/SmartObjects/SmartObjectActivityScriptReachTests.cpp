@@ -26,7 +26,7 @@ const FScriptReachEntry ActivityReach[] = {
     {Component, "FSmartObjectClaimHandle Claim = Self.MarkSlotAsClaimed(FSmartObjectSlotHandle(), null); bool B = Self.MarkSlotAsFree(Claim);"},
     {Component, "Self.RegisterSmartObjectDefinitionToSubsystem(null); int N = Self.ActivityContexts.length();"},
     {Context, "EActivityContextState S = Self.GetActivityState(); Self.SetActivityState(EActivityContextState::Continue);"},
-    {Context, "FSmartObjectSlotHandle H = Self.GetSlotHandle(); UObject@ Owner = Self.GetTaskOwner();"},
+    {Context, "FSmartObjectSlotHandle H = Self.GetSlotHandle(); URZ_UseActivityDefinitionStateTree@ Owner = Self.GetTaskOwner();"},
     {Context, "FSmartObjectSlotEntranceLocationResult R = Self.CanBeReached(); bool B = R.bIsValid;"},
     {Context, "bool B = Self.CanContinueActivity(FActivityRequestContext()); array<FInstancedStruct> D = Self.GetActivityContextStateStructData();"},
     {Definition, "FGameplayTag T = Self.GetActivityTag(); FStateTreeReference R = Self.GetStateTree();"},
