@@ -7,7 +7,8 @@
 # started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus), and, for a few seconds each,
 # the behaviour-tree snapshot packet reader (BT_FUZZ_SECONDS, 5 by default; corpus in
 # Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus) and the console's input resolution
-# (FUZZ_CONSOLE_SECONDS, 5 by default; ConsoleResolveFuzz). Exits non-zero
+# (FUZZ_CONSOLE_SECONDS, 5 by default; ConsoleResolveFuzz) and the recipe list reader (FUZZ_RECIPE_SECONDS, 5 by
+# default; RecipeListReaderFuzz, corpus in Source/TarnwickConstruction/Fuzz/Corpus). Exits non-zero
 # when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 # Builds with FUZZ_JOBS parallel jobs (4 by default). On a fresh machine, run scripts/setup.sh first
 # (scripts/test.sh does).
@@ -19,7 +20,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTW_BUILD_FUZZ=ON -DTW_ENGINE_ONLY=ON -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF \
   >/dev/null
 cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz SaveLoadFuzz \
-  SnapshotPacketReaderFuzz ConsoleResolveFuzz
+  SnapshotPacketReaderFuzz ConsoleResolveFuzz RecipeListReaderFuzz
 
 ARTIFACTS="$BUILD_DIR/artifacts"
 mkdir -p "$ARTIFACTS"
@@ -100,4 +101,11 @@ CONSOLE_CORPUS="$BUILD_DIR/corpus-console-resolve"
 mkdir -p "$CONSOLE_CORPUS"
 run_fuzzer "$BUILD_DIR/Plugins/RZDeveloperConsole/Source/RZDeveloperConsole/ConsoleResolveFuzz" -max_len=4200 \
   -max_total_time="${FUZZ_CONSOLE_SECONDS:-5}" "$CONSOLE_CORPUS" Plugins/RZDeveloperConsole/Source/RZDeveloperConsole/Fuzz/Corpus
+# The recipe list reader over server updates, for FUZZ_RECIPE_SECONDS (5 by default), from the corpus kept
+# in the repository (seeds written by TW_FUZZ_WRITE_SEEDS=<folder> RecipeListReaderFuzz -runs=0); new inputs
+# go to the build's corpus.
+RECIPE_CORPUS="$BUILD_DIR/corpus-recipe-list"
+mkdir -p "$RECIPE_CORPUS"
+run_fuzzer "$BUILD_DIR/Source/TarnwickConstruction/Fuzz/RecipeListReaderFuzz" -max_len=8192 \
+  -max_total_time="${FUZZ_RECIPE_SECONDS:-5}" "$RECIPE_CORPUS" Source/TarnwickConstruction/Fuzz/Corpus
 finish_fuzzers

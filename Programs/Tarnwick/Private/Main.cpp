@@ -97,6 +97,8 @@ const char* const GUsage =
     "\"Players: N, pawns on ground: M\" at its end (a host also whenever it changes), after\n"
     "\"Other player at X=.. Y=.. Z=..\" for each other player's gnome it sees (a client also\n"
     "\"Own gnome at X=.. Y=.. Z=..\", at its end and before its -exec commands).\n"
+    "A host and a client also print, at their end, \"Creature <class> at X=.. Y=.. Z=..\" for\n"
+    "each creature (a character no player plays) they see, then \"Creatures seen: N\".\n"
     "Hosting and joining print \"World seed: N\" once the seed is known. A client whose host\n"
     "does not answer, refuses it or goes away stops with \"no answer from <address>\", \"the host\n"
     "<address> refused to let us join: <reason>\" or \"lost connection to the host\".\n"

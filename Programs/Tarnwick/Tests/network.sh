@@ -44,6 +44,9 @@
 #   identity    first runs side by side in one fresh saved-data folder all take the one key left on
 #               disk (one joins, the others are refused as the same player); a run without a usable
 #               identity fails
+#   creatures   a joined player sees the creatures the host's population spawned around the players:
+#               each one the client sees stands where the host has one of its class, and every one
+#               of the host's within 140 m of the client's gnome reaches the client
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -526,6 +529,45 @@ same-identity)
     cat "$OUT/client"
     grep -q "^tarnwick: the host 127.0.0.1:$PORT refused to let us join: This player is already in the game.$" "$OUT/client" ||
         fail "the second copy of the host's player was not refused"
+    echo "PASSED"
+    ;;
+creatures)
+    start_host 4321
+    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 10 -saved "$OUT/client-saved"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
+    cat "$OUT/client"
+    grep '^Population: \|^Creature' "$OUT/host"
+    SEEN=$(sed -n 's/^Creatures seen: //p' "$OUT/client")
+    [ "${SEEN:-0}" -gt 0 ] || fail "the client saw no creatures"
+    [ "$(grep -c '^Creature ' "$OUT/client")" -eq "$SEEN" ] || fail "the client's count of creatures is not its list"
+    # Each side's creatures as "class x y z", and where the client's gnome stands.
+    sed -n 's/^Creature \([^ ]*\) at X=\([-0-9]*\) Y=\([-0-9]*\) Z=\([-0-9]*\)$/\1 \2 \3 \4/p' "$OUT/host" >"$OUT/host-creatures"
+    sed -n 's/^Creature \([^ ]*\) at X=\([-0-9]*\) Y=\([-0-9]*\) Z=\([-0-9]*\)$/\1 \2 \3 \4/p' "$OUT/client" >"$OUT/client-creatures"
+    GNOME=$(sed -n 's/^Own gnome at X=\([-0-9]*\) Y=\([-0-9]*\) Z=\([-0-9]*\)$/\1 \2 \3/p' "$OUT/client" | tail -n 1)
+    [ -n "$GNOME" ] || fail "the client did not say where its gnome stands"
+    # The host ended a moment after the client: its grazing hares (2 m/s at most) may have hopped on.
+    awk -v gnome="$GNOME" '
+        function near(a, b, reach,   pa, pb) {
+            split(a, pa, " "); split(b, pb, " ")
+            return (pa[2] - pb[2]) ^ 2 + (pa[3] - pb[3]) ^ 2 + (pa[4] - pb[4]) ^ 2 <= reach ^ 2
+        }
+        FNR == NR { host[++hosts] = $0; next }
+        { client[++clients] = $0 }
+        END {
+            for (c = 1; c <= clients; ++c) {
+                split(client[c], cc, " "); found = 0
+                for (h = 1; h <= hosts; ++h) { split(host[h], hh, " "); if (hh[1] == cc[1] && near(host[h], client[c], 500)) found = 1 }
+                if (!found) { print "the client sees a creature the host has not: " client[c]; bad = 1 }
+            }
+            for (h = 1; h <= hosts; ++h) {
+                if (!near(host[h], "G " gnome, 14000)) continue
+                split(host[h], hh, " "); found = 0
+                for (c = 1; c <= clients; ++c) { split(client[c], cc, " "); if (hh[1] == cc[1] && near(host[h], client[c], 500)) found = 1 }
+                if (!found) { print "a creature of the host near the client did not reach it: " host[h]; bad = 1 }
+            }
+            exit bad
+        }' "$OUT/host-creatures" "$OUT/client-creatures" || fail "the client and the host do not see the same creatures"
     echo "PASSED"
     ;;
 spread)

@@ -11,8 +11,9 @@
 #             loads it fails and leaves them as they are
 #   failed-load  a save that does not load stops the run before anything is saved, also when the
 #             run is killed
-#   population  the default run records wildlife in the cells around the player and saves the
-#             records; -continue brings the same records back (and adds none)
+#   population  the default run records wildlife in the cells around the player (some of it
+#             budgeted by the village's location) and saves the records; -continue brings the
+#             same records back (and adds none)
 #   in-use    a world played by one process is refused to another, with a clear message, and free
 #             again once that process has ended (or was killed)
 #   killed    runs killed with SIGKILL at random moments while they save every 0.2 s never lose
@@ -51,6 +52,9 @@ population)
     RECORDS=$(population_records "$SAVED/first")
     [ "${RECORDS:-0}" -gt 0 ] || fail "the run recorded no population around the player"
     grep -q 'AT_Wildlife' "$SAVED/a/SaveGames/Wildlife"/AutoSave_*/AutoSave_*.json || fail "no save holds the population"
+    # The village's type brings a population of its own: records budgeted by the location.
+    grep -q '"ActorBudgetSource.Location"' "$SAVED/a/SaveGames/Wildlife"/AutoSave_*/AutoSave_*.json ||
+        fail "no population record came from a location's budget"
     expect_status 0 "$SAVED/second" -continue -saved "$SAVED/a"
     grep -q '^Save loaded: ' "$SAVED/second" || fail "no save was loaded"
     [ "$(population_records "$SAVED/second")" = "$RECORDS" ] || fail "the $RECORDS population records did not come back as they were"

@@ -123,6 +123,7 @@ void UAssetManager::ScanPrimaryAssetsFromContent()
         }
         AddPrimaryAsset(Id, FSoftObjectPath(Header.ObjectPath));
     }
+    bInitialScanCompleted = true;
 }
 
 int32 UAssetManager::ScanPathsForPrimaryAssets(FPrimaryAssetType PrimaryAssetType, UClass* BaseClass)

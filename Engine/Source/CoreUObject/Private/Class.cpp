@@ -1150,7 +1150,17 @@ UFunction* CreateNativeFunction(UObject* Outer, FName Name)
     return Function;
 }
 
+static UFunction* CreateDelegateSignatureFunction(const TCHAR* DelegateName, bool bMulticast);
+
 UFunction* CreateDelegateSignature(const TCHAR* DelegateName, bool bMulticast)
+{
+    UFunction* Signature = CreateDelegateSignatureFunction(DelegateName, bMulticast);
+    // The declared name, as code spells the delegate type ("FOnHit", "K2_OnEvent").
+    if (Signature) Signature->SetMetaData(FName(TEXT("DelegateName")), FString(DelegateName));
+    return Signature;
+}
+
+static UFunction* CreateDelegateSignatureFunction(const TCHAR* DelegateName, bool bMulticast)
 {
     const FString Name = StripPrefix(DelegateName, "F") + TEXT("__DelegateSignature");
     UPackage* Package = FindOrCreateScriptPackage(TEXT("CoreUObject"));

@@ -54,6 +54,8 @@ struct FTypeNames
 {
     std::unordered_map<const UStruct*, std::string> Structs;
     std::unordered_map<const UEnum*, std::string> Enums;
+    // Single-cast delegate signatures.
+    std::unordered_map<const UFunction*, std::string> Delegates;
 };
 FTypeNames& TypeNames()
 {
@@ -116,6 +118,10 @@ void ConstructScriptValue(const FValueType& Type, void* Memory)
         else Struct->InitializeStruct(Memory);
         break;
     }
+    case EValueKind::Delegate:
+        if (Type.bBoxed) SetBox(Memory, new FScriptDelegate());
+        else new (Memory) FScriptDelegate();
+        break;
     default: std::memset(Memory, 0, 8); break;
     }
 }
@@ -636,6 +642,15 @@ bool DescribeProperty(const FProperty* Property, FValueType& Out)
         Out.Decl = *Name + "@";
         return true;
     }
+    if (const FDelegateProperty* Delegate = CastField<FDelegateProperty>(Property))
+    {
+        const auto It = TypeNames().Delegates.find(Delegate->SignatureFunction);
+        if (It == TypeNames().Delegates.end()) return false;
+        Out.Kind = EValueKind::Delegate;
+        Out.Decl = It->second;
+        Out.bBoxed = alignof(FScriptDelegate) > MaxUnboxedAlignment;
+        return true;
+    }
     // An interface is a handle of the object that implements it.
     if (Property->IsA<FInterfaceProperty>())
     {
@@ -1082,6 +1097,42 @@ void FReflectionBindings::RegisterDelegateType()
                                  asCALL_GENERIC);
 }
 
+void FReflectionBindings::RegisterSingleDelegateTypes()
+{
+    constexpr std::string_view Suffix = "__DelegateSignature";
+    std::vector<std::pair<UFunction*, std::string>> Found;
+    for (UFunction* Signature : TObjectRange<UFunction>())
+    {
+        if (!Signature->HasAnyFunctionFlags(FUNC_Delegate) || Signature->HasAnyFunctionFlags(FUNC_MulticastDelegate)) continue;
+        // The delegate type's own name ("FOnDone", "K2_OnEvent"), else the signature's without its suffix.
+        const FString* Declared = Signature->FindMetaData(FName(TEXT("DelegateName")));
+        const std::string Raw = Signature->GetName().ToStdString();
+        if (!Declared && (Raw.size() <= Suffix.size() || !Raw.ends_with(Suffix))) continue;
+        const std::string Name = Declared ? Declared->ToStdString() : "F" + Raw.substr(0, Raw.size() - Suffix.size());
+        // A name two signatures share, or that another type has, is left out.
+        if (!IsScriptIdentifier(Name) || Engine->GetTypeInfoByName(Name.c_str())) continue;
+        RegisterDelegateValueType(Engine, Name.c_str());
+        TypeNames().Delegates[Signature] = Name;
+        Found.emplace_back(Signature, Name);
+    }
+    // Bound methods take the signature's parameters: a delegate whose parameters scripts cannot hold
+    // has no script type.
+    for (const auto& [Signature, Name] : Found)
+    {
+        const FFunctionBinding* Binding = MakeBinding(Signature);
+        if (!Binding)
+        {
+            TypeNames().Delegates.erase(Signature);
+            continue;
+        }
+        auto Type = std::make_unique<FSingleDelegateType>();
+        Type->Name = Name;
+        Type->Signature = Signature;
+        Type->Binding = Binding;
+        SingleDelegateTypes.push_back(std::move(Type));
+    }
+}
+
 void FReflectionBindings::RegisterDelegateAccessor(const std::string& TypeName, const FMulticastDelegateProperty* Property)
 {
     UFunction* Signature = Property->SignatureFunction;
@@ -1360,6 +1411,7 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
     }
     if (!FindClassName(UObject::StaticClass())) return false;
     RegisterDelegateType();
+    RegisterSingleDelegateTypes();
 
     // Every struct can be made before any member names it: an array of a struct needs the struct's
     // constructors, whatever order the structs were found in.

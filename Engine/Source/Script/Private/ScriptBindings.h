@@ -96,6 +96,9 @@ enum class EValueKind : uint8
     Set,
     // A TMap, seen by scripts as a map<K, V> (ScriptMap.h).
     Map,
+    // A single-cast dynamic delegate: a value of the delegate's own script type ("FOnSpawned"),
+    // holding the object and the name of the function it calls.
+    Delegate,
 };
 
 // How one reflected value looks to scripts.
@@ -183,6 +186,18 @@ struct FFunctionBinding
     std::string Title;
 };
 
+// The script type of a single-cast dynamic delegate signature.
+struct FSingleDelegateType
+{
+    // The delegate type's name as declared ("FOnSpawned", "K2_OnEvent").
+    std::string Name;
+    const UFunction* Signature = nullptr;
+    // The signature's parameters as scripts see them (what a bound method takes).
+    const FFunctionBinding* Binding = nullptr;
+};
+// Registers a value type of that name holding a delegate (made by the host, with its other value types).
+void RegisterDelegateValueType(AngelScript::asIScriptEngine* Engine, const char* Name);
+
 // The generated interface of one engine.
 class FReflectionBindings
 {
@@ -206,8 +221,11 @@ public:
     // The binding that runs an event's own body, never a script override (the hidden method
     // "__Native_<Event>" of every class that has the event).
     const FFunctionBinding* FindNativeEventBinding(const UFunction* Function) const;
+    // The script types of the single-cast delegate signatures (each with its binding).
+    const std::vector<std::unique_ptr<FSingleDelegateType>>& GetSingleDelegateTypes() const { return SingleDelegateTypes; }
 
 private:
+    void RegisterSingleDelegateTypes();
     void RegisterClassMembers(const UClass* Class, const std::string& Name);
     void RegisterStructBehaviours(const UScriptStruct* Struct, const std::string& Name);
     void RegisterStructMembers(const UScriptStruct* Struct, const std::string& Name);
@@ -226,6 +244,7 @@ private:
     std::unordered_map<const UFunction*, std::unique_ptr<FFunctionBinding>> NativeEventBindings;
     std::vector<std::shared_ptr<void>> Owned;
     std::vector<FValueType*> PendingArrays;
+    std::vector<std::unique_ptr<FSingleDelegateType>> SingleDelegateTypes;
 };
 
 // A multicast delegate property of an object as scripts hold it ("FMulticastDelegate@"), counted:

@@ -210,6 +210,8 @@ struct FScriptClasses::FImpl
     std::unordered_map<const UClass*, FScriptClassInfo*> ByClass;
     // Script objects of script class instances, by the instance's weak key.
     std::unordered_map<uint64, std::pair<FWeakObjectPtr, asIScriptObject*>> Objects;
+    // What the single-cast delegate types' BindUFunction calls are given.
+    std::vector<std::shared_ptr<void>> SingleDelegateBinders;
 
     static uint64 KeyOf(const UObject* Object)
     {
@@ -276,9 +278,8 @@ struct FScriptClasses::FImpl
 
     // A reflected function on a script class that runs a method of the script class with a
     // delegate's parameters, so that the delegate can name it like a native function.
-    bool MakeHandler(FScriptClassInfo& Info, FName Name, asIScriptFunction* Method, const FDelegateRef& Ref)
+    bool MakeHandler(FScriptClassInfo& Info, FName Name, asIScriptFunction* Method, const FFunctionBinding& SignatureBinding, const UFunction* Signature)
     {
-        const UFunction* Signature = Ref.Property->SignatureFunction;
         UFunction* Handler = Info.Class->FindFunctionByName(Name, EIncludeSuperFlag::ExcludeSuper);
         if (Handler)
         {
@@ -303,23 +304,23 @@ struct FScriptClasses::FImpl
         Handler->SetNativeFunc(&ScriptEventThunk);
         Info.Class->AddChildField(Handler);
         Info.Class->AddFunctionToFunctionMap(Handler, Name);
-        OverrideRecords()[Handler] = FOverrideRecord{this, &Info, Ref.Signature, true};
+        OverrideRecords()[Handler] = FOverrideRecord{this, &Info, &SignatureBinding, true};
         Info.Overrides[Name] = Method;
         return true;
     }
 
     // Whether the listener has a function of the name that the delegate can call: a method of its
     // script class taking the delegate's parameters, or a reflected function of the same signature.
-    bool PrepareHandler(UObject* Listener, FName Name, const FDelegateRef& Ref)
+    bool PrepareHandler(UObject* Listener, FName Name, const FFunctionBinding& SignatureBinding, const UFunction* Signature)
     {
         FScriptClassInfo* Info = InfoOf(Listener->GetClass());
         if (Info && Info->Type && Info->Class == Listener->GetClass())
         {
-            const std::string Decl = Bindings->Declare(*Ref.Signature, Name.ToString().ToStdString(), false);
-            if (asIScriptFunction* Method = Info->Type->GetMethodByDecl(Decl.c_str())) return MakeHandler(*Info, Name, Method, Ref);
+            const std::string Decl = Bindings->Declare(SignatureBinding, Name.ToString().ToStdString(), false);
+            if (asIScriptFunction* Method = Info->Type->GetMethodByDecl(Decl.c_str())) return MakeHandler(*Info, Name, Method, SignatureBinding, Signature);
         }
         const UFunction* Function = Listener->FindFunction(Name);
-        return Function && Function->IsSignatureCompatibleWith(Ref.Property->SignatureFunction);
+        return Function && Function->IsSignatureCompatibleWith(Signature);
     }
 
     // The property and object of an accessor call; lets go of the handle argument.
@@ -522,7 +523,7 @@ void AddDelegateFunction(asIScriptGeneric* Gen)
         RaiseScriptException("Null handle: " + Ref.Title() + ".AddUFunction given an object that does not exist");
         return;
     }
-    if (!Impl->PrepareHandler(Listener, Name, Ref))
+    if (!Impl->PrepareHandler(Listener, Name, *Ref.Signature, Ref.Property->SignatureFunction))
     {
         RaiseScriptException(Ref.Title() + ".AddUFunction: " + Listener->GetClass()->GetName().ToStdString() + " has no function " +
                              Name.ToString().ToStdString() + " taking the delegate's parameters");
@@ -560,6 +561,48 @@ void RegisterDelegateMethods(asIScriptEngine* Engine, FScriptClasses::FImpl* Imp
                                  asCALL_GENERIC);
 }
 
+// A single-cast delegate value's BindUFunction: the listener must have a function the delegate can
+// call (a method of its script class taking the delegate's parameters, or a reflected function of the
+// same signature); otherwise the delegate is left as it was and the script stops.
+struct FSingleDelegateBinder
+{
+    FScriptClasses::FImpl* Impl = nullptr;
+    const FSingleDelegateType* Type = nullptr;
+};
+
+void BindSingleDelegate(asIScriptGeneric* Gen)
+{
+    const auto& Binder = *static_cast<const FSingleDelegateBinder*>(Gen->GetAuxiliary());
+    FName Name;
+    UObject* Listener = ListenerOf(Gen, Name);
+    void* Script = Gen->GetObject();
+    auto* Delegate = static_cast<FScriptDelegate*>(alignof(FScriptDelegate) > MaxUnboxedAlignment ? Unbox(Script) : Script);
+    if (!Listener)
+    {
+        RaiseScriptException("Null handle: " + Binder.Type->Name + ".BindUFunction given an object that does not exist");
+        return;
+    }
+    if (!Binder.Impl->PrepareHandler(Listener, Name, *Binder.Type->Binding, Binder.Type->Signature))
+    {
+        RaiseScriptException(Binder.Type->Name + ".BindUFunction: " + Listener->GetClass()->GetName().ToStdString() + " has no function " +
+                             Name.ToString().ToStdString() + " taking the delegate's parameters");
+        return;
+    }
+    Delegate->BindUFunction(Listener, Name);
+}
+
+void RegisterSingleDelegateMethods(asIScriptEngine* Engine, FScriptClasses::FImpl* Impl, const FReflectionBindings& Bindings,
+                                   std::vector<std::shared_ptr<void>>& Binders)
+{
+    for (const std::unique_ptr<FSingleDelegateType>& Type : Bindings.GetSingleDelegateTypes())
+    {
+        auto Binder = std::make_shared<FSingleDelegateBinder>(FSingleDelegateBinder{Impl, Type.get()});
+        Engine->RegisterObjectMethod(Type->Name.c_str(), "void BindUFunction(UObject@, const FName&in)", asFUNCTION(BindSingleDelegate), asCALL_GENERIC,
+                                     Binder.get());
+        Binders.push_back(std::move(Binder));
+    }
+}
+
 void RegisterStructPropertyAccessors(asIScriptEngine* Engine, FScriptClasses::FImpl* Impl)
 {
     Engine->RegisterGlobalFunction("void __ScriptStructPropertyGet(const UObject@, int, ?&out)", asFUNCTION(GetStructProperty), asCALL_GENERIC, Impl);
@@ -587,6 +630,7 @@ void FScriptClasses::Initialize(FScriptHost& InHost, FReflectionBindings& InBind
     }
     RegisterStructPropertyAccessors(Engine, Impl.get());
     RegisterDelegateMethods(Engine, Impl.get());
+    RegisterSingleDelegateMethods(Engine, Impl.get(), InBindings, Impl->SingleDelegateBinders);
 }
 
 void FScriptClasses::Shutdown()

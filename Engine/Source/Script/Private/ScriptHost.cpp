@@ -255,6 +255,22 @@ FString ModuleNameForFile(const std::filesystem::path& File, const std::filesyst
 }
 }
 
+void TW::Script::RegisterDelegateValueType(asIScriptEngine* Engine, const char* Name)
+{
+    RegisterPlainValueType<FScriptDelegate>(Engine, Name);
+    Engine->RegisterObjectMethod(Name, "bool IsBound() const", asFUNCTION(+[](asIScriptGeneric* G) { ReturnValue<bool>(G, This<FScriptDelegate>(G).IsBound()); }),
+                                 asCALL_GENERIC);
+    Engine->RegisterObjectMethod(Name, "void Clear()", asFUNCTION(+[](asIScriptGeneric* G) { This<FScriptDelegate>(G).Unbind(); }), asCALL_GENERIC);
+    Engine->RegisterObjectMethod(Name, "UObject@ GetUObject() const", asFUNCTION(+[](asIScriptGeneric* G) {
+                                     G->SetReturnObject(TW::Script::HandleFor(This<FScriptDelegate>(G).GetUObject()));
+                                 }),
+                                 asCALL_GENERIC);
+    Engine->RegisterObjectMethod(Name, "FName GetFunctionName() const", asFUNCTION(+[](asIScriptGeneric* G) {
+                                     ReturnValue<FName>(G, This<FScriptDelegate>(G).GetFunctionName());
+                                 }),
+                                 asCALL_GENERIC);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct FScriptHost::FImpl

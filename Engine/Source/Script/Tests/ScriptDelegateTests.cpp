@@ -70,6 +70,32 @@ void BindNull()
     ScriptTestSignal::GetSignal().OnSignal.AddUFunction(Nobody, FName("HandleSignal"));
 }
 
+// A single-cast delegate handed to a native request.
+void RequestDone()
+{
+    FScriptTestOnDone OnDone;
+    if (OnDone.IsBound()) Error("bound before binding");
+    OnDone.BindUFunction(ScriptTestLibrary::GetCounter(), FName("HandleSignal"));
+    if (!OnDone.IsBound() || OnDone.GetFunctionName() != FName("HandleSignal") || OnDone.GetUObject() !is ScriptTestLibrary::GetCounter()) Error("not bound");
+    ScriptTestRequests::Request(OnDone, 9);
+}
+
+void RequestWrongShape()
+{
+    FScriptTestOnDone OnDone;
+    OnDone.BindUFunction(ScriptTestLibrary::GetCounter(), FName("WrongShape"));
+    ScriptTestRequests::Request(OnDone, 1);
+}
+
+void RequestCleared()
+{
+    FScriptTestOnDone OnDone;
+    OnDone.BindUFunction(ScriptTestLibrary::GetCounter(), FName("HandleSignal"));
+    FScriptTestOnDone Copy = OnDone;
+    Copy.Clear();
+    ScriptTestRequests::Request(Copy, 2);
+}
+
 FMulticastDelegate@ Kept;
 void KeepDelegate()
 {
@@ -292,4 +318,26 @@ TEST_F(ScriptDelegateTest, AScriptMethodTakesAnArrayParameter)
     EXPECT_EQ(Values->Label, FString(TEXT("empty")));
     UScriptTestLibrary::Counter = Listener;
     Values->RemoveFromRoot();
+}
+
+// A single-cast delegate is a value of its own type: a script binds one of its methods and hands it
+// to a native request, which calls it once answered; a method of the wrong parameters is refused.
+TEST_F(ScriptDelegateTest, ASingleCastDelegateHandedToANativeRequestCallsTheScriptMethod)
+{
+    ASSERT_TRUE(Host->CallFunction(TEXT("Listeners"), TEXT("void RequestDone()")));
+    EXPECT_TRUE(UScriptTestRequests::Answer(TEXT("answered")));
+    EXPECT_EQ(Listener->Count, 9);
+    EXPECT_EQ(Listener->Label, FString(TEXT("answered")));
+
+    UScriptTestRequests::Pending.Unbind();
+    FLogCapture Capture;
+    EXPECT_FALSE(Host->CallFunction(TEXT("Listeners"), TEXT("void RequestWrongShape()")));
+    EXPECT_TRUE(Capture.Contains(TEXT("FScriptTestOnDone.BindUFunction")));
+    EXPECT_FALSE(UScriptTestRequests::Answer(TEXT("never")));
+
+    // A cleared copy is unbound; the original it was copied from is not touched.
+    ASSERT_TRUE(Host->CallFunction(TEXT("Listeners"), TEXT("void RequestCleared()")));
+    EXPECT_FALSE(UScriptTestRequests::Answer(TEXT("cleared")));
+    EXPECT_EQ(Listener->Count, 9);
+    UScriptTestRequests::Pending.Unbind();
 }

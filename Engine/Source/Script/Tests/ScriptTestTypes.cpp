@@ -127,6 +127,8 @@ IMPLEMENT_CLASS(UScriptTestSignal)
     .Function("GetSignal", &ThisClass::GetSignal, FUNC_BlueprintCallable)
     .Function("GetRelay", &ThisClass::GetRelay, FUNC_BlueprintCallable);
 
+IMPLEMENT_CLASS(UScriptTestRequests).Function("Request", &UScriptTestRequests::Request, FUNC_BlueprintCallable, {"OnDone", "Amount"});
+
 IMPLEMENT_CLASS(UScriptTestMixins)
     .Meta("ScriptMixin", "UScriptTestCounter")
     .Function("CountPlus", &UScriptTestMixins::CountPlus, FUNC_BlueprintCallable, {"Counter", "Extra"});

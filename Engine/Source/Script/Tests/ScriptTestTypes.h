@@ -154,6 +154,25 @@ public:
     static inline UScriptTestSignal* Relay = nullptr;
 };
 
+DECLARE_DYNAMIC_DELEGATE_TwoParams(FScriptTestOnDone, int32, Amount, const FString&, Reason);
+
+// Takes a single-cast delegate to call later, as a request that answers once.
+class UScriptTestRequests : public UObject
+{
+    DECLARE_CLASS(UScriptTestRequests, UObject)
+
+public:
+    static void Request(const FScriptTestOnDone& OnDone, int32 Amount)
+    {
+        Pending = OnDone;
+        PendingAmount = Amount;
+    }
+    // Answers the pending request; false when nothing is bound.
+    static bool Answer(const FString& Reason) { return Pending.ExecuteIfBound(PendingAmount, Reason); }
+    static inline FScriptTestOnDone Pending;
+    static inline int32 PendingAmount = 0;
+};
+
 // A mixin library: its functions are methods of their first parameter's class.
 class UScriptTestMixins : public UObject
 {

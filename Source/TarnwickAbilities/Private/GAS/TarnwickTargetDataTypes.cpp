@@ -5,25 +5,26 @@
 
 #include <cmath>
 
+// The data scripts wrap into target data and read back.
 IMPLEMENT_STRUCT(FRZ_ClimbData)
-    .Property("ClimbPosition", &ThisStruct::ClimbPosition, CPF_Edit)
-    .Property("ClimbNormal", &ThisStruct::ClimbNormal, CPF_Edit)
-    .Property("ClimbDifficulty", &ThisStruct::ClimbDifficulty, CPF_Edit)
-    .Property("PhysicalMaterial", &ThisStruct::PhysicalMaterial, CPF_Edit);
+    .Property("ClimbPosition", &ThisStruct::ClimbPosition, CPF_Edit | CPF_BlueprintVisible)
+    .Property("ClimbNormal", &ThisStruct::ClimbNormal, CPF_Edit | CPF_BlueprintVisible)
+    .Property("ClimbDifficulty", &ThisStruct::ClimbDifficulty, CPF_Edit | CPF_BlueprintVisible)
+    .Property("PhysicalMaterial", &ThisStruct::PhysicalMaterial, CPF_Edit | CPF_BlueprintVisible);
 
 IMPLEMENT_STRUCT(FRZ_InteractableComponentTargetData)
-    .Property("StaticMesh", &ThisStruct::StaticMesh, CPF_Edit)
-    .Property("Location", &ThisStruct::Location, CPF_Edit);
+    .Property("StaticMesh", &ThisStruct::StaticMesh, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Location", &ThisStruct::Location, CPF_Edit | CPF_BlueprintVisible);
 
 IMPLEMENT_STRUCT(FRZ_InteractableTargetData)
-    .Property("InteractableActor", &ThisStruct::InteractableActor, CPF_Edit)
-    .Property("InteractableComponentTargetData", &ThisStruct::InteractableComponentTargetData, CPF_Edit);
+    .Property("InteractableActor", &ThisStruct::InteractableActor, CPF_Edit | CPF_BlueprintVisible)
+    .Property("InteractableComponentTargetData", &ThisStruct::InteractableComponentTargetData, CPF_Edit | CPF_BlueprintVisible);
 
 IMPLEMENT_STRUCT(FRZ_RangedFireTargetData)
-    .Property("TargetedAim", &ThisStruct::TargetedAim, CPF_Edit)
-    .Property("ProjectileLaunchSpeed", &ThisStruct::ProjectileLaunchSpeed, CPF_Edit)
-    .Property("ZeroDropTime", &ThisStruct::ZeroDropTime, CPF_Edit)
-    .Property("ChargeAmount", &ThisStruct::ChargeAmount, CPF_Edit);
+    .Property("TargetedAim", &ThisStruct::TargetedAim, CPF_Edit | CPF_BlueprintVisible)
+    .Property("ProjectileLaunchSpeed", &ThisStruct::ProjectileLaunchSpeed, CPF_Edit | CPF_BlueprintVisible)
+    .Property("ZeroDropTime", &ThisStruct::ZeroDropTime, CPF_Edit | CPF_BlueprintVisible)
+    .Property("ChargeAmount", &ThisStruct::ChargeAmount, CPF_Edit | CPF_BlueprintVisible);
 
 namespace
 {

@@ -12,6 +12,8 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UnrealType.h"
 
+#include <angelscript.h>
+
 #include <gtest/gtest.h>
 
 // Hands what the tests use to scripts: an inventory and an item type, an ability system component
@@ -103,12 +105,39 @@ const FScriptReachEntry AbilitiesReach[] = {
     {Inventory, "int I = Self.FindStartIndex(null, 1) + Self.FindStartIndexToMergeWith(null, 1) + Self.FindStartIndexForFreeSlot(null, 1);"},
     {"UObject", "UTarnwickTagAssetUserData@ Tags = TarnwickAssetUserDataBlueprintFunctionLibrary::GetTagAssetUserData(Self);"},
 };
+
+// The ability library, called around an object (Self).
+#define TW_LIB(Statement) {"UObject", Statement}
+const FScriptReachEntry GASLibraryReach[] = {
+    TW_LIB("FGameplayAbilitySpecHandle A; bool B = TarnwickGASFunctionLibrary::Equal_GameplayAbilitySpecHandle(A, A);"),
+    TW_LIB("FRZ_ClimbData C; FGameplayAbilityTargetDataHandle H = TarnwickGASFunctionLibrary::AbilityTargetDataFromClimbTarget(C); bool B = TarnwickGASFunctionLibrary::TryGetClimbTargetByHandle(H, C);"),
+    TW_LIB("FRZ_InteractableTargetData I; FGameplayAbilityTargetDataHandle H = TarnwickGASFunctionLibrary::AbilityTargetDataFromInteractableTarget(I); bool B = TarnwickGASFunctionLibrary::TryGetInteractableDataByHandle(H, I);"),
+    TW_LIB("FRZ_InventoryItemTargetData I; FGameplayAbilityTargetDataHandle H = TarnwickGASFunctionLibrary::AbilityTargetDataFromInventoryItemTarget(I);"),
+    TW_LIB("FRZ_RangedFireTargetData R; FGameplayAbilityTargetDataHandle H = TarnwickGASFunctionLibrary::AbilityTargetDataFromRangedFireTarget(R); bool B = TarnwickGASFunctionLibrary::TryGetRangedFireTargetByHandle(H, R);"),
+    TW_LIB("FGameplayEventData E; FGameplayAbilityTargetDataHandle H; TarnwickGASFunctionLibrary::AddTargetDataHandle(E, H);"),
+    TW_LIB("FGameplayEventData E; FRZ_ClimbData C; FRZ_InteractableTargetData I; bool B = TarnwickGASFunctionLibrary::TryGetTargetingClimbData(E, C) || TarnwickGASFunctionLibrary::TryGetTargetingInteractableData(E, I);"),
+    TW_LIB("FGameplayEventData E; FRZ_InventoryItemTargetData I; FRZ_RangedFireTargetData R; bool B = TarnwickGASFunctionLibrary::TryGetTargetingInventoryItemTarget(E, I) || TarnwickGASFunctionLibrary::TryGetTargetingRangedFireTarget(E, R);"),
+    TW_LIB("float L = TarnwickGASFunctionLibrary::GetMontageSectionLength(null, FName(\"Loop\"));"),
+    TW_LIB("FGameplayAttribute A; bool B = TarnwickGASFunctionLibrary::DoesGameplayEffectModifyAttribute(null, A) || TarnwickGASFunctionLibrary::HasDuration(null);"),
+    TW_LIB("FActiveGameplayEffectHandle H; FGameplayEffectSpec S; bool B = TarnwickGASFunctionLibrary::FindGameplayEffectSpecFromGEHandle(H, S, false);"),
+    TW_LIB("FActiveGameplayEffectHandle H; float L; bool B = TarnwickGASFunctionLibrary::GetActiveGameplayEffectLevel(H, L);"),
+    TW_LIB("FActiveGameplayEffectHandle H; array<FActiveGameplayEffectHandle>@ E = TarnwickGASFunctionLibrary::GetActiveGEHandlesWithEqualClassAndLevel(null, H);"),
+    TW_LIB("array<FGameplayEffectSpec> S; TarnwickGASFunctionLibrary::GetAllActiveGameplayEffectSpecs(null, S);"),
+    TW_LIB("FActiveGameplayEffectHandle H; FGameplayEffectSpec S; bool B = TarnwickGASFunctionLibrary::GetGameplayEffectSpecFromActiveEffectSpecHandle(null, H, S);"),
+    TW_LIB("TarnwickGASFunctionLibrary::ResetAttributesBaseToDefaultValue(null);"),
+    TW_LIB("FGameplayTagContainer T = TarnwickGASFunctionLibrary::GetOwnedGameplayTags(Self); bool B = TarnwickGASFunctionLibrary::HasMatchingGameplayTag(Self, FGameplayTag()) || TarnwickGASFunctionLibrary::HasExactMatchingGameplayTag(Self, FGameplayTag());"),
+    TW_LIB("FGameplayTagContainer T; bool B = TarnwickGASFunctionLibrary::HasAnyMatchingGameplayTags(Self, T) || TarnwickGASFunctionLibrary::HasAllMatchingGameplayTags(Self, T) || TarnwickGASFunctionLibrary::HasAnyExactMatchingGameplayTags(Self, T);"),
+    TW_LIB("bool B = TarnwickGASFunctionLibrary::IsBlockedByTag(null, FGameplayTag()); FGameplayTagContainer All; TarnwickGASFunctionLibrary::RequestAllGameplayTags(All, false);"),
+    TW_LIB("FRZ_GameplayTags_LeafCache C; FGameplayTagContainer Out; RZ_GameplayTags_LeafCacheLibrary::GetAllLeafTagsFrom(C, FGameplayTag(), FGameplayTagContainer(), Out);"),
+};
+#undef TW_LIB
 }
 
 TEST(AbilitiesScripts, EveryNameTheComponentsGiveScriptsCompiles)
 {
     FScriptHost Host;
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("AbilitiesReach"), AbilitiesReach));
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("GASLibraryReach"), GASLibraryReach));
     // The size is read by scripts and changed only through SetInventorySize.
     const FScriptReachEntry Refused[] = {{Inventory, "FIntPoint P; Self.InventorySize = P;"}};
     EXPECT_FALSE(CompileScriptReach(Host, TEXT("AbilitiesRefused"), Refused));
@@ -434,4 +463,38 @@ TEST_F(FTwAbilityTest, AScriptAbilitySaysWhichTriggersItWouldCause)
     EXPECT_FALSE(Alarm->GetWouldActivateTrigger(Trigger));
     Trigger.TriggerSource = EGameplayAbilityTriggerSource::GameplayEvent;
     EXPECT_FALSE(GetDefault<UTwTestAbility>()->GetWouldActivateTrigger(Trigger));
+}
+
+// A script wraps climb data into target data, adds it to an event and reads it back from both; the
+// handle holds no interactable data.
+TEST(AbilitiesScripts, AScriptWrapsTargetDataAndReadsItBack)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Targets"), TEXT("Targets.as"), R"(
+        int Run()
+        {
+            FRZ_ClimbData Climb;
+            Climb.ClimbDifficulty = 3.5f;
+            FGameplayAbilityTargetDataHandle Handle = TarnwickGASFunctionLibrary::AbilityTargetDataFromClimbTarget(Climb);
+            FRZ_ClimbData Back;
+            FRZ_InteractableTargetData Other;
+            if (!TarnwickGASFunctionLibrary::TryGetClimbTargetByHandle(Handle, Back) || Back.ClimbDifficulty != 3.5f) return 1;
+            if (TarnwickGASFunctionLibrary::TryGetInteractableDataByHandle(Handle, Other)) return 2;
+            FGameplayEventData Event;
+            FRZ_ClimbData FromEvent;
+            if (TarnwickGASFunctionLibrary::TryGetTargetingClimbData(Event, FromEvent)) return 3;
+            TarnwickGASFunctionLibrary::AddTargetDataHandle(Event, Handle);
+            if (!TarnwickGASFunctionLibrary::TryGetTargetingClimbData(Event, FromEvent) || FromEvent.ClimbDifficulty != 3.5f) return 4;
+            return 0;
+        }
+    )"));
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Targets", AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run()") : nullptr;
+    ASSERT_NE(Run, nullptr);
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    Context->Prepare(Run);
+    const bool bRan = Host.Execute(Context);
+    EXPECT_TRUE(bRan);
+    EXPECT_EQ(bRan ? Context->GetReturnDWord() : 99u, 0u);
+    Host.ReleaseContext(Context);
 }

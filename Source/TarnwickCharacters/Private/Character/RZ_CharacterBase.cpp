@@ -4,6 +4,7 @@
 #include "AbilitySystemComponent.h"
 #include "Character/CharacterPrimaryDataAsset.h"
 #include "Character/RZ_ActorComponent.h"
+#include "Character/RZ_CharacterActorComponent.h"
 #include "Character/RZ_CharacterActorComponentInterface.h"
 #include "Character/RZ_CharacterSubsystem.h"
 #include "Components/CapsuleComponent.h"
@@ -16,12 +17,18 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "HAL/IConsoleManager.h"
 #include "MeshBlendActivatorSubsystem.h"
 #include "TarnwickGameLog.h"
 #include "UObject/GCObject.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <cmath>
+
 IMPLEMENT_CLASS(ARZ_CharacterBase)
+    .Event("Server_TeleportToDrone", &ThisClass::Server_TeleportToDrone_Implementation,
+           FUNC_Net | FUNC_NetServer | FUNC_NetReliable | FUNC_NetValidate, {"DroneLocation"})
+    .Event("Server_TeleportToDrone_Validate", &ThisClass::Server_TeleportToDrone_Validate, FUNC_None, {"DroneLocation"})
     .Implements<UGameplayTagAssetInterface, IGameplayTagAssetInterface>()
     .Implements<URZ_DialogueParticipantInterface, IRZ_DialogueParticipantInterface>()
     .Property("AbilitySystemComponent", &ThisClass::AbilitySystemComponent, CPF_Transient)
@@ -135,6 +142,10 @@ void ARZ_CharacterBase::PreInitializeComponents()
         if (IRZ_CharacterActorComponentInterface* Character = Cast<IRZ_CharacterActorComponentInterface>(Component))
         {
             Character->CacheReferences(Component);
+        }
+        if (URZ_CharacterActorComponent* CharacterComponent = Cast<URZ_CharacterActorComponent>(Component))
+        {
+            CharacterComponent->OnCharacterPrimaryDataAssetSet();
         }
         if (IRZ_ActorComponentInterface* Hooks = Cast<IRZ_ActorComponentInterface>(Component))
         {
@@ -601,4 +612,24 @@ FRotator ARZ_CharacterBase::GetControlRotation() const
 {
     const AController* C = GetController();
     return C ? C->GetActorRotation() : GetActorRotation();
+}
+
+void ARZ_CharacterBase::Server_TeleportToDrone(FVector DroneLocation)
+{
+    ProcessEventWithArgs(this, TEXT("Server_TeleportToDrone"), DroneLocation);
+}
+
+bool ARZ_CharacterBase::Server_TeleportToDrone_Validate(FVector DroneLocation)
+{
+    return std::isfinite(DroneLocation.X) && std::isfinite(DroneLocation.Y) && std::isfinite(DroneLocation.Z) &&
+           DroneLocation.GetAbsMax() < 1.0e7;
+}
+
+void ARZ_CharacterBase::Server_TeleportToDrone_Implementation(FVector DroneLocation)
+{
+    if (GetLocalRole() != ROLE_Authority || !Server_TeleportToDrone_Validate(DroneLocation)) return;
+    // The server's own switch decides, whatever the asking machine has set.
+    const IConsoleVariable* Allowed = IConsoleManager::Get().FindConsoleVariable(TEXT("Drone.CanTeleportToDrone"));
+    if (!Allowed || !Allowed->GetBool()) return;
+    TeleportTo(DroneLocation + FVector(0.0, 0.0, DroneTeleportHeight), FRotator::ZeroRotator, false, false);
 }

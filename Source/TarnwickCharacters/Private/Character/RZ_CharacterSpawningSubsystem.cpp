@@ -56,7 +56,9 @@ IMPLEMENT_STRUCT(FPendingCharacterSpawnHandle)
     .Property("ResolvedCharacterClass", &ThisStruct::ResolvedCharacterClass);
 
 IMPLEMENT_CLASS(URZ_CharacterSpawningSubsystem)
-    .Function("FlushCharacterSpawning", &ThisClass::FlushCharacterSpawning, FUNC_BlueprintCallable | FUNC_Static, {"WorldContextObject"});
+    .Function("FlushCharacterSpawning", &ThisClass::FlushCharacterSpawning, FUNC_BlueprintCallable | FUNC_Static, {"WorldContextObject"})
+    .Function("K2_RequestCharacterSpawn", &ThisClass::K2_RequestCharacterSpawn, FUNC_BlueprintCallable | FUNC_Static,
+              {"SpawnCallback", "InSpawnRequest", "WorldContextObject"});
 
 namespace
 {
@@ -165,12 +167,19 @@ FRZ_CharacterSpawnHandle URZ_CharacterSpawningSubsystem::RequestCharacterSpawn(c
     return Subsystem ? Subsystem->RequestCharacterSpawn(InSpawnRequest) : InvalidSpawnHandle();
 }
 
-FRZ_CharacterSpawnHandle URZ_CharacterSpawningSubsystem::K2_RequestCharacterSpawn(const FOnCharacterSpawned& SpawnCallback,
+FRZ_CharacterSpawnHandle URZ_CharacterSpawningSubsystem::K2_RequestCharacterSpawn(const FK2_OnCharacterSpawnedSignature& SpawnCallback,
                                                                                   const FCharacterSpawnRequest& InSpawnRequest,
                                                                                   const UObject* WorldContextObject)
 {
     FCharacterSpawnRequest Request = InSpawnRequest;
-    Request.OnSpawned = SpawnCallback.IsBound() ? SpawnCallback : FOnCharacterSpawned();
+    Request.OnSpawned = FOnCharacterSpawned();
+    if (SpawnCallback.IsBound())
+    {
+        // The callback names its object weakly: a listener gone by then is simply not called.
+        Request.OnSpawned.BindLambda([SpawnCallback](FGameplayTag CharacterTag, ACharacter* Character, int32 HandleId) {
+            SpawnCallback.ExecuteIfBound(CharacterTag, Character, HandleId);
+        });
+    }
     return RequestCharacterSpawn(Request, WorldContextObject);
 }
 

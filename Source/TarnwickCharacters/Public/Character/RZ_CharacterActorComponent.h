@@ -13,6 +13,9 @@ class URZ_CharacterActorComponent : public URZ_ActorComponent, public IRZ_Charac
 
 public:
     void Restart() override { ReceiveRestart(); }
+    // The owning character applies its character data asset to its components (before their
+    // pre-initialization): each takes what it needs from it. Nothing here.
+    virtual void OnCharacterPrimaryDataAssetSet() {}
     void SetupInput(UEnhancedInputComponent* EnhancedInputComponent) override { ReceiveSetupInput(EnhancedInputComponent); }
 
     // Each answers at once when its cache is valid, else caches from the owner and answers whether

@@ -63,6 +63,14 @@ public:
     void OnEndCrouch(float HalfHeightAdjust, float ScaledHalfHeightAdjust) override;
     // A real teleport of a player's character refreshes its blended meshes on the owning client.
     void TeleportSucceeded(bool bIsATest) override;
+
+    // The building drone's request to put the character DroneTeleportHeight units above the drone,
+    // upright. The server grants it only while its own "Drone.CanTeleportToDrone" (a cheat) is on,
+    // for finite places, and through TeleportTo's checks of the spot; a refusal changes nothing.
+    void Server_TeleportToDrone(FVector DroneLocation);
+    virtual void Server_TeleportToDrone_Implementation(FVector DroneLocation);
+    bool Server_TeleportToDrone_Validate(FVector DroneLocation);
+    static constexpr double DroneTeleportHeight = 150.0;
     void SetMovementBase(UPrimitiveComponent* NewBase, FName BoneName, bool NotifyActor) { SetBase(NewBase, BoneName, NotifyActor); }
     UPrimitiveComponent* DoGetMovementBase() const { return GetMovementBase(); }
 

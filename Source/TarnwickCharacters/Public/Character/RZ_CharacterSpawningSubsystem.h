@@ -31,7 +31,7 @@ public:
     // The invalid handle when the context's world has no spawning subsystem.
     static FRZ_CharacterSpawnHandle RequestCharacterSpawn(const FCharacterSpawnRequest& InSpawnRequest, const UObject* WorldContextObject);
     // The script form: a bound SpawnCallback becomes the request's OnSpawned, an unbound one clears it.
-    static FRZ_CharacterSpawnHandle K2_RequestCharacterSpawn(const FOnCharacterSpawned& SpawnCallback, const FCharacterSpawnRequest& InSpawnRequest,
+    static FRZ_CharacterSpawnHandle K2_RequestCharacterSpawn(const FK2_OnCharacterSpawnedSignature& SpawnCallback, const FCharacterSpawnRequest& InSpawnRequest,
                                                              const UObject* WorldContextObject);
 
     // False for -1 or an id that is not pending; otherwise stops its loads, drops it and calls its

@@ -6,6 +6,7 @@
 #include "GameplayTag.h"
 #include "Misc/Optional.h"
 #include "Templates/SubclassOf.h"
+#include "UObject/DynamicDelegates.h"
 #include "UObject/SoftObjectPath.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -57,6 +58,8 @@ struct FRZ_ExplicitCharacterSpawn
 };
 
 DECLARE_DELEGATE_ThreeParams(FOnCharacterSpawned, FGameplayTag /*CharacterTag*/, ACharacter* /*Character*/, int32 /*HandleId*/);
+// What a script hands to a spawn request: called with the same three values once the character spawned.
+DECLARE_DYNAMIC_DELEGATE_ThreeParams(FK2_OnCharacterSpawnedSignature, FGameplayTag, CharacterTag, ACharacter*, SpawnedCharacter, int32, SpawnHandleId);
 DECLARE_DELEGATE_RetVal_OneParam(bool, FValidateSpawnedCharacter, ACharacter* /*Character*/);
 DECLARE_DELEGATE_OneParam(FOnCharacterSpawnFailed, int32 /*HandleId*/);
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnCharacterSpawnedNative, FGameplayTag /*CharacterTag*/, ACharacter* /*Character*/, int32 /*HandleId*/);

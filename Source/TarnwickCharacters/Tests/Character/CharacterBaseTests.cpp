@@ -143,8 +143,9 @@ TEST(CharacterDataAssets, WalkDefaultsHoldUntilADataAssetReplacesThem)
 TEST_F(FCharacterFixture, ComponentsGetTheirHooksInOrderWithReferencesCached)
 {
     UCharacterTestHookComponent* Hooks = Gnome->HookComponent;
-    const std::vector<std::string> Expected = {"PreInitialize", "PostInitialize", "Restart", "SetupInput"};
+    const std::vector<std::string> Expected = {"DataAssetSet", "PreInitialize", "PostInitialize", "Restart", "SetupInput"};
     EXPECT_EQ(Hooks->Hooks, Expected);
+    EXPECT_TRUE(Hooks->bOwnerCachedAtDataAssetSet);
     EXPECT_TRUE(Hooks->bOwnerCachedAtPreInitialize);
     EXPECT_EQ(Hooks->GetAsBaseCharacter(), Gnome);
     EXPECT_EQ(Hooks->CachedAbilitySystemComponent.Get(), Gnome->AbilitySystemComponent.Get());

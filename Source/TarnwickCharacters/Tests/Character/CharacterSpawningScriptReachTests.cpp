@@ -18,6 +18,7 @@ const FScriptReachEntry SpawningReach[] = {
     {Spawning, "FRZ_ExplicitCharacterSpawn E; UClass@ C = E.ActorClass; UCharacterPrimaryDataAsset@ D = E.CharacterData;"},
     {Spawning, "FPendingCharacterSpawnHandle P; int Id = P.HandleId.Id; FCharacterSpawnRequest R = P.SpawnRequest; UClass@ C = P.ResolvedCharacterClass;"},
     {Spawning, "RZ_CharacterSpawningSubsystem::FlushCharacterSpawning(Self);"},
+    {Spawning, "FK2_OnCharacterSpawnedSignature D; FCharacterSpawnRequest R; FRZ_CharacterSpawnHandle H = RZ_CharacterSpawningSubsystem::K2_RequestCharacterSpawn(D, R, Self);"},
 };
 }
 

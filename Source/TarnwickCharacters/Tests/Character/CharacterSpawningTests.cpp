@@ -12,6 +12,7 @@
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
 #include "Logging/LogCapture.h"
+#include "ScriptHost.h"
 #include "SmartObjectComponent.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -101,6 +102,35 @@ public:
 IMPLEMENT_CLASS(USpawnTestRegistryListener)
     .Function("OnSpawn", &ThisClass::OnSpawn, FUNC_None, {"InCharacter"})
     .Function("OnDespawn", &ThisClass::OnDespawn, FUNC_None, {"InCharacter"});
+
+// What a script's spawn request is handed: the tag to ask for, a world context, and a listener whose
+// reflected function of the callback's parameters records what spawned.
+class USpawnTestScriptHooks : public UObject
+{
+    DECLARE_CLASS(USpawnTestScriptHooks, UObject)
+
+public:
+    static FGameplayTag GetTag() { return Tag; }
+    static UObject* GetContext() { return Context; }
+    static UObject* GetListener() { return Listener; }
+    void OnRequestSpawned(FGameplayTag InTag, ACharacter* Character, int32 HandleId)
+    {
+        SpawnedTags.push_back(InTag);
+        SpawnedIds.push_back(HandleId);
+        Characters.push_back(Character);
+    }
+    static inline FGameplayTag Tag;
+    static inline UObject* Context = nullptr;
+    static inline UObject* Listener = nullptr;
+    std::vector<FGameplayTag> SpawnedTags;
+    std::vector<int32> SpawnedIds;
+    std::vector<ACharacter*> Characters;
+};
+IMPLEMENT_CLASS(USpawnTestScriptHooks)
+    .Function("GetTag", &USpawnTestScriptHooks::GetTag, FUNC_BlueprintCallable)
+    .Function("GetContext", &USpawnTestScriptHooks::GetContext, FUNC_BlueprintCallable)
+    .Function("GetListener", &USpawnTestScriptHooks::GetListener, FUNC_BlueprintCallable)
+    .Function("OnRequestSpawned", &USpawnTestScriptHooks::OnRequestSpawned, FUNC_None, {"InTag", "Character", "HandleId"});
 
 namespace
 {
@@ -520,4 +550,50 @@ TEST_F(FSpawningFixture, TheRegistrySetsTheVoxelCollisionInvokerOnTheAuthority)
     ASSERT_NE(Character, nullptr);
     ASSERT_TRUE(Character->HasAuthority());
     EXPECT_EQ(Character->Invoker->Radius, Settings->VoxelLandscapeCollisionInvokerRadius);
+}
+
+// A script hands a spawn request a callback bound to a function of the callback's parameters; the
+// character spawns and the callback hears its tag, the character and the request's id.
+TEST_F(FSpawningFixture, AScriptsSpawnRequestCallsItsCallbackWithTheCharacter)
+{
+    USpawnTestScriptHooks* Hooks = NewObject<USpawnTestScriptHooks>(GetTransientPackage());
+    Hooks->AddToRoot();
+    USpawnTestScriptHooks::Tag = Walker->CharacterTag;
+    USpawnTestScriptHooks::Context = World;
+    USpawnTestScriptHooks::Listener = Hooks;
+    int32 Id = -1;
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Spawn"), TEXT("Spawn.as"), R"(
+            int Request()
+            {
+                FK2_OnCharacterSpawnedSignature OnSpawned;
+                OnSpawned.BindUFunction(SpawnTestScriptHooks::GetListener(), FName("OnRequestSpawned"));
+                // A struct member is read and written whole: the target is filled, then set.
+                FCharacterSpawnTarget Target;
+                Target.TargetType = ECharacterSpawnTargetType::Location;
+                FCharacterSpawnRequest R;
+                R.CharacterTag = SpawnTestScriptHooks::GetTag();
+                R.CharacterSpawnTarget = Target;
+                return RZ_CharacterSpawningSubsystem::K2_RequestCharacterSpawn(OnSpawned, R, SpawnTestScriptHooks::GetContext()).Id;
+            }
+        )"));
+        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Spawn", AngelScript::asGM_ONLY_IF_EXISTS);
+        AngelScript::asIScriptFunction* Request = Module ? Module->GetFunctionByDecl("int Request()") : nullptr;
+        ASSERT_NE(Request, nullptr);
+        AngelScript::asIScriptContext* Context = Host.AcquireContext();
+        Context->Prepare(Request);
+        ASSERT_TRUE(Host.Execute(Context));
+        Id = static_cast<int32>(Context->GetReturnDWord());
+        Host.ReleaseContext(Context);
+    }
+    EXPECT_GT(Id, 0);
+    for (int32 Frame = 0; Frame < 5 && Hooks->SpawnedIds.empty(); ++Frame) this->Frame();
+    EXPECT_EQ(Hooks->SpawnedIds, std::vector<int32>({Id}));
+    ASSERT_EQ(Hooks->Characters.size(), 1u);
+    EXPECT_TRUE(IsValid(Hooks->Characters[0]));
+    EXPECT_EQ(Hooks->SpawnedTags, std::vector<FGameplayTag>({Walker->CharacterTag}));
+    USpawnTestScriptHooks::Listener = nullptr;
+    USpawnTestScriptHooks::Context = nullptr;
+    Hooks->RemoveFromRoot();
 }

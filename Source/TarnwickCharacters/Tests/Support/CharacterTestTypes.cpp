@@ -23,6 +23,13 @@ ACharacterTestGnome::ACharacterTestGnome() : ARZ_CharacterBase(UCharacterTestAbi
 }
 IMPLEMENT_CLASS(UCharacterTestHookComponent);
 
+void UCharacterTestHookComponent::OnCharacterPrimaryDataAssetSet()
+{
+    bOwnerCachedAtDataAssetSet = CachedCharacter.IsValid();
+    Hooks.push_back("DataAssetSet");
+    Super::OnCharacterPrimaryDataAssetSet();
+}
+
 void UCharacterTestHookComponent::PreInitialize()
 {
     bOwnerCachedAtPreInitialize = CachedCharacter.IsValid();

@@ -25,6 +25,7 @@ class UCharacterTestHookComponent : public URZ_CharacterActorComponent
     DECLARE_CLASS(UCharacterTestHookComponent, URZ_CharacterActorComponent)
 
 public:
+    void OnCharacterPrimaryDataAssetSet() override;
     void PreInitialize() override;
     void PostInitialize() override;
     void Restart() override;
@@ -32,6 +33,7 @@ public:
 
     std::vector<std::string> Hooks;
     bool bOwnerCachedAtPreInitialize = false;
+    bool bOwnerCachedAtDataAssetSet = false;
     UEnhancedInputComponent* InputSeen = nullptr;
 };
 

@@ -4,7 +4,24 @@
 #include "Construction/RZ_DronePawn.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(URZ_DroneMovementComponent).Property("FlyRadius", &ThisClass::FlyRadius, CPF_Edit | CPF_BlueprintVisible);
+IMPLEMENT_CLASS(URZ_DroneMovementComponent)
+    .Property("FlyRadius", &ThisClass::FlyRadius, CPF_Edit | CPF_BlueprintVisible)
+    .Property("MaxSpeed", &ThisClass::MaxSpeed, CPF_Edit | CPF_BlueprintVisible);
+
+void URZ_DroneMovementComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    const FVector Input = ConsumeInputVector().GetClampedToMaxSize(1.0);
+    USceneComponent* Updated = GetUpdatedComponent();
+    if (!Updated || DeltaTime <= 0.f)
+    {
+        Velocity = FVector::ZeroVector;
+        return;
+    }
+    Velocity = Input * MaxSpeed;
+    // Still input still runs the move, so a drone outside its leash is pulled back.
+    MoveUpdatedComponent(Velocity * DeltaTime, Updated->GetComponentQuat(), false);
+}
 
 FVector URZ_DroneMovementComponent::LeashDelta(const FVector& Current, const FVector& Delta) const
 {

@@ -7,6 +7,9 @@
 // FlyRadius around the pawn the drone was launched from (taken anew at each move). A move whose
 // target lies outside ends on the sphere, on the line from the centre to the target; a drone that is
 // already outside is pulled onto it. 0 or less switches the limit off.
+//
+// Each update flies the input gathered since the last one: at MaxSpeed for a full input (longer
+// input is cut to length 1), without acceleration or braking.
 class URZ_DroneMovementComponent : public UPawnMovementComponent
 {
     DECLARE_CLASS(URZ_DroneMovementComponent, UPawnMovementComponent)
@@ -21,5 +24,9 @@ public:
     // The delta that keeps a move from Current by Delta inside the sphere.
     FVector LeashDelta(const FVector& Current, const FVector& Delta) const;
 
+    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+    float GetMaxSpeed() const override { return MaxSpeed; }
+
     double FlyRadius = 1000.0;
+    float MaxSpeed = 1200.f;
 };

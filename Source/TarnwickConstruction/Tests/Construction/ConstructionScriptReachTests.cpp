@@ -2,6 +2,7 @@
 // validates a template with errors of its own already in the array.
 
 #include "Construction/RZ_StructureAsset.h"
+#include "Construction/RZ_DronePawn.h"
 #include "Construction/RZ_StructureGridActor.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
@@ -22,6 +23,11 @@ const FScriptReachEntry ConstructionReach[] = {
     {Grid, "Self.SetRecordGrounding(FStructureId(), true, false); Self.MarkAllRecordsDirty(); bool Chunk = Self.bIsRuntimeChunk;"},
     {"URZ_StructureAsset", "array<FString> Errors; bool Valid = Self.ValidateRecords(Errors); int Version = Self.TemplateVersion;"},
     {"FStructureId", "int Id = Self.Id;"},
+    {"ARZ_DronePawn", "Self.InitializeDrone(null, null); AActor@ Target = Self.GetFollowTarget(); bool Following = Self.IsFollowingTarget(); Self.EjectDrone();"},
+    {"ARZ_DronePawn", "Self.ToggleShowMesh(); float Speed = Self.GlobalSpeedModifier; float Radius = Self.FollowSearchRadius;"},
+    {"FRZ_ReplicatedRecipeList", "bool Added = RZ_ReplicatedRecipeListMixin::Add(Self, FPrimaryAssetId()); RZ_ReplicatedRecipeListMixin::Publish(Self); RZ_ReplicatedRecipeListMixin::OnLoaded(Self);"},
+    {"FRZ_ReplicatedRecipeList", "bool Has = RZ_ReplicatedRecipeListMixin::Contains(Self, FPrimaryAssetId()); array<FPrimaryAssetId> All = RZ_ReplicatedRecipeListMixin::GetRecipes(Self);"},
+    {"FRZ_ReplicatedRecipeList", "int64 Revision = RZ_ReplicatedRecipeListMixin::GetRevision(Self); bool Ready = RZ_ReplicatedRecipeListMixin::IsReady(Self);"},
 };
 }
 
@@ -65,4 +71,31 @@ TEST(ConstructionScripts, AScriptsEarlierErrorsSurviveValidation)
     Asset->RemoveFromRoot();
     Asset->MarkAsGarbage();
     CollectGarbage();
+}
+
+// A script's recipe list is changed in place by the functions that take it.
+TEST(ConstructionScripts, ARecipeListIsChangedInPlaceByTheScriptsCalls)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Recipes"), TEXT("Recipes.as"), R"(
+        int Run()
+        {
+            FRZ_ReplicatedRecipeList List;
+            if (RZ_ReplicatedRecipeListMixin::Add(List, FPrimaryAssetId())) return -1;
+            if (RZ_ReplicatedRecipeListMixin::IsReady(List)) return -2;
+            RZ_ReplicatedRecipeListMixin::Publish(List);
+            RZ_ReplicatedRecipeListMixin::Publish(List);
+            int Ready = RZ_ReplicatedRecipeListMixin::IsReady(List) ? 1 : 0;
+            return Ready + 10 * int(RZ_ReplicatedRecipeListMixin::GetRevision(List));
+        }
+    )"));
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Recipes", AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run()") : nullptr;
+    ASSERT_NE(Run, nullptr);
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    Context->Prepare(Run);
+    const bool bRan = Host.Execute(Context);
+    EXPECT_TRUE(bRan);
+    EXPECT_EQ(bRan ? static_cast<int32>(Context->GetReturnDWord()) : 0, 21);
+    Host.ReleaseContext(Context);
 }

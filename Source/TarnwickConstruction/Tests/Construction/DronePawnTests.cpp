@@ -30,27 +30,30 @@ protected:
 
 TEST_F(FDronePawn, TheAuthorityFlipsTheMeshAndItsChildren)
 {
-    Drone->ToggleShowMesh();
+    // The mesh starts hidden.
     EXPECT_TRUE(Drone->MeshHiddenInGame);
     EXPECT_TRUE(Drone->SkeletalMeshComponent->bHiddenInGame);
-    EXPECT_TRUE(Light->bHiddenInGame);
     Drone->ToggleShowMesh();
     EXPECT_FALSE(Drone->MeshHiddenInGame);
     EXPECT_FALSE(Drone->SkeletalMeshComponent->bHiddenInGame);
     EXPECT_FALSE(Light->bHiddenInGame);
+    Drone->ToggleShowMesh();
+    EXPECT_TRUE(Drone->MeshHiddenInGame);
+    EXPECT_TRUE(Drone->SkeletalMeshComponent->bHiddenInGame);
+    EXPECT_TRUE(Light->bHiddenInGame);
 }
 
 TEST_F(FDronePawn, AClientCopyOnlyFollowsTheReplicatedFlag)
 {
     Drone->SetRole(ROLE_SimulatedProxy);
     Drone->ToggleShowMesh();
-    EXPECT_FALSE(Drone->MeshHiddenInGame);
-    EXPECT_FALSE(Drone->SkeletalMeshComponent->bHiddenInGame);
-
-    Drone->MeshHiddenInGame = true;
-    Drone->OnRep_bMeshHiddenInGame();
+    EXPECT_TRUE(Drone->MeshHiddenInGame);
     EXPECT_TRUE(Drone->SkeletalMeshComponent->bHiddenInGame);
-    EXPECT_TRUE(Light->bHiddenInGame);
+
+    Drone->MeshHiddenInGame = false;
+    Drone->OnRep_bMeshHiddenInGame();
+    EXPECT_FALSE(Drone->SkeletalMeshComponent->bHiddenInGame);
+    EXPECT_FALSE(Light->bHiddenInGame);
 }
 }
 

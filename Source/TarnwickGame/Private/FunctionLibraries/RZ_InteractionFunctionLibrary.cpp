@@ -27,7 +27,7 @@ void AddGridItemToComponentMap(const URZ_GridQuerySubsystem& Subsystem, const FR
     if (!ClassType || !ClassType->IsChildOf(UInstancedStaticMeshComponent::StaticClass())) return;
     const URZ_GridQueryManager* Manager = Subsystem.GetManager(Item.ManagerID);
     if (!IsValid(Manager)) return;
-    UInstancedStaticMeshComponent* Component = Cast<UInstancedStaticMeshComponent>(Manager->GetSourceComponent());
+    UInstancedStaticMeshComponent* Component = Cast<UInstancedStaticMeshComponent>(Manager->GetOwner());
     if (!IsValid(Component)) return;
     FScopeLock Guard(&Lock);
     TArray<int32>& Indices = Map.FindOrAdd(Component);

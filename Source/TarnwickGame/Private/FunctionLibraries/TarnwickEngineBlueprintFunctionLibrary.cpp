@@ -1,6 +1,7 @@
 #include "FunctionLibraries/TarnwickEngineBlueprintFunctionLibrary.h"
 
 #include "UObject/Class.h"
+#include "Crafting/RZ_ReplicatedRecipeList.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -21,7 +22,8 @@ IMPLEMENT_CLASS(UTarnwickEngineBlueprintFunctionLibrary)
     .Function("GetBranchName", &ThisClass::GetBranchName, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"WithStreamRoot"})
     .Function("GetCurrentChangelist", &ThisClass::GetCurrentChangelist, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("FindFirstClass", &ThisClass::FindFirstClass, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"ClassName"})
-    .Function("GetPrimaryAssetType", &ThisClass::GetPrimaryAssetType, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Object"});
+    .Function("GetPrimaryAssetType", &ThisClass::GetPrimaryAssetType, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Object"})
+    .Function("GetPrimaryAssetTypeHash", &ThisClass::GetPrimaryAssetTypeHash, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Key"});
 
 FTarnwickBuildInfo& FTarnwickBuildInfo::Current()
 {
@@ -96,4 +98,9 @@ FPrimaryAssetType UTarnwickEngineBlueprintFunctionLibrary::GetPrimaryAssetType(c
         if (Type.IsValid()) return Type;
     }
     return FPrimaryAssetType(Object->GetClass()->GetFName());
+}
+
+uint32 UTarnwickEngineBlueprintFunctionLibrary::GetPrimaryAssetTypeHash(const FPrimaryAssetId& Key)
+{
+    return RZRecipeIds::GetCompactRecipeId(Key);
 }

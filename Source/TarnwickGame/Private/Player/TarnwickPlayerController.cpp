@@ -13,6 +13,7 @@
 #include "Components/RZ_CustomizationScreenComponent.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "Player/RZ_PlayerCheatComponent.h"
+#include "Crafting/RZ_RecipeCatalogConfirmationComponent.h"
 #include "Player/RZ_PlayerDialogueComponent.h"
 #include "Player/TarnwickCheatManager.h"
 #include "Player/TarnwickPlayerState.h"
@@ -32,6 +33,7 @@ IMPLEMENT_CLASS(ATarnwickPlayerController)
     .Property("DialogueComponent", &ThisClass::DialogueComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
         .Replicated(COND_None)
     .Property("CheatComponent", &ThisClass::CheatComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("RecipeCatalogConfirmation", &ThisClass::RecipeCatalogConfirmation, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("CustomizationScreenComponent", &ThisClass::CustomizationScreenComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Event("ClientGenericPlayerInitialization", &ThisClass::ClientGenericPlayerInitialization_Implementation,
            FUNC_Net | FUNC_NetClient | FUNC_NetReliable)
@@ -58,6 +60,7 @@ ATarnwickPlayerController::ATarnwickPlayerController()
     LocationGenSource = CreateDefaultSubobject<URZ_LocationGenSource>(TEXT("LocationGenSource"));
     DialogueComponent = CreateDefaultSubobject<URZ_PlayerDialogueComponent>(TEXT("DialogueComponent"));
     CheatComponent = CreateDefaultSubobject<URZ_PlayerCheatComponent>(TEXT("CheatComponent"));
+    RecipeCatalogConfirmation = CreateDefaultSubobject<URZ_RecipeCatalogConfirmationComponent>(TEXT("RecipeCatalogConfirmation"));
     CustomizationScreenComponent = CreateDefaultSubobject<URZ_CustomizationScreenComponent>(TEXT("CustomizationScreenComponent"));
     // The developer console's channel to the server; found by its class, not held. The console is a
     // developer tool the game does not build against: its transport is made when the console is linked.

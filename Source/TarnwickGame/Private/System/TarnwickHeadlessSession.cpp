@@ -556,6 +556,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     {
         PrintOwnPlayer(ClientWorld());
         PrintOtherPlayers(ClientWorld());
+        PrintCreatures(ClientWorld());
         PrintPlayers(ClientWorld());
     }
     return Out;
@@ -808,6 +809,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     PrintLine("Host frames: %d in %.1f s, the longest %.1f ms", Frames.Frames, Frames.Seconds, Frames.LongestSeconds * 1000.0);
     PrintLine("%s", *PopulationLine(Loop.GetWorld()));
     PrintOtherPlayers(Loop.GetWorld());
+    PrintCreatures(Loop.GetWorld());
     PrintPlayers(Loop.GetWorld());
     const ATarnwickGameMode* Mode = Loop.GetWorld() ? Loop.GetWorld()->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
     if (URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr)

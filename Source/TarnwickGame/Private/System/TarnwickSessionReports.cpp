@@ -192,6 +192,21 @@ void PrintOtherPlayers(UWorld* World)
     }
 }
 
+void PrintCreatures(UWorld* World)
+{
+    std::vector<std::string> Lines;
+    if (!World) return;
+    for (TActorIterator<ACharacter> It(World); It; ++It)
+    {
+        if (!IsValid(*It) || It->GetPlayerState()) continue;
+        const FVector At = It->GetActorLocation();
+        Lines.push_back(FString::Printf(TEXT("Creature %s at X=%.0f Y=%.0f Z=%.0f"), *It->GetClass()->GetName(), At.X, At.Y, At.Z).ToStdString());
+    }
+    std::sort(Lines.begin(), Lines.end());
+    for (const std::string& Line : Lines) PrintLine("%s", Line.c_str());
+    PrintLine("Creatures seen: %zu", Lines.size());
+}
+
 void PrintOwnPlayer(UWorld* World)
 {
     for (ACharacter* Character : PlayerCharacters(World))

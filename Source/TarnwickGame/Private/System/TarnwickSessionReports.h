@@ -67,6 +67,9 @@ FString PopulationLine(UWorld* World);
 void PrintPlayers(UWorld* World);
 // Where this machine sees the other players' characters.
 void PrintOtherPlayers(UWorld* World);
+// The characters no player plays that this machine sees (on a client: what the host replicated),
+// one "Creature <class> at X=.. Y=.. Z=.." each, by class and place, then "Creatures seen: N".
+void PrintCreatures(UWorld* World);
 // Where this machine's own player's character stands ("Own gnome at X=.. Y=.. Z=..").
 void PrintOwnPlayer(UWorld* World);
 // The players' characters: where each stands, whether it was given its start equipment, and its

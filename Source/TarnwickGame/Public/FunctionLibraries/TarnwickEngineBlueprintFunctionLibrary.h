@@ -58,4 +58,7 @@ public:
     static UClass* FindFirstClass(const FString& ClassName);
     // The type of the object's primary asset id, else its class's name; none for no object.
     static FPrimaryAssetType GetPrimaryAssetType(const UObject* Object);
+    // The 32-bit hash of a primary asset id that every peer computes alike (ASCII letters count as
+    // upper case); recipe lists send recipes by it.
+    static uint32 GetPrimaryAssetTypeHash(const FPrimaryAssetId& Key);
 };

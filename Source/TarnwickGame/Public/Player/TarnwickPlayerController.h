@@ -11,6 +11,7 @@ class URZ_CustomizationScreenComponent;
 class URZ_FogOfWarGenSource;
 class URZ_LocationGenSource;
 class URZ_PlayerCheatComponent;
+class URZ_RecipeCatalogConfirmationComponent;
 class URZ_PlayerDialogueComponent;
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FTarnwickOnPossessedPawnChanged, APawn* /*OldPawn*/, APawn* /*NewPawn*/);
@@ -76,6 +77,8 @@ public:
     TObjectPtr<URZ_LocationGenSource> LocationGenSource;
     TObjectPtr<URZ_PlayerDialogueComponent> DialogueComponent;
     TObjectPtr<URZ_PlayerCheatComponent> CheatComponent;
+    // Tells the server this player's recipe catalog, so recipe lists reach it as compact ids.
+    TObjectPtr<URZ_RecipeCatalogConfirmationComponent> RecipeCatalogConfirmation;
     TObjectPtr<URZ_CustomizationScreenComponent> CustomizationScreenComponent;
     // Reveals the fog of war around the possessed pawn (on the server).
     TObjectPtr<URZ_FogOfWarGenSource> FogOfWarGenSource;

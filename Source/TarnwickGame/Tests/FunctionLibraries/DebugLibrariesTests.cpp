@@ -326,6 +326,16 @@ TEST(EngineFunctionLibrary, ClassAndAssetTypeLookupsAnswerNoneForNothing)
     EXPECT_FALSE(UTarnwickEngineBlueprintFunctionLibrary::GetPrimaryAssetType(Plain).IsValid());
 }
 
+TEST(EngineFunctionLibrary, ThePrimaryAssetIdHashIsTheSameOnEveryPeerAndIgnoresAsciiCase)
+{
+    const FPrimaryAssetId Recipe(FPrimaryAssetType(TEXT("CraftingRecipe")), FName(TEXT("abc")));
+    const FPrimaryAssetId Shouted(FPrimaryAssetType(TEXT("craftingrecipe")), FName(TEXT("ABC")));
+    EXPECT_EQ(UTarnwickEngineBlueprintFunctionLibrary::GetPrimaryAssetTypeHash(Recipe), 0xFACA2C6Cu);
+    EXPECT_EQ(UTarnwickEngineBlueprintFunctionLibrary::GetPrimaryAssetTypeHash(Shouted), 0xFACA2C6Cu);
+    EXPECT_NE(UTarnwickEngineBlueprintFunctionLibrary::GetPrimaryAssetTypeHash(FPrimaryAssetId(FPrimaryAssetType(TEXT("CraftingRecipe")), FName(TEXT("abd")))),
+              0xFACA2C6Cu);
+}
+
 #include "ScriptHost.h"
 
 // Records what a script hands back.

@@ -7,12 +7,15 @@
 #include "RZ_GridQueryFunctionLibrary.h"
 #include "RZ_GridQuerySubsystem.h"
 #include "UObject/Package.h"
+#include "NativeGameplayTags.h"
 #include "WorldGenerationTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_ConversionTest_Foliage, "ConversionTest.Foliage");
+
 using FComponentMap = TMap<UInstancedStaticMeshComponent*, TArray<int32>>;
 
 // Two foliage actors (one instanced component each, 400 instances) and a rock actor with a plain
@@ -33,12 +36,14 @@ protected:
             Component->RegisterComponent();
             Owners.Add(Owner);
             Foliage.Add(Component);
-            FoliageIDs.Add(Grid->RegisterManager(Component)->GetManagerID());
+            FoliageIDs.Add(Grid->AddNewManager(Component, URZ_GridQueryManager::StaticClass(), TAG_ConversionTest_Foliage)->GetManagerID());
         }
         Rock = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
         UStaticMeshComponent* RockMesh = NewObject<UStaticMeshComponent>(Rock);
         RockMesh->RegisterComponent();
-        RockID = Grid->RegisterManager(RockMesh)->GetManagerID();
+        RockID = Grid->AddNewManager(RockMesh, URZ_GridQueryManager::StaticClass(), TAG_ConversionTest_Foliage)->GetManagerID();
+        RockActorID = Grid->AddNewManager(Rock, URZ_GridQueryManager::StaticClass(), TAG_ConversionTest_Foliage)->GetManagerID();
+        for (AActor* Owner : Owners) OwnerIDs.Add(Grid->AddNewManager(Owner, URZ_GridQueryManager::StaticClass(), TAG_ConversionTest_Foliage)->GetManagerID());
     }
 
     static FRZ_GridQueryItem Item(UClass* ClassType, int32 ManagerID, int32 InstanceIndex)
@@ -60,28 +65,33 @@ protected:
     TArray<int32> FoliageIDs;
     AActor* Rock = nullptr;
     int32 RockID = INDEX_NONE;
+    int32 RockActorID = INDEX_NONE;
+    TArray<int32> OwnerIDs;
 };
 }
 
-TEST_F(FGridQueryConversions, ManagersAreFoundByTheirIdUntilTheyAreUnregistered)
+TEST_F(FGridQueryConversions, ManagersAreFoundByTheirIdUntilTheyAreRemoved)
 {
     EXPECT_NE(FoliageIDs[0], FoliageIDs[1]);
     ASSERT_NE(Grid->GetManager(FoliageIDs[1]), nullptr);
-    EXPECT_EQ(Grid->GetManager(FoliageIDs[1])->GetSourceComponent(), Foliage[1]);
+    EXPECT_EQ(Grid->GetManager(FoliageIDs[1])->GetOwner(), Foliage[1]);
     EXPECT_EQ(Grid->GetManager(INDEX_NONE), nullptr);
-    EXPECT_EQ(Grid->RegisterManager(nullptr), nullptr);
-    Grid->UnregisterManager(FoliageIDs[1]);
+    EXPECT_EQ(Grid->AddNewManager(Foliage[0], URZ_GridQueryManager::StaticClass(), FGameplayTag()), nullptr);
+    Grid->RemoveManager(Grid->GetManager(FoliageIDs[1]));
     EXPECT_EQ(Grid->GetManager(FoliageIDs[1]), nullptr);
     EXPECT_NE(Grid->GetManager(FoliageIDs[0]), nullptr);
 }
 
-TEST_F(FGridQueryConversions, ItemsBecomeTheirSourcesActorsOnceEachInTheOrderFound)
+TEST_F(FGridQueryConversions, ItemsBecomeTheirOwningActorsOncePerItemInItemOrder)
 {
     TArray<AActor*> Actors = {Rock, Rock, Rock};
-    const TArray<FRZ_GridQueryItem> Items = {Bush(1, 4), Item(UStaticMeshComponent::StaticClass(), RockID, INDEX_NONE), Bush(1, 9), Bush(0, 2),
-                                             Item(UInstancedStaticMeshComponent::StaticClass(), 999, 0)};
+    UClass* const ActorClass = AActor::StaticClass();
+    const TArray<FRZ_GridQueryItem> Items = {Item(ActorClass, OwnerIDs[1], INDEX_NONE), Item(ActorClass, RockActorID, INDEX_NONE),
+                                             Item(ActorClass, OwnerIDs[1], INDEX_NONE), Item(ActorClass, OwnerIDs[0], INDEX_NONE),
+                                             // A manager nobody has, a component class, a component owner.
+                                             Item(ActorClass, 999, INDEX_NONE), Bush(0, 2), Item(ActorClass, FoliageIDs[0], INDEX_NONE)};
     URZ_InteractionFunctionLibrary::ConvertToActorArray(World, Actors, Items);
-    EXPECT_EQ(Actors, TArray<AActor*>({Owners[1], Rock, Owners[0]}));
+    EXPECT_EQ(Actors, TArray<AActor*>({Owners[1], Rock, Owners[1], Owners[0]}));
 
     // An actor that went away is left out.
     Owners[1]->Destroy();

@@ -62,6 +62,17 @@ private:
     double Z;
 };
 
+// A character that carries its navigation component from construction, as content characters do.
+class AGridMoveTestWalker : public ARZ_CharacterBase
+{
+    DECLARE_CLASS(AGridMoveTestWalker, ARZ_CharacterBase)
+
+public:
+    AGridMoveTestWalker() { Navigation = CreateDefaultSubobject<UTarnwickNavigationComponent>(TEXT("Navigation")); }
+    TObjectPtr<UTarnwickNavigationComponent> Navigation;
+};
+IMPLEMENT_CLASS(AGridMoveTestWalker).Property("Navigation", &ThisClass::Navigation, CPF_None);
+
 // A game world whose navigation holds one corridor part, tiles (0..4, 0, 0) on ground at height 10,
 // and a character with a navigation component configured by a navigation data asset.
 class NavigationGridMove : public ::testing::Test
@@ -193,6 +204,36 @@ TEST_F(NavigationGridMove, RestartMakesTheFollowerAndRegistersTheCharacter)
     Bare->Restart();
     EXPECT_EQ(Bare->GetPathFollower(), nullptr);
     const FTarnwickNavigationStateMessage* Line = Bare->GetOnScreenNavigationStateMessages().Find(-1);
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Line->Text, TEXT("Has no NavigationComponentDataAsset in its CharacterPrimaryDataAsset"));
+}
+
+TEST_F(NavigationGridMove, ACharacterHandsItsDataAssetToItsNavigationComponentBeforeItsRestart)
+{
+    // Spawned as population and character spawning do: the data asset is in place before the
+    // components initialize, and nothing calls the component's hook but the character.
+    auto SpawnWalker = [this](UCharacterPrimaryDataAsset* Data) {
+        const FTransform Where(PlanTileFloor({1, 0, 0}) + FVector(0, 0, 100));
+        AGridMoveTestWalker* Walker = World->SpawnActorDeferred<AGridMoveTestWalker>(AGridMoveTestWalker::StaticClass(), Where);
+        Walker->CharacterDataAsset = Data;
+        Walker->FinishSpawning(Where);
+        AAIController* Controller = World->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        Controller->Possess(Walker);
+        return Walker;
+    };
+    const AGridMoveTestWalker* Walker = SpawnWalker(CharacterData);
+    ASSERT_NE(Walker, nullptr);
+    const UGridMoveTestFollower* Made = Cast<UGridMoveTestFollower>(Walker->Navigation->GetPathFollower());
+    ASSERT_NE(Made, nullptr) << "the possession's restart found no navigation data";
+    EXPECT_EQ(Made->BlockDetectionSampleCount, NavigationData->BlockDetectionSampleCount);
+    EXPECT_EQ(Walker->Navigation->GetWorldGridController(), Grid);
+    EXPECT_EQ(UTarnwickNavigationFunctionLibrary::GetNavGridAgent(Walker), Asset);
+
+    // A data asset without navigation data: the component says so and makes no follower.
+    const AGridMoveTestWalker* Bare = SpawnWalker(NewObject<UCharacterPrimaryDataAsset>(GetTransientPackage()));
+    ASSERT_NE(Bare, nullptr);
+    EXPECT_EQ(Bare->Navigation->GetPathFollower(), nullptr);
+    const FTarnwickNavigationStateMessage* Line = Bare->Navigation->GetOnScreenNavigationStateMessages().Find(UTarnwickNavigationComponent::StateLineKey);
     ASSERT_NE(Line, nullptr);
     EXPECT_EQ(Line->Text, TEXT("Has no NavigationComponentDataAsset in its CharacterPrimaryDataAsset"));
 }

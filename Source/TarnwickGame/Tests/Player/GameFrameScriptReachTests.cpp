@@ -49,6 +49,8 @@ const FScriptReachEntry GameFrameReach[] = {
     {"URZ_PlayerDialogueComponent", "Self.EnterDialogueScene(null, true); Self.AdvanceDialogue(1); Self.SetDialogueWidgetEnabled(false);"},
     {"UTarnwickMessageComponent", "Self.Server_SendMessageToAllClients(\"Hello\");"},
     {"URZ_AutoSaveComponent", "bool B = Self.CanAutoSave() && Self.TryRequestAutoSave(); Self.StopAutoSave();"},
+    {"UTarnwickAssetManager", "FRZ_StartupJobDelegate J; J.BindUFunction(Self, FName(\"X\")); Self.K2_AddStartUpJobWithName(FName(\"Job\"), J); Self.K2_AddStartUpJobWithTag(FGameplayTag(), J);"},
+    {"UTarnwickAssetManager", "Self.FinishStartupJobWithName(FName(\"Job\")); Self.FinishStartupJobWithTag(FGameplayTag());"},
 };
 
 // The function libraries of the game frame, called on an actor or a controller (Self).

@@ -75,6 +75,7 @@ FVector UTarnwickNavigationComponent::OwnerFeetLocation() const
 
 void UTarnwickNavigationComponent::OnCharacterPrimaryDataAssetSet()
 {
+    Super::OnCharacterPrimaryDataAssetSet();
     const ARZ_CharacterBase* Character = Cast<ARZ_CharacterBase>(GetOwner());
     const UCharacterPrimaryDataAsset* Data = Character ? Character->GetCharacterDataAsset() : nullptr;
     UNavigationComponentDataAsset* Navigation = Data ? Data->GetDataAssetForComponent<UNavigationComponentDataAsset>() : nullptr;

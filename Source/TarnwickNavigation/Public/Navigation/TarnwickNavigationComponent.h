@@ -70,8 +70,9 @@ public:
 
     UTarnwickNavigationComponent();
 
-    // Takes the component data from the owner's character data asset.
-    void OnCharacterPrimaryDataAssetSet();
+    // Takes the component data from the owner's character data asset (the character calls it as it
+    // applies its data asset; code that adds the component later calls it itself).
+    void OnCharacterPrimaryDataAssetSet() override;
     // Makes the follower, finds the world grid controller and registers the character there.
     void Restart() override;
     void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;

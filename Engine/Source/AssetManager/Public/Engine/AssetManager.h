@@ -42,6 +42,8 @@ public:
 
     // Forgets the primary assets known so far and scans the content folder again.
     void ScanPrimaryAssetsFromContent();
+    // Whether the first scan of the content folder has finished (the ids are known from then on).
+    bool HasInitialScanCompleted() const { return bInitialScanCompleted; }
     // Records the content folder's assets of a class (and its subclasses) that are no primary data assets as
     // primary assets of the type, named by their asset names. A name already known under another path is
     // ignored with a warning. Answers how many are recorded (again) under the type.
@@ -105,4 +107,5 @@ private:
     TArray<FPrimaryAssetEntry> PrimaryAssets;
     TMap<FPrimaryAssetId, TSharedPtr<FStreamableHandle>> PrimaryAssetHandles;
     TArray<TSharedPtr<FStreamableHandle>> LoadsInProgress;
+    bool bInitialScanCompleted = false;
 };

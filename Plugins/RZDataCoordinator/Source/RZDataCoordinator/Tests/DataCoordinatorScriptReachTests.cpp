@@ -1,6 +1,5 @@
-// What scripts reach of the data coordinator: storing, reading and removing an entity's record.
-// Not here: RegisterEntityEvent and UnregisterEntityEvent, whose listener is a single-cast
-// delegate, which scripts have no value for.
+// What scripts reach of the data coordinator: storing, reading and removing an entity's record, and
+// listening to an entity's events.
 
 #include "ScriptHost.h"
 #include "ScriptReach.h"
@@ -12,6 +11,7 @@ namespace
 const FScriptReachEntry DataCoordinatorReach[] = {
     {"URZ_DataCoordinatorSubsystem", "FInstancedStruct Data = Self.GetEntityData(FGameplayTag(), FGameplayTag()); Self.SetEntityData(FGameplayTag(), FGameplayTag(), Data);"},
     {"URZ_DataCoordinatorSubsystem", "Self.RemoveEntity(FGameplayTag(), FGameplayTag());"},
+    {"URZ_DataCoordinatorSubsystem", "K2_OnDataCoordinatorEntityEvent D; D.BindUFunction(Self, FName(\"X\")); Self.RegisterEntityEvent(FGameplayTag(), FGameplayTag(), D); Self.UnregisterEntityEvent(FGameplayTag(), FGameplayTag(), D);"},
 };
 }
 

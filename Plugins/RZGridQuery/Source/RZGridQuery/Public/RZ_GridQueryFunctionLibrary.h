@@ -6,6 +6,14 @@
 
 class AActor;
 
+// An array of integers as one value, for scripts that keep lists of instance indexes.
+struct FIntArray
+{
+    DECLARE_STRUCT(FIntArray)
+
+    TArray<int32> Array;
+};
+
 // Grid-query results for scripts.
 class URZ_GridQueryFunctionLibrary : public UObject
 {
@@ -14,7 +22,17 @@ class URZ_GridQueryFunctionLibrary : public UObject
 public:
     URZ_GridQueryFunctionLibrary() = default;
 
-    // The actors that own the items' sources, each once, in the order of their first item. Items
-    // whose manager or source is gone are skipped; empty without a grid-query subsystem.
-    static TArray<AActor*> ConvertToActorArray(const UObject* WorldObjectContext, const TArray<FRZ_GridQueryItem>& Items);
+    // The live actors that registered the items, one entry per item whose class is an actor class
+    // and whose manager still exists, in item order. The context is a grid-query subsystem or an
+    // object of the world whose subsystem to use; empty without one.
+    static TArray<AActor*> ConvertToActorArray(const UObject* WorldObjectContext, const TArray<FRZ_GridQueryItem>& InQueryItems);
+};
+
+// The script library of grid-query debug helpers (none yet).
+class URZ_GridQueryDebugFunctionLibrary : public UObject
+{
+    DECLARE_CLASS(URZ_GridQueryDebugFunctionLibrary, UObject)
+
+public:
+    URZ_GridQueryDebugFunctionLibrary() = default;
 };

@@ -16,6 +16,8 @@ const FScriptReachEntry TimeOfDayReach[] = {
     {Clock, "FString Text = Self.GetTimeAsString(true); Self.SetTimeOfDay(6.0f); Self.SetTimeSpeedScale(2.0f);"},
     {Clock, "Self.PauseTime(); Self.ResumeTime(); Self.StartTime();"},
     {"URZ_TimeOfDaySubsystem", "Self.PauseTime(); Self.ResumeTime(); FGameplayTagContainer Active = Self.GetActiveTimeSegments(); URZ_TimeOfDayDataAsset@ S = Self.GetTimeOfDaySettings();"},
+    {"URZ_TimeOfDaySubsystem", "FOnTimeSegment_Signature E; Self.RegisterOnSegmentStartEvent(FGameplayTag(), E); Self.RegisterOnSegmentEndEvent(FGameplayTag(), E); Self.UnregisterOnSegmentStartEvent(FGameplayTag(), E); Self.UnregisterOnSegmentEndEvent(FGameplayTag(), E);"},
+    {"URZ_TimeOfDaySubsystem", "FOnTimeSegmentUpdated_Signature U; Self.RegisterOnSegmentUpdateEvent(FGameplayTag(), U); Self.UnregisterOnSegmentUpdateEvent(FGameplayTag(), U);"},
 };
 
 const char* const ClockScript = R"(

@@ -18,6 +18,8 @@ namespace
 const FScriptReachEntry WorldMapReach[] = {
     {"URZ_MapUserComponent", "Self.AddMapToStack(null); Self.RemoveMapFromStack(null);"},
     {"URZ_MapUserComponent", "URZ_MapManager@ Top = Self.GetTopMap(); int Size = Self.GetStackSize(); bool On = Self.IsMapOnStack(Top);"},
+    {"URZ_MapUserComponent", "RZ_OnTopMapChangedDynamic D; Self.AddOnTopMapChangedDynamic(D);"},
+    {"URZ_MapManager", "RZ_OnMarkerEventDynamic D; FRZ_MarkerEventDelegateHandle H = Self.AddOnMarkerEvent(D);"},
     {"URZ_MarkerRegistrarComponent", "FRZ_RequestNewMarkerData Request; FRZ_MarkerHandle H = Self.Register(Request); FRZ_MarkerHandle D = Self.RegisterFromDefaults();"},
     {"URZ_MarkerRegistrarComponent", "bool B = Self.TryReconnect(Self.GetActiveHandle()) || Self.HasActiveHandle(); Self.Unregister();"},
 };

@@ -12,9 +12,49 @@
 
 #include "TarnwickGameLog.h"
 
-IMPLEMENT_CLASS(UTarnwickGASFunctionLibrary);
+// What scripts call; calls that fill a caller's value that they may leave alone take it in and out.
+IMPLEMENT_CLASS(UTarnwickGASFunctionLibrary)
+    .Function("Equal_GameplayAbilitySpecHandle", &ThisClass::Equal_GameplayAbilitySpecHandle, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"A", "B"})
+    .Function("AbilityTargetDataFromClimbTarget", &ThisClass::AbilityTargetDataFromClimbTarget, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Data"})
+    .Function("AbilityTargetDataFromInteractableTarget", &ThisClass::AbilityTargetDataFromInteractableTarget, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Data"})
+    .Function("AbilityTargetDataFromInventoryItemTarget", &ThisClass::AbilityTargetDataFromInventoryItemTarget, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Data"})
+    .Function("AbilityTargetDataFromRangedFireTarget", &ThisClass::AbilityTargetDataFromRangedFireTarget, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Data"})
+    .Function("AddTargetDataHandle", &ThisClass::AddTargetDataHandle, FUNC_BlueprintCallable, {"EventData", "TargetDataHandle"})
+        .Meta(TEXT("ScriptInOut"), TEXT("EventData"))
+    .Function("TryGetClimbTargetByHandle", &ThisClass::TryGetClimbTargetByHandle, FUNC_BlueprintCallable, {"TargetDataHandle", "OutData"})
+    .Function("TryGetInteractableDataByHandle", &ThisClass::TryGetInteractableDataByHandle, FUNC_BlueprintCallable, {"TargetDataHandle", "OutInteractableTarget"})
+    .Function("TryGetRangedFireTargetByHandle", &ThisClass::TryGetRangedFireTargetByHandle, FUNC_BlueprintCallable, {"TargetDataHandle", "OutLocationInfo"})
+    .Function("TryGetTargetingClimbData", &ThisClass::TryGetTargetingClimbData, FUNC_BlueprintCallable, {"EventData", "OutClimbData"})
+    .Function("TryGetTargetingInteractableData", &ThisClass::TryGetTargetingInteractableData, FUNC_BlueprintCallable, {"EventData", "OutInteractableTarget"})
+    .Function("TryGetTargetingInventoryItemTarget", &ThisClass::TryGetTargetingInventoryItemTarget, FUNC_BlueprintCallable, {"EventData", "OutInventoryItemTarget"})
+    .Function("TryGetTargetingRangedFireTarget", &ThisClass::TryGetTargetingRangedFireTarget, FUNC_BlueprintCallable, {"EventData", "OutRangedFireTarget"})
+    .Function("GetMontageSectionLength", &ThisClass::GetMontageSectionLength, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Montage", "MontageSectionName"})
+    .Function("DoesGameplayEffectModifyAttribute", &ThisClass::DoesGameplayEffectModifyAttribute, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"GameplayEffect", "Attribute"})
+    .Function("HasDuration", &ThisClass::HasDuration, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"GameplayEffect"})
+    .Function("FindGameplayEffectSpecFromGEHandle", &ThisClass::FindGameplayEffectSpecFromGEHandle, FUNC_BlueprintCallable,
+              {"ActiveGameplayEffectHandle", "Spec", "bIncludeInhibited"})
+    .Function("GetActiveGameplayEffectLevel", &ThisClass::GetActiveGameplayEffectLevel, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"ActiveHandle"})
+    .Function("GetActiveGEHandlesWithEqualClassAndLevel", &ThisClass::GetActiveGEHandlesWithEqualClassAndLevel, FUNC_BlueprintCallable,
+              {"AbilitySystemComponent", "ActiveGEHandleToCompare"})
+    .Function("GetAllActiveGameplayEffectSpecs", &ThisClass::GetAllActiveGameplayEffectSpecs, FUNC_BlueprintCallable, {"AbilitySystemComponent", "OutSpecCopies"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutSpecCopies"))
+    .Function("GetGameplayEffectSpecFromActiveEffectSpecHandle", &ThisClass::GetGameplayEffectSpecFromActiveEffectSpecHandle, FUNC_BlueprintCallable,
+              {"AbilitySystemComponent", "ActiveGameplayEffectHandle"})
+    .Function("ResetAttributesBaseToDefaultValue", &ThisClass::ResetAttributesBaseToDefaultValue, FUNC_BlueprintCallable, {"AbilitySystemComponent"})
+    .Function("GetOwnedGameplayTags", &ThisClass::GetOwnedGameplayTags, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Object"})
+    .Function("HasMatchingGameplayTag", &ThisClass::HasMatchingGameplayTag, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Object", "TagToCheck"})
+    .Function("HasExactMatchingGameplayTag", &ThisClass::HasExactMatchingGameplayTag, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Object", "TagToCheck"})
+    .Function("HasAnyMatchingGameplayTags", &ThisClass::HasAnyMatchingGameplayTags, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Object", "TagContainer"})
+    .Function("HasAllMatchingGameplayTags", &ThisClass::HasAllMatchingGameplayTags, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Object", "TagContainer"})
+    .Function("HasAnyExactMatchingGameplayTags", &ThisClass::HasAnyExactMatchingGameplayTags, FUNC_BlueprintCallable | FUNC_BlueprintPure,
+              {"Object", "TagContainer"})
+    .Function("IsBlockedByTag", &ThisClass::IsBlockedByTag, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Actor", "Tag"})
+    .Function("RequestAllGameplayTags", &ThisClass::RequestAllGameplayTags, FUNC_BlueprintCallable, {"TagContainer", "OnlyIncludeDictionaryTags"});
 IMPLEMENT_STRUCT(FRZ_GameplayTags_LeafCache);
-IMPLEMENT_CLASS(URZ_GameplayTags_LeafCacheLibrary);
+IMPLEMENT_CLASS(URZ_GameplayTags_LeafCacheLibrary)
+    .Function("GetAllLeafTagsFrom", &ThisClass::GetAllLeafTagsFrom, FUNC_BlueprintCallable, {"Cache", "Root", "From", "OutLeaves"})
+        .Meta(TEXT("ScriptInOut"), TEXT("Cache"));
 
 namespace
 {

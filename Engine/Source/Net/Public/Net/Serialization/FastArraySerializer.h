@@ -161,6 +161,13 @@ private:
         const int32* Found = ItemMap.Find(ID);
         return Found ? *Found : INDEX_NONE;
     }
+    // For a map that is known to be current (just rebuilt): a miss is an answer, not a reason to rebuild.
+    template <typename ItemType>
+    int32 FindItemIndexInCurrentMap(TArray<ItemType>& Items, int32 ID) const
+    {
+        const int32* Found = ItemMap.Find(ID);
+        return Found && Items.IsValidIndex(*Found) && Items[*Found].ReplicationID == ID ? *Found : INDEX_NONE;
+    }
     template <typename ItemType>
     void RebuildItemMap(TArray<ItemType>& Items)
     {
@@ -307,6 +314,9 @@ bool FFastArraySerializer::ReadDelta(TArray<ItemType>& Items, FNetDeltaSerialize
     TArray<FStagedItem> Staged;
     Staged.Reserve(Header.NumChanged);
     TMap<int32, int32> StagedByID;
+    // The items do not change until everything is read: one map of them serves every lookup (new
+    // items miss it, which must not rebuild it for each).
+    Base.RebuildItemMap(Items);
     for (int32 I = 0; I < Header.NumChanged; ++I)
     {
         const int32 ID = static_cast<int32>(Reader.ReadIntPacked());
@@ -317,7 +327,7 @@ bool FFastArraySerializer::ReadDelta(TArray<ItemType>& Items, FNetDeltaSerialize
         }
         FStagedItem& Item = Staged.AddDefaulted_GetRef();
         Item.ID = ID;
-        const int32 Existing = Base.FindItemIndex(Items, ID);
+        const int32 Existing = Base.FindItemIndexInCurrentMap(Items, ID);
         if (Existing != INDEX_NONE)
         {
             Item.bExisting = true;
@@ -341,7 +351,7 @@ bool FFastArraySerializer::ReadDelta(TArray<ItemType>& Items, FNetDeltaSerialize
     for (const int32 ID : DeletedIDs)
     {
         if (StagedByID.Contains(ID)) continue;
-        const int32 Index = Base.FindItemIndex(Items, ID);
+        const int32 Index = Base.FindItemIndexInCurrentMap(Items, ID);
         if (Index != INDEX_NONE && !RemovedIndices.Contains(Index)) RemovedIndices.Add(Index);
     }
     RemovedIndices.Sort();
