@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AI/PathFollowingComponent.h"
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
 
@@ -19,6 +20,11 @@ public:
                               const AActor* Querier = nullptr) const
     {
         return false;
+    }
+    // A path from Start to End; null when there is none (the base finds none).
+    virtual FNavPathSharedPtr FindPath(const FVector& Start, const FVector& End, UClass* FilterClass = nullptr, const AActor* Querier = nullptr) const
+    {
+        return nullptr;
     }
     // Whether a navigation filter class can be used with this data for the querier.
     virtual bool CanUseFilter(UClass* FilterClass, const AActor* Querier) const { return FilterClass != nullptr; }
