@@ -11,6 +11,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "HAL/PlatformProcess.h"
 #include "ImGuiWindowHost.h"
+#include "Misc/CommandLine.h"
 #include "Misc/Paths.h"
 #include "RZ_ConsoleExecution.h"
 #include "System/TarnwickHeadlessSession.h"
@@ -63,6 +64,8 @@ const char* const GUsage =
     "                    With a world (the default run, -host), a command runs once the\n"
     "                    world is created; one that sets a console variable runs before,\n"
     "                    so the world is made with it.\n"
+    "  -NoDeveloperConsole\n"
+    "                    Run without the developer console: no player gets one.\n"
     "  -quiet            Print only the results and errors, not the log: the default run's\n"
     "                    summary (its last lines: the world, its seed, the saves, the\n"
     "                    players, the path), the output of the commands, the result lines\n"
@@ -118,6 +121,7 @@ struct FOptions
     std::vector<std::string> Commands;
     bool bQuiet = false;
     bool bHelp = false;
+    bool bNoDeveloperConsole = false;
     bool bHost = false;
     std::string JoinAddress;
     std::string BindAddress;
@@ -202,6 +206,10 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
         else if (Arg == "-quiet" || Arg == "--quiet")
         {
             Out.bQuiet = true;
+        }
+        else if (Arg == "-NoDeveloperConsole")
+        {
+            Out.bNoDeveloperConsole = true;
         }
         else if (Arg == "-exec" || Arg == "--exec")
         {
@@ -440,6 +448,8 @@ int main(int Argc, char** Argv)
         return static_cast<int>(ETarnwickExitCode::Failed);
     }
 
+    // The engine's switch tests read the program's command line.
+    if (Options.bNoDeveloperConsole) FCommandLine::Append(TEXT(" -NoDeveloperConsole"));
     // The saved-data folder holds the configuration, the worlds and the player identity of every run.
     if (!Options.SavedDir.empty()) FPaths::SetProjectSavedDir(FString(Options.SavedDir.c_str()));
     // Quiet runs print their results and errors only; the log's other lines stay out of the way.

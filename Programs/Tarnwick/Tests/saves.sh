@@ -43,7 +43,7 @@ is_whole() {
 
 # The record count of a run's population line.
 population_records() {
-    sed -n 's/^Population: \([0-9]*\) records, [0-9]* actors around players$/\1/p' "$1" | head -n 1
+    sed -n 's/^Population: \([0-9]*\) records, [0-9]* actors around players\(, .*\)\{0,1\}$/\1/p' "$1" | head -n 1
 }
 
 case "$CASE" in
@@ -59,6 +59,13 @@ population)
     grep -q '^Save loaded: ' "$SAVED/second" || fail "no save was loaded"
     [ "$(population_records "$SAVED/second")" = "$RECORDS" ] || fail "the $RECORDS population records did not come back as they were"
     ! grep -q 'Error' "$SAVED/first" "$SAVED/second" || fail "the runs logged errors"
+    # The campsites around the start: the four placed campsites offer one kind, so one anchor hosts it,
+    # with a lantern at each of its two lantern sockets (the gnome's identity has no avatar in this
+    # content, so it is not offered). Campsites are not saved: the continued run claims one again.
+    for RUN in first second; do
+        grep -q '^Population: .*, 1 campsite (Campsite.Kind.GnomeCamp 1) with 2 occupants$' "$SAVED/$RUN" ||
+            fail "the $RUN run's population line has not the one gnome camp with its lanterns"
+    done
     echo "PASSED"
     ;;
 continue)

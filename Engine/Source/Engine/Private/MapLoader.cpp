@@ -1,6 +1,7 @@
 #include "MapLoader.h"
 
 #include "Dom/JsonObject.h"
+#include "Components/SceneComponent.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
 #include "GameFramework/WorldSettings.h"
@@ -57,6 +58,55 @@ void ApplyProperties(UObject* Object, const FJsonObject& Entry, const FString& S
     }
 }
 
+// The actor's "Components": each an object with "Class" (an actor component class), "Name" and, for
+// scene components, "Location", "Rotation" and "Scale" relative to the actor's root, to which they
+// are attached (the first becomes the root of an actor without one), and "Properties". Made before
+// the actor finishes spawning, so its construction and begin play see them.
+void AddComponents(AActor* Actor, const FJsonObject& Entry, const FString& SourceName)
+{
+    const TArray<TSharedPtr<FJsonValue>>* Components = nullptr;
+    if (!Entry.TryGetArrayField(TEXT("Components"), Components)) return;
+    for (int32 Index = 0; Index < Components->Num(); ++Index)
+    {
+        const TSharedPtr<FJsonValue>& Value = (*Components)[Index];
+        const TSharedPtr<FJsonObject> Component = Value ? Value->AsObject() : nullptr;
+        const FString ClassPath = Component ? Component->GetStringField(TEXT("Class")) : FString();
+        UClass* Class = FindClassByPath(ClassPath);
+        if (!Class || !Class->IsChildOf(UActorComponent::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract))
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: component %d of %s has no component class (%s)"), *SourceName, Index, *Actor->GetName(), *ClassPath);
+            continue;
+        }
+        FVector Location = FVector::ZeroVector;
+        FVector RotationParts = FVector::ZeroVector;
+        FVector Scale = FVector::OneVector;
+        if (!ReadVector(*Component, TEXT("Location"), Location) || !ReadVector(*Component, TEXT("Rotation"), RotationParts) ||
+            !ReadVector(*Component, TEXT("Scale"), Scale))
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: component %d of %s has a malformed transform"), *SourceName, Index, *Actor->GetName());
+            continue;
+        }
+        const FString Name = Component->GetStringField(TEXT("Name"));
+        const FName ObjectName = Name.IsEmpty() ? MakeUniqueObjectName(Actor, Class) : FName(*Name);
+        if (FindObject<UObject>(Actor, *ObjectName.ToString()))
+        {
+            UE_LOG(LogLoad, Warning, TEXT("%s: component %d of %s: the name %s is taken"), *SourceName, Index, *Actor->GetName(), *Name);
+            continue;
+        }
+        UActorComponent* Made = NewObject<UActorComponent>(Actor, Class, ObjectName);
+        if (USceneComponent* Scene = Cast<USceneComponent>(Made))
+        {
+            // The first scene component of an actor without a root becomes its root.
+            if (!Actor->GetRootComponent()) Actor->SetRootComponent(Scene);
+            else Scene->SetupAttachment(Actor->GetRootComponent());
+            Scene->SetRelativeTransform(FTransform(FRotator(RotationParts.X, RotationParts.Y, RotationParts.Z), Location, Scale));
+        }
+        ApplyProperties(Made, *Component, SourceName);
+        // The actor's own components are registered when it is spawned, before these exist.
+        Made->RegisterComponent();
+    }
+}
+
 bool PlaceActors(UWorld* World, ULevel* Level, const FJsonObject& Root, const FString& SourceName, const FTransform& LevelTransform, FString& Error)
 {
     const TArray<TSharedPtr<FJsonValue>>* Actors = nullptr;
@@ -109,6 +159,7 @@ bool PlaceActors(UWorld* World, ULevel* Level, const FJsonObject& Root, const FS
         }
         Actor->SetNetStartup(true);
         ApplyProperties(Actor, *Entry, SourceName);
+        AddComponents(Actor, *Entry, SourceName);
         Actor->FinishSpawning(Transform);
     }
     return true;

@@ -21,6 +21,7 @@ IMPLEMENT_CLASS(UPrimitiveComponent)
     .Property("CollisionEnabled", &ThisClass::CollisionEnabled, CPF_Edit)
     .Property("bGenerateOverlapEvents", &ThisClass::bGenerateOverlapEvents, CPF_Edit)
     .Property("bUseCCD", &ThisClass::bUseCCD, CPF_Edit)
+    .Property("bOnlyOwnerSee", &ThisClass::bOnlyOwnerSee, CPF_Edit)
     .Function("SetGenerateOverlapEvents", &ThisClass::SetGenerateOverlapEvents, FUNC_BlueprintCallable, {"bInGenerateOverlapEvents"})
     .Function("GetGenerateOverlapEvents", &ThisClass::GetGenerateOverlapEvents, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const);
 

@@ -81,6 +81,7 @@ IMPLEMENT_CLASS(UStaticMesh)
     .Property("StaticMaterials", &ThisClass::StaticMaterials, CPF_Edit)
     .Property("AssetUserData", &ThisClass::AssetUserData, CPF_Edit)
     .Property("bGenerateMeshDistanceField", &ThisClass::bGenerateMeshDistanceField, CPF_Edit)
+    .Property("BoundingBox", &ThisClass::BoundingBox, CPF_Edit)
     .Implements<UInterface_AssetUserData, IInterface_AssetUserData>();
 
 void UStaticMesh::AddAssetUserData(UAssetUserData* InUserData)

@@ -40,6 +40,7 @@ IMPLEMENT_ENUM(EWorldType::Type)
 FWorldDelegates::FOnLevelChanged FWorldDelegates::LevelAddedToWorld;
 FWorldDelegates::FOnLevelChanged FWorldDelegates::PreLevelRemovedFromWorld;
 FWorldDelegates::FWorldPostActorTickEvent FWorldDelegates::OnWorldPostActorTick;
+FWorldDelegates::FWorldEvent FWorldDelegates::OnWorldBeginTearDown;
 
 IMPLEMENT_CLASS(UWorld)
     .Property("PersistentLevel", &ThisClass::PersistentLevel, CPF_Transient)
@@ -245,6 +246,7 @@ void UWorld::CleanupWorld(bool bSessionEnded, bool bCleanupResources, UWorld* Ne
     if (CleanupWorldTag == 0) ++CleanupWorldTag;
     if (bCleanedUpWorld) return;
     bCleanedUpWorld = true;
+    FWorldDelegates::OnWorldBeginTearDown.Broadcast(this);
     if (UNetDriver* Driver = NetDriver)
     {
         // The world goes offline before its actors leave, so nothing is sent about them.

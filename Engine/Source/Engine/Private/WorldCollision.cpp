@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "Engine/WorldCollisionSnapshot.h"
 #include "GameFramework/Actor.h"
+#include "UObject/ReflectionBuilder.h"
 
 #include <atomic>
 #include <mutex>
@@ -63,6 +64,24 @@ FCollisionObjectQueryParams::FCollisionObjectQueryParams(InitType QueryType)
         break;
     }
 }
+
+IMPLEMENT_STRUCT(FHitResult)
+    .Property("bBlockingHit", &ThisStruct::bBlockingHit, CPF_BlueprintVisible)
+    .Property("bStartPenetrating", &ThisStruct::bStartPenetrating, CPF_BlueprintVisible)
+    .Property("FaceIndex", &ThisStruct::FaceIndex, CPF_BlueprintVisible)
+    .Property("Time", &ThisStruct::Time, CPF_BlueprintVisible)
+    .Property("Distance", &ThisStruct::Distance, CPF_BlueprintVisible)
+    .Property("Location", &ThisStruct::Location, CPF_BlueprintVisible)
+    .Property("ImpactPoint", &ThisStruct::ImpactPoint, CPF_BlueprintVisible)
+    .Property("Normal", &ThisStruct::Normal, CPF_BlueprintVisible)
+    .Property("ImpactNormal", &ThisStruct::ImpactNormal, CPF_BlueprintVisible)
+    .Property("TraceStart", &ThisStruct::TraceStart, CPF_BlueprintVisible)
+    .Property("TraceEnd", &ThisStruct::TraceEnd, CPF_BlueprintVisible)
+    .Property("PenetrationDepth", &ThisStruct::PenetrationDepth, CPF_BlueprintVisible)
+    .Property("BoneName", &ThisStruct::BoneName, CPF_BlueprintVisible)
+    .Property("MyBoneName", &ThisStruct::MyBoneName, CPF_BlueprintVisible)
+    .Property("HitObjectHandle", &ThisStruct::HitObjectHandle, CPF_BlueprintVisible)
+    .Property("Component", &ThisStruct::Component, CPF_BlueprintVisible);
 
 AActor* FHitResult::GetActor() const
 {

@@ -1,4 +1,5 @@
 #include "Async/TaskGraphInterfaces.h"
+#include "Components/BoxComponent.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "GameFramework/GameModeBase.h"
@@ -231,6 +232,52 @@ TEST_F(FWorldTest, PlacedActorsComeFromTheMapDocument)
     }
     // No file: an empty map.
     EXPECT_TRUE(FMapLoader::LoadPlacedActors(World, TEXT("NoSuchMapAnywhere"), Error));
+}
+
+TEST_F(FWorldTest, PlacedActorsCarryTheComponentsTheirDocumentLists)
+{
+    World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("PlacedParts")));
+    const FString Map = TEXT(R"({
+        "Actors": [
+            { "Class": "/Script/EngineTests.WorldTestActor", "Name": "Camp", "Location": [100, 0, 0], "Rotation": [0, 90, 0],
+              "Components": [
+                { "Class": "/Script/Engine.SceneComponent", "Name": "Base", "Location": [0, 0, 1] },
+                { "Class": "/Script/Engine.BoxComponent", "Name": "Seat", "Location": [10, 0, 5], "Properties": { "BoxExtent": { "X": 1, "Y": 2, "Z": 3 } } },
+                { "Class": "/Script/Engine.NoSuchComponent", "Name": "Ghost" },
+                { "Class": "/Script/EngineTests.WorldTestActor", "Name": "NotAComponent" },
+                { "Class": "/Script/Engine.SceneComponent", "Name": "Seat" },
+                { "Class": "/Script/Engine.SceneComponent", "Name": "Bent", "Location": [1, 2] }
+              ] }
+        ]
+    })");
+    FString Error;
+    FLogCapture Capture;
+    ASSERT_TRUE(FMapLoader::LoadPlacedActorsFromText(World, Map, TEXT("PlacedParts.json"), Error)) << *Error;
+    World->InitWorld();
+    World->InitializeActorsForPlay(FURL(TEXT("PlacedParts")));
+    World->BeginPlay();
+
+    TArray<AActor*> Found;
+    UGameplayStatics::GetAllActorsOfClass(World, AWorldTestActor::StaticClass(), Found);
+    ASSERT_EQ(Found.Num(), 1);
+    AActor* Camp = Found[0];
+    USceneComponent* Root = Camp->GetRootComponent();
+    ASSERT_NE(Root, nullptr);
+    USceneComponent* Base = FindObject<USceneComponent>(Camp, TEXT("Base"));
+    ASSERT_NE(Base, nullptr);
+    EXPECT_EQ(Base->GetAttachParent(), Root);
+    EXPECT_TRUE(Base->GetComponentLocation().Equals(FVector(100, 0, 1), 1e-6));
+    UBoxComponent* Seat = Camp->FindComponentByClass<UBoxComponent>();
+    ASSERT_NE(Seat, nullptr);
+    EXPECT_TRUE(Seat->IsRegistered());
+    EXPECT_EQ(Seat->GetAttachParent(), Root);
+    EXPECT_TRUE(Seat->GetComponentLocation().Equals(FVector(100, 10, 5), 1e-6)) << "placed relative to the turned actor";
+    EXPECT_EQ(Seat->GetUnscaledBoxExtent(), FVector(1, 2, 3));
+    EXPECT_EQ(Camp->GetComponents().Num(), 3) << "its root, the base and the seat";
+    EXPECT_TRUE(Capture.Contains(TEXT("NoSuchComponent")));
+    EXPECT_TRUE(Capture.Contains(TEXT("component 3 of Camp has no component class")));
+    EXPECT_TRUE(Capture.Contains(TEXT("the name Seat is taken")));
+    EXPECT_TRUE(Capture.Contains(TEXT("malformed transform")));
 }
 
 class FEngineLoopTest : public ::testing::Test

@@ -18,6 +18,7 @@
 #include "Misc/App.h"
 #include "Modules/ModuleManager.h"
 #include "Physics/CollisionShape.h"
+#include "RZ_CampsiteSubsystem.h"
 #include "RZ_Location.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
@@ -170,11 +171,54 @@ FString PlayersLine(UWorld* World)
     return FString::Printf(TEXT("Players: %d, pawns on ground: %d"), Players, OnGround);
 }
 
+// The occupants of an active campsite: the actors it spawned and the avatars seated at its sockets.
+int32 CampsiteOccupants(const ARZ_CampsiteAnchorActor& Anchor)
+{
+    int32 Count = 0;
+    for (const AActor* Spawned : Anchor.SpawnedActors) Count += IsValid(Spawned) ? 1 : 0;
+    TArray<URZ_TaggedSceneComponent*> Sockets;
+    Anchor.GetComponents(Sockets);
+    for (const URZ_TaggedSceneComponent* Socket : Sockets)
+    {
+        for (const USceneComponent* Child : Socket->GetAttachChildren())
+        {
+            const AActor* Seated = Child ? Child->GetOwner() : nullptr;
+            Count += Seated && Seated != &Anchor && !Anchor.SpawnedActors.Contains(Seated) && Seated->GetRootComponent() == Child ? 1 : 0;
+        }
+    }
+    return Count;
+}
+
+// ", N campsites" with the active campsites by kind ("(Campsite.Kind.A 1, ...)", kinds by name) and
+// their occupants.
+FString CampsitesPart(UWorld* World)
+{
+    const URZ_CampsiteSubsystem* Campsites = UWorld::GetSubsystem<URZ_CampsiteSubsystem>(World);
+    TMap<FString, int32> ByKind;
+    int32 Total = 0;
+    int32 Occupants = 0;
+    for (const ARZ_CampsiteAnchorActor* Anchor : Campsites ? Campsites->RegisteredAnchorActors : TArray<TObjectPtr<ARZ_CampsiteAnchorActor>>())
+    {
+        if (!IsValid(Anchor) || !Anchor->ActiveCampsiteData) continue;
+        ++ByKind.FindOrAdd(Anchor->ActiveCampsiteData->CampsiteTag.ToString());
+        ++Total;
+        Occupants += CampsiteOccupants(*Anchor);
+    }
+    FString Part = FString::Printf(TEXT(", %d campsite%s"), Total, Total == 1 ? TEXT("") : TEXT("s"));
+    if (Total == 0) return Part;
+    TArray<FString> Kinds;
+    ByKind.GetKeys(Kinds);
+    Kinds.Sort();
+    FString List;
+    for (const FString& Kind : Kinds) List += FString::Printf(TEXT("%s%s %d"), List.IsEmpty() ? TEXT("") : TEXT(", "), *Kind, ByKind[Kind]);
+    return Part + FString::Printf(TEXT(" (%s) with %d occupant%s"), *List, Occupants, Occupants == 1 ? TEXT("") : TEXT("s"));
+}
+
 FString PopulationLine(UWorld* World)
 {
     const URZ_ProximitySpawningSubsystem* Spawning = UWorld::GetSubsystem<URZ_ProximitySpawningSubsystem>(World);
-    return FString::Printf(TEXT("Population: %d records, %d actors around players"), Spawning ? Spawning->GetRecordCount() : 0,
-                           Spawning ? Spawning->GetSpawnedActorCount() : 0);
+    return FString::Printf(TEXT("Population: %d records, %d actors around players%s"), Spawning ? Spawning->GetRecordCount() : 0,
+                           Spawning ? Spawning->GetSpawnedActorCount() : 0, *CampsitesPart(World));
 }
 
 void PrintPlayers(UWorld* World)

@@ -1,6 +1,7 @@
 #include "World/RZ_BiomeDistributionWorldSubsystem.h"
 
 #include "Engine/AssetManager.h"
+#include "Engine/Canvas.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
@@ -63,6 +64,15 @@ void URZ_BiomeDistributionWorldSubsystem::Initialize(FSubsystemCollectionBase& C
 {
     Super::Initialize(Collection);
     GatherQuerySources();
+    ShowDebugInfoHandle = AHUD::OnShowDebugInfo.AddWeakLambda(
+        this, [this](AHUD* HUD, UCanvas* Canvas, const FDebugDisplayInfo& DisplayInfo, float& YL, float& YPos) { OnShowDebugInfo(HUD, Canvas, DisplayInfo, YL, YPos); });
+}
+
+void URZ_BiomeDistributionWorldSubsystem::Deinitialize()
+{
+    AHUD::OnShowDebugInfo.Remove(ShowDebugInfoHandle);
+    ShowDebugInfoHandle.Reset();
+    Super::Deinitialize();
 }
 
 void URZ_BiomeDistributionWorldSubsystem::GatherQuerySources()
@@ -160,13 +170,35 @@ void URZ_BiomeDistributionWorldSubsystem::StoreBiomeDistribution(FIntPoint Cell,
     OnReady.ExecuteIfBound(Result);
 }
 
+FIntPoint URZ_BiomeDistributionWorldSubsystem::GetViewerCell(const AHUD* HUD) const
+{
+    FVector Viewer = FVector::ZeroVector;
+    const APlayerController* Controller = HUD ? HUD->GetOwningPlayerController() : nullptr;
+    if (const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr) Viewer = Pawn->GetActorLocation();
+    return URZ_ActorGridBlueprintFunctionLibrary::GetGridCoordinatesForLocation(Viewer);
+}
+
 void URZ_BiomeDistributionWorldSubsystem::OnShowDebugInfo(const AHUD* HUD, TArray<FString>& OutLines) const
 {
     if (!HUD || !HUD->ShouldDisplayDebug(FName(TEXT("BiomeDistribution")))) return;
-    FVector Viewer = FVector::ZeroVector;
-    const APlayerController* Controller = HUD->GetOwningPlayerController();
-    if (const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr) Viewer = Pawn->GetActorLocation();
-    OutLines.Append(BuildDebugLines(URZ_ActorGridBlueprintFunctionLibrary::GetGridCoordinatesForLocation(Viewer)));
+    OutLines.Append(BuildDebugLines(GetViewerCell(HUD)));
+}
+
+void URZ_BiomeDistributionWorldSubsystem::OnShowDebugInfo(AHUD* HUD, UCanvas* Canvas, const FDebugDisplayInfo& DisplayInfo, float& YL, float& YPos)
+{
+    if (!Canvas || !DisplayInfo.IsDisplayOn(FName(TEXT("BiomeDistribution")))) return;
+    // Only the HUDs of this world's players show this world's cells.
+    if (HUD && HUD->GetWorld() != GetWorld()) return;
+    const FIntPoint Cell = GetViewerCell(HUD);
+    const TArray<FString> Lines = BuildDebugLines(Cell);
+    const bool bCached = CachedBiomeDistributions.Contains(Cell);
+    FDisplayDebugManager& Display = Canvas->DisplayDebugManager;
+    for (int32 Index = 0; Index < Lines.Num(); ++Index)
+    {
+        Display.SetDrawColor(Index == 0 ? FColor::Yellow : bCached ? FColor::Green : FColor::Red);
+        Display.DrawString(Lines[Index]);
+    }
+    YPos = Display.GetYPos();
 }
 
 TArray<FString> URZ_BiomeDistributionWorldSubsystem::BuildDebugLines(FIntPoint Cell) const

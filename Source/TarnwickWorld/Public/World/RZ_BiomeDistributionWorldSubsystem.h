@@ -12,6 +12,8 @@
 #include "VoxelTerrain.h"
 
 class AHUD;
+class FDebugDisplayInfo;
+class UCanvas;
 class UVoxelFloatMetadata;
 
 // What a sample request reads from the terrain.
@@ -70,7 +72,9 @@ class URZ_BiomeDistributionWorldSubsystem : public UWorldSubsystem
 public:
     URZ_BiomeDistributionWorldSubsystem() = default;
 
+    // Gathers the query sources and listens to the HUD's debug display (bound weakly), until the end.
     void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
     // The microbiome metadata the asset manager lists as primary assets ("VoxelFloatMetadata"),
     // in its order; an entry that is not in memory or not float metadata stays empty.
     void GatherQuerySources();
@@ -90,6 +94,8 @@ public:
     // The HUD's "BiomeDistribution" view for the viewer's cell (the pawn of the HUD's owner, else
     // the origin): a heading, then one line per cached share or the missing-result line.
     void OnShowDebugInfo(const AHUD* HUD, TArray<FString>& OutLines) const;
+    // The same view written on a HUD's canvas: the heading yellow, the shares green, the missing line red.
+    void OnShowDebugInfo(AHUD* HUD, UCanvas* Canvas, const FDebugDisplayInfo& DisplayInfo, float& YL, float& YPos);
     TArray<FString> BuildDebugLines(FIntPoint Cell) const;
 
     TMap<FIntPoint, FRZ_BiomeDistributionResult> CachedBiomeDistributions;
@@ -97,6 +103,7 @@ public:
     TObjectPtr<UVoxelLayerStack> SampledLayerStack;
     TObjectPtr<UVoxelLayer> SampledLayer;
     TArray<TObjectPtr<UVoxelFloatMetadata>> BiomeMetadataList;
+
 
     // The sample points of the settings: for i from ceil((Cx - Ex) / s) to floor((Cx + Ex) / s)
     // (outer) and j likewise on Y (inner), the point (i s, j s, 0). None for a step that is not positive.
@@ -108,4 +115,7 @@ public:
 
     // Gradient step of the sample queries, centimetres.
     static constexpr double GradientStep = 100.0;
+    // The cell of the pawn of the HUD's owner, else the origin's.
+    FIntPoint GetViewerCell(const AHUD* HUD) const;
+    FDelegateHandle ShowDebugInfoHandle;
 };

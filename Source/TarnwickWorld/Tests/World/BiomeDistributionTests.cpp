@@ -6,6 +6,8 @@
 #include "World/RZ_BiomeDistributionWorldSubsystem.h"
 #include "WorldGenerationTestFixture.h"
 
+#include "Engine/Canvas.h"
+#include "GameFramework/HUD.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -219,6 +221,24 @@ TEST_F(FBiomeDistributionMix, TheDebugLinesShowTheCachedSharesOrSayThereIsNone)
     ASSERT_EQ(Lines.Num(), 3);
     EXPECT_EQ(Lines[1], TEXT("  MixForest: 62.50%"));
     EXPECT_EQ(Lines[2], TEXT("  MixMarsh: 37.50%"));
+
+    // A HUD showing "BiomeDistribution" writes the viewer's cell (no pawn: the origin's) on its canvas:
+    // the heading yellow, the missing-result line red; once the cell is cached, the shares green.
+    AHUD* HUD = World->SpawnActor<AHUD>(AHUD::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    UCanvas* Canvas = NewObject<UCanvas>(GetTransientPackage());
+    HUD->ShowDebug(FName(TEXT("BiomeDistribution")));
+    HUD->PostRender(Canvas);
+    const TArray<FDisplayDebugLine>* Drawn = &Canvas->DisplayDebugManager.GetLines();
+    ASSERT_EQ(Drawn->Num(), 2);
+    EXPECT_EQ((*Drawn)[0].Text, TEXT("--- Biome Distribution for Cell (0, 0) ---"));
+    EXPECT_EQ((*Drawn)[0].Color, FColor::Yellow);
+    EXPECT_EQ((*Drawn)[1].Color, FColor::Red);
+    Subsystem->StoreBiomeDistribution(FIntPoint(0, 0), Mix, FOnBiomeDistributionReady());
+    HUD->PostRender(Canvas);
+    Drawn = &Canvas->DisplayDebugManager.GetLines();
+    ASSERT_EQ(Drawn->Num(), 3);
+    EXPECT_EQ((*Drawn)[1].Text, TEXT("  MixForest: 62.50%"));
+    EXPECT_EQ((*Drawn)[2].Color, FColor::Green);
 }
 
 TEST_F(FBiomeDistributionMix, TheSampledBiomesAreTheMetadataPrimaryAssetsInTheirOrder)

@@ -1,5 +1,7 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
+#include "DrawDebugHelpers.h"
+#include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Materials/MaterialInstanceDynamic.h"
@@ -244,4 +246,51 @@ void USkeletalMeshComponent::TickComponent(float DeltaTime, ELevelTick TickType,
     {
         AnimScriptInstance->UpdateAnimation(DeltaTime);
     }
+}
+
+// ---- Debug shapes.
+
+IMPLEMENT_CLASS(UDebugDrawSubsystem);
+
+
+bool UDebugDrawSubsystem::IsShown(const FDebugDrawnBox& Box) const
+{
+    const UWorld* World = GetWorld();
+    if (Box.bPersistent) return true;
+    if (!World) return false;
+    if (Box.LifeTime > 0.0f) return World->GetTimeSeconds() < Box.WorldTime + Box.LifeTime;
+    return Box.Frame == World->GetFrameCounter();
+}
+
+void UDebugDrawSubsystem::AddBox(const FDebugDrawnBox& Box)
+{
+    Boxes.RemoveAll([this](const FDebugDrawnBox& Held) { return !IsShown(Held); });
+    Boxes.Add(Box);
+}
+
+TArray<FDebugDrawnBox> UDebugDrawSubsystem::GetShownBoxes() const
+{
+    return Boxes.FilterByPredicate([this](const FDebugDrawnBox& Held) { return IsShown(Held); });
+}
+
+void UDebugDrawSubsystem::FlushPersistentDebugLines()
+{
+    Boxes.RemoveAll([](const FDebugDrawnBox& Held) { return Held.bPersistent; });
+}
+
+void DrawDebugBox(const UWorld* InWorld, const FVector& Center, const FVector& Extent, const FColor& Color, bool bPersistentLines, float LifeTime,
+                  uint8 DepthPriority, float Thickness)
+{
+    UDebugDrawSubsystem* Drawing = InWorld ? InWorld->GetSubsystem<UDebugDrawSubsystem>() : nullptr;
+    if (!Drawing) return;
+    FDebugDrawnBox Box;
+    Box.Center = Center;
+    Box.Extent = Extent;
+    Box.Color = Color;
+    Box.Thickness = Thickness;
+    Box.bPersistent = bPersistentLines;
+    Box.LifeTime = LifeTime;
+    Box.Frame = InWorld->GetFrameCounter();
+    Box.WorldTime = InWorld->GetTimeSeconds();
+    Drawing->AddBox(Box);
 }

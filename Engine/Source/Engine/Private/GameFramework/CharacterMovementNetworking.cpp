@@ -4,6 +4,7 @@
 // the client replays the moves the server has not answered yet.
 
 #include "GameFramework/Character.h"
+#include "Components/SceneComponent.h"
 #include "GameFramework/CharacterMovementComponent.h"
 
 namespace

@@ -1,5 +1,6 @@
 #include "GameFramework/HUD.h"
 
+#include "Engine/Canvas.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
@@ -50,6 +51,22 @@ void AHUD::ShowDebug(FName DebugType)
 bool AHUD::ShouldDisplayDebug(FName DebugType) const
 {
     return bShowDebugInfo && DebugDisplay.Contains(DebugType);
+}
+
+FOnShowDebugInfo AHUD::OnShowDebugInfo;
+
+void AHUD::PostRender(UCanvas* Canvas)
+{
+    if (!Canvas || !bShowDebugInfo) return;
+    float YL = FDisplayDebugManager::LineHeight;
+    float YPos = 50.0f;
+    ShowDebugInfo(Canvas, YL, YPos);
+}
+
+void AHUD::ShowDebugInfo(UCanvas* Canvas, float& YL, float& YPos)
+{
+    Canvas->DisplayDebugManager.Initialize(Canvas, FVector2D(4.0, YPos));
+    OnShowDebugInfo.Broadcast(this, Canvas, FDebugDisplayInfo(DebugDisplay), YL, YPos);
 }
 
 void AHUD::AddDebugText(const FString& DebugText, AActor* SrcActor, float Duration, FVector Offset, FVector DesiredOffset, FColor TextColor,

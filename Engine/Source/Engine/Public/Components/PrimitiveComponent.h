@@ -75,6 +75,10 @@ public:
     void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents) { bGenerateOverlapEvents = bInGenerateOverlapEvents; }
     bool GetGenerateOverlapEvents() const { return bGenerateOverlapEvents; }
 
+    // Drawn only for the owner's view (recorded only: nothing is drawn).
+    void SetOnlyOwnerSee(bool bNewOnlyOwnerSee) { bOnlyOwnerSee = bNewOnlyOwnerSee; }
+    bool bOnlyOwnerSee = false;
+
     // Sweeps made to move this component test complex collision.
     bool bTraceComplexOnMove = false;
     bool bGenerateOverlapEvents = true;

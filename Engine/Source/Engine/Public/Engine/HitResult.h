@@ -1,14 +1,17 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/ObjectMacros.h"
 #include "UObject/WeakObjectPtr.h"
 
 class AActor;
 class UPrimitiveComponent;
 
-// Where a trace or sweep met something.
+// Where a trace or sweep met something (a reflected struct: scripts read and pass hit lists).
 struct FHitResult
 {
+    DECLARE_STRUCT(FHitResult)
+
     FHitResult() = default;
     // A hit of nothing, for a query from Start to End.
     FHitResult(const FVector& Start, const FVector& End) : Location(End), TraceStart(Start), TraceEnd(End) {}

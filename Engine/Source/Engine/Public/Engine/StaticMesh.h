@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/AssetUserData.h"
+#include "Math/Box.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 
@@ -35,6 +36,9 @@ public:
     }
 
     UBodySetup* GetBodySetup() const { return BodySetup; }
+    // The box around the mesh in its own space, as content gives it (invalid when it gives none).
+    FBox GetBoundingBox() const { return BoundingBox; }
+    FBox BoundingBox;
     const TArray<FStaticMaterial>& GetStaticMaterials() const { return StaticMaterials; }
     // The slot's material; null for a slot the mesh does not have.
     UMaterialInterface* GetMaterial(int32 MaterialIndex) const;

@@ -421,4 +421,7 @@ public:
     // Every actor and component of a world has ticked this frame (the cameras included); timers
     // and world subsystems come after.
     static FWorldPostActorTickEvent OnWorldPostActorTick;
+    DECLARE_MULTICAST_DELEGATE_OneParam(FWorldEvent, UWorld* /*World*/);
+    // A world is about to be cleaned up (once per world, before its network and actors go).
+    static FWorldEvent OnWorldBeginTearDown;
 };

@@ -6,6 +6,14 @@
 
 class APlayerController;
 class APawn;
+class FDebugDisplayInfo;
+class UCanvas;
+class AHUD;
+
+// Told when a HUD shows its debug display: the HUD, the canvas to write on, the categories shown, the
+// line height and the place of the next line (both passed on from one listener to the next).
+DECLARE_MULTICAST_DELEGATE_FiveParams(FOnShowDebugInfo, AHUD* /*HUD*/, UCanvas* /*Canvas*/, const FDebugDisplayInfo& /*DisplayInfo*/,
+                                      float& /*YL*/, float& /*YPos*/);
 
 // A text shown in the world by a HUD (AHUD::AddDebugText), at an actor or at a place.
 struct FDebugTextInfo
@@ -23,8 +31,8 @@ struct FDebugTextInfo
     float FontScale = 1.0f;
 };
 
-// A local player's head-up display. Nothing is drawn here; it keeps its owner and the debug
-// categories turned on with ShowDebug.
+// A local player's head-up display. Nothing is rendered here; it keeps its owner and the debug
+// categories turned on with ShowDebug, and its debug display writes on the canvas it is given.
 class AHUD : public AActor
 {
     DECLARE_CLASS(AHUD, AActor)
@@ -37,6 +45,12 @@ public:
     // Toggles a debug category ("None" or no name clears them all).
     virtual void ShowDebug(FName DebugType);
     bool ShouldDisplayDebug(FName DebugType) const;
+    // The end of a frame's drawing: with a debug category on, the debug display written on Canvas.
+    virtual void PostRender(UCanvas* Canvas);
+    // Every listener of OnShowDebugInfo told of the categories shown, the lines written on Canvas.
+    virtual void ShowDebugInfo(UCanvas* Canvas, float& YL, float& YPos);
+    // Raised for every HUD showing its debug display (process-wide; listeners bind weakly).
+    static FOnShowDebugInfo OnShowDebugInfo;
     virtual void ShowHUD() { bShowHUD = !bShowHUD; }
 
     void SetOwner(AActor* NewOwner) override;

@@ -1,21 +1,48 @@
 #include "RZDeveloperConsoleModule.h"
 
+#include "Engine/World.h"
 #include "Modules/ModuleManager.h"
+#include "RZ_ConsoleLifecycle.h"
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleSubsystem.h"
+#include "RZ_DeveloperConsoleToggle.h"
+#include "ScriptHost.h"
 
 void FRZDeveloperConsoleModule::StartupModule()
 {
+    FRZ_DeveloperConsoleToggle::OnIsEnabled().BindStatic(&RZ_DeveloperConsole::IsEnabled);
+    FRZ_DeveloperConsoleToggle::OnToggle().BindStatic(&URZ_ConsoleSubsystem::ToggleForWorld);
     // The declared commands (every module's, declared while the program loads) become engine console
     // commands now, so -exec and the engine console reach them.
-    URZ_ConsoleRegistry::Get();
+    RZConsole_RebuildDefinitions(TEXT("Startup"));
+    // A script reload replaces script classes, their declarations among them: everything is built anew.
+    ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddStatic(&FRZDeveloperConsoleModule::HandleScriptReload);
+    WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddStatic(&FRZDeveloperConsoleModule::HandleWorldTearDown);
 }
 
 void FRZDeveloperConsoleModule::ShutdownModule()
 {
+    FScriptHost::OnReloadAccepted().Remove(ScriptReloadHandle);
+    FWorldDelegates::OnWorldBeginTearDown.Remove(WorldTearDownHandle);
+    FRZ_DeveloperConsoleToggle::OnIsEnabled().Unbind();
+    FRZ_DeveloperConsoleToggle::OnToggle().Unbind();
+    if (URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::GetIfBuilt()) Registry->InterruptExecutions(nullptr);
     URZ_ConsoleRegistry::Reset();
     // History still being written reaches the disk before the program ends.
     FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
+}
+
+void FRZDeveloperConsoleModule::HandleScriptReload(FScriptHost& Host)
+{
+    // The host's reload drops and loads every module of its folder again.
+    RZConsole_RebuildDefinitions(TEXT("FullReload"));
+}
+
+void FRZDeveloperConsoleModule::HandleWorldTearDown(UWorld* World)
+{
+    // Commands of the world that ends can never finish.
+    if (URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::GetIfBuilt()) Registry->InterruptExecutions(World);
 }
 
 IMPLEMENT_MODULE(FRZDeveloperConsoleModule, RZDeveloperConsole)

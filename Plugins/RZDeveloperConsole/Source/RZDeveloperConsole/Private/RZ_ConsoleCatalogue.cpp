@@ -9,6 +9,8 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "RZ_ConsoleResolution.h"
 #include "RZ_ConsoleRegistry.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
@@ -159,6 +161,7 @@ FRZ_ConsoleCommandLookup DescribeFunction(UFunction* Function)
     Record.DisplayName = Record.TargetName = Function->GetName();
     Record.ExecFunction = Function;
     Record.bExecFunction = true;
+    if (const UClass* Owner = Function->GetOwnerClass()) Record.Source = Owner->GetName();
     Record.bServer = IsServerFunction(Function);
     for (TFieldIterator<FProperty> It(Function); It; ++It)
     {
@@ -178,6 +181,7 @@ FRZ_ConsoleCommandLookup DescribeConsoleObject(const FString& Name, IConsoleObje
     FRZ_ConsoleCommandLookup Record;
     Record.DisplayName = Record.TargetName = Name;
     Record.HelpText = Object.GetHelp();
+    Record.Source = TEXT("Console manager");
     IConsoleVariable* Variable = Object.AsVariable();
     Record.bVariable = Variable != nullptr;
     Record.bHandlerManaged = Object.IsCommand();
@@ -268,4 +272,77 @@ FRZ_ConsoleCommandLookup LookupCommand(APlayerController* Player, const FString&
     ApplyAliasOptions(Record, Declaration, Name);
     return Record;
 }
+}
+
+namespace
+{
+// A record of an exec function is kept only when a live receiver of the player can run it.
+bool HasLiveReceiver(APlayerController* Player, const FRZ_ConsoleCommandLookup& Record)
+{
+    if (!Record.ExecFunction.IsValid()) return true;
+    const URZ_ConsoleCommandBuilder* Declaration = Record.Definition.Get();
+    return RZ_Console::FindReceiver(Player, Record.ExecFunction.Get(), Declaration ? Declaration->ExecClass : nullptr) != nullptr;
+}
+
+bool HasRegisteredObject(const FString& Name)
+{
+    const IConsoleObject* Object = IConsoleManager::Get().FindConsoleObject(*Name, false);
+    return Object && !Object->TestFlags(ECVF_Unregistered);
+}
+}
+
+void RZConsole_BuildCatalogue(APlayerController* Player, TArray<FRZ_ConsoleCommandLookup>& Catalogue)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE(RZConsole_BuildCatalogue);
+    Catalogue.Reset();
+    if (!IsLive(Player)) return;
+    // Exec functions of the receivers, a later receiver's of a name already listed shadowed.
+    TMap<FString, TArray<int32>> ExecPositions;
+    for (UObject* Receiver : RZ_Console::GetCommandReceivers(Player))
+    {
+        if (!IsLive(Receiver)) continue;
+        for (TFieldIterator<UFunction> It(Receiver->GetClass()); It; ++It)
+        {
+            if (!It->HasAnyFunctionFlags(FUNC_Exec)) continue;
+            FRZ_ConsoleCommandLookup Record = RZ_Console::DescribeFunction(*It);
+            RZ_Console::ApplyDeclaration(Record);
+            TArray<int32>& Positions = ExecPositions.FindOrAdd(Record.DisplayName.ToLower());
+            Record.bShadowed = !Positions.IsEmpty();
+            Positions.Add(Catalogue.Add(MoveTemp(Record)));
+        }
+    }
+    // Engine console objects shadow exec functions of their name.
+    const URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get();
+    IConsoleManager::Get().ForEachConsoleObjectThatStartsWith(FConsoleObjectVisitor::CreateLambda([&](const TCHAR* Name, IConsoleObject* Object) {
+        if (!Object || Object->TestFlags(ECVF_Unregistered) || Registry->IsRegisteredByRegistry(Name)) return;
+        Catalogue.Add(RZ_Console::DescribeConsoleObject(Name, *Object));
+        if (const TArray<int32>* Positions = ExecPositions.Find(FString(Name).ToLower()))
+        {
+            for (const int32 Position : *Positions) Catalogue[Position].bShadowed = true;
+        }
+    }));
+    // Declared names not listed yet.
+    TSet<FString> Listed;
+    for (const FRZ_ConsoleCommandLookup& Entry : Catalogue)
+    {
+        if (!Entry.bShadowed) Listed.Add(Entry.DisplayName.ToLower());
+    }
+    for (const URZ_ConsoleCommandBuilder* Declaration : Registry->Commands)
+    {
+        if (!Declaration || Declaration->bInvalid) continue;
+        if (!Declaration->ExecClass && !Declaration->HandlerClass && !HasRegisteredObject(Declaration->TargetName)) continue;
+        TArray<FString> Names = Declaration->Aliases;
+        const bool bNameIsAlias = Names.ContainsByPredicate([&](const FString& Alias) { return Alias.Equals(Declaration->CommandName, ESearchCase::IgnoreCase); });
+        const bool bNameIsTarget = !Declaration->HandlerClass && Declaration->CommandName.Equals(Declaration->TargetName, ESearchCase::IgnoreCase);
+        if (!bNameIsAlias && !bNameIsTarget) Names.Add(Declaration->CommandName);
+        for (const FString& Name : Names)
+        {
+            if (Name.IsEmpty() || Listed.Contains(Name.ToLower())) continue;
+            FRZ_ConsoleCommandLookup Record = RZ_Console::LookupCommand(Player, Name);
+            if (!HasLiveReceiver(Player, Record)) continue;
+            Record.DisplayName = Name;
+            Listed.Add(Name.ToLower());
+            Catalogue.Add(MoveTemp(Record));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "RZ_ConsoleSubsystem.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_SaveUtilities.h"
 #include "UObject/ReflectionBuilder.h"
@@ -17,6 +18,16 @@ URZ_ConsoleSaveProvider::URZ_ConsoleSaveProvider()
 
 TArray<FString> URZ_ConsoleSaveProvider::Complete(const FRZ_ConsoleValueContext& Query) const
 {
+    // A player's console keeps the slots from a background scan: no disk work on the game thread.
+    if (URZ_ConsoleSubsystem* Console = URZ_ConsoleSubsystem::ForPlayer(Query.Player.Get()))
+    {
+        TArray<FString> Names;
+        for (const FRZ_ConsoleOption& Option : Console->GetCachedAsyncOptions(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()))
+        {
+            Names.AddUnique(Option.Value);
+        }
+        return Names;
+    }
     TArray<FRZ_SaveFileInfo> Files;
     RZ_SaveUtilities::GetSaveFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), Files, true);
     TArray<FString> Names;

@@ -8,6 +8,7 @@
 #include "Misc/OutputDevice.h"
 #include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleExecution.h"
+#include "RZ_ConsoleLifecycle.h"
 #include "RZ_ConsoleResolution.h"
 #include "RZ_ConsoleTransport.h"
 #include "UObject/GCObject.h"
@@ -129,9 +130,27 @@ URZ_ConsoleRegistry* URZ_ConsoleRegistry::Get()
     URZ_ConsoleRegistry* Registry = NewObject<URZ_ConsoleRegistry>(GetTransientPackage());
     Registry->AddToRoot();
     GConsoleRegistry = Registry;
-    Registry->Build(GatherDeclaringClasses());
+    FRZ_ConsoleValidationTiming::EnterPhase(1);
+    const TArray<UClass*> Classes = GatherDeclaringClasses();
+    Registry->Build(Classes);
+    FRZ_ConsoleValidationTiming::EnterPhase(7);
     Registry->RegisterEngineCommands();
     return GConsoleRegistry;
+}
+
+URZ_ConsoleRegistry* URZ_ConsoleRegistry::GetIfBuilt()
+{
+    return GConsoleRegistry;
+}
+
+void URZ_ConsoleRegistry::InterruptExecutions(UWorld* World)
+{
+    const TArray<TObjectPtr<URZ_ConsoleExecution>> Executions = ActiveExecutions;
+    for (URZ_ConsoleExecution* Execution : Executions)
+    {
+        if (!Execution || Execution->IsFinished() || (World && Execution->GetWorld() != World)) continue;
+        Execution->Fail(TEXT("Command interrupted: world or script session ended."));
+    }
 }
 
 void URZ_ConsoleRegistry::Reset()
@@ -230,6 +249,7 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::ExecByName(UClass* Class, FName 
 
 void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
 {
+    FRZ_ConsoleValidationTiming::EnterPhase(2);
     // Providers: one instance per class with a type id; a type id is taken once.
     for (UClass* Class : Classes)
     {
@@ -245,6 +265,7 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
         Providers.Add(Provider);
     }
     // Declarations.
+    FRZ_ConsoleValidationTiming::EnterPhase(3);
     for (UClass* Class : Classes)
     {
         if (!Class || IsDeclaringBase(Class)) continue;
@@ -264,7 +285,9 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
         }
         DefiningClass = nullptr;
     }
+    FRZ_ConsoleValidationTiming::EnterPhase(5);
     for (int32 Index = 0; Index < Commands.Num(); ++Index) ValidateCommand(Index);
+    FRZ_ConsoleValidationTiming::EnterPhase(6);
     // A declaration that is not an exec function is found by its key: its command name, or the
     // engine name it describes.
     for (int32 Index = 0; Index < Commands.Num(); ++Index)
@@ -448,7 +471,9 @@ void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
 {
     URZ_ConsoleCommandBuilder* Command = Commands[Index];
     const bool bWasInvalid = Command->bInvalid;
+    FRZ_ConsoleValidationTiming::EnterPhase(4);
     ValidateStates(Command);
+    FRZ_ConsoleValidationTiming::EnterPhase(5);
     const UFunction* Function = Command->ExecClass      ? Command->ExecClass->FindFunctionByName(Command->ExecFunction)
                                 : Command->HandlerClass ? Command->HandlerClass->FindFunctionByName(Command->HandlerFunction)
                                                         : nullptr;

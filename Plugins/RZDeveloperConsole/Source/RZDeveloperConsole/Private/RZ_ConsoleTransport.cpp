@@ -9,6 +9,7 @@
 #include "Misc/Guid.h"
 #include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleResolution.h"
+#include "RZ_ConsoleSubsystem.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -58,7 +59,11 @@ bool URZ_ConsoleTransport::TakeLineAllowance()
 
 void URZ_ConsoleTransport::SendToServer(const FString& Line, FRZ_ConsoleSink Sink)
 {
-    const FString Id = FGuid::NewGuid().ToString();
+    SendToServer(FGuid::NewGuid().ToString(), Line, MoveTemp(Sink));
+}
+
+void URZ_ConsoleTransport::SendToServer(const FString& Id, const FString& Line, FRZ_ConsoleSink Sink)
+{
     if (Sink) PendingSinks.Add(Id, MoveTemp(Sink));
     ServerRun(Id, Line);
 }
@@ -74,7 +79,7 @@ void URZ_ConsoleTransport::ServerRun_Implementation(const FString& Id, const FSt
     if (!Owner || !Owner->HasAuthority() || Id.Len() > MaxIdLength) return;
     // The server gives a cheat manager only to players who may cheat: the host, and clients only
     // when the host allows client cheats.
-    if (!Owner->CheatManager || Command.Len() > MaxCommandLength)
+    if (!RZ_DeveloperConsole::IsEnabled() || !Owner->CheatManager || Command.Len() > MaxCommandLength)
     {
         UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: server execution is unavailable or the command is too long."),
                *Owner->GetName());

@@ -41,5 +41,5 @@ void FRZ_DeveloperConsoleToggle::Toggle(const TArray<FString>& Args, UWorld* Wor
         Output.Log(TEXT("The developer console is disabled. Enable it in preferences and restart."));
         return;
     }
-    OnToggle().Execute(World);
+    if (!OnToggle().Execute(World)) Output.Log(TEXT("The developer console requires a local player in a game viewport."));
 }

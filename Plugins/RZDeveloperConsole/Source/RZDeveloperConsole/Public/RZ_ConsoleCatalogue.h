@@ -28,6 +28,12 @@ struct FRZ_ConsoleCommandLookup
     bool bVariable = false;
     // The arguments are not known well enough to check: the rest of the line passes through.
     bool bHandlerManaged = false;
+    // Where the entry comes from: "Console manager" for engine console objects, the owning class's
+    // name for exec functions, empty otherwise.
+    FString Source;
+    // An earlier receiver or an engine console object of the same name takes precedence: listed, but
+    // typing the name never reaches it.
+    bool bShadowed = false;
     TWeakObjectPtr<URZ_ConsoleCommandBuilder> Definition;
 };
 
@@ -49,3 +55,7 @@ void ApplyDeclaration(FRZ_ConsoleCommandLookup& Record);
 void AddBooleanOptions(FRZ_ConsoleArgumentSpec& Spec);
 FRZ_ConsoleCommandLookup LookupCommand(APlayerController* Player, const FString& Name);
 }
+
+// Every word the player can type first: the exec functions of the player's receivers, the engine's
+// console variables and commands, and the declared names and aliases, in that order.
+void RZConsole_BuildCatalogue(APlayerController* Player, TArray<FRZ_ConsoleCommandLookup>& OutCatalogue);

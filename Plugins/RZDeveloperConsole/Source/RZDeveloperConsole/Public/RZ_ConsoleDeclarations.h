@@ -66,6 +66,10 @@ struct FRZ_ConsoleOption
     FString Value;
     // Shown for the option; the value when the declaration gave no label.
     FString Label;
+    // Shown beside the label (for save slots: the file's time stamp).
+    FString Detail;
+    // Shown with the option (for commands: where they come from and where they run).
+    FString Status;
 };
 
 // What a value provider is asked about.

@@ -8,6 +8,7 @@ class APlayerController;
 class IConsoleObject;
 class IConsoleVariable;
 class UFunction;
+class UWorld;
 
 // The one store of everything declared for the developer console: the command declarations, the
 // value providers, the deferred executions still running and the declaration errors. Built from
@@ -23,6 +24,8 @@ public:
     // The registry, built on first use; each public name of a valid declaration is then also an
     // engine console command that runs the line for the world's local player.
     static URZ_ConsoleRegistry* Get();
+    // The process-wide registry when one is built, else null.
+    static URZ_ConsoleRegistry* GetIfBuilt();
     // Drops the registry (and its engine console commands); the next Get builds a new one.
     static void Reset();
     // A registry built from the given classes only, not the process-wide one (no engine commands).
@@ -41,6 +44,10 @@ public:
     // inside a running command the line runs inline and its output joins that command's; otherwise
     // it runs here (or on the server through the player's transport) with no record of its own.
     static void Execute(APlayerController* Player, const FString& Line);
+
+    // Fails every deferred execution still running (of that world only, when given) with
+    // "Command interrupted: world or script session ended.".
+    void InterruptExecutions(UWorld* World);
 
     // The declaration of the exec function Function of Class, created on first use.
     URZ_ConsoleCommandBuilder* ExecByName(UClass* Class, FName Function);

@@ -29,6 +29,8 @@ public:
 
     // Sends a line to the server; Sink receives the output that comes back for it.
     void SendToServer(const FString& Line, FRZ_ConsoleSink Sink);
+    // As above, under the caller's Id (a record's).
+    void SendToServer(const FString& Id, const FString& Line, FRZ_ConsoleSink Sink);
 
     // Reliable to the server: runs the command there for the owner (when allowed).
     void ServerRun(const FString& Id, const FString& Command);

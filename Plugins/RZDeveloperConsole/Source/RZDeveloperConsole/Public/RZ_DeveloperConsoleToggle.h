@@ -14,16 +14,17 @@ extern TAutoConsoleVariable<bool> ProfileValidation; // "tw.Debug.Console.Profil
 }
 
 DECLARE_DELEGATE_RetVal(bool, FRZ_DeveloperConsoleEnabledQuery);
-DECLARE_DELEGATE_OneParam(FRZ_DeveloperConsoleToggleHandler, UWorld* /*World*/);
+DECLARE_DELEGATE_RetVal_OneParam(bool, FRZ_DeveloperConsoleToggleHandler, UWorld* /*World*/);
 
 // The command "tw.Debug.Console.Toggle" opens or closes the developer console for the local player of
 // the command's world. The developer console binds these handlers when it exists; while nothing is
 // bound the console counts as disabled.
 struct FRZ_DeveloperConsoleToggle
 {
-    // Whether the player has the developer console enabled in their preferences.
+    // Whether the developer console exists in this process.
     static FRZ_DeveloperConsoleEnabledQuery& OnIsEnabled();
-    // Opens the console for the world's local player, or closes it when it is open.
+    // Opens the console for the world's local player, or closes it when it is open; false when the
+    // world has no local player with a console.
     static FRZ_DeveloperConsoleToggleHandler& OnToggle();
 
     // The console handler (also callable directly).

@@ -6,6 +6,7 @@
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleSubsystem.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/ReflectionBuilder.h"
@@ -56,6 +57,12 @@ const FScriptReachEntry ConsoleReach[] = {
     {"URZ_ConsoleRegistry", "URZ_ConsoleCommandBuilder@ A = Self.ExecByName(null, FName(\"Ping\"));"},
     {"URZ_ConsoleExecution", "Self.Write(\"Text\"); Self.Fail(\"Failed\"); Self.Defer(); Self.Complete();"},
     {"URZ_ConsoleDefinitions", "URZ_ConsoleDefinitions@ D = Self;"},
+    {"URZ_ConsoleSubsystem", "URZ_ConsoleSubsystem@ S = RZ_ConsoleSubsystem::ForPlayer(null); Self.Execute(\"help\", \"Script\", false);"},
+    {"URZ_ConsoleSubsystem", "Self.OpenView(); Self.SetInput(\"help\", -1); Self.UpdateSuggestions(); Self.Refresh(); Self.SubmitInput(true);"},
+    {"URZ_ConsoleSubsystem", "int Count = Self.GetSuggestionCount(); Self.Select(0); Self.ApplySelectedSuggestion(true); Self.ToggleView();"},
+    {"URZ_ConsoleSubsystem", "FString Line = Self.GetInput(); FString Hint = Self.GetHint(); bool bOpen = Self.IsViewOpen(); Self.CloseView();"},
+    {"URZ_ConsoleEditorSettings", "bool bClose = Self.bAutoCloseOnExecute;"},
+    {"URZ_ConsoleSubsystem", "FString Route = Self.Describe(\"help\"); FString Context = Self.GetContext(); Self.Save();"},
 };
 
 const char* const DefinitionsScript = R"(

@@ -20,12 +20,16 @@ class FDeveloperConsoleToggle : public ::testing::Test
 protected:
     int32 Toggles = 0;
     bool bEnabled = true;
+    bool bHasPlayer = true;
     FConsoleOutput Output;
 
     void SetUp() override
     {
         FRZ_DeveloperConsoleToggle::OnIsEnabled().BindLambda([this]() { return bEnabled; });
-        FRZ_DeveloperConsoleToggle::OnToggle().BindLambda([this](UWorld*) { ++Toggles; });
+        FRZ_DeveloperConsoleToggle::OnToggle().BindLambda([this](UWorld*) {
+            ++Toggles;
+            return bHasPlayer;
+        });
     }
     void TearDown() override
     {
@@ -71,4 +75,12 @@ TEST_F(FDeveloperConsoleToggle, DisabledOrMissingConsoleSaysSo)
     {
         EXPECT_STREQ(*Line, "The developer console is disabled. Enable it in preferences and restart.");
     }
+}
+
+TEST_F(FDeveloperConsoleToggle, AWorldWithoutAConsolePlayerSaysSo)
+{
+    bHasPlayer = false;
+    Type(TEXT("tw.Debug.Console.Toggle"));
+    ASSERT_EQ(Output.Lines.Num(), 1);
+    EXPECT_STREQ(*Output.Lines[0], "The developer console requires a local player in a game viewport.");
 }

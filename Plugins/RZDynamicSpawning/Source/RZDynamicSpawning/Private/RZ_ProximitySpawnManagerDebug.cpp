@@ -1,7 +1,11 @@
+#include "Engine/Canvas.h"
 #include "Engine/World.h"
+#include "GameFramework/HUD.h"
 #include "RZ_ActorTypeSettings.h"
 #include "RZ_ProximitySpawnManager.h"
 #include "TimerManager.h"
+
+#include <iterator>
 
 TArray<FString> URZ_ProximitySpawnManager::BuildDebugReport(const TOptional<FIntPoint>& CurrentCell) const
 {
@@ -52,4 +56,30 @@ TArray<FString> URZ_ProximitySpawnManager::BuildDebugRecordLabels() const
         Labels.Add(Expiry ? FString::Printf(TEXT("%s\nRecycled: %.1fs remaining"), Status, FMath::Max(0.0f, *Expiry - Now)) : FString(Status));
     }
     return Labels;
+}
+
+void URZ_ProximitySpawnManager::DrawDebugReport(UCanvas* Canvas, const TOptional<FIntPoint>& CurrentCell) const
+{
+    if (!Canvas) return;
+    // The report's lines in order, and the colour of each.
+    static const FColor Colors[] = {FColor::Yellow, FColor::Cyan, FColor::Yellow, FColor::Green, FColor::Cyan, FColor::Cyan, FColor::Green, FColor::Green};
+    const TArray<FString> Lines = BuildDebugReport(CurrentCell);
+    FDisplayDebugManager& Display = Canvas->DisplayDebugManager;
+    for (int32 Index = 0; Index < Lines.Num(); ++Index)
+    {
+        Display.SetDrawColor(Colors[FMath::Min(Index, static_cast<int32>(std::size(Colors)) - 1)]);
+        Display.DrawString(Lines[Index]);
+    }
+}
+
+void URZ_ProximitySpawnManager::DrawDebugRecords(AHUD* HUD) const
+{
+    if (!HUD) return;
+    const TArray<FString> Labels = BuildDebugRecordLabels();
+    int32 Index = 0;
+    for (const auto& Pair : ActorRecords)
+    {
+        if (!Labels.IsValidIndex(Index)) break;
+        HUD->AddDebugText(Labels[Index++], nullptr, 0.0f, Pair.Value.HomeLocation, Pair.Value.HomeLocation, FColor::White, true, true, false, 1.0f, false);
+    }
 }

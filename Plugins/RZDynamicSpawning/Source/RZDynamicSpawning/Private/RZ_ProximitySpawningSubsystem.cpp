@@ -1,6 +1,7 @@
 #include "RZ_ProximitySpawningSubsystem.h"
 
 #include "Engine/AssetManager.h"
+#include "Engine/Canvas.h"
 #include "Engine/World.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/Pawn.h"
@@ -20,6 +21,20 @@ IMPLEMENT_CLASS(URZ_ProximitySpawningSubsystem)
 bool URZ_ProximitySpawningSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 {
     return Super::ShouldCreateSubsystem(Outer) && RZ_DynamicSpawning::IsSpawningAuthorityWorld(Outer);
+}
+
+void URZ_ProximitySpawningSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    ShowDebugInfoHandle = AHUD::OnShowDebugInfo.AddWeakLambda(
+        this, [this](AHUD* HUD, UCanvas* Canvas, const FDebugDisplayInfo& DisplayInfo, float& YL, float& YPos) { OnShowDebugInfo(HUD, Canvas, DisplayInfo, YL, YPos); });
+}
+
+void URZ_ProximitySpawningSubsystem::Deinitialize()
+{
+    AHUD::OnShowDebugInfo.Remove(ShowDebugInfoHandle);
+    ShowDebugInfoHandle.Reset();
+    Super::Deinitialize();
 }
 
 void URZ_ProximitySpawningSubsystem::StartSpawning()
@@ -59,10 +74,8 @@ void URZ_ProximitySpawningSubsystem::UpdateManagers()
     }
 }
 
-void URZ_ProximitySpawningSubsystem::OnShowDebugInfo(const AHUD* HUD, TArray<FString>& OutLines) const
+TOptional<FIntPoint> URZ_ProximitySpawningSubsystem::GetViewerCell() const
 {
-    if (!HUD || !HUD->ShouldDisplayDebug(FName(TEXT("ProximitySpawning")))) return;
-    // The current cell is the one of the first player's pawn.
     TOptional<FIntPoint> CurrentCell;
     const UWorld* World = GetWorld();
     const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
@@ -71,12 +84,35 @@ void URZ_ProximitySpawningSubsystem::OnShowDebugInfo(const AHUD* HUD, TArray<FSt
         const USceneComponent* Root = Pawn->GetRootComponent();
         CurrentCell = URZ_ActorGridBlueprintFunctionLibrary::GetGridCoordinatesForLocation(Root ? Root->GetComponentLocation() : FVector::ZeroVector);
     }
+    return CurrentCell;
+}
+
+void URZ_ProximitySpawningSubsystem::OnShowDebugInfo(const AHUD* HUD, TArray<FString>& OutLines) const
+{
+    if (!HUD || !HUD->ShouldDisplayDebug(FName(TEXT("ProximitySpawning")))) return;
+    // The current cell is the one of the first player's pawn.
+    const TOptional<FIntPoint> CurrentCell = GetViewerCell();
     for (const URZ_ProximitySpawnManager* Manager : ProximitySpawnManagers)
     {
         if (!IsValid(Manager)) continue;
         OutLines.Append(Manager->BuildDebugReport(CurrentCell));
         OutLines.Append(Manager->BuildDebugRecordLabels());
     }
+}
+
+void URZ_ProximitySpawningSubsystem::OnShowDebugInfo(AHUD* HUD, UCanvas* Canvas, const FDebugDisplayInfo& DisplayInfo, float& YL, float& YPos)
+{
+    if (!DisplayInfo.IsDisplayOn(FName(TEXT("ProximitySpawning"))) || !Canvas) return;
+    // Only the HUDs of this world's players show this world's managers.
+    if (HUD && HUD->GetWorld() != GetWorld()) return;
+    const TOptional<FIntPoint> CurrentCell = GetViewerCell();
+    for (const URZ_ProximitySpawnManager* Manager : ProximitySpawnManagers)
+    {
+        if (!IsValid(Manager)) continue;
+        Manager->DrawDebugReport(Canvas, CurrentCell);
+        Manager->DrawDebugRecords(HUD);
+    }
+    YPos = Canvas->DisplayDebugManager.GetYPos();
 }
 
 int32 URZ_ProximitySpawningSubsystem::GetRecordCount() const

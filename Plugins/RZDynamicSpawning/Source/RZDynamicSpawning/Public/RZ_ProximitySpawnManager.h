@@ -1,5 +1,8 @@
 #pragma once
 
+class AHUD;
+class UCanvas;
+
 #include "Budget/RZ_CellBudget.h"
 #include "CoreMinimal.h"
 #include "Engine/TimerHandle.h"
@@ -96,6 +99,10 @@ public:
     TArray<FString> BuildDebugReport(const TOptional<FIntPoint>& CurrentCell) const;
     // The label text of every record, in record order.
     TArray<FString> BuildDebugRecordLabels() const;
+    // The report written on the canvas's debug display, each line in its colour.
+    void DrawDebugReport(UCanvas* Canvas, const TOptional<FIntPoint>& CurrentCell) const;
+    // Each record's label shown by the HUD at the record's place, for one frame.
+    void DrawDebugRecords(AHUD* HUD) const;
 
     URZ_ActorTypeSettings* GetActorTypeSettings() const { return ActorTypeSettings; }
     const TMap<FIntPoint, FRZ_CellSpawnState>& GetCellSpawnStates() const { return CellSpawnStates; }

@@ -5,6 +5,9 @@
 #include "SpawningTestFixture.h"
 #include "TimerManager.h"
 
+#include "Engine/Canvas.h"
+#include "GameFramework/HUD.h"
+#include "RZ_ProximitySpawningSubsystem.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -140,6 +143,30 @@ TEST_F(FRecycledTest, TheReportCountsCellsBudgetsAndRecords)
     EXPECT_EQ(Labels.Num(), 3);
     EXPECT_TRUE(Labels.Contains(TEXT("Recycled\nRecycled: 12.3s remaining")));
     EXPECT_TRUE(Labels.Contains(TEXT("Active")));
+
+    // A HUD showing "ProximitySpawning" draws the report on its canvas, each line in its colour, and
+    // puts each record's label at the record; nothing is drawn while the category is off.
+    URZ_ProximitySpawningSubsystem* Spawning = World->GetSubsystem<URZ_ProximitySpawningSubsystem>();
+    ASSERT_NE(Spawning, nullptr);
+    Spawning->ProximitySpawnManagers = {Manager};
+    AHUD* HUD = World->SpawnActor<AHUD>(AHUD::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    UCanvas* Canvas = NewObject<UCanvas>(GetTransientPackage());
+    HUD->PostRender(Canvas);
+    EXPECT_TRUE(Canvas->DisplayDebugManager.GetLines().IsEmpty());
+    HUD->ShowDebug(FName(TEXT("ProximitySpawning")));
+    HUD->PostRender(Canvas);
+    const TArray<FDisplayDebugLine>& Drawn = Canvas->DisplayDebugManager.GetLines();
+    ASSERT_EQ(Drawn.Num(), 8);
+    const FColor Colors[] = {FColor::Yellow, FColor::Cyan, FColor::Yellow, FColor::Green, FColor::Cyan, FColor::Cyan, FColor::Green, FColor::Green};
+    for (int32 Index = 0; Index < 8; ++Index)
+    {
+        EXPECT_EQ(Drawn[Index].Text, Manager->BuildDebugReport(NullOpt)[Index]) << Index;
+        EXPECT_EQ(Drawn[Index].Color, Colors[Index]) << Index;
+    }
+    EXPECT_GT(Drawn[1].Y, Drawn[0].Y) << "one line under the other";
+    ASSERT_EQ(HUD->DebugTextList.Num(), 3);
+    EXPECT_TRUE(HUD->DebugTextList.ContainsByPredicate([](const FDebugTextInfo& Text) { return Text.DebugText == TEXT("Recycled\nRecycled: 12.3s remaining"); }));
+    Spawning->ProximitySpawnManagers.Reset();
 }
 
 TEST_F(FRecycledTest, AWorldSaveAndLoadBringsBackRecordsTimersAndActors)

@@ -19,10 +19,6 @@ int32 SpatialCellIndex(double Value)
     return static_cast<int32>(FMath::Clamp(Floored, -2147483648.0, 2147483647.0));
 }
 
-bool OverlapsXY(const FBox& Point, const FBox& Query)
-{
-    return Point.Min.X <= Query.Max.X && Point.Max.X >= Query.Min.X && Point.Min.Y <= Query.Max.Y && Point.Max.Y >= Query.Min.Y;
-}
 }
 
 URZ_SpatialPointsWorldSubsystem* URZ_SpatialPointsWorldSubsystem::Get(const UObject* WorldContextObject)
@@ -34,7 +30,7 @@ URZ_SpatialPointsWorldSubsystem* URZ_SpatialPointsWorldSubsystem::Get(const UObj
 void URZ_SpatialPointsWorldSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
-    GridCells.Reset();
+    GridBlocks.Reset();
     SpillList.Reset();
     InverseCellSize = 1.0 / static_cast<double>(GridCellSize);
 }
@@ -55,20 +51,34 @@ URZ_SpatialPointsWorldSubsystem::FGridCell URZ_SpatialPointsWorldSubsystem::Plac
     return FGridCell{SpatialCellIndex(Centre.X * InverseCellSize), SpatialCellIndex(Centre.Y * InverseCellSize), false};
 }
 
-void URZ_SpatialPointsWorldSubsystem::GatherCandidates(const FBox& Bounds, TArray<int32>& OutIds) const
+TArray<URZ_SpatialPointsWorldSubsystem::FCellEntry>* URZ_SpatialPointsWorldSubsystem::EntriesFor(const FBox& Bounds)
 {
-    // A level-0 point reaches at most half a cell beyond its centre's cell.
-    const int64 MinX = SpatialCellIndex(Bounds.Min.X * InverseCellSize - 0.5);
-    const int64 MaxX = SpatialCellIndex(Bounds.Max.X * InverseCellSize + 0.5);
-    const int64 MinY = SpatialCellIndex(Bounds.Min.Y * InverseCellSize - 0.5);
-    const int64 MaxY = SpatialCellIndex(Bounds.Max.Y * InverseCellSize + 0.5);
-    const double Span = (static_cast<double>(MaxX - MinX) + 1.0) * (static_cast<double>(MaxY - MinY) + 1.0);
-    if (Span > static_cast<double>(GridCells.Num()))
-    {
-        // A wide query over a sparse grid: walk the filled cells instead of the range.
-        for (const auto& Cell : GridCells)
+    const FGridCell Cell = PlaceInGrid(Bounds);
+    return Cell.bSpill ? &SpillList : GridBlocks.Find(FCellKey{Cell.X >> BlockShift, Cell.Y >> BlockShift});
+}
+
+template <typename FVisitor>
+void URZ_SpatialPointsWorldSubsystem::ForEachOverlappingEntry(const FBox& Bounds, FVisitor&& Visit) const
+{
+    auto VisitEntries = [&Bounds, &Visit](const TArray<FCellEntry>& Entries) {
+        for (const FCellEntry& Entry : Entries)
         {
-            if (Cell.Key.X >= MinX && Cell.Key.X <= MaxX && Cell.Key.Y >= MinY && Cell.Key.Y <= MaxY) OutIds.Append(Cell.Value);
+            // Touching edges count as overlap.
+            if (Entry.MinX <= Bounds.Max.X && Entry.MaxX >= Bounds.Min.X && Entry.MinY <= Bounds.Max.Y && Entry.MaxY >= Bounds.Min.Y) Visit(Entry.Slot);
+        }
+    };
+    // A level-0 point reaches at most half a cell beyond its centre's cell.
+    const int64 MinX = SpatialCellIndex(Bounds.Min.X * InverseCellSize - 0.5) >> BlockShift;
+    const int64 MaxX = SpatialCellIndex(Bounds.Max.X * InverseCellSize + 0.5) >> BlockShift;
+    const int64 MinY = SpatialCellIndex(Bounds.Min.Y * InverseCellSize - 0.5) >> BlockShift;
+    const int64 MaxY = SpatialCellIndex(Bounds.Max.Y * InverseCellSize + 0.5) >> BlockShift;
+    const double Span = (static_cast<double>(MaxX - MinX) + 1.0) * (static_cast<double>(MaxY - MinY) + 1.0);
+    if (Span > static_cast<double>(GridBlocks.Num()))
+    {
+        // A wide query over a sparse grid: walk the filled blocks instead of the range.
+        for (const auto& Block : GridBlocks)
+        {
+            if (Block.Key.X >= MinX && Block.Key.X <= MaxX && Block.Key.Y >= MinY && Block.Key.Y <= MaxY) VisitEntries(Block.Value);
         }
     }
     else
@@ -77,22 +87,24 @@ void URZ_SpatialPointsWorldSubsystem::GatherCandidates(const FBox& Bounds, TArra
         {
             for (int64 Y = MinY; Y <= MaxY; ++Y)
             {
-                if (const TArray<int32>* Cell = GridCells.Find(FCellKey{static_cast<int32>(X), static_cast<int32>(Y)})) OutIds.Append(*Cell);
+                if (const TArray<FCellEntry>* Block = GridBlocks.Find(FCellKey{static_cast<int32>(X), static_cast<int32>(Y)})) VisitEntries(*Block);
             }
         }
     }
-    OutIds.Append(SpillList);
+    VisitEntries(SpillList);
 }
 
 FRZ_SpatialPointHandle URZ_SpatialPointsWorldSubsystem::AddSpatialPoint(const FBox& Bounds, const FGameplayTagContainer& Tags)
 {
     const int32 Id = GNextSpatialPointId++;
-    SpatialPoints.Add(Id, FRZ_SpatialPoint{Bounds, Tags});
+    const int32 Slot = Slots.Add(FPointSlot{Id, FRZ_SpatialPoint{Bounds, Tags}});
+    SlotById.Add(Id, Slot);
+    const FCellEntry Entry{Bounds.Min.X, Bounds.Min.Y, Bounds.Max.X, Bounds.Max.Y, Slot};
     const FGridCell Cell = PlaceInGrid(Bounds);
     if (Cell.bSpill)
-        SpillList.Add(Id);
+        SpillList.Add(Entry);
     else
-        GridCells.FindOrAdd(FCellKey{Cell.X, Cell.Y}).Add(Id);
+        GridBlocks.FindOrAdd(FCellKey{Cell.X >> BlockShift, Cell.Y >> BlockShift}).Add(Entry);
     FRZ_SpatialPointHandle Handle;
     Handle.Id = Id;
     return Handle;
@@ -100,56 +112,70 @@ FRZ_SpatialPointHandle URZ_SpatialPointsWorldSubsystem::AddSpatialPoint(const FB
 
 void URZ_SpatialPointsWorldSubsystem::RemoveSpatialPoint(const FRZ_SpatialPointHandle& NodeHandle)
 {
-    const FRZ_SpatialPoint* Point = SpatialPoints.Find(NodeHandle.Id);
-    if (!Point) return;
-    const FGridCell Cell = PlaceInGrid(Point->Bounds);
-    SpatialPoints.Remove(NodeHandle.Id);
-    if (Cell.bSpill)
+    int32 Slot = INDEX_NONE;
+    if (!SlotById.RemoveAndCopyValue(NodeHandle.Id, Slot)) return;
+    const FBox Bounds = Slots[Slot].Point.Bounds;
+    if (TArray<FCellEntry>* Entries = EntriesFor(Bounds))
     {
-        SpillList.RemoveSingle(NodeHandle.Id);
-        return;
+        // Keeps the order of the others.
+        const int32 At = Entries->IndexOfByPredicate([Slot](const FCellEntry& Entry) { return Entry.Slot == Slot; });
+        if (At != INDEX_NONE) Entries->RemoveAt(At);
+        const FGridCell Cell = PlaceInGrid(Bounds);
+        if (!Cell.bSpill && Entries->IsEmpty()) GridBlocks.Remove(FCellKey{Cell.X >> BlockShift, Cell.Y >> BlockShift});
     }
-    const FCellKey Key{Cell.X, Cell.Y};
-    if (TArray<int32>* Ids = GridCells.Find(Key))
+    // The last point fills the hole; its entry follows it.
+    const int32 Last = Slots.Num() - 1;
+    if (Slot != Last)
     {
-        Ids->RemoveSingle(NodeHandle.Id);
-        if (Ids->IsEmpty()) GridCells.Remove(Key);
+        Slots[Slot] = MoveTemp(Slots[Last]);
+        SlotById[Slots[Slot].Id] = Slot;
+        if (TArray<FCellEntry>* Entries = EntriesFor(Slots[Slot].Point.Bounds))
+        {
+            for (FCellEntry& Entry : *Entries)
+            {
+                if (Entry.Slot == Last) Entry.Slot = Slot;
+            }
+        }
     }
+    Slots.RemoveAt(Last);
+}
+
+bool URZ_SpatialPointsWorldSubsystem::IsInSpillList(const FRZ_SpatialPointHandle& Handle) const
+{
+    const int32* Slot = SlotById.Find(Handle.Id);
+    return Slot && SpillList.ContainsByPredicate([Slot](const FCellEntry& Entry) { return Entry.Slot == *Slot; });
 }
 
 void URZ_SpatialPointsWorldSubsystem::QuerySpatialPoints(const FBox& QueryBounds, TArray<FRZ_SpatialPoint>& OutHandles) const
 {
-    TArray<int32> Candidates;
-    GatherCandidates(QueryBounds, Candidates);
     OutHandles.Reset();
-    for (const int32 Id : Candidates)
-    {
-        const FRZ_SpatialPoint* Point = SpatialPoints.Find(Id);
-        if (Point && OverlapsXY(Point->Bounds, QueryBounds)) OutHandles.Add(*Point);
-    }
+    ForEachOverlappingEntry(QueryBounds, [&](int32 Slot) { OutHandles.Add(Slots[Slot].Point); });
 }
 
 void URZ_SpatialPointsWorldSubsystem::QuerySpatialPointWithTags(const FBox& QueryBounds, const FGameplayTagContainer& RequiredTags,
                                                                 TArray<FRZ_SpatialPoint>& OutPoints) const
 {
-    QuerySpatialPoints(QueryBounds, OutPoints);
-    if (RequiredTags.IsEmpty()) return;
-    OutPoints.RemoveAll([&RequiredTags](const FRZ_SpatialPoint& Point) { return !Point.Tags.HasAll(RequiredTags); });
+    // The box query with the points lacking a required tag left out as they are met: the same points
+    // in the same order, without copying the ones that would be dropped.
+    OutPoints.Reset();
+    const bool bAnyTags = RequiredTags.IsEmpty();
+    ForEachOverlappingEntry(QueryBounds, [&](int32 Slot) {
+        const FRZ_SpatialPoint& Point = Slots[Slot].Point;
+        if (bAnyTags || Point.Tags.HasAll(RequiredTags)) OutPoints.Add(Point);
+    });
 }
 
 void URZ_SpatialPointsWorldSubsystem::QuerySpatialPointsInRadius(const FVector& Location, float Radius, TArray<FRZ_SpatialPoint>& OutPoints) const
 {
+    // A box within the radius in 3D overlaps the cube around the location in the plane.
     const FVector Reach(Radius, Radius, Radius);
     const FBox Cube(Location - Reach, Location + Reach);
-    TArray<int32> Candidates;
-    GatherCandidates(Cube, Candidates);
     const float RadiusSquared = Radius * Radius;
     OutPoints.Reset();
-    for (const int32 Id : Candidates)
-    {
-        const FRZ_SpatialPoint* Point = SpatialPoints.Find(Id);
-        if (Point && Point->Bounds.ComputeSquaredDistanceToPoint(Location) <= RadiusSquared) OutPoints.Add(*Point);
-    }
+    ForEachOverlappingEntry(Cube, [&](int32 Slot) {
+        const FRZ_SpatialPoint& Point = Slots[Slot].Point;
+        if (Point.Bounds.ComputeSquaredDistanceToPoint(Location) <= RadiusSquared) OutPoints.Add(Point);
+    });
 }
 
 ARZ_SpatialPointActor::ARZ_SpatialPointActor()
@@ -163,7 +189,18 @@ void ARZ_SpatialPointActor::BeginPlay()
     Super::BeginPlay();
     URZ_SpatialPointsWorldSubsystem* Subsystem = URZ_SpatialPointsWorldSubsystem::Get(this);
     if (!Subsystem || !BoxComponent) return;
-    Subsystem->AddSpatialPoint(BoxComponent->CalcBounds(BoxComponent->GetComponentTransform()), PointTags);
+    RegisteredPoint = Subsystem->AddSpatialPoint(BoxComponent->CalcBounds(BoxComponent->GetComponentTransform()), PointTags);
+}
+
+void ARZ_SpatialPointActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+    if (RegisteredPoint.Id >= 0)
+    {
+        // Without a subsystem the world is going and takes its points with it.
+        if (URZ_SpatialPointsWorldSubsystem* Subsystem = URZ_SpatialPointsWorldSubsystem::Get(this)) Subsystem->RemoveSpatialPoint(RegisteredPoint);
+        RegisteredPoint = FRZ_SpatialPointHandle();
+    }
+    Super::EndPlay(EndPlayReason);
 }
 
 IMPLEMENT_STRUCT(FRZ_SpatialPoint);

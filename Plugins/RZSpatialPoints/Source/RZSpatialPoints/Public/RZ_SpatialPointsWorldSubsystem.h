@@ -25,7 +25,8 @@ struct FRZ_SpatialPointHandle
 };
 
 // The world's tagged spatial points, by id, indexed in a one-level grid of the horizontal plane so
-// that area queries visit only the cells around the area. Points are local to the machine's world
+// that area queries visit only the cells around the area; each cell keeps its points' plane extents
+// in a plain array, so a query reads the stored points it returns and no others. Points are local to the machine's world
 // (nothing replicates). Game thread only.
 class URZ_SpatialPointsWorldSubsystem : public UWorldSubsystem
 {
@@ -55,11 +56,29 @@ public:
     // Copies of the points whose boxes lie within Radius of Location, measured in 3D.
     void QuerySpatialPointsInRadius(const FVector& Location, float Radius, TArray<FRZ_SpatialPoint>& OutPoints) const;
 
-    int32 Num() const { return SpatialPoints.Num(); }
+    int32 Num() const { return Slots.Num(); }
+    // Whether the point is filed in the spill list (wider than one cell) rather than in a cell.
+    bool IsInSpillList(const FRZ_SpatialPointHandle& Handle) const;
 
     float GridCellSize = 500.0f;
 
 private:
+    // A stored point; the points are kept densely, in no particular order.
+    struct FPointSlot
+    {
+        int32 Id = -1;
+        FRZ_SpatialPoint Point;
+    };
+    // A point's entry in its cell or in the spill list: its extent in the plane beside its slot, so that
+    // a query tests the entries of a cell without touching the points it does not keep.
+    struct FCellEntry
+    {
+        double MinX = 0.0;
+        double MinY = 0.0;
+        double MaxX = 0.0;
+        double MaxY = 0.0;
+        int32 Slot = INDEX_NONE;
+    };
     struct FGridCell
     {
         int32 X = 0;
@@ -75,18 +94,29 @@ private:
     };
 
     FGridCell PlaceInGrid(const FBox& Bounds) const;
-    // Every id filed in a cell a point overlapping Bounds in X and Y can be filed in, then the spill list.
-    void GatherCandidates(const FBox& Bounds, TArray<int32>& OutIds) const;
+    // The entry list a point with these bounds is filed in (its cell's block or the spill list); null
+    // when its block has none.
+    TArray<FCellEntry>* EntriesFor(const FBox& Bounds);
+    // Visits, in the grid's order, the entries filed in every cell a point overlapping Bounds in X and Y
+    // can be filed in (by the blocks holding those cells), then the entries of the spill list, for
+    // those whose extent overlaps Bounds in X and Y.
+    template <typename FVisitor>
+    void ForEachOverlappingEntry(const FBox& Bounds, FVisitor&& Visit) const;
 
-    TMap<int32, FRZ_SpatialPoint> SpatialPoints;
-    // The grid: ids by cell of one level, and the points wider than a cell, which every query scans.
-    TMap<FCellKey, TArray<int32>> GridCells;
-    TArray<int32> SpillList;
+    TArray<FPointSlot> Slots;
+    TMap<int32, int32> SlotById;
+    // The grid: the entries of the one level's cells, kept together by blocks of BlockCells x BlockCells
+    // cells (a query looks up a block rather than each of its cells), and the points wider than a cell,
+    // which every query scans.
+    static constexpr int32 BlockShift = 3;
+    TMap<FCellKey, TArray<FCellEntry>> GridBlocks;
+    TArray<FCellEntry> SpillList;
     double InverseCellSize = 1.0 / 500.0;
 };
 
 // A spatial point placed in a level: registers its box's world bounds with PointTags when play
-// begins. The point stays until the world ends, even if the actor moves or goes.
+// begins and removes that point when play ends (a destroyed actor leaves no point behind). The point
+// keeps the bounds it was registered with when the actor moves.
 class ARZ_SpatialPointActor : public AActor
 {
     DECLARE_CLASS(ARZ_SpatialPointActor, AActor)
@@ -95,7 +125,12 @@ public:
     ARZ_SpatialPointActor();
 
     void BeginPlay() override;
+    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
     FGameplayTagContainer PointTags;
     TObjectPtr<class UBoxComponent> BoxComponent;
+
+private:
+    // The point registered at begin play (Id -1 while none is).
+    FRZ_SpatialPointHandle RegisteredPoint;
 };

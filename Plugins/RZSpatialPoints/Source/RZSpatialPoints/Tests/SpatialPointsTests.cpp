@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace
@@ -78,12 +79,15 @@ protected:
 TEST_F(FSpatialPointsTest, BoxQueryFindsNarrowAndWidePointsThatOverlapInThePlane)
 {
     // 400 wide fits a 500 cell; 600 wide spills; 499 at a cell corner is filed by its centre.
-    Points->AddSpatialPoint(BoxAround(0, 0, 0, 400), {});
-    Points->AddSpatialPoint(BoxAround(2000, 0, 0, 600), {});
-    Points->AddSpatialPoint(FBox(FVector(4001, 4001, 0), FVector(4500, 4500, 10)), {});
+    const FRZ_SpatialPointHandle Narrow = Points->AddSpatialPoint(BoxAround(0, 0, 0, 400), {});
+    const FRZ_SpatialPointHandle Wide = Points->AddSpatialPoint(BoxAround(2000, 0, 0, 600), {});
+    const FRZ_SpatialPointHandle Corner = Points->AddSpatialPoint(FBox(FVector(4001, 4001, 0), FVector(4500, 4500, 10)), {});
     // Far above: the box query ignores height.
     Points->AddSpatialPoint(BoxAround(-3000, 0, 90000, 100), {});
     ASSERT_EQ(Points->Num(), 4);
+    EXPECT_FALSE(Points->IsInSpillList(Narrow));
+    EXPECT_TRUE(Points->IsInSpillList(Wide));
+    EXPECT_FALSE(Points->IsInSpillList(Corner));
 
     struct FCase
     {
@@ -184,6 +188,65 @@ TEST_F(FSpatialPointsTest, RemovingTakesThePointOutOfItsCellOrTheSpillList)
     EXPECT_EQ(Points->Num(), 1);
 }
 
+TEST_F(FSpatialPointsTest, QueriesAgreeWithAPlainScanAfterPointsComeAndGo)
+{
+    // Points of every size over a few blocks of cells, half of them removed again in a shuffled
+    // order: every query must still find exactly what a scan of the remaining points finds.
+    std::mt19937 Random(7);
+    std::uniform_real_distribution<double> Place(-6000.0, 6000.0);
+    std::uniform_real_distribution<double> Size(1.0, 1400.0);
+    struct FKept
+    {
+        FRZ_SpatialPointHandle Handle;
+        FBox Bounds;
+        bool bTagged = false;
+    };
+    std::vector<FKept> All;
+    for (int32 Index = 0; Index < 400; ++Index)
+    {
+        const FBox Bounds = BoxAround(Place(Random), Place(Random), Place(Random), Size(Random));
+        const bool bTagged = Index % 2 == 0;
+        All.push_back({Points->AddSpatialPoint(Bounds, bTagged ? TagsOf({TAG_SpatialTest_Camp_Fire}) : FGameplayTagContainer()), Bounds, bTagged});
+    }
+    std::shuffle(All.begin(), All.end(), Random);
+    for (size_t Index = 0; Index < All.size() / 2; ++Index) Points->RemoveSpatialPoint(All[Index].Handle);
+    const std::vector<FKept> Remaining(All.begin() + All.size() / 2, All.end());
+    ASSERT_EQ(Points->Num(), static_cast<int32>(Remaining.size()));
+
+    auto Key = [](const FBox& Box) { return Box.Min.X * 1e-3 + Box.Min.Y + Box.Max.Z * 1e3; };
+    TArray<FRZ_SpatialPoint> Found;
+    for (int32 Query = 0; Query < 60; ++Query)
+    {
+        const FBox Box = BoxAround(Place(Random), Place(Random), 0.0, Size(Random) * 4.0);
+        const FVector Centre(Place(Random), Place(Random), Place(Random));
+        const float Radius = static_cast<float>(Size(Random));
+        std::vector<double> InBox, Tagged, InRadius;
+        for (const FKept& Point : Remaining)
+        {
+            const bool bOverlaps = Point.Bounds.Min.X <= Box.Max.X && Point.Bounds.Max.X >= Box.Min.X && Point.Bounds.Min.Y <= Box.Max.Y &&
+                                   Point.Bounds.Max.Y >= Box.Min.Y;
+            if (bOverlaps) InBox.push_back(Key(Point.Bounds));
+            if (bOverlaps && Point.bTagged) Tagged.push_back(Key(Point.Bounds));
+            if (Point.Bounds.ComputeSquaredDistanceToPoint(Centre) <= Radius * Radius) InRadius.push_back(Key(Point.Bounds));
+        }
+        auto Keys = [&Key](const TArray<FRZ_SpatialPoint>& Points) {
+            std::vector<double> Out;
+            for (const FRZ_SpatialPoint& Point : Points) Out.push_back(Key(Point.Bounds));
+            return Sorted(Out);
+        };
+        Points->QuerySpatialPoints(Box, Found);
+        EXPECT_EQ(Keys(Found), Sorted(InBox)) << "box query " << Query;
+        Points->QuerySpatialPointWithTags(Box, TagsOf({TAG_SpatialTest_Camp}), Found);
+        EXPECT_EQ(Keys(Found), Sorted(Tagged)) << "tag query " << Query;
+        Points->QuerySpatialPointsInRadius(Centre, Radius, Found);
+        EXPECT_EQ(Keys(Found), Sorted(InRadius)) << "radius query " << Query;
+    }
+    for (const FKept& Point : Remaining) Points->RemoveSpatialPoint(Point.Handle);
+    EXPECT_EQ(Points->Num(), 0);
+    Points->QuerySpatialPoints(FBox(FVector(-1e6), FVector(1e6)), Found);
+    EXPECT_TRUE(Found.IsEmpty());
+}
+
 TEST_F(FSpatialPointsTest, IdsRunOnAcrossWorlds)
 {
     const int32 First = Points->AddSpatialPoint(BoxAround(0, 0, 0, 10), {}).Id;
@@ -195,13 +258,19 @@ TEST_F(FSpatialPointsTest, IdsRunOnAcrossWorlds)
     EXPECT_EQ(Points->AddSpatialPoint(BoxAround(0, 0, 0, 10), {}).Id, Second + 1);
 }
 
-TEST_F(FSpatialPointsTest, PlacedActorRegistersItsBoxAndThePointOutlivesIt)
+TEST_F(FSpatialPointsTest, PlacedActorRegistersItsBoxAndTakesItsPointAwayWhenItGoes)
 {
-    ARZ_SpatialPointActor* Actor = World->SpawnActorDeferred<ARZ_SpatialPointActor>(ARZ_SpatialPointActor::StaticClass(), FTransform(FVector(1000, 0, 0)));
-    ASSERT_NE(Actor, nullptr);
-    Actor->PointTags = TagsOf({TAG_SpatialTest_Den});
-    Actor->BoxComponent->SetBoxExtent(FVector(50, 60, 70));
-    Actor->FinishSpawning(FTransform(FVector(1000, 0, 0)));
+    auto SpawnPointActor = [this](double X) {
+        ARZ_SpatialPointActor* Actor = World->SpawnActorDeferred<ARZ_SpatialPointActor>(ARZ_SpatialPointActor::StaticClass(), FTransform(FVector(X, 0, 0)));
+        Actor->PointTags = TagsOf({TAG_SpatialTest_Den});
+        Actor->BoxComponent->SetBoxExtent(FVector(50, 60, 70));
+        Actor->FinishSpawning(FTransform(FVector(X, 0, 0)));
+        return Actor;
+    };
+    ARZ_SpatialPointActor* Going = SpawnPointActor(1000);
+    ARZ_SpatialPointActor* Staying = SpawnPointActor(1100);
+    ASSERT_NE(Going, nullptr);
+    ASSERT_NE(Staying, nullptr);
 
     TArray<FRZ_SpatialPoint> Found;
     Points->QuerySpatialPointWithTags(BoxAround(1000, 0, 0, 10), TagsOf({TAG_SpatialTest_Den}), Found);
@@ -209,8 +278,19 @@ TEST_F(FSpatialPointsTest, PlacedActorRegistersItsBoxAndThePointOutlivesIt)
     EXPECT_EQ(Found[0].Bounds.Min, FVector(950, -60, -70));
     EXPECT_EQ(Found[0].Bounds.Max, FVector(1050, 60, 70));
 
-    Actor->Destroy();
-    Points->QuerySpatialPoints(BoxAround(1000, 0, 0, 10), Found);
-    EXPECT_EQ(Found.Num(), 1);
+    Going->Destroy();
+    EXPECT_EQ(Points->Num(), 1);
+    Points->QuerySpatialPoints(BoxAround(1050, 0, 0, 10), Found);
+    ASSERT_EQ(Found.Num(), 1) << "only the other actor's point is left";
+    EXPECT_EQ(Found[0].Bounds.GetCenter().X, 1100);
+
+    // A point added by other code in the same place is not the actor's to take.
+    const FRZ_SpatialPointHandle Added = Points->AddSpatialPoint(BoxAround(1100, 0, 0, 10), {});
+    Staying->Destroy();
+    Points->QuerySpatialPoints(BoxAround(1100, 0, 0, 10), Found);
+    ASSERT_EQ(Found.Num(), 1);
+    EXPECT_EQ(Found[0].Bounds.GetSize().X, 10);
+    Points->RemoveSpatialPoint(Added);
+    EXPECT_EQ(Points->Num(), 0);
 }
 }

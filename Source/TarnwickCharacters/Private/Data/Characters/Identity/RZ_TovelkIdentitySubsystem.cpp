@@ -16,7 +16,9 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "RZ_CampsiteSubsystem.h"
 #include "RZ_ReferenceSubsystem.h"
+#include "Subsystems/SubsystemCollection.h"
 #include "TimerManager.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -140,7 +142,11 @@ void URZ_TovelkIdentitySubsystem::AddReferencedObjects(UObject* InThis, FReferen
 void URZ_TovelkIdentitySubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
-    // The campsites take their player locations from CollectPhysicalPresence once they exist.
+    // The campsites track the players whose identity has a live avatar.
+    if (URZ_CampsiteSubsystem* Campsites = Collection.InitializeDependency<URZ_CampsiteSubsystem>())
+    {
+        Campsites->PlayerLocationsProvider.BindUObject(this, &ThisClass::GatherAvatarLocations);
+    }
     LibraryPhase = ERZ_TovelkIdentityLibraryPhase::Loading;
     if (const URZ_CharacterDeveloperSettings* Settings = URZ_CharacterDeveloperSettings::Get())
     {
@@ -161,6 +167,10 @@ void URZ_TovelkIdentitySubsystem::OnWorldBeginPlay(UWorld& InWorld)
 void URZ_TovelkIdentitySubsystem::Deinitialize()
 {
     if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(ReevaluationTimer);
+    if (URZ_CampsiteSubsystem* Campsites = URZ_CampsiteSubsystem::Get(GetWorld()))
+    {
+        if (Campsites->PlayerLocationsProvider.IsBoundToObject(this)) Campsites->PlayerLocationsProvider.Unbind();
+    }
     const TArray<TObjectPtr<URZ_IdentitySpawnOffer>> Offers = SpawnOffers;
     for (const TObjectPtr<URZ_IdentitySpawnOffer>& Offer : Offers) WithdrawSpawnOffer(Offer.Get());
     SpawnOffers.Empty();
@@ -507,6 +517,11 @@ bool URZ_TovelkIdentitySubsystem::IsSpawnOfferUsable(const URZ_IdentitySpawnOffe
 }
 
 // --- Reevaluation --------------------------------------------------------------------------
+
+void URZ_TovelkIdentitySubsystem::GatherAvatarLocations(TArray<FVector>& OutLocations) const
+{
+    for (const FRZ_IdentityPlayerPresence& Presence : CollectPhysicalPresence()) OutLocations.Add(Presence.Location);
+}
 
 TArray<FRZ_IdentityPlayerPresence> URZ_TovelkIdentitySubsystem::CollectPhysicalPresence() const
 {

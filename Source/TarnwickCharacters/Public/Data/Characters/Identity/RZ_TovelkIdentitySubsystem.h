@@ -202,6 +202,8 @@ private:
                                 const URZ_TovelkIdentityRuntimeData* RuntimeIdentity) const;
     void MarkLibraryReady();
     TArray<FRZ_IdentityPlayerPresence> CollectPhysicalPresence() const;
+    // The root locations of the players' live avatars (the campsites' tracked players).
+    void GatherAvatarLocations(TArray<FVector>& OutLocations) const;
     void UpdateSpawnOfferActivation();
     bool IsSpawnOfferCandidate(const URZ_TovelkIdentityRuntimeData* Identity, const URZ_IdentitySpawnOffer* Offer) const;
     // IdentityOffers: the identity's registered offers in registration order.

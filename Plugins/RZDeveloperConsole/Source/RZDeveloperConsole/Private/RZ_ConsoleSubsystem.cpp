@@ -1,0 +1,677 @@
+#include "RZ_ConsoleSubsystem.h"
+
+#include "RZDeveloperConsoleLog.h"
+
+#include "Async/Async.h"
+#include "Containers/Ticker.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/FileManager.h"
+#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/CommandLine.h"
+#include "Misc/DateTime.h"
+#include "Misc/Guid.h"
+#include "Misc/Parse.h"
+#include "Misc/Paths.h"
+#include "RZ_ConsoleCatalogue.h"
+#include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ConsoleExecutionToast.h"
+#include "RZ_ConsoleExecution.h"
+#include "RZ_ConsolePersistence.h"
+#include "RZ_ConsoleResolution.h"
+#include "RZ_ConsoleTransport.h"
+#include "ScriptHost.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
+    .Function("ForPlayer", &ThisClass::ForPlayer, FUNC_Static | FUNC_BlueprintCallable, {"Player"})
+    .Function("Execute", &ThisClass::Execute, FUNC_BlueprintCallable, {"Command", "Source", "bKeepOpen"})
+    .Function("Describe", &ThisClass::Describe, FUNC_BlueprintCallable, {"Command"})
+    .Function("GetContext", &ThisClass::GetContext, FUNC_BlueprintCallable)
+    .Function("Save", &ThisClass::Save, FUNC_BlueprintCallable)
+    .Function("SubmitInput", &ThisClass::SubmitInput, FUNC_BlueprintCallable, {"bKeepOpen"})
+    .Function("SetInput", &ThisClass::SetInput, FUNC_BlueprintCallable, {"Text", "Caret"})
+    .Function("GetInput", &ThisClass::GetInputText, FUNC_BlueprintCallable)
+    .Function("GetHint", &ThisClass::GetHintText, FUNC_BlueprintCallable)
+    .Function("OpenView", &ThisClass::OpenView, FUNC_BlueprintCallable)
+    .Function("CloseView", &ThisClass::CloseView, FUNC_BlueprintCallable)
+    .Function("ToggleView", &ThisClass::ToggleView, FUNC_BlueprintCallable)
+    .Function("IsViewOpen", &ThisClass::IsViewOpen, FUNC_BlueprintCallable)
+    .Function("UpdateSuggestions", &ThisClass::UpdateSuggestions, FUNC_BlueprintCallable)
+    .Function("Refresh", &ThisClass::Refresh, FUNC_BlueprintCallable)
+    .Function("GetSuggestionCount", &ThisClass::GetSuggestionCount, FUNC_BlueprintCallable)
+    .Function("Select", &ThisClass::Select, FUNC_BlueprintCallable, {"Index"})
+    .Function("ApplySelectedSuggestion", &ThisClass::ApplySelectedSuggestion, FUNC_BlueprintCallable, {"bCycle"});
+
+namespace
+{
+const TCHAR* const ConsoleSource = TEXT("Console");
+
+bool IsDying(const UObject* Object)
+{
+    if (!Object || !IsValid(Object)) return true;
+    const AActor* Actor = Cast<AActor>(Object);
+    return Actor && Actor->IsActorBeingDestroyed();
+}
+
+FString NewRecordId()
+{
+    return FGuid::NewGuid().ToString(EGuidFormats::Digits);
+}
+
+// Output lines of a run as the record's messages, one line each.
+TArray<FRZ_ConsoleOutputMessage> LinesToMessages(const TArray<FString>& Lines)
+{
+    TArray<FRZ_ConsoleOutputMessage> Messages;
+    for (const FString& Line : Lines) Messages.Add({Line + TEXT("\n"), ERZ_ConsoleOutputLevel::Log, FString()});
+    return Messages;
+}
+
+// The names of the "*.json" files in every sub-folder of a save root, with their time stamps.
+TArray<FRZ_ConsoleOption> ReadSaveSlotNames(const FString& RootFolder)
+{
+    TArray<FRZ_ConsoleOption> Options;
+    IFileManager& Files = IFileManager::Get();
+    TArray<FString> Folders;
+    Files.FindFiles(Folders, *FPaths::Combine(RootFolder, TEXT("*")), false, true);
+    for (const FString& Folder : Folders)
+    {
+        const FString FolderPath = FPaths::Combine(RootFolder, Folder);
+        TArray<FString> Names;
+        Files.FindFiles(Names, *FPaths::Combine(FolderPath, TEXT("*.json")), true, false);
+        for (const FString& Name : Names)
+        {
+            FRZ_ConsoleOption Option;
+            Option.Value = FPaths::GetBaseFilename(Name);
+            Option.Label = Option.Value;
+            Option.Detail = Files.GetTimeStamp(*FPaths::Combine(FolderPath, Name)).ToString(TEXT("%Y.%m.%d-%H.%M.%S"));
+            Options.Add(MoveTemp(Option));
+        }
+    }
+    return Options;
+}
+
+// The typed value of a console-variable line (the rest after the name), or the argument's default.
+TOptional<FString> TypedVariableValue(const FRZ_ConsoleCommandLookup& Lookup, const FString& Rest)
+{
+    const FString Typed = Rest.TrimStartAndEnd();
+    if (!Typed.IsEmpty()) return RZ_Console::NormalizeVariableValue(Typed);
+    const URZ_ConsoleArgumentBuilder* Builder = Lookup.Arguments.IsEmpty() ? nullptr : Lookup.Arguments[0].Builder.Get();
+    if (Builder && Builder->DefaultValue.IsSet()) return Builder->DefaultValue.GetValue();
+    return {};
+}
+}
+
+namespace RZ_DeveloperConsole
+{
+bool IsEnabledFor(const TCHAR* CommandLine)
+{
+    return !FParse::Param(CommandLine ? CommandLine : TEXT(""), TEXT("NoDeveloperConsole"));
+}
+
+bool IsEnabled()
+{
+    static const bool bEnabled = IsEnabledFor(FCommandLine::Get()) && URZ_ConsoleEditorSettings::Get()->bEnabled;
+    return bEnabled;
+}
+}
+
+namespace RZ_Console
+{
+APlayerController* GetCommandController(APlayerController* Player)
+{
+    // The engine stand-in has no debug camera controller: commands run through the controller.
+    return IsDying(Player) ? nullptr : Player;
+}
+
+AController* GetOwningController(AController* Controller)
+{
+    return IsDying(Controller) ? nullptr : Controller;
+}
+
+URZ_ConsoleTransport* FindTransport(AController* Controller)
+{
+    return URZ_ConsoleTransport::ForPlayer(Cast<APlayerController>(GetOwningController(Controller)));
+}
+}
+
+URZ_ConsoleSubsystem* URZ_ConsoleSubsystem::ForPlayer(APlayerController* Player)
+{
+    if (!RZ_DeveloperConsole::IsEnabled()) return nullptr;
+    APlayerController* Command = RZ_Console::GetCommandController(Player);
+    ULocalPlayer* LocalPlayer = Command ? Command->GetLocalPlayer() : nullptr;
+    return LocalPlayer ? LocalPlayer->GetSubsystem<URZ_ConsoleSubsystem>() : nullptr;
+}
+
+bool URZ_ConsoleSubsystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+    return RZ_DeveloperConsole::IsEnabled();
+}
+
+void URZ_ConsoleSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    StorageDirectory = RZ_Console::GetStorageDirectory();
+    bAutoCloseOnExecute = URZ_ConsoleEditorSettings::Get()->bAutoCloseOnExecute;
+    WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddUObject(this, &URZ_ConsoleSubsystem::OnWorldTearDown);
+    ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddUObject(this, &URZ_ConsoleSubsystem::OnScriptReload);
+    RefreshHistory();
+}
+
+void URZ_ConsoleSubsystem::Deinitialize()
+{
+    EndPlayerSession();
+}
+
+APlayerController* URZ_ConsoleSubsystem::GetPlayerController() const
+{
+    const ULocalPlayer* LocalPlayer = GetLocalPlayer();
+    APlayerController* Player = LocalPlayer ? LocalPlayer->PlayerController.Get() : nullptr;
+    if (IsDying(Player)) return nullptr;
+    return Player->GetWorld() == GetWorld() ? Player : nullptr;
+}
+
+URZ_ConsoleTransport* URZ_ConsoleSubsystem::GetTransport() const
+{
+    return RZ_Console::FindTransport(GetPlayerController());
+}
+
+FString URZ_ConsoleSubsystem::GetContext() const
+{
+    const UWorld* World = GetWorld();
+    if (!World) return TEXT("NO WORLD");
+    switch (World->GetNetMode())
+    {
+    case NM_DedicatedServer:
+    case NM_ListenServer: return TEXT("SERVER");
+    case NM_Client: return TEXT("CLIENT");
+    default: return TEXT("STANDALONE");
+    }
+}
+
+FString URZ_ConsoleSubsystem::Describe(const FString& Command) const
+{
+    if (!GetTransport()) return NoTransportRoute;
+    const TArray<FRZ_ConsoleToken> Tokens = RZ_Console::Tokenize(Command);
+    if (Tokens.IsEmpty()) return FString();
+    APlayerController* Player = GetPlayerController();
+    if (!Player) return TEXT("Unavailable | no player");
+    const FString& Name = Tokens[0].Text;
+    const FRZ_ConsoleCommandLookup Lookup = RZ_Console::LookupCommand(Player, Name);
+    const bool bServer = Lookup.bServer || Name.Equals(TEXT("ServerExec"), ESearchCase::IgnoreCase);
+    // Cheat managers are made on the server: a client's server command leaves the test to the server.
+    if (bServer && Player->HasAuthority() && !Player->CheatManager) return TEXT("Unavailable | cheats disabled");
+    if (Lookup.bVariable)
+    {
+        IConsoleObject* Object = IConsoleManager::Get().FindConsoleObject(*Lookup.TargetName);
+        const TOptional<FString> Value = TypedVariableValue(Lookup, Command.Mid(Tokens[0].End));
+        if (Object && Value.IsSet() && Value.GetValue() != TEXT("?") && Object->TestFlags(ECVF_ReadOnly)) return TEXT("Unavailable | read-only variable");
+    }
+    if (bServer) return TEXT("Server");
+    if (Lookup.bHandlerManaged) return TEXT("Command-defined | routing set by handler");
+    return TEXT("Local");
+}
+
+void URZ_ConsoleSubsystem::Execute(const FString& Command, const FString& Source, bool bKeepOpen)
+{
+    if (bShuttingDown) return;
+    APlayerController* Player = GetPlayerController();
+    if (!Player) return;
+    if (Command.Len() <= RZ_Console::MaxLineLength && Command.TrimStartAndEnd().IsEmpty()) return;
+    DismissToast();
+    if (Source == ConsoleSource) SelectedHistoryId.Reset();
+
+    FRZ_ConsoleRecord Record;
+    Record.Id = NewRecordId();
+    Record.Command = Command.Left(RZ_Console::MaxLineLength);
+    Record.Time = FDateTime::UtcNow().ToString(TEXT("%Y-%m-%dT%H:%M:%S.%sZ"));
+    Record.Context = GetContext() + TEXT(" | ") + (GetWorld() ? GetWorld()->GetName() : FString());
+    Record.Source = Source;
+    Record.State = TEXT("Dispatching");
+    Record.Route = Describe(Command);
+
+    FString Resolved, Error;
+    bool bServer = false;
+    const bool bResolved = RZConsole_Resolve(Player, Command, Resolved, bServer, Error);
+    Record.ResolvedCommand = Resolved;
+    const FString Id = Record.Id;
+    const FString Recorded = Record.Command;
+    Records.AddRecord(MoveTemp(Record), RZ_Console::IsSensitiveLine(Player, Command));
+    ForgetSelectedIfGone();
+
+    if (!bResolved)
+    {
+        if (Source == ConsoleSource)
+        {
+            SetLine(Recorded);
+            Hint = Error;
+            bHintError = true;
+        }
+        AppendRecordOutput(Id, {{Error, ERZ_ConsoleOutputLevel::Error, FString()}}, TEXT("Validation failed"), false);
+        return;
+    }
+    if (!GetTransport())
+    {
+        AppendRecordOutput(Id, {{NoTransportSentence, ERZ_ConsoleOutputLevel::Error, FString()}}, TEXT("Unavailable"), false);
+        return;
+    }
+    ScheduleSnapshot();
+    Route(Id, Resolved, bServer);
+    if (Source != ConsoleSource) return;
+    SetLine(FString());
+    if (bKeepOpen || !bAutoCloseOnExecute || !bVisible) return;
+    UWorld* World = GetWorld();
+    CloseView();
+    if (bShuttingDown || bVisible || !World || World != GetWorld()) return;
+    if (!Toast) Toast = MakeShared<FRZ_ConsoleExecutionToast>();
+    Toast->ShowFor(GetLocalPlayer(), Id, Resolved, Records.FindRecord(Id));
+}
+
+void URZ_ConsoleSubsystem::Route(const FString& Id, const FString& Resolved, bool bServer)
+{
+    URZ_ConsoleTransport* Transport = GetTransport();
+    APlayerController* Owner = Transport ? Cast<APlayerController>(Transport->GetOwner()) : nullptr;
+    if (!Owner) return;
+    if (!bServer)
+    {
+        RZ_Console::RunCaptured(RZ_Console::GetCommandController(Owner), Resolved, MakeSink(Id, false));
+        return;
+    }
+    if (Owner->HasAuthority())
+    {
+        RZ_Console::RunCaptured(Owner, Resolved, MakeSink(Id, false));
+        return;
+    }
+    Transport->SendToServer(Id, Resolved, MakeSink(Id, true));
+}
+
+TFunction<void(const TArray<FString>&, const FString&)> URZ_ConsoleSubsystem::MakeSink(const FString& Id, bool bRemote)
+{
+    TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
+    return [WeakThis, Id, bRemote](const TArray<FString>& Lines, const FString& State) {
+        if (URZ_ConsoleSubsystem* Console = WeakThis.Get()) Console->AppendRecordOutput(Id, LinesToMessages(Lines), State, bRemote);
+    };
+}
+
+void URZ_ConsoleSubsystem::SetLine(const FString& Text, int32 InCaret)
+{
+    Input = Text;
+    Caret = InCaret < 0 ? Input.Len() : FMath::Min(InCaret, Input.Len());
+}
+
+void URZ_ConsoleSubsystem::SetInput(const FString& Text, int32 InCaret)
+{
+    SetLine(Text, InCaret);
+    Suggestions.OnTyped();
+    if (PendingSuggestionUpdate.IsValid() || bShuttingDown) return;
+    TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
+    PendingSuggestionUpdate = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([WeakThis](float) {
+        if (URZ_ConsoleSubsystem* Console = WeakThis.Get()) Console->UpdateSuggestions();
+        return false;
+    }));
+}
+
+void URZ_ConsoleSubsystem::UpdateSuggestions()
+{
+    if (PendingSuggestionUpdate.IsValid())
+    {
+        FTSTicker::GetCoreTicker().RemoveTicker(PendingSuggestionUpdate);
+        PendingSuggestionUpdate.Reset();
+    }
+    Hint.Reset();
+    bHintError = false;
+    Suggestions.Update(GetPlayerController(), GetWorld(), Input, Caret, SelectedHistoryId.IsSet());
+}
+
+bool URZ_ConsoleSubsystem::RunPendingSuggestionUpdate()
+{
+    if (!PendingSuggestionUpdate.IsValid()) return false;
+    UpdateSuggestions();
+    return true;
+}
+
+void URZ_ConsoleSubsystem::Select(int32 Index)
+{
+    if (Index < 0 || Index >= Suggestions.GetSuggestionCount()) return;
+    Suggestions.Selected = Index;
+    ApplySelectedSuggestion(false);
+}
+
+void URZ_ConsoleSubsystem::ApplySelectedSuggestion(bool bCycle)
+{
+    if (Suggestions.ApplySelected(bCycle, Input, Caret)) SelectedHistoryId.Reset();
+}
+
+void URZ_ConsoleSubsystem::Refresh()
+{
+    Suggestions.Invalidate();
+    UpdateSuggestions();
+}
+
+void URZ_ConsoleSubsystem::ScheduleSuggestionRefresh()
+{
+    if (!bVisible || bShuttingDown || PendingSuggestionRefresh.IsValid()) return;
+    TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
+    PendingSuggestionRefresh = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([WeakThis](float) {
+        URZ_ConsoleSubsystem* Console = WeakThis.Get();
+        if (!Console) return false;
+        Console->PendingSuggestionRefresh.Reset();
+        if (!Console->bVisible || Console->bShuttingDown) return false;
+        const TOptional<int32> Selected = Console->Suggestions.Selected;
+        const FString Kept = Selected.IsSet() ? Console->Suggestions.GetSuggestion(Selected.GetValue()).Value : FString();
+        Console->Suggestions.ForgetValues();
+        Console->UpdateSuggestions();
+        for (int32 Row = 0; Selected.IsSet() && Row < Console->Suggestions.GetSuggestionCount(); ++Row)
+        {
+            if (!Console->Suggestions.GetSuggestion(Row).Value.Equals(Kept, ESearchCase::IgnoreCase)) continue;
+            Console->Suggestions.Selected = Row;
+            break;
+        }
+        return false;
+    }),
+                                                                    0.05f);
+}
+
+void URZ_ConsoleSubsystem::SubmitInput(bool bKeepOpen)
+{
+    if (!bVisible || bShuttingDown) return;
+    RunPendingSuggestionUpdate();
+    ApplySelectedSuggestion(false);
+    // A caret before the start of a word moves to that word's end first.
+    for (const FRZ_ConsoleToken& Token : RZ_Console::Tokenize(Input))
+    {
+        if (Caret < Token.Start)
+        {
+            Caret = Token.End;
+            return;
+        }
+    }
+    APlayerController* Player = GetPlayerController();
+    FString Resolved, Error;
+    bool bServer = false;
+    if (RZConsole_Resolve(Player, Input, Resolved, bServer, Error) && Player)
+    {
+        Execute(Input, ConsoleSource, bKeepOpen);
+        return;
+    }
+    if (Caret == Input.Len() && !Input.EndsWith(TEXT(" ")))
+    {
+        Input += TEXT(" ");
+        Caret = Input.Len();
+    }
+    Hint = Error;
+    bHintError = true;
+}
+
+bool URZ_ConsoleSubsystem::HandleInputKey(const FRZ_ConsoleKeyEvent& Event)
+{
+    using enum ERZ_ConsoleInputKey;
+    if (Event.Key == Tab && Event.bShift) return true;
+    if (Event.Key == Tab || Event.Key == Enter || Event.Key == Up || Event.Key == Down) RunPendingSuggestionUpdate();
+    switch (Event.Key)
+    {
+    case Tab: HandleTab(); return true;
+    case Enter: SubmitInput(Event.bControl); return true;
+    case Escape:
+        if (PendingSuggestionUpdate.IsValid())
+        {
+            FTSTicker::GetCoreTicker().RemoveTicker(PendingSuggestionUpdate);
+            PendingSuggestionUpdate.Reset();
+        }
+        if (Suggestions.GetSuggestionCount() == 0) CloseView();
+        else Suggestions.DropRows();
+        return true;
+    case Up:
+    case Down: HandleUpDown(Event.Key == Up); return true;
+    default: return false;
+    }
+}
+
+void URZ_ConsoleSubsystem::HandleTab()
+{
+    if (Suggestions.GetSuggestionCount() == 0) return;
+    ApplySelectedSuggestion(true);
+    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
+    const FRZ_ConsoleCommandLookup* Entry = Words.IsEmpty() ? nullptr : Suggestions.FindEntry(Words[0].Text);
+    const int32 Word = Words.IndexOfByPredicate([&](const FRZ_ConsoleToken& Token) { return Token.Start == Suggestions.TokenStart; });
+    // Another argument follows: the caret moves on to it.
+    if (!Entry || Word == INDEX_NONE || Word >= Entry->Arguments.Num()) return;
+    if (!Words.IsValidIndex(Word + 1))
+    {
+        Input.InsertAt(Caret, FString(TEXT(" ")));
+        ++Caret;
+        return;
+    }
+    Caret = Words[Word + 1].End;
+}
+
+void URZ_ConsoleSubsystem::HandleUpDown(bool bUp)
+{
+    const int32 Rows = Suggestions.GetSuggestionCount();
+    if (Suggestions.Selected.IsSet() && !SelectedHistoryId.IsSet() && Rows > 0)
+    {
+        Suggestions.Selected = (Suggestions.Selected.GetValue() + (bUp ? Rows - 1 : 1)) % Rows;
+        return;
+    }
+    const TArray<FRZ_ConsoleRecord>& History = Records.GetHistory();
+    if (History.IsEmpty()) return;
+    const int32 Recalled = SelectedHistoryId.IsSet()
+                               ? History.IndexOfByPredicate([&](const FRZ_ConsoleRecord& R) { return R.Id.Equals(SelectedHistoryId.GetValue(), ESearchCase::IgnoreCase); })
+                               : INDEX_NONE;
+    if (bUp) SelectHistory(History[Recalled == INDEX_NONE ? 0 : FMath::Min(Recalled + 1, History.Num() - 1)].Id);
+    else if (Recalled != INDEX_NONE && Recalled > 0) SelectHistory(History[Recalled - 1].Id);
+    else if (SelectedHistoryId.IsSet())
+    {
+        SetLine(InputBeforeRecall);
+        SelectedHistoryId.Reset();
+    }
+    Suggestions.DropRows();
+}
+
+void URZ_ConsoleSubsystem::SelectHistory(const FString& Id)
+{
+    const FRZ_ConsoleRecord* Record = Records.FindRecord(Id);
+    if (!Record) return;
+    if (!SelectedHistoryId.IsSet()) InputBeforeRecall = Input;
+    SelectedHistoryId = Record->Id;
+    SetLine(Record->Command);
+}
+
+void URZ_ConsoleSubsystem::AppendRecordOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State, bool bRemote)
+{
+    if (bShuttingDown || !Records.FindRecord(Id)) return;
+    Records.AppendRecordOutput(Id, Messages, State);
+    if (!bVisible && Toast && !Messages.IsEmpty()) Toast->UpdateOutput(Id, *Records.FindRecord(Id));
+    ScheduleSnapshot();
+}
+
+void URZ_ConsoleSubsystem::TrimHistory()
+{
+    Records.TrimHistory();
+    ForgetSelectedIfGone();
+}
+
+void URZ_ConsoleSubsystem::ForgetSelectedIfGone()
+{
+    if (SelectedHistoryId.IsSet() && !Records.FindRecord(SelectedHistoryId.GetValue())) SelectedHistoryId.Reset();
+}
+
+bool URZ_ConsoleSubsystem::IsSnapshotPending() const
+{
+    return SnapshotTicker.IsValid();
+}
+
+void URZ_ConsoleSubsystem::ScheduleSnapshot()
+{
+    if (bShuttingDown || SnapshotTicker.IsValid()) return;
+    TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
+    SnapshotTicker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([WeakThis](float) {
+                                                              if (URZ_ConsoleSubsystem* Console = WeakThis.Get())
+                                                              {
+                                                                  Console->SnapshotTicker.Reset();
+                                                                  Console->SnapshotHistory();
+                                                              }
+                                                              return false;
+                                                          }),
+                                                          static_cast<float>(SnapshotDelaySeconds));
+}
+
+void URZ_ConsoleSubsystem::Save()
+{
+    SnapshotHistory();
+}
+
+void URZ_ConsoleSubsystem::SnapshotHistory()
+{
+    if (SnapshotTicker.IsValid())
+    {
+        FTSTicker::GetCoreTicker().RemoveTicker(SnapshotTicker);
+        SnapshotTicker.Reset();
+    }
+    if (bHistoryWriteInFlight && !bShuttingDown) return;
+    TArray<FRZ_ConsoleRecord> Taken = Records.TakeSnapshot(bShuttingDown);
+    if (Taken.IsEmpty()) return;
+    bHistoryWriteInFlight = true;
+    TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
+    FRZ_ConsoleStorageQueue::Get().Enqueue([WeakThis, Directory = StorageDirectory, Taken = MoveTemp(Taken)]() mutable {
+        TArray<FString> Failed = RZ_Console::WriteHistory(Directory, Taken);
+        AsyncTask(ENamedThreads::GameThread, [WeakThis, Failed = MoveTemp(Failed)]() {
+            if (URZ_ConsoleSubsystem* Console = WeakThis.Get()) Console->OnWriteFinished(Failed);
+        });
+    });
+}
+
+void URZ_ConsoleSubsystem::OnWriteFinished(const TArray<FString>& FailedIds)
+{
+    if (bShuttingDown) return;
+    bHistoryWriteInFlight = false;
+    Records.MarkUnsaved(FailedIds);
+    if (FailedIds.IsEmpty() && Records.HasUnsaved()) ScheduleSnapshot();
+}
+
+void URZ_ConsoleSubsystem::RefreshHistory()
+{
+    const double Now = FPlatformTime::Seconds();
+    if (bHistoryReadInFlight || bShuttingDown) return;
+    if (LastHistoryReadTime.IsSet() && Now - LastHistoryReadTime.GetValue() < HistoryReadGuardSeconds) return;
+    bHistoryReadInFlight = true;
+    LastHistoryReadTime = Now;
+    TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
+    FRZ_ConsoleStorageQueue::Get().Enqueue([WeakThis, Directory = StorageDirectory, Known = Records.GetKnownIds()]() {
+        TArray<FRZ_ConsoleRecord> Loaded = RZ_Console::ReadHistory(Directory, Known);
+        AsyncTask(ENamedThreads::GameThread, [WeakThis, Loaded = MoveTemp(Loaded)]() mutable {
+            if (URZ_ConsoleSubsystem* Console = WeakThis.Get()) Console->OnReadFinished(MoveTemp(Loaded));
+        });
+    });
+}
+
+void URZ_ConsoleSubsystem::OnReadFinished(TArray<FRZ_ConsoleRecord> Loaded)
+{
+    if (bShuttingDown) return;
+    bHistoryReadInFlight = false;
+    Records.MergeLoaded(MoveTemp(Loaded));
+    ForgetSelectedIfGone();
+}
+
+TArray<FRZ_ConsoleOption> URZ_ConsoleSubsystem::GetCachedAsyncOptions(const FString& RootFolder)
+{
+    if (bShuttingDown) return {};
+    if (!SaveSlotCache || !SaveSlotCache->Key.Equals(RootFolder, ESearchCase::IgnoreCase))
+    {
+        SaveSlotCache = MakeShared<FRZ_ConsoleSaveSlotCache>();
+        SaveSlotCache->Key = RootFolder;
+    }
+    FRZ_ConsoleSaveSlotCache& Cache = *SaveSlotCache;
+    const double Now = FPlatformTime::Seconds();
+    if (Cache.PendingScan && Cache.PendingScan->bDone.load(std::memory_order_acquire))
+    {
+        Cache.Options = MoveTemp(Cache.PendingScan->Result);
+        Cache.PendingScan.reset();
+        Cache.LastScanTime = Now;
+    }
+    if (!Cache.PendingScan && (!Cache.LastScanTime.IsSet() || Now - Cache.LastScanTime.GetValue() > SaveSlotsFreshSeconds))
+    {
+        Cache.LastScanTime = Now;
+        Cache.PendingScan = MakeShared<FRZ_ConsoleSaveSlotCache::FScan>();
+        FRZ_ConsoleStorageQueue::Get().Enqueue([Scan = Cache.PendingScan, RootFolder]() {
+            Scan->Result = ReadSaveSlotNames(RootFolder);
+            Scan->bDone.store(true, std::memory_order_release);
+        });
+    }
+    if (Cache.PendingScan)
+    {
+        if (!Cache.Options.IsSet() && Hint.IsEmpty()) Hint = TEXT("Loading save slots...");
+        // The options show once the scan has finished.
+        ScheduleSuggestionRefresh();
+    }
+    return Cache.Options.IsSet() ? Cache.Options.GetValue() : TArray<FRZ_ConsoleOption>();
+}
+
+void URZ_ConsoleSubsystem::OpenView()
+{
+    if (bShuttingDown || bVisible) return;
+    bVisible = true;
+    ViewWorld = GetWorld();
+    RefreshHistory();
+    UpdateSuggestions();
+}
+
+void URZ_ConsoleSubsystem::CloseView()
+{
+    if (!bVisible) return;
+    bVisible = false;
+    SnapshotHistory();
+}
+
+void URZ_ConsoleSubsystem::OnWorldTearDown(UWorld* World)
+{
+    if (!World) return;
+    if (ViewWorld.Get() == World) CloseView();
+    if (Toast && GetWorld() == World) DismissToast();
+}
+
+void URZ_ConsoleSubsystem::OnScriptReload(FScriptHost& Host)
+{
+    // Declarations and script classes changed: the catalogue is built again.
+    Suggestions.Invalidate();
+    ScheduleSuggestionRefresh();
+}
+
+void URZ_ConsoleSubsystem::DismissToast()
+{
+    if (Toast) Toast->Dismiss();
+}
+
+void URZ_ConsoleSubsystem::ToggleView()
+{
+    bVisible ? CloseView() : OpenView();
+}
+
+void URZ_ConsoleSubsystem::EndPlayerSession()
+{
+    if (bShuttingDown) return;
+    bShuttingDown = true;
+    Toast.reset();
+    FWorldDelegates::OnWorldBeginTearDown.Remove(WorldTearDownHandle);
+    FScriptHost::OnReloadAccepted().Remove(ScriptReloadHandle);
+    for (FTSTicker::FDelegateHandle* Handle : {&PendingSuggestionUpdate, &PendingSuggestionRefresh})
+    {
+        if (Handle->IsValid()) FTSTicker::GetCoreTicker().RemoveTicker(*Handle);
+        Handle->Reset();
+    }
+    bVisible = false;
+    Records.EndSession();
+    SnapshotHistory();
+}
+
+bool URZ_ConsoleSubsystem::ToggleForWorld(UWorld* World)
+{
+    const UGameInstance* GameInstance = World && World->IsGameWorld() ? World->GetGameInstance() : nullptr;
+    const ULocalPlayer* LocalPlayer = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
+    URZ_ConsoleSubsystem* Console = LocalPlayer ? LocalPlayer->GetSubsystem<URZ_ConsoleSubsystem>() : nullptr;
+    if (!Console) return false;
+    Console->ToggleView();
+    return true;
+}

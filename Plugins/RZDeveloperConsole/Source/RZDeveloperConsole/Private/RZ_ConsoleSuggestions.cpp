@@ -1,0 +1,290 @@
+#include "RZ_ConsoleSuggestions.h"
+
+#include "Engine/World.h"
+#include "GameFramework/CheatManager.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleResolution.h"
+
+#include <algorithm>
+
+namespace
+{
+FString CommandStatus(const FRZ_ConsoleCommandLookup& Entry)
+{
+    const TCHAR* Where = Entry.bShadowed                        ? TEXT("shadowed by earlier receiver")
+                         : Entry.bServer                        ? TEXT("Server")
+                         : Entry.bVariable || Entry.bExecFunction ? TEXT("Local")
+                                                                : TEXT("Command-defined");
+    return Entry.Source + TEXT(" | ") + Where;
+}
+
+const URZ_ConsoleValueProvider* FindProvider(const UClass* ProviderClass)
+{
+    return ProviderClass ? URZ_ConsoleRegistry::Get()->FindProvider(ProviderClass) : nullptr;
+}
+}
+
+namespace RZ_Console
+{
+FString FormatUsage(const FRZ_ConsoleCommandLookup& Lookup)
+{
+    FString Usage;
+    for (const FRZ_ConsoleArgumentSpec& Argument : Lookup.Arguments)
+    {
+        if (!Argument.DefaultValue.IsSet() && !Argument.bOptionalOmitted)
+        {
+            Usage += TEXT(" <") + Argument.Name + TEXT(">");
+            continue;
+        }
+        Usage += TEXT(" [") + Argument.Name;
+        if (Argument.DefaultValue.IsSet()) Usage += TEXT("=") + QuoteIfNeeded(Argument.DefaultValue.GetValue());
+        Usage += TEXT("]");
+    }
+    return Usage;
+}
+
+FString QuoteIfNeeded(const FString& Text)
+{
+    const bool bPlain = !Text.IsEmpty() && !Text.Contains(TEXT(" ")) && !Text.Contains(TEXT("\t")) && !Text.Contains(TEXT("\""));
+    if (bPlain) return Text;
+    return TEXT("\"") + Text.Replace(TEXT("\\"), TEXT("\\\\")).Replace(TEXT("\""), TEXT("\\\"")) + TEXT("\"");
+}
+
+void StableSortOptionsByLabel(TArray<FRZ_ConsoleOption>& Options)
+{
+    std::stable_sort(Options.GetData(), Options.GetData() + Options.Num(),
+                     [](const FRZ_ConsoleOption& A, const FRZ_ConsoleOption& B) { return A.Label.Compare(B.Label, ESearchCase::IgnoreCase) < 0; });
+}
+
+void RemoveDuplicateOptionValues(TArray<FRZ_ConsoleOption>& Options)
+{
+    TSet<FString> Seen;
+    TArray<FRZ_ConsoleOption> Kept;
+    for (FRZ_ConsoleOption& Option : Options)
+    {
+        const FString Key = Option.Value.ToLower();
+        if (Seen.Contains(Key)) continue;
+        Seen.Add(Key);
+        Kept.Add(MoveTemp(Option));
+    }
+    Options = MoveTemp(Kept);
+}
+}
+
+void FRZ_ConsoleSuggestions::Clear()
+{
+    Rows.Reset();
+    Selected.Reset();
+    ++Revision;
+    ActiveCommand.Reset();
+    ActiveArgument.Reset();
+    HelpCommand.Reset();
+    HelpArguments.Reset();
+    HelpDescription.Reset();
+}
+
+void FRZ_ConsoleSuggestions::Invalidate()
+{
+    bHasCatalogue = false;
+    ValueRequestKey.Reset();
+}
+
+const FRZ_ConsoleCommandLookup* FRZ_ConsoleSuggestions::FindEntry(const FString& Name) const
+{
+    const int32* Position = CatalogueIndex.Find(Name.ToLower());
+    return Position && Catalogue.IsValidIndex(*Position) ? &Catalogue[*Position] : nullptr;
+}
+
+void FRZ_ConsoleSuggestions::RebuildCatalogue(APlayerController* Player, UWorld* World)
+{
+    const APawn* Pawn = Player->GetPawn();
+    const UClass* PawnClass = Pawn ? Pawn->GetClass() : nullptr;
+    const UClass* CheatsClass = Player->CheatManager ? Player->CheatManager->GetClass() : nullptr;
+    if (bHasCatalogue && KeyWorld.Get() == World && KeyController == Player->GetClass() && KeyPawn == PawnClass && KeyCheats == CheatsClass) return;
+    RZConsole_BuildCatalogue(Player, Catalogue);
+    bHasCatalogue = true;
+    KeyWorld = World;
+    KeyController = Player->GetClass();
+    KeyPawn = PawnClass;
+    KeyCheats = CheatsClass;
+    CatalogueIndex.Reset();
+    CommandOptions.Reset();
+    ValueRequestKey.Reset();
+    for (int32 Position = 0; Position < Catalogue.Num(); ++Position)
+    {
+        const FRZ_ConsoleCommandLookup& Entry = Catalogue[Position];
+        if (!Entry.bShadowed) CatalogueIndex.Add(Entry.DisplayName.ToLower(), Position);
+        FRZ_ConsoleOption Option;
+        Option.Value = Option.Label = Entry.DisplayName;
+        Option.Detail = RZ_Console::FormatUsage(Entry);
+        Option.Status = CommandStatus(Entry);
+        CommandOptions.Add(MoveTemp(Option));
+    }
+    RZ_Console::StableSortOptionsByLabel(CommandOptions);
+}
+
+void FRZ_ConsoleSuggestions::Update(APlayerController* Player, UWorld* World, const FString& Input, int32 Cursor, bool bHistoryRecalled)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE(RZConsole_UpdateSuggestions);
+    Clear();
+    TokenStart = TokenEnd = Cursor;
+    if (Input.IsEmpty() || !Player) return;
+    RebuildCatalogue(Player, World);
+
+    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
+    int32 WordIndex = Words.Num();
+    for (int32 Index = 0; Index < Words.Num(); ++Index)
+    {
+        if (Words[Index].Start <= Cursor && Cursor <= Words[Index].End)
+        {
+            WordIndex = Index;
+            TokenStart = Words[Index].Start;
+            TokenEnd = Words[Index].End;
+            break;
+        }
+    }
+    TypedText = Input.Mid(TokenStart, FMath::Max(0, Cursor - TokenStart)).Replace(TEXT("\""), TEXT(""));
+
+    const FRZ_ConsoleArgumentSpec* Argument = nullptr;
+    bListingCommands = !(WordIndex >= 1 && !Words.IsEmpty());
+    if (!bListingCommands)
+    {
+        ActiveCommand = Words[0].Text;
+        const FRZ_ConsoleCommandLookup* Entry = FindEntry(Words[0].Text);
+        const int32 ArgIndex = WordIndex - 1;
+        if (Entry && Entry->Arguments.IsValidIndex(ArgIndex)) Argument = &Entry->Arguments[ArgIndex];
+        if (Entry)
+        {
+            HelpCommand = Entry->DisplayName;
+            HelpArguments = RZ_Console::FormatUsage(*Entry);
+            HelpDescription = Entry->HelpText;
+            if (Argument) ActiveArgument = Argument->Name;
+        }
+        else
+        {
+            ActiveArgument = FString::FromInt(WordIndex);
+        }
+        const FString Key = Input.Left(TokenStart) + TEXT("|local");
+        const bool bReuse = ValueRequestKey.IsSet() && ValueRequestKey->Equals(Key, ESearchCase::IgnoreCase) && ValueRequestPlayer.Get() == Player &&
+                            ValueRequestPawn.Get() == Player->GetPawn();
+        if (!bReuse)
+        {
+            ValueRequestKey = Key;
+            ValueRequestPlayer = Player;
+            ValueRequestPawn = Player->GetPawn();
+            RefreshValues(Player, Entry, Argument);
+        }
+    }
+
+    TypedValueOption = FRZ_ConsoleOption();
+    const bool bTypedRow = Argument && Argument->bNumeric && TokenStart < TokenEnd;
+    if (bTypedRow)
+    {
+        TypedValueOption.Value = TypedValueOption.Label = Input.Mid(TokenStart, TokenEnd - TokenStart);
+        TypedValueOption.Detail = TEXT("Keep typed value");
+        Rows.Add({0, false});
+    }
+    Rank(Argument);
+    if (bHistoryRecalled)
+    {
+        Rows.Reset();
+        return;
+    }
+    if (!Rows.IsEmpty()) Selected = 0;
+}
+
+void FRZ_ConsoleSuggestions::RefreshValues(APlayerController* Player, const FRZ_ConsoleCommandLookup* Entry, const FRZ_ConsoleArgumentSpec* Argument)
+{
+    ValueOptions.Reset();
+    if (!Argument) return;
+    ValueOptions = Argument->Options;
+    if (Argument->DefaultValue.IsSet())
+    {
+        const FString& Default = Argument->DefaultValue.GetValue();
+        if (!ValueOptions.ContainsByPredicate([&](const FRZ_ConsoleOption& Option) { return Option.Value.Equals(Default, ESearchCase::IgnoreCase); }))
+        {
+            ValueOptions.Add({Default, Default.IsEmpty() ? FString(TEXT("Default (empty)")) : Default, TEXT("Default")});
+        }
+    }
+    const URZ_ConsoleArgumentBuilder* Builder = Argument->Builder.Get();
+    if (Entry && Builder)
+    {
+        const FRZ_ConsoleValueContext Context{Player, TypedText};
+        for (const URZ_ConsoleValueProvider* Provider : {FindProvider(Builder->ValueProvider.Get()), FindProvider(Builder->ExampleProvider.Get())})
+        {
+            if (!Provider) continue;
+            for (const FString& Value : Provider->Complete(Context)) ValueOptions.Add({Value, Value});
+        }
+    }
+    if (Argument->bNumeric) RZ_Console::RemoveDuplicateOptionValues(ValueOptions);
+    else RZ_Console::StableSortOptionsByLabel(ValueOptions);
+}
+
+void FRZ_ConsoleSuggestions::Rank(const FRZ_ConsoleArgumentSpec* Argument)
+{
+    // Exact, prefix and substring matches (every option's value status is unknown yet).
+    constexpr int32 NumBuckets = 3;
+    TArray<int32> Buckets[NumBuckets];
+    const TArray<FRZ_ConsoleOption>& Options = Listed();
+    const bool bTypedRow = !Rows.IsEmpty() && !Rows[0].bIsOption;
+    for (int32 Index = 0; Index < Options.Num(); ++Index)
+    {
+        const FRZ_ConsoleOption& Option = Options[Index];
+        if (Argument && Argument->bNumeric)
+        {
+            if (bTypedRow && Option.Value.Equals(TypedValueOption.Value, ESearchCase::IgnoreCase)) continue;
+            const bool bDefault = Argument->DefaultValue.IsSet() && Option.Value.Equals(Argument->DefaultValue.GetValue(), ESearchCase::IgnoreCase);
+            Buckets[bDefault ? 0 : 1].Add(Index);
+            continue;
+        }
+        if (!TypedText.IsEmpty() && !Option.Label.Contains(TypedText, ESearchCase::IgnoreCase) && !Option.Value.Contains(TypedText, ESearchCase::IgnoreCase)) continue;
+        const bool bExact = Option.Value.Equals(TypedText, ESearchCase::IgnoreCase) || Option.Label.Equals(TypedText, ESearchCase::IgnoreCase);
+        const bool bPrefix = Option.Value.StartsWith(TypedText, ESearchCase::IgnoreCase) || Option.Label.StartsWith(TypedText, ESearchCase::IgnoreCase);
+        Buckets[bExact ? 0 : bPrefix ? 1 : 2].Add(Index);
+    }
+    for (const TArray<int32>& Bucket : Buckets)
+    {
+        for (const int32 Index : Bucket) Rows.Add({Index, true});
+    }
+}
+
+FRZ_ConsoleOption FRZ_ConsoleSuggestions::GetSuggestion(int32 Index) const
+{
+    if (!Rows.IsValidIndex(Index)) return FRZ_ConsoleOption();
+    const FRZ_ConsoleSuggestionRow& Row = Rows[Index];
+    if (!Row.bIsOption) return TypedValueOption;
+    return Listed().IsValidIndex(Row.Index) ? Listed()[Row.Index] : FRZ_ConsoleOption();
+}
+
+FRZ_ConsoleValueContext FRZ_ConsoleSuggestions::GetValueContext(APlayerController* Player, const FString& Input) const
+{
+    const FRZ_ConsoleCommandLookup* Entry = ActiveCommand.IsEmpty() ? nullptr : FindEntry(ActiveCommand);
+    if (!Entry) return FRZ_ConsoleValueContext();
+    FRZ_ConsoleValueContext Context;
+    Context.Player = Player;
+    const int32 Position = Entry->Arguments.IndexOfByPredicate([&](const FRZ_ConsoleArgumentSpec& Spec) { return Spec.Name == ActiveArgument; });
+    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
+    if (Position != INDEX_NONE && Words.IsValidIndex(Position + 1)) Context.Input = Words[Position + 1].Text;
+    return Context;
+}
+
+FString FRZ_ConsoleSuggestions::GetSuggestionInsertText(int32 Index) const
+{
+    const FString Value = GetSuggestion(Index).Value;
+    return ActiveCommand.IsEmpty() ? Value : RZ_Console::QuoteIfNeeded(Value);
+}
+
+bool FRZ_ConsoleSuggestions::ApplySelected(bool bCycle, FString& InOutInput, int32& OutCursor)
+{
+    if (!Selected.IsSet() || !Rows.IsValidIndex(Selected.GetValue())) return false;
+    if (!bSuggestionApplied) SuggestionBaseInput = InOutInput;
+    else if (bCycle) Selected = (Selected.GetValue() + 1) % Rows.Num();
+    const FString Insert = GetSuggestionInsertText(Selected.GetValue());
+    InOutInput = SuggestionBaseInput.Left(TokenStart) + Insert + SuggestionBaseInput.Mid(TokenEnd);
+    bSuggestionApplied = true;
+    OutCursor = TokenStart + Insert.Len();
+    return true;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Misc/Optional.h"
+#include "RZ_ConsoleCatalogue.h"
+#include "UObject/WeakObjectPtrTemplates.h"
+
+class APawn;
+class APlayerController;
+class UClass;
+class UWorld;
+
+namespace RZ_Console
+{
+// The usage of a command: " <Name>" for a required argument, " [Name=default]" or " [Name]" for
+// one that may be left out.
+FString FormatUsage(const FRZ_ConsoleCommandLookup& Lookup);
+// A non-empty text without spaces, tabs and double quotes as it is; anything else in double quotes
+// with backslashes doubled and double quotes escaped.
+FString QuoteIfNeeded(const FString& Text);
+// Stable, by label ignoring case.
+void StableSortOptionsByLabel(TArray<FRZ_ConsoleOption>& Options);
+// Keeps the first option of each value (ignoring case).
+void RemoveDuplicateOptionValues(TArray<FRZ_ConsoleOption>& Options);
+}
+
+// One row of the suggestion list: an option of the listed array, or the typed-value row.
+struct FRZ_ConsoleSuggestionRow
+{
+    int32 Index = 0;
+    bool bIsOption = true;
+};
+
+// What the console offers for the word at the caret: command names in the first word, the known
+// values of the argument at the caret after it, ranked into rows, with the help line of the command
+// being typed. One per console; game thread only.
+class FRZ_ConsoleSuggestions
+{
+public:
+    // Recomputes the rows for a line and caret (none while a history record is recalled).
+    void Update(APlayerController* Player, UWorld* World, const FString& Input, int32 Cursor, bool bHistoryRecalled);
+    // The catalogue is built again at the next update, and providers are asked again.
+    void Invalidate();
+    void ForgetValues() { ValueRequestKey.Reset(); }
+
+    // The option of a row; a default option for an index that is not a row.
+    FRZ_ConsoleOption GetSuggestion(int32 Index) const;
+    int32 GetSuggestionCount() const { return Rows.Num(); }
+    // What the argument at the caret asks its providers about: the player and the whole word typed at
+    // the argument's place; the default context when the command is not in the catalogue.
+    FRZ_ConsoleValueContext GetValueContext(APlayerController* Player, const FString& Input) const;
+    // The row's value as it goes into the line: quoted when it is an argument.
+    FString GetSuggestionInsertText(int32 Index) const;
+    // Puts the selected row into the line in place of the word at the caret; with bCycle a repeated
+    // application takes the next row, always replacing the same word of the line as first typed.
+    // False when no row is selected.
+    bool ApplySelected(bool bCycle, FString& InOutInput, int32& OutCursor);
+    // A line typed by hand ends the cycling.
+    void OnTyped() { bSuggestionApplied = false; }
+    void Clear();
+    // The rows go (the help line stays).
+    void DropRows()
+    {
+        Rows.Reset();
+        Selected.Reset();
+    }
+
+    TOptional<int32> Selected;
+    FString HelpCommand;
+    FString HelpArguments;
+    FString HelpDescription;
+    FString ActiveCommand;
+    FString ActiveArgument;
+    int32 Revision = 0;
+    int32 TokenStart = 0;
+    int32 TokenEnd = 0;
+    FString TypedText;
+    const TArray<FRZ_ConsoleCommandLookup>& GetCatalogue() const { return Catalogue; }
+    const FRZ_ConsoleCommandLookup* FindEntry(const FString& Name) const;
+
+private:
+    void RebuildCatalogue(APlayerController* Player, UWorld* World);
+    void RefreshValues(APlayerController* Player, const FRZ_ConsoleCommandLookup* Entry, const FRZ_ConsoleArgumentSpec* Argument);
+    void Rank(const FRZ_ConsoleArgumentSpec* Argument);
+    const TArray<FRZ_ConsoleOption>& Listed() const { return bListingCommands ? CommandOptions : ValueOptions; }
+
+    TArray<FRZ_ConsoleCommandLookup> Catalogue;
+    // World, controller class, pawn class, cheat-manager class.
+    TWeakObjectPtr<UWorld> KeyWorld;
+    const UClass* KeyController = nullptr;
+    const UClass* KeyPawn = nullptr;
+    const UClass* KeyCheats = nullptr;
+    bool bHasCatalogue = false;
+    TMap<FString, int32> CatalogueIndex;
+    TArray<FRZ_ConsoleOption> CommandOptions;
+    TArray<FRZ_ConsoleOption> ValueOptions;
+    FRZ_ConsoleOption TypedValueOption;
+    TArray<FRZ_ConsoleSuggestionRow> Rows;
+    bool bListingCommands = true;
+    TOptional<FString> ValueRequestKey;
+    TWeakObjectPtr<APlayerController> ValueRequestPlayer;
+    TWeakObjectPtr<APawn> ValueRequestPawn;
+    FString SuggestionBaseInput;
+    bool bSuggestionApplied = false;
+};
