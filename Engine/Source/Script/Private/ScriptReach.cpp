@@ -2,6 +2,8 @@
 
 #include "ScriptHost.h"
 
+#include <angelscript.h>
+
 #include <cctype>
 #include <string>
 
@@ -25,4 +27,16 @@ bool CompileScriptReach(FScriptHost& Host, const FString& ModuleName, std::span<
     const bool bCompiled = Host.LoadModuleSource(ModuleName, ModuleName + TEXT(".as"), MakeScriptReachSource(Entries));
     Host.DiscardModule(ModuleName);
     return bCompiled;
+}
+
+TOptional<int32> RunScriptIntFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration)
+{
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule(ModuleName.ToStdString().c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl(Declaration) : nullptr;
+    if (!Function) return {};
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    TOptional<int32> Result;
+    if (Context->Prepare(Function) >= 0 && Host.Execute(Context)) Result = static_cast<int32>(Context->GetReturnDWord());
+    Host.ReleaseContext(Context);
+    return Result;
 }

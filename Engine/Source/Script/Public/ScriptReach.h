@@ -12,6 +12,7 @@
 //   EXPECT_TRUE(CompileScriptReach(Host, TEXT("InventoryReach"), Entries));
 
 #include "CoreMinimal.h"
+#include "Misc/Optional.h"
 
 #include <span>
 
@@ -29,3 +30,7 @@ FString MakeScriptReachSource(std::span<const FScriptReachEntry> Entries);
 // Compiles the table's script as a module of that name (section "<Name>.as") and discards it; true
 // when every entry compiled.
 bool CompileScriptReach(FScriptHost& Host, const FString& ModuleName, std::span<const FScriptReachEntry> Entries);
+
+// Runs a loaded module's function that takes nothing and returns an int ("int Run()"); the result, or
+// unset when the module or function is missing or the run failed (its error is logged).
+TOptional<int32> RunScriptIntFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration);

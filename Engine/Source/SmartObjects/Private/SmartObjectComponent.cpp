@@ -1,6 +1,8 @@
 #include "SmartObjectComponent.h"
 
 #include "Engine/World.h"
+#include "AI/NavigationQueryFilter.h"
+#include "SmartObjectSlotValidationFilter.h"
 #include "SmartObjectSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -40,6 +42,51 @@ IMPLEMENT_ENUM(ESmartObjectSlotState)
     .Value("Claimed", ESmartObjectSlotState::Claimed)
     .Value("Occupied", ESmartObjectSlotState::Occupied)
     .Value("Disabled", ESmartObjectSlotState::Disabled);
+
+IMPLEMENT_ENUM(ESmartObjectEntranceType).Value("Slot", ESmartObjectEntranceType::Slot).Value("Entrance", ESmartObjectEntranceType::Entrance);
+IMPLEMENT_ENUM(ESmartObjectSlotNavigationLocationType)
+    .Value("Entry", ESmartObjectSlotNavigationLocationType::Entry)
+    .Value("Exit", ESmartObjectSlotNavigationLocationType::Exit);
+IMPLEMENT_ENUM(FSmartObjectSlotEntrySelectionMethod)
+    .Value("First", FSmartObjectSlotEntrySelectionMethod::First)
+    .Value("NearestToSearchLocation", FSmartObjectSlotEntrySelectionMethod::NearestToSearchLocation);
+
+IMPLEMENT_STRUCT(FSmartObjectSlotEntranceHandle)
+    .Property("SlotHandle", &ThisStruct::SlotHandle)
+    .Property("Type", &ThisStruct::Type)
+    .Property("Index", &ThisStruct::Index);
+IMPLEMENT_STRUCT(FSmartObjectSlotEntranceLocationResult)
+    .Property("Location", &ThisStruct::Location, CPF_BlueprintVisible)
+    .Property("Rotation", &ThisStruct::Rotation, CPF_BlueprintVisible)
+    .Property("Tags", &ThisStruct::Tags, CPF_BlueprintVisible)
+    .Property("EntranceHandle", &ThisStruct::EntranceHandle, CPF_BlueprintVisible)
+    .Property("bIsValid", &ThisStruct::bIsValid, CPF_BlueprintVisible);
+IMPLEMENT_STRUCT(FSmartObjectTraceParams)
+    .Property("TraceChannel", &ThisStruct::TraceChannel, CPF_Edit)
+    .Property("bTraceComplex", &ThisStruct::bTraceComplex, CPF_Edit);
+IMPLEMENT_STRUCT(FSmartObjectSlotValidationParams)
+    .Property("NavigationFilter", &ThisStruct::NavigationFilter, CPF_Edit)
+    .Property("SearchExtents", &ThisStruct::SearchExtents, CPF_Edit)
+    .Property("GroundTraceParameters", &ThisStruct::GroundTraceParameters, CPF_Edit)
+    .Property("TransitionTraceParameters", &ThisStruct::TransitionTraceParameters, CPF_Edit)
+    .Property("bUseNavigationCapsuleSize", &ThisStruct::bUseNavigationCapsuleSize, CPF_Edit)
+    .Property("UserCapsule", &ThisStruct::UserCapsule, CPF_Edit);
+IMPLEMENT_STRUCT(FSmartObjectSlotEntranceLocationRequest)
+    .Property("ValidationFilter", &ThisStruct::ValidationFilter)
+    .Property("UserCapsuleParams", &ThisStruct::UserCapsuleParams)
+    .Property("SearchLocation", &ThisStruct::SearchLocation)
+    .Property("bProjectNavigationLocation", &ThisStruct::bProjectNavigationLocation)
+    .Property("bTraceGroundLocation", &ThisStruct::bTraceGroundLocation)
+    .Property("bCheckTransitionTrajectory", &ThisStruct::bCheckTransitionTrajectory)
+    .Property("bCheckEntranceLocationOverlap", &ThisStruct::bCheckEntranceLocationOverlap)
+    .Property("bCheckSlotLocationOverlap", &ThisStruct::bCheckSlotLocationOverlap)
+    .Property("bUseSlotLocationAsFallback", &ThisStruct::bUseSlotLocationAsFallback);
+
+IMPLEMENT_CLASS(USmartObjectSlotValidationFilter)
+    .Property("EntryParameters", &ThisClass::EntryParameters, CPF_Edit)
+    .Property("ExitParameters", &ThisClass::ExitParameters, CPF_Edit)
+    .Property("bUseEntryParametersForExit", &ThisClass::bUseEntryParametersForExit, CPF_Edit);
+IMPLEMENT_CLASS(USmartObjectUserComponent).Property("ValidationFilter", &ThisClass::ValidationFilter, CPF_Edit);
 
 IMPLEMENT_STRUCT(FSmartObjectSlotDefinition)
     .Property("Offset", &ThisStruct::Offset, CPF_Edit)

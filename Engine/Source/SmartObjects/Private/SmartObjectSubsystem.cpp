@@ -40,10 +40,12 @@ FSmartObjectHandle USmartObjectSubsystem::RegisterSmartObject(USmartObjectCompon
 
 bool USmartObjectSubsystem::UnregisterSmartObject(FSmartObjectHandle Handle)
 {
-    const FRuntimeObject* Object = Objects.Find(Handle);
+    FRuntimeObject* Object = Objects.Find(Handle);
     if (!Object) return false;
     if (USmartObjectComponent* Component = Object->Component.Get()) Component->SetRegisteredHandle(FSmartObjectHandle());
+    FRuntimeObject Removed = MoveTemp(*Object);
     Objects.Remove(Handle);
+    for (int32 Index = 0; Index < Removed.Slots.Num(); ++Index) NotifyInvalidated(Handle, Index, Removed.Slots[Index], ESmartObjectSlotState::Invalid);
     return true;
 }
 
@@ -117,8 +119,87 @@ bool USmartObjectSubsystem::MarkSlotAsFree(const FSmartObjectClaimHandle& ClaimH
     return true;
 }
 
+USmartObjectBehaviorDefinition* USmartObjectSubsystem::GetBehaviorDefinition(const FSmartObjectClaimHandle& ClaimHandle,
+                                                                             TSubclassOf<USmartObjectBehaviorDefinition> Class) const
+{
+    if (!const_cast<USmartObjectSubsystem*>(this)->FindClaimedSlot(ClaimHandle) || !Class) return nullptr;
+    const USmartObjectComponent* Component = GetSmartObjectComponent(ClaimHandle.SmartObjectHandle);
+    const USmartObjectDefinition* Definition = Component ? Component->GetDefinition() : nullptr;
+    if (!Definition || !Definition->Slots.IsValidIndex(ClaimHandle.SlotHandle.SlotIndex)) return nullptr;
+    for (USmartObjectBehaviorDefinition* Behavior : Definition->Slots[ClaimHandle.SlotHandle.SlotIndex].BehaviorDefinitions)
+    {
+        if (IsValid(Behavior) && Behavior->IsA(Class.Get())) return Behavior;
+    }
+    return nullptr;
+}
+
+void* USmartObjectSubsystem::FindSlotData(FSmartObjectSlotHandle SlotHandle, const UScriptStruct* Struct)
+{
+    FRuntimeObject* Object = Objects.Find(SlotHandle.SmartObjectHandle);
+    if (!Object || !Object->SlotData.IsValidIndex(SlotHandle.SlotIndex)) return nullptr;
+    for (FInstancedStruct& Data : Object->SlotData[SlotHandle.SlotIndex])
+    {
+        if (Data.GetScriptStruct() && Data.GetScriptStruct()->IsChildOf(Struct)) return Data.GetMutableMemory();
+    }
+    return nullptr;
+}
+
+bool USmartObjectSubsystem::AddSlotData(FSmartObjectSlotHandle SlotHandle, const FInstancedStruct& Data)
+{
+    FRuntimeObject* Object = Objects.Find(SlotHandle.SmartObjectHandle);
+    if (!Object || !Object->Slots.IsValidIndex(SlotHandle.SlotIndex)) return false;
+    if (Object->SlotData.Num() < Object->Slots.Num()) Object->SlotData.SetNum(Object->Slots.Num());
+    Object->SlotData[SlotHandle.SlotIndex].Add(Data);
+    return true;
+}
+
+bool USmartObjectSubsystem::RegisterSlotInvalidationCallback(const FSmartObjectClaimHandle& ClaimHandle, const FOnSlotInvalidated& Callback)
+{
+    FRuntimeSlot* Slot = FindClaimedSlot(ClaimHandle);
+    if (!Slot) return false;
+    Slot->OnInvalidated = Callback;
+    return true;
+}
+
+void USmartObjectSubsystem::UnregisterSlotInvalidationCallback(const FSmartObjectClaimHandle& ClaimHandle)
+{
+    if (FRuntimeSlot* Slot = FindClaimedSlot(ClaimHandle)) Slot->OnInvalidated.Unbind();
+}
+
+bool USmartObjectSubsystem::SetSlotEnabled(FSmartObjectSlotHandle SlotHandle, bool bEnabled)
+{
+    FRuntimeSlot* Slot = const_cast<FRuntimeSlot*>(FindSlot(SlotHandle));
+    if (!Slot) return false;
+    if (bEnabled)
+    {
+        if (Slot->State == ESmartObjectSlotState::Disabled) Slot->State = ESmartObjectSlotState::Free;
+        return true;
+    }
+    if (Slot->State == ESmartObjectSlotState::Disabled) return true;
+    FRuntimeSlot Ended = MoveTemp(*Slot);
+    *Slot = FRuntimeSlot();
+    Slot->State = ESmartObjectSlotState::Disabled;
+    NotifyInvalidated(SlotHandle.SmartObjectHandle, SlotHandle.SlotIndex, Ended, ESmartObjectSlotState::Disabled);
+    return true;
+}
+
+void USmartObjectSubsystem::NotifyInvalidated(FSmartObjectHandle Handle, int32 SlotIndex, FRuntimeSlot& Slot, ESmartObjectSlotState Reason)
+{
+    if (Slot.ClaimUserID == 0 || !Slot.OnInvalidated.IsBound()) return;
+    const FSmartObjectClaimHandle Claim{Handle, FSmartObjectSlotHandle{Handle, SlotIndex}, Slot.ClaimUserID};
+    const FOnSlotInvalidated Callback = Slot.OnInvalidated;
+    Slot.OnInvalidated.Unbind();
+    Callback.ExecuteIfBound(Claim, Reason);
+}
+
 const FInstancedStruct* USmartObjectSubsystem::GetSlotUserData(FSmartObjectSlotHandle SlotHandle) const
 {
     const FRuntimeSlot* Slot = FindSlot(SlotHandle);
     return Slot && Slot->State != ESmartObjectSlotState::Free ? &Slot->UserData : nullptr;
+}
+
+bool USmartObjectSubsystem::FindEntranceLocationForSlot(FSmartObjectSlotHandle /*SlotHandle*/, const FSmartObjectSlotEntranceLocationRequest& /*Request*/,
+                                                        FSmartObjectSlotEntranceLocationResult& /*OutResult*/) const
+{
+    return false;
 }

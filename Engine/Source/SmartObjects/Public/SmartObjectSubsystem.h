@@ -1,12 +1,17 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
 #include "SmartObjectTypes.h"
+#include "Templates/SubclassOf.h"
 #include "StructUtils/InstancedStruct.h"
 #include "Subsystems/WorldSubsystem.h"
 
+class USmartObjectBehaviorDefinition;
 class USmartObjectComponent;
 class USmartObjectDefinition;
+struct FSmartObjectSlotEntranceLocationRequest;
+struct FSmartObjectSlotEntranceLocationResult;
 
 // The world's smart objects and the state of their slots. A registered component gets a handle and
 // one runtime slot per slot of its definition. A free slot can be claimed (with user data naming who
@@ -43,6 +48,33 @@ public:
     // The user data of the slot's current claim; null when it is free.
     const FInstancedStruct* GetSlotUserData(FSmartObjectSlotHandle SlotHandle) const;
 
+    // Whether the object is registered (its slots can be used).
+    bool IsSmartObjectValid(FSmartObjectHandle Handle) const { return IsSmartObjectRegistered(Handle); }
+    // The first behaviour of the claimed slot that is a Class; null for a claim that is not current.
+    USmartObjectBehaviorDefinition* GetBehaviorDefinition(const FSmartObjectClaimHandle& ClaimHandle,
+                                                          TSubclassOf<USmartObjectBehaviorDefinition> Class) const;
+    // Data kept on a slot beside its claims (it outlives them): the first item of type T, or null.
+    template <typename T>
+    T* GetMutableSlotData(FSmartObjectSlotHandle SlotHandle)
+    {
+        return static_cast<T*>(FindSlotData(SlotHandle, ::StaticStruct<T>()));
+    }
+    // Adds an item of data to a known slot; false for a slot it does not know.
+    bool AddSlotData(FSmartObjectSlotHandle SlotHandle, const FInstancedStruct& Data);
+
+    // Told when the claim's slot goes away (its object unregistered: Invalid) or is disabled (Disabled).
+    DECLARE_DELEGATE_TwoParams(FOnSlotInvalidated, const FSmartObjectClaimHandle&, ESmartObjectSlotState);
+    // For the slot's current claim only; false otherwise. A new claim of the slot starts without one.
+    bool RegisterSlotInvalidationCallback(const FSmartObjectClaimHandle& ClaimHandle, const FOnSlotInvalidated& Callback);
+    void UnregisterSlotInvalidationCallback(const FSmartObjectClaimHandle& ClaimHandle);
+    // Disables (ending its claim, whose callback is told) or enables a known slot; false for another.
+    bool SetSlotEnabled(FSmartObjectSlotHandle SlotHandle, bool bEnabled);
+
+    // The first valid entrance of the slot for the request. This subsystem validates no entrances
+    // (false); a game subsystem that does overrides it.
+    virtual bool FindEntranceLocationForSlot(FSmartObjectSlotHandle SlotHandle, const FSmartObjectSlotEntranceLocationRequest& Request,
+                                             FSmartObjectSlotEntranceLocationResult& OutResult) const;
+
 private:
     struct FRuntimeSlot
     {
@@ -50,12 +82,18 @@ private:
         uint64 ClaimUserID = 0;
         ESmartObjectClaimPriority Priority = ESmartObjectClaimPriority::None;
         FInstancedStruct UserData;
+        FOnSlotInvalidated OnInvalidated;
     };
     struct FRuntimeObject
     {
         TWeakObjectPtr<USmartObjectComponent> Component;
         TArray<FRuntimeSlot> Slots;
+        // Slot data by slot index, kept across claims.
+        TArray<TArray<FInstancedStruct>> SlotData;
     };
+
+    void* FindSlotData(FSmartObjectSlotHandle SlotHandle, const UScriptStruct* Struct);
+    void NotifyInvalidated(FSmartObjectHandle Handle, int32 SlotIndex, FRuntimeSlot& Slot, ESmartObjectSlotState Reason);
 
     const FRuntimeSlot* FindSlot(FSmartObjectSlotHandle SlotHandle) const;
     FRuntimeSlot* FindClaimedSlot(const FSmartObjectClaimHandle& ClaimHandle);

@@ -108,3 +108,54 @@ struct FSmartObjectSlotEntranceAnnotation
     bool bCheckTransitionTrajectory = true;
     uint8 SelectionPriority = 0;
 };
+
+// What an entrance handle names: one of the slot's entrance annotations, or the slot itself.
+enum class ESmartObjectEntranceType : uint8
+{
+    Slot = 0,
+    Entrance = 1,
+};
+DECLARE_ENUM(ESmartObjectEntranceType)
+
+// Names one entrance of a slot: the slot and, for an annotation, its index among the slot's annotations.
+struct FSmartObjectSlotEntranceHandle
+{
+    DECLARE_STRUCT(FSmartObjectSlotEntranceHandle)
+
+    friend bool operator==(const FSmartObjectSlotEntranceHandle& A, const FSmartObjectSlotEntranceHandle& B)
+    {
+        return A.SlotHandle == B.SlotHandle && A.Type == B.Type && A.Index == B.Index;
+    }
+
+    FSmartObjectSlotHandle SlotHandle;
+    ESmartObjectEntranceType Type = ESmartObjectEntranceType::Slot;
+    uint8 Index = 0;
+};
+
+// Whether a user enters or leaves a slot.
+enum class ESmartObjectSlotNavigationLocationType : uint8
+{
+    Entry = 0,
+    Exit = 1,
+};
+DECLARE_ENUM(ESmartObjectSlotNavigationLocationType)
+
+// Which candidate of a slot is tried first.
+enum class FSmartObjectSlotEntrySelectionMethod : uint8
+{
+    First = 0,
+    NearestToSearchLocation = 1,
+};
+DECLARE_ENUM(FSmartObjectSlotEntrySelectionMethod)
+
+// Where an entrance of a slot is, and whether it was found valid.
+struct FSmartObjectSlotEntranceLocationResult
+{
+    DECLARE_STRUCT(FSmartObjectSlotEntranceLocationResult)
+
+    FVector Location = FVector::ZeroVector;
+    FRotator Rotation = FRotator::ZeroRotator;
+    FGameplayTagContainer Tags;
+    FSmartObjectSlotEntranceHandle EntranceHandle;
+    bool bIsValid = false;
+};

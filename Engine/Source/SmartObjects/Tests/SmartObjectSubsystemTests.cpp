@@ -164,3 +164,55 @@ TEST(SmartObjectEntranceAnnotation, ItsWorldTransformFollowsTheSlot)
     EXPECT_NEAR(World.Rotator().Yaw, 135.0, 1e-4);
 }
 }
+
+struct FTwSlotNote
+{
+    DECLARE_STRUCT(FTwSlotNote)
+    int32 Value = 0;
+};
+IMPLEMENT_STRUCT(FTwSlotNote).Property("Value", &ThisStruct::Value);
+
+class UTwSitBehavior : public USmartObjectBehaviorDefinition
+{
+    DECLARE_CLASS(UTwSitBehavior, USmartObjectBehaviorDefinition)
+};
+IMPLEMENT_CLASS(UTwSitBehavior);
+
+namespace
+{
+// A claim's callback hears once when its slot is disabled or its object goes away; a freed claim's
+// does not. The claim names its slot's behaviour by class; slot data outlives the claims.
+TEST_F(FSmartObjectSubsystemTest, AClaimIsToldWhenItsSlotGoesAwayAndItsSlotKeepsItsData)
+{
+    ATwBench* Bench = SpawnBench({FVector(10.0, 0.0, 0.0), FVector(0.0, 20.0, 0.0)});
+    UTwSitBehavior* Sit = NewObject<UTwSitBehavior>(GetTransientPackage());
+    Bench->SmartObject->GetDefinition()->Slots[1].BehaviorDefinitions = {NewObject<USmartObjectBehaviorDefinition>(GetTransientPackage()), Sit};
+    const FSmartObjectHandle Handle = Bench->SmartObject->GetRegisteredHandle();
+    TArray<FString> Heard;
+    const auto Listen = [&Heard](const TCHAR* Who) {
+        return USmartObjectSubsystem::FOnSlotInvalidated::CreateLambda([&Heard, Who](const FSmartObjectClaimHandle& Claim, ESmartObjectSlotState State) {
+            Heard.Add(FString::Printf(TEXT("%s %d %d"), Who, Claim.SlotHandle.SlotIndex, static_cast<int32>(State)));
+        });
+    };
+    const FSmartObjectClaimHandle First = Subsystem->MarkSlotAsClaimed({Handle, 0}, ESmartObjectClaimPriority::Normal, FInstancedStruct());
+    const FSmartObjectClaimHandle Second = Subsystem->MarkSlotAsClaimed({Handle, 1}, ESmartObjectClaimPriority::Normal, FInstancedStruct());
+    EXPECT_EQ(Subsystem->GetBehaviorDefinition(Second, UTwSitBehavior::StaticClass()), Sit);
+    EXPECT_EQ(Subsystem->GetBehaviorDefinition(First, UTwSitBehavior::StaticClass()), nullptr);
+    ASSERT_TRUE(Subsystem->RegisterSlotInvalidationCallback(First, Listen(TEXT("first"))));
+    ASSERT_TRUE(Subsystem->RegisterSlotInvalidationCallback(Second, Listen(TEXT("second"))));
+
+    ASSERT_TRUE(Subsystem->AddSlotData({Handle, 0}, FInstancedStruct::Make(FTwSlotNote{4})));
+    EXPECT_TRUE(Subsystem->SetSlotEnabled({Handle, 0}, false));
+    EXPECT_EQ(Heard, TArray<FString>({TEXT("first 0 4")}));
+    EXPECT_EQ(Subsystem->GetSlotState({Handle, 0}), ESmartObjectSlotState::Disabled);
+    EXPECT_FALSE(Subsystem->MarkSlotAsClaimed({Handle, 0}, ESmartObjectClaimPriority::Normal, FInstancedStruct()).IsValid());
+    EXPECT_TRUE(Subsystem->SetSlotEnabled({Handle, 0}, true));
+    EXPECT_TRUE(Subsystem->MarkSlotAsClaimed({Handle, 0}, ESmartObjectClaimPriority::Normal, FInstancedStruct()).IsValid());
+    ASSERT_NE(Subsystem->GetMutableSlotData<FTwSlotNote>({Handle, 0}), nullptr);
+    EXPECT_EQ(Subsystem->GetMutableSlotData<FTwSlotNote>({Handle, 0})->Value, 4);
+
+    EXPECT_TRUE(Subsystem->UnregisterSmartObject(Handle));
+    EXPECT_EQ(Heard, TArray<FString>({TEXT("first 0 4"), TEXT("second 1 0")})) << "the new claim of slot 0 registered no callback";
+    EXPECT_EQ(Subsystem->GetMutableSlotData<FTwSlotNote>({Handle, 0}), nullptr);
+}
+}

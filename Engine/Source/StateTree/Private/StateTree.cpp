@@ -32,6 +32,8 @@ IMPLEMENT_STRUCT(FStateTreeExternalDataDesc)
     .Property("Name", &FStateTreeExternalDataDesc::Name)
     .Property("Requirement", &FStateTreeExternalDataDesc::Requirement);
 
+IMPLEMENT_STRUCT(FStateTreeInstanceData).Property("Tasks", &FStateTreeInstanceData::Tasks);
+
 IMPLEMENT_STRUCT(FStateTreeReference)
     .Property("StateTree", &FStateTreeReference::StateTree);
 

@@ -1,6 +1,7 @@
 #include "StateTreeExecutionContext.h"
 
 #include "Engine/World.h"
+#include "UObject/UObjectGlobals.h"
 
 FStateTreeExecutionContext::FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree)
     : Owner(&InOwner), StateTree(&InStateTree)
@@ -28,15 +29,80 @@ UObject* FStateTreeExecutionContext::GetContextDataByName(FName Name) const
     return Found ? *Found : nullptr;
 }
 
+bool FStateTreeExecutionContext::SetContextStructByName(FName Name, const UScriptStruct* Struct, void* Memory)
+{
+    const UStateTreeSchema* Schema = StateTree->GetSchema();
+    const FStateTreeExternalDataDesc* Desc = Schema ? Schema->FindContextDataDesc(Name) : nullptr;
+    if (!Desc || !Desc->ScriptStruct || Desc->ScriptStruct != Struct) return false;
+    ContextStructs.Add(Name, Memory);
+    return true;
+}
+
+void* FStateTreeExecutionContext::GetContextStructByName(FName Name, const UScriptStruct* Struct) const
+{
+    const UStateTreeSchema* Schema = StateTree->GetSchema();
+    const FStateTreeExternalDataDesc* Desc = Schema ? Schema->FindContextDataDesc(Name) : nullptr;
+    void* const* Found = ContextStructs.Find(Name);
+    return Desc && Desc->ScriptStruct == Struct && Found ? *Found : nullptr;
+}
+
 bool FStateTreeExecutionContext::AreContextDataViewsValid() const
 {
     const UStateTreeSchema* Schema = StateTree->GetSchema();
     if (!Schema) return false;
     for (const FStateTreeExternalDataDesc& Desc : Schema->GetContextDataDescs())
     {
-        if (Desc.Requirement == EStateTreeDataRequirement::Required && !::IsValid(GetContextDataByName(Desc.Name))) return false;
+        if (Desc.Requirement != EStateTreeDataRequirement::Required) continue;
+        const bool bSet = Desc.ScriptStruct ? GetContextStructByName(Desc.Name, Desc.ScriptStruct) != nullptr : ::IsValid(GetContextDataByName(Desc.Name));
+        if (!bSet) return false;
     }
     return true;
+}
+
+namespace
+{
+bool Ends(EStateTreeRunStatus Status)
+{
+    return Status == EStateTreeRunStatus::Succeeded || Status == EStateTreeRunStatus::Failed;
+}
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::Start(FStateTreeInstanceData& InstanceData, UObject& Outer)
+{
+    if (InstanceData.Status == EStateTreeRunStatus::Running) Stop(InstanceData);
+    InstanceData.Tasks.Reset();
+    for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Template : StateTree->Tasks)
+    {
+        if (Template) InstanceData.Tasks.Add(DuplicateObject(Template.Get(), &Outer));
+    }
+    InstanceData.Status = EStateTreeRunStatus::Running;
+    const FStateTreeTransitionResult Transition{EStateTreeRunStatus::Running};
+    for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : InstanceData.Tasks)
+    {
+        const EStateTreeRunStatus TaskStatus = Task->EnterState(*this, Transition);
+        if (Ends(TaskStatus)) return Stop(InstanceData, TaskStatus);
+    }
+    return InstanceData.Status;
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::Tick(FStateTreeInstanceData& InstanceData, float DeltaTime)
+{
+    if (InstanceData.Status != EStateTreeRunStatus::Running) return InstanceData.Status;
+    for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : InstanceData.Tasks)
+    {
+        const EStateTreeRunStatus TaskStatus = Task->Tick(*this, DeltaTime);
+        if (Ends(TaskStatus)) return Stop(InstanceData, TaskStatus);
+    }
+    return InstanceData.Status;
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::Stop(FStateTreeInstanceData& InstanceData, EStateTreeRunStatus Status)
+{
+    if (InstanceData.Status != EStateTreeRunStatus::Running) return InstanceData.Status;
+    InstanceData.Status = Status;
+    const FStateTreeTransitionResult Transition{Status};
+    for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : InstanceData.Tasks) Task->ExitState(*this, Transition);
+    return Status;
 }
 
 bool FStateTreeExecutionContext::CollectExternalData()

@@ -57,6 +57,8 @@ struct FStateTreeExternalDataDesc
     FName Name;
     UClass* Struct = nullptr;
     EStateTreeDataRequirement Requirement = EStateTreeDataRequirement::Required;
+    // Set for data that is a structure value rather than an object (Struct is then unused).
+    const UScriptStruct* ScriptStruct = nullptr;
 };
 
 // What a tree runs against: the context data it receives, by name and class.
@@ -163,4 +165,13 @@ struct FStateTreeReference
     void SyncParameters() {}
 
     TObjectPtr<UStateTree> StateTree;
+};
+
+// The state of one run of a tree outside a state-tree component: the run's task copies and its status.
+struct FStateTreeInstanceData
+{
+    DECLARE_STRUCT(FStateTreeInstanceData)
+
+    TArray<TObjectPtr<UStateTreeTaskBlueprintBase>> Tasks;
+    EStateTreeRunStatus Status = EStateTreeRunStatus::Unset;
 };

@@ -23,6 +23,20 @@ struct FStateTreeExecutionContext
     // False (nothing set) for a name the schema does not declare, or an object not of its class.
     bool SetContextDataByName(FName Name, UObject* View);
     UObject* GetContextDataByName(FName Name) const;
+    // Structure context data: false (nothing set) unless the schema declares Name as that structure.
+    // The context keeps a view of Memory; the caller keeps the value alive while the context runs.
+    bool SetContextStructByName(FName Name, const UScriptStruct* Struct, void* Memory);
+    void* GetContextStructByName(FName Name, const UScriptStruct* Struct) const;
+    template <typename T>
+    bool SetContextStructByName(FName Name, T& Value)
+    {
+        return SetContextStructByName(Name, ::StaticStruct<T>(), &Value);
+    }
+    template <typename T>
+    T* GetContextStructByName(FName Name) const
+    {
+        return static_cast<T*>(GetContextStructByName(Name, ::StaticStruct<T>()));
+    }
     // Every required context data view is set.
     bool AreContextDataViewsValid() const;
 
@@ -32,6 +46,13 @@ struct FStateTreeExecutionContext
     const TArray<UObject*>& GetExternalDataViews() const { return ExternalDataViews; }
     UObject* GetExternalData(UClass* Class) const;
 
+    // Runs the tree into InstanceData (task copies made with Outer): Start enters every task (the first
+    // that ends ends the run), Tick ticks a running run, Stop ends a running one with Status. Each
+    // answers the run's status; a run ends by exiting every task.
+    EStateTreeRunStatus Start(FStateTreeInstanceData& InstanceData, UObject& Outer);
+    EStateTreeRunStatus Tick(FStateTreeInstanceData& InstanceData, float DeltaTime);
+    EStateTreeRunStatus Stop(FStateTreeInstanceData& InstanceData, EStateTreeRunStatus Status = EStateTreeRunStatus::Stopped);
+
     const TArray<FStateTreeEvent>& GetEventsToProcess() const { return Events; }
     void SetEventsToProcess(TArray<FStateTreeEvent> InEvents) { Events = MoveTemp(InEvents); }
 
@@ -39,6 +60,7 @@ private:
     UObject* Owner = nullptr;
     const UStateTree* StateTree = nullptr;
     TMap<FName, UObject*> ContextData;
+    TMap<FName, void*> ContextStructs;
     TArray<UObject*> ExternalDataViews;
     TArray<FStateTreeEvent> Events;
     FCollectExternalDataCallback CollectExternalDataCallback;

@@ -228,3 +228,89 @@ TEST(StateTreeExecutionContextTest, ContextDataIsSetOnlyByDeclaredNameAndClass)
     EXPECT_FALSE(Context.AreContextDataViewsValid()) << "a required view left none";
 }
 }
+
+// A tree run into instance data outside a component: the run's copies, its end by a task, a stop, and
+// structure context data next to object context data.
+struct FTwClaim
+{
+    DECLARE_STRUCT(FTwClaim)
+    int32 Id = 0;
+};
+IMPLEMENT_STRUCT(FTwClaim).Property("Id", &ThisStruct::Id);
+
+namespace
+{
+UStateTree* ClaimTree(int32 TicksToFinish, bool bSucceed)
+{
+    UStateTree* Tree = NewObject<UStateTree>(GetTransientPackage());
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+    Tree->Schema->ContextDataDescs.Add(FStateTreeExternalDataDesc{FName(TEXT("Actor")), AActor::StaticClass()});
+    FStateTreeExternalDataDesc Claim{FName(TEXT("Claim"))};
+    Claim.ScriptStruct = FTwClaim::StaticStruct();
+    Tree->Schema->ContextDataDescs.Add(Claim);
+    UTwCountdownTask* Task = NewObject<UTwCountdownTask>(Tree);
+    Task->TicksToFinish = TicksToFinish;
+    Task->bSucceed = bSucceed;
+    Tree->Tasks.Add(Task);
+    return Tree;
+}
+
+TEST(StateTreeInstanceData, ARunLivesInItsInstanceDataUntilATaskEndsItOrItIsStopped)
+{
+    UObject* Owner = NewObject<UTwCountdownTask>();
+    struct FCase
+    {
+        const char* Name;
+        int32 TicksToFinish;
+        bool bSucceed;
+        int32 Ticks;
+        EStateTreeRunStatus Status;
+    };
+    const FCase Cases[] = {
+        {"succeeds on its second tick", 2, true, 2, EStateTreeRunStatus::Succeeded},
+        {"fails on its first", 1, false, 1, EStateTreeRunStatus::Failed},
+        {"still running", 0, true, 3, EStateTreeRunStatus::Running},
+    };
+    for (const FCase& C : Cases)
+    {
+        UStateTree* Tree = ClaimTree(C.TicksToFinish, C.bSucceed);
+        FStateTreeExecutionContext Context(*Owner, *Tree);
+        FStateTreeInstanceData Data;
+        ASSERT_EQ(Context.Start(Data, *Owner), EStateTreeRunStatus::Running) << C.Name;
+        ASSERT_EQ(Data.Tasks.Num(), 1) << C.Name;
+        EXPECT_NE(Data.Tasks[0].Get(), Tree->Tasks[0].Get()) << C.Name << ": the run has its own copy";
+        EXPECT_EQ(Data.Tasks[0]->GetOuter(), Owner) << C.Name;
+        EStateTreeRunStatus Status = EStateTreeRunStatus::Unset;
+        for (int32 I = 0; I < C.Ticks; ++I) Status = Context.Tick(Data, 0.1f);
+        EXPECT_EQ(Status, C.Status) << C.Name;
+        const auto* Copy = Cast<UTwCountdownTask>(Data.Tasks[0].Get());
+        EXPECT_EQ(Copy->Exits, C.Status == EStateTreeRunStatus::Running ? 0 : 1) << C.Name;
+        EXPECT_EQ(Context.Tick(Data, 0.1f), C.Status) << C.Name << ": an ended run stays ended";
+    }
+    UStateTree* Tree = ClaimTree(0, true);
+    FStateTreeExecutionContext Context(*Owner, *Tree);
+    FStateTreeInstanceData Data;
+    Context.Start(Data, *Owner);
+    EXPECT_EQ(Context.Stop(Data, EStateTreeRunStatus::Failed), EStateTreeRunStatus::Failed);
+    EXPECT_EQ(Cast<UTwCountdownTask>(Data.Tasks[0].Get())->Exits, 1);
+    EXPECT_EQ(Context.Stop(Data), EStateTreeRunStatus::Failed) << "stopped once";
+}
+
+TEST(StateTreeInstanceData, StructureContextDataIsSetOnlyUnderItsOwnDeclaration)
+{
+    UStateTree* Tree = ClaimTree(0, true);
+    AActor* Actor = NewObject<AActor>();
+    FStateTreeExecutionContext Context(*Actor, *Tree);
+    FTwClaim Claim{7};
+    FIntervalCountdown Other;
+    EXPECT_FALSE(Context.SetContextStructByName(FName(TEXT("Claim")), Other)) << "another structure";
+    EXPECT_FALSE(Context.SetContextStructByName(FName(TEXT("Actor")), Claim)) << "an object's name";
+    EXPECT_TRUE(Context.SetContextDataByName(FName(TEXT("Actor")), Actor));
+    EXPECT_FALSE(Context.AreContextDataViewsValid()) << "the claim is missing";
+    EXPECT_TRUE(Context.SetContextStructByName(FName(TEXT("Claim")), Claim));
+    EXPECT_TRUE(Context.AreContextDataViewsValid());
+    ASSERT_NE(Context.GetContextStructByName<FTwClaim>(FName(TEXT("Claim"))), nullptr);
+    EXPECT_EQ(Context.GetContextStructByName<FTwClaim>(FName(TEXT("Claim")))->Id, 7);
+    EXPECT_EQ(Context.GetContextStructByName<FIntervalCountdown>(FName(TEXT("Claim"))), nullptr);
+}
+}

@@ -488,13 +488,5 @@ TEST(AbilitiesScripts, AScriptWrapsTargetDataAndReadsItBack)
             return 0;
         }
     )"));
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Targets", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run()") : nullptr;
-    ASSERT_NE(Run, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Run);
-    const bool bRan = Host.Execute(Context);
-    EXPECT_TRUE(bRan);
-    EXPECT_EQ(bRan ? Context->GetReturnDWord() : 99u, 0u);
-    Host.ReleaseContext(Context);
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Targets"), "int Run()"), TOptional<int32>(0));
 }

@@ -13,6 +13,7 @@
 #include "GameFramework/Character.h"
 #include "Logging/LogCapture.h"
 #include "ScriptHost.h"
+#include "ScriptReach.h"
 #include "SmartObjectComponent.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -578,14 +579,9 @@ TEST_F(FSpawningFixture, AScriptsSpawnRequestCallsItsCallbackWithTheCharacter)
                 return RZ_CharacterSpawningSubsystem::K2_RequestCharacterSpawn(OnSpawned, R, SpawnTestScriptHooks::GetContext()).Id;
             }
         )"));
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Spawn", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Request = Module ? Module->GetFunctionByDecl("int Request()") : nullptr;
-        ASSERT_NE(Request, nullptr);
-        AngelScript::asIScriptContext* Context = Host.AcquireContext();
-        Context->Prepare(Request);
-        ASSERT_TRUE(Host.Execute(Context));
-        Id = static_cast<int32>(Context->GetReturnDWord());
-        Host.ReleaseContext(Context);
+        const TOptional<int32> Requested = RunScriptIntFunction(Host, TEXT("Spawn"), "int Request()");
+        ASSERT_TRUE(Requested.IsSet());
+        Id = Requested.GetValue();
     }
     EXPECT_GT(Id, 0);
     for (int32 Frame = 0; Frame < 5 && Hooks->SpawnedIds.empty(); ++Frame) this->Frame();

@@ -89,13 +89,5 @@ TEST(ConstructionScripts, ARecipeListIsChangedInPlaceByTheScriptsCalls)
             return Ready + 10 * int(RZ_ReplicatedRecipeListMixin::GetRevision(List));
         }
     )"));
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Recipes", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run()") : nullptr;
-    ASSERT_NE(Run, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Run);
-    const bool bRan = Host.Execute(Context);
-    EXPECT_TRUE(bRan);
-    EXPECT_EQ(bRan ? static_cast<int32>(Context->GetReturnDWord()) : 0, 21);
-    Host.ReleaseContext(Context);
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Recipes"), "int Run()"), TOptional<int32>(21));
 }

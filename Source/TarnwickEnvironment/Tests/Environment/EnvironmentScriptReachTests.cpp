@@ -3,6 +3,7 @@
 
 #include "Environment/RZ_EnvironmentActor.h"
 #include "Environment/RZ_PrototypeEnvironmentActor.h"
+#include "Environment/RZ_SingleResourceSpawner.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "WorldGenerationTestFixture.h"
@@ -19,6 +20,11 @@ const FScriptReachEntry EnvironmentReach[] = {
     {"ARZ_PrototypeEnvironmentActor", "Self.SetThisAsOnlyActiveEnvironment(); bool B = Self.ActiveEnvironment;"},
     {"AActor", "RZ_EnvironmentFunctionLibrary::SetUseStaticLighting(Self); RZ_EnvironmentFunctionLibrary::SetUseDynamicLighting(Self); bool B = RZ_EnvironmentFunctionLibrary::IsUsingStaticLighting();"},
     {"UExponentialHeightFogComponent", "FLinearColor C = RZ_EnvironmentFunctionLibrary::GetFogInscatteringColor(Self);"},
+    {"URZ_FoliageReplacementWorldSubsystem", "URZ_InteractableFoliageStaticMeshComponent@ C = null; Self.RegisterRemovedInstance(C, 0, 1.0f);"},
+    {"URZ_FoliageReplacementWorldSubsystem", "FVector V; Self.RegisterRestoredInstance(V); Self.ScheduleRestore(V, 2.0f);"},
+    {"URZ_FoliageReplacementWorldSubsystem", "FBox Box; bool B = Self.RemoveFoliageInBounds(Box);"},
+    {"ARZ_SingleResourceSpawner", "UStaticMesh@ M = Self.ResourceMesh; URZ_InteractableFoliageStaticMeshComponent@ C = Self.InteractableMeshComponent;"},
+    {"ARZ_SingleResourceSpawner", "USceneComponent@ R = Self.SceneRoot; Self.InteractableMeshComponent.SetStaticMesh(Self.ResourceMesh);"},
 };
 
 class FEnvironmentScriptTest : public FWorldGenerationFixture

@@ -3,6 +3,7 @@
 // it does not, and a script that calls it.
 
 #include "Environment/RZ_FoliageReplacementLibrary.h"
+#include "Misc/Crc.h"
 #include "ScriptHost.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -27,6 +28,11 @@ TEST(StableTransformHash, SnapsToWholeStepsOfTheSinglePrecisionTenth)
     }
     EXPECT_EQ(URZ_FoliageReplacementLibrary::SnapAngle(90.0), 90.00000134110451);
     EXPECT_EQ(URZ_FoliageReplacementLibrary::SnapAngle(0.0), 0.0);
+}
+
+TEST(StableTransformHash, UsesTheBzip2Crc)
+{
+    EXPECT_EQ(FCrc::MemCrc_DEPRECATED("123456789", 9), 0xFC891918u);
 }
 
 TEST(StableTransformHash, GivesTheGoldenHashes)

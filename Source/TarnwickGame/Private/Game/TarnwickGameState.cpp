@@ -1,7 +1,7 @@
 #include "Game/TarnwickGameState.h"
 
 #include "Engine/World.h"
-#include "ActorPopulation/RZ_SpawnPointRegistryComponent.h"
+#include "RZ_SpawnPointRegistryComponent.h"
 #include "Compendium/RZ_LoreComponent.h"
 #include "Map/GeneratedMap/RZ_GeneratedWorldMapManager.h"
 #include "PCG/RZ_PCGSaveComponent.h"

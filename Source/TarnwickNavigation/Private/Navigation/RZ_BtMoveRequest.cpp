@@ -32,6 +32,12 @@ void URZ_BtMoveRequest::OnRequestFinished(FAIRequestID RequestID, const FPathFol
     Super::OnRequestFinished(RequestID, Result);
 }
 
+void URZ_BtMoveRequest::OnDestroy(bool bInOwnerFinished)
+{
+    if (OwnerNode.IsValid()) OnEnded.ExecuteIfBound(*this);
+    Super::OnDestroy(bInOwnerFinished);
+}
+
 namespace
 {
 const UBtProvider* BoundProvider(const UBtRuntimeNode* Node, FName InputName)

@@ -1,10 +1,20 @@
 #include "AI/AITask_MoveTo.h"
+#include "AI/AISystem.h"
+#include "AI/NavigationQueryFilter.h"
 
 #include "AIController.h"
 #include "Engine/World.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UAITask_MoveTo);
+
+IMPLEMENT_CLASS(UAISystem)
+    .Property("AcceptanceRadius", &ThisClass::AcceptanceRadius)
+    .Property("bFinishMoveOnGoalOverlap", &ThisClass::bFinishMoveOnGoalOverlap)
+    .Property("bAcceptPartialPaths", &ThisClass::bAcceptPartialPaths)
+    .Property("bAllowStrafing", &ThisClass::bAllowStrafing);
+
+IMPLEMENT_CLASS(UNavigationQueryFilter);
 
 void UAITask_MoveTo::SetUp(AAIController* Controller, const FAIMoveRequest& InMoveRequest)
 {

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "AI/PathFollowingComponent.h"
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Subsystems/WorldSubsystem.h"
+#include "UObject/WeakObjectPtr.h"
+
+class AActor;
+class ANavigationData;
 
 // Why the navigation build is held (bits of the build-lock flags).
 namespace ENavigationBuildLock
@@ -33,6 +38,30 @@ public:
     static FOnNavigationInitDone& OnNavigationInitDone();
 };
 
+// How a navigation query ended.
+namespace ENavigationQueryResult
+{
+enum Type : uint8
+{
+    Invalid,
+    Error,
+    Fail,
+    Success,
+};
+}
+
+// A path wanted from Start to End on the world's main navigation data.
+struct FPathFindingQuery
+{
+    FVector StartLocation = FVector::ZeroVector;
+    FVector EndLocation = FVector::ZeroVector;
+    UClass* FilterClass = nullptr;
+    TWeakObjectPtr<const AActor> Querier;
+};
+
+// The answer to an asynchronous path query: its id, how it ended and the path found.
+DECLARE_DELEGATE_ThreeParams(FNavPathQueryDelegate, uint32, ENavigationQueryResult::Type, FNavPathSharedPtr);
+
 class UNavigationSystemV1 : public UNavigationSystemBase
 {
     DECLARE_CLASS(UNavigationSystemV1, UNavigationSystemBase)
@@ -53,9 +82,33 @@ public:
     // Rebuilds run so far.
     int32 GetNumRebuilds() const { return NumRebuilds; }
 
+    // The world's main navigation data; null until some navigation registers one.
+    ANavigationData* GetDefaultNavDataInstance() const;
+    void SetDefaultNavDataInstance(ANavigationData* NavData);
+    // The navigation data that serves the actor (the main one: every agent shares it here).
+    ANavigationData* GetNavDataForActor(const AActor& Actor) const;
+
+    // Asks for a path; the answer comes through Delegate on the world's next tick (Fail without
+    // navigation data or a path). The id is never 0.
+    uint32 FindPathAsync(const FPathFindingQuery& Query, const FNavPathQueryDelegate& Delegate);
+    // The query is answered never.
+    void AbortAsyncFindPathRequest(uint32 QueryId);
+    int32 GetNumPendingPathQueries() const { return PendingQueries.Num(); }
+
     bool bInitialBuildingLocked = false;
 
 private:
+    struct FPendingQuery
+    {
+        uint32 Id = 0;
+        FPathFindingQuery Query;
+        FNavPathQueryDelegate Delegate;
+    };
+    void AnswerPendingQueries();
+
+    TWeakObjectPtr<ANavigationData> MainNavData;
+    TArray<FPendingQuery> PendingQueries;
+    uint32 NextQueryId = 1;
     uint8 NavBuildingLockFlags = 0;
     int32 NumRebuilds = 0;
     bool bInitialized = false;

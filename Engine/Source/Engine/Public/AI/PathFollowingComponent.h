@@ -47,10 +47,16 @@ struct FNavigationPath
     TArray<FNavPathPoint> PathPoints;
     // The path ends short of its goal.
     bool bIsPartial = false;
+    // Navigation changed under the path since it was found.
+    bool bUpToDate = true;
+    // The path was found (or made) and can be followed.
+    bool bIsReady = true;
 
     const TArray<FNavPathPoint>& GetPathPoints() const { return PathPoints; }
     bool IsValid() const { return PathPoints.Num() > 0; }
     bool IsPartial() const { return bIsPartial; }
+    bool IsUpToDate() const { return bUpToDate; }
+    bool IsReady() const { return bIsReady; }
     // The last point; a point at the largest double on every axis for a path without points.
     FVector GetEndLocation() const;
 };

@@ -17,6 +17,8 @@ struct FNavAgentProperties : FMovementProperties
 {
     float AgentRadius = -1.0f;
     float AgentHeight = -1.0f;
+    // Unset (negative): the navigation data's step height applies.
+    float AgentStepHeight = -1.0f;
 };
 
 // A movement component that path following can drive: it takes a requested velocity.

@@ -38,13 +38,5 @@ TEST(ValidationScripts, AScriptReportsIntoOneContext)
             return Context.Errors[0] == "No root" && Context.Errors[1] == "Loop" && Context.Warnings[0] == "Unused node" ? 1 : 2;
         }
     )"));
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Report", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run()") : nullptr;
-    ASSERT_NE(Run, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Run);
-    const bool bRan = Host.Execute(Context);
-    EXPECT_TRUE(bRan);
-    EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 1u);
-    Host.ReleaseContext(Context);
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Report"), "int Run()"), TOptional<int32>(1));
 }

@@ -8,6 +8,7 @@
 #include "Internationalization/Text.h"
 #include "RZ_PersistentReferenceTypes.h"
 #include "RZ_ReplicatedObject.h"
+#include "RZ_SpawnPointTypes.h"
 #include "UObject/WeakObjectPtr.h"
 
 class AActor;
@@ -27,10 +28,10 @@ DECLARE_MULTICAST_DELEGATE_ThreeParams(FRZ_OnIdentityRepresentationChanged, URZ_
 
 // One identity at run time: made on the server, owned by the world's identity library state,
 // replicated to every client as a sub-object and saved with the world. Every writer acts only
-// where the owning library state has authority.
-class URZ_TovelkIdentityRuntimeData : public URZ_ReplicatedObject
+// where the owning library state has authority. An identity may own spawn points.
+class URZ_TovelkIdentityRuntimeData : public URZ_SpawnPointOwner
 {
-    DECLARE_CLASS(URZ_TovelkIdentityRuntimeData, URZ_ReplicatedObject)
+    DECLARE_CLASS(URZ_TovelkIdentityRuntimeData, URZ_SpawnPointOwner)
 
 public:
     URZ_TovelkIdentityRuntimeData();
