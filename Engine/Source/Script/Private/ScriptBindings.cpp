@@ -214,6 +214,12 @@ void CallReflected(asIScriptGeneric* Gen)
         ScriptToNative(Param.Type, Source, Buffer + Param.Offset);
     }
 
+    // An argument was refused and the script stops: the function does not run.
+    if (IsScriptExceptionRaised())
+    {
+        if (!Binding.bTrivialParms) Function->DestroyParms(Buffer);
+        return;
+    }
     const uint64 RunsBefore = GetScriptRunSerial();
     if (Binding.bDispatch)
     {
@@ -251,6 +257,12 @@ void CallReflected(asIScriptGeneric* Gen)
         NativeToScript(Param.Type, Buffer + Param.Offset, Unbox(Stack + Param.StackOffset));
     }
     if (bInOutDropped) RaiseScriptException(Binding.Title + ": an in/out argument was not written back: scripts ran during the call");
+    // A stopped script takes no result (a value made for it would never be released).
+    if (IsScriptExceptionRaised())
+    {
+        if (!Binding.bTrivialParms) Function->DestroyParms(Buffer);
+        return;
+    }
     if (Binding.bOptionalResult)
     {
         Gen->SetReturnByte(bOptionalWasSet ? 1 : 0);
@@ -531,6 +543,12 @@ void StoreHandle(FObjectHandle*& Slot, FObjectHandle* Handle)
     if (Handle) Handle->AddRef();
     if (Slot) Slot->Release();
     Slot = Handle;
+}
+
+bool IsScriptExceptionRaised()
+{
+    const asIScriptContext* Context = asGetActiveContext();
+    return Context && Context->GetState() == asEXECUTION_EXCEPTION;
 }
 
 void RaiseScriptException(const std::string& Message)

@@ -267,6 +267,8 @@ struct FDelegateRef
 
 // Reports a script error at the running script's line (an exception of the active context).
 void RaiseScriptException(const std::string& Message);
+// Whether the running script has been stopped by an exception (one raised by a native call it made).
+bool IsScriptExceptionRaised();
 
 // Counts script runs (every execution of a context), so that a native call can tell whether scripts
 // ran while it did.
