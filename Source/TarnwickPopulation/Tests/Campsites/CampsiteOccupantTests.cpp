@@ -45,15 +45,6 @@ UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_OccupantTest_Seat_Left, "OccupantTest.Seat.Lef
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_OccupantTest_Seat_Right, "OccupantTest.Seat.Right");
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_OccupantTest_Parent, "OccupantTest");
 
-URZ_TaggedSceneComponent* AddSocket(ARZ_CampsiteAnchorActor* Anchor, FGameplayTag Tag, const FVector& Offset)
-{
-    URZ_TaggedSceneComponent* Socket = NewObject<URZ_TaggedSceneComponent>(Anchor);
-    Socket->SocketTag = Tag;
-    Socket->SetupAttachment(Anchor->GetRootComponent());
-    Socket->SetRelativeLocation(Offset);
-    Socket->RegisterComponent();
-    return Socket;
-}
 
 // A seed whose first draw of the C library's generator gives exactly 0 in 15 bits.
 unsigned FindSeedDrawingZero()
@@ -109,7 +100,7 @@ protected:
         Anchor->SupportedCampsiteTags.AddTag(TAG_OccupantTest_Camp);
         Anchor->StreamingSettings = Settings;
         Anchor->FinishSpawning(FTransform(FVector(1e7, 0, 0)));
-        Seat = AddSocket(Anchor, TAG_OccupantTest_Seat, FVector(100, 0, 0));
+        Seat = AddCampsiteSocket(Anchor, TAG_OccupantTest_Seat, FVector(100, 0, 0));
         CampData = Data;
         return Anchor;
     }
@@ -149,10 +140,10 @@ TEST_F(FCampsiteOccupantTest, ActorPerSocketFillsMatchingSocketsUpToItsCount)
         Spec->ActorClass = Case.bClassLoaded ? TSoftClassPtr<AActor>(ARZCampsiteTestActor::StaticClass())
                                              : TSoftClassPtr<AActor>(FSoftObjectPath(TEXT("/Game/CampsiteTest/Missing.Missing_C")));
         ARZ_CampsiteAnchorActor* Anchor = AddAnchor(FVector(1e7, 0, 0), {TAG_OccupantTest_Camp}, Settings);
-        AddSocket(Anchor, TAG_OccupantTest_Seat, FVector(100, 0, 0));
-        AddSocket(Anchor, TAG_OccupantTest_Parent, FVector(0, 0, 100));
-        AddSocket(Anchor, TAG_OccupantTest_Seat_Left, FVector(0, 100, 0));
-        AddSocket(Anchor, TAG_OccupantTest_Seat_Right, FVector(0, -100, 0));
+        AddCampsiteSocket(Anchor, TAG_OccupantTest_Seat, FVector(100, 0, 0));
+        AddCampsiteSocket(Anchor, TAG_OccupantTest_Parent, FVector(0, 0, 100));
+        AddCampsiteSocket(Anchor, TAG_OccupantTest_Seat_Left, FVector(0, 100, 0));
+        AddCampsiteSocket(Anchor, TAG_OccupantTest_Seat_Right, FVector(0, -100, 0));
 
         Spec->Populate(Anchor);
         EXPECT_EQ(Spec->Visits.Num(), Case.Visits) << Case.Name;

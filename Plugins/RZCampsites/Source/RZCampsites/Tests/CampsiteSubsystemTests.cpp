@@ -13,15 +13,6 @@ UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_CampTest_Socket_Seat, "CampTest.Socket.Seat");
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_CampTest_Socket_Seat_Left, "CampTest.Socket.Seat.Left");
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_CampTest_Other, "CampTest.Other");
 
-URZ_TaggedSceneComponent* AddSocket(ARZ_CampsiteAnchorActor* Anchor, FGameplayTag Tag, const FVector& Offset)
-{
-    URZ_TaggedSceneComponent* Socket = NewObject<URZ_TaggedSceneComponent>(Anchor);
-    Socket->SocketTag = Tag;
-    Socket->SetupAttachment(Anchor->GetRootComponent());
-    Socket->SetRelativeLocation(Offset);
-    Socket->RegisterComponent();
-    return Socket;
-}
 }
 
 TEST_F(FCampsiteTest, OnlyServerAndStandaloneGameWorldsHaveTheSubsystem)
@@ -273,9 +264,9 @@ TEST_F(FCampsiteTest, ActivationSpawnsAtSocketsAndClearingTidiesUp)
     StartWorld();
     Players = {FVector(1e6, 0, 0)};
     ARZ_CampsiteAnchorActor* Anchor = AddAnchor(FVector(1000, 0, 0), {TAG_CampTest_Fire}, Settings);
-    URZ_TaggedSceneComponent* Exact = AddSocket(Anchor, TAG_CampTest_Socket_Seat, FVector(100, 0, 0));
-    URZ_TaggedSceneComponent* Child = AddSocket(Anchor, TAG_CampTest_Socket_Seat_Left, FVector(0, 100, 0));
-    AddSocket(Anchor, TAG_CampTest_Socket, FVector(0, 0, 100));
+    URZ_TaggedSceneComponent* Exact = AddCampsiteSocket(Anchor, TAG_CampTest_Socket_Seat, FVector(100, 0, 0));
+    URZ_TaggedSceneComponent* Child = AddCampsiteSocket(Anchor, TAG_CampTest_Socket_Seat_Left, FVector(0, 100, 0));
+    AddCampsiteSocket(Anchor, TAG_CampTest_Socket, FVector(0, 0, 100));
     int32 Changes = 0;
     Anchor->OnActiveCampsiteDataChanged.AddLambda([&Changes](ARZ_CampsiteAnchorActor*) { ++Changes; });
 

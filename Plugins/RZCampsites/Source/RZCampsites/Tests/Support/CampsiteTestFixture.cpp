@@ -3,6 +3,16 @@
 #include "Components/SceneComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
+URZ_TaggedSceneComponent* AddCampsiteSocket(ARZ_CampsiteAnchorActor* Anchor, FGameplayTag Tag, const FVector& Offset)
+{
+    URZ_TaggedSceneComponent* Socket = NewObject<URZ_TaggedSceneComponent>(Anchor);
+    Socket->SocketTag = Tag;
+    Socket->SetupAttachment(Anchor->GetRootComponent());
+    Socket->SetRelativeLocation(Offset);
+    Socket->RegisterComponent();
+    return Socket;
+}
+
 void URZCampsiteTestOccupant::Populate(ARZ_CampsiteAnchorActor* Anchor)
 {
     if (Log) Log->Add(FString::Printf(TEXT("%s populates %s"), *GetName(), *Anchor->GetName()));

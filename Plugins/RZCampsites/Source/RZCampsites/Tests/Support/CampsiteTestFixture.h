@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+// A registered tagged socket of the anchor at Offset from its root.
+URZ_TaggedSceneComponent* AddCampsiteSocket(ARZ_CampsiteAnchorActor* Anchor, FGameplayTag Tag, const FVector& Offset);
+
 // An occupant actor with a place of its own.
 class ARZCampsiteTestActor : public AActor
 {
