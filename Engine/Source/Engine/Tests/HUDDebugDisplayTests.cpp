@@ -68,3 +68,17 @@ TEST_F(FHUDDebugDisplayTest, ListenersWriteOnTheCanvasOnlyWhileACategoryIsShown)
     HUD->PostRender(Canvas);
     EXPECT_EQ(Calls, Before);
 }
+
+// Texts shown at a place last a frame's drawing when they have no duration, else their duration: each
+// drawing shows them again, so a listener that adds its labels every frame keeps one set.
+TEST_F(FHUDDebugDisplayTest, DebugTextsWithoutADurationLastOneDrawing)
+{
+    HUD->AddDebugText(TEXT("for a frame"), nullptr, 0.0f, FVector::ZeroVector, FVector::ZeroVector, FColor::White, true, true, false, 1.0f, false);
+    HUD->AddDebugText(TEXT("for a while"), nullptr, 5.0f, FVector::ZeroVector, FVector::ZeroVector, FColor::White, true, true, false, 1.0f, false);
+    ASSERT_EQ(HUD->DebugTextList.Num(), 2);
+    HUD->PostRender(Canvas);
+    ASSERT_EQ(HUD->DebugTextList.Num(), 1);
+    EXPECT_EQ(HUD->DebugTextList[0].DebugText, FString(TEXT("for a while")));
+    HUD->ExpireDebugTexts(5.0f);
+    EXPECT_TRUE(HUD->DebugTextList.IsEmpty());
+}

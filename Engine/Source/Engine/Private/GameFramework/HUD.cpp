@@ -57,6 +57,7 @@ FOnShowDebugInfo AHUD::OnShowDebugInfo;
 
 void AHUD::PostRender(UCanvas* Canvas)
 {
+    ExpireDebugTexts(GetWorld() ? GetWorld()->GetDeltaSeconds() : 0.0f);
     if (!Canvas || !bShowDebugInfo) return;
     float YL = FDisplayDebugManager::LineHeight;
     float YPos = 50.0f;
@@ -67,6 +68,16 @@ void AHUD::ShowDebugInfo(UCanvas* Canvas, float& YL, float& YPos)
 {
     Canvas->DisplayDebugManager.Initialize(Canvas, FVector2D(4.0, YPos));
     OnShowDebugInfo.Broadcast(this, Canvas, FDebugDisplayInfo(DebugDisplay), YL, YPos);
+}
+
+void AHUD::ExpireDebugTexts(float DeltaSeconds)
+{
+    for (int32 Index = DebugTextList.Num() - 1; Index >= 0; --Index)
+    {
+        FDebugTextInfo& Text = DebugTextList[Index];
+        Text.TimeRemaining -= DeltaSeconds;
+        if (Text.TimeRemaining <= 0.0f) DebugTextList.RemoveAt(Index);
+    }
 }
 
 void AHUD::AddDebugText(const FString& DebugText, AActor* SrcActor, float Duration, FVector Offset, FVector DesiredOffset, FColor TextColor,

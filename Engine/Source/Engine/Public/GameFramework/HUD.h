@@ -45,7 +45,8 @@ public:
     // Toggles a debug category ("None" or no name clears them all).
     virtual void ShowDebug(FName DebugType);
     bool ShouldDisplayDebug(FName DebugType) const;
-    // The end of a frame's drawing: with a debug category on, the debug display written on Canvas.
+    // The end of a frame's drawing: the debug texts whose time ran out go (one of no duration was shown
+    // for the frame before), then, with a debug category on, the debug display is written on Canvas.
     virtual void PostRender(UCanvas* Canvas);
     // Every listener of OnShowDebugInfo told of the categories shown, the lines written on Canvas.
     virtual void ShowDebugInfo(UCanvas* Canvas, float& YL, float& YPos);
@@ -61,6 +62,8 @@ public:
     void AddDebugText(const FString& DebugText, AActor* SrcActor, float Duration, FVector Offset, FVector DesiredOffset, FColor TextColor,
                       bool bSkipOverwriteCheck, bool bAbsoluteLocation, bool bKeepAttachedToActor, float FontScale, bool bDrawShadow);
     void RemoveAllDebugStrings() { DebugTextList.Reset(); }
+    // Counts the texts' time down by DeltaSeconds and drops those with none left.
+    void ExpireDebugTexts(float DeltaSeconds);
     TArray<FDebugTextInfo> DebugTextList;
 
     TObjectPtr<APlayerController> PlayerOwner;

@@ -166,6 +166,8 @@ TEST_F(FRecycledTest, TheReportCountsCellsBudgetsAndRecords)
     EXPECT_GT(Drawn[1].Y, Drawn[0].Y) << "one line under the other";
     ASSERT_EQ(HUD->DebugTextList.Num(), 3);
     EXPECT_TRUE(HUD->DebugTextList.ContainsByPredicate([](const FDebugTextInfo& Text) { return Text.DebugText == TEXT("Recycled\nRecycled: 12.3s remaining"); }));
+    HUD->PostRender(Canvas);
+    EXPECT_EQ(HUD->DebugTextList.Num(), 3) << "each drawing shows the labels once";
     Spawning->ProximitySpawnManagers.Reset();
 }
 
