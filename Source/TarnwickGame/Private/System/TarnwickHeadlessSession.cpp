@@ -544,7 +544,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
             if (Controller && Controller->GetPawn())
             {
                 Out.bCommandsRun = true;
-                PrintOwnPlayer(World);
+                PrintOwnPawn(*Controller->GetPawn());
                 Out.bCommandsOk = RunPlayerCommands(*Controller, Options);
             }
             const UNetDriver* Driver = World->GetNetDriver();

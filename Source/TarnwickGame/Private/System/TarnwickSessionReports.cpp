@@ -251,13 +251,17 @@ void PrintCreatures(UWorld* World)
     PrintLine("Creatures seen: %zu", Lines.size());
 }
 
+void PrintOwnPawn(const APawn& Pawn)
+{
+    const FVector At = Pawn.GetActorLocation();
+    PrintLine("Own gnome at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
+}
+
 void PrintOwnPlayer(UWorld* World)
 {
     for (ACharacter* Character : PlayerCharacters(World))
     {
-        if (!Character->IsLocallyControlled()) continue;
-        const FVector At = Character->GetActorLocation();
-        PrintLine("Own gnome at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
+        if (Character->IsLocallyControlled()) PrintOwnPawn(*Character);
     }
 }
 

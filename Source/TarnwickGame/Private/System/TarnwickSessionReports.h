@@ -10,6 +10,7 @@
 
 class ACharacter;
 class FEngineLoop;
+class APawn;
 class UWorld;
 
 namespace TarnwickSession
@@ -72,6 +73,9 @@ void PrintOtherPlayers(UWorld* World);
 void PrintCreatures(UWorld* World);
 // Where this machine's own player's character stands ("Own gnome at X=.. Y=.. Z=..").
 void PrintOwnPlayer(UWorld* World);
+// "Own gnome at ..." for the pawn a local controller possesses (its character may not know yet that it
+// is locally controlled: its controller can arrive before the rest of its state).
+void PrintOwnPawn(const APawn& Pawn);
 // The players' characters: where each stands, whether it was given its start equipment, and its
 // attributes with their base values.
 void PrintPlayerCharacters(UWorld* World);
