@@ -1,5 +1,6 @@
 #include "Components/Widget.h"
 
+#include "Components/PanelWidget.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_ENUM(ESlateVisibility)
@@ -12,4 +13,16 @@ IMPLEMENT_ENUM(ESlateVisibility)
 IMPLEMENT_CLASS(UWidget)
     .Property("Visibility", &ThisClass::Visibility, CPF_Edit)
     .Function("SetVisibility", &ThisClass::SetVisibility, FUNC_BlueprintCallable, {"InVisibility"})
-    .Function("GetVisibility", &ThisClass::GetVisibility, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    .Function("GetVisibility", &ThisClass::GetVisibility, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetParent", &ThisClass::GetParent, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("RemoveFromParent", &ThisClass::RemoveFromParent, FUNC_BlueprintCallable);
+
+UPanelWidget* UWidget::GetParent() const
+{
+    return Slot ? Slot->Parent.Get() : nullptr;
+}
+
+void UWidget::RemoveFromParent()
+{
+    if (UPanelWidget* Parent = GetParent()) Parent->RemoveChild(this);
+}

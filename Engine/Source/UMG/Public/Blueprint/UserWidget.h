@@ -2,6 +2,9 @@
 
 #include "Components/Widget.h"
 #include "CoreMinimal.h"
+#include "Input/Events.h"
+#include "Input/Reply.h"
+#include "Layout/Geometry.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class ULocalPlayer;
@@ -18,6 +21,12 @@ public:
     virtual void NativePreConstruct() {}
     virtual void NativeConstruct() {}
     virtual void NativeTick(float InDeltaTime) {}
+
+    // Pointer handlers, run by whoever routes input to the widget. The base leaves a button
+    // press unhandled and does nothing on enter and leave.
+    virtual FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) { return FReply::Unhandled(); }
+    virtual void NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) {}
+    virtual void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) {}
 
     // The local player the widget was made for; null for a widget of no player.
     ULocalPlayer* GetOwningLocalPlayer() const;

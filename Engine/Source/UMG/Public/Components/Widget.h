@@ -7,6 +7,10 @@
 #include "Components/SlateWrapperTypes.h"
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "UObject/ObjectPtr.h"
+
+class UPanelSlot;
+class UPanelWidget;
 
 class UWidget : public UObject
 {
@@ -18,5 +22,12 @@ public:
     void SetVisibility(ESlateVisibility InVisibility) { Visibility = InVisibility; }
     ESlateVisibility GetVisibility() const { return Visibility; }
 
+    // The panel that holds the widget, or null.
+    UPanelWidget* GetParent() const;
+    // Takes the widget out of its panel; nothing happens without one.
+    void RemoveFromParent();
+
     ESlateVisibility Visibility = ESlateVisibility::Visible;
+    // The widget's slot in its parent panel; null without a parent.
+    TObjectPtr<UPanelSlot> Slot;
 };

@@ -1,0 +1,64 @@
+#include "Components/PanelWidget.h"
+
+#include "Components/CanvasPanel.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UPanelSlot)
+    .Property("Parent", &ThisClass::Parent, CPF_Transient)
+    .Property("Content", &ThisClass::Content, CPF_Transient);
+
+IMPLEMENT_CLASS(UPanelWidget)
+    .Function("AddChild", &ThisClass::AddChild, FUNC_BlueprintCallable, {"Content"})
+    .Function("RemoveChild", &ThisClass::RemoveChild, FUNC_BlueprintCallable, {"Content"})
+    .Function("GetChildrenCount", &ThisClass::GetChildrenCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetChildAt", &ThisClass::GetChildAt, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Index"})
+    .Function("ClearChildren", &ThisClass::ClearChildren, FUNC_BlueprintCallable);
+
+IMPLEMENT_CLASS(UCanvasPanelSlot);
+IMPLEMENT_CLASS(UCanvasPanel)
+    .Function("AddChildToCanvas", &ThisClass::AddChildToCanvas, FUNC_BlueprintCallable, {"Content"});
+
+UPanelSlot* UPanelWidget::AddChild(UWidget* Content)
+{
+    if (!Content) return nullptr;
+    Content->RemoveFromParent();
+    UPanelSlot* NewSlot = NewObject<UPanelSlot>(this, GetSlotClass());
+    NewSlot->Parent = this;
+    NewSlot->Content = Content;
+    Content->Slot = NewSlot;
+    Slots.Add(NewSlot);
+    return NewSlot;
+}
+
+bool UPanelWidget::RemoveChild(UWidget* Content)
+{
+    const int32 Index = GetChildIndex(Content);
+    if (Index == INDEX_NONE) return false;
+    Slots.RemoveAt(Index);
+    Content->Slot = nullptr;
+    return true;
+}
+
+UWidget* UPanelWidget::GetChildAt(int32 Index) const
+{
+    return Slots.IsValidIndex(Index) && Slots[Index] ? Slots[Index]->Content.Get() : nullptr;
+}
+
+int32 UPanelWidget::GetChildIndex(const UWidget* Content) const
+{
+    if (!Content) return INDEX_NONE;
+    for (int32 Index = 0; Index < Slots.Num(); ++Index)
+    {
+        if (Slots[Index] && Slots[Index]->Content == Content) return Index;
+    }
+    return INDEX_NONE;
+}
+
+void UPanelWidget::ClearChildren()
+{
+    for (const TObjectPtr<UPanelSlot>& Each : Slots)
+    {
+        if (Each && Each->Content) Each->Content->Slot = nullptr;
+    }
+    Slots.Reset();
+}
