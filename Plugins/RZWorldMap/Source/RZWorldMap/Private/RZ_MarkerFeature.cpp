@@ -1,6 +1,8 @@
 #include "Markers/RZ_MarkerFeature.h"
 
+#include "Components/CanvasPanel.h"
 #include "Markers/RZ_MarkerArchetype.h"
+#include "Markers/RZ_MarkerWidget.h"
 #include "Markers/RZ_MarkersBlueprintFunctionLibrary.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -18,6 +20,19 @@ IMPLEMENT_CLASS(URZ_MarkerFeature)
     .Function("ReceiveHoverChanged", &ThisClass::ReceiveHoverChanged, FUNC_None, {"Hovered", "Marker"});
 
 IMPLEMENT_CLASS(URZ_MarkerFeature_VisibilityBase).Abstract();
+
+void URZ_MarkerFeature::AddCenteredWidget(UWidget* Widget)
+{
+    URZ_MarkerWidget* Owner = MarkerWidget.Get();
+    if (!Owner || !Widget || !Owner->FeaturesCanvas) return;
+    UCanvasPanelSlot* Slot = Owner->FeaturesCanvas->AddChildToCanvas(Widget);
+    if (!Slot) return;
+    Slot->SetAnchors(FAnchors(0.5, 0.5, 0.5, 0.5));
+    Slot->SetAlignment(FVector2D(0.5, 0.5));
+    Slot->SetPosition(FVector2D(0.0, 0.0));
+    Slot->SetAutoSize(true);
+    OwnedWidgets.Add(Widget);
+}
 
 const FPrimaryAssetType URZ_MarkerArchetype::PrimaryAssetType(TEXT("MarkerArchetype"));
 

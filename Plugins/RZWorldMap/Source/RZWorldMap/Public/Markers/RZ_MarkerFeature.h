@@ -3,8 +3,11 @@
 #include "CoreMinimal.h"
 #include "Markers/RZ_MapMarker.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
 class URZ_MapManager;
+class URZ_MarkerWidget;
+class UWidget;
 
 // What a marker-phase hook is told: the manager, the marker and the frame's delta time.
 struct FRZ_MarkerFeatureContext
@@ -55,8 +58,16 @@ public:
 
     // The feature's marker; set by the manager before OnMarkerAdded.
     FRZ_MarkerHandle Handle;
+    // The marker widget the feature is attached to, and the widgets it put on that widget.
+    TWeakObjectPtr<URZ_MarkerWidget> MarkerWidget;
+    TArray<TWeakObjectPtr<UWidget>> OwnedWidgets;
 
 protected:
+    // Puts the widget on the attached marker widget's features canvas, centred on the marker at
+    // its desired size, and remembers it for teardown. Nothing happens when the feature is not
+    // attached or the widget is none.
+    void AddCenteredWidget(UWidget* Widget);
+
     // Fixed by a subclass's constructor: the feature gets TickFeature while its marker exists.
     bool bWantsTick = false;
 };
