@@ -62,6 +62,17 @@ IMPLEMENT_STRUCT(FPostProcessSettings)
     .Property("WeightedBlendables", &FPostProcessSettings::WeightedBlendables);
 
 IMPLEMENT_CLASS(UTextureRenderTarget2D);
+
+void UTextureRenderTarget2D::ClearTexels()
+{
+    Texels.Init(ClearColor, SizeX > 0 && SizeY > 0 ? SizeX * SizeY : 0);
+}
+
+FLinearColor UTextureRenderTarget2D::GetTexel(int32 X, int32 Y) const
+{
+    if (X < 0 || Y < 0 || X >= SizeX || Y >= SizeY || Texels.Num() != SizeX * SizeY) return FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    return Texels[Y * SizeX + X];
+}
 IMPLEMENT_CLASS(USceneCaptureComponent2D);
 
 void USceneCaptureComponent2D::CaptureScene()

@@ -1,13 +1,25 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Math/Color.h"
 #include "Components/SceneComponent.h"
 #include "Materials/MaterialInterface.h"
 #include "Rendering/PostProcessSettings.h"
 
 class UPrimitiveComponent;
 
-// A render target: a texture a capture draws into, of a size in pixels.
+// The texel formats a render target can be made with.
+enum ETextureRenderTargetFormat : uint8
+{
+    RTF_R8 = 0,
+    RTF_RGBA8 = 1,
+    RTF_RGBA16f = 2,
+    RTF_RGBA32f = 3,
+};
+
+// A render target: a texture that the renderer (or a capture, or a kit's render job) draws into, of
+// a size in pixels. Nothing is drawn by a GPU here: the texels are kept on the machine, row by
+// row, as linear colours, so that what was rendered into a target can be read back and checked.
 class UTextureRenderTarget2D : public UTexture
 {
     DECLARE_CLASS(UTextureRenderTarget2D, UTexture)
@@ -19,10 +31,32 @@ public:
     {
         SizeX = InSizeX;
         SizeY = InSizeY;
+        Texels.Reset();
     }
+    // Sets the size and the format and clears every texel to ClearColor.
+    void InitCustomFormat(int32 InSizeX, int32 InSizeY, ETextureRenderTargetFormat InFormat)
+    {
+        RenderTargetFormat = InFormat;
+        ResizeTarget(InSizeX, InSizeY);
+        ClearTexels();
+    }
+    void ClearTexels();
+
+    // Row-major texels, SizeX * SizeY of them once the target was initialised or cleared (empty
+    // after a resize).
+    const TArray<FLinearColor>& GetTexels() const { return Texels; }
+    TArray<FLinearColor>& GetMutableTexels() { return Texels; }
+    FLinearColor GetTexel(int32 X, int32 Y) const;
 
     int32 SizeX = 0;
     int32 SizeY = 0;
+    ETextureRenderTargetFormat RenderTargetFormat = RTF_RGBA16f;
+    FLinearColor ClearColor = FLinearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    bool bAutoGenerateMips = false;
+    bool bCanCreateUAV = false;
+
+private:
+    TArray<FLinearColor> Texels;
 };
 
 // What a scene capture writes into its target.
