@@ -66,3 +66,9 @@ UTexture* URZ_GeneratedWorldMapManager::GetLayerTexture(FName TextureName) const
     }
     return nullptr;
 }
+
+UWorld* URZ_GeneratedWorldMapLayer::GetWorld() const
+{
+    const UObject* Outer = GetOuter();
+    return Outer ? Outer->GetWorld() : nullptr;
+}

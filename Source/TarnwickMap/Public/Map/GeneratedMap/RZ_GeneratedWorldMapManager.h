@@ -47,6 +47,8 @@ public:
     URZ_GeneratedWorldMapLayer() = default;
 
     virtual void GenerateLayer() {}
+    // The manager's world.
+    UWorld* GetWorld() const override;
 
     // The manager's map material instance when the layer was made.
     TObjectPtr<UMaterialInstanceDynamic> MapTexture;
