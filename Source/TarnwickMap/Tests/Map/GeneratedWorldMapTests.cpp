@@ -514,3 +514,20 @@ TEST_F(FGeneratedWorldMapTest, AnotherProcessWithTheSameSeedPaintsTheSameLayers)
     EXPECT_EQ(Output.substr(At + Marker.size(), End - At - Marker.size()), Here);
 }
 } // namespace
+
+TEST(GeneratedWorldMapContent, EveryShippedMicroBiomeHasAColourOfItsOwnOnTheMap)
+{
+    TArray<FColor> Seen;
+    for (const TCHAR* Path : {TEXT("/Game/PCG/MicroBiomes/MB_Forest.MB_Forest"), TEXT("/Game/PCG/MicroBiomes/MB_Meadow.MB_Meadow"),
+                              TEXT("/Game/PCG/MicroBiomes/MB_Highlands.MB_Highlands")})
+    {
+        const auto* Collection = Cast<UPCGMicroBiomeDataCollection>(FSoftObjectPath(Path).TryLoad());
+        ASSERT_NE(Collection, nullptr) << Path;
+        // Opaque black is where nothing was painted; white is the unset default.
+        EXPECT_NE(Collection->BiomeColor, FColor(0, 0, 0, 255)) << Path;
+        EXPECT_NE(Collection->BiomeColor, FColor(255, 255, 255, 255)) << Path;
+        EXPECT_EQ(Collection->BiomeColor.A, 255) << Path;
+        EXPECT_FALSE(Seen.Contains(Collection->BiomeColor)) << Path;
+        Seen.Add(Collection->BiomeColor);
+    }
+}
