@@ -507,6 +507,7 @@ bool FScriptHost::Execute(asIScriptContext* Context)
         const TW::Script::FBudgetScope Budget(Impl->Memory);
         Result = Context->Execute();
     }
+    if (bOutermost) TW::Script::ForgetStructReferenceSlots();
     if (Result == asEXECUTION_FINISHED && !Impl->Memory->bExceeded) return true;
     if (Impl->Memory->bExceeded)
     {
