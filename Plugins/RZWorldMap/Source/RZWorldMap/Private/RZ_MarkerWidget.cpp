@@ -3,6 +3,7 @@
 #include "Components/CanvasPanel.h"
 #include "Markers/RZ_MarkerArchetype.h"
 #include "RZ_MapManager.h"
+#include "Misc/Optional.h"
 #include "UObject/ReflectionBuilder.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogTemp, Log, All);
@@ -59,16 +60,19 @@ void URZ_MarkerWidget::ApplyMarkerChange(const FRZ_MapMarker& Marker)
 void URZ_MarkerWidget::DispatchLayout(const FRZ_FeatureLayoutContext& Context)
 {
     bool bShow = true;
-    const FRZ_MapMarker LiveMarker = GetMarker();
+    // The live marker is only read for the debug log, and then once per pass.
+    const bool bMayLog = !LogTemp.IsSuppressed(ELogVerbosity::Log);
+    TOptional<FRZ_MapMarker> LiveMarker;
     for (URZ_MarkerFeature* Feature : AttachedFeatures)
     {
         if (!Feature) continue;
         Feature->Layout(Context);
-        if (const auto* Visibility = Cast<URZ_MarkerFeature_VisibilityBase>(Feature))
-        {
-            bShow = Visibility->IsVisible(Context) && bShow;
-            LogVote(LiveMarker, *Visibility, Context);
-        }
+        const auto* Visibility = Cast<URZ_MarkerFeature_VisibilityBase>(Feature);
+        if (!Visibility) continue;
+        bShow = Visibility->IsVisible(Context) && bShow;
+        if (!bMayLog) continue;
+        if (!LiveMarker) LiveMarker = GetMarker();
+        LogVote(*LiveMarker, *Visibility, Context);
     }
     SetVisibility(bShow || bOverrideShowing ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
 }
@@ -76,7 +80,7 @@ void URZ_MarkerWidget::DispatchLayout(const FRZ_FeatureLayoutContext& Context)
 void URZ_MarkerWidget::LogVote(const FRZ_MapMarker& LiveMarker, const URZ_MarkerFeature_VisibilityBase& Feature,
                                const FRZ_FeatureLayoutContext& Context) const
 {
-    if (!IsValid(LiveMarker.Archetype) || !LiveMarker.Archetype->bDebugMode || LogTemp.IsSuppressed(ELogVerbosity::Log)) return;
+    if (!IsValid(LiveMarker.Archetype) || !LiveMarker.Archetype->bDebugMode) return;
     UE_LOG(LogTemp, Log, TEXT("FRZ_MapMarker::DispatchLayout :: Name: %s :: Feature: %s :: Should Show: %s"), *GetName(), *Feature.GetName(),
            Feature.IsVisible(Context) ? TEXT("true") : TEXT("false"));
 }
