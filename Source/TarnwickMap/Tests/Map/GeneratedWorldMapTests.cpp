@@ -14,6 +14,8 @@
 #include "Misc/Crc.h"
 #include "PCGVolume.h"
 #include "RZ_WorldSeedSubsystemActor.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "VoxelStampComponent.h"
@@ -530,4 +532,21 @@ TEST(GeneratedWorldMapContent, EveryShippedMicroBiomeHasAColourOfItsOwnOnTheMap)
         EXPECT_FALSE(Seen.Contains(Collection->BiomeColor)) << Path;
         Seen.Add(Collection->BiomeColor);
     }
+}
+
+namespace
+{
+const FScriptReachEntry GeneratedMapReach[] = {
+    {"URZ_GeneratedWorldMapManager", "UTexture@ T = Self.GetLayerTexture(FName(\"MicroBiomeTexture\"));"},
+    {"UObject", "FVector2D UV; UPCGMicroBiomeDataCollection@ C = RZ_WorldMapBlueprintFunctionLibrary::GetMicroBiomeFromUV(Self, UV);"},
+    {"UObject", "array<UPCGMicroBiomeDataCollection@> A; RZ_WorldMapBlueprintFunctionLibrary::GetMicroBiomeCollections(A); "
+                "UPCGMicroBiomeDataCollection@ B = RZ_WorldMapBlueprintFunctionLibrary::GetMicroBiomeDataCollectionFromColor(A, FColor()); "
+                "UPCGMicroBiomeDataCollection@ M = RZ_WorldMapBlueprintFunctionLibrary::GetMicroBiomeCollectionFromMetaData(A, null);"},
+};
+}
+
+TEST(GeneratedWorldMapScripts, EveryNameTheGeneratedMapGivesScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("GeneratedMapReach"), GeneratedMapReach));
 }

@@ -1,6 +1,7 @@
 // What scripts reach of the world map's player side: the map stack of a map user and the marker
-// registrar of an actor. A script stacks maps and reads the top.
+// registrar of an actor, the marker widget. A script stacks maps and reads the top.
 
+#include "Markers/RZ_MarkerWidget.h"
 #include "RZ_MapManager.h"
 #include "RZ_MapUserComponent.h"
 #include "RZ_MarkerRegistrarComponent.h"
@@ -22,6 +23,8 @@ const FScriptReachEntry WorldMapReach[] = {
     {"URZ_MapManager", "RZ_OnMarkerEventDynamic D; FRZ_MarkerEventDelegateHandle H = Self.AddOnMarkerEvent(D);"},
     {"URZ_MarkerRegistrarComponent", "FRZ_RequestNewMarkerData Request; FRZ_MarkerHandle H = Self.Register(Request); FRZ_MarkerHandle D = Self.RegisterFromDefaults();"},
     {"URZ_MarkerRegistrarComponent", "bool B = Self.TryReconnect(Self.GetActiveHandle()) || Self.HasActiveHandle(); Self.Unregister();"},
+    {"URZ_MarkerWidget", "FRZ_MapMarker M = Self.GetMarker(); Self.InitializeFromMarker(M, null); Self.ApplyMarkerChange(M); Self.Teardown();"},
+    {"URZ_MarkerWidget", "FRZ_FeatureLayoutContext C; Self.DispatchLayout(C); Self.SetOverrideShowing(true); array<URZ_MarkerFeature@> F = Self.GetAttachedFeatures();"},
 };
 
 const char* const StackScript = R"(
