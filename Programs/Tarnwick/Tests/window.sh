@@ -98,7 +98,7 @@ wait_for_screen() {
 # Keys held long enough for a frame to see them (the SDL2 back end of this ImGui has no event queue:
 # a key pressed and let go within one frame is never seen).
 press() {
-    xdotool keydown "$1" sleep 0.3 keyup "$1"
+    xdotool keydown "$1" sleep 0.5 keyup "$1"
 }
 
 click_at() {
