@@ -13,7 +13,9 @@
 #               the X screen through xwd): Ctrl+Shift+O opens the palette, a click opens its header,
 #               the window's name typed into the search field leaves its one command, a click on it
 #               opens the "Callback System" or "Quest System" window (the user settings then list
-#               it as open, and only it), Ctrl+Shift+O closes the palette and SIGINT ends the run
+#               it as open, and only it), Ctrl+Shift+O closes the palette and SIGINT ends the run;
+#               in the quest window the first objective's "[+]" completes "Say hello", and the
+#               world continued from the interrupted run's save has it done
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
 set -u
 PROGRAM="$1"
@@ -127,6 +129,10 @@ open_from_palette() {
     press ctrl+shift+o
     # shellcheck disable=SC2086
     wait_for_screen closed plain $PALETTE_RIGHT 0 differs $DEBUG_WINDOW_BODY 95 bright $3 30
+}
+
+# Ends the run of open_from_palette; the window named $1 must be the one open.
+stop_and_check_open() {
     stop_playing
     # Opening a window lists it among the open ones in the user settings, at once.
     SETTINGS=$(find "$XDG_CONFIG_HOME" -name 'UserGame.ini')
@@ -138,8 +144,10 @@ open_from_palette() {
 # Runs the case $1 of this script under its own virtual screen.
 inside_xvfb() {
     command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup.sh installs it)"
-    command -v xwd >/dev/null 2>&1 && command -v xwdtopnm >/dev/null 2>&1 || fail "xwd or xwdtopnm is not installed (scripts/setup.sh installs x11-apps and netpbm)"
-    TW_WINDOW_SAVED="$SAVED" xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" sh "$0" "$PROGRAM" "$CHECK" "inside-$1" >"$SAVED/inside.out" 2>&1
+    command -v xwd >/dev/null 2>&1 || fail "xwd is not installed (scripts/setup.sh installs x11-apps)"
+    command -v xwdtopnm >/dev/null 2>&1 || fail "xwdtopnm is not installed (scripts/setup.sh installs netpbm)"
+    TW_WINDOW_SAVED="$SAVED" xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" sh "$0" "$PROGRAM" "$CHECK" "inside-$1" \
+        >"$SAVED/inside.out" 2>&1
     STATUS=$?
     cat "$SAVED/inside.out"
     [ "$STATUS" -eq 0 ] || fail "the case $1 under Xvfb gave exit status $STATUS"
@@ -175,6 +183,13 @@ DEBUG_WINDOW_BODY="400 360 880 500"
 # first), so each window's region is blank or holds no text in the other.
 CALLBACK_FIRST_ROW="420 263 600 277"
 QUEST_FIRST_ROW="420 284 610 298"
+# In the quest window: the quest's header, "Active Objectives:", the first objective's "[+]" and,
+# right of where that button stands a row further down, where "Completed Objectives:" comes once
+# the first objective is done (the second objective's text, blue, until then).
+QUEST_HEADER_Y=290
+ACTIVE_TITLE="398 328 520 340"
+FIRST_OBJECTIVE_Y=355
+COMPLETED_TITLE_RAISED="450 389 545 401"
 
 case "$CASE" in
 shows)
@@ -221,11 +236,26 @@ inside-callback-window)
     trap stop_run_on_exit EXIT
     # Its first row: the debug callback's category.
     open_from_palette Callback "Callback System" "$CALLBACK_FIRST_ROW"
+    stop_and_check_open Callback
     ;;
 inside-quest-window)
     trap stop_run_on_exit EXIT
     # Its first row, below its search field: the content quest.
     open_from_palette Quest "Quest System" "$QUEST_FIRST_ROW"
+    # The quest's header opens on its objectives, each with its "[+]"; the first one's completes
+    # "Say hello" on this machine, the server: it moves under "Completed Objectives:", whose title
+    # comes up a row (where "Hear "farewell"" was, in blue).
+    click_at 500 "$QUEST_HEADER_Y"
+    # shellcheck disable=SC2086
+    wait_for_screen objectives bright $ACTIVE_TITLE 30 dim $COMPLETED_TITLE_RAISED 0
+    click_at 430 "$FIRST_OBJECTIVE_Y"
+    # shellcheck disable=SC2086
+    wait_for_screen completed bright $COMPLETED_TITLE_RAISED 30
+    stop_and_check_open Quest
+    # The interrupted run saved it: the world continued has "Say hello" done.
+    expect_status 0 "$SAVED/continued.out" -continue -saved "$SAVED/world"
+    grep -q "^Quest Quests.FirstSteps 'First steps': active; Say hello: done; Say farewell: active$" "$SAVED/continued.out" ||
+        { grep '^Quest ' "$SAVED/continued.out"; fail "the objective completed in the window was not saved"; }
     ;;
 *)
     fail "unknown case $CASE"
