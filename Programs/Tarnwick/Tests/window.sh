@@ -68,7 +68,7 @@ start_playing() {
         [ "$TRIES" -le 600 ] || { cat "$SAVED/run.out"; fail "no world after two minutes"; }
         sleep 0.2
     done
-    xdotool search --sync --onlyvisible --name '^Tarnwick$' >/dev/null || fail "no window named Tarnwick"
+    timeout 60 xdotool search --sync --onlyvisible --name '^Tarnwick$' >/dev/null || fail "no window named Tarnwick within a minute"
     # The pointer rests in the window, below where the palette and the debug windows open.
     xdotool mousemove 640 680
 }
