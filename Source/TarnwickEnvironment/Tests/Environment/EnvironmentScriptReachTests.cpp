@@ -1,6 +1,7 @@
 // What scripts reach of the environment: the environment actor's announcement and events, the
 // lighting-mode library and the prototype environment. A script switches the prototype setups.
 
+#include "Cold/RZ_EnvironmentColdProfile.h"
 #include "Environment/RZ_EnvironmentActor.h"
 #include "Environment/RZ_PrototypeEnvironmentActor.h"
 #include "Environment/RZ_SingleResourceSpawner.h"
@@ -25,6 +26,8 @@ const FScriptReachEntry EnvironmentReach[] = {
     {"URZ_FoliageReplacementWorldSubsystem", "FBox Box; bool B = Self.RemoveFoliageInBounds(Box);"},
     {"ARZ_SingleResourceSpawner", "UStaticMesh@ M = Self.ResourceMesh; URZ_InteractableFoliageStaticMeshComponent@ C = Self.InteractableMeshComponent;"},
     {"ARZ_SingleResourceSpawner", "USceneComponent@ R = Self.SceneRoot; Self.InteractableMeshComponent.SetStaticMesh(Self.ResourceMesh);"},
+    {"URZ_EnvironmentColdProfile", "FVector P; float M = Self.GetHeightColdMultiplierAtLocation(P); float C = Self.GetColdAtLocation(P, 2.0f);"},
+    {"URZ_EnvironmentColdProfile", "UMaterialParameterCollection@ P = null; Self.UpdateMaterialParameters(Self, P, 1.0f, 0.2f, 0.8f);"},
 };
 
 class FEnvironmentScriptTest : public FWorldGenerationFixture
