@@ -66,6 +66,9 @@ protected:
             ASSERT_NE(Viewer, nullptr);
             ASSERT_NE(Viewer->PlayerCameraManager, nullptr);
             ViewTarget = World->SpawnActor<AActor>(AActor::StaticClass(), Location, FRotator::ZeroRotator);
+            USceneComponent* Root = NewObject<USceneComponent>(ViewTarget);
+            ViewTarget->SetRootComponent(Root);
+            Root->RegisterComponent();
             Viewer->SetViewTarget(ViewTarget);
         }
         ViewTarget->SetActorLocation(Location);
