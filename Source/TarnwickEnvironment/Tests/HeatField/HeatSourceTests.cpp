@@ -1,6 +1,7 @@
 #include "Curves/CurveFloat.h"
 #include "HeatField/RZ_HeatFalloffCache.h"
 #include "HeatFieldTestWorld.h"
+#include "ScriptHost.h"
 #include "UObject/ReflectionBuilder.h"
 
 // A source whose strength a subclass decides, as a script override would.
@@ -133,4 +134,42 @@ TEST(HeatFalloff, CurvesAreComparedOncePerUpdateAndRebakedOnChange)
     CollectGarbage();
     Cache.BeginUpdate();
     EXPECT_EQ(Cache.GetNumEntries(), 0);
+}
+
+// A script source whose strength answers 0 is left out of the update; one answering 0.4 is sent at 0.4.
+TEST_F(FHeatSources, AScriptStrengthDecidesWhetherTheSourceIsSent)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Strength"), TEXT("Strength.as"), R"(
+        class UColdEmber : URZ_HeatSourceComponent
+        {
+            float GetHeatStrength() const override { return 0.0f; }
+        }
+        class UDimEmber : URZ_HeatSourceComponent
+        {
+            float GetHeatStrength() const override { return 0.4f; }
+        }
+    )"));
+    ARZ_HeatFieldRenderer* Renderer = SpawnRenderer([](ARZ_HeatFieldRenderer& R) { R.Resolution = 8; R.WorldSize = 800.0f; });
+    PlaceCamera(FVector(0.0));
+    for (const auto& [ClassName, Count, Scale] : {std::tuple{TEXT("UColdEmber"), 0, 0.0f}, std::tuple{TEXT("UDimEmber"), 1, 0.4f}})
+    {
+        UClass* Class = Host.FindScriptClass(ClassName);
+        ASSERT_NE(Class, nullptr) << ClassName;
+        AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FVector(0.0), FRotator::ZeroRotator);
+        auto* Source = Cast<URZ_HeatSourceComponent>(NewObject<UObject>(Owner, Class));
+        ASSERT_NE(Source, nullptr);
+        Source->Strength = 1.0f;
+        Source->bLinearIntensity = false;
+        Owner->SetRootComponent(Source);
+        Source->RegisterComponent();
+        EXPECT_FLOAT_EQ(Source->GetHeatStrength(), Scale) << ClassName;
+        Renderer->Tick(1.0f);
+        EXPECT_EQ(Renderer->ActiveSourceCount, Count) << ClassName;
+        FlushRenderingCommands();
+        const TArray<float>& Falloff = Renderer->GetRenderState()->CachedFalloffSamples;
+        EXPECT_EQ(Falloff.Num(), Count * RZHeatFalloffSampleCount) << ClassName;
+        for (float Sample : Falloff) EXPECT_FLOAT_EQ(Sample, Scale) << ClassName;
+        Source->UnregisterComponent();
+    }
 }
