@@ -5,6 +5,7 @@
 #include "Misc/QueuedThreadPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -129,11 +130,11 @@ FIntVector GetGroupCount(int32 Resolution)
     return FIntVector(Groups, Groups, Groups);
 }
 
-void RunGroups(int32 PermutationId, const FParameters& Parameters, int32 GroupZBegin, int32 GroupZEnd)
+void RunSlices(int32 PermutationId, const FParameters& Parameters, int32 ZBegin, int32 ZEnd)
 {
     const int32 Resolution = static_cast<int32>(Parameters.Resolution);
-    const int32 ZBegin = std::min(GroupZBegin * ThreadGroupSize, Resolution);
-    const int32 ZEnd = std::min(GroupZEnd * ThreadGroupSize, Resolution);
+    ZBegin = std::clamp(ZBegin, 0, Resolution);
+    ZEnd = std::clamp(ZEnd, 0, Resolution);
     if (ZBegin >= ZEnd) return;
     if ((PermutationId & 1) != 0) BuildSlab(Parameters, ZBegin, ZEnd);
     else BlendSlab(Parameters, PermutationId / 4, ZBegin, ZEnd);
@@ -142,21 +143,29 @@ void RunGroups(int32 PermutationId, const FParameters& Parameters, int32 GroupZB
 bool Dispatch(int32 PermutationId, const FParameters& Parameters, FQueuedThreadPool* Pool)
 {
     if (!CanRun(PermutationId, Parameters)) return false;
-    const int32 GroupsZ = GetGroupCount(static_cast<int32>(Parameters.Resolution)).Z;
+    const int32 Resolution = static_cast<int32>(Parameters.Resolution);
     const int32 NumThreads = Pool ? Pool->GetNumThreads() : 0;
-    if (NumThreads < 2 || GroupsZ < 2)
+    if (NumThreads < 2 || Resolution < 2)
     {
-        RunGroups(PermutationId, Parameters, 0, GroupsZ);
+        RunSlices(PermutationId, Parameters, 0, Resolution);
         return true;
     }
-    const int32 NumTasks = std::min(GroupsZ, NumThreads);
+    // Each task takes the next slice of cells until none is left, so that slices of uneven cost (where
+    // the sources crowd) do not leave threads idle.
+    std::atomic<int32> NextSlice{0};
+    const int32 NumTasks = std::min(Resolution, NumThreads);
     std::vector<TFuture<void>> Tasks;
     Tasks.reserve(NumTasks);
     for (int32 Task = 0; Task < NumTasks; ++Task)
     {
-        const int32 Begin = GroupsZ * Task / NumTasks;
-        const int32 End = GroupsZ * (Task + 1) / NumTasks;
-        Tasks.push_back(AsyncPool(*Pool, [PermutationId, &Parameters, Begin, End] { RunGroups(PermutationId, Parameters, Begin, End); }));
+        Tasks.push_back(AsyncPool(*Pool,
+                                  [PermutationId, &Parameters, &NextSlice, Resolution]
+                                  {
+                                      for (int32 Slice = NextSlice.fetch_add(1); Slice < Resolution; Slice = NextSlice.fetch_add(1))
+                                      {
+                                          RunSlices(PermutationId, Parameters, Slice, Slice + 1);
+                                      }
+                                  }));
     }
     for (const TFuture<void>& Task : Tasks) Task.Wait();
     return true;

@@ -51,9 +51,10 @@ struct FParameters
     float* HeatOutput = nullptr;
 };
 
-// Runs the groups whose z index lies in [GroupZBegin, GroupZEnd) on the calling thread.
-void RunGroups(int32 PermutationId, const FParameters& Parameters, int32 GroupZBegin, int32 GroupZEnd);
-// Runs the whole dispatch: on the pool, one slab of groups per task, when a pool is given, else inline.
+// Runs the cells whose z index lies in [ZBegin, ZEnd) on the calling thread.
+void RunSlices(int32 PermutationId, const FParameters& Parameters, int32 ZBegin, int32 ZEnd);
+// Runs the whole dispatch (GetGroupCount groups of 4^3 cells): on the pool when one is given, its threads
+// taking one z slice of cells at a time, else on the calling thread.
 // False (nothing run) for a permutation that is not compiled or parameters it cannot use.
 bool Dispatch(int32 PermutationId, const FParameters& Parameters, FQueuedThreadPool* Pool);
 }
