@@ -221,7 +221,8 @@ void ARZ_HeatFieldRenderer::EndPlay(const EEndPlayReason::Type EndPlayReason)
 void ARZ_HeatFieldRenderer::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
-    if (!bInitialized) return;
+    // A volume or collection destroyed while playing leaves nothing to update.
+    if (!bInitialized || !IsValid(HeatVolume.Get()) || !IsValid(ParameterCollection.Get())) return;
     if (CVarHeatFieldUpdateEnabled.GetValueOnGameThread() == 0)
     {
         AccumulatedTime = 0.0f;

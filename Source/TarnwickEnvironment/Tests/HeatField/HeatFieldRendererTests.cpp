@@ -320,3 +320,16 @@ TEST_F(FHeatFieldRendererTest, EndPlayReleasesTheStateAndClearsTheVolume)
     EXPECT_TRUE(State.expired());
     EXPECT_EQ(ReadField(), std::vector<float>(8 * 8 * 8, 0.0f));
 }
+
+// A volume destroyed while the renderer plays stops the updates instead of writing through a dead object.
+TEST_F(FHeatFieldRendererTest, ADestroyedVolumeStopsTheUpdates)
+{
+    ARZ_HeatFieldRenderer* Renderer = SpawnRenderer([](ARZ_HeatFieldRenderer& R) { R.Resolution = 8; R.WorldSize = 800.0f; });
+    PlaceCamera(FVector(0.0));
+    const int32 Builds = BuildsRun();
+    Renderer->Tick(1.0f);
+    EXPECT_EQ(BuildsRun(), Builds + 1);
+    Volume->MarkAsGarbage();
+    Renderer->Tick(1.0f);
+    EXPECT_EQ(BuildsRun(), Builds + 1);
+}
