@@ -333,3 +333,27 @@ TEST_F(FHeatFieldRendererTest, ADestroyedVolumeStopsTheUpdates)
     Renderer->Tick(1.0f);
     EXPECT_EQ(BuildsRun(), Builds + 1);
 }
+
+// The history offset follows the camera in cells: staying blends in place, a step of a few cells shifts
+// the field, a move by the whole cube or more starts without history.
+TEST_F(FHeatFieldRendererTest, CameraMovesChooseTheHistoryMode)
+{
+    ARZ_HeatFieldRenderer* Renderer = SpawnRenderer([](ARZ_HeatFieldRenderer& R) { R.Resolution = 8; R.WorldSize = 800.0f; });
+    AddSource(FVector(0.0), 300.0f);
+    struct FCase
+    {
+        FVector Camera;
+        int32 Mode;
+    };
+    const FCase Cases[] = {
+        {FVector(0.0), 0}, {FVector(0.0), 1}, {FVector(240.0, 0.0, -100.0), 2}, {FVector(240.0 + 800.0, 0.0, -100.0), 0},
+        {FVector(240.0 + 800.0 - 700.0, 0.0, -100.0), 2}, {FVector(-5000.0, 0.0, 0.0), 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        PlaceCamera(Case.Camera);
+        Renderer->Tick(1.0f);
+        FlushRenderingCommands();
+        EXPECT_EQ(Renderer->GetRenderState()->LastGraph.HistoryMode, Case.Mode) << Case.Camera.X;
+    }
+}
