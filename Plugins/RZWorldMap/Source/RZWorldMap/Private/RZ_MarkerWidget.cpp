@@ -6,8 +6,6 @@
 #include "Misc/Optional.h"
 #include "UObject/ReflectionBuilder.h"
 
-DEFINE_LOG_CATEGORY_STATIC(LogTemp, Log, All);
-
 IMPLEMENT_CLASS(URZ_MarkerWidget)
     .Property("FeaturesCanvas", &ThisClass::FeaturesCanvas, CPF_Edit | CPF_BlueprintVisible)
     .Property("AttachedFeatures", &ThisClass::AttachedFeatures, CPF_Transient)
