@@ -216,7 +216,12 @@ void FRZ_ConsoleSuggestions::RefreshValues(APlayerController* Player, const FRZ_
         for (const URZ_ConsoleValueProvider* Provider : {FindProvider(Builder->ValueProvider.Get()), FindProvider(Builder->ExampleProvider.Get())})
         {
             if (!Provider) continue;
-            for (const FString& Value : Provider->Complete(Context)) ValueOptions.Add({Value, Value});
+            for (FRZ_ConsoleOption& Option : Provider->Complete(Context))
+            {
+                if (!Option.Provider) Option.Provider = Provider->GetClass();
+                if (Option.Label.IsEmpty()) Option.Label = Option.Value;
+                ValueOptions.Add(MoveTemp(Option));
+            }
         }
     }
     if (Argument->bNumeric) RZ_Console::RemoveDuplicateOptionValues(ValueOptions);
@@ -263,11 +268,9 @@ FRZ_ConsoleValueContext FRZ_ConsoleSuggestions::GetValueContext(APlayerControlle
 {
     const FRZ_ConsoleCommandLookup* Entry = ActiveCommand.IsEmpty() ? nullptr : FindEntry(ActiveCommand);
     if (!Entry) return FRZ_ConsoleValueContext();
-    FRZ_ConsoleValueContext Context;
-    Context.Player = Player;
     const int32 Position = Entry->Arguments.IndexOfByPredicate([&](const FRZ_ConsoleArgumentSpec& Spec) { return Spec.Name == ActiveArgument; });
-    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
-    if (Position != INDEX_NONE && Words.IsValidIndex(Position + 1)) Context.Input = Words[Position + 1].Text;
+    FRZ_ConsoleValueContext Context = RZ_Console::BuildValueContext(Player, *Entry, RZ_Console::Tokenize(Input), Position);
+    Context.Player = Player;
     return Context;
 }
 
