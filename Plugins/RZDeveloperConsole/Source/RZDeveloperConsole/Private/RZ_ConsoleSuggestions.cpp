@@ -167,15 +167,30 @@ void FRZ_ConsoleSuggestions::Update(APlayerController* Player, UWorld* World, co
         {
             ActiveArgument = FString::FromInt(WordIndex);
         }
-        const FString Key = Input.Left(TokenStart) + TEXT("|local");
+        // The providers' answer is kept for the line before the word (and the word itself for a
+        // provider that filters by it) until its refresh time runs out.
+        const URZ_ConsoleArgumentBuilder* Builder = Argument ? Argument->Builder.Get() : nullptr;
+        const URZ_ConsoleValueProvider* ValueSource = Builder ? FindProvider(Builder->ValueProvider.Get()) : nullptr;
+        const URZ_ConsoleValueProvider* ExampleSource = Builder ? FindProvider(Builder->ExampleProvider.Get()) : nullptr;
+        const bool bFilter = (ValueSource && ValueSource->bFilterByInput) || (ExampleSource && ExampleSource->bFilterByInput);
+        const FRZ_ConsoleValueContext Context = Entry ? RZ_Console::BuildValueContext(Player, *Entry, Words, ArgIndex) : FRZ_ConsoleValueContext();
+        const FString Key = Input.Left(TokenStart) + (bFilter ? TypedText : FString()) + (Context.bRemoteValues ? TEXT("|remote") : TEXT("|local"));
+        const URZ_ConsoleValueProvider* TimedSource = ValueSource ? ValueSource : ExampleSource;
+        const double Interval = TimedSource && TimedSource->RefreshSeconds.IsSet() ? TimedSource->RefreshSeconds.GetValue() : -1.0;
+        const double Now = FPlatformTime::Seconds();
+        const bool bFresh = Interval < 0.0 || (ValueRequestTime.IsSet() && Now - ValueRequestTime.GetValue() <= Interval);
         const bool bReuse = ValueRequestKey.IsSet() && ValueRequestKey->Equals(Key, ESearchCase::IgnoreCase) && ValueRequestPlayer.Get() == Player &&
-                            ValueRequestPawn.Get() == Player->GetPawn();
+                            ValueRequestPawn.Get() == Player->GetPawn() && bFresh;
         if (!bReuse)
         {
             ValueRequestKey = Key;
             ValueRequestPlayer = Player;
             ValueRequestPawn = Player->GetPawn();
-            RefreshValues(Player, Entry, Argument);
+            ValueRequestTime = Now;
+            FRZ_ConsoleValueContext Query = Context;
+            Query.Player = Player;
+            Query.Input = TypedText;
+            RefreshValues(Query, Entry, Argument);
         }
     }
 
@@ -196,9 +211,10 @@ void FRZ_ConsoleSuggestions::Update(APlayerController* Player, UWorld* World, co
     if (!Rows.IsEmpty()) Selected = 0;
 }
 
-void FRZ_ConsoleSuggestions::RefreshValues(APlayerController* Player, const FRZ_ConsoleCommandLookup* Entry, const FRZ_ConsoleArgumentSpec* Argument)
+void FRZ_ConsoleSuggestions::RefreshValues(const FRZ_ConsoleValueContext& Query, const FRZ_ConsoleCommandLookup* Entry, const FRZ_ConsoleArgumentSpec* Argument)
 {
     ValueOptions.Reset();
+    bProviderPending = false;
     if (!Argument) return;
     ValueOptions = Argument->Options;
     if (Argument->DefaultValue.IsSet())
@@ -212,10 +228,11 @@ void FRZ_ConsoleSuggestions::RefreshValues(APlayerController* Player, const FRZ_
     const URZ_ConsoleArgumentBuilder* Builder = Argument->Builder.Get();
     if (Entry && Builder)
     {
-        const FRZ_ConsoleValueContext Context{Player, TypedText};
+        const FRZ_ConsoleValueContext& Context = Query;
         for (const URZ_ConsoleValueProvider* Provider : {FindProvider(Builder->ValueProvider.Get()), FindProvider(Builder->ExampleProvider.Get())})
         {
             if (!Provider) continue;
+            bProviderPending |= Provider->IsPending(Context);
             for (FRZ_ConsoleOption& Option : Provider->Complete(Context))
             {
                 if (!Option.Provider) Option.Provider = Provider->GetClass();

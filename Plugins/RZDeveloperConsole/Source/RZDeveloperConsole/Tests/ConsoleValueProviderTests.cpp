@@ -11,6 +11,8 @@
 #include "RZ_ConsoleGroups.h"
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleResolution.h"
+#include "RZ_ConsoleSuggestions.h"
+#include "HAL/PlatformProcess.h"
 #include "ScriptHost.h"
 #include "GameWorldTestFixture.h"
 #include "UObject/Package.h"
@@ -61,6 +63,55 @@ public:
     }
 };
 IMPLEMENT_CLASS(UTwTimedProvider);
+
+// Counts how often it is asked; its answers stay until the line before the word changes.
+class UTwCountingProvider : public URZ_ConsoleValueProvider
+{
+    DECLARE_CLASS(UTwCountingProvider, URZ_ConsoleValueProvider)
+
+public:
+    UTwCountingProvider() { TypeId = TEXT("TwCounting"); }
+    TArray<FRZ_ConsoleOption> Complete_Implementation(const FRZ_ConsoleValueContext& Query) const override
+    {
+        ++Calls;
+        return {{TEXT("alpha"), FString()}};
+    }
+    bool IsPending(const FRZ_ConsoleValueContext& Query) const override { return bPending; }
+    mutable int32 Calls = 0;
+    bool bPending = false;
+};
+IMPLEMENT_CLASS(UTwCountingProvider);
+
+// Asked again at every change of the typed word.
+class UTwFilteringProvider : public UTwCountingProvider
+{
+    DECLARE_CLASS(UTwFilteringProvider, UTwCountingProvider)
+
+public:
+    UTwFilteringProvider()
+    {
+        TypeId = TEXT("TwFiltering");
+        bFilterByInput = true;
+    }
+};
+IMPLEMENT_CLASS(UTwFilteringProvider);
+
+class UTwProvidedCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwProvidedCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.Provided"))
+            ->Arg(TEXT("Thing"), URZ_ConsoleArgs::Custom(UTwCountingProvider::StaticClass()))
+            ->Arg(TEXT("Other"), URZ_ConsoleArgs::Custom(UTwFilteringProvider::StaticClass()))
+            ->Local()
+            ->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, const FString& Thing, const FString& Other) {}
+};
+IMPLEMENT_CLASS(UTwProvidedCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Thing", "Other"});
 
 namespace
 {
@@ -243,5 +294,80 @@ TEST(TwConsoleValueContext, TheContextCarriesTheTypedWordAndTheDependencysValue)
     EXPECT_EQ(Orphaned.Input, TEXT("c"));
     EXPECT_FALSE(Orphaned.DependencyValue.IsSet());
     EXPECT_FALSE(RZ_Console::BuildValueContext(nullptr, Lookup, RZ_Console::Tokenize(TEXT("tw.Test.Pick")), 0).DependencyValue.IsSet());
+}
+}
+
+namespace
+{
+class FTwSuggestionCacheTest : public FGameWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        FGameWorldTest::SetUp();
+        Registry = URZ_ConsoleRegistry::Install(
+            URZ_ConsoleRegistry::BuildFrom({UTwCountingProvider::StaticClass(), UTwFilteringProvider::StaticClass(), UTwProvidedCheat::StaticClass()}));
+        ASSERT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+        Counting = Cast<UTwCountingProvider>(Registry->FindProvider(UTwCountingProvider::StaticClass()));
+        Filtering = Cast<UTwFilteringProvider>(Registry->FindProvider(UTwFilteringProvider::StaticClass()));
+        ASSERT_NE(Counting, nullptr);
+        ASSERT_NE(Filtering, nullptr);
+        Player = World->SpawnActor<APlayerController>();
+        ASSERT_NE(Player, nullptr);
+    }
+    void TearDown() override
+    {
+        URZ_ConsoleRegistry::Reset();
+        FGameWorldTest::TearDown();
+    }
+    void Type(const TCHAR* Line) { Suggestions.Update(Player, World, Line, FCString::Strlen(Line), false); }
+
+    URZ_ConsoleRegistry* Registry = nullptr;
+    UTwCountingProvider* Counting = nullptr;
+    UTwFilteringProvider* Filtering = nullptr;
+    APlayerController* Player = nullptr;
+    FRZ_ConsoleSuggestions Suggestions;
+};
+
+// A provider is asked once for the line before the word and again when that changes; one that
+// filters by the typed word is asked at every change of it; forgetting the values asks again.
+TEST_F(FTwSuggestionCacheTest, ProvidersAreAskedWhenTheirAnswerCanHaveChanged)
+{
+    Type(TEXT("tw.Test.Provided a"));
+    Type(TEXT("tw.Test.Provided al"));
+    Type(TEXT("tw.Test.Provided alp"));
+    EXPECT_EQ(Counting->Calls, 1);
+    ASSERT_GE(Suggestions.GetSuggestionCount(), 1);
+    EXPECT_EQ(Suggestions.GetSuggestion(0).Value, TEXT("alpha"));
+    EXPECT_EQ(Suggestions.GetSuggestion(0).Label, TEXT("alpha"));
+    EXPECT_EQ(Suggestions.GetSuggestion(0).Provider.Get(), UTwCountingProvider::StaticClass());
+
+    Type(TEXT("tw.Test.Provided alpha b"));
+    Type(TEXT("tw.Test.Provided alpha be"));
+    Type(TEXT("tw.Test.Provided alpha be"));
+    EXPECT_EQ(Filtering->Calls, 2);
+    EXPECT_EQ(Counting->Calls, 1);
+
+    Suggestions.ForgetValues();
+    Type(TEXT("tw.Test.Provided al"));
+    EXPECT_EQ(Counting->Calls, 2);
+    EXPECT_FALSE(Suggestions.WasProviderPending());
+    Counting->bPending = true;
+    Suggestions.ForgetValues();
+    Type(TEXT("tw.Test.Provided al"));
+    EXPECT_TRUE(Suggestions.WasProviderPending());
+}
+
+// A refresh time lets the answer go once it has passed.
+TEST_F(FTwSuggestionCacheTest, AnAnswerIsAskedForAgainOnceItsRefreshTimeHasPassed)
+{
+    Counting->RefreshSeconds = 0.02f;
+    Type(TEXT("tw.Test.Provided a"));
+    Type(TEXT("tw.Test.Provided al"));
+    const int32 Early = Counting->Calls;
+    FPlatformProcess::Sleep(0.05f);
+    Type(TEXT("tw.Test.Provided alp"));
+    EXPECT_EQ(Counting->Calls, Early + 1);
+    EXPECT_GE(Early, 1);
 }
 }
