@@ -247,8 +247,9 @@ void FRZ_ConsoleSuggestions::RefreshValues(const FRZ_ConsoleValueContext& Query,
 
 void FRZ_ConsoleSuggestions::Rank(const FRZ_ConsoleArgumentSpec* Argument)
 {
-    // Exact, prefix and substring matches (every option's value status is unknown yet).
-    constexpr int32 NumBuckets = 3;
+    // By destination status, then resolution status (Resolved, Unknown, Missing), then exact, prefix
+    // and substring matches.
+    constexpr int32 NumBuckets = 27;
     TArray<int32> Buckets[NumBuckets];
     const TArray<FRZ_ConsoleOption>& Options = Listed();
     const bool bTypedRow = !Rows.IsEmpty() && !Rows[0].bIsOption;
@@ -265,7 +266,8 @@ void FRZ_ConsoleSuggestions::Rank(const FRZ_ConsoleArgumentSpec* Argument)
         if (!TypedText.IsEmpty() && !Option.Label.Contains(TypedText, ESearchCase::IgnoreCase) && !Option.Value.Contains(TypedText, ESearchCase::IgnoreCase)) continue;
         const bool bExact = Option.Value.Equals(TypedText, ESearchCase::IgnoreCase) || Option.Label.Equals(TypedText, ESearchCase::IgnoreCase);
         const bool bPrefix = Option.Value.StartsWith(TypedText, ESearchCase::IgnoreCase) || Option.Label.StartsWith(TypedText, ESearchCase::IgnoreCase);
-        Buckets[bExact ? 0 : bPrefix ? 1 : 2].Add(Index);
+        const int32 Tier = bExact ? 0 : bPrefix ? 1 : 2;
+        Buckets[9 * static_cast<int32>(Option.Destination) + 3 * static_cast<int32>(Option.Resolution) + Tier].Add(Index);
     }
     for (const TArray<int32>& Bucket : Buckets)
     {

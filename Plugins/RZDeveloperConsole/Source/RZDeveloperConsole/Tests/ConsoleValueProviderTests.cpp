@@ -96,6 +96,30 @@ public:
 };
 IMPLEMENT_CLASS(UTwFilteringProvider);
 
+// Offers options of every status.
+class UTwStatusProvider : public URZ_ConsoleValueProvider
+{
+    DECLARE_CLASS(UTwStatusProvider, URZ_ConsoleValueProvider)
+
+public:
+    UTwStatusProvider() { TypeId = TEXT("TwStatus"); }
+    TArray<FRZ_ConsoleOption> Complete_Implementation(const FRZ_ConsoleValueContext& Query) const override
+    {
+        const auto Make = [](const TCHAR* Value, ERZ_ConsoleValueStatus Resolution, ERZ_ConsoleValueStatus Destination) {
+            FRZ_ConsoleOption Option;
+            Option.Value = Value;
+            Option.Resolution = Resolution;
+            Option.Destination = Destination;
+            return Option;
+        };
+        using S = ERZ_ConsoleValueStatus;
+        return {Make(TEXT("a-unknown"), S::Unknown, S::Unknown), Make(TEXT("b-missing"), S::Missing, S::Unknown),
+                Make(TEXT("c-resolved"), S::Resolved, S::Unknown), Make(TEXT("d-nowhere"), S::Resolved, S::Missing),
+                Make(TEXT("e-there"), S::Missing, S::Resolved), Make(TEXT("resolved-late"), S::Resolved, S::Unknown)};
+    }
+};
+IMPLEMENT_CLASS(UTwStatusProvider);
+
 class UTwProvidedCheat : public URZ_ConsoleCheat
 {
     DECLARE_CLASS(UTwProvidedCheat, URZ_ConsoleCheat)
@@ -106,12 +130,13 @@ public:
         Command->Name(TEXT("tw.Test.Provided"))
             ->Arg(TEXT("Thing"), URZ_ConsoleArgs::Custom(UTwCountingProvider::StaticClass()))
             ->Arg(TEXT("Other"), URZ_ConsoleArgs::Custom(UTwFilteringProvider::StaticClass()))
+            ->Arg(TEXT("Status"), URZ_ConsoleArgs::Custom(UTwStatusProvider::StaticClass()))
             ->Local()
             ->ExecuteByName(TEXT("Run"));
     }
-    void Run(URZ_ConsoleExecution* Context, const FString& Thing, const FString& Other) {}
+    void Run(URZ_ConsoleExecution* Context, const FString& Thing, const FString& Other, const FString& Status) {}
 };
-IMPLEMENT_CLASS(UTwProvidedCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Thing", "Other"});
+IMPLEMENT_CLASS(UTwProvidedCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Thing", "Other", "Status"});
 
 namespace
 {
@@ -306,7 +331,8 @@ protected:
     {
         FGameWorldTest::SetUp();
         Registry = URZ_ConsoleRegistry::Install(
-            URZ_ConsoleRegistry::BuildFrom({UTwCountingProvider::StaticClass(), UTwFilteringProvider::StaticClass(), UTwProvidedCheat::StaticClass()}));
+            URZ_ConsoleRegistry::BuildFrom({UTwCountingProvider::StaticClass(), UTwFilteringProvider::StaticClass(), UTwStatusProvider::StaticClass(),
+                                            UTwProvidedCheat::StaticClass()}));
         ASSERT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
         Counting = Cast<UTwCountingProvider>(Registry->FindProvider(UTwCountingProvider::StaticClass()));
         Filtering = Cast<UTwFilteringProvider>(Registry->FindProvider(UTwFilteringProvider::StaticClass()));
@@ -369,5 +395,24 @@ TEST_F(FTwSuggestionCacheTest, AnAnswerIsAskedForAgainOnceItsRefreshTimeHasPasse
     Type(TEXT("tw.Test.Provided alp"));
     EXPECT_EQ(Counting->Calls, Early + 1);
     EXPECT_GE(Early, 1);
+}
+}
+
+namespace
+{
+// Values rank by where they lead (found, unknown, missing), then by whether they resolve, then by
+// how they match the typed word.
+TEST_F(FTwSuggestionCacheTest, ValuesRankByTheirStatusesBeforeTheirMatch)
+{
+    const auto Rows = [this] {
+        TArray<FString> Values;
+        for (int32 Row = 0; Row < Suggestions.GetSuggestionCount(); ++Row) Values.Add(Suggestions.GetSuggestion(Row).Value);
+        return Values;
+    };
+    Type(TEXT("tw.Test.Provided a b "));
+    EXPECT_EQ(Rows(), (TArray<FString>{TEXT("e-there"), TEXT("c-resolved"), TEXT("resolved-late"), TEXT("a-unknown"), TEXT("b-missing"), TEXT("d-nowhere")}));
+    // Among equal statuses the prefix match comes before the substring match.
+    Type(TEXT("tw.Test.Provided a b res"));
+    EXPECT_EQ(Rows(), (TArray<FString>{TEXT("resolved-late"), TEXT("c-resolved")}));
 }
 }
