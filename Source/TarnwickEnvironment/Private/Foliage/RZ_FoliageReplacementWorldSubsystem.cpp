@@ -7,6 +7,7 @@
 #include "Foliage/RZ_FoliageCells.h"
 #include "Foliage/RZ_FoliagePartitionActor.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "RZ_GridQueryManager.h"
 #include "RZ_GridQuerySubsystem.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
@@ -260,6 +261,33 @@ void URZ_FoliageReplacementWorldSubsystem::MarkAwaitingRestore(const FVector& Lo
     RestoreRegistry.AwaitingRestore.AddUnique(Location);
 }
 
+bool URZ_FoliageReplacementWorldSubsystem::HasInstanceAt(const URZ_InteractableFoliageStaticMeshComponent& Component, const FVector& Location) const
+{
+    auto StandsThere = [&Component, &Location](int32 Index) {
+        FTransform Existing;
+        return Component.GetInstanceTransform(Index, Existing, true) && RZFoliageCells::SameQuantizedLocation(Existing.GetTranslation(), Location);
+    };
+    // A component in the grid is asked around the location only, so that restoring costs the same in
+    // a small component as in a large one.
+    const URZ_GridQueryManager* Manager = Component.GetGridQueryManager();
+    URZ_GridQuerySubsystem* Grids = URZ_GridQuerySubsystem::Get(GetWorld());
+    if (IsUsable(Manager) && IsUsable(Grids))
+    {
+        const FVector Quantized = RZFoliageCells::QuantizeLocation(Location);
+        const FVector Extent(ApplySearchExtent);
+        TArray<FRZ_GridQueryItem> Items;
+        Grids->QueryByTag(FBox(Quantized - Extent, Quantized + Extent), Items, Manager->GetGridTag(), -1.0f, false);
+        return std::any_of(Items.begin(), Items.end(), [&](const FRZ_GridQueryItem& Item) {
+            return Item.ManagerID == Manager->GetManagerID() && StandsThere(Item.InstanceIndex);
+        });
+    }
+    for (int32 Index = 0; Index < Component.GetInstanceCount(); ++Index)
+    {
+        if (StandsThere(Index)) return true;
+    }
+    return false;
+}
+
 bool URZ_FoliageReplacementWorldSubsystem::RestoreInstance(const FTransform& Transform, const TSoftObjectPtr<UStaticMesh>& Mesh)
 {
     const FVector Location = Transform.GetTranslation();
@@ -276,14 +304,7 @@ bool URZ_FoliageReplacementWorldSubsystem::RestoreInstance(const FTransform& Tra
         UE_LOG(LogTWLandscape, Warning, TEXT("RestoreInstance: no registered component for this cell/mesh."));
         return false;
     }
-    for (int32 Index = 0; Index < Component->GetInstanceCount(); ++Index)
-    {
-        FTransform Existing;
-        if (Component->GetInstanceTransform(Index, Existing, true) && RZFoliageCells::SameQuantizedLocation(Existing.GetTranslation(), Location))
-        {
-            return true;
-        }
-    }
+    if (HasInstanceAt(*Component, Location)) return true;
     bIsRestoring = true;
     Component->AddInstance(Transform, true);
     bIsRestoring = false;

@@ -150,6 +150,8 @@ private:
     void AddToKey(const FRZ_FoliageCellMeshKey& Key, URZ_InteractableFoliageStaticMeshComponent* Component);
     void RetryAwaitingRestores(const TArray<FRZ_FoliageCellMeshKey>& Keys);
     void MarkAwaitingRestore(const FVector& Location);
+    // Whether an instance of the component stands at the quantized location.
+    bool HasInstanceAt(const URZ_InteractableFoliageStaticMeshComponent& Component, const FVector& Location) const;
 
     TMap<FSoftObjectPath, TSet<FVector>> PendingRemovals;
     FRZ_FoliageRestoreRegistry RestoreRegistry;
