@@ -70,6 +70,13 @@ struct FFoliageWorld
         }
         Replacement = URZ_FoliageReplacementWorldSubsystem::Get(World);
     }
+    // Every instance standing, whichever component of its cell holds it (a restore goes to any).
+    int32 CountInstances() const
+    {
+        int32 Count = 0;
+        for (const URZ_InteractableFoliageStaticMeshComponent* Foliage : Components) Count += Foliage->GetInstanceCount();
+        return Count;
+    }
     ~FFoliageWorld()
     {
         World->DestroyWorld(false);
@@ -187,7 +194,7 @@ void BM_FoliageRemoveInBounds(benchmark::State& State)
             Watch.Stop();
             Plain.PutBack(Plain.Removed);
         });
-    if (Engine.Components[3]->GetInstanceCount() != PerComponent) State.SkipWithError("the engine did not put every instance back");
+    if (Engine.CountInstances() != NumComponents * PerComponent) State.SkipWithError("the engine did not put every instance back");
     State.counters["removed"] = static_cast<double>(Inside.Num());
 }
 BENCHMARK(BM_FoliageRemoveInBounds)->Arg(16)->Arg(256)->Arg(4096)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -232,8 +239,7 @@ void BM_FoliageRestoresDueInOneFrame(benchmark::State& State)
             Plain.ProcessDue(PlainNow);
             Watch.Stop();
         });
-    const int32 Standing = Engine.Components[0]->GetInstanceCount();
-    if (Standing != PerComponent - WaitingPerComponent) State.SkipWithError("the engine did not restore every due instance in the frame");
+    if (Engine.CountInstances() != NumComponents * (PerComponent - WaitingPerComponent)) State.SkipWithError("the engine did not restore every due instance in the frame");
     State.counters["waiting"] = static_cast<double>(State.range(0));
 }
 BENCHMARK(BM_FoliageRestoresDueInOneFrame)->Arg(0)->Arg(90000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
