@@ -17,6 +17,7 @@ namespace
 {
 const FScriptReachEntry FoliageComponentReach[] = {
     {"URZ_InteractableFoliageStaticMeshComponent", "float F = Self.GetCustomDataValue(1, 2); int32 N = Self.GetNumCustomDataFloats();"},
+    {"AActor", "URZ_FoliageReplacementWorldSubsystem@ R = RZ_FoliageReplacementWorldSubsystem::Get(); bool B = IsValid(R);"},
 };
 
 // One grid entry of a component: its index and box.

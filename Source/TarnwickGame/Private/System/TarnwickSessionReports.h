@@ -65,6 +65,9 @@ FString PlayersLine(UWorld* World);
 // "Population: N records, M actors around players": the proximity spawning records of the world and
 // how many of them have their actor spawned.
 FString PopulationLine(UWorld* World);
+// "Interactable foliage: N instances in C components, R replaced": the interactable foliage
+// instances standing in the world, and the records of the foliage replacement.
+FString InteractableFoliageLine(UWorld* World);
 void PrintPlayers(UWorld* World);
 // Where this machine sees the other players' characters.
 void PrintOtherPlayers(UWorld* World);
