@@ -155,7 +155,20 @@ TArray<int32> URZ_InteractableFoliageStaticMeshComponent::AddInstances(const TAr
     const int32 First = GetInstanceCount();
     TArray<int32> Added = Super::AddInstances(InstanceTransforms, bShouldReturnIndices, bWorldSpace, bUpdateNavigation);
     EnterInstancesFrom(First);
+    RegisterCellsOf(InstanceTransforms, bWorldSpace);
     return Added;
+}
+
+void URZ_InteractableFoliageStaticMeshComponent::RegisterCellsOf(const TArray<FTransform>& InstanceTransforms, bool bWorldSpace)
+{
+    if (!bRegisteredForReplacement) return;
+    URZ_FoliageReplacementWorldSubsystem* Replacement = GetUsableReplacement();
+    if (!Replacement) return;
+    const FTransform ComponentTransform = GetComponentTransform();
+    for (const FTransform& Given : InstanceTransforms)
+    {
+        Replacement->RegisterComponentAt(this, bWorldSpace ? Given.GetTranslation() : ComponentTransform.TransformPosition(Given.GetTranslation()));
+    }
 }
 
 TArray<int32> URZ_InteractableFoliageStaticMeshComponent::AddInstances(const TArray<FTransform>& InstanceTransforms, bool bShouldReturnIndices,
@@ -187,6 +200,8 @@ TArray<int32> URZ_InteractableFoliageStaticMeshComponent::AddInstances(const TAr
     const int32 First = GetInstanceCount();
     TArray<int32> Added = Super::AddInstances(Kept, bShouldReturnIndices, CustomData, bWorldSpace, bUpdateNavigation);
     EnterInstancesFrom(First);
+    // The dropped ones count too: their cells' restores must find this component.
+    RegisterCellsOf(InstanceTransforms, bWorldSpace);
     return Added;
 }
 

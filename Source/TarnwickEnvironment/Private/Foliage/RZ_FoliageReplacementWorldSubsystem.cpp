@@ -388,6 +388,17 @@ void URZ_FoliageReplacementWorldSubsystem::RegisterComponentForReplacement(URZ_I
     RetryAwaitingRestores(Keys);
 }
 
+void URZ_FoliageReplacementWorldSubsystem::RegisterComponentAt(URZ_InteractableFoliageStaticMeshComponent* Component, const FVector& Location)
+{
+    if (!IsUsableComponent(Component)) return;
+    const TArray<FRZ_FoliageCellMeshKey>* Current = CellKeysByComponent.Find(Component);
+    if (!Current) return;
+    const FRZ_FoliageCellMeshKey Key = MakeKey(RZFoliageCells::CellOf(Location), Component->GetStaticMesh());
+    if (Current->Contains(Key)) return;
+    AddToKey(Key, Component);
+    RetryAwaitingRestores({Key});
+}
+
 void URZ_FoliageReplacementWorldSubsystem::RetryAwaitingRestores(const TArray<FRZ_FoliageCellMeshKey>& Keys)
 {
     if (!HasAuthority() || RestoreRegistry.AwaitingRestore.IsEmpty()) return;

@@ -71,6 +71,9 @@ private:
     void EnterInstancesFrom(int32 FirstIndex);
     // Moves every grid entry to the box of its instance where the component stands now.
     void ReenterInstances();
+    // Once registered for replacement, the component is found under the cell of every transform of a
+    // batch, kept or dropped.
+    void RegisterCellsOf(const TArray<FTransform>& InstanceTransforms, bool bWorldSpace);
     FBox InstanceBox(int32 InstanceIndex) const;
     bool HasUsableGrid() const;
     class URZ_FoliageReplacementWorldSubsystem* GetUsableReplacement() const;

@@ -300,3 +300,31 @@ TEST_F(FInteractableFoliage, ABodyFillsItsOwnSlotAndFollowsItsInstance)
     EXPECT_EQ(Bushes->GetInstanceBody(1), Fourth);
     EXPECT_EQ(Bushes->GetInstanceBody(3), nullptr);
 }
+
+TEST_F(FInteractableFoliage, ABatchMakesTheComponentFoundInTheCellsOfItsTransforms)
+{
+    // A record two cells east, whose foliage has gone.
+    const FVector Far(21000, 0, 0);
+    URZ_InteractableFoliageStaticMeshComponent* Old = Foliage(FVector::ZeroVector, {Far});
+    Replacement()->RegisterRemovedInstance(Old, 0, 0.0f);
+    Old->DestroyComponent();
+
+    // Foliage at the origin that registered before it had anything out there: its batch drops the
+    // removed transform, yet the record's restore finds it.
+    URZ_InteractableFoliageStaticMeshComponent* Bushes = Foliage(FVector::ZeroVector, {FVector(10, 0, 0)});
+    ASSERT_EQ(Replacement()->FindRegisteredComponent(Far, Grass), nullptr);
+    FInstancedStaticMeshCustomDataBlock NoFloats;
+    EXPECT_TRUE(Bushes->AddInstances({FTransform(Far)}, true, NoFloats, true, false).IsEmpty());
+    EXPECT_EQ(Replacement()->FindRegisteredComponent(Far, Grass), Bushes);
+    Replacement()->RegisterRestoredInstance(Far);
+    EXPECT_TRUE(HasInstanceAt(*Bushes, Far));
+
+    // A kept instance in a further cell: removed and restored there.
+    const FVector Further(-31000, 12000, 0);
+    Bushes->AddInstances({FTransform(Further)}, false, true, false);
+    Replacement()->RegisterRemovedInstance(Bushes, IndexAt(*Bushes, Further), 0.0f);
+    ASSERT_FALSE(HasInstanceAt(*Bushes, Further));
+    Replacement()->RegisterRestoredInstance(Further);
+    EXPECT_TRUE(HasInstanceAt(*Bushes, Further));
+    ExpectEntriesOnInstances(*Bushes);
+}
