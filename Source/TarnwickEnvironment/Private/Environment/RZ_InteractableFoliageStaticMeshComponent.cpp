@@ -225,6 +225,17 @@ bool URZ_InteractableFoliageStaticMeshComponent::RemoveInstance(int32 InstanceIn
     return true;
 }
 
+void URZ_InteractableFoliageStaticMeshComponent::ClearInstances()
+{
+    if (HasUsableGrid())
+    {
+        for (int32 Index = 0; Index < EnteredBoxes.Num(); ++Index) GridQueryManager->RemoveInstance(EnteredBoxes[Index], Index);
+    }
+    EnteredBoxes.Reset();
+    InstanceBodies.Reset();
+    Super::ClearInstances();
+}
+
 void URZ_InteractableFoliageStaticMeshComponent::EnsureCustomDataSlots(int32 Count)
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_InteractableFoliageStaticMeshComponent::EnsureCustomDataSlots");

@@ -38,6 +38,8 @@ public:
     // The last instance moves into the freed index; its grid entry and body move with it. False (and
     // nothing changed) for an index that names no instance.
     bool RemoveInstance(int32 InstanceIndex) override;
+    // Takes every instance's grid entry and body with it.
+    void ClearInstances() override;
 
     // Widens every instance's custom data to Count floats, keeping the values it had and adding zeros.
     // Nothing changes when it already has as many, when procedural generation made the component, or

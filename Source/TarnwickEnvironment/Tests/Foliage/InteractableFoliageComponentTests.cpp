@@ -151,6 +151,20 @@ TEST_F(FInteractableFoliage, RemovingMovesTheLastEntryIntoTheFreedIndex)
     ExpectEntriesOnInstances(*Bushes);
 }
 
+TEST_F(FInteractableFoliage, ClearingTakesEveryEntryAndAddingAgainEntersEachOnce)
+{
+    // As the streaming of generated foliage hides and shows it.
+    const TArray<FVector> Three = {FVector(0, 0, 0), FVector(100, 0, 0), FVector(200, 0, 0)};
+    URZ_InteractableFoliageStaticMeshComponent* Bushes = Foliage(FVector::ZeroVector, Three);
+    Bushes->InitInstanceBody(1);
+    Bushes->ClearInstances();
+    EXPECT_TRUE(Entries(*Bushes).IsEmpty());
+    EXPECT_EQ(Bushes->GetInstanceBody(1), nullptr);
+    for (const FVector& Location : Three) Bushes->AddInstance(FTransform(Location), true);
+    ExpectEntriesOnInstances(*Bushes);
+    EXPECT_EQ(Entries(*Bushes).Num(), 3);
+}
+
 TEST_F(FInteractableFoliage, EntriesFollowTheComponentWhenItMoves)
 {
     URZ_InteractableFoliageStaticMeshComponent* Bushes = Foliage(FVector::ZeroVector, {FVector(100, 0, 0), FVector(0, 300, 0)});

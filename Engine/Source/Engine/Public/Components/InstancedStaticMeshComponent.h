@@ -34,7 +34,7 @@ public:
     // bSupportRemoveAtSwap, the last instance moves into the freed index.
     virtual bool RemoveInstance(int32 InstanceIndex);
     bool bSupportRemoveAtSwap = false;
-    void ClearInstances()
+    virtual void ClearInstances()
     {
         Instances.Reset();
         PerInstanceSMCustomData.Reset();
