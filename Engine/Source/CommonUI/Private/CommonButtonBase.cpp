@@ -42,3 +42,23 @@ TSubclassOf<UCommonTextStyle> UCommonButtonBase::GetCurrentTextStyleClass() cons
     if (bSelected) return bHovered ? ButtonStyle->SelectedHoveredTextStyle : ButtonStyle->SelectedTextStyle;
     return bHovered ? ButtonStyle->NormalHoveredTextStyle : ButtonStyle->NormalTextStyle;
 }
+
+void UCommonButtonBase::SetTriggeringInputAction(const FDataTableRowHandle& InInputAction)
+{
+    if (TriggeringInputAction == InInputAction) return;
+    TriggeringInputAction = InInputAction;
+    UpdateInputActionWidget();
+}
+
+FText UCommonButtonBase::GetInputActionDisplayText() const
+{
+    const FCommonInputActionDataBase* Row = TriggeringInputAction.GetRow<FCommonInputActionDataBase>();
+    return Row ? Row->DisplayName : FText::GetEmpty();
+}
+
+void UCommonButtonBase::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    UCommonButtonBase* This = static_cast<UCommonButtonBase*>(InThis);
+    Collector.AddReferencedObject(This->TriggeringInputAction.DataTable, This);
+    Super::AddReferencedObjects(InThis, Collector);
+}

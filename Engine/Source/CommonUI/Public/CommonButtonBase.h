@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommonInputSettings.h"
 #include "CommonTextBlock.h"
 #include "CommonUserWidget.h"
 #include "CoreMinimal.h"
@@ -55,14 +56,25 @@ public:
     // style.
     TSubclassOf<UCommonTextStyle> GetCurrentTextStyleClass() const;
 
+    // The input action whose key presses the button; the button's action widget shows it.
+    void SetTriggeringInputAction(const FDataTableRowHandle& InInputAction);
+    const FDataTableRowHandle& GetTriggeringInputAction() const { return TriggeringInputAction; }
+    // The display name of the triggering action's row; empty without an action or row.
+    FText GetInputActionDisplayText() const;
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
 protected:
     virtual void NativeOnSelected(bool bBroadcast) {}
     virtual void NativeOnDeselected(bool bBroadcast) {}
     virtual void NativeOnHovered() {}
     virtual void NativeOnUnhovered() {}
+    // The action widget took a new input action.
+    virtual void UpdateInputActionWidget() {}
 
     TSubclassOf<UCommonButtonStyle> Style;
     FCommonButtonClicked OnClickedEvent;
+    FDataTableRowHandle TriggeringInputAction;
     bool bSelected = false;
     bool bHovered = false;
 };

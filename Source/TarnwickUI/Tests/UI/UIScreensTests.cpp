@@ -9,6 +9,7 @@
 #include "UI/RZ_GameSettingRegistry.h"
 #include "UI/RZ_GameSettingScreen.h"
 #include "UI/RZ_UIComponentBase.h"
+#include "UI/TarnwickButtonBase.h"
 #include "UI/TarnwickConfirmationScreen.h"
 #include "UI/TarnwickUIActionRouter.h"
 #include "UI/TarnwickUIMessaging.h"
@@ -103,12 +104,14 @@ struct FTwConfirmationScreen
     {
         Screen = NewObject<UTarnwickConfirmationScreen>(GetTransientPackage());
         Screen->ButtonsEntryBox = NewObject<UDynamicEntryBox>(Screen);
-        Screen->ButtonsEntryBox->EntryWidgetClass = UCommonButtonBase::StaticClass();
-        Button = Screen->ButtonsEntryBox->CreateEntry<UCommonButtonBase>();
-        Button->OnClicked().AddLambda([this] { ++Clicks; });
+        Screen->ButtonsEntryBox->EntryWidgetClass = UTarnwickButtonBase::StaticClass();
+        UCommonGameDialogDescriptor* Descriptor = NewObject<UCommonGameDialogDescriptor>(Screen);
+        Descriptor->ButtonActions.Add(FConfirmationDialogAction{ECommonMessagingResult::Confirmed, FText(), false});
         FCommonMessagingResultDelegate Callback;
         if (bWithCallback) Callback.BindLambda([this](ECommonMessagingResult Result) { Answers.Add(Result); });
-        Screen->SetupDialog(NewObject<UCommonGameDialogDescriptor>(Screen), Callback);
+        Screen->SetupDialog(Descriptor, Callback);
+        Button = Screen->ButtonsEntryBox->GetNumEntries() == 1 ? Cast<UCommonButtonBase>(Screen->ButtonsEntryBox->GetAllEntries()[0].Get()) : nullptr;
+        if (Button) Button->OnClicked().AddLambda([this] { ++Clicks; });
         Screen->ActivateWidget();
     }
 };
@@ -116,6 +119,7 @@ struct FTwConfirmationScreen
 TEST(TarnwickConfirmationScreen, ClosingLetsTheButtonsGoAndAnswersTheCaller)
 {
     FTwConfirmationScreen Dialog(true);
+    ASSERT_NE(Dialog.Button, nullptr);
     Dialog.Screen->CloseWithResult(ECommonMessagingResult::Declined, true);
 
     EXPECT_FALSE(Dialog.Screen->IsActivated());
@@ -129,13 +133,15 @@ TEST(TarnwickConfirmationScreen, ClosingLetsTheButtonsGoAndAnswersTheCaller)
 TEST(TarnwickConfirmationScreen, AnAnswerThatKeepsTheDialogUpOnlyRunsTheCallback)
 {
     FTwConfirmationScreen Dialog(true);
+    ASSERT_NE(Dialog.Button, nullptr);
     Dialog.Screen->CloseWithResult(ECommonMessagingResult::Confirmed, false);
 
     EXPECT_TRUE(Dialog.Screen->IsActivated());
     EXPECT_EQ(Dialog.Screen->ButtonsEntryBox->GetNumEntries(), 1);
-    Dialog.Button->HandleButtonClicked();
-    EXPECT_EQ(Dialog.Clicks, 1);
     EXPECT_EQ(Dialog.Answers, (TArray<ECommonMessagingResult>{ECommonMessagingResult::Confirmed}));
+    Dialog.Button->HandleButtonClicked();
+    EXPECT_EQ(Dialog.Clicks, 1) << "the button stays wired";
+    EXPECT_EQ(Dialog.Answers, (TArray<ECommonMessagingResult>{ECommonMessagingResult::Confirmed, ECommonMessagingResult::Confirmed}));
 }
 
 TEST(TarnwickConfirmationScreen, ClosesWithoutACallbackOrAButtonBox)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "CommonButtonBase.h"
+#include "CoreMinimal.h"
+
+// The base of the game's buttons. The content shows the text and style the button hands it: its
+// own text, or the name of its input action when told to (or when it has no text of its own).
+class UTarnwickButtonBase : public UCommonButtonBase
+{
+    DECLARE_CLASS(UTarnwickButtonBase, UCommonButtonBase)
+
+public:
+    UTarnwickButtonBase() = default;
+
+    // An empty text lets the input action's name show; any other text shows itself.
+    void SetButtonText(const FText& InText);
+
+    // The content refreshes the button's look (script event).
+    void UpdateButtonStyle();
+    // The content shows InText on the button (script event).
+    void UpdateButtonText(const FText& InText);
+    virtual void UpdateButtonStyle_Implementation() {}
+    virtual void UpdateButtonText_Implementation(const FText& InText) {}
+
+    void NativePreConstruct() override;
+
+    bool Override_ButtonText = false;
+    FText ButtonText;
+
+protected:
+    void UpdateInputActionWidget() override;
+
+private:
+    // Hands the content the input action's name or ButtonText.
+    void RefreshButtonText();
+};
