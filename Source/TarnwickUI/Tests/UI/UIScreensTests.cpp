@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 class UTwUIScreensTestDialog : public UCommonGameDialog
@@ -37,8 +38,12 @@ class UTwUIScreensTestComponent : public URZ_UIComponentBase
 
 public:
     UTwUIScreensTestComponent() = default;
+    void BP_OnInitialized_Implementation() override { Events.push_back("initialized"); }
     void BP_OnPreConstruct_Implementation(bool bIsDesignTime) override { Flags.push_back(bIsDesignTime); }
+    void BP_OnConstruct_Implementation() override { Events.push_back("construct"); }
+    void BP_OnDestruct_Implementation() override { Events.push_back("destruct"); }
     std::vector<bool> Flags;
+    std::vector<std::string> Events;
 };
 IMPLEMENT_CLASS(UTwUIScreensTestComponent);
 
@@ -194,6 +199,34 @@ TEST(RZ_UIComponentBase, PreConstructRaisesTheScriptEventWithTheFlag)
     EXPECT_EQ(Visibility->Flags, (std::vector<bool>{true, false}));
     EXPECT_EQ(Base->GetOwner(), Owner);
     EXPECT_EQ(Visibility->Visibility, ESlateVisibility::SelfHitTestInvisible);
+}
+
+TEST(RZ_UIComponentBase, EachLifecycleHookRaisesItsScriptEvent)
+{
+    UWidget* Owner = NewObject<UWidget>(GetTransientPackage());
+    UTwUIScreensTestComponent* Component = NewObject<UTwUIScreensTestComponent>(Owner);
+    Component->Initialize();
+    Component->Construct();
+    Component->Destruct();
+    EXPECT_EQ(Component->Events, (std::vector<std::string>{"initialized", "construct", "destruct"}));
+    EXPECT_EQ(Component->GetOwningWidget(), Owner);
+}
+
+TEST(RZ_WidgetVisibilityComponent, ShownForTheThreeVisibleKindsOnly)
+{
+    URZ_WidgetVisibilityComponent* Component = NewObject<URZ_WidgetVisibilityComponent>(NewObject<UWidget>(GetTransientPackage()));
+    EXPECT_TRUE(Component->IsVisible()) << "self-hit-test-invisible by default";
+    const std::pair<ESlateVisibility, bool> Cases[] = {{ESlateVisibility::Visible, true},
+                                                       {ESlateVisibility::HitTestInvisible, true},
+                                                       {ESlateVisibility::SelfHitTestInvisible, true},
+                                                       {ESlateVisibility::Collapsed, false},
+                                                       {ESlateVisibility::Hidden, false}};
+    for (const auto& [Visibility, bShown] : Cases)
+    {
+        Component->SetVisibility(Visibility);
+        EXPECT_EQ(Component->GetVisibility(), Visibility);
+        EXPECT_EQ(Component->IsVisible(), bShown) << static_cast<int>(Visibility);
+    }
 }
 
 // ---- Action router: a pending restore ends with the router.
