@@ -4,6 +4,8 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UTarnwickButtonBase)
+    .Implements<URZ_TabButtonInterface, IRZ_TabButtonInterface>()
+    .Event("SetTabLabelInfo", &ThisClass::SetTabLabelInfo_Implementation, FUNC_BlueprintEvent, {"TabDescriptor"})
     .Property("Override_ButtonText", &ThisClass::Override_ButtonText, CPF_Edit | CPF_BlueprintVisible)
     .Property("ButtonText", &ThisClass::ButtonText, CPF_Edit | CPF_BlueprintVisible)
     .Function("SetButtonText", &ThisClass::SetButtonText, FUNC_BlueprintCallable, {"InText"})
@@ -32,6 +34,13 @@ void UTarnwickButtonBase::NativePreConstruct()
     Super::NativePreConstruct();
     UpdateButtonStyle();
     RefreshButtonText();
+}
+
+void UTarnwickButtonBase::SetTabLabelInfo_Implementation(const FRZ_TabDescriptor& TabDescriptor)
+{
+    Override_ButtonText = true;
+    ButtonText = TabDescriptor.TabText;
+    UpdateButtonText(TabDescriptor.TabText);
 }
 
 void UTarnwickButtonBase::UpdateInputActionWidget()

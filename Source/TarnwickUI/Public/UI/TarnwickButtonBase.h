@@ -2,10 +2,12 @@
 
 #include "CommonButtonBase.h"
 #include "CoreMinimal.h"
+#include "UI/RZ_TabListWidgetBase.h"
 
 // The base of the game's buttons. The content shows the text and style the button hands it: its
-// own text, or the name of its input action when told to (or when it has no text of its own).
-class UTarnwickButtonBase : public UCommonButtonBase
+// own text, or the name of its input action when told to (or when it has no text of its own). As a
+// tab button it shows its tab's label.
+class UTarnwickButtonBase : public UCommonButtonBase, public IRZ_TabButtonInterface
 {
     DECLARE_CLASS(UTarnwickButtonBase, UCommonButtonBase)
 
@@ -23,6 +25,9 @@ public:
     virtual void UpdateButtonText_Implementation(const FText& InText) {}
 
     void NativePreConstruct() override;
+
+    // Takes the tab's label as the button's own text and shows it.
+    void SetTabLabelInfo_Implementation(const FRZ_TabDescriptor& TabDescriptor) override;
 
     bool Override_ButtonText = false;
     FText ButtonText;

@@ -1,0 +1,175 @@
+// The game's tab list: pre-registered and dynamic tabs, their buttons and labels, the visible and
+// active tab queries; and the button group.
+
+#include "CommonUserWidget.h"
+#include "UI/RZ_ButtonGroup.h"
+#include "UI/RZ_TabListWidgetBase.h"
+#include "UI/TarnwickButtonBase.h"
+#include "UObject/Package.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+// A tab button whose content remembers the text it shows.
+class UTwTabListTestButton : public UTarnwickButtonBase
+{
+    DECLARE_CLASS(UTwTabListTestButton, UTarnwickButtonBase)
+
+public:
+    UTwTabListTestButton() = default;
+    void UpdateButtonText_Implementation(const FText& InText) override { Shown = InText.ToString(); }
+    FString Shown;
+};
+IMPLEMENT_CLASS(UTwTabListTestButton);
+
+class UTwTabListTestContent : public UCommonUserWidget
+{
+    DECLARE_CLASS(UTwTabListTestContent, UCommonUserWidget)
+
+public:
+    UTwTabListTestContent() = default;
+};
+IMPLEMENT_CLASS(UTwTabListTestContent);
+
+// The content's tab list: it remembers the tabs it was asked to set up, in order.
+class UTwTabListTestList : public URZ_TabListWidgetBase
+{
+    DECLARE_CLASS(UTwTabListTestList, URZ_TabListWidgetBase)
+
+public:
+    UTwTabListTestList() = default;
+    void K2_SetupTab_Implementation(FName TabId, UCommonButtonBase* TabButton) override { SetUp.Add(TabId); }
+    TArray<FName> SetUp;
+};
+IMPLEMENT_CLASS(UTwTabListTestList);
+
+namespace
+{
+FRZ_TabDescriptor Tab(const TCHAR* Id, bool bHidden = false, bool bContent = true)
+{
+    FRZ_TabDescriptor Made;
+    Made.TabId = FName(Id);
+    Made.TabText = FText::FromString(FString(Id) + TEXT(" tab"));
+    Made.bHidden = bHidden;
+    Made.TabButtonType = UTwTabListTestButton::StaticClass();
+    if (bContent) Made.TabContentType = UTwTabListTestContent::StaticClass();
+    return Made;
+}
+
+FString ShownOn(const URZ_TabListWidgetBase& List, const TCHAR* Id)
+{
+    const UTwTabListTestButton* Button = Cast<UTwTabListTestButton>(List.GetTabButtonBaseByID(FName(Id)));
+    return Button ? Button->Shown : TEXT("<no button>");
+}
+}
+
+TEST(TabListWidget, ConstructionMakesThePreregisteredTabsThatAreNotHidden)
+{
+    UTwTabListTestList* List = NewObject<UTwTabListTestList>(GetTransientPackage());
+    List->PreregisteredTabInfoArray = {Tab(TEXT("Video")), Tab(TEXT("Secret"), true), Tab(TEXT("Audio"), false, false)};
+    TArray<FName> Created;
+    List->OnTabContentCreatedNative.AddLambda([&](FName TabId, UCommonUserWidget* Widget) {
+        EXPECT_NE(Widget, nullptr);
+        Created.Add(TabId);
+    });
+    List->NativeConstruct();
+
+    EXPECT_EQ(List->RegisteredTabIds, (TArray<FName>{FName("Video"), FName("Audio")}));
+    EXPECT_EQ(Created, (TArray<FName>{FName("Video")})) << "content only where a content class is given";
+    EXPECT_EQ(List->SetUp, (TArray<FName>{FName("Video"), FName("Audio")}));
+    EXPECT_EQ(ShownOn(*List, TEXT("Video")), TEXT("Video tab")) << "the button takes its tab's label";
+    EXPECT_EQ(ShownOn(*List, TEXT("Secret")), TEXT("<no button>"));
+    ASSERT_NE(List->FindRegisteredTab(FName("Video")), nullptr);
+    EXPECT_EQ(List->FindRegisteredTab(FName("Video"))->ContentWidget, List->PreregisteredTabInfoArray[0].CreatedTabContentWidget);
+
+    // Hiding takes effect only when the tabs are set up again; a second set-up keeps what exists.
+    List->SetTabHiddenState(FName("Secret"), false);
+    EXPECT_EQ(List->GetTabCount(), 2);
+    UCommonUserWidget* VideoContent = List->PreregisteredTabInfoArray[0].CreatedTabContentWidget;
+    List->NativeConstruct();
+    EXPECT_EQ(List->RegisteredTabIds, (TArray<FName>{FName("Video"), FName("Audio"), FName("Secret")}));
+    EXPECT_EQ(List->PreregisteredTabInfoArray[0].CreatedTabContentWidget, VideoContent);
+    EXPECT_EQ(Created.Num(), 2);
+
+    List->NativeDestruct();
+    EXPECT_EQ(List->PreregisteredTabInfoArray[0].CreatedTabContentWidget, nullptr);
+}
+
+TEST(TabListWidget, DynamicTabsAreLabelledFromTheirDescriptorAndHiddenOnesRegisterNothing)
+{
+    UTwTabListTestList* List = NewObject<UTwTabListTestList>(GetTransientPackage());
+    EXPECT_TRUE(List->RegisterDynamicTab(Tab(TEXT("Hidden"), true)));
+    EXPECT_EQ(List->GetTabCount(), 0);
+    EXPECT_TRUE(List->PendingTabLabelInfoMap.IsEmpty());
+
+    ASSERT_TRUE(List->RegisterTab(FName("First"), UTwTabListTestButton::StaticClass(), nullptr));
+    FRZ_TabDescriptor Map = Tab(TEXT("Map"));
+    Map.CreatedTabContentWidget = NewObject<UTwTabListTestContent>(List);
+    EXPECT_TRUE(List->RegisterDynamicTab(Map));
+    const FRZ_RegisteredTab* Registered = List->FindRegisteredTab(Map.TabId);
+    ASSERT_NE(Registered, nullptr);
+    EXPECT_EQ(Registered->TabIndex, 1) << "dynamic tabs are appended";
+    EXPECT_EQ(Registered->ContentWidget, Map.CreatedTabContentWidget);
+    EXPECT_EQ(ShownOn(*List, TEXT("Map")), TEXT("Map tab"));
+    EXPECT_EQ(ShownOn(*List, TEXT("First")), TEXT("")) << "a tab without a descriptor gets no label";
+    EXPECT_TRUE(List->PendingTabLabelInfoMap.IsEmpty()) << "the descriptor is let go once the button has it";
+    EXPECT_EQ(List->SetUp, (TArray<FName>{FName("First"), FName("Map")}));
+
+    EXPECT_FALSE(List->RegisterDynamicTab(Map)) << "an id already registered";
+    FRZ_TabDescriptor NoButton = Tab(TEXT("NoButton"));
+    NoButton.TabButtonType = nullptr;
+    EXPECT_FALSE(List->RegisterDynamicTab(NoButton));
+    EXPECT_EQ(List->GetTabCount(), 2);
+}
+
+TEST(TabListWidget, VisibleAndActiveTabQueries)
+{
+    UTwTabListTestList* Empty = NewObject<UTwTabListTestList>(GetTransientPackage());
+    ASSERT_TRUE(Empty->RegisterTab(FName("Only"), UTwTabListTestButton::StaticClass(), nullptr));
+    ASSERT_TRUE(Empty->SelectTabByID(FName("Only")));
+    EXPECT_FALSE(Empty->IsFirstTabActive()) << "no pre-registered tabs";
+    EXPECT_FALSE(Empty->IsLastTabActive());
+
+    UTwTabListTestList* List = NewObject<UTwTabListTestList>(GetTransientPackage());
+    List->PreregisteredTabInfoArray = {Tab(TEXT("Video")), Tab(TEXT("Audio")), Tab(TEXT("Input"))};
+    List->NativeConstruct();
+    FRZ_TabDescriptor Found;
+    EXPECT_TRUE(List->GetPreregisteredTabInfo(FName("Audio"), Found));
+    EXPECT_EQ(Found.TabText.ToString(), TEXT("Audio tab"));
+    EXPECT_FALSE(List->GetPreregisteredTabInfo(FName("Gamma"), Found));
+
+    const std::pair<ESlateVisibility, bool> Kinds[] = {{ESlateVisibility::Visible, true},         {ESlateVisibility::HitTestInvisible, true},
+                                                       {ESlateVisibility::SelfHitTestInvisible, true}, {ESlateVisibility::Collapsed, false},
+                                                       {ESlateVisibility::Hidden, false}};
+    for (const auto& [Visibility, bShown] : Kinds)
+    {
+        List->GetTabButtonBaseByID(FName("Audio"))->SetVisibility(Visibility);
+        EXPECT_EQ(List->IsTabVisible(FName("Audio")), bShown) << static_cast<int>(Visibility);
+        EXPECT_EQ(List->GetVisibleTabCount(), bShown ? 3 : 2) << static_cast<int>(Visibility);
+    }
+    EXPECT_FALSE(List->IsTabVisible(FName("Gamma")));
+
+    EXPECT_FALSE(List->IsFirstTabActive()) << "no active tab yet";
+    ASSERT_TRUE(List->SelectTabByID(FName("Video")));
+    EXPECT_TRUE(List->IsFirstTabActive());
+    EXPECT_FALSE(List->IsLastTabActive());
+    ASSERT_TRUE(List->SelectTabByID(FName("Input")));
+    EXPECT_TRUE(List->IsLastTabActive());
+    EXPECT_FALSE(List->SelectTabByID(FName("Gamma")));
+    EXPECT_EQ(List->GetActiveTab(), FName("Input"));
+}
+
+TEST(RZ_ButtonGroup, ClearingForgetsTheButtonsAndLeavesThemAlone)
+{
+    URZ_ButtonGroup* Group = NewObject<URZ_ButtonGroup>(GetTransientPackage());
+    UTwTabListTestButton* First = NewObject<UTwTabListTestButton>(Group);
+    UTwTabListTestButton* Second = NewObject<UTwTabListTestButton>(Group);
+    First->SetIsSelected(true);
+    Group->AddWidget(First);
+    Group->AddWidget(Second);
+    ASSERT_EQ(Group->GetButtonCount(), 2);
+    Group->ClearButtonGroup();
+    EXPECT_EQ(Group->GetButtonCount(), 0);
+    EXPECT_TRUE(First->GetSelected()) << "the buttons keep their state";
+}
