@@ -30,8 +30,32 @@ public:
 };
 }
 
+// The content's menu anchor: its menu is one widget it made.
+class UTestMenuAnchor : public URZ_MenuAnchor
+{
+    DECLARE_CLASS(UTestMenuAnchor, URZ_MenuAnchor)
+
+public:
+    UObject* GetUserMenuContentWidget_Implementation() override { return Menu; }
+    UObject* Menu = nullptr;
+};
+
 IMPLEMENT_CLASS(UTestDLSSSettingsLocal);
+IMPLEMENT_CLASS(UTestMenuAnchor);
 IMPLEMENT_CLASS(UTestMenuContentSource).Function("MakeContent", &UTestMenuContentSource::MakeContent, FUNC_None);
+
+TEST(MenuAnchor, BindingRoutesTheContentEventToTheContentsMenuWidget)
+{
+    UTestMenuAnchor* Anchor = NewObject<UTestMenuAnchor>();
+    Anchor->Menu = NewObject<UTestMenuContentSource>(Anchor);
+    EXPECT_FALSE(Anchor->OnGetUserMenuContentEvent.IsBound());
+    Anchor->BindToUserMenuContentEventCallback();
+    ASSERT_TRUE(Anchor->OnGetUserMenuContentEvent.IsBound());
+    EXPECT_EQ(Anchor->OnGetUserMenuContentEvent.Execute(), Anchor->Menu);
+    Anchor->UnbindFromUserMenuContentEventCallback();
+    EXPECT_FALSE(Anchor->OnGetUserMenuContentEvent.IsBound());
+    EXPECT_EQ(NewObject<URZ_MenuAnchor>()->OnGetUserMenuContentEvent_Response(), nullptr) << "no content: no menu";
+}
 
 TEST(MenuAnchor, UnbindingClearsTheContentCallback)
 {
