@@ -1,8 +1,9 @@
-// The game's tab list: pre-registered and dynamic tabs, their buttons and labels, the visible and
-// active tab queries; and the button group.
+// The small widget bases: the tab list (pre-registered and dynamic tabs, their buttons and labels, the
+// visible and active tab queries), the button group and the text block's font-size multiplier.
 
 #include "CommonUserWidget.h"
 #include "UI/RZ_ButtonGroup.h"
+#include "UI/RZ_CommonTextBlock.h"
 #include "UI/RZ_TabListWidgetBase.h"
 #include "UI/TarnwickButtonBase.h"
 #include "UObject/Package.h"
@@ -172,4 +173,38 @@ TEST(RZ_ButtonGroup, ClearingForgetsTheButtonsAndLeavesThemAlone)
     Group->ClearButtonGroup();
     EXPECT_EQ(Group->GetButtonCount(), 0);
     EXPECT_TRUE(First->GetSelected()) << "the buttons keep their state";
+}
+
+// ---- Text blocks scaled by a multiplier.
+
+TEST(RZ_CommonTextBlock, AFontSizeOverrideScalesTheShownFontOutlineAndShadowOnly)
+{
+    URZ_CommonTextBlock* Text = NewObject<URZ_CommonTextBlock>(GetTransientPackage());
+    Text->Font.Size = 12.0f;
+    Text->Font.OutlineSettings.OutlineSize = 2;
+    Text->ShadowOffset = FVector2D(1.0, 2.0);
+    Text->SetFontSizeOverride(24.0f);
+    EXPECT_FLOAT_EQ(Text->GetFontSizeMultiplier(), 2.0f);
+    EXPECT_EQ(Text->GetSlateText(), nullptr) << "nothing shown before the widget is made";
+
+    Text->TakeWidget();
+    for (int32 Pass = 0; Pass < 2; ++Pass)
+    {
+        const FSlateTextBlockRecord* Shown = Text->GetSlateText();
+        ASSERT_NE(Shown, nullptr);
+        EXPECT_FLOAT_EQ(Shown->Font.Size, 24.0f) << Pass;
+        EXPECT_EQ(Shown->Font.OutlineSettings.OutlineSize, 4) << Pass;
+        EXPECT_EQ(Shown->ShadowOffset, FVector2D(2.0, 4.0)) << Pass;
+        EXPECT_FLOAT_EQ(Text->Font.Size, 12.0f) << "the property keeps its unscaled value";
+        EXPECT_EQ(Text->ShadowOffset, FVector2D(1.0, 2.0));
+        Text->SetFontSizeOverride(24.0f);
+    }
+
+    // Setting the text and synchronising keep the multiplier in force.
+    Text->SetText(FText::FromString(TEXT("Stamina")));
+    Text->SynchronizeProperties();
+    EXPECT_FLOAT_EQ(Text->GetSlateText()->Font.Size, 24.0f);
+    EXPECT_EQ(Text->GetSlateText()->Text.ToString(), TEXT("Stamina"));
+    Text->SetFontSizeMultiplier(1.0f);
+    EXPECT_FLOAT_EQ(Text->GetSlateText()->Font.Size, 12.0f);
 }
