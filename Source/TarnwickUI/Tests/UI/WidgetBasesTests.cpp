@@ -4,6 +4,11 @@
 #include "CommonUserWidget.h"
 #include "UI/RZ_ButtonGroup.h"
 #include "UI/RZ_CommonTextBlock.h"
+#include "UI/RZ_ComboBoxKey.h"
+#include "UI/RZ_Image.h"
+#include "UI/RZ_ListEntryWidget.h"
+#include "UI/TarnwickSlider.h"
+#include "Containers/Ticker.h"
 #include "UI/RZ_TabListWidgetBase.h"
 #include "UI/TarnwickButtonBase.h"
 #include "UObject/Package.h"
@@ -207,4 +212,113 @@ TEST(RZ_CommonTextBlock, AFontSizeOverrideScalesTheShownFontOutlineAndShadowOnly
     EXPECT_EQ(Text->GetSlateText()->Text.ToString(), TEXT("Stamina"));
     Text->SetFontSizeMultiplier(1.0f);
     EXPECT_FLOAT_EQ(Text->GetSlateText()->Font.Size, 12.0f);
+}
+
+// ---- Slider, image, combo box and list entry.
+
+TEST(TarnwickSlider, MouseSteppingReachesTheScreenWidgetWhenThereIsOne)
+{
+    UTarnwickSlider* Slider = NewObject<UTarnwickSlider>(GetTransientPackage());
+    Slider->SetMouseUsesStep(true);
+    EXPECT_TRUE(Slider->MouseUsesStep);
+    Slider->TakeWidget();
+    ASSERT_NE(Slider->GetSlateSlider(), nullptr);
+    EXPECT_TRUE(Slider->GetSlateSlider()->bMouseUsesStep);
+    Slider->SetMouseUsesStep(false);
+    EXPECT_FALSE(Slider->MouseUsesStep);
+    EXPECT_FALSE(Slider->GetSlateSlider()->bMouseUsesStep);
+}
+
+namespace
+{
+// Hears an image's streaming events, in order.
+class UTwImageStreamingListener : public UObject
+{
+    DECLARE_CLASS(UTwImageStreamingListener, UObject)
+
+public:
+    UTwImageStreamingListener() = default;
+    void Started(TSoftObjectPtr<UObject> SoftObject) { Heard.Add(TEXT("started")); }
+    void Completed(TSoftObjectPtr<UObject> SoftObject) { Heard.Add(SoftObject.Get() ? TEXT("complete, loaded") : TEXT("complete, missing")); }
+    TArray<FString> Heard;
+};
+}
+IMPLEMENT_CLASS(UTwImageStreamingListener)
+    .Function("Started", &ThisClass::Started, FUNC_None, {"SoftObject"})
+    .Function("Completed", &ThisClass::Completed, FUNC_None, {"SoftObject"});
+
+TEST(RZ_Image, AResourceInMemoryCompletesAtOnceAnotherStreamsFirst)
+{
+    URZ_Image* Image = NewObject<URZ_Image>(GetTransientPackage());
+    Image->AddToRoot();
+    UTwImageStreamingListener* Listener = NewObject<UTwImageStreamingListener>(Image);
+    Image->OnStreamingStartedEvent.AddDynamic(Listener, &UTwImageStreamingListener::Started);
+    Image->OnStreamingCompleteEvent.AddDynamic(Listener, &UTwImageStreamingListener::Completed);
+
+    UTwTabListTestContent* InMemory = NewObject<UTwTabListTestContent>(Image);
+    Image->SetBrushFromSoftObject(TSoftObjectPtr<UObject>(InMemory));
+    EXPECT_EQ(Listener->Heard, (TArray<FString>{TEXT("complete, loaded")}));
+    EXPECT_EQ(Image->GetBrushResource(), InMemory);
+
+    Listener->Heard.Reset();
+    Image->SetBrushFromSoftObject(TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/Game/UI/NoSuchIcon.NoSuchIcon"))));
+    EXPECT_EQ(Listener->Heard, (TArray<FString>{TEXT("started")})) << "the load runs on the next frame";
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_EQ(Listener->Heard, (TArray<FString>{TEXT("started"), TEXT("complete, missing")}));
+    Image->RemoveFromRoot();
+}
+
+namespace
+{
+class UTwComboBoxContent : public UObject
+{
+    DECLARE_CLASS(UTwComboBoxContent, UObject)
+
+public:
+    UTwComboBoxContent() = default;
+    UWidget* MakeWidget(FName Item)
+    {
+        Made.Add(Item);
+        return Widget;
+    }
+    TArray<FName> Made;
+    UWidget* Widget = nullptr;
+};
+
+class UTwListEntry : public URZ_ListEntryWidget
+{
+    DECLARE_CLASS(UTwListEntry, URZ_ListEntryWidget)
+
+public:
+    UTwListEntry() = default;
+    void K2_OnListItemObjectSet_Implementation(UObject* ListItemObject) override { Items.Add(ListItemObject); }
+    TArray<UObject*> Items;
+};
+}
+IMPLEMENT_CLASS(UTwComboBoxContent).Function("MakeWidget", &UTwComboBoxContent::MakeWidget, FUNC_None, {"Item"});
+IMPLEMENT_CLASS(UTwListEntry);
+
+TEST(RZ_ComboBoxKey, ScriptsBindTheGeneratorEventsItHandsOut)
+{
+    URZ_ComboBoxKey* Combo = NewObject<URZ_ComboBoxKey>(GetTransientPackage());
+    UTwComboBoxContent* Content = NewObject<UTwComboBoxContent>(Combo);
+    Content->Widget = NewObject<UWidget>(Content);
+    EXPECT_EQ(Combo->MakeContentWidget(FName("High")), nullptr);
+    Combo->GetOnGenerateContentWidget().BindUFunction(Content, FName("MakeWidget"));
+    Combo->GetOnGenerateItemWidget().BindUFunction(Content, FName("MakeWidget"));
+    EXPECT_EQ(Combo->MakeContentWidget(FName("High")), Content->Widget);
+    EXPECT_EQ(Combo->MakeItemWidget(FName("Low")), Content->Widget);
+    EXPECT_EQ(Content->Made, (TArray<FName>{FName("High"), FName("Low")}));
+}
+
+TEST(RZ_ListEntryWidget, TheContentHearsEveryItemTheListGives)
+{
+    UTwListEntry* Entry = NewObject<UTwListEntry>(GetTransientPackage());
+    UObject* First = NewObject<UTwTabListTestContent>(Entry);
+    UObject* Second = NewObject<UTwTabListTestContent>(Entry);
+    Entry->SetListItemObject(First);
+    Entry->SetListItemObject(Second);
+    EXPECT_EQ(Entry->Items, (TArray<UObject*>{First, Second}));
+    EXPECT_EQ(Entry->GetListItemObject(), Second);
+    EXPECT_NE(Cast<IUserObjectListEntry>(Entry), nullptr);
 }
