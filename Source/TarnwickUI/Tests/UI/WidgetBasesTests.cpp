@@ -2,6 +2,7 @@
 // visible and active tab queries), the button group and the text block's font-size multiplier.
 
 #include "CommonUserWidget.h"
+#include "UI/RZ_ActivatableWidgetContainers.h"
 #include "UI/RZ_ButtonGroup.h"
 #include "UI/RZ_CommonTextBlock.h"
 #include "UI/RZ_ComboBoxKey.h"
@@ -321,4 +322,72 @@ TEST(RZ_ListEntryWidget, TheContentHearsEveryItemTheListGives)
     EXPECT_EQ(Entry->Items, (TArray<UObject*>{First, Second}));
     EXPECT_EQ(Entry->GetListItemObject(), Second);
     EXPECT_NE(Cast<IUserObjectListEntry>(Entry), nullptr);
+}
+
+// ---- Activatable-widget containers.
+
+namespace
+{
+class UTwContainerScreen : public UCommonActivatableWidget
+{
+    DECLARE_CLASS(UTwContainerScreen, UCommonActivatableWidget)
+
+public:
+    UTwContainerScreen() = default;
+};
+
+class UTwDisplayedListener : public UObject
+{
+    DECLARE_CLASS(UTwDisplayedListener, UObject)
+
+public:
+    UTwDisplayedListener() = default;
+    void Heard(UCommonActivatableWidget* Widget) { Displayed.Add(Widget); }
+    TArray<UCommonActivatableWidget*> Displayed;
+};
+}
+IMPLEMENT_CLASS(UTwContainerScreen);
+IMPLEMENT_CLASS(UTwDisplayedListener).Function("Heard", &UTwDisplayedListener::Heard, FUNC_None, {"Widget"});
+
+TEST(CommonActivatableWidgetContainerSingle, ASecondWidgetReleasesAndDeactivatesTheFirst)
+{
+    UCommonActivatableWidgetContainerSingle* Single = NewObject<UCommonActivatableWidgetContainerSingle>(GetTransientPackage());
+    UTwDisplayedListener* Listener = NewObject<UTwDisplayedListener>(Single);
+    Single->OnDisplayedWidgetChangedDelegate.AddDynamic(Listener, &UTwDisplayedListener::Heard);
+    Single->TakeWidget();
+
+    UCommonActivatableWidget* First = Single->AddWidget(UTwContainerScreen::StaticClass());
+    ASSERT_NE(First, nullptr);
+    EXPECT_TRUE(First->IsActivated());
+    UCommonActivatableWidget* Second = Single->AddWidget(UTwContainerScreen::StaticClass());
+    ASSERT_NE(Second, nullptr);
+    EXPECT_NE(Second, First);
+    EXPECT_FALSE(First->IsActivated()) << "the first is deactivated and released";
+    EXPECT_EQ(Single->GetWidgetList(), (TArray<TObjectPtr<UCommonActivatableWidget>>{Second}));
+    EXPECT_EQ(Single->GetSwitcherSlots(), (TArray<TObjectPtr<UCommonActivatableWidget>>{Second}));
+    EXPECT_EQ(Single->GetActiveSwitcherIndex(), 0);
+    EXPECT_EQ(Listener->Displayed, (TArray<UCommonActivatableWidget*>{First, Second}));
+    EXPECT_EQ(Single->GetNumPooledWidgets(), 1);
+}
+
+TEST(RZ_CommonActivatableWidgetStack, AnEmptiedStackLetsItsPoolGo)
+{
+    URZ_CommonActivatableWidgetStack* Stack = NewObject<URZ_CommonActivatableWidgetStack>(GetTransientPackage());
+    Stack->TakeWidget();
+    UCommonActivatableWidget* Bottom = Stack->AddWidget(UTwContainerScreen::StaticClass());
+    UCommonActivatableWidget* Top = Stack->AddWidget(UTwContainerScreen::StaticClass());
+    ASSERT_NE(Bottom, nullptr);
+    ASSERT_NE(Top, nullptr);
+    Top->DeactivateWidget();
+    EXPECT_EQ(Stack->GetActiveWidget(), Bottom);
+    EXPECT_EQ(Stack->GetNumPooledWidgets(), 1) << "a stack that still holds a widget keeps its pool";
+    Bottom->DeactivateWidget();
+    EXPECT_EQ(Stack->GetNumWidgets(), 0);
+    EXPECT_EQ(Stack->GetNumPooledWidgets(), 0);
+
+    // Once its screen resources are released the stack no longer empties its pool.
+    Stack->AddWidget(UTwContainerScreen::StaticClass());
+    Stack->ReleaseSlateResources(true);
+    Stack->GetWidgetList()[0]->DeactivateWidget();
+    EXPECT_EQ(Stack->GetNumPooledWidgets(), 1);
 }
