@@ -4,6 +4,7 @@
 #include "CommonUserWidget.h"
 #include "UI/RZ_ActivatableWidgetContainers.h"
 #include "UI/RZ_ButtonGroup.h"
+#include "UI/RZ_CommonRichTextBlock.h"
 #include "UI/RZ_CommonTextBlock.h"
 #include "UI/RZ_ComboBoxKey.h"
 #include "UI/RZ_Image.h"
@@ -390,4 +391,32 @@ TEST(RZ_CommonActivatableWidgetStack, AnEmptiedStackLetsItsPoolGo)
     Stack->ReleaseSlateResources(true);
     Stack->GetWidgetList()[0]->DeactivateWidget();
     EXPECT_EQ(Stack->GetNumPooledWidgets(), 1);
+}
+
+TEST(RZ_CommonRichTextBlock, TheMultiplierFromTheFirstStyleReplacesTheMobileScale)
+{
+    URZ_CommonRichTextBlock* Text = NewObject<URZ_CommonRichTextBlock>(GetTransientPackage());
+    Text->MobileTextScale = 0.8f;
+    Text->SetFontSizeOverride(30.0f);
+    EXPECT_FLOAT_EQ(Text->GetFontSizeMultiplier(), 1.0f) << "no style set: nothing happens";
+
+    Text->TextStyleSet = NewObject<UDataTable>(Text);
+    Text->SetFontSizeOverride(30.0f);
+    EXPECT_FLOAT_EQ(Text->GetFontSizeMultiplier(), 1.0f) << "a style set without rows leaves the multiplier";
+
+    FRichTextStyleRow Default;
+    Default.TextStyle.Font.Size = 20.0f;
+    FRichTextStyleRow Title;
+    Title.TextStyle.Font.Size = 40.0f;
+    Text->TextStyleSet->AddRow(FName("Default"), Default);
+    Text->TextStyleSet->AddRow(FName("Title"), Title);
+    Text->SetFontSizeOverride(30.0f);
+    EXPECT_FLOAT_EQ(Text->GetFontSizeMultiplier(), 1.5f) << "the first row's font decides";
+
+    Text->TakeWidget();
+    ASSERT_NE(Text->GetSlateRichText(), nullptr);
+    EXPECT_FLOAT_EQ(Text->GetSlateRichText()->TextBlockScale, 1.5f) << "not the mobile scale";
+    Text->SynchronizeProperties();
+    Text->SetText(FText::FromString(TEXT("Field guide")));
+    EXPECT_FLOAT_EQ(Text->GetSlateRichText()->TextBlockScale, 1.5f);
 }

@@ -18,8 +18,21 @@ public:
     template <typename RowT>
     void AddRow(FName RowName, const RowT& Row)
     {
+        if (!Rows.Contains(RowName)) RowNames.Add(RowName);
         Rows.Add(RowName, std::any(Row));
     }
+    // The rows that are RowT, in the order they were first added.
+    template <typename RowT>
+    TArray<const RowT*> GetAllRows() const
+    {
+        TArray<const RowT*> Out;
+        for (const FName& RowName : RowNames)
+        {
+            if (const RowT* Row = FindRow<RowT>(RowName)) Out.Add(Row);
+        }
+        return Out;
+    }
+    const TArray<FName>& GetRowNames() const { return RowNames; }
     // The row under RowName as RowT; null when there is none or it is another structure.
     template <typename RowT>
     const RowT* FindRow(FName RowName) const
@@ -31,6 +44,7 @@ public:
 
 private:
     TMap<FName, std::any> Rows;
+    TArray<FName> RowNames;
 };
 
 // Names one row of one table.
