@@ -7,6 +7,7 @@ IMPLEMENT_CLASS(UCommonButtonStyle)
     .Property("NormalHoveredTextStyle", &ThisClass::NormalHoveredTextStyle, CPF_Edit)
     .Property("SelectedTextStyle", &ThisClass::SelectedTextStyle, CPF_Edit)
     .Property("SelectedHoveredTextStyle", &ThisClass::SelectedHoveredTextStyle, CPF_Edit);
+IMPLEMENT_ENUM(ECommonInputType);
 IMPLEMENT_CLASS(UCommonButtonBase);
 
 UCommonTextStyle* UCommonButtonStyle::GetNormalTextStyle() const { return NormalTextStyle.GetDefaultObject(); }

@@ -27,6 +27,15 @@ public:
     UCommonTextStyle* GetSelectedHoveredTextStyle() const;
 };
 
+// The kind of input the player last used.
+enum class ECommonInputType : uint8
+{
+    MouseAndKeyboard,
+    Gamepad,
+    Touch,
+};
+DECLARE_ENUM(ECommonInputType)
+
 // A button that may be selected and hovered; its style class says how each state looks.
 class UCommonButtonBase : public UCommonUserWidget
 {
@@ -62,6 +71,9 @@ public:
     // The display name of the triggering action's row; empty without an action or row.
     FText GetInputActionDisplayText() const;
 
+    // The player switched to another kind of input.
+    void HandleInputMethodChanged(ECommonInputType CurrentInputType) { NativeOnCurrentInputMethodChanged(CurrentInputType); }
+
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 protected:
@@ -71,6 +83,7 @@ protected:
     virtual void NativeOnUnhovered() {}
     // The action widget took a new input action.
     virtual void UpdateInputActionWidget() {}
+    virtual void NativeOnCurrentInputMethodChanged(ECommonInputType CurrentInputType) {}
 
     TSubclassOf<UCommonButtonStyle> Style;
     FCommonButtonClicked OnClickedEvent;

@@ -50,6 +50,12 @@ void UTarnwickButtonBase::UpdateInputActionWidget()
     RefreshButtonText();
 }
 
+void UTarnwickButtonBase::NativeOnCurrentInputMethodChanged(ECommonInputType CurrentInputType)
+{
+    Super::NativeOnCurrentInputMethodChanged(CurrentInputType);
+    UpdateButtonStyle();
+}
+
 void UTarnwickButtonBase::RefreshButtonText()
 {
     if (Override_ButtonText || ButtonText.IsEmpty())

@@ -2,6 +2,7 @@
 
 #include "CommonButtonBase.h"
 #include "CoreMinimal.h"
+#include "Fonts/SlateFontInfo.h"
 #include "UI/RZ_TabListWidgetBase.h"
 
 // The base of the game's buttons. The content shows the text and style the button hands it: its
@@ -31,9 +32,13 @@ public:
 
     bool Override_ButtonText = false;
     FText ButtonText;
+    // The font the content gives its text widget.
+    FSlateFontInfo Font;
 
 protected:
     void UpdateInputActionWidget() override;
+    // The base behaviour, then the content refreshes the look.
+    void NativeOnCurrentInputMethodChanged(ECommonInputType CurrentInputType) override;
 
 private:
     // Hands the content the input action's name or ButtonText.

@@ -60,7 +60,7 @@ TEST(TarnwickButtonBase, SetButtonTextShowsItsTextOrTheInputActionsName)
     }
 }
 
-TEST(TarnwickButtonBase, PreConstructionAndANewInputActionRefreshStyleThenText)
+TEST(TarnwickButtonBase, PreConstructionANewInputActionAndANewInputMethodRefreshTheButton)
 {
     UTwButtonBaseTestButton* Button = NewObject<UTwButtonBaseTestButton>(GetTransientPackage());
     Button->NativePreConstruct();
@@ -78,4 +78,7 @@ TEST(TarnwickButtonBase, PreConstructionAndANewInputActionRefreshStyleThenText)
     Button->Calls.Reset();
     Button->SetTriggeringInputAction(Button->GetTriggeringInputAction());
     EXPECT_TRUE(Button->Calls.IsEmpty()) << "the same action changes nothing";
+
+    Button->HandleInputMethodChanged(ECommonInputType::Gamepad);
+    EXPECT_EQ(Button->Calls, (TArray<FString>{TEXT("style")})) << "a new input method refreshes only the look";
 }
