@@ -33,6 +33,7 @@ IMPLEMENT_CLASS(URZ_TabListWidgetBase)
     .Function("IsLastTabActive", &ThisClass::IsLastTabActive, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("SetTabHiddenState", &ThisClass::SetTabHiddenState, FUNC_BlueprintCallable, {"TabNameId", "bHidden"})
     .Function("SelectTabByID", &ThisClass::SelectTabByID, FUNC_BlueprintCallable, {"TabNameID"})
+    .Function("SetLinkedSwitcher", &ThisClass::SetLinkedSwitcher, FUNC_BlueprintCallable, {"InSwitcher"})
     .Event("K2_SetupTab", &ThisClass::K2_SetupTab_Implementation, FUNC_BlueprintEvent, {"TabId", "TabButton"});
 
 namespace
@@ -52,8 +53,27 @@ void URZ_TabListWidgetBase::NativeConstruct()
 
 void URZ_TabListWidgetBase::NativeDestruct()
 {
+    RemoveContentFromSwitcher();
     for (FRZ_TabDescriptor& Tab : PreregisteredTabInfoArray) Tab.CreatedTabContentWidget = nullptr;
     Super::NativeDestruct();
+}
+
+void URZ_TabListWidgetBase::SetLinkedSwitcher(UCommonAnimatedSwitcher* InSwitcher)
+{
+    if (LinkedSwitcher.Get() == InSwitcher) return;
+    RemoveContentFromSwitcher();
+    LinkedSwitcher = InSwitcher;
+    if (IsValid(InSwitcher)) SetupPreregisteredTabs();
+}
+
+void URZ_TabListWidgetBase::RemoveContentFromSwitcher()
+{
+    UCommonAnimatedSwitcher* Switcher = LinkedSwitcher.Get();
+    if (!Switcher) return;
+    for (const FRZ_TabDescriptor& Tab : PreregisteredTabInfoArray)
+    {
+        if (Tab.CreatedTabContentWidget) Switcher->RemoveChild(Tab.CreatedTabContentWidget.Get());
+    }
 }
 
 void URZ_TabListWidgetBase::SetupPreregisteredTabs()
@@ -68,6 +88,9 @@ void URZ_TabListWidgetBase::SetupPreregisteredTabs()
             OnTabContentCreatedNative.Broadcast(Tab.TabId, Tab.CreatedTabContentWidget.Get());
             OnTabContentCreated.Broadcast(Tab.TabId, Tab.CreatedTabContentWidget.Get());
         }
+        UCommonAnimatedSwitcher* Switcher = LinkedSwitcher.Get();
+        if (Switcher && Tab.CreatedTabContentWidget && !Switcher->HasChild(Tab.CreatedTabContentWidget.Get()))
+            Switcher->AddChild(Tab.CreatedTabContentWidget.Get());
         if (!RegisteredTabsByID.Contains(Tab.TabId)) RegisterTab(Tab.TabId, Tab.TabButtonType, Tab.CreatedTabContentWidget.Get(), -1);
     }
 }

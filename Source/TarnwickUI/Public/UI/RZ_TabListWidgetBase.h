@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommonAnimatedSwitcher.h"
 #include "CommonButtonBase.h"
 #include "CommonUserWidget.h"
 #include "CoreMinimal.h"
@@ -64,8 +65,13 @@ public:
 
     // Makes the pre-registered tabs that are not hidden.
     void NativeConstruct() override;
-    // Lets the made content widgets go.
+    // Takes the made content widgets out of the switcher and lets them go.
     void NativeDestruct() override;
+
+    // The switcher that shows the tabs' content. The content widgets leave the old switcher; a new
+    // valid switcher gets them when the tabs are set up again.
+    void SetLinkedSwitcher(UCommonAnimatedSwitcher* InSwitcher);
+    UCommonAnimatedSwitcher* GetLinkedSwitcher() const { return LinkedSwitcher.Get(); }
 
     // Adds a tab at run time. A hidden tab is accepted and registers nothing; any other is kept in
     // PendingTabLabelInfoMap under its id (replacing an earlier one) and registered at the end.
@@ -112,5 +118,8 @@ private:
     void SetupPreregisteredTabs();
     void HandleTabCreation(FName TabId, UCommonButtonBase* TabButton);
 
+    void RemoveContentFromSwitcher();
+
     FName ActiveTabId;
+    TWeakObjectPtr<UCommonAnimatedSwitcher> LinkedSwitcher;
 };

@@ -104,6 +104,32 @@ TEST(TabListWidget, ConstructionMakesThePreregisteredTabsThatAreNotHidden)
     EXPECT_EQ(List->PreregisteredTabInfoArray[0].CreatedTabContentWidget, nullptr);
 }
 
+TEST(TabListWidget, TheLinkedSwitcherHoldsTheContentUntilItChangesOrTheListGoes)
+{
+    UTwTabListTestList* List = NewObject<UTwTabListTestList>(GetTransientPackage());
+    List->PreregisteredTabInfoArray = {Tab(TEXT("Video")), Tab(TEXT("Audio")), Tab(TEXT("Secret"), true)};
+    UCommonAnimatedSwitcher* First = NewObject<UCommonAnimatedSwitcher>(List);
+    UCommonAnimatedSwitcher* Second = NewObject<UCommonAnimatedSwitcher>(List);
+    List->SetLinkedSwitcher(First);
+    ASSERT_EQ(First->GetChildren().Num(), 2) << "the tabs are set up when a valid switcher is linked";
+    UCommonUserWidget* Video = List->PreregisteredTabInfoArray[0].CreatedTabContentWidget;
+    EXPECT_TRUE(First->HasChild(Video));
+
+    List->SetLinkedSwitcher(Second);
+    EXPECT_TRUE(First->GetChildren().IsEmpty()) << "the content leaves the old switcher";
+    EXPECT_EQ(Second->GetChildren().Num(), 2);
+    EXPECT_EQ(List->PreregisteredTabInfoArray[0].CreatedTabContentWidget, Video) << "the same content moves";
+    EXPECT_EQ(List->GetTabCount(), 2);
+
+    List->SetLinkedSwitcher(nullptr);
+    EXPECT_TRUE(Second->GetChildren().IsEmpty());
+    EXPECT_EQ(List->PreregisteredTabInfoArray[0].CreatedTabContentWidget, Video) << "the references stay";
+    List->SetLinkedSwitcher(First);
+    List->NativeDestruct();
+    EXPECT_TRUE(First->GetChildren().IsEmpty());
+    EXPECT_EQ(List->PreregisteredTabInfoArray[0].CreatedTabContentWidget, nullptr);
+}
+
 TEST(TabListWidget, DynamicTabsAreLabelledFromTheirDescriptorAndHiddenOnesRegisterNothing)
 {
     UTwTabListTestList* List = NewObject<UTwTabListTestList>(GetTransientPackage());
