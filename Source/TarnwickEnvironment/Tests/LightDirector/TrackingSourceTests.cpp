@@ -1,4 +1,5 @@
 #include "Async/TaskGraphInterfaces.h"
+#include "Components/SceneComponent.h"
 #include "Engine/URL.h"
 #include "Engine/World.h"
 #include "HAL/PlatformProcess.h"

@@ -234,3 +234,18 @@ public:
     bool bEnabled = true;
     bool bUnbound = false;
 };
+
+// A component that blends its post-process values into the view, like an unbound volume while enabled.
+class UPostProcessComponent : public USceneComponent
+{
+    DECLARE_CLASS(UPostProcessComponent, USceneComponent)
+
+public:
+    UPostProcessComponent() = default;
+
+    FPostProcessSettings Settings;
+    float Priority = 0.0f;
+    float BlendWeight = 1.0f;
+    bool bEnabled = true;
+    bool bUnbound = true;
+};
