@@ -95,6 +95,12 @@ bool ULD_TrackingPostProcessComponent::IsDistanceTimerActive() const
     return World && World->GetTimerManager().IsTimerActive(DistanceTimer);
 }
 
+float ULD_TrackingPostProcessComponent::GetDistanceTimerRate() const
+{
+    const UWorld* World = GetWorld();
+    return IsDistanceTimerActive() ? World->GetTimerManager().GetTimerRate(DistanceTimer) : 0.0f;
+}
+
 void ULD_TrackingPostProcessComponent::ApplyDepthOfField()
 {
     if (!PostProcessInternal) return;

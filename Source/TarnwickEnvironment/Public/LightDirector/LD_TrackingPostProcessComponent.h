@@ -33,6 +33,8 @@ public:
     float GetDistantFocusTargetWeight() const { return DistantFocusTargetWeight; }
     float GetDistantFocusCurrentWeight() const { return DistantFocusCurrentWeight; }
     bool IsDistanceTimerActive() const;
+    // Seconds between the periodic measurements; 0 while none run.
+    float GetDistanceTimerRate() const;
     FLD_PostProcessDepthOfFieldSettings DepthOfFieldSettings;
 
     TObjectPtr<UPostProcessComponent> PostProcessInternal;

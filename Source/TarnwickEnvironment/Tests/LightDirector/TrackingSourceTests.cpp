@@ -3,6 +3,7 @@
 #include "Engine/URL.h"
 #include "Engine/World.h"
 #include "HAL/PlatformProcess.h"
+#include "LightDirector/LD_TargetFollowerComponent.h"
 #include "LightDirector/LD_TrackingSourceComponent.h"
 #include "Logging/LogCapture.h"
 #include "UObject/GarbageCollection.h"
@@ -155,4 +156,96 @@ TEST_F(FTrackingSourceTest, OnlyARealChangeOfTargetIsAnnounced)
     EXPECT_EQ(Changes, 2);
     EXPECT_FALSE(Source->HasExplicitTarget());
     EXPECT_EQ(Source->GetTrackedActor(), nullptr);
+}
+
+namespace
+{
+class FTargetFollowerTest : public FTrackingSourceTest
+{
+protected:
+    ULD_TargetFollowerComponent* MakeFollower(ELD_FollowerHeightMode Mode, bool bFollowXY)
+    {
+        ULD_TargetFollowerComponent* Follower = NewObject<ULD_TargetFollowerComponent>(Owner);
+        Owner->SetRootComponent(Follower);
+        Follower->RegisterComponent();
+        Follower->SetTrackingSource(Source);
+        Follower->HeightMode = Mode;
+        Follower->FollowXY = bFollowXY;
+        Follower->InterpSpeed = 0.0f;
+        Follower->SetWorldLocation(FVector(0.0, 0.0, 70.0));
+        return Follower;
+    }
+};
+}
+
+TEST_F(FTargetFollowerTest, TheHeightModesPlaceTheFollower)
+{
+    Source->SetTrackingTarget(SpawnAt(FVector(100.0, 200.0, 300.0)));
+    Tick(0.01f);
+    ULD_TargetFollowerComponent* Follower = MakeFollower(ELD_FollowerHeightMode::FollowTarget, true);
+    Follower->SetHeightOffset(10.0f);
+    Follower->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_EQ(Follower->GetComponentLocation(), FVector(100.0, 200.0, 310.0));
+
+    Follower->SetWorldLocation(FVector(0.0, 0.0, 70.0));
+    Follower->HeightMode = ELD_FollowerHeightMode::SnapToGround; // no ground height yet: the height stays
+    Follower->FollowXY = false;
+    Follower->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_EQ(Follower->GetComponentLocation(), FVector(0.0, 0.0, 70.0));
+    Follower->FollowXY = true;
+    Follower->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_EQ(Follower->GetComponentLocation(), FVector(100.0, 200.0, 70.0));
+
+    Follower->HeightMode = ELD_FollowerHeightMode::KeepOwnHeight;
+    Follower->InterpSpeed = 5.0f; // a fifth of a second at 5: halfway
+    Follower->SetWorldLocation(FVector(0.0, 0.0, 70.0));
+    Follower->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_NEAR(Follower->GetComponentLocation().X, 50.0, 1.e-6);
+    EXPECT_DOUBLE_EQ(Follower->GetComponentLocation().Z, 70.0);
+}
+
+TEST_F(FTargetFollowerTest, SnappingToTheGroundKeepsAboveTheClamp)
+{
+    SpawnGround(50.0f);
+    Source->SetTrackingTarget(SpawnAt(FVector(0.0, 0.0, 1000.0)));
+    Tick(0.25f);
+    Tick(0.25f);
+    WaitForGroundQuery();
+    ASSERT_TRUE(Source->HasGroundHeight());
+    ULD_TargetFollowerComponent* Follower = MakeFollower(ELD_FollowerHeightMode::SnapToGround, false);
+    Follower->SetHeightOffset(100.0f);
+    Follower->SetHeightClampZ(500.0f);
+    Follower->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_DOUBLE_EQ(Follower->GetComponentLocation().Z, 500.0);
+    Follower->SetHeightClampZ(-50000.0f);
+    EXPECT_FLOAT_EQ(Follower->HeightClampZ, -50000.0f);
+    Follower->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_DOUBLE_EQ(Follower->GetComponentLocation().Z, 150.0);
+    Follower->SetHeightOffset(20000.0f);
+    EXPECT_FLOAT_EQ(Follower->HeightOffset, 10000.0f);
+}
+
+TEST_F(FTargetFollowerTest, ACappedChildNeverRisesAboveItsHeight)
+{
+    AActor* Target = SpawnAt(FVector(0.0, 0.0, 1500.0));
+    Source->SetTrackingTarget(Target);
+    Tick(0.01f);
+    ULD_TargetFollowerComponent* Follower = MakeFollower(ELD_FollowerHeightMode::FollowTarget, true);
+    USceneComponent* Child = NewObject<USceneComponent>(Owner);
+    Child->SetupAttachment(Follower);
+    Child->RegisterComponent();
+    Child->SetRelativeLocationAndRotation(FVector(5.0, 6.0, 0.0), FRotator(0.0, 30.0, 0.0));
+    Follower->ChildHeightCaps.Add(FLD_FollowerChildHeightCap{Child, 1000.0f});
+    USceneComponent* Gone = NewObject<USceneComponent>(Owner);
+    Follower->ChildHeightCaps.Add(FLD_FollowerChildHeightCap{Gone, 1000.0f});
+    Gone->MarkAsGarbage();
+    Follower->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_EQ(Child->GetRelativeLocation(), FVector(5.0, 6.0, -500.0));
+    EXPECT_NEAR(Child->GetRelativeRotation().Yaw, 30.0, 1.e-6);
+    EXPECT_EQ(Follower->ChildHeightCaps.Num(), 1);
+
+    Target->GetRootComponent()->SetWorldLocation(FVector(0.0, 0.0, 800.0));
+    Tick(0.01f);
+    Follower->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_EQ(Child->GetRelativeLocation(), FVector(5.0, 6.0, 0.0));
 }
