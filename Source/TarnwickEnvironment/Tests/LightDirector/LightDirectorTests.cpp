@@ -1,6 +1,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "LightDirectorTestWorld.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <cmath>
