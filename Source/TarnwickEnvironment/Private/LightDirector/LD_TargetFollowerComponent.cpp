@@ -23,8 +23,6 @@ IMPLEMENT_CLASS(ULD_TargetFollowerComponent)
 
 namespace
 {
-constexpr float HeightOffsetLimit = 10000.0f;
-
 const TCHAR* HeightModeName(ELD_FollowerHeightMode Mode)
 {
     switch (Mode)
@@ -61,7 +59,7 @@ void ULD_TargetFollowerComponent::SetTrackingSource(ULD_TrackingSourceComponent*
 
 void ULD_TargetFollowerComponent::SetHeightOffset(float NewHeightOffset)
 {
-    HeightOffset = FMath::Clamp(NewHeightOffset, -HeightOffsetLimit, HeightOffsetLimit);
+    HeightOffset = FMath::Clamp(NewHeightOffset, -ULD_TargetFollowerComponent::MaxHeightOffset, ULD_TargetFollowerComponent::MaxHeightOffset);
 }
 
 void ULD_TargetFollowerComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)

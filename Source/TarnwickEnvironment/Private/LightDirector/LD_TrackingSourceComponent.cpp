@@ -49,10 +49,11 @@ bool LocationOf(const AActor* Actor, FVector& OutLocation)
     return true;
 }
 
-// A stack and one of its own layers.
+// A stack and one of its own layers, or the default layer of a world without a stack of its own.
 bool IsValidHeightLayer(const FVoxelStackHeightLayer& Layer)
 {
-    return Layer.Stack && Layer.Layer && Layer.Stack->Layers.Contains(Layer.Layer);
+    if (!Layer.Layer) return !Layer.Stack || Layer.Stack->Layers.IsEmpty();
+    return Layer.Stack && Layer.Stack->Layers.Contains(Layer.Layer);
 }
 
 const TCHAR* ModeName(ELD_TrackingMode Mode)
@@ -165,14 +166,15 @@ void ULD_TrackingSourceComponent::TryBindHeightLayer()
             }
         }
     }
-    if (!IsValid(Source) || Source->IsActorBeingDestroyed() || !Source->LayerStack || Source->LayerStack->Layers.IsEmpty())
+    if (!IsValid(Source) || Source->IsActorBeingDestroyed())
     {
         if (!bWarnedNoLayer) UE_LOG(LogTemp, Warning, TEXT("TrackingSource: no valid voxel height layer found, retrying"));
         bWarnedNoLayer = true;
         return;
     }
+    // The stack's last height layer; a world without layers of its own has the kit's default layer.
     HeightLayer.Stack = Source->LayerStack;
-    HeightLayer.Layer = Source->LayerStack->Layers.Last();
+    HeightLayer.Layer = Source->LayerStack && !Source->LayerStack->Layers.IsEmpty() ? Source->LayerStack->Layers.Last() : nullptr;
     if (!IsValidHeightLayer(HeightLayer))
     {
         UE_LOG(LogTemp, Warning, TEXT("TrackingSource: VoxelHeightLayer is invalid"));

@@ -18,7 +18,6 @@ namespace
 {
 constexpr auto ComponentFlags = CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly;
 constexpr auto DebugFlags = CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly;
-constexpr float HeightOffsetLimit = 10000.0f;
 
 float ClampedWeight(float Weight) { return std::isfinite(Weight) ? FMath::Clamp(Weight, 0.0f, 1.0f) : 0.0f; }
 
@@ -247,12 +246,12 @@ void ARZ_LightDirector::ApplyPresetSettings()
     ExponentialHeightFog->InscatteringColorCubemap = Fog.InscatteringColorCubemap;
     TrackingSource->ResetGroundQueryTimer();
     TrackingSource->GroundQueryInterval = FMath::Max(Fog.HeightQueryInterval, 0.01f);
-    FogFollower->HeightOffset = FMath::Clamp(Fog.HeightOffset, -HeightOffsetLimit, HeightOffsetLimit);
+    FogFollower->HeightOffset = FMath::Clamp(Fog.HeightOffset, -ULD_TargetFollowerComponent::MaxHeightOffset, ULD_TargetFollowerComponent::MaxHeightOffset);
     FogFollower->HeightClampZ = Fog.HeightClampZ;
     const FLD_CameraFollowerSettings& Camera = Preset->CameraFollowerSettings;
     CameraFollower->InterpSpeed = Camera.InterpSpeed;
     CameraFollower->HeightMode = Camera.HeightMode;
-    CameraFollower->HeightOffset = FMath::Clamp(Camera.HeightOffset, -HeightOffsetLimit, HeightOffsetLimit);
+    CameraFollower->HeightOffset = FMath::Clamp(Camera.HeightOffset, -ULD_TargetFollowerComponent::MaxHeightOffset, ULD_TargetFollowerComponent::MaxHeightOffset);
     CameraFollower->HeightClampZ = Camera.HeightClampZ;
     const FLD_GroundTrackingSettings& Ground = Preset->GroundTrackingSettings;
     TrackingSource->OverrideGroundQueryMode = Ground.OverrideGroundQueryMode;

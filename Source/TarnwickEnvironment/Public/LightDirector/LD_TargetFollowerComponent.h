@@ -24,6 +24,9 @@ class ULD_TargetFollowerComponent : public USceneComponent
 public:
     ULD_TargetFollowerComponent();
 
+    // The height offset is kept within plus or minus this.
+    static constexpr float MaxHeightOffset = 10000.0f;
+
     void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
     // Ticks after the new source (and no longer after the old one).
