@@ -46,8 +46,9 @@ FVector ULD_SkySphereComponent::MoonXAxisOf(const FRotator& MoonRotation)
 
 void ULD_SkySphereComponent::UpdateSkyParameters(const ULD_CelestialRotationComponent& Celestial, const FLinearColor& MoonLightColor)
 {
-    UMaterialParameterCollectionInstance* Sky = GetParameterCollectionInstance(GetWorld(), SkyCollection);
-    if (!Sky) return;
+    UMaterialParameterCollection* Sky = SkyCollection;
+    const UWorld* World = GetWorld();
+    if (!IsValid(Sky) || !World) return;
     static const FName SunLightDirection(TEXT("SunLightDirection"));
     static const FName MoonLightDirection(TEXT("MoonLightDirection"));
     static const FName MoonLightColorName(TEXT("MoonLightColor"));
@@ -60,14 +61,14 @@ void ULD_SkySphereComponent::UpdateSkyParameters(const ULD_CelestialRotationComp
     static const FName ElevationPhase(TEXT("CelestialElevationPhase"));
     const FRotator Sun = Celestial.GetSunRotationRaw();
     const FRotator Moon = Celestial.GetMoonRotationRaw();
-    Sky->SetVectorParameterValue(SunLightDirection, AsParameter(Sun.Vector()));
-    Sky->SetVectorParameterValue(MoonLightDirection, AsParameter(Moon.Vector()));
-    Sky->SetVectorParameterValue(MoonLightColorName, MoonLightColor);
-    Sky->SetScalarParameterValue(MoonAlpha, Celestial.GetMoonAlpha());
-    Sky->SetScalarParameterValue(SunAlpha, Celestial.GetSunAlpha());
-    Sky->SetScalarParameterValue(SunPitch, ULD_CelestialRotationComponent::AltitudeOf(Sun));
-    Sky->SetVectorParameterValue(SunAngles, AsParameter(FVector(Sun.Roll, Sun.Pitch, Sun.Yaw)));
-    Sky->SetVectorParameterValue(MoonAngles, AsParameter(FVector(Moon.Roll, Moon.Pitch, Moon.Yaw)));
-    Sky->SetVectorParameterValue(MoonXAxis, AsParameter(MoonXAxisOf(Moon)));
-    Sky->SetScalarParameterValue(ElevationPhase, Celestial.GetCelestialElevationPhase());
+    Sky->SetWorldVectorValue(World, SunLightDirection, AsParameter(Sun.Vector()));
+    Sky->SetWorldVectorValue(World, MoonLightDirection, AsParameter(Moon.Vector()));
+    Sky->SetWorldVectorValue(World, MoonLightColorName, MoonLightColor);
+    Sky->SetWorldScalarValue(World, MoonAlpha, Celestial.GetMoonAlpha());
+    Sky->SetWorldScalarValue(World, SunAlpha, Celestial.GetSunAlpha());
+    Sky->SetWorldScalarValue(World, SunPitch, ULD_CelestialRotationComponent::AltitudeOf(Sun));
+    Sky->SetWorldVectorValue(World, SunAngles, AsParameter(FVector(Sun.Roll, Sun.Pitch, Sun.Yaw)));
+    Sky->SetWorldVectorValue(World, MoonAngles, AsParameter(FVector(Moon.Roll, Moon.Pitch, Moon.Yaw)));
+    Sky->SetWorldVectorValue(World, MoonXAxis, AsParameter(MoonXAxisOf(Moon)));
+    Sky->SetWorldScalarValue(World, ElevationPhase, Celestial.GetCelestialElevationPhase());
 }

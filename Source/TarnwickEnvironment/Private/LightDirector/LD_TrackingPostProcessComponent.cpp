@@ -1,6 +1,7 @@
 #include "LightDirector/LD_TrackingPostProcessComponent.h"
 
 #include "Camera/PlayerCameraManager.h"
+#include "Components/SceneComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
@@ -129,11 +130,10 @@ void ULD_TrackingPostProcessComponent::PublishTargetPosition() const
 {
     const FLD_PostProcessDepthOfFieldSettings& D = DepthOfFieldSettings;
     if (!D.bOverride_TrackingTargetMPC || !D.TrackingTargetMPC) return;
-    UMaterialParameterCollectionInstance* Values = GetParameterCollectionInstance(GetWorld(), D.TrackingTargetMPC);
-    if (!Values) return;
+    UMaterialParameterCollection* Values = D.TrackingTargetMPC;
     const AActor* Target = TrackedActor();
     const FVector Location = IsValid(Target) ? RootLocationOf(Target) : FVector(0.0, 0.0, 0.0);
-    Values->SetVectorParameterValue(D.TargetPosParameterName,
+    Values->SetWorldVectorValue(GetWorld(), D.TargetPosParameterName,
                                     FLinearColor(static_cast<float>(Location.X), static_cast<float>(Location.Y), static_cast<float>(Location.Z), 1.0f));
 }
 

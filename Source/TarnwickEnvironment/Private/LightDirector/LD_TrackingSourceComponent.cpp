@@ -1,13 +1,14 @@
 #include "LightDirector/LD_TrackingSourceComponent.h"
 
 #include "Camera/PlayerCameraManager.h"
-#include "EngineUtils.h"
+#include "Components/SceneComponent.h"
 #include "Engine/World.h"
+#include "EngineUtils.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
 #include "LightDirector/LD_ConsoleVariables.h"
-#include "System/TarnwickFrameLog.h"
+#include "Logging/LogMacros.h"
 #include "UObject/ReflectionBuilder.h"
 #include "VoxelSubsystem.h"
 #include "VoxelWorld.h"
@@ -32,8 +33,6 @@ IMPLEMENT_CLASS(ULD_TrackingSourceComponent)
     .Function("TryGetVolumeQueryLocation", &ThisClass::TryGetVolumeQueryLocation, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"OutLocation"})
     .Function("TryGetActiveCameraLocation", &ThisClass::TryGetActiveCameraLocation, FUNC_BlueprintCallable | FUNC_BlueprintPure,
               {"OutLocation"});
-
-using TarnwickFrameLog::LogTemp;
 
 namespace
 {
@@ -148,8 +147,7 @@ void ULD_TrackingSourceComponent::TickComponent(float DeltaTime, ELevelTick Tick
 void ULD_TrackingSourceComponent::PublishGroundHeight() const
 {
     if (!GroundHeightMPC || !bGroundHeightValid || GroundHeightParameterName.IsNone()) return;
-    if (UMaterialParameterCollectionInstance* Values = GetParameterCollectionInstance(GetWorld(), GroundHeightMPC))
-        Values->SetScalarParameterValue(GroundHeightParameterName, static_cast<float>(GroundHeight));
+    GroundHeightMPC->SetWorldScalarValue(GetWorld(), GroundHeightParameterName, static_cast<float>(GroundHeight));
 }
 
 void ULD_TrackingSourceComponent::TryBindHeightLayer()

@@ -3,6 +3,7 @@
 
 #include "EngineUtils.h"
 #include "Engine/World.h"
+#include "Components/SceneComponent.h"
 #include "LightDirector/LD_ConsoleVariables.h"
 #include "LightDirector/LD_EnvironmentBlend.h"
 #include "LightDirector/RZ_LightDirector.h"
@@ -236,11 +237,12 @@ void ARZ_LightDirector::ApplyEnvironment(FLD_DayNightOverride& Look)
     }
     for (const FLD_CollectionParameterDynamicSettings& Entry : Look.MaterialParameterCollections)
     {
-        UMaterialParameterCollectionInstance* Values = GetParameterCollectionInstance(GetWorld(), Entry.Collection);
-        if (!Values) continue;
+        UMaterialParameterCollection* Values = Entry.Collection;
+        const UWorld* World = GetWorld();
+        if (!IsValid(Values) || !World) continue;
         WriteEntries(
-            Entry.ParameterEntries, [Values](FName Name, float Value) { Values->SetScalarParameterValue(Name, Value); },
-            [Values](FName Name, const FLinearColor& Value) { Values->SetVectorParameterValue(Name, Value); });
+            Entry.ParameterEntries, [Values, World](FName Name, float Value) { Values->SetWorldScalarValue(World, Name, Value); },
+            [Values, World](FName Name, const FLinearColor& Value) { Values->SetWorldVectorValue(World, Name, Value); });
     }
     ClosestPreset = Look.Name;
 }

@@ -1,6 +1,7 @@
 // The static meshes the light director keeps around the camera, built from its preset.
 
 #include "Engine/StaticMesh.h"
+#include "Components/SceneComponent.h"
 #include "LightDirector/RZ_LightDirector.h"
 
 namespace

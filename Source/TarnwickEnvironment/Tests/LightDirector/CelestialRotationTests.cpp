@@ -214,36 +214,44 @@ TEST(SkySphere, TheSkyParametersGoToTheWorldsCollection)
     World->InitWorld();
     ULD_SkySphereComponent* Sphere = NewObject<ULD_SkySphereComponent>(World->GetWorldSettings());
     FLD_SkySettings Settings;
-    Settings.MaterialParameterCollection = NewObject<UMaterialParameterCollection>();
+    UMaterialParameterCollection* Collection = NewObject<UMaterialParameterCollection>();
+    // Declared with defaults no update gives, so a value read back was written.
+    for (const TCHAR* Name : {TEXT("SunPitch"), TEXT("SunAlpha"), TEXT("MoonAlpha"), TEXT("CelestialElevationPhase")})
+        Collection->ScalarParameters.Add({FName(Name), -999.0f});
+    for (const TCHAR* Name : {TEXT("SunAngles"), TEXT("SunLightDirection"), TEXT("MoonLightColor"), TEXT("MoonLightDirection"), TEXT("MoonAngles"),
+                              TEXT("MoonXAxis")})
+        Collection->VectorParameters.Add({FName(Name), FLinearColor(0.0f, 0.0f, 0.0f, 0.0f)});
+    Settings.MaterialParameterCollection = Collection;
     Sphere->ApplySkySettings(Settings);
     ULD_CelestialRotationComponent* Sky = MakeSky();
     Sky->Update(0.5f);
     Sphere->UpdateSkyParameters(*Sky, FLinearColor(0.1f, 0.2f, 0.3f, 1.0f));
 
-    UMaterialParameterCollectionInstance* Values = GetParameterCollectionInstance(World, Settings.MaterialParameterCollection);
-    ASSERT_NE(Values, nullptr);
     float Scalar = -1.0f;
     FLinearColor Vector;
-    ASSERT_TRUE(Values->GetScalarParameterValue(FName(TEXT("SunPitch")), Scalar));
+    ASSERT_TRUE(Collection->GetWorldScalarValue(World, FName(TEXT("SunPitch")), Scalar));
     EXPECT_NEAR(Scalar, 20.0f, 1.e-4f);
-    ASSERT_TRUE(Values->GetScalarParameterValue(FName(TEXT("SunAlpha")), Scalar));
+    ASSERT_TRUE(Collection->GetWorldScalarValue(World, FName(TEXT("SunAlpha")), Scalar));
     EXPECT_FLOAT_EQ(Scalar, 1.0f);
-    ASSERT_TRUE(Values->GetScalarParameterValue(FName(TEXT("MoonAlpha")), Scalar));
+    ASSERT_TRUE(Collection->GetWorldScalarValue(World, FName(TEXT("MoonAlpha")), Scalar));
     EXPECT_FLOAT_EQ(Scalar, 0.0f);
-    ASSERT_TRUE(Values->GetScalarParameterValue(FName(TEXT("CelestialElevationPhase")), Scalar));
+    ASSERT_TRUE(Collection->GetWorldScalarValue(World, FName(TEXT("CelestialElevationPhase")), Scalar));
     EXPECT_FLOAT_EQ(Scalar, 1.0f);
-    ASSERT_TRUE(Values->GetVectorParameterValue(FName(TEXT("SunAngles")), Vector));
+    ASSERT_TRUE(Collection->GetWorldVectorValue(World, FName(TEXT("SunAngles")), Vector));
     EXPECT_NEAR(Vector.G, -20.0f, 1.e-4f);
     EXPECT_NEAR(Vector.B, 180.0f, 1.e-4f);
     EXPECT_FLOAT_EQ(Vector.A, 1.0f);
-    ASSERT_TRUE(Values->GetVectorParameterValue(FName(TEXT("SunLightDirection")), Vector));
+    ASSERT_TRUE(Collection->GetWorldVectorValue(World, FName(TEXT("SunLightDirection")), Vector));
     const FVector SunForward = FRotator(-20.0, 180.0, 0.0).Vector();
     EXPECT_NEAR(Vector.R, SunForward.X, 1.e-4);
     EXPECT_NEAR(Vector.B, SunForward.Z, 1.e-4);
-    ASSERT_TRUE(Values->GetVectorParameterValue(FName(TEXT("MoonLightColor")), Vector));
+    ASSERT_TRUE(Collection->GetWorldVectorValue(World, FName(TEXT("MoonLightColor")), Vector));
     EXPECT_EQ(Vector, FLinearColor(0.1f, 0.2f, 0.3f, 1.0f));
     for (const TCHAR* Name : {TEXT("MoonLightDirection"), TEXT("MoonAngles"), TEXT("MoonXAxis")})
-        EXPECT_TRUE(Values->GetVectorParameterValue(FName(Name), Vector)) << Name;
+    {
+        ASSERT_TRUE(Collection->GetWorldVectorValue(World, FName(Name), Vector)) << Name;
+        EXPECT_FLOAT_EQ(Vector.A, 1.0f) << Name; // written as (x, y, z, 1)
+    }
     World->DestroyWorld(false);
     CollectGarbage();
 }

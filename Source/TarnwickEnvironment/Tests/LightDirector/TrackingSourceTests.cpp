@@ -103,6 +103,7 @@ TEST_F(FTrackingSourceTest, TheGroundHeightBelowTheTargetReachesTheCollection)
     AActor* Target = SpawnAt(FVector(100.0, 200.0, 900.0));
     Source->SetTrackingTarget(Target);
     Source->GroundHeightMPC = NewObject<UMaterialParameterCollection>();
+    Source->GroundHeightMPC->ScalarParameters.Add({FName(TEXT("GroundHeight")), -1.0f});
     Tick(0.25f); // binds
     ASSERT_TRUE(Source->IsHeightLayerBound());
     EXPECT_FALSE(Source->HasGroundHeight());
@@ -114,7 +115,7 @@ TEST_F(FTrackingSourceTest, TheGroundHeightBelowTheTargetReachesTheCollection)
     EXPECT_EQ(Source->GetLastGroundQueryLocation(), FVector(100.0, 200.0, 900.0));
     Tick(0.01f); // the next tick publishes the height
     float Published = 0.0f;
-    ASSERT_TRUE(GetParameterCollectionInstance(World, Source->GroundHeightMPC)->GetScalarParameterValue(FName(TEXT("GroundHeight")), Published));
+    ASSERT_TRUE(Source->GroundHeightMPC->GetWorldScalarValue(World, FName(TEXT("GroundHeight")), Published));
     EXPECT_NEAR(Published, 500.0f, 1.e-3f);
     EXPECT_TRUE(Source->BuildDebugText().Contains(TEXT("GroundHeight=500.0 (delta to tracked Z: 400.0)")));
 }

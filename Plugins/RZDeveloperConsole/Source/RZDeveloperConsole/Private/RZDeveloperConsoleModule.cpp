@@ -1,6 +1,7 @@
 #include "RZDeveloperConsoleModule.h"
 
 #include "Engine/World.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "Modules/ModuleManager.h"
 #include "RZ_ConsoleLifecycle.h"
 #include "RZ_ConsolePersistence.h"
@@ -13,12 +14,15 @@ void FRZDeveloperConsoleModule::StartupModule()
 {
     FRZ_DeveloperConsoleToggle::OnIsEnabled().BindStatic(&RZ_DeveloperConsole::IsEnabled);
     FRZ_DeveloperConsoleToggle::OnToggle().BindStatic(&URZ_ConsoleSubsystem::ToggleForWorld);
+    RZ_DeveloperConsole::ApplyScriptDefine(RZ_DeveloperConsole::IsEnabled());
     // The declared commands (every module's, declared while the program loads) become engine console
     // commands now, so -exec and the engine console reach them.
     RZConsole_RebuildDefinitions(TEXT("Startup"));
     // A script reload replaces script classes, their declarations among them: everything is built anew.
     ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddStatic(&FRZDeveloperConsoleModule::HandleScriptReload);
     WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddStatic(&FRZDeveloperConsoleModule::HandleWorldTearDown);
+    LogCapture = std::make_unique<FRZ_ConsoleLogCapture>();
+    GLog->AddOutputDevice(LogCapture.get());
 }
 
 void FRZDeveloperConsoleModule::ShutdownModule()
@@ -31,6 +35,8 @@ void FRZDeveloperConsoleModule::ShutdownModule()
     URZ_ConsoleRegistry::Reset();
     // History still being written reaches the disk before the program ends.
     FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
+    if (LogCapture) GLog->RemoveOutputDevice(LogCapture.get());
+    LogCapture.reset();
 }
 
 void FRZDeveloperConsoleModule::HandleScriptReload(FScriptHost& Host)

@@ -2,6 +2,8 @@
 
 #include "RZDeveloperConsoleLog.h"
 
+#include "AngelscriptSettings.h"
+
 #include "Engine/Engine.h"
 #include "HAL/PlatformTime.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
@@ -9,8 +11,6 @@
 #include "RZ_DeveloperConsoleToggle.h"
 
 #include <limits>
-
-DEFINE_LOG_CATEGORY_STATIC(LogTemp, Log, All);
 
 namespace
 {
@@ -92,6 +92,13 @@ void RZConsole_RebuildDefinitions(const FString& Reason)
 
 namespace RZ_DeveloperConsole
 {
+void ApplyScriptDefine(bool bEnabled)
+{
+    UAngelscriptSettings* Settings = GetMutableDefault<UAngelscriptSettings>();
+    if (bEnabled) Settings->AddPreprocessorFlag(ScriptDefine);
+    else Settings->RemovePreprocessorFlag(ScriptDefine);
+}
+
 void ReportValidation()
 {
     const URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get();

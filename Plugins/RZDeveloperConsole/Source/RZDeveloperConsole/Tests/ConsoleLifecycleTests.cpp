@@ -1,6 +1,8 @@
 // Rebuilding the console's definitions: at start-up and on every script reload, with the timing
 // line, the report of failed declarations and the interruption of running commands.
 
+#include "AngelscriptSettings.h"
+#include "ConsoleTestRuns.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
@@ -12,6 +14,7 @@
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_DeveloperConsoleToggle.h"
 #include "ScriptHost.h"
+#include "ScriptReach.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -65,18 +68,7 @@ TArray<FString> TimingLines(const FLogCapture& Capture)
     return Lines;
 }
 
-struct FTwRunWords
-{
-    TArray<FString> Lines;
-    TArray<FString> Words;
-    FRZ_ConsoleSink Sink()
-    {
-        return [this](const TArray<FString>& InLines, const FString& Word) {
-            Lines.Append(InLines);
-            if (!Word.IsEmpty()) Words.Add(Word);
-        };
-    }
-};
+using FTwRunWords = FTwConsoleRun;
 }
 
 TEST(TwConsoleLifecycle, EachRebuildLogsOneTimingLineOnlyWhenProfiling)
@@ -154,16 +146,16 @@ TEST(TwConsoleLifecycle, ADeferredCommandIsInterruptedByItsWorldsEndOrARebuild)
 
     FTwRunWords Run;
     RZ_Console::RunResolved(Player, TEXT("tw.Test.Life.Wait"), Run.Sink());
-    EXPECT_EQ(Run.Words, (TArray<FString>{TEXT("Pending output")}));
+    EXPECT_EQ(Run.StateWords(), (TArray<FString>{TEXT("Pending output")}));
     URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get();
     ASSERT_EQ(Registry->ActiveExecutions.Num(), 1);
     // Another world's end leaves it running; its own ends it.
     UWorld* Other = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("LifecycleOther")));
     Registry->InterruptExecutions(Other);
-    EXPECT_EQ(Run.Words.Num(), 1);
+    EXPECT_EQ(Run.StateWords().Num(), 1);
     Registry->InterruptExecutions(World);
-    EXPECT_EQ(Run.Words.Last(), TEXT("Failed"));
-    EXPECT_TRUE(Run.Lines.Contains(TEXT("Command interrupted: world or script session ended.")));
+    EXPECT_EQ(Run.StateWords().Last(), TEXT("Failed"));
+    EXPECT_TRUE(Run.HasLine(TEXT("Command interrupted: world or script session ended.")));
     EXPECT_TRUE(Registry->ActiveExecutions.IsEmpty());
 
     // A rebuild interrupts every command still running.
@@ -171,7 +163,7 @@ TEST(TwConsoleLifecycle, ADeferredCommandIsInterruptedByItsWorldsEndOrARebuild)
     RZ_Console::RunResolved(Player, TEXT("tw.Test.Life.Wait"), Second.Sink());
     ASSERT_EQ(Registry->ActiveExecutions.Num(), 1);
     RZConsole_RebuildDefinitions(TEXT("FullReload"));
-    EXPECT_EQ(Second.Words.Last(), TEXT("Failed"));
+    EXPECT_EQ(Second.StateWords().Last(), TEXT("Failed"));
 
     // With the module running, tearing the world down ends its commands.
     ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("RZDeveloperConsole"))), nullptr);
@@ -179,9 +171,9 @@ TEST(TwConsoleLifecycle, ADeferredCommandIsInterruptedByItsWorldsEndOrARebuild)
     FTwRunWords Third;
     RZ_Console::RunResolved(Player, TEXT("tw.Test.Life.Wait"), Third.Sink());
     Other->DestroyWorld(false);
-    EXPECT_EQ(Third.Words, (TArray<FString>{TEXT("Pending output")}));
+    EXPECT_EQ(Third.StateWords(), (TArray<FString>{TEXT("Pending output")}));
     World->DestroyWorld(false);
-    EXPECT_EQ(Third.Words.Last(), TEXT("Failed"));
+    EXPECT_EQ(Third.StateWords().Last(), TEXT("Failed"));
     URZ_ConsoleRegistry::Reset();
     CollectGarbage();
 }
@@ -203,4 +195,40 @@ TEST(TwConsoleLifecycle, FailedDeclarationsAreReportedWithTheirCount)
     RZ_DeveloperConsole::ReportValidation();
     EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0);
     URZ_ConsoleRegistry::Reset();
+}
+
+// Once the module runs, scripts see the console's define; without the console every entry equal to
+// it goes (configured ones too), and it is never added twice.
+TEST(TwConsoleLifecycle, ScriptsSeeTheConsoleDefineOnlyWhileTheConsoleIsEnabled)
+{
+    ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("RZDeveloperConsole"))), nullptr);
+    UAngelscriptSettings* Settings = GetMutableDefault<UAngelscriptSettings>();
+    const TArray<FString> Saved = Settings->PreprocessorFlags;
+    EXPECT_TRUE(Saved.Contains(FString(RZ_DeveloperConsole::ScriptDefine)));
+    const auto GuardedResult = [] {
+        FScriptHost Host;
+        const bool bLoaded = Host.LoadModuleSource(TEXT("Guarded"), TEXT("Guarded.as"), R"(
+int Run()
+{
+#if RZ_DEVELOPER_CONSOLE
+    return 1;
+#else
+    return 2;
+#endif
+}
+)");
+        return bLoaded ? RunScriptIntFunction(Host, TEXT("Guarded"), "int Run()") : TOptional<int32>();
+    };
+    EXPECT_EQ(GuardedResult(), TOptional<int32>(1));
+
+    Settings->PreprocessorFlags = {TEXT("Other"), TEXT("rz_developer_console")};
+    RZ_DeveloperConsole::ApplyScriptDefine(true);
+    EXPECT_EQ(Settings->PreprocessorFlags, (TArray<FString>{TEXT("Other"), TEXT("rz_developer_console")}));
+    Settings->PreprocessorFlags.Add(TEXT("RZ_DEVELOPER_CONSOLE"));
+    RZ_DeveloperConsole::ApplyScriptDefine(false);
+    EXPECT_EQ(Settings->PreprocessorFlags, (TArray<FString>{TEXT("Other")}));
+    EXPECT_EQ(GuardedResult(), TOptional<int32>(2));
+    RZ_DeveloperConsole::ApplyScriptDefine(true);
+    EXPECT_EQ(Settings->PreprocessorFlags, (TArray<FString>{TEXT("Other"), TEXT("RZ_DEVELOPER_CONSOLE")}));
+    Settings->PreprocessorFlags = Saved;
 }
