@@ -4,13 +4,12 @@
 #include "CoreMinimal.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
-#include "Layout/Geometry.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class ULocalPlayer;
 
 // A widget made of other widgets. The owner runs the lifecycle: pre-construction (also at design
-// time), construction when it is shown, a tick per frame.
+// time), construction when it is shown, a tick per frame, destruction when it leaves the screen.
 class UUserWidget : public UWidget
 {
     DECLARE_CLASS(UUserWidget, UWidget)
@@ -21,6 +20,7 @@ public:
     virtual void NativePreConstruct() {}
     virtual void NativeConstruct() {}
     virtual void NativeTick(float InDeltaTime) {}
+    virtual void NativeDestruct() {}
 
     // Pointer handlers, run by whoever routes input to the widget. The base leaves a button
     // press unhandled and does nothing on enter and leave.
