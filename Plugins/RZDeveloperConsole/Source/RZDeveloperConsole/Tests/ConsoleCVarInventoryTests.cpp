@@ -4,6 +4,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "RZ_ConsoleCVarInventory.h"
+#include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleRegistry.h"
 #include "UObject/ReflectionBuilder.h"
@@ -47,6 +48,17 @@ public:
     }
 };
 IMPLEMENT_CLASS(UTwInventoryDefinitions);
+
+// A native exec function whose help and parameter defaults only the native-defaults document knows.
+class UTwNativeDefaultsExec : public UObject
+{
+    DECLARE_CLASS(UTwNativeDefaultsExec, UObject)
+
+public:
+    UTwNativeDefaultsExec() = default;
+    void Spawn(int32 Count, const FString& Kind) {}
+};
+IMPLEMENT_CLASS(UTwNativeDefaultsExec).Function("Spawn", &ThisClass::Spawn, FUNC_Exec, {"Count", "Kind"});
 
 namespace
 {
@@ -189,6 +201,44 @@ TEST_F(FTwNativeDefaultsTest, TheDocumentIsReadFromTheContentFolderOnly)
 
     FRZ_ConsoleNativeDefaults Beside(Root + TEXT("/Elsewhere"));
     EXPECT_FALSE(Beside.Load());
+}
+
+TEST(FTwNativeDefaultsCatalogueTest, HelpAndParameterDefaultsFillOnlyWhatIsMissing)
+{
+    const UFunction* Spawn = UTwNativeDefaultsExec::StaticClass()->FindFunctionByName(TEXT("Spawn"));
+    ASSERT_NE(Spawn, nullptr);
+    const FString Path = Spawn->GetPathName();
+    FJsonObject Document;
+    Document.SetStringField(Path + TEXT(".Help"), TEXT("Spawns things."));
+    Document.SetStringField(Path + TEXT(".Count"), TEXT("3"));
+    Document.SetStringField(Path + TEXT(".Kind"), TEXT("Gnome"));
+    struct FCase
+    {
+        const TCHAR* Help;
+        const TCHAR* KindDefault;
+        const TCHAR* WantHelp;
+        const TCHAR* WantKind;
+    };
+    const FCase Cases[] = {
+        {TEXT(""), nullptr, TEXT("Spawns things."), TEXT("Gnome")},
+        {TEXT("Declared help."), TEXT("Troll"), TEXT("Declared help."), TEXT("Troll")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FRZ_ConsoleCommandLookup Record;
+        Record.HelpText = Case.Help;
+        Record.Arguments.AddDefaulted(2);
+        Record.Arguments[0].Name = TEXT("Count");
+        Record.Arguments[1].Name = TEXT("Kind");
+        if (Case.KindDefault) Record.Arguments[1].DefaultValue = FString(Case.KindDefault);
+        RZ_Console::ApplyNativeDefaults(Record, *Spawn, &Document);
+        EXPECT_EQ(Record.HelpText, Case.WantHelp);
+        EXPECT_EQ(Record.Arguments[0].DefaultValue.Get(FString()), TEXT("3"));
+        EXPECT_EQ(Record.Arguments[1].DefaultValue.Get(FString()), Case.WantKind);
+    }
+    FRZ_ConsoleCommandLookup Untouched;
+    RZ_Console::ApplyNativeDefaults(Untouched, *Spawn, nullptr);
+    EXPECT_TRUE(Untouched.HelpText.IsEmpty());
 }
 
 TEST_F(FTwNativeDefaultsTest, AFailedLoadIsNotTriedAgain)
