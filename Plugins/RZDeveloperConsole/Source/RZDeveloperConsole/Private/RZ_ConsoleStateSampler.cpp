@@ -389,6 +389,8 @@ bool FRZ_ConsoleStateSampler::ReadConsoleVariable(int32 Index, double Now)
     {
         bAtDefault = Entry.Value.Equals(Entry.DefaultValue, ESearchCase::IgnoreCase);
     }
+    // Most variables are at their defaults: those cost no more texts.
+    if (bAtDefault) return RemoveEntry(Index);
     Entry.Detail = Builder && Builder->bStoredArgument ? StoredArgumentDetail : CVarDetail;
     Entry.bAvailable = true;
     return StoreEntry(Index, MoveTemp(Entry), bAtDefault);
