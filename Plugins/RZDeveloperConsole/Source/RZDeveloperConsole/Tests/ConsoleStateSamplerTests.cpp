@@ -5,7 +5,9 @@
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleStateSampler.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/GarbageCollection.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectIterator.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +271,31 @@ TEST_F(FTwStateSamplerTest, ReadersReportValuesWrongKindsAndReasons)
         EXPECT_EQ(Entry->bAvailable, Case.bAvailable);
         EXPECT_EQ(Entry->Origin, ERZ_ConsoleOrigin::Project);
     }
+}
+
+TEST_F(FTwStateSamplerTest, TheContextAndReaderInstancesLiveThroughGarbageCollection)
+{
+    SampleUntilBuilt(ProjectNetworkingOnly);
+    TArray<TWeakObjectPtr<UObject>> Owned;
+    for (TObjectIterator<URZ_ConsoleStateContext> It; It; ++It)
+    {
+        if (It->Player.Get() != Player) continue;
+        Owned.Add(*It);
+        for (TObjectIterator<UObject> Inner; Inner; ++Inner)
+        {
+            if (Inner->GetOuter() == *It) Owned.Add(*Inner);
+        }
+    }
+    // The context and the instance of each reader class (its outer is the context).
+    ASSERT_EQ(Owned.Num(), 3);
+    CollectGarbage();
+    for (const TWeakObjectPtr<UObject>& Object : Owned) EXPECT_TRUE(Object.IsValid());
+    GReader.FlagMode = 1;
+    NextSecond();
+    for (int32 Call = 0; Call < 4; ++Call) Sampler.Sample(Player, ProjectNetworkingOnly, false);
+    const FRZ_ConsoleStateEntry* Entry = Find(TEXT("Sampler.Flag"));
+    ASSERT_NE(Entry, nullptr);
+    EXPECT_EQ(Entry->Value, TEXT("true"));
 }
 
 TEST_F(FTwStateSamplerTest, ServerStatesAreSampledByTheHostAndForRemoteClientsOnly)
