@@ -8,6 +8,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
+#include "Environment/RZ_EnvironmentReport.h"
 #include "Game/TarnwickGameMode.h"
 #include "Game/TarnwickGameState.h"
 #include "GameFlow/RZ_GameFlowTasks.h"
@@ -739,6 +740,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
     PrintLine("%s", *PopulationLine(Loop.GetWorld()));
+    PrintLine("%s", *InteractableFoliageLine(Loop.GetWorld()));
     PrintQuests(Loop.GetWorld());
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
@@ -750,6 +752,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     OutSummary.Add(FString::Printf(TEXT("Saves: %s"), Saves.IsEmpty() ? "none" : *Saves));
     OutSummary.Add(PlayersLine(Loop.GetWorld()));
     OutSummary.Add(Path.Line);
+    OutSummary.Add(DescribeEnvironmentState(Loop.GetWorld()));
     std::fflush(stdout);
     return ExitCode;
 }
