@@ -2,6 +2,7 @@
 // behaviour-tree move node both walk the grid path round a wall that stands across the straight way.
 
 #include "AISystem/Actions/RZ_BtMoveToTask.h"
+#include "AISystem/RZ_NavigationFunctionLibrary.h"
 #include "AISystem/TarnwickAIController.h"
 #include "Navigation/RZ_WorldGridController.h"
 #include "Navigation/TarnwickGridNavigationData.h"
@@ -215,5 +216,30 @@ TEST_F(NavigationEngineMove, TheBehaviourTreeMoveNodeWalksTheGridPath)
     EXPECT_EQ(Result, EBtResult::Success);
     EXPECT_GT(FarthestY, 200.0) << "it went by the third row";
     EXPECT_LE(FVector::Dist2D(Feet(), EastEnd), 20.0 + Creature->GetCapsuleComponent()->GetScaledCapsuleRadius());
+}
+
+// The navigation library's queries for a creature answer from the yard's grid.
+TEST_F(NavigationEngineMove, TheNavigationLibraryProjectsTestsAndPicksPointsOnTheGrid)
+{
+    FVector Projected;
+    ASSERT_TRUE(URZ_NavigationFunctionLibrary::ProjectPointToNavigation(AI, PlanTileFloor({3, 2, 0}) + FVector(5, -5, 40), Projected, nullptr,
+                                                                        FVector(50, 50, 100)));
+    EXPECT_EQ(Projected, PlanTileFloor({3, 2, 0})) << "the walkable point of the tile the point is in";
+    EXPECT_FALSE(URZ_NavigationFunctionLibrary::ProjectPointToNavigation(AI, PlanTileFloor({3, 2, 0}) + FVector(0, 0, 400), Projected, nullptr,
+                                                                         FVector(50, 50, 100)))
+        << "beyond the extent";
+
+    EXPECT_TRUE(URZ_NavigationFunctionLibrary::TestPathToLocationSynchronously(AI, Feet(), EastEnd, Creature, nullptr));
+    EXPECT_FALSE(URZ_NavigationFunctionLibrary::TestPathToLocationSynchronously(AI, Feet(), FVector(5000, 5000, 10), Creature, nullptr));
+
+    for (int32 Try = 0; Try < 5; ++Try)
+    {
+        FVector Random;
+        ASSERT_TRUE(URZ_NavigationFunctionLibrary::GetRandomReachablePointInRadius(AI, Feet(), Random, 250.0f, nullptr)) << Try;
+        EXPECT_LE(FVector::Dist2D(Random, Feet()), 250.0) << Try;
+        const FTarnwickTile Tile = UTileFunctionLibrary::GetTileByWorld(Random, PlanTileSize);
+        EXPECT_EQ(Random, PlanTileFloor(Tile)) << "a walkable point of a tile: " << Try;
+        EXPECT_FALSE(Tile.X == 2 && Tile.Y < 2) << "never where the wall stands: " << Try;
+    }
 }
 }

@@ -21,9 +21,16 @@ public:
     // start's own tile gives the straight step from Start to End. Null when the grid finds no path.
     FNavPathSharedPtr FindPath(const FVector& Start, const FVector& End, UClass* FilterClass = nullptr,
                                const AActor* Querier = nullptr) const override;
-    // The walkable point of the closest navigable tile, when it lies within Extent of Point on every axis.
+    // The walkable point of the tile Point lies in, else of the closest navigable tile, when it lies
+    // within Extent of Point on every axis.
     bool ProjectPoint(const FVector& Point, FVector& OutLocation, const FVector& Extent, UClass* FilterClass = nullptr,
                       const AActor* Querier = nullptr) const override;
+    // Up to MaxRandomTries random points of the disc round Origin, each projected onto the grid: the
+    // first whose projection lies within Radius of Origin (horizontally) and has a path from Origin.
+    bool GetRandomReachablePointInRadius(const FVector& Origin, float Radius, FVector& OutLocation, UClass* FilterClass = nullptr,
+                                         const AActor* Querier = nullptr) const override;
+
+    static constexpr int32 MaxRandomTries = 16;
 
     // The generation data registered for the querier (its pawn when it is a controller); none otherwise.
     static UNavGenerationDataAsset* FindAgentData(const AActor* Querier);
