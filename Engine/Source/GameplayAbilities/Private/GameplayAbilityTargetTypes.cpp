@@ -8,6 +8,19 @@
 
 IMPLEMENT_STRUCT(FGameplayAbilityTargetDataHandle);
 
+IMPLEMENT_ENUM(EGameplayAbilityTargetingLocationType)
+    .Value("LiteralTransform", EGameplayAbilityTargetingLocationType::LiteralTransform)
+    .Value("ActorTransform", EGameplayAbilityTargetingLocationType::ActorTransform);
+
+IMPLEMENT_STRUCT(FGameplayAbilityTargetingLocationInfo)
+    .Property("LocationType", &ThisStruct::LocationType, CPF_BlueprintVisible)
+    .Property("LiteralTransform", &ThisStruct::LiteralTransform, CPF_BlueprintVisible)
+    .Property("SourceActor", &ThisStruct::SourceActor, CPF_BlueprintVisible);
+
+IMPLEMENT_STRUCT(FGameplayAbilityTargetData_LocationInfo)
+    .Property("SourceLocation", &ThisStruct::SourceLocation, CPF_BlueprintVisible)
+    .Property("TargetLocation", &ThisStruct::TargetLocation, CPF_BlueprintVisible);
+
 namespace
 {
 TMap<FName, FGameplayAbilityTargetData::FFactory>& TargetDataFactories()

@@ -97,9 +97,12 @@ enum class EGameplayAbilityTargetingLocationType : uint8
     LiteralTransform,
     ActorTransform,
 };
+DECLARE_ENUM(EGameplayAbilityTargetingLocationType)
 
 struct FGameplayAbilityTargetingLocationInfo
 {
+    DECLARE_STRUCT(FGameplayAbilityTargetingLocationInfo)
+
     // The literal transform, or the source actor's (identity while that actor is gone).
     FTransform GetTargetingTransform() const;
 
@@ -111,6 +114,8 @@ struct FGameplayAbilityTargetingLocationInfo
 // A start and an end location.
 struct FGameplayAbilityTargetData_LocationInfo : public FGameplayAbilityTargetData
 {
+    DECLARE_STRUCT(FGameplayAbilityTargetData_LocationInfo)
+
     static FName StaticTypeName() { return FName(TEXT("GameplayAbilityTargetData_LocationInfo")); }
     FName GetTypeName() const override { return StaticTypeName(); }
     bool NetSerialize(FBitArchive& Ar, UPackageMap* Map, bool& bOutSuccess) override;

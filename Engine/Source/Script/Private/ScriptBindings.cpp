@@ -302,6 +302,8 @@ struct FAccessor
     bool bOnHandle = true;
     bool bBoxedContainer = false;
     std::string Title;
+    // A struct property's stand-in value, handed out when the object is gone (the script stops).
+    std::shared_ptr<void> Scratch;
 };
 
 void* AccessorContainer(asIScriptGeneric* Gen, const FAccessor& Accessor)
@@ -335,6 +337,40 @@ void GetProperty(asIScriptGeneric* Gen)
     void* Location = Gen->GetAddressOfReturnLocation();
     if (!Accessor.Type.IsPrimitive()) ConstructScriptValue(Accessor.Type, Location);
     NativeToScript(Accessor.Type, Value, Location);
+}
+
+// Struct properties are read through a reference to the member itself, so that a script changes a
+// member of it in place ("Actor.Request.Target.Type = X" writes the actor's request, not a copy that
+// is then lost). A boxed struct's script value is a pointer to the native value, so its reference
+// is a slot holding the member's address; slots are kept per address until the outermost script
+// call returns (a script cannot keep a reference past a statement or the call it is passed to).
+std::unordered_map<void*, void*>& ReferenceSlots()
+{
+    static std::unordered_map<void*, void*> Slots;
+    return Slots;
+}
+
+void* ScratchValueOf(FAccessor& Accessor)
+{
+    if (!Accessor.Scratch)
+    {
+        const UScriptStruct* Struct = CastField<FStructProperty>(Accessor.Type.Property)->Struct;
+        Accessor.Scratch = std::shared_ptr<void>(NewStructValue(Struct), [Struct](void* Value) { DeleteStructValue(Struct, Value); });
+    }
+    return Accessor.Scratch.get();
+}
+
+void GetStructPropertyReference(asIScriptGeneric* Gen)
+{
+    FAccessor& Accessor = *static_cast<FAccessor*>(Gen->GetAuxiliary());
+    void* Container = AccessorContainer(Gen, Accessor);
+    void* Value = Container ? Accessor.Type.Property->ContainerPtrToValuePtr<void>(Container) : ScratchValueOf(Accessor);
+    if (!Accessor.Type.bBoxed)
+    {
+        Gen->SetReturnAddress(Value);
+        return;
+    }
+    Gen->SetReturnAddress(&ReferenceSlots().try_emplace(Value, Value).first->second);
 }
 
 void SetProperty(asIScriptGeneric* Gen)
@@ -521,6 +557,11 @@ void FObjectHandle::Release()
     if (--RefCount > 0) return;
     HandleTable().erase(Key);
     delete this;
+}
+
+void ForgetStructReferenceSlots()
+{
+    ReferenceSlots().clear();
 }
 
 FObjectHandle* HandleFor(const UObject* Object)
@@ -1237,10 +1278,24 @@ void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const F
     const std::string Name = Property->GetName().ToStdString();
     if (!IsScriptIdentifier(Name)) return;
     const FValueType& Type = Accessor->Type;
-    const std::string Returned = Type.IsContainer() ? Type.Decl + "@" : Type.Decl;
-    Engine->RegisterObjectMethod(TypeName.c_str(), (Returned + " get_" + Name + "() const property").c_str(), asFUNCTION(GetProperty),
-                                 asCALL_GENERIC, Accessor.get());
-    if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))
+    const bool bReadOnly = Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly);
+    if (Type.Kind == EValueKind::Struct)
+    {
+        if (!bReadOnly)
+        {
+            Engine->RegisterObjectMethod(TypeName.c_str(), (Type.Decl + "& get_" + Name + "() property").c_str(), asFUNCTION(GetStructPropertyReference),
+                                         asCALL_GENERIC, Accessor.get());
+        }
+        Engine->RegisterObjectMethod(TypeName.c_str(), ("const " + Type.Decl + "& get_" + Name + "() const property").c_str(),
+                                     asFUNCTION(GetStructPropertyReference), asCALL_GENERIC, Accessor.get());
+    }
+    else
+    {
+        const std::string Returned = Type.IsContainer() ? Type.Decl + "@" : Type.Decl;
+        Engine->RegisterObjectMethod(TypeName.c_str(), (Returned + " get_" + Name + "() const property").c_str(), asFUNCTION(GetProperty),
+                                     asCALL_GENERIC, Accessor.get());
+    }
+    if (!bReadOnly)
     {
         const std::string Param = Type.IsPassedInSlot() ? Type.Decl : "const " + Type.Decl + "&in";
         Engine->RegisterObjectMethod(TypeName.c_str(), ("void set_" + Name + "(" + Param + ") property").c_str(), asFUNCTION(SetProperty),

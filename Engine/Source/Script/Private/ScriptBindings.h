@@ -47,6 +47,8 @@ inline void ReleaseHandleArg(void* Handle)
 {
     if (Handle) static_cast<FObjectHandle*>(Handle)->Release();
 }
+// Lets go of the slots behind references to boxed struct properties (once no script runs).
+void ForgetStructReferenceSlots();
 // Stores a handle into a script handle slot, counting references.
 void StoreHandle(FObjectHandle*& Slot, FObjectHandle* Handle);
 

@@ -1,7 +1,9 @@
 #include "ScriptHost.h"
 
+#include "AngelscriptSettings.h"
 #include "ScriptBindings.h"
 #include "ScriptClasses.h"
+#include "ScriptConditionals.h"
 #include "ScriptMap.h"
 #include "ScriptMemory.h"
 #include "HAL/IConsoleManager.h"
@@ -507,6 +509,7 @@ bool FScriptHost::Execute(asIScriptContext* Context)
         const TW::Script::FBudgetScope Budget(Impl->Memory);
         Result = Context->Execute();
     }
+    if (bOutermost) TW::Script::ForgetStructReferenceSlots();
     if (Result == asEXECUTION_FINISHED && !Impl->Memory->bExceeded) return true;
     if (Impl->Memory->bExceeded)
     {
@@ -562,6 +565,7 @@ bool FScriptHost::LoadModuleSource(const FString& ModuleName, const FString& Sec
 {
     DiscardModule(ModuleName);
     std::string Text = Source.ToStdString();
+    if (!TW::Script::ApplyConditionalSections(SectionName, Text, GetDefault<UAngelscriptSettings>()->PreprocessorFlags)) return false;
     TW::Script::FScriptClassDeclarations Declarations;
     if (!Impl->Classes.Preprocess(SectionName, Text, Declarations)) return false;
     asIScriptModule* Module = Engine->GetModule(*ModuleName, asGM_ALWAYS_CREATE);

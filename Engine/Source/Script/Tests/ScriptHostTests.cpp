@@ -116,6 +116,62 @@ TEST_F(ScriptHostTest, ScriptsCallReflectedFunctionsAndUseProperties)
     EXPECT_TRUE(Counter->TagSet.Contains(FName(TEXT("b"))));
 }
 
+// A member of a struct property is changed in place: on an object (the struct held boxed or in
+// place), through a struct inside a struct, and by compound assignment where the member is held in
+// place; reading a struct property whole gives a copy a script may change freely.
+TEST_F(ScriptHostTest, MembersOfStructPropertiesAreWrittenInPlace)
+{
+    Counter->Segment.From.Tags.Add(FName(TEXT("start")));
+    ASSERT_TRUE(Run(R"(
+        void main()
+        {
+            UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+            C.Point.X = 5;
+            C.Size.Width = 7;
+            C.Size.Width *= 3;
+            C.Size.Height -= 4;
+            C.Segment.From.Y = 9;
+            C.Segment.Mood = EScriptTestMood::Angry;
+            C.Segment.Weight = C.Segment.Weight + 2;
+            FScriptTestSegment Local = C.Segment;
+            Local.From.X = 1;
+            Local.Weight = 100;
+            Local.From.Y = Local.From.Y + C.Point.X;
+            C.Label = "" + Local.From.X + "," + Local.From.Y + " " + C.Segment.From.X + "," + C.Segment.From.Y;
+        }
+    )"));
+    EXPECT_EQ(Counter->Point.X, 5);
+    EXPECT_EQ(Counter->Size.Width, 21);
+    EXPECT_EQ(Counter->Size.Height, -4);
+    EXPECT_EQ(Counter->Segment.From.Y, 9);
+    EXPECT_EQ(Counter->Segment.From.Tags, (TArray<FName>{FName(TEXT("start"))}));
+    EXPECT_EQ(Counter->Segment.Mood, EScriptTestMood::Angry);
+    EXPECT_EQ(Counter->Segment.Weight, 2);
+    EXPECT_EQ(Counter->Label, FString(TEXT("1,14 0,9")));
+}
+
+// A struct property of an object that is gone stops the script with the property's name, whether it
+// is read whole or a member of it is written.
+TEST_F(ScriptHostTest, AStructPropertyOfAGoneObjectStopsTheScript)
+{
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Gone"), TEXT("Gone.as"), R"(
+        UScriptTestCounter@ Kept;
+        void Keep() { @Kept = ScriptTestLibrary::GetCounter(); }
+        void WriteMember() { Kept.Segment.From.X = 3; }
+        void ReadWhole() { FScriptTestSize S = Kept.Size; }
+    )"));
+    UScriptTestLibrary::Counter = NewObject<UScriptTestCounter>(GetTransientPackage(), TEXT("GoneCounter"));
+    ASSERT_TRUE(Host.CallFunction(TEXT("Gone"), TEXT("void Keep()")));
+    UScriptTestLibrary::Counter = Counter;
+    CollectGarbage();
+    for (const TCHAR* Function : {TEXT("void WriteMember()"), TEXT("void ReadWhole()")})
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Host.CallFunction(TEXT("Gone"), Function)) << Function;
+        EXPECT_TRUE(Capture.Contains(TEXT("read or written on an object that does not exist"), ELogVerbosity::Error)) << Function;
+    }
+}
+
 // A soft reference is a handle to scripts: writing an object stores its path, reading gives the
 // object while it is loaded and null for a path of nothing loaded; functions take soft arguments.
 TEST_F(ScriptHostTest, SoftReferencesAreHandlesOfTheirLoadedObjects)
@@ -322,6 +378,7 @@ TEST_F(ScriptHostTest, ScriptsSeeOnlyWhatTheReflectionExposes)
         {"void main() { ScriptTestLibrary::GetCounter().Hidden = 1; }", "Hidden"},
         {"void main() { ScriptTestLibrary::GetCounter().VirtualAdd(1, 2); }", "VirtualAdd"},
         {"void main() { ScriptTestLibrary::GetCounter().Limit = 1; }", "no set accessor"},
+        {"void main() { ScriptTestLibrary::GetCounter().FixedPoint.X = 1; }", "read-only"},
     };
     for (const FCase& Case : Cases)
     {
@@ -333,6 +390,7 @@ TEST_F(ScriptHostTest, ScriptsSeeOnlyWhatTheReflectionExposes)
     }
     EXPECT_EQ(Counter->Limit, 10);
     EXPECT_EQ(Counter->Hidden, 7);
+    EXPECT_EQ(Counter->FixedPoint.X, 0);
 }
 
 // Failures while running are logged with the file and line and end the call; the host goes on.

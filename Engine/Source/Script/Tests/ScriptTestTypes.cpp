@@ -74,6 +74,10 @@ IMPLEMENT_ENUM(EScriptTestMood).Value("Calm", EScriptTestMood::Calm).Value("Angr
 
 IMPLEMENT_STRUCT(FScriptTestPoint).Property("X", &ThisStruct::X).Property("Y", &ThisStruct::Y).Property("Tags", &ThisStruct::Tags);
 
+IMPLEMENT_STRUCT(FScriptTestSegment).Property("From", &ThisStruct::From).Property("Mood", &ThisStruct::Mood).Property("Weight", &ThisStruct::Weight);
+
+IMPLEMENT_STRUCT(FScriptTestSize).Property("Width", &ThisStruct::Width).Property("Height", &ThisStruct::Height);
+
 IMPLEMENT_CLASS(UScriptTestCounter)
     .Property("Count", &ThisClass::Count, CPF_BlueprintVisible | CPF_SaveGame)
     .Property("Limit", &ThisClass::Limit, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
@@ -86,6 +90,9 @@ IMPLEMENT_CLASS(UScriptTestCounter)
     .Property("Values", &ThisClass::Values, CPF_BlueprintVisible)
     .Property("TagSet", &ThisClass::TagSet, CPF_BlueprintVisible)
     .Property("Point", &ThisClass::Point, CPF_BlueprintVisible)
+    .Property("Segment", &ThisClass::Segment, CPF_BlueprintVisible)
+    .Property("Size", &ThisClass::Size, CPF_BlueprintVisible)
+    .Property("FixedPoint", &ThisClass::FixedPoint, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("Scores", &ThisClass::Scores, CPF_BlueprintVisible)
     .Property("Points", &ThisClass::Points, CPF_BlueprintVisible)
     .Property("Hidden", &ThisClass::Hidden, CPF_None)

@@ -25,6 +25,25 @@ struct FScriptTestPoint
     TArray<FName> Tags;
 };
 
+// A struct holding a struct: scripts hold it boxed, as they hold the point.
+struct FScriptTestSegment
+{
+    DECLARE_STRUCT(FScriptTestSegment)
+
+    FScriptTestPoint From;
+    EScriptTestMood Mood = EScriptTestMood::Calm;
+    int32 Weight = 0;
+};
+
+// A struct scripts hold in place (only 4-byte members).
+struct FScriptTestSize
+{
+    DECLARE_STRUCT(FScriptTestSize)
+
+    int32 Width = 0;
+    int32 Height = 0;
+};
+
 class UScriptTestCounter : public UObject
 {
     DECLARE_CLASS(UScriptTestCounter, UObject)
@@ -43,6 +62,9 @@ public:
     TArray<int32> Values;
     TSet<FName> TagSet;
     FScriptTestPoint Point;
+    FScriptTestSegment Segment;
+    FScriptTestSize Size;
+    FScriptTestPoint FixedPoint;
     TMap<FName, int32> Scores;
     TMap<int32, FScriptTestPoint> Points;
     int32 Hidden = 7;

@@ -117,6 +117,7 @@ const FScriptReachEntry GASLibraryReach[] = {
     TW_LIB("FGameplayEventData E; FGameplayAbilityTargetDataHandle H; TarnwickGASFunctionLibrary::AddTargetDataHandle(E, H);"),
     TW_LIB("FGameplayEventData E; FRZ_ClimbData C; FRZ_InteractableTargetData I; bool B = TarnwickGASFunctionLibrary::TryGetTargetingClimbData(E, C) || TarnwickGASFunctionLibrary::TryGetTargetingInteractableData(E, I);"),
     TW_LIB("FGameplayEventData E; FRZ_InventoryItemTargetData I; FRZ_RangedFireTargetData R; bool B = TarnwickGASFunctionLibrary::TryGetTargetingInventoryItemTarget(E, I) || TarnwickGASFunctionLibrary::TryGetTargetingRangedFireTarget(E, R);"),
+    TW_LIB("FGameplayEventData E; FGameplayAbilityTargetData_LocationInfo L; bool B = TarnwickGASFunctionLibrary::TryGetTargetingLocationInfo(E, L);"),
     TW_LIB("float L = TarnwickGASFunctionLibrary::GetMontageSectionLength(null, FName(\"Loop\"));"),
     TW_LIB("FGameplayAttribute A; bool B = TarnwickGASFunctionLibrary::DoesGameplayEffectModifyAttribute(null, A) || TarnwickGASFunctionLibrary::HasDuration(null);"),
     TW_LIB("FActiveGameplayEffectHandle H; FGameplayEffectSpec S; bool B = TarnwickGASFunctionLibrary::FindGameplayEffectSpecFromGEHandle(H, S, false);"),
@@ -489,4 +490,42 @@ TEST(AbilitiesScripts, AScriptWrapsTargetDataAndReadsItBack)
         }
     )"));
     EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Targets"), "int Run()"), TOptional<int32>(0));
+}
+
+// A script reads an event's start and end locations and the kind of each, and copies them; an event
+// without a location reads nothing.
+TEST(AbilitiesScripts, AScriptReadsAnEventsTargetingLocations)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Locations"), TEXT("Locations.as"), R"(
+        int Run(const FGameplayEventData&in Event)
+        {
+            FGameplayAbilityTargetData_LocationInfo Info;
+            if (!TarnwickGASFunctionLibrary::TryGetTargetingLocationInfo(Event, Info)) return 1;
+            if (Info.SourceLocation.LiteralTransform.Translation.X != 1.0f) return 2;
+            if (Info.TargetLocation.LocationType != EGameplayAbilityTargetingLocationType::ActorTransform) return 3;
+            if (Info.TargetLocation.LiteralTransform.Translation.Z != 5.0f) return 4;
+            FGameplayAbilityTargetData_LocationInfo Copy = Info;
+            if (Copy.TargetLocation.LiteralTransform.Translation.Z != 5.0f) return 5;
+            FGameplayEventData Empty;
+            return TarnwickGASFunctionLibrary::TryGetTargetingLocationInfo(Empty, Copy) ? 6 : 0;
+        }
+    )"));
+    auto Location = MakeShared<FGameplayAbilityTargetData_LocationInfo>();
+    Location->SourceLocation.LiteralTransform.SetTranslation(FVector(1, 0, 0));
+    Location->TargetLocation.LocationType = EGameplayAbilityTargetingLocationType::ActorTransform;
+    Location->TargetLocation.LiteralTransform.SetTranslation(FVector(0, 0, 5));
+    FGameplayEventData Event;
+    Event.TargetData.Add(Location);
+
+    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Locations", AngelScript::asGM_ONLY_IF_EXISTS);
+    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(const FGameplayEventData&in)") : nullptr;
+    ASSERT_NE(Run, nullptr);
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    Context->Prepare(Run);
+    Context->SetArgAddress(0, &Event);
+    const bool bRan = Host.Execute(Context);
+    EXPECT_TRUE(bRan);
+    EXPECT_EQ(bRan ? Context->GetReturnDWord() : 99u, 0u);
+    Host.ReleaseContext(Context);
 }

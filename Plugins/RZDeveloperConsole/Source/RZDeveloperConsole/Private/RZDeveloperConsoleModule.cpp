@@ -13,6 +13,7 @@ void FRZDeveloperConsoleModule::StartupModule()
 {
     FRZ_DeveloperConsoleToggle::OnIsEnabled().BindStatic(&RZ_DeveloperConsole::IsEnabled);
     FRZ_DeveloperConsoleToggle::OnToggle().BindStatic(&URZ_ConsoleSubsystem::ToggleForWorld);
+    RZ_DeveloperConsole::ApplyScriptDefine(RZ_DeveloperConsole::IsEnabled());
     // The declared commands (every module's, declared while the program loads) become engine console
     // commands now, so -exec and the engine console reach them.
     RZConsole_RebuildDefinitions(TEXT("Startup"));

@@ -2,6 +2,8 @@
 
 #include "RZDeveloperConsoleLog.h"
 
+#include "AngelscriptSettings.h"
+
 #include "Engine/Engine.h"
 #include "HAL/PlatformTime.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
@@ -92,6 +94,13 @@ void RZConsole_RebuildDefinitions(const FString& Reason)
 
 namespace RZ_DeveloperConsole
 {
+void ApplyScriptDefine(bool bEnabled)
+{
+    UAngelscriptSettings* Settings = GetMutableDefault<UAngelscriptSettings>();
+    if (bEnabled) Settings->AddPreprocessorFlag(ScriptDefine);
+    else Settings->RemovePreprocessorFlag(ScriptDefine);
+}
+
 void ReportValidation()
 {
     const URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get();

@@ -41,6 +41,13 @@ namespace RZ_DeveloperConsole
 // The key of the on-screen report of failed declarations.
 inline constexpr uint64 ValidationMessageKey = 0x525A436F6E736F6CULL;
 
+// The words scripts guard their console declarations with ("#if RZ_DEVELOPER_CONSOLE").
+inline constexpr const TCHAR* ScriptDefine = TEXT("RZ_DEVELOPER_CONSOLE");
+
+// With the console enabled, adds the script define to the script host's settings (unless an entry
+// equal to it ignoring case is there); without it, removes every such entry, configured ones too.
+void ApplyScriptDefine(bool bEnabled);
+
 // Reports the registry's declaration errors: an error line in the log and on screen, or takes the
 // on-screen report down when there are none.
 void ReportValidation();

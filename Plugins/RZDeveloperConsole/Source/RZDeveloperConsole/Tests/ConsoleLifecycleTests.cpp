@@ -1,6 +1,7 @@
 // Rebuilding the console's definitions: at start-up and on every script reload, with the timing
 // line, the report of failed declarations and the interruption of running commands.
 
+#include "AngelscriptSettings.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
@@ -12,6 +13,7 @@
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_DeveloperConsoleToggle.h"
 #include "ScriptHost.h"
+#include "ScriptReach.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -203,4 +205,40 @@ TEST(TwConsoleLifecycle, FailedDeclarationsAreReportedWithTheirCount)
     RZ_DeveloperConsole::ReportValidation();
     EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0);
     URZ_ConsoleRegistry::Reset();
+}
+
+// Once the module runs, scripts see the console's define; without the console every entry equal to
+// it goes (configured ones too), and it is never added twice.
+TEST(TwConsoleLifecycle, ScriptsSeeTheConsoleDefineOnlyWhileTheConsoleIsEnabled)
+{
+    ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("RZDeveloperConsole"))), nullptr);
+    UAngelscriptSettings* Settings = GetMutableDefault<UAngelscriptSettings>();
+    const TArray<FString> Saved = Settings->PreprocessorFlags;
+    EXPECT_TRUE(Saved.Contains(FString(RZ_DeveloperConsole::ScriptDefine)));
+    const auto GuardedResult = [] {
+        FScriptHost Host;
+        const bool bLoaded = Host.LoadModuleSource(TEXT("Guarded"), TEXT("Guarded.as"), R"(
+int Run()
+{
+#if RZ_DEVELOPER_CONSOLE
+    return 1;
+#else
+    return 2;
+#endif
+}
+)");
+        return bLoaded ? RunScriptIntFunction(Host, TEXT("Guarded"), "int Run()") : TOptional<int32>();
+    };
+    EXPECT_EQ(GuardedResult(), TOptional<int32>(1));
+
+    Settings->PreprocessorFlags = {TEXT("Other"), TEXT("rz_developer_console")};
+    RZ_DeveloperConsole::ApplyScriptDefine(true);
+    EXPECT_EQ(Settings->PreprocessorFlags, (TArray<FString>{TEXT("Other"), TEXT("rz_developer_console")}));
+    Settings->PreprocessorFlags.Add(TEXT("RZ_DEVELOPER_CONSOLE"));
+    RZ_DeveloperConsole::ApplyScriptDefine(false);
+    EXPECT_EQ(Settings->PreprocessorFlags, (TArray<FString>{TEXT("Other")}));
+    EXPECT_EQ(GuardedResult(), TOptional<int32>(2));
+    RZ_DeveloperConsole::ApplyScriptDefine(true);
+    EXPECT_EQ(Settings->PreprocessorFlags, (TArray<FString>{TEXT("Other"), TEXT("RZ_DEVELOPER_CONSOLE")}));
+    Settings->PreprocessorFlags = Saved;
 }

@@ -28,6 +28,7 @@ IMPLEMENT_CLASS(UTarnwickGASFunctionLibrary)
     .Function("TryGetTargetingInteractableData", &ThisClass::TryGetTargetingInteractableData, FUNC_BlueprintCallable, {"EventData", "OutInteractableTarget"})
     .Function("TryGetTargetingInventoryItemTarget", &ThisClass::TryGetTargetingInventoryItemTarget, FUNC_BlueprintCallable, {"EventData", "OutInventoryItemTarget"})
     .Function("TryGetTargetingRangedFireTarget", &ThisClass::TryGetTargetingRangedFireTarget, FUNC_BlueprintCallable, {"EventData", "OutRangedFireTarget"})
+    .Function("TryGetTargetingLocationInfo", &ThisClass::TryGetTargetingLocationInfo, FUNC_BlueprintCallable, {"EventData", "OutLocationInfo"})
     .Function("GetMontageSectionLength", &ThisClass::GetMontageSectionLength, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"Montage", "MontageSectionName"})
     .Function("DoesGameplayEffectModifyAttribute", &ThisClass::DoesGameplayEffectModifyAttribute, FUNC_BlueprintCallable | FUNC_BlueprintPure,
               {"GameplayEffect", "Attribute"})
