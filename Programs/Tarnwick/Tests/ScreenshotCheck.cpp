@@ -1,10 +1,11 @@
-// Checks a screenshot of the program's window: its size, and regions of it against the background
-// colour (the colour of the bottom-left corner).
+// Checks a screenshot of the program's window (a PNG file, or a PPM file of the X screen): its size,
+// and regions of it against the background colour (the colour of the bottom-left corner).
 //
 //   TarnwickScreenshotCheck <file.png> <width> <height> [<check> <x0> <y0> <x1> <y1> <amount>]...
 //     differs  at least <amount> percent of the region's pixels are not the background colour
 //     bright   at least <amount> pixels of the region are bright (text: every channel above 170)
 //     plain    at most <amount> pixels of the region are not the background colour
+//     dim      at most <amount> pixels of the region are bright (no text, on any background)
 // Exits 0 when every check holds; 1, naming each one that does not, otherwise.
 
 #include <stb_image.h>
@@ -53,6 +54,7 @@ bool Check(const FImage& Image, const char* Kind, int X0, int Y0, int X1, int Y1
     if (std::strcmp(Kind, "differs") == 0) bOk = Differing * 100 >= Amount * Total;
     else if (std::strcmp(Kind, "bright") == 0) bOk = Bright >= Amount;
     else if (std::strcmp(Kind, "plain") == 0) bOk = Differing <= Amount;
+    else if (std::strcmp(Kind, "dim") == 0) bOk = Bright <= Amount;
     else
     {
         std::printf("FAILED: unknown check '%s'\n", Kind);

@@ -8,14 +8,28 @@
 #   frame       -screenshot-frame N captures the N-th frame; a frame the run never reaches fails the run
 #   no-display  without a display -window fails with a clear error, no crash
 #   options     -screenshot without -window, -screenshot-frame without -screenshot, bad frames are refused
+#   callback-window, quest-window
+#               typed into the window as a person would (X input through xdotool, screenshots of
+#               the X screen through xwd): Ctrl+Shift+O opens the palette, a click opens its header,
+#               the window's name typed into the search field leaves its one command, a click on it
+#               opens the "Callback System" or "Quest System" window (the user settings then list
+#               it as open, and only it), Ctrl+Shift+O closes the palette and SIGINT ends the run;
+#               in the quest window the first objective's "[+]" completes "Say hello", and the
+#               world continued from the interrupted run's save has it done
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
 set -u
 PROGRAM="$1"
 CHECK="$2"
 CASE="$3"
-SAVED=$(mktemp -d)
-trap 'rm -rf "$SAVED"' EXIT
 . "$(dirname "$0")/common.sh"
+# The cases typed into a window run this script again under the virtual screen, as "inside-<case>",
+# in the scratch folder of the outer run.
+if [ -z "${TW_WINDOW_SAVED:-}" ]; then
+    SAVED=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-window-$$-XXXXXX")
+    trap 'rm -rf "$SAVED"' EXIT
+else
+    SAVED="$TW_WINDOW_SAVED"
+fi
 
 # Under the address sanitizer the runs with a window do not check leaks: X11, D-Bus, SDL2 and Mesa's
 # llvmpipe keep memory to the end of the process (the framework's own code is leak-checked by its tests).
@@ -34,6 +48,112 @@ in_xvfb() {
     [ "$STATUS" -eq "$WANT" ] || { cat "$OUTPUT"; fail "'$*' under Xvfb gave exit status $STATUS, not $WANT"; }
 }
 
+# The program of an "inside-" case, playing its world in the background until it is stopped.
+RUN_PID=""
+stop_run_on_exit() {
+    [ -n "$RUN_PID" ] && kill "$RUN_PID" 2>/dev/null
+    wait 2>/dev/null
+}
+
+# Starts the program on a new world that plays for up to a minute, and waits (up to two minutes:
+# the sanitizer's build is slow) until the world is made and its quest printed: from then on the
+# world's debug windows are in the palette.
+start_playing() {
+    "$PROGRAM" -window -seed 7 -saved "$SAVED/world" -time 60 >"$SAVED/run.out" 2>&1 &
+    RUN_PID=$!
+    TRIES=0
+    until grep -q '^Quest ' "$SAVED/run.out"; do
+        kill -0 "$RUN_PID" 2>/dev/null || { cat "$SAVED/run.out"; fail "the run ended before its world was made"; }
+        TRIES=$((TRIES + 1))
+        [ "$TRIES" -le 600 ] || { cat "$SAVED/run.out"; fail "no world after two minutes"; }
+        sleep 0.2
+    done
+    timeout 60 xdotool search --sync --onlyvisible --name '^Tarnwick$' >/dev/null || fail "no window named Tarnwick within a minute"
+    # The pointer rests in the window, below where the palette and the debug windows open.
+    xdotool mousemove 640 680
+}
+
+# Ends the run as an interrupt does; it must save and exit 0.
+stop_playing() {
+    kill -INT "$RUN_PID"
+    wait "$RUN_PID"
+    STATUS=$?
+    RUN_PID=""
+    [ "$STATUS" -eq 0 ] || { cat "$SAVED/run.out"; fail "the interrupted run gave exit status $STATUS, not 0"; }
+}
+
+# Waits (up to 20 seconds) until the X screen shows what the screenshot checks after the first
+# argument ask for; the last screen is kept as $SAVED/<first argument>.ppm.
+wait_for_screen() {
+    SHOT="$SAVED/$1.ppm"
+    shift
+    TRIES=0
+    while :; do
+        xwd -root -silent | xwdtopnm >"$SHOT" 2>/dev/null
+        "$CHECK" "$SHOT" 1280 720 "$@" >"$SAVED/check.out" && return 0
+        TRIES=$((TRIES + 1))
+        [ "$TRIES" -le 100 ] || { cat "$SAVED/check.out"; fail "the screen never showed it: $*"; }
+        sleep 0.2
+    done
+}
+
+# Keys held long enough for a frame to see them (the SDL2 back end of this ImGui has no event queue:
+# a key pressed and let go within one frame is never seen).
+press() {
+    xdotool keydown "$1" sleep 0.5 keyup "$1"
+}
+
+click_at() {
+    xdotool mousemove "$1" "$2" sleep 0.3 click 1
+}
+
+# Opens the debug window labelled $2 (its name $1) from the palette, as a person would; the window's
+# first row of text, its own content, is in the region $3.
+open_from_palette() {
+    start_playing
+    press ctrl+shift+o
+    # shellcheck disable=SC2086
+    wait_for_screen palette $PALETTE_TITLE $PALETTE_TEXT plain $DEBUG_WINDOW_BODY 0
+    click_at 350 "$HEADER_Y"
+    # shellcheck disable=SC2086
+    wait_for_screen header bright $FIRST_ROW 30 bright $SECOND_ROW 30
+    click_at 350 "$SEARCH_Y"
+    xdotool type --delay 50 "$2"
+    # shellcheck disable=SC2086
+    wait_for_screen search bright $SEARCH_FIELD 30 bright $FIRST_ROW 30 plain $SECOND_ROW 0
+    click_at 330 "$FIRST_ROW_Y"
+    # shellcheck disable=SC2086
+    wait_for_screen opened differs $DEBUG_WINDOW_BODY 95
+    # The chord again: the palette closes, the window stays.
+    xdotool mousemove 640 680
+    press ctrl+shift+o
+    # shellcheck disable=SC2086
+    wait_for_screen closed plain $PALETTE_RIGHT 0 differs $DEBUG_WINDOW_BODY 95 bright $3 30
+}
+
+# Ends the run of open_from_palette; the window named $1 must be the one open.
+stop_and_check_open() {
+    stop_playing
+    # Opening a window lists it among the open ones in the user settings, at once.
+    SETTINGS=$(find "$XDG_CONFIG_HOME" -name 'UserGame.ini')
+    [ -n "$SETTINGS" ] || fail "no user settings were written"
+    grep -qx "PreviouslyOpenWindows=$1" "$SETTINGS" || { cat "$SETTINGS"; fail "the user settings do not list $1 as open"; }
+    [ "$(grep -c '^PreviouslyOpenWindows=' "$SETTINGS")" -eq 1 ] || { cat "$SETTINGS"; fail "another window was opened too"; }
+}
+
+# Runs the case $1 of this script under its own virtual screen.
+inside_xvfb() {
+    command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed (scripts/setup.sh installs it)"
+    command -v xwd >/dev/null 2>&1 || fail "xwd is not installed (scripts/setup.sh installs x11-apps)"
+    command -v xwdtopnm >/dev/null 2>&1 || fail "xwdtopnm is not installed (scripts/setup.sh installs netpbm)"
+    TW_WINDOW_SAVED="$SAVED" xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" sh "$0" "$PROGRAM" "$CHECK" "inside-$1" \
+        >"$SAVED/inside.out" 2>&1
+    STATUS=$?
+    cat "$SAVED/inside.out"
+    [ "$STATUS" -eq 0 ] || fail "the case $1 under Xvfb gave exit status $STATUS"
+    grep -q '^PASSED$' "$SAVED/inside.out" || fail "the case $1 under Xvfb did not pass"
+}
+
 # A default run of a small world that opens the palette; the options after the first are added.
 shoot() {
     name="$1"
@@ -48,6 +168,28 @@ PALETTE_TITLE="differs 250 203 1040 216 95"
 PALETTE_TEXT="bright 245 228 360 248 30"
 # Right of the palette, where ImGui places its demo window.
 DEMO_REGION="1060 300 1190 690"
+# The palette's rows: the search field, the header of the debug windows' commands and the two
+# commands (17 pixels apart) under it; the end of its title bar, right of any debug window.
+SEARCH_Y=257
+HEADER_Y=301
+FIRST_ROW_Y=322
+SEARCH_FIELD="252 251 450 264"
+FIRST_ROW="266 316 420 328"
+SECOND_ROW="266 338 420 346"
+PALETTE_RIGHT="900 203 1040 216"
+# A debug window opens in the middle of the window, 500 by 300 pixels: its part below the palette.
+DEBUG_WINDOW_BODY="400 360 880 500"
+# The first row of text in each: the rows differ in height (the quest window has a search field
+# first), so each window's region is blank or holds no text in the other.
+CALLBACK_FIRST_ROW="420 263 600 277"
+QUEST_FIRST_ROW="420 284 610 298"
+# In the quest window: the quest's header, "Active Objectives:", the first objective's "[+]" and,
+# right of where that button stands a row further down, where "Completed Objectives:" comes once
+# the first objective is done (the second objective's text, blue, until then).
+QUEST_HEADER_Y=290
+ACTIVE_TITLE="398 328 520 340"
+FIRST_OBJECTIVE_Y=355
+COMPLETED_TITLE_RAISED="450 389 545 401"
 
 case "$CASE" in
 shows)
@@ -83,6 +225,37 @@ options)
         expect_status 2 "$SAVED/out" -window -screenshot "$SAVED/x.png" -screenshot-frame "$BAD"
     done
     expect_status 2 "$SAVED/out" -window -screenshot
+    ;;
+callback-window)
+    inside_xvfb callback-window
+    ;;
+quest-window)
+    inside_xvfb quest-window
+    ;;
+inside-callback-window)
+    trap stop_run_on_exit EXIT
+    # Its first row: the debug callback's category.
+    open_from_palette Callback "Callback System" "$CALLBACK_FIRST_ROW"
+    stop_and_check_open Callback
+    ;;
+inside-quest-window)
+    trap stop_run_on_exit EXIT
+    # Its first row, below its search field: the content quest.
+    open_from_palette Quest "Quest System" "$QUEST_FIRST_ROW"
+    # The quest's header opens on its objectives, each with its "[+]"; the first one's completes
+    # "Say hello" on this machine, the server: it moves under "Completed Objectives:", whose title
+    # comes up a row (where "Hear "farewell"" was, in blue).
+    click_at 500 "$QUEST_HEADER_Y"
+    # shellcheck disable=SC2086
+    wait_for_screen objectives bright $ACTIVE_TITLE 30 dim $COMPLETED_TITLE_RAISED 0
+    click_at 430 "$FIRST_OBJECTIVE_Y"
+    # shellcheck disable=SC2086
+    wait_for_screen completed bright $COMPLETED_TITLE_RAISED 30
+    stop_and_check_open Quest
+    # The interrupted run saved it: the world continued has "Say hello" done.
+    expect_status 0 "$SAVED/continued.out" -continue -saved "$SAVED/world"
+    grep -q "^Quest Quests.FirstSteps 'First steps': active; Say hello: done; Say farewell: active$" "$SAVED/continued.out" ||
+        { grep '^Quest ' "$SAVED/continued.out"; fail "the objective completed in the window was not saved"; }
     ;;
 *)
     fail "unknown case $CASE"

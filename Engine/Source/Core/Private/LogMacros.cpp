@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdlib>
 
+DEFINE_LOG_CATEGORY(LogTemp);
+
 namespace TW::Logging
 {
 void EmitLogMessage(const FLogCategoryBase& Category, ELogVerbosity::Type Verbosity, const TCHAR* Message)

@@ -8,6 +8,7 @@
 #include "HAL/PlatformTime.h"
 #include "Misc/CoreDelegates.h"
 #include "Misc/QueuedThreadPool.h"
+#include "Rendering/RenderingThread.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 #include "WorldLogs.h"
@@ -95,6 +96,8 @@ void FinishBackgroundWork()
     constexpr int32 MaxRounds = 1000;
     for (int32 Round = 0; Round < MaxRounds; ++Round)
     {
+        // Render commands may spread work over the pool, so they finish first.
+        FlushRenderingCommands();
         GThreadPool->WaitForIdle();
         if (FTaskGraphInterface::Get().ProcessGameThreadTasks() == 0 && GThreadPool->GetNumQueuedJobs() == 0) return;
     }

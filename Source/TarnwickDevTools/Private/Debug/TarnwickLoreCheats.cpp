@@ -6,9 +6,6 @@
 #include "HAL/IConsoleManager.h"
 #include "UObject/UObjectIterator.h"
 
-// The engine's general category.
-DEFINE_LOG_CATEGORY_STATIC(LogTemp, Log, All);
-
 void FTarnwickLoreCheats::CmdDiscoverAllLore(const TArray<FString>& Args, UWorld* World)
 {
     if (Args.Num() > 0)

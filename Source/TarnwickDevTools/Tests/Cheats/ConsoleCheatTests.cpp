@@ -1,3 +1,4 @@
+#include "ConsoleTestRuns.h"
 #include "CheatTestFixture.h"
 #include "Cheats/RZ_ConsoleCheats.h"
 #include "Containers/ArrayView.h"
@@ -46,24 +47,14 @@ IMPLEMENT_CLASS(UTwConsoleFlagCheat).Function("Run", &ThisClass::Run, FUNC_None,
 namespace
 {
 // What a console run delivered.
-struct FTwConsoleOutcome
+struct FTwConsoleOutcome : FTwConsoleRun
 {
-    TArray<FString> Lines;
-    TArray<FString> StateWords;
-
-    FRZ_ConsoleSink Sink()
-    {
-        return [this](const TArray<FString>& InLines, const FString& Word) {
-            Lines.Append(InLines);
-            if (!Word.IsEmpty()) StateWords.Add(Word);
-        };
-    }
-    FString LastState() const { return StateWords.IsEmpty() ? FString() : StateWords.Last(); }
+    FString LastState() const { return StateWords().IsEmpty() ? FString() : StateWords().Last(); }
     bool Says(const TCHAR* Text) const
     {
-        return Lines.ContainsByPredicate([&](const FString& Line) { return Line.Contains(Text); });
+        return Lines().ContainsByPredicate([&](const FString& Line) { return Line.Contains(Text); });
     }
-    FString All() const { return FString::Join(Lines, TEXT(" | ")) + TEXT(" / ") + FString::Join(StateWords, TEXT(",")); }
+    FString All() const { return FString::Join(Lines(), TEXT(" | ")) + TEXT(" / ") + FString::Join(StateWords(), TEXT(",")); }
 };
 
 struct FTwDeclaredCheat
@@ -244,11 +235,11 @@ TEST_F(FTwHostConsoleTest, ListCheatsWritesEveryCommandWithItsHelpThenTheExecFun
 {
     const FTwConsoleOutcome Outcome = Run(TEXT("DisplayAllCheats"));
     EXPECT_EQ(Outcome.LastState(), TEXT("Dispatched"));
-    EXPECT_TRUE(Outcome.Lines.Contains(TEXT("tw.Game.Save: Save the current level to the named slot.")));
-    EXPECT_TRUE(Outcome.Lines.Contains(TEXT("God: Toggle all God features for your player: any off enables all; all on disables all.")));
-    EXPECT_TRUE(Outcome.Lines.Contains(TEXT("DebugStartTime")));
+    EXPECT_TRUE(Outcome.HasLine(TEXT("tw.Game.Save: Save the current level to the named slot.")));
+    EXPECT_TRUE(Outcome.HasLine(TEXT("God: Toggle all God features for your player: any off enables all; all on disables all.")));
+    EXPECT_TRUE(Outcome.HasLine(TEXT("DebugStartTime")));
     // "God" is both a declared command and an exec function: written once.
-    const int32 GodLines = Outcome.Lines.FilterByPredicate([](const FString& Line) { return Line.StartsWith(TEXT("God")); }).Num();
+    const int32 GodLines = Outcome.Texts().FilterByPredicate([](const FString& Line) { return Line.StartsWith(TEXT("God")); }).Num();
     EXPECT_EQ(GodLines, 1) << *Outcome.All();
 }
 
@@ -319,7 +310,7 @@ protected:
     {
         FTwConsoleOutcome Outcome;
         RZ_Console::Execute(ClientController, Line, Outcome.Sink());
-        Session->TickUntil([&] { return !Outcome.StateWords.IsEmpty(); }, 120);
+        Session->TickUntil([&] { return !Outcome.StateWords().IsEmpty(); }, 120);
         return Outcome;
     }
 

@@ -11,9 +11,6 @@
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
-// The engine's general category.
-DEFINE_LOG_CATEGORY_STATIC(LogTemp, Log, All);
-
 IMPLEMENT_CLASS(URZ_LoreComponent)
     .Property("OnLoreEntryUnlocked", &ThisClass::OnLoreEntryUnlocked, CPF_BlueprintAssignable)
     .Property("OnLoreEntryChildSlotUnlocked", &ThisClass::OnLoreEntryChildSlotUnlocked, CPF_BlueprintAssignable)

@@ -96,4 +96,7 @@ void LogfImpl(const FLogCategoryBase& Category, ELogVerbosity::Type Verbosity, c
         } \
     } while (false)
 
+// The category for messages of no particular system (a console command's own output, for one).
+DECLARE_LOG_CATEGORY_EXTERN(LogTemp, Log, All);
+
 #include "Logging/StructuredLog.h"

@@ -10,6 +10,8 @@ enum EPixelFormat : uint8
     PF_B8G8R8A8 = 2,
     // One byte per pixel.
     PF_G8 = 3,
+    // One 32-bit float per texel.
+    PF_R32_FLOAT = 13,
 };
 
 // How a texture is meant to be compressed; run-time textures keep the value for the renderer.

@@ -1,6 +1,7 @@
 #include "RZDeveloperConsoleModule.h"
 
 #include "Engine/World.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "Modules/ModuleManager.h"
 #include "RZ_ConsoleLifecycle.h"
 #include "RZ_ConsolePersistence.h"
@@ -20,6 +21,8 @@ void FRZDeveloperConsoleModule::StartupModule()
     // A script reload replaces script classes, their declarations among them: everything is built anew.
     ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddStatic(&FRZDeveloperConsoleModule::HandleScriptReload);
     WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddStatic(&FRZDeveloperConsoleModule::HandleWorldTearDown);
+    LogCapture = std::make_unique<FRZ_ConsoleLogCapture>();
+    GLog->AddOutputDevice(LogCapture.get());
 }
 
 void FRZDeveloperConsoleModule::ShutdownModule()
@@ -32,6 +35,8 @@ void FRZDeveloperConsoleModule::ShutdownModule()
     URZ_ConsoleRegistry::Reset();
     // History still being written reaches the disk before the program ends.
     FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
+    if (LogCapture) GLog->RemoveOutputDevice(LogCapture.get());
+    LogCapture.reset();
 }
 
 void FRZDeveloperConsoleModule::HandleScriptReload(FScriptHost& Host)

@@ -26,20 +26,30 @@ IMPLEMENT_CLASS(URZ_ConsoleExecution)
     .Function("Write", &ThisClass::Write, FUNC_BlueprintCallable, {"Text"})
     .Function("Fail", &ThisClass::Fail, FUNC_BlueprintCallable, {"Message"})
     .Function("Defer", &ThisClass::Defer, FUNC_BlueprintCallable)
-    .Function("Complete", &ThisClass::Complete, FUNC_BlueprintCallable);
+    .Function("Complete", &ThisClass::Complete, FUNC_BlueprintCallable)
+    .Function("IsActive", &ThisClass::IsActive, FUNC_BlueprintCallable | FUNC_BlueprintPure);
 
 namespace
 {
 thread_local TSharedPtr<FRZ_ConsoleExecutionState> GCurrentConsoleExecution;
 
-// Marks the run current on this thread failed with the message (when there is one).
-void FailCurrent(const FString& Message)
+// Marks the run current on this thread failed (when there is one); what it logged is its output.
+void FailCurrent()
 {
-    if (TSharedPtr<FRZ_ConsoleExecutionState> Current = GCurrentConsoleExecution)
-    {
-        Current->bFailed = true;
-        Current->Append(Message);
-    }
+    if (GCurrentConsoleExecution) GCurrentConsoleExecution->bFailed = true;
+}
+
+// Logs a line of an execution with the execution's run current, so that it joins the run's output.
+void LogAsOutput(const TSharedPtr<FRZ_ConsoleExecutionState>& State, ELogVerbosity::Type Verbosity, const FString& Text)
+{
+    FRZ_ConsoleExecutionScope Scope(State);
+    if (Verbosity == ELogVerbosity::Error) UE_LOG(LogTemp, Error, TEXT("%s"), *Text);
+    else UE_LOG(LogTemp, Display, TEXT("%s"), *Text);
+}
+
+bool SameCategory(const FString& A, const FString& B)
+{
+    return A.Equals(B, ESearchCase::IgnoreCase);
 }
 
 // One handler parameter buffer, constructed and destroyed with the scope.
@@ -102,8 +112,7 @@ void RunHandler(APlayerController* Player, const URZ_ConsoleCommandBuilder& Comm
     if (!Execution->State) Execution->State = MakeShared<FRZ_ConsoleExecutionState>();
     {
         FHandlerParms Parms(Function);
-        if (!FillHandlerParms(*Execution, Command, Function, Words, Parms.Get())) return;
-        Execution->Handler->ProcessEvent(&Function, Parms.Get());
+        if (FillHandlerParms(*Execution, Command, Function, Words, Parms.Get())) Execution->Handler->ProcessEvent(&Function, Parms.Get());
     }
     if (!Execution->bDeferred) Execution->Complete();
 }
@@ -120,35 +129,36 @@ bool RunEngineCommand(APlayerController* Player, const URZ_ConsoleCommandBuilder
 }
 }
 
-void FRZ_ConsoleExecutionState::Append(const FString& Line)
+void FRZ_ConsoleExecutionState::AppendOutput(const FString& Text, ERZ_ConsoleOutputLevel Level, const FString& Category)
 {
     if (bTruncated || !Sink) return;
-    // Each line counts with its line break; the marker's room is kept back.
-    const int32 MarkerLength = FCString::Strlen(TruncationMarker) + 1;
-    const int32 Room = MaxOutputCharacters - CapturedCharacters - MarkerLength;
+    // Each piece counts with its line break; the marker's room is kept back.
+    const FString Marker = FString(TruncationMarker) + TEXT("\n");
+    const int32 Room = MaxOutputCharacters - CapturedCharacters - Marker.Len();
     if (CapturedWrites < MaxOutputPieces && Room > 0)
     {
-        const bool bFits = Line.Len() + 1 <= Room;
-        const FString Piece = bFits ? Line : Line.Left(Room - 1);
-        Buffered.Add(Piece);
-        CapturedCharacters += Piece.Len() + 1;
+        const bool bFits = Text.Len() + 1 <= Room;
+        const FString Piece = (bFits ? Text : Text.Left(Room - 1)) + TEXT("\n");
+        if (!Buffered.IsEmpty() && Buffered.Last().Level == Level && SameCategory(Buffered.Last().Category, Category)) Buffered.Last().Text += Piece;
+        else Buffered.Add({Piece, Level, Category});
+        CapturedCharacters += Piece.Len();
         ++CapturedWrites;
         if (bFits) return;
     }
     bTruncated = true;
-    Buffered.Add(TruncationMarker);
-    CapturedCharacters += MarkerLength;
+    Buffered.Add({Marker, ERZ_ConsoleOutputLevel::Warning, FString()});
+    CapturedCharacters += Marker.Len();
 }
 
 void FRZ_ConsoleExecutionState::Flush()
 {
     if (!bDispatched || !Sink) return;
-    TArray<FString> Lines = MoveTemp(Buffered);
+    TArray<FRZ_ConsoleOutputMessage> Messages = MoveTemp(Buffered);
     Buffered.Reset();
     // What the receivers log while they take the output is not part of this run.
     TSharedPtr<FRZ_ConsoleExecutionState> Previous = MoveTemp(GCurrentConsoleExecution);
     GCurrentConsoleExecution.reset();
-    TArray<FString> Batch;
+    TArray<FRZ_ConsoleOutputMessage> Batch;
     int32 BatchCharacters = 0;
     auto Deliver = [&] {
         if (Batch.IsEmpty()) return;
@@ -156,18 +166,18 @@ void FRZ_ConsoleExecutionState::Flush()
         Batch.Reset();
         BatchCharacters = 0;
     };
-    for (FString& Line : Lines)
+    for (FRZ_ConsoleOutputMessage& Message : Messages)
     {
-        // A line longer than a batch's room is split: its start closes the batch, the rest goes on.
-        while (BatchCharacters + Line.Len() > MaxBatchCharacters)
+        // A message longer than a batch's room is split: its start closes the batch, the rest goes on.
+        while (BatchCharacters + Message.Text.Len() > MaxBatchCharacters)
         {
             const int32 Room = MaxBatchCharacters - BatchCharacters;
-            Batch.Add(Line.Left(Room));
-            Line.RightChopInline(Room);
+            Batch.Add({Message.Text.Left(Room), Message.Level, Message.Category});
+            Message.Text.RightChopInline(Room);
             Deliver();
         }
-        Batch.Add(MoveTemp(Line));
-        BatchCharacters += Batch.Last().Len();
+        BatchCharacters += Message.Text.Len();
+        Batch.Add(MoveTemp(Message));
         if (Batch.Num() >= MaxBatchLines) Deliver();
     }
     Deliver();
@@ -184,18 +194,21 @@ FString FRZ_ConsoleExecutionState::GetStateWord() const
 void URZ_ConsoleExecution::Write(const FString& Text)
 {
     if (bFinished || !State) return;
-    UE_LOG(LogRZDeveloperConsole, Display, TEXT("%s"), *Text);
-    State->Append(Text);
+    LogAsOutput(State, ELogVerbosity::Display, Text);
     State->Flush();
 }
 
 void URZ_ConsoleExecution::Fail(const FString& Message)
 {
     if (bFinished || !State) return;
-    UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Message);
     State->bFailed = true;
-    State->Append(Message);
-    Complete();
+    LogAsOutput(State, ELogVerbosity::Error, Message);
+    State->Flush();
+}
+
+bool URZ_ConsoleExecution::IsActive() const
+{
+    return !bFinished && IsValid(Player.Get());
 }
 
 void URZ_ConsoleExecution::Defer()
@@ -214,10 +227,6 @@ void URZ_ConsoleExecution::Complete()
     if (bDeferred && State)
     {
         --State->PendingCount;
-        State->Flush();
-    }
-    else if (State && State->bFailed)
-    {
         State->Flush();
     }
     // Only a deferred run is held by the registry (and only then is there one to ask).
@@ -275,8 +284,33 @@ FRZ_ConsoleExecutionScope::~FRZ_ConsoleExecutionScope()
     GCurrentConsoleExecution = MoveTemp(Previous);
 }
 
+void FRZ_ConsoleLogCapture::Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category)
+{
+    if (Verbosity == ELogVerbosity::SetColor || !GCurrentConsoleExecution || GCurrentConsoleExecution->bTruncated) return;
+    const FString Name = Category.ToString();
+    // A message's own line terminator is not part of its text.
+    int32 Length = FCString::Strlen(Text);
+    while (Length > 0 && (Text[Length - 1] == '\n' || Text[Length - 1] == '\r')) --Length;
+    const FString Line = FString::Printf(TEXT("[%s] %.*s"), *Name, FMath::Min(Length, FRZ_ConsoleExecutionState::MaxOutputCharacters), Text);
+    GCurrentConsoleExecution->AppendOutput(Line, RZ_Console::OutputLevelOf(Verbosity), Name);
+}
+
 namespace RZ_Console
 {
+ERZ_ConsoleOutputLevel OutputLevelOf(ELogVerbosity::Type Verbosity)
+{
+    switch (Verbosity & ELogVerbosity::VerbosityMask)
+    {
+    case ELogVerbosity::Fatal: return ERZ_ConsoleOutputLevel::Fatal;
+    case ELogVerbosity::Error: return ERZ_ConsoleOutputLevel::Error;
+    case ELogVerbosity::Warning: return ERZ_ConsoleOutputLevel::Warning;
+    case ELogVerbosity::Display: return ERZ_ConsoleOutputLevel::Display;
+    case ELogVerbosity::Verbose: return ERZ_ConsoleOutputLevel::Verbose;
+    case ELogVerbosity::VeryVerbose: return ERZ_ConsoleOutputLevel::VeryVerbose;
+    default: return ERZ_ConsoleOutputLevel::Log;
+    }
+}
+
 TSharedPtr<FRZ_ConsoleExecutionState> GetCurrentExecution()
 {
     return GCurrentConsoleExecution;
@@ -315,9 +349,8 @@ bool DispatchResolved(APlayerController* Player, const FString& Line)
         if (!Receiver)
         {
             // Nothing ran: the run fails rather than reporting a dispatch.
-            const FString Message = FString::Printf(TEXT("Console alias has no receiver: %s"), *Words[0]);
-            UE_LOG(LogRZDeveloperConsole, Warning, TEXT("%s"), *Message);
-            FailCurrent(Message);
+            UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console alias has no receiver: %s"), *Words[0]);
+            FailCurrent();
             return true;
         }
         const FString Call = Command->ExecFunction.ToString() + Line.Mid(Tokens[0].End);
@@ -343,7 +376,7 @@ void RunResolved(APlayerController* Player, const FString& Resolved, FRZ_Console
         {
             const FString Result = Player->ConsoleCommand(Resolved, true);
             // An unknown name is a failure, not a run.
-            if (Result.StartsWith(TEXT("Command not recognized"))) FailCurrent(Result.TrimStartAndEnd());
+            if (Result.StartsWith(TEXT("Command not recognized"))) FailCurrent();
         }
     }
     State->bDispatched = true;
@@ -372,7 +405,7 @@ static bool ResolveOrRefuse(APlayerController* Player, const FString& Line, FStr
     FString Error;
     if (RZConsole_Resolve(Player, Line, OutResolved, OutServer, Error)) return true;
     UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s"), *Error);
-    if (Sink) Sink({Error}, TEXT("Validation failed"));
+    if (Sink) Sink({{Error, ERZ_ConsoleOutputLevel::Error, FString()}}, TEXT("Validation failed"));
     return false;
 }
 
@@ -394,7 +427,7 @@ void Execute(APlayerController* Player, const FString& Line, FRZ_ConsoleSink Sin
     URZ_ConsoleTransport* Transport = URZ_ConsoleTransport::ForPlayer(Player);
     if (!Transport)
     {
-        if (Sink) Sink({TEXT("This player has no console execution transport.")}, TEXT("Unavailable"));
+        if (Sink) Sink({{TEXT("This player has no console execution transport."), ERZ_ConsoleOutputLevel::Error, FString()}}, TEXT("Unavailable"));
         return;
     }
     // A server command of a player this machine has no authority over goes to the server.

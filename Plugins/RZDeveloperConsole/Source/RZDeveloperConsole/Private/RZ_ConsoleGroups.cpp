@@ -116,9 +116,9 @@ void URZ_ConsoleGroupRunCheat::Run(URZ_ConsoleExecution* Context, const FString&
         bool bServer = false;
         if (!RZConsole_Resolve(Player, Command, Resolved, bServer, Error))
         {
-            // The refusal belongs to the group's output; the group goes on.
+            // The refusal belongs to the group's output (logged while the group's run is current); the
+            // group goes on.
             UE_LOG(LogRZDeveloperConsole, Warning, TEXT("%s"), *Error);
-            if (Context->State) Context->State->Append(Error);
             continue;
         }
         URZ_ConsoleRegistry::Execute(Player, Command);

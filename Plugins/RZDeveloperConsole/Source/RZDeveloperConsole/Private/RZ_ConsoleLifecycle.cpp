@@ -12,8 +12,6 @@
 
 #include <limits>
 
-DEFINE_LOG_CATEGORY_STATIC(LogTemp, Log, All);
-
 namespace
 {
 thread_local FRZ_ConsoleValidationTiming* GCurrentTiming = nullptr;

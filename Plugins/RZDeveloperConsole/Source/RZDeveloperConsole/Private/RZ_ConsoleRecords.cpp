@@ -1,5 +1,21 @@
 #include "RZ_ConsoleRecords.h"
 
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_ENUM(ERZ_ConsoleOutputLevel)
+    .Value("Log", ERZ_ConsoleOutputLevel::Log)
+    .Value("Display", ERZ_ConsoleOutputLevel::Display)
+    .Value("Warning", ERZ_ConsoleOutputLevel::Warning)
+    .Value("Error", ERZ_ConsoleOutputLevel::Error)
+    .Value("Fatal", ERZ_ConsoleOutputLevel::Fatal)
+    .Value("Verbose", ERZ_ConsoleOutputLevel::Verbose)
+    .Value("VeryVerbose", ERZ_ConsoleOutputLevel::VeryVerbose);
+
+IMPLEMENT_STRUCT(FRZ_ConsoleOutputMessage)
+    .Property("Text", &ThisStruct::Text, CPF_BlueprintVisible)
+    .Property("Level", &ThisStruct::Level, CPF_BlueprintVisible)
+    .Property("Category", &ThisStruct::Category, CPF_BlueprintVisible);
+
 namespace
 {
 const TCHAR* const LevelNames[] = {TEXT("Log"), TEXT("Display"), TEXT("Warning"), TEXT("Error"), TEXT("Fatal"), TEXT("Verbose"), TEXT("VeryVerbose")};

@@ -44,6 +44,36 @@ bool IsValidConsoleName(const FString& Name)
     return true;
 }
 
+ELogVerbosity::Type VerbosityOf(ERZ_ConsoleOutputLevel Level)
+{
+    switch (Level)
+    {
+    case ERZ_ConsoleOutputLevel::Fatal:
+    case ERZ_ConsoleOutputLevel::Error: return ELogVerbosity::Error;
+    case ERZ_ConsoleOutputLevel::Warning: return ELogVerbosity::Warning;
+    case ERZ_ConsoleOutputLevel::Display: return ELogVerbosity::Display;
+    case ERZ_ConsoleOutputLevel::Verbose: return ELogVerbosity::Verbose;
+    case ERZ_ConsoleOutputLevel::VeryVerbose: return ELogVerbosity::VeryVerbose;
+    default: return ELogVerbosity::Log;
+    }
+}
+
+// A run's output on an engine console's device: each line at its message's level.
+void WriteOutput(FOutputDevice& Output, const TArray<FRZ_ConsoleOutputMessage>& Messages)
+{
+    for (const FRZ_ConsoleOutputMessage& Message : Messages)
+    {
+        FString Rest = Message.Text;
+        while (!Rest.IsEmpty())
+        {
+            int32 Break = INDEX_NONE;
+            if (!Rest.FindChar(TEXT('\n'), Break)) Break = Rest.Len();
+            Output.Log(VerbosityOf(Message.Level), Rest.Left(Break));
+            Rest.RightChopInline(FMath::Min(Break + 1, Rest.Len()));
+        }
+    }
+}
+
 bool IsDeclaringBase(const UClass* Class)
 {
     return Class == URZ_ConsoleCheat::StaticClass() || Class == URZ_ConsoleDefinitions::StaticClass() ||
@@ -83,14 +113,15 @@ void RunFromEngineConsole(const FString& Name, const TArray<FString>& Args, UWor
     // The server's answer to a client may come frames later, when the caller's output device is gone:
     // late answers go to the log (the transport logs their lines already).
     const auto bRunning = std::make_shared<bool>(true);
-    RZ_Console::Execute(Player, Line, [&Output, Name, bRunning](const TArray<FString>& Lines, const FString& State) {
+    RZ_Console::Execute(Player, Line, [&Output, Name, bRunning](const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State) {
         const bool bFailed = State == TEXT("Failed") || State == TEXT("Validation failed") || State == TEXT("Unavailable");
         if (!*bRunning)
         {
+            for (const FRZ_ConsoleOutputMessage& Message : Messages) UE_LOG(LogTemp, Display, TEXT("Console [%s]: %s"), *State, *Message.Text.TrimEnd());
             if (bFailed) UE_LOG(LogRZDeveloperConsole, Error, TEXT("%s: %s"), *Name, *State);
             return;
         }
-        for (const FString& Text : Lines) Output.Log(Text);
+        WriteOutput(Output, Messages);
         if (bFailed) Output.Logf(ELogVerbosity::Error, TEXT("%s: %s"), *Name, *State);
     });
     *bRunning = false;
@@ -150,6 +181,7 @@ void URZ_ConsoleRegistry::InterruptExecutions(UWorld* World)
     {
         if (!Execution || Execution->IsFinished() || (World && Execution->GetWorld() != World)) continue;
         Execution->Fail(TEXT("Command interrupted: world or script session ended."));
+        Execution->Complete();
     }
 }
 

@@ -62,14 +62,6 @@ FString NewRecordId()
     return FGuid::NewGuid().ToString(EGuidFormats::Digits);
 }
 
-// Output lines of a run as the record's messages, one line each.
-TArray<FRZ_ConsoleOutputMessage> LinesToMessages(const TArray<FString>& Lines)
-{
-    TArray<FRZ_ConsoleOutputMessage> Messages;
-    for (const FString& Line : Lines) Messages.Add({Line + TEXT("\n"), ERZ_ConsoleOutputLevel::Log, FString()});
-    return Messages;
-}
-
 // The names of the "*.json" files in every sub-folder of a save root, with their time stamps.
 TArray<FRZ_ConsoleOption> ReadSaveSlotNames(const FString& RootFolder)
 {
@@ -287,11 +279,11 @@ void URZ_ConsoleSubsystem::Route(const FString& Id, const FString& Resolved, boo
     Transport->SendToServer(Id, Resolved, MakeSink(Id, true));
 }
 
-TFunction<void(const TArray<FString>&, const FString&)> URZ_ConsoleSubsystem::MakeSink(const FString& Id, bool bRemote)
+FRZ_ConsoleSink URZ_ConsoleSubsystem::MakeSink(const FString& Id, bool bRemote)
 {
     TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
-    return [WeakThis, Id, bRemote](const TArray<FString>& Lines, const FString& State) {
-        if (URZ_ConsoleSubsystem* Console = WeakThis.Get()) Console->AppendRecordOutput(Id, LinesToMessages(Lines), State, bRemote);
+    return [WeakThis, Id, bRemote](const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State) {
+        if (URZ_ConsoleSubsystem* Console = WeakThis.Get()) Console->AppendRecordOutput(Id, Messages, State, bRemote);
     };
 }
 

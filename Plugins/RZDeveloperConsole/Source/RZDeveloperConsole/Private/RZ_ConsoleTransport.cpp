@@ -17,6 +17,31 @@ IMPLEMENT_CLASS(URZ_ConsoleTransport)
     .Event("ServerRun", &ThisClass::ServerRun_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Id", "Command"})
     .Event("ClientOutput", &ThisClass::ClientOutput_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {"Id", "Output", "State"});
 
+namespace
+{
+// One error message, as refusals travel.
+TArray<FRZ_ConsoleOutputMessage> ErrorOutput(const TCHAR* Text)
+{
+    return {{Text, ERZ_ConsoleOutputLevel::Error, FString()}};
+}
+
+// Writes a message nobody waits for to the log at its level.
+void LogUnclaimedOutput(const FRZ_ConsoleOutputMessage& Message, const FString& State)
+{
+    const FString Text = Message.Text.EndsWith(TEXT("\n")) ? Message.Text.LeftChop(1) : Message.Text;
+    switch (Message.Level)
+    {
+    case ERZ_ConsoleOutputLevel::Log: UE_LOG(LogTemp, Log, TEXT("Console [%s]: %s"), *State, *Text); break;
+    case ERZ_ConsoleOutputLevel::Warning: UE_LOG(LogTemp, Warning, TEXT("Console [%s]: %s"), *State, *Text); break;
+    case ERZ_ConsoleOutputLevel::Error:
+    case ERZ_ConsoleOutputLevel::Fatal: UE_LOG(LogTemp, Error, TEXT("Console [%s]: %s"), *State, *Text); break;
+    case ERZ_ConsoleOutputLevel::Verbose: UE_LOG(LogTemp, Verbose, TEXT("Console [%s]: %s"), *State, *Text); break;
+    case ERZ_ConsoleOutputLevel::VeryVerbose: UE_LOG(LogTemp, VeryVerbose, TEXT("Console [%s]: %s"), *State, *Text); break;
+    default: UE_LOG(LogTemp, Display, TEXT("Console [%s]: %s"), *State, *Text); break;
+    }
+}
+}
+
 URZ_ConsoleTransport::URZ_ConsoleTransport()
 {
     SetIsReplicatedByDefault(true);
@@ -83,7 +108,7 @@ void URZ_ConsoleTransport::ServerRun_Implementation(const FString& Id, const FSt
     {
         UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: server execution is unavailable or the command is too long."),
                *Owner->GetName());
-        ClientOutput(Id, TEXT("Server execution is unavailable or the command is too long."), TEXT("Unavailable"));
+        ClientOutput(Id, ErrorOutput(TEXT("Server execution is unavailable or the command is too long.")), TEXT("Unavailable"));
         return;
     }
     // A line from another machine: at most so many a second, and only what the server itself finds
@@ -93,7 +118,7 @@ void URZ_ConsoleTransport::ServerRun_Implementation(const FString& Id, const FSt
         if (!TakeLineAllowance())
         {
             UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: too many commands."), *Owner->GetName());
-            ClientOutput(Id, TEXT("Too many console commands; wait a moment and try again."), TEXT("Unavailable"));
+            ClientOutput(Id, ErrorOutput(TEXT("Too many console commands; wait a moment and try again.")), TEXT("Unavailable"));
             return;
         }
         FString Resolved, Error;
@@ -101,17 +126,17 @@ void URZ_ConsoleTransport::ServerRun_Implementation(const FString& Id, const FSt
         if (RZConsole_Resolve(Owner, Command, Resolved, bServer, Error) && !IsServerCommand(Owner, Resolved))
         {
             UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: not a server command."), *Owner->GetName());
-            ClientOutput(Id, TEXT("The server runs only declared or exec commands meant for the server."), TEXT("Unavailable"));
+            ClientOutput(Id, ErrorOutput(TEXT("The server runs only declared or exec commands meant for the server.")), TEXT("Unavailable"));
             return;
         }
     }
     TWeakObjectPtr<URZ_ConsoleTransport> WeakThis(this);
-    RZ_Console::RunCaptured(Owner, Command, [WeakThis, Id](const TArray<FString>& Lines, const FString& State) {
-        if (URZ_ConsoleTransport* Transport = WeakThis.Get()) Transport->ClientOutput(Id, FString::Join(Lines, TEXT("\n")), State);
+    RZ_Console::RunCaptured(Owner, Command, [WeakThis, Id](const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State) {
+        if (URZ_ConsoleTransport* Transport = WeakThis.Get()) Transport->ClientOutput(Id, Messages, State);
     });
 }
 
-void URZ_ConsoleTransport::ClientOutput(const FString& Id, const FString& Output, const FString& State)
+void URZ_ConsoleTransport::ClientOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Output, const FString& State)
 {
     APlayerController* Owner = GetOwningController();
     // On the machine of a local player (the host) the answer needs no network.
@@ -123,14 +148,19 @@ void URZ_ConsoleTransport::ClientOutput(const FString& Id, const FString& Output
     ProcessEventWithArgs(this, TEXT("ClientOutput"), Id, Output, State);
 }
 
-void URZ_ConsoleTransport::ClientOutput_Implementation(const FString& Id, const FString& Output, const FString& State)
+void URZ_ConsoleTransport::ClientOutput_Implementation(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Output, const FString& State)
 {
-    TArray<FString> Lines;
-    if (!Output.IsEmpty()) Output.ParseIntoArray(Lines, TEXT("\n"), false);
-    for (const FString& Line : Lines) UE_LOG(LogRZDeveloperConsole, Display, TEXT("Console [%s]: %s"), *State, *Line);
     FRZ_ConsoleSink* Sink = PendingSinks.Find(Id);
-    if (!Sink) return;
-    (*Sink)(Lines, State);
+    if (!Sink)
+    {
+        // Written only where no console run would capture it as its own output.
+        if (!RZ_Console::GetCurrentExecution())
+        {
+            for (const FRZ_ConsoleOutputMessage& Message : Output) LogUnclaimedOutput(Message, State);
+        }
+        return;
+    }
+    (*Sink)(Output, State);
     // An empty state word marks a batch; any other word ends the run unless more output follows.
     if (!State.IsEmpty() && State != TEXT("Pending output")) PendingSinks.Remove(Id);
 }

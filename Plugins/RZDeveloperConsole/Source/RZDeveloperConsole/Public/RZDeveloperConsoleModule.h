@@ -3,6 +3,9 @@
 #include "CoreMinimal.h"
 #include "Delegates/IDelegateInstance.h"
 #include "Modules/ModuleInterface.h"
+#include "RZ_ConsoleExecution.h"
+
+#include <memory>
 
 class FScriptHost;
 class UWorld;
@@ -19,4 +22,6 @@ private:
 
     FDelegateHandle ScriptReloadHandle;
     FDelegateHandle WorldTearDownHandle;
+    // Copies what is logged while a command runs into the command's output.
+    std::unique_ptr<FRZ_ConsoleLogCapture> LogCapture;
 };

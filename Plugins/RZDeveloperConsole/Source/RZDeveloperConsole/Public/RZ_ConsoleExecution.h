@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Misc/OutputDevice.h"
+#include "RZ_ConsoleRecords.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/Object.h"
@@ -9,14 +11,16 @@
 class APlayerController;
 class URZ_ConsoleCommandBuilder;
 
-// Receives a run's output lines and, at the end of each delivery, its state word ("Dispatched",
+// Receives a run's output messages and, at the end of each delivery, its state word ("Dispatched",
 // "Pending output", "Failed", "Validation failed", "Unavailable").
-using FRZ_ConsoleSink = TFunction<void(const TArray<FString>& Lines, const FString& State)>;
+using FRZ_ConsoleSink = TFunction<void(const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State)>;
 
-// One run of a command line, shared by the runner, the execution object and deferral holds. Its
-// output is bounded (MaxOutputCharacters in at most MaxOutputPieces lines, the truncation marker
-// included) and delivered in batches of at most MaxBatchLines lines and MaxBatchCharacters
-// characters, each with an empty state word, then once more with no lines and the state word.
+// One run of a command line, shared by the runner, the execution object and deferral holds. What is
+// logged on its thread while it is current is its output (FRZ_ConsoleLogCapture), each line taken
+// with a line break and joined to the last message of the same level and category. The output is
+// bounded (MaxOutputCharacters in at most MaxOutputPieces pieces, the truncation marker included)
+// and delivered in batches of at most MaxBatchLines messages and MaxBatchCharacters characters, each
+// with an empty state word, then once more with no messages and the state word.
 struct FRZ_ConsoleExecutionState
 {
     static constexpr int32 MaxOutputCharacters = 65536;
@@ -27,7 +31,7 @@ struct FRZ_ConsoleExecutionState
     static constexpr const TCHAR* TruncationMarker = TEXT("[Command output truncated]");
 
     FRZ_ConsoleSink Sink;
-    TArray<FString> Buffered;
+    TArray<FRZ_ConsoleOutputMessage> Buffered;
     int32 PendingCount = 0;
     // Characters (each line with its line break) and lines captured so far.
     int32 CapturedCharacters = 0;
@@ -37,7 +41,7 @@ struct FRZ_ConsoleExecutionState
     bool bTruncated = false;
 
     // Adds an output line within the limits; past them, the marker ends the output.
-    void Append(const FString& Line);
+    void AppendOutput(const FString& Text, ERZ_ConsoleOutputLevel Level, const FString& Category);
     // Hands the buffered lines and the state word to the sink (once the run is dispatched).
     void Flush();
     FString GetStateWord() const;
@@ -52,14 +56,17 @@ class URZ_ConsoleExecution : public UObject
 public:
     URZ_ConsoleExecution() = default;
 
-    // Appends an output line (also logged); ignored once finished.
+    // Logs the text (LogTemp, Display) as this run's output; ignored once finished.
     void Write(const FString& Text);
-    // Marks the run failed with the message (logged as an error) and completes it.
+    // Marks the run failed and logs the message as an error in its output; ignored once finished.
+    // It does not complete the run: a handler that did not defer completes when it returns.
     void Fail(const FString& Message);
     // Keeps the run open after the handler returns, until Complete.
     void Defer();
     void Complete();
     bool IsFinished() const { return bFinished; }
+    // Not finished, and its player is still there.
+    bool IsActive() const;
     bool HasFailed() const { return State && State->bFailed; }
 
     APlayerController* GetPlayerController() const;
@@ -107,8 +114,20 @@ private:
     TSharedPtr<FRZ_ConsoleExecutionState> Previous;
 };
 
+// The log device that copies what is logged on a thread into the output of the run current there
+// (the console module adds it to the log at start-up).
+class FRZ_ConsoleLogCapture : public FOutputDevice
+{
+public:
+    void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category) override;
+    bool CanBeUsedOnAnyThread() const override { return true; }
+};
+
 namespace RZ_Console
 {
+// The output level of a log verbosity (Log for anything without its own level).
+ERZ_ConsoleOutputLevel OutputLevelOf(ELogVerbosity::Type Verbosity);
+
 // The run current on this thread, or null.
 TSharedPtr<FRZ_ConsoleExecutionState> GetCurrentExecution();
 // Holds the current run open; an empty hold when no run is current.

@@ -2,6 +2,7 @@
 
 #include "Containers/Set.h"
 #include "CoreMinimal.h"
+#include "UObject/ObjectMacros.h"
 
 // Severity of a piece of a command's output (not the engine's verbosity numbers).
 enum class ERZ_ConsoleOutputLevel : uint8
@@ -14,6 +15,7 @@ enum class ERZ_ConsoleOutputLevel : uint8
     Verbose = 5,
     VeryVerbose = 6,
 };
+DECLARE_ENUM(ERZ_ConsoleOutputLevel)
 
 // The enumerator's name ("Warning"), and back (false for an unknown name).
 const TCHAR* LexToString(ERZ_ConsoleOutputLevel Level);
@@ -22,6 +24,8 @@ bool LexTryParseString(ERZ_ConsoleOutputLevel& OutLevel, const TCHAR* Text);
 // One output line before it joins a record.
 struct FRZ_ConsoleOutputMessage
 {
+    DECLARE_STRUCT(FRZ_ConsoleOutputMessage)
+
     FString Text;
     ERZ_ConsoleOutputLevel Level = ERZ_ConsoleOutputLevel::Log;
     FString Category;

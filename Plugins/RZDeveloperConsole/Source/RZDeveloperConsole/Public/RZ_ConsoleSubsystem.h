@@ -197,7 +197,7 @@ private:
     // Sends a resolved line on its road for the record with that Id.
     void Route(const FString& Id, const FString& Resolved, bool bServer);
     // The console's sink for a record: output lines become messages of the record.
-    TFunction<void(const TArray<FString>&, const FString&)> MakeSink(const FString& Id, bool bRemote);
+    FRZ_ConsoleSink MakeSink(const FString& Id, bool bRemote);
     void ForgetSelectedIfGone();
     void OnWriteFinished(const TArray<FString>& FailedIds);
     void OnReadFinished(TArray<FRZ_ConsoleRecord> Loaded);

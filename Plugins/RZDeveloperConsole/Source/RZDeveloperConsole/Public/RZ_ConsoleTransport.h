@@ -35,9 +35,10 @@ public:
     // Reliable to the server: runs the command there for the owner (when allowed).
     void ServerRun(const FString& Id, const FString& Command);
     void ServerRun_Implementation(const FString& Id, const FString& Command);
-    // Reliable to the owning client: output lines (one per line break) and, last, the state word.
-    void ClientOutput(const FString& Id, const FString& Output, const FString& State);
-    void ClientOutput_Implementation(const FString& Id, const FString& Output, const FString& State);
+    // Reliable to the owning client: a batch of output messages, or (last) the state word. What
+    // nobody waits for is written to the log ("Console [<state>]: <text>").
+    void ClientOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Output, const FString& State);
+    void ClientOutput_Implementation(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Output, const FString& State);
 
 private:
     APlayerController* GetOwningController() const;

@@ -1,3 +1,4 @@
+#include "ConsoleTestRuns.h"
 #include "Logging/LogCapture.h"
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleExecution.h"
@@ -229,19 +230,9 @@ TEST(TwConsoleSaveProvider, OnlyASingleSafePathComponentIsASlotName)
 namespace
 {
 // A run whose sink records every delivery.
-struct FRecordedRun
+struct FRecordedRun : FTwConsoleRun
 {
-    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeShared<FRZ_ConsoleExecutionState>();
-    TArray<FString> Lines;
-    TArray<FString> StateWords;
-
-    FRecordedRun()
-    {
-        State->Sink = [this](const TArray<FString>& InLines, const FString& Word) {
-            Lines.Append(InLines);
-            StateWords.Add(Word);
-        };
-    }
+    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeState();
 };
 }
 
@@ -259,23 +250,25 @@ TEST(TwConsoleDeferral, AHeldRunStaysPendingUntilTheHoldIsReleased)
     ASSERT_FALSE(Hold.IsEmpty());
     Run.State->bDispatched = true;
     Run.State->Flush();
-    EXPECT_EQ(Run.StateWords, (TArray<FString>{TEXT("Pending output")}));
+    EXPECT_EQ(Run.StateWords(), (TArray<FString>{TEXT("Pending output")}));
 
     // The rest of the work runs later inside the run's scope; its output joins the run.
     {
         FRZ_ConsoleExecutionScope Scope(Hold);
-        RZ_Console::GetCurrentExecution()->Append(TEXT("Loaded."));
+        UE_LOG(LogTemp, Display, TEXT("Loaded."));
     }
     RZ_Console::CompleteDeferral(Hold);
     EXPECT_TRUE(Hold.IsEmpty());
-    EXPECT_EQ(Run.Lines, (TArray<FString>{TEXT("Loaded.")}));
-    EXPECT_EQ(Run.StateWords.Last(), TEXT("Dispatched"));
+    EXPECT_EQ(Run.Lines(), (TArray<FString>{TEXT("[LogTemp] Loaded.")}));
+    EXPECT_EQ(Run.StateWords().Last(), TEXT("Dispatched"));
     // A second release changes nothing.
     RZ_Console::CompleteDeferral(Hold);
     EXPECT_EQ(Run.State->PendingCount, 0);
 }
 
-TEST(TwConsoleExecution, FailEndsTheRunAndLaterOutputIsIgnored)
+// Write and Fail log in LogTemp as the execution's output, each delivered at once on a dispatched run;
+// Fail does not end the run, Complete does, and output after it is ignored.
+TEST(TwConsoleExecution, WritesAndFailuresAreTheRunsLoggedOutputUntilItCompletes)
 {
     FRecordedRun Run;
     Run.State->bDispatched = true;
@@ -283,10 +276,17 @@ TEST(TwConsoleExecution, FailEndsTheRunAndLaterOutputIsIgnored)
     Execution->State = Run.State;
     Execution->Write(TEXT("Working."));
     Execution->Fail(TEXT("It broke."));
-    EXPECT_TRUE(Execution->IsFinished());
+    EXPECT_FALSE(Execution->IsFinished());
     EXPECT_TRUE(Execution->HasFailed());
+    Execution->Write(TEXT("Still here."));
+    Execution->Complete();
     Execution->Write(TEXT("Too late."));
     Execution->Fail(TEXT("Again."));
-    EXPECT_EQ(Run.Lines, (TArray<FString>{TEXT("Working."), TEXT("It broke.")}));
-    EXPECT_EQ(Run.StateWords.Last(), TEXT("Failed"));
+    EXPECT_EQ(Run.Lines(), (TArray<FString>{TEXT("[LogTemp] Working."), TEXT("[LogTemp] It broke."), TEXT("[LogTemp] Still here.")}));
+    const TArray<FRZ_ConsoleOutputMessage> Messages = Run.Messages();
+    ASSERT_EQ(Messages.Num(), 3);
+    EXPECT_EQ(Messages[0].Level, ERZ_ConsoleOutputLevel::Display);
+    EXPECT_EQ(Messages[1].Level, ERZ_ConsoleOutputLevel::Error);
+    EXPECT_EQ(Messages[0].Category, TEXT("LogTemp"));
+    EXPECT_EQ(Run.StateWords().Last(), TEXT("Failed"));
 }

@@ -1,5 +1,6 @@
 // "group.run": a saved group's commands run in order under the one record.
 
+#include "ConsoleTestRuns.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "RZ_ConsoleDeclarations.h"
@@ -37,18 +38,7 @@ IMPLEMENT_CLASS(ATwGroupController);
 
 namespace
 {
-struct FTwGroupRun
-{
-    TArray<FString> Lines;
-    TArray<FString> Words;
-    FRZ_ConsoleSink Sink()
-    {
-        return [this](const TArray<FString>& InLines, const FString& Word) {
-            Lines.Append(InLines);
-            if (!Word.IsEmpty()) Words.Add(Word);
-        };
-    }
-};
+using FTwGroupRun = FTwConsoleRun;
 
 // A player in a world, the group command and an echo as the registry, and saved groups of its own.
 class FTwConsoleGroupTest : public ::testing::Test
@@ -83,10 +73,10 @@ protected:
         if (World) World->DestroyWorld(false);
         CollectGarbage();
     }
-    FTwGroupRun Run(const TCHAR* Line)
+    TUniquePtr<FTwGroupRun> Run(const TCHAR* Line)
     {
-        FTwGroupRun Result;
-        RZ_Console::Execute(Player, Line, Result.Sink());
+        auto Result = MakeUnique<FTwGroupRun>();
+        RZ_Console::Execute(Player, Line, Result->Sink());
         return Result;
     }
 
@@ -116,16 +106,16 @@ TEST_F(FTwConsoleGroupTest, AGroupIsFoundByPositionOrByName)
 
 TEST_F(FTwConsoleGroupTest, TheGroupsCommandsRunInOrderUnderOneRun)
 {
-    const FTwGroupRun First = Run(TEXT("group.run 1"));
-    EXPECT_EQ(First.Words, (TArray<FString>{TEXT("Dispatched")}));
-    EXPECT_EQ(First.Lines, (TArray<FString>{TEXT("> tw.Test.Group.Echo a"), TEXT("Echo:a"), TEXT("> tw.Test.Group.Echo b"), TEXT("Echo:b")}));
+    const TUniquePtr<FTwGroupRun> First = Run(TEXT("group.run 1"));
+    EXPECT_EQ(First->StateWords(), (TArray<FString>{TEXT("Dispatched")}));
+    EXPECT_EQ(First->Texts(), (TArray<FString>{TEXT("> tw.Test.Group.Echo a"), TEXT("Echo:a"), TEXT("> tw.Test.Group.Echo b"), TEXT("Echo:b")}));
 
-    const FTwGroupRun Digits = Run(TEXT("group.run 1234567890"));
-    EXPECT_EQ(Digits.Lines, (TArray<FString>{TEXT("> tw.Test.Group.Echo digits"), TEXT("Echo:digits")}));
+    const TUniquePtr<FTwGroupRun> Digits = Run(TEXT("group.run 1234567890"));
+    EXPECT_EQ(Digits->Texts(), (TArray<FString>{TEXT("> tw.Test.Group.Echo digits"), TEXT("Echo:digits")}));
 
-    const FTwGroupRun Blank = Run(TEXT("group.run blank"));
-    EXPECT_EQ(Blank.Words, (TArray<FString>{TEXT("Dispatched")}));
-    EXPECT_EQ(Blank.Lines, (TArray<FString>{TEXT("Group  Blank  has no commands.")}));
+    const TUniquePtr<FTwGroupRun> Blank = Run(TEXT("group.run blank"));
+    EXPECT_EQ(Blank->StateWords(), (TArray<FString>{TEXT("Dispatched")}));
+    EXPECT_EQ(Blank->Texts(), (TArray<FString>{TEXT("Group  Blank  has no commands.")}));
 }
 
 TEST_F(FTwConsoleGroupTest, AMissingGroupIsRefusedBeforeItRuns)
@@ -133,27 +123,28 @@ TEST_F(FTwConsoleGroupTest, AMissingGroupIsRefusedBeforeItRuns)
     for (const TCHAR* Line : {TEXT("group.run 0"), TEXT("group.run 6"), TEXT("group.run Evening")})
     {
         SCOPED_TRACE(Line);
-        const FTwGroupRun Refused = Run(Line);
-        EXPECT_EQ(Refused.Words, (TArray<FString>{TEXT("Validation failed")}));
+        const TUniquePtr<FTwGroupRun> Refused = Run(Line);
+        EXPECT_EQ(Refused->StateWords(), (TArray<FString>{TEXT("Validation failed")}));
         const FString Typed = FString(Line).Mid(10);
-        EXPECT_EQ(Refused.Lines, (TArray<FString>{FString::Printf(TEXT("Group: No console group is named or numbered %s."), *Typed)}));
+        EXPECT_EQ(Refused->Texts(), (TArray<FString>{FString::Printf(TEXT("Group: No console group is named or numbered %s."), *Typed)}));
     }
 }
 
 TEST_F(FTwConsoleGroupTest, AGroupCannotRunItselfAndRefusedLinesDoNotStopIt)
 {
-    const FTwGroupRun Loop = Run(TEXT("group.run Loop"));
-    EXPECT_EQ(Loop.Words, (TArray<FString>{TEXT("Failed")}));
-    EXPECT_EQ(Loop.Lines, (TArray<FString>{TEXT("> tw.Test.Group.Echo before"), TEXT("Echo:before"), TEXT("> group.run loop"),
+    const TUniquePtr<FTwGroupRun> Loop = Run(TEXT("group.run Loop"));
+    EXPECT_EQ(Loop->StateWords(), (TArray<FString>{TEXT("Failed")}));
+    EXPECT_EQ(Loop->Texts(), (TArray<FString>{TEXT("> tw.Test.Group.Echo before"), TEXT("Echo:before"), TEXT("> group.run loop"),
                                            TEXT("Group Loop is already running. A group cannot run itself."), TEXT("> tw.Test.Group.Echo after"),
                                            TEXT("Echo:after")}));
     // The group is free again afterwards.
-    EXPECT_EQ(Run(TEXT("group.run 1")).Words, (TArray<FString>{TEXT("Dispatched")}));
+    EXPECT_EQ(Run(TEXT("group.run 1"))->StateWords(), (TArray<FString>{TEXT("Dispatched")}));
 
-    const FTwGroupRun Mixed = Run(TEXT("group.run mixed"));
-    // The engine's answer to an unknown name goes to the log, not into the group's output.
-    EXPECT_EQ(Mixed.Lines, (TArray<FString>{TEXT("> tw.No.Such.Group.Command x"), TEXT("> group.run 999"),
+    const TUniquePtr<FTwGroupRun> Mixed = Run(TEXT("group.run mixed"));
+    // What the lines log while the group runs is the group's output: the engine's answer to an unknown
+    // name too.
+    EXPECT_EQ(Mixed->Texts(), (TArray<FString>{TEXT("> tw.No.Such.Group.Command x"), TEXT("Command not recognized: tw.No.Such.Group.Command x"), TEXT("> group.run 999"),
                                             TEXT("Group: No console group is named or numbered 999."), TEXT("> tw.Test.Group.Echo still"),
                                             TEXT("Echo:still")}));
-    EXPECT_EQ(Mixed.Words, (TArray<FString>{TEXT("Dispatched")}));
+    EXPECT_EQ(Mixed->StateWords(), (TArray<FString>{TEXT("Dispatched")}));
 }

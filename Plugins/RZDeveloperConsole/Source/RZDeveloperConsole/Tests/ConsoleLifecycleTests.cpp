@@ -2,6 +2,7 @@
 // line, the report of failed declarations and the interruption of running commands.
 
 #include "AngelscriptSettings.h"
+#include "ConsoleTestRuns.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
@@ -67,18 +68,7 @@ TArray<FString> TimingLines(const FLogCapture& Capture)
     return Lines;
 }
 
-struct FTwRunWords
-{
-    TArray<FString> Lines;
-    TArray<FString> Words;
-    FRZ_ConsoleSink Sink()
-    {
-        return [this](const TArray<FString>& InLines, const FString& Word) {
-            Lines.Append(InLines);
-            if (!Word.IsEmpty()) Words.Add(Word);
-        };
-    }
-};
+using FTwRunWords = FTwConsoleRun;
 }
 
 TEST(TwConsoleLifecycle, EachRebuildLogsOneTimingLineOnlyWhenProfiling)
@@ -156,16 +146,16 @@ TEST(TwConsoleLifecycle, ADeferredCommandIsInterruptedByItsWorldsEndOrARebuild)
 
     FTwRunWords Run;
     RZ_Console::RunResolved(Player, TEXT("tw.Test.Life.Wait"), Run.Sink());
-    EXPECT_EQ(Run.Words, (TArray<FString>{TEXT("Pending output")}));
+    EXPECT_EQ(Run.StateWords(), (TArray<FString>{TEXT("Pending output")}));
     URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get();
     ASSERT_EQ(Registry->ActiveExecutions.Num(), 1);
     // Another world's end leaves it running; its own ends it.
     UWorld* Other = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("LifecycleOther")));
     Registry->InterruptExecutions(Other);
-    EXPECT_EQ(Run.Words.Num(), 1);
+    EXPECT_EQ(Run.StateWords().Num(), 1);
     Registry->InterruptExecutions(World);
-    EXPECT_EQ(Run.Words.Last(), TEXT("Failed"));
-    EXPECT_TRUE(Run.Lines.Contains(TEXT("Command interrupted: world or script session ended.")));
+    EXPECT_EQ(Run.StateWords().Last(), TEXT("Failed"));
+    EXPECT_TRUE(Run.HasLine(TEXT("Command interrupted: world or script session ended.")));
     EXPECT_TRUE(Registry->ActiveExecutions.IsEmpty());
 
     // A rebuild interrupts every command still running.
@@ -173,7 +163,7 @@ TEST(TwConsoleLifecycle, ADeferredCommandIsInterruptedByItsWorldsEndOrARebuild)
     RZ_Console::RunResolved(Player, TEXT("tw.Test.Life.Wait"), Second.Sink());
     ASSERT_EQ(Registry->ActiveExecutions.Num(), 1);
     RZConsole_RebuildDefinitions(TEXT("FullReload"));
-    EXPECT_EQ(Second.Words.Last(), TEXT("Failed"));
+    EXPECT_EQ(Second.StateWords().Last(), TEXT("Failed"));
 
     // With the module running, tearing the world down ends its commands.
     ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("RZDeveloperConsole"))), nullptr);
@@ -181,9 +171,9 @@ TEST(TwConsoleLifecycle, ADeferredCommandIsInterruptedByItsWorldsEndOrARebuild)
     FTwRunWords Third;
     RZ_Console::RunResolved(Player, TEXT("tw.Test.Life.Wait"), Third.Sink());
     Other->DestroyWorld(false);
-    EXPECT_EQ(Third.Words, (TArray<FString>{TEXT("Pending output")}));
+    EXPECT_EQ(Third.StateWords(), (TArray<FString>{TEXT("Pending output")}));
     World->DestroyWorld(false);
-    EXPECT_EQ(Third.Words.Last(), TEXT("Failed"));
+    EXPECT_EQ(Third.StateWords().Last(), TEXT("Failed"));
     URZ_ConsoleRegistry::Reset();
     CollectGarbage();
 }

@@ -1,3 +1,4 @@
+#include "ConsoleTestRuns.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
@@ -407,50 +408,42 @@ TEST_F(FTwConsoleResolveTest, CheatsAreRefusedToPlayersWithoutACheatManager)
 
 namespace
 {
-struct FTwRecordedRun
-{
-    TArray<FString> Lines;
-    TArray<FString> StateWords;
-    FRZ_ConsoleSink Sink()
-    {
-        return [this](const TArray<FString>& InLines, const FString& Word) {
-            Lines.Append(InLines);
-            if (!Word.IsEmpty()) StateWords.Add(Word);
-        };
-    }
-};
+using FTwRecordedRun = FTwConsoleRun;
 }
 
 TEST_F(FTwConsoleResolveTest, ExecutionRunsTheResolvedLineWithConvertedArguments)
 {
     FTwRecordedRun Count;
     RZ_Console::Execute(Player, TEXT("tw.test.count 05 high"), Count.Sink());
-    EXPECT_EQ(Count.StateWords, (TArray<FString>{TEXT("Dispatched")}));
-    EXPECT_TRUE(Count.Lines.Contains(TEXT("Count=5 Mode=High"))) << *FString::Join(Count.Lines, TEXT("|"));
+    EXPECT_EQ(Count.StateWords(), (TArray<FString>{TEXT("Dispatched")}));
+    EXPECT_TRUE(Count.HasLine(TEXT("Count=5 Mode=High"))) << *FString::Join(Count.Lines(), TEXT("|"));
 
     FTwRecordedRun Ping;
     RZ_Console::Execute(Player, TEXT("TwPing 4"), Ping.Sink());
-    EXPECT_EQ(Ping.StateWords, (TArray<FString>{TEXT("Dispatched")}));
+    EXPECT_EQ(Ping.StateWords(), (TArray<FString>{TEXT("Dispatched")}));
     EXPECT_EQ(Player->Pings, 4);
 
     FTwRecordedRun Refused;
     RZ_Console::Execute(Player, TEXT("tw.Test.Count 500"), Refused.Sink());
-    EXPECT_EQ(Refused.StateWords, (TArray<FString>{TEXT("Validation failed")}));
-    EXPECT_EQ(Refused.Lines, (TArray<FString>{TEXT("Count must be between 0 and 100.")}));
+    EXPECT_EQ(Refused.StateWords(), (TArray<FString>{TEXT("Validation failed")}));
+    EXPECT_EQ(Refused.Lines(), (TArray<FString>{TEXT("Count must be between 0 and 100.")}));
 
     // An unknown name is not a success.
     FTwRecordedRun Unknown;
     RZ_Console::Execute(Player, TEXT("tw.No.Such.Thing"), Unknown.Sink());
-    EXPECT_EQ(Unknown.StateWords, (TArray<FString>{TEXT("Failed")}));
+    EXPECT_EQ(Unknown.StateWords(), (TArray<FString>{TEXT("Failed")}));
 }
 
+// A line a command runs joins the command's output, and so does the refusal of one it cannot run
+// (logged while the command runs); the command itself goes on.
 TEST_F(FTwConsoleResolveTest, AScriptLineInsideACommandJoinsItsOutputAndARefusedOneIsLogged)
 {
     FLogCapture Capture;
     FTwRecordedRun Run;
     RZ_Console::Execute(Player, TEXT("tw.Test.Nest"), Run.Sink());
-    EXPECT_EQ(Run.StateWords, (TArray<FString>{TEXT("Dispatched")}));
-    EXPECT_EQ(Run.Lines, (TArray<FString>{TEXT("Echo:inner")}));
+    EXPECT_EQ(Run.StateWords(), (TArray<FString>{TEXT("Dispatched")}));
+    EXPECT_EQ(Run.Lines(), (TArray<FString>{TEXT("[LogTemp] Echo:inner"), TEXT("[LogRZDeveloperConsole] Count must be between 0 and 100.")}));
+    EXPECT_EQ(Run.Messages().Last().Level, ERZ_ConsoleOutputLevel::Warning);
     EXPECT_TRUE(Capture.Contains(TEXT("Count must be between 0 and 100.")));
     // Outside a command the line still runs, with no output to deliver.
     URZ_ConsoleRegistry::Execute(Player, TEXT("TwPing 2"));
@@ -469,8 +462,8 @@ TEST_F(FTwConsoleResolveTest, AnExecDeclarationWithoutAReceiverFailsTheRun)
     }
     State->bDispatched = true;
     State->Flush();
-    EXPECT_EQ(Run.StateWords, (TArray<FString>{TEXT("Failed")}));
-    EXPECT_TRUE(Run.Lines.Contains(TEXT("Console alias has no receiver: TwAbsentAlias")));
+    EXPECT_EQ(Run.StateWords(), (TArray<FString>{TEXT("Failed")}));
+    EXPECT_TRUE(Run.HasLine(TEXT("Console alias has no receiver: TwAbsentAlias")));
 }
 
 // A host whose game mode gives clients cheat managers only when the test says so.
@@ -522,7 +515,7 @@ protected:
     {
         FTwRecordedRun Run;
         RZ_Console::Execute(ClientController, Line, Run.Sink());
-        Session->TickUntil([&] { return !Run.StateWords.IsEmpty() && Run.StateWords.Last() != TEXT("Pending output"); }, 200);
+        Session->TickUntil([&] { return !Run.StateWords().IsEmpty() && Run.StateWords().Last() != TEXT("Pending output"); }, 200);
         return Run;
     }
     // Sends a line to the server as a client that skips its own checks would, and waits for the answer.
@@ -530,7 +523,7 @@ protected:
     {
         FTwRecordedRun Run;
         ClientTransport->SendToServer(Line, Run.Sink());
-        Session->TickUntil([&] { return !Run.StateWords.IsEmpty() && Run.StateWords.Last() != TEXT("Pending output"); }, 200);
+        Session->TickUntil([&] { return !Run.StateWords().IsEmpty() && Run.StateWords().Last() != TEXT("Pending output"); }, 200);
         return Run;
     }
 
@@ -545,12 +538,12 @@ TEST_P(FTwConsoleTransportTest, AClientsServerCommandRunsOnceOnTheServerOnlyWhen
 {
     const bool bAllowed = GetParam();
     const FTwRecordedRun Cheat = RunOnClient(TEXT("tw.Test.OnServer"));
-    EXPECT_EQ(Cheat.StateWords.Last(), bAllowed ? TEXT("Dispatched") : TEXT("Unavailable")) << *FString::Join(Cheat.Lines, TEXT("|"));
+    EXPECT_EQ(Cheat.StateWords().Last(), bAllowed ? TEXT("Dispatched") : TEXT("Unavailable")) << *FString::Join(Cheat.Lines(), TEXT("|"));
     EXPECT_EQ(UTwResolveServerCheat::Runs, bAllowed ? 1 : 0);
-    EXPECT_EQ(Cheat.Lines.Contains(TEXT("Ran on the server.")), bAllowed);
+    EXPECT_EQ(Cheat.HasLine(TEXT("Ran on the server.")), bAllowed);
 
     const FTwRecordedRun Ping = RunOnClient(TEXT("TwPing 0002"));
-    EXPECT_EQ(Ping.StateWords.Last(), bAllowed ? TEXT("Dispatched") : TEXT("Unavailable"));
+    EXPECT_EQ(Ping.StateWords().Last(), bAllowed ? TEXT("Dispatched") : TEXT("Unavailable"));
     EXPECT_EQ(ServerController->Pings, bAllowed ? 2 : 0);
     EXPECT_EQ(ClientController->Pings, 0);
 }
@@ -564,8 +557,8 @@ TEST_P(FTwConsoleTransportTest, TheServerRefusesLinesThatAreNotItsCommands)
     {
         SCOPED_TRACE(Line);
         const FTwRecordedRun Run = SendRaw(Line);
-        ASSERT_FALSE(Run.StateWords.IsEmpty());
-        EXPECT_EQ(Run.StateWords.Last(), TEXT("Unavailable")) << *FString::Join(Run.Lines, TEXT("|"));
+        ASSERT_FALSE(Run.StateWords().IsEmpty());
+        EXPECT_EQ(Run.StateWords().Last(), TEXT("Unavailable")) << *FString::Join(Run.Lines(), TEXT("|"));
     }
     EXPECT_EQ(CVarTwResolveLevel.GetValueOnGameThread(), LevelBefore);
     EXPECT_EQ(ServerController->Pings, 0);
@@ -586,11 +579,11 @@ TEST_P(FTwConsoleRateTest, AConnectionIsHeldToItsRateOfLines)
         Runs.Add(MakeUnique<FTwRecordedRun>());
         ClientTransport->SendToServer(TEXT("TwPing 1"), Runs.Last()->Sink());
     }
-    Session->TickUntil([&] { return Runs.Last()->StateWords.Num() > 0; }, 200);
+    Session->TickUntil([&] { return Runs.Last()->StateWords().Num() > 0; }, 200);
     for (const TUniquePtr<FTwRecordedRun>& Run : Runs)
     {
-        ASSERT_FALSE(Run->StateWords.IsEmpty());
-        (Run->StateWords.Last() == TEXT("Dispatched") ? Ran : Refused) += 1;
+        ASSERT_FALSE(Run->StateWords().IsEmpty());
+        (Run->StateWords().Last() == TEXT("Dispatched") ? Ran : Refused) += 1;
     }
     EXPECT_EQ(Ran, URZ_ConsoleTransport::MaxLinesPerSecond);
     EXPECT_EQ(Refused, 5);
@@ -603,66 +596,118 @@ INSTANTIATE_TEST_SUITE_P(Hosts, FTwConsoleTransportTest, ::testing::Values(false
 
 namespace
 {
-// Every delivery of a run, batch by batch.
-struct FTwDeliveries
+// Every delivery of a run, batch by batch, on a state the test drives itself.
+struct FTwDeliveries : FTwConsoleRun
 {
-    TArray<TArray<FString>> Batches;
-    TArray<FString> Words;
-    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeShared<FRZ_ConsoleExecutionState>();
-    FTwDeliveries()
+    TSharedPtr<FRZ_ConsoleExecutionState> State = MakeState();
+    void Append(const FString& Text, ERZ_ConsoleOutputLevel Level = ERZ_ConsoleOutputLevel::Log, const FString& Category = FString())
     {
-        State->Sink = [this](const TArray<FString>& Lines, const FString& Word) {
-            if (!Lines.IsEmpty()) Batches.Add(Lines);
-            Words.Add(Word);
-        };
-    }
-    TArray<FString> Joined() const
-    {
-        TArray<FString> All;
-        for (const TArray<FString>& Batch : Batches) All.Append(Batch);
-        return All;
+        State->AppendOutput(Text, Level, Category);
     }
 };
 
 void ExpectBatchesWithinLimits(const FTwDeliveries& Run)
 {
-    for (const TArray<FString>& Batch : Run.Batches)
+    for (const TArray<FRZ_ConsoleOutputMessage>& Batch : Run.Batches)
     {
         int32 Characters = 0;
-        for (const FString& Line : Batch) Characters += Line.Len();
+        for (const FRZ_ConsoleOutputMessage& Message : Batch) Characters += Message.Text.Len();
         EXPECT_LE(Batch.Num(), FRZ_ConsoleExecutionState::MaxBatchLines);
         EXPECT_LE(Characters, FRZ_ConsoleExecutionState::MaxBatchCharacters);
     }
     // Batches carry no state word; one last delivery carries it alone.
-    ASSERT_EQ(Run.Words.Num(), Run.Batches.Num() + 1);
-    for (int32 Index = 0; Index + 1 < Run.Words.Num(); ++Index) EXPECT_TRUE(Run.Words[Index].IsEmpty());
-    EXPECT_EQ(Run.Words.Last(), TEXT("Dispatched"));
+    ASSERT_EQ(Run.Deliveries.Num(), Run.Batches.Num() + 1);
+    for (int32 Index = 0; Index + 1 < Run.Deliveries.Num(); ++Index) EXPECT_TRUE(Run.Deliveries[Index].IsEmpty());
+    EXPECT_EQ(Run.Deliveries.Last(), TEXT("Dispatched"));
 }
 }
 
 TEST(TwConsoleOutput, ManyLinesStopAtThePieceLimitWithTheMarker)
 {
     FTwDeliveries Run;
-    for (int32 Index = 0; Index < 2000; ++Index) Run.State->Append(FString::Printf(TEXT("line %d"), Index));
+    for (int32 Index = 0; Index < 2000; ++Index) Run.Append(FString::Printf(TEXT("line %d"), Index));
     Run.State->bDispatched = true;
     Run.State->Flush();
-    const TArray<FString> Lines = Run.Joined();
+    const TArray<FString> Lines = Run.Lines();
     ASSERT_EQ(Lines.Num(), FRZ_ConsoleExecutionState::MaxOutputPieces + 1);
     EXPECT_EQ(Lines[1023], TEXT("line 1023"));
     EXPECT_EQ(Lines.Last(), FRZ_ConsoleExecutionState::TruncationMarker);
+    // The marker is a warning of its own.
+    EXPECT_EQ(Run.Messages().Last().Level, ERZ_ConsoleOutputLevel::Warning);
     ExpectBatchesWithinLimits(Run);
     // Later output of the run is dropped.
-    Run.State->Append(TEXT("late"));
+    Run.Append(TEXT("late"));
     EXPECT_TRUE(Run.State->Buffered.IsEmpty());
+}
+
+// Lines of one level and category join one message; another level, or another category (its case
+// aside), starts the next.
+TEST(TwConsoleOutput, LinesJoinTheLastMessageOfTheirLevelAndCategory)
+{
+    FTwDeliveries Run;
+    Run.Append(TEXT("a"), ERZ_ConsoleOutputLevel::Log, TEXT("LogOne"));
+    Run.Append(TEXT("b"), ERZ_ConsoleOutputLevel::Log, TEXT("logone"));
+    Run.Append(TEXT("c"), ERZ_ConsoleOutputLevel::Warning, TEXT("LogOne"));
+    Run.Append(TEXT("d"), ERZ_ConsoleOutputLevel::Warning, TEXT("LogTwo"));
+    Run.Append(TEXT("e"), ERZ_ConsoleOutputLevel::Warning, TEXT("LogTwo"));
+    Run.State->bDispatched = true;
+    Run.State->Flush();
+    const TArray<FRZ_ConsoleOutputMessage> Messages = Run.Messages();
+    ASSERT_EQ(Messages.Num(), 3);
+    EXPECT_EQ(Messages[0].Text, TEXT("a\nb\n"));
+    EXPECT_EQ(Messages[0].Category, TEXT("LogOne"));
+    EXPECT_EQ(Messages[1].Text, TEXT("c\n"));
+    EXPECT_EQ(Messages[2].Text, TEXT("d\ne\n"));
+    EXPECT_EQ(Run.State->CapturedWrites, 5);
+}
+
+// What is logged while a run is current is its output as "[Category] text" at the message's level;
+// what is logged while its output is delivered, or with no run current, is not.
+TEST(TwConsoleOutput, TheLogCaptureTakesWhatIsLoggedWhileARunIsCurrent)
+{
+    FTwDeliveries Run;
+    UE_LOG(LogTemp, Warning, TEXT("before the run"));
+    {
+        FRZ_ConsoleExecutionScope Scope(Run.State);
+        UE_LOG(LogTemp, Warning, TEXT("careful"));
+        UE_LOG(LogTemp, Log, TEXT("plain"));
+        UE_LOG(LogTemp, VeryVerbose, TEXT("whisper"));
+    }
+    UE_LOG(LogTemp, Error, TEXT("after the run"));
+    Run.State->Sink = [Sink = Run.Sink()](const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& Word) {
+        UE_LOG(LogTemp, Error, TEXT("logged by the receiver"));
+        Sink(Messages, Word);
+    };
+    Run.State->bDispatched = true;
+    Run.State->Flush();
+    const TArray<FRZ_ConsoleOutputMessage> Messages = Run.Messages();
+    ASSERT_EQ(Messages.Num(), 2) << *FString::Join(Run.Lines(), TEXT("|"));
+    EXPECT_EQ(Messages[0].Text, TEXT("[LogTemp] careful\n"));
+    EXPECT_EQ(Messages[0].Level, ERZ_ConsoleOutputLevel::Warning);
+    EXPECT_EQ(Messages[0].Category, TEXT("LogTemp"));
+    EXPECT_EQ(Messages[1].Level, ERZ_ConsoleOutputLevel::Log);
+    // The very verbose line is below the category's level: it is not logged at all.
+    EXPECT_EQ(Messages[1].Text, TEXT("[LogTemp] plain\n"));
+    struct FCase
+    {
+        ELogVerbosity::Type Verbosity;
+        ERZ_ConsoleOutputLevel Level;
+    } Cases[] = {
+        {ELogVerbosity::Fatal, ERZ_ConsoleOutputLevel::Fatal},     {ELogVerbosity::Error, ERZ_ConsoleOutputLevel::Error},
+        {ELogVerbosity::Warning, ERZ_ConsoleOutputLevel::Warning}, {ELogVerbosity::Display, ERZ_ConsoleOutputLevel::Display},
+        {ELogVerbosity::Log, ERZ_ConsoleOutputLevel::Log},         {ELogVerbosity::Verbose, ERZ_ConsoleOutputLevel::Verbose},
+        {ELogVerbosity::VeryVerbose, ERZ_ConsoleOutputLevel::VeryVerbose},
+    };
+    for (const FCase& Case : Cases) EXPECT_EQ(RZ_Console::OutputLevelOf(Case.Verbosity), Case.Level) << static_cast<int>(Case.Verbosity);
 }
 
 TEST(TwConsoleOutput, AHugeLineIsCutSoTheOutputWithItsMarkerFillsTheLimitExactly)
 {
     FTwDeliveries Run;
-    Run.State->Append(FString::ChrN(70000, TEXT('a')));
+    Run.Append(FString::ChrN(70000, TEXT('a')));
     Run.State->bDispatched = true;
     Run.State->Flush();
-    const TArray<FString> Lines = Run.Joined();
+    const TArray<FString> Lines = Run.Lines();
     ASSERT_GE(Lines.Num(), 2);
     EXPECT_EQ(Lines.Last(), FRZ_ConsoleExecutionState::TruncationMarker);
     int32 Kept = 0;

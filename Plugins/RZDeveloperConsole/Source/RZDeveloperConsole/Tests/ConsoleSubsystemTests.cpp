@@ -276,12 +276,12 @@ TEST_F(FTwConsoleSubsystemTest, EachLineBecomesARecordWithItsOutcome)
         const TCHAR* Resolved;
     };
     const FCase Cases[] = {
-        {TEXT("tw.test.sub.echo hello"), Dispatched, TEXT("Echo:hello\n"), TEXT("tw.Test.Sub.Echo hello")},
-        {TEXT("tw.Test.Sub.Count 007"), Dispatched, TEXT("Count=7\n"), TEXT("tw.Test.Sub.Count 7")},
-        {TEXT("tw.Test.Sub.OnServer"), Dispatched, TEXT("Ran with authority.\n"), TEXT("tw.Test.Sub.OnServer")},
+        {TEXT("tw.test.sub.echo hello"), Dispatched, TEXT("[LogTemp] Echo:hello\n"), TEXT("tw.Test.Sub.Echo hello")},
+        {TEXT("tw.Test.Sub.Count 007"), Dispatched, TEXT("[LogTemp] Count=7\n"), TEXT("tw.Test.Sub.Count 7")},
+        {TEXT("tw.Test.Sub.OnServer"), Dispatched, TEXT("[LogTemp] Ran with authority.\n"), TEXT("tw.Test.Sub.OnServer")},
         {TEXT("tw.Test.Sub.Count 500"), TEXT("Validation failed"), TEXT("Count must be between 0 and 100."), nullptr},
         {TEXT("tw.Test.Sub.Fixed 3"), TEXT("Validation failed"), TEXT("Read-only console variable."), nullptr},
-        {TEXT("tw.No.Such.Command"), TEXT("Failed"), TEXT("Command not recognized"), TEXT("tw.No.Such.Command")},
+        {TEXT("tw.No.Such.Command"), TEXT("Failed"), TEXT("[LogPlayerController] Command not recognized"), TEXT("tw.No.Such.Command")},
     };
     for (const FCase& Case : Cases)
     {
@@ -444,7 +444,7 @@ TEST_F(FTwConsoleSubsystemTest, ChangedRecordsAreWrittenInBatchesHalfASecondApar
     FRZ_ConsoleRecord Read;
     ASSERT_TRUE(RZ_Console::RecordFromJson(Text, Read));
     EXPECT_EQ(Read.State, Dispatched);
-    EXPECT_EQ(Read.Output, TEXT("Count=9\n"));
+    EXPECT_EQ(Read.Output, TEXT("[LogTemp] Count=9\n"));
 }
 
 TEST_F(FTwConsoleSubsystemTest, SensitiveLinesStayInMemory)
@@ -633,7 +633,7 @@ TEST(TwConsoleSubsystemNet, AClientsServerCommandWaitsForTheServerWhileTheHostRu
         EXPECT_EQ(Client->GetHistory()[0].State, TEXT("Dispatching"));
         EXPECT_TRUE(Session.TickUntil([&] { return Client->FindRecord(Id)->State != TEXT("Dispatching"); }, 200));
         EXPECT_EQ(Client->FindRecord(Id)->State, Dispatched);
-        EXPECT_EQ(Client->FindRecord(Id)->Output, TEXT("Ran with authority.\n"));
+        EXPECT_EQ(Client->FindRecord(Id)->Output, TEXT("[LogTemp] Ran with authority.\n"));
     }
     FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
     URZ_ConsoleRegistry::Reset();
@@ -683,7 +683,7 @@ TEST_F(FTwConsoleSubsystemTest, ARunThatClosesTheViewShowsTheToastUntilItFades)
     ASSERT_NE(Toast, nullptr);
     ASSERT_TRUE(Toast->IsShown());
     EXPECT_EQ(Toast->GetCommand(), TEXT("tw.Test.Sub.Echo hi"));
-    EXPECT_EQ(TextsOf(Toast->GetLines()), (TArray<FString>{TEXT("Echo:hi")}));
+    EXPECT_EQ(TextsOf(Toast->GetLines()), (TArray<FString>{TEXT("[LogTemp] Echo:hi")}));
     Advance(1.0f);
     EXPECT_FLOAT_EQ(Toast->GetOpacity(), 1.0f);
     Advance(0.75f);

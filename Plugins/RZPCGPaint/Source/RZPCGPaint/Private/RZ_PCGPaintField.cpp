@@ -17,9 +17,6 @@
 
 #include <limits>
 
-// The engine's general category, which the paint field reports its failures in.
-DEFINE_LOG_CATEGORY_STATIC(LogTemp, Log, All);
-
 namespace
 {
 // What the runtime graph's nodes are called.

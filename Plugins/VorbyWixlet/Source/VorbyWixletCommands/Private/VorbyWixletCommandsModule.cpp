@@ -6,6 +6,8 @@
 #include "VorbyWixletImGuiFlags.h"
 #include "VorbyWixletSettings.h"
 
+#include <imgui_internal.h>
+
 namespace
 {
 constexpr float PaletteWidth = 800.0f;
@@ -109,7 +111,10 @@ void FVorbyWixletCommandsModule::DrawPaletteContext(const FPaletteContext& Conte
         const FPaletteEntry& Entry = Context.Commands[Index];
         ImGui::Indent(CommandIndent);
         const FString Id = FString::Printf(TEXT("##%s_%d"), *ContextName, Index);
-        const bool bClicked = ImGui::Selectable(*Id, false, Entry.bCanExecute ? 0 : ImGuiSelectableFlags_Disabled, ImVec2(0.0f, 0.0f));
+        // Chosen as the button goes down: the click takes the focus from the search field, and from
+        // the next frame on the list is unfiltered, with another command in this row.
+        const ImGuiSelectableFlags Flags = ImGuiSelectableFlags_SelectOnClick | (Entry.bCanExecute ? 0 : ImGuiSelectableFlags_Disabled);
+        const bool bClicked = ImGui::Selectable(*Id, false, Flags, ImVec2(0.0f, 0.0f));
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", *Entry.Command->GetDescription().ToString());
         ImGui::SameLine(0.0f, -1.0f);
         VorbyWixletImGui::ToImGuiText(Entry.Command->GetLabel().ToString(), Label);

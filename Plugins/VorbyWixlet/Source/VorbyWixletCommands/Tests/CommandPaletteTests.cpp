@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <string>
+
 namespace
 {
 class FPaletteTestCommands : public TCommands<FPaletteTestCommands>
@@ -96,6 +98,36 @@ protected:
 
     static int32 Key(const TCHAR* Name) { return FImGuiIntegration::ToImGuiKey(FKey(Name)); }
 
+    // Where the mouse hovers the palette's item of this ID label (nothing may be active), found by
+    // moving the mouse down the palette a few pixels a frame.
+    ImVec2 FindItem(const char* IdLabel)
+    {
+        const ImGuiWindow* Window = ImGui::FindWindowByName("Command Palette");
+        if (!Window) return ImVec2(-1.0f, -1.0f);
+        const ImGuiID Id = ImHashStr(IdLabel, 0, Window->ID);
+        const ImVec2 Pos = Window->Pos;
+        const float Height = Window->Size.y;
+        for (float Y = 2.0f; Y < Height; Y += 2.0f)
+        {
+            ImGuiContext.GetIO().MousePos = ImVec2(Pos.x + 100.0f, Pos.y + Y);
+            Frame();
+            if (GImGui->HoveredId == Id) return ImGuiContext.GetIO().MousePos;
+        }
+        return ImVec2(-1.0f, -1.0f);
+    }
+
+    // A click: the button down for one frame, up the next.
+    void Click(const ImVec2& At)
+    {
+        ImGuiIO& IO = ImGuiContext.GetIO();
+        IO.MousePos = At;
+        Frame();
+        IO.MouseDown[0] = true;
+        Frame();
+        IO.MouseDown[0] = false;
+        Frame();
+    }
+
     FImGuiOffscreenContext ImGuiContext;
     FVorbyWixletCommandsModule* Palette = nullptr;
     std::shared_ptr<FBindingContext> Context;
@@ -180,6 +212,29 @@ TEST_F(CommandPaletteTest, AChordRunsItsCommandWhileThePaletteHasFocus)
     Frame();
     Frame({Key(TEXT("LeftShift"))}, true, true);
     EXPECT_EQ(Runs, (TArray<FString>{TEXT("Reload")}));
+}
+
+TEST_F(CommandPaletteTest, AClickOnACommandTheSearchLeftRunsThatCommand)
+{
+    Add(TEXT("Open_Quest"), TEXT("Open Quest System"));
+    Add(TEXT("Open_Callback"), TEXT("Open Callback System"));
+    Frame({Key(TEXT("O"))}, true, true);
+    OpenHeader();
+    Frame();
+    const ImVec2 Field = FindItem("##Search");
+    const ImVec2 FirstRow = FindItem("##PaletteTestCommands_0");
+    ASSERT_GE(Field.y, 0.0f);
+    ASSERT_GT(FirstRow.y, Field.y);
+    // The search leaves the second command alone in the first row; a click there runs it, not
+    // the command that row shows once the click has taken the focus from the field.
+    Click(Field);
+    for (const char Character : std::string("callback")) ImGuiContext.GetIO().AddInputCharacter(Character);
+    Frame();
+    Click(FirstRow);
+    EXPECT_EQ(Runs, (TArray<FString>{TEXT("Open_Callback")}));
+    // With the field left, the list is whole again and the same row runs the first command.
+    Click(FirstRow);
+    EXPECT_EQ(Runs, (TArray<FString>{TEXT("Open_Callback"), TEXT("Open_Quest")}));
 }
 
 TEST_F(CommandPaletteTest, ThePaletteClosesAfterACommandOnlyWhenTheSettingSaysSo)

@@ -15,8 +15,6 @@ void AppendNumber(std::string& Out, int32 Number)
 }
 }
 
-DEFINE_LOG_CATEGORY_STATIC(LogTemp, Log, All);
-
 void FVorbyWixletWindowsModule::Tick(float DeltaSeconds)
 {
     const FImGuiContextScope Scope;

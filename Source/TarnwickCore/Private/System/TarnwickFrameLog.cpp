@@ -1,6 +1,0 @@
-#include "System/TarnwickFrameLog.h"
-
-namespace TarnwickFrameLog
-{
-DEFINE_LOG_CATEGORY(LogTemp);
-}
