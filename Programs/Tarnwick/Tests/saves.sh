@@ -60,11 +60,11 @@ population)
     [ "$(population_records "$SAVED/second")" = "$RECORDS" ] || fail "the $RECORDS population records did not come back as they were"
     ! grep -q 'Error' "$SAVED/first" "$SAVED/second" || fail "the runs logged errors"
     # The campsites around the start: the four placed campsites offer one kind, so one anchor hosts it,
-    # with a lantern at each of its two lantern sockets (the gnome's identity has no avatar in this
-    # content, so it is not offered). Campsites are not saved: the continued run claims one again.
+    # with a lantern at each of its two lantern sockets and its gnome at the seat. Campsites are not
+    # saved: the continued run claims one again.
     for RUN in first second; do
-        grep -q '^Population: .*, 1 campsite (Campsite.Kind.GnomeCamp 1) with 2 occupants$' "$SAVED/$RUN" ||
-            fail "the $RUN run's population line has not the one gnome camp with its lanterns"
+        grep -q '^Population: .*, 1 campsite (Campsite.Kind.GnomeCamp 1) with 3 occupants$' "$SAVED/$RUN" ||
+            fail "the $RUN run's population line has not the one gnome camp with its lanterns and its gnome"
     done
     echo "PASSED"
     ;;

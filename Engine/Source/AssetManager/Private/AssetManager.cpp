@@ -122,8 +122,22 @@ void UAssetManager::ScanPrimaryAssetsFromContent()
             continue;
         }
         AddPrimaryAsset(Id, FSoftObjectPath(Header.ObjectPath));
+        RecordOwnPrimaryAssetId(Header, Id);
     }
     bInitialScanCompleted = true;
+}
+
+void UAssetManager::RecordOwnPrimaryAssetId(const FContentAssetLoader::FAssetHeader& Header, const FPrimaryAssetId& ScannedId)
+{
+    const FPrimaryAssetId Own = FContentAssetLoader::ReadOwnPrimaryAssetId(Header);
+    if (!Own.IsValid() || Own == ScannedId) return;
+    if (const FPrimaryAssetEntry* Known = FindEntry(Own))
+    {
+        UE_LOG(LogAssetManager, Warning, TEXT("Primary asset %s of %s is already %s; the id stays with the first"), *Own.ToString(),
+               *Header.ObjectPath, *Known->Path.ToString());
+        return;
+    }
+    AddPrimaryAsset(Own, FSoftObjectPath(Header.ObjectPath));
 }
 
 int32 UAssetManager::ScanPathsForPrimaryAssets(FPrimaryAssetType PrimaryAssetType, UClass* BaseClass)
@@ -168,9 +182,13 @@ const UAssetManager::FPrimaryAssetEntry* UAssetManager::FindEntry(const FPrimary
 bool UAssetManager::GetPrimaryAssetIdList(FPrimaryAssetType PrimaryAssetType, TArray<FPrimaryAssetId>& PrimaryAssetIdList) const
 {
     bool bFound = false;
+    TArray<const FSoftObjectPath*> Listed;
     for (const FPrimaryAssetEntry& Entry : PrimaryAssets)
     {
         if (Entry.Id.PrimaryAssetType != PrimaryAssetType) continue;
+        // An asset whose own id shares the type of its scanned one is listed once, by the first.
+        if (Listed.ContainsByPredicate([&Entry](const FSoftObjectPath* Path) { return *Path == Entry.Path; })) continue;
+        Listed.Add(&Entry.Path);
         PrimaryAssetIdList.Add(Entry.Id);
         bFound = true;
     }

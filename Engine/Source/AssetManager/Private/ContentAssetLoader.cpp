@@ -2,6 +2,7 @@
 
 #include "Dom/JsonObject.h"
 #include "Engine/AssetManagerTypes.h"
+#include "Engine/DataAsset.h"
 #include "HAL/FileManager.h"
 #include "JsonObjectConverter.h"
 #include "Misc/FileHelper.h"
@@ -305,6 +306,46 @@ void ReadObject(UObject* Object, const FJsonObject& Document, const FString& Fil
     }
 }
 
+// Whether a value of the property may lead to another object being found or loaded: hard, weak and
+// lazy object references, classes, interfaces, inline objects, and containers or structs holding any
+// of them. Soft references only name their target.
+bool MayReferToObjects(const FProperty* Property, int32 Depth = 0)
+{
+    if (!Property || Depth > 16) return true;
+    if (CastField<FSoftObjectProperty>(Property)) return false;
+    if (CastField<FObjectPropertyBase>(Property) || CastField<FInterfaceProperty>(Property)) return true;
+    if (CastField<FDelegateProperty>(Property) || CastField<FMulticastDelegateProperty>(Property)) return true;
+    if (const FArrayProperty* Array = CastField<FArrayProperty>(Property)) return MayReferToObjects(Array->Inner, Depth + 1);
+    if (const FSetProperty* Set = CastField<FSetProperty>(Property)) return MayReferToObjects(Set->ElementProp, Depth + 1);
+    if (const FMapProperty* Map = CastField<FMapProperty>(Property))
+    {
+        return MayReferToObjects(Map->KeyProp, Depth + 1) || MayReferToObjects(Map->ValueProp, Depth + 1);
+    }
+    if (const FOptionalProperty* Optional = CastField<FOptionalProperty>(Property)) return MayReferToObjects(Optional->GetValueProperty(), Depth + 1);
+    if (const FStructProperty* Struct = CastField<FStructProperty>(Property))
+    {
+        for (TFieldIterator<FProperty> It(Struct->Struct); It; ++It)
+        {
+            if (MayReferToObjects(*It, Depth + 1)) return true;
+        }
+    }
+    return false;
+}
+
+// Sets the document's values that refer to no object on Object; unknown properties and unreadable
+// values are passed over quietly (loading the asset reports them).
+void ApplyPlainProperties(UObject* Object, const FJsonObject& Document)
+{
+    const FJsonObject* Properties = FindProperties(Document);
+    if (!Properties) return;
+    for (const auto& Pair : Properties->Values)
+    {
+        FProperty* Property = Object->GetClass()->FindPropertyByName(FName(*Pair.Key));
+        if (!Property || MayReferToObjects(Property)) continue;
+        FJsonObjectConverter::JsonValueToUProperty(Pair.Value, Property, Property->ContainerPtrToValuePtr<void>(Object));
+    }
+}
+
 // Paths being loaded on this thread: an asset whose properties lead back to itself gets null
 // instead of loading without end.
 thread_local TArray<FString> GLoadsInProgress;
@@ -423,6 +464,36 @@ TArray<FContentAssetLoader::FAssetHeader> FContentAssetLoader::ScanContent()
         Headers.Add(std::move(Header));
     }
     return Headers;
+}
+
+FPrimaryAssetId FContentAssetLoader::ReadOwnPrimaryAssetId(const FAssetHeader& Header)
+{
+    UClass* Class = Header.Class;
+    if (Header.bIsClassAsset || !Class || !Class->IsChildOf(UPrimaryDataAsset::StaticClass()) || Class->HasAnyClassFlags(CLASS_Abstract))
+    {
+        return FPrimaryAssetId();
+    }
+    if (const UPrimaryDataAsset* Loaded = Cast<UPrimaryDataAsset>(StaticFindObject(nullptr, nullptr, *Header.ObjectPath)))
+    {
+        return Loaded->GetPrimaryAssetId();
+    }
+    FString Package;
+    FString ObjectName;
+    const FString File = GetAssetFilePath(Header.ObjectPath);
+    if (File.IsEmpty() || !SplitAssetPath(Header.ObjectPath, Package, ObjectName)) return FPrimaryAssetId();
+    const TSharedPtr<FJsonObject> Document = ReadDocument(File);
+    if (!Document) return FPrimaryAssetId();
+    // The stand-in is named as the asset (ids are often made of the object's name), in a package of
+    // its own outside the content, and is let go as soon as it has answered.
+    UPackage* Outer = CreatePackage(*(TEXT("/Temp/PrimaryAssetScan/") + Package.Mid(GamePrefix.Len())));
+    if (UObject* Stale = StaticFindObject(nullptr, Outer, *ObjectName)) Stale->Rename(nullptr, GetTransientPackage());
+    UPrimaryDataAsset* StandIn = NewObject<UPrimaryDataAsset>(Outer, Class, FName(*ObjectName), RF_Transient);
+    if (!StandIn) return FPrimaryAssetId();
+    ApplyPlainProperties(StandIn, *Document);
+    const FPrimaryAssetId Id = StandIn->GetPrimaryAssetId();
+    StandIn->Rename(nullptr, GetTransientPackage());
+    StandIn->MarkAsGarbage();
+    return Id;
 }
 
 namespace

@@ -9,6 +9,13 @@ IMPLEMENT_CLASS(UAssetTestItem)
 
 IMPLEMENT_CLASS(UAssetTestRecipe);
 
+IMPLEMENT_CLASS(UAssetTestTaggedItem)
+    .Property("IdType", &ThisClass::IdType, CPF_Edit)
+    .Property("IdName", &ThisClass::IdName, CPF_Edit)
+    .Property("Other", &ThisClass::Other, CPF_Edit)
+    .Property("Others", &ThisClass::Others, CPF_Edit)
+    .Property("Related", &ThisClass::Related, CPF_Edit);
+
 IMPLEMENT_CLASS(UAssetTestPlainData)
     .Property("Count", &ThisClass::Count, CPF_Edit)
     .Property("Other", &ThisClass::Other, CPF_Edit);

@@ -33,6 +33,27 @@ public:
     FPrimaryAssetId GetPrimaryAssetId() const override { return FPrimaryAssetId(FPrimaryAssetType(TEXT("Recipe")), GetFName()); }
 };
 
+// A primary asset that names itself from its saved values (as a tag-named asset does): IdType
+// ("Tagged" when none) and IdName; without IdName it is known by its class and name.
+class UAssetTestTaggedItem : public UPrimaryDataAsset
+{
+    DECLARE_CLASS(UAssetTestTaggedItem, UPrimaryDataAsset)
+
+public:
+    UAssetTestTaggedItem() = default;
+    FPrimaryAssetId GetPrimaryAssetId() const override
+    {
+        if (IdName.IsNone()) return Super::GetPrimaryAssetId();
+        return FPrimaryAssetId(FPrimaryAssetType(IdType.IsNone() ? FName(TEXT("Tagged")) : IdType), IdName);
+    }
+
+    FName IdType;
+    FName IdName;
+    TObjectPtr<UObject> Other;
+    TArray<TObjectPtr<UObject>> Others;
+    TSoftObjectPtr<UObject> Related;
+};
+
 class UAssetTestPlainData : public UDataAsset
 {
     DECLARE_CLASS(UAssetTestPlainData, UDataAsset)

@@ -7,6 +7,7 @@
 #include "Misc/ConfigCacheIni.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -216,4 +217,107 @@ TEST_F(FAssetManagerTest, AssetsAddedByHandAreKnownAndLoadable)
     ASSERT_TRUE(Handle);
     Handle->WaitUntilComplete();
     EXPECT_NE(Manager.GetPrimaryAssetObject<UAssetTestPlainData>(NoteId), nullptr);
+}
+
+namespace
+{
+// Content whose assets give themselves ids of their own, next to the kinds the scan knew before.
+class FOwnPrimaryAssetIdTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const FString Class = UAssetTestTaggedItem::StaticClass()->GetPathName();
+        // The hare refers to other assets by hard and soft references: the scan loads none of them.
+        Content.WriteObject(TEXT("Creatures/DA_Hare"), UAssetTestTaggedItem::StaticClass(),
+                            TEXT("\"IdName\": \"Hare\", \"Other\": \"/Game/Misc/Note.Note\", \"Others\": [\"/Game/Misc/Note.Note\"], "
+                                 "\"Related\": \"/Game/Misc/Note.Note\", \"NoSuchProperty\": 1"));
+        // Its own id is in the type it is scanned under, under another name.
+        Content.WriteObject(TEXT("Creatures/DA_Stag"), UAssetTestTaggedItem::StaticClass(),
+                            TEXT("\"IdType\": \"AssetTestTaggedItem\", \"IdName\": \"Stag\""));
+        // Names no id of its own: known as before only.
+        Content.WriteObject(TEXT("Creatures/DA_Plain"), UAssetTestTaggedItem::StaticClass());
+        // Gives itself the hare's id: the first keeps it.
+        Content.WriteObject(TEXT("Other/DA_FakeHare"), UAssetTestTaggedItem::StaticClass(), TEXT("\"IdName\": \"Hare\""));
+        // An inline object is not made for the scan either.
+        Content.WriteObject(TEXT("Creatures/DA_Fox"), UAssetTestTaggedItem::StaticClass(),
+                            FString::Printf(TEXT("\"IdName\": \"Fox\", \"Other\": { \"Class\": \"%s\" }"),
+                                            *UAssetTestNode::StaticClass()->GetPathName()));
+        Content.WriteObject(TEXT("Misc/Note"), UAssetTestPlainData::StaticClass());
+        Content.WriteObject(TEXT("Items/Axe"), UAssetTestItem::StaticClass(), TEXT("\"Weight\": 5"));
+        Content.WriteObject(TEXT("Recipes/Bread"), UAssetTestRecipe::StaticClass());
+        Capture = std::make_unique<FLogCapture>();
+        ASSERT_TRUE(Loop.Init({}));
+    }
+    void TearDown() override { Loop.Exit(); }
+
+    static FPrimaryAssetId Id(const TCHAR* Type, const TCHAR* Name) { return FPrimaryAssetId(FPrimaryAssetType(Type), FName(Name)); }
+    static TArray<FPrimaryAssetId> List(const TCHAR* Type)
+    {
+        TArray<FPrimaryAssetId> Ids;
+        UAssetManager::Get().GetPrimaryAssetIdList(FPrimaryAssetType(Type), Ids);
+        return Ids;
+    }
+
+    FTempContent Content;
+    std::unique_ptr<FLogCapture> Capture;
+    FEngineLoop Loop;
+};
+}
+
+TEST_F(FOwnPrimaryAssetIdTest, ADataAssetIsKnownByTheIdItGivesItselfAndByItsScannedId)
+{
+    UAssetManager& Manager = UAssetManager::Get();
+    const FSoftObjectPath Hare(TEXT("/Game/Creatures/DA_Hare.DA_Hare"));
+    EXPECT_EQ(Manager.GetPrimaryAssetPath(Id(TEXT("Tagged"), TEXT("Hare"))), Hare);
+    EXPECT_EQ(Manager.GetPrimaryAssetPath(Id(TEXT("Tagged"), TEXT("Fox"))), FSoftObjectPath(TEXT("/Game/Creatures/DA_Fox.DA_Fox")));
+    // The id it was known by stays, and a path still answers it.
+    EXPECT_EQ(Manager.GetPrimaryAssetPath(Id(TEXT("AssetTestTaggedItem"), TEXT("DA_Hare"))), Hare);
+    EXPECT_EQ(Manager.GetPrimaryAssetIdForPath(Hare), Id(TEXT("AssetTestTaggedItem"), TEXT("DA_Hare")));
+    EXPECT_EQ(List(TEXT("Tagged")), (TArray<FPrimaryAssetId>{Id(TEXT("Tagged"), TEXT("Fox")), Id(TEXT("Tagged"), TEXT("Hare"))}));
+    // One entry per asset in a type's list, even when both of its ids are of that type.
+    EXPECT_EQ(Manager.GetPrimaryAssetPath(Id(TEXT("AssetTestTaggedItem"), TEXT("Stag"))), FSoftObjectPath(TEXT("/Game/Creatures/DA_Stag.DA_Stag")));
+    EXPECT_EQ(List(TEXT("AssetTestTaggedItem")),
+              (TArray<FPrimaryAssetId>{Id(TEXT("AssetTestTaggedItem"), TEXT("DA_Fox")), Id(TEXT("AssetTestTaggedItem"), TEXT("DA_Hare")),
+                                       Id(TEXT("AssetTestTaggedItem"), TEXT("DA_Plain")), Id(TEXT("AssetTestTaggedItem"), TEXT("DA_Stag")),
+                                       Id(TEXT("AssetTestTaggedItem"), TEXT("DA_FakeHare"))}));
+    // The kinds the scan knew before are unchanged.
+    EXPECT_EQ(Manager.GetPrimaryAssetPath(Id(TEXT("AssetTestItem"), TEXT("Axe"))), FSoftObjectPath(TEXT("/Game/Items/Axe.Axe")));
+    EXPECT_EQ(List(TEXT("Recipe")), (TArray<FPrimaryAssetId>{Id(TEXT("Recipe"), TEXT("Bread"))}));
+}
+
+TEST_F(FOwnPrimaryAssetIdTest, TheScanLoadsNothingAndReportsOnlyATakenId)
+{
+    UAssetManager& Manager = UAssetManager::Get();
+    for (const TCHAR* Path : {TEXT("/Game/Creatures/DA_Hare.DA_Hare"), TEXT("/Game/Creatures/DA_Fox.DA_Fox"), TEXT("/Game/Misc/Note.Note")})
+    {
+        EXPECT_EQ(StaticFindObject(nullptr, nullptr, Path), nullptr) << Path;
+    }
+    EXPECT_EQ(Manager.GetPrimaryAssetObject(Id(TEXT("Tagged"), TEXT("Hare"))), nullptr);
+    // Loading the asset reports its unknown property; the scan did not.
+    EXPECT_FALSE(Capture->Contains(TEXT("NoSuchProperty")));
+    EXPECT_TRUE(Capture->Contains(TEXT("Primary asset Tagged:Hare of /Game/Other/DA_FakeHare.DA_FakeHare is already "
+                                       "/Game/Creatures/DA_Hare.DA_Hare; the id stays with the first"),
+                                  ELogVerbosity::Warning));
+    // The second asset is still known by its scanned id.
+    EXPECT_EQ(Manager.GetPrimaryAssetPath(Id(TEXT("AssetTestTaggedItem"), TEXT("DA_FakeHare"))),
+              FSoftObjectPath(TEXT("/Game/Other/DA_FakeHare.DA_FakeHare")));
+}
+
+TEST_F(FOwnPrimaryAssetIdTest, AnAssetIsLoadedByItsOwnIdAndALoadedAssetAnswersAGivenScan)
+{
+    UAssetManager& Manager = UAssetManager::Get();
+    TSharedPtr<FStreamableHandle> Handle = Manager.LoadPrimaryAsset(Id(TEXT("Tagged"), TEXT("Hare")));
+    ASSERT_TRUE(Handle);
+    Handle->WaitUntilComplete();
+    UAssetTestTaggedItem* Hare = Manager.GetPrimaryAssetObject<UAssetTestTaggedItem>(Id(TEXT("Tagged"), TEXT("Hare")));
+    ASSERT_NE(Hare, nullptr);
+    EXPECT_EQ(Hare, Manager.GetPrimaryAssetObject(Id(TEXT("AssetTestTaggedItem"), TEXT("DA_Hare"))));
+    EXPECT_EQ(Hare->Other, StaticFindObject(nullptr, nullptr, TEXT("/Game/Misc/Note.Note")));
+    // A rescan asks the asset in memory, not its file.
+    Hare->IdName = FName(TEXT("Leveret"));
+    Manager.ScanPrimaryAssetsFromContent();
+    EXPECT_EQ(Manager.GetPrimaryAssetPath(Id(TEXT("Tagged"), TEXT("Leveret"))), FSoftObjectPath(TEXT("/Game/Creatures/DA_Hare.DA_Hare")));
+    // Its old id is free now, so the other asset that gives it holds it.
+    EXPECT_EQ(Manager.GetPrimaryAssetPath(Id(TEXT("Tagged"), TEXT("Hare"))), FSoftObjectPath(TEXT("/Game/Other/DA_FakeHare.DA_FakeHare")));
 }

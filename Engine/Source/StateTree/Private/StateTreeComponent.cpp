@@ -6,6 +6,8 @@
 
 IMPLEMENT_CLASS(UStateTreeComponent)
     .Property("StateTreeRef", &ThisClass::StateTreeRef, CPF_Edit | CPF_BlueprintVisible)
+    // The running copies of the tree's tasks are kept by the component.
+    .Property("TaskInstances", &ThisClass::TaskInstances, CPF_Transient)
     .Function("SendStateTreeEvent", &ThisClass::SendStateTreeEvent, FUNC_BlueprintCallable, {"Event"})
     .Function("GetStateTreeRunStatus", &ThisClass::GetStateTreeRunStatus, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("SetStartLogicAutomatically", &ThisClass::SetStartLogicAutomatically, FUNC_BlueprintCallable, {"bInStartLogicAutomatically"});

@@ -4,6 +4,7 @@
 #include "GameFramework/Actor.h"
 #include "StateTree.h"
 #include "StateTreeExecutionContext.h"
+#include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -131,6 +132,20 @@ TEST_F(FStateTreeComponentTest, ARunTicksCopiesOfTheTasksAndTheEndingTaskGivesTh
         Tick(Brain, 2);
         EXPECT_EQ(Instance->GetTickCount(), 3) << "an ended run does not tick";
     }
+}
+
+TEST_F(FStateTreeComponentTest, ACollectionKeepsTheTasksOfARunningTree)
+{
+    UStateTreeComponent* Brain = SpawnWith(MakeTree(UStateTreeComponentSchema::StaticClass(), 3));
+    ASSERT_NE(Brain, nullptr);
+    Brain->StartLogic();
+    const TWeakObjectPtr<UTwCountdownTask> Instance(RunningTask(Brain));
+    ASSERT_TRUE(Instance.IsValid());
+    CollectGarbage();
+    ASSERT_TRUE(Instance.IsValid()) << "the running copy was collected while its tree runs";
+    Tick(Brain, 3);
+    EXPECT_EQ(Brain->GetStateTreeRunStatus(), EStateTreeRunStatus::Succeeded);
+    EXPECT_EQ(Instance->GetTickCount(), 3);
 }
 
 TEST_F(FStateTreeComponentTest, ATreeWithoutItsContextDataOrSchemaDoesNotStart)

@@ -19,6 +19,8 @@
 #include "Modules/ModuleManager.h"
 #include "Physics/CollisionShape.h"
 #include "RZ_CampsiteSubsystem.h"
+#include "ActorPopulation/RZ_EncounterSpawner.h"
+#include "Character/RZ_CharacterFunctionLibrary.h"
 #include "RZ_Location.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
@@ -214,11 +216,42 @@ FString CampsitesPart(UWorld* World)
     return Part + FString::Printf(TEXT(" (%s) with %d occupant%s"), *List, Occupants, Occupants == 1 ? TEXT("") : TEXT("s"));
 }
 
+// ", N encounters of M characters" with the characters the encounter spawners spawned by kind (their
+// character tags, "(Character.A 1, ...)", kinds by name); an encounter counts once one of its
+// characters stands.
+FString EncountersPart(UWorld* World)
+{
+    if (!World) return TEXT(", 0 encounters");
+    TMap<FString, int32> ByKind;
+    int32 Encounters = 0;
+    int32 Characters = 0;
+    for (TActorIterator<ARZ_EncounterSpawner> It(World); It; ++It)
+    {
+        int32 Standing = 0;
+        for (const TWeakObjectPtr<ACharacter>& Character : It->SpawnedCharacters)
+        {
+            if (!Character.IsValid()) continue;
+            ++Standing;
+            ++ByKind.FindOrAdd(URZ_CharacterFunctionLibrary::GetCharacterTag(Character.Get()).ToString());
+        }
+        Encounters += Standing > 0 ? 1 : 0;
+        Characters += Standing;
+    }
+    FString Part = FString::Printf(TEXT(", %d encounter%s"), Encounters, Encounters == 1 ? TEXT("") : TEXT("s"));
+    if (Encounters == 0) return Part;
+    TArray<FString> Kinds;
+    ByKind.GetKeys(Kinds);
+    Kinds.Sort();
+    FString List;
+    for (const FString& Kind : Kinds) List += FString::Printf(TEXT("%s%s %d"), List.IsEmpty() ? TEXT("") : TEXT(", "), *Kind, ByKind[Kind]);
+    return Part + FString::Printf(TEXT(" of %d character%s (%s)"), Characters, Characters == 1 ? TEXT("") : TEXT("s"), *List);
+}
+
 FString PopulationLine(UWorld* World)
 {
     const URZ_ProximitySpawningSubsystem* Spawning = UWorld::GetSubsystem<URZ_ProximitySpawningSubsystem>(World);
-    return FString::Printf(TEXT("Population: %d records, %d actors around players%s"), Spawning ? Spawning->GetRecordCount() : 0,
-                           Spawning ? Spawning->GetSpawnedActorCount() : 0, *CampsitesPart(World));
+    return FString::Printf(TEXT("Population: %d records, %d actors around players%s%s"), Spawning ? Spawning->GetRecordCount() : 0,
+                           Spawning ? Spawning->GetSpawnedActorCount() : 0, *EncountersPart(World), *CampsitesPart(World));
 }
 
 void PrintPlayers(UWorld* World)

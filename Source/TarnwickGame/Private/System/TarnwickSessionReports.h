@@ -62,8 +62,10 @@ void GivePlayersSaveComponents(UWorld* World);
 // "Players: N, pawns on ground: M": the players of the world and how many of their characters stand
 // on the ground (a floor within 2.4 cm below the capsule).
 FString PlayersLine(UWorld* World);
-// "Population: N records, M actors around players": the proximity spawning records of the world and
-// how many of them have their actor spawned.
+// "Population: N records, M actors around players, E encounters of C characters (Kind n, ...),
+// A campsites (Kind n, ...) with O occupants": the proximity spawning records of the world and how
+// many of them have their actor spawned, the encounters with their characters by kind, and the
+// active campsites by kind with their occupants.
 FString PopulationLine(UWorld* World);
 void PrintPlayers(UWorld* World);
 // Where this machine sees the other players' characters.

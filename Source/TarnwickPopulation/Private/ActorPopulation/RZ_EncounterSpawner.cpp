@@ -45,7 +45,13 @@ ARZ_EncounterSpawner::ARZ_EncounterSpawner()
 void ARZ_EncounterSpawner::BeginPlay()
 {
     Super::BeginPlay();
-    if (HasAuthority()) ResolveBudgetData();
+    if (IsEncounterAuthority()) ResolveBudgetData();
+}
+
+bool ARZ_EncounterSpawner::IsEncounterAuthority() const
+{
+    // A spawner placed in a level does not replicate, so a client's own copy has authority too.
+    return HasAuthority() && GetNetMode() != NM_Client;
 }
 
 void ARZ_EncounterSpawner::ResolveBudgetData()
@@ -261,7 +267,7 @@ void ARZ_EncounterSpawner::ClearSpawnedEncounter()
 
 void ARZ_EncounterSpawner::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
-    if (HasAuthority()) ClearSpawnedEncounter();
+    if (IsEncounterAuthority()) ClearSpawnedEncounter();
     CancelRetry();
     BudgetDataLoadHandle.reset();
     Super::EndPlay(EndPlayReason);
@@ -270,7 +276,7 @@ void ARZ_EncounterSpawner::EndPlay(const EEndPlayReason::Type EndPlayReason)
 void ARZ_EncounterSpawner::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
-    if (HasAuthority() && DebugSpawnCycling) UpdateDebugSpawnCycling(DeltaSeconds);
+    if (IsEncounterAuthority() && DebugSpawnCycling) UpdateDebugSpawnCycling(DeltaSeconds);
 }
 
 void ARZ_EncounterSpawner::UpdateDebugSpawnCycling(float DeltaSeconds)

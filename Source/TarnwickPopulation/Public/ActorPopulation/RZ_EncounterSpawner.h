@@ -164,6 +164,8 @@ public:
     TArray<int32> PendingSpawnRequestIds;
 
 private:
+    // The authority the encounter runs on: the server's (or a standalone game's) copy.
+    bool IsEncounterAuthority() const;
     void OnBudgetDataLoaded();
     void CancelRetry();
 

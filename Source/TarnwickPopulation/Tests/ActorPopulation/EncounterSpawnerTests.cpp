@@ -304,6 +304,22 @@ TEST_F(FEncounterSpawnerTest, OutsideTheMainLevelTheGroupSpawnsAtTheSpawnerAndAr
     for (const TWeakObjectPtr<ACharacter>& Character : Group) EXPECT_FALSE(IsValid(Character.Get()));
 }
 
+TEST_F(FEncounterSpawnerTest, AClientsCopyOfAPlacedSpawnerSpawnsNothing)
+{
+    Start(TEXT("EncounterTestMap"));
+    Ground();
+    // A spawner placed in a level does not replicate: a client's copy has authority of its own.
+    World()->SetNetMode(NM_Client);
+    AEncounterTestSpawner* Spawner = Place<>(FVector(0.0, 0.0, 100.0), [](AEncounterTestSpawner&) {});
+    ASSERT_TRUE(Spawner->HasAuthority());
+    Frames(30);
+    EXPECT_EQ(Spawner->BudgetData.Get(), nullptr);
+    EXPECT_TRUE(Spawner->Descriptor.EncounterCharacters.IsEmpty());
+    EXPECT_TRUE(Spawner->PendingSpawnRequestIds.IsEmpty());
+    EXPECT_TRUE(Spawner->SpawnedCharacters.IsEmpty());
+    World()->SetNetMode(NM_Standalone);
+}
+
 TEST_F(FEncounterSpawnerTest, InTheMainLevelTheTierFollowsDistanceAndThePointsComeFromSpatialPoints)
 {
     Start(TEXT("EncounterMainLevel"));

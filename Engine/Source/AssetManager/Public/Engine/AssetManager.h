@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/AssetManagerTypes.h"
+#include "Engine/ContentAssetLoader.h"
 #include "Engine/DataAsset.h"
 #include "Engine/StreamableManager.h"
 #include "UObject/Object.h"
@@ -12,8 +13,11 @@
 //
 // Primary assets are the content folder's data assets whose class derives from UPrimaryDataAsset
 // (and content classes deriving from one): their ids are known from the scan made by
-// StartInitialLoading without loading them, and LoadPrimaryAsset(s) loads them over later frames
-// and keeps them loaded. Loading goes through the manager's streamable manager.
+// StartInitialLoading without loading them. A data asset is known by its class's type (or the type
+// its class's default object names) and its asset name, and also by the id it gives itself
+// (GetPrimaryAssetId with its saved values, such as a tag-derived id) when that differs; a path
+// answers the first, and a type's list names each asset once. LoadPrimaryAsset(s) loads them over
+// later frames and keeps them loaded. Loading goes through the manager's streamable manager.
 class UAssetManager : public UObject
 {
     DECLARE_CLASS(UAssetManager, UObject)
@@ -52,11 +56,13 @@ public:
     // a null path.
     bool AddPrimaryAsset(const FPrimaryAssetId& PrimaryAssetId, const FSoftObjectPath& AssetPath);
 
-    // The ids of every known primary asset of the type, in scan order. False when there is none.
+    // The ids of every known primary asset of the type, in scan order, one per asset (the first it is
+    // known by under the type). False when there is none.
     bool GetPrimaryAssetIdList(FPrimaryAssetType PrimaryAssetType, TArray<FPrimaryAssetId>& PrimaryAssetIdList) const;
     // The path of a known primary asset (null path when unknown).
     FSoftObjectPath GetPrimaryAssetPath(const FPrimaryAssetId& PrimaryAssetId) const;
-    // The id of the primary asset at a path (invalid when no primary asset lives there).
+    // The id of the primary asset at a path, the one it was scanned as (invalid when no primary asset
+    // lives there).
     FPrimaryAssetId GetPrimaryAssetIdForPath(const FSoftObjectPath& ObjectPath) const;
     // The primary asset when it is in memory (null otherwise: nothing is loaded here).
     UObject* GetPrimaryAssetObject(const FPrimaryAssetId& PrimaryAssetId) const;
@@ -102,6 +108,9 @@ private:
         FSoftObjectPath Path;
     };
     const FPrimaryAssetEntry* FindEntry(const FPrimaryAssetId& PrimaryAssetId) const;
+    // Records a scanned data asset under the id it gives itself too, when that differs from the id
+    // it was scanned as (the latter stays, callers know assets by it).
+    void RecordOwnPrimaryAssetId(const FContentAssetLoader::FAssetHeader& Header, const FPrimaryAssetId& ScannedId);
 
     // In scan order.
     TArray<FPrimaryAssetEntry> PrimaryAssets;

@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 
+struct FPrimaryAssetId;
+
 // Assets of the content folder, one JSON document per asset. The soft path "/Game/Dir/Name.Name"
 // is the file Content/Dir/Name.json; loading it makes the object in the package "/Game/Dir/Name".
 //
@@ -38,4 +40,10 @@ public:
     };
     // Every readable asset file under the content folder (maps excluded), in path order.
     static TArray<FAssetHeader> ScanContent();
+    // The primary asset id a data asset gives itself (its GetPrimaryAssetId), as a saved asset
+    // declares it: asked of the asset when it is in memory, otherwise of a stand-in of its class
+    // that carries the file's values which refer to no other object, so nothing else is loaded and
+    // the asset itself stays unloaded. Invalid for a content class, a class that makes no primary
+    // data asset and a file that cannot be read.
+    static FPrimaryAssetId ReadOwnPrimaryAssetId(const FAssetHeader& Header);
 };

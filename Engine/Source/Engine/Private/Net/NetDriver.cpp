@@ -898,6 +898,9 @@ bool UNetDriver::ReceiveOpen(UNetConnection* Connection, int32 ChannelIndex, FBi
     if (!Actor)
     {
         UClass* Class = FindObject<UClass>(nullptr, *ClassPath);
+        // A content class this side has not needed yet is loaded from the content (the loader reads
+        // only safe paths under the content folder).
+        if (!Class && ClassPath.StartsWith(TEXT("/Game/"), ESearchCase::CaseSensitive)) Class = LoadClass<AActor>(nullptr, *ClassPath);
         if (!IsReplicatedGameClass(Class, /*bActor*/ true))
         {
             UE_LOG(LogNet, Warning, TEXT("Cannot make the actor of class %s for channel %d: not a replicated class of the game"),

@@ -27,10 +27,27 @@ FString NotFound(const FString& Text)
 
 bool IsPosition(const FString& Text)
 {
-    if (Text.Len() > 9) return false;
+    if (Text.IsEmpty() || Text.Len() > 9) return false;
     for (const TCHAR Char : Text)
     {
         if (Char < '0' || Char > '9') return false;
+    }
+    return true;
+}
+
+// Whether the group at Index can be typed by its name: not empty, no white space or double quote, not
+// a position, and no other group of that name.
+bool IsTypeableGroupName(const TArray<FRZ_ConsoleCommandGroup>& Groups, int32 Index)
+{
+    const FString& Name = Groups[Index].Name;
+    if (Name.IsEmpty() || IsPosition(Name)) return false;
+    for (const TCHAR Char : Name)
+    {
+        if (Char == ' ' || Char == '\t' || Char == '\n' || Char == '\r' || Char == '"') return false;
+    }
+    for (int32 Other = 0; Other < Groups.Num(); ++Other)
+    {
+        if (Other != Index && Groups[Other].Name.Equals(Name, ESearchCase::IgnoreCase)) return false;
     }
     return true;
 }
@@ -57,17 +74,29 @@ TOptional<int32> FindGroup(const FString& Typed)
 
 URZ_ConsoleGroupValueProvider::URZ_ConsoleGroupValueProvider()
 {
-    TypeId = TEXT("ConsoleGroup");
+    TypeId = TEXT("CommandGroup");
+    // Renamed or added groups show within a second.
+    RefreshSeconds = 1.0f;
 }
 
-TArray<FString> URZ_ConsoleGroupValueProvider::Complete(const FRZ_ConsoleValueContext& Query) const
+TArray<FRZ_ConsoleOption> URZ_ConsoleGroupValueProvider::Complete_Implementation(const FRZ_ConsoleValueContext& Query) const
 {
-    TArray<FString> Names;
-    for (const FRZ_ConsoleCommandGroup& Group : URZ_ConsoleEditorSettings::Get()->CommandGroups) Names.Add(Group.Name.TrimStartAndEnd());
-    return Names;
+    TArray<FRZ_ConsoleOption> Options;
+    const TArray<FRZ_ConsoleCommandGroup>& Groups = URZ_ConsoleEditorSettings::Get()->CommandGroups;
+    for (int32 Index = 0; Index < Groups.Num(); ++Index)
+    {
+        const FRZ_ConsoleCommandGroup& Group = Groups[Index];
+        const int32 Position = Index + 1;
+        FRZ_ConsoleOption& Option = Options.AddDefaulted_GetRef();
+        Option.Value = IsTypeableGroupName(Groups, Index) ? Group.Name : FString::FromInt(Position);
+        Option.Label = Group.Name.IsEmpty() ? Option.Value : Group.Name;
+        const int32 Lines = Group.Commands.Num();
+        Option.Detail = FString::Printf(TEXT("Group %d - %d %s"), Position, Lines, Lines == 1 ? TEXT("command") : TEXT("commands"));
+    }
+    return Options;
 }
 
-FRZ_ConsoleValueResult URZ_ConsoleGroupValueProvider::ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const
+FRZ_ConsoleValueResult URZ_ConsoleGroupValueProvider::ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const
 {
     FRZ_ConsoleValueResult Result;
     Result.Value = Value;

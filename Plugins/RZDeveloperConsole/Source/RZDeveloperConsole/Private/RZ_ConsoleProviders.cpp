@@ -16,26 +16,24 @@ URZ_ConsoleSaveProvider::URZ_ConsoleSaveProvider()
     TypeId = TEXT("SaveSlot");
 }
 
-TArray<FString> URZ_ConsoleSaveProvider::Complete(const FRZ_ConsoleValueContext& Query) const
+TArray<FRZ_ConsoleOption> URZ_ConsoleSaveProvider::Complete_Implementation(const FRZ_ConsoleValueContext& Query) const
 {
     // A player's console keeps the slots from a background scan: no disk work on the game thread.
     if (URZ_ConsoleSubsystem* Console = URZ_ConsoleSubsystem::ForPlayer(Query.Player.Get()))
     {
-        TArray<FString> Names;
-        for (const FRZ_ConsoleOption& Option : Console->GetCachedAsyncOptions(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()))
-        {
-            Names.AddUnique(Option.Value);
-        }
-        return Names;
+        return Console->GetCachedAsyncOptions(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory());
     }
     TArray<FRZ_SaveFileInfo> Files;
     RZ_SaveUtilities::GetSaveFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), Files, true);
-    TArray<FString> Names;
-    for (const FRZ_SaveFileInfo& File : Files) Names.AddUnique(File.Name);
-    return Names;
+    TArray<FRZ_ConsoleOption> Options;
+    for (const FRZ_SaveFileInfo& File : Files)
+    {
+        if (!Options.ContainsByPredicate([&](const FRZ_ConsoleOption& Option) { return Option.Value == File.Name; })) Options.Add({File.Name, File.Name});
+    }
+    return Options;
 }
 
-FRZ_ConsoleValueResult URZ_ConsoleSaveProvider::ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const
+FRZ_ConsoleValueResult URZ_ConsoleSaveProvider::ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const
 {
     FRZ_ConsoleValueResult Result;
     Result.Value = Value;
@@ -53,21 +51,22 @@ URZ_ConsolePlayerProvider::URZ_ConsolePlayerProvider()
     TypeId = TEXT("Player");
 }
 
-TArray<FString> URZ_ConsolePlayerProvider::Complete(const FRZ_ConsoleValueContext& Query) const
+TArray<FRZ_ConsoleOption> URZ_ConsolePlayerProvider::Complete_Implementation(const FRZ_ConsoleValueContext& Query) const
 {
-    TArray<FString> Names;
+    TArray<FRZ_ConsoleOption> Names;
     const APlayerController* Asking = Query.Player.Get();
     const UWorld* World = Asking ? Asking->GetWorld() : nullptr;
     if (!World) return Names;
     for (const APlayerController* Controller : World->GetPlayerControllers())
     {
         const APlayerState* State = Controller ? Controller->PlayerState.Get() : nullptr;
-        if (State && !State->GetPlayerName().IsEmpty()) Names.AddUnique(State->GetPlayerName());
+        const FString Name = State ? State->GetPlayerName() : FString();
+        if (!Name.IsEmpty() && !Names.ContainsByPredicate([&](const FRZ_ConsoleOption& Option) { return Option.Value == Name; })) Names.Add({Name, Name});
     }
     return Names;
 }
 
-FRZ_ConsoleValueResult URZ_ConsolePlayerProvider::ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const
+FRZ_ConsoleValueResult URZ_ConsolePlayerProvider::ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const
 {
     FRZ_ConsoleValueResult Result;
     Result.Value = Value.TrimStartAndEnd();

@@ -288,6 +288,11 @@ void URZ_ConsoleRegistry::Build(const TArray<UClass*>& Classes)
         if (!Class || IsDeclaringBase(Class) || !Class->IsChildOf(URZ_ConsoleValueProvider::StaticClass())) continue;
         URZ_ConsoleValueProvider* Provider = NewObject<URZ_ConsoleValueProvider>(this, Class);
         if (Provider->TypeId.IsNone()) continue;
+        if (Provider->RefreshSeconds.IsSet() && !(FMath::IsFinite(Provider->RefreshSeconds.GetValue()) && Provider->RefreshSeconds.GetValue() > 0.0f))
+        {
+            AddError(FString::Printf(TEXT("Value provider %s: RefreshSeconds must be positive and finite, or unset"), *Class->GetPathName()));
+            continue;
+        }
         const bool bTaken = Providers.ContainsByPredicate([&](const URZ_ConsoleValueProvider* Other) { return Other->TypeId == Provider->TypeId; });
         if (bTaken)
         {

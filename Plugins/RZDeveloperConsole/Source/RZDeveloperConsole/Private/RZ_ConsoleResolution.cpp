@@ -62,13 +62,6 @@ bool PassesCheatGate(const APlayerController* Player, const FString& Name)
     return !(Options && (Options->Route == ERZ_ConsoleRoute::Server || Options->Value.IsSet()));
 }
 
-FRZ_ConsoleValueContext MakeValueContext(APlayerController* Player, const FString& Input)
-{
-    FRZ_ConsoleValueContext Context;
-    Context.Player = Player;
-    Context.Input = Input;
-    return Context;
-}
 
 // Steps 15 to 17: the declared arguments, checked and converted, appended to the resolved line.
 bool ResolveArguments(APlayerController* Player, const FString& Line, const TArray<FRZ_ConsoleToken>& Tokens,
@@ -104,7 +97,9 @@ bool ResolveArguments(APlayerController* Player, const FString& Line, const TArr
         {
             Raw = Tokens[Index].Text;
         }
-        if (!RZ_Console::ValidateArgument(Spec, MakeValueContext(Player, Raw), Raw, OutError, true)) return false;
+        FRZ_ConsoleValueContext Context = RZ_Console::BuildValueContext(Player, Lookup, Tokens, Index - 1);
+        Context.Input = Raw;
+        if (!RZ_Console::ValidateArgument(Spec, Context, Raw, OutError, true)) return false;
         OutResolved += TEXT(" ") + RZ_Console::QuoteArgument(Raw);
     }
     return true;
@@ -320,6 +315,39 @@ bool IsSensitiveLine(APlayerController* Player, const FString& Line)
         return Declaration && Declaration->bSensitive;
     }
     return false;
+}
+
+FRZ_ConsoleValueContext BuildValueContext(APlayerController* Player, const FRZ_ConsoleCommandLookup& Lookup, const TArray<FRZ_ConsoleToken>& Words,
+                                          int32 ArgumentIndex)
+{
+    FRZ_ConsoleValueContext Context;
+    Context.Player = Player;
+    if (!Lookup.Arguments.IsValidIndex(ArgumentIndex)) return Context;
+    if (Words.IsValidIndex(ArgumentIndex + 1)) Context.Input = Words[ArgumentIndex + 1].Text;
+    // The class an exec function's object or class parameter takes.
+    if (const UFunction* Function = Lookup.ExecFunction.Get())
+    {
+        int32 Position = 0;
+        for (TFieldIterator<FProperty> It(Function); It; ++It)
+        {
+            if (!It->HasAnyPropertyFlags(CPF_Parm) || It->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
+            if (Position++ != ArgumentIndex) continue;
+            if (const FClassProperty* Class = CastField<FClassProperty>(*It)) Context.ParameterClass = Class->MetaClass;
+            else if (const FObjectPropertyBase* Object = CastField<FObjectPropertyBase>(*It)) Context.ParameterClass = Object->PropertyClass;
+            break;
+        }
+    }
+    const URZ_ConsoleArgumentBuilder* Builder = Lookup.Arguments[ArgumentIndex].Builder.Get();
+    if (!Builder || Builder->Dependency.IsNone()) return Context;
+    for (int32 Earlier = 0; Earlier < ArgumentIndex; ++Earlier)
+    {
+        const FRZ_ConsoleArgumentSpec& Spec = Lookup.Arguments[Earlier];
+        if (FName(*Spec.Name) != Builder->Dependency) continue;
+        if (Words.IsValidIndex(Earlier + 1)) Context.DependencyValue = Words[Earlier + 1].Text;
+        else if (Spec.DefaultValue.IsSet()) Context.DependencyValue = Spec.DefaultValue.GetValue();
+        break;
+    }
+    return Context;
 }
 
 FString QuoteArgument(const FString& Value)

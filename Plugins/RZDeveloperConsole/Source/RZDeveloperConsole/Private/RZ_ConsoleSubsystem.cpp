@@ -315,6 +315,8 @@ void URZ_ConsoleSubsystem::UpdateSuggestions()
     Hint.Reset();
     bHintError = false;
     Suggestions.Update(GetPlayerController(), GetWorld(), Input, Caret, SelectedHistoryId.IsSet());
+    // A provider still making its answer is asked again shortly.
+    if (Suggestions.WasProviderPending()) ScheduleSuggestionRefresh();
 }
 
 bool URZ_ConsoleSubsystem::RunPendingSuggestionUpdate()

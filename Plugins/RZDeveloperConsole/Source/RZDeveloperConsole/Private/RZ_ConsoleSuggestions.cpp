@@ -167,15 +167,30 @@ void FRZ_ConsoleSuggestions::Update(APlayerController* Player, UWorld* World, co
         {
             ActiveArgument = FString::FromInt(WordIndex);
         }
-        const FString Key = Input.Left(TokenStart) + TEXT("|local");
+        // The providers' answer is kept for the line before the word (and the word itself for a
+        // provider that filters by it) until its refresh time runs out.
+        const URZ_ConsoleArgumentBuilder* Builder = Argument ? Argument->Builder.Get() : nullptr;
+        const URZ_ConsoleValueProvider* ValueSource = Builder ? FindProvider(Builder->ValueProvider.Get()) : nullptr;
+        const URZ_ConsoleValueProvider* ExampleSource = Builder ? FindProvider(Builder->ExampleProvider.Get()) : nullptr;
+        const bool bFilter = (ValueSource && ValueSource->bFilterByInput) || (ExampleSource && ExampleSource->bFilterByInput);
+        const FRZ_ConsoleValueContext Context = Entry ? RZ_Console::BuildValueContext(Player, *Entry, Words, ArgIndex) : FRZ_ConsoleValueContext();
+        const FString Key = Input.Left(TokenStart) + (bFilter ? TypedText : FString()) + (Context.bRemoteValues ? TEXT("|remote") : TEXT("|local"));
+        const URZ_ConsoleValueProvider* TimedSource = ValueSource ? ValueSource : ExampleSource;
+        const double Interval = TimedSource && TimedSource->RefreshSeconds.IsSet() ? TimedSource->RefreshSeconds.GetValue() : -1.0;
+        const double Now = FPlatformTime::Seconds();
+        const bool bFresh = Interval < 0.0 || (ValueRequestTime.IsSet() && Now - ValueRequestTime.GetValue() <= Interval);
         const bool bReuse = ValueRequestKey.IsSet() && ValueRequestKey->Equals(Key, ESearchCase::IgnoreCase) && ValueRequestPlayer.Get() == Player &&
-                            ValueRequestPawn.Get() == Player->GetPawn();
+                            ValueRequestPawn.Get() == Player->GetPawn() && bFresh;
         if (!bReuse)
         {
             ValueRequestKey = Key;
             ValueRequestPlayer = Player;
             ValueRequestPawn = Player->GetPawn();
-            RefreshValues(Player, Entry, Argument);
+            ValueRequestTime = Now;
+            FRZ_ConsoleValueContext Query = Context;
+            Query.Player = Player;
+            Query.Input = TypedText;
+            RefreshValues(Query, Entry, Argument);
         }
     }
 
@@ -196,9 +211,10 @@ void FRZ_ConsoleSuggestions::Update(APlayerController* Player, UWorld* World, co
     if (!Rows.IsEmpty()) Selected = 0;
 }
 
-void FRZ_ConsoleSuggestions::RefreshValues(APlayerController* Player, const FRZ_ConsoleCommandLookup* Entry, const FRZ_ConsoleArgumentSpec* Argument)
+void FRZ_ConsoleSuggestions::RefreshValues(const FRZ_ConsoleValueContext& Query, const FRZ_ConsoleCommandLookup* Entry, const FRZ_ConsoleArgumentSpec* Argument)
 {
     ValueOptions.Reset();
+    bProviderPending = false;
     if (!Argument) return;
     ValueOptions = Argument->Options;
     if (Argument->DefaultValue.IsSet())
@@ -212,11 +228,17 @@ void FRZ_ConsoleSuggestions::RefreshValues(APlayerController* Player, const FRZ_
     const URZ_ConsoleArgumentBuilder* Builder = Argument->Builder.Get();
     if (Entry && Builder)
     {
-        const FRZ_ConsoleValueContext Context{Player, TypedText};
+        const FRZ_ConsoleValueContext& Context = Query;
         for (const URZ_ConsoleValueProvider* Provider : {FindProvider(Builder->ValueProvider.Get()), FindProvider(Builder->ExampleProvider.Get())})
         {
             if (!Provider) continue;
-            for (const FString& Value : Provider->Complete(Context)) ValueOptions.Add({Value, Value});
+            bProviderPending |= Provider->IsPending(Context);
+            for (FRZ_ConsoleOption& Option : Provider->Complete(Context))
+            {
+                if (!Option.Provider) Option.Provider = Provider->GetClass();
+                if (Option.Label.IsEmpty()) Option.Label = Option.Value;
+                ValueOptions.Add(MoveTemp(Option));
+            }
         }
     }
     if (Argument->bNumeric) RZ_Console::RemoveDuplicateOptionValues(ValueOptions);
@@ -225,8 +247,9 @@ void FRZ_ConsoleSuggestions::RefreshValues(APlayerController* Player, const FRZ_
 
 void FRZ_ConsoleSuggestions::Rank(const FRZ_ConsoleArgumentSpec* Argument)
 {
-    // Exact, prefix and substring matches (every option's value status is unknown yet).
-    constexpr int32 NumBuckets = 3;
+    // By destination status, then resolution status (Resolved, Unknown, Missing), then exact, prefix
+    // and substring matches.
+    constexpr int32 NumBuckets = 27;
     TArray<int32> Buckets[NumBuckets];
     const TArray<FRZ_ConsoleOption>& Options = Listed();
     const bool bTypedRow = !Rows.IsEmpty() && !Rows[0].bIsOption;
@@ -243,7 +266,8 @@ void FRZ_ConsoleSuggestions::Rank(const FRZ_ConsoleArgumentSpec* Argument)
         if (!TypedText.IsEmpty() && !Option.Label.Contains(TypedText, ESearchCase::IgnoreCase) && !Option.Value.Contains(TypedText, ESearchCase::IgnoreCase)) continue;
         const bool bExact = Option.Value.Equals(TypedText, ESearchCase::IgnoreCase) || Option.Label.Equals(TypedText, ESearchCase::IgnoreCase);
         const bool bPrefix = Option.Value.StartsWith(TypedText, ESearchCase::IgnoreCase) || Option.Label.StartsWith(TypedText, ESearchCase::IgnoreCase);
-        Buckets[bExact ? 0 : bPrefix ? 1 : 2].Add(Index);
+        const int32 Tier = bExact ? 0 : bPrefix ? 1 : 2;
+        Buckets[9 * static_cast<int32>(Option.Destination) + 3 * static_cast<int32>(Option.Resolution) + Tier].Add(Index);
     }
     for (const TArray<int32>& Bucket : Buckets)
     {
@@ -263,11 +287,9 @@ FRZ_ConsoleValueContext FRZ_ConsoleSuggestions::GetValueContext(APlayerControlle
 {
     const FRZ_ConsoleCommandLookup* Entry = ActiveCommand.IsEmpty() ? nullptr : FindEntry(ActiveCommand);
     if (!Entry) return FRZ_ConsoleValueContext();
-    FRZ_ConsoleValueContext Context;
-    Context.Player = Player;
     const int32 Position = Entry->Arguments.IndexOfByPredicate([&](const FRZ_ConsoleArgumentSpec& Spec) { return Spec.Name == ActiveArgument; });
-    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
-    if (Position != INDEX_NONE && Words.IsValidIndex(Position + 1)) Context.Input = Words[Position + 1].Text;
+    FRZ_ConsoleValueContext Context = RZ_Console::BuildValueContext(Player, *Entry, RZ_Console::Tokenize(Input), Position);
+    Context.Player = Player;
     return Context;
 }
 

@@ -21,8 +21,8 @@ class URZ_ConsoleGroupValueProvider : public URZ_ConsoleValueProvider
 public:
     URZ_ConsoleGroupValueProvider();
 
-    TArray<FString> Complete(const FRZ_ConsoleValueContext& Query) const override;
-    FRZ_ConsoleValueResult ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const override;
+    TArray<FRZ_ConsoleOption> Complete_Implementation(const FRZ_ConsoleValueContext& Query) const override;
+    FRZ_ConsoleValueResult ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const override;
 };
 
 // "group.run": runs every command of a saved group in order, their output joining the group's.

@@ -12,8 +12,8 @@ class URZ_ConsoleSaveProvider : public URZ_ConsoleValueProvider
 public:
     URZ_ConsoleSaveProvider();
 
-    TArray<FString> Complete(const FRZ_ConsoleValueContext& Query) const override;
-    FRZ_ConsoleValueResult ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const override;
+    TArray<FRZ_ConsoleOption> Complete_Implementation(const FRZ_ConsoleValueContext& Query) const override;
+    FRZ_ConsoleValueResult ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const override;
 };
 
 // Offers the names of the players in the asking player's world.
@@ -24,6 +24,6 @@ class URZ_ConsolePlayerProvider : public URZ_ConsoleValueProvider
 public:
     URZ_ConsolePlayerProvider();
 
-    TArray<FString> Complete(const FRZ_ConsoleValueContext& Query) const override;
-    FRZ_ConsoleValueResult ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const override;
+    TArray<FRZ_ConsoleOption> Complete_Implementation(const FRZ_ConsoleValueContext& Query) const override;
+    FRZ_ConsoleValueResult ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const override;
 };

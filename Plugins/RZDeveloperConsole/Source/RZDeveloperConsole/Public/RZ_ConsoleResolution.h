@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "RZ_ConsoleDeclarations.h"
 
 class APlayerController;
 class UClass;
@@ -45,6 +46,12 @@ bool ResolveVariable(APlayerController* Player, const FRZ_ConsoleCommandLookup& 
 // Whether a line runs a command declared sensitive (also behind "ServerExec"): its record must not
 // be written to disk.
 bool IsSensitiveLine(APlayerController* Player, const FString& Line);
+
+// What a value provider is asked about argument ArgumentIndex of a line (Words, the command word
+// first): the player, the argument's typed word, the class its exec parameter takes, and the value of
+// the earlier argument it depends on (typed, else that argument's default; unset without one).
+FRZ_ConsoleValueContext BuildValueContext(APlayerController* Player, const FRZ_ConsoleCommandLookup& Lookup, const TArray<FRZ_ConsoleToken>& Words,
+                                          int32 ArgumentIndex);
 
 // Writes a converted argument value back into a line: bare when it is not empty and holds no white
 // space or double quote, else quoted with backslashes and double quotes escaped.

@@ -42,6 +42,8 @@ public:
     // The catalogue is built again at the next update, and providers are asked again.
     void Invalidate();
     void ForgetValues() { ValueRequestKey.Reset(); }
+    // Whether a provider asked at the last update was still making its answer (ask again shortly).
+    bool WasProviderPending() const { return bProviderPending; }
 
     // The option of a row; a default option for an index that is not a row.
     FRZ_ConsoleOption GetSuggestion(int32 Index) const;
@@ -80,7 +82,7 @@ public:
 
 private:
     void RebuildCatalogue(APlayerController* Player, UWorld* World);
-    void RefreshValues(APlayerController* Player, const FRZ_ConsoleCommandLookup* Entry, const FRZ_ConsoleArgumentSpec* Argument);
+    void RefreshValues(const FRZ_ConsoleValueContext& Context, const FRZ_ConsoleCommandLookup* Entry, const FRZ_ConsoleArgumentSpec* Argument);
     void Rank(const FRZ_ConsoleArgumentSpec* Argument);
     const TArray<FRZ_ConsoleOption>& Listed() const { return bListingCommands ? CommandOptions : ValueOptions; }
 
@@ -100,6 +102,8 @@ private:
     TOptional<FString> ValueRequestKey;
     TWeakObjectPtr<APlayerController> ValueRequestPlayer;
     TWeakObjectPtr<APawn> ValueRequestPawn;
+    TOptional<double> ValueRequestTime;
+    bool bProviderPending = false;
     FString SuggestionBaseInput;
     bool bSuggestionApplied = false;
 };

@@ -253,7 +253,7 @@ class UTwRefusingProvider : public URZ_ConsoleValueProvider
 
 public:
     UTwRefusingProvider() { TypeId = TEXT("TwRefusing"); }
-    FRZ_ConsoleValueResult ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const override
+    FRZ_ConsoleValueResult ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const override
     {
         return {false, Value, TEXT("No value is good enough.")};
     }

@@ -62,6 +62,9 @@ const FScriptReachEntry ConsoleReach[] = {
     {"URZ_ConsoleSubsystem", "int Count = Self.GetSuggestionCount(); Self.Select(0); Self.ApplySelectedSuggestion(true); Self.ToggleView();"},
     {"URZ_ConsoleSubsystem", "FString Line = Self.GetInput(); FString Hint = Self.GetHint(); bool bOpen = Self.IsViewOpen(); Self.CloseView();"},
     {"URZ_ConsoleEditorSettings", "bool bClose = Self.bAutoCloseOnExecute;"},
+    {"URZ_ConsoleValueProvider", "FRZ_ConsoleValueContext Q; Q.Input = \"a\"; bool bRemote = Q.bRemoteValues; FName Type = Self.TypeId; bool bFilter = Self.bFilterByInput;"},
+    {"URZ_ConsoleValueProvider", "FRZ_ConsoleOption O; O.Resolution = ERZ_ConsoleValueStatus::Missing; O.Identity = FName(\"A:B\"); UObject@ Loaded = RZ_ConsoleAssetValues::LoadedObject(O);"},
+    {"URZ_ConsoleValueProvider", "array<FRZ_ConsoleOption>@ Options = RZ_ConsoleAssetValues::Enumerate(FPrimaryAssetType()); FRZ_ConsoleValueResult R; R.bValid = false;"},
     {"URZ_ConsoleSubsystem", "FString Route = Self.Describe(\"help\"); FString Context = Self.GetContext(); Self.Save();"},
 };
 

@@ -555,11 +555,10 @@ TEST_F(FTwConsoleSubsystemTest, TheSaveSlotProviderAsksThePlayersCache)
     EXPECT_EQ(Console->GetHint(), TEXT("Loading save slots..."));
     Settle();
     TArray<FString> Cached;
-    for (const FRZ_ConsoleOption& Option : Console->GetCachedAsyncOptions(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()))
-    {
-        Cached.AddUnique(Option.Value);
-    }
-    EXPECT_EQ(Provider->Complete(Query), Cached);
+    for (const FRZ_ConsoleOption& Option : Console->GetCachedAsyncOptions(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory())) Cached.Add(Option.Value);
+    TArray<FString> Offered;
+    for (const FRZ_ConsoleOption& Option : Provider->Complete(Query)) Offered.Add(Option.Value);
+    EXPECT_EQ(Offered, Cached);
 }
 
 TEST_F(FTwConsoleSubsystemTest, TheToggleCommandOpensAndClosesThePlayersView)

@@ -3,6 +3,7 @@
 #include "Data/Characters/Identity/RZ_TovelkIdentityCollection.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityRuntimeData.h"
 
+#include "Character/RZ_CharacterBase.h"
 #include "Customization/RZ_CustomizationTypes.h"
 #include "Engine/AssetManager.h"
 #include "Engine/ContentAssetLoader.h"
@@ -45,7 +46,8 @@ IMPLEMENT_STRUCT(FRZ_IdentitySavedLocation).Property("Value", &ThisStruct::Value
 
 IMPLEMENT_CLASS(URZ_BaseTovelkIdentityData)
     .Property("IdentityName", &ThisClass::IdentityName, CPF_Edit | CPF_EditConst)
-    .Property("IdentityType", &ThisClass::IdentityType, CPF_Edit);
+    .Property("IdentityType", &ThisClass::IdentityType, CPF_Edit)
+    .Property("AvatarClass", &ThisClass::AvatarClass, CPF_Edit);
 
 IMPLEMENT_CLASS(URZ_TovelkIdentityCollection)
     .Property("IdentityDataPath", &ThisClass::IdentityDataPath, CPF_Edit)
@@ -84,6 +86,8 @@ FName MakeIdentityNameFromObjectName(const FString& ObjectName)
 }
 
 // --- Identity data -------------------------------------------------------------------------
+
+UClass* URZ_BaseTovelkIdentityData::GetAvatarClass() const { return AvatarClass.Get(); }
 
 UClass* URZ_BaseTovelkIdentityData::GetIdentityRuntimeDataClass() const { return URZ_TovelkIdentityRuntimeData::StaticClass(); }
 

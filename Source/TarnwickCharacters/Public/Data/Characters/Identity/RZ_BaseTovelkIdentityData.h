@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityTypes.h"
+#include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
 
 class ARZ_CharacterBase;
@@ -21,7 +22,8 @@ public:
     virtual void SetIdentityCustomizationPreset(URZ_CharacterCustomizationPreset* InPreset) {}
     virtual URZ_CharacterCustomizationPreset* GetIdentityCustomizationPreset() const { return nullptr; }
     virtual void InitializeAvatar(ARZ_CharacterBase* Avatar) {}
-    virtual UClass* GetAvatarClass() const { return nullptr; }
+    // AvatarClass (none unless the identity's class names one); subclasses may answer otherwise.
+    virtual UClass* GetAvatarClass() const;
     virtual bool TryInitializeRuntimeIdentity(URZ_TovelkIdentityRuntimeData* RuntimeIdentity) { return true; }
     virtual UClass* GetIdentityRuntimeDataClass() const;
     virtual bool TryPopulateEditorPreviewRuntimeData(URZ_TovelkIdentityRuntimeData* DataToPopulate) { return false; }
@@ -37,4 +39,7 @@ public:
     // Read-only in the editor.
     FName IdentityName;
     ERZ_TovelkIdentityType IdentityType = ERZ_TovelkIdentityType::RandomizedTovelk;
+    // The character class that represents the identity in the world, as the identity's content class
+    // gives it (content classes carry values, not code).
+    TSubclassOf<ARZ_CharacterBase> AvatarClass;
 };

@@ -1,5 +1,6 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "CustomizationTestTypes.h"
+#include "IdentityTestTypes.h"
 #include "Customization/RZ_CharacterCustomizationComponent.h"
 #include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityCollection.h"
@@ -171,6 +172,24 @@ TEST_F(FIdentityCollectionTest, GathersEachKindUnderItsNameAndKeepsTheFirstOfADu
     for (int32 I = 0; I < 200; ++I) Drawn.Add(Collection->GetRandomGnomeIdentity());
     EXPECT_EQ(Drawn.Num(), 2);
     EXPECT_TRUE(Drawn.Contains(FName("Fern")) && Drawn.Contains(FName("Mossbeard")));
+}
+
+TEST_F(FIdentityCollectionTest, AnIdentitysContentClassNamesItsAvatarClass)
+{
+    Write("Identities/Gnomes/Identity_Sorrel",
+          FString::Printf(TEXT("{ \"ParentClass\": \"%s\", \"Properties\": { \"IdentityName\": \"Sorrel\", \"IdentityType\": \"Gnome\", "
+                               "\"AvatarClass\": \"%s\" } }"),
+                          *URZ_BaseTovelkIdentityData::StaticClass()->GetPathName(), *AIdentityTestAvatar::StaticClass()->GetPathName()));
+    Collection->IdentityDataPath = TEXT("/Game/Identities");
+    Collection->GatherIdentities();
+    const URZ_BaseTovelkIdentityData* Sorrel = Collection->GetIdentityObject(Describe(ERZ_TovelkIdentityType::Gnome, "Sorrel"));
+    ASSERT_NE(Sorrel, nullptr);
+    EXPECT_EQ(Sorrel->GetAvatarClass(), AIdentityTestAvatar::StaticClass());
+    // One that names none has no avatar, as the base class.
+    const URZ_BaseTovelkIdentityData* Fern = Collection->GetIdentityObject(Describe(ERZ_TovelkIdentityType::Gnome, "Fern"));
+    ASSERT_NE(Fern, nullptr);
+    EXPECT_EQ(Fern->GetAvatarClass(), nullptr);
+    EXPECT_EQ(GetDefault<URZ_BaseTovelkIdentityData>()->GetAvatarClass(), nullptr);
 }
 
 TEST_F(FIdentityCollectionTest, AFolderThatLeavesTheContentGathersNothing)
