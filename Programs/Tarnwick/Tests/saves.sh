@@ -14,6 +14,10 @@
 #   population  the default run records wildlife in the cells around the player (some of it
 #             budgeted by the village's location) and saves the records; -continue brings the
 #             same records back (and adds none)
+#   foliage   a script run by -exec replaces the interactable foliage west of the player start for
+#             good; the save holds the records, and -continue brings each back: the same foliage
+#             stands (that of the same world without the script, less the replaced) and the same
+#             records are kept
 #   in-use    a world played by one process is refused to another, with a clear message, and free
 #             again once that process has ended (or was killed)
 #   killed    runs killed with SIGKILL at random moments while they save every 0.2 s never lose
@@ -66,6 +70,31 @@ population)
         grep -q '^Population: .*, 1 campsite (Campsite.Kind.GnomeCamp 1) with 3 occupants$' "$SAVED/$RUN" ||
             fail "the $RUN run's population line has not the one gnome camp with its lanterns and its gnome"
     done
+    echo "PASSED"
+    ;;
+foliage)
+    SCRIPT="$(cd "$(dirname "$0")" && pwd)/Scripts/ReplaceFoliage.as"
+    # "Interactable foliage: N instances in C components, R replaced" as "N R".
+    foliage_counts() {
+        sed -n 's/^Interactable foliage: \([0-9]*\) instances in [0-9]* components, \([0-9]*\) replaced$/\1 \2/p' "$1" | head -n 1
+    }
+    expect_status 0 "$SAVED/untouched" -seed 4242 -world Untouched -saved "$SAVED/b"
+    set -- $(foliage_counts "$SAVED/untouched")
+    ALL="${1:-0}"
+    [ "$ALL" -gt 0 ] && [ "${2:-1}" -eq 0 ] || fail "the world has no interactable foliage, or replaced some unasked"
+    expect_status 0 "$SAVED/first" -seed 4242 -world Foliage -saved "$SAVED/a" -exec "Script.Run $SCRIPT"
+    grep -q 'Foliage replacement check: the west is cleared' "$SAVED/first" || fail "the script did not clear the west"
+    set -- $(foliage_counts "$SAVED/first")
+    STANDING="${1:-0}"
+    REPLACED="${2:-0}"
+    [ "$REPLACED" -gt 0 ] && [ "$STANDING" -gt 0 ] || fail "the script replaced $REPLACED instances and left $STANDING"
+    [ $((STANDING + REPLACED)) -eq "$ALL" ] || fail "$STANDING standing and $REPLACED replaced are not the $ALL instances of the world"
+    grep -q '"ReplacedInstanceList"' "$SAVED/a/SaveGames/Foliage"/AutoSave_*/AutoSave_*.json || fail "no save holds the replaced instances"
+    expect_status 0 "$SAVED/second" -continue -saved "$SAVED/a"
+    grep -q '^Save loaded: ' "$SAVED/second" || fail "no save was loaded"
+    [ "$(foliage_counts "$SAVED/second")" = "$STANDING $REPLACED" ] ||
+        fail "the continued world has '$(foliage_counts "$SAVED/second")', not $STANDING standing and $REPLACED replaced"
+    ! grep -q 'Error' "$SAVED/first" "$SAVED/second" || fail "the runs logged errors"
     echo "PASSED"
     ;;
 continue)

@@ -1,3 +1,4 @@
+#include "Components/FoliageInstancedStaticMeshComponent.h"
 #include "Components/InstancedStaticMeshComponent.h"
 #include "Components/SplineComponent.h"
 #include "Engine/StaticMesh.h"
@@ -5,6 +6,8 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UInstancedStaticMeshComponent);
+IMPLEMENT_CLASS(UHierarchicalInstancedStaticMeshComponent);
+IMPLEMENT_CLASS(UFoliageInstancedStaticMeshComponent);
 IMPLEMENT_CLASS(USplineComponent);
 
 int32 UInstancedStaticMeshComponent::AddInstance(const FTransform& InstanceTransform, bool bWorldSpace)
@@ -35,9 +38,46 @@ TArrayView<const float> UInstancedStaticMeshComponent::GetCustomData(int32 Insta
     return TArrayView<const float>(PerInstanceSMCustomData.GetData() + static_cast<SIZE_T>(InstanceIndex) * NumCustomDataFloats, NumCustomDataFloats);
 }
 
+TArray<int32> UInstancedStaticMeshComponent::AddInstances(const TArray<FTransform>& InstanceTransforms, bool bShouldReturnIndices, bool bWorldSpace,
+                                                          bool bUpdateNavigation)
+{
+    FInstancedStaticMeshCustomDataBlock NoData;
+    return UInstancedStaticMeshComponent::AddInstances(InstanceTransforms, bShouldReturnIndices, NoData, bWorldSpace, bUpdateNavigation);
+}
+
+TArray<int32> UInstancedStaticMeshComponent::AddInstances(const TArray<FTransform>& InstanceTransforms, bool bShouldReturnIndices,
+                                                          FInstancedStaticMeshCustomDataBlock& CustomData, bool bWorldSpace, bool bUpdateNavigation)
+{
+    TArray<int32> NewIndices;
+    if (bShouldReturnIndices) NewIndices.Reserve(InstanceTransforms.Num());
+    const int32 BlockFloats = CustomData.NumCustomDataFloats > 0 ? CustomData.NumCustomDataFloats : 0;
+    const int32 Copied = FMath::Min(BlockFloats, NumCustomDataFloats);
+    for (int32 Position = 0; Position < InstanceTransforms.Num(); ++Position)
+    {
+        const int32 Added = UInstancedStaticMeshComponent::AddInstance(InstanceTransforms[Position], bWorldSpace);
+        if (bShouldReturnIndices) NewIndices.Add(Added);
+        const int64 Start = static_cast<int64>(Position) * BlockFloats;
+        if (Copied > 0 && Start + Copied <= CustomData.CustomData.Num())
+        {
+            SetCustomData(Added, TArrayView<const float>(CustomData.CustomData.GetData() + Start, Copied));
+        }
+    }
+    return NewIndices;
+}
+
 bool UInstancedStaticMeshComponent::RemoveInstance(int32 InstanceIndex)
 {
     if (!Instances.IsValidIndex(InstanceIndex)) return false;
+    const int32 Last = Instances.Num() - 1;
+    if (bSupportRemoveAtSwap && InstanceIndex != Last)
+    {
+        Instances[InstanceIndex] = Instances[Last];
+        for (int32 Float = 0; Float < NumCustomDataFloats; ++Float)
+        {
+            PerInstanceSMCustomData[InstanceIndex * NumCustomDataFloats + Float] = PerInstanceSMCustomData[Last * NumCustomDataFloats + Float];
+        }
+        InstanceIndex = Last;
+    }
     Instances.RemoveAt(InstanceIndex);
     if (NumCustomDataFloats > 0) PerInstanceSMCustomData.RemoveAt(InstanceIndex * NumCustomDataFloats, NumCustomDataFloats);
     return true;

@@ -1,3 +1,4 @@
+#include "Components/HierarchicalInstancedStaticMeshComponent.h"
 #include "Components/InstancedStaticMeshComponent.h"
 #include "Elements/PCGStaticMeshSpawner.h"
 #include "Engine/StaticMesh.h"
@@ -131,6 +132,24 @@ TEST_F(FPCGStaticMeshSpawnerTest, OneManagedInstancedComponentPerMeshWithAnInsta
     Volume->GetPCGComponent()->Cleanup();
     EXPECT_TRUE(Volume->GetPCGComponent()->GetManagedResources().IsEmpty());
     EXPECT_TRUE(Instances[0]->IsBeingDestroyed() || !IsValid(Instances[0]));
+}
+
+TEST_F(FPCGStaticMeshSpawnerTest, ComponentsAreOfTheClassAskedAndCarryTheGeneratedTag)
+{
+    Run(MakePoints({TEXT("/Game/Tests/SM_SpawnerA.SM_SpawnerA")}));
+    TArray<UInstancedStaticMeshComponent*> Plain = ManagedInstances();
+    ASSERT_EQ(Plain.Num(), 1);
+    EXPECT_EQ(Plain[0]->GetClass(), UInstancedStaticMeshComponent::StaticClass()) << "no class asked: plain instanced meshes";
+    EXPECT_TRUE(Plain[0]->ComponentHasTag(UPCGStaticMeshSpawnerSettings::GeneratedComponentTag));
+    Volume->GetPCGComponent()->Cleanup();
+
+    Settings->ComponentClass = UHierarchicalInstancedStaticMeshComponent::StaticClass();
+    Run(MakePoints({TEXT("/Game/Tests/SM_SpawnerA.SM_SpawnerA"), TEXT("/Game/Tests/SM_SpawnerA.SM_SpawnerA")}));
+    const TArray<UInstancedStaticMeshComponent*> Asked = ManagedInstances();
+    ASSERT_EQ(Asked.Num(), 1);
+    EXPECT_EQ(Asked[0]->GetClass(), UHierarchicalInstancedStaticMeshComponent::StaticClass());
+    EXPECT_EQ(InstanceXs(Asked[0]), (TArray<double>{0.0, 100.0}));
+    EXPECT_TRUE(Asked[0]->ComponentHasTag(UPCGStaticMeshSpawnerSettings::GeneratedComponentTag));
 }
 
 TEST_F(FPCGStaticMeshSpawnerTest, ThePackersFloatsReachEachInstance)

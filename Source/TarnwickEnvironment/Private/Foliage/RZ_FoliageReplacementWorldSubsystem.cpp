@@ -7,6 +7,7 @@
 #include "Foliage/RZ_FoliageCells.h"
 #include "Foliage/RZ_FoliagePartitionActor.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "RZ_GridQueryManager.h"
 #include "RZ_GridQuerySubsystem.h"
 #include "TarnwickGameLog.h"
 #include "UObject/ReflectionBuilder.h"
@@ -89,14 +90,25 @@ TMap<URZ_InteractableFoliageStaticMeshComponent*, TArray<int32>> GroupByComponen
         const URZ_GridQueryManager* Manager = Grids.GetManager(Item.ManagerID);
         auto* Component = Manager ? Cast<URZ_InteractableFoliageStaticMeshComponent>(Manager->GetOwner()) : nullptr;
         if (!IsUsableComponent(Component)) continue;
-        Groups.FindOrAdd(Component).AddUnique(Item.InstanceIndex);
+        Groups.FindOrAdd(Component).Add(Item.InstanceIndex);
     }
     return Groups;
 }
 
-void SortDescending(TArray<int32>& Indices)
+// The world location of an instance, with the component's transform worked out once by the caller.
+bool WorldLocationOf(const UInstancedStaticMeshComponent& Component, const FTransform& ComponentTransform, int32 Index, FVector& OutLocation)
+{
+    FTransform Relative;
+    if (!Component.GetInstanceTransform(Index, Relative, false)) return false;
+    OutLocation = ComponentTransform.TransformPosition(Relative.GetTranslation());
+    return true;
+}
+
+// Highest index first, each once: removing in that order leaves the indices still to remove in place.
+void SortDescendingUnique(TArray<int32>& Indices)
 {
     std::sort(Indices.begin(), Indices.end(), [](int32 A, int32 B) { return A > B; });
+    Indices.SetNum(static_cast<int32>(std::unique(Indices.begin(), Indices.end()) - Indices.begin()));
 }
 }
 
@@ -260,6 +272,41 @@ void URZ_FoliageReplacementWorldSubsystem::MarkAwaitingRestore(const FVector& Lo
     RestoreRegistry.AwaitingRestore.AddUnique(Location);
 }
 
+bool URZ_FoliageReplacementWorldSubsystem::HasInstanceAt(const URZ_InteractableFoliageStaticMeshComponent& Component, const FVector& Location) const
+{
+    // Candidates are first compared in the component's space (cheap), and only near ones in world
+    // space as the records compare them: locations that quantize alike lie within 0.1 on each axis.
+    const FTransform ComponentTransform = Component.GetComponentTransform();
+    const double MinScale = ComponentTransform.GetScale3D().GetAbsMin();
+    const bool bPrefilter = MinScale > UE_KINDA_SMALL_NUMBER;
+    const FVector LocalTarget = bPrefilter ? ComponentTransform.InverseTransformPosition(Location) : FVector::ZeroVector;
+    const double LocalReachSquared = bPrefilter ? FMath::Square(0.2 / MinScale) : 0.0;
+    auto StandsThere = [&](int32 Index) {
+        FTransform Relative;
+        if (!Component.GetInstanceTransform(Index, Relative, false)) return false;
+        if (bPrefilter && FVector::DistSquared(Relative.GetTranslation(), LocalTarget) > LocalReachSquared) return false;
+        return RZFoliageCells::SameQuantizedLocation(ComponentTransform.TransformPosition(Relative.GetTranslation()), Location);
+    };
+    // A component in the grid is asked around the location only, so that restoring costs the same in
+    // a small component as in a large one.
+    const URZ_GridQueryManager* Manager = Component.GetGridQueryManager();
+    URZ_GridQuerySubsystem* Grids = URZ_GridQuerySubsystem::Get(GetWorld());
+    if (IsUsable(Manager) && IsUsable(Grids))
+    {
+        const FVector Quantized = RZFoliageCells::QuantizeLocation(Location);
+        const FVector Extent(ApplySearchExtent);
+        TArray<FRZ_GridQueryItem> Items;
+        Grids->QueryByTag(FBox(Quantized - Extent, Quantized + Extent), Items, Manager->GetGridTag(), -1.0f, false);
+        const int32 ManagerID = Manager->GetManagerID();
+        return std::any_of(Items.begin(), Items.end(), [&](const FRZ_GridQueryItem& Item) { return Item.ManagerID == ManagerID && StandsThere(Item.InstanceIndex); });
+    }
+    for (int32 Index = 0; Index < Component.GetInstanceCount(); ++Index)
+    {
+        if (StandsThere(Index)) return true;
+    }
+    return false;
+}
+
 bool URZ_FoliageReplacementWorldSubsystem::RestoreInstance(const FTransform& Transform, const TSoftObjectPtr<UStaticMesh>& Mesh)
 {
     const FVector Location = Transform.GetTranslation();
@@ -276,14 +323,7 @@ bool URZ_FoliageReplacementWorldSubsystem::RestoreInstance(const FTransform& Tra
         UE_LOG(LogTWLandscape, Warning, TEXT("RestoreInstance: no registered component for this cell/mesh."));
         return false;
     }
-    for (int32 Index = 0; Index < Component->GetInstanceCount(); ++Index)
-    {
-        FTransform Existing;
-        if (Component->GetInstanceTransform(Index, Existing, true) && RZFoliageCells::SameQuantizedLocation(Existing.GetTranslation(), Location))
-        {
-            return true;
-        }
-    }
+    if (HasInstanceAt(*Component, Location)) return true;
     bIsRestoring = true;
     Component->AddInstance(Transform, true);
     bIsRestoring = false;
@@ -299,12 +339,12 @@ bool URZ_FoliageReplacementWorldSubsystem::RemoveFoliageInBounds(const FBox& Bou
     Grids->QueryByTag(Bounds, Items, InstancedFoliageTag(), -1.0f, false);
     for (auto& [Component, Indices] : GroupByComponent(*Grids, Items))
     {
-        SortDescending(Indices);
+        SortDescendingUnique(Indices);
+        const FTransform ComponentTransform = Component->GetComponentTransform();
         for (const int32 Index : Indices)
         {
-            FTransform WorldTransform;
-            if (!Component->GetInstanceTransform(Index, WorldTransform, true)) continue;
-            if (!InsideBoxFaces(Bounds, WorldTransform.GetTranslation())) continue;
+            FVector Location;
+            if (!WorldLocationOf(*Component, ComponentTransform, Index, Location) || !InsideBoxFaces(Bounds, Location)) continue;
             RegisterRemovedInstance(Component, Index, 0.0f);
         }
     }
@@ -346,6 +386,17 @@ void URZ_FoliageReplacementWorldSubsystem::RegisterComponentForReplacement(URZ_I
     }
     for (const FRZ_FoliageCellMeshKey& Key : Keys) AddToKey(Key, Component);
     RetryAwaitingRestores(Keys);
+}
+
+void URZ_FoliageReplacementWorldSubsystem::RegisterComponentAt(URZ_InteractableFoliageStaticMeshComponent* Component, const FVector& Location)
+{
+    if (!IsUsableComponent(Component)) return;
+    const TArray<FRZ_FoliageCellMeshKey>* Current = CellKeysByComponent.Find(Component);
+    if (!Current) return;
+    const FRZ_FoliageCellMeshKey Key = MakeKey(RZFoliageCells::CellOf(Location), Component->GetStaticMesh());
+    if (Current->Contains(Key)) return;
+    AddToKey(Key, Component);
+    RetryAwaitingRestores({Key});
 }
 
 void URZ_FoliageReplacementWorldSubsystem::RetryAwaitingRestores(const TArray<FRZ_FoliageCellMeshKey>& Keys)
@@ -430,16 +481,13 @@ void URZ_FoliageReplacementWorldSubsystem::ApplyRemovedInstance(const FVector& L
     {
         if (Component->GetStaticMesh() != StaticMesh) continue;
         TArray<int32> Matching;
+        const FTransform ComponentTransform = Component->GetComponentTransform();
         for (const int32 Index : Indices)
         {
-            FTransform WorldTransform;
-            if (Component->GetInstanceTransform(Index, WorldTransform, true) &&
-                RZFoliageCells::SameQuantizedLocation(WorldTransform.GetTranslation(), Quantized))
-            {
-                Matching.Add(Index);
-            }
+            FVector At;
+            if (WorldLocationOf(*Component, ComponentTransform, Index, At) && RZFoliageCells::SameQuantizedLocation(At, Quantized)) Matching.Add(Index);
         }
-        SortDescending(Matching);
+        SortDescendingUnique(Matching);
         for (const int32 Index : Matching) Component->RemoveInstance(Index);
     }
 }

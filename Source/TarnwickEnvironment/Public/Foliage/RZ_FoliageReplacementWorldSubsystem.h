@@ -102,6 +102,10 @@ public:
     // Registers the component under every cell its location and instances cover, for its mesh.
     void RegisterComponentForReplacement(URZ_InteractableFoliageStaticMeshComponent* Component);
     void UnregisterComponentForReplacement(URZ_InteractableFoliageStaticMeshComponent* Component);
+    // Enters a registered component also under the cell of Location, for its mesh: foliage that gets
+    // instances there after it registered, or would have but for their removal, is found by the
+    // restores of that cell (a restore waiting for such a component is retried).
+    void RegisterComponentAt(URZ_InteractableFoliageStaticMeshComponent* Component, const FVector& Location);
     // Removes the component's instances that are recorded as removed.
     void ApplyPendingRemovals(URZ_InteractableFoliageStaticMeshComponent* Component);
     bool IsInstanceRemoved(const FVector& Location, const UStaticMesh* Mesh) const;
@@ -150,6 +154,8 @@ private:
     void AddToKey(const FRZ_FoliageCellMeshKey& Key, URZ_InteractableFoliageStaticMeshComponent* Component);
     void RetryAwaitingRestores(const TArray<FRZ_FoliageCellMeshKey>& Keys);
     void MarkAwaitingRestore(const FVector& Location);
+    // Whether an instance of the component stands at the quantized location.
+    bool HasInstanceAt(const URZ_InteractableFoliageStaticMeshComponent& Component, const FVector& Location) const;
 
     TMap<FSoftObjectPath, TSet<FVector>> PendingRemovals;
     FRZ_FoliageRestoreRegistry RestoreRegistry;

@@ -55,6 +55,7 @@ protected:
         static int32 MeshCount = 0;
         const FString MeshName = FString::Printf(TEXT("SM_FoliageSaveTest%d"), ++MeshCount);
         Mesh = NewObject<UStaticMesh>(CreatePackage(*(TEXT("/Game/Foliage/") + MeshName)), FName(*MeshName), RF_Public);
+        Mesh->BoundingBox = FBox(FVector(-16.0), FVector(16.0));
         Mesh->AddToRoot();
         ASSERT_TRUE(Loop.Init({}));
     }
@@ -80,7 +81,8 @@ protected:
         return Save;
     }
 
-    // The foliage of a run, its instances in the grid, registered as it registers when it begins play.
+    // The foliage of a run: its instances come with it, and it enters them into the grid and
+    // registers for replacement when it begins play.
     URZ_InteractableFoliageStaticMeshComponent* GrowFoliage()
     {
         UWorld* World = Loop.GetWorld();
@@ -88,16 +90,9 @@ protected:
         auto* Component = NewObject<URZ_InteractableFoliageStaticMeshComponent>(Owner);
         Component->SetStaticMesh(Mesh);
         Owner->SetRootComponent(Component);
+        for (const FVector& Location : Bushes) Component->AddInstance(FTransform(FRotator(0, 30, 0), Location, FVector(1.25)), true);
         Component->RegisterComponent();
-        URZ_GridQueryManager* Manager =
-            URZ_GridQuerySubsystem::Get(World)->AddNewManager(Component, URZ_GridQueryManager::StaticClass(), TAG_FoliageSaveTest_Instanced);
-        for (const FVector& Location : Bushes)
-        {
-            const int32 Index = Component->AddInstance(FTransform(FRotator(0, 30, 0), Location, FVector(1.25)), true);
-            Manager->AddInstance(FBox(Location - FVector(20), Location + FVector(20)), Index);
-        }
-        Replacement()->RegisterComponentForReplacement(Component);
-        Replacement()->ApplyPendingRemovals(Component);
+        EXPECT_TRUE(Component->IsRegisteredForReplacement());
         return Component;
     }
 

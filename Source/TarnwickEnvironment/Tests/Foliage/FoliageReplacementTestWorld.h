@@ -83,6 +83,7 @@ protected:
     UStaticMesh* NewMesh(const TCHAR* Name)
     {
         UStaticMesh* Mesh = NewObject<UStaticMesh>(GetTransientPackage(), FName(Name));
+        Mesh->BoundingBox = FBox(FVector(-10.0), FVector(10.0));
         Mesh->AddToRoot();
         Meshes.Add(Mesh);
         return Mesh;
@@ -94,32 +95,25 @@ protected:
     }
     URZ_FoliageReplacementWorldSubsystem* Replacement() const { return Replacement(World); }
 
-    // A component at Origin with instances at the given world locations, each entered into the
-    // instanced-foliage grid as a 20-unit cube, registered for replacement when asked.
+    // A component at Origin that comes with instances at the given world locations; it begins play
+    // at once, entering them into the instanced-foliage grid (20-unit cubes, the meshes' box) and
+    // registering for replacement.
     static URZ_InteractableFoliageStaticMeshComponent* Foliage(UWorld* InWorld, UStaticMesh* Mesh, const FVector& Origin,
-                                                              const TArray<FVector>& Locations, bool bRegister = true)
+                                                              const TArray<FVector>& Locations)
     {
         AActor* Owner = InWorld->SpawnActor<AActor>(AActor::StaticClass(), Origin, FRotator::ZeroRotator);
         auto* Component = NewObject<URZ_InteractableFoliageStaticMeshComponent>(Owner);
         Component->SetStaticMesh(Mesh);
         Owner->SetRootComponent(Component);
-        Component->RegisterComponent();
         Owner->SetActorLocation(Origin);
         for (const FVector& Location : Locations) Component->AddInstance(FTransform(Location), true);
-        if (URZ_GridQuerySubsystem* Grids = URZ_GridQuerySubsystem::Get(InWorld))
-        {
-            URZ_GridQueryManager* Manager = Grids->AddNewManager(Component, URZ_GridQueryManager::StaticClass(), TAG_FoliageTest_Instanced);
-            for (int32 Index = 0; Index < Locations.Num(); ++Index)
-            {
-                Manager->AddInstance(FBox(Locations[Index] - FVector(10.0), Locations[Index] + FVector(10.0)), Index);
-            }
-        }
-        if (bRegister && Replacement(InWorld)) Replacement(InWorld)->RegisterComponentForReplacement(Component);
+        Component->RegisterComponent();
+        EXPECT_TRUE(Component->HasBegunPlay());
         return Component;
     }
-    URZ_InteractableFoliageStaticMeshComponent* Foliage(const FVector& Origin, const TArray<FVector>& Locations, bool bRegister = true)
+    URZ_InteractableFoliageStaticMeshComponent* Foliage(const FVector& Origin, const TArray<FVector>& Locations)
     {
-        return Foliage(World, Grass, Origin, Locations, bRegister);
+        return Foliage(World, Grass, Origin, Locations);
     }
 
     // The index of the instance standing at Location.

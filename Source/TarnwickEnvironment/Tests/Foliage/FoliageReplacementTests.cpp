@@ -229,7 +229,7 @@ TEST_F(FFoliageReplacement, ADueRestoreWithoutAComponentWaitsForOne)
     Advance(1.5f);
     EXPECT_TRUE(Replacement()->IsInstanceRemoved(Location, Grass));
     // Foliage that streams in again with the instance filters it first, then gets it back.
-    URZ_InteractableFoliageStaticMeshComponent* Again = Foliage(FVector::ZeroVector, {Location, FVector(1, 1, 1)}, false);
+    URZ_InteractableFoliageStaticMeshComponent* Again = Foliage(FVector::ZeroVector, {Location, FVector(1, 1, 1)});
     Replacement()->RegisterComponentForReplacement(Again);
     Replacement()->ApplyPendingRemovals(Again);
     EXPECT_EQ(Again->GetInstanceCount(), 2);

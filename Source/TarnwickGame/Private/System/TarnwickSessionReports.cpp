@@ -18,9 +18,13 @@
 #include "Misc/App.h"
 #include "Modules/ModuleManager.h"
 #include "Physics/CollisionShape.h"
+#include "Environment/RZ_InteractableFoliageStaticMeshComponent.h"
+#include "Foliage/RZ_FoliagePartitionActor.h"
+#include "Foliage/RZ_FoliageReplacementWorldSubsystem.h"
 #include "RZ_CampsiteSubsystem.h"
 #include "ActorPopulation/RZ_EncounterSpawner.h"
 #include "Character/RZ_CharacterFunctionLibrary.h"
+#include "UObject/UObjectIterator.h"
 #include "RZ_Location.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
@@ -252,6 +256,27 @@ FString PopulationLine(UWorld* World)
     const URZ_ProximitySpawningSubsystem* Spawning = UWorld::GetSubsystem<URZ_ProximitySpawningSubsystem>(World);
     return FString::Printf(TEXT("Population: %d records, %d actors around players%s%s"), Spawning ? Spawning->GetRecordCount() : 0,
                            Spawning ? Spawning->GetSpawnedActorCount() : 0, *EncountersPart(World), *CampsitesPart(World));
+}
+
+FString InteractableFoliageLine(UWorld* World)
+{
+    int32 Instances = 0;
+    int32 Components = 0;
+    for (const URZ_InteractableFoliageStaticMeshComponent* Foliage : TObjectRange<URZ_InteractableFoliageStaticMeshComponent>())
+    {
+        if (!IsValid(Foliage) || Foliage->IsTemplate() || Foliage->GetWorld() != World || !Foliage->HasBegunPlay()) continue;
+        Instances += Foliage->GetInstanceCount();
+        ++Components;
+    }
+    int32 Replaced = 0;
+    if (const URZ_FoliageReplacementWorldSubsystem* Replacement = UWorld::GetSubsystem<URZ_FoliageReplacementWorldSubsystem>(World))
+    {
+        for (const auto& [Cell, PartitionActor] : Replacement->GetFoliagePartitionActors())
+        {
+            if (IsValid(PartitionActor.Get())) Replaced += PartitionActor->ReplacedInstances.ReplacedInstanceList.Num();
+        }
+    }
+    return FString::Printf(TEXT("Interactable foliage: %d instances in %d components, %d replaced"), Instances, Components, Replaced);
 }
 
 void PrintPlayers(UWorld* World)

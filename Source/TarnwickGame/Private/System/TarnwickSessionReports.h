@@ -67,6 +67,9 @@ FString PlayersLine(UWorld* World);
 // many of them have their actor spawned, the encounters with their characters by kind, and the
 // active campsites by kind with their occupants.
 FString PopulationLine(UWorld* World);
+// "Interactable foliage: N instances in C components, R replaced": the interactable foliage
+// instances standing in the world, and the records of the foliage replacement.
+FString InteractableFoliageLine(UWorld* World);
 void PrintPlayers(UWorld* World);
 // Where this machine sees the other players' characters.
 void PrintOtherPlayers(UWorld* World);

@@ -3,6 +3,14 @@
 #include "Components/StaticMeshComponent.h"
 #include "Containers/ArrayView.h"
 
+// Custom data that comes with a batch of new instances: NumCustomDataFloats floats per instance,
+// instance after instance.
+struct FInstancedStaticMeshCustomDataBlock
+{
+    int32 NumCustomDataFloats = 0;
+    TArray<float> CustomData;
+};
+
 // Many placements of its static mesh, each a transform relative to the component.
 class UInstancedStaticMeshComponent : public UStaticMeshComponent
 {
@@ -12,9 +20,21 @@ public:
     UInstancedStaticMeshComponent() = default;
 
     // Answers the new instance's index. A world-space transform is made relative to the component.
-    int32 AddInstance(const FTransform& InstanceTransform, bool bWorldSpace = false);
-    bool RemoveInstance(int32 InstanceIndex);
-    void ClearInstances()
+    virtual int32 AddInstance(const FTransform& InstanceTransform, bool bWorldSpace = false);
+    // Adds the transforms in order; with bShouldReturnIndices the answer holds their new indices.
+    // Navigation is not kept here (bUpdateNavigation is recorded only).
+    virtual TArray<int32> AddInstances(const TArray<FTransform>& InstanceTransforms, bool bShouldReturnIndices, bool bWorldSpace = false,
+                                       bool bUpdateNavigation = true);
+    // As above, with each new instance's custom data taken from the block (NumCustomDataFloats
+    // floats per transform, in order): as many floats as the component carries, zeros for those
+    // the block lacks.
+    virtual TArray<int32> AddInstances(const TArray<FTransform>& InstanceTransforms, bool bShouldReturnIndices, FInstancedStaticMeshCustomDataBlock& CustomData,
+                                       bool bWorldSpace = false, bool bUpdateNavigation = true);
+    // False for an index that names no instance. The later instances move down by one, or, with
+    // bSupportRemoveAtSwap, the last instance moves into the freed index.
+    virtual bool RemoveInstance(int32 InstanceIndex);
+    bool bSupportRemoveAtSwap = false;
+    virtual void ClearInstances()
     {
         Instances.Reset();
         PerInstanceSMCustomData.Reset();

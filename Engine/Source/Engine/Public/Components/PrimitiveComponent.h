@@ -79,6 +79,11 @@ public:
     void SetOnlyOwnerSee(bool bNewOnlyOwnerSee) { bOnlyOwnerSee = bNewOnlyOwnerSee; }
     bool bOnlyOwnerSee = false;
 
+    // Whether navigation may ever take this primitive in, and whether it is relevant to navigation
+    // now (recorded only: no navigation data is built from primitives).
+    bool bCanEverAffectNavigation = true;
+    bool bNavigationRelevant = true;
+
     // Sweeps made to move this component test complex collision.
     bool bTraceComplexOnMove = false;
     bool bGenerateOverlapEvents = true;

@@ -71,16 +71,21 @@ private:
                                                Packed.CustomData.Num(), List.Instances.Num(), NumFloats, NumFloats * List.Instances.Num()));
         }
 
-        UInstancedStaticMeshComponent* Instances = NewObject<UInstancedStaticMeshComponent>(&Target);
+        UClass* ComponentClass = Settings.ComponentClass.Get();
+        if (!ComponentClass || !ComponentClass->IsChildOf(UInstancedStaticMeshComponent::StaticClass())) ComponentClass = UInstancedStaticMeshComponent::StaticClass();
+        UInstancedStaticMeshComponent* Instances = NewObject<UInstancedStaticMeshComponent>(&Target, ComponentClass);
+        Instances->ComponentTags.AddUnique(UPCGStaticMeshSpawnerSettings::GeneratedComponentTag);
         Instances->SetStaticMesh(Mesh);
         if (USceneComponent* Root = Target.GetRootComponent()) Instances->AttachToComponent(Root, FAttachmentTransformRules::KeepRelativeTransform);
         Instances->RegisterComponent();
-        if (bPacked) Instances->SetNumCustomDataFloats(NumFloats);
-        for (int32 Index = 0; Index < List.Instances.Num(); ++Index)
+        FInstancedStaticMeshCustomDataBlock CustomData;
+        if (bPacked)
         {
-            const int32 Added = Instances->AddInstance(List.Instances[Index], true);
-            if (bPacked) Instances->SetCustomData(Added, TArrayView<const float>(Packed.CustomData.GetData() + static_cast<SIZE_T>(Index) * NumFloats, NumFloats));
+            Instances->SetNumCustomDataFloats(NumFloats);
+            CustomData.NumCustomDataFloats = NumFloats;
+            CustomData.CustomData = Packed.CustomData;
         }
+        Instances->AddInstances(List.Instances, false, CustomData, true, false);
         UPCGManagedISMComponent* Managed = NewObject<UPCGManagedISMComponent>(&Component);
         Managed->GeneratedComponent = Instances;
         Component.AddToManagedResources(Managed);
@@ -126,6 +131,8 @@ void UPCGMeshSelectorByAttribute::SelectByAttribute(FPCGContext& Context, const 
     }
 }
 
+const FName UPCGStaticMeshSpawnerSettings::GeneratedComponentTag(TEXT("PCG Generated Component"));
+
 FPCGElementPtr UPCGStaticMeshSpawnerSettings::CreateElement() const { return MakeShared<FPCGStaticMeshSpawnerElement>(); }
 
 IMPLEMENT_CLASS(UPCGInstanceDataPackerBase);
@@ -134,4 +141,5 @@ IMPLEMENT_CLASS(UPCGMeshSelectorByAttribute).Property("AttributeName", &ThisClas
 IMPLEMENT_CLASS(UPCGStaticMeshSpawnerSettings)
     .Property("MeshSelectorParameters", &ThisClass::MeshSelectorParameters, CPF_Edit)
     .Property("InstanceDataPackerParameters", &ThisClass::InstanceDataPackerParameters, CPF_Edit)
-    .Property("MeshAttribute", &ThisClass::MeshAttribute, CPF_Edit);
+    .Property("MeshAttribute", &ThisClass::MeshAttribute, CPF_Edit)
+    .Property("ComponentClass", &ThisClass::ComponentClass, CPF_Edit);

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "PCGContext.h"
 #include "PCGSettings.h"
+#include "Templates/SubclassOf.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/SoftObjectPtr.h"
 
@@ -82,6 +83,13 @@ public:
     TObjectPtr<UPCGInstanceDataPackerBase> InstanceDataPackerParameters;
     // Without MeshSelectorParameters, meshes are selected by this attribute.
     FName MeshAttribute;
+    // The class of the instanced mesh components made (an instanced static mesh component or one
+    // derived from it; null makes plain ones). Each is tagged GeneratedComponentTag before it is
+    // registered and gets its instances, with their custom data, in one batch.
+    TSubclassOf<UInstancedStaticMeshComponent> ComponentClass;
+
+    // The tag every component that procedural generation makes carries.
+    static const FName GeneratedComponentTag;
 
     FPCGElementPtr CreateElement() const override;
 };
