@@ -57,12 +57,13 @@ placement() {
 
 # Whether the file $1 is the default run's summary, line by line, of a world $2 (created or continued).
 summary_shape() {
-    [ "$(wc -l <"$1")" -eq 5 ] || return 1
+    [ "$(wc -l <"$1")" -eq 6 ] || return 1
     sed -n '1p' "$1" | grep -q "^World '.*' $2 with seed [0-9]* in [0-9]* frames " &&
         sed -n '2p' "$1" | grep -q '^World metadata: .*/World_Metadata.json$' &&
         sed -n '3p' "$1" | grep -q '^Saves: AutoSave_[0-9]' &&
         sed -n '4p' "$1" | grep -q '^Players: 1, pawns on ground: 1$' &&
-        sed -n '5p' "$1" | grep -q '^Path to '
+        sed -n '5p' "$1" | grep -q '^Path to ' &&
+        sed -n '6p' "$1" | grep -q '^Environment: preset [A-Za-z_]*, sun elevation -\?[0-9]*\.[0-9]$'
 }
 
 # A default run with the generation profiler and its fingerprints on; extra options follow.
@@ -208,7 +209,7 @@ defaults)
     ;;
 output)
     expect_status 0 "$SAVED/out" -seed 1234 -world Tidy -saved "$SAVED/a"
-    tail -n 5 "$SAVED/out" >"$SAVED/last"
+    tail -n 6 "$SAVED/out" >"$SAVED/last"
     summary_shape "$SAVED/last" created || { cat "$SAVED/out"; fail "the run did not end with its summary"; }
     grep -q "^World 'Tidy' created with seed 1234 " "$SAVED/last" || fail "the summary does not name the world and its seed"
     grep -q "^Saves: AutoSave_0, AutoSave_1$" "$SAVED/last" || fail "the summary does not list the saves"

@@ -7,6 +7,7 @@ IMPLEMENT_CLASS(UCommonButtonStyle)
     .Property("NormalHoveredTextStyle", &ThisClass::NormalHoveredTextStyle, CPF_Edit)
     .Property("SelectedTextStyle", &ThisClass::SelectedTextStyle, CPF_Edit)
     .Property("SelectedHoveredTextStyle", &ThisClass::SelectedHoveredTextStyle, CPF_Edit);
+IMPLEMENT_ENUM(ECommonInputType);
 IMPLEMENT_CLASS(UCommonButtonBase);
 
 UCommonTextStyle* UCommonButtonStyle::GetNormalTextStyle() const { return NormalTextStyle.GetDefaultObject(); }
@@ -41,4 +42,24 @@ TSubclassOf<UCommonTextStyle> UCommonButtonBase::GetCurrentTextStyleClass() cons
     if (!ButtonStyle) return nullptr;
     if (bSelected) return bHovered ? ButtonStyle->SelectedHoveredTextStyle : ButtonStyle->SelectedTextStyle;
     return bHovered ? ButtonStyle->NormalHoveredTextStyle : ButtonStyle->NormalTextStyle;
+}
+
+void UCommonButtonBase::SetTriggeringInputAction(const FDataTableRowHandle& InInputAction)
+{
+    if (TriggeringInputAction == InInputAction) return;
+    TriggeringInputAction = InInputAction;
+    UpdateInputActionWidget();
+}
+
+FText UCommonButtonBase::GetInputActionDisplayText() const
+{
+    const FCommonInputActionDataBase* Row = TriggeringInputAction.GetRow<FCommonInputActionDataBase>();
+    return Row ? Row->DisplayName : FText::GetEmpty();
+}
+
+void UCommonButtonBase::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    UCommonButtonBase* This = static_cast<UCommonButtonBase*>(InThis);
+    Collector.AddReferencedObject(This->TriggeringInputAction.DataTable, This);
+    Super::AddReferencedObjects(InThis, Collector);
 }

@@ -2,6 +2,7 @@
 
 #include "Components/Widget.h"
 #include "CoreMinimal.h"
+#include "Input/Events.h"
 
 // A border around content; the game reads its clicks.
 class UCommonBorder : public UWidget
@@ -10,4 +11,12 @@ class UCommonBorder : public UWidget
 
 public:
     UCommonBorder() = default;
+
+    // A pointer button went down on the border: the bound handler answers, else it is unhandled.
+    FEventReply HandleMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+    {
+        return OnMouseButtonDownEvent.IsBound() ? OnMouseButtonDownEvent.Execute(MyGeometry, MouseEvent) : FEventReply::Unhandled();
+    }
+
+    FOnPointerEvent OnMouseButtonDownEvent;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommonInputSettings.h"
 #include "CommonTextBlock.h"
 #include "CommonUserWidget.h"
 #include "CoreMinimal.h"
@@ -25,6 +26,15 @@ public:
     UCommonTextStyle* GetSelectedTextStyle() const;
     UCommonTextStyle* GetSelectedHoveredTextStyle() const;
 };
+
+// The kind of input the player last used.
+enum class ECommonInputType : uint8
+{
+    MouseAndKeyboard,
+    Gamepad,
+    Touch,
+};
+DECLARE_ENUM(ECommonInputType)
 
 // A button that may be selected and hovered; its style class says how each state looks.
 class UCommonButtonBase : public UCommonUserWidget
@@ -55,14 +65,29 @@ public:
     // style.
     TSubclassOf<UCommonTextStyle> GetCurrentTextStyleClass() const;
 
+    // The input action whose key presses the button; the button's action widget shows it.
+    void SetTriggeringInputAction(const FDataTableRowHandle& InInputAction);
+    const FDataTableRowHandle& GetTriggeringInputAction() const { return TriggeringInputAction; }
+    // The display name of the triggering action's row; empty without an action or row.
+    FText GetInputActionDisplayText() const;
+
+    // The player switched to another kind of input.
+    void HandleInputMethodChanged(ECommonInputType CurrentInputType) { NativeOnCurrentInputMethodChanged(CurrentInputType); }
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
 protected:
     virtual void NativeOnSelected(bool bBroadcast) {}
     virtual void NativeOnDeselected(bool bBroadcast) {}
     virtual void NativeOnHovered() {}
     virtual void NativeOnUnhovered() {}
+    // The action widget took a new input action.
+    virtual void UpdateInputActionWidget() {}
+    virtual void NativeOnCurrentInputMethodChanged(ECommonInputType CurrentInputType) {}
 
     TSubclassOf<UCommonButtonStyle> Style;
     FCommonButtonClicked OnClickedEvent;
+    FDataTableRowHandle TriggeringInputAction;
     bool bSelected = false;
     bool bHovered = false;
 };

@@ -40,9 +40,17 @@ Scalability::FQualityLevels Scalability::BenchmarkQualityLevels(uint32 WorkScale
     return Result;
 }
 
+Scalability::FOnScalabilitySettingsChanged& Scalability::OnScalabilitySettingsChanged()
+{
+    static FOnScalabilitySettingsChanged Changed;
+    return Changed;
+}
+
 void Scalability::SetQualityLevels(const FQualityLevels& QualityLevels, bool bForce)
 {
+    const bool bChanged = !(CurrentLevels() == QualityLevels);
     CurrentLevels() = QualityLevels;
+    if (bChanged || bForce) OnScalabilitySettingsChanged().Broadcast(QualityLevels);
 }
 
 Scalability::FQualityLevels Scalability::GetQualityLevels()

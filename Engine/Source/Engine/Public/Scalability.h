@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
 
 // The engine's scalability groups (0 Low, 1 Medium, 2 High, 3 Epic) and its hardware benchmark.
 namespace Scalability
@@ -30,6 +31,10 @@ struct FQualityLevels
 // machine rates as the reference machine (index 100) scaled by the multipliers, and the levels
 // follow from the index (below 20 Low, below 50 Medium, below 70 High, else Epic).
 FQualityLevels BenchmarkQualityLevels(uint32 WorkScale = 10, float CPUMultiplier = 1.0f, float GPUMultiplier = 1.0f);
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnScalabilitySettingsChanged, const FQualityLevels&);
+// Told the new levels whenever SetQualityLevels applies a change (or is forced).
+FOnScalabilitySettingsChanged& OnScalabilitySettingsChanged();
 
 // The levels in force; SetQualityLevels applies new ones (bForce applies even unchanged groups).
 void SetQualityLevels(const FQualityLevels& QualityLevels, bool bForce = false);

@@ -46,6 +46,33 @@ TEST(MaterialParameterCollection, ValuesPerWorldForDeclaredNamesOnly)
     CollectGarbage();
 }
 
+// Scalars keep the same rule: a declared name has its default until a world sets it, other names nothing.
+TEST(MaterialParameterCollection, ScalarsPerWorldForDeclaredNamesOnly)
+{
+    UMaterialParameterCollection* Collection = NewObject<UMaterialParameterCollection>();
+    Collection->AddToRoot();
+    Collection->ScalarParameters.Add({FName(TEXT("Height")), 7.0f});
+    UWorld* First = MakeWorld(TEXT("ScalarFirst"));
+    UWorld* Second = MakeWorld(TEXT("ScalarSecond"));
+
+    EXPECT_TRUE(Collection->SetWorldScalarValue(First, FName(TEXT("Height")), 3.0f));
+    EXPECT_FALSE(Collection->SetWorldScalarValue(First, FName(TEXT("Unknown")), 1.0f));
+    EXPECT_FALSE(Collection->SetWorldScalarValue(nullptr, FName(TEXT("Height")), 1.0f));
+    float Value = -1.0f;
+    ASSERT_TRUE(Collection->GetWorldScalarValue(First, FName(TEXT("Height")), Value));
+    EXPECT_FLOAT_EQ(Value, 3.0f);
+    ASSERT_TRUE(Collection->GetWorldScalarValue(Second, FName(TEXT("Height")), Value));
+    EXPECT_FLOAT_EQ(Value, 7.0f);
+    Value = -1.0f;
+    EXPECT_FALSE(Collection->GetWorldScalarValue(First, FName(TEXT("Unknown")), Value));
+    EXPECT_FLOAT_EQ(Value, -1.0f);
+
+    First->DestroyWorld(false);
+    Second->DestroyWorld(false);
+    Collection->RemoveFromRoot();
+    CollectGarbage();
+}
+
 // Every resource update makes a new texture on the rendering thread, cleared to the clear colour's red;
 // an empty size makes none.
 TEST(TextureRenderTargetVolume, ResourceUpdatesMakeNewClearedTextures)

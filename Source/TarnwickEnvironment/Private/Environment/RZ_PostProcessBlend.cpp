@@ -89,9 +89,11 @@ void BlendPostProcessSettings(FPostProcessSettings& Result, const FPostProcessSe
     Blend.Interpolated(&S::bOverride_HistogramLogMax, &S::HistogramLogMax);
     Blend.ToReference(&S::bOverride_AutoExposureBiasCurve, &S::AutoExposureBiasCurve);
     Blend.Interpolated(&S::bOverride_SceneColorTint, &S::SceneColorTint);
+    Blend.Interpolated(&S::bOverride_WhiteTemp, &S::WhiteTemp);
     Blend.Interpolated(&S::bOverride_ColorSaturation, &S::ColorSaturation);
     Blend.ToReference(&S::bOverride_BloomDirtMask, &S::BloomDirtMask);
     Blend.FromTo(&S::bOverride_DepthOfFieldBladeCount, &S::DepthOfFieldBladeCount);
+    Blend.Interpolated(&S::bOverride_DepthOfFieldSensorWidth, &S::DepthOfFieldSensorWidth);
     Blend.Interpolated(&S::bOverride_AmbientCubemapIntensity, &S::AmbientCubemapIntensity);
     BlendSpecialSettings(Result, To, Alpha);
     // Left alone: the calibration constant, the grading intensity, the screen percentage and the

@@ -12,35 +12,20 @@ IMPLEMENT_CLASS(UTarnwickGameUIManagerSubsystem);
 void UTarnwickGameUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
-    bInitialized = true;
+    TickHandle = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateUObject(this, &ThisClass::MatchRootLayoutsToHUD));
 }
 
 void UTarnwickGameUIManagerSubsystem::Deinitialize()
 {
-    bInitialized = false;
     Super::Deinitialize();
+    FTSTicker::GetCoreTicker().RemoveTicker(TickHandle);
+    TickHandle.Reset();
 }
 
-TStatId UTarnwickGameUIManagerSubsystem::GetStatId() const
-{
-    RETURN_QUICK_DECLARE_CYCLE_STAT(UTarnwickGameUIManagerSubsystem, STATGROUP_Tickables);
-}
-
-UWorld* UTarnwickGameUIManagerSubsystem::GetTickableGameObjectWorld() const
-{
-    const UGameInstance* GameInstance = bInitialized ? GetGameInstance() : nullptr;
-    return GameInstance ? GameInstance->GetWorld() : nullptr;
-}
-
-void UTarnwickGameUIManagerSubsystem::Tick(float DeltaTime)
-{
-    SyncRootLayoutVisibility();
-}
-
-void UTarnwickGameUIManagerSubsystem::SyncRootLayoutVisibility()
+bool UTarnwickGameUIManagerSubsystem::MatchRootLayoutsToHUD(float DeltaTime)
 {
     const UGameInstance* GameInstance = GetGameInstance();
-    if (!GameInstance) return;
+    if (!GameInstance) return true;
     const UWorld* World = GameInstance->GetWorld();
     for (const ULocalPlayer* LocalPlayer : GameInstance->GetLocalPlayers())
     {
@@ -52,4 +37,5 @@ void UTarnwickGameUIManagerSubsystem::SyncRootLayoutVisibility()
         const bool bWantShown = !HUD || HUD->bShowHUD;
         if (Layout->IsShown() != bWantShown) Layout->SetShown(bWantShown);
     }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
+#include "Environment/RZ_EnvironmentReport.h"
 #include "Game/TarnwickGameMode.h"
 #include "Game/TarnwickGameState.h"
 #include "GameFlow/RZ_GameFlowTasks.h"
@@ -751,6 +752,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     OutSummary.Add(FString::Printf(TEXT("Saves: %s"), Saves.IsEmpty() ? "none" : *Saves));
     OutSummary.Add(PlayersLine(Loop.GetWorld()));
     OutSummary.Add(Path.Line);
+    OutSummary.Add(DescribeEnvironmentState(Loop.GetWorld()));
     std::fflush(stdout);
     return ExitCode;
 }

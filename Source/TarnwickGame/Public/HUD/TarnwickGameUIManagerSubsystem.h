@@ -3,11 +3,12 @@
 #include "CoreMinimal.h"
 #include "GameUIManagerSubsystem.h"
 #include "PrimaryGameLayout.h"
-#include "Tickable.h"
+#include "Containers/Ticker.h"
 
-// The game's UI manager: holds each local player's root layout and, every frame, shows it while the
-// player has no controller, no HUD or a HUD with bShowHUD set, and collapses it otherwise.
-class UTarnwickGameUIManagerSubsystem : public UGameUIManagerSubsystem, public FTickableGameObject
+// The game's UI manager: holds each local player's root layout and, every frame of the core ticker
+// from its initialisation to its deinitialisation, shows it while the player has no controller, no
+// HUD or a HUD with bShowHUD set, and collapses it otherwise.
+class UTarnwickGameUIManagerSubsystem : public UGameUIManagerSubsystem
 {
     DECLARE_CLASS(UTarnwickGameUIManagerSubsystem, UGameUIManagerSubsystem)
 
@@ -17,16 +18,9 @@ public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
     void Deinitialize() override;
 
-    void Tick(float DeltaTime) override;
-    TStatId GetStatId() const override;
-    ETickableTickType GetTickableTickType() const override { return ETickableTickType::Conditional; }
-    bool IsTickable() const override { return bInitialized; }
-    bool IsAllowedToTick() const override { return !HasAnyFlags(RF_ClassDefaultObject); }
-    UWorld* GetTickableGameObjectWorld() const override;
+    // Applies the wanted visibility to every local player's root layout now; answers true (the
+    // ticker keeps calling).
+    bool MatchRootLayoutsToHUD(float DeltaTime);
 
-    // Applies the wanted visibility to every local player's root layout now.
-    void SyncRootLayoutVisibility();
-
-private:
-    bool bInitialized = false;
+    FTSTicker::FDelegateHandle TickHandle;
 };

@@ -163,3 +163,37 @@ TEST(TwGameUIManager, TheRootLayoutFollowsTheHUDsShowFlagFromTheNextFrame)
     EXPECT_TRUE(Layout->IsShown());
     Loop.Exit();
 }
+
+// Each local player's layout follows its own HUD; a player without a controller keeps his layout
+// visible.
+TEST(TwGameUIManager, EachPlayersLayoutFollowsOnlyThatPlayersHUD)
+{
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams InitParams;
+    InitParams.GameModeClass = ATarnwickGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(InitParams));
+    FString Error;
+    ULocalPlayer* First = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(First, nullptr) << *Error;
+    ULocalPlayer* Second = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 1, Error, false);
+    ASSERT_NE(Second, nullptr) << *Error;
+    ASSERT_EQ(Second->PlayerController, nullptr);
+    UTarnwickGameUIManagerSubsystem* UIManager = Loop.GetGameInstance()->GetSubsystem<UTarnwickGameUIManagerSubsystem>();
+    ASSERT_NE(UIManager, nullptr);
+    EXPECT_TRUE(UIManager->TickHandle.IsValid());
+    UPrimaryGameLayout* FirstLayout = NewObject<UPrimaryGameLayout>(UIManager);
+    UPrimaryGameLayout* SecondLayout = NewObject<UPrimaryGameLayout>(UIManager);
+    UIManager->SetRootLayout(First, FirstLayout);
+    UIManager->SetRootLayout(Second, SecondLayout);
+    APlayerController* Controller = First->PlayerController;
+    ASSERT_NE(Controller, nullptr);
+    if (!Controller->GetHUD()) Controller->SpawnDefaultHUD();
+    ASSERT_NE(Controller->GetHUD(), nullptr);
+
+    Controller->GetHUD()->bShowHUD = false;
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_FALSE(FirstLayout->IsShown());
+    EXPECT_TRUE(SecondLayout->IsShown()) << "a player without a controller keeps his layout";
+
+    Loop.Exit();
+}

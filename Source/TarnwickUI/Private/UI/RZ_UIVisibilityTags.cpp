@@ -1,76 +1,51 @@
 #include "UI/RZ_UIVisibilityTags.h"
 
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "GameplayTag.h"
 #include "HAL/IConsoleManager.h"
 #include "TarnwickGameLog.h"
-
-bool FRZ_UIVisibilityTags::AddTag(const FGameplayTag& Tag)
-{
-    if (!Tag.IsValid() || VisibleTags.HasTagExact(Tag))
-    {
-        return false;
-    }
-    VisibleTags.AddTag(Tag);
-    OnVisibleTagsChanged.Broadcast(*this);
-    return true;
-}
-
-bool FRZ_UIVisibilityTags::RemoveTag(const FGameplayTag& Tag)
-{
-    if (!VisibleTags.RemoveTag(Tag))
-    {
-        return false;
-    }
-    OnVisibleTagsChanged.Broadcast(*this);
-    return true;
-}
-
-bool FRZ_UIVisibilityTags::HasTagExact(const FGameplayTag& Tag) const
-{
-    return VisibleTags.HasTagExact(Tag);
-}
-
-FRZ_UIVisibilityTagsResolver& FRZ_UIVisibilityCommands::OnResolveVisibilityTags()
-{
-    static FRZ_UIVisibilityTagsResolver Resolver;
-    return Resolver;
-}
+#include "UI/RZ_UIVisibilityComponent.h"
 
 namespace
 {
-FRZ_UIVisibilityTags* ResolveTags(UWorld* World)
+// The component of the first player controller's player state; null (nothing to do) without a
+// world, a controller, a player state or a component on it.
+URZ_UIVisibilityComponent* FindFirstPlayersComponent(UWorld* World)
 {
-    FRZ_UIVisibilityTagsResolver& Resolver = FRZ_UIVisibilityCommands::OnResolveVisibilityTags();
-    FRZ_UIVisibilityTags* Tags = Resolver.IsBound() ? Resolver.Execute(World) : nullptr;
-    if (Tags == nullptr)
-    {
-        UE_LOG(LogTarnwick, Warning, TEXT("RZ.UI.VisibilitySubsystem: no player UI visibility is available in this world"));
-    }
-    return Tags;
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    APlayerState* PlayerState = Controller ? Controller->PlayerState.Get() : nullptr;
+    return IsValid(PlayerState) ? PlayerState->FindComponentByClass<URZ_UIVisibilityComponent>() : nullptr;
+}
+
+// The tag named by the first argument; the empty tag (logged) when no such tag exists.
+FGameplayTag FindTag(const FString& Name)
+{
+    const FGameplayTag Tag = FGameplayTag::RequestGameplayTag(FName(*Name), false);
+    if (!Tag.IsValid()) UE_LOG(LogTarnwick, Error, TEXT("RZ.UI.VisibilitySubsystem: there is no gameplay tag named '%s'"), *Name);
+    return Tag;
+}
+
+template <typename FuncT>
+void RunOnFirstPlayer(const TArray<FString>& Args, UWorld* World, FuncT&& Change)
+{
+    if (!World || Args.IsEmpty() || Args[0].IsEmpty()) return;
+    URZ_UIVisibilityComponent* Component = FindFirstPlayersComponent(World);
+    if (!Component) return;
+    const FGameplayTag Tag = FindTag(Args[0]);
+    if (Tag.IsValid()) Change(*Component, Tag);
 }
 }
 
 void FRZ_UIVisibilityCommands::AddVisibilityTag(const TArray<FString>& Args, UWorld* World)
 {
-    if (Args.IsEmpty())
-    {
-        return;
-    }
-    if (FRZ_UIVisibilityTags* Tags = ResolveTags(World))
-    {
-        Tags->AddTag(FGameplayTag::RequestGameplayTag(FName(*Args[0])));
-    }
+    RunOnFirstPlayer(Args, World, [](URZ_UIVisibilityComponent& Component, FGameplayTag Tag) { Component.AddVisibleUIGameplayTag(Tag); });
 }
 
 void FRZ_UIVisibilityCommands::RemoveVisibilityTag(const TArray<FString>& Args, UWorld* World)
 {
-    if (Args.IsEmpty())
-    {
-        return;
-    }
-    if (FRZ_UIVisibilityTags* Tags = ResolveTags(World))
-    {
-        Tags->RemoveTag(FGameplayTag::RequestGameplayTag(FName(*Args[0])));
-    }
+    RunOnFirstPlayer(Args, World, [](URZ_UIVisibilityComponent& Component, FGameplayTag Tag) { Component.RemoveVisibleUIGameplayTag(Tag); });
 }
 
 namespace

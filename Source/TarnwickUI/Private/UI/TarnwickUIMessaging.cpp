@@ -1,13 +1,16 @@
 #include "UI/TarnwickUIMessaging.h"
 
 #include "Engine/LocalPlayer.h"
+#include "GameplayTagContainer.h"
+#include "PrimaryGameLayout.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UTarnwickUIMessaging)
     .Property("ConfirmationDialogClass", &ThisClass::ConfirmationDialogClass, CPF_Config | CPF_Edit)
     .Property("ErrorDialogClass", &ThisClass::ErrorDialogClass, CPF_Config | CPF_Edit)
     .Property("ConfirmationDialogClassPtr", &ThisClass::ConfirmationDialogClassPtr, CPF_Transient)
-    .Property("ErrorDialogClassPtr", &ThisClass::ErrorDialogClassPtr, CPF_Transient);
+    .Property("ErrorDialogClassPtr", &ThisClass::ErrorDialogClassPtr, CPF_Transient)
+    .Property("ActiveDialog", &ThisClass::ActiveDialog, CPF_Transient);
 
 UTarnwickUIMessaging* UTarnwickUIMessaging::Get(const ULocalPlayer* LocalPlayer)
 {
@@ -21,4 +24,41 @@ void UTarnwickUIMessaging::Initialize(FSubsystemCollectionBase& Collection)
     // reference and for any class that is no game dialog.
     ConfirmationDialogClassPtr = ConfirmationDialogClass.LoadSynchronous();
     ErrorDialogClassPtr = ErrorDialogClass.LoadSynchronous();
+}
+
+void UTarnwickUIMessaging::ShowConfirmation(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback)
+{
+    ShowDialog(ConfirmationDialogClassPtr.Get(), DialogDescriptor, MoveTemp(ResultCallback));
+}
+
+void UTarnwickUIMessaging::ShowError(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback)
+{
+    ShowDialog(ErrorDialogClassPtr.Get(), DialogDescriptor, MoveTemp(ResultCallback));
+}
+
+void UTarnwickUIMessaging::ShowDialog(UClass* DialogClass, UCommonGameDialogDescriptor* DialogDescriptor,
+                                      FCommonMessagingResultDelegate ResultCallback)
+{
+    UPrimaryGameLayout* Layout = UPrimaryGameLayout::GetPrimaryGameLayout(GetLocalPlayer());
+    const FGameplayTag ModalLayer = FGameplayTag::RequestGameplayTag(FName(TEXT("UI.Layer.Modal")), false);
+    // Once a dialog is set up it holds the callback and answers it.
+    bool bSetUp = false;
+    if (Layout && DialogClass && DialogClass->IsChildOf(UCommonGameDialog::StaticClass()))
+    {
+        Layout->PushWidgetToLayerStack(ModalLayer, DialogClass, [&](UCommonActivatableWidget& Widget) {
+            UCommonGameDialog& Dialog = static_cast<UCommonGameDialog&>(Widget);
+            ActiveDialog = &Dialog;
+            Dialog.SetupDialog(DialogDescriptor, ResultCallback);
+            bSetUp = true;
+        });
+    }
+    // A caller waiting for an answer is told that no dialog will give one.
+    if (!bSetUp) ResultCallback.ExecuteIfBound(ECommonMessagingResult::Killed);
+}
+
+void UTarnwickUIMessaging::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    UTarnwickUIMessaging* This = static_cast<UTarnwickUIMessaging*>(InThis);
+    Collector.AddReferencedObject(This->ActiveDialog, This);
+    Super::AddReferencedObjects(InThis, Collector);
 }

@@ -7,7 +7,7 @@
 #include "UObject/SoftObjectPtr.h"
 
 // A local player's dialogs: the configured confirmation and error dialog classes, resolved when the
-// subsystem starts.
+// subsystem starts, pushed onto the "UI.Layer.Modal" layer of the player's root layout.
 class UTarnwickUIMessaging : public ULocalPlayerSubsystem
 {
     DECLARE_CLASS(UTarnwickUIMessaging, ULocalPlayerSubsystem)
@@ -22,8 +22,21 @@ public:
     // empty, does not load or names no game dialog class resolves to none.
     void Initialize(FSubsystemCollectionBase& Collection) override;
 
+    // Pushes a dialog of the confirmation (error) class onto the modal layer, set up with the
+    // descriptor and the callback, and keeps it as ActiveDialog. When no dialog can be shown (no
+    // root layout, no modal layer, no dialog class) the callback is told Killed at once.
+    virtual void ShowConfirmation(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback);
+    virtual void ShowError(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback);
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
     TSoftClassPtr<UCommonGameDialog> ConfirmationDialogClass;
     TSoftClassPtr<UCommonGameDialog> ErrorDialogClass;
     TSubclassOf<UCommonGameDialog> ConfirmationDialogClassPtr;
     TSubclassOf<UCommonGameDialog> ErrorDialogClassPtr;
+    // The dialog this subsystem pushed last; whoever closes it from outside clears it.
+    TObjectPtr<UCommonGameDialog> ActiveDialog;
+
+private:
+    void ShowDialog(UClass* DialogClass, UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback);
 };

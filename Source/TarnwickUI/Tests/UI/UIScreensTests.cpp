@@ -9,6 +9,7 @@
 #include "UI/RZ_GameSettingRegistry.h"
 #include "UI/RZ_GameSettingScreen.h"
 #include "UI/RZ_UIComponentBase.h"
+#include "UI/TarnwickButtonBase.h"
 #include "UI/TarnwickConfirmationScreen.h"
 #include "UI/TarnwickUIActionRouter.h"
 #include "UI/TarnwickUIMessaging.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 class UTwUIScreensTestDialog : public UCommonGameDialog
@@ -36,8 +38,12 @@ class UTwUIScreensTestComponent : public URZ_UIComponentBase
 
 public:
     UTwUIScreensTestComponent() = default;
+    void BP_OnInitialized_Implementation() override { Events.push_back("initialized"); }
     void BP_OnPreConstruct_Implementation(bool bIsDesignTime) override { Flags.push_back(bIsDesignTime); }
+    void BP_OnConstruct_Implementation() override { Events.push_back("construct"); }
+    void BP_OnDestruct_Implementation() override { Events.push_back("destruct"); }
     std::vector<bool> Flags;
+    std::vector<std::string> Events;
 };
 IMPLEMENT_CLASS(UTwUIScreensTestComponent);
 
@@ -103,12 +109,14 @@ struct FTwConfirmationScreen
     {
         Screen = NewObject<UTarnwickConfirmationScreen>(GetTransientPackage());
         Screen->ButtonsEntryBox = NewObject<UDynamicEntryBox>(Screen);
-        Screen->ButtonsEntryBox->EntryWidgetClass = UCommonButtonBase::StaticClass();
-        Button = Screen->ButtonsEntryBox->CreateEntry<UCommonButtonBase>();
-        Button->OnClicked().AddLambda([this] { ++Clicks; });
+        Screen->ButtonsEntryBox->EntryWidgetClass = UTarnwickButtonBase::StaticClass();
+        UCommonGameDialogDescriptor* Descriptor = NewObject<UCommonGameDialogDescriptor>(Screen);
+        Descriptor->ButtonActions.Add(FConfirmationDialogAction{ECommonMessagingResult::Confirmed, FText(), false});
         FCommonMessagingResultDelegate Callback;
         if (bWithCallback) Callback.BindLambda([this](ECommonMessagingResult Result) { Answers.Add(Result); });
-        Screen->SetupDialog(NewObject<UCommonGameDialogDescriptor>(Screen), Callback);
+        Screen->SetupDialog(Descriptor, Callback);
+        Button = Screen->ButtonsEntryBox->GetNumEntries() == 1 ? Cast<UCommonButtonBase>(Screen->ButtonsEntryBox->GetAllEntries()[0].Get()) : nullptr;
+        if (Button) Button->OnClicked().AddLambda([this] { ++Clicks; });
         Screen->ActivateWidget();
     }
 };
@@ -116,6 +124,7 @@ struct FTwConfirmationScreen
 TEST(TarnwickConfirmationScreen, ClosingLetsTheButtonsGoAndAnswersTheCaller)
 {
     FTwConfirmationScreen Dialog(true);
+    ASSERT_NE(Dialog.Button, nullptr);
     Dialog.Screen->CloseWithResult(ECommonMessagingResult::Declined, true);
 
     EXPECT_FALSE(Dialog.Screen->IsActivated());
@@ -129,13 +138,15 @@ TEST(TarnwickConfirmationScreen, ClosingLetsTheButtonsGoAndAnswersTheCaller)
 TEST(TarnwickConfirmationScreen, AnAnswerThatKeepsTheDialogUpOnlyRunsTheCallback)
 {
     FTwConfirmationScreen Dialog(true);
+    ASSERT_NE(Dialog.Button, nullptr);
     Dialog.Screen->CloseWithResult(ECommonMessagingResult::Confirmed, false);
 
     EXPECT_TRUE(Dialog.Screen->IsActivated());
     EXPECT_EQ(Dialog.Screen->ButtonsEntryBox->GetNumEntries(), 1);
-    Dialog.Button->HandleButtonClicked();
-    EXPECT_EQ(Dialog.Clicks, 1);
     EXPECT_EQ(Dialog.Answers, (TArray<ECommonMessagingResult>{ECommonMessagingResult::Confirmed}));
+    Dialog.Button->HandleButtonClicked();
+    EXPECT_EQ(Dialog.Clicks, 1) << "the button stays wired";
+    EXPECT_EQ(Dialog.Answers, (TArray<ECommonMessagingResult>{ECommonMessagingResult::Confirmed, ECommonMessagingResult::Confirmed}));
 }
 
 TEST(TarnwickConfirmationScreen, ClosesWithoutACallbackOrAButtonBox)
@@ -188,6 +199,34 @@ TEST(RZ_UIComponentBase, PreConstructRaisesTheScriptEventWithTheFlag)
     EXPECT_EQ(Visibility->Flags, (std::vector<bool>{true, false}));
     EXPECT_EQ(Base->GetOwner(), Owner);
     EXPECT_EQ(Visibility->Visibility, ESlateVisibility::SelfHitTestInvisible);
+}
+
+TEST(RZ_UIComponentBase, EachLifecycleHookRaisesItsScriptEvent)
+{
+    UWidget* Owner = NewObject<UWidget>(GetTransientPackage());
+    UTwUIScreensTestComponent* Component = NewObject<UTwUIScreensTestComponent>(Owner);
+    Component->Initialize();
+    Component->Construct();
+    Component->Destruct();
+    EXPECT_EQ(Component->Events, (std::vector<std::string>{"initialized", "construct", "destruct"}));
+    EXPECT_EQ(Component->GetOwningWidget(), Owner);
+}
+
+TEST(RZ_WidgetVisibilityComponent, ShownForTheThreeVisibleKindsOnly)
+{
+    URZ_WidgetVisibilityComponent* Component = NewObject<URZ_WidgetVisibilityComponent>(NewObject<UWidget>(GetTransientPackage()));
+    EXPECT_TRUE(Component->IsVisible()) << "self-hit-test-invisible by default";
+    const std::pair<ESlateVisibility, bool> Cases[] = {{ESlateVisibility::Visible, true},
+                                                       {ESlateVisibility::HitTestInvisible, true},
+                                                       {ESlateVisibility::SelfHitTestInvisible, true},
+                                                       {ESlateVisibility::Collapsed, false},
+                                                       {ESlateVisibility::Hidden, false}};
+    for (const auto& [Visibility, bShown] : Cases)
+    {
+        Component->SetVisibility(Visibility);
+        EXPECT_EQ(Component->GetVisibility(), Visibility);
+        EXPECT_EQ(Component->IsVisible(), bShown) << static_cast<int>(Visibility);
+    }
 }
 
 // ---- Action router: a pending restore ends with the router.

@@ -18,6 +18,12 @@ const FScriptReachEntry UIReach[] = {
     {Visibility, "Self.AddVisibleUIGameplayTag(FGameplayTag()); bool B = Self.HasVisibleUIGameplayTag(FGameplayTag()); Self.BroadcastVisibleUIGameplayTagEvent(FGameplayTag(), true);"},
     {"UTarnwickSettingsShared", "Self.SetQuestTrackerVisible(true); Self.SetShortcutsVisible(false); Self.SetStaminaMeterVisible(true);"},
     {"UTarnwickSettingsLocal", "bool B = Self.CanRunAutoBenchmark() || Self.ShouldRunAutoBenchmarkAtStartup();"},
+    {Visibility, "FGameplayTagContainer C; Self.AddVisibleUIGameplayTags(C); Self.RemoveVisibleUIGameplayTags(C); Self.RemoveVisibleUIGameplayTag(FGameplayTag());"},
+    {"URZ_CommonUserWidget", "Self.WidgetGameplayTag = FGameplayTag(); Self.WidgetLockedVisibility = ESlateVisibility::Collapsed; Self.AddUIVisibilityBindings(); ESlateVisibility V = Self.GetPreferedVisibility();"},
+    {"UTarnwickActivatableWidget", "Self.AdditionalUIWidgets = FGameplayTagContainer(); Self.WidgetUnlockedVisibility = ESlateVisibility::Visible;"},
+    {"UTarnwickButtonBase", "FText T; Self.SetButtonText(T); Self.Override_ButtonText = true;"},
+    {"UTarnwickConfirmationScreen", "Self.CloseWithResult(ECommonMessagingResult::Declined, true);"},
+    {"UObject", "TarnwickCommonUILibrary::SetHasSeenNDAPrompt(); bool B = TarnwickCommonUILibrary::GetHasSeenNDAPrompt(); TarnwickCommonUILibrary::ActivateAsyncAction(null);"},
 };
 
 const char* const WatcherScript = R"(

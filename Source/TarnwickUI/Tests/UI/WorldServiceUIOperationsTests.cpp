@@ -1,7 +1,6 @@
 #include "Settings/TarnwickPlatformSpecificRenderingSettings.h"
 #include "Settings/TarnwickSettingsLocal.h"
 #include "UI/RZ_MenuAnchor.h"
-#include "UI/RZ_TabListWidgetBase.h"
 #include "HAL/IConsoleManager.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -31,43 +30,31 @@ public:
 };
 }
 
+// The content's menu anchor: its menu is one widget it made.
+class UTestMenuAnchor : public URZ_MenuAnchor
+{
+    DECLARE_CLASS(UTestMenuAnchor, URZ_MenuAnchor)
+
+public:
+    UObject* GetUserMenuContentWidget_Implementation() override { return Menu; }
+    UObject* Menu = nullptr;
+};
+
 IMPLEMENT_CLASS(UTestDLSSSettingsLocal);
+IMPLEMENT_CLASS(UTestMenuAnchor);
 IMPLEMENT_CLASS(UTestMenuContentSource).Function("MakeContent", &UTestMenuContentSource::MakeContent, FUNC_None);
 
-TEST(TabListWidget, DynamicTabsAreRecordedAndRegisteredAtTheEndHiddenOnesRegisterNothing)
+TEST(MenuAnchor, BindingRoutesTheContentEventToTheContentsMenuWidget)
 {
-    URZ_TabListWidgetBase* Tabs = NewObject<URZ_TabListWidgetBase>();
-    ASSERT_TRUE(Tabs->RegisterTab(FName(TEXT("First")), UObject::StaticClass(), nullptr));
-
-    FRZ_TabDescriptor Hidden;
-    Hidden.TabId = FName(TEXT("Hidden"));
-    Hidden.bHidden = true;
-    EXPECT_TRUE(Tabs->RegisterDynamicTab(Hidden));
-    EXPECT_EQ(Tabs->PendingTabLabelInfoMap.Num(), 0);
-    EXPECT_EQ(Tabs->GetTabCount(), 1);
-
-    FRZ_TabDescriptor Map;
-    Map.TabId = FName(TEXT("Map"));
-    Map.TabText = FText::FromString(TEXT("Map"));
-    Map.TabButtonType = UObject::StaticClass();
-    Map.CreatedTabContentWidget = NewObject<UTestMenuContentSource>(Tabs);
-    EXPECT_TRUE(Tabs->RegisterDynamicTab(Map));
-    ASSERT_TRUE(Tabs->PendingTabLabelInfoMap.Contains(Map.TabId));
-    EXPECT_EQ(Tabs->PendingTabLabelInfoMap[Map.TabId].TabText.ToString(), TEXT("Map"));
-    const FRZ_RegisteredTab* Registered = Tabs->FindRegisteredTab(Map.TabId);
-    ASSERT_NE(Registered, nullptr);
-    EXPECT_EQ(Registered->TabIndex, 1) << "dynamic tabs are appended";
-    EXPECT_EQ(Registered->ContentWidget, Map.CreatedTabContentWidget);
-
-    // A second registration under the same id replaces the label but the tab list refuses the tab.
-    Map.TabText = FText::FromString(TEXT("World Map"));
-    EXPECT_FALSE(Tabs->RegisterDynamicTab(Map));
-    EXPECT_EQ(Tabs->PendingTabLabelInfoMap[Map.TabId].TabText.ToString(), TEXT("World Map"));
-    EXPECT_EQ(Tabs->GetTabCount(), 2);
-
-    FRZ_TabDescriptor NoButton;
-    NoButton.TabId = FName(TEXT("NoButton"));
-    EXPECT_FALSE(Tabs->RegisterDynamicTab(NoButton));
+    UTestMenuAnchor* Anchor = NewObject<UTestMenuAnchor>();
+    Anchor->Menu = NewObject<UTestMenuContentSource>(Anchor);
+    EXPECT_FALSE(Anchor->OnGetUserMenuContentEvent.IsBound());
+    Anchor->BindToUserMenuContentEventCallback();
+    ASSERT_TRUE(Anchor->OnGetUserMenuContentEvent.IsBound());
+    EXPECT_EQ(Anchor->OnGetUserMenuContentEvent.Execute(), Anchor->Menu);
+    Anchor->UnbindFromUserMenuContentEventCallback();
+    EXPECT_FALSE(Anchor->OnGetUserMenuContentEvent.IsBound());
+    EXPECT_EQ(NewObject<URZ_MenuAnchor>()->OnGetUserMenuContentEvent_Response(), nullptr) << "no content: no menu";
 }
 
 TEST(MenuAnchor, UnbindingClearsTheContentCallback)

@@ -11,7 +11,8 @@ IMPLEMENT_CLASS(AController)
         .Replicated(COND_None, &ThisClass::OnRep_Pawn)
     .Property("PlayerState", &ThisClass::PlayerState, CPF_Transient)
         .Replicated(COND_None, &ThisClass::OnRep_PlayerState)
-    .Property("StartSpot", &ThisClass::StartSpot, CPF_Transient);
+    .Property("StartSpot", &ThisClass::StartSpot, CPF_Transient)
+    .Property("OnPossessedPawnChanged", &ThisClass::OnPossessedPawnChanged, CPF_BlueprintAssignable);
 
 AController::AController()
 {
@@ -56,7 +57,9 @@ void AController::OnUnPossess()
 
 void AController::SetPawn(APawn* InPawn)
 {
+    APawn* OldPawn = Pawn;
     Pawn = InPawn;
+    if (OldPawn != InPawn) OnPossessedPawnChanged.Broadcast(OldPawn, InPawn);
 }
 
 void AController::InitPlayerState()

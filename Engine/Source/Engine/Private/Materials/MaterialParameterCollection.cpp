@@ -38,6 +38,34 @@ const FCollectionVectorParameter* UMaterialParameterCollection::GetVectorParamet
     return nullptr;
 }
 
+const FCollectionScalarParameter* UMaterialParameterCollection::GetScalarParameterByName(FName ParameterName) const
+{
+    for (const FCollectionScalarParameter& Parameter : ScalarParameters)
+    {
+        if (Parameter.ParameterName == ParameterName) return &Parameter;
+    }
+    return nullptr;
+}
+
+bool UMaterialParameterCollection::GetWorldScalarValue(const UWorld* World, FName ParameterName, float& OutValue) const
+{
+    const FCollectionScalarParameter* Parameter = GetScalarParameterByName(ParameterName);
+    if (!Parameter) return false;
+    OutValue = Parameter->DefaultValue;
+    if (const FWorldValues* Values = FindWorldValues(World))
+    {
+        if (const float* Value = Values->Scalars.Find(ParameterName)) OutValue = *Value;
+    }
+    return true;
+}
+
+bool UMaterialParameterCollection::SetWorldScalarValue(const UWorld* World, FName ParameterName, float Value)
+{
+    if (!World || !GetScalarParameterByName(ParameterName)) return false;
+    WorldValues.FindOrAdd(TWeakObjectPtr<UWorld>(const_cast<UWorld*>(World))).Scalars.Add(ParameterName, Value);
+    return true;
+}
+
 const UMaterialParameterCollection::FWorldValues* UMaterialParameterCollection::FindWorldValues(const UWorld* World) const
 {
     return World ? WorldValues.Find(TWeakObjectPtr<UWorld>(const_cast<UWorld*>(World))) : nullptr;

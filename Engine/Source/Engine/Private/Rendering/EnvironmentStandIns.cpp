@@ -115,6 +115,12 @@ IMPLEMENT_CLASS(APostProcessVolume)
     .Property("BlendWeight", &ThisClass::BlendWeight, CPF_Edit)
     .Property("bEnabled", &ThisClass::bEnabled, CPF_Edit)
     .Property("bUnbound", &ThisClass::bUnbound, CPF_Edit);
+IMPLEMENT_CLASS(UPostProcessComponent)
+    .Property("Settings", &ThisClass::Settings, CPF_Edit)
+    .Property("Priority", &ThisClass::Priority, CPF_Edit)
+    .Property("BlendWeight", &ThisClass::BlendWeight, CPF_Edit)
+    .Property("bEnabled", &ThisClass::bEnabled, CPF_Edit)
+    .Property("bUnbound", &ThisClass::bUnbound, CPF_Edit);
 
 void USkyAtmosphereComponent::OverrideAtmosphereLightDirection(int32 AtmosphereLightIndex, const FVector& LightDirection)
 {

@@ -52,6 +52,8 @@ public:
     int32 WorldPositionOffsetDisableDistance = 0;
     bool bEvaluateWorldPositionOffset = true;
     bool bAffectDistanceFieldLighting = true;
+    bool bAffectDynamicIndirectLighting = true;
+    bool bVisibleInRayTracing = true;
 
 private:
     FCustomPrimitiveData CustomPrimitiveData;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "GameFramework/Actor.h"
+#include "UObject/DynamicDelegates.h"
 
 class APawn;
 class APlayerState;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnPossessedPawnChanged, APawn*, OldPawn, APawn*, NewPawn);
 
 // Something that possesses a pawn: a player's controller or an AI. On the authority it may own a
 // player state that stands for it in the game state's player list.
@@ -49,6 +52,8 @@ public:
     // The actor a player starts from (a player start, or the world settings for the origin).
     TWeakObjectPtr<AActor> StartSpot;
     bool bWantsPlayerState = false;
+    // Told whenever SetPawn changes the controller's pawn (old, new).
+    FOnPossessedPawnChanged OnPossessedPawnChanged;
 
     void OnRep_Pawn() {}
     void OnRep_PlayerState() {}

@@ -36,6 +36,12 @@ public:
     void GetScalarParameterNames(TArray<FName>& OutParameterNames) const;
     void GetVectorParameterNames(TArray<FName>& OutParameterNames) const;
     const FCollectionVectorParameter* GetVectorParameterByName(FName ParameterName) const;
+    const FCollectionScalarParameter* GetScalarParameterByName(FName ParameterName) const;
+
+    // The world's value of a declared scalar (its default until set); false for an unknown name.
+    bool GetWorldScalarValue(const UWorld* World, FName ParameterName, float& OutValue) const;
+    // Sets a declared scalar for one world; false (nothing set) for an unknown name or no world.
+    bool SetWorldScalarValue(const UWorld* World, FName ParameterName, float Value);
 
     // The world's value of a declared vector (its default until set); false for an unknown name.
     bool GetWorldVectorValue(const UWorld* World, FName ParameterName, FLinearColor& OutValue) const;
@@ -51,6 +57,7 @@ private:
     struct FWorldValues
     {
         TMap<FName, FLinearColor> Vectors;
+        TMap<FName, float> Scalars;
         int32 NumVectorWrites = 0;
     };
     const FWorldValues* FindWorldValues(const UWorld* World) const;

@@ -73,6 +73,9 @@ public:
     float VolumetricScatteringIntensity = 1.0f;
     bool CastShadows = true;
     ECastRayTracedShadow CastRaytracedShadow = ECastRayTracedShadow::UseProjectSetting;
+    bool bAffectTranslucentLighting = true;
+    bool bUseTemperature = false;
+    float Temperature = 6500.0f;
 };
 
 class UDirectionalLightComponent : public ULightComponentBase
@@ -97,7 +100,17 @@ public:
     FViewLightingChannels ViewLightingChannels;
     bool bContactShadowLengthInWS = false;
     float ContactShadowLength = 0.0f;
+    float ContactShadowCastingIntensity = 1.0f;
     float ContactShadowNonCastingIntensity = 0.0f;
+    bool bAtmosphereSunLight = false;
+    int32 AtmosphereSunLightIndex = 0;
+    int32 ForwardShadingPriority = 0;
+    bool bAllowMegaLights = true;
+    float BloomScale = 0.2f;
+    bool bEnableLightShaftOcclusion = false;
+    float OcclusionMaskDarkness = 0.05f;
+    float OcclusionDepthRange = 100000.0f;
+    bool bEnableLightShaftBloom = false;
 };
 
 class UExponentialHeightFogComponent : public USceneComponent
@@ -200,6 +213,10 @@ public:
     float CloudAmbientOcclusionMapResolutionScale = 1.0f;
     float CloudAmbientOcclusionApertureScale = 0.05f;
     uint8 OcclusionCombineMode = 0;
+
+    // Asks for a new capture of the sky; counted, there being no renderer.
+    void RecaptureSky() { ++RecaptureCount; }
+    int32 RecaptureCount = 0;
 };
 
 // A volume that blends its post-process values into the view: inside its bounds, or everywhere when
@@ -216,4 +233,19 @@ public:
     float BlendWeight = 1.0f;
     bool bEnabled = true;
     bool bUnbound = false;
+};
+
+// A component that blends its post-process values into the view, like an unbound volume while enabled.
+class UPostProcessComponent : public USceneComponent
+{
+    DECLARE_CLASS(UPostProcessComponent, USceneComponent)
+
+public:
+    UPostProcessComponent() = default;
+
+    FPostProcessSettings Settings;
+    float Priority = 0.0f;
+    float BlendWeight = 1.0f;
+    bool bEnabled = true;
+    bool bUnbound = true;
 };

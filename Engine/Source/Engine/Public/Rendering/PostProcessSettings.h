@@ -74,6 +74,8 @@ struct FPostProcessSettings
     // Colour.
     bool bOverride_SceneColorTint = false;
     FLinearColor SceneColorTint = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    bool bOverride_WhiteTemp = false;
+    float WhiteTemp = 6500.0f;
     bool bOverride_ColorSaturation = false;
     FVector4 ColorSaturation = FVector4(1.0, 1.0, 1.0, 1.0);
     bool bOverride_ColorGradingIntensity = false;
@@ -97,6 +99,8 @@ struct FPostProcessSettings
     float DepthOfFieldFocalDistance = 0.0f;
     bool bOverride_DepthOfFieldBladeCount = false;
     int32 DepthOfFieldBladeCount = 5;
+    bool bOverride_DepthOfFieldSensorWidth = false;
+    float DepthOfFieldSensorWidth = 24.576f;
 
     // Ambient cubemap and mobile.
     bool bOverride_AmbientCubemapIntensity = false;

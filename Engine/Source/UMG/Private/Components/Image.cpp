@@ -1,5 +1,6 @@
 #include "Components/Image.h"
 
+#include "Containers/Ticker.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -18,4 +19,31 @@ UMaterialInstanceDynamic* UImage::GetDynamicMaterial()
     UMaterialInstanceDynamic* Dynamic = UMaterialInstanceDynamic::Create(Material, this);
     BrushResource = Dynamic;
     return Dynamic;
+}
+
+void UImage::SetBrushFromSoftObject(TSoftObjectPtr<UObject> SoftObject)
+{
+    TWeakObjectPtr<UImage> WeakThis(this);
+    RequestAsyncLoad(SoftObject, [WeakThis, SoftObject] {
+        if (UImage* Self = WeakThis.Get()) Self->BrushResource = SoftObject.Get();
+    });
+}
+
+void UImage::RequestAsyncLoad(TSoftObjectPtr<UObject> SoftObject, TFunction<void()> Callback)
+{
+    if (SoftObject.Get())
+    {
+        Callback();
+        return;
+    }
+    OnImageStreamingStarted(SoftObject);
+    TWeakObjectPtr<UImage> WeakThis(this);
+    FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([WeakThis, SoftObject, Callback](float) {
+        UImage* Self = WeakThis.Get();
+        if (!Self) return false;
+        SoftObject.LoadSynchronous();
+        Self->OnImageStreamingComplete(SoftObject);
+        Callback();
+        return false;
+    }));
 }

@@ -7,7 +7,7 @@
 class ULocalPlayer;
 
 // A widget made of other widgets. The owner runs the lifecycle: pre-construction (also at design
-// time), construction when it is shown, a tick per frame.
+// time), construction when it is shown, a tick per frame, destruction when it leaves the screen.
 class UUserWidget : public UWidget
 {
     DECLARE_CLASS(UUserWidget, UWidget)
@@ -18,6 +18,7 @@ public:
     virtual void NativePreConstruct() {}
     virtual void NativeConstruct() {}
     virtual void NativeTick(float InDeltaTime) {}
+    virtual void NativeDestruct() {}
 
     // The local player the widget was made for; null for a widget of no player.
     ULocalPlayer* GetOwningLocalPlayer() const;

@@ -1,0 +1,5 @@
+#include "CommonAnimatedSwitcher.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UCommonAnimatedSwitcher);

@@ -1,0 +1,5 @@
+#include "Groups/CommonButtonGroupBase.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UCommonButtonGroupBase);

@@ -1,0 +1,5 @@
+#include "Kismet/BlueprintAsyncActionBase.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UBlueprintAsyncActionBase);

@@ -1,0 +1,5 @@
+#include "Engine/DataTable.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UDataTable);

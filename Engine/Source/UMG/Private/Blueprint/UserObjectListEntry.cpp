@@ -1,0 +1,5 @@
+#include "Blueprint/IUserObjectListEntry.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UUserObjectListEntry);

@@ -1,0 +1,5 @@
+#include "Components/ComboBoxKey.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UComboBoxKey);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "CoreMinimal.h"
+
+// The outline drawn around a font's glyphs.
+struct FFontOutlineSettings
+{
+    int32 OutlineSize = 0;
+};
+
+// A font as text widgets use it: its size in points and its outline.
+struct FSlateFontInfo
+{
+    float Size = 24.0f;
+    FFontOutlineSettings OutlineSettings;
+};
