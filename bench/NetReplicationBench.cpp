@@ -2,9 +2,9 @@
 // 1, 4, 8 or 16 clients over the loopback network, with no property, 100 properties or 1% of them
 // changed before each frame, the properties compared every frame or push-based (marked by the
 // write). Measured: the server world's frame (receive, tick, replicate and send), against the same
-// actors and changes in a world that listens too but has no client, frame by frame in turn;
-// counters: the bytes of actor updates sent per frame, the ratio, and the cost of an idle actor or
-// of a changed property for each client.
+// world (the same host, actors and changes) before any client joined; counters: the bytes of actor
+// updates sent per frame, the ratio, and the cost of an idle actor or of a changed property for each
+// client.
 //
 // Relevancy: 10^4 actors spread over 400 x 400 m with a 50 m cull distance, clients with pawns
 // among them; each connection looks only at what the grid finds near its pawn, against the scan of
@@ -18,7 +18,6 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "NetBenchActor.h"
-#include "Net/LoopbackTransport.h"
 #include "Net/UnrealNetwork.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -91,12 +90,13 @@ struct FBenchWorld
     std::unique_ptr<FNetTestSession> Session;
     std::vector<ANetBenchActor*> Actors;
 
-    bool Start(int32 NumClients, int32 NumActors, UClass* ActorClass = ANetBenchActor::StaticClass())
+    // A listening host with the actors and no client yet (MaxClients is the room its map leaves).
+    bool Open(int32 MaxClients, int32 NumActors, UClass* ActorClass)
     {
         FNetTestSession::FParams Params;
-        Params.NumClients = NumClients;
+        Params.NumClients = 0;
         // The host's own player counts too: room for every client.
-        Params.Map = FString::Printf(TEXT("NetTestMap?MaxPlayers=%d"), NumClients + 8);
+        Params.Map = FString::Printf(TEXT("NetTestMap?MaxPlayers=%d"), MaxClients + 8);
         Session = std::make_unique<FNetTestSession>(Params);
         if (!Session->IsReady()) return false;
         // No budget: the bench measures the cost of replication, not the pacing of sends.
@@ -105,12 +105,28 @@ struct FBenchWorld
         {
             Actors.push_back(Session->Server()->SpawnActor<ANetBenchActor>(ActorClass));
         }
-        for (int32 ClientIndex = 0; NumActors > 0 && ClientIndex < NumClients; ++ClientIndex)
+        Session->Tick(2);
+        return true;
+    }
+
+    // The clients join, and wait until they have every actor.
+    bool Join(int32 NumClients)
+    {
+        for (int32 ClientIndex = 0; ClientIndex < NumClients; ++ClientIndex)
+        {
+            if (Session->AddClient(FString::Printf(TEXT("?Name=Player%d"), ClientIndex + 2)) == INDEX_NONE) return false;
+        }
+        for (int32 ClientIndex = 0; !Actors.empty() && ClientIndex < NumClients; ++ClientIndex)
         {
             if (!Session->TickUntil([&] { return Session->FindClientCopy(ClientIndex, Actors.back()) != nullptr; }, 2000)) return false;
         }
         Session->Tick(10);
         return true;
+    }
+
+    bool Start(int32 NumClients, int32 NumActors, UClass* ActorClass = ANetBenchActor::StaticClass())
+    {
+        return Open(NumClients, NumActors, ActorClass) && Join(NumClients);
     }
 
     // The server's frame alone, timed; the clients then keep up untimed.
@@ -129,46 +145,31 @@ struct FBenchWorld
     }
 };
 
-// The same actors in another world of the same engine that listens on its own loopback network
-// and has no client: the server's frame with nothing to send.
-struct FReferenceWorld
+// The changes made before each frame: Changed properties picked at random among all.
+struct FChanges
 {
-    UWorld* World = nullptr;
-    std::vector<ANetBenchActor*> Actors;
-    std::unique_ptr<FLoopbackNetwork> Network = std::make_unique<FLoopbackNetwork>();
-    std::unique_ptr<FLoopbackTransport> Transport = std::make_unique<FLoopbackTransport>(*Network);
+    std::mt19937 Random{7};
+    std::uniform_int_distribution<int32> Pick;
+    int32 Changed = 0;
 
-    bool Start(int32 NumActors, UClass* ActorClass = ANetBenchActor::StaticClass())
+    FChanges(int32 TotalProperties, int32 InChanged) : Pick(0, TotalProperties - 1), Changed(InChanged) {}
+    void Apply(const std::vector<ANetBenchActor*>& Actors)
     {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("NetBenchReference")));
-        FURL URL;
-        URL.Port = 7901;
-        if (!World->Listen(URL, Transport.get())) return false;
-        World->InitializeActorsForPlay(URL);
-        World->BeginPlay();
-        for (int32 Index = 0; Index < NumActors; ++Index) Actors.push_back(World->SpawnActor<ANetBenchActor>(ActorClass));
-        return World->GetNetDriver() != nullptr;
-    }
-    // The world (and its driver) goes before the transport it uses.
-    ~FReferenceWorld()
-    {
-        if (World) World->DestroyWorld(false);
-        Transport.reset();
-        Network.reset();
-    }
-    double Frame(float Delta)
-    {
-        const auto Begin = std::chrono::steady_clock::now();
-        World->Tick(LEVELTICK_All, Delta);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+        for (int32 Change = 0; Change < Changed; ++Change)
+        {
+            const int32 Property = Pick(Random);
+            Actors[Property / PropertiesPerActor]->Bump(Property % PropertiesPerActor);
+        }
     }
 };
 
 // Args: actors, clients, changed properties per frame (-1: 1% of all), push-based (1) or compared (0).
-// The reference is the same actors and the same changes in a listening world with no client, run
-// frame by frame in turn with the replicated one; "ratio" is replicated / reference, and the
-// per-actor and per-property figures are the difference, spread over actors x clients (idle) or
-// changed properties x clients.
+// The reference is the same world's frame with the same kind of changes before any client joined
+// (the host listening, its own player in): ReferenceFrames of them, then the clients join and the
+// timed frames follow. "ratio" is replicated / reference, and the per-actor and per-property
+// figures are the difference, spread over actors x clients (idle) or changed properties x clients.
+constexpr int32 ReferenceFrames = 30;
+
 void BM_ServerReplicationFrame(benchmark::State& State)
 {
     const int32 NumActors = static_cast<int32>(State.range(0));
@@ -177,52 +178,38 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     const int32 Changed = State.range(2) < 0 ? TotalProperties / 100 : static_cast<int32>(State.range(2));
     UClass* ActorClass = State.range(3) != 0 ? ANetBenchPushActor::StaticClass() : ANetBenchActor::StaticClass();
     FBenchWorld Replicated;
-    if (!Replicated.Start(NumClients, NumActors, ActorClass))
+    if (!Replicated.Open(NumClients, NumActors, ActorClass))
     {
-        State.SkipWithError("the session did not start or the actors did not reach the clients");
+        State.SkipWithError("the session did not start");
         return;
     }
-    FReferenceWorld Reference;
-    if (!Reference.Start(NumActors, ActorClass))
+    FChanges Changes(TotalProperties, Changed);
+    double ReferenceSeconds = 0.0;
+    for (int32 Frame = 0; Frame < ReferenceFrames; ++Frame)
     {
-        State.SkipWithError("the reference world did not listen");
+        Changes.Apply(Replicated.Actors);
+        ReferenceSeconds += Replicated.ServerFrame();
+    }
+    if (!Replicated.Join(NumClients))
+    {
+        State.SkipWithError("the clients did not join or the actors did not reach them");
         return;
     }
-    const float Delta = Replicated.Session->GetDeltaSeconds();
     UNetDriver* Driver = Replicated.Session->ServerDriver();
-    std::mt19937 Random(7);
-    std::uniform_int_distribution<int32> Pick(0, TotalProperties - 1);
     int64 Bits = 0;
     int64 Frames = 0;
     double ReplicatedSeconds = 0.0;
-    double ReferenceSeconds = 0.0;
     for (auto _ : State)
     {
-        for (int32 Change = 0; Change < Changed; ++Change)
-        {
-            const int32 Property = Pick(Random);
-            Replicated.Actors[Property / PropertiesPerActor]->Bump(Property % PropertiesPerActor);
-            Reference.Actors[Property / PropertiesPerActor]->Bump(Property % PropertiesPerActor);
-        }
-        // Alternate which goes first, so neither always finds the caches warm.
-        double Seconds = 0.0;
-        if (Frames % 2 == 0)
-        {
-            Seconds = Replicated.ServerFrame();
-            ReferenceSeconds += Reference.Frame(Delta);
-        }
-        else
-        {
-            ReferenceSeconds += Reference.Frame(Delta);
-            Seconds = Replicated.ServerFrame();
-        }
+        Changes.Apply(Replicated.Actors);
+        const double Seconds = Replicated.ServerFrame();
         ReplicatedSeconds += Seconds;
         State.SetIterationTime(Seconds);
         Bits += Driver->LastFlushBits;
         ++Frames;
     }
     const double PerFrame = ReplicatedSeconds / static_cast<double>(Frames);
-    const double ReferencePerFrame = ReferenceSeconds / static_cast<double>(Frames);
+    const double ReferencePerFrame = ReferenceSeconds / static_cast<double>(ReferenceFrames);
     const double Extra = PerFrame - ReferencePerFrame;
     State.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(Bits) / 8.0 / static_cast<double>(Frames));
     State.counters["reference_ms"] = benchmark::Counter(ReferencePerFrame * 1e3);

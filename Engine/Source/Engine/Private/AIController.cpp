@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "AI/AITask.h"
+#include "AI/NavigationData.h"
+#include "AI/NavigationSystem.h"
 #include "AI/PathFollowingComponent.h"
 #include "BehaviorTree/BehaviorTree.h"
 #include "BehaviorTree/BehaviorTreeComponent.h"
@@ -95,7 +97,8 @@ FPathFollowingRequestResult AAIController::MoveTo(const FAIMoveRequest& MoveRequ
         Answer.MoveId = FAIRequestID::AnyRequest;
         return Answer;
     }
-    FNavPathSharedPtr Path = MakeShared<FNavigationPath>(TArray<FVector>{Feet, Goal});
+    FNavPathSharedPtr Path = FindPathForMove(MoveRequest, *ControlledPawn, Feet, Goal);
+    if (!Path) return Answer;
     Answer.MoveId = RequestMove(MoveRequest, Path);
     if (Answer.MoveId.IsValid())
     {
@@ -103,6 +106,18 @@ FPathFollowingRequestResult AAIController::MoveTo(const FAIMoveRequest& MoveRequ
         if (OutPath) *OutPath = Path;
     }
     return Answer;
+}
+
+FNavPathSharedPtr AAIController::FindPathForMove(const FAIMoveRequest& MoveRequest, const APawn& ForPawn, const FVector& Start,
+                                                 const FVector& Goal) const
+{
+    const UNavigationSystemV1* NavSys = UNavigationSystemV1::GetCurrent(GetWorld());
+    const ANavigationData* NavData = NavSys ? NavSys->GetNavDataForActor(ForPawn) : nullptr;
+    if (!MoveRequest.bUsePathfinding || !NavData) return MakeShared<FNavigationPath>(TArray<FVector>{Start, Goal});
+    UClass* Filter = MoveRequest.NavigationFilter ? MoveRequest.NavigationFilter : DefaultNavigationFilterClass;
+    FNavPathSharedPtr Path = NavData->FindPath(Start, Goal, Filter, &ForPawn);
+    if (!Path || !Path->IsValid() || (Path->IsPartial() && !MoveRequest.bAllowPartialPath)) return nullptr;
+    return Path;
 }
 
 FAIRequestID AAIController::RequestMove(const FAIMoveRequest& MoveRequest, FNavPathSharedPtr Path)

@@ -7,7 +7,10 @@
 #include <limits>
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(ANavigationData).Property("AgentMaxStepHeight", &ThisClass::AgentMaxStepHeight, CPF_Edit);
+IMPLEMENT_CLASS(ANavigationData)
+    .Property("AgentMaxStepHeight", &ThisClass::AgentMaxStepHeight, CPF_Edit)
+    .Property("AgentRadius", &ThisClass::AgentRadius, CPF_Edit)
+    .Property("AgentHeight", &ThisClass::AgentHeight, CPF_Edit);
 IMPLEMENT_CLASS(UNavigationSystemBase);
 IMPLEMENT_CLASS(UNavigationSystemV1)
     .Property("bInitialBuildingLocked", &ThisClass::bInitialBuildingLocked, CPF_None);

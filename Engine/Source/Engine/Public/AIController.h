@@ -54,10 +54,15 @@ public:
 
     UPathFollowingComponent* GetPathFollowingComponent() const { return PathFollowingComponent; }
 
-    // Moves the pawn as the request asks. This world's own navigation builds no mesh: the path is the
-    // straight line from the pawn's feet to the goal. Failed without a pawn, a movement component or a
-    // valid request; AlreadyAtGoal when the feet stand within the acceptance radius of the goal.
+    // Moves the pawn as the request asks. A request that uses path finding asks the navigation data
+    // that serves the pawn for a path from its feet to the goal and is Failed when there is none (or
+    // when it is partial and partial paths are not allowed). Without navigation data in the world (the
+    // engine builds no mesh of its own), or without path finding, the path is the straight line from
+    // the feet to the goal. Failed without a pawn, a movement component or a valid request;
+    // AlreadyAtGoal when the feet stand within the acceptance radius of the goal.
     virtual FPathFollowingRequestResult MoveTo(const FAIMoveRequest& MoveRequest, FNavPathSharedPtr* OutPath = nullptr);
+    // The path a move of the pawn would follow from Start to Goal (see MoveTo); null when there is none.
+    FNavPathSharedPtr FindPathForMove(const FAIMoveRequest& MoveRequest, const APawn& ForPawn, const FVector& Start, const FVector& Goal) const;
     // Follows a path made elsewhere (its points are taken as they are).
     virtual FAIRequestID RequestMove(const FAIMoveRequest& MoveRequest, FNavPathSharedPtr Path);
     // Aborts the running move.

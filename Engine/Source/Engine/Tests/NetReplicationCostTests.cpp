@@ -365,3 +365,47 @@ TEST(NetReplicationCost, ActorsLeftAloneStillFollowTheirRelevancyWhenItChanges)
     Shown->FlushNetDormancy();
     ASSERT_TRUE(Session.TickUntil([&] { return Copy->Score == 42; }, 10));
 }
+
+TEST(NetReplicationCost, ActorsChangedAfterLongIdleReachEveryClientWithTheirLatestValues)
+{
+    FNetTestSession Session({.NumClients = 3});
+    ASSERT_TRUE(Session.IsReady());
+    Session.ServerDriver()->MaxClientRate = 0.0f;
+    // More actors than the walks look ahead, so changes land at its start, middle and end.
+    std::vector<ANetPushTestActor*> Actors;
+    for (int32 Index = 0; Index < 60; ++Index)
+    {
+        ANetPushTestActor* Actor = Session.Server()->SpawnActor<ANetPushTestActor>(ANetPushTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        Actor->bAlwaysRelevant = true;
+        Actors.push_back(Actor);
+    }
+    const auto EveryCopyMatches = [&]
+    {
+        for (int32 Client = 0; Client < 3; ++Client)
+        {
+            for (ANetPushTestActor* Actor : Actors)
+            {
+                const ANetPushTestActor* Copy = Session.FindClientCopy(Client, Actor);
+                if (!Copy || Copy->Score != Actor->Score || Copy->Title != Actor->Title) return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(Session.TickUntil(EveryCopyMatches, 120));
+    Session.Tick(100);
+    // Rounds of changes of different sizes (the bunches of one round reuse the memory of the
+    // last), each after a long idle time; the picks are the first, the last and spread between.
+    const std::vector<std::vector<int32>> Rounds = {{0}, {59}, {0, 17, 18, 59}, {3, 5, 8, 13, 21, 34, 55}, {30}};
+    int32 Value = 100;
+    for (const std::vector<int32>& Round : Rounds)
+    {
+        for (const int32 Index : Round)
+        {
+            Actors[Index]->SetScore(++Value);
+            if (Index % 2 == 0) Actors[Index]->SetTitle(FString::Printf(TEXT("Title %d with some length %d"), Value, Index));
+        }
+        ASSERT_TRUE(Session.TickUntil(EveryCopyMatches, 10)) << "round of " << Round.size() << " changes, first " << Round.front();
+        Session.Tick(60);
+        EXPECT_TRUE(EveryCopyMatches());
+    }
+}

@@ -2,6 +2,8 @@
 // results of an ended request, block detection, links, and the move-to AI task's handling of ends.
 
 #include "AI/AITask_MoveTo.h"
+#include "AI/NavigationData.h"
+#include "AI/NavigationSystem.h"
 #include "AI/PathFollowingComponent.h"
 #include "AIController.h"
 #include "CharacterMovementTestTypes.h"
@@ -15,6 +17,8 @@
 #include "MoveTaskTestRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // A blocking box for the path-following tests.
 class APathFollowingTestBlock : public AActor
@@ -60,6 +64,34 @@ public:
     void Finish(FAIRequestID Id, const FPathFollowingResult& Result) { OnRequestFinished(Id, Result); }
 };
 IMPLEMENT_CLASS(UPathFollowingTestMoveTask);
+
+// Navigation that knows one way round a wall across x = 300: by (300, 300). It answers no path to a
+// goal beyond x = 1000, and a partial one (ending at x = 1000) to a goal beyond x = 800.
+class APathFollowingTestNavigation : public ANavigationData
+{
+    DECLARE_CLASS(APathFollowingTestNavigation, ANavigationData)
+
+public:
+    FNavPathSharedPtr FindPath(const FVector& Start, const FVector& End, UClass* FilterClass, const AActor* Querier) const override
+    {
+        LastQuerier = Querier;
+        LastFilter = FilterClass;
+        if (End.X > 1000.0) return nullptr;
+        const FVector Reached = End.X > 800.0 ? FVector(1000.0, End.Y, End.Z) : End;
+        FNavPathSharedPtr Path = MakeShared<FNavigationPath>(TArray<FVector>{Start, FVector(300, 300, 0), Reached});
+        Path->bIsPartial = Reached != End;
+        return Path;
+    }
+    mutable const AActor* LastQuerier = nullptr;
+    mutable UClass* LastFilter = nullptr;
+};
+IMPLEMENT_CLASS(APathFollowingTestNavigation);
+
+class UPathFollowingTestFilter : public UObject
+{
+    DECLARE_CLASS(UPathFollowingTestFilter, UObject)
+};
+IMPLEMENT_CLASS(UPathFollowingTestFilter);
 
 namespace
 {
@@ -147,6 +179,64 @@ TEST_F(FPathFollowingTest, TheControllersMoveWalksStraightToTheGoalOrAnswersAlre
     EXPECT_EQ(Controller->MoveTo(Here).Code, EPathFollowingRequestResult::AlreadyAtGoal);
     EXPECT_EQ(Controller->MoveTo(FAIMoveRequest()).Code, EPathFollowingRequestResult::Failed) << "no goal";
     EXPECT_EQ(Ends.Num(), 1);
+}
+
+// With navigation data in the world, the controller's move follows the path the data finds (round
+// the wall), and a goal the data cannot reach is refused; a move without path finding goes straight.
+TEST_F(FPathFollowingTest, TheControllersMoveFollowsThePathOfTheWorldsNavigationData)
+{
+    APathFollowingTestBlock* Wall = World->SpawnActor<APathFollowingTestBlock>(APathFollowingTestBlock::StaticClass(), FVector(300, 0, 100), FRotator::ZeroRotator);
+    Wall->Box->SetBoxExtent(FVector(20, 150, 100));
+    auto* Navigation = World->SpawnActor<APathFollowingTestNavigation>(APathFollowingTestNavigation::StaticClass(), FTransform());
+    UNavigationSystemV1* NavSys = UNavigationSystemV1::GetCurrent(World);
+    ASSERT_NE(NavSys, nullptr);
+    NavSys->SetDefaultNavDataInstance(Navigation);
+    Controller->DefaultNavigationFilterClass = UPathFollowingTestFilter::StaticClass();
+
+    FAIMoveRequest Request(FVector(600, 0, 0));
+    Request.AcceptanceRadius = 20.0f;
+    FNavPathSharedPtr Followed;
+    ASSERT_EQ(Controller->MoveTo(Request, &Followed).Code, EPathFollowingRequestResult::RequestSuccessful);
+    ASSERT_TRUE(Followed);
+    ASSERT_EQ(Followed->GetPathPoints().Num(), 3);
+    EXPECT_EQ(Followed->GetPathPoints()[1].Location, FVector(300, 300, 0));
+    EXPECT_EQ(Navigation->LastQuerier, Character) << "the data is asked for the pawn";
+    EXPECT_EQ(Navigation->LastFilter, UPathFollowingTestFilter::StaticClass()) << "the controller's filter when the request names none";
+    double FarthestY = 0.0;
+    for (int32 Frame = 0; Frame < 900 && Following->GetStatus() != EPathFollowingStatus::Idle; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, Dt);
+        FarthestY = std::max(FarthestY, Feet().Y);
+    }
+    ASSERT_EQ(Ends.Num(), 1);
+    EXPECT_EQ(Ends[0].Result.Code, EPathFollowingResult::Success) << "round the wall, not into it";
+    EXPECT_GT(FarthestY, 250.0);
+    EXPECT_LE(FVector::Dist2D(Feet(), FVector(600, 0, 0)), 20.0 + Character->GetCapsuleComponent()->GetScaledCapsuleRadius());
+
+    struct FCase
+    {
+        const char* Name;
+        FVector Goal;
+        bool bAllowPartial;
+        bool bUsePathfinding;
+        EPathFollowingRequestResult::Type Code;
+        int32 Points;
+    };
+    const FCase Cases[] = {
+        {"no path", FVector(1200, 0, 0), true, true, EPathFollowingRequestResult::Failed, 0},
+        {"a partial path not allowed", FVector(900, 0, 0), false, true, EPathFollowingRequestResult::Failed, 0},
+        {"a partial path allowed", FVector(900, 0, 0), true, true, EPathFollowingRequestResult::RequestSuccessful, 3},
+        {"no path finding", FVector(1200, 0, 0), true, false, EPathFollowingRequestResult::RequestSuccessful, 2},
+    };
+    for (const FCase& C : Cases)
+    {
+        FAIMoveRequest Move(C.Goal);
+        Move.bAllowPartialPath = C.bAllowPartial;
+        Move.bUsePathfinding = C.bUsePathfinding;
+        FNavPathSharedPtr Path;
+        EXPECT_EQ(Controller->MoveTo(Move, &Path).Code, C.Code) << C.Name;
+        EXPECT_EQ(Path ? Path->GetPathPoints().Num() : 0, C.Points) << C.Name;
+    }
 }
 
 TEST_F(FPathFollowingTest, AWallAcrossThePathEndsTheRequestBlocked)

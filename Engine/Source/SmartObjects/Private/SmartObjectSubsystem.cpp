@@ -153,6 +153,18 @@ bool USmartObjectSubsystem::AddSlotData(FSmartObjectSlotHandle SlotHandle, const
     return true;
 }
 
+bool USmartObjectSubsystem::MutateSlotData(FSmartObjectSlotHandle SlotHandle, TFunctionRef<void(const FSmartObjectSlotView&)> Mutation)
+{
+    if (!FindSlot(SlotHandle)) return false;
+    Mutation(FSmartObjectSlotView(*this, SlotHandle));
+    return true;
+}
+
+void FSmartObjectSlotView::AddStateData(const FInstancedStruct& Data) const
+{
+    Subsystem.AddSlotData(SlotHandle, Data);
+}
+
 bool USmartObjectSubsystem::RegisterSlotInvalidationCallback(const FSmartObjectClaimHandle& ClaimHandle, const FOnSlotInvalidated& Callback)
 {
     FRuntimeSlot* Slot = FindClaimedSlot(ClaimHandle);

@@ -6,12 +6,33 @@
 #include "Templates/SubclassOf.h"
 #include "StructUtils/InstancedStruct.h"
 #include "Subsystems/WorldSubsystem.h"
+#include "Templates/Function.h"
 
 class USmartObjectBehaviorDefinition;
 class USmartObjectComponent;
 class USmartObjectDefinition;
 struct FSmartObjectSlotEntranceLocationRequest;
 struct FSmartObjectSlotEntranceLocationResult;
+
+class USmartObjectSubsystem;
+
+// One known slot as a slot-data mutation sees it: its handle and the data kept on it.
+class FSmartObjectSlotView
+{
+public:
+    FSmartObjectSlotView(USmartObjectSubsystem& InSubsystem, FSmartObjectSlotHandle InSlotHandle) : Subsystem(InSubsystem), SlotHandle(InSlotHandle) {}
+
+    FSmartObjectSlotHandle GetSlotHandle() const { return SlotHandle; }
+    // The slot's first data item of type T or of a type derived from it; null when it has none.
+    template <typename T>
+    T* GetMutableStateDataPtr() const;
+    // Adds an item of data to the slot.
+    void AddStateData(const FInstancedStruct& Data) const;
+
+private:
+    USmartObjectSubsystem& Subsystem;
+    FSmartObjectSlotHandle SlotHandle;
+};
 
 // The world's smart objects and the state of their slots. A registered component gets a handle and
 // one runtime slot per slot of its definition. A free slot can be claimed (with user data naming who
@@ -61,6 +82,8 @@ public:
     }
     // Adds an item of data to a known slot; false for a slot it does not know.
     bool AddSlotData(FSmartObjectSlotHandle SlotHandle, const FInstancedStruct& Data);
+    // Runs Mutation with the view of a known slot; false (Mutation not run) for a slot it does not know.
+    bool MutateSlotData(FSmartObjectSlotHandle SlotHandle, TFunctionRef<void(const FSmartObjectSlotView&)> Mutation);
 
     // Told when the claim's slot goes away (its object unregistered: Invalid) or is disabled (Disabled).
     DECLARE_DELEGATE_TwoParams(FOnSlotInvalidated, const FSmartObjectClaimHandle&, ESmartObjectSlotState);
@@ -102,3 +125,9 @@ private:
     uint64 NextObjectID = 1;
     uint64 NextUserID = 1;
 };
+
+template <typename T>
+T* FSmartObjectSlotView::GetMutableStateDataPtr() const
+{
+    return Subsystem.GetMutableSlotData<T>(SlotHandle);
+}

@@ -216,3 +216,27 @@ TEST_F(FSmartObjectSubsystemTest, AClaimIsToldWhenItsSlotGoesAwayAndItsSlotKeeps
     EXPECT_EQ(Subsystem->GetMutableSlotData<FTwSlotNote>({Handle, 0}), nullptr);
 }
 }
+
+namespace
+{
+TEST_F(FSmartObjectSubsystemTest, ASlotDataMutationSeesTheSlotItNamesAndOnlyAKnownOne)
+{
+    ATwBench* Bench = SpawnBench({FVector(10.0, 0.0, 0.0), FVector(0.0, 20.0, 0.0)});
+    const FSmartObjectHandle Handle = Bench->SmartObject->GetRegisteredHandle();
+    int32 Runs = 0;
+    const auto AddNote = [&Runs](const FSmartObjectSlotView& Slot) {
+        ++Runs;
+        if (FTwSlotNote* Note = Slot.GetMutableStateDataPtr<FTwSlotNote>()) ++Note->Value;
+        else Slot.AddStateData(FInstancedStruct::Make(FTwSlotNote{1}));
+    };
+    ASSERT_TRUE(Subsystem->MutateSlotData({Handle, 1}, AddNote));
+    ASSERT_TRUE(Subsystem->MutateSlotData({Handle, 1}, AddNote));
+    ASSERT_NE(Subsystem->GetMutableSlotData<FTwSlotNote>({Handle, 1}), nullptr);
+    EXPECT_EQ(Subsystem->GetMutableSlotData<FTwSlotNote>({Handle, 1})->Value, 2) << "the second run found the first one's data";
+    EXPECT_EQ(Subsystem->GetMutableSlotData<FTwSlotNote>({Handle, 0}), nullptr) << "the other slot is untouched";
+
+    EXPECT_FALSE(Subsystem->MutateSlotData({Handle, 2}, AddNote)) << "no such slot";
+    EXPECT_FALSE(Subsystem->MutateSlotData({FSmartObjectHandle(), 0}, AddNote)) << "no such object";
+    EXPECT_EQ(Runs, 2);
+}
+}

@@ -37,6 +37,30 @@ IMPLEMENT_STRUCT(FStateTreeInstanceData).Property("Tasks", &FStateTreeInstanceDa
 IMPLEMENT_STRUCT(FStateTreeReference)
     .Property("StateTree", &FStateTreeReference::StateTree);
 
+IMPLEMENT_STRUCT(FStateTreeStateHandle).Property("Index", &FStateTreeStateHandle::Index);
+IMPLEMENT_STRUCT(FCompactStateTreeState).Property("Name", &FCompactStateTreeState::Name);
+IMPLEMENT_STRUCT(FStateTreeTransitionResult)
+    .Property("CurrentRunStatus", &FStateTreeTransitionResult::CurrentRunStatus)
+    .Property("TargetState", &FStateTreeTransitionResult::TargetState)
+    .Property("SourceStateTree", &FStateTreeTransitionResult::SourceStateTree);
+
+const FStateTreeStateHandle FStateTreeStateHandle::Invalid{};
+const FStateTreeStateHandle FStateTreeStateHandle::Root{0};
+
+const FCompactStateTreeState* UStateTree::GetStateFromHandle(FStateTreeStateHandle Handle) const
+{
+    return Handle.IsValid() && States.IsValidIndex(Handle.Index) ? &States[Handle.Index] : nullptr;
+}
+
+FStateTreeTransitionResult UStateTree::MakeStartTransition() const
+{
+    FStateTreeTransitionResult Transition;
+    Transition.CurrentRunStatus = EStateTreeRunStatus::Running;
+    Transition.TargetState = States.IsEmpty() ? FStateTreeStateHandle::Invalid : FStateTreeStateHandle::Root;
+    Transition.SourceStateTree = this;
+    return Transition;
+}
+
 IMPLEMENT_CLASS(UStateTreeSchema);
 IMPLEMENT_CLASS(UStateTreeComponentSchema);
 IMPLEMENT_CLASS(UStateTreeAIComponentSchema);
@@ -50,6 +74,7 @@ IMPLEMENT_CLASS(UStateTreeTaskBlueprintBase)
 IMPLEMENT_CLASS(UStateTree)
     .Property("Schema", &ThisClass::Schema)
     .Property("Tasks", &ThisClass::Tasks)
+    .Property("States", &ThisClass::States)
     .Property("bReadyToRun", &ThisClass::bReadyToRun);
 
 const FStateTreeExternalDataDesc* UStateTreeSchema::FindContextDataDesc(FName Name) const

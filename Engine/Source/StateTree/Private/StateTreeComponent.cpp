@@ -80,7 +80,7 @@ void UStateTreeComponent::StartLogic()
     {
         if (Template) TaskInstances.Add(DuplicateObject(Template.Get(), this));
     }
-    const FStateTreeTransitionResult Transition{EStateTreeRunStatus::Running};
+    const FStateTreeTransitionResult Transition = StateTreeRef.GetStateTree()->MakeStartTransition();
     for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : TaskInstances)
     {
         const EStateTreeRunStatus TaskStatus = Task->EnterState(*Context, Transition);

@@ -76,7 +76,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(FStateTreeInstanceData& In
         if (Template) InstanceData.Tasks.Add(DuplicateObject(Template.Get(), &Outer));
     }
     InstanceData.Status = EStateTreeRunStatus::Running;
-    const FStateTreeTransitionResult Transition{EStateTreeRunStatus::Running};
+    const FStateTreeTransitionResult Transition = StateTree->MakeStartTransition();
     for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : InstanceData.Tasks)
     {
         const EStateTreeRunStatus TaskStatus = Task->EnterState(*this, Transition);

@@ -95,9 +95,40 @@ public:
     UStateTreeAIComponentSchema();
 };
 
+class UStateTree;
+
+// Names one state of a tree by its index in the tree's states; Invalid names none.
+struct FStateTreeStateHandle
+{
+    DECLARE_STRUCT(FStateTreeStateHandle)
+
+    static constexpr uint16 InvalidIndex = 0xFFFF;
+    static const FStateTreeStateHandle Invalid;
+    static const FStateTreeStateHandle Root;
+
+    bool IsValid() const { return Index != InvalidIndex; }
+    bool operator==(const FStateTreeStateHandle&) const = default;
+
+    uint16 Index = InvalidIndex;
+};
+
+// One state of a tree as the running tree knows it: its name.
+struct FCompactStateTreeState
+{
+    DECLARE_STRUCT(FCompactStateTreeState)
+
+    FName Name;
+};
+
+// The change of state that enters or leaves a task: the run status, the state entered (at the start
+// of a run, the tree's first state when it has states) and the tree that state belongs to.
 struct FStateTreeTransitionResult
 {
+    DECLARE_STRUCT(FStateTreeTransitionResult)
+
     EStateTreeRunStatus CurrentRunStatus = EStateTreeRunStatus::Unset;
+    FStateTreeStateHandle TargetState;
+    TObjectPtr<const UStateTree> SourceStateTree;
 };
 
 // A task written as an object: each run of a tree gets its own copy of the task (its instance data).
@@ -134,7 +165,7 @@ private:
     float LastTickDeltaTime = 0.0f;
 };
 
-// A state tree with one state: its tasks run side by side, and the first task that ends the state
+// A state tree that runs one state: its tasks run side by side, and the first task that ends the state
 // gives the tree's result. The tree is ready to run when it has a schema.
 class UStateTree : public UDataAsset
 {
@@ -145,10 +176,17 @@ public:
 
     bool IsReadyToRun() const { return bReadyToRun && Schema != nullptr; }
     const UStateTreeSchema* GetSchema() const { return Schema.Get(); }
+    // The state the handle names; null for an invalid handle or one beyond the tree's states.
+    const FCompactStateTreeState* GetStateFromHandle(FStateTreeStateHandle Handle) const;
+    // The transition that starts a run: into the first state (none when the tree has no states).
+    FStateTreeTransitionResult MakeStartTransition() const;
 
     TObjectPtr<UStateTreeSchema> Schema;
     TArray<FStateTreeExternalDataDesc> ExternalDataDescs;
     TArray<TObjectPtr<UStateTreeTaskBlueprintBase>> Tasks;
+    // The tree's states by name. The tasks all run in the first one: the least tree has no
+    // transitions between states, so a run enters its first state and stays there.
+    TArray<FCompactStateTreeState> States;
     bool bReadyToRun = true;
 };
 

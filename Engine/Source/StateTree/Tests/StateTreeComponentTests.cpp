@@ -23,6 +23,8 @@ public:
     EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) override
     {
         Super::EnterState(Context, Transition);
+        EnteredState = Transition.TargetState;
+        EnteredTree = Transition.SourceStateTree.Get();
         if (bFailOnEnter) FinishTask(false);
         return RunStatus;
     }
@@ -44,6 +46,8 @@ public:
     bool bFailOnEnter = false;
     int32 EventsSeen = 0;
     int32 Exits = 0;
+    FStateTreeStateHandle EnteredState;
+    const UStateTree* EnteredTree = nullptr;
 };
 
 IMPLEMENT_CLASS(UTwCountdownTask)
@@ -328,4 +332,47 @@ TEST(StateTreeInstanceData, StructureContextDataIsSetOnlyUnderItsOwnDeclaration)
     EXPECT_EQ(Context.GetContextStructByName<FTwClaim>(FName(TEXT("Claim")))->Id, 7);
     EXPECT_EQ(Context.GetContextStructByName<FIntervalCountdown>(FName(TEXT("Claim"))), nullptr);
 }
+}
+
+namespace
+{
+TEST(StateTreeStates, AHandleNamesAStateOfItsTreeAndARunEntersTheFirst)
+{
+    UStateTree* Tree = ClaimTree(0, true);
+    Tree->States = {FCompactStateTreeState{FName(TEXT("Wander"))}, FCompactStateTreeState{FName(TEXT("Rest"))}};
+    struct FCase
+    {
+        uint16 Index;
+        const TCHAR* Name;
+    };
+    for (const FCase& C : {FCase{0, TEXT("Wander")}, FCase{1, TEXT("Rest")}, FCase{2, nullptr}, FCase{FStateTreeStateHandle::InvalidIndex, nullptr}})
+    {
+        const FCompactStateTreeState* State = Tree->GetStateFromHandle(FStateTreeStateHandle{C.Index});
+        EXPECT_EQ(State ? State->Name : NAME_None, C.Name ? FName(C.Name) : NAME_None) << C.Index;
+    }
+
+    UObject* Owner = NewObject<UTwCountdownTask>();
+    for (const bool bWithStates : {true, false})
+    {
+        if (!bWithStates) Tree->States.Reset();
+        FStateTreeExecutionContext Context(*Owner, *Tree);
+        FStateTreeInstanceData Data;
+        ASSERT_EQ(Context.Start(Data, *Owner), EStateTreeRunStatus::Running);
+        const auto* Running = Cast<UTwCountdownTask>(Data.Tasks[0].Get());
+        EXPECT_EQ(Running->EnteredState, bWithStates ? FStateTreeStateHandle::Root : FStateTreeStateHandle::Invalid) << bWithStates;
+        EXPECT_EQ(Running->EnteredTree, Tree) << bWithStates;
+    }
+}
+}
+
+TEST_F(FStateTreeComponentTest, TheComponentsRunEntersTheTreesFirstState)
+{
+    UStateTree* Tree = MakeTree(UStateTreeComponentSchema::StaticClass(), 0);
+    Tree->States = {FCompactStateTreeState{FName(TEXT("Idle"))}};
+    UStateTreeComponent* Brain = SpawnWith(Tree);
+    ASSERT_NE(Brain, nullptr);
+    Brain->StartLogic();
+    ASSERT_NE(RunningTask(Brain), nullptr);
+    EXPECT_EQ(RunningTask(Brain)->EnteredState, FStateTreeStateHandle::Root);
+    EXPECT_EQ(RunningTask(Brain)->EnteredTree, Tree);
 }

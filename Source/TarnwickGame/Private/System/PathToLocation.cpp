@@ -97,9 +97,10 @@ UNavGenerationDataAsset* MakeGnomeNavigation()
     return Asset;
 }
 
-// Walks a creature along the path's points with the game AI controller's own path following (the game's steering) and
-// says how far it walked and whether it got there.
-FString WalkCreatureAlong(UWorld* World, const FRZ_TilePath& Path, double PathMeters, float AcceptanceRadius, float StepSeconds)
+// Walks a creature from the path's start to its end with its AI controller's own move (the engine's move request, whose
+// path the world's grid navigation plans for the creature's navigation data) and the game's steering, and says how far it
+// walked and whether it got there.
+FString WalkCreatureAlong(UWorld* World, const FRZ_TilePath& Path, double PathMeters, UNavGenerationDataAsset* Asset, float StepSeconds)
 {
     TArray<FVector> Points;
     for (const FTilePathPoint& Point : Path.Points) Points.Add(Point.Location);
@@ -114,12 +115,13 @@ FString WalkCreatureAlong(UWorld* World, const FRZ_TilePath& Path, double PathMe
     Creature->SetActorLocation(Points[0] + FVector(0.0, 0.0, HalfHeight + 2.0));
     Brain->Possess(Creature);
     Creature->GetCharacterMovement()->bUseAccelerationForPaths = true;
+    UTarnwickNavigationFunctionLibrary::RegisterNavGridAgent(Creature, Asset, World);
 
     TOptional<FPathFollowingResult> Ended;
     Following->OnRequestFinished.AddLambda([&Ended](FAIRequestID, const FPathFollowingResult& Result) { Ended = Result; });
     FAIMoveRequest Request(Points.Last());
-    Request.AcceptanceRadius = AcceptanceRadius;
-    const FAIRequestID Id = Brain->RequestMove(Request, MakeShared<FNavigationPath>(Points));
+    Request.AcceptanceRadius = Asset->DefaultAcceptableRadius;
+    const FAIRequestID Id = Brain->MoveTo(Request).MoveId;
     // Time enough to walk the path slowly, and then some.
     const double MaxSeconds = PathMeters + 30.0;
     double Walked = 0.0;
@@ -133,6 +135,7 @@ FString WalkCreatureAlong(UWorld* World, const FRZ_TilePath& Path, double PathMe
     }
     const FVector Feet = Creature->GetActorLocation() - FVector(0.0, 0.0, HalfHeight);
     const double Left = FVector::Dist2D(Feet, Points.Last()) / 100.0;
+    UTarnwickNavigationFunctionLibrary::UnregisterNavGridAgent(Creature, World);
     Brain->UnPossess();
     Brain->Destroy();
     Creature->Destroy();
@@ -262,7 +265,7 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
     }
     Out.Line = FString::Printf(TEXT("Path to %s: %d tiles, %.1f m%s"), *Name, Plan.TilePath.GetTileOrder().Num(), PathLength(Plan.TilePath) / 100.0,
                                Plan.TilePath.bIsCompletePath ? TEXT("") : TEXT(" (partial)"));
-    Out.Walk = WalkCreatureAlong(World, Plan.TilePath, PathLength(Plan.TilePath) / 100.0, Asset->DefaultAcceptableRadius, StepSeconds);
+    Out.Walk = WalkCreatureAlong(World, Plan.TilePath, PathLength(Plan.TilePath) / 100.0, Asset, StepSeconds);
     return Out;
 }
 }

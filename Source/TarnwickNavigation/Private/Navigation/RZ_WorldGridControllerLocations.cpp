@@ -82,17 +82,18 @@ TSharedPtr<PurroGridTilePart> URZ_WorldGridController::FindGridTilePartForTile(c
 TOptional<FVector> URZ_WorldGridController::FindClosestWalkableLocation(const FVector& Location) const
 {
     const TOptional<FTarnwickTile> Tile = FindClosestNavigableTile(Location);
-    if (!Tile.IsSet())
-    {
-        return {};
-    }
-    const TSharedPtr<PurroGridTilePart> Part = FindGridTilePartForTile(*Tile);
+    return Tile.IsSet() ? FindWalkableLocationOnTile(*Tile, Location) : TOptional<FVector>();
+}
+
+TOptional<FVector> URZ_WorldGridController::FindWalkableLocationOnTile(const FTarnwickTile& Tile, const FVector& Location) const
+{
+    const TSharedPtr<PurroGridTilePart> Part = FindGridTilePartForTile(Tile);
     if (!Part)
     {
         return {};
     }
     const TSharedPtr<const FPathTileMap> Tiles = Part->GetPathTiles();
-    const FTarnwickPathTileData* Data = Tiles->Find(*Tile);
+    const FTarnwickPathTileData* Data = Tiles->Find(Tile);
     if (!Data)
     {
         return {};

@@ -1,5 +1,8 @@
 #include "Navigation/TarnwickPurroNavigation.h"
 
+#include "AI/NavigationSystem.h"
+#include "Navigation/TarnwickGridNavigationData.h"
+
 #include "Navigation/PurroNavWorker.h"
 #include "Navigation/TarnwickNavGridSystemController.h"
 #include "Navigation/TarnwickPurroNavigationSubsystem.h"
@@ -32,7 +35,37 @@ void UTarnwickPurroNavigation::BeginPlay()
     NavGridSystemController->Initialize();
     UWorld* World = GetWorld();
     NavigationSubsystem = World ? World->GetSubsystem<UTarnwickPurroNavigationSubsystem>() : nullptr;
+    RegisterGridNavigationData();
     UTarnwickDebugMenuFunctionLibrary::AddDebugContext(this, this);
+}
+
+ATarnwickGridNavigationData* UTarnwickPurroNavigation::GetGridNavigationData() const
+{
+    return GridNavigationData.Get();
+}
+
+void UTarnwickPurroNavigation::RegisterGridNavigationData()
+{
+    UWorld* World = GetWorld();
+    UNavigationSystemV1* NavSys = UNavigationSystemV1::GetCurrent(World);
+    if (!NavSys || NavSys->GetDefaultNavDataInstance()) return;
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    ATarnwickGridNavigationData* Data =
+        World->SpawnActor<ATarnwickGridNavigationData>(ATarnwickGridNavigationData::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, Params);
+    if (!Data) return;
+    NavSys->SetDefaultNavDataInstance(Data);
+    GridNavigationData = Data;
+}
+
+void UTarnwickPurroNavigation::UnregisterGridNavigationData()
+{
+    ATarnwickGridNavigationData* Data = GridNavigationData.Get();
+    GridNavigationData = nullptr;
+    if (!Data) return;
+    UNavigationSystemV1* NavSys = UNavigationSystemV1::GetCurrent(GetWorld());
+    if (NavSys && NavSys->GetDefaultNavDataInstance() == Data) NavSys->SetDefaultNavDataInstance(nullptr);
+    Data->Destroy();
 }
 
 void UTarnwickPurroNavigation::EndPlay(const EEndPlayReason::Type EndPlayReason)
@@ -43,6 +76,7 @@ void UTarnwickPurroNavigation::EndPlay(const EEndPlayReason::Type EndPlayReason)
         Controller->MarkAsGarbage();
         NavGridSystemController = nullptr;
     }
+    UnregisterGridNavigationData();
     Super::EndPlay(EndPlayReason);
     NavigationSubsystem = nullptr;
     UTarnwickDebugMenuFunctionLibrary::RemoveDebugContext(this, this);

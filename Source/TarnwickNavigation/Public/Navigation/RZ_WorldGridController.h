@@ -71,6 +71,8 @@ public:
     TSharedPtr<PurroGridTilePart> FindGridTilePartForTile(const FTarnwickTile& Tile) const;
     // The walkable impact point nearest to Location on the closest navigable tile.
     TOptional<FVector> FindClosestWalkableLocation(const FVector& Location) const;
+    // The walkable impact point of a published tile nearest to Location; none for a tile no part holds.
+    TOptional<FVector> FindWalkableLocationOnTile(const FTarnwickTile& Tile, const FVector& Location) const;
     // Takes the tile out of the part that holds it, records it as removed and has its grid tile
     // analysed again; nothing for a tile no live part holds.
     void RemoveTileFromNavigation(const FTarnwickTile& Tile);

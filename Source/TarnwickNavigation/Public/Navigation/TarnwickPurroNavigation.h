@@ -5,6 +5,7 @@
 #include "DebugMenu/TarnwickDebugMenu.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+class ATarnwickGridNavigationData;
 class UTarnwickNavGridSystemController;
 class UTarnwickPurroNavigationSubsystem;
 
@@ -17,7 +18,8 @@ struct FNavigationDebugOption
     bool bValue = false;
 };
 
-// The game mode's grid-navigation component: creates the system controller at begin play and, every
+// The game mode's grid-navigation component: creates the system controller (and the grid navigation
+// data of the engine's navigation queries) at begin play and, every
 // frame, ticks it and then the world's navigation subsystem (which hands finished work back). A world
 // whose game mode lacks this component merges no navigation work. While it plays it is the debug
 // menu's "Purro Navigation" page.
@@ -50,6 +52,14 @@ public:
 
     TObjectPtr<UTarnwickNavGridSystemController> NavGridSystemController;
 
+    // The grid navigation that answers the world's engine navigation queries (see
+    // ATarnwickGridNavigationData); made at begin play when the world has no main navigation data.
+    ATarnwickGridNavigationData* GetGridNavigationData() const;
+
 private:
+    void RegisterGridNavigationData();
+    void UnregisterGridNavigationData();
+
     TWeakObjectPtr<UTarnwickPurroNavigationSubsystem> NavigationSubsystem;
+    TWeakObjectPtr<ATarnwickGridNavigationData> GridNavigationData;
 };

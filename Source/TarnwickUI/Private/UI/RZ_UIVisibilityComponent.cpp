@@ -263,15 +263,14 @@ void URZ_UIVisibilityComponent::OnQuestReplicationActorBecameAvailable(ARZ_Quest
         AddTagPair(*this, QuestJournalTags);
         return;
     }
-    QuestActivatedHandle = ReplicationActor->OnQuestActivated.AddUObject(this, &ThisClass::OnQuestActivated);
+    ReplicationActor->OnQuestActivated.AddUniqueDynamic(this, &ThisClass::OnQuestActivated);
     BoundQuestActor = ReplicationActor;
 }
 
 void URZ_UIVisibilityComponent::OnQuestActivated(FGameplayTag QuestTag, APlayerState* EffectingPlayer)
 {
-    if (ARZ_QuestReplicationActor* Actor = BoundQuestActor.Get()) Actor->OnQuestActivated.Remove(QuestActivatedHandle);
+    if (ARZ_QuestReplicationActor* Actor = BoundQuestActor.Get()) Actor->OnQuestActivated.RemoveDynamic(this, &ThisClass::OnQuestActivated);
     BoundQuestActor.Reset();
-    QuestActivatedHandle.Reset();
     if (IsOnServer()) AddTagPair(*this, QuestJournalTags);
 }
 
@@ -280,12 +279,11 @@ void URZ_UIVisibilityComponent::StopUnlockListeners()
     if (URZ_LoreComponent* Lore = BoundLoreComponent.Get())
         Lore->OnUnlockedLoreEntriesChanged.RemoveDynamic(this, &ThisClass::OnUnlockedLoreEntriesChanged);
     if (URZ_QuestStateSubsystem* QuestState = BoundQuestState.Get()) QuestState->OnQuestReplicationActorBecameAvailable.Remove(QuestStateHandle);
-    if (ARZ_QuestReplicationActor* Actor = BoundQuestActor.Get()) Actor->OnQuestActivated.Remove(QuestActivatedHandle);
+    if (ARZ_QuestReplicationActor* Actor = BoundQuestActor.Get()) Actor->OnQuestActivated.RemoveDynamic(this, &ThisClass::OnQuestActivated);
     BoundLoreComponent.Reset();
     BoundQuestState.Reset();
     BoundQuestActor.Reset();
     QuestStateHandle.Reset();
-    QuestActivatedHandle.Reset();
 }
 
 IMPLEMENT_CLASS(URZ_UIVisibilityComponent)
@@ -308,4 +306,5 @@ IMPLEMENT_CLASS(URZ_UIVisibilityComponent)
     .Function("HasVisibleUIGameplayTag", &ThisClass::HasVisibleUIGameplayTag, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"UIGameplayTag"})
     .Function("BroadcastVisibleUIGameplayTagEvent", &ThisClass::BroadcastVisibleUIGameplayTagEvent, FUNC_BlueprintCallable,
               {"UIGameplayTag", "Visible"})
-    .Function("OnUnlockedLoreEntriesChanged", &ThisClass::OnUnlockedLoreEntriesChanged, FUNC_None);
+    .Function("OnUnlockedLoreEntriesChanged", &ThisClass::OnUnlockedLoreEntriesChanged, FUNC_None)
+    .Function("OnQuestActivated", &ThisClass::OnQuestActivated, FUNC_None, {"QuestTag", "EffectingPlayer"});

@@ -86,5 +86,4 @@ private:
     TWeakObjectPtr<URZ_QuestStateSubsystem> BoundQuestState;
     TWeakObjectPtr<ARZ_QuestReplicationActor> BoundQuestActor;
     FDelegateHandle QuestStateHandle;
-    FDelegateHandle QuestActivatedHandle;
 };

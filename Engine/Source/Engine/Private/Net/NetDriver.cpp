@@ -1691,8 +1691,19 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         const bool bSome = GatherLooks(Connection, Look, ViewPawn, bNarrow, bWhole);
         TArray<int32>& Near = Scratch->Near;
         const int32 NumToLook = bSome ? Near.Num() : Considered.Num();
+        // The channels are scattered in memory and each is read once here: the walk asks for the
+        // table slots of the actors a few steps ahead, and for their channels a few steps nearer,
+        // so their memory arrives while earlier actors are looked at.
+        constexpr int32 SlotsAhead = 16;
+        constexpr int32 ChannelsAhead = 8;
+        const auto GuidAt = [&](int32 LookIndex) { return FNetworkGUID(Considered[bSome ? Near[LookIndex] : LookIndex].Guid); };
         for (int32 LookIndex = 0; LookIndex < NumToLook; ++LookIndex)
         {
+            if (LookIndex + SlotsAhead < NumToLook) Connection->PrefetchActorChannel(GuidAt(LookIndex + SlotsAhead));
+            if (LookIndex + ChannelsAhead < NumToLook)
+            {
+                if (const FActorChannel* Ahead = Connection->FindActorChannel(GuidAt(LookIndex + ChannelsAhead))) __builtin_prefetch(Ahead);
+            }
             const int32 Index = bSome ? Near[LookIndex] : LookIndex;
             const FConsider& Entry = Considered[Index];
             AActor* Actor = Entry.Actor;
@@ -1759,8 +1770,26 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         {
             BytesLeft = 0;
         }
-        for (const FCandidate& Candidate : Candidates)
+        // As with the look above: what an update reads of the channels a few candidates ahead
+        // (the actor's replicator and the channel's sending state) is asked for in two steps.
+        constexpr int32 ObjectsAhead = 8;
+        constexpr int32 ReplicatorsAhead = 4;
+        for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
         {
+            const FCandidate& Candidate = Candidates[CandidateIndex];
+            if (CandidateIndex + ObjectsAhead < Candidates.Num())
+            {
+                if (FActorChannel* Ahead = Candidates[CandidateIndex + ObjectsAhead].Channel)
+                {
+                    if (!Ahead->GetObjects().empty()) __builtin_prefetch(&*Ahead->GetObjects().begin());
+                    if (Packets) Packets->PrefetchChannel(static_cast<uint32>(Ahead->GetChannelIndex()));
+                }
+            }
+            if (CandidateIndex + ReplicatorsAhead < Candidates.Num())
+            {
+                FActorChannel* Ahead = Candidates[CandidateIndex + ReplicatorsAhead].Channel;
+                if (Ahead && !Ahead->GetObjects().empty()) __builtin_prefetch(Ahead->GetObjects().begin()->second.Replicator.get());
+            }
             if (BytesLeft <= 0)
             {
                 if (Candidate.Channel) Candidate.Channel->bUpdatePending = true;

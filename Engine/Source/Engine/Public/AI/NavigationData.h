@@ -26,9 +26,19 @@ public:
     {
         return nullptr;
     }
+    // A point that can be reached from Origin within Radius of it; false when none was found (the base
+    // knows none).
+    virtual bool GetRandomReachablePointInRadius(const FVector& Origin, float Radius, FVector& OutLocation, UClass* FilterClass = nullptr,
+                                                 const AActor* Querier = nullptr) const
+    {
+        return false;
+    }
     // Whether a navigation filter class can be used with this data for the querier.
     virtual bool CanUseFilter(UClass* FilterClass, const AActor* Querier) const { return FilterClass != nullptr; }
 
     // The highest step an agent of this data climbs, in world units.
     float AgentMaxStepHeight = 35.0f;
+    // The size of the agents this data serves, in world units.
+    float AgentRadius = 34.0f;
+    float AgentHeight = 144.0f;
 };

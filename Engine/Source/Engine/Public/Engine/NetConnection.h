@@ -75,6 +75,9 @@ public:
     // Channels.
     FActorChannel* GetChannel(int32 ChannelIndex) const;
     FActorChannel* FindActorChannel(FNetworkGUID ActorGUID) const;
+    // Asks the processor for the table slot FindActorChannel will read for this GUID (a hint for
+    // walks that know which actors come next; it changes nothing).
+    void PrefetchActorChannel(FNetworkGUID ActorGUID) const { ChannelsByActor.Prefetch(ActorGUID.Value); }
     FActorChannel* FindActorChannel(const AActor* Actor) const;
     // A new channel at the lowest free index (server), or at the index the server chose (client).
     // Null when every index below the connection's MaxChannels is in use.
@@ -110,6 +113,10 @@ private:
     {
     public:
         FActorChannel* Find(uint32 Guid) const;
+        void Prefetch(uint32 Guid) const
+        {
+            if (!Slots.empty()) __builtin_prefetch(&Slots[Home(Guid)]);
+        }
         // Sets (or replaces) the channel of a valid (non-zero) GUID.
         void Set(uint32 Guid, FActorChannel* Channel);
         // Removes the GUID's entry when it holds this channel (any channel: null).

@@ -8,6 +8,7 @@
 #include "Serialization/BitWriter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <cmath>
@@ -326,7 +327,7 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
     const uint16 PartialId = bPartial && !bReliable ? Channel.NextPartialId++ : 0;
     if (!bReliable && NoticeTag != 0)
     {
-        NoticePartsLeft[NoticeTag] = static_cast<int32>(NumParts);
+        RememberNotice(NoticeTag, static_cast<int32>(NumParts));
     }
     // One part is its bytes as they are (the bits past its end cleared); parts are read out.
     std::optional<FBitReader> Source;
@@ -334,7 +335,7 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
     for (int64 Part = 0; Part < NumParts; ++Part)
     {
         const uint32 PartBits = static_cast<uint32>(std::min<int64>(MaxPartBits, NumBits - Part * MaxPartBits));
-        TArray<uint8> Payload;
+        TArray<uint8> Payload = bReliable ? TArray<uint8>() : TakeSparePayload();
         if (Source)
         {
             Payload.AddZeroed(static_cast<int32>(BytesOfBits(PartBits)));
@@ -380,6 +381,38 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
     return true;
 }
 
+namespace
+{
+// How many settled notices and sent payloads a connection keeps, and the largest payload kept.
+constexpr size_t MaxSpares = 4096;
+constexpr int32 MaxSparePayloadBytes = 256;
+}
+
+void FNetPacketConnection::RememberNotice(uint64 Tag, int32 NumParts)
+{
+    // Tags usually grow: the new one goes at the end without a search.
+    const bool bLast = NoticePartsLeft.empty() || std::prev(NoticePartsLeft.end())->first < Tag;
+    if (!bLast || SpareNotices.empty())
+    {
+        NoticePartsLeft[Tag] = NumParts;
+        return;
+    }
+    std::map<uint64, int32>::node_type Node = std::move(SpareNotices.back());
+    SpareNotices.pop_back();
+    Node.key() = Tag;
+    Node.mapped() = NumParts;
+    NoticePartsLeft.insert(NoticePartsLeft.end(), std::move(Node));
+}
+
+TArray<uint8> FNetPacketConnection::TakeSparePayload()
+{
+    if (SparePayloads.empty()) return TArray<uint8>();
+    TArray<uint8> Payload = std::move(SparePayloads.back());
+    SparePayloads.pop_back();
+    Payload.Reset();
+    return Payload;
+}
+
 bool FNetPacketConnection::HasUnackedReliable(uint32 ChannelIndex) const
 {
     // Acknowledged parts leave from the front, so what is left starts with one that is not.
@@ -412,17 +445,12 @@ void FNetPacketConnection::SettleNotices(const FSentPacket& Record, bool bDelive
         {
             continue;  // already told lost through another of its parts
         }
-        if (!bDelivered)
-        {
-            NoticePartsLeft.erase(It);
-            ++Stats.NoticedBunchesLost;
-            Notices.push_back({Tag, false});
-        }
-        else if (--It->second <= 0)
-        {
-            NoticePartsLeft.erase(It);
-            Notices.push_back({Tag, true});
-        }
+        const bool bLost = !bDelivered;
+        if (!bLost && --It->second > 0) continue;
+        if (SpareNotices.size() < MaxSpares) SpareNotices.push_back(NoticePartsLeft.extract(It));
+        else NoticePartsLeft.erase(It);
+        if (bLost) ++Stats.NoticedBunchesLost;
+        Notices.push_back({Tag, bDelivered});
     }
 }
 
@@ -710,7 +738,9 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         {
             if (!Queue[QueueIndex].bReliable)
             {
-                QueuedSendBytes -= Queue[QueueIndex].Unreliable.Payload.Num();
+                TArray<uint8>& Payload = Queue[QueueIndex].Unreliable.Payload;
+                QueuedSendBytes -= Payload.Num();
+                if (SparePayloads.size() < MaxSpares && Payload.Max() <= MaxSparePayloadBytes) SparePayloads.push_back(std::move(Payload));
             }
             continue;
         }

@@ -114,6 +114,12 @@ public:
     // everything reliable sent on it has been delivered to the remote end (not merely received),
     // so a bunch sent now arrives after all of it.
     bool HasUnackedReliable(uint32 ChannelIndex) const;
+    // Asks the processor for the channel's sending state a send will read (a hint for callers that
+    // know which channels come next; it changes nothing).
+    void PrefetchChannel(uint32 ChannelIndex) const
+    {
+        if (ChannelIndex < OutChannels.size()) __builtin_prefetch(OutChannels[ChannelIndex].get());
+    }
 
     // Takes one datagram from the transport peer. False when it was dropped (malformed, stale,
     // duplicate, out of window, or no room to hold it).
@@ -249,6 +255,12 @@ private:
     void SettleNotices(const FSentPacket& Record, bool bDelivered);
     // Tagged unreliable bunches in flight: the parts of each not yet acknowledged.
     std::map<uint64, int32> NoticePartsLeft;
+    // Entries of NoticePartsLeft settled, and payloads of unreliable parts sent, kept for the next
+    // bunches: a connection sending every frame allocates nothing for them once warm.
+    std::vector<std::map<uint64, int32>::node_type> SpareNotices;
+    std::vector<TArray<uint8>> SparePayloads;
+    void RememberNotice(uint64 Tag, int32 NumParts);
+    TArray<uint8> TakeSparePayload();
     std::deque<FNetBunchNotice> Notices;
 
     // Incoming packets.

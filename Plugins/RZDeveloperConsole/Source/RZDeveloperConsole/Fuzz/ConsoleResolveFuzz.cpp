@@ -35,7 +35,7 @@ class URZFuzzConsoleProvider : public URZ_ConsoleValueProvider
 
 public:
     URZFuzzConsoleProvider() { TypeId = TEXT("RZFuzz"); }
-    FRZ_ConsoleValueResult ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const override
+    FRZ_ConsoleValueResult ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const override
     {
         return {!Value.StartsWith(TEXT("x")), Value.ToLower(), TEXT("Values may not start with x.")};
     }

@@ -3,6 +3,7 @@
 #include "Engine/World.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Modules/ModuleManager.h"
+#include "RZ_ConsoleCVarInventory.h"
 #include "RZ_ConsoleLifecycle.h"
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleRegistry.h"
@@ -15,6 +16,8 @@ void FRZDeveloperConsoleModule::StartupModule()
     FRZ_DeveloperConsoleToggle::OnIsEnabled().BindStatic(&RZ_DeveloperConsole::IsEnabled);
     FRZ_DeveloperConsoleToggle::OnToggle().BindStatic(&URZ_ConsoleSubsystem::ToggleForWorld);
     RZ_DeveloperConsole::ApplyScriptDefine(RZ_DeveloperConsole::IsEnabled());
+    // The native defaults are read once, before the first rebuild needs them.
+    RZ_Console::LoadNativeDefaults();
     // The declared commands (every module's, declared while the program loads) become engine console
     // commands now, so -exec and the engine console reach them.
     RZConsole_RebuildDefinitions(TEXT("Startup"));

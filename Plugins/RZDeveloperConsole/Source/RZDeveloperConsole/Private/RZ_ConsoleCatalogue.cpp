@@ -1,6 +1,7 @@
 #include "RZ_ConsoleCatalogue.h"
 
 #include "Camera/PlayerCameraManager.h"
+#include "Dom/JsonObject.h"
 #include "Engine/World.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/GameModeBase.h"
@@ -10,6 +11,7 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "RZ_ConsoleCVarInventory.h"
 #include "RZ_ConsoleResolution.h"
 #include "RZ_ConsoleRegistry.h"
 #include "UObject/Class.h"
@@ -169,11 +171,24 @@ FRZ_ConsoleCommandLookup DescribeFunction(UFunction* Function)
         Record.Arguments.Add(DescribeParameter(**It));
     }
     ApplyDeclaration(Record);
+    if (Function->HasAnyFunctionFlags(FUNC_Native)) ApplyNativeDefaults(Record, *Function, LoadNativeDefaults().get());
     if (!Record.Arguments.IsEmpty() && Record.Arguments.Last().TypeName.Equals(TEXT("FString"), ESearchCase::IgnoreCase))
     {
         Record.Arguments.Last().bRestOfLine = true;
     }
     return Record;
+}
+
+void ApplyNativeDefaults(FRZ_ConsoleCommandLookup& Record, const UFunction& Function, const FJsonObject* Document)
+{
+    if (!Document) return;
+    const FString Path = Function.GetPathName();
+    FString Text;
+    if (Record.HelpText.IsEmpty() && Document->TryGetStringField(Path + TEXT(".Help"), Text)) Record.HelpText = Text;
+    for (FRZ_ConsoleArgumentSpec& Spec : Record.Arguments)
+    {
+        if (!Spec.DefaultValue.IsSet() && Document->TryGetStringField(Path + TEXT(".") + Spec.Name, Text)) Spec.DefaultValue = Text;
+    }
 }
 
 FRZ_ConsoleCommandLookup DescribeConsoleObject(const FString& Name, IConsoleObject& Object)

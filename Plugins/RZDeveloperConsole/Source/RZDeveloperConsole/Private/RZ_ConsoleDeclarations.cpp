@@ -19,7 +19,23 @@ IMPLEMENT_ENUM(ERZ_ConsoleRoute)
     .Value("HandlerManaged", ERZ_ConsoleRoute::HandlerManaged);
 IMPLEMENT_ENUM(ERZ_ConsoleStateCategory)
     .Value("Gameplay", ERZ_ConsoleStateCategory::Gameplay)
-    .Value("DebugTools", ERZ_ConsoleStateCategory::DebugTools);
+    .Value("DebugTools", ERZ_ConsoleStateCategory::DebugTools)
+    .Value("Rendering", ERZ_ConsoleStateCategory::Rendering)
+    .Value("Scalability", ERZ_ConsoleStateCategory::Scalability)
+    .Value("Audio", ERZ_ConsoleStateCategory::Audio)
+    .Value("Networking", ERZ_ConsoleStateCategory::Networking)
+    .Value("Other", ERZ_ConsoleStateCategory::Other);
+IMPLEMENT_ENUM(ERZ_ConsoleOrigin).Value("Unreal", ERZ_ConsoleOrigin::Unreal).Value("Project", ERZ_ConsoleOrigin::Project);
+IMPLEMENT_ENUM(ERZ_ConsoleStateKind)
+    .Value("Boolean", ERZ_ConsoleStateKind::Boolean)
+    .Value("Number", ERZ_ConsoleStateKind::Number)
+    .Value("Text", ERZ_ConsoleStateKind::Text)
+    .Value("CVar", ERZ_ConsoleStateKind::CVar)
+    .Value("Unavailable", ERZ_ConsoleStateKind::Unavailable);
+IMPLEMENT_ENUM(ERZ_ConsoleStateScope)
+    .Value("Inherit", ERZ_ConsoleStateScope::Inherit)
+    .Value("Local", ERZ_ConsoleStateScope::Local)
+    .Value("Server", ERZ_ConsoleStateScope::Server);
 
 // Scripts declare commands with the builders: every chaining call and factory is script-callable.
 IMPLEMENT_CLASS(URZ_ConsoleArgumentBuilder)
@@ -51,7 +67,9 @@ IMPLEMENT_CLASS(URZ_ConsoleArgs)
     .Function("Custom", &ThisClass::Custom, FUNC_Static | FUNC_BlueprintCallable, {"Provider"});
 IMPLEMENT_CLASS(URZ_ConsoleStateContext)
     .Function("Boolean", &ThisClass::Boolean, FUNC_BlueprintCallable, {"bValue"})
-    .Function("Unavailable", &ThisClass::Unavailable, FUNC_BlueprintCallable, {"Detail"});
+    .Function("Number", &ThisClass::Number, FUNC_BlueprintCallable, {"Value"})
+    .Function("Text", &ThisClass::Text, FUNC_BlueprintCallable, {"Value"})
+    .Function("Unavailable", &ThisClass::Unavailable, FUNC_BlueprintCallable, {"Reason"});
 IMPLEMENT_CLASS(URZ_ConsoleStateBuilder)
     .Function("Label", &ThisClass::Label, FUNC_BlueprintCallable, {"Value"})
     .Function("ReadByName", &ThisClass::ReadByName, FUNC_BlueprintCallable, {"Function"})
@@ -337,20 +355,53 @@ URZ_ConsoleArgumentBuilder* URZ_ConsoleArgs::Custom(TSubclassOf<URZ_ConsoleValue
     return Builder;
 }
 
+namespace
+{
+constexpr int32 MaxStateTextLength = 160;
+}
+
 void URZ_ConsoleStateContext::Boolean(bool bValue)
 {
     bRead = true;
-    bAvailable = true;
+    bAvailable = bHasValue = true;
+    ReportedKind = ERZ_ConsoleStateKind::Boolean;
     Value = bValue ? TEXT("true") : TEXT("false");
     Detail.Empty();
 }
 
-void URZ_ConsoleStateContext::Unavailable(const FString& InDetail)
+void URZ_ConsoleStateContext::Number(double InValue)
 {
     bRead = true;
-    bAvailable = false;
-    Value.Empty();
-    Detail = InDetail;
+    bAvailable = bHasValue = FMath::IsFinite(InValue);
+    ReportedKind = ERZ_ConsoleStateKind::Number;
+    Value = FString::SanitizeFloat(InValue);
+    Detail = bHasValue ? FString() : Value;
+}
+
+void URZ_ConsoleStateContext::Text(const FString& InValue)
+{
+    bRead = true;
+    bAvailable = bHasValue = true;
+    ReportedKind = ERZ_ConsoleStateKind::Text;
+    Value = InValue.Left(MaxStateTextLength);
+    Detail.Empty();
+}
+
+void URZ_ConsoleStateContext::Unavailable(const FString& Reason)
+{
+    bRead = true;
+    bAvailable = bHasValue = false;
+    Value = Reason.Left(MaxStateTextLength);
+    Detail = Value;
+}
+
+void URZ_ConsoleStateContext::Prepare(const FString& InText)
+{
+    bRead = false;
+    bAvailable = bHasValue = false;
+    ReportedKind = ERZ_ConsoleStateKind::Unavailable;
+    Value = InText;
+    Detail = InText;
 }
 
 UWorld* URZ_ConsoleStateContext::GetWorld() const
@@ -377,10 +428,27 @@ URZ_ConsoleStateBuilder* URZ_ConsoleStateBuilder::Category(ERZ_ConsoleStateCateg
     return this;
 }
 
+void URZ_ConsoleStateBuilder::CopyFrom(const URZ_ConsoleStateBuilder& Other)
+{
+    Id = Other.Id;
+    LabelText = Other.LabelText;
+    Baseline = Other.Baseline;
+    Kind = Other.Kind;
+    StateCategory = Other.StateCategory;
+    bStoredArgument = Other.bStoredArgument;
+    Reader = Other.Reader;
+    ReaderClass = Other.ReaderClass;
+    NativeReaderClass = Other.NativeReaderClass;
+    Scope = Other.Scope;
+    bValid = Other.bValid;
+    ActorClass = Other.ActorClass;
+}
+
 URZ_ConsoleStateContext* URZ_ConsoleStateBuilder::Read(APlayerController* Player) const
 {
     URZ_ConsoleStateContext* Context = NewObject<URZ_ConsoleStateContext>(GetTransientPackage());
     Context->Player = Player;
+    Context->Prepare(TEXT("No state was returned by the reader."));
     UObject* ReaderObject = ReaderClass ? ReaderClass->GetDefaultObject() : nullptr;
     if (!ReaderObject || !ProcessEventWithArgs(ReaderObject, Reader, Context).WasCalled())
     {
@@ -393,7 +461,8 @@ URZ_ConsoleStateBuilder* URZ_ConsoleState::Boolean(FName Id)
 {
     URZ_ConsoleStateBuilder* Builder = NewObject<URZ_ConsoleStateBuilder>(GetTransientPackage());
     Builder->Id = Id;
-    Builder->Baseline = TEXT("false");
+    Builder->Kind = ERZ_ConsoleStateKind::Boolean;
+    Builder->Baseline = FString(TEXT("false"));
     return Builder;
 }
 
@@ -492,11 +561,7 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::State(URZ_ConsoleStateBuil
         return this;
     }
     URZ_ConsoleStateBuilder* Copy = NewObject<URZ_ConsoleStateBuilder>(this);
-    Copy->Id = Builder->Id;
-    Copy->LabelText = Builder->LabelText;
-    Copy->Reader = Builder->Reader;
-    Copy->StateCategory = Builder->StateCategory;
-    Copy->Baseline = Builder->Baseline;
+    Copy->CopyFrom(*Builder);
     const URZ_ConsoleRegistry* Registry = Cast<URZ_ConsoleRegistry>(GetOuter());
     Copy->ReaderClass = Registry ? Registry->DefiningClass : nullptr;
     States.Add(Copy);

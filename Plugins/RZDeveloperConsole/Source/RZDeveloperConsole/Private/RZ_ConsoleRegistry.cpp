@@ -388,9 +388,23 @@ void URZ_ConsoleRegistry::ValidateStates(URZ_ConsoleCommandBuilder* Command)
 {
     for (URZ_ConsoleStateBuilder* State : Command->States)
     {
-        if (!State->ReaderClass) DeclarationError(Command, TEXT("State requires a declaring definition class"));
+        if (!State->ReaderClass)
+        {
+            State->bValid = false;
+            DeclarationError(Command, TEXT("State requires a declaring definition class"));
+        }
+        else if (State->Kind == ERZ_ConsoleStateKind::CVar)
+        {
+            // The variable is the command's target; a CVar state reads it and nothing else.
+            if (!State->Reader.IsNone() || State->ActorClass)
+            {
+                State->bValid = false;
+                DeclarationError(Command, TEXT("CVar state requires a variable target and no custom reader or actor class"));
+            }
+        }
         else if (State->Id.IsNone() || !State->ReaderClass->FindFunctionByName(State->Reader))
         {
+            State->bValid = false;
             DeclarationError(Command, FString::Printf(TEXT("State %s, reader %s: requires an ID and a reader function"), *State->Id.ToString(),
                                                       *State->Reader.ToString()));
         }

@@ -5,6 +5,7 @@
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class APlayerController;
+class FJsonObject;
 class FProperty;
 class IConsoleObject;
 class UFunction;
@@ -47,6 +48,9 @@ TArray<UObject*> GetCommandReceivers(APlayerController* Player);
 // cheat manager's (or its first extension's) function of that name is authority-only.
 UFunction* FindExecFunction(APlayerController* Player, const FString& Name, bool& bOutAuthorityOnly);
 FRZ_ConsoleCommandLookup DescribeFunction(UFunction* Function);
+// Fills what a native exec function's description lacks from the native-defaults document: the help
+// text ("<path name>.Help") and the defaults of its parameters ("<path name>.<parameter>").
+void ApplyNativeDefaults(FRZ_ConsoleCommandLookup& Record, const UFunction& Function, const FJsonObject* Document);
 FRZ_ConsoleArgumentSpec DescribeParameter(const FProperty& Parameter);
 FRZ_ConsoleCommandLookup DescribeConsoleObject(const FString& Name, IConsoleObject& Object);
 // Merges the declaration that describes the record into it.

@@ -8,6 +8,7 @@
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+class AActor;
 class APlayerController;
 class URZ_ConsoleValueProvider;
 class URZ_ConsoleCommandBuilder;
@@ -40,13 +41,47 @@ enum class ERZ_ConsoleArgumentKind : uint8
     Custom = 5,
 };
 
+// Whether a console name or state belongs to the project or to the engine.
+enum class ERZ_ConsoleOrigin : uint8
+{
+    Unreal = 0,
+    Project = 1,
+};
+DECLARE_ENUM(ERZ_ConsoleOrigin)
+
 // Groups of the console's state summary.
 enum class ERZ_ConsoleStateCategory : uint8
 {
     Gameplay = 0,
     DebugTools = 1,
+    Rendering = 2,
+    Scalability = 3,
+    Audio = 4,
+    Networking = 5,
+    Other = 6,
 };
 DECLARE_ENUM(ERZ_ConsoleStateCategory)
+
+// How a state's value is read and compared with its default.
+enum class ERZ_ConsoleStateKind : uint8
+{
+    Boolean = 0,
+    Number = 1,
+    Text = 2,
+    // The state is the value of the command's console variable.
+    CVar = 3,
+    Unavailable = 4,
+};
+DECLARE_ENUM(ERZ_ConsoleStateKind)
+
+// Where a state lives; Inherit follows the command's route.
+enum class ERZ_ConsoleStateScope : uint8
+{
+    Inherit = 0,
+    Local = 1,
+    Server = 2,
+};
+DECLARE_ENUM(ERZ_ConsoleStateScope)
 
 // A closed numeric range of an argument; valid only when both ends are finite and ordered.
 struct FRZ_ConsoleArgumentRange
@@ -278,16 +313,30 @@ public:
     URZ_ConsoleStateContext() = default;
 
     void Boolean(bool bValue);
-    void Unavailable(const FString& Detail);
+    // Has a value only when finite; the text is the sanitized float text ("1.0").
+    void Number(double InValue);
+    void Text(const FString& InValue);
+    // The reason is kept as the value text; the reported kind stays as it was.
+    void Unavailable(const FString& Reason);
+    // Forgets what an earlier call reported: no value, kind Unavailable, the given text.
+    void Prepare(const FString& Text);
 
     APlayerController* GetPlayerController() const;
     UWorld* GetWorld() const override;
 
     TWeakObjectPtr<APlayerController> Player;
+    // The actor being counted by an actor-counting state, else none.
+    TWeakObjectPtr<AActor> Actor;
+    // The value text ("true" / "false" for a boolean state), or the reason when unavailable.
+    FString Value;
+    // A default the reader reports in place of the declared one.
+    TOptional<FString> DefaultValue;
+    bool bHasValue = false;
+    ERZ_ConsoleStateKind ReportedKind = ERZ_ConsoleStateKind::Unavailable;
+    // As bHasValue; bRead is set once the reader reported anything.
     bool bAvailable = false;
     bool bRead = false;
-    // "true" / "false" for a boolean state.
-    FString Value;
+    // The reason when unavailable, else empty.
     FString Detail;
 };
 
@@ -307,14 +356,28 @@ public:
     // Runs the reader for a player; the context tells what it read.
     URZ_ConsoleStateContext* Read(APlayerController* Player) const;
 
+    // Copies every declared field from another builder.
+    void CopyFrom(const URZ_ConsoleStateBuilder& Other);
+
     FName Id;
     FString LabelText;
+    // The value the state has when nothing changed it; the factories set it.
+    TOptional<FString> Baseline;
+    ERZ_ConsoleStateKind Kind = ERZ_ConsoleStateKind::Boolean;
+    // Unset: Gameplay for reader states, the variable's name decides for CVar states.
+    TOptional<ERZ_ConsoleStateCategory> StateCategory;
+    // CVar states: the variable holds a stored command argument, not a live state.
+    bool bStoredArgument = false;
     FName Reader;
-    ERZ_ConsoleStateCategory StateCategory = ERZ_ConsoleStateCategory::Gameplay;
-    // The value the state has when nothing changed it.
-    FString Baseline;
     // The class whose Define declared the state; its default object reads it.
     UClass* ReaderClass = nullptr;
+    // When set, the reader class must be this class or derive from it.
+    UClass* NativeReaderClass = nullptr;
+    ERZ_ConsoleStateScope Scope = ERZ_ConsoleStateScope::Inherit;
+    // Cleared by declaration validation; the summary only samples valid states.
+    bool bValid = true;
+    // When set, the state counts the actors of this class for which the reader says true.
+    UClass* ActorClass = nullptr;
 };
 
 class URZ_ConsoleState : public UObject
@@ -371,6 +434,8 @@ public:
     UClass* HandlerClass = nullptr;
     FName HandlerFunction;
     ERZ_ConsoleRoute Route = ERZ_ConsoleRoute::Inferred;
+    // Set when the declaration says whose command this is.
+    TOptional<ERZ_ConsoleOrigin> Origin;
     TArray<FName> ArgumentNames;
     TArray<TObjectPtr<URZ_ConsoleArgumentBuilder>> Arguments;
     bool bInvalid = false;

@@ -3,9 +3,30 @@
 #include "QuestTestGraph.h"
 #include "QuestTriggerTags.h"
 
+#include "UObject/ReflectionBuilder.h"
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Writes down the quest replication actor's events it is bound to, as a script would hear them.
+class UQuestTestEventRecorder : public UObject
+{
+    DECLARE_CLASS(UQuestTestEventRecorder, UObject)
+
+public:
+    void QuestActivated(FGameplayTag Quest, APlayerState* EffectingPlayer) { Events.Add(TEXT("activated ") + Quest.ToString()); }
+    void QuestCompleted(FGameplayTag Quest, APlayerState* EffectingPlayer) { Events.Add(TEXT("completed ") + Quest.ToString()); }
+    void ObjectiveActivated(const FRZ_QuestObjective& Objective) { Events.Add(TEXT("activated")); }
+    void ObjectiveRepresentationChanged(const FRZ_QuestObjective& Objective) { Events.Add(TEXT("representation")); }
+    int32 Count(const TCHAR* Prefix) const { return Events.FilterByPredicate([&](const FString& Event) { return Event.StartsWith(Prefix); }).Num(); }
+
+    TArray<FString> Events;
+};
+IMPLEMENT_CLASS(UQuestTestEventRecorder)
+    .Function("QuestActivated", &ThisClass::QuestActivated, FUNC_None, {"Quest", "EffectingPlayer"})
+    .Function("QuestCompleted", &ThisClass::QuestCompleted, FUNC_None, {"Quest", "EffectingPlayer"})
+    .Function("ObjectiveActivated", &ThisClass::ObjectiveActivated, FUNC_None, {"Objective"})
+    .Function("ObjectiveRepresentationChanged", &ThisClass::ObjectiveRepresentationChanged, FUNC_None, {"Objective"});
 
 namespace
 {
@@ -145,9 +166,10 @@ TEST_F(FQuestProgressionTest, AQuestRunsFromItsTriggerThroughItsObjectivesToItsE
     ARZ_QuestReplicationActor* Actor = Begin();
     ASSERT_NE(Actor, nullptr);
     EXPECT_EQ(QuestState->NumStartTriggerCallbacks(), 1);
-    TArray<FString> Events;
-    Actor->OnQuestActivated.AddLambda([&](FGameplayTag Quest, APlayerState*) { Events.Add(TEXT("activated ") + Quest.ToString()); });
-    Actor->OnQuestCompleted.AddLambda([&](FGameplayTag Quest, APlayerState*) { Events.Add(TEXT("completed ") + Quest.ToString()); });
+    UQuestTestEventRecorder* Recorder = NewObject<UQuestTestEventRecorder>(Actor);
+    Actor->OnQuestActivated.AddDynamic(Recorder, &UQuestTestEventRecorder::QuestActivated);
+    Actor->OnQuestCompleted.AddDynamic(Recorder, &UQuestTestEventRecorder::QuestCompleted);
+    const TArray<FString>& Events = Recorder->Events;
 
     FinishQuestElsewhere(QuestTestTags::QuestB);
     EXPECT_TRUE(Actor->IsQuestPendingActivation(QuestTestTags::QuestA));
@@ -190,15 +212,14 @@ TEST_F(FQuestProgressionTest, AQuestWhoseFirstObjectiveIsDoneAtOnceFinishesInsid
     FQuestTestGraph::Link(Q.Start, Done);
     FQuestTestGraph::Link(Done, Q.End);
     ARZ_QuestReplicationActor* Actor = Begin();
-    int32 Activated = 0;
-    int32 Completed = 0;
-    Actor->OnQuestActivated.AddLambda([&](FGameplayTag, APlayerState*) { ++Activated; });
-    Actor->OnQuestCompleted.AddLambda([&](FGameplayTag, APlayerState*) { ++Completed; });
+    UQuestTestEventRecorder* Recorder = NewObject<UQuestTestEventRecorder>(Actor);
+    Actor->OnQuestActivated.AddDynamic(Recorder, &UQuestTestEventRecorder::QuestActivated);
+    Actor->OnQuestCompleted.AddDynamic(Recorder, &UQuestTestEventRecorder::QuestCompleted);
 
     QuestState->StartQuest(QuestTestTags::QuestA, Player);
     EXPECT_TRUE(Actor->IsQuestCompleted(QuestTestTags::QuestA));
-    EXPECT_EQ(Completed, 1);
-    EXPECT_EQ(Activated, 0);
+    EXPECT_EQ(Recorder->Count(TEXT("completed ")), 1);
+    EXPECT_EQ(Recorder->Count(TEXT("activated ")), 0);
     EXPECT_FALSE(QuestState->GetCurrentlyTrackedQuest().IsValid());
     EXPECT_EQ(QuestState->NumObjectiveCallbacks(), 0);
 }
@@ -394,9 +415,10 @@ TEST_F(FQuestProgressionTest, TheReplicationActorsMulticastsKeepEntriesAndAlways
     ARZ_QuestReplicationActor* Actor = Begin();
     ASSERT_NE(Actor, nullptr);
     const FRZ_QuestObjective Key(QuestTestTags::QuestA, FGuid(5, 0, 0, 1));
-    TArray<FString> Events;
-    Actor->OnObjectiveActivated.AddLambda([&](const FRZ_QuestObjective&) { Events.Add(TEXT("activated")); });
-    Actor->OnObjectiveRepresentationChanged.AddLambda([&](const FRZ_QuestObjective&) { Events.Add(TEXT("representation")); });
+    UQuestTestEventRecorder* Recorder = NewObject<UQuestTestEventRecorder>(Actor);
+    Actor->OnObjectiveActivated.AddDynamic(Recorder, &UQuestTestEventRecorder::ObjectiveActivated);
+    Actor->OnObjectiveRepresentationChanged.AddDynamic(Recorder, &UQuestTestEventRecorder::ObjectiveRepresentationChanged);
+    const TArray<FString>& Events = Recorder->Events;
     FQuestTestProgress One;
     One.Count = 1;
     FQuestTestProgress Two;

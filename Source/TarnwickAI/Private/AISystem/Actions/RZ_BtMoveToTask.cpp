@@ -216,7 +216,7 @@ EBtResult URZ_BtMoveToTask::Enter_Implementation()
 
 EBtResult URZ_BtMoveToTask::StartMove(AAIController& InController, const FAIMoveRequest& Request)
 {
-    ReleaseMove();
+    ReleaseOwnedGameplayTask();
     bMoveFinished = false;
     CachedResult = EBtResult::Running;
     bWasPartialPath = false;
@@ -298,24 +298,24 @@ void URZ_BtMoveToTask::OnEvent_Implementation(const FBtEvent& Event)
 
 bool URZ_BtMoveToTask::Cancel_Implementation(EBtExitReason /*Reason*/)
 {
-    ReleaseMove();
+    ReleaseOwnedGameplayTask();
     return true;
 }
 
 void URZ_BtMoveToTask::Exit_Implementation(EBtExitReason /*Reason*/)
 {
-    ReleaseMove();
+    ReleaseOwnedGameplayTask();
     Controller = nullptr;
 }
 
-void URZ_BtMoveToTask::ReleaseMove()
+void URZ_BtMoveToTask::ReleaseOwnedGameplayTask()
 {
     URZ_BtMoveRequest* Running = Move.Get();
     if (IsValid(Running) && !Running->IsBeingDestroyed())
     {
         Running->OwnerNode = nullptr;
         Running->OnEnded.Unbind();
-        Running->EndTask();
+        Running->ExternalCancel();
     }
     Move = nullptr;
     MoveSignal = nullptr;

@@ -7,6 +7,9 @@
 #include "SmartObjectSlotValidationFilter.h"
 #include "SmartObjectSubsystem.h"
 #include "System/TarnwickDebugConsoleVariables.h"
+#include "DebugMenu/RZ_DebugTextInWorldSubsystem.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -247,6 +250,42 @@ void URZ_SmartObjectComponent::OnShowDebugChanged(IConsoleVariable* Variable)
 {
     bShowDebug = Variable && Variable->GetBool();
     SetComponentTickEnabled(bShowDebug);
+}
+
+void URZ_SmartObjectComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    if (bShowDebug) DrawDebugData();
+}
+
+namespace
+{
+APlayerController* FirstLocalPlayerController(const UWorld& World)
+{
+    for (APlayerController* Controller : World.GetPlayerControllers())
+    {
+        if (IsValid(Controller) && Controller->IsLocalController()) return Controller;
+    }
+    return nullptr;
+}
+}
+
+void URZ_SmartObjectComponent::DrawDebugData()
+{
+    UWorld* World = GetWorld();
+    URZ_DebugTextInWorldSubsystem* DebugText = URZ_DebugTextInWorldSubsystem::Get(World);
+    APlayerController* Player = World ? FirstLocalPlayerController(*World) : nullptr;
+    const APawn* PlayerPawn = Player ? Player->GetPawn() : nullptr;
+    AActor* Owner = GetOwner();
+    if (!DebugText || !PlayerPawn || !Owner) return;
+    const double MaxDistance = TarnwickDebugCVars::ShowSmartObjectDistance.GetValueOnGameThread();
+    if (FVector::Dist(Owner->GetActorLocation(), PlayerPawn->GetActorLocation()) > MaxDistance) return;
+    for (URZ_ActivityContext* Context : ActivityContexts)
+    {
+        if (!IsLive(Context)) continue;
+        const FActivityContextDebugData Data = Context->GetActivityContextDebugData();
+        DebugText->AddDebugTextInLocation(Player, Owner, Data.DrawLocation, FString::Join(Data.DebugStrings, "\n"), FColor(255, 255, 0));
+    }
 }
 
 void URZ_SmartObjectComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)

@@ -104,7 +104,7 @@ bool FActivityDefinitionContext::Activate(URZ_ActivityContext* InActivityContext
         UE_LOG(LogGameplayInteractions, Error, TEXT("Failed to retrieve %s. The subsystem should exist at this point."), *NameOf(Subsystem));
         return false;
     }
-    SetSlotUser(ContextActor);
+    Subsystem->MutateSlotData(ClaimedHandle.SlotHandle, [this](const FSmartObjectSlotView& Slot) { MarkSlotInteractionUser(Slot); });
     Context.Start(StateTreeInstanceData, *ContextActor);
     return true;
 }
@@ -182,19 +182,24 @@ void FActivityDefinitionContext::Deactivate(EStateTreeRunStatus Status)
     }
     FStateTreeExecutionContext Context(*ContextActor, *Tree);
     if (SetContextRequirements(Context)) Context.Stop(StateTreeInstanceData, Status);
-    SetSlotUser(nullptr);
+    ClearSlotInteractionUser();
 }
 
-void FActivityDefinitionContext::SetSlotUser(AActor* User) const
+void FActivityDefinitionContext::MarkSlotInteractionUser(const FSmartObjectSlotView& Slot) const
+{
+    if (auto* Data = Slot.GetMutableStateDataPtr<FGameplayInteractionSlotUserData>())
+    {
+        Data->UserActor = ContextActor.Get();
+        return;
+    }
+    Slot.AddStateData(FInstancedStruct::Make(FGameplayInteractionSlotUserData{ContextActor.Get()}));
+}
+
+void FActivityDefinitionContext::ClearSlotInteractionUser() const
 {
     USmartObjectSubsystem* Subsystem = ContextActor ? USmartObjectSubsystem::GetCurrent(ContextActor->GetWorld()) : nullptr;
     if (!Subsystem) return;
-    if (auto* Data = Subsystem->GetMutableSlotData<FGameplayInteractionSlotUserData>(ClaimedHandle.SlotHandle))
-    {
-        Data->UserActor = User;
-        return;
-    }
-    if (User) Subsystem->AddSlotData(ClaimedHandle.SlotHandle, FInstancedStruct::Make(FGameplayInteractionSlotUserData{User}));
+    if (auto* Data = Subsystem->GetMutableSlotData<FGameplayInteractionSlotUserData>(ClaimedHandle.SlotHandle)) Data->UserActor = nullptr;
 }
 
 // ---- The AI task ----

@@ -55,5 +55,6 @@ private:
     EBtResult CurrentResult();
     bool WriteOutputs() const;
     void OnMoveEnded(URZ_BtMoveRequest& Request);
-    void ReleaseMove();
+    // Lets go of the running move: it no longer reports to this node and is cancelled.
+    void ReleaseOwnedGameplayTask();
 };

@@ -27,6 +27,9 @@ public:
     void RegisterToSubsystem() override;
     void BeginPlay() override;
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+    // While the debug display is on: each context's debug lines over it, for the first local player
+    // when that player's pawn is near enough.
+    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
     // The slot's context of that activity; null when none.
     URZ_ActivityContext* GetActivityContext(FSmartObjectSlotHandle SlotHandle, URZ_SmartObjectActivityDefinition* SmartObjectTaskDefinition) const;
@@ -72,6 +75,7 @@ private:
     void CreateActivityContexts();
     URZ_ActivityContext* CreateActivityContext(URZ_SmartObjectActivityDefinition& Definition, FSmartObjectSlotHandle SlotHandle);
     void OnShowDebugChanged(IConsoleVariable* Variable);
+    void DrawDebugData();
 
     TMap<FSmartObjectSlotHandle, TArray<TWeakObjectPtr<URZ_ActivityContext>>> SlotContexts;
     FDelegateHandle ShowDebugHandle;

@@ -30,6 +30,8 @@ public:
 
 // The state of one performed activity: the claim it runs on, the two actors, the activity's context
 // and the run of the activity's state tree with its context data.
+class FSmartObjectSlotView;
+
 struct FActivityDefinitionContext
 {
     DECLARE_STRUCT(FActivityDefinitionContext)
@@ -45,6 +47,9 @@ struct FActivityDefinitionContext
     // Set up enough to run: a claim and both actors.
     bool IsSetUp() const { return ClaimedHandle.IsValid() && ContextActor && SmartObjectActor; }
     const UStateTree* GetStateTree() const;
+    // Names the acting actor as the user of the claimed slot in the slot's interaction user data
+    // (the first record of that type or a derived one), adding a record when the slot has none.
+    void MarkSlotInteractionUser(const FSmartObjectSlotView& Slot) const;
 
     FStateTreeInstanceData StateTreeInstanceData;
     FSmartObjectClaimHandle ClaimedHandle;
@@ -57,7 +62,8 @@ struct FActivityDefinitionContext
     TObjectPtr<URZ_ActivityContext> ActivityContext;
 
 private:
-    void SetSlotUser(AActor* User) const;
+    // Forgets the user actor of the claimed slot's interaction user data.
+    void ClearSlotInteractionUser() const;
 };
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnActivityTaskDone);

@@ -409,6 +409,27 @@ TEST_F(FBtMoveToTask, AReleasedMovesEventIsIgnored)
     EXPECT_EQ(Tick(), EBtResult::Success) << "the new move's end";
 }
 
+// Cancel and Exit let go of the running move: it ends, and its end reaches the node no more.
+TEST_F(FBtMoveToTask, CancelAndExitReleaseTheRunningMove)
+{
+    for (const bool bCancel : {true, false})
+    {
+        Run(MoveTo()->With(TEXT("Destination"), UBtVectorProvider::Constant(Far)));
+        URZ_BtMoveRequest* Request = Node()->Move.Get();
+        ASSERT_NE(Request, nullptr) << bCancel;
+        ASSERT_TRUE(Request->IsActive()) << bCancel;
+        if (bCancel) EXPECT_TRUE(Node()->Cancel(EBtExitReason::Cancelled)) << "the cancellation is complete at once";
+        else Node()->Exit(EBtExitReason::Shutdown);
+        EXPECT_TRUE(Request->IsFinished()) << bCancel;
+        EXPECT_EQ(Request->OwnerNode.Get(), nullptr) << bCancel;
+        EXPECT_EQ(Node()->Move.Get(), nullptr) << bCancel;
+        EXPECT_EQ(Node()->MoveSignal.Get(), nullptr) << bCancel;
+        EXPECT_FALSE(Node()->bMoveFinished) << "the released move's end was not taken for the node's: " << bCancel;
+        EXPECT_EQ(Node()->Controller.IsValid(), bCancel) << "only Exit forgets the controller";
+        Instance->Stop(EBtExitReason::Shutdown);
+    }
+}
+
 TEST_F(FBtMoveToTask, AGoalActorIsFollowedAndAnotherActorRestartsTheMove)
 {
     AActor* Hare = World->SpawnActor<ACharacter>(ACharacter::StaticClass(), Far, FRotator::ZeroRotator);

@@ -7,11 +7,14 @@
 
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
+#include "GameFramework/HUD.h"
+#include "GameFramework/Character.h"
 #include "System/TarnwickDebugConsoleVariables.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include "GameWorldTestFixture.h"
+#include "LocalPlayerGameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -276,5 +279,86 @@ TEST(SmartObjectActivitiesNet, AClientFindsTheCopyOfTheServersContextBySlot)
     EXPECT_EQ(Session.FindClientCopy(0, OnServer), OnClient);
     EXPECT_EQ(OnClient->GetOuter(), Copy->SmartObject.Get());
     EXPECT_EQ(OnClient->OwnerActor.Get(), Copy);
+}
+}
+
+namespace
+{
+// The debug display of an active smart object for the first local player of a running game.
+struct FSmartObjectDebugDisplay : FLocalPlayerGameFixture
+{
+    void SetUp() override
+    {
+        FLocalPlayerGameFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NE(Controller->GetHUD(), nullptr);
+        Pawn = World->SpawnActor<ACharacter>(ACharacter::StaticClass(), FTransform(FVector(100, 0, 0)));
+        Controller->Possess(Pawn);
+    }
+    void TearDown() override
+    {
+        TarnwickDebugCVars::ShowSmartObject.AsVariable()->Set(false);
+        FLocalPlayerGameFixture::TearDown();
+    }
+    ATwActiveBench* SpawnBench(const TArray<UTwActivity*>& Activities) const
+    {
+        USmartObjectDefinition* Definition = NewObject<USmartObjectDefinition>(GetTransientPackage());
+        FSmartObjectSlotDefinition SlotDefinition{FVector(50, 0, 0), FRotator::ZeroRotator, {}};
+        for (UTwActivity* Each : Activities) SlotDefinition.BehaviorDefinitions.Add(Each);
+        Definition->Slots.Add(SlotDefinition);
+        const FTransform At(FVector(0, 0, 0));
+        ATwActiveBench* Bench = World->SpawnActorDeferred<ATwActiveBench>(ATwActiveBench::StaticClass(), At);
+        Bench->SmartObject->SetDefinition(Definition);
+        Bench->FinishSpawning(At);
+        return Bench;
+    }
+    const TArray<FDebugTextInfo>& Texts() const { return Controller->GetHUD()->DebugTextList; }
+
+    APawn* Pawn = nullptr;
+};
+
+TEST_F(FSmartObjectDebugDisplay, EachContextsLinesAreShownOverTheSmartObjectForANearbyPlayer)
+{
+    TarnwickDebugCVars::ShowSmartObject.AsVariable()->Set(true);
+    ATwActiveBench* Bench = SpawnBench({Activity("Activity.Rest.Sit")});
+    URZ_SmartObjectComponent* Component = Bench->SmartObject;
+    ASSERT_TRUE(Component->IsShowingDebug());
+    ASSERT_EQ(Component->ActivityContexts.Num(), 1);
+    Component->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    ASSERT_EQ(Texts().Num(), 1);
+    const FDebugTextInfo& Shown = Texts()[0];
+    const FActivityContextDebugData Expected = Component->ActivityContexts[0]->GetActivityContextDebugData();
+    EXPECT_EQ(Shown.DebugText, FString::Join(Expected.DebugStrings, "\n"));
+    EXPECT_TRUE(Shown.DebugText.Contains(TEXT("--- Activity Context ---\nActivity Context Name: ")));
+    EXPECT_EQ(Shown.SrcActor.Get(), Bench) << "the smart object holds its text";
+    EXPECT_EQ(Shown.TextColor, FColor(255, 255, 0));
+    EXPECT_TRUE(Shown.bAbsoluteLocation);
+    EXPECT_EQ(Shown.SrcActorOffset, Expected.DrawLocation);
+    Component->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_EQ(Texts().Num(), 1) << "the holder's text is replaced, not added again";
+
+    Controller->GetHUD()->RemoveAllDebugStrings();
+    Pawn->SetActorLocation(FVector(TarnwickDebugCVars::ShowSmartObjectDistance.GetValueOnGameThread() + 10.0, 0, 0));
+    Component->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_TRUE(Texts().IsEmpty()) << "too far from the player";
+    Pawn->SetActorLocation(FVector(100, 0, 0));
+    TarnwickDebugCVars::ShowSmartObject.AsVariable()->Set(false);
+    Component->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_TRUE(Texts().IsEmpty()) << "the display is off";
+}
+
+TEST_F(FSmartObjectDebugDisplay, ThePlayerNeedsAPawnAndTheSecondContextsTextReplacesTheFirsts)
+{
+    TarnwickDebugCVars::ShowSmartObject.AsVariable()->Set(true);
+    ATwActiveBench* Bench = SpawnBench({Activity("Activity.Rest.Sit"), Activity("Activity.Rest.Sleep")});
+    URZ_SmartObjectComponent* Component = Bench->SmartObject;
+    ASSERT_EQ(Component->ActivityContexts.Num(), 2);
+    Controller->UnPossess();
+    Component->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    EXPECT_TRUE(Texts().IsEmpty()) << "no pawn to measure from";
+    Controller->Possess(Pawn);
+    Component->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    ASSERT_EQ(Texts().Num(), 1) << "one text per holder";
+    EXPECT_TRUE(Texts()[0].DebugText.Contains(Component->ActivityContexts[1]->GetName()));
 }
 }

@@ -19,6 +19,14 @@
 
 #include <gtest/gtest.h>
 
+// Slot user data of a kind derived from the engine's, as a game could keep on its slots.
+struct FTwNamedSlotUser : FGameplayInteractionSlotUserData
+{
+    DECLARE_STRUCT(FTwNamedSlotUser)
+    FString Note;
+};
+IMPLEMENT_STRUCT(FTwNamedSlotUser).Super<FGameplayInteractionSlotUserData>().Property("Note", &ThisStruct::Note);
+
 // Ends after TicksToFinish ticks (0: runs on); notes the abort reason and the activity context it saw.
 class UTwActivityStep : public UStateTreeTaskBlueprintBase
 {
@@ -226,5 +234,22 @@ TEST_F(FUseActivity, ATreeOfAnotherSchemaIsRefusedWithTheSchemaItNeeds)
     EXPECT_EQ(Listener->Heard, TArray<FString>({TEXT("failed"), TEXT("finished")}));
     EXPECT_EQ(Step->GetTickCount(), 0);
     ExpectReleased("refused");
+}
+
+TEST_F(FUseActivity, TheSlotsOwnUserRecordOfADerivedKindNamesThePerformer)
+{
+    FTwNamedSlotUser Earlier;
+    Earlier.Note = TEXT("kept");
+    ASSERT_TRUE(Subsystem->AddSlotData(Slot, FInstancedStruct::Make(Earlier)));
+    GiveTree(0, true);
+    URZ_UseActivityDefinitionStateTree* Task = Start();
+    ASSERT_TRUE(Task->IsActive());
+    const auto* Named = Subsystem->GetMutableSlotData<FTwNamedSlotUser>(Slot);
+    ASSERT_NE(Named, nullptr);
+    EXPECT_EQ(Named->UserActor.Get(), Pawn) << "the derived record is the slot's user record";
+    EXPECT_EQ(Named->Note, TEXT("kept"));
+    EXPECT_EQ(Subsystem->GetMutableSlotData<FGameplayInteractionSlotUserData>(Slot), Named) << "no second record was added";
+    Task->ExternalCancel();
+    EXPECT_EQ(Named->UserActor.Get(), nullptr);
 }
 }

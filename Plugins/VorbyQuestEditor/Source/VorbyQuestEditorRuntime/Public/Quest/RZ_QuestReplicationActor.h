@@ -20,8 +20,9 @@ struct FRZ_ActiveQuestObjective
     FInstancedStruct AuxState;
 };
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnQuestObjectiveEvent, const FRZ_QuestObjective&);
-DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_OnQuestEvent, FGameplayTag, APlayerState*);
+// Script-assignable: scripts and objects bind reflected functions of these signatures.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FRZ_OnQuestObjectiveEvent, const FRZ_QuestObjective&, Objective);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FRZ_OnQuestEvent, FGameplayTag, QuestTag, APlayerState*, EffectingPlayer);
 
 // The quest state of the world for every player: active, completed and ready-for-turn-in quests,
 // active and completed objectives. The server changes the lists and announces each step with a
