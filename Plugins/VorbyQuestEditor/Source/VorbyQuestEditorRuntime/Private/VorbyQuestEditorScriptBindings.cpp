@@ -10,11 +10,16 @@ using namespace AngelScript;
 
 namespace
 {
+// A value of no script type, or of a type that is no reflected struct, stops the script.
 void GetScriptClass(asIScriptGeneric* Gen)
 {
     const FScriptHost* Host = FScriptHost::FromEngine(Gen->GetEngine());
     const asITypeInfo* Type = Gen->GetEngine()->GetTypeInfoById(Gen->GetArgTypeId(0));
     UScriptStruct* Struct = Host && Type ? Host->FindReflectedStruct(FString(Type->GetName())) : nullptr;
+    if (!Struct)
+    {
+        if (asIScriptContext* Context = asGetActiveContext()) Context->SetException(Type ? "Not a valid UScriptStruct" : "Not a valid USTRUCT");
+    }
     Gen->SetReturnObject(FScriptHost::HandleOfObject(Struct));
 }
 
