@@ -1,4 +1,5 @@
-# Build speed: unity builds, precompiled headers shared between modules, and the compiler cache.
+# Build speed and size: unity builds, precompiled headers shared between modules, the compiler
+# cache, and compressed debug information.
 #
 # Unity builds: each module library and each module test executable compiles its sources in
 # batches of TW_UNITY_BATCH_SIZE files. A file that cannot share a batch (a file-local name that
@@ -22,6 +23,19 @@
 # -DTW_UNITY_BUILD=OFF -DTW_PCH=OFF compiles every file on its own includes, as the fuzz build does.
 #
 # The compiler cache (ccache) is used when it is installed and no other launcher was chosen.
+#
+# Debug information is compressed (-gz) in every object and executable: each test executable and
+# benchmark links most of the tree, so uncompressed it carries the same debug sections dozens of
+# times over. Debuggers and the sanitizers read the compressed sections as they are.
+
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+check_cxx_compiler_flag(-gz TW_HAVE_COMPRESSED_DEBUG_COMPILE)
+check_linker_flag(CXX -gz TW_HAVE_COMPRESSED_DEBUG_LINK)
+if(TW_HAVE_COMPRESSED_DEBUG_COMPILE AND TW_HAVE_COMPRESSED_DEBUG_LINK)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
 
 option(TW_UNITY_BUILD "Compile the sources of each module in batches (unity build)" ON)
 option(TW_PCH "Precompile the central engine headers, shared between modules" ON)

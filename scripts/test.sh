@@ -4,7 +4,9 @@
 # repeated; FUZZ_SEED=0 picks one at random), the threading tests under the thread sanitizer, the
 # whole tree's tests under the address and undefined-behaviour sanitizers, then the whole suite.
 # Builds and test runs use CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set (all cores otherwise).
-# Each step's time is shown when it ends.
+# Each step's time is shown when it ends. With TW_REMOVE_CHECKED_BUILDS=1 (as CI runs it), the fuzz,
+# thread-sanitizer and address-sanitizer builds are removed once their step has passed, so the disk
+# holds one build at a time; a failed step keeps its build (and the fuzzers' artifacts) to look at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,13 +19,21 @@ step() {
     [ -z "$STEP" ] || echo "== $STEP" >&2
 }
 JOBS=${CMAKE_BUILD_PARALLEL_LEVEL:+--parallel "$CMAKE_BUILD_PARALLEL_LEVEL"}
+checked() {
+    echo "== build/$1 took $(du -sh "build/$1" | cut -f1) on disk" >&2
+    if [ "${TW_REMOVE_CHECKED_BUILDS:-0}" = 1 ]; then
+        rm -rf "build/$1"
+    fi
+}
 
 step "set-up: the Debian packages the build needs"
 bash scripts/setup.sh
 step "fuzz: the packet reader, the net driver, the save document reader and the save load, ${FUZZ_SECONDS:-45} s each, and the behaviour-tree snapshot packet, console resolution and recipe list readers, ${BT_FUZZ_SECONDS:-5} s, ${FUZZ_CONSOLE_SECONDS:-5} s and ${FUZZ_RECIPE_SECONDS:-5} s"
 FUZZ_SECONDS="${FUZZ_SECONDS:-45}" FUZZ_SEED="${FUZZ_SEED:-1}" FUZZ_JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" bash scripts/fuzz.sh
+checked fuzz
 step "tsan: the threading tests (every module's Tests/Threads/) under the thread sanitizer"
 JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" bash scripts/tsan.sh
+checked tsan
 for PRESET in asan default; do
     step "configure: $PRESET"
     cmake --preset "$PRESET" >/dev/null
@@ -33,6 +43,7 @@ for PRESET in asan default; do
     step "test: $PRESET"
     # shellcheck disable=SC2086
     ctest --preset "$PRESET" $JOBS
+    [ "$PRESET" = default ] || checked "$PRESET"
 done
 step ""
 echo "== all steps: $SECONDS s" >&2
