@@ -1,5 +1,7 @@
 #include "Misc/App.h"
 
+#include "Misc/ConfigCacheIni.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -43,4 +45,20 @@ void FApp::SetProjectName(const TCHAR* InProjectName)
     }
     std::memcpy(GInternalProjectName, InProjectName, Length);
     GInternalProjectName[Length] = 0;
+}
+
+namespace
+{
+float GUnfocusedVolumeMultiplier = 0.0f;
+}
+
+float FApp::GetUnfocusedVolumeMultiplier()
+{
+    return GUnfocusedVolumeMultiplier;
+}
+
+void FApp::SetUnfocusedVolumeMultiplier(float InVolumeMultiplier)
+{
+    GUnfocusedVolumeMultiplier = InVolumeMultiplier;
+    if (GConfig) GConfig->SetFloat(TEXT("Audio"), TEXT("UnfocusedVolumeMultiplier"), InVolumeMultiplier, GEngineIni);
 }

@@ -3,6 +3,7 @@
 #include "EnhancedInputComponent.h"
 #include "EnhancedInputLog.h"
 #include "EnhancedPlayerInput.h"
+#include "UserSettings/EnhancedInputUserSettings.h"
 #include "Engine/Level.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
@@ -17,7 +18,8 @@
 IMPLEMENT_STRUCT(FModifyContextOptions);
 
 IMPLEMENT_CLASS(UEnhancedInputLocalPlayerSubsystem)
-    .Property("PlayerInput", &ThisClass::PlayerInput, CPF_Transient);
+    .Property("PlayerInput", &ThisClass::PlayerInput, CPF_Transient)
+    .Property("UserSettings", &ThisClass::UserSettings, CPF_Transient);
 
 UEnhancedInputLocalPlayerSubsystem::UEnhancedInputLocalPlayerSubsystem()
 {
@@ -44,6 +46,15 @@ void UEnhancedInputLocalPlayerSubsystem::Initialize(FSubsystemCollectionBase& Co
             PlayerControllerChanged(Player->PlayerController);
         }
     }
+}
+
+UEnhancedInputUserSettings* UEnhancedInputLocalPlayerSubsystem::GetUserSettings() const
+{
+    if (!UserSettings)
+    {
+        if (ULocalPlayer* Player = GetLocalPlayer()) UserSettings = UEnhancedInputUserSettings::LoadOrCreateSettings(Player);
+    }
+    return UserSettings;
 }
 
 void UEnhancedInputLocalPlayerSubsystem::Deinitialize()

@@ -14,6 +14,7 @@ class UInputModifier;
 class UInputTrigger;
 class ULevel;
 class UEnhancedInputLocalPlayerSubsystem;
+class UEnhancedInputUserSettings;
 
 // How a context change is made (kept for the callers' shape: no option changes anything here).
 struct FModifyContextOptions
@@ -64,6 +65,9 @@ public:
     void ProcessInput(float DeltaTime);
 
     UEnhancedPlayerInput* GetPlayerInput() const { return PlayerInput; }
+    // The player's input user settings, read from the player's slot on first use (null without a
+    // local player).
+    UEnhancedInputUserSettings* GetUserSettings() const;
 
     // The subsystem of a controller's local player (null for other controllers).
     static UEnhancedInputLocalPlayerSubsystem* FindForController(const APlayerController* Controller);
@@ -80,6 +84,7 @@ private:
     void InjectHeldInputs(float DeltaTime);
 
     TObjectPtr<UEnhancedPlayerInput> PlayerInput;
+    mutable TObjectPtr<UEnhancedInputUserSettings> UserSettings;
     struct FHeldInput
     {
         TWeakObjectPtr<const UInputAction> Action;

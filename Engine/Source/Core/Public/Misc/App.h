@@ -18,6 +18,12 @@ public:
     static bool CanEverRender();
     static void SetCanEverRender(bool bInCanEverRender);
 
+    // The volume multiplier of the application's sound while its window is not in front (0 at
+    // start). Setting it also records it as "UnfocusedVolumeMultiplier" in the "Audio" section of the
+    // engine configuration.
+    static float GetUnfocusedVolumeMultiplier();
+    static void SetUnfocusedVolumeMultiplier(float InVolumeMultiplier);
+
     // The capacity of the project-name buffer, terminator included.
     static constexpr int32 MaxProjectNameLength = 64;
 };
