@@ -27,7 +27,7 @@ UTarnwickSettingsShared* UTarnwickLocalPlayer::GetSharedSettings() const
 {
     if (!SharedSettings)
     {
-        SharedSettings = NewObject<UTarnwickSettingsShared>(const_cast<UTarnwickLocalPlayer*>(this));
+        SharedSettings = UTarnwickSettingsShared::LoadOrCreateSettings(this);
     }
     return SharedSettings;
 }

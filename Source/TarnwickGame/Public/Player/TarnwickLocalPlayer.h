@@ -18,7 +18,7 @@ public:
     UTarnwickLocalPlayer() = default;
 
     UTarnwickSettingsLocal* GetLocalSettings() const;
-    // The player's shared settings, made on first use.
+    // The player's shared settings, read from the player's slot (or made) and applied on first use.
     UTarnwickSettingsShared* GetSharedSettings() const;
 
     void ReceivedPlayerController(APlayerController* NewController) override;

@@ -1,5 +1,5 @@
 // What scripts reach of the user interface's game side: the UI visibility component, the shared
-// settings' switches and the local settings' benchmark. A script hears a visibility broadcast.
+// settings and the local settings' benchmark. A script hears a visibility broadcast.
 
 #include "ScriptHost.h"
 #include "ScriptReach.h"
@@ -17,6 +17,8 @@ const FScriptReachEntry UIReach[] = {
     {Visibility, "Self.OnUIGameplayTagVisibilityEvent.AddUFunction(null, FName(\"X\")); Self.OnVisibleUIGameplayTagsChangedEvent.AddUFunction(null, FName(\"Y\"));"},
     {Visibility, "Self.AddVisibleUIGameplayTag(FGameplayTag()); bool B = Self.HasVisibleUIGameplayTag(FGameplayTag()); Self.BroadcastVisibleUIGameplayTagEvent(FGameplayTag(), true);"},
     {"UTarnwickSettingsShared", "Self.SetQuestTrackerVisible(true); Self.SetShortcutsVisible(false); Self.SetStaminaMeterVisible(true);"},
+    {"UTarnwickSettingsShared", "Self.SetColorBlindMode(EColorBlindMode::Protanope); Self.SetColorBlindStrength(3); Self.SetSubtitleDisplaySpeed(ESubtitleDisplaySpeed::Fast); Self.SetSubtitlesTextSize(ESubtitleDisplayTextSize::Large);"},
+    {"UTarnwickSettingsShared", "Self.SetAllowAudioInBackgroundSetting(ETarnwickAllowBackgroundAudioSetting::AllSounds); Self.ApplyImmersiveMode(); Self.ApplyDefaultMode(); Self.ApplySettings(); Self.SaveSettings(); double X = Self.GetMouseSensitivityX(); bool I = Self.GetInvertVerticalAxis(); Self.OnSettingsApplied.AddUFunction(null, FName(\"Z\"));"},
     {"UTarnwickSettingsLocal", "bool B = Self.CanRunAutoBenchmark() || Self.ShouldRunAutoBenchmarkAtStartup();"},
     {Visibility, "FGameplayTagContainer C; Self.AddVisibleUIGameplayTags(C); Self.RemoveVisibleUIGameplayTags(C); Self.RemoveVisibleUIGameplayTag(FGameplayTag());"},
     {"URZ_CommonUserWidget", "Self.WidgetGameplayTag = FGameplayTag(); Self.WidgetLockedVisibility = ESlateVisibility::Collapsed; Self.AddUIVisibilityBindings(); ESlateVisibility V = Self.GetPreferedVisibility();"},

@@ -45,7 +45,6 @@ public:
     const TArray<FRZ_DialogueInstanceRecord>& GetDialogueInstances() const { return DialogueInstances; }
 
     TArray<FRZ_DialogueInstanceRecord> DialogueInstances;
-
-private:
+    // The reading speed subtitle durations are computed from; the player's settings set it.
     int32 SubtitleCharactersPerSecond = 12;
 };
