@@ -46,8 +46,8 @@ public:
 
     UCommonButtonBase() = default;
 
-    // The player clicked the button: OnClicked is broadcast.
-    void HandleButtonClicked() { OnClicked().Broadcast(); }
+    // The player clicked the button: NativeOnClicked runs.
+    void HandleButtonClicked() { NativeOnClicked(); }
     FCommonButtonClicked& OnClicked() { return OnClickedEvent; }
 
     void SetStyle(TSubclassOf<UCommonButtonStyle> InStyle) { Style = InStyle; }
@@ -77,6 +77,8 @@ public:
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 protected:
+    // Broadcasts OnClicked.
+    virtual void NativeOnClicked() { OnClicked().Broadcast(); }
     virtual void NativeOnSelected(bool bBroadcast) {}
     virtual void NativeOnDeselected(bool bBroadcast) {}
     virtual void NativeOnHovered() {}

@@ -18,6 +18,7 @@ const FKey EKeys::LeftShift(TEXT("LeftShift"));
 const FKey EKeys::LeftControl(TEXT("LeftControl"));
 const FKey EKeys::LeftMouseButton(TEXT("LeftMouseButton"));
 const FKey EKeys::RightMouseButton(TEXT("RightMouseButton"));
+const FKey EKeys::MiddleMouseButton(TEXT("MiddleMouseButton"));
 const FKey EKeys::Mouse2D(TEXT("Mouse2D"));
 const FKey EKeys::Gamepad_Left2D(TEXT("Gamepad_Left2D"));
 const FKey EKeys::Gamepad_Right2D(TEXT("Gamepad_Right2D"));

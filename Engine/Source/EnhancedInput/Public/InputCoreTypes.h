@@ -37,6 +37,7 @@ struct EKeys
     static const FKey LeftControl;
     static const FKey LeftMouseButton;
     static const FKey RightMouseButton;
+    static const FKey MiddleMouseButton;
     static const FKey Mouse2D;
     static const FKey Gamepad_Left2D;
     static const FKey Gamepad_Right2D;

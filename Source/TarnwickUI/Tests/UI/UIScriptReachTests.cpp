@@ -1,5 +1,5 @@
 // What scripts reach of the user interface's game side: the UI visibility component, the shared
-// settings and the local settings' benchmark. A script hears a visibility broadcast.
+// settings, the local settings' benchmark, drag and drop and the customization buttons. A script hears a visibility broadcast.
 
 #include "ScriptHost.h"
 #include "ScriptReach.h"
@@ -20,6 +20,10 @@ const FScriptReachEntry UIReach[] = {
     {"UTarnwickSettingsShared", "Self.SetColorBlindMode(EColorBlindMode::Protanope); Self.SetColorBlindStrength(3); Self.SetSubtitleDisplaySpeed(ESubtitleDisplaySpeed::Fast); Self.SetSubtitlesTextSize(ESubtitleDisplayTextSize::Large);"},
     {"UTarnwickSettingsShared", "Self.SetAllowAudioInBackgroundSetting(ETarnwickAllowBackgroundAudioSetting::AllSounds); Self.ApplyImmersiveMode(); Self.ApplyDefaultMode(); Self.ApplySettings(); Self.SaveSettings(); double X = Self.GetMouseSensitivityX(); bool I = Self.GetInvertVerticalAxis(); Self.OnSettingsApplied.AddUFunction(null, FName(\"Z\"));"},
     {"UTarnwickSettingsLocal", "bool B = Self.CanRunAutoBenchmark() || Self.ShouldRunAutoBenchmarkAtStartup();"},
+    {"URZ_DragDropSubsystem", "Self.StartDragDrop(null); Self.EndDragDrop(); Self.CancelDragDrop(); bool B = Self.IsDragging(); URZ_DragDropObject@ O = Self.GetDragDropObject(); Self.OnDragDropStarted.AddUFunction(null, FName(\"X\")); Self.OnDragDropEnded.AddUFunction(null, FName(\"Y\"));"},
+    {"URZ_DragDropObject", "Self.SetDragDropWidget(null, FVector2D()); Self.SetStartDragAndDropSound(null); Self.SetStopDragAndDropSound(null); FVector2D V = Self.DragDropWidgetOrigo;"},
+    {"URZ_CharacterCustomizationGenericButton", "Self.SetNamedAssetToPresent(FName(\"A\"), null); Self.SetUnamedAssetToPresent(null); FName N = Self.GetAssetName(); Self.SetIconImage(null);"},
+    {"URZ_CharacterCustomizationColorPicker", "Self.PickColor = FLinearColor(); Self.OnSelectedColor.AddUFunction(null, FName(\"Z\"));"},
     {Visibility, "FGameplayTagContainer C; Self.AddVisibleUIGameplayTags(C); Self.RemoveVisibleUIGameplayTags(C); Self.RemoveVisibleUIGameplayTag(FGameplayTag());"},
     {"URZ_CommonUserWidget", "Self.WidgetGameplayTag = FGameplayTag(); Self.WidgetLockedVisibility = ESlateVisibility::Collapsed; Self.AddUIVisibilityBindings(); ESlateVisibility V = Self.GetPreferedVisibility();"},
     {"UTarnwickActivatableWidget", "Self.AdditionalUIWidgets = FGameplayTagContainer(); Self.WidgetUnlockedVisibility = ESlateVisibility::Visible;"},

@@ -15,3 +15,15 @@ void USoundPlaybackSubsystem::PlaySoundAtLocation(const UObject* WorldContextObj
     if (!Playback) return;
     Playback->PlayedSounds.Add({Sound, Location, Rotation, VolumeMultiplier, PitchMultiplier, StartTime, World->GetTimeSeconds()});
 }
+
+void USoundPlaybackSubsystem::PlaySound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier, float PitchMultiplier,
+                                          float StartTime)
+{
+    if (!IsValid(Sound)) return;
+    UWorld* World = UGameplayStatics::GetWorldFromContext(WorldContextObject);
+    USoundPlaybackSubsystem* Playback = World ? World->GetSubsystem<USoundPlaybackSubsystem>() : nullptr;
+    if (!Playback) return;
+    FPlayedSound Played{Sound, FVector::ZeroVector, FRotator::ZeroRotator, VolumeMultiplier, PitchMultiplier, StartTime, World->GetTimeSeconds()};
+    Played.bIs2D = true;
+    Playback->PlayedSounds.Add(Played);
+}

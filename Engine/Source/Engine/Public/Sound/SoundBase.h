@@ -28,6 +28,8 @@ struct FPlayedSound
     float StartTime = 0.0f;
     // The world's game time when it started.
     double WorldTime = 0.0;
+    // Played as a 2D sound (not placed in the world: Location and Rotation are zero).
+    bool bIs2D = false;
 };
 
 // The sounds a world played, in the order they were started (the audio device of a headless game).
@@ -42,6 +44,11 @@ public:
     // sound or without a world that has this subsystem.
     static void PlaySoundAtLocation(const UObject* WorldContextObject, USoundBase* Sound, FVector Location, FRotator Rotation,
                                     float VolumeMultiplier = 1.0f, float PitchMultiplier = 1.0f, float StartTime = 0.0f);
+
+    // Plays a sound that is heard the same everywhere (interface sounds). Nothing happens without a
+    // sound or without a world that has this subsystem.
+    static void PlaySound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier = 1.0f, float PitchMultiplier = 1.0f,
+                            float StartTime = 0.0f);
 
     const TArray<FPlayedSound>& GetPlayedSounds() const { return PlayedSounds; }
 

@@ -1,5 +1,6 @@
 #include "Blueprint/UserWidget.h"
 
+#include "Blueprint/GameViewportSubsystem.h"
 #include "Engine/LocalPlayer.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -13,4 +14,28 @@ ULocalPlayer* UUserWidget::GetOwningLocalPlayer() const
 void UUserWidget::SetOwningLocalPlayer(ULocalPlayer* InLocalPlayer)
 {
     OwningLocalPlayer = InLocalPlayer;
+}
+
+void UUserWidget::AddToViewport(int32 ZOrder)
+{
+    if (UGameViewportSubsystem* Viewport = UGameViewportSubsystem::Get(GetOwningLocalPlayer())) Viewport->AddWidget(this, ZOrder);
+}
+
+void UUserWidget::SetPositionInViewport(FVector2D Position, bool bRemoveDPIScale)
+{
+    UGameViewportSubsystem* Viewport = UGameViewportSubsystem::Get(GetOwningLocalPlayer());
+    if (!Viewport) return;
+    Viewport->SetWidgetPosition(this, bRemoveDPIScale ? Position / static_cast<double>(Viewport->GetViewportScale()) : Position);
+}
+
+bool UUserWidget::IsInViewport() const
+{
+    const UGameViewportSubsystem* Viewport = UGameViewportSubsystem::Get(GetOwningLocalPlayer());
+    return Viewport && Viewport->IsWidgetAdded(this);
+}
+
+void UUserWidget::RemoveFromParent()
+{
+    if (UGameViewportSubsystem* Viewport = UGameViewportSubsystem::Get(GetOwningLocalPlayer())) Viewport->RemoveWidget(this);
+    Super::RemoveFromParent();
 }

@@ -11,6 +11,12 @@ void UImage::SetBrushFromMaterial(UMaterialInterface* Material)
     BrushResource = Material;
 }
 
+void UImage::SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize)
+{
+    BrushResource = Texture;
+    if (Texture && bMatchSize) ImageSize = FVector2D(Texture->GetSizeX(), Texture->GetSizeY());
+}
+
 UMaterialInstanceDynamic* UImage::GetDynamicMaterial()
 {
     if (UMaterialInstanceDynamic* Dynamic = Cast<UMaterialInstanceDynamic>(BrushResource.Get())) return Dynamic;

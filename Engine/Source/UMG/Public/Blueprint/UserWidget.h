@@ -27,6 +27,19 @@ public:
     virtual FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) { return FReply::Unhandled(); }
     virtual void NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) {}
     virtual void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) {}
+    virtual FReply NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) { return FReply::Unhandled(); }
+    // Hands the widget's properties to what shows it (after an edit and before it is shown).
+    virtual void SynchronizeProperties() {}
+
+    // Puts the widget on the owning player's game viewport (above the widgets of lower z-order).
+    // Nothing happens without an owning player or when it is there already.
+    void AddToViewport(int32 ZOrder = 0);
+    // Where the widget's top left corner is on the viewport; with bRemoveDPIScale the position is
+    // taken in pixels and divided by the viewport's scale.
+    void SetPositionInViewport(FVector2D Position, bool bRemoveDPIScale = true);
+    bool IsInViewport() const;
+    // Off the viewport as well as out of a panel.
+    void RemoveFromParent() override;
 
     // The local player the widget was made for; null for a widget of no player.
     ULocalPlayer* GetOwningLocalPlayer() const;

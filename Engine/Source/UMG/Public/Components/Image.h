@@ -2,7 +2,10 @@
 
 #include "Components/Widget.h"
 #include "CoreMinimal.h"
+#include "Engine/Texture2D.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Math/Color.h"
+#include "Math/Vector2D.h"
 #include "Templates/Function.h"
 #include "UObject/SoftObjectPtr.h"
 
@@ -16,6 +19,12 @@ public:
     UImage() = default;
 
     void SetBrushFromMaterial(UMaterialInterface* Material);
+    // Puts the texture on the brush; with bMatchSize the image takes the texture's size.
+    void SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize = false);
+    // The size the image asks for (the last matched texture's; zero before).
+    FVector2D GetDesiredImageSize() const { return ImageSize; }
+    void SetColorAndOpacity(const FLinearColor& InColorAndOpacity) { ColorAndOpacity = InColorAndOpacity; }
+    const FLinearColor& GetColorAndOpacity() const { return ColorAndOpacity; }
     UObject* GetBrushResource() const { return BrushResource.Get(); }
     // The brush's material as a dynamic instance, made (and put on the brush) the first time; null
     // when the brush is no material.
@@ -33,4 +42,6 @@ protected:
 
 private:
     TObjectPtr<UObject> BrushResource;
+    FVector2D ImageSize = FVector2D::ZeroVector;
+    FLinearColor ColorAndOpacity = FLinearColor::White;
 };

@@ -25,7 +25,7 @@ public:
     // The panel that holds the widget, or null.
     UPanelWidget* GetParent() const;
     // Takes the widget out of its panel; nothing happens without one.
-    void RemoveFromParent();
+    virtual void RemoveFromParent();
 
     ESlateVisibility Visibility = ESlateVisibility::Visible;
     // The widget's slot in its parent panel; null without a parent.
