@@ -17,7 +17,7 @@ IMPLEMENT_CLASS(URZ_CharacterCustomizationGenericButton)
 
 IMPLEMENT_CLASS(URZ_CharacterCustomizationColorPicker)
     .Property("ColorVisualizer", &ThisClass::ColorVisualizer, CPF_None)
-    .Property("PickColor", &ThisClass::PickColor, CPF_Edit)
+    .Property("PickColor", &ThisClass::PickColor, CPF_Edit | CPF_BlueprintVisible)
     .Property("OnSelectedColor", &ThisClass::OnSelectedColor, CPF_BlueprintAssignable);
 
 void URZ_CharacterCustomizationAssetButton::SetNamedAssetToPresent(FName AssetObjectName, URZ_BaseCustomizationAsset* Asset)

@@ -6,6 +6,7 @@
 IMPLEMENT_STRUCT(FRZ_TabDescriptor)
     .Property("TabId", &ThisStruct::TabId, CPF_Edit | CPF_BlueprintVisible)
     .Property("TabText", &ThisStruct::TabText, CPF_Edit | CPF_BlueprintVisible)
+    .Property("IconBrush", &ThisStruct::IconBrush, CPF_Edit | CPF_BlueprintVisible)
     .Property("bHidden", &ThisStruct::bHidden, CPF_Edit | CPF_BlueprintVisible)
     .Property("TabButtonType", &ThisStruct::TabButtonType, CPF_Edit | CPF_BlueprintVisible)
     .Property("TabContentType", &ThisStruct::TabContentType, CPF_Edit | CPF_BlueprintVisible)

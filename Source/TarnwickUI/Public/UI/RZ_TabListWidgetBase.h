@@ -5,11 +5,12 @@
 #include "CommonUserWidget.h"
 #include "CoreMinimal.h"
 #include "Internationalization/Text.h"
+#include "Styling/SlateBrush.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/DynamicDelegates.h"
 #include "UObject/ScriptInterface.h"
 
-// A tab of a tab list: its id, label, visibility, the classes of its button and content, and the
+// A tab of a tab list: its id, label, icon, visibility, the classes of its button and content, and the
 // content once it is made.
 struct FRZ_TabDescriptor
 {
@@ -17,6 +18,7 @@ struct FRZ_TabDescriptor
 
     FName TabId;
     FText TabText;
+    FSlateBrush IconBrush;
     bool bHidden = false;
     TSubclassOf<UCommonButtonBase> TabButtonType;
     TSubclassOf<UCommonUserWidget> TabContentType;

@@ -17,6 +17,8 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "Engine/Texture2D.h"
+
 #include <gtest/gtest.h>
 
 // A tab button whose content remembers the text it shows.
@@ -30,6 +32,22 @@ public:
     FString Shown;
 };
 IMPLEMENT_CLASS(UTwTabListTestButton);
+
+// A tab button whose content shows the tab's icon as well.
+class UTwTabListIconButton : public UTwTabListTestButton
+{
+    DECLARE_CLASS(UTwTabListIconButton, UTwTabListTestButton)
+
+public:
+    UTwTabListIconButton() = default;
+    void SetTabLabelInfo_Implementation(const FRZ_TabDescriptor& TabDescriptor) override
+    {
+        Super::SetTabLabelInfo_Implementation(TabDescriptor);
+        Icon = TabDescriptor.IconBrush.GetResourceObject();
+    }
+    UObject* Icon = nullptr;
+};
+IMPLEMENT_CLASS(UTwTabListIconButton);
 
 class UTwTabListTestContent : public UCommonUserWidget
 {
@@ -155,6 +173,29 @@ TEST(TabListWidget, DynamicTabsAreLabelledFromTheirDescriptorAndHiddenOnesRegist
     NoButton.TabButtonType = nullptr;
     EXPECT_FALSE(List->RegisterDynamicTab(NoButton));
     EXPECT_EQ(List->GetTabCount(), 2);
+}
+
+TEST(TabListWidget, ATabButtonReceivesItsDescriptorsIcon)
+{
+    UTwTabListTestList* List = NewObject<UTwTabListTestList>(GetTransientPackage());
+    UTexture2D* Icon = UTexture2D::CreateTransient(16, 16);
+    FRZ_TabDescriptor Pre = Tab(TEXT("Video"));
+    Pre.TabButtonType = UTwTabListIconButton::StaticClass();
+    Pre.IconBrush.SetResourceObject(Icon);
+    List->PreregisteredTabInfoArray = {Pre};
+    FRZ_TabDescriptor Dynamic = Tab(TEXT("Audio"));
+    Dynamic.TabButtonType = UTwTabListIconButton::StaticClass();
+    Dynamic.IconBrush.SetResourceObject(Icon);
+    List->NativeConstruct();
+    ASSERT_TRUE(List->RegisterDynamicTab(Dynamic));
+    for (const TCHAR* Id : {TEXT("Video"), TEXT("Audio")})
+    {
+        SCOPED_TRACE(Id);
+        const UTwTabListIconButton* Button = Cast<UTwTabListIconButton>(List->GetTabButtonBaseByID(FName(Id)));
+        ASSERT_NE(Button, nullptr);
+        EXPECT_EQ(Button->Icon, Icon);
+        EXPECT_EQ(Button->Shown, FString(Id) + TEXT(" tab"));
+    }
 }
 
 TEST(TabListWidget, VisibleAndActiveTabQueries)
