@@ -10,12 +10,16 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "InputMappingContext.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/LexicalConversion.h"
 #include "UObject/GCObject.h"
 
 #include <cmath>
 
-IMPLEMENT_STRUCT(FModifyContextOptions);
+IMPLEMENT_STRUCT(FModifyContextOptions)
+    .Property("bIgnoreAllPressedKeysUntilRelease", &ThisStruct::bIgnoreAllPressedKeysUntilRelease, CPF_None)
+    .Property("bForceImmediately", &ThisStruct::bForceImmediately, CPF_None)
+    .Property("bNotifyUserSettings", &ThisStruct::bNotifyUserSettings, CPF_None);
 
 IMPLEMENT_CLASS(UEnhancedInputLocalPlayerSubsystem)
     .Property("PlayerInput", &ThisClass::PlayerInput, CPF_Transient)
@@ -50,11 +54,25 @@ void UEnhancedInputLocalPlayerSubsystem::Initialize(FSubsystemCollectionBase& Co
 
 UEnhancedInputUserSettings* UEnhancedInputLocalPlayerSubsystem::GetUserSettings() const
 {
-    if (!UserSettings)
+    if (UserSettings) return UserSettings;
+    ULocalPlayer* Player = GetLocalPlayer();
+    if (!Player) return nullptr;
+    FString ClassPath;
+    UClass* SettingsClass = nullptr;
+    if (GConfig->GetString(TEXT("/Script/EnhancedInput.EnhancedInputDeveloperSettings"), TEXT("UserSettingsClass"), ClassPath, GGameIni))
     {
-        if (ULocalPlayer* Player = GetLocalPlayer()) UserSettings = UEnhancedInputUserSettings::LoadOrCreateSettings(Player);
+        SettingsClass = StaticLoadClass(UEnhancedInputUserSettings::StaticClass(), nullptr, *ClassPath);
     }
+    UserSettings = UEnhancedInputUserSettings::LoadOrCreateSettings(Player, SettingsClass);
+    if (UserSettings) const_cast<UEnhancedInputLocalPlayerSubsystem*>(this)->OnPostUserSettingsInitialized.Broadcast(UserSettings);
     return UserSettings;
+}
+
+void UEnhancedInputLocalPlayerSubsystem::RequestRebuildControlMappings(const FModifyContextOptions& Options, EInputMappingRebuildType Type)
+{
+    ++NumRebuildRequests;
+    LastRebuildOptions = Options;
+    LastRebuildType = Type;
 }
 
 void UEnhancedInputLocalPlayerSubsystem::Deinitialize()

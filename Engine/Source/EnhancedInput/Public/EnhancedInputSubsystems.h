@@ -16,11 +16,25 @@ class ULevel;
 class UEnhancedInputLocalPlayerSubsystem;
 class UEnhancedInputUserSettings;
 
-// How a context change is made (kept for the callers' shape: no option changes anything here).
+// How a context change or a rebuild of the mappings is made (kept as asked: no option changes
+// anything here).
 struct FModifyContextOptions
 {
     DECLARE_STRUCT(FModifyContextOptions)
+
+    bool bIgnoreAllPressedKeysUntilRelease = true;
+    bool bForceImmediately = false;
+    bool bNotifyUserSettings = false;
 };
+
+enum class EInputMappingRebuildType : uint8
+{
+    None,
+    Rebuild,
+    RebuildWithFlush,
+};
+
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnEnhancedInputUserSettingsInitialized, UEnhancedInputUserSettings* /*Settings*/);
 
 // The local player's enhanced input: its mapping contexts, its input stack and the input pass,
 // which runs once a frame early in the pre-physics group of the player's world (before movement),
@@ -66,8 +80,18 @@ public:
 
     UEnhancedPlayerInput* GetPlayerInput() const { return PlayerInput; }
     // The player's input user settings, read from the player's slot on first use (null without a
-    // local player).
+    // local player), of the class "UserSettingsClass" of the section
+    // "/Script/EnhancedInput.EnhancedInputDeveloperSettings" in the game configuration names (the
+    // engine's class when none or another is named). OnPostUserSettingsInitialized is told once they exist.
     UEnhancedInputUserSettings* GetUserSettings() const;
+    FOnEnhancedInputUserSettingsInitialized OnPostUserSettingsInitialized;
+
+    // Asks for the player's mappings to be built again from its contexts and user settings.
+    void RequestRebuildControlMappings(const FModifyContextOptions& Options = {}, EInputMappingRebuildType Type = EInputMappingRebuildType::Rebuild);
+    // Rebuilds asked for, and how the last one was asked.
+    int32 GetNumRebuildRequests() const { return NumRebuildRequests; }
+    const FModifyContextOptions& GetLastRebuildOptions() const { return LastRebuildOptions; }
+    EInputMappingRebuildType GetLastRebuildType() const { return LastRebuildType; }
 
     // The subsystem of a controller's local player (null for other controllers).
     static UEnhancedInputLocalPlayerSubsystem* FindForController(const APlayerController* Controller);
@@ -85,6 +109,9 @@ private:
 
     TObjectPtr<UEnhancedPlayerInput> PlayerInput;
     mutable TObjectPtr<UEnhancedInputUserSettings> UserSettings;
+    int32 NumRebuildRequests = 0;
+    FModifyContextOptions LastRebuildOptions;
+    EInputMappingRebuildType LastRebuildType = EInputMappingRebuildType::None;
     struct FHeldInput
     {
         TWeakObjectPtr<const UInputAction> Action;

@@ -15,6 +15,8 @@ struct FKey
     bool IsValid() const { return !KeyName.IsNone(); }
     FName GetFName() const { return KeyName; }
     FString ToString() const { return KeyName.ToString(); }
+    // The name shown to players: the key's name, long or short alike (no device names its keys here).
+    FText GetDisplayName(bool bLongDisplayName = true) const { return FText::FromString(KeyName.ToString()); }
 
     friend bool operator==(const FKey& A, const FKey& B) { return A.KeyName == B.KeyName; }
     friend bool operator!=(const FKey& A, const FKey& B) { return !(A == B); }

@@ -46,6 +46,8 @@ const FScriptReachEntry GameFrameReach[] = {
     {"URZ_PlayerIdentityComponent", "FRZ_CharacterCustomizationDescriptor D; bool B = Self.CommitCustomization(D, FText(\"Bramble\"));"},
     {"URZ_PlayerIdentityComponent", "URZ_TovelkIdentityRuntimeData@ R = Self.GetRuntimeIdentity(); ERZ_PlayerAttachmentResult A = Self.RefreshAttachment(); Self.RequestAttachmentRefresh(); bool B = Self.TryAttachCurrentPawn();"},
     {"UTarnwickLocalPlayer", "UTarnwickSettingsLocal@ L = Self.GetLocalSettings(); UTarnwickSettingsShared@ S = Self.GetSharedSettings();"},
+    {"URZ_LocalizationSubsystem", "FText T = Self.GetKeyDisplayText(FKey(), false);"},
+    {"URZ_EnhancedInputLocalPlayerSubsystem", "Self.HandleUserSettingsInitialized(null);"},
     {"URZ_PlayerDialogueComponent", "Self.EnterDialogueScene(null, true); Self.AdvanceDialogue(1); Self.SetDialogueWidgetEnabled(false);"},
     {"UTarnwickMessageComponent", "Self.Server_SendMessageToAllClients(\"Hello\");"},
     {"URZ_AutoSaveComponent", "bool B = Self.CanAutoSave() && Self.TryRequestAutoSave(); Self.StopAutoSave();"},

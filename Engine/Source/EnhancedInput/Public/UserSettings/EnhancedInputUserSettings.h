@@ -5,6 +5,7 @@
 #include "GameFramework/LocalPlayerSaveGame.h"
 
 class UEnhancedInputUserSettings;
+class UInputMappingContext;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FEnhancedInputUserSettingsApplied, UEnhancedInputUserSettings* /*Settings*/);
 
@@ -18,8 +19,15 @@ public:
 
     static const TCHAR* const SlotName;
 
-    // The player's settings from the slot, or new ones when the slot holds none.
-    static UEnhancedInputUserSettings* LoadOrCreateSettings(ULocalPlayer* LocalPlayer);
+    // The player's settings from the slot, or new ones of SettingsClass (this class when null or not
+    // a subclass) when the slot holds none of that class.
+    static UEnhancedInputUserSettings* LoadOrCreateSettings(ULocalPlayer* LocalPlayer, UClass* SettingsClass = nullptr);
+
+    // Adds a context whose mappings the player may change. False for a null context or one that is
+    // registered already.
+    bool RegisterInputMappingContext(const UInputMappingContext* Context);
+    bool IsMappingContextRegistered(const UInputMappingContext* Context) const;
+    const TArray<TObjectPtr<const UInputMappingContext>>& GetRegisteredInputMappingContexts() const { return RegisteredMappingContexts; }
 
     // Puts the settings in force and raises OnSettingsApplied.
     virtual void ApplySettings();
@@ -29,4 +37,7 @@ public:
     virtual void AsyncSaveSettings();
 
     FEnhancedInputUserSettingsApplied OnSettingsApplied;
+
+private:
+    TArray<TObjectPtr<const UInputMappingContext>> RegisteredMappingContexts;
 };
