@@ -10,9 +10,9 @@
 //   by distance alone.
 // "ratio" is engine / reference.
 #include "BenchPair.h"
-#include "HeatField/RZ_HeatFalloffCache.h"
-#include "HeatField/RZ_HeatFieldKernel.h"
-#include "HeatField/RZ_HeatFieldRenderer.h"
+#include "RZ_HeatFalloffCache.h"
+#include "RZ_HeatFieldKernel.h"
+#include "RZ_HeatFieldRenderer.h"
 #include "Misc/QueuedThreadPool.h"
 
 #include <benchmark/benchmark.h>
