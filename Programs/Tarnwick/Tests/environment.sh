@@ -7,7 +7,7 @@
 #               -quiet still prints the line
 #   day         the world's clock moved from the command line drives both: set to noon, the run ends with
 #               the day look and the sun 20 degrees above the horizon; continued with the clock sped up
-#               (ten hours a second for a second), the clock passes midnight and the run ends at night with
+#               (ten hours a second for 1.2 s), the clock passes midnight and the run ends at night with
 #               the sun below the horizon
 # Every run's exit status is checked: 0 on success.
 set -u
@@ -31,11 +31,11 @@ end)
     echo "PASSED"
     ;;
 day)
-    expect_status 0 "$SAVED/noon" -seed 1234 -world Day -saved "$SAVED/a" -time 0.5 -exec "tw.time.hour 12"
+    expect_status 0 "$SAVED/noon" -seed 5 -world Day -saved "$SAVED/a" -time 0.2 -exec "tw.time.hour 12"
     grep -Eq '^World clock: 0\.500[0-9]* of the day' "$SAVED/noon" || { cat "$SAVED/noon"; fail "the clock was not set to noon"; }
     tail -n 1 "$SAVED/noon" | grep -Eq '^Environment: preset EP_Day, sun elevation (19\.[5-9]|20\.0)$' ||
         { cat "$SAVED/noon"; fail "the run did not end with the environment's noon"; }
-    expect_status 0 "$SAVED/night" -continue -world Day -saved "$SAVED/a" -time 1 -exec "tw.time.timespeedscale 1000"
+    expect_status 0 "$SAVED/night" -continue -world Day -saved "$SAVED/a" -time 1.2 -exec "tw.time.timespeedscale 1000"
     # The last clock line is the run's end: past midnight (the saved noon came back first).
     grep '^World clock: ' "$SAVED/night" | tail -n 1 | grep -Eq '^World clock: 0\.[0-3][0-9]* of the day' ||
         { cat "$SAVED/night"; fail "the sped-up clock did not pass midnight"; }
