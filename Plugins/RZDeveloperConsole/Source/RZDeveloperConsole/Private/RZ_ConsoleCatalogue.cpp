@@ -14,6 +14,7 @@
 #include "RZ_ConsoleCVarInventory.h"
 #include "RZ_ConsoleResolution.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleStateSampler.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
 
@@ -22,6 +23,11 @@ namespace
 bool IsLive(const UObject* Object)
 {
     return Object && IsValid(Object);
+}
+
+ERZ_ConsoleOrigin OriginOf(const UClass* Class)
+{
+    return RZ_Console::IsProjectClass(Class) ? ERZ_ConsoleOrigin::Project : ERZ_ConsoleOrigin::Unreal;
 }
 
 bool IsServerFunction(const UFunction* Function)
@@ -164,6 +170,7 @@ FRZ_ConsoleCommandLookup DescribeFunction(UFunction* Function)
     Record.ExecFunction = Function;
     Record.bExecFunction = true;
     if (const UClass* Owner = Function->GetOwnerClass()) Record.Source = Owner->GetName();
+    Record.Origin = OriginOf(Function->GetOwnerClass());
     Record.bServer = IsServerFunction(Function);
     for (TFieldIterator<FProperty> It(Function); It; ++It)
     {
@@ -197,6 +204,7 @@ FRZ_ConsoleCommandLookup DescribeConsoleObject(const FString& Name, IConsoleObje
     Record.DisplayName = Record.TargetName = Name;
     Record.HelpText = Object.GetHelp();
     Record.Source = TEXT("Console manager");
+    Record.Origin = RZ_Console::IsProjectConsoleName(Name) ? ERZ_ConsoleOrigin::Project : ERZ_ConsoleOrigin::Unreal;
     IConsoleVariable* Variable = Object.AsVariable();
     Record.bVariable = Variable != nullptr;
     Record.bHandlerManaged = Object.IsCommand();
@@ -224,6 +232,16 @@ void ApplyDeclaration(FRZ_ConsoleCommandLookup& Record)
     Record.DisplayName = Declaration->CommandName;
     Record.TargetName = Declaration->TargetName.IsEmpty() ? Declaration->CommandName : Declaration->TargetName;
     Record.Aliases = Declaration->Aliases;
+    // An ability-system alias takes the arguments of its completion function.
+    if (UFunction* Completion = Declaration->SuggestionClass ? Declaration->SuggestionClass->FindFunctionByName(Declaration->SuggestionFunction) : nullptr)
+    {
+        FRZ_ConsoleCommandLookup Described = DescribeFunction(Completion);
+        Record.Arguments = MoveTemp(Described.Arguments);
+        if (Record.HelpText.IsEmpty()) Record.HelpText = Described.HelpText;
+    }
+    if (Declaration->CommandOrigin.IsSet()) Record.Origin = Declaration->CommandOrigin.GetValue();
+    else if (Declaration->ExecClass) Record.Origin = OriginOf(Declaration->ExecClass);
+    else if (Declaration->HandlerClass) Record.Origin = OriginOf(Declaration->HandlerClass);
     if (!Declaration->HelpText.IsEmpty()) Record.HelpText = Declaration->HelpText;
     if (Declaration->Route != ERZ_ConsoleRoute::Inferred)
     {

@@ -31,6 +31,7 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("Execute", &ThisClass::Execute, FUNC_BlueprintCallable, {"Command", "Source", "bKeepOpen"})
     .Function("Describe", &ThisClass::Describe, FUNC_BlueprintCallable, {"Command"})
     .Function("GetContext", &ThisClass::GetContext, FUNC_BlueprintCallable)
+    .Function("GetCommandOrigin", &ThisClass::GetCommandOrigin, FUNC_BlueprintCallable, {"Text"})
     .Function("Save", &ThisClass::Save, FUNC_BlueprintCallable)
     .Function("SubmitInput", &ThisClass::SubmitInput, FUNC_BlueprintCallable, {"bKeepOpen"})
     .Function("SetInput", &ThisClass::SetInput, FUNC_BlueprintCallable, {"Text", "Caret"})
@@ -168,6 +169,13 @@ APlayerController* URZ_ConsoleSubsystem::GetPlayerController() const
 URZ_ConsoleTransport* URZ_ConsoleSubsystem::GetTransport() const
 {
     return RZ_Console::FindTransport(GetPlayerController());
+}
+
+ERZ_ConsoleOrigin URZ_ConsoleSubsystem::GetCommandOrigin(const FString& Text) const
+{
+    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Text);
+    if (Words.IsEmpty()) return ERZ_ConsoleOrigin::Unreal;
+    return RZ_Console::LookupCommand(GetPlayerController(), Words[0].Text).Origin;
 }
 
 FString URZ_ConsoleSubsystem::GetContext() const
@@ -428,10 +436,10 @@ void URZ_ConsoleSubsystem::HandleTab()
     if (Suggestions.GetSuggestionCount() == 0) return;
     ApplySelectedSuggestion(true);
     const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
-    const FRZ_ConsoleCommandLookup* Entry = Words.IsEmpty() ? nullptr : Suggestions.FindEntry(Words[0].Text);
+    const FRZ_ConsoleCommandLookup* Found = Words.IsEmpty() ? nullptr : Suggestions.FindEntry(Words[0].Text);
     const int32 Word = Words.IndexOfByPredicate([&](const FRZ_ConsoleToken& Token) { return Token.Start == Suggestions.TokenStart; });
     // Another argument follows: the caret moves on to it.
-    if (!Entry || Word == INDEX_NONE || Word >= Entry->Arguments.Num()) return;
+    if (!Found || Word == INDEX_NONE || Word >= RZ_Console::AdjustLookupForSwitch(*Found, Words).Arguments.Num()) return;
     if (!Words.IsValidIndex(Word + 1))
     {
         Input.InsertAt(Caret, FString(TEXT(" ")));

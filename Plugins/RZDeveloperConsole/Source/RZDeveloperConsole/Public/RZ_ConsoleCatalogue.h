@@ -32,6 +32,7 @@ struct FRZ_ConsoleCommandLookup
     // Where the entry comes from: "Console manager" for engine console objects, the owning class's
     // name for exec functions, empty otherwise.
     FString Source;
+    ERZ_ConsoleOrigin Origin = ERZ_ConsoleOrigin::Unreal;
     // An earlier receiver or an engine console object of the same name takes precedence: listed, but
     // typing the name never reaches it.
     bool bShadowed = false;
