@@ -5,6 +5,7 @@
 #include "Async/Async.h"
 #include "Containers/Ticker.h"
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -18,6 +19,7 @@
 #include "Misc/Paths.h"
 #include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ClassicConsole.h"
 #include "RZ_ConsoleExecutionToast.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsolePersistence.h"
@@ -483,10 +485,24 @@ void URZ_ConsoleSubsystem::SelectHistory(const FString& Id)
 
 void URZ_ConsoleSubsystem::AppendRecordOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State, bool bRemote)
 {
-    if (bShuttingDown || !Records.FindRecord(Id)) return;
+    const FRZ_ConsoleRecord* Record = Records.FindRecord(Id);
+    if (bShuttingDown || !Record) return;
+    // What the engine console's own line did not print there already: the server's output and refusals.
+    const bool bEcho = Record->Source == URZ_ClassicConsole::Source && !Messages.IsEmpty() &&
+                       (bRemote || State == TEXT("Validation failed") || State == TEXT("Unavailable"));
+    if (bEcho) EchoToClassicConsole(Messages);
     Records.AppendRecordOutput(Id, Messages, State);
     if (!bVisible && Toast && !Messages.IsEmpty()) Toast->UpdateOutput(Id, *Records.FindRecord(Id));
     ScheduleSnapshot();
+}
+
+void URZ_ConsoleSubsystem::EchoToClassicConsole(const TArray<FRZ_ConsoleOutputMessage>& Messages) const
+{
+    const ULocalPlayer* Player = GetLocalPlayer();
+    const UGameViewportClient* Viewport = Player ? Player->ViewportClient.Get() : nullptr;
+    UConsole* ClassicConsole = Viewport ? Viewport->ViewportConsole.Get() : nullptr;
+    if (!ClassicConsole) return;
+    for (const FRZ_ConsoleOutputMessage& Message : Messages) ClassicConsole->OutputText(Message.Text);
 }
 
 void URZ_ConsoleSubsystem::TrimHistory()

@@ -206,6 +206,8 @@ private:
     void OnWorldTearDown(UWorld* World);
     void OnScriptReload(FScriptHost& Host);
     void DismissToast();
+    // Prints messages into the engine console of the player's viewport.
+    void EchoToClassicConsole(const TArray<FRZ_ConsoleOutputMessage>& Messages) const;
 
     void HandleTab();
     void HandleUpDown(bool bUp);
