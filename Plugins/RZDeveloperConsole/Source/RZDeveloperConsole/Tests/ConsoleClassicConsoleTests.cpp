@@ -20,6 +20,7 @@
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleTransport.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -273,4 +274,10 @@ TEST_F(FTwClassicConsoleTest, TheCardNeedsThePlayersOwnViewport)
         Toast.ShowFor(LocalPlayer, TEXT("B"), TEXT("stat fps"), nullptr);
         EXPECT_EQ(Toast.IsShown(), LocalPlayer->ViewportClient != nullptr) << "a card goes on the player's current viewport";
     }
+}
+
+TEST(FTwClassicConsoleClass, TheConfiguredNameIsTheGamesConsoleClass)
+{
+    // The name "ConsoleClassName" holds in the project's engine configuration.
+    EXPECT_EQ(StaticLoadClass(UConsole::StaticClass(), nullptr, TEXT("/Script/RZDeveloperConsole.RZ_ClassicConsole")), URZ_ClassicConsole::StaticClass());
 }
