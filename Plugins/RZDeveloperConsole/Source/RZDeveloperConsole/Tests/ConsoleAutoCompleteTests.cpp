@@ -68,6 +68,8 @@ protected:
         Controller = LocalPlayer->PlayerController;
         ASSERT_NE(Controller, nullptr);
         Viewport = NewObject<UGameViewportClient>(Loop.GetGameInstance());
+        // Kept while a test takes it away from the player.
+        Viewport->AddToRoot();
         Viewport->Init(Loop.GetGameInstance(), UTwAutoCompleteConsole::StaticClass());
         Viewport->AddLocalPlayer(LocalPlayer);
 
@@ -90,6 +92,7 @@ protected:
     {
         UConsole::RegisterConsoleAutoCompleteEntries.Remove(Listener);
         GetMutableDefault<UConsoleSettings>()->ManualAutoCompleteList = ManualBefore;
+        Viewport->RemoveFromRoot();
         Loop.Exit();
         URZ_ConsoleRegistry::Reset();
     }

@@ -86,6 +86,8 @@ protected:
         Controller = LocalPlayer->PlayerController;
         ASSERT_NE(Controller, nullptr);
         Viewport = NewObject<UGameViewportClient>(Loop.GetGameInstance());
+        // Kept while a test takes it away from the player.
+        Viewport->AddToRoot();
         Viewport->Init(Loop.GetGameInstance(), URZ_ClassicConsole::StaticClass());
         Viewport->AddLocalPlayer(LocalPlayer);
         Classic = Viewport->ViewportConsole;
@@ -97,6 +99,7 @@ protected:
     void TearDown() override
     {
         URZ_ConsoleEditorSettings::Get()->CommandFeedbackDuration = DurationBefore;
+        Viewport->RemoveFromRoot();
         Loop.Exit();
         URZ_ConsoleRegistry::Reset();
     }
