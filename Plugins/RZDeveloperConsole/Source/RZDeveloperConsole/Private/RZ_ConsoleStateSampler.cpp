@@ -477,7 +477,7 @@ bool FRZ_ConsoleStateSampler::StoreEntry(int32 Index, FRZ_ConsoleStateEntry&& En
     const FRZ_ConsoleStateItem& Item = Items[Index];
     const URZ_ConsoleStateBuilder* Builder = Item.Builder.Get();
     Entry.Id = Cut(Item.Id);
-    Entry.Label = Cut(Builder && !Builder->LabelText.IsEmpty() ? Builder->LabelText : Item.Id);
+    Entry.Label = Cut(Builder && !Builder->DisplayLabel.IsEmpty() ? Builder->DisplayLabel : Item.Id);
     Entry.Value = Cut(Entry.Value);
     Entry.DefaultValue = Cut(Entry.DefaultValue);
     Entry.Detail = Cut(Entry.Detail);
