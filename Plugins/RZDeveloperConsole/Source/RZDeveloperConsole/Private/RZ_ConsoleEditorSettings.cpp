@@ -1,17 +1,91 @@
 #include "RZ_ConsoleEditorSettings.h"
 
+#include "Misc/ConfigCacheIni.h"
+#include "UObject/UnrealType.h"
+
 #include <cmath>
 
 IMPLEMENT_STRUCT(FRZ_ConsoleCommandGroup)
     .Property("Name", &FRZ_ConsoleCommandGroup::Name, CPF_Edit | CPF_BlueprintVisible)
     .Property("Commands", &FRZ_ConsoleCommandGroup::Commands, CPF_Edit | CPF_BlueprintVisible);
 
+namespace
+{
+constexpr EPropertyFlags Saved = CPF_Config | CPF_Edit;
+constexpr EPropertyFlags SavedAndRead = CPF_Config | CPF_Edit | CPF_BlueprintVisible;
+const TCHAR* const SettingsFile = TEXT("EditorPerProjectUserSettings");
+
+float ClampOr(float Value, float Min, float Max, float Fallback)
+{
+    return std::isfinite(Value) ? FMath::Clamp(Value, Min, Max) : Fallback;
+}
+
+// Writes one configuration property of the object into its section of the configuration.
+void SaveOneProperty(UObject& Settings, FProperty& Property)
+{
+    const FString Section = Settings.GetClass()->GetPathName();
+    if (FArrayProperty* Array = CastField<FArrayProperty>(&Property))
+    {
+        FScriptArrayHelper Helper(Array, Array->ContainerPtrToValuePtr<void>(&Settings));
+        TArray<FString> Values;
+        for (int32 Index = 0; Index < Helper.Num(); ++Index)
+        {
+            FString Value;
+            Array->Inner->ExportTextItem_Direct(Value, Helper.GetRawPtr(Index), nullptr, &Settings, PPF_None);
+            Values.Add(Value);
+        }
+        GConfig->SetArray(*Section, *Property.GetName(), Values, SettingsFile);
+        return;
+    }
+    FString Value;
+    Property.ExportText_InContainer(0, Value, &Settings, nullptr, &Settings, PPF_None);
+    GConfig->SetString(*Section, *Property.GetName(), *Value, SettingsFile);
+}
+} // namespace
+
+IMPLEMENT_ENUM(ERZ_ConsoleUIToggle)
+    .Value("None", ERZ_ConsoleUIToggle::None)
+    .Value("History", ERZ_ConsoleUIToggle::History)
+    .Value("Log", ERZ_ConsoleUIToggle::Log)
+    .Value("Common", ERZ_ConsoleUIToggle::Common)
+    .Value("Favourites", ERZ_ConsoleUIToggle::Favourites)
+    .Value("Maximize", ERZ_ConsoleUIToggle::Maximize)
+    .Value("AutoClose", ERZ_ConsoleUIToggle::AutoClose)
+    .Value("AutoScroll", ERZ_ConsoleUIToggle::AutoScroll)
+    .Value("StateSummary", ERZ_ConsoleUIToggle::StateSummary)
+    .Value("OverrideDefaultConsole", ERZ_ConsoleUIToggle::OverrideDefaultConsole)
+    .Value("Groups", ERZ_ConsoleUIToggle::Groups);
+
 IMPLEMENT_CLASS(URZ_ConsoleEditorSettings)
     .Config("EditorPerProjectUserSettings")
-    .Property("bEnabled", &ThisClass::bEnabled, CPF_Config | CPF_Edit)
-    .Property("bAutoCloseOnExecute", &ThisClass::bAutoCloseOnExecute, CPF_Config | CPF_Edit | CPF_BlueprintVisible)
-    .Property("CommandFeedbackDuration", &ThisClass::CommandFeedbackDuration, CPF_Config | CPF_Edit)
-    .Property("CommandGroups", &ThisClass::CommandGroups, CPF_Config | CPF_Edit);
+    .Property("bEnabled", &ThisClass::bEnabled, Saved)
+    .Property("bOverrideDefaultConsole", &ThisClass::bOverrideDefaultConsole, SavedAndRead)
+    .Property("bShowHistory", &ThisClass::bShowHistory, Saved)
+    .Property("bShowLog", &ThisClass::bShowLog, Saved)
+    .Property("bShowGroups", &ThisClass::bShowGroups, Saved)
+    .Property("bShowFavourites", &ThisClass::bShowFavourites, Saved)
+    .Property("bShowCommon", &ThisClass::bShowCommon, Saved)
+    .Property("bShowStateSummary", &ThisClass::bShowStateSummary, Saved)
+    .Property("bAutoCloseOnExecute", &ThisClass::bAutoCloseOnExecute, SavedAndRead)
+    .Property("bAutoCloseOnFocusLost", &ThisClass::bAutoCloseOnFocusLost, SavedAndRead)
+    .Property("CommandFeedbackDuration", &ThisClass::CommandFeedbackDuration, Saved)
+    .Property("bMaximized", &ThisClass::bMaximized, Saved)
+    .Property("bAutoScrollToLatest", &ThisClass::bAutoScrollToLatest, Saved)
+    .Property("PanelHeight", &ThisClass::PanelHeight, Saved)
+    .Property("BackgroundOpacity", &ThisClass::BackgroundOpacity, Saved)
+    .Property("MirefoldState", &ThisClass::MirefoldState, Saved)
+    .Property("UnrealState", &ThisClass::UnrealState, Saved)
+    .Property("FavouriteCommands", &ThisClass::FavouriteCommands, Saved)
+    .Property("CommandGroups", &ThisClass::CommandGroups, Saved)
+    .Function("Get", &ThisClass::Get, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("GetBackgroundOpacity", &ThisClass::GetBackgroundOpacity, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("GetCommandFeedbackDuration", &ThisClass::GetCommandFeedbackDuration, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("GetMaxCommandFeedbackDuration", &ThisClass::GetMaxCommandFeedbackDuration, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("SetToggle", &ThisClass::SetToggle, FUNC_Static | FUNC_BlueprintCallable, {"Toggle", "bValue"})
+    .Function("SetAutoCloseOnFocusLost", &ThisClass::SetAutoCloseOnFocusLost, FUNC_Static | FUNC_BlueprintCallable, {"bValue"})
+    .Function("SetBackgroundOpacity", &ThisClass::SetBackgroundOpacity, FUNC_Static | FUNC_BlueprintCallable, {"Opacity"})
+    .Function("SetCommandFeedbackDuration", &ThisClass::SetCommandFeedbackDuration, FUNC_Static | FUNC_BlueprintCallable, {"Seconds"})
+    .Function("FlushPreferences", &ThisClass::FlushPreferences, FUNC_Static | FUNC_BlueprintCallable);
 
 URZ_ConsoleEditorSettings::URZ_ConsoleEditorSettings()
 {
@@ -23,14 +97,146 @@ URZ_ConsoleEditorSettings* URZ_ConsoleEditorSettings::Get()
     return GetMutableDefault<URZ_ConsoleEditorSettings>();
 }
 
-float URZ_ConsoleEditorSettings::GetCommandFeedbackDuration() const
+FRZ_ConsoleStateCategories URZ_ConsoleEditorSettings::EngineStateDefaults()
 {
-    if (!std::isfinite(CommandFeedbackDuration)) return MaxCommandFeedbackDuration;
-    return FMath::Clamp(CommandFeedbackDuration, 0.0f, MaxCommandFeedbackDuration);
+    FRZ_ConsoleStateCategories Categories;
+    Categories.DebugTools = Categories.Rendering = Categories.Scalability = false;
+    Categories.Audio = Categories.Networking = Categories.Other = false;
+    return Categories;
+}
+
+TMulticastDelegate<void()>& URZ_ConsoleEditorSettings::OnFavouritesChanged()
+{
+    static TMulticastDelegate<void()> Event;
+    return Event;
+}
+
+TMulticastDelegate<void()>& URZ_ConsoleEditorSettings::OnGroupsChanged()
+{
+    static TMulticastDelegate<void()> Event;
+    return Event;
+}
+
+float URZ_ConsoleEditorSettings::GetBackgroundOpacity()
+{
+    return ClampOr(Get()->BackgroundOpacity, 0.0f, 1.0f, DefaultBackgroundOpacity);
+}
+
+float URZ_ConsoleEditorSettings::GetCommandFeedbackDuration()
+{
+    return ClampOr(Get()->CommandFeedbackDuration, 0.0f, MaxCommandFeedbackDuration, MaxCommandFeedbackDuration);
+}
+
+float URZ_ConsoleEditorSettings::GetPanelHeight()
+{
+    return ClampOr(Get()->PanelHeight, MinPanelHeight, MaxPanelHeight, DefaultPanelHeight);
+}
+
+bool* URZ_ConsoleEditorSettings::FindToggle(ERZ_ConsoleUIToggle Toggle)
+{
+    switch (Toggle)
+    {
+    case ERZ_ConsoleUIToggle::OverrideDefaultConsole: return &bOverrideDefaultConsole;
+    case ERZ_ConsoleUIToggle::History: return &bShowHistory;
+    case ERZ_ConsoleUIToggle::Log: return &bShowLog;
+    case ERZ_ConsoleUIToggle::Common: return &bShowCommon;
+    case ERZ_ConsoleUIToggle::Favourites: return &bShowFavourites;
+    case ERZ_ConsoleUIToggle::Groups: return &bShowGroups;
+    case ERZ_ConsoleUIToggle::StateSummary: return &bShowStateSummary;
+    case ERZ_ConsoleUIToggle::Maximize: return &bMaximized;
+    case ERZ_ConsoleUIToggle::AutoClose: return &bAutoCloseOnExecute;
+    case ERZ_ConsoleUIToggle::AutoScroll: return &bAutoScrollToLatest;
+    case ERZ_ConsoleUIToggle::None: break;
+    }
+    return nullptr;
+}
+
+namespace
+{
+// The property name of the setting a toggle writes.
+FName ToggleProperty(ERZ_ConsoleUIToggle Toggle)
+{
+    switch (Toggle)
+    {
+    case ERZ_ConsoleUIToggle::OverrideDefaultConsole: return TEXT("bOverrideDefaultConsole");
+    case ERZ_ConsoleUIToggle::History: return TEXT("bShowHistory");
+    case ERZ_ConsoleUIToggle::Log: return TEXT("bShowLog");
+    case ERZ_ConsoleUIToggle::Common: return TEXT("bShowCommon");
+    case ERZ_ConsoleUIToggle::Favourites: return TEXT("bShowFavourites");
+    case ERZ_ConsoleUIToggle::Groups: return TEXT("bShowGroups");
+    case ERZ_ConsoleUIToggle::StateSummary: return TEXT("bShowStateSummary");
+    case ERZ_ConsoleUIToggle::Maximize: return TEXT("bMaximized");
+    case ERZ_ConsoleUIToggle::AutoClose: return TEXT("bAutoCloseOnExecute");
+    case ERZ_ConsoleUIToggle::AutoScroll: return TEXT("bAutoScrollToLatest");
+    case ERZ_ConsoleUIToggle::None: break;
+    }
+    return NAME_None;
+}
+} // namespace
+
+bool URZ_ConsoleEditorSettings::GetToggle(ERZ_ConsoleUIToggle Toggle)
+{
+    const bool* Setting = Get()->FindToggle(Toggle);
+    return Setting && *Setting;
+}
+
+void URZ_ConsoleEditorSettings::SetToggle(ERZ_ConsoleUIToggle Toggle, bool bValue)
+{
+    bool* Setting = Get()->FindToggle(Toggle);
+    if (!Setting || *Setting == bValue) return;
+    *Setting = bValue;
+    SaveProperty(ToggleProperty(Toggle), false);
+}
+
+void URZ_ConsoleEditorSettings::SetAutoCloseOnFocusLost(bool bValue)
+{
+    URZ_ConsoleEditorSettings* Settings = Get();
+    if (Settings->bAutoCloseOnFocusLost == bValue) return;
+    Settings->bAutoCloseOnFocusLost = bValue;
+    SaveProperty(TEXT("bAutoCloseOnFocusLost"), false);
+}
+
+void URZ_ConsoleEditorSettings::SetBackgroundOpacity(float Opacity)
+{
+    if (!std::isfinite(Opacity)) return;
+    URZ_ConsoleEditorSettings* Settings = Get();
+    const float Clamped = FMath::Clamp(Opacity, 0.0f, 1.0f);
+    if (Settings->BackgroundOpacity == Clamped) return;
+    Settings->BackgroundOpacity = Clamped;
+    SaveProperty(TEXT("BackgroundOpacity"), false);
 }
 
 void URZ_ConsoleEditorSettings::SetCommandFeedbackDuration(float Seconds)
 {
     if (!std::isfinite(Seconds)) return;
-    CommandFeedbackDuration = FMath::Clamp(Seconds, 0.0f, MaxCommandFeedbackDuration);
+    URZ_ConsoleEditorSettings* Settings = Get();
+    const float Clamped = FMath::Clamp(Seconds, 0.0f, MaxCommandFeedbackDuration);
+    if (Settings->CommandFeedbackDuration == Clamped) return;
+    Settings->CommandFeedbackDuration = Clamped;
+    SaveProperty(TEXT("CommandFeedbackDuration"), false);
+}
+
+void URZ_ConsoleEditorSettings::FlushPanelHeight(float Height)
+{
+    Get()->PanelHeight = Height;
+    SaveProperty(TEXT("PanelHeight"), true);
+}
+
+void URZ_ConsoleEditorSettings::FlushPreferences()
+{
+    GConfig->Flush(false, SettingsFile);
+}
+
+void URZ_ConsoleEditorSettings::SaveProperty(FName Property, bool bWriteNow)
+{
+    URZ_ConsoleEditorSettings* Settings = Get();
+    Settings->PanelHeight = ClampOr(Settings->PanelHeight, MinPanelHeight, MaxPanelHeight, DefaultPanelHeight);
+    Settings->BackgroundOpacity = ClampOr(Settings->BackgroundOpacity, 0.0f, 1.0f, DefaultBackgroundOpacity);
+    // The configuration cache keeps what is saved in memory; only a flush writes the file.
+    FProperty* One = Property.IsNone() || bWriteNow ? nullptr : Settings->GetClass()->FindPropertyByName(Property);
+    if (One) SaveOneProperty(*Settings, *One);
+    else Settings->SaveConfig(CPF_Config, SettingsFile);
+    if (bWriteNow) FlushPreferences();
+    if (Property == TEXT("FavouriteCommands")) OnFavouritesChanged().Broadcast();
+    else if (Property == TEXT("CommandGroups")) OnGroupsChanged().Broadcast();
 }

@@ -115,6 +115,25 @@ ERZ_ConsoleOrigin OriginOfCommand(const URZ_ConsoleCommandBuilder& Command)
 }
 } // namespace
 
+IMPLEMENT_STRUCT(FRZ_ConsoleStateCategories)
+    .Property("Gameplay", &ThisStruct::Gameplay, CPF_Edit | CPF_BlueprintVisible)
+    .Property("DebugTools", &ThisStruct::DebugTools, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Rendering", &ThisStruct::Rendering, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Scalability", &ThisStruct::Scalability, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Audio", &ThisStruct::Audio, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Networking", &ThisStruct::Networking, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Other", &ThisStruct::Other, CPF_Edit | CPF_BlueprintVisible);
+
+IMPLEMENT_STRUCT(FRZ_ConsoleStateEntry)
+    .Property("Id", &ThisStruct::Id, CPF_BlueprintVisible)
+    .Property("Label", &ThisStruct::Label, CPF_BlueprintVisible)
+    .Property("Value", &ThisStruct::Value, CPF_BlueprintVisible)
+    .Property("DefaultValue", &ThisStruct::DefaultValue, CPF_BlueprintVisible)
+    .Property("Detail", &ThisStruct::Detail, CPF_BlueprintVisible)
+    .Property("Origin", &ThisStruct::Origin, CPF_BlueprintVisible)
+    .Property("bServer", &ThisStruct::bServer, CPF_BlueprintVisible)
+    .Property("bAvailable", &ThisStruct::bAvailable, CPF_BlueprintVisible);
+
 bool FRZ_ConsoleStateCategories::Has(ERZ_ConsoleStateCategory Category) const
 {
     switch (Category)
