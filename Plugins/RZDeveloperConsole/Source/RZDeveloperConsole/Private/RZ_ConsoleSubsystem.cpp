@@ -44,7 +44,13 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("Refresh", &ThisClass::Refresh, FUNC_BlueprintCallable)
     .Function("GetSuggestionCount", &ThisClass::GetSuggestionCount, FUNC_BlueprintCallable)
     .Function("Select", &ThisClass::Select, FUNC_BlueprintCallable, {"Index"})
-    .Function("ApplySelectedSuggestion", &ThisClass::ApplySelectedSuggestion, FUNC_BlueprintCallable, {"bCycle"});
+    .Function("ApplySelectedSuggestion", &ThisClass::ApplySelectedSuggestion, FUNC_BlueprintCallable, {"bCycle"})
+    .Function("UpdateStateSummary", &ThisClass::UpdateStateSummary, FUNC_BlueprintCallable)
+    .Function("SetStateSummary", &ThisClass::SetStateSummary, FUNC_BlueprintCallable, {"bEnabled"})
+    .Property("bStateSummary", &ThisClass::bStateSummary, CPF_BlueprintVisible | CPF_Transient)
+    .Property("StateEntries", &ThisClass::StateEntries, CPF_BlueprintVisible | CPF_Transient)
+    .Property("StateStatus", &ThisClass::StateStatus, CPF_BlueprintVisible | CPF_Transient)
+    .Property("StateRevision", &ThisClass::StateRevision, CPF_BlueprintVisible | CPF_Transient);
 
 namespace
 {
@@ -614,6 +620,7 @@ void URZ_ConsoleSubsystem::OpenView()
 
 void URZ_ConsoleSubsystem::CloseView()
 {
+    ResetStateSummary();
     if (!bVisible) return;
     bVisible = false;
     SnapshotHistory();

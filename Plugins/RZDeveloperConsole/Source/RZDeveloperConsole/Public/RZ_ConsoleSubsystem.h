@@ -8,9 +8,12 @@
 #include "RZ_ConsoleRecords.h"
 #include "RZ_ConsoleSuggestions.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
+#include "Misc/Guid.h"
+#include "RZ_ConsoleStateSampler.h"
 #include "Templates/SharedPointer.h"
 
 #include <atomic>
+#include <functional>
 
 class APlayerController;
 class AController;
@@ -191,6 +194,34 @@ public:
     // no local player with a console in a game world.
     static bool ToggleForWorld(UWorld* World);
 
+    // The state summary while the view is open: the local sampler runs at most every 0.05 s once
+    // it has seen every item, and a client asks the server for its states at most every 0.3 s,
+    // one request in flight. May be called every frame.
+    void UpdateStateSummary();
+    // Stores the summary's setting and applies it (off stops sampling and tells the server).
+    void SetStateSummary(bool bEnabled);
+    // Drops the sampler and the request (the server is told to drop its own) and empties the rows.
+    void ResetStateSummary();
+    // The server's answer to the request in flight (from the player's transport).
+    void HandleServerState(const FGuid& Request, const TArray<FRZ_ConsoleStateEntry>& Entries, int32 Omitted, bool bAvailable, bool bUnchanged);
+    const TArray<FRZ_ConsoleStateEntry>& GetStateEntries() const { return StateEntries; }
+    const FString& GetStateStatus() const { return StateStatus; }
+    int32 GetStateRevision() const { return StateRevision; }
+    const TOptional<FGuid>& GetStateRequestId() const { return RequestId; }
+    const FRZ_ConsoleStateSampler* GetStateSampler() const { return StateSampler.get(); }
+
+    static constexpr double LocalSampleSeconds = 0.05;
+    static constexpr double StateRequestSeconds = 0.3;
+    static constexpr double ServerStateTimeoutSeconds = 5.0;
+    // The summary's clock in seconds (the platform clock when unset); also handed to its sampler.
+    std::function<double()> StateClock;
+
+    // The summary the state widget draws: local entries first, then the server's.
+    bool bStateSummary = false;
+    TArray<FRZ_ConsoleStateEntry> StateEntries;
+    FString StateStatus;
+    int32 StateRevision = 0;
+
 private:
     APlayerController* GetPlayerController() const;
     URZ_ConsoleTransport* GetTransport() const;
@@ -237,4 +268,23 @@ private:
     FDelegateHandle ScriptReloadHandle;
     // The pending snapshot on the core ticker.
     FTSTicker::FDelegateHandle SnapshotTicker;
+
+    double StateNow() const;
+    bool IsStateClient() const;
+    void ComposeStateSummary(double Now);
+    TSharedPtr<FRZ_ConsoleStateSampler> StateSampler;
+    TWeakObjectPtr<URZ_ConsoleTransport> StateTransport;
+    // The controller and world the current sampler works for.
+    TWeakObjectPtr<APlayerController> StateController;
+    TWeakObjectPtr<UWorld> StateWorld;
+    TArray<FRZ_ConsoleStateEntry> ServerEntries;
+    TOptional<FGuid> RequestId;
+    TOptional<uint32> RequestMask;
+    TOptional<double> NextLocalSampleTime;
+    TOptional<double> NextRequestTime;
+    TOptional<double> LastReplyTime;
+    TOptional<double> RequestTime;
+    int32 ServerOmitted = 0;
+    bool bServerAvailable = false;
+    bool bRequestInFlight = false;
 };
