@@ -1,6 +1,7 @@
 #include "RZ_ConsoleEditorSettings.h"
 
 #include "Misc/ConfigCacheIni.h"
+#include "RZ_ConsoleCommands.h"
 #include "UObject/UnrealType.h"
 
 #include <cmath>
@@ -239,4 +240,70 @@ void URZ_ConsoleEditorSettings::SaveProperty(FName Property, bool bWriteNow)
     if (bWriteNow) FlushPreferences();
     if (Property == TEXT("FavouriteCommands")) OnFavouritesChanged().Broadcast();
     else if (Property == TEXT("CommandGroups")) OnGroupsChanged().Broadcast();
+}
+
+FInputChord URZ_ConsoleEditorSettings::GetConsoleShortcut()
+{
+    return FRZ_ConsoleCommands::GetConsoleShortcut();
+}
+
+FInputChord URZ_ConsoleEditorSettings::GetDefaultConsoleShortcut()
+{
+    return FRZ_ConsoleCommands::GetDefaultConsoleShortcut();
+}
+
+FText URZ_ConsoleEditorSettings::SetConsoleShortcut(const FInputChord& Chord)
+{
+    return FRZ_ConsoleCommands::ApplyConsoleShortcut(Chord);
+}
+
+namespace
+{
+const TCHAR* const ShortcutKey = TEXT("ConsoleShortcut");
+
+FString ChordText(const FInputChord& Chord)
+{
+    auto Bool = [](bool bValue) { return bValue ? TEXT("True") : TEXT("False"); };
+    return FString::Printf(TEXT("(Key=%s,bShift=%s,bCtrl=%s,bAlt=%s,bCmd=%s)"), Chord.Key.IsValid() ? *Chord.Key.ToString() : TEXT(""),
+                           Bool(Chord.bShift), Bool(Chord.bCtrl), Bool(Chord.bAlt), Bool(Chord.bCmd));
+}
+
+// The chord of a "(Key=...,bShift=...)" text; unset when the text is not of that form.
+TOptional<FInputChord> ParseChord(FString Text)
+{
+    Text.TrimStartAndEndInline();
+    if (!Text.StartsWith(TEXT("(")) || !Text.EndsWith(TEXT(")"))) return {};
+    TArray<FString> Fields;
+    Text.Mid(1, Text.Len() - 2).ParseIntoArray(Fields, TEXT(","));
+    FInputChord Chord;
+    for (const FString& Field : Fields)
+    {
+        FString Name, Value;
+        if (!Field.Split(TEXT("="), &Name, &Value)) return {};
+        Name.TrimStartAndEndInline();
+        Value.TrimStartAndEndInline();
+        if (Name == TEXT("Key")) Chord.Key = Value.IsEmpty() ? FKey() : FKey(*Value);
+        else if (Name == TEXT("bShift")) Chord.bShift = FConfigCacheIni::ParseBool(Value);
+        else if (Name == TEXT("bCtrl")) Chord.bCtrl = FConfigCacheIni::ParseBool(Value);
+        else if (Name == TEXT("bAlt")) Chord.bAlt = FConfigCacheIni::ParseBool(Value);
+        else if (Name == TEXT("bCmd")) Chord.bCmd = FConfigCacheIni::ParseBool(Value);
+        else return {};
+    }
+    return Chord;
+}
+} // namespace
+
+void URZ_ConsoleEditorSettings::StoreConsoleShortcut(const FInputChord& Chord)
+{
+    URZ_ConsoleEditorSettings* Settings = Get();
+    Settings->ConsoleShortcut = Chord;
+    GConfig->SetString(*Settings->GetClass()->GetPathName(), ShortcutKey, *ChordText(Chord), SettingsFile);
+    FlushPreferences();
+}
+
+void URZ_ConsoleEditorSettings::LoadConsoleShortcut()
+{
+    URZ_ConsoleEditorSettings* Settings = Get();
+    FString Text;
+    if (GConfig->GetString(*Settings->GetClass()->GetPathName(), ShortcutKey, Text, SettingsFile)) Settings->ConsoleShortcut = ParseChord(Text);
 }

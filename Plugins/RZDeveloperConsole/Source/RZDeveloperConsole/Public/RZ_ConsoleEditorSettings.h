@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Engine/DeveloperSettings.h"
+#include "Framework/Commands/InputChord.h"
+#include "Misc/Optional.h"
 #include "RZ_ConsoleStateSampler.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -80,10 +82,24 @@ public:
     // the groups announces them.
     static void SaveProperty(FName Property, bool bWriteNow);
 
+    // The current chord of the console's ToggleConsole command and its default; empty chords when
+    // the console's shortcuts are not registered.
+    static FInputChord GetConsoleShortcut();
+    static FInputChord GetDefaultConsoleShortcut();
+    // Applies a chord to ToggleConsole; the empty text on success, else the reason.
+    static FText SetConsoleShortcut(const FInputChord& Chord);
+    // ToggleConsole's chord changed: kept in ConsoleShortcut (now set) and written at once.
+    static void StoreConsoleShortcut(const FInputChord& Chord);
+    // Reads ConsoleShortcut from the configuration (registering the shortcuts does, before applying it).
+    static void LoadConsoleShortcut();
+
     // Announced after the favourites or the groups were saved.
     static TMulticastDelegate<void()>& OnFavouritesChanged();
     static TMulticastDelegate<void()>& OnGroupsChanged();
 
+    // The chord chosen for ToggleConsole; unset: the command's default. Kept in the configuration
+    // as "(Key=...,bShift=...,bCtrl=...,bAlt=...,bCmd=...)" under "ConsoleShortcut".
+    TOptional<FInputChord> ConsoleShortcut;
     // The console exists (read once per process).
     bool bEnabled = true;
     // The plain console key (no modifier) opens and closes the developer console.
