@@ -307,3 +307,41 @@ void URZ_ConsoleEditorSettings::LoadConsoleShortcut()
     FString Text;
     if (GConfig->GetString(*Settings->GetClass()->GetPathName(), ShortcutKey, Text, SettingsFile)) Settings->ConsoleShortcut = ParseChord(Text);
 }
+
+URZ_ConsoleEditorSettings* URZ_ConsoleEditorSettings::GetIfAlive()
+{
+    URZ_ConsoleEditorSettings* Settings = Get();
+    return IsValid(Settings) ? Settings : nullptr;
+}
+
+bool URZ_ConsoleEditorSettings::ReplaceFavourites(const TArray<FString>& Commands)
+{
+    URZ_ConsoleEditorSettings* Settings = GetIfAlive();
+    if (!Settings) return false;
+    const TArray<FString>& Stored = Settings->FavouriteCommands;
+    bool bSame = Stored.Num() == Commands.Num();
+    for (int32 Index = 0; bSame && Index < Stored.Num(); ++Index) bSame = Stored[Index].Equals(Commands[Index], ESearchCase::IgnoreCase);
+    if (bSame) return true;
+    Settings->FavouriteCommands = Commands;
+    SaveProperty(TEXT("FavouriteCommands"), true);
+    return true;
+}
+
+bool URZ_ConsoleEditorSettings::ReplaceGroups(const TArray<FRZ_ConsoleCommandGroup>& NewGroups)
+{
+    URZ_ConsoleEditorSettings* Settings = GetIfAlive();
+    if (!Settings) return false;
+    const TArray<FRZ_ConsoleCommandGroup>& Stored = Settings->CommandGroups;
+    bool bSame = Stored.Num() == NewGroups.Num();
+    for (int32 Index = 0; bSame && Index < Stored.Num(); ++Index)
+    {
+        const TArray<FString>& A = Stored[Index].Commands;
+        const TArray<FString>& B = NewGroups[Index].Commands;
+        bSame = Stored[Index].Name.Equals(NewGroups[Index].Name, ESearchCase::CaseSensitive) && A.Num() == B.Num();
+        for (int32 Line = 0; bSame && Line < A.Num(); ++Line) bSame = A[Line].Equals(B[Line], ESearchCase::CaseSensitive);
+    }
+    if (bSame) return true;
+    Settings->CommandGroups = NewGroups;
+    SaveProperty(TEXT("CommandGroups"), true);
+    return true;
+}

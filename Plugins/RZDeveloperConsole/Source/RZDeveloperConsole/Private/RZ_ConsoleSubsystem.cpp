@@ -47,6 +47,17 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("ApplySelectedSuggestion", &ThisClass::ApplySelectedSuggestion, FUNC_BlueprintCallable, {"bCycle"})
     .Function("UpdateStateSummary", &ThisClass::UpdateStateSummary, FUNC_BlueprintCallable)
     .Function("SetStateSummary", &ThisClass::SetStateSummary, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("GetCommandIdentity", &ThisClass::GetCommandIdentity, FUNC_BlueprintCallable, {"Command"})
+    .Function("IsFavourite", &ThisClass::IsFavourite, FUNC_BlueprintCallable, {"Command"})
+    .Function("ToggleFavourite", &ThisClass::ToggleFavourite, FUNC_BlueprintCallable, {"Command"})
+    .Function("MoveFavourite", &ThisClass::MoveFavourite, FUNC_BlueprintCallable, {"From", "To"})
+    .Function("AddGroup", &ThisClass::AddGroup, FUNC_BlueprintCallable)
+    .Function("RemoveGroup", &ThisClass::RemoveGroup, FUNC_BlueprintCallable, {"Index"})
+    .Function("RenameGroup", &ThisClass::RenameGroup, FUNC_BlueprintCallable, {"Index", "Name"})
+    .Function("MoveGroup", &ThisClass::MoveGroup, FUNC_BlueprintCallable, {"From", "To"})
+    .Function("SetGroupCommands", &ThisClass::SetGroupCommands, FUNC_BlueprintCallable, {"Index", "Commands"})
+    .Property("Favourites", &ThisClass::Favourites, CPF_BlueprintVisible | CPF_Transient)
+    .Property("Groups", &ThisClass::Groups, CPF_BlueprintVisible | CPF_Transient)
     .Property("bStateSummary", &ThisClass::bStateSummary, CPF_BlueprintVisible | CPF_Transient)
     .Property("StateEntries", &ThisClass::StateEntries, CPF_BlueprintVisible | CPF_Transient)
     .Property("StateStatus", &ThisClass::StateStatus, CPF_BlueprintVisible | CPF_Transient)
@@ -155,11 +166,17 @@ void URZ_ConsoleSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     bAutoCloseOnExecute = URZ_ConsoleEditorSettings::Get()->bAutoCloseOnExecute;
     WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddUObject(this, &URZ_ConsoleSubsystem::OnWorldTearDown);
     ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddUObject(this, &URZ_ConsoleSubsystem::OnScriptReload);
+    FavouritesChangedHandle = URZ_ConsoleEditorSettings::OnFavouritesChanged().AddUObject(this, &URZ_ConsoleSubsystem::CopyFavourites);
+    GroupsChangedHandle = URZ_ConsoleEditorSettings::OnGroupsChanged().AddUObject(this, &URZ_ConsoleSubsystem::CopyGroups);
+    CopyFavourites();
+    CopyGroups();
     RefreshHistory();
 }
 
 void URZ_ConsoleSubsystem::Deinitialize()
 {
+    URZ_ConsoleEditorSettings::OnFavouritesChanged().Remove(FavouritesChangedHandle);
+    URZ_ConsoleEditorSettings::OnGroupsChanged().Remove(GroupsChangedHandle);
     EndPlayerSession();
 }
 

@@ -93,6 +93,13 @@ public:
     // Reads ConsoleShortcut from the configuration (registering the shortcuts does, before applying it).
     static void LoadConsoleShortcut();
 
+    // Replace the favourites or the groups and write them at once, unless the new list equals the
+    // stored one (favourites ignoring case, groups exactly). False without settings (shutdown).
+    static bool ReplaceFavourites(const TArray<FString>& Commands);
+    static bool ReplaceGroups(const TArray<FRZ_ConsoleCommandGroup>& NewGroups);
+    // The settings' default object while it lives (not during shutdown).
+    static URZ_ConsoleEditorSettings* GetIfAlive();
+
     // Announced after the favourites or the groups were saved.
     static TMulticastDelegate<void()>& OnFavouritesChanged();
     static TMulticastDelegate<void()>& OnGroupsChanged();

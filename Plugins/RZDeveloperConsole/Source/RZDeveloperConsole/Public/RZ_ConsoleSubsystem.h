@@ -5,6 +5,7 @@
 #include "Delegates/IDelegateInstance.h"
 #include "Misc/Optional.h"
 #include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleEditorSettings.h"
 #include "RZ_ConsoleRecords.h"
 #include "RZ_ConsoleSuggestions.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
@@ -194,6 +195,28 @@ public:
     // no local player with a console in a game world.
     static bool ToggleForWorld(UWorld* World);
 
+    // Favourites and command groups (kept in the settings; copies here follow their announcements).
+    // A line's identity: the command's canonical name (or "<command> true|false" for an alias that
+    // fixes a boolean), then each further word, quoted where needed. Lines are the same favourite
+    // when their identities are equal ignoring case.
+    FString GetCommandIdentity(const FString& Command) const;
+    bool IsFavourite(const FString& Command) const;
+    // Removes the favourite with the line's identity, else adds the line at the end.
+    void ToggleFavourite(const FString& Command);
+    // Moves the entry at From so that it ends up at To; out-of-range indices do nothing.
+    void MoveFavourite(int32 From, int32 To);
+    // Appends "Group<k>" (the smallest free k from the count plus one); its index, or -1 without settings.
+    int32 AddGroup();
+    void RemoveGroup(int32 Index);
+    // The empty text when renamed (or for an index out of range), else why the name is refused.
+    FText RenameGroup(int32 Index, const FString& Name);
+    void MoveGroup(int32 From, int32 To);
+    void SetGroupCommands(int32 Index, const TArray<FString>& Commands);
+    // Why a trimmed name cannot be the name of the group at OwnIndex; the empty text when it can.
+    static FText ValidateGroupName(const FString& Name, int32 OwnIndex);
+    TArray<FString> Favourites;
+    TArray<FRZ_ConsoleCommandGroup> Groups;
+
     // The state summary while the view is open: the local sampler runs at most every 0.05 s once
     // it has seen every item, and a client asks the server for its states at most every 0.3 s,
     // one request in flight. May be called every frame.
@@ -269,6 +292,10 @@ private:
     // The pending snapshot on the core ticker.
     FTSTicker::FDelegateHandle SnapshotTicker;
 
+    void CopyFavourites();
+    void CopyGroups();
+    FDelegateHandle FavouritesChangedHandle;
+    FDelegateHandle GroupsChangedHandle;
     double StateNow() const;
     bool IsStateClient() const;
     void ComposeStateSummary(double Now);
