@@ -84,18 +84,25 @@ bool IsMouseOrGamepadKey(const FKey& Key)
     return Name.Contains(TEXT("Mouse")) || Name.StartsWith(TEXT("Gamepad")) || Name.StartsWith(TEXT("MotionController"));
 }
 
-FKey GetFirstConsoleKey()
+TArray<FKey> GetConsoleKeys()
 {
-    TArray<FString> Keys;
-    GConfig->GetArray(TEXT("/Script/Engine.InputSettings"), TEXT("ConsoleKeys"), Keys, GInputIni);
-    for (FString Key : Keys)
+    TArray<FString> Values;
+    GConfig->GetArray(TEXT("/Script/Engine.InputSettings"), TEXT("ConsoleKeys"), Values, GInputIni);
+    TArray<FKey> Keys;
+    for (FString Value : Values)
     {
         // Either a key name or "(Key=Name)".
-        Key.TrimStartAndEndInline();
-        if (Key.StartsWith(TEXT("(Key=")) && Key.EndsWith(TEXT(")"))) Key = Key.Mid(5, Key.Len() - 6);
-        if (!Key.IsEmpty()) return FKey(*Key);
+        Value.TrimStartAndEndInline();
+        if (Value.StartsWith(TEXT("(Key=")) && Value.EndsWith(TEXT(")"))) Value = Value.Mid(5, Value.Len() - 6);
+        if (!Value.IsEmpty()) Keys.Add(FKey(*Value));
     }
-    return FKey();
+    return Keys;
+}
+
+FKey GetFirstConsoleKey()
+{
+    const TArray<FKey> Keys = GetConsoleKeys();
+    return Keys.IsEmpty() ? FKey() : Keys[0];
 }
 } // namespace RZ_Console
 

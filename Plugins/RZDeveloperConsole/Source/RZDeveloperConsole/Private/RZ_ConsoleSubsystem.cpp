@@ -56,6 +56,26 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("RenameGroup", &ThisClass::RenameGroup, FUNC_BlueprintCallable, {"Index", "Name"})
     .Function("MoveGroup", &ThisClass::MoveGroup, FUNC_BlueprintCallable, {"From", "To"})
     .Function("SetGroupCommands", &ThisClass::SetGroupCommands, FUNC_BlueprintCallable, {"Index", "Commands"})
+    .Function("ApplyPanelPreferences", &ThisClass::ApplyPanelPreferences, FUNC_BlueprintCallable)
+    .Function("SetPanelVisible", &ThisClass::SetPanelVisible, FUNC_BlueprintCallable, {"Panel", "bEnabled"})
+    .Function("SetSidePanels", &ThisClass::SetSidePanels, FUNC_BlueprintCallable, {"bShowCommon", "bShowFavourites"})
+    .Function("SetMaximized", &ThisClass::SetMaximized, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("SetAutoCloseOnExecute", &ThisClass::SetAutoCloseOnExecute, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("SetAutoScrollToLatest", &ThisClass::SetAutoScrollToLatest, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("Insert", &ThisClass::Insert, FUNC_BlueprintCallable, {"Command"})
+    .Function("GetLog", &ThisClass::GetLog, FUNC_BlueprintCallable)
+    .Function("GetLogTail", &ThisClass::GetLogTailText, FUNC_BlueprintCallable)
+    .Function("GetLogMessages", &ThisClass::GetMergedLogMessages, FUNC_BlueprintCallable)
+    .Property("bLibrary", &ThisClass::bLibrary, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bLog", &ThisClass::bLog, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bCommon", &ThisClass::bCommon, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bFavourites", &ThisClass::bFavourites, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bGroups", &ThisClass::bGroups, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bOverrideDefaultConsole", &ThisClass::bOverrideDefaultConsole, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bMaximized", &ThisClass::bMaximized, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bAutoScrollToLatest", &ThisClass::bAutoScrollToLatest, CPF_BlueprintVisible | CPF_Transient)
+    .Property("PanelHeight", &ThisClass::PanelHeight, CPF_BlueprintVisible | CPF_Transient)
+    .Property("BackgroundOpacity", &ThisClass::BackgroundOpacity, CPF_BlueprintVisible | CPF_Transient)
     .Property("Favourites", &ThisClass::Favourites, CPF_BlueprintVisible | CPF_Transient)
     .Property("Groups", &ThisClass::Groups, CPF_BlueprintVisible | CPF_Transient)
     .Property("bStateSummary", &ThisClass::bStateSummary, CPF_BlueprintVisible | CPF_Transient)
@@ -629,6 +649,7 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleSubsystem::GetCachedAsyncOptions(const FStr
 void URZ_ConsoleSubsystem::OpenView()
 {
     if (bShuttingDown || bVisible) return;
+    ApplyPanelPreferences();
     bVisible = true;
     ViewWorld = GetWorld();
     RefreshHistory();

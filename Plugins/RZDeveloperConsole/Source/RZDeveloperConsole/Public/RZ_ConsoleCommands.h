@@ -35,6 +35,8 @@ bool IsMouseOrGamepadKey(const FKey& Key);
 // The first console key of the engine's input settings ("ConsoleKeys" of
 // "/Script/Engine.InputSettings" in the input configuration); an invalid key when none is listed.
 FKey GetFirstConsoleKey();
+// Every console key of the engine's input settings, in order.
+TArray<FKey> GetConsoleKeys();
 }
 
 // Every keyboard shortcut of the developer console: a UI command of the binding context

@@ -156,7 +156,6 @@ public:
     int32 GetCaret() const { return Caret; }
     const FString& GetHint() const { return Hint; }
     bool IsHintError() const { return bHintError; }
-    void SetAutoCloseOnExecute(bool bValue) { bAutoCloseOnExecute = bValue; }
 
     // Recomputes the suggestions for the input at once (a pending next-tick update with them).
     void UpdateSuggestions();
@@ -194,6 +193,46 @@ public:
     // Toggles the console of the world's local player ("tw.Debug.Console.Toggle"); false when there is
     // no local player with a console in a game world.
     static bool ToggleForWorld(UWorld* World);
+
+    // The view's panels and switches, copied from the settings at every opening and after every
+    // change through the setters below (each writes its setting first).
+    void ApplyPanelPreferences();
+    void SetPanelVisible(ERZ_ConsoleUIToggle Panel, bool bEnabled);
+    void SetSidePanels(bool bShowCommon, bool bShowFavourites);
+    void SetMaximized(bool bEnabled);
+    void SetAutoCloseOnExecute(bool bEnabled);
+    void SetAutoScrollToLatest(bool bEnabled);
+    // A shortcut's switch was pressed in the view: the native layout flips its setting.
+    void ToggleUI(ERZ_ConsoleUIToggle Toggle);
+    // Puts a line into the input with the caret at its end, forgetting a recalled history entry.
+    void Insert(const FString& Command);
+    // The input line's text and caret as typed; a text over 4096 characters is cut, with an error hint.
+    void UpdateInputFromView(const FString& Text, int32 InCaret);
+    // A key pressed while the view has focus: the toggle-console key closes it, a switch's chord
+    // flips the switch, a favourite's or common command's chord runs its line, then the console's
+    // own keys. False for keys left to the view.
+    bool HandleViewKey(const FInputChord& Chord, bool bRepeat);
+    // A key pressed in the game viewport: the toggle-console key opens or closes the view.
+    bool HandleViewportKey(const FInputChord& Chord, bool bRepeat);
+    // Set when a shortcut consumed a key press: the character it would type is dropped once.
+    bool TakeSwallowedCharacter();
+    // The Log panel's data: the ring's texts joined (kept until the log changes), its messages with
+    // neighbours of one level and category merged, and the latest command's output.
+    FString GetLog();
+    TArray<FRZ_ConsoleOutputMessage> GetMergedLogMessages() const;
+    FString GetLogTailText() const;
+
+    static constexpr int32 MaxInputCharacters = 4096;
+    bool bLibrary = false;
+    bool bLog = false;
+    bool bCommon = false;
+    bool bFavourites = false;
+    bool bGroups = false;
+    bool bOverrideDefaultConsole = false;
+    bool bMaximized = false;
+    bool bAutoScrollToLatest = false;
+    float PanelHeight = 360.0f;
+    float BackgroundOpacity = 0.85f;
 
     // Favourites and command groups (kept in the settings; copies here follow their announcements).
     // A line's identity: the command's canonical name (or "<command> true|false" for an alias that
@@ -292,6 +331,12 @@ private:
     // The pending snapshot on the core ticker.
     FTSTicker::FDelegateHandle SnapshotTicker;
 
+    // The command line a favourite or common chord runs, if any.
+    TOptional<FString> FindPanelShortcut(const FInputChord& Chord) const;
+    bool IsToggleConsoleKey(const FInputChord& Chord) const;
+    bool bSwallowCharacter = false;
+    FString CachedLog;
+    TOptional<int32> CachedLogRevision;
     void CopyFavourites();
     void CopyGroups();
     FDelegateHandle FavouritesChangedHandle;
