@@ -658,6 +658,7 @@ void URZ_ConsoleSubsystem::OpenView()
 
 void URZ_ConsoleSubsystem::CloseView()
 {
+    FlushPanelHeight();
     ResetStateSummary();
     if (!bVisible) return;
     bVisible = false;

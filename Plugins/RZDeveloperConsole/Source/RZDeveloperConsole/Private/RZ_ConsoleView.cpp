@@ -76,7 +76,14 @@ void URZ_ConsoleSubsystem::ApplyPanelPreferences()
     bMaximized = Settings.bMaximized;
     bAutoScrollToLatest = Settings.bAutoScrollToLatest;
     BackgroundOpacity = URZ_ConsoleEditorSettings::GetBackgroundOpacity();
-    PanelHeight = URZ_ConsoleEditorSettings::GetPanelHeight();
+    if (!bResizingPanel) PanelHeight = URZ_ConsoleEditorSettings::GetPanelHeight();
+}
+
+void URZ_ConsoleSubsystem::FlushPanelHeight()
+{
+    if (!bResizingPanel) return;
+    bResizingPanel = false;
+    URZ_ConsoleEditorSettings::FlushPanelHeight(PanelHeight);
 }
 
 void URZ_ConsoleSubsystem::SetPanelVisible(ERZ_ConsoleUIToggle Panel, bool bEnabled)

@@ -222,6 +222,12 @@ public:
     TArray<FRZ_ConsoleOutputMessage> GetMergedLogMessages() const;
     FString GetLogTailText() const;
 
+    // The resize grip's drag: while it lasts the settings do not overwrite PanelHeight; the flush
+    // writes the height reached to the settings file and ends it (nothing without a drag).
+    void BeginPanelResize() { bResizingPanel = true; }
+    bool IsResizingPanel() const { return bResizingPanel; }
+    void FlushPanelHeight();
+
     static constexpr int32 MaxInputCharacters = 4096;
     bool bLibrary = false;
     bool bLog = false;
@@ -335,6 +341,7 @@ private:
     TOptional<FString> FindPanelShortcut(const FInputChord& Chord) const;
     bool IsToggleConsoleKey(const FInputChord& Chord) const;
     bool bSwallowCharacter = false;
+    bool bResizingPanel = false;
     FString CachedLog;
     TOptional<int32> CachedLogRevision;
     void CopyFavourites();

@@ -16,6 +16,7 @@
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleView.h"
+#include "RZ_ConsoleWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +247,97 @@ TEST(ConsoleViewReads, RelativeTimesColoursAndOutputSlices)
     EXPECT_EQ(Between.Level, ERZ_ConsoleOutputLevel::Log);
     EXPECT_TRUE(Between.Category.IsEmpty());
     EXPECT_EQ(RZ_Console::GetRecordOutput(Record, 12, 3).Level, ERZ_ConsoleOutputLevel::Error);
+}
+
+TEST(ConsoleWidgetText, LabelsEscapeTheirTextAndMarkCategoriesAndDescriptions)
+{
+    const FRZ_ConsoleOutputMessage Message{TEXT("[LogTemp] a<b & \"c\"\nplain [LogTemp]\n[logtemp] other case"), ERZ_ConsoleOutputLevel::Log,
+                                           TEXT("LogTemp")};
+    EXPECT_EQ(RZ_Console::BuildOutputMarkup(Message),
+              TEXT("<Category>[LogTemp]</> a&lt;b &amp; &quot;c&quot;\nplain [LogTemp]\n[logtemp] other case"));
+    EXPECT_EQ(RZ_Console::BuildOutputMarkup({TEXT("<b>"), ERZ_ConsoleOutputLevel::Log, FString()}), TEXT("&lt;b&gt;"));
+
+    EXPECT_EQ(RZ_Console::BuildCommandLabelMarkup(FString(), FString(), TEXT("Only <this>")), TEXT("<Description>Only &lt;this&gt;</>"));
+    EXPECT_EQ(RZ_Console::CommandLabelMinHeight(FString(), FString()), 0.0f);
+    EXPECT_EQ(RZ_Console::BuildCommandLabelMarkup(TEXT("god"), TEXT("<Count>"), TEXT("Help")), TEXT("<Description>Help</>\ngod  <Arguments>&lt;Count&gt;</>"));
+    EXPECT_EQ(RZ_Console::CommandLabelMinHeight(TEXT("god"), FString()), 20.0f);
+}
+
+TEST(ConsoleWidgetText, FittedTextShrinksWideTextAndCentresShortText)
+{
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextScale(300.0f, 3000.0f), 0.1f);
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextScale(300.0f, 200.0f), 1.0f);
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextScale(-5.0f, 200.0f), 0.0f);
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextScale(300.0f, 0.0f), 1.0f);
+    // A 12-unit line in a 20-unit minimum: 20 high, drawn 4 units down.
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextHeight(20.0f, 12.0f, 1.0f), 20.0f);
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextOffset(20.0f, 12.0f, 1.0f), 4.0f);
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextHeight(0.0f, 30.0f, 0.5f), 15.0f);
+
+    EXPECT_EQ(RZ_Console::RouteIconKind(TEXT("server | tw.Test")), 1);
+    EXPECT_EQ(RZ_Console::RouteIconKind(TEXT("Local")), 2);
+    EXPECT_EQ(RZ_Console::RouteIconKind(TEXT("Unavailable | no execution transport")), 0);
+
+    const RZ_Console::FRZ_ConsoleScrollState State = RZ_Console::GetScrollState(5, 10, 20);
+    EXPECT_FLOAT_EQ(State.OffsetFraction, 0.25f);
+    EXPECT_FLOAT_EQ(State.ThumbFraction, 0.5f);
+    EXPECT_FLOAT_EQ(RZ_Console::GetScrollState(0, 10, 0).ThumbFraction, 1.0f);
+    EXPECT_EQ(RZ_Console::ScrollOffsetFor(0.24f, 10, 20), 5);
+    EXPECT_EQ(RZ_Console::ScrollOffsetFor(1.0f, 10, 20), 10);
+    EXPECT_EQ(RZ_Console::ScrollOffsetFor(-1.0f, 10, 20), 0);
+}
+
+TEST(ConsoleWidgetGrips, AGripTakesDropsFromOtherRowsOfItsListOnly)
+{
+    FRZ_ConsoleReorderGrip Source;
+    EXPECT_FALSE(Source.BeginDrag().IsSet());
+    Source.SetRow(TEXT("Favourites"), 0, TEXT("god"));
+    const FRZ_ConsoleReorderGrip::FDrag Drag = Source.BeginDrag().GetValue();
+
+    // Onto its own row: nothing.
+    EXPECT_FALSE(Source.DragEnter(Drag));
+    EXPECT_FALSE(Source.Drop(Drag));
+    EXPECT_EQ(Source.TakeDrop({TEXT("god")}), -1);
+
+    FRZ_ConsoleReorderGrip Other;
+    Other.SetRow(TEXT("Groups"), 2, TEXT("Kit"));
+    EXPECT_FALSE(Other.Drop(Drag)) << "another list";
+
+    FRZ_ConsoleReorderGrip Target;
+    Target.SetRow(TEXT("Favourites"), 2, TEXT("teleport"));
+    EXPECT_TRUE(Target.DragEnter(Drag));
+    EXPECT_TRUE(Target.IsDropHover());
+    EXPECT_TRUE(Target.Drop(Drag));
+    EXPECT_FALSE(Target.IsDropHover());
+    EXPECT_EQ(Target.TakeDrop({TEXT("god"), TEXT("revive"), TEXT("teleport")}), 0);
+    EXPECT_EQ(Target.TakeDrop({TEXT("god"), TEXT("revive"), TEXT("teleport")}), -1) << "taken once";
+    // The rows changed since the drag (or differ in letter case): the drop is refused.
+    ASSERT_TRUE(Target.Drop(Drag));
+    EXPECT_EQ(Target.TakeDrop({TEXT("GOD"), TEXT("revive"), TEXT("teleport")}), -1);
+}
+
+TEST_F(FTwConsoleViewTest, TheResizeGripClampsTheHeightAndWritesItOnRelease)
+{
+    FRZ_ConsoleResizeGrip Grip(Console);
+    ASSERT_TRUE(Grip.Press(1700.0f));
+    EXPECT_TRUE(Console->IsResizingPanel());
+    Grip.Move(200.0f, 1.0f);
+    EXPECT_EQ(Console->PanelHeight, 1600.0f);
+    // The settings do not pull the height back while it is dragged.
+    Console->ApplyPanelPreferences();
+    EXPECT_EQ(Console->PanelHeight, 1600.0f);
+    Grip.Release();
+    EXPECT_FALSE(Console->IsResizingPanel());
+    EXPECT_EQ(URZ_ConsoleEditorSettings::Get()->PanelHeight, 1600.0f);
+    FString File;
+    FFileHelper::LoadFileToString(File, *(Dir("Saved/Config") + TEXT("EditorPerProjectUserSettings.ini")));
+    EXPECT_NE(File.Find(TEXT("PanelHeight=1600")), INDEX_NONE) << *File;
+
+    Console->PanelHeight = 200.0f;
+    ASSERT_TRUE(Grip.Press(100.0f));
+    Grip.Move(1100.0f, 2.0f);
+    EXPECT_EQ(Console->PanelHeight, 160.0f);
+    // Closing the view flushes a drag in progress.
+    Console->CloseView();
+    EXPECT_EQ(URZ_ConsoleEditorSettings::Get()->PanelHeight, 160.0f);
 }
