@@ -47,7 +47,44 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("Refresh", &ThisClass::Refresh, FUNC_BlueprintCallable)
     .Function("GetSuggestionCount", &ThisClass::GetSuggestionCount, FUNC_BlueprintCallable)
     .Function("Select", &ThisClass::Select, FUNC_BlueprintCallable, {"Index"})
-    .Function("ApplySelectedSuggestion", &ThisClass::ApplySelectedSuggestion, FUNC_BlueprintCallable, {"bCycle"});
+    .Function("ApplySelectedSuggestion", &ThisClass::ApplySelectedSuggestion, FUNC_BlueprintCallable, {"bCycle"})
+    .Function("UpdateStateSummary", &ThisClass::UpdateStateSummary, FUNC_BlueprintCallable)
+    .Function("SetStateSummary", &ThisClass::SetStateSummary, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("GetCommandIdentity", &ThisClass::GetCommandIdentity, FUNC_BlueprintCallable, {"Command"})
+    .Function("IsFavourite", &ThisClass::IsFavourite, FUNC_BlueprintCallable, {"Command"})
+    .Function("ToggleFavourite", &ThisClass::ToggleFavourite, FUNC_BlueprintCallable, {"Command"})
+    .Function("MoveFavourite", &ThisClass::MoveFavourite, FUNC_BlueprintCallable, {"From", "To"})
+    .Function("AddGroup", &ThisClass::AddGroup, FUNC_BlueprintCallable)
+    .Function("RemoveGroup", &ThisClass::RemoveGroup, FUNC_BlueprintCallable, {"Index"})
+    .Function("RenameGroup", &ThisClass::RenameGroup, FUNC_BlueprintCallable, {"Index", "Name"})
+    .Function("MoveGroup", &ThisClass::MoveGroup, FUNC_BlueprintCallable, {"From", "To"})
+    .Function("SetGroupCommands", &ThisClass::SetGroupCommands, FUNC_BlueprintCallable, {"Index", "Commands"})
+    .Function("ApplyPanelPreferences", &ThisClass::ApplyPanelPreferences, FUNC_BlueprintCallable)
+    .Function("SetPanelVisible", &ThisClass::SetPanelVisible, FUNC_BlueprintCallable, {"Panel", "bEnabled"})
+    .Function("SetSidePanels", &ThisClass::SetSidePanels, FUNC_BlueprintCallable, {"bShowCommon", "bShowFavourites"})
+    .Function("SetMaximized", &ThisClass::SetMaximized, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("SetAutoCloseOnExecute", &ThisClass::SetAutoCloseOnExecute, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("SetAutoScrollToLatest", &ThisClass::SetAutoScrollToLatest, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("Insert", &ThisClass::Insert, FUNC_BlueprintCallable, {"Command"})
+    .Function("GetLog", &ThisClass::GetLog, FUNC_BlueprintCallable)
+    .Function("GetLogTail", &ThisClass::GetLogTailText, FUNC_BlueprintCallable)
+    .Function("GetLogMessages", &ThisClass::GetMergedLogMessages, FUNC_BlueprintCallable)
+    .Property("bLibrary", &ThisClass::bLibrary, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bLog", &ThisClass::bLog, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bCommon", &ThisClass::bCommon, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bFavourites", &ThisClass::bFavourites, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bGroups", &ThisClass::bGroups, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bOverrideDefaultConsole", &ThisClass::bOverrideDefaultConsole, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bMaximized", &ThisClass::bMaximized, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bAutoScrollToLatest", &ThisClass::bAutoScrollToLatest, CPF_BlueprintVisible | CPF_Transient)
+    .Property("PanelHeight", &ThisClass::PanelHeight, CPF_BlueprintVisible | CPF_Transient)
+    .Property("BackgroundOpacity", &ThisClass::BackgroundOpacity, CPF_BlueprintVisible | CPF_Transient)
+    .Property("Favourites", &ThisClass::Favourites, CPF_BlueprintVisible | CPF_Transient)
+    .Property("Groups", &ThisClass::Groups, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bStateSummary", &ThisClass::bStateSummary, CPF_BlueprintVisible | CPF_Transient)
+    .Property("StateEntries", &ThisClass::StateEntries, CPF_BlueprintVisible | CPF_Transient)
+    .Property("StateStatus", &ThisClass::StateStatus, CPF_BlueprintVisible | CPF_Transient)
+    .Property("StateRevision", &ThisClass::StateRevision, CPF_BlueprintVisible | CPF_Transient);
 
 namespace
 {
@@ -152,11 +189,17 @@ void URZ_ConsoleSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     bAutoCloseOnExecute = URZ_ConsoleEditorSettings::Get()->bAutoCloseOnExecute;
     WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddUObject(this, &URZ_ConsoleSubsystem::OnWorldTearDown);
     ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddUObject(this, &URZ_ConsoleSubsystem::OnScriptReload);
+    FavouritesChangedHandle = URZ_ConsoleEditorSettings::OnFavouritesChanged().AddUObject(this, &URZ_ConsoleSubsystem::CopyFavourites);
+    GroupsChangedHandle = URZ_ConsoleEditorSettings::OnGroupsChanged().AddUObject(this, &URZ_ConsoleSubsystem::CopyGroups);
+    CopyFavourites();
+    CopyGroups();
     RefreshHistory();
 }
 
 void URZ_ConsoleSubsystem::Deinitialize()
 {
+    URZ_ConsoleEditorSettings::OnFavouritesChanged().Remove(FavouritesChangedHandle);
+    URZ_ConsoleEditorSettings::OnGroupsChanged().Remove(GroupsChangedHandle);
     EndPlayerSession();
 }
 
@@ -630,6 +673,7 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleSubsystem::GetCachedAsyncOptions(const FStr
 void URZ_ConsoleSubsystem::OpenView()
 {
     if (bShuttingDown || bVisible) return;
+    ApplyPanelPreferences();
     bVisible = true;
     ViewWorld = GetWorld();
     RefreshHistory();
@@ -638,6 +682,8 @@ void URZ_ConsoleSubsystem::OpenView()
 
 void URZ_ConsoleSubsystem::CloseView()
 {
+    FlushPanelHeight();
+    ResetStateSummary();
     if (!bVisible) return;
     bVisible = false;
     SnapshotHistory();

@@ -318,6 +318,9 @@ public:
     // Has a value only when finite; the text is the sanitized float text ("1.0").
     void Number(double InValue);
     void Text(const FString& InValue);
+    // A default in place of the declared one: the sanitized float text, or none for a value that
+    // is not finite.
+    void DefaultNumber(double InValue);
     // The reason is kept as the value text; the reported kind stays as it was.
     void Unavailable(const FString& Reason);
     // Forgets what an earlier call reported: no value, kind Unavailable, the given text.
@@ -354,6 +357,15 @@ public:
     // The reader: a const function of the declaring class taking the state context.
     URZ_ConsoleStateBuilder* ReadByName(FName Function);
     URZ_ConsoleStateBuilder* Category(ERZ_ConsoleStateCategory Value);
+    // The default text the value is compared with.
+    URZ_ConsoleStateBuilder* Default(const FString& Value);
+    // The state lives on this machine, or on the server (the last call wins).
+    URZ_ConsoleStateBuilder* Local();
+    URZ_ConsoleStateBuilder* OnServer();
+    // CVar states: the variable keeps a stored command argument rather than a live state.
+    URZ_ConsoleStateBuilder* StoredArgument();
+    // Counts the actors of a class for which the reader reports true.
+    URZ_ConsoleStateBuilder* Actors(TSubclassOf<AActor> Class);
 
     // Runs the reader for a player; the context tells what it read.
     URZ_ConsoleStateContext* Read(APlayerController* Player) const;
@@ -362,7 +374,7 @@ public:
     void CopyFrom(const URZ_ConsoleStateBuilder& Other);
 
     FName Id;
-    FString LabelText;
+    FString DisplayLabel;
     // The value the state has when nothing changed it; the factories set it.
     TOptional<FString> Baseline;
     ERZ_ConsoleStateKind Kind = ERZ_ConsoleStateKind::Boolean;
@@ -379,7 +391,7 @@ public:
     // Cleared by declaration validation; the summary only samples valid states.
     bool bValid = true;
     // When set, the state counts the actors of this class for which the reader says true.
-    UClass* ActorClass = nullptr;
+    TSubclassOf<AActor> ActorClass;
 };
 
 class URZ_ConsoleState : public UObject
@@ -391,6 +403,12 @@ public:
 
     // A boolean state whose default is "false".
     static URZ_ConsoleStateBuilder* Boolean(FName Id);
+    // A number state whose default is "0".
+    static URZ_ConsoleStateBuilder* Number(FName Id);
+    // A text state whose default is the empty text.
+    static URZ_ConsoleStateBuilder* Text(FName Id);
+    // Refines the summary row of the console variable the command targets (no id, no default).
+    static URZ_ConsoleStateBuilder* CVar();
 };
 
 // The declaration of one command. Every call returns the builder, so calls chain.

@@ -133,7 +133,7 @@ TEST_F(FTwInventoryTest, TheLastCVarStateOfTheDescribingCommandWins)
     const FRZ_ConsoleCVarRow* Twice = Row(TEXT("r.Test.Inventory.Twice"));
     ASSERT_NE(Twice, nullptr);
     ASSERT_TRUE(Twice->StateBuilder.IsValid());
-    EXPECT_EQ(Twice->StateBuilder->LabelText, TEXT("Second"));
+    EXPECT_EQ(Twice->StateBuilder->DisplayLabel, TEXT("Second"));
     EXPECT_EQ(Twice->Category, ERZ_ConsoleStateCategory::Networking);
 }
 
