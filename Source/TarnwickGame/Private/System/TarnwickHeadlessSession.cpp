@@ -1,5 +1,6 @@
 #include "System/TarnwickHeadlessSession.h"
 
+#include "Construction/RZ_StructureReport.h"
 #include "Engine/AssetManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
@@ -62,6 +63,19 @@ void StartQuestsOfNewWorld(UWorld* World, bool bContinued)
     const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
     if (bContinued || !Controller) return;
     RZNewWorldQuests::StartNewWorldQuests(World, Controller->PlayerState.Get());
+}
+
+// The content scripts load once the engine runs and before a world is made, so that the script
+// classes a world's subsystems and actors are made from exist when it is (a client's as well as a
+// host's); each script's "void OnWorldCreated()" runs once the world has been created.
+void LoadContentScripts()
+{
+    FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
+}
+
+void RunWorldCreatedScripts()
+{
+    FScriptHost::Get().CallFolderFunction(TEXT("void OnWorldCreated()"));
 }
 
 // The quests as this machine sees them.
@@ -493,6 +507,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
         return Out;
     }
     FEngineLoop& Loop = Engine.GetLoop();
+    LoadContentScripts();
     // The collection is in memory before the host's seed arrives and starts the terrain.
     if (UAssetManager::IsInitialized())
     {
@@ -573,6 +588,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
         PrintOwnPlayer(ClientWorld());
         PrintOtherPlayers(ClientWorld());
         PrintCreatures(ClientWorld());
+        PrintLine("%s", *RZStructureReport::DescribeStructures(ClientWorld()));
         PrintPlayers(ClientWorld());
         PrintQuests(ClientWorld());
     }
@@ -675,6 +691,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     if (!Engine.Start()) return ETarnwickExitCode::Failed;
     FEngineLoop& Loop = Engine.GetLoop();
     if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
+    LoadContentScripts();
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
 
@@ -731,8 +748,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
     if (!Path.Walk.IsEmpty()) PrintLine("%s", *Path.Walk);
     FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
-    // The content scripts load once the world exists, and so do the commands run.
-    FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
+    // The content scripts hear that the world exists, and the commands run in it.
+    RunWorldCreatedScripts();
     StartQuestsOfNewWorld(Loop.GetWorld(), Result.bContinued);
     if (RunCommands(ECommands::WorldCommands, Loop.GetWorld()) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
     const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
@@ -741,6 +758,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
     PrintLine("%s", *PopulationLine(Loop.GetWorld()));
     PrintLine("%s", *InteractableFoliageLine(Loop.GetWorld()));
+    PrintLine("%s", *RZStructureReport::DescribeStructures(Loop.GetWorld()));
     PrintQuests(Loop.GetWorld());
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
@@ -773,6 +791,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     if (!Engine.Start(Transport.IsAvailable())) return ETarnwickExitCode::Failed;
     FEngineLoop& Loop = Engine.GetLoop();
     if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
+    LoadContentScripts();
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
     const FGameFlowStepPrinter GameFlowSteps;
@@ -800,6 +819,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     UWorld* World = Loop.GetWorld();
     // A save that did not load ends the session before anything is saved.
     if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;
+    RunWorldCreatedScripts();
     StartQuestsOfNewWorld(World, Result.bContinued);
     bool bOk = RunCommands(ECommands::WorldCommands, World) == ETarnwickExitCode::Success;
     if (Options.bContinue) PrintPlayerCharacters(World);
@@ -830,6 +850,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         End, &Frames);
     PrintLine("Host frames: %d in %.1f s, the longest %.1f ms", Frames.Frames, Frames.Seconds, Frames.LongestSeconds * 1000.0);
     PrintLine("%s", *PopulationLine(Loop.GetWorld()));
+    PrintLine("%s", *RZStructureReport::DescribeStructures(Loop.GetWorld()));
     PrintOtherPlayers(Loop.GetWorld());
     PrintCreatures(Loop.GetWorld());
     PrintPlayers(Loop.GetWorld());
