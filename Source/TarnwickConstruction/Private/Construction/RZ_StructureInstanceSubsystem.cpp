@@ -94,7 +94,7 @@ FString URZ_StructureInstanceSubsystem::ValidateRecordForChunk(const FStructureR
 }
 
 ARZ_StructureGridActor* URZ_StructureInstanceSubsystem::ChooseChunk(const FStructureRecord& Record, ARZ_StructureGridActor* ParentChunk,
-                                                                    ARZ_StructureGridActor* SaveOwner, const TArray<ARZ_StructureGridActor*>& Candidates,
+                                                                    ARZ_StructureGridActor* SaveOwner, const TArray<FChunkCandidate>& Candidates,
                                                                     const TMap<ARZ_StructureGridActor*, TPair<int32, int32>>& Tally, int32 Bytes) const
 {
     auto HasRoom = [&](const ARZ_StructureGridActor* Chunk) {
@@ -108,14 +108,16 @@ ARZ_StructureGridActor* URZ_StructureInstanceSubsystem::ChooseChunk(const FStruc
     ARZ_StructureGridActor* Best = nullptr;
     double BestDistance = NearChunkDistanceSquared;
     const FVector At = Record.Transform.GetTranslation();
-    for (ARZ_StructureGridActor* Candidate : Candidates)
+    for (const FChunkCandidate& Entry : Candidates)
     {
-        if (!IsValid(Candidate) || Candidate->GetOwner() != ParentChunk || Candidate->IsEndingPlay() || Candidate->ChunkSaveOwner.Get() != SaveOwner ||
-            !HasRoom(Candidate))
+        // Distance first: it is the cheap test, and most chunks are too far. Room costs most (a chunk
+        // sums its records' sizes), so only a chunk that would win asks.
+        const double Distance = FVector::DistSquared(Entry.Location, At);
+        if (Distance > BestDistance) continue;
+        ARZ_StructureGridActor* Candidate = Entry.Chunk.Get();
+        if (!IsValid(Candidate) || Candidate->GetOwner() != ParentChunk || Candidate->IsEndingPlay() || Candidate->ChunkSaveOwner.Get() != SaveOwner)
             continue;
-        const FVector From = Candidate->GetRootComponent() ? Candidate->GetActorLocation() : FVector::ZeroVector;
-        const double Distance = FVector::DistSquared(From, At);
-        if (Distance <= BestDistance)
+        if (HasRoom(Candidate))
         {
             Best = Candidate;
             BestDistance = Distance;
@@ -140,9 +142,9 @@ bool URZ_StructureInstanceSubsystem::AssignRecordsToChunks(const TArray<FStructu
         if (!Record.IsCladding()) RootIds.Add(Record.StructureId.Id);
     }
 
-    TArray<ARZ_StructureGridActor*> Candidates;
+    TArray<FChunkCandidate> Candidates;
     if (!bFreshChunksOnly)
-        for (const TWeakObjectPtr<ARZ_StructureGridActor>& Chunk : RuntimeChunks) Candidates.Add(Chunk.Get());
+        for (int32 Index = 0; Index < RuntimeChunks.Num(); ++Index) Candidates.Add({RuntimeChunks[Index], RuntimeChunkLocations[Index]});
     TMap<ARZ_StructureGridActor*, TPair<int32, int32>> Tally; // records and bytes chosen in this call
     TMap<int32, ARZ_StructureGridActor*> ChosenFor;
     TArray<ARZ_StructureGridActor*> Created;
@@ -164,7 +166,7 @@ bool URZ_StructureInstanceSubsystem::AssignRecordsToChunks(const TArray<FStructu
                 return false;
             }
             Created.Add(Chunk);
-            Candidates.Add(Chunk);
+            Candidates.Add({Chunk, RuntimeChunkLocations.Last()});
         }
         TPair<int32, int32>& Chosen = Tally.FindOrAdd(Chunk);
         Chosen.Key += 1;
@@ -202,6 +204,8 @@ ARZ_StructureGridActor* URZ_StructureInstanceSubsystem::CreateChunk(const FVecto
     Chunk->bNetUseOwnerRelevancy = OwnerChunk != nullptr;
     Chunk->NetCullDistanceSquared = NewChunkCullDistanceSquared;
     RuntimeChunks.Add(Chunk);
+    // A chunk with a root component stands where it is spawned.
+    RuntimeChunkLocations.Add(Chunk->GetRootComponent() ? Transform.GetTranslation() : FVector::ZeroVector);
     Chunk->FinishSpawning(Transform);
     return Chunk;
 }
@@ -219,7 +223,12 @@ TArray<ARZ_StructureGridActor*> URZ_StructureInstanceSubsystem::GetChunksOwnedBy
 
 void URZ_StructureInstanceSubsystem::RemoveChunk(const ARZ_StructureGridActor* Chunk)
 {
-    RuntimeChunks.RemoveAll([&](const TWeakObjectPtr<ARZ_StructureGridActor>& Weak) { return Weak.Get() == Chunk; });
+    for (int32 Index = RuntimeChunks.Num() - 1; Index >= 0; --Index)
+    {
+        if (RuntimeChunks[Index].Get() != Chunk) continue;
+        RuntimeChunks.RemoveAt(Index);
+        RuntimeChunkLocations.RemoveAt(Index);
+    }
     for (auto& [Id, Grids] : InstanceGrids)
         Grids.RemoveAll([&](const TWeakObjectPtr<ARZ_StructureGridActor>& Weak) { return Weak.Get() == Chunk; });
 }

@@ -147,12 +147,21 @@ private:
         bool bPrevious;
     };
 
+    // A chunk that may take a record, with where it stands.
+    struct FChunkCandidate
+    {
+        TWeakObjectPtr<ARZ_StructureGridActor> Chunk;
+        FVector Location = FVector::ZeroVector;
+    };
     ARZ_StructureGridActor* ChooseChunk(const FStructureRecord& Record, ARZ_StructureGridActor* ParentChunk, ARZ_StructureGridActor* SaveOwner,
-                                        const TArray<ARZ_StructureGridActor*>& Candidates,
+                                        const TArray<FChunkCandidate>& Candidates,
                                         const TMap<ARZ_StructureGridActor*, TPair<int32, int32>>& Tally, int32 Bytes) const;
     void RemoveChunk(const ARZ_StructureGridActor* Chunk);
 
     TArray<TWeakObjectPtr<ARZ_StructureGridActor>> RuntimeChunks;
+    // Where each of RuntimeChunks stands (the origin for a chunk without a root component); chunks
+    // stay where they were spawned, and asking an actor for its location is not cheap.
+    TArray<FVector> RuntimeChunkLocations;
     int32 ChunkSerialCounter = 0;
     bool bApplyingRecords = false;
 };
