@@ -70,6 +70,7 @@ IMPLEMENT_CLASS(ARZ_StructureGridActor)
     .Function("CopyStructureSupportVisual", &ThisClass::CopyStructureSupportVisual, FUNC_BlueprintCallable, {"StructureId"})
     .Function("GetActiveStructureSupportVisual", &ThisClass::GetActiveStructureSupportVisual, FUNC_BlueprintCallable | FUNC_Const,
               {"StructureId", "OutSupport", "OutLocalStartTime"})
+    .Function("CreateStructureMeshLayerComponent", &ThisClass::CreateStructureMeshLayerComponent, FUNC_BlueprintCallable, {"Mesh"})
     .Function("WriteStructureInstanceVisuals", &ThisClass::WriteStructureInstanceVisuals, FUNC_BlueprintCallable | FUNC_Const,
               {"Component", "InstanceIndex", "Highlight", "Support", "LocalStartTime", "bActive"})
     .Event("ReceiveStructureRecordAdded", &ThisClass::ReceiveStructureRecordAdded_Implementation, FUNC_None, {"Record"})
