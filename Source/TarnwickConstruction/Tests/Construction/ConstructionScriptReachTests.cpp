@@ -4,6 +4,7 @@
 #include "Construction/RZ_StructureAsset.h"
 #include "Construction/RZ_DronePawn.h"
 #include "Construction/RZ_StructureGridActor.h"
+#include "Crafting/RZ_ReplicatedRecipeList.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/GarbageCollection.h"
@@ -94,4 +95,38 @@ TEST(ConstructionScripts, ARecipeListIsChangedInPlaceByTheScriptsCalls)
         }
     )"));
     EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Recipes"), "int Run()"), TOptional<int32>(21));
+}
+
+// The holders of recipe lists are script classes: a list is a property a script class declares,
+// replicated and saved with its holder as a native one would be; the class's own code reads and
+// writes it (compiled here).
+TEST(ConstructionScripts, AScriptClassHoldsARecipeListAsItsOwnProperty)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Bench"), TEXT("Bench.as"), R"(
+        class AScriptWorkbench : AActor
+        {
+            UPROPERTY(Replicated, SaveGame) FRZ_ReplicatedRecipeList Recipes;
+
+            int Teach()
+            {
+                FPrimaryAssetType Type;
+                Type.Name = FName("CraftingRecipe");
+                FPrimaryAssetId Hammer;
+                Hammer.PrimaryAssetType = Type;
+                Hammer.PrimaryAssetName = FName("Hammer");
+                FRZ_ReplicatedRecipeList List = Recipes;
+                RZ_ReplicatedRecipeListMixin::Add(List, Hammer);
+                RZ_ReplicatedRecipeListMixin::Publish(List);
+                Recipes = List;
+                return RZ_ReplicatedRecipeListMixin::GetRecipes(Recipes).length();
+            }
+        }
+    )"));
+    UClass* Workbench = Host.FindScriptClass(TEXT("AScriptWorkbench"));
+    ASSERT_NE(Workbench, nullptr);
+    const FStructProperty* Recipes = CastField<FStructProperty>(Workbench->FindPropertyByName(FName(TEXT("Recipes"))));
+    ASSERT_NE(Recipes, nullptr);
+    EXPECT_EQ(Recipes->Struct, FRZ_ReplicatedRecipeList::StaticStruct());
+    EXPECT_TRUE(Recipes->HasAllPropertyFlags(CPF_Net | CPF_SaveGame));
 }
