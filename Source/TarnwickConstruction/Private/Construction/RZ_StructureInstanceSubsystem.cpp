@@ -11,6 +11,7 @@
 #include "UObject/ReflectionBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 
 IMPLEMENT_ENUM(ERZ_StructureRealizationMode)
@@ -126,6 +127,23 @@ ARZ_StructureGridActor* URZ_StructureInstanceSubsystem::ChooseChunk(const FStruc
     return Best;
 }
 
+FIntPoint URZ_StructureInstanceSubsystem::ChunkCellOf(const FVector& Location)
+{
+    const double Side = std::sqrt(NearChunkDistanceSquared);
+    return FIntPoint(static_cast<int32>(std::floor(Location.X / Side)), static_cast<int32>(std::floor(Location.Y / Side)));
+}
+
+void URZ_StructureInstanceSubsystem::GatherNearChunks(const FVector& Location, TArray<FChunkCandidate>& OutNear) const
+{
+    OutNear.Reset();
+    const FIntPoint Center = ChunkCellOf(Location);
+    for (int32 DX = -1; DX <= 1; ++DX)
+        for (int32 DY = -1; DY <= 1; ++DY)
+            if (const TArray<FChunkCandidate>* InCell = ChunkCells.Find(FIntPoint(Center.X + DX, Center.Y + DY))) OutNear.Append(*InCell);
+    // The order chunks were made in, as the walk over every chunk met them (a later one wins a tie).
+    OutNear.Sort([](const FChunkCandidate& A, const FChunkCandidate& B) { return A.Order < B.Order; });
+}
+
 bool URZ_StructureInstanceSubsystem::AssignRecordsToChunks(const TArray<FStructureRecord>& Records, ARZ_StructureGridActor* SaveOwner,
                                                            TArray<ARZ_StructureGridActor*>& OutChunks, bool bFreshChunksOnly)
 {
@@ -142,9 +160,9 @@ bool URZ_StructureInstanceSubsystem::AssignRecordsToChunks(const TArray<FStructu
         if (!Record.IsCladding()) RootIds.Add(Record.StructureId.Id);
     }
 
+    // Only chunks made by this call are candidates when fresh chunks are asked for.
+    TArray<FChunkCandidate> Fresh;
     TArray<FChunkCandidate> Candidates;
-    if (!bFreshChunksOnly)
-        for (int32 Index = 0; Index < RuntimeChunks.Num(); ++Index) Candidates.Add({RuntimeChunks[Index], RuntimeChunkLocations[Index]});
     TMap<ARZ_StructureGridActor*, TPair<int32, int32>> Tally; // records and bytes chosen in this call
     TMap<int32, ARZ_StructureGridActor*> ChosenFor;
     TArray<ARZ_StructureGridActor*> Created;
@@ -155,6 +173,8 @@ bool URZ_StructureInstanceSubsystem::AssignRecordsToChunks(const TArray<FStructu
         if (ARZ_StructureGridActor** InBatch = ChosenFor.Find(Record.ParentStructureId.Id)) ParentChunk = *InBatch;
         else if (Record.IsCladding()) ParentChunk = Construction->FindRecordGrid(Record.ParentStructureId);
 
+        if (bFreshChunksOnly) Candidates = Fresh;
+        else GatherNearChunks(Record.Transform.GetTranslation(), Candidates);
         ARZ_StructureGridActor* Chunk = ChooseChunk(Record, ParentChunk, SaveOwner, Candidates, Tally, Bytes);
         if (!Chunk)
         {
@@ -166,7 +186,7 @@ bool URZ_StructureInstanceSubsystem::AssignRecordsToChunks(const TArray<FStructu
                 return false;
             }
             Created.Add(Chunk);
-            Candidates.Add({Chunk, RuntimeChunkLocations.Last()});
+            Fresh.Add(ChunkCells.FindChecked(CellOfChunk.FindChecked(Chunk)).Last());
         }
         TPair<int32, int32>& Chosen = Tally.FindOrAdd(Chunk);
         Chosen.Key += 1;
@@ -205,7 +225,10 @@ ARZ_StructureGridActor* URZ_StructureInstanceSubsystem::CreateChunk(const FVecto
     Chunk->NetCullDistanceSquared = NewChunkCullDistanceSquared;
     RuntimeChunks.Add(Chunk);
     // A chunk with a root component stands where it is spawned.
-    RuntimeChunkLocations.Add(Chunk->GetRootComponent() ? Transform.GetTranslation() : FVector::ZeroVector);
+    const FVector Place = Chunk->GetRootComponent() ? Transform.GetTranslation() : FVector::ZeroVector;
+    const FIntPoint Cell = ChunkCellOf(Place);
+    ChunkCells.FindOrAdd(Cell).Add({Chunk, Place, ++ChunkOrder});
+    CellOfChunk.Add(Chunk, Cell);
     Chunk->FinishSpawning(Transform);
     return Chunk;
 }
@@ -223,11 +246,13 @@ TArray<ARZ_StructureGridActor*> URZ_StructureInstanceSubsystem::GetChunksOwnedBy
 
 void URZ_StructureInstanceSubsystem::RemoveChunk(const ARZ_StructureGridActor* Chunk)
 {
-    for (int32 Index = RuntimeChunks.Num() - 1; Index >= 0; --Index)
+    RuntimeChunks.RemoveAll([&](const TWeakObjectPtr<ARZ_StructureGridActor>& Weak) { return Weak.Get() == Chunk; });
+    FIntPoint Cell;
+    if (CellOfChunk.RemoveAndCopyValue(Chunk, Cell))
     {
-        if (RuntimeChunks[Index].Get() != Chunk) continue;
-        RuntimeChunks.RemoveAt(Index);
-        RuntimeChunkLocations.RemoveAt(Index);
+        TArray<FChunkCandidate>& InCell = ChunkCells.FindChecked(Cell);
+        InCell.RemoveAll([&](const FChunkCandidate& Entry) { return Entry.Chunk.Get() == Chunk || !Entry.Chunk.IsValid(); });
+        if (InCell.IsEmpty()) ChunkCells.Remove(Cell);
     }
     for (auto& [Id, Grids] : InstanceGrids)
         Grids.RemoveAll([&](const TWeakObjectPtr<ARZ_StructureGridActor>& Weak) { return Weak.Get() == Chunk; });
