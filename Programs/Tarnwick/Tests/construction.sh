@@ -54,6 +54,7 @@ joined)
     PORT=$(sed -n 's/^Hosting on UDP port \([0-9]*\)$/\1/p' "$OUT/host")
     expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
     expect_structures "$OUT/client"
+    ! grep -q 'Error' "$OUT/client" || fail "the client logged errors"
     kill "$HOST_PID"
     wait "$HOST_PID"
     STATUS=$?
