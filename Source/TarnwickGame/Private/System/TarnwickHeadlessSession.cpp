@@ -66,8 +66,8 @@ void StartQuestsOfNewWorld(UWorld* World, bool bContinued)
 }
 
 // The content scripts load once the engine runs and before a world is made, so that the script
-// classes a world's subsystems and actors are made from exist when it is (a client's as well as a
-// host's); each script's "void OnWorldCreated()" runs once the world has been created.
+// classes a world's subsystems and actors are made from exist when it is; each script's
+// "void OnWorldCreated()" runs once the world has been created.
 void LoadContentScripts()
 {
     FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
@@ -519,7 +519,8 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
         return Out;
     }
     FEngineLoop& Loop = Engine.GetLoop();
-    LoadContentScripts();
+    // A client loads no content scripts: the script host's start is a cost every joining client would
+    // pay at once, and nothing a client runs needs a content script yet.
     // The collection is in memory before the host's seed arrives and starts the terrain.
     if (UAssetManager::IsInitialized())
     {
