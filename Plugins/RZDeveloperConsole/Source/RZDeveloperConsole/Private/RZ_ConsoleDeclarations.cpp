@@ -87,7 +87,8 @@ IMPLEMENT_CLASS(URZ_ConsoleCommandBuilder)
     .Function("HandlerManaged", &ThisClass::HandlerManaged, FUNC_BlueprintCallable)
     .Function("Sensitive", &ThisClass::Sensitive, FUNC_BlueprintCallable)
     .Function("ExecuteByName", &ThisClass::ExecuteByName, FUNC_BlueprintCallable, {"Function"})
-    .Function("State", &ThisClass::State, FUNC_BlueprintCallable, {"Builder"});
+    .Function("State", &ThisClass::State, FUNC_BlueprintCallable, {"Builder"})
+    .Function("Origin", &ThisClass::Origin, FUNC_BlueprintCallable, {"Value"});
 // Define is a native event: a script class overrides it, the registry calls it through reflection.
 IMPLEMENT_CLASS(URZ_ConsoleCheat).Event("Define", &ThisClass::Define, FUNC_BlueprintEvent, {"Command"});
 IMPLEMENT_CLASS(URZ_ConsoleDefinitions).Event("Define", &ThisClass::Define, FUNC_BlueprintEvent, {"Registry"});
@@ -107,7 +108,8 @@ IMPLEMENT_STRUCT(FRZ_ConsoleOption)
     .Property("AssetPath", &ThisStruct::AssetPath, CPF_BlueprintVisible)
     .Property("Resolution", &ThisStruct::Resolution, CPF_BlueprintVisible)
     .Property("Destination", &ThisStruct::Destination, CPF_BlueprintVisible)
-    .Property("Status", &ThisStruct::Status, CPF_BlueprintVisible);
+    .Property("Status", &ThisStruct::Status, CPF_BlueprintVisible)
+    .Property("Origin", &ThisStruct::Origin, CPF_BlueprintVisible);
 
 IMPLEMENT_STRUCT(FRZ_ConsoleValueContext)
     .Property("Player", &ThisStruct::Player, CPF_BlueprintVisible)
@@ -550,6 +552,12 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::HandlerManaged()
 URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::ExecuteByName(FName Function)
 {
     HandlerFunction = Function;
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Origin(ERZ_ConsoleOrigin Value)
+{
+    CommandOrigin = Value;
     return this;
 }
 

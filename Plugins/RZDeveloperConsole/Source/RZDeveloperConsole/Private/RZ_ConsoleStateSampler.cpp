@@ -107,7 +107,7 @@ bool IsServerState(const URZ_ConsoleCommandBuilder& Command, const URZ_ConsoleSt
 
 ERZ_ConsoleOrigin OriginOfCommand(const URZ_ConsoleCommandBuilder& Command)
 {
-    if (Command.Origin.IsSet()) return Command.Origin.GetValue();
+    if (Command.CommandOrigin.IsSet()) return Command.CommandOrigin.GetValue();
     auto FromClass = [](const UClass* Class) { return RZ_Console::IsProjectClass(Class) ? ERZ_ConsoleOrigin::Project : ERZ_ConsoleOrigin::Unreal; };
     if (Command.ExecClass) return FromClass(Command.ExecClass);
     if (Command.HandlerClass) return FromClass(Command.HandlerClass);

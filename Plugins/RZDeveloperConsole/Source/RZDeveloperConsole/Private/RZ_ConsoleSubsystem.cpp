@@ -5,6 +5,7 @@
 #include "Async/Async.h"
 #include "Containers/Ticker.h"
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -18,6 +19,7 @@
 #include "Misc/Paths.h"
 #include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ClassicConsole.h"
 #include "RZ_ConsoleExecutionToast.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsolePersistence.h"
@@ -31,6 +33,7 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("Execute", &ThisClass::Execute, FUNC_BlueprintCallable, {"Command", "Source", "bKeepOpen"})
     .Function("Describe", &ThisClass::Describe, FUNC_BlueprintCallable, {"Command"})
     .Function("GetContext", &ThisClass::GetContext, FUNC_BlueprintCallable)
+    .Function("GetCommandOrigin", &ThisClass::GetCommandOrigin, FUNC_BlueprintCallable, {"Text"})
     .Function("Save", &ThisClass::Save, FUNC_BlueprintCallable)
     .Function("SubmitInput", &ThisClass::SubmitInput, FUNC_BlueprintCallable, {"bKeepOpen"})
     .Function("SetInput", &ThisClass::SetInput, FUNC_BlueprintCallable, {"Text", "Caret"})
@@ -168,6 +171,13 @@ APlayerController* URZ_ConsoleSubsystem::GetPlayerController() const
 URZ_ConsoleTransport* URZ_ConsoleSubsystem::GetTransport() const
 {
     return RZ_Console::FindTransport(GetPlayerController());
+}
+
+ERZ_ConsoleOrigin URZ_ConsoleSubsystem::GetCommandOrigin(const FString& Text) const
+{
+    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Text);
+    if (Words.IsEmpty()) return ERZ_ConsoleOrigin::Unreal;
+    return RZ_Console::LookupCommand(GetPlayerController(), Words[0].Text).Origin;
 }
 
 FString URZ_ConsoleSubsystem::GetContext() const
@@ -428,10 +438,10 @@ void URZ_ConsoleSubsystem::HandleTab()
     if (Suggestions.GetSuggestionCount() == 0) return;
     ApplySelectedSuggestion(true);
     const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
-    const FRZ_ConsoleCommandLookup* Entry = Words.IsEmpty() ? nullptr : Suggestions.FindEntry(Words[0].Text);
+    const FRZ_ConsoleCommandLookup* Found = Words.IsEmpty() ? nullptr : Suggestions.FindEntry(Words[0].Text);
     const int32 Word = Words.IndexOfByPredicate([&](const FRZ_ConsoleToken& Token) { return Token.Start == Suggestions.TokenStart; });
     // Another argument follows: the caret moves on to it.
-    if (!Entry || Word == INDEX_NONE || Word >= Entry->Arguments.Num()) return;
+    if (!Found || Word == INDEX_NONE || Word >= RZ_Console::AdjustLookupForSwitch(*Found, Words).Arguments.Num()) return;
     if (!Words.IsValidIndex(Word + 1))
     {
         Input.InsertAt(Caret, FString(TEXT(" ")));
@@ -475,10 +485,24 @@ void URZ_ConsoleSubsystem::SelectHistory(const FString& Id)
 
 void URZ_ConsoleSubsystem::AppendRecordOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State, bool bRemote)
 {
-    if (bShuttingDown || !Records.FindRecord(Id)) return;
+    const FRZ_ConsoleRecord* Record = Records.FindRecord(Id);
+    if (bShuttingDown || !Record) return;
+    // What the engine console's own line did not print there already: the server's output and refusals.
+    const bool bEcho = Record->Source == URZ_ClassicConsole::Source && !Messages.IsEmpty() &&
+                       (bRemote || State == TEXT("Validation failed") || State == TEXT("Unavailable"));
+    if (bEcho) EchoToClassicConsole(Messages);
     Records.AppendRecordOutput(Id, Messages, State);
     if (!bVisible && Toast && !Messages.IsEmpty()) Toast->UpdateOutput(Id, *Records.FindRecord(Id));
     ScheduleSnapshot();
+}
+
+void URZ_ConsoleSubsystem::EchoToClassicConsole(const TArray<FRZ_ConsoleOutputMessage>& Messages) const
+{
+    const ULocalPlayer* Player = GetLocalPlayer();
+    const UGameViewportClient* Viewport = Player ? Player->ViewportClient.Get() : nullptr;
+    UConsole* ClassicConsole = Viewport ? Viewport->ViewportConsole.Get() : nullptr;
+    if (!ClassicConsole) return;
+    for (const FRZ_ConsoleOutputMessage& Message : Messages) ClassicConsole->OutputText(Message.Text);
 }
 
 void URZ_ConsoleSubsystem::TrimHistory()

@@ -131,6 +131,8 @@ struct FRZ_ConsoleOption
     ERZ_ConsoleValueStatus Destination = ERZ_ConsoleValueStatus::Unknown;
     // Shown with the option (for commands: where they come from and where they run).
     FString Status;
+    // Whether the option belongs to the engine or to the game.
+    ERZ_ConsoleOrigin Origin = ERZ_ConsoleOrigin::Unreal;
 };
 
 // What a value provider is asked about.
@@ -413,6 +415,8 @@ public:
     URZ_ConsoleCommandBuilder* Sensitive();
     URZ_ConsoleCommandBuilder* ExecuteByName(FName Function);
     URZ_ConsoleCommandBuilder* State(URZ_ConsoleStateBuilder* Builder);
+    // Says whose command this is (the catalogue decides otherwise).
+    URZ_ConsoleCommandBuilder* Origin(ERZ_ConsoleOrigin Value);
 
     // Every name the command is typed by: the command name (unless it only stands for an exec
     // function of the same name), then the aliases.
@@ -435,7 +439,7 @@ public:
     FName HandlerFunction;
     ERZ_ConsoleRoute Route = ERZ_ConsoleRoute::Inferred;
     // Set when the declaration says whose command this is.
-    TOptional<ERZ_ConsoleOrigin> Origin;
+    TOptional<ERZ_ConsoleOrigin> CommandOrigin;
     TArray<FName> ArgumentNames;
     TArray<TObjectPtr<URZ_ConsoleArgumentBuilder>> Arguments;
     bool bInvalid = false;
@@ -443,6 +447,11 @@ public:
     // The declaration only completes an engine command; it never checks its arguments.
     bool bCompletionOnly = false;
     bool bSensitive = false;
+    // The exec function whose arguments complete an ability-system alias.
+    UClass* SuggestionClass = nullptr;
+    FName SuggestionFunction;
+    // An engine command that runs here or, after the word "-server", on the server.
+    bool bAbilitySystemAlias = false;
 };
 
 // The base of a class that declares one command and implements it (a managed cheat). The handler

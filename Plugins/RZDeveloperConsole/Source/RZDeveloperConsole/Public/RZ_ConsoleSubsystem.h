@@ -108,6 +108,8 @@ public:
     FString Describe(const FString& Command) const;
     // "NO WORLD", "SERVER", "CLIENT" or "STANDALONE".
     FString GetContext() const;
+    // Whether the line's first word is the engine's or the game's; Unreal for a line without words.
+    ERZ_ConsoleOrigin GetCommandOrigin(const FString& Text) const;
     // Runs the view's input line when resolution accepts it; otherwise the hint says why.
     void SubmitInput(bool bKeepOpen);
 
@@ -204,6 +206,8 @@ private:
     void OnWorldTearDown(UWorld* World);
     void OnScriptReload(FScriptHost& Host);
     void DismissToast();
+    // Prints messages into the engine console of the player's viewport.
+    void EchoToClassicConsole(const TArray<FRZ_ConsoleOutputMessage>& Messages) const;
 
     void HandleTab();
     void HandleUpDown(bool bUp);

@@ -35,7 +35,7 @@ public:
     UTwInventoryDefinitions() = default;
     void Define(URZ_ConsoleRegistry* Registry) const override
     {
-        Registry->DescribeConsole(TEXT("tw.Test.Inventory.Declared"))->Origin = ERZ_ConsoleOrigin::Project;
+        Registry->DescribeConsole(TEXT("tw.Test.Inventory.Declared"))->Origin(ERZ_ConsoleOrigin::Project);
         URZ_ConsoleCommandBuilder* Twice = Registry->DescribeConsole(TEXT("r.Test.Inventory.Twice"));
         Twice->State(CVarState(TEXT("First"), ERZ_ConsoleStateCategory::Audio));
         Twice->State(CVarState(TEXT("Second"), ERZ_ConsoleStateCategory::Networking));
