@@ -1,5 +1,7 @@
 #include "RZ_ConsoleExecutionToast.h"
 
+#include "RZ_ConsoleView.h"
+
 #include "Engine/Console.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
@@ -36,22 +38,6 @@ const FRZ_ConsoleOutputSpan* SpanAt(const FRZ_ConsoleRecord& Record, int32 Offse
         if (Offset >= Span.Start && Offset < Span.Start + Span.Length) return &Span;
     }
     return nullptr;
-}
-}
-
-namespace RZ_Console
-{
-FLinearColor GetOutputColor(ERZ_ConsoleOutputLevel Level)
-{
-    switch (Level)
-    {
-    case ERZ_ConsoleOutputLevel::Warning: return FLinearColor(1.0f, 0.73f, 0.2f, 1.0f);
-    case ERZ_ConsoleOutputLevel::Error:
-    case ERZ_ConsoleOutputLevel::Fatal: return FLinearColor(1.0f, 0.45f, 0.35f, 1.0f);
-    case ERZ_ConsoleOutputLevel::Verbose:
-    case ERZ_ConsoleOutputLevel::VeryVerbose: return FLinearColor(0.5f, 0.56f, 0.63f, 1.0f);
-    default: return FLinearColor(0.8f, 0.85f, 0.9f, 1.0f);
-    }
 }
 }
 

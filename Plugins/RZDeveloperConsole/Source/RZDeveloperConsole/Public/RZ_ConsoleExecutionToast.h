@@ -12,11 +12,6 @@
 class ULocalPlayer;
 class UWorld;
 
-namespace RZ_Console
-{
-// The console's colour for output of a level.
-FLinearColor GetOutputColor(ERZ_ConsoleOutputLevel Level);
-}
 
 // The toast's card on the game viewport: an overlay at the bottom centre holding a bordered column of
 // the title, the resolved command and the output lines. The widget stand-in draws nothing, so the

@@ -6,6 +6,7 @@
 #include "Misc/Optional.h"
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleRecords.h"
 #include "RZ_ConsoleSuggestions.h"
 #include "Subsystems/LocalPlayerSubsystem.h"

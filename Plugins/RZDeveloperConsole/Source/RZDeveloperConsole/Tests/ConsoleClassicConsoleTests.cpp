@@ -19,6 +19,7 @@
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleTransport.h"
+#include "RZ_ConsoleView.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
