@@ -37,21 +37,6 @@ namespace
 // long before answering without a path.
 constexpr double MaxGridSeconds = 300.0;
 
-// The ground below a point: the first static object a line from far above to far below it meets
-// (characters standing there are no ground).
-TOptional<FVector> GroundBelow(UWorld* World, const FVector& At)
-{
-    constexpr double Reach = 100000.0;
-    FHitResult Hit;
-    if (!World->LineTraceSingleByObjectType(Hit, FVector(At.X, At.Y, At.Z + Reach), FVector(At.X, At.Y, At.Z - Reach),
-                                            FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllStaticObjects)) ||
-        !Hit.IsValidBlockingHit())
-    {
-        return {};
-    }
-    return Hit.Location;
-}
-
 URZ_Location* NearestLocation(UWorld* World, const FVector& Start)
 {
     URZ_LocationsWorldSubsystem* Locations = URZ_LocationsWorldSubsystem::Get(World);
@@ -78,23 +63,6 @@ URZ_Location* NearestLocation(UWorld* World, const FVector& Start)
         }
     }
     return Best;
-}
-
-// The walking character the session plans for for the grid navigation: the default generation data, tracing
-// against everything that blocks (the terrain and what stands on it).
-UNavGenerationDataAsset* MakeGnomeNavigation()
-{
-    UNavGenerationDataAsset* Asset = NewObject<UNavGenerationDataAsset>(GetTransientPackage(), TEXT("ProgramPathNavigation"));
-    FNavGenerationData& Data = Asset->EditNavGenerationData();
-    Data.CollisionProfile = FName(TEXT("BlockAll"));
-    UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(Asset, TEXT("TraceProfiles"));
-    Profiles->Profiles.OctreeOverlapProfile.ShapeType = ETraceShape::Box;
-    Profiles->Profiles.NeighborTraceProfile.ShapeType = ETraceShape::Sphere;
-    Profiles->Profiles.SurfaceTraceProfile.ShapeType = ETraceShape::Sphere;
-    Profiles->Profiles.CharacterCapsuleOverlapProfile.ShapeType = ETraceShape::Capsule;
-    Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
-    Data.TraceProfiles = Profiles;
-    return Asset;
 }
 
 // Walks a creature from the path's start to its end with its AI controller's own move (the engine's move request, whose
@@ -158,37 +126,39 @@ double PathLength(const FRZ_TilePath& Path)
 }
 }
 
-FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
+TOptional<FVector> GroundBelow(UWorld* World, const FVector& At)
 {
-    FPathToLocation Out;
-    FVector StartPoint;
-    FString StartSource;
-    if (!World || !URZ_PlayerStartSubsystem::FindWorldStartLocation(World, StartPoint, StartSource))
+    constexpr double Reach = 100000.0;
+    FHitResult Hit;
+    if (!World->LineTraceSingleByObjectType(Hit, FVector(At.X, At.Y, At.Z + Reach), FVector(At.X, At.Y, At.Z - Reach),
+                                            FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllStaticObjects)) ||
+        !Hit.IsValidBlockingHit())
     {
-        Out.Line = TEXT("Path to a location: none (the world has no player start)");
-        return Out;
+        return {};
     }
-    const URZ_Location* Location = NearestLocation(World, StartPoint);
-    if (!Location)
-    {
-        Out.Line = TEXT("Path to a location: none (no location is placed)");
-        return Out;
-    }
-    const FString Name = Location->GetName();
-    UTarnwickNavGridSystemController* System = UTarnwickNavigationFunctionLibrary::GetNavGridSystemController(World);
-    const TOptional<FVector> Start = GroundBelow(World, StartPoint);
-    const TOptional<FVector> Goal = GroundBelow(World, Location->GetWorldPosition());
-    if (!System || !Start || !Goal)
-    {
-        Out.Line = FString::Printf(TEXT("Path to %s: none (%s)"), *Name, System ? TEXT("no ground under the start or the location") : TEXT("no grid navigation"));
-        return Out;
-    }
+    return Hit.Location;
+}
 
-    UNavGenerationDataAsset* Asset = MakeGnomeNavigation();
-    URZ_WorldGridController* Controller = System->GetOrCreateWorldGridController(Asset);
-    const FNavGenerationData& Data = Asset->GetNavGenerationData();
-    const FTarnwickTile A = UTileFunctionLibrary::GetGridTileByWorld(*Start, Data.GridSize, Data.TileSize);
-    const FTarnwickTile B = UTileFunctionLibrary::GetGridTileByWorld(*Goal, Data.GridSize, Data.TileSize);
+UNavGenerationDataAsset* MakeWalkerNavigation(const TCHAR* Name)
+{
+    UNavGenerationDataAsset* Asset = NewObject<UNavGenerationDataAsset>(GetTransientPackage(), Name);
+    FNavGenerationData& Data = Asset->EditNavGenerationData();
+    Data.CollisionProfile = FName(TEXT("BlockAll"));
+    UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(Asset, TEXT("TraceProfiles"));
+    Profiles->Profiles.OctreeOverlapProfile.ShapeType = ETraceShape::Box;
+    Profiles->Profiles.NeighborTraceProfile.ShapeType = ETraceShape::Sphere;
+    Profiles->Profiles.SurfaceTraceProfile.ShapeType = ETraceShape::Sphere;
+    Profiles->Profiles.CharacterCapsuleOverlapProfile.ShapeType = ETraceShape::Capsule;
+    Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
+    Data.TraceProfiles = Profiles;
+    return Asset;
+}
+
+bool BuildGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data, const FVector& Start, const FVector& Goal,
+                          float StepSeconds, int32& OutTiles)
+{
+    const FTarnwickTile A = UTileFunctionLibrary::GetGridTileByWorld(Start, Data.GridSize, Data.TileSize);
+    const FTarnwickTile B = UTileFunctionLibrary::GetGridTileByWorld(Goal, Data.GridSize, Data.TileSize);
     const double Started = FPlatformTime::Seconds();
     TArray<UTarnwickNavGrid*> Grids;
     // The columns of grid tiles between the two, and one around; in each, only the grid tiles that its
@@ -204,7 +174,7 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
             TOptional<int32> High;
             for (const FVector2D& At : {FVector2D(0.5, 0.5), FVector2D(0.0, 0.0), FVector2D(1.0, 0.0), FVector2D(0.0, 1.0), FVector2D(1.0, 1.0)})
             {
-                const FVector Sample((X + At.X) * Edge, (Y + At.Y) * Edge, (*Start).Z);
+                const FVector Sample((X + At.X) * Edge, (Y + At.Y) * Edge, Start.Z);
                 if (const TOptional<FVector> Ground = GroundBelow(World, Sample))
                 {
                     const int32 L = UTileFunctionLibrary::GetGridTileByWorld(*Ground - FVector(0.0, 0.0, Below), Data.GridSize, Data.TileSize).Z;
@@ -243,8 +213,44 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
             NextProgress = Now + ProgressEverySeconds;
         }
     }
+    OutTiles = Grids.Num();
+    return Settled();
+}
+
+FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
+{
+    FPathToLocation Out;
+    FVector StartPoint;
+    FString StartSource;
+    if (!World || !URZ_PlayerStartSubsystem::FindWorldStartLocation(World, StartPoint, StartSource))
+    {
+        Out.Line = TEXT("Path to a location: none (the world has no player start)");
+        return Out;
+    }
+    const URZ_Location* Location = NearestLocation(World, StartPoint);
+    if (!Location)
+    {
+        Out.Line = TEXT("Path to a location: none (no location is placed)");
+        return Out;
+    }
+    const FString Name = Location->GetName();
+    UTarnwickNavGridSystemController* System = UTarnwickNavigationFunctionLibrary::GetNavGridSystemController(World);
+    const TOptional<FVector> Start = GroundBelow(World, StartPoint);
+    const TOptional<FVector> Goal = GroundBelow(World, Location->GetWorldPosition());
+    if (!System || !Start || !Goal)
+    {
+        Out.Line = FString::Printf(TEXT("Path to %s: none (%s)"), *Name, System ? TEXT("no ground under the start or the location") : TEXT("no grid navigation"));
+        return Out;
+    }
+
+    UNavGenerationDataAsset* Asset = MakeWalkerNavigation(TEXT("ProgramPathNavigation"));
+    URZ_WorldGridController* Controller = System->GetOrCreateWorldGridController(Asset);
+    const FNavGenerationData& Data = Asset->GetNavGenerationData();
+    const double Started = FPlatformTime::Seconds();
+    int32 GridCount = 0;
+    const bool bBuilt = BuildGridTilesAround(World, Controller, Data, *Start, *Goal, StepSeconds, GridCount);
     const double Built = FPlatformTime::Seconds();
-    if (!Settled())
+    if (!bBuilt)
     {
         Out.Line = FString::Printf(TEXT("Path to %s: none (its grid tiles were not built in %.0f s)"), *Name, MaxGridSeconds);
         return Out;
@@ -256,7 +262,7 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
     EPathPlanRequestResult GridResult = EPathPlanRequestResult::Failed_Invalid;
     const FPathPlan Plan = UTarnwickNavigationFunctionLibrary::TryFindPath(World, From ? *From : *Start, To ? *To : *Goal, Asset, Controller, &GridResult);
     const double Queried = FPlatformTime::Seconds();
-    Out.Timing = FString::Printf(TEXT("Path query: %.2f ms, after %d grid tiles built in %.2f s"), (Queried - Built) * 1000.0, Grids.Num(),
+    Out.Timing = FString::Printf(TEXT("Path query: %.2f ms, after %d grid tiles built in %.2f s"), (Queried - Built) * 1000.0, GridCount,
                                  Built - Started);
     if (!Plan.IsValid())
     {

@@ -2,10 +2,28 @@
 
 #include "CoreMinimal.h"
 
+class UNavGenerationDataAsset;
+class URZ_WorldGridController;
 class UWorld;
+struct FNavGenerationData;
 
 namespace TarnwickSession
 {
+// The ground below a point: the first static object a line from far above to far below it meets
+// (characters standing there are no ground).
+TOptional<FVector> GroundBelow(UWorld* World, const FVector& At);
+
+// The navigation the session's walking characters plan with (a new asset of that name): the default
+// generation data, tracing against everything that blocks (the terrain and what stands on it).
+UNavGenerationDataAsset* MakeWalkerNavigation(const TCHAR* Name);
+
+// Analyses, with Controller, the grid tiles of the box that holds Start and Goal and one grid tile around
+// it (in each column only the tiles its ground crosses, with room above for a character), ticking only
+// the game mode's navigation (steps of StepSeconds) until they are built and connected or five minutes
+// have passed. False when they were not built in time; OutTiles is how many it asked for.
+bool BuildGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data, const FVector& Start, const FVector& Goal,
+                          float StepSeconds, int32& OutTiles);
+
 // The grid navigation's answer between the world's player start and the placed location nearest to it.
 struct FPathToLocation
 {
