@@ -154,15 +154,12 @@ UNavGenerationDataAsset* MakeWalkerNavigation(const TCHAR* Name)
     return Asset;
 }
 
-bool BuildGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data, const FVector& Start, const FVector& Goal,
-                          float StepSeconds, int32& OutTiles)
+TArray<TWeakObjectPtr<UTarnwickNavGrid>> RequestGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data,
+                                                                const FVector& Start, const FVector& Goal)
 {
     const FTarnwickTile A = UTileFunctionLibrary::GetGridTileByWorld(Start, Data.GridSize, Data.TileSize);
     const FTarnwickTile B = UTileFunctionLibrary::GetGridTileByWorld(Goal, Data.GridSize, Data.TileSize);
-    const double Started = FPlatformTime::Seconds();
-    TArray<UTarnwickNavGrid*> Grids;
-    // The columns of grid tiles between the two, and one around; in each, only the grid tiles that its
-    // ground (sampled at the corners and the centre) crosses, with room above it for a character.
+    TArray<TWeakObjectPtr<UTarnwickNavGrid>> Grids;
     const double Edge = Data.GetGridTileEdge();
     constexpr double Below = 100.0;
     constexpr double Headroom = 300.0;
@@ -192,29 +189,42 @@ bool BuildGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, co
             }
         }
     }
-    const auto Settled = [&] {
-        return std::all_of(Grids.begin(), Grids.end(), [](const UTarnwickNavGrid* Grid) { return Grid->IsGenerated(); }) &&
-               !Controller->IsWorldGridTaskRunning() && Controller->GetNumGridTasksQueued() == 0;
-    };
+    return Grids;
+}
+
+int32 CountBuiltGridTiles(const TArray<TWeakObjectPtr<UTarnwickNavGrid>>& Grids)
+{
+    return static_cast<int32>(std::count_if(Grids.begin(), Grids.end(), [](const TWeakObjectPtr<UTarnwickNavGrid>& Grid) { return Grid.IsValid() && Grid->IsGenerated(); }));
+}
+
+bool AreGridTilesBuilt(const URZ_WorldGridController* Controller, const TArray<TWeakObjectPtr<UTarnwickNavGrid>>& Grids)
+{
+    return Controller && CountBuiltGridTiles(Grids) == Grids.Num() && !Controller->IsWorldGridTaskRunning() && Controller->GetNumGridTasksQueued() == 0;
+}
+
+bool BuildGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data, const FVector& Start, const FVector& Goal,
+                          float StepSeconds, int32& OutTiles)
+{
+    const double Started = FPlatformTime::Seconds();
+    const TArray<TWeakObjectPtr<UTarnwickNavGrid>> Grids = RequestGridTilesAround(World, Controller, Data, Start, Goal);
     // Only the navigation runs meanwhile: the world's clock, timers and autosave wait.
     UTarnwickPurroNavigation* Navigation = UTarnwickNavigationFunctionLibrary::GetPurroNavigation(World);
     // A step this long says what it is doing, every couple of seconds.
     constexpr double ProgressEverySeconds = 2.0;
     double NextProgress = Started + ProgressEverySeconds;
-    while (!Settled() && FPlatformTime::Seconds() - Started < MaxGridSeconds)
+    while (!AreGridTilesBuilt(Controller, Grids) && FPlatformTime::Seconds() - Started < MaxGridSeconds)
     {
         Navigation->TickComponent(StepSeconds, LEVELTICK_All, nullptr);
         FTaskGraphInterface::Get().ProcessGameThreadTasks();
         FPlatformProcess::Sleep(0.001f);
         if (const double Now = FPlatformTime::Seconds(); Now >= NextProgress)
         {
-            const int64 Done = std::count_if(Grids.begin(), Grids.end(), [](const UTarnwickNavGrid* Grid) { return Grid->IsGenerated(); });
-            PrintLine("Building navigation for the path: %lld of %d tiles", static_cast<long long>(Done), Grids.Num());
+            PrintLine("Building navigation for the path: %d of %d tiles", CountBuiltGridTiles(Grids), Grids.Num());
             NextProgress = Now + ProgressEverySeconds;
         }
     }
     OutTiles = Grids.Num();
-    return Settled();
+    return AreGridTilesBuilt(Controller, Grids);
 }
 
 FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
 class UNavGenerationDataAsset;
+class UTarnwickNavGrid;
 class URZ_WorldGridController;
 class UWorld;
 struct FNavGenerationData;
@@ -17,10 +19,17 @@ TOptional<FVector> GroundBelow(UWorld* World, const FVector& At);
 // generation data, tracing against everything that blocks (the terrain and what stands on it).
 UNavGenerationDataAsset* MakeWalkerNavigation(const TCHAR* Name);
 
-// Analyses, with Controller, the grid tiles of the box that holds Start and Goal and one grid tile around
-// it (in each column only the tiles its ground crosses, with room above for a character), ticking only
-// the game mode's navigation (steps of StepSeconds) until they are built and connected or five minutes
-// have passed. False when they were not built in time; OutTiles is how many it asked for.
+// Asks Controller for the grid tiles of the box that holds Start and Goal and one grid tile around it (in
+// each column only the tiles its ground crosses, with room above for a character); the navigation
+// analyses them as it ticks.
+TArray<TWeakObjectPtr<UTarnwickNavGrid>> RequestGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data,
+                                                                const FVector& Start, const FVector& Goal);
+// Whether all of Grids are built and connected (a grid that went away never is).
+bool AreGridTilesBuilt(const URZ_WorldGridController* Controller, const TArray<TWeakObjectPtr<UTarnwickNavGrid>>& Grids);
+
+// Asks for the grid tiles as RequestGridTilesAround does, then ticks only the game mode's navigation
+// (steps of StepSeconds) until they are built and connected or five minutes have passed. False when
+// they were not built in time; OutTiles is how many it asked for.
 bool BuildGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data, const FVector& Start, const FVector& Goal,
                           float StepSeconds, int32& OutTiles);
 

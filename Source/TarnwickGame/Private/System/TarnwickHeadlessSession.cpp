@@ -811,6 +811,9 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     HostOptions.DeltaSeconds = WorldCreationStep;
     HostOptions.MaxFrames = Options.MaxFrames;
     HostOptions.StopRequested = &GStopRequested;
+    // The script host binds the program's reflection when first used, which takes a while: before
+    // anyone can join, not while they wait.
+    FScriptHost::Get();
     const FTarnwickHeadlessHostResult Result = TarnwickHostWorldHeadless(Loop, HostOptions);
     if (!Result.bSuccess)
     {
@@ -827,7 +830,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     // player's gnome is there, so that player sees it walk.
     FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
     FWalkingCreature Walker;
-    const bool bWalkerReady = Walker.PrepareNavigation(World, WorldCreationStep);
+    const bool bWalkerAsked = Walker.RequestNavigation(World);
     bool bOk = RunCommands(ECommands::WorldCommands, World) == ETarnwickExitCode::Success;
     if (Options.bContinue) PrintPlayerCharacters(World);
     FPlayerGrounding Grounding;
@@ -852,7 +855,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
                 PrintLine("%s", *Players);
                 LastPlayers = Players;
             }
-            if (bWalkerReady && !Walker.HasSpawned() && HasOtherPlayer(Loop.GetWorld()) && Walker.Spawn(Loop.GetWorld()))
+            if (bWalkerAsked && !Walker.HasSpawned() && Walker.IsNavigationReady() && HasOtherPlayer(Loop.GetWorld()) && Walker.Spawn(Loop.GetWorld()))
             {
                 const FVector& At = Walker.GetPlacedAt();
                 PrintLine("Walking creature placed at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);

@@ -13,6 +13,8 @@
 #include "EngineUtils.h"
 #include "HAL/PlatformProcess.h"
 #include "Navigation/NavGenerationData.h"
+#include "Navigation/RZ_WorldGridController.h"
+#include "Navigation/TarnwickNavGrid.h"
 #include "Navigation/TarnwickNavGridSystemController.h"
 #include "Navigation/TarnwickNavigationFunctionLibrary.h"
 #include "RZ_PlayerStartSubsystem.h"
@@ -33,7 +35,7 @@ constexpr double StandOff = 300.0;
 constexpr double WalkReach = 2000.0;
 }
 
-bool FWalkingCreature::PrepareNavigation(UWorld* World, float StepSeconds)
+bool FWalkingCreature::RequestNavigation(UWorld* World)
 {
     FVector Start;
     FString Source;
@@ -51,20 +53,32 @@ bool FWalkingCreature::PrepareNavigation(UWorld* World, float StepSeconds)
     }
     Ground = *Below;
     Navigation = MakeWalkerNavigation(TEXT("WalkingCreatureNavigation"));
+    Grid = System->GetOrCreateWorldGridController(Navigation);
+    GridTiles = RequestGridTilesAround(World, Grid.Get(), Navigation->GetNavGenerationData(), Ground, Ground + FVector(WalkReach, 0.0, 0.0));
+    Why = TEXT("its grid navigation is not built");
+    return true;
+}
+
+bool FWalkingCreature::IsNavigationReady() const
+{
+    return Navigation && AreGridTilesBuilt(Grid.Get(), GridTiles);
+}
+
+bool FWalkingCreature::PrepareNavigation(UWorld* World, float StepSeconds)
+{
+    if (!RequestNavigation(World)) return false;
     int32 Tiles = 0;
-    if (!BuildGridTilesAround(World, System->GetOrCreateWorldGridController(Navigation), Navigation->GetNavGenerationData(), Ground,
-                              Ground + FVector(WalkReach, 0.0, 0.0), StepSeconds, Tiles))
+    if (!BuildGridTilesAround(World, Grid.Get(), Navigation->GetNavGenerationData(), Ground, Ground + FVector(WalkReach, 0.0, 0.0), StepSeconds, Tiles))
     {
         Why = TEXT("its grid tiles were not built in time");
         return false;
     }
-    Why = TEXT("not placed");
     return true;
 }
 
 bool FWalkingCreature::Spawn(UWorld* World)
 {
-    if (!World || !Navigation) return false;
+    if (!World || !IsNavigationReady()) return false;
     UClass* Factory = FScriptHost::Get().FindScriptClass(TEXT("UCreatureWalkTree"));
     if (!Factory)
     {

@@ -6,6 +6,8 @@
 class ARZ_BtCreature;
 class FEngineLoop;
 class UNavGenerationDataAsset;
+class URZ_WorldGridController;
+class UTarnwickNavGrid;
 class UWorld;
 
 namespace TarnwickSession
@@ -17,11 +19,16 @@ namespace TarnwickSession
 class FWalkingCreature
 {
 public:
-    // Analyses the grid navigation the creature will walk on, around the world's start. False, with the
-    // reason kept for the line, when there is no start, no ground under it or no grid navigation, or the
-    // grid tiles were not built in time.
+    // Asks for the grid navigation the creature will walk on, around the world's start; the navigation
+    // analyses it as the world plays. False, with the reason kept for the line, when there is no start,
+    // no ground near it or no grid navigation.
+    bool RequestNavigation(UWorld* World);
+    // Whether the navigation asked for is built.
+    bool IsNavigationReady() const;
+    // Asks for the navigation and waits until it is built, ticking only the navigation (steps of
+    // StepSeconds). False, with the reason kept, when it was not asked for or not built in time.
     bool PrepareNavigation(UWorld* World, float StepSeconds);
-    // Places the creature (after PrepareNavigation and once the content scripts are loaded). False, with
+    // Places the creature once its navigation is ready and the content scripts are loaded. False, with
     // the reason kept, when there is no tree factory among the scripts or it could not be placed.
     bool Spawn(UWorld* World);
     // Plays the world in steps of StepSeconds until the creature's walk has ended or MaxSeconds of game
@@ -38,6 +45,8 @@ private:
     FVector Ground = FVector::ZeroVector;
     FVector PlacedAt = FVector::ZeroVector;
     UNavGenerationDataAsset* Navigation = nullptr;
+    TWeakObjectPtr<URZ_WorldGridController> Grid;
+    TArray<TWeakObjectPtr<UTarnwickNavGrid>> GridTiles;
     TWeakObjectPtr<ARZ_BtCreature> Creature;
     bool bSpawned = false;
     FString Why = TEXT("not placed");
