@@ -52,23 +52,25 @@ bool FWalkingCreature::RequestNavigation(UWorld* World)
         return false;
     }
     Ground = *Below;
-    Navigation = MakeWalkerNavigation(TEXT("WalkingCreatureNavigation"));
-    Grid = System->GetOrCreateWorldGridController(Navigation);
-    GridTiles = RequestGridTilesAround(World, Grid.Get(), Navigation->GetNavGenerationData(), Ground, Ground + FVector(WalkReach, 0.0, 0.0));
+    UNavGenerationDataAsset* Asset = MakeWalkerNavigation(TEXT("WalkingCreatureNavigation"));
+    // The grid controller keeps the asset from here on.
+    Navigation = Asset;
+    Grid = System->GetOrCreateWorldGridController(Asset);
+    GridTiles = RequestGridTilesAround(World, Grid.Get(), Asset->GetNavGenerationData(), Ground, Ground + FVector(WalkReach, 0.0, 0.0));
     Why = TEXT("its grid navigation is not built");
     return true;
 }
 
 bool FWalkingCreature::IsNavigationReady() const
 {
-    return Navigation && AreGridTilesBuilt(Grid.Get(), GridTiles);
+    return Navigation.IsValid() && AreGridTilesBuilt(Grid.Get(), GridTiles);
 }
 
 bool FWalkingCreature::PrepareNavigation(UWorld* World, float StepSeconds)
 {
     if (!RequestNavigation(World)) return false;
     int32 Tiles = 0;
-    if (!BuildGridTilesAround(World, Grid.Get(), Navigation->GetNavGenerationData(), Ground, Ground + FVector(WalkReach, 0.0, 0.0), StepSeconds, Tiles))
+    if (!Navigation.IsValid() || !BuildGridTilesAround(World, Grid.Get(), Navigation->GetNavGenerationData(), Ground, Ground + FVector(WalkReach, 0.0, 0.0), StepSeconds, Tiles))
     {
         Why = TEXT("its grid tiles were not built in time");
         return false;
@@ -104,7 +106,7 @@ bool FWalkingCreature::Spawn(UWorld* World)
     }
     Placed->CharacterDataAsset = Asset;
     // Its grid navigation is known before its brain first asks for a path.
-    UTarnwickNavigationFunctionLibrary::RegisterNavGridAgent(Placed, Navigation, World);
+    UTarnwickNavigationFunctionLibrary::RegisterNavGridAgent(Placed, Navigation.Get(), World);
     Placed->FinishSpawning(Where);
     Creature = Placed;
     PlacedAt = Placed->GetActorLocation();

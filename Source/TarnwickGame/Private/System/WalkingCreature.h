@@ -44,7 +44,7 @@ public:
 private:
     FVector Ground = FVector::ZeroVector;
     FVector PlacedAt = FVector::ZeroVector;
-    UNavGenerationDataAsset* Navigation = nullptr;
+    TWeakObjectPtr<UNavGenerationDataAsset> Navigation;
     TWeakObjectPtr<URZ_WorldGridController> Grid;
     TArray<TWeakObjectPtr<UTarnwickNavGrid>> GridTiles;
     TWeakObjectPtr<ARZ_BtCreature> Creature;
