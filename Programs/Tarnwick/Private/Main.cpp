@@ -105,7 +105,7 @@ const char* const GUsage =
     "A host and a client also print, at their end, \"Creature <class> at X=.. Y=.. Z=..\" for\n"
     "each creature (a character no player plays) they see, then \"Creatures seen: N\".\n"
     "The default run and a host place a walking creature whose behaviour tree, the content\n"
-    "script Content/Scripts/CreatureWalk.as, walks it 12 m; they print \"Creatures: 1 spawned,\n"
+    "script Content/Scripts/CreatureWalk.as, walks it to a point 12 m ahead; they print \"Creatures: 1 spawned,\n"
     "1 brain running, moved <m> m\" (a host places it once a joined player's gnome is there, at\n"
     "\"Walking creature placed at X=.. Y=.. Z=..\"; a client prints \"Walking creature first seen\n"
     "at X=.. Y=.. Z=..\").\n"

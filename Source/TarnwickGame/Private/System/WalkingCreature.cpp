@@ -28,10 +28,11 @@ namespace TarnwickSession
 {
 namespace
 {
-// The creature stands this far from the start along -X (clear of the gnomes standing there) and walks
-// along +X, past the start, as far as its tree says.
-constexpr double StandOff = 300.0;
-// How far the grid tiles it walks on reach along X: its walk and some room.
+// The creature stands this far south of the start (-Y), clear of the gnomes that stand there and walk
+// off along +X, and faces south: it walks away from the start as far as its tree says.
+constexpr double StandOff = 400.0;
+const FRotator Facing(0.0, -90.0, 0.0);
+// How far the grid tiles it walks on reach along its facing: its walk and some room.
 constexpr double WalkReach = 2000.0;
 }
 
@@ -45,7 +46,7 @@ bool FWalkingCreature::RequestNavigation(UWorld* World)
         return false;
     }
     UTarnwickNavGridSystemController* System = UTarnwickNavigationFunctionLibrary::GetNavGridSystemController(World);
-    const TOptional<FVector> Below = GroundBelow(World, Start - FVector(StandOff, 0.0, 0.0));
+    const TOptional<FVector> Below = GroundBelow(World, Start - FVector(0.0, StandOff, 0.0));
     if (!System || !Below)
     {
         Why = System ? TEXT("no ground near the start") : TEXT("no grid navigation");
@@ -56,7 +57,7 @@ bool FWalkingCreature::RequestNavigation(UWorld* World)
     // The grid controller keeps the asset from here on.
     Navigation = Asset;
     Grid = System->GetOrCreateWorldGridController(Asset);
-    GridTiles = RequestGridTilesAround(World, Grid.Get(), Asset->GetNavGenerationData(), Ground, Ground + FVector(WalkReach, 0.0, 0.0));
+    GridTiles = RequestGridTilesAround(World, Grid.Get(), Asset->GetNavGenerationData(), Ground, Ground + Facing.Vector() * WalkReach);
     Why = TEXT("its grid navigation is not built");
     return true;
 }
@@ -70,7 +71,7 @@ bool FWalkingCreature::PrepareNavigation(UWorld* World, float StepSeconds)
 {
     if (!RequestNavigation(World)) return false;
     int32 Tiles = 0;
-    if (!Navigation.IsValid() || !BuildGridTilesAround(World, Grid.Get(), Navigation->GetNavGenerationData(), Ground, Ground + FVector(WalkReach, 0.0, 0.0), StepSeconds, Tiles))
+    if (!Navigation.IsValid() || !BuildGridTilesAround(World, Grid.Get(), Navigation->GetNavGenerationData(), Ground, Ground + Facing.Vector() * WalkReach, StepSeconds, Tiles))
     {
         Why = TEXT("its grid tiles were not built in time");
         return false;
@@ -96,7 +97,7 @@ bool FWalkingCreature::Spawn(UWorld* World)
     Asset->ComponentDataAssets.Add(Behaviour);
 
     const double HalfHeight = GetDefault<ARZ_BtCreature>()->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
-    const FTransform Where(FRotator::ZeroRotator, Ground + FVector(0.0, 0.0, HalfHeight + 2.0));
+    const FTransform Where(Facing, Ground + FVector(0.0, 0.0, HalfHeight + 2.0));
     ARZ_BtCreature* Placed = World->SpawnActorDeferred<ARZ_BtCreature>(ARZ_BtCreature::StaticClass(), Where, nullptr, nullptr,
                                                                        ESpawnActorCollisionHandlingMethod::AlwaysSpawn);
     if (!Placed)

@@ -14,7 +14,7 @@ namespace TarnwickSession
 {
 // The session's walking creature: a creature with the behaviour-tree brain whose tree the content
 // script's factory "UCreatureWalkTree" builds (Content/Scripts/CreatureWalk.as). It stands on the ground
-// a few metres from the world's start, facing along X; its character data asset names the tree and
+// 4 m south of the world's start, facing south; its character data asset names the tree and
 // the controller it spawns, and the tree walks it through the move node and the grid navigation.
 class FWalkingCreature
 {
