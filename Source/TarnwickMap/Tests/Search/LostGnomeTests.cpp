@@ -118,14 +118,18 @@ FGameplayTag QuestTag(const TCHAR* Name)
 
 void AddArchetype(const TCHAR* Name, const FGameplayTag& Category)
 {
+    // Made once per process, known to every asset manager a test installs.
     const FString Path = FString::Printf(TEXT("/Game/LostGnomeTests/%s"), Name);
-    if (FindObject<URZ_MarkerArchetype>(nullptr, *(Path + TEXT(".") + Name))) return;
-    UPackage* Package = CreatePackage(*Path);
-    Package->SetFlags(RF_WasLoaded);
-    URZ_MarkerArchetype* Archetype = NewObject<URZ_MarkerArchetype>(Package, FName(Name), RF_Public | RF_WasLoaded);
-    Archetype->CategoryTag = Category;
-    Archetype->DisplayName = FText::FromString(Name);
-    Archetype->AddToRoot();
+    URZ_MarkerArchetype* Archetype = FindObject<URZ_MarkerArchetype>(nullptr, *(Path + TEXT(".") + Name));
+    if (!Archetype)
+    {
+        UPackage* Package = CreatePackage(*Path);
+        Package->SetFlags(RF_WasLoaded);
+        Archetype = NewObject<URZ_MarkerArchetype>(Package, FName(Name), RF_Public | RF_WasLoaded);
+        Archetype->CategoryTag = Category;
+        Archetype->DisplayName = FText::FromString(Name);
+        Archetype->AddToRoot();
+    }
     UAssetManager::Get().AddPrimaryAsset(Archetype->GetPrimaryAssetId(), FSoftObjectPath(Archetype));
 }
 }

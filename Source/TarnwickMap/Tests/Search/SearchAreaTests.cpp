@@ -72,16 +72,18 @@ protected:
     {
         ASSERT_NE(UAssetManager::InstallAssetManager(), nullptr);
         SavedSeed = ARZ_WorldSeedSubsystemActor::CurrentWorldSeed;
-        if (!FindObject<URZ_MarkerArchetype>(nullptr, TEXT("/Game/SearchAreaTests/SearchPin.SearchPin")))
+        // Made once per process, known to every asset manager a test installs.
+        URZ_MarkerArchetype* Archetype = FindObject<URZ_MarkerArchetype>(nullptr, TEXT("/Game/SearchAreaTests/SearchPin.SearchPin"));
+        if (!Archetype)
         {
             UPackage* Package = CreatePackage(TEXT("/Game/SearchAreaTests/SearchPin"));
             Package->SetFlags(RF_WasLoaded);
-            URZ_MarkerArchetype* Archetype = NewObject<URZ_MarkerArchetype>(Package, FName(TEXT("SearchPin")), RF_Public | RF_WasLoaded);
+            Archetype = NewObject<URZ_MarkerArchetype>(Package, FName(TEXT("SearchPin")), RF_Public | RF_WasLoaded);
             Archetype->CategoryTag = PinTag();
             Archetype->DisplayName = FText::FromString(TEXT("Search"));
             Archetype->AddToRoot();
-            UAssetManager::Get().AddPrimaryAsset(Archetype->GetPrimaryAssetId(), FSoftObjectPath(Archetype));
         }
+        UAssetManager::Get().AddPrimaryAsset(Archetype->GetPrimaryAssetId(), FSoftObjectPath(Archetype));
         World = MakePlayingWorld(TEXT("SearchAreaTestMap"));
         AGameStateBase* GameState = World->SpawnActor<AGameStateBase>(AGameStateBase::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
         MapManager = NewObject<URZ_MapManager>(GameState, FName(TEXT("MapManager")));
