@@ -777,7 +777,19 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
                 continue;
             }
             Seen.push_back(Property->GetFName());
-            const std::string Returned = Type.IsContainer() ? Type.Decl + "@" : Type.Decl;
+            if (Type.IsContainer())
+            {
+                // The property's own container where the object may be changed (as on a handle), a copy
+                // where it may not.
+                const bool bReadOnly = Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly);
+                const std::string Held = Type.Decl + "@";
+                if (!bReadOnly) Shell += "    " + Held + " get_" + PropertyName + "() property { return Self." + PropertyName + "; }";
+                Shell += " const " + Held + " get_" + PropertyName + "() const property { return Self." + PropertyName + "; }";
+                if (!bReadOnly) Shell += " void set_" + PropertyName + "(const " + Type.Decl + "&in value) property { Self." + PropertyName + " = value; }";
+                Shell += "\n";
+                continue;
+            }
+            const std::string Returned = Type.Decl;
             Shell += "    " + Returned + " " + PropertyName + " { get const { return Self." + PropertyName + "; }";
             if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))
             {

@@ -4,6 +4,7 @@
 #include "ScriptBindings.h"
 #include "ScriptClasses.h"
 #include "ScriptConditionals.h"
+#include "ScriptContainerRefs.h"
 #include "ScriptMap.h"
 #include "ScriptMemory.h"
 #include "HAL/IConsoleManager.h"
@@ -327,7 +328,10 @@ struct FScriptHost::FImpl
         {
             Self.bTimedOut = true;
             Context->Abort();
+            return;
         }
+        // Containers bound to properties that no script holds any more are written back now.
+        TW::Script::FlushUnheldContainers();
     }
 };
 
@@ -509,8 +513,10 @@ bool FScriptHost::Execute(asIScriptContext* Context)
         const TW::Script::FBudgetScope Budget(Impl->Memory);
         Result = Context->Execute();
     }
+    // Native code reads what the script did to containers bound to properties.
+    const bool bWrittenBack = bOutermost ? TW::Script::ForgetBoundContainers(Engine) : TW::Script::FlushBoundContainers();
     if (bOutermost) TW::Script::ForgetStructReferenceSlots();
-    if (Result == asEXECUTION_FINISHED && !Impl->Memory->bExceeded) return true;
+    if (Result == asEXECUTION_FINISHED && !Impl->Memory->bExceeded) return bWrittenBack;
     if (Impl->Memory->bExceeded)
     {
         if (bOutermost)
