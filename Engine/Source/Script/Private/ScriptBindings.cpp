@@ -1374,13 +1374,15 @@ void FReflectionBindings::RegisterStructMembers(const UScriptStruct* Struct, con
         const std::string Member = Property->GetName().ToStdString();
         FValueType Value;
         if (!IsScriptIdentifier(Member) || Property->ArrayDim != 1 || !DescribeProperty(Property, Value)) continue;
-        const bool bSameLayout = !bBoxedStruct && !Value.bBoxed && (Value.Kind == EValueKind::Bool || (Value.IsPrimitive() && Value.Kind != EValueKind::BitBool &&
+        const bool bSameLayout = !Value.bBoxed && (Value.Kind == EValueKind::Bool || (Value.IsPrimitive() && Value.Kind != EValueKind::BitBool &&
                                                                      (Value.Kind != EValueKind::Enum || Value.EnumSize == 4)) ||
                                  Value.Kind == EValueKind::String || Value.Kind == EValueKind::Name || Value.Kind == EValueKind::Text ||
                                  Value.Kind == EValueKind::Struct);
         if (bSameLayout)
         {
-            Engine->RegisterObjectProperty(Type, (Value.Decl + " " + Member).c_str(), Property->GetOffset_ForInternal());
+            // A boxed struct's script value is a pointer to the native value: the member lies at its
+            // offset from there (so it takes references and compound assignments like any member).
+            Engine->RegisterObjectProperty(Type, (Value.Decl + " " + Member).c_str(), Property->GetOffset_ForInternal(), 0, bBoxedStruct);
         }
         else
         {

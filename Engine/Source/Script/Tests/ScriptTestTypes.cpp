@@ -89,7 +89,7 @@ IMPLEMENT_ENUM(EScriptTestMood).Value("Calm", EScriptTestMood::Calm).Value("Angr
 
 IMPLEMENT_STRUCT(FScriptTestPoint).Property("X", &ThisStruct::X).Property("Y", &ThisStruct::Y).Property("Tags", &ThisStruct::Tags);
 
-IMPLEMENT_STRUCT(FScriptTestSegment).Property("From", &ThisStruct::From).Property("Mood", &ThisStruct::Mood).Property("Weight", &ThisStruct::Weight);
+IMPLEMENT_STRUCT(FScriptTestSegment).Property("From", &ThisStruct::From).Property("Mood", &ThisStruct::Mood).Property("Weight", &ThisStruct::Weight).Property("Length", &ThisStruct::Length).Property("Note", &ThisStruct::Note);
 
 IMPLEMENT_STRUCT(FScriptTestBag).Property("Items", &ThisStruct::Items).Property("Counts", &ThisStruct::Counts);
 

@@ -33,6 +33,8 @@ struct FScriptTestSegment
     FScriptTestPoint From;
     EScriptTestMood Mood = EScriptTestMood::Calm;
     int32 Weight = 0;
+    double Length = 0.0;
+    FString Note;
 };
 
 // A struct scripts hold in place (only 4-byte members).
