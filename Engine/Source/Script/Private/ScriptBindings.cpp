@@ -586,6 +586,33 @@ void* ConstructStructScriptValue(const UScriptStruct* Struct, void* Memory)
     return Value;
 }
 
+namespace
+{
+std::vector<const UObject*>& EventTargets()
+{
+    static std::vector<const UObject*> Targets;
+    return Targets;
+}
+}
+
+FEventTargetScope::FEventTargetScope(const UObject* Object)
+{
+    EventTargets().push_back(Object);
+}
+
+FEventTargetScope::~FEventTargetScope()
+{
+    EventTargets().pop_back();
+}
+
+UObject* FObjectHandle::GetIfEventTarget() const
+{
+    const std::vector<const UObject*>& Targets = EventTargets();
+    if (Targets.empty()) return nullptr;
+    UObject* Object = Weak.Get(true);
+    return Object && std::find(Targets.begin(), Targets.end(), Object) != Targets.end() ? Object : nullptr;
+}
+
 void FObjectHandle::Release()
 {
     if (--RefCount > 0) return;

@@ -583,7 +583,12 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
             Call->SetArgAddress(Arg, Native);
         }
     }
-    if (Impl.Host->Execute(Call))
+    bool bRan = false;
+    {
+        const FEventTargetScope Target(Context);
+        bRan = Impl.Host->Execute(Call);
+    }
+    if (bRan)
     {
         for (size_t Index = 0; Index < Binding.Params.size(); ++Index)
         {

@@ -237,3 +237,38 @@ TEST_F(ScriptClassTest, MarkedMethodsNativeCodeCannotCallAreRefused)
     ASSERT_TRUE(Host.LoadModuleSource(TEXT("Accepted"), TEXT("Accepted.as"), "class UScriptAccepted : UScriptTestCounter { UFUNCTION() void Take(const FString&in S) {} }"));
     EXPECT_NE(Host.FindScriptClass(TEXT("UScriptAccepted"))->FindFunctionByName(TEXT("Take")), nullptr);
 }
+
+// An event runs on an object already marked as garbage (as "OnDestroyed" does): its override reads
+// and writes its own properties; other garbage objects stay out of reach, and so does the object
+// once the event returned.
+TEST_F(ScriptClassTest, AnOverrideReachesItsOwnObjectWhileItIsGarbage)
+{
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Mourners"), TEXT("Mourners.as"), R"(
+class UScriptMourner : UScriptTestCounter
+{
+    UPROPERTY() int Bonus = 5;
+    int ReceiveScore(int Base) override
+    {
+        Label = "gone " + Count + " other " + ScriptTestLibrary::GetCounter().IsValid();
+        Bonus += 1;
+        return Base + Bonus + Count + Add(0, 1);
+    }
+}
+)"));
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptMourner"));
+    ASSERT_NE(Class, nullptr);
+    UScriptTestCounter* Mourner = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    UScriptTestCounter* Other = NewObject<UScriptTestCounter>(GetTransientPackage());
+    Mourner->Count = 3;
+    Mourner->MarkAsGarbage();
+    Other->MarkAsGarbage();
+    UScriptTestLibrary::Counter = Other;
+    EXPECT_EQ(Mourner->ReceiveScore(1), 11);
+    EXPECT_EQ(Mourner->Label, FString(TEXT("gone 3 other false")));
+    EXPECT_EQ(*Class->FindPropertyByName(TEXT("Bonus"))->ContainerPtrToValuePtr<int32>(Mourner), 6);
+    UScriptTestLibrary::Counter = Mourner;
+    const int32 NapsBefore = UScriptTestLibrary::Naps;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Check"), TEXT("Check.as"), "void main() { if (ScriptTestLibrary::GetCounter().IsValid()) ScriptTestLibrary::Nap(0); }"));
+    ASSERT_TRUE(Host.CallFunction(TEXT("Check"), TEXT("void main()")));
+    EXPECT_EQ(UScriptTestLibrary::Naps, NapsBefore);
+}
