@@ -52,6 +52,8 @@ struct FBoundContainer
     bool bHasOwner = false;
     // The destroyed value held it: nothing is written back; let go at the next safe point.
     bool bDropped = false;
+    // The depth of script runs it was bound in.
+    int32 RunDepth = 0;
     // The native value as scripts last saw it: what tells a script's change from a native one.
     FOwnedValue Synced;
     std::string Title;
@@ -91,6 +93,8 @@ std::map<uintptr_t, FObjectRange>& Ranges()
 // Calls that change the records run inside one another (a container let go destroys struct values
 // holding bound containers): records are erased only by the outermost.
 int32 GBusy = 0;
+int32 GRunDepth = 0;
+
 // A write-back failed where no exception could be raised (between statements): the run is aborted
 // and reported as failed when it ends.
 bool GUnraisedFailure = false;
@@ -193,6 +197,7 @@ void* BindContainerProperty(const FValueType& Type, void* Native, const UObject*
     Record->Owner = OwnerWeak;
     Record->bHasOwner = Owner != nullptr;
     Record->Title = Title;
+    Record->RunDepth = GRunDepth;
     NativeToScript(Type, Native, Record->Script);
     Type.Property->CopyCompleteValue(Record->Synced.Get(), Native);
     Bound().push_back(std::move(Record));
@@ -285,6 +290,23 @@ void DropBoundContainersIn(const void* Begin, int32 Size)
     ForEachRecord(true, [&](FBoundContainer& Record) {
         if (Record.Contains(Begin, Size)) Record.bDropped = true;
     });
+}
+
+void BeginScriptRun()
+{
+    ++GRunDepth;
+}
+
+bool EndScriptRun()
+{
+    --GRunDepth;
+    const bool bAllWritten = FlushBoundContainers();
+    // A container inside a value that is no object's (a struct argument native code lent the run)
+    // goes with the run that bound it.
+    ForEachRecord(true, [](FBoundContainer& Record) {
+        if (!Record.bHasOwner && Record.RunDepth > GRunDepth) Record.bDropped = true;
+    });
+    return bAllWritten;
 }
 
 bool ForgetBoundContainers(AngelScript::asIScriptEngine* Engine)

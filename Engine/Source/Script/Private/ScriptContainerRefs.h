@@ -40,6 +40,10 @@ void RefreshBoundContainersIn(const void* Begin, int32 Size);
 void FlushBoundContainersIn(const void* Begin, int32 Size);
 // The value at [Begin, Begin + Size) is destroyed: its bound containers are let go, unwritten.
 void DropBoundContainersIn(const void* Begin, int32 Size);
+// Around every script run: at its end the bound containers are written back, and those inside values
+// no object holds, bound during the run, are let go (their memory may be a native caller's).
+void BeginScriptRun();
+bool EndScriptRun();
 // The outermost script call of an engine returned: its bound containers are written back and let
 // go, and its object struct ranges forgotten.
 bool ForgetBoundContainers(AngelScript::asIScriptEngine* Engine);

@@ -511,10 +511,12 @@ bool FScriptHost::Execute(asIScriptContext* Context)
     int Result = 0;
     {
         const TW::Script::FBudgetScope Budget(Impl->Memory);
+        TW::Script::BeginScriptRun();
         Result = Context->Execute();
     }
     // Native code reads what the script did to containers bound to properties.
-    const bool bWrittenBack = bOutermost ? TW::Script::ForgetBoundContainers(Engine) : TW::Script::FlushBoundContainers();
+    bool bWrittenBack = TW::Script::EndScriptRun();
+    if (bOutermost) bWrittenBack &= TW::Script::ForgetBoundContainers(Engine);
     if (bOutermost) TW::Script::ForgetStructReferenceSlots();
     if (Result == asEXECUTION_FINISHED && !Impl->Memory->bExceeded) return bWrittenBack;
     if (Impl->Memory->bExceeded)
