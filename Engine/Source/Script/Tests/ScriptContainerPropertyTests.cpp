@@ -209,3 +209,35 @@ TEST_F(ScriptContainerPropertyTest, AScriptClassChangesItsInheritedContainersInP
     EXPECT_EQ(Filler->Point.X, 4);
     EXPECT_EQ(Filler->Segment.From.Tags, Names({TEXT("s")}));
 }
+
+// A script run raised by native code inside another run binds a container of an argument native
+// code lent it (an out struct): written back when that run ends, then let go, so the outer run's
+// later calls write nothing into the argument's freed memory (asan) and the kept array is a copy.
+TEST_F(ScriptContainerPropertyTest, AContainerOfALentArgumentGoesWithItsRun)
+{
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Lent"), TEXT("Lent.as"), R"(
+        array<FName>@ Kept;
+        class UScriptFiller : UScriptTestCounter
+        {
+            UFUNCTION() void Fill(FScriptTestPoint&out Point)
+            {
+                Point.Tags.insertLast(FName("in"));
+                @Kept = Point.Tags;
+            }
+        }
+        void main()
+        {
+            UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+            int Filled = ScriptTestLibrary::CallFill(C.Other);
+            Kept.insertLast(FName("late"));
+            ScriptTestLibrary::Twice(1);
+            C.Count = Filled * 10 + Kept.length();
+        }
+    )"));
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptFiller"));
+    ASSERT_NE(Class, nullptr);
+    Counter->Other = NewObject<UScriptTestCounter>(Counter, Class);
+    ASSERT_TRUE(Host.CallFunction(TEXT("Lent"), TEXT("void main()")));
+    EXPECT_EQ(Counter->Count, 12);
+    EXPECT_EQ(UScriptTestLibrary::LastFilled.Tags, Names({TEXT("in")}));
+}

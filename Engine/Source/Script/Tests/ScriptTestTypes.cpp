@@ -26,6 +26,14 @@ void UScriptTestLibrary::Collect()
     CollectGarbage();
 }
 
+int32 UScriptTestLibrary::CallFill(UObject* Target)
+{
+    FScriptTestPoint Point;
+    if (!ProcessEventWithArgs(Target, TEXT("Fill"), Point).WasCalled()) return -1;
+    LastFilled = Point;
+    return Point.Tags.Num();
+}
+
 int32 UScriptTestCounter::SumValues(const TArray<int32>& In) const
 {
     int32 Sum = 0;
@@ -143,6 +151,7 @@ IMPLEMENT_CLASS(UScriptTestLibrary)
     .Function("Nap", &UScriptTestLibrary::Nap, FUNC_BlueprintCallable, {"Milliseconds"})
     .Function("MakeLooseCounter", &UScriptTestLibrary::MakeLooseCounter, FUNC_BlueprintCallable)
     .Function("Collect", &UScriptTestLibrary::Collect, FUNC_BlueprintCallable)
+    .Function("CallFill", &UScriptTestLibrary::CallFill, FUNC_BlueprintCallable, {"Target"})
     .Function("NameOf", &UScriptTestLibrary::NameOf, FUNC_BlueprintCallable, {"Named"})
     .Function("GetNamed", &UScriptTestLibrary::GetNamed, FUNC_BlueprintCallable);
 

@@ -166,6 +166,9 @@ public:
     // A counter nothing keeps alive, and a collection, for scripts that hold what a collection frees.
     static UScriptTestCounter* MakeLooseCounter();
     static void Collect();
+    // Calls Target's reflected "Fill" with a point to fill (an out argument); keeps what it got.
+    static int32 CallFill(UObject* Target);
+    static inline FScriptTestPoint LastFilled;
     // The name of what implements the interface ("none" for nothing).
     static FString NameOf(TScriptInterface<IScriptTestNamed> Named) { return Named ? Named->GetTestName() : FString(TEXT("none")); }
     static TScriptInterface<IScriptTestNamed> GetNamed() { return Named; }
