@@ -312,6 +312,7 @@ UFunction* MakeMethodFunction(const FReflectionBindings& Bindings, asIScriptFunc
     Function->SetPropertiesSize(Offset);
     Function->SetMinAlignment(Alignment);
     Function->FunctionFlags = FUNC_Public | FUNC_Event | FUNC_BlueprintCallable;
+    if (Method->IsReadOnly()) Function->FunctionFlags |= FUNC_Const;
     Function->FinishParameters();
     Function->SetNativeFunc(&ScriptEventThunk);
     return Function;

@@ -173,7 +173,7 @@ class UScriptScorer : UScriptTestCounter
     UFUNCTION() int Score(int Base, const FString&in Why) { Count += Base; Label = Why; return Base * 3; }
     UFUNCTION(BlueprintCallable)
     void Remember(UScriptTestCounter@ Other, const FScriptTestPoint&in At, int&out Sum) { @Other.Other = Other; Other.Point = At; Sum = At.X + At.Y; }
-    UFUNCTION() FString Describe() { return "scorer " + Count; }
+    UFUNCTION() FString Describe() const { return "scorer " + Count; }
     void Plain() {}
 }
 )";
@@ -184,6 +184,8 @@ class UScriptScorer : UScriptTestCounter
     ASSERT_NE(Score, nullptr);
     EXPECT_TRUE(Score->HasAnyFunctionFlags(FUNC_BlueprintCallable));
     EXPECT_EQ(Class->FindFunctionByName(TEXT("Plain")), nullptr);
+    EXPECT_FALSE(Score->HasAnyFunctionFlags(FUNC_Const));
+    EXPECT_TRUE(Class->FindFunctionByName(TEXT("Describe"))->HasAnyFunctionFlags(FUNC_Const));
 
     UScriptTestCounter* Scorer = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
     const TReflectedCallResult<int32> Scored = ProcessEventWithArgs<int32>(Scorer, TEXT("Score"), 4, FString(TEXT("why")));

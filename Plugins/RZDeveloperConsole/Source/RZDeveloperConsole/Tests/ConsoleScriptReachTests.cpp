@@ -129,8 +129,9 @@ TEST(ConsoleScripts, AScriptDefinitionsClassDeclaresCommands)
     EXPECT_EQ(Empty->FindCommand(TEXT("TwScriptLevelAlias")), nullptr);
 }
 
-// A script cheat names its handler, a method it marks UFUNCTION: the registry finds the handler and
-// accepts its signature, and the handler runs through the reflection as the runner calls it. Without
+// A script cheat names its handler and its state's reader, methods it marks UFUNCTION: the registry
+// finds them and accepts the handler's signature, and both run through the reflection as the
+// runner and the state summary call them. Without
 // the mark the method is no reflected function and the declaration is refused.
 TEST(ConsoleScripts, AScriptCheatsHandlerIsAReflectedMethod)
 {
@@ -139,8 +140,10 @@ class UScriptCountCheat : URZ_ConsoleCheat
 {
     void Define(URZ_ConsoleCommandBuilder@ Command) const override
     {
-        Command.Name("tw.Test.ScriptCount").Arg(FName("Amount"), RZ_ConsoleArgs::Int()).Local().ExecuteByName(FName("Run"));
+        Command.Name("tw.Test.ScriptCount").Arg(FName("Amount"), RZ_ConsoleArgs::Int()).Local().ExecuteByName(FName("Run"))
+            .State(RZ_ConsoleState::Boolean(FName("Counting")).Label("Counting").ReadByName(FName("ReadCounting")));
     }
+    UFUNCTION() void ReadCounting(URZ_ConsoleStateContext@ Context) const { Context.Boolean(Counted == 0); }
     UPROPERTY() int Counted = 0;
     UFUNCTION() void Run(URZ_ConsoleExecution@ Execution, int Amount) { Counted += Execution is null ? 0 : Amount; }
 }
@@ -170,6 +173,11 @@ class UScriptUnmarkedCheat : URZ_ConsoleCheat
     URZ_ConsoleExecution* Execution = NewObject<URZ_ConsoleExecution>();
     EXPECT_TRUE(ProcessEventWithArgs(Cheat, Count->HandlerFunction, Execution, 4).WasCalled());
     EXPECT_EQ(*CheatClass->FindPropertyByName(TEXT("Counted"))->ContainerPtrToValuePtr<int32>(Cheat), 4);
+    // The state's reader, a const method, runs on the class's default object.
+    ASSERT_EQ(Count->States.Num(), 1);
+    const URZ_ConsoleStateContext* Read = Count->States[0]->Read(nullptr);
+    EXPECT_TRUE(Read->bHasValue);
+    EXPECT_EQ(Read->Value, FString(TEXT("true")));
 
     const URZ_ConsoleRegistry* Unmarked = URZ_ConsoleRegistry::BuildFrom({Host.FindScriptClass(TEXT("UScriptUnmarkedCheat"))});
     EXPECT_TRUE(Unmarked->Errors.ContainsByPredicate([](const FString& Error) { return Error.Contains(TEXT("Missing reflected function: Run")); }))
