@@ -6,13 +6,16 @@
 //   (every cell tests every source with the same falloff arithmetic). Goal: a ratio of at most 1.2.
 // - Build, worker pool: the kernel spread over the global pool against the same kernel on one thread;
 //   "speedup" is single / pooled and "threads" the pool's size (near-linear is the goal).
+// - Build, pool scaling: the kernel on pools of 1, 2, 4, 8 and as many workers as the machine has
+//   cores less one, each against the kernel on the calling thread alone; "speedup" is single / pooled,
+//   "efficiency" speedup / workers (1 is linear). A pool of one worker runs the build inline.
 // - Ranking: 1,000 candidates to the 128 nearest, ties in gathering order, against std::partial_sort
 //   by distance alone.
 // "ratio" is engine / reference.
 #include "BenchPair.h"
-#include "HeatField/RZ_HeatFalloffCache.h"
-#include "HeatField/RZ_HeatFieldKernel.h"
-#include "HeatField/RZ_HeatFieldRenderer.h"
+#include "RZ_HeatFalloffCache.h"
+#include "RZ_HeatFieldKernel.h"
+#include "RZ_HeatFieldRenderer.h"
 #include "Misc/QueuedThreadPool.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -167,6 +171,51 @@ void BM_HeatFieldBuildWorkerPool(benchmark::State& State)
     State.counters["threads"] = Pool->GetNumThreads();
 }
 BENCHMARK(BM_HeatFieldBuildWorkerPool)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HeatFieldBuildPoolScaling(benchmark::State& State)
+{
+    const int32 Workers = static_cast<int32>(State.range(0));
+    const TUniquePtr<FQueuedThreadPool> Pool = FQueuedThreadPool::Allocate();
+    if (!Pool->Create(static_cast<uint32>(Workers), 256 * 1024, TPri_Normal, TEXT("HeatFieldBenchPool")))
+    {
+        State.SkipWithError("the pool could not be started");
+        return;
+    }
+    std::vector<float> Pooled(Cells), Single(Cells);
+    const RZHeatFieldCS::FParameters PooledParameters = BuildParameters(Pooled.data());
+    const RZHeatFieldCS::FParameters SingleParameters = BuildParameters(Single.data());
+    const int32 Permutation = RZHeatFieldCS::GetPermutationId(true, true, 0);
+    TW::Bench::RunPaired(
+        State, Cells,
+        [&](TW::Bench::FStopwatch& Watch)
+        {
+            Watch.Start();
+            RZHeatFieldCS::Dispatch(Permutation, PooledParameters, Pool.get());
+            Watch.Stop();
+            benchmark::DoNotOptimize(Pooled.data());
+        },
+        [&](TW::Bench::FStopwatch& Watch)
+        {
+            Watch.Start();
+            RZHeatFieldCS::Dispatch(Permutation, SingleParameters, nullptr);
+            Watch.Stop();
+            benchmark::DoNotOptimize(Single.data());
+        });
+    Pool->Destroy();
+    const double Ratio = State.counters["ratio"].value;
+    const double Speedup = Ratio > 0.0 ? 1.0 / Ratio : 0.0;
+    State.counters["speedup"] = Speedup;
+    State.counters["efficiency"] = Speedup / Workers;
+    State.counters["workers"] = Workers;
+}
+
+void PoolSizes(benchmark::internal::Benchmark* Bench)
+{
+    const int32 Most = std::max(1, static_cast<int32>(std::thread::hardware_concurrency()) - 1);
+    for (int32 Workers = 1; Workers < Most; Workers *= 2) Bench->Arg(Workers);
+    Bench->Arg(Most);
+}
+BENCHMARK(BM_HeatFieldBuildPoolScaling)->Apply(PoolSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HeatSourceRanking(benchmark::State& State)
 {

@@ -25,6 +25,7 @@ const FModuleRow GModules[] = {
     {"RZCommonMultiplayer", Default},
     {"RZWorldSeed", Default},         {"RZSaveLoad", Own},            {"RZPersistentReferences", Default},
     {"RZPlayerStart", Default},       {"RZTimeOfDay", Default},       {"RZDynamicSpawning", Default},
+    {"RZEnvironmentCold", Default},   {"RZHeatField", Default},       {"RZLightDirector", Default},
     {"RZCampsites", Default},         {"MeshBlend", Own},             {"RZBehaviorTree", Default},
     {"RZBehaviorTreeAngelscript", Own},
     {"RZUtils", Default},             {"RZCallbackSystem", Default},  {"RZDeveloperConsole", Own},

@@ -4,7 +4,7 @@
 #include "Engine/World.h"
 #include "Environment/RZ_EnvironmentActor.h"
 #include "Environment/RZ_EnvironmentPresets.h"
-#include "LightDirector/RZ_LightDirector.h"
+#include "RZ_LightDirector.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "UObject/Package.h"
 #include "UObject/GarbageCollection.h"
 
-#include "Environment/ClockWorldTest.h"
+#include "ClockWorldTest.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -1,10 +1,7 @@
 // What scripts reach of the environment: the environment actor's announcement and events, the
 // lighting-mode library and the prototype environment. A script switches the prototype setups.
 
-#include "Cold/RZ_EnvironmentColdProfile.h"
 #include "Environment/RZ_EnvironmentActor.h"
-#include "HeatField/RZ_HeatFieldRenderer.h"
-#include "HeatField/RZ_HeatSourceComponent.h"
 #include "Environment/RZ_PrototypeEnvironmentActor.h"
 #include "Environment/RZ_SingleResourceSpawner.h"
 #include "ScriptHost.h"
@@ -28,11 +25,6 @@ const FScriptReachEntry EnvironmentReach[] = {
     {"URZ_FoliageReplacementWorldSubsystem", "FBox Box; bool B = Self.RemoveFoliageInBounds(Box);"},
     {"ARZ_SingleResourceSpawner", "UStaticMesh@ M = Self.ResourceMesh; URZ_InteractableFoliageStaticMeshComponent@ C = Self.InteractableMeshComponent;"},
     {"ARZ_SingleResourceSpawner", "USceneComponent@ R = Self.SceneRoot; Self.InteractableMeshComponent.SetStaticMesh(Self.ResourceMesh);"},
-    {"URZ_EnvironmentColdProfile", "FVector P; float M = Self.GetHeightColdMultiplierAtLocation(P); float C = Self.GetColdAtLocation(P, 2.0f);"},
-    {"URZ_HeatSourceComponent", "Self.bHeatEnabled = true; Self.Strength = 0.5f; Self.Radius = 300.0f; Self.bLinearIntensity = false; Self.InnerRadiusFraction = 0.2f; float S = Self.GetHeatStrength();"},
-    {"URZ_HeatSourceComponent", "USphereComponent@ Sphere = Self.SourceSphere; UCurveFloat@ Curve = Self.IntensityCurve; @Self.SourceSphere = Sphere;"},
-    {"ARZ_HeatFieldRenderer", "int R = Self.Resolution; float W = Self.WorldSize; int A = Self.ActiveSourceCount; int D = Self.DroppedSourceCount; FVector M = Self.VolumeMin;"},
-    {"URZ_EnvironmentColdProfile", "UMaterialParameterCollection@ P = null; Self.UpdateMaterialParameters(Self, P, 1.0f, 0.2f, 0.8f);"},
 };
 
 class FEnvironmentScriptTest : public FWorldGenerationFixture

@@ -229,6 +229,18 @@ bool IsSettingCommand(const FString& Command)
     return !Name.IsEmpty() && IConsoleManager::Get().FindConsoleVariable(*Name, false) != nullptr;
 }
 
+// A setting command whose variable something of the world now listens to (the clock hears "tw.time.hour"
+// and "tw.time.timespeedscale" only when they change, never reading them at its start): set once more
+// when the world exists, so that the world hears it.
+bool IsSettingTheWorldHears(const FString& Command)
+{
+    FString Name = Command.TrimStartAndEnd();
+    int32 Blank = INDEX_NONE;
+    if (Name.FindChar(' ', Blank)) Name.LeftInline(Blank);
+    IConsoleVariable* Variable = Name.IsEmpty() ? nullptr : IConsoleManager::Get().FindConsoleVariable(*Name, false);
+    return Variable && Variable->OnChangedDelegate().IsBound();
+}
+
 // Tells the joined players the session ends and plays on until they have left (a few seconds at
 // most), so the word reaches each of them.
 void LetPlayersLeave(FEngineLoop& Loop)
@@ -629,7 +641,9 @@ ETarnwickExitCode FTarnwickHeadlessSession::RunCommands(ECommands Which, UWorld*
     FCommandOutputDevice Output;
     for (const FString& Command : Options.Commands)
     {
-        if (Which != ECommands::All && IsSettingCommand(Command) != (Which == ECommands::Settings)) continue;
+        const bool bSetting = IsSettingCommand(Command);
+        const bool bHeardAgain = Which == ECommands::WorldCommands && bSetting && IsSettingTheWorldHears(Command);
+        if (Which != ECommands::All && bSetting != (Which == ECommands::Settings) && !bHeardAgain) continue;
         if (!Options.bQuiet) PrintLine("> %s", *Command);
         Output.bFailed = false;
         FString Line = Command;

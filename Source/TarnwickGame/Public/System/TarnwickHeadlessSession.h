@@ -91,7 +91,8 @@ private:
         All,
         // Those that set a console variable: a world is made with them.
         Settings,
-        // The others: they run once the world exists.
+        // The others: they run once the world exists, with the settings whose variables the world
+        // listens to (set again, so that the world hears them).
         WorldCommands,
     };
     // World: where the commands run (null before a world exists).
