@@ -1,5 +1,5 @@
-// Shows that content scripts run: logs the seed of the world once the content scripts load.
-void OnLoad()
+// Shows that content scripts run: logs the seed of the world once the world has been created.
+void OnWorldCreated()
 {
     Log("Script: the world seed is " + RZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed());
 }

@@ -1,6 +1,7 @@
 #include "Engine/Player.h"
 
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
@@ -18,7 +19,8 @@ IMPLEMENT_CLASS(UPlayer)
     .Config("Engine");
 
 IMPLEMENT_CLASS(ULocalPlayer)
-    .Property("ControllerId", &ThisClass::ControllerId, CPF_None);
+    .Property("ControllerId", &ThisClass::ControllerId, CPF_None)
+    .Property("ViewportClient", &ThisClass::ViewportClient, CPF_Transient);
 
 void UPlayer::SwitchController(APlayerController* PC)
 {

@@ -645,6 +645,17 @@ int32 FScriptHost::LoadFolder(const FString& Folder)
     return static_cast<int32>(Loaded.size());
 }
 
+int32 FScriptHost::CallFolderFunction(const FString& Declaration)
+{
+    int32 Ran = 0;
+    for (const FString& ModuleName : Impl->FolderModules)
+    {
+        asIScriptModule* Module = Engine->GetModule(*ModuleName, asGM_ONLY_IF_EXISTS);
+        if (Module && Module->GetFunctionByDecl(*Declaration) && CallFunction(ModuleName, Declaration)) ++Ran;
+    }
+    return Ran;
+}
+
 int32 FScriptHost::ReloadFolder()
 {
     for (const FString& ModuleName : Impl->FolderModules) DiscardModule(ModuleName);

@@ -77,6 +77,9 @@ public:
     // Loads every "*.as" file under Folder (sorted by path), then runs "void OnLoad()" of each
     // module that has one. Returns the number of modules that compiled.
     int32 LoadFolder(const FString& Folder);
+    // Runs the global function Declaration ("void OnWorldCreated()") of every module loaded from the
+    // folder that has one, in load order. Returns how many ran without failing.
+    int32 CallFolderFunction(const FString& Declaration);
     // Drops every module loaded from the folder and loads it again. A reload in which every script
     // file of the folder compiled is accepted: OnReloadAccepted is raised once it has loaded.
     int32 ReloadFolder();

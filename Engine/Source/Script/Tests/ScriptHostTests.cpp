@@ -499,6 +499,28 @@ TEST_F(ScriptHostTest, FolderModulesLoadIndependently)
     std::filesystem::remove_all(Folder);
 }
 
+// A later hook of the folder's modules runs in each module that has it, and only in those; a
+// module loaded on its own is not of the folder.
+TEST_F(ScriptHostTest, AFolderFunctionRunsInEveryFolderModuleThatHasIt)
+{
+    const std::filesystem::path Folder = MakeScratchFolder("Hooks");
+    WriteFile(Folder / "A.as", "void OnWorldCreated() { ScriptTestLibrary::GetCounter().Count += 1; }\n");
+    WriteFile(Folder / "B.as", "void OnLoad() {}\n");
+    WriteFile(Folder / "C.as", "void OnWorldCreated() { ScriptTestLibrary::GetCounter().Count += 10; }\n");
+    WriteFile(Folder / "D.as", "void OnWorldCreated() { array<int> None; None[3] = 1; }\n");
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Apart"), TEXT("Apart.as"), TEXT("void OnWorldCreated() { ScriptTestLibrary::GetCounter().Count += 100; }")));
+    EXPECT_EQ(Host.CallFolderFunction(TEXT("void OnWorldCreated()")), 0) << "no folder loaded yet";
+    EXPECT_EQ(Counter->Count, 0);
+
+    ASSERT_EQ(Host.LoadFolder(FString(Folder.string())), 4);
+    EXPECT_EQ(Counter->Count, 0) << "the hook waits to be called";
+    FLogCapture Capture;
+    EXPECT_EQ(Host.CallFolderFunction(TEXT("void OnWorldCreated()")), 2) << "the one that fails does not count";
+    EXPECT_EQ(Counter->Count, 11);
+    EXPECT_GE(Capture.Count(ELogVerbosity::Error), 1);
+    std::filesystem::remove_all(Folder);
+}
+
 TEST_F(ScriptHostTest, RunFileRunsMainAndRefusesWhatIsNoScript)
 {
     const std::filesystem::path Folder = MakeScratchFolder("Run");

@@ -1,5 +1,6 @@
 #include "Construction/RZ_DronePawn.h"
 
+#include "Components/RZ_CinematicSequenceComponent.h"
 #include "Character/RZ_CharacterBase.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Components/SphereComponent.h"
@@ -35,6 +36,7 @@ IMPLEMENT_CLASS(ARZ_DronePawn)
         .Replicated(COND_None, &ThisClass::OnRep_bMeshHiddenInGame, TEXT("OnRep_bMeshHiddenInGame"))
     .Property("CollisionComponent", &ThisClass::CollisionComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("SkeletalMeshComponent", &ThisClass::SkeletalMeshComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("CinematicSequenceComponent", &ThisClass::CinematicSequenceComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("InputMappingContext", &ThisClass::InputMappingContext, CPF_Edit)
     .Property("MovementInputAction", &ThisClass::MovementInputAction, CPF_Edit)
     .Property("LookInputAction", &ThisClass::LookInputAction, CPF_Edit)
@@ -90,6 +92,8 @@ ARZ_DronePawn::ARZ_DronePawn()
     SkeletalMeshComponent = CreateDefaultSubobject<USkeletalMeshComponent>(TEXT("SkeletalMesh"));
     SkeletalMeshComponent->SetupAttachment(CollisionComponent);
     SkeletalMeshComponent->SetHiddenInGame(true, true);
+
+    CinematicSequenceComponent = CreateDefaultSubobject<URZ_CinematicSequenceComponent>(TEXT("CinematicSequenceComponent"));
 
     MovementComponent = CreateDefaultSubobject<URZ_DroneMovementComponent>(TEXT("MovementComponent"));
     MovementComponent->SetUpdatedComponent(RootComponent);
@@ -185,8 +189,15 @@ FRotator ARZ_DronePawn::GetControlRotation() const
 
 float ARZ_DronePawn::GetFrameDeltaSeconds() const { return GetWorld() ? GetWorld()->GetDeltaSeconds() : 0.f; }
 
+bool ARZ_DronePawn::IsCinematicPlaying() const
+{
+    const URZ_CinematicSequenceComponent* Sequence = CinematicSequenceComponent.Get();
+    return Sequence && Sequence->GetSequenceState() == ESequenceState::Playing;
+}
+
 void ARZ_DronePawn::Move(const FInputActionValue& Value)
 {
+    if (IsCinematicPlaying()) return;
     const FVector Axes = Value.Get<FVector>();
     if (IsFollowingTarget())
     {
@@ -205,7 +216,7 @@ void ARZ_DronePawn::Move(const FInputActionValue& Value)
 
 void ARZ_DronePawn::Look(const FInputActionValue& Value)
 {
-    if (!IsValid(MovementComponent.Get())) return;
+    if (IsCinematicPlaying() || !IsValid(MovementComponent.Get())) return;
     const FVector2D Axes = Value.Get<FVector2D>();
     const double Step = BaseTurnRate * GetFrameDeltaSeconds();
     FRotator Rotation = GetControlRotation();

@@ -66,6 +66,13 @@ IMPLEMENT_CLASS(ARZ_StructureGridActor)
     .Function("InitializeTemplate", &ThisClass::InitializeTemplate, FUNC_BlueprintCallable)
     .Function("PrepareLegacyRecordsForSave", &ThisClass::PrepareLegacyRecordsForSave, FUNC_BlueprintCallable)
     .Function("FinishLegacyRecordsSave", &ThisClass::FinishLegacyRecordsSave, FUNC_BlueprintCallable)
+    .Function("PublishStructureSupportVisual", &ThisClass::PublishStructureSupportVisual, FUNC_BlueprintCallable, {"StructureId", "Support"})
+    .Function("CopyStructureSupportVisual", &ThisClass::CopyStructureSupportVisual, FUNC_BlueprintCallable, {"StructureId"})
+    .Function("GetActiveStructureSupportVisual", &ThisClass::GetActiveStructureSupportVisual, FUNC_BlueprintCallable | FUNC_Const,
+              {"StructureId", "OutSupport", "OutLocalStartTime"})
+    .Function("CreateStructureMeshLayerComponent", &ThisClass::CreateStructureMeshLayerComponent, FUNC_BlueprintCallable, {"Mesh"})
+    .Function("WriteStructureInstanceVisuals", &ThisClass::WriteStructureInstanceVisuals, FUNC_BlueprintCallable | FUNC_Const,
+              {"Component", "InstanceIndex", "Highlight", "Support", "LocalStartTime", "bActive"})
     .Event("ReceiveStructureRecordAdded", &ThisClass::ReceiveStructureRecordAdded_Implementation, FUNC_None, {"Record"})
     .Event("ReceiveStructureRecordRemoved", &ThisClass::ReceiveStructureRecordRemoved_Implementation, FUNC_None, {"Record"})
     .Event("ReceiveStructureSupportVisualChanged", &ThisClass::ReceiveStructureSupportVisualChanged_Implementation, FUNC_None, {"StructureId"})

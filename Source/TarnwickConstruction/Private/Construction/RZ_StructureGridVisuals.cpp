@@ -4,6 +4,8 @@
 #include "Construction/TarnwickConstructionSubsystem.h"
 #include "Engine/World.h"
 #include "GameFramework/GameStateBase.h"
+#include "Hash/Md5.h"
+#include "Engine/StaticMesh.h"
 
 #include <cmath>
 #include <cstring>
@@ -112,4 +114,17 @@ void ARZ_StructureGridActor::WriteStructureInstanceVisuals(UInstancedStaticMeshC
     Floats[ActiveIndex] = bActive ? 1.0f : 0.0f;
     if (std::memcmp(Floats, Current.GetData(), sizeof(Floats)) == 0) return;
     Component->SetCustomData(InstanceIndex, TArrayView<const float>(Floats, VisualFloats));
+}
+
+UInstancedStaticMeshComponent* ARZ_StructureGridActor::CreateStructureMeshLayerComponent(UStaticMesh* Mesh)
+{
+    const std::string Path = (Mesh ? Mesh->GetPathName() : FString(TEXT("None"))).ToStdString();
+    const FMd5::FDigest Digest = FMd5::HashBytes(Path.data(), Path.size());
+    FString Name = TEXT("StructureMesh_");
+    for (const uint8 Byte : Digest) Name += FString::Printf(TEXT("%02x"), Byte);
+    if (StaticFindObjectFast(UObject::StaticClass(), this, FName(*Name))) return nullptr;
+    UInstancedStaticMeshComponent* Layer = NewObject<UInstancedStaticMeshComponent>(this, FName(*Name));
+    if (USceneComponent* Root = GetRootComponent()) Layer->SetupAttachment(Root);
+    Layer->RegisterComponent();
+    return Layer;
 }

@@ -11,6 +11,7 @@
 #include "UObject/ReflectionBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 
 IMPLEMENT_ENUM(ERZ_StructureRealizationMode)
@@ -94,7 +95,7 @@ FString URZ_StructureInstanceSubsystem::ValidateRecordForChunk(const FStructureR
 }
 
 ARZ_StructureGridActor* URZ_StructureInstanceSubsystem::ChooseChunk(const FStructureRecord& Record, ARZ_StructureGridActor* ParentChunk,
-                                                                    ARZ_StructureGridActor* SaveOwner, const TArray<ARZ_StructureGridActor*>& Candidates,
+                                                                    ARZ_StructureGridActor* SaveOwner, const TArray<FChunkCandidate>& Candidates,
                                                                     const TMap<ARZ_StructureGridActor*, TPair<int32, int32>>& Tally, int32 Bytes) const
 {
     auto HasRoom = [&](const ARZ_StructureGridActor* Chunk) {
@@ -108,20 +109,39 @@ ARZ_StructureGridActor* URZ_StructureInstanceSubsystem::ChooseChunk(const FStruc
     ARZ_StructureGridActor* Best = nullptr;
     double BestDistance = NearChunkDistanceSquared;
     const FVector At = Record.Transform.GetTranslation();
-    for (ARZ_StructureGridActor* Candidate : Candidates)
+    for (const FChunkCandidate& Entry : Candidates)
     {
-        if (!IsValid(Candidate) || Candidate->GetOwner() != ParentChunk || Candidate->IsEndingPlay() || Candidate->ChunkSaveOwner.Get() != SaveOwner ||
-            !HasRoom(Candidate))
+        // Distance first: it is the cheap test, and most chunks are too far. Room costs most (a chunk
+        // sums its records' sizes), so only a chunk that would win asks.
+        const double Distance = FVector::DistSquared(Entry.Location, At);
+        if (Distance > BestDistance) continue;
+        ARZ_StructureGridActor* Candidate = Entry.Chunk.Get();
+        if (!IsValid(Candidate) || Candidate->GetOwner() != ParentChunk || Candidate->IsEndingPlay() || Candidate->ChunkSaveOwner.Get() != SaveOwner)
             continue;
-        const FVector From = Candidate->GetRootComponent() ? Candidate->GetActorLocation() : FVector::ZeroVector;
-        const double Distance = FVector::DistSquared(From, At);
-        if (Distance <= BestDistance)
+        if (HasRoom(Candidate))
         {
             Best = Candidate;
             BestDistance = Distance;
         }
     }
     return Best;
+}
+
+FIntPoint URZ_StructureInstanceSubsystem::ChunkCellOf(const FVector& Location)
+{
+    const double Side = std::sqrt(NearChunkDistanceSquared);
+    return FIntPoint(static_cast<int32>(std::floor(Location.X / Side)), static_cast<int32>(std::floor(Location.Y / Side)));
+}
+
+void URZ_StructureInstanceSubsystem::GatherNearChunks(const FVector& Location, TArray<FChunkCandidate>& OutNear) const
+{
+    OutNear.Reset();
+    const FIntPoint Center = ChunkCellOf(Location);
+    for (int32 DX = -1; DX <= 1; ++DX)
+        for (int32 DY = -1; DY <= 1; ++DY)
+            if (const TArray<FChunkCandidate>* InCell = ChunkCells.Find(FIntPoint(Center.X + DX, Center.Y + DY))) OutNear.Append(*InCell);
+    // The order chunks were made in, as the walk over every chunk met them (a later one wins a tie).
+    OutNear.Sort([](const FChunkCandidate& A, const FChunkCandidate& B) { return A.Order < B.Order; });
 }
 
 bool URZ_StructureInstanceSubsystem::AssignRecordsToChunks(const TArray<FStructureRecord>& Records, ARZ_StructureGridActor* SaveOwner,
@@ -140,9 +160,9 @@ bool URZ_StructureInstanceSubsystem::AssignRecordsToChunks(const TArray<FStructu
         if (!Record.IsCladding()) RootIds.Add(Record.StructureId.Id);
     }
 
-    TArray<ARZ_StructureGridActor*> Candidates;
-    if (!bFreshChunksOnly)
-        for (const TWeakObjectPtr<ARZ_StructureGridActor>& Chunk : RuntimeChunks) Candidates.Add(Chunk.Get());
+    // Only chunks made by this call are candidates when fresh chunks are asked for.
+    TArray<FChunkCandidate> Fresh;
+    TArray<FChunkCandidate> Candidates;
     TMap<ARZ_StructureGridActor*, TPair<int32, int32>> Tally; // records and bytes chosen in this call
     TMap<int32, ARZ_StructureGridActor*> ChosenFor;
     TArray<ARZ_StructureGridActor*> Created;
@@ -153,6 +173,8 @@ bool URZ_StructureInstanceSubsystem::AssignRecordsToChunks(const TArray<FStructu
         if (ARZ_StructureGridActor** InBatch = ChosenFor.Find(Record.ParentStructureId.Id)) ParentChunk = *InBatch;
         else if (Record.IsCladding()) ParentChunk = Construction->FindRecordGrid(Record.ParentStructureId);
 
+        if (bFreshChunksOnly) Candidates = Fresh;
+        else GatherNearChunks(Record.Transform.GetTranslation(), Candidates);
         ARZ_StructureGridActor* Chunk = ChooseChunk(Record, ParentChunk, SaveOwner, Candidates, Tally, Bytes);
         if (!Chunk)
         {
@@ -164,7 +186,7 @@ bool URZ_StructureInstanceSubsystem::AssignRecordsToChunks(const TArray<FStructu
                 return false;
             }
             Created.Add(Chunk);
-            Candidates.Add(Chunk);
+            Fresh.Add(ChunkCells.FindChecked(CellOfChunk.FindChecked(Chunk)).Last());
         }
         TPair<int32, int32>& Chosen = Tally.FindOrAdd(Chunk);
         Chosen.Key += 1;
@@ -202,6 +224,11 @@ ARZ_StructureGridActor* URZ_StructureInstanceSubsystem::CreateChunk(const FVecto
     Chunk->bNetUseOwnerRelevancy = OwnerChunk != nullptr;
     Chunk->NetCullDistanceSquared = NewChunkCullDistanceSquared;
     RuntimeChunks.Add(Chunk);
+    // A chunk with a root component stands where it is spawned.
+    const FVector Place = Chunk->GetRootComponent() ? Transform.GetTranslation() : FVector::ZeroVector;
+    const FIntPoint Cell = ChunkCellOf(Place);
+    ChunkCells.FindOrAdd(Cell).Add({Chunk, Place, ++ChunkOrder});
+    CellOfChunk.Add(Chunk, Cell);
     Chunk->FinishSpawning(Transform);
     return Chunk;
 }
@@ -220,6 +247,13 @@ TArray<ARZ_StructureGridActor*> URZ_StructureInstanceSubsystem::GetChunksOwnedBy
 void URZ_StructureInstanceSubsystem::RemoveChunk(const ARZ_StructureGridActor* Chunk)
 {
     RuntimeChunks.RemoveAll([&](const TWeakObjectPtr<ARZ_StructureGridActor>& Weak) { return Weak.Get() == Chunk; });
+    FIntPoint Cell;
+    if (CellOfChunk.RemoveAndCopyValue(Chunk, Cell))
+    {
+        TArray<FChunkCandidate>& InCell = ChunkCells.FindChecked(Cell);
+        InCell.RemoveAll([&](const FChunkCandidate& Entry) { return Entry.Chunk.Get() == Chunk || !Entry.Chunk.IsValid(); });
+        if (InCell.IsEmpty()) ChunkCells.Remove(Cell);
+    }
     for (auto& [Id, Grids] : InstanceGrids)
         Grids.RemoveAll([&](const TWeakObjectPtr<ARZ_StructureGridActor>& Weak) { return Weak.Get() == Chunk; });
 }

@@ -17,3 +17,9 @@ void URZ_StructureInstanceSubsystem_SaveLoadHandler::PrepareSave(UObject* Object
     Super::PrepareSave(Object, Record);
     if (URZ_StructureInstanceSubsystem* Registry = Cast<URZ_StructureInstanceSubsystem>(Object)) Registry->FlushModifiedInstances();
 }
+
+void URZ_StructureInstanceSubsystem_SaveLoadHandler::OnLoaded(UObject* Object, TSharedPtr<FJsonObject> Record)
+{
+    Super::OnLoaded(Object, Record);
+    if (URZ_StructureInstanceSubsystem* Registry = Cast<URZ_StructureInstanceSubsystem>(Object)) Registry->RestoreInstancesFromSave();
+}

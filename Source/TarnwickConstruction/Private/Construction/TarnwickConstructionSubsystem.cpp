@@ -4,6 +4,7 @@
 #include "Construction/TarnwickConstructionConsoleVariables.h"
 #include "Engine/World.h"
 #include "UObject/ReflectedCall.h"
+#include "World/RZ_WorldCreationSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <algorithm>
@@ -27,7 +28,8 @@ IMPLEMENT_CLASS(UTarnwickConstructionSubsystem)
     .Function("IsDebugDrawingStabilityEnabled", &ThisClass::IsDebugDrawingStabilityEnabled, FUNC_BlueprintCallable | FUNC_Static)
     .Function("IsDebugDrawingHoveredStabilityEnabled", &ThisClass::IsDebugDrawingHoveredStabilityEnabled, FUNC_BlueprintCallable | FUNC_Static)
     .Function("GetSlowOperationThresholdSeconds", &ThisClass::GetSlowOperationThresholdSeconds, FUNC_BlueprintCallable | FUNC_Static)
-    .Event("ReceiveShouldCreateSubsystem", &ThisClass::ReceiveShouldCreateSubsystem_Implementation, FUNC_Const);
+    .Event("ReceiveShouldCreateSubsystem", &ThisClass::ReceiveShouldCreateSubsystem_Implementation, FUNC_Const)
+    .Event("ReceiveWorldCreated", &ThisClass::ReceiveWorldCreated_Implementation, FUNC_None);
 
 UTarnwickConstructionSubsystem* UTarnwickConstructionSubsystem::Get(const UWorld* World)
 {
@@ -38,6 +40,30 @@ bool UTarnwickConstructionSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 {
     if (GetClass() == UTarnwickConstructionSubsystem::StaticClass() || !Super::ShouldCreateSubsystem(Outer)) return false;
     return ProcessEventWithArgs<bool>(const_cast<UTarnwickConstructionSubsystem*>(this), TEXT("ReceiveShouldCreateSubsystem"));
+}
+
+void UTarnwickConstructionSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+    Super::OnWorldBeginPlay(InWorld);
+    URZ_WorldCreationSubsystem* Creation = UWorld::GetSubsystem<URZ_WorldCreationSubsystem>(&InWorld);
+    if (!Creation || WorldCreatedHandle.IsValid()) return;
+    WorldCreation = Creation;
+    WorldCreatedHandle = Creation->OnWorldCreationFinished().AddUObject(this, &ThisClass::HandleWorldCreated);
+}
+
+void UTarnwickConstructionSubsystem::Deinitialize()
+{
+    if (URZ_WorldCreationSubsystem* Creation = WorldCreation.Get()) Creation->OnWorldCreationFinished().Remove(WorldCreatedHandle);
+    WorldCreatedHandle.Reset();
+    Super::Deinitialize();
+}
+
+void UTarnwickConstructionSubsystem::HandleWorldCreated()
+{
+    // Once per world: a world is created once.
+    if (URZ_WorldCreationSubsystem* Creation = WorldCreation.Get()) Creation->OnWorldCreationFinished().Remove(WorldCreatedHandle);
+    WorldCreatedHandle.Reset();
+    ProcessEventWithArgs(this, TEXT("ReceiveWorldCreated"));
 }
 
 FStructureId UTarnwickConstructionSubsystem::AllocateStructureId()

@@ -12,6 +12,7 @@ class UInputAction;
 class UInputMappingContext;
 class URZ_DroneMovementComponent;
 class USkeletalMeshComponent;
+class URZ_CinematicSequenceComponent;
 class USphereComponent;
 struct FInputActionValue;
 
@@ -35,6 +36,7 @@ public:
     bool IsFollowingTarget() const { return IsValid(CurrentFollowTarget.Get()); }
 
     // Input handlers.
+    // Move and Look do nothing while the cinematic sequence plays back.
     void Move(const FInputActionValue& Value);
     void Look(const FInputActionValue& Value);
     void Scroll(const FInputActionValue& Value);
@@ -76,6 +78,8 @@ public:
     bool MeshHiddenInGame = true;
     TObjectPtr<USphereComponent> CollisionComponent;
     TObjectPtr<USkeletalMeshComponent> SkeletalMeshComponent;
+    // Records and plays back camera sequences; while it plays back, move and look input is ignored.
+    TObjectPtr<URZ_CinematicSequenceComponent> CinematicSequenceComponent;
     TObjectPtr<UInputMappingContext> InputMappingContext;
     TObjectPtr<UInputAction> MovementInputAction;
     TObjectPtr<UInputAction> LookInputAction;
@@ -107,6 +111,7 @@ public:
     static constexpr int32 InputMappingPriority = 5;
 
 private:
+    bool IsCinematicPlaying() const;
     void ReleaseDroneInput(APlayerController* PlayerController);
     // The player's rotation the drone flies and looks by (its controller's, none without one).
     FRotator GetControlRotation() const;

@@ -7,6 +7,7 @@
 #include "UObject/SoftObjectPtr.h"
 
 class UInstancedStaticMeshComponent;
+class UStaticMesh;
 class URZ_StructureAsset;
 class UTarnwickConstructionSubsystem;
 
@@ -78,6 +79,10 @@ public:
     void WriteStructureInstanceVisuals(UInstancedStaticMeshComponent* Component, int32 InstanceIndex, float Highlight, float Support,
                                        float LocalStartTime, bool bActive) const;
     const FStructureSupportVisual* FindSupportVisual(FStructureId StructureId) const;
+    // A layer component for one mesh, "StructureMesh_" and the MD5 of the mesh's path name in
+    // lowercase hexadecimal, attached to the root and registered; none when the actor has one for
+    // that mesh already. The caller sets the mesh.
+    UInstancedStaticMeshComponent* CreateStructureMeshLayerComponent(UStaticMesh* Mesh);
 
     // Appends a record placed on this grid: registers it, widens the cull distance, announces it.
     // A runtime chunk takes it only while it has room.

@@ -2,6 +2,7 @@
 
 #include "Construction/RZ_StructureRecord.h"
 #include "CoreMinimal.h"
+#include "Math/IntPoint.h"
 #include "TarnwickGameLog.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "UObject/SoftObjectPtr.h"
@@ -147,12 +148,30 @@ private:
         bool bPrevious;
     };
 
+    // A chunk that may take a record, with where it stands and when it was made (chunks made later
+    // come later in RuntimeChunks).
+    struct FChunkCandidate
+    {
+        TWeakObjectPtr<ARZ_StructureGridActor> Chunk;
+        FVector Location = FVector::ZeroVector;
+        int32 Order = 0;
+    };
+    // The chunks that stand within the near-chunk distance of Location can only be in its cell or the
+    // eight around it; those, in the order they were made.
+    void GatherNearChunks(const FVector& Location, TArray<FChunkCandidate>& OutNear) const;
+    static FIntPoint ChunkCellOf(const FVector& Location);
     ARZ_StructureGridActor* ChooseChunk(const FStructureRecord& Record, ARZ_StructureGridActor* ParentChunk, ARZ_StructureGridActor* SaveOwner,
-                                        const TArray<ARZ_StructureGridActor*>& Candidates,
+                                        const TArray<FChunkCandidate>& Candidates,
                                         const TMap<ARZ_StructureGridActor*, TPair<int32, int32>>& Tally, int32 Bytes) const;
     void RemoveChunk(const ARZ_StructureGridActor* Chunk);
 
     TArray<TWeakObjectPtr<ARZ_StructureGridActor>> RuntimeChunks;
+    // RuntimeChunks by the cell (NearChunkDistance wide) of where each stands: the origin for a chunk
+    // without a root component. Chunks stay where they were spawned, and asking an actor for its
+    // location is not cheap.
+    TMap<FIntPoint, TArray<FChunkCandidate>> ChunkCells;
+    TMap<const ARZ_StructureGridActor*, FIntPoint> CellOfChunk;
+    int32 ChunkOrder = 0;
     int32 ChunkSerialCounter = 0;
     bool bApplyingRecords = false;
 };

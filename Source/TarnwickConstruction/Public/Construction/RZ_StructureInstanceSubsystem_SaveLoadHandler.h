@@ -5,7 +5,8 @@
 
 // The structure registry's part of the world save. Before the registry's saved members are written
 // it flushes the grids into them, so a save always holds the pieces standing when it was made (not
-// only those of the last flush that scripts asked for). A client saves no registry.
+// only those of the last flush that scripts asked for). Once a load has read them back it rebuilds
+// the grids from them. A client saves no registry.
 class URZ_StructureInstanceSubsystem_SaveLoadHandler : public URZ_SaveLoadHandler
 {
     DECLARE_CLASS(URZ_StructureInstanceSubsystem_SaveLoadHandler, URZ_SaveLoadHandler)
@@ -15,4 +16,5 @@ public:
 
     bool CanSave(UObject* Object) override;
     void PrepareSave(UObject* Object, TSharedPtr<FJsonObject> Record) override;
+    void OnLoaded(UObject* Object, TSharedPtr<FJsonObject> Record) override;
 };

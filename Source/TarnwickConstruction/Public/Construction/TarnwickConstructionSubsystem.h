@@ -8,6 +8,7 @@
 
 class AActor;
 class ARZ_StructureGridActor;
+class URZ_WorldCreationSubsystem;
 
 // Where a record lives: the grid that holds it, that grid's chunk serial and the record's parent,
 // as they were when the grid registered it.
@@ -36,6 +37,14 @@ public:
     bool ShouldCreateSubsystem(UObject* Outer) const override;
     // Script event: whether the subsystem is made for a world (no when scripts do not answer).
     virtual bool ReceiveShouldCreateSubsystem_Implementation() const { return false; }
+    // Script event: the world's creation has finished (a continued world's save is loaded by then,
+    // its structures restored), on every machine that creates the world. Content scripts place the
+    // world's first structures here.
+    virtual void ReceiveWorldCreated_Implementation() {}
+
+    // Listens for the end of the world's creation, which raises ReceiveWorldCreated once.
+    void OnWorldBeginPlay(UWorld& InWorld) override;
+    void Deinitialize() override;
 
     // Raises HighestStructureId by one and answers it.
     FStructureId AllocateStructureId();
@@ -68,7 +77,11 @@ public:
     FRZ_OnStructureTileChanged OnStructureTileDestroyed;
 
 private:
+    void HandleWorldCreated();
+
     TMap<int32, FRZ_StructureRecordOwner> RecordOwners;
     TMap<int32, TSet<int32>> AttachedByParent;
     int32 HighestStructureId = 0;
+    FDelegateHandle WorldCreatedHandle;
+    TWeakObjectPtr<URZ_WorldCreationSubsystem> WorldCreation;
 };

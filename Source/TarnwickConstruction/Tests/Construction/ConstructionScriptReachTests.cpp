@@ -4,6 +4,7 @@
 #include "Construction/RZ_StructureAsset.h"
 #include "Construction/RZ_DronePawn.h"
 #include "Construction/RZ_StructureGridActor.h"
+#include "Crafting/RZ_ReplicatedRecipeList.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/GarbageCollection.h"
@@ -21,6 +22,10 @@ const FScriptReachEntry ConstructionReach[] = {
     {Grid, "FStructureRecord Record; bool Found = Self.FindStructureRecord(FStructureId(), Record); bool Removed = Self.RemoveStructureRecord(FStructureId());"},
     {Grid, "array<FStructureRecord> All = Self.GetStructureRecords(); int Count = Self.GetStructureRecordCount();"},
     {Grid, "Self.SetRecordGrounding(FStructureId(), true, false); Self.MarkAllRecordsDirty(); bool Chunk = Self.bIsRuntimeChunk;"},
+    {Grid, "Self.PublishStructureSupportVisual(FStructureId(), 80.0f); Self.CopyStructureSupportVisual(FStructureId());"},
+    {Grid, "float Support; float Start; bool Active = Self.GetActiveStructureSupportVisual(FStructureId(), Support, Start);"},
+    {Grid, "Self.WriteStructureInstanceVisuals(null, 0, 0.0f, 80.0f, 0.0f, true); UInstancedStaticMeshComponent@ Layer = Self.CreateStructureMeshLayerComponent(null);"},
+    {"URZ_StructureSupportGraph", "FRZ_StructureSupportInput Input; Self.UpdateRecord(Input); Self.Advance(2.0); array<FRZ_StructureSupportResult> Done = Self.TakeResults(10);"},
     {"URZ_StructureAsset", "array<FString> Errors; bool Valid = Self.ValidateRecords(Errors); int Version = Self.TemplateVersion;"},
     {"FStructureId", "int Id = Self.Id;"},
     {"ARZ_DronePawn", "Self.InitializeDrone(null, null); AActor@ Target = Self.GetFollowTarget(); bool Following = Self.IsFollowingTarget(); Self.EjectDrone();"},
@@ -90,4 +95,38 @@ TEST(ConstructionScripts, ARecipeListIsChangedInPlaceByTheScriptsCalls)
         }
     )"));
     EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Recipes"), "int Run()"), TOptional<int32>(21));
+}
+
+// The holders of recipe lists are script classes: a list is a property a script class declares,
+// replicated and saved with its holder as a native one would be; the class's own code reads and
+// writes it (compiled here).
+TEST(ConstructionScripts, AScriptClassHoldsARecipeListAsItsOwnProperty)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Bench"), TEXT("Bench.as"), R"(
+        class AScriptWorkbench : AActor
+        {
+            UPROPERTY(Replicated, SaveGame) FRZ_ReplicatedRecipeList Recipes;
+
+            int Teach()
+            {
+                FPrimaryAssetType Type;
+                Type.Name = FName("CraftingRecipe");
+                FPrimaryAssetId Hammer;
+                Hammer.PrimaryAssetType = Type;
+                Hammer.PrimaryAssetName = FName("Hammer");
+                FRZ_ReplicatedRecipeList List = Recipes;
+                RZ_ReplicatedRecipeListMixin::Add(List, Hammer);
+                RZ_ReplicatedRecipeListMixin::Publish(List);
+                Recipes = List;
+                return RZ_ReplicatedRecipeListMixin::GetRecipes(Recipes).length();
+            }
+        }
+    )"));
+    UClass* Workbench = Host.FindScriptClass(TEXT("AScriptWorkbench"));
+    ASSERT_NE(Workbench, nullptr);
+    const FStructProperty* Recipes = CastField<FStructProperty>(Workbench->FindPropertyByName(FName(TEXT("Recipes"))));
+    ASSERT_NE(Recipes, nullptr);
+    EXPECT_EQ(Recipes->Struct, FRZ_ReplicatedRecipeList::StaticStruct());
+    EXPECT_TRUE(Recipes->HasAllPropertyFlags(CPF_Net | CPF_SaveGame));
 }

@@ -2,6 +2,7 @@
 #include "Construction/TarnwickConstructionConsoleVariables.h"
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
+#include "World/RZ_WorldCreationSubsystem.h"
 
 #include "GameWorldTestFixture.h"
 
@@ -176,5 +177,27 @@ TEST(ConstructionSwitches, ReportTheirConsoleVariables)
         EXPECT_TRUE(UTarnwickConstructionSubsystem::IsConstructionFree());
     }
     EXPECT_FALSE(UTarnwickConstructionSubsystem::IsConstructionFree());
+}
+}
+
+namespace
+{
+// Content scripts place the world's first structures when its creation has finished: the event
+// comes once, from the world that began play, not before.
+TEST_F(FConstructionSubsystem, TheEndOfTheWorldsCreationReachesScriptsOnce)
+{
+    UTestConstructionSubsystem* Scripted = Cast<UTestConstructionSubsystem>(Construction);
+    ASSERT_NE(Scripted, nullptr);
+    URZ_WorldCreationSubsystem* Creation = UWorld::GetSubsystem<URZ_WorldCreationSubsystem>(World);
+    ASSERT_NE(Creation, nullptr);
+    Creation->OnWorldCreated(FRZ_TaskHandle(0));
+    EXPECT_EQ(Scripted->WorldCreatedEvents, 0) << "the world had not begun play";
+
+    World->BeginPlay();
+    EXPECT_EQ(Scripted->WorldCreatedEvents, 0);
+    Creation->OnWorldCreated(FRZ_TaskHandle(0));
+    EXPECT_EQ(Scripted->WorldCreatedEvents, 1);
+    Creation->OnWorldCreated(FRZ_TaskHandle(0));
+    EXPECT_EQ(Scripted->WorldCreatedEvents, 1) << "once per world";
 }
 }

@@ -12,6 +12,9 @@ class UTestConstructionSubsystem : public UTarnwickConstructionSubsystem
 public:
     UTestConstructionSubsystem() = default;
     bool ReceiveShouldCreateSubsystem_Implementation() const override { return true; }
+    void ReceiveWorldCreated_Implementation() override { ++WorldCreatedEvents; }
+
+    int32 WorldCreatedEvents = 0;
 };
 
 // A subclass that leaves the creation question unanswered.

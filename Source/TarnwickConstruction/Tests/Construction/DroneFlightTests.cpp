@@ -1,6 +1,7 @@
 // The building drone's flight: free flight and its speed, following a target on an orbit, the
 // teleport of the gnome, and taking and giving back a local player's input.
 
+#include "Components/RZ_CinematicSequenceComponent.h"
 #include "Components/SceneComponent.h"
 #include "Construction/RZ_DroneMovementComponent.h"
 #include "Construction/RZ_DronePawn.h"
@@ -116,6 +117,31 @@ TEST_F(FDroneFlight, FreeFlightFliesTheInputAtTheSpeedAndScaledByTheAxes)
     Drone->Move(FInputActionValue(FVector(1.0, 1.0, 0.0)));
     Drone->MovementComponent->TickComponent(1.f, LEVELTICK_All, nullptr);
     EXPECT_NEAR((Drone->GetActorLocation() - FVector(0.0, 0.0, 250.0)).Size(), 1000.0, 1e-6);
+}
+
+// While the drone's cinematic sequence plays back, its move and look input is ignored; once it
+// stops, the input flies and turns the drone again.
+TEST_F(FDroneFlight, ACinematicPlaybackIgnoresMoveAndLookInput)
+{
+    URZ_CinematicSequenceComponent* Sequence = Drone->CinematicSequenceComponent;
+    ASSERT_NE(Sequence, nullptr);
+    EXPECT_EQ(Sequence->GetFName(), FName(TEXT("CinematicSequenceComponent")));
+    World->Tick(LEVELTICK_All, 0.5f);
+    Sequence->StartRecording();
+    Sequence->StopRecording();
+    Sequence->StartPlayback();
+    ASSERT_TRUE(Sequence->IsPlaying());
+
+    Drone->Move(FInputActionValue(FVector(1.0, 0.0, 0.0)));
+    EXPECT_TRUE(Drone->MovementComponent->GetPendingInputVector().IsZero());
+    Drone->Look(FInputActionValue(FVector2D(1.0, 0.0)));
+    EXPECT_EQ(Drone->GetActorRotation().Yaw, 0.0);
+
+    Sequence->StopPlayback();
+    Drone->Move(FInputActionValue(FVector(1.0, 0.0, 0.0)));
+    EXPECT_FALSE(Drone->MovementComponent->GetPendingInputVector().IsZero());
+    Drone->Look(FInputActionValue(FVector2D(1.0, 0.0)));
+    EXPECT_NEAR(Drone->GetActorRotation().Yaw, Drone->BaseTurnRate * 0.5, 1e-3);
 }
 
 TEST_F(FDroneFlight, FollowingStartsBehindAndAboveWithTheDefaultOffset)

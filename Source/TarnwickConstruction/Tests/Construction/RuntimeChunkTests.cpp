@@ -150,12 +150,15 @@ TEST_F(FRuntimeChunks, TheNearestChunkWithinTenThousandUnitsWinsAndTheLaterOnATi
         const char* Name;
         double X;
         int32 ExpectedSerial;
+        double Y = 0.0;
     };
     const FCase Cases[] = {
         {"exactly 10,000 units from the first", -10000.0, 1},
         {"nearer the second", 21000.0, 2},
         {"halfway: both at 10,000 units, the later wins", 10000.0, 2},
-        {"just beyond both", -10000.01, 0},
+        {"across a corner, 9,900 units away", -7000.0, 1, -7000.0},
+        {"across a corner, 10,607 units away", -7500.0, 0, -7500.0},
+        {"just beyond both", 30000.01, 0},
     };
     const FStructureId A = Place(Primary, 0.0);
     const FStructureId B = Place(Primary, 20000.0);
@@ -163,10 +166,11 @@ TEST_F(FRuntimeChunks, TheNearestChunkWithinTenThousandUnitsWinsAndTheLaterOnATi
     ASSERT_EQ(ChunkOf(B)->ChunkSerial, 2);
     for (const FCase& Case : Cases)
     {
-        const FStructureId Id = Place(Primary, Case.X);
+        const FStructureId Id = Place(Primary, Case.X, Case.Y);
         ARZ_StructureGridActor* Chunk = ChunkOf(Id);
         ASSERT_NE(Chunk, nullptr) << Case.Name;
-        EXPECT_EQ(Chunk->ChunkSerial, Case.ExpectedSerial > 0 ? Case.ExpectedSerial : 3) << Case.Name;
+        if (Case.ExpectedSerial > 0) EXPECT_EQ(Chunk->ChunkSerial, Case.ExpectedSerial) << Case.Name;
+        else EXPECT_GT(Chunk->ChunkSerial, 2) << Case.Name << ": a new chunk";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Construction/RZ_StructureGridSettings.h"
 #include "Construction/RZ_StructureInstanceSubsystem.h"
 #include "Construction/RZ_StructureInstanceSubsystem_SaveLoadHandler.h"
+#include "Construction/RZ_StructureReport.h"
 #include "Dom/JsonObject.h"
 #include "Engine/AssetManager.h"
 #include "Engine/StreamableManager.h"
@@ -276,6 +277,54 @@ TEST_F(FStructureRegistry, TheSaveHandlerFlushesSoASaveKeepsPiecesPlacedSinceThe
     EXPECT_EQ(Registry->PlayerRecords[0].StructureId, Early);
     EXPECT_EQ(Registry->PlayerRecords[1].StructureId, Late);
     EXPECT_EQ(Registry->AllocationHighWatermark, Late);
+}
+
+// A load that read the registry back rebuilds the player's pieces from it: the pieces standing
+// before are replaced by the saved ones (not added to), under identifiers above every one saved.
+TEST_F(FStructureRegistry, TheSaveHandlerRebuildsTheGridsOnceALoadReadTheRegistryBack)
+{
+    Primary->AddStructureRecord(RegistryWallId, RegistryAt(0.0), FGameplayTag(), FGuid(), true, false, FStructureId(), FGameplayTag());
+    const FStructureId Late = Primary->AddStructureRecord(RegistryWallId, RegistryAt(100.0), FGameplayTag(), FGuid(), false, false, FStructureId(),
+                                                          FGameplayTag());
+    URZ_StructureInstanceSubsystem_SaveLoadHandler* Handler =
+        NewObject<URZ_StructureInstanceSubsystem_SaveLoadHandler>(GetTransientPackage());
+    Handler->PrepareSave(Registry, MakeShared<FJsonObject>());
+    ASSERT_EQ(Registry->PlayerRecords.Num(), 2);
+    ASSERT_EQ(RZStructureReport::CountStructures(World).Pieces, 2);
+
+    Handler->OnLoaded(Registry, MakeShared<FJsonObject>());
+    const TArray<FStructureRecord> Restored = RecordsOf(FGuid());
+    ASSERT_EQ(Restored.Num(), 2);
+    EXPECT_EQ(RZStructureReport::CountStructures(World).Pieces, 2) << "replaced, not doubled";
+    TArray<double> Xs;
+    for (const FStructureRecord& Record : Restored)
+    {
+        EXPECT_GT(Record.StructureId.Id, Late.Id);
+        Xs.Add(Record.Transform.GetTranslation().X);
+    }
+    Xs.Sort();
+    EXPECT_EQ(Xs, (TArray<double>{0.0, 100.0}));
+    EXPECT_TRUE(Restored[0].bGrounded != Restored[1].bGrounded) << "the grounding comes back with each piece";
+}
+
+// The program's structures line: every grid's pieces, and those whose published support is above
+// zero (a piece support never reached, published at 0, and one never published are not supported).
+TEST_F(FStructureRegistry, TheStructuresLineCountsPiecesAndThoseSupportReaches)
+{
+    EXPECT_EQ(RZStructureReport::DescribeStructures(World), TEXT("Structures: 0 pieces, 0 supported"));
+    EXPECT_EQ(RZStructureReport::DescribeStructures(nullptr), TEXT("Structures: 0 pieces, 0 supported"));
+    TArray<FStructureId> Ids;
+    for (const double X : {0.0, 100.0, 200.0})
+    {
+        Ids.Add(Primary->AddStructureRecord(RegistryWallId, RegistryAt(X), FGameplayTag(), FGuid(), X == 0.0, false, FStructureId(), FGameplayTag()));
+    }
+    ARZ_StructureGridActor* Chunk = Construction->FindRecordGrid(Ids[0]);
+    ASSERT_NE(Chunk, nullptr);
+    Chunk->PublishStructureSupportVisual(Ids[0], 100.0f);
+    Construction->FindRecordGrid(Ids[1])->PublishStructureSupportVisual(Ids[1], 0.0f);
+    EXPECT_EQ(RZStructureReport::DescribeStructures(World), TEXT("Structures: 3 pieces, 1 supported"));
+    Construction->FindRecordGrid(Ids[1])->PublishStructureSupportVisual(Ids[1], 80.0f);
+    EXPECT_EQ(RZStructureReport::DescribeStructures(World), TEXT("Structures: 3 pieces, 2 supported"));
 }
 }
 

@@ -2,7 +2,9 @@
 #include "ConstructionTestTypes.h"
 #include "Construction/RZ_StructureGridSettings.h"
 #include "Construction/RZ_StructureInstanceSubsystem.h"
+#include "Engine/StaticMesh.h"
 #include "Engine/World.h"
+#include "UObject/Package.h"
 #include "GameplayTagsManager.h"
 
 #include "GameWorldTestFixture.h"
@@ -136,5 +138,32 @@ TEST_F(FStructureVisuals, InstanceVisualsWriteFourFloatsOnlyWhenTheyChange)
     EXPECT_EQ(Layer->GetCustomData(1)[31], 0.0f);
     Chunk->WriteStructureInstanceVisuals(Layer, 2, 0.5f, 75.0f, 3.0f, true); // no such instance
     Chunk->WriteStructureInstanceVisuals(nullptr, 0, 0.5f, 75.0f, 3.0f, true);
+}
+}
+
+namespace
+{
+// One layer component per mesh: named by the MD5 of the mesh's path (the digest md5sum gives for
+// "/Engine/Transient.LayerWall"), under the root, registered; asking again for that mesh gives none.
+TEST_F(FGameWorldTest, AGridMakesOneLayerComponentPerMesh)
+{
+    ATestChunkGrid* Grid = World->SpawnActor<ATestChunkGrid>(ATestChunkGrid::StaticClass());
+    UStaticMesh* Wall = NewObject<UStaticMesh>(GetTransientPackage(), UStaticMesh::StaticClass(), FName(TEXT("LayerWall")));
+    UStaticMesh* Roof = NewObject<UStaticMesh>(GetTransientPackage(), UStaticMesh::StaticClass(), FName(TEXT("LayerRoof")));
+    ASSERT_EQ(Wall->GetPathName(), TEXT("/Engine/Transient.LayerWall"));
+
+    UInstancedStaticMeshComponent* Layer = Grid->CreateStructureMeshLayerComponent(Wall);
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_EQ(Layer->GetName(), TEXT("StructureMesh_2f3254ed2018e49cb719bd9c2b5bb5a1"));
+    EXPECT_EQ(Layer->GetOwner(), Grid);
+    EXPECT_EQ(Layer->GetAttachParent(), Grid->GetRootComponent());
+    EXPECT_TRUE(Layer->IsRegistered());
+    EXPECT_EQ(Layer->GetStaticMesh(), nullptr) << "the caller sets the mesh";
+    EXPECT_TRUE(Grid->GetComponents().Contains(Layer));
+
+    EXPECT_EQ(Grid->CreateStructureMeshLayerComponent(Wall), nullptr);
+    UInstancedStaticMeshComponent* Other = Grid->CreateStructureMeshLayerComponent(Roof);
+    ASSERT_NE(Other, nullptr);
+    EXPECT_NE(Other, Layer);
 }
 }

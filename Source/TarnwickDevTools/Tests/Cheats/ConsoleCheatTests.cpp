@@ -96,7 +96,7 @@ TEST(TwGameConsoleCheats, TheGameDeclaresItsCheatsWithoutErrorsUnderTheirNamesAn
     EXPECT_EQ(God->ExecClass, UTarnwickCheatManager::StaticClass());
     EXPECT_EQ(God->Route, ERZ_ConsoleRoute::Server);
     ASSERT_EQ(God->States.Num(), 1);
-    EXPECT_EQ(God->States[0]->LabelText, TEXT("All God features"));
+    EXPECT_EQ(God->States[0]->DisplayLabel, TEXT("All God features"));
 }
 
 namespace
@@ -214,7 +214,7 @@ TEST_F(FTwHostConsoleTest, VisualLoggerRecordingIsNeverOnWithoutAVisualLogger)
     ASSERT_NE(Command, nullptr);
     ASSERT_EQ(Command->States.Num(), 1);
     const URZ_ConsoleStateBuilder* State = Command->States[0];
-    EXPECT_EQ(State->LabelText, TEXT("Visual Logger recording to file"));
+    EXPECT_EQ(State->DisplayLabel, TEXT("Visual Logger recording to file"));
     EXPECT_EQ(State->StateCategory, ERZ_ConsoleStateCategory::DebugTools);
     EXPECT_EQ(Run(TEXT("ToggleVisLoggerRecording true")).LastState(), TEXT("Dispatched"));
     const URZ_ConsoleStateContext* Read = State->Read(Controller);

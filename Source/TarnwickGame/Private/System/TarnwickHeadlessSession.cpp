@@ -1,5 +1,6 @@
 #include "System/TarnwickHeadlessSession.h"
 
+#include "Construction/RZ_StructureReport.h"
 #include "Engine/AssetManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
@@ -62,6 +63,19 @@ void StartQuestsOfNewWorld(UWorld* World, bool bContinued)
     const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
     if (bContinued || !Controller) return;
     RZNewWorldQuests::StartNewWorldQuests(World, Controller->PlayerState.Get());
+}
+
+// The content scripts load once the engine runs and before a world is made, so that the script
+// classes a world's subsystems and actors are made from exist when it is; each script's
+// "void OnWorldCreated()" runs once the world has been created.
+void LoadContentScripts()
+{
+    FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
+}
+
+void RunWorldCreatedScripts()
+{
+    FScriptHost::Get().CallFolderFunction(TEXT("void OnWorldCreated()"));
 }
 
 // The quests as this machine sees them.
@@ -505,6 +519,8 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
         return Out;
     }
     FEngineLoop& Loop = Engine.GetLoop();
+    // A client loads no content scripts: the script host's start is a cost every joining client would
+    // pay at once, and nothing a client runs needs a content script yet.
     // The collection is in memory before the host's seed arrives and starts the terrain.
     if (UAssetManager::IsInitialized())
     {
@@ -585,6 +601,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
         PrintOwnPlayer(ClientWorld());
         PrintOtherPlayers(ClientWorld());
         PrintCreatures(ClientWorld());
+        PrintLine("%s", *RZStructureReport::DescribeStructures(ClientWorld()));
         PrintPlayers(ClientWorld());
         PrintQuests(ClientWorld());
     }
@@ -689,6 +706,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     if (!Engine.Start()) return ETarnwickExitCode::Failed;
     FEngineLoop& Loop = Engine.GetLoop();
     if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
+    LoadContentScripts();
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
 
@@ -745,8 +763,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
     if (!Path.Walk.IsEmpty()) PrintLine("%s", *Path.Walk);
     FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
-    // The content scripts load once the world exists, and so do the commands run.
-    FScriptHost::Get().LoadFolder(FScriptHost::GetContentScriptsFolder());
+    // The content scripts hear that the world exists, and the commands run in it.
+    RunWorldCreatedScripts();
     StartQuestsOfNewWorld(Loop.GetWorld(), Result.bContinued);
     if (RunCommands(ECommands::WorldCommands, Loop.GetWorld()) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
     const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
@@ -755,6 +773,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
     PrintLine("%s", *PopulationLine(Loop.GetWorld()));
     PrintLine("%s", *InteractableFoliageLine(Loop.GetWorld()));
+    PrintLine("%s", *RZStructureReport::DescribeStructures(Loop.GetWorld()));
     PrintQuests(Loop.GetWorld());
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
@@ -787,6 +806,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     if (!Engine.Start(Transport.IsAvailable())) return ETarnwickExitCode::Failed;
     FEngineLoop& Loop = Engine.GetLoop();
     if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
+    LoadContentScripts();
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
     const FGameFlowStepPrinter GameFlowSteps;
@@ -814,6 +834,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     UWorld* World = Loop.GetWorld();
     // A save that did not load ends the session before anything is saved.
     if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;
+    RunWorldCreatedScripts();
     StartQuestsOfNewWorld(World, Result.bContinued);
     bool bOk = RunCommands(ECommands::WorldCommands, World) == ETarnwickExitCode::Success;
     if (Options.bContinue) PrintPlayerCharacters(World);
@@ -844,6 +865,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         End, &Frames);
     PrintLine("Host frames: %d in %.1f s, the longest %.1f ms", Frames.Frames, Frames.Seconds, Frames.LongestSeconds * 1000.0);
     PrintLine("%s", *PopulationLine(Loop.GetWorld()));
+    PrintLine("%s", *RZStructureReport::DescribeStructures(Loop.GetWorld()));
     PrintOtherPlayers(Loop.GetWorld());
     PrintCreatures(Loop.GetWorld());
     PrintPlayers(Loop.GetWorld());

@@ -155,4 +155,5 @@ void URZ_WorldCreationSubsystem::OnWorldCreated(FRZ_TaskHandle CompletedTaskHand
     {
         MeshBlend->RequestActivatorRestart();
     }
+    WorldCreationFinished.Broadcast();
 }

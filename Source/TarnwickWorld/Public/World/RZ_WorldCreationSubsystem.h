@@ -1,8 +1,11 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/DelegateCombinations.h"
 #include "RZ_TaskHandle.h"
 #include "Subsystems/WorldSubsystem.h"
+
+DECLARE_MULTICAST_DELEGATE(FRZ_OnWorldCreationFinished);
 
 // Starts creating the procedural world when a game world begins play. The server chooses the seed
 // (the current world's, a drawn one when it has none, or the mutators' override) and hands it to the
@@ -20,6 +23,9 @@ public:
 
     void OnWorldCreated(FRZ_TaskHandle CompletedTaskHandle);
     bool GetHasFinishedWorldCreation() const { return bHasFinishedWorldCreation; }
+    // Raised once the world's creation tasks have all finished (a continued world's save is loaded
+    // by then), on every machine that creates the world.
+    FRZ_OnWorldCreationFinished& OnWorldCreationFinished() { return WorldCreationFinished; }
     FRZ_TaskHandle GetWorldCreationTaskHandle() const { return WorldCreationTaskHandle; }
 
     // The seed a server picks: StoredSeed unless it is 0 (none), then a draw from RandomValue (15
@@ -32,6 +38,8 @@ public:
     FRZ_TaskHandle WorldCreationTaskHandle;
 
 private:
+    FRZ_OnWorldCreationFinished WorldCreationFinished;
+
     void ChooseAndSetSeed(UWorld& InWorld);
     void OnSeedReady(int32 Seed);
     void StartWorldCreation(int32 Seed, bool bForce);

@@ -6,6 +6,7 @@
 #include "Subsystems/SubsystemCollection.h"
 
 class UGameInstance;
+class UGameViewportClient;
 class UWorld;
 
 // A player on this machine. Its outer is the game instance; it owns the local-player subsystems,
@@ -61,6 +62,9 @@ public:
     virtual void ReceivedPlayerController(APlayerController* NewController) {}
 
     void BeginDestroy() override;
+
+    // The viewport the player looks through; null in a headless game.
+    TObjectPtr<UGameViewportClient> ViewportClient;
 
 private:
     FString PreferredUniqueNetId;

@@ -4,6 +4,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "Modules/ModuleManager.h"
 #include "RZ_ConsoleCVarInventory.h"
+#include "RZ_ConsoleCommands.h"
 #include "RZ_ConsoleLifecycle.h"
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleRegistry.h"
@@ -21,6 +22,8 @@ void FRZDeveloperConsoleModule::StartupModule()
     // The declared commands (every module's, declared while the program loads) become engine console
     // commands now, so -exec and the engine console reach them.
     RZConsole_RebuildDefinitions(TEXT("Startup"));
+    // The console's keyboard shortcuts, for a console that exists outside a commandlet.
+    if (RZ_DeveloperConsole::IsEnabled() && !IsRunningCommandlet()) FRZ_ConsoleCommands::RegisterConsoleCommands();
     // A script reload replaces script classes, their declarations among them: everything is built anew.
     ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddStatic(&FRZDeveloperConsoleModule::HandleScriptReload);
     WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddStatic(&FRZDeveloperConsoleModule::HandleWorldTearDown);
@@ -34,6 +37,7 @@ void FRZDeveloperConsoleModule::ShutdownModule()
     FWorldDelegates::OnWorldBeginTearDown.Remove(WorldTearDownHandle);
     FRZ_DeveloperConsoleToggle::OnIsEnabled().Unbind();
     FRZ_DeveloperConsoleToggle::OnToggle().Unbind();
+    FRZ_ConsoleCommands::UnregisterConsoleCommands();
     if (URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::GetIfBuilt()) Registry->InterruptExecutions(nullptr);
     URZ_ConsoleRegistry::Reset();
     // History still being written reaches the disk before the program ends.

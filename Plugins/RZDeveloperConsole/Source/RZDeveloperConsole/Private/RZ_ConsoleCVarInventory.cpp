@@ -183,7 +183,7 @@ const URZ_ConsoleCommandBuilder* DeclaredCommand(const FRZ_ConsoleCVarInventory&
 ERZ_ConsoleOrigin OriginOf(const FRZ_ConsoleCVarInventory& Inventory, const FString& Name)
 {
     const URZ_ConsoleCommandBuilder* Command = DeclaredCommand(Inventory, Name);
-    if (Command && Command->Origin.IsSet()) return Command->Origin.GetValue();
+    if (Command && Command->CommandOrigin.IsSet()) return Command->CommandOrigin.GetValue();
     return RZ_Console::IsProjectConsoleName(Name) ? ERZ_ConsoleOrigin::Project : ERZ_ConsoleOrigin::Unreal;
 }
 

@@ -2,6 +2,9 @@
 
 #include "Camera/PlayerCameraManager.h"
 #include "Dom/JsonObject.h"
+#include "Engine/Console.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/GameModeBase.h"
@@ -14,6 +17,8 @@
 #include "RZ_ConsoleCVarInventory.h"
 #include "RZ_ConsoleResolution.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleStateSampler.h"
+#include "ShowFlags.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
 
@@ -22,6 +27,11 @@ namespace
 bool IsLive(const UObject* Object)
 {
     return Object && IsValid(Object);
+}
+
+ERZ_ConsoleOrigin OriginOf(const UClass* Class)
+{
+    return RZ_Console::IsProjectClass(Class) ? ERZ_ConsoleOrigin::Project : ERZ_ConsoleOrigin::Unreal;
 }
 
 bool IsServerFunction(const UFunction* Function)
@@ -164,6 +174,7 @@ FRZ_ConsoleCommandLookup DescribeFunction(UFunction* Function)
     Record.ExecFunction = Function;
     Record.bExecFunction = true;
     if (const UClass* Owner = Function->GetOwnerClass()) Record.Source = Owner->GetName();
+    Record.Origin = OriginOf(Function->GetOwnerClass());
     Record.bServer = IsServerFunction(Function);
     for (TFieldIterator<FProperty> It(Function); It; ++It)
     {
@@ -197,6 +208,7 @@ FRZ_ConsoleCommandLookup DescribeConsoleObject(const FString& Name, IConsoleObje
     Record.DisplayName = Record.TargetName = Name;
     Record.HelpText = Object.GetHelp();
     Record.Source = TEXT("Console manager");
+    Record.Origin = RZ_Console::IsProjectConsoleName(Name) ? ERZ_ConsoleOrigin::Project : ERZ_ConsoleOrigin::Unreal;
     IConsoleVariable* Variable = Object.AsVariable();
     Record.bVariable = Variable != nullptr;
     Record.bHandlerManaged = Object.IsCommand();
@@ -224,6 +236,16 @@ void ApplyDeclaration(FRZ_ConsoleCommandLookup& Record)
     Record.DisplayName = Declaration->CommandName;
     Record.TargetName = Declaration->TargetName.IsEmpty() ? Declaration->CommandName : Declaration->TargetName;
     Record.Aliases = Declaration->Aliases;
+    // An ability-system alias takes the arguments of its completion function.
+    if (UFunction* Completion = Declaration->SuggestionClass ? Declaration->SuggestionClass->FindFunctionByName(Declaration->SuggestionFunction) : nullptr)
+    {
+        FRZ_ConsoleCommandLookup Described = DescribeFunction(Completion);
+        Record.Arguments = MoveTemp(Described.Arguments);
+        if (Record.HelpText.IsEmpty()) Record.HelpText = Described.HelpText;
+    }
+    if (Declaration->CommandOrigin.IsSet()) Record.Origin = Declaration->CommandOrigin.GetValue();
+    else if (Declaration->ExecClass) Record.Origin = OriginOf(Declaration->ExecClass);
+    else if (Declaration->HandlerClass) Record.Origin = OriginOf(Declaration->HandlerClass);
     if (!Declaration->HelpText.IsEmpty()) Record.HelpText = Declaration->HelpText;
     if (Declaration->Route != ERZ_ConsoleRoute::Inferred)
     {
@@ -304,6 +326,117 @@ bool HasRegisteredObject(const FString& Name)
     const IConsoleObject* Object = IConsoleManager::Get().FindConsoleObject(*Name, false);
     return Object && !Object->TestFlags(ECVF_Unregistered);
 }
+
+// The engine's auto-complete lines for a player: the manual list, the listeners' lines, one line per
+// show flag, then the viewport console's own list with its additions.
+TArray<FAutoCompleteCommand> GatherAutoCompleteItems(APlayerController* Player)
+{
+    TArray<FAutoCompleteCommand> Items = GetDefault<UConsoleSettings>()->ManualAutoCompleteList;
+    UConsole::RegisterConsoleAutoCompleteEntries.Broadcast(Items);
+    FEngineShowFlags::IterateAllFlags([&](const FEngineShowFlags::FFlag& Flag) {
+        Items.Add({TEXT("Show ") + Flag.Name, TEXT("Toggle show flag: ") + Flag.DisplayName});
+        return true;
+    });
+    const ULocalPlayer* LocalPlayer = Cast<ULocalPlayer>(Player->GetPlayer());
+    const UGameViewportClient* Viewport = LocalPlayer ? LocalPlayer->ViewportClient.Get() : nullptr;
+    if (UConsole* ViewportConsole = Viewport ? Viewport->ViewportConsole.Get() : nullptr)
+    {
+        Items.Append(ViewportConsole->AutoCompleteList);
+        ViewportConsole->AugmentRuntimeAutoCompleteList(Items);
+    }
+    return Items;
+}
+
+// The lower-case names of the exec functions of every class, made once per catalogue build when a
+// line names nothing the player reaches.
+struct FExecFunctionNames
+{
+    bool Contains(const FString& Name)
+    {
+        if (!Names.IsSet())
+        {
+            Names.Emplace();
+            TArray<UClass*> Classes;
+            GetDerivedClasses(UObject::StaticClass(), Classes);
+            for (const UClass* Class : Classes)
+            {
+                for (TFieldIterator<UFunction> It(Class); It; ++It)
+                {
+                    if (It->HasAnyFunctionFlags(FUNC_Exec)) Names->Add(It->GetName().ToLower());
+                }
+            }
+        }
+        return Names->Contains(Name.ToLower());
+    }
+    TOptional<TSet<FString>> Names;
+};
+
+// The entry an auto-complete line names: listed already, or looked up and appended unless the player
+// cannot reach it (an exec function none of its receivers has, such as a cheat without a cheat
+// manager). INDEX_NONE when the line is dropped.
+int32 FindOrAddItemEntry(APlayerController* Player, const FString& Word, TArray<FRZ_ConsoleCommandLookup>& Catalogue, TMap<FString, int32>& NameIndex,
+                         FExecFunctionNames& ExecNames)
+{
+    if (const int32* Position = NameIndex.Find(Word.ToLower())) return *Position;
+    FRZ_ConsoleCommandLookup Record = RZ_Console::LookupCommand(Player, Word);
+    if (!HasLiveReceiver(Player, Record)) return INDEX_NONE;
+    const bool bBare = !Record.ExecFunction.IsValid() && !Record.Definition.IsValid() && !Record.bVariable && !HasRegisteredObject(Record.TargetName);
+    if (bBare && ExecNames.Contains(Word)) return INDEX_NONE;
+    const URZ_ConsoleCommandBuilder* Declaration = Record.Definition.Get();
+    const bool bDescribesObject = Declaration && !Declaration->ExecClass && !Declaration->HandlerClass;
+    if (bDescribesObject && !Record.TargetName.Equals(Word, ESearchCase::IgnoreCase) && !HasRegisteredObject(Record.TargetName)) return INDEX_NONE;
+    Record.DisplayName = Word;
+    const int32 Position = Catalogue.Add(MoveTemp(Record));
+    NameIndex.Add(Word.ToLower(), Position);
+    return Position;
+}
+
+// A line of more than one word gives a command without known arguments a rest-of-line argument; a
+// line of two words offers its second word as a value of the single argument.
+void ApplyAutoCompleteItem(FRZ_ConsoleCommandLookup& Entry, const TArray<FRZ_ConsoleToken>& Words, const FString& Description)
+{
+    if (Words.Num() > 1 && Entry.Arguments.IsEmpty() && !Entry.bExecFunction && !Entry.Definition.IsValid() && !Entry.bVariable)
+    {
+        FRZ_ConsoleArgumentSpec Rest;
+        Rest.Name = TEXT("Arguments");
+        Rest.TypeName = TEXT("FString");
+        Rest.bRestOfLine = true;
+        Entry.Arguments.Add(MoveTemp(Rest));
+    }
+    if (Words.Num() == 2 && !Words[1].Text.IsEmpty() && Entry.Arguments.Num() == 1)
+    {
+        FRZ_ConsoleArgumentSpec& Spec = Entry.Arguments[0];
+        const URZ_ConsoleArgumentBuilder* Builder = Spec.Builder.Get();
+        const bool bProvided = Builder && (Builder->ValueProvider.Get() || Builder->ExampleProvider.Get());
+        const FString& Value = Words[1].Text;
+        const bool bListed = Spec.Options.ContainsByPredicate([&](const FRZ_ConsoleOption& Option) { return Option.Value.Equals(Value, ESearchCase::IgnoreCase); });
+        if (!Spec.Enum.IsValid() && !bProvided && !bListed)
+        {
+            FRZ_ConsoleOption Option;
+            Option.Value = Option.Label = Value;
+            Option.Detail = Description;
+            Spec.Options.Add(MoveTemp(Option));
+        }
+    }
+    if (Words.Num() == 1 && Entry.HelpText.IsEmpty()) Entry.HelpText = Description;
+}
+
+void AddAutoCompleteItems(APlayerController* Player, TArray<FRZ_ConsoleCommandLookup>& Catalogue)
+{
+    TMap<FString, int32> NameIndex;
+    FExecFunctionNames ExecNames;
+    for (int32 Position = 0; Position < Catalogue.Num(); ++Position)
+    {
+        if (!Catalogue[Position].bShadowed) NameIndex.FindOrAdd(Catalogue[Position].DisplayName.ToLower(), Position);
+    }
+    for (const FAutoCompleteCommand& Item : GatherAutoCompleteItems(Player))
+    {
+        const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Item.Command);
+        if (Words.IsEmpty() || !Words.Last().bClosed || Item.Desc.Equals(TEXT(">"), ESearchCase::IgnoreCase)) continue;
+        const int32 Position = FindOrAddItemEntry(Player, Words[0].Text, Catalogue, NameIndex, ExecNames);
+        if (Position != INDEX_NONE) ApplyAutoCompleteItem(Catalogue[Position], Words, Item.Desc);
+    }
+}
 }
 
 void RZConsole_BuildCatalogue(APlayerController* Player, TArray<FRZ_ConsoleCommandLookup>& Catalogue)
@@ -336,6 +469,7 @@ void RZConsole_BuildCatalogue(APlayerController* Player, TArray<FRZ_ConsoleComma
             for (const int32 Position : *Positions) Catalogue[Position].bShadowed = true;
         }
     }));
+    AddAutoCompleteItems(Player, Catalogue);
     // Declared names not listed yet.
     TSet<FString> Listed;
     for (const FRZ_ConsoleCommandLookup& Entry : Catalogue)

@@ -69,12 +69,36 @@ IMPLEMENT_CLASS(URZ_ConsoleStateContext)
     .Function("Boolean", &ThisClass::Boolean, FUNC_BlueprintCallable, {"bValue"})
     .Function("Number", &ThisClass::Number, FUNC_BlueprintCallable, {"Value"})
     .Function("Text", &ThisClass::Text, FUNC_BlueprintCallable, {"Value"})
-    .Function("Unavailable", &ThisClass::Unavailable, FUNC_BlueprintCallable, {"Reason"});
+    .Function("DefaultNumber", &ThisClass::DefaultNumber, FUNC_BlueprintCallable, {"Value"})
+    .Function("Unavailable", &ThisClass::Unavailable, FUNC_BlueprintCallable, {"Reason"})
+    .Property("Player", &ThisClass::Player, CPF_BlueprintVisible)
+    .Property("Actor", &ThisClass::Actor, CPF_BlueprintVisible);
 IMPLEMENT_CLASS(URZ_ConsoleStateBuilder)
     .Function("Label", &ThisClass::Label, FUNC_BlueprintCallable, {"Value"})
     .Function("ReadByName", &ThisClass::ReadByName, FUNC_BlueprintCallable, {"Function"})
-    .Function("Category", &ThisClass::Category, FUNC_BlueprintCallable, {"Value"});
-IMPLEMENT_CLASS(URZ_ConsoleState).Function("Boolean", &ThisClass::Boolean, FUNC_Static | FUNC_BlueprintCallable, {"Id"});
+    .Function("Category", &ThisClass::Category, FUNC_BlueprintCallable, {"Value"})
+    .Function("Default", &ThisClass::Default, FUNC_BlueprintCallable, {"Value"})
+    .Function("Local", &ThisClass::Local, FUNC_BlueprintCallable)
+    .Function("OnServer", &ThisClass::OnServer, FUNC_BlueprintCallable)
+    .Function("StoredArgument", &ThisClass::StoredArgument, FUNC_BlueprintCallable)
+    .Function("Actors", &ThisClass::Actors, FUNC_BlueprintCallable, {"Class"})
+    .Property("Id", &ThisClass::Id, CPF_BlueprintVisible)
+    .Property("DisplayLabel", &ThisClass::DisplayLabel, CPF_BlueprintVisible)
+    .Property("Baseline", &ThisClass::Baseline, CPF_BlueprintVisible)
+    .Property("Kind", &ThisClass::Kind, CPF_BlueprintVisible)
+    .Property("StateCategory", &ThisClass::StateCategory, CPF_BlueprintVisible)
+    .Property("bStoredArgument", &ThisClass::bStoredArgument, CPF_BlueprintVisible)
+    .Property("Reader", &ThisClass::Reader, CPF_BlueprintVisible)
+    .Property("ReaderClass", &ThisClass::ReaderClass, CPF_BlueprintVisible)
+    .Property("NativeReaderClass", &ThisClass::NativeReaderClass, CPF_BlueprintVisible)
+    .Property("Scope", &ThisClass::Scope, CPF_BlueprintVisible)
+    .Property("bValid", &ThisClass::bValid, CPF_BlueprintVisible)
+    .Property("ActorClass", &ThisClass::ActorClass, CPF_BlueprintVisible);
+IMPLEMENT_CLASS(URZ_ConsoleState)
+    .Function("Boolean", &ThisClass::Boolean, FUNC_Static | FUNC_BlueprintCallable, {"Id"})
+    .Function("Number", &ThisClass::Number, FUNC_Static | FUNC_BlueprintCallable, {"Id"})
+    .Function("Text", &ThisClass::Text, FUNC_Static | FUNC_BlueprintCallable, {"Id"})
+    .Function("CVar", &ThisClass::CVar, FUNC_Static | FUNC_BlueprintCallable);
 IMPLEMENT_CLASS(URZ_ConsoleCommandBuilder)
     .Function("Name", &ThisClass::Name, FUNC_BlueprintCallable, {"Value"})
     .Function("Alias", &ThisClass::Alias, FUNC_BlueprintCallable, {"Value", "Routing"})
@@ -87,7 +111,8 @@ IMPLEMENT_CLASS(URZ_ConsoleCommandBuilder)
     .Function("HandlerManaged", &ThisClass::HandlerManaged, FUNC_BlueprintCallable)
     .Function("Sensitive", &ThisClass::Sensitive, FUNC_BlueprintCallable)
     .Function("ExecuteByName", &ThisClass::ExecuteByName, FUNC_BlueprintCallable, {"Function"})
-    .Function("State", &ThisClass::State, FUNC_BlueprintCallable, {"Builder"});
+    .Function("State", &ThisClass::State, FUNC_BlueprintCallable, {"Builder"})
+    .Function("Origin", &ThisClass::Origin, FUNC_BlueprintCallable, {"Value"});
 // Define is a native event: a script class overrides it, the registry calls it through reflection.
 IMPLEMENT_CLASS(URZ_ConsoleCheat).Event("Define", &ThisClass::Define, FUNC_BlueprintEvent, {"Command"});
 IMPLEMENT_CLASS(URZ_ConsoleDefinitions).Event("Define", &ThisClass::Define, FUNC_BlueprintEvent, {"Registry"});
@@ -107,7 +132,8 @@ IMPLEMENT_STRUCT(FRZ_ConsoleOption)
     .Property("AssetPath", &ThisStruct::AssetPath, CPF_BlueprintVisible)
     .Property("Resolution", &ThisStruct::Resolution, CPF_BlueprintVisible)
     .Property("Destination", &ThisStruct::Destination, CPF_BlueprintVisible)
-    .Property("Status", &ThisStruct::Status, CPF_BlueprintVisible);
+    .Property("Status", &ThisStruct::Status, CPF_BlueprintVisible)
+    .Property("Origin", &ThisStruct::Origin, CPF_BlueprintVisible);
 
 IMPLEMENT_STRUCT(FRZ_ConsoleValueContext)
     .Property("Player", &ThisStruct::Player, CPF_BlueprintVisible)
@@ -412,7 +438,7 @@ UWorld* URZ_ConsoleStateContext::GetWorld() const
 
 URZ_ConsoleStateBuilder* URZ_ConsoleStateBuilder::Label(const FString& Value)
 {
-    LabelText = Value;
+    DisplayLabel = Value;
     return this;
 }
 
@@ -431,7 +457,7 @@ URZ_ConsoleStateBuilder* URZ_ConsoleStateBuilder::Category(ERZ_ConsoleStateCateg
 void URZ_ConsoleStateBuilder::CopyFrom(const URZ_ConsoleStateBuilder& Other)
 {
     Id = Other.Id;
-    LabelText = Other.LabelText;
+    DisplayLabel = Other.DisplayLabel;
     Baseline = Other.Baseline;
     Kind = Other.Kind;
     StateCategory = Other.StateCategory;
@@ -550,6 +576,12 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::HandlerManaged()
 URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::ExecuteByName(FName Function)
 {
     HandlerFunction = Function;
+    return this;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleCommandBuilder::Origin(ERZ_ConsoleOrigin Value)
+{
+    CommandOrigin = Value;
     return this;
 }
 

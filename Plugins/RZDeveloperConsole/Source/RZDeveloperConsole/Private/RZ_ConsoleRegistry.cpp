@@ -26,6 +26,7 @@ IMPLEMENT_CLASS(URZ_ConsoleRegistry)
     .Function("Execute", &ThisClass::Execute, FUNC_Static | FUNC_BlueprintCallable, {"Player", "Line"})
     .Function("DescribeConsole", &ThisClass::DescribeConsole, FUNC_BlueprintCallable, {"Command"})
     .Function("SuggestConsole", &ThisClass::SuggestConsole, FUNC_BlueprintCallable, {"Command"})
+    .Function("AbilitySystemAlias", &ThisClass::AbilitySystemAlias, FUNC_BlueprintCallable, {"Command", "Class", "Function"})
     .Function("ExecByName", &ThisClass::ExecByName, FUNC_BlueprintCallable, {"Class", "Function"});
 
 namespace
@@ -229,6 +230,15 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::SuggestConsole(const FString& Co
 {
     URZ_ConsoleCommandBuilder* Builder = DescribeConsole(Command);
     Builder->bCompletionOnly = true;
+    return Builder;
+}
+
+URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::AbilitySystemAlias(const FString& Command, UClass* Class, FName Function)
+{
+    URZ_ConsoleCommandBuilder* Builder = SuggestConsole(Command);
+    Builder->SuggestionClass = Class;
+    Builder->SuggestionFunction = Function;
+    Builder->bAbilitySystemAlias = true;
     return Builder;
 }
 
@@ -545,6 +555,15 @@ void URZ_ConsoleRegistry::ValidateCommand(int32 Index)
     {
         DeclarationError(Command, TEXT("Managed handlers must explicitly select Local or OnServer"));
     }
+    if (Command->SuggestionClass)
+    {
+        const UFunction* Completion = Command->SuggestionClass->FindFunctionByName(Command->SuggestionFunction);
+        if (!Command->bCompletionOnly || !Completion || !Completion->HasAnyFunctionFlags(FUNC_Exec))
+        {
+            DeclarationError(Command, TEXT("Completion signature must reference an Exec function"));
+        }
+    }
+    if (Command->bAbilitySystemAlias && !Command->bCompletionOnly) DeclarationError(Command, TEXT("Ability-system aliases must be completion-only"));
     if (Command->ArgumentNames.Num() != Command->Arguments.Num())
     {
         DeclarationError(Command, TEXT("Argument names and declarations differ in count"));

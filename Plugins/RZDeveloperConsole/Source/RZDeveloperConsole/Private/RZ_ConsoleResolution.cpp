@@ -1,5 +1,6 @@
 #include "RZ_ConsoleResolution.h"
 
+#include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "RZ_ConsoleCatalogue.h"
@@ -322,6 +323,14 @@ FRZ_ConsoleValueContext BuildValueContext(APlayerController* Player, const FRZ_C
 {
     FRZ_ConsoleValueContext Context;
     Context.Player = Player;
+    // An ability-system command completes for the world's first player, on the server after "-server".
+    const URZ_ConsoleCommandBuilder* Declaration = Lookup.Definition.Get();
+    if (Declaration && Declaration->bAbilitySystemAlias)
+    {
+        const UWorld* World = Player ? Player->GetWorld() : nullptr;
+        Context.Player = World ? World->GetFirstPlayerController() : nullptr;
+        Context.bRemoteValues = Words.ContainsByPredicate([](const FRZ_ConsoleToken& Word) { return Word.Text.Equals(TEXT("-server"), ESearchCase::IgnoreCase); });
+    }
     if (!Lookup.Arguments.IsValidIndex(ArgumentIndex)) return Context;
     if (Words.IsValidIndex(ArgumentIndex + 1)) Context.Input = Words[ArgumentIndex + 1].Text;
     // The class an exec function's object or class parameter takes.

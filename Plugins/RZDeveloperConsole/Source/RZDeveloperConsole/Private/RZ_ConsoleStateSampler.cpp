@@ -107,13 +107,32 @@ bool IsServerState(const URZ_ConsoleCommandBuilder& Command, const URZ_ConsoleSt
 
 ERZ_ConsoleOrigin OriginOfCommand(const URZ_ConsoleCommandBuilder& Command)
 {
-    if (Command.Origin.IsSet()) return Command.Origin.GetValue();
+    if (Command.CommandOrigin.IsSet()) return Command.CommandOrigin.GetValue();
     auto FromClass = [](const UClass* Class) { return RZ_Console::IsProjectClass(Class) ? ERZ_ConsoleOrigin::Project : ERZ_ConsoleOrigin::Unreal; };
     if (Command.ExecClass) return FromClass(Command.ExecClass);
     if (Command.HandlerClass) return FromClass(Command.HandlerClass);
     return RZ_Console::IsProjectConsoleName(Command.CommandName) ? ERZ_ConsoleOrigin::Project : ERZ_ConsoleOrigin::Unreal;
 }
 } // namespace
+
+IMPLEMENT_STRUCT(FRZ_ConsoleStateCategories)
+    .Property("Gameplay", &ThisStruct::Gameplay, CPF_Edit | CPF_BlueprintVisible)
+    .Property("DebugTools", &ThisStruct::DebugTools, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Rendering", &ThisStruct::Rendering, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Scalability", &ThisStruct::Scalability, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Audio", &ThisStruct::Audio, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Networking", &ThisStruct::Networking, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Other", &ThisStruct::Other, CPF_Edit | CPF_BlueprintVisible);
+
+IMPLEMENT_STRUCT(FRZ_ConsoleStateEntry)
+    .Property("Id", &ThisStruct::Id, CPF_BlueprintVisible)
+    .Property("Label", &ThisStruct::Label, CPF_BlueprintVisible)
+    .Property("Value", &ThisStruct::Value, CPF_BlueprintVisible)
+    .Property("DefaultValue", &ThisStruct::DefaultValue, CPF_BlueprintVisible)
+    .Property("Detail", &ThisStruct::Detail, CPF_BlueprintVisible)
+    .Property("Origin", &ThisStruct::Origin, CPF_BlueprintVisible)
+    .Property("bServer", &ThisStruct::bServer, CPF_BlueprintVisible)
+    .Property("bAvailable", &ThisStruct::bAvailable, CPF_BlueprintVisible);
 
 bool FRZ_ConsoleStateCategories::Has(ERZ_ConsoleStateCategory Category) const
 {
@@ -477,7 +496,7 @@ bool FRZ_ConsoleStateSampler::StoreEntry(int32 Index, FRZ_ConsoleStateEntry&& En
     const FRZ_ConsoleStateItem& Item = Items[Index];
     const URZ_ConsoleStateBuilder* Builder = Item.Builder.Get();
     Entry.Id = Cut(Item.Id);
-    Entry.Label = Cut(Builder && !Builder->LabelText.IsEmpty() ? Builder->LabelText : Item.Id);
+    Entry.Label = Cut(Builder && !Builder->DisplayLabel.IsEmpty() ? Builder->DisplayLabel : Item.Id);
     Entry.Value = Cut(Entry.Value);
     Entry.DefaultValue = Cut(Entry.DefaultValue);
     Entry.Detail = Cut(Entry.Detail);

@@ -5,6 +5,7 @@
 #include "Async/Async.h"
 #include "Containers/Ticker.h"
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -18,6 +19,7 @@
 #include "Misc/Paths.h"
 #include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ClassicConsole.h"
 #include "RZ_ConsoleExecutionToast.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsolePersistence.h"
@@ -31,6 +33,7 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("Execute", &ThisClass::Execute, FUNC_BlueprintCallable, {"Command", "Source", "bKeepOpen"})
     .Function("Describe", &ThisClass::Describe, FUNC_BlueprintCallable, {"Command"})
     .Function("GetContext", &ThisClass::GetContext, FUNC_BlueprintCallable)
+    .Function("GetCommandOrigin", &ThisClass::GetCommandOrigin, FUNC_BlueprintCallable, {"Text"})
     .Function("Save", &ThisClass::Save, FUNC_BlueprintCallable)
     .Function("SubmitInput", &ThisClass::SubmitInput, FUNC_BlueprintCallable, {"bKeepOpen"})
     .Function("SetInput", &ThisClass::SetInput, FUNC_BlueprintCallable, {"Text", "Caret"})
@@ -44,7 +47,44 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("Refresh", &ThisClass::Refresh, FUNC_BlueprintCallable)
     .Function("GetSuggestionCount", &ThisClass::GetSuggestionCount, FUNC_BlueprintCallable)
     .Function("Select", &ThisClass::Select, FUNC_BlueprintCallable, {"Index"})
-    .Function("ApplySelectedSuggestion", &ThisClass::ApplySelectedSuggestion, FUNC_BlueprintCallable, {"bCycle"});
+    .Function("ApplySelectedSuggestion", &ThisClass::ApplySelectedSuggestion, FUNC_BlueprintCallable, {"bCycle"})
+    .Function("UpdateStateSummary", &ThisClass::UpdateStateSummary, FUNC_BlueprintCallable)
+    .Function("SetStateSummary", &ThisClass::SetStateSummary, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("GetCommandIdentity", &ThisClass::GetCommandIdentity, FUNC_BlueprintCallable, {"Command"})
+    .Function("IsFavourite", &ThisClass::IsFavourite, FUNC_BlueprintCallable, {"Command"})
+    .Function("ToggleFavourite", &ThisClass::ToggleFavourite, FUNC_BlueprintCallable, {"Command"})
+    .Function("MoveFavourite", &ThisClass::MoveFavourite, FUNC_BlueprintCallable, {"From", "To"})
+    .Function("AddGroup", &ThisClass::AddGroup, FUNC_BlueprintCallable)
+    .Function("RemoveGroup", &ThisClass::RemoveGroup, FUNC_BlueprintCallable, {"Index"})
+    .Function("RenameGroup", &ThisClass::RenameGroup, FUNC_BlueprintCallable, {"Index", "Name"})
+    .Function("MoveGroup", &ThisClass::MoveGroup, FUNC_BlueprintCallable, {"From", "To"})
+    .Function("SetGroupCommands", &ThisClass::SetGroupCommands, FUNC_BlueprintCallable, {"Index", "Commands"})
+    .Function("ApplyPanelPreferences", &ThisClass::ApplyPanelPreferences, FUNC_BlueprintCallable)
+    .Function("SetPanelVisible", &ThisClass::SetPanelVisible, FUNC_BlueprintCallable, {"Panel", "bEnabled"})
+    .Function("SetSidePanels", &ThisClass::SetSidePanels, FUNC_BlueprintCallable, {"bShowCommon", "bShowFavourites"})
+    .Function("SetMaximized", &ThisClass::SetMaximized, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("SetAutoCloseOnExecute", &ThisClass::SetAutoCloseOnExecute, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("SetAutoScrollToLatest", &ThisClass::SetAutoScrollToLatest, FUNC_BlueprintCallable, {"bEnabled"})
+    .Function("Insert", &ThisClass::Insert, FUNC_BlueprintCallable, {"Command"})
+    .Function("GetLog", &ThisClass::GetLog, FUNC_BlueprintCallable)
+    .Function("GetLogTail", &ThisClass::GetLogTailText, FUNC_BlueprintCallable)
+    .Function("GetLogMessages", &ThisClass::GetMergedLogMessages, FUNC_BlueprintCallable)
+    .Property("bLibrary", &ThisClass::bLibrary, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bLog", &ThisClass::bLog, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bCommon", &ThisClass::bCommon, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bFavourites", &ThisClass::bFavourites, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bGroups", &ThisClass::bGroups, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bOverrideDefaultConsole", &ThisClass::bOverrideDefaultConsole, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bMaximized", &ThisClass::bMaximized, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bAutoScrollToLatest", &ThisClass::bAutoScrollToLatest, CPF_BlueprintVisible | CPF_Transient)
+    .Property("PanelHeight", &ThisClass::PanelHeight, CPF_BlueprintVisible | CPF_Transient)
+    .Property("BackgroundOpacity", &ThisClass::BackgroundOpacity, CPF_BlueprintVisible | CPF_Transient)
+    .Property("Favourites", &ThisClass::Favourites, CPF_BlueprintVisible | CPF_Transient)
+    .Property("Groups", &ThisClass::Groups, CPF_BlueprintVisible | CPF_Transient)
+    .Property("bStateSummary", &ThisClass::bStateSummary, CPF_BlueprintVisible | CPF_Transient)
+    .Property("StateEntries", &ThisClass::StateEntries, CPF_BlueprintVisible | CPF_Transient)
+    .Property("StateStatus", &ThisClass::StateStatus, CPF_BlueprintVisible | CPF_Transient)
+    .Property("StateRevision", &ThisClass::StateRevision, CPF_BlueprintVisible | CPF_Transient);
 
 namespace
 {
@@ -149,11 +189,17 @@ void URZ_ConsoleSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     bAutoCloseOnExecute = URZ_ConsoleEditorSettings::Get()->bAutoCloseOnExecute;
     WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddUObject(this, &URZ_ConsoleSubsystem::OnWorldTearDown);
     ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddUObject(this, &URZ_ConsoleSubsystem::OnScriptReload);
+    FavouritesChangedHandle = URZ_ConsoleEditorSettings::OnFavouritesChanged().AddUObject(this, &URZ_ConsoleSubsystem::CopyFavourites);
+    GroupsChangedHandle = URZ_ConsoleEditorSettings::OnGroupsChanged().AddUObject(this, &URZ_ConsoleSubsystem::CopyGroups);
+    CopyFavourites();
+    CopyGroups();
     RefreshHistory();
 }
 
 void URZ_ConsoleSubsystem::Deinitialize()
 {
+    URZ_ConsoleEditorSettings::OnFavouritesChanged().Remove(FavouritesChangedHandle);
+    URZ_ConsoleEditorSettings::OnGroupsChanged().Remove(GroupsChangedHandle);
     EndPlayerSession();
 }
 
@@ -168,6 +214,13 @@ APlayerController* URZ_ConsoleSubsystem::GetPlayerController() const
 URZ_ConsoleTransport* URZ_ConsoleSubsystem::GetTransport() const
 {
     return RZ_Console::FindTransport(GetPlayerController());
+}
+
+ERZ_ConsoleOrigin URZ_ConsoleSubsystem::GetCommandOrigin(const FString& Text) const
+{
+    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Text);
+    if (Words.IsEmpty()) return ERZ_ConsoleOrigin::Unreal;
+    return RZ_Console::LookupCommand(GetPlayerController(), Words[0].Text).Origin;
 }
 
 FString URZ_ConsoleSubsystem::GetContext() const
@@ -428,10 +481,10 @@ void URZ_ConsoleSubsystem::HandleTab()
     if (Suggestions.GetSuggestionCount() == 0) return;
     ApplySelectedSuggestion(true);
     const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
-    const FRZ_ConsoleCommandLookup* Entry = Words.IsEmpty() ? nullptr : Suggestions.FindEntry(Words[0].Text);
+    const FRZ_ConsoleCommandLookup* Found = Words.IsEmpty() ? nullptr : Suggestions.FindEntry(Words[0].Text);
     const int32 Word = Words.IndexOfByPredicate([&](const FRZ_ConsoleToken& Token) { return Token.Start == Suggestions.TokenStart; });
     // Another argument follows: the caret moves on to it.
-    if (!Entry || Word == INDEX_NONE || Word >= Entry->Arguments.Num()) return;
+    if (!Found || Word == INDEX_NONE || Word >= RZ_Console::AdjustLookupForSwitch(*Found, Words).Arguments.Num()) return;
     if (!Words.IsValidIndex(Word + 1))
     {
         Input.InsertAt(Caret, FString(TEXT(" ")));
@@ -475,10 +528,24 @@ void URZ_ConsoleSubsystem::SelectHistory(const FString& Id)
 
 void URZ_ConsoleSubsystem::AppendRecordOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State, bool bRemote)
 {
-    if (bShuttingDown || !Records.FindRecord(Id)) return;
+    const FRZ_ConsoleRecord* Record = Records.FindRecord(Id);
+    if (bShuttingDown || !Record) return;
+    // What the engine console's own line did not print there already: the server's output and refusals.
+    const bool bEcho = Record->Source == URZ_ClassicConsole::Source && !Messages.IsEmpty() &&
+                       (bRemote || State == TEXT("Validation failed") || State == TEXT("Unavailable"));
+    if (bEcho) EchoToClassicConsole(Messages);
     Records.AppendRecordOutput(Id, Messages, State);
     if (!bVisible && Toast && !Messages.IsEmpty()) Toast->UpdateOutput(Id, *Records.FindRecord(Id));
     ScheduleSnapshot();
+}
+
+void URZ_ConsoleSubsystem::EchoToClassicConsole(const TArray<FRZ_ConsoleOutputMessage>& Messages) const
+{
+    const ULocalPlayer* Player = GetLocalPlayer();
+    const UGameViewportClient* Viewport = Player ? Player->ViewportClient.Get() : nullptr;
+    UConsole* ClassicConsole = Viewport ? Viewport->ViewportConsole.Get() : nullptr;
+    if (!ClassicConsole) return;
+    for (const FRZ_ConsoleOutputMessage& Message : Messages) ClassicConsole->OutputText(Message.Text);
 }
 
 void URZ_ConsoleSubsystem::TrimHistory()
@@ -606,6 +673,7 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleSubsystem::GetCachedAsyncOptions(const FStr
 void URZ_ConsoleSubsystem::OpenView()
 {
     if (bShuttingDown || bVisible) return;
+    ApplyPanelPreferences();
     bVisible = true;
     ViewWorld = GetWorld();
     RefreshHistory();
@@ -614,6 +682,8 @@ void URZ_ConsoleSubsystem::OpenView()
 
 void URZ_ConsoleSubsystem::CloseView()
 {
+    FlushPanelHeight();
+    ResetStateSummary();
     if (!bVisible) return;
     bVisible = false;
     SnapshotHistory();

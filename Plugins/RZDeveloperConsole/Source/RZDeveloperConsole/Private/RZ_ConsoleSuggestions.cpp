@@ -32,8 +32,11 @@ namespace RZ_Console
 FString FormatUsage(const FRZ_ConsoleCommandLookup& Lookup)
 {
     FString Usage;
+    const URZ_ConsoleCommandBuilder* Declaration = Lookup.Definition.Get();
+    if (Declaration && Declaration->bAbilitySystemAlias) Usage += FString(TEXT(" [")) + ServerSwitch + TEXT("]");
     for (const FRZ_ConsoleArgumentSpec& Argument : Lookup.Arguments)
     {
+        if (Argument.bSwitch) continue;
         if (!Argument.DefaultValue.IsSet() && !Argument.bOptionalOmitted)
         {
             Usage += TEXT(" <") + Argument.Name + TEXT(">");
@@ -44,6 +47,28 @@ FString FormatUsage(const FRZ_ConsoleCommandLookup& Lookup)
         Usage += TEXT("]");
     }
     return Usage;
+}
+
+FRZ_ConsoleCommandLookup AdjustLookupForSwitch(const FRZ_ConsoleCommandLookup& Lookup, const TArray<FRZ_ConsoleToken>& Words)
+{
+    FRZ_ConsoleCommandLookup Adjusted = Lookup;
+    const URZ_ConsoleCommandBuilder* Declaration = Lookup.Definition.Get();
+    if (!Declaration || !Declaration->bAbilitySystemAlias) return Adjusted;
+    FRZ_ConsoleOption Forward;
+    Forward.Value = Forward.Label = ServerSwitch;
+    Forward.Detail = TEXT("Forward to server");
+    for (int32 Index = 1; Index < Words.Num(); ++Index)
+    {
+        if (!Words[Index].Text.Equals(ServerSwitch, ESearchCase::IgnoreCase)) continue;
+        FRZ_ConsoleArgumentSpec Switch;
+        Switch.Name = ServerSwitch;
+        Switch.bSwitch = true;
+        Switch.Options.Add(Forward);
+        Adjusted.Arguments.Insert(MoveTemp(Switch), FMath::Min(Index - 1, Adjusted.Arguments.Num()));
+        return Adjusted;
+    }
+    if (!Adjusted.Arguments.IsEmpty()) Adjusted.Arguments[0].Options.Add(Forward);
+    return Adjusted;
 }
 
 FString QuoteIfNeeded(const FString& Text)
@@ -121,6 +146,7 @@ void FRZ_ConsoleSuggestions::RebuildCatalogue(APlayerController* Player, UWorld*
         Option.Value = Option.Label = Entry.DisplayName;
         Option.Detail = RZ_Console::FormatUsage(Entry);
         Option.Status = CommandStatus(Entry);
+        Option.Origin = Entry.Origin;
         CommandOptions.Add(MoveTemp(Option));
     }
     RZ_Console::StableSortOptionsByLabel(CommandOptions);
@@ -153,7 +179,10 @@ void FRZ_ConsoleSuggestions::Update(APlayerController* Player, UWorld* World, co
     if (!bListingCommands)
     {
         ActiveCommand = Words[0].Text;
-        const FRZ_ConsoleCommandLookup* Entry = FindEntry(Words[0].Text);
+        // The entry as the typed words see it (an ability-system alias shifts after "-server").
+        const FRZ_ConsoleCommandLookup* Found = FindEntry(Words[0].Text);
+        if (Found) ActiveLookup = RZ_Console::AdjustLookupForSwitch(*Found, Words);
+        const FRZ_ConsoleCommandLookup* Entry = Found ? &ActiveLookup : nullptr;
         const int32 ArgIndex = WordIndex - 1;
         if (Entry && Entry->Arguments.IsValidIndex(ArgIndex)) Argument = &Entry->Arguments[ArgIndex];
         if (Entry)
@@ -179,16 +208,18 @@ void FRZ_ConsoleSuggestions::Update(APlayerController* Player, UWorld* World, co
         const double Interval = TimedSource && TimedSource->RefreshSeconds.IsSet() ? TimedSource->RefreshSeconds.GetValue() : -1.0;
         const double Now = FPlatformTime::Seconds();
         const bool bFresh = Interval < 0.0 || (ValueRequestTime.IsSet() && Now - ValueRequestTime.GetValue() <= Interval);
-        const bool bReuse = ValueRequestKey.IsSet() && ValueRequestKey->Equals(Key, ESearchCase::IgnoreCase) && ValueRequestPlayer.Get() == Player &&
-                            ValueRequestPawn.Get() == Player->GetPawn() && bFresh;
+        APlayerController* ValuePlayer = Entry ? Context.Player.Get() : Player;
+        const APawn* ValuePawn = ValuePlayer ? ValuePlayer->GetPawn() : nullptr;
+        const bool bReuse = ValueRequestKey.IsSet() && ValueRequestKey->Equals(Key, ESearchCase::IgnoreCase) && ValueRequestPlayer.Get() == ValuePlayer &&
+                            ValueRequestPawn.Get() == ValuePawn && bFresh;
         if (!bReuse)
         {
             ValueRequestKey = Key;
-            ValueRequestPlayer = Player;
-            ValueRequestPawn = Player->GetPawn();
+            ValueRequestPlayer = ValuePlayer;
+            ValueRequestPawn = ValuePawn;
             ValueRequestTime = Now;
             FRZ_ConsoleValueContext Query = Context;
-            Query.Player = Player;
+            if (!Entry) Query.Player = Player;
             Query.Input = TypedText;
             RefreshValues(Query, Entry, Argument);
         }
@@ -285,12 +316,12 @@ FRZ_ConsoleOption FRZ_ConsoleSuggestions::GetSuggestion(int32 Index) const
 
 FRZ_ConsoleValueContext FRZ_ConsoleSuggestions::GetValueContext(APlayerController* Player, const FString& Input) const
 {
-    const FRZ_ConsoleCommandLookup* Entry = ActiveCommand.IsEmpty() ? nullptr : FindEntry(ActiveCommand);
-    if (!Entry) return FRZ_ConsoleValueContext();
-    const int32 Position = Entry->Arguments.IndexOfByPredicate([&](const FRZ_ConsoleArgumentSpec& Spec) { return Spec.Name == ActiveArgument; });
-    FRZ_ConsoleValueContext Context = RZ_Console::BuildValueContext(Player, *Entry, RZ_Console::Tokenize(Input), Position);
-    Context.Player = Player;
-    return Context;
+    const FRZ_ConsoleCommandLookup* Found = ActiveCommand.IsEmpty() ? nullptr : FindEntry(ActiveCommand);
+    if (!Found) return FRZ_ConsoleValueContext();
+    const TArray<FRZ_ConsoleToken> Words = RZ_Console::Tokenize(Input);
+    const FRZ_ConsoleCommandLookup Entry = RZ_Console::AdjustLookupForSwitch(*Found, Words);
+    const int32 Position = Entry.Arguments.IndexOfByPredicate([&](const FRZ_ConsoleArgumentSpec& Spec) { return Spec.Name == ActiveArgument; });
+    return RZ_Console::BuildValueContext(Player, Entry, Words, Position);
 }
 
 FString FRZ_ConsoleSuggestions::GetSuggestionInsertText(int32 Index) const

@@ -15,7 +15,11 @@
 
 IMPLEMENT_CLASS(URZ_ConsoleTransport)
     .Event("ServerRun", &ThisClass::ServerRun_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Id", "Command"})
-    .Event("ClientOutput", &ThisClass::ClientOutput_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {"Id", "Output", "State"});
+    .Event("ClientOutput", &ThisClass::ClientOutput_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {"Id", "Output", "State"})
+    .Event("ServerState", &ThisClass::ServerState_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Request", "Categories"})
+    .Event("ClientState", &ThisClass::ClientState_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable,
+           {"Request", "Entries", "Omitted", "bAvailable", "bUnchanged"})
+    .Event("ServerEndState", &ThisClass::ServerEndState_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Request"});
 
 namespace
 {

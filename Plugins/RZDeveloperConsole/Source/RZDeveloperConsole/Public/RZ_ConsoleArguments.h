@@ -21,6 +21,8 @@ struct FRZ_ConsoleArgumentSpec
     bool bNumeric = false;
     // The argument takes the rest of the line.
     bool bRestOfLine = false;
+    // The "-server" word of an ability-system alias, not a positional value (never in usage texts).
+    bool bSwitch = false;
     TArray<FRZ_ConsoleOption> Options;
     TWeakObjectPtr<URZ_ConsoleArgumentBuilder> Builder;
     TWeakObjectPtr<UEnum> Enum;

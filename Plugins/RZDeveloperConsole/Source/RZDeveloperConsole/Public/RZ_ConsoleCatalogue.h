@@ -32,6 +32,7 @@ struct FRZ_ConsoleCommandLookup
     // Where the entry comes from: "Console manager" for engine console objects, the owning class's
     // name for exec functions, empty otherwise.
     FString Source;
+    ERZ_ConsoleOrigin Origin = ERZ_ConsoleOrigin::Unreal;
     // An earlier receiver or an engine console object of the same name takes precedence: listed, but
     // typing the name never reaches it.
     bool bShadowed = false;
@@ -61,5 +62,7 @@ FRZ_ConsoleCommandLookup LookupCommand(APlayerController* Player, const FString&
 }
 
 // Every word the player can type first: the exec functions of the player's receivers, the engine's
-// console variables and commands, and the declared names and aliases, in that order.
+// console variables and commands, the commands of the engine's auto-complete lines (the manual
+// list, its listeners, one "Show" line per show flag, the viewport console's list) and the declared
+// names and aliases, in that order.
 void RZConsole_BuildCatalogue(APlayerController* Player, TArray<FRZ_ConsoleCommandLookup>& OutCatalogue);

@@ -131,6 +131,8 @@ struct FRZ_ConsoleOption
     ERZ_ConsoleValueStatus Destination = ERZ_ConsoleValueStatus::Unknown;
     // Shown with the option (for commands: where they come from and where they run).
     FString Status;
+    // Whether the option belongs to the engine or to the game.
+    ERZ_ConsoleOrigin Origin = ERZ_ConsoleOrigin::Unreal;
 };
 
 // What a value provider is asked about.
@@ -316,6 +318,9 @@ public:
     // Has a value only when finite; the text is the sanitized float text ("1.0").
     void Number(double InValue);
     void Text(const FString& InValue);
+    // A default in place of the declared one: the sanitized float text, or none for a value that
+    // is not finite.
+    void DefaultNumber(double InValue);
     // The reason is kept as the value text; the reported kind stays as it was.
     void Unavailable(const FString& Reason);
     // Forgets what an earlier call reported: no value, kind Unavailable, the given text.
@@ -352,6 +357,15 @@ public:
     // The reader: a const function of the declaring class taking the state context.
     URZ_ConsoleStateBuilder* ReadByName(FName Function);
     URZ_ConsoleStateBuilder* Category(ERZ_ConsoleStateCategory Value);
+    // The default text the value is compared with.
+    URZ_ConsoleStateBuilder* Default(const FString& Value);
+    // The state lives on this machine, or on the server (the last call wins).
+    URZ_ConsoleStateBuilder* Local();
+    URZ_ConsoleStateBuilder* OnServer();
+    // CVar states: the variable keeps a stored command argument rather than a live state.
+    URZ_ConsoleStateBuilder* StoredArgument();
+    // Counts the actors of a class for which the reader reports true.
+    URZ_ConsoleStateBuilder* Actors(TSubclassOf<AActor> Class);
 
     // Runs the reader for a player; the context tells what it read.
     URZ_ConsoleStateContext* Read(APlayerController* Player) const;
@@ -360,7 +374,7 @@ public:
     void CopyFrom(const URZ_ConsoleStateBuilder& Other);
 
     FName Id;
-    FString LabelText;
+    FString DisplayLabel;
     // The value the state has when nothing changed it; the factories set it.
     TOptional<FString> Baseline;
     ERZ_ConsoleStateKind Kind = ERZ_ConsoleStateKind::Boolean;
@@ -377,7 +391,7 @@ public:
     // Cleared by declaration validation; the summary only samples valid states.
     bool bValid = true;
     // When set, the state counts the actors of this class for which the reader says true.
-    UClass* ActorClass = nullptr;
+    TSubclassOf<AActor> ActorClass;
 };
 
 class URZ_ConsoleState : public UObject
@@ -389,6 +403,12 @@ public:
 
     // A boolean state whose default is "false".
     static URZ_ConsoleStateBuilder* Boolean(FName Id);
+    // A number state whose default is "0".
+    static URZ_ConsoleStateBuilder* Number(FName Id);
+    // A text state whose default is the empty text.
+    static URZ_ConsoleStateBuilder* Text(FName Id);
+    // Refines the summary row of the console variable the command targets (no id, no default).
+    static URZ_ConsoleStateBuilder* CVar();
 };
 
 // The declaration of one command. Every call returns the builder, so calls chain.
@@ -413,6 +433,8 @@ public:
     URZ_ConsoleCommandBuilder* Sensitive();
     URZ_ConsoleCommandBuilder* ExecuteByName(FName Function);
     URZ_ConsoleCommandBuilder* State(URZ_ConsoleStateBuilder* Builder);
+    // Says whose command this is (the catalogue decides otherwise).
+    URZ_ConsoleCommandBuilder* Origin(ERZ_ConsoleOrigin Value);
 
     // Every name the command is typed by: the command name (unless it only stands for an exec
     // function of the same name), then the aliases.
@@ -435,7 +457,7 @@ public:
     FName HandlerFunction;
     ERZ_ConsoleRoute Route = ERZ_ConsoleRoute::Inferred;
     // Set when the declaration says whose command this is.
-    TOptional<ERZ_ConsoleOrigin> Origin;
+    TOptional<ERZ_ConsoleOrigin> CommandOrigin;
     TArray<FName> ArgumentNames;
     TArray<TObjectPtr<URZ_ConsoleArgumentBuilder>> Arguments;
     bool bInvalid = false;
@@ -443,6 +465,11 @@ public:
     // The declaration only completes an engine command; it never checks its arguments.
     bool bCompletionOnly = false;
     bool bSensitive = false;
+    // The exec function whose arguments complete an ability-system alias.
+    UClass* SuggestionClass = nullptr;
+    FName SuggestionFunction;
+    // An engine command that runs here or, after the word "-server", on the server.
+    bool bAbilitySystemAlias = false;
 };
 
 // The base of a class that declares one command and implements it (a managed cheat). The handler

@@ -39,6 +39,9 @@ public:
     URZ_ConsoleCommandBuilder* DescribeConsole(const FString& Command);
     // As DescribeConsole, and the declaration only completes the engine command.
     URZ_ConsoleCommandBuilder* SuggestConsole(const FString& Command);
+    // As SuggestConsole, for an ability-system command: its arguments are those of the exec function
+    // Function of Class, and "-server" sends it to the server.
+    URZ_ConsoleCommandBuilder* AbilitySystemAlias(const FString& Command, UClass* Class, FName Function);
 
     // Runs a line for a player from a script or native code: refused lines are logged as warnings;
     // inside a running command the line runs inline and its output joins that command's; otherwise

@@ -6,6 +6,7 @@
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/GCObject.h"
+#include "UObject/ReflectionBuilder.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 #include <functional>
@@ -18,6 +19,8 @@ struct FRZ_ConsoleCVarInventory;
 // The summary groups shown, one flag per category in category order.
 struct FRZ_ConsoleStateCategories
 {
+    DECLARE_STRUCT(FRZ_ConsoleStateCategories)
+
     bool Gameplay = true;
     bool DebugTools = true;
     bool Rendering = true;
@@ -42,6 +45,8 @@ bool IsProjectClass(const UClass* Class);
 // One row of the state summary: a state that differs from its default or could not be read.
 struct FRZ_ConsoleStateEntry
 {
+    DECLARE_STRUCT(FRZ_ConsoleStateEntry)
+
     // Every text of an entry is cut to this many characters.
     static constexpr int32 MaxTextLength = 160;
 

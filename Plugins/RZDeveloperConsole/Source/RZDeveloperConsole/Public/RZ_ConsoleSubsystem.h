@@ -5,12 +5,17 @@
 #include "Delegates/IDelegateInstance.h"
 #include "Misc/Optional.h"
 #include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleRecords.h"
 #include "RZ_ConsoleSuggestions.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
+#include "Misc/Guid.h"
+#include "RZ_ConsoleStateSampler.h"
 #include "Templates/SharedPointer.h"
 
 #include <atomic>
+#include <functional>
 
 class APlayerController;
 class AController;
@@ -108,6 +113,8 @@ public:
     FString Describe(const FString& Command) const;
     // "NO WORLD", "SERVER", "CLIENT" or "STANDALONE".
     FString GetContext() const;
+    // Whether the line's first word is the engine's or the game's; Unreal for a line without words.
+    ERZ_ConsoleOrigin GetCommandOrigin(const FString& Text) const;
     // Runs the view's input line when resolution accepts it; otherwise the hint says why.
     void SubmitInput(bool bKeepOpen);
 
@@ -152,7 +159,6 @@ public:
     int32 GetCaret() const { return Caret; }
     const FString& GetHint() const { return Hint; }
     bool IsHintError() const { return bHintError; }
-    void SetAutoCloseOnExecute(bool bValue) { bAutoCloseOnExecute = bValue; }
 
     // Recomputes the suggestions for the input at once (a pending next-tick update with them).
     void UpdateSuggestions();
@@ -191,6 +197,102 @@ public:
     // no local player with a console in a game world.
     static bool ToggleForWorld(UWorld* World);
 
+    // The view's panels and switches, copied from the settings at every opening and after every
+    // change through the setters below (each writes its setting first).
+    void ApplyPanelPreferences();
+    void SetPanelVisible(ERZ_ConsoleUIToggle Panel, bool bEnabled);
+    void SetSidePanels(bool bShowCommon, bool bShowFavourites);
+    void SetMaximized(bool bEnabled);
+    void SetAutoCloseOnExecute(bool bEnabled);
+    void SetAutoScrollToLatest(bool bEnabled);
+    // A shortcut's switch was pressed in the view: the native layout flips its setting.
+    void ToggleUI(ERZ_ConsoleUIToggle Toggle);
+    // Puts a line into the input with the caret at its end, forgetting a recalled history entry.
+    void Insert(const FString& Command);
+    // The input line's text and caret as typed; a text over 4096 characters is cut, with an error hint.
+    void UpdateInputFromView(const FString& Text, int32 InCaret);
+    // A key pressed while the view has focus: the toggle-console key closes it, a switch's chord
+    // flips the switch, a favourite's or common command's chord runs its line, then the console's
+    // own keys. False for keys left to the view.
+    bool HandleViewKey(const FInputChord& Chord, bool bRepeat);
+    // A key pressed in the game viewport: the toggle-console key opens or closes the view.
+    bool HandleViewportKey(const FInputChord& Chord, bool bRepeat);
+    // Set when a shortcut consumed a key press: the character it would type is dropped once.
+    bool TakeSwallowedCharacter();
+    // The Log panel's data: the ring's texts joined (kept until the log changes), its messages with
+    // neighbours of one level and category merged, and the latest command's output.
+    FString GetLog();
+    TArray<FRZ_ConsoleOutputMessage> GetMergedLogMessages() const;
+    FString GetLogTailText() const;
+
+    // The resize grip's drag: while it lasts the settings do not overwrite PanelHeight; the flush
+    // writes the height reached to the settings file and ends it (nothing without a drag).
+    void BeginPanelResize() { bResizingPanel = true; }
+    bool IsResizingPanel() const { return bResizingPanel; }
+    void FlushPanelHeight();
+
+    static constexpr int32 MaxInputCharacters = 4096;
+    bool bLibrary = false;
+    bool bLog = false;
+    bool bCommon = false;
+    bool bFavourites = false;
+    bool bGroups = false;
+    bool bOverrideDefaultConsole = false;
+    bool bMaximized = false;
+    bool bAutoScrollToLatest = false;
+    float PanelHeight = 360.0f;
+    float BackgroundOpacity = 0.85f;
+
+    // Favourites and command groups (kept in the settings; copies here follow their announcements).
+    // A line's identity: the command's canonical name (or "<command> true|false" for an alias that
+    // fixes a boolean), then each further word, quoted where needed. Lines are the same favourite
+    // when their identities are equal ignoring case.
+    FString GetCommandIdentity(const FString& Command) const;
+    bool IsFavourite(const FString& Command) const;
+    // Removes the favourite with the line's identity, else adds the line at the end.
+    void ToggleFavourite(const FString& Command);
+    // Moves the entry at From so that it ends up at To; out-of-range indices do nothing.
+    void MoveFavourite(int32 From, int32 To);
+    // Appends "Group<k>" (the smallest free k from the count plus one); its index, or -1 without settings.
+    int32 AddGroup();
+    void RemoveGroup(int32 Index);
+    // The empty text when renamed (or for an index out of range), else why the name is refused.
+    FText RenameGroup(int32 Index, const FString& Name);
+    void MoveGroup(int32 From, int32 To);
+    void SetGroupCommands(int32 Index, const TArray<FString>& Commands);
+    // Why a trimmed name cannot be the name of the group at OwnIndex; the empty text when it can.
+    static FText ValidateGroupName(const FString& Name, int32 OwnIndex);
+    TArray<FString> Favourites;
+    TArray<FRZ_ConsoleCommandGroup> Groups;
+
+    // The state summary while the view is open: the local sampler runs at most every 0.05 s once
+    // it has seen every item, and a client asks the server for its states at most every 0.3 s,
+    // one request in flight. May be called every frame.
+    void UpdateStateSummary();
+    // Stores the summary's setting and applies it (off stops sampling and tells the server).
+    void SetStateSummary(bool bEnabled);
+    // Drops the sampler and the request (the server is told to drop its own) and empties the rows.
+    void ResetStateSummary();
+    // The server's answer to the request in flight (from the player's transport).
+    void HandleServerState(const FGuid& Request, const TArray<FRZ_ConsoleStateEntry>& Entries, int32 Omitted, bool bAvailable, bool bUnchanged);
+    const TArray<FRZ_ConsoleStateEntry>& GetStateEntries() const { return StateEntries; }
+    const FString& GetStateStatus() const { return StateStatus; }
+    int32 GetStateRevision() const { return StateRevision; }
+    const TOptional<FGuid>& GetStateRequestId() const { return RequestId; }
+    const FRZ_ConsoleStateSampler* GetStateSampler() const { return StateSampler.get(); }
+
+    static constexpr double LocalSampleSeconds = 0.05;
+    static constexpr double StateRequestSeconds = 0.3;
+    static constexpr double ServerStateTimeoutSeconds = 5.0;
+    // The summary's clock in seconds (the platform clock when unset); also handed to its sampler.
+    std::function<double()> StateClock;
+
+    // The summary the state widget draws: local entries first, then the server's.
+    bool bStateSummary = false;
+    TArray<FRZ_ConsoleStateEntry> StateEntries;
+    FString StateStatus;
+    int32 StateRevision = 0;
+
 private:
     APlayerController* GetPlayerController() const;
     URZ_ConsoleTransport* GetTransport() const;
@@ -204,6 +306,8 @@ private:
     void OnWorldTearDown(UWorld* World);
     void OnScriptReload(FScriptHost& Host);
     void DismissToast();
+    // Prints messages into the engine console of the player's viewport.
+    void EchoToClassicConsole(const TArray<FRZ_ConsoleOutputMessage>& Messages) const;
 
     void HandleTab();
     void HandleUpDown(bool bUp);
@@ -237,4 +341,34 @@ private:
     FDelegateHandle ScriptReloadHandle;
     // The pending snapshot on the core ticker.
     FTSTicker::FDelegateHandle SnapshotTicker;
+
+    // The command line a favourite or common chord runs, if any.
+    TOptional<FString> FindPanelShortcut(const FInputChord& Chord) const;
+    bool IsToggleConsoleKey(const FInputChord& Chord) const;
+    bool bSwallowCharacter = false;
+    bool bResizingPanel = false;
+    FString CachedLog;
+    TOptional<int32> CachedLogRevision;
+    void CopyFavourites();
+    void CopyGroups();
+    FDelegateHandle FavouritesChangedHandle;
+    FDelegateHandle GroupsChangedHandle;
+    double StateNow() const;
+    bool IsStateClient() const;
+    void ComposeStateSummary(double Now);
+    TSharedPtr<FRZ_ConsoleStateSampler> StateSampler;
+    TWeakObjectPtr<URZ_ConsoleTransport> StateTransport;
+    // The controller and world the current sampler works for.
+    TWeakObjectPtr<APlayerController> StateController;
+    TWeakObjectPtr<UWorld> StateWorld;
+    TArray<FRZ_ConsoleStateEntry> ServerEntries;
+    TOptional<FGuid> RequestId;
+    TOptional<uint32> RequestMask;
+    TOptional<double> NextLocalSampleTime;
+    TOptional<double> NextRequestTime;
+    TOptional<double> LastReplyTime;
+    TOptional<double> RequestTime;
+    int32 ServerOmitted = 0;
+    bool bServerAvailable = false;
+    bool bRequestInFlight = false;
 };

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Misc/Optional.h"
 #include "RZ_ConsoleCatalogue.h"
+#include "RZ_ConsoleResolution.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class APawn;
@@ -12,6 +13,13 @@ class UWorld;
 
 namespace RZ_Console
 {
+// The word that sends an ability-system alias to the server.
+inline constexpr const TCHAR* ServerSwitch = TEXT("-server");
+
+// For an ability-system alias: once "-server" is typed (word i), a switch argument takes position
+// i - 1 so the following words meet the arguments shifted by one; before that, "-server" is offered
+// among the first argument's values. Other lookups come back unchanged.
+FRZ_ConsoleCommandLookup AdjustLookupForSwitch(const FRZ_ConsoleCommandLookup& Lookup, const TArray<FRZ_ConsoleToken>& Words);
 // The usage of a command: " <Name>" for a required argument, " [Name=default]" or " [Name]" for
 // one that may be left out.
 FString FormatUsage(const FRZ_ConsoleCommandLookup& Lookup);
@@ -87,6 +95,8 @@ private:
     const TArray<FRZ_ConsoleOption>& Listed() const { return bListingCommands ? CommandOptions : ValueOptions; }
 
     TArray<FRZ_ConsoleCommandLookup> Catalogue;
+    // The catalogue entry of the command being typed, as its typed words see it.
+    FRZ_ConsoleCommandLookup ActiveLookup;
     // World, controller class, pawn class, cheat-manager class.
     TWeakObjectPtr<UWorld> KeyWorld;
     const UClass* KeyController = nullptr;

@@ -2,7 +2,12 @@
 
 #include "Components/ActorComponent.h"
 #include "CoreMinimal.h"
+#include "Misc/Guid.h"
 #include "RZ_ConsoleExecution.h"
+#include "RZ_ConsoleStateSampler.h"
+#include "Templates/SharedPointer.h"
+
+#include <functional>
 
 class APlayerController;
 
@@ -40,8 +45,34 @@ public:
     void ClientOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Output, const FString& State);
     void ClientOutput_Implementation(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Output, const FString& State);
 
+    // The state summary's exchange. A client asks for the server's non-default states of a category
+    // mask under a request id; the server answers at most one request every 0.2 s per transport,
+    // only for a player with a cheat manager and a mask of bits 0 to 13, from a sampler of its own
+    // for that request (a new id or mask starts a new one; an end or a refusal drops it), with an
+    // empty answer flagged unchanged when the entries are those it sent last.
+    static constexpr double MinStateRequestSeconds = 0.2;
+    void ServerState(const FGuid& Request, uint32 Categories);
+    void ServerState_Implementation(const FGuid& Request, uint32 Categories);
+    void ClientState(const FGuid& Request, const TArray<FRZ_ConsoleStateEntry>& Entries, int32 Omitted, bool bAvailable, bool bUnchanged);
+    void ClientState_Implementation(const FGuid& Request, const TArray<FRZ_ConsoleStateEntry>& Entries, int32 Omitted, bool bAvailable,
+                                    bool bUnchanged);
+    void ServerEndState(const FGuid& Request);
+    void ServerEndState_Implementation(const FGuid& Request);
+    void EndPlay(const EEndPlayReason::Type Reason) override;
+    // The server's sampler for the client's current request, or null.
+    const FRZ_ConsoleStateSampler* GetStateSampler() const { return StateSampler.get(); }
+    // The exchange's clock in seconds (the platform clock when unset); also handed to the sampler.
+    std::function<double()> StateClock;
+
 private:
     APlayerController* GetOwningController() const;
+    void DropStateSampler();
+    TSharedPtr<FRZ_ConsoleStateSampler> StateSampler;
+    TOptional<FGuid> StateRequest;
+    TOptional<uint32> StateMask;
+    TOptional<double> LastStateRequestTime;
+    // What the last answer to the current request carried.
+    TOptional<TArray<FRZ_ConsoleStateEntry>> SentEntries;
     // Counts a line from the client against the rate limit; false when over it.
     bool TakeLineAllowance();
 

@@ -35,7 +35,7 @@ public:
     UTwInventoryDefinitions() = default;
     void Define(URZ_ConsoleRegistry* Registry) const override
     {
-        Registry->DescribeConsole(TEXT("tw.Test.Inventory.Declared"))->Origin = ERZ_ConsoleOrigin::Project;
+        Registry->DescribeConsole(TEXT("tw.Test.Inventory.Declared"))->Origin(ERZ_ConsoleOrigin::Project);
         URZ_ConsoleCommandBuilder* Twice = Registry->DescribeConsole(TEXT("r.Test.Inventory.Twice"));
         Twice->State(CVarState(TEXT("First"), ERZ_ConsoleStateCategory::Audio));
         Twice->State(CVarState(TEXT("Second"), ERZ_ConsoleStateCategory::Networking));
@@ -133,7 +133,7 @@ TEST_F(FTwInventoryTest, TheLastCVarStateOfTheDescribingCommandWins)
     const FRZ_ConsoleCVarRow* Twice = Row(TEXT("r.Test.Inventory.Twice"));
     ASSERT_NE(Twice, nullptr);
     ASSERT_TRUE(Twice->StateBuilder.IsValid());
-    EXPECT_EQ(Twice->StateBuilder->LabelText, TEXT("Second"));
+    EXPECT_EQ(Twice->StateBuilder->DisplayLabel, TEXT("Second"));
     EXPECT_EQ(Twice->Category, ERZ_ConsoleStateCategory::Networking);
 }
 

@@ -179,7 +179,7 @@ TEST(TwConsoleBuilder, ArgumentsAndStatesAreCopiesAndAMissingOneInvalidates)
     WithState->State(State->Label(TEXT("A flag")));
     State->Label(TEXT("Changed"));
     ASSERT_EQ(WithState->States.Num(), 1);
-    EXPECT_EQ(WithState->States[0]->LabelText, TEXT("A flag"));
+    EXPECT_EQ(WithState->States[0]->DisplayLabel, TEXT("A flag"));
     EXPECT_EQ(WithState->States[0]->Baseline.Get(FString()), TEXT("false"));
     WithState->State(nullptr);
     EXPECT_TRUE(WithState->bInvalid);

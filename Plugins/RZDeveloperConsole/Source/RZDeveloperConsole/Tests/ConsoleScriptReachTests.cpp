@@ -58,6 +58,8 @@ const FScriptReachEntry ConsoleReach[] = {
     {"URZ_ConsoleRegistry", "URZ_ConsoleRegistry@ R = RZ_ConsoleRegistry::Get(); RZ_ConsoleRegistry::Execute(null, \"help\");"},
     {"URZ_ConsoleRegistry", "URZ_ConsoleCommandBuilder@ A = Self.DescribeConsole(\"stat\"); URZ_ConsoleCommandBuilder@ B = Self.SuggestConsole(\"stat\");"},
     {"URZ_ConsoleRegistry", "URZ_ConsoleCommandBuilder@ A = Self.ExecByName(null, FName(\"Ping\"));"},
+    {"URZ_ConsoleRegistry", "URZ_ConsoleCommandBuilder@ A = Self.AbilitySystemAlias(\"stat\", null, FName(\"Grant\")).Origin(ERZ_ConsoleOrigin::Project);"},
+    {"URZ_ConsoleSubsystem", "ERZ_ConsoleOrigin Origin = Self.GetCommandOrigin(\"help\"); FRZ_ConsoleOption O; bool bGame = O.Origin == ERZ_ConsoleOrigin::Project;"},
     {"URZ_ConsoleExecution", "Self.Write(\"Text\"); Self.Fail(\"Failed\"); Self.Defer(); Self.Complete();"},
     {"URZ_ConsoleDefinitions", "URZ_ConsoleDefinitions@ D = Self;"},
     {"URZ_ConsoleSubsystem", "URZ_ConsoleSubsystem@ S = RZ_ConsoleSubsystem::ForPlayer(null); Self.Execute(\"help\", \"Script\", false);"},

@@ -5,6 +5,7 @@
 #include "Engine/EngineLoop.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
@@ -222,6 +223,10 @@ protected:
         ASSERT_NE(Controller, nullptr);
         Controller->AddCheats(true);
         ASSERT_NE(Controller->CheatManager, nullptr);
+        // The player looks through a viewport (the toast's card goes there).
+        UGameViewportClient* Viewport = NewObject<UGameViewportClient>(Loop.GetGameInstance());
+        Viewport->Init(Loop.GetGameInstance());
+        Viewport->AddLocalPlayer(LocalPlayer);
         Console = URZ_ConsoleSubsystem::ForPlayer(Controller);
         ASSERT_NE(Console, nullptr);
         Settle();

@@ -1,0 +1,179 @@
+// The engine console of a game viewport (history, echo, running lines for its player, the
+// auto-complete list), the viewport's content by Z-order, and the show-flag names.
+
+#include "Engine/Console.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/PlayerController.h"
+#include "Misc/ConfigCacheIni.h"
+#include "ShowFlags.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+class UConsoleViewportTestConsole : public UConsole
+{
+    DECLARE_CLASS(UConsoleViewportTestConsole, UConsole)
+
+public:
+    void AugmentRuntimeAutoCompleteList(TArray<FAutoCompleteCommand>& List) override { List.Add({TEXT("Augmented"), TEXT("added last")}); }
+};
+IMPLEMENT_CLASS(UConsoleViewportTestConsole);
+
+class APlayerControllerViewportTest : public APlayerController
+{
+    DECLARE_CLASS(APlayerControllerViewportTest, APlayerController)
+
+};
+IMPLEMENT_CLASS(APlayerControllerViewportTest);
+
+namespace
+{
+class FConsoleViewportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FEngineLoop::FInitParams Params;
+        ASSERT_TRUE(Loop.Init(Params));
+        Viewport = NewObject<UGameViewportClient>(Loop.GetGameInstance());
+        Viewport->AddToRoot();
+        Viewport->Init(Loop.GetGameInstance());
+        ASSERT_NE(Viewport->ViewportConsole, nullptr);
+        Console = Viewport->ViewportConsole;
+    }
+    void TearDown() override
+    {
+        Viewport->RemoveFromRoot();
+        Loop.Exit();
+    }
+
+    FEngineLoop Loop;
+    UGameViewportClient* Viewport = nullptr;
+    UConsole* Console = nullptr;
+};
+
+TArray<FString> Commands(const TArray<FAutoCompleteCommand>& List)
+{
+    TArray<FString> Texts;
+    for (const FAutoCompleteCommand& Item : List) Texts.Add(Item.Command);
+    return Texts;
+}
+}
+
+TEST_F(FConsoleViewportTest, TheHistoryHoldsEachLineOnceNewestLastAndAtMostFifty)
+{
+    EXPECT_EQ(Console->GetClass(), UConsole::StaticClass());
+    EXPECT_EQ(Console->GetViewportClient(), Viewport);
+    Console->ConsoleCommand(TEXT("stat fps"));
+    Console->ConsoleCommand(TEXT("stat unit"));
+    Console->ConsoleCommand(TEXT("stat fps"));
+    EXPECT_EQ(Console->HistoryBuffer, (TArray<FString>{TEXT("stat unit"), TEXT("stat fps")}));
+    EXPECT_EQ(Console->Scrollback[0], TEXT(">>> stat fps <<<"));
+
+    for (int32 Index = 0; Index < 60; ++Index) Console->AddToHistory(FString::Printf(TEXT("line %d"), Index));
+    ASSERT_EQ(Console->HistoryBuffer.Num(), UConsole::MaxHistoryEntries);
+    EXPECT_EQ(Console->HistoryBuffer[0], TEXT("line 10"));
+    EXPECT_EQ(Console->HistoryBuffer.Last(), TEXT("line 59"));
+    // Saved with the input configuration.
+    TArray<FString> Saved;
+    GConfig->GetArray(*UConsole::StaticClass()->GetPathName(), TEXT("HistoryBuffer"), Saved, GInputIni);
+    EXPECT_EQ(Saved, Console->HistoryBuffer);
+}
+
+TEST_F(FConsoleViewportTest, ALineRunsForThePlayerAndItsAnswerIsPrinted)
+{
+    FString Error;
+    ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(Player, nullptr) << *Error;
+    Viewport->AddLocalPlayer(Player);
+    EXPECT_EQ(Player->ViewportClient, Viewport);
+    EXPECT_EQ(Console->ConsoleTargetPlayer, Player);
+
+    Console->ConsoleCommand(TEXT("NoSuchViewportCommand"));
+    EXPECT_EQ(Console->Scrollback, (TArray<FString>{TEXT(">>> NoSuchViewportCommand <<<"), TEXT("Command not recognized: NoSuchViewportCommand")}));
+
+    Console->OutputText(TEXT("one\r\ntwo"));
+    EXPECT_EQ(Console->Scrollback.Last(), TEXT("two"));
+    for (int32 Index = 0; Index < UConsole::MaxScrollbackLines + 5; ++Index) Console->OutputText(TEXT("x"));
+    EXPECT_EQ(Console->Scrollback.Num(), UConsole::MaxScrollbackLines);
+}
+
+TEST_F(FConsoleViewportTest, TheConsoleIsOpenOutsideItsNoneState)
+{
+    EXPECT_FALSE(Console->IsOpen());
+    Console->FakeGotoState(UConsole::Typing);
+    EXPECT_TRUE(Console->IsOpen());
+    Console->FakeGotoState(NAME_None);
+    EXPECT_FALSE(Console->IsOpen());
+}
+
+TEST_F(FConsoleViewportTest, TheAutoCompleteListIsManualThenListenersThenTheConsoleClass)
+{
+    UConsoleSettings* Settings = GetMutableDefault<UConsoleSettings>();
+    const TArray<FAutoCompleteCommand> Before = Settings->ManualAutoCompleteList;
+    Settings->ManualAutoCompleteList = {{TEXT("Manual"), TEXT("by hand")}};
+    const FDelegateHandle Handle =
+        UConsole::RegisterConsoleAutoCompleteEntries.AddLambda([](TArray<FAutoCompleteCommand>& List) { List.Add({TEXT("Listener"), TEXT("")}); });
+
+    Viewport->Init(Loop.GetGameInstance(), UConsoleViewportTestConsole::StaticClass());
+    ASSERT_EQ(Viewport->ViewportConsole->GetClass(), UConsoleViewportTestConsole::StaticClass());
+    Viewport->ViewportConsole->BuildRuntimeAutoCompleteList();
+    EXPECT_EQ(Commands(Viewport->ViewportConsole->AutoCompleteList), (TArray<FString>{TEXT("Manual"), TEXT("Listener"), TEXT("Augmented")}));
+
+    UConsole::RegisterConsoleAutoCompleteEntries.Remove(Handle);
+    Settings->ManualAutoCompleteList = Before;
+}
+
+TEST_F(FConsoleViewportTest, TheConfiguredConsoleClassIsUsedUnlessOneIsGiven)
+{
+    const TCHAR* Section = TEXT("/Script/Engine.Engine");
+    GConfig->SetString(Section, TEXT("ConsoleClassName"), *UConsoleViewportTestConsole::StaticClass()->GetPathName(), GEngineIni);
+    Viewport->Init(Loop.GetGameInstance());
+    EXPECT_EQ(Viewport->ViewportConsole->GetClass(), UConsoleViewportTestConsole::StaticClass());
+    // A class that is no console falls back to the engine's.
+    Viewport->Init(Loop.GetGameInstance(), APlayerControllerViewportTest::StaticClass());
+    EXPECT_EQ(Viewport->ViewportConsole->GetClass(), UConsole::StaticClass());
+    GConfig->SetString(Section, TEXT("ConsoleClassName"), TEXT(""), GEngineIni);
+    Viewport->Init(Loop.GetGameInstance());
+    EXPECT_EQ(Viewport->ViewportConsole->GetClass(), UConsole::StaticClass());
+}
+
+TEST_F(FConsoleViewportTest, ContentIsOrderedByZOrderAndAddedOnce)
+{
+    const TSharedRef<FViewportWidgetContent> High = MakeShared<FViewportWidgetContent>();
+    const TSharedRef<FViewportWidgetContent> Low = MakeShared<FViewportWidgetContent>();
+    const TSharedRef<FViewportWidgetContent> AlsoLow = MakeShared<FViewportWidgetContent>();
+    Viewport->AddViewportWidgetContent(High, 9999);
+    Viewport->AddViewportWidgetContent(Low, 1);
+    Viewport->AddViewportWidgetContent(AlsoLow, 1);
+    Viewport->AddViewportWidgetContent(High, 9999);
+    const TArray<UGameViewportClient::FContentSlot>& Slots = Viewport->GetViewportWidgets();
+    ASSERT_EQ(Slots.Num(), 3);
+    EXPECT_EQ(&Slots[0].Content.Get(), &Low.Get());
+    EXPECT_EQ(&Slots[1].Content.Get(), &AlsoLow.Get());
+    EXPECT_EQ(&Slots[2].Content.Get(), &High.Get());
+    Viewport->RemoveViewportWidgetContent(Low);
+    EXPECT_FALSE(Viewport->HasViewportWidgetContent(*Low));
+    EXPECT_TRUE(Viewport->HasViewportWidgetContent(*High));
+    EXPECT_EQ(Viewport->GetWorld(), Loop.GetWorld());
+}
+
+TEST(EngineShowFlags, BuiltInFlagsComeFirstThenCustomOnesOnceEach)
+{
+    EXPECT_TRUE(FEngineShowFlags::RegisterCustomShowFlag(TEXT("ViewportTestFlag"), TEXT("Viewport Test")));
+    EXPECT_FALSE(FEngineShowFlags::RegisterCustomShowFlag(TEXT("viewporttestflag"), TEXT("Again")));
+    EXPECT_FALSE(FEngineShowFlags::RegisterCustomShowFlag(TEXT("bounds"), TEXT("Bounds again")));
+    TArray<FString> Names;
+    FEngineShowFlags::IterateAllFlags([&](const FEngineShowFlags::FFlag& Flag) {
+        Names.Add(Flag.Name);
+        return true;
+    });
+    FEngineShowFlags::UnregisterCustomShowFlag(TEXT("ViewportTestFlag"));
+    ASSERT_FALSE(Names.IsEmpty());
+    EXPECT_EQ(Names[0], TEXT("Bounds"));
+    EXPECT_EQ(Names.Last(), TEXT("ViewportTestFlag"));
+    EXPECT_EQ(Names.FilterByPredicate([](const FString& Name) { return Name == TEXT("ViewportTestFlag"); }).Num(), 1);
+}

@@ -1,0 +1,343 @@
+// The console view's model: panels copied from the settings, the keys it routes (the console key,
+// the switches' chords, favourite and common shortcuts), the input line's limit, and what the
+// layout reads (colours, output slices, relative times).
+
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/PlayerController.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "RZ_ConsoleCommands.h"
+#include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ConsoleExecution.h"
+#include "RZ_ConsolePersistence.h"
+#include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleView.h"
+#include "RZ_ConsoleWidgets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+FInputChord Key(const TCHAR* Name, bool bCtrl = false, bool bAlt = false)
+{
+    return FInputChord(FKey(Name), false, bCtrl, bAlt);
+}
+
+// One local player's console with its view open, the shortcuts registered with Tilde as the
+// console key, three favourites, and the settings and saved data in a folder of the test's own.
+class FTwConsoleViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Root = std::filesystem::temp_directory_path() / ("tw_console_view_" + std::to_string(::getpid()) + "_" + Info->name());
+        std::filesystem::remove_all(Root);
+        std::filesystem::create_directories(Root / "Config");
+        std::filesystem::create_directories(Root / "Saved" / "Config");
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("[/Script/Engine.InputSettings]\n+ConsoleKeys=Tilde\n"), *(Dir("Config") + TEXT("DefaultInput.ini"))));
+        PreviousSavedDir = FPaths::ProjectSavedDir();
+        FPaths::SetProjectSavedDir(UTF8_TO_TCHAR((Root / "Saved").string().c_str()));
+        GConfig->Reset();
+        GConfig->SetConfigDirectories(Dir("Config"), Dir("Saved/Config"));
+        FRZ_ConsoleCommands::UnregisterConsoleCommands();
+        URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
+        Saved = NewObject<URZ_ConsoleEditorSettings>();
+        Copy(*Saved, Settings);
+        Settings.ConsoleShortcut.Reset();
+        Settings.FavouriteCommands = {TEXT("tw.Test.View.One"), TEXT("tw.Test.View.Two"), TEXT("tw.Test.View.Three")};
+        Settings.bShowFavourites = Settings.bShowCommon = true;
+        Settings.bShowHistory = Settings.bShowLog = Settings.bOverrideDefaultConsole = false;
+        Settings.PanelHeight = 360.0f;
+        Settings.BackgroundOpacity = 0.85f;
+        FRZ_ConsoleCommands::RegisterConsoleCommands();
+        URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({}));
+        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
+        FString Error;
+        ULocalPlayer* LocalPlayer = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+        ASSERT_NE(LocalPlayer, nullptr) << *Error;
+        Console = URZ_ConsoleSubsystem::ForPlayer(LocalPlayer->PlayerController);
+        ASSERT_NE(Console, nullptr);
+        Console->OpenView();
+    }
+    void TearDown() override
+    {
+        Loop.Exit();
+        FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
+        URZ_ConsoleRegistry::Reset();
+        FRZ_ConsoleCommands::UnregisterConsoleCommands();
+        Copy(*URZ_ConsoleEditorSettings::Get(), *Saved);
+        GConfig->Reset();
+        GConfig->SetConfigDirectories(FString(), FString());
+        FPaths::SetProjectSavedDir(PreviousSavedDir);
+        std::error_code Ignored;
+        std::filesystem::remove_all(Root, Ignored);
+    }
+    static void Copy(URZ_ConsoleEditorSettings& To, const URZ_ConsoleEditorSettings& From)
+    {
+        To.ConsoleShortcut = From.ConsoleShortcut;
+        To.bOverrideDefaultConsole = From.bOverrideDefaultConsole;
+        To.bShowHistory = From.bShowHistory;
+        To.bShowLog = From.bShowLog;
+        To.bShowGroups = From.bShowGroups;
+        To.bShowFavourites = From.bShowFavourites;
+        To.bShowCommon = From.bShowCommon;
+        To.bShowStateSummary = From.bShowStateSummary;
+        To.bAutoCloseOnExecute = From.bAutoCloseOnExecute;
+        To.bMaximized = From.bMaximized;
+        To.bAutoScrollToLatest = From.bAutoScrollToLatest;
+        To.PanelHeight = From.PanelHeight;
+        To.BackgroundOpacity = From.BackgroundOpacity;
+        To.FavouriteCommands = From.FavouriteCommands;
+    }
+    FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
+    FString NewestCommand() const { return Console->GetHistory().IsEmpty() ? FString() : Console->GetHistory()[0].Command; }
+
+    std::filesystem::path Root;
+    FString PreviousSavedDir;
+    URZ_ConsoleEditorSettings* Saved = nullptr;
+    FEngineLoop Loop;
+    URZ_ConsoleSubsystem* Console = nullptr;
+};
+} // namespace
+
+TEST_F(FTwConsoleViewTest, OpeningCopiesThePanelsFromTheSettingsClamped)
+{
+    Console->CloseView();
+    URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
+    Settings.bShowHistory = true;
+    Settings.bShowFavourites = false;
+    Settings.PanelHeight = 5000.0f;
+    Settings.BackgroundOpacity = std::numeric_limits<float>::quiet_NaN();
+    Console->OpenView();
+    EXPECT_TRUE(Console->bLibrary);
+    EXPECT_FALSE(Console->bFavourites);
+    EXPECT_TRUE(Console->bCommon);
+    EXPECT_EQ(Console->PanelHeight, 1600.0f);
+    EXPECT_EQ(Console->BackgroundOpacity, 0.85f);
+
+    Console->SetSidePanels(false, true);
+    EXPECT_FALSE(Settings.bShowCommon);
+    EXPECT_TRUE(Settings.bShowFavourites);
+    EXPECT_FALSE(Console->bCommon);
+    EXPECT_TRUE(Console->bFavourites);
+    Console->SetPanelVisible(ERZ_ConsoleUIToggle::Log, true);
+    EXPECT_TRUE(Console->bLog);
+    Console->SetMaximized(true);
+    EXPECT_TRUE(Settings.bMaximized && Console->bMaximized);
+}
+
+TEST_F(FTwConsoleViewTest, AFavouriteShortcutRunsItsLineOnlyWhileFavouritesShow)
+{
+    EXPECT_TRUE(Console->HandleViewKey(Key(TEXT("Two"), true), false));
+    EXPECT_EQ(NewestCommand(), TEXT("tw.Test.View.Two"));
+    EXPECT_TRUE(Console->TakeSwallowedCharacter()) << "the digit never reaches the input";
+    EXPECT_FALSE(Console->TakeSwallowedCharacter());
+
+    // Only three favourites: Ctrl+4 runs nothing and is left to the view.
+    const int32 Records = Console->GetHistory().Num();
+    EXPECT_FALSE(Console->HandleViewKey(Key(TEXT("Four"), true), false));
+    EXPECT_EQ(Console->GetHistory().Num(), Records);
+
+    Console->SetSidePanels(true, false);
+    EXPECT_FALSE(Console->HandleViewKey(Key(TEXT("One"), true), false));
+    EXPECT_EQ(Console->GetHistory().Num(), Records);
+
+    // A held common shortcut runs once.
+    EXPECT_TRUE(Console->HandleViewKey(Key(TEXT("G"), true), false));
+    EXPECT_TRUE(Console->HandleViewKey(Key(TEXT("G"), true), true));
+    EXPECT_EQ(Console->GetHistory().Num(), Records + 1);
+    EXPECT_EQ(NewestCommand(), TEXT("god"));
+}
+
+TEST_F(FTwConsoleViewTest, ASwitchsChordFlipsItsSettingOncePerPress)
+{
+    ASSERT_FALSE(Console->bLibrary);
+    EXPECT_TRUE(Console->HandleViewKey(Key(TEXT("H"), true), false));
+    EXPECT_TRUE(Console->bLibrary);
+    EXPECT_TRUE(URZ_ConsoleEditorSettings::Get()->bShowHistory);
+    EXPECT_TRUE(Console->HandleViewKey(Key(TEXT("H"), true), true));
+    EXPECT_TRUE(Console->bLibrary) << "a repeat does not toggle again";
+    EXPECT_TRUE(Console->HandleViewKey(Key(TEXT("H"), true), false));
+    EXPECT_FALSE(Console->bLibrary);
+    // A key no shortcut and no console key uses is left to the view.
+    EXPECT_FALSE(Console->HandleViewKey(Key(TEXT("Q")), false));
+}
+
+TEST_F(FTwConsoleViewTest, TheConsoleKeyClosesTheViewPlainOnlyWhenOverridingTheDefaultConsole)
+{
+    EXPECT_FALSE(Console->HandleViewKey(Key(TEXT("Tilde")), false));
+    EXPECT_TRUE(Console->IsViewOpen());
+    EXPECT_TRUE(Console->HandleViewKey(Key(TEXT("Tilde"), false, true), true));
+    EXPECT_TRUE(Console->IsViewOpen()) << "a repeat closes nothing";
+    EXPECT_TRUE(Console->HandleViewKey(Key(TEXT("Tilde"), false, true), false));
+    EXPECT_FALSE(Console->IsViewOpen());
+
+    // From the game: the same key opens it; with the override the plain key too, also after the
+    // shortcut was removed.
+    EXPECT_TRUE(Console->HandleViewportKey(Key(TEXT("Tilde"), false, true), false));
+    EXPECT_TRUE(Console->IsViewOpen());
+    Console->SetPanelVisible(ERZ_ConsoleUIToggle::OverrideDefaultConsole, true);
+    EXPECT_TRUE(URZ_ConsoleEditorSettings::SetConsoleShortcut(FInputChord()).IsEmpty());
+    EXPECT_TRUE(Console->HandleViewKey(Key(TEXT("Tilde")), false));
+    EXPECT_FALSE(Console->IsViewOpen());
+    EXPECT_TRUE(Console->HandleViewportKey(Key(TEXT("Tilde")), false));
+    EXPECT_TRUE(Console->IsViewOpen());
+    EXPECT_FALSE(Console->HandleViewportKey(Key(TEXT("Tilde"), true), false));
+}
+
+TEST_F(FTwConsoleViewTest, TheInputLineKeepsAtMost4096Characters)
+{
+    Console->UpdateInputFromView(FString::ChrN(5000, TEXT('a')), 4999);
+    EXPECT_EQ(Console->GetInput().Len(), 4096);
+    EXPECT_LE(Console->GetCaret(), 4096);
+    EXPECT_TRUE(Console->IsHintError());
+    EXPECT_EQ(Console->GetHint(), TEXT("Input truncated to the 4096-character command limit."));
+
+    Console->UpdateInputFromView(TEXT("god"), 3);
+    EXPECT_TRUE(Console->RunPendingSuggestionUpdate());
+    // The same text with the caret where it was: no update is scheduled.
+    Console->UpdateInputFromView(TEXT("god"), 3);
+    EXPECT_FALSE(Console->RunPendingSuggestionUpdate());
+    Console->UpdateInputFromView(TEXT("god"), 1);
+    EXPECT_TRUE(Console->RunPendingSuggestionUpdate());
+
+    Console->Insert(TEXT("tw.Test.View.One"));
+    EXPECT_EQ(Console->GetInput(), TEXT("tw.Test.View.One"));
+    EXPECT_EQ(Console->GetCaret(), 16);
+}
+
+TEST(ConsoleViewReads, RelativeTimesColoursAndOutputSlices)
+{
+    const FDateTime Now(2026, 12, 29, 12, 0, 0);
+    struct FAgo
+    {
+        FTimespan Before;
+        const TCHAR* Text;
+    };
+    const FAgo Agos[] = {
+        {FTimespan::FromSeconds(59), TEXT("59s ago")}, {FTimespan::FromSeconds(60), TEXT("1m ago")},  {FTimespan::FromSeconds(3599), TEXT("59m ago")},
+        {FTimespan::FromSeconds(3600), TEXT("1h ago")}, {FTimespan::FromSeconds(86400), TEXT("1d ago")}, {FTimespan::FromSeconds(-30), TEXT("0s ago")},
+    };
+    for (const FAgo& Ago : Agos) EXPECT_EQ(RZ_Console::TimeAgo((Now - Ago.Before).ToIso8601(), Now), Ago.Text) << Ago.Text;
+    EXPECT_TRUE(RZ_Console::TimeAgo(TEXT("yesterday"), Now).IsEmpty());
+
+    EXPECT_EQ(RZ_Console::GetOutputColor(ERZ_ConsoleOutputLevel::Warning), FLinearColor(1.0f, 0.73f, 0.2f, 1.0f));
+    EXPECT_EQ(RZ_Console::GetOutputColor(ERZ_ConsoleOutputLevel::Fatal), FLinearColor(1.0f, 0.45f, 0.35f, 1.0f));
+    EXPECT_EQ(RZ_Console::GetOutputColor(ERZ_ConsoleOutputLevel::VeryVerbose), FLinearColor(0.5f, 0.56f, 0.63f, 1.0f));
+    EXPECT_EQ(RZ_Console::GetOutputColor(ERZ_ConsoleOutputLevel::Display), FLinearColor(0.8f, 0.85f, 0.9f, 1.0f));
+
+    FRZ_ConsoleRecord Record;
+    Record.Output = TEXT("warn\r\n....error\n");
+    Record.OutputSpans = {{0, 6, ERZ_ConsoleOutputLevel::Warning, TEXT("LogA")}, {10, 6, ERZ_ConsoleOutputLevel::Error, TEXT("LogB")}};
+    const FRZ_ConsoleOutputMessage First = RZ_Console::GetRecordOutput(Record, 0, 6);
+    EXPECT_EQ(First.Text, TEXT("warn\n"));
+    EXPECT_EQ(First.Level, ERZ_ConsoleOutputLevel::Warning);
+    EXPECT_EQ(First.Category, TEXT("LogA"));
+    const FRZ_ConsoleOutputMessage Between = RZ_Console::GetRecordOutput(Record, 7, 2);
+    EXPECT_EQ(Between.Level, ERZ_ConsoleOutputLevel::Log);
+    EXPECT_TRUE(Between.Category.IsEmpty());
+    EXPECT_EQ(RZ_Console::GetRecordOutput(Record, 12, 3).Level, ERZ_ConsoleOutputLevel::Error);
+}
+
+TEST(ConsoleWidgetText, LabelsEscapeTheirTextAndMarkCategoriesAndDescriptions)
+{
+    const FRZ_ConsoleOutputMessage Message{TEXT("[LogTemp] a<b & \"c\"\nplain [LogTemp]\n[logtemp] other case"), ERZ_ConsoleOutputLevel::Log,
+                                           TEXT("LogTemp")};
+    EXPECT_EQ(RZ_Console::BuildOutputMarkup(Message),
+              TEXT("<Category>[LogTemp]</> a&lt;b &amp; &quot;c&quot;\nplain [LogTemp]\n[logtemp] other case"));
+    EXPECT_EQ(RZ_Console::BuildOutputMarkup({TEXT("<b>"), ERZ_ConsoleOutputLevel::Log, FString()}), TEXT("&lt;b&gt;"));
+
+    EXPECT_EQ(RZ_Console::BuildCommandLabelMarkup(FString(), FString(), TEXT("Only <this>")), TEXT("<Description>Only &lt;this&gt;</>"));
+    EXPECT_EQ(RZ_Console::CommandLabelMinHeight(FString(), FString()), 0.0f);
+    EXPECT_EQ(RZ_Console::BuildCommandLabelMarkup(TEXT("god"), TEXT("<Count>"), TEXT("Help")), TEXT("<Description>Help</>\ngod  <Arguments>&lt;Count&gt;</>"));
+    EXPECT_EQ(RZ_Console::CommandLabelMinHeight(TEXT("god"), FString()), 20.0f);
+}
+
+TEST(ConsoleWidgetText, FittedTextShrinksWideTextAndCentresShortText)
+{
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextScale(300.0f, 3000.0f), 0.1f);
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextScale(300.0f, 200.0f), 1.0f);
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextScale(-5.0f, 200.0f), 0.0f);
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextScale(300.0f, 0.0f), 1.0f);
+    // A 12-unit line in a 20-unit minimum: 20 high, drawn 4 units down.
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextHeight(20.0f, 12.0f, 1.0f), 20.0f);
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextOffset(20.0f, 12.0f, 1.0f), 4.0f);
+    EXPECT_FLOAT_EQ(RZ_Console::FittedTextHeight(0.0f, 30.0f, 0.5f), 15.0f);
+
+    EXPECT_EQ(RZ_Console::RouteIconKind(TEXT("server | tw.Test")), 1);
+    EXPECT_EQ(RZ_Console::RouteIconKind(TEXT("Local")), 2);
+    EXPECT_EQ(RZ_Console::RouteIconKind(TEXT("Unavailable | no execution transport")), 0);
+
+    const RZ_Console::FRZ_ConsoleScrollState State = RZ_Console::GetScrollState(5, 10, 20);
+    EXPECT_FLOAT_EQ(State.OffsetFraction, 0.25f);
+    EXPECT_FLOAT_EQ(State.ThumbFraction, 0.5f);
+    EXPECT_FLOAT_EQ(RZ_Console::GetScrollState(0, 10, 0).ThumbFraction, 1.0f);
+    EXPECT_EQ(RZ_Console::ScrollOffsetFor(0.24f, 10, 20), 5);
+    EXPECT_EQ(RZ_Console::ScrollOffsetFor(1.0f, 10, 20), 10);
+    EXPECT_EQ(RZ_Console::ScrollOffsetFor(-1.0f, 10, 20), 0);
+}
+
+TEST(ConsoleWidgetGrips, AGripTakesDropsFromOtherRowsOfItsListOnly)
+{
+    FRZ_ConsoleReorderGrip Source;
+    EXPECT_FALSE(Source.BeginDrag().IsSet());
+    Source.SetRow(TEXT("Favourites"), 0, TEXT("god"));
+    const FRZ_ConsoleReorderGrip::FDrag Drag = Source.BeginDrag().GetValue();
+
+    // Onto its own row: nothing.
+    EXPECT_FALSE(Source.DragEnter(Drag));
+    EXPECT_FALSE(Source.Drop(Drag));
+    EXPECT_EQ(Source.TakeDrop({TEXT("god")}), -1);
+
+    FRZ_ConsoleReorderGrip Other;
+    Other.SetRow(TEXT("Groups"), 2, TEXT("Kit"));
+    EXPECT_FALSE(Other.Drop(Drag)) << "another list";
+
+    FRZ_ConsoleReorderGrip Target;
+    Target.SetRow(TEXT("Favourites"), 2, TEXT("teleport"));
+    EXPECT_TRUE(Target.DragEnter(Drag));
+    EXPECT_TRUE(Target.IsDropHover());
+    EXPECT_TRUE(Target.Drop(Drag));
+    EXPECT_FALSE(Target.IsDropHover());
+    EXPECT_EQ(Target.TakeDrop({TEXT("god"), TEXT("revive"), TEXT("teleport")}), 0);
+    EXPECT_EQ(Target.TakeDrop({TEXT("god"), TEXT("revive"), TEXT("teleport")}), -1) << "taken once";
+    // The rows changed since the drag (or differ in letter case): the drop is refused.
+    ASSERT_TRUE(Target.Drop(Drag));
+    EXPECT_EQ(Target.TakeDrop({TEXT("GOD"), TEXT("revive"), TEXT("teleport")}), -1);
+}
+
+TEST_F(FTwConsoleViewTest, TheResizeGripClampsTheHeightAndWritesItOnRelease)
+{
+    FRZ_ConsoleResizeGrip Grip(Console);
+    ASSERT_TRUE(Grip.Press(1700.0f));
+    EXPECT_TRUE(Console->IsResizingPanel());
+    Grip.Move(200.0f, 1.0f);
+    EXPECT_EQ(Console->PanelHeight, 1600.0f);
+    // The settings do not pull the height back while it is dragged.
+    Console->ApplyPanelPreferences();
+    EXPECT_EQ(Console->PanelHeight, 1600.0f);
+    Grip.Release();
+    EXPECT_FALSE(Console->IsResizingPanel());
+    EXPECT_EQ(URZ_ConsoleEditorSettings::Get()->PanelHeight, 1600.0f);
+    FString File;
+    FFileHelper::LoadFileToString(File, *(Dir("Saved/Config") + TEXT("EditorPerProjectUserSettings.ini")));
+    EXPECT_NE(File.Find(TEXT("PanelHeight=1600")), INDEX_NONE) << *File;
+
+    Console->PanelHeight = 200.0f;
+    ASSERT_TRUE(Grip.Press(100.0f));
+    Grip.Move(1100.0f, 2.0f);
+    EXPECT_EQ(Console->PanelHeight, 160.0f);
+    // Closing the view flushes a drag in progress.
+    Console->CloseView();
+    EXPECT_EQ(URZ_ConsoleEditorSettings::Get()->PanelHeight, 160.0f);
+}

@@ -1,0 +1,29 @@
+#include "Construction/RZ_StructureReport.h"
+
+#include "Construction/RZ_StructureGridActor.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+
+FRZ_StructureCounts RZStructureReport::CountStructures(const UWorld* World)
+{
+    FRZ_StructureCounts Counts;
+    if (!World) return Counts;
+    for (TActorIterator<ARZ_StructureGridActor> It(const_cast<UWorld*>(World)); It; ++It)
+    {
+        const ARZ_StructureGridActor* Grid = *It;
+        if (!IsValid(Grid) || Grid->IsActorBeingDestroyed()) continue;
+        for (const FStructureRecord& Record : Grid->StructureRecords.Items)
+        {
+            ++Counts.Pieces;
+            const FStructureSupportVisual* Visual = Grid->FindSupportVisual(Record.StructureId);
+            if (Visual && Visual->Support > 0.0f) ++Counts.Supported;
+        }
+    }
+    return Counts;
+}
+
+FString RZStructureReport::DescribeStructures(const UWorld* World)
+{
+    const FRZ_StructureCounts Counts = CountStructures(World);
+    return FString::Printf(TEXT("Structures: %d pieces, %d supported"), Counts.Pieces, Counts.Supported);
+}
