@@ -570,6 +570,32 @@ creatures)
         }' "$OUT/host-creatures" "$OUT/client-creatures" || fail "the client and the host do not see the same creatures"
     echo "PASSED"
     ;;
+walking-creature)
+    # The host places its walking creature once the client's gnome is there, and the client sees it walk:
+    # first where the host placed it, at the end 10 m and more from there, where the host has it.
+    start_host 4321
+    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 10 -saved "$OUT/client-saved"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
+    cat "$OUT/client"
+    grep '^Walking creature \|^Creatures: \|^Creature RZ_BtCreature ' "$OUT/host"
+    grep -qE '^Creatures: 1 spawned, 1 brain running, moved ([1-9][0-9]+)\.[0-9] m$' "$OUT/host" ||
+        fail "the host's creature did not walk 10 m or more with its brain running"
+    PLACED=$(sed -n 's/^Walking creature placed at X=\([-0-9]*\) Y=\([-0-9]*\) Z=\([-0-9]*\)$/\1 \2 \3/p' "$OUT/host")
+    HOST_LAST=$(sed -n 's/^Creature RZ_BtCreature at X=\([-0-9]*\) Y=\([-0-9]*\) Z=\([-0-9]*\)$/\1 \2 \3/p' "$OUT/host")
+    FIRST=$(sed -n 's/^Walking creature first seen at X=\([-0-9]*\) Y=\([-0-9]*\) Z=\([-0-9]*\)$/\1 \2 \3/p' "$OUT/client")
+    LAST=$(sed -n 's/^Creature RZ_BtCreature at X=\([-0-9]*\) Y=\([-0-9]*\) Z=\([-0-9]*\)$/\1 \2 \3/p' "$OUT/client")
+    [ -n "$PLACED" ] && [ -n "$HOST_LAST" ] || fail "the host did not say where it placed its walking creature and where it ended"
+    [ -n "$FIRST" ] && [ -n "$LAST" ] || fail "the client did not see the walking creature"
+    echo "$PLACED $FIRST $LAST $HOST_LAST" | awk '
+        function dist(ax, ay, bx, by) { return sqrt((ax - bx) ^ 2 + (ay - by) ^ 2) }
+        {
+            if (dist($1, $2, $4, $5) > 300) { print "the client first saw the creature away from where it was placed"; exit 1 }
+            if (dist($4, $5, $7, $8) < 1000) { print "the client did not see the creature walk 10 m"; exit 1 }
+            if (dist($7, $8, $10, $11) > 100) { print "the client sees the creature elsewhere than the host"; exit 1 }
+        }' || fail "the client did not see the creature walk where the host walked it"
+    echo "PASSED"
+    ;;
 spread)
     # The world's one player start is at X=1000 Y=2000; the host's gnome stands there first.
     start_host 555

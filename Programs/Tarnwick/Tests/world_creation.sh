@@ -135,6 +135,10 @@ locations)
     grep '^Creature walk: ' "$SAVED/first"
     grep -qE '^Creature walk: [0-9]+\.[0-9] m walked of the ([2-9][0-9]|[1-9][0-9]{2,})\.[0-9] m path, arrived$' "$SAVED/first" ||
         fail "no creature walked a path of 20 m or more to its end"
+    # The walking creature's behaviour tree, a content script, walks it 10 m and more; its brain runs on.
+    grep '^Creatures: ' "$SAVED/first"
+    grep -qE '^Creatures: 1 spawned, 1 brain running, moved ([1-9][0-9]+)\.[0-9] m$' "$SAVED/first" ||
+        fail "the walking creature did not walk 10 m or more with its brain running"
     echo "PASSED"
     ;;
 no-collection)

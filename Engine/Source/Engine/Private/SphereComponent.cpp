@@ -7,7 +7,7 @@
 IMPLEMENT_CLASS(USphereComponent)
     .Property("SphereRadius", &ThisClass::SphereRadius, CPF_Edit);
 
-void USphereComponent::SetSphereRadius(float InSphereRadius)
+void USphereComponent::SetSphereRadius(float InSphereRadius, bool bUpdateOverlaps)
 {
     if (!FMath::IsFinite(InSphereRadius))
     {
@@ -15,6 +15,7 @@ void USphereComponent::SetSphereRadius(float InSphereRadius)
         return;
     }
     SphereRadius = FMath::Max(0.0f, InSphereRadius);
+    if (bUpdateOverlaps && IsRegistered()) UpdateOverlaps();
 }
 
 float USphereComponent::GetShapeScale() const

@@ -332,6 +332,8 @@ struct FScriptClasses::FImpl
     std::unordered_map<uint64, std::pair<FWeakObjectPtr, asIScriptObject*>> Objects;
     // What the single-cast delegate types' BindUFunction calls are given.
     std::vector<std::shared_ptr<void>> SingleDelegateBinders;
+    // The script class names "StaticClass()" of a script class's namespace looks up, by id.
+    std::vector<std::string> StaticClassNames;
 
     static uint64 KeyOf(const UObject* Object)
     {
@@ -728,6 +730,21 @@ void RegisterSingleDelegateMethods(asIScriptEngine* Engine, FScriptClasses::FImp
     }
 }
 
+// "UClass@ StaticClass()" of a script class's namespace (written into the module as a call of this
+// with the class's id): the class made for the script class now, null before the module has made it.
+void ReturnScriptStaticClass(asIScriptGeneric* Gen)
+{
+    const auto* Impl = static_cast<const FScriptClasses::FImpl*>(Gen->GetAuxiliary());
+    const int32 Id = static_cast<int32>(Gen->GetArgDWord(0));
+    const UClass* Class = nullptr;
+    if (Id >= 0 && static_cast<size_t>(Id) < Impl->StaticClassNames.size())
+    {
+        const auto It = Impl->Classes.find(Impl->StaticClassNames[static_cast<size_t>(Id)]);
+        if (It != Impl->Classes.end() && It->second->Type) Class = It->second->Class;
+    }
+    Gen->SetReturnObject(HandleFor(Class));
+}
+
 void RegisterStructPropertyAccessors(asIScriptEngine* Engine, FScriptClasses::FImpl* Impl)
 {
     Engine->RegisterGlobalFunction("void __ScriptStructPropertyGet(const UObject@, int, ?&out)", asFUNCTION(GetStructProperty), asCALL_GENERIC, Impl);
@@ -754,6 +771,7 @@ void FScriptClasses::Initialize(FScriptHost& InHost, FReflectionBindings& InBind
             asFUNCTION(SetScriptProperty), asCALL_GENERIC, Impl.get());
     }
     RegisterStructPropertyAccessors(Engine, Impl.get());
+    Engine->RegisterGlobalFunction("UClass@ __ScriptStaticClass(int)", asFUNCTION(ReturnScriptStaticClass), asCALL_GENERIC, Impl.get());
     RegisterDelegateMethods(Engine, Impl.get());
     RegisterSingleDelegateMethods(Engine, Impl.get(), InBindings, Impl->SingleDelegateBinders);
 }
@@ -965,6 +983,17 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
         }
         Shell += "}\n";
         Result += Shell;
+    }
+    // Like a native class, each script class names itself in its namespace ("CreatureGoal::StaticClass()"
+    // for UCreatureGoal), unless a native class has that namespace already.
+    for (const FScriptClassDeclarations::FEntry& Entry : Out.Classes)
+    {
+        const std::string Namespace = StripClassPrefix(Entry.Name);
+        if (Namespace == Entry.Name || Impl->Bindings->FindClassByScriptName("U" + Namespace) || Impl->Bindings->FindClassByScriptName("A" + Namespace)) continue;
+        const auto Known = std::find(Impl->StaticClassNames.begin(), Impl->StaticClassNames.end(), Entry.Name);
+        const size_t Id = static_cast<size_t>(Known - Impl->StaticClassNames.begin());
+        if (Known == Impl->StaticClassNames.end()) Impl->StaticClassNames.push_back(Entry.Name);
+        Result += "\nnamespace " + Namespace + " { UClass@ StaticClass() { return __ScriptStaticClass(" + std::to_string(Id) + "); } }\n";
     }
     Text = std::move(Result);
     return true;

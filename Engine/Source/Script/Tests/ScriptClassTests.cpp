@@ -274,3 +274,35 @@ class UScriptMourner : UScriptTestCounter
     ASSERT_TRUE(Host.CallFunction(TEXT("Check"), TEXT("void main()")));
     EXPECT_EQ(UScriptTestLibrary::Naps, NapsBefore);
 }
+
+// A script class names itself in its namespace, as native classes do, so its module can make
+// objects of it; the class is the one made for the module as loaded now.
+TEST_F(ScriptClassTest, AScriptClassIsReachedThroughItsStaticClassInItsModule)
+{
+    const FString Maker = FString(CrateScript) + TEXT(R"(
+void MakeCrate()
+{
+    UScriptTestCounter@ Holder = ScriptTestLibrary::GetCounter();
+    UScriptTestCounter@ Made = cast<UScriptTestCounter>(NewObject(Holder, ScriptCrate::StaticClass()));
+    Holder.Label = "made " + Made.ReceiveScore(1) + " of " + ScriptCrate::StaticClass().GetName();
+}
+)");
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Crates"), TEXT("Crates.as"), Maker));
+    UScriptTestCounter* Holder = NewObject<UScriptTestCounter>(GetTransientPackage());
+    UScriptTestLibrary::Counter = Holder;
+    ASSERT_TRUE(Host.CallFunction(TEXT("Crates"), TEXT("void MakeCrate()")));
+    // The script override ran on the new object (1 + Bonus 5 + Limit 12 + 1), made of the script class.
+    EXPECT_EQ(Holder->Label, FString(TEXT("made 19 of ScriptCrate")));
+    TArray<UObject*> Made;
+    GetObjectsWithOuter(Holder, Made);
+    ASSERT_EQ(Made.Num(), 1);
+    EXPECT_EQ(Made[0]->GetClass(), Host.FindScriptClass(TEXT("UScriptCrate")));
+
+    // Loaded again, it is still its own class; a class of another module is not in reach.
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Crates"), TEXT("Crates.as"), Maker));
+    Holder->Label.Empty();
+    ASSERT_TRUE(Host.CallFunction(TEXT("Crates"), TEXT("void MakeCrate()")));
+    EXPECT_EQ(Holder->Label, FString(TEXT("made 19 of ScriptCrate")));
+    const FLogCapture Capture;
+    EXPECT_FALSE(Host.LoadModuleSource(TEXT("Other"), TEXT("Other.as"), "void Name() { UClass@ C = ScriptCrate::StaticClass(); }"));
+}

@@ -38,7 +38,19 @@ IMPLEMENT_STRUCT(FStateTreeReference)
     .Property("StateTree", &FStateTreeReference::StateTree);
 
 IMPLEMENT_STRUCT(FStateTreeStateHandle).Property("Index", &FStateTreeStateHandle::Index);
-IMPLEMENT_STRUCT(FCompactStateTreeState).Property("Name", &FCompactStateTreeState::Name);
+IMPLEMENT_ENUM(EStateTreeTransitionTrigger)
+    .Value("OnStateCompleted", EStateTreeTransitionTrigger::OnStateCompleted)
+    .Value("OnStateSucceeded", EStateTreeTransitionTrigger::OnStateSucceeded)
+    .Value("OnStateFailed", EStateTreeTransitionTrigger::OnStateFailed)
+    .Value("OnEvent", EStateTreeTransitionTrigger::OnEvent);
+IMPLEMENT_STRUCT(FStateTreeTransition)
+    .Property("Trigger", &FStateTreeTransition::Trigger)
+    .Property("EventTag", &FStateTreeTransition::EventTag)
+    .Property("State", &FStateTreeTransition::State);
+IMPLEMENT_STRUCT(FCompactStateTreeState)
+    .Property("Name", &FCompactStateTreeState::Name)
+    .Property("Tasks", &FCompactStateTreeState::Tasks)
+    .Property("Transitions", &FCompactStateTreeState::Transitions);
 IMPLEMENT_STRUCT(FStateTreeTransitionResult)
     .Property("CurrentRunStatus", &FStateTreeTransitionResult::CurrentRunStatus)
     .Property("TargetState", &FStateTreeTransitionResult::TargetState)
@@ -59,6 +71,57 @@ FStateTreeTransitionResult UStateTree::MakeStartTransition() const
     Transition.TargetState = States.IsEmpty() ? FStateTreeStateHandle::Invalid : FStateTreeStateHandle::Root;
     Transition.SourceStateTree = this;
     return Transition;
+}
+
+TArray<int32> UStateTree::GetStateTasks(FStateTreeStateHandle State) const
+{
+    const bool bByState = States.ContainsByPredicate([](const FCompactStateTreeState& Each) { return !Each.Tasks.IsEmpty(); });
+    TArray<int32> Out;
+    if (bByState)
+    {
+        if (const FCompactStateTreeState* Found = GetStateFromHandle(State))
+        {
+            for (const int32 Index : Found->Tasks)
+            {
+                if (Tasks.IsValidIndex(Index) && !Out.Contains(Index)) Out.Add(Index);
+            }
+        }
+        return Out;
+    }
+    if (State == FStateTreeStateHandle::Root || (States.IsEmpty() && !State.IsValid()))
+    {
+        for (int32 Index = 0; Index < Tasks.Num(); ++Index) Out.Add(Index);
+    }
+    return Out;
+}
+
+const FStateTreeTransition* UStateTree::FindTransition(FStateTreeStateHandle State, EStateTreeRunStatus Status, const TArray<FStateTreeEvent>& Events) const
+{
+    const FCompactStateTreeState* Found = GetStateFromHandle(State);
+    if (!Found) return nullptr;
+    for (const FStateTreeTransition& Transition : Found->Transitions)
+    {
+        switch (Transition.Trigger)
+        {
+        case EStateTreeTransitionTrigger::OnStateCompleted:
+            if (Status == EStateTreeRunStatus::Succeeded || Status == EStateTreeRunStatus::Failed) return &Transition;
+            break;
+        case EStateTreeTransitionTrigger::OnStateSucceeded:
+            if (Status == EStateTreeRunStatus::Succeeded) return &Transition;
+            break;
+        case EStateTreeTransitionTrigger::OnStateFailed:
+            if (Status == EStateTreeRunStatus::Failed) return &Transition;
+            break;
+        case EStateTreeTransitionTrigger::OnEvent:
+            if (Status == EStateTreeRunStatus::Running &&
+                Events.ContainsByPredicate([&Transition](const FStateTreeEvent& Event) { return Event.Tag.IsValid() && Event.Tag == Transition.EventTag; }))
+            {
+                return &Transition;
+            }
+            break;
+        }
+    }
+    return nullptr;
 }
 
 IMPLEMENT_CLASS(UStateTreeSchema);

@@ -40,17 +40,8 @@ void UStateTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType, FA
     }
     Context->SetEventsToProcess(MoveTemp(PendingEvents));
     PendingEvents.Reset();
-    EStateTreeRunStatus Result = EStateTreeRunStatus::Running;
-    for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : TaskInstances)
-    {
-        const EStateTreeRunStatus TaskStatus = Task->Tick(*Context, DeltaTime);
-        if (TaskStatus == EStateTreeRunStatus::Succeeded || TaskStatus == EStateTreeRunStatus::Failed)
-        {
-            Result = TaskStatus;
-            break;
-        }
-    }
-    Context->SetEventsToProcess({});
+    const EStateTreeRunStatus Result = Context->TickStateTasks(TaskInstances, ActiveState, DeltaTime);
+    if (Context) Context->SetEventsToProcess({});
     if (Result != EStateTreeRunStatus::Running) FinishRun(Result);
 }
 
@@ -76,29 +67,19 @@ void UStateTreeComponent::StartLogic()
     ++StartCount;
     RunStatus = EStateTreeRunStatus::Running;
     TaskInstances.Reset();
+    // One copy per task of the tree, in its order (none for an empty entry), so states name them by index.
     for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Template : StateTreeRef.GetStateTree()->Tasks)
     {
-        if (Template) TaskInstances.Add(DuplicateObject(Template.Get(), this));
+        TaskInstances.Add(Template ? DuplicateObject(Template.Get(), this) : nullptr);
     }
-    const FStateTreeTransitionResult Transition = StateTreeRef.GetStateTree()->MakeStartTransition();
-    for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : TaskInstances)
-    {
-        const EStateTreeRunStatus TaskStatus = Task->EnterState(*Context, Transition);
-        if (TaskStatus == EStateTreeRunStatus::Succeeded || TaskStatus == EStateTreeRunStatus::Failed)
-        {
-            FinishRun(TaskStatus);
-            return;
-        }
-    }
+    const EStateTreeRunStatus Status = Context->EnterStateTasks(TaskInstances, ActiveState, StateTreeRef.GetStateTree()->MakeStartTransition());
+    if (Status != EStateTreeRunStatus::Running) FinishRun(Status);
 }
 
 void UStateTreeComponent::FinishRun(EStateTreeRunStatus Status)
 {
     const FStateTreeTransitionResult Transition{Status};
-    if (Context)
-    {
-        for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : TaskInstances) Task->ExitState(*Context, Transition);
-    }
+    if (Context) Context->ExitStateTasks(TaskInstances, ActiveState, Transition);
     RunStatus = Status;
     PendingEvents.Reset();
     Context.reset();

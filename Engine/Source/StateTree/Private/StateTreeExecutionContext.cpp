@@ -67,33 +67,85 @@ bool Ends(EStateTreeRunStatus Status)
 }
 }
 
+EStateTreeRunStatus FStateTreeExecutionContext::EnterStateTasks(const FTaskCopies& Tasks, FStateTreeStateHandle& ActiveState,
+                                                             const FStateTreeTransitionResult& Transition)
+{
+    return EnterState(Tasks, ActiveState, Transition, 0);
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::EnterState(const FTaskCopies& Tasks, FStateTreeStateHandle& ActiveState, const FStateTreeTransitionResult& Transition,
+                                                        int32 Changes)
+{
+    ActiveState = Transition.TargetState;
+    for (const int32 Index : StateTree->GetStateTasks(ActiveState))
+    {
+        UStateTreeTaskBlueprintBase* Task = Tasks.IsValidIndex(Index) ? Tasks[Index].Get() : nullptr;
+        if (!Task) continue;
+        const EStateTreeRunStatus TaskStatus = Task->EnterState(*this, Transition);
+        if (Ends(TaskStatus)) return LeaveState(Tasks, ActiveState, TaskStatus, Changes);
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::TickStateTasks(const FTaskCopies& Tasks, FStateTreeStateHandle& ActiveState, float DeltaTime)
+{
+    for (const int32 Index : StateTree->GetStateTasks(ActiveState))
+    {
+        UStateTreeTaskBlueprintBase* Task = Tasks.IsValidIndex(Index) ? Tasks[Index].Get() : nullptr;
+        if (!Task) continue;
+        const EStateTreeRunStatus TaskStatus = Task->Tick(*this, DeltaTime);
+        if (Ends(TaskStatus)) return LeaveState(Tasks, ActiveState, TaskStatus, 0);
+    }
+    return StateTree->FindTransition(ActiveState, EStateTreeRunStatus::Running, Events) ? LeaveState(Tasks, ActiveState, EStateTreeRunStatus::Running, 0)
+                                                                                      : EStateTreeRunStatus::Running;
+}
+
+void FStateTreeExecutionContext::ExitStateTasks(const FTaskCopies& Tasks, FStateTreeStateHandle ActiveState, const FStateTreeTransitionResult& Transition)
+{
+    for (const int32 Index : StateTree->GetStateTasks(ActiveState))
+    {
+        if (UStateTreeTaskBlueprintBase* Task = Tasks.IsValidIndex(Index) ? Tasks[Index].Get() : nullptr) Task->ExitState(*this, Transition);
+    }
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::LeaveState(const FTaskCopies& Tasks, FStateTreeStateHandle& ActiveState, EStateTreeRunStatus Status, int32 Changes)
+{
+    const FStateTreeTransition* Transition = StateTree->FindTransition(ActiveState, Status, Events);
+    if (!Transition || !StateTree->GetStateFromHandle(Transition->State)) return Status;
+    if (Changes >= MaxStateChangesPerStep)
+    {
+        UE_LOG(LogStateTree, Warning, TEXT("%s: more than %d state changes in one step; the run fails"), *StateTree->GetName(), MaxStateChangesPerStep);
+        return EStateTreeRunStatus::Failed;
+    }
+    FStateTreeTransitionResult Change;
+    Change.CurrentRunStatus = Status;
+    Change.TargetState = Transition->State;
+    Change.SourceStateTree = StateTree;
+    ExitStateTasks(Tasks, ActiveState, Change);
+    // The events that moved the run out of a state are spent.
+    if (Status == EStateTreeRunStatus::Running) Events.Reset();
+    Change.CurrentRunStatus = EStateTreeRunStatus::Running;
+    return EnterState(Tasks, ActiveState, Change, Changes + 1);
+}
+
 EStateTreeRunStatus FStateTreeExecutionContext::Start(FStateTreeInstanceData& InstanceData, UObject& Outer)
 {
     if (InstanceData.Status == EStateTreeRunStatus::Running) Stop(InstanceData);
     InstanceData.Tasks.Reset();
     for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Template : StateTree->Tasks)
     {
-        if (Template) InstanceData.Tasks.Add(DuplicateObject(Template.Get(), &Outer));
+        InstanceData.Tasks.Add(Template ? DuplicateObject(Template.Get(), &Outer) : nullptr);
     }
     InstanceData.Status = EStateTreeRunStatus::Running;
-    const FStateTreeTransitionResult Transition = StateTree->MakeStartTransition();
-    for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : InstanceData.Tasks)
-    {
-        const EStateTreeRunStatus TaskStatus = Task->EnterState(*this, Transition);
-        if (Ends(TaskStatus)) return Stop(InstanceData, TaskStatus);
-    }
-    return InstanceData.Status;
+    const EStateTreeRunStatus Status = EnterStateTasks(InstanceData.Tasks, InstanceData.ActiveState, StateTree->MakeStartTransition());
+    return Ends(Status) ? Stop(InstanceData, Status) : InstanceData.Status;
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::Tick(FStateTreeInstanceData& InstanceData, float DeltaTime)
 {
     if (InstanceData.Status != EStateTreeRunStatus::Running) return InstanceData.Status;
-    for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : InstanceData.Tasks)
-    {
-        const EStateTreeRunStatus TaskStatus = Task->Tick(*this, DeltaTime);
-        if (Ends(TaskStatus)) return Stop(InstanceData, TaskStatus);
-    }
-    return InstanceData.Status;
+    const EStateTreeRunStatus Status = TickStateTasks(InstanceData.Tasks, InstanceData.ActiveState, DeltaTime);
+    return Ends(Status) ? Stop(InstanceData, Status) : InstanceData.Status;
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::Stop(FStateTreeInstanceData& InstanceData, EStateTreeRunStatus Status)
@@ -101,7 +153,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Stop(FStateTreeInstanceData& Ins
     if (InstanceData.Status != EStateTreeRunStatus::Running) return InstanceData.Status;
     InstanceData.Status = Status;
     const FStateTreeTransitionResult Transition{Status};
-    for (const TObjectPtr<UStateTreeTaskBlueprintBase>& Task : InstanceData.Tasks) Task->ExitState(*this, Transition);
+    ExitStateTasks(InstanceData.Tasks, InstanceData.ActiveState, Transition);
     return Status;
 }
 

@@ -112,12 +112,39 @@ struct FStateTreeStateHandle
     uint16 Index = InvalidIndex;
 };
 
-// One state of a tree as the running tree knows it: its name.
+// What makes a state's transition happen: its state completing (succeeded or failed), only succeeding,
+// only failing, or an event of a tag arriving while the state is active.
+enum class EStateTreeTransitionTrigger : uint8
+{
+    OnStateCompleted = 0,
+    OnStateSucceeded = 1,
+    OnStateFailed = 2,
+    OnEvent = 3,
+};
+DECLARE_ENUM(EStateTreeTransitionTrigger)
+
+// A way out of a state: when its trigger happens, the state's tasks exit and State's tasks enter. A
+// completion with no transition of its own, or one to no state, ends the run with the completion's
+// status.
+struct FStateTreeTransition
+{
+    DECLARE_STRUCT(FStateTreeTransition)
+
+    EStateTreeTransitionTrigger Trigger = EStateTreeTransitionTrigger::OnStateCompleted;
+    // For OnEvent: the event's tag (exact match).
+    FGameplayTag EventTag;
+    FStateTreeStateHandle State;
+};
+
+// One state of a tree as the running tree knows it: its name, the tasks that run while it is active
+// (indices into the tree's tasks) and its transitions, taken in order (the first that applies).
 struct FCompactStateTreeState
 {
     DECLARE_STRUCT(FCompactStateTreeState)
 
     FName Name;
+    TArray<int32> Tasks;
+    TArray<FStateTreeTransition> Transitions;
 };
 
 // The change of state that enters or leaves a task: the run status, the state entered (at the start
@@ -180,12 +207,17 @@ public:
     const FCompactStateTreeState* GetStateFromHandle(FStateTreeStateHandle Handle) const;
     // The transition that starts a run: into the first state (none when the tree has no states).
     FStateTreeTransitionResult MakeStartTransition() const;
+    // The indices of the tasks that run while State is active. A tree whose states name no tasks runs
+    // every task in its first state (and one without states, too).
+    TArray<int32> GetStateTasks(FStateTreeStateHandle State) const;
+    // The transition out of State for its completion with Status (Succeeded or Failed), or, for
+    // Running, for the first of Events that one of its OnEvent transitions waits for; null when none.
+    const FStateTreeTransition* FindTransition(FStateTreeStateHandle State, EStateTreeRunStatus Status, const TArray<FStateTreeEvent>& Events) const;
 
     TObjectPtr<UStateTreeSchema> Schema;
     TArray<FStateTreeExternalDataDesc> ExternalDataDescs;
     TArray<TObjectPtr<UStateTreeTaskBlueprintBase>> Tasks;
-    // The tree's states by name. The tasks all run in the first one: the least tree has no
-    // transitions between states, so a run enters its first state and stays there.
+    // The tree's states; a run starts in the first one and moves between them by their transitions.
     TArray<FCompactStateTreeState> States;
     bool bReadyToRun = true;
 };
@@ -212,4 +244,6 @@ struct FStateTreeInstanceData
 
     TArray<TObjectPtr<UStateTreeTaskBlueprintBase>> Tasks;
     EStateTreeRunStatus Status = EStateTreeRunStatus::Unset;
+    // The state whose tasks run.
+    FStateTreeStateHandle ActiveState;
 };

@@ -53,10 +53,28 @@ struct FStateTreeExecutionContext
     EStateTreeRunStatus Tick(FStateTreeInstanceData& InstanceData, float DeltaTime);
     EStateTreeRunStatus Stop(FStateTreeInstanceData& InstanceData, EStateTreeRunStatus Status = EStateTreeRunStatus::Stopped);
 
+    // The steps both runners share, over the copies of the tree's tasks (in the tree's order) and the
+    // run's active state. Only the active state's tasks run. When one of them ends, the state completes:
+    // its transition for that end (exit the state's tasks, enter the target's) keeps the run going,
+    // and without one the run ends with the task's status. While no task ended, an event of the tick
+    // that an OnEvent transition of the state waits for changes the state. Each answers the run's
+    // status; a run that ends leaves its last state's tasks for the caller to exit.
+    using FTaskCopies = TArray<TObjectPtr<UStateTreeTaskBlueprintBase>>;
+    EStateTreeRunStatus EnterStateTasks(const FTaskCopies& Tasks, FStateTreeStateHandle& ActiveState, const FStateTreeTransitionResult& Transition);
+    EStateTreeRunStatus TickStateTasks(const FTaskCopies& Tasks, FStateTreeStateHandle& ActiveState, float DeltaTime);
+    void ExitStateTasks(const FTaskCopies& Tasks, FStateTreeStateHandle ActiveState, const FStateTreeTransitionResult& Transition);
+    // State changes one step may make before the run is taken for a loop and fails.
+    static constexpr int32 MaxStateChangesPerStep = 32;
+
     const TArray<FStateTreeEvent>& GetEventsToProcess() const { return Events; }
     void SetEventsToProcess(TArray<FStateTreeEvent> InEvents) { Events = MoveTemp(InEvents); }
 
 private:
+    EStateTreeRunStatus EnterState(const FTaskCopies& Tasks, FStateTreeStateHandle& ActiveState, const FStateTreeTransitionResult& Transition, int32 Changes);
+    // The active state completed with Status (or, Running, an event asked to leave it): follows its
+    // transition, or answers Status when it has none.
+    EStateTreeRunStatus LeaveState(const FTaskCopies& Tasks, FStateTreeStateHandle& ActiveState, EStateTreeRunStatus Status, int32 Changes);
+
     UObject* Owner = nullptr;
     const UStateTree* StateTree = nullptr;
     TMap<FName, UObject*> ContextData;

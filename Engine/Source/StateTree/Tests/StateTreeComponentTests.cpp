@@ -9,6 +9,7 @@
 #include "UObject/ReflectionBuilder.h"
 
 #include "GameWorldTestFixture.h"
+#include "NativeGameplayTags.h"
 
 #include <gtest/gtest.h>
 
@@ -375,4 +376,160 @@ TEST_F(FStateTreeComponentTest, TheComponentsRunEntersTheTreesFirstState)
     ASSERT_NE(RunningTask(Brain), nullptr);
     EXPECT_EQ(RunningTask(Brain)->EnteredState, FStateTreeStateHandle::Root);
     EXPECT_EQ(RunningTask(Brain)->EnteredTree, Tree);
+}
+
+// ---- States and their transitions.
+
+UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_TwStateTreeTest_Wake, "StateTreeTest.Wake");
+UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_TwStateTreeTest_Other, "StateTreeTest.Other");
+
+namespace
+{
+// A tree of the named states; each state runs the countdown task of the same index (Ticks[Index] ticks
+// to its end, Succeed[Index] its result) and has the transitions given for it.
+struct FStateSpec
+{
+    const TCHAR* Name;
+    int32 Ticks;
+    bool bSucceed;
+    TArray<FStateTreeTransition> Transitions;
+};
+
+UStateTree* MakeStatesTree(const TArray<FStateSpec>& Specs)
+{
+    UStateTree* Tree = NewObject<UStateTree>(GetTransientPackage());
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree, UStateTreeComponentSchema::StaticClass());
+    for (int32 Index = 0; Index < Specs.Num(); ++Index)
+    {
+        UTwCountdownTask* Task = NewObject<UTwCountdownTask>(Tree);
+        Task->TicksToFinish = Specs[Index].Ticks;
+        Task->bSucceed = Specs[Index].bSucceed;
+        Task->bFailOnEnter = Specs[Index].Ticks < 0;
+        Tree->Tasks.Add(Task);
+        FCompactStateTreeState State;
+        State.Name = FName(Specs[Index].Name);
+        State.Tasks.Add(Index);
+        State.Transitions = Specs[Index].Transitions;
+        Tree->States.Add(State);
+    }
+    return Tree;
+}
+
+FStateTreeTransition To(uint16 State, EStateTreeTransitionTrigger Trigger = EStateTreeTransitionTrigger::OnStateCompleted, FGameplayTag Tag = {})
+{
+    FStateTreeTransition Transition;
+    Transition.Trigger = Trigger;
+    Transition.EventTag = Tag;
+    Transition.State.Index = State;
+    return Transition;
+}
+
+UTwCountdownTask* TaskOf(const UStateTreeComponent* Brain, int32 Index)
+{
+    return Brain->GetTaskInstances().IsValidIndex(Index) ? Cast<UTwCountdownTask>(Brain->GetTaskInstances()[Index].Get()) : nullptr;
+}
+}
+
+TEST_F(FStateTreeComponentTest, ACompletedStateMovesTheRunToItsTransitionsState)
+{
+    using enum EStateTreeTransitionTrigger;
+    struct FCase
+    {
+        const char* Name;
+        bool bSucceed;
+        TArray<FStateTreeTransition> Transitions;
+        // The state the run is in after the first state's end (none: the run ended with Status).
+        int32 ThenState;
+        EStateTreeRunStatus Status;
+    };
+    const FCase Cases[] = {
+        {"completed, succeeded", true, {To(1)}, 1, EStateTreeRunStatus::Running},
+        {"completed, failed", false, {To(1)}, 1, EStateTreeRunStatus::Running},
+        {"on success only, succeeded", true, {To(1, OnStateSucceeded)}, 1, EStateTreeRunStatus::Running},
+        {"on success only, failed", false, {To(1, OnStateSucceeded)}, -1, EStateTreeRunStatus::Failed},
+        {"the first that applies", false, {To(1, OnStateSucceeded), To(2, OnStateFailed), To(1)}, 2, EStateTreeRunStatus::Running},
+        {"no transition", true, {}, -1, EStateTreeRunStatus::Succeeded},
+        {"to no state", true, {To(9)}, -1, EStateTreeRunStatus::Succeeded},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        UStateTree* Tree = MakeStatesTree({{TEXT("Wander"), 2, Case.bSucceed, Case.Transitions}, {TEXT("Rest"), 0, true, {}}, {TEXT("Flee"), 0, true, {}}});
+        UStateTreeComponent* Brain = SpawnWith(Tree);
+        ASSERT_NE(Brain, nullptr);
+        Brain->StartLogic();
+        ASSERT_TRUE(Brain->IsRunning());
+        UTwCountdownTask* Wander = TaskOf(Brain, 0);
+        ASSERT_NE(Wander, nullptr);
+        EXPECT_EQ(Brain->GetActiveState(), FStateTreeStateHandle::Root);
+        EXPECT_EQ(TaskOf(Brain, 1)->GetTickCount(), 0) << "only the active state's tasks run";
+        Tick(Brain, 2);
+        EXPECT_EQ(Brain->GetStateTreeRunStatus(), Case.Status);
+        EXPECT_EQ(Wander->Exits, 1);
+        if (Case.ThenState < 0) continue;
+        EXPECT_EQ(Brain->GetActiveState().Index, Case.ThenState);
+        UTwCountdownTask* Next = TaskOf(Brain, Case.ThenState);
+        EXPECT_EQ(Next->EnteredState.Index, Case.ThenState) << "the entered state is the transition's target";
+        EXPECT_EQ(Next->EnteredTree, Tree);
+        EXPECT_EQ(Tree->GetStateFromHandle(Next->EnteredState)->Name, FName(Case.ThenState == 1 ? TEXT("Rest") : TEXT("Flee")));
+        Tick(Brain, 3);
+        EXPECT_EQ(Next->GetTickCount(), 3);
+        EXPECT_EQ(Wander->GetTickCount(), 2) << "the state left does not tick";
+        Brain->StopLogic(TEXT("Test"));
+        EXPECT_EQ(Next->Exits, 1);
+        EXPECT_EQ(Wander->Exits, 1) << "stopping exits only the active state";
+    }
+}
+
+TEST_F(FStateTreeComponentTest, AnEventTheStateWaitsForMovesTheRunAtTheNextTick)
+{
+    ASSERT_TRUE(TAG_TwStateTreeTest_Wake.GetTag().IsValid());
+    UStateTree* Tree = MakeStatesTree({{TEXT("Sleep"), 0, true, {To(1, EStateTreeTransitionTrigger::OnEvent, TAG_TwStateTreeTest_Wake)}},
+                                       {TEXT("Forage"), 0, true, {}}});
+    UStateTreeComponent* Brain = SpawnWith(Tree);
+    ASSERT_NE(Brain, nullptr);
+    Brain->StartLogic();
+    FStateTreeEvent Other;
+    Other.Tag = TAG_TwStateTreeTest_Other;
+    Brain->SendStateTreeEvent(Other);
+    Tick(Brain, 1);
+    EXPECT_EQ(Brain->GetActiveState(), FStateTreeStateHandle::Root) << "another tag does not wake it";
+    FStateTreeEvent Wake;
+    Wake.Tag = TAG_TwStateTreeTest_Wake;
+    Brain->SendStateTreeEvent(Wake);
+    EXPECT_EQ(Brain->GetActiveState(), FStateTreeStateHandle::Root) << "not before the next tick";
+    Tick(Brain, 1);
+    EXPECT_EQ(Brain->GetActiveState().Index, 1);
+    EXPECT_EQ(TaskOf(Brain, 0)->Exits, 1);
+    EXPECT_EQ(TaskOf(Brain, 1)->EnteredState.Index, 1);
+    EXPECT_TRUE(Brain->IsRunning());
+    Tick(Brain, 1);
+    EXPECT_EQ(TaskOf(Brain, 1)->EventsSeen, 0) << "the event that moved the run is spent";
+}
+
+TEST_F(FStateTreeComponentTest, StatesThatEndAsTheyEnterAndLeadToEachOtherFailTheRun)
+{
+    // Each state's task fails as it enters; each leads to the other.
+    UStateTree* Tree = MakeStatesTree({{TEXT("Ping"), -1, false, {To(1)}}, {TEXT("Pong"), -1, false, {To(0)}}});
+    UStateTreeComponent* Brain = SpawnWith(Tree);
+    ASSERT_NE(Brain, nullptr);
+    Brain->StartLogic();
+    EXPECT_EQ(Brain->GetStateTreeRunStatus(), EStateTreeRunStatus::Failed);
+    EXPECT_EQ(TaskOf(Brain, 0)->Exits + TaskOf(Brain, 1)->Exits, FStateTreeExecutionContext::MaxStateChangesPerStep + 1);
+}
+
+TEST(StateTreeInstanceData, ARunInItsInstanceDataMovesBetweenStatesToo)
+{
+    UObject* Owner = NewObject<UTwCountdownTask>();
+    UStateTree* Tree = MakeStatesTree({{TEXT("Walk"), 1, true, {To(1)}}, {TEXT("Rest"), 2, true, {}}});
+    FStateTreeExecutionContext Context(*Owner, *Tree);
+    FStateTreeInstanceData Data;
+    ASSERT_EQ(Context.Start(Data, *Owner), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Data.ActiveState, FStateTreeStateHandle::Root);
+    EXPECT_EQ(Context.Tick(Data, 0.1f), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Data.ActiveState.Index, 1);
+    EXPECT_EQ(Context.Tick(Data, 0.1f), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.Tick(Data, 0.1f), EStateTreeRunStatus::Succeeded) << "the last state's end ends the run";
+    EXPECT_EQ(Cast<UTwCountdownTask>(Data.Tasks[0].Get())->Exits, 1);
+    EXPECT_EQ(Cast<UTwCountdownTask>(Data.Tasks[1].Get())->Exits, 1);
 }

@@ -37,21 +37,6 @@ namespace
 // long before answering without a path.
 constexpr double MaxGridSeconds = 300.0;
 
-// The ground below a point: the first static object a line from far above to far below it meets
-// (characters standing there are no ground).
-TOptional<FVector> GroundBelow(UWorld* World, const FVector& At)
-{
-    constexpr double Reach = 100000.0;
-    FHitResult Hit;
-    if (!World->LineTraceSingleByObjectType(Hit, FVector(At.X, At.Y, At.Z + Reach), FVector(At.X, At.Y, At.Z - Reach),
-                                            FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllStaticObjects)) ||
-        !Hit.IsValidBlockingHit())
-    {
-        return {};
-    }
-    return Hit.Location;
-}
-
 URZ_Location* NearestLocation(UWorld* World, const FVector& Start)
 {
     URZ_LocationsWorldSubsystem* Locations = URZ_LocationsWorldSubsystem::Get(World);
@@ -78,23 +63,6 @@ URZ_Location* NearestLocation(UWorld* World, const FVector& Start)
         }
     }
     return Best;
-}
-
-// The walking character the session plans for for the grid navigation: the default generation data, tracing
-// against everything that blocks (the terrain and what stands on it).
-UNavGenerationDataAsset* MakeGnomeNavigation()
-{
-    UNavGenerationDataAsset* Asset = NewObject<UNavGenerationDataAsset>(GetTransientPackage(), TEXT("ProgramPathNavigation"));
-    FNavGenerationData& Data = Asset->EditNavGenerationData();
-    Data.CollisionProfile = FName(TEXT("BlockAll"));
-    UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(Asset, TEXT("TraceProfiles"));
-    Profiles->Profiles.OctreeOverlapProfile.ShapeType = ETraceShape::Box;
-    Profiles->Profiles.NeighborTraceProfile.ShapeType = ETraceShape::Sphere;
-    Profiles->Profiles.SurfaceTraceProfile.ShapeType = ETraceShape::Sphere;
-    Profiles->Profiles.CharacterCapsuleOverlapProfile.ShapeType = ETraceShape::Capsule;
-    Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
-    Data.TraceProfiles = Profiles;
-    return Asset;
 }
 
 // Walks a creature from the path's start to its end with its AI controller's own move (the engine's move request, whose
@@ -158,6 +126,107 @@ double PathLength(const FRZ_TilePath& Path)
 }
 }
 
+TOptional<FVector> GroundBelow(UWorld* World, const FVector& At)
+{
+    constexpr double Reach = 100000.0;
+    FHitResult Hit;
+    if (!World->LineTraceSingleByObjectType(Hit, FVector(At.X, At.Y, At.Z + Reach), FVector(At.X, At.Y, At.Z - Reach),
+                                            FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllStaticObjects)) ||
+        !Hit.IsValidBlockingHit())
+    {
+        return {};
+    }
+    return Hit.Location;
+}
+
+UNavGenerationDataAsset* MakeWalkerNavigation(const TCHAR* Name)
+{
+    UNavGenerationDataAsset* Asset = NewObject<UNavGenerationDataAsset>(GetTransientPackage(), Name);
+    FNavGenerationData& Data = Asset->EditNavGenerationData();
+    Data.CollisionProfile = FName(TEXT("BlockAll"));
+    UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(Asset, TEXT("TraceProfiles"));
+    Profiles->Profiles.OctreeOverlapProfile.ShapeType = ETraceShape::Box;
+    Profiles->Profiles.NeighborTraceProfile.ShapeType = ETraceShape::Sphere;
+    Profiles->Profiles.SurfaceTraceProfile.ShapeType = ETraceShape::Sphere;
+    Profiles->Profiles.CharacterCapsuleOverlapProfile.ShapeType = ETraceShape::Capsule;
+    Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
+    Data.TraceProfiles = Profiles;
+    return Asset;
+}
+
+TArray<TWeakObjectPtr<UTarnwickNavGrid>> RequestGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data,
+                                                                const FVector& Start, const FVector& Goal)
+{
+    const FTarnwickTile A = UTileFunctionLibrary::GetGridTileByWorld(Start, Data.GridSize, Data.TileSize);
+    const FTarnwickTile B = UTileFunctionLibrary::GetGridTileByWorld(Goal, Data.GridSize, Data.TileSize);
+    TArray<TWeakObjectPtr<UTarnwickNavGrid>> Grids;
+    const double Edge = Data.GetGridTileEdge();
+    constexpr double Below = 100.0;
+    constexpr double Headroom = 300.0;
+    for (int32 X = std::min(A.X, B.X) - 1; X <= std::max(A.X, B.X) + 1; ++X)
+    {
+        for (int32 Y = std::min(A.Y, B.Y) - 1; Y <= std::max(A.Y, B.Y) + 1; ++Y)
+        {
+            TOptional<int32> Low;
+            TOptional<int32> High;
+            for (const FVector2D& At : {FVector2D(0.5, 0.5), FVector2D(0.0, 0.0), FVector2D(1.0, 0.0), FVector2D(0.0, 1.0), FVector2D(1.0, 1.0)})
+            {
+                const FVector Sample((X + At.X) * Edge, (Y + At.Y) * Edge, Start.Z);
+                if (const TOptional<FVector> Ground = GroundBelow(World, Sample))
+                {
+                    const int32 L = UTileFunctionLibrary::GetGridTileByWorld(*Ground - FVector(0.0, 0.0, Below), Data.GridSize, Data.TileSize).Z;
+                    const int32 H = UTileFunctionLibrary::GetGridTileByWorld(*Ground + FVector(0.0, 0.0, Headroom), Data.GridSize, Data.TileSize).Z;
+                    Low = Low ? std::min(*Low, L) : L;
+                    High = High ? std::max(*High, H) : H;
+                }
+            }
+            for (int32 Z = Low ? *Low : 0; High && Z <= *High; ++Z)
+            {
+                if (UTarnwickNavGrid* Grid = Controller->GetOrCreateNavGridByTile(FTarnwickTile(X, Y, Z), 0))
+                {
+                    Grids.Add(Grid);
+                }
+            }
+        }
+    }
+    return Grids;
+}
+
+int32 CountBuiltGridTiles(const TArray<TWeakObjectPtr<UTarnwickNavGrid>>& Grids)
+{
+    return static_cast<int32>(std::count_if(Grids.begin(), Grids.end(), [](const TWeakObjectPtr<UTarnwickNavGrid>& Grid) { return Grid.IsValid() && Grid->IsGenerated(); }));
+}
+
+bool AreGridTilesBuilt(const URZ_WorldGridController* Controller, const TArray<TWeakObjectPtr<UTarnwickNavGrid>>& Grids)
+{
+    return Controller && CountBuiltGridTiles(Grids) == Grids.Num() && !Controller->IsWorldGridTaskRunning() && Controller->GetNumGridTasksQueued() == 0;
+}
+
+bool BuildGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data, const FVector& Start, const FVector& Goal,
+                          float StepSeconds, int32& OutTiles)
+{
+    const double Started = FPlatformTime::Seconds();
+    const TArray<TWeakObjectPtr<UTarnwickNavGrid>> Grids = RequestGridTilesAround(World, Controller, Data, Start, Goal);
+    // Only the navigation runs meanwhile: the world's clock, timers and autosave wait.
+    UTarnwickPurroNavigation* Navigation = UTarnwickNavigationFunctionLibrary::GetPurroNavigation(World);
+    // A step this long says what it is doing, every couple of seconds.
+    constexpr double ProgressEverySeconds = 2.0;
+    double NextProgress = Started + ProgressEverySeconds;
+    while (!AreGridTilesBuilt(Controller, Grids) && FPlatformTime::Seconds() - Started < MaxGridSeconds)
+    {
+        Navigation->TickComponent(StepSeconds, LEVELTICK_All, nullptr);
+        FTaskGraphInterface::Get().ProcessGameThreadTasks();
+        FPlatformProcess::Sleep(0.001f);
+        if (const double Now = FPlatformTime::Seconds(); Now >= NextProgress)
+        {
+            PrintLine("Building navigation for the path: %d of %d tiles", CountBuiltGridTiles(Grids), Grids.Num());
+            NextProgress = Now + ProgressEverySeconds;
+        }
+    }
+    OutTiles = Grids.Num();
+    return AreGridTilesBuilt(Controller, Grids);
+}
+
 FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
 {
     FPathToLocation Out;
@@ -184,67 +253,14 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
         return Out;
     }
 
-    UNavGenerationDataAsset* Asset = MakeGnomeNavigation();
+    UNavGenerationDataAsset* Asset = MakeWalkerNavigation(TEXT("ProgramPathNavigation"));
     URZ_WorldGridController* Controller = System->GetOrCreateWorldGridController(Asset);
     const FNavGenerationData& Data = Asset->GetNavGenerationData();
-    const FTarnwickTile A = UTileFunctionLibrary::GetGridTileByWorld(*Start, Data.GridSize, Data.TileSize);
-    const FTarnwickTile B = UTileFunctionLibrary::GetGridTileByWorld(*Goal, Data.GridSize, Data.TileSize);
     const double Started = FPlatformTime::Seconds();
-    TArray<UTarnwickNavGrid*> Grids;
-    // The columns of grid tiles between the two, and one around; in each, only the grid tiles that its
-    // ground (sampled at the corners and the centre) crosses, with room above it for a character.
-    const double Edge = Data.GetGridTileEdge();
-    constexpr double Below = 100.0;
-    constexpr double Headroom = 300.0;
-    for (int32 X = std::min(A.X, B.X) - 1; X <= std::max(A.X, B.X) + 1; ++X)
-    {
-        for (int32 Y = std::min(A.Y, B.Y) - 1; Y <= std::max(A.Y, B.Y) + 1; ++Y)
-        {
-            TOptional<int32> Low;
-            TOptional<int32> High;
-            for (const FVector2D& At : {FVector2D(0.5, 0.5), FVector2D(0.0, 0.0), FVector2D(1.0, 0.0), FVector2D(0.0, 1.0), FVector2D(1.0, 1.0)})
-            {
-                const FVector Sample((X + At.X) * Edge, (Y + At.Y) * Edge, (*Start).Z);
-                if (const TOptional<FVector> Ground = GroundBelow(World, Sample))
-                {
-                    const int32 L = UTileFunctionLibrary::GetGridTileByWorld(*Ground - FVector(0.0, 0.0, Below), Data.GridSize, Data.TileSize).Z;
-                    const int32 H = UTileFunctionLibrary::GetGridTileByWorld(*Ground + FVector(0.0, 0.0, Headroom), Data.GridSize, Data.TileSize).Z;
-                    Low = Low ? std::min(*Low, L) : L;
-                    High = High ? std::max(*High, H) : H;
-                }
-            }
-            for (int32 Z = Low ? *Low : 0; High && Z <= *High; ++Z)
-            {
-                if (UTarnwickNavGrid* Grid = Controller->GetOrCreateNavGridByTile(FTarnwickTile(X, Y, Z), 0))
-                {
-                    Grids.Add(Grid);
-                }
-            }
-        }
-    }
-    const auto Settled = [&] {
-        return std::all_of(Grids.begin(), Grids.end(), [](const UTarnwickNavGrid* Grid) { return Grid->IsGenerated(); }) &&
-               !Controller->IsWorldGridTaskRunning() && Controller->GetNumGridTasksQueued() == 0;
-    };
-    // Only the navigation runs meanwhile: the world's clock, timers and autosave wait.
-    UTarnwickPurroNavigation* Navigation = UTarnwickNavigationFunctionLibrary::GetPurroNavigation(World);
-    // A step this long says what it is doing, every couple of seconds.
-    constexpr double ProgressEverySeconds = 2.0;
-    double NextProgress = Started + ProgressEverySeconds;
-    while (!Settled() && FPlatformTime::Seconds() - Started < MaxGridSeconds)
-    {
-        Navigation->TickComponent(StepSeconds, LEVELTICK_All, nullptr);
-        FTaskGraphInterface::Get().ProcessGameThreadTasks();
-        FPlatformProcess::Sleep(0.001f);
-        if (const double Now = FPlatformTime::Seconds(); Now >= NextProgress)
-        {
-            const int64 Done = std::count_if(Grids.begin(), Grids.end(), [](const UTarnwickNavGrid* Grid) { return Grid->IsGenerated(); });
-            PrintLine("Building navigation for the path: %lld of %d tiles", static_cast<long long>(Done), Grids.Num());
-            NextProgress = Now + ProgressEverySeconds;
-        }
-    }
+    int32 GridCount = 0;
+    const bool bBuilt = BuildGridTilesAround(World, Controller, Data, *Start, *Goal, StepSeconds, GridCount);
     const double Built = FPlatformTime::Seconds();
-    if (!Settled())
+    if (!bBuilt)
     {
         Out.Line = FString::Printf(TEXT("Path to %s: none (its grid tiles were not built in %.0f s)"), *Name, MaxGridSeconds);
         return Out;
@@ -256,7 +272,7 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
     EPathPlanRequestResult GridResult = EPathPlanRequestResult::Failed_Invalid;
     const FPathPlan Plan = UTarnwickNavigationFunctionLibrary::TryFindPath(World, From ? *From : *Start, To ? *To : *Goal, Asset, Controller, &GridResult);
     const double Queried = FPlatformTime::Seconds();
-    Out.Timing = FString::Printf(TEXT("Path query: %.2f ms, after %d grid tiles built in %.2f s"), (Queried - Built) * 1000.0, Grids.Num(),
+    Out.Timing = FString::Printf(TEXT("Path query: %.2f ms, after %d grid tiles built in %.2f s"), (Queried - Built) * 1000.0, GridCount,
                                  Built - Started);
     if (!Plan.IsValid())
     {

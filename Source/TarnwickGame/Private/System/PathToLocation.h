@@ -1,11 +1,38 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
+class UNavGenerationDataAsset;
+class UTarnwickNavGrid;
+class URZ_WorldGridController;
 class UWorld;
+struct FNavGenerationData;
 
 namespace TarnwickSession
 {
+// The ground below a point: the first static object a line from far above to far below it meets
+// (characters standing there are no ground).
+TOptional<FVector> GroundBelow(UWorld* World, const FVector& At);
+
+// The navigation the session's walking characters plan with (a new asset of that name): the default
+// generation data, tracing against everything that blocks (the terrain and what stands on it).
+UNavGenerationDataAsset* MakeWalkerNavigation(const TCHAR* Name);
+
+// Asks Controller for the grid tiles of the box that holds Start and Goal and one grid tile around it (in
+// each column only the tiles its ground crosses, with room above for a character); the navigation
+// analyses them as it ticks.
+TArray<TWeakObjectPtr<UTarnwickNavGrid>> RequestGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data,
+                                                                const FVector& Start, const FVector& Goal);
+// Whether all of Grids are built and connected (a grid that went away never is).
+bool AreGridTilesBuilt(const URZ_WorldGridController* Controller, const TArray<TWeakObjectPtr<UTarnwickNavGrid>>& Grids);
+
+// Asks for the grid tiles as RequestGridTilesAround does, then ticks only the game mode's navigation
+// (steps of StepSeconds) until they are built and connected or five minutes have passed. False when
+// they were not built in time; OutTiles is how many it asked for.
+bool BuildGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, const FNavGenerationData& Data, const FVector& Start, const FVector& Goal,
+                          float StepSeconds, int32& OutTiles);
+
 // The grid navigation's answer between the world's player start and the placed location nearest to it.
 struct FPathToLocation
 {

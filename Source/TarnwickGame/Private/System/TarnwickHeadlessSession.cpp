@@ -42,6 +42,7 @@
 #include "System/TarnwickHeadlessHost.h"
 #include "System/TarnwickSessionReports.h"
 #include "System/TarnwickSessionWatches.h"
+#include "System/WalkingCreature.h"
 #include "Templates/UnrealTemplate.h"
 #include "VoxelWorld.h"
 #include "World/RZ_WorldCreationSubsystem.h"
@@ -58,6 +59,16 @@ namespace TarnwickSession
 namespace
 {
 // A new world starts its quests for the first player; a continued one has them from its save.
+// Whether a player of another machine has a gnome in the world.
+bool HasOtherPlayer(UWorld* World)
+{
+    for (const ACharacter* Character : PlayerCharacters(World))
+    {
+        if (!Character->IsLocallyControlled()) return true;
+    }
+    return false;
+}
+
 void StartQuestsOfNewWorld(UWorld* World, bool bContinued)
 {
     const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
@@ -86,6 +97,8 @@ void PrintQuests(const UWorld* World)
 
 // World creation, and every run's frames of fixed length, take steps of this many seconds of game time.
 constexpr float WorldCreationStep = 1.0f / 30.0f;
+// The longest the default run lets its walking creature walk, in game time.
+constexpr double CreatureWalkSeconds = 30.0;
 
 // How long, in real time, the last stage's terrain probe may take to report once world creation
 // has finished (its samples are queried on worker threads).
@@ -560,12 +573,14 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     FPlayerGrounding Grounding;
     FAbilityActivationWatch Abilities;
     FDialoguePresenter Dialogues;
+    FWalkingCreatureSighting Sighting;
     Out.bCommandsRun = Options.Commands.IsEmpty();
     auto StopReason = [&]() -> ENetworkedEnd {
         if (UWorld* World = ClientWorld())
         {
             bJoined = true;
             Grounding.StandNewPlayersOnGround(World);
+            Sighting.Watch(World);
             Abilities.PrintChanges(World);
             Dialogues.Present(World);
             // The host takes the player's calls once its join is complete, which the possessed gnome shows.
@@ -765,6 +780,13 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
     // The content scripts hear that the world exists, and the commands run in it.
     RunWorldCreatedScripts();
+    // The walking creature's brain comes from the content scripts: it walks before the world plays on.
+    FWalkingCreature Walker;
+    if (Walker.PrepareNavigation(Loop.GetWorld(), WorldCreationStep) && Walker.Spawn(Loop.GetWorld()))
+    {
+        Walker.WalkUntilResting(Loop, WorldCreationStep, CreatureWalkSeconds);
+    }
+    PrintLine("%s", *Walker.Line());
     StartQuestsOfNewWorld(Loop.GetWorld(), Result.bContinued);
     if (RunCommands(ECommands::WorldCommands, Loop.GetWorld()) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
     const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
@@ -836,6 +858,10 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;
     RunWorldCreatedScripts();
     StartQuestsOfNewWorld(World, Result.bContinued);
+    // The walking creature's brain comes from the content scripts; it is placed once the first joined
+    // player's gnome is there, so that player sees it walk.
+    FWalkingCreature Walker;
+    const bool bWalkerAsked = Walker.RequestNavigation(World);
     bool bOk = RunCommands(ECommands::WorldCommands, World) == ETarnwickExitCode::Success;
     if (Options.bContinue) PrintPlayerCharacters(World);
     FPlayerGrounding Grounding;
@@ -860,6 +886,11 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
                 PrintLine("%s", *Players);
                 LastPlayers = Players;
             }
+            if (bWalkerAsked && !Walker.HasSpawned() && Walker.IsNavigationReady() && HasOtherPlayer(Loop.GetWorld()) && Walker.Spawn(Loop.GetWorld()))
+            {
+                const FVector& At = Walker.GetPlacedAt();
+                PrintLine("Walking creature placed at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
+            }
             return ENetworkedEnd::TimeUp;
         },
         End, &Frames);
@@ -868,6 +899,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     PrintLine("%s", *RZStructureReport::DescribeStructures(Loop.GetWorld()));
     PrintOtherPlayers(Loop.GetWorld());
     PrintCreatures(Loop.GetWorld());
+    PrintLine("%s", *Walker.Line());
     PrintPlayers(Loop.GetWorld());
     PrintQuests(Loop.GetWorld());
     const ATarnwickGameMode* Mode = Loop.GetWorld() ? Loop.GetWorld()->GetAuthGameMode<ATarnwickGameMode>() : nullptr;

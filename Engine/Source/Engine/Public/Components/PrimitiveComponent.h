@@ -2,7 +2,17 @@
 
 #include "Components/SceneComponent.h"
 #include "Engine/CollisionQueryParams.h"
+#include "Engine/HitResult.h"
 #include "Math/Box.h"
+#include "UObject/DynamicDelegates.h"
+#include "UObject/WeakObjectPtr.h"
+
+class UPrimitiveComponent;
+
+// Raised on both components when two primitives start to overlap (see UpdateOverlaps).
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(FComponentBeginOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor,
+                                             UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex, bool, bFromSweep, const FHitResult&,
+                                             SweepResult);
 
 // Whether a primitive takes part in collision queries, in simulation, in both, or in neither.
 namespace ECollisionEnabled
@@ -70,8 +80,25 @@ public:
     ECollisionChannel ObjectType = ECC_WorldStatic;
     FCollisionResponseContainer ResponseToChannels{ECR_Block};
     FName CollisionProfileName;
-    // Whether overlaps with this component are reported (recorded only: no overlap events are
-    // raised here).
+    // Overlap events (Private/PrimitiveOverlaps.cpp). Two primitives of different actors overlap when
+    // both generate overlap events and take query collision, neither ignores the other's object
+    // type, at least one answers it with Overlap (two Blocks block instead), and their shapes
+    // intersect. Pairs are tested when a component moves (its own placement changes) or calls
+    // UpdateOverlaps; a component whose begin-overlap event is bound when it updates is watched
+    // from then on: it is tested against every primitive of its world, the others only against
+    // the watched ones (so a world with no listener pays nothing). A pair that starts to overlap
+    // raises OnComponentBeginOverlap on both, once; it may begin again after it has parted. There
+    // is no end-overlap event, no sweep (bFromSweep is false), and components attached below a
+    // moved one are not updated with it.
+    FComponentBeginOverlapSignature OnComponentBeginOverlap;
+    void UpdateOverlaps();
+    bool IsOverlappingComponent(const UPrimitiveComponent* Other) const;
+    void OnRegister() override;
+    void OnUnregister() override;
+    // The components this one overlaps now (recorded on both sides of each pair).
+    TArray<TWeakObjectPtr<UPrimitiveComponent>> OverlappingComponents;
+
+    // Whether overlaps with this component are reported.
     void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents) { bGenerateOverlapEvents = bInGenerateOverlapEvents; }
     bool GetGenerateOverlapEvents() const { return bGenerateOverlapEvents; }
 

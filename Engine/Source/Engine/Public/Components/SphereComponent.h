@@ -12,7 +12,8 @@ public:
     USphereComponent() = default;
 
     // A negative radius becomes 0; a radius that is not a finite number is refused (and logged).
-    void SetSphereRadius(float InSphereRadius);
+    // With bUpdateOverlaps the component's overlaps are updated at once for the new size.
+    void SetSphereRadius(float InSphereRadius, bool bUpdateOverlaps = true);
     float GetUnscaledSphereRadius() const { return SphereRadius; }
     float GetShapeScale() const;
     float GetScaledSphereRadius() const { return SphereRadius * GetShapeScale(); }

@@ -8,8 +8,10 @@
 
 // The brain that runs a state tree for its owner. Starting sets the context requirements and collects
 // the external data (a run that cannot have them does not start), copies the tree's tasks and enters
-// them; each tick sets the context again, hands the queued events to the tasks and ticks them; the
-// first task that ends gives the run status. Paused, it does not tick.
+// the first state's; each tick sets the context again, hands the queued events to the tasks and ticks
+// the active state's. The states' transitions move the run between states (see
+// FStateTreeExecutionContext::TickStateTasks); a completion without one gives the run status. Paused,
+// it does not tick.
 class UStateTreeComponent : public UBrainComponent
 {
     DECLARE_CLASS(UStateTreeComponent, UBrainComponent)
@@ -36,8 +38,10 @@ public:
     void SetStartLogicAutomatically(bool bInStartLogicAutomatically) { bStartLogicAutomatically = bInStartLogicAutomatically; }
     bool GetStartLogicAutomatically() const { return bStartLogicAutomatically; }
 
-    // The task copies of the current run, in the tree's order.
+    // The task copies of the current run, in the tree's order (an empty entry of the tree has none).
     const TArray<TObjectPtr<UStateTreeTaskBlueprintBase>>& GetTaskInstances() const { return TaskInstances; }
+    // The state whose tasks run (or ran last).
+    FStateTreeStateHandle GetActiveState() const { return ActiveState; }
     int32 GetStartCount() const { return StartCount; }
     FString GetLastStopReason() const { return LastStopReason; }
 
@@ -61,6 +65,7 @@ private:
     TArray<TObjectPtr<UStateTreeTaskBlueprintBase>> TaskInstances;
     TArray<FStateTreeEvent> PendingEvents;
     EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
+    FStateTreeStateHandle ActiveState;
     FString LastStopReason;
     int32 StartCount = 0;
     bool bPaused = false;

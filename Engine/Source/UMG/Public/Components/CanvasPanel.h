@@ -17,7 +17,7 @@ struct FAnchors
 };
 
 // A child's place on a canvas: anchored to the canvas, offset by Position, its own pivot at
-// Alignment (fractions of its size), at its desired size when bAutoSize is set.
+// Alignment (fractions of its size), at its desired size when bAutoSize is set and at Size otherwise.
 class UCanvasPanelSlot : public UPanelSlot
 {
     DECLARE_CLASS(UCanvasPanelSlot, UPanelSlot)
@@ -33,12 +33,15 @@ public:
     FVector2D GetPosition() const { return Position; }
     void SetAutoSize(bool bInAutoSize) { bAutoSize = bInAutoSize; }
     bool GetAutoSize() const { return bAutoSize; }
+    void SetSize(const FVector2D& InSize) { Size = InSize; }
+    FVector2D GetSize() const { return Size; }
 
 private:
     FAnchors Anchors;
     FVector2D Alignment = FVector2D(0.0, 0.0);
     FVector2D Position = FVector2D(0.0, 0.0);
     bool bAutoSize = false;
+    FVector2D Size = FVector2D(100.0, 30.0);
 };
 
 // A panel whose children are placed freely, each by its canvas slot.

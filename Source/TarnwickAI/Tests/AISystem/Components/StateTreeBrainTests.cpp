@@ -1,4 +1,5 @@
 #include "AIController.h"
+#include "AISystem/StateTree/RZ_StateTreeFunctionLibrary.h"
 #include "AISystem/StateTree/RZ_StateTreeSchema.h"
 #include "AISystem/TarnwickAIController.h"
 #include "AbilitySystemComponent.h"
@@ -254,5 +255,67 @@ TEST(RZStateTreeComponentDefaults, ItCanTickButStartsItsTreeItself)
     EXPECT_TRUE(Brain->PrimaryComponentTick.bCanEverTick);
     EXPECT_EQ(Brain->GetCachedAIController(), nullptr);
     EXPECT_TRUE(GetDefault<UStateTreeComponent>()->GetStartLogicAutomatically()) << "the engine brain starts by itself";
+}
+}
+
+// Ends its state at its first tick; keeps the name of the state each entry went into.
+class UTwStateNameTask : public UStateTreeTaskBlueprintBase
+{
+    DECLARE_CLASS(UTwStateNameTask, UStateTreeTaskBlueprintBase)
+
+public:
+    UTwStateNameTask() = default;
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) override
+    {
+        Entered.Add(URZ_StateTreeFunctionLibrary::GetStateName(Transition));
+        return Super::EnterState(Context, Transition);
+    }
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) override
+    {
+        Super::Tick(Context, DeltaTime);
+        if (bEndAtFirstTick) FinishTask(true);
+        return RunStatus;
+    }
+    bool bEndAtFirstTick = true;
+    TArray<FName> Entered;
+};
+IMPLEMENT_CLASS(UTwStateNameTask).Property("bEndAtFirstTick", &ThisClass::bEndAtFirstTick);
+
+namespace
+{
+// The creature's state-tree brain moves between its tree's named states: "Graze" ends, its transition
+// enters "Rest", and the entered state's name is what the transition names.
+TEST_F(FStateTreeBrainTest, TheBrainMovesBetweenNamedStatesAndTheTransitionNamesTheState)
+{
+    UBehaviourComponentDataAsset* Behaviour = MakeBehaviour(ERZ_BrainKind::LegacyStateTree);
+    UStateTree* Tree = Behaviour->BaseStateTree.GetMutableStateTree();
+    Tree->Tasks.Reset();
+    UTwStateNameTask* Graze = NewObject<UTwStateNameTask>(Tree);
+    UTwStateNameTask* Rest = NewObject<UTwStateNameTask>(Tree);
+    Rest->bEndAtFirstTick = false;
+    Tree->Tasks = {Graze, Rest};
+    FCompactStateTreeState GrazeState;
+    GrazeState.Name = FName(TEXT("Graze"));
+    GrazeState.Tasks = {0};
+    FStateTreeTransition ToRest;
+    ToRest.State.Index = 1;
+    GrazeState.Transitions.Add(ToRest);
+    FCompactStateTreeState RestState;
+    RestState.Name = FName(TEXT("Rest"));
+    RestState.Tasks = {1};
+    Tree->States = {GrazeState, RestState};
+
+    ATwBrainCreature* Creature = SpawnCreature(Behaviour);
+    ASSERT_NE(Creature, nullptr);
+    ASSERT_TRUE(Creature->StateTreeBrain->IsRunning());
+    const auto TaskOf = [Creature](int32 Index) { return Cast<UTwStateNameTask>(Creature->StateTreeBrain->GetTaskInstances()[Index].Get()); };
+    ASSERT_EQ(Creature->StateTreeBrain->GetTaskInstances().Num(), 2);
+    EXPECT_EQ(TaskOf(0)->Entered, TArray<FName>({FName(TEXT("Graze"))}));
+    EXPECT_TRUE(TaskOf(1)->Entered.IsEmpty());
+    Frame(3);
+    EXPECT_TRUE(Creature->StateTreeBrain->IsRunning());
+    EXPECT_EQ(Creature->StateTreeBrain->GetActiveState().Index, 1);
+    EXPECT_EQ(TaskOf(1)->Entered, TArray<FName>({FName(TEXT("Rest"))}));
+    EXPECT_EQ(TaskOf(0)->GetTickCount(), 1) << "the state left does not tick";
 }
 }

@@ -1,5 +1,9 @@
 #include "GAS/Tasks/RZ_SplineActorProxy.h"
 
+#include "AI/NavigationData.h"
+#include "AI/NavigationSystem.h"
+#include "AI/PathFollowingComponent.h"
+#include "Engine/World.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/Controller.h"
 #include "UObject/ReflectedCall.h"
@@ -74,7 +78,18 @@ void ARZ_SplineActorProxy::Server_BuildPath_Implementation(ACharacter* ForCharac
     if (!IsValid(ForCharacter) || ForCharacter->IsActorBeingDestroyed()) return;
     const USceneComponent* Root = ForCharacter->GetRootComponent();
     const FVector Start = Root ? Root->GetComponentLocation() : FVector::ZeroVector;
-    Server_SetPathPoints({Start, Goal});
+    TArray<FVector> Points{Start, Goal};
+    // The navigation's path when it has one of more than one point (and no more than a path may
+    // hold); otherwise the straight line.
+    const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld());
+    const ANavigationData* NavData = Navigation ? Navigation->GetNavDataForActor(*ForCharacter) : nullptr;
+    const FNavPathSharedPtr Path = IsValid(NavData) ? NavData->FindPath(Start, Goal, nullptr, ForCharacter) : nullptr;
+    if (Path && Path->IsValid() && Path->GetPathPoints().Num() > 1 && Path->GetPathPoints().Num() <= MaxPathPoints)
+    {
+        Points.Reset();
+        for (const FNavPathPoint& Point : Path->GetPathPoints()) Points.Add(Point.Location);
+    }
+    Server_SetPathPoints(Points);
 }
 
 void ARZ_SplineActorProxy::Server_SetPathPoints_Implementation(const TArray<FVector>& Points)

@@ -36,9 +36,10 @@ public:
 
     ARZ_SplineActorProxy();
 
-    // Builds the path from the character's location to Goal (a straight two-point path: there is no
-    // navigation system to ask) and stores it; nothing when the character is missing or being
-    // destroyed. A reliable server call: a client may ask only for its own pawn.
+    // Builds the path from the character's location to Goal and stores it: the path of the world's
+    // navigation data when it has more than one point, else the straight two-point line; nothing
+    // when the character is missing or being destroyed. A reliable server call: a client may ask
+    // only for its own pawn.
     void Server_BuildPath(ACharacter* ForCharacter, FVector Goal);
     virtual void Server_BuildPath_Implementation(ACharacter* ForCharacter, FVector Goal);
     bool Server_BuildPath_Validate(ACharacter* ForCharacter, FVector Goal);

@@ -1,6 +1,9 @@
 // What a client may ask of its path proxy: a path for its own pawn and a path of finite points within
 // the limit. Anything else is refused and costs the client its connection; the control call works.
 
+#include "AI/NavigationData.h"
+#include "AI/NavigationSystem.h"
+#include "AI/PathFollowingComponent.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/NetTestSession.h"
@@ -8,11 +11,30 @@
 #include "GAS/Tasks/RZ_SplineActorProxy.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"
+#include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+
+// Navigation data whose every path is the one the test gives (none when unset).
+class ASplineProxyTestNavData : public ANavigationData
+{
+    DECLARE_CLASS(ASplineProxyTestNavData, ANavigationData)
+
+public:
+    FNavPathSharedPtr FindPath(const FVector& Start, const FVector& End, UClass* FilterClass, const AActor* Querier) const override
+    {
+        LastQuerier = Querier;
+        if (!bHasPath) return nullptr;
+        return MakeShared<FNavigationPath>(Points);
+    }
+    bool bHasPath = false;
+    TArray<FVector> Points;
+    mutable const AActor* LastQuerier = nullptr;
+};
+IMPLEMENT_CLASS(ASplineProxyTestNavData);
 
 namespace
 {
@@ -129,4 +151,43 @@ TEST(SplineProxyCalls, TheServersOwnCallsNeedNoOwnerAndAnEmptyPathClearsTheSplin
     Proxy->Server_SetPathPoints({});
     EXPECT_EQ(Proxy->PathVersion, 2);
     EXPECT_EQ(Proxy->SplineComponent->GetNumberOfSplinePoints(), 0) << "an empty array clears the path";
+}
+
+TEST(SplineProxyCalls, ANavigationPathIsTakenWhenItHasMoreThanOnePointAndFitsAPath)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    UWorld* Server = Session.Server();
+    ARZ_SplineActorProxy* Proxy = Server->SpawnActor<ARZ_SplineActorProxy>();
+    ACharacter* Walker = Server->SpawnActor<ACharacter>(ACharacter::StaticClass(), FVector(100.0, 0.0, 0.0), FRotator::ZeroRotator);
+    ASplineProxyTestNavData* NavData = Server->SpawnActor<ASplineProxyTestNavData>();
+    UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(Server);
+    ASSERT_TRUE(Proxy && Walker && NavData && Navigation);
+    Navigation->SetDefaultNavDataInstance(NavData);
+    const FVector Start = Walker->GetActorLocation();
+    const FVector Goal(900.0, 0.0, 0.0);
+    struct FCase
+    {
+        const char* Label;
+        bool bHasPath;
+        TArray<FVector> Found;
+        TArray<FVector> Expected;
+    };
+    const FCase Cases[] = {
+        {"a path around something", true, {Start, FVector(500.0, 300.0, 0.0), Goal}, {Start, FVector(500.0, 300.0, 0.0), Goal}},
+        {"one point: the straight line", true, {Start}, {Start, Goal}},
+        {"no path: the straight line", false, {}, {Start, Goal}},
+        {"longer than a path may be: the straight line", true, Line(ARZ_SplineActorProxy::MaxPathPoints + 1), {Start, Goal}},
+    };
+    int32 Version = 0;
+    for (const FCase& Case : Cases)
+    {
+        NavData->bHasPath = Case.bHasPath;
+        NavData->Points = Case.Found;
+        Proxy->Server_BuildPath(Walker, Goal);
+        EXPECT_EQ(Proxy->ReplicatedPathPoints, Case.Expected) << Case.Label;
+        EXPECT_EQ(Proxy->SplineComponent->GetWorldPoints(), Case.Expected) << Case.Label;
+        EXPECT_EQ(Proxy->PathVersion, ++Version) << Case.Label;
+        EXPECT_EQ(NavData->LastQuerier, Walker) << Case.Label << ": the character is the pathfinding context";
+    }
 }
