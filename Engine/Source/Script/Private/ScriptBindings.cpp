@@ -1,5 +1,6 @@
 #include "ScriptBindings.h"
 
+#include "ScriptContainerRefs.h"
 #include "ScriptHost.h"
 #include "ScriptMap.h"
 #include "UObject/Class.h"
@@ -183,6 +184,8 @@ void CallReflected(asIScriptGeneric* Gen)
         }
         if (!Binding.bStatic) Target = Self;
     }
+    // Native code sees what scripts did to bound containers, and scripts see what it does to them.
+    const FNativeCallSync Sync;
 
     const int32 Size = Function->ParmsSize;
     alignas(16) uint8 Inline[256];
@@ -365,12 +368,28 @@ void GetStructPropertyReference(asIScriptGeneric* Gen)
     FAccessor& Accessor = *static_cast<FAccessor*>(Gen->GetAuxiliary());
     void* Container = AccessorContainer(Gen, Accessor);
     void* Value = Container ? Accessor.Type.Property->ContainerPtrToValuePtr<void>(Container) : ScratchValueOf(Accessor);
+    if (Container && Accessor.bOnHandle)
+    {
+        NoteObjectStructRange(Value, Accessor.Type.Property->GetSize(), static_cast<const UObject*>(Container));
+    }
     if (!Accessor.Type.bBoxed)
     {
         Gen->SetReturnAddress(Value);
         return;
     }
     Gen->SetReturnAddress(&ReferenceSlots().try_emplace(Value, Value).first->second);
+}
+
+// Array, set and map properties read as the script container bound to them (ScriptContainerRefs.h),
+// so a script changes the property itself; on a const value they read as a copy.
+void GetContainerPropertyReference(asIScriptGeneric* Gen)
+{
+    const FAccessor& Accessor = *static_cast<const FAccessor*>(Gen->GetAuxiliary());
+    void* Container = AccessorContainer(Gen, Accessor);
+    if (!Container) return;
+    void* Value = Accessor.Type.Property->ContainerPtrToValuePtr<void>(Container);
+    const UObject* Owner = Accessor.bOnHandle ? static_cast<const UObject*>(Container) : FindStructRangeOwner(Container);
+    Gen->SetReturnObject(BindContainerProperty(Accessor.Type, Value, Owner, Accessor.Title));
 }
 
 void SetProperty(asIScriptGeneric* Gen)
@@ -383,8 +402,10 @@ void SetProperty(asIScriptGeneric* Gen)
         return;
     }
     const void* Source = Accessor.Type.IsPassedInSlot() ? Gen->GetAddressOfArg(0) : Gen->GetArgAddress(0);
-    ScriptToNative(Accessor.Type, Source, Accessor.Type.Property->ContainerPtrToValuePtr<void>(Container));
+    void* Value = Accessor.Type.Property->ContainerPtrToValuePtr<void>(Container);
+    ScriptToNative(Accessor.Type, Source, Value);
     if (Accessor.Type.Kind == EValueKind::Object) ReleaseHandleArg(Unbox(Source));
+    else if (!Accessor.Type.IsPrimitive()) RefreshBoundContainersIn(Value, Accessor.Type.Property->GetSize());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -472,29 +493,42 @@ void StructConstruct(asIScriptGeneric* Gen)
 {
     ConstructStructScriptValue(static_cast<const FStructInfo*>(Gen->GetAuxiliary())->Struct, Gen->GetObject());
 }
+// A struct value's bound containers are written back before it is read whole, read again after it
+// is written whole, and let go when it is destroyed.
 void StructCopyConstruct(asIScriptGeneric* Gen)
 {
     StructConstruct(Gen);
     const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
-    Info.Struct->CopyScriptStruct(Info.Data(Gen->GetObject()), Info.Data(Gen->GetArgAddress(0)));
+    const void* Source = Info.Data(Gen->GetArgAddress(0));
+    FlushBoundContainersIn(Source, Info.Struct->GetStructureSize());
+    Info.Struct->CopyScriptStruct(Info.Data(Gen->GetObject()), Source);
 }
 void StructDestruct(asIScriptGeneric* Gen)
 {
     const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
-    if (Info.bBoxed) DeleteStructValue(Info.Struct, Unbox(Gen->GetObject()));
-    else Info.Struct->DestroyStruct(Gen->GetObject());
+    void* Value = Info.Data(Gen->GetObject());
+    DropBoundContainersIn(Value, Info.Struct->GetStructureSize());
+    if (Info.bBoxed) DeleteStructValue(Info.Struct, Value);
+    else Info.Struct->DestroyStruct(Value);
 }
 void StructAssign(asIScriptGeneric* Gen)
 {
     const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
-    Info.Struct->CopyScriptStruct(Info.Data(Gen->GetObject()), Info.Data(Gen->GetArgAddress(0)));
+    void* Dest = Info.Data(Gen->GetObject());
+    const void* Source = Info.Data(Gen->GetArgAddress(0));
+    FlushBoundContainersIn(Source, Info.Struct->GetStructureSize());
+    Info.Struct->CopyScriptStruct(Dest, Source);
+    RefreshBoundContainersIn(Dest, Info.Struct->GetStructureSize());
     Gen->SetReturnAddress(Gen->GetObject());
 }
 void StructEquals(asIScriptGeneric* Gen)
 {
     const FStructInfo& Info = *static_cast<const FStructInfo*>(Gen->GetAuxiliary());
-    *static_cast<bool*>(Gen->GetAddressOfReturnLocation()) =
-        Info.Struct->CompareScriptStruct(Info.Data(Gen->GetObject()), Info.Data(Gen->GetArgAddress(0)));
+    const void* A = Info.Data(Gen->GetObject());
+    const void* B = Info.Data(Gen->GetArgAddress(0));
+    FlushBoundContainersIn(A, Info.Struct->GetStructureSize());
+    FlushBoundContainersIn(B, Info.Struct->GetStructureSize());
+    *static_cast<bool*>(Gen->GetAddressOfReturnLocation()) = Info.Struct->CompareScriptStruct(A, B);
 }
 
 bool IsScriptVisibleProperty(const FProperty* Property)
@@ -550,6 +584,33 @@ void* ConstructStructScriptValue(const UScriptStruct* Struct, void* Memory)
     void* Value = NewStructValue(Struct);
     SetBox(Memory, Value);
     return Value;
+}
+
+namespace
+{
+std::vector<const UObject*>& EventTargets()
+{
+    static std::vector<const UObject*> Targets;
+    return Targets;
+}
+}
+
+FEventTargetScope::FEventTargetScope(const UObject* Object)
+{
+    EventTargets().push_back(Object);
+}
+
+FEventTargetScope::~FEventTargetScope()
+{
+    EventTargets().pop_back();
+}
+
+UObject* FObjectHandle::GetIfEventTarget() const
+{
+    const std::vector<const UObject*>& Targets = EventTargets();
+    if (Targets.empty()) return nullptr;
+    UObject* Object = Weak.Get(true);
+    return Object && std::find(Targets.begin(), Targets.end(), Object) != Targets.end() ? Object : nullptr;
 }
 
 void FObjectHandle::Release()
@@ -1289,10 +1350,19 @@ void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const F
         Engine->RegisterObjectMethod(TypeName.c_str(), ("const " + Type.Decl + "& get_" + Name + "() const property").c_str(),
                                      asFUNCTION(GetStructPropertyReference), asCALL_GENERIC, Accessor.get());
     }
+    else if (Type.IsContainer())
+    {
+        if (!bReadOnly)
+        {
+            Engine->RegisterObjectMethod(TypeName.c_str(), (Type.Decl + "@ get_" + Name + "() property").c_str(), asFUNCTION(GetContainerPropertyReference),
+                                         asCALL_GENERIC, Accessor.get());
+        }
+        Engine->RegisterObjectMethod(TypeName.c_str(), ("const " + Type.Decl + "@ get_" + Name + "() const property").c_str(), asFUNCTION(GetProperty),
+                                     asCALL_GENERIC, Accessor.get());
+    }
     else
     {
-        const std::string Returned = Type.IsContainer() ? Type.Decl + "@" : Type.Decl;
-        Engine->RegisterObjectMethod(TypeName.c_str(), (Returned + " get_" + Name + "() const property").c_str(), asFUNCTION(GetProperty),
+        Engine->RegisterObjectMethod(TypeName.c_str(), (Type.Decl + " get_" + Name + "() const property").c_str(), asFUNCTION(GetProperty),
                                      asCALL_GENERIC, Accessor.get());
     }
     if (!bReadOnly)
@@ -1331,13 +1401,15 @@ void FReflectionBindings::RegisterStructMembers(const UScriptStruct* Struct, con
         const std::string Member = Property->GetName().ToStdString();
         FValueType Value;
         if (!IsScriptIdentifier(Member) || Property->ArrayDim != 1 || !DescribeProperty(Property, Value)) continue;
-        const bool bSameLayout = !bBoxedStruct && !Value.bBoxed && (Value.Kind == EValueKind::Bool || (Value.IsPrimitive() && Value.Kind != EValueKind::BitBool &&
+        const bool bSameLayout = !Value.bBoxed && (Value.Kind == EValueKind::Bool || (Value.IsPrimitive() && Value.Kind != EValueKind::BitBool &&
                                                                      (Value.Kind != EValueKind::Enum || Value.EnumSize == 4)) ||
                                  Value.Kind == EValueKind::String || Value.Kind == EValueKind::Name || Value.Kind == EValueKind::Text ||
                                  Value.Kind == EValueKind::Struct);
         if (bSameLayout)
         {
-            Engine->RegisterObjectProperty(Type, (Value.Decl + " " + Member).c_str(), Property->GetOffset_ForInternal());
+            // A boxed struct's script value is a pointer to the native value: the member lies at its
+            // offset from there (so it takes references and compound assignments like any member).
+            Engine->RegisterObjectProperty(Type, (Value.Decl + " " + Member).c_str(), Property->GetOffset_ForInternal(), 0, bBoxedStruct);
         }
         else
         {

@@ -36,9 +36,26 @@ struct FObjectHandle
     uint64 Key = 0;
     int32 RefCount = 0;
 
-    UObject* Get() const { return Weak.Get(); }
+    // The object, while it exists and is not garbage; a garbage object only while one of its own
+    // events runs (an override of "OnDestroyed" reads its own properties).
+    UObject* Get() const
+    {
+        if (UObject* Object = Weak.Get()) return Object;
+        return GetIfEventTarget();
+    }
+    UObject* GetIfEventTarget() const;
     void AddRef() { ++RefCount; }
     void Release();
+};
+// While it lives, handles of Object reach it even when it is garbage (a script event of the object
+// runs).
+class FEventTargetScope
+{
+public:
+    explicit FEventTargetScope(const UObject* Object);
+    ~FEventTargetScope();
+    FEventTargetScope(const FEventTargetScope&) = delete;
+    FEventTargetScope& operator=(const FEventTargetScope&) = delete;
 };
 // The record of an object (null for null); its count is not raised.
 FObjectHandle* HandleFor(const UObject* Object);

@@ -7,6 +7,7 @@
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UObjectIterator.h"
 #include "UObject/UnrealType.h"
 
 #include <angelscript/scriptarray.h>
@@ -196,6 +197,125 @@ struct FCallTemps
             if (Containers[Index]) ReleaseScriptContainer(*ContainerTypes[Index], Containers[Index]);
     }
 };
+}
+
+// A parameter (or the result) of a script method as a reflected property: numbers, bools,
+// strings, names, handles of reflected classes and reflected structs.
+struct FMethodParameter
+{
+    int TypeId = 0;
+    asDWORD Flags = 0;
+    std::string Name;
+};
+
+// The native type of a reflected struct, as the reflection's calls match arguments by it: taken
+// from a property of the struct that native code declared (null when none is known).
+const void* NativeTypeIdOf(const UScriptStruct* Struct)
+{
+    static std::unordered_map<const UScriptStruct*, const void*> Known;
+    if (const auto It = Known.find(Struct); It != Known.end()) return It->second;
+    const void* Found = nullptr;
+    for (UStruct* Type : TObjectRange<UStruct>())
+    {
+        for (FProperty* Property : TFieldRange<FProperty>(Type, EFieldIterationFlags::None))
+        {
+            const FStructProperty* StructProperty = CastField<FStructProperty>(Property);
+            if (StructProperty && StructProperty->Struct == Struct && StructProperty->NativeTypeId) Found = StructProperty->NativeTypeId;
+            if (Found) break;
+        }
+        if (Found) break;
+    }
+    Known.emplace(Struct, Found);
+    return Found;
+}
+
+FProperty* CreateMethodParameter(const FReflectionBindings& Bindings, asIScriptEngine* Engine, const FMethodParameter& Param, UFunction* Owner,
+                                 int32& Offset, int32& Alignment, EPropertyFlags Flags)
+{
+    const FName Name(*FString(Param.Name));
+    auto Place = [&](int32 Size, int32 Align) {
+        Offset = ::TW::Reflection::AlignUp(Offset, Align);
+        const int32 At = Offset;
+        Offset += Size;
+        Alignment = std::max(Alignment, Align);
+        return At;
+    };
+    switch (Param.TypeId)
+    {
+    case asTYPEID_BOOL: return ::TW::Reflection::CreatePropertyFor<bool>(Owner, Name, Place(sizeof(bool), alignof(bool)), Flags);
+    case asTYPEID_INT32: return ::TW::Reflection::CreatePropertyFor<int32>(Owner, Name, Place(sizeof(int32), alignof(int32)), Flags);
+    case asTYPEID_INT64: return ::TW::Reflection::CreatePropertyFor<int64>(Owner, Name, Place(sizeof(int64), alignof(int64)), Flags);
+    case asTYPEID_FLOAT: return ::TW::Reflection::CreatePropertyFor<float>(Owner, Name, Place(sizeof(float), alignof(float)), Flags);
+    case asTYPEID_DOUBLE: return ::TW::Reflection::CreatePropertyFor<double>(Owner, Name, Place(sizeof(double), alignof(double)), Flags);
+    default: break;
+    }
+    const asITypeInfo* Type = Engine->GetTypeInfoById(Param.TypeId);
+    if (!Type) return nullptr;
+    const std::string TypeName = Type->GetName();
+    if (Param.TypeId & asTYPEID_OBJHANDLE)
+    {
+        UClass* Class = Bindings.FindClassByScriptName(TypeName);
+        return Class ? new FObjectProperty(Owner, Name, Place(sizeof(UObject*), alignof(UObject*)), Flags, Class) : nullptr;
+    }
+    if (TypeName == "FString") return new FStrProperty(Owner, Name, Place(sizeof(FString), alignof(FString)), Flags);
+    if (TypeName == "FName") return new FNameProperty(Owner, Name, Place(sizeof(FName), alignof(FName)), Flags);
+    if (UScriptStruct* Struct = Bindings.FindStructByScriptName(TypeName))
+    {
+        FProperty* Property = new FStructProperty(Owner, Name, Place(Struct->GetStructureSize(), std::max(Struct->GetMinAlignment(), 1)), Flags, Struct);
+        Property->NativeTypeId = NativeTypeIdOf(Struct);
+        return Property;
+    }
+    return nullptr;
+}
+
+// The reflected function of a script method marked UFUNCTION, laid out from the method's
+// parameters; null with the reason when a parameter has no reflected kind.
+UFunction* MakeMethodFunction(const FReflectionBindings& Bindings, asIScriptFunction* Method, UClass* Class, std::string& OutReason)
+{
+    asIScriptEngine* Engine = Method->GetEngine();
+    const FName Name(Method->GetName());
+    UFunction* Function = NewObject<UFunction>(Class, Name, RF_Public);
+    int32 Offset = 0;
+    int32 Alignment = 1;
+    for (asUINT Index = 0; Index < Method->GetParamCount(); ++Index)
+    {
+        FMethodParameter Param;
+        const char* ParamName = nullptr;
+        Method->GetParam(Index, &Param.TypeId, &Param.Flags, &ParamName);
+        Param.Name = ParamName && *ParamName ? ParamName : "Param" + std::to_string(Index);
+        EPropertyFlags Flags = CPF_Parm;
+        if (Param.Flags & asTM_OUTREF) Flags |= CPF_OutParm | CPF_ReferenceParm;
+        else if (Param.Flags & asTM_INREF) Flags |= CPF_ConstParm | CPF_ReferenceParm;
+        FProperty* Property = CreateMethodParameter(Bindings, Engine, Param, Function, Offset, Alignment, Flags);
+        if (!Property)
+        {
+            OutReason = "the parameter " + Param.Name + " is of no reflected kind";
+            return nullptr;
+        }
+        Function->AddCppProperty(Property);
+    }
+    if (Method->GetReturnTypeId() != asTYPEID_VOID)
+    {
+        FMethodParameter Result;
+        Result.TypeId = Method->GetReturnTypeId();
+        Result.Name = "ReturnValue";
+        FProperty* Property = CreateMethodParameter(Bindings, Engine, Result, Function, Offset, Alignment, CPF_Parm | CPF_OutParm | CPF_ReturnParm);
+        if (!Property)
+        {
+            OutReason = "the result is of no reflected kind";
+            return nullptr;
+        }
+        Function->AddCppProperty(Property);
+    }
+    Offset = ::TW::Reflection::AlignUp(Offset, Alignment);
+    Function->ParmsSize = static_cast<uint16>(Offset);
+    Function->SetPropertiesSize(Offset);
+    Function->SetMinAlignment(Alignment);
+    Function->FunctionFlags = FUNC_Public | FUNC_Event | FUNC_BlueprintCallable;
+    if (Method->IsReadOnly()) Function->FunctionFlags |= FUNC_Const;
+    Function->FinishParameters();
+    Function->SetNativeFunc(&ScriptEventThunk);
+    return Function;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -466,7 +586,12 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
             Call->SetArgAddress(Arg, Native);
         }
     }
-    if (Impl.Host->Execute(Call))
+    bool bRan = false;
+    {
+        const FEventTargetScope Target(Context);
+        bRan = Impl.Host->Execute(Call);
+    }
+    if (bRan)
     {
         for (size_t Index = 0; Index < Binding.Params.size(); ++Index)
         {
@@ -699,6 +824,30 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
         }
         Result.append(Text, Cursor, Open - Cursor);
         std::string Body = Text.substr(Open, Close - Open);
+        // "UFUNCTION()" marks a method native code may call; the mark leaves the text (blanks keep the
+        // columns).
+        static const std::regex FunctionPattern(R"(UFUNCTION\s*\(([^)]*)\)[^;{}()]*?\b([A-Za-z_]\w*)\s*\()");
+        for (std::sregex_iterator F(Body.begin(), Body.end(), FunctionPattern), FEnd; F != FEnd; ++F)
+        {
+            static const std::regex Word(R"([A-Za-z_]\w*)");
+            const std::string Flags = (*F)[1].str();
+            for (std::sregex_iterator W(Flags.begin(), Flags.end(), Word), WEnd; W != WEnd; ++W)
+            {
+                if (W->str() == "BlueprintCallable") continue;
+                const int32 Line = 1 + static_cast<int32>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Open + F->position(0)), '\n'));
+                UE_LOG(LogAngelscript, Error, TEXT("%s(%d): error: unknown function flag '%s' (BlueprintCallable)"), *Section, Line, W->str().c_str());
+                return false;
+            }
+            Out.Classes.back().Functions.push_back((*F)[2].str());
+        }
+        static const std::regex FunctionMark(R"(UFUNCTION\s*\([^)]*\))");
+        for (std::sregex_iterator F(Body.begin(), Body.end(), FunctionMark), FEnd; F != FEnd; ++F)
+        {
+            for (size_t At = static_cast<size_t>(F->position(0)); At < static_cast<size_t>(F->position(0) + F->length(0)); ++At)
+            {
+                if (Body[At] != '\n') Body[At] = ' ';
+            }
+        }
         // Defaults of reflected properties leave the script text (their lines stay, empty).
         static const std::regex DefaultPattern(R"(\bdefault\s+([A-Za-z_]\w*)\s*=\s*([^;]*);)");
         std::string WithoutDefaults;
@@ -795,7 +944,19 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
                 continue;
             }
             Seen.push_back(Property->GetFName());
-            const std::string Returned = Type.IsContainer() ? Type.Decl + "@" : Type.Decl;
+            if (Type.IsContainer())
+            {
+                // The property's own container where the object may be changed (as on a handle), a copy
+                // where it may not.
+                const bool bReadOnly = Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly);
+                const std::string Held = Type.Decl + "@";
+                if (!bReadOnly) Shell += "    " + Held + " get_" + PropertyName + "() property { return Self." + PropertyName + "; }";
+                Shell += " const " + Held + " get_" + PropertyName + "() const property { return Self." + PropertyName + "; }";
+                if (!bReadOnly) Shell += " void set_" + PropertyName + "(const " + Type.Decl + "&in value) property { Self." + PropertyName + " = value; }";
+                Shell += "\n";
+                continue;
+            }
+            const std::string Returned = Type.Decl;
             Shell += "    " + Returned + " " + PropertyName + " { get const { return Self." + PropertyName + "; }";
             if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))
             {
@@ -836,6 +997,60 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
     }
     Text = std::move(Result);
     return true;
+}
+
+namespace
+{
+// Gives the methods marked UFUNCTION reflected functions on the class that run them.
+bool MakeReflectedMethods(FScriptClasses::FImpl* Owner, FScriptClassInfo& Info, const FScriptClassDeclarations::FEntry& Entry, const FString& ModuleName)
+{
+    for (const std::string& Name : Entry.Functions)
+    {
+        asIScriptFunction* Method = nullptr;
+        int32 Found = 0;
+        for (asUINT Index = 0; Index < Info.Type->GetMethodCount(); ++Index)
+        {
+            asIScriptFunction* Candidate = Info.Type->GetMethodByIndex(Index, false);
+            if (!Candidate || Candidate->GetObjectType() != Info.Type || Name != Candidate->GetName()) continue;
+            Method = Candidate;
+            ++Found;
+        }
+        const FName FunctionName(*FString(Name));
+        std::string Reason;
+        if (Found != 1) Reason = Found == 0 ? "no method of that name" : "more than one method of that name";
+        else if (Entry.Parent->FindFunctionByName(FunctionName)) Reason = "the native class has a function of that name";
+        UFunction* Function = Info.Class->FindFunctionByName(FunctionName, EIncludeSuperFlag::ExcludeSuper);
+        const bool bMadeBefore = Function != nullptr;
+        if (Reason.empty() && !Function) Function = MakeMethodFunction(*Owner->Bindings, Method, Info.Class, Reason);
+        const FFunctionBinding* Binding = Reason.empty() ? Owner->Bindings->MakeBinding(Function) : nullptr;
+        if (Reason.empty() && !Binding) Reason = "a parameter scripts cannot take";
+        // The thunk hands the arguments over as the reflection's calls take them.
+        const std::string Expected = Binding ? Owner->Bindings->Declare(*Binding, Name, false) : std::string();
+        if (Reason.empty() && Info.Type->GetMethodByDecl(Expected.c_str(), false) != Method)
+        {
+            Reason = bMadeBefore ? "its declaration changed; restart to load it" : "declare it as '" + Expected + "'";
+        }
+        if (!Reason.empty())
+        {
+            // A function made for the refused method leaves the class's names free for the next load.
+            if (Function && !bMadeBefore)
+            {
+                Function->Rename(nullptr, GetTransientPackage());
+                Function->MarkAsGarbage();
+            }
+            UE_LOG(LogAngelscript, Error, TEXT("%s(%d): error: UFUNCTION %s.%s: %s"), *ModuleName, Entry.Line, Entry.Name.c_str(), Name.c_str(), Reason.c_str());
+            return false;
+        }
+        if (!bMadeBefore)
+        {
+            Info.Class->AddChildField(Function);
+            Info.Class->AddFunctionToFunctionMap(Function, FunctionName);
+        }
+        OverrideRecords()[Function] = FOverrideRecord{Owner, &Info, Binding, true};
+        Info.Overrides[FunctionName] = Method;
+    }
+    return true;
+}
 }
 
 bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* Module, const FScriptClassDeclarations& Declarations)
@@ -999,6 +1214,7 @@ bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* M
             OverrideRecords()[Override] = FOverrideRecord{Impl.get(), &Info, Binding};
             Info.Overrides[Event->GetFName()] = Method;
         }
+        if (!MakeReflectedMethods(Impl.get(), Info, Entry, ModuleName)) return false;
         // Delegates bound to methods of an earlier load of the class call the methods of this one.
         for (auto& [Function, Record] : OverrideRecords())
         {

@@ -27,6 +27,8 @@ struct FScriptClassDeclarations
         // "default bReplicates = true;": values of reflected properties for the class's defaults.
         std::vector<std::pair<std::string, std::string>> Defaults;
         int32 Line = 0;
+        // "UFUNCTION() int Score(int Base)": methods native code may call through the reflection.
+        std::vector<std::string> Functions;
     };
     std::vector<FEntry> Classes;
     // The file the declarations come from, for messages.

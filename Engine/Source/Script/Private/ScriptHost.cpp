@@ -4,6 +4,7 @@
 #include "ScriptBindings.h"
 #include "ScriptClasses.h"
 #include "ScriptConditionals.h"
+#include "ScriptContainerRefs.h"
 #include "ScriptMap.h"
 #include "ScriptMemory.h"
 #include "HAL/IConsoleManager.h"
@@ -327,7 +328,10 @@ struct FScriptHost::FImpl
         {
             Self.bTimedOut = true;
             Context->Abort();
+            return;
         }
+        // Containers bound to properties that no script holds any more are written back now.
+        TW::Script::FlushUnheldContainers();
     }
 };
 
@@ -507,10 +511,14 @@ bool FScriptHost::Execute(asIScriptContext* Context)
     int Result = 0;
     {
         const TW::Script::FBudgetScope Budget(Impl->Memory);
+        TW::Script::BeginScriptRun();
         Result = Context->Execute();
     }
+    // Native code reads what the script did to containers bound to properties.
+    bool bWrittenBack = TW::Script::EndScriptRun();
+    if (bOutermost) bWrittenBack &= TW::Script::ForgetBoundContainers(Engine);
     if (bOutermost) TW::Script::ForgetStructReferenceSlots();
-    if (Result == asEXECUTION_FINISHED && !Impl->Memory->bExceeded) return true;
+    if (Result == asEXECUTION_FINISHED && !Impl->Memory->bExceeded) return bWrittenBack;
     if (Impl->Memory->bExceeded)
     {
         if (bOutermost)

@@ -26,6 +26,7 @@ public:
 
     void AddRef() const { ++RefCount; }
     void Release() const;
+    int GetRefCount() const { return RefCount; }
 
     AngelScript::asITypeInfo* GetMapType() const { return MapType; }
     unsigned Num() const;

@@ -7,6 +7,7 @@
 #include "Logging/LogCapture.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
 
@@ -159,6 +160,119 @@ TEST_F(ScriptClassTest, OverridesOutliveCollections)
     EXPECT_EQ(Crate->ReceiveScore(10), 28);
     EXPECT_EQ(Crate->Count, 2);
     Crate->RemoveFromRoot();
+}
+
+// Methods a script class marks UFUNCTION are reflected functions of the class: native code finds
+// them by name and calls them through the reflection (numbers, strings, handles, structs, out
+// values, results); unmarked methods are not; a module loaded again answers with its new body.
+TEST_F(ScriptClassTest, MarkedMethodsAreReflectedFunctionsOfTheClass)
+{
+    const char* const Source = R"(
+class UScriptScorer : UScriptTestCounter
+{
+    UFUNCTION() int Score(int Base, const FString&in Why) { Count += Base; Label = Why; return Base * 3; }
+    UFUNCTION(BlueprintCallable)
+    void Remember(UScriptTestCounter@ Other, const FScriptTestPoint&in At, int&out Sum) { @Other.Other = Other; Other.Point = At; Sum = At.X + At.Y; }
+    UFUNCTION() FString Describe() const { return "scorer " + Count; }
+    void Plain() {}
+}
+)";
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Scorers"), TEXT("Scorers.as"), Source));
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptScorer"));
+    ASSERT_NE(Class, nullptr);
+    UFunction* Score = Class->FindFunctionByName(TEXT("Score"));
+    ASSERT_NE(Score, nullptr);
+    EXPECT_TRUE(Score->HasAnyFunctionFlags(FUNC_BlueprintCallable));
+    EXPECT_EQ(Class->FindFunctionByName(TEXT("Plain")), nullptr);
+    EXPECT_FALSE(Score->HasAnyFunctionFlags(FUNC_Const));
+    EXPECT_TRUE(Class->FindFunctionByName(TEXT("Describe"))->HasAnyFunctionFlags(FUNC_Const));
+
+    UScriptTestCounter* Scorer = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    const TReflectedCallResult<int32> Scored = ProcessEventWithArgs<int32>(Scorer, TEXT("Score"), 4, FString(TEXT("why")));
+    ASSERT_TRUE(Scored.WasCalled());
+    EXPECT_EQ(Scored.GetValue(), 12);
+    EXPECT_EQ(Scorer->Count, 4);
+    EXPECT_EQ(Scorer->Label, FString(TEXT("why")));
+    EXPECT_EQ(ProcessEventWithArgs<FString>(Scorer, TEXT("Describe")).GetValue(), FString(TEXT("scorer 4")));
+
+    UScriptTestCounter* Other = NewObject<UScriptTestCounter>(GetTransientPackage());
+    FScriptTestPoint At;
+    At.X = 2;
+    At.Y = 5;
+    At.Tags.Add(FName(TEXT("here")));
+    int32 Sum = 0;
+    ASSERT_TRUE(ProcessEventWithArgs(Scorer, TEXT("Remember"), Other, At, Sum).WasCalled());
+    EXPECT_EQ(Sum, 7);
+    EXPECT_EQ(Other->Other, Other);
+    EXPECT_EQ(Other->Point.Tags, (TArray<FName>{FName(TEXT("here"))}));
+
+    // Loaded again: the same function runs the new body.
+    std::string Again = Source;
+    Again.replace(Again.find("return Base * 3;"), 16, "return Base * 5;");
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Scorers"), TEXT("Scorers.as"), FString(Again.c_str())));
+    EXPECT_EQ(Class->FindFunctionByName(TEXT("Score")), Score);
+    EXPECT_EQ(ProcessEventWithArgs<int32>(Scorer, TEXT("Score"), 1, FString(TEXT("again"))).GetValue(), 5);
+}
+
+// A marked method native code could not call as declared is refused with the reason.
+TEST_F(ScriptClassTest, MarkedMethodsNativeCodeCannotCallAreRefused)
+{
+    struct FCase
+    {
+        const char* Member;
+        const TCHAR* Reason;
+    };
+    const FCase Cases[] = {
+        {"UFUNCTION() void Take(FString S) {}", TEXT("declare it as 'void Take(const FString&in)'")},
+        {"UFUNCTION() void Take(const array<int>&in S) {}", TEXT("the parameter S is of no reflected kind")},
+        {"UFUNCTION() void Bump() {}", TEXT("the native class has a function of that name")},
+        {"UFUNCTION(Sometimes) void Take() {}", TEXT("unknown function flag 'Sometimes'")},
+        {"UFUNCTION() void Take() {} void Take(int A) {}", TEXT("more than one method of that name")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const std::string Source = std::string("class UScriptRefused : UScriptTestCounter { ") + Case.Member + " }";
+        FLogCapture Capture;
+        EXPECT_FALSE(Host.LoadModuleSource(TEXT("Refused"), TEXT("Refused.as"), FString(Source.c_str()))) << Case.Member;
+        EXPECT_TRUE(Capture.Contains(Case.Reason, ELogVerbosity::Error)) << Case.Member;
+    }
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Accepted"), TEXT("Accepted.as"), "class UScriptAccepted : UScriptTestCounter { UFUNCTION() void Take(const FString&in S) {} }"));
+    EXPECT_NE(Host.FindScriptClass(TEXT("UScriptAccepted"))->FindFunctionByName(TEXT("Take")), nullptr);
+}
+
+// An event runs on an object already marked as garbage (as "OnDestroyed" does): its override reads
+// and writes its own properties; other garbage objects stay out of reach, and so does the object
+// once the event returned.
+TEST_F(ScriptClassTest, AnOverrideReachesItsOwnObjectWhileItIsGarbage)
+{
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Mourners"), TEXT("Mourners.as"), R"(
+class UScriptMourner : UScriptTestCounter
+{
+    UPROPERTY() int Bonus = 5;
+    int ReceiveScore(int Base) override
+    {
+        Label = "gone " + Count + " other " + ScriptTestLibrary::GetCounter().IsValid();
+        Bonus += 1;
+        return Base + Bonus + Count + Add(0, 1);
+    }
+}
+)"));
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptMourner"));
+    ASSERT_NE(Class, nullptr);
+    UScriptTestCounter* Mourner = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    UScriptTestCounter* Other = NewObject<UScriptTestCounter>(GetTransientPackage());
+    Mourner->Count = 3;
+    Mourner->MarkAsGarbage();
+    Other->MarkAsGarbage();
+    UScriptTestLibrary::Counter = Other;
+    EXPECT_EQ(Mourner->ReceiveScore(1), 11);
+    EXPECT_EQ(Mourner->Label, FString(TEXT("gone 3 other false")));
+    EXPECT_EQ(*Class->FindPropertyByName(TEXT("Bonus"))->ContainerPtrToValuePtr<int32>(Mourner), 6);
+    UScriptTestLibrary::Counter = Mourner;
+    const int32 NapsBefore = UScriptTestLibrary::Naps;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Check"), TEXT("Check.as"), "void main() { if (ScriptTestLibrary::GetCounter().IsValid()) ScriptTestLibrary::Nap(0); }"));
+    ASSERT_TRUE(Host.CallFunction(TEXT("Check"), TEXT("void main()")));
+    EXPECT_EQ(UScriptTestLibrary::Naps, NapsBefore);
 }
 
 // A script class names itself in its namespace, as native classes do, so its module can make

@@ -150,6 +150,39 @@ TEST_F(ScriptHostTest, MembersOfStructPropertiesAreWrittenInPlace)
     EXPECT_EQ(Counter->Label, FString(TEXT("1,14 0,9")));
 }
 
+// Members of a struct scripts hold boxed take compound assignments, in a value of the script's own
+// and through a struct property of an object (strings, held boxed themselves, take none).
+TEST_F(ScriptHostTest, MembersOfBoxedStructsTakeCompoundAssignments)
+{
+    Counter->Segment.Weight = 10;
+    Counter->Segment.Note = TEXT("n");
+    ASSERT_TRUE(Run(R"(
+        void main()
+        {
+            UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+            FScriptTestSegment Local;
+            Local.Weight += 4;
+            Local.Weight *= 3;
+            Local.Length += 1.5;
+            Local.Length /= 2;
+            Local.Note = Local.Note + "ab";
+            Local.From.X += 7;
+            Local.From.X -= 2;
+            C.Segment.Weight += Local.Weight;
+            C.Segment.Weight++;
+            C.Segment.Note = C.Segment.Note + "-" + Local.Note;
+            C.Segment.Length -= 0.25;
+            C.Point.Y += 3;
+            C.Label = "" + Local.Weight + " " + Local.Length + " " + Local.From.X;
+        }
+    )"));
+    EXPECT_EQ(Counter->Label, FString(TEXT("12 0.75 5")));
+    EXPECT_EQ(Counter->Segment.Weight, 23);
+    EXPECT_EQ(Counter->Segment.Note, FString(TEXT("n-ab")));
+    EXPECT_DOUBLE_EQ(Counter->Segment.Length, -0.25);
+    EXPECT_EQ(Counter->Point.Y, 3);
+}
+
 // A struct property of an object that is gone stops the script with the property's name, whether it
 // is read whole or a member of it is written.
 TEST_F(ScriptHostTest, AStructPropertyOfAGoneObjectStopsTheScript)

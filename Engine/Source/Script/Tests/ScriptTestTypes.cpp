@@ -1,5 +1,7 @@
 #include "ScriptTestTypes.h"
 
+#include "UObject/GarbageCollection.h"
+#include "UObject/Package.h"
 #include "UObject/ReflectedCall.h"
 
 #include <chrono>
@@ -9,6 +11,27 @@ void UScriptTestLibrary::Nap(int32 Milliseconds)
 {
     ++Naps;
     std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+}
+
+UScriptTestCounter* UScriptTestLibrary::MakeLooseCounter()
+{
+    UScriptTestCounter* Loose = NewObject<UScriptTestCounter>(GetTransientPackage());
+    Loose->Values = {1, 2};
+    Loose->Point.Tags.Add(FName(TEXT("loose")));
+    return Loose;
+}
+
+void UScriptTestLibrary::Collect()
+{
+    CollectGarbage();
+}
+
+int32 UScriptTestLibrary::CallFill(UObject* Target)
+{
+    FScriptTestPoint Point;
+    if (!ProcessEventWithArgs(Target, TEXT("Fill"), Point).WasCalled()) return -1;
+    LastFilled = Point;
+    return Point.Tags.Num();
 }
 
 int32 UScriptTestCounter::SumValues(const TArray<int32>& In) const
@@ -74,7 +97,9 @@ IMPLEMENT_ENUM(EScriptTestMood).Value("Calm", EScriptTestMood::Calm).Value("Angr
 
 IMPLEMENT_STRUCT(FScriptTestPoint).Property("X", &ThisStruct::X).Property("Y", &ThisStruct::Y).Property("Tags", &ThisStruct::Tags);
 
-IMPLEMENT_STRUCT(FScriptTestSegment).Property("From", &ThisStruct::From).Property("Mood", &ThisStruct::Mood).Property("Weight", &ThisStruct::Weight);
+IMPLEMENT_STRUCT(FScriptTestSegment).Property("From", &ThisStruct::From).Property("Mood", &ThisStruct::Mood).Property("Weight", &ThisStruct::Weight).Property("Length", &ThisStruct::Length).Property("Note", &ThisStruct::Note);
+
+IMPLEMENT_STRUCT(FScriptTestBag).Property("Items", &ThisStruct::Items).Property("Counts", &ThisStruct::Counts);
 
 IMPLEMENT_STRUCT(FScriptTestSize).Property("Width", &ThisStruct::Width).Property("Height", &ThisStruct::Height);
 
@@ -95,9 +120,13 @@ IMPLEMENT_CLASS(UScriptTestCounter)
     .Property("FixedPoint", &ThisClass::FixedPoint, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("Scores", &ThisClass::Scores, CPF_BlueprintVisible)
     .Property("Points", &ThisClass::Points, CPF_BlueprintVisible)
+    .Property("Bag", &ThisClass::Bag, CPF_BlueprintVisible)
+    .Property("FixedValues", &ThisClass::FixedValues, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("Hidden", &ThisClass::Hidden, CPF_None)
     .Function("Add", &ThisClass::Add, FUNC_BlueprintCallable, {"A", "B"})
     .Function("Bump", &ThisClass::Bump, FUNC_BlueprintCallable)
+    .Function("CountValues", &ThisClass::CountValues, FUNC_BlueprintCallable)
+    .Function("AppendValue", &ThisClass::AppendValue, FUNC_BlueprintCallable, {"Value"})
     .Function("SumValues", &ThisClass::SumValues, FUNC_BlueprintCallable, {"In"})
     .Function("MakeLabels", &ThisClass::MakeLabels, FUNC_BlueprintCallable, {"Num"})
     .Function("Split", &ThisClass::Split, FUNC_BlueprintCallable, {"In", "Half", "Rest"})
@@ -120,6 +149,9 @@ IMPLEMENT_CLASS(UScriptTestLibrary)
     .Function("Greet", &UScriptTestLibrary::Greet, FUNC_BlueprintCallable, {"Who"})
     .Function("GetCounter", &UScriptTestLibrary::GetCounter, FUNC_BlueprintCallable)
     .Function("Nap", &UScriptTestLibrary::Nap, FUNC_BlueprintCallable, {"Milliseconds"})
+    .Function("MakeLooseCounter", &UScriptTestLibrary::MakeLooseCounter, FUNC_BlueprintCallable)
+    .Function("Collect", &UScriptTestLibrary::Collect, FUNC_BlueprintCallable)
+    .Function("CallFill", &UScriptTestLibrary::CallFill, FUNC_BlueprintCallable, {"Target"})
     .Function("NameOf", &UScriptTestLibrary::NameOf, FUNC_BlueprintCallable, {"Named"})
     .Function("GetNamed", &UScriptTestLibrary::GetNamed, FUNC_BlueprintCallable);
 

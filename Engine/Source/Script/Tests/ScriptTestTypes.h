@@ -33,6 +33,8 @@ struct FScriptTestSegment
     FScriptTestPoint From;
     EScriptTestMood Mood = EScriptTestMood::Calm;
     int32 Weight = 0;
+    double Length = 0.0;
+    FString Note;
 };
 
 // A struct scripts hold in place (only 4-byte members).
@@ -42,6 +44,15 @@ struct FScriptTestSize
 
     int32 Width = 0;
     int32 Height = 0;
+};
+
+// A struct holding containers: scripts change them in place through a struct property.
+struct FScriptTestBag
+{
+    DECLARE_STRUCT(FScriptTestBag)
+
+    TArray<int32> Items;
+    TMap<FName, int32> Counts;
 };
 
 class UScriptTestCounter : public UObject
@@ -67,10 +78,15 @@ public:
     FScriptTestPoint FixedPoint;
     TMap<FName, int32> Scores;
     TMap<int32, FScriptTestPoint> Points;
+    FScriptTestBag Bag;
+    TArray<int32> FixedValues;
     int32 Hidden = 7;
 
     int32 Add(int32 A, int32 B) const { return A + B; }
     void Bump() { ++Count; }
+    // Native reads and writes of the values, for scripts holding the array.
+    int32 CountValues() const { return Values.Num(); }
+    void AppendValue(int32 Value) { Values.Add(Value); }
     int32 SumValues(const TArray<int32>& In) const;
     TArray<FString> MakeLabels(int32 Num) const;
     void Split(int32 In, int32& Half, int32& Rest) const;
@@ -147,6 +163,12 @@ public:
     // A slow native statement: sleeps, and counts how often it ran.
     static void Nap(int32 Milliseconds);
     static inline int32 Naps = 0;
+    // A counter nothing keeps alive, and a collection, for scripts that hold what a collection frees.
+    static UScriptTestCounter* MakeLooseCounter();
+    static void Collect();
+    // Calls Target's reflected "Fill" with a point to fill (an out argument); keeps what it got.
+    static int32 CallFill(UObject* Target);
+    static inline FScriptTestPoint LastFilled;
     // The name of what implements the interface ("none" for nothing).
     static FString NameOf(TScriptInterface<IScriptTestNamed> Named) { return Named ? Named->GetTestName() : FString(TEXT("none")); }
     static TScriptInterface<IScriptTestNamed> GetNamed() { return Named; }

@@ -11,6 +11,7 @@
 IMPLEMENT_STRUCT(FRZ_CallbackSubsystemPayloadType).Property("PlayerContext", &ThisStruct::PlayerContext);
 IMPLEMENT_STRUCT(FRZ_CallbackSubsystemDebugPayloadType).Super<FRZ_CallbackSubsystemPayloadType>().Property("Message", &ThisStruct::Message);
 IMPLEMENT_CLASS(URZ_CallbackSubsystem)
+    .Function("Get", &ThisClass::Get, FUNC_BlueprintCallable, {"WorldContextObject"})
     .Function("RegisterCallback", &ThisClass::RegisterCallback, FUNC_BlueprintCallable, {"Category", "Type", "CallbackDelegate"})
     .Function("UnregisterCallback", &ThisClass::UnregisterCallback, FUNC_BlueprintCallable, {"Category", "CallbackDelegate"})
     .Function("EmitCallback", &ThisClass::EmitCallback, FUNC_BlueprintCallable, {"Category", "Payload"});

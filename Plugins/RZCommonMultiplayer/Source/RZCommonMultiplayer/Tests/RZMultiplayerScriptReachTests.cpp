@@ -30,14 +30,19 @@ const FScriptReachEntry MultiplayerReach[] = {
     {"URZ_ReplicatedObject", "AActor@ A = Self.GetOwningActor(); Self.DestroyObject();"},
 };
 
-// The event runs after the object is marked as garbage, where scripts no longer reach the object's
-// own properties: the override counts in a module variable.
+// The event runs after the object is marked as garbage; the override still reads and writes its own
+// properties and calls its own functions.
 const char* const ReplicatedScript = R"(
 int Destroyed = 0;
 
 class UScriptReplicated : URZ_ReplicatedObject
 {
-    void OnDestroyed() override { Destroyed += 1; }
+    UPROPERTY() int Heard = 0;
+    void OnDestroyed() override
+    {
+        Heard += 1;
+        Destroyed = Heard + (GetOwningActor() is null ? 0 : 10);
+    }
 }
 
 int Run(URZ_ObjectReplicationManager@ Manager, URZ_ReplicatedObject@ Object)
@@ -74,7 +79,8 @@ TEST(MultiplayerScripts, EveryNameTheMultiplayerBasesGiveScriptsCompiles)
 }
 
 // The script registers its object with the owner's manager, finds the owning actor and destroys the
-// object; the override hears it, and a second destruction is not heard.
+// object; the override hears it (reading its own property and owner), and a second destruction is
+// not heard.
 TEST(MultiplayerScripts, AScriptReplicatedObjectHearsItsDestruction)
 {
     UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("ScriptReplicatedMap")));
@@ -101,7 +107,8 @@ TEST(MultiplayerScripts, AScriptReplicatedObjectHearsItsDestruction)
     ASSERT_NE(Object, nullptr);
     EXPECT_EQ(CallInt(Host, "int Run(URZ_ObjectReplicationManager@, URZ_ReplicatedObject@)", Manager, Object), 2);
     EXPECT_FALSE(IsValid(Object));
-    EXPECT_EQ(CallInt(Host, "int Count()", nullptr, nullptr), 1);
+    EXPECT_EQ(CallInt(Host, "int Count()", nullptr, nullptr), 11);
+    EXPECT_EQ(*ObjectClass->FindPropertyByName(TEXT("Heard"))->ContainerPtrToValuePtr<int32>(Object), 1);
     Object->DestroyObject();
-    EXPECT_EQ(CallInt(Host, "int Count()", nullptr, nullptr), 1);
+    EXPECT_EQ(CallInt(Host, "int Count()", nullptr, nullptr), 11);
 }

@@ -9,7 +9,10 @@
 #include "RZ_ConsoleSubsystem.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
+#include "UObject/Package.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +129,59 @@ TEST(ConsoleScripts, AScriptDefinitionsClassDeclaresCommands)
     // The native base declares nothing.
     const URZ_ConsoleRegistry* Empty = URZ_ConsoleRegistry::BuildFrom({URZ_ConsoleDefinitions::StaticClass()});
     EXPECT_EQ(Empty->FindCommand(TEXT("TwScriptLevelAlias")), nullptr);
+}
+
+// A script cheat names its handler and its state's reader, methods it marks UFUNCTION: the registry
+// finds them and accepts the handler's signature, and both run through the reflection as the
+// runner and the state summary call them. Without
+// the mark the method is no reflected function and the declaration is refused.
+TEST(ConsoleScripts, AScriptCheatsHandlerIsAReflectedMethod)
+{
+    const char* const CheatScript = R"(
+class UScriptCountCheat : URZ_ConsoleCheat
+{
+    void Define(URZ_ConsoleCommandBuilder@ Command) const override
+    {
+        Command.Name("tw.Test.ScriptCount").Arg(FName("Amount"), RZ_ConsoleArgs::Int()).Local().ExecuteByName(FName("Run"))
+            .State(RZ_ConsoleState::Boolean(FName("Counting")).Label("Counting").ReadByName(FName("ReadCounting")));
+    }
+    UFUNCTION() void ReadCounting(URZ_ConsoleStateContext@ Context) const { Context.Boolean(Counted == 0); }
+    UPROPERTY() int Counted = 0;
+    UFUNCTION() void Run(URZ_ConsoleExecution@ Execution, int Amount) { Counted += Execution is null ? 0 : Amount; }
+}
+class UScriptUnmarkedCheat : URZ_ConsoleCheat
+{
+    void Define(URZ_ConsoleCommandBuilder@ Command) const override
+    {
+        Command.Name("tw.Test.ScriptUnmarked").Local().ExecuteByName(FName("Run"));
+    }
+    void Run(URZ_ConsoleExecution@ Execution) {}
+}
+)";
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("ConsoleCheats"), TEXT("ConsoleCheats.as"), CheatScript));
+    UClass* CheatClass = Host.FindScriptClass(TEXT("UScriptCountCheat"));
+    ASSERT_NE(CheatClass, nullptr);
+    const URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::BuildFrom({CheatClass});
+    ASSERT_NE(Registry, nullptr);
+    EXPECT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+    const URZ_ConsoleCommandBuilder* Count = Registry->FindCommand(TEXT("tw.Test.ScriptCount"));
+    ASSERT_NE(Count, nullptr);
+    EXPECT_FALSE(Count->bInvalid);
+    EXPECT_EQ(Count->HandlerClass, CheatClass);
+    EXPECT_EQ(Count->HandlerFunction, FName(TEXT("Run")));
+
+    URZ_ConsoleCheat* Cheat = NewObject<URZ_ConsoleCheat>(GetTransientPackage(), CheatClass);
+    URZ_ConsoleExecution* Execution = NewObject<URZ_ConsoleExecution>();
+    EXPECT_TRUE(ProcessEventWithArgs(Cheat, Count->HandlerFunction, Execution, 4).WasCalled());
+    EXPECT_EQ(*CheatClass->FindPropertyByName(TEXT("Counted"))->ContainerPtrToValuePtr<int32>(Cheat), 4);
+    // The state's reader, a const method, runs on the class's default object.
+    ASSERT_EQ(Count->States.Num(), 1);
+    const URZ_ConsoleStateContext* Read = Count->States[0]->Read(nullptr);
+    EXPECT_TRUE(Read->bHasValue);
+    EXPECT_EQ(Read->Value, FString(TEXT("true")));
+
+    const URZ_ConsoleRegistry* Unmarked = URZ_ConsoleRegistry::BuildFrom({Host.FindScriptClass(TEXT("UScriptUnmarkedCheat"))});
+    EXPECT_TRUE(Unmarked->Errors.ContainsByPredicate([](const FString& Error) { return Error.Contains(TEXT("Missing reflected function: Run")); }))
+        << *FString::Join(Unmarked->Errors, TEXT("\n"));
 }

@@ -28,8 +28,11 @@ IMPLEMENT_CLASS(URZ_ProximitySpawnManager)
     .Property("ActorTypeSettings", &ThisClass::ActorTypeSettings, CPF_SaveGame)
     .Property("ActiveActors", &ThisClass::ActiveActors, CPF_Transient)
     .Function("GetActorRecord", &ThisClass::GetActorRecord, FUNC_BlueprintCallable | FUNC_Const, {"RecordKey", "OutRecord"})
+    .Function("GetAllActorRecords", &ThisClass::GetAllActorRecords, FUNC_BlueprintCallable | FUNC_Const)
+    // Appends: the caller's handles go in and come back out.
     .Function("QueryActorsWithinBounds", &ThisClass::QueryActorsWithinBounds, FUNC_BlueprintCallable | FUNC_Const,
               {"QueryBounds", "OutActorRecords"})
+        .Meta(TEXT("ScriptInOut"), TEXT("OutActorRecords"))
     .Function("TeardownActorRecord", &ThisClass::TeardownActorRecord, FUNC_BlueprintCallable, {"RecordKey"});
 
 namespace
