@@ -29,14 +29,21 @@ bool CompileScriptReach(FScriptHost& Host, const FString& ModuleName, std::span<
     return bCompiled;
 }
 
-TOptional<int32> RunScriptIntFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration)
+TOptional<int32> RunScriptIntFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration,
+                                      std::initializer_list<UObject*> Arguments)
 {
     AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule(ModuleName.ToStdString().c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
     AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl(Declaration) : nullptr;
     if (!Function) return {};
     AngelScript::asIScriptContext* Context = Host.AcquireContext();
     TOptional<int32> Result;
-    if (Context->Prepare(Function) >= 0 && Host.Execute(Context)) Result = static_cast<int32>(Context->GetReturnDWord());
+    bool bReady = Context->Prepare(Function) >= 0;
+    AngelScript::asUINT Index = 0;
+    for (UObject* Argument : Arguments)
+    {
+        bReady = bReady && Context->SetArgObject(Index++, FScriptHost::HandleOfObject(Argument)) >= 0;
+    }
+    if (bReady && Host.Execute(Context)) Result = static_cast<int32>(Context->GetReturnDWord());
     Host.ReleaseContext(Context);
     return Result;
 }

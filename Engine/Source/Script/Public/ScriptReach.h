@@ -14,9 +14,11 @@
 #include "CoreMinimal.h"
 #include "Misc/Optional.h"
 
+#include <initializer_list>
 #include <span>
 
 class FScriptHost;
+class UObject;
 
 struct FScriptReachEntry
 {
@@ -31,6 +33,8 @@ FString MakeScriptReachSource(std::span<const FScriptReachEntry> Entries);
 // when every entry compiled.
 bool CompileScriptReach(FScriptHost& Host, const FString& ModuleName, std::span<const FScriptReachEntry> Entries);
 
-// Runs a loaded module's function that takes nothing and returns an int ("int Run()"); the result, or
-// unset when the module or function is missing or the run failed (its error is logged).
-TOptional<int32> RunScriptIntFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration);
+// Runs a loaded module's function that returns an int ("int Run()", "int Run(AActor@, UWorld@)"), with
+// the objects as its handle arguments in order; the result, or unset when the module or function is
+// missing or the run failed (its error is logged).
+TOptional<int32> RunScriptIntFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration,
+                                      std::initializer_list<UObject*> Arguments = {});

@@ -73,22 +73,6 @@ int Stop(UObject@ Listener, UWorld@ World, UScriptStruct@ Type)
     return 3;
 }
 )";
-
-int32 CallInt(FScriptHost& Host, const char* Decl, UObject* Listener, UObject* World, UObject* Type)
-{
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Listeners", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl(Decl) : nullptr;
-    if (!Function) return -1;
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Function);
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(Listener));
-    Context->SetArgObject(1, FScriptHost::HandleOfObject(World));
-    Context->SetArgObject(2, FScriptHost::HandleOfObject(Type));
-    const bool bRan = Host.Execute(Context);
-    const int32 Result = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
-    Host.ReleaseContext(Context);
-    return Result;
-}
 }
 
 TEST(CallbackSystemScripts, EveryNameTheCallbackSystemGivesScriptsCompiles)
@@ -126,7 +110,7 @@ TEST(CallbackSystemScripts, AScriptListenerHearsTheCategoryItRegistered)
     UScriptStruct* Type = StaticStruct<FRZ_CallbackSubsystemDebugPayloadType>();
     const char* const Listen = "int Listen(UObject@, UWorld@, UScriptStruct@)";
     const char* const Stop = "int Stop(UObject@, UWorld@, UScriptStruct@)";
-    ASSERT_EQ(CallInt(Host, Listen, Listener, World, Type), 2);
+    ASSERT_EQ(RunScriptIntFunction(Host, TEXT("Listeners"), Listen, {Listener, World, Type}).Get(-1), 2);
 
     FRZ_CallbackSubsystemDebugPayloadType Payload;
     Payload.PlayerContext = Player;
@@ -137,7 +121,7 @@ TEST(CallbackSystemScripts, AScriptListenerHearsTheCategoryItRegistered)
     EXPECT_EQ(*Heard->ContainerPtrToValuePtr<int32>(Listener), 1);
     EXPECT_TRUE(*ListenerClass->FindPropertyByName(TEXT("bSawWorld"))->ContainerPtrToValuePtr<bool>(Listener));
 
-    EXPECT_EQ(CallInt(Host, Stop, Listener, World, Type), 3);
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Listeners"), Stop, {Listener, World, Type}).Get(-1), 3);
     Callbacks->EmitCallback(RZCallbackTags::RZ_Callback_DebugCallback, FInstancedStruct::Make(Payload));
     EXPECT_EQ(*Heard->ContainerPtrToValuePtr<int32>(Listener), 1);
 }

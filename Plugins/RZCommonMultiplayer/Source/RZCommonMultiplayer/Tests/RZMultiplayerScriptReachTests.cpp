@@ -55,21 +55,6 @@ int Run(URZ_ObjectReplicationManager@ Manager, URZ_ReplicatedObject@ Object)
 
 int Count() { return Destroyed; }
 )";
-
-int32 CallInt(FScriptHost& Host, const char* Decl, UObject* First, UObject* Second)
-{
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Replicated", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl(Decl) : nullptr;
-    if (!Function) return -1;
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Function);
-    if (First) Context->SetArgObject(0, FScriptHost::HandleOfObject(First));
-    if (Second) Context->SetArgObject(1, FScriptHost::HandleOfObject(Second));
-    const bool bRan = Host.Execute(Context);
-    const int32 Result = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
-    Host.ReleaseContext(Context);
-    return Result;
-}
 }
 
 TEST(MultiplayerScripts, EveryNameTheMultiplayerBasesGiveScriptsCompiles)
@@ -105,10 +90,10 @@ TEST(MultiplayerScripts, AScriptReplicatedObjectHearsItsDestruction)
     ASSERT_NE(ObjectClass, nullptr);
     URZ_ReplicatedObject* Object = NewObject<URZ_ReplicatedObject>(Manager, ObjectClass);
     ASSERT_NE(Object, nullptr);
-    EXPECT_EQ(CallInt(Host, "int Run(URZ_ObjectReplicationManager@, URZ_ReplicatedObject@)", Manager, Object), 2);
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Replicated"), "int Run(URZ_ObjectReplicationManager@, URZ_ReplicatedObject@)", {Manager, Object}).Get(-1), 2);
     EXPECT_FALSE(IsValid(Object));
-    EXPECT_EQ(CallInt(Host, "int Count()", nullptr, nullptr), 11);
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Replicated"), "int Count()").Get(-1), 11);
     EXPECT_EQ(*ObjectClass->FindPropertyByName(TEXT("Heard"))->ContainerPtrToValuePtr<int32>(Object), 1);
     Object->DestroyObject();
-    EXPECT_EQ(CallInt(Host, "int Count()", nullptr, nullptr), 11);
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Replicated"), "int Count()").Get(-1), 11);
 }

@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
+#include "ConsoleTestRuns.h"
 #include "HAL/IConsoleManager.h"
 #include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleDeclarations.h"
@@ -163,18 +164,7 @@ class FTwAliasRules : public ::testing::TestWithParam<FTwAliasRuleCase>
 
 TEST_P(FTwAliasRules, AliasesNeedACompletionOnlyDeclarationAndAnExecFunction)
 {
-    UClass* Class = GetParam().Declaring();
-    URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::BuildFrom({Class});
-    const FString Expected = GetParam().Message;
-    if (Expected.IsEmpty())
-    {
-        EXPECT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
-        return;
-    }
-    const FString Suffix = FString::Printf(TEXT(" [%s]: %s"), *Class->GetPathName(), *Expected);
-    EXPECT_TRUE(Registry->Errors.ContainsByPredicate([&](const FString& Error) { return Error.EndsWith(Suffix); }))
-        << "want ..." << *Suffix << "\nhave:\n" << *FString::Join(Registry->Errors, TEXT("\n"));
-    for (const URZ_ConsoleCommandBuilder* Command : Registry->Commands) EXPECT_TRUE(Command->bInvalid);
+    ExpectRegistryOutcome(GetParam().Declaring(), GetParam().Message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

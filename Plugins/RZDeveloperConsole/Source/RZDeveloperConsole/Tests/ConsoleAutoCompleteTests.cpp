@@ -1,6 +1,7 @@
 // The engine's auto-complete lines in a player's catalogue: where they come from and in which
 // order, the show flags, the lines that are skipped or dropped, and what a line adds to its entry.
 
+#include "ConsoleTestRuns.h"
 #include "Engine/Console.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -67,11 +68,7 @@ protected:
         ASSERT_NE(LocalPlayer, nullptr) << *Error;
         Controller = LocalPlayer->PlayerController;
         ASSERT_NE(Controller, nullptr);
-        Viewport = NewObject<UGameViewportClient>(Loop.GetGameInstance());
-        // Kept while a test takes it away from the player.
-        Viewport->AddToRoot();
-        Viewport->Init(Loop.GetGameInstance(), UTwAutoCompleteConsole::StaticClass());
-        Viewport->AddLocalPlayer(LocalPlayer);
+        Viewport = MakePlayerViewport(Loop.GetGameInstance(), LocalPlayer, UTwAutoCompleteConsole::StaticClass());
 
         ManualBefore = GetMutableDefault<UConsoleSettings>()->ManualAutoCompleteList;
         GetMutableDefault<UConsoleSettings>()->ManualAutoCompleteList = {

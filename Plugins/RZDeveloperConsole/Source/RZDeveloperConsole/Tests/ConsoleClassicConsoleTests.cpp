@@ -2,6 +2,7 @@
 // held once, ">>> line", records from "Original console"), refusals and the server's output are
 // echoed there, and the execution toast's card on the viewport.
 
+#include "ConsoleTestRuns.h"
 #include "Engine/Console.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -86,11 +87,7 @@ protected:
         ASSERT_NE(LocalPlayer, nullptr) << *Error;
         Controller = LocalPlayer->PlayerController;
         ASSERT_NE(Controller, nullptr);
-        Viewport = NewObject<UGameViewportClient>(Loop.GetGameInstance());
-        // Kept while a test takes it away from the player.
-        Viewport->AddToRoot();
-        Viewport->Init(Loop.GetGameInstance(), URZ_ClassicConsole::StaticClass());
-        Viewport->AddLocalPlayer(LocalPlayer);
+        Viewport = MakePlayerViewport(Loop.GetGameInstance(), LocalPlayer, URZ_ClassicConsole::StaticClass());
         Classic = Viewport->ViewportConsole;
         Console = LocalPlayer->GetSubsystem<URZ_ConsoleSubsystem>();
         ASSERT_NE(Console, nullptr);

@@ -1,3 +1,4 @@
+#include "ConsoleTestRuns.h"
 #include "HAL/IConsoleManager.h"
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleExecution.h"
@@ -114,20 +115,7 @@ class FTwConsoleValidation : public ::testing::TestWithParam<FTwValidationCase>
 
 TEST_P(FTwConsoleValidation, EachRuleRefusesWithItsOwnMessage)
 {
-    UClass* Class = GetParam().Declaring();
-    URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::BuildFrom({Class});
-    const FString Expected = GetParam().Message;
-    if (Expected.IsEmpty())
-    {
-        EXPECT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
-        EXPECT_FALSE(Registry->Commands.ContainsByPredicate([](const URZ_ConsoleCommandBuilder* Command) { return Command->bInvalid; }));
-        return;
-    }
-    const FString Suffix = FString::Printf(TEXT(" [%s]: %s"), *Class->GetPathName(), *Expected);
-    EXPECT_TRUE(Registry->Errors.ContainsByPredicate([&](const FString& Error) { return Error.EndsWith(Suffix); }))
-        << "want ..." << *Suffix << "\nhave:\n" << *FString::Join(Registry->Errors, TEXT("\n"));
-    // One bad declaration disables them all.
-    for (const URZ_ConsoleCommandBuilder* Command : Registry->Commands) EXPECT_TRUE(Command->bInvalid);
+    ExpectRegistryOutcome(GetParam().Declaring(), GetParam().Message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,9 @@
 #include "ConsoleTestRuns.h"
 
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Modules/ModuleManager.h"
+#include "RZ_ConsoleRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -87,4 +90,28 @@ TArray<FString> FTwConsoleRun::Texts() const
 bool FTwConsoleRun::HasLine(const FString& Text) const
 {
     return Lines().Contains(Text) || Texts().Contains(Text);
+}
+
+void ExpectRegistryOutcome(UClass* Declaring, const FString& Message)
+{
+    URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::BuildFrom({Declaring});
+    if (Message.IsEmpty())
+    {
+        EXPECT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+        EXPECT_FALSE(Registry->Commands.ContainsByPredicate([](const URZ_ConsoleCommandBuilder* Command) { return Command->bInvalid; }));
+        return;
+    }
+    const FString Suffix = FString::Printf(TEXT(" [%s]: %s"), *Declaring->GetPathName(), *Message);
+    EXPECT_TRUE(Registry->Errors.ContainsByPredicate([&](const FString& Error) { return Error.EndsWith(Suffix); }))
+        << "want ..." << *Suffix << "\nhave:\n" << *FString::Join(Registry->Errors, TEXT("\n"));
+    for (const URZ_ConsoleCommandBuilder* Command : Registry->Commands) EXPECT_TRUE(Command->bInvalid);
+}
+
+UGameViewportClient* MakePlayerViewport(UGameInstance* GameInstance, ULocalPlayer* Player, UClass* ConsoleClass)
+{
+    UGameViewportClient* Viewport = NewObject<UGameViewportClient>(GameInstance);
+    Viewport->AddToRoot();
+    Viewport->Init(GameInstance, ConsoleClass);
+    Viewport->AddLocalPlayer(Player);
+    return Viewport;
 }

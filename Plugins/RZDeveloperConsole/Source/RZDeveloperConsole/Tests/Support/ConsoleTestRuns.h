@@ -6,6 +6,18 @@
 // Loads the console module once for the process: its log capture makes what a run logs its output.
 void EnsureConsoleModuleLoaded();
 
+// Builds a registry from one declaring class and checks its outcome: no error for an empty Message;
+// otherwise an error that ends with the class and Message, and every command disabled (one bad
+// declaration disables them all).
+void ExpectRegistryOutcome(UClass* Declaring, const FString& Message);
+
+class UGameInstance;
+class UGameViewportClient;
+class ULocalPlayer;
+// A game viewport of the game instance with a console of that class, the player on it; kept from
+// collection while a test takes it away from the player.
+UGameViewportClient* MakePlayerViewport(UGameInstance* GameInstance, ULocalPlayer* Player, UClass* ConsoleClass);
+
 // Records what a run's sink receives: each batch of messages and every delivery's state word (empty
 // for a batch). The module is loaded first, so the run's log lines are captured.
 struct FTwConsoleRun
