@@ -572,9 +572,18 @@ creatures)
     ;;
 walking-creature)
     # The host places its walking creature once the client's gnome is there, and the client sees it walk:
-    # first where the host placed it, at the end 10 m and more from there, where the host has it.
-    start_host 4321
-    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 10 -saved "$OUT/client-saved"
+    # first where the host placed it, at the end 10 m and more from there, where the host has it. The
+    # host's grid tiles for the walk take a while on a slow build (the sanitizers), so the client plays
+    # until it has seen the creature, then watches it walk for 10 s.
+    start_host 4321 -saved "$OUT/host-saved" -time 120
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 120 -saved "$OUT/client-saved" >"$OUT/client" 2>&1 &
+    CLIENT_PID=$!
+    PIDS="$CLIENT_PID"
+    wait_for "^Walking creature first seen at " 900 "$OUT/client" ||
+        { cat "$OUT/host" "$OUT/client"; fail "the client did not see the walking creature"; }
+    sleep 10
+    stop_with INT "$CLIENT_PID"
+    PIDS=""
     stop_with INT "$HOST_PID"
     HOST_PID=""
     cat "$OUT/client"

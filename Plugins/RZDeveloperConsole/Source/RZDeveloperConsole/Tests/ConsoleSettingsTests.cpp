@@ -54,7 +54,9 @@ protected:
         Root = std::filesystem::temp_directory_path() / ("tw_console_settings_" + std::to_string(::getpid()) + "_" + Info->name());
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root / "Saved" / "Config");
+        // Kept from any collection a test runs, so TearDown can put the settings back.
         Before = NewObject<URZ_ConsoleEditorSettings>();
+        Before->AddToRoot();
         CopySettings(*Before, *Settings());
         ResetToConstructorValues();
         GConfig->Reset();
@@ -65,6 +67,7 @@ protected:
         GConfig->Reset();
         GConfig->SetConfigDirectories(FString(), FString());
         CopySettings(*Settings(), *Before);
+        Before->RemoveFromRoot();
         std::error_code Ignored;
         std::filesystem::remove_all(Root, Ignored);
     }

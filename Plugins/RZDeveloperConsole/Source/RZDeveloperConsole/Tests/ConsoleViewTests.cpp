@@ -51,7 +51,9 @@ protected:
         GConfig->SetConfigDirectories(Dir("Config"), Dir("Saved/Config"));
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
         URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
+        // Kept from the collection the loop's exit runs, so TearDown can put the settings back.
         Saved = NewObject<URZ_ConsoleEditorSettings>();
+        Saved->AddToRoot();
         Copy(*Saved, Settings);
         Settings.ConsoleShortcut.Reset();
         Settings.FavouriteCommands = {TEXT("tw.Test.View.One"), TEXT("tw.Test.View.Two"), TEXT("tw.Test.View.Three")};
@@ -76,6 +78,7 @@ protected:
         URZ_ConsoleRegistry::Reset();
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
         Copy(*URZ_ConsoleEditorSettings::Get(), *Saved);
+        Saved->RemoveFromRoot();
         GConfig->Reset();
         GConfig->SetConfigDirectories(FString(), FString());
         FPaths::SetProjectSavedDir(PreviousSavedDir);
