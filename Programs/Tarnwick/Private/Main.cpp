@@ -413,6 +413,7 @@ FTarnwickSessionOptions ToSessionOptions(const FOptions& Options)
     // Commands go through the developer console's resolution: its refusals are the error text.
     Session.ResolveCommand = &RZ_Console::ResolveForWorld;
     Session.bQuiet = Options.bQuiet;
+    Session.bWindow = Options.bWindow;
     Session.Seed = Options.bHasSeed ? Options.Seed : 0;
     Session.Seconds = Options.Seconds;
     Session.WorldName = FString(Options.WorldName.c_str());

@@ -1,5 +1,7 @@
 #include "RZ_ConsoleSubsystem.h"
 
+#include "Framework/Application/SlateApplication.h"
+
 #include "RZDeveloperConsoleLog.h"
 
 #include "Async/Async.h"
@@ -732,10 +734,18 @@ void URZ_ConsoleSubsystem::EndPlayerSession()
 
 bool URZ_ConsoleSubsystem::ToggleForWorld(UWorld* World)
 {
+    if (!FSlateApplication::IsInitialized()) return false;
     const UGameInstance* GameInstance = World && World->IsGameWorld() ? World->GetGameInstance() : nullptr;
-    const ULocalPlayer* LocalPlayer = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
-    URZ_ConsoleSubsystem* Console = LocalPlayer ? LocalPlayer->GetSubsystem<URZ_ConsoleSubsystem>() : nullptr;
-    if (!Console) return false;
-    Console->ToggleView();
-    return true;
+    const UGameViewportClient* Viewport = GameInstance ? GameInstance->GetGameViewportClient() : nullptr;
+    if (!Viewport) return false;
+    for (const ULocalPlayer* LocalPlayer : GameInstance->GetLocalPlayers())
+    {
+        if (!LocalPlayer || LocalPlayer->ViewportClient.Get() != Viewport) continue;
+        if (URZ_ConsoleSubsystem* Console = LocalPlayer->GetSubsystem<URZ_ConsoleSubsystem>())
+        {
+            Console->ToggleView();
+            return true;
+        }
+    }
+    return false;
 }

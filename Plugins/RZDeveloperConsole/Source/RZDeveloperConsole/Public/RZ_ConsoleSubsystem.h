@@ -193,8 +193,10 @@ public:
     // The card shown after a run closed the view; null before the first.
     const FRZ_ConsoleExecutionToast* GetExecutionToast() const { return Toast.get(); }
 
-    // Toggles the console of the world's local player ("tw.Debug.Console.Toggle"); false when there is
-    // no local player with a console in a game world.
+    // Toggles the console of the first local player that looks through the game viewport of the
+    // world's game instance ("tw.Debug.Console.Toggle"); false without a running windowing
+    // application, outside a game world, without a game viewport (a headless run) or without such a
+    // player with a console.
     static bool ToggleForWorld(UWorld* World);
 
     // The view's panels and switches, copied from the settings at every opening and after every
