@@ -165,6 +165,10 @@ public:
     bool IsHidden() const { return bHidden; }
     virtual void SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }
     bool bCanBeDamaged = true;
+    // Whether the actor collides at all (the "Ghost" cheat turns it off).
+    void SetActorEnableCollision(bool bNewActorEnableCollision) { bActorEnableCollision = bNewActorEnableCollision; }
+    bool GetActorEnableCollision() const { return bActorEnableCollision; }
+    bool bActorEnableCollision = true;
 
     // ---- Networking fields, read and written by the net driver.
     bool bReplicates = false;
