@@ -680,15 +680,36 @@ void URZ_ConsoleSubsystem::OpenView()
     ViewWorld = GetWorld();
     RefreshHistory();
     UpdateSuggestions();
+    StartStateSummaryDriver();
 }
 
 void URZ_ConsoleSubsystem::CloseView()
 {
     FlushPanelHeight();
+    StopStateSummaryDriver();
     ResetStateSummary();
     if (!bVisible) return;
     bVisible = false;
     SnapshotHistory();
+}
+
+void URZ_ConsoleSubsystem::StartStateSummaryDriver()
+{
+    if (StateSummaryTicker.IsValid()) return;
+    TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
+    StateSummaryTicker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([WeakThis](float) {
+        URZ_ConsoleSubsystem* Console = WeakThis.Get();
+        if (!Console) return false;
+        Console->UpdateStateSummary();
+        return true;
+    }));
+}
+
+void URZ_ConsoleSubsystem::StopStateSummaryDriver()
+{
+    if (!StateSummaryTicker.IsValid()) return;
+    FTSTicker::GetCoreTicker().RemoveTicker(StateSummaryTicker);
+    StateSummaryTicker.Reset();
 }
 
 void URZ_ConsoleSubsystem::OnWorldTearDown(UWorld* World)
@@ -722,7 +743,7 @@ void URZ_ConsoleSubsystem::EndPlayerSession()
     Toast.reset();
     FWorldDelegates::OnWorldBeginTearDown.Remove(WorldTearDownHandle);
     FScriptHost::OnReloadAccepted().Remove(ScriptReloadHandle);
-    for (FTSTicker::FDelegateHandle* Handle : {&PendingSuggestionUpdate, &PendingSuggestionRefresh})
+    for (FTSTicker::FDelegateHandle* Handle : {&PendingSuggestionUpdate, &PendingSuggestionRefresh, &StateSummaryTicker})
     {
         if (Handle->IsValid()) FTSTicker::GetCoreTicker().RemoveTicker(*Handle);
         Handle->Reset();

@@ -269,8 +269,11 @@ public:
 
     // The state summary while the view is open: the local sampler runs at most every 0.05 s once
     // it has seen every item, and a client asks the server for its states at most every 0.3 s,
-    // one request in flight. May be called every frame.
+    // one request in flight. May be called every frame; the open view calls it once per frame of
+    // the core ticker.
     void UpdateStateSummary();
+    // Whether the open view keeps the summary up to date each frame.
+    bool IsStateSummaryDriven() const { return StateSummaryTicker.IsValid(); }
     // Stores the summary's setting and applies it (off stops sampling and tells the server).
     void SetStateSummary(bool bEnabled);
     // Drops the sampler and the request (the server is told to drop its own) and empties the rows.
@@ -343,6 +346,10 @@ private:
     FDelegateHandle ScriptReloadHandle;
     // The pending snapshot on the core ticker.
     FTSTicker::FDelegateHandle SnapshotTicker;
+    // While the view is open: the summary's update on every frame of the core ticker.
+    FTSTicker::FDelegateHandle StateSummaryTicker;
+    void StartStateSummaryDriver();
+    void StopStateSummaryDriver();
 
     // The command line a favourite or common chord runs, if any.
     TOptional<FString> FindPanelShortcut(const FInputChord& Chord) const;
