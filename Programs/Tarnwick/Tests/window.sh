@@ -16,6 +16,10 @@
 #               it as open, and only it), Ctrl+Shift+O closes the palette and SIGINT ends the run;
 #               in the quest window the first objective's "[+]" completes "Say hello", and the
 #               world continued from the interrupted run's save has it done
+#   console-toggle
+#               a world played with a window has a game viewport: "tw.Debug.Console.Toggle" opens the
+#               developer console for its player without a word; the same run without a window
+#               says why it cannot
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
 set -u
 PROGRAM="$1"
@@ -225,6 +229,13 @@ options)
         expect_status 2 "$SAVED/out" -window -screenshot "$SAVED/x.png" -screenshot-frame "$BAD"
     done
     expect_status 2 "$SAVED/out" -window -screenshot
+    ;;
+console-toggle)
+    NEEDS_VIEWPORT="^The developer console requires a local player in a game viewport\.$"
+    in_xvfb 0 "$SAVED/toggle.out" -window -quiet -seed 7 -saved "$SAVED/toggle" -exec tw.Debug.Console.Toggle
+    ! grep -q "$NEEDS_VIEWPORT" "$SAVED/toggle.out" || { cat "$SAVED/toggle.out"; fail "the window's player had no game viewport"; }
+    expect_status 0 "$SAVED/headless.out" -quiet -seed 7 -saved "$SAVED/headless" -exec tw.Debug.Console.Toggle
+    grep -q "$NEEDS_VIEWPORT" "$SAVED/headless.out" || { cat "$SAVED/headless.out"; fail "the headless run did not say why the console cannot open"; }
     ;;
 callback-window)
     inside_xvfb callback-window
