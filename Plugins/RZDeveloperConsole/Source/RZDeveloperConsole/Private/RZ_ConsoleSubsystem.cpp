@@ -1,7 +1,5 @@
 #include "RZ_ConsoleSubsystem.h"
 
-#include "Framework/Application/SlateApplication.h"
-
 #include "RZDeveloperConsoleLog.h"
 
 #include "Async/Async.h"
@@ -10,6 +8,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
 #include "HAL/IConsoleManager.h"

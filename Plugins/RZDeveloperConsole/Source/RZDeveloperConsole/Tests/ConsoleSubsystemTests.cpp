@@ -7,9 +7,9 @@
 #include "Engine/NetTestSession.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
-#include "Framework/Application/SlateApplication.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
@@ -572,8 +572,21 @@ TEST_F(FTwConsoleSubsystemTest, TheSaveSlotProviderAsksThePlayersCache)
 // application runs; a headless run (no viewport, no windowing) gets the sentence and nothing opens.
 TEST_F(FTwConsoleSubsystemTest, TheToggleCommandOpensThePlayersViewOnlyInAGameViewport)
 {
-    FRZ_DeveloperConsoleToggle::OnIsEnabled().BindStatic(&RZ_DeveloperConsole::IsEnabled);
-    FRZ_DeveloperConsoleToggle::OnToggle().BindStatic(&URZ_ConsoleSubsystem::ToggleForWorld);
+    // The hooks and the windowing application go back as they were on every way out.
+    struct FScopedToggle
+    {
+        FScopedToggle()
+        {
+            FRZ_DeveloperConsoleToggle::OnIsEnabled().BindStatic(&RZ_DeveloperConsole::IsEnabled);
+            FRZ_DeveloperConsoleToggle::OnToggle().BindStatic(&URZ_ConsoleSubsystem::ToggleForWorld);
+        }
+        ~FScopedToggle()
+        {
+            FSlateApplication::Shutdown();
+            FRZ_DeveloperConsoleToggle::OnIsEnabled().Unbind();
+            FRZ_DeveloperConsoleToggle::OnToggle().Unbind();
+        }
+    } const Hooks;
     const TCHAR* const NeedsViewport = TEXT("The developer console requires a local player in a game viewport.");
     auto Toggle = [](UWorld* World) {
         FStringOutputDevice Output;
@@ -607,11 +620,7 @@ TEST_F(FTwConsoleSubsystemTest, TheToggleCommandOpensThePlayersViewOnlyInAGameVi
     FRZ_DeveloperConsoleToggle::Toggle({TEXT("now")}, Loop.GetWorld(), Usage);
     EXPECT_EQ(Usage.TrimEnd(), TEXT("Usage: tw.Debug.Console.Toggle"));
     EXPECT_FALSE(Console->IsViewOpen());
-
-    FSlateApplication::Shutdown();
     Viewport->RemoveFromRoot();
-    FRZ_DeveloperConsoleToggle::OnIsEnabled().Unbind();
-    FRZ_DeveloperConsoleToggle::OnToggle().Unbind();
 }
 
 TEST(TwConsoleEnabled, TheSwitchNoDeveloperConsoleTurnsTheConsoleOff)
