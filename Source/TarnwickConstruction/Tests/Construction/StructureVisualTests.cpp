@@ -214,6 +214,16 @@ TEST_F(FStructureVisuals, LayerMaterialsBecomeMarkedInstancesBeforeTheFirstPiece
         EXPECT_TRUE(Component->OverrideMaterials.IsEmpty()) << Case.Name;
     }
     EXPECT_FALSE(Chunk->InitializeStructureInstanceMaterials(nullptr));
+
+    // A dedicated server draws nothing: its layers are left alone.
+    UInstancedStaticMeshComponent* OnServer = NewObject<UInstancedStaticMeshComponent>(Chunk, TEXT("OnServer"));
+    OnServer->SetStaticMesh(MeshWithSlots({Stone}));
+    const ENetMode Mode = World->GetNetMode();
+    World->SetNetMode(NM_DedicatedServer);
+    EXPECT_FALSE(Chunk->InitializeStructureInstanceMaterials(OnServer));
+    World->SetNetMode(Mode);
+    EXPECT_EQ(OnServer->GetNumCustomDataFloats(), 0);
+    EXPECT_TRUE(OnServer->OverrideMaterials.IsEmpty());
 }
 
 // The flag follows the call, and a registered layer joins and leaves the world's navigation data.
