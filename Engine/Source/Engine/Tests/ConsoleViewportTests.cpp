@@ -184,6 +184,8 @@ TEST_F(FConsoleViewportTest, TheManualAutoCompleteListIsReadFromTheInputConfigur
 {
     const FString Section = UConsoleSettings::StaticClass()->GetPathName();
     EXPECT_EQ(Section, TEXT("/Script/Engine.ConsoleSettings"));
+    // The defaults are made (and read their configuration) before this test's section exists.
+    GetDefault<UConsoleSettings>();
     FConfigFile* Input = GConfig->Find(GInputIni);
     ASSERT_NE(Input, nullptr);
     Input->ProcessInputFileContents(FString::Printf(TEXT("[%s]\n"
@@ -201,8 +203,10 @@ TEST_F(FConsoleViewportTest, TheManualAutoCompleteListIsReadFromTheInputConfigur
     EXPECT_EQ(Settings->ManualAutoCompleteList[1].Command, TEXT("Pause"));
     EXPECT_EQ(Settings->ManualAutoCompleteList[1].Color, FColor(255, 0, 0));
 
-    // Without the section the list keeps the defaults it was made with.
+    // Without the section the list keeps what it holds.
     UConsoleSettings* Unconfigured = NewObject<UConsoleSettings>();
+    Unconfigured->ManualAutoCompleteList = {{TEXT("Kept"), TEXT("by hand")}};
     Unconfigured->LoadConfig();
-    EXPECT_TRUE(Unconfigured->ManualAutoCompleteList.IsEmpty());
+    ASSERT_EQ(Unconfigured->ManualAutoCompleteList.Num(), 1);
+    EXPECT_EQ(Unconfigured->ManualAutoCompleteList[0].Command, TEXT("Kept"));
 }
