@@ -123,19 +123,26 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     const int32 Count = InDefinition->GetOccurrenceCount();
     States.SetNum(Count);
     ParameterFrames.SetNumZeroed(Count);
-    ChildBegin.Reserve(Count + 1);
-    for (const FBtNodeOccurrence& Compiled : InDefinition->Occurrences)
+    Runtime.SetNum(Count);
+    for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
     {
-        ChildBegin.Add(ChildList.Num());
+        const FBtNodeOccurrence& Compiled = InDefinition->Occurrences[Occurrence];
+        FOccurrenceRuntime& Entry = Runtime[Occurrence];
+        Entry.ChildBegin = ChildList.Num();
         ChildList.Append(Compiled.Children);
+        Entry.ChildEnd = ChildList.Num();
+        Entry.Declaration = Compiled.Definition.Get();
+        Entry.bHasGuards = Entry.Declaration && !Entry.Declaration->Guards.IsEmpty();
     }
-    ChildBegin.Add(ChildList.Num());
     for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
     {
         UBtRuntimeNode* Node = NewObject<UBtRuntimeNode>(this, InDefinition->Occurrences[Occurrence].NodeClass.Get());
         Node->Attach(this, InContext, Occurrence);
         Nodes.Add(Node);
-        Controls.Add(Cast<UBtControl>(Node));
+        FOccurrenceRuntime& Entry = Runtime[Occurrence];
+        Entry.Node = Node;
+        Entry.Control = Cast<UBtControl>(Node);
+        Entry.bScripted = !Node->GetClass()->HasAnyClassFlags(CLASS_Native);
         if (!Node->InitializeNode(InContext))
         {
             const FString Error = PathOf(Occurrence) + TEXT(": node rejected the context.");
@@ -196,12 +203,10 @@ void UBtInstance::TearDown()
         if (Node) Node->Detach();
     }
     Nodes.Empty();
-    Controls.Empty();
-    ChildBegin.Empty();
+    Runtime.Empty();
     ChildList.Empty();
     States.Empty();
     ParameterFrames.Empty();
-    SavedFrames.Empty();
     Callbacks.Empty();
     EventBatch.Empty();
     ResourceClaims.Empty();
@@ -297,7 +302,12 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
         return;
     }
     FBtTraceEvent& Event = TraceEvents.Emplace_GetRef();
-    Event.Token = GetActivationToken(Occurrence);
+    if (IsValidOccurrence(Occurrence))
+    {
+        Event.Token.Instance = InstanceGuid;
+        Event.Token.Occurrence = Occurrence;
+        Event.Token.Activation = States[Occurrence].Activation;
+    }
     Event.TickNumber = TickNumber;
     Event.GameTime = GameTime;
     Event.Kind = Kind;
@@ -313,6 +323,36 @@ bool UBtInstance::ConsumeWork(int32 Occurrence)
     if (--RemainingWork >= 0) return true;
     Fault(Occurrence, TEXT("Traversal/check work budget exhausted."));
     return false;
+}
+
+bool UBtInstance::NodeCanEnter(const FOccurrenceRuntime& Entry) const
+{
+    return Entry.bScripted ? Entry.Node->CanEnter() : Entry.Node->CanEnter_Implementation();
+}
+
+bool UBtInstance::NodeCanContinue(const FOccurrenceRuntime& Entry) const
+{
+    return Entry.bScripted ? Entry.Node->CanContinue() : Entry.Node->CanContinue_Implementation();
+}
+
+EBtResult UBtInstance::NodeEnter(const FOccurrenceRuntime& Entry) const
+{
+    return Entry.bScripted ? Entry.Node->Enter() : Entry.Node->Enter_Implementation();
+}
+
+EBtResult UBtInstance::NodeTick(const FOccurrenceRuntime& Entry, double DeltaTime) const
+{
+    return Entry.bScripted ? Entry.Node->Tick(DeltaTime) : Entry.Node->Tick_Implementation(DeltaTime);
+}
+
+EBtResult UBtInstance::ControlCheckStatus(const FOccurrenceRuntime& Entry) const
+{
+    return Entry.bScripted ? Entry.Control->CheckStatus() : Entry.Control->CheckStatus_Implementation();
+}
+
+EBtResult UBtInstance::ControlEvaluateChildren(const FOccurrenceRuntime& Entry, bool bAllowWork) const
+{
+    return Entry.bScripted ? Entry.Control->EvaluateChildren(bAllowWork) : Entry.Control->EvaluateChildren_Implementation(bAllowWork);
 }
 
 bool UBtInstance::CheckOwner() const
@@ -383,7 +423,7 @@ bool UBtInstance::CheckContinuation(int32 Occurrence)
     bool bContinue = false;
     {
         FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::CanContinue);
-        bContinue = Nodes[Occurrence]->CanContinue();
+        bContinue = NodeCanContinue(Runtime[Occurrence]);
     }
     RecordTrace(Occurrence, EBtTraceKind::CanContinue, bContinue ? EBtResult::Success : EBtResult::Failure, EBtExitReason::Succeeded,
                 FString());
@@ -398,9 +438,9 @@ bool UBtInstance::CheckContinuation(int32 Occurrence)
 
 bool UBtInstance::RunGuards(int32 Occurrence, bool bEntry)
 {
-    const UBtNodeDefinition* Declaration = Definition->Occurrences[Occurrence].Definition.Get();
-    if (!Declaration) return true;
-    for (const TSubclassOf<UBtGuard>& GuardClass : Declaration->Guards)
+    const FOccurrenceRuntime& Entry = Runtime[Occurrence];
+    if (!Entry.bHasGuards) return true;
+    for (const TSubclassOf<UBtGuard>& GuardClass : Entry.Declaration->Guards)
     {
         if (State != EBtInstanceState::Running || !ConsumeWork(Occurrence)) return false;
         const UBtGuard* Guard = GuardClass.GetDefaultObject();
@@ -426,7 +466,7 @@ void UBtInstance::StatusPass()
 void UBtInstance::CheckStatusTree(int32 Occurrence)
 {
     // Only controls have a status; a task's subtree is itself.
-    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running || !Controls[Occurrence]) return;
+    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running || !Runtime[Occurrence].Control) return;
     CheckControlStatus(Occurrence);
     if (States[Occurrence].Phase != EBtPhase::Running) return;
     for (int32 Child : ChildrenOf(Occurrence)) CheckStatusTree(Child);
@@ -434,15 +474,15 @@ void UBtInstance::CheckStatusTree(int32 Occurrence)
 
 bool UBtInstance::CheckControlStatus(int32 Occurrence)
 {
-    UBtControl* Control = Controls[Occurrence];
+    const FOccurrenceRuntime& Entry = Runtime[Occurrence];
     FBtOccurrenceState& Record = States[Occurrence];
-    if (!Control || Record.Phase != EBtPhase::Running || Record.LastStatusTick == TickNumber) return false;
+    if (!Entry.Control || Record.Phase != EBtPhase::Running || Record.LastStatusTick == TickNumber) return false;
     if (!ConsumeWork(Occurrence)) return false;
     States[Occurrence].LastStatusTick = TickNumber;
     EBtResult Status = EBtResult::Running;
     {
         FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::ControlStatus);
-        Status = Control->CheckStatus();
+        Status = ControlCheckStatus(Entry);
     }
     RecordTrace(Occurrence, EBtTraceKind::ControlStatus, Status, EBtExitReason::Succeeded, FString());
     if (Status != EBtResult::Running && State == EBtInstanceState::Running && !bPendingStop) CompleteOccurrence(Occurrence, Status);
@@ -473,7 +513,7 @@ bool UBtInstance::CheckEntry(int32 Occurrence)
     bool bAllowed = false;
     {
         FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::CanEnter);
-        bAllowed = Nodes[Occurrence]->CanEnter();
+        bAllowed = NodeCanEnter(Runtime[Occurrence]);
     }
     RecordTrace(Occurrence, EBtTraceKind::CanEnter, bAllowed ? EBtResult::Success : EBtResult::Failure, EBtExitReason::Succeeded,
                 FString());
@@ -556,7 +596,7 @@ EBtResult UBtInstance::EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOu
         EBtResult Result = EBtResult::Running;
         {
             FFrameScope Scope(*this, Occurrence, true, EBtTraceKind::Enter);
-            Result = Nodes[Occurrence]->Enter();
+            Result = NodeEnter(Runtime[Occurrence]);
         }
         RecordTrace(Occurrence, EBtTraceKind::Enter, Result, EBtExitReason::Succeeded, FString());
         States[Occurrence].ElapsedSinceTick = 0.0;
@@ -571,7 +611,7 @@ EBtResult UBtInstance::EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOu
     const double Elapsed = Record.ElapsedSinceTick;
     {
         FFrameScope Scope(*this, Occurrence, true, EBtTraceKind::Tick);
-        Result = Nodes[Occurrence]->Tick(Elapsed);
+        Result = NodeTick(Runtime[Occurrence], Elapsed);
     }
     RecordTrace(Occurrence, EBtTraceKind::Tick, Result, EBtExitReason::Succeeded, FString());
     States[Occurrence].ElapsedSinceTick = 0.0;
@@ -588,14 +628,14 @@ void UBtInstance::FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bA
     else
     {
         CheckControlStatus(Occurrence);
-        UBtControl* Control = Controls[Occurrence];
-        if (Control && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
+        const FOccurrenceRuntime& Entry = Runtime[Occurrence];
+        if (Entry.Control && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
         {
             EBtResult Children = EBtResult::Running;
             {
                 TGuardValue<bool> Permission(bEntryPermission, bAllowEntry);
                 FFrameScope Scope(*this, Occurrence, bAllowEntry, EBtTraceKind::ControlEvaluate);
-                Children = Control->EvaluateChildren(bAllowEntry);
+                Children = ControlEvaluateChildren(Entry, bAllowEntry);
             }
             RecordTrace(Occurrence, EBtTraceKind::ControlEvaluate, Children, EBtExitReason::Succeeded, FString());
             if (Children != EBtResult::Running && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)

@@ -21,16 +21,16 @@ struct FBtOccurrenceState
     EBtPhase Phase = EBtPhase::Inactive;
     EBtResult Result = EBtResult::Running;
     EBtExitReason ExitReason = EBtExitReason::Succeeded;
-    int64 Activation = 0;
-    int64 LastStatusTick = -1;
-    int64 LastEvaluatedTick = -1;
     bool bEvaluating = false;
-    int64 LastEntryCheckTick = -1;
     bool bEntryAllowed = false;
     bool bCancelRequested = false;
     bool bCancelIssued = false;
     bool bAcknowledged = false;
     bool bCallbackPending = false;
+    int64 Activation = 0;
+    int64 LastStatusTick = -1;
+    int64 LastEvaluatedTick = -1;
+    int64 LastEntryCheckTick = -1;
     double StoppingSince = 0.0;
     double ElapsedSinceTick = 0.0;
     FName Resource;
@@ -159,24 +159,40 @@ private:
     class FFrameScope
     {
     public:
-        FFrameScope(UBtInstance& InOwner, int32 Occurrence, bool bMutable, EBtTraceKind Kind) : Owner(InOwner)
+        FFrameScope(UBtInstance& InOwner, int32 Occurrence, bool bMutable, EBtTraceKind Kind) : Owner(InOwner), Saved(InOwner.Frame)
         {
-            Owner.SavedFrames.Add(Owner.Frame);
             Owner.Frame = {Occurrence, ++Owner.FrameCounter, 0, bMutable, Kind};
         }
-        ~FFrameScope() { Owner.Frame = Owner.SavedFrames.IsEmpty() ? FBtCallFrame() : Owner.SavedFrames.Pop(); }
+        ~FFrameScope() { Owner.Frame = Saved; }
         FFrameScope(const FFrameScope&) = delete;
         FFrameScope& operator=(const FFrameScope&) = delete;
 
     private:
         UBtInstance& Owner;
+        // The frame this one interrupted: the call-frame stack lives on the native stack.
+        FBtCallFrame Saved;
+    };
+
+    // What a tick needs of one occurrence, flattened at Initialize from the definition and the nodes, so
+    // the walk reads one plain array: the node (and the node as a control, null for a task), its
+    // declaration, its children in ChildList, and whether its operations go through a script override.
+    struct FOccurrenceRuntime
+    {
+        UBtRuntimeNode* Node = nullptr;
+        UBtControl* Control = nullptr;
+        const UBtNodeDefinition* Declaration = nullptr;
+        int32 ChildBegin = 0;
+        int32 ChildEnd = 0;
+        bool bScripted = false;
+        bool bHasGuards = false;
     };
 
     bool IsValidOccurrence(int32 Occurrence) const { return States.IsValidIndex(Occurrence); }
     // The children of an occurrence as occurrence indexes.
     TArrayView<const int32> ChildrenOf(int32 Occurrence) const
     {
-        return TArrayView<const int32>(ChildList.GetData() + ChildBegin[Occurrence], ChildBegin[Occurrence + 1] - ChildBegin[Occurrence]);
+        const FOccurrenceRuntime& Entry = Runtime[Occurrence];
+        return TArrayView<const int32>(ChildList.GetData() + Entry.ChildBegin, Entry.ChildEnd - Entry.ChildBegin);
     }
     bool HasProtectedDescendant(int32 Occurrence) const;
     const FString& PathOf(int32 Occurrence) const;
@@ -198,6 +214,14 @@ private:
     EBtResult EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOutCalled);
     void FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bAllowEntry);
     bool IsTokenValid(const FBtActivationToken& Token) const;
+    // The node operations of the walk: a native node's own answer is called directly, a script class's
+    // through its override.
+    bool NodeCanEnter(const FOccurrenceRuntime& Entry) const;
+    bool NodeCanContinue(const FOccurrenceRuntime& Entry) const;
+    EBtResult NodeEnter(const FOccurrenceRuntime& Entry) const;
+    EBtResult NodeTick(const FOccurrenceRuntime& Entry, double DeltaTime) const;
+    EBtResult ControlCheckStatus(const FOccurrenceRuntime& Entry) const;
+    EBtResult ControlEvaluateChildren(const FOccurrenceRuntime& Entry, bool bAllowWork) const;
     bool QueueCallback(const FBtActivationToken& Token, EBtResult Result, bool bAcknowledgement);
 
     // Debug records and snapshots.
@@ -239,14 +263,12 @@ private:
     int64 ActivationCounter = 0;
     TArray<FBtOccurrenceState> States;
     TArray<int64> ParameterFrames;
-    // The node of each occurrence as a control, or null for a task (so the tick needs no casts).
-    TArray<UBtControl*> Controls;
-    // The children of every occurrence, packed: those of occurrence i are ChildList[ChildBegin[i] ..
-    // ChildBegin[i + 1]). Copied from the definition at Initialize so the tick walks plain ints.
-    TArray<int32> ChildBegin;
+    // One entry per occurrence (see FOccurrenceRuntime); the nodes it points at are held by Nodes.
+    TArray<FOccurrenceRuntime> Runtime;
+    // The children of every occurrence, packed: those of occurrence i are ChildList[Runtime[i].ChildBegin
+    // .. Runtime[i].ChildEnd). Copied from the definition at Initialize so the tick walks plain ints.
     TArray<int32> ChildList;
     FBtCallFrame Frame;
-    TArray<FBtCallFrame> SavedFrames;
     int64 FrameCounter = 0;
     int32 ProviderReadDepth = 0;
     TMap<FName, FBtActivationToken> ResourceClaims;
