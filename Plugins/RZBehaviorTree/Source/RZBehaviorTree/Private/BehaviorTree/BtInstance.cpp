@@ -158,6 +158,15 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     return true;
 }
 
+void UBtInstance::BeginDestroy()
+{
+    for (const TObjectPtr<UBtRuntimeNode>& Node : Nodes)
+    {
+        if (Node) Node->Detach();
+    }
+    Super::BeginDestroy();
+}
+
 bool UBtInstance::Start()
 {
     if (!IsInGameThread() || !bInitialized || bTicking || State != EBtInstanceState::Stopped) return false;
@@ -211,6 +220,10 @@ void UBtInstance::TearDown()
     EventBatch.Empty();
     ResourceClaims.Empty();
     TraceEvents.Empty();
+    TraceRecords.Empty();
+    TraceDetails.Empty();
+    TraceDetailCount = 0;
+    bTraceEventsCurrent = true;
     DropDebugNodes();
     DroppedValues = 0;
     Frame = FBtCallFrame();
@@ -296,25 +309,63 @@ void UBtInstance::Fault(int32 Occurrence, const FString& Message)
 
 void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Result, EBtExitReason Reason, const FString& Detail)
 {
-    if (TraceEvents.Num() >= MaxTraceEventsPerTick)
+    if (TraceRecords.Num() >= MaxTraceEventsPerTick)
     {
         ++DroppedTraceEvents;
         return;
     }
-    FBtTraceEvent& Event = TraceEvents.Emplace_GetRef();
+    FTraceRecord& Record = TraceRecords.AddDefaulted_GetRef();
     if (IsValidOccurrence(Occurrence))
     {
-        Event.Token.Instance = InstanceGuid;
-        Event.Token.Occurrence = Occurrence;
-        Event.Token.Activation = States[Occurrence].Activation;
+        Record.Occurrence = Occurrence;
+        Record.Activation = States[Occurrence].Activation;
     }
-    Event.TickNumber = TickNumber;
-    Event.GameTime = GameTime;
-    Event.Kind = Kind;
-    Event.Result = Result;
-    Event.Reason = Reason;
-    if (!Detail.IsEmpty()) Event.Detail = Detail.Len() > MaxDetail ? Detail.Left(MaxDetail) : Detail;
-    if (!DebugNodes.IsEmpty()) AttachToDebugNode(Occurrence, Event);
+    Record.TickNumber = TickNumber;
+    Record.GameTime = GameTime;
+    Record.Kind = Kind;
+    Record.Result = Result;
+    Record.Reason = Reason;
+    if (!Detail.IsEmpty())
+    {
+        if (TraceDetailCount == TraceDetails.Num()) TraceDetails.AddDefaulted();
+        FString& Stored = TraceDetails[TraceDetailCount];
+        Stored = Detail.Len() > MaxDetail ? Detail.Left(MaxDetail) : Detail;
+        Record.Detail = TraceDetailCount++;
+    }
+    bTraceEventsCurrent = false;
+    if (!DebugNodes.IsEmpty()) AttachToDebugNode(Occurrence, MakeTraceEvent(Record));
+}
+
+FBtTraceEvent UBtInstance::MakeTraceEvent(const FTraceRecord& Record) const
+{
+    FBtTraceEvent Event;
+    if (Record.Occurrence >= 0) Event.Token = {InstanceGuid, Record.Occurrence, Record.Activation};
+    Event.TickNumber = Record.TickNumber;
+    Event.GameTime = Record.GameTime;
+    Event.Kind = Record.Kind;
+    Event.Result = Record.Result;
+    Event.Reason = Record.Reason;
+    if (Record.Detail >= 0) Event.Detail = TraceDetails[Record.Detail];
+    return Event;
+}
+
+const TArray<FBtTraceEvent>& UBtInstance::GetTraceEvents() const
+{
+    if (!bTraceEventsCurrent)
+    {
+        TraceEvents.Reset();
+        TraceEvents.Reserve(TraceRecords.Num());
+        for (const FTraceRecord& Record : TraceRecords) TraceEvents.Add(MakeTraceEvent(Record));
+        bTraceEventsCurrent = true;
+    }
+    return TraceEvents;
+}
+
+void UBtInstance::ClearTrace()
+{
+    TraceRecords.Reset();
+    TraceDetailCount = 0;
+    bTraceEventsCurrent = false;
 }
 
 bool UBtInstance::ConsumeWork(int32 Occurrence)
@@ -369,7 +420,7 @@ EBtResult UBtInstance::Tick(double DeltaTime)
     if (!IsInGameThread() || !bInitialized || bTicking || State == EBtInstanceState::Stopped) return EBtResult::Failure;
     TGuardValue<bool> Ticking(bTicking, true);
     PrepareDebug();
-    TraceEvents.Reset();
+    ClearTrace();
     ++TickNumber;
     DroppedTraceEvents = 0;
     RemainingWork = ClampWorkBudget(MaxWorkPerTick);

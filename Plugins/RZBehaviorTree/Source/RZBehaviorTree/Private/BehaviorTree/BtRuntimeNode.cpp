@@ -203,6 +203,7 @@ EBtResult UBtControl::EvaluateChildren(bool bAllowWork)
 void UBtRuntimeNode::Attach(UBtInstance* InInstance, UBtContext* InContext, int32 InOccurrence)
 {
     Instance = InInstance;
+    AttachedInstance = InInstance;
     Context = InContext;
     OccurrenceId = InOccurrence;
 }
@@ -210,8 +211,16 @@ void UBtRuntimeNode::Attach(UBtInstance* InInstance, UBtContext* InContext, int3
 void UBtRuntimeNode::Detach()
 {
     Instance = nullptr;
+    AttachedInstance = nullptr;
     Context = nullptr;
     OccurrenceId = -1;
+}
+
+UBtInstance* UBtRuntimeNode::GetCallingInstance() const
+{
+    UBtInstance* Owner = AttachedInstance;
+    if (Owner && Owner->IsInsideCall() && Owner->GetCurrentFrame().Occurrence == OccurrenceId) return Owner;
+    return Instance.Get();
 }
 
 FBtActivationToken UBtRuntimeNode::GetActivationToken() const

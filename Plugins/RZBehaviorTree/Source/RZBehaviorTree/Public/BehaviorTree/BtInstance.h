@@ -86,9 +86,10 @@ public:
     UBtDefinition* GetDefinition() const { return Definition.Get(); }
     double GetGameTime() const { return GameTime; }
     FString GetLastError() const { return LastError; }
-    const TArray<FBtTraceEvent>& GetTraceEvents() const { return TraceEvents; }
+    // This tick's trace events (made from the recorder's plain records when first asked for after a change).
+    const TArray<FBtTraceEvent>& GetTraceEvents() const;
     // The same, by value, for scripts.
-    TArray<FBtTraceEvent> GetTraceEventsCopy() const { return TraceEvents; }
+    TArray<FBtTraceEvent> GetTraceEventsCopy() const { return GetTraceEvents(); }
     int32 GetDroppedTraceEvents() const { return DroppedTraceEvents; }
 
     // Debug capture: on while this flag is set or the trace channel "RZBehaviorTreeChannel" is enabled.
@@ -144,10 +145,13 @@ public:
     UObject* GetComponent() const { return Component.Get(); }
     // The work budget of one tick for a setting: clamped to 1 ..= 1048576.
     static int32 ClampWorkBudget(int32 Setting);
+    // Detaches the nodes, which may outlive the instance.
+    void BeginDestroy() override;
 
     TArray<FBtQueuedCallback> Callbacks;
     TArray<FBtQueuedCallback> EventBatch;
-    TArray<FBtTraceEvent> TraceEvents;
+    // The events of GetTraceEvents as of its last call (the recorder keeps them as plain records).
+    mutable TArray<FBtTraceEvent> TraceEvents;
     TObjectPtr<UBtDefinition> Definition;
     TObjectPtr<UBtContext> Context;
     TArray<TObjectPtr<UBtRuntimeNode>> Nodes;
@@ -269,6 +273,28 @@ private:
     // .. Runtime[i].ChildEnd). Copied from the definition at Initialize so the tick walks plain ints.
     TArray<int32> ChildList;
     FBtCallFrame Frame;
+    // The trace recorder's events of this tick as plain records: no strings, nothing to destroy when the
+    // next tick empties them. A record's detail, when it has one, is in TraceDetails, whose strings are
+    // kept from tick to tick and overwritten in place. TraceEvents is made from them on demand.
+    struct FTraceRecord
+    {
+        int64 Activation = 0;
+        int64 TickNumber = 0;
+        double GameTime = 0.0;
+        // -1: recorded for no occurrence (an empty token).
+        int32 Occurrence = -1;
+        // Index into TraceDetails; -1: no detail.
+        int32 Detail = -1;
+        EBtTraceKind Kind = EBtTraceKind::CanEnter;
+        EBtResult Result = EBtResult::Running;
+        EBtExitReason Reason = EBtExitReason::Succeeded;
+    };
+    FBtTraceEvent MakeTraceEvent(const FTraceRecord& Record) const;
+    void ClearTrace();
+    TArray<FTraceRecord> TraceRecords;
+    TArray<FString> TraceDetails;
+    int32 TraceDetailCount = 0;
+    mutable bool bTraceEventsCurrent = true;
     int64 FrameCounter = 0;
     int32 ProviderReadDepth = 0;
     TMap<FName, FBtActivationToken> ResourceClaims;
