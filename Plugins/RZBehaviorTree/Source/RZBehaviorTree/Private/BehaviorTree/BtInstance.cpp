@@ -314,7 +314,7 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
         ++DroppedTraceEvents;
         return;
     }
-    FTraceRecord& Record = TraceRecords.AddDefaulted_GetRef();
+    FTraceRecord& Record = TraceRecords.Emplace_GetRef();
     if (IsValidOccurrence(Occurrence))
     {
         Record.Occurrence = Occurrence;

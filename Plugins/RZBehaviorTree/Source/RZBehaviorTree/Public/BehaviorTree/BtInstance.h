@@ -10,6 +10,7 @@
 
 class UBtContext;
 class UBtDefinition;
+class UBtNodeDefinition;
 class UBtRuntimeNode;
 class UBtControl;
 class UBtProvider;
