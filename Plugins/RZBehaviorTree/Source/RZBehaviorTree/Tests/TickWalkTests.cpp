@@ -118,73 +118,73 @@ TEST(BtTickWalk, EveryDecisionOfATableOfTreesIsUnchanged)
              if (Tick == 3) TaskAt(Tree, 2)->TickResult = EBtResult::Success;
              TaskAt(Tree, 3)->EnterResult = EBtResult::Failure;
          },
-         0},
+         15497780300690664907ull},
         {"selector preempts", [] { return Collection(EBtNodeKind::Selector)->AddChild(ScriptedTask(TEXT("High")))->AddChild(ScriptedTask(TEXT("Low"))); },
-         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->bCanEnter = Tick >= 3; }, 0},
+         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->bCanEnter = Tick >= 3; }, 4795050069775151683ull},
         {"selector protected", [] { return Collection(EBtNodeKind::Selector)->AddChild(ScriptedTask(TEXT("High")))->AddChild(ScriptedTask(TEXT("Low"))->Uninterruptible(TEXT("Busy"))); },
-         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->bCanEnter = Tick >= 3; }, 0},
+         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->bCanEnter = Tick >= 3; }, 7907631684131324826ull},
         {"parallel, one fails", [] { return Collection(EBtNodeKind::ParallelAll)->AddChild(ScriptedTask())->AddChild(ScriptedTask())->AddChild(ScriptedTask()); },
          [](BtTest::FRunningTree& Tree, int32 Tick) {
              if (Tick == 3) TaskAt(Tree, 2)->TickResult = EBtResult::Failure;
          },
-         0},
+         4655805468015531347ull},
         {"continuation fails, late acknowledgement", [] { return Collection(EBtNodeKind::Sequence)->AddChild(ScriptedTask(TEXT("Slow")))->AddChild(ScriptedTask()); },
          [](BtTest::FRunningTree& Tree, int32 Tick) {
              TaskAt(Tree, 1)->bCancelDone = false;
              if (Tick == 2) TaskAt(Tree, 1)->bCanContinue = false;
              if (Tick == 4) TaskAt(Tree, 1)->AcknowledgeCancellation(TaskAt(Tree, 1)->GetActivationToken());
          },
-         0},
+         13978084515409240752ull},
         {"completion and event between ticks", [] { return Collection(EBtNodeKind::Sequence)->AddChild(ScriptedTask())->AddChild(ScriptedTask()); },
          [Poke](BtTest::FRunningTree& Tree, int32 Tick) {
              if (Tick == 3) TaskAt(Tree, 1)->Complete(TaskAt(Tree, 1)->GetActivationToken(), EBtResult::Success);
              if (Tick == 5) Tree.Instance->SendEvent({Poke, {}});
          },
-         0},
-        {"guarded", [] { return Collection(EBtNodeKind::Sequence)->AddChild(ScriptedTask()->Guard(UBtTestGuard::StaticClass()))->AddChild(ScriptedTask()); }, {}, 0},
+         9256991753602713813ull},
+        {"guarded", [] { return Collection(EBtNodeKind::Sequence)->AddChild(ScriptedTask()->Guard(UBtTestGuard::StaticClass()))->AddChild(ScriptedTask()); }, {}, 2585021278328751541ull},
         {"random", [] { return Collection(EBtNodeKind::Random)->AddChild(ScriptedTask())->AddChild(ScriptedTask())->AddChild(ScriptedTask()); },
          [](BtTest::FRunningTree& Tree, int32 Tick) {
              for (int32 Child = 1; Child <= 3; ++Child) TaskAt(Tree, Child)->TickResult = EBtResult::Success;
          },
-         0},
+         15660467009304095138ull},
         {"weighted random", [] { return Collection(EBtNodeKind::WeightedRandom)->AddChild(Weighted(0.0))->AddChild(Weighted(1.0))->AddChild(Weighted(3.0)); },
          [](BtTest::FRunningTree& Tree, int32 Tick) {
              for (int32 Child = 1; Child <= 3; ++Child) TaskAt(Tree, Child)->EnterResult = EBtResult::Success;
          },
-         0},
-        {"wait", [] { return Collection(EBtNodeKind::Sequence)->AddChild(Timed(EBtNodeKind::Wait, 0.5))->AddChild(ScriptedTask()); }, {}, 0},
-        {"timeout", [] { return Timed(EBtNodeKind::Timeout, 0.6)->AddChild(ScriptedTask()); }, {}, 0},
+         14053211097307818929ull},
+        {"wait", [] { return Collection(EBtNodeKind::Sequence)->AddChild(Timed(EBtNodeKind::Wait, 0.5))->AddChild(ScriptedTask()); }, {}, 366315034681578392ull},
+        {"timeout", [] { return Timed(EBtNodeKind::Timeout, 0.6)->AddChild(ScriptedTask()); }, {}, 83012611430698370ull},
         {"every", [] { return Timed(EBtNodeKind::Every, 0.5)->AddChild(ScriptedTask()); },
-         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->EnterResult = EBtResult::Success; }, 0},
+         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->EnterResult = EBtResult::Success; }, 16677223506757570415ull},
         {"cooldown", [] { return Timed(EBtNodeKind::Cooldown, 0.5)->AddChild(ScriptedTask()); },
-         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->EnterResult = EBtResult::Success; }, 0},
+         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->EnterResult = EBtResult::Success; }, 16391053842680391591ull},
         {"repeat", [] { return Counted(EBtNodeKind::Repeat, 3)->AddChild(ScriptedTask()); },
-         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->EnterResult = EBtResult::Success; }, 0},
+         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->EnterResult = EBtResult::Success; }, 8547053202665507933ull},
         {"retry", [] { return Counted(EBtNodeKind::Retry, 2)->AddChild(ScriptedTask()); },
-         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->EnterResult = EBtResult::Failure; }, 0},
+         [](BtTest::FRunningTree& Tree, int32 Tick) { TaskAt(Tree, 1)->EnterResult = EBtResult::Failure; }, 15049444567309936796ull},
         {"force success and failure", [] { return Collection(EBtNodeKind::Sequence)->AddChild(Collection(EBtNodeKind::ForceSuccess)->AddChild(ScriptedTask()))->AddChild(Collection(EBtNodeKind::ForceFailure)->AddChild(ScriptedTask())); },
          [](BtTest::FRunningTree& Tree, int32 Tick) {
              TaskAt(Tree, 2)->EnterResult = EBtResult::Failure;
              if (Tick >= 2) TaskAt(Tree, 4)->TickResult = EBtResult::Success;
          },
-         0},
+         18174853882240137245ull},
         {"services and companions", [] { return Collection(EBtNodeKind::Services)->AddChild(ScriptedTask(TEXT("Service")))->AddChild(Collection(EBtNodeKind::MainWithCompanions)->AddChild(ScriptedTask(TEXT("Main")))->AddChild(ScriptedTask(TEXT("Companion")))); },
          [](BtTest::FRunningTree& Tree, int32 Tick) {
              if (Tick == 4) TaskAt(Tree, 3)->TickResult = EBtResult::Success;
          },
-         0},
+         5811980824537586611ull},
         {"recover", [] { return Collection(EBtNodeKind::Recover)->AddChild(ScriptedTask(TEXT("Try")))->AddChild(ScriptedTask(TEXT("Fix"))); },
          [](BtTest::FRunningTree& Tree, int32 Tick) {
              if (Tick == 2) TaskAt(Tree, 1)->TickResult = EBtResult::Failure;
          },
-         0},
-        {"resource conflict", [] { return Collection(EBtNodeKind::ParallelAll)->AddChild(Claim(TEXT("First")))->AddChild(Claim(TEXT("Second"))); }, {}, 0},
-        {"subtree class", [] { return Collection(EBtNodeKind::Sequence)->AddClass(UBtTestSubtree::StaticClass())->AddChild(ScriptedTask()); }, {}, 0},
+         4085817509655831233ull},
+        {"resource conflict", [] { return Collection(EBtNodeKind::ParallelAll)->AddChild(Claim(TEXT("First")))->AddChild(Claim(TEXT("Second"))); }, {}, 16790184260776888150ull},
+        {"subtree class", [] { return Collection(EBtNodeKind::Sequence)->AddClass(UBtTestSubtree::StaticClass())->AddChild(ScriptedTask()); }, {}, 4728009676800928069ull},
         {"global task", [] { return Collection(EBtNodeKind::Sequence)->AddChild(ScriptedTask()); },
          [](BtTest::FRunningTree& Tree, int32 Tick) {
              if (Tick == 5) TaskAt(Tree, 2)->TickResult = EBtResult::Failure;
          },
-         0, {ScriptedTask(TEXT("Global"))}},
+         5970718396869259883ull, {ScriptedTask(TEXT("Global"))}},
     };
     for (const FTreeCase& Case : Cases)
     {
@@ -200,4 +200,58 @@ TEST(BtTickWalk, EveryDecisionOfATableOfTreesIsUnchanged)
         }
         EXPECT_EQ(Fingerprint(Text), Case.Expected) << Text;
     }
+}
+
+TEST(BtTickWalk, TraceEventsAskedForEarlyStillShowWhatWasRecordedAfter)
+{
+    const FGameplayTag Poke = BtTest::TestTag(TEXT("Test.Walk.Poke"));
+    const FGameplayTag Nudge = BtTest::TestTag(TEXT("Test.Walk.Nudge"));
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Only")));
+    Tree.Instance->Tick(0.1);
+    const int32 OfTheTick = Tree.Instance->GetTraceEvents().Num();
+    ASSERT_GT(OfTheTick, 0);
+
+    // Recorded between two ticks: joins the list already handed out.
+    ASSERT_TRUE(Tree.Instance->SendEvent({Poke, {}}));
+    const TArray<FBtTraceEvent>& Events = Tree.Instance->GetTraceEvents();
+    ASSERT_EQ(Events.Num(), OfTheTick + 1);
+    EXPECT_EQ(Events.Last().Kind, EBtTraceKind::EventQueued);
+    EXPECT_EQ(Events.Last().Detail, TEXT("Test.Walk.Poke"));
+    EXPECT_EQ(Events.Last().Token.Occurrence, -1);
+    EXPECT_FALSE(Events.Last().Token.Instance.IsValid());
+
+    // The next tick's details are its own, though their strings are reused from the tick before.
+    Tree.Instance->Tick(0.1);
+    ASSERT_TRUE(Tree.Instance->SendEvent({Nudge, {}}));
+    const TArray<FBtTraceEvent> Later = Tree.Instance->GetTraceEventsCopy();
+    int32 Delivered = 0;
+    for (const FBtTraceEvent& Event : Later)
+    {
+        if (Event.Kind == EBtTraceKind::EventDelivered) ++Delivered;
+        const bool bNamesPoke = Event.Detail == TEXT("Test.Walk.Poke");
+        EXPECT_EQ(bNamesPoke, Event.Kind == EBtTraceKind::EventDelivered) << static_cast<int>(Event.Kind) << " " << TCHAR_TO_UTF8(*Event.Detail);
+    }
+    EXPECT_EQ(Delivered, 1);
+    EXPECT_EQ(Later.Last().Detail, TEXT("Test.Walk.Nudge"));
+    EXPECT_EQ(Tree.Node(0)->Events, 1);
+    EXPECT_EQ(Later.Last().TickNumber, Tree.Instance->GetTickNumber());
+    EXPECT_EQ(Later[0].Token.Instance, Tree.Instance->GetActivationToken(0).Instance);
+}
+
+TEST(BtTickWalk, ANodeOfAResetInstanceAnswersAsDetached)
+{
+    BtTest::FRunningTree Tree = StartTree(Collection(EBtNodeKind::Sequence)->AddChild(ScriptedTask()));
+    Tree.Instance->Tick(0.1);
+    UBtControl* Control = Cast<UBtControl>(Tree.Instance->GetNode(0));
+    ASSERT_NE(Control, nullptr);
+    EXPECT_EQ(Control->GetChildCount(), 1);
+    EXPECT_EQ(Control->GetChildPhase(0), EBtPhase::Running);
+    Tree.Instance->Stop(EBtExitReason::Shutdown);
+    Tree.Instance->Reset();
+    ASSERT_FALSE(Tree.Instance->IsInitialized());
+    EXPECT_EQ(Control->GetInstance(), nullptr);
+    EXPECT_EQ(Control->GetChildCount(), 0);
+    EXPECT_EQ(Control->GetChildPhase(0), EBtPhase::Inactive);
+    EXPECT_EQ(Control->EvaluateChild(0, true), EBtResult::Failure);
+    EXPECT_FALSE(Control->ClaimResource(TEXT("Bench")));
 }
