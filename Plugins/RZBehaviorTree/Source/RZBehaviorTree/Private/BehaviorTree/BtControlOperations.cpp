@@ -59,8 +59,7 @@ EBtResult UBtControl::EvaluateChild(int32 Child, bool bAllowWork)
     const int32 Occurrence = ChildOccurrence(*Owner, Child);
     if (Occurrence < 0) return EBtResult::Failure;
     const bool bEffective = bAllowWork && Owner->bEntryPermission;
-    const UBtControl* Defaults = GetClass()->GetDefaultObject<UBtControl>();
-    if (bEffective && Owner->States[Occurrence].Phase == EBtPhase::Inactive && !Defaults->bConcurrentChildren)
+    if (bEffective && Owner->States[Occurrence].Phase == EBtPhase::Inactive && !GetClass()->GetDefaultObject<UBtControl>()->bConcurrentChildren)
     {
         for (int32 Sibling : Owner->ChildrenOf(GetOccurrenceId()))
         {
