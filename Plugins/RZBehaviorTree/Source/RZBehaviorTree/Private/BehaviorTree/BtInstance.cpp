@@ -120,6 +120,7 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     RandomState = static_cast<uint32>(InitialSeed);
     OwnerReference = InContext->Owner.Get();
     bHadOwner = InContext->Owner != nullptr;
+    bOwnerIsActor = Cast<AActor>(InContext->Owner.Get()) != nullptr;
     const int32 Count = InDefinition->GetOccurrenceCount();
     States.SetNum(Count);
     ParameterFrames.SetNumZeroed(Count);
@@ -232,6 +233,7 @@ void UBtInstance::TearDown()
     GameTime = 0.0;
     bPendingStop = false;
     bHadOwner = false;
+    bOwnerIsActor = false;
     bInitialized = false;
     if (UBtContext* Bound = Context.Get(); Bound && Bound->RuntimeOwner.Get() == this) Bound->RuntimeOwner = nullptr;
     Context = nullptr;
@@ -411,8 +413,8 @@ bool UBtInstance::CheckOwner() const
     if (!bHadOwner) return true;
     const UObject* Owner = OwnerReference.Get();
     if (!IsValid(Owner) || Context->Owner.Get() != Owner) return false;
-    const AActor* Actor = Cast<AActor>(Owner);
-    return !Actor || !Actor->IsActorBeingDestroyed();
+    // The reference only ever yields the object it was made from, whose class was noted then.
+    return !bOwnerIsActor || !static_cast<const AActor*>(Owner)->IsActorBeingDestroyed();
 }
 
 EBtResult UBtInstance::Tick(double DeltaTime)

@@ -260,6 +260,7 @@ private:
     TWeakObjectPtr<UObject> OwnerReference;
     TWeakObjectPtr<UObject> Component;
     bool bHadOwner = false;
+    bool bOwnerIsActor = false;
     double GameTime = 0.0;
     int64 TickNumber = 0;
     int32 RemainingWork = 0;
