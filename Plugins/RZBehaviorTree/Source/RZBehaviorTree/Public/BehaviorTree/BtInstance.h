@@ -39,13 +39,16 @@ struct FBtOccurrenceState
 
 // The callback that runs now: whose it is, its serial, how many provider accesses it made, whether it
 // may change state.
+// Two 8-byte words and one of flags, none of it padding: a frame is saved and put back around every call
+// into a node, and whole-word copies are the cheap ones.
 struct FBtCallFrame
 {
-    int32 Occurrence = -1;
     int64 Serial = 0;
+    int32 Occurrence = -1;
     int32 ProviderAccesses = 0;
     bool bMutable = false;
     EBtTraceKind Kind = EBtTraceKind::CanEnter;
+    uint8 Unused[6] = {};
 };
 
 // A queued completion, acknowledgement or event; delivered at the next tick.
@@ -166,7 +169,7 @@ private:
     public:
         FFrameScope(UBtInstance& InOwner, int32 Occurrence, bool bMutable, EBtTraceKind Kind) : Owner(InOwner), Saved(InOwner.Frame)
         {
-            Owner.Frame = {Occurrence, ++Owner.FrameCounter, 0, bMutable, Kind};
+            Owner.Frame = {++Owner.FrameCounter, Occurrence, 0, bMutable, Kind};
         }
         ~FFrameScope() { Owner.Frame = Saved; }
         FFrameScope(const FFrameScope&) = delete;
