@@ -522,7 +522,10 @@ void UBtInstance::CheckStatusTree(int32 Occurrence)
     if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running || !Runtime[Occurrence].Control) return;
     CheckControlStatus(Occurrence);
     if (States[Occurrence].Phase != EBtPhase::Running) return;
-    for (int32 Child : ChildrenOf(Occurrence)) CheckStatusTree(Child);
+    for (int32 Child : ChildrenOf(Occurrence))
+    {
+        if (Runtime[Child].Control) CheckStatusTree(Child);
+    }
 }
 
 bool UBtInstance::CheckControlStatus(int32 Occurrence)

@@ -38,9 +38,8 @@ struct FBtOccurrenceState
 };
 
 // The callback that runs now: whose it is, its serial, how many provider accesses it made, whether it
-// may change state.
-// Two 8-byte words and one of flags, none of it padding: a frame is saved and put back around every call
-// into a node, and whole-word copies are the cheap ones.
+// may change state. Laid out as three whole 8-byte words with no padding: a frame is saved and put back
+// around every call into a node, and whole-word copies are the cheap ones.
 struct FBtCallFrame
 {
     int64 Serial = 0;
@@ -149,7 +148,7 @@ public:
     UObject* GetComponent() const { return Component.Get(); }
     // The work budget of one tick for a setting: clamped to 1 ..= 1048576.
     static int32 ClampWorkBudget(int32 Setting);
-    // Detaches the nodes, which may outlive the instance.
+    // Detaches the nodes, so none keeps pointing at this instance once it is destroyed.
     void BeginDestroy() override;
 
     TArray<FBtQueuedCallback> Callbacks;
