@@ -1,0 +1,493 @@
+// The console view in the window: drawn each ImGui frame from the console's model, with the key
+// presses of the frame routed through the console before the input line sees them.
+
+#include "RZ_ConsoleImGuiView.h"
+
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "ImGuiIntegration.h"
+#include "Misc/CoreDelegates.h"
+#include "RZ_ConsoleCommands.h"
+#include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleView.h"
+
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+
+FDelegateHandle FRZ_ConsoleImGuiView::EngineLoopInitHandle;
+FTSTicker::FDelegateHandle FRZ_ConsoleImGuiView::TickerHandle;
+
+namespace
+{
+constexpr float SidePanelWidth = 260.0f;
+constexpr float StatePanelWidth = 360.0f;
+constexpr float GripHeight = 6.0f;
+constexpr ImGuiWindowFlags ViewFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
+
+ImVec4 ToImGui(const FLinearColor& Color)
+{
+    return ImVec4(Color.R, Color.G, Color.B, Color.A);
+}
+
+std::string ToUtf8(const FString& Text)
+{
+    return std::string(TCHAR_TO_UTF8(*Text));
+}
+
+// Characters (code points) in the first Bytes bytes of a UTF-8 text.
+int32 CharactersIn(const std::string& Text, int32 Bytes)
+{
+    int32 Count = 0;
+    for (int32 Index = 0; Index < Bytes && Index < static_cast<int32>(Text.size()); ++Index)
+    {
+        if ((static_cast<unsigned char>(Text[Index]) & 0xC0) != 0x80) ++Count;
+    }
+    return Count;
+}
+
+// Bytes of the first Characters code points of a UTF-8 text.
+int32 BytesOf(const std::string& Text, int32 Characters)
+{
+    int32 Seen = 0;
+    for (int32 Index = 0; Index < static_cast<int32>(Text.size()); ++Index)
+    {
+        if ((static_cast<unsigned char>(Text[Index]) & 0xC0) != 0x80 && Seen++ == Characters) return Index;
+    }
+    return static_cast<int32>(Text.size());
+}
+
+void AddKey(TArray<FKey>& Keys, const FKey& Key)
+{
+    if (Key.IsValid() && FImGuiIntegration::ToImGuiKey(Key) >= 0) Keys.AddUnique(Key);
+}
+
+// The keys the console routes: its own keys, the console keys and every active chord's key.
+TArray<FKey> FindRoutedKeys()
+{
+    TArray<FKey> Keys;
+    for (const TCHAR* Name : {TEXT("Tab"), TEXT("Enter"), TEXT("Escape"), TEXT("Up"), TEXT("Down")}) AddKey(Keys, FKey(Name));
+    for (const FKey& Key : RZ_Console::GetConsoleKeys()) AddKey(Keys, Key);
+    AddKey(Keys, FRZ_ConsoleCommands::GetConsoleShortcut().Key);
+    for (int32 Value = 1; Value <= static_cast<int32>(ERZ_ConsoleUIToggle::Groups); ++Value)
+    {
+        AddKey(Keys, FRZ_ConsoleCommands::GetToggleChord(static_cast<ERZ_ConsoleUIToggle>(Value)).Key);
+    }
+    for (int32 Slot = 0; Slot < FRZ_ConsoleCommands::NumFavouriteSlots; ++Slot) AddKey(Keys, FRZ_ConsoleCommands::GetFavouriteChord(Slot).Key);
+    for (const FRZ_ConsoleCommonCommand& Common : RZ_Console::GetCommonCommands()) AddKey(Keys, FRZ_ConsoleCommands::GetCommonChord(Common.Id).Key);
+    return Keys;
+}
+
+// The input line's callback: shows the console's input when the console changed it, drops a
+// character a shortcut consumed, and reports the caret.
+struct FInputCallbackData
+{
+    URZ_ConsoleSubsystem* Console = nullptr;
+    const std::string* Replacement = nullptr;
+    int32 ReplacementCaret = 0;
+    int32 CaretBytes = 0;
+};
+
+int InputCallback(ImGuiInputTextCallbackData* Data)
+{
+    FInputCallbackData& Self = *static_cast<FInputCallbackData*>(Data->UserData);
+    if (Data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) return Self.Console->TakeSwallowedCharacter() ? 1 : 0;
+    // One callback a frame: on Tab, Up or Down the completion or history one stands for the
+    // per-frame one, so every kind shows the console's input.
+    {
+        if (Self.Replacement)
+        {
+            Data->DeleteChars(0, Data->BufTextLen);
+            Data->InsertChars(0, Self.Replacement->c_str());
+            Data->CursorPos = Data->SelectionStart = Data->SelectionEnd = Self.ReplacementCaret;
+            Self.Replacement = nullptr;
+        }
+        Self.CaretBytes = Data->CursorPos;
+    }
+    return 0;
+}
+
+// A rich text's runs on one line, each in its style's colour.
+void DrawRichText(const FString& Markup)
+{
+    bool bFirst = true;
+    for (const FRZ_ConsoleRichRun& Run : RZ_Console::ParseRichText(Markup))
+    {
+        if (!bFirst) ImGui::SameLine(0.0f, 0.0f);
+        bFirst = false;
+        ImGui::TextColored(ToImGui(RZ_Console::GetStateStyleColor(Run.Style)), "%s", TCHAR_TO_UTF8(*Run.Text));
+    }
+}
+
+// The route glyph of a history row: filled rectangles in glyph units of an 18 by 18 square.
+void DrawRouteIcon(const FString& Route, const ImVec4& Color)
+{
+    struct FRect
+    {
+        float X, Y, W, H;
+    };
+    static constexpr FRect Server[] = {{2, 2, 14, 1.5f}, {2, 14.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 11}, {14.5f, 3.5f, 1.5f, 11},
+                                       {3.5f, 8.25f, 11, 1.5f}, {5, 5, 1.5f, 1.5f}, {5, 11.5f, 1.5f, 1.5f}};
+    static constexpr FRect Local[] = {{2, 2, 14, 1.5f}, {2, 10.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 7}, {14.5f, 3.5f, 1.5f, 7},
+                                      {8.25f, 12, 1.5f, 2.5f}, {5, 14.5f, 8, 1.5f}};
+    static constexpr FRect Other[] = {{2, 2, 14, 1.5f}, {2, 14.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 11}, {14.5f, 3.5f, 1.5f, 11},
+                                      {5, 8.25f, 1.5f, 1.5f}, {8.25f, 8.25f, 1.5f, 1.5f}, {11.5f, 8.25f, 1.5f, 1.5f}};
+    const int32 Kind = RZ_Console::RouteIconKind(Route);
+    const ImVec2 Origin = ImGui::GetCursorScreenPos();
+    ImDrawList* List = ImGui::GetWindowDrawList();
+    const ImU32 Fill = ImGui::ColorConvertFloat4ToU32(Color);
+    auto Paint = [&](const auto& Rects) {
+        for (const FRect& Rect : Rects)
+        {
+            List->AddRectFilled(ImVec2(Origin.x + Rect.X, Origin.y + Rect.Y), ImVec2(Origin.x + Rect.X + Rect.W, Origin.y + Rect.Y + Rect.H), Fill);
+        }
+    };
+    if (Kind == 1) Paint(Server);
+    else if (Kind == 2) Paint(Local);
+    else Paint(Other);
+    ImGui::Dummy(ImVec2(18.0f, 18.0f));
+}
+} // namespace
+
+URZ_ConsoleSubsystem* FRZ_ConsoleImGuiView::FindGameConsole()
+{
+    if (!GEngine) return nullptr;
+    for (const TUniquePtr<FWorldContext>& Context : GEngine->GetWorldContexts())
+    {
+        UWorld* World = Context ? Context->World() : nullptr;
+        const UGameInstance* GameInstance = World && World->IsGameWorld() ? World->GetGameInstance() : nullptr;
+        const ULocalPlayer* Player = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
+        if (URZ_ConsoleSubsystem* Console = Player ? Player->GetSubsystem<URZ_ConsoleSubsystem>() : nullptr) return Console;
+    }
+    return nullptr;
+}
+
+void FRZ_ConsoleImGuiView::Register()
+{
+    if (EngineLoopInitHandle.IsValid()) return;
+    EngineLoopInitHandle = FCoreDelegates::GetOnFEngineLoopInitComplete().AddLambda([] {
+        if (TickerHandle.IsValid()) return;
+        TickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([](float) {
+            static FRZ_ConsoleImGuiView View;
+            if (URZ_ConsoleSubsystem* Console = FindGameConsole()) View.Tick(*Console);
+            return true;
+        }));
+    });
+}
+
+void FRZ_ConsoleImGuiView::Unregister()
+{
+    if (TickerHandle.IsValid()) FTSTicker::GetCoreTicker().RemoveTicker(TickerHandle);
+    TickerHandle.Reset();
+    FCoreDelegates::GetOnFEngineLoopInitComplete().Remove(EngineLoopInitHandle);
+    EngineLoopInitHandle.Reset();
+}
+
+void FRZ_ConsoleImGuiView::Tick(URZ_ConsoleSubsystem& Console)
+{
+    const FImGuiContextScope Scope;
+    if (!Scope.HasFrameInProgress()) return;
+    if (RoutedKeys.IsEmpty() || Console.IsViewOpen() != bWasOpen) RoutedKeys = FindRoutedKeys();
+    if (Console.IsViewOpen()) RouteKeys(Console);
+    else if (!ImGui::GetIO().WantTextInput)
+    {
+        // The game has the keyboard: the toggle-console key opens the view.
+        for (const FKeyPress& Press : CollectKeyPresses(false))
+        {
+            if (Console.HandleViewportKey(Press.Chord, Press.bRepeat)) break;
+        }
+    }
+    if (Console.IsViewOpen() && !bWasOpen)
+    {
+        // A new view: its input line takes the keyboard and shows the console's input.
+        bInputActive = false;
+        Shown.Reset();
+        ShownCaret = -1;
+        StateWidget.Release();
+    }
+    bWasOpen = Console.IsViewOpen();
+    if (!bWasOpen)
+    {
+        if (Grip)
+        {
+            Grip->Release();
+            Grip.Reset();
+        }
+        return;
+    }
+    if (Console.bStateSummary) Console.UpdateStateSummary();
+    Draw(Console);
+}
+
+TArray<FRZ_ConsoleImGuiView::FKeyPress> FRZ_ConsoleImGuiView::CollectKeyPresses(bool bOpen) const
+{
+    const ImGuiIO& IO = ImGui::GetIO();
+    TArray<FKeyPress> Presses;
+    for (const FKey& Key : RoutedKeys)
+    {
+        const int32 Index = FImGuiIntegration::ToImGuiKey(Key);
+        if (!ImGui::IsKeyPressed(Index, bOpen)) continue;
+        Presses.Add(FKeyPress{FInputChord(Key, IO.KeyShift, IO.KeyCtrl, IO.KeyAlt, IO.KeySuper), !ImGui::IsKeyPressed(Index, false)});
+    }
+    return Presses;
+}
+
+void FRZ_ConsoleImGuiView::RouteKeys(URZ_ConsoleSubsystem& Console)
+{
+    ImGuiIO& IO = ImGui::GetIO();
+    for (const FKeyPress& Press : CollectKeyPresses(true))
+    {
+        if (!Console.IsViewOpen()) break;
+        if (!Console.HandleViewKey(Press.Chord, Press.bRepeat)) continue;
+        // Handled: the input line does not see this press (nor Enter's end of editing, nor
+        // Escape's undoing of it).
+        const int32 Index = FImGuiIntegration::ToImGuiKey(Press.Chord.Key);
+        IO.KeysDownDuration[Index] = IO.KeysDownDurationPrev[Index] = std::max(IO.KeysDownDuration[Index], 1.0f) + 1000.0f;
+    }
+}
+
+void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
+{
+    const ImGuiViewport* Viewport = ImGui::GetMainViewport();
+    const float Height = Console.bMaximized ? Viewport->WorkSize.y : FMath::Min(Console.PanelHeight, Viewport->WorkSize.y);
+    ImGui::SetNextWindowPos(ImVec2(Viewport->WorkPos.x, Viewport->WorkPos.y + Viewport->WorkSize.y - Height));
+    ImGui::SetNextWindowSize(ImVec2(Viewport->WorkSize.x, Height));
+    ImGui::SetNextWindowBgAlpha(Console.BackgroundOpacity);
+    if (ImGui::Begin(WindowName, nullptr, ViewFlags))
+    {
+        DrawResizeGrip(Console);
+        DrawToolbar(Console);
+        const float Footer = ImGui::GetFrameHeightWithSpacing() * 2.0f + ImGui::GetTextLineHeightWithSpacing() * 6.0f;
+        const float Body = FMath::Max(ImGui::GetContentRegionAvail().y - Footer, ImGui::GetTextLineHeightWithSpacing());
+        DrawSidePanels(Console, Body);
+        DrawMainPanels(Console, Body);
+        DrawInput(Console);
+        DrawSuggestions(Console);
+    }
+    ImGui::End();
+}
+
+void FRZ_ConsoleImGuiView::DrawResizeGrip(URZ_ConsoleSubsystem& Console)
+{
+    const ImVec2 Start = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("##ResizeGrip", ImVec2(ImGui::GetContentRegionAvail().x, GripHeight));
+    ImGui::GetWindowDrawList()->AddRectFilled(Start, ImVec2(Start.x + ImGui::GetItemRectSize().x, Start.y + GripHeight),
+                                              ImGui::ColorConvertFloat4ToU32(ImVec4(0.18f, 0.24f, 0.30f, 1.0f)));
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
+    const float PointerY = ImGui::GetIO().MousePos.y;
+    if (ImGui::IsItemActivated())
+    {
+        Grip.Emplace(&Console);
+        Grip->Press(PointerY);
+    }
+    if (Grip && ImGui::IsItemActive()) Grip->Move(PointerY, 1.0f);
+    if (Grip && ImGui::IsItemDeactivated())
+    {
+        Grip->Release();
+        Grip.Reset();
+    }
+}
+
+void FRZ_ConsoleImGuiView::DrawToolbar(URZ_ConsoleSubsystem& Console)
+{
+    const struct
+    {
+        ERZ_ConsoleUIToggle Toggle;
+        bool bOn;
+    } Toggles[] = {{ERZ_ConsoleUIToggle::History, Console.bLibrary},       {ERZ_ConsoleUIToggle::Log, Console.bLog},
+                   {ERZ_ConsoleUIToggle::Common, Console.bCommon},         {ERZ_ConsoleUIToggle::Favourites, Console.bFavourites},
+                   {ERZ_ConsoleUIToggle::Groups, Console.bGroups},         {ERZ_ConsoleUIToggle::StateSummary, Console.bStateSummary},
+                   {ERZ_ConsoleUIToggle::Maximize, Console.bMaximized},    {ERZ_ConsoleUIToggle::AutoClose, URZ_ConsoleEditorSettings::GetToggle(ERZ_ConsoleUIToggle::AutoClose)},
+                   {ERZ_ConsoleUIToggle::AutoScroll, Console.bAutoScrollToLatest}};
+    ImGui::TextColored(ImVec4(0.65f, 0.77f, 0.86f, 1.0f), "%s", TCHAR_TO_UTF8(*Console.GetContext()));
+    for (const auto& Entry : Toggles)
+    {
+        FString Label = FRZ_ConsoleCommands::GetToggleLabel(Entry.Toggle);
+        if (Label.IsEmpty()) continue;
+        const FString Shortcut = FRZ_ConsoleCommands::GetToggleShortcut(Entry.Toggle);
+        ImGui::SameLine();
+        bool bOn = Entry.bOn;
+        if (ImGui::Checkbox(TCHAR_TO_UTF8(*(Label + TEXT("##toggle"))), &bOn)) Console.SetPanelVisible(Entry.Toggle, bOn);
+        if (!Shortcut.IsEmpty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*Shortcut));
+    }
+}
+
+void FRZ_ConsoleImGuiView::DrawSidePanels(URZ_ConsoleSubsystem& Console, float Height)
+{
+    if (!Console.bCommon && !Console.bFavourites && !Console.bGroups) return;
+    ImGui::BeginChild("##Side", ImVec2(SidePanelWidth, Height), true);
+    TOptional<FString> Run;
+    if (Console.bFavourites && ImGui::CollapsingHeader("Favourites", ImGuiTreeNodeFlags_DefaultOpen))
+    {
+        for (int32 Index = 0; Index < Console.Favourites.Num(); ++Index)
+        {
+            const FString Line = Console.Favourites[Index] + TEXT("##fav") + FString::FromInt(Index);
+            if (ImGui::Selectable(TCHAR_TO_UTF8(*Line))) Run = Console.Favourites[Index];
+            const FString Shortcut = FRZ_ConsoleCommands::GetFavouriteShortcut(Index);
+            if (!Shortcut.IsEmpty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*Shortcut));
+        }
+    }
+    if (Console.bCommon && ImGui::CollapsingHeader("Common", ImGuiTreeNodeFlags_DefaultOpen))
+    {
+        for (const FRZ_ConsoleCommonCommand& Common : RZ_Console::GetCommonCommands())
+        {
+            if (ImGui::Selectable(TCHAR_TO_UTF8(*(Common.Label + TEXT("##common") + Common.Id)))) Run = Common.Command;
+            const FString Shortcut = FRZ_ConsoleCommands::GetCommonShortcut(Common.Id);
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*(Common.Command + (Shortcut.IsEmpty() ? FString() : TEXT("  ") + Shortcut))));
+        }
+    }
+    if (Console.bGroups && ImGui::CollapsingHeader("Groups", ImGuiTreeNodeFlags_DefaultOpen))
+    {
+        for (const FRZ_ConsoleCommandGroup& Group : Console.Groups)
+        {
+            ImGui::Text("%s (%d)", TCHAR_TO_UTF8(*Group.Name), Group.Commands.Num());
+        }
+    }
+    ImGui::EndChild();
+    ImGui::SameLine();
+    // Runs after the panel is drawn: running may close the view.
+    if (Run) Console.Execute(*Run, TEXT("Console"), false);
+}
+
+void FRZ_ConsoleImGuiView::DrawMainPanels(URZ_ConsoleSubsystem& Console, float Height)
+{
+    const float StateWidth = Console.bStateSummary ? StatePanelWidth : 0.0f;
+    const float Width = FMath::Max(ImGui::GetContentRegionAvail().x - StateWidth, 1.0f);
+    ImGui::BeginChild("##Output", ImVec2(Width, Height), true);
+    if (Console.bLibrary) DrawHistory(Console);
+    const TArray<FRZ_ConsoleOutputMessage> Messages = Console.bLog ? Console.GetMergedLogMessages() : Console.GetLogTail();
+    for (const FRZ_ConsoleOutputMessage& Message : Messages)
+    {
+        ImGui::PushStyleColor(ImGuiCol_Text, ToImGui(RZ_Console::GetOutputColor(Message.Level)));
+        ImGui::TextWrapped("%s", TCHAR_TO_UTF8(*Message.Text));
+        ImGui::PopStyleColor();
+    }
+    if (Console.bAutoScrollToLatest && ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f) ImGui::SetScrollHereY(1.0f);
+    ImGui::EndChild();
+    if (Console.bStateSummary)
+    {
+        ImGui::SameLine();
+        DrawStateSummary(Console, StateWidth, Height);
+    }
+}
+
+void FRZ_ConsoleImGuiView::DrawHistory(URZ_ConsoleSubsystem& Console)
+{
+    TOptional<FString> Recall;
+    const ImVec4 IconColor(0.65f, 0.77f, 0.86f, 1.0f);
+    for (const FRZ_ConsoleRecord& Record : Console.GetHistory())
+    {
+        DrawRouteIcon(Record.Route, IconColor);
+        ImGui::SameLine();
+        if (ImGui::Selectable(TCHAR_TO_UTF8(*(Record.Command + TEXT("##") + Record.Id)), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 80.0f, 0.0f)))
+        {
+            Recall = Record.Id;
+        }
+        ImGui::SameLine();
+        ImGui::TextDisabled("%s", TCHAR_TO_UTF8(*RZ_Console::TimeAgo(Record.Time)));
+    }
+    ImGui::Separator();
+    if (Recall) Console.SelectHistory(*Recall);
+}
+
+void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
+{
+    const FString& Input = Console.GetInput();
+    const bool bConsoleChanged = !Input.Equals(Shown, ESearchCase::CaseSensitive) || Console.GetCaret() != ShownCaret;
+    const std::string Wanted = ToUtf8(Input);
+    FInputCallbackData Callback;
+    Callback.Console = &Console;
+    if (!bInputActive) Buffer = Wanted;
+    else if (bConsoleChanged)
+    {
+        Callback.Replacement = &Wanted;
+        Callback.ReplacementCaret = BytesOf(Wanted, Console.GetCaret());
+    }
+    // The input line has the keyboard while the view is open.
+    if (!bInputActive) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(-1.0f);
+    const ImGuiInputTextFlags Flags = ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackCompletion |
+                                      ImGuiInputTextFlags_CallbackHistory;
+    ImGui::InputText("##ConsoleInput", &Buffer, Flags, &InputCallback, &Callback);
+    bInputActive = ImGui::IsItemActive();
+    // A character no key press typed this frame is not dropped later.
+    Console.TakeSwallowedCharacter();
+    if (bInputActive)
+    {
+        const FString Typed = UTF8_TO_TCHAR(Buffer.c_str());
+        const int32 Caret = CharactersIn(Buffer, Callback.CaretBytes);
+        if (!Typed.Equals(Input, ESearchCase::CaseSensitive) || Caret != Console.GetCaret()) Console.UpdateInputFromView(Typed, Caret);
+    }
+    Shown = Console.GetInput();
+    ShownCaret = Console.GetCaret();
+    const FString& Hint = Console.GetHint();
+    const FString Usage = Console.GetSuggestions().HelpCommand.IsEmpty() ? FString()
+                                                                        : Console.GetSuggestions().HelpCommand + TEXT(" ") + Console.GetSuggestions().HelpArguments;
+    const FString Line = Hint.IsEmpty() ? Usage : Hint;
+    ImGui::TextColored(Console.IsHintError() ? ImVec4(1.0f, 0.45f, 0.35f, 1.0f) : ImVec4(0.50f, 0.56f, 0.63f, 1.0f), "%s",
+                       Line.IsEmpty() ? "" : TCHAR_TO_UTF8(*Line));
+}
+
+void FRZ_ConsoleImGuiView::DrawSuggestions(URZ_ConsoleSubsystem& Console)
+{
+    const int32 Count = Console.GetSuggestionCount();
+    if (Count == 0) return;
+    const int32 Page = FMath::Max(1, static_cast<int32>(ImGui::GetContentRegionAvail().y / ImGui::GetTextLineHeightWithSpacing()));
+    const TOptional<int32>& Selected = Console.GetSuggestions().Selected;
+    // The highlighted row stays in sight.
+    const int32 First = Selected && *Selected >= Page ? *Selected - Page + 1 : 0;
+    TOptional<int32> Clicked;
+    for (int32 Index = First; Index < Count && Index < First + Page; ++Index)
+    {
+        const FRZ_ConsoleOption Option = Console.GetSuggestion(Index);
+        const FString Row = (Option.Label.IsEmpty() ? Option.Value : Option.Label) + TEXT("##suggestion") + FString::FromInt(Index);
+        if (ImGui::Selectable(TCHAR_TO_UTF8(*Row), Selected && *Selected == Index)) Clicked = Index;
+        if (!Option.Status.IsEmpty() || !Option.Detail.IsEmpty())
+        {
+            ImGui::SameLine(ImGui::GetContentRegionAvail().x * 0.6f);
+            ImGui::TextDisabled("%s", TCHAR_TO_UTF8(*(Option.Detail.IsEmpty() ? Option.Status : Option.Detail)));
+        }
+    }
+    if (Clicked) Console.Select(*Clicked);
+}
+
+void FRZ_ConsoleImGuiView::DrawStateSummary(URZ_ConsoleSubsystem& Console, float Width, float MaxHeight)
+{
+    const float Padding = ImGui::GetStyle().FramePadding.y;
+    const auto Measure = [Padding](const TArray<std::shared_ptr<FRZ_ConsoleStateRow>>& Rows, float WrapWidth, float Scale) {
+        float Total = 0.0f;
+        for (const std::shared_ptr<FRZ_ConsoleStateRow>& Row : Rows)
+        {
+            FString Plain;
+            for (const FRZ_ConsoleRichRun& Run : RZ_Console::ParseRichText(Row->Text)) Plain += Run.Text;
+            Total += ImGui::CalcTextSize(TCHAR_TO_UTF8(*Plain), nullptr, false, WrapWidth).y / Scale + FRZ_ConsoleStateWidget::RowMarginY * 2.0f + Padding;
+        }
+        return Total + FRZ_ConsoleStateWidget::RowSpacingY * FMath::Max(0, Rows.Num() - 1);
+    };
+    const float Height = StateWidget.UpdateSummary(&Console, Width, MaxHeight, 1.0f, Measure);
+    if (!StateWidget.IsVisible()) return;
+    ImGui::BeginChild("##StateSummary", ImVec2(Width, Height), false, StateWidget.ShowsScrollBar() ? 0 : ImGuiWindowFlags_NoScrollbar);
+    if (StateWidget.TakeScrollToTop()) ImGui::SetScrollY(0.0f);
+    ImDrawList* List = ImGui::GetWindowDrawList();
+    for (const std::shared_ptr<FRZ_ConsoleStateRow>& Row : StateWidget.GetRows())
+    {
+        ImGui::BeginGroup();
+        const ImVec2 Start = ImGui::GetCursorScreenPos();
+        List->ChannelsSplit(2);
+        List->ChannelsSetCurrent(1);
+        ImGui::SetCursorScreenPos(ImVec2(Start.x + FRZ_ConsoleStateWidget::RowMarginX, Start.y + FRZ_ConsoleStateWidget::RowMarginY));
+        DrawRichText(Row->Text);
+        ImGui::EndGroup();
+        const ImVec2 End(Start.x + StateWidget.GetContentWidth() - 12.0f, ImGui::GetItemRectMax().y + FRZ_ConsoleStateWidget::RowMarginY);
+        List->ChannelsSetCurrent(0);
+        List->AddRectFilled(Start, End, ImGui::ColorConvertFloat4ToU32(ToImGui(Row->Background)));
+        List->ChannelsMerge();
+        if (ImGui::IsMouseHoveringRect(Start, End)) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*Row->Tooltip));
+        ImGui::SetCursorScreenPos(ImVec2(Start.x, End.y + FRZ_ConsoleStateWidget::RowSpacingY));
+    }
+    ImGui::Dummy(ImVec2(0.0f, 0.0f));
+    ImGui::EndChild();
+}

@@ -1,0 +1,273 @@
+// The console drawn with Dear ImGui from its model: keys and typed characters reach the console
+// through an off-screen ImGui frame as the window's back end would give them.
+
+#include "Engine/EngineLoop.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
+#include "ImGuiIntegration.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "RZ_ConsoleCommands.h"
+#include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ConsoleImGuiView.h"
+#include "RZ_ConsolePersistence.h"
+#include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleTransport.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+class ATwImGuiViewController : public APlayerController
+{
+    DECLARE_CLASS(ATwImGuiViewController, APlayerController)
+
+public:
+    ATwImGuiViewController() { CreateDefaultSubobject<URZ_ConsoleTransport>(TEXT("DeveloperConsole")); }
+};
+IMPLEMENT_CLASS(ATwImGuiViewController);
+
+class ATwImGuiViewGameMode : public AGameModeBase
+{
+    DECLARE_CLASS(ATwImGuiViewGameMode, AGameModeBase)
+
+public:
+    ATwImGuiViewGameMode() { PlayerControllerClass = ATwImGuiViewController::StaticClass(); }
+};
+IMPLEMENT_CLASS(ATwImGuiViewGameMode);
+
+class UTwImGuiViewEchoCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwImGuiViewEchoCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.ImGui.Echo"))->Arg(TEXT("Text"), URZ_ConsoleArgs::String())->Local()->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, const FString& Text) { Context->Write(TEXT("Echo:") + Text); }
+};
+IMPLEMENT_CLASS(UTwImGuiViewEchoCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Text"});
+
+namespace
+{
+// The scan codes the window's back end reports these keys with.
+constexpr int32 TabKey = 43;
+constexpr int32 EnterKey = 40;
+constexpr int32 EscapeKey = 41;
+constexpr int32 TildeKey = 53;
+constexpr int32 OneKey = 30;
+
+// One local player's console (Tilde the console key, the shortcuts registered, two favourites),
+// its settings and saved data in a folder of the test's own, and an off-screen ImGui context.
+class FTwConsoleImGuiViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Root = std::filesystem::temp_directory_path() / ("tw_console_imgui_" + std::to_string(::getpid()) + "_" + Info->name());
+        std::filesystem::remove_all(Root);
+        std::filesystem::create_directories(Root / "Config");
+        std::filesystem::create_directories(Root / "Saved" / "Config");
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("[/Script/Engine.InputSettings]\n+ConsoleKeys=Tilde\n"), *(Dir("Config") + TEXT("DefaultInput.ini"))));
+        PreviousSavedDir = FPaths::ProjectSavedDir();
+        FPaths::SetProjectSavedDir(UTF8_TO_TCHAR((Root / "Saved").string().c_str()));
+        GConfig->Reset();
+        GConfig->SetConfigDirectories(Dir("Config"), Dir("Saved/Config"));
+        FRZ_ConsoleCommands::UnregisterConsoleCommands();
+        URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
+        Saved = NewObject<URZ_ConsoleEditorSettings>();
+        Saved->AddToRoot();
+        Copy(*Saved, Settings);
+        Settings.ConsoleShortcut.Reset();
+        Settings.FavouriteCommands = {TEXT("tw.Test.ImGui.Echo one"), TEXT("tw.Test.ImGui.Echo two")};
+        Settings.bShowFavourites = Settings.bShowCommon = Settings.bAutoCloseOnExecute = true;
+        Settings.bShowHistory = Settings.bShowLog = Settings.bOverrideDefaultConsole = false;
+        FRZ_ConsoleCommands::RegisterConsoleCommands();
+        URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({UTwImGuiViewEchoCheat::StaticClass()}));
+        FEngineLoop::FInitParams Params;
+        Params.GameModeClass = ATwImGuiViewGameMode::StaticClass();
+        ASSERT_TRUE(Loop.Init(Params));
+        FString Error;
+        ULocalPlayer* LocalPlayer = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+        ASSERT_NE(LocalPlayer, nullptr) << *Error;
+        Console = URZ_ConsoleSubsystem::ForPlayer(LocalPlayer->PlayerController);
+        ASSERT_NE(Console, nullptr);
+        ImGuiIO& IO = Gui.GetIO();
+        IO.KeyMap[ImGuiKey_Tab] = TabKey;
+        IO.KeyMap[ImGuiKey_Enter] = EnterKey;
+        IO.KeyMap[ImGuiKey_Escape] = EscapeKey;
+        IO.KeyMap[ImGuiKey_Backspace] = 42;
+        IO.KeyMap[ImGuiKey_UpArrow] = 82;
+        IO.KeyMap[ImGuiKey_DownArrow] = 81;
+        IO.KeyMap[ImGuiKey_LeftArrow] = 80;
+        IO.KeyMap[ImGuiKey_RightArrow] = 79;
+        Frame();
+    }
+    void TearDown() override
+    {
+        Loop.Exit();
+        FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
+        URZ_ConsoleRegistry::Reset();
+        FRZ_ConsoleCommands::UnregisterConsoleCommands();
+        Copy(*URZ_ConsoleEditorSettings::Get(), *Saved);
+        Saved->RemoveFromRoot();
+        GConfig->Reset();
+        GConfig->SetConfigDirectories(FString(), FString());
+        FPaths::SetProjectSavedDir(PreviousSavedDir);
+        std::error_code Ignored;
+        std::filesystem::remove_all(Root, Ignored);
+    }
+    static void Copy(URZ_ConsoleEditorSettings& To, const URZ_ConsoleEditorSettings& From)
+    {
+        To.ConsoleShortcut = From.ConsoleShortcut;
+        To.bOverrideDefaultConsole = From.bOverrideDefaultConsole;
+        To.bShowHistory = From.bShowHistory;
+        To.bShowLog = From.bShowLog;
+        To.bShowFavourites = From.bShowFavourites;
+        To.bShowCommon = From.bShowCommon;
+        To.bAutoCloseOnExecute = From.bAutoCloseOnExecute;
+        To.FavouriteCommands = From.FavouriteCommands;
+    }
+    FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
+
+    // One frame of the window: the engine's tickers (the console's next-tick work), then the view.
+    void Frame()
+    {
+        FTSTicker::GetCoreTicker().Tick(1.0f / 60.0f);
+        Gui.BeginFrame();
+        View.Tick(*Console);
+        Gui.EndFrame();
+    }
+    // A key held for one frame with the modifiers, then let go.
+    void Press(int32 Key, bool bCtrl = false, bool bAlt = false)
+    {
+        ImGuiIO& IO = Gui.GetIO();
+        IO.KeyCtrl = bCtrl;
+        IO.KeyAlt = bAlt;
+        IO.KeysDown[Key] = true;
+        Frame();
+        IO.KeysDown[Key] = false;
+        IO.KeyCtrl = IO.KeyAlt = false;
+        Frame();
+    }
+    // Characters as a person types them, one a frame.
+    void Type(const char* Text)
+    {
+        for (const char* Character = Text; *Character; ++Character)
+        {
+            Gui.GetIO().AddInputCharacter(static_cast<unsigned int>(*Character));
+            Frame();
+        }
+        Frame();
+    }
+    void Open()
+    {
+        Press(TildeKey, false, true);
+        ASSERT_TRUE(Console->IsViewOpen());
+        // The input line takes the keyboard in the frame after the view came up.
+        Frame();
+    }
+    bool ViewDrawn() const
+    {
+        const ImGuiWindow* Window = ::ImGui::FindWindowByName(FRZ_ConsoleImGuiView::WindowName);
+        return Window && Window->Active;
+    }
+
+    std::filesystem::path Root;
+    FString PreviousSavedDir;
+    URZ_ConsoleEditorSettings* Saved = nullptr;
+    FEngineLoop Loop;
+    URZ_ConsoleSubsystem* Console = nullptr;
+    FImGuiOffscreenContext Gui;
+    FRZ_ConsoleImGuiView View;
+};
+} // namespace
+
+TEST_F(FTwConsoleImGuiViewTest, TheConsoleChordOpensAndClosesTheDrawnView)
+{
+    EXPECT_FALSE(ViewDrawn());
+    // Without Alt the console key does nothing (the plain key is the engine console's).
+    Press(TildeKey);
+    EXPECT_FALSE(Console->IsViewOpen());
+    Open();
+    EXPECT_TRUE(ViewDrawn());
+    Press(TildeKey, false, true);
+    EXPECT_FALSE(Console->IsViewOpen());
+    EXPECT_FALSE(ViewDrawn());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, ALineTypedAndEnteredRunsAndTheViewClosesAfterIt)
+{
+    Open();
+    Type("tw.Test.ImGui.Echo 3");
+    EXPECT_EQ(Console->GetInput(), TEXT("tw.Test.ImGui.Echo 3"));
+    EXPECT_EQ(Console->GetCaret(), 20);
+    Press(EnterKey);
+    ASSERT_FALSE(Console->GetHistory().IsEmpty());
+    EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo 3"));
+    EXPECT_EQ(Console->GetHistory()[0].Source, TEXT("Console"));
+    EXPECT_TRUE(Console->GetHistory()[0].Output.Contains(TEXT("Echo:3"))) << *Console->GetHistory()[0].Output;
+    EXPECT_FALSE(Console->IsViewOpen());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, CtrlEnterKeepsTheViewOpenAndTheInputLineKeepsTheKeyboard)
+{
+    Open();
+    Type("tw.Test.ImGui.Echo first");
+    Press(EnterKey, true);
+    ASSERT_TRUE(Console->IsViewOpen());
+    EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo first"));
+    // The output is the latest output the view shows; the next line types into a cleared input line.
+    ASSERT_FALSE(Console->GetLogTail().IsEmpty());
+    EXPECT_TRUE(Console->GetLogTailText().Contains(TEXT("Echo:first"))) << *Console->GetLogTailText();
+    EXPECT_TRUE(Console->GetInput().IsEmpty());
+    Type("tw.Test.ImGui.Echo second");
+    EXPECT_EQ(Console->GetInput(), TEXT("tw.Test.ImGui.Echo second")) << *Console->GetInput();
+    Press(EnterKey, true);
+    EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo second"));
+}
+
+TEST_F(FTwConsoleImGuiViewTest, AFavouriteShortcutRunsItsLineWithoutTypingTheDigit)
+{
+    Open();
+    Type("ab");
+    ImGuiIO& IO = Gui.GetIO();
+    IO.KeyCtrl = true;
+    IO.KeysDown[OneKey] = true;
+    // The key and the character it types arrive in the same frame.
+    IO.AddInputCharacter('1');
+    Frame();
+    IO.KeysDown[OneKey] = false;
+    IO.KeyCtrl = false;
+    Frame();
+    ASSERT_FALSE(Console->GetHistory().IsEmpty());
+    EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo one"));
+    EXPECT_FALSE(Console->GetInput().Contains(TEXT("1")));
+}
+
+TEST_F(FTwConsoleImGuiViewTest, EscapeWithoutSuggestionsClosesAndTabTakesASuggestion)
+{
+    Open();
+    Type("DumpCV");
+    ASSERT_GT(Console->GetSuggestionCount(), 0);
+    Press(TabKey);
+    EXPECT_TRUE(Console->GetInput().StartsWith(TEXT("DumpCVars"))) << *Console->GetInput();
+    EXPECT_TRUE(Console->IsViewOpen());
+    // The line shown is the console's: typing goes on after the completed word.
+    Type("x");
+    EXPECT_TRUE(Console->GetInput().EndsWith(TEXT("x"))) << *Console->GetInput();
+    Console->SetInput(FString());
+    Frame();
+    Frame();
+    ASSERT_EQ(Console->GetSuggestionCount(), 0);
+    Press(EscapeKey);
+    EXPECT_FALSE(Console->IsViewOpen());
+}
