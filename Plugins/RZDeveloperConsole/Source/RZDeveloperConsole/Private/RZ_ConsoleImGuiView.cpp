@@ -243,9 +243,10 @@ void FRZ_ConsoleImGuiView::RouteKeys(URZ_ConsoleSubsystem& Console)
         if (!Console.IsViewOpen()) break;
         if (!Console.HandleViewKey(Press.Chord, Press.bRepeat)) continue;
         // Handled: the input line does not see this press (nor Enter's end of editing, nor
-        // Escape's undoing of it).
-        const int32 Index = FImGuiIntegration::ToImGuiKey(Press.Chord.Key);
-        IO.KeysDownDuration[Index] = IO.KeysDownDurationPrev[Index] = std::max(IO.KeysDownDuration[Index], 1.0f) + 1000.0f;
+        // Escape's undoing of it). The key counts as held since just before this frame (a new
+        // press) or as not yet repeating (a repeat), so holding it on repeats as before.
+        float& Held = IO.KeysDownDuration[FImGuiIntegration::ToImGuiKey(Press.Chord.Key)];
+        Held = Held <= 0.0f ? 1.0e-6f : std::min(Held, IO.KeyRepeatDelay);
     }
 }
 

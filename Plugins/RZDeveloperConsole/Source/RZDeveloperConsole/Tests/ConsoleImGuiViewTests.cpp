@@ -222,8 +222,18 @@ TEST_F(FTwConsoleImGuiViewTest, CtrlEnterKeepsTheViewOpenAndTheInputLineKeepsThe
 {
     Open();
     Type("tw.Test.ImGui.Echo first");
-    Press(EnterKey, true);
+    // Held for a few frames, shorter than the key repeat's delay: the line runs once, and the
+    // empty line after it is not submitted again.
+    ImGuiIO& IO = Gui.GetIO();
+    IO.KeyCtrl = true;
+    IO.KeysDown[EnterKey] = true;
+    for (int32 Held = 0; Held < 10; ++Held) Frame();
+    IO.KeysDown[EnterKey] = false;
+    IO.KeyCtrl = false;
+    Frame();
     ASSERT_TRUE(Console->IsViewOpen());
+    EXPECT_EQ(Console->GetHistory().Num(), 1);
+    EXPECT_TRUE(Console->GetHint().IsEmpty()) << *Console->GetHint();
     EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo first"));
     // The output is the latest output the view shows; the next line types into a cleared input line.
     ASSERT_FALSE(Console->GetLogTail().IsEmpty());
