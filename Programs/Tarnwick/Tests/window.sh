@@ -18,7 +18,8 @@
 #               world continued from the interrupted run's save has it done
 #   console     typed into the developer console as a person would: Alt+` opens it at the bottom
 #               of the window, a line typed and run with Ctrl+Enter shows its output in the view
-#               (kept open), a second line run with Enter closes it; both lines are in the saved
+#               (kept open), a second line run with Enter closes it and the execution toast's card
+#               shows it for its two seconds; both lines are in the saved
 #               history with the first one's output, and Alt+` opens the view again on the
 #               latest output
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
@@ -207,6 +208,8 @@ COMPLETED_TITLE_RAISED="450 389 545 401"
 CONSOLE_TOOLBAR="80 380 600 395"
 CONSOLE_OUTPUT="280 405 900 436"
 CONSOLE_INPUT="30 568 400 584"
+# The execution toast's command line, at the bottom centre of the window.
+TOAST_COMMAND="320 640 560 655"
 
 case "$CASE" in
 shows)
@@ -295,9 +298,12 @@ inside-console)
     wait_for_screen output bright $CONSOLE_OUTPUT 30 dim $CONSOLE_INPUT 0
     xdotool type --delay 50 "DumpCVars tw.time.timespeedscale"
     tap Return
-    # Enter runs it and closes the view.
+    # Enter runs it and closes the view; the execution toast's card shows the command at the
+    # bottom centre instead, and is gone after its two seconds.
     # shellcheck disable=SC2086
-    wait_for_screen closed-after dim $CONSOLE_TOOLBAR 0 dim $CONSOLE_INPUT 0
+    wait_for_screen toast dim $CONSOLE_TOOLBAR 0 dim $CONSOLE_INPUT 0 bright $TOAST_COMMAND 30
+    # shellcheck disable=SC2086
+    wait_for_screen toast-gone dim $TOAST_COMMAND 0 dim $CONSOLE_TOOLBAR 0
     # Opened again, it shows the latest output: the second line's.
     press alt+grave
     # shellcheck disable=SC2086

@@ -5,11 +5,13 @@
 
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "ImGuiIntegration.h"
 #include "Misc/CoreDelegates.h"
 #include "RZ_ConsoleCommands.h"
+#include "RZ_ConsoleExecutionToast.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleView.h"
 
@@ -152,6 +154,12 @@ void DrawRouteIcon(const FString& Route, const ImVec4& Color)
 }
 } // namespace
 
+bool FRZ_ConsoleImGuiView::HasViewport(const URZ_ConsoleSubsystem& Console)
+{
+    const ULocalPlayer* Player = Console.GetLocalPlayer();
+    return Player && Player->ViewportClient;
+}
+
 URZ_ConsoleSubsystem* FRZ_ConsoleImGuiView::FindGameConsole()
 {
     if (!GEngine) return nullptr;
@@ -192,9 +200,9 @@ void FRZ_ConsoleImGuiView::Tick(URZ_ConsoleSubsystem& Console)
     if (!Scope.HasFrameInProgress()) return;
     if (RoutedKeys.IsEmpty() || Console.IsViewOpen() != bWasOpen) RoutedKeys = FindRoutedKeys();
     if (Console.IsViewOpen()) RouteKeys(Console);
-    else if (!ImGui::GetIO().WantTextInput)
+    else if (!ImGui::GetIO().WantTextInput && HasViewport(Console))
     {
-        // The game has the keyboard: the toggle-console key opens the view.
+        // The game's viewport has the keyboard: the toggle-console key opens the view.
         for (const FKeyPress& Press : CollectKeyPresses(false))
         {
             if (Console.HandleViewportKey(Press.Chord, Press.bRepeat)) break;
@@ -216,6 +224,7 @@ void FRZ_ConsoleImGuiView::Tick(URZ_ConsoleSubsystem& Console)
             Grip->Release();
             Grip.Reset();
         }
+        DrawToast(Console);
         return;
     }
     if (Console.bStateSummary) Console.UpdateStateSummary();
@@ -491,4 +500,52 @@ void FRZ_ConsoleImGuiView::DrawStateSummary(URZ_ConsoleSubsystem& Console, float
     }
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     ImGui::EndChild();
+}
+
+void FRZ_ConsoleImGuiView::DrawToast(const URZ_ConsoleSubsystem& Console)
+{
+    const FRZ_ConsoleExecutionToast* Toast = Console.GetExecutionToast();
+    const FRZ_ConsoleToastCard* Card = Toast && Toast->IsShown() ? Toast->GetCard() : nullptr;
+    if (!Card || Card->IsCollapsed()) return;
+    using FCard = FRZ_ConsoleToastCard;
+    const ImGuiViewport* Viewport = ImGui::GetMainViewport();
+    // Centred at the bottom inside the slot's padding, within the card's largest size.
+    const float Width = FMath::Min(FCard::MaxWidth, Viewport->WorkSize.x - FCard::SlotPadding.Left - FCard::SlotPadding.Right);
+    ImGui::SetNextWindowPos(ImVec2(Viewport->WorkPos.x + Viewport->WorkSize.x * 0.5f, Viewport->WorkPos.y + Viewport->WorkSize.y - FCard::SlotPadding.Bottom),
+                            ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(Width, FCard::MaxHeight));
+    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, Card->Opacity);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, FCard::CornerRadius);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(FCard::BorderPadding.Left, FCard::BorderPadding.Top));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImGui(FCard::BackgroundColor));
+    constexpr ImGuiWindowFlags CardFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
+                                           ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    if (ImGui::Begin(ToastWindowName, nullptr, CardFlags))
+    {
+        // The default font at the card's sizes (its base size is 13).
+        const auto DrawText = [](const FCard::FText& Text, float WrapWidth) {
+            ImGui::SetWindowFontScale(static_cast<float>(FMath::Max(Text.Size, 1)) / 13.0f);
+            ImGui::PushStyleColor(ImGuiCol_Text, ToImGui(Text.Color));
+            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + WrapWidth);
+            ImGui::TextUnformatted(TCHAR_TO_UTF8(*Text.Text));
+            ImGui::PopTextWrapPos();
+            ImGui::PopStyleColor();
+        };
+        const float Inner = Width - FCard::BorderPadding.Left - FCard::BorderPadding.Right;
+        DrawText(Card->Title, Inner);
+        DrawText(Card->Command, Inner);
+        if (Card->bOutputVisible)
+        {
+            for (const FCard::FLine& Line : Card->Output)
+            {
+                ImGui::Dummy(ImVec2(0.0f, Line.TopPadding));
+                DrawText(Line.Label, Inner);
+            }
+        }
+        ImGui::SetWindowFontScale(1.0f);
+    }
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(4);
 }

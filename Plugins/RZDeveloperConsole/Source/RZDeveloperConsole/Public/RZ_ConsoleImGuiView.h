@@ -17,11 +17,13 @@ class URZ_ConsoleSubsystem;
 // shortcuts, Tab, Enter, Escape, Up and Down), the typed line is the console's input, and the
 // toolbar, the panels, the latest output, the hint, the suggestions and the state summary are
 // drawn from what the console holds. The view sits at the bottom of the window at the console's
-// panel height, its resize grip on its top edge. Game thread only.
+// panel height, its resize grip on its top edge. While it is closed, the execution toast's card
+// shows at the bottom centre. Game thread only.
 class FRZ_ConsoleImGuiView
 {
 public:
     static constexpr const char* WindowName = "Developer Console";
+    static constexpr const char* ToastWindowName = "Developer Console Toast";
 
     // One frame of the console in the current ImGui frame; nothing without one.
     void Tick(URZ_ConsoleSubsystem& Console);
@@ -52,6 +54,11 @@ private:
     void DrawSuggestions(URZ_ConsoleSubsystem& Console);
     void DrawStateSummary(URZ_ConsoleSubsystem& Console, float Width, float MaxHeight);
     void DrawResizeGrip(URZ_ConsoleSubsystem& Console);
+    // The execution toast's card, while the view is closed and the card is on the player's viewport.
+    static void DrawToast(const URZ_ConsoleSubsystem& Console);
+    // Whether the console's player looks through a game viewport (the toggle-console key is the
+    // viewport's).
+    static bool HasViewport(const URZ_ConsoleSubsystem& Console);
 
     // The input line as the widget holds it, and the console's input and caret it last showed.
     std::string Buffer;

@@ -2,6 +2,8 @@
 // through an off-screen ImGui frame as the window's back end would give them.
 
 #include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
@@ -11,6 +13,7 @@
 #include "Misc/Paths.h"
 #include "RZ_ConsoleCommands.h"
 #include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ConsoleExecutionToast.h"
 #include "RZ_ConsoleImGuiView.h"
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleRegistry.h"
@@ -90,6 +93,7 @@ protected:
         Settings.FavouriteCommands = {TEXT("tw.Test.ImGui.Echo one"), TEXT("tw.Test.ImGui.Echo two")};
         Settings.bShowFavourites = Settings.bShowCommon = Settings.bAutoCloseOnExecute = true;
         Settings.bShowHistory = Settings.bShowLog = Settings.bOverrideDefaultConsole = false;
+        Settings.CommandFeedbackDuration = 2.0f;
         FRZ_ConsoleCommands::RegisterConsoleCommands();
         URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({UTwImGuiViewEchoCheat::StaticClass()}));
         FEngineLoop::FInitParams Params;
@@ -100,6 +104,10 @@ protected:
         ASSERT_NE(LocalPlayer, nullptr) << *Error;
         Console = URZ_ConsoleSubsystem::ForPlayer(LocalPlayer->PlayerController);
         ASSERT_NE(Console, nullptr);
+        // The player looks through the window's viewport.
+        Viewport = NewObject<UGameViewportClient>(Loop.GetGameInstance());
+        Viewport->Init(Loop.GetGameInstance());
+        Viewport->AddLocalPlayer(LocalPlayer);
         ImGuiIO& IO = Gui.GetIO();
         IO.KeyMap[ImGuiKey_Tab] = TabKey;
         IO.KeyMap[ImGuiKey_Enter] = EnterKey;
@@ -134,6 +142,7 @@ protected:
         To.bShowFavourites = From.bShowFavourites;
         To.bShowCommon = From.bShowCommon;
         To.bAutoCloseOnExecute = From.bAutoCloseOnExecute;
+        To.CommandFeedbackDuration = From.CommandFeedbackDuration;
         To.FavouriteCommands = From.FavouriteCommands;
     }
     FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
@@ -175,17 +184,19 @@ protected:
         // The input line takes the keyboard in the frame after the view came up.
         Frame();
     }
-    bool ViewDrawn() const
+    static bool Drawn(const char* Name)
     {
-        const ImGuiWindow* Window = ::ImGui::FindWindowByName(FRZ_ConsoleImGuiView::WindowName);
+        const ImGuiWindow* Window = ::ImGui::FindWindowByName(Name);
         return Window && Window->Active;
     }
+    static bool ViewDrawn() { return Drawn(FRZ_ConsoleImGuiView::WindowName); }
 
     std::filesystem::path Root;
     FString PreviousSavedDir;
     URZ_ConsoleEditorSettings* Saved = nullptr;
     FEngineLoop Loop;
     URZ_ConsoleSubsystem* Console = nullptr;
+    UGameViewportClient* Viewport = nullptr;
     FImGuiOffscreenContext Gui;
     FRZ_ConsoleImGuiView View;
 };
@@ -204,6 +215,19 @@ TEST_F(FTwConsoleImGuiViewTest, TheConsoleChordOpensAndClosesTheDrawnView)
     EXPECT_FALSE(ViewDrawn());
 }
 
+TEST_F(FTwConsoleImGuiViewTest, WithoutAViewportTheConsoleKeyIsNotTheGames)
+{
+    Console->GetLocalPlayer()->ViewportClient = nullptr;
+    Press(TildeKey, false, true);
+    EXPECT_FALSE(Console->IsViewOpen());
+    // The view opened otherwise (the toggle command) still routes its keys: the chord closes it.
+    Console->OpenView();
+    Frame();
+    EXPECT_TRUE(ViewDrawn());
+    Press(TildeKey, false, true);
+    EXPECT_FALSE(Console->IsViewOpen());
+}
+
 TEST_F(FTwConsoleImGuiViewTest, ALineTypedAndEnteredRunsAndTheViewClosesAfterIt)
 {
     Open();
@@ -216,6 +240,18 @@ TEST_F(FTwConsoleImGuiViewTest, ALineTypedAndEnteredRunsAndTheViewClosesAfterIt)
     EXPECT_EQ(Console->GetHistory()[0].Source, TEXT("Console"));
     EXPECT_TRUE(Console->GetHistory()[0].Output.Contains(TEXT("Echo:3"))) << *Console->GetHistory()[0].Output;
     EXPECT_FALSE(Console->IsViewOpen());
+    // The execution toast's card shows in its place, with the command and its output.
+    ASSERT_NE(Console->GetExecutionToast(), nullptr);
+    ASSERT_TRUE(Console->GetExecutionToast()->IsShown());
+    EXPECT_TRUE(Drawn(FRZ_ConsoleImGuiView::ToastWindowName));
+    const FRZ_ConsoleToastCard* Card = Console->GetExecutionToast()->GetCard();
+    ASSERT_NE(Card, nullptr);
+    EXPECT_EQ(Card->Command.Text, TEXT("tw.Test.ImGui.Echo 3"));
+    ASSERT_EQ(Card->Output.Num(), 1);
+    EXPECT_TRUE(Card->Output[0].Label.Text.Contains(TEXT("Echo:3")));
+    // Opening the view again takes the card away.
+    Open();
+    EXPECT_FALSE(Drawn(FRZ_ConsoleImGuiView::ToastWindowName));
 }
 
 TEST_F(FTwConsoleImGuiViewTest, CtrlEnterKeepsTheViewOpenAndTheInputLineKeepsTheKeyboard)
