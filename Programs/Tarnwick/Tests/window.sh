@@ -17,7 +17,8 @@
 #               in the quest window the first objective's "[+]" completes "Say hello", and the
 #               world continued from the interrupted run's save has it done
 #   console     typed into the developer console as a person would: Alt+` opens it at the bottom
-#               of the window, a line typed and run with Ctrl+Enter shows its output in the view
+#               of the window, the start of a command typed lists suggestions and Tab takes one,
+#               the line finished and run with Ctrl+Enter shows its output in the view
 #               (kept open), a second line run with Enter closes it and the execution toast's card
 #               shows it for its two seconds; both lines are in the saved
 #               history with the first one's output, and Alt+` opens the view again on the
@@ -208,6 +209,7 @@ COMPLETED_TITLE_RAISED="450 389 545 401"
 CONSOLE_TOOLBAR="80 380 600 395"
 CONSOLE_OUTPUT="280 405 900 436"
 CONSOLE_INPUT="30 568 400 584"
+CONSOLE_SUGGESTIONS="10 608 400 622"
 # The execution toast's command line, at the bottom centre of the window.
 TOAST_COMMAND="320 640 560 655"
 
@@ -289,7 +291,13 @@ inside-console)
     # The view: its toolbar's labels; the input line is empty and no command ran yet.
     # shellcheck disable=SC2086
     wait_for_screen opened bright $CONSOLE_TOOLBAR 30 dim $CONSOLE_OUTPUT 0
-    xdotool type --delay 50 "DumpCVars tw.time.hour"
+    # Typing the start of a command lists the commands it may be under the input line; Tab takes
+    # the first (a command without known arguments: no space after it).
+    xdotool type --delay 50 "DumpCV"
+    # shellcheck disable=SC2086
+    wait_for_screen suggested bright $CONSOLE_SUGGESTIONS 30
+    tap Tab
+    xdotool type --delay 50 " tw.time.hour"
     # shellcheck disable=SC2086
     wait_for_screen typed bright $CONSOLE_INPUT 30
     tap ctrl+Return

@@ -305,7 +305,9 @@ TEST_F(FTwConsoleImGuiViewTest, EscapeWithoutSuggestionsClosesAndTabTakesASugges
     Type("DumpCV");
     ASSERT_GT(Console->GetSuggestionCount(), 0);
     Press(TabKey);
-    EXPECT_TRUE(Console->GetInput().StartsWith(TEXT("DumpCVars"))) << *Console->GetInput();
+    // (A command without known arguments gets no space after it.)
+    EXPECT_EQ(std::string(TCHAR_TO_UTF8(*Console->GetInput())), "DumpCVars");
+    EXPECT_EQ(Console->GetCaret(), 9);
     EXPECT_TRUE(Console->IsViewOpen());
     // The line shown is the console's: typing goes on after the completed word.
     Type("x");
