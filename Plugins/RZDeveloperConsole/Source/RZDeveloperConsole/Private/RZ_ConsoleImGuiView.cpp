@@ -199,7 +199,11 @@ void FRZ_ConsoleImGuiView::Tick(URZ_ConsoleSubsystem& Console)
     const FImGuiContextScope Scope;
     if (!Scope.HasFrameInProgress()) return;
     if (RoutedKeys.IsEmpty() || Console.IsViewOpen() != bWasOpen) RoutedKeys = FindRoutedKeys();
-    if (Console.IsViewOpen()) RouteKeys(Console);
+    // With the preferences pop-up open, keys are the pop-up's.
+    if (Console.IsViewOpen())
+    {
+        if (!bPreferencesOpen) RouteKeys(Console);
+    }
     else if (!ImGui::GetIO().WantTextInput && HasViewport(Console))
     {
         // The game's viewport has the keyboard: the toggle-console key opens the view.
@@ -215,6 +219,9 @@ void FRZ_ConsoleImGuiView::Tick(URZ_ConsoleSubsystem& Console)
         Shown.Reset();
         ShownCaret = -1;
         StateWidget.Release();
+        bViewFocused = bPreferencesOpen = bPreferencesRequested = false;
+        bFocusInput = true;
+        FocusCheckFrame.Reset();
     }
     bWasOpen = Console.IsViewOpen();
     if (!bWasOpen)
@@ -270,6 +277,7 @@ void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
     {
         DrawResizeGrip(Console);
         DrawToolbar(Console);
+        DrawPreferences(Console);
         const float Footer = ImGui::GetFrameHeightWithSpacing() * 2.0f + ImGui::GetTextLineHeightWithSpacing() * 6.0f;
         const float Body = FMath::Max(ImGui::GetContentRegionAvail().y - Footer, ImGui::GetTextLineHeightWithSpacing());
         DrawSidePanels(Console, Body);
@@ -277,7 +285,72 @@ void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
         DrawInput(Console);
         DrawSuggestions(Console);
     }
+    const bool bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) || bPreferencesOpen;
     ImGui::End();
+    CheckFocus(Console, bFocused);
+}
+
+void FRZ_ConsoleImGuiView::CheckFocus(URZ_ConsoleSubsystem& Console, bool bFocused)
+{
+    const bool bCloseOnFocusLost = URZ_ConsoleEditorSettings::Get()->bAutoCloseOnFocusLost;
+    // The focus left the view: checked again on the next frame.
+    if (bViewFocused && !bFocused && bCloseOnFocusLost && !FocusCheckFrame) FocusCheckFrame = ImGui::GetFrameCount();
+    bViewFocused = bFocused;
+    if (!FocusCheckFrame || ImGui::GetFrameCount() <= *FocusCheckFrame) return;
+    FocusCheckFrame.Reset();
+    if (bCloseOnFocusLost && !bPreferencesOpen && !bFocused) Console.CloseView();
+}
+
+void FRZ_ConsoleImGuiView::DrawPreferences(URZ_ConsoleSubsystem& Console)
+{
+    static constexpr const char* PopupName = "Console Preferences";
+    if (bPreferencesRequested) ImGui::OpenPopup(PopupName);
+    bPreferencesRequested = false;
+    const bool bWasOpen = bPreferencesOpen;
+    bPreferencesOpen = ImGui::BeginPopup(PopupName);
+    if (bPreferencesOpen)
+    {
+        DrawPreferenceFields(Console);
+        if (ImGui::IsKeyPressed(FImGuiIntegration::ToImGuiKey(FKey(TEXT("Escape"))), false))
+        {
+            ImGui::CloseCurrentPopup();
+            bPreferencesOpen = false;
+        }
+        ImGui::EndPopup();
+    }
+    if (bWasOpen && !bPreferencesOpen)
+    {
+        // Closed: the changes reach the settings file and the input line has the keyboard again.
+        URZ_ConsoleEditorSettings::FlushPreferences();
+        bFocusInput = true;
+    }
+}
+
+void FRZ_ConsoleImGuiView::DrawPreferenceFields(URZ_ConsoleSubsystem& Console)
+{
+    bool bOverride = Console.bOverrideDefaultConsole;
+    if (ImGui::Checkbox("The plain console key opens this console", &bOverride)) Console.SetPanelVisible(ERZ_ConsoleUIToggle::OverrideDefaultConsole, bOverride);
+    bool bFocusLost = URZ_ConsoleEditorSettings::Get()->bAutoCloseOnFocusLost;
+    if (ImGui::Checkbox("Close when the keyboard focus leaves", &bFocusLost)) URZ_ConsoleEditorSettings::SetAutoCloseOnFocusLost(bFocusLost);
+    float Opacity = Console.BackgroundOpacity;
+    if (ImGui::SliderFloat("Background opacity", &Opacity, 0.0f, 1.0f))
+    {
+        URZ_ConsoleEditorSettings::SetBackgroundOpacity(Opacity);
+        Console.ApplyPanelPreferences();
+    }
+    float Feedback = URZ_ConsoleEditorSettings::GetCommandFeedbackDuration();
+    if (ImGui::SliderFloat("Command feedback (seconds)", &Feedback, 0.0f, URZ_ConsoleEditorSettings::GetMaxCommandFeedbackDuration()))
+    {
+        URZ_ConsoleEditorSettings::SetCommandFeedbackDuration(Feedback);
+    }
+    // As the resize grip does: the height is written when the slider is let go.
+    float Height = Console.PanelHeight;
+    if (ImGui::SliderFloat("Panel height", &Height, URZ_ConsoleEditorSettings::MinPanelHeight, URZ_ConsoleEditorSettings::MaxPanelHeight))
+    {
+        Console.BeginPanelResize();
+        Console.PanelHeight = Height;
+    }
+    if (ImGui::IsItemDeactivated()) Console.FlushPanelHeight();
 }
 
 void FRZ_ConsoleImGuiView::DrawResizeGrip(URZ_ConsoleSubsystem& Console)
@@ -323,6 +396,8 @@ void FRZ_ConsoleImGuiView::DrawToolbar(URZ_ConsoleSubsystem& Console)
         if (ImGui::Checkbox(TCHAR_TO_UTF8(*(Label + TEXT("##toggle"))), &bOn)) Console.SetPanelVisible(Entry.Toggle, bOn);
         if (!Shortcut.IsEmpty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*Shortcut));
     }
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Preferences")) OpenPreferences();
 }
 
 void FRZ_ConsoleImGuiView::DrawSidePanels(URZ_ConsoleSubsystem& Console, float Height)
@@ -416,8 +491,11 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
         Callback.Replacement = &Wanted;
         Callback.ReplacementCaret = BytesOf(Wanted, Console.GetCaret());
     }
-    // The input line has the keyboard while the view is open.
-    if (!bInputActive) ImGui::SetKeyboardFocusHere();
+    // The input line takes the keyboard when the view opens, when the preferences close and when
+    // anything else in the view had it (a click on the view); not while the focus is elsewhere.
+    const bool bViewHasFocus = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+    if (!bInputActive && !bPreferencesOpen && (bFocusInput || bViewHasFocus)) ImGui::SetKeyboardFocusHere();
+    bFocusInput = false;
     ImGui::SetNextItemWidth(-1.0f);
     const ImGuiInputTextFlags Flags = ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackCompletion |
                                       ImGuiInputTextFlags_CallbackHistory;

@@ -28,6 +28,10 @@ public:
     // One frame of the console in the current ImGui frame; nothing without one.
     void Tick(URZ_ConsoleSubsystem& Console);
 
+    // The preferences pop-up opens in the next frame of an open view (its toolbar's button).
+    void OpenPreferences() { bPreferencesRequested = true; }
+    bool IsPreferencesOpen() const { return bPreferencesOpen; }
+
     // The console of the first local player of the first game world, or null.
     static URZ_ConsoleSubsystem* FindGameConsole();
     // Draws the game's console every frame from when the engine loop has started (once per process).
@@ -54,6 +58,13 @@ private:
     void DrawSuggestions(URZ_ConsoleSubsystem& Console);
     void DrawStateSummary(URZ_ConsoleSubsystem& Console, float Width, float MaxHeight);
     void DrawResizeGrip(URZ_ConsoleSubsystem& Console);
+    // The pop-up over the settings: the console-key override, closing on focus loss, opacity,
+    // feedback duration and panel height; closing it writes the settings file.
+    void DrawPreferences(URZ_ConsoleSubsystem& Console);
+    static void DrawPreferenceFields(URZ_ConsoleSubsystem& Console);
+    // When the keyboard focus left the view (and not for its pop-up) and is still elsewhere on the
+    // next frame, the view closes, as the setting asks.
+    void CheckFocus(URZ_ConsoleSubsystem& Console, bool bFocused);
     // The execution toast's card, while the view is closed and the card is on the player's viewport.
     static void DrawToast(const URZ_ConsoleSubsystem& Console);
     // Whether the console's player looks through a game viewport (the toggle-console key is the
@@ -67,6 +78,13 @@ private:
     int32 WidgetCaret = 0;
     bool bInputActive = false;
     bool bWasOpen = false;
+    bool bPreferencesRequested = false;
+    bool bPreferencesOpen = false;
+    bool bViewFocused = false;
+    // The input line asks for the keyboard on the next frame.
+    bool bFocusInput = false;
+    // The frame in which the focus was seen leaving the view, while its check waits.
+    TOptional<int32> FocusCheckFrame;
     // The keys the console may route, found again at each opening.
     TArray<FKey> RoutedKeys;
     FRZ_ConsoleStateWidget StateWidget;

@@ -94,6 +94,7 @@ protected:
         Settings.bShowFavourites = Settings.bShowCommon = Settings.bAutoCloseOnExecute = true;
         Settings.bShowHistory = Settings.bShowLog = Settings.bOverrideDefaultConsole = false;
         Settings.CommandFeedbackDuration = 2.0f;
+        Settings.bAutoCloseOnFocusLost = true;
         FRZ_ConsoleCommands::RegisterConsoleCommands();
         URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({UTwImGuiViewEchoCheat::StaticClass()}));
         FEngineLoop::FInitParams Params;
@@ -143,6 +144,7 @@ protected:
         To.bShowCommon = From.bShowCommon;
         To.bAutoCloseOnExecute = From.bAutoCloseOnExecute;
         To.CommandFeedbackDuration = From.CommandFeedbackDuration;
+        To.bAutoCloseOnFocusLost = From.bAutoCloseOnFocusLost;
         To.FavouriteCommands = From.FavouriteCommands;
     }
     FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
@@ -317,5 +319,57 @@ TEST_F(FTwConsoleImGuiViewTest, EscapeWithoutSuggestionsClosesAndTabTakesASugges
     Frame();
     ASSERT_EQ(Console->GetSuggestionCount(), 0);
     Press(EscapeKey);
+    EXPECT_FALSE(Console->IsViewOpen());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, WithThePreferencesOpenKeysArePopUpsAndEscapeClosesOnlyIt)
+{
+    Open();
+    View.OpenPreferences();
+    Frame();
+    ASSERT_TRUE(View.IsPreferencesOpen());
+    // The console chord does nothing in the view; typing reaches no input line.
+    Press(TildeKey, false, true);
+    EXPECT_TRUE(Console->IsViewOpen());
+    Type("ab");
+    EXPECT_TRUE(Console->GetInput().IsEmpty()) << *Console->GetInput();
+    Press(EscapeKey);
+    EXPECT_FALSE(View.IsPreferencesOpen());
+    EXPECT_TRUE(Console->IsViewOpen());
+    // The input line has the keyboard again.
+    Frame();
+    Type("cd");
+    EXPECT_EQ(Console->GetInput(), TEXT("cd")) << *Console->GetInput();
+}
+
+TEST_F(FTwConsoleImGuiViewTest, FocusLeavingTheViewClosesItWhenTheSettingSaysSo)
+{
+    // A click above the view, on the game: no window has the keyboard then.
+    const auto ClickOnTheGame = [this] {
+        ImGuiIO& IO = Gui.GetIO();
+        IO.MousePos = ImVec2(640.0f, 100.0f);
+        IO.MouseDown[0] = true;
+        Frame();
+        IO.MouseDown[0] = false;
+        Frame();
+        Frame();
+    };
+    URZ_ConsoleEditorSettings::Get()->bAutoCloseOnFocusLost = false;
+    Open();
+    ClickOnTheGame();
+    EXPECT_TRUE(Console->IsViewOpen());
+    Console->CloseView();
+    Frame();
+    URZ_ConsoleEditorSettings::Get()->bAutoCloseOnFocusLost = true;
+    Open();
+    // The preferences pop-up taking the focus leaves the view open.
+    View.OpenPreferences();
+    Frame();
+    Frame();
+    EXPECT_TRUE(Console->IsViewOpen());
+    Press(EscapeKey);
+    Frame();
+    ASSERT_TRUE(Console->IsViewOpen());
+    ClickOnTheGame();
     EXPECT_FALSE(Console->IsViewOpen());
 }
