@@ -180,6 +180,8 @@ void FRZ_ConsoleImGuiView::Register()
         if (TickerHandle.IsValid()) return;
         TickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([](float) {
             static FRZ_ConsoleImGuiView View;
+            // Headless frames cost one check.
+            if (!FImGuiIntegration::IsFrameInProgress()) return true;
             if (URZ_ConsoleSubsystem* Console = FindGameConsole()) View.Tick(*Console);
             return true;
         }));
