@@ -17,7 +17,7 @@
 #               in the quest window the first objective's "[+]" completes "Say hello", and the
 #               world continued from the interrupted run's save has it done
 #   console     typed into the developer console as a person would: Alt+` opens it at the bottom
-#               of the window, the start of a command typed lists suggestions and Tab takes one,
+#               of the window (a variable set away from its default is in its state summary), the start of a command typed lists suggestions and Tab takes one,
 #               the line finished and run with Ctrl+Enter shows its output in the view
 #               (kept open), a second line run with Enter closes it and the execution toast's card
 #               shows it for its two seconds; both lines are in the saved
@@ -62,11 +62,12 @@ stop_run_on_exit() {
     wait 2>/dev/null
 }
 
-# Starts the program on a new world that plays for up to a minute, and waits (up to two minutes:
+# Starts the program on a new world that plays for up to a minute (the arguments added to its
+# options), and waits (up to two minutes:
 # the sanitizer's build is slow) until the world is made and its quest printed: from then on the
 # world's debug windows are in the palette.
 start_playing() {
-    "$PROGRAM" -window -seed 7 -saved "$SAVED/world" -time 60 >"$SAVED/run.out" 2>&1 &
+    "$PROGRAM" -window -seed 7 -saved "$SAVED/world" -time 60 "$@" >"$SAVED/run.out" 2>&1 &
     RUN_PID=$!
     TRIES=0
     until grep -q '^Quest ' "$SAVED/run.out"; do
@@ -210,8 +211,10 @@ CONSOLE_TOOLBAR="80 380 600 395"
 CONSOLE_OUTPUT="280 405 900 436"
 CONSOLE_INPUT="30 568 400 584"
 CONSOLE_SUGGESTIONS="10 608 400 622"
-# The execution toast's command line, at the bottom centre of the window.
-TOAST_COMMAND="320 640 560 655"
+CONSOLE_STATE_ROW="920 403 1270 419"
+# The execution toast's card, at the bottom centre of the window: its command and output lines
+# (its height follows the output's).
+TOAST_COMMAND="320 620 560 695"
 
 case "$CASE" in
 shows)
@@ -284,13 +287,15 @@ console)
     ;;
 inside-console)
     trap stop_run_on_exit EXIT
-    start_playing
+    # A variable away from its default: the state summary has a row for it.
+    start_playing -exec "tw.time.timespeedscale 2"
     # shellcheck disable=SC2086
     wait_for_screen closed dim $CONSOLE_INPUT 0 dim $CONSOLE_OUTPUT 0
     press alt+grave
-    # The view: its toolbar's labels; the input line is empty and no command ran yet.
+    # The view: its toolbar's labels and the state summary's first row with its value (white); the
+    # input line is empty and no command ran yet.
     # shellcheck disable=SC2086
-    wait_for_screen opened bright $CONSOLE_TOOLBAR 30 dim $CONSOLE_OUTPUT 0
+    wait_for_screen opened bright $CONSOLE_TOOLBAR 30 bright $CONSOLE_STATE_ROW 3 dim $CONSOLE_OUTPUT 0
     # Typing the start of a command lists the commands it may be under the input line; Tab takes
     # the first (a command without known arguments: no space after it).
     xdotool type --delay 50 "DumpCV"
