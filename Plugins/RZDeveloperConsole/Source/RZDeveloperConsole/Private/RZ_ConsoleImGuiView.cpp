@@ -378,28 +378,57 @@ void FRZ_ConsoleImGuiView::DrawResizeGrip(URZ_ConsoleSubsystem& Console)
 
 void FRZ_ConsoleImGuiView::DrawToolbar(URZ_ConsoleSubsystem& Console)
 {
-    const struct
+    struct FToggleEntry
     {
         ERZ_ConsoleUIToggle Toggle;
         bool bOn;
-    } Toggles[] = {{ERZ_ConsoleUIToggle::History, Console.bLibrary},       {ERZ_ConsoleUIToggle::Log, Console.bLog},
-                   {ERZ_ConsoleUIToggle::Common, Console.bCommon},         {ERZ_ConsoleUIToggle::Favourites, Console.bFavourites},
-                   {ERZ_ConsoleUIToggle::Groups, Console.bGroups},         {ERZ_ConsoleUIToggle::StateSummary, Console.bStateSummary},
-                   {ERZ_ConsoleUIToggle::Maximize, Console.bMaximized},    {ERZ_ConsoleUIToggle::AutoClose, URZ_ConsoleEditorSettings::GetToggle(ERZ_ConsoleUIToggle::AutoClose)},
-                   {ERZ_ConsoleUIToggle::AutoScroll, Console.bAutoScrollToLatest}};
-    ImGui::TextColored(ImVec4(0.65f, 0.77f, 0.86f, 1.0f), "%s", TCHAR_TO_UTF8(*Console.GetContext()));
-    for (const auto& Entry : Toggles)
+    };
+    const FToggleEntry All[] = {{ERZ_ConsoleUIToggle::History, Console.bLibrary},       {ERZ_ConsoleUIToggle::Log, Console.bLog},
+                                {ERZ_ConsoleUIToggle::Common, Console.bCommon},         {ERZ_ConsoleUIToggle::Favourites, Console.bFavourites},
+                                {ERZ_ConsoleUIToggle::Groups, Console.bGroups},         {ERZ_ConsoleUIToggle::StateSummary, Console.bStateSummary},
+                                {ERZ_ConsoleUIToggle::Maximize, Console.bMaximized},
+                                {ERZ_ConsoleUIToggle::AutoClose, URZ_ConsoleEditorSettings::GetToggle(ERZ_ConsoleUIToggle::AutoClose)},
+                                {ERZ_ConsoleUIToggle::AutoScroll, Console.bAutoScrollToLatest}};
+    // The children in order: the context word, the switches with a label, the alignment gap, the
+    // preferences button (pushed to the right edge while the row fits).
+    const ImGuiStyle& Style = ImGui::GetStyle();
+    const std::string Context = ToUtf8(Console.GetContext());
+    TArray<std::string> Labels;
+    TArray<FToggleEntry> Toggles;
+    TArray<RZ_Console::FRZ_ConsoleToolbarChild> Children;
+    Children.Add({ImGui::CalcTextSize(Context.c_str()).x, ImGui::GetFrameHeight(), false});
+    for (const FToggleEntry& Entry : All)
     {
-        FString Label = FRZ_ConsoleCommands::GetToggleLabel(Entry.Toggle);
+        const FString Label = FRZ_ConsoleCommands::GetToggleLabel(Entry.Toggle);
         if (Label.IsEmpty()) continue;
-        const FString Shortcut = FRZ_ConsoleCommands::GetToggleShortcut(Entry.Toggle);
-        ImGui::SameLine();
-        bool bOn = Entry.bOn;
-        if (ImGui::Checkbox(TCHAR_TO_UTF8(*(Label + TEXT("##toggle"))), &bOn)) Console.SetPanelVisible(Entry.Toggle, bOn);
+        Labels.Add(ToUtf8(Label));
+        Toggles.Add(Entry);
+        Children.Add({ImGui::GetFrameHeight() + Style.ItemInnerSpacing.x + ImGui::CalcTextSize(Labels.Last().c_str()).x, ImGui::GetFrameHeight(), false});
+    }
+    const int32 GapIndex = Children.Num();
+    Children.Add({});
+    static constexpr const char* PreferencesLabel = "Preferences";
+    Children.Add({ImGui::CalcTextSize(PreferencesLabel).x + Style.FramePadding.x * 2.0f, ImGui::GetFrameHeight(), false});
+    const RZ_Console::FRZ_ConsoleToolbarLayout Layout = RZ_Console::LayoutToolbar(Children, GapIndex, ImGui::GetContentRegionAvail().x);
+
+    const ImVec2 Start = ImGui::GetCursorPos();
+    const auto PlaceAt = [&](int32 Index) { ImGui::SetCursorPos(ImVec2(Start.x + Layout.Places[Index].X, Start.y + Layout.Places[Index].Y)); };
+    PlaceAt(0);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(ImVec4(0.65f, 0.77f, 0.86f, 1.0f), "%s", Context.c_str());
+    for (int32 Index = 0; Index < Toggles.Num(); ++Index)
+    {
+        PlaceAt(Index + 1);
+        bool bOn = Toggles[Index].bOn;
+        ImGui::PushID(Index);
+        if (ImGui::Checkbox(Labels[Index].c_str(), &bOn)) Console.SetPanelVisible(Toggles[Index].Toggle, bOn);
+        ImGui::PopID();
+        const FString Shortcut = FRZ_ConsoleCommands::GetToggleShortcut(Toggles[Index].Toggle);
         if (!Shortcut.IsEmpty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*Shortcut));
     }
-    ImGui::SameLine();
-    if (ImGui::SmallButton("Preferences")) OpenPreferences();
+    PlaceAt(GapIndex + 1);
+    if (ImGui::Button(PreferencesLabel)) OpenPreferences();
+    ImGui::SetCursorPos(ImVec2(Start.x, Start.y + Layout.Height + Style.ItemSpacing.y));
 }
 
 void FRZ_ConsoleImGuiView::DrawSidePanels(URZ_ConsoleSubsystem& Console, float Height)
