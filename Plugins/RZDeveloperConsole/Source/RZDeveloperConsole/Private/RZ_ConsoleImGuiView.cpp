@@ -511,6 +511,9 @@ void FRZ_ConsoleImGuiView::DrawHistory(URZ_ConsoleSubsystem& Console)
 
 void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
 {
+    // First, so that a taken completion is the input the line shows this frame.
+    TakeInlineCompletion(Console, bInputActive ? Console.GetInlineCompletion() : FString());
+    const FString Completion = bInputActive ? Console.GetInlineCompletion() : FString();
     const FString& Input = Console.GetInput();
     const bool bConsoleChanged = !Input.Equals(Shown, ESearchCase::CaseSensitive) || Console.GetCaret() != ShownCaret;
     const std::string Wanted = ToUtf8(Input);
@@ -532,6 +535,7 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
                                       ImGuiInputTextFlags_CallbackHistory;
     ImGui::InputText("##ConsoleInput", &Buffer, Flags, &InputCallback, &Callback);
     bInputActive = ImGui::IsItemActive();
+    if (bInputActive && !Completion.IsEmpty() && Completion == Console.GetInlineCompletion()) DrawInlineCompletion(Completion);
     // A character no key press typed this frame is not dropped later.
     Console.TakeSwallowedCharacter();
     if (bInputActive)
@@ -657,4 +661,33 @@ void FRZ_ConsoleImGuiView::DrawToast(const URZ_ConsoleSubsystem& Console)
     ImGui::End();
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(4);
+}
+
+void FRZ_ConsoleImGuiView::TakeInlineCompletion(URZ_ConsoleSubsystem& Console, const FString& Completion)
+{
+    ImGuiIO& IO = ImGui::GetIO();
+    const int32 Right = FImGuiIntegration::ToImGuiKey(FKey(TEXT("Right")));
+    if (Completion.IsEmpty() || IO.KeyCtrl || IO.KeyShift || IO.KeyAlt || IO.KeySuper || !ImGui::IsKeyPressed(Right, true)) return;
+    Console.Select(*Console.GetSuggestions().Selected);
+    // The input line does not move its caret for this press.
+    float& Held = IO.KeysDownDuration[Right];
+    Held = Held <= 0.0f ? 1.0e-6f : std::min(Held, IO.KeyRepeatDelay);
+}
+
+void FRZ_ConsoleImGuiView::DrawInlineCompletion(const FString& Completion)
+{
+    // After the typed text (the caret is at its end), in the text colour times the completion's
+    // factor, clipped to the field; a line longer than the field scrolls, and shows none.
+    const ImVec2 Min = ImGui::GetItemRectMin();
+    const ImVec2 Max = ImGui::GetItemRectMax();
+    const ImGuiStyle& Style = ImGui::GetStyle();
+    const float TypedWidth = ImGui::CalcTextSize(Buffer.c_str()).x;
+    if (Min.x + Style.FramePadding.x + TypedWidth >= Max.x - Style.FramePadding.x) return;
+    const ImVec4 Text = Style.Colors[ImGuiCol_Text];
+    const ImVec4 Color(Text.x * 0.30f, Text.y * 0.53f, Text.z * 0.67f, Text.w * 0.65f);
+    ImDrawList* List = ImGui::GetWindowDrawList();
+    List->PushClipRect(Min, Max, true);
+    List->AddText(ImVec2(Min.x + Style.FramePadding.x + TypedWidth, Min.y + Style.FramePadding.y), ImGui::ColorConvertFloat4ToU32(Color),
+                  TCHAR_TO_UTF8(*Completion));
+    List->PopClipRect();
 }

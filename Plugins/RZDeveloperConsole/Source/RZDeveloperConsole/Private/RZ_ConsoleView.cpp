@@ -206,6 +206,18 @@ void URZ_ConsoleSubsystem::UpdateInputFromView(const FString& Text, int32 InCare
     SetInput(Text, InCaret);
 }
 
+FString URZ_ConsoleSubsystem::GetInlineCompletion() const
+{
+    if (!bVisible || PendingSuggestionUpdate.IsValid() || Suggestions.WasApplied() || SelectedHistoryId.IsSet()) return FString();
+    const TOptional<int32>& Highlighted = Suggestions.Selected;
+    if (!Highlighted || *Highlighted < 0 || *Highlighted >= Suggestions.GetSuggestionCount()) return FString();
+    if (Caret != Input.Len() || Caret != Suggestions.TokenEnd || Suggestions.TokenStart > Caret) return FString();
+    const FString Typed = Input.Mid(Suggestions.TokenStart, Caret - Suggestions.TokenStart);
+    const FString Insert = Suggestions.GetSuggestionInsertText(*Highlighted);
+    if (!Insert.StartsWith(Typed, ESearchCase::IgnoreCase)) return FString();
+    return Insert.Mid(Typed.Len());
+}
+
 bool URZ_ConsoleSubsystem::TakeSwallowedCharacter()
 {
     const bool bSwallow = bSwallowCharacter;

@@ -56,6 +56,9 @@ private:
     void DrawHistory(URZ_ConsoleSubsystem& Console);
     void DrawInput(URZ_ConsoleSubsystem& Console);
     void DrawSuggestions(URZ_ConsoleSubsystem& Console);
+    // Right, without modifiers, takes the inline completion (the highlighted suggestion).
+    static void TakeInlineCompletion(URZ_ConsoleSubsystem& Console, const FString& Completion);
+    void DrawInlineCompletion(const FString& Completion);
     void DrawStateSummary(URZ_ConsoleSubsystem& Console, float Width, float MaxHeight);
     void DrawResizeGrip(URZ_ConsoleSubsystem& Console);
     // The pop-up over the settings: the console-key override, closing on focus loss, opacity,

@@ -66,6 +66,7 @@ constexpr int32 EnterKey = 40;
 constexpr int32 EscapeKey = 41;
 constexpr int32 TildeKey = 53;
 constexpr int32 OneKey = 30;
+constexpr int32 RightKey = 79;
 
 // One local player's console (Tilde the console key, the shortcuts registered, two favourites),
 // its settings and saved data in a folder of the test's own, and an off-screen ImGui context.
@@ -372,4 +373,23 @@ TEST_F(FTwConsoleImGuiViewTest, FocusLeavingTheViewClosesItWhenTheSettingSaysSo)
     ASSERT_TRUE(Console->IsViewOpen());
     ClickOnTheGame();
     EXPECT_FALSE(Console->IsViewOpen());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, TheInlineCompletionIsTheRestOfTheHighlightedSuggestionAndRightTakesIt)
+{
+    Open();
+    Type("tw.Test.ImGui.Ec");
+    ASSERT_GT(Console->GetSuggestionCount(), 0);
+    EXPECT_EQ(Console->GetInlineCompletion(), TEXT("ho")) << *Console->GetInlineCompletion();
+    // Not with the caret inside the line.
+    Console->SetInput(TEXT("tw.Test.ImGui.Ec"), 3);
+    Console->RunPendingSuggestionUpdate();
+    EXPECT_TRUE(Console->GetInlineCompletion().IsEmpty());
+    Console->SetInput(TEXT("tw.Test.ImGui.Ec"));
+    Frame();
+    Frame();
+    ASSERT_EQ(Console->GetInlineCompletion(), TEXT("ho"));
+    Press(RightKey);
+    EXPECT_TRUE(Console->GetInput().StartsWith(TEXT("tw.Test.ImGui.Echo"))) << *Console->GetInput();
+    EXPECT_TRUE(Console->GetInlineCompletion().IsEmpty()) << *Console->GetInlineCompletion();
 }
