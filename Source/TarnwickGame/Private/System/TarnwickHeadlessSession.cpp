@@ -5,13 +5,11 @@
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
-#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Environment/RZ_EnvironmentReport.h"
-#include "Framework/Application/SlateApplication.h"
 #include "Game/TarnwickGameMode.h"
 #include "Game/TarnwickGameState.h"
 #include "GameFlow/RZ_GameFlowTasks.h"
@@ -186,33 +184,6 @@ private:
     TGuardValue<TSubclassOf<AGameStateBase>> GameState{Mode->GameStateClass, ATarnwickGameState::StaticClass()};
     TGuardValue<TSubclassOf<APawn>> Pawn{Mode->DefaultPawnClass, ATarnwickPlayerGnome::StaticClass()};
     TGuardValue<bool> SpawnComponent{Mode->SpawnPlayersWithSpawnComponent, true};
-};
-
-// In a run with a window: the windowing application runs, and the game instance has a viewport
-// its local player looks through, for as long as the scope lives. Nothing in a headless run.
-class FScopedGameViewport
-{
-public:
-    FScopedGameViewport(bool bWindow, UGameInstance* GameInstance, ULocalPlayer* Player)
-    {
-        if (!bWindow || !GameInstance || !Player) return;
-        UGameViewportClient* Viewport = NewObject<UGameViewportClient>(GameInstance);
-        Viewport->Init(GameInstance);
-        Viewport->AddLocalPlayer(Player);
-        Context = GameInstance->GetWorldContext();
-        FSlateApplication::Create();
-    }
-    ~FScopedGameViewport()
-    {
-        if (!Context) return;
-        FSlateApplication::Shutdown();
-        Context->GameViewport = nullptr;
-    }
-    FScopedGameViewport(const FScopedGameViewport&) = delete;
-    FScopedGameViewport& operator=(const FScopedGameViewport&) = delete;
-
-private:
-    FWorldContext* Context = nullptr;
 };
 
 // The engine of one run, with what the game needs around it: the task collection world creation
@@ -577,8 +548,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     }
     UGameInstance* GameInstance = Loop.GetGameInstance();
     FString Error;
-    const FScopedGameViewport Viewport(Options.bWindow, GameInstance,
-                                       ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false, UTarnwickLocalPlayer::StaticClass()));
+    ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false, UTarnwickLocalPlayer::StaticClass());
     const FGameFlowStepPrinter GameFlowSteps;
     const FLoadingScreenWatch LoadingScreen(GameInstance);
     FURL URL;
@@ -753,8 +723,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
     LoadContentScripts();
     FString Error;
-    const FScopedGameViewport Viewport(Options.bWindow, Loop.GetGameInstance(),
-                                       ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass()));
+    ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
 
     const FProbeLineCatcher Catcher(TEXT("Voxel terrain probe 'stage End':"));
     // The game flow saves from world creation on.
@@ -861,8 +830,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
     LoadContentScripts();
     FString Error;
-    const FScopedGameViewport Viewport(Options.bWindow, Loop.GetGameInstance(),
-                                       ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass()));
+    ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
     const FGameFlowStepPrinter GameFlowSteps;
     const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance());
     // The game flow saves the host's world from its creation on; the host saves it once more at its end.

@@ -40,10 +40,6 @@ struct FTarnwickSessionOptions
     TFunction<bool(UWorld* World, const FString& Command, FString& OutLine, FString& OutError)> ResolveCommand;
     // Print only the results and errors: no echo of the commands, no summary of what is registered.
     bool bQuiet = false;
-    // A window shows the run: while a world is played, hosted or joined the windowing application
-    // runs and the local player looks through the game instance's viewport (a headless run has
-    // neither).
-    bool bWindow = false;
     // The world seed, 1 to 2147483647; 0 draws one.
     int32 Seed = 0;
     // How long the created world plays on, or how long to host or stay joined (real seconds).
