@@ -16,7 +16,8 @@ void SWidget::RemoveChild(const SWidget& Child)
 
 bool SWidget::IsSelfOrAncestorOf(const SWidget& Other) const
 {
-    for (TSharedPtr<const SWidget> Node = Other.shared_from_this(); Node; Node = Node->GetParentWidget())
+    if (&Other == this) return true;
+    for (TSharedPtr<SWidget> Node = Other.GetParentWidget(); Node; Node = Node->GetParentWidget())
     {
         if (Node.get() == this) return true;
     }

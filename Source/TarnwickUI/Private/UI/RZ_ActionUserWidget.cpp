@@ -177,7 +177,6 @@ FSlateBrush URZ_ActionUserWidget::GetIcon() const
         if (!Candidates.IsEmpty()) Key = Candidates[Candidates.IsValidIndex(InputKeyIndex) ? InputKeyIndex : 0];
     }
     FSlateBrush Brush;
-    Brush.ImageSize = FVector2D::ZeroVector;
     const UCommonInputSubsystem* Input = GetCommonInput();
     if (!Key.IsValid() || !Input) return Brush;
     if (!UCommonInputSettings::Get().TryGetInputBrush(Brush, Key, Input->GetCurrentInputType(), Input->GetCurrentGamepadName())) return FSlateBrush();
