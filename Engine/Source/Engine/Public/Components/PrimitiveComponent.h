@@ -13,6 +13,9 @@ class UPrimitiveComponent;
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(FComponentBeginOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor,
                                              UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex, bool, bFromSweep, const FHitResult&,
                                              SweepResult);
+// Raised on both components when two overlapping primitives part (see UpdateOverlaps).
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FComponentEndOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor,
+                                              UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex);
 
 // Whether a primitive takes part in collision queries, in simulation, in both, or in neither.
 namespace ECollisionEnabled
@@ -40,7 +43,7 @@ class UPrimitiveComponent : public USceneComponent
     DECLARE_CLASS(UPrimitiveComponent, USceneComponent)
 
 public:
-    UPrimitiveComponent() = default;
+    UPrimitiveComponent() { bCanEverAffectNavigation = true; }
 
     void SetCollisionEnabled(ECollisionEnabled::Type NewType) { CollisionEnabled = NewType; }
     ECollisionEnabled::Type GetCollisionEnabled() const { return CollisionEnabled; }
@@ -70,6 +73,9 @@ public:
     virtual FBox CalcBounds(const FTransform& LocalToWorld) const { return FBox(); }
     // The box around the shape where the component is now.
     FBox GetCollisionBounds() const { return CalcBounds(GetComponentTransform()); }
+    // The world-aligned box around what the component shows (its mesh) placed by LocalToWorld; an
+    // invalid box for a primitive that shows no mesh. Collision never sees it.
+    virtual FBox CalcMeshBounds(const FTransform& LocalToWorld) const { return FBox(); }
     // The query shape placed by LocalToWorld (scale folded into its size, centred on the transform's
     // location, turned by its rotation); false for a primitive without a shape of its own.
     virtual bool CalcCollisionShape(const FTransform& LocalToWorld, FCollisionShape& OutShape) const { return false; }
@@ -84,13 +90,16 @@ public:
     // both generate overlap events and take query collision, neither ignores the other's object
     // type, at least one answers it with Overlap (two Blocks block instead), and their shapes
     // intersect. Pairs are tested when a component moves (its own placement changes) or calls
-    // UpdateOverlaps; a component whose begin-overlap event is bound when it updates is watched
-    // from then on: it is tested against every primitive of its world, the others only against
-    // the watched ones (so a world with no listener pays nothing). A pair that starts to overlap
-    // raises OnComponentBeginOverlap on both, once; it may begin again after it has parted. There
-    // is no end-overlap event, no sweep (bFromSweep is false), and components attached below a
-    // moved one are not updated with it.
+    // UpdateOverlaps; a component whose begin- or end-overlap event is bound when it updates is
+    // watched from then on: it is tested against every primitive of its world, the others only
+    // against the watched ones (so a world with no listener pays nothing). A pair that starts to
+    // overlap raises OnComponentBeginOverlap on both, once; a pair that parts raises
+    // OnComponentEndOverlap on both, once, and may begin again. A pair parts when the shapes no
+    // longer meet, when either side stops generating overlap events, and when either side is
+    // unregistered (its actor ending play or being destroyed). There is no sweep (bFromSweep is
+    // false), and components attached below a moved one are not updated with it.
     FComponentBeginOverlapSignature OnComponentBeginOverlap;
+    FComponentEndOverlapSignature OnComponentEndOverlap;
     void UpdateOverlaps();
     bool IsOverlappingComponent(const UPrimitiveComponent* Other) const;
     void OnRegister() override;
@@ -99,17 +108,19 @@ public:
     TArray<TWeakObjectPtr<UPrimitiveComponent>> OverlappingComponents;
 
     // Whether overlaps with this component are reported.
-    void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents) { bGenerateOverlapEvents = bInGenerateOverlapEvents; }
+    // A registered component updates its overlaps when the setting changes: switching it off ends
+    // the pairs it is in, switching it on may begin new ones.
+    void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents);
     bool GetGenerateOverlapEvents() const { return bGenerateOverlapEvents; }
 
     // Drawn only for the owner's view (recorded only: nothing is drawn).
     void SetOnlyOwnerSee(bool bNewOnlyOwnerSee) { bOnlyOwnerSee = bNewOnlyOwnerSee; }
     bool bOnlyOwnerSee = false;
 
-    // Whether navigation may ever take this primitive in, and whether it is relevant to navigation
-    // now (recorded only: no navigation data is built from primitives).
-    bool bCanEverAffectNavigation = true;
+    // Whether the primitive is relevant to navigation now (with bCanEverAffectNavigation, on by
+    // default for primitives). No navigation mesh is built from primitives.
     bool bNavigationRelevant = true;
+    bool IsNavigationRelevant() const override { return bCanEverAffectNavigation && bNavigationRelevant; }
 
     // Sweeps made to move this component test complex collision.
     bool bTraceComplexOnMove = false;
