@@ -3,6 +3,8 @@
 #include "CommonUserWidget.h"
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
+#include "Input/UIActionRouterTypes.h"
+#include "Misc/Optional.h"
 
 DECLARE_MULTICAST_DELEGATE(FCommonActivatableWidgetEvent);
 
@@ -23,6 +25,10 @@ public:
     // Raised after the widget activated or deactivated (after its hook ran).
     FCommonActivatableWidgetEvent& OnActivated() { return OnActivatedEvent; }
     FCommonActivatableWidgetEvent& OnDeactivated() { return OnDeactivatedEvent; }
+
+    // The input configuration the widget wants while it is the root of the active tree; none
+    // leaves the configuration in force.
+    virtual TOptional<FUIInputConfig> GetDesiredInputConfig() const { return {}; }
 
 protected:
     virtual void NativeOnActivated() {}

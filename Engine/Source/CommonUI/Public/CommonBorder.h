@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Styling/SlateBrush.h"
 #include "Components/Widget.h"
 #include "CoreMinimal.h"
 #include "Input/Events.h"
@@ -18,5 +19,9 @@ public:
         return OnMouseButtonDownEvent.IsBound() ? OnMouseButtonDownEvent.Execute(MyGeometry, MouseEvent) : FEventReply::Unhandled();
     }
 
+    void SetBrush(const FSlateBrush& InBrush) { Background = InBrush; }
+    const FSlateBrush& GetBrush() const { return Background; }
+
     FOnPointerEvent OnMouseButtonDownEvent;
+    FSlateBrush Background;
 };

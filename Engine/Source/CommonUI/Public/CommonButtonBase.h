@@ -3,6 +3,7 @@
 #include "CommonInputSettings.h"
 #include "CommonTextBlock.h"
 #include "CommonUserWidget.h"
+#include "CommonInputTypeEnum.h"
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
 #include "Templates/SubclassOf.h"
@@ -27,14 +28,6 @@ public:
     UCommonTextStyle* GetSelectedHoveredTextStyle() const;
 };
 
-// The kind of input the player last used.
-enum class ECommonInputType : uint8
-{
-    MouseAndKeyboard,
-    Gamepad,
-    Touch,
-};
-DECLARE_ENUM(ECommonInputType)
 
 // A button that may be selected and hovered; its style class says how each state looks.
 class UCommonButtonBase : public UCommonUserWidget

@@ -1,6 +1,7 @@
 #include "EnhancedInputSubsystems.h"
 
 #include "EnhancedInputComponent.h"
+#include "InputMappingContext.h"
 #include "EnhancedInputLog.h"
 #include "EnhancedPlayerInput.h"
 #include "UserSettings/EnhancedInputUserSettings.h"
@@ -9,7 +10,6 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
-#include "InputMappingContext.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/LexicalConversion.h"
 #include "UObject/GCObject.h"
@@ -73,6 +73,21 @@ void UEnhancedInputLocalPlayerSubsystem::RequestRebuildControlMappings(const FMo
     ++NumRebuildRequests;
     LastRebuildOptions = Options;
     LastRebuildType = Type;
+    ControlMappingsRebuiltDelegate.Broadcast();
+}
+
+TArray<FKey> UEnhancedInputLocalPlayerSubsystem::QueryKeysMappedToAction(const UInputAction* Action) const
+{
+    TArray<FKey> Keys;
+    if (!Action || !PlayerInput) return Keys;
+    for (const UInputMappingContext* Context : PlayerInput->GetAppliedMappingContexts())
+    {
+        for (const FEnhancedActionKeyMapping& Mapping : Context->GetMappings())
+        {
+            if (Mapping.Action.Get() == Action && Mapping.Key.IsValid()) Keys.AddUnique(Mapping.Key);
+        }
+    }
+    return Keys;
 }
 
 void UEnhancedInputLocalPlayerSubsystem::Deinitialize()

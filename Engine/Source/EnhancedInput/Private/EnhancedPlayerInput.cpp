@@ -114,6 +114,21 @@ bool UEnhancedPlayerInput::RemoveMappingContext(const UInputMappingContext* Cont
     return AppliedContexts.RemoveAll([Context](const FAppliedContext& A) { return A.Context.Get() == Context; }) > 0;
 }
 
+TArray<const UInputMappingContext*> UEnhancedPlayerInput::GetAppliedMappingContexts() const
+{
+    TArray<const FAppliedContext*> Sorted;
+    for (const FAppliedContext& Applied : AppliedContexts)
+    {
+        if (Applied.Context.IsValid()) Sorted.Add(&Applied);
+    }
+    std::stable_sort(Sorted.begin(), Sorted.end(), [](const FAppliedContext* A, const FAppliedContext* B) {
+        return A->Priority != B->Priority ? A->Priority > B->Priority : A->Order < B->Order;
+    });
+    TArray<const UInputMappingContext*> Result;
+    for (const FAppliedContext* Applied : Sorted) Result.Add(Applied->Context.Get());
+    return Result;
+}
+
 TOptional<int32> UEnhancedPlayerInput::GetMappingContextPriority(const UInputMappingContext* Context) const
 {
     for (const FAppliedContext& Applied : AppliedContexts)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Delegates/DelegateCombinations.h"
 #include "Engine/EngineBaseTypes.h"
 #include "InputActionValue.h"
 #include "InputCoreTypes.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
+
+DECLARE_MULTICAST_DELEGATE(FOnControlMappingsRebuilt);
 
 class UEnhancedInputComponent;
 class UEnhancedPlayerInput;
@@ -85,6 +88,12 @@ public:
     // engine's class when none or another is named). OnPostUserSettingsInitialized is told once they exist.
     UEnhancedInputUserSettings* GetUserSettings() const;
     FOnEnhancedInputUserSettingsInitialized OnPostUserSettingsInitialized;
+
+    // The keys the applied contexts map to the action, highest-priority context first, each once.
+    TArray<FKey> QueryKeysMappedToAction(const UInputAction* Action) const;
+    // Told after every rebuild of the player's mappings (the mappings are read from the contexts
+    // live, so a rebuild takes effect as it is asked for).
+    FOnControlMappingsRebuilt ControlMappingsRebuiltDelegate;
 
     // Asks for the player's mappings to be built again from its contexts and user settings.
     void RequestRebuildControlMappings(const FModifyContextOptions& Options = {}, EInputMappingRebuildType Type = EInputMappingRebuildType::Rebuild);

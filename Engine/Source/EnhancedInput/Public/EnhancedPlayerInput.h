@@ -44,6 +44,8 @@ public:
     // The priority of an applied context, unset when it is not applied.
     TOptional<int32> GetMappingContextPriority(const UInputMappingContext* Context) const;
     int32 NumMappingContexts() const { return AppliedContexts.Num(); }
+    // The applied contexts that still exist, highest priority first (equal ones in the order added).
+    TArray<const UInputMappingContext*> GetAppliedMappingContexts() const;
 
     void ProcessInputStack(const TArray<UEnhancedInputComponent*>& InputStack, float DeltaTime);
 

@@ -14,6 +14,8 @@ class UInputAction : public UDataAsset
     DECLARE_CLASS(UInputAction, UDataAsset)
 
 public:
+    // What the action does, in the player's words (shown by prompts).
+    FText ActionDescription;
     EInputActionValueType ValueType = EInputActionValueType::Boolean;
     // A key mapped to this action in a higher-priority context is not seen by lower-priority ones.
     bool bConsumeInput = true;

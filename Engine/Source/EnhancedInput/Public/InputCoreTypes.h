@@ -14,6 +14,8 @@ struct FKey
 
     bool IsValid() const { return !KeyName.IsNone(); }
     FName GetFName() const { return KeyName; }
+    // Buttons and sticks of a gamepad: the keys named "Gamepad_...".
+    bool IsGamepadKey() const { return KeyName.ToString().StartsWith(TEXT("Gamepad_"), ESearchCase::CaseSensitive); }
     FString ToString() const { return KeyName.ToString(); }
     // The name shown to players: the key's name, long or short alike (no device names its keys here).
     FText GetDisplayName(bool bLongDisplayName = true) const { return FText::FromString(KeyName.ToString()); }

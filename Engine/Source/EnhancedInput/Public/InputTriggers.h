@@ -51,6 +51,8 @@ public:
     // The state this pass; the default triggers while actuated.
     virtual ETriggerState UpdateState(const UEnhancedPlayerInput* PlayerInput, const FInputActionValue& ModifiedValue, float DeltaTime);
     // Forgets what earlier passes saw (the action left every active mapping context).
+    // Whether the trigger reports an action as ongoing before it triggers (it needs a hold).
+    virtual bool SupportsOngoingEvents() const { return false; }
     virtual void Reset();
 
     FInputActionValue LastValue;
@@ -92,6 +94,7 @@ public:
 
     ETriggerState UpdateState(const UEnhancedPlayerInput* PlayerInput, const FInputActionValue& ModifiedValue, float DeltaTime) override;
     void Reset() override;
+    bool SupportsOngoingEvents() const override { return true; }
 
     float HeldDuration = 0.0f;
 

@@ -436,3 +436,30 @@ TEST_F(FEnhancedInputFixture, TheHoldCommandHoldsAnActionAndRefusesWhatItCannotH
     ASSERT_FALSE(Seen.Values.empty());
     EXPECT_EQ(Seen.Values[0], FVector(0.0, 1.0, 0.0));
 }
+
+TEST_F(FEnhancedInputFixture, MappedKeysComeHighestPriorityFirstOnceEachAndRebuildsAreTold)
+{
+    UInputAction* Jump = MakeAction(EInputActionValueType::Boolean, TEXT("QueryJump"));
+    UInputAction* Other = MakeAction(EInputActionValueType::Boolean, TEXT("QueryOther"));
+    UInputMappingContext* Low = MakeContext(TEXT("QueryLow"));
+    Low->MapKey(Jump, EKeys::SpaceBar);
+    Low->MapKey(Jump, EKeys::Gamepad_FaceButton_Bottom);
+    Low->MapKey(Other, EKeys::E);
+    UInputMappingContext* High = MakeContext(TEXT("QueryHigh"));
+    High->MapKey(Jump, EKeys::F);
+    High->MapKey(Jump, EKeys::SpaceBar);
+    Input->AddMappingContext(Low, 0);
+    Input->AddMappingContext(High, 5);
+
+    EXPECT_EQ(Input->QueryKeysMappedToAction(Jump), (TArray<FKey>{EKeys::F, EKeys::SpaceBar, EKeys::Gamepad_FaceButton_Bottom}));
+    EXPECT_TRUE(Input->QueryKeysMappedToAction(nullptr).IsEmpty());
+    EXPECT_TRUE(EKeys::Gamepad_FaceButton_Bottom.IsGamepadKey());
+    EXPECT_FALSE(EKeys::SpaceBar.IsGamepadKey());
+
+    int32 Rebuilt = 0;
+    Input->ControlMappingsRebuiltDelegate.AddLambda([&Rebuilt] { ++Rebuilt; });
+    Input->RequestRebuildControlMappings();
+    EXPECT_EQ(Rebuilt, 1);
+    EXPECT_TRUE(NewObject<UInputTriggerHold>()->SupportsOngoingEvents());
+    EXPECT_FALSE(NewObject<UInputTriggerPressed>()->SupportsOngoingEvents());
+}

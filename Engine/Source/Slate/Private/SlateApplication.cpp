@@ -21,3 +21,33 @@ void FSlateRenderer::ResetColorVisionDeficiency()
 {
     *this = FSlateRenderer();
 }
+
+FSlateUser* FSlateApplication::GetUser(int32 UserIndex)
+{
+    if (UserIndex < 0) return nullptr;
+    while (Users.Num() <= UserIndex) Users.Add(MakeUnique<FSlateUser>(Users.Num()));
+    return Users[UserIndex].get();
+}
+
+void FSlateApplication::SetUserFocus(int32 UserIndex, const TSharedPtr<SWidget>& Widget, EFocusCause Cause)
+{
+    FSlateUser* User = GetUser(UserIndex);
+    if (!User) return;
+    const TSharedPtr<SWidget> Previous = User->GetFocusedWidget();
+    FocusChangingEvent.Broadcast(UserIndex, Previous, Widget, Cause);
+    User->FocusedWidget = Widget;
+}
+
+void FSlateApplication::SetActive(bool bInActive)
+{
+    if (bActive == bInActive) return;
+    bActive = bInActive;
+    ActivationStateChangedEvent.Broadcast(bActive);
+}
+
+void FSlateApplication::ResetUsers()
+{
+    Users.Empty();
+    bInitialized = false;
+    bActive = true;
+}

@@ -4,24 +4,15 @@
 #include "Engine/World.h"
 #include "FunctionLibraries/RZ_SaveFunctionLibrary.h"
 #include "GameFramework/PlayerController.h"
+#include "PrimaryGameLayout.h"
+#include "System/TarnwickGameplayTags.h"
 #include "TarnwickGameLog.h"
-#include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(URZ_VideoData).Property("Media", &ThisClass::Media, CPF_Edit);
-IMPLEMENT_CLASS(URZ_VideoPlayerWidget)
-    .Event("BP_PlayVideoFromData", &ThisClass::BP_PlayVideoFromData_Implementation, FUNC_BlueprintEvent, {"InVideoData"});
 IMPLEMENT_CLASS(URZ_PlayFullScreenVideo_Task)
     .Property("VideoData", &ThisClass::VideoData, CPF_Edit)
     .Property("VideoPlayerWidgetClass", &ThisClass::VideoPlayerWidgetClass, CPF_Edit);
 IMPLEMENT_CLASS(URZ_PlayIntroVideo_Task);
-
-void URZ_VideoPlayerWidget::Deactivate()
-{
-    if (!bActivated) return;
-    bActivated = false;
-    OnDeactivated.Broadcast(this);
-}
 
 namespace
 {
@@ -48,38 +39,58 @@ void URZ_PlayFullScreenVideo_Task::OnStartTask()
 
 void URZ_PlayFullScreenVideo_Task::PlayFor(APlayerController& Controller)
 {
-    // A player widget that cannot be had would leave world creation waiting for ever: go on.
-    UClass* WidgetClass = VideoPlayerWidgetClass.LoadSynchronous();
-    if (!WidgetClass || !WidgetClass->IsChildOf(URZ_VideoPlayerWidget::StaticClass()))
+    // A video that cannot come up would leave world creation waiting for ever: go on.
+    UPrimaryGameLayout* Layout = UPrimaryGameLayout::GetPrimaryGameLayout(&Controller);
+    if (!Layout || !Layout->HasLayer(TarnwickGameplayTags::UI_Layer_Modal))
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("%s: the video player widget class %s did not load; the video is skipped."), *GetTaskName().ToString(),
-               *VideoPlayerWidgetClass.ToString());
+        UE_LOG(LogTarnwick, Warning, TEXT("%s: the player has no layout with a modal layer; the video is skipped."), *GetTaskName().ToString());
         FinishTask();
         return;
     }
-    OnVideoPlayerWidgetPushed(NewObject<URZ_VideoPlayerWidget>(&Controller, WidgetClass));
+    const TSoftClassPtr<UCommonActivatableWidget> WidgetClass(VideoPlayerWidgetClass.ToSoftObjectPath());
+    Layout->PushWidgetToLayerStackAsync(TarnwickGameplayTags::UI_Layer_Modal, true, WidgetClass,
+                                        [WeakThis = TWeakObjectPtr<ThisClass>(this)](EAsyncWidgetLayerState State, UCommonActivatableWidget* Widget) {
+                                            ThisClass* Task = WeakThis.Get();
+                                            if (!Task || State == EAsyncWidgetLayerState::Initialize) return;
+                                            if (State == EAsyncWidgetLayerState::AfterPush && Widget)
+                                            {
+                                                Task->OnVideoPlayerWidgetPushed(Widget);
+                                                return;
+                                            }
+                                            UE_LOG(LogTarnwick, Warning, TEXT("%s: the video player widget class %s did not come up; the video is skipped."),
+                                                   *Task->GetTaskName().ToString(), *Task->VideoPlayerWidgetClass.ToString());
+                                            Task->FinishTask();
+                                        });
 }
 
-void URZ_PlayFullScreenVideo_Task::OnVideoPlayerWidgetPushed(URZ_VideoPlayerWidget* Widget)
+void URZ_PlayFullScreenVideo_Task::OnVideoPlayerWidgetPushed(UCommonActivatableWidget* Widget)
 {
     if (!Widget) return;
-    DeactivationHandle = Widget->OnDeactivated.AddUObject(this, &ThisClass::OnWidgetDeactivated);
-    VideoPlayerWidget = Widget;
+    DeactivationHandle = Widget->OnDeactivated().AddUObject(this, &ThisClass::OnWidgetDeactivated, TWeakObjectPtr<UCommonActivatableWidget>(Widget));
+    URZ_VideoPlayerWidget* Player = Cast<URZ_VideoPlayerWidget>(Widget);
+    if (!Player)
+    {
+        Widget->OnDeactivated().Remove(DeactivationHandle);
+        DeactivationHandle.Reset();
+        FinishTask();
+        return;
+    }
+    VideoPlayerWidget = Player;
     URZ_VideoData* Video = VideoData.LoadSynchronous();
     if (!Video)
     {
         UE_LOG(LogTarnwick, Warning, TEXT("%s: the video %s did not load; the video is skipped."), *GetTaskName().ToString(), *VideoData.ToString());
-        Widget->Deactivate();
+        Player->DeactivateWidget();
         return;
     }
-    ProcessEventWithArgs(Widget, TEXT("BP_PlayVideoFromData"), Video);
+    Player->BP_PlayVideoFromData(Video);
 }
 
-void URZ_PlayFullScreenVideo_Task::OnWidgetDeactivated(URZ_VideoPlayerWidget* Widget)
+void URZ_PlayFullScreenVideo_Task::OnWidgetDeactivated(TWeakObjectPtr<UCommonActivatableWidget> WeakWidget)
 {
-    if (Widget) Widget->OnDeactivated.Remove(DeactivationHandle);
+    if (UCommonActivatableWidget* Widget = WeakWidget.Get()) Widget->OnDeactivated().Remove(DeactivationHandle);
     DeactivationHandle.Reset();
-    VideoPlayerWidget = nullptr;
+    if (VideoPlayerWidget) VideoPlayerWidget = nullptr;
     FinishTask();
 }
 

@@ -2,52 +2,18 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
-#include "Engine/DataAsset.h"
 #include "RZ_Task.h"
+#include "UI/RZ_VideoPlayerWidget.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/SoftObjectPtr.h"
 
 class APlayerController;
-class URZ_VideoPlayerWidget;
+class UCommonActivatableWidget;
 
-// A video to play full screen (content names the media it plays).
-class URZ_VideoData : public UDataAsset
-{
-    DECLARE_CLASS(URZ_VideoData, UDataAsset)
-
-public:
-    URZ_VideoData() = default;
-
-    FSoftObjectPath Media;
-};
-
-DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnVideoWidgetDeactivated, URZ_VideoPlayerWidget*);
-
-// The full-screen video player on the modal layer. There is no widget layer: the widget is a record
-// that is told which video to play and deactivates itself when playback ends or is cancelled
-// (Deactivate).
-class URZ_VideoPlayerWidget : public UObject
-{
-    DECLARE_CLASS(URZ_VideoPlayerWidget, UObject)
-
-public:
-    URZ_VideoPlayerWidget() = default;
-
-    // Script event: start playing the video.
-    virtual void BP_PlayVideoFromData_Implementation(URZ_VideoData* InVideoData) { PlayingVideo = InVideoData; }
-    void Deactivate();
-    bool IsActivated() const { return bActivated; }
-
-    FRZ_OnVideoWidgetDeactivated OnDeactivated;
-    TObjectPtr<URZ_VideoData> PlayingVideo;
-
-private:
-    bool bActivated = true;
-};
-
-// Plays a full-screen video for the first local player (not on a dedicated server) and finishes
-// when the player widget deactivates. Without a video, a player, or a widget class that loads, it
-// finishes at once. The loading screen gives way to the video.
+// Plays a full-screen video for the first local player (not on a dedicated server): its player
+// widget is pushed onto the player's "UI.Layer.Modal" layer (input suspended until it is there) and
+// the task finishes when the widget deactivates. Without a video, a player, a layout with that layer
+// or a widget class that loads, it finishes at once. The loading screen gives way to the video.
 class URZ_PlayFullScreenVideo_Task : public URZ_Task
 {
     DECLARE_CLASS(URZ_PlayFullScreenVideo_Task, URZ_Task)
@@ -58,7 +24,9 @@ public:
     bool ShouldShowLoadingScreen() const override { return false; }
     void OnStartTask() override;
 
-    void OnVideoPlayerWidgetPushed(URZ_VideoPlayerWidget* Widget);
+    // The pushed widget: its deactivation finishes the task; a widget that is no video player
+    // finishes it at once. Nothing happens without a widget.
+    void OnVideoPlayerWidgetPushed(UCommonActivatableWidget* Widget);
 
     TSoftObjectPtr<URZ_VideoData> VideoData;
     TSoftClassPtr<URZ_VideoPlayerWidget> VideoPlayerWidgetClass;
@@ -68,7 +36,7 @@ protected:
     void PlayFor(APlayerController& Controller);
 
 private:
-    void OnWidgetDeactivated(URZ_VideoPlayerWidget* Widget);
+    void OnWidgetDeactivated(TWeakObjectPtr<UCommonActivatableWidget> WeakWidget);
 
     FDelegateHandle DeactivationHandle;
 };

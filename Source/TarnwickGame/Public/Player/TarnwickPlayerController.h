@@ -86,7 +86,6 @@ public:
     // Raised whenever the possessed pawn changes (on every machine that has this controller).
     FTarnwickOnPossessedPawnChanged OnPossessedPawnChanged;
 
-    bool bShowMouseCursor = false;
     ETarnwickInputMode InputMode = ETarnwickInputMode::GameOnly;
 
     // The game's own camera logic keeps the view: with bAutoManageActiveCameraTarget (which dialogue

@@ -1,6 +1,8 @@
 #include "PocketWorlds/RZ_LocalPlayerUIPocketWorldsSubsystem.h"
 
+#include "EngineUtils.h"
 #include "Engine/World.h"
+#include "PocketWorlds/RZ_PocketLevelStageManager.h"
 #include "PocketLevelInstance.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -10,7 +12,10 @@ IMPLEMENT_CLASS(URZ_PocketLevel)
 IMPLEMENT_CLASS(URZ_LocalPlayerUIPocketWorldsSubsystem)
     .Property("SpawnedLevelsMap", &ThisClass::SpawnedLevelsMap, CPF_Transient)
     .Function("SpawnPocketLevel", &ThisClass::SpawnPocketLevel, FUNC_BlueprintCallable, {"InPlayer", "PocketLevel", "SpawnLocation"})
-    .Function("GetPocketLevelInstance", &ThisClass::GetPocketLevelInstance, FUNC_BlueprintCallable, {"PocketLevelGameplayTag"});
+    .Function("GetPocketLevelInstance", &ThisClass::GetPocketLevelInstance, FUNC_BlueprintCallable, {"PocketLevelGameplayTag"})
+    .Function("GetStageManager", &ThisClass::GetStageManager, FUNC_BlueprintCallable, {"PocketLevelGameplayTag"})
+    .Function("StreamInLevel", &ThisClass::StreamInLevel, FUNC_BlueprintCallable, {"LevelIdentifier"})
+    .Function("StreamOutLevel", &ThisClass::StreamOutLevel, FUNC_BlueprintCallable, {"LevelIdentifier"});
 
 IMPLEMENT_CLASS(URZ_PocketWorldsBlueprintFunctionLibrary)
     .Function("StreamIn", &ThisClass::StreamIn, FUNC_BlueprintCallable | FUNC_Static, {"PocketLevelInstance"})
@@ -30,6 +35,29 @@ UPocketLevelInstance* URZ_LocalPlayerUIPocketWorldsSubsystem::GetPocketLevelInst
 {
     const TObjectPtr<UPocketLevelInstance>* Found = SpawnedLevelsMap.Find(PocketLevelGameplayTag);
     return Found && IsValid(Found->Get()) ? Found->Get() : nullptr;
+}
+
+ARZ_PocketLevelStageManager* URZ_LocalPlayerUIPocketWorldsSubsystem::GetStageManager(FGameplayTag PocketLevelGameplayTag) const
+{
+    const UPocketLevelInstance* Instance = GetPocketLevelInstance(PocketLevelGameplayTag);
+    if (!Instance) return nullptr;
+    UWorld* World = Instance->GetWorld() ? Instance->GetWorld() : GetWorld();
+    if (!World) return nullptr;
+    for (TActorIterator<ARZ_PocketLevelStageManager> It(World); It; ++It)
+    {
+        if (It->IdentifyingGameplayTag.MatchesTag(PocketLevelGameplayTag)) return *It;
+    }
+    return nullptr;
+}
+
+void URZ_LocalPlayerUIPocketWorldsSubsystem::StreamInLevel(FGameplayTag LevelIdentifier)
+{
+    if (UPocketLevelInstance* Instance = GetPocketLevelInstance(LevelIdentifier)) Instance->StreamIn();
+}
+
+void URZ_LocalPlayerUIPocketWorldsSubsystem::StreamOutLevel(FGameplayTag LevelIdentifier)
+{
+    if (UPocketLevelInstance* Instance = GetPocketLevelInstance(LevelIdentifier)) Instance->StreamOut();
 }
 
 void URZ_PocketWorldsBlueprintFunctionLibrary::StreamIn(UPocketLevelInstance* PocketLevelInstance)

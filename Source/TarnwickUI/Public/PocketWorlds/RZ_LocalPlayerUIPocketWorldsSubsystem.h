@@ -5,6 +5,7 @@
 #include "PocketLevel.h"
 #include "Subsystems/WorldSubsystem.h"
 
+class ARZ_PocketLevelStageManager;
 class ULocalPlayer;
 class UPocketLevelInstance;
 
@@ -33,6 +34,12 @@ public:
     UPocketLevelInstance* SpawnPocketLevel(ULocalPlayer* InPlayer, URZ_PocketLevel* PocketLevel, const FVector& SpawnLocation);
     // The instance stored under the tag while it is valid, else null.
     UPocketLevelInstance* GetPocketLevelInstance(FGameplayTag PocketLevelGameplayTag) const;
+    // The first stage manager in the recorded instance's world whose tag is the one asked for or a
+    // child of it; null, without a search, when no instance is recorded under the tag.
+    ARZ_PocketLevelStageManager* GetStageManager(FGameplayTag PocketLevelGameplayTag) const;
+    // Streams the recorded instance in or out; nothing for a tag without one.
+    void StreamInLevel(FGameplayTag LevelIdentifier);
+    void StreamOutLevel(FGameplayTag LevelIdentifier);
 
     TMap<FGameplayTag, TObjectPtr<UPocketLevelInstance>> SpawnedLevelsMap;
 };

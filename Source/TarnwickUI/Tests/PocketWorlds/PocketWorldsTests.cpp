@@ -217,6 +217,44 @@ TEST_F(FPocketWorlds, SpawningAPocketLevelRecordsThePlayersInstanceUnderTheLevel
     EXPECT_EQ(PocketWorlds->GetPocketLevelInstance(Tag), Second);
 }
 
+TEST_F(FPocketWorlds, StagesAreFoundByTagOrParentTagAndLevelsStreamByTag)
+{
+    URZ_LocalPlayerUIPocketWorldsSubsystem* PocketWorlds = World->GetSubsystem<URZ_LocalPlayerUIPocketWorldsSubsystem>();
+    ASSERT_NE(PocketWorlds, nullptr);
+    UGameplayTagsManager& Tags = UGameplayTagsManager::Get();
+    Tags.AddNativeGameplayTag(TEXT("Test.Stage"));
+    Tags.AddNativeGameplayTag(TEXT("Test.Stage.Wardrobe"));
+    Tags.AddNativeGameplayTag(TEXT("Test.Stage.Forge"));
+    Tags.AddNativeGameplayTag(TEXT("Test.Elsewhere"));
+    const FGameplayTag Parent = FGameplayTag::RequestGameplayTag(TEXT("Test.Stage"), false);
+    const FGameplayTag Wardrobe = FGameplayTag::RequestGameplayTag(TEXT("Test.Stage.Wardrobe"), false);
+    const FGameplayTag Forge = FGameplayTag::RequestGameplayTag(TEXT("Test.Stage.Forge"), false);
+    const FGameplayTag Elsewhere = FGameplayTag::RequestGameplayTag(TEXT("Test.Elsewhere"), false);
+
+    ARZ_PocketLevelStageManager* OtherStage = SpawnStage();
+    OtherStage->IdentifyingGameplayTag = Elsewhere;
+    ARZ_PocketLevelStageManager* WardrobeStage = SpawnStage();
+    WardrobeStage->IdentifyingGameplayTag = Wardrobe;
+
+    // No instance recorded under the tag: none, even though a matching stage exists.
+    EXPECT_EQ(PocketWorlds->GetStageManager(Wardrobe), nullptr);
+    UPocketLevelInstance* Level = NewObject<UPocketLevelInstance>(PocketWorlds);
+    PocketWorlds->SpawnedLevelsMap.Add(Parent, Level);
+    PocketWorlds->SpawnedLevelsMap.Add(Wardrobe, Level);
+    PocketWorlds->SpawnedLevelsMap.Add(Forge, Level);
+
+    EXPECT_EQ(PocketWorlds->GetStageManager(Wardrobe), WardrobeStage);
+    EXPECT_EQ(PocketWorlds->GetStageManager(Parent), WardrobeStage) << "a stage's child tag matches its parent";
+    EXPECT_EQ(PocketWorlds->GetStageManager(Forge), nullptr) << "no stage carries that tag";
+
+    PocketWorlds->StreamInLevel(Wardrobe);
+    EXPECT_TRUE(Level->IsStreamedIn());
+    PocketWorlds->StreamOutLevel(Parent);
+    EXPECT_FALSE(Level->IsStreamedIn());
+    PocketWorlds->StreamInLevel(Elsewhere); // no instance: nothing happens
+    EXPECT_FALSE(Level->IsStreamedIn());
+}
+
 TEST_F(FPocketWorlds, TheRepresentationShowsTheSpinnerUntilTheLevelIsReady)
 {
     UPocketWorldsTestRepresentation* Widget = NewObject<UPocketWorldsTestRepresentation>(World);

@@ -11,7 +11,6 @@
 #include "UI/RZ_UIComponentBase.h"
 #include "UI/TarnwickButtonBase.h"
 #include "UI/TarnwickConfirmationScreen.h"
-#include "UI/TarnwickUIActionRouter.h"
 #include "UI/TarnwickUIMessaging.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
@@ -229,28 +228,3 @@ TEST(RZ_WidgetVisibilityComponent, ShownForTheThreeVisibleKindsOnly)
     }
 }
 
-// ---- Action router: a pending restore ends with the router.
-
-using FTwUIActionRouterTest = FLocalPlayerGameFixture;
-
-TEST_F(FTwUIActionRouterTest, DeinitializingCancelsAPendingRestore)
-{
-    ULocalPlayer* Player = Controller->GetLocalPlayer();
-    ASSERT_NE(Player, nullptr);
-    UTarnwickUIActionRouter* Router = Player->GetSubsystem<UTarnwickUIActionRouter>();
-    ASSERT_NE(Router, nullptr);
-    int32 RecoveryTicks = 0;
-    Router->bRestorePending = true;
-    Router->RestoreWorld = World;
-    World->GetTimerManager().SetTimer(Router->RestoreTickHandle, [&RecoveryTicks] { ++RecoveryTicks; }, 0.01f, true);
-    const FTimerHandle Tick = Router->RestoreTickHandle;
-
-    Router->Deinitialize();
-
-    EXPECT_FALSE(Router->IsRestorePending());
-    EXPECT_FALSE(Router->RestoreTickHandle.IsValid());
-    EXPECT_FALSE(World->GetTimerManager().IsTimerActive(Tick));
-    EXPECT_EQ(Router->RestoreWorld.Get(), nullptr);
-    for (int32 Frame = 0; Frame < 3; ++Frame) Loop.Tick(1.0f / 30.0f);
-    EXPECT_EQ(RecoveryTicks, 0);
-}

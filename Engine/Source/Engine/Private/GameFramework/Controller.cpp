@@ -121,3 +121,15 @@ void AController::Destroyed()
     if (UWorld* World = GetWorld()) World->RemoveController(this);
     Super::Destroyed();
 }
+
+void AController::SetIgnoreLookInput(bool bNewLookInput)
+{
+    if (bNewLookInput) IgnoreLookInput = static_cast<uint8>(FMath::Min(IgnoreLookInput + 1, 255));
+    else if (IgnoreLookInput > 0) --IgnoreLookInput;
+}
+
+void AController::SetIgnoreMoveInput(bool bNewMoveInput)
+{
+    if (bNewMoveInput) IgnoreMoveInput = static_cast<uint8>(FMath::Min(IgnoreMoveInput + 1, 255));
+    else if (IgnoreMoveInput > 0) --IgnoreMoveInput;
+}

@@ -11,6 +11,25 @@ class UWorld;
 class AActor;
 class UActorComponent;
 
+// How the game viewport takes the mouse.
+enum class EMouseCaptureMode : uint8
+{
+    NoCapture,
+    CapturePermanently,
+    CapturePermanently_IncludingInitialMouseDown,
+    CaptureDuringMouseDown,
+    CaptureDuringRightMouseDown,
+};
+
+// Whether the game viewport keeps the cursor inside itself.
+enum class EMouseLockMode : uint8
+{
+    DoNotLock,
+    LockOnCapture,
+    LockAlways,
+    LockInFullscreen,
+};
+
 // The phases of a world frame, run in this order.
 enum ETickingGroup : uint8
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/EngineBaseTypes.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
@@ -9,6 +10,7 @@ class UConsole;
 class UGameInstance;
 class ULocalPlayer;
 class UWorld;
+class SWidget;
 
 // Something shown over the game viewport. The stand-in keeps what is added; nothing draws it.
 class FViewportWidgetContent
@@ -51,9 +53,25 @@ public:
     // Lowest Z-order first; equal ones in the order they were added.
     const TArray<FContentSlot>& GetViewportWidgets() const { return Contents; }
 
+    // How the viewport takes the mouse; nothing moves here, the settings are kept for who reads them.
+    void SetMouseCaptureMode(EMouseCaptureMode Mode) { MouseCaptureMode = Mode; }
+    EMouseCaptureMode GetMouseCaptureMode() const { return MouseCaptureMode; }
+    void SetHideCursorDuringCapture(bool bInHide) { bHideCursorDuringCapture = bInHide; }
+    bool HideCursorDuringCapture() const { return bHideCursorDuringCapture; }
+    void SetMouseLockMode(EMouseLockMode Mode) { MouseLockMode = Mode; }
+    EMouseLockMode GetMouseLockMode() const { return MouseLockMode; }
+
+    // The windowing layer's widget of the game viewport, when a host made one (none headless).
+    TSharedPtr<SWidget> GetGameViewportWidget() const { return GameViewportWidget; }
+    void SetGameViewportWidget(TSharedPtr<SWidget> InWidget) { GameViewportWidget = MoveTemp(InWidget); }
+
     TObjectPtr<UConsole> ViewportConsole;
 
 private:
     TObjectPtr<UGameInstance> GameInstance;
     TArray<FContentSlot> Contents;
+    TSharedPtr<SWidget> GameViewportWidget;
+    EMouseCaptureMode MouseCaptureMode = EMouseCaptureMode::CapturePermanently;
+    EMouseLockMode MouseLockMode = EMouseLockMode::LockOnCapture;
+    bool bHideCursorDuringCapture = false;
 };

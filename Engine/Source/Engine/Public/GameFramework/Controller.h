@@ -39,6 +39,17 @@ public:
         return Cast<T>(PlayerState.Get());
     }
 
+    // Look and move input are ignored while their counters are above zero: each true raises the
+    // counter by one, each false lowers it (not below zero); Reset sets it to zero.
+    virtual void SetIgnoreLookInput(bool bNewLookInput);
+    virtual void ResetIgnoreLookInput() { IgnoreLookInput = 0; }
+    virtual bool IsLookInputIgnored() const { return IgnoreLookInput > 0; }
+    virtual void SetIgnoreMoveInput(bool bNewMoveInput);
+    virtual void ResetIgnoreMoveInput() { IgnoreMoveInput = 0; }
+    virtual bool IsMoveInputIgnored() const { return IgnoreMoveInput > 0; }
+    uint8 IgnoreLookInput = 0;
+    uint8 IgnoreMoveInput = 0;
+
     virtual bool IsLocalController() const;
     bool IsPlayerController() const { return bIsPlayerController; }
     bool IsLocalPlayerController() const { return IsPlayerController() && IsLocalController(); }

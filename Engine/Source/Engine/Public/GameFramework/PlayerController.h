@@ -93,6 +93,8 @@ public:
 
     TObjectPtr<UPlayer> Player;
     TObjectPtr<AHUD> MyHUD;
+    // Whether the cursor shows over the game viewport of a local player.
+    bool bShowMouseCursor = false;
 
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 

@@ -53,3 +53,17 @@ void UImage::RequestAsyncLoad(TSoftObjectPtr<UObject> SoftObject, TFunction<void
         return false;
     }));
 }
+
+void UImage::SetBrush(const FSlateBrush& InBrush)
+{
+    Brush = InBrush;
+    BrushResource = InBrush.ResourceObject;
+    ImageSize = InBrush.ImageSize;
+}
+
+FSlateBrush UImage::GetBrush() const
+{
+    FSlateBrush Result = Brush;
+    Result.ResourceObject = BrushResource;
+    return Result;
+}

@@ -6,6 +6,7 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Math/Color.h"
 #include "Math/Vector2D.h"
+#include "Styling/SlateBrush.h"
 #include "Templates/Function.h"
 #include "UObject/SoftObjectPtr.h"
 
@@ -26,6 +27,10 @@ public:
     void SetColorAndOpacity(const FLinearColor& InColorAndOpacity) { ColorAndOpacity = InColorAndOpacity; }
     const FLinearColor& GetColorAndOpacity() const { return ColorAndOpacity; }
     UObject* GetBrushResource() const { return BrushResource.Get(); }
+    // Takes the brush as it is: its resource and its size.
+    void SetBrush(const FSlateBrush& InBrush);
+    // The brush last given to SetBrush, with the resource in use.
+    FSlateBrush GetBrush() const;
     // The brush's material as a dynamic instance, made (and put on the brush) the first time; null
     // when the brush is no material.
     UMaterialInstanceDynamic* GetDynamicMaterial();
@@ -43,5 +48,6 @@ protected:
 private:
     TObjectPtr<UObject> BrushResource;
     FVector2D ImageSize = FVector2D::ZeroVector;
+    FSlateBrush Brush;
     FLinearColor ColorAndOpacity = FLinearColor::White;
 };

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "Containers/Array.h"
 #include "CoreTypes.h"
+#include "Delegates/DelegateCombinations.h"
+#include "Framework/Application/SlateUser.h"
+#include "Templates/SharedPointer.h"
+
+class SWidget;
 
 // The colour-vision deficiency the renderer simulates or corrects for.
 enum class EColorVisionDeficiency : uint8
@@ -37,19 +43,47 @@ private:
     int32 NumChanges = 0;
 };
 
-// The process's windowing application: here the owner of the renderer, and whether it runs. A
-// program with a window starts it (Create) and stops it (Shutdown) around the window's life; a
-// headless run never does. Get works either way. Game thread only.
+// A user's focus is about to move: the user index, the widget that had it, the one that gets it
+// (either may be null) and why.
+using FOnFocusChanging = TMulticastDelegate<void(int32, const TSharedPtr<SWidget>&, const TSharedPtr<SWidget>&, EFocusCause)>;
+// The application became active (true) or inactive (false).
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnApplicationActivationStateChanged, bool);
+
+// The process's windowing application: the renderer, the users with their focus, and whether the
+// application is up and is the active one. A program with a window starts it (Create) and stops it
+// (Shutdown) around the window's life; a headless run never does; tests may set it. Game thread only.
 class FSlateApplication
 {
 public:
     static FSlateApplication& Get();
-    static void Create() { bRunning = true; }
-    static void Shutdown() { bRunning = false; }
-    static bool IsInitialized() { return bRunning; }
+    static void Create() { Get().bInitialized = true; }
+    static void Shutdown() { Get().bInitialized = false; }
+    // False until a host has a window to show (headless runs never do).
+    static bool IsInitialized() { return Get().bInitialized; }
+    void SetInitialized(bool bInInitialized) { bInitialized = bInInitialized; }
+
     FSlateRenderer* GetRenderer() { return &Renderer; }
+
+    // The user of that index, made on first use; null for a negative index.
+    FSlateUser* GetUser(int32 UserIndex);
+    // Gives the user's focus to Widget (null clears it), after telling OnFocusChanging().
+    void SetUserFocus(int32 UserIndex, const TSharedPtr<SWidget>& Widget, EFocusCause Cause);
+    FOnFocusChanging& OnFocusChanging() { return FocusChangingEvent; }
+
+    bool IsActive() const { return bActive; }
+    // Broadcasts OnApplicationActivationStateChanged() when the state changes.
+    void SetActive(bool bInActive);
+    FOnApplicationActivationStateChanged& OnApplicationActivationStateChanged() { return ActivationStateChangedEvent; }
+
+    // Back to the start state: not initialised, active, no users (for hosts and tests). Bindings
+    // stay.
+    void ResetUsers();
 
 private:
     FSlateRenderer Renderer;
-    static inline bool bRunning = false;
+    TArray<TUniquePtr<FSlateUser>> Users;
+    FOnFocusChanging FocusChangingEvent;
+    FOnApplicationActivationStateChanged ActivationStateChangedEvent;
+    bool bInitialized = false;
+    bool bActive = true;
 };

@@ -1,0 +1,3 @@
+#include "CommonUILog.h"
+
+DEFINE_LOG_CATEGORY(LogCommonUI);

@@ -1,0 +1,5 @@
+#include "Components/Overlay.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UOverlay);
