@@ -956,6 +956,19 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
                 Shell += "\n";
                 continue;
             }
+            if (Type.Kind == EValueKind::Struct)
+            {
+                // The member itself, as through a handle: "Request.Count = 2" writes the object's struct.
+                const bool bReadOnly = Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly);
+                const std::string Reference = Impl->Bindings->EnsureStructReferenceFunction(Impl->Host->GetEngine(), Property);
+                const std::string Target = "{ __StructReferenceTarget(Self); return " + Reference + "(); }";
+                if (Reference.empty()) Shell += "    " + Type.Decl + " get_" + PropertyName + "() const property { return Self." + PropertyName + "; }";
+                else Shell += "    const " + Type.Decl + "& get_" + PropertyName + "() const property " + Target;
+                if (!bReadOnly && !Reference.empty()) Shell += " " + Type.Decl + "& get_" + PropertyName + "() property " + Target;
+                if (!bReadOnly) Shell += " void set_" + PropertyName + "(const " + Type.Decl + "&in value) property { Self." + PropertyName + " = value; }";
+                Shell += "\n";
+                continue;
+            }
             const std::string Returned = Type.Decl;
             Shell += "    " + Returned + " " + PropertyName + " { get const { return Self." + PropertyName + "; }";
             if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))
