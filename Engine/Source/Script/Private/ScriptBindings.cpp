@@ -1641,8 +1641,13 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
     for (const auto& [Class, Name] : Classes) RegisterStatics(Class);
     Engine->RegisterGlobalFunction("UObject@ NewObject(const UObject@ Outer, UClass@ Class)", asFUNCTION(ScriptNewObject), asCALL_GENERIC);
     for (const auto& [Class, Name] : Classes) RegisterNativeEventCalls(Class, Name);
+    ResolvePendingTypes(Engine);
+    return true;
+}
+
+void FReflectionBindings::ResolvePendingTypes(asIScriptEngine* Engine)
+{
     for (FValueType* Type : PendingArrays) ResolveScriptTypes(Engine, *Type);
     PendingArrays.clear();
-    return true;
 }
 }

@@ -231,6 +231,8 @@ public:
     const FFunctionBinding* FindBinding(const UFunction* Function) const;
     // Builds a binding for a function (its parameters described); null when some type has no script form.
     FFunctionBinding* MakeBinding(UFunction* Function);
+    // Gives the container types of bindings made after Register their script types.
+    void ResolvePendingTypes(AngelScript::asIScriptEngine* Engine);
     // Gives scripts an optional result as a bool and a last out parameter of the value's type;
     // false when scripts cannot hold the value.
     bool AddOptionalResult(FFunctionBinding& Binding, const FOptionalProperty* Optional);

@@ -200,7 +200,8 @@ struct FCallTemps
 }
 
 // A parameter (or the result) of a script method as a reflected property: numbers, bools,
-// strings, names, handles of reflected classes and reflected structs.
+// strings, names, handles of reflected classes, reflected structs, and arrays and maps of these
+// (laid out as a native property of that type is).
 struct FMethodParameter
 {
     int TypeId = 0;
@@ -229,6 +230,87 @@ const void* NativeTypeIdOf(const UScriptStruct* Struct)
     return Found;
 }
 
+// Whether a native property holds values of the script type: numbers, bools, strings, names, handles
+// of a reflected class and reflected structs.
+bool HoldsScriptType(const FReflectionBindings& Bindings, asIScriptEngine* Engine, int TypeId, const FProperty* Property)
+{
+    switch (TypeId)
+    {
+    case asTYPEID_BOOL: return Property->IsA<FBoolProperty>() && static_cast<const FBoolProperty*>(Property)->IsNativeBool();
+    case asTYPEID_INT32: return Property->IsA<FIntProperty>();
+    case asTYPEID_INT64: return Property->IsA<FInt64Property>();
+    case asTYPEID_FLOAT: return Property->IsA<FFloatProperty>();
+    case asTYPEID_DOUBLE: return Property->IsA<FDoubleProperty>();
+    default: break;
+    }
+    const asITypeInfo* Type = Engine->GetTypeInfoById(TypeId);
+    if (!Type) return false;
+    const std::string TypeName = Type->GetName();
+    if (TypeId & asTYPEID_OBJHANDLE)
+    {
+        return Property->GetClass() == FObjectProperty::StaticClass() &&
+               static_cast<const FObjectProperty*>(Property)->PropertyClass == Bindings.FindClassByScriptName(TypeName);
+    }
+    if (TypeName == "FString") return Property->IsA<FStrProperty>();
+    if (TypeName == "FName") return Property->IsA<FNameProperty>();
+    const FStructProperty* Struct = CastField<FStructProperty>(Property);
+    return Struct && Struct->Struct == Bindings.FindStructByScriptName(TypeName);
+}
+
+// A native array or map property of the script container type (array<T>, map<K, V>), whose
+// operations a parameter of that type can use; null when no native code declares one.
+const FProperty* FindNativeContainerLike(const FReflectionBindings& Bindings, asIScriptEngine* Engine, const asITypeInfo* Type)
+{
+    const std::string Name = Type->GetName();
+    const bool bArray = Name == "array" && Type->GetSubTypeCount() == 1;
+    const bool bMap = Name == "map" && Type->GetSubTypeCount() == 2;
+    if (!bArray && !bMap) return nullptr;
+    const int Key = Type->GetSubTypeId(0);
+    const int Value = bMap ? Type->GetSubTypeId(1) : 0;
+    for (UStruct* Owner : TObjectRange<UStruct>())
+    {
+        for (FProperty* Property : TFieldRange<FProperty>(Owner, EFieldIterationFlags::None))
+        {
+            if (const FArrayProperty* Array = CastField<FArrayProperty>(Property); bArray && Array && Array->Inner)
+            {
+                if (HoldsScriptType(Bindings, Engine, Key, Array->Inner)) return Array;
+            }
+            else if (const FMapProperty* Map = CastField<FMapProperty>(Property); bMap && Map && Map->KeyProp && Map->ValueProp)
+            {
+                if (HoldsScriptType(Bindings, Engine, Key, Map->KeyProp) && HoldsScriptType(Bindings, Engine, Value, Map->ValueProp)) return Map;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A container parameter laid out like a native one (its operations and element properties).
+FProperty* CloneContainerParameter(const FProperty* Native, UFunction* Owner, FName Name, int32 Offset, EPropertyFlags Flags)
+{
+    std::unique_ptr<FProperty> Result;
+    if (const FArrayProperty* Array = CastField<FArrayProperty>(Native))
+    {
+        auto Copy = std::make_unique<FArrayProperty>(Owner, Name, Offset, Flags, Array->GetOps());
+        FProperty* Inner = CloneParameter(Array->Inner, Copy.get());
+        if (!Inner) return nullptr;
+        Copy->AddCppProperty(Inner);
+        Result = std::move(Copy);
+    }
+    else if (const FMapProperty* Map = CastField<FMapProperty>(Native))
+    {
+        auto Copy = std::make_unique<FMapProperty>(Owner, Name, Offset, Flags, Map->GetOps());
+        FProperty* KeyProp = CloneParameter(Map->KeyProp, Copy.get());
+        if (!KeyProp) return nullptr;
+        Copy->AddCppProperty(KeyProp);
+        FProperty* ValueProp = CloneParameter(Map->ValueProp, Copy.get());
+        if (!ValueProp) return nullptr;
+        Copy->AddCppProperty(ValueProp);
+        Result = std::move(Copy);
+    }
+    if (Result) Result->NativeTypeId = Native->NativeTypeId;
+    return Result.release();
+}
+
 FProperty* CreateMethodParameter(const FReflectionBindings& Bindings, asIScriptEngine* Engine, const FMethodParameter& Param, UFunction* Owner,
                                  int32& Offset, int32& Alignment, EPropertyFlags Flags)
 {
@@ -252,6 +334,11 @@ FProperty* CreateMethodParameter(const FReflectionBindings& Bindings, asIScriptE
     const asITypeInfo* Type = Engine->GetTypeInfoById(Param.TypeId);
     if (!Type) return nullptr;
     const std::string TypeName = Type->GetName();
+    // Containers, also a result (given as a handle).
+    if (const FProperty* Native = FindNativeContainerLike(Bindings, Engine, Type))
+    {
+        return CloneContainerParameter(Native, Owner, Name, Place(Native->GetSize(), std::max(Native->GetMinAlignment(), 1)), Flags);
+    }
     if (Param.TypeId & asTYPEID_OBJHANDLE)
     {
         UClass* Class = Bindings.FindClassByScriptName(TypeName);
@@ -1036,6 +1123,7 @@ bool MakeReflectedMethods(FScriptClasses::FImpl* Owner, FScriptClassInfo& Info, 
         const bool bMadeBefore = Function != nullptr;
         if (Reason.empty() && !Function) Function = MakeMethodFunction(*Owner->Bindings, Method, Info.Class, Reason);
         const FFunctionBinding* Binding = Reason.empty() ? Owner->Bindings->MakeBinding(Function) : nullptr;
+        Owner->Bindings->ResolvePendingTypes(Owner->Host->GetEngine());
         if (Reason.empty() && !Binding) Reason = "a parameter scripts cannot take";
         // The thunk hands the arguments over as the reflection's calls take them.
         const std::string Expected = Binding ? Owner->Bindings->Declare(*Binding, Name, false) : std::string();

@@ -217,6 +217,33 @@ class UScriptScorer : UScriptTestCounter
     EXPECT_EQ(ProcessEventWithArgs<int32>(Scorer, TEXT("Score"), 1, FString(TEXT("again"))).GetValue(), 5);
 }
 
+// Marked methods take and give arrays and maps of the kinds native code declares (numbers, names,
+// strings, handles, structs), called by name from native code.
+TEST_F(ScriptClassTest, MarkedMethodsTakeArraysAndMaps)
+{
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Tallies"), TEXT("Tallies.as"), R"(
+class UScriptTally : UScriptTestCounter
+{
+    UFUNCTION() int Sum(const array<int>&in Values) { int Total = 0; for (uint I = 0; I < Values.length(); ++I) Total += Values[I]; return Total; }
+    UFUNCTION() int Total(const map<FName, int>&in Scores) { int Total = 0; for (uint I = 0; I < Scores.Num(); ++I) Total += Scores.GetValue(I); return Total; }
+    UFUNCTION() void Labels(int Num, array<FString>&out Out) { for (int I = 0; I < Num; ++I) Out.insertLast("label " + I); }
+    UFUNCTION() array<int>@ Doubled(const array<int>&in Values) { array<int> Out; for (uint I = 0; I < Values.length(); ++I) Out.insertLast(2 * Values[I]); return Out; }
+}
+)"));
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptTally"));
+    ASSERT_NE(Class, nullptr);
+    UScriptTestCounter* Tally = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    EXPECT_EQ(ProcessEventWithArgs<int32>(Tally, TEXT("Sum"), TArray<int32>({1, 2, 3})).GetValue(), 6);
+    TMap<FName, int32> Scores;
+    Scores.Add(FName(TEXT("a")), 4);
+    Scores.Add(FName(TEXT("b")), 5);
+    EXPECT_EQ(ProcessEventWithArgs<int32>(Tally, TEXT("Total"), Scores).GetValue(), 9);
+    TArray<FString> Labels;
+    ASSERT_TRUE(ProcessEventWithArgs(Tally, TEXT("Labels"), 2, Labels).WasCalled());
+    EXPECT_EQ(Labels, (TArray<FString>{TEXT("label 0"), TEXT("label 1")}));
+    EXPECT_EQ(ProcessEventWithArgs<TArray<int32>>(Tally, TEXT("Doubled"), TArray<int32>({1, 5})).GetValue(), (TArray<int32>{2, 10}));
+}
+
 // A marked method native code could not call as declared is refused with the reason.
 TEST_F(ScriptClassTest, MarkedMethodsNativeCodeCannotCallAreRefused)
 {
@@ -227,7 +254,7 @@ TEST_F(ScriptClassTest, MarkedMethodsNativeCodeCannotCallAreRefused)
     };
     const FCase Cases[] = {
         {"UFUNCTION() void Take(FString S) {}", TEXT("declare it as 'void Take(const FString&in)'")},
-        {"UFUNCTION() void Take(const array<int>&in S) {}", TEXT("the parameter S is of no reflected kind")},
+        {"UFUNCTION() void Take(const array<array<int>>&in S) {}", TEXT("the parameter S is of no reflected kind")},
         {"UFUNCTION() void Bump() {}", TEXT("the native class has a function of that name")},
         {"UFUNCTION(Sometimes) void Take() {}", TEXT("unknown function flag 'Sometimes'")},
         {"UFUNCTION() void Take() {} void Take(int A) {}", TEXT("more than one method of that name")},
