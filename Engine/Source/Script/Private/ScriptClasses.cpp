@@ -584,14 +584,24 @@ void SetScriptProperty(asIScriptGeneric* Gen)
     Property->Property->CopySingleValue(Property->Property->ContainerPtrToValuePtr<void>(Object), Source);
 }
 
-// A struct-valued property: the script value has the struct's layout.
+// The native value of a struct-valued property's script value: a script type of its own has the
+// struct's layout; a reflected struct that scripts hold boxed is behind its box.
+void* StructArgument(asIScriptGeneric* Gen, const FScriptClasses::FImpl& Impl, const FScriptProperty& Property)
+{
+    void* Address = Gen->GetArgAddress(2);
+    const asITypeInfo* Type = Gen->GetEngine()->GetTypeInfoById(Gen->GetArgTypeId(2));
+    if (Type && Impl.Bindings->FindStructByScriptName(Type->GetName()) == Property.Struct) return FScriptHost::StructValueOf(Property.Struct, Address);
+    return Address;
+}
+
+// A struct-valued property.
 void GetStructProperty(asIScriptGeneric* Gen)
 {
     auto* Impl = static_cast<FScriptClasses::FImpl*>(Gen->GetAuxiliary());
     UObject* Object = nullptr;
     FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
     if (!Property || !Property->Struct) return;
-    Property->Struct->CopyScriptStruct(Gen->GetArgAddress(2), Property->Property->ContainerPtrToValuePtr<void>(Object));
+    Property->Struct->CopyScriptStruct(StructArgument(Gen, *Impl, *Property), Property->Property->ContainerPtrToValuePtr<void>(Object));
 }
 
 void SetStructProperty(asIScriptGeneric* Gen)
@@ -600,7 +610,7 @@ void SetStructProperty(asIScriptGeneric* Gen)
     UObject* Object = nullptr;
     FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
     if (!Property || !Property->Struct) return;
-    Property->Struct->CopyScriptStruct(Property->Property->ContainerPtrToValuePtr<void>(Object), Gen->GetArgAddress(2));
+    Property->Struct->CopyScriptStruct(Property->Property->ContainerPtrToValuePtr<void>(Object), StructArgument(Gen, *Impl, *Property));
 }
 
 void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
