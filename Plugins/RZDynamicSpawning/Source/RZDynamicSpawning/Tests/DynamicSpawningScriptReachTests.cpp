@@ -21,6 +21,7 @@ const FScriptReachEntry DynamicSpawningReach[] = {
     {"UObject", "FVector2D C = RZ_ActorGridBlueprintFunctionLibrary::GetLocationForGridCoordinates(FIntPoint());"},
     {"UObject", "array<FVector> L; int N = RZ_ActorGridBlueprintFunctionLibrary::GetLocationCountInCell(FIntPoint(), L);"},
     {"UObject", "int S = RZ_ActorGridBlueprintFunctionLibrary::GetCellSize() + RZ_ActorGridBlueprintFunctionLibrary::GetCellSampleRadius();"},
+    {"UObject", "FBox2D B = RZ_ActorGridBlueprintFunctionLibrary::MakeCellBoundsForGridCoordinates(FIntPoint()); bool V = B.bIsValid;"},
     {"AActor", "RZ_DynamicSpawningBlueprintFunctionLibrary::RequestActorTeardown(Self);"},
 };
 }
@@ -65,6 +66,8 @@ TEST(DynamicSpawningScripts, AScriptAsksTheGridAboutACell)
             Check(Cell.X == 2 && Cell.Y == -1);
             Check(Centre.X == 2500.0 && Centre.Y == -500.0);
             Check(Inside == 2 && RZ_ActorGridBlueprintFunctionLibrary::GetCellSize() == 1000);
+            FBox2D Bounds = RZ_ActorGridBlueprintFunctionLibrary::MakeCellBoundsForGridCoordinates(Cell);
+            Check(Bounds.bIsValid && Bounds.Min.X == 2000.0 && Bounds.Min.Y == -1000.0 && Bounds.Max.X == 3000.0 && Bounds.Max.Y == 0.0);
         }
     )"));
     EXPECT_TRUE(Host.CallFunction(TEXT("Grid"), TEXT("void main()")));
