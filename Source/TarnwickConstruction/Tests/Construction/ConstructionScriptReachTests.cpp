@@ -12,8 +12,6 @@
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -64,16 +62,8 @@ TEST(ConstructionScripts, AScriptsEarlierErrorsSurviveValidation)
                 return Errors.length() == 1 && Errors[0] == "Checked by the quest script" ? 3 : 2;
             }
         )"));
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Validate", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_StructureAsset@)") : nullptr;
-        ASSERT_NE(Run, nullptr);
-        AngelScript::asIScriptContext* Context = Host.AcquireContext();
-        Context->Prepare(Run);
-        Context->SetArgObject(0, FScriptHost::HandleOfObject(Asset));
-        const bool bRan = Host.Execute(Context);
-        EXPECT_TRUE(bRan);
-        EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 3u);
-        Host.ReleaseContext(Context);
+        const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Validate"), "int Run(URZ_StructureAsset@)", {Asset});
+        EXPECT_EQ(Result, TOptional<int32>(3));
     }
     Asset->RemoveFromRoot();
     Asset->MarkAsGarbage();

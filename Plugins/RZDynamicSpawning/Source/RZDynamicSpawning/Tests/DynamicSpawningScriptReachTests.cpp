@@ -7,8 +7,6 @@
 #include "ScriptReach.h"
 #include "RZ_ProximitySpawnManager.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -103,11 +101,5 @@ TEST(DynamicSpawningScripts, AScriptsRecordQueryAppendsToItsHandles)
             Check(!Manager.GetActorRecord(Earlier, Record) && Manager.GetAllActorRecords().Num() == 0);
         }
     )"));
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Records", AngelScript::asGM_ONLY_IF_EXISTS);
-    ASSERT_NE(Module, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Module->GetFunctionByDecl("void Run(URZ_ProximitySpawnManager@)"));
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(Manager));
-    EXPECT_TRUE(Host.Execute(Context));
-    Host.ReleaseContext(Context);
+    EXPECT_TRUE(RunScriptFunction(Host, TEXT("Records"), "void Run(URZ_ProximitySpawnManager@)", {Manager}));
 }
