@@ -385,7 +385,7 @@ void GetStructPropertyReference(asIScriptGeneric* Gen)
 // a call's result with a handle argument cannot be returned by a script function).
 FWeakObjectPtr& StructReferenceTarget()
 {
-    static FWeakObjectPtr Target;
+    thread_local FWeakObjectPtr Target;
     return Target;
 }
 
