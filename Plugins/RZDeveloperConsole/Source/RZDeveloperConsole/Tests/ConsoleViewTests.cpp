@@ -2,6 +2,7 @@
 // the switches' chords, favourite and common shortcuts), the input line's limit, and what the
 // layout reads (colours, output slices, relative times).
 
+#include "ConsoleTestSettings.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -51,10 +53,8 @@ protected:
         GConfig->SetConfigDirectories(Dir("Config"), Dir("Saved/Config"));
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
         URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
-        // Kept from the collection the loop's exit runs, so TearDown can put the settings back.
-        Saved = NewObject<URZ_ConsoleEditorSettings>();
-        Saved->AddToRoot();
-        Copy(*Saved, Settings);
+        // Put back in TearDown.
+        Saved.emplace();
         Settings.ConsoleShortcut.Reset();
         Settings.FavouriteCommands = {TEXT("tw.Test.View.One"), TEXT("tw.Test.View.Two"), TEXT("tw.Test.View.Three")};
         Settings.bShowFavourites = Settings.bShowCommon = true;
@@ -77,37 +77,19 @@ protected:
         FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
         URZ_ConsoleRegistry::Reset();
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
-        Copy(*URZ_ConsoleEditorSettings::Get(), *Saved);
-        Saved->RemoveFromRoot();
+        Saved.reset();
         GConfig->Reset();
         GConfig->SetConfigDirectories(FString(), FString());
         FPaths::SetProjectSavedDir(PreviousSavedDir);
         std::error_code Ignored;
         std::filesystem::remove_all(Root, Ignored);
     }
-    static void Copy(URZ_ConsoleEditorSettings& To, const URZ_ConsoleEditorSettings& From)
-    {
-        To.ConsoleShortcut = From.ConsoleShortcut;
-        To.bOverrideDefaultConsole = From.bOverrideDefaultConsole;
-        To.bShowHistory = From.bShowHistory;
-        To.bShowLog = From.bShowLog;
-        To.bShowGroups = From.bShowGroups;
-        To.bShowFavourites = From.bShowFavourites;
-        To.bShowCommon = From.bShowCommon;
-        To.bShowStateSummary = From.bShowStateSummary;
-        To.bAutoCloseOnExecute = From.bAutoCloseOnExecute;
-        To.bMaximized = From.bMaximized;
-        To.bAutoScrollToLatest = From.bAutoScrollToLatest;
-        To.PanelHeight = From.PanelHeight;
-        To.BackgroundOpacity = From.BackgroundOpacity;
-        To.FavouriteCommands = From.FavouriteCommands;
-    }
     FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
     FString NewestCommand() const { return Console->GetHistory().IsEmpty() ? FString() : Console->GetHistory()[0].Command; }
 
     std::filesystem::path Root;
     FString PreviousSavedDir;
-    URZ_ConsoleEditorSettings* Saved = nullptr;
+    std::optional<FTwSavedConsoleSettings> Saved;
     FEngineLoop Loop;
     URZ_ConsoleSubsystem* Console = nullptr;
 };
@@ -343,4 +325,45 @@ TEST_F(FTwConsoleViewTest, TheResizeGripClampsTheHeightAndWritesItOnRelease)
     // Closing the view flushes a drag in progress.
     Console->CloseView();
     EXPECT_EQ(URZ_ConsoleEditorSettings::Get()->PanelHeight, 160.0f);
+}
+
+TEST(TwConsoleToolbar, TheGapPushesTheLastChildrenToTheRightEdgeWhileTheRowFits)
+{
+    using namespace RZ_Console;
+    // 100 wide, the gap, 50 wide, in 400: the gap takes 400 - 150 - 2 x 6.
+    FRZ_ConsoleToolbarLayout Layout = LayoutToolbar({{100.0f, 20.0f}, {}, {50.0f, 20.0f}}, 1, 400.0f);
+    EXPECT_EQ(Layout.GapWidth, 238.0f);
+    EXPECT_EQ(Layout.Places[2].X, 350.0f);
+    EXPECT_EQ(Layout.Places[2].Y, 0.0f);
+    EXPECT_EQ(Layout.Height, 20.0f);
+    EXPECT_EQ(Layout.ExtraHeight, 0.0f);
+    // Collapsed children take no place; the gap is floored.
+    Layout = LayoutToolbar({{100.5f, 20.0f}, {500.0f, 30.0f, true}, {}, {50.0f, 20.0f}}, 2, 400.0f);
+    EXPECT_EQ(Layout.GapWidth, 237.0f);
+    EXPECT_EQ(Layout.Height, 20.0f);
+}
+
+TEST(TwConsoleToolbar, TooWideAToolbarWrapsAndReportsTheHeightWrappingAdds)
+{
+    using namespace RZ_Console;
+    const FRZ_ConsoleToolbarLayout Layout = LayoutToolbar({{150.0f, 20.0f}, {150.0f, 24.0f}, {}, {150.0f, 20.0f}}, 2, 400.0f);
+    EXPECT_EQ(Layout.GapWidth, 0.0f);
+    // The third child goes on a second line, 4 below the first (24 tall).
+    EXPECT_EQ(Layout.Places[3].X, 0.0f);
+    EXPECT_EQ(Layout.Places[3].Y, 28.0f);
+    EXPECT_EQ(Layout.Height, 48.0f);
+    EXPECT_EQ(Layout.ExtraHeight, 24.0f);
+}
+
+TEST(TwConsoleToolbar, AWidthOfZeroIsOneAndALoneGapTakesTheWholeWidth)
+{
+    using namespace RZ_Console;
+    EXPECT_EQ(LayoutToolbar({{}}, 0, 0.0f).GapWidth, 1.0f);
+    EXPECT_EQ(LayoutToolbar({{}, {80.0f, 20.0f, true}}, 0, 640.0f).GapWidth, 640.0f);
+    // A collapsed gap with nothing else: nothing counts.
+    const FRZ_ConsoleToolbarLayout Empty = LayoutToolbar({{0.0f, 0.0f, true}}, 0, 640.0f);
+    EXPECT_EQ(Empty.GapWidth, 0.0f);
+    EXPECT_EQ(Empty.Height, 0.0f);
+    // Without a gap the children only wrap.
+    EXPECT_EQ(LayoutToolbar({{500.0f, 20.0f}}, INDEX_NONE, 100.0f).Places[0].X, 0.0f);
 }
