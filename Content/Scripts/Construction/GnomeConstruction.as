@@ -2,6 +2,7 @@
 // a foundation on the ground near the player start, a wall on it and a roof on the wall, and a
 // lantern post set apart, on nothing. Then the support graph settles which of the world's pieces
 // stand, a continued world's restored pieces as well, and each chunk publishes their support.
+// The world's workbench holds the recipes the players know; every machine sees its list.
 class UGnomeConstructionSubsystem : UTarnwickConstructionSubsystem
 {
     bool ReceiveShouldCreateSubsystem() const override
@@ -16,6 +17,27 @@ class UGnomeConstructionSubsystem : UTarnwickConstructionSubsystem
         if (!IsValid(Primary) || !Primary.HasAuthority()) return;
         if (AllRecords().length() == 0) BuildFirstStructure(Primary);
         SettleSupport(AllRecords());
+        PlaceWorkbench();
+    }
+
+    // A workbench a save brought back has its list from the save: it is made ready again. A world
+    // without one gets one, which learns the first recipes as it begins play.
+    void PlaceWorkbench()
+    {
+        array<AActor@> Found;
+        GameplayStatics::GetAllActorsOfClass(Self, GnomeWorkbench::StaticClass(), Found);
+        for (uint Index = 0; Index < Found.length(); ++Index)
+        {
+            AGnomeWorkbench@ Restored = cast<AGnomeWorkbench>(Found[Index]);
+            if (Restored is null) continue;
+            Restored.Reload();
+            return;
+        }
+        FTransform Where;
+        Where.Translation = At(1200.0, 2300.0, 100.0);
+        AActor@ Spawned = GameplayStatics::BeginDeferredActorSpawnFromClass(Self, GnomeWorkbench::StaticClass(), Where,
+                                                                             ESpawnActorCollisionHandlingMethod::AlwaysSpawn, null);
+        if (Spawned is null || GameplayStatics::FinishSpawningActor(Spawned, Where) is null) Error("Construction: the workbench could not be placed");
     }
 
     ARZ_StructureGridActor@ FindPrimaryGrid()
@@ -126,5 +148,48 @@ class UGnomeConstructionSubsystem : UTarnwickConstructionSubsystem
         Point.Y = Y;
         Point.Z = Z;
         return Point;
+    }
+}
+
+// The recipes the players know, replicated to every machine and saved with the world.
+class AGnomeWorkbench : AActor
+{
+    default bReplicates = true;
+    default bAlwaysRelevant = true;
+    UPROPERTY(Replicated, SaveGame) FRZ_ReplicatedRecipeList Recipes;
+
+    void ReceiveBeginPlay() override
+    {
+        if (HasAuthority()) Teach();
+    }
+
+    // After a load: the saved entries are keyed again, and the list is published once it is whole.
+    void Reload()
+    {
+        FRZ_ReplicatedRecipeList List = Recipes;
+        RZ_ReplicatedRecipeListMixin::OnLoaded(List);
+        Recipes = List;
+        Teach();
+    }
+
+    void Teach()
+    {
+        FRZ_ReplicatedRecipeList List = Recipes;
+        RZ_ReplicatedRecipeListMixin::Add(List, Recipe("Foundation"));
+        RZ_ReplicatedRecipeListMixin::Add(List, Recipe("Wall"));
+        RZ_ReplicatedRecipeListMixin::Add(List, Recipe("Roof"));
+        RZ_ReplicatedRecipeListMixin::Add(List, Recipe("LanternPost"));
+        RZ_ReplicatedRecipeListMixin::Publish(List);
+        Recipes = List;
+    }
+
+    FPrimaryAssetId Recipe(const FString&in Name)
+    {
+        FPrimaryAssetType Type;
+        Type.Name = FName("CraftingRecipe");
+        FPrimaryAssetId Id;
+        Id.PrimaryAssetType = Type;
+        Id.PrimaryAssetName = FName(Name);
+        return Id;
     }
 }

@@ -6,7 +6,8 @@
 #   continue  a new world holds the four pieces, three of them supported; its save holds them as the
 #             player's pieces; -continue brings them back from the save (not built again) and the
 #             support graph settles them as before
-#   joined    a joined client receives the host's pieces and their support
+#             (each run also prints the workbench's four recipes, restored from the save by -continue)
+#   joined    a joined client receives the host's pieces and their support, and the workbench's recipes
 set -u
 PROGRAM="$1"
 CASE="$2"
@@ -22,6 +23,7 @@ trap cleanup EXIT
 . "$(dirname "$0")/common.sh"
 
 BUILT="^Structures: 4 pieces, 3 supported$"
+KNOWN="^Recipes: CraftingRecipe:Foundation, CraftingRecipe:LanternPost, CraftingRecipe:Roof, CraftingRecipe:Wall$"
 
 # Fails unless the output $1 holds exactly one structures line, the one of the built structure.
 expect_structures() {
@@ -29,10 +31,17 @@ expect_structures() {
     grep -q "$BUILT" "$1" || { grep '^Structures: ' "$1"; fail "the structures line of $(basename "$1") is not the built structure's"; }
 }
 
+# Fails unless the output $1 holds exactly one recipes line, the one of the workbench's recipes.
+expect_recipes() {
+    [ "$(grep -c '^Recipes: ' "$1")" -eq 1 ] || { cat "$1"; fail "not one recipes line in $(basename "$1")"; }
+    grep -q "$KNOWN" "$1" || { grep '^Recipes: ' "$1"; fail "the recipes line of $(basename "$1") is not the workbench's"; }
+}
+
 case "$CASE" in
 continue)
     expect_status 0 "$OUT/first" -seed 4242 -world Building -saved "$OUT/a"
     expect_structures "$OUT/first"
+    expect_recipes "$OUT/first"
     SAVE=$(ls -t "$OUT/a/SaveGames/Building"/AutoSave_*/AutoSave_*.json | head -n 1)
     for PIECE in Foundation Wall Roof LanternPost; do
         grep -q "\"$PIECE\"" "$SAVE" || fail "the newest save holds no $PIECE"
@@ -40,6 +49,7 @@ continue)
     expect_status 0 "$OUT/second" -continue -saved "$OUT/a"
     grep -q '^Save loaded: ' "$OUT/second" || fail "no save was loaded"
     expect_structures "$OUT/second"
+    expect_recipes "$OUT/second"
     ! grep -q 'Error' "$OUT/first" "$OUT/second" || fail "the runs logged errors"
     ;;
 joined)
@@ -54,6 +64,7 @@ joined)
     PORT=$(sed -n 's/^Hosting on UDP port \([0-9]*\)$/\1/p' "$OUT/host")
     expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
     expect_structures "$OUT/client"
+    expect_recipes "$OUT/client"
     ! grep -q 'Error' "$OUT/client" || fail "the client logged errors"
     kill "$HOST_PID"
     wait "$HOST_PID"
@@ -61,6 +72,7 @@ joined)
     HOST_PID=""
     [ "$STATUS" -eq 0 ] || { cat "$OUT/host"; fail "the host gave exit status $STATUS"; }
     expect_structures "$OUT/host"
+    expect_recipes "$OUT/host"
     ;;
 *)
     fail "unknown case $CASE"

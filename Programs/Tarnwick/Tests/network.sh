@@ -648,8 +648,10 @@ identity)
         start_host "$((70 + ROUND))" -saved "$OUT/host-saved-$ROUND"
         SAVED="$OUT/shared-$ROUND"
         PIDS=""
+        # The one that joins stays long enough for the others to arrive while it plays, however far apart
+        # their starts are on a loaded machine (each loads the content scripts first).
         for RUN in 1 2 3 4; do
-            "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$SAVED" >"$OUT/race-$RUN" 2>&1 &
+            "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 8 -saved "$SAVED" >"$OUT/race-$RUN" 2>&1 &
             PIDS="$PIDS $!"
         done
         RUN=0

@@ -100,6 +100,11 @@ IMPLEMENT_STRUCT(FBox)
     .Property("Max", &FBox::Max, CPF_SaveGame | CPF_Edit)
     .Property("IsValid", &FBox::IsValid, CPF_SaveGame | CPF_Edit);
 
+IMPLEMENT_STRUCT(FBox2D)
+    .Property("Min", &FBox2D::Min, CPF_SaveGame | CPF_Edit)
+    .Property("Max", &FBox2D::Max, CPF_SaveGame | CPF_Edit)
+    .Property("bIsValid", &FBox2D::bIsValid, CPF_SaveGame | CPF_Edit);
+
 IMPLEMENT_STRUCT(FIntPoint)
     .Property("X", &FIntPoint::X, CPF_SaveGame | CPF_Edit)
     .Property("Y", &FIntPoint::Y, CPF_SaveGame | CPF_Edit);

@@ -13,6 +13,7 @@
 #include "Net/NetLog.h"
 #include "Net/UnrealNetwork.h"
 #include "UObject/GCObject.h"
+#include "UObject/ReflectedCall.h"
 #include "WorldLogs.h"
 
 IMPLEMENT_ENUM(ENetRole)
@@ -84,7 +85,8 @@ IMPLEMENT_CLASS(AActor)
     .Function("GetRemoteRole", &ThisClass::GetRemoteRole, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
     .Function("SetLifeSpan", &ThisClass::SetLifeSpan, FUNC_BlueprintCallable, {{TEXT("InLifespan")}})
     .Function("GetLifeSpan", &ThisClass::GetLifeSpan, FUNC_BlueprintCallable | FUNC_Const)
-    .Function("K2_GetComponentsByClass", &ThisClass::K2_GetComponentsByClass, FUNC_BlueprintCallable | FUNC_Const, {{TEXT("ComponentClass")}});
+    .Function("K2_GetComponentsByClass", &ThisClass::K2_GetComponentsByClass, FUNC_BlueprintCallable | FUNC_Const, {{TEXT("ComponentClass")}})
+    .Event("ReceiveBeginPlay", &ThisClass::ReceiveBeginPlay_Implementation, FUNC_None, {});
 
 AActor::AActor()
 {
@@ -288,6 +290,12 @@ void AActor::BeginPlay()
         Component->BeginPlay();
         if (bActorIsBeingDestroyed) return;
     }
+    ReceiveBeginPlay();
+}
+
+void AActor::ReceiveBeginPlay()
+{
+    ProcessEventWithArgs(this, TEXT("ReceiveBeginPlay"));
 }
 
 void AActor::RouteEndPlay(EEndPlayReason::Type EndPlayReason)

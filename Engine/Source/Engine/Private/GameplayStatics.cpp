@@ -10,6 +10,10 @@ IMPLEMENT_CLASS(UGameplayStatics)
               {{TEXT("WorldContextObject")}, {TEXT("ActorClass")}, {TEXT("OutActors")}})
     .Function("GetActorOfClass", &UGameplayStatics::GetActorOfClass, FUNC_Static | FUNC_BlueprintCallable,
               {{TEXT("WorldContextObject")}, {TEXT("ActorClass")}})
+    .Function("BeginDeferredActorSpawnFromClass", &UGameplayStatics::BeginDeferredActorSpawnFromClass, FUNC_Static | FUNC_BlueprintCallable,
+              {{TEXT("WorldContextObject")}, {TEXT("ActorClass")}, {TEXT("SpawnTransform")}, {TEXT("CollisionHandlingOverride")}, {TEXT("Owner")}})
+    .Function("FinishSpawningActor", &UGameplayStatics::FinishSpawningActor, FUNC_Static | FUNC_BlueprintCallable,
+              {{TEXT("Actor")}, {TEXT("SpawnTransform")}})
     .Function("GetGameInstance", &UGameplayStatics::GetGameInstance, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure,
               {{TEXT("WorldContextObject")}})
     .Function("HasOption", &UGameplayStatics::HasOption, FUNC_Static | FUNC_BlueprintCallable | FUNC_BlueprintPure,
@@ -31,6 +35,24 @@ void UGameplayStatics::GetAllActorsOfClass(const UObject* WorldContextObject, TS
     UWorld* World = GetWorldFromContext(WorldContextObject);
     if (!Class || !World) return;
     for (TActorIterator<AActor> It(World, Class); It; ++It) OutActors.Add(*It);
+}
+
+AActor* UGameplayStatics::BeginDeferredActorSpawnFromClass(const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass, const FTransform& SpawnTransform,
+                                                            ESpawnActorCollisionHandlingMethod CollisionHandlingOverride, AActor* Owner)
+{
+    UWorld* World = GetWorldFromContext(WorldContextObject);
+    if (!World) return nullptr;
+    FActorSpawnParameters Params;
+    Params.Owner = Owner;
+    Params.SpawnCollisionHandlingOverride = CollisionHandlingOverride;
+    Params.bDeferConstruction = true;
+    return World->SpawnActor(ActorClass.Get(), &SpawnTransform, Params);
+}
+
+AActor* UGameplayStatics::FinishSpawningActor(AActor* Actor, const FTransform& SpawnTransform)
+{
+    if (Actor) Actor->FinishSpawning(SpawnTransform);
+    return Actor;
 }
 
 void UGameplayStatics::GetAllActorsWithTag(const UObject* WorldContextObject, FName Tag, TArray<AActor*>& OutActors)

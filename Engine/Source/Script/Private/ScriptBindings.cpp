@@ -380,6 +380,41 @@ void GetStructPropertyReference(asIScriptGeneric* Gen)
     Gen->SetReturnAddress(&ReferenceSlots().try_emplace(Value, Value).first->second);
 }
 
+// The object a reference function reads next: "__StructReferenceTarget(Self)" names it in one
+// statement, "return __StructReference_AActor_Request();" takes it in the next (a reference to
+// a call's result with a handle argument cannot be returned by a script function).
+FWeakObjectPtr& StructReferenceTarget()
+{
+    thread_local FWeakObjectPtr Target;
+    return Target;
+}
+
+void SetStructReferenceTarget(asIScriptGeneric* Gen)
+{
+    auto* Handle = static_cast<FObjectHandle*>(Gen->GetArgObject(0));
+    StructReferenceTarget() = FWeakObjectPtr(Handle ? Handle->Get() : nullptr);
+    ReleaseHandleArg(Handle);
+}
+
+// The struct property of the target object by reference, as the handle's accessor gives it.
+void GetStructPropertyReferenceOfTarget(asIScriptGeneric* Gen)
+{
+    FAccessor& Accessor = *static_cast<FAccessor*>(Gen->GetAuxiliary());
+    UObject* Object = StructReferenceTarget().Get();
+    StructReferenceTarget() = FWeakObjectPtr();
+    const UClass* Owner = Accessor.Type.Property->GetOwnerClass();
+    if (Object && Owner && !Object->IsA(Owner)) Object = nullptr;
+    if (!Object) RaiseScriptException("Null handle: " + Accessor.Title + " read or written on an object that does not exist");
+    void* Value = Object ? Accessor.Type.Property->ContainerPtrToValuePtr<void>(Object) : ScratchValueOf(Accessor);
+    if (Object) NoteObjectStructRange(Value, Accessor.Type.Property->GetSize(), Object);
+    if (!Accessor.Type.bBoxed)
+    {
+        Gen->SetReturnAddress(Value);
+        return;
+    }
+    Gen->SetReturnAddress(&ReferenceSlots().try_emplace(Value, Value).first->second);
+}
+
 // Array, set and map properties read as the script container bound to them (ScriptContainerRefs.h),
 // so a script changes the property itself; on a const value they read as a copy.
 void GetContainerPropertyReference(asIScriptGeneric* Gen)
@@ -424,6 +459,24 @@ void HandleDowncast(asIScriptGeneric* Gen)
     FObjectHandle* Handle = static_cast<FObjectHandle*>(Gen->GetObject());
     const UObject* Object = Handle->Get();
     Gen->SetReturnObject(Object && Object->IsA(Class) ? Handle : nullptr);
+}
+
+// "cast<UScriptCrate>(Handle)": a handle of a script class (or script interface) from a handle of its
+// native parent, the object's script part when the object is of that script class, else null.
+void HandleCastToScriptClass(asIScriptGeneric* Gen)
+{
+    void** Out = static_cast<void**>(Gen->GetArgAddress(0));
+    const int TypeId = Gen->GetArgTypeId(0);
+    if (!Out || !(TypeId & asTYPEID_OBJHANDLE) || !(TypeId & asTYPEID_SCRIPTOBJECT)) return;
+    const asITypeInfo* Target = Gen->GetEngine()->GetTypeInfoById(TypeId);
+    UObject* Object = static_cast<FObjectHandle*>(Gen->GetObject())->Get();
+    FScriptHost* Host = FScriptHost::FromEngine(Gen->GetEngine());
+    asIScriptObject* ScriptObject = Object && Host && Target ? Host->FindOrCreateScriptObject(Object) : nullptr;
+    if (!ScriptObject) return;
+    const asITypeInfo* Type = ScriptObject->GetObjectType();
+    if (!Type->DerivesFrom(Target) && !Type->Implements(Target)) return;
+    ScriptObject->AddRef();
+    *Out = ScriptObject;
 }
 
 // "UClass@ StaticClass()" of a class's namespace: the class itself.
@@ -1325,6 +1378,26 @@ std::string FReflectionBindings::Declare(const FFunctionBinding& Binding, const 
     return Decl;
 }
 
+std::string FReflectionBindings::EnsureStructReferenceFunction(asIScriptEngine* Engine, const FProperty* Property)
+{
+    if (const auto Made = StructReferenceFunctions.find(Property); Made != StructReferenceFunctions.end()) return Made->second;
+    const auto Found = StructAccessors.find(Property);
+    const UClass* Owner = Property->GetOwnerClass();
+    const std::string* OwnerName = Owner ? FindClassName(Owner) : nullptr;
+    if (Found == StructAccessors.end() || !OwnerName) return {};
+    FAccessor* Accessor = static_cast<FAccessor*>(Found->second);
+    if (!Engine->GetGlobalFunctionByDecl("void __StructReferenceTarget(const UObject@)") &&
+        Engine->RegisterGlobalFunction("void __StructReferenceTarget(const UObject@)", asFUNCTION(SetStructReferenceTarget), asCALL_GENERIC) < 0)
+    {
+        return {};
+    }
+    const std::string Name = "__StructReference_" + *OwnerName + "_" + Property->GetName().ToStdString();
+    const std::string Decl = Accessor->Type.Decl + "& " + Name + "()";
+    if (Engine->RegisterGlobalFunction(Decl.c_str(), asFUNCTION(GetStructPropertyReferenceOfTarget), asCALL_GENERIC, Accessor) < 0) return {};
+    StructReferenceFunctions.emplace(Property, Name);
+    return Name;
+}
+
 void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const FProperty* Property, bool bOnHandle)
 {
     auto Accessor = std::make_unique<FAccessor>();
@@ -1342,6 +1415,7 @@ void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const F
     const bool bReadOnly = Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly);
     if (Type.Kind == EValueKind::Struct)
     {
+        if (bOnHandle) StructAccessors.emplace(Property, Accessor.get());
         if (!bReadOnly)
         {
             Engine->RegisterObjectMethod(TypeName.c_str(), (Type.Decl + "& get_" + Name + "() property").c_str(), asFUNCTION(GetStructPropertyReference),
@@ -1433,6 +1507,7 @@ void FReflectionBindings::RegisterClassMembers(const UClass* Class, const std::s
             Engine->RegisterObjectMethod(ParentName->c_str(), (Name + "@ opCast()").c_str(), asFUNCTION(HandleDowncast), asCALL_GENERIC, Aux);
         }
     }
+    Engine->RegisterObjectMethod(Type, "void opCast(?&out)", asFUNCTION(HandleCastToScriptClass), asCALL_GENERIC);
     Engine->RegisterObjectMethod(Type, "bool IsValid() const", asFUNCTION(HandleIsValid), asCALL_GENERIC);
     if (!Class->FindFunctionByName(FName(TEXT("GetName"))))
     {
@@ -1566,8 +1641,13 @@ bool FReflectionBindings::Register(asIScriptEngine* InEngine)
     for (const auto& [Class, Name] : Classes) RegisterStatics(Class);
     Engine->RegisterGlobalFunction("UObject@ NewObject(const UObject@ Outer, UClass@ Class)", asFUNCTION(ScriptNewObject), asCALL_GENERIC);
     for (const auto& [Class, Name] : Classes) RegisterNativeEventCalls(Class, Name);
+    ResolvePendingTypes(Engine);
+    return true;
+}
+
+void FReflectionBindings::ResolvePendingTypes(asIScriptEngine* Engine)
+{
     for (FValueType* Type : PendingArrays) ResolveScriptTypes(Engine, *Type);
     PendingArrays.clear();
-    return true;
 }
 }

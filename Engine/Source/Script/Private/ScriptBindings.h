@@ -231,6 +231,8 @@ public:
     const FFunctionBinding* FindBinding(const UFunction* Function) const;
     // Builds a binding for a function (its parameters described); null when some type has no script form.
     FFunctionBinding* MakeBinding(UFunction* Function);
+    // Gives the container types of bindings made after Register their script types.
+    void ResolvePendingTypes(AngelScript::asIScriptEngine* Engine);
     // Gives scripts an optional result as a bool and a last out parameter of the value's type;
     // false when scripts cannot hold the value.
     bool AddOptionalResult(FFunctionBinding& Binding, const FOptionalProperty* Optional);
@@ -240,6 +242,10 @@ public:
     // The binding that runs an event's own body, never a script override (the hidden method
     // "__Native_<Event>" of every class that has the event).
     const FFunctionBinding* FindNativeEventBinding(const UFunction* Function) const;
+    // The name of a global function "T& Name(Class@ Object)" that gives the struct property of an
+    // object by reference, as the handle's accessor does (registered on first use; empty when the
+    // property has no such accessor). Script classes reach their inherited struct properties with it.
+    std::string EnsureStructReferenceFunction(AngelScript::asIScriptEngine* Engine, const FProperty* Property);
     // The script types of the single-cast delegate signatures (each with its binding).
     const std::vector<std::unique_ptr<FSingleDelegateType>>& GetSingleDelegateTypes() const { return SingleDelegateTypes; }
 
@@ -264,6 +270,9 @@ private:
     std::vector<std::shared_ptr<void>> Owned;
     std::vector<FValueType*> PendingArrays;
     std::vector<std::unique_ptr<FSingleDelegateType>> SingleDelegateTypes;
+    // The handles' struct property accessors, and the reference functions made of them.
+    std::unordered_map<const FProperty*, void*> StructAccessors;
+    std::unordered_map<const FProperty*, std::string> StructReferenceFunctions;
 };
 
 // A multicast delegate property of an object as scripts hold it ("FMulticastDelegate@"), counted:

@@ -200,7 +200,8 @@ struct FCallTemps
 }
 
 // A parameter (or the result) of a script method as a reflected property: numbers, bools,
-// strings, names, handles of reflected classes and reflected structs.
+// strings, names, handles of reflected classes, reflected structs, and arrays and maps of these
+// (laid out as a native property of that type is).
 struct FMethodParameter
 {
     int TypeId = 0;
@@ -229,6 +230,87 @@ const void* NativeTypeIdOf(const UScriptStruct* Struct)
     return Found;
 }
 
+// Whether a native property holds values of the script type: numbers, bools, strings, names, handles
+// of a reflected class and reflected structs.
+bool HoldsScriptType(const FReflectionBindings& Bindings, asIScriptEngine* Engine, int TypeId, const FProperty* Property)
+{
+    switch (TypeId)
+    {
+    case asTYPEID_BOOL: return Property->IsA<FBoolProperty>() && static_cast<const FBoolProperty*>(Property)->IsNativeBool();
+    case asTYPEID_INT32: return Property->IsA<FIntProperty>();
+    case asTYPEID_INT64: return Property->IsA<FInt64Property>();
+    case asTYPEID_FLOAT: return Property->IsA<FFloatProperty>();
+    case asTYPEID_DOUBLE: return Property->IsA<FDoubleProperty>();
+    default: break;
+    }
+    const asITypeInfo* Type = Engine->GetTypeInfoById(TypeId);
+    if (!Type) return false;
+    const std::string TypeName = Type->GetName();
+    if (TypeId & asTYPEID_OBJHANDLE)
+    {
+        return Property->GetClass() == FObjectProperty::StaticClass() &&
+               static_cast<const FObjectProperty*>(Property)->PropertyClass == Bindings.FindClassByScriptName(TypeName);
+    }
+    if (TypeName == "FString") return Property->IsA<FStrProperty>();
+    if (TypeName == "FName") return Property->IsA<FNameProperty>();
+    const FStructProperty* Struct = CastField<FStructProperty>(Property);
+    return Struct && Struct->Struct == Bindings.FindStructByScriptName(TypeName);
+}
+
+// A native array or map property of the script container type (array<T>, map<K, V>), whose
+// operations a parameter of that type can use; null when no native code declares one.
+const FProperty* FindNativeContainerLike(const FReflectionBindings& Bindings, asIScriptEngine* Engine, const asITypeInfo* Type)
+{
+    const std::string Name = Type->GetName();
+    const bool bArray = Name == "array" && Type->GetSubTypeCount() == 1;
+    const bool bMap = Name == "map" && Type->GetSubTypeCount() == 2;
+    if (!bArray && !bMap) return nullptr;
+    const int Key = Type->GetSubTypeId(0);
+    const int Value = bMap ? Type->GetSubTypeId(1) : 0;
+    for (UStruct* Owner : TObjectRange<UStruct>())
+    {
+        for (FProperty* Property : TFieldRange<FProperty>(Owner, EFieldIterationFlags::None))
+        {
+            if (const FArrayProperty* Array = CastField<FArrayProperty>(Property); bArray && Array && Array->Inner)
+            {
+                if (HoldsScriptType(Bindings, Engine, Key, Array->Inner)) return Array;
+            }
+            else if (const FMapProperty* Map = CastField<FMapProperty>(Property); bMap && Map && Map->KeyProp && Map->ValueProp)
+            {
+                if (HoldsScriptType(Bindings, Engine, Key, Map->KeyProp) && HoldsScriptType(Bindings, Engine, Value, Map->ValueProp)) return Map;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A container parameter laid out like a native one (its operations and element properties).
+FProperty* CloneContainerParameter(const FProperty* Native, UFunction* Owner, FName Name, int32 Offset, EPropertyFlags Flags)
+{
+    std::unique_ptr<FProperty> Result;
+    if (const FArrayProperty* Array = CastField<FArrayProperty>(Native))
+    {
+        auto Copy = std::make_unique<FArrayProperty>(Owner, Name, Offset, Flags, Array->GetOps());
+        FProperty* Inner = CloneParameter(Array->Inner, Copy.get());
+        if (!Inner) return nullptr;
+        Copy->AddCppProperty(Inner);
+        Result = std::move(Copy);
+    }
+    else if (const FMapProperty* Map = CastField<FMapProperty>(Native))
+    {
+        auto Copy = std::make_unique<FMapProperty>(Owner, Name, Offset, Flags, Map->GetOps());
+        FProperty* KeyProp = CloneParameter(Map->KeyProp, Copy.get());
+        if (!KeyProp) return nullptr;
+        Copy->AddCppProperty(KeyProp);
+        FProperty* ValueProp = CloneParameter(Map->ValueProp, Copy.get());
+        if (!ValueProp) return nullptr;
+        Copy->AddCppProperty(ValueProp);
+        Result = std::move(Copy);
+    }
+    if (Result) Result->NativeTypeId = Native->NativeTypeId;
+    return Result.release();
+}
+
 FProperty* CreateMethodParameter(const FReflectionBindings& Bindings, asIScriptEngine* Engine, const FMethodParameter& Param, UFunction* Owner,
                                  int32& Offset, int32& Alignment, EPropertyFlags Flags)
 {
@@ -252,6 +334,11 @@ FProperty* CreateMethodParameter(const FReflectionBindings& Bindings, asIScriptE
     const asITypeInfo* Type = Engine->GetTypeInfoById(Param.TypeId);
     if (!Type) return nullptr;
     const std::string TypeName = Type->GetName();
+    // Containers, also a result (given as a handle).
+    if (const FProperty* Native = FindNativeContainerLike(Bindings, Engine, Type))
+    {
+        return CloneContainerParameter(Native, Owner, Name, Place(Native->GetSize(), std::max(Native->GetMinAlignment(), 1)), Flags);
+    }
     if (Param.TypeId & asTYPEID_OBJHANDLE)
     {
         UClass* Class = Bindings.FindClassByScriptName(TypeName);
@@ -497,14 +584,24 @@ void SetScriptProperty(asIScriptGeneric* Gen)
     Property->Property->CopySingleValue(Property->Property->ContainerPtrToValuePtr<void>(Object), Source);
 }
 
-// A struct-valued property: the script value has the struct's layout.
+// The native value of a struct-valued property's script value: a script type of its own has the
+// struct's layout; a reflected struct that scripts hold boxed is behind its box.
+void* StructArgument(asIScriptGeneric* Gen, const FScriptClasses::FImpl& Impl, const FScriptProperty& Property)
+{
+    void* Address = Gen->GetArgAddress(2);
+    const asITypeInfo* Type = Gen->GetEngine()->GetTypeInfoById(Gen->GetArgTypeId(2));
+    if (Type && Impl.Bindings->FindStructByScriptName(Type->GetName()) == Property.Struct) return FScriptHost::StructValueOf(Property.Struct, Address);
+    return Address;
+}
+
+// A struct-valued property.
 void GetStructProperty(asIScriptGeneric* Gen)
 {
     auto* Impl = static_cast<FScriptClasses::FImpl*>(Gen->GetAuxiliary());
     UObject* Object = nullptr;
     FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
     if (!Property || !Property->Struct) return;
-    Property->Struct->CopyScriptStruct(Gen->GetArgAddress(2), Property->Property->ContainerPtrToValuePtr<void>(Object));
+    Property->Struct->CopyScriptStruct(StructArgument(Gen, *Impl, *Property), Property->Property->ContainerPtrToValuePtr<void>(Object));
 }
 
 void SetStructProperty(asIScriptGeneric* Gen)
@@ -513,7 +610,7 @@ void SetStructProperty(asIScriptGeneric* Gen)
     UObject* Object = nullptr;
     FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
     if (!Property || !Property->Struct) return;
-    Property->Struct->CopyScriptStruct(Property->Property->ContainerPtrToValuePtr<void>(Object), Gen->GetArgAddress(2));
+    Property->Struct->CopyScriptStruct(Property->Property->ContainerPtrToValuePtr<void>(Object), StructArgument(Gen, *Impl, *Property));
 }
 
 void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
@@ -956,6 +1053,19 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
                 Shell += "\n";
                 continue;
             }
+            if (Type.Kind == EValueKind::Struct)
+            {
+                // The member itself, as through a handle: "Request.Count = 2" writes the object's struct.
+                const bool bReadOnly = Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly);
+                const std::string Reference = Impl->Bindings->EnsureStructReferenceFunction(Impl->Host->GetEngine(), Property);
+                const std::string Target = "{ __StructReferenceTarget(Self); return " + Reference + "(); }";
+                if (Reference.empty()) Shell += "    " + Type.Decl + " get_" + PropertyName + "() const property { return Self." + PropertyName + "; }";
+                else Shell += "    const " + Type.Decl + "& get_" + PropertyName + "() const property " + Target;
+                if (!bReadOnly && !Reference.empty()) Shell += " " + Type.Decl + "& get_" + PropertyName + "() property " + Target;
+                if (!bReadOnly) Shell += " void set_" + PropertyName + "(const " + Type.Decl + "&in value) property { Self." + PropertyName + " = value; }";
+                Shell += "\n";
+                continue;
+            }
             const std::string Returned = Type.Decl;
             Shell += "    " + Returned + " " + PropertyName + " { get const { return Self." + PropertyName + "; }";
             if (!Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly))
@@ -1023,6 +1133,7 @@ bool MakeReflectedMethods(FScriptClasses::FImpl* Owner, FScriptClassInfo& Info, 
         const bool bMadeBefore = Function != nullptr;
         if (Reason.empty() && !Function) Function = MakeMethodFunction(*Owner->Bindings, Method, Info.Class, Reason);
         const FFunctionBinding* Binding = Reason.empty() ? Owner->Bindings->MakeBinding(Function) : nullptr;
+        Owner->Bindings->ResolvePendingTypes(Owner->Host->GetEngine());
         if (Reason.empty() && !Binding) Reason = "a parameter scripts cannot take";
         // The thunk hands the arguments over as the reflection's calls take them.
         const std::string Expected = Binding ? Owner->Bindings->Declare(*Binding, Name, false) : std::string();

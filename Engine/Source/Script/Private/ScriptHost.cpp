@@ -335,6 +335,16 @@ struct FScriptHost::FImpl
     }
 };
 
+FScriptNativeCallScope::FScriptNativeCallScope()
+{
+    TW::Script::FlushBoundContainers();
+}
+
+FScriptNativeCallScope::~FScriptNativeCallScope()
+{
+    TW::Script::RefreshBoundContainers();
+}
+
 FScriptBindRecord::FScriptBindRecord(int32 InOrder, FBindFunction InFunction) : Order(InOrder), Function(InFunction)
 {
     BindRecords().push_back(this);

@@ -29,21 +29,39 @@ bool CompileScriptReach(FScriptHost& Host, const FString& ModuleName, std::span<
     return bCompiled;
 }
 
-TOptional<int32> RunScriptIntFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration,
-                                      std::initializer_list<UObject*> Arguments)
+namespace
+{
+// Runs the function; Read takes the result from the context while it is still prepared.
+template <typename FRead>
+bool RunWithHandles(FScriptHost& Host, const FString& ModuleName, const char* Declaration, std::initializer_list<UObject*> Arguments, FRead&& Read)
 {
     AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule(ModuleName.ToStdString().c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
     AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl(Declaration) : nullptr;
-    if (!Function) return {};
+    if (!Function) return false;
     AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    TOptional<int32> Result;
     bool bReady = Context->Prepare(Function) >= 0;
     AngelScript::asUINT Index = 0;
     for (UObject* Argument : Arguments)
     {
         bReady = bReady && Context->SetArgObject(Index++, FScriptHost::HandleOfObject(Argument)) >= 0;
     }
-    if (bReady && Host.Execute(Context)) Result = static_cast<int32>(Context->GetReturnDWord());
+    const bool bRan = bReady && Host.Execute(Context);
+    if (bRan) Read(*Context);
     Host.ReleaseContext(Context);
+    return bRan;
+}
+}
+
+bool RunScriptFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration, std::initializer_list<UObject*> Arguments)
+{
+    return RunWithHandles(Host, ModuleName, Declaration, Arguments, [](AngelScript::asIScriptContext&) {});
+}
+
+TOptional<int32> RunScriptIntFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration,
+                                      std::initializer_list<UObject*> Arguments)
+{
+    TOptional<int32> Result;
+    RunWithHandles(Host, ModuleName, Declaration, Arguments,
+                   [&Result](AngelScript::asIScriptContext& Context) { Result = static_cast<int32>(Context.GetReturnDWord()); });
     return Result;
 }

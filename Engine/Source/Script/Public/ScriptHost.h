@@ -56,6 +56,19 @@ struct FScriptBindRecord
     FBindFunction Function = nullptr;
 };
 
+// Opened first by a bind function's native that hands objects to native code (not through the
+// reflection, whose calls do it themselves): the containers scripts changed in place are written
+// back to their properties before native code looks, and read again after it ran.
+//   void Inspect(asIScriptGeneric* Gen) { const FScriptNativeCallScope Sync; ... }
+class FScriptNativeCallScope
+{
+public:
+    FScriptNativeCallScope();
+    ~FScriptNativeCallScope();
+    FScriptNativeCallScope(const FScriptNativeCallScope&) = delete;
+    FScriptNativeCallScope& operator=(const FScriptNativeCallScope&) = delete;
+};
+
 class FScriptHost
 {
 public:

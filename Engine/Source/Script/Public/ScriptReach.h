@@ -36,5 +36,8 @@ bool CompileScriptReach(FScriptHost& Host, const FString& ModuleName, std::span<
 // Runs a loaded module's function that returns an int ("int Run()", "int Run(AActor@, UWorld@)"), with
 // the objects as its handle arguments in order; the result, or unset when the module or function is
 // missing or the run failed (its error is logged).
+// Runs a loaded module's function with the objects as its handle arguments, as RunScriptIntFunction
+// does, whatever it returns; true when it ran without failing.
+bool RunScriptFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration, std::initializer_list<UObject*> Arguments = {});
 TOptional<int32> RunScriptIntFunction(FScriptHost& Host, const FString& ModuleName, const char* Declaration,
                                       std::initializer_list<UObject*> Arguments = {});

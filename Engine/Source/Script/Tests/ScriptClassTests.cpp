@@ -2,6 +2,7 @@
 // declared in script, spawning, and the question whether a class overrides an event.
 
 #include "ScriptHost.h"
+#include "ScriptReach.h"
 #include "ScriptTestTypes.h"
 
 #include "Logging/LogCapture.h"
@@ -10,6 +11,8 @@
 #include "UObject/ReflectedCall.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
+
+#include <angelscript.h>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,33 @@ class UScriptScorer : UScriptTestCounter
     EXPECT_EQ(ProcessEventWithArgs<int32>(Scorer, TEXT("Score"), 1, FString(TEXT("again"))).GetValue(), 5);
 }
 
+// Marked methods take and give arrays and maps of the kinds native code declares (numbers, names,
+// strings, handles, structs), called by name from native code.
+TEST_F(ScriptClassTest, MarkedMethodsTakeArraysAndMaps)
+{
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Tallies"), TEXT("Tallies.as"), R"(
+class UScriptTally : UScriptTestCounter
+{
+    UFUNCTION() int Sum(const array<int>&in Values) { int Total = 0; for (uint I = 0; I < Values.length(); ++I) Total += Values[I]; return Total; }
+    UFUNCTION() int Total(const map<FName, int>&in Scores) { int Total = 0; for (uint I = 0; I < Scores.Num(); ++I) Total += Scores.GetValue(I); return Total; }
+    UFUNCTION() void Labels(int Num, array<FString>&out Out) { for (int I = 0; I < Num; ++I) Out.insertLast("label " + I); }
+    UFUNCTION() array<int>@ Doubled(const array<int>&in Values) { array<int> Out; for (uint I = 0; I < Values.length(); ++I) Out.insertLast(2 * Values[I]); return Out; }
+}
+)"));
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptTally"));
+    ASSERT_NE(Class, nullptr);
+    UScriptTestCounter* Tally = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    EXPECT_EQ(ProcessEventWithArgs<int32>(Tally, TEXT("Sum"), TArray<int32>({1, 2, 3})).GetValue(), 6);
+    TMap<FName, int32> Scores;
+    Scores.Add(FName(TEXT("a")), 4);
+    Scores.Add(FName(TEXT("b")), 5);
+    EXPECT_EQ(ProcessEventWithArgs<int32>(Tally, TEXT("Total"), Scores).GetValue(), 9);
+    TArray<FString> Labels;
+    ASSERT_TRUE(ProcessEventWithArgs(Tally, TEXT("Labels"), 2, Labels).WasCalled());
+    EXPECT_EQ(Labels, (TArray<FString>{TEXT("label 0"), TEXT("label 1")}));
+    EXPECT_EQ(ProcessEventWithArgs<TArray<int32>>(Tally, TEXT("Doubled"), TArray<int32>({1, 5})).GetValue(), (TArray<int32>{2, 10}));
+}
+
 // A marked method native code could not call as declared is refused with the reason.
 TEST_F(ScriptClassTest, MarkedMethodsNativeCodeCannotCallAreRefused)
 {
@@ -224,7 +254,7 @@ TEST_F(ScriptClassTest, MarkedMethodsNativeCodeCannotCallAreRefused)
     };
     const FCase Cases[] = {
         {"UFUNCTION() void Take(FString S) {}", TEXT("declare it as 'void Take(const FString&in)'")},
-        {"UFUNCTION() void Take(const array<int>&in S) {}", TEXT("the parameter S is of no reflected kind")},
+        {"UFUNCTION() void Take(const array<array<int>>&in S) {}", TEXT("the parameter S is of no reflected kind")},
         {"UFUNCTION() void Bump() {}", TEXT("the native class has a function of that name")},
         {"UFUNCTION(Sometimes) void Take() {}", TEXT("unknown function flag 'Sometimes'")},
         {"UFUNCTION() void Take() {} void Take(int A) {}", TEXT("more than one method of that name")},
@@ -305,4 +335,105 @@ void MakeCrate()
     EXPECT_EQ(Holder->Label, FString(TEXT("made 19 of ScriptCrate")));
     const FLogCapture Capture;
     EXPECT_FALSE(Host.LoadModuleSource(TEXT("Other"), TEXT("Other.as"), "void Name() { UClass@ C = ScriptCrate::StaticClass(); }"));
+}
+
+// A handle of a native class casts to the script class of its object ("cast<UScriptCrate>(Counter)"):
+// the object's own script part (its script members kept between casts) or a script interface its
+// class implements; null for a native object, another script class, a null or gone handle.
+TEST_F(ScriptClassTest, AHandleCastsToTheScriptClassOfItsObject)
+{
+    const FString Casts = FString(CrateScript) + TEXT(R"(
+interface IStackable { int Height(); }
+class UScriptStack : UScriptTestCounter, IStackable
+{
+    int Stacked = 0;
+    int Height() { return ++Stacked; }
+}
+
+int Cast(UObject@ Object)
+{
+    UScriptCrate@ Crate = cast<UScriptCrate>(Object);
+    UScriptStack@ Stack = cast<UScriptStack>(Object);
+    IStackable@ Stackable = cast<IStackable>(Object);
+    int Kind = (Crate is null ? 0 : 1) + (Stack is null ? 0 : 2) + (Stackable is null ? 0 : 4);
+    // The script part reached is the object's own: a reflected property through it, and a script
+    // member that keeps its value from one cast to the next.
+    if (Stackable !is null) { Stackable.Height(); Kind += 100 * cast<IStackable>(Object).Height(); }
+    if (Crate !is null) Kind += 1000 * Crate.Bonus;
+    if (Stack !is null) Kind += 10000 * Stack.Limit;
+    return Kind;
+}
+)");
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Crates"), TEXT("Crates.as"), Casts));
+    UObject* Crate = NewObject<UObject>(GetTransientPackage(), Host.FindScriptClass(TEXT("UScriptCrate")));
+    UScriptTestCounter* Stack = Cast<UScriptTestCounter>(NewObject<UObject>(GetTransientPackage(), Host.FindScriptClass(TEXT("UScriptStack"))));
+    UObject* Native = NewObject<UScriptTestCounter>(GetTransientPackage());
+    ASSERT_NE(Stack, nullptr);
+    *Crate->GetClass()->FindPropertyByName(TEXT("Bonus"))->ContainerPtrToValuePtr<int32>(Crate) = 7;
+    Stack->Limit = 3;
+    struct FCase
+    {
+        UObject* Object;
+        int32 Expected;
+    };
+    const FCase Cases[] = {{Crate, 7001}, {Stack, 30206}, {Native, 0}, {nullptr, 0}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Crates"), "int Cast(UObject@)", {Case.Object}), TOptional<int32>(Case.Expected))
+            << (Case.Object ? *Case.Object->GetName() : TEXT("null"));
+    }
+    // Cast again: the same script part, its member counted on.
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Crates"), "int Cast(UObject@)", {Stack}), TOptional<int32>(30406));
+    Stack->MarkAsGarbage();
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Crates"), "int Cast(UObject@)", {Stack}), TOptional<int32>(0));
+}
+
+// Inside a script class's methods an inherited struct property is the object's own member: members
+// written through it, a struct inside it, its containers and a compound assignment change the object;
+// a read-only one cannot be written (the module is refused), and a struct read whole is a copy.
+TEST_F(ScriptClassTest, InheritedStructPropertiesAreTheObjectsOwnInMethods)
+{
+    const FString Methods = FString(CrateScript) + TEXT(R"(
+class UScriptMover : UScriptTestCounter
+{
+    int Move()
+    {
+        Point.X = 4;
+        Point.Y += 2;
+        Point.Tags.insertLast(FName("Moved"));
+        Segment.From.X = 9;
+        Size.Width = 3;
+        Bag.Items.insertLast(5);
+        FScriptTestPoint Copy = Point;
+        Copy.X = 100;
+        return FixedPoint.X + Point.X;
+    }
+}
+)");
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Crates"), TEXT("Crates.as"), Methods));
+    UScriptTestCounter* Mover = Cast<UScriptTestCounter>(NewObject<UObject>(GetTransientPackage(), Host.FindScriptClass(TEXT("UScriptMover"))));
+    ASSERT_NE(Mover, nullptr);
+    Mover->Point.Y = 1;
+    Mover->FixedPoint.X = 10;
+    AngelScript::asIScriptObject* Script = Host.FindOrCreateScriptObject(Mover);
+    ASSERT_NE(Script, nullptr);
+    AngelScript::asIScriptFunction* Move = Script->GetObjectType()->GetMethodByDecl("int Move()");
+    ASSERT_NE(Move, nullptr);
+    AngelScript::asIScriptContext* Context = Host.AcquireContext();
+    ASSERT_GE(Context->Prepare(Move), 0);
+    Context->SetObject(Script);
+    const bool bRan = Host.Execute(Context);
+    const int32 Result = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
+    Host.ReleaseContext(Context);
+    ASSERT_TRUE(bRan);
+    EXPECT_EQ(Result, 14);
+    EXPECT_EQ(Mover->Point.X, 4);
+    EXPECT_EQ(Mover->Point.Y, 3);
+    EXPECT_EQ(Mover->Point.Tags, TArray<FName>({FName(TEXT("Moved"))}));
+    EXPECT_EQ(Mover->Segment.From.X, 9);
+    EXPECT_EQ(Mover->Size.Width, 3);
+    EXPECT_EQ(Mover->Bag.Items, TArray<int32>({5}));
+
+    const FLogCapture Capture;
+    EXPECT_FALSE(Host.LoadModuleSource(TEXT("Fixed"), TEXT("Fixed.as"), "class UScriptFixed : UScriptTestCounter { void Write() { FixedPoint.X = 1; } }"));
 }

@@ -10,6 +10,8 @@
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <angelscript.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -240,4 +242,53 @@ TEST_F(ScriptContainerPropertyTest, AContainerOfALentArgumentGoesWithItsRun)
     ASSERT_TRUE(Host.CallFunction(TEXT("Lent"), TEXT("void main()")));
     EXPECT_EQ(Counter->Count, 12);
     EXPECT_EQ(UScriptTestLibrary::LastFilled.Tags, Names({TEXT("in")}));
+}
+
+namespace
+{
+// Natives a module registers itself that read and change an object's array natively.
+void NativeValueCount(AngelScript::asIScriptGeneric* Gen)
+{
+    const FScriptNativeCallScope Sync;
+    void* Handle = Gen->GetArgObject(0);
+    const auto* Counter = Cast<UScriptTestCounter>(FScriptHost::ObjectOfHandle(Handle));
+    FScriptHost::ReleaseHandle(Handle);
+    Gen->SetReturnDWord(Counter ? static_cast<AngelScript::asDWORD>(Counter->Values.Num()) : 0);
+}
+
+void NativeAppendValue(AngelScript::asIScriptGeneric* Gen)
+{
+    const FScriptNativeCallScope Sync;
+    void* Handle = Gen->GetArgObject(0);
+    auto* Counter = Cast<UScriptTestCounter>(FScriptHost::ObjectOfHandle(Handle));
+    FScriptHost::ReleaseHandle(Handle);
+    if (Counter) Counter->Values.Add(static_cast<int32>(Gen->GetArgDWord(1)));
+}
+
+const FScriptBindRecord GContainerNatives(1000, [](FScriptHost& Host) {
+    Host.GetEngine()->RegisterGlobalFunction("int NativeValueCount(UScriptTestCounter@ Counter)", asFUNCTION(NativeValueCount), AngelScript::asCALL_GENERIC);
+    Host.GetEngine()->RegisterGlobalFunction("void NativeAppendValue(UScriptTestCounter@ Counter, int Value)", asFUNCTION(NativeAppendValue),
+                                             AngelScript::asCALL_GENERIC);
+});
+}
+
+// A module's own natives that open the call scope see what scripts changed in place, and scripts
+// see what they changed.
+TEST_F(ScriptContainerPropertyTest, ModuleNativesSeeContainersScriptsChanged)
+{
+    Counter->Values = {1, 2, 3};
+    ASSERT_TRUE(Run(R"(
+        void Check(bool bHolds) { array<int> None; if (!bHolds) None[0] = 1; }
+        void main()
+        {
+            UScriptTestCounter@ C = ScriptTestLibrary::GetCounter();
+            C.Values.insertLast(4);
+            Check(NativeValueCount(C) == 4);
+            NativeAppendValue(C, 9);
+            Check(C.Values.length() == 5 && C.Values[4] == 9);
+            C.Values.removeAt(0);
+            Check(NativeValueCount(C) == 4);
+        }
+    )"));
+    EXPECT_EQ(Counter->Values, (TArray<int32>{2, 3, 4, 9}));
 }

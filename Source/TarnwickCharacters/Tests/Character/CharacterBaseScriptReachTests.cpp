@@ -17,8 +17,6 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UnrealType.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 // Hands the scenario's character and the actor it is to ignore to scripts.
@@ -260,14 +258,7 @@ TEST(CharacterBaseScripts, AScriptHearsTheCharactersPlayerStateChange)
         UClass* WatcherClass = Host.FindScriptClass(TEXT("UStateWatcher"));
         ASSERT_NE(WatcherClass, nullptr);
         UObject* Watcher = NewObject<UObject>(World, WatcherClass);
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("StateWatch", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Watch = Module ? Module->GetFunctionByDecl("void Watch(UObject@)") : nullptr;
-        ASSERT_NE(Watch, nullptr);
-        AngelScript::asIScriptContext* Context = Host.AcquireContext();
-        Context->Prepare(Watch);
-        Context->SetArgObject(0, FScriptHost::HandleOfObject(Watcher));
-        const bool bWatching = Host.Execute(Context);
-        Host.ReleaseContext(Context);
+        const bool bWatching = RunScriptFunction(Host, TEXT("StateWatch"), "void Watch(UObject@)", {Watcher});
         ASSERT_TRUE(bWatching);
         const auto Count = [&](const TCHAR* Name) {
             const FIntProperty* Property = CastField<FIntProperty>(WatcherClass->FindPropertyByName(Name));

@@ -1,8 +1,10 @@
 #include "Construction/RZ_StructureReport.h"
 
 #include "Construction/RZ_StructureGridActor.h"
+#include "Crafting/RZ_ReplicatedRecipeList.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "UObject/UnrealType.h"
 
 FRZ_StructureCounts RZStructureReport::CountStructures(const UWorld* World)
 {
@@ -26,4 +28,22 @@ FString RZStructureReport::DescribeStructures(const UWorld* World)
 {
     const FRZ_StructureCounts Counts = CountStructures(World);
     return FString::Printf(TEXT("Structures: %d pieces, %d supported"), Counts.Pieces, Counts.Supported);
+}
+
+FString RZStructureReport::DescribeRecipes(const UWorld* World)
+{
+    TArray<FString> Names;
+    for (TActorIterator<AActor> It(const_cast<UWorld*>(World)); World && It; ++It)
+    {
+        const AActor* Actor = *It;
+        if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
+        for (const FStructProperty* Property : TFieldRange<FStructProperty>(Actor->GetClass()))
+        {
+            if (Property->Struct != FRZ_ReplicatedRecipeList::StaticStruct()) continue;
+            const auto& List = *Property->ContainerPtrToValuePtr<FRZ_ReplicatedRecipeList>(Actor);
+            for (const FPrimaryAssetId& Recipe : URZ_ReplicatedRecipeListMixin::GetRecipes(List)) Names.AddUnique(Recipe.ToString());
+        }
+    }
+    Names.Sort();
+    return TEXT("Recipes: ") + (Names.IsEmpty() ? FString(TEXT("none")) : FString::Join(Names, TEXT(", ")));
 }

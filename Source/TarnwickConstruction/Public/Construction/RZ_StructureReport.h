@@ -18,4 +18,7 @@ namespace RZStructureReport
 FRZ_StructureCounts CountStructures(const UWorld* World);
 // "Structures: <pieces> pieces, <supported> supported".
 FString DescribeStructures(const UWorld* World);
+// The recipes of the world's ready recipe lists, whatever actor holds them (holders are script
+// classes), each once, sorted: "Recipes: CraftingRecipe:Hammer, CraftingRecipe:Saw", or "Recipes: none".
+FString DescribeRecipes(const UWorld* World);
 }

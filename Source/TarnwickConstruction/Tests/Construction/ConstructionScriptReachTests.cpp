@@ -5,12 +5,12 @@
 #include "Construction/RZ_DronePawn.h"
 #include "Construction/RZ_StructureGridActor.h"
 #include "Crafting/RZ_ReplicatedRecipeList.h"
+#include "Engine/World.h"
+#include "GameWorldTestFixture.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
-
-#include <angelscript.h>
 
 #include <gtest/gtest.h>
 
@@ -63,16 +63,8 @@ TEST(ConstructionScripts, AScriptsEarlierErrorsSurviveValidation)
                 return Errors.length() == 1 && Errors[0] == "Checked by the quest script" ? 3 : 2;
             }
         )"));
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Validate", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_StructureAsset@)") : nullptr;
-        ASSERT_NE(Run, nullptr);
-        AngelScript::asIScriptContext* Context = Host.AcquireContext();
-        Context->Prepare(Run);
-        Context->SetArgObject(0, FScriptHost::HandleOfObject(Asset));
-        const bool bRan = Host.Execute(Context);
-        EXPECT_TRUE(bRan);
-        EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 3u);
-        Host.ReleaseContext(Context);
+        const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Validate"), "int Run(URZ_StructureAsset@)", {Asset});
+        EXPECT_EQ(Result, TOptional<int32>(3));
     }
     Asset->RemoveFromRoot();
     Asset->MarkAsGarbage();
@@ -130,4 +122,107 @@ TEST(ConstructionScripts, AScriptClassHoldsARecipeListAsItsOwnProperty)
     ASSERT_NE(Recipes, nullptr);
     EXPECT_EQ(Recipes->Struct, FRZ_ReplicatedRecipeList::StaticStruct());
     EXPECT_TRUE(Recipes->HasAllPropertyFlags(CPF_Net | CPF_SaveGame));
+}
+
+namespace
+{
+// A world for scripts that spawn holders: its actors initialized, about to begin play.
+class FConstructionScriptWorld : public FGameWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        FGameWorldTest::SetUp();
+        World->InitializeActorsForPlay(FURL(TEXT("GameWorldTestMap")));
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Benches"), TEXT("Benches.as"), R"(
+            class AScriptBench : AActor
+            {
+                UPROPERTY(Replicated, SaveGame) FRZ_ReplicatedRecipeList Recipes;
+                int BeganPlay = 0;
+
+                // Begin play teaches the bench its recipe, once.
+                void ReceiveBeginPlay() override
+                {
+                    BeganPlay += 1;
+                    FPrimaryAssetType Type;
+                    Type.Name = FName("CraftingRecipe");
+                    FPrimaryAssetId Saw;
+                    Saw.PrimaryAssetType = Type;
+                    Saw.PrimaryAssetName = FName("Saw");
+                    FRZ_ReplicatedRecipeList List = Recipes;
+                    RZ_ReplicatedRecipeListMixin::Add(List, Saw);
+                    RZ_ReplicatedRecipeListMixin::Publish(List);
+                    Recipes = List;
+                }
+            }
+
+            int Spawn(UObject@ Context)
+            {
+                FTransform Where;
+                AActor@ Bench = GameplayStatics::BeginDeferredActorSpawnFromClass(Context, ScriptBench::StaticClass(), Where,
+                                                                                   ESpawnActorCollisionHandlingMethod::AlwaysSpawn, null);
+                if (Bench is null) return -1;
+                if (cast<AScriptBench>(Bench).BeganPlay != 0) return -2;
+                return GameplayStatics::FinishSpawningActor(Bench, Where) is Bench ? 1 : -3;
+            }
+
+            // The benches of the context's world, found through their native class and cast to the script's.
+            int Count(UObject@ Context)
+            {
+                array<AActor@> Actors;
+                GameplayStatics::GetAllActorsOfClass(Context, Actor::StaticClass(), Actors);
+                int Result = 0;
+                for (uint Index = 0; Index < Actors.length(); ++Index)
+                {
+                    AScriptBench@ Bench = cast<AScriptBench>(Actors[Index]);
+                    if (Bench is null) continue;
+                    Result += 100 * Bench.BeganPlay + RZ_ReplicatedRecipeListMixin::GetRecipes(Bench.Recipes).length();
+                }
+                return Result;
+            }
+
+            int Refused(UObject@ Context)
+            {
+                FTransform Where;
+                int Result = 0;
+                if (GameplayStatics::BeginDeferredActorSpawnFromClass(Context, null, Where, ESpawnActorCollisionHandlingMethod::AlwaysSpawn, null) is null) Result += 1;
+                if (GameplayStatics::BeginDeferredActorSpawnFromClass(Context, Object::StaticClass(), Where, ESpawnActorCollisionHandlingMethod::AlwaysSpawn, null) is null) Result += 2;
+                if (GameplayStatics::BeginDeferredActorSpawnFromClass(null, ScriptBench::StaticClass(), Where, ESpawnActorCollisionHandlingMethod::AlwaysSpawn, null) is null) Result += 4;
+                if (GameplayStatics::FinishSpawningActor(null, Where) is null) Result += 8;
+                return Result;
+            }
+        )"));
+    }
+    void TearDown() override
+    {
+        if (World && IsValid(World)) World->DestroyWorld(false);
+        World = nullptr;
+        Host.DiscardModule(TEXT("Benches"));
+        FGameWorldTest::TearDown();
+    }
+
+    TOptional<int32> Run(const char* Declaration) { return RunScriptIntFunction(Host, TEXT("Benches"), Declaration, {World}); }
+
+    FScriptHost Host;
+};
+}
+
+// A script spawns a holder of its own class: construction is finished by the script, begin play
+// reaches the class's override (in a playing world at once, otherwise when the world begins play),
+// and a cast from the native handle reaches the holder's script part and its list.
+TEST_F(FConstructionScriptWorld, AScriptSpawnsAHolderThatHearsBeginPlay)
+{
+    EXPECT_EQ(Run("int Spawn(UObject@)"), TOptional<int32>(1));
+    EXPECT_EQ(Run("int Count(UObject@)"), TOptional<int32>(0)) << "the world has not begun play";
+    World->BeginPlay();
+    EXPECT_EQ(Run("int Count(UObject@)"), TOptional<int32>(101));
+    EXPECT_EQ(Run("int Spawn(UObject@)"), TOptional<int32>(1));
+    EXPECT_EQ(Run("int Count(UObject@)"), TOptional<int32>(202));
+}
+
+TEST_F(FConstructionScriptWorld, SpawnsThatCannotBeMadeGiveNull)
+{
+    World->BeginPlay();
+    EXPECT_EQ(Run("int Refused(UObject@)"), TOptional<int32>(15));
+    EXPECT_EQ(Run("int Count(UObject@)"), TOptional<int32>(0));
 }

@@ -9,8 +9,6 @@
 #include "ScriptReach.h"
 #include "UObject/Package.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -63,13 +61,7 @@ TEST(DebugMenuScripts, AScriptLevelPageFillsItsPageAndHearsItsButton)
     EXPECT_TRUE(Data.DebugButtons[0].bValue);
     Page->OnDebugMenuButtonPressed(Data.DebugButtons[0]);
 
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("LevelPage", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Count = Module ? Module->GetFunctionByDecl("int Count()") : nullptr;
-    ASSERT_NE(Count, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Count);
-    const bool bRan = Host.Execute(Context);
-    EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 1u);
-    Host.ReleaseContext(Context);
+    const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("LevelPage"), "int Count()");
+    EXPECT_EQ(Result, TOptional<int32>(1));
     Page->RemoveFromRoot();
 }

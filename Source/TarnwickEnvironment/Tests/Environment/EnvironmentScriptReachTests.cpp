@@ -8,8 +8,6 @@
 #include "ScriptReach.h"
 #include "WorldGenerationTestFixture.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -63,16 +61,8 @@ TEST_F(FEnvironmentScriptTest, AScriptSwitchesThePrototypeSetups)
             return Foggy.ActiveEnvironment && !Sunny.ActiveEnvironment ? 1 : 2;
         }
     )"));
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Switch", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(ARZ_PrototypeEnvironmentActor@, ARZ_PrototypeEnvironmentActor@)") : nullptr;
-    ASSERT_NE(Run, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Run);
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(Sunny));
-    Context->SetArgObject(1, FScriptHost::HandleOfObject(Foggy));
-    const bool bRan = Host.Execute(Context);
-    const int32 Seen = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
-    Host.ReleaseContext(Context);
+    const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Switch"), "int Run(ARZ_PrototypeEnvironmentActor@, ARZ_PrototypeEnvironmentActor@)", {Sunny, Foggy});
+    const int32 Seen = Result.Get(-1);
 
     EXPECT_EQ(Seen, 1);
     EXPECT_TRUE(Foggy->ActiveEnvironment);

@@ -6,8 +6,7 @@
 #include "FoliageReplacementTestWorld.h"
 #include "Logging/LogCapture.h"
 #include "ScriptHost.h"
-
-#include <angelscript.h>
+#include "ScriptReach.h"
 
 #include <cmath>
 #include <limits>
@@ -403,15 +402,8 @@ TEST_F(FFoliageReplacement, AScriptClearsABoxAndSchedulesARestore)
             return 1;
         }
     )"));
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Clear", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_FoliageReplacementWorldSubsystem@)") : nullptr;
-    ASSERT_NE(Run, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Run);
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(Replacement()));
-    const bool bRan = Host.Execute(Context);
-    const int32 Seen = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
-    Host.ReleaseContext(Context);
+    const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Clear"), "int Run(URZ_FoliageReplacementWorldSubsystem@)", {Replacement()});
+    const int32 Seen = Result.Get(-1);
     EXPECT_EQ(Seen, 1);
     EXPECT_EQ(InstanceLocations(*Bushes), TArray<FVector>({FVector(500, 500, 0)}));
     Advance(1.25f);

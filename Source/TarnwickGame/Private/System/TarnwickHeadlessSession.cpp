@@ -532,8 +532,8 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
         return Out;
     }
     FEngineLoop& Loop = Engine.GetLoop();
-    // A client loads no content scripts: the script host's start is a cost every joining client would
-    // pay at once, and nothing a client runs needs a content script yet.
+    // The content scripts declare classes of actors the host replicates (the workbench with the recipes).
+    LoadContentScripts();
     // The collection is in memory before the host's seed arrives and starts the terrain.
     if (UAssetManager::IsInitialized())
     {
@@ -617,6 +617,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
         PrintOtherPlayers(ClientWorld());
         PrintCreatures(ClientWorld());
         PrintLine("%s", *RZStructureReport::DescribeStructures(ClientWorld()));
+        PrintLine("%s", *RZStructureReport::DescribeRecipes(ClientWorld()));
         PrintPlayers(ClientWorld());
         PrintQuests(ClientWorld());
     }
@@ -796,6 +797,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     PrintLine("%s", *PopulationLine(Loop.GetWorld()));
     PrintLine("%s", *InteractableFoliageLine(Loop.GetWorld()));
     PrintLine("%s", *RZStructureReport::DescribeStructures(Loop.GetWorld()));
+    PrintLine("%s", *RZStructureReport::DescribeRecipes(Loop.GetWorld()));
     PrintQuests(Loop.GetWorld());
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
@@ -897,6 +899,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     PrintLine("Host frames: %d in %.1f s, the longest %.1f ms", Frames.Frames, Frames.Seconds, Frames.LongestSeconds * 1000.0);
     PrintLine("%s", *PopulationLine(Loop.GetWorld()));
     PrintLine("%s", *RZStructureReport::DescribeStructures(Loop.GetWorld()));
+    PrintLine("%s", *RZStructureReport::DescribeRecipes(Loop.GetWorld()));
     PrintOtherPlayers(Loop.GetWorld());
     PrintCreatures(Loop.GetWorld());
     PrintLine("%s", *Walker.Line());

@@ -10,8 +10,6 @@
 #include "ScriptReach.h"
 #include "UObject/UnrealType.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -101,17 +99,7 @@ void Run(UObject@ Watcher, ATarnwickPlayerController@ Controller, UTarnwickCheat
 // Runs "void Run(UObject@, ATarnwickPlayerController@, UTarnwickCheatManager@)" of the module.
 bool RunWithController(FScriptHost& Host, const char* ModuleName, UObject* Watcher, UObject* Controller, UObject* Manager)
 {
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule(ModuleName, AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl("void Run(UObject@, ATarnwickPlayerController@, UTarnwickCheatManager@)") : nullptr;
-    if (!Function) return false;
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Function);
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(Watcher));
-    Context->SetArgObject(1, FScriptHost::HandleOfObject(Controller));
-    Context->SetArgObject(2, FScriptHost::HandleOfObject(Manager));
-    const bool bRan = Host.Execute(Context);
-    Host.ReleaseContext(Context);
-    return bRan;
+    return RunScriptFunction(Host, FString(ModuleName), "void Run(UObject@, ATarnwickPlayerController@, UTarnwickCheatManager@)", {Watcher, Controller, Manager});
 }
 }
 

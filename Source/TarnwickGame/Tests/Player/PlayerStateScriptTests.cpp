@@ -11,8 +11,6 @@
 #include "UObject/Package.h"
 #include "UObject/UnrealType.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -45,16 +43,7 @@ void Watch(ATarnwickPlayerState@ State, UObject@ Watcher)
 // Runs "void Watch(ATarnwickPlayerState@, UObject@)" of the module with the two objects.
 bool RunWatch(FScriptHost& Host, UObject* State, UObject* Watcher)
 {
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Watchers", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl("void Watch(ATarnwickPlayerState@, UObject@)") : nullptr;
-    if (!Function) return false;
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Function);
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(State));
-    Context->SetArgObject(1, FScriptHost::HandleOfObject(Watcher));
-    const bool bRan = Host.Execute(Context);
-    Host.ReleaseContext(Context);
-    return bRan;
+    return RunScriptFunction(Host, TEXT("Watchers"), "void Watch(ATarnwickPlayerState@, UObject@)", {State, Watcher});
 }
 }
 

@@ -8,8 +8,6 @@
 #include "ScriptReach.h"
 #include "UObject/GarbageCollection.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -48,16 +46,8 @@ TEST(GenerationControlScripts, AScriptBoostsGenerationAndEndsTheBoost)
                 return Boost.IsBoosting() ? 2 : 3;
             }
         )"));
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Boost", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_PCGGenerationBoostSubsystem@)") : nullptr;
-        ASSERT_NE(Run, nullptr);
-        AngelScript::asIScriptContext* Context = Host.AcquireContext();
-        Context->Prepare(Run);
-        Context->SetArgObject(0, FScriptHost::HandleOfObject(Boost));
-        const bool bRan = Host.Execute(Context);
-        EXPECT_TRUE(bRan);
-        EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 3u);
-        Host.ReleaseContext(Context);
+        const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Boost"), "int Run(URZ_PCGGenerationBoostSubsystem@)", {Boost});
+        EXPECT_EQ(Result, TOptional<int32>(3));
     }
     EXPECT_FALSE(Boost->IsBoosting());
     EXPECT_FLOAT_EQ(IConsoleManager::Get().FindConsoleVariable(TEXT("pcg.FrameTime"))->GetFloat(), FrameTimeBefore);

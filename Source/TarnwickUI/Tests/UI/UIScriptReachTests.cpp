@@ -6,8 +6,6 @@
 #include "UI/RZ_UIVisibilityComponent.h"
 #include "UObject/UnrealType.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -71,15 +69,7 @@ TEST(UIScripts, AScriptHearsVisibilityBroadcasts)
         UClass* WatcherClass = Host.FindScriptClass(TEXT("UVisibilityWatcher"));
         ASSERT_NE(WatcherClass, nullptr);
         UObject* Watcher = NewObject<UObject>(Component, WatcherClass);
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Visibility", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("void Run(URZ_UIVisibilityComponent@, UObject@)") : nullptr;
-        ASSERT_NE(Run, nullptr);
-        AngelScript::asIScriptContext* Context = Host.AcquireContext();
-        Context->Prepare(Run);
-        Context->SetArgObject(0, FScriptHost::HandleOfObject(Component));
-        Context->SetArgObject(1, FScriptHost::HandleOfObject(Watcher));
-        EXPECT_TRUE(Host.Execute(Context));
-        Host.ReleaseContext(Context);
+        EXPECT_TRUE(RunScriptFunction(Host, TEXT("Visibility"), "void Run(URZ_UIVisibilityComponent@, UObject@)", {Component, Watcher}));
         const auto Count = [&](const TCHAR* Name) {
             const FIntProperty* Property = CastField<FIntProperty>(WatcherClass->FindPropertyByName(Name));
             return Property ? *Property->ContainerPtrToValuePtr<int32>(Watcher) : -1;

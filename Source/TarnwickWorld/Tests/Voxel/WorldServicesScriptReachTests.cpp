@@ -9,8 +9,6 @@
 #include "World/RZ_MutatorSyncActor.h"
 #include "WorldGenerationTestFixture.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -59,17 +57,9 @@ TEST_F(FWorldServicesScriptTest, AScriptFreezesTheVoxelCameraAndReadsTheMutators
 
     FScriptHost Host;
     ASSERT_TRUE(Host.LoadModuleSource(TEXT("Freeze"), TEXT("Freeze.as"), FreezeScript));
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Freeze", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_VoxelCameraFreezeSubsystem@, URZ_MutatorSubsystem@)") : nullptr;
-    ASSERT_NE(Run, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Run);
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(Freeze));
-    Context->SetArgObject(1, FScriptHost::HandleOfObject(Mutators));
-    const bool bRan = Host.Execute(Context);
-    const int32 Result = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
-    Host.ReleaseContext(Context);
-    ASSERT_TRUE(bRan);
+    const TOptional<int32> Ran = RunScriptIntFunction(Host, TEXT("Freeze"), "int Run(URZ_VoxelCameraFreezeSubsystem@, URZ_MutatorSubsystem@)", {Freeze, Mutators});
+    const int32 Result = Ran.Get(-1);
+    ASSERT_TRUE(Ran.IsSet());
 
     EXPECT_TRUE(Freeze->IsVoxelCameraFrozen());
     EXPECT_EQ(IConsoleManager::Get().FindConsoleVariable(TEXT("voxel.FreezeCamera"))->GetInt(), 1);

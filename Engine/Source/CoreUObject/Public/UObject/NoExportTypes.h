@@ -8,6 +8,7 @@
 
 #include "Math/Axis.h"
 #include "Math/Box.h"
+#include "Math/Box2D.h"
 #include "Math/Color.h"
 #include "Math/IntPoint.h"
 #include "Math/IntVector.h"
@@ -29,6 +30,7 @@ TW_STRUCT(FRotator)
 TW_STRUCT(FQuat)
 TW_STRUCT(FTransform)
 TW_STRUCT(FBox)
+TW_STRUCT(FBox2D)
 TW_STRUCT(FIntPoint)
 TW_STRUCT(FIntVector)
 TW_STRUCT(FColor)

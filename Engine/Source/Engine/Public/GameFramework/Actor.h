@@ -58,6 +58,9 @@ public:
     // Completes a deferred spawn: construction, component initialization, begin play when the world plays.
     void FinishSpawning(const FTransform& Transform, bool bIsDefaultTransform = false);
     bool IsActorInitialized() const { return bActorInitialized; }
+    // The script event of begin play, raised by BeginPlay once the components have begun play.
+    void ReceiveBeginPlay();
+    virtual void ReceiveBeginPlay_Implementation() {}
     // Starts play once (BeginPlay and the components' BeginPlay).
     void DispatchBeginPlay(bool bFromLevelStreaming = false);
     bool HasActorBegunPlay() const { return ActorHasBegunPlay == EActorBeginPlayState::HasBegunPlay; }

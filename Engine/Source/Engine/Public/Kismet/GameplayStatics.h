@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/EngineTypes.h"
 #include "Templates/SubclassOf.h"
 
 class AActor;
@@ -24,6 +25,12 @@ public:
     static void GetAllActorsOfClass(const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass, TArray<AActor*>& OutActors);
     static void GetAllActorsWithTag(const UObject* WorldContextObject, FName Tag, TArray<AActor*>& OutActors);
     static AActor* GetActorOfClass(const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass);
+    // Spawns an actor of the class in the context's world without finishing its construction (null,
+    // logged, for no world or a class that cannot be spawned); FinishSpawningActor completes it.
+    static AActor* BeginDeferredActorSpawnFromClass(const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass, const FTransform& SpawnTransform,
+                                                    ESpawnActorCollisionHandlingMethod CollisionHandlingOverride, AActor* Owner);
+    // Construction and begin play (when the world plays) of an actor spawned deferred; the actor.
+    static AActor* FinishSpawningActor(AActor* Actor, const FTransform& SpawnTransform);
     static UGameInstance* GetGameInstance(const UObject* WorldContextObject);
     static AGameModeBase* GetGameMode(const UObject* WorldContextObject);
     static AGameStateBase* GetGameState(const UObject* WorldContextObject);

@@ -7,8 +7,6 @@
 #include "ScriptReach.h"
 #include "RZ_ProximitySpawnManager.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -21,6 +19,7 @@ const FScriptReachEntry DynamicSpawningReach[] = {
     {"UObject", "FVector2D C = RZ_ActorGridBlueprintFunctionLibrary::GetLocationForGridCoordinates(FIntPoint());"},
     {"UObject", "array<FVector> L; int N = RZ_ActorGridBlueprintFunctionLibrary::GetLocationCountInCell(FIntPoint(), L);"},
     {"UObject", "int S = RZ_ActorGridBlueprintFunctionLibrary::GetCellSize() + RZ_ActorGridBlueprintFunctionLibrary::GetCellSampleRadius();"},
+    {"UObject", "FBox2D B = RZ_ActorGridBlueprintFunctionLibrary::MakeCellBoundsForGridCoordinates(FIntPoint()); bool V = B.bIsValid;"},
     {"AActor", "RZ_DynamicSpawningBlueprintFunctionLibrary::RequestActorTeardown(Self);"},
 };
 }
@@ -65,6 +64,8 @@ TEST(DynamicSpawningScripts, AScriptAsksTheGridAboutACell)
             Check(Cell.X == 2 && Cell.Y == -1);
             Check(Centre.X == 2500.0 && Centre.Y == -500.0);
             Check(Inside == 2 && RZ_ActorGridBlueprintFunctionLibrary::GetCellSize() == 1000);
+            FBox2D Bounds = RZ_ActorGridBlueprintFunctionLibrary::MakeCellBoundsForGridCoordinates(Cell);
+            Check(Bounds.bIsValid && Bounds.Min.X == 2000.0 && Bounds.Min.Y == -1000.0 && Bounds.Max.X == 3000.0 && Bounds.Max.Y == 0.0);
         }
     )"));
     EXPECT_TRUE(Host.CallFunction(TEXT("Grid"), TEXT("void main()")));
@@ -100,11 +101,5 @@ TEST(DynamicSpawningScripts, AScriptsRecordQueryAppendsToItsHandles)
             Check(!Manager.GetActorRecord(Earlier, Record) && Manager.GetAllActorRecords().Num() == 0);
         }
     )"));
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Records", AngelScript::asGM_ONLY_IF_EXISTS);
-    ASSERT_NE(Module, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Module->GetFunctionByDecl("void Run(URZ_ProximitySpawnManager@)"));
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(Manager));
-    EXPECT_TRUE(Host.Execute(Context));
-    Host.ReleaseContext(Context);
+    EXPECT_TRUE(RunScriptFunction(Host, TEXT("Records"), "void Run(URZ_ProximitySpawnManager@)", {Manager}));
 }

@@ -6,8 +6,6 @@
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 
-#include <angelscript.h>
-
 namespace
 {
 constexpr const char* Interaction = "URZ_InteractionSubsystem";
@@ -53,17 +51,8 @@ TEST_F(FInteractionScriptTest, AScriptsFoliageMapComesBackNormalizedWithActorsPl
             return Kept[0] * 10 + Kept[1];
         }
     )"));
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Foliage", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_InteractionSubsystem@, UInstancedStaticMeshComponent@)") : nullptr;
-    ASSERT_NE(Run, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Run);
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(&Subsystem()));
-    Context->SetArgObject(1, FScriptHost::HandleOfObject(Bushes));
-    const bool bRan = Host.Execute(Context);
-    EXPECT_TRUE(bRan);
-    EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 35u);
-    Host.ReleaseContext(Context);
+    const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Foliage"), "int Run(URZ_InteractionSubsystem@, UInstancedStaticMeshComponent@)", {&Subsystem(), Bushes});
+    EXPECT_EQ(Result, TOptional<int32>(35));
 
     const FMeshInstancedSnapshots* Entry = Subsystem().FindMeshInstances(Bushes);
     ASSERT_NE(Entry, nullptr);

@@ -8,8 +8,6 @@
 #include "ScriptReach.h"
 #include "UObject/GarbageCollection.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -55,16 +53,8 @@ TEST(LocationsScripts, AScriptsArrayKeepsItsEntriesThroughTheQueries)
                 return Found.length();
             }
         )"));
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Query", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_LocationsWorldSubsystem@)") : nullptr;
-        ASSERT_NE(Run, nullptr);
-        AngelScript::asIScriptContext* Context = Host.AcquireContext();
-        Context->Prepare(Run);
-        Context->SetArgObject(0, FScriptHost::HandleOfObject(Subsystem));
-        const bool bRan = Host.Execute(Context);
-        EXPECT_TRUE(bRan);
-        EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 1u);
-        Host.ReleaseContext(Context);
+        const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Query"), "int Run(URZ_LocationsWorldSubsystem@)", {Subsystem});
+        EXPECT_EQ(Result, TOptional<int32>(1));
     }
     World->DestroyWorld(false);
     CollectGarbage();

@@ -7,8 +7,6 @@
 #include "ScriptReach.h"
 #include "UObject/Package.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -65,16 +63,8 @@ TEST(PCGScripts, AScriptSetsGraphParameters)
                 return Refused;
             }
         )"));
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Params", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(UPCGGraphInstance@)") : nullptr;
-        ASSERT_NE(Run, nullptr);
-        AngelScript::asIScriptContext* Context = Host.AcquireContext();
-        Context->Prepare(Run);
-        Context->SetArgObject(0, FScriptHost::HandleOfObject(Instance));
-        const bool bRan = Host.Execute(Context);
-        EXPECT_TRUE(bRan);
-        EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 1u) << "the missing parameter is refused";
-        Host.ReleaseContext(Context);
+        const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Params"), "int Run(UPCGGraphInstance@)", {Instance});
+        EXPECT_EQ(Result, TOptional<int32>(1)) << "the missing parameter is refused";
     }
     const int32* Count = Bag.GetValue<int32>(TEXT("Count"));
     const double* Scale = Bag.GetValue<double>(TEXT("Scale"));

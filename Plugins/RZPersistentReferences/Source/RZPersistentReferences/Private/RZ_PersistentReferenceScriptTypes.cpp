@@ -153,23 +153,28 @@ FRZ_ReferenceResolution ResolveFor(asIScriptGeneric* Gen)
 
 void Inspect(asIScriptGeneric* Gen)
 {
+    // The subsystem and the observers it calls read objects scripts may have changed.
+    const FScriptNativeCallScope Sync;
     *static_cast<int32*>(Gen->GetAddressOfReturnLocation()) = static_cast<int32>(ResolveFor(Gen).Status);
 }
 
 void ResolveObject(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     const FRZ_ReferenceResolution Answer = ResolveFor(Gen);
     Gen->SetReturnObject(Answer.Status == ERZ_ReferenceStatus::Available ? FScriptHost::HandleOfObject(Answer.Object) : nullptr);
 }
 
 void ResolveComponent(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     const FRZ_ReferenceResolution Answer = ResolveFor(Gen);
     Gen->SetReturnObject(Answer.Status == ERZ_ReferenceStatus::Available ? FScriptHost::HandleOfObject(Answer.Component) : nullptr);
 }
 
 void Observe(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     UObject* Consumer = FScriptHost::ObjectOfHandle(Gen->GetArgObject(0));
     FScriptHost::ReleaseHandle(Gen->GetArgObject(0));
     URZ_ReferenceSubsystem* Subsystem = URZ_ReferenceSubsystem::Get(Consumer);

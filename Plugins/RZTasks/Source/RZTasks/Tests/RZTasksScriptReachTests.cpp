@@ -9,7 +9,7 @@
 #include "ScriptReach.h"
 #include "UObject/UnrealType.h"
 
-#include <angelscript.h>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -47,17 +47,8 @@ int Running(URZ_TasksSubsystem@ Tasks, UObject@ Unused)
 // Runs a module function taking the subsystem and an object; its int result, or -1.
 int32 Call(FScriptHost& Host, const char* Decl, UObject* Tasks, UObject* Other)
 {
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("TasksWatch", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Function = Module ? Module->GetFunctionByDecl(Decl) : nullptr;
-    if (!Function) return -1;
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Function);
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(Tasks));
-    Context->SetArgObject(1, FScriptHost::HandleOfObject(Other));
-    const bool bRan = Host.Execute(Context);
-    const int32 Result = !bRan ? -1 : Function->GetReturnTypeId() == AngelScript::asTYPEID_VOID ? 0 : static_cast<int32>(Context->GetReturnDWord());
-    Host.ReleaseContext(Context);
-    return Result;
+    if (std::string_view(Decl).starts_with("void ")) return RunScriptFunction(Host, TEXT("TasksWatch"), Decl, {Tasks, Other}) ? 0 : -1;
+    return RunScriptIntFunction(Host, TEXT("TasksWatch"), Decl, {Tasks, Other}).Get(-1);
 }
 }
 

@@ -5,8 +5,6 @@
 #include "ScriptReach.h"
 #include "TimeOfDayTestSupport.h"
 
-#include <angelscript.h>
-
 namespace
 {
 constexpr const char* Clock = "ARZ_TimeOfDaySubsystemActor";
@@ -46,17 +44,9 @@ TEST_F(FTimeOfDayScriptTest, AScriptStopsTheClockAndSetsTheHour)
     ASSERT_NE(ClockActor, nullptr);
     FScriptHost Host;
     ASSERT_TRUE(Host.LoadModuleSource(TEXT("Clock"), TEXT("Clock.as"), ClockScript));
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Clock", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_TimeOfDaySubsystem@, ARZ_TimeOfDaySubsystemActor@)") : nullptr;
-    ASSERT_NE(Run, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Run);
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(Subsystem));
-    Context->SetArgObject(1, FScriptHost::HandleOfObject(ClockActor));
-    const bool bRan = Host.Execute(Context);
-    const bool bSaidSix = bRan && Context->GetReturnDWord() == 1;
-    Host.ReleaseContext(Context);
-    ASSERT_TRUE(bRan);
+    const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Clock"), "int Run(URZ_TimeOfDaySubsystem@, ARZ_TimeOfDaySubsystemActor@)", {Subsystem, ClockActor});
+    const bool bSaidSix = Result == TOptional<int32>(1);
+    ASSERT_TRUE(Result.IsSet());
 
     EXPECT_FLOAT_EQ(ClockActor->GetTimeSpeedScale(), 0.0f);
     EXPECT_NEAR(ClockActor->GetGameTimeOfDay().CurrentTime, 0.75, 1e-6);

@@ -7,8 +7,6 @@
 #include "ScriptReach.h"
 #include "VoxelWorld.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -42,17 +40,8 @@ TEST(VoxelScripts, AScriptFindsTheVoxelWorld)
                 return RZ_VoxelBlueprintLibrary::GetVoxelWorld(Stone) is Terrain ? 1 : 0;
             }
         )"));
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Find", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(AActor@, AVoxelWorld@)") : nullptr;
-        ASSERT_NE(Run, nullptr);
-        AngelScript::asIScriptContext* Context = Host.AcquireContext();
-        Context->Prepare(Run);
-        Context->SetArgObject(0, FScriptHost::HandleOfObject(Stone));
-        Context->SetArgObject(1, FScriptHost::HandleOfObject(Terrain));
-        const bool bRan = Host.Execute(Context);
-        EXPECT_TRUE(bRan);
-        EXPECT_EQ(bRan ? Context->GetReturnDWord() : 0u, 1u);
-        Host.ReleaseContext(Context);
+        const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Find"), "int Run(AActor@, AVoxelWorld@)", {Stone, Terrain});
+        EXPECT_EQ(Result, TOptional<int32>(1));
     }
     Loop.Exit();
 }

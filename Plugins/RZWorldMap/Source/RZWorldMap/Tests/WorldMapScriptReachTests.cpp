@@ -10,8 +10,6 @@
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -54,17 +52,8 @@ TEST(WorldMapScripts, AScriptStacksMapsAndReadsTheTop)
     {
         FScriptHost Host;
         ASSERT_TRUE(Host.LoadModuleSource(TEXT("Stack"), TEXT("Stack.as"), StackScript));
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Stack", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run(URZ_MapUserComponent@, URZ_MapManager@, URZ_MapManager@)") : nullptr;
-        ASSERT_NE(Run, nullptr);
-        AngelScript::asIScriptContext* Context = Host.AcquireContext();
-        Context->Prepare(Run);
-        Context->SetArgObject(0, FScriptHost::HandleOfObject(User));
-        Context->SetArgObject(1, FScriptHost::HandleOfObject(Region));
-        Context->SetArgObject(2, FScriptHost::HandleOfObject(Cave));
-        const bool bRan = Host.Execute(Context);
-        const int32 Size = bRan ? static_cast<int32>(Context->GetReturnDWord()) : -1;
-        Host.ReleaseContext(Context);
+        const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Stack"), "int Run(URZ_MapUserComponent@, URZ_MapManager@, URZ_MapManager@)", {User, Region, Cave});
+        const int32 Size = Result.Get(-1);
         EXPECT_EQ(Size, 1);
     }
     EXPECT_EQ(User->GetTopMap(), Region);

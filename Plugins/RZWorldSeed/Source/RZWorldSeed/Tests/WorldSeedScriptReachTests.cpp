@@ -5,8 +5,6 @@
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 
-#include <angelscript.h>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -30,15 +28,7 @@ TEST(WorldSeedScripts, AScriptReadsTheProcessWideSeed)
     {
         FScriptHost Host;
         ASSERT_TRUE(Host.LoadModuleSource(TEXT("Seed"), TEXT("Seed.as"), "int Run() { return RZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed(); }"));
-        AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("Seed", AngelScript::asGM_ONLY_IF_EXISTS);
-        AngelScript::asIScriptFunction* Run = Module ? Module->GetFunctionByDecl("int Run()") : nullptr;
-        if (Run)
-        {
-            AngelScript::asIScriptContext* Context = Host.AcquireContext();
-            Context->Prepare(Run);
-            if (Host.Execute(Context)) Read = static_cast<int32>(Context->GetReturnDWord());
-            Host.ReleaseContext(Context);
-        }
+        Read = RunScriptIntFunction(Host, TEXT("Seed"), "int Run()").Get(-1);
     }
     ARZ_WorldSeedSubsystemActor::CurrentWorldSeed = Before;
     EXPECT_EQ(Read, 31337);

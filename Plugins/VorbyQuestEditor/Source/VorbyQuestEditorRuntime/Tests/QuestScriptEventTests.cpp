@@ -7,7 +7,6 @@
 #include "ScriptReach.h"
 #include "UObject/Package.h"
 
-#include <angelscript.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -36,15 +35,7 @@ TEST(QuestScriptEvents, AScriptClassHearsTheReplicationActorsEvents)
     ARZ_QuestReplicationActor* Actor = NewObject<ARZ_QuestReplicationActor>(GetTransientPackage());
     UObject* Listener = NewObject<UObject>(Actor, ListenerClass);
 
-    AngelScript::asIScriptModule* Module = Host.GetEngine()->GetModule("QuestListener", AngelScript::asGM_ONLY_IF_EXISTS);
-    AngelScript::asIScriptFunction* Listen = Module ? Module->GetFunctionByDecl("void Listen(ARZ_QuestReplicationActor@, UObject@)") : nullptr;
-    ASSERT_NE(Listen, nullptr);
-    AngelScript::asIScriptContext* Context = Host.AcquireContext();
-    Context->Prepare(Listen);
-    Context->SetArgObject(0, FScriptHost::HandleOfObject(Actor));
-    Context->SetArgObject(1, FScriptHost::HandleOfObject(Listener));
-    EXPECT_TRUE(Host.Execute(Context));
-    Host.ReleaseContext(Context);
+    EXPECT_TRUE(RunScriptFunction(Host, TEXT("QuestListener"), "void Listen(ARZ_QuestReplicationActor@, UObject@)", {Actor, Listener}));
     EXPECT_TRUE(Actor->OnQuestActivated.IsBound());
     EXPECT_FALSE(Actor->OnQuestCompleted.IsBound());
 

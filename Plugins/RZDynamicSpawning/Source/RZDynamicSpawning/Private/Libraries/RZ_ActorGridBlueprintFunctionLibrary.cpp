@@ -6,6 +6,7 @@
 IMPLEMENT_CLASS(URZ_ActorGridBlueprintFunctionLibrary)
     .Function("GetGridCoordinatesForLocation", &ThisClass::GetGridCoordinatesForLocation, FUNC_BlueprintCallable, {"Location"})
     .Function("GetLocationForGridCoordinates", &ThisClass::GetLocationForGridCoordinates, FUNC_BlueprintCallable, {"GridCoordinates"})
+    .Function("MakeCellBoundsForGridCoordinates", &ThisClass::MakeCellBoundsForGridCoordinates, FUNC_BlueprintCallable, {"GridCoordinates"})
     .Function("GetLocationCountInCell", &ThisClass::GetLocationCountInCell, FUNC_BlueprintCallable, {"GridCoordinates", "Locations"})
     .Function("GetCellSize", &ThisClass::GetCellSize, FUNC_BlueprintCallable)
     .Function("GetCellSampleRadius", &ThisClass::GetCellSampleRadius, FUNC_BlueprintCallable);
