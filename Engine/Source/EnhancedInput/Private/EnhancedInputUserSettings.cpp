@@ -33,10 +33,10 @@ IMPLEMENT_STRUCT(FMapPlayerKeyArgs)
     .Property("ProfileIdString", &ThisStruct::ProfileIdString);
 
 IMPLEMENT_STRUCT(FSavedPlayerKeyMapping)
-    .Property("ProfileIdString", &ThisStruct::ProfileIdString)
-    .Property("MappingName", &ThisStruct::MappingName)
-    .Property("Slot", &ThisStruct::Slot)
-    .Property("Key", &ThisStruct::Key);
+    .Property("ProfileIdString", &ThisStruct::ProfileIdString, CPF_SaveGame)
+    .Property("MappingName", &ThisStruct::MappingName, CPF_SaveGame)
+    .Property("Slot", &ThisStruct::Slot, CPF_SaveGame)
+    .Property("KeyName", &ThisStruct::KeyName, CPF_SaveGame);
 
 IMPLEMENT_CLASS(UEnhancedPlayerMappableKeyProfile)
     .Property("ProfileIdentifier", &ThisClass::ProfileIdentifier)
@@ -109,7 +109,7 @@ void UEnhancedInputUserSettings::RememberKey(const FString& ProfileId, const FPl
     const int32 Slot = static_cast<int32>(Mapping.GetSlot());
     SavedKeyMappings.RemoveAll([&](const FSavedPlayerKeyMapping& Saved)
                                { return Saved.ProfileIdString == ProfileId && Saved.MappingName == Mapping.GetMappingName() && Saved.Slot == Slot; });
-    if (Mapping.IsCustomized()) SavedKeyMappings.Add(FSavedPlayerKeyMapping{ProfileId, Mapping.GetMappingName(), Slot, Mapping.CurrentKey});
+    if (Mapping.IsCustomized()) SavedKeyMappings.Add(FSavedPlayerKeyMapping{ProfileId, Mapping.GetMappingName(), Slot, Mapping.CurrentKey.GetFName()});
 }
 
 bool UEnhancedInputUserSettings::MapPlayerKey(const FMapPlayerKeyArgs& Args, FString& OutFailureReason)
@@ -186,7 +186,7 @@ bool UEnhancedInputUserSettings::RegisterInputMappingContext(const UInputMapping
             if (Saved.ProfileIdString == Profile->GetProfileIdString() && Saved.MappingName == Mapping.MappingName &&
                 Saved.Slot == static_cast<int32>(Mapping.Slot))
             {
-                Mapping.CurrentKey = Saved.Key;
+                Mapping.CurrentKey = FKey(Saved.KeyName);
             }
         }
         Row.Mappings.Add(Mapping);

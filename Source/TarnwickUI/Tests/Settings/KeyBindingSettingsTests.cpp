@@ -340,3 +340,25 @@ TEST_F(FKeyBindingEntryTest, WithoutAWarningClassAFreeKeyIsStillBoundAndAKeyInUs
     ClickAndChoose(Entry->Button_PrimaryKey, EKeys::F);
     EXPECT_EQ(KeyOf(TEXT("Attack"), 0), EKeys::Q);
 }
+
+TEST_F(FKeyBindingSettingsTest, ARebindingIsReadBackAfterARestartOfTheGame)
+{
+    AddRows({{TEXT("Jump"), TEXT("Movement"), EKeys::SpaceBar}});
+    Build();
+    ASSERT_TRUE(Setting(TEXT("Jump"))->ChangeBinding(0, EKeys::Q));
+    UserSettings->SaveSettings();
+
+    Loop.Exit();
+    ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
+    World = Loop.GetWorld();
+    AddFirstLocalPlayer(Loop, Controller);
+    Player = Controller->GetLocalPlayer();
+    UserSettings = Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>()->GetUserSettings();
+    ASSERT_NE(UserSettings, nullptr);
+    Action = NewObject<UInputAction>(World);
+    Context = NewObject<UInputMappingContext>(World);
+    AddRows({{TEXT("Jump"), TEXT("Movement"), EKeys::SpaceBar}});
+    EXPECT_EQ(KeyOf(TEXT("Jump"), 0), EKeys::Q);
+    Build();
+    EXPECT_EQ(Setting(TEXT("Jump"))->GetKeyTextFromSlot(0).ToString(), TEXT("Q"));
+}

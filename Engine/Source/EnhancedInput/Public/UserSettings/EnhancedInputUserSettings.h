@@ -82,7 +82,7 @@ struct FSavedPlayerKeyMapping
     FString ProfileIdString;
     FName MappingName;
     int32 Slot = 0;
-    FKey Key;
+    FName KeyName;
 };
 
 // A set of player keys: a row per mapping name, in the order the names were first registered.
