@@ -56,6 +56,7 @@ IMPLEMENT_CLASS(AActor)
     .Property("bHidden", &ThisClass::bHidden, CPF_Edit | CPF_BlueprintVisible)
     .Property("bCanBeDamaged", &ThisClass::bCanBeDamaged, CPF_Edit | CPF_BlueprintVisible)
     .Property("InitialLifeSpan", &ThisClass::InitialLifeSpan, CPF_Edit | CPF_BlueprintVisible)
+    .Property("CustomTimeDilation", &ThisClass::CustomTimeDilation, CPF_Edit | CPF_BlueprintVisible)
     .Property("bReplicates", &ThisClass::bReplicates, CPF_Edit)
     .Property("bAlwaysRelevant", &ThisClass::bAlwaysRelevant, CPF_Edit)
     .Property("bOnlyRelevantToOwner", &ThisClass::bOnlyRelevantToOwner, CPF_Edit)
@@ -793,4 +794,21 @@ void AActor::OnRep_ReplicatedMovement()
 {
     if (GetLocalRole() != ROLE_SimulatedProxy) return;
     SetActorLocationAndRotation(ReplicatedMovement.Location, ReplicatedMovement.Rotation);
+}
+
+FBox AActor::GetComponentsBoundingBox(bool bNonColliding) const
+{
+    FBox Bounds;
+    for (const UActorComponent* Component : OwnedComponents)
+    {
+        const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+        if (!Primitive || !Primitive->IsRegistered()) continue;
+        if (!bNonColliding && !Primitive->IsCollisionEnabled()) continue;
+        const FTransform& Placement = Primitive->GetComponentTransform();
+        const FBox Shape = Primitive->CalcBounds(Placement);
+        const FBox Mesh = Primitive->CalcMeshBounds(Placement);
+        if (Shape.IsValid) Bounds += Shape;
+        if (Mesh.IsValid) Bounds += Mesh;
+    }
+    return Bounds;
 }

@@ -1,5 +1,6 @@
 #include "Components/ActorComponent.h"
 
+#include "AI/NavigationSystem.h"
 #include "Engine/Level.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
@@ -11,6 +12,7 @@ IMPLEMENT_CLASS(UActorComponent)
     .Property("ComponentTags", &ThisClass::ComponentTags, CPF_Edit | CPF_BlueprintVisible)
     .Property("bReplicates", &ThisClass::bReplicates, CPF_Edit)
     .Property("bReplicateUsingRegisteredSubObjectList", &ThisClass::bReplicateUsingRegisteredSubObjectList)
+    .Property("bCanEverAffectNavigation", &ThisClass::bCanEverAffectNavigation, CPF_Edit)
     .Function("IsActive", &ThisClass::IsActive, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
     .Function("ComponentHasTag", &ThisClass::ComponentHasTag, FUNC_BlueprintCallable | FUNC_Const, {{TEXT("Tag")}})
     .Function("SetIsReplicated", &ThisClass::SetIsReplicated, FUNC_BlueprintCallable, {{TEXT("bShouldReplicate")}});
@@ -101,6 +103,7 @@ void UActorComponent::RegisterComponentWithWorld(UWorld* InWorld)
     WorldPrivate = World;
     bRegistered = true;
     OnRegister();
+    UpdateNavigationData();
     if (!OwnerPrivate) return;
     // A component registered on an actor that already plays catches up with it.
     if (OwnerPrivate->IsActorInitialized())
@@ -121,7 +124,26 @@ void UActorComponent::UnregisterComponent()
     RegisterComponentTickFunctions(false);
     OnUnregister();
     bRegistered = false;
+    UpdateNavigationData();
     WorldPrivate = nullptr;
+}
+
+void UActorComponent::SetCanEverAffectNavigation(bool bRelevant)
+{
+    if (bCanEverAffectNavigation == bRelevant) return;
+    bCanEverAffectNavigation = bRelevant;
+    UpdateNavigationData();
+}
+
+void UActorComponent::UpdateNavigationData()
+{
+    const bool bWanted = bRegistered && IsNavigationRelevant();
+    if (bWanted == bInNavigationData) return;
+    UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(WorldPrivate);
+    if (!Navigation) return;
+    bInNavigationData = bWanted;
+    if (bWanted) Navigation->AddComponentData(*this);
+    else Navigation->RemoveComponentData(*this);
 }
 
 void UActorComponent::OnRegister()

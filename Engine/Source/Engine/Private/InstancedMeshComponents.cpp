@@ -10,6 +10,15 @@ IMPLEMENT_CLASS(UHierarchicalInstancedStaticMeshComponent);
 IMPLEMENT_CLASS(UFoliageInstancedStaticMeshComponent);
 IMPLEMENT_CLASS(USplineComponent);
 
+FBox UInstancedStaticMeshComponent::CalcMeshBounds(const FTransform& LocalToWorld) const
+{
+    const FBox MeshBox = StaticMesh ? StaticMesh->GetBoundingBox() : FBox();
+    FBox Bounds;
+    if (!MeshBox.IsValid) return Bounds;
+    for (const FTransform& Instance : Instances) Bounds += MeshBox.TransformBy(Instance * LocalToWorld);
+    return Bounds;
+}
+
 int32 UInstancedStaticMeshComponent::AddInstance(const FTransform& InstanceTransform, bool bWorldSpace)
 {
     const FTransform Relative = bWorldSpace ? InstanceTransform.GetRelativeTransform(GetComponentTransform()) : InstanceTransform;

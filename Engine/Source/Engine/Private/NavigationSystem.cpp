@@ -1,5 +1,6 @@
 #include "AI/NavigationSystem.h"
 #include "AI/NavigationData.h"
+#include "Components/ActorComponent.h"
 
 #include "Engine/World.h"
 #include "TimerManager.h"
@@ -24,6 +25,15 @@ UNavigationSystemBase::FOnNavigationInitDone& UNavigationSystemBase::OnNavigatio
 {
     static FOnNavigationInitDone Event;
     return Event;
+}
+
+void UNavigationSystemV1::AddComponentData(UActorComponent& Component) { NavigationComponents.Add(&Component); }
+
+void UNavigationSystemV1::RemoveComponentData(UActorComponent& Component) { NavigationComponents.Remove(&Component); }
+
+bool UNavigationSystemV1::HasComponentData(const UActorComponent* Component) const
+{
+    return Component && NavigationComponents.Contains(TWeakObjectPtr<UActorComponent>(const_cast<UActorComponent*>(Component)));
 }
 
 UNavigationSystemV1* UNavigationSystemV1::GetCurrent(const UWorld* World)

@@ -1,3 +1,5 @@
+#include "Components/BoxComponent.h"
+#include "Components/InstancedStaticMeshComponent.h"
 #include "WorldTestTypes.h"
 
 using FComponentTest = FWorldFixture;
@@ -162,4 +164,37 @@ TEST_F(FComponentTest, AttachRulesAndRefusedAttachments)
     Parent->Destroy();
     EXPECT_EQ(ChildRoot->GetAttachParent(), nullptr);
     EXPECT_TRUE(Child->GetActorLocation().Equals(Before, 1e-6));
+}
+
+TEST_F(FComponentTest, TheComponentsBoundingBoxTakesShapesAndShownMeshes)
+{
+    MakeWorld(true);
+    AWorldTestActor* Actor = Spawn<AWorldTestActor>(TEXT("Bounded"));
+    USceneComponent* Root = NewObject<USceneComponent>(Actor);
+    Actor->SetRootComponent(Root);
+    Root->RegisterComponent();
+    Actor->SetActorLocation(FVector(1000, 0, 0));
+    EXPECT_FALSE(Actor->GetComponentsBoundingBox(true).IsValid);
+
+    UBoxComponent* Box = NewObject<UBoxComponent>(Actor);
+    Box->SetupAttachment(Root);
+    Box->SetBoxExtent(FVector(10, 10, 10));
+    Box->RegisterComponent();
+    UStaticMesh* Mesh = NewObject<UStaticMesh>();
+    Mesh->BoundingBox = FBox(FVector(-50, -50, 0), FVector(50, 50, 100));
+    UInstancedStaticMeshComponent* Pieces = NewObject<UInstancedStaticMeshComponent>(Actor);
+    Pieces->SetupAttachment(Root);
+    Pieces->SetStaticMesh(Mesh);
+    Pieces->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Pieces->RegisterComponent();
+    Pieces->AddInstance(FTransform(FVector(0, 500, 0)));
+    Pieces->AddInstance(FTransform(FVector(0, -500, 200)));
+
+    const FBox ShapesOnly(FVector(990, -10, -10), FVector(1010, 10, 10));
+    EXPECT_TRUE(Actor->GetComponentsBoundingBox().Equals(ShapesOnly)) << TCHAR_TO_UTF8(*Actor->GetComponentsBoundingBox().ToString());
+    const FBox All(FVector(950, -550, -10), FVector(1050, 550, 300));
+    EXPECT_TRUE(Actor->GetComponentsBoundingBox(true).Equals(All)) << TCHAR_TO_UTF8(*Actor->GetComponentsBoundingBox(true).ToString());
+    // An unregistered component counts for nothing.
+    Box->UnregisterComponent();
+    EXPECT_TRUE(Actor->GetComponentsBoundingBox(true).Equals(FBox(FVector(950, -550, 0), FVector(1050, 550, 300))));
 }

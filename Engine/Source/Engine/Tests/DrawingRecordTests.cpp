@@ -3,6 +3,7 @@
 #include "Camera/CameraFade.h"
 #include "Components/BoxComponent.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Components/StaticMeshComponent.h"
 #include "GameFramework/SpringArmComponent.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "UObject/ReflectionBuilder.h"
@@ -164,4 +165,56 @@ TEST_F(FSpringArmTest, ArmEndsBehindItsOriginAndIsPulledInByAWall)
     // Without the trace the wall is ignored.
     Arm->UpdateDesiredArmLocation(false, false, false, 1.0f / 30.0f);
     EXPECT_NEAR(Arm->GetSocketTransform().GetLocation().X, -300.0, 1e-3);
+}
+
+TEST(DrawingRecords, StaticMeshSlotsFallBackToTheMeshMaterials)
+{
+    UStaticMesh* Mesh = NewObject<UStaticMesh>();
+    UMaterial* Stone = NewObject<UMaterial>();
+    UMaterial* Moss = NewObject<UMaterial>();
+    UMaterial* Override = NewObject<UMaterial>();
+    for (UMaterial* Material : {Stone, Moss})
+    {
+        FStaticMaterial& Slot = Mesh->StaticMaterials.AddDefaulted_GetRef();
+        Slot.MaterialInterface = Material;
+    }
+    UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>();
+    EXPECT_EQ(Component->GetNumMaterials(), 0);
+    Component->SetStaticMesh(Mesh);
+    Component->SetMaterial(1, Override);
+    EXPECT_EQ(Component->GetMaterial(0), Stone);
+    EXPECT_EQ(Component->GetMaterial(1), Override);
+    EXPECT_EQ(Component->GetMaterial(2), nullptr);
+    EXPECT_EQ(Component->GetNumMaterials(), 2);
+    // An override past the mesh's slots adds a slot.
+    Component->SetMaterial(3, Override);
+    EXPECT_EQ(Component->GetNumMaterials(), 4);
+    EXPECT_EQ(Component->GetMaterial(2), nullptr);
+}
+
+TEST(DrawingRecords, MaterialInstancesAreNamedAfterTheirParentAndExposeItsParameters)
+{
+    UObject* Outer = NewObject<UStaticMeshComponent>();
+    UMaterial* Base = NewObject<UMaterial>(GetTransientPackage(), FName(TEXT("M_Stone")));
+    Base->ScalarParameterDefaults.Add(FName(TEXT("Wetness")), 0.25f);
+    UMaterialInstanceDynamic* First = UMaterialInstanceDynamic::Create(Base, Outer);
+    UMaterialInstanceDynamic* Second = UMaterialInstanceDynamic::Create(Base, Outer);
+    ASSERT_TRUE(First && Second);
+    EXPECT_TRUE(First->GetName().StartsWith(TEXT("MID_M_Stone"))) << TCHAR_TO_UTF8(*First->GetName());
+    EXPECT_NE(First->GetFName(), Second->GetFName());
+    EXPECT_EQ(First->GetOuter(), Outer);
+    EXPECT_EQ(UMaterialInstanceDynamic::Create(Base, Outer, FName(TEXT("Given")))->GetName(), TEXT("Given"));
+
+    float Value = 0.0f;
+    EXPECT_TRUE(Base->GetScalarParameterDefaultValue(FName(TEXT("Wetness")), Value));
+    EXPECT_EQ(Value, 0.25f);
+    // An instance exposes what its parent declares; a value set on it declares nothing.
+    First->SetScalarParameterValue(FName(TEXT("Gloss")), 1.0f);
+    Value = 0.0f;
+    EXPECT_TRUE(First->GetScalarParameterDefaultValue(FName(TEXT("Wetness")), Value));
+    EXPECT_EQ(Value, 0.25f);
+    EXPECT_FALSE(First->GetScalarParameterDefaultValue(FName(TEXT("Gloss")), Value));
+    UMaterialInstanceDynamic* OfInstance = UMaterialInstanceDynamic::Create(First, Outer);
+    EXPECT_TRUE(OfInstance->GetScalarParameterDefaultValue(FName(TEXT("Wetness")), Value));
+    EXPECT_FALSE(NewObject<UMaterial>()->GetScalarParameterDefaultValue(FName(TEXT("Wetness")), Value));
 }

@@ -3,6 +3,7 @@
 
 #include "AI/NavigationData.h"
 #include "AI/NavigationSystem.h"
+#include "Components/BoxComponent.h"
 #include "Engine/World.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -58,4 +59,45 @@ TEST(NavigationQueries, AQueryIsAnsweredOnTheNextTickUnlessAborted)
     EXPECT_EQ(Answers.Num(), 1);
     World->DestroyWorld(false);
 }
+}
+
+// The navigation data holds the registered components that can affect navigation; switching the flag
+// or registering and unregistering a component keeps it up to date.
+TEST(NavigationComponentData, RegisteredRelevantComponentsAreInTheNavigationData)
+{
+    UWorld* World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("NavigationDataMap")));
+    World->InitWorld();
+    World->InitializeActorsForPlay(FURL(TEXT("NavigationDataMap")));
+    World->BeginPlay();
+    UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(World);
+    ASSERT_NE(System, nullptr);
+    AActor* Owner = World->SpawnActor<AActor>(AActor::StaticClass(), FTransform());
+    const int32 Before = System->GetNumComponentData();
+
+    UBoxComponent* Box = NewObject<UBoxComponent>(Owner);
+    EXPECT_TRUE(Box->bCanEverAffectNavigation); // primitives can by default
+    EXPECT_FALSE(System->HasComponentData(Box));
+    Box->RegisterComponent();
+    EXPECT_TRUE(System->HasComponentData(Box));
+    Box->SetCanEverAffectNavigation(false);
+    EXPECT_FALSE(System->HasComponentData(Box));
+    Box->SetCanEverAffectNavigation(true);
+    EXPECT_TRUE(System->HasComponentData(Box));
+    Box->UnregisterComponent();
+    EXPECT_FALSE(System->HasComponentData(Box));
+
+    // A plain component takes no part until it is told it can.
+    UActorComponent* Plain = NewObject<UActorComponent>(Owner);
+    Plain->SetCanEverAffectNavigation(true); // not registered yet: nothing to update
+    EXPECT_FALSE(System->HasComponentData(Plain));
+    Plain->RegisterComponent();
+    EXPECT_TRUE(System->HasComponentData(Plain));
+
+    // A primitive marked as not relevant stays out whatever the flag says.
+    UBoxComponent* Ghost = NewObject<UBoxComponent>(Owner);
+    Ghost->bNavigationRelevant = false;
+    Ghost->RegisterComponent();
+    EXPECT_FALSE(System->HasComponentData(Ghost));
+    EXPECT_EQ(System->GetNumComponentData(), Before + 1);
+    World->DestroyWorld(false);
 }

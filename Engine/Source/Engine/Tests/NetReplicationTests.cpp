@@ -9,6 +9,9 @@
 #include "Math/RandomStream.h"
 #include "NetTestTypes.h"
 #include "UObject/GarbageCollection.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +278,54 @@ TEST(NetReplication, PossessionReachesTheOwnerAsAutonomous)
     EXPECT_TRUE(OwnerCopy->IsLocallyControlled());
     EXPECT_EQ(OtherCopy->GetLocalRole(), ROLE_SimulatedProxy);
     EXPECT_EQ(OtherCopy->GetController(), nullptr);
+}
+
+// Records the pawn changes its controller announces.
+class UNetTestPawnChangeListener : public UObject
+{
+    DECLARE_CLASS(UNetTestPawnChangeListener, UObject)
+
+public:
+    void OnPawnChanged(APawn* OldPawn, APawn* NewPawn) { Heard.Add({OldPawn, NewPawn}); }
+    TArray<TPair<APawn*, APawn*>> Heard;
+};
+IMPLEMENT_CLASS(UNetTestPawnChangeListener).Function("OnPawnChanged", &ThisClass::OnPawnChanged, FUNC_None, {"OldPawn", "NewPawn"});
+
+TEST(NetReplication, AClientControllerHearsEachPawnChangeWithTheOldAndNewPawn)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    APlayerController* ServerPC = Session.ServerControllerOf(0);
+    APlayerController* ClientPC = Session.ClientController(0);
+    // The player starts with the game mode's default pawn; its copy arrives first.
+    ASSERT_NE(ServerPC->GetPawn(), nullptr);
+    ASSERT_TRUE(Session.TickUntil([&] { return ClientPC->GetPawn() && ClientPC->GetPawn() == Session.FindClientCopy(0, ServerPC->GetPawn()); }, 120));
+    APawn* DefaultCopy = ClientPC->GetPawn();
+    UNetTestPawnChangeListener* Listener = NewObject<UNetTestPawnChangeListener>();
+    Listener->AddToRoot();
+    const std::unique_ptr<UObject, void (*)(UObject*)> Unroot(Listener, [](UObject* Object) { Object->RemoveFromRoot(); });
+    ClientPC->OnPossessedPawnChanged.AddDynamic(Listener, &UNetTestPawnChangeListener::OnPawnChanged);
+    const TArray<TPair<APawn*, APawn*>>& Heard = Listener->Heard;
+    auto Spawn = [&] { return Session.Server()->SpawnActor<ANetTestPawn>(ANetTestPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator); };
+
+    ANetTestPawn* First = Spawn();
+    ServerPC->Possess(First);
+    ASSERT_TRUE(Session.TickUntil([&] { return ClientPC->GetPawn() && ClientPC->GetPawn() == Session.FindClientCopy(0, First); }, 120));
+    APawn* FirstCopy = ClientPC->GetPawn();
+
+    ANetTestPawn* Second = Spawn();
+    ServerPC->Possess(Second);
+    ASSERT_TRUE(Session.TickUntil([&] { return ClientPC->GetPawn() && ClientPC->GetPawn() == Session.FindClientCopy(0, Second); }, 120));
+    APawn* SecondCopy = ClientPC->GetPawn();
+
+    ServerPC->UnPossess();
+    ASSERT_TRUE(Session.TickUntil([&] { return ClientPC->GetPawn() == nullptr; }, 120));
+    Session.Tick(5);
+
+    // Each possession lets go of the pawn before within one server frame: the client sees one
+    // change each time, from the pawn before to the new one.
+    const TArray<TPair<APawn*, APawn*>> Expected = {{DefaultCopy, FirstCopy}, {FirstCopy, SecondCopy}, {SecondCopy, nullptr}};
+    EXPECT_EQ(Heard, Expected);
 }
 
 TEST(NetReplication, RefusedPlayersAreToldWhy)

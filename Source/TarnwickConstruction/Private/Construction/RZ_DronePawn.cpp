@@ -218,7 +218,8 @@ void ARZ_DronePawn::Look(const FInputActionValue& Value)
 {
     if (IsCinematicPlaying() || !IsValid(MovementComponent.Get())) return;
     const FVector2D Axes = Value.Get<FVector2D>();
-    const double Step = BaseTurnRate * GetFrameDeltaSeconds();
+    // The drone's own time runs at its custom dilation (a slowed drone turns slower too).
+    const double Step = BaseTurnRate * GetFrameDeltaSeconds() * CustomTimeDilation;
     FRotator Rotation = GetControlRotation();
     Rotation.Yaw += Axes.X * Step;
     Rotation.Pitch += Axes.Y * Step;

@@ -73,6 +73,10 @@ IMPLEMENT_CLASS(ARZ_StructureGridActor)
     .Function("CreateStructureMeshLayerComponent", &ThisClass::CreateStructureMeshLayerComponent, FUNC_BlueprintCallable, {"Mesh"})
     .Function("WriteStructureInstanceVisuals", &ThisClass::WriteStructureInstanceVisuals, FUNC_BlueprintCallable | FUNC_Const,
               {"Component", "InstanceIndex", "Highlight", "Support", "LocalStartTime", "bActive"})
+    .Function("InitializeStructureInstanceMaterials", &ThisClass::InitializeStructureInstanceMaterials, FUNC_BlueprintCallable | FUNC_Const,
+              {"Component"})
+    .Function("SetComponentAffectsNavigation", &ThisClass::SetComponentAffectsNavigation, FUNC_BlueprintCallable, {"Component", "bCanAffect"})
+    .Function("RefreshChunkRelevance", &ThisClass::RefreshChunkRelevance, FUNC_BlueprintCallable)
     .Event("ReceiveStructureRecordAdded", &ThisClass::ReceiveStructureRecordAdded_Implementation, FUNC_None, {"Record"})
     .Event("ReceiveStructureRecordRemoved", &ThisClass::ReceiveStructureRecordRemoved_Implementation, FUNC_None, {"Record"})
     .Event("ReceiveStructureSupportVisualChanged", &ThisClass::ReceiveStructureSupportVisualChanged_Implementation, FUNC_None, {"StructureId"})
@@ -240,6 +244,14 @@ void ARZ_StructureGridActor::UpdateNetCullDistance(const FVector& Center, double
     const FVector From = GetRootComponent() ? GetActorLocation() : FVector::ZeroVector;
     const double Distance = FVector::Dist(From, Center) + Radius + CullDistanceMargin;
     NetCullDistanceSquared = static_cast<float>(std::max(static_cast<double>(NetCullDistanceSquared), Distance * Distance));
+}
+
+void ARZ_StructureGridActor::RefreshChunkRelevance()
+{
+    if (!HasAuthority() || !bIsRuntimeChunk) return;
+    const FBox Bounds = GetComponentsBoundingBox(true);
+    if (!Bounds.IsValid) return;
+    UpdateNetCullDistance(Bounds.GetCenter(), Bounds.GetSize().Size() * 0.5);
 }
 
 void ARZ_StructureGridActor::NotifyRecordAdded(const FStructureRecord& Record)

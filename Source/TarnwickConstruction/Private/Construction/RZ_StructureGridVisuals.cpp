@@ -6,6 +6,7 @@
 #include "GameFramework/GameStateBase.h"
 #include "Hash/Md5.h"
 #include "Engine/StaticMesh.h"
+#include "Materials/MaterialInstanceDynamic.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,13 @@ constexpr int32 HighlightIndex = 11;
 constexpr int32 StartTimeIndex = 29;
 constexpr int32 SupportIndex = 30;
 constexpr int32 ActiveIndex = 31;
+const TCHAR* const VisualsMarker = TEXT("RZ_StructureInstanceVisualsV1");
+
+bool ExposesVisualsMarker(const UMaterialInterface* Material)
+{
+    float Ignored = 0.0f;
+    return IsValid(Material) && Material->GetScalarParameterDefaultValue(FName(VisualsMarker), Ignored);
+}
 }
 
 const FStructureSupportVisual* ARZ_StructureGridActor::FindSupportVisual(FStructureId StructureId) const
@@ -127,4 +135,34 @@ UInstancedStaticMeshComponent* ARZ_StructureGridActor::CreateStructureMeshLayerC
     if (USceneComponent* Root = GetRootComponent()) Layer->SetupAttachment(Root);
     Layer->RegisterComponent();
     return Layer;
+}
+
+bool ARZ_StructureGridActor::InitializeStructureInstanceMaterials(UInstancedStaticMeshComponent* Component) const
+{
+    if (!IsValid(Component) || Component->IsBeingDestroyed()) return false;
+    const UWorld* World = GetWorld();
+    if (World && World->GetNetMode() == NM_DedicatedServer) return false;
+    const int32 NumSlots = Component->GetNumMaterials();
+    if (Component->GetInstanceCount() > 0 || NumSlots == 0) return false;
+    for (int32 Slot = 0; Slot < NumSlots; ++Slot)
+    {
+        if (!ExposesVisualsMarker(Component->GetMaterial(Slot))) return false;
+    }
+    TArray<UMaterialInstanceDynamic*> Instances;
+    for (int32 Slot = 0; Slot < NumSlots; ++Slot)
+    {
+        UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Component->GetMaterial(Slot), Component);
+        if (!Instance) return false;
+        Instance->SetScalarParameterValue(FName(VisualsMarker), 1.0f);
+        Instances.Add(Instance);
+    }
+    if (Component->GetNumCustomDataFloats() < VisualFloats) Component->SetNumCustomDataFloats(VisualFloats);
+    for (int32 Slot = 0; Slot < NumSlots; ++Slot) Component->SetMaterial(Slot, Instances[Slot]);
+    return true;
+}
+
+void ARZ_StructureGridActor::SetComponentAffectsNavigation(UActorComponent* Component, bool bCanAffect)
+{
+    if (!IsValid(Component) || Component->IsBeingDestroyed()) return;
+    Component->SetCanEverAffectNavigation(bCanAffect);
 }

@@ -83,6 +83,14 @@ public:
     // lowercase hexadecimal, attached to the root and registered; none when the actor has one for
     // that mesh already. The caller sets the mesh.
     UInstancedStaticMeshComponent* CreateStructureMeshLayerComponent(UStaticMesh* Mesh);
+    // Before a layer's first instance (not on a dedicated server): each material slot gets a dynamic
+    // instance of its material with "RZ_StructureInstanceVisualsV1" set to 1, and the layer carries
+    // at least 32 custom data floats. False, with nothing changed, when the layer has instances or no
+    // slots, or a slot's material is missing or does not expose that parameter.
+    bool InitializeStructureInstanceMaterials(UInstancedStaticMeshComponent* Component) const;
+    // Whether the component can ever affect navigation (a registered one joins or leaves the
+    // navigation data at once).
+    void SetComponentAffectsNavigation(UActorComponent* Component, bool bCanAffect);
 
     // Appends a record placed on this grid: registers it, widens the cull distance, announces it.
     // A runtime chunk takes it only while it has room.
@@ -91,6 +99,9 @@ public:
     bool CanAcceptRecords(int32 AdditionalCount, int32 AdditionalBytes) const;
     // A runtime chunk's cull distance grows to reach Radius around Center (and its owner chunk's too).
     void UpdateNetCullDistance(const FVector& Center, double Radius);
+    // Server, runtime chunk: the cull distance grows to reach the box around all of the chunk's
+    // components (those without collision too).
+    void RefreshChunkRelevance();
     bool IsEndingPlay() const { return bEndingPlay; }
 
     // ---- Script events.

@@ -25,6 +25,7 @@ const FScriptReachEntry ConstructionReach[] = {
     {Grid, "Self.PublishStructureSupportVisual(FStructureId(), 80.0f); Self.CopyStructureSupportVisual(FStructureId());"},
     {Grid, "float Support; float Start; bool Active = Self.GetActiveStructureSupportVisual(FStructureId(), Support, Start);"},
     {Grid, "Self.WriteStructureInstanceVisuals(null, 0, 0.0f, 80.0f, 0.0f, true); UInstancedStaticMeshComponent@ Layer = Self.CreateStructureMeshLayerComponent(null);"},
+    {Grid, "bool Ready = Self.InitializeStructureInstanceMaterials(null); Self.SetComponentAffectsNavigation(null, false); Self.RefreshChunkRelevance();"},
     {"URZ_StructureSupportGraph", "FRZ_StructureSupportInput Input; Self.UpdateRecord(Input); Self.Advance(2.0); array<FRZ_StructureSupportResult> Done = Self.TakeResults(10);"},
     {"URZ_StructureAsset", "array<FString> Errors; bool Valid = Self.ValidateRecords(Errors); int Version = Self.TemplateVersion;"},
     {"FStructureId", "int Id = Self.Id;"},

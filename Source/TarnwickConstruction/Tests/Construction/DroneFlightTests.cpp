@@ -144,6 +144,22 @@ TEST_F(FDroneFlight, ACinematicPlaybackIgnoresMoveAndLookInput)
     EXPECT_NEAR(Drone->GetActorRotation().Yaw, Drone->BaseTurnRate * 0.5, 1e-3);
 }
 
+// Turning scales with the drone's own time: its custom time dilation.
+TEST_F(FDroneFlight, LookTurnsByTheRateTheFrameAndTheDronesTimeDilation)
+{
+    World->Tick(LEVELTICK_All, 0.5f);
+    for (const float Dilation : {1.0f, 0.5f, 0.0f})
+    {
+        Drone->SetActorRotation(FRotator::ZeroRotator);
+        if (Drone->Controller) Drone->Controller->SetActorRotation(FRotator::ZeroRotator);
+        Drone->CustomTimeDilation = Dilation;
+        Drone->Look(FInputActionValue(FVector2D(1.0, -0.5)));
+        const double Step = Drone->BaseTurnRate * World->GetDeltaSeconds() * Dilation;
+        EXPECT_NEAR(Drone->GetActorRotation().Yaw, Step, 1e-3) << Dilation;
+        EXPECT_NEAR(Drone->GetActorRotation().Pitch, -0.5 * Step, 1e-3) << Dilation;
+    }
+}
+
 TEST_F(FDroneFlight, FollowingStartsBehindAndAboveWithTheDefaultOffset)
 {
     ADroneTestTarget* Target = SpawnTarget(FVector(500.0, 0.0, 0.0));

@@ -2,7 +2,12 @@
 #include "ConstructionTestTypes.h"
 #include "Construction/RZ_StructureGridSettings.h"
 #include "Construction/RZ_StructureInstanceSubsystem.h"
+#include "AI/NavigationSystem.h"
 #include "Engine/StaticMesh.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "Templates/Function.h"
 #include "Engine/World.h"
 #include "UObject/Package.h"
 #include "GameplayTagsManager.h"
@@ -11,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace
@@ -139,6 +146,172 @@ TEST_F(FStructureVisuals, InstanceVisualsWriteFourFloatsOnlyWhenTheyChange)
     Chunk->WriteStructureInstanceVisuals(Layer, 2, 0.5f, 75.0f, 3.0f, true); // no such instance
     Chunk->WriteStructureInstanceVisuals(nullptr, 0, 0.5f, 75.0f, 3.0f, true);
 }
+}
+
+namespace
+{
+const TCHAR* const Marker = TEXT("RZ_StructureInstanceVisualsV1");
+
+UMaterial* MarkedMaterial(const TCHAR* Name, bool bMarked = true)
+{
+    UMaterial* Material = NewObject<UMaterial>(GetTransientPackage(), FName(Name));
+    if (bMarked) Material->ScalarParameterDefaults.Add(FName(Marker), 0.0f);
+    return Material;
+}
+
+UStaticMesh* MeshWithSlots(std::initializer_list<UMaterialInterface*> Materials)
+{
+    UStaticMesh* Mesh = NewObject<UStaticMesh>();
+    for (UMaterialInterface* Material : Materials) Mesh->StaticMaterials.AddDefaulted_GetRef().MaterialInterface = Material;
+    return Mesh;
+}
+}
+
+// A layer's slots get dynamic instances of their materials, marked, named after them and owned by
+// the layer, and the layer carries 32 custom data floats; any refusal leaves the layer as it was.
+TEST_F(FStructureVisuals, LayerMaterialsBecomeMarkedInstancesBeforeTheFirstPiece)
+{
+    UMaterial* Stone = MarkedMaterial(TEXT("M_StructureStone"));
+    UMaterial* Moss = MarkedMaterial(TEXT("M_StructureMoss"));
+    UInstancedStaticMeshComponent* Layer = NewObject<UInstancedStaticMeshComponent>(Chunk, TEXT("Layer"));
+    Layer->SetStaticMesh(MeshWithSlots({Stone, Moss}));
+    ASSERT_TRUE(Chunk->InitializeStructureInstanceMaterials(Layer));
+    EXPECT_EQ(Layer->GetNumCustomDataFloats(), 32);
+    for (int32 Slot = 0; Slot < 2; ++Slot)
+    {
+        const UMaterialInstanceDynamic* Instance = Cast<UMaterialInstanceDynamic>(Layer->GetMaterial(Slot));
+        ASSERT_NE(Instance, nullptr) << Slot;
+        EXPECT_EQ(Instance->Parent.Get(), Slot == 0 ? Stone : Moss);
+        EXPECT_EQ(Instance->GetOuter(), Layer);
+        EXPECT_TRUE(Instance->GetName().StartsWith(FString(TEXT("MID_")) + Instance->Parent->GetName()));
+        EXPECT_EQ(Instance->K2_GetScalarParameterValue(FName(Marker)), 1.0f);
+    }
+    // More floats than 32 are kept.
+    UInstancedStaticMeshComponent* Wide = NewObject<UInstancedStaticMeshComponent>(Chunk, TEXT("Wide"));
+    Wide->SetStaticMesh(MeshWithSlots({Stone}));
+    Wide->SetNumCustomDataFloats(40);
+    EXPECT_TRUE(Chunk->InitializeStructureInstanceMaterials(Wide));
+    EXPECT_EQ(Wide->GetNumCustomDataFloats(), 40);
+
+    struct FCase
+    {
+        const char* Name;
+        TFunction<void(UInstancedStaticMeshComponent&)> Prepare;
+    };
+    const FCase Refused[] = {
+        {"has instances", [&](UInstancedStaticMeshComponent& C) { C.SetStaticMesh(MeshWithSlots({Stone})); C.AddInstance(FTransform::Identity); }},
+        {"no slots", [&](UInstancedStaticMeshComponent& C) { C.SetStaticMesh(MeshWithSlots({})); }},
+        {"a slot without material", [&](UInstancedStaticMeshComponent& C) { C.SetStaticMesh(MeshWithSlots({Stone, nullptr})); }},
+        {"an unmarked material", [&](UInstancedStaticMeshComponent& C) { C.SetStaticMesh(MeshWithSlots({Stone, MarkedMaterial(TEXT("M_Plain"), false)})); }},
+    };
+    for (const FCase& Case : Refused)
+    {
+        UInstancedStaticMeshComponent* Component = NewObject<UInstancedStaticMeshComponent>(Chunk);
+        Case.Prepare(*Component);
+        const int32 Floats = Component->GetNumCustomDataFloats();
+        EXPECT_FALSE(Chunk->InitializeStructureInstanceMaterials(Component)) << Case.Name;
+        EXPECT_EQ(Component->GetNumCustomDataFloats(), Floats) << Case.Name;
+        EXPECT_TRUE(Component->OverrideMaterials.IsEmpty()) << Case.Name;
+    }
+    EXPECT_FALSE(Chunk->InitializeStructureInstanceMaterials(nullptr));
+
+    // A dedicated server draws nothing: its layers are left alone.
+    UInstancedStaticMeshComponent* OnServer = NewObject<UInstancedStaticMeshComponent>(Chunk, TEXT("OnServer"));
+    OnServer->SetStaticMesh(MeshWithSlots({Stone}));
+    const ENetMode Mode = World->GetNetMode();
+    World->SetNetMode(NM_DedicatedServer);
+    EXPECT_FALSE(Chunk->InitializeStructureInstanceMaterials(OnServer));
+    World->SetNetMode(Mode);
+    EXPECT_EQ(OnServer->GetNumCustomDataFloats(), 0);
+    EXPECT_TRUE(OnServer->OverrideMaterials.IsEmpty());
+}
+
+// The flag follows the call, and a registered layer joins and leaves the world's navigation data.
+TEST_F(FStructureVisuals, ALayerJoinsAndLeavesTheNavigationData)
+{
+    UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World);
+    ASSERT_NE(Navigation, nullptr);
+    UInstancedStaticMeshComponent* Layer = Chunk->CreateStructureMeshLayerComponent(MeshWithSlots({}));
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_TRUE(Navigation->HasComponentData(Layer));
+    Chunk->SetComponentAffectsNavigation(Layer, false);
+    EXPECT_FALSE(Layer->bCanEverAffectNavigation);
+    EXPECT_FALSE(Navigation->HasComponentData(Layer));
+    Chunk->SetComponentAffectsNavigation(Layer, true);
+    EXPECT_TRUE(Layer->bCanEverAffectNavigation);
+    EXPECT_TRUE(Navigation->HasComponentData(Layer));
+    Chunk->SetComponentAffectsNavigation(nullptr, false);
+}
+
+// A script prepares a layer it made: its materials, its navigation flag, the chunk's relevance.
+TEST_F(FStructureVisuals, AScriptPreparesALayerThroughTheGrid)
+{
+    UMaterial* Stone = MarkedMaterial(TEXT("M_ScriptStone"));
+    UStaticMesh* Mesh = MeshWithSlots({Stone});
+    Mesh->BoundingBox = FBox(FVector(-50, -50, 0), FVector(50, 50, 100));
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Layers"), TEXT("Layers.as"), R"(
+        int Run(ARZ_StructureGridActor@ Grid, UStaticMesh@ Mesh)
+        {
+            UInstancedStaticMeshComponent@ Layer = Grid.CreateStructureMeshLayerComponent(Mesh);
+            if (Layer is null) return 1;
+            Layer.SetStaticMesh(Mesh);
+            if (!Grid.InitializeStructureInstanceMaterials(Layer)) return 2;
+            Grid.SetComponentAffectsNavigation(Layer, false);
+            return 0;
+        }
+        int Refresh(ARZ_StructureGridActor@ Grid)
+        {
+            Grid.RefreshChunkRelevance();
+            return 0;
+        }
+    )"));
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Layers"), "int Run(ARZ_StructureGridActor@, UStaticMesh@)", {Chunk, Mesh}), TOptional<int32>(0));
+    UInstancedStaticMeshComponent* Layer = Chunk->FindComponentByClass<UInstancedStaticMeshComponent>();
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_NE(Cast<UMaterialInstanceDynamic>(Layer->GetMaterial(0)), nullptr);
+    EXPECT_EQ(Layer->GetNumCustomDataFloats(), 32);
+    EXPECT_FALSE(Layer->bCanEverAffectNavigation);
+
+    // The pieces are placed natively (instances are not a script's to add).
+    Layer->AddInstance(FTransform(FVector(40000, 0, 0)));
+    const float Before = Chunk->NetCullDistanceSquared;
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Layers"), "int Refresh(ARZ_StructureGridActor@)", {Chunk}), TOptional<int32>(0));
+    EXPECT_GT(Chunk->NetCullDistanceSquared, Before);
+}
+
+// A chunk's cull distance grows to reach the box around its layers' pieces, on the server's chunks only.
+TEST_F(FStructureVisuals, RefreshingRelevanceReachesEveryPieceTheLayersShow)
+{
+    UStaticMesh* Mesh = MeshWithSlots({});
+    Mesh->BoundingBox = FBox(FVector(-50, -50, 0), FVector(50, 50, 100));
+    UInstancedStaticMeshComponent* Layer = Chunk->CreateStructureMeshLayerComponent(Mesh);
+    ASSERT_NE(Layer, nullptr);
+    Layer->SetStaticMesh(Mesh);
+    Layer->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Layer->AddInstance(FTransform(FVector(40000, 0, 0)));
+    ASSERT_TRUE(Chunk->GetActorLocation().IsNearlyZero());
+
+    // Box centre (40000, 0, 50), half diagonal 50 * sqrt(3), and the 20,000-unit margin.
+    const double Expected = FVector(40000, 0, 50).Size() + 50.0 * std::sqrt(3.0) + 20000.0;
+    const float Before = Chunk->NetCullDistanceSquared;
+    ASSERT_LT(Before, Expected * Expected * 0.99);
+    Chunk->SetRole(ROLE_SimulatedProxy);
+    Chunk->RefreshChunkRelevance();
+    EXPECT_EQ(Chunk->NetCullDistanceSquared, Before);
+    Chunk->SetRole(ROLE_Authority);
+    Chunk->bIsRuntimeChunk = false;
+    Chunk->RefreshChunkRelevance();
+    EXPECT_EQ(Chunk->NetCullDistanceSquared, Before);
+    Chunk->bIsRuntimeChunk = true;
+    Chunk->RefreshChunkRelevance();
+    EXPECT_NEAR(std::sqrt(Chunk->NetCullDistanceSquared), Expected, 1.0);
+
+    // A chunk with nothing to bound keeps its distance.
+    Layer->ClearInstances();
+    const float Grown = Chunk->NetCullDistanceSquared;
+    Chunk->RefreshChunkRelevance();
+    EXPECT_EQ(Chunk->NetCullDistanceSquared, Grown);
 }
 
 namespace

@@ -10,7 +10,8 @@
 #include "UObject/UObjectGlobals.h"
 
 IMPLEMENT_CLASS(UMaterialInterface);
-IMPLEMENT_CLASS(UMaterial);
+IMPLEMENT_CLASS(UMaterial)
+    .Property("ScalarParameterDefaults", &ThisClass::ScalarParameterDefaults, CPF_Edit);
 IMPLEMENT_CLASS(UTexture);
 IMPLEMENT_CLASS(UMaterialInstanceDynamic)
     .Property("Parent", &ThisClass::Parent)
@@ -37,9 +38,22 @@ UMaterialInstanceDynamic* UMaterialInstanceDynamic::Create(UMaterialInterface* P
     {
         return nullptr;
     }
-    UMaterialInstanceDynamic* Instance = NewObject<UMaterialInstanceDynamic>(Outer ? Outer : GetTransientPackage(), Name);
+    UObject* InstanceOuter = Outer ? Outer : GetTransientPackage();
+    if (Name.IsNone())
+    {
+        Name = MakeUniqueObjectName(InstanceOuter, StaticClass(), FName(*(FString(TEXT("MID_")) + Parent->GetName())));
+    }
+    UMaterialInstanceDynamic* Instance = NewObject<UMaterialInstanceDynamic>(InstanceOuter, Name);
     Instance->Parent = Parent;
     return Instance;
+}
+
+bool UMaterial::GetScalarParameterDefaultValue(FName ParameterName, float& OutValue) const
+{
+    const float* Found = ScalarParameterDefaults.Find(ParameterName);
+    if (!Found) return false;
+    OutValue = *Found;
+    return true;
 }
 
 float UMaterialInstanceDynamic::K2_GetScalarParameterValue(FName ParameterName, float Default) const

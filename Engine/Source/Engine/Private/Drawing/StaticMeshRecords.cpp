@@ -57,5 +57,17 @@ void UStaticMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInterface* M
 
 UMaterialInterface* UStaticMeshComponent::GetMaterial(int32 ElementIndex) const
 {
-    return OverrideMaterials.IsValidIndex(ElementIndex) ? OverrideMaterials[ElementIndex].Get() : nullptr;
+    if (OverrideMaterials.IsValidIndex(ElementIndex) && OverrideMaterials[ElementIndex]) return OverrideMaterials[ElementIndex];
+    return StaticMesh ? StaticMesh->GetMaterial(ElementIndex) : nullptr;
+}
+
+int32 UStaticMeshComponent::GetNumMaterials() const
+{
+    return FMath::Max(OverrideMaterials.Num(), StaticMesh ? StaticMesh->GetStaticMaterials().Num() : 0);
+}
+
+FBox UStaticMeshComponent::CalcMeshBounds(const FTransform& LocalToWorld) const
+{
+    const FBox MeshBox = StaticMesh ? StaticMesh->GetBoundingBox() : FBox();
+    return MeshBox.IsValid ? MeshBox.TransformBy(LocalToWorld) : FBox();
 }

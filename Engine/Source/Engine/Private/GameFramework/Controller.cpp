@@ -62,6 +62,13 @@ void AController::SetPawn(APawn* InPawn)
     if (OldPawn != InPawn) OnPossessedPawnChanged.Broadcast(OldPawn, InPawn);
 }
 
+void AController::OnRep_Pawn(APawn* OldPawn)
+{
+    // The replicated value is already in place; a pawn not yet known here arrives as none and comes
+    // again once it is resolved.
+    if (OldPawn != Pawn) OnPossessedPawnChanged.Broadcast(OldPawn, Pawn);
+}
+
 void AController::InitPlayerState()
 {
     if (!bWantsPlayerState || GetNetMode() == NM_Client) return;

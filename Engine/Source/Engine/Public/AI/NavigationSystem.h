@@ -7,6 +7,7 @@
 #include "UObject/WeakObjectPtr.h"
 
 class AActor;
+class UActorComponent;
 class ANavigationData;
 
 // Why the navigation build is held (bits of the build-lock flags).
@@ -97,6 +98,13 @@ public:
 
     bool bInitialBuildingLocked = false;
 
+    // The components the navigation takes in: the registered navigation-relevant components of the
+    // world (components keep this up to date themselves).
+    void AddComponentData(UActorComponent& Component);
+    void RemoveComponentData(UActorComponent& Component);
+    bool HasComponentData(const UActorComponent* Component) const;
+    int32 GetNumComponentData() const { return NavigationComponents.Num(); }
+
 private:
     struct FPendingQuery
     {
@@ -107,6 +115,7 @@ private:
     void AnswerPendingQueries();
 
     TWeakObjectPtr<ANavigationData> MainNavData;
+    TSet<TWeakObjectPtr<UActorComponent>> NavigationComponents;
     TArray<FPendingQuery> PendingQueries;
     uint32 NextQueryId = 1;
     uint8 NavBuildingLockFlags = 0;

@@ -36,6 +36,12 @@ public:
     virtual void OnRegister();
     virtual void OnUnregister();
 
+    // Navigation. A registered component that is relevant to navigation is in its world's navigation
+    // data (UNavigationSystemV1); changing whether it can ever be updates that at once.
+    bool bCanEverAffectNavigation = false;
+    void SetCanEverAffectNavigation(bool bRelevant);
+    virtual bool IsNavigationRelevant() const { return bCanEverAffectNavigation; }
+
     // Activation. Components with bAutoActivate are activated when registered.
     bool bAutoActivate = false;
     virtual void Activate(bool bReset = false);
@@ -117,4 +123,7 @@ private:
     bool bHasBeenInitialized = false;
     bool bHasBegunPlay = false;
     bool bIsBeingDestroyed = false;
+    // Whether the world's navigation data holds this component.
+    bool bInNavigationData = false;
+    void UpdateNavigationData();
 };

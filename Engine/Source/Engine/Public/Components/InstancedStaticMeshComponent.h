@@ -40,6 +40,8 @@ public:
         PerInstanceSMCustomData.Reset();
     }
     int32 GetInstanceCount() const { return Instances.Num(); }
+    // The box around the mesh at every instance (invalid without instances or a mesh box).
+    FBox CalcMeshBounds(const FTransform& LocalToWorld) const override;
     // Instances fade out from the start distance and are gone at the end; 0 culls nothing.
     void SetCullDistances(int32 StartCullDistance, int32 EndCullDistance)
     {

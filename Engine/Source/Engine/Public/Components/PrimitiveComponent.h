@@ -40,7 +40,7 @@ class UPrimitiveComponent : public USceneComponent
     DECLARE_CLASS(UPrimitiveComponent, USceneComponent)
 
 public:
-    UPrimitiveComponent() = default;
+    UPrimitiveComponent() { bCanEverAffectNavigation = true; }
 
     void SetCollisionEnabled(ECollisionEnabled::Type NewType) { CollisionEnabled = NewType; }
     ECollisionEnabled::Type GetCollisionEnabled() const { return CollisionEnabled; }
@@ -70,6 +70,9 @@ public:
     virtual FBox CalcBounds(const FTransform& LocalToWorld) const { return FBox(); }
     // The box around the shape where the component is now.
     FBox GetCollisionBounds() const { return CalcBounds(GetComponentTransform()); }
+    // The world-aligned box around what the component shows (its mesh) placed by LocalToWorld; an
+    // invalid box for a primitive that shows no mesh. Collision never sees it.
+    virtual FBox CalcMeshBounds(const FTransform& LocalToWorld) const { return FBox(); }
     // The query shape placed by LocalToWorld (scale folded into its size, centred on the transform's
     // location, turned by its rotation); false for a primitive without a shape of its own.
     virtual bool CalcCollisionShape(const FTransform& LocalToWorld, FCollisionShape& OutShape) const { return false; }
@@ -106,10 +109,10 @@ public:
     void SetOnlyOwnerSee(bool bNewOnlyOwnerSee) { bOnlyOwnerSee = bNewOnlyOwnerSee; }
     bool bOnlyOwnerSee = false;
 
-    // Whether navigation may ever take this primitive in, and whether it is relevant to navigation
-    // now (recorded only: no navigation data is built from primitives).
-    bool bCanEverAffectNavigation = true;
+    // Whether the primitive is relevant to navigation now (with bCanEverAffectNavigation, on by
+    // default for primitives). No navigation mesh is built from primitives.
     bool bNavigationRelevant = true;
+    bool IsNavigationRelevant() const override { return bCanEverAffectNavigation && bNavigationRelevant; }
 
     // Sweeps made to move this component test complex collision.
     bool bTraceComplexOnMove = false;

@@ -38,7 +38,12 @@ public:
     void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
     // The material of a slot (overriding the mesh's); a negative slot changes nothing.
     void SetMaterial(int32 ElementIndex, UMaterialInterface* Material);
+    // The slot's material: its override, else the mesh's material of that slot (null for neither).
     UMaterialInterface* GetMaterial(int32 ElementIndex) const;
+    // Material slots: the mesh's, or more when overrides were set past them.
+    int32 GetNumMaterials() const;
+    // The mesh's box placed by LocalToWorld (invalid without a mesh or a box on it).
+    FBox CalcMeshBounds(const FTransform& LocalToWorld) const override;
     TArray<TObjectPtr<UMaterialInterface>> OverrideMaterials;
     void SetEvaluateWorldPositionOffset(bool bNewValue) { bEvaluateWorldPositionOffset = bNewValue; }
     void SetCullDistance(float NewCullDistance) { LDMaxDrawDistance = NewCullDistance; }

@@ -4,6 +4,7 @@
 #include "Engine/ReplicatedMovement.h"
 #include "Delegates/Delegate.h"
 #include "Engine/EngineTypes.h"
+#include "Math/Box.h"
 #include "Templates/Casts.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
@@ -165,6 +166,15 @@ public:
     bool IsHidden() const { return bHidden; }
     virtual void SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }
     bool bCanBeDamaged = true;
+
+    // How fast this actor's own time runs against the world's (1: the same). The code that scales
+    // its per-frame steps reads it; the engine's tick passes the world's delta unscaled.
+    float CustomTimeDilation = 1.0f;
+
+    // The world box around the actor's registered primitive components: their collision shapes and
+    // the meshes they show. With bNonColliding, components without collision count as well. An
+    // invalid box when none of them has one.
+    FBox GetComponentsBoundingBox(bool bNonColliding = false) const;
 
     // ---- Networking fields, read and written by the net driver.
     bool bReplicates = false;

@@ -52,10 +52,12 @@ public:
     // The actor a player starts from (a player start, or the world settings for the origin).
     TWeakObjectPtr<AActor> StartSpot;
     bool bWantsPlayerState = false;
-    // Told whenever SetPawn changes the controller's pawn (old, new).
+    // Told whenever the controller's pawn changes (old, new): by SetPawn on the authority, and on a
+    // client when a new pawn arrives by replication.
     FOnPossessedPawnChanged OnPossessedPawnChanged;
 
-    void OnRep_Pawn() {}
+    // On a client: the server gave the controller another pawn (or none).
+    void OnRep_Pawn(APawn* OldPawn);
     void OnRep_PlayerState() {}
 
 protected:

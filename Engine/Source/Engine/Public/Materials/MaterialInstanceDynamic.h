@@ -10,9 +10,15 @@ class UMaterialInstanceDynamic : public UMaterialInterface
 
 public:
     // A new instance of Parent in Outer (the transient package when null); null without a parent.
+    // Without a name it gets a unique one made from "MID_" and the parent's name.
     static UMaterialInstanceDynamic* Create(UMaterialInterface* Parent, UObject* Outer, FName Name = NAME_None);
 
     UMaterialInterface* GetBaseMaterial() override { return Parent ? Parent->GetBaseMaterial() : this; }
+    // The parent's parameters (the values set here are not declarations).
+    bool GetScalarParameterDefaultValue(FName ParameterName, float& OutValue) const override
+    {
+        return Parent && Parent != this && Parent->GetScalarParameterDefaultValue(ParameterName, OutValue);
+    }
 
     void SetScalarParameterValue(FName ParameterName, float Value) { ScalarParameterValues.Add(ParameterName, Value); }
     void SetVectorParameterValue(FName ParameterName, const FLinearColor& Value) { VectorParameterValues.Add(ParameterName, Value); }

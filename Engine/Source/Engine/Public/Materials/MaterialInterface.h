@@ -15,12 +15,20 @@ class UMaterialInterface : public UObject
 public:
     // The material this one derives from (itself for a base material).
     virtual UMaterialInterface* GetBaseMaterial() { return this; }
+    // Whether the material exposes a global scalar parameter of that name, with its default value.
+    virtual bool GetScalarParameterDefaultValue(FName ParameterName, float& OutValue) const { return false; }
 };
 
 // A base material asset.
 class UMaterial : public UMaterialInterface
 {
     DECLARE_CLASS(UMaterial, UMaterialInterface)
+
+public:
+    bool GetScalarParameterDefaultValue(FName ParameterName, float& OutValue) const override;
+
+    // The global scalar parameters the material exposes, with their defaults (as content gives them).
+    TMap<FName, float> ScalarParameterDefaults;
 };
 
 // A texture asset, named by material parameters.
