@@ -6,7 +6,13 @@
 // UDP for a while. Its exit status is the session's, or 2 for a bad option.
 
 #include "CoreMinimal.h"
+#include "Containers/Ticker.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/URL.h"
+#include "Engine/World.h"
 #include "Misc/App.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "HAL/PlatformProcess.h"
@@ -92,8 +98,9 @@ const char* const GUsage =
     "  -window           Open a window (SDL2 and OpenGL; any run) that shows the debug windows\n"
     "                    (Dear ImGui) every frame. -exec \"Vorby.Wixlet.CommandPalette\" opens the\n"
     "                    command palette (Ctrl+Shift+O in the window), -exec\n"
-    "                    \"Vorby.Wixlet.ShowImGuiDemoWindow 1\" ImGui's demo window. Closing the\n"
-    "                    window ends the run as an interrupt does. Needs X11 or Xvfb (xvfb-run).\n"
+    "                    \"Vorby.Wixlet.ShowImGuiDemoWindow 1\" ImGui's demo window. Alt+` in the\n"
+    "                    window opens the developer console. Closing the window ends the run as\n"
+    "                    an interrupt does. Needs X11 or Xvfb (xvfb-run).\n"
     "    -screenshot <file.png>  Write what the window shows to a PNG file: the last frame\n"
     "                    of the run, or with -screenshot-frame <N> the window's N-th frame.\n"
     "  -h, --help        Show this help.\n"
@@ -368,6 +375,25 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
 }
 
 
+// The window is the game's viewport: the first local player of every game world looks through it
+// (its engine console, the developer console's key and the execution toast's card).
+void AttachWindowViewport()
+{
+    if (!GEngine) return;
+    for (const TUniquePtr<FWorldContext>& Context : GEngine->GetWorldContexts())
+    {
+        UWorld* World = Context ? Context->World() : nullptr;
+        UGameInstance* GameInstance = World && World->IsGameWorld() ? World->GetGameInstance() : nullptr;
+        ULocalPlayer* Player = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
+        if (!Player || Player->ViewportClient) continue;
+        UGameViewportClient* Viewport = NewObject<UGameViewportClient>(GameInstance);
+        Viewport->Init(GameInstance);
+        Viewport->AddLocalPlayer(Player);
+    }
+}
+
+FTSTicker::FDelegateHandle GWindowViewportTicker;
+
 // The window of -window; false, with a message, when there is no display or it cannot be made.
 bool OpenWindow(const FOptions& Options, FImGuiWindowHost& Window)
 {
@@ -384,6 +410,10 @@ bool OpenWindow(const FOptions& Options, FImGuiWindowHost& Window)
     }
     // Closing the window ends the run as an interrupt does: it saves and ends.
     Window.OnCloseRequested().AddLambda([] { FTarnwickHeadlessSession::RequestStop(); });
+    GWindowViewportTicker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([](float) {
+        AttachWindowViewport();
+        return true;
+    }));
     return true;
 }
 
@@ -391,6 +421,7 @@ bool OpenWindow(const FOptions& Options, FImGuiWindowHost& Window)
 // was not written.
 bool FinishWindow(const FOptions& Options, FImGuiWindowHost& Window)
 {
+    FTSTicker::GetCoreTicker().RemoveTicker(GWindowViewportTicker);
     if (Options.ScreenshotFile.empty()) return true;
     if (!Window.Finish())
     {

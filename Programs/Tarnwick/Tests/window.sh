@@ -16,6 +16,13 @@
 #               it as open, and only it), Ctrl+Shift+O closes the palette and SIGINT ends the run;
 #               in the quest window the first objective's "[+]" completes "Say hello", and the
 #               world continued from the interrupted run's save has it done
+#   console     typed into the developer console as a person would: Alt+` opens it at the bottom
+#               of the window (a variable set away from its default is in its state summary), the start of a command typed lists suggestions and Tab takes one,
+#               the line finished and run with Ctrl+Enter shows its output in the view
+#               (kept open), a second line run with Enter closes it and the execution toast's card
+#               shows it for its two seconds; both lines are in the saved
+#               history with the first one's output, and Alt+` opens the view again on the
+#               latest output
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
 set -u
 PROGRAM="$1"
@@ -55,11 +62,12 @@ stop_run_on_exit() {
     wait 2>/dev/null
 }
 
-# Starts the program on a new world that plays for up to a minute, and waits (up to two minutes:
+# Starts the program on a new world that plays for up to a minute (the arguments added to its
+# options), and waits (up to two minutes:
 # the sanitizer's build is slow) until the world is made and its quest printed: from then on the
 # world's debug windows are in the palette.
 start_playing() {
-    "$PROGRAM" -window -seed 7 -saved "$SAVED/world" -time 60 >"$SAVED/run.out" 2>&1 &
+    "$PROGRAM" -window -seed 7 -saved "$SAVED/world" -time 60 "$@" >"$SAVED/run.out" 2>&1 &
     RUN_PID=$!
     TRIES=0
     until grep -q '^Quest ' "$SAVED/run.out"; do
@@ -154,6 +162,11 @@ inside_xvfb() {
     grep -q '^PASSED$' "$SAVED/inside.out" || fail "the case $1 under Xvfb did not pass"
 }
 
+# Keys held long enough for a frame to see them, but shorter than the key repeat's delay.
+tap() {
+    xdotool keydown "$1" sleep 0.2 keyup "$1"
+}
+
 # A default run of a small world that opens the palette; the options after the first are added.
 shoot() {
     name="$1"
@@ -190,6 +203,18 @@ QUEST_HEADER_Y=290
 ACTIVE_TITLE="398 328 520 340"
 FIRST_OBJECTIVE_Y=355
 COMPLETED_TITLE_RAISED="450 389 545 401"
+
+# The developer console at the bottom of the window, 360 pixels tall: its toolbar's labels, the
+# output panel's first lines (right of the side panels) and its input line.
+# (The input line's region starts right of where its caret blinks.)
+CONSOLE_TOOLBAR="80 380 600 395"
+CONSOLE_OUTPUT="280 405 900 436"
+CONSOLE_INPUT="30 568 400 584"
+CONSOLE_SUGGESTIONS="10 608 400 622"
+CONSOLE_STATE_ROW="920 403 1270 419"
+# The execution toast's card, at the bottom centre of the window: its command and output lines
+# (its height follows the output's).
+TOAST_COMMAND="320 620 560 695"
 
 case "$CASE" in
 shows)
@@ -256,6 +281,54 @@ inside-quest-window)
     expect_status 0 "$SAVED/continued.out" -continue -saved "$SAVED/world"
     grep -q "^Quest Quests.FirstSteps 'First steps': active; Say hello: done; Say farewell: active$" "$SAVED/continued.out" ||
         { grep '^Quest ' "$SAVED/continued.out"; fail "the objective completed in the window was not saved"; }
+    ;;
+console)
+    inside_xvfb console
+    ;;
+inside-console)
+    trap stop_run_on_exit EXIT
+    # A variable away from its default: the state summary has a row for it.
+    start_playing -exec "tw.time.timespeedscale 2"
+    # shellcheck disable=SC2086
+    wait_for_screen closed dim $CONSOLE_INPUT 0 dim $CONSOLE_OUTPUT 0
+    press alt+grave
+    # The view: its toolbar's labels and the state summary's first row with its value (white); the
+    # input line is empty and no command ran yet.
+    # shellcheck disable=SC2086
+    wait_for_screen opened bright $CONSOLE_TOOLBAR 30 bright $CONSOLE_STATE_ROW 3 dim $CONSOLE_OUTPUT 0
+    # Typing the start of a command lists the commands it may be under the input line; Tab takes
+    # the first (a command without known arguments: no space after it).
+    xdotool type --delay 50 "DumpCV"
+    # shellcheck disable=SC2086
+    wait_for_screen suggested bright $CONSOLE_SUGGESTIONS 30
+    tap Tab
+    xdotool type --delay 50 " tw.time.hour"
+    # shellcheck disable=SC2086
+    wait_for_screen typed bright $CONSOLE_INPUT 30
+    tap ctrl+Return
+    # Kept open: the output of the line (its one variable) is in the view, the input line empty.
+    # shellcheck disable=SC2086
+    wait_for_screen output bright $CONSOLE_OUTPUT 30 dim $CONSOLE_INPUT 0
+    xdotool type --delay 50 "DumpCVars tw.time.timespeedscale"
+    tap Return
+    # Enter runs it and closes the view; the execution toast's card shows the command at the
+    # bottom centre instead, and is gone after its two seconds.
+    # shellcheck disable=SC2086
+    wait_for_screen toast dim $CONSOLE_TOOLBAR 0 dim $CONSOLE_INPUT 0 bright $TOAST_COMMAND 30
+    # shellcheck disable=SC2086
+    wait_for_screen toast-gone dim $TOAST_COMMAND 0 dim $CONSOLE_TOOLBAR 0
+    # Opened again, it shows the latest output: the second line's.
+    press alt+grave
+    # shellcheck disable=SC2086
+    wait_for_screen reopened bright $CONSOLE_TOOLBAR 30 bright $CONSOLE_OUTPUT 30
+    stop_playing
+    HISTORY="$SAVED/world/DeveloperConsole/v1/History"
+    [ -d "$HISTORY" ] || { find "$SAVED/world" -maxdepth 3; fail "no console history was saved"; }
+    FIRST=$(grep -l '"command": "DumpCVars tw.time.hour",' "$HISTORY"/* 2>/dev/null | head -n 1)
+    [ -n "$FIRST" ] || { cat "$HISTORY"/*; fail "the first typed line is not in the saved history"; }
+    grep -q '"source": "Console",' "$FIRST" || { cat "$FIRST"; fail "the first line did not come from the console view"; }
+    grep -q '"output": "\[LogPlayerController\] tw.time.hour = ' "$FIRST" || { cat "$FIRST"; fail "the first line's output is not in its record"; }
+    grep -l '"command": "DumpCVars tw.time.timespeedscale",' "$HISTORY"/* >/dev/null 2>&1 || fail "the second typed line is not in the saved history"
     ;;
 *)
     fail "unknown case $CASE"

@@ -1,5 +1,5 @@
-// Overlap events of primitives: which pairs overlap, when they are tested, and the begin-overlap
-// event raised on both sides of a pair that starts to overlap.
+// Overlap events of primitives: which pairs overlap, when they are tested, and the begin- and
+// end-overlap events raised on both sides of a pair that starts to overlap or parts.
 
 #include "Components/PrimitiveComponent.h"
 #include "Engine/Level.h"
@@ -9,7 +9,7 @@
 
 namespace
 {
-// The components whose begin-overlap event was bound when they last updated. Game thread only.
+// The components whose begin- or end-overlap event was bound when they last updated. Game thread only.
 TArray<TWeakObjectPtr<UPrimitiveComponent>>& Watched()
 {
     static TArray<TWeakObjectPtr<UPrimitiveComponent>> Components;
@@ -29,9 +29,14 @@ bool TakesPartInOverlaps(const UPrimitiveComponent* Component)
     return IsValid(Owner) && !Owner->IsActorBeingDestroyed();
 }
 
+bool HasOverlapListener(const UPrimitiveComponent& Component)
+{
+    return Component.OnComponentBeginOverlap.IsBound() || Component.OnComponentEndOverlap.IsBound();
+}
+
 bool WantsWatching(const UPrimitiveComponent* Component)
 {
-    return TakesPartInOverlaps(Component) && Component->OnComponentBeginOverlap.IsBound();
+    return TakesPartInOverlaps(Component) && HasOverlapListener(*Component);
 }
 
 bool ShapesIntersect(const UPrimitiveComponent& A, const UPrimitiveComponent& B)
@@ -97,6 +102,32 @@ void RaiseBegin(const TWeakObjectPtr<UPrimitiveComponent>& Overlapped, const TWe
     if (!Self || !OtherComp || !Self->IsOverlappingComponent(OtherComp)) return;
     Self->OnComponentBeginOverlap.Broadcast(Self, OtherComp->GetOwner(), OtherComp, 0, false, FHitResult());
 }
+
+using FOverlapPair = TPair<TWeakObjectPtr<UPrimitiveComponent>, TWeakObjectPtr<UPrimitiveComponent>>;
+
+void RaiseEnd(const TWeakObjectPtr<UPrimitiveComponent>& Overlapped, const TWeakObjectPtr<UPrimitiveComponent>& Other)
+{
+    UPrimitiveComponent* Self = Overlapped.Get();
+    UPrimitiveComponent* OtherComp = Other.Get();
+    // An earlier handler may have ended either side or brought them together again.
+    if (!Self || !OtherComp || Self->IsOverlappingComponent(OtherComp)) return;
+    Self->OnComponentEndOverlap.Broadcast(Self, OtherComp->GetOwner(), OtherComp, 0);
+}
+
+// Raises the events of the pairs that ended, then of those that began, on both sides of each.
+void RaiseChanges(const TArray<FOverlapPair>& Ended, const TArray<FOverlapPair>& Begun)
+{
+    for (const auto& [Self, Other] : Ended)
+    {
+        RaiseEnd(Self, Other);
+        RaiseEnd(Other, Self);
+    }
+    for (const auto& [Self, Other] : Begun)
+    {
+        RaiseBegin(Self, Other);
+        RaiseBegin(Other, Self);
+    }
+}
 }
 
 bool UPrimitiveComponent::IsOverlappingComponent(const UPrimitiveComponent* Other) const
@@ -123,7 +154,8 @@ void UPrimitiveComponent::UpdateOverlaps()
     PruneWatched();
 
     // Record every change first, then raise the events: a handler may end either side.
-    TArray<TPair<TWeakObjectPtr<UPrimitiveComponent>, TWeakObjectPtr<UPrimitiveComponent>>> Begun;
+    TArray<FOverlapPair> Ended;
+    TArray<FOverlapPair> Begun;
     for (UPrimitiveComponent* Other : Candidates)
     {
         if (Other == this) continue;
@@ -139,13 +171,17 @@ void UPrimitiveComponent::UpdateOverlaps()
         {
             Forget(*this, Other);
             Forget(*Other, this);
+            Ended.Emplace(this, Other);
         }
     }
-    for (const auto& [Self, Other] : Begun)
-    {
-        RaiseBegin(Self, Other);
-        RaiseBegin(Other, Self);
-    }
+    RaiseChanges(Ended, Begun);
+}
+
+void UPrimitiveComponent::SetGenerateOverlapEvents(bool bInGenerateOverlapEvents)
+{
+    if (bGenerateOverlapEvents == bInGenerateOverlapEvents) return;
+    bGenerateOverlapEvents = bInGenerateOverlapEvents;
+    if (IsRegistered()) UpdateOverlaps();
 }
 
 void UPrimitiveComponent::OnRegister()
@@ -155,7 +191,7 @@ void UPrimitiveComponent::OnRegister()
                                    [this](USceneComponent*)
                                    {
                                        // Nothing to do while no component of any world listens.
-                                       if (Watched().IsEmpty() && OverlappingComponents.IsEmpty() && !OnComponentBeginOverlap.IsBound()) return;
+                                       if (Watched().IsEmpty() && OverlappingComponents.IsEmpty() && !HasOverlapListener(*this)) return;
                                        UpdateOverlaps();
                                    });
 }
@@ -163,11 +199,17 @@ void UPrimitiveComponent::OnRegister()
 void UPrimitiveComponent::OnUnregister()
 {
     TransformUpdated.RemoveAll(this);
+    // Every pair this component is in parts; both sides hear it once the records are clean.
+    TArray<FOverlapPair> Ended;
     for (const TWeakObjectPtr<UPrimitiveComponent>& Entry : TArray<TWeakObjectPtr<UPrimitiveComponent>>(OverlappingComponents))
     {
-        if (UPrimitiveComponent* Other = Entry.Get()) Forget(*Other, this);
+        UPrimitiveComponent* Other = Entry.Get();
+        if (!Other) continue;
+        Forget(*Other, this);
+        Ended.Emplace(this, Other);
     }
     OverlappingComponents.Reset();
     Watched().RemoveAll([this](const TWeakObjectPtr<UPrimitiveComponent>& Entry) { return !Entry.IsValid() || Entry.Get() == this; });
+    RaiseChanges(Ended, {});
     Super::OnUnregister();
 }

@@ -18,6 +18,14 @@ public:
         RootComponent = Sphere.Get();
     }
     void Listen() { Sphere->OnComponentBeginOverlap.AddDynamic(this, &ThisClass::HandleBegin); }
+    void ListenForEnd() { Sphere->OnComponentEndOverlap.AddDynamic(this, &ThisClass::HandleEnd); }
+    void HandleEnd(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex)
+    {
+        EXPECT_EQ(OverlappedComponent, Sphere.Get());
+        EXPECT_EQ(OtherComp ? OtherComp->GetOwner() : nullptr, OtherActor);
+        EXPECT_FALSE(Sphere->IsOverlappingComponent(OtherComp)) << "the pair is forgotten before the event";
+        Left.Add(OtherActor);
+    }
     void HandleBegin(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
                      bool bFromSweep, const FHitResult& SweepResult)
     {
@@ -29,12 +37,14 @@ public:
 
     TObjectPtr<USphereComponent> Sphere;
     TArray<AActor*> Entered;
+    TArray<AActor*> Left;
     bool bDestroyOnEnter = false;
 };
 IMPLEMENT_CLASS(AOverlapTestTrigger)
     .Property("Sphere", &ThisClass::Sphere, CPF_None)
     .Function("HandleBegin", &ThisClass::HandleBegin, FUNC_None,
-              {"OverlappedComponent", "OtherActor", "OtherComp", "OtherBodyIndex", "bFromSweep", "SweepResult"});
+              {"OverlappedComponent", "OtherActor", "OtherComp", "OtherBodyIndex", "bFromSweep", "SweepResult"})
+    .Function("HandleEnd", &ThisClass::HandleEnd, FUNC_None, {"OverlappedComponent", "OtherActor", "OtherComp", "OtherBodyIndex"});
 
 // A box of the world-static type (what the trigger ignores).
 class AOverlapTestBox : public AActor
@@ -166,4 +176,86 @@ TEST_F(FPrimitiveOverlapTest, TwoListenersOfOnePawnEachHearIt)
     Walker->SetActorLocation(FVector(300.0, 0.0, 0.0));
     EXPECT_EQ(Near->Entered.Num(), 1);
     EXPECT_EQ(Far->Entered.Num(), 1);
+}
+
+// A pawn's capsule that counts the triggers it left, from its own end-overlap event.
+class AOverlapTestWalker : public ACharacter
+{
+    DECLARE_CLASS(AOverlapTestWalker, ACharacter)
+
+public:
+    void ListenForEnd() { GetCapsuleComponent()->OnComponentEndOverlap.AddDynamic(this, &ThisClass::HandleEnd); }
+    void HandleEnd(UPrimitiveComponent*, AActor* OtherActor, UPrimitiveComponent*, int32) { Left.Add(OtherActor); }
+    TArray<AActor*> Left;
+};
+IMPLEMENT_CLASS(AOverlapTestWalker)
+    .Function("HandleEnd", &ThisClass::HandleEnd, FUNC_None, {"OverlappedComponent", "OtherActor", "OtherComp", "OtherBodyIndex"});
+
+TEST_F(FPrimitiveOverlapTest, LeavingRaisesEndOnBothSidesOnceAndOnlyAfterABegin)
+{
+    AOverlapTestTrigger* Trigger = SpawnTrigger(FVector::ZeroVector, 500.0f);
+    Trigger->ListenForEnd();
+    AOverlapTestWalker* Walker = World->SpawnActor<AOverlapTestWalker>(AOverlapTestWalker::StaticClass(), FVector(2000.0, 0.0, 0.0), FRotator::ZeroRotator);
+    ASSERT_NE(Walker, nullptr);
+    Walker->ListenForEnd();
+    Walker->SetActorLocation(FVector(1500.0, 0.0, 0.0));
+    EXPECT_TRUE(Trigger->Left.IsEmpty()) << "never inside: nothing ends";
+
+    Walker->SetActorLocation(FVector(100.0, 0.0, 0.0));
+    Walker->SetActorLocation(FVector(200.0, 0.0, 0.0));
+    EXPECT_TRUE(Trigger->Left.IsEmpty()) << "moving inside ends nothing";
+    Walker->SetActorLocation(FVector(3000.0, 0.0, 0.0));
+    EXPECT_EQ(Trigger->Left, TArray<AActor*>({Walker}));
+    EXPECT_EQ(Walker->Left, TArray<AActor*>({Trigger})) << "the pawn hears it too";
+    Walker->SetActorLocation(FVector(4000.0, 0.0, 0.0));
+    EXPECT_EQ(Trigger->Left.Num(), 1) << "once per parting";
+
+    Walker->SetActorLocation(FVector(200.0, 0.0, 0.0));
+    Trigger->Sphere->SetSphereRadius(10.0f);
+    EXPECT_EQ(Trigger->Entered.Num(), 2);
+    EXPECT_EQ(Trigger->Left.Num(), 2) << "a shrinking sphere lets go of a pawn now outside";
+}
+
+TEST_F(FPrimitiveOverlapTest, APairEndsWhenASideStopsMakingOverlapEventsOrGoes)
+{
+    struct FCase
+    {
+        const char* Label;
+        TFunction<void(AOverlapTestTrigger&, ACharacter&)> Part;
+    };
+    const FCase Cases[] = {
+        {"the pawn stops making overlap events", [](AOverlapTestTrigger&, ACharacter& C) { C.GetCapsuleComponent()->SetGenerateOverlapEvents(false); }},
+        {"the trigger stops making overlap events", [](AOverlapTestTrigger& T, ACharacter&) { T.Sphere->SetGenerateOverlapEvents(false); }},
+        {"the pawn is destroyed", [](AOverlapTestTrigger&, ACharacter& C) { C.Destroy(); }},
+        {"the trigger is destroyed", [](AOverlapTestTrigger& T, ACharacter&) { T.Destroy(); }},
+    };
+    double Y = 0.0;
+    for (const FCase& Case : Cases)
+    {
+        Y += 10000.0;
+        AOverlapTestTrigger* Trigger = SpawnTrigger(FVector(0.0, Y, 0.0), 500.0f);
+        Trigger->ListenForEnd();
+        ACharacter* Walker = SpawnCharacter(FVector(2000.0, Y, 0.0));
+        Walker->SetActorLocation(FVector(0.0, Y, 0.0));
+        ASSERT_EQ(Trigger->Entered.Num(), 1) << Case.Label;
+        Case.Part(*Trigger, *Walker);
+        EXPECT_EQ(Trigger->Left, TArray<AActor*>({Walker})) << Case.Label;
+        EXPECT_TRUE(Trigger->Sphere->OverlappingComponents.IsEmpty()) << Case.Label;
+        EXPECT_FALSE(Walker->GetCapsuleComponent()->IsOverlappingComponent(Trigger->Sphere)) << Case.Label;
+    }
+}
+
+TEST_F(FPrimitiveOverlapTest, SwitchingOverlapEventsBackOnBeginsAgainWithoutAMove)
+{
+    // A weapon's hit shape switched off between swings meets the same standing target anew.
+    AOverlapTestTrigger* Blade = SpawnTrigger(FVector::ZeroVector, 500.0f);
+    Blade->ListenForEnd();
+    SpawnCharacter(FVector(100.0, 0.0, 0.0));
+    Blade->Sphere->UpdateOverlaps();
+    ASSERT_EQ(Blade->Entered.Num(), 1);
+    Blade->Sphere->SetGenerateOverlapEvents(false);
+    Blade->Sphere->SetGenerateOverlapEvents(false);
+    EXPECT_EQ(Blade->Left.Num(), 1) << "switching off twice ends once";
+    Blade->Sphere->SetGenerateOverlapEvents(true);
+    EXPECT_EQ(Blade->Entered.Num(), 2);
 }

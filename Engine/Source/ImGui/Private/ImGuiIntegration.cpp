@@ -22,6 +22,7 @@ const FKeyIndex NamedKeys[] = {
     {TEXT("RightAlt"), 230},    {TEXT("RightCommand"), 231}, {TEXT("Zero"), 39},        {TEXT("One"), 30},
     {TEXT("Two"), 31},          {TEXT("Three"), 32},        {TEXT("Four"), 33},         {TEXT("Five"), 34},
     {TEXT("Six"), 35},          {TEXT("Seven"), 36},        {TEXT("Eight"), 37},        {TEXT("Nine"), 38},
+    {TEXT("Tilde"), 53},
 };
 }
 

@@ -14,7 +14,7 @@ TEST(ImGuiIntegration, EngineKeysBecomeTheBackEndsKeyIndices)
     const std::pair<const TCHAR*, int32> Cases[] = {
         {TEXT("A"), 4},  {TEXT("O"), 18},        {TEXT("Z"), 29},           {TEXT("F1"), 58},        {TEXT("F12"), 69},
         {TEXT("One"), 30}, {TEXT("Zero"), 39},   {TEXT("LeftShift"), 225}, {TEXT("SpaceBar"), 44}, {TEXT("F13"), -1},
-        {TEXT("Mouse2D"), -1}, {TEXT("AA"), -1}, {TEXT("Fx"), -1},
+        {TEXT("Tilde"), 53}, {TEXT("Mouse2D"), -1}, {TEXT("AA"), -1}, {TEXT("Fx"), -1},
     };
     for (const auto& [Name, Index] : Cases) EXPECT_EQ(FImGuiIntegration::ToImGuiKey(FKey(Name)), Index) << Name;
     EXPECT_EQ(FImGuiIntegration::ToImGuiKey(FKey()), -1);

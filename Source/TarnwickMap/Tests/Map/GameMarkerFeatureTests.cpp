@@ -7,8 +7,12 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogCapture.h"
+#include "GameplayTagsManager.h"
+#include "RZ_FogOfWarSubsystem.h"
 #include "Map/Markers/RZ_GameMarkerFeatures.h"
 #include "Markers/RZ_MarkerWidget.h"
+#include "Quest/RZ_QuestReplicationActor.h"
+#include "Quest/RZ_QuestStateSubsystem.h"
 #include "RZ_MapManager.h"
 #include "StructUtils/InstancedStruct.h"
 #include "UObject/GarbageCollection.h"
@@ -287,4 +291,77 @@ TEST_F(FGameMarkerFeatureTest, VisibilityVotesFollowTheTrackedQuestAndTheLegend)
     EXPECT_FALSE(Legend->IsVisible(Layout));
     Legend->SetIsToggledInLegend(false);
     EXPECT_TRUE(Legend->IsVisible(Layout));
+}
+
+TEST_F(FGameMarkerFeatureTest, TheQuestTrackerVoteShowsTheTrackedQuestsMarkersByTheExactTag)
+{
+    const auto QuestTag = [](const TCHAR* Name) {
+        UGameplayTagsManager::Get().AddNativeGameplayTag(FName(Name));
+        return FGameplayTag::RequestGameplayTag(FName(Name));
+    };
+    const FGameplayTag Tracked = QuestTag(TEXT("Quest.MarkerVoteTest.Tracked"));
+    const FGameplayTag Other = QuestTag(TEXT("Quest.MarkerVoteTest.Other"));
+    const FGameplayTag Child = QuestTag(TEXT("Quest.MarkerVoteTest.Tracked.Step"));
+    URZ_QuestStateSubsystem* Quests = URZ_QuestStateSubsystem::Get(World);
+    ASSERT_NE(Quests, nullptr);
+    Quests->TryInitializeQuestState();
+    ARZ_QuestReplicationActor* QuestActor = URZ_QuestStateSubsystem::GetQuestReplicationActor(World);
+    ASSERT_NE(QuestActor, nullptr);
+    // Activating a quest while none is tracked tracks it.
+    QuestActor->MC_ActivateQuest_Implementation(Tracked, nullptr);
+    ASSERT_EQ(Quests->GetCurrentlyTrackedQuest(), Tracked);
+
+    struct FCase
+    {
+        const char* Label;
+        bool bHasDefaults;
+        FGameplayTag FeatureQuest;
+        FGameplayTag PayloadQuest;
+        bool bVisible;
+    };
+    const FCase Cases[] = {
+        {"payload naming the tracked quest", false, {}, Tracked, true},
+        {"payload naming another quest", false, {}, Other, false},
+        {"payload naming a child of the tracked quest: tags compare exactly", false, {}, Child, false},
+        {"no payload, no defaults", false, {}, {}, true},
+        {"defaults naming the tracked quest, payload ignored", true, Tracked, Other, true},
+        {"defaults naming another quest", true, Other, Tracked, false},
+        {"defaults naming none while a quest is tracked", true, {}, {}, false},
+    };
+    const auto Visible = [&](const FCase& Case) {
+        URZ_MarkerFeature_QuestTrackerVisibility* Vote = Attached<URZ_MarkerFeature_QuestTrackerVisibility>();
+        Vote->HasDefaults = Case.bHasDefaults;
+        Vote->QuestToTrack = Case.FeatureQuest;
+        FRZ_FeatureLayoutContext Layout;
+        if (Case.PayloadQuest.IsValid())
+        {
+            FRZ_MarkerFeature_QuestTrackerVisibility_Payload Named;
+            Named.QuestType = Case.PayloadQuest;
+            Layout.Marker = MarkerWith({Payload(Named)});
+        }
+        return Vote->IsVisible(Layout);
+    };
+    for (const FCase& Case : Cases) EXPECT_EQ(Visible(Case), Case.bVisible) << Case.Label;
+
+    // Completing the tracked quest stops tracking it: its markers hide again.
+    QuestActor->MC_CompleteQuest_Implementation(Tracked, nullptr);
+    EXPECT_FALSE(Quests->GetCurrentlyTrackedQuest().IsValid());
+    EXPECT_FALSE(Visible(Cases[0]));
+    EXPECT_TRUE(Visible(Cases[6])) << "defaults naming none match no tracked quest";
+}
+
+TEST_F(FGameMarkerFeatureTest, TheFogVoteAsksTheWorldsFogOfWarAtTheMarker)
+{
+    URZ_FogOfWarSubsystem* Fog = URZ_FogOfWarSubsystem::GetSubsystem(World);
+    ASSERT_NE(Fog, nullptr);
+    // A 1000-unit map in a 10 x 10 grid: the cell (7, 5) holds the world point (250, 50).
+    Fog->InitializeFogOfWar(1000, 10, 0);
+    Fog->ModifyFogOfWar({5 * 10 + 7}, 255);
+    URZ_MarkerFeature_HideInFogOfWar* Vote = Attached<URZ_MarkerFeature_HideInFogOfWar>();
+    ASSERT_EQ(Vote->GetWorld(), World) << "a feature finds the world of the manager that made it";
+    FRZ_FeatureLayoutContext Layout;
+    Layout.Marker.Location = FVector(250.0, 50.0, 0.0);
+    EXPECT_TRUE(Vote->IsVisible(Layout)) << "revealed";
+    Layout.Marker.Location = FVector(-250.0, 50.0, 0.0);
+    EXPECT_FALSE(Vote->IsVisible(Layout)) << "still in the fog";
 }

@@ -59,6 +59,17 @@ public:
 };
 IMPLEMENT_CLASS(URevelTestMemberData);
 
+// A member component that writes its own script events into the same journal.
+class URevelTestMemberComponent : public URZ_RevelMemberComponent
+{
+    DECLARE_CLASS(URevelTestMemberComponent, URZ_RevelMemberComponent)
+
+public:
+    void ReceiveRevelMemberRegistered_Implementation() override { URevelTestMemberData::Journal().Add(FString::Printf(TEXT("joined %d"), RevelId.Id)); }
+    void ReceiveRevelMemberUnregistered_Implementation() override { URevelTestMemberData::Journal().Add(FString::Printf(TEXT("left %d"), RevelId.Id)); }
+};
+IMPLEMENT_CLASS(URevelTestMemberComponent);
+
 // The list's events, in the same journal.
 class URevelTestMemberList : public URZ_RevelMemberListComponent
 {
@@ -202,13 +213,13 @@ protected:
         FRevelSubsystem::TearDown();
     }
     URZ_RevelMemberComponent* SpawnMember(const TCHAR* Name, bool bOnBeginPlay = true, UClass* DataClass = URevelTestMemberData::StaticClass(),
-                                          UClass* ActorClass = AActor::StaticClass())
+                                          UClass* ActorClass = AActor::StaticClass(), UClass* ComponentClass = URZ_RevelMemberComponent::StaticClass())
     {
         FActorSpawnParameters Parameters;
         Parameters.Name = FName(Name);
         Parameters.bDeferConstruction = true;
         AActor* Actor = World->SpawnActor<AActor>(ActorClass, FVector::ZeroVector, FRotator::ZeroRotator, Parameters);
-        URZ_RevelMemberComponent* Member = NewObject<URZ_RevelMemberComponent>(Actor, FName(TEXT("Member")));
+        URZ_RevelMemberComponent* Member = NewObject<URZ_RevelMemberComponent>(Actor, ComponentClass, FName(TEXT("Member")));
         Member->RevelMemberObjectTypeClass = DataClass;
         Member->RegisterToRevelOnBeginPlay = bOnBeginPlay;
         Actor->AddOwnedComponent(Member);
@@ -340,4 +351,27 @@ TEST_F(FRevelMembers, TheRevelStateAdoptsALoadedObjectOnlyWithAuthority)
     EXPECT_TRUE(State->TryAdoptLoadedReplicatedObject(Loaded));
     EXPECT_FALSE(State->IsReplicatedSubObjectRegistered(Loaded));
     EXPECT_TRUE(State->GetObjectReplicationManager()->IsReplicatedSubObjectRegistered(Loaded));
+}
+
+TEST_F(FRevelMembers, TheComponentHearsItsOwnJoiningAndLeavingAndWithoutTheRevelActorStaysOut)
+{
+    URZ_RevelMemberComponent* Member =
+        SpawnMember(TEXT("Ada"), true, URevelTestMemberData::StaticClass(), AActor::StaticClass(), URevelTestMemberComponent::StaticClass());
+    EXPECT_EQ(Journal(), TArray<FString>({TEXT("init 0 Ada"), TEXT("callbacks 0"), TEXT("joined 0")})) << "the component hears it last";
+    URevelTestMemberData::Journal().Reset();
+    Member->UnregisterFromRevel();
+    EXPECT_EQ(Journal(), TArray<FString>({TEXT("no callbacks 0"), TEXT("deinit 0"), TEXT("left -1")}));
+
+    // Without the Revel's actor a member finds no list and never joins.
+    Revel->GetActor()->Destroy();
+    FLogCapture Capture;
+    URZ_RevelMemberComponent* Lost = SpawnMember(TEXT("Bo"));
+    EXPECT_TRUE(Capture.Contains(TEXT("URZ_RevelMemberComponent::TryInitialize: RevelSubsystemActor does not exit, which is always should"),
+                                 ELogVerbosity::Error));
+    EXPECT_EQ(Lost->GetRevelId().Id, -1);
+    EXPECT_EQ(Lost->GetRevelMemberListComponent(), nullptr);
+    EXPECT_EQ(Lost->GetRevelMemberDataObject(), nullptr);
+    Lost->RegisterToRevel();
+    EXPECT_EQ(Lost->GetRevelId().Id, -1);
+    EXPECT_EQ(List->GetCount(), 0);
 }

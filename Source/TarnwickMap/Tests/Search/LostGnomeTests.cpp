@@ -378,6 +378,44 @@ TEST_F(FLostGnomeTest, AFoundMarkerTheMapRefusesStaysOwed)
     EXPECT_EQ(Subsystem->ObservedIdentities.Num(), 1) << "and listened for";
 }
 
+TEST_F(FLostGnomeTest, AFoundMarkerTheMapRefusesStaysOwedUntilTheMapTakesIt)
+{
+    PlaceCamp(0.0);
+    Subsystem->RequestLostRivivoSearchArea(Request());
+    const FGuid Guid = OnlyActiveGuid();
+    ASSERT_NE(BeginAvatar(500.0), nullptr);
+    WalkTo(0.0);
+    ASSERT_TRUE(Subsystem->PendingFoundMarkers.Contains(Guid)) << "owed: the avatar is not ready";
+    ASSERT_EQ(Spawner->Requests.Num(), 1);
+
+    // The avatar becomes ready while the map runs the hooks of another marker's add, so the
+    // map refuses the found marker (handle 0).
+    bool bSpawned = false;
+    const FDelegateHandle Listener = MapManager->Markers.OnMarkerEvent.AddLambda([&](ERZ_MarkerEventType Type, const FRZ_MapMarker&, URZ_MapManager*) {
+        if (Type != ERZ_MarkerEventType::Added || bSpawned) return;
+        bSpawned = true;
+        FinishSpawn(0);
+    });
+    FRZ_MarkerSpec Other;
+    Other.ArchetypeTag = TarnwickGameplayTags::UI_Map_Pin_LostRivivOearchArea;
+    FLogCapture Capture;
+    ASSERT_TRUE(MapManager->AddMarker(Other).IsValid());
+    MapManager->Markers.OnMarkerEvent.Remove(Listener);
+    ASSERT_TRUE(bSpawned);
+    EXPECT_TRUE(Capture.Contains(TEXT("URZ_MapManager::AddMarker refused inside the add hooks of another marker on MapManager"), ELogVerbosity::Warning));
+    EXPECT_TRUE(MarkersOf(TarnwickGameplayTags::UI_Map_Pin_FoundGnome).IsEmpty());
+    EXPECT_TRUE(Subsystem->PendingFoundMarkers.Contains(Guid)) << "a refused marker is still owed";
+    EXPECT_EQ(Subsystem->ObservedIdentities.Num(), 1) << "and listened for";
+
+    // The next refresh places it, once.
+    Subsystem->RefreshPendingMarkers();
+    EXPECT_EQ(MarkersOf(TarnwickGameplayTags::UI_Map_Pin_FoundGnome).Num(), 1);
+    EXPECT_TRUE(Subsystem->PendingFoundMarkers.IsEmpty());
+    EXPECT_TRUE(Subsystem->ObservedIdentities.IsEmpty());
+    Subsystem->RefreshPendingMarkers();
+    EXPECT_EQ(MarkersOf(TarnwickGameplayTags::UI_Map_Pin_FoundGnome).Num(), 1);
+}
+
 TEST_F(FLostGnomeTest, WhileALoadRunsNothingIsPlacedAndAfterItTheSearchStartsAgainUnderTheSameGuid)
 {
     PlaceCamp(0.0);

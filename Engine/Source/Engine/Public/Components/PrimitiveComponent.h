@@ -13,6 +13,9 @@ class UPrimitiveComponent;
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(FComponentBeginOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor,
                                              UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex, bool, bFromSweep, const FHitResult&,
                                              SweepResult);
+// Raised on both components when two overlapping primitives part (see UpdateOverlaps).
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FComponentEndOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor,
+                                              UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex);
 
 // Whether a primitive takes part in collision queries, in simulation, in both, or in neither.
 namespace ECollisionEnabled
@@ -87,13 +90,16 @@ public:
     // both generate overlap events and take query collision, neither ignores the other's object
     // type, at least one answers it with Overlap (two Blocks block instead), and their shapes
     // intersect. Pairs are tested when a component moves (its own placement changes) or calls
-    // UpdateOverlaps; a component whose begin-overlap event is bound when it updates is watched
-    // from then on: it is tested against every primitive of its world, the others only against
-    // the watched ones (so a world with no listener pays nothing). A pair that starts to overlap
-    // raises OnComponentBeginOverlap on both, once; it may begin again after it has parted. There
-    // is no end-overlap event, no sweep (bFromSweep is false), and components attached below a
-    // moved one are not updated with it.
+    // UpdateOverlaps; a component whose begin- or end-overlap event is bound when it updates is
+    // watched from then on: it is tested against every primitive of its world, the others only
+    // against the watched ones (so a world with no listener pays nothing). A pair that starts to
+    // overlap raises OnComponentBeginOverlap on both, once; a pair that parts raises
+    // OnComponentEndOverlap on both, once, and may begin again. A pair parts when the shapes no
+    // longer meet, when either side stops generating overlap events, and when either side is
+    // unregistered (its actor ending play or being destroyed). There is no sweep (bFromSweep is
+    // false), and components attached below a moved one are not updated with it.
     FComponentBeginOverlapSignature OnComponentBeginOverlap;
+    FComponentEndOverlapSignature OnComponentEndOverlap;
     void UpdateOverlaps();
     bool IsOverlappingComponent(const UPrimitiveComponent* Other) const;
     void OnRegister() override;
@@ -102,7 +108,9 @@ public:
     TArray<TWeakObjectPtr<UPrimitiveComponent>> OverlappingComponents;
 
     // Whether overlaps with this component are reported.
-    void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents) { bGenerateOverlapEvents = bInGenerateOverlapEvents; }
+    // A registered component updates its overlaps when the setting changes: switching it off ends
+    // the pairs it is in, switching it on may begin new ones.
+    void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents);
     bool GetGenerateOverlapEvents() const { return bGenerateOverlapEvents; }
 
     // Drawn only for the owner's view (recorded only: nothing is drawn).

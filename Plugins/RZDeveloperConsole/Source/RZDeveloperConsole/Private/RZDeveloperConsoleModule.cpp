@@ -5,6 +5,7 @@
 #include "Modules/ModuleManager.h"
 #include "RZ_ConsoleCVarInventory.h"
 #include "RZ_ConsoleCommands.h"
+#include "RZ_ConsoleImGuiView.h"
 #include "RZ_ConsoleLifecycle.h"
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleRegistry.h"
@@ -24,6 +25,8 @@ void FRZDeveloperConsoleModule::StartupModule()
     RZConsole_RebuildDefinitions(TEXT("Startup"));
     // The console's keyboard shortcuts, for a console that exists outside a commandlet.
     if (RZ_DeveloperConsole::IsEnabled() && !IsRunningCommandlet()) FRZ_ConsoleCommands::RegisterConsoleCommands();
+    // In a window, the game's console is drawn every frame.
+    if (RZ_DeveloperConsole::IsEnabled() && !IsRunningCommandlet()) FRZ_ConsoleImGuiView::Register();
     // A script reload replaces script classes, their declarations among them: everything is built anew.
     ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddStatic(&FRZDeveloperConsoleModule::HandleScriptReload);
     WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddStatic(&FRZDeveloperConsoleModule::HandleWorldTearDown);
@@ -37,6 +40,7 @@ void FRZDeveloperConsoleModule::ShutdownModule()
     FWorldDelegates::OnWorldBeginTearDown.Remove(WorldTearDownHandle);
     FRZ_DeveloperConsoleToggle::OnIsEnabled().Unbind();
     FRZ_DeveloperConsoleToggle::OnToggle().Unbind();
+    FRZ_ConsoleImGuiView::Unregister();
     FRZ_ConsoleCommands::UnregisterConsoleCommands();
     if (URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::GetIfBuilt()) Registry->InterruptExecutions(nullptr);
     URZ_ConsoleRegistry::Reset();

@@ -59,6 +59,68 @@ FString TimeAgo(const FString& Timestamp, const FDateTime& Now)
     if (Seconds <= 86399) return FString::Printf(TEXT("%lldh ago"), Seconds / 3600);
     return FString::Printf(TEXT("%lldd ago"), Seconds / 86400);
 }
+
+namespace
+{
+constexpr float ToolbarSpacingX = 6.0f;
+constexpr float ToolbarSpacingY = 4.0f;
+
+// The wrap box's arrangement of the children that are not collapsed; its height.
+float WrapToolbar(const TArray<FRZ_ConsoleToolbarChild>& Children, float WrapSize, TArray<FRZ_ConsoleToolbarLayout::FPlace>& OutPlaces)
+{
+    OutPlaces.Init(FRZ_ConsoleToolbarLayout::FPlace{}, Children.Num());
+    float X = 0.0f;
+    float Y = 0.0f;
+    float LineHeight = 0.0f;
+    bool bLineStart = true;
+    bool bAny = false;
+    for (int32 Index = 0; Index < Children.Num(); ++Index)
+    {
+        const FRZ_ConsoleToolbarChild& Child = Children[Index];
+        if (Child.bCollapsed) continue;
+        if (!bLineStart && X + ToolbarSpacingX + Child.Width > WrapSize)
+        {
+            Y += LineHeight + ToolbarSpacingY;
+            X = LineHeight = 0.0f;
+            bLineStart = true;
+        }
+        const float Left = bLineStart ? X : X + ToolbarSpacingX;
+        OutPlaces[Index] = {Left, Y};
+        X = Left + Child.Width;
+        LineHeight = FMath::Max(LineHeight, Child.Height);
+        bLineStart = false;
+        bAny = true;
+    }
+    return bAny ? Y + LineHeight : 0.0f;
+}
+} // namespace
+
+FRZ_ConsoleToolbarLayout LayoutToolbar(const TArray<FRZ_ConsoleToolbarChild>& Children, int32 GapIndex, float Width)
+{
+    FRZ_ConsoleToolbarLayout Layout;
+    const float WrapSize = FMath::Max(Width, 1.0f);
+    int32 Count = 0;
+    float Sum = 0.0f;
+    float Tallest = 0.0f;
+    for (int32 Index = 0; Index < Children.Num(); ++Index)
+    {
+        if (Children[Index].bCollapsed) continue;
+        ++Count;
+        if (Index == GapIndex) continue;
+        Sum += Children[Index].Width;
+        Tallest = FMath::Max(Tallest, Children[Index].Height);
+    }
+    TArray<FRZ_ConsoleToolbarChild> Arranged = Children;
+    if (Arranged.IsValidIndex(GapIndex))
+    {
+        Layout.GapWidth = Count == 0 ? 0.0f : std::floor(FMath::Max(0.0f, WrapSize - Sum - static_cast<float>(Count - 1) * ToolbarSpacingX));
+        Arranged[GapIndex].Width = Layout.GapWidth;
+        Arranged[GapIndex].Height = 0.0f;
+    }
+    Layout.Height = WrapToolbar(Arranged, WrapSize, Layout.Places);
+    Layout.ExtraHeight = FMath::Max(0.0f, Layout.Height - Tallest);
+    return Layout;
+}
 } // namespace RZ_Console
 
 void URZ_ConsoleSubsystem::ApplyPanelPreferences()
@@ -142,6 +204,18 @@ void URZ_ConsoleSubsystem::UpdateInputFromView(const FString& Text, int32 InCare
     if (Text.Equals(Input, ESearchCase::CaseSensitive) && InCaret == Caret) return;
     if (!Text.Equals(Input, ESearchCase::CaseSensitive)) SelectedHistoryId.Reset();
     SetInput(Text, InCaret);
+}
+
+FString URZ_ConsoleSubsystem::GetInlineCompletion() const
+{
+    if (!bVisible || PendingSuggestionUpdate.IsValid() || Suggestions.WasApplied() || SelectedHistoryId.IsSet()) return FString();
+    const TOptional<int32>& Highlighted = Suggestions.Selected;
+    if (!Highlighted || *Highlighted < 0 || *Highlighted >= Suggestions.GetSuggestionCount()) return FString();
+    if (Caret != Input.Len() || Caret != Suggestions.TokenEnd || Suggestions.TokenStart > Caret) return FString();
+    const FString Typed = Input.Mid(Suggestions.TokenStart, Caret - Suggestions.TokenStart);
+    const FString Insert = Suggestions.GetSuggestionInsertText(*Highlighted);
+    if (!Insert.StartsWith(Typed, ESearchCase::IgnoreCase)) return FString();
+    return Insert.Mid(Typed.Len());
 }
 
 bool URZ_ConsoleSubsystem::TakeSwallowedCharacter()

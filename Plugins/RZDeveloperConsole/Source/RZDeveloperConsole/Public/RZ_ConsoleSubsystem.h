@@ -217,6 +217,9 @@ public:
     bool HandleViewKey(const FInputChord& Chord, bool bRepeat);
     // A key pressed in the game viewport: the toggle-console key opens or closes the view.
     bool HandleViewportKey(const FInputChord& Chord, bool bRepeat);
+    // The rest of the highlighted suggestion after the word typed up to the caret at the end of the
+    // line (shown dimmed after it; Right takes it); empty when none is offered.
+    FString GetInlineCompletion() const;
     // Set when a shortcut consumed a key press: the character it would type is dropped once.
     bool TakeSwallowedCharacter();
     // The Log panel's data: the ring's texts joined (kept until the log changes), its messages with

@@ -67,6 +67,7 @@ public:
     bool ApplySelected(bool bCycle, FString& InOutInput, int32& OutCursor);
     // A line typed by hand ends the cycling.
     void OnTyped() { bSuggestionApplied = false; }
+    bool WasApplied() const { return bSuggestionApplied; }
     void Clear();
     // The rows go (the help line stays).
     void DropRows()

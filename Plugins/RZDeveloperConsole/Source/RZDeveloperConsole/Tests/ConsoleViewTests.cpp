@@ -344,3 +344,44 @@ TEST_F(FTwConsoleViewTest, TheResizeGripClampsTheHeightAndWritesItOnRelease)
     Console->CloseView();
     EXPECT_EQ(URZ_ConsoleEditorSettings::Get()->PanelHeight, 160.0f);
 }
+
+TEST(TwConsoleToolbar, TheGapPushesTheLastChildrenToTheRightEdgeWhileTheRowFits)
+{
+    using namespace RZ_Console;
+    // 100 wide, the gap, 50 wide, in 400: the gap takes 400 - 150 - 2 x 6.
+    FRZ_ConsoleToolbarLayout Layout = LayoutToolbar({{100.0f, 20.0f}, {}, {50.0f, 20.0f}}, 1, 400.0f);
+    EXPECT_EQ(Layout.GapWidth, 238.0f);
+    EXPECT_EQ(Layout.Places[2].X, 350.0f);
+    EXPECT_EQ(Layout.Places[2].Y, 0.0f);
+    EXPECT_EQ(Layout.Height, 20.0f);
+    EXPECT_EQ(Layout.ExtraHeight, 0.0f);
+    // Collapsed children take no place; the gap is floored.
+    Layout = LayoutToolbar({{100.5f, 20.0f}, {500.0f, 30.0f, true}, {}, {50.0f, 20.0f}}, 2, 400.0f);
+    EXPECT_EQ(Layout.GapWidth, 237.0f);
+    EXPECT_EQ(Layout.Height, 20.0f);
+}
+
+TEST(TwConsoleToolbar, TooWideAToolbarWrapsAndReportsTheHeightWrappingAdds)
+{
+    using namespace RZ_Console;
+    const FRZ_ConsoleToolbarLayout Layout = LayoutToolbar({{150.0f, 20.0f}, {150.0f, 24.0f}, {}, {150.0f, 20.0f}}, 2, 400.0f);
+    EXPECT_EQ(Layout.GapWidth, 0.0f);
+    // The third child goes on a second line, 4 below the first (24 tall).
+    EXPECT_EQ(Layout.Places[3].X, 0.0f);
+    EXPECT_EQ(Layout.Places[3].Y, 28.0f);
+    EXPECT_EQ(Layout.Height, 48.0f);
+    EXPECT_EQ(Layout.ExtraHeight, 24.0f);
+}
+
+TEST(TwConsoleToolbar, AWidthOfZeroIsOneAndALoneGapTakesTheWholeWidth)
+{
+    using namespace RZ_Console;
+    EXPECT_EQ(LayoutToolbar({{}}, 0, 0.0f).GapWidth, 1.0f);
+    EXPECT_EQ(LayoutToolbar({{}, {80.0f, 20.0f, true}}, 0, 640.0f).GapWidth, 640.0f);
+    // A collapsed gap with nothing else: nothing counts.
+    const FRZ_ConsoleToolbarLayout Empty = LayoutToolbar({{0.0f, 0.0f, true}}, 0, 640.0f);
+    EXPECT_EQ(Empty.GapWidth, 0.0f);
+    EXPECT_EQ(Empty.Height, 0.0f);
+    // Without a gap the children only wrap.
+    EXPECT_EQ(LayoutToolbar({{500.0f, 20.0f}}, INDEX_NONE, 100.0f).Places[0].X, 0.0f);
+}

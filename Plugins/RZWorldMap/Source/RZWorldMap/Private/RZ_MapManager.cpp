@@ -9,6 +9,7 @@
 #include "Misc/App.h"
 #include "Misc/Guid.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "Templates/UnrealTemplate.h"
 #include "RZWorldMapLog.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -82,6 +83,11 @@ void URZ_MapManager::PostInitProperties()
 
 FRZ_MarkerHandle URZ_MapManager::AddMarker(const FRZ_MarkerSpec& Spec)
 {
+    if (AddHookDepth > 0)
+    {
+        UE_LOG(LogRZWorldMap, Warning, TEXT("URZ_MapManager::AddMarker refused inside the add hooks of another marker on %s"), *GetName());
+        return FRZ_MarkerHandle();
+    }
     URZ_MarkerArchetype* Archetype = FindArchetypeByTag(Spec.ArchetypeTag);
     FRZ_MapMarker Marker;
     Marker.Location = Spec.Transform.GetTranslation();
@@ -102,7 +108,11 @@ FRZ_MarkerHandle URZ_MapManager::AddMarker(const FRZ_MarkerSpec& Spec)
     const FRZ_MarkerHandle Handle = Marker.Handle;
     const int32 Index = Markers.Items.Add(std::move(Marker));
     Markers.HandleToIndex.Add(Handle, Index);
-    Markers.HandleMarkerAdded(Markers.Items[Index]);
+    {
+        // The hooks get the marker in place: an add or remove from inside them would move it.
+        TGuardValue<int32> InAddHooks(AddHookDepth, AddHookDepth + 1);
+        Markers.HandleMarkerAdded(Markers.Items[Index]);
+    }
     // Looked up again: a hook that broke the rule and edited the list must not leave a stale index here.
     FRZ_MapMarker* Added = Markers.FindItem(Handle);
     if (Added) Markers.MarkItemDirty(*Added);
@@ -113,6 +123,11 @@ FRZ_MarkerHandle URZ_MapManager::AddMarker(const FRZ_MarkerSpec& Spec)
 
 bool URZ_MapManager::RemoveMarker(FRZ_MarkerHandle Handle)
 {
+    if (AddHookDepth > 0)
+    {
+        UE_LOG(LogRZWorldMap, Warning, TEXT("URZ_MapManager::RemoveMarker refused inside the add hooks of another marker on %s"), *GetName());
+        return false;
+    }
     const int32* Found = Markers.HandleToIndex.Find(Handle);
     if (!Found) return false;
     const int32 Index = *Found;

@@ -21,6 +21,12 @@ IMPLEMENT_CLASS(URZ_MarkerFeature)
 
 IMPLEMENT_CLASS(URZ_MarkerFeature_VisibilityBase).Abstract();
 
+UWorld* URZ_MarkerFeature::GetWorld() const
+{
+    const UObject* Outer = GetOuter();
+    return Outer && !HasAnyFlags(RF_ClassDefaultObject) ? Outer->GetWorld() : nullptr;
+}
+
 void URZ_MarkerFeature::AddCenteredWidget(UWidget* Widget)
 {
     URZ_MarkerWidget* Owner = MarkerWidget.Get();

@@ -25,7 +25,8 @@ DECLARE_DYNAMIC_DELEGATE_ThreeParams(RZ_OnMarkerEventDynamic, ERZ_MarkerEventTyp
 // material, and lets a subclass generate the map once.
 //
 // Event subscribers and feature hooks must not add or remove markers of the same manager from
-// inside a call of it: the list may move under the running operation.
+// inside a call of it: the list may move under the running operation. Inside the hooks and
+// subscribers of an add (which hold the new marker in place) both are refused with a warning.
 class URZ_MapManager : public UActorComponent
 {
     DECLARE_CLASS(URZ_MapManager, UActorComponent)
@@ -33,9 +34,11 @@ class URZ_MapManager : public UActorComponent
 public:
     URZ_MapManager();
 
-    // Markers. Handle 0 when refused (a duplicate preferred handle).
+    // Markers. Handle 0 when refused (a duplicate preferred handle, or an add from inside the
+    // hooks of another add).
     FRZ_MarkerHandle AddMarker(const FRZ_MarkerSpec& Spec);
-    // Also forgets the marker's persistent spec. False when the handle is absent.
+    // Also forgets the marker's persistent spec. False when the handle is absent or when called
+    // from inside the hooks of an add.
     bool RemoveMarker(FRZ_MarkerHandle Handle);
     void UpdateMarkerLocation(FRZ_MarkerHandle Handle, const FVector& NewWorldLocation);
     void UpdateMarkerRotation(FRZ_MarkerHandle Handle, const FRotator& NewRotation);
@@ -100,4 +103,6 @@ protected:
 private:
     void TickFeatures(float DeltaTime);
     bool bGenerated = false;
+    // Above 0 while an add runs its features' hooks and its event subscribers.
+    int32 AddHookDepth = 0;
 };

@@ -116,6 +116,41 @@ TEST_F(FMapMarkerTest, ADuplicatePreferredHandleIsRefusedAndChangesNothing)
     EXPECT_EQ(Manager->PersistentMarkers[First].Transform.GetTranslation().X, 1.0) << "the first spec stays recorded";
 }
 
+TEST_F(FMapMarkerTest, AddsAndRemovesFromInsideAnAddsSubscribersAreRefusedAndTheAddStands)
+{
+    AddArchetype(TEXT("AR_Camp"), Camp);
+    const FRZ_MarkerHandle Earlier = Manager->AddMarker(Spec(Camp, FVector(1.0, 0.0, 0.0)));
+    ASSERT_TRUE(Earlier.IsValid());
+    FRZ_MarkerHandle Nested{99};
+    bool bNestedRemove = true;
+    int32 Heard = 0;
+    const FDelegateHandle Listener = Manager->Markers.OnMarkerEvent.AddLambda([&](ERZ_MarkerEventType Type, const FRZ_MapMarker& Marker, URZ_MapManager*) {
+        if (Type != ERZ_MarkerEventType::Added || Marker.Location.X != 2.0) return;
+        ++Heard;
+        // Each would move the marker the add still holds; both are refused.
+        Nested = Manager->AddMarker(Spec(Camp, FVector(3.0, 0.0, 0.0)));
+        bNestedRemove = Manager->RemoveMarker(Earlier);
+        EXPECT_EQ(Marker.Location.X, 2.0) << "the marker in hand is still the one added";
+    });
+    FLogCapture Capture;
+    const FRZ_MarkerHandle Outer = Manager->AddMarker(Spec(Camp, FVector(2.0, 0.0, 0.0), true));
+    Manager->Markers.OnMarkerEvent.Remove(Listener);
+    ASSERT_EQ(Heard, 1);
+    EXPECT_TRUE(Outer.IsValid());
+    EXPECT_EQ(Nested.Id, 0u);
+    EXPECT_FALSE(bNestedRemove);
+    EXPECT_TRUE(Capture.Contains(TEXT("URZ_MapManager::AddMarker refused inside the add hooks of another marker on MapManager"), ELogVerbosity::Warning));
+    EXPECT_TRUE(Capture.Contains(TEXT("URZ_MapManager::RemoveMarker refused inside the add hooks of another marker on MapManager"), ELogVerbosity::Warning));
+    EXPECT_EQ(Manager->GetMarkerCount(), 2);
+    EXPECT_TRUE(Manager->HasMarker(Earlier));
+    EXPECT_TRUE(Manager->HasMarker(Outer));
+    EXPECT_TRUE(Manager->PersistentMarkers.Contains(Outer));
+
+    // Once the add has returned, both work again.
+    EXPECT_TRUE(Manager->AddMarker(Spec(Camp, FVector(3.0, 0.0, 0.0))).IsValid());
+    EXPECT_TRUE(Manager->RemoveMarker(Earlier));
+}
+
 TEST_F(FMapMarkerTest, RemovingTheFirstOfThreeKeepsEveryOtherLookup)
 {
     const FRZ_MarkerHandle A = Manager->AddMarker(Spec(Camp, FVector(1.0, 0.0, 0.0), true));

@@ -270,7 +270,7 @@ bool URZ_BtCharacterComponent::SelectBrain(ERZ_BrainKind Kind, TSubclassOf<UObje
 
 void URZ_BtCharacterComponent::Advance(double DeltaTime)
 {
-    if (IsAuthorityOwner() && bSelectionPending && CurrentFrame() > SelectionFrame)
+    if (bSelectionPending && CurrentFrame() > SelectionFrame && IsAuthorityOwner())
     {
         const UBtInstance* Current = GetInstance();
         const URZ_StateTreeComponent* StateTree = StateTreeBrain.Get();

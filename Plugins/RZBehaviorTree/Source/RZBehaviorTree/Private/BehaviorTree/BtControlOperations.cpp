@@ -21,7 +21,7 @@ bool UBtControl::ProbeChildren() const
 
 UBtInstance* UBtControl::Allowed(ECallback Callback, bool bDuringRead) const
 {
-    UBtInstance* Owner = IsInGameThread() ? GetInstance() : nullptr;
+    UBtInstance* Owner = IsInGameThread() ? GetCallingInstance() : nullptr;
     if (!Owner) return nullptr;
     const FBtCallFrame& Frame = Owner->Frame;
     bool bAllowed = Frame.Occurrence == GetOccurrenceId() && (bDuringRead || Owner->ProviderReadDepth == 0) &&
@@ -48,7 +48,7 @@ int32 UBtControl::ChildOccurrence(UBtInstance& Owner, int32 Child) const
 
 int32 UBtControl::QueryChild(int32 Child, UBtInstance*& OutOwner) const
 {
-    OutOwner = IsInGameThread() ? GetInstance() : nullptr;
+    OutOwner = IsInGameThread() ? GetCallingInstance() : nullptr;
     return OutOwner && OutOwner->GetDefinition() ? ChildOccurrence(*OutOwner, Child) : -1;
 }
 
@@ -59,8 +59,7 @@ EBtResult UBtControl::EvaluateChild(int32 Child, bool bAllowWork)
     const int32 Occurrence = ChildOccurrence(*Owner, Child);
     if (Occurrence < 0) return EBtResult::Failure;
     const bool bEffective = bAllowWork && Owner->bEntryPermission;
-    const UBtControl* Defaults = GetClass()->GetDefaultObject<UBtControl>();
-    if (bEffective && Owner->States[Occurrence].Phase == EBtPhase::Inactive && !Defaults->bConcurrentChildren)
+    if (bEffective && Owner->States[Occurrence].Phase == EBtPhase::Inactive && !GetClass()->GetDefaultObject<UBtControl>()->bConcurrentChildren)
     {
         for (int32 Sibling : Owner->ChildrenOf(GetOccurrenceId()))
         {
@@ -129,7 +128,7 @@ bool UBtControl::TryCancelChild(int32 Child)
 
 bool UBtControl::ClaimResource(FName Resource)
 {
-    UBtInstance* Owner = IsInGameThread() ? GetInstance() : nullptr;
+    UBtInstance* Owner = IsInGameThread() ? GetCallingInstance() : nullptr;
     if (!Owner || !Owner->ConsumeWork(GetOccurrenceId())) return false;
     const int32 Self = GetOccurrenceId();
     const bool bInEnter = Owner->Frame.Occurrence == Self && Owner->Frame.Kind == EBtTraceKind::Enter && Owner->Frame.bMutable &&
@@ -176,7 +175,7 @@ bool UBtControl::WasCancelled() const
 
 int32 UBtControl::GetChildCount() const
 {
-    const UBtInstance* Owner = GetInstance();
+    const UBtInstance* Owner = GetCallingInstance();
     return Owner && Owner->IsValidOccurrence(GetOccurrenceId()) ? Owner->ChildrenOf(GetOccurrenceId()).Num() : 0;
 }
 

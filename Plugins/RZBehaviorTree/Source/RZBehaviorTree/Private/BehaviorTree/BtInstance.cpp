@@ -120,22 +120,30 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     RandomState = static_cast<uint32>(InitialSeed);
     OwnerReference = InContext->Owner.Get();
     bHadOwner = InContext->Owner != nullptr;
+    bOwnerIsActor = Cast<AActor>(InContext->Owner.Get()) != nullptr;
     const int32 Count = InDefinition->GetOccurrenceCount();
     States.SetNum(Count);
     ParameterFrames.SetNumZeroed(Count);
-    ChildBegin.Reserve(Count + 1);
-    for (const FBtNodeOccurrence& Compiled : InDefinition->Occurrences)
+    Runtime.SetNum(Count);
+    for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
     {
-        ChildBegin.Add(ChildList.Num());
+        const FBtNodeOccurrence& Compiled = InDefinition->Occurrences[Occurrence];
+        FOccurrenceRuntime& Entry = Runtime[Occurrence];
+        Entry.ChildBegin = ChildList.Num();
         ChildList.Append(Compiled.Children);
+        Entry.ChildEnd = ChildList.Num();
+        Entry.Declaration = Compiled.Definition.Get();
+        Entry.bHasGuards = Entry.Declaration && !Entry.Declaration->Guards.IsEmpty();
     }
-    ChildBegin.Add(ChildList.Num());
     for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
     {
         UBtRuntimeNode* Node = NewObject<UBtRuntimeNode>(this, InDefinition->Occurrences[Occurrence].NodeClass.Get());
         Node->Attach(this, InContext, Occurrence);
         Nodes.Add(Node);
-        Controls.Add(Cast<UBtControl>(Node));
+        FOccurrenceRuntime& Entry = Runtime[Occurrence];
+        Entry.Node = Node;
+        Entry.Control = Cast<UBtControl>(Node);
+        Entry.bScripted = !Node->GetClass()->HasAnyClassFlags(CLASS_Native);
         if (!Node->InitializeNode(InContext))
         {
             const FString Error = PathOf(Occurrence) + TEXT(": node rejected the context.");
@@ -149,6 +157,15 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     State = EBtInstanceState::Stopped;
     bInitializing = false;
     return true;
+}
+
+void UBtInstance::BeginDestroy()
+{
+    for (const TObjectPtr<UBtRuntimeNode>& Node : Nodes)
+    {
+        if (Node) Node->Detach();
+    }
+    Super::BeginDestroy();
 }
 
 bool UBtInstance::Start()
@@ -196,16 +213,18 @@ void UBtInstance::TearDown()
         if (Node) Node->Detach();
     }
     Nodes.Empty();
-    Controls.Empty();
-    ChildBegin.Empty();
+    Runtime.Empty();
     ChildList.Empty();
     States.Empty();
     ParameterFrames.Empty();
-    SavedFrames.Empty();
     Callbacks.Empty();
     EventBatch.Empty();
     ResourceClaims.Empty();
     TraceEvents.Empty();
+    TraceRecords.Empty();
+    TraceDetails.Empty();
+    TraceDetailCount = 0;
+    bTraceEventsCurrent = true;
     DropDebugNodes();
     DroppedValues = 0;
     Frame = FBtCallFrame();
@@ -214,6 +233,7 @@ void UBtInstance::TearDown()
     GameTime = 0.0;
     bPendingStop = false;
     bHadOwner = false;
+    bOwnerIsActor = false;
     bInitialized = false;
     if (UBtContext* Bound = Context.Get(); Bound && Bound->RuntimeOwner.Get() == this) Bound->RuntimeOwner = nullptr;
     Context = nullptr;
@@ -291,20 +311,63 @@ void UBtInstance::Fault(int32 Occurrence, const FString& Message)
 
 void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Result, EBtExitReason Reason, const FString& Detail)
 {
-    if (TraceEvents.Num() >= MaxTraceEventsPerTick)
+    if (TraceRecords.Num() >= MaxTraceEventsPerTick)
     {
         ++DroppedTraceEvents;
         return;
     }
-    FBtTraceEvent& Event = TraceEvents.Emplace_GetRef();
-    Event.Token = GetActivationToken(Occurrence);
-    Event.TickNumber = TickNumber;
-    Event.GameTime = GameTime;
-    Event.Kind = Kind;
-    Event.Result = Result;
-    Event.Reason = Reason;
-    if (!Detail.IsEmpty()) Event.Detail = Detail.Len() > MaxDetail ? Detail.Left(MaxDetail) : Detail;
-    if (!DebugNodes.IsEmpty()) AttachToDebugNode(Occurrence, Event);
+    FTraceRecord& Record = TraceRecords.Emplace_GetRef();
+    if (IsValidOccurrence(Occurrence))
+    {
+        Record.Occurrence = Occurrence;
+        Record.Activation = States[Occurrence].Activation;
+    }
+    Record.TickNumber = TickNumber;
+    Record.GameTime = GameTime;
+    Record.Kind = Kind;
+    Record.Result = Result;
+    Record.Reason = Reason;
+    if (!Detail.IsEmpty())
+    {
+        if (TraceDetailCount == TraceDetails.Num()) TraceDetails.AddDefaulted();
+        FString& Stored = TraceDetails[TraceDetailCount];
+        Stored = Detail.Len() > MaxDetail ? Detail.Left(MaxDetail) : Detail;
+        Record.Detail = TraceDetailCount++;
+    }
+    bTraceEventsCurrent = false;
+    if (!DebugNodes.IsEmpty()) AttachToDebugNode(Occurrence, MakeTraceEvent(Record));
+}
+
+FBtTraceEvent UBtInstance::MakeTraceEvent(const FTraceRecord& Record) const
+{
+    FBtTraceEvent Event;
+    if (Record.Occurrence >= 0) Event.Token = {InstanceGuid, Record.Occurrence, Record.Activation};
+    Event.TickNumber = Record.TickNumber;
+    Event.GameTime = Record.GameTime;
+    Event.Kind = Record.Kind;
+    Event.Result = Record.Result;
+    Event.Reason = Record.Reason;
+    if (Record.Detail >= 0) Event.Detail = TraceDetails[Record.Detail];
+    return Event;
+}
+
+const TArray<FBtTraceEvent>& UBtInstance::GetTraceEvents() const
+{
+    if (!bTraceEventsCurrent)
+    {
+        TraceEvents.Reset();
+        TraceEvents.Reserve(TraceRecords.Num());
+        for (const FTraceRecord& Record : TraceRecords) TraceEvents.Add(MakeTraceEvent(Record));
+        bTraceEventsCurrent = true;
+    }
+    return TraceEvents;
+}
+
+void UBtInstance::ClearTrace()
+{
+    TraceRecords.Reset();
+    TraceDetailCount = 0;
+    bTraceEventsCurrent = false;
 }
 
 bool UBtInstance::ConsumeWork(int32 Occurrence)
@@ -315,13 +378,43 @@ bool UBtInstance::ConsumeWork(int32 Occurrence)
     return false;
 }
 
+bool UBtInstance::NodeCanEnter(const FOccurrenceRuntime& Entry) const
+{
+    return Entry.bScripted ? Entry.Node->CanEnter() : Entry.Node->CanEnter_Implementation();
+}
+
+bool UBtInstance::NodeCanContinue(const FOccurrenceRuntime& Entry) const
+{
+    return Entry.bScripted ? Entry.Node->CanContinue() : Entry.Node->CanContinue_Implementation();
+}
+
+EBtResult UBtInstance::NodeEnter(const FOccurrenceRuntime& Entry) const
+{
+    return Entry.bScripted ? Entry.Node->Enter() : Entry.Node->Enter_Implementation();
+}
+
+EBtResult UBtInstance::NodeTick(const FOccurrenceRuntime& Entry, double DeltaTime) const
+{
+    return Entry.bScripted ? Entry.Node->Tick(DeltaTime) : Entry.Node->Tick_Implementation(DeltaTime);
+}
+
+EBtResult UBtInstance::ControlCheckStatus(const FOccurrenceRuntime& Entry) const
+{
+    return Entry.bScripted ? Entry.Control->CheckStatus() : Entry.Control->CheckStatus_Implementation();
+}
+
+EBtResult UBtInstance::ControlEvaluateChildren(const FOccurrenceRuntime& Entry, bool bAllowWork) const
+{
+    return Entry.bScripted ? Entry.Control->EvaluateChildren(bAllowWork) : Entry.Control->EvaluateChildren_Implementation(bAllowWork);
+}
+
 bool UBtInstance::CheckOwner() const
 {
     if (!bHadOwner) return true;
     const UObject* Owner = OwnerReference.Get();
     if (!IsValid(Owner) || Context->Owner.Get() != Owner) return false;
-    const AActor* Actor = Cast<AActor>(Owner);
-    return !Actor || !Actor->IsActorBeingDestroyed();
+    // The reference only ever yields the object it was made from, whose class was noted then.
+    return !bOwnerIsActor || !static_cast<const AActor*>(Owner)->IsActorBeingDestroyed();
 }
 
 EBtResult UBtInstance::Tick(double DeltaTime)
@@ -329,7 +422,7 @@ EBtResult UBtInstance::Tick(double DeltaTime)
     if (!IsInGameThread() || !bInitialized || bTicking || State == EBtInstanceState::Stopped) return EBtResult::Failure;
     TGuardValue<bool> Ticking(bTicking, true);
     PrepareDebug();
-    TraceEvents.Reset();
+    ClearTrace();
     ++TickNumber;
     DroppedTraceEvents = 0;
     RemainingWork = ClampWorkBudget(MaxWorkPerTick);
@@ -383,7 +476,7 @@ bool UBtInstance::CheckContinuation(int32 Occurrence)
     bool bContinue = false;
     {
         FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::CanContinue);
-        bContinue = Nodes[Occurrence]->CanContinue();
+        bContinue = NodeCanContinue(Runtime[Occurrence]);
     }
     RecordTrace(Occurrence, EBtTraceKind::CanContinue, bContinue ? EBtResult::Success : EBtResult::Failure, EBtExitReason::Succeeded,
                 FString());
@@ -398,9 +491,9 @@ bool UBtInstance::CheckContinuation(int32 Occurrence)
 
 bool UBtInstance::RunGuards(int32 Occurrence, bool bEntry)
 {
-    const UBtNodeDefinition* Declaration = Definition->Occurrences[Occurrence].Definition.Get();
-    if (!Declaration) return true;
-    for (const TSubclassOf<UBtGuard>& GuardClass : Declaration->Guards)
+    const FOccurrenceRuntime& Entry = Runtime[Occurrence];
+    if (!Entry.bHasGuards) return true;
+    for (const TSubclassOf<UBtGuard>& GuardClass : Entry.Declaration->Guards)
     {
         if (State != EBtInstanceState::Running || !ConsumeWork(Occurrence)) return false;
         const UBtGuard* Guard = GuardClass.GetDefaultObject();
@@ -426,23 +519,26 @@ void UBtInstance::StatusPass()
 void UBtInstance::CheckStatusTree(int32 Occurrence)
 {
     // Only controls have a status; a task's subtree is itself.
-    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running || !Controls[Occurrence]) return;
+    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running || !Runtime[Occurrence].Control) return;
     CheckControlStatus(Occurrence);
     if (States[Occurrence].Phase != EBtPhase::Running) return;
-    for (int32 Child : ChildrenOf(Occurrence)) CheckStatusTree(Child);
+    for (int32 Child : ChildrenOf(Occurrence))
+    {
+        if (Runtime[Child].Control) CheckStatusTree(Child);
+    }
 }
 
 bool UBtInstance::CheckControlStatus(int32 Occurrence)
 {
-    UBtControl* Control = Controls[Occurrence];
+    const FOccurrenceRuntime& Entry = Runtime[Occurrence];
     FBtOccurrenceState& Record = States[Occurrence];
-    if (!Control || Record.Phase != EBtPhase::Running || Record.LastStatusTick == TickNumber) return false;
+    if (!Entry.Control || Record.Phase != EBtPhase::Running || Record.LastStatusTick == TickNumber) return false;
     if (!ConsumeWork(Occurrence)) return false;
     States[Occurrence].LastStatusTick = TickNumber;
     EBtResult Status = EBtResult::Running;
     {
         FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::ControlStatus);
-        Status = Control->CheckStatus();
+        Status = ControlCheckStatus(Entry);
     }
     RecordTrace(Occurrence, EBtTraceKind::ControlStatus, Status, EBtExitReason::Succeeded, FString());
     if (Status != EBtResult::Running && State == EBtInstanceState::Running && !bPendingStop) CompleteOccurrence(Occurrence, Status);
@@ -473,7 +569,7 @@ bool UBtInstance::CheckEntry(int32 Occurrence)
     bool bAllowed = false;
     {
         FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::CanEnter);
-        bAllowed = Nodes[Occurrence]->CanEnter();
+        bAllowed = NodeCanEnter(Runtime[Occurrence]);
     }
     RecordTrace(Occurrence, EBtTraceKind::CanEnter, bAllowed ? EBtResult::Success : EBtResult::Failure, EBtExitReason::Succeeded,
                 FString());
@@ -556,7 +652,7 @@ EBtResult UBtInstance::EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOu
         EBtResult Result = EBtResult::Running;
         {
             FFrameScope Scope(*this, Occurrence, true, EBtTraceKind::Enter);
-            Result = Nodes[Occurrence]->Enter();
+            Result = NodeEnter(Runtime[Occurrence]);
         }
         RecordTrace(Occurrence, EBtTraceKind::Enter, Result, EBtExitReason::Succeeded, FString());
         States[Occurrence].ElapsedSinceTick = 0.0;
@@ -571,7 +667,7 @@ EBtResult UBtInstance::EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOu
     const double Elapsed = Record.ElapsedSinceTick;
     {
         FFrameScope Scope(*this, Occurrence, true, EBtTraceKind::Tick);
-        Result = Nodes[Occurrence]->Tick(Elapsed);
+        Result = NodeTick(Runtime[Occurrence], Elapsed);
     }
     RecordTrace(Occurrence, EBtTraceKind::Tick, Result, EBtExitReason::Succeeded, FString());
     States[Occurrence].ElapsedSinceTick = 0.0;
@@ -588,14 +684,14 @@ void UBtInstance::FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bA
     else
     {
         CheckControlStatus(Occurrence);
-        UBtControl* Control = Controls[Occurrence];
-        if (Control && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
+        const FOccurrenceRuntime& Entry = Runtime[Occurrence];
+        if (Entry.Control && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
         {
             EBtResult Children = EBtResult::Running;
             {
                 TGuardValue<bool> Permission(bEntryPermission, bAllowEntry);
                 FFrameScope Scope(*this, Occurrence, bAllowEntry, EBtTraceKind::ControlEvaluate);
-                Children = Control->EvaluateChildren(bAllowEntry);
+                Children = ControlEvaluateChildren(Entry, bAllowEntry);
             }
             RecordTrace(Occurrence, EBtTraceKind::ControlEvaluate, Children, EBtExitReason::Succeeded, FString());
             if (Children != EBtResult::Running && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)

@@ -239,7 +239,7 @@ void UBtInstance::CaptureSnapshot(double TickMilliseconds)
     Next.DroppedEvents = DroppedTraceEvents;
     Next.DroppedValues = DroppedValues;
     Next.bCapturedValues = true;
-    Next.Events = TraceEvents;
+    Next.Events = GetTraceEvents();
     Next.Nodes.Reserve(DebugNodes.Num());
     for (int32 Occurrence = 0; Occurrence < DebugNodes.Num(); ++Occurrence) Next.Nodes.Add(CaptureNode(Occurrence));
     Next.SnapshotMilliseconds = (FPlatformTime::Seconds() - Begin) * 1000.0;

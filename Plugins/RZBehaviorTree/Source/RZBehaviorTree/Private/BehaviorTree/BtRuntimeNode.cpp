@@ -126,23 +126,26 @@ bool IsScripted(const UObject* Object)
     return !Object->GetClass()->HasAnyClassFlags(CLASS_Native);
 }
 
+// The operation's name is made once per operation (a name is a table lookup), not once per call.
 template <typename R, typename... A>
-R CallScripted(const UObject* Object, const TCHAR* Name, A&&... Args)
+R CallScripted(const UObject* Object, FName Name, A&&... Args)
 {
-    if constexpr (std::is_void_v<R>) ProcessEventWithArgs(const_cast<UObject*>(Object), FName(Name), std::forward<A>(Args)...);
-    else return ProcessEventWithArgs<R>(const_cast<UObject*>(Object), FName(Name), std::forward<A>(Args)...);
+    if constexpr (std::is_void_v<R>) ProcessEventWithArgs(const_cast<UObject*>(Object), Name, std::forward<A>(Args)...);
+    else return ProcessEventWithArgs<R>(const_cast<UObject*>(Object), Name, std::forward<A>(Args)...);
 }
+
+#define BT_OPERATION_NAME(Text) [] { static const FName Name(TEXT(Text)); return Name; }()
 }
 
 bool UBtRuntimeNode::ValidateDeclaration(UBtNodeDefinition* Declaration, FString& Error) const
 {
-    if (IsScripted(this)) return CallScripted<bool>(this, TEXT("ValidateDeclaration"), Declaration, Error);
+    if (IsScripted(this)) return CallScripted<bool>(this, BT_OPERATION_NAME("ValidateDeclaration"), Declaration, Error);
     return ValidateDeclaration_Implementation(Declaration, Error);
 }
 
 bool UBtRuntimeNode::InitializeNode(UBtContext* InContext)
 {
-    return IsScripted(this) ? CallScripted<bool>(this, TEXT("Initialize"), InContext) : Initialize_Implementation(InContext);
+    return IsScripted(this) ? CallScripted<bool>(this, BT_OPERATION_NAME("Initialize"), InContext) : Initialize_Implementation(InContext);
 }
 
 bool UBtRuntimeNode::Initialize_Implementation(UBtContext* InContext)
@@ -152,54 +155,55 @@ bool UBtRuntimeNode::Initialize_Implementation(UBtContext* InContext)
 
 bool UBtRuntimeNode::CanEnter() const
 {
-    return IsScripted(this) ? CallScripted<bool>(this, TEXT("CanEnter")) : CanEnter_Implementation();
+    return IsScripted(this) ? CallScripted<bool>(this, BT_OPERATION_NAME("CanEnter")) : CanEnter_Implementation();
 }
 
 bool UBtRuntimeNode::CanContinue() const
 {
-    return IsScripted(this) ? CallScripted<bool>(this, TEXT("CanContinue")) : CanContinue_Implementation();
+    return IsScripted(this) ? CallScripted<bool>(this, BT_OPERATION_NAME("CanContinue")) : CanContinue_Implementation();
 }
 
 EBtResult UBtRuntimeNode::Enter()
 {
-    return IsScripted(this) ? CallScripted<EBtResult>(this, TEXT("Enter")) : Enter_Implementation();
+    return IsScripted(this) ? CallScripted<EBtResult>(this, BT_OPERATION_NAME("Enter")) : Enter_Implementation();
 }
 
 EBtResult UBtRuntimeNode::Tick(double DeltaTime)
 {
-    return IsScripted(this) ? CallScripted<EBtResult>(this, TEXT("Tick"), DeltaTime) : Tick_Implementation(DeltaTime);
+    return IsScripted(this) ? CallScripted<EBtResult>(this, BT_OPERATION_NAME("Tick"), DeltaTime) : Tick_Implementation(DeltaTime);
 }
 
 bool UBtRuntimeNode::Cancel(EBtExitReason Reason)
 {
-    return IsScripted(this) ? CallScripted<bool>(this, TEXT("Cancel"), Reason) : Cancel_Implementation(Reason);
+    return IsScripted(this) ? CallScripted<bool>(this, BT_OPERATION_NAME("Cancel"), Reason) : Cancel_Implementation(Reason);
 }
 
 void UBtRuntimeNode::Exit(EBtExitReason Reason)
 {
-    if (IsScripted(this)) CallScripted<void>(this, TEXT("Exit"), Reason);
+    if (IsScripted(this)) CallScripted<void>(this, BT_OPERATION_NAME("Exit"), Reason);
     else Exit_Implementation(Reason);
 }
 
 void UBtRuntimeNode::OnEvent(const FBtEvent& Event)
 {
-    if (IsScripted(this)) CallScripted<void>(this, TEXT("OnEvent"), Event);
+    if (IsScripted(this)) CallScripted<void>(this, BT_OPERATION_NAME("OnEvent"), Event);
     else OnEvent_Implementation(Event);
 }
 
 EBtResult UBtControl::CheckStatus() const
 {
-    return IsScripted(this) ? CallScripted<EBtResult>(this, TEXT("CheckStatus")) : CheckStatus_Implementation();
+    return IsScripted(this) ? CallScripted<EBtResult>(this, BT_OPERATION_NAME("CheckStatus")) : CheckStatus_Implementation();
 }
 
 EBtResult UBtControl::EvaluateChildren(bool bAllowWork)
 {
-    return IsScripted(this) ? CallScripted<EBtResult>(this, TEXT("EvaluateChildren"), bAllowWork) : EvaluateChildren_Implementation(bAllowWork);
+    return IsScripted(this) ? CallScripted<EBtResult>(this, BT_OPERATION_NAME("EvaluateChildren"), bAllowWork) : EvaluateChildren_Implementation(bAllowWork);
 }
 
 void UBtRuntimeNode::Attach(UBtInstance* InInstance, UBtContext* InContext, int32 InOccurrence)
 {
     Instance = InInstance;
+    AttachedInstance = InInstance;
     Context = InContext;
     OccurrenceId = InOccurrence;
 }
@@ -207,8 +211,16 @@ void UBtRuntimeNode::Attach(UBtInstance* InInstance, UBtContext* InContext, int3
 void UBtRuntimeNode::Detach()
 {
     Instance = nullptr;
+    AttachedInstance = nullptr;
     Context = nullptr;
     OccurrenceId = -1;
+}
+
+UBtInstance* UBtRuntimeNode::GetCallingInstance() const
+{
+    UBtInstance* Owner = AttachedInstance;
+    if (Owner && Owner->IsInsideCall() && Owner->GetCurrentFrame().Occurrence == OccurrenceId) return Owner;
+    return Instance.Get();
 }
 
 FBtActivationToken UBtRuntimeNode::GetActivationToken() const
@@ -267,7 +279,7 @@ UWorld* UBtContext::GetWorld() const
 
 UBtContext* UBtContextFactory::CreateContext(UObject* Owner, FString& Error) const
 {
-    if (IsScripted(this)) return CallScripted<UBtContext*>(this, TEXT("CreateContext"), Owner, Error);
+    if (IsScripted(this)) return CallScripted<UBtContext*>(this, BT_OPERATION_NAME("CreateContext"), Owner, Error);
     return CreateContext_Implementation(Owner, Error);
 }
 
@@ -370,3 +382,5 @@ EBtResult UBtSetTo::Enter_Implementation()
     UBtProvider* Destination = Declaration ? Declaration->GetProvider(FName(TEXT("Destination"))) : nullptr;
     return Source && Source->CopyValueTo(GetInputs(), Destination) ? EBtResult::Success : EBtResult::Failure;
 }
+
+#undef BT_OPERATION_NAME

@@ -361,7 +361,8 @@ void URZ_BtComponent::StartIfWanted()
 
 void URZ_BtComponent::Reconcile()
 {
-    if (bConfiguring || !IsAuthorityOwner() || IsBusy(Instance)) return;
+    // The cheap answers first: a running tree is busy, and most frames end here.
+    if (bConfiguring || IsBusy(Instance) || !IsAuthorityOwner()) return;
     TGuardValue<bool> Configuring(bConfiguring, true);
     ReconcileSwap();
     StartIfWanted();

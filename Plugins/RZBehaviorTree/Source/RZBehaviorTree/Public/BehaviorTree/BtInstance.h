@@ -10,6 +10,7 @@
 
 class UBtContext;
 class UBtDefinition;
+class UBtNodeDefinition;
 class UBtRuntimeNode;
 class UBtControl;
 class UBtProvider;
@@ -21,30 +22,32 @@ struct FBtOccurrenceState
     EBtPhase Phase = EBtPhase::Inactive;
     EBtResult Result = EBtResult::Running;
     EBtExitReason ExitReason = EBtExitReason::Succeeded;
-    int64 Activation = 0;
-    int64 LastStatusTick = -1;
-    int64 LastEvaluatedTick = -1;
     bool bEvaluating = false;
-    int64 LastEntryCheckTick = -1;
     bool bEntryAllowed = false;
     bool bCancelRequested = false;
     bool bCancelIssued = false;
     bool bAcknowledged = false;
     bool bCallbackPending = false;
+    int64 Activation = 0;
+    int64 LastStatusTick = -1;
+    int64 LastEvaluatedTick = -1;
+    int64 LastEntryCheckTick = -1;
     double StoppingSince = 0.0;
     double ElapsedSinceTick = 0.0;
     FName Resource;
 };
 
 // The callback that runs now: whose it is, its serial, how many provider accesses it made, whether it
-// may change state.
+// may change state. Laid out as three whole 8-byte words with no padding: a frame is saved and put back
+// around every call into a node, and whole-word copies are the cheap ones.
 struct FBtCallFrame
 {
-    int32 Occurrence = -1;
     int64 Serial = 0;
+    int32 Occurrence = -1;
     int32 ProviderAccesses = 0;
     bool bMutable = false;
     EBtTraceKind Kind = EBtTraceKind::CanEnter;
+    uint8 Unused[6] = {};
 };
 
 // A queued completion, acknowledgement or event; delivered at the next tick.
@@ -86,9 +89,10 @@ public:
     UBtDefinition* GetDefinition() const { return Definition.Get(); }
     double GetGameTime() const { return GameTime; }
     FString GetLastError() const { return LastError; }
-    const TArray<FBtTraceEvent>& GetTraceEvents() const { return TraceEvents; }
+    // This tick's trace events (made from the recorder's plain records when first asked for after a change).
+    const TArray<FBtTraceEvent>& GetTraceEvents() const;
     // The same, by value, for scripts.
-    TArray<FBtTraceEvent> GetTraceEventsCopy() const { return TraceEvents; }
+    TArray<FBtTraceEvent> GetTraceEventsCopy() const { return GetTraceEvents(); }
     int32 GetDroppedTraceEvents() const { return DroppedTraceEvents; }
 
     // Debug capture: on while this flag is set or the trace channel "RZBehaviorTreeChannel" is enabled.
@@ -144,10 +148,13 @@ public:
     UObject* GetComponent() const { return Component.Get(); }
     // The work budget of one tick for a setting: clamped to 1 ..= 1048576.
     static int32 ClampWorkBudget(int32 Setting);
+    // Detaches the nodes, so none keeps pointing at this instance once it is destroyed.
+    void BeginDestroy() override;
 
     TArray<FBtQueuedCallback> Callbacks;
     TArray<FBtQueuedCallback> EventBatch;
-    TArray<FBtTraceEvent> TraceEvents;
+    // The events of GetTraceEvents as of its last call (the recorder keeps them as plain records).
+    mutable TArray<FBtTraceEvent> TraceEvents;
     TObjectPtr<UBtDefinition> Definition;
     TObjectPtr<UBtContext> Context;
     TArray<TObjectPtr<UBtRuntimeNode>> Nodes;
@@ -159,24 +166,40 @@ private:
     class FFrameScope
     {
     public:
-        FFrameScope(UBtInstance& InOwner, int32 Occurrence, bool bMutable, EBtTraceKind Kind) : Owner(InOwner)
+        FFrameScope(UBtInstance& InOwner, int32 Occurrence, bool bMutable, EBtTraceKind Kind) : Owner(InOwner), Saved(InOwner.Frame)
         {
-            Owner.SavedFrames.Add(Owner.Frame);
-            Owner.Frame = {Occurrence, ++Owner.FrameCounter, 0, bMutable, Kind};
+            Owner.Frame = {++Owner.FrameCounter, Occurrence, 0, bMutable, Kind};
         }
-        ~FFrameScope() { Owner.Frame = Owner.SavedFrames.IsEmpty() ? FBtCallFrame() : Owner.SavedFrames.Pop(); }
+        ~FFrameScope() { Owner.Frame = Saved; }
         FFrameScope(const FFrameScope&) = delete;
         FFrameScope& operator=(const FFrameScope&) = delete;
 
     private:
         UBtInstance& Owner;
+        // The frame this one interrupted: the call-frame stack lives on the native stack.
+        FBtCallFrame Saved;
+    };
+
+    // What a tick needs of one occurrence, flattened at Initialize from the definition and the nodes, so
+    // the walk reads one plain array: the node (and the node as a control, null for a task), its
+    // declaration, its children in ChildList, and whether its operations go through a script override.
+    struct FOccurrenceRuntime
+    {
+        UBtRuntimeNode* Node = nullptr;
+        UBtControl* Control = nullptr;
+        const UBtNodeDefinition* Declaration = nullptr;
+        int32 ChildBegin = 0;
+        int32 ChildEnd = 0;
+        bool bScripted = false;
+        bool bHasGuards = false;
     };
 
     bool IsValidOccurrence(int32 Occurrence) const { return States.IsValidIndex(Occurrence); }
     // The children of an occurrence as occurrence indexes.
     TArrayView<const int32> ChildrenOf(int32 Occurrence) const
     {
-        return TArrayView<const int32>(ChildList.GetData() + ChildBegin[Occurrence], ChildBegin[Occurrence + 1] - ChildBegin[Occurrence]);
+        const FOccurrenceRuntime& Entry = Runtime[Occurrence];
+        return TArrayView<const int32>(ChildList.GetData() + Entry.ChildBegin, Entry.ChildEnd - Entry.ChildBegin);
     }
     bool HasProtectedDescendant(int32 Occurrence) const;
     const FString& PathOf(int32 Occurrence) const;
@@ -198,6 +221,14 @@ private:
     EBtResult EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOutCalled);
     void FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bAllowEntry);
     bool IsTokenValid(const FBtActivationToken& Token) const;
+    // The node operations of the walk: a native node's own answer is called directly, a script class's
+    // through its override.
+    bool NodeCanEnter(const FOccurrenceRuntime& Entry) const;
+    bool NodeCanContinue(const FOccurrenceRuntime& Entry) const;
+    EBtResult NodeEnter(const FOccurrenceRuntime& Entry) const;
+    EBtResult NodeTick(const FOccurrenceRuntime& Entry, double DeltaTime) const;
+    EBtResult ControlCheckStatus(const FOccurrenceRuntime& Entry) const;
+    EBtResult ControlEvaluateChildren(const FOccurrenceRuntime& Entry, bool bAllowWork) const;
     bool QueueCallback(const FBtActivationToken& Token, EBtResult Result, bool bAcknowledgement);
 
     // Debug records and snapshots.
@@ -231,6 +262,7 @@ private:
     TWeakObjectPtr<UObject> OwnerReference;
     TWeakObjectPtr<UObject> Component;
     bool bHadOwner = false;
+    bool bOwnerIsActor = false;
     double GameTime = 0.0;
     int64 TickNumber = 0;
     int32 RemainingWork = 0;
@@ -239,14 +271,34 @@ private:
     int64 ActivationCounter = 0;
     TArray<FBtOccurrenceState> States;
     TArray<int64> ParameterFrames;
-    // The node of each occurrence as a control, or null for a task (so the tick needs no casts).
-    TArray<UBtControl*> Controls;
-    // The children of every occurrence, packed: those of occurrence i are ChildList[ChildBegin[i] ..
-    // ChildBegin[i + 1]). Copied from the definition at Initialize so the tick walks plain ints.
-    TArray<int32> ChildBegin;
+    // One entry per occurrence (see FOccurrenceRuntime); the nodes it points at are held by Nodes.
+    TArray<FOccurrenceRuntime> Runtime;
+    // The children of every occurrence, packed: those of occurrence i are ChildList[Runtime[i].ChildBegin
+    // .. Runtime[i].ChildEnd). Copied from the definition at Initialize so the tick walks plain ints.
     TArray<int32> ChildList;
     FBtCallFrame Frame;
-    TArray<FBtCallFrame> SavedFrames;
+    // The trace recorder's events of this tick as plain records: no strings, nothing to destroy when the
+    // next tick empties them. A record's detail, when it has one, is in TraceDetails, whose strings are
+    // kept from tick to tick and overwritten in place. TraceEvents is made from them on demand.
+    struct FTraceRecord
+    {
+        int64 Activation = 0;
+        int64 TickNumber = 0;
+        double GameTime = 0.0;
+        // -1: recorded for no occurrence (an empty token).
+        int32 Occurrence = -1;
+        // Index into TraceDetails; -1: no detail.
+        int32 Detail = -1;
+        EBtTraceKind Kind = EBtTraceKind::CanEnter;
+        EBtResult Result = EBtResult::Running;
+        EBtExitReason Reason = EBtExitReason::Succeeded;
+    };
+    FBtTraceEvent MakeTraceEvent(const FTraceRecord& Record) const;
+    void ClearTrace();
+    TArray<FTraceRecord> TraceRecords;
+    TArray<FString> TraceDetails;
+    int32 TraceDetailCount = 0;
+    mutable bool bTraceEventsCurrent = true;
     int64 FrameCounter = 0;
     int32 ProviderReadDepth = 0;
     TMap<FName, FBtActivationToken> ResourceClaims;

@@ -61,12 +61,20 @@ public:
     void RecordDebugValue(FName Name, const FString& Value) const;
     void RecordDebugTimer(FName Name, double Deadline, double Duration) const;
 
+protected:
+    // The instance while it is inside one of this node's own callbacks (it is then running on the stack
+    // and needs no lookup); else the same as GetInstance.
+    UBtInstance* GetCallingInstance() const;
+
 private:
     friend class UBtInstance;
     void Attach(UBtInstance* InInstance, UBtContext* InContext, int32 InOccurrence);
     void Detach();
 
     TWeakObjectPtr<UBtInstance> Instance;
+    // The same instance as a plain pointer for the operations' hot paths: set and cleared with Instance,
+    // and cleared by the instance when it is destroyed before its nodes.
+    UBtInstance* AttachedInstance = nullptr;
     TObjectPtr<UBtContext> Context;
     int32 OccurrenceId = -1;
 };

@@ -53,6 +53,10 @@ public:
 
     bool WantsTick() const { return bWantsTick; }
 
+    // The world of the manager that made this copy, so that features find the world's
+    // subsystems; none for an archetype's template.
+    UWorld* GetWorld() const override;
+
     // What a marker widget's hover event is bound to: passes the change on to SetHighlighted.
     void ReceiveHoverChanged(bool Hovered, const FRZ_MapMarker& Marker) { SetHighlighted(Hovered, Marker); }
 

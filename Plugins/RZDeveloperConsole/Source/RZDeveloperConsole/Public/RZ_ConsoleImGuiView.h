@@ -1,0 +1,99 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Containers/Ticker.h"
+#include "Delegates/IDelegateInstance.h"
+#include "Framework/Commands/InputChord.h"
+#include "RZ_ConsoleStateWidget.h"
+#include "RZ_ConsoleWidgets.h"
+
+#include <string>
+
+class URZ_ConsoleSubsystem;
+
+// The console view drawn with Dear ImGui in the window's frame, from the console's own model: the
+// toggle-console key opens and closes it; while it is open every key press goes through the
+// console's key routing first (the console key, the switches' chords, favourite and common
+// shortcuts, Tab, Enter, Escape, Up and Down), the typed line is the console's input, and the
+// toolbar, the panels, the latest output, the hint, the suggestions and the state summary are
+// drawn from what the console holds. The view sits at the bottom of the window at the console's
+// panel height, its resize grip on its top edge. While it is closed, the execution toast's card
+// shows at the bottom centre. Game thread only.
+class FRZ_ConsoleImGuiView
+{
+public:
+    static constexpr const char* WindowName = "Developer Console";
+    static constexpr const char* ToastWindowName = "Developer Console Toast";
+
+    // One frame of the console in the current ImGui frame; nothing without one.
+    void Tick(URZ_ConsoleSubsystem& Console);
+
+    // The preferences pop-up opens in the next frame of an open view (its toolbar's button).
+    void OpenPreferences() { bPreferencesRequested = true; }
+    bool IsPreferencesOpen() const { return bPreferencesOpen; }
+
+    // The console of the first local player of the first game world, or null.
+    static URZ_ConsoleSubsystem* FindGameConsole();
+    // Draws the game's console every frame from when the engine loop has started (once per process).
+    static void Register();
+    static void Unregister();
+
+private:
+    struct FKeyPress
+    {
+        FInputChord Chord;
+        bool bRepeat = false;
+    };
+    // The keys this frame pressed that the console routes, with the modifiers held.
+    TArray<FKeyPress> CollectKeyPresses(bool bOpen) const;
+    // Routes the frame's key presses through the console; a press it handled is not seen by the
+    // input line.
+    void RouteKeys(URZ_ConsoleSubsystem& Console);
+    void Draw(URZ_ConsoleSubsystem& Console);
+    void DrawToolbar(URZ_ConsoleSubsystem& Console);
+    void DrawSidePanels(URZ_ConsoleSubsystem& Console, float Height);
+    void DrawMainPanels(URZ_ConsoleSubsystem& Console, float Height);
+    void DrawHistory(URZ_ConsoleSubsystem& Console);
+    void DrawInput(URZ_ConsoleSubsystem& Console);
+    void DrawSuggestions(URZ_ConsoleSubsystem& Console);
+    // Right, without modifiers, takes the inline completion (the highlighted suggestion).
+    static void TakeInlineCompletion(URZ_ConsoleSubsystem& Console, const FString& Completion);
+    void DrawInlineCompletion(const FString& Completion);
+    void DrawStateSummary(URZ_ConsoleSubsystem& Console, float Width, float MaxHeight);
+    void DrawResizeGrip(URZ_ConsoleSubsystem& Console);
+    // The pop-up over the settings: the console-key override, closing on focus loss, opacity,
+    // feedback duration and panel height; closing it writes the settings file.
+    void DrawPreferences(URZ_ConsoleSubsystem& Console);
+    static void DrawPreferenceFields(URZ_ConsoleSubsystem& Console);
+    // When the keyboard focus left the view (and not for its pop-up) and is still elsewhere on the
+    // next frame, the view closes, as the setting asks.
+    void CheckFocus(URZ_ConsoleSubsystem& Console, bool bFocused);
+    // The execution toast's card, while the view is closed and the card is on the player's viewport.
+    static void DrawToast(const URZ_ConsoleSubsystem& Console);
+    // Whether the console's player looks through a game viewport (the toggle-console key is the
+    // viewport's).
+    static bool HasViewport(const URZ_ConsoleSubsystem& Console);
+
+    // The input line as the widget holds it, and the console's input and caret it last showed.
+    std::string Buffer;
+    FString Shown;
+    int32 ShownCaret = -1;
+    int32 WidgetCaret = 0;
+    bool bInputActive = false;
+    bool bWasOpen = false;
+    bool bPreferencesRequested = false;
+    bool bPreferencesOpen = false;
+    bool bViewFocused = false;
+    // The input line asks for the keyboard on the next frame.
+    bool bFocusInput = false;
+    // The frame in which the focus was seen leaving the view, while its check waits.
+    TOptional<int32> FocusCheckFrame;
+    // The keys the console may route, found again at each opening.
+    TArray<FKey> RoutedKeys;
+    FRZ_ConsoleStateWidget StateWidget;
+    // The resize grip while it is dragged.
+    TOptional<FRZ_ConsoleResizeGrip> Grip;
+
+    static FDelegateHandle EngineLoopInitHandle;
+    static FTSTicker::FDelegateHandle TickerHandle;
+};

@@ -1,0 +1,395 @@
+// The console drawn with Dear ImGui from its model: keys and typed characters reach the console
+// through an off-screen ImGui frame as the window's back end would give them.
+
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/PlayerController.h"
+#include "ImGuiIntegration.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "RZ_ConsoleCommands.h"
+#include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ConsoleExecutionToast.h"
+#include "RZ_ConsoleImGuiView.h"
+#include "RZ_ConsolePersistence.h"
+#include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleTransport.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+class ATwImGuiViewController : public APlayerController
+{
+    DECLARE_CLASS(ATwImGuiViewController, APlayerController)
+
+public:
+    ATwImGuiViewController() { CreateDefaultSubobject<URZ_ConsoleTransport>(TEXT("DeveloperConsole")); }
+};
+IMPLEMENT_CLASS(ATwImGuiViewController);
+
+class ATwImGuiViewGameMode : public AGameModeBase
+{
+    DECLARE_CLASS(ATwImGuiViewGameMode, AGameModeBase)
+
+public:
+    ATwImGuiViewGameMode() { PlayerControllerClass = ATwImGuiViewController::StaticClass(); }
+};
+IMPLEMENT_CLASS(ATwImGuiViewGameMode);
+
+class UTwImGuiViewEchoCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwImGuiViewEchoCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.ImGui.Echo"))->Arg(TEXT("Text"), URZ_ConsoleArgs::String())->Local()->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, const FString& Text) { Context->Write(TEXT("Echo:") + Text); }
+};
+IMPLEMENT_CLASS(UTwImGuiViewEchoCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Text"});
+
+namespace
+{
+// The scan codes the window's back end reports these keys with.
+constexpr int32 TabKey = 43;
+constexpr int32 EnterKey = 40;
+constexpr int32 EscapeKey = 41;
+constexpr int32 TildeKey = 53;
+constexpr int32 OneKey = 30;
+constexpr int32 RightKey = 79;
+
+// One local player's console (Tilde the console key, the shortcuts registered, two favourites),
+// its settings and saved data in a folder of the test's own, and an off-screen ImGui context.
+class FTwConsoleImGuiViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Root = std::filesystem::temp_directory_path() / ("tw_console_imgui_" + std::to_string(::getpid()) + "_" + Info->name());
+        std::filesystem::remove_all(Root);
+        std::filesystem::create_directories(Root / "Config");
+        std::filesystem::create_directories(Root / "Saved" / "Config");
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("[/Script/Engine.InputSettings]\n+ConsoleKeys=Tilde\n"), *(Dir("Config") + TEXT("DefaultInput.ini"))));
+        PreviousSavedDir = FPaths::ProjectSavedDir();
+        FPaths::SetProjectSavedDir(UTF8_TO_TCHAR((Root / "Saved").string().c_str()));
+        GConfig->Reset();
+        GConfig->SetConfigDirectories(Dir("Config"), Dir("Saved/Config"));
+        FRZ_ConsoleCommands::UnregisterConsoleCommands();
+        URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
+        Saved = NewObject<URZ_ConsoleEditorSettings>();
+        Saved->AddToRoot();
+        Copy(*Saved, Settings);
+        Settings.ConsoleShortcut.Reset();
+        Settings.FavouriteCommands = {TEXT("tw.Test.ImGui.Echo one"), TEXT("tw.Test.ImGui.Echo two")};
+        Settings.bShowFavourites = Settings.bShowCommon = Settings.bAutoCloseOnExecute = true;
+        Settings.bShowHistory = Settings.bShowLog = Settings.bOverrideDefaultConsole = false;
+        Settings.CommandFeedbackDuration = 2.0f;
+        Settings.bAutoCloseOnFocusLost = true;
+        FRZ_ConsoleCommands::RegisterConsoleCommands();
+        URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({UTwImGuiViewEchoCheat::StaticClass()}));
+        FEngineLoop::FInitParams Params;
+        Params.GameModeClass = ATwImGuiViewGameMode::StaticClass();
+        ASSERT_TRUE(Loop.Init(Params));
+        FString Error;
+        ULocalPlayer* LocalPlayer = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+        ASSERT_NE(LocalPlayer, nullptr) << *Error;
+        Console = URZ_ConsoleSubsystem::ForPlayer(LocalPlayer->PlayerController);
+        ASSERT_NE(Console, nullptr);
+        // The player looks through the window's viewport.
+        Viewport = NewObject<UGameViewportClient>(Loop.GetGameInstance());
+        Viewport->Init(Loop.GetGameInstance());
+        Viewport->AddLocalPlayer(LocalPlayer);
+        ImGuiIO& IO = Gui.GetIO();
+        IO.KeyMap[ImGuiKey_Tab] = TabKey;
+        IO.KeyMap[ImGuiKey_Enter] = EnterKey;
+        IO.KeyMap[ImGuiKey_Escape] = EscapeKey;
+        IO.KeyMap[ImGuiKey_Backspace] = 42;
+        IO.KeyMap[ImGuiKey_UpArrow] = 82;
+        IO.KeyMap[ImGuiKey_DownArrow] = 81;
+        IO.KeyMap[ImGuiKey_LeftArrow] = 80;
+        IO.KeyMap[ImGuiKey_RightArrow] = 79;
+        Frame();
+    }
+    void TearDown() override
+    {
+        Loop.Exit();
+        FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
+        URZ_ConsoleRegistry::Reset();
+        FRZ_ConsoleCommands::UnregisterConsoleCommands();
+        Copy(*URZ_ConsoleEditorSettings::Get(), *Saved);
+        Saved->RemoveFromRoot();
+        GConfig->Reset();
+        GConfig->SetConfigDirectories(FString(), FString());
+        FPaths::SetProjectSavedDir(PreviousSavedDir);
+        std::error_code Ignored;
+        std::filesystem::remove_all(Root, Ignored);
+    }
+    static void Copy(URZ_ConsoleEditorSettings& To, const URZ_ConsoleEditorSettings& From)
+    {
+        To.ConsoleShortcut = From.ConsoleShortcut;
+        To.bOverrideDefaultConsole = From.bOverrideDefaultConsole;
+        To.bShowHistory = From.bShowHistory;
+        To.bShowLog = From.bShowLog;
+        To.bShowFavourites = From.bShowFavourites;
+        To.bShowCommon = From.bShowCommon;
+        To.bAutoCloseOnExecute = From.bAutoCloseOnExecute;
+        To.CommandFeedbackDuration = From.CommandFeedbackDuration;
+        To.bAutoCloseOnFocusLost = From.bAutoCloseOnFocusLost;
+        To.FavouriteCommands = From.FavouriteCommands;
+    }
+    FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
+
+    // One frame of the window: the engine's tickers (the console's next-tick work), then the view.
+    void Frame()
+    {
+        FTSTicker::GetCoreTicker().Tick(1.0f / 60.0f);
+        Gui.BeginFrame();
+        View.Tick(*Console);
+        Gui.EndFrame();
+    }
+    // A key held for one frame with the modifiers, then let go.
+    void Press(int32 Key, bool bCtrl = false, bool bAlt = false)
+    {
+        ImGuiIO& IO = Gui.GetIO();
+        IO.KeyCtrl = bCtrl;
+        IO.KeyAlt = bAlt;
+        IO.KeysDown[Key] = true;
+        Frame();
+        IO.KeysDown[Key] = false;
+        IO.KeyCtrl = IO.KeyAlt = false;
+        Frame();
+    }
+    // Characters as a person types them, one a frame.
+    void Type(const char* Text)
+    {
+        for (const char* Character = Text; *Character; ++Character)
+        {
+            Gui.GetIO().AddInputCharacter(static_cast<unsigned int>(*Character));
+            Frame();
+        }
+        Frame();
+    }
+    void Open()
+    {
+        Press(TildeKey, false, true);
+        ASSERT_TRUE(Console->IsViewOpen());
+        // The input line takes the keyboard in the frame after the view came up.
+        Frame();
+    }
+    static bool Drawn(const char* Name)
+    {
+        const ImGuiWindow* Window = ::ImGui::FindWindowByName(Name);
+        return Window && Window->Active;
+    }
+    static bool ViewDrawn() { return Drawn(FRZ_ConsoleImGuiView::WindowName); }
+
+    std::filesystem::path Root;
+    FString PreviousSavedDir;
+    URZ_ConsoleEditorSettings* Saved = nullptr;
+    FEngineLoop Loop;
+    URZ_ConsoleSubsystem* Console = nullptr;
+    UGameViewportClient* Viewport = nullptr;
+    FImGuiOffscreenContext Gui;
+    FRZ_ConsoleImGuiView View;
+};
+} // namespace
+
+TEST_F(FTwConsoleImGuiViewTest, TheConsoleChordOpensAndClosesTheDrawnView)
+{
+    EXPECT_FALSE(ViewDrawn());
+    // Without Alt the console key does nothing (the plain key is the engine console's).
+    Press(TildeKey);
+    EXPECT_FALSE(Console->IsViewOpen());
+    Open();
+    EXPECT_TRUE(ViewDrawn());
+    Press(TildeKey, false, true);
+    EXPECT_FALSE(Console->IsViewOpen());
+    EXPECT_FALSE(ViewDrawn());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, WithoutAViewportTheConsoleKeyIsNotTheGames)
+{
+    Console->GetLocalPlayer()->ViewportClient = nullptr;
+    Press(TildeKey, false, true);
+    EXPECT_FALSE(Console->IsViewOpen());
+    // The view opened otherwise (the toggle command) still routes its keys: the chord closes it.
+    Console->OpenView();
+    Frame();
+    EXPECT_TRUE(ViewDrawn());
+    Press(TildeKey, false, true);
+    EXPECT_FALSE(Console->IsViewOpen());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, ALineTypedAndEnteredRunsAndTheViewClosesAfterIt)
+{
+    Open();
+    Type("tw.Test.ImGui.Echo 3");
+    EXPECT_EQ(Console->GetInput(), TEXT("tw.Test.ImGui.Echo 3"));
+    EXPECT_EQ(Console->GetCaret(), 20);
+    Press(EnterKey);
+    ASSERT_FALSE(Console->GetHistory().IsEmpty());
+    EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo 3"));
+    EXPECT_EQ(Console->GetHistory()[0].Source, TEXT("Console"));
+    EXPECT_TRUE(Console->GetHistory()[0].Output.Contains(TEXT("Echo:3"))) << *Console->GetHistory()[0].Output;
+    EXPECT_FALSE(Console->IsViewOpen());
+    // The execution toast's card shows in its place, with the command and its output.
+    ASSERT_NE(Console->GetExecutionToast(), nullptr);
+    ASSERT_TRUE(Console->GetExecutionToast()->IsShown());
+    EXPECT_TRUE(Drawn(FRZ_ConsoleImGuiView::ToastWindowName));
+    const FRZ_ConsoleToastCard* Card = Console->GetExecutionToast()->GetCard();
+    ASSERT_NE(Card, nullptr);
+    EXPECT_EQ(Card->Command.Text, TEXT("tw.Test.ImGui.Echo 3"));
+    ASSERT_EQ(Card->Output.Num(), 1);
+    EXPECT_TRUE(Card->Output[0].Label.Text.Contains(TEXT("Echo:3")));
+    // Opening the view again takes the card away.
+    Open();
+    EXPECT_FALSE(Drawn(FRZ_ConsoleImGuiView::ToastWindowName));
+}
+
+TEST_F(FTwConsoleImGuiViewTest, CtrlEnterKeepsTheViewOpenAndTheInputLineKeepsTheKeyboard)
+{
+    Open();
+    Type("tw.Test.ImGui.Echo first");
+    // Held for a few frames, shorter than the key repeat's delay: the line runs once, and the
+    // empty line after it is not submitted again.
+    ImGuiIO& IO = Gui.GetIO();
+    IO.KeyCtrl = true;
+    IO.KeysDown[EnterKey] = true;
+    for (int32 Held = 0; Held < 10; ++Held) Frame();
+    IO.KeysDown[EnterKey] = false;
+    IO.KeyCtrl = false;
+    Frame();
+    ASSERT_TRUE(Console->IsViewOpen());
+    EXPECT_EQ(Console->GetHistory().Num(), 1);
+    EXPECT_TRUE(Console->GetHint().IsEmpty()) << *Console->GetHint();
+    EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo first"));
+    // The output is the latest output the view shows; the next line types into a cleared input line.
+    ASSERT_FALSE(Console->GetLogTail().IsEmpty());
+    EXPECT_TRUE(Console->GetLogTailText().Contains(TEXT("Echo:first"))) << *Console->GetLogTailText();
+    EXPECT_TRUE(Console->GetInput().IsEmpty());
+    Type("tw.Test.ImGui.Echo second");
+    EXPECT_EQ(Console->GetInput(), TEXT("tw.Test.ImGui.Echo second")) << *Console->GetInput();
+    Press(EnterKey, true);
+    EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo second"));
+}
+
+TEST_F(FTwConsoleImGuiViewTest, AFavouriteShortcutRunsItsLineWithoutTypingTheDigit)
+{
+    Open();
+    Type("ab");
+    ImGuiIO& IO = Gui.GetIO();
+    IO.KeyCtrl = true;
+    IO.KeysDown[OneKey] = true;
+    // The key and the character it types arrive in the same frame.
+    IO.AddInputCharacter('1');
+    Frame();
+    IO.KeysDown[OneKey] = false;
+    IO.KeyCtrl = false;
+    Frame();
+    ASSERT_FALSE(Console->GetHistory().IsEmpty());
+    EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo one"));
+    EXPECT_FALSE(Console->GetInput().Contains(TEXT("1")));
+}
+
+TEST_F(FTwConsoleImGuiViewTest, EscapeWithoutSuggestionsClosesAndTabTakesASuggestion)
+{
+    Open();
+    Type("DumpCV");
+    ASSERT_GT(Console->GetSuggestionCount(), 0);
+    Press(TabKey);
+    // (A command without known arguments gets no space after it.)
+    EXPECT_EQ(std::string(TCHAR_TO_UTF8(*Console->GetInput())), "DumpCVars");
+    EXPECT_EQ(Console->GetCaret(), 9);
+    EXPECT_TRUE(Console->IsViewOpen());
+    // The line shown is the console's: typing goes on after the completed word.
+    Type("x");
+    EXPECT_TRUE(Console->GetInput().EndsWith(TEXT("x"))) << *Console->GetInput();
+    Console->SetInput(FString());
+    Frame();
+    Frame();
+    ASSERT_EQ(Console->GetSuggestionCount(), 0);
+    Press(EscapeKey);
+    EXPECT_FALSE(Console->IsViewOpen());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, WithThePreferencesOpenKeysArePopUpsAndEscapeClosesOnlyIt)
+{
+    Open();
+    View.OpenPreferences();
+    Frame();
+    ASSERT_TRUE(View.IsPreferencesOpen());
+    // The console chord does nothing in the view; typing reaches no input line.
+    Press(TildeKey, false, true);
+    EXPECT_TRUE(Console->IsViewOpen());
+    Type("ab");
+    EXPECT_TRUE(Console->GetInput().IsEmpty()) << *Console->GetInput();
+    Press(EscapeKey);
+    EXPECT_FALSE(View.IsPreferencesOpen());
+    EXPECT_TRUE(Console->IsViewOpen());
+    // The input line has the keyboard again.
+    Frame();
+    Type("cd");
+    EXPECT_EQ(Console->GetInput(), TEXT("cd")) << *Console->GetInput();
+}
+
+TEST_F(FTwConsoleImGuiViewTest, FocusLeavingTheViewClosesItWhenTheSettingSaysSo)
+{
+    // A click above the view, on the game: no window has the keyboard then.
+    const auto ClickOnTheGame = [this] {
+        ImGuiIO& IO = Gui.GetIO();
+        IO.MousePos = ImVec2(640.0f, 100.0f);
+        IO.MouseDown[0] = true;
+        Frame();
+        IO.MouseDown[0] = false;
+        Frame();
+        Frame();
+    };
+    URZ_ConsoleEditorSettings::Get()->bAutoCloseOnFocusLost = false;
+    Open();
+    ClickOnTheGame();
+    EXPECT_TRUE(Console->IsViewOpen());
+    Console->CloseView();
+    Frame();
+    URZ_ConsoleEditorSettings::Get()->bAutoCloseOnFocusLost = true;
+    Open();
+    // The preferences pop-up taking the focus leaves the view open.
+    View.OpenPreferences();
+    Frame();
+    Frame();
+    EXPECT_TRUE(Console->IsViewOpen());
+    Press(EscapeKey);
+    Frame();
+    ASSERT_TRUE(Console->IsViewOpen());
+    ClickOnTheGame();
+    EXPECT_FALSE(Console->IsViewOpen());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, TheInlineCompletionIsTheRestOfTheHighlightedSuggestionAndRightTakesIt)
+{
+    Open();
+    Type("tw.Test.ImGui.Ec");
+    ASSERT_GT(Console->GetSuggestionCount(), 0);
+    EXPECT_EQ(Console->GetInlineCompletion(), TEXT("ho")) << *Console->GetInlineCompletion();
+    // Not with the caret inside the line.
+    Console->SetInput(TEXT("tw.Test.ImGui.Ec"), 3);
+    Console->RunPendingSuggestionUpdate();
+    EXPECT_TRUE(Console->GetInlineCompletion().IsEmpty());
+    Console->SetInput(TEXT("tw.Test.ImGui.Ec"));
+    Frame();
+    Frame();
+    ASSERT_EQ(Console->GetInlineCompletion(), TEXT("ho"));
+    Press(RightKey);
+    EXPECT_TRUE(Console->GetInput().StartsWith(TEXT("tw.Test.ImGui.Echo"))) << *Console->GetInput();
+    EXPECT_TRUE(Console->GetInlineCompletion().IsEmpty()) << *Console->GetInlineCompletion();
+}
