@@ -13,6 +13,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/URL.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Misc/App.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "HAL/PlatformProcess.h"
@@ -410,6 +411,8 @@ bool OpenWindow(const FOptions& Options, FImGuiWindowHost& Window)
     }
     // Closing the window ends the run as an interrupt does: it saves and ends.
     Window.OnCloseRequested().AddLambda([] { FTarnwickHeadlessSession::RequestStop(); });
+    // The windowing application runs while the window is open (the developer console's toggle looks for it).
+    FSlateApplication::Create();
     GWindowViewportTicker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([](float) {
         AttachWindowViewport();
         return true;
@@ -422,6 +425,7 @@ bool OpenWindow(const FOptions& Options, FImGuiWindowHost& Window)
 bool FinishWindow(const FOptions& Options, FImGuiWindowHost& Window)
 {
     FTSTicker::GetCoreTicker().RemoveTicker(GWindowViewportTicker);
+    FSlateApplication::Shutdown();
     if (Options.ScreenshotFile.empty()) return true;
     if (!Window.Finish())
     {

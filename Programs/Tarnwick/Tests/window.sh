@@ -16,6 +16,10 @@
 #               it as open, and only it), Ctrl+Shift+O closes the palette and SIGINT ends the run;
 #               in the quest window the first objective's "[+]" completes "Say hello", and the
 #               world continued from the interrupted run's save has it done
+#   console-toggle
+#               a world played with a window has a game viewport: "tw.Debug.Console.Toggle" opens the
+#               developer console for its player without a word; the same run without a window
+#               says why it cannot
 #   console     typed into the developer console as a person would: Alt+` opens it at the bottom
 #               of the window (a variable set away from its default is in its state summary), the start of a command typed lists suggestions and Tab takes one,
 #               the line finished and run with Ctrl+Enter shows its output in the view
@@ -250,6 +254,13 @@ options)
         expect_status 2 "$SAVED/out" -window -screenshot "$SAVED/x.png" -screenshot-frame "$BAD"
     done
     expect_status 2 "$SAVED/out" -window -screenshot
+    ;;
+console-toggle)
+    NEEDS_VIEWPORT="^The developer console requires a local player in a game viewport\.$"
+    in_xvfb 0 "$SAVED/toggle.out" -window -quiet -seed 7 -saved "$SAVED/toggle" -exec tw.Debug.Console.Toggle
+    ! grep -q "$NEEDS_VIEWPORT" "$SAVED/toggle.out" || { cat "$SAVED/toggle.out"; fail "the window's player had no game viewport"; }
+    expect_status 0 "$SAVED/headless.out" -quiet -seed 7 -saved "$SAVED/headless" -exec tw.Debug.Console.Toggle
+    grep -q "$NEEDS_VIEWPORT" "$SAVED/headless.out" || { cat "$SAVED/headless.out"; fail "the headless run did not say why the console cannot open"; }
     ;;
 callback-window)
     inside_xvfb callback-window

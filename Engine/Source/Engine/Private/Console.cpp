@@ -5,7 +5,15 @@
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(UConsoleSettings);
+IMPLEMENT_STRUCT(FAutoCompleteCommand)
+    .Property("Command", &ThisStruct::Command, CPF_Edit)
+    .Property("Desc", &ThisStruct::Desc, CPF_Edit)
+    .Property("Color", &ThisStruct::Color, CPF_Edit);
+
+IMPLEMENT_CLASS(UConsoleSettings)
+    .Property("ManualAutoCompleteList", &ThisClass::ManualAutoCompleteList, CPF_Config | CPF_Edit)
+    .Config("Input")
+    .DefaultConfig();
 
 IMPLEMENT_CLASS(UConsole)
     .Property("HistoryBuffer", &ThisClass::HistoryBuffer, CPF_Config)

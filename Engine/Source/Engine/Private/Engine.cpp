@@ -1,4 +1,6 @@
 #include "Engine/Engine.h"
+
+#include "Engine/GameViewportClient.h"
 #include "Net/NetLog.h"
 
 #include "Engine/GameInstance.h"
@@ -52,6 +54,7 @@ void UEngine::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collect
         Collector.AddReferencedObject(Context->ThisCurrentWorld, This);
         Collector.AddReferencedObject(Context->OwningGameInstance, This);
         Collector.AddReferencedObject(Context->PendingNetDriver, This);
+        Collector.AddReferencedObject(Context->GameViewport, This);
     }
     Super::AddReferencedObjects(InThis, Collector);
 }

@@ -1,6 +1,7 @@
 #include "Engine/GameInstance.h"
 
 #include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "FrameworkBridge.h"
@@ -89,6 +90,11 @@ UWorld* UGameInstance::GetWorld() const
 UEngine* UGameInstance::GetEngine() const
 {
     return Cast<UEngine>(GetOuter());
+}
+
+UGameViewportClient* UGameInstance::GetGameViewportClient() const
+{
+    return WorldContext ? WorldContext->GameViewport.Get() : nullptr;
 }
 
 USubsystem* UGameInstance::GetSubsystemBase(UClass* SubsystemClass) const

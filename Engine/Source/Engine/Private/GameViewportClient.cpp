@@ -1,6 +1,7 @@
 #include "Engine/GameViewportClient.h"
 
 #include "Engine/Console.h"
+#include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Misc/ConfigCacheIni.h"
@@ -28,6 +29,7 @@ UClass* ConfiguredConsoleClass()
 void UGameViewportClient::Init(UGameInstance* InGameInstance, UClass* ConsoleClass)
 {
     GameInstance = InGameInstance;
+    if (FWorldContext* Context = GameInstance ? GameInstance->GetWorldContext() : nullptr) Context->GameViewport = this;
     UClass* Class = ConsoleClass ? ConsoleClass : ConfiguredConsoleClass();
     if (!Class || !Class->IsChildOf(UConsole::StaticClass())) Class = UConsole::StaticClass();
     ViewportConsole = NewObject<UConsole>(this, Class);

@@ -501,6 +501,11 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
     }
     if (DeltaSeconds < 0.0f) DeltaSeconds = 0.0f;
     bInTick = true;
+    if (bPlayersOnlyPending)
+    {
+        bPlayersOnly = true;
+        bPlayersOnlyPending = false;
+    }
     ++FrameCounter;
     DeltaTimeSeconds = DeltaSeconds;
     RealTimeSeconds += DeltaSeconds;

@@ -1,3 +1,7 @@
+#include "Engine/DebugCameraController.h"
+#include "Engine/Player.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogCapture.h"
@@ -151,4 +155,77 @@ TEST_F(FCheatManagerTest, ConsoleRunsExtensionExecFunctionsWithParsedArguments)
 
     const FString Unknown = PC->ConsoleCommand(TEXT("Burrow 2"), false);
     EXPECT_TRUE(Unknown.Contains(TEXT("Command not recognized: Burrow 2"))) << *Unknown;
+}
+
+// The flying cheats leave the character flying, with or without collision; Walk undoes both.
+TEST_F(FCheatManagerTest, FlyGhostAndWalkSetTheCharactersCheatFlightAndCollision)
+{
+    APlayerController* Controller = SpawnController();
+    ACharacter* Character = World->SpawnActor<ACharacter>(ACharacter::StaticClass());
+    ASSERT_NE(Character, nullptr);
+    Controller->Possess(Character);
+    Controller->AddCheats(true);
+    UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+    struct FCase
+    {
+        const TCHAR* Cheat;
+        bool bFlying;
+        bool bCollision;
+        EMovementMode Mode;
+    };
+    const FCase Cases[] = {
+        {TEXT("Fly"), true, true, MOVE_Flying},
+        {TEXT("Ghost"), true, false, MOVE_Flying},
+        {TEXT("Walk"), false, true, MOVE_Falling},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Controller->ConsoleCommand(Case.Cheat);
+        EXPECT_EQ(Movement->bCheatFlying, Case.bFlying) << Case.Cheat;
+        EXPECT_EQ(Character->GetActorEnableCollision(), Case.bCollision) << Case.Cheat;
+        EXPECT_EQ(Movement->MovementMode, Case.Mode) << Case.Cheat;
+    }
+    // Without a character the cheats change nothing.
+    Controller->UnPossess();
+    Controller->ConsoleCommand(TEXT("Ghost"));
+    EXPECT_FALSE(Movement->bCheatFlying);
+}
+
+// Players-only mode is asked for at once and taken at the next tick; asking again turns it off.
+TEST_F(FCheatManagerTest, PlayersOnlyIsPendingUntilTheNextTickAndTogglesOff)
+{
+    APlayerController* Controller = SpawnController();
+    Controller->AddCheats(true);
+    Controller->ConsoleCommand(TEXT("PlayersOnly"));
+    EXPECT_TRUE(World->bPlayersOnlyPending);
+    EXPECT_FALSE(World->bPlayersOnly);
+    World->Tick(LEVELTICK_All, 0.01f);
+    EXPECT_TRUE(World->bPlayersOnly);
+    EXPECT_FALSE(World->bPlayersOnlyPending);
+    Controller->ConsoleCommand(TEXT("PlayersOnly"));
+    EXPECT_FALSE(World->bPlayersOnly);
+    EXPECT_FALSE(World->bPlayersOnlyPending);
+}
+
+// The debug camera takes the player over with cheats of its own and gives it back when toggled off.
+TEST_F(FCheatManagerTest, TheDebugCameraTakesThePlayerAndGivesItBack)
+{
+    APlayerController* Controller = SpawnController();
+    Controller->AddCheats(true);
+    UPlayer* Player = NewObject<UPlayer>();
+    Player->SwitchController(Controller);
+    EXPECT_FALSE(Controller->CheatManager->IsDebugCameraActive());
+
+    Controller->ConsoleCommand(TEXT("ToggleDebugCamera"));
+    ADebugCameraController* Debug = Cast<ADebugCameraController>(Player->PlayerController.Get());
+    ASSERT_NE(Debug, nullptr);
+    EXPECT_EQ(Debug->OriginalControllerRef.Get(), Controller);
+    EXPECT_EQ(Controller->Player, nullptr);
+    ASSERT_NE(Debug->CheatManager, nullptr);
+    EXPECT_TRUE(Debug->CheatManager->IsDebugCameraActive());
+
+    Debug->ConsoleCommand(TEXT("ToggleDebugCamera"));
+    EXPECT_EQ(Player->PlayerController, Controller);
+    EXPECT_EQ(Controller->Player, Player);
+    EXPECT_FALSE(IsValid(Debug));
 }

@@ -177,3 +177,36 @@ TEST(EngineShowFlags, BuiltInFlagsComeFirstThenCustomOnesOnceEach)
     EXPECT_EQ(Names.Last(), TEXT("ViewportTestFlag"));
     EXPECT_EQ(Names.FilterByPredicate([](const FString& Name) { return Name == TEXT("ViewportTestFlag"); }).Num(), 1);
 }
+
+// The manual list comes from the "Input" configuration, one struct text per entry; an entry that
+// does not read is left out with a warning and the others stay.
+TEST_F(FConsoleViewportTest, TheManualAutoCompleteListIsReadFromTheInputConfiguration)
+{
+    const FString Section = UConsoleSettings::StaticClass()->GetPathName();
+    EXPECT_EQ(Section, TEXT("/Script/Engine.ConsoleSettings"));
+    // The defaults are made (and read their configuration) before this test's section exists.
+    GetDefault<UConsoleSettings>();
+    FConfigFile* Input = GConfig->Find(GInputIni);
+    ASSERT_NE(Input, nullptr);
+    Input->ProcessInputFileContents(FString::Printf(TEXT("[%s]\n"
+                                                         "+ManualAutoCompleteList=(Command=\"stat fps\",Desc=\"Shows the frame rate\")\n"
+                                                         "+ManualAutoCompleteList=(Command=\"Pause\",Desc=\"Stops the game\",Color=(R=255,G=0,B=0,A=255))\n"),
+                                                    *Section));
+    UConsoleSettings* Settings = NewObject<UConsoleSettings>();
+    Settings->LoadConfig();
+    Input->RemoveSection(Section);
+
+    ASSERT_EQ(Settings->ManualAutoCompleteList.Num(), 2);
+    EXPECT_EQ(Settings->ManualAutoCompleteList[0].Command, TEXT("stat fps"));
+    EXPECT_EQ(Settings->ManualAutoCompleteList[0].Desc, TEXT("Shows the frame rate"));
+    EXPECT_EQ(Settings->ManualAutoCompleteList[0].Color, FColor(180, 180, 180));
+    EXPECT_EQ(Settings->ManualAutoCompleteList[1].Command, TEXT("Pause"));
+    EXPECT_EQ(Settings->ManualAutoCompleteList[1].Color, FColor(255, 0, 0));
+
+    // Without the section the list keeps what it holds.
+    UConsoleSettings* Unconfigured = NewObject<UConsoleSettings>();
+    Unconfigured->ManualAutoCompleteList = {{TEXT("Kept"), TEXT("by hand")}};
+    Unconfigured->LoadConfig();
+    ASSERT_EQ(Unconfigured->ManualAutoCompleteList.Num(), 1);
+    EXPECT_EQ(Unconfigured->ManualAutoCompleteList[0].Command, TEXT("Kept"));
+}

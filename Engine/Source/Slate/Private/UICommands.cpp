@@ -1,5 +1,13 @@
 #include "Framework/Commands/UICommandInfo.h"
 #include "Framework/Commands/UICommandList.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_STRUCT(FInputChord)
+    .Property("Key", &ThisStruct::Key, CPF_Edit)
+    .Property("bShift", &ThisStruct::bShift, CPF_Edit)
+    .Property("bCtrl", &ThisStruct::bCtrl, CPF_Edit)
+    .Property("bAlt", &ThisStruct::bAlt, CPF_Edit)
+    .Property("bCmd", &ThisStruct::bCmd, CPF_Edit);
 
 namespace
 {

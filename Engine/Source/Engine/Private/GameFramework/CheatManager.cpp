@@ -1,5 +1,9 @@
 #include "GameFramework/CheatManager.h"
 
+#include "Engine/DebugCameraController.h"
+#include "Engine/World.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectIterator.h"
@@ -9,6 +13,11 @@ IMPLEMENT_CLASS(UCheatManagerExtension)
 
 IMPLEMENT_CLASS(UCheatManager)
     .Property("CheatManagerExtensions", &ThisClass::CheatManagerExtensions, CPF_Transient)
+    .Function("Fly", &ThisClass::Fly, FUNC_Exec)
+    .Function("Ghost", &ThisClass::Ghost, FUNC_Exec)
+    .Function("Walk", &ThisClass::Walk, FUNC_Exec)
+    .Function("PlayersOnly", &ThisClass::PlayersOnly, FUNC_Exec)
+    .Function("ToggleDebugCamera", &ThisClass::ToggleDebugCamera, FUNC_Exec)
     .ClassWithin<APlayerController>();
 
 // ---------------------------------------------------------------------------------------------
@@ -59,6 +68,77 @@ bool UCheatManager::ProcessConsoleExec(const TCHAR* Cmd, FOutputDevice& Ar, UObj
         if (IsValid(Extension) && Extension->ProcessConsoleExec(Cmd, Ar, Executor)) return true;
     }
     return CallFunctionByNameWithArguments(Cmd, Ar, Executor);
+}
+
+namespace
+{
+// The character the cheat manager's controller possesses and its movement, or null.
+UCharacterMovementComponent* CheatMovement(const UCheatManager& CheatManager)
+{
+    const APlayerController* Controller = CheatManager.GetOuterAPlayerController();
+    const ACharacter* Character = Controller ? Cast<ACharacter>(Controller->GetPawn()) : nullptr;
+    return Character ? Character->GetCharacterMovement() : nullptr;
+}
+
+void SetCheatFlight(const UCheatManager& CheatManager, bool bFlying, bool bCollision)
+{
+    UCharacterMovementComponent* Movement = CheatMovement(CheatManager);
+    if (!Movement) return;
+    Movement->GetCharacterOwner()->SetActorEnableCollision(bCollision);
+    Movement->bCheatFlying = bFlying;
+    Movement->SetMovementMode(bFlying ? MOVE_Flying : MOVE_Falling);
+}
+} // namespace
+
+void UCheatManager::Fly()
+{
+    SetCheatFlight(*this, true, true);
+}
+
+void UCheatManager::Ghost()
+{
+    SetCheatFlight(*this, true, false);
+}
+
+void UCheatManager::Walk()
+{
+    SetCheatFlight(*this, false, true);
+}
+
+void UCheatManager::PlayersOnly()
+{
+    UWorld* World = GetWorld();
+    if (!World) return;
+    if (World->bPlayersOnly || World->bPlayersOnlyPending)
+    {
+        World->bPlayersOnly = false;
+        World->bPlayersOnlyPending = false;
+    }
+    else
+    {
+        World->bPlayersOnlyPending = true;
+    }
+}
+
+void UCheatManager::ToggleDebugCamera()
+{
+    if (ADebugCameraController* Debug = Cast<ADebugCameraController>(GetOuter()))
+    {
+        Debug->Deactivate();
+        return;
+    }
+    APlayerController* Controller = GetOuterAPlayerController();
+    UWorld* World = GetWorld();
+    if (!Controller || !Controller->Player || !World) return;
+    if (ADebugCameraController* Debug = World->SpawnActor<ADebugCameraController>(ADebugCameraController::StaticClass()))
+    {
+        Debug->Activate(*Controller);
+    }
+}
+
+bool UCheatManager::IsDebugCameraActive() const
+{
+    return Cast<ADebugCameraController>(GetOuter()) != nullptr;
 }
 
 bool UCheatManager::AddCheatManagerExtension(UCheatManagerExtension* Extension)

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
 #include "Math/Color.h"
+#include "UObject/NoExportTypes.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 
@@ -12,12 +13,16 @@ class ULocalPlayer;
 // One line of the console's auto-complete list: the command text offered and what it does.
 struct FAutoCompleteCommand
 {
+    DECLARE_STRUCT(FAutoCompleteCommand)
+
     FString Command;
     FString Desc;
     FColor Color = FColor(180, 180, 180);
 };
 
-// The auto-complete lines the project lists by hand (the settings' defaults hold them).
+// The auto-complete lines the project lists by hand. Its defaults are read from the "Input"
+// configuration, section "/Script/Engine.ConsoleSettings", one line per entry:
+//     +ManualAutoCompleteList=(Command="stat fps",Desc="Shows the frame rate")
 class UConsoleSettings : public UObject
 {
     DECLARE_CLASS(UConsoleSettings, UObject)

@@ -13,6 +13,7 @@ class FNetPlayerIdentity;
 class UEngineSubsystem;
 class UNetDriver;
 class UGameInstance;
+class UGameViewportClient;
 class USubsystem;
 class UWorld;
 template <typename TBaseType>
@@ -41,6 +42,9 @@ struct FWorldContext
     TObjectPtr<UNetDriver> PendingNetDriver;
     // Why the server refused the last join while it was pending (its reason; empty when it did not).
     FString PendingNetFailure;
+    // The viewport the game instance's players look through (a program with a window has one; a
+    // headless one none).
+    TObjectPtr<UGameViewportClient> GameViewport;
 
     UWorld* World() const { return ThisCurrentWorld; }
     void SetCurrentWorld(UWorld* World);

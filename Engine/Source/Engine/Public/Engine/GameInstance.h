@@ -8,6 +8,7 @@ class AGameModeBase;
 class APlayerController;
 class UEngine;
 class UGameInstanceSubsystem;
+class UGameViewportClient;
 class ULocalPlayer;
 class USubsystem;
 class UWorld;
@@ -40,6 +41,8 @@ public:
     void SetWorldContext(FWorldContext* InContext) { WorldContext = InContext; }
     UWorld* GetWorld() const override;
     UEngine* GetEngine() const;
+    // The viewport of its world context, or null (no window, or no context).
+    UGameViewportClient* GetGameViewportClient() const;
 
     // Subsystems.
     USubsystem* GetSubsystemBase(UClass* SubsystemClass) const;

@@ -32,7 +32,8 @@ public:
 
     UGameViewportClient() = default;
 
-    // Binds the client to the game instance and makes its console: of ConsoleClass when given, else
+    // Binds the client to the game instance (it becomes the viewport of the instance's world context)
+    // and makes its console: of ConsoleClass when given, else
     // of the class named by "ConsoleClassName" in "/Script/Engine.Engine" of the engine
     // configuration, else UConsole.
     void Init(UGameInstance* InGameInstance, UClass* ConsoleClass = nullptr);

@@ -289,6 +289,10 @@ public:
 
     // Life-cycle flags.
     bool bIsTearingDown = false;
+    // Players-only mode: set by the "PlayersOnly" cheat through bPlayersOnlyPending, which becomes
+    // bPlayersOnly at the next tick. Only the switch is kept: every actor still ticks.
+    bool bPlayersOnly = false;
+    bool bPlayersOnlyPending = false;
     bool bCleanedUpWorld = false;
     // Non-zero once clean-up has started (bumped by every clean-up).
     uint32 CleanupWorldTag = 0;

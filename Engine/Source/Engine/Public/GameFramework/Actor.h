@@ -166,6 +166,10 @@ public:
     bool IsHidden() const { return bHidden; }
     virtual void SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }
     bool bCanBeDamaged = true;
+    // Whether the actor collides at all (the "Ghost" cheat turns it off).
+    void SetActorEnableCollision(bool bNewActorEnableCollision) { bActorEnableCollision = bNewActorEnableCollision; }
+    bool GetActorEnableCollision() const { return bActorEnableCollision; }
+    bool bActorEnableCollision = true;
 
     // How fast this actor's own time runs against the world's (1: the same). The code that scales
     // its per-frame steps reads it; the engine's tick passes the world's delta unscaled.

@@ -213,6 +213,8 @@ public:
     // ---- Settings (engine defaults).
     TEnumAsByte<EMovementMode> MovementMode = MOVE_None;
     uint8 CustomMovementMode = 0;
+    // Set while a flying cheat ("Fly", "Ghost") holds the character in the air; "Walk" clears it.
+    bool bCheatFlying = false;
     TEnumAsByte<EMovementMode> DefaultLandMovementMode = MOVE_Walking;
     TEnumAsByte<EMovementMode> DefaultWaterMovementMode = MOVE_Swimming;
     float GravityScale = 1.0f;

@@ -49,6 +49,19 @@ public:
 
     // Called once after the controller made it.
     virtual void InitCheatManager() {}
+
+    // ---- The engine's cheats (Exec functions) and what they leave for others to read.
+    // The controller's character flies (collision on), flies through everything (collision off),
+    // or walks again.
+    virtual void Fly();
+    virtual void Ghost();
+    virtual void Walk();
+    // Turns players-only mode on (at the world's next tick) or off.
+    virtual void PlayersOnly();
+    // Switches the player to a debug camera controller, or back to the controller it replaced.
+    virtual void ToggleDebugCamera();
+    // Whether this cheat manager belongs to a debug camera controller.
+    bool IsDebugCameraActive() const;
     // The extensions' Exec functions first, in array order, then the cheat manager's own.
     virtual bool ProcessConsoleExec(const TCHAR* Cmd, FOutputDevice& Ar, UObject* Executor);
 

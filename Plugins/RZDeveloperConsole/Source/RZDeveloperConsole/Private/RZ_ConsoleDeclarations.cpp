@@ -133,7 +133,8 @@ IMPLEMENT_STRUCT(FRZ_ConsoleOption)
     .Property("Resolution", &ThisStruct::Resolution, CPF_BlueprintVisible)
     .Property("Destination", &ThisStruct::Destination, CPF_BlueprintVisible)
     .Property("Status", &ThisStruct::Status, CPF_BlueprintVisible)
-    .Property("Origin", &ThisStruct::Origin, CPF_BlueprintVisible);
+    .Property("Origin", &ThisStruct::Origin, CPF_BlueprintVisible)
+    .Property("ContextRevision", &ThisStruct::ContextRevision, CPF_BlueprintVisible);
 
 IMPLEMENT_STRUCT(FRZ_ConsoleValueContext)
     .Property("Player", &ThisStruct::Player, CPF_BlueprintVisible)

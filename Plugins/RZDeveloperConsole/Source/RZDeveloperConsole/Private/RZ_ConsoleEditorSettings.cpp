@@ -86,6 +86,9 @@ IMPLEMENT_CLASS(URZ_ConsoleEditorSettings)
     .Function("SetAutoCloseOnFocusLost", &ThisClass::SetAutoCloseOnFocusLost, FUNC_Static | FUNC_BlueprintCallable, {"bValue"})
     .Function("SetBackgroundOpacity", &ThisClass::SetBackgroundOpacity, FUNC_Static | FUNC_BlueprintCallable, {"Opacity"})
     .Function("SetCommandFeedbackDuration", &ThisClass::SetCommandFeedbackDuration, FUNC_Static | FUNC_BlueprintCallable, {"Seconds"})
+    .Function("GetConsoleShortcut", &ThisClass::GetConsoleShortcut, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("GetDefaultConsoleShortcut", &ThisClass::GetDefaultConsoleShortcut, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("SetConsoleShortcut", &ThisClass::SetConsoleShortcut, FUNC_Static | FUNC_BlueprintCallable, {"Chord"})
     .Function("FlushPreferences", &ThisClass::FlushPreferences, FUNC_Static | FUNC_BlueprintCallable);
 
 URZ_ConsoleEditorSettings::URZ_ConsoleEditorSettings()

@@ -412,7 +412,8 @@ void URZ_ConsoleRegistry::ValidateStates(URZ_ConsoleCommandBuilder* Command)
                 DeclarationError(Command, TEXT("CVar state requires a variable target and no custom reader or actor class"));
             }
         }
-        else if (State->Id.IsNone() || !State->ReaderClass->FindFunctionByName(State->Reader))
+        else if (State->Id.IsNone() || !State->ReaderClass->FindFunctionByName(State->Reader) ||
+                 (State->NativeReaderClass && !State->ReaderClass->IsChildOf(State->NativeReaderClass)))
         {
             State->bValid = false;
             DeclarationError(Command, FString::Printf(TEXT("State %s, reader %s: requires an ID and a reader function"), *State->Id.ToString(),

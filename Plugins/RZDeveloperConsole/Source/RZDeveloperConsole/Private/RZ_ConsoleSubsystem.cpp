@@ -8,6 +8,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
 #include "HAL/IConsoleManager.h"
@@ -678,15 +679,36 @@ void URZ_ConsoleSubsystem::OpenView()
     ViewWorld = GetWorld();
     RefreshHistory();
     UpdateSuggestions();
+    StartStateSummaryDriver();
 }
 
 void URZ_ConsoleSubsystem::CloseView()
 {
     FlushPanelHeight();
+    StopStateSummaryDriver();
     ResetStateSummary();
     if (!bVisible) return;
     bVisible = false;
     SnapshotHistory();
+}
+
+void URZ_ConsoleSubsystem::StartStateSummaryDriver()
+{
+    if (StateSummaryTicker.IsValid()) return;
+    TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
+    StateSummaryTicker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([WeakThis](float) {
+        URZ_ConsoleSubsystem* Console = WeakThis.Get();
+        if (!Console) return false;
+        Console->UpdateStateSummary();
+        return true;
+    }));
+}
+
+void URZ_ConsoleSubsystem::StopStateSummaryDriver()
+{
+    if (!StateSummaryTicker.IsValid()) return;
+    FTSTicker::GetCoreTicker().RemoveTicker(StateSummaryTicker);
+    StateSummaryTicker.Reset();
 }
 
 void URZ_ConsoleSubsystem::OnWorldTearDown(UWorld* World)
@@ -720,7 +742,7 @@ void URZ_ConsoleSubsystem::EndPlayerSession()
     Toast.reset();
     FWorldDelegates::OnWorldBeginTearDown.Remove(WorldTearDownHandle);
     FScriptHost::OnReloadAccepted().Remove(ScriptReloadHandle);
-    for (FTSTicker::FDelegateHandle* Handle : {&PendingSuggestionUpdate, &PendingSuggestionRefresh})
+    for (FTSTicker::FDelegateHandle* Handle : {&PendingSuggestionUpdate, &PendingSuggestionRefresh, &StateSummaryTicker})
     {
         if (Handle->IsValid()) FTSTicker::GetCoreTicker().RemoveTicker(*Handle);
         Handle->Reset();
@@ -732,10 +754,18 @@ void URZ_ConsoleSubsystem::EndPlayerSession()
 
 bool URZ_ConsoleSubsystem::ToggleForWorld(UWorld* World)
 {
+    if (!FSlateApplication::IsInitialized()) return false;
     const UGameInstance* GameInstance = World && World->IsGameWorld() ? World->GetGameInstance() : nullptr;
-    const ULocalPlayer* LocalPlayer = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
-    URZ_ConsoleSubsystem* Console = LocalPlayer ? LocalPlayer->GetSubsystem<URZ_ConsoleSubsystem>() : nullptr;
-    if (!Console) return false;
-    Console->ToggleView();
-    return true;
+    const UGameViewportClient* Viewport = GameInstance ? GameInstance->GetGameViewportClient() : nullptr;
+    if (!Viewport) return false;
+    for (const ULocalPlayer* LocalPlayer : GameInstance->GetLocalPlayers())
+    {
+        if (!LocalPlayer || LocalPlayer->ViewportClient.Get() != Viewport) continue;
+        if (URZ_ConsoleSubsystem* Console = LocalPlayer->GetSubsystem<URZ_ConsoleSubsystem>())
+        {
+            Console->ToggleView();
+            return true;
+        }
+    }
+    return false;
 }

@@ -133,6 +133,8 @@ struct FRZ_ConsoleOption
     FString Status;
     // Whether the option belongs to the engine or to the game.
     ERZ_ConsoleOrigin Origin = ERZ_ConsoleOrigin::Unreal;
+    // The revision of the value context the option was made for.
+    int32 ContextRevision = 0;
 };
 
 // What a value provider is asked about.

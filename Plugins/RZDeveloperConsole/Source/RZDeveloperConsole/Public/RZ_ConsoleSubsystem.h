@@ -193,8 +193,10 @@ public:
     // The card shown after a run closed the view; null before the first.
     const FRZ_ConsoleExecutionToast* GetExecutionToast() const { return Toast.get(); }
 
-    // Toggles the console of the world's local player ("tw.Debug.Console.Toggle"); false when there is
-    // no local player with a console in a game world.
+    // Toggles the console of the first local player that looks through the game viewport of the
+    // world's game instance ("tw.Debug.Console.Toggle"); false without a running windowing
+    // application, outside a game world, without a game viewport (a headless run) or without such a
+    // player with a console.
     static bool ToggleForWorld(UWorld* World);
 
     // The view's panels and switches, copied from the settings at every opening and after every
@@ -270,8 +272,11 @@ public:
 
     // The state summary while the view is open: the local sampler runs at most every 0.05 s once
     // it has seen every item, and a client asks the server for its states at most every 0.3 s,
-    // one request in flight. May be called every frame.
+    // one request in flight. May be called every frame; the open view calls it once per frame of
+    // the core ticker.
     void UpdateStateSummary();
+    // Whether the open view keeps the summary up to date each frame.
+    bool IsStateSummaryDriven() const { return StateSummaryTicker.IsValid(); }
     // Stores the summary's setting and applies it (off stops sampling and tells the server).
     void SetStateSummary(bool bEnabled);
     // Drops the sampler and the request (the server is told to drop its own) and empties the rows.
@@ -344,6 +349,10 @@ private:
     FDelegateHandle ScriptReloadHandle;
     // The pending snapshot on the core ticker.
     FTSTicker::FDelegateHandle SnapshotTicker;
+    // While the view is open: the summary's update on every frame of the core ticker.
+    FTSTicker::FDelegateHandle StateSummaryTicker;
+    void StartStateSummaryDriver();
+    void StopStateSummaryDriver();
 
     // The command line a favourite or common chord runs, if any.
     TOptional<FString> FindPanelShortcut(const FInputChord& Chord) const;

@@ -11,6 +11,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
+#include "Misc/ConfigCacheIni.h"
 #include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleRegistry.h"
@@ -151,6 +152,29 @@ TEST_F(FTwAutoCompleteTest, LinesComeFromTheManualListListenersShowFlagsAndTheVi
     EXPECT_NE(PositionOf(Headless, TEXT("TwAutoManual")), INDEX_NONE);
     EXPECT_EQ(PositionOf(Headless, TEXT("TwAutoViewport")), INDEX_NONE);
     EXPECT_EQ(PositionOf(Headless, TEXT("TwAutoAugmented")), INDEX_NONE);
+}
+
+// The project lists its manual lines in the "Input" configuration; the engine's settings read them.
+TEST_F(FTwAutoCompleteTest, ManualLinesWrittenInTheInputConfigurationReachTheCatalogue)
+{
+    const FString Section = UConsoleSettings::StaticClass()->GetPathName();
+    FConfigFile* Input = GConfig->Find(GInputIni);
+    ASSERT_NE(Input, nullptr);
+    Input->ProcessInputFileContents(FString::Printf(TEXT("[%s]\n+ManualAutoCompleteList=(Command=\"TwAutoConfigured 4\",Desc=\"Four from the file\")\n"
+                                                         "+ManualAutoCompleteList=(Command=\"TwAutoConfigured\",Desc=\"Configured by the project\")\n"),
+                                                    *Section));
+    GetMutableDefault<UConsoleSettings>()->LoadConfig();
+    Input->RemoveSection(Section);
+    const TArray<FRZ_ConsoleCommandLookup> Catalogue = Build();
+
+    const FRZ_ConsoleCommandLookup* Configured = Find(Catalogue, TEXT("TwAutoConfigured"));
+    ASSERT_NE(Configured, nullptr);
+    EXPECT_EQ(Configured->HelpText, TEXT("Configured by the project"));
+    ASSERT_EQ(Configured->Arguments.Num(), 1);
+    EXPECT_EQ(Values(Configured->Arguments[0]), (TArray<FString>{TEXT("4")}));
+    EXPECT_EQ(Configured->Arguments[0].Options[0].Detail, TEXT("Four from the file"));
+    // The configuration replaced the list the fixture set by hand.
+    EXPECT_EQ(Find(Catalogue, TEXT("TwAutoManual")), nullptr);
 }
 
 TEST_F(FTwAutoCompleteTest, EachShowFlagIsAValueOfOneShowCommand)

@@ -1,6 +1,7 @@
 // The console's preferences: clamped values, the toggle table, what reaches the configuration in
 // memory and what reaches the file, and the announcements of changed favourites and groups.
 
+#include "ConsoleTestSettings.h"
 #include "HAL/FileManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
@@ -13,35 +14,13 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
 const TCHAR* const File = TEXT("EditorPerProjectUserSettings");
-
-void CopySettings(URZ_ConsoleEditorSettings& To, const URZ_ConsoleEditorSettings& From)
-{
-    To.bEnabled = From.bEnabled;
-    To.bOverrideDefaultConsole = From.bOverrideDefaultConsole;
-    To.bShowHistory = From.bShowHistory;
-    To.bShowLog = From.bShowLog;
-    To.bShowGroups = From.bShowGroups;
-    To.bShowFavourites = From.bShowFavourites;
-    To.bShowCommon = From.bShowCommon;
-    To.bShowStateSummary = From.bShowStateSummary;
-    To.bAutoCloseOnExecute = From.bAutoCloseOnExecute;
-    To.bAutoCloseOnFocusLost = From.bAutoCloseOnFocusLost;
-    To.CommandFeedbackDuration = From.CommandFeedbackDuration;
-    To.bMaximized = From.bMaximized;
-    To.bAutoScrollToLatest = From.bAutoScrollToLatest;
-    To.PanelHeight = From.PanelHeight;
-    To.BackgroundOpacity = From.BackgroundOpacity;
-    To.MirefoldState = From.MirefoldState;
-    To.UnrealState = From.UnrealState;
-    To.FavouriteCommands = From.FavouriteCommands;
-    To.CommandGroups = From.CommandGroups;
-}
 
 // The settings at their defaults, the configuration read from and written to a folder of the
 // test's own; everything restored afterwards.
@@ -54,10 +33,8 @@ protected:
         Root = std::filesystem::temp_directory_path() / ("tw_console_settings_" + std::to_string(::getpid()) + "_" + Info->name());
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root / "Saved" / "Config");
-        // Kept from any collection a test runs, so TearDown can put the settings back.
-        Before = NewObject<URZ_ConsoleEditorSettings>();
-        Before->AddToRoot();
-        CopySettings(*Before, *Settings());
+        // Put back in TearDown.
+        Before.emplace();
         ResetToConstructorValues();
         GConfig->Reset();
         GConfig->SetConfigDirectories(FString((Root / "Config").string().c_str()) + TEXT("/"), SavedConfigDir());
@@ -66,8 +43,7 @@ protected:
     {
         GConfig->Reset();
         GConfig->SetConfigDirectories(FString(), FString());
-        CopySettings(*Settings(), *Before);
-        Before->RemoveFromRoot();
+        Before.reset();
         std::error_code Ignored;
         std::filesystem::remove_all(Root, Ignored);
     }
@@ -107,7 +83,7 @@ protected:
     }
 
     std::filesystem::path Root;
-    URZ_ConsoleEditorSettings* Before = nullptr;
+    std::optional<FTwSavedConsoleSettings> Before;
 };
 } // namespace
 

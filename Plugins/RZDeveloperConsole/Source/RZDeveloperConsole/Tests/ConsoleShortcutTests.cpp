@@ -6,12 +6,25 @@
 #include "Misc/Paths.h"
 #include "RZ_ConsoleCommands.h"
 #include "RZ_ConsoleEditorSettings.h"
+#include "ScriptHost.h"
+#include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+
+// What a script reports back to the test, one text at a time.
+class UTwShortcutScriptProbe : public UObject
+{
+    DECLARE_CLASS(UTwShortcutScriptProbe, UObject)
+
+public:
+    static void Report(const FString& Text) { Reports.Add(Text); }
+    static inline TArray<FString> Reports;
+};
+IMPLEMENT_CLASS(UTwShortcutScriptProbe).Function("Report", &ThisClass::Report, FUNC_Static | FUNC_BlueprintCallable, {"Text"});
 
 namespace
 {
@@ -195,4 +208,38 @@ TEST_F(FTwConsoleShortcutTest, TheStoredShortcutIsAppliedAtRegistrationUnlessItC
     WriteStoredShortcut(TEXT("(Key=H,bShift=False,bCtrl=True,bAlt=False,bCmd=False)"));
     FRZ_ConsoleCommands::RegisterConsoleCommands();
     EXPECT_EQ(FRZ_ConsoleCommands::GetConsoleShortcut(), Chord(TEXT("Tilde"), false, true));
+}
+
+// Scripts read the default and current shortcut and change it with the same rules as native callers.
+TEST_F(FTwConsoleShortcutTest, ScriptsReadAndChangeTheConsoleShortcut)
+{
+    WriteConsoleKeys(TEXT("+ConsoleKeys=Tilde\n"));
+    FRZ_ConsoleCommands::RegisterConsoleCommands();
+    UTwShortcutScriptProbe::Reports.Reset();
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Shortcut"), TEXT("Shortcut.as"), R"(
+FString Describe(const FInputChord&in Chord)
+{
+    return Chord.Key.KeyName.ToString() + (Chord.bCtrl ? "+Ctrl" : "") + (Chord.bAlt ? "+Alt" : "") + (Chord.bShift ? "+Shift" : "");
+}
+void Run()
+{
+    TwShortcutScriptProbe::Report(Describe(RZ_ConsoleEditorSettings::GetDefaultConsoleShortcut()));
+    FInputChord Taken;
+    Taken.Key.KeyName = FName("H");
+    Taken.bCtrl = true;
+    TwShortcutScriptProbe::Report(RZ_ConsoleEditorSettings::SetConsoleShortcut(Taken).ToString());
+    FInputChord Free;
+    Free.Key.KeyName = FName("Q");
+    Free.bCtrl = true;
+    TwShortcutScriptProbe::Report(RZ_ConsoleEditorSettings::SetConsoleShortcut(Free).ToString());
+    TwShortcutScriptProbe::Report(Describe(RZ_ConsoleEditorSettings::GetConsoleShortcut()));
+}
+)"));
+    ASSERT_TRUE(Host.CallFunction(TEXT("Shortcut"), TEXT("void Run()")));
+    const TArray<FString> Expected = {TEXT("Tilde+Alt"), TEXT("This shortcut is already assigned to History. Choose another shortcut."),
+                                      TEXT(""), TEXT("Q+Ctrl")};
+    EXPECT_EQ(UTwShortcutScriptProbe::Reports, Expected);
+    EXPECT_EQ(FRZ_ConsoleCommands::GetConsoleShortcut(), Chord(TEXT("Q"), true));
+    EXPECT_EQ(URZ_ConsoleEditorSettings::Get()->ConsoleShortcut, TOptional<FInputChord>(Chord(TEXT("Q"), true)));
 }

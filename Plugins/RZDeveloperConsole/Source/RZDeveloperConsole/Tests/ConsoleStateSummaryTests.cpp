@@ -192,6 +192,30 @@ protected:
 };
 } // namespace
 
+// Nobody but the open view calls the update here: it runs on every frame until the view closes.
+TEST_F(FTwStateSummaryTest, TheOpenViewUpdatesTheSummaryOnEveryFrameUntilItCloses)
+{
+    EXPECT_FALSE(Host->IsStateSummaryDriven());
+    Host->OpenView();
+    EXPECT_TRUE(Host->IsStateSummaryDriven());
+    auto Ticks = [&](int32 Count) {
+        for (int32 Index = 0; Index < Count && Host->GetStateEntries().Num() < 2; ++Index)
+        {
+            ClientTime += 0.1;
+            ServerTime += 0.1;
+            Session->Tick();
+        }
+    };
+    Ticks(100);
+    EXPECT_EQ(Ids(Host), (TArray<FString>{TEXT("Summary.Local"), TEXT("Summary.Server")}));
+
+    Host->CloseView();
+    EXPECT_FALSE(Host->IsStateSummaryDriven());
+    Ticks(5);
+    EXPECT_TRUE(Host->GetStateEntries().IsEmpty());
+    EXPECT_EQ(Host->GetStateSampler(), nullptr);
+}
+
 TEST_F(FTwStateSummaryTest, TheHostSamplesServerStatesItselfAndSendsNoRequest)
 {
     Host->UpdateStateSummary();

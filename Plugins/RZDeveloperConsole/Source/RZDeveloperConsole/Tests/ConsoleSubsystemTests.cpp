@@ -2,12 +2,14 @@
 // snapshots and reads on the storage queue, and the save-slot cache.
 
 #include "Async/TaskGraphInterfaces.h"
+#include "ConsoleTestRuns.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
@@ -566,20 +568,59 @@ TEST_F(FTwConsoleSubsystemTest, TheSaveSlotProviderAsksThePlayersCache)
     EXPECT_EQ(Offered, Cached);
 }
 
-TEST_F(FTwConsoleSubsystemTest, TheToggleCommandOpensAndClosesThePlayersView)
+// The toggle command opens the view only for a player in a game viewport while the windowing
+// application runs; a headless run (no viewport, no windowing) gets the sentence and nothing opens.
+TEST_F(FTwConsoleSubsystemTest, TheToggleCommandOpensThePlayersViewOnlyInAGameViewport)
 {
-    FRZ_DeveloperConsoleToggle::OnIsEnabled().BindStatic(&RZ_DeveloperConsole::IsEnabled);
-    FRZ_DeveloperConsoleToggle::OnToggle().BindStatic(&URZ_ConsoleSubsystem::ToggleForWorld);
-    FStringOutputDevice Output;
-    FRZ_DeveloperConsoleToggle::Toggle({}, Loop.GetWorld(), Output);
-    EXPECT_TRUE(Console->IsViewOpen());
-    FRZ_DeveloperConsoleToggle::Toggle({}, Loop.GetWorld(), Output);
+    // The hooks and the windowing application go back as they were on every way out.
+    struct FScopedToggle
+    {
+        FScopedToggle()
+        {
+            FRZ_DeveloperConsoleToggle::OnIsEnabled().BindStatic(&RZ_DeveloperConsole::IsEnabled);
+            FRZ_DeveloperConsoleToggle::OnToggle().BindStatic(&URZ_ConsoleSubsystem::ToggleForWorld);
+        }
+        ~FScopedToggle()
+        {
+            FSlateApplication::Shutdown();
+            FRZ_DeveloperConsoleToggle::OnIsEnabled().Unbind();
+            FRZ_DeveloperConsoleToggle::OnToggle().Unbind();
+        }
+    } const Hooks;
+    const TCHAR* const NeedsViewport = TEXT("The developer console requires a local player in a game viewport.");
+    auto Toggle = [](UWorld* World) {
+        FStringOutputDevice Output;
+        FRZ_DeveloperConsoleToggle::Toggle({}, World, Output);
+        return FString(Output.TrimEnd());
+    };
+
+    // Headless: no viewport and no windowing application.
+    EXPECT_EQ(Toggle(Loop.GetWorld()), NeedsViewport);
     EXPECT_FALSE(Console->IsViewOpen());
-    EXPECT_TRUE(Output.IsEmpty()) << *Output;
-    FRZ_DeveloperConsoleToggle::Toggle({}, nullptr, Output);
-    EXPECT_EQ(Output.TrimEnd(), TEXT("The developer console requires a local player in a game viewport."));
-    FRZ_DeveloperConsoleToggle::OnIsEnabled().Unbind();
-    FRZ_DeveloperConsoleToggle::OnToggle().Unbind();
+
+    UGameViewportClient* Viewport = MakePlayerViewport(Loop.GetGameInstance(), LocalPlayer, nullptr);
+    EXPECT_EQ(Loop.GetGameInstance()->GetGameViewportClient(), Viewport);
+    // A viewport, but the windowing application does not run.
+    EXPECT_EQ(Toggle(Loop.GetWorld()), NeedsViewport);
+    EXPECT_FALSE(Console->IsViewOpen());
+
+    FSlateApplication::Create();
+    EXPECT_EQ(Toggle(Loop.GetWorld()), TEXT(""));
+    EXPECT_TRUE(Console->IsViewOpen());
+    EXPECT_EQ(Toggle(Loop.GetWorld()), TEXT(""));
+    EXPECT_FALSE(Console->IsViewOpen());
+    EXPECT_EQ(Toggle(nullptr), NeedsViewport);
+    // A player who does not look through the viewport has nothing to open.
+    LocalPlayer->ViewportClient = nullptr;
+    EXPECT_EQ(Toggle(Loop.GetWorld()), NeedsViewport);
+    EXPECT_FALSE(Console->IsViewOpen());
+    // An argument only prints the usage.
+    LocalPlayer->ViewportClient = Viewport;
+    FStringOutputDevice Usage;
+    FRZ_DeveloperConsoleToggle::Toggle({TEXT("now")}, Loop.GetWorld(), Usage);
+    EXPECT_EQ(Usage.TrimEnd(), TEXT("Usage: tw.Debug.Console.Toggle"));
+    EXPECT_FALSE(Console->IsViewOpen());
+    Viewport->RemoveFromRoot();
 }
 
 TEST(TwConsoleEnabled, TheSwitchNoDeveloperConsoleTurnsTheConsoleOff)

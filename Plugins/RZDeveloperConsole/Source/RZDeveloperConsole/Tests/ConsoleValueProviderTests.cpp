@@ -217,6 +217,22 @@ TEST_F(FTwProviderWorldTest, AProviderSeesTheAskingPlayerOnlyWhileItIsAsked)
 }
 
 // A script class overrides what a provider offers and how it checks a value.
+// Scripts, the JSON converter and the transport see an option's fields in this order.
+TEST(TwConsoleOption, TheOptionsFieldsAreReflectedInOrderWithTheirDefaults)
+{
+    TArray<FString> Names;
+    for (TFieldIterator<FProperty> It(FRZ_ConsoleOption::StaticStruct()); It; ++It) Names.Add(It->GetName());
+    const TArray<FString> Expected = {TEXT("Value"),      TEXT("Label"),       TEXT("Detail"),     TEXT("Icon"),
+                                      TEXT("Provider"),   TEXT("Identity"),    TEXT("AssetPath"),  TEXT("Resolution"),
+                                      TEXT("Destination"), TEXT("Status"),     TEXT("Origin"),     TEXT("ContextRevision")};
+    EXPECT_EQ(Names, Expected);
+    const FRZ_ConsoleOption Option;
+    EXPECT_EQ(Option.Resolution, ERZ_ConsoleValueStatus::Unknown);
+    EXPECT_EQ(Option.Destination, ERZ_ConsoleValueStatus::Unknown);
+    EXPECT_EQ(Option.Origin, ERZ_ConsoleOrigin::Unreal);
+    EXPECT_EQ(Option.ContextRevision, 0);
+}
+
 TEST(TwConsoleValueProviders, AScriptProviderOffersAndChecksItsOwnValues)
 {
     FScriptHost Host;
@@ -229,6 +245,7 @@ class UScriptColourProvider : URZ_ConsoleValueProvider
         FRZ_ConsoleOption Red;
         Red.Value = "red";
         Red.Detail = "for " + Query.Input;
+        Red.ContextRevision = 7;
         Options.insertLast(Red);
         return Options;
     }
@@ -251,6 +268,7 @@ class UScriptColourProvider : URZ_ConsoleValueProvider
     ASSERT_EQ(Options.Num(), 1);
     EXPECT_EQ(Options[0].Value, TEXT("red"));
     EXPECT_EQ(Options[0].Detail, TEXT("for r"));
+    EXPECT_EQ(Options[0].ContextRevision, 7);
     EXPECT_TRUE(Provider->ResolveValue(Query, TEXT("red")).bValid);
     const FRZ_ConsoleValueResult Refused = Provider->ResolveValue(Query, TEXT("blue"));
     EXPECT_FALSE(Refused.bValid);

@@ -2,6 +2,7 @@
 // the switches' chords, favourite and common shortcuts), the input line's limit, and what the
 // layout reads (colours, output slices, relative times).
 
+#include "ConsoleTestSettings.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -51,10 +53,8 @@ protected:
         GConfig->SetConfigDirectories(Dir("Config"), Dir("Saved/Config"));
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
         URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
-        // Kept from the collection the loop's exit runs, so TearDown can put the settings back.
-        Saved = NewObject<URZ_ConsoleEditorSettings>();
-        Saved->AddToRoot();
-        Copy(*Saved, Settings);
+        // Put back in TearDown.
+        Saved.emplace();
         Settings.ConsoleShortcut.Reset();
         Settings.FavouriteCommands = {TEXT("tw.Test.View.One"), TEXT("tw.Test.View.Two"), TEXT("tw.Test.View.Three")};
         Settings.bShowFavourites = Settings.bShowCommon = true;
@@ -77,37 +77,19 @@ protected:
         FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
         URZ_ConsoleRegistry::Reset();
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
-        Copy(*URZ_ConsoleEditorSettings::Get(), *Saved);
-        Saved->RemoveFromRoot();
+        Saved.reset();
         GConfig->Reset();
         GConfig->SetConfigDirectories(FString(), FString());
         FPaths::SetProjectSavedDir(PreviousSavedDir);
         std::error_code Ignored;
         std::filesystem::remove_all(Root, Ignored);
     }
-    static void Copy(URZ_ConsoleEditorSettings& To, const URZ_ConsoleEditorSettings& From)
-    {
-        To.ConsoleShortcut = From.ConsoleShortcut;
-        To.bOverrideDefaultConsole = From.bOverrideDefaultConsole;
-        To.bShowHistory = From.bShowHistory;
-        To.bShowLog = From.bShowLog;
-        To.bShowGroups = From.bShowGroups;
-        To.bShowFavourites = From.bShowFavourites;
-        To.bShowCommon = From.bShowCommon;
-        To.bShowStateSummary = From.bShowStateSummary;
-        To.bAutoCloseOnExecute = From.bAutoCloseOnExecute;
-        To.bMaximized = From.bMaximized;
-        To.bAutoScrollToLatest = From.bAutoScrollToLatest;
-        To.PanelHeight = From.PanelHeight;
-        To.BackgroundOpacity = From.BackgroundOpacity;
-        To.FavouriteCommands = From.FavouriteCommands;
-    }
     FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
     FString NewestCommand() const { return Console->GetHistory().IsEmpty() ? FString() : Console->GetHistory()[0].Command; }
 
     std::filesystem::path Root;
     FString PreviousSavedDir;
-    URZ_ConsoleEditorSettings* Saved = nullptr;
+    std::optional<FTwSavedConsoleSettings> Saved;
     FEngineLoop Loop;
     URZ_ConsoleSubsystem* Console = nullptr;
 };

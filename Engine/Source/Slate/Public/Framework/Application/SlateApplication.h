@@ -37,13 +37,19 @@ private:
     int32 NumChanges = 0;
 };
 
-// The process's windowing application: here only the owner of the renderer. Game thread only.
+// The process's windowing application: here the owner of the renderer, and whether it runs. A
+// program with a window starts it (Create) and stops it (Shutdown) around the window's life; a
+// headless run never does. Get works either way. Game thread only.
 class FSlateApplication
 {
 public:
     static FSlateApplication& Get();
+    static void Create() { bRunning = true; }
+    static void Shutdown() { bRunning = false; }
+    static bool IsInitialized() { return bRunning; }
     FSlateRenderer* GetRenderer() { return &Renderer; }
 
 private:
     FSlateRenderer Renderer;
+    static inline bool bRunning = false;
 };

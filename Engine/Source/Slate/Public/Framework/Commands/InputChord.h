@@ -6,6 +6,8 @@
 // A key with the modifier keys held with it: the chord that runs a UI command.
 struct FInputChord
 {
+    DECLARE_STRUCT(FInputChord)
+
     FInputChord() = default;
     explicit FInputChord(const FKey& InKey, bool bInShift = false, bool bInCtrl = false, bool bInAlt = false, bool bInCmd = false)
         : Key(InKey), bShift(bInShift), bCtrl(bInCtrl), bAlt(bInAlt), bCmd(bInCmd)

@@ -1,0 +1,176 @@
+// The states of the engine's cheats: their declarations on the cheat manager and what their
+// readers report for cheat flight, players-only mode and the debug camera.
+
+#include "Engine/DebugCameraController.h"
+#include "Engine/Player.h"
+#include "Engine/World.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CheatManager.h"
+#include "GameFramework/PlayerController.h"
+#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleEngineStates.h"
+#include "RZ_ConsoleRegistry.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+// Declares a state with the engine readers as its required reader class, but reads it itself.
+class UTwForeignEngineStateReader : public URZ_ConsoleDefinitions
+{
+    DECLARE_CLASS(UTwForeignEngineStateReader, URZ_ConsoleDefinitions)
+
+public:
+    void Define(URZ_ConsoleRegistry* Registry) const override
+    {
+        URZ_ConsoleStateBuilder* State = URZ_ConsoleState::Boolean(TEXT("Foreign"))->ReadByName(TEXT("ReadForeign"));
+        State->NativeReaderClass = URZ_ConsoleEngineStates::StaticClass();
+        Registry->ExecByName(UCheatManager::StaticClass(), TEXT("Walk"))->State(State);
+    }
+    void ReadForeign(URZ_ConsoleStateContext* Context) const { Context->Boolean(true); }
+};
+IMPLEMENT_CLASS(UTwForeignEngineStateReader).Function("ReadForeign", &ThisClass::ReadForeign, FUNC_Const, {"Context"});
+
+namespace
+{
+class FTwEngineStatesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Registry = URZ_ConsoleRegistry::BuildFrom({URZ_ConsoleEngineStates::StaticClass()});
+        Registry->AddToRoot();
+        ASSERT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("EngineStatesMap")));
+        World->InitWorld();
+        World->InitializeActorsForPlay(FURL(TEXT("EngineStatesMap")));
+        World->BeginPlay();
+        Controller = World->SpawnActor<APlayerController>(APlayerController::StaticClass());
+        ASSERT_NE(Controller, nullptr);
+    }
+    void TearDown() override
+    {
+        Registry->RemoveFromRoot();
+        World->DestroyWorld(false);
+        CollectGarbage();
+    }
+    const URZ_ConsoleStateBuilder* StateOf(const TCHAR* Command) const
+    {
+        for (const URZ_ConsoleCommandBuilder* Builder : Registry->Commands)
+        {
+            if (Builder && Builder->CommandName == Command && Builder->States.Num() == 1) return Builder->States[0];
+        }
+        return nullptr;
+    }
+    // What the declared state's reader reports for the player (null: no player).
+    FString Read(const TCHAR* Command, APlayerController* Player) const
+    {
+        const URZ_ConsoleStateBuilder* State = StateOf(Command);
+        if (!State) return TEXT("<no state>");
+        const URZ_ConsoleStateContext* Context = State->Read(Player);
+        return Context->bAvailable ? Context->Value : TEXT("Unavailable: ") + Context->Detail;
+    }
+
+    URZ_ConsoleRegistry* Registry = nullptr;
+    UWorld* World = nullptr;
+    APlayerController* Controller = nullptr;
+};
+} // namespace
+
+TEST_F(FTwEngineStatesTest, EachCheatHasOneLocalStateReadByTheEngineReaders)
+{
+    struct FRow
+    {
+        const TCHAR* Command;
+        const TCHAR* Id;
+        ERZ_ConsoleStateKind Kind;
+        const TCHAR* Label;
+        const TCHAR* Baseline;
+        TOptional<ERZ_ConsoleStateCategory> Category;
+        const TCHAR* Reader;
+    };
+    const FRow Rows[] = {
+        {TEXT("Fly"), TEXT("CheatMovement"), ERZ_ConsoleStateKind::Text, TEXT("Cheat movement"), TEXT("Off"), {}, TEXT("ReadMovement")},
+        {TEXT("PlayersOnly"), TEXT("PlayersOnly"), ERZ_ConsoleStateKind::Boolean, TEXT("Players only"), TEXT("false"), {}, TEXT("ReadPlayersOnly")},
+        {TEXT("ToggleDebugCamera"), TEXT("DebugCamera"), ERZ_ConsoleStateKind::Boolean, TEXT("Debug camera"), TEXT("false"),
+         ERZ_ConsoleStateCategory::DebugTools, TEXT("ReadDebugCamera")},
+    };
+    ASSERT_EQ(Registry->Commands.Num(), 3);
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        const FRow& Row = Rows[Index];
+        const URZ_ConsoleCommandBuilder* Command = Registry->Commands[Index];
+        EXPECT_EQ(Command->CommandName, Row.Command);
+        EXPECT_EQ(Command->ExecClass, UCheatManager::StaticClass());
+        EXPECT_FALSE(Command->bInvalid) << Row.Command;
+        EXPECT_EQ(Command->CommandOrigin, TOptional<ERZ_ConsoleOrigin>(ERZ_ConsoleOrigin::Unreal));
+        ASSERT_EQ(Command->States.Num(), 1) << Row.Command;
+        const URZ_ConsoleStateBuilder* State = Command->States[0];
+        EXPECT_EQ(State->Id, FName(Row.Id));
+        EXPECT_EQ(State->Kind, Row.Kind);
+        EXPECT_EQ(State->DisplayLabel, Row.Label);
+        EXPECT_EQ(State->Baseline, TOptional<FString>(FString(Row.Baseline)));
+        EXPECT_EQ(State->StateCategory, Row.Category) << Row.Command;
+        EXPECT_EQ(State->Scope, ERZ_ConsoleStateScope::Local);
+        EXPECT_EQ(State->Reader, FName(Row.Reader));
+        EXPECT_EQ(State->ReaderClass, URZ_ConsoleEngineStates::StaticClass());
+        EXPECT_EQ(State->NativeReaderClass, URZ_ConsoleEngineStates::StaticClass());
+        EXPECT_TRUE(State->bValid);
+    }
+}
+
+TEST_F(FTwEngineStatesTest, AStateThatRequiresTheEngineReadersIsRefusedFromAnotherClass)
+{
+    URZ_ConsoleRegistry* Foreign = URZ_ConsoleRegistry::BuildFrom({UTwForeignEngineStateReader::StaticClass()});
+    ASSERT_EQ(Foreign->Commands.Num(), 1);
+    ASSERT_EQ(Foreign->Commands[0]->States.Num(), 1);
+    EXPECT_FALSE(Foreign->Commands[0]->States[0]->bValid);
+    EXPECT_TRUE(Foreign->Errors.ContainsByPredicate([](const FString& Error) { return Error.Contains(TEXT("State Foreign, reader ReadForeign")); }))
+        << *FString::Join(Foreign->Errors, TEXT("\n"));
+}
+
+TEST_F(FTwEngineStatesTest, CheatMovementIsOffFlyOrGhostForACharacterAndUnavailableWithoutOne)
+{
+    EXPECT_EQ(Read(TEXT("Fly"), Controller), TEXT("Unavailable: No character movement component."));
+    EXPECT_EQ(Read(TEXT("Fly"), nullptr), TEXT("Unavailable: No character movement component."));
+    ACharacter* Character = World->SpawnActor<ACharacter>(ACharacter::StaticClass());
+    ASSERT_NE(Character, nullptr);
+    Controller->Possess(Character);
+    Controller->AddCheats(true);
+    EXPECT_EQ(Read(TEXT("Fly"), Controller), TEXT("Off"));
+    const TCHAR* const Cheats[][2] = {{TEXT("Fly"), TEXT("Fly")}, {TEXT("Ghost"), TEXT("Ghost")}, {TEXT("Walk"), TEXT("Off")}};
+    for (const auto& Cheat : Cheats)
+    {
+        Controller->ConsoleCommand(Cheat[0]);
+        EXPECT_EQ(Read(TEXT("Fly"), Controller), Cheat[1]) << Cheat[0];
+    }
+}
+
+TEST_F(FTwEngineStatesTest, PlayersOnlyIsOnWhilePendingOrSetAndUnavailableWithoutAWorld)
+{
+    EXPECT_EQ(Read(TEXT("PlayersOnly"), nullptr), TEXT("Unavailable: No world."));
+    EXPECT_EQ(Read(TEXT("PlayersOnly"), Controller), TEXT("false"));
+    Controller->AddCheats(true);
+    Controller->ConsoleCommand(TEXT("PlayersOnly"));
+    EXPECT_EQ(Read(TEXT("PlayersOnly"), Controller), TEXT("true"));
+    World->Tick(LEVELTICK_All, 0.01f);
+    EXPECT_TRUE(World->bPlayersOnly);
+    EXPECT_EQ(Read(TEXT("PlayersOnly"), Controller), TEXT("true"));
+    Controller->ConsoleCommand(TEXT("PlayersOnly"));
+    EXPECT_EQ(Read(TEXT("PlayersOnly"), Controller), TEXT("false"));
+}
+
+TEST_F(FTwEngineStatesTest, TheDebugCameraIsOnForItsOwnControllerAndUnavailableWithoutCheats)
+{
+    EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Controller), TEXT("Unavailable: No cheat manager."));
+    Controller->AddCheats(true);
+    EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Controller), TEXT("false"));
+    UPlayer* Player = NewObject<UPlayer>();
+    Player->SwitchController(Controller);
+    Controller->ConsoleCommand(TEXT("ToggleDebugCamera"));
+    APlayerController* Debug = Player->PlayerController;
+    ASSERT_TRUE(Debug && Debug->IsA<ADebugCameraController>());
+    EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Debug), TEXT("true"));
+    Debug->ConsoleCommand(TEXT("ToggleDebugCamera"));
+    EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Player->PlayerController), TEXT("false"));
+}
