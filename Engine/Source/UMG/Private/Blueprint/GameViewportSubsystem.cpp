@@ -35,6 +35,7 @@ UGameViewportClient* UGameViewportSubsystem::GetGameViewportClient() const
 {
     const UGameInstance* GameInstance = GetGameInstance();
     if (!GameInstance) return nullptr;
+    if (UGameViewportClient* Client = GameInstance->GetGameViewportClient()) return Client;
     for (const TObjectPtr<ULocalPlayer>& Player : GameInstance->GetLocalPlayers())
     {
         if (Player && Player->ViewportClient) return Player->ViewportClient.Get();

@@ -18,8 +18,8 @@ public:
     FVector2D Position = FVector2D::ZeroVector;
 };
 
-// The game's viewport: widgets put on the game viewport client's content (the client of the game
-// instance's first local player that has one) with their z-order and position, and the display it
+// The game's viewport: widgets put on the game viewport client's content (the game instance's viewport,
+// else the client of its first local player that has one) with their z-order and position, and the display it
 // is shown on (its size in pixels, its DPI scale and where the mouse is). Nothing is drawn; the
 // display is a fake that hosts and tests set. Without a viewport client (a server, a headless run)
 // no widget can be placed.
