@@ -1,5 +1,6 @@
 #include "CommonGameInstance.h"
 
+#include "CommonGameLog.h"
 #include "CommonGameTags.h"
 #include "CommonMessagingSubsystem.h"
 #include "CommonSessionSubsystem.h"
@@ -8,6 +9,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UCommonGameInstance);
@@ -33,16 +35,22 @@ void UCommonGameInstance::Shutdown()
 
 void UCommonGameInstance::HandleSystemMessage(FGameplayTag MessageType, FText Title, FText Message)
 {
-    UCommonMessagingSubsystem* Messaging = GetSubsystem<UCommonMessagingSubsystem>();
-    if (!Messaging) return;
-    if (MessageType.MatchesTag(TAG_SystemMessage_Error))
+    const bool bError = MessageType.MatchesTag(TAG_SystemMessage_Error);
+    const ULocalPlayer* Player = GetFirstGamePlayer();
+    UCommonMessagingSubsystem* Messaging = Player ? Player->GetSubsystem<UCommonMessagingSubsystem>() : nullptr;
+    if (!Messaging)
     {
-        Messaging->ShowError(Title, Message);
+        // No player to show it to (a server, a headless run): the log keeps it.
+        if (bError) UE_LOG(LogCommonGame, Error, TEXT("%s: %s"), *Title.ToString(), *Message.ToString());
+        else UE_LOG(LogCommonGame, Log, TEXT("%s: %s"), *Title.ToString(), *Message.ToString());
+        return;
     }
-    else
-    {
-        Messaging->ShowConfirmation(Title, Message);
-    }
+    UCommonGameDialogDescriptor* Descriptor = NewObject<UCommonGameDialogDescriptor>(GetTransientPackage());
+    Descriptor->Header = Title;
+    Descriptor->Body = Message;
+    Descriptor->ButtonActions.Add(FConfirmationDialogAction{ECommonMessagingResult::Confirmed, FText::GetEmpty(), true});
+    if (bError) Messaging->ShowError(Descriptor);
+    else Messaging->ShowConfirmation(Descriptor);
 }
 
 UCommonSessionSubsystem* UCommonGameInstance::GetSessionSubsystem() const

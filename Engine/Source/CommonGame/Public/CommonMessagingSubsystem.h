@@ -1,7 +1,8 @@
 #pragma once
 
+#include "CommonGameDialog.h"
 #include "CoreMinimal.h"
-#include "Subsystems/GameInstanceSubsystem.h"
+#include "Subsystems/LocalPlayerSubsystem.h"
 
 enum class ECommonMessageKind : uint8
 {
@@ -17,20 +18,28 @@ struct FCommonMessageDescriptor
     FText Body;
 };
 
-// Shows confirmation and error dialogs. Without a user interface the dialogs are logged and kept in
-// order of showing, so the front end (or a test) can read what the player was told.
-class UCommonMessagingSubsystem : public UGameInstanceSubsystem
+// A local player's confirmation and error dialogs. A game derives its own messaging, which shows the
+// dialogs; only the most derived messaging class is made for a player. Every dialog asked for is
+// kept in order of asking, so the front end (or a test) can read what the player was told. The base
+// has no user interface: it logs the dialog and answers Killed.
+class UCommonMessagingSubsystem : public ULocalPlayerSubsystem
 {
-    DECLARE_CLASS(UCommonMessagingSubsystem, UGameInstanceSubsystem)
+    DECLARE_CLASS(UCommonMessagingSubsystem, ULocalPlayerSubsystem)
 
 public:
     UCommonMessagingSubsystem() = default;
 
-    virtual void ShowConfirmation(const FText& Header, const FText& Body);
-    virtual void ShowError(const FText& Header, const FText& Body);
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+
+    virtual void ShowConfirmation(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback = {});
+    virtual void ShowError(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback = {});
 
     const TArray<FCommonMessageDescriptor>& GetShownMessages() const { return ShownMessages; }
     void ClearShownMessages() { ShownMessages.Reset(); }
+
+protected:
+    // Keeps the dialog among the shown messages.
+    void NoteShown(ECommonMessageKind Kind, const UCommonGameDialogDescriptor* DialogDescriptor);
 
 private:
     TArray<FCommonMessageDescriptor> ShownMessages;

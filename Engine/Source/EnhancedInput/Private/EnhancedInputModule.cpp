@@ -8,6 +8,7 @@ IMPLEMENT_STRUCT(FKey)
     .Property("KeyName", &ThisStruct::KeyName, CPF_Edit);
 
 const FKey EKeys::W(TEXT("W"));
+const FKey EKeys::Q(TEXT("Q"));
 const FKey EKeys::A(TEXT("A"));
 const FKey EKeys::S(TEXT("S"));
 const FKey EKeys::D(TEXT("D"));

@@ -67,7 +67,10 @@ IMPLEMENT_STRUCT(FInputActionInstance)
 IMPLEMENT_STRUCT(FEnhancedActionKeyMapping)
     .Property("Action", &ThisStruct::Action, CPF_Edit)
     .Property("Key", &ThisStruct::Key, CPF_Edit)
-    .Property("Modifiers", &ThisStruct::Modifiers, CPF_Edit);
+    .Property("Modifiers", &ThisStruct::Modifiers, CPF_Edit)
+    .Property("PlayerMappableName", &ThisStruct::PlayerMappableName, CPF_Edit)
+    .Property("DisplayName", &ThisStruct::DisplayName, CPF_Edit)
+    .Property("DisplayCategory", &ThisStruct::DisplayCategory, CPF_Edit);
 
 IMPLEMENT_CLASS(UInputMappingContext)
     .Property("Mappings", &ThisClass::Mappings, CPF_Edit);

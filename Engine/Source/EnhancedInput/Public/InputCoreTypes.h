@@ -17,6 +17,8 @@ struct FKey
     // Buttons and sticks of a gamepad: the keys named "Gamepad_...".
     bool IsGamepadKey() const { return KeyName.ToString().StartsWith(TEXT("Gamepad_"), ESearchCase::CaseSensitive); }
     FString ToString() const { return KeyName.ToString(); }
+    // A button or stick of a gamepad (the keys named "Gamepad_...").
+    bool IsGamepadKey() const { return KeyName.ToString().StartsWith(TEXT("Gamepad_")); }
     // The name shown to players: the key's name, long or short alike (no device names its keys here).
     FText GetDisplayName(bool bLongDisplayName = true) const { return FText::FromString(KeyName.ToString()); }
 
@@ -35,6 +37,7 @@ struct EKeys
     static const FKey S;
     static const FKey D;
     static const FKey E;
+    static const FKey Q;
     static const FKey F;
     static const FKey SpaceBar;
     static const FKey LeftShift;

@@ -18,6 +18,13 @@ struct FEnhancedActionKeyMapping
     TObjectPtr<const UInputAction> Action;
     FKey Key;
     TArray<TObjectPtr<UInputModifier>> Modifiers;
+
+    // The name under which players may rebind this mapping (the mappings of one context that share
+    // a name are its first, second... key); none for a mapping players cannot change.
+    FName PlayerMappableName;
+    FText DisplayName;
+    FText DisplayCategory;
+    bool IsPlayerMappable() const { return !PlayerMappableName.IsNone(); }
 };
 
 // A set of key mappings a player switches on as a whole (walking, swimming, a zipline), at a

@@ -5,6 +5,7 @@
 #include "Engine/AssetManager.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
 #include "Game/TarnwickGameMode.h"
@@ -132,6 +133,14 @@ protected:
     }
 
     UCommonSessionSubsystem* Sessions() const { return GameInstance->GetSessionSubsystem(); }
+    // The messaging of a local player (without a controller) added to the game instance: the game's
+    // system messages are shown to the first local player.
+    UCommonMessagingSubsystem* PlayerMessaging() const
+    {
+        FString Error;
+        const ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false);
+        return Player ? Player->GetSubsystem<UCommonMessagingSubsystem>() : nullptr;
+    }
     URZ_WorldLifecycleSubsystem* Lifecycle() const { return GameInstance->GetSubsystem<URZ_WorldLifecycleSubsystem>(); }
     URZ_WorldCreationSubsystem* Creation() const
     {
@@ -247,7 +256,7 @@ TEST_F(FHostingFixture, HostingFromASaveUsesTheMainMapAndTheSavedSeed)
 
 TEST_F(FHostingFixture, FailedSessionCreationShowsOneErrorPerFailure)
 {
-    UCommonMessagingSubsystem* Messaging = GameInstance->GetSubsystem<UCommonMessagingSubsystem>();
+    UCommonMessagingSubsystem* Messaging = PlayerMessaging();
     ASSERT_NE(Messaging, nullptr);
     GameInstance->HostGameWithLobby(nullptr, FPrimaryAssetId());
     TickFrames(1);
@@ -320,7 +329,7 @@ FRZ_SaveFileInfo SaveSlot()
 TEST_F(FHostingFixture, HostingAWorldAnotherProcessPlaysIsRefusedAndChangesNothing)
 {
     ProvideCollection();
-    UCommonMessagingSubsystem* Messaging = GameInstance->GetSubsystem<UCommonMessagingSubsystem>();
+    UCommonMessagingSubsystem* Messaging = PlayerMessaging();
     ASSERT_NE(Messaging, nullptr);
     const FRZ_WorldInfo Info = SavedWorldInfo(TEXT("SharedWorld"));
     FWorldHold Other(Info.Name);

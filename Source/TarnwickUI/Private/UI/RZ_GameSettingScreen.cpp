@@ -5,19 +5,7 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
-IMPLEMENT_CLASS(URZ_GameSettingRegistry);
 IMPLEMENT_CLASS(URZ_GameSettingScreen);
-
-void URZ_GameSettingRegistry::Initialize(ULocalPlayer* InLocalPlayer)
-{
-    OwningLocalPlayer = InLocalPlayer;
-    bInitialized = InLocalPlayer != nullptr;
-}
-
-ULocalPlayer* URZ_GameSettingRegistry::GetOwningLocalPlayer() const
-{
-    return OwningLocalPlayer.Get();
-}
 
 URZ_GameSettingRegistry* URZ_GameSettingScreen::CreateRegistry()
 {

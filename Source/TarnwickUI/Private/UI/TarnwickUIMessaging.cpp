@@ -5,6 +5,18 @@
 #include "PrimaryGameLayout.h"
 #include "UObject/ReflectionBuilder.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogTarnwickUIMessaging, Log, All);
+
+namespace
+{
+// A dialog no one saw, for the log: its header and body.
+FString NotShownText(const UCommonGameDialogDescriptor* Descriptor)
+{
+    if (!Descriptor) return TEXT("(no dialog shown)");
+    return FString::Printf(TEXT("%s: %s (no dialog shown)"), *Descriptor->Header.ToString(), *Descriptor->Body.ToString());
+}
+}
+
 IMPLEMENT_CLASS(UTarnwickUIMessaging)
     .Property("ConfirmationDialogClass", &ThisClass::ConfirmationDialogClass, CPF_Config | CPF_Edit)
     .Property("ErrorDialogClass", &ThisClass::ErrorDialogClass, CPF_Config | CPF_Edit)
@@ -28,15 +40,23 @@ void UTarnwickUIMessaging::Initialize(FSubsystemCollectionBase& Collection)
 
 void UTarnwickUIMessaging::ShowConfirmation(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback)
 {
-    ShowDialog(ConfirmationDialogClassPtr.Get(), DialogDescriptor, MoveTemp(ResultCallback));
+    NoteShown(ECommonMessageKind::Confirmation, DialogDescriptor);
+    if (!ShowDialog(ConfirmationDialogClassPtr.Get(), DialogDescriptor, MoveTemp(ResultCallback)))
+    {
+        UE_LOG(LogTarnwickUIMessaging, Log, TEXT("%s"), *NotShownText(DialogDescriptor));
+    }
 }
 
 void UTarnwickUIMessaging::ShowError(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback)
 {
-    ShowDialog(ErrorDialogClassPtr.Get(), DialogDescriptor, MoveTemp(ResultCallback));
+    NoteShown(ECommonMessageKind::Error, DialogDescriptor);
+    if (!ShowDialog(ErrorDialogClassPtr.Get(), DialogDescriptor, MoveTemp(ResultCallback)))
+    {
+        UE_LOG(LogTarnwickUIMessaging, Error, TEXT("%s"), *NotShownText(DialogDescriptor));
+    }
 }
 
-void UTarnwickUIMessaging::ShowDialog(UClass* DialogClass, UCommonGameDialogDescriptor* DialogDescriptor,
+bool UTarnwickUIMessaging::ShowDialog(UClass* DialogClass, UCommonGameDialogDescriptor* DialogDescriptor,
                                       FCommonMessagingResultDelegate ResultCallback)
 {
     UPrimaryGameLayout* Layout = UPrimaryGameLayout::GetPrimaryGameLayout(GetLocalPlayer());
@@ -54,6 +74,7 @@ void UTarnwickUIMessaging::ShowDialog(UClass* DialogClass, UCommonGameDialogDesc
     }
     // A caller waiting for an answer is told that no dialog will give one.
     if (!bSetUp) ResultCallback.ExecuteIfBound(ECommonMessagingResult::Killed);
+    return bSetUp;
 }
 
 void UTarnwickUIMessaging::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)

@@ -5,6 +5,7 @@
 #include "UObject/SoftObjectPtr.h"
 
 class UInputMappingContext;
+class URZ_KeyBindingOrderDataAsset;
 
 // A mapping context whose keys the player may rebind.
 struct FRZ_InputMappingContextAndPriority
@@ -24,4 +25,6 @@ public:
 
     // The mapping contexts registered with each player's input user settings, in order.
     TArray<FRZ_InputMappingContextAndPriority> InputMappingsToRegister;
+    // The order of the key bindings in the mouse-and-keyboard settings.
+    TSoftObjectPtr<URZ_KeyBindingOrderDataAsset> KeyBindingOrderAsset;
 };

@@ -1,26 +1,38 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "UObject/Object.h"
-#include "UObject/WeakObjectPtrTemplates.h"
+#include "GameSettingRegistry.h"
+#include "UObject/ObjectPtr.h"
 
+class UGameSettingCollection;
 class ULocalPlayer;
+class URZ_KeyBindingOrderDataAsset;
 
-// The player-facing settings of one local player. Only its creation is built: the registry is
-// initialised for its owning player; the setting collections come with the settings screens.
-class URZ_GameSettingRegistry : public UObject
+// The player-facing settings of one local player. Of its top-level collections the mouse-and-keyboard
+// one is built; the accessibility, video, gamma and audio collections come with their screens.
+class URZ_GameSettingRegistry : public UGameSettingRegistry
 {
-    DECLARE_CLASS(URZ_GameSettingRegistry, UObject)
+    DECLARE_CLASS(URZ_GameSettingRegistry, UGameSettingRegistry)
 
 public:
     URZ_GameSettingRegistry() = default;
 
-    // Makes InLocalPlayer the player whose settings the registry holds.
-    void Initialize(ULocalPlayer* InLocalPlayer);
-    ULocalPlayer* GetOwningLocalPlayer() const;
-    bool IsInitialized() const { return bInitialized; }
+    // The text under Key in the settings string table ("Settings" of the localization settings); the
+    // key itself while the table is not loaded (looked for again on the next call).
+    virtual FText GetSettingsText(const FString& Key) const;
 
-private:
-    TWeakObjectPtr<ULocalPlayer> OwningLocalPlayer;
-    bool bInitialized = false;
+    // The "MouseAndKeyboardCollection": the key-binding heading, then a collection per display
+    // category of the player's rebindable keyboard rows, in the order of the key-binding order asset.
+    UGameSettingCollection* InitializeMouseAndKeyboardSettings(ULocalPlayer* InLocalPlayer);
+
+    TObjectPtr<UGameSettingCollection> AccessibilitySettings;
+    TObjectPtr<UGameSettingCollection> VideoSettings;
+    TObjectPtr<UGameSettingCollection> GammaSettings;
+    TObjectPtr<UGameSettingCollection> AudioSettings;
+    TObjectPtr<UGameSettingCollection> ControlSettings;
+    // The key-binding order asset once loaded, kept while the registry lives.
+    TObjectPtr<URZ_KeyBindingOrderDataAsset> KeyBindingOrder;
+
+protected:
+    void OnInitialize(ULocalPlayer* InLocalPlayer) override;
 };

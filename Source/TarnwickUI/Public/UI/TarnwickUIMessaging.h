@@ -1,16 +1,17 @@
 #pragma once
 
 #include "CommonGameDialog.h"
+#include "CommonMessagingSubsystem.h"
 #include "CoreMinimal.h"
-#include "Subsystems/LocalPlayerSubsystem.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/SoftObjectPtr.h"
 
 // A local player's dialogs: the configured confirmation and error dialog classes, resolved when the
-// subsystem starts, pushed onto the "UI.Layer.Modal" layer of the player's root layout.
-class UTarnwickUIMessaging : public ULocalPlayerSubsystem
+// subsystem starts, pushed onto the "UI.Layer.Modal" layer of the player's root layout. The game's
+// messaging: the common game instance's system messages (a failed session creation) come here.
+class UTarnwickUIMessaging : public UCommonMessagingSubsystem
 {
-    DECLARE_CLASS(UTarnwickUIMessaging, ULocalPlayerSubsystem)
+    DECLARE_CLASS(UTarnwickUIMessaging, UCommonMessagingSubsystem)
 
 public:
     UTarnwickUIMessaging() = default;
@@ -25,8 +26,9 @@ public:
     // Pushes a dialog of the confirmation (error) class onto the modal layer, set up with the
     // descriptor and the callback, and keeps it as ActiveDialog. When no dialog can be shown (no
     // root layout, no modal layer, no dialog class) the callback is told Killed at once.
-    virtual void ShowConfirmation(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback);
-    virtual void ShowError(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback);
+    // Every dialog asked for is also kept among the shown messages; one that no dialog can show is logged.
+    void ShowConfirmation(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback = {}) override;
+    void ShowError(UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback = {}) override;
 
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
@@ -38,5 +40,6 @@ public:
     TObjectPtr<UCommonGameDialog> ActiveDialog;
 
 private:
-    void ShowDialog(UClass* DialogClass, UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback);
+    // True when a dialog was set up with the callback.
+    bool ShowDialog(UClass* DialogClass, UCommonGameDialogDescriptor* DialogDescriptor, FCommonMessagingResultDelegate ResultCallback);
 };

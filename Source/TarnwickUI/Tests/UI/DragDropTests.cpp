@@ -3,6 +3,8 @@
 // customization buttons.
 
 #include "Blueprint/GameViewportSubsystem.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Blueprint/UserWidget.h"
 #include "Components/Image.h"
 #include "Customization/RZ_CustomizationAssets.h"
@@ -95,7 +97,7 @@ IMPLEMENT_CLASS(UTwDragListener)
     .Function("Started", &ThisClass::Started, FUNC_None, {"Object"})
     .Function("Ended", &ThisClass::Ended, FUNC_None, {"Object"});
 
-// One local player's world with its viewport at twice the pixels of its units, and the drag
+// One local player's world with its viewport client at twice the pixels of its units, and the drag
 // subsystem listened to.
 class FDragDropTest : public FLocalPlayerGameFixture
 {
@@ -109,6 +111,10 @@ protected:
         DragDrop = URZ_DragDropSubsystem::Get(World);
         Sounds = World->GetSubsystem<USoundPlaybackSubsystem>();
         ASSERT_TRUE(Player && Viewport && DragDrop && Sounds);
+        Client = NewObject<UGameViewportClient>(Loop.GetGameInstance());
+        Client->AddToRoot();
+        Client->Init(Loop.GetGameInstance());
+        Client->AddLocalPlayer(Player);
         Viewport->SetViewportScale(2.0f);
         Viewport->SetMousePosition(FVector2D(400.0, 300.0));
         UTwDragListener* Listener = NewObject<UTwDragListener>(World);
@@ -118,6 +124,7 @@ protected:
     void TearDown() override
     {
         GDragLog = nullptr;
+        if (Client) Client->RemoveFromRoot();
         FLocalPlayerGameFixture::TearDown();
     }
 
@@ -152,6 +159,7 @@ protected:
     TArray<FString> Log;
     ULocalPlayer* Player = nullptr;
     UGameViewportSubsystem* Viewport = nullptr;
+    UGameViewportClient* Client = nullptr;
     URZ_DragDropSubsystem* DragDrop = nullptr;
     USoundPlaybackSubsystem* Sounds = nullptr;
     USoundBase* StartSound = NewObject<USoundBase>();

@@ -1,7 +1,11 @@
 // Dialogs on the modal layer: what the messaging subsystem shows, the confirmation screen's buttons
 // and answers, its tap-to-close zone, and the small UI library for scripts.
 
+#include "CommonGameInstance.h"
+#include "CommonGameTags.h"
 #include "CommonInputSettings.h"
+#include "CommonMessagingSubsystem.h"
+#include "CommonUserSubsystem.h"
 #include "Engine/DataTable.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
@@ -369,4 +373,41 @@ TEST(TarnwickCommonUILibrary, ActivatesAnActionAndLogsAMissingOne)
     EXPECT_EQ(Dying->Activations, 0);
     ASSERT_EQ(Capture.Errors.Num(), 2);
     for (const FString& Error : Capture.Errors) EXPECT_TRUE(Error.Contains(TEXT("Trying to activate a null async action"))) << *Error;
+}
+
+// The game's messaging is the players' messaging: a system message of the common game instance
+// (a failed session creation sends one) comes up as the first local player's error dialog.
+TEST(TarnwickUIMessagingSystemMessages, AnErrorOfTheGameIsTheFirstPlayersErrorDialog)
+{
+    UTarnwickUIMessaging* Defaults = GetMutableDefault<UTarnwickUIMessaging>();
+    Defaults->ErrorDialogClass = UTwMessagingTestErrorDialog::StaticClass();
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams Params;
+    Params.GameInstanceClass = UCommonGameInstance::StaticClass();
+    APlayerController* Controller = nullptr;
+    if (Loop.Init(Params)) AddFirstLocalPlayer(Loop, Controller);
+    Defaults->ErrorDialogClass.Reset();
+    ASSERT_NE(Controller, nullptr);
+    ULocalPlayer* Player = Controller->GetLocalPlayer();
+    UCommonMessagingSubsystem* Messaging = Player->GetSubsystem<UCommonMessagingSubsystem>();
+    ASSERT_NE(Messaging, nullptr);
+    EXPECT_TRUE(Messaging->IsA(UTarnwickUIMessaging::StaticClass())) << "only the game's messaging is made";
+    UPrimaryGameLayout* Layout = NewObject<UPrimaryGameLayout>();
+    Layout->RegisterLayer(ModalLayer());
+    Loop.GetGameInstance()->GetSubsystem<UGameUIManagerSubsystem>()->SetRootLayout(Player, Layout);
+
+    Loop.GetGameInstance()->GetSubsystem<UCommonUserSubsystem>()->SendSystemMessage(TAG_SystemMessage_Error, FText::FromString(TEXT("Error")),
+                                                                                   FText::FromString(TEXT("The session could not be made.")));
+    const TArray<UCommonActivatableWidget*> Shown = Layout->GetLayerWidgets(ModalLayer());
+    ASSERT_EQ(Shown.Num(), 1);
+    const UTwMessagingTestErrorDialog* Dialog = Cast<UTwMessagingTestErrorDialog>(Shown[0]);
+    ASSERT_NE(Dialog, nullptr);
+    ASSERT_NE(Dialog->SetUpWith, nullptr);
+    EXPECT_EQ(Dialog->SetUpWith->Header.ToString(), TEXT("Error"));
+    EXPECT_EQ(Dialog->SetUpWith->Body.ToString(), TEXT("The session could not be made."));
+    ASSERT_EQ(Dialog->SetUpWith->ButtonActions.Num(), 1);
+    EXPECT_EQ(Dialog->SetUpWith->ButtonActions[0].Result, ECommonMessagingResult::Confirmed);
+    ASSERT_EQ(Messaging->GetShownMessages().Num(), 1);
+    EXPECT_EQ(Messaging->GetShownMessages()[0].Kind, ECommonMessageKind::Error);
+    Loop.Exit();
 }

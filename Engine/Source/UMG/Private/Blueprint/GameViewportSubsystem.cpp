@@ -23,27 +23,57 @@ UGameViewportSubsystem* UGameViewportSubsystem::Get(const UObject* WorldContextO
     return GameInstance ? GameInstance->GetSubsystem<UGameViewportSubsystem>() : nullptr;
 }
 
-const UGameViewportSubsystem::FViewportWidget* UGameViewportSubsystem::Find(const UWidget* Widget) const
+namespace
 {
-    for (const FViewportWidget& Entry : Widgets)
+const FWidgetViewportContent* AsWidgetContent(const UGameViewportClient::FContentSlot& Slot)
+{
+    return dynamic_cast<const FWidgetViewportContent*>(&Slot.Content.Get());
+}
+}
+
+UGameViewportClient* UGameViewportSubsystem::GetGameViewportClient() const
+{
+    const UGameInstance* GameInstance = GetGameInstance();
+    if (!GameInstance) return nullptr;
+    if (UGameViewportClient* Client = GameInstance->GetGameViewportClient()) return Client;
+    for (const TObjectPtr<ULocalPlayer>& Player : GameInstance->GetLocalPlayers())
     {
-        if (Widget && Entry.Widget.Get() == Widget) return &Entry;
+        if (Player && Player->ViewportClient) return Player->ViewportClient.Get();
+    }
+    return nullptr;
+}
+
+const UGameViewportClient::FContentSlot* UGameViewportSubsystem::Find(const UWidget* Widget) const
+{
+    const UGameViewportClient* Client = GetGameViewportClient();
+    if (!Client || !Widget) return nullptr;
+    for (const UGameViewportClient::FContentSlot& Slot : Client->GetViewportWidgets())
+    {
+        const FWidgetViewportContent* Content = AsWidgetContent(Slot);
+        if (Content && Content->Widget.Get() == Widget) return &Slot;
     }
     return nullptr;
 }
 
 bool UGameViewportSubsystem::AddWidget(UWidget* Widget, int32 ZOrder)
 {
-    if (!Widget || Find(Widget)) return false;
-    int32 Index = Widgets.Num();
-    while (Index > 0 && Widgets[Index - 1].ZOrder > ZOrder) --Index;
-    Widgets.Insert(FViewportWidget{Widget, ZOrder, FVector2D::ZeroVector}, Index);
+    UGameViewportClient* Client = GetGameViewportClient();
+    if (!Client || !Widget || Find(Widget)) return false;
+    Client->AddViewportWidgetContent(MakeShared<FWidgetViewportContent>(Widget), ZOrder);
     return true;
 }
 
 void UGameViewportSubsystem::RemoveWidget(UWidget* Widget)
 {
-    Widgets.RemoveAll([Widget](const FViewportWidget& Entry) { return !Entry.Widget.IsValid() || Entry.Widget.Get() == Widget; });
+    UGameViewportClient* Client = GetGameViewportClient();
+    if (!Client) return;
+    TArray<TSharedRef<FViewportWidgetContent>> Gone;
+    for (const UGameViewportClient::FContentSlot& Slot : Client->GetViewportWidgets())
+    {
+        const FWidgetViewportContent* Content = AsWidgetContent(Slot);
+        if (Content && (!Content->Widget.IsValid() || Content->Widget.Get() == Widget)) Gone.Add(Slot.Content);
+    }
+    for (const TSharedRef<FViewportWidgetContent>& Content : Gone) Client->RemoveViewportWidgetContent(Content);
 }
 
 bool UGameViewportSubsystem::IsWidgetAdded(const UWidget* Widget) const
@@ -54,26 +84,32 @@ bool UGameViewportSubsystem::IsWidgetAdded(const UWidget* Widget) const
 TArray<UWidget*> UGameViewportSubsystem::GetWidgets() const
 {
     TArray<UWidget*> Result;
-    for (const FViewportWidget& Entry : Widgets)
+    const UGameViewportClient* Client = GetGameViewportClient();
+    if (!Client) return Result;
+    for (const UGameViewportClient::FContentSlot& Slot : Client->GetViewportWidgets())
     {
-        if (UWidget* Widget = Entry.Widget.Get()) Result.Add(Widget);
+        const FWidgetViewportContent* Content = AsWidgetContent(Slot);
+        if (UWidget* Widget = Content ? Content->Widget.Get() : nullptr) Result.Add(Widget);
     }
     return Result;
 }
 
 int32 UGameViewportSubsystem::GetWidgetZOrder(const UWidget* Widget) const
 {
-    const FViewportWidget* Entry = Find(Widget);
-    return Entry ? Entry->ZOrder : 0;
+    const UGameViewportClient::FContentSlot* Slot = Find(Widget);
+    return Slot ? Slot->ZOrder : 0;
 }
 
 void UGameViewportSubsystem::SetWidgetPosition(const UWidget* Widget, FVector2D Position)
 {
-    if (FViewportWidget* Entry = const_cast<FViewportWidget*>(Find(Widget))) Entry->Position = Position;
+    if (const UGameViewportClient::FContentSlot* Slot = Find(Widget))
+    {
+        static_cast<FWidgetViewportContent&>(Slot->Content.Get()).Position = Position;
+    }
 }
 
 FVector2D UGameViewportSubsystem::GetWidgetPosition(const UWidget* Widget) const
 {
-    const FViewportWidget* Entry = Find(Widget);
-    return Entry ? Entry->Position : FVector2D::ZeroVector;
+    const UGameViewportClient::FContentSlot* Slot = Find(Widget);
+    return Slot ? AsWidgetContent(*Slot)->Position : FVector2D::ZeroVector;
 }

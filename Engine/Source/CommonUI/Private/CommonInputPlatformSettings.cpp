@@ -1,0 +1,5 @@
+#include "CommonInputPlatformSettings.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UCommonInputPlatformSettings);
