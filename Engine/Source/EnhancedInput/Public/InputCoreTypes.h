@@ -17,8 +17,6 @@ struct FKey
     // Buttons and sticks of a gamepad: the keys named "Gamepad_...".
     bool IsGamepadKey() const { return KeyName.ToString().StartsWith(TEXT("Gamepad_"), ESearchCase::CaseSensitive); }
     FString ToString() const { return KeyName.ToString(); }
-    // A button or stick of a gamepad (the keys named "Gamepad_...").
-    bool IsGamepadKey() const { return KeyName.ToString().StartsWith(TEXT("Gamepad_")); }
     // The name shown to players: the key's name, long or short alike (no device names its keys here).
     FText GetDisplayName(bool bLongDisplayName = true) const { return FText::FromString(KeyName.ToString()); }
 
