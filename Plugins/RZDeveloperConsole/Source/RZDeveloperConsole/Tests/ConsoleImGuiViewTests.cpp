@@ -1,6 +1,7 @@
 // The console drawn with Dear ImGui from its model: keys and typed characters reach the console
 // through an off-screen ImGui frame as the window's back end would give them.
 
+#include "ConsoleTestSettings.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
@@ -24,6 +25,7 @@
 #include <imgui_internal.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -87,9 +89,8 @@ protected:
         GConfig->SetConfigDirectories(Dir("Config"), Dir("Saved/Config"));
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
         URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
-        Saved = NewObject<URZ_ConsoleEditorSettings>();
-        Saved->AddToRoot();
-        Copy(*Saved, Settings);
+        // Put back in TearDown.
+        Saved.emplace();
         Settings.ConsoleShortcut.Reset();
         Settings.FavouriteCommands = {TEXT("tw.Test.ImGui.Echo one"), TEXT("tw.Test.ImGui.Echo two")};
         Settings.bShowFavourites = Settings.bShowCommon = Settings.bAutoCloseOnExecute = true;
@@ -127,26 +128,12 @@ protected:
         FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
         URZ_ConsoleRegistry::Reset();
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
-        Copy(*URZ_ConsoleEditorSettings::Get(), *Saved);
-        Saved->RemoveFromRoot();
+        Saved.reset();
         GConfig->Reset();
         GConfig->SetConfigDirectories(FString(), FString());
         FPaths::SetProjectSavedDir(PreviousSavedDir);
         std::error_code Ignored;
         std::filesystem::remove_all(Root, Ignored);
-    }
-    static void Copy(URZ_ConsoleEditorSettings& To, const URZ_ConsoleEditorSettings& From)
-    {
-        To.ConsoleShortcut = From.ConsoleShortcut;
-        To.bOverrideDefaultConsole = From.bOverrideDefaultConsole;
-        To.bShowHistory = From.bShowHistory;
-        To.bShowLog = From.bShowLog;
-        To.bShowFavourites = From.bShowFavourites;
-        To.bShowCommon = From.bShowCommon;
-        To.bAutoCloseOnExecute = From.bAutoCloseOnExecute;
-        To.CommandFeedbackDuration = From.CommandFeedbackDuration;
-        To.bAutoCloseOnFocusLost = From.bAutoCloseOnFocusLost;
-        To.FavouriteCommands = From.FavouriteCommands;
     }
     FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
 
@@ -196,7 +183,7 @@ protected:
 
     std::filesystem::path Root;
     FString PreviousSavedDir;
-    URZ_ConsoleEditorSettings* Saved = nullptr;
+    std::optional<FTwSavedConsoleSettings> Saved;
     FEngineLoop Loop;
     URZ_ConsoleSubsystem* Console = nullptr;
     UGameViewportClient* Viewport = nullptr;
