@@ -1,6 +1,7 @@
 // Favourites, command groups and the common commands: the identity of a line, the edits of both
 // lists with what they write and announce, the group naming rules and the built-in table.
 
+#include "ConsoleTestSettings.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -69,14 +71,7 @@ class FTwConsoleFavouriteTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Root = std::filesystem::temp_directory_path() / ("tw_console_favourites_" + std::to_string(::getpid()) + "_" + Info->name());
-        std::filesystem::remove_all(Root);
-        std::filesystem::create_directories(Root / "Saved" / "Config");
-        PreviousSavedDir = FPaths::ProjectSavedDir();
-        FPaths::SetProjectSavedDir(UTF8_TO_TCHAR((Root / "Saved").string().c_str()));
-        GConfig->Reset();
-        GConfig->SetConfigDirectories(Dir("Config"), Dir("Saved/Config"));
+        Folder.emplace("tw_console_favourites_");
         URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
         SavedFavourites = Settings.FavouriteCommands;
         SavedGroups = Settings.CommandGroups;
@@ -104,13 +99,9 @@ protected:
         URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
         Settings.FavouriteCommands = SavedFavourites;
         Settings.CommandGroups = SavedGroups;
-        GConfig->Reset();
-        GConfig->SetConfigDirectories(FString(), FString());
-        FPaths::SetProjectSavedDir(PreviousSavedDir);
-        std::error_code Ignored;
-        std::filesystem::remove_all(Root, Ignored);
+        Folder.reset();
     }
-    FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
+    FString Dir(const char* Sub) const { return Folder->Dir(Sub); }
     FString SettingsFile() const
     {
         FString Text;
@@ -131,8 +122,7 @@ protected:
         URZ_ConsoleEditorSettings::Get()->CommandGroups = Groups;
     }
 
-    std::filesystem::path Root;
-    FString PreviousSavedDir;
+    std::optional<FTwConsoleTestFolder> Folder;
     TArray<FString> SavedFavourites;
     TArray<FRZ_ConsoleCommandGroup> SavedGroups;
     FEngineLoop Loop;

@@ -1,6 +1,7 @@
 // The console's keyboard shortcuts: the command set and its default chords, the display texts and
 // their cache, and changing and restoring the console's own shortcut.
 
+#include "ConsoleTestSettings.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -35,13 +37,7 @@ protected:
     void SetUp() override
     {
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
-        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Root = std::filesystem::temp_directory_path() / ("tw_console_shortcuts_" + std::to_string(::getpid()) + "_" + Info->name());
-        std::filesystem::remove_all(Root);
-        std::filesystem::create_directories(Root / "Config");
-        std::filesystem::create_directories(Root / "Saved" / "Config");
-        GConfig->Reset();
-        GConfig->SetConfigDirectories(Dir("Config"), Dir("Saved/Config"));
+        Folder.emplace("tw_console_shortcuts_");
         SavedShortcut = URZ_ConsoleEditorSettings::Get()->ConsoleShortcut;
         URZ_ConsoleEditorSettings::Get()->ConsoleShortcut.Reset();
     }
@@ -49,12 +45,9 @@ protected:
     {
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
         URZ_ConsoleEditorSettings::Get()->ConsoleShortcut = SavedShortcut;
-        GConfig->Reset();
-        GConfig->SetConfigDirectories(FString(), FString());
-        std::error_code Ignored;
-        std::filesystem::remove_all(Root, Ignored);
+        Folder.reset();
     }
-    FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
+    FString Dir(const char* Sub) const { return Folder->Dir(Sub); }
     void WriteConsoleKeys(const TCHAR* Lines)
     {
         ASSERT_TRUE(FFileHelper::SaveStringToFile(FString(TEXT("[/Script/Engine.InputSettings]\n")) + Lines, *(Dir("Config") + TEXT("DefaultInput.ini"))));
@@ -71,7 +64,7 @@ protected:
         return Text;
     }
 
-    std::filesystem::path Root;
+    std::optional<FTwConsoleTestFolder> Folder;
     TOptional<FInputChord> SavedShortcut;
 };
 

@@ -41,16 +41,8 @@ class FTwConsoleViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Root = std::filesystem::temp_directory_path() / ("tw_console_view_" + std::to_string(::getpid()) + "_" + Info->name());
-        std::filesystem::remove_all(Root);
-        std::filesystem::create_directories(Root / "Config");
-        std::filesystem::create_directories(Root / "Saved" / "Config");
+        Folder.emplace("tw_console_view_");
         ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("[/Script/Engine.InputSettings]\n+ConsoleKeys=Tilde\n"), *(Dir("Config") + TEXT("DefaultInput.ini"))));
-        PreviousSavedDir = FPaths::ProjectSavedDir();
-        FPaths::SetProjectSavedDir(UTF8_TO_TCHAR((Root / "Saved").string().c_str()));
-        GConfig->Reset();
-        GConfig->SetConfigDirectories(Dir("Config"), Dir("Saved/Config"));
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
         URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
         // Put back in TearDown.
@@ -78,17 +70,12 @@ protected:
         URZ_ConsoleRegistry::Reset();
         FRZ_ConsoleCommands::UnregisterConsoleCommands();
         Saved.reset();
-        GConfig->Reset();
-        GConfig->SetConfigDirectories(FString(), FString());
-        FPaths::SetProjectSavedDir(PreviousSavedDir);
-        std::error_code Ignored;
-        std::filesystem::remove_all(Root, Ignored);
+        Folder.reset();
     }
-    FString Dir(const char* Sub) const { return FString((Root / Sub).string().c_str()) + TEXT("/"); }
+    FString Dir(const char* Sub) const { return Folder->Dir(Sub); }
     FString NewestCommand() const { return Console->GetHistory().IsEmpty() ? FString() : Console->GetHistory()[0].Command; }
 
-    std::filesystem::path Root;
-    FString PreviousSavedDir;
+    std::optional<FTwConsoleTestFolder> Folder;
     std::optional<FTwSavedConsoleSettings> Saved;
     FEngineLoop Loop;
     URZ_ConsoleSubsystem* Console = nullptr;
