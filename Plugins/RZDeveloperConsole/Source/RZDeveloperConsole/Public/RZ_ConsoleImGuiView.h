@@ -78,7 +78,6 @@ private:
     std::string Buffer;
     FString Shown;
     int32 ShownCaret = -1;
-    int32 WidgetCaret = 0;
     bool bInputActive = false;
     bool bWasOpen = false;
     bool bPreferencesRequested = false;
