@@ -411,8 +411,6 @@ bool OpenWindow(const FOptions& Options, FImGuiWindowHost& Window)
     }
     // Closing the window ends the run as an interrupt does: it saves and ends.
     Window.OnCloseRequested().AddLambda([] { FTarnwickHeadlessSession::RequestStop(); });
-    // The windowing application runs while the window is open (the developer console's toggle looks for it).
-    FSlateApplication::Create();
     GWindowViewportTicker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([](float) {
         AttachWindowViewport();
         return true;
@@ -499,9 +497,16 @@ int main(int Argc, char** Argv)
     // Headless: no renderer and no UI, whatever the run plays.
     // (-window shows the debug windows only; the world is still not rendered.)
     FApp::SetCanEverRender(false);
+    // The windowing application runs while the window is open; it is up before the modules start, so
+    // the developer console makes its shortcuts and its drawn view (a headless run has neither).
+    if (Options.bWindow) FSlateApplication::Create();
     const FTarnwickProgramServices Services;
     FImGuiWindowHost Window;
-    if (Options.bWindow && !OpenWindow(Options, Window)) return static_cast<int>(ETarnwickExitCode::Failed);
+    if (Options.bWindow && !OpenWindow(Options, Window))
+    {
+        FSlateApplication::Shutdown();
+        return static_cast<int>(ETarnwickExitCode::Failed);
+    }
     const ETarnwickExitCode Result = FTarnwickHeadlessSession(ToSessionOptions(Options)).Run();
     if (Options.bWindow && !FinishWindow(Options, Window)) return static_cast<int>(ETarnwickExitCode::Failed);
     return static_cast<int>(Result);

@@ -1,6 +1,7 @@
 #include "RZDeveloperConsoleModule.h"
 
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Modules/ModuleManager.h"
 #include "RZ_ConsoleCVarInventory.h"
@@ -23,10 +24,14 @@ void FRZDeveloperConsoleModule::StartupModule()
     // The declared commands (every module's, declared while the program loads) become engine console
     // commands now, so -exec and the engine console reach them.
     RZConsole_RebuildDefinitions(TEXT("Startup"));
-    // The console's keyboard shortcuts, for a console that exists outside a commandlet.
-    if (RZ_DeveloperConsole::IsEnabled() && !IsRunningCommandlet()) FRZ_ConsoleCommands::RegisterConsoleCommands();
-    // In a window, the game's console is drawn every frame.
-    if (RZ_DeveloperConsole::IsEnabled() && !IsRunningCommandlet()) FRZ_ConsoleImGuiView::Register();
+    // The console's keyboard shortcuts and its drawn view, for a console that exists outside a
+    // commandlet and a windowing application to type into (a server or a headless run has none, so
+    // it has no command set and every shortcut lookup is empty).
+    if (RZ_DeveloperConsole::IsEnabled() && !IsRunningCommandlet() && FSlateApplication::IsInitialized())
+    {
+        FRZ_ConsoleCommands::RegisterConsoleCommands();
+        FRZ_ConsoleImGuiView::Register();
+    }
     // A script reload replaces script classes, their declarations among them: everything is built anew.
     ScriptReloadHandle = FScriptHost::OnReloadAccepted().AddStatic(&FRZDeveloperConsoleModule::HandleScriptReload);
     WorldTearDownHandle = FWorldDelegates::OnWorldBeginTearDown.AddStatic(&FRZDeveloperConsoleModule::HandleWorldTearDown);

@@ -4,10 +4,12 @@
 #include "AngelscriptSettings.h"
 #include "ConsoleTestRuns.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogCapture.h"
 #include "Modules/ModuleManager.h"
+#include "RZ_ConsoleCommands.h"
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleLifecycle.h"
@@ -96,6 +98,15 @@ TEST(TwConsoleLifecycle, EachRebuildLogsOneTimingLineOnlyWhenProfiling)
     const std::string Second = TCHAR_TO_UTF8(*Lines[1]);
     ASSERT_TRUE(std::regex_match(Second, Match, Pattern)) << Second;
     EXPECT_EQ(Match[1].str(), "SoftReload");
+}
+
+// A run with no windowing application (a server, a headless run) has no console shortcuts: the
+// module makes no command set when it starts, and the shortcut lookups stay empty.
+TEST(TwConsoleLifecycle, WithoutAWindowingApplicationTheModuleMakesNoCommandSet)
+{
+    ASSERT_FALSE(FSlateApplication::IsInitialized());
+    ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("RZDeveloperConsole"))), nullptr);
+    EXPECT_EQ(FRZ_ConsoleCommands::Find(), nullptr);
 }
 
 // Once the module runs, every accepted script reload builds the definitions anew.
