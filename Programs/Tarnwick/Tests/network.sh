@@ -405,6 +405,10 @@ walk)
     wait_for "^Players: 2, pawns on ground: 2$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the walker did not land on the host"; }
     # Where the host stood the walker before it walked (the only other player then).
     START=$(sed -n 's/^Other player at //p' "$OUT/host" | head -n 1)
+    # The walk starts once the walker has its gnome (its first place printed) and lasts 1.5 s; the
+    # watcher comes after it.
+    wait_for "^Own gnome at " 300 "$OUT/walker" || { cat "$OUT/walker"; fail "the walker never had its gnome"; }
+    sleep 2.5
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 5 -saved "$OUT/watcher-saved" >"$OUT/watcher" 2>&1
     STATUS=$?
     cat "$OUT/watcher"
@@ -441,7 +445,8 @@ address-limit)
     printf '[/Script/TarnwickGame.RZ_GameSession]\nMaxPlayers=16\n' >"$OUT/host-saved/Config/Game.ini"
     start_host 41
     for INDEX in $(seq 1 8); do
-        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind 127.0.0.2 -time 6 -saved "$OUT/client-$INDEX" >"$OUT/client-$INDEX.log" 2>&1 &
+        # They stay until the run ends (a slow ninth start must still find all eight there).
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind 127.0.0.2 -time 30 -saved "$OUT/client-$INDEX" >"$OUT/client-$INDEX.log" 2>&1 &
         PIDS="$PIDS $!"
     done
     wait_for "^Players: 9, pawns on ground: 9$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the eight clients did not join"; }

@@ -1,6 +1,7 @@
 #include "Engine/DebugCameraController.h"
 
 #include "Engine/Player.h"
+#include "GameFramework/CheatManager.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(ADebugCameraController)
@@ -17,7 +18,9 @@ void ADebugCameraController::Activate(APlayerController& Original)
 
 void ADebugCameraController::Deactivate()
 {
-    if (APlayerController* Original = OriginalControllerRef.Get(); Original && OriginalPlayer) OriginalPlayer->SwitchController(Original);
+    APlayerController* Original = OriginalControllerRef.Get();
+    if (Original && OriginalPlayer) OriginalPlayer->SwitchController(Original);
+    if (Original && Original->CheatManager) Original->CheatManager->DebugCameraControllerRef.Reset();
     OriginalPlayer = nullptr;
     Destroy();
 }

@@ -465,7 +465,7 @@ void HandleDowncast(asIScriptGeneric* Gen)
 // native parent, the object's script part when the object is of that script class, else null.
 void HandleCastToScriptClass(asIScriptGeneric* Gen)
 {
-    void** Out = static_cast<void**>(Gen->GetArgAddress(0));
+    void* Out = Gen->GetArgAddress(0);
     const int TypeId = Gen->GetArgTypeId(0);
     if (!Out || !(TypeId & asTYPEID_OBJHANDLE) || !(TypeId & asTYPEID_SCRIPTOBJECT)) return;
     const asITypeInfo* Target = Gen->GetEngine()->GetTypeInfoById(TypeId);
@@ -476,7 +476,8 @@ void HandleCastToScriptClass(asIScriptGeneric* Gen)
     const asITypeInfo* Type = ScriptObject->GetObjectType();
     if (!Type->DerivesFrom(Target) && !Type->Implements(Target)) return;
     ScriptObject->AddRef();
-    *Out = ScriptObject;
+    // The script's variable may sit at any 4-byte boundary of its stack frame.
+    std::memcpy(Out, &ScriptObject, sizeof(ScriptObject));
 }
 
 // "UClass@ StaticClass()" of a class's namespace: the class itself.

@@ -133,6 +133,7 @@ void UCheatManager::ToggleDebugCamera()
     if (ADebugCameraController* Debug = World->SpawnActor<ADebugCameraController>(ADebugCameraController::StaticClass()))
     {
         Debug->Activate(*Controller);
+        DebugCameraControllerRef = Debug;
     }
 }
 

@@ -5,7 +5,9 @@
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
+class ADebugCameraController;
 class APlayerController;
 class UCheatManager;
 class UWorld;
@@ -62,6 +64,9 @@ public:
     virtual void ToggleDebugCamera();
     // Whether this cheat manager belongs to a debug camera controller.
     bool IsDebugCameraActive() const;
+    // The debug camera controller this cheat manager's controller handed its player to, while it
+    // has it.
+    TWeakObjectPtr<ADebugCameraController> DebugCameraControllerRef;
     // The extensions' Exec functions first, in array order, then the cheat manager's own.
     virtual bool ProcessConsoleExec(const TCHAR* Cmd, FOutputDevice& Ar, UObject* Executor);
 

@@ -3,6 +3,7 @@
 #include "Camera/PlayerCameraManager.h"
 #include "Dom/JsonObject.h"
 #include "Engine/Console.h"
+#include "Engine/DebugCameraController.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
@@ -98,9 +99,10 @@ void ApplyArgument(FRZ_ConsoleCommandLookup& Record, const URZ_ConsoleCommandBui
 }
 }
 
-namespace RZ_Console
+namespace
 {
-TArray<UObject*> GetCommandReceivers(APlayerController* Player)
+// The controller's own receivers, in the order the console asks them.
+TArray<UObject*> OwnCommandReceivers(APlayerController* Player)
 {
     TArray<UObject*> Receivers;
     if (!IsLive(Player)) return Receivers;
@@ -119,7 +121,17 @@ TArray<UObject*> GetCommandReceivers(APlayerController* Player)
     return Receivers;
 }
 
-UFunction* FindExecFunction(APlayerController* Player, const FString& Name, bool& bOutAuthorityOnly)
+// The player controller a live debug camera controller was made for, when it is alive.
+APlayerController* OriginalOfDebugCamera(APlayerController* Player)
+{
+    const ADebugCameraController* Debug = IsLive(Player) ? Cast<ADebugCameraController>(Player) : nullptr;
+    APlayerController* Original = Debug ? Debug->OriginalControllerRef.Get() : nullptr;
+    return IsLive(Original) && Original != Player ? Original : nullptr;
+}
+
+// The exec function of that name on the controller's own receivers, with the cheat manager's
+// authority rule.
+UFunction* FindOwnExecFunction(APlayerController* Player, const FString& Name, bool& bOutAuthorityOnly)
 {
     bOutAuthorityOnly = false;
     if (IsLive(Player) && Player->CheatManager)
@@ -134,11 +146,30 @@ UFunction* FindExecFunction(APlayerController* Player, const FString& Name, bool
         }
         bOutAuthorityOnly = Own && Own->HasAnyFunctionFlags(FUNC_BlueprintAuthorityOnly);
     }
-    for (UObject* Receiver : GetCommandReceivers(Player))
+    for (UObject* Receiver : OwnCommandReceivers(Player))
     {
         if (!IsLive(Receiver)) continue;
         if (UFunction* Function = FindExec(Receiver, Name)) return Function;
     }
+    return nullptr;
+}
+}
+
+namespace RZ_Console
+{
+TArray<UObject*> GetCommandReceivers(APlayerController* Player)
+{
+    TArray<UObject*> Receivers = OwnCommandReceivers(Player);
+    // A debug camera controller's player controller answers after it.
+    if (APlayerController* Original = OriginalOfDebugCamera(Player)) Receivers.Append(OwnCommandReceivers(Original));
+    return Receivers;
+}
+
+UFunction* FindExecFunction(APlayerController* Player, const FString& Name, bool& bOutAuthorityOnly)
+{
+    if (UFunction* Function = FindOwnExecFunction(Player, Name, bOutAuthorityOnly)) return Function;
+    // A debug camera controller's player controller is searched last, by the same rule.
+    if (APlayerController* Original = OriginalOfDebugCamera(Player)) return FindOwnExecFunction(Original, Name, bOutAuthorityOnly);
     return nullptr;
 }
 

@@ -4,11 +4,13 @@
 
 #include "Async/Async.h"
 #include "Containers/Ticker.h"
+#include "Engine/DebugCameraController.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GameFramework/CheatManager.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
 #include "HAL/IConsoleManager.h"
@@ -156,13 +158,24 @@ namespace RZ_Console
 {
 APlayerController* GetCommandController(APlayerController* Player)
 {
-    // The engine stand-in has no debug camera controller: commands run through the controller.
-    return IsDying(Player) ? nullptr : Player;
+    if (IsDying(Player)) return nullptr;
+    // A player looking through the debug camera this controller made runs commands through it.
+    ADebugCameraController* Debug = Player->CheatManager ? Player->CheatManager->DebugCameraControllerRef.Get() : nullptr;
+    const bool bCurrent = !IsDying(Debug) && Debug->OriginalControllerRef.Get() == Player && Debug->GetWorld() == Player->GetWorld() &&
+                          Debug->Player && Debug->Player->PlayerController == Debug;
+    return bCurrent ? Debug : Player;
 }
 
 AController* GetOwningController(AController* Controller)
 {
-    return IsDying(Controller) ? nullptr : Controller;
+    if (IsDying(Controller)) return nullptr;
+    // A debug camera controller stands for the player controller it was made for.
+    if (const ADebugCameraController* Debug = Cast<ADebugCameraController>(Controller))
+    {
+        APlayerController* Original = Debug->OriginalControllerRef.Get();
+        return IsDying(Original) ? nullptr : Original;
+    }
+    return Controller;
 }
 
 URZ_ConsoleTransport* FindTransport(AController* Controller)

@@ -7,9 +7,11 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/PlayerController.h"
+#include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleDeclarations.h"
 #include "RZ_ConsoleEngineStates.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleSubsystem.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -30,6 +32,16 @@ public:
     void ReadForeign(URZ_ConsoleStateContext* Context) const { Context->Boolean(true); }
 };
 IMPLEMENT_CLASS(UTwForeignEngineStateReader).Function("ReadForeign", &ThisClass::ReadForeign, FUNC_Const, {"Context"});
+
+// A cheat only the player's own controller has (the debug camera's cheat manager has no extension).
+class UTwOwnControllerCheats : public UCheatManagerExtension
+{
+    DECLARE_CLASS(UTwOwnControllerCheats, UCheatManagerExtension)
+
+public:
+    void TwOwnCheat() {}
+};
+IMPLEMENT_CLASS(UTwOwnControllerCheats).Function("TwOwnCheat", &ThisClass::TwOwnCheat, FUNC_Exec | FUNC_BlueprintAuthorityOnly);
 
 namespace
 {
@@ -173,4 +185,46 @@ TEST_F(FTwEngineStatesTest, TheDebugCameraIsOnForItsOwnControllerAndUnavailableW
     EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Debug), TEXT("true"));
     Debug->ConsoleCommand(TEXT("ToggleDebugCamera"));
     EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Player->PlayerController), TEXT("false"));
+}
+
+// While the player looks through the debug camera, commands run through its controller, which
+// stands for the player's own controller: the console finds that controller's receivers and cheats
+// after the camera's own.
+TEST_F(FTwEngineStatesTest, TheDebugCameraRunsCommandsAndFindsTheOwnControllersCheatsLast)
+{
+    Controller->AddCheats(true);
+    UTwOwnControllerCheats* Extension = NewObject<UTwOwnControllerCheats>(Controller->CheatManager);
+    ASSERT_TRUE(Controller->CheatManager->AddCheatManagerExtension(Extension));
+    UPlayer* Player = NewObject<UPlayer>();
+    Player->AddToRoot();
+    Player->SwitchController(Controller);
+    EXPECT_EQ(RZ_Console::GetCommandController(Controller), Controller);
+    bool bAuthorityOnly = false;
+    EXPECT_EQ(RZ_Console::FindExecFunction(Controller, TEXT("TwOwnCheat"), bAuthorityOnly)->GetName(), TEXT("TwOwnCheat"));
+
+    Controller->ConsoleCommand(TEXT("ToggleDebugCamera"));
+    APlayerController* Debug = Player->PlayerController;
+    ASSERT_TRUE(Debug && Debug->IsA<ADebugCameraController>());
+    EXPECT_EQ(RZ_Console::GetCommandController(Controller), Debug);
+    EXPECT_EQ(RZ_Console::GetOwningController(Debug), Controller);
+    EXPECT_EQ(RZ_Console::GetOwningController(Controller), Controller);
+    const TArray<UObject*> Receivers = RZ_Console::GetCommandReceivers(Debug);
+    ASSERT_FALSE(Receivers.IsEmpty());
+    EXPECT_EQ(Receivers[0], Debug);
+    const int32 Own = Receivers.Find(Controller);
+    EXPECT_GT(Own, Receivers.Find(Debug->CheatManager));
+    EXPECT_GT(Receivers.Find(Extension), Own);
+    bAuthorityOnly = false;
+    UFunction* Found = RZ_Console::FindExecFunction(Debug, TEXT("TwOwnCheat"), bAuthorityOnly);
+    ASSERT_NE(Found, nullptr);
+    EXPECT_EQ(Found->GetOuter(), UTwOwnControllerCheats::StaticClass());
+    EXPECT_TRUE(bAuthorityOnly);
+    // The camera's own cheat is found on the camera first.
+    EXPECT_NE(RZ_Console::FindExecFunction(Debug, TEXT("ToggleDebugCamera"), bAuthorityOnly), nullptr);
+
+    // Back to the player's controller: commands run through it again.
+    Debug->ConsoleCommand(TEXT("ToggleDebugCamera"));
+    EXPECT_EQ(Player->PlayerController, Controller);
+    EXPECT_EQ(RZ_Console::GetCommandController(Controller), Controller);
+    Player->RemoveFromRoot();
 }
