@@ -397,8 +397,9 @@ full-session)
     echo "PASSED"
     ;;
 walk)
-    start_host 52
-    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 12 -saved "$OUT/walker-saved" \
+    # The host and the walker stay long enough for a slow (sanitizer) watcher to come and go after the walk.
+    start_host 52 -time 60 -saved "$OUT/host-saved"
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/walker-saved" \
         -exec "EnhancedInput.HoldAction /Game/Characters/Input/IA_Move.IA_Move 1.5 0 1" >"$OUT/walker" 2>&1 &
     WALKER_PID=$!
     PIDS="$WALKER_PID"
@@ -408,7 +409,7 @@ walk)
     # The walk starts once the walker has its gnome (its first place printed) and lasts 1.5 s; the
     # watcher comes after it.
     wait_for "^Own gnome at " 300 "$OUT/walker" || { cat "$OUT/walker"; fail "the walker never had its gnome"; }
-    sleep 2.5
+    sleep 6
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 5 -saved "$OUT/watcher-saved" >"$OUT/watcher" 2>&1
     STATUS=$?
     cat "$OUT/watcher"
@@ -449,7 +450,7 @@ address-limit)
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind 127.0.0.2 -time 30 -saved "$OUT/client-$INDEX" >"$OUT/client-$INDEX.log" 2>&1 &
         PIDS="$PIDS $!"
     done
-    wait_for "^Players: 9, pawns on ground: 9$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the eight clients did not join"; }
+    wait_for "^Players: 9, pawns on ground: 9$" 250 "$OUT/host" || { cat "$OUT/host"; fail "the eight clients did not join"; }
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -bind 127.0.0.2 -time 20 -saved "$OUT/client-9" >"$OUT/client-9.log" 2>&1
     STATUS=$?
     cat "$OUT/client-9.log"

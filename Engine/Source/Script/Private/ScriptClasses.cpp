@@ -131,8 +131,15 @@ FProperty* CloneParameter(const FProperty* Source, FFieldVariant Owner)
     else if (const FByteProperty* Byte = CastField<FByteProperty>(Source)) Result = new FByteProperty(Owner, Name, Offset, Flags, Byte->Enum);
     else if (const FEnumProperty* Enum = CastField<FEnumProperty>(Source))
     {
-        (void)Enum;
-        return nullptr;
+        const FNumericProperty* Underlying = Enum->GetUnderlyingProperty();
+        if (!Underlying) return nullptr;
+        auto Copy = std::make_unique<FEnumProperty>(Owner, Name, Offset, Flags, Enum->GetEnum());
+        std::unique_ptr<FProperty> Inner(CloneParameter(Underlying, Copy.get()));
+        FNumericProperty* Numeric = CastField<FNumericProperty>(Inner.get());
+        if (!Numeric) return nullptr;
+        Inner.release();
+        Copy->AddCppProperty(Numeric);
+        Result = Copy.release();
     }
     else if (Source->IsA<FInt8Property>()) Result = ::TW::Reflection::CreatePropertyFor<int8>(Owner, Name, Offset, Flags);
     else if (Source->IsA<FInt16Property>()) Result = ::TW::Reflection::CreatePropertyFor<int16>(Owner, Name, Offset, Flags);

@@ -32,6 +32,11 @@ class UScriptCrate : UScriptTestCounter
         Note = "scored " + Base;
         return Base + Bonus + Limit + Add(0, 1);
     }
+
+    EScriptTestMood ReceiveMood(EScriptTestMood In) override
+    {
+        return In == EScriptTestMood::Calm ? EScriptTestMood::Sleepy : EScriptTestMood::Calm;
+    }
 }
 
 void ScoreThroughHandle()
@@ -102,6 +107,11 @@ TEST_F(ScriptClassTest, EventsRunTheScriptOverrideOrTheNativeDefault)
     EXPECT_EQ(Crate->Count, 1);
     EXPECT_EQ(*Class->FindPropertyByName(TEXT("Note"))->ContainerPtrToValuePtr<FString>(Crate), FString(TEXT("scored 10")));
     EXPECT_EQ(Plain->ReceiveScore(10), 20);
+    // An enumeration in and out of an override.
+    EXPECT_TRUE(Host.DoesScriptOverride(Class, TEXT("ReceiveMood")));
+    EXPECT_EQ(Crate->ReceiveMood(EScriptTestMood::Calm), EScriptTestMood::Sleepy);
+    EXPECT_EQ(Crate->ReceiveMood(EScriptTestMood::Angry), EScriptTestMood::Calm);
+    EXPECT_EQ(Plain->ReceiveMood(EScriptTestMood::Angry), EScriptTestMood::Angry);
     EXPECT_EQ(Crate->ReceiveTitle(), FString(TEXT("native title")));
 
     // From a script, through a handle of the native class.

@@ -88,6 +88,11 @@ int32 UScriptTestCounter::ReceiveScore(int32 Base)
     return ProcessEventWithArgs<int32>(this, TEXT("ReceiveScore"), Base);
 }
 
+EScriptTestMood UScriptTestCounter::ReceiveMood(EScriptTestMood In)
+{
+    return ProcessEventWithArgs<EScriptTestMood>(this, TEXT("ReceiveMood"), In);
+}
+
 FString UScriptTestCounter::ReceiveTitle()
 {
     return ProcessEventWithArgs<FString>(this, TEXT("ReceiveTitle"));
@@ -142,6 +147,7 @@ IMPLEMENT_CLASS(UScriptTestCounter)
     .Function("DoubleScores", &ThisClass::DoubleScores, FUNC_BlueprintCallable, {"In", "Out"})
     .Function("VirtualAdd", &ThisClass::VirtualAdd, FUNC_None, {"A", "B"})
     .Event("ReceiveScore", &ThisClass::ReceiveScore_Implementation, FUNC_BlueprintCallable, {"Base"})
+    .Event("ReceiveMood", &ThisClass::ReceiveMood_Implementation, FUNC_BlueprintCallable, {"In"})
     .Event("ReceiveTitle", &ThisClass::ReceiveTitle_Implementation, FUNC_BlueprintCallable);
 
 IMPLEMENT_CLASS(UScriptTestLibrary)

@@ -122,6 +122,9 @@ public:
     // An event scripts may override; the native default doubles the base.
     int32 ReceiveScore(int32 Base);
     int32 ReceiveScore_Implementation(int32 Base) { return Base * 2; }
+    // An event with an enumeration in and out; the native default keeps the mood.
+    EScriptTestMood ReceiveMood(EScriptTestMood In);
+    EScriptTestMood ReceiveMood_Implementation(EScriptTestMood In) { return In; }
     // An event without an override in the tests' script class.
     FString ReceiveTitle();
     FString ReceiveTitle_Implementation() { return TEXT("native title"); }

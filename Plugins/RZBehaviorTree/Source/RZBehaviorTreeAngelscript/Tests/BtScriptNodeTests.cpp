@@ -31,6 +31,21 @@ class UScriptShortTask : UBtTask
         return false;
     }
 }
+// Does its own work: succeeds on its second tick.
+class UScriptCountingTask : UBtTask
+{
+    int Ticks = 0;
+    EBtResult Enter() override
+    {
+        Ticks = 0;
+        return EBtResult::Running;
+    }
+    EBtResult Tick(double DeltaTime) override
+    {
+        Ticks += 1;
+        return Ticks >= 2 ? EBtResult::Success : EBtResult::Running;
+    }
+}
 )";
 
 int32 CountTraces(const UBtInstance& Instance, EBtTraceKind Kind, int32 Occurrence, EBtResult Result)
@@ -87,6 +102,28 @@ TEST(BtScriptNodes, TheTickAsksAScriptNodesOverridesAndANativeNodeItsOwnAnswers)
     EXPECT_EQ(CountTraces(*Stopped, EBtTraceKind::CanContinue, 1, EBtResult::Failure), 1);
     EXPECT_EQ(CountTraces(*Stopped, EBtTraceKind::CanContinue, 2, EBtResult::Success), 1);
     EXPECT_EQ(Stopped->GetOccurrenceState(1)->ExitReason, EBtExitReason::ContinuationFailed);
+    EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0);
+    CollectGarbage();
+}
+
+TEST(BtScriptNodes, AScriptTaskEntersAndTicksThroughItsOwnOverrides)
+{
+    FScriptHost Host;
+    FLogCapture Capture;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("ScriptNodes"), TEXT("ScriptNodes.as"), GScriptTasks));
+    UClass* Counting = Host.FindScriptClass(TEXT("UScriptCountingTask"));
+    ASSERT_NE(Counting, nullptr);
+    EXPECT_TRUE(Host.DoesScriptOverride(Counting, TEXT("Enter")));
+    EXPECT_TRUE(Host.DoesScriptOverride(Counting, TEXT("Tick")));
+    EXPECT_EQ(Capture.Count(ELogVerbosity::Warning), 0);
+
+    UBtInstance* Instance = Started(UBtNodeDefinition::MakeCollection(EBtNodeKind::Sequence, TEXT("S"))->AddClass(Counting));
+    ASSERT_TRUE(Instance->IsInitialized());
+    // Entered on the first tick; its own Tick runs from the next one on and succeeds on its second.
+    EXPECT_EQ(Instance->Tick(0.1), EBtResult::Running);
+    EXPECT_EQ(Instance->Tick(0.1), EBtResult::Running);
+    EXPECT_EQ(Instance->Tick(0.1), EBtResult::Success);
+    EXPECT_EQ(Instance->GetPhase(1), EBtPhase::Complete);
     EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0);
     CollectGarbage();
 }
