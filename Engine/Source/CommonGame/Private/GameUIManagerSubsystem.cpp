@@ -1,41 +1,45 @@
 #include "GameUIManagerSubsystem.h"
 
 #include "Engine/LocalPlayer.h"
+#include "GameUIPolicy.h"
 #include "PrimaryGameLayout.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
 
 IMPLEMENT_CLASS(UGameUIManagerSubsystem)
     .Abstract();
 
+void UGameUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    if (!CurrentPolicy) SwitchToPolicy(NewObject<UGameUIPolicy>(this));
+}
+
 void UGameUIManagerSubsystem::Deinitialize()
 {
-    RootLayouts.Reset();
+    if (CurrentPolicy) CurrentPolicy->RemoveAllLayouts();
+    SwitchToPolicy(nullptr);
     Super::Deinitialize();
+}
+
+void UGameUIManagerSubsystem::SwitchToPolicy(UGameUIPolicy* Policy)
+{
+    CurrentPolicy = Policy;
 }
 
 void UGameUIManagerSubsystem::SetRootLayout(const ULocalPlayer* LocalPlayer, UPrimaryGameLayout* Layout)
 {
-    if (!LocalPlayer) return;
-    if (Layout)
-    {
-        // The layout makes its widgets for this player; the manager only keys by it.
-        Layout->SetOwningLocalPlayer(const_cast<ULocalPlayer*>(LocalPlayer));
-        RootLayouts.Add(TWeakObjectPtr<const ULocalPlayer>(LocalPlayer), Layout);
-    }
-    else
-        RootLayouts.Remove(TWeakObjectPtr<const ULocalPlayer>(LocalPlayer));
+    if (CurrentPolicy) CurrentPolicy->SetRootLayout(LocalPlayer, Layout);
 }
 
 UPrimaryGameLayout* UGameUIManagerSubsystem::GetRootLayout(const ULocalPlayer* LocalPlayer) const
 {
-    if (!LocalPlayer) return nullptr;
-    const TObjectPtr<UPrimaryGameLayout>* Found = RootLayouts.Find(TWeakObjectPtr<const ULocalPlayer>(LocalPlayer));
-    return Found ? Found->Get() : nullptr;
+    return CurrentPolicy ? CurrentPolicy->GetRootLayout(LocalPlayer) : nullptr;
 }
 
 void UGameUIManagerSubsystem::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
 {
     UGameUIManagerSubsystem* This = static_cast<UGameUIManagerSubsystem*>(InThis);
-    for (auto& Entry : This->RootLayouts) Collector.AddReferencedObject(Entry.Value, This);
+    Collector.AddReferencedObject(This->CurrentPolicy, This);
     Super::AddReferencedObjects(InThis, Collector);
 }

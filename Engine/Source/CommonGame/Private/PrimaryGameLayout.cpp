@@ -8,6 +8,7 @@
 #include "GameUIManagerSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
+#include "Widgets/CommonActivatableWidgetContainer.h"
 
 IMPLEMENT_CLASS(UPrimaryGameLayout);
 
@@ -34,7 +35,16 @@ UPrimaryGameLayout* UPrimaryGameLayout::GetPrimaryGameLayout(const APlayerContro
 void UPrimaryGameLayout::RegisterLayer(FGameplayTag LayerTag)
 {
     if (!LayerTag.IsValid() || FindLayer(LayerTag)) return;
-    Layers.Add(FLayer{LayerTag, {}});
+    Layers.Add(FLayer{LayerTag, NewObject<UCommonActivatableWidgetStack>(this)});
+}
+
+void UPrimaryGameLayout::RegisterLayer(FGameplayTag LayerTag, UCommonActivatableWidgetContainerBase* LayerWidget)
+{
+    if (!LayerTag.IsValid() || !LayerWidget) return;
+    if (FLayer* Layer = FindLayer(LayerTag))
+        Layer->Container = LayerWidget;
+    else
+        Layers.Add(FLayer{LayerTag, LayerWidget});
 }
 
 bool UPrimaryGameLayout::HasLayer(FGameplayTag LayerTag) const
@@ -42,12 +52,18 @@ bool UPrimaryGameLayout::HasLayer(FGameplayTag LayerTag) const
     return FindLayer(LayerTag) != nullptr;
 }
 
+UCommonActivatableWidgetContainerBase* UPrimaryGameLayout::GetLayerWidget(FGameplayTag LayerTag) const
+{
+    const FLayer* Layer = FindLayer(LayerTag);
+    return Layer ? Layer->Container.Get() : nullptr;
+}
+
 TArray<UCommonActivatableWidget*> UPrimaryGameLayout::GetLayerWidgets(FGameplayTag LayerTag) const
 {
     TArray<UCommonActivatableWidget*> Widgets;
-    if (const FLayer* Layer = FindLayer(LayerTag))
+    if (const UCommonActivatableWidgetContainerBase* Container = GetLayerWidget(LayerTag))
     {
-        for (const TObjectPtr<UCommonActivatableWidget>& Widget : Layer->Stack) Widgets.Add(Widget.Get());
+        for (const TObjectPtr<UCommonActivatableWidget>& Widget : Container->GetWidgetList()) Widgets.Add(Widget.Get());
     }
     return Widgets;
 }
@@ -60,38 +76,12 @@ UCommonActivatableWidget* UPrimaryGameLayout::PushWidgetToLayerStack(FGameplayTa
 UCommonActivatableWidget* UPrimaryGameLayout::PushWidgetToLayerStack(FGameplayTag LayerTag, UClass* WidgetClass,
                                                                      TFunctionRef<void(UCommonActivatableWidget&)> InitFunc)
 {
-    if (!FindLayer(LayerTag) || !WidgetClass || !WidgetClass->IsChildOf(UCommonActivatableWidget::StaticClass())) return nullptr;
-    UCommonActivatableWidget* Widget = NewObject<UCommonActivatableWidget>(this, WidgetClass);
-    Widget->SetOwningLocalPlayer(GetOwningLocalPlayer());
-    InitFunc(*Widget);
-    // The set-up may have changed the layers; look the layer up again.
-    FLayer* Layer = FindLayer(LayerTag);
-    if (!Layer) return nullptr;
-    // The new widget goes on top first, so the one below stays on its layer when it deactivates.
-    UCommonActivatableWidget* Below = Layer->Stack.IsEmpty() ? nullptr : Layer->Stack.Last().Get();
-    Layer->Stack.Add(Widget);
-    if (Below) Below->DeactivateWidget();
-    TWeakObjectPtr<UPrimaryGameLayout> WeakThis(this);
-    TWeakObjectPtr<UCommonActivatableWidget> WeakWidget(Widget);
-    Widget->OnDeactivated().AddLambda([WeakThis, WeakWidget, LayerTag] {
-        if (UPrimaryGameLayout* Self = WeakThis.Get()) Self->HandleWidgetDeactivated(LayerTag, WeakWidget.Get());
+    UCommonActivatableWidgetContainerBase* Container = GetLayerWidget(LayerTag);
+    if (!Container || !WidgetClass || !WidgetClass->IsChildOf(UCommonActivatableWidget::StaticClass())) return nullptr;
+    return Container->AddWidget(TSubclassOf<UCommonActivatableWidget>(WidgetClass), [&](UCommonActivatableWidget& Widget) {
+        Widget.SetOwningLocalPlayer(GetOwningLocalPlayer());
+        InitFunc(Widget);
     });
-    Widget->ActivateWidget();
-    return Widget;
-}
-
-void UPrimaryGameLayout::HandleWidgetDeactivated(FGameplayTag LayerTag, UCommonActivatableWidget* Widget)
-{
-    FLayer* Layer = FindLayer(LayerTag);
-    if (!Layer || !Widget || Layer->Stack.IsEmpty()) return;
-    // Only the top widget leaves on deactivation: one below was deactivated by the push above it.
-    if (Layer->Stack.Last().Get() != Widget) return;
-    Widget->OnDeactivated().Clear();
-    Layer->Stack.Pop();
-    if (!Layer->Stack.IsEmpty())
-    {
-        if (UCommonActivatableWidget* Top = Layer->Stack.Last().Get()) Top->ActivateWidget();
-    }
 }
 
 void UPrimaryGameLayout::PushWidgetToLayerStackAsync(FGameplayTag LayerTag, bool bSuspendInputUntilComplete,
@@ -152,9 +142,6 @@ const UPrimaryGameLayout::FLayer* UPrimaryGameLayout::FindLayer(FGameplayTag Lay
 void UPrimaryGameLayout::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
 {
     UPrimaryGameLayout* This = static_cast<UPrimaryGameLayout*>(InThis);
-    for (FLayer& Layer : This->Layers)
-    {
-        for (TObjectPtr<UCommonActivatableWidget>& Widget : Layer.Stack) Collector.AddReferencedObject(Widget, This);
-    }
+    for (FLayer& Layer : This->Layers) Collector.AddReferencedObject(Layer.Container, This);
     Super::AddReferencedObjects(InThis, Collector);
 }

@@ -2,13 +2,15 @@
 
 #include "CoreMinimal.h"
 #include "Subsystems/GameInstanceSubsystem.h"
-#include "UObject/WeakObjectPtrTemplates.h"
 
+class UGameUIPolicy;
 class ULocalPlayer;
 class UPrimaryGameLayout;
 
-// The base of a game's UI manager: holds each local player's root layout, which the primary game
-// layout lookups read. Abstract: the game derives its own manager, and that one is made.
+// The base of a game's UI manager: holds the current UI policy, which owns each local player's root
+// layout that the primary game layout lookups read. A policy is current from initialisation to
+// deinitialisation unless the game switches it. Abstract: the game derives its own manager, and
+// that one is made.
 class UGameUIManagerSubsystem : public UGameInstanceSubsystem
 {
     DECLARE_CLASS(UGameUIManagerSubsystem, UGameInstanceSubsystem)
@@ -16,14 +18,19 @@ class UGameUIManagerSubsystem : public UGameInstanceSubsystem
 public:
     UGameUIManagerSubsystem() = default;
 
+    void Initialize(FSubsystemCollectionBase& Collection) override;
     void Deinitialize() override;
 
-    // The user interface made the player's root layout (null removes it).
+    UGameUIPolicy* GetCurrentUIPolicy() const { return CurrentPolicy.Get(); }
+    // Makes Policy current (null leaves none: no player has a root layout then).
+    void SwitchToPolicy(UGameUIPolicy* Policy);
+
+    // The player's root layout in the current policy (null removes it); nothing without a policy.
     void SetRootLayout(const ULocalPlayer* LocalPlayer, UPrimaryGameLayout* Layout);
     UPrimaryGameLayout* GetRootLayout(const ULocalPlayer* LocalPlayer) const;
 
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 private:
-    TMap<TWeakObjectPtr<const ULocalPlayer>, TObjectPtr<UPrimaryGameLayout>> RootLayouts;
+    TObjectPtr<UGameUIPolicy> CurrentPolicy;
 };

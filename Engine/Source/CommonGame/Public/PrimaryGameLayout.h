@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommonActivatableWidget.h"
+#include "Components/SlateWrapperTypes.h"
 #include "CoreMinimal.h"
 #include "GameplayTagContainer.h"
 #include "Templates/Function.h"
@@ -8,6 +9,7 @@
 #include "UObject/SoftObjectPtr.h"
 
 class APlayerController;
+class UCommonActivatableWidgetContainerBase;
 class ULocalPlayer;
 
 // The states an asynchronous push reports: the class did not load (or the layout went away), the
@@ -20,9 +22,10 @@ enum class EAsyncWidgetLayerState : uint8
 };
 
 // A local player's root layout of the user interface. Nothing is drawn: the layout is a record of
-// whether it is shown (self-hit-test-invisible) or collapsed, and of its layers, each a stack of
-// activatable widgets addressed by a gameplay tag whose top widget is the active one. The game's UI
-// manager (a UGameUIManagerSubsystem) holds each player's layout.
+// whether it is shown (self-hit-test-invisible) or collapsed, and of its layers, each a widget
+// container of activatable widgets (a stack unless a container is registered) addressed by a
+// gameplay tag. The UI policy of the game's UI manager (a UGameUIManagerSubsystem) holds each
+// player's layout.
 class UPrimaryGameLayout : public UObject
 {
     DECLARE_CLASS(UPrimaryGameLayout, UObject)
@@ -38,12 +41,19 @@ public:
     static UPrimaryGameLayout* GetPrimaryGameLayout(const ULocalPlayer* LocalPlayer);
     static UPrimaryGameLayout* GetPrimaryGameLayout(const APlayerController* PlayerController);
 
-    bool IsShown() const { return bShown; }
-    void SetShown(bool bInShown) { bShown = bInShown; }
+    // Self-hit-test-invisible while shown, collapsed while hidden.
+    ESlateVisibility GetVisibility() const { return Visibility; }
+    virtual void SetVisibility(ESlateVisibility InVisibility) { Visibility = InVisibility; }
+    bool IsShown() const { return Visibility != ESlateVisibility::Collapsed && Visibility != ESlateVisibility::Hidden; }
+    void SetShown(bool bInShown) { SetVisibility(bInShown ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed); }
 
-    // Adds an empty layer under LayerTag (an existing one is kept).
+    // Adds an empty layer under LayerTag, a widget stack made by the layout (an existing one is kept).
     void RegisterLayer(FGameplayTag LayerTag);
+    // Makes LayerWidget the layer's container under LayerTag, in place of an earlier one.
+    void RegisterLayer(FGameplayTag LayerTag, UCommonActivatableWidgetContainerBase* LayerWidget);
     bool HasLayer(FGameplayTag LayerTag) const;
+    // The layer's widget container, or null for an unknown tag.
+    UCommonActivatableWidgetContainerBase* GetLayerWidget(FGameplayTag LayerTag) const;
     // The layer's widgets, bottom first; empty for an unknown layer.
     TArray<UCommonActivatableWidget*> GetLayerWidgets(FGameplayTag LayerTag) const;
 
@@ -72,16 +82,15 @@ private:
     struct FLayer
     {
         FGameplayTag Tag;
-        TArray<TObjectPtr<UCommonActivatableWidget>> Stack;
+        TObjectPtr<UCommonActivatableWidgetContainerBase> Container;
     };
     FLayer* FindLayer(FGameplayTag LayerTag);
     const FLayer* FindLayer(FGameplayTag LayerTag) const;
-    void HandleWidgetDeactivated(FGameplayTag LayerTag, UCommonActivatableWidget* Widget);
     void FinishAsyncPush(FGameplayTag LayerTag, bool bSuspended, const TSoftClassPtr<UCommonActivatableWidget>& WidgetClass,
                          const FAsyncPushCallback& Callback);
 
     TArray<FLayer> Layers;
     TWeakObjectPtr<ULocalPlayer> OwningLocalPlayer;
     int32 InputSuspensions = 0;
-    bool bShown = true;
+    ESlateVisibility Visibility = ESlateVisibility::SelfHitTestInvisible;
 };

@@ -4,6 +4,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GameUIManagerSubsystem.h"
+#include "GameUIPolicy.h"
 #include "PrimaryGameLayout.h"
 #include "TwoPlayerLayoutGame.h"
 #include "UObject/GarbageCollection.h"
@@ -14,6 +15,7 @@
 #include "GameplayTagContainer.h"
 #include "NativeGameplayTags.h"
 #include "UObject/SoftObjectPtr.h"
+#include "Widgets/CommonActivatableWidgetContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,23 @@ TEST_F(FPrimaryGameLayoutGame, MissingPlayersAnswerNull)
     EXPECT_EQ(UIManager()->GetRootLayout(nullptr), nullptr) << "a layout of no player is not kept";
 }
 }
+
+// A container that keeps its widgets in order and displays the newest.
+class ULayoutTestQueue : public UCommonActivatableWidgetContainerBase
+{
+    DECLARE_CLASS(ULayoutTestQueue, UCommonActivatableWidgetContainerBase)
+
+public:
+    ULayoutTestQueue() = default;
+
+protected:
+    void OnWidgetAddedToList(UCommonActivatableWidget& AddedWidget) override
+    {
+        AddedWidget.ActivateWidget();
+        SetDisplayedWidget(&AddedWidget);
+    }
+};
+IMPLEMENT_CLASS(ULayoutTestQueue);
 
 namespace
 {
@@ -154,5 +173,62 @@ TEST_F(FPrimaryGameLayoutGame, AnAsynchronousPushReportsItsStatesOnTheNextFrame)
             EXPECT_EQ(SecondLayout->GetLayerWidgets(LayoutTestLayer()).Last(), Reported);
         }
     }
+}
+
+// Each layer is a widget container found by its tag: the layout's own stack, or one registered for
+// the tag, which takes the pushes from then on.
+TEST_F(FPrimaryGameLayoutGame, EachLayerIsTheContainerRegisteredForItsTag)
+{
+    EXPECT_EQ(SecondLayout->GetLayerWidget(LayoutTestLayer()), nullptr) << "no layer yet";
+    SecondLayout->RegisterLayer(LayoutTestLayer());
+    UCommonActivatableWidgetContainerBase* OwnStack = SecondLayout->GetLayerWidget(LayoutTestLayer());
+    ASSERT_NE(OwnStack, nullptr);
+    EXPECT_TRUE(OwnStack->IsA(UCommonActivatableWidgetStack::StaticClass()));
+    UCommonActivatableWidget* Pushed = SecondLayout->PushWidgetToLayerStack(LayoutTestLayer(), UCommonActivatableWidget::StaticClass());
+    EXPECT_EQ(OwnStack->GetActiveWidget(), Pushed);
+    EXPECT_EQ(OwnStack->GetNumWidgets(), 1);
+
+    SecondLayout->RegisterLayer(LayoutTestLayer());
+    EXPECT_EQ(SecondLayout->GetLayerWidget(LayoutTestLayer()), OwnStack) << "registering the tag again keeps its layer";
+    SecondLayout->RegisterLayer(LayoutTestLayer(), nullptr);
+    EXPECT_EQ(SecondLayout->GetLayerWidget(LayoutTestLayer()), OwnStack) << "no container, no change";
+    SecondLayout->RegisterLayer(FGameplayTag(), NewObject<ULayoutTestQueue>());
+    EXPECT_EQ(SecondLayout->GetLayerWidget(FGameplayTag()), nullptr) << "no layer under the empty tag";
+
+    ULayoutTestQueue* Queue = NewObject<ULayoutTestQueue>();
+    SecondLayout->RegisterLayer(LayoutTestLayer(), Queue);
+    EXPECT_EQ(SecondLayout->GetLayerWidget(LayoutTestLayer()), Queue);
+    UCommonActivatableWidget* Queued = SecondLayout->PushWidgetToLayerStack(LayoutTestLayer(), UCommonActivatableWidget::StaticClass());
+    ASSERT_NE(Queued, nullptr);
+    EXPECT_EQ(Queued->GetOwningLocalPlayer(), Second);
+    EXPECT_EQ(Queue->GetActiveWidget(), Queued);
+    EXPECT_EQ(SecondLayout->GetLayerWidgets(LayoutTestLayer()), (TArray<UCommonActivatableWidget*>{Queued}));
+    EXPECT_EQ(OwnStack->GetNumWidgets(), 1) << "the replaced container keeps what it had";
+    EXPECT_TRUE(Pushed->IsActivated());
+}
+
+// The layouts belong to the current UI policy: with none, no player has one; another policy brings
+// its own layouts.
+TEST_F(FPrimaryGameLayoutGame, TheLayoutsAreThoseOfTheCurrentPolicy)
+{
+    UGameUIPolicy* Initial = UIManager()->GetCurrentUIPolicy();
+    ASSERT_NE(Initial, nullptr) << "a policy is current from initialisation";
+    EXPECT_EQ(Initial->GetRootLayout(Second), SecondLayout);
+
+    UIManager()->SwitchToPolicy(nullptr);
+    EXPECT_EQ(UPrimaryGameLayout::GetPrimaryGameLayout(Second), nullptr);
+    UIManager()->SetRootLayout(First, NewObject<UPrimaryGameLayout>());
+    EXPECT_EQ(UPrimaryGameLayout::GetPrimaryGameLayout(First), nullptr) << "without a policy no layout is kept";
+
+    UGameUIPolicy* Other = NewObject<UGameUIPolicy>(UIManager());
+    UPrimaryGameLayout* OtherLayout = NewObject<UPrimaryGameLayout>();
+    Other->SetRootLayout(First, OtherLayout);
+    UIManager()->SwitchToPolicy(Other);
+    EXPECT_EQ(UPrimaryGameLayout::GetPrimaryGameLayoutForPrimaryPlayer(Loop.GetWorld()), OtherLayout);
+    EXPECT_EQ(OtherLayout->GetOwningLocalPlayer(), First);
+    EXPECT_EQ(UPrimaryGameLayout::GetPrimaryGameLayout(Second), nullptr) << "the first policy's layouts stay with it";
+
+    UIManager()->SwitchToPolicy(Initial);
+    EXPECT_EQ(UPrimaryGameLayout::GetPrimaryGameLayout(Second), SecondLayout);
 }
 }

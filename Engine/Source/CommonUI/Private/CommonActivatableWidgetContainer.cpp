@@ -8,6 +8,12 @@ IMPLEMENT_CLASS(UCommonActivatableWidgetStack);
 
 UCommonActivatableWidget* UCommonActivatableWidgetContainerBase::AddWidget(TSubclassOf<UCommonActivatableWidget> WidgetClass)
 {
+    return AddWidget(WidgetClass, [](UCommonActivatableWidget&) {});
+}
+
+UCommonActivatableWidget* UCommonActivatableWidgetContainerBase::AddWidget(TSubclassOf<UCommonActivatableWidget> WidgetClass,
+                                                                           TFunctionRef<void(UCommonActivatableWidget&)> InitFunc)
+{
     if (!WidgetClass) return nullptr;
     UCommonActivatableWidget* Widget = nullptr;
     const int32 Pooled = GeneratedWidgetsPool.IndexOfByPredicate([&](const TObjectPtr<UCommonActivatableWidget>& Candidate) {
@@ -22,6 +28,7 @@ UCommonActivatableWidget* UCommonActivatableWidgetContainerBase::AddWidget(TSubc
     {
         Widget = NewObject<UCommonActivatableWidget>(this, WidgetClass.Get());
     }
+    InitFunc(*Widget);
     WidgetList.Add(Widget);
     OnWidgetAddedToList(*Widget);
     return Widget;
@@ -77,7 +84,9 @@ void UCommonActivatableWidgetStack::OnWidgetAddedToList(UCommonActivatableWidget
     AddedWidget.OnDeactivated().AddLambda([WeakThis, WeakWidget] {
         UCommonActivatableWidgetStack* Self = WeakThis.Get();
         UCommonActivatableWidget* Widget = WeakWidget.Get();
-        if (!Self || !Widget || !Self->WidgetList.Contains(Widget)) return;
+        // Only the top widget leaves: one below was deactivated by the push that covered it. A pooled
+        // widget that comes back is bound again, so a stale binding finds it elsewhere and stays out.
+        if (!Self || !Widget || Self->WidgetList.IsEmpty() || Self->WidgetList.Last().Get() != Widget) return;
         Self->ReleaseWidget(*Widget);
         UCommonActivatableWidget* Top = Self->WidgetList.IsEmpty() ? nullptr : Self->WidgetList.Last().Get();
         if (Top) Top->ActivateWidget();
@@ -88,6 +97,8 @@ void UCommonActivatableWidgetStack::OnWidgetAddedToList(UCommonActivatableWidget
         AddSwitcherSlot(AddedWidget);
         SetActiveSwitcherIndex(GetSwitcherSlots().Num() - 1);
     }
+    UCommonActivatableWidget* Covered = GetActiveWidget();
     AddedWidget.ActivateWidget();
+    if (Covered && Covered != &AddedWidget) Covered->DeactivateWidget();
     SetDisplayedWidget(&AddedWidget);
 }

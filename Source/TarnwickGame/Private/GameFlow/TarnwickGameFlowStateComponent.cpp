@@ -4,7 +4,7 @@
 #include "Engine/World.h"
 #include "LoadingScreenManager.h"
 #include "TimerManager.h"
-#include "HUD/TarnwickGameUIManagerSubsystem.h"
+#include "HUD/TarnwickUIManagerSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <vector>

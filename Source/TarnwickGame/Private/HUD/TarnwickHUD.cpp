@@ -6,7 +6,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerState.h"
 #include "Player/TarnwickPlayerController.h"
-#include "HUD/TarnwickGameUIManagerSubsystem.h"
+#include "HUD/TarnwickUIManagerSubsystem.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -29,7 +29,7 @@ bool HasRootLayout(const APlayerController* Controller)
     const ULocalPlayer* LocalPlayer = Controller ? Controller->GetLocalPlayer() : nullptr;
     const UWorld* World = Controller ? Controller->GetWorld() : nullptr;
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UTarnwickGameUIManagerSubsystem* UIManager = GameInstance ? GameInstance->GetSubsystem<UTarnwickGameUIManagerSubsystem>() : nullptr;
+    const UTarnwickUIManagerSubsystem* UIManager = GameInstance ? GameInstance->GetSubsystem<UTarnwickUIManagerSubsystem>() : nullptr;
     return UIManager && UIManager->GetRootLayout(LocalPlayer);
 }
 }

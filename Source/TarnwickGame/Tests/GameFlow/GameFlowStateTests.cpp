@@ -9,7 +9,8 @@
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerController.h"
 #include "LoadingScreenManager.h"
-#include "HUD/TarnwickGameUIManagerSubsystem.h"
+#include "GameUIPolicy.h"
+#include "HUD/TarnwickUIManagerSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,28 @@ public:
 };
 IMPLEMENT_CLASS(ATwGameFlowTestGameMode);
 
+// A root layout that counts how often its visibility is set.
+class UTwCountingLayout : public UPrimaryGameLayout
+{
+    DECLARE_CLASS(UTwCountingLayout, UPrimaryGameLayout)
+
+public:
+    UTwCountingLayout() = default;
+    void SetVisibility(ESlateVisibility InVisibility) override
+    {
+        ++Sets;
+        Super::SetVisibility(InVisibility);
+    }
+    int32 Sets = 0;
+};
+IMPLEMENT_CLASS(UTwCountingLayout);
+
 namespace
 {
 // Gives the game instance's first local player its root layout.
 UPrimaryGameLayout* GiveRootLayout(UGameInstance* GameInstance)
 {
-    UTarnwickGameUIManagerSubsystem* UIManager = GameInstance ? GameInstance->GetSubsystem<UTarnwickGameUIManagerSubsystem>() : nullptr;
+    UTarnwickUIManagerSubsystem* UIManager = GameInstance ? GameInstance->GetSubsystem<UTarnwickUIManagerSubsystem>() : nullptr;
     if (!UIManager || !GameInstance->GetFirstGamePlayer()) return nullptr;
     UPrimaryGameLayout* Layout = NewObject<UPrimaryGameLayout>(UIManager);
     UIManager->SetRootLayout(GameInstance->GetFirstGamePlayer(), Layout);
@@ -111,7 +128,7 @@ TEST(TwGameFlowState, TheFlowRunsThroughAtOnceWhenTheLayoutIsThereAndPollsOtherw
     EXPECT_FALSE(AtOnce->IsPolling());
     EXPECT_TRUE(AtOnce->GetCurrentStepName().IsEmpty());
 
-    Loop.GetGameInstance()->GetSubsystem<UTarnwickGameUIManagerSubsystem>()->SetRootLayout(Player, nullptr);
+    Loop.GetGameInstance()->GetSubsystem<UTarnwickUIManagerSubsystem>()->SetRootLayout(Player, nullptr);
     UTarnwickGameFlowStateComponent* Polling = NewObject<UTarnwickGameFlowStateComponent>(GameState, FName("FlowPolling"));
     GameState->AddOwnedComponent(Polling);
     Polling->RegisterComponent();
@@ -178,9 +195,9 @@ TEST(TwGameUIManager, EachPlayersLayoutFollowsOnlyThatPlayersHUD)
     ULocalPlayer* Second = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 1, Error, false);
     ASSERT_NE(Second, nullptr) << *Error;
     ASSERT_EQ(Second->PlayerController, nullptr);
-    UTarnwickGameUIManagerSubsystem* UIManager = Loop.GetGameInstance()->GetSubsystem<UTarnwickGameUIManagerSubsystem>();
+    UTarnwickUIManagerSubsystem* UIManager = Loop.GetGameInstance()->GetSubsystem<UTarnwickUIManagerSubsystem>();
     ASSERT_NE(UIManager, nullptr);
-    EXPECT_TRUE(UIManager->TickHandle.IsValid());
+    EXPECT_TRUE(UIManager->IsTicking());
     UPrimaryGameLayout* FirstLayout = NewObject<UPrimaryGameLayout>(UIManager);
     UPrimaryGameLayout* SecondLayout = NewObject<UPrimaryGameLayout>(UIManager);
     UIManager->SetRootLayout(First, FirstLayout);
@@ -195,5 +212,66 @@ TEST(TwGameUIManager, EachPlayersLayoutFollowsOnlyThatPlayersHUD)
     EXPECT_FALSE(FirstLayout->IsShown());
     EXPECT_TRUE(SecondLayout->IsShown()) << "a player without a controller keeps his layout";
 
+    Loop.Exit();
+}
+
+// The visibility is set only when it differs from the wanted one, shown as self-hit-test-invisible;
+// without a current UI policy nothing is touched.
+TEST(TwGameUIManager, TheLayoutIsSetOnlyOnAChangeAndOnlyWhileAPolicyIsCurrent)
+{
+    FEngineLoop Loop;
+    FEngineLoop::FInitParams InitParams;
+    InitParams.GameModeClass = ATarnwickGameMode::StaticClass();
+    ASSERT_TRUE(Loop.Init(InitParams));
+    FString Error;
+    ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
+    ASSERT_NE(Player, nullptr) << *Error;
+    UTarnwickUIManagerSubsystem* UIManager = Loop.GetGameInstance()->GetSubsystem<UTarnwickUIManagerSubsystem>();
+    ASSERT_NE(UIManager, nullptr);
+    UTwCountingLayout* Layout = NewObject<UTwCountingLayout>(UIManager);
+    UIManager->SetRootLayout(Player, Layout);
+    APlayerController* Controller = Player->PlayerController;
+    ASSERT_NE(Controller, nullptr);
+    if (!Controller->GetHUD()) Controller->SpawnDefaultHUD();
+    ASSERT_NE(Controller->GetHUD(), nullptr);
+
+    struct FStep
+    {
+        const char* Name;
+        bool bShowHUD;
+        ESlateVisibility Expected;
+        int32 ExpectedSets;
+    };
+    const FStep Steps[] = {
+        {"shown already: untouched", true, ESlateVisibility::SelfHitTestInvisible, 0},
+        {"hidden: collapsed once", false, ESlateVisibility::Collapsed, 1},
+        {"still hidden: untouched", false, ESlateVisibility::Collapsed, 1},
+        {"shown again", true, ESlateVisibility::SelfHitTestInvisible, 2},
+    };
+    for (const FStep& Step : Steps)
+    {
+        SCOPED_TRACE(Step.Name);
+        Controller->GetHUD()->bShowHUD = Step.bShowHUD;
+        Loop.Tick(1.0f / 30.0f);
+        Loop.Tick(1.0f / 30.0f);
+        EXPECT_EQ(Layout->GetVisibility(), Step.Expected);
+        EXPECT_EQ(Layout->Sets, Step.ExpectedSets);
+    }
+
+    // A visibility someone else set is brought back to the wanted one.
+    Layout->SetVisibility(ESlateVisibility::Visible);
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(Layout->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+
+    UGameUIPolicy* Policy = UIManager->GetCurrentUIPolicy();
+    ASSERT_NE(Policy, nullptr);
+    UIManager->SwitchToPolicy(nullptr);
+    Controller->GetHUD()->bShowHUD = false;
+    const int32 SetsBefore = Layout->Sets;
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(Layout->Sets, SetsBefore) << "no policy, no visibility work";
+    UIManager->SwitchToPolicy(Policy);
+    Loop.Tick(1.0f / 30.0f);
+    EXPECT_EQ(Layout->GetVisibility(), ESlateVisibility::Collapsed);
     Loop.Exit();
 }

@@ -10,7 +10,7 @@
 #include "Player/RZ_LoadingPawn.h"
 #include "Player/TarnwickPlayerController.h"
 #include "Player/TarnwickViewerPawn.h"
-#include "HUD/TarnwickGameUIManagerSubsystem.h"
+#include "HUD/TarnwickUIManagerSubsystem.h"
 #include "HUD/TarnwickHUD.h"
 #include "UObject/ReflectionBuilder.h"
 #include "VoxelStampComponent.h"
@@ -74,7 +74,7 @@ struct FPawnsTestGame : ::testing::Test
     void SaveAt(double X, const FString& Map) { Saved = FRZ_IdentityWorldLocation{FTransform(FVector(X, 0.0, 0.0)), FName(*Map)}; }
     void GiveLayout()
     {
-        Loop.GetGameInstance()->GetSubsystem<UTarnwickGameUIManagerSubsystem>()->SetRootLayout(Player, NewObject<UPrimaryGameLayout>());
+        Loop.GetGameInstance()->GetSubsystem<UTarnwickUIManagerSubsystem>()->SetRootLayout(Player, NewObject<UPrimaryGameLayout>());
     }
 };
 }

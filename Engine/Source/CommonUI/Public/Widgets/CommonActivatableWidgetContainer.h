@@ -3,6 +3,7 @@
 #include "CommonActivatableWidget.h"
 #include "Components/Widget.h"
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
 #include "Templates/SubclassOf.h"
 
 // The base of containers that show activatable widgets: it makes the widgets (reusing released
@@ -19,6 +20,10 @@ public:
 
     // A widget of the class, for the container's owning player, added to the container.
     UCommonActivatableWidget* AddWidget(TSubclassOf<UCommonActivatableWidget> WidgetClass);
+    // The same, letting InitFunc set the widget up before it joins the list (and so before it
+    // activates).
+    UCommonActivatableWidget* AddWidget(TSubclassOf<UCommonActivatableWidget> WidgetClass,
+                                        TFunctionRef<void(UCommonActivatableWidget&)> InitFunc);
     // Takes the widget out (deactivating it when active) and keeps it in the pool.
     void RemoveWidget(UCommonActivatableWidget& Widget);
 
@@ -60,8 +65,8 @@ private:
     bool bHasSwitcher = false;
 };
 
-// A stack: the widget on top is displayed and active; one that deactivates leaves the stack and the
-// one below is displayed again.
+// A stack: the widget on top is displayed and active, a widget pushed on top deactivates the one it
+// covers; the top widget that deactivates leaves the stack and the one below is active again.
 class UCommonActivatableWidgetStack : public UCommonActivatableWidgetContainerBase
 {
     DECLARE_CLASS(UCommonActivatableWidgetStack, UCommonActivatableWidgetContainerBase)
