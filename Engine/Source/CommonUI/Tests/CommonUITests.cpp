@@ -3,6 +3,7 @@
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
+#include "Widgets/CommonActivatableWidgetContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +119,39 @@ TEST(CommonButtonBase, StateHooksRunOnlyOnChangesAndTheTextStyleFollowsTheState)
     Button->OnClicked().AddLambda([&Clicks] { ++Clicks; });
     Button->HandleButtonClicked();
     EXPECT_EQ(Clicks, 1);
+}
+
+// A stack keeps one active widget: a push deactivates the widget it covers, only the top widget
+// leaves when it deactivates, and a widget taken again from the pool is not dropped by the binding
+// it got the first time.
+TEST(CommonActivatableWidgetStack, KeepsOnlyItsTopWidgetActiveAlsoWithPooledWidgets)
+{
+    UCommonActivatableWidgetStack* Stack = NewObject<UCommonActivatableWidgetStack>(GetTransientPackage());
+    UCommonActivatableWidget* Bottom = Stack->AddWidget(UCommonUITestScreen::StaticClass());
+    bool bSetUpBeforeActivation = false;
+    UCommonActivatableWidget* Top = Stack->AddWidget(UCommonUITestScreen::StaticClass(), [&](UCommonActivatableWidget& Widget) {
+        bSetUpBeforeActivation = !Widget.IsActivated() && !Stack->GetWidgetList().Contains(&Widget);
+    });
+    ASSERT_NE(Top, nullptr);
+    EXPECT_TRUE(bSetUpBeforeActivation);
+    EXPECT_TRUE(Top->IsActivated());
+    EXPECT_FALSE(Bottom->IsActivated()) << "covered";
+    EXPECT_EQ(Stack->GetNumWidgets(), 2) << "a covered widget stays on the stack";
+
+    Top->DeactivateWidget();
+    EXPECT_EQ(Stack->GetNumWidgets(), 1);
+    EXPECT_EQ(Stack->GetActiveWidget(), Bottom);
+    EXPECT_TRUE(Bottom->IsActivated());
+
+    UCommonActivatableWidget* Again = Stack->AddWidget(UCommonUITestScreen::StaticClass());
+    EXPECT_EQ(Again, Top) << "taken from the pool";
+    UCommonActivatableWidget* Cover = Stack->AddWidget(UCommonUITestScreen::StaticClass());
+    EXPECT_EQ(Stack->GetNumWidgets(), 3) << "the pooled widget, covered, stays";
+    Cover->DeactivateWidget();
+    EXPECT_EQ(Stack->GetWidgetList().Last().Get(), Again);
+    EXPECT_TRUE(Again->IsActivated());
+    Again->DeactivateWidget();
+    EXPECT_EQ(Stack->GetNumWidgets(), 1);
+    EXPECT_EQ(Stack->GetActiveWidget(), Bottom);
+    EXPECT_TRUE(Bottom->IsActivated());
 }
