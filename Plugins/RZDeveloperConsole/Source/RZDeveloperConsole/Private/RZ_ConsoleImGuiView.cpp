@@ -122,19 +122,20 @@ int InputCallback(ImGuiInputTextCallbackData* Data)
     return 0;
 }
 
-// A rich text's runs wrapped at WrapWidth, each piece in its style's colour, from Origin; the
-// height the lines take.
+// A rich text's runs wrapped at WrapWidth in the current font.
 TArray<FRZ_ConsoleRichPiece> WrapForImGui(const FString& Markup, float WrapWidth)
 {
     return RZ_Console::WrapRichText(RZ_Console::ParseRichText(Markup), WrapWidth,
                                     [](const FString& Text) { return ImGui::CalcTextSize(TCHAR_TO_UTF8(*Text)).x; });
 }
 
+// The height the wrapped lines take.
 float WrappedHeight(const TArray<FRZ_ConsoleRichPiece>& Pieces)
 {
     return Pieces.IsEmpty() ? 0.0f : static_cast<float>(Pieces.Last().Line + 1) * ImGui::GetTextLineHeight();
 }
 
+// Each piece in its style's colour, lines from Origin down.
 void DrawRichPieces(const TArray<FRZ_ConsoleRichPiece>& Pieces, const ImVec2& Origin)
 {
     ImDrawList* List = ImGui::GetWindowDrawList();

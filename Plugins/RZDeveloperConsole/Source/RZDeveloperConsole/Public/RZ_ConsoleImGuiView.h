@@ -79,7 +79,7 @@ private:
     TOptional<FString> DrawGroups(URZ_ConsoleSubsystem& Console);
     // One row's grip: drags its row, takes drops from the list's other rows.
     void DrawReorderGrip(FRZ_ConsoleReorderGrip& Grip, FRect& OutRect);
-    // A list's first shown row within its rows, the wheel over it, and its scroll bar.
+    // Inside a list's region: remembers where it is drawn and hands the wheel over it to the console.
     void ScrollList(URZ_ConsoleSubsystem& Console, ERZ_ConsoleViewList List);
     static TOptional<int32> DrawScrollBar(const char* Id, int32 Offset, int32 Page, int32 Total, const ImVec2& Min, float Height);
     void DrawMainPanels(URZ_ConsoleSubsystem& Console, float Height);
