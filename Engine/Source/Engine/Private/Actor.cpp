@@ -117,7 +117,7 @@ void AActor::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collecto
 void AActor::TickActor(float DeltaTime, ELevelTick TickType, FActorTickFunction& ThisTickFunction)
 {
     if (bActorIsBeingDestroyed || !HasActorBegunPlay()) return;
-    if (TickType == LEVELTICK_ViewportsOnly) return;
+    if (TickType == LEVELTICK_ViewportsOnly && !ShouldTickIfViewportsOnly()) return;
     Tick(DeltaTime);
 }
 

@@ -1,5 +1,6 @@
 #include "Engine/DebugCameraController.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Engine/Player.h"
 #include "GameFramework/CheatManager.h"
 #include "UObject/ReflectionBuilder.h"
@@ -13,6 +14,15 @@ void ADebugCameraController::Activate(APlayerController& Original)
     OriginalControllerRef = &Original;
     OriginalPlayer = Original.Player;
     AddCheats(true);
+    // The camera starts where the player looked from, and views from this controller: what the
+    // player sees is this camera's view from now on.
+    if (const APlayerCameraManager* Camera = Original.PlayerCameraManager)
+    {
+        SetActorLocationAndRotation(Camera->GetCameraLocation(), Camera->GetCameraRotation());
+    }
+    SpawnPlayerCameraManager();
+    SetViewTarget(this);
+    if (PlayerCameraManager) PlayerCameraManager->UpdateCamera(0.0f);
     if (OriginalPlayer) OriginalPlayer->SwitchController(this);
 }
 
@@ -22,5 +32,7 @@ void ADebugCameraController::Deactivate()
     if (Original && OriginalPlayer) OriginalPlayer->SwitchController(Original);
     if (Original && Original->CheatManager) Original->CheatManager->DebugCameraControllerRef.Reset();
     OriginalPlayer = nullptr;
+    if (PlayerCameraManager) PlayerCameraManager->Destroy();
+    PlayerCameraManager = nullptr;
     Destroy();
 }

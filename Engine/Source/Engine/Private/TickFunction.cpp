@@ -95,6 +95,9 @@ void FActorComponentTickFunction::ExecuteTick(float DeltaTime, ELevelTick TickTy
 {
     if (Target && IsValid(Target) && !Target->IsBeingDestroyed() && Target->IsRegistered())
     {
+        // Players-only mode: a component ticks with its owner.
+        const AActor* Owner = Target->GetOwner();
+        if (TickType == LEVELTICK_ViewportsOnly && !(Owner && Owner->ShouldTickIfViewportsOnly())) return;
         Target->TickComponent(DeltaTime, TickType, this);
     }
 }

@@ -516,7 +516,8 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
     }
     // What arrived from the network is applied before anything ticks; what changed is sent after.
     if (NetDriver) NetDriver->TickDispatch(DeltaSeconds);
-    RunTickGroups(TickType, DeltaSeconds);
+    // Players-only mode ticks the viewports only: the players' pawns, controllers and their components.
+    RunTickGroups(bPlayersOnly && TickType == LEVELTICK_All ? LEVELTICK_ViewportsOnly : TickType, DeltaSeconds);
     FWorldDelegates::OnWorldPostActorTick.Broadcast(this, TickType, DeltaSeconds);
     if (!bPaused) TimerManager->Tick(DeltaSeconds);
     UpdateLevelStreaming();

@@ -3,6 +3,8 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/CheatManager.h"
+#include "Camera/PlayerCameraManager.h"
+#include "GameFramework/DefaultPawn.h"
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogCapture.h"
 #include "UObject/ReflectionBuilder.h"
@@ -38,6 +40,55 @@ public:
 };
 IMPLEMENT_CLASS(UCheatManagerTestOtherExtension)
     .Function("Dig", &ThisClass::Dig, FUNC_Exec, {"InDepth"});
+
+// Counts its ticks.
+class UCheatTestTickCounter : public UActorComponent
+{
+    DECLARE_CLASS(UCheatTestTickCounter, UActorComponent)
+
+public:
+    UCheatTestTickCounter() { PrimaryComponentTick.bCanEverTick = true; }
+    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override { ++Ticks; }
+    int32 Ticks = 0;
+};
+IMPLEMENT_CLASS(UCheatTestTickCounter);
+
+// A pawn, a controller and a plain actor that count their own ticks and their component's.
+template <typename TBase>
+class TCheatTestCounted : public TBase
+{
+public:
+    TCheatTestCounted()
+    {
+        this->PrimaryActorTick.bCanEverTick = true;
+        Counter = this->template CreateDefaultSubobject<UCheatTestTickCounter>(TEXT("Counter"));
+    }
+    void Tick(float DeltaSeconds) override
+    {
+        TBase::Tick(DeltaSeconds);
+        ++Ticks;
+    }
+    int32 Ticks = 0;
+    TObjectPtr<UCheatTestTickCounter> Counter;
+};
+
+class ACheatTestPawn : public TCheatTestCounted<ADefaultPawn>
+{
+    DECLARE_CLASS(ACheatTestPawn, ADefaultPawn)
+};
+IMPLEMENT_CLASS(ACheatTestPawn);
+
+class ACheatTestController : public TCheatTestCounted<APlayerController>
+{
+    DECLARE_CLASS(ACheatTestController, APlayerController)
+};
+IMPLEMENT_CLASS(ACheatTestController);
+
+class ACheatTestActor : public TCheatTestCounted<AActor>
+{
+    DECLARE_CLASS(ACheatTestActor, AActor)
+};
+IMPLEMENT_CLASS(ACheatTestActor);
 
 class FCheatManagerTest : public FWorldFixture
 {
@@ -205,6 +256,87 @@ TEST_F(FCheatManagerTest, PlayersOnlyIsPendingUntilTheNextTickAndTogglesOff)
     Controller->ConsoleCommand(TEXT("PlayersOnly"));
     EXPECT_FALSE(World->bPlayersOnly);
     EXPECT_FALSE(World->bPlayersOnlyPending);
+}
+
+// In players-only mode only the players' own actors tick: the controller, the pawn it possesses
+// and their components; a pawn nobody plays and any other actor wait until the mode is off.
+TEST_F(FCheatManagerTest, PlayersOnlyTicksOnlyPlayerPawnsTheirControllersAndComponents)
+{
+    ACheatTestController* Controller = World->SpawnActor<ACheatTestController>(ACheatTestController::StaticClass());
+    ACheatTestPawn* Played = World->SpawnActor<ACheatTestPawn>(ACheatTestPawn::StaticClass());
+    ACheatTestPawn* Idle = World->SpawnActor<ACheatTestPawn>(ACheatTestPawn::StaticClass());
+    ACheatTestActor* Other = World->SpawnActor<ACheatTestActor>(ACheatTestActor::StaticClass());
+    ASSERT_TRUE(Controller && Played && Idle && Other);
+    Controller->Possess(Played);
+    ASSERT_EQ(Played->GetController(), Controller);
+    ASSERT_EQ(Controller->GetViewTarget(), Played);
+    Controller->AddCheats(true);
+    TickFrames(1);
+    struct FCase
+    {
+        const char* What;
+        const int32* Ticks;
+        bool bTicksInPlayersOnly;
+    };
+    const FCase Cases[] = {
+        {"controller", &Controller->Ticks, true},           {"controller's component", &Controller->Counter->Ticks, true},
+        {"played pawn", &Played->Ticks, true},             {"played pawn's component", &Played->Counter->Ticks, true},
+        {"pawn nobody plays", &Idle->Ticks, false},        {"its component", &Idle->Counter->Ticks, false},
+        {"other actor", &Other->Ticks, false},             {"other actor's component", &Other->Counter->Ticks, false},
+    };
+    TArray<int32> Before;
+    for (const FCase& Case : Cases) Before.Add(*Case.Ticks);
+
+    Controller->ConsoleCommand(TEXT("PlayersOnly"));
+    TickFrames(3);
+    ASSERT_TRUE(World->bPlayersOnly);
+    for (int32 Index = 0; Index < static_cast<int32>(UE_ARRAY_COUNT(Cases)); ++Index)
+    {
+        EXPECT_EQ(*Cases[Index].Ticks - Before[Index], Cases[Index].bTicksInPlayersOnly ? 3 : 0) << Cases[Index].What;
+        Before[Index] = *Cases[Index].Ticks;
+    }
+    // The player's camera follows the pawn meanwhile.
+    ASSERT_TRUE(Played->SetActorLocation(FVector(300.0, 0.0, 0.0)));
+    TickFrames(1);
+    ASSERT_NE(Controller->PlayerCameraManager, nullptr);
+    EXPECT_EQ(Controller->PlayerCameraManager->GetCameraLocation(), FVector(300.0, 0.0, 0.0));
+    for (int32 Index = 0; Index < static_cast<int32>(UE_ARRAY_COUNT(Cases)); ++Index) Before[Index] = *Cases[Index].Ticks;
+
+    Controller->ConsoleCommand(TEXT("PlayersOnly"));
+    TickFrames(2);
+    for (int32 Index = 0; Index < static_cast<int32>(UE_ARRAY_COUNT(Cases)); ++Index) EXPECT_EQ(*Cases[Index].Ticks - Before[Index], 2) << Cases[Index].What;
+}
+
+// The debug camera starts at the player's view and is what the player sees until it is turned off.
+TEST_F(FCheatManagerTest, TheDebugCameraIsThePlayersViewWhileItIsOn)
+{
+    APlayerController* Controller = SpawnController();
+    Controller->AddCheats(true);
+    UPlayer* Player = NewObject<UPlayer>();
+    Player->SwitchController(Controller);
+    ASSERT_NE(Controller->PlayerCameraManager, nullptr);
+    Controller->SetActorLocationAndRotation(FVector(10.0, 20.0, 30.0), FRotator(0.0, 90.0, 0.0));
+    TickFrames(1);
+
+    Controller->ConsoleCommand(TEXT("ToggleDebugCamera"));
+    ADebugCameraController* Debug = Cast<ADebugCameraController>(Player->PlayerController.Get());
+    ASSERT_NE(Debug, nullptr);
+    APlayerCameraManager* Seen = Player->PlayerController->PlayerCameraManager;
+    ASSERT_NE(Seen, nullptr);
+    EXPECT_NE(Seen, Controller->PlayerCameraManager.Get());
+    EXPECT_EQ(Seen->GetViewTarget(), Debug);
+    EXPECT_EQ(Seen->GetCameraLocation(), FVector(10.0, 20.0, 30.0));
+    EXPECT_TRUE(Seen->GetCameraRotation().Equals(FRotator(0.0, 90.0, 0.0), 1e-3)) << *Seen->GetCameraRotation().ToString();
+    // The debug camera moves on its own; the player's controller stays where it was.
+    Debug->SetActorLocation(FVector(500.0, 0.0, 0.0));
+    TickFrames(1);
+    EXPECT_EQ(Player->PlayerController->PlayerCameraManager->GetCameraLocation(), FVector(500.0, 0.0, 0.0));
+    EXPECT_EQ(Controller->PlayerCameraManager->GetCameraLocation(), FVector(10.0, 20.0, 30.0));
+
+    Debug->ConsoleCommand(TEXT("ToggleDebugCamera"));
+    EXPECT_EQ(Player->PlayerController, Controller);
+    EXPECT_FALSE(IsValid(Seen));
+    EXPECT_EQ(Player->PlayerController->PlayerCameraManager, Controller->PlayerCameraManager);
 }
 
 // The debug camera takes the player over with cheats of its own and gives it back when toggled off.

@@ -1,5 +1,8 @@
 #include "ImGuiIntegration.h"
 
+#include "Misc/FileHelper.h"
+
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -24,6 +27,100 @@ const FKeyIndex NamedKeys[] = {
     {TEXT("Six"), 35},          {TEXT("Seven"), 36},        {TEXT("Eight"), 37},        {TEXT("Nine"), 38},
     {TEXT("Tilde"), 53},
 };
+}
+
+namespace
+{
+struct FFontRequest
+{
+    FString File;
+    float SizePixels = 13.0f;
+    bool bUnreadable = false;
+};
+
+TArray<FFontRequest>& FontRequests()
+{
+    static TArray<FFontRequest> Requests;
+    return Requests;
+}
+
+// The name a requested font carries in an atlas ("tw-font-<index>").
+void FontName(int32 Request, char (&Name)[40])
+{
+    std::snprintf(Name, sizeof(Name), "tw-font-%d", Request);
+}
+
+// TrueType and OpenType files (and collections) begin with one of these tags.
+bool LooksLikeTrueType(const TArray<uint8>& Bytes)
+{
+    if (Bytes.Num() < 12) return false;
+    static constexpr uint8 Tags[][4] = {{0, 1, 0, 0}, {'t', 'r', 'u', 'e'}, {'O', 'T', 'T', 'O'}, {'t', 't', 'c', 'f'}};
+    for (const auto& Tag : Tags)
+    {
+        if (std::memcmp(Bytes.GetData(), Tag, 4) == 0) return true;
+    }
+    return false;
+}
+} // namespace
+
+int32 FImGuiIntegration::RequestFont(const FString& File, float SizePixels)
+{
+    TArray<FFontRequest>& Requests = FontRequests();
+    for (int32 Index = 0; Index < Requests.Num(); ++Index)
+    {
+        if (Requests[Index].File == File && Requests[Index].SizePixels == SizePixels) return Index;
+    }
+    return Requests.Add(FFontRequest{File, SizePixels > 0.0f ? SizePixels : 13.0f});
+}
+
+ImFont* FImGuiIntegration::FindFont(int32 Request)
+{
+    if (!ImGui::GetCurrentContext() || !FontRequests().IsValidIndex(Request)) return nullptr;
+    char Name[40];
+    FontName(Request, Name);
+    for (ImFont* Font : ImGui::GetIO().Fonts->Fonts)
+    {
+        if (Font && Font->ConfigData && std::strcmp(Font->ConfigData->Name, Name) == 0) return Font;
+    }
+    return nullptr;
+}
+
+bool FImGuiIntegration::IsFontUnreadable(int32 Request)
+{
+    return FontRequests().IsValidIndex(Request) && FontRequests()[Request].bUnreadable;
+}
+
+bool FImGuiIntegration::LoadRequestedFonts()
+{
+    if (!ImGui::GetCurrentContext() || (GFrameInProgress && ImGui::GetCurrentContext() == GContext)) return false;
+    ImFontAtlas& Atlas = *ImGui::GetIO().Fonts;
+    bool bChanged = false;
+    TArray<FFontRequest>& Requests = FontRequests();
+    for (int32 Index = 0; Index < Requests.Num(); ++Index)
+    {
+        FFontRequest& Request = Requests[Index];
+        if (Request.bUnreadable || FindFont(Index)) continue;
+        TArray<uint8> Bytes;
+        if (!FFileHelper::LoadFileToArray(Bytes, *Request.File) || !LooksLikeTrueType(Bytes))
+        {
+            Request.bUnreadable = true;
+            continue;
+        }
+        // The built-in font stays the default (the first one).
+        if (Atlas.Fonts.empty()) Atlas.AddFontDefault();
+        ImFontConfig Config;
+        FontName(Index, Config.Name);
+        Config.FontDataOwnedByAtlas = true;
+        void* Data = IM_ALLOC(static_cast<size_t>(Bytes.Num()));
+        std::memcpy(Data, Bytes.GetData(), static_cast<size_t>(Bytes.Num()));
+        if (!Atlas.AddFontFromMemoryTTF(Data, Bytes.Num(), Request.SizePixels, &Config))
+        {
+            Request.bUnreadable = true;
+            continue;
+        }
+        bChanged = true;
+    }
+    return bChanged;
 }
 
 ImGuiContext* FImGuiIntegration::GetContext()
@@ -128,6 +225,13 @@ ImGuiIO& FImGuiOffscreenContext::GetIO()
 void FImGuiOffscreenContext::BeginFrame(float DeltaSeconds)
 {
     ImGui::SetCurrentContext(Context);
+    if (FImGuiIntegration::LoadRequestedFonts())
+    {
+        unsigned char* Pixels = nullptr;
+        int TexWidth = 0;
+        int TexHeight = 0;
+        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&Pixels, &TexWidth, &TexHeight);
+    }
     ImGui::GetIO().DeltaTime = DeltaSeconds > 0.0f ? DeltaSeconds : 1.0f / 60.0f;
     ImGui::NewFrame();
     FImGuiIntegration::SetFrameInProgress(true);

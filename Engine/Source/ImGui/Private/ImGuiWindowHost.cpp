@@ -159,6 +159,13 @@ void FImGuiWindowHost::BeginFrame()
             CloseRequested.Broadcast();
         }
     }
+    // Fonts asked for since the last frame: the atlas goes to the renderer again (the first frame's
+    // device objects upload it anyway).
+    if (FImGuiIntegration::LoadRequestedFonts() && State->FrameCount > 0)
+    {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

@@ -20,6 +20,19 @@ public:
     // The ImGui key index of an engine key (the key numbering of the SDL back end: USB scan codes),
     // or -1 for a key ImGui is not told about.
     static int32 ToImGuiKey(const FKey& Key);
+
+    // Fonts from TrueType files, loaded into the context before its next frame (a window host and
+    // an off-screen context load them as they start each frame; the process's default font stays
+    // the first font). RequestFont gives the request's index, the same one again for the same file
+    // and size. A file that cannot be read as a TrueType font is not tried again.
+    static int32 RequestFont(const FString& File, float SizePixels);
+    // The requested font in the current context; null while it is not loaded yet or when its file
+    // could not be read.
+    static ImFont* FindFont(int32 Request);
+    static bool IsFontUnreadable(int32 Request);
+    // Adds the requested fonts the current context lacks (never during a frame); true when the font
+    // atlas changed, so that a renderer uploads it again.
+    static bool LoadRequestedFonts();
 };
 
 // A key with the modifiers that must be held with it, exactly.

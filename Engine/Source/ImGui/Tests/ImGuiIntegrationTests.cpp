@@ -1,11 +1,14 @@
 #include "CoreMinimal.h"
 #include "ImGuiIntegration.h"
 #include "ImGuiWindowHost.h"
+#include "Misc/FileHelper.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -77,6 +80,48 @@ TEST(ImGuiIntegration, AShortcutFiresOnceWhenItsKeyGoesDownWithExactlyItsModifie
         Context.EndFrame();
         ++Index;
     }
+}
+
+// A requested font is in a context from its next frame, besides the default font that stays first;
+// a file that is missing or no TrueType font gives none, for good.
+TEST(ImGuiIntegration, RequestedFontsLoadBeforeTheNextFrameAndUnreadableFilesGiveNone)
+{
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("tw_imgui_fonts_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Folder);
+    const FString NotAFont = UTF8_TO_TCHAR((Folder / "not-a-font.ttf").string().c_str());
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("plain words, no font tables here"), *NotAFont));
+    // A TrueType file: the bold face the console's input line uses (scripts/setup.sh installs it).
+    const FString Bold = TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    const int32 BoldRequest = FImGuiIntegration::RequestFont(Bold, 16.0f);
+    EXPECT_EQ(FImGuiIntegration::RequestFont(Bold, 16.0f), BoldRequest);
+    EXPECT_NE(FImGuiIntegration::RequestFont(Bold, 18.0f), BoldRequest);
+    const int32 Missing = FImGuiIntegration::RequestFont(UTF8_TO_TCHAR((Folder / "missing.ttf").string().c_str()), 16.0f);
+    const int32 Garbage = FImGuiIntegration::RequestFont(NotAFont, 16.0f);
+    {
+        FImGuiOffscreenContext Context;
+        EXPECT_EQ(FImGuiIntegration::FindFont(BoldRequest), nullptr) << "not before the next frame";
+        Context.BeginFrame();
+        ImFont* Font = FImGuiIntegration::FindFont(BoldRequest);
+        ASSERT_NE(Font, nullptr);
+        EXPECT_EQ(Font->FontSize, 16.0f);
+        EXPECT_NE(ImGui::GetIO().Fonts->Fonts[0], Font) << "the default font stays the first";
+        EXPECT_FALSE(FImGuiIntegration::LoadRequestedFonts()) << "nothing is loaded during a frame";
+        Context.EndFrame();
+        for (const int32 Request : {Missing, Garbage})
+        {
+            EXPECT_EQ(FImGuiIntegration::FindFont(Request), nullptr);
+            EXPECT_TRUE(FImGuiIntegration::IsFontUnreadable(Request));
+        }
+        EXPECT_FALSE(FImGuiIntegration::IsFontUnreadable(BoldRequest));
+    }
+    // Another context loads it again for itself.
+    {
+        FImGuiOffscreenContext Context;
+        Context.BeginFrame();
+        EXPECT_NE(FImGuiIntegration::FindFont(BoldRequest), nullptr);
+        Context.EndFrame();
+    }
+    std::filesystem::remove_all(Folder);
 }
 
 TEST(ImGuiWindowHost, WithoutADisplayTheWindowIsRefusedWithTheReason)

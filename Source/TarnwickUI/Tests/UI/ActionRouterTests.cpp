@@ -65,7 +65,7 @@ protected:
         ConsoleWidget = MakeShared<SWidget>().ToSharedPtr();
         ViewportClient->SetGameViewportWidget(ViewportWidget);
         FSlateApplication::Get().ResetUsers();
-        FSlateApplication::Get().SetInitialized(true);
+        FSlateApplication::Create();
         User = FSlateApplication::Get().GetUser(Player->GetControllerId());
         Router = UTarnwickUIActionRouter::Get(Player);
         ASSERT_NE(Router, nullptr);
@@ -354,10 +354,10 @@ TEST_F(FActionRouterTest, FocusChangesAndActivationScheduleTheRestoreAgain)
 
 TEST_F(FActionRouterTest, ARestoreIsRefusedOrDroppedWhenItCannotHappen)
 {
-    FSlateApplication::Get().SetInitialized(false);
+    FSlateApplication::Shutdown();
     Router->RequestRestoreDesiredInputConfig(GameConfig());
     EXPECT_FALSE(Router->IsRestorePending()) << "no windowing application";
-    FSlateApplication::Get().SetInitialized(true);
+    FSlateApplication::Create();
 
     Router->SetActivatableTreeEnabled(false);
     Router->RequestRestoreDesiredInputConfig(GameConfig());

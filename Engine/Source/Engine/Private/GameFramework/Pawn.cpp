@@ -90,6 +90,11 @@ bool APawn::IsPlayerControlled() const
     return PlayerState && !PlayerState->IsABot();
 }
 
+bool APawn::ShouldTickIfViewportsOnly() const
+{
+    return Cast<APlayerController>(Controller.Get()) != nullptr || IsPlayerControlled();
+}
+
 void APawn::SetPlayerState(APlayerState* NewPlayerState)
 {
     if (PlayerState && PlayerState->GetPawn() == this) PlayerState->SetPawnPrivate(nullptr);

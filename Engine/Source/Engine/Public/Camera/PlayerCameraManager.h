@@ -28,6 +28,8 @@ public:
     FRotator GetCameraRotation() const { return CameraRotation; }
 
     void Tick(float DeltaSeconds) override;
+    // The camera is its controller's: it goes on showing the player in players-only mode.
+    bool ShouldTickIfViewportsOnly() const override { return PCOwner != nullptr; }
 
     TObjectPtr<APlayerController> PCOwner;
     TObjectPtr<AActor> ViewTarget;

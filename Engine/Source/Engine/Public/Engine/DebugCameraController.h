@@ -8,7 +8,8 @@ class UPlayer;
 
 // The controller a player is switched to while the debug camera is on (the cheat
 // "ToggleDebugCamera"): it remembers the controller it replaced, which gets the player back when
-// the camera is turned off. It has cheats of its own.
+// the camera is turned off. It has cheats of its own, and a camera of its own that starts at the
+// replaced controller's view and views from this controller (the player's view while it is on).
 class ADebugCameraController : public APlayerController
 {
     DECLARE_CLASS(ADebugCameraController, APlayerController)

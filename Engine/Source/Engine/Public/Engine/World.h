@@ -290,7 +290,9 @@ public:
     // Life-cycle flags.
     bool bIsTearingDown = false;
     // Players-only mode: set by the "PlayersOnly" cheat through bPlayersOnlyPending, which becomes
-    // bPlayersOnly at the next tick. Only the switch is kept: every actor still ticks.
+    // bPlayersOnly at the next tick. While it is set the world ticks viewports only: actors (and
+    // their components) tick only when they say they should then (AActor::ShouldTickIfViewportsOnly:
+    // player controllers, their cameras and the pawns players control).
     bool bPlayersOnly = false;
     bool bPlayersOnlyPending = false;
     bool bCleanedUpWorld = false;

@@ -38,6 +38,9 @@ public:
     FActorTickFunction PrimaryActorTick;
     virtual void Tick(float DeltaSeconds) {}
     virtual void TickActor(float DeltaTime, ELevelTick TickType, FActorTickFunction& ThisTickFunction);
+    // Whether the actor and its components tick while the world ticks viewports only (players-only
+    // mode): only the players' own actors do.
+    virtual bool ShouldTickIfViewportsOnly() const { return false; }
     void SetActorTickEnabled(bool bEnabled);
     bool IsActorTickEnabled() const;
     void SetActorTickInterval(float TickInterval);

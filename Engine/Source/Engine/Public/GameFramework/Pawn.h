@@ -59,6 +59,9 @@ public:
     bool IsLocallyControlled() const;
     // A player (not a bot) has this pawn.
     bool IsPlayerControlled() const;
+    // A pawn a player controls (its controller is a player controller, or its player state is a
+    // human's) ticks in players-only mode.
+    bool ShouldTickIfViewportsOnly() const override;
     APlayerState* GetPlayerState() const { return PlayerState; }
     template <typename T>
     T* GetPlayerState() const

@@ -86,6 +86,8 @@ public:
     // The connection of this player: its own on the server, the server connection on its client.
     UNetConnection* GetNetConnection() const override;
     void PostInitializeComponents() override;
+    // A player's controller ticks in players-only mode.
+    bool ShouldTickIfViewportsOnly() const override { return true; }
     void Destroyed() override;
     void SetPawn(APawn* InPawn) override;
     // The player left: its pawn goes too.

@@ -14,11 +14,14 @@
 #include "RZ_ConsoleExecutionToast.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleView.h"
+#include "RZDeveloperConsoleLog.h"
 
 #include <imgui_stdlib.h>
 
 #include <algorithm>
 
+const FName FRZ_ConsoleImGuiView::FavouritesList(TEXT("Favourites"));
+const FName FRZ_ConsoleImGuiView::GroupsList(TEXT("Groups"));
 FDelegateHandle FRZ_ConsoleImGuiView::EngineLoopInitHandle;
 FTSTicker::FDelegateHandle FRZ_ConsoleImGuiView::TickerHandle;
 
@@ -27,6 +30,13 @@ namespace
 constexpr float SidePanelWidth = 260.0f;
 constexpr float StatePanelWidth = 360.0f;
 constexpr float GripHeight = 6.0f;
+constexpr float ReorderGripWidth = 16.0f;
+constexpr float ReorderGripHeight = 24.0f;
+constexpr float ScrollBarWidth = 8.0f;
+// The fitted label's least height (a suggestion row's height).
+constexpr float LabelMinHeight = 20.0f;
+constexpr float HistoryRowHeight = 22.0f;
+constexpr const char* ReorderPayload = "FReorderDrag";
 constexpr ImGuiWindowFlags ViewFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
 
@@ -112,16 +122,52 @@ int InputCallback(ImGuiInputTextCallbackData* Data)
     return 0;
 }
 
-// A rich text's runs on one line, each in its style's colour.
-void DrawRichText(const FString& Markup)
+// A rich text's runs wrapped at WrapWidth in the current font.
+TArray<FRZ_ConsoleRichPiece> WrapForImGui(const FString& Markup, float WrapWidth)
 {
-    bool bFirst = true;
-    for (const FRZ_ConsoleRichRun& Run : RZ_Console::ParseRichText(Markup))
+    return RZ_Console::WrapRichText(RZ_Console::ParseRichText(Markup), WrapWidth,
+                                    [](const FString& Text) { return ImGui::CalcTextSize(TCHAR_TO_UTF8(*Text)).x; });
+}
+
+// The height the wrapped lines take.
+float WrappedHeight(const TArray<FRZ_ConsoleRichPiece>& Pieces)
+{
+    return Pieces.IsEmpty() ? 0.0f : static_cast<float>(Pieces.Last().Line + 1) * ImGui::GetTextLineHeight();
+}
+
+// Each piece in its style's colour, lines from Origin down.
+void DrawRichPieces(const TArray<FRZ_ConsoleRichPiece>& Pieces, const ImVec2& Origin)
+{
+    ImDrawList* List = ImGui::GetWindowDrawList();
+    for (const FRZ_ConsoleRichPiece& Piece : Pieces)
     {
-        if (!bFirst) ImGui::SameLine(0.0f, 0.0f);
-        bFirst = false;
-        ImGui::TextColored(ToImGui(RZ_Console::GetStateStyleColor(Run.Style)), "%s", TCHAR_TO_UTF8(*Run.Text));
+        const ImVec2 At(Origin.x + Piece.X, Origin.y + static_cast<float>(Piece.Line) * ImGui::GetTextLineHeight());
+        List->AddText(At, ImGui::ColorConvertFloat4ToU32(ToImGui(RZ_Console::GetStateStyleColor(Piece.Style))), TCHAR_TO_UTF8(*Piece.Text));
     }
+}
+
+// A label shrunk to fit Width (never enlarged), centred in the least height, as the fitted-text
+// box places it.
+void DrawFittedText(const FString& Text, const ImVec2& Min, float Width, float MinHeight, const ImVec4& Color)
+{
+    const std::string Utf8 = ToUtf8(Text);
+    const ImVec2 Size = ImGui::CalcTextSize(Utf8.c_str());
+    const float Scale = RZ_Console::FittedTextScale(Width, Size.x);
+    if (Scale <= 0.0f) return;
+    const float Offset = RZ_Console::FittedTextOffset(MinHeight, Size.y, Scale);
+    ImDrawList* List = ImGui::GetWindowDrawList();
+    List->PushClipRect(Min, ImVec2(Min.x + Width, Min.y + RZ_Console::FittedTextHeight(MinHeight, Size.y, Scale)), true);
+    List->AddText(ImGui::GetFont(), ImGui::GetFontSize() * Scale, ImVec2(Min.x, Min.y + Offset), ImGui::ColorConvertFloat4ToU32(Color), Utf8.c_str());
+    List->PopClipRect();
+}
+
+// The line that runs a group from the window: by its name when the name selects it, else by its
+// position (a name of digits, spaces or quotes, as a hand-edited settings file may hold).
+FString GroupRunLine(const FRZ_ConsoleCommandGroup& Group, int32 Index)
+{
+    const FString Name = Group.Name.TrimStartAndEnd();
+    const bool bByName = URZ_ConsoleSubsystem::ValidateGroupName(Name, Index).IsEmpty();
+    return TEXT("group.run ") + (bByName ? Name : FString::FromInt(Index + 1));
 }
 
 // The route glyph of a history row: filled rectangles in glyph units of an 18 by 18 square.
@@ -237,6 +283,7 @@ void FRZ_ConsoleImGuiView::Tick(URZ_ConsoleSubsystem& Console)
         return;
     }
     if (Console.bStateSummary) Console.UpdateStateSummary();
+    RequestInputFont();
     Draw(Console);
 }
 
@@ -434,18 +481,12 @@ void FRZ_ConsoleImGuiView::DrawToolbar(URZ_ConsoleSubsystem& Console)
 void FRZ_ConsoleImGuiView::DrawSidePanels(URZ_ConsoleSubsystem& Console, float Height)
 {
     if (!Console.bCommon && !Console.bFavourites && !Console.bGroups) return;
+    // A drag that ended (dropped or let go) is over.
+    const ImGuiPayload* Payload = ImGui::GetDragDropPayload();
+    if (!Payload || !Payload->IsDataType(ReorderPayload)) ActiveDrag.Reset();
     ImGui::BeginChild("##Side", ImVec2(SidePanelWidth, Height), true);
     TOptional<FString> Run;
-    if (Console.bFavourites && ImGui::CollapsingHeader("Favourites", ImGuiTreeNodeFlags_DefaultOpen))
-    {
-        for (int32 Index = 0; Index < Console.Favourites.Num(); ++Index)
-        {
-            const FString Line = Console.Favourites[Index] + TEXT("##fav") + FString::FromInt(Index);
-            if (ImGui::Selectable(TCHAR_TO_UTF8(*Line))) Run = Console.Favourites[Index];
-            const FString Shortcut = FRZ_ConsoleCommands::GetFavouriteShortcut(Index);
-            if (!Shortcut.IsEmpty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*Shortcut));
-        }
-    }
+    if (Console.bFavourites && ImGui::CollapsingHeader("Favourites", ImGuiTreeNodeFlags_DefaultOpen)) Run = DrawFavourites(Console);
     if (Console.bCommon && ImGui::CollapsingHeader("Common", ImGuiTreeNodeFlags_DefaultOpen))
     {
         for (const FRZ_ConsoleCommonCommand& Common : RZ_Console::GetCommonCommands())
@@ -457,15 +498,177 @@ void FRZ_ConsoleImGuiView::DrawSidePanels(URZ_ConsoleSubsystem& Console, float H
     }
     if (Console.bGroups && ImGui::CollapsingHeader("Groups", ImGuiTreeNodeFlags_DefaultOpen))
     {
-        for (const FRZ_ConsoleCommandGroup& Group : Console.Groups)
-        {
-            ImGui::Text("%s (%d)", TCHAR_TO_UTF8(*Group.Name), Group.Commands.Num());
-        }
+        if (TOptional<FString> Group = DrawGroups(Console)) Run = Group;
     }
     ImGui::EndChild();
     ImGui::SameLine();
     // Runs after the panel is drawn: running may close the view.
     if (Run) Console.Execute(*Run, TEXT("Console"), false);
+}
+
+TOptional<FString> FRZ_ConsoleImGuiView::DrawFavourites(URZ_ConsoleSubsystem& Console)
+{
+    TOptional<FString> Run;
+    const int32 Count = Console.Favourites.Num();
+    FavouriteGrips.SetNum(Count);
+    FavouriteGripRects.SetNum(Count);
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        const FString& Line = Console.Favourites[Index];
+        ImGui::PushID(Index);
+        FavouriteGrips[Index].SetRow(FavouritesList, Index, Line);
+        DrawReorderGrip(FavouriteGrips[Index], FavouriteGripRects[Index]);
+        ImGui::SameLine(0.0f, 4.0f);
+        if (ImGui::Selectable(TCHAR_TO_UTF8(*(Line + TEXT("##fav"))), false, 0, ImVec2(0.0f, ReorderGripHeight))) Run = Line;
+        const FString Shortcut = FRZ_ConsoleCommands::GetFavouriteShortcut(Index);
+        if (!Shortcut.IsEmpty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*Shortcut));
+        ImGui::PopID();
+    }
+    // The grip a row was dropped on moves the dragged row to its place (when it still names it).
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        const int32 From = FavouriteGrips[Index].TakeDrop(Console.Favourites);
+        if (From >= 0)
+        {
+            Console.MoveFavourite(From, Index);
+            return {};
+        }
+    }
+    return Run;
+}
+
+TOptional<FString> FRZ_ConsoleImGuiView::DrawGroups(URZ_ConsoleSubsystem& Console)
+{
+    TOptional<FString> Run;
+    const int32 Count = Console.Groups.Num();
+    GroupGrips.SetNum(Count);
+    GroupGripRects.SetNum(Count);
+    TArray<FString> Names;
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        const FRZ_ConsoleCommandGroup& Group = Console.Groups[Index];
+        Names.Add(Group.Name);
+        ImGui::PushID(Index);
+        GroupGrips[Index].SetRow(GroupsList, Index, Group.Name);
+        DrawReorderGrip(GroupGrips[Index], GroupGripRects[Index]);
+        ImGui::SameLine(0.0f, 4.0f);
+        const FString Label = FString::Printf(TEXT("%s (%d)##group"), *Group.Name, Group.Commands.Num());
+        if (ImGui::Selectable(TCHAR_TO_UTF8(*Label), false, 0, ImVec2(0.0f, ReorderGripHeight))) Run = GroupRunLine(Group, Index);
+        if (ImGui::IsItemHovered() && !Group.Commands.IsEmpty()) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*FString::Join(Group.Commands, TEXT("\n"))));
+        ImGui::PopID();
+    }
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        const int32 From = GroupGrips[Index].TakeDrop(Names);
+        if (From >= 0)
+        {
+            Console.MoveGroup(From, Index);
+            return {};
+        }
+    }
+    return Run;
+}
+
+void FRZ_ConsoleImGuiView::DrawReorderGrip(FRZ_ConsoleReorderGrip& Grip, FRect& OutRect)
+{
+    const ImVec2 Min = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton("##Grip", ImVec2(ReorderGripWidth, ReorderGripHeight));
+    OutRect = FRect{Min, ImGui::GetItemRectMax()};
+    const bool bPointer = ImGui::IsItemHovered() || ImGui::IsItemActive();
+    if (bPointer) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (ImGui::BeginDragDropSource())
+    {
+        if (!ActiveDrag) ActiveDrag = Grip.BeginDrag();
+        if (ActiveDrag)
+        {
+            ImGui::SetDragDropPayload(ReorderPayload, &ActiveDrag->Index, sizeof(ActiveDrag->Index));
+            ImGui::TextUnformatted(TCHAR_TO_UTF8(*ActiveDrag->Label));
+        }
+        ImGui::EndDragDropSource();
+    }
+    bool bOver = false;
+    if (ActiveDrag && ImGui::BeginDragDropTarget())
+    {
+        constexpr ImGuiDragDropFlags Flags = ImGuiDragDropFlags_AcceptBeforeDelivery | ImGuiDragDropFlags_AcceptNoDrawDefaultRect;
+        if (const ImGuiPayload* Payload = ImGui::AcceptDragDropPayload(ReorderPayload, Flags))
+        {
+            bOver = Grip.DragEnter(*ActiveDrag);
+            if (Payload->IsDelivery()) Grip.Drop(*ActiveDrag);
+        }
+        ImGui::EndDragDropTarget();
+    }
+    if (!bOver) Grip.DragLeave();
+    // Six dots in two columns: amber under an accepted drop, white under the pointer.
+    const ImVec4 Color = Grip.IsDropHover() ? ImVec4(1.0f, 0.75f, 0.2f, 1.0f) : bPointer ? ImVec4(1.0f, 1.0f, 1.0f, 1.0f) : ImVec4(0.35f, 0.45f, 0.5f, 1.0f);
+    ImDrawList* List = ImGui::GetWindowDrawList();
+    for (const float X : {4.0f, 9.0f})
+    {
+        for (const float Y : {5.0f, 10.0f, 15.0f})
+        {
+            List->AddRectFilled(ImVec2(Min.x + X, Min.y + Y), ImVec2(Min.x + X + 2.0f, Min.y + Y + 2.0f), ImGui::ColorConvertFloat4ToU32(Color));
+        }
+    }
+}
+
+TOptional<int32> FRZ_ConsoleImGuiView::DrawScrollBar(const char* Id, int32 Offset, int32 Page, int32 Total, const ImVec2& Min, float Height)
+{
+    if (Total <= Page || Height <= 0.0f) return {};
+    const RZ_Console::FRZ_ConsoleScrollState State = RZ_Console::GetScrollState(Offset, Page, Total);
+    const ImVec2 Cursor = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(Min);
+    ImGui::InvisibleButton(Id, ImVec2(ScrollBarWidth, Height));
+    TOptional<int32> Scrolled;
+    if (ImGui::IsItemActive())
+    {
+        // The thumb follows the pointer, centred on it.
+        const float Fraction = (ImGui::GetIO().MousePos.y - Min.y) / Height - State.ThumbFraction * 0.5f;
+        Scrolled = RZ_Console::ScrollOffsetFor(Fraction, Page, Total);
+    }
+    ImDrawList* List = ImGui::GetWindowDrawList();
+    List->AddRectFilled(Min, ImVec2(Min.x + ScrollBarWidth, Min.y + Height), ImGui::ColorConvertFloat4ToU32(ImVec4(0.10f, 0.13f, 0.16f, 1.0f)), 4.0f);
+    const float Top = Min.y + State.OffsetFraction * Height;
+    List->AddRectFilled(ImVec2(Min.x, Top), ImVec2(Min.x + ScrollBarWidth, Top + State.ThumbFraction * Height),
+                        ImGui::ColorConvertFloat4ToU32(ImVec4(0.35f, 0.45f, 0.5f, 1.0f)), 4.0f);
+    ImGui::SetCursorScreenPos(Cursor);
+    return Scrolled;
+}
+
+void FRZ_ConsoleImGuiView::ScrollList(URZ_ConsoleSubsystem& Console, ERZ_ConsoleViewList List)
+{
+    ListRects[static_cast<int32>(List)] = FRect{ImGui::GetWindowPos(), ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
+                                                                                ImGui::GetWindowPos().y + ImGui::GetWindowSize().y)};
+    const float Wheel = ImGui::GetIO().MouseWheel;
+    if (Wheel != 0.0f && ImGui::IsWindowHovered()) Console.HandleViewMouseWheel(List, Wheel);
+}
+
+TOptional<FRZ_ConsoleImGuiView::FRect> FRZ_ConsoleImGuiView::GetListRect(ERZ_ConsoleViewList List) const
+{
+    const int32 Index = static_cast<int32>(List);
+    return Index > 0 && Index < static_cast<int32>(UE_ARRAY_COUNT(ListRects)) ? ListRects[Index] : TOptional<FRect>();
+}
+
+TOptional<FRZ_ConsoleImGuiView::FRect> FRZ_ConsoleImGuiView::GetGripRect(FName List, int32 Row) const
+{
+    const TArray<FRect>& Rects = List == FavouritesList ? FavouriteGripRects : GroupGripRects;
+    if (List != FavouritesList && List != GroupsList) return {};
+    return Rects.IsValidIndex(Row) ? Rects[Row] : TOptional<FRect>();
+}
+
+void FRZ_ConsoleImGuiView::RequestInputFont()
+{
+    // Loaded before the next frame; until then, and for good when the file cannot be read, the
+    // input line has the default font.
+    if (!InputFontRequest) InputFontRequest = FImGuiIntegration::RequestFont(InputFontFile, InputFontSize);
+    if (bInputFontFallbackLogged || !FImGuiIntegration::IsFontUnreadable(*InputFontRequest)) return;
+    bInputFontFallbackLogged = true;
+    UE_LOG(LogRZDeveloperConsole, Log, TEXT("Developer console: the input line's font %s could not be read; it uses the default font."), *InputFontFile);
+}
+
+void FRZ_ConsoleImGuiView::SetInputFontFile(const FString& File)
+{
+    InputFontFile = File;
+    InputFontRequest.Reset();
+    bInputFontFallbackLogged = false;
 }
 
 void FRZ_ConsoleImGuiView::DrawMainPanels(URZ_ConsoleSubsystem& Console, float Height)
@@ -492,19 +695,37 @@ void FRZ_ConsoleImGuiView::DrawMainPanels(URZ_ConsoleSubsystem& Console, float H
 
 void FRZ_ConsoleImGuiView::DrawHistory(URZ_ConsoleSubsystem& Console)
 {
+    const TArray<FRZ_ConsoleRecord>& Records = Console.GetHistory();
+    Console.HistoryLineCount = Records.Num();
+    const float Row = HistoryRowHeight + ImGui::GetStyle().ItemSpacing.y;
+    // Up to half of the output panel, the rest is the log.
+    const float Height = FMath::Min(static_cast<float>(FMath::Max(Records.Num(), 1)) * Row, FMath::Max(ImGui::GetContentRegionAvail().y * 0.5f, Row));
+    Console.HistoryPageSize = FMath::Max(1, static_cast<int32>(Height / Row));
+    ImGui::BeginChild("##History", ImVec2(0.0f, Height), false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ScrollList(Console, ERZ_ConsoleViewList::History);
+    Console.HistoryOffset = FMath::Clamp(Console.HistoryOffset, 0, FMath::Max(0, Records.Num() - Console.HistoryPageSize));
+    const ImVec2 Top = ImGui::GetCursorScreenPos();
+    const float Width = ImGui::GetContentRegionAvail().x - ScrollBarWidth - 4.0f;
     TOptional<FString> Recall;
     const ImVec4 IconColor(0.65f, 0.77f, 0.86f, 1.0f);
-    for (const FRZ_ConsoleRecord& Record : Console.GetHistory())
+    for (int32 Index = Console.HistoryOffset; Index < Records.Num() && Index < Console.HistoryOffset + Console.HistoryPageSize; ++Index)
     {
+        const FRZ_ConsoleRecord& Record = Records[Index];
         DrawRouteIcon(Record.Route, IconColor);
         ImGui::SameLine();
-        if (ImGui::Selectable(TCHAR_TO_UTF8(*(Record.Command + TEXT("##") + Record.Id)), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 80.0f, 0.0f)))
+        if (ImGui::Selectable(TCHAR_TO_UTF8(*(Record.Command + TEXT("##") + Record.Id)), false, 0, ImVec2(Width - 110.0f, HistoryRowHeight)))
         {
             Recall = Record.Id;
         }
         ImGui::SameLine();
         ImGui::TextDisabled("%s", TCHAR_TO_UTF8(*RZ_Console::TimeAgo(Record.Time)));
     }
+    const ImVec2 Bar(Top.x + ImGui::GetContentRegionAvail().x - ScrollBarWidth, Top.y);
+    if (const TOptional<int32> Scrolled = DrawScrollBar("##HistoryScroll", Console.HistoryOffset, Console.HistoryPageSize, Records.Num(), Bar, Height))
+    {
+        Console.HistoryOffset = *Scrolled;
+    }
+    ImGui::EndChild();
     ImGui::Separator();
     if (Recall) Console.SelectHistory(*Recall);
 }
@@ -530,12 +751,16 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
     const bool bViewHasFocus = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
     if (!bInputActive && !bPreferencesOpen && (bFocusInput || bViewHasFocus)) ImGui::SetKeyboardFocusHere();
     bFocusInput = false;
+    ImFont* Font = InputFontRequest ? FImGuiIntegration::FindFont(*InputFontRequest) : nullptr;
+    if (Font) ImGui::PushFont(Font);
+    LastInputFontSize = ImGui::GetFontSize();
     ImGui::SetNextItemWidth(-1.0f);
     const ImGuiInputTextFlags Flags = ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackCompletion |
                                       ImGuiInputTextFlags_CallbackHistory;
     ImGui::InputText("##ConsoleInput", &Buffer, Flags, &InputCallback, &Callback);
     bInputActive = ImGui::IsItemActive();
     if (bInputActive && !Completion.IsEmpty() && Completion == Console.GetInlineCompletion()) DrawInlineCompletion(Completion);
+    if (Font) ImGui::PopFont();
     // A character no key press typed this frame is not dropped later.
     Console.TakeSwallowedCharacter();
     if (bInputActive)
@@ -557,36 +782,63 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
 void FRZ_ConsoleImGuiView::DrawSuggestions(URZ_ConsoleSubsystem& Console)
 {
     const int32 Count = Console.GetSuggestionCount();
+    ListRects[static_cast<int32>(ERZ_ConsoleViewList::Suggestions)].Reset();
     if (Count == 0) return;
-    const int32 Page = FMath::Max(1, static_cast<int32>(ImGui::GetContentRegionAvail().y / ImGui::GetTextLineHeightWithSpacing()));
+    const float Row = LabelMinHeight + ImGui::GetStyle().ItemSpacing.y;
+    const ImVec2 Available = ImGui::GetContentRegionAvail();
+    const int32 Page = FMath::Max(1, static_cast<int32>(Available.y / Row));
+    Console.SuggestionPageSize = Page;
+    // A newly highlighted row is brought into sight; otherwise the list stays where it was scrolled.
     const TOptional<int32>& Selected = Console.GetSuggestions().Selected;
-    // The highlighted row stays in sight.
-    const int32 First = Selected && *Selected >= Page ? *Selected - Page + 1 : 0;
+    if (Selected != ShownSelection && Selected)
+    {
+        if (*Selected < Console.SuggestionOffset) Console.SuggestionOffset = *Selected;
+        if (*Selected >= Console.SuggestionOffset + Page) Console.SuggestionOffset = *Selected - Page + 1;
+    }
+    ShownSelection = Selected;
+    ImGui::BeginChild("##Suggestions", ImVec2(Available.x, FMath::Max(Available.y, Row)), false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ScrollList(Console, ERZ_ConsoleViewList::Suggestions);
+    Console.SuggestionOffset = FMath::Clamp(Console.SuggestionOffset, 0, FMath::Max(0, Count - Page));
+    const ImVec2 Top = ImGui::GetCursorScreenPos();
+    const float Width = ImGui::GetContentRegionAvail().x - ScrollBarWidth - 4.0f;
     TOptional<int32> Clicked;
-    for (int32 Index = First; Index < Count && Index < First + Page; ++Index)
+    for (int32 Index = Console.SuggestionOffset; Index < Count && Index < Console.SuggestionOffset + Page; ++Index)
     {
         const FRZ_ConsoleOption Option = Console.GetSuggestion(Index);
-        const FString Row = (Option.Label.IsEmpty() ? Option.Value : Option.Label) + TEXT("##suggestion") + FString::FromInt(Index);
-        if (ImGui::Selectable(TCHAR_TO_UTF8(*Row), Selected && *Selected == Index)) Clicked = Index;
-        if (!Option.Status.IsEmpty() || !Option.Detail.IsEmpty())
+        const ImVec2 Min = ImGui::GetCursorScreenPos();
+        if (ImGui::Selectable(TCHAR_TO_UTF8(*(TEXT("##suggestion") + FString::FromInt(Index))), Selected && *Selected == Index, 0, ImVec2(Width, LabelMinHeight)))
         {
-            ImGui::SameLine(ImGui::GetContentRegionAvail().x * 0.6f);
-            ImGui::TextDisabled("%s", TCHAR_TO_UTF8(*(Option.Detail.IsEmpty() ? Option.Status : Option.Detail)));
+            Clicked = Index;
+        }
+        // The label in the first three fifths, shrunk when too wide; the detail or status after it.
+        const float LabelWidth = Width * 0.6f - 8.0f;
+        const ImVec4 Text = ImGui::GetStyle().Colors[ImGuiCol_Text];
+        DrawFittedText(Option.Label.IsEmpty() ? Option.Value : Option.Label, ImVec2(Min.x + 4.0f, Min.y), LabelWidth, LabelMinHeight, Text);
+        const FString& Side = Option.Detail.IsEmpty() ? Option.Status : Option.Detail;
+        if (!Side.IsEmpty())
+        {
+            DrawFittedText(Side, ImVec2(Min.x + Width * 0.6f, Min.y), Width * 0.4f - 4.0f, LabelMinHeight, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
         }
     }
+    const float Height = FMath::Min(static_cast<float>(Page), static_cast<float>(Count)) * Row;
+    if (const TOptional<int32> Scrolled = DrawScrollBar("##SuggestionScroll", Console.SuggestionOffset, Page, Count, ImVec2(Top.x + Width + 4.0f, Top.y), Height))
+    {
+        Console.SuggestionOffset = *Scrolled;
+    }
+    ImGui::EndChild();
     if (Clicked) Console.Select(*Clicked);
 }
 
 void FRZ_ConsoleImGuiView::DrawStateSummary(URZ_ConsoleSubsystem& Console, float Width, float MaxHeight)
 {
     const float Padding = ImGui::GetStyle().FramePadding.y;
-    const auto Measure = [Padding](const TArray<std::shared_ptr<FRZ_ConsoleStateRow>>& Rows, float WrapWidth, float Scale) {
+    // A row's text wraps inside the row: the wrap width less the row's margins.
+    const auto TextWidth = [](float WrapWidth) { return FMath::Max(WrapWidth - FRZ_ConsoleStateWidget::RowMarginX * 2.0f, 1.0f); };
+    const auto Measure = [Padding, TextWidth](const TArray<std::shared_ptr<FRZ_ConsoleStateRow>>& Rows, float WrapWidth, float Scale) {
         float Total = 0.0f;
         for (const std::shared_ptr<FRZ_ConsoleStateRow>& Row : Rows)
         {
-            FString Plain;
-            for (const FRZ_ConsoleRichRun& Run : RZ_Console::ParseRichText(Row->Text)) Plain += Run.Text;
-            Total += ImGui::CalcTextSize(TCHAR_TO_UTF8(*Plain), nullptr, false, WrapWidth).y / Scale + FRZ_ConsoleStateWidget::RowMarginY * 2.0f + Padding;
+            Total += WrappedHeight(WrapForImGui(Row->Text, TextWidth(WrapWidth))) / Scale + FRZ_ConsoleStateWidget::RowMarginY * 2.0f + Padding;
         }
         return Total + FRZ_ConsoleStateWidget::RowSpacingY * FMath::Max(0, Rows.Num() - 1);
     };
@@ -595,20 +847,16 @@ void FRZ_ConsoleImGuiView::DrawStateSummary(URZ_ConsoleSubsystem& Console, float
     ImGui::BeginChild("##StateSummary", ImVec2(Width, Height), false, StateWidget.ShowsScrollBar() ? 0 : ImGuiWindowFlags_NoScrollbar);
     if (StateWidget.TakeScrollToTop()) ImGui::SetScrollY(0.0f);
     ImDrawList* List = ImGui::GetWindowDrawList();
+    const float RowWidth = FMath::Max(StateWidget.GetContentWidth() - 12.0f, 1.0f);
     for (const std::shared_ptr<FRZ_ConsoleStateRow>& Row : StateWidget.GetRows())
     {
-        ImGui::BeginGroup();
+        const TArray<FRZ_ConsoleRichPiece> Pieces = WrapForImGui(Row->Text, TextWidth(RowWidth));
         const ImVec2 Start = ImGui::GetCursorScreenPos();
-        List->ChannelsSplit(2);
-        List->ChannelsSetCurrent(1);
-        ImGui::SetCursorScreenPos(ImVec2(Start.x + FRZ_ConsoleStateWidget::RowMarginX, Start.y + FRZ_ConsoleStateWidget::RowMarginY));
-        DrawRichText(Row->Text);
-        ImGui::EndGroup();
-        const ImVec2 End(Start.x + StateWidget.GetContentWidth() - 12.0f, ImGui::GetItemRectMax().y + FRZ_ConsoleStateWidget::RowMarginY);
-        List->ChannelsSetCurrent(0);
+        const ImVec2 End(Start.x + RowWidth, Start.y + WrappedHeight(Pieces) + Padding + FRZ_ConsoleStateWidget::RowMarginY * 2.0f);
         List->AddRectFilled(Start, End, ImGui::ColorConvertFloat4ToU32(ToImGui(Row->Background)));
-        List->ChannelsMerge();
-        if (ImGui::IsMouseHoveringRect(Start, End)) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*Row->Tooltip));
+        DrawRichPieces(Pieces, ImVec2(Start.x + FRZ_ConsoleStateWidget::RowMarginX, Start.y + FRZ_ConsoleStateWidget::RowMarginY));
+        ImGui::Dummy(ImVec2(RowWidth, End.y - Start.y));
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*Row->Tooltip));
         ImGui::SetCursorScreenPos(ImVec2(Start.x, End.y + FRZ_ConsoleStateWidget::RowSpacingY));
     }
     ImGui::Dummy(ImVec2(0.0f, 0.0f));

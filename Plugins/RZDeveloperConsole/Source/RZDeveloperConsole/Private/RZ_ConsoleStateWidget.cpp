@@ -98,6 +98,80 @@ TArray<FRZ_ConsoleRichRun> ParseRichText(const FString& Text)
     return Runs;
 }
 
+namespace
+{
+// A word with the spaces after it, from Start in Text.
+int32 WordEnd(const FString& Text, int32 Start)
+{
+    int32 End = Start;
+    while (End < Text.Len() && Text[End] == TEXT(' ')) ++End;
+    while (End < Text.Len() && Text[End] != TEXT(' ')) ++End;
+    while (End < Text.Len() && Text[End] == TEXT(' ')) ++End;
+    return End;
+}
+
+struct FRichWrapper
+{
+    float WrapWidth = 1.0f;
+    TFunctionRef<float(const FString&)> Measure;
+    TArray<FRZ_ConsoleRichPiece> Pieces;
+    float X = 0.0f;
+    int32 Line = 0;
+
+    void Place(const FString& Style, const FString& Text)
+    {
+        FRZ_ConsoleRichPiece* Last = Pieces.IsEmpty() ? nullptr : &Pieces.Last();
+        if (Last && Last->Line == Line && Last->Style == Style) Last->Text += Text;
+        else Pieces.Add(FRZ_ConsoleRichPiece{Style, Text, X, Line});
+        X += Measure(Text);
+    }
+    void NewLine()
+    {
+        ++Line;
+        X = 0.0f;
+    }
+    // A word too wide for any line: as many characters as fit (one at least) on each line.
+    void PlaceBroken(const FString& Style, FString Word)
+    {
+        while (!Word.IsEmpty())
+        {
+            int32 Count = 1;
+            while (Count < Word.Len() && X + Measure(Word.Left(Count + 1)) <= WrapWidth) ++Count;
+            if (X > 0.0f && X + Measure(Word.Left(1)) > WrapWidth)
+            {
+                NewLine();
+                continue;
+            }
+            Place(Style, Word.Left(Count));
+            Word.MidInline(Count);
+            if (!Word.IsEmpty()) NewLine();
+        }
+    }
+    void PlaceWord(const FString& Style, const FString& Word)
+    {
+        const float Width = Measure(Word.TrimEnd());
+        if (X > 0.0f && X + Width > WrapWidth) NewLine();
+        if (Width > WrapWidth) PlaceBroken(Style, Word);
+        else Place(Style, Word);
+    }
+};
+} // namespace
+
+TArray<FRZ_ConsoleRichPiece> WrapRichText(const TArray<FRZ_ConsoleRichRun>& Runs, float WrapWidth, TFunctionRef<float(const FString&)> Measure)
+{
+    FRichWrapper Wrapper{FMath::Max(WrapWidth, 1.0f), Measure};
+    for (const FRZ_ConsoleRichRun& Run : Runs)
+    {
+        for (int32 Start = 0; Start < Run.Text.Len();)
+        {
+            const int32 End = WordEnd(Run.Text, Start);
+            Wrapper.PlaceWord(Run.Style, Run.Text.Mid(Start, End - Start));
+            Start = End;
+        }
+    }
+    return MoveTemp(Wrapper.Pieces);
+}
+
 FLinearColor GetStateStyleColor(const FString& Style)
 {
     if (Style == TEXT("ProjectName")) return FLinearColor(0.61f, 0.83f, 0.75f, 1.0f);

@@ -81,6 +81,11 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Property("bMaximized", &ThisClass::bMaximized, CPF_BlueprintVisible | CPF_Transient)
     .Property("bAutoScrollToLatest", &ThisClass::bAutoScrollToLatest, CPF_BlueprintVisible | CPF_Transient)
     .Property("PanelHeight", &ThisClass::PanelHeight, CPF_BlueprintVisible | CPF_Transient)
+    .Property("SuggestionOffset", &ThisClass::SuggestionOffset, CPF_BlueprintVisible | CPF_Transient)
+    .Property("SuggestionPageSize", &ThisClass::SuggestionPageSize, CPF_BlueprintVisible | CPF_Transient)
+    .Property("HistoryOffset", &ThisClass::HistoryOffset, CPF_BlueprintVisible | CPF_Transient)
+    .Property("HistoryPageSize", &ThisClass::HistoryPageSize, CPF_BlueprintVisible | CPF_Transient)
+    .Property("HistoryLineCount", &ThisClass::HistoryLineCount, CPF_BlueprintVisible | CPF_Transient)
     .Property("BackgroundOpacity", &ThisClass::BackgroundOpacity, CPF_BlueprintVisible | CPF_Transient)
     .Property("Favourites", &ThisClass::Favourites, CPF_BlueprintVisible | CPF_Transient)
     .Property("Groups", &ThisClass::Groups, CPF_BlueprintVisible | CPF_Transient)
@@ -362,6 +367,8 @@ void URZ_ConsoleSubsystem::SetLine(const FString& Text, int32 InCaret)
 
 void URZ_ConsoleSubsystem::SetInput(const FString& Text, int32 InCaret)
 {
+    // Another text gets a new list, shown from its top.
+    if (!Text.Equals(Input, ESearchCase::CaseSensitive)) SuggestionOffset = 0;
     SetLine(Text, InCaret);
     Suggestions.OnTyped();
     if (PendingSuggestionUpdate.IsValid() || bShuttingDown) return;
@@ -382,6 +389,7 @@ void URZ_ConsoleSubsystem::UpdateSuggestions()
     Hint.Reset();
     bHintError = false;
     Suggestions.Update(GetPlayerController(), GetWorld(), Input, Caret, SelectedHistoryId.IsSet());
+    SuggestionOffset = FMath::Clamp(SuggestionOffset, 0, FMath::Max(0, Suggestions.GetSuggestionCount() - SuggestionPageSize));
     // A provider still making its answer is asked again shortly.
     if (Suggestions.WasProviderPending()) ScheduleSuggestionRefresh();
 }

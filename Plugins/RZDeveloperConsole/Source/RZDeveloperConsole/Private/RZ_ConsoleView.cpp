@@ -8,6 +8,7 @@
 #include "RZ_ConsoleEditorSettings.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleWidgets.h"
 
 #include <cmath>
 
@@ -299,6 +300,20 @@ bool URZ_ConsoleSubsystem::HandleViewKey(const FInputChord& Chord, bool bRepeat)
     const ERZ_ConsoleInputKey Key = ConsoleKeyOf(Chord.Key);
     if (Key == ERZ_ConsoleInputKey::Other) return false;
     return HandleInputKey({Key, Chord.bShift, Chord.bCtrl});
+}
+
+bool URZ_ConsoleSubsystem::HandleViewMouseWheel(ERZ_ConsoleViewList List, float WheelDelta)
+{
+    switch (List)
+    {
+    case ERZ_ConsoleViewList::Suggestions:
+        SuggestionOffset = RZ_Console::WheelScrollOffset(SuggestionOffset, WheelDelta, WheelRowsPerNotch, SuggestionPageSize, GetSuggestionCount());
+        return true;
+    case ERZ_ConsoleViewList::History:
+        HistoryOffset = RZ_Console::WheelScrollOffset(HistoryOffset, WheelDelta, WheelRowsPerNotch, HistoryPageSize, HistoryLineCount);
+        return true;
+    default: return false;
+    }
 }
 
 bool URZ_ConsoleSubsystem::HandleViewportKey(const FInputChord& Chord, bool bRepeat)

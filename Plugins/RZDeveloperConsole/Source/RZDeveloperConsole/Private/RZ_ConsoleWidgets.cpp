@@ -87,6 +87,13 @@ int32 ScrollOffsetFor(float Fraction, int32 Page, int32 Total)
     const int32 Offset = static_cast<int32>(std::floor(static_cast<double>(Rows) * Fraction + 0.5));
     return FMath::Clamp(Offset, 0, FMath::Max(0, Total - Page));
 }
+
+int32 WheelScrollOffset(int32 Offset, float WheelDelta, int32 RowsPerNotch, int32 Page, int32 Total)
+{
+    if (!FMath::IsFinite(WheelDelta)) return FMath::Clamp(Offset, 0, FMath::Max(0, Total - Page));
+    const int32 Step = static_cast<int32>(std::floor(static_cast<double>(WheelDelta) * RowsPerNotch + 0.5));
+    return FMath::Clamp(Offset - Step, 0, FMath::Max(0, Total - Page));
+}
 } // namespace RZ_Console
 
 void FRZ_ConsoleReorderGrip::SetRow(FName InList, int32 InIndex, const FString& InLabel)

@@ -4,12 +4,12 @@
 #include "Containers/Ticker.h"
 #include "Delegates/IDelegateInstance.h"
 #include "Framework/Commands/InputChord.h"
+#include "ImGuiIntegration.h"
+#include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleStateWidget.h"
 #include "RZ_ConsoleWidgets.h"
 
 #include <string>
-
-class URZ_ConsoleSubsystem;
 
 // The console view drawn with Dear ImGui in the window's frame, from the console's own model: the
 // toggle-console key opens and closes it; while it is open every key press goes through the
@@ -18,7 +18,9 @@ class URZ_ConsoleSubsystem;
 // toolbar, the panels, the latest output, the hint, the suggestions and the state summary are
 // drawn from what the console holds. The view sits at the bottom of the window at the console's
 // panel height, its resize grip on its top edge. While it is closed, the execution toast's card
-// shows at the bottom centre. Game thread only.
+// shows at the bottom centre. The mouse wheel scrolls the suggestion and history lists through the
+// console's offsets, and their scroll bars are the console's too; the favourites and groups have
+// reorder grips, and a group runs on a click. Game thread only.
 class FRZ_ConsoleImGuiView
 {
 public:
@@ -31,6 +33,26 @@ public:
     // The preferences pop-up opens in the next frame of an open view (its toolbar's button).
     void OpenPreferences() { bPreferencesRequested = true; }
     bool IsPreferencesOpen() const { return bPreferencesOpen; }
+
+    // The input line's font: bold at 16 pixels from this TrueType file, the default font when the
+    // file cannot be read (said once in the log). Set before the view's first frame.
+    static constexpr const TCHAR* DefaultInputFontFile = TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    static constexpr float InputFontSize = 16.0f;
+    void SetInputFontFile(const FString& File);
+    // The size of the font the input line was last drawn with.
+    float GetInputFontSize() const { return LastInputFontSize; }
+
+    // Where a list, or a row's reorder grip, was drawn in the last frame (screen coordinates).
+    struct FRect
+    {
+        ImVec2 Min;
+        ImVec2 Max;
+        ImVec2 Centre() const { return ImVec2((Min.x + Max.x) * 0.5f, (Min.y + Max.y) * 0.5f); }
+    };
+    TOptional<FRect> GetListRect(ERZ_ConsoleViewList List) const;
+    TOptional<FRect> GetGripRect(FName List, int32 Row) const;
+    static const FName FavouritesList;
+    static const FName GroupsList;
 
     // The console of the first local player of the first game world, or null.
     static URZ_ConsoleSubsystem* FindGameConsole();
@@ -52,9 +74,19 @@ private:
     void Draw(URZ_ConsoleSubsystem& Console);
     void DrawToolbar(URZ_ConsoleSubsystem& Console);
     void DrawSidePanels(URZ_ConsoleSubsystem& Console, float Height);
+    // The favourites and groups, each row with its grip (a drop moves the row); the line a click runs.
+    TOptional<FString> DrawFavourites(URZ_ConsoleSubsystem& Console);
+    TOptional<FString> DrawGroups(URZ_ConsoleSubsystem& Console);
+    // One row's grip: drags its row, takes drops from the list's other rows.
+    void DrawReorderGrip(FRZ_ConsoleReorderGrip& Grip, FRect& OutRect);
+    // Inside a list's region: remembers where it is drawn and hands the wheel over it to the console.
+    void ScrollList(URZ_ConsoleSubsystem& Console, ERZ_ConsoleViewList List);
+    static TOptional<int32> DrawScrollBar(const char* Id, int32 Offset, int32 Page, int32 Total, const ImVec2& Min, float Height);
     void DrawMainPanels(URZ_ConsoleSubsystem& Console, float Height);
     void DrawHistory(URZ_ConsoleSubsystem& Console);
     void DrawInput(URZ_ConsoleSubsystem& Console);
+    // Asks for the input line's font (once) and says once when its file could not be read.
+    void RequestInputFont();
     void DrawSuggestions(URZ_ConsoleSubsystem& Console);
     // Right, without modifiers, takes the inline completion (the highlighted suggestion).
     static void TakeInlineCompletion(URZ_ConsoleSubsystem& Console, const FString& Completion);
@@ -90,6 +122,19 @@ private:
     // The keys the console may route, found again at each opening.
     TArray<FKey> RoutedKeys;
     FRZ_ConsoleStateWidget StateWidget;
+    // The rows' grips, one a row, and where they were drawn; the drag in progress.
+    TArray<FRZ_ConsoleReorderGrip> FavouriteGrips;
+    TArray<FRZ_ConsoleReorderGrip> GroupGrips;
+    TArray<FRect> FavouriteGripRects;
+    TArray<FRect> GroupGripRects;
+    TOptional<FRZ_ConsoleReorderGrip::FDrag> ActiveDrag;
+    TOptional<FRect> ListRects[3];
+    // The highlighted suggestion the list last brought into sight.
+    TOptional<int32> ShownSelection;
+    FString InputFontFile = DefaultInputFontFile;
+    TOptional<int32> InputFontRequest;
+    bool bInputFontFallbackLogged = false;
+    float LastInputFontSize = 0.0f;
     // The resize grip while it is dragged.
     TOptional<FRZ_ConsoleResizeGrip> Grip;
 

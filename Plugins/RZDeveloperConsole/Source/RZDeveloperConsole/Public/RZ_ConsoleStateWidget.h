@@ -26,6 +26,15 @@ struct FRZ_ConsoleRichRun
     FString Text;
 };
 
+// A piece of a wrapped rich text: a run's text, or the part of it on one line, at X on that line.
+struct FRZ_ConsoleRichPiece
+{
+    FString Style;
+    FString Text;
+    float X = 0.0f;
+    int32 Line = 0;
+};
+
 namespace RZ_Console
 {
 // The text of a state id before its last dot; empty without a dot.
@@ -38,6 +47,10 @@ FString BuildStateRowTooltip(const FRZ_ConsoleStateEntry& Entry);
 FString BuildStateStatusRowText(const FString& Status);
 // The runs of a rich text with its escapes undone; an unclosed or malformed tag is plain text.
 TArray<FRZ_ConsoleRichRun> ParseRichText(const FString& Text);
+// The runs laid out on lines no wider than WrapWidth (Measure: a text's width): a line breaks after
+// the spaces that follow a word; a word wider than a whole line breaks between characters. Pieces
+// in order; the lines are the last piece's Line + 1.
+TArray<FRZ_ConsoleRichPiece> WrapRichText(const TArray<FRZ_ConsoleRichRun>& Runs, float WrapWidth, TFunctionRef<float(const FString&)> Measure);
 // The colour of a style of the state summary's text style set (the base colour for any other).
 FLinearColor GetStateStyleColor(const FString& Style);
 }

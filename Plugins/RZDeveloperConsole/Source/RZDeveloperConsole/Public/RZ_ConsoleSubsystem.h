@@ -55,6 +55,14 @@ enum class ERZ_ConsoleInputKey : uint8
     Down,
 };
 
+// The view's lists the mouse wheel scrolls.
+enum class ERZ_ConsoleViewList : uint8
+{
+    None,
+    Suggestions,
+    History,
+};
+
 struct FRZ_ConsoleKeyEvent
 {
     ERZ_ConsoleInputKey Key = ERZ_ConsoleInputKey::Other;
@@ -235,6 +243,19 @@ public:
     void BeginPanelResize() { bResizingPanel = true; }
     bool IsResizingPanel() const { return bResizingPanel; }
     void FlushPanelHeight();
+
+    // The mouse wheel over one of the view's lists moves its first shown row three rows a notch
+    // (a negative delta, the wheel turned down, moves on), within the rows there are; false over
+    // anything else (left to the view).
+    bool HandleViewMouseWheel(ERZ_ConsoleViewList List, float WheelDelta);
+    static constexpr int32 WheelRowsPerNotch = 3;
+    // The lists as the layout shows them: the first row shown and the rows that fit (the layout
+    // sets the page sizes), and the history's lines in all.
+    int32 SuggestionOffset = 0;
+    int32 SuggestionPageSize = 0;
+    int32 HistoryOffset = 0;
+    int32 HistoryPageSize = 0;
+    int32 HistoryLineCount = 0;
 
     static constexpr int32 MaxInputCharacters = 4096;
     bool bLibrary = false;

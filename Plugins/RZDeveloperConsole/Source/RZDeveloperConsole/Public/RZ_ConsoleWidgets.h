@@ -39,6 +39,9 @@ struct FRZ_ConsoleScrollState
 };
 FRZ_ConsoleScrollState GetScrollState(int32 Offset, int32 Page, int32 Total);
 int32 ScrollOffsetFor(float Fraction, int32 Page, int32 Total);
+// The offset after a mouse-wheel turn of WheelDelta notches (positive: up, back towards the first
+// row), RowsPerNotch rows a notch rounded half up, within 0 and max(0, Total - Page).
+int32 WheelScrollOffset(int32 Offset, float WheelDelta, int32 RowsPerNotch, int32 Page, int32 Total);
 }
 
 // A row's drag handle in the favourites or groups list: a drag carries its list, row and label; a

@@ -1,7 +1,7 @@
 // The console drawn with Dear ImGui from its model: keys and typed characters reach the console
 // through an off-screen ImGui frame as the window's back end would give them.
 
-#include "ConsoleTestSettings.h"
+#include "ConsoleTestPlayer.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
@@ -11,10 +11,12 @@
 #include "ImGuiIntegration.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
+#include "Logging/LogCapture.h"
 #include "Misc/Paths.h"
 #include "RZ_ConsoleCommands.h"
 #include "RZ_ConsoleEditorSettings.h"
 #include "RZ_ConsoleExecutionToast.h"
+#include "RZ_ConsoleGroups.h"
 #include "RZ_ConsoleImGuiView.h"
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleRegistry.h"
@@ -70,35 +72,24 @@ constexpr int32 TildeKey = 53;
 constexpr int32 OneKey = 30;
 constexpr int32 RightKey = 79;
 
-// One local player's console (Tilde the console key, the shortcuts registered, two favourites),
-// its settings and saved data in a folder of the test's own, and an off-screen ImGui context.
-class FTwConsoleImGuiViewTest : public ::testing::Test
+// One local player's console (two favourites, closing after a run and on focus loss) that looks
+// through a game viewport, and an off-screen ImGui context.
+class FTwConsoleImGuiViewTest : public FTwConsolePlayerTest
 {
 protected:
     void SetUp() override
     {
-        Folder.emplace("tw_console_imgui_");
-        ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("[/Script/Engine.InputSettings]\n+ConsoleKeys=Tilde\n"), *(Dir("Config") + TEXT("DefaultInput.ini"))));
-        FRZ_ConsoleCommands::UnregisterConsoleCommands();
-        URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
-        // Put back in TearDown.
-        Saved.emplace();
-        Settings.ConsoleShortcut.Reset();
-        Settings.FavouriteCommands = {TEXT("tw.Test.ImGui.Echo one"), TEXT("tw.Test.ImGui.Echo two")};
-        Settings.bShowFavourites = Settings.bShowCommon = Settings.bAutoCloseOnExecute = true;
-        Settings.bShowHistory = Settings.bShowLog = Settings.bOverrideDefaultConsole = false;
-        Settings.CommandFeedbackDuration = 2.0f;
-        Settings.bAutoCloseOnFocusLost = true;
-        FRZ_ConsoleCommands::RegisterConsoleCommands();
-        URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({UTwImGuiViewEchoCheat::StaticClass()}));
-        FEngineLoop::FInitParams Params;
-        Params.GameModeClass = ATwImGuiViewGameMode::StaticClass();
-        ASSERT_TRUE(Loop.Init(Params));
-        FString Error;
-        ULocalPlayer* LocalPlayer = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(LocalPlayer, nullptr) << *Error;
-        Console = URZ_ConsoleSubsystem::ForPlayer(LocalPlayer->PlayerController);
-        ASSERT_NE(Console, nullptr);
+        FOptions Options;
+        Options.FolderPrefix = "tw_console_imgui_";
+        Options.Favourites = {TEXT("tw.Test.ImGui.Echo one"), TEXT("tw.Test.ImGui.Echo two")};
+        Options.Declarations = {UTwImGuiViewEchoCheat::StaticClass(), URZ_ConsoleGroupRunCheat::StaticClass(), URZ_ConsoleGroupValueProvider::StaticClass()};
+        Options.GameMode = ATwImGuiViewGameMode::StaticClass();
+        Options.Configure = [](URZ_ConsoleEditorSettings& Settings) {
+            Settings.bAutoCloseOnExecute = true;
+            Settings.CommandFeedbackDuration = 2.0f;
+            Settings.bAutoCloseOnFocusLost = true;
+        };
+        ASSERT_NO_FATAL_FAILURE(SetUpConsole(Options));
         // The player looks through the window's viewport.
         Viewport = NewObject<UGameViewportClient>(Loop.GetGameInstance());
         Viewport->Init(Loop.GetGameInstance());
@@ -114,16 +105,6 @@ protected:
         IO.KeyMap[ImGuiKey_RightArrow] = 79;
         Frame();
     }
-    void TearDown() override
-    {
-        Loop.Exit();
-        FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
-        URZ_ConsoleRegistry::Reset();
-        FRZ_ConsoleCommands::UnregisterConsoleCommands();
-        Saved.reset();
-        Folder.reset();
-    }
-    FString Dir(const char* Sub) const { return Folder->Dir(Sub); }
 
     // One frame of the window: the engine's tickers (the console's next-tick work), then the view.
     void Frame()
@@ -162,6 +143,50 @@ protected:
         // The input line takes the keyboard in the frame after the view came up.
         Frame();
     }
+    // The pointer at a place for a frame, with the left button as given.
+    void PointAt(const ImVec2& At, bool bDown)
+    {
+        ImGuiIO& IO = Gui.GetIO();
+        IO.MousePos = At;
+        IO.MouseDown[0] = bDown;
+        Frame();
+    }
+    // A press on From, a drag in steps to To, and the release there.
+    void Drag(const ImVec2& From, const ImVec2& To)
+    {
+        PointAt(From, false);
+        PointAt(From, true);
+        for (int32 Step = 1; Step <= 4; ++Step)
+        {
+            const float T = static_cast<float>(Step) / 4.0f;
+            PointAt(ImVec2(From.x + (To.x - From.x) * T, From.y + (To.y - From.y) * T), true);
+        }
+        PointAt(To, true);
+        PointAt(To, false);
+        PointAt(To, false);
+    }
+    void Click(const ImVec2& At)
+    {
+        PointAt(At, false);
+        PointAt(At, true);
+        PointAt(At, false);
+    }
+    // The wheel turned by Notches over a place, for one frame.
+    void Wheel(const ImVec2& At, float Notches)
+    {
+        ImGuiIO& IO = Gui.GetIO();
+        IO.MousePos = At;
+        Frame();
+        IO.MouseWheel = Notches;
+        Frame();
+        IO.MouseWheel = 0.0f;
+        Frame();
+    }
+    ImVec2 GripCentre(FName List, int32 Row) const
+    {
+        const TOptional<FRZ_ConsoleImGuiView::FRect> Rect = View.GetGripRect(List, Row);
+        return Rect ? Rect->Centre() : ImVec2(-1.0f, -1.0f);
+    }
     static bool Drawn(const char* Name)
     {
         const ImGuiWindow* Window = ::ImGui::FindWindowByName(Name);
@@ -169,10 +194,6 @@ protected:
     }
     static bool ViewDrawn() { return Drawn(FRZ_ConsoleImGuiView::WindowName); }
 
-    std::optional<FTwConsoleTestFolder> Folder;
-    std::optional<FTwSavedConsoleSettings> Saved;
-    FEngineLoop Loop;
-    URZ_ConsoleSubsystem* Console = nullptr;
     UGameViewportClient* Viewport = nullptr;
     FImGuiOffscreenContext Gui;
     FRZ_ConsoleImGuiView View;
@@ -366,4 +387,146 @@ TEST_F(FTwConsoleImGuiViewTest, TheInlineCompletionIsTheRestOfTheHighlightedSugg
     Press(RightKey);
     EXPECT_TRUE(Console->GetInput().StartsWith(TEXT("tw.Test.ImGui.Echo"))) << *Console->GetInput();
     EXPECT_TRUE(Console->GetInlineCompletion().IsEmpty()) << *Console->GetInlineCompletion();
+}
+
+TEST_F(FTwConsoleImGuiViewTest, TheWheelStepsTheSuggestionsThreeRowsANotchAndTheBarScrollsToTheEnd)
+{
+    Open();
+    Type("D");
+    const int32 Count = Console->GetSuggestionCount();
+    const TOptional<FRZ_ConsoleImGuiView::FRect> List = View.GetListRect(ERZ_ConsoleViewList::Suggestions);
+    ASSERT_TRUE(List.IsSet());
+    const int32 Page = Console->SuggestionPageSize;
+    ASSERT_GT(Page, 0);
+    ASSERT_GE(Count - Page, 4) << "enough suggestions to scroll";
+    EXPECT_EQ(Console->SuggestionOffset, 0);
+    Wheel(List->Centre(), -1.0f);
+    EXPECT_EQ(Console->SuggestionOffset, 3);
+    Wheel(List->Centre(), 2.0f);
+    EXPECT_EQ(Console->SuggestionOffset, 0);
+    // The wheel elsewhere (over the game above the view) moves nothing.
+    Wheel(ImVec2(640.0f, 20.0f), -1.0f);
+    EXPECT_EQ(Console->SuggestionOffset, 0);
+    // Holding the scroll bar at its bottom shows the last page.
+    PointAt(ImVec2(List->Max.x - 3.0f, List->Min.y + static_cast<float>(Page) * 24.0f - 2.0f), false);
+    PointAt(ImVec2(List->Max.x - 3.0f, List->Min.y + static_cast<float>(Page) * 24.0f - 2.0f), true);
+    Gui.GetIO().MouseDown[0] = false;
+    Frame();
+    EXPECT_EQ(Console->SuggestionOffset, Count - Page);
+}
+
+TEST_F(FTwConsoleImGuiViewTest, TheWheelStepsTheHistoryRowsWithinTheLinesThereAre)
+{
+    Open();
+    Console->SetPanelVisible(ERZ_ConsoleUIToggle::History, true);
+    for (int32 Line = 0; Line < 12; ++Line) Console->Execute(FString::Printf(TEXT("tw.Test.ImGui.Echo %d"), Line), TEXT("Console"), true);
+    Frame();
+    Frame();
+    const TOptional<FRZ_ConsoleImGuiView::FRect> List = View.GetListRect(ERZ_ConsoleViewList::History);
+    ASSERT_TRUE(List.IsSet());
+    EXPECT_EQ(Console->HistoryLineCount, 12);
+    const int32 Page = Console->HistoryPageSize;
+    ASSERT_GT(Page, 0);
+    ASSERT_LT(Page, 12);
+    Wheel(List->Centre(), -1.0f);
+    EXPECT_EQ(Console->HistoryOffset, FMath::Min(3, 12 - Page));
+    Wheel(List->Centre(), -10.0f);
+    EXPECT_EQ(Console->HistoryOffset, 12 - Page);
+    Wheel(List->Centre(), 10.0f);
+    EXPECT_EQ(Console->HistoryOffset, 0);
+}
+
+TEST_F(FTwConsoleImGuiViewTest, AFavouriteDraggedByItsGripOntoAnotherRowMovesThereAndIsSaved)
+{
+    URZ_ConsoleEditorSettings::Get()->FavouriteCommands.Add(TEXT("tw.Test.ImGui.Echo three"));
+    URZ_ConsoleEditorSettings::OnFavouritesChanged().Broadcast();
+    Open();
+    ASSERT_EQ(Console->Favourites.Num(), 3);
+    const FName List = FRZ_ConsoleImGuiView::FavouritesList;
+    struct FCase
+    {
+        int32 From;
+        int32 To;
+        TArray<FString> Order;
+    };
+    const FString One = TEXT("tw.Test.ImGui.Echo one");
+    const FString Two = TEXT("tw.Test.ImGui.Echo two");
+    const FString Three = TEXT("tw.Test.ImGui.Echo three");
+    const FCase Cases[] = {
+        {0, 2, {Two, Three, One}},
+        // Onto its own row: nothing moves.
+        {1, 1, {Two, Three, One}},
+        {2, 0, {One, Two, Three}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Drag(GripCentre(List, Case.From), GripCentre(List, Case.To));
+        EXPECT_EQ(Console->Favourites, Case.Order) << Case.From << " to " << Case.To;
+        EXPECT_EQ(URZ_ConsoleEditorSettings::Get()->FavouriteCommands, Case.Order);
+    }
+    // Written to the settings file at once.
+    FString File;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(File, *(Dir("Saved/Config") + TEXT("EditorPerProjectUserSettings.ini"))));
+    EXPECT_LT(File.Find(One), File.Find(Two)) << *File;
+    EXPECT_LT(File.Find(Two), File.Find(Three)) << *File;
+    EXPECT_TRUE(Console->IsViewOpen());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, GroupsReorderByTheirGripsAndAClickRunsTheGroup)
+{
+    ASSERT_EQ(Console->AddGroup(), 0);
+    ASSERT_EQ(Console->AddGroup(), 1);
+    ASSERT_TRUE(Console->RenameGroup(0, TEXT("Warmup")).IsEmpty());
+    Console->SetGroupCommands(0, {TEXT("tw.Test.ImGui.Echo first"), TEXT("tw.Test.ImGui.Echo second")});
+    // The groups in sight above the fold of the side panel.
+    Console->SetSidePanels(false, false);
+    Open();
+    const FName List = FRZ_ConsoleImGuiView::GroupsList;
+    Drag(GripCentre(List, 0), GripCentre(List, 1));
+    ASSERT_EQ(Console->Groups.Num(), 2);
+    EXPECT_EQ(Console->Groups[1].Name, TEXT("Warmup"));
+    ASSERT_EQ(URZ_ConsoleEditorSettings::Get()->CommandGroups.Num(), 2);
+    EXPECT_EQ(URZ_ConsoleEditorSettings::Get()->CommandGroups[1].Name, TEXT("Warmup"));
+    // The row beside the grip runs the group.
+    const ImVec2 Grip = GripCentre(List, 1);
+    Click(ImVec2(Grip.x + 60.0f, Grip.y));
+    ASSERT_FALSE(Console->GetHistory().IsEmpty());
+    const FRZ_ConsoleRecord& Record = Console->GetHistory()[0];
+    EXPECT_EQ(Record.Command, TEXT("group.run Warmup"));
+    EXPECT_EQ(Record.Source, TEXT("Console"));
+    EXPECT_EQ(Record.State, TEXT("Dispatched"));
+    EXPECT_TRUE(Record.Output.Contains(TEXT("Echo:first"))) << *Record.Output;
+    EXPECT_TRUE(Record.Output.Contains(TEXT("Echo:second"))) << *Record.Output;
+}
+
+TEST_F(FTwConsoleImGuiViewTest, TheInputLineIsBoldAtSixteenPixelsFromTheFontFile)
+{
+    Open();
+    Frame();
+    EXPECT_EQ(View.GetInputFontSize(), FRZ_ConsoleImGuiView::InputFontSize);
+    // The rest of the view keeps the default font.
+    EXPECT_EQ(::ImGui::GetIO().Fonts->Fonts[0]->FontSize, 13.0f);
+}
+
+TEST_F(FTwConsoleImGuiViewTest, WithoutItsFontFileTheInputLineHasTheDefaultFontAndSaysSo)
+{
+    const FString NotAFont = Dir("Config") + TEXT("DefaultInput.ini");
+    const FString Missing = Dir("Config") + TEXT("NoSuchFont.ttf");
+    for (const FString& File : {Missing, NotAFont})
+    {
+        FLogCapture Log;
+        FRZ_ConsoleImGuiView Other;
+        Other.SetInputFontFile(File);
+        Console->OpenView();
+        for (int32 Index = 0; Index < 3; ++Index)
+        {
+            FTSTicker::GetCoreTicker().Tick(1.0f / 60.0f);
+            Gui.BeginFrame();
+            Other.Tick(*Console);
+            Gui.EndFrame();
+        }
+        EXPECT_EQ(Other.GetInputFontSize(), 13.0f) << *File;
+        EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("the input line's font %s could not be read"), *File))) << *File;
+        Console->CloseView();
+    }
 }

@@ -2,7 +2,7 @@
 // the switches' chords, favourite and common shortcuts), the input line's limit, and what the
 // layout reads (colours, output slices, relative times).
 
-#include "ConsoleTestSettings.h"
+#include "ConsoleTestPlayer.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
@@ -16,6 +16,7 @@
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleStateWidget.h"
 #include "RZ_ConsoleView.h"
 #include "RZ_ConsoleWidgets.h"
 
@@ -34,51 +35,24 @@ FInputChord Key(const TCHAR* Name, bool bCtrl = false, bool bAlt = false)
     return FInputChord(FKey(Name), false, bCtrl, bAlt);
 }
 
-// One local player's console with its view open, the shortcuts registered with Tilde as the
-// console key, three favourites, and the settings and saved data in a folder of the test's own.
-class FTwConsoleViewTest : public ::testing::Test
+// One local player's console with its view open, three favourites, the panel height and opacity
+// at their defaults.
+class FTwConsoleViewTest : public FTwConsolePlayerTest
 {
 protected:
     void SetUp() override
     {
-        Folder.emplace("tw_console_view_");
-        ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("[/Script/Engine.InputSettings]\n+ConsoleKeys=Tilde\n"), *(Dir("Config") + TEXT("DefaultInput.ini"))));
-        FRZ_ConsoleCommands::UnregisterConsoleCommands();
-        URZ_ConsoleEditorSettings& Settings = *URZ_ConsoleEditorSettings::Get();
-        // Put back in TearDown.
-        Saved.emplace();
-        Settings.ConsoleShortcut.Reset();
-        Settings.FavouriteCommands = {TEXT("tw.Test.View.One"), TEXT("tw.Test.View.Two"), TEXT("tw.Test.View.Three")};
-        Settings.bShowFavourites = Settings.bShowCommon = true;
-        Settings.bShowHistory = Settings.bShowLog = Settings.bOverrideDefaultConsole = false;
-        Settings.PanelHeight = 360.0f;
-        Settings.BackgroundOpacity = 0.85f;
-        FRZ_ConsoleCommands::RegisterConsoleCommands();
-        URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({}));
-        ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
-        FString Error;
-        ULocalPlayer* LocalPlayer = ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true);
-        ASSERT_NE(LocalPlayer, nullptr) << *Error;
-        Console = URZ_ConsoleSubsystem::ForPlayer(LocalPlayer->PlayerController);
-        ASSERT_NE(Console, nullptr);
+        FOptions Options;
+        Options.FolderPrefix = "tw_console_view_";
+        Options.Favourites = {TEXT("tw.Test.View.One"), TEXT("tw.Test.View.Two"), TEXT("tw.Test.View.Three")};
+        Options.Configure = [](URZ_ConsoleEditorSettings& Settings) {
+            Settings.PanelHeight = 360.0f;
+            Settings.BackgroundOpacity = 0.85f;
+        };
+        ASSERT_NO_FATAL_FAILURE(SetUpConsole(Options));
         Console->OpenView();
     }
-    void TearDown() override
-    {
-        Loop.Exit();
-        FRZ_ConsoleStorageQueue::Get().WaitUntilIdle();
-        URZ_ConsoleRegistry::Reset();
-        FRZ_ConsoleCommands::UnregisterConsoleCommands();
-        Saved.reset();
-        Folder.reset();
-    }
-    FString Dir(const char* Sub) const { return Folder->Dir(Sub); }
     FString NewestCommand() const { return Console->GetHistory().IsEmpty() ? FString() : Console->GetHistory()[0].Command; }
-
-    std::optional<FTwConsoleTestFolder> Folder;
-    std::optional<FTwSavedConsoleSettings> Saved;
-    FEngineLoop Loop;
-    URZ_ConsoleSubsystem* Console = nullptr;
 };
 } // namespace
 
@@ -257,6 +231,93 @@ TEST(ConsoleWidgetText, FittedTextShrinksWideTextAndCentresShortText)
     EXPECT_EQ(RZ_Console::ScrollOffsetFor(0.24f, 10, 20), 5);
     EXPECT_EQ(RZ_Console::ScrollOffsetFor(1.0f, 10, 20), 10);
     EXPECT_EQ(RZ_Console::ScrollOffsetFor(-1.0f, 10, 20), 0);
+}
+
+// Three rows a notch, rounded half up (a turn down moves on), within the rows there are.
+TEST_F(FTwConsoleViewTest, TheWheelMovesAListThreeRowsANotchWithinItsRows)
+{
+    struct FCase
+    {
+        int32 Start;
+        float Delta;
+        int32 Expected;
+    };
+    const FCase Cases[] = {
+        {0, -1.0f, 3},  {6, 1.0f, 3},   {0, 1.0f, 0},   {14, -1.0f, 15}, {0, -0.5f, 1},
+        {0, -0.3f, 1},  {0, 0.1f, 0},   {5, 0.5f, 3},   {3, std::numeric_limits<float>::quiet_NaN(), 3},
+    };
+    Console->HistoryLineCount = 20;
+    Console->HistoryPageSize = 5;
+    for (const FCase& Case : Cases)
+    {
+        Console->HistoryOffset = Case.Start;
+        EXPECT_TRUE(Console->HandleViewMouseWheel(ERZ_ConsoleViewList::History, Case.Delta));
+        EXPECT_EQ(Console->HistoryOffset, Case.Expected) << Case.Start << " by " << Case.Delta;
+    }
+    // Fewer lines than fit: the list stays at its top.
+    Console->HistoryLineCount = 4;
+    Console->HistoryOffset = 0;
+    Console->HandleViewMouseWheel(ERZ_ConsoleViewList::History, -2.0f);
+    EXPECT_EQ(Console->HistoryOffset, 0);
+
+    // The suggestions against their own count; elsewhere the wheel is not the console's.
+    Console->SetInput(TEXT("D"));
+    Console->RunPendingSuggestionUpdate();
+    const int32 Count = Console->GetSuggestionCount();
+    ASSERT_GE(Count, 8);
+    Console->SuggestionPageSize = 4;
+    EXPECT_TRUE(Console->HandleViewMouseWheel(ERZ_ConsoleViewList::Suggestions, -1.0f));
+    EXPECT_EQ(Console->SuggestionOffset, 3);
+    Console->HandleViewMouseWheel(ERZ_ConsoleViewList::Suggestions, -1000.0f);
+    EXPECT_EQ(Console->SuggestionOffset, Count - 4);
+    EXPECT_FALSE(Console->HandleViewMouseWheel(ERZ_ConsoleViewList::None, -1.0f));
+    EXPECT_EQ(Console->SuggestionOffset, Count - 4);
+    EXPECT_EQ(Console->HistoryOffset, 0);
+    // Another typed text shows its suggestions from the top.
+    Console->SetInput(TEXT("Du"));
+    EXPECT_EQ(Console->SuggestionOffset, 0);
+}
+
+// A state row's rich text wraps inside the row: after the spaces that follow a word, and inside a
+// word wider than the whole line (widths here: one unit a character).
+TEST(ConsoleWidgetText, RichTextWrapsAtSpacesAndInsideWordsWiderThanALine)
+{
+    const auto Measure = [](const FString& Text) { return static_cast<float>(Text.Len()); };
+    struct FPiece
+    {
+        const TCHAR* Style;
+        const TCHAR* Text;
+        float X;
+        int32 Line;
+    };
+    struct FCase
+    {
+        const TCHAR* Markup;
+        float Width;
+        TArray<FPiece> Pieces;
+    };
+    const FCase Cases[] = {
+        {TEXT("<Scope>L </><Name>Alpha</><Value>1</>"), 40.0f, {{TEXT("Scope"), TEXT("L "), 0, 0}, {TEXT("Name"), TEXT("Alpha"), 2, 0}, {TEXT("Value"), TEXT("1"), 7, 0}}},
+        {TEXT("<Scope>L </><Value>one two three</>"), 10.0f,
+         {{TEXT("Scope"), TEXT("L "), 0, 0}, {TEXT("Value"), TEXT("one two "), 2, 0}, {TEXT("Value"), TEXT("three"), 0, 1}}},
+        // Trailing spaces do not count against the line; a word wider than a line starts a new one.
+        {TEXT("<Value>abcd efgh</>"), 4.0f, {{TEXT("Value"), TEXT("abcd "), 0, 0}, {TEXT("Value"), TEXT("efgh"), 0, 1}}},
+        {TEXT("<Name>x</><Value>abcdefghij</>"), 4.0f,
+         {{TEXT("Name"), TEXT("x"), 0, 0}, {TEXT("Value"), TEXT("abcd"), 0, 1}, {TEXT("Value"), TEXT("efgh"), 0, 2}, {TEXT("Value"), TEXT("ij"), 0, 3}}},
+        {TEXT(""), 10.0f, {}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const TArray<FRZ_ConsoleRichPiece> Pieces = RZ_Console::WrapRichText(RZ_Console::ParseRichText(Case.Markup), Case.Width, Measure);
+        ASSERT_EQ(Pieces.Num(), Case.Pieces.Num()) << Case.Markup;
+        for (int32 Index = 0; Index < Pieces.Num(); ++Index)
+        {
+            EXPECT_EQ(Pieces[Index].Style, Case.Pieces[Index].Style) << Case.Markup << " #" << Index;
+            EXPECT_EQ(Pieces[Index].Text, Case.Pieces[Index].Text) << Case.Markup << " #" << Index;
+            EXPECT_FLOAT_EQ(Pieces[Index].X, Case.Pieces[Index].X) << Case.Markup << " #" << Index;
+            EXPECT_EQ(Pieces[Index].Line, Case.Pieces[Index].Line) << Case.Markup << " #" << Index;
+        }
+    }
 }
 
 TEST(ConsoleWidgetGrips, AGripTakesDropsFromOtherRowsOfItsListOnly)

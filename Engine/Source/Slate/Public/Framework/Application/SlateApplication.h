@@ -51,7 +51,7 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FOnApplicationActivationStateChanged, bool);
 
 // The process's windowing application: the renderer, the users with their focus, and whether the
 // application is up and is the active one. A program with a window starts it (Create) and stops it
-// (Shutdown) around the window's life; a headless run never does; tests may set it. Game thread only.
+// (Shutdown) around the window's life; a headless run never does; tests do the same. Game thread only.
 class FSlateApplication
 {
 public:
@@ -60,7 +60,6 @@ public:
     static void Shutdown() { Get().bInitialized = false; }
     // False until a host has a window to show (headless runs never do).
     static bool IsInitialized() { return Get().bInitialized; }
-    void SetInitialized(bool bInInitialized) { bInitialized = bInInitialized; }
 
     FSlateRenderer* GetRenderer() { return &Renderer; }
 
