@@ -31,6 +31,8 @@ class UGnomeConstructionSubsystem : UTarnwickConstructionSubsystem
             AGnomeWorkbench@ Restored = cast<AGnomeWorkbench>(Found[Index]);
             if (Restored is null) continue;
             Restored.Reload();
+            const int Known = int(RZ_ReplicatedRecipeListMixin::GetRecipes(Restored.Recipes).length());
+            Log("Construction: the workbench came back with " + Known + " recipes (workbenches: " + int(Found.length()) + ")");
             return;
         }
         FTransform Where;
@@ -151,25 +153,29 @@ class UGnomeConstructionSubsystem : UTarnwickConstructionSubsystem
     }
 }
 
-// The recipes the players know, replicated to every machine and saved with the world.
+// The recipes the players know, replicated to every machine and saved with the world (the save
+// settings list this class; a load spawns it again with its saved list).
 class AGnomeWorkbench : AActor
 {
     default bReplicates = true;
     default bAlwaysRelevant = true;
     UPROPERTY(Replicated, SaveGame) FRZ_ReplicatedRecipeList Recipes;
+    // Set once the first recipes were taught: a workbench a save brought back keeps the list it had.
+    UPROPERTY(SaveGame) bool bTaught = false;
 
+    // A workbench the save system spawns again has its saved values before it begins play.
     void ReceiveBeginPlay() override
     {
-        if (HasAuthority()) Teach();
+        if (HasAuthority() && !bTaught) Teach();
     }
 
-    // After a load: the saved entries are keyed again, and the list is published once it is whole.
+    // After a load: the saved entries are keyed again and the list is published as the save held it.
     void Reload()
     {
         FRZ_ReplicatedRecipeList List = Recipes;
         RZ_ReplicatedRecipeListMixin::OnLoaded(List);
+        RZ_ReplicatedRecipeListMixin::Publish(List);
         Recipes = List;
-        Teach();
     }
 
     void Teach()
@@ -181,6 +187,7 @@ class AGnomeWorkbench : AActor
         RZ_ReplicatedRecipeListMixin::Add(List, Recipe("LanternPost"));
         RZ_ReplicatedRecipeListMixin::Publish(List);
         Recipes = List;
+        bTaught = true;
     }
 
     FPrimaryAssetId Recipe(const FString&in Name)

@@ -6,7 +6,8 @@
 #   continue  a new world holds the four pieces, three of them supported; its save holds them as the
 #             player's pieces; -continue brings them back from the save (not built again) and the
 #             support graph settles them as before
-#             (each run also prints the workbench's four recipes, restored from the save by -continue)
+#             (each run also prints the workbench's recipes; the world's save holds the workbench,
+#             and -continue brings back that one with the list the save gives it, renamed here)
 #   joined    a joined client receives the host's pieces and their support, and the workbench's recipes
 set -u
 PROGRAM="$1"
@@ -24,6 +25,9 @@ trap cleanup EXIT
 
 BUILT="^Structures: 4 pieces, 3 supported$"
 KNOWN="^Recipes: CraftingRecipe:Foundation, CraftingRecipe:LanternPost, CraftingRecipe:Roof, CraftingRecipe:Wall$"
+# The workbench's record in a save, and the content script's line for a workbench a load brought back.
+BENCH='"Path":"/Script/Angelscript/Construction/GnomeConstruction.GnomeWorkbench"'
+RESTORED="Construction: the workbench came back with 4 recipes (workbenches: 1)$"
 
 # Fails unless the output $1 holds exactly one structures line, the one of the built structure.
 expect_structures() {
@@ -46,10 +50,25 @@ continue)
     for PIECE in Foundation Wall Roof LanternPost; do
         grep -q "\"$PIECE\"" "$SAVE" || fail "the newest save holds no $PIECE"
     done
+    ! grep -q "$RESTORED" "$OUT/first" || fail "a new world's workbench came from a save"
+    [ "$(grep -o "$BENCH" "$SAVE" | wc -l)" -eq 1 ] || fail "the newest save holds not one workbench"
+    # The save's workbench knows a lamp for the lantern post (a file without a checksum is read
+    # unchecked): the continued workbench must have its list from the save.
+    sed -i -e 's/{"Data":\["CraftingRecipe"\]},"LanternPost"/{"Data":["CraftingRecipe"]},"Lamp"/' \
+        -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$SAVE"
+    grep -q '"CraftingRecipe"\]},"Lamp"' "$SAVE" || fail "the test could not rename the saved recipe"
     expect_status 0 "$OUT/second" -continue -saved "$OUT/a"
-    grep -q '^Save loaded: ' "$OUT/second" || fail "no save was loaded"
+    grep -q "^Save loaded: $(basename "$SAVE" .json)\$" "$OUT/second" || fail "the edited save was not loaded"
     expect_structures "$OUT/second"
-    expect_recipes "$OUT/second"
+    [ "$(grep -c "$RESTORED" "$OUT/second")" -eq 1 ] || { grep 'workbench' "$OUT/second"; fail "not one workbench came back"; }
+    [ "$(grep -c '^Recipes: ' "$OUT/second")" -eq 1 ] || fail "not one recipes line in the continued run"
+    grep -q "^Recipes: CraftingRecipe:Foundation, CraftingRecipe:Lamp, CraftingRecipe:Roof, CraftingRecipe:Wall$" "$OUT/second" ||
+        { grep '^Recipes: ' "$OUT/second"; fail "the continued workbench does not have the saved list"; }
+    # The continued world's saves hold that one workbench again, not a second one.
+    AGAIN=$(ls -t "$OUT/a/SaveGames/Building"/AutoSave_*/AutoSave_*.json | head -n 1)
+    [ "$AGAIN" != "$SAVE" ] || fail "the continued world was not saved"
+    [ "$(grep -o "$BENCH" "$AGAIN" | wc -l)" -eq 1 ] || fail "the continued world's save holds not one workbench"
+    grep -q '"CraftingRecipe"\]},"Lamp"' "$AGAIN" || fail "the continued world's save lost the saved list"
     ! grep -q 'Error' "$OUT/first" "$OUT/second" || fail "the runs logged errors"
     ;;
 joined)

@@ -101,7 +101,8 @@ continue)
     expect_status 0 "$SAVED/first" -seed 4242 -world Saves -time 2.5 -autosave 1 -saved "$SAVED/a"
     cat "$SAVED/first" | grep -v '^Log'
     # The game flow starts saving while the world is made (at once, then on the interval, which
-    # counts the frames after creation too), so the rotation is longer than the -time alone.
+    # counts the frames after creation too), so the rotation is longer than the -time alone. Each
+    # save's file lands after those of the saves asked before it, however long they take to write.
     SAVES=$(grep '^World saved: ' "$SAVED/first" | cut -d' ' -f3 | tr '\n' ' ')
     echo "$SAVES" | awk '{ if (NF < 4) exit 1; for (I = 1; I <= NF; ++I) if ($I != "AutoSave_" ((I - 1) % 3)) exit 1 }' ||
         fail "the saves were '$SAVES'"
@@ -130,11 +131,11 @@ continue)
     [ "$(grep '^World clock: ' "$SAVED/second" | head -n 1)" = "$CLOCK" ] || fail "the clock did not come back ($CLOCK)"
     echo "$CLOCK" | grep -q '(clock actors: 1)$' || fail "not one clock"
     grep -q '^Player character at X=1234.0 Y=-567.0 ' "$SAVED/second" || fail "the player's character did not come back"
-    # The saved counter goes on with the rotation (the start's and the end's saves are written at
-    # once, in either order).
+    # The saved counter goes on with the rotation; the start's and the end's saves, asked one right
+    # after the other, land in the order they were asked, so the end's is the newest.
     N=${END#AutoSave_}
-    WANT=$(printf 'AutoSave_%d\nAutoSave_%d\n' $(((N + 1) % 3)) $(((N + 2) % 3)) | sort | tr '\n' ' ')
-    AGAIN=$(grep '^World saved: ' "$SAVED/second" | cut -d' ' -f3 | sort | tr '\n' ' ')
+    WANT=$(printf 'AutoSave_%d AutoSave_%d ' $(((N + 1) % 3)) $(((N + 2) % 3)))
+    AGAIN=$(grep '^World saved: ' "$SAVED/second" | cut -d' ' -f3 | tr '\n' ' ')
     [ "$AGAIN" = "$WANT" ] || fail "the continued run saved '$AGAIN', not '$WANT'"
     ! grep -q 'Error' "$SAVED/second" || fail "continuing logged errors"
     echo "PASSED"

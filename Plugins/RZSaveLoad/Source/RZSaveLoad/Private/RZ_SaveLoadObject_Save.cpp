@@ -35,6 +35,18 @@ struct FRZ_SaveWriteSignal
 
 namespace
 {
+// The write of a save without a parent (a world's save, a player's own file) started last. Each such
+// write puts its file on disk only after the one started before it ended, so the newest file holds
+// the newest state even when an earlier, larger save takes longer to write (the newest save is the
+// one a continued game loads). A write waits only for writes already started, which never wait for
+// it; the files a save writes after (its players', WriteAfter) have a parent and take no part.
+// Game thread.
+TWeakPtr<FRZ_SaveWriteSignal>& LastOrderedWrite()
+{
+    static TWeakPtr<FRZ_SaveWriteSignal> Last;
+    return Last;
+}
+
 // What the background write owns: nothing of the save-load object itself.
 struct FSaveWriteJob
 {
@@ -51,6 +63,9 @@ struct FSaveWriteJob
     uint64 Sequence = 0;
     // The write ran (or was skipped for a failed collection): Result is the outcome.
     bool bWriteDone = false;
+    // A save without a parent: its file lands after that of the one such save started before it.
+    bool bOrdered = false;
+    TSharedPtr<FRZ_SaveWriteSignal> OrderedAfter;
     // Writes that end before this one writes (started earlier, so never waiting for this one), and
     // this write's own signal.
     TArray<TSharedPtr<FRZ_SaveWriteSignal>> Prerequisites;
@@ -105,6 +120,12 @@ void RunSaveWrite(FSaveWriteJob Job)
     Job.ReplacedDocument = nullptr;
     // Built even when the collection failed: the save-load object holds this document.
     const TSharedPtr<FJsonObject> Document = Job.Document ? Job.Document->Build() : nullptr;
+    // Whatever its outcome: only the order of the files matters here.
+    if (Job.OrderedAfter)
+    {
+        Job.OrderedAfter->Ended.wait();
+        Job.OrderedAfter.reset();
+    }
     // The files this one goes with (a world's players): one that failed fails this save, which then
     // writes nothing.
     for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites)
@@ -218,7 +239,14 @@ void URZ_SaveLoadObject::StartSaveWrite()
     WriteAfterSignals.Empty();
     LastWriteSignal = MakeShared<FRZ_SaveWriteSignal>();
     Job.Ended = LastWriteSignal;
+    Job.bOrdered = !GetParentSaveLoadObject();
     TW::TMoveOnlyFunction<void()> Write = [Job = MoveTemp(Job)]() mutable {
+        // Started on the game thread: the ordered writes follow one another in the order they start.
+        if (Job.bOrdered)
+        {
+            Job.OrderedAfter = LastOrderedWrite().lock();
+            LastOrderedWrite() = Job.Ended;
+        }
         AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Job = MoveTemp(Job)]() mutable { RunSaveWrite(MoveTemp(Job)); });
     };
     // A write of this object runs: this one waits for its outcome, and never shares what it builds.

@@ -140,13 +140,15 @@ public:
     // only by a complete new file; of two saves of one path the one started last stays.
     // One write of an object runs at a time: a Save asked while its write runs collects at once and
     // its write waits for the running one (writes go in the order they were asked). A Save asked while
-    // the object collects is refused (logged).
+    // the object collects is refused (logged). The file of a save without a parent lands after those
+    // of the saves without a parent whose writes started before its own (they are built side by side).
     void Save();
     // The running write's outcome has arrived (game thread): the next waiting write starts.
     void OnSaveWriteEnded();
     // The next Save's file is written only once Other's running write has ended (at once when none
     // runs): a save that starts other saves (its players' files) makes its own file the last one on
     // disk, so that a process stopped between the writes never leaves a newer file beside older ones.
+    // Other is one of this save's children (a save with a parent).
     void WriteAfter(const URZ_SaveLoadObject* Other);
     // Loads: reads and checks the file (once per object), restores the header properties, then lets
     // the subclass restore its objects. Synchronous; the outcome is LoadResult.

@@ -12,9 +12,13 @@
 #include "RZ_LevelSaveLoadObject.h"
 #include "RZ_RestoreBarrierSubsystem.h"
 #include "RZ_SaveLoadFieldNames.h"
+#include "RZ_SaveSettings.h"
 #include "RZ_SaveUtilities.h"
 #include "SaveLevelStreamingSupport.h"
 #include "SaveTestSupport.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "EngineUtils.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "UObject/ReflectionBuilder.h"
@@ -533,6 +537,94 @@ TEST_F(FLevelSaveTest, PersistentLevelSaveRunsOnlyTheComponentChecksAndARejected
     EXPECT_FALSE(Load->DidLoadSucceed());
     EXPECT_EQ(Load->GetOperationError(), TEXT("Duplicate saved component identity; restore a known-good save: Part"));
     EXPECT_EQ(Barrel->Fill, 8);
+}
+
+// A spawned actor of a script class: its record names the script class by its path and has no
+// "Name"; a new run whose scripts are loaded before the save spawns it again, of the class its
+// scripts made, with its saved values. The save settings list the class by its path text, as the
+// configuration does.
+TEST_F(FLevelSaveTest, ASpawnedScriptActorComesBackInANewRunOnceItsScriptIsLoaded)
+{
+    static constexpr const TCHAR* Source = TEXT(R"(
+        class AScriptCrate : AActor
+        {
+            UPROPERTY(SaveGame) int Count = 0;
+            UPROPERTY(SaveGame) FName Tag;
+        }
+        int Fill(AActor@ Actor)
+        {
+            AScriptCrate@ Crate = cast<AScriptCrate>(Actor);
+            if (Crate is null) return -1;
+            Crate.Count = 3;
+            Crate.Tag = FName("A");
+            return 0;
+        }
+        // 100 x count, + 1 when the tag is A; -1 for no crate.
+        int Read(AActor@ Actor)
+        {
+            AScriptCrate@ Crate = cast<AScriptCrate>(Actor);
+            if (Crate is null) return -1;
+            return 100 * Crate.Count + (Crate.Tag == FName("A") ? 1 : 0);
+        }
+    )");
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Crates"), TEXT("Crates.as"), Source));
+    UClass* CrateClass = Host.FindScriptClass(TEXT("AScriptCrate"));
+    ASSERT_NE(CrateClass, nullptr);
+    const FString CratePath = CrateClass->GetPathName();
+    const auto ListCrates = [&] {
+        FSaveLoadHandlerInfo Listed;
+        Listed.Class = TSoftClassPtr<UObject>(FSoftObjectPath(CratePath));
+        GetMutableDefault<URZ_SaveSettings>()->ClassesToSave.Add(Listed);
+        GetMutableDefault<URZ_SaveSettings>()->RebuildHandlerTable();
+    };
+    ListCrates();
+    const auto Crates = [this, &CratePath] {
+        TArray<AActor*> Found;
+        for (TActorIterator<AActor> It(GetWorld()); It; ++It)
+        {
+            if (It->GetClass()->GetPathName() == CratePath && !It->IsActorBeingDestroyed()) Found.Add(*It);
+        }
+        return Found;
+    };
+
+    FActorSpawnParameters Parameters;
+    AActor* Crate = GetWorld()->SpawnActor(CrateClass, nullptr, Parameters);
+    ASSERT_NE(Crate, nullptr);
+    ASSERT_EQ(RunScriptIntFunction(Host, TEXT("Crates"), "int Fill(AActor@)", {Crate}), TOptional<int32>(0));
+    const FGuid CrateGuid = Subsystem->FindOrAddGuidByObject(Crate);
+    URZ_LevelSaveLoadObject* Save = MakeLevelSave();
+    SaveAndWait(Save);
+    const TSharedPtr<FJsonObject>* Record = nullptr;
+    ASSERT_TRUE(Save->SerializedData->TryGetObjectField(RZ_SaveUtilities::GuidToSaveText(CrateGuid), Record));
+    EXPECT_EQ((*Record)->GetNumberField(RZ_SaveLoadFieldNames::Type), 4.0);
+    EXPECT_EQ((*Record)->GetStringField(RZ_SaveLoadFieldNames::Path), CratePath);
+    EXPECT_FALSE((*Record)->HasField(RZ_SaveLoadFieldNames::Name));
+    const TArray<TSharedPtr<FJsonValue>>& Data = (*Record)->GetArrayField(RZ_SaveLoadFieldNames::Data);
+    ASSERT_EQ(Data.Num(), 2);
+    EXPECT_EQ(Data[0]->AsNumber(), 3.0);
+    EXPECT_EQ(Data[1]->AsString(), TEXT("A"));
+
+    // A new run that loads its scripts again before the save: one crate of the script's class,
+    // spawned again with its values.
+    Restart();
+    if (HasFatalFailure()) return;
+    Host.DiscardModule(TEXT("Crates"));
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Crates"), TEXT("Crates.as"), Source));
+    UClass* Reloaded = Host.FindScriptClass(TEXT("AScriptCrate"));
+    ASSERT_NE(Reloaded, nullptr);
+    ASSERT_EQ(Reloaded->GetPathName(), CratePath);
+    ListCrates();
+    URZ_LevelSaveLoadObject* Load = MakeLevelSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    const TArray<AActor*> Back = Crates();
+    ASSERT_EQ(Back.Num(), 1);
+    EXPECT_EQ(Back[0]->GetClass(), Reloaded);
+    EXPECT_EQ(Subsystem->GetObjectByGuid(CrateGuid), Back[0]);
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Crates"), "int Read(AActor@)", {Back[0]}), TOptional<int32>(301));
+    // The world and its crate go before the script's class does.
+    Restart();
 }
 
 TEST_F(FLevelSaveTest, AnActorSavesIntoItsOwnFileAndComesBack)

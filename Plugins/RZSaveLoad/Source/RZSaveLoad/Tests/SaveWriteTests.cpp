@@ -2,8 +2,11 @@
 #include "Engine/Level.h"
 #include "GameFramework/Actor.h"
 #include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
 #include "Logging/LogCapture.h"
 #include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "Misc/QueuedThreadPool.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_SaveFileWriter.h"
@@ -281,6 +284,50 @@ TEST_F(FSaveWriteTest, OfTwoSavesOfOnePathTheOneStartedLastStays)
     USaveWriteTestSave* Load = MakeSave(Slot);
     Load->Load();
     EXPECT_EQ(Barrel->Fill, 2);
+}
+
+TEST_F(FSaveWriteTest, SavesWithoutAParentLandInTheOrderTheirWritesStarted)
+{
+    // The first save without a parent is held: its file waits (WriteAfter) for a save with a parent
+    // whose write starts only once the game thread has taken the outcome of that save's running one.
+    USaveWriteTestSave* Holder = MakeSave(Slot + TEXT("_Holder"));
+    USaveWriteTestSave* Child = NewObject<USaveWriteTestSave>(Subsystem);
+    Child->Initialize(GetWorld(), Slot + TEXT("_Child"), Holder, TEXT("Child"));
+    Child->ToSave = {Barrel};
+    Child->Save();
+    Child->Save();
+    USaveWriteTestSave* First = MakeSave(Slot + TEXT("_First"));
+    First->WriteAfter(Child);
+    First->Save();
+    // A later save without a parent.
+    USaveWriteTestSave* Second = MakeSave(Slot + TEXT("_Second"));
+    Second->Save();
+    TArray<FString> Finished;
+    const FDelegateHandle FinishHandle =
+        Subsystem->OnSaveFinished.AddLambda([&](const FString& Path, const FString& Error) { Finished.Add(FPaths::GetBaseFilename(Path)); });
+    const auto OnDisk = [](const URZ_SaveLoadObject* Save) { return IFileManager::Get().FileExists(*Save->GetSaveFilePath()); };
+
+    // While the game thread does not run, the first save cannot end, and the second's file waits.
+    const double Until = FPlatformTime::Seconds() + 0.5;
+    while (FPlatformTime::Seconds() < Until && !OnDisk(Second)) FPlatformProcess::Sleep(0.005f);
+    EXPECT_FALSE(OnDisk(First));
+    EXPECT_FALSE(OnDisk(Second)) << *Second->GetSaveFilePath();
+
+    const double Limit = FPlatformTime::Seconds() + 20.0;
+    while (FPlatformTime::Seconds() < Limit && (Child->IsSavePending() || First->IsSavePending() || Second->IsSavePending()))
+    {
+        FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+        FPlatformProcess::Sleep(0.001f);
+    }
+    Subsystem->OnSaveFinished.Remove(FinishHandle);
+    ASSERT_TRUE(First->DidSaveSucceed()) << *First->GetOperationError();
+    ASSERT_TRUE(Second->DidSaveSucceed()) << *Second->GetOperationError();
+    EXPECT_TRUE(Child->DidSaveSucceed()) << *Child->GetOperationError();
+    const int32 FirstAt = Finished.IndexOfByKey(Slot + TEXT("_First"));
+    const int32 SecondAt = Finished.IndexOfByKey(Slot + TEXT("_Second"));
+    ASSERT_NE(FirstAt, INDEX_NONE);
+    ASSERT_NE(SecondAt, INDEX_NONE);
+    EXPECT_LT(FirstAt, SecondAt) << *FString::Join(Finished, TEXT(", "));
 }
 
 TEST_F(FSaveWriteTest, ASavesFilesLandTogetherOrNotAtAllAndAFailureNamesItsCause)
