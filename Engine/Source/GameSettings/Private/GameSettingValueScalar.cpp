@@ -81,7 +81,6 @@ double UGameSettingValueScalarDynamic::SnapAndLimit(double SourceValue) const
     Value = std::round(Value * 1e9) / 1e9;
     Value = FMath::Clamp(Value, SourceMinimum, SourceMaximum);
     if (MinimumLimit) Value = FMath::Max(Value, *MinimumLimit);
-    if (MaximumLimit) Value = FMath::Min(Value, *MaximumLimit);
     return Value;
 }
 

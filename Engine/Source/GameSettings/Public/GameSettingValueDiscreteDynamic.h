@@ -20,7 +20,6 @@ public:
     void SetDynamicGetter(const TSharedRef<FGameSettingDataSource>& InGetter) { Binding.Getter = InGetter; }
     void SetDynamicSetter(const TSharedRef<FGameSettingDataSource>& InSetter) { Binding.Setter = InSetter; }
     void SetDefaultValueFromString(const FString& InDefault) { DefaultValue = InDefault; }
-    void RemoveDefaultValue() { DefaultValue.Reset(); }
     const TOptional<FString>& GetDefaultValueAsString() const { return DefaultValue; }
 
     // A value string already offered keeps its first text.

@@ -32,7 +32,7 @@ using FSettingScalarFormatFunction = TFunction<FText(double SourceValue, double 
 
 // A slider read and written through a getter and a setter path on the player's settings objects.
 // The source range defaults to 0 to 1 in steps of 0.01; a written value is snapped to the nearest
-// step from the range's minimum and kept within the range and the optional limits.
+// step from the range's minimum and kept within the range and the optional minimum.
 class UGameSettingValueScalarDynamic : public UGameSettingValueScalar
 {
     DECLARE_CLASS(UGameSettingValueScalarDynamic, UGameSettingValueScalar)
@@ -55,7 +55,6 @@ public:
     // A range whose maximum is not above its minimum, or a step that is not positive, is refused.
     void SetSourceRangeAndStep(double InMinimum, double InMaximum, double InStep);
     void SetMinimumLimit(const TOptional<double>& InMinimum) { MinimumLimit = InMinimum; }
-    void SetMaximumLimit(const TOptional<double>& InMaximum) { MaximumLimit = InMaximum; }
 
     // The value the getter reads; 0 when it cannot be read.
     double GetValue() const;
@@ -90,5 +89,4 @@ private:
     double SourceMaximum = 1.0;
     double SourceStep = 0.01;
     TOptional<double> MinimumLimit;
-    TOptional<double> MaximumLimit;
 };

@@ -271,9 +271,6 @@ TEST_F(FGameSettingValuesTest, AStringListChoosesByIndexAndStoresResetsAndRestor
     Suffix->RemoveDynamicOption(TEXT("Low"));
     EXPECT_FALSE(Suffix->HasDynamicOption(TEXT("Low")));
     EXPECT_EQ(Suffix->GetDiscreteOptions()[0].ToString(), TEXT("High quality"));
-    Suffix->RemoveDefaultValue();
-    Suffix->ResetToDefault();
-    EXPECT_EQ(Settings->Suffix, TEXT("Unknown")) << "without a default nothing is reset";
 }
 
 TEST_F(FGameSettingValuesTest, OnOffEnumerationAndNumberKindsMatchTheValueTheGetterReads)
