@@ -1,5 +1,6 @@
 #include "GameSetting.h"
 
+#include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "GameSettingCollection.h"
 #include "GameSettingValue.h"
@@ -8,7 +9,11 @@
 IMPLEMENT_CLASS(UGameSetting)
     .Property("DevName", &ThisClass::DevName)
     .Property("DisplayName", &ThisClass::DisplayName)
-    .Property("DescriptionRich", &ThisClass::DescriptionRich);
+    .Property("DescriptionRich", &ThisClass::DescriptionRich)
+    .Function("GetDevName", &ThisClass::GetDevName, FUNC_BlueprintCallable)
+    .Function("GetDisplayName", &ThisClass::GetDisplayName, FUNC_BlueprintCallable)
+    .Function("GetDescriptionRich", &ThisClass::GetDescriptionRich, FUNC_BlueprintCallable)
+    .Function("GetDynamicDetails", &ThisClass::GetDynamicDetails, FUNC_BlueprintCallable);
 IMPLEMENT_CLASS(UGameSettingCollection).Property("Settings", &ThisClass::Settings);
 IMPLEMENT_CLASS(UGameSettingValue);
 
@@ -23,6 +28,19 @@ void FGameSettingEditableState::Disable(const FText& Reason)
 {
     bEnabled = false;
     DisabledReasons.Add(Reason);
+}
+
+TSharedRef<FWhenPlayingAsPrimaryPlayer> FWhenPlayingAsPrimaryPlayer::Get()
+{
+    static const TSharedRef<FWhenPlayingAsPrimaryPlayer> Instance = MakeShared<FWhenPlayingAsPrimaryPlayer>();
+    return Instance;
+}
+
+void FWhenPlayingAsPrimaryPlayer::GatherEditState(const ULocalPlayer* InLocalPlayer, FGameSettingEditableState& InOutEditState) const
+{
+    const UGameInstance* GameInstance = InLocalPlayer ? InLocalPlayer->GetGameInstance() : nullptr;
+    if (GameInstance && GameInstance->GetFirstGamePlayer() == InLocalPlayer) return;
+    InOutEditState.Disable(NSLOCTEXT("GameSetting", "NotPrimaryPlayer", "Can only be changed by the primary player."));
 }
 
 void UGameSetting::Initialize(ULocalPlayer* InLocalPlayer)
@@ -48,6 +66,24 @@ FGameSettingEditableState UGameSetting::GetEditState() const
 void UGameSetting::NotifySettingChanged(EGameSettingChangeReason Reason)
 {
     OnSettingChangedEvent.Broadcast(this, Reason);
+}
+
+void UGameSetting::AddEditDependency(UGameSetting* DependencySetting)
+{
+    if (!DependencySetting || DependencySetting == this) return;
+    DependencySetting->OnSettingChangedEvent.AddUObject(this, &ThisClass::HandleEditDependencyChanged);
+}
+
+void UGameSetting::NotifyEditConditionsChanged()
+{
+    OnSettingEditConditionChangedEvent.Broadcast(this);
+}
+
+void UGameSetting::HandleEditDependencyChanged(UGameSetting* DependencySetting, EGameSettingChangeReason Reason)
+{
+    OnDependencyChanged();
+    if (Reason != EGameSettingChangeReason::DependencyChanged) NotifySettingChanged(EGameSettingChangeReason::DependencyChanged);
+    NotifyEditConditionsChanged();
 }
 
 void UGameSettingCollection::AddSetting(UGameSetting* Setting)

@@ -6,7 +6,9 @@
 
 IMPLEMENT_CLASS(UGameSettingRegistry)
     .Property("TopLevelSettings", &ThisClass::TopLevelSettings, CPF_Transient)
-    .Property("RegisteredSettings", &ThisClass::RegisteredSettings, CPF_Transient);
+    .Property("RegisteredSettings", &ThisClass::RegisteredSettings, CPF_Transient)
+    .Function("FindSettingByDevName", &ThisClass::FindSettingByDevName, FUNC_BlueprintCallable, {"DevName"})
+    .Function("SaveChanges", &ThisClass::SaveChanges, FUNC_BlueprintCallable);
 
 void UGameSettingRegistry::Initialize(ULocalPlayer* InLocalPlayer)
 {

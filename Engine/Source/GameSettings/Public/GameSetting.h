@@ -59,7 +59,18 @@ private:
     FRule Rule;
 };
 
+// Editable only by the game instance's first local player; any other player (or none) sees the setting
+// disabled with "Can only be changed by the primary player."
+class FWhenPlayingAsPrimaryPlayer : public FGameSettingEditCondition
+{
+public:
+    // One instance serves every setting.
+    static TSharedRef<FWhenPlayingAsPrimaryPlayer> Get();
+    void GatherEditState(const ULocalPlayer* InLocalPlayer, FGameSettingEditableState& InOutEditState) const override;
+};
+
 using FOnSettingChanged = TMulticastDelegate<void(UGameSetting*, EGameSettingChangeReason)>;
+using FOnSettingEditConditionChanged = TMulticastDelegate<void(UGameSetting*)>;
 
 // One entry of a settings screen: its dev name (unique in its registry), texts, edit conditions and
 // the event raised when its value changes.
@@ -98,10 +109,22 @@ public:
     void NotifySettingChanged(EGameSettingChangeReason Reason);
     FOnSettingChanged OnSettingChangedEvent;
 
+    // Makes this setting follow DependencySetting: whenever that one changes, OnDependencyChanged runs,
+    // this setting's listeners hear a change with reason DependencyChanged and its edit conditions are
+    // told to be gathered again. A change that was itself caused by a dependency is not passed on
+    // again, so two settings may follow each other.
+    void AddEditDependency(UGameSetting* DependencySetting);
+    // Raises OnSettingEditConditionChangedEvent: the screen gathers the edit state again.
+    void NotifyEditConditionsChanged();
+    FOnSettingEditConditionChanged OnSettingEditConditionChangedEvent;
+
 protected:
     virtual void OnInitialized() {}
+    virtual void OnDependencyChanged() {}
 
 private:
+    void HandleEditDependencyChanged(UGameSetting* DependencySetting, EGameSettingChangeReason Reason);
+
     TWeakObjectPtr<ULocalPlayer> LocalPlayer;
     FName DevName;
     FText DisplayName;

@@ -1,7 +1,6 @@
 // The mouse-and-keyboard collection of the settings registry: the player's rebindable keyboard rows,
 // grouped by display category in the order of the key-binding order asset.
 
-#include "CommonInputPlatformSettings.h"
 #include "Engine/LocalPlayer.h"
 #include "EnhancedInputSubsystems.h"
 #include "GameSettingCollection.h"
@@ -81,11 +80,7 @@ UGameSettingCollection* URZ_GameSettingRegistry::InitializeMouseAndKeyboardSetti
     Screen->SetDisplayName(GetSettingsText(TEXT("MENU_Settings_Section_MouseAndKeyboard")));
     Screen->Initialize(InLocalPlayer);
 
-    const TSharedRef<FGameSettingEditCondition> WhenPlatformSupportsMouseAndKeyboard =
-        MakeShared<FWhenCondition>([](const ULocalPlayer*, FGameSettingEditableState& State) {
-            const UCommonInputPlatformSettings* Platform = UCommonInputPlatformSettings::Get();
-            if (!Platform || !Platform->SupportsInputType(ECommonInputType::MouseAndKeyboard)) State.Kill(TEXT("Platform does not support mouse and keyboard"));
-        });
+    const TSharedRef<FGameSettingEditCondition> WhenPlatformSupportsMouseAndKeyboard = MakeWhenPlatformSupportsMouseAndKeyboard();
 
     UGameSettingCollection* KeyBinding = NewObject<UGameSettingCollection>(this);
     KeyBinding->SetDevName(FName(TEXT("KeyBindingCollection")));

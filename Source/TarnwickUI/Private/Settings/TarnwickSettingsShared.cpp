@@ -114,6 +114,13 @@ const TCHAR* const CultureSection = TEXT("Internationalization");
 const TCHAR* const CultureKey = TEXT("Culture");
 }
 
+UTarnwickSettingsShared* UTarnwickSettingsShared::GetForLocalPlayer(const ULocalPlayer* LocalPlayer)
+{
+    if (!LocalPlayer) return nullptr;
+    // The game's local player class lives above this module: it is reached by its function's name.
+    return ProcessEventWithArgs<UTarnwickSettingsShared*>(const_cast<ULocalPlayer*>(LocalPlayer), TEXT("GetSharedSettings")).GetValue();
+}
+
 UTarnwickSettingsShared* UTarnwickSettingsShared::LoadOrCreateSettings(const ULocalPlayer* LocalPlayer)
 {
     if (!LocalPlayer) return nullptr;

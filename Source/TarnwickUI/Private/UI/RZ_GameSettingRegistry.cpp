@@ -1,9 +1,9 @@
 #include "UI/RZ_GameSettingRegistry.h"
 
-#include "DeveloperSettings/RZ_LocalizationDeveloperSettings.h"
+#include "CommonInputPlatformSettings.h"
 #include "GameSettingCollection.h"
-#include "Internationalization/StringTable.h"
 #include "Settings/RZ_KeyBindingOrderDataAsset.h"
+#include "Settings/TarnwickSettingsShared.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_GameSettingRegistry)
@@ -12,18 +12,35 @@ IMPLEMENT_CLASS(URZ_GameSettingRegistry)
     .Property("GammaSettings", &ThisClass::GammaSettings, CPF_Transient)
     .Property("AudioSettings", &ThisClass::AudioSettings, CPF_Transient)
     .Property("ControlSettings", &ThisClass::ControlSettings, CPF_Transient)
-    .Property("KeyBindingOrder", &ThisClass::KeyBindingOrder, CPF_Transient);
+    .Property("KeyBindingOrder", &ThisClass::KeyBindingOrder, CPF_Transient)
+    .Function("GetSettingsText", &ThisClass::GetSettingsText, FUNC_BlueprintCallable, {"Key"});
 
 void URZ_GameSettingRegistry::OnInitialize(ULocalPlayer* InLocalPlayer)
 {
+    AccessibilitySettings = InitializeAccessibilitySettings(InLocalPlayer);
+    RegisterSetting(AccessibilitySettings);
     ControlSettings = InitializeMouseAndKeyboardSettings(InLocalPlayer);
     RegisterSetting(ControlSettings);
 }
 
+void URZ_GameSettingRegistry::SaveChanges()
+{
+    Super::SaveChanges();
+    UTarnwickSettingsShared* Shared = UTarnwickSettingsShared::GetForLocalPlayer(GetOwningLocalPlayer());
+    if (!Shared) return;
+    Shared->ApplySettings();
+    Shared->SaveSettings();
+}
+
 FText URZ_GameSettingRegistry::GetSettingsText(const FString& Key) const
 {
-    const URZ_LocalizationDeveloperSettings* Localization = URZ_LocalizationDeveloperSettings::Get();
-    const UStringTable* Table = Localization ? Localization->GetReferencedStringTable(FName(TEXT("Settings"))) : nullptr;
-    const FString* Text = Table ? Table->Entries.Find(Key) : nullptr;
-    return FText::FromString(Text ? *Text : Key);
+    return SettingsTable.GetText(Key);
+}
+
+TSharedRef<FGameSettingEditCondition> URZ_GameSettingRegistry::MakeWhenPlatformSupportsMouseAndKeyboard()
+{
+    return MakeShared<FWhenCondition>([](const ULocalPlayer*, FGameSettingEditableState& State) {
+        const UCommonInputPlatformSettings* Platform = UCommonInputPlatformSettings::Get();
+        if (!Platform || !Platform->SupportsInputType(ECommonInputType::MouseAndKeyboard)) State.Kill(TEXT("Platform does not support mouse and keyboard"));
+    });
 }

@@ -59,6 +59,10 @@ public:
     // The player's settings from its slot, or fresh ones when the slot is missing, cannot be read or
     // holds another class; applied before they are answered. Null without a player.
     static UTarnwickSettingsShared* LoadOrCreateSettings(const ULocalPlayer* LocalPlayer);
+    // The settings a player keeps: those its "GetSharedSettings" hands out (the game's local player
+    // loads or creates them on first use and keeps them). Null without a player or for a player that
+    // keeps none.
+    static UTarnwickSettingsShared* GetForLocalPlayer(const ULocalPlayer* LocalPlayer);
 
     int32 GetLatestDataVersion() const override { return 1; }
 

@@ -2,14 +2,18 @@
 
 #include "CoreMinimal.h"
 #include "GameSettingRegistry.h"
+#include "Settings/RZ_SettingsTextTable.h"
 #include "UObject/ObjectPtr.h"
 
+class FGameSettingEditCondition;
 class UGameSettingCollection;
 class ULocalPlayer;
 class URZ_KeyBindingOrderDataAsset;
 
-// The player-facing settings of one local player. Of its top-level collections the mouse-and-keyboard
-// one is built; the accessibility, video, gamma and audio collections come with their screens.
+// The player-facing settings of one local player. Its values live in the player's settings objects
+// (the registry keeps no copy), reached by getter and setter paths from the local player:
+// "GetSharedSettings" for the per-player ones. Built: the accessibility collection and the
+// mouse-and-keyboard one, in that order at the top level.
 class URZ_GameSettingRegistry : public UGameSettingRegistry
 {
     DECLARE_CLASS(URZ_GameSettingRegistry, UGameSettingRegistry)
@@ -21,9 +25,19 @@ public:
     // key itself while the table is not loaded (looked for again on the next call).
     virtual FText GetSettingsText(const FString& Key) const;
 
+    // Applies the player's shared settings and saves them to its slot (loading or creating them
+    // first when the player has none yet); nothing for a player that keeps no shared settings.
+    void SaveChanges() override;
+
+    // The "AccessibilityCollection": interaction feedback, subtitles, mouse sensitivity and inversion,
+    // colour-blindness correction and the HUD's visibility (a preset and the ten switches it sets).
+    UGameSettingCollection* InitializeAccessibilitySettings(ULocalPlayer* InLocalPlayer);
     // The "MouseAndKeyboardCollection": the key-binding heading, then a collection per display
     // category of the player's rebindable keyboard rows, in the order of the key-binding order asset.
     UGameSettingCollection* InitializeMouseAndKeyboardSettings(ULocalPlayer* InLocalPlayer);
+
+    // Hides a setting on a platform whose input has no mouse and keyboard.
+    static TSharedRef<FGameSettingEditCondition> MakeWhenPlatformSupportsMouseAndKeyboard();
 
     TObjectPtr<UGameSettingCollection> AccessibilitySettings;
     TObjectPtr<UGameSettingCollection> VideoSettings;
@@ -35,4 +49,7 @@ public:
 
 protected:
     void OnInitialize(ULocalPlayer* InLocalPlayer) override;
+
+private:
+    mutable FRZ_SettingsTextTable SettingsTable;
 };

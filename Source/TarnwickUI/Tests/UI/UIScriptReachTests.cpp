@@ -1,5 +1,6 @@
 // What scripts reach of the user interface's game side: the UI visibility component, the shared
-// settings, the local settings' benchmark, drag and drop and the customization buttons. A script hears a visibility broadcast.
+// settings, the local settings' benchmark, drag and drop, the customization buttons and the settings
+// registry with its settings and values. A script hears a visibility broadcast.
 
 #include "ScriptHost.h"
 #include "ScriptReach.h"
@@ -27,6 +28,13 @@ const FScriptReachEntry UIReach[] = {
     {"UTarnwickActivatableWidget", "Self.AdditionalUIWidgets = FGameplayTagContainer(); Self.WidgetUnlockedVisibility = ESlateVisibility::Visible;"},
     {"UTarnwickButtonBase", "FText T; Self.SetButtonText(T); Self.Override_ButtonText = true;"},
     {"UTarnwickConfirmationScreen", "Self.CloseWithResult(ECommonMessagingResult::Declined, true);"},
+    {"UGameSetting", "FName N = Self.GetDevName(); FText D = Self.GetDisplayName(); FText R = Self.GetDescriptionRich(); FText X = Self.GetDynamicDetails();"},
+    {"UGameSettingValueDiscrete", "Self.SetDiscreteOptionByIndex(1); int I = Self.GetDiscreteOptionIndex() + Self.GetDiscreteOptionDefaultIndex(); array<FText>@ O = Self.GetDiscreteOptions();"},
+    {"UGameSettingValueDiscreteDynamic", "FString V = Self.GetValueAsString(); Self.SetDiscreteOptionByIndex(0);"},
+    {"UGameSettingValueScalar", "Self.SetValueNormalized(0.5); double V = Self.GetValueNormalized() + Self.GetNormalizedStepSize(); FText T = Self.GetFormattedText();"},
+    {"UGameSettingAction", "Self.ExecuteAction(); FText T = Self.GetActionText();"},
+    {"URZ_GameSettingRegistry", "UGameSetting@ S = Self.FindSettingByDevName(FName(\"UIVisibilityMode\")); Self.SaveChanges(); FText T = Self.GetSettingsText(\"MENU_Settings_Selection_On\");"},
+    {"URZ_SettingValueDiscrete_UIVisibilityMode", "Self.SetDiscreteOptionByIndex(0); int I = Self.GetDiscreteOptionIndex(); array<FText>@ O = Self.GetDiscreteOptions();"},
     {"UObject", "TarnwickCommonUILibrary::SetHasSeenNDAPrompt(); bool B = TarnwickCommonUILibrary::GetHasSeenNDAPrompt(); TarnwickCommonUILibrary::ActivateAsyncAction(null);"},
 };
 
